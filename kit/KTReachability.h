@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QObject>
+
+// Whether the network can be reached, as the app's reachability monitor reports it. Uses Qt's
+// network-information backend where one loads; without one the network counts as reachable
+// over Wi-Fi. Tests set the status by hand.
+class KTReachability : public QObject {
+    Q_OBJECT
+public:
+    enum Status : int { StatusUnknown = -1, StatusNotReachable = 0, StatusViaWWAN = 1, StatusViaWiFi = 2 };
+
+    static KTReachability& shared();
+
+    Status status() const { return m_status; }
+    bool isReachable() const { return m_status == StatusViaWWAN || m_status == StatusViaWiFi; }
+
+    // Starts following the platform (idempotent). Reports the first status on the next turn of
+    // the event loop, as the phone's monitor does.
+    void startMonitoring();
+    // Test hook: sets the status and reports the change.
+    void setStatusForTesting(Status status);
+
+    static const QString DidChangeNotification; // user info: "status"
+
+signals:
+    void statusChanged(int status);
+
+private:
+    KTReachability() = default;
+    void update(Status status);
+    Status m_status = StatusUnknown;
+    bool m_monitoring = false;
+    bool m_testOverride = false;
+};

@@ -1,0 +1,1 @@
+// The library is built up in its own change.

@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Everything from a fresh Debian 12 machine to a full test run: packages, build, every test.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+bash scripts/build.sh debug
+export QT_QPA_PLATFORM=offscreen
+ctest --preset debug -j "$(nproc)" "$@"

@@ -1,0 +1,40 @@
+#include "TestSupport.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include "KTPaths.h"
+
+namespace KTTestSupport {
+
+static QTemporaryDir* s_root = nullptr;
+
+void isolateStorage() {
+    if (!s_root) {
+        s_root = new QTemporaryDir(QDir::tempPath() + QStringLiteral("/korvel-test-XXXXXX"));
+    }
+    KTPaths::setRootOverride(s_root->path());
+}
+
+QString storageRoot() { return s_root ? s_root->path() : QString(); }
+
+bool waitUntil(const std::function<bool()>& pred, int timeoutMs) {
+    QDeadlineTimer deadline(timeoutMs);
+    while (!pred()) {
+        if (deadline.hasExpired())
+            return pred();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+QString sourceDir() {
+    const QString fromEnv = qEnvironmentVariable("KORVEL_SOURCE_DIR");
+    return fromEnv.isEmpty() ? QStringLiteral(KORVEL_SOURCE_DIR_DEFAULT) : fromEnv;
+}
+
+} // namespace KTTestSupport

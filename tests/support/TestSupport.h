@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+namespace KTTestSupport {
+
+// Points every persistent folder of the app (defaults, secrets, documents, caches) at a fresh
+// temporary folder, so tests never touch a person's real settings. Called by the test main.
+void isolateStorage();
+
+// The temporary root chosen by isolateStorage().
+QString storageRoot();
+
+// Processes events until pred() holds or timeoutMs passes; returns pred(). For waiting on real
+// sockets and processes only: the app's own delays are advanced with the manual clock.
+bool waitUntil(const std::function<bool()>& pred, int timeoutMs = 5000);
+
+// The repository's root folder (set by CTest in KORVEL_SOURCE_DIR).
+QString sourceDir();
+
+} // namespace KTTestSupport
