@@ -193,7 +193,10 @@ bool TBOven::applyDesired(const json& document, std::vector<Output>* out, std::s
         return false;
     }
     const json& desired = document["state"]["desired"];
-    const auto action = intValue(desired, "action");
+    // The action is a JSON number on the wire; a text is not an action.
+    const auto action = desired.contains("action") && desired["action"].is_number_integer()
+                            ? std::optional<long long>(desired["action"].get<long long>())
+                            : std::nullopt;
     if (!action || *action < 1 || *action > 6 || *action == 3) {
         *reason = "no known action";
         return false;

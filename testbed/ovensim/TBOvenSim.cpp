@@ -70,6 +70,7 @@ bool TBOvenSim::start(const TBOvenSimOptions& options, std::string* error) {
     writeQrCodes();
     mosquitto_lib_init();
     m_mosq = mosquitto_new(("testbed-ovensim-" + std::to_string(getpid())).c_str(), true, this);
+    mosquitto_int_option(m_mosq, MOSQ_OPT_TCP_NODELAY, 1);
     mosquitto_connect_callback_set(m_mosq, &TBOvenSim::onConnect);
     mosquitto_message_callback_set(m_mosq, &TBOvenSim::onMessage);
     mosquitto_reconnect_delay_set(m_mosq, 1, 5, false);
