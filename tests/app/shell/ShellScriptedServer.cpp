@@ -84,6 +84,9 @@ bool ShellScriptedServer::start() {
         std::make_unique<httplib::SSLServer>(cert.toLocal8Bit().constData(), key.toLocal8Bit().constData());
     if (!d->server->is_valid())
         return false;
+    // One request per connection: a kept-alive connection would hold the server's stop for its
+    // whole idle time-out.
+    d->server->set_keep_alive_max_count(1);
     auto serve = [this](const httplib::Request& request, httplib::Response& response) {
         Call call;
         call.method = QString::fromStdString(request.method);
