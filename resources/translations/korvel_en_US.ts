@@ -15,5 +15,13 @@
         <source>取消</source>
         <translation>Cancel</translation>
     </message>
+    <message>
+        <source>烤箱温度曲线</source>
+        <translation>Oven temperature</translation>
+    </message>
+    <message>
+        <source>探针温度曲线</source>
+        <translation>Probe temperature</translation>
+    </message>
 </context>
 </TS>

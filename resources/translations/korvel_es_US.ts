@@ -15,5 +15,13 @@
         <source>取消</source>
         <translation>Cancelar</translation>
     </message>
+    <message>
+        <source>烤箱温度曲线</source>
+        <translation>Temperatura del horno</translation>
+    </message>
+    <message>
+        <source>探针温度曲线</source>
+        <translation>Temperatura de la sonda</translation>
+    </message>
 </context>
 </TS>

@@ -15,5 +15,13 @@
         <source>取消</source>
         <translation>取消</translation>
     </message>
+    <message>
+        <source>烤箱温度曲线</source>
+        <translation>烤箱温度曲线</translation>
+    </message>
+    <message>
+        <source>探针温度曲线</source>
+        <translation>探针温度曲线</translation>
+    </message>
 </context>
 </TS>
