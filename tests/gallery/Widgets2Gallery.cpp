@@ -4,10 +4,21 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <QApplication>
+
+#include "KTFont.h"
+#include "KTLocalization.h"
+#include "KTManualScheduler.h"
 #include "KTPhoneProfile.h"
+#include "KTViewController.h"
+#include "KTWindow.h"
 #include "widgets/KOImageCategory.h"
 #include "widgets/KOInsetGroupedCell.h"
+#include "widgets/KONoteAlert.h"
+#include "widgets/KOPickerView.h"
 #include "widgets/KOPickerWheel.h"
+#include "widgets/KOStatusHud.h"
+#include "widgets/KrvOptionAlert.h"
 #include "widgets/LinkLabel.h"
 
 KORVEL_GALLERY_ITEM(QStringLiteral("widgets2-link-label"), [] {
@@ -91,4 +102,66 @@ KORVEL_GALLERY_ITEM(QStringLiteral("widgets2-picker-wheel"), [] {
     };
     wheel->resize(KTPhoneProfile::current().width, 216);
     return static_cast<QWidget*>(wheel);
+});
+
+// The modal widgets live on a key window: each picture is the whole window after the widget's
+// appearance animation has run on the manual clock.
+namespace {
+
+QWidget* windowWith(const std::function<void()>& show) {
+    auto clock = KTManualScheduler::installNew();
+    auto* window = new KTWindow;
+    window->makeKeyAndVisible();
+    auto* page = new QLabel(window);
+    page->setGeometry(window->rect());
+    page->setStyleSheet(QStringLiteral("background:#F7F7F7;"));
+    page->show();
+    show();
+    clock->advance(400);
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    KTScheduler::install(nullptr);
+    return window;
+}
+
+} // namespace
+
+KORVEL_GALLERY_ITEM(QStringLiteral("widgets2-notice-alert"), [] {
+    return windowWith([] {
+        KONoteAlert::showMessage(
+            KOLocalized(QStringLiteral("开启预热功能后请不要插入探针，\n否则会直接跳过预热")), nullptr,
+            nullptr);
+    });
+});
+
+KORVEL_GALLERY_ITEM(QStringLiteral("widgets2-option-alert"), [] {
+    return windowWith([] {
+        KrvOptionAlert::showAlertTitle(QStringLiteral("发现新版本 1.2.0"),
+                                       QStringLiteral("1. 烹饪曲线更流畅\n2. 修复了已知问题"),
+                                       {{QStringLiteral("暂不更新"), Qt::black, KTFont::regular(16)},
+                                        {QStringLiteral("立即更新"), QColor(255, 63, 0), KTFont::medium(16)}},
+                                       nullptr);
+    });
+});
+
+KORVEL_GALLERY_ITEM(QStringLiteral("widgets2-picker-sheet"), [] {
+    return windowWith([] {
+        QStringList temps;
+        for (int t = 100; t <= 230; t += 5)
+            temps << QString::number(t);
+        auto* picker =
+            KOPickerView::showPickerViewtWithTitle(QStringLiteral("设置温度"), QStringLiteral("℃"), temps,
+                                                   nullptr, KOLocalized(QStringLiteral("确定")), nullptr);
+        picker->setSelectIndex(16);
+    });
+});
+
+KORVEL_GALLERY_ITEM(QStringLiteral("widgets2-status-banner"), [] {
+    return windowWith([] {
+        KTWindow* window = KTWindow::keyWindow();
+        auto* page = window->findChild<QLabel*>();
+        KOStatusHud::showWithImageName(QStringLiteral("common_icon_fault"),
+                                       KOLocalized(QStringLiteral("烤箱故障")),
+                                       KTPhoneProfile::current().statusBarHeight + 20, page, nullptr);
+    });
 });
