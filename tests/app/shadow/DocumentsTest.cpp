@@ -149,6 +149,14 @@ TEST_F(ShadowDocuments, CommandBodiesAreSentUnchangedOrNotAtAll) {
     EXPECT_EQ(parsedBack(*fromVariants), jsonObject(R"({"action": 5, "control": {"timeNow": 1767225600123,
         "flag": true, "list": [1, "a"]}})"));
 
+    // The shadow's enumerations travel as their numbers.
+    const auto withEnums = KRVShadowResFactory::pulishWithUid(
+        QStringLiteral("U"), QStringLiteral("D"),
+        QVariantMap{{QStringLiteral("recipeMenu"), QVariant::fromValue(CookingModeBake)},
+                    {QStringLiteral("optType"), QVariant::fromValue(CookingOptTypeLiveVideo)}});
+    ASSERT_TRUE(withEnums.has_value());
+    EXPECT_EQ(parsedBack(*withEnums), jsonObject(R"({"recipeMenu": 8, "optType": 7})"));
+
     // Values JSON cannot carry: no request at all, so nothing empty goes to the oven.
     const QVariantMap unwritable[] = {
         {{QStringLiteral("when"), QDateTime::currentDateTimeUtc()}},
