@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+class KPNetworkRequest;
+class KPNetworkURLRequest;
+class KPNetworkError;
+
+// The module's boxed diagnostic dumps. Every dump is passed through the kit's redaction before
+// it reaches the console, and the sender only asks for dumps in debug builds with the debug
+// switch on. The *Text functions build the text without writing it.
+class KPNetworkLogger {
+public:
+    static void logDebugInfoWithRequest(KPNetworkRequest* request);
+    // httpStatus 0 when there was no reply; data and error may be null.
+    static void logDebugInfoWithTask(const KPNetworkURLRequest& request, int httpStatus,
+                                     const QByteArray* data, const KPNetworkError* error);
+    static void logSignInfoWithString(const QString& text);
+
+    static QString debugInfoWithRequest(KPNetworkRequest* request);
+    static QString debugInfoWithTask(const KPNetworkURLRequest& request, int httpStatus,
+                                     const QByteArray* data, const KPNetworkError* error);
+    static QString signInfoWithString(const QString& text);
+
+    // The body text the response dump shows (params2 unpacked, percent-encoding removed); null
+    // when there is none or it can't be decoded.
+    static QString bodyText(const QByteArray& body);
+    // The standard reason phrase of an HTTP status code.
+    static QString reasonPhrase(int httpStatus);
+
+    // Writes text (already redacted by the caller) to the console in one piece.
+    static void write(const QString& text);
+};

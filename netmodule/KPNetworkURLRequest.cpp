@@ -1,0 +1,57 @@
+#include "KPNetworkURLRequest.h"
+
+QString KPNetworkURLRequest::valueForHTTPHeaderField(const QString& name) const {
+    for (const auto& h : m_headers) {
+        if (h.first.compare(name, Qt::CaseInsensitive) == 0)
+            return h.second;
+    }
+    return QString();
+}
+
+bool KPNetworkURLRequest::hasHeader(const QString& name) const {
+    for (const auto& h : m_headers) {
+        if (h.first.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+void KPNetworkURLRequest::setUrlText(const QString& text) {
+    m_urlText = text;
+    m_url = QUrl(text, QUrl::TolerantMode);
+}
+
+void KPNetworkURLRequest::setHttpBody(const QByteArray& body) {
+    m_body = body;
+    m_hasBody = true;
+}
+
+void KPNetworkURLRequest::clearHttpBody() {
+    m_body.clear();
+    m_hasBody = false;
+}
+
+void KPNetworkURLRequest::setValue(const QString& name, const QString& value) {
+    for (auto& h : m_headers) {
+        if (h.first.compare(name, Qt::CaseInsensitive) == 0) {
+            h.second = value;
+            return;
+        }
+    }
+    m_headers.append({name, value});
+}
+
+void KPNetworkURLRequest::removeHeader(const QString& name) {
+    m_headers.removeIf(
+        [&](const QPair<QString, QString>& h) { return h.first.compare(name, Qt::CaseInsensitive) == 0; });
+}
+
+QNetworkRequest KPNetworkURLRequest::toNetworkRequest() const {
+    QNetworkRequest request(m_url);
+    for (const auto& h : m_headers)
+        request.setRawHeader(h.first.toUtf8(), h.second.toUtf8());
+    // The module keeps its own per-host connection limit and time-out, on HTTP/1.1.
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferNetwork);
+    return request;
+}
