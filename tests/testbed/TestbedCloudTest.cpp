@@ -432,3 +432,23 @@ TEST_F(CloudFixture, EventsReachTheBrokerForUnbindAndTakeOver) {
     EXPECT_TRUE(listener.waitFor(
         [](const auto& m) { return m.topic.find("/users") != std::string::npos && m.payload == "[]"; }));
 }
+
+TEST_F(CloudFixture, ProfilePictureIsStoredUnderItsOwnNameAndServedBack) {
+    const std::string token = signIn("13800000014");
+    const std::string jpeg = "\xFF\xD8\xFF\xE0 not really a picture";
+    httplib::MultipartFormDataItems parts = {{"file", jpeg, "../../etc/passwd", "image/png"}};
+    Answer a = finish(m_client->Post("/app/v1.0/users/modify-photo", {{"token", token}}, parts));
+    ASSERT_EQ(a.code(), 0) << a.body.dump();
+    const std::string url = a.body["data"];
+    EXPECT_EQ(get("/app/v1.0/users/infos", token).body["data"]["photo"], url);
+    const std::string path = url.substr(url.find("/app/"));
+    EXPECT_EQ(path.find(".."), std::string::npos);
+    auto r = m_client->Get(path.c_str());
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 200);
+    EXPECT_EQ(r->body, jpeg);
+    EXPECT_EQ(finish(m_client->Post("/app/v1.0/users/modify-photo", {{"token", token}},
+                                    httplib::MultipartFormDataItems{{"photo", jpeg, "a.png", "image/png"}}))
+                  .code(),
+              10001);
+}
