@@ -4,7 +4,11 @@
 #include "TBTestKit.h"
 #include "TestSupport.h"
 
+#include <QFile>
 #include <QImage>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSslConfiguration>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -451,4 +455,25 @@ TEST_F(CloudFixture, ProfilePictureIsStoredUnderItsOwnNameAndServedBack) {
                                     httplib::MultipartFormDataItems{{"photo", jpeg, "a.png", "image/png"}}))
                   .code(),
               10001);
+}
+
+// The app's own HTTP stack (Qt Network) accepts the cloud when it trusts just this certificate.
+TEST_F(CloudFixture, QtNetworkTrustsThePinnedCertificate) {
+    QFile pem(QString::fromStdString(m_server->certificatePath()));
+    ASSERT_TRUE(pem.open(QIODevice::ReadOnly));
+    QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+    ssl.setCaCertificates(QSslCertificate::fromData(pem.readAll(), QSsl::Pem));
+    QNetworkAccessManager manager;
+    for (const QString& host : {QStringLiteral("127.0.0.1"), QStringLiteral("localhost")}) {
+        QNetworkRequest request(QUrl(QStringLiteral("https://%1:%2/app/v1.0/sys/config/infos?type=APP")
+                                         .arg(host)
+                                         .arg(m_server->port())));
+        request.setSslConfiguration(ssl);
+        QNetworkReply* reply = manager.get(request);
+        ASSERT_TRUE(KTTestSupport::waitUntil([&] { return reply->isFinished(); }, 5000))
+            << host.toStdString();
+        EXPECT_EQ(reply->error(), QNetworkReply::NoError)
+            << host.toStdString() << reply->errorString().toStdString();
+        reply->deleteLater();
+    }
 }
