@@ -245,6 +245,9 @@ TEST_F(CloudFixture, NicknameLooksLikeSqlButIsStoredAsText) {
     EXPECT_EQ(a.code(), 0);
     EXPECT_EQ(get("/app/v1.0/users/infos", token).body["data"]["nick_name"], nasty);
     EXPECT_EQ(putForm("/app/v1.0/users/modify-nickname", "nick_name=", token).code(), 10001);
+    EXPECT_EQ(putForm("/app/v1.0/users/modify-nickname", "nick_name=%FF%FEabc", token).code(), 10001)
+        << "bytes that are not UTF-8 never reach the store";
+    EXPECT_EQ(get("/app/v1.0/users/infos", token).code(), 0);
     EXPECT_EQ(finish(m_client->Put("/app/v1.0/users/lang/en_US", headers(token), "lang=en_US",
                                    "application/x-www-form-urlencoded"))
                   .code(),
