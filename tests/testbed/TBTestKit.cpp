@@ -75,6 +75,7 @@ bool Client::connect(int port) {
             {msg->topic,
              std::string(static_cast<const char*>(msg->payload), static_cast<size_t>(msg->payloadlen)),
              msg->retain});
+        c->m_arrived.notify_all();
     });
     if (mosquitto_connect(m_mosq, "127.0.0.1", port, 30) != MOSQ_ERR_SUCCESS)
         return false;
@@ -106,6 +107,21 @@ std::vector<Message> Client::messages() {
 void Client::clear() {
     std::lock_guard lock(m_mutex);
     m_messages.clear();
+}
+
+std::optional<Message> Client::waitForBlocking(const std::function<bool(const Message&)>& pred,
+                                               int timeoutMs) {
+    std::unique_lock lock(m_mutex);
+    std::optional<Message> found;
+    m_arrived.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
+        for (const auto& m : m_messages)
+            if (pred(m)) {
+                found = m;
+                return true;
+            }
+        return false;
+    });
+    return found;
 }
 
 std::optional<Message> Client::waitFor(const std::function<bool(const Message&)>& pred, int timeoutMs) {
