@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 
 #include <QFile>
+#include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -38,7 +39,13 @@ bool Broker::start() {
         base.seek(0);
         conf.write(QStringLiteral("\nlistener %1 127.0.0.1\n").arg(m_port).toUtf8());
         conf.close();
-        m_process.start(QStringLiteral("mosquitto"), {QStringLiteral("-c"), confPath});
+        // The broker lives in sbin, which a normal user's PATH may lack.
+        QString exe = QStandardPaths::findExecutable(QStringLiteral("mosquitto"));
+        if (exe.isEmpty())
+            exe = QStandardPaths::findExecutable(
+                QStringLiteral("mosquitto"),
+                {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/local/sbin")});
+        m_process.start(exe, {QStringLiteral("-c"), confPath});
         if (!m_process.waitForStarted(3000))
             return false;
         const bool up = KTTestSupport::waitUntil(
