@@ -24,6 +24,32 @@ constexpr double kHairline = 0.5;
 constexpr int kGranularity = 20;
 constexpr double kMarkerSize = 30;
 constexpr double kTimeAxisHeight = 40;
+// Up to this many points every segment gets the full twenty samples; beyond it, one sample per
+// two points of length is as smooth as the screen can show.
+constexpr qsizetype kExactSamplingPoints = 400;
+constexpr double kDenseSampleSpacing = 2.0;
+
+// The segments of a path that come within reach of x = edge (a stroke's half width included),
+// as separate short runs: all that the cover over the right margin can change.
+QPainterPath partNear(const QPainterPath& path, double edge) {
+    QPainterPath out;
+    if (path.boundingRect().right() < edge - kLineWidth)
+        return out;
+    bool open = false;
+    for (int i = 1; i < path.elementCount(); ++i) {
+        const auto a = path.elementAt(i - 1);
+        const auto b = path.elementAt(i);
+        if (b.isMoveTo() || qMax(a.x, b.x) < edge - kLineWidth) {
+            open = false;
+            continue;
+        }
+        if (!open)
+            out.moveTo(a.x, a.y);
+        out.lineTo(b.x, b.y);
+        open = true;
+    }
+    return out;
+}
 
 QColor orDefault(const QColor& c, const QColor& fallback) {
     return c.isValid() ? c : fallback;
@@ -120,6 +146,16 @@ void KOTemperatureBezierPathView::setOvenTempsArray(const KOTemperaturePoints& p
 
 void KOTemperatureBezierPathView::setProbeTempsArray(const KOTemperaturePoints& points) {
     assignPoints(m_probe, points);
+}
+
+void KOTemperatureBezierPathView::appendOvenTemp(const QVariantMap& point) {
+    m_oven.source.push_back(point);
+    m_oven.readings.push_back(parseReading(point));
+}
+
+void KOTemperatureBezierPathView::appendProbeTemp(const QVariantMap& point) {
+    m_probe.source.push_back(point);
+    m_probe.readings.push_back(parseReading(point));
 }
 
 // ---- owner calls ----
@@ -242,51 +278,50 @@ QList<QPointF> KOTemperatureBezierPathView::thinnedPoints(const Curve& curve, bo
         for (const auto& r : readings)
             out.push_back(mapReading(r, m));
     } else {
-        // More readings than pixels: keep, per pixel column, the first, lowest, highest and last
-        // reading in their own order. The smoothed line through them looks the same as through
-        // all of them, at a cost set by the plot's width.
-        out.reserve(qsizetype(4 * plotWidth) + 8);
+        // More readings than pixels: keep, per pixel column, the lowest and the highest reading
+        // in their own order (and the very first and last reading of the curve). The line
+        // through them covers the same pixels as the line through all of them, at a cost set
+        // by the plot's width. Each extra point per column costs a stroked segment, which is
+        // where a redraw spends its time.
+        out.reserve(qsizetype(2 * plotWidth) + 8);
         qint64 column = LLONG_MIN;
-        QPointF kept[4];
-        int keptIndex[4] = {0, 0, 0, 0};
+        QPointF low, high;
+        size_t lowIndex = 0, highIndex = 0;
         auto flush = [&] {
             if (column == LLONG_MIN)
                 return;
-            int order[4] = {0, 1, 2, 3};
-            std::sort(order, order + 4, [&](int a, int b) { return keptIndex[a] < keptIndex[b]; });
-            int last = -1;
-            for (int k : order) {
-                if (keptIndex[k] == last)
-                    continue;
-                last = keptIndex[k];
-                out.push_back(kept[k]);
+            if (lowIndex == highIndex) {
+                out.push_back(low);
+            } else if (lowIndex < highIndex) {
+                out.push_back(low);
+                out.push_back(high);
+            } else {
+                out.push_back(high);
+                out.push_back(low);
             }
         };
-        for (size_t i = 0; i < readings.size(); ++i) {
+        out.push_back(mapReading(readings.front(), m));
+        for (size_t i = 1; i + 1 < readings.size(); ++i) {
             const QPointF p = mapReading(readings[i], m);
             const qint64 c = qint64(std::floor(p.x()));
-            const int idx = int(i);
             if (c != column) {
                 flush();
                 column = c;
-                for (int k = 0; k < 4; ++k) {
-                    kept[k] = p;
-                    keptIndex[k] = idx;
-                }
+                low = high = p;
+                lowIndex = highIndex = i;
                 continue;
             }
-            if (p.y() < kept[1].y()) {
-                kept[1] = p;
-                keptIndex[1] = idx;
+            if (p.y() < low.y()) {
+                low = p;
+                lowIndex = i;
             }
-            if (p.y() > kept[2].y()) {
-                kept[2] = p;
-                keptIndex[2] = idx;
+            if (p.y() > high.y()) {
+                high = p;
+                highIndex = i;
             }
-            kept[3] = p;
-            keptIndex[3] = idx;
         }
         flush();
+        out.push_back(mapReading(readings.back(), m));
     }
     if (!isProbe && readings.size() == 1)
         out.push_back(QPointF(m.plotRight, out.front().y()));
@@ -294,11 +329,12 @@ QList<QPointF> KOTemperatureBezierPathView::thinnedPoints(const Curve& curve, bo
 }
 
 QPainterPath KOTemperatureBezierPathView::smoothedPathWithPoints(const QList<QPointF>& points,
-                                                                 int granularity, double xLimit) {
+                                                                 int granularity, double xLimit,
+                                                                 double minSpacing) {
     QPainterPath path;
     if (points.isEmpty())
         return path;
-    path.reserve(int(points.size()) * qMax(1, granularity) + 2);
+    path.reserve(minSpacing > 0 ? int(points.size()) * 4 : int(points.size()) * qMax(1, granularity) + 2);
     path.moveTo(points.front());
     const qsizetype count = points.size();
     const float step = 1.0f / float(qMax(1, granularity));
@@ -308,8 +344,15 @@ QPainterPath KOTemperatureBezierPathView::smoothedPathWithPoints(const QList<QPo
         const QPointF& p1 = points[index];
         const QPointF& p2 = points[index + 1];
         const QPointF& p3 = points[qMin(count - 1, index + 2)];
-        for (int i = 1; i < granularity; ++i) {
-            const float t = float(i) * step;
+        int parts = granularity;
+        float partStep = step;
+        if (minSpacing > 0) {
+            const double length = std::hypot(p2.x() - p1.x(), p2.y() - p1.y());
+            parts = qBound(1, int(length / minSpacing) + 1, qMax(1, granularity));
+            partStep = 1.0f / float(parts);
+        }
+        for (int i = 1; i < parts; ++i) {
+            const float t = float(i) * partStep;
             const float tt = t * t;
             const float ttt = tt * t;
             const double x = 0.5 * (2 * p1.x() + (p2.x() - p0.x()) * t +
@@ -328,12 +371,13 @@ QPainterPath KOTemperatureBezierPathView::smoothedPathWithPoints(const QList<QPo
     return path;
 }
 
-QPainterPath KOTemperatureBezierPathView::fillPath(const QList<QPointF>& points, double xLimit) const {
+QPainterPath KOTemperatureBezierPathView::fillPath(const QList<QPointF>& points, double xLimit,
+                                                   double minSpacing) const {
     const double base = height() - m_config->moveAxisY;
     QPainterPath path;
     path.moveTo(points.front().x(), base);
     path.lineTo(points.front());
-    path.connectPath(smoothedPathWithPoints(points, kGranularity, xLimit));
+    path.connectPath(smoothedPathWithPoints(points, kGranularity, xLimit, minSpacing));
     path.lineTo(points.back().x(), base);
     path.lineTo(points.front().x(), base);
     return path;
@@ -409,7 +453,9 @@ void KOTemperatureBezierPathView::redrawNow() {
         m_ovenLabel->show();
     const QList<QPointF> oven = thinnedPoints(m_oven, false, m);
     d.ovenPointsDrawn = int(oven.size());
-    d.ovenLine = smoothedPathWithPoints(oven, kGranularity, xr);
+    d.ovenDense = oven.size() > kExactSamplingPoints;
+    const double ovenSpacing = d.ovenDense ? kDenseSampleSpacing : 0;
+    d.ovenLine = smoothedPathWithPoints(oven, kGranularity, xr, ovenSpacing);
     const QPointF lastOven = oven.back();
     m_ovenMarker->setGeometry(
         QRectF(lastOven.x() - 15, lastOven.y() - 15, kMarkerSize, kMarkerSize).toRect());
@@ -430,7 +476,9 @@ void KOTemperatureBezierPathView::redrawNow() {
             m_probeLabel->show();
         const QList<QPointF> probe = thinnedPoints(m_probe, true, m);
         d.probePointsDrawn = int(probe.size());
-        d.probeLine = smoothedPathWithPoints(probe, kGranularity, xr);
+        d.probeDense = probe.size() > kExactSamplingPoints;
+        const double probeSpacing = d.probeDense ? kDenseSampleSpacing : 0;
+        d.probeLine = smoothedPathWithPoints(probe, kGranularity, xr, probeSpacing);
         m_probeMarker->setGeometry(
             QRectF(m_ovenMarker->geometry().left(), probe.back().y() - 15, kMarkerSize, kMarkerSize)
                 .toRect());
@@ -442,7 +490,7 @@ void KOTemperatureBezierPathView::redrawNow() {
                 (temp.isValid() && !temp.isNull() ? temp.toString() : QStringLiteral("--")) + QChar(0x00B0));
             placeLabel(m_probeLabel, m_probeMarker);
         }
-        d.probeFill = fillPath(probe, xr);
+        d.probeFill = fillPath(probe, xr, probeSpacing);
     } else {
         // Fewer than two probe readings draw no probe curve, and no stale probe fill either.
         m_probeMarker->stop();
@@ -452,12 +500,12 @@ void KOTemperatureBezierPathView::redrawNow() {
         d.probeLineVisible = false;
         d.probeFillVisible = false;
     }
-    d.ovenFill = fillPath(oven, xr);
+    d.ovenFill = fillPath(oven, xr, ovenSpacing);
     m_drawn = d;
 }
 
 void KOTemperatureBezierPathView::paintCurve(QPainter& painter, const QPainterPath& path, bool fill,
-                                             const QColor& colour, double maxAlpha) {
+                                             const QColor& colour, double maxAlpha, Qt::PenJoinStyle join) {
     const auto& c = *m_config;
     const double S = KTPhoneProfile::current().width;
     const double coverX = S - c.moveRightAxisX - c.checkRightAxisX;
@@ -470,18 +518,22 @@ void KOTemperatureBezierPathView::paintCurve(QPainter& painter, const QPainterPa
     const QBrush rampBrush(ramp);
     const QColor cover = orDefault(c.gradientColor, Qt::white);
 
-    auto draw = [&](const QBrush& brush) {
+    auto draw = [&](const QPainterPath& p, const QBrush& brush) {
         if (fill)
-            painter.fillPath(path, brush);
+            painter.fillPath(p, brush);
         else
-            painter.strokePath(path, QPen(brush, kLineWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+            painter.strokePath(p, QPen(brush, kLineWidth, Qt::SolidLine, Qt::FlatCap, join));
     };
     painter.save();
     painter.setClipRect(QRectF(0, 0, coverX, kLayerHeight));
-    draw(rampBrush);
-    // Whatever reaches past the plot is painted over in the card's own colour.
-    painter.setClipRect(QRectF(coverX, 0, c.moveRightAxisX + c.checkRightAxisX, kLayerHeight));
-    draw(QBrush(cover));
+    draw(path, rampBrush);
+    // Whatever reaches past the plot is painted over in the card's own colour. Only the few
+    // segments near the edge can reach there, so only they are drawn again.
+    const QPainterPath nearEdge = fill ? path : partNear(path, coverX);
+    if (!nearEdge.isEmpty() && nearEdge.boundingRect().right() >= coverX - kLineWidth) {
+        painter.setClipRect(QRectF(coverX, 0, c.moveRightAxisX + c.checkRightAxisX, kLayerHeight));
+        draw(nearEdge, QBrush(cover));
+    }
     painter.restore();
 }
 
@@ -503,9 +555,10 @@ void KOTemperatureBezierPathView::paintEvent(QPaintEvent*) {
         painter.drawLine(d.endLine);
     }
     if (d.ovenLineVisible)
-        paintCurve(painter, d.ovenLine, false, kOvenColour, 1.0);
+        paintCurve(painter, d.ovenLine, false, kOvenColour, 1.0, d.ovenDense ? Qt::BevelJoin : Qt::MiterJoin);
     if (d.probeLineVisible)
-        paintCurve(painter, d.probeLine, false, kProbeColour, 1.0);
+        paintCurve(painter, d.probeLine, false, kProbeColour, 1.0,
+                   d.probeDense ? Qt::BevelJoin : Qt::MiterJoin);
     if (d.probeFillVisible)
         paintCurve(painter, d.probeFill, true, kProbeColour, 0.4);
     if (d.ovenFillVisible)
