@@ -120,24 +120,29 @@ KOTemperatureBezierPathView::Reading KOTemperatureBezierPathView::parseReading(c
 }
 
 void KOTemperatureBezierPathView::assignPoints(Curve& curve, const KOTemperaturePoints& points) {
+    if (points.isSharedWith(curve.source) && points.size() == curve.source.size())
+        return; // the very list we hold
     // Owners hand over the whole list after appending to it. When the old list is still its
-    // prefix (the items are shared or equal), only the new tail needs parsing.
-    const qsizetype old = curve.source.size();
+    // prefix (the items are shared or equal), only the new tail is parsed and added.
+    const KOTemperaturePoints& held = curve.source;
+    const qsizetype old = held.size();
     bool isAppend = points.size() >= old && qsizetype(curve.readings.size()) == old;
-    if (isAppend && !points.isSharedWith(curve.source)) {
-        for (qsizetype i = old - 1; i >= 0; --i) {
-            if (!points[i].isSharedWith(curve.source[i]) && points[i] != curve.source[i]) {
-                isAppend = false;
-                break;
-            }
-        }
+    for (qsizetype i = old - 1; isAppend && i >= 0; --i) {
+        if (!points[i].isSharedWith(held[i]) && points[i] != held[i])
+            isAppend = false;
     }
-    if (!isAppend)
+    if (!isAppend) {
         curve.readings.clear();
-    curve.readings.reserve(size_t(points.size()));
-    for (qsizetype i = qsizetype(curve.readings.size()); i < points.size(); ++i)
-        curve.readings.push_back(parseReading(points[i]));
-    curve.source = points;
+        // A buffer of our own: sharing the owner's would make its next append copy every
+        // reading.
+        curve.source = KOTemperaturePoints(points.cbegin(), points.cend());
+    } else {
+        for (qsizetype i = old; i < points.size(); ++i)
+            curve.source.push_back(points[i]);
+    }
+    curve.readings.reserve(size_t(curve.source.size()));
+    for (qsizetype i = qsizetype(curve.readings.size()); i < curve.source.size(); ++i)
+        curve.readings.push_back(parseReading(std::as_const(curve.source)[i]));
 }
 
 void KOTemperatureBezierPathView::setOvenTempsArray(const KOTemperaturePoints& points) {
@@ -268,64 +273,86 @@ QList<QPointF> KOTemperatureBezierPathView::pointFromDataArray(const KOTemperatu
     return out;
 }
 
-QList<QPointF> KOTemperatureBezierPathView::thinnedPoints(const Curve& curve, bool isProbe,
-                                                          const Mapping& m) const {
+KOTemperatureBezierPathView::Shape KOTemperatureBezierPathView::curveShape(const Curve& curve, bool isProbe,
+                                                                           const Mapping& m) const {
     const auto& readings = curve.readings;
-    QList<QPointF> out;
+    Shape shape;
     const double plotWidth = qMax(1.0, m.plotRight - m.plotLeft);
     if (double(readings.size()) <= 2 * plotWidth) {
-        out.reserve(qsizetype(readings.size()) + 1);
+        QList<QPointF> points;
+        points.reserve(qsizetype(readings.size()) + 1);
         for (const auto& r : readings)
-            out.push_back(mapReading(r, m));
-    } else {
-        // More readings than pixels: keep, per pixel column, the lowest and the highest reading
-        // in their own order (and the very first and last reading of the curve). The line
-        // through them covers the same pixels as the line through all of them, at a cost set
-        // by the plot's width. Each extra point per column costs a stroked segment, which is
-        // where a redraw spends its time.
-        out.reserve(qsizetype(2 * plotWidth) + 8);
-        qint64 column = LLONG_MIN;
-        QPointF low, high;
-        size_t lowIndex = 0, highIndex = 0;
-        auto flush = [&] {
-            if (column == LLONG_MIN)
-                return;
-            if (lowIndex == highIndex) {
-                out.push_back(low);
-            } else if (lowIndex < highIndex) {
-                out.push_back(low);
-                out.push_back(high);
-            } else {
-                out.push_back(high);
-                out.push_back(low);
-            }
-        };
-        out.push_back(mapReading(readings.front(), m));
-        for (size_t i = 1; i + 1 < readings.size(); ++i) {
-            const QPointF p = mapReading(readings[i], m);
-            const qint64 c = qint64(std::floor(p.x()));
-            if (c != column) {
-                flush();
-                column = c;
-                low = high = p;
-                lowIndex = highIndex = i;
-                continue;
-            }
-            if (p.y() < low.y()) {
-                low = p;
-                lowIndex = i;
-            }
-            if (p.y() > high.y()) {
-                high = p;
-                highIndex = i;
-            }
-        }
-        flush();
-        out.push_back(mapReading(readings.back(), m));
+            points.push_back(mapReading(r, m));
+        if (!isProbe && points.size() == 1)
+            points.push_back(QPointF(m.plotRight, points.front().y())); // a lone reading: flat to now
+        // Up to a few hundred readings every segment gets the full twenty samples; beyond that
+        // one sample per two points of length is as smooth as the screen shows.
+        const double spacing = points.size() > kExactSamplingPoints ? kDenseSampleSpacing : 0;
+        shape.line = smoothedPathWithPoints(points, kGranularity, m.plotRight, spacing);
+        shape.fill = fillPath(points, m.plotRight, spacing);
+        shape.last = points.back();
+        shape.pointsDrawn = int(points.size());
+        return shape;
     }
-    if (!isProbe && readings.size() == 1)
-        out.push_back(QPointF(m.plotRight, out.front().y()));
-    return out;
+
+    // More readings than pixels: per pixel column, the span the line covers there (its lowest
+    // and highest reading, and half the way to the neighbouring columns so that jumps stay
+    // joined), drawn as a band of the line's width and filled down to the base line.
+    struct Column {
+        double xMin, xMax, top, bottom, firstY, lastY;
+    };
+    std::vector<Column> columns;
+    columns.reserve(size_t(plotWidth) + 2);
+    qint64 current = LLONG_MIN;
+    for (const auto& r : readings) {
+        const QPointF p = mapReading(r, m);
+        const qint64 c = qint64(std::floor(p.x()));
+        if (c != current || columns.empty()) {
+            columns.push_back({p.x(), p.x(), p.y(), p.y(), p.y(), p.y()});
+            current = c;
+            continue;
+        }
+        Column& col = columns.back();
+        col.xMin = qMin(col.xMin, p.x());
+        col.xMax = qMax(col.xMax, p.x());
+        col.top = qMin(col.top, p.y());
+        col.bottom = qMax(col.bottom, p.y());
+        col.lastY = p.y();
+    }
+    for (size_t i = 1; i < columns.size(); ++i) {
+        const double joint = (columns[i - 1].lastY + columns[i].firstY) / 2;
+        for (Column* col : {&columns[i - 1], &columns[i]}) {
+            col->top = qMin(col->top, joint);
+            col->bottom = qMax(col->bottom, joint);
+        }
+    }
+    const double half = kLineWidth / 2;
+    const double base = m.baseY;
+    // Columns are drawn at their middle, the two ends at the first and last reading.
+    columns.front().xMax = columns.front().xMin;
+    columns.back().xMin = columns.back().xMax;
+    auto xOf = [](const Column& c) { return (c.xMin + c.xMax) / 2; };
+    QPainterPath band;
+    band.reserve(int(2 * columns.size()) + 2);
+    band.moveTo(xOf(columns.front()), columns.front().top - half);
+    for (const auto& c : columns)
+        band.lineTo(xOf(c), c.top - half);
+    for (auto it = columns.rbegin(); it != columns.rend(); ++it)
+        band.lineTo(xOf(*it), it->bottom + half);
+    band.closeSubpath();
+    QPainterPath fill;
+    fill.reserve(int(columns.size()) + 4);
+    fill.moveTo(xOf(columns.front()), base);
+    for (const auto& c : columns)
+        fill.lineTo(xOf(c), c.top);
+    fill.lineTo(xOf(columns.back()), base);
+    fill.closeSubpath();
+    shape.line = band;
+    shape.fill = fill;
+    shape.last = mapReading(readings.back(), m);
+    shape.pointsDrawn = int(columns.size());
+    shape.dense = true;
+    return shape;
 }
 
 QPainterPath KOTemperatureBezierPathView::smoothedPathWithPoints(const QList<QPointF>& points,
@@ -451,12 +478,11 @@ void KOTemperatureBezierPathView::redrawNow() {
     m_ovenMarker->show();
     if (m_ovenLabel)
         m_ovenLabel->show();
-    const QList<QPointF> oven = thinnedPoints(m_oven, false, m);
-    d.ovenPointsDrawn = int(oven.size());
-    d.ovenDense = oven.size() > kExactSamplingPoints;
-    const double ovenSpacing = d.ovenDense ? kDenseSampleSpacing : 0;
-    d.ovenLine = smoothedPathWithPoints(oven, kGranularity, xr, ovenSpacing);
-    const QPointF lastOven = oven.back();
+    const Shape oven = curveShape(m_oven, false, m);
+    d.ovenPointsDrawn = oven.pointsDrawn;
+    d.ovenDense = oven.dense;
+    d.ovenLine = oven.line;
+    const QPointF lastOven = oven.last;
     m_ovenMarker->setGeometry(
         QRectF(lastOven.x() - 15, lastOven.y() - 15, kMarkerSize, kMarkerSize).toRect());
     if (!m_ovenMarker->isAnimationPlaying() && !m_recordData)
@@ -474,14 +500,12 @@ void KOTemperatureBezierPathView::redrawNow() {
         m_probeMarker->show();
         if (m_probeLabel)
             m_probeLabel->show();
-        const QList<QPointF> probe = thinnedPoints(m_probe, true, m);
-        d.probePointsDrawn = int(probe.size());
-        d.probeDense = probe.size() > kExactSamplingPoints;
-        const double probeSpacing = d.probeDense ? kDenseSampleSpacing : 0;
-        d.probeLine = smoothedPathWithPoints(probe, kGranularity, xr, probeSpacing);
+        const Shape probe = curveShape(m_probe, true, m);
+        d.probePointsDrawn = probe.pointsDrawn;
+        d.probeDense = probe.dense;
+        d.probeLine = probe.line;
         m_probeMarker->setGeometry(
-            QRectF(m_ovenMarker->geometry().left(), probe.back().y() - 15, kMarkerSize, kMarkerSize)
-                .toRect());
+            QRectF(m_ovenMarker->geometry().left(), probe.last.y() - 15, kMarkerSize, kMarkerSize).toRect());
         if (!m_probeMarker->isAnimationPlaying() && !m_recordData)
             m_probeMarker->play();
         if (m_probeLabel) {
@@ -490,7 +514,7 @@ void KOTemperatureBezierPathView::redrawNow() {
                 (temp.isValid() && !temp.isNull() ? temp.toString() : QStringLiteral("--")) + QChar(0x00B0));
             placeLabel(m_probeLabel, m_probeMarker);
         }
-        d.probeFill = fillPath(probe, xr, probeSpacing);
+        d.probeFill = probe.fill;
     } else {
         // Fewer than two probe readings draw no probe curve, and no stale probe fill either.
         m_probeMarker->stop();
@@ -500,12 +524,12 @@ void KOTemperatureBezierPathView::redrawNow() {
         d.probeLineVisible = false;
         d.probeFillVisible = false;
     }
-    d.ovenFill = fillPath(oven, xr, ovenSpacing);
+    d.ovenFill = oven.fill;
     m_drawn = d;
 }
 
 void KOTemperatureBezierPathView::paintCurve(QPainter& painter, const QPainterPath& path, bool fill,
-                                             const QColor& colour, double maxAlpha, Qt::PenJoinStyle join) {
+                                             const QColor& colour, double maxAlpha) {
     const auto& c = *m_config;
     const double S = KTPhoneProfile::current().width;
     const double coverX = S - c.moveRightAxisX - c.checkRightAxisX;
@@ -522,7 +546,7 @@ void KOTemperatureBezierPathView::paintCurve(QPainter& painter, const QPainterPa
         if (fill)
             painter.fillPath(p, brush);
         else
-            painter.strokePath(p, QPen(brush, kLineWidth, Qt::SolidLine, Qt::FlatCap, join));
+            painter.strokePath(p, QPen(brush, kLineWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
     };
     painter.save();
     painter.setClipRect(QRectF(0, 0, coverX, kLayerHeight));
@@ -530,7 +554,8 @@ void KOTemperatureBezierPathView::paintCurve(QPainter& painter, const QPainterPa
     // Whatever reaches past the plot is painted over in the card's own colour. Only the few
     // segments near the edge can reach there, so only they are drawn again.
     const QPainterPath nearEdge = fill ? path : partNear(path, coverX);
-    if (!nearEdge.isEmpty() && nearEdge.boundingRect().right() >= coverX - kLineWidth) {
+    const double reach = fill ? coverX : coverX - kLineWidth;
+    if (!nearEdge.isEmpty() && nearEdge.boundingRect().right() > reach) {
         painter.setClipRect(QRectF(coverX, 0, c.moveRightAxisX + c.checkRightAxisX, kLayerHeight));
         draw(nearEdge, QBrush(cover));
     }
@@ -555,10 +580,9 @@ void KOTemperatureBezierPathView::paintEvent(QPaintEvent*) {
         painter.drawLine(d.endLine);
     }
     if (d.ovenLineVisible)
-        paintCurve(painter, d.ovenLine, false, kOvenColour, 1.0, d.ovenDense ? Qt::BevelJoin : Qt::MiterJoin);
+        paintCurve(painter, d.ovenLine, d.ovenDense, kOvenColour, 1.0);
     if (d.probeLineVisible)
-        paintCurve(painter, d.probeLine, false, kProbeColour, 1.0,
-                   d.probeDense ? Qt::BevelJoin : Qt::MiterJoin);
+        paintCurve(painter, d.probeLine, d.probeDense, kProbeColour, 1.0);
     if (d.probeFillVisible)
         paintCurve(painter, d.probeFill, true, kProbeColour, 0.4);
     if (d.ovenFillVisible)

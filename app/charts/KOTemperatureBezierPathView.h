@@ -91,8 +91,9 @@ public:
         bool probeLineVisible = false, probeFillVisible = false;
         QPainterPath ovenLine, ovenFill, probeLine, probeFill;
         int ovenPointsDrawn = 0, probePointsDrawn = 0; // after thinning
-        // Dense curves are joined bevelled: mitres on a line that doubles back within a pixel
-        // only add spikes, and cost most of a redraw.
+        // Curves with more readings than the plot has pixels are drawn as the band the line
+        // would cover (filled, not stroked): stroking a line that doubles back within every
+        // pixel is what a redraw of a long cook would otherwise spend its time on.
         bool ovenDense = false, probeDense = false;
     };
     const Drawn& drawn() const { return m_drawn; }
@@ -122,14 +123,20 @@ private:
     Mapping mapping() const;
     QPointF mapReading(const Reading& r, const Mapping& m) const;
     // The curve's readings in view coordinates, thinned to a few per pixel column.
-    QList<QPointF> thinnedPoints(const Curve& curve, bool isProbe, const Mapping& m) const;
+    struct Shape {
+        QPainterPath line, fill;
+        QPointF last;
+        int pointsDrawn = 0;
+        bool dense = false;
+    };
+    Shape curveShape(const Curve& curve, bool isProbe, const Mapping& m) const;
     QPainterPath fillPath(const QList<QPointF>& points, double xLimit, double minSpacing) const;
     void scheduleRedraw();
     void hiddenAllAction();
     void viewsLayout();
     void placeLabel(QLabel* label, const KOCurveMarkerView* marker);
     void paintCurve(QPainter& painter, const QPainterPath& path, bool fill, const QColor& colour,
-                    double maxAlpha, Qt::PenJoinStyle join = Qt::MiterJoin);
+                    double maxAlpha);
 
     std::shared_ptr<KOBezierPathConfig> m_config;
     Curve m_oven;

@@ -157,3 +157,20 @@ KORVEL_GALLERY_ITEM(QStringLiteral("pods-curves-live-celsius"), [] { return live
 KORVEL_GALLERY_ITEM(QStringLiteral("pods-curves-live-fahrenheit"), [] { return livePanel(true); });
 KORVEL_GALLERY_ITEM(QStringLiteral("pods-curves-record-celsius"), [] { return recordPanel(false); });
 KORVEL_GALLERY_ITEM(QStringLiteral("pods-curves-record-fahrenheit"), [] { return recordPanel(true); });
+
+// A 10-hour cook at one reading a second, as the status page shows it at the end.
+KORVEL_GALLERY_ITEM(QStringLiteral("pods-curves-live-10h"), [] {
+    auto* panel = new KOStatusBezierPathView(statusConfig(false));
+    panel->setStyleSheet(QStringLiteral("KOStatusBezierPathView { background: rgb(25,26,30); }"));
+    panel->setAttribute(Qt::WA_StyledBackground);
+    auto* chart = panel->bezierPathView();
+    for (int t = 1; t <= 36000; ++t) {
+        const double oven = std::round(20 + 160 * (1 - std::exp(-t / 300.0)) + 4 * std::sin(t / 37.0));
+        const double probe = std::round(18 + 60 * (1 - std::exp(-t / 5000.0)));
+        chart->appendOvenTemp(reading(oven, t));
+        chart->appendProbeTemp(reading(probe, t));
+    }
+    chart->updateTimeNow(36000, false);
+    panel->resize(375, panel->sizeHint().height());
+    return static_cast<QWidget*>(panel);
+});
