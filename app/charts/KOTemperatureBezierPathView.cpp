@@ -433,6 +433,21 @@ void KOTemperatureBezierPathView::placeLabel(QLabel* label, const KOCurveMarkerV
     label->move(int(std::lround(left)), int(std::lround(bottom - label->height())));
 }
 
+void KOTemperatureBezierPathView::showCurveEnd(KOCurveMarkerView* marker, QLabel* label, QPointF markerOrigin,
+                                               const QVariantMap& lastItem) {
+    marker->setGeometry(QRectF(markerOrigin, QSizeF(kMarkerSize, kMarkerSize)).toRect());
+    if (!marker->isAnimationPlaying() && !m_recordData)
+        marker->play();
+    if (!label)
+        return;
+    // The label shows the reading as it came, fraction included; a reading without a
+    // temperature shows dashes.
+    const QVariant temp = lastItem.value(QStringLiteral("temp"));
+    label->setText((temp.isValid() && !temp.isNull() ? temp.toString() : QStringLiteral("--")) +
+                   QChar(0x00B0));
+    placeLabel(label, marker);
+}
+
 void KOTemperatureBezierPathView::redrawNow() {
     m_dirty = false;
     const auto& c = *m_config;
@@ -483,16 +498,8 @@ void KOTemperatureBezierPathView::redrawNow() {
     d.ovenDense = oven.dense;
     d.ovenLine = oven.line;
     const QPointF lastOven = oven.last;
-    m_ovenMarker->setGeometry(
-        QRectF(lastOven.x() - 15, lastOven.y() - 15, kMarkerSize, kMarkerSize).toRect());
-    if (!m_ovenMarker->isAnimationPlaying() && !m_recordData)
-        m_ovenMarker->play();
-    if (m_ovenLabel) {
-        const QVariant temp = m_oven.source.back().value(QStringLiteral("temp"));
-        m_ovenLabel->setText((temp.isValid() && !temp.isNull() ? temp.toString() : QStringLiteral("--")) +
-                             QChar(0x00B0));
-        placeLabel(m_ovenLabel, m_ovenMarker);
-    }
+    showCurveEnd(m_ovenMarker, m_ovenLabel, QPointF(lastOven.x() - 15, lastOven.y() - 15),
+                 m_oven.source.back());
 
     if (m_probe.readings.size() > 1) {
         d.probeLineVisible = true;
@@ -504,16 +511,8 @@ void KOTemperatureBezierPathView::redrawNow() {
         d.probePointsDrawn = probe.pointsDrawn;
         d.probeDense = probe.dense;
         d.probeLine = probe.line;
-        m_probeMarker->setGeometry(
-            QRectF(m_ovenMarker->geometry().left(), probe.last.y() - 15, kMarkerSize, kMarkerSize).toRect());
-        if (!m_probeMarker->isAnimationPlaying() && !m_recordData)
-            m_probeMarker->play();
-        if (m_probeLabel) {
-            const QVariant temp = m_probe.source.back().value(QStringLiteral("temp"));
-            m_probeLabel->setText(
-                (temp.isValid() && !temp.isNull() ? temp.toString() : QStringLiteral("--")) + QChar(0x00B0));
-            placeLabel(m_probeLabel, m_probeMarker);
-        }
+        showCurveEnd(m_probeMarker, m_probeLabel,
+                     QPointF(m_ovenMarker->geometry().left(), probe.last.y() - 15), m_probe.source.back());
         d.probeFill = probe.fill;
     } else {
         // Fewer than two probe readings draw no probe curve, and no stale probe fill either.

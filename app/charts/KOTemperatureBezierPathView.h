@@ -135,6 +135,8 @@ private:
     void hiddenAllAction();
     void viewsLayout();
     void placeLabel(QLabel* label, const KOCurveMarkerView* marker);
+    void showCurveEnd(KOCurveMarkerView* marker, QLabel* label, QPointF markerOrigin,
+                      const QVariantMap& lastItem);
     void paintCurve(QPainter& painter, const QPainterPath& path, bool fill, const QColor& colour,
                     double maxAlpha);
 

@@ -22,22 +22,6 @@ QVariantMap reading(double temp, double timeNow) {
     return {{QStringLiteral("temp"), temp}, {QStringLiteral("timeNow"), timeNow}};
 }
 
-std::shared_ptr<KOBezierPathConfig> statusConfig() {
-    auto c = std::make_shared<KOBezierPathConfig>();
-    c->moveLeftAxisX = 16;
-    c->moveRightAxisX = 16;
-    c->checkLeftAxisX = 26;
-    c->checkRightAxisX = 32;
-    c->moveAxisY = 40;
-    c->endAxisYValue = 250;
-    c->axisYStepValue = 50;
-    c->gradientColor = QColor(25, 26, 30);
-    c->timeTextColor = QColor(118, 121, 131);
-    c->axisXColor = QColor(255, 255, 255, 26);
-    c->yLineColor = QColor(159, 162, 172);
-    return c;
-}
-
 double ovenTemp(int t) {
     return std::round(20 + 160 * (1 - std::exp(-t / 300.0)) + 4 * std::sin(t / 37.0));
 }
@@ -46,7 +30,7 @@ double probeTemp(int t) {
 }
 
 struct Fixture {
-    Fixture() : panel(statusConfig()) {
+    Fixture() : panel(KOBezierPathConfig::statusPageConfig(0)) {
         panel.resize(375, panel.sizeHint().height());
         for (int t = 1; t <= kReadings; ++t) {
             oven.push_back(reading(ovenTemp(t), t));

@@ -24,18 +24,7 @@ QVariantMap reading(QVariant temp, QVariant timeNow = {}, QVariant timestamp = {
 // The status page's settings on a 375 x 305 chart: plot from x = 42 to XR = 327 (285 wide),
 // base line y0 = 265, grid 0-250 in 50s.
 std::shared_ptr<KOBezierPathConfig> statusConfig() {
-    auto c = std::make_shared<KOBezierPathConfig>();
-    c->moveLeftAxisX = 16;
-    c->moveRightAxisX = 16;
-    c->checkLeftAxisX = 26;
-    c->checkRightAxisX = 32;
-    c->moveAxisY = 40;
-    c->startAxisYValue = 0;
-    c->endAxisYValue = 250;
-    c->axisYStepValue = 50;
-    c->gradientColor = QColor(25, 26, 30);
-    c->timeTextColor = QColor(118, 121, 131);
-    return c;
+    return KOBezierPathConfig::statusPageConfig(0);
 }
 
 class ChartTest : public ::testing::Test {
@@ -73,6 +62,21 @@ TEST(ChartScale, GridLineCount) {
         KOTemperatureBezierPathView chart(config);
         EXPECT_EQ(chart.axisYLineCount(), c.lines) << c.end << " / " << c.step;
     }
+}
+
+TEST(ChartScale, OwnersPresetsFollowTheUnit) {
+    const auto celsius = KOBezierPathConfig::statusPageConfig(0);
+    const auto fahrenheit = KOBezierPathConfig::statusPageConfig(1);
+    EXPECT_EQ(celsius->endAxisYValue, 250);
+    EXPECT_EQ(celsius->axisYStepValue, 50);
+    EXPECT_EQ(fahrenheit->endAxisYValue, 500);
+    EXPECT_EQ(fahrenheit->axisYStepValue, 100);
+    EXPECT_EQ(fahrenheit->tempUnit, 1);
+    const auto record = KOBezierPathConfig::recordDetailConfig(true);
+    EXPECT_EQ(record->endAxisYValue, 500);
+    EXPECT_EQ(record->tempUnit, 0); // the record page never sets it
+    EXPECT_EQ(record->checkRightAxisX, 31);
+    EXPECT_EQ(record->gradientColor, QColor(Qt::white));
 }
 
 TEST_F(ChartTest, GridLabelsAndEndLine) {
