@@ -10,6 +10,7 @@
 #include <KPNetworkError.h>
 #include <KPNetworkModule.h>
 #include <KTLocalization.h>
+#include <KTLog.h>
 #include <KTManualScheduler.h>
 #include <KTNotificationCenter.h>
 #include <KTPropertyList.h>
