@@ -129,6 +129,12 @@ TEST(ShellDateText, DurationTexts) {
         {5400, "1小时30分钟"}, {90000, "25小时"}, {-120, "-2分钟"}};
     for (const auto& [seconds, expected] : cases)
         EXPECT_EQ(KODateText::showTimeFromSecond(seconds), QString::fromUtf8(expected)) << seconds;
+    KTLocalization::setLanguage(QStringLiteral("en_US"));
+    EXPECT_EQ(KODateText::showTimeFromSecond(3660), QStringLiteral("1 h 1 min"));
+    EXPECT_EQ(KODateText::showTimeFromSecond(7200), QStringLiteral("2 h"));
+    KTLocalization::setLanguage(QStringLiteral("zh_TW"));
+    EXPECT_EQ(KODateText::showTimeFromSecond(5400), QStringLiteral("1小時30分鐘"));
+    KTLocalization::setLanguage(QStringLiteral("zh_CN"));
 }
 
 TEST(ShellDateText, DateTextsAndTimestamps) {
