@@ -6,6 +6,7 @@
 #include "shell/KOLoginUtil.h"
 #include "shell/KOSessionNotifications.h"
 #include "shell/KOStringUtil.h"
+#include "../shell/ShellTestPresenter.h"
 
 #include "KTAppLifecycle.h"
 #include "KTNotificationCenter.h"
@@ -397,4 +398,20 @@ TEST(DeviceGatewayOverlay, DebugLabelsToggleAndCount) {
     EXPECT_TRUE(gateway->controlLabel()->text().startsWith(QStringLiteral("第%1次\r").arg(count + 1)));
     EXPECT_EQ(gateway->updateLabel()->property("tag").toInt(), 10);
     EXPECT_EQ(gateway->controlLabel()->property("tag").toInt(), 20);
+}
+
+// Only a forced update (mode 0) keeps the gate shut; an answer that shows no dialog opens it.
+TEST(DeviceGatewayVersionCheck, EveryAnswerButAForcedUpdateFinishesTheCheck) {
+    auto presenter = ShellTestPresenter::install();
+    int finished = 0;
+    auto token = KTNotificationCenter::defaultCenter().addObserver(KOLoginUtil::CheckVersionFinishNotification,
+                                                                   nullptr, [&](const KTNotification&) { ++finished; });
+    KOLoginUtil::showAlerView(0, "t", "c", "https://example.com/app");
+    EXPECT_EQ(finished, 0);
+    KOLoginUtil::showAlerView(2, "", "", "");
+    EXPECT_EQ(finished, 1);
+    KOLoginUtil::showAlerView(-1, "", "", "");
+    EXPECT_EQ(finished, 2);
+    KTNotificationCenter::defaultCenter().removeObserver(token);
+    KOShellPresenter::install(nullptr);
 }
