@@ -74,7 +74,7 @@ bool MosquittoBroker::start() {
     logFile.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther |
                            QFileDevice::WriteOther);
     conf +=
-        QStringLiteral("log_dest file %1/broker.log\nlog_type all\npersistence false\n").arg(m_dir.path());
+        QStringLiteral("log_dest file %1/broker.log\nlog_type all\npersistence false\nset_tcp_nodelay true\n").arg(m_dir.path());
     QFile f(m_dir.path() + "/mosquitto.conf");
     if (!f.open(QIODevice::WriteOnly))
         return false;
@@ -130,6 +130,7 @@ void MosquittoBroker::clearLog() {
 TestMqttPeer::TestMqttPeer(quint16 port, const QString& id) {
     mosquitto_lib_init();
     m_mosq = mosquitto_new(id.toUtf8().constData(), true, this);
+    mosquitto_int_option(m_mosq, MOSQ_OPT_TCP_NODELAY, 1);
     mosquitto_connect_callback_set(m_mosq, &TestMqttPeer::onConnectCb);
     mosquitto_message_callback_set(m_mosq, &TestMqttPeer::onMessageCb);
     mosquitto_subscribe_callback_set(m_mosq, &TestMqttPeer::onSubscribeCb);
