@@ -17,11 +17,24 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
 namespace {
+// Turns the event loop without sleeping, so a round trip is timed to the event that ends it.
+bool spinUntil(const std::function<bool()>& pred, int timeoutMs = 5000) {
+    QElapsedTimer t;
+    t.start();
+    while (!pred()) {
+        if (t.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+    return true;
+}
+
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
@@ -37,13 +50,19 @@ long residentKiB() {
 }
 
 QByteArray reportDoc(qint64 version, int temp) {
-    QJsonObject control{{"cookingMode", 3},  {"targetTemp", temp}, {"cookTime", 3600}, {"preheatEnable", 1},
-                        {"preheatTargetTemp", temp}, {"probeEnable", 0}, {"userMemberId", "U7"}};
-    QJsonObject device{{"cavityTemperature", temp - 10}, {"cookingStatus", 2}, {"currentTime", 1200},
-                       {"door", 0}, {"remoteControl", 1}, {"error", 0}};
-    QJsonObject doc{{"state", QJsonObject{{"reported", QJsonObject{{"action", 0}, {"control", control},
-                                                                   {"device", device}}}}},
-                    {"version", version}};
+    QJsonObject control{{"cookingMode", 3},    {"targetTemp", temp},        {"cookTime", 3600},
+                        {"preheatEnable", 1},  {"preheatTargetTemp", temp}, {"probeEnable", 0},
+                        {"userMemberId", "U7"}};
+    QJsonObject device{{"cavityTemperature", temp - 10},
+                       {"cookingStatus", 2},
+                       {"currentTime", 1200},
+                       {"door", 0},
+                       {"remoteControl", 1},
+                       {"error", 0}};
+    QJsonObject doc{
+        {"state",
+         QJsonObject{{"reported", QJsonObject{{"action", 0}, {"control", control}, {"device", device}}}}},
+        {"version", version}};
     return QJsonDocument(doc).toJson(QJsonDocument::Compact);
 }
 } // namespace
@@ -99,12 +118,58 @@ int main(int argc, char** argv) {
         timer.start();
         gateway->controlSmartOven(QJsonObject{{"targetTemp", 180}, {"cookingMode", 3}}, 5);
         tap.push_back(timer.nsecsElapsed() / 1000.0);
-        KTTestSupport::waitUntil(
-            [&] { return gateway->smartOvenShadow().value().dict().value("version").toInteger() != before; }, 5000);
+        spinUntil(
+            [&] { return gateway->smartOvenShadow().value().dict().value("version").toInteger() != before; });
         trip.push_back(timer.nsecsElapsed() / 1000.0);
     }
     std::printf("tap-to-publish median: %.1f us (%d commands)\n", median(tap), rounds);
-    std::printf("command-to-report round trip median: %.1f us (%d commands)\n", median(trip), rounds);
+    std::printf("command-to-report round trip through a plain peer, median: %.1f us (%d commands)\n",
+                median(trip), rounds);
+#ifdef KORVEL_OVENSIM_PATH
+    {
+        // The same through the testbed's simulated oven: a running programme whose target
+        // temperature each command changes; the round trip ends when the report shows it.
+        const QString did = QStringLiteral("KRV8A1C2E0001");
+        auto simDevice = std::make_shared<KOOvenDeviceModel>();
+        simDevice->setDid(did);
+        session->setDeviceModel(simDevice);
+        session->setCurrDeviceModel(simDevice);
+        QProcess sim;
+        sim.start(QStringLiteral(KORVEL_OVENSIM_PATH),
+                  {"--broker-port", QString::number(broker.port()), "--ovens",
+                   KTTestSupport::sourceDir() + "/testbed/ovensim/ovens.json", "--quiet"});
+        sim.waitForStarted(5000);
+        oven.publish("$krv/testbed/" + did + "/users", QByteArray("[\"U7\"]"), 1);
+        KTTestSupport::waitUntil([] { return false; }, 300);
+        gateway->connectMQTTServiceWithDevice(simDevice, config);
+        KTTestSupport::waitUntil([&] { return gateway->isConnectedSucc(); }, 5000);
+        auto control = [&] { return gateway->smartOvenShadow().value().dict().value("control").toObject(); };
+        auto reported = [&] { return gateway->smartOvenShadow().value().dict().value("device").toObject(); };
+        gateway->controlSmartOven(QJsonObject{{"recipeMenu", 1}, {"upPipeTemp", 150}, {"upPipeTime", 0}}, 4);
+        KTTestSupport::waitUntil([&] { return reported().value("ovenStatus").toInt() == 1; }, 5000);
+        std::vector<double> simTrip;
+        for (int i = 0; i < rounds; ++i) {
+            const int target = 160 + i % 2;
+            timer.start();
+            gateway->controlSmartOven(QJsonObject{{"upPipeTemp", target}}, 5);
+            if (!spinUntil([&] { return control().value("upPipeTemp").toInt() == target; }))
+                break;
+            simTrip.push_back(timer.nsecsElapsed() / 1000.0);
+        }
+        std::printf(
+            "command-to-report round trip through the oven simulator, median: %.1f us (%zu commands)\n",
+            median(simTrip), simTrip.size());
+        gateway->controlSmartOven(QJsonObject{}, 6);
+        gateway->disConnectMQTTService();
+        sim.terminate();
+        sim.waitForFinished(3000);
+        session->setDeviceModel(device);
+        session->setCurrDeviceModel(device);
+        gateway->connectMQTTServiceWithDevice(device, config);
+        KTTestSupport::waitUntil([&] { return gateway->isConnectedSucc(); }, 5000);
+        KTTestSupport::waitUntil([] { return false; }, 300);
+    }
+#endif
 
     // Memory over a long run of reports.
     // Paced in batches of 50 as an oven reports (one every few seconds, compressed), so the
@@ -116,7 +181,9 @@ int main(int argc, char** argv) {
             for (int i = 0; i < batch; ++i)
                 oven.publish("$krv/iot/D1/shadow/sub/reported", reportDoc(++version, 150 + i % 50), 0);
             KTTestSupport::waitUntil(
-                [&] { return gateway->smartOvenShadow().value().dict().value("version").toInteger() >= target; },
+                [&] {
+                    return gateway->smartOvenShadow().value().dict().value("version").toInteger() >= target;
+                },
                 60000);
         }
     };

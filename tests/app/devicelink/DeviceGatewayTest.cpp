@@ -1,12 +1,12 @@
 #include "GatewayFixture.h"
 
+#include "../shell/ShellTestPresenter.h"
 #include "devicelink/KPMQTTRedirect.h"
 #include "devicelink/KRVMQTTLaunch.h"
 #include "shadow/KRVShadowData.h"
 #include "shell/KOLoginUtil.h"
 #include "shell/KOSessionNotifications.h"
 #include "shell/KOStringUtil.h"
-#include "../shell/ShellTestPresenter.h"
 
 #include "KTAppLifecycle.h"
 #include "KTNotificationCenter.h"
@@ -404,8 +404,8 @@ TEST(DeviceGatewayOverlay, DebugLabelsToggleAndCount) {
 TEST(DeviceGatewayVersionCheck, EveryAnswerButAForcedUpdateFinishesTheCheck) {
     auto presenter = ShellTestPresenter::install();
     int finished = 0;
-    auto token = KTNotificationCenter::defaultCenter().addObserver(KOLoginUtil::CheckVersionFinishNotification,
-                                                                   nullptr, [&](const KTNotification&) { ++finished; });
+    auto token = KTNotificationCenter::defaultCenter().addObserver(
+        KOLoginUtil::CheckVersionFinishNotification, nullptr, [&](const KTNotification&) { ++finished; });
     KOLoginUtil::showAlerView(0, "t", "c", "https://example.com/app");
     EXPECT_EQ(finished, 0);
     KOLoginUtil::showAlerView(2, "", "", "");

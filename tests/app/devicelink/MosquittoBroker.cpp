@@ -74,7 +74,8 @@ bool MosquittoBroker::start() {
     logFile.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther |
                            QFileDevice::WriteOther);
     conf +=
-        QStringLiteral("log_dest file %1/broker.log\nlog_type all\npersistence false\nset_tcp_nodelay true\n").arg(m_dir.path());
+        QStringLiteral("log_dest file %1/broker.log\nlog_type all\npersistence false\nset_tcp_nodelay true\n")
+            .arg(m_dir.path());
     QFile f(m_dir.path() + "/mosquitto.conf");
     if (!f.open(QIODevice::WriteOnly))
         return false;
