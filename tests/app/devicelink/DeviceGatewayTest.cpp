@@ -9,6 +9,7 @@
 #include "shell/KOStringUtil.h"
 
 #include "KTAppLifecycle.h"
+#include "KTLog.h"
 #include "KTNotificationCenter.h"
 #include "KTReachability.h"
 
@@ -414,4 +415,13 @@ TEST(DeviceGatewayVersionCheck, EveryAnswerButAForcedUpdateFinishesTheCheck) {
     EXPECT_EQ(finished, 2);
     KTNotificationCenter::defaultCenter().removeObserver(token);
     KOShellPresenter::install(nullptr);
+}
+
+TEST(DeviceGatewayConsole, MemberNicknameAndPhoneIdsAreMasked) {
+    KRVMqttMsgService::share();
+    const QString line = KTRedact::text(
+        R"({"control":{"userMemberId":"member-4711","userMemberNickname":"Chef Li"},"body":{"mobile_id":"phone-99"}})");
+    EXPECT_FALSE(line.contains("member-4711"));
+    EXPECT_FALSE(line.contains("Chef Li"));
+    EXPECT_FALSE(line.contains("phone-99"));
 }
