@@ -61,6 +61,8 @@ private:
     static KRVClientMsg makeClientMsg(const KRVMosquittoMessage& message);
     // Events of a client that has since been replaced are not forwarded.
     bool isCurrent(KRVMosquittoClient* client) const;
+    template <class F> void toConnectDelegate(KRVMosquittoClient* client, F&& call);
+    template <class F> void toSessionDelegate(KRVMosquittoClient* client, F&& call);
 
     std::atomic<KRVClientConnectDelagte*> m_connectDelegate{nullptr};
     std::atomic<KRVClientSessionDelagte*> m_sessionDelegate{nullptr};
