@@ -29,6 +29,9 @@ public:
     // Alpha of a view and its children (1 is opaque); below 1 an opacity effect draws it.
     static double alpha(const QWidget* view);
     static void setAlpha(QWidget* view, double alpha);
+    // A scale about the view's centre, drawn (the geometry stays).
+    static double scale(const QWidget* view);
+    static void setScale(QWidget* view, double scale);
 
     static void ex_prepareToShow(QWidget* view);
     // Fades to alpha 1 over 0.35 s from where the alpha is; nothing when it is 1 already.
