@@ -1,6 +1,7 @@
 #include "widgets/KOTransformEffect.h"
 
 #include <QPainter>
+#include <QPainterPath>
 
 KOTransformEffect::KOTransformEffect(QObject* parent) : QGraphicsEffect(parent) {}
 
@@ -10,17 +11,30 @@ void KOTransformEffect::setOpacity(double opacity) {
 }
 
 void KOTransformEffect::setScale(double scale) {
-    m_scale = qMax(0.0, scale);
+    setTransform(QTransform::fromScale(scale, scale));
+}
+
+void KOTransformEffect::setTransform(const QTransform& transform) {
+    m_transform = transform;
     updateBoundingRect();
     update();
 }
 
+void KOTransformEffect::setClip(const QRectF& rect, double radius) {
+    m_clip = rect;
+    m_clipRadius = qMax(0.0, radius);
+    update();
+}
+
+QTransform KOTransformEffect::aboutCentre(const QRectF& source) const {
+    const QPointF c = source.center();
+    return QTransform::fromTranslate(-c.x(), -c.y()) * m_transform * QTransform::fromTranslate(c.x(), c.y());
+}
+
 QRectF KOTransformEffect::boundingRectFor(const QRectF& r) const {
-    if (m_scale <= 1.0)
+    if (m_transform.isIdentity())
         return r;
-    const QPointF c = r.center();
-    return QRectF(c.x() - r.width() * m_scale / 2, c.y() - r.height() * m_scale / 2, r.width() * m_scale,
-                  r.height() * m_scale);
+    return r.united(aboutCentre(r).mapRect(r));
 }
 
 void KOTransformEffect::draw(QPainter* painter) {
@@ -36,10 +50,13 @@ void KOTransformEffect::draw(QPainter* painter) {
     painter->save();
     painter->setOpacity(painter->opacity() * m_opacity);
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
-    const QPointF c = src.center();
-    painter->translate(c);
-    painter->scale(m_scale, m_scale);
-    painter->translate(-c);
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setTransform(aboutCentre(src), true);
+    if (!m_clip.isEmpty()) {
+        QPainterPath clip;
+        clip.addRoundedRect(m_clip.translated(src.topLeft()), m_clipRadius, m_clipRadius);
+        painter->setClipPath(clip, Qt::IntersectClip);
+    }
     painter->drawPixmap(offset, pm);
     painter->restore();
 }

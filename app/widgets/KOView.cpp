@@ -148,6 +148,31 @@ void KOView::setScale(QWidget* view, double scale) {
     dropIdentityEffect(view);
 }
 
+QTransform KOView::transform(const QWidget* view) {
+    if (auto* e = qobject_cast<KOTransformEffect*>(view->graphicsEffect()))
+        return e->transform();
+    return {};
+}
+
+void KOView::setTransform(QWidget* view, const QTransform& transform) {
+    if (transform.isIdentity() && !qobject_cast<KOTransformEffect*>(view->graphicsEffect()))
+        return;
+    transformEffect(view)->setTransform(transform);
+    dropIdentityEffect(view);
+}
+
+void KOView::setClip(QWidget* view, const QRectF& rect, double radius) {
+    if (rect.isEmpty() && !qobject_cast<KOTransformEffect*>(view->graphicsEffect()))
+        return;
+    transformEffect(view)->setClip(rect, radius);
+    dropIdentityEffect(view);
+}
+
+void KOView::resetDrawing(QWidget* view) {
+    if (qobject_cast<KOTransformEffect*>(view->graphicsEffect()))
+        view->setGraphicsEffect(nullptr);
+}
+
 void KOView::ex_prepareToShow(QWidget* view) {
     setAlpha(view, 0);
 }

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QImage>
 #include <QString>
+#include <QTransform>
 #include <QWidget>
 #include <functional>
 
@@ -32,6 +33,13 @@ public:
     // A scale about the view's centre, drawn (the geometry stays).
     static double scale(const QWidget* view);
     static void setScale(QWidget* view, double scale);
+    // Any transform about the view's centre, drawn.
+    static QTransform transform(const QWidget* view);
+    static void setTransform(QWidget* view, const QTransform& transform);
+    // A rounded clip in the view's own coordinates, drawn (an empty rectangle clips nothing).
+    static void setClip(QWidget* view, const QRectF& rect, double radius);
+    // Drops any drawn alpha, transform and clip.
+    static void resetDrawing(QWidget* view);
 
     static void ex_prepareToShow(QWidget* view);
     // Fades to alpha 1 over 0.35 s from where the alpha is; nothing when it is 1 already.
