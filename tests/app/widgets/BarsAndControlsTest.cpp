@@ -7,6 +7,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
+#include "KTLocalization.h"
 #include "KTManualScheduler.h"
 #include "KTPhoneProfile.h"
 #include "widgets/KOAppSetupCell.h"
@@ -297,4 +298,18 @@ TEST(SettingsRowTest, ArrowLabelsVeilAndPicture) {
     QApplication::processEvents();
     EXPECT_FALSE(row.pictureView()->isHidden());
     EXPECT_GT(row.titleLabel()->x(), row.pictureView()->geometry().right());
+}
+
+TEST(WidgetTextsTest, TextsTheWidgetsSetThemselvesAreLocalised) {
+    KTLocalization::setLanguage(QStringLiteral("en_US"));
+    KOChooseView bar;
+    KOMenuSearchNavigationBar search;
+    KORefreshAutoNormalFooter footer;
+    KTLocalization::setLanguage(QStringLiteral("zh_CN"));
+    EXPECT_EQ(bar.chooseBtn()->currentTitle(), QStringLiteral("Select all"));
+    EXPECT_EQ(bar.commitBtn()->currentTitle(), QStringLiteral("Delete"));
+    EXPECT_EQ(search.titleLab()->text(), QStringLiteral("Recipes"));
+    EXPECT_EQ(search.cancelBtn()->currentTitle(), QStringLiteral("Cancel"));
+    EXPECT_EQ(footer.title(KORefreshAutoNormalFooter::RefreshStateNoMoreData),
+              QStringLiteral("That's everything"));
 }
