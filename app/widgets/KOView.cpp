@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QScreen>
 
+#include "KTViewController.h"
+#include "KTWindow.h"
 #include "widgets/KOAnimation.h"
 #include "widgets/KOBlankView.h"
 #include "widgets/KOBoxView.h"
@@ -186,6 +188,33 @@ void KOView::ex_makeViewVisible(QWidget* view) {
         if (guard)
             setAlpha(guard, from + (1.0 - from) * t);
     });
+}
+
+namespace {
+
+void collectPages(KTViewController* vc, QList<KTViewController*>& out) {
+    if (!vc || out.contains(vc))
+        return;
+    out << vc;
+    for (KTViewController* child : vc->childViewControllers())
+        collectPages(child, out);
+    collectPages(vc->presentedViewController(), out);
+}
+
+} // namespace
+
+KTViewController* KOView::viewController(const QWidget* view) {
+    KTWindow* window = KTWindow::keyWindow();
+    if (!view || !window)
+        return nullptr;
+    QList<KTViewController*> pages;
+    collectPages(window->rootViewController(), pages);
+    // The nearest page up the chain: a child page's view sits inside its container's view.
+    for (const QWidget* w = view; w; w = w->parentWidget())
+        for (KTViewController* page : std::as_const(pages))
+            if (page->isViewLoaded() && page->view() == w)
+                return page;
+    return nullptr;
 }
 
 QImage KOView::convertViewToImage(QWidget* view) {

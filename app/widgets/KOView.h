@@ -7,6 +7,8 @@
 #include <QWidget>
 #include <functional>
 
+class KTViewController;
+
 // Extension helpers every page uses on its views: centre, corner radius, alpha and fade-in,
 // taps, snapshots, tags and the empty-state view of lists.
 class KOView {
@@ -44,6 +46,10 @@ public:
     static void ex_prepareToShow(QWidget* view);
     // Fades to alpha 1 over 0.35 s from where the alpha is; nothing when it is 1 already.
     static void ex_makeViewVisible(QWidget* view);
+
+    // The page whose view holds this view (the view itself or an ancestor), among the pages
+    // shown in the key window; null outside any page.
+    static KTViewController* viewController(const QWidget* view);
 
     // A picture of the view at the screen's scale.
     static QImage convertViewToImage(QWidget* view);
