@@ -4,6 +4,7 @@
 #include "devicelink/KRVClientConfig.h"
 #include "devicelink/KRVConnect.h"
 #include "devicelink/KRVSession.h"
+#include "devicelink/KRVTipsReconnectHud.h"
 #include "devicelink/NotificationName.h"
 #include "shadow/KRVParsingRev.h"
 #include "shadow/KRVShadowData.h"
@@ -34,6 +35,33 @@ const QString kCategory = QStringLiteral("mqtt");
 QString compactJson(const QJsonObject& object) {
     return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
 }
+
+// The dictionary as the overlay shows it: one "key = value;" per line, nested values indented,
+// so a narrow label wraps between members rather than inside them.
+QString describe(const QJsonValue& value, int depth) {
+    const QString indent(depth * 4, QLatin1Char(' '));
+    if (value.isObject()) {
+        const QJsonObject object = value.toObject();
+        QString out = QStringLiteral("{\n");
+        for (auto it = object.begin(); it != object.end(); ++it)
+            out += indent + QStringLiteral("    ") + it.key() + QStringLiteral(" = ") +
+                   describe(it.value(), depth + 1) + QStringLiteral(";\n");
+        return out + indent + QLatin1Char('}');
+    }
+    if (value.isArray()) {
+        QStringList items;
+        for (const QJsonValue& item : value.toArray())
+            items << describe(item, depth + 1);
+        return QLatin1Char('(') + items.join(QStringLiteral(", ")) + QLatin1Char(')');
+    }
+    if (value.isString())
+        return value.toString();
+    if (value.isBool())
+        return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    if (value.isDouble())
+        return QString::number(value.toDouble(), 'g', 17);
+    return QStringLiteral("<null>");
+}
 } // namespace
 
 KRVMqttMsgService* KRVMqttMsgService::share() {
@@ -47,6 +75,7 @@ KRVMqttMsgService::KRVMqttMsgService() {
          {"userMemberId", "userMemberNickname", "uid", "mobile_id", "member_id", "nick_name"})
         KTRedact::addSensitiveKey(QString::fromLatin1(key));
     m_isReceiveMessage = false;
+    m_hud = std::make_shared<KRVTipsReconnectHud>();
     initMQTTNotification();
 }
 
@@ -434,7 +463,7 @@ static QLabel* makeDebugLabel(int tag) {
     auto* label = new QLabel;
     QFont font = label->font();
     font.setBold(true);
-    font.setPointSizeF(15);
+    font.setPixelSize(15);
     label->setFont(font);
     label->setWordWrap(true);
     label->setStyleSheet(QStringLiteral("color: blue; background-color: rgba(0, 0, 0, 77);"));
@@ -510,7 +539,7 @@ void KRVMqttMsgService::showControlShadow(const QJsonObject& dict) {
     if (dict.isEmpty())
         return;
     ++m_controlCount;
-    controlLabel()->setText(QStringLiteral("第%1次\r%2").arg(m_controlCount).arg(compactJson(dict)));
+    controlLabel()->setText(QStringLiteral("第%1次\n%2").arg(m_controlCount).arg(describe(dict, 0)));
     layoutDebugViews();
 }
 
@@ -519,6 +548,6 @@ void KRVMqttMsgService::showUpdataShadow(const QJsonObject& shadow) {
         m_redirect->saveRedirect(QString::fromUtf8(QJsonDocument(shadow).toJson(QJsonDocument::Indented)));
     ++m_updateCount;
     updateLabel()->setText(
-        QStringLiteral("第%1次收到数据\r%2").arg(m_updateCount).arg(compactJson(updateSummary(shadow))));
+        QStringLiteral("第%1次收到数据\n%2").arg(m_updateCount).arg(describe(updateSummary(shadow), 0)));
     layoutDebugViews();
 }

@@ -22,9 +22,8 @@ class QWidget;
 
 enum DebugViewsMode : int { DebugViewsModeShow = 0, DebugViewsModeHide = 1, DebugViewsModeToggle = 2 };
 
-// What the gateway shows on screen while the link comes back. The shell installs the real one
-// (the "iot_load" card over the root screen, skipped while another tab than the oven's is
-// chosen); without one nothing is shown.
+// What the gateway shows on screen while the link comes back: by default the "iot_load" card
+// (KRVTipsReconnectHud); the tab bar sets its host and when to skip it.
 class KRVReconnectHud {
 public:
     virtual ~KRVReconnectHud() = default;
@@ -77,6 +76,7 @@ public:
     void showControlShadow(const QJsonObject& dict);
     void showUpdataShadow(const QJsonObject& shadow);
 
+    std::shared_ptr<KRVReconnectHud> reconnectHud() const { return m_hud; }
     void setReconnectHud(std::shared_ptr<KRVReconnectHud> hud) { m_hud = std::move(hud); }
 
     // The summary the update label shows for an accepted shadow.

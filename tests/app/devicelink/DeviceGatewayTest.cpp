@@ -3,10 +3,13 @@
 #include "../shell/ShellTestPresenter.h"
 #include "devicelink/KPMQTTRedirect.h"
 #include "devicelink/KRVMQTTLaunch.h"
+#include "devicelink/KRVTipsReconnectHud.h"
 #include "shadow/KRVShadowData.h"
 #include "shell/KOLoginUtil.h"
 #include "shell/KOSessionNotifications.h"
 #include "shell/KOStringUtil.h"
+#include "widgets/KOProgressHUD.h"
+#include "widgets/KRVHubCustomView.h"
 
 #include "KTAppLifecycle.h"
 #include "KTLog.h"
@@ -396,7 +399,8 @@ TEST(DeviceGatewayOverlay, DebugLabelsToggleAndCount) {
     EXPECT_EQ(gateway->controlCount(), count);
     gateway->showControlShadow(QJsonObject{{"action", 1}});
     EXPECT_EQ(gateway->controlCount(), count + 1);
-    EXPECT_TRUE(gateway->controlLabel()->text().startsWith(QStringLiteral("第%1次\r").arg(count + 1)));
+    EXPECT_TRUE(gateway->controlLabel()->text().startsWith(
+        QStringLiteral("第%1次\n{\n    action = 1;").arg(count + 1)));
     EXPECT_EQ(gateway->updateLabel()->property("tag").toInt(), 10);
     EXPECT_EQ(gateway->controlLabel()->property("tag").toInt(), 20);
 }
@@ -424,4 +428,42 @@ TEST(DeviceGatewayConsole, MemberNicknameAndPhoneIdsAreMasked) {
     EXPECT_FALSE(line.contains("member-4711"));
     EXPECT_FALSE(line.contains("Chef Li"));
     EXPECT_FALSE(line.contains("phone-99"));
+}
+
+TEST_F(GatewayFixture, ReconnectCardWhileTheLinkIsDownGoneOnceAccepted) {
+    openGate();
+    ASSERT_TRUE(connectAndSync());
+    clock->advance(1000);
+    QWidget host;
+    host.resize(375, 812);
+    auto hud = std::dynamic_pointer_cast<KRVTipsReconnectHud>(gateway->reconnectHud());
+    ASSERT_TRUE(hud);
+    bool allowed = true;
+    hud->hostView = [&] { return &host; };
+    hud->shouldShow = [&] { return allowed; };
+
+    KTAppLifecycle::shared().simulate(KTAppLifecycle::StateBackground);
+    clock->advance(10000);
+    ASSERT_TRUE(waitUntil([&] { return !gateway->isConnectedSucc(); }));
+    KTAppLifecycle::shared().simulate(KTAppLifecycle::StateActive);
+    KOProgressHUD* card = KOProgressHUD::HUDForView(&host);
+    ASSERT_TRUE(card);
+    EXPECT_TRUE(qobject_cast<KRVHubCustomView*>(card->customView()));
+    EXPECT_TRUE(card->isUserInteractionEnabled());
+
+    // The network coming back: the card again, until the broker accepts.
+    KTReachability::shared().setStatusForTesting(KTReachability::StatusNotReachable);
+    KTReachability::shared().setStatusForTesting(KTReachability::StatusViaWWAN);
+    ASSERT_TRUE(waitUntil([&] { return gateway->isConnectedSucc(); }));
+    ASSERT_TRUE(waitUntil([&] { return !KOProgressHUD::HUDForView(&host); }));
+
+    // Another tab chosen: no card, but the reconnect still runs.
+    allowed = false;
+    KTReachability::shared().setStatusForTesting(KTReachability::StatusNotReachable);
+    ASSERT_TRUE(waitUntil([&] { return !gateway->isConnectedSucc(); }));
+    KTReachability::shared().setStatusForTesting(KTReachability::StatusViaWiFi);
+    EXPECT_FALSE(KOProgressHUD::HUDForView(&host));
+    ASSERT_TRUE(waitUntil([&] { return gateway->isConnectedSucc(); }));
+    hud->hostView = nullptr;
+    hud->shouldShow = nullptr;
 }
