@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
@@ -83,7 +84,12 @@ bool MosquittoBroker::start() {
     f.close();
     m_process = std::make_unique<QProcess>();
     m_process->setProcessChannelMode(QProcess::MergedChannels);
-    m_process->start(QStringLiteral("mosquitto"), {QStringLiteral("-c"), f.fileName()});
+    // Debian puts the broker in /usr/sbin, which a normal user's PATH often lacks.
+    QString program = QStandardPaths::findExecutable(QStringLiteral("mosquitto"));
+    if (program.isEmpty())
+        program = QStandardPaths::findExecutable(QStringLiteral("mosquitto"),
+                                                 {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/local/sbin")});
+    m_process->start(program, {QStringLiteral("-c"), f.fileName()});
     if (!m_process->waitForStarted(5000))
         return false;
     // Ready when the port answers.
