@@ -1,12 +1,22 @@
 #include "GatewayFixture.h"
 
+#include "devicelink/KRVMQTTLaunch.h"
 #include "shadow/KRVShadowData.h"
+#include "shell/KOLoginModViewModel.h"
 #include "shell/KOLoginUtil.h"
+#include "shell/KOServerEnvironment.h"
+#include "shell/NetworkLaunch.h"
 
 #include "KTNotificationCenter.h"
+#include "KTPropertyList.h"
+#include "KTUserDefaults.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 
 using KTTestSupport::waitUntil;
 
@@ -78,4 +88,52 @@ TEST_F(OvenSimFixture, CommandsDriveTheSimulatedOvenAndItsReportsReachThePages) 
     ASSERT_TRUE(waitUntil([&] { return !KRVShadowData::shared().deviceState().value().deviceOnline; }, 8000));
     person.publish("$krv/testbed/ovensim/control", QByteArray(kSimDid) + " online");
     ASSERT_TRUE(waitUntil([&] { return KRVShadowData::shared().deviceState().value().deviceOnline; }, 8000));
+}
+
+// The whole way in: the broker configuration fetched from the testbed cloud connects the gateway
+// (client id and user name in their formats) to the simulated oven.
+TEST_F(OvenSimFixture, ConnectsWithTheConfigurationFetchedFromTheCloud) {
+    QTemporaryDir data;
+    QProcess cloud;
+    cloud.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    const QString ready = data.path() + "/env.json";
+    cloud.start(QStringLiteral(KORVEL_CLOUD_PATH),
+                {"--data", data.path(), "--port", QString::number(MosquittoBroker::freePort()),
+                 "--broker-port", QString::number(broker.port()), "--ready-file", ready, "--ovens",
+                 KTTestSupport::sourceDir() + "/testbed/ovensim/ovens.json"});
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(ready); }, 15000));
+    QFile envFile(ready);
+    ASSERT_TRUE(envFile.open(QIODevice::ReadOnly));
+    const QJsonObject env = QJsonDocument::fromJson(envFile.readAll()).object();
+    // The app's own way to a server: a local environment entry with its pinned certificate.
+    const QString cer = data.path() + "/testbed.cer";
+    ASSERT_TRUE(QFile::copy(env.value("serverCertificateDer").toString(), cer));
+    const QVariantList entries{QVariantMap{{"name", "Testbed"},
+                                           {"value", env.value("value").toString()},
+                                           {"type", "testbed"},
+                                           {"certificate", cer}}};
+    QFile plist(KOServerEnvironment::localEnvironmentsFile());
+    ASSERT_TRUE(plist.open(QIODevice::WriteOnly));
+    plist.write(KTPropertyList::toXml(entries));
+    plist.close();
+    KTUserDefaults::standard().setObject(KOServerEnvironment::CurrentEnvKey, env.value("value").toString());
+    NetworkLaunch::shareLaunch()->executeCommand(); // the app's start-up: server, certificate, envelope keys
+
+    bool answered = false;
+    KOLoginModViewModel::getMqttConfigWithCallback(false,
+                                                   [&](bool, qint64, const QJsonValue& data, const QString&) {
+                                                       answered = true;
+                                                       KRVMQTTLaunch::shareLaunch()->handleConfigReply(data);
+                                                   });
+    ASSERT_TRUE(waitUntil([&] { return answered; }, 10000));
+    ASSERT_TRUE(gateway->mqttConfigInfos());
+    EXPECT_EQ(gateway->mqttConfigInfos()->port(), QString::number(broker.port()));
+    EXPECT_TRUE(
+        QRegularExpression("^app_ios_U7_\\d+000$").match(gateway->mqttConfigInfos()->clientID()).hasMatch());
+    EXPECT_EQ(QJsonDocument::fromJson(gateway->mqttConfigInfos()->username().toUtf8()).object(),
+              (QJsonObject{{"did", kSimDid}, {"uid", "U7"}}));
+    ASSERT_TRUE(waitUntil([&] { return !gateway->smartOvenShadow().value().isNull(); }, 8000));
+    EXPECT_EQ(device("ovenStatus"), 0);
+    cloud.terminate();
+    cloud.waitForFinished(3000);
 }

@@ -87,8 +87,8 @@ bool MosquittoBroker::start() {
     // Debian puts the broker in /usr/sbin, which a normal user's PATH often lacks.
     QString program = QStandardPaths::findExecutable(QStringLiteral("mosquitto"));
     if (program.isEmpty())
-        program = QStandardPaths::findExecutable(QStringLiteral("mosquitto"),
-                                                 {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/local/sbin")});
+        program = QStandardPaths::findExecutable(
+            QStringLiteral("mosquitto"), {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/local/sbin")});
     m_process->start(program, {QStringLiteral("-c"), f.fileName()});
     if (!m_process->waitForStarted(5000))
         return false;
