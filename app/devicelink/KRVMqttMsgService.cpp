@@ -378,9 +378,10 @@ void KRVMqttMsgService::handleMessage(const QVariantMap& msg) {
         topic != getBizTopic(did, uid))
         return;
     QJsonObject parsed = KRVParsingRev::parsingRevShadowWithDict(msg);
-    KTLog::debug(kCategory, KTRedact::text(QStringLiteral("rev=============================\n%1\n"
-                                                          "==============================\n=====rev")
-                                               .arg(compactJson(parsed))));
+    if (KTLog::minimumLevel() <= KTLog::LevelDebug)
+        KTLog::debug(kCategory, KTRedact::text(QStringLiteral("rev=============================\n%1\n"
+                                                              "==============================\n=====rev")
+                                                   .arg(compactJson(parsed))));
     if (parsed.isEmpty())
         return;
     if (parsed.value(QStringLiteral("eventType")).toString() == QStringLiteral("loginType")) {
