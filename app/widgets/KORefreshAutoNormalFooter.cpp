@@ -5,8 +5,8 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include "KTFont.h"
 #include "KTLocalization.h"
-#include "widgets/KOFonts.h"
 
 QString KORefreshAutoNormalFooter::idleKey() {
     return QStringLiteral("点击或上拉加载更多");
@@ -30,7 +30,7 @@ KORefreshAutoNormalFooter::KORefreshAutoNormalFooter(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_stateLabel);
     m_stateLabel->setAlignment(Qt::AlignCenter);
-    m_stateLabel->setFont(KOFonts::systemFont(14));
+    m_stateLabel->setFont(KTFont::regular(14));
     QPalette pal = m_stateLabel->palette();
     pal.setColor(QPalette::WindowText, QColor(0x8A, 0x8A, 0x8A));
     m_stateLabel->setPalette(pal);

@@ -86,6 +86,32 @@ o se omitirá el precalentamiento</translation>
     <message>
         <source>%d分钟</source>
         <translation>%d min</translation>
+        <source>全选</source>
+        <translation>Seleccionar todo</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Eliminar</translation>
+    </message>
+    <message>
+        <source>菜谱</source>
+        <translation>Recetas</translation>
+    </message>
+    <message>
+        <source>搜一搜你想吃的</source>
+        <translation>Busca lo que quieres comer</translation>
+    </message>
+    <message>
+        <source>点击或上拉加载更多</source>
+        <translation>Toca o desliza hacia arriba para cargar más</translation>
+    </message>
+    <message>
+        <source>正在加载更多的数据...</source>
+        <translation>Cargando más...</translation>
+    </message>
+    <message>
+        <source>已经全部加载完毕</source>
+        <translation>No hay más</translation>
     </message>
 </context>
 </TS>

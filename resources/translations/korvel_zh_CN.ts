@@ -86,6 +86,32 @@
     <message>
         <source>%d分钟</source>
         <translation>%d分钟</translation>
+        <source>全选</source>
+        <translation>全选</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>菜谱</source>
+        <translation>菜谱</translation>
+    </message>
+    <message>
+        <source>搜一搜你想吃的</source>
+        <translation>搜一搜你想吃的</translation>
+    </message>
+    <message>
+        <source>点击或上拉加载更多</source>
+        <translation>点击或上拉加载更多</translation>
+    </message>
+    <message>
+        <source>正在加载更多的数据...</source>
+        <translation>正在加载更多的数据...</translation>
+    </message>
+    <message>
+        <source>已经全部加载完毕</source>
+        <translation>已经全部加载完毕</translation>
     </message>
 </context>
 </TS>
