@@ -15,5 +15,9 @@
         <source>取消</source>
         <translation>Cancel</translation>
     </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
 </context>
 </TS>

@@ -15,5 +15,9 @@
         <source>取消</source>
         <translation>Cancelar</translation>
     </message>
+    <message>
+        <source>删除</source>
+        <translation>Eliminar</translation>
+    </message>
 </context>
 </TS>

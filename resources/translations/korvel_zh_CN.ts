@@ -15,5 +15,9 @@
         <source>取消</source>
         <translation>取消</translation>
     </message>
+    <message>
+        <source>删除</source>
+        <translation>删除</translation>
+    </message>
 </context>
 </TS>
