@@ -43,5 +43,8 @@
         <source>已经全部加载完毕</source>
         <translation>That's everything</translation>
     </message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
 </context>
 </TS>

@@ -43,5 +43,8 @@
         <source>已经全部加载完毕</source>
         <translation>No hay más</translation>
     </message>
+        <source>删除</source>
+        <translation>Eliminar</translation>
+    </message>
 </context>
 </TS>

@@ -43,5 +43,8 @@
         <source>已经全部加载完毕</source>
         <translation>已经全部加载完毕</translation>
     </message>
+        <source>删除</source>
+        <translation>删除</translation>
+    </message>
 </context>
 </TS>

@@ -43,5 +43,8 @@
         <source>已经全部加载完毕</source>
         <translation>已經全部載入完畢</translation>
     </message>
+        <source>删除</source>
+        <translation>刪除</translation>
+    </message>
 </context>
 </TS>
