@@ -43,14 +43,15 @@
         <source>已经全部加载完毕</source>
         <translation>That's everything</translation>
     </message>
-        <source>删除</source>
-        <translation>Delete</translation>
+    <message>
         <source>烤箱温度曲线</source>
         <translation>Oven temperature</translation>
     </message>
     <message>
         <source>探针温度曲线</source>
         <translation>Probe temperature</translation>
+    </message>
+    <message>
         <source>查看详情</source>
         <translation>View details</translation>
     </message>

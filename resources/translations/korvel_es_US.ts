@@ -43,14 +43,15 @@
         <source>已经全部加载完毕</source>
         <translation>No hay más</translation>
     </message>
-        <source>删除</source>
-        <translation>Eliminar</translation>
+    <message>
         <source>烤箱温度曲线</source>
         <translation>Temperatura del horno</translation>
     </message>
     <message>
         <source>探针温度曲线</source>
         <translation>Temperatura de la sonda</translation>
+    </message>
+    <message>
         <source>查看详情</source>
         <translation>Ver detalles</translation>
     </message>

@@ -43,14 +43,15 @@
         <source>已经全部加载完毕</source>
         <translation>已经全部加载完毕</translation>
     </message>
-        <source>删除</source>
-        <translation>删除</translation>
+    <message>
         <source>烤箱温度曲线</source>
         <translation>烤箱温度曲线</translation>
     </message>
     <message>
         <source>探针温度曲线</source>
         <translation>探针温度曲线</translation>
+    </message>
+    <message>
         <source>查看详情</source>
         <translation>查看详情</translation>
     </message>

@@ -43,14 +43,15 @@
         <source>已经全部加载完毕</source>
         <translation>已經全部載入完畢</translation>
     </message>
-        <source>删除</source>
-        <translation>刪除</translation>
+    <message>
         <source>烤箱温度曲线</source>
         <translation>烤箱溫度曲線</translation>
     </message>
     <message>
         <source>探针温度曲线</source>
         <translation>探針溫度曲線</translation>
+    </message>
+    <message>
         <source>查看详情</source>
         <translation>查看詳情</translation>
     </message>
