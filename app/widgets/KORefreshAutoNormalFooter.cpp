@@ -7,6 +7,7 @@
 
 #include "KTFont.h"
 #include "KTLocalization.h"
+#include "KTTableView.h"
 
 QString KORefreshAutoNormalFooter::idleKey() {
     return QStringLiteral("点击或上拉加载更多");
@@ -56,16 +57,31 @@ void KORefreshAutoNormalFooter::setState(int state) {
     m_stateLabel->setText(m_titles.value(state));
 }
 
+bool KORefreshAutoNormalFooter::hiddenByOwner() const {
+    // A footer the owner hid offers no loading; one that was never placed still does.
+    return isHidden() && testAttribute(Qt::WA_WState_ExplicitShowHide);
+}
+
+void KORefreshAutoNormalFooter::attachToTableView(KTTableView* table) {
+    m_table = table;
+    table->setTableFooterView(this);
+    connect(table, &KTScrollView::didScroll, this, [this](QPointF offset) {
+        if (!m_table || hiddenByOwner())
+            return;
+        const double end = m_table->maximumContentOffset().y();
+        if (end > 0 && offset.y() >= end - 1)
+            beginRefreshing();
+    });
+}
+
 void KORefreshAutoNormalFooter::attachToScrollArea(QAbstractScrollArea* area) {
     m_area = area;
-    setParent(area);
     QScrollBar* bar = area->verticalScrollBar();
     connect(bar, &QScrollBar::valueChanged, this, &KORefreshAutoNormalFooter::scrolled);
-    show();
 }
 
 void KORefreshAutoNormalFooter::scrolled(int value) {
-    if (!m_area || isHidden())
+    if (!m_area || hiddenByOwner())
         return;
     QScrollBar* bar = m_area->verticalScrollBar();
     if (bar->maximum() > 0 && value >= bar->maximum())

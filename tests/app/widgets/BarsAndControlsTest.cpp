@@ -10,6 +10,7 @@
 #include "KTLocalization.h"
 #include "KTManualScheduler.h"
 #include "KTPhoneProfile.h"
+#include "KTTableView.h"
 #include "widgets/KOAppSetupCell.h"
 #include "widgets/KOCarouselControl.h"
 #include "widgets/KOChooseView.h"
@@ -312,4 +313,43 @@ TEST(WidgetTextsTest, TextsTheWidgetsSetThemselvesAreLocalised) {
     EXPECT_EQ(search.cancelBtn()->currentTitle(), QStringLiteral("Cancel"));
     EXPECT_EQ(footer.title(KORefreshAutoNormalFooter::RefreshStateNoMoreData),
               QStringLiteral("That's everything"));
+}
+
+namespace {
+
+struct Rows : KTTableViewDataSource {
+    int numberOfRows(KTTableView*, int) override { return 60; }
+    KTTableViewCell* cellForRow(KTTableView* table, const KTIndexPath&) override {
+        return table->dequeueReusableCell(QStringLiteral("row"));
+    }
+};
+
+} // namespace
+
+TEST(LoadMoreFooterTest, SitsUnderATableAndLoadsAtItsEnd) {
+    auto clock = KTManualScheduler::installNew();
+    int loads = 0;
+    Rows rows;
+    {
+        KTTableView table;
+        table.resize(375, 600);
+        table.registerCell(QStringLiteral("row"), [] { return new KTTableViewCell(QStringLiteral("row")); });
+        table.setRowHeight(60);
+        table.setDataSource(&rows);
+        auto* footer = KORefreshAutoNormalFooter::footerWithRefreshingBlock([&] { ++loads; });
+        footer->attachToTableView(&table);
+        table.show();
+        EXPECT_EQ(table.tableFooterView(), footer);
+        table.setContentOffset(QPointF(0, 300));
+        EXPECT_EQ(loads, 0);
+        table.setContentOffset(table.maximumContentOffset());
+        EXPECT_EQ(loads, 1);
+        footer->endRefreshing();
+        EXPECT_EQ(footer->stateLabel()->text(), footer->title(KORefreshAutoNormalFooter::RefreshStateIdle));
+        footer->hide(); // a hidden footer offers no more loading
+        table.setContentOffset(QPointF(0, 0));
+        table.setContentOffset(table.maximumContentOffset());
+        EXPECT_EQ(loads, 1);
+    }
+    KTScheduler::install(nullptr);
 }
