@@ -47,7 +47,8 @@ QSslConfiguration makeSslConfiguration() {
         if (certs.isEmpty())
             certs = QSslCertificate::fromData(bytes, QSsl::Pem);
         if (!certs.isEmpty()) {
-            ssl.addCaCertificates(certs);
+            // Naming authorities by hand turns off loading the system's on demand: list both.
+            ssl.setCaCertificates(QSslConfiguration::systemCaCertificates() + certs);
             return ssl;
         }
     }

@@ -113,6 +113,8 @@ bool KPTestHttpsServer::start(const KPTestCertificate& certificate, const QStrin
     // Enough workers that the client's own connection limit is what the tests measure.
     d->server->new_task_queue = [] { return new httplib::ThreadPool(16); };
     httplib::SSLServer& svr = *d->server;
+    // Replies go out in more than one write; without this, delayed acknowledgements add 40 ms.
+    svr.set_tcp_nodelay(true);
 
     auto record = [this](const httplib::Request& req) {
         KPTestSeenRequest seen;
