@@ -454,7 +454,7 @@ void KPNetworkModule::replyFinished(const std::shared_ptr<KPNetworkTask>& task) 
 
     switch (task->kind) {
     case KPNetworkTask::KindData: {
-        if (!body.isEmpty()) {
+        if (!body.isEmpty() && KTLog::minimumLevel() <= KTLog::LevelDebug) {
             const QJsonDocument doc = QJsonDocument::fromJson(body);
             const QString parsed = doc.isNull() ? QStringLiteral("(null)")
                                                 : QString::fromUtf8(doc.toJson(QJsonDocument::Compact));

@@ -115,6 +115,12 @@ bool KPTestHttpsServer::start(const KPTestCertificate& certificate, const QStrin
     httplib::SSLServer& svr = *d->server;
     // Replies go out in more than one write; without this, delayed acknowledgements add 40 ms.
     svr.set_tcp_nodelay(true);
+    // Replies stay uncompressed: the library would otherwise spend most of a loopback round trip
+    // in its slowest compressor, which is the server's cost, not the client's.
+    svr.set_pre_routing_handler([](const httplib::Request& req, httplib::Response&) {
+        const_cast<httplib::Request&>(req).headers.erase("Accept-Encoding");
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
 
     auto record = [this](const httplib::Request& req) {
         KPTestSeenRequest seen;
