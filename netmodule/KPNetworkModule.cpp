@@ -395,19 +395,37 @@ void KPNetworkModule::launch(const std::shared_ptr<KPNetworkTask>& task) {
     // the task alive until its end has been delivered, even when the table has let go of it.
     connect(
         reply, &QNetworkReply::finished, this, [this, task] { replyFinished(task); }, Qt::QueuedConnection);
-    const qint64 timeoutMs = qint64(task->request.timeoutInterval() * 1000.0);
-    if (timeoutMs > 0 && task->kind != KPNetworkTask::KindMultipart) {
-        task->timeout = KTScheduler::shared().after(
-            timeoutMs,
-            [weak] {
-                auto t = weak.lock();
-                if (!t || t->ended || !t->reply)
-                    return;
-                t->timedOut = true;
-                t->reply->abort();
-            },
-            this);
+    // The time-out counts time without progress, as on the phone: a long download that keeps
+    // receiving is not cut off, a stalled one is.
+    if (task->kind != KPNetworkTask::KindMultipart) {
+        armTimeout(task);
+        connect(reply, &QNetworkReply::downloadProgress, this, [this, weak] {
+            if (auto t = weak.lock())
+                armTimeout(t);
+        });
+        connect(reply, &QNetworkReply::uploadProgress, this, [this, weak] {
+            if (auto t = weak.lock())
+                armTimeout(t);
+        });
     }
+}
+
+void KPNetworkModule::armTimeout(const std::shared_ptr<KPNetworkTask>& task) {
+    task->timeout.cancel();
+    const qint64 timeoutMs = qint64(task->request.timeoutInterval() * 1000.0);
+    if (timeoutMs <= 0 || task->ended)
+        return;
+    std::weak_ptr<KPNetworkTask> weak = task;
+    task->timeout = KTScheduler::shared().after(
+        timeoutMs,
+        [weak] {
+            auto t = weak.lock();
+            if (!t || t->ended || !t->reply)
+                return;
+            t->timedOut = true;
+            t->reply->abort();
+        },
+        this);
 }
 
 void KPNetworkModule::releaseSlot(const std::shared_ptr<KPNetworkTask>& task) {
@@ -466,7 +484,12 @@ void KPNetworkModule::replyFinished(const std::shared_ptr<KPNetworkTask>& task) 
         break;
     }
     case KPNetworkTask::KindDownload: {
-        const KPNetworkError error = rewriteError(reported, httpStatus);
+        KPNetworkError error = rewriteError(reported, httpStatus);
+        if (!error.isValid() && !task->downloadFile) {
+            error = KPNetworkError(connectionFailedText(), httpStatus,
+                                   {{QString::fromLatin1(KPNetworkError::DescriptionKey),
+                                     QStringLiteral("The file could not be created.")}});
+        }
         QByteArray result;
         if (error.isValid()) {
             if (task->downloadFile) {
@@ -475,14 +498,11 @@ void KPNetworkModule::replyFinished(const std::shared_ptr<KPNetworkTask>& task) 
             }
             result = failureBody(error);
         } else {
-            QUrl location;
-            if (task->downloadFile) {
-                task->downloadFile->close();
-                location = QUrl::fromLocalFile(task->downloadFile->fileName());
-            }
+            task->downloadFile->close();
+            QUrl location = QUrl::fromLocalFile(task->downloadFile->fileName());
             if (task->destination) {
                 const QUrl target = task->destination(location, httpStatus);
-                if (target.isLocalFile() && task->downloadFile && target != location) {
+                if (target.isLocalFile() && target != location) {
                     QFile::remove(target.toLocalFile());
                     if (task->downloadFile->rename(target.toLocalFile()))
                         location = target;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "KPNetworkTestSupport.h"
+#include "KTManualScheduler.h"
 #include "KTNotificationCenter.h"
 #include "KTPaths.h"
 #include "TestSupport.h"
@@ -131,4 +132,23 @@ TEST_F(KPNetworkTest, MultipartCarriesOnlyTheRequestsOwnHeaders) {
     EXPECT_TRUE(seen.headers.value("content-type").startsWith("multipart/form-data; boundary="));
     EXPECT_FALSE(seen.headers.contains("platform"));
     EXPECT_FALSE(seen.headers.contains("lang"));
+}
+
+TEST_F(KPNetworkTest, UploadTimeOutKeepsItsOwnError) {
+    auto clock = KTManualScheduler::installNew();
+    KPNetworkRequest r;
+    r.setRequestURL("/slow?ms=3000");
+    std::optional<KPNetworkResponse> response;
+    KPNetworkModule::shareModule()->sendRequest(&r, QByteArray("payload"), nullptr,
+                                                [&](const KPNetworkResponse& resp) { response = resp; });
+    ASSERT_TRUE(KTTestSupport::waitUntil([] { return KPNetworkTestSupport::server().requestCount() > 0; }));
+    clock->advance(10000);
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return response.has_value(); }));
+    KTScheduler::install(nullptr);
+    EXPECT_EQ(response->status(), ResponseStatusFailed);
+    EXPECT_EQ(response->error().domain(), "NSURLErrorDomain");
+    EXPECT_EQ(response->error().code(), -1001);
+    const QJsonObject body = QJsonDocument::fromJson(response->rawData()).object();
+    EXPECT_EQ(body.value("code").toInt(), -1001);
+    EXPECT_EQ(body.value("message").toString(), "NSURLErrorDomain");
 }
