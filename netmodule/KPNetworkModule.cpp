@@ -47,7 +47,8 @@ QSslConfiguration makeSslConfiguration() {
         if (certs.isEmpty())
             certs = QSslCertificate::fromData(bytes, QSsl::Pem);
         if (!certs.isEmpty()) {
-            ssl.addCaCertificates(certs);
+            // Naming authorities by hand turns off loading the system's on demand: list both.
+            ssl.setCaCertificates(QSslConfiguration::systemCaCertificates() + certs);
             return ssl;
         }
     }
@@ -185,9 +186,6 @@ KPNetworkModule* KPNetworkModule::shareModule() {
 KPNetworkModule::KPNetworkModule() {
     m_requestInterceptorObjectArray.reserve(3);
     m_responseInterceptorObjectArray.reserve(3);
-    // The app's verification codes travel under these keys; keep them out of the console.
-    for (const char* key : {"mobile_code", "third_code", "mobileCode", "fpassword"})
-        KTRedact::addSensitiveKey(QString::fromLatin1(key));
 }
 
 KPNetworkModule::~KPNetworkModule() = default;
@@ -393,14 +391,10 @@ void KPNetworkModule::launch(const std::shared_ptr<KPNetworkTask>& task) {
                 t->progress(done, total);
         });
     }
-    // Queued, so that a completion never runs inside the caller's cancel.
+    // Queued, so that a completion never runs inside the caller's cancel. The connection keeps
+    // the task alive until its end has been delivered, even when the table has let go of it.
     connect(
-        reply, &QNetworkReply::finished, this,
-        [this, weak] {
-            if (auto t = weak.lock())
-                replyFinished(t);
-        },
-        Qt::QueuedConnection);
+        reply, &QNetworkReply::finished, this, [this, task] { replyFinished(task); }, Qt::QueuedConnection);
     const qint64 timeoutMs = qint64(task->request.timeoutInterval() * 1000.0);
     if (timeoutMs > 0 && task->kind != KPNetworkTask::KindMultipart) {
         task->timeout = KTScheduler::shared().after(
@@ -460,11 +454,11 @@ void KPNetworkModule::replyFinished(const std::shared_ptr<KPNetworkTask>& task) 
 
     switch (task->kind) {
     case KPNetworkTask::KindData: {
-        if (!body.isEmpty()) {
+        if (!body.isEmpty() && KTLog::minimumLevel() <= KTLog::LevelDebug) {
             const QJsonDocument doc = QJsonDocument::fromJson(body);
             const QString parsed = doc.isNull() ? QStringLiteral("(null)")
-                                                : QString::fromUtf8(doc.toJson(QJsonDocument::Indented));
-            KTLog::debug(kCategory, KTRedact::text(QStringLiteral("@=======%1=====").arg(parsed)));
+                                                : QString::fromUtf8(doc.toJson(QJsonDocument::Compact));
+            KTLog::debug(kCategory, KPNetworkLogger::redact(QStringLiteral("@=======%1=====").arg(parsed)));
         }
         const KPNetworkError error = rewriteError(reported, httpStatus);
         requestFinishedWithBlock(task->complete, task->identifier, task->request, httpStatus, body, error,

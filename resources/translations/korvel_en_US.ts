@@ -15,5 +15,13 @@
         <source>取消</source>
         <translation>Cancel</translation>
     </message>
+    <message>
+        <source>网络连接失败</source>
+        <translation>Network connection failed</translation>
+    </message>
+    <message>
+        <source>服务器返回数据格式错误</source>
+        <translation>Invalid response from the server</translation>
+    </message>
 </context>
 </TS>

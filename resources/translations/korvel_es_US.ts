@@ -15,5 +15,13 @@
         <source>取消</source>
         <translation>Cancelar</translation>
     </message>
+    <message>
+        <source>网络连接失败</source>
+        <translation>Error de conexión de red</translation>
+    </message>
+    <message>
+        <source>服务器返回数据格式错误</source>
+        <translation>Respuesta del servidor no válida</translation>
+    </message>
 </context>
 </TS>

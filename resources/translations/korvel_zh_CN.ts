@@ -15,5 +15,13 @@
         <source>取消</source>
         <translation>取消</translation>
     </message>
+    <message>
+        <source>网络连接失败</source>
+        <translation>网络连接失败</translation>
+    </message>
+    <message>
+        <source>服务器返回数据格式错误</source>
+        <translation>服务器返回数据格式错误</translation>
+    </message>
 </context>
 </TS>
