@@ -109,7 +109,7 @@ bool KRVMQTTClient::publish(const KRVMQTTPublish& request) {
     auto c = client();
     if (!c || c->connState() != KRVClientConnStateConnected)
         return false;
-    const int qos = request.qos() == KRVQOSQos1 ? 1 : request.qos() == KRVQOSQos2 ? 2 : 0;
+    const int qos = request.qos() == KRVQOS::qos1 ? 1 : request.qos() == KRVQOS::qos2 ? 2 : 0;
     c->publish(request.topic(), request.msg(), qos, request.retained(), request.dup());
     return true;
 }
@@ -131,7 +131,7 @@ void KRVMQTTClient::removeWillSubscribe(bool all, const QString& topic) {
 }
 
 KRVClientMsg KRVMQTTClient::makeClientMsg(const KRVMosquittoMessage& message) {
-    const KRVQOS qos = KRVQOSFromRaw(message.qos).value_or(KRVQOSQos0);
+    const KRVQOS qos = KRVQOSFromRaw(message.qos).value_or(KRVQOS::qos0);
     if (!message.payload.isEmpty())
         return KRVClientMsg(message.topic, message.payload, qos, message.retained, message.dup);
     return KRVClientMsg(message.topic, message.string.value_or(QString()), qos, message.retained,

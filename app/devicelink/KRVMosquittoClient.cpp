@@ -306,7 +306,7 @@ void KRVMosquittoClient::onMessage(mosquitto*, void* self, const mosquitto_messa
     KRVMosquittoMessage message;
     message.topic = QString::fromUtf8(m->topic);
     message.payload = QByteArray(static_cast<const char*>(m->payload), m->payloadlen);
-    message.string = KRVClientMsg(message.topic, message.payload, KRVQOSQos0, false, false).string();
+    message.string = KRVClientMsg(message.topic, message.payload, KRVQOS::qos0, false, false).string();
     message.qos = m->qos;
     message.retained = m->retain;
     const quint16 id = quint16(m->mid);
