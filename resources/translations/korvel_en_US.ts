@@ -22,6 +22,12 @@
     <message>
         <source>服务器返回数据格式错误</source>
         <translation>Invalid response from the server</translation>
+        <source>烤箱温度曲线</source>
+        <translation>Oven temperature</translation>
+    </message>
+    <message>
+        <source>探针温度曲线</source>
+        <translation>Probe temperature</translation>
     </message>
 </context>
 </TS>

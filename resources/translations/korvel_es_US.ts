@@ -22,6 +22,12 @@
     <message>
         <source>服务器返回数据格式错误</source>
         <translation>Respuesta del servidor no válida</translation>
+        <source>烤箱温度曲线</source>
+        <translation>Temperatura del horno</translation>
+    </message>
+    <message>
+        <source>探针温度曲线</source>
+        <translation>Temperatura de la sonda</translation>
     </message>
 </context>
 </TS>

@@ -22,6 +22,12 @@
     <message>
         <source>服务器返回数据格式错误</source>
         <translation>服务器返回数据格式错误</translation>
+        <source>烤箱温度曲线</source>
+        <translation>烤箱温度曲线</translation>
+    </message>
+    <message>
+        <source>探针温度曲线</source>
+        <translation>探针温度曲线</translation>
     </message>
 </context>
 </TS>

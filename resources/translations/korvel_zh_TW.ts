@@ -22,6 +22,12 @@
     <message>
         <source>服务器返回数据格式错误</source>
         <translation>伺服器傳回資料格式錯誤</translation>
+        <source>烤箱温度曲线</source>
+        <translation>烤箱溫度曲線</translation>
+    </message>
+    <message>
+        <source>探针温度曲线</source>
+        <translation>探針溫度曲線</translation>
     </message>
 </context>
 </TS>
