@@ -8,8 +8,10 @@
 
 const QString KTAppLifecycle::DidBecomeActive = QStringLiteral("UIApplicationDidBecomeActiveNotification");
 const QString KTAppLifecycle::WillResignActive = QStringLiteral("UIApplicationWillResignActiveNotification");
-const QString KTAppLifecycle::DidEnterBackground = QStringLiteral("UIApplicationDidEnterBackgroundNotification");
-const QString KTAppLifecycle::WillEnterForeground = QStringLiteral("UIApplicationWillEnterForegroundNotification");
+const QString KTAppLifecycle::DidEnterBackground =
+    QStringLiteral("UIApplicationDidEnterBackgroundNotification");
+const QString KTAppLifecycle::WillEnterForeground =
+    QStringLiteral("UIApplicationWillEnterForegroundNotification");
 const QString KTAppLifecycle::WillTerminate = QStringLiteral("UIApplicationWillTerminateNotification");
 
 KTAppLifecycle& KTAppLifecycle::shared() {
@@ -50,7 +52,9 @@ void KTAppLifecycle::simulate(State target) {
     }
 }
 
-void KTAppLifecycle::terminate() { emitNamed(&KTAppLifecycle::willTerminate, WillTerminate); }
+void KTAppLifecycle::terminate() {
+    emitNamed(&KTAppLifecycle::willTerminate, WillTerminate);
+}
 
 void KTAppLifecycle::watchWindow(QObject* window) {
     if (window)

@@ -14,8 +14,7 @@ struct KTError {
 };
 
 // What a command's work reports to: any number of values, then one error or completion.
-template <class Output>
-class KTCommandSink {
+template <class Output> class KTCommandSink {
 public:
     std::function<void(const Output&)> sendValue;
     std::function<void(const KTError&)> sendError;
@@ -25,8 +24,7 @@ public:
 // A bindable action (a button's "send code", "sign in"): runs one execution at a time and refuses
 // a new one while busy or disabled. Its outputs are the values, the errors and whether it is
 // executing. Destroying the command disposes the running work (which cancels its request).
-template <class Input, class Output>
-class KTCommand {
+template <class Input, class Output> class KTCommand {
 public:
     // The work starts the execution and returns what cancels it.
     using Work = std::function<KTDisposable(const Input&, KTCommandSink<Output>)>;
@@ -46,11 +44,17 @@ public:
         if (state->executing.value() || !state->enabled.value())
             return false;
         state->finished = false;
+        const quint64 generation = ++state->generation;
         state->executing.set(true);
         std::weak_ptr<State> weak = state;
-        auto finish = [weak]() {
+        // A sink of an earlier, cancelled execution must not reach the current one.
+        auto live = [weak, generation]() -> std::shared_ptr<State> {
             auto s = weak.lock();
-            if (!s || s->finished)
+            return s && !s->finished && s->generation == generation ? s : nullptr;
+        };
+        auto finish = [live]() {
+            auto s = live();
+            if (!s)
                 return false;
             s->finished = true;
             s->running = KTDisposable();
@@ -58,13 +62,13 @@ public:
             return true;
         };
         KTCommandSink<Output> sink;
-        sink.sendValue = [weak](const Output& v) {
-            if (auto s = weak.lock(); s && !s->finished)
+        sink.sendValue = [live](const Output& v) {
+            if (auto s = live())
                 s->values.send(v);
         };
-        sink.sendError = [weak, finish](const KTError& e) {
-            auto s = weak.lock();
-            if (!s || s->finished)
+        sink.sendError = [live, finish](const KTError& e) {
+            auto s = live();
+            if (!s)
                 return;
             finish();
             s->errors.send(e);
@@ -113,6 +117,7 @@ private:
         KTDisposable running;
         bool finished = true;
         bool dead = false;
+        quint64 generation = 0;
     };
     std::shared_ptr<State> m_state;
     KTDisposable m_enabledSub;

@@ -25,7 +25,8 @@ State& state() {
 } // namespace
 
 QStringList KTLocalization::supportedLanguages() {
-    return {QStringLiteral("zh_CN"), QStringLiteral("zh_TW"), QStringLiteral("en_US"), QStringLiteral("es_US")};
+    return {QStringLiteral("zh_CN"), QStringLiteral("zh_TW"), QStringLiteral("en_US"),
+            QStringLiteral("es_US")};
 }
 
 QString KTLocalization::currentLanguage() {
@@ -46,7 +47,9 @@ void KTLocalization::setTableOverride(const QString& code, const QHash<QString, 
     state().overrides.insert(code, table);
 }
 
-void KTLocalization::clearOverrides() { state().overrides.clear(); }
+void KTLocalization::clearOverrides() {
+    state().overrides.clear();
+}
 
 void KTLocalization::reload() {
     state().translator.reset();

@@ -28,7 +28,9 @@ public:
 };
 
 // The look-up every page uses: KOLocalized("确定").
-inline QString KOLocalized(const QString& key) { return KTLocalization::text(key); }
+inline QString KOLocalized(const QString& key) {
+    return KTLocalization::text(key);
+}
 
 // printf-style texts from the tables ("%@", "%d", "%ld", "%02d", "%.0f", "%s", "%%"), filled
 // from a list of values. A missing argument fills in empty text, a value of the wrong kind is

@@ -17,12 +17,23 @@ QMutex s_keysMutex;
 
 QSet<QString>& sensitiveKeys() {
     static QSet<QString> keys = {
-        QStringLiteral("token"),        QStringLiteral("access_token"),     QStringLiteral("refresh_token"),
-        QStringLiteral("password"),     QStringLiteral("pwd"),              QStringLiteral("passwd"),
-        QStringLiteral("oldpassword"),  QStringLiteral("newpassword"),      QStringLiteral("verifycode"),
-        QStringLiteral("smscode"),      QStringLiteral("verificationcode"), QStringLiteral("authcode"),
-        QStringLiteral("captcha"),      QStringLiteral("authorization"),    QStringLiteral("passphrase"),
-        QStringLiteral("secret"),       QStringLiteral("client_secret"),
+        QStringLiteral("token"),
+        QStringLiteral("access_token"),
+        QStringLiteral("refresh_token"),
+        QStringLiteral("password"),
+        QStringLiteral("pwd"),
+        QStringLiteral("passwd"),
+        QStringLiteral("oldpassword"),
+        QStringLiteral("newpassword"),
+        QStringLiteral("verifycode"),
+        QStringLiteral("smscode"),
+        QStringLiteral("verificationcode"),
+        QStringLiteral("authcode"),
+        QStringLiteral("captcha"),
+        QStringLiteral("authorization"),
+        QStringLiteral("passphrase"),
+        QStringLiteral("secret"),
+        QStringLiteral("client_secret"),
     };
     return keys;
 }
@@ -38,8 +49,12 @@ QString keyAlternation() {
 
 } // namespace
 
-void KTLog::setMinimumLevel(Level level) { s_minimum = level; }
-KTLog::Level KTLog::minimumLevel() { return s_minimum; }
+void KTLog::setMinimumLevel(Level level) {
+    s_minimum = level;
+}
+KTLog::Level KTLog::minimumLevel() {
+    return s_minimum;
+}
 
 bool KTLog::isDebugBuild() {
 #ifdef NDEBUG
@@ -69,10 +84,18 @@ void KTLog::log(Level level, const QString& category, const QString& message) {
     }
 }
 
-void KTLog::debug(const QString& c, const QString& m) { log(LevelDebug, c, m); }
-void KTLog::info(const QString& c, const QString& m) { log(LevelInfo, c, m); }
-void KTLog::warning(const QString& c, const QString& m) { log(LevelWarning, c, m); }
-void KTLog::error(const QString& c, const QString& m) { log(LevelError, c, m); }
+void KTLog::debug(const QString& c, const QString& m) {
+    log(LevelDebug, c, m);
+}
+void KTLog::info(const QString& c, const QString& m) {
+    log(LevelInfo, c, m);
+}
+void KTLog::warning(const QString& c, const QString& m) {
+    log(LevelWarning, c, m);
+}
+void KTLog::error(const QString& c, const QString& m) {
+    log(LevelError, c, m);
+}
 
 void KTRedact::addSensitiveKey(const QString& key) {
     QMutexLocker lock(&s_keysMutex);
@@ -96,7 +119,8 @@ QString KTRedact::text(const QString& input) {
     const QString keys = keyAlternation();
     QString out = input;
     // "key" : "value"  /  "key" : 123
-    static const QString jsonPattern = QStringLiteral(R"re(("(?:%1)"\s*:\s*)("(?:[^"\\]|\\.)*"|[^,}\s\]]+))re");
+    static const QString jsonPattern =
+        QStringLiteral(R"re(("(?:%1)"\s*:\s*)("(?:[^"\\]|\\.)*"|[^,}\s\]]+))re");
     // key=value in forms and queries
     static const QString pairPattern = QStringLiteral(R"re((\b(?:%1)=)([^&\s"]*))re");
     // key: value header lines and debug dumps

@@ -14,8 +14,7 @@
 
 // A stream of values. Subscribing starts it for that subscriber; operators build new streams.
 // Values are delivered on the thread that produces them (the main thread for app state).
-template <class T>
-class KTSignal {
+template <class T> class KTSignal {
 public:
     using Sink = std::function<void(const T&)>;
     using Source = std::function<KTDisposable(Sink)>;
@@ -39,8 +38,7 @@ public:
         return m_source(std::move(sink));
     }
 
-    template <class F>
-    auto map(F f) const -> KTSignal<std::decay_t<std::invoke_result_t<F, const T&>>> {
+    template <class F> auto map(F f) const -> KTSignal<std::decay_t<std::invoke_result_t<F, const T&>>> {
         using U = std::decay_t<std::invoke_result_t<F, const T&>>;
         auto source = m_source;
         return KTSignal<U>([source, f](typename KTSignal<U>::Sink sink) {
@@ -48,8 +46,7 @@ public:
         });
     }
 
-    template <class P>
-    KTSignal<T> filter(P pred) const {
+    template <class P> KTSignal<T> filter(P pred) const {
         auto source = m_source;
         return KTSignal<T>([source, pred](Sink sink) {
             return source([sink, pred](const T& v) {
@@ -99,20 +96,17 @@ public:
     }
 
 private:
-    template <class X>
-    struct IsOptional : std::false_type {};
-    template <class X>
-    struct IsOptional<std::optional<X>> : std::true_type {};
+    template <class X> struct IsOptional : std::false_type {};
+    template <class X> struct IsOptional<std::optional<X>> : std::true_type {};
 
     Source m_source;
 };
 
 // Emits the latest value of each input, as a tuple, once every input has produced a value and on
 // every value after that.
-template <class... Ts>
-KTSignal<std::tuple<Ts...>> KTCombineLatest(const KTSignal<Ts>&... signals) {
+template <class... Ts> KTSignal<std::tuple<Ts...>> KTCombineLatest(const KTSignal<Ts>&... inputs) {
     using Tuple = std::tuple<Ts...>;
-    auto sources = std::make_tuple(signals...);
+    auto sources = std::make_tuple(inputs...);
     return KTSignal<Tuple>([sources](typename KTSignal<Tuple>::Sink sink) {
         struct State {
             std::tuple<std::optional<Ts>...> latest;
@@ -142,11 +136,12 @@ KTSignal<std::tuple<Ts...>> KTCombineLatest(const KTSignal<Ts>&... signals) {
 // An observable value: the current value is delivered when you subscribe, and every assignment
 // notifies, an equal value too (use signal().distinct() to see changes only). A nil value is
 // written as KTObservable<std::optional<T>>. Main-thread only.
-template <class T>
-class KTObservable {
+template <class T> class KTObservable {
 public:
     KTObservable() : m_state(std::make_shared<State>()) {}
-    explicit KTObservable(T initial) : m_state(std::make_shared<State>()) { m_state->value = std::move(initial); }
+    explicit KTObservable(T initial) : m_state(std::make_shared<State>()) {
+        m_state->value = std::move(initial);
+    }
     KTObservable(const KTObservable&) = delete;
     KTObservable& operator=(const KTObservable&) = delete;
 
@@ -182,8 +177,9 @@ public:
                 *alive = false;
                 if (auto s = weak.lock()) {
                     auto& v = s->sinks;
-                    v.erase(std::remove_if(v.begin(), v.end(), [&](const Entry& e) { return e.alive == alive; }),
-                            v.end());
+                    v.erase(
+                        std::remove_if(v.begin(), v.end(), [&](const Entry& e) { return e.alive == alive; }),
+                        v.end());
                 }
             });
         });
@@ -209,8 +205,7 @@ private:
 
 // A stream you push values into (a "subject"): no current value, every send reaches the
 // subscribers of that moment.
-template <class T>
-class KTSubject {
+template <class T> class KTSubject {
 public:
     KTSubject() : m_state(std::make_shared<State>()) {}
     KTSubject(const KTSubject&) = delete;
@@ -235,8 +230,9 @@ public:
                 *alive = false;
                 if (auto s = weak.lock()) {
                     auto& v = s->sinks;
-                    v.erase(std::remove_if(v.begin(), v.end(), [&](const Entry& e) { return e.alive == alive; }),
-                            v.end());
+                    v.erase(
+                        std::remove_if(v.begin(), v.end(), [&](const Entry& e) { return e.alive == alive; }),
+                        v.end());
                 }
             });
         });

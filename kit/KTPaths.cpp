@@ -5,8 +5,12 @@
 
 static QString s_root;
 
-void KTPaths::setRootOverride(const QString& root) { s_root = root; }
-QString KTPaths::rootOverride() { return s_root; }
+void KTPaths::setRootOverride(const QString& root) {
+    s_root = root;
+}
+QString KTPaths::rootOverride() {
+    return s_root;
+}
 
 QString KTPaths::ensure(const QString& path) {
     QDir().mkpath(path);
@@ -16,7 +20,8 @@ QString KTPaths::ensure(const QString& path) {
 QString KTPaths::documents() {
     if (!s_root.isEmpty())
         return ensure(s_root + QStringLiteral("/Documents"));
-    return ensure(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/Documents"));
+    return ensure(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+                  QStringLiteral("/Documents"));
 }
 
 QString KTPaths::caches() {

@@ -25,4 +25,6 @@ const KTPhoneProfile& KTPhoneProfile::current() {
     return *s_current;
 }
 
-void KTPhoneProfile::setCurrent(const KTPhoneProfile& profile) { s_current = profile; }
+void KTPhoneProfile::setCurrent(const KTPhoneProfile& profile) {
+    s_current = profile;
+}

@@ -31,4 +31,6 @@ struct KTPhoneProfile {
 };
 
 // Shorthand for the current phone's scale of a design length.
-inline double KTScale(double designPoints) { return KTPhoneProfile::current().scaled(designPoints); }
+inline double KTScale(double designPoints) {
+    return KTPhoneProfile::current().scaled(designPoints);
+}

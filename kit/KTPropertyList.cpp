@@ -151,5 +151,9 @@ QVariant KTBundle::infoValue(const QString& key) {
     return info.value(key);
 }
 
-QString KTBundle::version() { return infoValue(QStringLiteral("CFBundleShortVersionString")).toString(); }
-QString KTBundle::buildVersion() { return infoValue(QStringLiteral("CFBundleVersion")).toString(); }
+QString KTBundle::version() {
+    return infoValue(QStringLiteral("CFBundleShortVersionString")).toString();
+}
+QString KTBundle::buildVersion() {
+    return infoValue(QStringLiteral("CFBundleVersion")).toString();
+}

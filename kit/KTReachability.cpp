@@ -21,8 +21,9 @@ static KTReachability::Status fromQt(QNetworkInformation* info) {
     default:
         break;
     }
-    return info->transportMedium() == QNetworkInformation::TransportMedium::Cellular ? KTReachability::StatusViaWWAN
-                                                                                      : KTReachability::StatusViaWiFi;
+    return info->transportMedium() == QNetworkInformation::TransportMedium::Cellular
+               ? KTReachability::StatusViaWWAN
+               : KTReachability::StatusViaWiFi;
 }
 
 void KTReachability::startMonitoring() {
@@ -30,7 +31,8 @@ void KTReachability::startMonitoring() {
         return;
     m_monitoring = true;
     QNetworkInformation* info = nullptr;
-    if (QNetworkInformation::loadDefaultBackend() || QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability))
+    if (QNetworkInformation::loadDefaultBackend() ||
+        QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability))
         info = QNetworkInformation::instance();
     if (info) {
         connect(info, &QNetworkInformation::reachabilityChanged, this, [this, info]() {
@@ -55,5 +57,6 @@ void KTReachability::update(Status status) {
         return;
     m_status = status;
     emit statusChanged(status);
-    KTNotificationCenter::defaultCenter().post(DidChangeNotification, this, {{QStringLiteral("status"), int(status)}});
+    KTNotificationCenter::defaultCenter().post(DidChangeNotification, this,
+                                               {{QStringLiteral("status"), int(status)}});
 }

@@ -19,7 +19,9 @@ void KTTimerHandle::cancel() {
         release();
 }
 
-bool KTTimerHandle::isActive() const { return m_state && !m_state->cancelled && !m_state->contextGone(); }
+bool KTTimerHandle::isActive() const {
+    return m_state && !m_state->cancelled && !m_state->contextGone();
+}
 
 namespace {
 QMutex s_installMutex;
@@ -54,11 +56,17 @@ struct KTRealScheduler::Private {
     QElapsedTimer clock;
 };
 
-KTRealScheduler::KTRealScheduler() : d(std::make_unique<Private>()) { d->clock.start(); }
+KTRealScheduler::KTRealScheduler() : d(std::make_unique<Private>()) {
+    d->clock.start();
+}
 KTRealScheduler::~KTRealScheduler() = default;
 
-qint64 KTRealScheduler::now() const { return d->clock.elapsed(); }
-qint64 KTRealScheduler::wallNow() const { return QDateTime::currentMSecsSinceEpoch(); }
+qint64 KTRealScheduler::now() const {
+    return d->clock.elapsed();
+}
+qint64 KTRealScheduler::wallNow() const {
+    return QDateTime::currentMSecsSinceEpoch();
+}
 
 KTTimerHandle KTRealScheduler::after(qint64 ms, std::function<void()> fn, const QObject* context) {
     return schedule(ms, false, std::move(fn), context);
@@ -90,9 +98,8 @@ KTTimerHandle KTRealScheduler::schedule(qint64 ms, bool repeating, std::function
                 guard->deleteLater();
         };
         if (state->hasContext && state->context) {
-            QObject::connect(state->context, &QObject::destroyed, timer, [state]() {
-                KTTimerHandle(state).cancel();
-            });
+            QObject::connect(state->context, &QObject::destroyed, timer,
+                             [state]() { KTTimerHandle(state).cancel(); });
         }
         QObject::connect(timer, &QTimer::timeout, timer, [state, timer]() {
             if (state->cancelled || state->contextGone()) {

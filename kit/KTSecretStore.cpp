@@ -16,7 +16,9 @@ namespace {
 KTSecretStore::Backend s_requested = KTSecretStore::BackendAuto;
 KTSecretStore::Backend s_resolved = KTSecretStore::BackendAuto;
 
-QString itemKey(const QString& service, const QString& account) { return service + QLatin1Char('/') + account; }
+QString itemKey(const QString& service, const QString& account) {
+    return service + QLatin1Char('/') + account;
+}
 
 QJsonObject readFile() {
     QFile f(KTSecretStore::filePath());
@@ -59,7 +61,8 @@ bool keyringUsable() {
     job->setAutoDelete(false);
     job->setKey(QStringLiteral("probe"));
     const bool answered = runJob(job);
-    const bool ok = answered && (job->error() == QKeychain::NoError || job->error() == QKeychain::EntryNotFound);
+    const bool ok =
+        answered && (job->error() == QKeychain::NoError || job->error() == QKeychain::EntryNotFound);
     delete job;
     return ok;
 }
@@ -69,9 +72,10 @@ KTSecretStore::Backend resolve() {
         return s_requested;
     if (s_resolved == KTSecretStore::BackendAuto) {
         s_resolved = keyringUsable() ? KTSecretStore::BackendKeyring : KTSecretStore::BackendFile;
-        KTLog::info(QStringLiteral("secrets"), s_resolved == KTSecretStore::BackendKeyring
-                                                   ? QStringLiteral("using the system keyring")
-                                                   : QStringLiteral("no keyring answered; using the private file"));
+        KTLog::info(QStringLiteral("secrets"),
+                    s_resolved == KTSecretStore::BackendKeyring
+                        ? QStringLiteral("using the system keyring")
+                        : QStringLiteral("no keyring answered; using the private file"));
     }
     return s_resolved;
 }
@@ -83,9 +87,13 @@ void KTSecretStore::setBackend(Backend backend) {
     s_resolved = BackendAuto;
 }
 
-KTSecretStore::Backend KTSecretStore::activeBackend() { return resolve(); }
+KTSecretStore::Backend KTSecretStore::activeBackend() {
+    return resolve();
+}
 
-QString KTSecretStore::filePath() { return KTPaths::appData() + QStringLiteral("/secrets.json"); }
+QString KTSecretStore::filePath() {
+    return KTPaths::appData() + QStringLiteral("/secrets.json");
+}
 
 bool KTSecretStore::set(const QString& service, const QString& account, const QByteArray& secret) {
     if (resolve() == BackendKeyring) {
@@ -132,7 +140,8 @@ bool KTSecretStore::remove(const QString& service, const QString& account) {
         auto* job = new QKeychain::DeletePasswordJob(service);
         job->setAutoDelete(false);
         job->setKey(account);
-        const bool ok = runJob(job) && (job->error() == QKeychain::NoError || job->error() == QKeychain::EntryNotFound);
+        const bool ok =
+            runJob(job) && (job->error() == QKeychain::NoError || job->error() == QKeychain::EntryNotFound);
         delete job;
         return ok;
     }

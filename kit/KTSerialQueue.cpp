@@ -22,7 +22,8 @@ KTSerialQueue::KTSerialQueue(const QString& label) : d(std::make_unique<Private>
 
 KTSerialQueue::~KTSerialQueue() {
     // Queued tasks run before the quit request, which is queued behind them.
-    QMetaObject::invokeMethod(d->worker, [this]() { d->thread.quit(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        d->worker, [this]() { d->thread.quit(); }, Qt::QueuedConnection);
     d->thread.wait();
 }
 
@@ -46,5 +47,9 @@ void KTSerialQueue::sync(const std::function<void()>& task) {
     done.acquire();
 }
 
-QString KTSerialQueue::label() const { return d->label; }
-bool KTSerialQueue::isCurrent() const { return QThread::currentThread() == &d->thread; }
+QString KTSerialQueue::label() const {
+    return d->label;
+}
+bool KTSerialQueue::isCurrent() const {
+    return QThread::currentThread() == &d->thread;
+}

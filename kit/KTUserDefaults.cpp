@@ -51,7 +51,9 @@ KTUserDefaults& KTUserDefaults::standard() {
     return *s_standard;
 }
 
-void KTUserDefaults::resetStandard() { s_standard.reset(); }
+void KTUserDefaults::resetStandard() {
+    s_standard.reset();
+}
 
 KTUserDefaults::KTUserDefaults(const QString& filePath) : d(std::make_unique<Private>()) {
     d->path = filePath;
@@ -60,7 +62,9 @@ KTUserDefaults::KTUserDefaults(const QString& filePath) : d(std::make_unique<Pri
 
 KTUserDefaults::~KTUserDefaults() = default;
 
-QVariant KTUserDefaults::object(const QString& key) const { return d->values.value(key); }
+QVariant KTUserDefaults::object(const QString& key) const {
+    return d->values.value(key);
+}
 
 void KTUserDefaults::setObject(const QString& key, const QVariant& value) {
     if (!value.isValid()) {
@@ -76,20 +80,42 @@ void KTUserDefaults::removeObject(const QString& key) {
         d->save();
 }
 
-bool KTUserDefaults::contains(const QString& key) const { return d->values.contains(key); }
-QString KTUserDefaults::string(const QString& key) const { return d->values.value(key).toString(); }
-qint64 KTUserDefaults::integer(const QString& key) const { return d->values.value(key).toLongLong(); }
-double KTUserDefaults::doubleValue(const QString& key) const { return d->values.value(key).toDouble(); }
-bool KTUserDefaults::boolValue(const QString& key) const { return d->values.value(key).toBool(); }
-QByteArray KTUserDefaults::data(const QString& key) const { return d->values.value(key).toByteArray(); }
-QVariantList KTUserDefaults::array(const QString& key) const { return d->values.value(key).toList(); }
-QVariantMap KTUserDefaults::dictionary(const QString& key) const { return d->values.value(key).toMap(); }
-QStringList KTUserDefaults::allKeys() const { return d->values.keys(); }
+bool KTUserDefaults::contains(const QString& key) const {
+    return d->values.contains(key);
+}
+QString KTUserDefaults::string(const QString& key) const {
+    return d->values.value(key).toString();
+}
+qint64 KTUserDefaults::integer(const QString& key) const {
+    return d->values.value(key).toLongLong();
+}
+double KTUserDefaults::doubleValue(const QString& key) const {
+    return d->values.value(key).toDouble();
+}
+bool KTUserDefaults::boolValue(const QString& key) const {
+    return d->values.value(key).toBool();
+}
+QByteArray KTUserDefaults::data(const QString& key) const {
+    return d->values.value(key).toByteArray();
+}
+QVariantList KTUserDefaults::array(const QString& key) const {
+    return d->values.value(key).toList();
+}
+QVariantMap KTUserDefaults::dictionary(const QString& key) const {
+    return d->values.value(key).toMap();
+}
+QStringList KTUserDefaults::allKeys() const {
+    return d->values.keys();
+}
 
 void KTUserDefaults::clear() {
     d->values.clear();
     d->save();
 }
 
-void KTUserDefaults::synchronize() { d->save(); }
-QString KTUserDefaults::filePath() const { return d->path; }
+void KTUserDefaults::synchronize() {
+    d->save();
+}
+QString KTUserDefaults::filePath() const {
+    return d->path;
+}

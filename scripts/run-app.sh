@@ -15,6 +15,7 @@ fi
 shots="$root/build/screenshots"
 mkdir -p "$shots"
 echo "No display: running the app under Xvfb; screenshots go to $shots"
+export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-/tmp/runtime-$(id -u)}; mkdir -p "$XDG_RUNTIME_DIR"; chmod 700 "$XDG_RUNTIME_DIR"
 export DISPLAY=:${KORVEL_XVFB_DISPLAY:-97}
 Xvfb "$DISPLAY" -screen 0 480x900x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!

@@ -20,7 +20,9 @@ bool add(const Item& item) {
     return true;
 }
 
-const std::vector<Item>& items() { return registry(); }
+const std::vector<Item>& items() {
+    return registry();
+}
 
 QString outputDir() {
     const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/../gallery");
@@ -37,7 +39,8 @@ TEST(Gallery, RendersEveryItemToPng) {
         QWidget* w = item.make();
         ASSERT_NE(w, nullptr);
         if (w->size().isEmpty() || !w->testAttribute(Qt::WA_Resized))
-            w->resize(KTPhoneProfile::current().width, w->sizeHint().height() > 0 ? w->sizeHint().height() : 200);
+            w->resize(KTPhoneProfile::current().width,
+                      w->sizeHint().height() > 0 ? w->sizeHint().height() : 200);
         w->show();
         QApplication::processEvents();
         if (item.prepare)

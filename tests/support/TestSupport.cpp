@@ -19,7 +19,9 @@ void isolateStorage() {
     KTPaths::setRootOverride(s_root->path());
 }
 
-QString storageRoot() { return s_root ? s_root->path() : QString(); }
+QString storageRoot() {
+    return s_root ? s_root->path() : QString();
+}
 
 bool waitUntil(const std::function<bool()>& pred, int timeoutMs) {
     QDeadlineTimer deadline(timeoutMs);

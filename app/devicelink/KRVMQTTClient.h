@@ -1,0 +1,81 @@
+#pragma once
+
+#include "devicelink/KRVClientConfig.h"
+#include "devicelink/KRVClientDelagte.h"
+#include "devicelink/KRVMosquittoClient.h"
+#include "devicelink/KRVQOS.h"
+
+#include <QList>
+#include <QPair>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+// The link's only contact with the MQTT client: builds and owns it, sends requests while
+// connected and refuses them otherwise, keeps the pending subscriptions, and forwards every
+// client event (but ping and pong) to its connect or session delegate on the client's thread.
+class KRVMQTTClient : public KRVMosquittoClientDelegate {
+public:
+    KRVMQTTClient() = default;
+
+    // A KRVConnect becomes the connect delegate; any other session delegate the session
+    // delegate; anything else is refused.
+    bool addDelegate(KRVClientDelagte* delegate);
+
+    void connect(const KRVClientConfig& config);
+    bool subscribe(const KRVMQTTSubscribe& request);
+    bool subscribes(const QList<KRVMQTTSubscribe>& requests);
+    bool unSubscribe(const KRVMQTTUnsubscribe& request);
+    bool publish(const KRVMQTTPublish& request);
+    void disConnect();
+    bool isConnected() const;
+
+    KRVClientConnectDelagte* connectDelegate() const { return m_connectDelegate.load(); }
+    KRVClientSessionDelagte* sessionDelegate() const { return m_sessionDelegate.load(); }
+    std::shared_ptr<KRVMosquittoClient> client() const;
+    QList<KRVMQTTSubscribe> willSubscribeArray() const;
+
+    // KRVMosquittoClientDelegate
+    void mqttDidConnectAck(KRVMosquittoClient* client, int code) override;
+    void mqttDidStateChange(KRVMosquittoClient* client, int state) override;
+    void mqttDidDisconnect(KRVMosquittoClient* client, const std::optional<KRVError>& error) override;
+    void mqttDidPublishMessage(KRVMosquittoClient* client, const KRVMosquittoMessage& message,
+                               quint16 id) override;
+    void mqttDidPublishAck(KRVMosquittoClient* client, quint16 id) override;
+    void mqttDidPublishComplete(KRVMosquittoClient* client, quint16 id) override;
+    void mqttDidReceiveMessage(KRVMosquittoClient* client, const KRVMosquittoMessage& message,
+                               quint16 id) override;
+    void mqttDidSubscribeTopics(KRVMosquittoClient* client, const QStringList& topics) override;
+    void mqttDidUnsubscribeTopic(KRVMosquittoClient* client, const QString& topic) override;
+    void mqttDidPing(KRVMosquittoClient* client) override;
+    void mqttDidReceivePong(KRVMosquittoClient* client) override;
+
+    // The console line of a keep-alive ping at the given time.
+    static QString pingLine(const QDateTime& when);
+
+private:
+    std::optional<QList<QPair<QString, int>>>
+    getSubscribeTopics(const QList<KRVMQTTSubscribe>& requests) const;
+    void removeWillSubscribe(bool all, const QString& topic);
+    static KRVClientMsg makeClientMsg(const KRVMosquittoMessage& message);
+    // Events of a client that has since been replaced are not forwarded.
+    bool isCurrent(KRVMosquittoClient* client) const;
+
+    std::atomic<KRVClientConnectDelagte*> m_connectDelegate{nullptr};
+    std::atomic<KRVClientSessionDelagte*> m_sessionDelegate{nullptr};
+    mutable std::mutex m_clientLock;
+    std::shared_ptr<KRVMosquittoClient> m_client;
+    mutable std::mutex m_willLock;
+    QList<KRVMQTTSubscribe> m_willSubscribeArray;
+};
+
+// The registry of the one client wrapper of the process.
+class KRVClientManager {
+public:
+    static KRVMQTTClient* getClient();
+    static bool setConnectDelegate(KRVClientDelagte* delegate);
+    static bool setSessionDelegate(KRVClientDelagte* delegate);
+    // Whether the wrapper has been made yet.
+    static bool hasClient();
+};

@@ -1,0 +1,408 @@
+#include "devicelink/KRVMosquittoClient.h"
+
+#include "KTLog.h"
+
+#include <QThread>
+#include <cstring>
+#include <mosquitto.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
+#include <pthread.h>
+#include <sys/socket.h>
+
+namespace {
+thread_local bool tOnCallbackThread = false;
+
+void enterCallbackThread(const QString& label) {
+    if (tOnCallbackThread)
+        return;
+    tOnCallbackThread = true;
+    // Linux keeps 15 characters of a thread name, which is exactly the queue's label.
+    if (!label.isEmpty())
+        pthread_setname_np(pthread_self(), label.left(15).toLatin1().constData());
+}
+
+KRVMosquittoClient* fromUserdata(void* self) {
+    return static_cast<KRVMosquittoClient*>(self);
+}
+
+std::once_flag gLibInit;
+} // namespace
+
+std::shared_ptr<KRVMosquittoClient> KRVMosquittoClient::create(const QString& clientID, const QString& host,
+                                                               quint16 port) {
+    std::call_once(gLibInit, [] { mosquitto_lib_init(); });
+    // The destructor joins the network thread, so it must never run on that thread: a publish
+    // from a callback can hold the last reference for a moment.
+    std::shared_ptr<KRVMosquittoClient> client(new KRVMosquittoClient(clientID, host, port),
+                                               [](KRVMosquittoClient* c) {
+                                                   if (KTScheduler::isMainThread())
+                                                       delete c;
+                                                   else
+                                                       KTScheduler::runOnMain([c] { delete c; });
+                                               });
+    client->m_weakSelf = client;
+    return client;
+}
+
+KRVMosquittoClient::KRVMosquittoClient(const QString& clientID, const QString& host, quint16 port)
+    : m_clientID(clientID), m_host(host), m_port(port) {
+    const QByteArray id = clientID.toUtf8();
+    m_mosq = mosquitto_new(id.isEmpty() ? nullptr : id.constData(), true, this);
+    if (!m_mosq)
+        return;
+    mosquitto_int_option(m_mosq, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V311);
+    mosquitto_connect_callback_set(m_mosq, &KRVMosquittoClient::onConnect);
+    mosquitto_disconnect_callback_set(m_mosq, &KRVMosquittoClient::onDisconnect);
+    mosquitto_publish_callback_set(m_mosq, &KRVMosquittoClient::onPublish);
+    mosquitto_message_callback_set(m_mosq, &KRVMosquittoClient::onMessage);
+    mosquitto_subscribe_callback_set(m_mosq, &KRVMosquittoClient::onSubscribe);
+    mosquitto_unsubscribe_callback_set(m_mosq, &KRVMosquittoClient::onUnsubscribe);
+    mosquitto_log_callback_set(m_mosq, &KRVMosquittoClient::onLog);
+}
+
+KRVMosquittoClient::~KRVMosquittoClient() {
+    m_closing = true;
+    m_reconnectTimer.cancel();
+    m_timeoutTimer.cancel();
+    if (!m_mosq)
+        return;
+    abortLoopThread();
+    mosquitto_destroy(m_mosq);
+}
+
+void KRVMosquittoClient::abortLoopThread() {
+    mosquitto_disconnect(m_mosq);
+    // A peer that stopped answering (a stalled handshake, a silent listener) would keep the
+    // network thread waiting until the keep-alive runs out; shutting the socket down wakes it at
+    // once, so the main thread never waits on the network here.
+    const int fd = mosquitto_socket(m_mosq);
+    if (fd >= 0)
+        ::shutdown(fd, SHUT_RDWR);
+    stopLoopThread();
+}
+
+bool KRVMosquittoClient::isCallbackThread() {
+    return tOnCallbackThread;
+}
+
+int KRVMosquittoClient::nextReconnectDelay() const {
+    qint64 delay = qMax<qint64>(1, m_reconnectInterval);
+    for (int i = 0; i < m_reconnects && delay < m_maxReconnectInterval; ++i)
+        delay *= 2;
+    return int(qMin<qint64>(delay, qMax<qint64>(m_maxReconnectInterval, m_reconnectInterval)));
+}
+
+void KRVMosquittoClient::applySettings() {
+    const QByteArray user = m_username ? m_username->toUtf8() : QByteArray();
+    const QByteArray pass = m_password ? m_password->toUtf8() : QByteArray();
+    mosquitto_username_pw_set(m_mosq, m_username ? user.constData() : nullptr,
+                              m_password && m_username ? pass.constData() : nullptr);
+    if (m_will) {
+        const QByteArray topic = m_will->topic.toUtf8();
+        mosquitto_will_set(m_mosq, topic.constData(), int(m_will->payload.size()),
+                           m_will->payload.constData(), m_will->qos, m_will->retained);
+    } else {
+        mosquitto_will_clear(m_mosq);
+    }
+    if (!m_enableSSL)
+        return;
+    SSL_CTX* ctx = SSL_CTX_new(TLS_client_method());
+    if (!ctx)
+        return;
+    SSL_CTX_set_min_proto_version(ctx, TLS1_2_VERSION);
+    if (m_allowUntrustCA) {
+        SSL_CTX_set_verify(ctx, SSL_VERIFY_NONE, nullptr);
+    } else {
+        SSL_CTX_set_default_verify_paths(ctx);
+        SSL_CTX_set_verify(ctx, SSL_VERIFY_PEER, nullptr);
+    }
+    if (m_sslSettings && !m_sslSettings->certificates.isEmpty()) {
+        const KRVClientIdentity& identity = m_sslSettings->certificates.first();
+        SSL_CTX_use_certificate(ctx, identity.certificate.get());
+        SSL_CTX_use_PrivateKey(ctx, identity.privateKey.get());
+        for (const auto& extra : identity.chain)
+            SSL_CTX_add1_chain_cert(ctx, extra.get());
+    }
+    // The library takes its own reference and uses the context exactly as built here.
+    mosquitto_opts_set(m_mosq, MOSQ_OPT_SSL_CTX, ctx);
+    mosquitto_int_option(m_mosq, MOSQ_OPT_SSL_CTX_WITH_DEFAULTS, 0);
+    SSL_CTX_free(ctx);
+}
+
+bool KRVMosquittoClient::connect(double timeoutSeconds) {
+    if (!m_mosq)
+        return false;
+    m_userDisconnected = false;
+    m_reconnects = 0;
+    m_timeoutSeconds = timeoutSeconds;
+    applySettings();
+    startAttempt();
+    return connState() != KRVClientConnStateDisconnected;
+}
+
+void KRVMosquittoClient::startAttempt() {
+    m_reconnectTimer.cancel();
+    if (m_closing || m_userDisconnected)
+        return;
+    stopLoopThread();
+    const quint64 attempt = ++m_attempt;
+    setState(KRVClientConnStateConnecting);
+    const QByteArray host = m_host.toUtf8();
+    const int rc = mosquitto_connect_async(m_mosq, host.constData(), m_port, m_keepAlive);
+    if (rc != MOSQ_ERR_SUCCESS) {
+        connectionEnded(KRVError{QString::fromUtf8(mosquitto_strerror(rc)), rc}, true);
+        return;
+    }
+    m_loopRunning = mosquitto_loop_start(m_mosq) == MOSQ_ERR_SUCCESS;
+    std::weak_ptr<KRVMosquittoClient> weak = m_weakSelf;
+    m_timeoutTimer = KTScheduler::shared().after(qint64(m_timeoutSeconds * 1000), [weak, attempt] {
+        auto self = weak.lock();
+        if (!self || self->m_attempt != attempt || self->connState() != KRVClientConnStateConnecting)
+            return;
+        // Silence this attempt's thread while it is stopped, then report the time-out once.
+        self->m_closing = true;
+        self->abortLoopThread();
+        self->m_closing = false;
+        self->connectionEnded(KRVError{QStringLiteral("connect timed out"), KRVError::CodeConnectTimeout},
+                              true);
+    });
+}
+
+void KRVMosquittoClient::stopLoopThread() {
+    if (!m_loopRunning)
+        return;
+    mosquitto_loop_stop(m_mosq, false);
+    m_loopRunning = false;
+}
+
+void KRVMosquittoClient::disconnect() {
+    m_userDisconnected = true;
+    m_reconnectTimer.cancel();
+    m_timeoutTimer.cancel();
+    if (!m_mosq)
+        return;
+    const int state = m_state;
+    if (state == KRVClientConnStateConnected || state == KRVClientConnStateConnecting) {
+        if (mosquitto_disconnect(m_mosq) == MOSQ_ERR_NO_CONN)
+            connectionEnded(std::nullopt, false);
+    }
+}
+
+void KRVMosquittoClient::setState(KRVClientConnState state) {
+    const int old = m_state.exchange(state);
+    if (old != state)
+        deliver([this, state](KRVMosquittoClientDelegate* d) { d->mqttDidStateChange(this, state); });
+}
+
+void KRVMosquittoClient::deliver(std::function<void(KRVMosquittoClientDelegate*)> fn) {
+    if (m_closing)
+        return;
+    if (m_callbackQueueLabel.isEmpty()) {
+        std::weak_ptr<KRVMosquittoClient> weak = m_weakSelf;
+        KTScheduler::runOnMain([weak, fn] {
+            auto self = weak.lock();
+            if (!self || self->m_closing)
+                return;
+            if (auto* d = self->delegate())
+                fn(d);
+        });
+        return;
+    }
+    if (auto* d = delegate())
+        fn(d);
+}
+
+void KRVMosquittoClient::connectionEnded(const std::optional<KRVError>& error, bool mayReconnect) {
+    setState(KRVClientConnStateDisconnected);
+    deliver([this, error](KRVMosquittoClientDelegate* d) { d->mqttDidDisconnect(this, error); });
+    if (!mayReconnect || !m_autoReconnect || m_userDisconnected || m_closing)
+        return;
+    std::weak_ptr<KRVMosquittoClient> weak = m_weakSelf;
+    auto schedule = [weak] {
+        if (auto self = weak.lock())
+            self->scheduleReconnect();
+    };
+    if (KTScheduler::isMainThread())
+        schedule();
+    else
+        KTScheduler::runOnMain(schedule);
+}
+
+void KRVMosquittoClient::scheduleReconnect() {
+    if (m_closing || m_userDisconnected || m_reconnectTimer.isActive())
+        return;
+    const int delay = nextReconnectDelay();
+    ++m_reconnects;
+    KTLog::info(QStringLiteral("mqtt"), QStringLiteral("reconnecting in %1 s").arg(delay));
+    std::weak_ptr<KRVMosquittoClient> weak = m_weakSelf;
+    m_reconnectTimer = KTScheduler::shared().after(qint64(delay) * 1000, [weak] {
+        if (auto self = weak.lock())
+            self->startAttempt();
+    });
+}
+
+void KRVMosquittoClient::onConnect(mosquitto*, void* self, int rc) {
+    auto* c = fromUserdata(self);
+    enterCallbackThread(c->m_callbackQueueLabel);
+    if (c->m_closing)
+        return;
+    if (rc == 0) {
+        KTScheduler::runOnMain([weak = c->m_weakSelf] {
+            if (auto s = weak.lock())
+                s->m_reconnects = 0;
+        });
+        c->setState(KRVClientConnStateConnected);
+    }
+    const int code = (rc >= 0 && rc <= 5) ? rc : int(KRVConnAckReserved);
+    c->deliver([c, code](KRVMosquittoClientDelegate* d) { d->mqttDidConnectAck(c, code); });
+}
+
+void KRVMosquittoClient::onDisconnect(mosquitto* mosq, void* self, int rc) {
+    auto* c = fromUserdata(self);
+    enterCallbackThread(c->m_callbackQueueLabel);
+    if (c->m_closing)
+        return;
+    if (rc == 0 || c->m_userDisconnected) {
+        c->connectionEnded(std::nullopt, false);
+        return;
+    }
+    // Take reconnection away from the library: this ends its loop thread, and the back-off runs
+    // on the app's scheduler instead.
+    mosquitto_disconnect(mosq);
+    c->connectionEnded(KRVError{QString::fromUtf8(mosquitto_strerror(rc)), rc}, true);
+}
+
+void KRVMosquittoClient::onPublish(mosquitto*, void* self, int mid) {
+    auto* c = fromUserdata(self);
+    enterCallbackThread(c->m_callbackQueueLabel);
+    std::optional<QPair<KRVMosquittoMessage, quint16>> entry;
+    {
+        std::lock_guard<std::mutex> lock(c->m_pendingLock);
+        auto it = c->m_pendingPublish.find(mid);
+        if (it != c->m_pendingPublish.end()) {
+            entry = it.value();
+            c->m_pendingPublish.erase(it);
+        }
+    }
+    if (!entry || c->m_closing)
+        return;
+    const KRVMosquittoMessage message = entry->first;
+    const quint16 id = quint16(mid);
+    c->deliver([c, message, id](KRVMosquittoClientDelegate* d) {
+        d->mqttDidPublishMessage(c, message, id);
+        if (message.qos == 1)
+            d->mqttDidPublishAck(c, id);
+        else if (message.qos == 2)
+            d->mqttDidPublishComplete(c, id);
+    });
+}
+
+void KRVMosquittoClient::onMessage(mosquitto*, void* self, const mosquitto_message* m) {
+    auto* c = fromUserdata(self);
+    enterCallbackThread(c->m_callbackQueueLabel);
+    if (c->m_closing || !m)
+        return;
+    KRVMosquittoMessage message;
+    message.topic = QString::fromUtf8(m->topic);
+    message.payload = QByteArray(static_cast<const char*>(m->payload), m->payloadlen);
+    message.string = KRVClientMsg(message.topic, message.payload, KRVQOS::qos0, false, false).string();
+    message.qos = m->qos;
+    message.retained = m->retain;
+    const quint16 id = quint16(m->mid);
+    c->deliver([c, message, id](KRVMosquittoClientDelegate* d) { d->mqttDidReceiveMessage(c, message, id); });
+}
+
+void KRVMosquittoClient::onSubscribe(mosquitto*, void* self, int mid, int, const int*) {
+    auto* c = fromUserdata(self);
+    enterCallbackThread(c->m_callbackQueueLabel);
+    QStringList topics;
+    {
+        std::lock_guard<std::mutex> lock(c->m_pendingLock);
+        topics = c->m_pendingSubscribe.take(mid);
+    }
+    if (c->m_closing)
+        return;
+    c->deliver([c, topics](KRVMosquittoClientDelegate* d) { d->mqttDidSubscribeTopics(c, topics); });
+}
+
+void KRVMosquittoClient::onUnsubscribe(mosquitto*, void* self, int mid) {
+    auto* c = fromUserdata(self);
+    enterCallbackThread(c->m_callbackQueueLabel);
+    QString topic;
+    {
+        std::lock_guard<std::mutex> lock(c->m_pendingLock);
+        topic = c->m_pendingUnsubscribe.take(mid);
+    }
+    if (c->m_closing)
+        return;
+    c->deliver([c, topic](KRVMosquittoClientDelegate* d) { d->mqttDidUnsubscribeTopic(c, topic); });
+}
+
+void KRVMosquittoClient::onLog(mosquitto*, void* self, int, const char* text) {
+    auto* c = fromUserdata(self);
+    if (!text || c->m_closing)
+        return;
+    if (std::strstr(text, "sending PINGREQ"))
+        c->deliver([c](KRVMosquittoClientDelegate* d) { d->mqttDidPing(c); });
+    else if (std::strstr(text, "received PINGRESP"))
+        c->deliver([c](KRVMosquittoClientDelegate* d) { d->mqttDidReceivePong(c); });
+}
+
+quint16 KRVMosquittoClient::publish(const QString& topic, const QString& payload, int qos, bool retained,
+                                    bool dup) {
+    if (!m_mosq)
+        return 0;
+    KRVMosquittoMessage message;
+    message.topic = topic;
+    message.payload = payload.toUtf8();
+    message.string = payload;
+    message.qos = qos;
+    message.retained = retained;
+    message.dup = dup; // the library sets the wire flag itself on redelivery
+    const QByteArray t = topic.toUtf8();
+    std::lock_guard<std::mutex> lock(m_pendingLock);
+    int mid = 0;
+    const int rc = mosquitto_publish(m_mosq, &mid, t.constData(), int(message.payload.size()),
+                                     message.payload.constData(), qos, retained);
+    if (rc != MOSQ_ERR_SUCCESS)
+        return 0;
+    m_pendingPublish.insert(mid, {message, quint16(mid)});
+    return quint16(mid);
+}
+
+void KRVMosquittoClient::subscribe(const QList<QPair<QString, int>>& topics) {
+    if (!m_mosq)
+        return;
+    // One SUBSCRIBE per run of topics at the same level, so a list at one level (the link's
+    // usual case) goes out as one packet in order.
+    int i = 0;
+    while (i < topics.size()) {
+        const int qos = topics[i].second;
+        QList<QByteArray> names;
+        QStringList group;
+        while (i < topics.size() && topics[i].second == qos) {
+            names << topics[i].first.toUtf8();
+            group << topics[i].first;
+            ++i;
+        }
+        std::vector<char*> pointers;
+        for (QByteArray& n : names)
+            pointers.push_back(n.data());
+        std::lock_guard<std::mutex> lock(m_pendingLock);
+        int mid = 0;
+        if (mosquitto_subscribe_multiple(m_mosq, &mid, int(pointers.size()), pointers.data(), qos, 0,
+                                         nullptr) == MOSQ_ERR_SUCCESS)
+            m_pendingSubscribe.insert(mid, group);
+    }
+}
+
+void KRVMosquittoClient::unsubscribe(const QString& topic) {
+    if (!m_mosq)
+        return;
+    const QByteArray t = topic.toUtf8();
+    std::lock_guard<std::mutex> lock(m_pendingLock);
+    int mid = 0;
+    if (mosquitto_unsubscribe(m_mosq, &mid, t.constData()) == MOSQ_ERR_SUCCESS)
+        m_pendingUnsubscribe.insert(mid, topic);
+}

@@ -1,0 +1,172 @@
+#pragma once
+
+#include "devicelink/KRVClientDelagte.h"
+#include "devicelink/KRVMQTTSSL.h"
+
+#include "KTScheduler.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QPair>
+#include <QString>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+struct mosquitto;
+struct mosquitto_message;
+class KRVMosquittoClient;
+
+// A message as the MQTT client reports it.
+struct KRVMosquittoMessage {
+    QString topic;
+    QByteArray payload;
+    std::optional<QString> string; // the payload as UTF-8 text, when it decodes
+    int qos = 0;
+    bool retained = false;
+    bool dup = false;
+};
+
+// TLS settings handed to the socket's TLS layer: the client identities to present.
+struct KRVMosquittoTLSSettings {
+    QList<KRVClientIdentity> certificates;
+};
+
+// Receives every event of one client, on the client's callback thread.
+class KRVMosquittoClientDelegate {
+public:
+    virtual ~KRVMosquittoClientDelegate() = default;
+    virtual void mqttDidConnectAck(KRVMosquittoClient* client, int code) = 0;
+    virtual void mqttDidStateChange(KRVMosquittoClient* client, int state) = 0;
+    virtual void mqttDidDisconnect(KRVMosquittoClient* client, const std::optional<KRVError>& error) = 0;
+    virtual void mqttDidPublishMessage(KRVMosquittoClient* client, const KRVMosquittoMessage& message,
+                                       quint16 id) = 0;
+    virtual void mqttDidPublishAck(KRVMosquittoClient* client, quint16 id) = 0;
+    virtual void mqttDidPublishComplete(KRVMosquittoClient* client, quint16 id) = 0;
+    virtual void mqttDidReceiveMessage(KRVMosquittoClient* client, const KRVMosquittoMessage& message,
+                                       quint16 id) = 0;
+    virtual void mqttDidSubscribeTopics(KRVMosquittoClient* client, const QStringList& topics) = 0;
+    virtual void mqttDidUnsubscribeTopic(KRVMosquittoClient* client, const QString& topic) = 0;
+    virtual void mqttDidPing(KRVMosquittoClient* client) = 0;
+    virtual void mqttDidReceivePong(KRVMosquittoClient* client) = 0;
+};
+
+// The MQTT client of the link, on libmosquitto. Its network thread (started with the library's
+// own loop) is the client's callback queue: every event is delivered there, in order, unless the
+// client was given no queue label, in which case events hop to the main thread.
+//
+// Reconnection is driven from here rather than by the library, so the back-off delays go through
+// KTScheduler like every other delay of the app: after a loss the client waits the reconnect
+// interval, doubling up to the maximum, and starts again on the main thread.
+//
+// Settings are made on the main thread before connect(); connect(), disconnect() and the
+// destructor run on the main thread; publish, subscribe and unsubscribe from any thread.
+class KRVMosquittoClient {
+public:
+    // Always destroyed on the main thread, whichever thread lets go of it last.
+    static std::shared_ptr<KRVMosquittoClient> create(const QString& clientID, const QString& host,
+                                                      quint16 port);
+    ~KRVMosquittoClient();
+    KRVMosquittoClient(const KRVMosquittoClient&) = delete;
+    KRVMosquittoClient& operator=(const KRVMosquittoClient&) = delete;
+
+    QString clientID() const { return m_clientID; }
+    QString host() const { return m_host; }
+    quint16 port() const { return m_port; }
+
+    std::optional<QString> username() const { return m_username; }
+    void setUsername(const std::optional<QString>& v) { m_username = v; }
+    std::optional<QString> password() const { return m_password; }
+    void setPassword(const std::optional<QString>& v) { m_password = v; }
+    std::optional<KRVMosquittoMessage> willMessage() const { return m_will; }
+    void setWillMessage(const std::optional<KRVMosquittoMessage>& v) { m_will = v; }
+    // The label of the thread events are delivered on; empty: the main thread.
+    QString callbackQueueLabel() const { return m_callbackQueueLabel; }
+    void setCallbackQueueLabel(const QString& v) { m_callbackQueueLabel = v; }
+    quint16 keepAlive() const { return m_keepAlive; }
+    void setKeepAlive(quint16 v) { m_keepAlive = v; }
+    bool enableSSL() const { return m_enableSSL; }
+    void setEnableSSL(bool v) { m_enableSSL = v; }
+    std::optional<KRVMosquittoTLSSettings> sslSettings() const { return m_sslSettings; }
+    void setSslSettings(const std::optional<KRVMosquittoTLSSettings>& v) { m_sslSettings = v; }
+    bool allowUntrustCACertificate() const { return m_allowUntrustCA; }
+    void setAllowUntrustCACertificate(bool v) { m_allowUntrustCA = v; }
+    bool autoReconnect() const { return m_autoReconnect; }
+    void setAutoReconnect(bool v) { m_autoReconnect = v; }
+    quint16 autoReconnectTimeInterval() const { return m_reconnectInterval; }
+    void setAutoReconnectTimeInterval(quint16 v) { m_reconnectInterval = v; }
+    quint16 maxAutoReconnectTimeInterval() const { return m_maxReconnectInterval; }
+    void setMaxAutoReconnectTimeInterval(quint16 v) { m_maxReconnectInterval = v; }
+    KRVMosquittoClientDelegate* delegate() const { return m_delegate.load(); }
+    void setDelegate(KRVMosquittoClientDelegate* v) { m_delegate.store(v); }
+
+    KRVClientConnState connState() const { return KRVClientConnState(m_state.load()); }
+
+    // Starts connecting; a connection not accepted within timeoutSeconds is given up (and, with
+    // auto-reconnect, tried again after the back-off). False when the attempt could not start.
+    bool connect(double timeoutSeconds);
+    void disconnect();
+    // The message id, 0 when nothing was sent.
+    quint16 publish(const QString& topic, const QString& payload, int qos, bool retained, bool dup);
+    void subscribe(const QList<QPair<QString, int>>& topics);
+    void unsubscribe(const QString& topic);
+
+    // The delay before the next automatic reconnection, in seconds (for tests and the log).
+    int nextReconnectDelay() const;
+    // True on the thread of the client's callback queue.
+    static bool isCallbackThread();
+
+private:
+    KRVMosquittoClient(const QString& clientID, const QString& host, quint16 port);
+    void applySettings();
+    void startAttempt();
+    void stopLoopThread();
+    void abortLoopThread();
+    void scheduleReconnect();
+    void setState(KRVClientConnState state);
+    void deliver(std::function<void(KRVMosquittoClientDelegate*)> fn);
+    void connectionEnded(const std::optional<KRVError>& error, bool mayReconnect);
+
+    static void onConnect(mosquitto*, void* self, int rc);
+    static void onDisconnect(mosquitto*, void* self, int rc);
+    static void onPublish(mosquitto*, void* self, int mid);
+    static void onMessage(mosquitto*, void* self, const mosquitto_message* message);
+    static void onSubscribe(mosquitto*, void* self, int mid, int count, const int* granted);
+    static void onUnsubscribe(mosquitto*, void* self, int mid);
+    static void onLog(mosquitto*, void* self, int level, const char* text);
+
+    std::weak_ptr<KRVMosquittoClient> m_weakSelf;
+    mosquitto* m_mosq = nullptr;
+    const QString m_clientID;
+    const QString m_host;
+    const quint16 m_port;
+    std::optional<QString> m_username;
+    std::optional<QString> m_password;
+    std::optional<KRVMosquittoMessage> m_will;
+    QString m_callbackQueueLabel;
+    quint16 m_keepAlive = 60;
+    bool m_enableSSL = false;
+    std::optional<KRVMosquittoTLSSettings> m_sslSettings;
+    bool m_allowUntrustCA = false;
+    bool m_autoReconnect = false;
+    quint16 m_reconnectInterval = 1;
+    quint16 m_maxReconnectInterval = 128;
+    std::atomic<KRVMosquittoClientDelegate*> m_delegate{nullptr};
+
+    std::atomic<int> m_state{KRVClientConnStateInitial};
+    std::atomic<bool> m_closing{false};
+    std::atomic<bool> m_userDisconnected{false};
+    std::atomic<quint64> m_attempt{0};
+    bool m_loopRunning = false; // main thread only
+    double m_timeoutSeconds = 5;
+    int m_reconnects = 0; // main thread only
+    KTScopedTimer m_reconnectTimer;
+    KTScopedTimer m_timeoutTimer;
+
+    std::mutex m_pendingLock;
+    QMap<int, QPair<KRVMosquittoMessage, quint16>> m_pendingPublish;
+    QMap<int, QStringList> m_pendingSubscribe;
+    QMap<int, QString> m_pendingUnsubscribe;
+};

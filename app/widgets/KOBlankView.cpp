@@ -1,0 +1,20 @@
+#include "widgets/KOBlankView.h"
+
+#include <QLabel>
+
+#include "widgets/KOColor.h"
+#include "widgets/KOFonts.h"
+
+KOBlankView::KOBlankView(QWidget* parent) : KOBoxView(parent), m_titleLabel(new QLabel(this)) {
+    m_titleLabel->setAlignment(Qt::AlignCenter);
+    m_titleLabel->setFont(KOFonts::fontWithName(QStringLiteral("PingFangSC-Regular"), 16));
+    QPalette pal = m_titleLabel->palette();
+    pal.setColor(QPalette::WindowText, KOColor::colorWithHexString(QStringLiteral("0xAFB3C1")));
+    m_titleLabel->setPalette(pal);
+}
+
+void KOBlankView::resizeEvent(QResizeEvent*) {
+    // 15 from both sides, centred vertically, one line high.
+    const int h = m_titleLabel->sizeHint().height();
+    m_titleLabel->setGeometry(15, (height() - h) / 2, qMax(0, width() - 30), h);
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+// Extension helpers every page uses on its views: centre, corner radius, alpha and fade-in,
+// taps, snapshots, tags and the empty-state view of lists.
+class KOView {
+public:
+    // The tag of a list's empty-state view.
+    static constexpr int kBlankViewTag = 2468;
+
+    static double centerX(const QWidget* view);
+    static void setCenterX(QWidget* view, double x);
+    static double centerY(const QWidget* view);
+    static void setCenterY(QWidget* view, double y);
+
+    // Curved corners that also clip the view's children.
+    static void setCornerRadius(QWidget* view, double radius);
+    static void setCornerRadius(QWidget* view, double radius, double borderWidth, const QColor& borderColor);
+    static double cornerRadius(const QWidget* view);
+
+    // A one-tap action on the view (a press and release inside it).
+    static void addTapGestureAction(QWidget* view, std::function<void()> action);
+
+    // Alpha of a view and its children (1 is opaque); below 1 an opacity effect draws it.
+    static double alpha(const QWidget* view);
+    static void setAlpha(QWidget* view, double alpha);
+
+    static void ex_prepareToShow(QWidget* view);
+    // Fades to alpha 1 over 0.35 s from where the alpha is; nothing when it is 1 already.
+    static void ex_makeViewVisible(QWidget* view);
+
+    // A picture of the view at the screen's scale.
+    static QImage convertViewToImage(QWidget* view);
+
+    static void setTag(QWidget* view, int tag);
+    static int tag(const QWidget* view);
+    // The view itself or its first descendant with the tag.
+    static QWidget* viewWithTag(QWidget* view, int tag);
+
+    // The list's empty-state view: made once (tag 2468), filling the view, showing the message.
+    static void showBlankWithMessage(QWidget* view, const QString& message);
+    static void hideBlank(QWidget* view);
+    static void setaBlankBgColor(QWidget* view, const QColor& color);
+};

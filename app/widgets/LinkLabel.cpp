@@ -1,0 +1,536 @@
+#include "LinkLabel.h"
+
+#include <QFontMetricsF>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QTextLine>
+
+#include "KTLog.h"
+#include "widgets/KOImages.h"
+
+namespace {
+
+// The object-replacement character stands for an inline image in assembled text.
+const QChar kImageChar(0xFFFC);
+
+QList<QString> builtInPatterns() {
+    return {
+        QStringLiteral("@[\\x{4e00}-\\x{9fa5}a-zA-Z0-9_-]*"),
+        QStringLiteral("#.*?#"),
+        QStringLiteral("《.*?》"),
+        LinkLabel::urlPattern(),
+    };
+}
+
+QTextCharFormat charFormat(const QFont& font, const QColor& color) {
+    QTextCharFormat f;
+    f.setFont(font);
+    f.setForeground(color);
+    return f;
+}
+
+// Applies fmt over [start, start + length), splitting the runs it overlaps; later runs win when
+// the layout draws, so the new run is appended after trimming the old ones.
+void applyFormat(QList<QTextLayout::FormatRange>& runs, int start, int length, const QTextCharFormat& fmt,
+                 bool merge) {
+    if (length <= 0)
+        return;
+    QList<QTextLayout::FormatRange> out;
+    const int end = start + length;
+    for (const auto& r : runs) {
+        const int rEnd = r.start + r.length;
+        if (rEnd <= start || r.start >= end) {
+            out << r;
+            continue;
+        }
+        if (r.start < start)
+            out << QTextLayout::FormatRange{r.start, start - r.start, r.format};
+        QTextCharFormat inner = r.format;
+        if (merge)
+            inner.merge(fmt);
+        else
+            inner = fmt;
+        const int s = qMax(r.start, start), e = qMin(rEnd, end);
+        out << QTextLayout::FormatRange{s, e - s, inner};
+        if (rEnd > end)
+            out << QTextLayout::FormatRange{end, rEnd - end, r.format};
+    }
+    // Parts of the range that no run covered yet.
+    std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.start < b.start; });
+    int cursor = start;
+    QList<QTextLayout::FormatRange> gaps;
+    for (const auto& r : out) {
+        if (r.start + r.length <= start || r.start >= end)
+            continue;
+        if (r.start > cursor)
+            gaps << QTextLayout::FormatRange{cursor, r.start - cursor, fmt};
+        cursor = qMax(cursor, r.start + r.length);
+    }
+    if (cursor < end)
+        gaps << QTextLayout::FormatRange{cursor, end - cursor, fmt};
+    out << gaps;
+    std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.start < b.start; });
+    runs = out;
+}
+
+// The run that starts at index 0: from 0 to the first change of formats.
+int firstRunLength(const QList<QTextLayout::FormatRange>& runs, int textLength) {
+    for (const auto& r : runs)
+        if (r.start == 0)
+            return r.length;
+    int firstStart = textLength;
+    for (const auto& r : runs)
+        firstStart = qMin(firstStart, r.start);
+    return firstStart; // an unformatted stretch before the first run
+}
+
+} // namespace
+
+QString KORange::toString() const {
+    return QStringLiteral("{%1, %2}").arg(location).arg(length);
+}
+
+KORange KORange::fromString(const QString& text) {
+    static const QRegularExpression re(QStringLiteral("^\\{(\\d+), (\\d+)\\}$"));
+    const auto m = re.match(text);
+    if (!m.hasMatch())
+        return {};
+    return {m.captured(1).toLongLong(), m.captured(2).toLongLong()};
+}
+
+void LinkLabelModel::setImageName(const QString& name) {
+    m_imageName = name;
+    image = KOImages::imageNamed(name);
+}
+
+void LinkLabelModel::replaceUrlWithString(const QString& text) {
+    if (text.isEmpty())
+        return;
+    static const QRegularExpression re(LinkLabel::urlPattern(),
+                                       QRegularExpression::DotMatchesEverythingOption);
+    QString out;
+    qsizetype last = 0;
+    auto it = re.globalMatch(message);
+    while (it.hasNext()) {
+        const auto m = it.next();
+        out += message.mid(last, m.capturedStart() - last);
+        const KORange r{out.size(), text.size()};
+        inRangeStrings << r;
+        inRangeLinkUrls.insert(r.toString(), m.captured());
+        out += text;
+        last = m.capturedEnd();
+    }
+    out += message.mid(last);
+    message = out;
+}
+
+QString LinkLabel::urlPattern() {
+    return QStringLiteral(
+        "((http|ftp|https)://)(([a-zA-Z0-9\\._-]+\\.[a-zA-Z]{2,6})|([0-9]{1,3}\\.[0-9]{1,3}\\.[0-9]"
+        "{1,3}\\.[0-9]{1,3}))(:[0-9]{1,4})*(/[a-zA-Z0-9\\&%_\\./-~-]*)?");
+}
+
+LinkLabel::LinkLabel(QWidget* parent) : QWidget(parent), m_font(QWidget::font()) {
+    setAttribute(Qt::WA_Hover, false);
+    QSizePolicy sp(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    sp.setHeightForWidth(true);
+    setSizePolicy(sp);
+}
+
+QList<QTextLayout::FormatRange> LinkLabel::runsOfPlainText() const {
+    if (m_text.isEmpty())
+        return {};
+    return {QTextLayout::FormatRange{0, int(m_text.size()), charFormat(m_font, m_textColor)}};
+}
+
+void LinkLabel::setText(const QString& text) {
+    m_text = text;
+    m_hasText = !text.isNull();
+    m_baseFormats.clear();
+    m_models.clear();
+    updateTextStorage();
+}
+
+void LinkLabel::setAttributedText(const QString& text, const QList<QTextLayout::FormatRange>& formats) {
+    m_models.clear();
+    m_text = text;
+    m_hasText = !text.isNull();
+    m_baseFormats = formats;
+    updateTextStorage();
+}
+
+void LinkLabel::setFont(const QFont& font) {
+    m_font = font;
+    updateTextStorage();
+}
+
+void LinkLabel::setTextColor(const QColor& color) {
+    m_textColor = color;
+    updateTextStorage();
+}
+
+void LinkLabel::setMessageModels(const QList<LinkLabelModelPtr>& models) {
+    m_models = models;
+    QString assembled;
+    QList<QTextLayout::FormatRange> formats;
+    m_inlineImages.clear();
+    for (const auto& model : models) {
+        if (!model)
+            continue;
+        const qsizetype start = assembled.size();
+        if (!model->image.isNull()) {
+            assembled += kImageChar;
+            QTextCharFormat imageFormat = charFormat(m_font, m_textColor);
+            formats << QTextLayout::FormatRange{int(start), 1, imageFormat};
+            m_inlineImages.insert(start, model->image);
+        }
+        QTextCharFormat segmentFormat;
+        segmentFormat.setFont(m_font);
+        if (model->isLink()) {
+            segmentFormat.setForeground(m_linkTextColor);
+            if (!model->image.isNull())
+                model->imageRange = {start, model->message.size() + 1};
+            const qsizetype messageStart = assembled.size();
+            for (const KORange& r : model->inRangeStrings) {
+                const KORange out{messageStart + r.location, r.length};
+                model->outRangeStrings << out;
+                model->outRangeLinkUrls.insert(out.toString(), model->inRangeLinkUrls.value(r.toString()));
+            }
+        }
+        if (!model->message.isEmpty())
+            formats << QTextLayout::FormatRange{int(assembled.size()), int(model->message.size()),
+                                                segmentFormat};
+        assembled += model->message;
+    }
+    m_text = assembled;
+    m_hasText = true;
+    m_baseFormats = formats;
+    updateTextStorage();
+}
+
+void LinkLabel::setRegularType(quint64 mask) {
+    m_regularType = mask;
+    m_patterns.clear();
+    const QList<QString> builtIn = builtInPatterns();
+    for (int i = 0; i < builtIn.size(); ++i)
+        if (mask & (quint64(1) << i))
+            m_patterns << builtIn.at(i);
+    updateTextStorage();
+}
+
+void LinkLabel::addRegularString(const QString& pattern) {
+    if (pattern.isNull())
+        return;
+    m_patterns << pattern;
+    updateTextStorage();
+}
+
+void LinkLabel::regularLinkRanges() {
+    m_linkRanges.clear();
+    const QStringList patterns = m_patterns;
+    for (const QString& p : patterns) {
+        const QRegularExpression re(p, QRegularExpression::DotMatchesEverythingOption);
+        if (!re.isValid())
+            continue;
+        auto it = re.globalMatch(m_storageText);
+        while (it.hasNext()) {
+            const auto m = it.next();
+            m_linkRanges << KORange{m.capturedStart(), m.capturedLength()};
+        }
+    }
+    for (const auto& model : m_models) {
+        if (!model)
+            continue;
+        if (model->imageRange.length > 0)
+            m_linkRanges << model->imageRange;
+        m_linkRanges << model->outRangeStrings;
+    }
+}
+
+void LinkLabel::updateTextStorage() {
+    if (!m_hasText)
+        return;
+    m_storageText = m_text;
+    QList<QTextLayout::FormatRange> runs = m_baseFormats.isEmpty() ? runsOfPlainText() : m_baseFormats;
+    regularLinkRanges();
+    if (!m_storageText.isEmpty()) {
+        // The label's font and colour go over the first run only; later runs keep their own.
+        const int first = firstRunLength(runs, int(m_storageText.size()));
+        applyFormat(runs, 0, first, charFormat(m_font, m_textColor), true);
+        for (const KORange& r : m_linkRanges)
+            applyFormat(runs, int(r.location), int(r.length), charFormat(m_font, m_linkTextColor), true);
+    }
+    // Inline images reserve their width through letter spacing on their placeholder character.
+    for (auto it = m_inlineImages.constBegin(); it != m_inlineImages.constEnd(); ++it) {
+        QTextCharFormat f;
+        const double side = QFontInfo(m_font).pointSizeF();
+        QSizeF size(side, side);
+        for (const auto& model : m_models)
+            if (model && model->imageRange.location == it.key() && model->imageShowSize.width() > 0 &&
+                model->imageShowSize.height() > 0)
+                size = model->imageShowSize;
+        f.setFontLetterSpacingType(QFont::AbsoluteSpacing);
+        f.setFontLetterSpacing(size.width() - QFontMetricsF(m_font).horizontalAdvance(kImageChar));
+        f.setForeground(Qt::transparent);
+        applyFormat(runs, int(it.key()), 1, f, true);
+    }
+    m_storageFormats = runs;
+    m_layoutDirty = true;
+    update();
+}
+
+void LinkLabel::relayout() const {
+    if (!m_layoutDirty)
+        return;
+    m_layout.setText(m_storageText);
+    m_layout.setFont(m_font);
+    m_layout.setFormats(m_storageFormats);
+    QTextOption option(Qt::AlignHCenter);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    m_layout.setTextOption(option);
+    m_layout.beginLayout();
+    double y = 0;
+    const double width = qMax(1, this->width());
+    for (;;) {
+        QTextLine line = m_layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+    }
+    m_layout.endLayout();
+    m_textHeight = y;
+    m_layoutDirty = false;
+}
+
+QPointF LinkLabel::glyphsOffset() const {
+    relayout();
+    return QPointF(0, (height() - m_textHeight) / 2);
+}
+
+void LinkLabel::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    m_layoutDirty = true;
+}
+
+int LinkLabel::heightForWidth(int width) const {
+    if (m_storageText.isEmpty())
+        return QFontMetrics(m_font).height();
+    QTextLayout layout(m_storageText, m_font);
+    layout.setFormats(m_storageFormats);
+    QTextOption option(Qt::AlignHCenter);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    double y = 0;
+    for (;;) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(qMax(1, width));
+        y += line.height();
+    }
+    layout.endLayout();
+    return int(std::ceil(y));
+}
+
+QSize LinkLabel::sizeHint() const {
+    const int w = width() > 0 ? width() : 300;
+    return {w, heightForWidth(w)};
+}
+
+void LinkLabel::paintEvent(QPaintEvent*) {
+    if (m_storageText.isEmpty())
+        return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QPointF origin = glyphsOffset();
+    m_layout.draw(&p, origin);
+    for (auto it = m_inlineImages.constBegin(); it != m_inlineImages.constEnd(); ++it) {
+        const QTextLine line = m_layout.lineForTextPosition(int(it.key()));
+        if (!line.isValid())
+            continue;
+        const double x = line.cursorToX(int(it.key()));
+        QSizeF size(QFontInfo(m_font).pointSizeF(), QFontInfo(m_font).pointSizeF());
+        for (const auto& model : m_models)
+            if (model && model->imageRange.location == it.key() && model->imageShowSize.width() > 0 &&
+                model->imageShowSize.height() > 0)
+                size = model->imageShowSize;
+        // The image sits 15 % of its height below the baseline.
+        const double baseline = origin.y() + line.y() + line.ascent();
+        p.drawImage(QRectF(origin.x() + x, baseline - size.height() * 0.85, size.width(), size.height()),
+                    it.value());
+    }
+}
+
+KORange LinkLabel::linkRangeAtLocation(const QPointF& point) const {
+    if (m_storageText.isEmpty())
+        return {};
+    const QPointF origin = glyphsOffset();
+    const QPointF p = point - origin;
+    // The line nearest the point, then the character nearest it on that line.
+    QTextLine best;
+    double bestDistance = 1e18;
+    for (int i = 0; i < m_layout.lineCount(); ++i) {
+        const QTextLine line = m_layout.lineAt(i);
+        const double top = line.y(), bottom = line.y() + line.height();
+        const double d = p.y() < top ? top - p.y() : (p.y() > bottom ? p.y() - bottom : 0);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = line;
+        }
+    }
+    if (!best.isValid())
+        return {};
+    int index = best.xToCursor(p.x(), QTextLine::CursorOnCharacter);
+    index = qBound(best.textStart(), index, qMax(best.textStart(), best.textStart() + best.textLength() - 1));
+    for (const KORange& r : m_linkRanges)
+        if (r.contains(index))
+            return r;
+    return {};
+}
+
+void LinkLabel::modifySelectedAttribute(bool on) {
+    if (m_selectedRange.isNone())
+        return;
+    QTextCharFormat f;
+    f.setForeground(m_linkTextColor);
+    if (m_selectedRange.length != 0)
+        f.setBackground(on ? m_selectedBackgroudColor : QColor(Qt::transparent));
+    applyFormat(m_storageFormats, int(m_selectedRange.location), int(m_selectedRange.length), f, true);
+    if (!on)
+        m_selectedRange = {};
+    m_layoutDirty = true;
+    update();
+}
+
+LinkLabelDelegate* LinkLabel::delegate() const {
+    return dynamic_cast<LinkLabelDelegate*>(m_delegate.data());
+}
+
+void LinkLabel::timerBegin() {
+    KTLog::debug(QStringLiteral("LinkLabel"), QStringLiteral("长按开始"));
+    m_count = 0;
+    m_timer = KTScheduler::shared().every(
+        100, [this] { handleTimer(); }, this);
+    handleTimer();
+}
+
+void LinkLabel::timerEnd() {
+    KTLog::debug(QStringLiteral("LinkLabel"), QStringLiteral("长按结束"));
+    m_timer.cancel();
+    KTLog::debug(QStringLiteral("LinkLabel"), QStringLiteral("count = %1").arg(m_count, 0, 'f', 6));
+}
+
+void LinkLabel::handleTimer() {
+    m_count += 0.1;
+    if (m_count < 0.8)
+        return;
+    bool fired = false;
+    for (const auto& model : m_models) {
+        if (!model || fired)
+            continue;
+        for (const KORange& r : model->outRangeStrings) {
+            if (!(r == m_selectedRange))
+                continue;
+            const QString url = model->outRangeLinkUrls.value(r.toString());
+            if (auto* d = delegate())
+                d->labelLinkLongPressLinkInfo(model, url);
+            if (linkLongPressBlock)
+                linkLongPressBlock(model, url);
+            modifySelectedAttribute(false);
+            fired = true;
+            break;
+        }
+    }
+    timerEnd();
+}
+
+void LinkLabel::mousePressEvent(QMouseEvent* event) {
+    if (m_touchesPaused || event->button() != Qt::LeftButton)
+        return;
+    m_tracking = true;
+    timerBegin();
+    m_selectedRange = linkRangeAtLocation(event->position());
+    modifySelectedAttribute(true);
+}
+
+void LinkLabel::mouseMoveEvent(QMouseEvent* event) {
+    if (!m_tracking)
+        return;
+    timerEnd();
+    timerBegin();
+    const KORange r = linkRangeAtLocation(event->position());
+    if (r.isNone()) {
+        modifySelectedAttribute(false);
+    } else if (!(r == m_selectedRange)) {
+        modifySelectedAttribute(false);
+        m_selectedRange = r;
+        modifySelectedAttribute(true);
+    }
+}
+
+void LinkLabel::mouseReleaseEvent(QMouseEvent* event) {
+    if (!m_tracking || event->button() != Qt::LeftButton)
+        return;
+    m_tracking = false;
+    timerEnd();
+    // A second tap right after a release is not seen.
+    m_touchesPaused = true;
+    QPointer<LinkLabel> self(this);
+    KTScheduler::shared().after(50, [self] {
+        if (self)
+            self->m_touchesPaused = false;
+    });
+    if (m_selectedRange.isNone()) {
+        modifySelectedAttribute(false);
+        if (auto* d = delegate())
+            d->labelClickedWithExtend(m_extend);
+        if (labelClickedBlock)
+            labelClickedBlock(m_extend);
+        return;
+    }
+    for (const auto& model : m_models) {
+        if (!model)
+            continue;
+        if (model->imageRange == m_selectedRange) {
+            if (auto* d = delegate())
+                d->labelImageClickLinkInfo(model);
+            if (imageClickBlock)
+                imageClickBlock(model);
+            modifySelectedAttribute(false);
+            return;
+        }
+        for (const KORange& r : model->outRangeStrings) {
+            if (r == m_selectedRange) {
+                const QString url = model->outRangeLinkUrls.value(r.toString());
+                if (auto* d = delegate())
+                    d->labelLinkClickLinkInfo(model, url);
+                if (linkClickBlock)
+                    linkClickBlock(model, url);
+                modifySelectedAttribute(false);
+                return;
+            }
+        }
+    }
+    const QString clicked = m_storageText.mid(m_selectedRange.location, m_selectedRange.length);
+    if (auto* d = delegate())
+        d->labelRegularLinkClickWithclickedString(clicked);
+    if (regularLinkClickBlock)
+        regularLinkClickBlock(clicked);
+    modifySelectedAttribute(false);
+}
+
+void LinkLabel::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    if (m_tracking)
+        touchesCancelled();
+}
+
+void LinkLabel::touchesCancelled() {
+    m_tracking = false;
+    timerEnd();
+    modifySelectedAttribute(false);
+}

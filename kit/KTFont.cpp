@@ -1,0 +1,79 @@
+#include "KTFont.h"
+
+#include <QDir>
+#include <QFontDatabase>
+#include <QHash>
+
+namespace {
+
+QString& bundledRubikFamily() {
+    static QString family;
+    return family;
+}
+
+QFont::Weight weightFromName(const QString& lower) {
+    if (lower.contains(QLatin1String("ultralight")) || lower.contains(QLatin1String("thin")))
+        return QFont::Thin;
+    if (lower.contains(QLatin1String("light")))
+        return QFont::Light;
+    if (lower.contains(QLatin1String("semibold")) || lower.contains(QLatin1String("demi")))
+        return QFont::DemiBold;
+    if (lower.contains(QLatin1String("medium")))
+        return QFont::Medium;
+    if (lower.contains(QLatin1String("heavy")) || lower.contains(QLatin1String("black")))
+        return QFont::Black;
+    if (lower.contains(QLatin1String("bold")))
+        return QFont::Bold;
+    return QFont::Normal;
+}
+
+} // namespace
+
+void KTFont::registerBundledFonts() {
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    const QDir dir(QStringLiteral(":/fonts"));
+    for (const QString& name :
+         dir.entryList({QStringLiteral("*.ttf"), QStringLiteral("*.otf")}, QDir::Files)) {
+        const int id = QFontDatabase::addApplicationFont(dir.filePath(name));
+        if (id < 0)
+            continue;
+        const QStringList families = QFontDatabase::applicationFontFamilies(id);
+        if (name.startsWith(QLatin1String("Karla")) && !families.isEmpty())
+            bundledRubikFamily() = families.first();
+    }
+}
+
+QString KTFont::familyFor(const QString& designName) {
+    registerBundledFonts();
+    const QString lower = designName.toLower();
+    if (lower.startsWith(QLatin1String("pingfangtc")) || lower.startsWith(QLatin1String("pingfang tc")))
+        return QStringLiteral("Noto Sans CJK TC");
+    if (lower.startsWith(QLatin1String("pingfang")))
+        return QStringLiteral("Noto Sans CJK SC");
+    if (lower.startsWith(QLatin1String("rubik")))
+        return bundledRubikFamily().isEmpty() ? QStringLiteral("DejaVu Sans") : bundledRubikFamily();
+    if (lower.startsWith(QLatin1String("din")))
+        return QStringLiteral("DejaVu Sans Condensed");
+    return QStringLiteral("Noto Sans CJK SC");
+}
+
+QFont KTFont::font(const QString& designName, double size) {
+    static QHash<QString, QFont> cache;
+    const QString key = designName + QLatin1Char('@') + QString::number(size);
+    if (auto it = cache.constFind(key); it != cache.constEnd())
+        return *it;
+    const QString lower = designName.toLower();
+    QFont f(familyFor(designName));
+    f.setPixelSize(std::max(1, qRound(size)));
+    f.setWeight(weightFromName(lower));
+    if (lower.startsWith(QLatin1String("din")))
+        f.setStretch(QFont::Condensed);
+    if (lower.contains(QLatin1String("italic")))
+        f.setItalic(true);
+    f.setStyleStrategy(QFont::PreferAntialias);
+    cache.insert(key, f);
+    return f;
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+
+// The app's fonts, chosen by the names the designs use ("PingFangSC-Medium", "Rubik-Regular",
+// "DINNextLTPro-MediumCond" ...). This is the one place that maps them onto the fonts we ship
+// or find on the system:
+//   PingFang SC / TC  -> Noto Sans CJK SC / TC (same weights)
+//   Rubik             -> Karla, bundled under :/fonts (OFL); a plain sans when it is missing
+//   DIN Next          -> a condensed sans (DejaVu Sans Condensed)
+//   anything else     -> the system sans
+// Sizes are design points and are used as pixel sizes, so a 16-point design label is 16 logical
+// pixels tall whatever the screen's DPI.
+class KTFont {
+public:
+    static QFont font(const QString& designName, double size);
+    // Shorthands for the most used faces.
+    static QFont regular(double size) { return font(QStringLiteral("PingFangSC-Regular"), size); }
+    static QFont medium(double size) { return font(QStringLiteral("PingFangSC-Medium"), size); }
+    static QFont semibold(double size) { return font(QStringLiteral("PingFangSC-Semibold"), size); }
+    // The family a design name maps to (after the bundled fonts were registered).
+    static QString familyFor(const QString& designName);
+    // Registers the bundled fonts once; font() calls it, tests may call it early.
+    static void registerBundledFonts();
+};

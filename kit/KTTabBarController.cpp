@@ -1,0 +1,218 @@
+#include "KTTabBarController.h"
+
+#include "KTAnimator.h"
+#include "KTPhoneProfile.h"
+
+#include <QPalette>
+
+KTTabBarController::KTTabBarController(QObject* parent) : KTViewController(parent) {}
+
+KTTabBarController::~KTTabBarController() = default;
+
+void KTTabBarController::loadView() {
+    auto* v = new QWidget;
+    v->setAutoFillBackground(true);
+    QPalette p = v->palette();
+    p.setColor(QPalette::Window, Qt::white);
+    v->setPalette(p);
+    setView(v);
+    m_content = new QWidget(v);
+    m_content->setObjectName(QStringLiteral("kt_tabContent"));
+    for (int i = 0; i < m_tabs.size(); ++i) {
+        if (i == m_selected) {
+            m_tabs[i]->view()->setParent(m_content);
+            m_tabs[i]->view()->show();
+        }
+    }
+    if (m_bar) {
+        m_bar->setParent(v);
+        m_bar->show();
+    }
+}
+
+void KTTabBarController::setViewControllers(const QList<KTViewController*>& vcs) {
+    const bool visible = isVisible();
+    KTViewController* old = selectedViewController();
+    for (KTViewController* vc : std::as_const(m_tabs)) {
+        if (vcs.contains(vc))
+            continue;
+        if (vc == old && visible) {
+            vc->beginAppearanceTransition(false, false);
+            vc->endAppearanceTransition();
+        }
+        vc->removeFromParentViewController();
+        if (vc->isViewLoaded())
+            vc->view()->hide();
+        vc->deleteLater();
+    }
+    m_tabs.clear();
+    for (KTViewController* vc : vcs) {
+        if (!vc || m_tabs.contains(vc))
+            continue;
+        addChildViewController(vc);
+        m_tabs.append(vc);
+        if (vc->isViewLoaded())
+            vc->view()->hide();
+    }
+    m_selected = -1;
+    if (!m_tabs.isEmpty())
+        setSelectedIndex(m_tabs.contains(old) ? int(m_tabs.indexOf(old)) : 0);
+}
+
+KTViewController* KTTabBarController::selectedViewController() const {
+    return m_selected >= 0 && m_selected < m_tabs.size() ? m_tabs[m_selected] : nullptr;
+}
+
+QList<KTViewController*> KTTabBarController::childViewControllersForAppearance() const {
+    KTViewController* s = selectedViewController();
+    return s ? QList<KTViewController*>{s} : QList<KTViewController*>{};
+}
+
+void KTTabBarController::setSelectedIndex(int index) {
+    if (index < 0 || index >= m_tabs.size())
+        return;
+    if (index != m_selected) {
+        KTViewController* from = selectedViewController();
+        KTViewController* to = m_tabs[index];
+        const bool visible = isVisible();
+        if (visible) {
+            if (from)
+                from->beginAppearanceTransition(false, false);
+            to->beginAppearanceTransition(true, false);
+        }
+        m_selected = index;
+        if (m_content) {
+            QWidget* v = to->view();
+            v->setParent(m_content);
+            v->setGeometry(m_content->rect());
+            v->show();
+            if (from && from->isViewLoaded())
+                from->view()->hide();
+        }
+        if (visible) {
+            if (from)
+                from->endAppearanceTransition();
+            to->endAppearanceTransition();
+        }
+        // Each tab keeps its own wish for the bar.
+        if (m_navWish.contains(to)) {
+            const bool wish = m_navWish.value(to);
+            if (wish != m_barHidden)
+                setTabBarHidden(wish, false);
+        }
+    }
+    emit selectedIndexChanged(index);
+}
+
+void KTTabBarController::setSelectedViewController(KTViewController* vc) {
+    const int i = int(m_tabs.indexOf(vc));
+    if (i >= 0)
+        setSelectedIndex(i);
+}
+
+void KTTabBarController::selectIndexByUser(int index) {
+    if (index < 0 || index >= m_tabs.size())
+        return;
+    KTViewController* vc = m_tabs[index];
+    if (!shouldSelectViewController(vc))
+        return;
+    setSelectedIndex(index);
+    didSelectViewController(vc);
+}
+
+void KTTabBarController::setTabBar(QWidget* bar) {
+    if (m_bar == bar)
+        return;
+    if (m_bar)
+        m_bar->deleteLater();
+    m_bar = bar;
+    if (!bar)
+        return;
+    bar->setParent(isViewLoaded() ? view() : nullptr);
+    if (isViewLoaded()) {
+        bar->setGeometry(m_barHidden ? tabBarHiddenFrame() : tabBarShownFrame());
+        bar->show();
+        bar->raise();
+    }
+}
+
+int KTTabBarController::tabBarHeight() const {
+    return m_barHeight >= 0 ? m_barHeight : KTPhoneProfile::current().tabBarTotalHeight();
+}
+
+void KTTabBarController::setTabBarHeight(int height) {
+    m_barHeight = height;
+    if (isViewLoaded())
+        viewDidLayoutSubviews();
+}
+
+QRect KTTabBarController::tabBarShownFrame() const {
+    const QSize s = isViewLoaded() ? m_content->parentWidget()->size() : KTPhoneProfile::current().size();
+    return QRect(0, s.height() - tabBarHeight(), s.width(), tabBarHeight());
+}
+
+QRect KTTabBarController::tabBarHiddenFrame() const {
+    const QSize s = isViewLoaded() ? m_content->parentWidget()->size() : KTPhoneProfile::current().size();
+    return QRect(0, s.height() + tabBarHeight(), s.width(), tabBarHeight());
+}
+
+void KTTabBarController::setTabBarHidden(bool hidden, bool animated, std::function<void()> completion) {
+    m_barHidden = hidden;
+    if (!m_bar || !isViewLoaded()) {
+        if (completion)
+            completion();
+        return;
+    }
+    const QRect target = hidden ? tabBarHiddenFrame() : tabBarShownFrame();
+    QPointer<KTTabBarController> self(this);
+    auto done = [self, completion = std::move(completion)](bool) {
+        if (self)
+            self->layoutContent();
+        if (completion)
+            completion();
+    };
+    if (!hidden)
+        m_bar->show();
+    KTAnimator::geometry(m_bar, target, animated ? TabBarAnimationDuration : 0, KTTiming::easeInOut(), done);
+    m_bar->raise();
+    layoutContent();
+}
+
+void KTTabBarController::setTabBarHiddenForNavigation(KTViewController* nav, bool hidden, bool animated) {
+    const auto it = m_navWish.constFind(nav);
+    if (it != m_navWish.constEnd() && *it == hidden)
+        return;
+    m_navWish.insert(nav, hidden);
+    if (hidden != m_barHidden)
+        setTabBarHidden(hidden, animated);
+}
+
+void KTTabBarController::setTabBarTranslucent(bool translucent) {
+    m_translucent = translucent;
+    layoutContent();
+}
+
+QRect KTTabBarController::contentFrame() const {
+    QRect r = m_content->parentWidget()->rect();
+    if (!m_translucent && !m_barHidden)
+        r.setBottom(r.bottom() - tabBarHeight());
+    return r;
+}
+
+void KTTabBarController::layoutContent() {
+    if (!isViewLoaded() || !m_content)
+        return;
+    m_content->setGeometry(contentFrame());
+    if (KTViewController* s = selectedViewController())
+        s->view()->setGeometry(m_content->rect());
+}
+
+void KTTabBarController::viewDidLayoutSubviews() {
+    if (!m_content)
+        return;
+    layoutContent();
+    if (m_bar && !KTAnimator::isAnimating(m_bar, "geometry")) {
+        m_bar->setGeometry(m_barHidden ? tabBarHiddenFrame() : tabBarShownFrame());
+        m_bar->raise();
+    }
+}

@@ -1,0 +1,161 @@
+#include "KTWindow.h"
+
+#include "KTPhoneProfile.h"
+#include "KTPresentationController.h"
+#include "KTViewController.h"
+
+#include <QResizeEvent>
+
+static QPointer<KTWindow>& keyWindowSlot() {
+    static QPointer<KTWindow> w;
+    return w;
+}
+
+KTWindow::KTWindow(QWidget* parent) : QWidget(parent) {
+    setFixedSize(KTPhoneProfile::current().size());
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, Qt::white);
+    setPalette(p);
+    if (keyWindowSlot().isNull())
+        keyWindowSlot() = this;
+}
+
+KTWindow::~KTWindow() {
+    // The root's teardown may look for the key window; it must not find this half-gone one.
+    if (keyWindowSlot() == this)
+        keyWindowSlot() = nullptr;
+    delete m_root.data();
+}
+
+KTWindow* KTWindow::keyWindow() {
+    return keyWindowSlot();
+}
+
+void KTWindow::makeKey() {
+    keyWindowSlot() = this;
+}
+
+void KTWindow::makeKeyAndVisible() {
+    makeKey();
+    show();
+}
+
+void KTWindow::setRootViewController(KTViewController* vc) {
+    if (vc == m_root)
+        return;
+    QPointer<KTViewController> old = m_root;
+    const bool visible = isVisible();
+    if (old) {
+        // Whatever the old root presented goes with it.
+        KTPresentationController::dismissAll(old);
+        if (visible) {
+            old->beginAppearanceTransition(false, false);
+            old->endAppearanceTransition();
+        }
+        if (old->isViewLoaded())
+            old->view()->hide();
+        old->setParent(nullptr);
+        old->deleteLater();
+    }
+    m_root = vc;
+    if (vc) {
+        vc->setParent(this);
+        QWidget* v = vc->view();
+        v->setParent(this);
+        v->setGeometry(rect());
+        v->lower();
+        v->show();
+        raiseOverlays();
+        if (visible) {
+            vc->beginAppearanceTransition(true, false);
+            vc->endAppearanceTransition();
+        }
+    }
+    emit rootViewControllerChanged(vc);
+}
+
+void KTWindow::addOverlay(QWidget* overlay, OverlayPlacement placement) {
+    if (!overlay)
+        return;
+    pruneOverlays();
+    for (int i = 0; i < m_overlays.size(); ++i) {
+        if (m_overlays[i].widget == overlay) {
+            m_overlays.removeAt(i);
+            break;
+        }
+    }
+    overlay->setParent(this);
+    if (placement == OverlayFillWindow)
+        overlay->setGeometry(rect());
+    m_overlays.append({overlay, placement});
+    overlay->show();
+    overlay->raise();
+}
+
+void KTWindow::removeOverlay(QWidget* overlay) {
+    if (!overlay)
+        return;
+    for (int i = 0; i < m_overlays.size(); ++i) {
+        if (m_overlays[i].widget == overlay) {
+            m_overlays.removeAt(i);
+            break;
+        }
+    }
+    overlay->hide();
+    overlay->deleteLater();
+}
+
+QList<QWidget*> KTWindow::overlays() const {
+    QList<QWidget*> out;
+    for (const auto& o : m_overlays)
+        if (o.widget && o.widget->parent() == this)
+            out.append(o.widget);
+    return out;
+}
+
+void KTWindow::removeAllOverlays() {
+    const auto all = overlays();
+    for (QWidget* w : all)
+        removeOverlay(w);
+    m_overlays.clear();
+}
+
+void KTWindow::raiseOverlays() {
+    pruneOverlays();
+    for (const auto& o : m_overlays)
+        o.widget->raise();
+}
+
+void KTWindow::pruneOverlays() {
+    m_overlays.removeIf([this](const Overlay& o) { return o.widget.isNull() || o.widget->parent() != this; });
+}
+
+void KTWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (m_root && m_root->isViewLoaded())
+        m_root->view()->setGeometry(rect());
+    for (const auto& o : m_overlays)
+        if (o.widget && o.placement == OverlayFillWindow)
+            o.widget->setGeometry(rect());
+    KTPresentationController::layoutContainers(this);
+}
+
+void KTWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (m_root && m_root->appearanceState() == KTViewController::Disappeared) {
+        m_root->beginAppearanceTransition(true, false);
+        m_root->endAppearanceTransition();
+    }
+}
+
+void KTWindow::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    // Minimising is not the page going away on the phone; only a real close is.
+    if (event->spontaneous())
+        return;
+    if (m_root && m_root->isVisible()) {
+        m_root->beginAppearanceTransition(false, false);
+        m_root->endAppearanceTransition();
+    }
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+#include "KTViewController.h"
+
+// The app's key window: a phone-sized surface holding the root page, the pages presented over it
+// and, above everything, the overlays (masks, alerts, HUDs, bottom sheets, banners).
+//
+// Overlays are placed by the widgets themselves through addOverlay(); they can be found and
+// swept by type, and they stay when the root page is replaced (the app rebuilds the root on
+// sign-in, sign-out and language change; it removes the overlays first where it means to).
+class KTWindow : public QWidget {
+    Q_OBJECT
+public:
+    enum OverlayPlacement : int {
+        OverlayFillWindow = 0,   // the overlay covers the window and follows its size
+        OverlayKeepGeometry = 1, // the overlay keeps the geometry it was given
+    };
+
+    // A phone-sized window (the current KTPhoneProfile), fixed in size.
+    explicit KTWindow(QWidget* parent = nullptr);
+    ~KTWindow() override;
+
+    // The window made key last that still exists, or nullptr.
+    static KTWindow* keyWindow();
+    void makeKey();
+    void makeKeyAndVisible();
+    bool isKeyWindow() const { return keyWindow() == this; }
+
+    KTViewController* rootViewController() const { return m_root; }
+    // Shows vc as the root page and takes ownership of it. The old root (and whatever it
+    // presented) disappears and is deleted; overlays stay on top.
+    void setRootViewController(KTViewController* vc);
+
+    void addOverlay(QWidget* overlay, OverlayPlacement placement = OverlayFillWindow);
+    // Hides overlay at once and deletes it later (it may be removing itself from a click).
+    void removeOverlay(QWidget* overlay);
+    // Every overlay still on the window, bottom to top.
+    QList<QWidget*> overlays() const;
+    // Removes every overlay (what a rebuild of the whole screen does first).
+    void removeAllOverlays();
+
+    template <class T> QList<T*> overlaysOfType() const {
+        QList<T*> out;
+        for (QWidget* w : overlays())
+            if (auto* t = dynamic_cast<T*>(w))
+                out.append(t);
+        return out;
+    }
+    // The top-most overlay of type T, or nullptr.
+    template <class T> T* overlayOfType() const {
+        const auto all = overlaysOfType<T>();
+        return all.isEmpty() ? nullptr : all.last();
+    }
+    // Removes every overlay of type T; returns how many went.
+    template <class T> int removeOverlaysOfType() {
+        const auto all = overlaysOfType<T>();
+        for (T* t : all)
+            removeOverlay(t);
+        return int(all.size());
+    }
+
+    // Keeps the overlays above a newly added layer (presented pages call this).
+    void raiseOverlays();
+
+signals:
+    void rootViewControllerChanged(KTViewController* root);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void pruneOverlays();
+    QPointer<KTViewController> m_root;
+    struct Overlay {
+        QPointer<QWidget> widget;
+        OverlayPlacement placement;
+    };
+    QList<Overlay> m_overlays;
+};

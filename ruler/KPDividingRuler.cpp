@@ -1,1 +1,0 @@
-// The library is built up in its own change.

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <map>
+#include <mutex>
+#include <string>
+
+struct mosquitto;
+
+// The cloud's own link to the broker: it tells phones about sign-ins elsewhere and unbinding, tells
+// the oven simulator who is bound to each oven, and listens to the ovens' on-line state so the device
+// list can report it. Without a broker the cloud still works; the events are then only logged.
+class TBCloudEvents {
+public:
+    TBCloudEvents() = default;
+    ~TBCloudEvents();
+
+    bool connect(const std::string& host, int port, std::string* error);
+    void stop();
+    bool connected() const { return m_mosq != nullptr; }
+
+    void publish(const std::string& topic, const std::string& payload, bool retain = false);
+
+    // The last on-line state an oven announced: 1 on line, 0 off line, -1 not known.
+    int deviceOnline(const std::string& did);
+
+private:
+    static void onConnect(mosquitto* m, void* self, int rc);
+    static void onMessage(mosquitto* m, void* self, const struct mosquitto_message* msg);
+
+    mosquitto* m_mosq = nullptr;
+    std::mutex m_mutex;
+    std::map<std::string, int> m_online;
+};

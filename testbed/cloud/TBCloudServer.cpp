@@ -1,0 +1,940 @@
+#include "TBCloudServer.h"
+
+#include "TBCloudCrypto.h"
+#include "TBQrCode.h"
+
+#include <httplib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sys/stat.h>
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+// Result codes of the envelope. The app reacts to several of them by number; the rest only show
+// their message. testbed/README.md lists them all.
+enum TBCode : int {
+    TBCodeOk = 0,
+    TBCodeNoUpdate = 1,
+    TBCodeSessionExpired = 1003,
+    TBCodeSessionRevoked = 231,
+    TBCodeBadRequest = 10001,
+    TBCodeAlreadyBound = 20004,
+    TBCodeNotRegistered = 60002,
+    TBCodePhoneBoundAlt = 60003,
+    TBCodePhoneBound = 60004,
+    TBCodeThirdAccountBound = 60008,
+    TBCodeThirdNotBound = 60009,
+    TBCodeUsePhoneCode = 60011,
+    TBCodeWrongPassword = 60012,
+    TBCodeWrongCode = 60013,
+    TBCodeStalePassword = 60014,
+    TBCodeLoggedInElsewhere = 60015,
+    TBCodeBadPhone = 60016,
+    TBCodeTooFrequent = 60017,
+    TBCodeDeviceCleared = 60101,
+    TBCodeBindKeyInvalid = 60104,
+    TBCodeBoundToOther = 60105,
+    TBCodeShareKeyExpired = 60110,
+};
+
+struct TBCloudServer::Call {
+    const httplib::Request& req;
+    httplib::Response& res;
+    json params = json::object();
+    long long userId = 0;
+    std::string token;
+    bool answered = false;
+
+    void reply(int code, const std::string& msg, const json& data = nullptr, int httpStatus = 200) {
+        json body = {{"code", code}, {"msg", msg}, {"data", data}};
+        res.status = httpStatus;
+        res.set_content(body.dump(), "application/json; charset=utf-8");
+        answered = true;
+    }
+    void ok(const json& data = nullptr, const std::string& msg = "请求成功") { reply(TBCodeOk, msg, data); }
+};
+
+namespace {
+
+long long nowMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+std::string nowText() {
+    std::time_t t = std::time(nullptr);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", std::localtime(&t));
+    return buf;
+}
+
+// Values arrive as JSON numbers, booleans or texts (form and query parameters are always text);
+// the readers accept each form a real client sends for the field.
+std::optional<std::string> str(const json& p, const char* key) {
+    if (!p.is_object() || !p.contains(key))
+        return std::nullopt;
+    const json& v = p[key];
+    if (v.is_string())
+        return v.get<std::string>();
+    if (v.is_number_integer())
+        return std::to_string(v.get<long long>());
+    if (v.is_boolean())
+        return v.get<bool>() ? "true" : "false";
+    return std::nullopt;
+}
+
+std::optional<long long> integer(const json& p, const char* key) {
+    if (!p.is_object() || !p.contains(key))
+        return std::nullopt;
+    const json& v = p[key];
+    if (v.is_number_integer())
+        return v.get<long long>();
+    if (v.is_number_float())
+        return static_cast<long long>(v.get<double>());
+    if (v.is_boolean())
+        return v.get<bool>() ? 1 : 0;
+    if (v.is_string()) {
+        const std::string& s = v.get_ref<const std::string&>();
+        if (!s.empty() && std::regex_match(s, std::regex("^-?[0-9]{1,18}$")))
+            return std::stoll(s);
+    }
+    return std::nullopt;
+}
+
+bool boolean(const json& p, const char* key) {
+    if (!p.is_object() || !p.contains(key))
+        return false;
+    const json& v = p[key];
+    if (v.is_boolean())
+        return v.get<bool>();
+    if (v.is_number())
+        return v.get<double>() != 0;
+    if (v.is_string())
+        return v == "true" || v == "1" || v == "YES";
+    return false;
+}
+
+bool validPhone(const std::string& phone) {
+    return std::regex_match(phone, std::regex("^1[0-9]{10}$"));
+}
+
+size_t utf8Length(const std::string& s) {
+    size_t n = 0;
+    for (unsigned char c : s)
+        if ((c & 0xC0) != 0x80)
+            ++n;
+    return n;
+}
+
+std::string maskPhone(const std::string& phone) {
+    return phone.size() == 11 ? phone.substr(0, 3) + "****" + phone.substr(7) : "***";
+}
+
+} // namespace
+
+TBCloudServer::TBCloudServer() = default;
+
+TBCloudServer::~TBCloudServer() {
+    stop();
+}
+
+bool TBCloudServer::start(const TBCloudOptions& options, std::string* error) {
+    m_options = options;
+    std::error_code ec;
+    fs::create_directories(m_options.dataDir + "/photos", ec);
+    chmod(m_options.dataDir.c_str(), 0700);
+    if (!TBCloudCrypto::ensureServerCertificate(m_options.dataDir, error) ||
+        !TBCloudCrypto::ensureAccountKey(m_options.dataDir, error))
+        return false;
+    m_publicKey = TBCloudCrypto::accountPublicKeyBase64(m_options.dataDir);
+    if (!m_store.open(m_options.dataDir + "/cloud.sqlite", error))
+        return false;
+    loadOvens();
+    if (m_options.brokerPort > 0) {
+        std::string brokerError;
+        if (!m_events.connect(m_options.brokerHost, m_options.brokerPort, &brokerError))
+            std::fprintf(stderr, "cloud: no broker link (%s); events are only logged\n", brokerError.c_str());
+    }
+    const std::string cert = m_options.dataDir + "/cert.pem";
+    const std::string key = m_options.dataDir + "/key.pem";
+    m_server = std::make_unique<httplib::SSLServer>(cert.c_str(), key.c_str());
+    if (!m_server->is_valid()) {
+        *error = "cannot load the server certificate";
+        return false;
+    }
+    m_server->set_keep_alive_max_count(1000);
+    m_server->set_payload_max_length(8 * 1024 * 1024);
+    installRoutes();
+    if (m_options.port > 0)
+        m_port = m_server->bind_to_port(m_options.host.c_str(), m_options.port) ? m_options.port : -1;
+    else
+        m_port = m_server->bind_to_any_port(m_options.host.c_str());
+    if (m_port <= 0) {
+        *error = "cannot listen on " + m_options.host + ":" + std::to_string(m_options.port);
+        return false;
+    }
+    return true;
+}
+
+void TBCloudServer::run() {
+    if (m_server)
+        m_server->listen_after_bind();
+}
+
+void TBCloudServer::stop() {
+    if (m_server)
+        m_server->stop();
+    m_events.stop();
+}
+
+std::string TBCloudServer::baseUrl() const {
+    return "https://" + m_options.host + ":" + std::to_string(m_port) + "/app";
+}
+
+std::string TBCloudServer::expand(const std::string& text) const {
+    std::string out = text;
+    const std::string marker = "{server}";
+    for (auto pos = out.find(marker); pos != std::string::npos; pos = out.find(marker))
+        out.replace(pos, marker.size(), baseUrl());
+    return out;
+}
+
+void TBCloudServer::loadOvens() {
+    if (m_options.ovensFile.empty())
+        return;
+    std::ifstream in(m_options.ovensFile);
+    json ovens = json::parse(in, nullptr, false);
+    if (!ovens.is_array()) {
+        std::fprintf(stderr, "cloud: cannot read the ovens in %s\n", m_options.ovensFile.c_str());
+        return;
+    }
+    int number = 1;
+    for (const auto& o : ovens) {
+        auto get = [&](const char* k) { return o.value(k, std::string()); };
+        m_store.exec(
+            "INSERT INTO devices (did, bind_key, product_id, product_model, product_pic_url,"
+            " device_os_version, device_ecu_version, device_app_version, deviceExplain, region, deviceType,"
+            " model, orgName, device_number, created_time) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"
+            " ON CONFLICT(did) DO UPDATE SET bind_key=excluded.bind_key, product_id=excluded.product_id,"
+            " product_model=excluded.product_model, product_pic_url=excluded.product_pic_url,"
+            " device_os_version=excluded.device_os_version, device_ecu_version=excluded.device_ecu_version,"
+            " device_app_version=excluded.device_app_version, deviceExplain=excluded.deviceExplain",
+            {get("did"), get("key"), o.value("product_id", 0LL), get("product_model"), get("product_pic_url"),
+             get("device_os_version"), get("device_ecu_version"), get("device_app_version"),
+             get("deviceExplain"), o.value("region", std::string("CN")),
+             o.value("deviceType", std::string("oven")), get("product_model"),
+             o.value("orgName", std::string("Korvel")), number++, nowText()});
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Routing
+
+void TBCloudServer::route(const char* method, const std::string& path, bool needsSession, Handler handler) {
+    auto wrapped = [this, needsSession, handler](const httplib::Request& req, httplib::Response& res) {
+        Call c{req, res, json::object(), 0, std::string(), false};
+        for (const auto& [k, v] : req.params)
+            c.params[k] = v;
+        const std::string type = req.get_header_value("Content-Type");
+        if (!req.body.empty() && type.find("json") != std::string::npos) {
+            json body = json::parse(req.body, nullptr, false);
+            if (body.is_discarded() || !body.is_object()) {
+                c.reply(TBCodeBadRequest, "参数格式错误");
+                return;
+            }
+            for (auto& [k, v] : body.items())
+                c.params[k] = v;
+        }
+        std::lock_guard lock(m_lock);
+        if (needsSession) {
+            c.token = req.get_header_value("token");
+            if (c.token.empty()) {
+                c.reply(401, "请先登录", nullptr, 401);
+                return;
+            }
+            json s = m_store.queryOne("SELECT user_id, expires_ms, revoked FROM sessions WHERE token = ?",
+                                      {c.token});
+            if (s.is_null() || s["revoked"].get<long long>() != 0) {
+                c.reply(TBCodeSessionRevoked, "登录已失效，请重新登录");
+                return;
+            }
+            if (s["expires_ms"].get<long long>() <= nowMs()) {
+                c.reply(TBCodeSessionExpired, "用户登录超时");
+                return;
+            }
+            c.userId = s["user_id"].get<long long>();
+        }
+        try {
+            handler(c);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "cloud: %s %s failed: %s\n", req.method.c_str(), req.path.c_str(), e.what());
+            c.reply(500, "服务器内部错误", nullptr, 500);
+        }
+        if (!c.answered)
+            c.reply(500, "服务器内部错误", nullptr, 500);
+    };
+    const std::string m = method;
+    if (m == "GET")
+        m_server->Get(path, wrapped);
+    else if (m == "POST")
+        m_server->Post(path, wrapped);
+    else if (m == "PUT")
+        m_server->Put(path, wrapped);
+    else if (m == "DELETE")
+        m_server->Delete(path, wrapped);
+}
+
+void TBCloudServer::installRoutes() {
+    auto bind = [this](void (TBCloudServer::*fn)(Call&)) { return [this, fn](Call& c) { (this->*fn)(c); }; };
+    const std::string v = "/app/v1.0";
+    // Accounts
+    route("POST", v + "/users/code/send-mobile-code", false, bind(&TBCloudServer::sendCode));
+    route("POST", v + "/users/code/verify-mobile-code", false, bind(&TBCloudServer::verifyCode));
+    route("POST", v + "/users/login-by-code", false, bind(&TBCloudServer::loginByCode));
+    route("POST", v + "/users/login-by-pwd", false, bind(&TBCloudServer::loginByPassword));
+    route("DELETE", v + "/users/logout", true, bind(&TBCloudServer::logout));
+    route("GET", v + "/users/infos", true, bind(&TBCloudServer::userInfo));
+    route("POST", v + "/users/reset-password", false, bind(&TBCloudServer::resetPassword));
+    route("PUT", v + "/users/modify-password", true, bind(&TBCloudServer::modifyPassword));
+    route("POST", v + "/users/modify-phone", true, bind(&TBCloudServer::modifyPhone));
+    route("PUT", v + "/users/modify-nickname", true, bind(&TBCloudServer::modifyNickname));
+    route("POST", v + "/users/modify-photo", true, bind(&TBCloudServer::modifyPhoto));
+    route("PUT", v + R"(/users/lang/([A-Za-z_]+))", true, bind(&TBCloudServer::modifyLanguage));
+    route("POST", v + "/users/third/login-by-third", false, bind(&TBCloudServer::thirdLogin));
+    route("POST", v + "/users/third/login-by-third/bind-phone", false,
+          bind(&TBCloudServer::thirdLoginBindPhone));
+    route("POST", v + "/users/third/bind-third", true, bind(&TBCloudServer::thirdBind));
+    route("GET", v + "/users/third/bind-infos", true, bind(&TBCloudServer::thirdBindInfos));
+    route("DELETE", v + "/users/third/unbind-third", true, bind(&TBCloudServer::thirdUnbind));
+    // Devices
+    route("POST", v + "/users/user-bind/bind-device", true, bind(&TBCloudServer::bindDevice));
+    route("GET", v + "/users/user-bind/bind-device-list", true, bind(&TBCloudServer::deviceList));
+    route("POST", v + "/users/user-bind/name", true, bind(&TBCloudServer::renameDevice));
+    route("DELETE", v + "/users/user-bind/unbind", true, bind(&TBCloudServer::unbindDevice));
+    route("PUT", v + "/users/user-bind/update-switch", true, bind(&TBCloudServer::updateSwitch));
+    route("GET", v + "/users/user-bind/device-infos", true, bind(&TBCloudServer::deviceInfos));
+    route("POST", v + "/users/feedback", true, bind(&TBCloudServer::feedback));
+    route("GET", v + "/users/user-bind/bind-qr-code", true, bind(&TBCloudServer::shareQrCode));
+    // System
+    route("GET", v + "/sys/config/infos", false, bind(&TBCloudServer::configInfos));
+    route("POST", v + "/apps/upgrade-detect", false, bind(&TBCloudServer::upgradeDetect));
+
+    // The testbed's own control surface: read the code outbox, set the version answer, end sessions.
+    route("GET", "/testbed/health", false, [](Call& c) { c.ok(); });
+    route("GET", "/testbed/outbox", false, [this](Call& c) {
+        const auto phone = str(c.params, "phone");
+        json rows = phone
+                        ? m_store.query(
+                              "SELECT phone, purpose, code, created_ms, expires_ms FROM codes WHERE phone = ?"
+                              " ORDER BY id DESC LIMIT 1",
+                              {*phone})
+                        : m_store.query("SELECT phone, purpose, code, created_ms, expires_ms FROM codes"
+                                        " ORDER BY id DESC LIMIT 20");
+        c.ok(phone ? (rows.empty() ? json() : rows[0]) : rows);
+    });
+    route("POST", "/testbed/upgrade", false, [this](Call& c) {
+        m_store.exec("INSERT INTO settings (name, value) VALUES ('upgrade', ?)"
+                     " ON CONFLICT(name) DO UPDATE SET value = excluded.value",
+                     {c.params.dump()});
+        c.ok();
+    });
+    route("POST", "/testbed/sessions/expire", false, [this](Call& c) {
+        m_store.exec("UPDATE sessions SET expires_ms = ? WHERE revoked = 0", {nowMs()});
+        c.ok();
+    });
+
+    // Pictures and pages: the uploaded avatars and the shipped product pictures and manuals.
+    m_server->set_mount_point("/app/static/photos", m_options.dataDir + "/photos");
+    if (!m_options.staticDir.empty())
+        m_server->set_mount_point("/app/static", m_options.staticDir);
+
+    m_server->set_error_handler([](const httplib::Request&, httplib::Response& res) {
+        if (!res.body.empty())
+            return;
+        json body = {
+            {"code", res.status}, {"msg", res.status == 404 ? "接口不存在" : "请求失败"}, {"data", nullptr}};
+        res.set_content(body.dump(), "application/json; charset=utf-8");
+    });
+    m_server->set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
+        res.status = 500;
+        res.set_content(R"({"code":500,"msg":"服务器内部错误","data":null})",
+                        "application/json; charset=utf-8");
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Helpers
+
+long long TBCloudServer::userByPhone(const std::string& phone, bool create) {
+    json row = m_store.queryOne("SELECT id FROM users WHERE phone = ?", {phone});
+    if (!row.is_null())
+        return row["id"].get<long long>();
+    if (!create)
+        return 0;
+    m_store.exec("INSERT INTO users (phone, nick_name, lang, created_time) VALUES (?, ?, 'zh_CN', ?)",
+                 {phone, "用户" + phone.substr(phone.size() - 4), nowText()});
+    return m_store.lastInsertId();
+}
+
+json TBCloudServer::userRecord(long long userId) {
+    json u = m_store.queryOne(
+        "SELECT id, phone, nick_name, photo, lang, created_time, password FROM users WHERE id = ?", {userId});
+    if (u.is_null())
+        return nullptr;
+    const bool hasPassword = !u["password"].is_null();
+    u.erase("password");
+    u["id"] = std::to_string(userId); // member ids travel as text (they become MQTT topic levels)
+    u["has_password"] = hasPassword;
+    for (const char* k : {"phone", "nick_name", "photo", "lang"})
+        if (u[k].is_null())
+            u[k] = "";
+    return u;
+}
+
+int TBCloudServer::checkCode(const std::string& phone, int purpose, const std::string& code) {
+    json row =
+        m_store.queryOne("SELECT code, expires_ms FROM codes WHERE phone = ? AND purpose = ? AND used = 0"
+                         " ORDER BY id DESC LIMIT 1",
+                         {phone, purpose});
+    if (row.is_null() || code.empty() || row["code"] != code || row["expires_ms"].get<long long>() <= nowMs())
+        return TBCodeWrongCode;
+    return TBCodeOk;
+}
+
+void TBCloudServer::consumeCode(const std::string& phone, int purpose) {
+    m_store.exec("UPDATE codes SET used = 1 WHERE phone = ? AND purpose = ?", {phone, purpose});
+}
+
+bool TBCloudServer::hasVerified(const std::string& phone, int purpose) {
+    json row = m_store.queryOne("SELECT id FROM codes WHERE phone = ? AND purpose = ? AND verified_ms > ?"
+                                " ORDER BY id DESC LIMIT 1",
+                                {phone, purpose, nowMs() - m_options.verifiedWindowMs});
+    return !row.is_null();
+}
+
+// A password travels as Base64 of RSA("password,milliseconds"); an old or future time means a
+// replayed or forged text, so the time must lie within the freshness window.
+int TBCloudServer::decryptPassword(const std::string& cipher, std::string* password) {
+    auto plain = TBCloudCrypto::decryptWithAccountKey(m_options.dataDir, cipher);
+    if (!plain)
+        return TBCodeStalePassword;
+    const auto comma = plain->rfind(',');
+    if (comma == std::string::npos)
+        return TBCodeStalePassword;
+    const std::string ms = plain->substr(comma + 1);
+    if (ms.empty() || ms.size() > 18 || !std::regex_match(ms, std::regex("^[0-9]+$")))
+        return TBCodeStalePassword;
+    if (std::llabs(nowMs() - std::stoll(ms)) > m_options.passwordFreshnessMs)
+        return TBCodeStalePassword;
+    *password = plain->substr(0, comma);
+    return TBCodeOk;
+}
+
+void TBCloudServer::signIn(Call& c, long long userId, const std::string& mobileId, bool confirm) {
+    const long long now = nowMs();
+    json others = m_store.query("SELECT token, mobile_id FROM sessions WHERE user_id = ? AND revoked = 0"
+                                " AND expires_ms > ? AND IFNULL(mobile_id, '') != ?",
+                                {userId, now, mobileId});
+    if (!others.empty() && !confirm) {
+        c.reply(TBCodeLoggedInElsewhere, "您的账号已在其他设备登录");
+        return;
+    }
+    // Taking over: the other phones lose their sessions and hear about it on their ovens' event topics.
+    for (const auto& o : others) {
+        m_store.exec("UPDATE sessions SET revoked = 1 WHERE token = ?", {o["token"]});
+        const std::string otherMobile = o["mobile_id"].is_string() ? o["mobile_id"].get<std::string>() : "";
+        json event = {{"eventType", "loginType"}, {"body", {{"mobile_id", otherMobile}}}, {"timestamp", now}};
+        for (const auto& b : m_store.query("SELECT did FROM bindings WHERE user_id = ?", {userId}))
+            publishBizEvent(userId, b["did"].get<std::string>(), event);
+    }
+    const std::string token = TBCloudCrypto::randomHex(24);
+    m_store.exec(
+        "INSERT INTO sessions (token, user_id, mobile_id, created_ms, expires_ms) VALUES (?,?,?,?,?)",
+        {token, userId, mobileId, now, now + m_options.sessionTtlMs});
+    c.res.set_header("token", token);
+    json data = userRecord(userId);
+    data["token"] = token;
+    c.ok(data, "登录成功");
+}
+
+bool TBCloudServer::userHasDevice(long long userId, const std::string& did) {
+    return !m_store.queryOne("SELECT id FROM bindings WHERE user_id = ? AND did = ?", {userId, did})
+                .is_null();
+}
+
+void TBCloudServer::publishDeviceUsers(const std::string& did) {
+    json uids = json::array();
+    for (const auto& r : m_store.query("SELECT user_id FROM bindings WHERE did = ? ORDER BY id", {did}))
+        uids.push_back(std::to_string(r["user_id"].get<long long>()));
+    m_events.publish("$krv/testbed/" + did + "/users", uids.dump(), true);
+}
+
+void TBCloudServer::publishBizEvent(long long userId, const std::string& did, const json& event) {
+    m_events.publish("$krv/iot/" + std::to_string(userId) + "/" + did + "/biz/event", event.dump(2));
+}
+
+json TBCloudServer::deviceRecord(const json& r) {
+    const std::string did = r["did"].get<std::string>();
+    const int online = m_events.deviceOnline(did);
+    auto text = [&](const char* k) {
+        return r.contains(k) && r[k].is_string() ? r[k].get<std::string>() : "";
+    };
+    return {
+        {"device_status", online == 0 ? 0 : 1},
+        {"orgName", text("orgName")},
+        {"deviceExplain", expand(text("deviceExplain"))},
+        {"softWareVersion", text("device_app_version")},
+        {"hardWareVersion", text("device_ecu_version")},
+        {"region", text("region")},
+        {"deviceType", text("deviceType")},
+        {"model", text("model")},
+        {"bind_status", 1},
+        {"bind_time", text("bind_time")},
+        {"created_time", text("created_time")},
+        {"custom_device_name", text("custom_device_name")},
+        {"did", did},
+        {"updated_time", text("updated_time")},
+        {"user_id", std::to_string(r["user_id"].get<long long>())},
+        {"warm_up_switch", text("warm_up_switch")},
+        {"cook_finish_switch", text("cook_finish_switch")},
+        {"count_down_switch", text("count_down_switch")},
+        {"system_upgrade_switch", text("system_upgrade_switch")},
+        {"bind_switch", text("bind_switch")},
+        {"product_id", r["product_id"].is_number() ? r["product_id"].get<long long>() : 0},
+        {"product_pic_url", expand(text("product_pic_url"))},
+        {"product_model", text("product_model")},
+        {"device_os_version", text("device_os_version")},
+        {"device_ecu_version", text("device_ecu_version")},
+        {"device_app_version", text("device_app_version")},
+    };
+}
+
+// ---------------------------------------------------------------------------------------------
+// Accounts
+
+// Purposes of a code: 1 sign-in, 2 forgotten password, 3 password change, 4 phone for an outside
+// account, 5 new phone.
+void TBCloudServer::sendCode(Call& c) {
+    const std::string phone = str(c.params, "phone").value_or("");
+    const long long purpose = integer(c.params, "flag").value_or(0);
+    if (!validPhone(phone))
+        return c.reply(TBCodeBadPhone, "手机号格式不正确");
+    if (purpose < 1 || purpose > 5)
+        return c.reply(TBCodeBadRequest, "参数错误");
+    const long long owner = userByPhone(phone, false);
+    if ((purpose == 2 || purpose == 3) && owner == 0)
+        return c.reply(TBCodeNotRegistered, "该手机号未注册");
+    if (purpose == 5 && owner != 0)
+        return c.reply(TBCodePhoneBoundAlt, "该手机号已绑定其他账号");
+    const long long now = nowMs();
+    json last = m_store.queryOne(
+        "SELECT created_ms FROM codes WHERE phone = ? AND purpose = ? ORDER BY id DESC LIMIT 1",
+        {phone, purpose});
+    if (!last.is_null() && now - last["created_ms"].get<long long>() < m_options.codeResendMs)
+        return c.reply(TBCodeTooFrequent, "验证码发送过于频繁，请稍后再试");
+    const std::string code = TBCloudCrypto::randomDigits(6);
+    m_store.exec("INSERT INTO codes (phone, purpose, code, created_ms, expires_ms) VALUES (?,?,?,?,?)",
+                 {phone, purpose, code, now, now + m_options.codeTtlMs});
+    // The outbox stands in for SMS: a person reads it here, a test through /testbed/outbox.
+    const std::string outbox = m_options.dataDir + "/outbox.txt";
+    const mode_t old = umask(077);
+    if (FILE* f = std::fopen(outbox.c_str(), "a")) {
+        std::fprintf(f, "%s phone %s purpose %lld code %s\n", nowText().c_str(), phone.c_str(), purpose,
+                     code.c_str());
+        std::fclose(f);
+    }
+    umask(old);
+    std::fprintf(stderr, "cloud: code for %s written to the outbox\n", maskPhone(phone).c_str());
+    c.ok(nullptr, "发送成功");
+}
+
+void TBCloudServer::verifyCode(Call& c) {
+    const std::string phone = str(c.params, "phone").value_or("");
+    const std::string code = str(c.params, "mobile_code").value_or("");
+    const long long purpose = integer(c.params, "flag").value_or(0);
+    if (!validPhone(phone))
+        return c.reply(TBCodeBadPhone, "手机号格式不正确");
+    if (checkCode(phone, static_cast<int>(purpose), code) != TBCodeOk)
+        return c.reply(TBCodeWrongCode, "验证码错误或已过期");
+    m_store.exec("UPDATE codes SET used = 1, verified_ms = ? WHERE id = (SELECT id FROM codes WHERE phone = ?"
+                 " AND purpose = ? ORDER BY id DESC LIMIT 1)",
+                 {nowMs(), phone, purpose});
+    c.ok(nullptr, "验证成功");
+}
+
+void TBCloudServer::loginByCode(Call& c) {
+    const std::string phone = str(c.params, "phone").value_or("");
+    const std::string code = str(c.params, "mobile_code").value_or("");
+    if (!validPhone(phone))
+        return c.reply(TBCodeBadPhone, "手机号格式不正确");
+    if (checkCode(phone, 1, code) != TBCodeOk)
+        return c.reply(TBCodeWrongCode, "验证码错误或已过期");
+    // A new phone registers here. The code stays valid until the sign-in goes through, so the
+    // confirmed repeat after 60015 can send it again.
+    const long long userId = userByPhone(phone, true);
+    signIn(c, userId, str(c.params, "mobile_id").value_or(""), boolean(c.params, "login_confirm_flag"));
+    if (c.res.has_header("token"))
+        consumeCode(phone, 1);
+}
+
+void TBCloudServer::loginByPassword(Call& c) {
+    const std::string phone = str(c.params, "phone").value_or("");
+    if (!validPhone(phone))
+        return c.reply(TBCodeBadPhone, "手机号格式不正确");
+    json u = m_store.queryOne("SELECT id, password FROM users WHERE phone = ?", {phone});
+    if (u.is_null() || u["password"].is_null())
+        return c.reply(TBCodeUsePhoneCode, "请使用验证码登录");
+    std::string password;
+    if (decryptPassword(str(c.params, "password").value_or(""), &password) != TBCodeOk)
+        return c.reply(TBCodeStalePassword, "密码已失效，请重新输入");
+    if (!TBCloudCrypto::verifyPassword(password, u["password"].get<std::string>()))
+        return c.reply(TBCodeWrongPassword, "账号或密码错误");
+    signIn(c, u["id"].get<long long>(), str(c.params, "mobile_id").value_or(""),
+           boolean(c.params, "login_confirm_flag"));
+}
+
+void TBCloudServer::logout(Call& c) {
+    m_store.exec("UPDATE sessions SET revoked = 1 WHERE token = ?", {c.token});
+    c.ok(nullptr, "退出成功");
+}
+
+void TBCloudServer::userInfo(Call& c) {
+    c.ok(userRecord(c.userId));
+}
+
+static int passwordRule(const std::string& password) {
+    return password.size() >= 6 && password.size() <= 20 ? 0 : 1;
+}
+
+void TBCloudServer::resetPassword(Call& c) {
+    const std::string phone = str(c.params, "phone").value_or("");
+    const long long userId = validPhone(phone) ? userByPhone(phone, false) : 0;
+    if (userId == 0)
+        return c.reply(TBCodeNotRegistered, "该手机号未注册");
+    if (!hasVerified(phone, 2))
+        return c.reply(TBCodeWrongCode, "请先验证手机号");
+    std::string password;
+    if (decryptPassword(str(c.params, "password").value_or(""), &password) != TBCodeOk)
+        return c.reply(TBCodeStalePassword, "密码已失效，请重新输入");
+    if (passwordRule(password))
+        return c.reply(TBCodeBadRequest, "密码长度应为6-20位");
+    m_store.exec("UPDATE users SET password = ? WHERE id = ?",
+                 {TBCloudCrypto::hashPassword(password), userId});
+    m_store.exec("UPDATE codes SET verified_ms = 0 WHERE phone = ? AND purpose = 2", {phone});
+    // A reset password ends every session of the account.
+    m_store.exec("UPDATE sessions SET revoked = 1 WHERE user_id = ?", {userId});
+    c.ok(nullptr, "密码重置成功");
+}
+
+void TBCloudServer::modifyPassword(Call& c) {
+    const std::string phone = str(c.params, "telephone").value_or("");
+    json u = m_store.queryOne("SELECT phone FROM users WHERE id = ?", {c.userId});
+    if (u.is_null() || u["phone"] != phone || !hasVerified(phone, 3))
+        return c.reply(TBCodeWrongCode, "请先验证手机号");
+    std::string password;
+    if (decryptPassword(str(c.params, "password").value_or(""), &password) != TBCodeOk)
+        return c.reply(TBCodeStalePassword, "密码已失效，请重新输入");
+    if (passwordRule(password))
+        return c.reply(TBCodeBadRequest, "密码长度应为6-20位");
+    m_store.exec("UPDATE users SET password = ? WHERE id = ?",
+                 {TBCloudCrypto::hashPassword(password), c.userId});
+    m_store.exec("UPDATE codes SET verified_ms = 0 WHERE phone = ? AND purpose = 3", {phone});
+    c.ok(nullptr, "密码修改成功");
+}
+
+void TBCloudServer::modifyPhone(Call& c) {
+    const std::string phone = str(c.params, "phone").value_or("");
+    if (!validPhone(phone))
+        return c.reply(TBCodeBadPhone, "手机号格式不正确");
+    const long long owner = userByPhone(phone, false);
+    if (owner != 0 && owner != c.userId)
+        return c.reply(TBCodePhoneBoundAlt, "该手机号已绑定其他账号");
+    if (checkCode(phone, 5, str(c.params, "mobile_code").value_or("")) != TBCodeOk)
+        return c.reply(TBCodeWrongCode, "验证码错误或已过期");
+    consumeCode(phone, 5);
+    m_store.exec("UPDATE users SET phone = ? WHERE id = ?", {phone, c.userId});
+    // The old token ends with the old number; the phone carries on with the new one in "data".
+    json s = m_store.queryOne("SELECT mobile_id FROM sessions WHERE token = ?", {c.token});
+    m_store.exec("UPDATE sessions SET revoked = 1 WHERE token = ?", {c.token});
+    const std::string token = TBCloudCrypto::randomHex(24);
+    const long long now = nowMs();
+    m_store.exec(
+        "INSERT INTO sessions (token, user_id, mobile_id, created_ms, expires_ms) VALUES (?,?,?,?,?)",
+        {token, c.userId, s.is_null() ? json("") : s["mobile_id"], now, now + m_options.sessionTtlMs});
+    c.ok(token, "手机号修改成功");
+}
+
+void TBCloudServer::modifyNickname(Call& c) {
+    const auto name = str(c.params, "nick_name");
+    if (!name || name->empty() || utf8Length(*name) > 20)
+        return c.reply(TBCodeBadRequest, "昵称长度应为1-20个字符");
+    m_store.exec("UPDATE users SET nick_name = ? WHERE id = ?", {*name, c.userId});
+    c.ok(nullptr, "修改成功");
+}
+
+void TBCloudServer::modifyPhoto(Call& c) {
+    if (!c.req.has_file("file"))
+        return c.reply(TBCodeBadRequest, "请选择图片");
+    const auto file = c.req.get_file_value("file");
+    if (file.content.empty() || file.content.size() > 5 * 1024 * 1024)
+        return c.reply(TBCodeBadRequest, "图片大小不正确");
+    // The stored name is ours, never the client's: no path the client sends reaches the disk.
+    const std::string name = std::to_string(c.userId) + "-" + TBCloudCrypto::randomHex(8) + ".jpg";
+    std::ofstream out(m_options.dataDir + "/photos/" + name, std::ios::binary);
+    out.write(file.content.data(), static_cast<std::streamsize>(file.content.size()));
+    out.close();
+    const std::string url = baseUrl() + "/static/photos/" + name;
+    m_store.exec("UPDATE users SET photo = ? WHERE id = ?", {url, c.userId});
+    c.ok(url, "上传成功");
+}
+
+void TBCloudServer::modifyLanguage(Call& c) {
+    const std::string lang = c.req.matches.size() > 1 ? std::string(c.req.matches[1]) : "";
+    if (lang != "zh_CN" && lang != "zh_TW" && lang != "en_US" && lang != "es_US")
+        return c.reply(TBCodeBadRequest, "不支持的语言");
+    m_store.exec("UPDATE users SET lang = ? WHERE id = ?", {lang, c.userId});
+    c.ok();
+}
+
+// Outside accounts (WeChat 0, QQ 1, Apple 2 as "third_type"): the app's stand-in providers hand out
+// open codes, and any non-empty code is an account of that provider here.
+void TBCloudServer::thirdLogin(Call& c) {
+    const long long type = integer(c.params, "third_type").value_or(-1);
+    const std::string code = str(c.params, "third_code").value_or("");
+    if (type < 0 || type > 2 || code.empty())
+        return c.reply(TBCodeBadRequest, "参数错误");
+    json link = m_store.queryOne("SELECT user_id FROM third_accounts WHERE third_type = ? AND third_code = ?",
+                                 {type, code});
+    if (link.is_null() || link["user_id"].is_null())
+        return c.reply(TBCodeThirdNotBound, "请先绑定手机号");
+    signIn(c, link["user_id"].get<long long>(), str(c.params, "mobile_id").value_or(""),
+           boolean(c.params, "login_confirm_flag"));
+}
+
+void TBCloudServer::thirdLoginBindPhone(Call& c) {
+    const long long type = integer(c.params, "third_type").value_or(-1);
+    const std::string code = str(c.params, "third_code").value_or("");
+    const std::string phone = str(c.params, "phone").value_or("");
+    if (type < 0 || type > 2 || code.empty())
+        return c.reply(TBCodeBadRequest, "参数错误");
+    if (!validPhone(phone))
+        return c.reply(TBCodeBadPhone, "手机号格式不正确");
+    if (checkCode(phone, 4, str(c.params, "mobile_code").value_or("")) != TBCodeOk)
+        return c.reply(TBCodeWrongCode, "验证码错误或已过期");
+    json link = m_store.queryOne("SELECT user_id FROM third_accounts WHERE third_type = ? AND third_code = ?",
+                                 {type, code});
+    const long long existing = userByPhone(phone, false);
+    if (!link.is_null() && !link["user_id"].is_null() && link["user_id"].get<long long>() != existing)
+        return c.reply(TBCodeThirdAccountBound, "该账号已绑定其他手机号");
+    if (existing != 0) {
+        json other = m_store.queryOne(
+            "SELECT third_code FROM third_accounts WHERE user_id = ? AND third_type = ?", {existing, type});
+        if (!other.is_null() && other["third_code"] != code)
+            return c.reply(TBCodePhoneBound, "手机号已绑定其他账号，请登录该账号解绑后重试");
+    }
+    const long long userId = existing != 0 ? existing : userByPhone(phone, true);
+    m_store.exec("INSERT INTO third_accounts (third_type, third_code, user_id, created_time) VALUES (?,?,?,?)"
+                 " ON CONFLICT(third_type, third_code) DO UPDATE SET user_id = excluded.user_id",
+                 {type, code, userId, nowText()});
+    signIn(c, userId, str(c.params, "mobile_id").value_or(""), boolean(c.params, "login_confirm_flag"));
+    if (c.res.has_header("token"))
+        consumeCode(phone, 4);
+}
+
+void TBCloudServer::thirdBind(Call& c) {
+    const long long type = integer(c.params, "third_type").value_or(-1);
+    const std::string code = str(c.params, "third_code").value_or("");
+    if (type < 0 || type > 2 || code.empty())
+        return c.reply(TBCodeBadRequest, "参数错误");
+    json link = m_store.queryOne("SELECT user_id FROM third_accounts WHERE third_type = ? AND third_code = ?",
+                                 {type, code});
+    if (!link.is_null() && !link["user_id"].is_null() && link["user_id"].get<long long>() != c.userId)
+        return c.reply(TBCodeThirdAccountBound, "该账号已绑定其他账号");
+    m_store.exec("DELETE FROM third_accounts WHERE user_id = ? AND third_type = ?", {c.userId, type});
+    m_store.exec(
+        "INSERT INTO third_accounts (third_type, third_code, user_id, created_time) VALUES (?,?,?,?)",
+        {type, code, c.userId, nowText()});
+    c.ok(nullptr, "绑定成功");
+}
+
+void TBCloudServer::thirdBindInfos(Call& c) {
+    c.ok(m_store.query(
+        "SELECT third_type, created_time FROM third_accounts WHERE user_id = ? ORDER BY third_type",
+        {c.userId}));
+}
+
+void TBCloudServer::thirdUnbind(Call& c) {
+    const long long type = integer(c.params, "third_type").value_or(-1);
+    if (type < 0 || type > 2)
+        return c.reply(TBCodeBadRequest, "参数错误");
+    m_store.exec("DELETE FROM third_accounts WHERE user_id = ? AND third_type = ?", {c.userId, type});
+    c.ok(nullptr, "解绑成功");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Devices
+
+void TBCloudServer::bindDevice(Call& c) {
+    const std::string key = str(c.params, "key").value_or("");
+    if (key.empty())
+        return c.reply(TBCodeBindKeyInvalid, "二维码无效");
+    std::string did;
+    json device = m_store.queryOne("SELECT did FROM devices WHERE bind_key = ?", {key});
+    if (!device.is_null()) {
+        did = device["did"].get<std::string>();
+        if (userHasDevice(c.userId, did))
+            return c.reply(TBCodeAlreadyBound, "设备已绑定");
+        // The key on the oven's screen binds its first owner; others join through a shared code.
+        if (!m_store.queryOne("SELECT id FROM bindings WHERE did = ?", {did}).is_null())
+            return c.reply(TBCodeBoundToOther, "设备已被其他账号绑定");
+    } else {
+        json share = m_store.queryOne("SELECT did, expires_ms FROM share_keys WHERE share_key = ?", {key});
+        if (share.is_null())
+            return c.reply(TBCodeBindKeyInvalid, "二维码无效");
+        if (share["expires_ms"].get<long long>() <= nowMs())
+            return c.reply(TBCodeShareKeyExpired, "二维码已过期，请刷新后重试");
+        did = share["did"].get<std::string>();
+        if (userHasDevice(c.userId, did))
+            return c.reply(TBCodeAlreadyBound, "设备已绑定");
+    }
+    const std::string now = nowText();
+    m_store.exec(
+        "INSERT INTO bindings (user_id, did, custom_device_name, bind_time, created_time, updated_time)"
+        " VALUES (?,?,?,?,?,?)",
+        {c.userId, did, "智能烤箱", now, now, now});
+    publishDeviceUsers(did);
+    c.ok(json{{"did", did}}, "绑定成功");
+}
+
+static const char* kDeviceSelect =
+    "SELECT b.user_id, b.did, b.custom_device_name, b.bind_time, b.created_time, b.updated_time, b.id AS "
+    "binding_id,"
+    " b.warm_up_switch, b.cook_finish_switch, b.count_down_switch, b.system_upgrade_switch, b.bind_switch,"
+    " d.product_id, d.product_model, d.product_pic_url, d.device_os_version, d.device_ecu_version,"
+    " d.device_app_version, d.deviceExplain, d.region, d.deviceType, d.model, d.orgName, d.device_number"
+    " FROM bindings b JOIN devices d ON d.did = b.did";
+
+void TBCloudServer::deviceList(Call& c) {
+    // The list is the session's own: a "userId" parameter naming someone else changes nothing.
+    json list = json::array();
+    for (const auto& row :
+         m_store.query(std::string(kDeviceSelect) + " WHERE b.user_id = ? ORDER BY b.id", {c.userId}))
+        list.push_back(deviceRecord(row));
+    c.ok(list);
+}
+
+void TBCloudServer::renameDevice(Call& c) {
+    const std::string did = str(c.params, "did").value_or("");
+    const auto name = str(c.params, "custom_device_name");
+    if (!userHasDevice(c.userId, did))
+        return c.reply(TBCodeDeviceCleared, "设备已解绑");
+    if (!name || name->empty() || utf8Length(*name) > 20)
+        return c.reply(TBCodeBadRequest, "设备名称长度应为1-20个字符");
+    m_store.exec("UPDATE bindings SET custom_device_name = ?, updated_time = ? WHERE user_id = ? AND did = ?",
+                 {*name, nowText(), c.userId, did});
+    c.ok(nullptr, "修改成功");
+}
+
+void TBCloudServer::unbindDevice(Call& c) {
+    const std::string did = str(c.params, "did").value_or("");
+    if (!userHasDevice(c.userId, did))
+        return c.reply(TBCodeDeviceCleared, "设备已解绑");
+    m_store.exec("DELETE FROM bindings WHERE user_id = ? AND did = ?", {c.userId, did});
+    publishDeviceUsers(did);
+    // No "uid" in the body: the phone's device-state store takes such an event as its own unbinding.
+    publishBizEvent(c.userId, did,
+                    {{"eventType", "bindType"}, {"body", {{"bind", false}}}, {"timestamp", nowMs()}});
+    c.ok(nullptr, "解绑成功");
+}
+
+void TBCloudServer::updateSwitch(Call& c) {
+    // Column names cannot be bound, so the switch picks one of five fixed statements.
+    static const std::map<std::string, std::string> statements = {
+        {"warm_up_switch", "UPDATE bindings SET warm_up_switch = ?, updated_time = ? WHERE user_id = ?"},
+        {"count_down_switch",
+         "UPDATE bindings SET count_down_switch = ?, updated_time = ? WHERE user_id = ?"},
+        {"cook_finish_switch",
+         "UPDATE bindings SET cook_finish_switch = ?, updated_time = ? WHERE user_id = ?"},
+        {"system_upgrade_switch",
+         "UPDATE bindings SET system_upgrade_switch = ?, updated_time = ? WHERE user_id = ?"},
+        {"bind_switch", "UPDATE bindings SET bind_switch = ?, updated_time = ? WHERE user_id = ?"},
+    };
+    const std::string type = str(c.params, "switchType").value_or("");
+    const auto value = integer(c.params, "value");
+    auto it = statements.find(type);
+    if (it == statements.end() || !value || (*value != 0 && *value != 1))
+        return c.reply(TBCodeBadRequest, "参数错误");
+    // The app sends no "did": the switch applies to every oven of the account unless one is named.
+    const auto did = str(c.params, "did");
+    if (did && !did->empty()) {
+        if (!userHasDevice(c.userId, *did))
+            return c.reply(TBCodeDeviceCleared, "设备已解绑");
+        m_store.exec(it->second + " AND did = ?", {std::to_string(*value), nowText(), c.userId, *did});
+    } else {
+        m_store.exec(it->second, {std::to_string(*value), nowText(), c.userId});
+    }
+    c.ok(nullptr, "设置成功");
+}
+
+void TBCloudServer::deviceInfos(Call& c) {
+    const std::string did = str(c.params, "did").value_or("");
+    json row =
+        m_store.queryOne(std::string(kDeviceSelect) + " WHERE b.user_id = ? AND b.did = ?", {c.userId, did});
+    if (row.is_null())
+        return c.reply(TBCodeDeviceCleared, "设备已解绑");
+    json r = deviceRecord(row);
+    r["device_id"] = row["device_number"].is_number() ? row["device_number"].get<long long>() : 0;
+    r["id"] = std::to_string(row["binding_id"].get<long long>());
+    r["user_id"] = c.userId;
+    r["device_status"] = std::to_string(r["device_status"].get<int>());
+    c.ok(r);
+}
+
+void TBCloudServer::feedback(Call& c) {
+    const auto content = str(c.params, "feedback_content");
+    if (!content || content->empty() || utf8Length(*content) > 500)
+        return c.reply(TBCodeBadRequest, "反馈内容长度应为1-500个字符");
+    m_store.exec("INSERT INTO feedback (user_id, product_id, content, created_time) VALUES (?,?,?,?)",
+                 {c.userId, integer(c.params, "product_id").value_or(0), *content, nowText()});
+    c.ok(nullptr, "提交成功");
+}
+
+void TBCloudServer::shareQrCode(Call& c) {
+    const std::string did = str(c.params, "did").value_or("");
+    if (!userHasDevice(c.userId, did))
+        return c.reply(TBCodeDeviceCleared, "设备已解绑");
+    const std::string key = "S" + TBCloudCrypto::randomHex(12);
+    m_store.exec("INSERT INTO share_keys (share_key, did, user_id, expires_ms) VALUES (?,?,?,?)",
+                 {key, did, c.userId, nowMs() + m_options.shareKeyTtlMs});
+    const std::string text = json{{"key", key}, {"deviceId", did}}.dump();
+    c.ok(json{{"did", did}, {"binary", TBCloudCrypto::base64Encode(TBQrCode::png(text, 8))}});
+}
+
+// ---------------------------------------------------------------------------------------------
+// System
+
+void TBCloudServer::configInfos(Call& c) {
+    const std::string type = str(c.params, "type").value_or("APP");
+    json list = json::array();
+    if (type == "APP") {
+        json broker = {{"host", m_options.brokerHost}, {"port", std::to_string(m_options.brokerPort)}};
+        list.push_back({{"type", "APP"}, {"param_value", broker.dump()}});
+    }
+    c.ok(list);
+}
+
+void TBCloudServer::upgradeDetect(Call& c) {
+    json setting = m_store.queryOne("SELECT value FROM settings WHERE name = 'upgrade'");
+    json upgrade =
+        setting.is_null() ? json() : json::parse(setting["value"].get<std::string>(), nullptr, false);
+    // "No update" is a refusal: the app then lets its device link start, and shows nothing.
+    if (!upgrade.is_object() || !upgrade.contains("upgrade_mode"))
+        return c.reply(TBCodeNoUpdate, "当前已是最新版本");
+    c.ok(upgrade);
+}

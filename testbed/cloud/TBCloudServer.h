@@ -1,0 +1,115 @@
+#pragma once
+
+#include "TBCloudEvents.h"
+#include "TBCloudStore.h"
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace httplib {
+class SSLServer;
+struct Request;
+struct Response;
+} // namespace httplib
+
+struct TBCloudOptions {
+    std::string dataDir;   // database, certificate, keys, outbox, uploaded pictures
+    std::string staticDir; // pictures and pages the cloud serves under /app/static
+    std::string ovensFile; // the ovens the cloud knows (shared with the simulator)
+    std::string host = "127.0.0.1";
+    int port = 0; // 0: any free port
+    std::string brokerHost = "127.0.0.1";
+    int brokerPort = 0; // 0: no broker; events are only logged
+    long long sessionTtlMs = 30LL * 24 * 3600 * 1000;
+    long long codeTtlMs = 5 * 60 * 1000;
+    long long codeResendMs = 60 * 1000;
+    long long passwordFreshnessMs = 5 * 60 * 1000;
+    long long verifiedWindowMs = 10 * 60 * 1000;
+    long long shareKeyTtlMs = 5 * 60 * 1000;
+};
+
+// The local stand-in for the maker's REST service: the envelope, the account and device endpoints
+// and the broker configuration, over HTTPS on loopback. Every route is one handler in the table of
+// TBCloudServer.cpp; later features add theirs there.
+class TBCloudServer {
+public:
+    TBCloudServer();
+    ~TBCloudServer();
+
+    // Opens the data, makes the keys on first start and binds the port. No request is served yet.
+    bool start(const TBCloudOptions& options, std::string* error);
+    // Serves until stop(); call on a thread of its own (or the main thread of the program).
+    void run();
+    void stop();
+
+    int port() const { return m_port; }
+    std::string baseUrl() const; // "https://127.0.0.1:<port>/app"
+    std::string certificatePath() const { return m_options.dataDir + "/cert.pem"; }
+    std::string accountPublicKey() const { return m_publicKey; }
+
+    using Params = nlohmann::json;
+    struct Call;
+    using Handler = std::function<void(Call&)>;
+
+private:
+    void route(const char* method, const std::string& path, bool needsSession, Handler handler);
+    void installRoutes();
+    void loadOvens();
+
+    // account
+    void sendCode(Call& c);
+    void verifyCode(Call& c);
+    void loginByCode(Call& c);
+    void loginByPassword(Call& c);
+    void logout(Call& c);
+    void userInfo(Call& c);
+    void resetPassword(Call& c);
+    void modifyPassword(Call& c);
+    void modifyPhone(Call& c);
+    void modifyNickname(Call& c);
+    void modifyPhoto(Call& c);
+    void modifyLanguage(Call& c);
+    void thirdLogin(Call& c);
+    void thirdLoginBindPhone(Call& c);
+    void thirdBind(Call& c);
+    void thirdBindInfos(Call& c);
+    void thirdUnbind(Call& c);
+    // devices
+    void bindDevice(Call& c);
+    void deviceList(Call& c);
+    void renameDevice(Call& c);
+    void unbindDevice(Call& c);
+    void updateSwitch(Call& c);
+    void deviceInfos(Call& c);
+    void feedback(Call& c);
+    void shareQrCode(Call& c);
+    // system
+    void configInfos(Call& c);
+    void upgradeDetect(Call& c);
+
+    // helpers
+    void signIn(Call& c, long long userId, const std::string& mobileId, bool confirm);
+    int checkCode(const std::string& phone, int purpose, const std::string& code);
+    void consumeCode(const std::string& phone, int purpose);
+    bool hasVerified(const std::string& phone, int purpose);
+    int decryptPassword(const std::string& cipher, std::string* password);
+    long long userByPhone(const std::string& phone, bool create);
+    nlohmann::json userRecord(long long userId);
+    nlohmann::json deviceRecord(const nlohmann::json& row);
+    bool userHasDevice(long long userId, const std::string& did);
+    void publishDeviceUsers(const std::string& did);
+    void publishBizEvent(long long userId, const std::string& did, const nlohmann::json& event);
+    std::string expand(const std::string& text) const;
+
+    TBCloudOptions m_options;
+    TBCloudStore m_store;
+    TBCloudEvents m_events;
+    std::unique_ptr<httplib::SSLServer> m_server;
+    std::mutex m_lock; // one request at a time: the store's statements of a request see a stable state
+    std::string m_publicKey;
+    int m_port = 0;
+};

@@ -1,0 +1,95 @@
+#include <QDateTime>
+#include <QFile>
+#include <QJsonDocument>
+#include <gtest/gtest.h>
+
+#include "KTPaths.h"
+#include "KTPropertyList.h"
+#include "KTSecretStore.h"
+#include "KTUserDefaults.h"
+
+TEST(UserDefaultsTest, EveryValueKindSurvivesARestartWithItsType) {
+    const QVariantMap dict{{"a", 1}, {"b", QVariantList{true, "x"}}};
+    const QByteArray json = QJsonDocument::fromJson(R"({"member_id":"42","n":1})").toJson();
+    {
+        KTUserDefaults& d = KTUserDefaults::standard();
+        d.clear();
+        d.setObject("s", QStringLiteral("中文"));
+        d.setObject("i", qint64(1) << 40);
+        d.setObject("f", 1.5);
+        d.setObject("b", true);
+        d.setObject("z", false);
+        d.setObject("arr", QVariantList{1, "two", 3.0});
+        d.setObject("dict", dict);
+        d.setObject("data", json);
+        d.setObject("gone", 1);
+        d.setObject("gone", QVariant()); // an invalid value removes the key
+    }
+    KTUserDefaults::resetStandard();
+    KTUserDefaults& d = KTUserDefaults::standard();
+    EXPECT_EQ(d.string("s"), QStringLiteral("中文"));
+    EXPECT_EQ(d.integer("i"), qint64(1) << 40);
+    EXPECT_DOUBLE_EQ(d.doubleValue("f"), 1.5);
+    EXPECT_EQ(d.object("b").typeId(), QMetaType::Bool);
+    EXPECT_TRUE(d.boolValue("b"));
+    EXPECT_FALSE(d.boolValue("z"));
+    EXPECT_TRUE(d.contains("z"));
+    EXPECT_EQ(d.array("arr"), (QVariantList{1, "two", 3.0}));
+    EXPECT_EQ(d.dictionary("dict"), dict);
+    EXPECT_EQ(d.data("data"), json);
+    EXPECT_FALSE(d.contains("gone"));
+    EXPECT_FALSE(d.contains("never"));
+    EXPECT_EQ(d.string("never"), QString());
+}
+
+TEST(UserDefaultsTest, CorruptFileStartsEmptyInsteadOfFailing) {
+    const QString path = KTPaths::temporary() + "/corrupt.dat";
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("not a defaults file");
+    f.close();
+    KTUserDefaults d(path);
+    EXPECT_TRUE(d.allKeys().isEmpty());
+    d.setObject("k", 1);
+    EXPECT_EQ(KTUserDefaults(path).integer("k"), 1);
+}
+
+TEST(SecretStoreTest, FileBackendRoundTripIsPrivateToTheUser) {
+    KTSecretStore::setBackend(KTSecretStore::BackendFile);
+    EXPECT_TRUE(KTSecretStore::set("Rudev_Edod", "Rudev_Edod_ID", "abc\0def"));
+    EXPECT_TRUE(KTSecretStore::set("svc", "token", "t1"));
+    bool found = false;
+    EXPECT_EQ(KTSecretStore::get("Rudev_Edod", "Rudev_Edod_ID", &found), QByteArray("abc\0def"));
+    EXPECT_TRUE(found);
+    EXPECT_EQ(KTSecretStore::get("svc", "token"), "t1");
+    EXPECT_TRUE(KTSecretStore::remove("svc", "token"));
+    EXPECT_EQ(KTSecretStore::get("svc", "token", &found), QByteArray());
+    EXPECT_FALSE(found);
+    const auto perms = QFile::permissions(KTSecretStore::filePath());
+    EXPECT_TRUE(perms & QFileDevice::ReadOwner);
+    EXPECT_FALSE(perms & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup |
+                          QFileDevice::WriteOther));
+    KTSecretStore::setBackend(KTSecretStore::BackendAuto);
+}
+
+TEST(PropertyListTest, ReadsXmlIntoVariantTreesAndWritesItBack) {
+    const QByteArray xml = R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict>
+  <key>name</key><string>生产</string>
+  <key>port</key><integer>8883</integer>
+  <key>ratio</key><real>0.5</real>
+  <key>tls</key><true/>
+  <key>hosts</key><array><string>a</string><string>b</string></array>
+</dict></plist>)";
+    bool ok = false;
+    const QVariantMap m = KTPropertyList::fromData(xml, &ok).toMap();
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(m.value("name").toString(), QStringLiteral("生产"));
+    EXPECT_EQ(m.value("port").toLongLong(), 8883);
+    EXPECT_DOUBLE_EQ(m.value("ratio").toDouble(), 0.5);
+    EXPECT_EQ(m.value("tls").typeId(), QMetaType::Bool);
+    EXPECT_EQ(m.value("hosts").toList(), (QVariantList{"a", "b"}));
+    EXPECT_EQ(KTPropertyList::fromData(KTPropertyList::toXml(m)).toMap(), m);
+    KTPropertyList::fromData("garbage", &ok);
+    EXPECT_FALSE(ok);
+}

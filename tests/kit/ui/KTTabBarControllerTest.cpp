@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include "UiTestSupport.h"
+
+#include "KTNavigationController.h"
+#include "KTTabBarController.h"
+#include "KTWindow.h"
+
+#include <QSignalSpy>
+
+namespace {
+
+class GuardedTabs : public KTTabBarController {
+public:
+    int refused = -1;
+    QList<int> selectedByUser;
+
+protected:
+    bool shouldSelectViewController(KTViewController* vc) override {
+        return viewControllers().indexOf(vc) != refused;
+    }
+    void didSelectViewController(KTViewController* vc) override {
+        selectedByUser.append(int(viewControllers().indexOf(vc)));
+    }
+};
+
+class TabFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        clock = KTManualScheduler::installNew();
+        window = std::make_unique<KTWindow>();
+        a = new RecordingPage(QStringLiteral("A"), &journal);
+        b = new RecordingPage(QStringLiteral("B"), &journal);
+        navA = new KTNavigationController(a);
+        navB = new KTNavigationController(b);
+        tabs = new GuardedTabs;
+        tabs->setViewControllers({navA, navB});
+        bar = new QWidget;
+        tabs->setTabBar(bar);
+        window->setRootViewController(tabs);
+        window->show();
+    }
+    void TearDown() override {
+        window.reset();
+        flushDeletes();
+        KTScheduler::install(nullptr);
+    }
+    std::shared_ptr<KTManualScheduler> clock;
+    std::unique_ptr<KTWindow> window;
+    QStringList journal;
+    RecordingPage *a = nullptr, *b = nullptr;
+    KTNavigationController *navA = nullptr, *navB = nullptr;
+    GuardedTabs* tabs = nullptr;
+    QWidget* bar = nullptr;
+};
+
+TEST_F(TabFixture, SwitchingTabsSendsLifecycleCallsAndEveryAssignmentNotifies) {
+    // Only the selected tab's page loads and appears.
+    EXPECT_EQ(journal, QStringList({"A:viewDidLoad", "A:viewWillAppear", "A:viewDidAppear"}));
+    journal.clear();
+    QSignalSpy spy(tabs, &KTTabBarController::selectedIndexChanged);
+    tabs->setSelectedIndex(1);
+    EXPECT_EQ(journal, QStringList({"A:viewWillDisappear", "B:viewDidLoad", "B:viewWillAppear",
+                                    "A:viewDidDisappear", "B:viewDidAppear"}));
+    journal.clear();
+    tabs->setSelectedIndex(1);
+    EXPECT_TRUE(journal.isEmpty());
+    EXPECT_EQ(spy.count(), 2);
+    EXPECT_TRUE(b->view()->isVisible());
+    EXPECT_FALSE(a->view()->isVisible());
+    EXPECT_EQ(b->tabBarController(), tabs);
+}
+
+TEST_F(TabFixture, UserSelectionAsksFirst) {
+    tabs->refused = 1;
+    tabs->selectIndexByUser(1);
+    EXPECT_EQ(tabs->selectedIndex(), 0);
+    tabs->refused = -1;
+    tabs->selectIndexByUser(1);
+    EXPECT_EQ(tabs->selectedIndex(), 1);
+    EXPECT_EQ(tabs->selectedByUser, QList<int>{1});
+}
+
+TEST_F(TabFixture, BarSitsAtTheBottomAndSlidesAwayForPagesThatHideIt) {
+    EXPECT_EQ(bar->geometry(), tabs->tabBarShownFrame());
+    EXPECT_EQ(bar->geometry().bottom(), window->height() - 1);
+    auto* detail = new RecordingPage(QStringLiteral("D"), &journal);
+    detail->setHidesBottomBarWhenPushed(true);
+    navA->pushViewController(detail, true);
+    EXPECT_TRUE(tabs->isTabBarHidden());
+    clock->advance(KTTabBarController::TabBarAnimationDuration + 20);
+    EXPECT_EQ(bar->geometry(), tabs->tabBarHiddenFrame());
+    navA->popViewController(true);
+    clock->advance(KTTabBarController::TabBarAnimationDuration + 20);
+    EXPECT_FALSE(tabs->isTabBarHidden());
+    EXPECT_EQ(bar->geometry(), tabs->tabBarShownFrame());
+
+    // Opaque bar: the pages end above it.
+    tabs->setTabBarTranslucent(false);
+    EXPECT_EQ(navA->view()->height(), window->height() - tabs->tabBarHeight());
+    tabs->setTabBarTranslucent(true);
+    EXPECT_EQ(navA->view()->height(), window->height());
+}
+
+} // namespace

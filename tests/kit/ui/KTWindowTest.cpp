@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include "UiTestSupport.h"
+
+#include "KTPhoneProfile.h"
+#include "KTWindow.h"
+
+#include <QLabel>
+
+namespace {
+
+class MaskOverlay : public QWidget {};
+class BannerOverlay : public QLabel {};
+
+TEST(Window, IsPhoneSizedAndKey) {
+    KTWindow window;
+    window.makeKeyAndVisible();
+    EXPECT_EQ(window.size(), KTPhoneProfile::current().size());
+    EXPECT_EQ(KTWindow::keyWindow(), &window);
+    {
+        KTWindow other;
+        other.makeKey();
+        EXPECT_EQ(KTWindow::keyWindow(), &other);
+    }
+    // A key window that went away leaves no dangling key window behind.
+    EXPECT_EQ(KTWindow::keyWindow(), nullptr);
+}
+
+TEST(Window, RootReplacementSendsLifecycleAndKeepsOverlaysOnTop) {
+    QStringList journal;
+    KTWindow window;
+    window.setRootViewController(new RecordingPage(QStringLiteral("A"), &journal));
+    window.show();
+    EXPECT_EQ(journal, QStringList({"A:viewDidLoad", "A:viewWillAppear", "A:viewDidAppear"}));
+
+    auto* mask = new MaskOverlay;
+    auto* banner = new BannerOverlay;
+    banner->setGeometry(0, 0, 375, 60);
+    window.addOverlay(mask);
+    window.addOverlay(banner, KTWindow::OverlayKeepGeometry);
+    EXPECT_EQ(mask->geometry(), window.rect());
+    EXPECT_EQ(banner->geometry(), QRect(0, 0, 375, 60));
+
+    journal.clear();
+    QPointer<KTViewController> old = window.rootViewController();
+    auto* b = new RecordingPage(QStringLiteral("B"), &journal);
+    window.setRootViewController(b);
+    EXPECT_EQ(journal, QStringList({"A:viewWillDisappear", "A:viewDidDisappear", "B:viewDidLoad",
+                                    "B:viewWillAppear", "B:viewDidAppear"}));
+    flushDeletes();
+    EXPECT_TRUE(old.isNull());
+
+    // Overlays survived and still sit above the new root (the last children are drawn on top).
+    EXPECT_EQ(window.overlays(), (QList<QWidget*>{mask, banner}));
+    const auto children = window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    EXPECT_LT(children.indexOf(b->view()), children.indexOf(mask));
+    EXPECT_EQ(window.childAt(10, 100), mask);
+    EXPECT_EQ(window.childAt(10, 10), banner);
+}
+
+TEST(Window, OverlaysAreFoundAndSweptByType) {
+    KTWindow window;
+    window.show();
+    auto* m1 = new MaskOverlay;
+    auto* m2 = new MaskOverlay;
+    auto* banner = new BannerOverlay;
+    window.addOverlay(m1);
+    window.addOverlay(banner);
+    window.addOverlay(m2);
+    EXPECT_EQ(window.overlaysOfType<MaskOverlay>(), (QList<MaskOverlay*>{m1, m2}));
+    EXPECT_EQ(window.overlayOfType<MaskOverlay>(), m2);
+    EXPECT_EQ(window.overlayOfType<QLabel>(), banner);
+
+    // Adding an overlay again brings it to the top.
+    window.addOverlay(m1);
+    EXPECT_EQ(window.overlayOfType<MaskOverlay>(), m1);
+
+    QPointer<QWidget> g1(m1), g2(m2);
+    EXPECT_EQ(window.removeOverlaysOfType<MaskOverlay>(), 2);
+    EXPECT_FALSE(m1->isVisible());
+    EXPECT_EQ(window.overlays(), QList<QWidget*>{banner});
+    flushDeletes();
+    EXPECT_TRUE(g1.isNull());
+    EXPECT_TRUE(g2.isNull());
+
+    // An overlay deleted by its owner simply drops out.
+    delete banner;
+    EXPECT_TRUE(window.overlays().isEmpty());
+    window.addOverlay(new MaskOverlay);
+    window.removeAllOverlays();
+    EXPECT_TRUE(window.overlays().isEmpty());
+}
+
+} // namespace
