@@ -7,7 +7,7 @@
 
 namespace {
 
-class LoggerTest : public ::testing::Test {
+class KPNetworkLoggerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         KPNetworkTestSupport::resetSettings();
@@ -22,7 +22,7 @@ QString rule(char c) {
 
 } // namespace
 
-TEST_F(LoggerTest, RequestDump) {
+TEST_F(KPNetworkLoggerTest, RequestDump) {
     KPNetworkRequest r;
     r.setRequestURL("/v1.0/users/infos");
     const QString text = KPNetworkLogger::debugInfoWithRequest(&r);
@@ -37,7 +37,7 @@ TEST_F(LoggerTest, RequestDump) {
     EXPECT_EQ(r.baseURL(), "https://api.example.test/app");
 }
 
-TEST_F(LoggerTest, BodyTextTable) {
+TEST_F(KPNetworkLoggerTest, BodyTextTable) {
     const QString inner = "a=%E7%83%A4&b=1";
     const QByteArray b64 = inner.toUtf8().toBase64();
     ASSERT_FALSE(b64.endsWith('='));
@@ -61,7 +61,7 @@ TEST_F(LoggerTest, BodyTextTable) {
     }
 }
 
-TEST_F(LoggerTest, ResponseDump) {
+TEST_F(KPNetworkLoggerTest, ResponseDump) {
     KPNetworkURLRequest get;
     get.setUrlText("https://api.example.test/app/x");
     QString text = KPNetworkLogger::debugInfoWithTask(get, 0, nullptr, nullptr);
@@ -91,7 +91,7 @@ TEST_F(LoggerTest, ResponseDump) {
     EXPECT_TRUE(redacted.contains("13800000000"));
 }
 
-TEST_F(LoggerTest, SignatureDump) {
+TEST_F(KPNetworkLoggerTest, SignatureDump) {
     const QString text = KPNetworkLogger::signInfoWithString(QString());
     const QString head = "\n\n" + rule('*') + "\n*" + QString(23, ' ') + "签名参数" + QString(30, ' ') +
                          "*\n" + rule('*') + "\n\n";

@@ -19,7 +19,7 @@ public:
 class NoSay : public VNRequestInterceptorProtocol {};
 class NotAnInterceptor {};
 
-class InterceptorTest : public KPNetworkTest {
+class KPNetworkInterceptorTest : public KPNetworkTest {
 protected:
     void TearDown() override {
         KPNetworkModule::unregisterRequestInterceptor<SayNo>();
@@ -36,7 +36,7 @@ KPNetworkRequest* echoRequest(KPNetworkRequest* r) {
 
 } // namespace
 
-TEST_F(InterceptorTest, VoteAndRegistration) {
+TEST_F(KPNetworkInterceptorTest, VoteAndRegistration) {
     KPNetworkModule* module = KPNetworkModule::shareModule();
     KPNetworkRequest r;
     echoRequest(&r);

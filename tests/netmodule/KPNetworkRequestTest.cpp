@@ -17,7 +17,7 @@ public:
     QJsonObject normalParams() const override { return params; }
 };
 
-class RequestBuildingTest : public ::testing::Test {
+class KPNetworkRequestBuildingTest : public ::testing::Test {
 protected:
     void SetUp() override {
         KPNetworkTestSupport::resetSettings();
@@ -28,7 +28,7 @@ protected:
 
 } // namespace
 
-TEST_F(RequestBuildingTest, DefaultsAndValueTables) {
+TEST_F(KPNetworkRequestBuildingTest, DefaultsAndValueTables) {
     KPNetworkRequest r;
     EXPECT_EQ(r.httpMethod(), "POST");
     EXPECT_EQ(r.requestMethodName(), "POST");
@@ -68,7 +68,7 @@ TEST_F(RequestBuildingTest, DefaultsAndValueTables) {
                            "requestMethodName", "reqeustTimeoutInterval", "apiVersion", "retryCount"}));
 }
 
-TEST_F(RequestBuildingTest, UrlJoiningAndServerKeptAfterFirstRead) {
+TEST_F(KPNetworkRequestBuildingTest, UrlJoiningAndServerKeptAfterFirstRead) {
     struct Case {
         QString server, path, expected;
     };
@@ -93,7 +93,7 @@ TEST_F(RequestBuildingTest, UrlJoiningAndServerKeptAfterFirstRead) {
     EXPECT_EQ(fresh.baseURL(), "https://other/app");
 }
 
-TEST_F(RequestBuildingTest, ParameterAndHeaderPrecedence) {
+TEST_F(KPNetworkRequestBuildingTest, ParameterAndHeaderPrecedence) {
     KPNetworkConfigure* config = KPNetworkConfigure::shareInstance();
     config->setGeneralParameters({{"shared", "general"}, {"both", "general"}, {"all", "general"}});
     config->setGeneralDynamicParameters([] { return QJsonObject{{"all", "dynamic"}}; });
@@ -128,7 +128,7 @@ TEST_F(RequestBuildingTest, ParameterAndHeaderPrecedence) {
     EXPECT_DOUBLE_EQ(u.timeoutInterval(), 10.0);
 }
 
-TEST_F(RequestBuildingTest, EncodedParameters) {
+TEST_F(KPNetworkRequestBuildingTest, EncodedParameters) {
     KPNetworkRequest r;
     r.setEncryptParams({{"a", QJsonObject{{"url", "http://x/y"}}}, {"b", QJsonArray{1, 2}}});
     r.setEncryptType(RequestEncryptTypeBase64);
@@ -145,7 +145,7 @@ TEST_F(RequestBuildingTest, EncodedParameters) {
     EXPECT_TRUE(r.encryptParams().value("a").isObject());
 }
 
-TEST_F(RequestBuildingTest, QueryAndBodiesByMethodAndSerializer) {
+TEST_F(KPNetworkRequestBuildingTest, QueryAndBodiesByMethodAndSerializer) {
     struct Case {
         uint method, serializer, contentType;
         bool inQuery;
@@ -182,7 +182,7 @@ TEST_F(RequestBuildingTest, QueryAndBodiesByMethodAndSerializer) {
     }
 }
 
-TEST_F(RequestBuildingTest, FormBodyLengthAndEscaping) {
+TEST_F(KPNetworkRequestBuildingTest, FormBodyLengthAndEscaping) {
     ParamsRequest r;
     r.params = {{"a", 1}, {"b", "x"}};
     KPNetworkURLRequest u = r.generateRequest();
@@ -203,7 +203,7 @@ TEST_F(RequestBuildingTest, FormBodyLengthAndEscaping) {
     EXPECT_EQ(decoded.queryItemValue("flag"), "1");
 }
 
-TEST_F(RequestBuildingTest, AddRequestHeader) {
+TEST_F(KPNetworkRequestBuildingTest, AddRequestHeader) {
     KPNetworkRequest r;
     r.addRequestHeader("token", QString());
     EXPECT_TRUE(r.requestHeader().isEmpty());
@@ -215,7 +215,7 @@ TEST_F(RequestBuildingTest, AddRequestHeader) {
     EXPECT_EQ(r.requestHeader().size(), 2);
 }
 
-TEST_F(RequestBuildingTest, TextUtilities) {
+TEST_F(KPNetworkRequestBuildingTest, TextUtilities) {
     const QString longText(49, QLatin1Char('x'));
     const QString encoded = KPNetworkRequest::base64EncodedString(longText);
     EXPECT_EQ(encoded.indexOf("\r\n"), 64);
@@ -234,7 +234,7 @@ TEST_F(RequestBuildingTest, TextUtilities) {
     EXPECT_TRUE(KPNetworkRequest::toJsonString({{"a", 1}}).contains("\"a\": 1"));
 }
 
-TEST_F(RequestBuildingTest, SharedSettings) {
+TEST_F(KPNetworkRequestBuildingTest, SharedSettings) {
     KPNetworkConfigure* config = KPNetworkConfigure::shareInstance();
     EXPECT_EQ(config, KPNetworkConfigure::shareInstance());
     EXPECT_EQ(config->respondeSuccessKeys(), (QStringList{"code", "status"}));

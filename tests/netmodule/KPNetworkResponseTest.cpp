@@ -40,7 +40,7 @@ private:
     std::vector<KTObserverToken> m_tokens;
 };
 
-class EnvelopeTest : public ::testing::Test {
+class KPNetworkEnvelopeTest : public ::testing::Test {
 protected:
     void SetUp() override { KPNetworkTestSupport::configureLikeTheApp(); }
     void TearDown() override { KPNetworkTestSupport::resetSettings(); }
@@ -51,7 +51,7 @@ protected:
 
 } // namespace
 
-TEST_F(EnvelopeTest, EnvelopeTable) {
+TEST_F(KPNetworkEnvelopeTest, EnvelopeTable) {
     struct Case {
         QByteArray body;
         ResponseStatus status;
@@ -100,7 +100,7 @@ TEST_F(EnvelopeTest, EnvelopeTable) {
     EXPECT_EQ(int(answered(R"({"code":3})").status()), -1);
 }
 
-TEST_F(EnvelopeTest, TokenThenUnifiedCallbackThenRelogin) {
+TEST_F(KPNetworkEnvelopeTest, TokenThenUnifiedCallbackThenRelogin) {
     EventLog log;
     answered(R"({"code":1003,"msg":"expired"})", "new-token");
     EXPECT_EQ(log.events, (QStringList{"token:new-token", "unified:object", "relogin"}));
