@@ -16,6 +16,12 @@
         <translation>Cancel</translation>
     </message>
     <message>
+        <source>网络连接失败</source>
+        <translation>Network connection failed</translation>
+    </message>
+    <message>
+        <source>服务器返回数据格式错误</source>
+        <translation>Invalid response from the server</translation>
         <source>烤箱温度曲线</source>
         <translation>Oven temperature</translation>
     </message>

@@ -16,6 +16,12 @@
         <translation>Cancelar</translation>
     </message>
     <message>
+        <source>网络连接失败</source>
+        <translation>Error de conexión de red</translation>
+    </message>
+    <message>
+        <source>服务器返回数据格式错误</source>
+        <translation>Respuesta del servidor no válida</translation>
         <source>烤箱温度曲线</source>
         <translation>Temperatura del horno</translation>
     </message>

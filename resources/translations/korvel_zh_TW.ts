@@ -16,6 +16,12 @@
         <translation>取消</translation>
     </message>
     <message>
+        <source>网络连接失败</source>
+        <translation>網路連線失敗</translation>
+    </message>
+    <message>
+        <source>服务器返回数据格式错误</source>
+        <translation>伺服器傳回資料格式錯誤</translation>
         <source>烤箱温度曲线</source>
         <translation>烤箱溫度曲線</translation>
     </message>
