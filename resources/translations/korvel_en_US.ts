@@ -124,30 +124,8 @@ or preheating will be skipped</translation>
         <translation>Oven temperature</translation>
     </message>
     <message>
-        <source>探针温度曲线</source>
-        <translation>Probe temperature</translation>
-    </message>
-    <message>
         <source>查看详情</source>
         <translation>View details</translation>
-    </message>
-    <message>
-        <source>知道了</source>
-        <translation>Got it</translation>
-    </message>
-    <message>
-        <source>不再提醒</source>
-        <translation>Don't remind me again</translation>
-    </message>
-    <message>
-        <source>烤箱故障</source>
-        <translation>Oven fault</translation>
-    </message>
-    <message>
-        <source>开启预热功能后请不要插入探针，
-否则会直接跳过预热</source>
-        <translation>With preheat on, do not insert the probe,
-or preheating will be skipped</translation>
     </message>
 </context>
 </TS>

@@ -124,30 +124,8 @@ o se omitirá el precalentamiento</translation>
         <translation>Temperatura del horno</translation>
     </message>
     <message>
-        <source>探针温度曲线</source>
-        <translation>Temperatura de la sonda</translation>
-    </message>
-    <message>
         <source>查看详情</source>
         <translation>Ver detalles</translation>
-    </message>
-    <message>
-        <source>知道了</source>
-        <translation>Entendido</translation>
-    </message>
-    <message>
-        <source>不再提醒</source>
-        <translation>No volver a recordar</translation>
-    </message>
-    <message>
-        <source>烤箱故障</source>
-        <translation>Falla del horno</translation>
-    </message>
-    <message>
-        <source>开启预热功能后请不要插入探针，
-否则会直接跳过预热</source>
-        <translation>Con el precalentamiento activado, no inserte la sonda,
-o se omitirá el precalentamiento</translation>
     </message>
 </context>
 </TS>

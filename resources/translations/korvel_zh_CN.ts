@@ -124,30 +124,8 @@
         <translation>烤箱温度曲线</translation>
     </message>
     <message>
-        <source>探针温度曲线</source>
-        <translation>探针温度曲线</translation>
-    </message>
-    <message>
         <source>查看详情</source>
         <translation>查看详情</translation>
-    </message>
-    <message>
-        <source>知道了</source>
-        <translation>知道了</translation>
-    </message>
-    <message>
-        <source>不再提醒</source>
-        <translation>不再提醒</translation>
-    </message>
-    <message>
-        <source>烤箱故障</source>
-        <translation>烤箱故障</translation>
-    </message>
-    <message>
-        <source>开启预热功能后请不要插入探针，
-否则会直接跳过预热</source>
-        <translation>开启预热功能后请不要插入探针，
-否则会直接跳过预热</translation>
     </message>
 </context>
 </TS>

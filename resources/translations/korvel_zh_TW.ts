@@ -124,30 +124,8 @@
         <translation>烤箱溫度曲線</translation>
     </message>
     <message>
-        <source>探针温度曲线</source>
-        <translation>探針溫度曲線</translation>
-    </message>
-    <message>
         <source>查看详情</source>
         <translation>查看詳情</translation>
-    </message>
-    <message>
-        <source>知道了</source>
-        <translation>知道了</translation>
-    </message>
-    <message>
-        <source>不再提醒</source>
-        <translation>不再提醒</translation>
-    </message>
-    <message>
-        <source>烤箱故障</source>
-        <translation>烤箱故障</translation>
-    </message>
-    <message>
-        <source>开启预热功能后请不要插入探针，
-否则会直接跳过预热</source>
-        <translation>開啟預熱功能後請不要插入探針，
-否則會直接跳過預熱</translation>
     </message>
 </context>
 </TS>
