@@ -22,14 +22,20 @@
     <message>
         <source>服务器返回数据格式错误</source>
         <translation>服务器返回数据格式错误</translation>
+    </message>
+    <message>
         <source>烤箱温度曲线</source>
         <translation>烤箱温度曲线</translation>
     </message>
     <message>
         <source>探针温度曲线</source>
         <translation>探针温度曲线</translation>
+    </message>
+    <message>
         <source>查看详情</source>
         <translation>查看详情</translation>
+    </message>
+    <message>
         <source>您的账号已在其它设备登录</source>
         <translation>您的账号已在其它设备登录</translation>
     </message>
@@ -50,6 +56,8 @@
 否则会直接跳过预热</source>
         <translation>开启预热功能后请不要插入探针，
 否则会直接跳过预热</translation>
+    </message>
+    <message>
         <source>用户登录超时</source>
         <translation>用户登录超时</translation>
     </message>
@@ -92,6 +100,8 @@
     <message>
         <source>%d分钟</source>
         <translation>%d分钟</translation>
+    </message>
+    <message>
         <source>全选</source>
         <translation>全选</translation>
     </message>
@@ -118,14 +128,6 @@
     <message>
         <source>已经全部加载完毕</source>
         <translation>已经全部加载完毕</translation>
-    </message>
-    <message>
-        <source>烤箱温度曲线</source>
-        <translation>烤箱温度曲线</translation>
-    </message>
-    <message>
-        <source>查看详情</source>
-        <translation>查看详情</translation>
     </message>
 </context>
 </TS>

@@ -1,6 +1,6 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
-<TS version="2.1" language="zh_TW" sourcelanguage="zh_CN">
+<TS version="2.1" language="zh_CN" sourcelanguage="zh_CN">
 <context>
     <name>Korvel</name>
     <message>
@@ -22,14 +22,20 @@
     <message>
         <source>服务器返回数据格式错误</source>
         <translation>伺服器傳回資料格式錯誤</translation>
+    </message>
+    <message>
         <source>烤箱温度曲线</source>
         <translation>烤箱溫度曲線</translation>
     </message>
     <message>
         <source>探针温度曲线</source>
         <translation>探針溫度曲線</translation>
+    </message>
+    <message>
         <source>查看详情</source>
         <translation>查看詳情</translation>
+    </message>
+    <message>
         <source>您的账号已在其它设备登录</source>
         <translation>您的帳號已在其它裝置登入</translation>
     </message>
@@ -50,6 +56,8 @@
 否则会直接跳过预热</source>
         <translation>開啟預熱功能後請不要插入探針，
 否則會直接跳過預熱</translation>
+    </message>
+    <message>
         <source>用户登录超时</source>
         <translation>用戶登入逾時</translation>
     </message>
@@ -92,6 +100,8 @@
     <message>
         <source>%d分钟</source>
         <translation>%d分鐘</translation>
+    </message>
+    <message>
         <source>全选</source>
         <translation>全選</translation>
     </message>
@@ -118,14 +128,6 @@
     <message>
         <source>已经全部加载完毕</source>
         <translation>已經全部載入完畢</translation>
-    </message>
-    <message>
-        <source>烤箱温度曲线</source>
-        <translation>烤箱溫度曲線</translation>
-    </message>
-    <message>
-        <source>查看详情</source>
-        <translation>查看詳情</translation>
     </message>
 </context>
 </TS>
