@@ -51,7 +51,7 @@ KORVEL_GALLERY_ITEM(QStringLiteral("widgets2-inset-grouped-cells"), [] {
     const char* titles[] = {"语言", "主题", "清除缓存", "关于"};
     int y = 16;
     for (int i = 0; i < 4; ++i) {
-        auto* cell = new KOInsetGroupedCell(box);
+        auto* cell = new KOInsetGroupedCell(QString(), box);
         cell->setGeometry(0, y, box->width(), 52);
         cell->setLeftRightMagin(16);
         cell->setLayerCornerRadius(12);
