@@ -36,6 +36,8 @@
 否则会直接跳过预热</source>
         <translation>With preheat on, do not insert the probe,
 or preheating will be skipped</translation>
+        <source>删除</source>
+        <translation>Delete</translation>
     </message>
 </context>
 </TS>

@@ -36,6 +36,8 @@
 否则会直接跳过预热</source>
         <translation>Con el precalentamiento activado, no inserte la sonda,
 o se omitirá el precalentamiento</translation>
+        <source>删除</source>
+        <translation>Eliminar</translation>
     </message>
 </context>
 </TS>

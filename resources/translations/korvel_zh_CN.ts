@@ -36,6 +36,8 @@
 否则会直接跳过预热</source>
         <translation>开启预热功能后请不要插入探针，
 否则会直接跳过预热</translation>
+        <source>删除</source>
+        <translation>删除</translation>
     </message>
 </context>
 </TS>

@@ -36,6 +36,8 @@
 否则会直接跳过预热</source>
         <translation>開啟預熱功能後請不要插入探針，
 否則會直接跳過預熱</translation>
+        <source>删除</source>
+        <translation>刪除</translation>
     </message>
 </context>
 </TS>
