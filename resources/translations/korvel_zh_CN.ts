@@ -39,5 +39,29 @@
         <source>删除</source>
         <translation>删除</translation>
     </message>
+    <message>
+        <source>下拉刷新</source>
+        <translation>下拉刷新</translation>
+    </message>
+    <message>
+        <source>松开刷新</source>
+        <translation>松开刷新</translation>
+    </message>
+    <message>
+        <source>正在刷新...</source>
+        <translation>正在刷新...</translation>
+    </message>
+    <message>
+        <source>上次更新：</source>
+        <translation>上次更新：</translation>
+    </message>
+    <message>
+        <source>今天</source>
+        <translation>今天</translation>
+    </message>
+    <message>
+        <source>暂无记录</source>
+        <translation>暂无记录</translation>
+    </message>
 </context>
 </TS>

@@ -39,5 +39,29 @@
         <source>删除</source>
         <translation>刪除</translation>
     </message>
+    <message>
+        <source>下拉刷新</source>
+        <translation>下拉重新整理</translation>
+    </message>
+    <message>
+        <source>松开刷新</source>
+        <translation>放開重新整理</translation>
+    </message>
+    <message>
+        <source>正在刷新...</source>
+        <translation>正在重新整理...</translation>
+    </message>
+    <message>
+        <source>上次更新：</source>
+        <translation>上次更新：</translation>
+    </message>
+    <message>
+        <source>今天</source>
+        <translation>今天</translation>
+    </message>
+    <message>
+        <source>暂无记录</source>
+        <translation>暫無記錄</translation>
+    </message>
 </context>
 </TS>
