@@ -120,7 +120,9 @@ void KTScrollView::setContentSize(const QSize& size) {
 }
 
 QPointF KTScrollView::contentOffset() const {
-    return QPointF(horizontalScrollBar()->value(), verticalScrollBar()->value()) - m_overshoot;
+    // The scroller reports the overshoot with the sign of the content position: negative past the
+    // top or left edge (the viewport is moved the other way to show the bounce).
+    return QPointF(horizontalScrollBar()->value(), verticalScrollBar()->value()) + m_overshoot;
 }
 
 QPointF KTScrollView::maximumContentOffset() const {

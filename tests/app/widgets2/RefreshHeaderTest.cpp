@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
+#include <QMouseEvent>
 
 #include "KTAnimator.h"
 #include "KTLocalization.h"
@@ -9,6 +11,7 @@
 #include "KTScrollView.h"
 #include "KTUserDefaults.h"
 #include "KTView.h"
+#include "TestSupport.h"
 #include "widgets/KORefreshNormalHeader.h"
 
 namespace {
@@ -204,6 +207,50 @@ TEST_F(RefreshHeaderTest, SitsAboveTheContentAndKeepsRoomWhileRefreshing) {
     clock->advance(KORefreshStateHeader::SlowAnimationMs + 20);
     EXPECT_EQ(scroll->viewport()->y(), 0);
     EXPECT_EQ(header->y(), -h);
+}
+
+// A finger pulling the list down from its top and letting go, as the windowing system
+// delivers it: press on the viewport, moves in steps, release.
+void pullDown(QWidget* viewport, int distance, KTManualScheduler* clock, bool release = true) {
+    auto send = [viewport](QEvent::Type type, QPoint pos, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, QPointF(pos), viewport->mapToGlobal(QPointF(pos)), Qt::LeftButton, buttons,
+                      Qt::NoModifier);
+        QApplication::sendEvent(viewport, &e);
+    };
+    const QPoint from(100, 100);
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+    for (int i = 1; i <= 10; ++i) {
+        clock->advance(16);
+        send(QEvent::MouseMove, from + QPoint(0, distance * i / 10), Qt::LeftButton);
+    }
+    if (release)
+        send(QEvent::MouseButtonRelease, from + QPoint(0, distance), Qt::NoButton);
+}
+
+TEST_F(RefreshHeaderTest, APullOnTheListRefreshesIt) {
+    QWidget host;
+    host.resize(375, 600);
+    auto* scroll = new KTScrollView(&host);
+    scroll->setGeometry(host.rect());
+    scroll->setContentSize({375, 2000});
+    int refreshes = 0;
+    auto* header = KORefreshNormalHeader::headerWithRefreshingBlock([&refreshes] { ++refreshes; });
+    header->attachToScrollView(scroll);
+    host.show();
+    pullDown(scroll->viewport(), 400, clock.get(), false);
+    // The platform's scroller moves the content on its own animation ticks.
+    KTTestSupport::waitUntil(
+        [scroll] { return scroll->contentOffset().y() < -KORefreshStateHeader::HeaderHeight; }, 2000);
+    EXPECT_LT(scroll->contentOffset().y(), -KORefreshStateHeader::HeaderHeight);
+    EXPECT_EQ(header->state(), KORefreshStateHeader::RefreshStatePulling);
+    EXPECT_GT(header->geometry().bottom(), 0); // in sight above the content
+    QMouseEvent up(QEvent::MouseButtonRelease, QPointF(100, 500),
+                   scroll->viewport()->mapToGlobal(QPointF(100, 500)), Qt::LeftButton, Qt::NoButton,
+                   Qt::NoModifier);
+    QApplication::sendEvent(scroll->viewport(), &up);
+    EXPECT_EQ(header->state(), KORefreshStateHeader::RefreshStateRefreshing);
+    clock->advance(KORefreshStateHeader::FastAnimationMs + 20);
+    EXPECT_EQ(refreshes, 1);
 }
 
 } // namespace
