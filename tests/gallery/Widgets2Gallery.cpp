@@ -13,6 +13,7 @@
 #include "KTPhoneProfile.h"
 #include "KTTableView.h"
 #include "KTUserDefaults.h"
+#include "KTView.h"
 #include "KTViewController.h"
 #include "KTWindow.h"
 #include "widgets/KOImageCategory.h"
@@ -49,7 +50,9 @@ KORVEL_GALLERY_ITEM(QStringLiteral("widgets2-link-label"), [] {
 
 KORVEL_GALLERY_ITEM(QStringLiteral("widgets2-inset-grouped-cells"), [] {
     auto* box = new QWidget;
-    box->setStyleSheet(QStringLiteral("background:#F7F7F7;"));
+    // A palette, not a style sheet: a sheet would cascade onto the cells' content views and
+    // cover the cards.
+    KTView::setBackgroundColor(box, QColor(0xF7, 0xF7, 0xF7));
     box->resize(KTPhoneProfile::current().width, 260);
     const unsigned types[] = {CellCornerTypeTop, CellCornerTypeNone, CellCornerTypeBottom, CellCornerTypeAll};
     const char* titles[] = {"语言", "主题", "清除缓存", "关于"};
