@@ -178,9 +178,10 @@ void KORefreshStateHeader::placeInScrollView() {
     if (!m_scrollView)
         return;
     // The header's bottom edge follows the top of the content wherever it is drawn now, the
-    // bounce and the room kept while refreshing included.
+    // bounce included. While the list keeps room for it, it stays in that room however far the
+    // rows are scrolled underneath.
     QWidget* viewport = m_scrollView->viewport();
-    const int contentTop = viewport->y() + m_scrollView->contentWidget()->y();
+    const int contentTop = viewport->y() + (m_topInset > 0 ? 0 : m_scrollView->contentWidget()->y());
     setGeometry(0, contentTop - HeaderHeight, m_scrollView->width(), HeaderHeight);
     raise();
     // The strip uncovered above the content shows the list's own background, as the rows do.

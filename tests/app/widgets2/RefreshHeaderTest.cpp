@@ -203,6 +203,9 @@ TEST_F(RefreshHeaderTest, SitsAboveTheContentAndKeepsRoomWhileRefreshing) {
     clock->advance(KORefreshStateHeader::FastAnimationMs + 20);
     EXPECT_EQ(scroll->viewport()->y(), h); // the content moved down to make room
     EXPECT_EQ(header->geometry(), QRect(0, 0, 375, h));
+    scroll->setContentOffset({0, 200}); // rows scroll under the header's room, the header stays
+    EXPECT_EQ(header->geometry(), QRect(0, 0, 375, h));
+    scroll->setContentOffset({0, 0});
     header->endRefreshing();
     clock->advance(KORefreshStateHeader::SlowAnimationMs + 20);
     EXPECT_EQ(scroll->viewport()->y(), 0);
