@@ -8,8 +8,6 @@
 #include "KTTabBarController.h"
 #include "KTView.h"
 
-#include <QPalette>
-
 namespace {
 
 // The standard slide: the new page comes in from the right while the old one moves a third of
@@ -101,12 +99,8 @@ QList<KTViewController*> KTNavigationController::childViewControllersForAppearan
 }
 
 void KTNavigationController::loadView() {
-    auto* v = new QWidget;
-    v->setAutoFillBackground(true);
-    QPalette p = v->palette();
-    p.setColor(QPalette::Window, Qt::white);
-    v->setPalette(p);
-    setView(v);
+    KTViewController::loadView();
+    QWidget* v = view();
     m_host = new QWidget(v);
     m_host->setObjectName(QStringLiteral("kt_navigationHost"));
     m_bar = new KTNavigationBar(v);

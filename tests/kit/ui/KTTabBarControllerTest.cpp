@@ -24,11 +24,10 @@ protected:
     }
 };
 
-class TabFixture : public ::testing::Test {
+class TabFixture : public WindowFixture {
 protected:
     void SetUp() override {
-        clock = KTManualScheduler::installNew();
-        window = std::make_unique<KTWindow>();
+        WindowFixture::SetUp();
         a = new RecordingPage(QStringLiteral("A"), &journal);
         b = new RecordingPage(QStringLiteral("B"), &journal);
         navA = new KTNavigationController(a);
@@ -40,14 +39,6 @@ protected:
         window->setRootViewController(tabs);
         window->show();
     }
-    void TearDown() override {
-        window.reset();
-        flushDeletes();
-        KTScheduler::install(nullptr);
-    }
-    std::shared_ptr<KTManualScheduler> clock;
-    std::unique_ptr<KTWindow> window;
-    QStringList journal;
     RecordingPage *a = nullptr, *b = nullptr;
     KTNavigationController *navA = nullptr, *navB = nullptr;
     GuardedTabs* tabs = nullptr;
