@@ -4,7 +4,7 @@
 #include <QPointer>
 #include <QWidget>
 
-class KTViewController;
+#include "KTViewController.h"
 
 // The app's key window: a phone-sized surface holding the root page, the pages presented over it
 // and, above everything, the overlays (masks, alerts, HUDs, bottom sheets, banners).

@@ -1,6 +1,5 @@
 #include "LinkLabel.h"
 
-#include <QFile>
 #include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
@@ -8,6 +7,7 @@
 #include <QTextLine>
 
 #include "KTLog.h"
+#include "widgets/KOImages.h"
 
 namespace {
 
@@ -101,14 +101,7 @@ KORange KORange::fromString(const QString& text) {
 
 void LinkLabelModel::setImageName(const QString& name) {
     m_imageName = name;
-    image = QImage();
-    for (const QString& ext : {QStringLiteral(".svg"), QStringLiteral(".png")}) {
-        const QString path = QStringLiteral(":/images/") + name + ext;
-        if (QFile::exists(path)) {
-            image = QImage(path);
-            break;
-        }
-    }
+    image = KOImages::imageNamed(name);
 }
 
 void LinkLabelModel::replaceUrlWithString(const QString& text) {

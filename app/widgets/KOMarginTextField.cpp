@@ -1,0 +1,128 @@
+#include "widgets/KOMarginTextField.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QToolButton>
+
+#include "widgets/KOAnimation.h"
+#include "widgets/KOColor.h"
+
+namespace {
+
+QWidget* makeLine(QWidget* parent, const QColor& color) {
+    auto* line = new QWidget(parent);
+    line->setAutoFillBackground(true);
+    QPalette pal = line->palette();
+    pal.setColor(QPalette::Window, color);
+    line->setPalette(pal);
+    line->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return line;
+}
+
+} // namespace
+
+KOMarginTextField::KOMarginTextField(QWidget* parent) : QLineEdit(parent) {
+    setFrame(false);
+    setTextMargins(0, 0, 0, 0);
+    viewsLayout();
+    // Focus moves stand for the platform's begin- and end-editing notifications of every text
+    // field: the one losing focus ends editing first, then the one gaining it begins.
+    m_focusConnection = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        if (qobject_cast<QLineEdit*>(old))
+            textFieldTextDidEndEditing();
+        if (qobject_cast<QLineEdit*>(now))
+            textFieldTextDidBeginEditing();
+        updateClearButton();
+    });
+    connect(this, &QLineEdit::textChanged, this, [this] { updateClearButton(); });
+}
+
+KOMarginTextField::~KOMarginTextField() {
+    disconnect(m_focusConnection);
+}
+
+void KOMarginTextField::viewsLayout() {
+    m_lineView = makeLine(this, QColor(216, 219, 229));
+    m_redLineView = makeLine(this, QColor(255, 63, 0));
+    m_redLineView->hide();
+    m_clearButton = new QToolButton(this);
+    m_clearButton->setCursor(Qt::ArrowCursor);
+    m_clearButton->setAutoRaise(true);
+    m_clearButton->setFocusPolicy(Qt::NoFocus);
+    m_clearButton->setText(QStringLiteral("×"));
+    m_clearButton->setStyleSheet(
+        QStringLiteral("QToolButton { border: none; color: #8A8A8A; font-size: 18px; }"));
+    m_clearButton->hide();
+    connect(m_clearButton, &QToolButton::clicked, this, [this] { clear(); });
+    placeLines();
+}
+
+QRect KOMarginTextField::clearButtonRectForBounds(const QRect& b) {
+    return {b.x() + b.width() - 36, b.y(), b.height(), b.height()};
+}
+
+void KOMarginTextField::setClearButtonMode(int mode) {
+    m_clearMode = mode;
+    updateClearButton();
+}
+
+void KOMarginTextField::updateClearButton() {
+    const bool editing = hasFocus();
+    bool show = false;
+    switch (m_clearMode) {
+    case ClearButtonWhileEditing:
+        show = editing;
+        break;
+    case ClearButtonUnlessEditing:
+        show = !editing;
+        break;
+    case ClearButtonAlways:
+        show = true;
+        break;
+    default:
+        break;
+    }
+    show = show && !text().isEmpty();
+    m_clearButton->setGeometry(clearButtonRectForBounds(rect()));
+    m_clearButton->setVisible(show);
+    setTextMargins(0, 0, show ? 36 : 0, 0);
+}
+
+QRect KOMarginTextField::redLineFrame() const {
+    return m_redLineView->geometry();
+}
+
+void KOMarginTextField::placeLines() {
+    const int w = width(), h = height();
+    // Grey: full width, 0.5 high on the bottom edge (at least one pixel to be seen).
+    m_lineView->setGeometry(0, h - 1, w, 1);
+    // Red: one high on the grey line, from the left edge to the grown width. (At whole pixels
+    // "centred on the grey line" and "bottom on its bottom" are the same row.)
+    m_redLineView->setGeometry(0, h - 1, qRound(w * m_redProgress), 1);
+}
+
+void KOMarginTextField::resizeEvent(QResizeEvent* event) {
+    QLineEdit::resizeEvent(event);
+    placeLines();
+    updateClearButton();
+}
+
+void KOMarginTextField::textFieldTextDidBeginEditing() {
+    if (!m_redLineView->isHidden() || QApplication::focusWidget() != this)
+        return;
+    m_redLineView->show();
+    m_redProgress = 0;
+    placeLines();
+    KOAnimation::animate(this, 150, [this](double t) {
+        if (m_redLineView->isHidden())
+            return;
+        m_redProgress = t;
+        placeLines();
+    });
+}
+
+void KOMarginTextField::textFieldTextDidEndEditing() {
+    m_redLineView->hide();
+    m_redProgress = 0;
+    placeLines();
+}

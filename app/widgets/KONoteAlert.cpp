@@ -1,0 +1,158 @@
+#include "KONoteAlert.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <cmath>
+#include <typeinfo>
+
+#include "KTFont.h"
+#include "KTLocalization.h"
+#include "KTPhoneProfile.h"
+#include "KTViewController.h"
+#include "KTWindow.h"
+#include "widgets/KOSnapshotScale.h"
+
+namespace {
+
+// The white card with 12-point corners that clip its children.
+class KOAlertCard : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(rect()), 12, 12);
+        p.fillPath(path, Qt::white);
+    }
+};
+
+KOButton* rowButton(QWidget* parent, const QString& title, const QFont& font, const QColor& color, int tag) {
+    auto* b = new KOButton(title, parent);
+    b->setFlat(true);
+    b->setFont(font);
+    b->setStyleSheet(QStringLiteral("border:none;background:transparent;color:%1;").arg(color.name()));
+    b->setProperty("tag", tag);
+    return b;
+}
+
+QWidget* separator(QWidget* parent) {
+    auto* line = new QWidget(parent);
+    line->setAttribute(Qt::WA_TransparentForMouseEvents);
+    line->setAutoFillBackground(true);
+    QPalette pal = line->palette();
+    pal.setColor(QPalette::Window, QColor(238, 238, 238));
+    line->setPalette(pal);
+    return line;
+}
+
+} // namespace
+
+KONoteAlert::KONoteAlert(QWidget* parent) : QWidget(parent) {
+    m_contentV = new KOAlertCard(this);
+    m_msgLab = new QLabel(m_contentV);
+    m_msgLab->setFont(KTFont::regular(16));
+    m_msgLab->setAlignment(Qt::AlignCenter);
+    m_msgLab->setWordWrap(true);
+    m_msgLab->setStyleSheet(QStringLiteral("color:black;"));
+    m_knowBtn = rowButton(m_contentV, KOLocalized(QStringLiteral("知道了")), KTFont::medium(16),
+                          QColor(255, 63, 0), 1);
+    m_noRemindBtn =
+        rowButton(m_contentV, KOLocalized(QStringLiteral("不再提醒")), KTFont::regular(16), Qt::black, 0);
+    m_upperLine = separator(m_contentV);
+    m_lowerLine = separator(m_contentV);
+    connect(m_knowBtn, &KOButton::touchUpInside, this, [this] { sureAction(m_knowBtn); });
+    connect(m_noRemindBtn, &KOButton::touchUpInside, this, [this] { sureAction(m_noRemindBtn); });
+}
+
+void KONoteAlert::showMessage(const QString& message, std::function<void(bool)> sureBlock,
+                              std::function<void()> cancelBlock) {
+    auto* alert = new KONoteAlert;
+    alert->m_msgLab->setText(message);
+    alert->sureBlock = std::move(sureBlock);
+    alert->cancelBlock = std::move(cancelBlock);
+    alert->showAnimate(true);
+}
+
+void KONoteAlert::dismissNoteAlert() {
+    KTWindow* window = KTWindow::keyWindow();
+    if (!window)
+        return;
+    for (QWidget* w : window->overlays())
+        if (typeid(*w) == typeid(KONoteAlert))
+            window->removeOverlay(w);
+}
+
+void KONoteAlert::showAnimate(bool animated) {
+    KTWindow* window = KTWindow::keyWindow();
+    if (!window) {
+        deleteLater();
+        return;
+    }
+    window->addOverlay(this);
+    layoutCard();
+    show();
+    if (animated)
+        KOSnapshotScale::run(m_contentV, 0.3, 1.0, 1.0, 1.0, 250);
+}
+
+void KONoteAlert::hiddenAnimate(bool) {
+    if (auto* window = KTWindow::keyWindow(); window && window->overlays().contains(this))
+        window->removeOverlay(this);
+    else {
+        hide();
+        deleteLater();
+    }
+}
+
+void KONoteAlert::hidden() {
+    auto cancel = cancelBlock;
+    hiddenAnimate(true);
+    if (cancel)
+        cancel();
+}
+
+void KONoteAlert::sureAction(KOButton* button) {
+    auto sure = sureBlock;
+    hiddenAnimate(true);
+    if (sure)
+        sure(button && button->property("tag").toInt() == 0);
+}
+
+void KONoteAlert::layoutCard() {
+    const double k = KTPhoneProfile::current().scale();
+    const int cardWidth = int(std::ceil(float(300 * k)));
+    const int textWidth = cardWidth - 45;
+    const int msgHeight = m_msgLab->heightForWidth(textWidth);
+    m_msgLab->setGeometry((cardWidth - textWidth) / 2, 40, textWidth, msgHeight);
+    const int firstTop = 40 + msgHeight + 34;
+    m_knowBtn->setGeometry(0, firstTop, cardWidth, 50);
+    m_noRemindBtn->setGeometry(0, firstTop + 50, cardWidth, 50);
+    m_upperLine->setGeometry(0, firstTop, cardWidth, 1);
+    m_lowerLine->setGeometry(0, firstTop + 50, cardWidth, 1);
+    const int cardHeight = firstTop + 100;
+    m_contentV->setGeometry((width() - cardWidth) / 2, (height() - cardHeight) / 2, cardWidth, cardHeight);
+}
+
+void KONoteAlert::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    layoutCard();
+}
+
+void KONoteAlert::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), QColor(0, 0, 0, 128));
+}
+
+void KONoteAlert::mousePressEvent(QMouseEvent* event) {
+    event->accept();
+}
+
+void KONoteAlert::mouseReleaseEvent(QMouseEvent* event) {
+    // Taps on the dimmed layer close the notice; taps inside the card do nothing.
+    if (!m_contentV->geometry().contains(event->position().toPoint()))
+        hidden();
+}

@@ -1,0 +1,95 @@
+#include "widgets/KORefreshAutoNormalFooter.h"
+
+#include <QAbstractScrollArea>
+#include <QLabel>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include "KTLocalization.h"
+#include "widgets/KOFonts.h"
+
+QString KORefreshAutoNormalFooter::idleKey() {
+    return QStringLiteral("点击或上拉加载更多");
+}
+QString KORefreshAutoNormalFooter::refreshingKey() {
+    return QStringLiteral("正在加载更多的数据...");
+}
+QString KORefreshAutoNormalFooter::noMoreDataKey() {
+    return QStringLiteral("已经全部加载完毕");
+}
+
+KORefreshAutoNormalFooter* KORefreshAutoNormalFooter::footerWithRefreshingBlock(std::function<void()> block) {
+    auto* f = new KORefreshAutoNormalFooter;
+    f->m_block = std::move(block);
+    return f;
+}
+
+KORefreshAutoNormalFooter::KORefreshAutoNormalFooter(QWidget* parent)
+    : QWidget(parent), m_stateLabel(new QLabel(this)) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_stateLabel);
+    m_stateLabel->setAlignment(Qt::AlignCenter);
+    m_stateLabel->setFont(KOFonts::systemFont(14));
+    QPalette pal = m_stateLabel->palette();
+    pal.setColor(QPalette::WindowText, QColor(0x8A, 0x8A, 0x8A));
+    m_stateLabel->setPalette(pal);
+    setFixedHeight(44);
+    prepare();
+    setState(RefreshStateIdle);
+}
+
+void KORefreshAutoNormalFooter::prepare() {
+    setTitle(KOLocalized(idleKey()), RefreshStateIdle);
+    setTitle(KOLocalized(refreshingKey()), RefreshStateRefreshing);
+    setTitle(KOLocalized(noMoreDataKey()), RefreshStateNoMoreData);
+}
+
+void KORefreshAutoNormalFooter::setTitle(const QString& title, int state) {
+    m_titles[state] = title;
+    if (state == m_state)
+        m_stateLabel->setText(title);
+}
+
+void KORefreshAutoNormalFooter::setState(int state) {
+    m_state = state;
+    m_stateLabel->setText(m_titles.value(state));
+}
+
+void KORefreshAutoNormalFooter::attachToScrollArea(QAbstractScrollArea* area) {
+    m_area = area;
+    setParent(area);
+    QScrollBar* bar = area->verticalScrollBar();
+    connect(bar, &QScrollBar::valueChanged, this, &KORefreshAutoNormalFooter::scrolled);
+    show();
+}
+
+void KORefreshAutoNormalFooter::scrolled(int value) {
+    if (!m_area || isHidden())
+        return;
+    QScrollBar* bar = m_area->verticalScrollBar();
+    if (bar->maximum() > 0 && value >= bar->maximum())
+        beginRefreshing();
+}
+
+void KORefreshAutoNormalFooter::beginRefreshing() {
+    if (m_state != RefreshStateIdle)
+        return;
+    setState(RefreshStateRefreshing);
+    if (m_block)
+        m_block();
+}
+
+void KORefreshAutoNormalFooter::endRefreshing() {
+    if (m_state == RefreshStateRefreshing)
+        setState(RefreshStateIdle);
+}
+
+void KORefreshAutoNormalFooter::endRefreshingWithNoMoreData() {
+    setState(RefreshStateNoMoreData);
+}
+
+void KORefreshAutoNormalFooter::resetNoMoreData() {
+    if (m_state == RefreshStateNoMoreData)
+        setState(RefreshStateIdle);
+}

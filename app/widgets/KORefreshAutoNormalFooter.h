@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QHash>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+class QAbstractScrollArea;
+class QLabel;
+
+// The load-more footer of paged lists: attached under a scrolling list, it runs its block when
+// the user scrolls to the end, shows what it is doing in its state label, and offers no more
+// loading once the owner says there is no more data.
+class KORefreshAutoNormalFooter : public QWidget {
+    Q_OBJECT
+public:
+    enum RefreshState : int { RefreshStateIdle = 1, RefreshStateRefreshing = 3, RefreshStateNoMoreData = 5 };
+
+    static KORefreshAutoNormalFooter* footerWithRefreshingBlock(std::function<void()> block);
+    explicit KORefreshAutoNormalFooter(QWidget* parent = nullptr);
+
+    // Watches the list's vertical scroll bar; the footer sits in the list's bottom margin.
+    void attachToScrollArea(QAbstractScrollArea* area);
+
+    QLabel* stateLabel() const { return m_stateLabel; }
+    void setTitle(const QString& title, int state);
+    QString title(int state) const { return m_titles.value(state); }
+    int refreshState() const { return m_state; }
+    bool isRefreshing() const { return m_state == RefreshStateRefreshing; }
+
+    void beginRefreshing();
+    void endRefreshing();
+    void endRefreshingWithNoMoreData();
+    void resetNoMoreData();
+
+    // The localisation keys of the three state texts.
+    static QString idleKey();
+    static QString refreshingKey();
+    static QString noMoreDataKey();
+
+protected:
+    // The set-up hook: the state texts of the app.
+    virtual void prepare();
+
+private:
+    void setState(int state);
+    void scrolled(int value);
+
+    QLabel* m_stateLabel;
+    QHash<int, QString> m_titles;
+    int m_state = RefreshStateIdle;
+    std::function<void()> m_block;
+    QPointer<QAbstractScrollArea> m_area;
+};

@@ -1,0 +1,267 @@
+#include <QApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <cmath>
+#include <gtest/gtest.h>
+
+#include "KTManualScheduler.h"
+#include "KTPhoneProfile.h"
+#include "widgets/KOCarouselControl.h"
+#include "widgets/KOChooseView.h"
+#include "widgets/KOLoadingButton.h"
+#include "widgets/KOMarginTextField.h"
+#include "widgets/KOMenuSearchNavigationBar.h"
+#include "widgets/KORefreshAutoNormalFooter.h"
+#include "widgets/KOView.h"
+
+namespace {
+
+class ClockTest : public ::testing::Test {
+protected:
+    void SetUp() override { clock = KTManualScheduler::installNew(); }
+    void TearDown() override { KTScheduler::install(nullptr); }
+    std::shared_ptr<KTManualScheduler> clock;
+};
+
+} // namespace
+
+TEST(CarouselControlTest, DefaultDotsAreCentredAndColoured) {
+    QWidget host;
+    auto* c = new KOCarouselControl(&host);
+    c->resize(100, 20);
+    c->setNumberOfPages(5);
+    ASSERT_EQ(c->indicatorViews().size(), 5);
+    const double xs[] = {15, 31, 47, 63, 79};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(c->indicatorFrame(i), QRectF(xs[i], 7, 6, 6)) << i;
+        EXPECT_EQ(c->indicatorColor(i), i == 0 ? QColor(Qt::white) : QColor(128, 128, 128));
+    }
+    // A page count set before the control joins a view makes its indicators on joining.
+    KOCarouselControl loose;
+    loose.resize(100, 20);
+    loose.setNumberOfPages(3);
+    EXPECT_TRUE(loose.indicatorViews().isEmpty());
+    loose.setParent(&host);
+    EXPECT_EQ(loose.indicatorViews().size(), 3);
+}
+
+TEST(CarouselControlTest, SizesPillsAndPageChanges) {
+    QWidget host;
+    auto* c = new KOCarouselControl(&host);
+    c->resize(200, 20);
+    c->setCurrentPageIndicatorSize(QSizeF(15, 4));
+    c->setPageIndicatorSize(QSizeF(4, 4));
+    EXPECT_EQ(c->currentPageIndicatorSize(), QSizeF(15, 4));
+    c->setNumberOfPages(3);
+    EXPECT_EQ(c->indicatorFrame(0).size(), QSizeF(15, 4));
+    EXPECT_EQ(c->indicatorFrame(1).size(), QSizeF(4, 4));
+
+    KOCarouselControl raise(&host);
+    raise.setPageIndicatorSize(QSizeF(8, 8));
+    EXPECT_EQ(raise.currentPageIndicatorSize(), QSizeF(8, 8));
+    KOCarouselControl keep(&host);
+    keep.setPageIndicatorSize(QSizeF(8, 4));
+    EXPECT_EQ(keep.currentPageIndicatorSize(), QSizeF(6, 6));
+
+    QSignalSpy changed(c, &KOCarouselControl::valueChanged);
+    c->setCurrentPage(1);
+    EXPECT_EQ(changed.count(), 0); // interaction off by default
+    EXPECT_EQ(c->indicatorFrame(1).size(), QSizeF(15, 4));
+    c->setUserInteractionEnabled(true);
+    for (qint64 refused : {qint64(1), qint64(3), qint64(-1)})
+        c->setCurrentPage(refused);
+    EXPECT_EQ(c->currentPage(), 1);
+    EXPECT_EQ(changed.count(), 0);
+    c->setCurrentPage(2);
+    EXPECT_EQ(changed.count(), 1);
+    // Shrinking the count below the current page goes back to 0 without an event.
+    c->setNumberOfPages(2);
+    EXPECT_EQ(c->currentPage(), 0);
+    EXPECT_EQ(changed.count(), 1);
+}
+
+TEST(CarouselControlTest, FillAlignmentSinglePageAndContentSize) {
+    QWidget host;
+    auto* c = new KOCarouselControl(&host);
+    c->resize(100, 20);
+    c->setContentHorizontalAlignment(KOCarouselControl::HorizontalAlignmentFill);
+    c->setNumberOfPages(4);
+    EXPECT_NEAR(c->indicatorFrame(1).x() - c->indicatorFrame(0).right(), (100.0 - 24) / 3, 1e-9);
+
+    c->setHidesForSinglePage(true);
+    c->setNumberOfPages(1);
+    EXPECT_TRUE(c->indicatorViews()[0]->isHidden());
+    c->setNumberOfPages(2);
+    EXPECT_FALSE(c->indicatorViews()[0]->isHidden());
+    EXPECT_FALSE(c->indicatorViews()[1]->isHidden());
+
+    c->setContentInset(QMarginsF(1, 2, 3, 4));
+    EXPECT_EQ(c->contentSize(), QSizeF(6 + 10 + 6 + 1 + 3, 6 + 2 + 4));
+    c->setNumberOfPages(0);
+    EXPECT_EQ(c->contentSize(), QSizeF(4, 6)); // the insets, never negative
+}
+
+TEST_F(ClockTest, ChooseViewLooksAndDoesNothingOnShowOrHide) {
+    KOChooseView bar;
+    EXPECT_EQ(bar.height(), 72 + KTPhoneProfile::current().safeArea.bottom());
+    EXPECT_EQ(bar.chooseBtn()->currentTitle(), QStringLiteral("全选"));
+    EXPECT_EQ(bar.chooseBtn()->currentImageName(), QStringLiteral("mine_records_select_n"));
+    EXPECT_FALSE(bar.commitBtn()->isEnabled());
+    EXPECT_NEAR(bar.commitBtn()->currentBackgroundColor().alphaF(), 0.3, 0.01);
+    bar.chooseBtn()->setSelected(true);
+    EXPECT_EQ(bar.chooseBtn()->currentImageName(), QStringLiteral("mine_records_select_s"));
+    EXPECT_EQ(bar.chooseBtn()->currentTitle(), QStringLiteral("全选"));
+    bar.commitBtn()->setEnabled(true);
+    EXPECT_EQ(bar.commitBtn()->currentBackgroundColor(), QColor(255, 63, 0));
+    const QRect before = bar.geometry();
+    bool called = false;
+    bar.showCompletion([&] { called = true; });
+    bar.hideCompletion([&] { called = true; });
+    clock->advance(1000);
+    EXPECT_FALSE(called);
+    EXPECT_EQ(bar.geometry(), before);
+}
+
+TEST_F(ClockTest, SearchBarSwitchesLayoutsAndCallsBackAfterTheAnimation) {
+    KOMenuSearchNavigationBar bar;
+    bar.resize(375, 64);
+    bar.show();
+    EXPECT_EQ(bar.titleLab()->text(), QStringLiteral("菜谱"));
+    EXPECT_EQ(bar.titleLab()->x(), 16);
+    EXPECT_EQ(bar.cancelBtn()->x(), 375);
+    EXPECT_EQ(KOView::alpha(bar.cancelBtn()), 0.0);
+    EXPECT_EQ(bar.bgView()->x(), bar.titleLab()->geometry().right() + 1 + 16);
+
+    int done = 0;
+    bar.animateToTitleLeftOffset(16, -16, [&] { ++done; });
+    clock->advance(290);
+    EXPECT_EQ(done, 0);
+    clock->advance(10);
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(bar.titleLab()->x(), 16);
+
+    bar.animateToTitleLeftOffset(-103, -60, [&] { ++done; });
+    clock->advance(300);
+    EXPECT_EQ(done, 2);
+    EXPECT_EQ(bar.titleLab()->geometry().right() + 1, 0);
+    EXPECT_EQ(bar.cancelBtn()->geometry().right() + 1, 375 - 16);
+    EXPECT_EQ(bar.bgView()->x(), 16);
+    EXPECT_EQ(bar.bgView()->geometry().right() + 1, bar.cancelBtn()->x() - 16);
+
+    const QRect searching = bar.titleLab()->geometry();
+    bar.animateToTitleLeftOffset(std::nan(""), -16, [&] { ++done; });
+    bar.animateToTitleLeftOffset(16, std::nan(""), [&] { ++done; });
+    clock->advance(1000);
+    EXPECT_EQ(done, 2);
+    EXPECT_EQ(bar.titleLab()->geometry(), searching);
+
+    bar.animateToTitleLeftOffset(16.5, 0, nullptr); // anything but 16 searches
+    clock->advance(300);
+    EXPECT_TRUE(bar.isSearching());
+
+    EXPECT_FALSE(bar.isReturnKeyEnabled());
+    bar.textField()->setText(QStringLiteral("蛋糕"));
+    EXPECT_TRUE(bar.isReturnKeyEnabled());
+    bar.cancelAction(); // no block: nothing
+    int cancelled = 0;
+    bar.cancelBtnBlock = [&] { ++cancelled; };
+    bar.cancelAction();
+    EXPECT_EQ(cancelled, 1);
+}
+
+TEST_F(ClockTest, LoadingButtonSpinsOnceAndIgnoresTaps) {
+    KOLoadingButton button;
+    button.resize(300, 44);
+    button.setTitle(QStringLiteral("登录"));
+    int taps = 0;
+    QObject::connect(&button, &KOButton::touchUpInside, [&] { ++taps; });
+    button.startLoading();
+    button.startLoading();
+    EXPECT_TRUE(button.isSpinning());
+    EXPECT_EQ(clock->pendingCount(), 1);
+    EXPECT_EQ(button.currentTitle(), QString());
+    EXPECT_EQ(button.currentImageName(), QStringLiteral("btn_loading"));
+    clock->advance(250);
+    EXPECT_NEAR(button.imageRotation(), 90, 6);
+    QTest::mouseClick(&button, Qt::LeftButton);
+    EXPECT_EQ(taps, 0);
+    button.loadCompleted();
+    EXPECT_FALSE(button.isSpinning());
+    EXPECT_EQ(button.currentImageName(), QStringLiteral("btn_completed"));
+    EXPECT_EQ(button.currentTitle(), QString());
+    QTest::mouseClick(&button, Qt::LeftButton);
+    EXPECT_EQ(taps, 1);
+
+    KOLoadingButton fresh;
+    fresh.loadCompleted();
+    EXPECT_TRUE(fresh.isUserInteractionEnabled());
+    EXPECT_EQ(fresh.currentImageName(), QStringLiteral("btn_completed"));
+}
+
+TEST(LoadMoreFooterTest, RunsItsBlockAtTheEndUntilNoMoreData) {
+    int loads = 0;
+    KORefreshAutoNormalFooter* footer =
+        KORefreshAutoNormalFooter::footerWithRefreshingBlock([&] { ++loads; });
+    QListWidget list;
+    list.resize(375, 200);
+    for (int i = 0; i < 100; ++i)
+        list.addItem(QString::number(i));
+    list.show();
+    footer->attachToScrollArea(&list);
+    EXPECT_EQ(footer->stateLabel()->text(), footer->title(KORefreshAutoNormalFooter::RefreshStateIdle));
+    QScrollBar* bar = list.verticalScrollBar();
+    bar->setValue(bar->maximum());
+    EXPECT_EQ(loads, 1);
+    EXPECT_TRUE(footer->isRefreshing());
+    bar->setValue(0);
+    bar->setValue(bar->maximum());
+    EXPECT_EQ(loads, 1); // busy
+    footer->endRefreshingWithNoMoreData();
+    bar->setValue(0);
+    bar->setValue(bar->maximum());
+    EXPECT_EQ(loads, 1);
+    footer->resetNoMoreData();
+    bar->setValue(0);
+    bar->setValue(bar->maximum());
+    EXPECT_EQ(loads, 2);
+}
+
+TEST_F(ClockTest, UnderlineGrowsWhileEditingAndAnyEndCollapsesIt) {
+    QWidget window;
+    window.resize(375, 200);
+    auto* first = new KOMarginTextField(&window);
+    auto* second = new KOMarginTextField(&window);
+    first->setGeometry(0, 0, 300, 44);
+    second->setGeometry(0, 60, 300, 44);
+    EXPECT_TRUE(first->redLineView()->isHidden());
+    second->setFocusPolicy(Qt::NoFocus);
+    first->setFocusPolicy(Qt::NoFocus);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    EXPECT_TRUE(first->redLineView()->isHidden());
+    EXPECT_EQ(first->lineView()->geometry(), QRect(0, 43, 300, 1));
+    first->setFocusPolicy(Qt::StrongFocus);
+    second->setFocusPolicy(Qt::StrongFocus);
+    first->setFocus();
+    QApplication::processEvents();
+    EXPECT_FALSE(first->redLineView()->isHidden());
+    EXPECT_EQ(first->redLineFrame().width(), 0);
+    clock->advance(75);
+    EXPECT_GT(first->redLineFrame().width(), 0);
+    EXPECT_LT(first->redLineFrame().width(), 300);
+    clock->advance(80);
+    EXPECT_EQ(first->redLineFrame().width(), 300);
+
+    second->setFocus();
+    QApplication::processEvents();
+    EXPECT_TRUE(first->redLineView()->isHidden());
+    EXPECT_EQ(first->redLineFrame().width(), 0);
+    EXPECT_FALSE(second->redLineView()->isHidden());
+
+    EXPECT_EQ(KOMarginTextField::clearButtonRectForBounds(QRect(0, 0, 300, 44)), QRect(264, 0, 44, 44));
+    EXPECT_EQ(KOMarginTextField::textRectForBounds(QRect(0, 0, 300, 44)), QRect(0, 0, 300, 44));
+}
