@@ -133,6 +133,46 @@ template <class... Ts> KTSignal<std::tuple<Ts...>> KTCombineLatest(const KTSigna
     });
 }
 
+// The subscriber list behind KTObservable and KTSubject. Sinks added or removed during a
+// delivery take effect from the next one.
+template <class T> struct KTSinkList {
+    struct Entry {
+        typename KTSignal<T>::Sink sink;
+        std::shared_ptr<bool> alive;
+    };
+    std::vector<Entry> entries;
+
+    void deliver(const T& value) const {
+        const auto copy = entries;
+        for (const auto& e : copy)
+            if (*e.alive)
+                e.sink(value);
+    }
+
+    // A signal over the list held by state (state->sinks); onSubscribe runs for each new sink.
+    template <class State, class OnSubscribe>
+    static KTSignal<T> signalOf(const std::shared_ptr<State>& owner, OnSubscribe onSubscribe) {
+        std::weak_ptr<State> weak = owner;
+        return KTSignal<T>([weak, onSubscribe](typename KTSignal<T>::Sink sink) -> KTDisposable {
+            auto state = weak.lock();
+            if (!state)
+                return KTDisposable();
+            auto alive = std::make_shared<bool>(true);
+            state->sinks.entries.push_back(Entry{sink, alive});
+            onSubscribe(*state, sink);
+            return KTDisposable([weak, alive]() {
+                *alive = false;
+                if (auto s = weak.lock()) {
+                    auto& v = s->sinks.entries;
+                    v.erase(
+                        std::remove_if(v.begin(), v.end(), [&](const Entry& e) { return e.alive == alive; }),
+                        v.end());
+                }
+            });
+        });
+    }
+};
+
 // An observable value: the current value is delivered when you subscribe, and every assignment
 // notifies, an equal value too (use signal().distinct() to see changes only). A nil value is
 // written as KTObservable<std::optional<T>>. Main-thread only.
@@ -150,14 +190,8 @@ public:
 
     void set(T v) {
         m_state->value = std::move(v);
-        // Sinks added or removed during delivery take effect from the next assignment.
-        auto sinks = m_state->sinks;
-        for (const auto& entry : sinks) {
-            if (!*entry.alive)
-                continue;
-            // Each subscriber sees the value current at its own turn.
-            entry.sink(m_state->value);
-        }
+        // Each subscriber sees the value current at its own turn.
+        m_state->sinks.deliver(m_state->value);
     }
     KTObservable& operator=(T v) {
         set(std::move(v));
@@ -165,40 +199,20 @@ public:
     }
 
     KTSignal<T> signal() const {
-        std::weak_ptr<State> weak = m_state;
-        return KTSignal<T>([weak](typename KTSignal<T>::Sink sink) -> KTDisposable {
-            auto state = weak.lock();
-            if (!state)
-                return KTDisposable();
-            auto alive = std::make_shared<bool>(true);
-            state->sinks.push_back(Entry{sink, alive});
-            sink(state->value);
-            return KTDisposable([weak, alive]() {
-                *alive = false;
-                if (auto s = weak.lock()) {
-                    auto& v = s->sinks;
-                    v.erase(
-                        std::remove_if(v.begin(), v.end(), [&](const Entry& e) { return e.alive == alive; }),
-                        v.end());
-                }
-            });
-        });
+        return KTSinkList<T>::signalOf(m_state,
+                                       [](const State& state, const auto& sink) { sink(state.value); });
     }
 
     KTDisposable subscribe(typename KTSignal<T>::Sink sink, const QObject* owner = nullptr) const {
         return signal().subscribe(std::move(sink), owner);
     }
 
-    int subscriberCount() const { return int(m_state->sinks.size()); }
+    int subscriberCount() const { return int(m_state->sinks.entries.size()); }
 
 private:
-    struct Entry {
-        typename KTSignal<T>::Sink sink;
-        std::shared_ptr<bool> alive;
-    };
     struct State {
         T value{};
-        std::vector<Entry> sinks;
+        KTSinkList<T> sinks;
     };
     std::shared_ptr<State> m_state;
 };
@@ -211,31 +225,10 @@ public:
     KTSubject(const KTSubject&) = delete;
     KTSubject& operator=(const KTSubject&) = delete;
 
-    void send(const T& v) const {
-        auto sinks = m_state->sinks;
-        for (const auto& e : sinks)
-            if (*e.alive)
-                e.sink(v);
-    }
+    void send(const T& v) const { m_state->sinks.deliver(v); }
 
     KTSignal<T> signal() const {
-        std::weak_ptr<State> weak = m_state;
-        return KTSignal<T>([weak](typename KTSignal<T>::Sink sink) -> KTDisposable {
-            auto state = weak.lock();
-            if (!state)
-                return KTDisposable();
-            auto alive = std::make_shared<bool>(true);
-            state->sinks.push_back(Entry{sink, alive});
-            return KTDisposable([weak, alive]() {
-                *alive = false;
-                if (auto s = weak.lock()) {
-                    auto& v = s->sinks;
-                    v.erase(
-                        std::remove_if(v.begin(), v.end(), [&](const Entry& e) { return e.alive == alive; }),
-                        v.end());
-                }
-            });
-        });
+        return KTSinkList<T>::signalOf(m_state, [](const State&, const auto&) {});
     }
 
     KTDisposable subscribe(typename KTSignal<T>::Sink sink, const QObject* owner = nullptr) const {
@@ -243,12 +236,8 @@ public:
     }
 
 private:
-    struct Entry {
-        typename KTSignal<T>::Sink sink;
-        std::shared_ptr<bool> alive;
-    };
     struct State {
-        std::vector<Entry> sinks;
+        KTSinkList<T> sinks;
     };
     std::shared_ptr<State> m_state;
 };

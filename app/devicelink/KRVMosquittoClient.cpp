@@ -8,6 +8,7 @@
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 #include <pthread.h>
+#include <sys/socket.h>
 
 namespace {
 thread_local bool tOnCallbackThread = false;
@@ -66,9 +67,19 @@ KRVMosquittoClient::~KRVMosquittoClient() {
     m_timeoutTimer.cancel();
     if (!m_mosq)
         return;
-    mosquitto_disconnect(m_mosq);
-    stopLoopThread();
+    abortLoopThread();
     mosquitto_destroy(m_mosq);
+}
+
+void KRVMosquittoClient::abortLoopThread() {
+    mosquitto_disconnect(m_mosq);
+    // A peer that stopped answering (a stalled handshake, a silent listener) would keep the
+    // network thread waiting until the keep-alive runs out; shutting the socket down wakes it at
+    // once, so the main thread never waits on the network here.
+    const int fd = mosquitto_socket(m_mosq);
+    if (fd >= 0)
+        ::shutdown(fd, SHUT_RDWR);
+    stopLoopThread();
 }
 
 bool KRVMosquittoClient::isCallbackThread() {
@@ -151,8 +162,7 @@ void KRVMosquittoClient::startAttempt() {
             return;
         // Silence this attempt's thread while it is stopped, then report the time-out once.
         self->m_closing = true;
-        mosquitto_disconnect(self->m_mosq);
-        self->stopLoopThread();
+        self->abortLoopThread();
         self->m_closing = false;
         self->connectionEnded(KRVError{QStringLiteral("connect timed out"), KRVError::CodeConnectTimeout},
                               true);

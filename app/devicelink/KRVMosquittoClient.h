@@ -123,6 +123,7 @@ private:
     void applySettings();
     void startAttempt();
     void stopLoopThread();
+    void abortLoopThread();
     void scheduleReconnect();
     void setState(KRVClientConnState state);
     void deliver(std::function<void(KRVMosquittoClientDelegate*)> fn);

@@ -36,7 +36,9 @@ QJsonObject normaliseReport(const QJsonObject& document) {
     const QJsonObject reported = reportedValue.toObject();
 
     QJsonObject result;
-    result.insert(QLatin1String("action"), KRVJson::integer(reported.value(QLatin1String("action")), 0));
+    // The gateway routes on this number; only a whole number counts, a true does not become 1.
+    const QJsonValue action = reported.value(QLatin1String("action"));
+    result.insert(QLatin1String("action"), action.isDouble() ? KRVJson::integer(action, 0) : 0);
     result.insert(QLatin1String("control"), KRVJson::object(reported.value(QLatin1String("control"))));
     // Passed on as received; a missing key becomes an explicit null, never a missing key.
     const QJsonValue device = reported.value(QLatin1String("device"));

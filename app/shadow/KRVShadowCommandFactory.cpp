@@ -1,10 +1,10 @@
 #include "shadow/KRVShadowCommandFactory.h"
 
-#include "shadow/KRVTopic.h"
+#include "devicelink/Topic.h"
 
 KRVMQTTPublish KRVShadowCommandFactory::pulishPublicWithUid(const QString& uid, const QString& did,
                                                             const QString&, qint64, const QJsonValue&) {
     KRVMQTTPublish request;
-    request.setTopic(getShadowTopic(uid, did, Topic::Shadow::UPDATE));
+    request.setTopic(Topic::getShadowTopic(uid, did, Topic::ShadowUPDATE));
     return request;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shadow/KRVMQTTRequests.h"
+#include "devicelink/KRVMQTTRequest.h"
 
 #include <QJsonValue>
 #include <QString>

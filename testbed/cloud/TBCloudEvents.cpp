@@ -17,6 +17,7 @@ bool TBCloudEvents::connect(const std::string& host, int port, std::string* erro
         *error = "cannot make an MQTT client";
         return false;
     }
+    mosquitto_int_option(m_mosq, MOSQ_OPT_TCP_NODELAY, 1);
     mosquitto_connect_callback_set(m_mosq, &TBCloudEvents::onConnect);
     mosquitto_message_callback_set(m_mosq, &TBCloudEvents::onMessage);
     mosquitto_reconnect_delay_set(m_mosq, 1, 5, false);

@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -72,8 +73,22 @@ int main(int argc, char** argv) {
     std::printf("cloud: listening on %s\n", server.baseUrl().c_str());
     std::fflush(stdout);
     if (!readyFile.empty()) {
-        // Written whole under a temporary name, so a reader never sees half a file.
-        std::ofstream(readyFile + ".tmp") << server.port() << "\n";
+        // The environment entry the app reads (testbed/README.md). Written whole under a temporary
+        // name, so a reader never sees half a file.
+        const std::string data = std::filesystem::absolute(options.dataDir).string();
+        const nlohmann::json entry = {
+            {"name", "Testbed"},
+            {"type", "testbed"},
+            {"value", server.baseUrl()},
+            {"serverHost", options.host},
+            {"serverPort", server.port()},
+            {"serverCertificate", data + "/cert.pem"},
+            {"serverCertificateDer", data + "/cert.der"},
+            {"rsaPublicKey", server.accountPublicKey()},
+            {"broker", {{"host", options.brokerHost}, {"port", options.brokerPort}}},
+            {"outbox", "https://" + options.host + ":" + std::to_string(server.port()) + "/testbed/outbox"},
+        };
+        std::ofstream(readyFile + ".tmp") << entry.dump(2) << "\n";
         std::rename((readyFile + ".tmp").c_str(), readyFile.c_str());
     }
     server.run();

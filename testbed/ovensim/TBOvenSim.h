@@ -1,0 +1,61 @@
+#pragma once
+
+#include "TBOven.h"
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+struct mosquitto;
+struct mosquitto_message;
+
+struct TBOvenSimOptions {
+    std::string brokerHost = "127.0.0.1";
+    int brokerPort = 1883;
+    std::string ovensFile;
+    double speed = 1.0;       // oven seconds per wall second
+    std::string qrDir;        // where the binding codes are written; empty: not written
+    std::string cameraScript; // starts the stream on demand; empty: no camera
+    int cameraPort = 0;
+    std::string runDir; // the camera's working folder
+    bool printQr = true;
+};
+
+// Runs the simulated ovens on the broker: takes their desired topics, answers with reported
+// shadows, sends their on-line events and obeys the control surface (a topic and stdin).
+class TBOvenSim {
+public:
+    TBOvenSim() = default;
+    ~TBOvenSim();
+
+    bool start(const TBOvenSimOptions& options, std::string* error);
+    void run(); // ticks until stop()
+    void stop();
+
+    // One control line, optionally starting with an oven id; answers a text for the console.
+    std::string command(const std::string& line);
+
+    static constexpr const char* controlTopic = "$krv/testbed/ovensim/control";
+
+private:
+    static void onConnect(mosquitto* m, void* self, int rc);
+    static void onMessage(mosquitto* m, void* self, const mosquitto_message* msg);
+    void handleMessage(const std::string& topic, const std::string& payload);
+    void emit(TBOven& oven, const std::vector<TBOven::Output>& outputs);
+    void startCamera(const std::string& did);
+    void writeQrCodes();
+    TBOven* find(const std::string& did);
+
+    TBOvenSimOptions m_options;
+    mosquitto* m_mosq = nullptr;
+    std::recursive_mutex m_mutex;
+    std::vector<std::unique_ptr<TBOven>> m_ovens;
+    std::map<std::string, std::set<std::string>> m_users; // did -> uids that hear its events
+    std::atomic<bool> m_running{false};
+    std::atomic<double> m_speed{1.0};
+    std::set<std::string> m_cameraStarting;
+};

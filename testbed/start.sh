@@ -1,0 +1,133 @@
+#!/usr/bin/env bash
+# Starts the local testbed on free loopback ports: broker, cloud and oven simulator (the camera
+# starts on demand). Waits until each answers, writes the environment entry the app reads, prints
+# how to sign in, and stops everything when it exits (Ctrl-C, SIGTERM, or the end of a command).
+#
+#   testbed/start.sh [--speed F] [-- command args...]
+#
+# With a command after "--", that command runs once the testbed is up (KORVEL_TESTBED_ENV names the
+# entry) and the testbed stops when it ends; otherwise the testbed runs until it is stopped.
+# Settings: KORVEL_TESTBED_STATE (state folder, default build/testbed), KORVEL_TESTBED_BIN (the
+# testbed programs, default build/debug/bin), KORVEL_TESTBED_SPEED (oven time factor, default 1),
+# KORVEL_TESTBED_SESSION_TTL (seconds a session lasts, default 30 days).
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/.." && pwd)
+state=${KORVEL_TESTBED_STATE:-$root/build/testbed}
+bin=${KORVEL_TESTBED_BIN:-$root/build/debug/bin}
+speed=${KORVEL_TESTBED_SPEED:-1}
+ttl=${KORVEL_TESTBED_SESSION_TTL:-2592000}
+command=()
+while [ $# -gt 0 ]; do
+    case "$1" in
+    --speed) speed=$2; shift 2 ;;
+    --) shift; command=("$@"); break ;;
+    *) echo "testbed: unknown option $1" >&2; exit 2 ;;
+    esac
+done
+
+for exe in testbed-cloud testbed-ovensim testbed-freeport; do
+    [ -x "$bin/$exe" ] || { echo "testbed: $bin/$exe is missing; build first (scripts/build.sh)" >&2; exit 1; }
+done
+command -v mosquitto >/dev/null || [ -x /usr/sbin/mosquitto ] || { echo "testbed: mosquitto is not installed" >&2; exit 1; }
+PATH=$PATH:/usr/sbin
+
+mkdir -p "$state/data" "$state/logs"
+chmod 700 "$state/data"
+run="$state/run"
+rm -rf "$run"
+mkdir -p "$run"
+env_file="$state/env.json"
+rm -f "$env_file"
+
+pids=()
+stopping=0
+cleanup() {
+    [ $stopping -eq 1 ] && return
+    stopping=1
+    rm -f "$env_file"
+    # Newest first: the simulator and the cloud say goodbye on the broker before it goes.
+    for ((i=${#pids[@]}-1; i>=0; i--)); do kill -TERM "${pids[$i]}" 2>/dev/null || true; done
+    for pid in "${pids[@]}"; do
+        for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+        kill -KILL "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+    bash "$here/camera/camera.sh" stop "$run" || true
+    echo "testbed: stopped"
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+port_open() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
+wait_for() { # what, seconds, test...
+    local what=$1 limit=$2; shift 2
+    for _ in $(seq $((limit * 10))); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    echo "testbed: $what did not come up; see $state/logs" >&2
+    exit 1
+}
+alive() { kill -0 "$1" 2>/dev/null; }
+
+# Broker
+broker_port=$("$bin/testbed-freeport")
+{ cat "$here/broker/mosquitto.conf"; printf '\nlistener %s 127.0.0.1\n' "$broker_port"; } > "$run/mosquitto.conf"
+mosquitto -c "$run/mosquitto.conf" >"$state/logs/broker.log" 2>&1 &
+pids+=($!)
+wait_for "the broker" 10 port_open "$broker_port"
+
+# Cloud
+"$bin/testbed-cloud" --data "$state/data" --static "$here/cloud/static" --ovens "$here/ovensim/ovens.json" \
+    --broker-port "$broker_port" --session-ttl "$ttl" --ready-file "$run/cloud-env.json" \
+    >"$state/logs/cloud.log" 2>&1 &
+pids+=($!)
+wait_for "the cloud" 20 test -s "$run/cloud-env.json"
+cloud_port=$(sed -n 's/.*"serverPort": *\([0-9]*\).*/\1/p' "$run/cloud-env.json")
+wait_for "the cloud" 10 port_open "$cloud_port"
+
+# Oven simulator (the camera relay gets its port now and starts when an oven is asked to stream)
+camera_port=$("$bin/testbed-freeport")
+"$bin/testbed-ovensim" --broker-port "$broker_port" --ovens "$here/ovensim/ovens.json" --speed "$speed" \
+    --qr-dir "$state/qr" --camera "$here/camera/camera.sh" --camera-port "$camera_port" --run-dir "$run" \
+    </dev/null >"$state/logs/ovensim.log" 2>&1 &
+pids+=($!)
+wait_for "the oven simulator" 10 grep -q "ovensim: connected" "$state/logs/ovensim.log"
+
+mv "$run/cloud-env.json" "$env_file"
+export KORVEL_TESTBED_ENV=$env_file
+cat <<INFO
+testbed: up
+  cloud        https://127.0.0.1:$cloud_port/app   (certificate $state/data/cert.pem)
+  broker       127.0.0.1:$broker_port
+  camera       rtmp://127.0.0.1:$camera_port/live/<oven id> (starts when an oven is asked to stream)
+  environment  $env_file
+Sign in: enter any phone number of 11 digits starting with 1 and ask for a code; the code is in
+  $state/data/outbox.txt  (or https://127.0.0.1:$cloud_port/testbed/outbox?phone=<number>)
+Bind an oven: scan or paste a binding code from $state/qr/ (JSON, web address or encoded form):
+$(sed -n 's/^ovensim:   json *//p' "$state/logs/ovensim.log" | sed 's/^/  /')
+Control the ovens:  $bin/testbed-ovensim --broker-port $broker_port --send "[oven id] door open|close, food load|remove,
+  probe in|out, remote on|off|nopreheat, fault 193..201|clear, overheat oven|probe|clear, upgrade on|off,
+  setup on|off, offline, online, unit c|f, speed <factor>"
+INFO
+
+if [ ${#command[@]} -gt 0 ]; then
+    set +e
+    "${command[@]}"
+    status=$?
+    set -e
+    exit $status
+fi
+# Runs until stopped; a piece that dies takes the testbed down with a note.
+while true; do
+    for pid in "${pids[@]}"; do
+        if ! alive "$pid"; then
+            echo "testbed: a piece stopped unexpectedly (pid $pid); see $state/logs" >&2
+            exit 1
+        fi
+    done
+    sleep 1 &
+    wait $! || true
+done

@@ -1,0 +1,337 @@
+#include "devicelink/KRVClientMQTTFactory.h"
+#include "devicelink/KRVConnect.h"
+#include "devicelink/KRVMQTTClient.h"
+#include "devicelink/KRVMQTTSSL.h"
+#include "devicelink/KRVSession.h"
+#include "devicelink/NotificationName.h"
+
+#include "KTManualScheduler.h"
+#include "KTNotificationCenter.h"
+#include "MosquittoBroker.h"
+#include "TestSupport.h"
+
+#include <QDateTime>
+#include <QMutex>
+#include <QTcpServer>
+#include <gtest/gtest.h>
+
+using KTTestSupport::waitUntil;
+
+namespace {
+KRVMQTTSubscribe sub(const QString& topic, KRVQOS qos = KRVQOSQos2) {
+    KRVMQTTSubscribe s;
+    s.setTopic(topic);
+    s.setQos(qos);
+    return s;
+}
+
+// Records the session events and whether each arrived on the client's queue.
+class RecordingSession : public KRVClientSessionDelagte {
+public:
+    QMutex lock;
+    QList<QStringList> subscribed;
+    QList<KRVClientMsg> received;
+    QList<quint16> completed;
+    bool allOnQueue = true;
+    void note() {
+        if (!KRVMosquittoClient::isCallbackThread())
+            allOnQueue = false;
+    }
+    void krv_clientWithDidSubscribeTopic(const QStringList& topics) override {
+        QMutexLocker l(&lock);
+        note();
+        subscribed << topics;
+    }
+    void krv_clientWithDidReceiveMessage(const KRVClientMsg& msg, quint16) override {
+        QMutexLocker l(&lock);
+        note();
+        received << msg;
+    }
+    void krv_clientWithDidPublishComplete(quint16 id) override {
+        QMutexLocker l(&lock);
+        completed << id;
+    }
+    int subscribedCount() {
+        QMutexLocker l(&lock);
+        return int(subscribed.size());
+    }
+    int receivedCount() {
+        QMutexLocker l(&lock);
+        return int(received.size());
+    }
+};
+
+// Collects notifications of one name, with the thread each came on.
+struct NotificationLog {
+    QMutex lock;
+    QList<KTNotification> items;
+    QList<bool> onMain;
+    KTObserverToken token;
+    explicit NotificationLog(NotificationName::Name name, QObject* object = nullptr) {
+        token = KTNotificationCenter::defaultCenter().addObserver(
+            NotificationName::rawValue(name), nullptr,
+            [this](const KTNotification& n) {
+                QMutexLocker l(&lock);
+                items << n;
+                onMain << KTScheduler::isMainThread();
+            },
+            object);
+    }
+    ~NotificationLog() { KTNotificationCenter::defaultCenter().removeObserver(token); }
+    int count() {
+        QMutexLocker l(&lock);
+        return int(items.size());
+    }
+};
+
+class DeviceLinkClient : public ::testing::Test {
+protected:
+    void SetUp() override {
+        clock = KTManualScheduler::installNew();
+        ASSERT_TRUE(broker.start());
+    }
+    void TearDown() override { KTScheduler::install(nullptr); }
+
+    std::shared_ptr<KTManualScheduler> clock;
+    MosquittoBroker broker;
+};
+} // namespace
+
+TEST(DeviceLinkWrapper, RefusesEverythingBeforeAConnectionAndKeepsSubscriptionsPending) {
+    KRVMQTTClient wrapper;
+    EXPECT_FALSE(wrapper.isConnected());
+    KRVMQTTPublish pub;
+    pub.setTopic("t");
+    EXPECT_FALSE(wrapper.publish(pub));
+    EXPECT_FALSE(wrapper.unSubscribe(KRVMQTTUnsubscribe()));
+    EXPECT_FALSE(wrapper.subscribe(sub("a")));
+    EXPECT_FALSE(wrapper.subscribes({sub("b"), sub("c")}));
+    EXPECT_FALSE(wrapper.subscribes({}));
+    EXPECT_EQ(wrapper.willSubscribeArray().size(), 3);
+
+    // Only the connection service is taken as connect delegate.
+    KRVConnect connect;
+    RecordingSession session;
+    class Bare : public KRVClientConnectDelagte {
+    } bare;
+    EXPECT_TRUE(wrapper.addDelegate(&connect));
+    EXPECT_TRUE(wrapper.addDelegate(&session));
+    EXPECT_FALSE(wrapper.addDelegate(&bare));
+    EXPECT_EQ(wrapper.connectDelegate(), &connect);
+    EXPECT_EQ(wrapper.sessionDelegate(), &session);
+}
+
+TEST(DeviceLinkWrapper, PingLine) {
+    const QDateTime when = QDateTime::fromString("2026-03-04T05:06:07Z", Qt::ISODate);
+    EXPECT_EQ(KRVMQTTClient::pingLine(when), "--------->mqtt-ping2026-03-04 05:06:07 +0000\n");
+}
+
+TEST_F(DeviceLinkClient, SubscribesInOrderPublishesAndReceivesOnTheClientQueue) {
+    KRVMQTTClient wrapper;
+    RecordingSession session;
+    wrapper.addDelegate(&session);
+    // Requests left over from a disconnected period are not replayed by the connection...
+    wrapper.subscribe(sub("$krv/iot/D0/shadow/sub/reported"));
+    wrapper.connect(TransportConfig(KRVConnectionTypeTcp, broker.port()));
+    ASSERT_TRUE(waitUntil([&] { return wrapper.isConnected(); }));
+    EXPECT_EQ(wrapper.willSubscribeArray().size(), 1);
+
+    TestMqttPeer oven(broker.port());
+    ASSERT_TRUE(oven.subscribe("$krv/iot/U7/D1/shadow/pub/desired"));
+    broker.clearLog();
+
+    EXPECT_TRUE(
+        wrapper.subscribes({sub("$krv/iot/D1/shadow/sub/reported"), sub("$krv/iot/U7/D1/biz/event")}));
+    ASSERT_TRUE(waitUntil([&] { return session.subscribedCount() == 1; }));
+    EXPECT_EQ(session.subscribed[0],
+              QStringList({"$krv/iot/D1/shadow/sub/reported", "$krv/iot/U7/D1/biz/event"}));
+    // ...and any acknowledgement settles the whole pending list.
+    EXPECT_TRUE(wrapper.willSubscribeArray().isEmpty());
+    const QStringList subscribeLines = broker.logLines("(QoS 2)");
+    ASSERT_EQ(subscribeLines.size(), 2) << broker.log().toStdString();
+    EXPECT_TRUE(subscribeLines[0].contains("$krv/iot/D1/shadow/sub/reported (QoS 2)"));
+    EXPECT_TRUE(subscribeLines[1].contains("$krv/iot/U7/D1/biz/event (QoS 2)"));
+
+    KRVMQTTPublish pub;
+    pub.setTopic("$krv/iot/U7/D1/shadow/pub/desired");
+    pub.setMsg("{\"state\":{}}");
+    EXPECT_TRUE(wrapper.publish(pub));
+    ASSERT_TRUE(waitUntil([&] { return oven.messages().size() == 1; }));
+    EXPECT_EQ(oven.messages()[0].payload, QByteArray("{\"state\":{}}"));
+    EXPECT_EQ(oven.messages()[0].qos, 2);
+    ASSERT_TRUE(waitUntil([&] { return session.completed.size() == 1; }));
+
+    oven.publish("$krv/iot/D1/shadow/sub/reported", QByteArray("\xFF\x01", 2));
+    ASSERT_TRUE(waitUntil([&] { return session.receivedCount() == 1; }));
+    EXPECT_EQ(session.received[0].payload(), QByteArray("\xFF\x01", 2));
+    EXPECT_FALSE(session.received[0].string());
+    EXPECT_TRUE(session.allOnQueue);
+
+    wrapper.disConnect();
+    ASSERT_TRUE(waitUntil([&] { return wrapper.client()->connState() == KRVClientConnStateDisconnected; }));
+    EXPECT_FALSE(wrapper.publish(pub));
+    EXPECT_FALSE(wrapper.unSubscribe(KRVMQTTUnsubscribe()));
+}
+
+TEST_F(DeviceLinkClient, ALaterSubscribeCarriesThePendingOnes) {
+    KRVMQTTClient wrapper;
+    RecordingSession session;
+    wrapper.addDelegate(&session);
+    wrapper.subscribe(sub("pending/one"));
+    wrapper.connect(TransportConfig(KRVConnectionTypeTcp, broker.port()));
+    ASSERT_TRUE(waitUntil([&] { return wrapper.isConnected(); }));
+    EXPECT_TRUE(wrapper.subscribe(sub("fresh/two", KRVQOSQos1)));
+    ASSERT_TRUE(waitUntil([&] { return session.subscribedCount() >= 1; }));
+    QStringList all;
+    for (const auto& list : session.subscribed)
+        all << list;
+    EXPECT_EQ(all, QStringList({"pending/one", "fresh/two"}));
+}
+
+TEST_F(DeviceLinkClient, ServicesPostTheirNotifications) {
+    NotificationLog connected(NotificationName::MQTT_didConnect_sucess);
+    NotificationLog subscribed(NotificationName::MQTT_didSubscribeTopics);
+    NotificationLog received(NotificationName::MQTT_didReceiveMessage);
+    NotificationLog disconnected(NotificationName::MQTT_didDisconnect);
+    KRVSession* session = KRVSession::shared();
+    KRVConnect* connect = KRVConnect::shared();
+    EXPECT_FALSE(connect->isDidConnect());
+    connect->doConnectWithConnectConfig(TransportConfig(KRVConnectionTypeTcp, broker.port()));
+    ASSERT_TRUE(waitUntil([&] { return connected.count() == 1; }));
+    EXPECT_TRUE(connected.onMain[0]);
+    EXPECT_EQ(connected.items[0].userInfo.value("didConnectAck").toInt(), int(KRVConnAckAccept));
+    EXPECT_FALSE(connect->isConnecting());
+    EXPECT_TRUE(connect->isDidConnect());
+
+    session->subscribesWithRequests({sub("$krv/iot/D1/shadow/sub/reported")});
+    ASSERT_TRUE(waitUntil([&] { return subscribed.count() == 1; }));
+    EXPECT_FALSE(subscribed.onMain[0]);
+    EXPECT_EQ(subscribed.items[0].userInfo.value("topics").toStringList(),
+              QStringList({"$krv/iot/D1/shadow/sub/reported"}));
+
+    TestMqttPeer oven(broker.port());
+    oven.publish("$krv/iot/D1/shadow/sub/reported", QByteArray("\xC3\x28", 2), 1);
+    ASSERT_TRUE(waitUntil([&] { return received.count() == 1; }));
+    const QVariantMap msg = received.items[0].userInfo.value("msg").toMap();
+    EXPECT_EQ(msg.size(), 7);
+    EXPECT_EQ(msg.value("topic").toString(), "$krv/iot/D1/shadow/sub/reported");
+    EXPECT_EQ(msg.value("payload").toByteArray(), QByteArray("\xC3\x28", 2));
+    EXPECT_EQ(msg.value("string").typeId(), QMetaType::QString);
+    EXPECT_EQ(msg.value("string").toString(), "");
+    EXPECT_EQ(msg.value("qos").toInt(), 1);
+    EXPECT_FALSE(msg.value("retained").toBool());
+
+    connect->disConnect();
+    ASSERT_TRUE(waitUntil([&] { return disconnected.count() == 1; }));
+    EXPECT_EQ(disconnected.items[0].userInfo.value("error").toInt(), -1);
+    EXPECT_FALSE(connect->isDidConnect());
+}
+
+TEST_F(DeviceLinkClient, ConnectingLatchClearsOnRefusalFailureAndTimeOut) {
+    KRVConnect* connect = KRVConnect::shared();
+    connect->disConnect();
+    NotificationLog connected(NotificationName::MQTT_didConnect_sucess);
+    NotificationLog disconnected(NotificationName::MQTT_didDisconnect);
+
+    // Unusable settings are refused before anything starts.
+    TransportConfig noHost(KRVConnectionTypeTcp, broker.port());
+    noHost.setHost("");
+    connect->doConnectWithConnectConfig(noHost);
+    TransportConfig badPort(KRVConnectionTypeTcp, broker.port());
+    badPort.setPort("70000");
+    connect->doConnectWithConnectConfig(badPort);
+    EXPECT_FALSE(connect->isConnecting());
+
+    // Refused by the broker: no "connected" notification, and the latch opens again.
+    MosquittoBroker closed(MosquittoBroker::Options{false, false});
+    ASSERT_TRUE(closed.start());
+    connect->doConnectWithConnectConfig(TransportConfig(KRVConnectionTypeTcp, closed.port()));
+    EXPECT_TRUE(connect->isConnecting());
+    ASSERT_TRUE(waitUntil([&] { return !connect->isConnecting(); }));
+    EXPECT_EQ(connected.count(), 0);
+
+    // Nobody listening.
+    connect->disConnect();
+    connect->doConnectWithConnectConfig(TransportConfig(KRVConnectionTypeTcp, MosquittoBroker::freePort()));
+    ASSERT_TRUE(waitUntil([&] { return !connect->isConnecting(); }));
+
+    // A listener that never answers: the attempt waits, a second connect is ignored meanwhile,
+    // and the time-out opens the latch so the corrected settings connect.
+    connect->disConnect();
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    connect->doConnectWithConnectConfig(TransportConfig(KRVConnectionTypeTcp, silent.serverPort()));
+    ASSERT_TRUE(waitUntil([&] { return silent.hasPendingConnections(); }));
+    connect->doConnectWithConnectConfig(TransportConfig(KRVConnectionTypeTcp, broker.port()));
+    EXPECT_EQ(KRVClientManager::getClient()->client()->port(), silent.serverPort());
+    EXPECT_TRUE(connect->isConnecting());
+    const int before = disconnected.count();
+    clock->advance(5000);
+    EXPECT_FALSE(connect->isConnecting());
+    ASSERT_TRUE(waitUntil([&] { return disconnected.count() > before; }));
+    EXPECT_EQ(disconnected.items.last().userInfo.value("error").toMap().value("code").toInt(),
+              int(KRVError::CodeConnectTimeout));
+    connect->doConnectWithConnectConfig(TransportConfig(KRVConnectionTypeTcp, broker.port()));
+    ASSERT_TRUE(waitUntil([&] { return connected.count() == 1; }));
+    connect->disConnect();
+}
+
+TEST_F(DeviceLinkClient, ReconnectsWithinTheBackOffAfterTheBrokerComesBack) {
+    KRVMQTTClient wrapper;
+    wrapper.connect(TransportConfig(KRVConnectionTypeTcp, broker.port()));
+    ASSERT_TRUE(waitUntil([&] { return wrapper.isConnected(); }));
+    auto client = wrapper.client();
+    EXPECT_EQ(client->nextReconnectDelay(), 4);
+
+    broker.stop();
+    ASSERT_TRUE(waitUntil([&] { return client->connState() == KRVClientConnStateDisconnected; }));
+    ASSERT_TRUE(waitUntil([&] { return clock->pendingCount() > 0; }));
+    // The first try after 4 s finds nobody; the next waits twice as long.
+    clock->advance(4000);
+    ASSERT_TRUE(waitUntil([&] { return client->nextReconnectDelay() == 8 && clock->pendingCount() > 0; }));
+    ASSERT_TRUE(broker.restart());
+    clock->advance(7000);
+    EXPECT_FALSE(wrapper.isConnected());
+    clock->advance(1000);
+    ASSERT_TRUE(waitUntil([&] { return wrapper.isConnected(); }));
+    // A connection resets the back-off.
+    ASSERT_TRUE(waitUntil([&] { return client->nextReconnectDelay() == 4; }));
+
+    // The back-off never exceeds 64 s.
+    broker.stop();
+    for (int delay : {4, 8, 16, 32, 64, 64}) {
+        ASSERT_TRUE(
+            waitUntil([&] { return clock->pendingCount() > 0 && client->nextReconnectDelay() != 0; }));
+        EXPECT_EQ(client->nextReconnectDelay(), delay);
+        clock->advance(delay * 1000);
+        ASSERT_TRUE(waitUntil([&] { return client->connState() == KRVClientConnStateDisconnected; }));
+    }
+    // An explicit disconnect stops the retries.
+    wrapper.disConnect();
+    EXPECT_EQ(clock->pendingCount(), 0);
+}
+
+TEST_F(DeviceLinkClient, TlsWithAClientCertificateFromPkcs12) {
+    MosquittoBroker tls(MosquittoBroker::Options{true, true});
+    ASSERT_TRUE(tls.start());
+    KRVMQTTSSL::addSearchPath(tls.certFolder());
+    auto identity = KRVMQTTSSL::loadClientCertificates("client", MosquittoBroker::clientP12Passphrase());
+    ASSERT_TRUE(identity);
+    EXPECT_EQ(identity->size(), 1);
+    EXPECT_FALSE(KRVMQTTSSL::loadClientCertificates("client", "wrong"));
+
+    KRVMQTTClient wrapper;
+    wrapper.connect(TransportConfig(KRVConnectionTypeTlsClientCert, tls.port()));
+    ASSERT_TRUE(waitUntil([&] { return wrapper.isConnected(); }, 8000)) << tls.log().toStdString();
+    wrapper.disConnect();
+
+    // Without the certificate the broker turns the client away.
+    TransportConfig noCert(KRVConnectionTypeTlsClientCert, tls.port());
+    noCert.setCertName("absent");
+    KRVMQTTClient other;
+    other.connect(noCert);
+    ASSERT_TRUE(
+        waitUntil([&] { return other.client()->connState() == KRVClientConnStateDisconnected; }, 8000));
+    EXPECT_FALSE(other.isConnected());
+    other.disConnect();
+}

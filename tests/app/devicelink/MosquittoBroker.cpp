@@ -1,0 +1,191 @@
+#include "MosquittoBroker.h"
+
+#include "TestSupport.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+#include <mosquitto.h>
+
+quint16 MosquittoBroker::freePort() {
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost, 0);
+    return server.serverPort();
+}
+
+MosquittoBroker::MosquittoBroker() : MosquittoBroker(Options{}) {}
+MosquittoBroker::MosquittoBroker(Options options) : m_options(options) {}
+MosquittoBroker::~MosquittoBroker() {
+    stop();
+}
+
+static bool runOpenssl(const QString& dir, const QStringList& args) {
+    QProcess p;
+    p.setWorkingDirectory(dir);
+    p.start(QStringLiteral("openssl"), args);
+    return p.waitForFinished(20000) && p.exitCode() == 0;
+}
+
+bool MosquittoBroker::makeCertificates() {
+    const QString d = m_dir.path();
+    const QString subj = QStringLiteral("/CN=");
+    return runOpenssl(d, {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-keyout", "ca.key",
+                          "-out", "ca.crt", "-subj", subj + "Test CA"}) &&
+           runOpenssl(d, {"req", "-newkey", "rsa:2048", "-nodes", "-keyout", "server.key", "-out",
+                          "server.csr", "-subj", subj + "localhost"}) &&
+           runOpenssl(d, {"x509", "-req", "-in", "server.csr", "-CA", "ca.crt", "-CAkey", "ca.key",
+                          "-CAcreateserial", "-days", "2", "-out", "server.crt"}) &&
+           runOpenssl(d, {"req", "-newkey", "rsa:2048", "-nodes", "-keyout", "client.key", "-out",
+                          "client.csr", "-subj", subj + "korvel-app"}) &&
+           runOpenssl(d, {"x509", "-req", "-in", "client.csr", "-CA", "ca.crt", "-CAkey", "ca.key",
+                          "-CAcreateserial", "-days", "2", "-out", "client.crt"}) &&
+           runOpenssl(d, {"pkcs12", "-export", "-inkey", "client.key", "-in", "client.crt", "-certfile",
+                          "ca.crt", "-out", "client.p12", "-passout", "pass:" + clientP12Passphrase()});
+}
+
+bool MosquittoBroker::start() {
+    if (!m_dir.isValid())
+        return false;
+    if (m_port == 0) {
+        m_port = freePort();
+        if (m_options.tls && !makeCertificates())
+            return false;
+    }
+    QString conf = QStringLiteral("per_listener_settings false\nlistener %1 127.0.0.1\n").arg(m_port);
+    conf += m_options.allowAnonymous ? QStringLiteral("allow_anonymous true\n")
+                                     : QStringLiteral("allow_anonymous false\n");
+    if (m_options.tls) {
+        const QString d = m_dir.path();
+        conf += QStringLiteral("cafile %1/ca.crt\ncertfile %1/server.crt\nkeyfile %1/server.key\n"
+                               "require_certificate true\nuse_identity_as_username true\n")
+                    .arg(d);
+    }
+    // The broker drops root for its own user, which must still read the generated files.
+    QFile::setPermissions(m_dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                            QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                            QFileDevice::ExeOther);
+    for (const char* name : {"ca.crt", "server.crt", "server.key"})
+        QFile::setPermissions(m_dir.path() + "/" + QLatin1String(name),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
+    QFile logFile(m_dir.path() + "/broker.log");
+    logFile.open(QIODevice::Append);
+    logFile.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther |
+                           QFileDevice::WriteOther);
+    conf +=
+        QStringLiteral("log_dest file %1/broker.log\nlog_type all\npersistence false\n").arg(m_dir.path());
+    QFile f(m_dir.path() + "/mosquitto.conf");
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    f.write(conf.toUtf8());
+    f.close();
+    m_process = std::make_unique<QProcess>();
+    m_process->setProcessChannelMode(QProcess::MergedChannels);
+    m_process->start(QStringLiteral("mosquitto"), {QStringLiteral("-c"), f.fileName()});
+    if (!m_process->waitForStarted(5000))
+        return false;
+    // Ready when the port answers.
+    return KTTestSupport::waitUntil(
+        [this] {
+            QTcpSocket s;
+            s.connectToHost(QHostAddress::LocalHost, m_port);
+            return s.waitForConnected(100);
+        },
+        5000);
+}
+
+void MosquittoBroker::stop() {
+    if (!m_process)
+        return;
+    m_process->kill();
+    m_process->waitForFinished(5000);
+    m_process.reset();
+}
+
+bool MosquittoBroker::restart() {
+    stop();
+    return start();
+}
+
+QString MosquittoBroker::log() const {
+    // The broker flushes its log file line by line; stdout to a pipe it would buffer.
+    QFile f(m_dir.path() + "/broker.log");
+    f.open(QIODevice::ReadOnly);
+    return QString::fromUtf8(f.readAll().mid(m_logOffset));
+}
+
+QStringList MosquittoBroker::logLines(const QString& text) const {
+    QStringList out;
+    for (const QString& line : log().split(QLatin1Char('\n')))
+        if (line.contains(text))
+            out << line;
+    return out;
+}
+
+void MosquittoBroker::clearLog() {
+    m_logOffset = QFileInfo(m_dir.path() + "/broker.log").size();
+}
+
+TestMqttPeer::TestMqttPeer(quint16 port, const QString& id) {
+    mosquitto_lib_init();
+    m_mosq = mosquitto_new(id.toUtf8().constData(), true, this);
+    mosquitto_connect_callback_set(m_mosq, &TestMqttPeer::onConnectCb);
+    mosquitto_message_callback_set(m_mosq, &TestMqttPeer::onMessageCb);
+    mosquitto_subscribe_callback_set(m_mosq, &TestMqttPeer::onSubscribeCb);
+    mosquitto_connect(m_mosq, "127.0.0.1", port, 60);
+    mosquitto_loop_start(m_mosq);
+    KTTestSupport::waitUntil([this] { return m_connected.load(); }, 5000);
+}
+
+TestMqttPeer::~TestMqttPeer() {
+    mosquitto_disconnect(m_mosq);
+    mosquitto_loop_stop(m_mosq, false);
+    mosquitto_destroy(m_mosq);
+}
+
+bool TestMqttPeer::isConnected() const {
+    return m_connected;
+}
+
+void TestMqttPeer::onConnectCb(mosquitto*, void* self, int rc) {
+    static_cast<TestMqttPeer*>(self)->m_connected = rc == 0;
+}
+
+void TestMqttPeer::onSubscribeCb(mosquitto*, void* self, int, int, const int*) {
+    static_cast<TestMqttPeer*>(self)->m_subAcks++;
+}
+
+void TestMqttPeer::onMessageCb(mosquitto*, void* self, const mosquitto_message* m) {
+    auto* peer = static_cast<TestMqttPeer*>(self);
+    Message msg{QString::fromUtf8(m->topic), QByteArray(static_cast<const char*>(m->payload), m->payloadlen),
+                m->qos};
+    {
+        QMutexLocker lock(&peer->m_lock);
+        peer->m_messages << msg;
+    }
+    if (peer->onMessage)
+        peer->onMessage(msg);
+}
+
+bool TestMqttPeer::subscribe(const QString& topic, int qos) {
+    const int before = m_subAcks;
+    if (mosquitto_subscribe(m_mosq, nullptr, topic.toUtf8().constData(), qos) != MOSQ_ERR_SUCCESS)
+        return false;
+    return KTTestSupport::waitUntil([&] { return m_subAcks > before; }, 5000);
+}
+
+bool TestMqttPeer::publish(const QString& topic, const QByteArray& payload, int qos) {
+    return mosquitto_publish(m_mosq, nullptr, topic.toUtf8().constData(), int(payload.size()),
+                             payload.constData(), qos, false) == MOSQ_ERR_SUCCESS;
+}
+
+QList<TestMqttPeer::Message> TestMqttPeer::messages() const {
+    QMutexLocker lock(&m_lock);
+    return m_messages;
+}
+
+void TestMqttPeer::clear() {
+    QMutexLocker lock(&m_lock);
+    m_messages.clear();
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QUrlQuery>
+#include <functional>
+#include <memory>
+
+// A real HTTPS server on a free loopback port whose answers the test scripts: the account
+// services meet the real HTTP module and TLS, while the test decides what the server says
+// (failures and odd answers a real cloud gives rarely). It makes its own self-signed
+// certificate for 127.0.0.1 and records every call.
+class ShellScriptedServer {
+public:
+    struct Call {
+        QString method;
+        QString path; // without the "/app" prefix
+        QUrlQuery query;
+        QJsonObject body;
+        QMap<QString, QString> headers; // names in lower case
+    };
+    struct Reply {
+        int status = 200;
+        QByteArray body;
+    };
+    using Handler = std::function<Reply(const Call&)>;
+
+    ShellScriptedServer();
+    ~ShellScriptedServer();
+
+    bool start();
+    QString baseUrl() const;
+    // The certificate as a ".cer" file (PEM) for the app's trust settings.
+    QString certificatePath() const;
+
+    void setHandler(Handler handler);
+    QList<Call> calls() const;
+    QList<Call> callsTo(const QString& path) const;
+    void clearCalls();
+
+    // {"code": code, "msg": msg, "data": data} as a reply.
+    static Reply envelope(int code, const QString& msg,
+                          const QJsonValue& data = QJsonValue(QJsonValue::Undefined));
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};

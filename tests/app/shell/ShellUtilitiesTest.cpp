@@ -1,0 +1,359 @@
+#include "shell/KODateText.h"
+#include "shell/KOLoginUtil.h"
+#include "shell/KOStringUtil.h"
+#include "shell/KRVConstant.h"
+#include "shell/RSAUtil.h"
+
+#include <KTLocalization.h>
+#include <KTManualScheduler.h>
+#include <KTSecretStore.h>
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QTimeZone>
+#include <gtest/gtest.h>
+
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/pkcs12.h>
+#include <openssl/rsa.h>
+#include <openssl/x509.h>
+
+namespace {
+
+struct KeyPair {
+    QString publicBase64;  // SubjectPublicKeyInfo, one line
+    QString publicPem;     // the same in PEM with 64-character lines
+    QString privateBase64; // PKCS#8 PrivateKeyInfo
+    QString privatePem;    // the same wrapped as "RSA PRIVATE KEY"
+};
+
+QString pem(const QString& label, const QByteArray& der) {
+    const QString body = QString::fromLatin1(der.toBase64());
+    QString text = QStringLiteral("-----BEGIN %1-----\n").arg(label);
+    for (qsizetype i = 0; i < body.size(); i += 64)
+        text += body.mid(i, 64) + QLatin1Char('\n');
+    return text + QStringLiteral("-----END %1-----\n").arg(label);
+}
+
+// A fresh 2048-bit key, made once per run.
+const KeyPair& testKey() {
+    static const KeyPair pair = []() {
+        EVP_PKEY* key = EVP_RSA_gen(2048);
+        KeyPair p;
+        unsigned char* buffer = nullptr;
+        int length = i2d_PUBKEY(key, &buffer);
+        const QByteArray spki(reinterpret_cast<const char*>(buffer), length);
+        OPENSSL_free(buffer);
+        buffer = nullptr;
+        PKCS8_PRIV_KEY_INFO* info = EVP_PKEY2PKCS8(key);
+        length = i2d_PKCS8_PRIV_KEY_INFO(info, &buffer);
+        const QByteArray pkcs8(reinterpret_cast<const char*>(buffer), length);
+        OPENSSL_free(buffer);
+        PKCS8_PRIV_KEY_INFO_free(info);
+        EVP_PKEY_free(key);
+        p.publicBase64 = QString::fromLatin1(spki.toBase64());
+        p.publicPem = pem(QStringLiteral("PUBLIC KEY"), spki);
+        p.privateBase64 = QString::fromLatin1(pkcs8.toBase64());
+        p.privatePem = pem(QStringLiteral("RSA PRIVATE KEY"), pkcs8);
+        return p;
+    }();
+    return pair;
+}
+
+// A certificate for key, signed by itself, valid for an hour.
+X509* selfSignedCertificate(EVP_PKEY* key, const char* commonName) {
+    X509* certificate = X509_new();
+    X509_set_version(certificate, 2);
+    ASN1_INTEGER_set(X509_get_serialNumber(certificate), 1);
+    X509_gmtime_adj(X509_getm_notBefore(certificate), 0);
+    X509_gmtime_adj(X509_getm_notAfter(certificate), 3600);
+    X509_set_pubkey(certificate, key);
+    X509_NAME* name = X509_get_subject_name(certificate);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(commonName),
+                               -1, -1, 0);
+    X509_set_issuer_name(certificate, name);
+    X509_sign(certificate, key, EVP_sha256());
+    return certificate;
+}
+
+} // namespace
+
+// Stands in for the desktop's URL handler, so a test sees what the app asked to open.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+    Q_INVOKABLE void open(const QUrl& url) { opened.append(url); }
+};
+
+TEST(ShellStringUtil, Md5IsLowerCaseHex) {
+    EXPECT_EQ(KOStringUtil::md5String(QStringLiteral("")),
+              QStringLiteral("d41d8cd98f00b204e9800998ecf8427e"));
+    EXPECT_EQ(KOStringUtil::md5String(QStringLiteral("abc")),
+              QStringLiteral("900150983cd24fb0d6963f7d28e17f72"));
+    const QRegularExpression hex(QStringLiteral("^[0-9a-f]{32}$"));
+    EXPECT_TRUE(hex.match(KOStringUtil::md5String(QStringLiteral("你好 oven"))).hasMatch());
+}
+
+TEST(ShellStringUtil, UrlDecoding) {
+    EXPECT_EQ(KOStringUtil::URLDecodedString(QStringLiteral("a%20b")), QStringLiteral("a b"));
+    EXPECT_EQ(KOStringUtil::URLDecodedString(QStringLiteral("a+b")), QStringLiteral("a+b"));
+    EXPECT_EQ(KOStringUtil::URLDecodedString(QStringLiteral("%E4%BD%A0")), QString(QChar(0x4F60)));
+    EXPECT_TRUE(KOStringUtil::URLDecodedString(QStringLiteral("%E4%BD")).isNull());
+    EXPECT_TRUE(KOStringUtil::URLDecodedString(QStringLiteral("%FF")).isNull());
+}
+
+TEST(ShellStringUtil, DecimalTexts) {
+    QLocale::setDefault(QLocale::c());
+    struct Case {
+        double value;
+        int length;
+        const char* expected;
+    };
+    const Case cases[] = {{2.5, 1, "2.5"},      {2.0, 1, "2"},      {0.25, 1, "0.2"}, {0.35, 1, "0.4"},
+                          {3.14159, 2, "3.14"}, {9.99, 1, "10"},    {0.5, 0, "0"},    {1.5, 0, "2"},
+                          {12.0, 3, "12"},      {-2.25, 1, "-2.2"}, {0.04, 1, "0"},   {1234.5, 1, "1234.5"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(KOStringUtil::stringWithDecimal(c.value, c.length), QString::fromLatin1(c.expected))
+            << c.value << " length " << c.length;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(KOStringUtil::stringWithDecimal(2.5, 1), QStringLiteral("2,5"));
+    QLocale::setDefault(QLocale::c());
+}
+
+TEST(ShellStringUtil, DeviceIdentifierIsStoredOnceAndDigested) {
+    KTSecretStore::remove(KOStringUtil::DeviceIdentifierService, KOStringUtil::DeviceIdentifierAccount);
+    const QString first = KOStringUtil::uniqueDeviceIdentifier();
+    const QString second = KOStringUtil::uniqueDeviceIdentifier();
+    EXPECT_EQ(first.size(), 32);
+    EXPECT_EQ(first, second);
+    bool found = false;
+    const QByteArray stored = KTSecretStore::get(KOStringUtil::DeviceIdentifierService,
+                                                 KOStringUtil::DeviceIdentifierAccount, &found);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(stored.size(), 36); // the UUID text itself, not its digest
+    EXPECT_EQ(KOStringUtil::md5String(QString::fromUtf8(stored)), first);
+}
+
+TEST(ShellDateText, DurationTexts) {
+    KTLocalization::setLanguage(QStringLiteral("zh_CN"));
+    const std::pair<qint64, const char*> cases[] = {
+        {0, "0分钟"},          {59, "0分钟"},     {3600, "1小时"}, {3660, "1小时1分钟"},
+        {5400, "1小时30分钟"}, {90000, "25小时"}, {-120, "-2分钟"}};
+    for (const auto& [seconds, expected] : cases)
+        EXPECT_EQ(KODateText::showTimeFromSecond(seconds), QString::fromUtf8(expected)) << seconds;
+    KTLocalization::setLanguage(QStringLiteral("en_US"));
+    EXPECT_EQ(KODateText::showTimeFromSecond(3660), QStringLiteral("1 h 1 min"));
+    EXPECT_EQ(KODateText::showTimeFromSecond(7200), QStringLiteral("2 h"));
+    KTLocalization::setLanguage(QStringLiteral("zh_TW"));
+    EXPECT_EQ(KODateText::showTimeFromSecond(5400), QStringLiteral("1小時30分鐘"));
+    KTLocalization::setLanguage(QStringLiteral("zh_CN"));
+}
+
+TEST(ShellDateText, DateTextsAndTimestamps) {
+    const QDateTime newYearsEve(QDate(2023, 12, 31), QTime(23, 59, 58));
+    EXPECT_EQ(KODateText::kp_timeStringWithDate(newYearsEve), QStringLiteral("2023-12-31 23:59:58"));
+    EXPECT_EQ(KODateText::kp_timeStringWithDate(QDateTime(QDate(2024, 1, 1), QTime(0, 0, 1))),
+              QStringLiteral("2024-01-01 00:00:01"));
+    EXPECT_EQ(KODateText::kp_timeStringWithDate(QStringLiteral("2024-03-09 14:05:07"),
+                                                QStringLiteral("yyyy-MM-dd HH:mm")),
+              QStringLiteral("2024-03-09 14:05"));
+    EXPECT_TRUE(
+        KODateText::kp_timeStringWithDate(QStringLiteral("09/03/2024"), QStringLiteral("yyyy")).isNull());
+
+    auto clock = KTManualScheduler::installNew();
+    // Move to 200 ms past a whole second: another 500 ms stays within that second.
+    clock->advance(1200 - clock->wallNow() % 1000);
+    const QString stamp = KODateText::mk_currentTimeStampInMiliseconds();
+    EXPECT_EQ(stamp, QString::number(clock->wallNow() / 1000 * 1000));
+    EXPECT_TRUE(stamp.endsWith(QStringLiteral("000")));
+    clock->advance(500);
+    EXPECT_EQ(KODateText::mk_currentTimeStampInMiliseconds(), stamp);
+    clock->advance(500);
+    EXPECT_NE(KODateText::mk_currentTimeStampInMiliseconds(), stamp);
+    KTScheduler::install(nullptr);
+}
+
+TEST(ShellLoginUtil, ValidatorsAndMasking) {
+    EXPECT_TRUE(KOLoginUtil::validateTelNumber(QStringLiteral("13812345678")));
+    EXPECT_FALSE(KOLoginUtil::validateTelNumber(QStringLiteral("23812345678")));
+    EXPECT_FALSE(KOLoginUtil::validateTelNumber(QStringLiteral("1381234567")));
+    EXPECT_FALSE(KOLoginUtil::validateTelNumber(QStringLiteral("1381234567a")));
+    EXPECT_FALSE(KOLoginUtil::validateTelNumber(QStringLiteral("   ")));
+    EXPECT_FALSE(KOLoginUtil::validateTelNumber(QString()));
+
+    EXPECT_EQ(KOLoginUtil::transPhoneNumWithString(QStringLiteral("13812345678")),
+              QStringLiteral("138****5678"));
+    EXPECT_EQ(KOLoginUtil::transPhoneNumWithString(QStringLiteral("1381234567")), QStringLiteral(""));
+    EXPECT_EQ(KOLoginUtil::transPhoneNumWithString(QString()), QStringLiteral(""));
+
+    EXPECT_TRUE(KOLoginUtil::empytOrNullRemind(QStringLiteral("  \n"), true));
+    EXPECT_FALSE(KOLoginUtil::empytOrNullRemind(QStringLiteral("  \n"), false));
+    EXPECT_TRUE(KOLoginUtil::empytOrNullRemind(QString(), false));
+    EXPECT_FALSE(KOLoginUtil::empytOrNullRemind(QStringLiteral(" a "), true));
+}
+
+TEST(ShellLoginUtil, SecondCountsAre64Bit) {
+    EXPECT_EQ(KOLoginUtil::getSecondWithStartTime(QStringLiteral("100"), QStringLiteral("70")),
+              QStringLiteral("-30"));
+    // A span past 2^31 seconds is printed whole, not wrapped.
+    EXPECT_EQ(KOLoginUtil::getSecondWithStartTime(QStringLiteral("0"), QStringLiteral("4294967396")),
+              QStringLiteral("4294967396"));
+    auto clock = KTManualScheduler::installNew();
+    EXPECT_EQ(KOLoginUtil::getNSDateToSecond(), QString::number(clock->wallNow() / 1000));
+    KTScheduler::install(nullptr);
+}
+
+TEST(ShellLoginUtil, PasswordEncryptionUsesTheLoginKey) {
+    EXPECT_EQ(KOLoginUtil::encryptPassword(QStringLiteral("")), QStringLiteral(""));
+    const QString key = KRVConstant::RSA_PUBLIC_KEY();
+    EXPECT_EQ(key.size(), 392);
+    EXPECT_FALSE(RSAUtil::stripPublicKeyHeader(QByteArray::fromBase64(key.toLatin1())).isEmpty());
+    const QString first = KOLoginUtil::encryptPassword(QStringLiteral("secret1"));
+    const QString second = KOLoginUtil::encryptPassword(QStringLiteral("secret1"));
+    EXPECT_EQ(first.size(), 344);
+    EXPECT_NE(first, second);
+}
+
+TEST(ShellLoginUtil, OnlyHttpsUpdateAddressesOpen) {
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
+    QDesktopServices::setUrlHandler(QStringLiteral("http"), &catcher, "open");
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+    EXPECT_FALSE(KOLoginUtil::openAppStore(QStringLiteral("http://example.com/app")));
+    EXPECT_FALSE(KOLoginUtil::openAppStore(QStringLiteral("file:///etc/passwd")));
+    EXPECT_FALSE(KOLoginUtil::openAppStore(QStringLiteral("javascript:alert(1)")));
+    EXPECT_FALSE(KOLoginUtil::openAppStore(QString()));
+    EXPECT_TRUE(KOLoginUtil::openAppStore(QStringLiteral("https://apps.example.com/korvel")));
+    ASSERT_EQ(catcher.opened.size(), 1);
+    EXPECT_EQ(catcher.opened.first().toString(), QStringLiteral("https://apps.example.com/korvel"));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+}
+
+TEST(ShellRsa, RoundTripWithBareAndPemKeys) {
+    const KeyPair& key = testKey();
+    const QString plain = QStringLiteral("密码123,1700000000000");
+    const QString fromBare = RSAUtil::encryptString(plain, key.publicBase64);
+    const QString fromPem = RSAUtil::encryptString(plain, key.publicPem);
+    ASSERT_FALSE(fromBare.isEmpty());
+    ASSERT_FALSE(fromPem.isEmpty());
+    EXPECT_NE(fromBare, fromPem); // PKCS#1 v1.5 padding is random
+    EXPECT_EQ(RSAUtil::decryptString(fromBare, key.privateBase64), plain);
+    EXPECT_EQ(RSAUtil::decryptString(fromPem, key.privatePem), plain);
+}
+
+TEST(ShellRsa, BlockSizesAndBase64Lengths) {
+    const KeyPair& key = testKey();
+    const QString twenty(20, QLatin1Char('x'));
+    const QString cipher20 = RSAUtil::encryptString(twenty, key.publicBase64);
+    EXPECT_EQ(cipher20.size(), 344);
+    EXPECT_TRUE(cipher20.endsWith(QStringLiteral("==")));
+
+    const QByteArray threeHundred(300, 'y');
+    const QByteArray cipher300 = RSAUtil::encryptData(threeHundred, key.publicBase64);
+    EXPECT_EQ(cipher300.size(), 512);
+    const QString base64 = QString::fromLatin1(cipher300.toBase64());
+    EXPECT_EQ(base64.size(), 684);
+    EXPECT_TRUE(base64.endsWith(QLatin1Char('=')) && !base64.endsWith(QStringLiteral("==")));
+    EXPECT_EQ(RSAUtil::decryptData(cipher300, key.privateBase64), threeHundred);
+
+    EXPECT_EQ(RSAUtil::encryptString(QStringLiteral(""), key.publicBase64), QStringLiteral(""));
+    EXPECT_FALSE(RSAUtil::encryptString(QStringLiteral(""), key.publicBase64).isNull());
+}
+
+TEST(ShellRsa, ZeroBytesSurviveDecryption) {
+    const KeyPair& key = testKey();
+    const QByteArray plain("ab\0cd\0", 6);
+    EXPECT_EQ(RSAUtil::decryptData(RSAUtil::encryptData(plain, key.publicBase64), key.privateBase64), plain);
+}
+
+TEST(ShellRsa, MalformedKeysAndCiphers) {
+    const KeyPair& key = testKey();
+    // Only the begin marker: the marker stays in the text and spoils the key.
+    const QString halfPem = key.publicPem.section(QStringLiteral("-----END"), 0, 0);
+    EXPECT_FALSE(RSAUtil::addPublicKey(halfPem));
+    EXPECT_TRUE(RSAUtil::encryptString(QStringLiteral("x"), halfPem).isNull());
+    EXPECT_TRUE(RSAUtil::encryptString(QStringLiteral("x"), QString()).isNull());
+
+    // A bare RSAPublicKey (no SubjectPublicKeyInfo wrapper) is refused.
+    const QByteArray spki = QByteArray::fromBase64(key.publicBase64.toLatin1());
+    const QByteArray rsaPublicKey = RSAUtil::stripPublicKeyHeader(spki);
+    ASSERT_FALSE(rsaPublicKey.isEmpty());
+    EXPECT_EQ(quint8(rsaPublicKey.at(0)), 0x30);
+    EXPECT_TRUE(RSAUtil::stripPublicKeyHeader(rsaPublicKey).isEmpty());
+    EXPECT_TRUE(RSAUtil::stripPublicKeyHeader(spki.left(10)).isEmpty());
+    EXPECT_TRUE(RSAUtil::stripPublicKeyHeader(QByteArray()).isEmpty());
+
+    QByteArray pkcs8 = QByteArray::fromBase64(key.privateBase64.toLatin1());
+    EXPECT_FALSE(RSAUtil::stripPrivateKeyHeader(pkcs8).isEmpty());
+    pkcs8[22] = 0x05;
+    EXPECT_TRUE(RSAUtil::stripPrivateKeyHeader(pkcs8).isEmpty());
+    EXPECT_TRUE(RSAUtil::stripPrivateKeyHeader(pkcs8.left(20)).isEmpty());
+
+    // A cipher made for another key, or tampered with, does not decrypt to garbage.
+    const QString cipher = RSAUtil::encryptString(QStringLiteral("hello"), key.publicBase64);
+    QByteArray bytes = QByteArray::fromBase64(cipher.toLatin1());
+    bytes[10] = char(bytes[10] ^ 0x5a);
+    EXPECT_TRUE(RSAUtil::decryptData(bytes, key.privateBase64).isNull());
+}
+
+TEST(ShellRsa, CertificateKeysNeedTrust) {
+    // A self-signed certificate is not trusted by the system, so it supplies no key.
+    EVP_PKEY* key = EVP_RSA_gen(2048);
+    X509* certificate = selfSignedCertificate(key, "selfsigned");
+    unsigned char* buffer = nullptr;
+    const int length = i2d_X509(certificate, &buffer);
+    const QString path = QDir::temp().filePath(QStringLiteral("shell-selfsigned.cer"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(reinterpret_cast<const char*>(buffer), length);
+    file.close();
+    OPENSSL_free(buffer);
+    X509_free(certificate);
+    EVP_PKEY_free(key);
+    EXPECT_FALSE(RSAUtil::getPublicKeyRefWithContentsOfFile(path));
+    EXPECT_TRUE(RSAUtil::encryptStringWithContentsOfFile(QStringLiteral("x"), path).isNull());
+    EXPECT_FALSE(RSAUtil::getPublicKeyRefWithContentsOfFile(QStringLiteral("/nonexistent.cer")));
+    QFile::remove(path);
+}
+
+#include "ShellUtilitiesTest.moc"
+
+TEST(ShellRsa, PrivateKeyFromAPkcs12File) {
+    EVP_PKEY* key = EVP_RSA_gen(2048);
+    X509* certificate = selfSignedCertificate(key, "client");
+    PKCS12* bundle = PKCS12_create("right-pass", "client", key, certificate, nullptr, 0, 0, 0, 0, 0);
+    ASSERT_TRUE(bundle);
+    unsigned char* buffer = nullptr;
+    const int length = i2d_PKCS12(bundle, &buffer);
+    const QString path = QDir::temp().filePath(QStringLiteral("shell-client.p12"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(reinterpret_cast<const char*>(buffer), length);
+    file.close();
+    OPENSSL_free(buffer);
+    unsigned char* spki = nullptr;
+    const int spkiLength = i2d_PUBKEY(key, &spki);
+    const QString publicKey =
+        QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(spki), spkiLength).toBase64());
+    OPENSSL_free(spki);
+    PKCS12_free(bundle);
+    X509_free(certificate);
+    EVP_PKEY_free(key);
+
+    const QString cipher = RSAUtil::encryptString(QStringLiteral("from the file"), publicKey);
+    EXPECT_EQ(RSAUtil::decryptStringWithContentsOfFile(cipher, path, QStringLiteral("right-pass")),
+              QStringLiteral("from the file"));
+    EXPECT_TRUE(
+        RSAUtil::decryptStringWithContentsOfFile(cipher, path, QStringLiteral("wrong-pass")).isNull());
+    EXPECT_TRUE(
+        RSAUtil::decryptStringWithContentsOfFile(cipher, QStringLiteral("/nonexistent.p12"), QString())
+            .isNull());
+    QFile::remove(path);
+}

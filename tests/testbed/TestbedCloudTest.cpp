@@ -1,0 +1,482 @@
+// The cloud over real HTTPS on loopback: envelope, sign-in, sessions, devices, events.
+#include "TBCloudCrypto.h"
+#include "TBCloudServer.h"
+#include "TBTestKit.h"
+#include "TestSupport.h"
+
+#include <QFile>
+#include <QImage>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSslConfiguration>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <zbar.h>
+
+#include <chrono>
+#include <thread>
+
+using nlohmann::json;
+
+namespace {
+
+long long nowMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+struct Answer {
+    int status = 0;
+    json body;
+    std::string token; // the "token" response header
+    int code() const { return body.is_object() && body.contains("code") ? body["code"].get<int>() : -1; }
+};
+
+class CloudFixture : public ::testing::Test {
+protected:
+    void SetUp() override { startCloud(); }
+    void TearDown() override { stopCloud(); }
+
+    void startCloud(int brokerPort = 0, long long ttlMs = 60000) {
+        TBCloudOptions o;
+        o.dataDir = m_dir.filePath(QStringLiteral("data")).toStdString();
+        o.ovensFile =
+            (KTTestSupport::sourceDir() + QStringLiteral("/testbed/ovensim/ovens.json")).toStdString();
+        o.brokerPort = brokerPort;
+        o.sessionTtlMs = ttlMs;
+        o.codeResendMs = 0; // tests ask for several codes in a row
+        m_server = std::make_unique<TBCloudServer>();
+        std::string error;
+        ASSERT_TRUE(m_server->start(o, &error)) << error;
+        m_thread = std::thread([this] { m_server->run(); });
+        m_client = std::make_unique<httplib::SSLClient>("127.0.0.1", m_server->port());
+        m_client->set_ca_cert_path(m_server->certificatePath().c_str());
+        m_client->enable_server_certificate_verification(true);
+        ASSERT_TRUE(KTTestSupport::waitUntil([&] { return get("/testbed/health").status == 200; }, 5000));
+    }
+
+    void stopCloud() {
+        m_client.reset();
+        if (m_server)
+            m_server->stop();
+        if (m_thread.joinable())
+            m_thread.join();
+        m_server.reset();
+    }
+
+    Answer finish(const httplib::Result& r) {
+        Answer a;
+        if (!r)
+            return a;
+        a.status = r->status;
+        a.body = json::parse(r->body, nullptr, false);
+        a.token = r->get_header_value("token");
+        return a;
+    }
+    httplib::Headers headers(const std::string& token) {
+        httplib::Headers h = {{"platform", "iOS"}, {"version", "1.0.0"}, {"lang", "zh_CN"}};
+        if (!token.empty())
+            h.emplace("token", token);
+        return h;
+    }
+    Answer get(const std::string& path, const std::string& token = "") {
+        return finish(m_client->Get(path.c_str(), headers(token)));
+    }
+    Answer post(const std::string& path, const json& body, const std::string& token = "") {
+        return finish(m_client->Post(path.c_str(), headers(token), body.dump(), "application/json"));
+    }
+    Answer del(const std::string& path, const std::string& token = "") {
+        return finish(m_client->Delete(path.c_str(), headers(token)));
+    }
+    Answer putForm(const std::string& path, const std::string& form, const std::string& token) {
+        return finish(m_client->Put(path.c_str(), headers(token), form, "application/x-www-form-urlencoded"));
+    }
+
+    std::string codeFor(const std::string& phone) {
+        Answer a = get("/testbed/outbox?phone=" + phone);
+        return a.body["data"].is_object() ? a.body["data"]["code"].get<std::string>() : "";
+    }
+    std::string encrypt(const std::string& password, long long ms) {
+        return *TBCloudCrypto::encryptWithPublicKey(m_server->accountPublicKey(),
+                                                    password + "," + std::to_string(ms));
+    }
+    // A new or returning user signed in by code from the given phone identifier.
+    std::string signIn(const std::string& phone, const std::string& mobileId = "phone-A") {
+        EXPECT_EQ(
+            post("/app/v1.0/users/code/send-mobile-code", {{"phone", phone}, {"flag", 1}, {"third_type", 0}})
+                .code(),
+            0);
+        Answer a = post("/app/v1.0/users/login-by-code", {{"phone", phone},
+                                                          {"mobile_code", codeFor(phone)},
+                                                          {"login_confirm_flag", true},
+                                                          {"mobile_id", mobileId}});
+        EXPECT_EQ(a.code(), 0) << a.body.dump();
+        return a.token;
+    }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<TBCloudServer> m_server;
+    std::thread m_thread;
+    std::unique_ptr<httplib::SSLClient> m_client;
+};
+
+const std::string kOvenKey = "bk-7f3a9c41e2d84b06";
+const std::string kOvenDid = "KRV8A1C2E0001";
+
+} // namespace
+
+TEST_F(CloudFixture, EnvelopeForErrorsWithoutCrashing) {
+    // Missing session: HTTP 401 with an envelope; the app treats it as an ended session.
+    Answer a = get("/app/v1.0/users/infos");
+    EXPECT_EQ(a.status, 401);
+    EXPECT_EQ(a.code(), 401);
+    // Bad JSON and a body that is not an object: an error envelope, and the server stays up.
+    for (const std::string body : {"{bad", "[1,2]", "\"text\""}) {
+        auto r = m_client->Post("/app/v1.0/users/login-by-code", body, "application/json");
+        ASSERT_TRUE(r);
+        EXPECT_EQ(json::parse(r->body)["code"], 10001) << body;
+    }
+    // Missing fields answer their own codes.
+    EXPECT_EQ(post("/app/v1.0/users/login-by-code", json::object()).code(), 60016);
+    EXPECT_EQ(post("/app/v1.0/users/code/send-mobile-code", {{"phone", "13800000000"}}).code(), 10001);
+    EXPECT_EQ(post("/app/v1.0/users/code/send-mobile-code", {{"phone", "2380000000"}, {"flag", 1}}).code(),
+              60016);
+    Answer unknown = get("/app/v1.0/nowhere");
+    EXPECT_EQ(unknown.status, 404);
+    EXPECT_EQ(unknown.code(), 404);
+    EXPECT_EQ(get("/testbed/health").code(), 0);
+}
+
+TEST_F(CloudFixture, CodeSignInRegistersAndTakesOverOtherPhones) {
+    const std::string phone = "13800000001";
+    EXPECT_EQ(post("/app/v1.0/users/login-by-code", {{"phone", phone}, {"mobile_code", "000000"}}).code(),
+              60013);
+    const std::string tokenA = signIn(phone, "phone-A");
+    ASSERT_FALSE(tokenA.empty());
+    Answer info = get("/app/v1.0/users/infos", tokenA);
+    ASSERT_EQ(info.code(), 0);
+    EXPECT_EQ(info.body["data"]["phone"], phone);
+    EXPECT_TRUE(info.body["data"]["id"].is_string());
+    EXPECT_TRUE(info.token.empty()) << "only sign-ins hand out a token header";
+
+    // A second phone is told the account is in use and gets no token until it confirms; the code
+    // of the first attempt still works for the confirmed repeat.
+    post("/app/v1.0/users/code/send-mobile-code", {{"phone", phone}, {"flag", 1}});
+    const std::string code = codeFor(phone);
+    json login = {
+        {"phone", phone}, {"mobile_code", code}, {"login_confirm_flag", false}, {"mobile_id", "phone-B"}};
+    Answer refused = post("/app/v1.0/users/login-by-code", login);
+    EXPECT_EQ(refused.code(), 60015);
+    EXPECT_TRUE(refused.token.empty());
+    login["login_confirm_flag"] = true;
+    Answer taken = post("/app/v1.0/users/login-by-code", login);
+    EXPECT_EQ(taken.code(), 0);
+    EXPECT_FALSE(taken.token.empty());
+    EXPECT_EQ(get("/app/v1.0/users/infos", tokenA).code(), 231);
+    EXPECT_EQ(get("/app/v1.0/users/infos", taken.token).code(), 0);
+
+    EXPECT_EQ(del("/app/v1.0/users/logout", taken.token).code(), 0);
+    EXPECT_EQ(get("/app/v1.0/users/infos", taken.token).code(), 231);
+}
+
+TEST_F(CloudFixture, PasswordSignInChecksFreshnessAndSecret) {
+    const std::string phone = "13800000002";
+    json login = {{"phone", phone}, {"password", encrypt("secret1", nowMs())}, {"mobile_id", "phone-A"}};
+    EXPECT_EQ(post("/app/v1.0/users/login-by-pwd", login).code(), 60011) << "unknown phone: use a code";
+    signIn(phone);
+    EXPECT_EQ(post("/app/v1.0/users/login-by-pwd", login).code(), 60011) << "no password yet";
+
+    // Forgotten-password flow: code, verification, then the new password.
+    EXPECT_EQ(
+        post("/app/v1.0/users/reset-password", {{"phone", phone}, {"password", encrypt("secret1", nowMs())}})
+            .code(),
+        60013);
+    post("/app/v1.0/users/code/send-mobile-code", {{"phone", phone}, {"flag", 2}});
+    EXPECT_EQ(post("/app/v1.0/users/code/verify-mobile-code",
+                   {{"type", 0}, {"phone", phone}, {"mobile_code", codeFor(phone)}, {"flag", 2}})
+                  .code(),
+              0);
+    EXPECT_EQ(
+        post("/app/v1.0/users/reset-password", {{"phone", phone}, {"password", encrypt("secret1", nowMs())}})
+            .code(),
+        0);
+
+    struct Case {
+        const char* name;
+        std::string cipher;
+        int code;
+    };
+    const Case cases[] = {
+        {"fresh and right", encrypt("secret1", nowMs() / 1000 * 1000), 0},
+        {"wrong password", encrypt("secret2", nowMs()), 60012},
+        {"ten minutes old", encrypt("secret1", nowMs() - 600000), 60014},
+        {"from the future", encrypt("secret1", nowMs() + 600000), 60014},
+        {"no time", *TBCloudCrypto::encryptWithPublicKey(m_server->accountPublicKey(), "secret1"), 60014},
+        {"not encrypted", "secret1", 60014},
+    };
+    for (const auto& c : cases) {
+        Answer a = post("/app/v1.0/users/login-by-pwd", {{"phone", phone},
+                                                         {"password", c.cipher},
+                                                         {"mobile_id", "phone-A"},
+                                                         {"login_confirm_flag", true}});
+        EXPECT_EQ(a.code(), c.code) << c.name;
+        EXPECT_EQ(a.token.empty(), c.code != 0) << c.name;
+    }
+}
+
+TEST_F(CloudFixture, SessionsExpireAfterTheirTime) {
+    stopCloud();
+    startCloud(0, 400);
+    const std::string token = signIn("13800000003");
+    EXPECT_EQ(get("/app/v1.0/users/infos", token).code(), 0);
+    EXPECT_TRUE(
+        KTTestSupport::waitUntil([&] { return get("/app/v1.0/users/infos", token).code() == 1003; }, 3000));
+}
+
+TEST_F(CloudFixture, NicknameLooksLikeSqlButIsStoredAsText) {
+    const std::string token = signIn("13800000004");
+    const std::string nasty = "';DROP TABLE users--";
+    const std::string form =
+        "nick_name=" + QUrl::toPercentEncoding(QString::fromStdString(nasty)).toStdString();
+    Answer a = putForm("/app/v1.0/users/modify-nickname", form, token);
+    EXPECT_EQ(a.code(), 0);
+    EXPECT_EQ(get("/app/v1.0/users/infos", token).body["data"]["nick_name"], nasty);
+    EXPECT_EQ(putForm("/app/v1.0/users/modify-nickname", "nick_name=", token).code(), 10001);
+    EXPECT_EQ(putForm("/app/v1.0/users/modify-nickname", "nick_name=%FF%FEabc", token).code(), 10001)
+        << "bytes that are not UTF-8 never reach the store";
+    EXPECT_EQ(get("/app/v1.0/users/infos", token).code(), 0);
+    EXPECT_EQ(finish(m_client->Put("/app/v1.0/users/lang/en_US", headers(token), "lang=en_US",
+                                   "application/x-www-form-urlencoded"))
+                  .code(),
+              0);
+    EXPECT_EQ(get("/app/v1.0/users/infos", token).body["data"]["lang"], "en_US");
+}
+
+TEST_F(CloudFixture, BindingAndManagingAnOven) {
+    const std::string owner = signIn("13800000005");
+    EXPECT_EQ(post("/app/v1.0/users/user-bind/bind-device", {{"key", "no-such-key"}}, owner).code(), 60104);
+    EXPECT_EQ(post("/app/v1.0/users/user-bind/bind-device", json::object(), owner).code(), 60104);
+    EXPECT_EQ(post("/app/v1.0/users/user-bind/bind-device", {{"key", kOvenKey}}, owner).code(), 0);
+    EXPECT_EQ(post("/app/v1.0/users/user-bind/bind-device", {{"key", kOvenKey}}, owner).code(), 20004);
+
+    Answer list = get("/app/v1.0/users/user-bind/bind-device-list?userId=999", owner);
+    ASSERT_EQ(list.code(), 0);
+    ASSERT_EQ(list.body["data"].size(), 1u);
+    const json& d = list.body["data"][0];
+    EXPECT_EQ(d["did"], kOvenDid);
+    EXPECT_EQ(d["custom_device_name"], "智能烤箱");
+    EXPECT_EQ(d["product_id"], 6001);
+    EXPECT_EQ(d["device_status"], 1);
+    for (const char* k :
+         {"warm_up_switch", "cook_finish_switch", "count_down_switch", "system_upgrade_switch", "bind_switch",
+          "device_os_version", "device_ecu_version", "device_app_version", "product_model", "product_pic_url",
+          "deviceExplain", "user_id", "bind_time"})
+        EXPECT_TRUE(d[k].is_string()) << k;
+    EXPECT_EQ(d["deviceExplain"].get<std::string>().rfind("https://127.0.0.1:", 0), 0u);
+
+    // Another account cannot take the oven with the code on its screen, only with a shared code.
+    const std::string guest = signIn("13800000006", "phone-G");
+    EXPECT_EQ(post("/app/v1.0/users/user-bind/bind-device", {{"key", kOvenKey}}, guest).code(), 60105);
+    EXPECT_EQ(get("/app/v1.0/users/user-bind/bind-qr-code?did=" + kOvenDid, guest).code(), 60101);
+    Answer share = get("/app/v1.0/users/user-bind/bind-qr-code?did=" + kOvenDid, owner);
+    ASSERT_EQ(share.code(), 0);
+    const std::string png = TBCloudCrypto::base64Decode(share.body["data"]["binary"].get<std::string>());
+    QImage image = QImage::fromData(reinterpret_cast<const uchar*>(png.data()), static_cast<int>(png.size()))
+                       .convertToFormat(QImage::Format_Grayscale8);
+    ASSERT_FALSE(image.isNull());
+    zbar::ImageScanner scanner;
+    zbar::Image zimg(image.width(), image.height(), "Y800", image.constBits(), image.sizeInBytes());
+    ASSERT_GT(scanner.scan(zimg), 0);
+    const json shared = json::parse(zimg.symbol_begin()->get_data());
+    EXPECT_EQ(shared["deviceId"], kOvenDid);
+    EXPECT_EQ(post("/app/v1.0/users/user-bind/bind-device", {{"key", shared["key"]}}, guest).code(), 0);
+
+    // Rename, switches, information, feedback: each checks the oven belongs to the caller.
+    EXPECT_EQ(
+        post("/app/v1.0/users/user-bind/name", {{"did", kOvenDid}, {"custom_device_name", "厨房"}}, owner)
+            .code(),
+        0);
+    EXPECT_EQ(
+        post("/app/v1.0/users/user-bind/name", {{"did", "KRV-OTHER"}, {"custom_device_name", "x"}}, owner)
+            .code(),
+        60101);
+    EXPECT_EQ(putForm("/app/v1.0/users/user-bind/update-switch",
+                      "switchType=warm_up_switch&value=0&product_id=0", owner)
+                  .code(),
+              0);
+    EXPECT_EQ(putForm("/app/v1.0/users/user-bind/update-switch", "switchType=name&value=0", owner).code(),
+              10001);
+    Answer info =
+        get("/app/v1.0/users/user-bind/device-infos?did=" + kOvenDid + "&value=0&product_id=0", owner);
+    ASSERT_EQ(info.code(), 0);
+    EXPECT_EQ(info.body["data"]["custom_device_name"], "厨房");
+    EXPECT_EQ(info.body["data"]["warm_up_switch"], "0");
+    EXPECT_EQ(info.body["data"]["device_app_version"], "3.1.0");
+    EXPECT_EQ(post("/app/v1.0/users/feedback", {{"feedback_content", "很好用"}, {"product_id", 6001}}, owner)
+                  .code(),
+              0);
+    EXPECT_EQ(post("/app/v1.0/users/feedback", {{"feedback_content", ""}}, owner).code(), 10001);
+
+    EXPECT_EQ(del("/app/v1.0/users/user-bind/unbind?did=" + kOvenDid + "&value=0&product_id=0", owner).code(),
+              0);
+    EXPECT_EQ(del("/app/v1.0/users/user-bind/unbind?did=" + kOvenDid, owner).code(), 60101);
+    EXPECT_TRUE(get("/app/v1.0/users/user-bind/bind-device-list", owner).body["data"].empty());
+}
+
+TEST_F(CloudFixture, OutsideAccountsSignInOnceLinkedToAPhone) {
+    json third = {{"third_type", 0}, {"third_code", "wx-open-1"}, {"flag", 0}, {"mobile_id", "phone-A"}};
+    EXPECT_EQ(post("/app/v1.0/users/third/login-by-third", third).code(), 60009);
+    const std::string phone = "13800000007";
+    post("/app/v1.0/users/code/send-mobile-code", {{"phone", phone}, {"flag", 4}, {"third_type", 0}});
+    json bind = third;
+    bind["phone"] = phone;
+    bind["mobile_code"] = codeFor(phone);
+    Answer linked = post("/app/v1.0/users/third/login-by-third/bind-phone", bind);
+    EXPECT_EQ(linked.code(), 0);
+    EXPECT_FALSE(linked.token.empty());
+    Answer again = post("/app/v1.0/users/third/login-by-third", third);
+    EXPECT_EQ(again.code(), 0);
+    EXPECT_FALSE(again.token.empty());
+
+    const std::string other = signIn("13800000008", "phone-O");
+    EXPECT_EQ(
+        post("/app/v1.0/users/third/bind-third", {{"third_type", 0}, {"third_code", "wx-open-1"}}, other)
+            .code(),
+        60008);
+    EXPECT_EQ(
+        post("/app/v1.0/users/third/bind-third", {{"third_type", 1}, {"third_code", "qq-open-9"}}, other)
+            .code(),
+        0);
+    Answer infos = get("/app/v1.0/users/third/bind-infos", other);
+    ASSERT_EQ(infos.body["data"].size(), 1u);
+    EXPECT_EQ(infos.body["data"][0]["third_type"], 1);
+    EXPECT_EQ(del("/app/v1.0/users/third/unbind-third?third_type=1", other).code(), 0);
+    EXPECT_TRUE(get("/app/v1.0/users/third/bind-infos", other).body["data"].empty());
+}
+
+TEST_F(CloudFixture, ChangingThePhoneHandsOverANewToken) {
+    const std::string token = signIn("13800000009");
+    signIn("13800000010", "phone-X");
+    EXPECT_EQ(post("/app/v1.0/users/code/send-mobile-code", {{"phone", "13800000010"}, {"flag", 5}}).code(),
+              60003);
+    EXPECT_EQ(post("/app/v1.0/users/modify-phone",
+                   {{"type", "5"}, {"phone", "13800000010"}, {"mobile_code", "1"}}, token)
+                  .code(),
+              60003);
+    EXPECT_EQ(post("/app/v1.0/users/code/send-mobile-code", {{"phone", "13800000011"}, {"flag", 5}}).code(),
+              0);
+    Answer a =
+        post("/app/v1.0/users/modify-phone",
+             {{"type", "5"}, {"phone", "13800000011"}, {"mobile_code", codeFor("13800000011")}}, token);
+    ASSERT_EQ(a.code(), 0);
+    const std::string fresh = a.body["data"].get<std::string>();
+    EXPECT_EQ(get("/app/v1.0/users/infos", token).code(), 231);
+    EXPECT_EQ(get("/app/v1.0/users/infos", fresh).body["data"]["phone"], "13800000011");
+}
+
+TEST_F(CloudFixture, BrokerConfigurationAndVersionCheck) {
+    Answer config = get("/app/v1.0/sys/config/infos?type=APP");
+    ASSERT_EQ(config.code(), 0);
+    ASSERT_EQ(config.body["data"].size(), 1u);
+    EXPECT_EQ(config.body["data"][0]["type"], "APP");
+    const json broker = json::parse(config.body["data"][0]["param_value"].get<std::string>());
+    EXPECT_EQ(broker["host"], "127.0.0.1");
+    EXPECT_TRUE(broker["port"].is_string());
+
+    json check = {{"current_type", 1}, {"current_version", "1.0.0"}};
+    EXPECT_EQ(post("/app/v1.0/apps/upgrade-detect", check).code(), 1) << "no update by default";
+    post("/testbed/upgrade",
+         {{"upgrade_mode", 0}, {"upgrade_prompt", ""}, {"url", "https://example.invalid/app"}});
+    Answer offered = post("/app/v1.0/apps/upgrade-detect", check);
+    EXPECT_EQ(offered.code(), 0);
+    EXPECT_EQ(offered.body["data"]["upgrade_mode"], 0);
+}
+
+TEST_F(CloudFixture, DataAndKeysSurviveARestart) {
+    const std::string token = signIn("13800000012");
+    const std::string key = m_server->accountPublicKey();
+    EXPECT_EQ(key.size(), 392u);
+    stopCloud();
+    startCloud();
+    EXPECT_EQ(m_server->accountPublicKey(), key);
+    EXPECT_EQ(get("/app/v1.0/users/infos", token).code(), 0);
+}
+
+TEST_F(CloudFixture, EventsReachTheBrokerForUnbindAndTakeOver) {
+    TBTestKit::Broker broker;
+    ASSERT_TRUE(broker.start());
+    stopCloud();
+    startCloud(broker.port());
+    TBTestKit::Client listener;
+    ASSERT_TRUE(listener.connect(broker.port()));
+    listener.subscribe("$krv/iot/#");
+    listener.subscribe("$krv/testbed/+/users");
+
+    const std::string token = signIn("13800000013", "phone-A");
+    const std::string uid = get("/app/v1.0/users/infos", token).body["data"]["id"];
+    ASSERT_EQ(post("/app/v1.0/users/user-bind/bind-device", {{"key", kOvenKey}}, token).code(), 0);
+    auto users =
+        listener.waitFor([](const auto& m) { return m.topic == "$krv/testbed/" + kOvenDid + "/users"; });
+    ASSERT_TRUE(users);
+    EXPECT_EQ(users->json(), json::array({uid}));
+
+    const std::string eventTopic = "$krv/iot/" + uid + "/" + kOvenDid + "/biz/event";
+    const std::string tokenB = signIn("13800000013", "phone-B");
+    auto login = listener.waitFor([&](const auto& m) { return m.topic == eventTopic; });
+    ASSERT_TRUE(login);
+    EXPECT_EQ(login->json()["eventType"], "loginType");
+    EXPECT_EQ(login->json()["body"]["mobile_id"], "phone-A");
+
+    listener.clear();
+    ASSERT_EQ(del("/app/v1.0/users/user-bind/unbind?did=" + kOvenDid, tokenB).code(), 0);
+    auto unbind = listener.waitFor([&](const auto& m) { return m.topic == eventTopic; });
+    ASSERT_TRUE(unbind);
+    EXPECT_EQ(unbind->json()["eventType"], "bindType");
+    EXPECT_EQ(unbind->json()["body"], json({{"bind", false}}));
+    EXPECT_TRUE(listener.waitFor(
+        [](const auto& m) { return m.topic.find("/users") != std::string::npos && m.payload == "[]"; }));
+}
+
+TEST_F(CloudFixture, ProfilePictureIsStoredUnderItsOwnNameAndServedBack) {
+    const std::string token = signIn("13800000014");
+    const std::string jpeg = "\xFF\xD8\xFF\xE0 not really a picture";
+    httplib::MultipartFormDataItems parts = {{"file", jpeg, "../../etc/passwd", "image/png"}};
+    Answer a = finish(m_client->Post("/app/v1.0/users/modify-photo", {{"token", token}}, parts));
+    ASSERT_EQ(a.code(), 0) << a.body.dump();
+    const std::string url = a.body["data"];
+    EXPECT_EQ(get("/app/v1.0/users/infos", token).body["data"]["photo"], url);
+    const std::string path = url.substr(url.find("/app/"));
+    EXPECT_EQ(path.find(".."), std::string::npos);
+    auto r = m_client->Get(path.c_str());
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 200);
+    EXPECT_EQ(r->body, jpeg);
+    EXPECT_EQ(finish(m_client->Post("/app/v1.0/users/modify-photo", {{"token", token}},
+                                    httplib::MultipartFormDataItems{{"photo", jpeg, "a.png", "image/png"}}))
+                  .code(),
+              10001);
+}
+
+// The app's own HTTP stack (Qt Network) accepts the cloud when it trusts just this certificate.
+TEST_F(CloudFixture, QtNetworkTrustsThePinnedCertificate) {
+    QFile pem(QString::fromStdString(m_server->certificatePath()));
+    ASSERT_TRUE(pem.open(QIODevice::ReadOnly));
+    QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+    ssl.setCaCertificates(QSslCertificate::fromData(pem.readAll(), QSsl::Pem));
+    QNetworkAccessManager manager;
+    for (const QString& host : {QStringLiteral("127.0.0.1"), QStringLiteral("localhost")}) {
+        QNetworkRequest request(QUrl(QStringLiteral("https://%1:%2/app/v1.0/sys/config/infos?type=APP")
+                                         .arg(host)
+                                         .arg(m_server->port())));
+        request.setSslConfiguration(ssl);
+        QNetworkReply* reply = manager.get(request);
+        ASSERT_TRUE(KTTestSupport::waitUntil([&] { return reply->isFinished(); }, 5000))
+            << host.toStdString();
+        EXPECT_EQ(reply->error(), QNetworkReply::NoError)
+            << host.toStdString() << reply->errorString().toStdString();
+        reply->deleteLater();
+    }
+}

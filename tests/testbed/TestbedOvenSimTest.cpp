@@ -1,0 +1,170 @@
+// The oven simulator as a program, through a real mosquitto: commands in, reported states out.
+#include "TBTestKit.h"
+#include "TestSupport.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+using nlohmann::json;
+
+namespace {
+
+const std::string kDid = "KRV8A1C2E0001";
+const std::string kDesired = "$krv/iot/U7/" + kDid + "/shadow/pub/desired";
+const std::string kReported = "$krv/iot/" + kDid + "/shadow/sub/reported";
+
+class OvenSimFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_broker.start());
+        m_sim.setProcessChannelMode(QProcess::SeparateChannels);
+        m_sim.start(QStringLiteral(TB_OVENSIM_BIN),
+                    {QStringLiteral("--broker-port"), QString::number(m_broker.port()),
+                     QStringLiteral("--ovens"),
+                     KTTestSupport::sourceDir() + QStringLiteral("/testbed/ovensim/ovens.json"),
+                     QStringLiteral("--speed"), QStringLiteral("300"), QStringLiteral("--quiet")});
+        ASSERT_TRUE(m_sim.waitForStarted(3000));
+        ASSERT_TRUE(m_client.connect(m_broker.port()));
+        m_client.subscribe(kReported);
+        m_client.subscribe("$krv/iot/U7/" + kDid + "/biz/event");
+        // The simulator is ready once it answers a shadow query.
+        ASSERT_TRUE(KTTestSupport::waitUntil(
+            [&] {
+                m_client.publish(kDesired, query(1).dump());
+                return m_client.waitFor([](const auto& m) { return m.topic == kReported; }, 200).has_value();
+            },
+            8000));
+        m_client.clear();
+    }
+    void TearDown() override {
+        m_sim.terminate();
+        if (!m_sim.waitForFinished(3000))
+            m_sim.kill();
+    }
+
+    static json query(int action) {
+        return {{"state", {{"desired", {{"action", action}}}}},
+                {"timestamp", 1},
+                {"clientToken", "0"},
+                {"version", 0},
+                {"did", kDid},
+                {"uid", "U7"}};
+    }
+    static json command(int action, const json& control) {
+        return {{"state", {{"desired", {{"control", control}, {"action", action}}}}}, {"version", 0}};
+    }
+    std::vector<json> reports() {
+        std::vector<json> out;
+        for (const auto& m : m_client.messages())
+            if (m.topic == kReported)
+                out.push_back(m.json());
+        return out;
+    }
+    void control(const std::string& line) { m_client.publish("$krv/testbed/ovensim/control", line); }
+
+    TBTestKit::Broker m_broker;
+    TBTestKit::Client m_client;
+    QProcess m_sim;
+};
+
+} // namespace
+
+TEST_F(OvenSimFixture, StartCommandProducesTheReportedStatesInOrder) {
+    m_client.publish(kDesired, command(4, {{"recipeMenu", 8},
+                                           {"upPipeTemp", 180},
+                                           {"upPipeTime", 300},
+                                           {"preheatEnable", 1},
+                                           {"downPipeEnable", 1},
+                                           {"userMemberId", "U7"}})
+                                   .dump(2));
+    auto waitStatus = [&](int status) {
+        return m_client
+            .waitFor(
+                [&](const auto& m) {
+                    const json j = m.json();
+                    return m.topic == kReported &&
+                           j["state"]["reported"]["device"]["cookingStatus"] == status;
+                },
+                8000)
+            .has_value();
+    };
+    ASSERT_TRUE(waitStatus(2)) << "preheat reaches its temperature under the time factor";
+    control(kDid + " food load");
+    ASSERT_TRUE(waitStatus(5));
+
+    std::vector<int> statuses;
+    long long lastVersion = 0;
+    for (const json& r : reports()) {
+        const int s = r["state"]["reported"]["device"]["cookingStatus"];
+        if (statuses.empty() || statuses.back() != s)
+            statuses.push_back(s);
+        EXPECT_GT(r["version"].get<long long>(), lastVersion) << "version rises on every change";
+        lastVersion = r["version"];
+    }
+    EXPECT_EQ(statuses, (std::vector<int>{1, 2, 3, 7, 5}));
+}
+
+TEST_F(OvenSimFixture, QueriesAreAnsweredWithAndWithoutTheUserSegment) {
+    m_client.publish("$krv/iot/" + kDid + "/shadow/pub/desired", query(2).dump());
+    auto list = m_client.waitFor([](const auto& m) { return m.json()["state"]["reported"]["action"] == 2; });
+    ASSERT_TRUE(list);
+    EXPECT_TRUE(list->json()["state"]["reported"]["tempList"]["ovenTempList"].is_array());
+}
+
+TEST_F(OvenSimFixture, BadDocumentsAreIgnoredAndLogged) {
+    m_client.publish(kDesired, "{not json");
+    m_client.publish(kDesired, json{{"state", {{"desired", {{"action", 9}}}}}}.dump());
+    m_client.publish(kDesired, query(1).dump()); // a good one after them still gets its answer
+    ASSERT_TRUE(m_client.waitFor([](const auto& m) { return m.topic == kReported; }));
+    EXPECT_EQ(reports().size(), 1u);
+    QByteArray err;
+    ASSERT_TRUE(KTTestSupport::waitUntil(
+        [&] {
+            err += m_sim.readAllStandardError();
+            return err.count("ignored document") >= 2;
+        },
+        3000))
+        << err.toStdString();
+}
+
+TEST_F(OvenSimFixture, OnlineEventsReachTheBoundUsers) {
+    m_client.publish("$krv/testbed/" + kDid + "/users", "[\"U7\"]");
+    control(kDid + " offline");
+    auto off =
+        m_client.waitFor([](const auto& m) { return m.topic.find("/biz/event") != std::string::npos; });
+    ASSERT_TRUE(off);
+    EXPECT_EQ(off->json()["eventType"], "onlineType");
+    EXPECT_EQ(off->json()["body"]["online"], false);
+    // Off line the oven answers nothing.
+    m_client.clear();
+    m_client.publish(kDesired, query(1).dump());
+    EXPECT_FALSE(m_client.waitFor([](const auto& m) { return m.topic == kReported; }, 300));
+    control(kDid + " online");
+    auto on = m_client.waitFor([](const auto& m) { return m.json()["body"]["online"] == true; });
+    ASSERT_TRUE(on);
+}
+
+// Desired-to-reported round trip through the broker on loopback (the figure in the closing note).
+TEST_F(OvenSimFixture, RoundTripFigure) {
+    std::vector<double> ms;
+    for (int i = 0; i < 50; ++i) {
+        m_client.clear();
+        const auto t0 = std::chrono::steady_clock::now();
+        m_client.publish(kDesired, query(1).dump(2));
+        auto got = m_client.waitForBlocking([](const auto& m) { return m.topic == kReported; }, 2000);
+        ASSERT_TRUE(got);
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    std::sort(ms.begin(), ms.end());
+    std::printf("round trip desired->reported: median %.2f ms, p90 %.2f ms (50 queries, QoS 2)\n", ms[25],
+                ms[45]);
+    EXPECT_LT(ms[25], 100.0);
+}

@@ -1,0 +1,262 @@
+// The simulated oven's state machine and thermal model, driven on its own clock.
+#include "TBOven.h"
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+
+using nlohmann::json;
+
+namespace {
+
+TBOven makeOven() {
+    return TBOven({"D1", "bk-test", 6001, "KO-A1", "1.0", "2.0", "3.0"}, 1'700'000'000'000LL);
+}
+
+json command(int action, const json& control) {
+    return {{"state", {{"desired", {{"control", control}, {"action", action}}}}}, {"version", 3}};
+}
+
+struct Recorder {
+    std::vector<TBOven::Output> all;
+    std::vector<int> statuses; // cooking statuses in the order they were reported, repeats folded
+    void take(std::vector<TBOven::Output>& out) {
+        for (auto& o : out) {
+            if (o.kind == TBOven::Output::Reported && o.document["state"]["reported"].contains("device")) {
+                const int s = o.document["state"]["reported"]["device"]["cookingStatus"];
+                if (statuses.empty() || statuses.back() != s)
+                    statuses.push_back(s);
+            }
+            all.push_back(o);
+        }
+        out.clear();
+    }
+    json lastDevice() const { return all.back().document["state"]["reported"]["device"]; }
+    json lastControl() const { return all.back().document["state"]["reported"]["control"]; }
+};
+
+} // namespace
+
+TEST(TestbedOven, BakeWithPreheatRunsThroughTheCookingStatusesInOrder) {
+    TBOven oven = makeOven();
+    Recorder r;
+    std::vector<TBOven::Output> out;
+    std::string reason;
+    ASSERT_TRUE(oven.applyDesired(command(4, {{"recipeMenu", 8},
+                                              {"upPipeTemp", 180},
+                                              {"upPipeTime", 600},
+                                              {"preheatEnable", 1},
+                                              {"downPipeEnable", 1},
+                                              {"userMemberId", "42"}}),
+                                  &out, &reason));
+    r.take(out);
+    EXPECT_EQ(r.lastDevice()["ovenStatus"], 1);
+    EXPECT_EQ(r.lastControl()["userMemberId"], "42");
+    oven.advance(900, &out); // long enough to preheat, then waits for food
+    r.take(out);
+    EXPECT_EQ(r.lastDevice()["cookingStatus"], 2);
+    EXPECT_EQ(r.lastDevice()["ovenTemperature"], 180);
+    ASSERT_TRUE(oven.control("food load", &out, &reason));
+    oven.advance(2, &out);
+    r.take(out);
+    EXPECT_EQ(r.lastControl()["timeNow"], 1);
+    oven.advance(600 + 60 + 600 + 5, &out);
+    r.take(out);
+    EXPECT_EQ(r.statuses, (std::vector<int>{1, 2, 3, 7, 5, 0}));
+    EXPECT_EQ(r.lastDevice()["ovenStatus"], 0);
+
+    long long last = 0;
+    for (const auto& o : r.all) {
+        EXPECT_GT(o.document["version"].get<long long>(), last) << "every report raises the version";
+        last = o.document["version"];
+    }
+}
+
+TEST(TestbedOven, RefusesStartsTheOvenWouldRefuse) {
+    struct Case {
+        const char* name;
+        std::string setup;
+        json control;
+    };
+    const Case cases[] = {
+        {"door open", "door open", {{"recipeMenu", 9}, {"upPipeTemp", 200}}},
+        {"remote control off", "remote off", {{"recipeMenu", 9}, {"upPipeTemp", 200}}},
+        {"remote preheat off, empty oven", "remote nopreheat", {{"recipeMenu", 8}, {"preheatEnable", 1}}},
+        {"fault", "fault 196", {{"recipeMenu", 9}}},
+        {"upgrading", "upgrade on", {{"recipeMenu", 9}}},
+        {"first boot", "setup on", {{"recipeMenu", 9}}},
+        {"oven overheated", "overheat oven", {{"recipeMenu", 9}}},
+        {"unknown mode", "", {{"recipeMenu", 13}}},
+    };
+    for (const auto& c : cases) {
+        TBOven oven = makeOven();
+        std::vector<TBOven::Output> out;
+        std::string reason;
+        if (!c.setup.empty()) {
+            ASSERT_TRUE(oven.control(c.setup, &out, &reason)) << c.name << reason;
+        }
+        out.clear();
+        ASSERT_TRUE(oven.applyDesired(command(4, c.control), &out, &reason)) << c.name;
+        ASSERT_EQ(out.size(), 1u) << c.name;
+        const json reported = out[0].document["state"]["reported"];
+        EXPECT_EQ(reported["bizErrorCode"], 1) << c.name;
+        EXPECT_NE(reported["device"]["ovenStatus"], 1) << c.name;
+    }
+    // With the probe in, remote preheat being off does not stop a start: the preheat is skipped.
+    TBOven oven = makeOven();
+    std::vector<TBOven::Output> out;
+    std::string reason;
+    oven.control("remote nopreheat", &out, &reason);
+    oven.control("probe in", &out, &reason);
+    out.clear();
+    oven.applyDesired(command(4, {{"recipeMenu", 8}, {"preheatEnable", 0}, {"upPipeTemp", 180}}), &out,
+                      &reason);
+    EXPECT_EQ(out.back().document["state"]["reported"]["device"]["cookingStatus"], 3);
+}
+
+TEST(TestbedOven, ChangesFollowTheKeysTheOvenTabSends) {
+    TBOven oven = makeOven();
+    Recorder r;
+    std::vector<TBOven::Output> out;
+    std::string reason;
+    oven.applyDesired(command(4, {{"recipeMenu", 9}, {"upPipeTemp", 180}, {"upPipeTime", 1200}}), &out,
+                      &reason);
+    r.take(out);
+    EXPECT_EQ(r.lastDevice()["cookingStatus"], 3) << "no preheat asked: cooking at once";
+    oven.advance(100, &out);
+    r.take(out);
+    const long long clockBefore = r.lastControl()["updateTimeNow"];
+
+    // Temperatures from the slow-cook sheet arrive as texts.
+    oven.applyDesired(command(5, {{"upPipeTemp", "200"}, {"downPipeTemp", "200"}, {"optType", 1}}), &out,
+                      &reason);
+    r.take(out);
+    EXPECT_EQ(r.lastControl()["upPipeTemp"], 200);
+    EXPECT_EQ(r.lastControl()["optType"], 1);
+    // A new time counts from now and the card is told to restart its clock.
+    oven.applyDesired(command(5, {{"upPipeTime", 300},
+                                  {"probeEnable", 0},
+                                  {"probeTargetTemp", 0},
+                                  {"probeTime", 0},
+                                  {"optType", 4}}),
+                      &out, &reason);
+    r.take(out);
+    EXPECT_EQ(r.lastControl()["upPipeTime"], 300);
+    EXPECT_GT(r.lastControl()["updateTimeNow"].get<long long>(), clockBefore);
+    oven.applyDesired(command(5, {{"hotWindEnable", 0}, {"optType", 2}}), &out, &reason);
+    oven.applyDesired(command(5, {{"pullLiveUser", "42$Ann"}}), &out, &reason);
+    r.take(out);
+    EXPECT_EQ(r.lastControl()["hotWindEnable"], 0);
+    EXPECT_EQ(r.lastControl()["pullLiveUser"], "42$Ann");
+
+    oven.advance(300 + 60, &out);
+    r.take(out);
+    EXPECT_EQ(r.lastDevice()["cookingStatus"], 5);
+    // Continue after completion: an open-ended programme from now.
+    oven.applyDesired(command(5, {{"upPipeTime", 0}, {"optType", 6}}), &out, &reason);
+    r.take(out);
+    EXPECT_EQ(r.lastDevice()["cookingStatus"], 3);
+    oven.applyDesired(command(6, {{"optType", 0}}), &out, &reason);
+    r.take(out);
+    const json reported = r.all.back().document["state"]["reported"];
+    EXPECT_EQ(reported["action"], 6);
+    EXPECT_EQ(reported["device"]["ovenStatus"], 0);
+    EXPECT_EQ(reported["device"]["cookingStatus"], 0);
+    EXPECT_EQ(reported["control"]["recipeMenu"], 0);
+}
+
+TEST(TestbedOven, ProbeProgrammeEndsAtTheFoodTemperature) {
+    TBOven oven = makeOven();
+    std::vector<TBOven::Output> out;
+    std::string reason;
+    oven.control("probe in", &out, &reason);
+    oven.applyDesired(command(4, {{"recipeMenu", 9},
+                                  {"upPipeTemp", 200},
+                                  {"probeEnable", 1},
+                                  {"probeTargetTemp", 60},
+                                  {"probeTime", 2147483647}}),
+                      &out, &reason);
+    out.clear();
+    int probe = 0;
+    for (int i = 0; i < 120 && oven.reportedDocument()["state"]["reported"]["device"]["cookingStatus"] != 5;
+         ++i) {
+        oven.advance(30, &out);
+        probe = oven.reportedDocument()["state"]["reported"]["device"]["probeTemperature"];
+    }
+    EXPECT_EQ(oven.reportedDocument()["state"]["reported"]["device"]["cookingStatus"], 5);
+    EXPECT_GE(probe, 59);
+    const json list = oven.tempListDocument()["state"]["reported"]["tempList"];
+    ASSERT_GT(list["ovenTempList"].size(), 10u);
+    ASSERT_GT(list["probeTempList"].size(), 10u);
+    for (const auto& point : list["probeTempList"]) {
+        EXPECT_TRUE(point["timestamp"].is_number_integer());
+        EXPECT_TRUE(point["temp"].is_number_integer());
+    }
+}
+
+TEST(TestbedOven, QueriesAnswerWithoutChangingTheVersion) {
+    TBOven oven = makeOven();
+    std::vector<TBOven::Output> out;
+    std::string reason;
+    const json query = {{"state", {{"desired", {{"action", 1}}}}},
+                        {"timestamp", 1},
+                        {"clientToken", "0"},
+                        {"version", 0},
+                        {"did", "D1"},
+                        {"uid", "42"}};
+    ASSERT_TRUE(oven.applyDesired(query, &out, &reason));
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].document["version"], oven.version());
+    EXPECT_TRUE(out[0].document["state"]["reported"]["control"].is_object());
+    out.clear();
+    json temps = query;
+    temps["state"]["desired"]["action"] = 2;
+    ASSERT_TRUE(oven.applyDesired(temps, &out, &reason));
+    EXPECT_EQ(out[0].document["state"]["reported"]["action"], 2);
+    EXPECT_TRUE(out[0].document["state"]["reported"]["tempList"]["ovenTempList"].is_array());
+}
+
+TEST(TestbedOven, BadDocumentsChangeNothing) {
+    const json bad[] = {json::array(),
+                        json{{"state", 1}},
+                        json{{"state", {{"reported", json::object()}}}},
+                        command(3, json::object()),
+                        command(9, json::object()),
+                        json{{"state", {{"desired", {{"action", "4"}}}}}}};
+    for (const auto& doc : bad) {
+        TBOven oven = makeOven();
+        std::vector<TBOven::Output> out;
+        std::string reason;
+        const long long before = oven.version();
+        EXPECT_FALSE(oven.applyDesired(doc, &out, &reason)) << doc.dump();
+        EXPECT_FALSE(reason.empty());
+        EXPECT_TRUE(out.empty());
+        EXPECT_EQ(oven.version(), before);
+    }
+}
+
+TEST(TestbedOven, FahrenheitReportsEveryTemperatureInTheUnit) {
+    TBOven oven = makeOven();
+    std::vector<TBOven::Output> out;
+    std::string reason;
+    oven.applyDesired(command(4, {{"recipeMenu", 9}, {"upPipeTemp", 200}}), &out, &reason);
+    ASSERT_TRUE(oven.control("unit f", &out, &reason));
+    const json reported = out.back().document["state"]["reported"];
+    EXPECT_EQ(reported["device"]["tempUnit"], 1);
+    EXPECT_EQ(reported["control"]["upPipeTemp"], 392);
+    EXPECT_EQ(reported["device"]["ovenTemperature"], 77);
+    EXPECT_FALSE(oven.control("unit kelvin", &out, &reason));
+}
+
+TEST(TestbedOven, BindingCodeInTheThreeForms) {
+    TBOven oven = makeOven();
+    const json j = json::parse(oven.qrJson());
+    EXPECT_EQ(j["key"], "bk-test");
+    EXPECT_EQ(oven.qrJson().find("http"), std::string::npos);
+    const std::string url = oven.qrUrl();
+    EXPECT_NE(url.find("?key=bk-test&"), std::string::npos);
+    EXPECT_NE(url.find("deviceId"), std::string::npos);
+    std::string encoded = oven.qrEncoded();
+    std::reverse(encoded.begin(), encoded.end());
+    EXPECT_EQ(QByteArray::fromBase64(QByteArray::fromStdString(encoded)).toStdString(), oven.qrJson());
+}

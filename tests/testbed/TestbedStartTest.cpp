@@ -1,0 +1,148 @@
+// The start script: everything comes up on loopback, the environment entry is written, and nothing
+// is left running afterwards.
+#include "TBTestKit.h"
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <csignal>
+
+using nlohmann::json;
+
+namespace {
+
+class StartScriptFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("KORVEL_TESTBED_STATE"), m_state.path());
+        env.insert(QStringLiteral("KORVEL_TESTBED_BIN"), QStringLiteral(TB_BIN_DIR));
+        env.insert(QStringLiteral("KORVEL_TESTBED_SPEED"), QStringLiteral("60"));
+        m_script.setProcessEnvironment(env);
+        m_script.setProcessChannelMode(QProcess::MergedChannels);
+    }
+    void TearDown() override {
+        if (m_script.state() != QProcess::NotRunning) {
+            m_script.kill();
+            m_script.waitForFinished(3000);
+        }
+    }
+
+    QString script() const { return KTTestSupport::sourceDir() + QStringLiteral("/testbed/start.sh"); }
+    QString envPath() const { return m_state.filePath(QStringLiteral("env.json")); }
+
+    // Processes whose command line names this test's state folder: the testbed's own pieces.
+    int leftovers() const {
+        int n = 0;
+        const QByteArray marker = m_state.path().toUtf8();
+        QDirIterator it(QStringLiteral("/proc"), QDir::Dirs | QDir::NoDotAndDotDot);
+        while (it.hasNext()) {
+            const QString dir = it.next();
+            bool numeric = false;
+            const qint64 pid = QFileInfo(dir).fileName().toLongLong(&numeric);
+            if (!numeric || pid == m_script.processId())
+                continue;
+            QFile cmd(dir + QStringLiteral("/cmdline"));
+            if (cmd.open(QIODevice::ReadOnly) && cmd.readAll().contains(marker))
+                ++n;
+        }
+        return n;
+    }
+
+    QTemporaryDir m_state;
+    QProcess m_script;
+};
+
+} // namespace
+
+TEST_F(StartScriptFixture, BringsEverythingUpAndDownLeavingNothingBehind) {
+    m_script.start(QStringLiteral("bash"), {script()});
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return QFile::exists(envPath()); }, 30000))
+        << m_script.readAll().toStdString();
+    QFile f(envPath());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const json entry = json::parse(f.readAll().toStdString());
+    const std::string base = entry["value"];
+    EXPECT_EQ(base.rfind("https://127.0.0.1:", 0), 0u);
+    EXPECT_EQ(base.substr(base.size() - 4), "/app");
+    EXPECT_EQ(entry["rsaPublicKey"].get<std::string>().size(), 392u);
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(entry["serverCertificate"])));
+    EXPECT_EQ(entry["broker"]["host"], "127.0.0.1");
+    EXPECT_TRUE(QFile::exists(m_state.filePath(QStringLiteral("qr/KRV8A1C2E0001-json.png"))));
+
+    // The cloud answers over HTTPS with its own certificate, and hands out the broker it runs with.
+    httplib::SSLClient cloud("127.0.0.1", entry["serverPort"].get<int>());
+    cloud.set_ca_cert_path(entry["serverCertificate"].get<std::string>().c_str());
+    cloud.enable_server_certificate_verification(true);
+    auto r = cloud.Get("/app/v1.0/sys/config/infos?type=APP");
+    ASSERT_TRUE(r);
+    const json config = json::parse(r->body);
+    const json broker = json::parse(config["data"][0]["param_value"].get<std::string>());
+    EXPECT_EQ(broker["port"], std::to_string(entry["broker"]["port"].get<int>()));
+
+    // The simulator answers on that broker.
+    TBTestKit::Client client;
+    ASSERT_TRUE(client.connect(entry["broker"]["port"]));
+    client.subscribe("$krv/iot/KRV8A1C2E0001/shadow/sub/reported");
+    client.publish("$krv/iot/KRV8A1C2E0001/shadow/pub/desired",
+                   R"({"state":{"desired":{"action":1}},"uid":"1"})");
+    EXPECT_TRUE(
+        client.waitFor([](const auto& m) { return m.topic.find("/sub/reported") != std::string::npos; }));
+    EXPECT_EQ(leftovers(), 3) << "broker, cloud and simulator";
+
+    ::kill(static_cast<pid_t>(m_script.processId()), SIGTERM);
+    ASSERT_TRUE(m_script.waitForFinished(15000));
+    EXPECT_FALSE(QFile::exists(envPath())) << "a stopped testbed leaves no entry pointing at it";
+    EXPECT_TRUE(KTTestSupport::waitUntil([&] { return leftovers() == 0; }, 3000));
+}
+
+TEST_F(StartScriptFixture, RunsACommandAgainstTheTestbedAndStopsAfterIt) {
+    m_script.start(QStringLiteral("bash"),
+                   {script(), QStringLiteral("--"), QStringLiteral("bash"), QStringLiteral("-c"),
+                    QStringLiteral("test -s \"$KORVEL_TESTBED_ENV\" && exit 7")});
+    ASSERT_TRUE(m_script.waitForFinished(30000));
+    EXPECT_EQ(m_script.exitCode(), 7) << m_script.readAll().toStdString();
+    EXPECT_EQ(leftovers(), 0);
+    EXPECT_FALSE(QFile::exists(envPath()));
+}
+
+TEST_F(StartScriptFixture, CameraStartsWhenAnOvenIsAskedToStreamAndStopsWithTheTestbed) {
+    m_script.start(QStringLiteral("bash"), {script()});
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return QFile::exists(envPath()); }, 30000))
+        << m_script.readAll().toStdString();
+    QFile f(envPath());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const json entry = json::parse(f.readAll().toStdString());
+    TBTestKit::Client client;
+    ASSERT_TRUE(client.connect(entry["broker"]["port"]));
+    client.subscribe("$krv/iot/KRV8A1C2E0002/shadow/sub/reported");
+    client.publish(
+        "$krv/iot/7/KRV8A1C2E0002/shadow/pub/desired",
+        R"({"state":{"desired":{"control":{"pullLiveIp":"127.0.0.1","optType":7},"action":5}},"version":0})");
+    auto streaming = client.waitFor(
+        [](const auto& m) {
+            const json j = m.json();
+            return j.is_object() && j["state"]["reported"]["device"]["pullLiveUrl"] != "";
+        },
+        15000);
+    ASSERT_TRUE(streaming) << m_script.readAll().toStdString();
+    const std::string url = streaming->json()["state"]["reported"]["device"]["pullLiveUrl"];
+    EXPECT_EQ(url.rfind("rtmp://127.0.0.1:", 0), 0u) << url;
+    EXPECT_NE(url.find("/live/KRV8A1C2E0002"), std::string::npos);
+    QFile pidFile(m_state.filePath(QStringLiteral("run/camera/ffmpeg-KRV8A1C2E0002.pid")));
+    ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
+    const pid_t encoder = static_cast<pid_t>(pidFile.readAll().trimmed().toInt());
+    ASSERT_GT(encoder, 0);
+    EXPECT_EQ(::kill(encoder, 0), 0) << "the test picture is being sent";
+
+    ::kill(static_cast<pid_t>(m_script.processId()), SIGTERM);
+    ASSERT_TRUE(m_script.waitForFinished(15000));
+    EXPECT_TRUE(KTTestSupport::waitUntil([&] { return leftovers() == 0 && ::kill(encoder, 0) != 0; }, 5000));
+}
