@@ -128,6 +128,28 @@ or preheating will be skipped</translation>
     <message>
         <source>已经全部加载完毕</source>
         <translation>That's everything</translation>
+        <source>下拉刷新</source>
+        <translation>Pull down to refresh</translation>
+    </message>
+    <message>
+        <source>松开刷新</source>
+        <translation>Release to refresh</translation>
+    </message>
+    <message>
+        <source>正在刷新...</source>
+        <translation>Refreshing...</translation>
+    </message>
+    <message>
+        <source>上次更新：</source>
+        <translation>Last updated: </translation>
+    </message>
+    <message>
+        <source>今天</source>
+        <translation>Today</translation>
+    </message>
+    <message>
+        <source>暂无记录</source>
+        <translation>Never</translation>
     </message>
 </context>
 </TS>

@@ -128,6 +128,28 @@ o se omitirá el precalentamiento</translation>
     <message>
         <source>已经全部加载完毕</source>
         <translation>No hay más</translation>
+        <source>下拉刷新</source>
+        <translation>Desliza hacia abajo para actualizar</translation>
+    </message>
+    <message>
+        <source>松开刷新</source>
+        <translation>Suelta para actualizar</translation>
+    </message>
+    <message>
+        <source>正在刷新...</source>
+        <translation>Actualizando...</translation>
+    </message>
+    <message>
+        <source>上次更新：</source>
+        <translation>Última actualización: </translation>
+    </message>
+    <message>
+        <source>今天</source>
+        <translation>Hoy</translation>
+    </message>
+    <message>
+        <source>暂无记录</source>
+        <translation>Nunca</translation>
     </message>
 </context>
 </TS>

@@ -128,6 +128,28 @@
     <message>
         <source>已经全部加载完毕</source>
         <translation>已经全部加载完毕</translation>
+        <source>下拉刷新</source>
+        <translation>下拉刷新</translation>
+    </message>
+    <message>
+        <source>松开刷新</source>
+        <translation>松开刷新</translation>
+    </message>
+    <message>
+        <source>正在刷新...</source>
+        <translation>正在刷新...</translation>
+    </message>
+    <message>
+        <source>上次更新：</source>
+        <translation>上次更新：</translation>
+    </message>
+    <message>
+        <source>今天</source>
+        <translation>今天</translation>
+    </message>
+    <message>
+        <source>暂无记录</source>
+        <translation>暂无记录</translation>
     </message>
 </context>
 </TS>

@@ -128,6 +128,28 @@
     <message>
         <source>已经全部加载完毕</source>
         <translation>已經全部載入完畢</translation>
+        <source>下拉刷新</source>
+        <translation>下拉重新整理</translation>
+    </message>
+    <message>
+        <source>松开刷新</source>
+        <translation>放開重新整理</translation>
+    </message>
+    <message>
+        <source>正在刷新...</source>
+        <translation>正在重新整理...</translation>
+    </message>
+    <message>
+        <source>上次更新：</source>
+        <translation>上次更新：</translation>
+    </message>
+    <message>
+        <source>今天</source>
+        <translation>今天</translation>
+    </message>
+    <message>
+        <source>暂无记录</source>
+        <translation>暫無記錄</translation>
     </message>
 </context>
 </TS>
