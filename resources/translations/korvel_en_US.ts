@@ -128,6 +128,8 @@ or preheating will be skipped</translation>
     <message>
         <source>已经全部加载完毕</source>
         <translation>That's everything</translation>
+    </message>
+    <message>
         <source>下拉刷新</source>
         <translation>Pull down to refresh</translation>
     </message>

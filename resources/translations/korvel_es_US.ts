@@ -128,6 +128,8 @@ o se omitirá el precalentamiento</translation>
     <message>
         <source>已经全部加载完毕</source>
         <translation>No hay más</translation>
+    </message>
+    <message>
         <source>下拉刷新</source>
         <translation>Desliza hacia abajo para actualizar</translation>
     </message>

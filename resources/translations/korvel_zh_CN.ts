@@ -128,6 +128,8 @@
     <message>
         <source>已经全部加载完毕</source>
         <translation>已经全部加载完毕</translation>
+    </message>
+    <message>
         <source>下拉刷新</source>
         <translation>下拉刷新</translation>
     </message>

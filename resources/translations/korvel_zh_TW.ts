@@ -128,6 +128,8 @@
     <message>
         <source>已经全部加载完毕</source>
         <translation>已經全部載入完畢</translation>
+    </message>
+    <message>
         <source>下拉刷新</source>
         <translation>下拉重新整理</translation>
     </message>
