@@ -5,16 +5,16 @@
 #include <QLabel>
 
 #include "KTAnimator.h"
+#include "KTFont.h"
 #include "KTScheduler.h"
 #include "KTScrollView.h"
 #include "KTUserDefaults.h"
-#include "widgets/KOFonts.h"
 
 namespace {
 QLabel* makeLabel(QWidget* parent, double pointSize) {
     auto* label = new QLabel(parent);
     label->setAlignment(Qt::AlignCenter);
-    label->setFont(KOFonts::systemFont(pointSize));
+    label->setFont(KTFont::regular(pointSize));
     QPalette pal = label->palette();
     pal.setColor(QPalette::WindowText, QColor(0x8A, 0x8A, 0x8A));
     label->setPalette(pal);
