@@ -90,4 +90,20 @@ TEST_F(ScrollFixture, OffsetsAreClampedAndRectsScrolledIntoView) {
     EXPECT_EQ(scroll->visibleRect(), QRectF(0, 450, 375, 600));
 }
 
+TEST_F(ScrollFixture, PagingSettlesOnWholePages) {
+    scroll->setPagingEnabled(true);
+    Finger finger(&host);
+    finger.press({200, 500});
+    for (int y = 490; y >= 150; y -= 10)
+        finger.move({200, y});
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return scroll->contentOffset().y() > 200; }, 2000));
+    finger.release({200, 150});
+    ASSERT_TRUE(KTTestSupport::waitUntil(
+        [&] { return scroll->scroller()->state() == QScroller::Inactive && !scroll->isDecelerating(); },
+        4000));
+    const int y = int(scroll->contentOffset().y());
+    EXPECT_EQ(y % 600, 0) << y;
+    EXPECT_GT(y, 0);
+}
+
 } // namespace
