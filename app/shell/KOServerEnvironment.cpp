@@ -10,7 +10,9 @@
 #include <KTUserDefaults.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
 #include <QUrl>
 
 const QString KOServerEnvironment::CurrentEnvKey = QStringLiteral("KOCurrEnv");
@@ -18,10 +20,10 @@ const QString KOServerEnvironment::TypeKey = QStringLiteral("KOType");
 
 namespace {
 
-QVariantList readList(const QString& path) {
-    bool ok = false;
-    const QVariant list = KTPropertyList::fromFile(path, &ok);
-    if (!ok || list.metaType().id() != QMetaType::QVariantList)
+QVariantList entriesOf(const QVariant& list) {
+    if (list.metaType().id() == QMetaType::QVariantMap)
+        return {list};
+    if (list.metaType().id() != QMetaType::QVariantList)
         return {};
     QVariantList entries;
     for (const QVariant& entry : list.toList()) {
@@ -29,6 +31,25 @@ QVariantList readList(const QString& path) {
             entries.append(entry);
     }
     return entries;
+}
+
+QVariantList readList(const QString& path) {
+    if (path.isEmpty())
+        return {};
+    if (path.endsWith(QLatin1String(".json"), Qt::CaseInsensitive)) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return entriesOf(QJsonDocument::fromJson(file.readAll()).toVariant());
+    }
+    bool ok = false;
+    const QVariant list = KTPropertyList::fromFile(path, &ok);
+    return ok ? entriesOf(list) : QVariantList();
+}
+
+QString certificateOf(const QVariantMap& entry) {
+    const QString certificate = entry.value(QStringLiteral("certificate")).toString();
+    return certificate.isEmpty() ? entry.value(QStringLiteral("serverCertificate")).toString() : certificate;
 }
 
 QVariantMap entryFor(const QString& value) {
@@ -50,15 +71,31 @@ QString KOServerEnvironment::localEnvironmentsFile() {
     return KTPaths::appData() + QStringLiteral("/KOEnv.plist");
 }
 
+QString KOServerEnvironment::deploymentEnvironmentsFile() {
+    QString path = qEnvironmentVariable("KORVEL_ENV_FILE");
+    if (path.isEmpty())
+        path = qEnvironmentVariable("KORVEL_TESTBED_ENV");
+    return path;
+}
+
 QVariantList KOServerEnvironment::environments() {
     QVariantList list = readList(QStringLiteral(":/plists/KOEnv.plist"));
     list.append(readList(localEnvironmentsFile()));
+    list.append(readList(deploymentEnvironmentsFile()));
     return list;
+}
+
+QString KOServerEnvironment::defaultServer() {
+    const QVariantList deployment = readList(deploymentEnvironmentsFile());
+    const QString value = deployment.isEmpty()
+                              ? QString()
+                              : deployment.first().toMap().value(QStringLiteral("value")).toString();
+    return value.isEmpty() ? productionServer() : value;
 }
 
 QString KOServerEnvironment::currentServer() {
     const QString stored = KTUserDefaults::standard().string(CurrentEnvKey);
-    return stored.isEmpty() ? productionServer() : stored;
+    return stored.isEmpty() ? defaultServer() : stored;
 }
 
 QVariantMap KOServerEnvironment::currentEnvironment() {
@@ -66,7 +103,7 @@ QVariantMap KOServerEnvironment::currentEnvironment() {
 }
 
 QString KOServerEnvironment::certificateName() {
-    const QString certificate = currentEnvironment().value(QStringLiteral("certificate")).toString();
+    const QString certificate = certificateOf(currentEnvironment());
     if (certificate.isEmpty())
         return QUrl(currentServer()).host();
     if (QDir::isAbsolutePath(certificate))
@@ -74,11 +111,9 @@ QString KOServerEnvironment::certificateName() {
     return certificate;
 }
 
-QStringList KOServerEnvironment::certificateFolders() {
-    const QString certificate = currentEnvironment().value(QStringLiteral("certificate")).toString();
-    if (!certificate.isEmpty() && QDir::isAbsolutePath(certificate))
-        return {QFileInfo(certificate).absolutePath()};
-    return {};
+QString KOServerEnvironment::certificatePath() {
+    const QString certificate = certificateOf(currentEnvironment());
+    return QDir::isAbsolutePath(certificate) ? certificate : QString();
 }
 
 QString KOServerEnvironment::rsaPublicKey() {
@@ -92,13 +127,20 @@ void KOServerEnvironment::applyToNetworkModule() {
     KPNetworkConfigure* configure = KPNetworkConfigure::shareInstance();
     configure->setGeneralServer(currentServer());
     configure->setSecurityCerName(certificateName());
-    const QStringList folders = certificateFolders();
-    if (!folders.isEmpty()) {
-        QStringList paths = KPNetworkModule::certificateSearchPaths();
-        for (const QString& folder : folders)
-            paths.removeAll(folder);
-        KPNetworkModule::setCertificateSearchPaths(folders + paths);
-    }
+    const QString path = certificatePath();
+    if (path.isEmpty())
+        return;
+    // The HTTP module looks for "<name>.cer" in its certificate folders: the deployment's file is
+    // installed under that name in a folder of the app's own, searched first.
+    const QString folder = KTPaths::appData() + QStringLiteral("/certificates");
+    QDir().mkpath(folder);
+    const QString installed = QDir(folder).filePath(certificateName() + QStringLiteral(".cer"));
+    QFile::remove(installed);
+    if (!QFile::copy(path, installed))
+        return;
+    QStringList paths = KPNetworkModule::certificateSearchPaths();
+    paths.removeAll(folder);
+    KPNetworkModule::setCertificateSearchPaths(QStringList{folder} + paths);
 }
 
 bool KOServerEnvironment::saveEnvironment(const QString& value, const QString& type,

@@ -8,18 +8,20 @@
 
 // The REST server environments the app can talk to, and the one in use.
 //
-// The list is the bundled "KOEnv.plist" followed by the entries of a local "KOEnv.plist" in the
-// app's data folder, where a deployment (a staging cloud, a developer's own server) adds its
-// own. Each entry is a dictionary of texts:
+// The list is the bundled "KOEnv.plist", then the entries of a local "KOEnv.plist" in the app's
+// data folder, then the deployment's entries: a JSON file (one entry object or an array of
+// them) named by the process environment variable KORVEL_ENV_FILE (KORVEL_TESTBED_ENV, as the
+// local testbed's scripts call it, is read the same way). Each entry is a dictionary of texts:
 //   "name"          shown on the environment page
 //   "value"         the REST base address, compared as text with the stored choice
 //   "type"          the environment's type word, stored beside the address
 //   "certificate"   optional: the server certificate, as the base name of a ".cer" file among
-//                   the app's resources, or as the absolute path of a ".cer" file (DER or PEM)
+//                   the app's resources, or as the absolute path of a certificate file (DER or
+//                   PEM); "serverCertificate" is read the same way
 //   "rsaPublicKey"  optional: Base64 of the DER SubjectPublicKeyInfo the login text is
 //                   encrypted with; entries without one use the production key
-// The choice is stored under "KOCurrEnv" (address) and "KOType" (type word); without one the
-// production address is used.
+// The choice is stored under "KOCurrEnv" (address) and "KOType" (type word). Without a stored
+// choice the deployment's first entry is used, and without a deployment the production address.
 class KOServerEnvironment {
 public:
     static const QString CurrentEnvKey; // "KOCurrEnv"
@@ -27,19 +29,23 @@ public:
 
     // The production REST base address (an https address whose path is "/app").
     static QString productionServer();
-    // Bundled entries, then local ones. A missing or unreadable file adds nothing.
+    // Bundled entries, then local ones, then the deployment's. A missing or unreadable file adds
+    // nothing.
     static QVariantList environments();
     static QString localEnvironmentsFile();
+    // The deployment's environment file; empty when none is named.
+    static QString deploymentEnvironmentsFile();
+    // The address used while nothing is stored: the deployment's first entry, else production.
+    static QString defaultServer();
 
-    // The stored choice, or the production address.
+    // The stored choice, or the default address.
     static QString currentServer();
     // The first entry whose "value" is the address in use; empty when none is listed.
     static QVariantMap currentEnvironment();
     // The certificate's base name (without ".cer") for the HTTP module's settings.
     static QString certificateName();
-    // Folders to search for that certificate before the embedded ones (the folder of a local
-    // certificate path); empty for a bundled certificate.
-    static QStringList certificateFolders();
+    // The certificate file an entry names by path; empty for a bundled certificate.
+    static QString certificatePath();
     static QString rsaPublicKey();
 
     // Saves a choice made on the environment page. When it is the address in use nothing
@@ -50,6 +56,7 @@ public:
     static bool saveEnvironment(const QString& value, const QString& type,
                                 const std::function<void()>& updateRoot = {});
 
-    // Points the HTTP module at the environment in use: server and certificate.
+    // Points the HTTP module at the environment in use: server and certificate (a certificate
+    // named by path is installed among the app's own certificates first).
     static void applyToNetworkModule();
 };

@@ -8,6 +8,7 @@
 #include <KPNetworkError.h>
 #include <KPNetworkResponse.h>
 #include <KTLocalization.h>
+#include <KTLog.h>
 #include <KTPropertyList.h>
 #include <KTScheduler.h>
 #include <KTUserDefaults.h>
@@ -33,6 +34,9 @@ void NetworkLaunch::executeCommand() {
         headers.insert(QStringLiteral("version"), version.toString());
     configure->setGeneralHeaders(headers);
     configure->setGeneralDynamicHeaders([](const QJsonObject&) { return dynamicHeaders(); });
+    // The request dumps go to the console: the phone's identifier stays out of them, as tokens,
+    // passwords and codes do.
+    KTRedact::addSensitiveKey(QStringLiteral("mobile_id"));
     configure->setResponseUnifiedCallBack(
         [this](const QJsonValue& content, const KPNetworkError* error) { handleResponse(content, error); });
 }

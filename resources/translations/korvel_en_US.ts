@@ -24,6 +24,8 @@
         <translation>Probe temperature</translation>
         <source>查看详情</source>
         <translation>View details</translation>
+        <source>您的账号已在其它设备登录</source>
+        <translation>Your account has signed in on another device</translation>
     </message>
     <message>
         <source>知道了</source>
@@ -42,6 +44,48 @@
 否则会直接跳过预热</source>
         <translation>With preheat on, do not insert the probe,
 or preheating will be skipped</translation>
+        <source>用户登录超时</source>
+        <translation>Your session has expired</translation>
+    </message>
+    <message>
+        <source>检测到当前网络未打开</source>
+        <translation>The network appears to be off</translation>
+    </message>
+    <message>
+        <source>是否打开网络进行刷新</source>
+        <translation>Turn on the network to refresh?</translation>
+    </message>
+    <message>
+        <source>App当前版本过低</source>
+        <translation>This app version is too old</translation>
+    </message>
+    <message>
+        <source>为体验完整的App功能，请先进行版本更新</source>
+        <translation>Please update the app to use all of its features</translation>
+    </message>
+    <message>
+        <source>发现新版本</source>
+        <translation>New version available</translation>
+    </message>
+    <message>
+        <source>App当前版本较低，可能会影响某些功能使用，是否立即更新</source>
+        <translation>This app version is out of date and some features may not work. Update now?</translation>
+    </message>
+    <message>
+        <source>立即更新</source>
+        <translation>Update now</translation>
+    </message>
+    <message>
+        <source>%d小时%d分钟</source>
+        <translation>%d h %d min</translation>
+    </message>
+    <message>
+        <source>%d小时</source>
+        <translation>%d h</translation>
+    </message>
+    <message>
+        <source>%d分钟</source>
+        <translation>%d min</translation>
     </message>
 </context>
 </TS>

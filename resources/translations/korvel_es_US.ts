@@ -24,6 +24,8 @@
         <translation>Temperatura de la sonda</translation>
         <source>查看详情</source>
         <translation>Ver detalles</translation>
+        <source>您的账号已在其它设备登录</source>
+        <translation>Su cuenta ha iniciado sesión en otro dispositivo</translation>
     </message>
     <message>
         <source>知道了</source>
@@ -42,6 +44,48 @@
 否则会直接跳过预热</source>
         <translation>Con el precalentamiento activado, no inserte la sonda,
 o se omitirá el precalentamiento</translation>
+        <source>用户登录超时</source>
+        <translation>Su sesión ha caducado</translation>
+    </message>
+    <message>
+        <source>检测到当前网络未打开</source>
+        <translation>La red parece estar desactivada</translation>
+    </message>
+    <message>
+        <source>是否打开网络进行刷新</source>
+        <translation>¿Activar la red para actualizar?</translation>
+    </message>
+    <message>
+        <source>App当前版本过低</source>
+        <translation>Esta versión de la app es demasiado antigua</translation>
+    </message>
+    <message>
+        <source>为体验完整的App功能，请先进行版本更新</source>
+        <translation>Actualice la app para usar todas sus funciones</translation>
+    </message>
+    <message>
+        <source>发现新版本</source>
+        <translation>Nueva versión disponible</translation>
+    </message>
+    <message>
+        <source>App当前版本较低，可能会影响某些功能使用，是否立即更新</source>
+        <translation>Esta versión de la app está desactualizada y algunas funciones podrían no funcionar. ¿Actualizar ahora?</translation>
+    </message>
+    <message>
+        <source>立即更新</source>
+        <translation>Actualizar ahora</translation>
+    </message>
+    <message>
+        <source>%d小时%d分钟</source>
+        <translation>%d h %d min</translation>
+    </message>
+    <message>
+        <source>%d小时</source>
+        <translation>%d h</translation>
+    </message>
+    <message>
+        <source>%d分钟</source>
+        <translation>%d min</translation>
     </message>
 </context>
 </TS>

@@ -24,6 +24,8 @@
         <translation>探针温度曲线</translation>
         <source>查看详情</source>
         <translation>查看详情</translation>
+        <source>您的账号已在其它设备登录</source>
+        <translation>您的账号已在其它设备登录</translation>
     </message>
     <message>
         <source>知道了</source>
@@ -42,6 +44,48 @@
 否则会直接跳过预热</source>
         <translation>开启预热功能后请不要插入探针，
 否则会直接跳过预热</translation>
+        <source>用户登录超时</source>
+        <translation>用户登录超时</translation>
+    </message>
+    <message>
+        <source>检测到当前网络未打开</source>
+        <translation>检测到当前网络未打开</translation>
+    </message>
+    <message>
+        <source>是否打开网络进行刷新</source>
+        <translation>是否打开网络进行刷新</translation>
+    </message>
+    <message>
+        <source>App当前版本过低</source>
+        <translation>App当前版本过低</translation>
+    </message>
+    <message>
+        <source>为体验完整的App功能，请先进行版本更新</source>
+        <translation>为体验完整的App功能，请先进行版本更新</translation>
+    </message>
+    <message>
+        <source>发现新版本</source>
+        <translation>发现新版本</translation>
+    </message>
+    <message>
+        <source>App当前版本较低，可能会影响某些功能使用，是否立即更新</source>
+        <translation>App当前版本较低，可能会影响某些功能使用，是否立即更新</translation>
+    </message>
+    <message>
+        <source>立即更新</source>
+        <translation>立即更新</translation>
+    </message>
+    <message>
+        <source>%d小时%d分钟</source>
+        <translation>%d小时%d分钟</translation>
+    </message>
+    <message>
+        <source>%d小时</source>
+        <translation>%d小时</translation>
+    </message>
+    <message>
+        <source>%d分钟</source>
+        <translation>%d分钟</translation>
     </message>
 </context>
 </TS>

@@ -24,6 +24,8 @@
         <translation>探針溫度曲線</translation>
         <source>查看详情</source>
         <translation>查看詳情</translation>
+        <source>您的账号已在其它设备登录</source>
+        <translation>您的帳號已在其它裝置登入</translation>
     </message>
     <message>
         <source>知道了</source>
@@ -42,6 +44,48 @@
 否则会直接跳过预热</source>
         <translation>開啟預熱功能後請不要插入探針，
 否則會直接跳過預熱</translation>
+        <source>用户登录超时</source>
+        <translation>用戶登入逾時</translation>
+    </message>
+    <message>
+        <source>检测到当前网络未打开</source>
+        <translation>偵測到目前網路未開啟</translation>
+    </message>
+    <message>
+        <source>是否打开网络进行刷新</source>
+        <translation>是否開啟網路進行重新整理</translation>
+    </message>
+    <message>
+        <source>App当前版本过低</source>
+        <translation>App目前版本過低</translation>
+    </message>
+    <message>
+        <source>为体验完整的App功能，请先进行版本更新</source>
+        <translation>為體驗完整的App功能，請先進行版本更新</translation>
+    </message>
+    <message>
+        <source>发现新版本</source>
+        <translation>發現新版本</translation>
+    </message>
+    <message>
+        <source>App当前版本较低，可能会影响某些功能使用，是否立即更新</source>
+        <translation>App目前版本較低，可能會影響某些功能使用，是否立即更新</translation>
+    </message>
+    <message>
+        <source>立即更新</source>
+        <translation>立即更新</translation>
+    </message>
+    <message>
+        <source>%d小时%d分钟</source>
+        <translation>%d小時%d分鐘</translation>
+    </message>
+    <message>
+        <source>%d小时</source>
+        <translation>%d小時</translation>
+    </message>
+    <message>
+        <source>%d分钟</source>
+        <translation>%d分鐘</translation>
     </message>
 </context>
 </TS>

@@ -169,6 +169,8 @@ bool TBCloudServer::start(const TBCloudOptions& options, std::string* error) {
         return false;
     }
     m_server->set_keep_alive_max_count(1000);
+    // Answers go out at once; waiting for the client's acknowledgement cost 40 ms a request.
+    m_server->set_tcp_nodelay(true);
     m_server->set_payload_max_length(8 * 1024 * 1024);
     installRoutes();
     if (m_options.port > 0)

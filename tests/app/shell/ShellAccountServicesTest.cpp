@@ -109,7 +109,8 @@ protected:
     // flight has a time-out of its own on the clock).
     bool waitForRetries(int n) const {
         return KTTestSupport::waitUntil([this, n] {
-            return KPNetworkModule::shareModule()->runningRequestIDs().isEmpty() && clock->pendingCount() == n;
+            return KPNetworkModule::shareModule()->runningRequestIDs().isEmpty() &&
+                   clock->pendingCount() == n;
         });
     }
 

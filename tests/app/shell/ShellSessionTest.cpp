@@ -10,6 +10,7 @@
 #include <KPNetworkError.h>
 #include <KPNetworkModule.h>
 #include <KTLocalization.h>
+#include <KTLog.h>
 #include <KTManualScheduler.h>
 #include <KTNotificationCenter.h>
 #include <KTPropertyList.h>
@@ -19,7 +20,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -356,12 +359,7 @@ TEST_F(ShellSession, EnvironmentListAndTheEnvironmentsSettings) {
                                          QStringLiteral("https://127.0.0.1:8443/app"));
     EXPECT_EQ(KRVConstant::RSA_PUBLIC_KEY(), QStringLiteral("TESTKEY"));
     EXPECT_EQ(KOServerEnvironment::certificateName(), QStringLiteral("local-cloud"));
-    EXPECT_EQ(KOServerEnvironment::certificateFolders(), QStringList{QDir::tempPath()});
-    const QStringList before = KPNetworkModule::certificateSearchPaths();
-    KOServerEnvironment::applyToNetworkModule();
-    EXPECT_EQ(KPNetworkModule::certificateSearchPaths().first(), QDir::tempPath());
-    EXPECT_EQ(KPNetworkConfigure::shareInstance()->securityCerName(), QStringLiteral("local-cloud"));
-    KPNetworkModule::setCertificateSearchPaths(before);
+    EXPECT_EQ(KOServerEnvironment::certificatePath(), certificate);
 
     // An address no entry lists falls back to the production key.
     KTUserDefaults::standard().setObject(KOServerEnvironment::CurrentEnvKey,
@@ -416,4 +414,44 @@ TEST_F(ShellSession, SwitchingEnvironmentForgetsEverythingStored) {
     EXPECT_TRUE(KOServerEnvironment::saveEnvironment(KOServerEnvironment::productionServer(), QString()));
     EXPECT_FALSE(defaults.contains(KOServerEnvironment::TypeKey));
     EXPECT_EQ(KOServerEnvironment::currentServer(), KOServerEnvironment::productionServer());
+}
+
+TEST_F(ShellSession, DeploymentEnvironmentIsTheDefaultAndBringsItsCertificate) {
+    QTemporaryDir folder;
+    const QString pem = folder.filePath(QStringLiteral("cert.pem"));
+    QFile certificate(pem);
+    ASSERT_TRUE(certificate.open(QIODevice::WriteOnly));
+    certificate.write("-----BEGIN CERTIFICATE-----\nnot checked here\n-----END CERTIFICATE-----\n");
+    certificate.close();
+    const QString entryFile = folder.filePath(QStringLiteral("env.json"));
+    QFile entry(entryFile);
+    ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+    entry.write(QJsonDocument(QJsonObject{{"name", "Deployed"},
+                                          {"type", "deployed"},
+                                          {"value", "https://127.0.0.1:9443/app"},
+                                          {"serverCertificate", pem},
+                                          {"rsaPublicKey", "DEPLOYKEY"}})
+                    .toJson());
+    entry.close();
+    qputenv("KORVEL_ENV_FILE", entryFile.toLocal8Bit());
+
+    EXPECT_EQ(KOServerEnvironment::currentServer(), QStringLiteral("https://127.0.0.1:9443/app"));
+    EXPECT_EQ(KOServerEnvironment::environments().last().toMap().value(QStringLiteral("name")).toString(),
+              QStringLiteral("Deployed"));
+    EXPECT_EQ(KRVConstant::RSA_PUBLIC_KEY(), QStringLiteral("DEPLOYKEY"));
+    const QStringList before = KPNetworkModule::certificateSearchPaths();
+    NetworkLaunch::shareLaunch()->executeCommand();
+    EXPECT_EQ(KPNetworkConfigure::shareInstance()->generalServer(),
+              QStringLiteral("https://127.0.0.1:9443/app"));
+    EXPECT_EQ(KPNetworkConfigure::shareInstance()->securityCerName(), QStringLiteral("cert"));
+    const QString installedFolder = KPNetworkModule::certificateSearchPaths().first();
+    EXPECT_TRUE(QFile::exists(QDir(installedFolder).filePath(QStringLiteral("cert.cer"))));
+    KPNetworkModule::setCertificateSearchPaths(before);
+
+    // A choice the user stored still wins.
+    KTUserDefaults::standard().setObject(KOServerEnvironment::CurrentEnvKey,
+                                         KOServerEnvironment::productionServer());
+    EXPECT_EQ(KOServerEnvironment::currentServer(), KOServerEnvironment::productionServer());
+    qunsetenv("KORVEL_ENV_FILE");
+    EXPECT_EQ(KOServerEnvironment::defaultServer(), KOServerEnvironment::productionServer());
 }

@@ -18,6 +18,7 @@
 
 #include <openssl/evp.h>
 #include <openssl/pem.h>
+#include <openssl/pkcs12.h>
 #include <openssl/rsa.h>
 #include <openssl/x509.h>
 
@@ -129,6 +130,12 @@ TEST(ShellDateText, DurationTexts) {
         {5400, "1小时30分钟"}, {90000, "25小时"}, {-120, "-2分钟"}};
     for (const auto& [seconds, expected] : cases)
         EXPECT_EQ(KODateText::showTimeFromSecond(seconds), QString::fromUtf8(expected)) << seconds;
+    KTLocalization::setLanguage(QStringLiteral("en_US"));
+    EXPECT_EQ(KODateText::showTimeFromSecond(3660), QStringLiteral("1 h 1 min"));
+    EXPECT_EQ(KODateText::showTimeFromSecond(7200), QStringLiteral("2 h"));
+    KTLocalization::setLanguage(QStringLiteral("zh_TW"));
+    EXPECT_EQ(KODateText::showTimeFromSecond(5400), QStringLiteral("1小時30分鐘"));
+    KTLocalization::setLanguage(QStringLiteral("zh_CN"));
 }
 
 TEST(ShellDateText, DateTextsAndTimestamps) {
@@ -311,3 +318,46 @@ TEST(ShellRsa, CertificateKeysNeedTrust) {
 }
 
 #include "ShellUtilitiesTest.moc"
+
+TEST(ShellRsa, PrivateKeyFromAPkcs12File) {
+    EVP_PKEY* key = EVP_RSA_gen(2048);
+    X509* certificate = X509_new();
+    X509_set_version(certificate, 2);
+    ASN1_INTEGER_set(X509_get_serialNumber(certificate), 3);
+    X509_gmtime_adj(X509_getm_notBefore(certificate), 0);
+    X509_gmtime_adj(X509_getm_notAfter(certificate), 3600);
+    X509_set_pubkey(certificate, key);
+    X509_NAME* name = X509_get_subject_name(certificate);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("client"), -1,
+                               -1, 0);
+    X509_set_issuer_name(certificate, name);
+    X509_sign(certificate, key, EVP_sha256());
+    PKCS12* bundle = PKCS12_create("right-pass", "client", key, certificate, nullptr, 0, 0, 0, 0, 0);
+    ASSERT_TRUE(bundle);
+    unsigned char* buffer = nullptr;
+    const int length = i2d_PKCS12(bundle, &buffer);
+    const QString path = QDir::temp().filePath(QStringLiteral("shell-client.p12"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(reinterpret_cast<const char*>(buffer), length);
+    file.close();
+    OPENSSL_free(buffer);
+    unsigned char* spki = nullptr;
+    const int spkiLength = i2d_PUBKEY(key, &spki);
+    const QString publicKey =
+        QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(spki), spkiLength).toBase64());
+    OPENSSL_free(spki);
+    PKCS12_free(bundle);
+    X509_free(certificate);
+    EVP_PKEY_free(key);
+
+    const QString cipher = RSAUtil::encryptString(QStringLiteral("from the file"), publicKey);
+    EXPECT_EQ(RSAUtil::decryptStringWithContentsOfFile(cipher, path, QStringLiteral("right-pass")),
+              QStringLiteral("from the file"));
+    EXPECT_TRUE(
+        RSAUtil::decryptStringWithContentsOfFile(cipher, path, QStringLiteral("wrong-pass")).isNull());
+    EXPECT_TRUE(
+        RSAUtil::decryptStringWithContentsOfFile(cipher, QStringLiteral("/nonexistent.p12"), QString())
+            .isNull());
+    QFile::remove(path);
+}
