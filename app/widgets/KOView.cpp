@@ -1,7 +1,6 @@
 #include "widgets/KOView.h"
 
 #include <QEvent>
-#include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
@@ -12,6 +11,7 @@
 #include "widgets/KOAnimation.h"
 #include "widgets/KOBlankView.h"
 #include "widgets/KOBoxView.h"
+#include "widgets/KOTransformEffect.h"
 
 namespace {
 
@@ -102,25 +102,75 @@ void KOView::addTapGestureAction(QWidget* view, std::function<void()> action) {
 }
 
 double KOView::alpha(const QWidget* view) {
-    if (auto* e = qobject_cast<QGraphicsOpacityEffect*>(view->graphicsEffect()))
+    if (auto* e = qobject_cast<KOTransformEffect*>(view->graphicsEffect()))
         return e->opacity();
     return 1.0;
 }
 
-void KOView::setAlpha(QWidget* view, double alpha) {
-    alpha = qBound(0.0, alpha, 1.0);
-    auto* e = qobject_cast<QGraphicsOpacityEffect*>(view->graphicsEffect());
-    if (alpha >= 1.0) {
-        // Fully opaque views draw directly: an effect costs an offscreen pass per frame.
-        if (e)
-            view->setGraphicsEffect(nullptr);
-        return;
-    }
+double KOView::scale(const QWidget* view) {
+    if (auto* e = qobject_cast<KOTransformEffect*>(view->graphicsEffect()))
+        return e->scale();
+    return 1.0;
+}
+
+namespace {
+
+KOTransformEffect* transformEffect(QWidget* view) {
+    auto* e = qobject_cast<KOTransformEffect*>(view->graphicsEffect());
     if (!e) {
-        e = new QGraphicsOpacityEffect(view);
+        e = new KOTransformEffect(view);
         view->setGraphicsEffect(e);
     }
-    e->setOpacity(alpha);
+    return e;
+}
+
+void dropIdentityEffect(QWidget* view) {
+    // Plain views draw directly: an effect costs an offscreen pass per frame.
+    auto* e = qobject_cast<KOTransformEffect*>(view->graphicsEffect());
+    if (e && e->isIdentity())
+        view->setGraphicsEffect(nullptr);
+}
+
+} // namespace
+
+void KOView::setAlpha(QWidget* view, double alpha) {
+    alpha = qBound(0.0, alpha, 1.0);
+    if (alpha >= 1.0 && !qobject_cast<KOTransformEffect*>(view->graphicsEffect()))
+        return;
+    transformEffect(view)->setOpacity(alpha);
+    dropIdentityEffect(view);
+}
+
+void KOView::setScale(QWidget* view, double scale) {
+    if (scale == 1.0 && !qobject_cast<KOTransformEffect*>(view->graphicsEffect()))
+        return;
+    transformEffect(view)->setScale(scale);
+    dropIdentityEffect(view);
+}
+
+QTransform KOView::transform(const QWidget* view) {
+    if (auto* e = qobject_cast<KOTransformEffect*>(view->graphicsEffect()))
+        return e->transform();
+    return {};
+}
+
+void KOView::setTransform(QWidget* view, const QTransform& transform) {
+    if (transform.isIdentity() && !qobject_cast<KOTransformEffect*>(view->graphicsEffect()))
+        return;
+    transformEffect(view)->setTransform(transform);
+    dropIdentityEffect(view);
+}
+
+void KOView::setClip(QWidget* view, const QRectF& rect, double radius) {
+    if (rect.isEmpty() && !qobject_cast<KOTransformEffect*>(view->graphicsEffect()))
+        return;
+    transformEffect(view)->setClip(rect, radius);
+    dropIdentityEffect(view);
+}
+
+void KOView::resetDrawing(QWidget* view) {
+    if (qobject_cast<KOTransformEffect*>(view->graphicsEffect()))
+        view->setGraphicsEffect(nullptr);
 }
 
 void KOView::ex_prepareToShow(QWidget* view) {

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QImage>
 #include <QString>
+#include <QTransform>
 #include <QWidget>
 #include <functional>
 
@@ -29,6 +30,16 @@ public:
     // Alpha of a view and its children (1 is opaque); below 1 an opacity effect draws it.
     static double alpha(const QWidget* view);
     static void setAlpha(QWidget* view, double alpha);
+    // A scale about the view's centre, drawn (the geometry stays).
+    static double scale(const QWidget* view);
+    static void setScale(QWidget* view, double scale);
+    // Any transform about the view's centre, drawn.
+    static QTransform transform(const QWidget* view);
+    static void setTransform(QWidget* view, const QTransform& transform);
+    // A rounded clip in the view's own coordinates, drawn (an empty rectangle clips nothing).
+    static void setClip(QWidget* view, const QRectF& rect, double radius);
+    // Drops any drawn alpha, transform and clip.
+    static void resetDrawing(QWidget* view);
 
     static void ex_prepareToShow(QWidget* view);
     // Fades to alpha 1 over 0.35 s from where the alpha is; nothing when it is 1 already.
