@@ -89,3 +89,7 @@ struct Finger {
 inline void PrintTo(const QString& s, std::ostream* os) {
     *os << '"' << s.toStdString() << '"';
 }
+#include "KTIndexPath.h"
+inline void PrintTo(const KTIndexPath& p, std::ostream* os) {
+    *os << "(" << p.section << "," << p.row << ")";
+}
