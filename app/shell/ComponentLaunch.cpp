@@ -15,6 +15,11 @@ struct Hooks {
     KOOutsideResponder* weChatResponder = nullptr;
     KOOutsideResponder* signInResponder = nullptr;
 };
+// URL schemes compare without regard to case (QUrl keeps them in lower case).
+bool sameScheme(const QUrl& url, const QString& scheme) {
+    return url.scheme().compare(scheme, Qt::CaseInsensitive) == 0;
+}
+
 Hooks& hooks() {
     static Hooks h;
     return h;
@@ -33,9 +38,6 @@ void ComponentLaunch::executeCommand() {
 }
 
 void ComponentLaunch::registerServices() {
-    if (m_registered)
-        return;
-    m_registered = true;
     m_tencentOAuth = std::make_unique<KOTencentOAuth>(KOServiceKeys::qqAppId());
     KOQQApiInterface::setAppId(KOServiceKeys::qqAppId());
     m_tencentOAuth->setShareType(0);
@@ -115,19 +117,19 @@ bool ComponentLaunch::openURL(const QUrl& url, const QVariantMap& options) {
     const QString qqId = KOServiceKeys::qqAppId();
     if (url.host() == QStringLiteral("safepay"))
         return true;
-    if (url.scheme() == KOServiceKeys::weChatAppId()) {
+    if (sameScheme(url, KOServiceKeys::weChatAppId())) {
         if (checkWechatAutoURL(url, options))
             return true;
         return KOWeChatApi::handleOpenURL(url, weChatResponder());
     }
-    if (url.scheme() == QStringLiteral("tencent") + qqId) {
+    if (sameScheme(url, QStringLiteral("tencent") + qqId)) {
         if (const auto result = qqShareResult(url))
             KPTipsUtil::showTips(*result == 0 ? QStringLiteral("分享成功") : QStringLiteral("分享失败"));
         if (m_tencentOAuth && m_tencentOAuth->canHandleOpenURL(url))
             return m_tencentOAuth->handleOpenURL(url, signInResponder() ? signInResponder() : this);
         return KOQQApiInterface::handleOpenURL(url, this);
     }
-    if (url.scheme() == QStringLiteral("QQ") + qqId)
+    if (sameScheme(url, QStringLiteral("QQ") + qqId))
         return KOQQApiInterface::handleOpenURL(url, this);
     return false;
 }

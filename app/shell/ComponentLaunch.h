@@ -64,5 +64,4 @@ private:
     KTObservable<int> m_networkStatus{NetworkStatusNotReachable};
     std::unique_ptr<KOTencentOAuth> m_tencentOAuth;
     std::unique_ptr<QObject> m_monitor;
-    bool m_registered = false;
 };

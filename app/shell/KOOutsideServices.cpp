@@ -38,6 +38,10 @@ QString& qqAppId() {
     return id;
 }
 
+bool sameScheme(const QUrl& url, const QString& scheme) {
+    return url.scheme().compare(scheme, Qt::CaseInsensitive) == 0;
+}
+
 QVariantMap responseOf(const QUrl& url) {
     QVariantMap response;
     for (const auto& item : QUrlQuery(url).queryItems(QUrl::FullyDecoded))
@@ -73,7 +77,7 @@ void KOWeChatApi::startLogByLevel(int, std::function<void(const QString&)> log) 
 }
 
 bool KOWeChatApi::handleOpenURL(const QUrl& url, KOOutsideResponder* delegate) {
-    if (!isRegistered() || url.scheme() != weChat().appId)
+    if (!isRegistered() || !sameScheme(url, weChat().appId))
         return false;
     if (delegate)
         delegate->onOutsideResponse(QStringLiteral("wechat"), responseOf(url));
@@ -94,7 +98,7 @@ void KOWeChatApi::resetForTesting() {
 }
 
 bool KOTencentOAuth::canHandleOpenURL(const QUrl& url) const {
-    return !m_appId.isEmpty() && url.scheme() == QStringLiteral("tencent") + m_appId &&
+    return !m_appId.isEmpty() && sameScheme(url, QStringLiteral("tencent") + m_appId) &&
            url.host() == QStringLiteral("qzapp");
 }
 
@@ -113,7 +117,7 @@ void KOQQApiInterface::setAppId(const QString& appId) {
 bool KOQQApiInterface::handleOpenURL(const QUrl& url, KOOutsideResponder* delegate) {
     const QString id = qqAppId();
     if (id.isEmpty() ||
-        (url.scheme() != QStringLiteral("QQ") + id && url.scheme() != QStringLiteral("tencent") + id))
+        (!sameScheme(url, QStringLiteral("QQ") + id) && !sameScheme(url, QStringLiteral("tencent") + id)))
         return false;
     if (delegate)
         delegate->onOutsideResponse(QStringLiteral("qq"), responseOf(url));

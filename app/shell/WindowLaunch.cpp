@@ -6,6 +6,7 @@
 #include "shell/KOServerEnvironment.h"
 #include "shell/KOTabBarController.h"
 #include "shell/KOUserInfo.h"
+#include "widgets/KOWindowCate.h"
 
 #include <KTScheduler.h>
 #include <KTWindow.h>
@@ -29,6 +30,8 @@ void WindowLaunch::executeCommand() {
     window->setPalette(pal);
     setRootViewControllerWithWindow(window);
     AppDelegate::shared()->setWindow(window);
+    // Toasts and HUDs without a host view go to this window.
+    KOWindowCate::setMainWindow(window);
     AppDelegate::shared()->window()->makeKeyAndVisible();
 }
 
