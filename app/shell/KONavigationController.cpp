@@ -8,6 +8,7 @@
 #include <KTFont.h>
 #include <KTNavigationBar.h>
 #include <KTNavigationItem.h>
+#include <KTScheduler.h>
 #include <KTTabBarController.h>
 
 #include <QToolButton>
@@ -81,12 +82,20 @@ KONavigationController::animationControllerForOperation(Operation operation, KTV
 void KONavigationController::willShowViewController(KTViewController* vc, bool) {
     if (KOPageFactory::isPageOfClass(vc, ErrorDetailClassName))
         return;
-    if (KOPageFactory::isPageOfClass(vc, ModeDetailClassName)) {
-        if (m_tabBarIsShow)
-            hideTabBar();
-    } else if (!m_tabBarIsShow) {
-        showTabBar();
-    }
+    const bool modeDetail = KOPageFactory::isPageOfClass(vc, ModeDetailClassName);
+    // The container settles the bar for the new stack right after this call; the slide starts
+    // once it has, so the two do not undo each other.
+    QPointer<KONavigationController> self(this);
+    KTScheduler::shared().after(0, [self, modeDetail]() {
+        if (!self)
+            return;
+        if (modeDetail) {
+            if (self->m_tabBarIsShow)
+                self->hideTabBar();
+        } else if (!self->m_tabBarIsShow) {
+            self->showTabBar();
+        }
+    });
 }
 
 void KONavigationController::hideTabBar() {
