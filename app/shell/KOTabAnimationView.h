@@ -26,6 +26,7 @@ public:
     int playCount() const { return m_playCount; }
     int currentFrame() const { return m_frame; }
     int totalFrames() const;
+    QImage currentImage() const { return m_image; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

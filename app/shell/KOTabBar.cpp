@@ -91,6 +91,15 @@ void KOTabBar::setSelectedIndex(int index) {
         m_items[i]->setItemSelected(i == index);
 }
 
+void KOTabBar::setIconOverlay(int index, QWidget* overlay) {
+    while (m_overlays.size() <= index)
+        m_overlays.append(QPointer<QWidget>());
+    m_overlays[index] = overlay;
+    if (overlay->parentWidget() != this)
+        overlay->setParent(this);
+    layoutItems();
+}
+
 void KOTabBar::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), m_background);
@@ -111,6 +120,13 @@ void KOTabBar::layoutItems() {
         const int x0 = width() * i / n;
         const int x1 = width() * (i + 1) / n;
         m_items[i]->setGeometry(x0, 0, x1 - x0, KOTabBarItem::kItemHeight);
+        // The animation sits centred on the item, 6 points above its centre, like the icon.
+        if (i < m_overlays.size() && m_overlays[i]) {
+            const QPoint c((x0 + x1) / 2, KOTabBarItem::kItemHeight / 2 - 6);
+            const int s = KOTabBarItem::kIconSize;
+            m_overlays[i]->setGeometry(c.x() - s / 2, c.y() - s / 2, s, s);
+            m_overlays[i]->raise();
+        }
     }
 }
 

@@ -66,6 +66,8 @@ public:
     QColor backgroundColor() const { return m_background; }
     QWidget* lineView() const { return m_line; }
     void setSelectedIndex(int index);
+    // A view kept over item index's icon (the item's animation), placed again on every layout.
+    void setIconOverlay(int index, QWidget* overlay);
 
     static constexpr int kSwipeDistance = 40;
 
@@ -85,6 +87,7 @@ private:
     bool isSwipe(QPointF from, QPointF to) const;
 
     QList<KOTabBarItem*> m_items;
+    QList<QPointer<QWidget>> m_overlays;
     QWidget* m_line;
     QColor m_background = Qt::white;
     QPointF m_pressPos;

@@ -132,10 +132,7 @@ void KOTabBarController::viewDidLoad() {
     for (int i = 0; i < items.size(); ++i) {
         auto* animation = new KOTabAnimationView(m_jsons.value(i), m_bar);
         animation->setObjectName(QStringLiteral("tabAnimation%1").arg(i));
-        const QPoint c = items[i]->iconCenter();
-        animation->setFixedSize(KOTabBarItem::kIconSize, KOTabBarItem::kIconSize);
-        animation->move(items[i]->mapTo(
-            m_bar, QPoint(c.x() - KOTabBarItem::kIconSize / 2, c.y() - KOTabBarItem::kIconSize / 2)));
+        m_bar->setIconOverlay(i, animation);
         m_animations.append(animation);
         if (i == TabIndexOven) {
             animation->play();

@@ -102,6 +102,11 @@ TEST_F(ShellTabBar, FourTabsOfNamedPagesWithTheOvenTabChosen) {
     EXPECT_TRUE(tabs->currentAnimation()->isLoaded());
     EXPECT_TRUE(tabs->currentAnimation()->isAnimationPlaying());
     for (int i = 0; i < 4; ++i) {
+        KOTabBarItem* item = tabs->koTabBar()->items()[i];
+        const QRect frame = tabs->animations()[i]->geometry();
+        EXPECT_EQ(frame.size(), QSize(30, 30));
+        EXPECT_EQ(frame.x() + 15, item->x() + item->width() / 2) << i;
+        EXPECT_EQ(frame.top() + 15, item->geometry().top() + KOTabBarItem::kItemHeight / 2 - 6) << i;
         EXPECT_EQ(tabs->animations()[i]->isVisibleTo(tabs->koTabBar()), i == 2) << i;
         EXPECT_EQ(tabs->koTabBar()->items()[i]->iconView()->isVisibleTo(tabs->koTabBar()), i != 2) << i;
     }
@@ -235,4 +240,22 @@ TEST_F(ShellTabBar, GoingAwayClearsTheBallsPageAndStopsItsTimer) {
     flush();
     EXPECT_EQ(KOFloatBall::shared().snapVc(), nullptr);
     EXPECT_EQ(KOFloatBall::shared().timerDisposals(), disposals + 1);
+}
+
+TEST(ShellTabAnimations, EachTabAnimationDrawsItsIconAtRest) {
+    auto clock = KTManualScheduler::installNew();
+    for (const char* file : {"caipu.json", "moshi.json", "kaoxiang.json", "wode.json"}) {
+        KOTabAnimationView view(QString::fromLatin1(file));
+        ASSERT_TRUE(view.isLoaded()) << file;
+        view.play();
+        clock->advance(2000);
+        EXPECT_FALSE(view.isAnimationPlaying());
+        const QImage image = view.currentImage();
+        int opaque = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                opaque += qAlpha(image.pixel(x, y)) > 128 ? 1 : 0;
+        EXPECT_GT(opaque, 50) << file;
+    }
+    KTScheduler::install(nullptr);
 }
