@@ -228,3 +228,18 @@ TEST(ShellNotificationService, UnreachableOrRefusedImagesStillDeliverWithoutAtta
         EXPECT_EQ(content->userInfo.value("hasHandled"), QVariant(true));
     }
 }
+
+TEST_F(ShellPush, DeliveredNotificationsAreShownInFrontOnlyForASignedInUser) {
+    launch();
+    clock->advance(2000);
+    KOPushClient& client = KOPushClient::shared();
+    const KOPushNotification note{QStringLiteral("烤好了"), QStringLiteral("x"), {{"msg", 1}}, true};
+    client.deliverRemoteNotification(note, true);
+    EXPECT_EQ(client.desktopNotificationsShown(), 0);
+    KOUserInfo::userInfo()->setToken(QStringLiteral("t"));
+    client.deliverRemoteNotification(note, true);
+    EXPECT_EQ(client.desktopNotificationsShown(), 1);
+    KOUserInfo::userInfo()->setToken(QString());
+    client.deliverRemoteNotification(note, false);
+    EXPECT_EQ(client.desktopNotificationsShown(), 2);
+}
