@@ -189,7 +189,7 @@ private:
     int m_cornerRadius = 10;
     int m_separatorInset = 16;
     bool m_separatorHidden = false;
-    QColor m_separatorColor = QColor(0, 0, 0, 30);
+    QColor m_separatorColor = QColor(0xE5, 0xE5, 0xEA);
     QPointer<QWidget> m_tableHeader;
     QPointer<QWidget> m_tableFooter;
     std::vector<Section> m_sections;

@@ -59,7 +59,7 @@ void KTTableViewCell::paintEvent(QPaintEvent*) {
     // The table marks every row but the last of a section for a hairline along its bottom edge.
     if (property("kt_separator").toBool()) {
         const int inset = property("kt_separatorInset").toInt() + (m_editing ? EditingInset : 0);
-        p.fillRect(QRectF(inset, height() - 0.5, width() - inset, 0.5),
+        p.fillRect(QRectF(inset, height() - 1, width() - inset, 1),
                    property("kt_separatorColor").value<QColor>());
     }
     if (m_editing) {

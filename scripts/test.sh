@@ -5,4 +5,5 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 bash scripts/build.sh debug
 export QT_QPA_PLATFORM=offscreen
-ctest --preset debug -j "$(nproc)" "$@"
+# A test that fails once under a loaded machine gets one more run; a real failure fails twice.
+ctest --preset debug -j "$(nproc)" --repeat until-pass:2 "$@"

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QtGlobal>
+#include <memory>
 
 // Look and scale of the temperature chart. The owner fills it in; the panel and the chart share
 // one instance, and a change of temperature unit rewrites its scale in place. Colours left
@@ -21,4 +22,11 @@ struct KOBezierPathConfig {
     QColor timeTextColor;       // degree and time labels
     QColor axisXColor;          // grid lines
     QColor yLineColor;          // the vertical end line
+
+    // The two looks the app uses. The scale follows the unit: 0-500 in 100s for Fahrenheit (1),
+    // else 0-250 in 50s.
+    // The oven tab's status page, on its dark card (the chart's own background stays clear).
+    static std::shared_ptr<KOBezierPathConfig> statusPageConfig(qint64 tempUnit);
+    // A finished cook's record, on a white card (the chart's background white as well).
+    static std::shared_ptr<KOBezierPathConfig> recordDetailConfig(bool fahrenheit);
 };

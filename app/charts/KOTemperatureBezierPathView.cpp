@@ -24,6 +24,32 @@ constexpr double kHairline = 0.5;
 constexpr int kGranularity = 20;
 constexpr double kMarkerSize = 30;
 constexpr double kTimeAxisHeight = 40;
+// Up to this many points every segment gets the full twenty samples; beyond it, one sample per
+// two points of length is as smooth as the screen can show.
+constexpr qsizetype kExactSamplingPoints = 400;
+constexpr double kDenseSampleSpacing = 2.0;
+
+// The segments of a path that come within reach of x = edge (a stroke's half width included),
+// as separate short runs: all that the cover over the right margin can change.
+QPainterPath partNear(const QPainterPath& path, double edge) {
+    QPainterPath out;
+    if (path.boundingRect().right() < edge - kLineWidth)
+        return out;
+    bool open = false;
+    for (int i = 1; i < path.elementCount(); ++i) {
+        const auto a = path.elementAt(i - 1);
+        const auto b = path.elementAt(i);
+        if (b.isMoveTo() || qMax(a.x, b.x) < edge - kLineWidth) {
+            open = false;
+            continue;
+        }
+        if (!open)
+            out.moveTo(a.x, a.y);
+        out.lineTo(b.x, b.y);
+        open = true;
+    }
+    return out;
+}
 
 QColor orDefault(const QColor& c, const QColor& fallback) {
     return c.isValid() ? c : fallback;
@@ -94,24 +120,29 @@ KOTemperatureBezierPathView::Reading KOTemperatureBezierPathView::parseReading(c
 }
 
 void KOTemperatureBezierPathView::assignPoints(Curve& curve, const KOTemperaturePoints& points) {
+    if (points.isSharedWith(curve.source) && points.size() == curve.source.size())
+        return; // the very list we hold
     // Owners hand over the whole list after appending to it. When the old list is still its
-    // prefix (the items are shared or equal), only the new tail needs parsing.
-    const qsizetype old = curve.source.size();
+    // prefix (the items are shared or equal), only the new tail is parsed and added.
+    const KOTemperaturePoints& held = curve.source;
+    const qsizetype old = held.size();
     bool isAppend = points.size() >= old && qsizetype(curve.readings.size()) == old;
-    if (isAppend && !points.isSharedWith(curve.source)) {
-        for (qsizetype i = old - 1; i >= 0; --i) {
-            if (!points[i].isSharedWith(curve.source[i]) && points[i] != curve.source[i]) {
-                isAppend = false;
-                break;
-            }
-        }
+    for (qsizetype i = old - 1; isAppend && i >= 0; --i) {
+        if (!points[i].isSharedWith(held[i]) && points[i] != held[i])
+            isAppend = false;
     }
-    if (!isAppend)
+    if (!isAppend) {
         curve.readings.clear();
-    curve.readings.reserve(size_t(points.size()));
-    for (qsizetype i = qsizetype(curve.readings.size()); i < points.size(); ++i)
-        curve.readings.push_back(parseReading(points[i]));
-    curve.source = points;
+        // A buffer of our own: sharing the owner's would make its next append copy every
+        // reading.
+        curve.source = KOTemperaturePoints(points.cbegin(), points.cend());
+    } else {
+        for (qsizetype i = old; i < points.size(); ++i)
+            curve.source.push_back(points[i]);
+    }
+    curve.readings.reserve(size_t(curve.source.size()));
+    for (qsizetype i = qsizetype(curve.readings.size()); i < curve.source.size(); ++i)
+        curve.readings.push_back(parseReading(std::as_const(curve.source)[i]));
 }
 
 void KOTemperatureBezierPathView::setOvenTempsArray(const KOTemperaturePoints& points) {
@@ -120,6 +151,16 @@ void KOTemperatureBezierPathView::setOvenTempsArray(const KOTemperaturePoints& p
 
 void KOTemperatureBezierPathView::setProbeTempsArray(const KOTemperaturePoints& points) {
     assignPoints(m_probe, points);
+}
+
+void KOTemperatureBezierPathView::appendOvenTemp(const QVariantMap& point) {
+    m_oven.source.push_back(point);
+    m_oven.readings.push_back(parseReading(point));
+}
+
+void KOTemperatureBezierPathView::appendProbeTemp(const QVariantMap& point) {
+    m_probe.source.push_back(point);
+    m_probe.readings.push_back(parseReading(point));
 }
 
 // ---- owner calls ----
@@ -232,73 +273,95 @@ QList<QPointF> KOTemperatureBezierPathView::pointFromDataArray(const KOTemperatu
     return out;
 }
 
-QList<QPointF> KOTemperatureBezierPathView::thinnedPoints(const Curve& curve, bool isProbe,
-                                                          const Mapping& m) const {
+KOTemperatureBezierPathView::Shape KOTemperatureBezierPathView::curveShape(const Curve& curve, bool isProbe,
+                                                                           const Mapping& m) const {
     const auto& readings = curve.readings;
-    QList<QPointF> out;
+    Shape shape;
     const double plotWidth = qMax(1.0, m.plotRight - m.plotLeft);
     if (double(readings.size()) <= 2 * plotWidth) {
-        out.reserve(qsizetype(readings.size()) + 1);
+        QList<QPointF> points;
+        points.reserve(qsizetype(readings.size()) + 1);
         for (const auto& r : readings)
-            out.push_back(mapReading(r, m));
-    } else {
-        // More readings than pixels: keep, per pixel column, the first, lowest, highest and last
-        // reading in their own order. The smoothed line through them looks the same as through
-        // all of them, at a cost set by the plot's width.
-        out.reserve(qsizetype(4 * plotWidth) + 8);
-        qint64 column = LLONG_MIN;
-        QPointF kept[4];
-        int keptIndex[4] = {0, 0, 0, 0};
-        auto flush = [&] {
-            if (column == LLONG_MIN)
-                return;
-            int order[4] = {0, 1, 2, 3};
-            std::sort(order, order + 4, [&](int a, int b) { return keptIndex[a] < keptIndex[b]; });
-            int last = -1;
-            for (int k : order) {
-                if (keptIndex[k] == last)
-                    continue;
-                last = keptIndex[k];
-                out.push_back(kept[k]);
-            }
-        };
-        for (size_t i = 0; i < readings.size(); ++i) {
-            const QPointF p = mapReading(readings[i], m);
-            const qint64 c = qint64(std::floor(p.x()));
-            const int idx = int(i);
-            if (c != column) {
-                flush();
-                column = c;
-                for (int k = 0; k < 4; ++k) {
-                    kept[k] = p;
-                    keptIndex[k] = idx;
-                }
-                continue;
-            }
-            if (p.y() < kept[1].y()) {
-                kept[1] = p;
-                keptIndex[1] = idx;
-            }
-            if (p.y() > kept[2].y()) {
-                kept[2] = p;
-                keptIndex[2] = idx;
-            }
-            kept[3] = p;
-            keptIndex[3] = idx;
-        }
-        flush();
+            points.push_back(mapReading(r, m));
+        if (!isProbe && points.size() == 1)
+            points.push_back(QPointF(m.plotRight, points.front().y())); // a lone reading: flat to now
+        // Up to a few hundred readings every segment gets the full twenty samples; beyond that
+        // one sample per two points of length is as smooth as the screen shows.
+        const double spacing = points.size() > kExactSamplingPoints ? kDenseSampleSpacing : 0;
+        shape.line = smoothedPathWithPoints(points, kGranularity, m.plotRight, spacing);
+        shape.fill = fillPath(points, m.plotRight, spacing);
+        shape.last = points.back();
+        shape.pointsDrawn = int(points.size());
+        return shape;
     }
-    if (!isProbe && readings.size() == 1)
-        out.push_back(QPointF(m.plotRight, out.front().y()));
-    return out;
+
+    // More readings than pixels: per pixel column, the span the line covers there (its lowest
+    // and highest reading, and half the way to the neighbouring columns so that jumps stay
+    // joined), drawn as a band of the line's width and filled down to the base line.
+    struct Column {
+        double xMin, xMax, top, bottom, firstY, lastY;
+    };
+    std::vector<Column> columns;
+    columns.reserve(size_t(plotWidth) + 2);
+    qint64 current = LLONG_MIN;
+    for (const auto& r : readings) {
+        const QPointF p = mapReading(r, m);
+        const qint64 c = qint64(std::floor(p.x()));
+        if (c != current || columns.empty()) {
+            columns.push_back({p.x(), p.x(), p.y(), p.y(), p.y(), p.y()});
+            current = c;
+            continue;
+        }
+        Column& col = columns.back();
+        col.xMin = qMin(col.xMin, p.x());
+        col.xMax = qMax(col.xMax, p.x());
+        col.top = qMin(col.top, p.y());
+        col.bottom = qMax(col.bottom, p.y());
+        col.lastY = p.y();
+    }
+    for (size_t i = 1; i < columns.size(); ++i) {
+        const double joint = (columns[i - 1].lastY + columns[i].firstY) / 2;
+        for (Column* col : {&columns[i - 1], &columns[i]}) {
+            col->top = qMin(col->top, joint);
+            col->bottom = qMax(col->bottom, joint);
+        }
+    }
+    const double half = kLineWidth / 2;
+    const double base = m.baseY;
+    // Columns are drawn at their middle, the two ends at the first and last reading.
+    columns.front().xMax = columns.front().xMin;
+    columns.back().xMin = columns.back().xMax;
+    auto xOf = [](const Column& c) { return (c.xMin + c.xMax) / 2; };
+    QPainterPath band;
+    band.reserve(int(2 * columns.size()) + 2);
+    band.moveTo(xOf(columns.front()), columns.front().top - half);
+    for (const auto& c : columns)
+        band.lineTo(xOf(c), c.top - half);
+    for (auto it = columns.rbegin(); it != columns.rend(); ++it)
+        band.lineTo(xOf(*it), it->bottom + half);
+    band.closeSubpath();
+    QPainterPath fill;
+    fill.reserve(int(columns.size()) + 4);
+    fill.moveTo(xOf(columns.front()), base);
+    for (const auto& c : columns)
+        fill.lineTo(xOf(c), c.top);
+    fill.lineTo(xOf(columns.back()), base);
+    fill.closeSubpath();
+    shape.line = band;
+    shape.fill = fill;
+    shape.last = mapReading(readings.back(), m);
+    shape.pointsDrawn = int(columns.size());
+    shape.dense = true;
+    return shape;
 }
 
 QPainterPath KOTemperatureBezierPathView::smoothedPathWithPoints(const QList<QPointF>& points,
-                                                                 int granularity, double xLimit) {
+                                                                 int granularity, double xLimit,
+                                                                 double minSpacing) {
     QPainterPath path;
     if (points.isEmpty())
         return path;
-    path.reserve(int(points.size()) * qMax(1, granularity) + 2);
+    path.reserve(minSpacing > 0 ? int(points.size()) * 4 : int(points.size()) * qMax(1, granularity) + 2);
     path.moveTo(points.front());
     const qsizetype count = points.size();
     const float step = 1.0f / float(qMax(1, granularity));
@@ -308,8 +371,15 @@ QPainterPath KOTemperatureBezierPathView::smoothedPathWithPoints(const QList<QPo
         const QPointF& p1 = points[index];
         const QPointF& p2 = points[index + 1];
         const QPointF& p3 = points[qMin(count - 1, index + 2)];
-        for (int i = 1; i < granularity; ++i) {
-            const float t = float(i) * step;
+        int parts = granularity;
+        float partStep = step;
+        if (minSpacing > 0) {
+            const double length = std::hypot(p2.x() - p1.x(), p2.y() - p1.y());
+            parts = qBound(1, int(length / minSpacing) + 1, qMax(1, granularity));
+            partStep = 1.0f / float(parts);
+        }
+        for (int i = 1; i < parts; ++i) {
+            const float t = float(i) * partStep;
             const float tt = t * t;
             const float ttt = tt * t;
             const double x = 0.5 * (2 * p1.x() + (p2.x() - p0.x()) * t +
@@ -328,12 +398,13 @@ QPainterPath KOTemperatureBezierPathView::smoothedPathWithPoints(const QList<QPo
     return path;
 }
 
-QPainterPath KOTemperatureBezierPathView::fillPath(const QList<QPointF>& points, double xLimit) const {
+QPainterPath KOTemperatureBezierPathView::fillPath(const QList<QPointF>& points, double xLimit,
+                                                   double minSpacing) const {
     const double base = height() - m_config->moveAxisY;
     QPainterPath path;
     path.moveTo(points.front().x(), base);
     path.lineTo(points.front());
-    path.connectPath(smoothedPathWithPoints(points, kGranularity, xLimit));
+    path.connectPath(smoothedPathWithPoints(points, kGranularity, xLimit, minSpacing));
     path.lineTo(points.back().x(), base);
     path.lineTo(points.front().x(), base);
     return path;
@@ -360,6 +431,21 @@ void KOTemperatureBezierPathView::placeLabel(QLabel* label, const KOCurveMarkerV
     const double left = width() - c.moveRightAxisX - c.checkRightAxisX + 13;
     const double bottom = marker->geometry().bottom() + 1 - 20;
     label->move(int(std::lround(left)), int(std::lround(bottom - label->height())));
+}
+
+void KOTemperatureBezierPathView::showCurveEnd(KOCurveMarkerView* marker, QLabel* label, QPointF markerOrigin,
+                                               const QVariantMap& lastItem) {
+    marker->setGeometry(QRectF(markerOrigin, QSizeF(kMarkerSize, kMarkerSize)).toRect());
+    if (!marker->isAnimationPlaying() && !m_recordData)
+        marker->play();
+    if (!label)
+        return;
+    // The label shows the reading as it came, fraction included; a reading without a
+    // temperature shows dashes.
+    const QVariant temp = lastItem.value(QStringLiteral("temp"));
+    label->setText((temp.isValid() && !temp.isNull() ? temp.toString() : QStringLiteral("--")) +
+                   QChar(0x00B0));
+    placeLabel(label, marker);
 }
 
 void KOTemperatureBezierPathView::redrawNow() {
@@ -407,20 +493,13 @@ void KOTemperatureBezierPathView::redrawNow() {
     m_ovenMarker->show();
     if (m_ovenLabel)
         m_ovenLabel->show();
-    const QList<QPointF> oven = thinnedPoints(m_oven, false, m);
-    d.ovenPointsDrawn = int(oven.size());
-    d.ovenLine = smoothedPathWithPoints(oven, kGranularity, xr);
-    const QPointF lastOven = oven.back();
-    m_ovenMarker->setGeometry(
-        QRectF(lastOven.x() - 15, lastOven.y() - 15, kMarkerSize, kMarkerSize).toRect());
-    if (!m_ovenMarker->isAnimationPlaying() && !m_recordData)
-        m_ovenMarker->play();
-    if (m_ovenLabel) {
-        const QVariant temp = m_oven.source.back().value(QStringLiteral("temp"));
-        m_ovenLabel->setText((temp.isValid() && !temp.isNull() ? temp.toString() : QStringLiteral("--")) +
-                             QChar(0x00B0));
-        placeLabel(m_ovenLabel, m_ovenMarker);
-    }
+    const Shape oven = curveShape(m_oven, false, m);
+    d.ovenPointsDrawn = oven.pointsDrawn;
+    d.ovenDense = oven.dense;
+    d.ovenLine = oven.line;
+    const QPointF lastOven = oven.last;
+    showCurveEnd(m_ovenMarker, m_ovenLabel, QPointF(lastOven.x() - 15, lastOven.y() - 15),
+                 m_oven.source.back());
 
     if (m_probe.readings.size() > 1) {
         d.probeLineVisible = true;
@@ -428,21 +507,13 @@ void KOTemperatureBezierPathView::redrawNow() {
         m_probeMarker->show();
         if (m_probeLabel)
             m_probeLabel->show();
-        const QList<QPointF> probe = thinnedPoints(m_probe, true, m);
-        d.probePointsDrawn = int(probe.size());
-        d.probeLine = smoothedPathWithPoints(probe, kGranularity, xr);
-        m_probeMarker->setGeometry(
-            QRectF(m_ovenMarker->geometry().left(), probe.back().y() - 15, kMarkerSize, kMarkerSize)
-                .toRect());
-        if (!m_probeMarker->isAnimationPlaying() && !m_recordData)
-            m_probeMarker->play();
-        if (m_probeLabel) {
-            const QVariant temp = m_probe.source.back().value(QStringLiteral("temp"));
-            m_probeLabel->setText(
-                (temp.isValid() && !temp.isNull() ? temp.toString() : QStringLiteral("--")) + QChar(0x00B0));
-            placeLabel(m_probeLabel, m_probeMarker);
-        }
-        d.probeFill = fillPath(probe, xr);
+        const Shape probe = curveShape(m_probe, true, m);
+        d.probePointsDrawn = probe.pointsDrawn;
+        d.probeDense = probe.dense;
+        d.probeLine = probe.line;
+        showCurveEnd(m_probeMarker, m_probeLabel,
+                     QPointF(m_ovenMarker->geometry().left(), probe.last.y() - 15), m_probe.source.back());
+        d.probeFill = probe.fill;
     } else {
         // Fewer than two probe readings draw no probe curve, and no stale probe fill either.
         m_probeMarker->stop();
@@ -452,7 +523,7 @@ void KOTemperatureBezierPathView::redrawNow() {
         d.probeLineVisible = false;
         d.probeFillVisible = false;
     }
-    d.ovenFill = fillPath(oven, xr);
+    d.ovenFill = oven.fill;
     m_drawn = d;
 }
 
@@ -470,18 +541,23 @@ void KOTemperatureBezierPathView::paintCurve(QPainter& painter, const QPainterPa
     const QBrush rampBrush(ramp);
     const QColor cover = orDefault(c.gradientColor, Qt::white);
 
-    auto draw = [&](const QBrush& brush) {
+    auto draw = [&](const QPainterPath& p, const QBrush& brush) {
         if (fill)
-            painter.fillPath(path, brush);
+            painter.fillPath(p, brush);
         else
-            painter.strokePath(path, QPen(brush, kLineWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+            painter.strokePath(p, QPen(brush, kLineWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
     };
     painter.save();
     painter.setClipRect(QRectF(0, 0, coverX, kLayerHeight));
-    draw(rampBrush);
-    // Whatever reaches past the plot is painted over in the card's own colour.
-    painter.setClipRect(QRectF(coverX, 0, c.moveRightAxisX + c.checkRightAxisX, kLayerHeight));
-    draw(QBrush(cover));
+    draw(path, rampBrush);
+    // Whatever reaches past the plot is painted over in the card's own colour. Only the few
+    // segments near the edge can reach there, so only they are drawn again.
+    const QPainterPath nearEdge = fill ? path : partNear(path, coverX);
+    const double reach = fill ? coverX : coverX - kLineWidth;
+    if (!nearEdge.isEmpty() && nearEdge.boundingRect().right() > reach) {
+        painter.setClipRect(QRectF(coverX, 0, c.moveRightAxisX + c.checkRightAxisX, kLayerHeight));
+        draw(nearEdge, QBrush(cover));
+    }
     painter.restore();
 }
 
@@ -503,9 +579,9 @@ void KOTemperatureBezierPathView::paintEvent(QPaintEvent*) {
         painter.drawLine(d.endLine);
     }
     if (d.ovenLineVisible)
-        paintCurve(painter, d.ovenLine, false, kOvenColour, 1.0);
+        paintCurve(painter, d.ovenLine, d.ovenDense, kOvenColour, 1.0);
     if (d.probeLineVisible)
-        paintCurve(painter, d.probeLine, false, kProbeColour, 1.0);
+        paintCurve(painter, d.probeLine, d.probeDense, kProbeColour, 1.0);
     if (d.probeFillVisible)
         paintCurve(painter, d.probeFill, true, kProbeColour, 0.4);
     if (d.ovenFillVisible)

@@ -39,6 +39,10 @@ public:
     void setOvenTempsArray(const KOTemperaturePoints& points);
     const KOTemperaturePoints& probeTempsArray() const { return m_probe.source; }
     void setProbeTempsArray(const KOTemperaturePoints& points);
+    // The live path: one new reading at the end of a list, without handing the whole list over
+    // (which makes the owner's copy and the chart's part ways, a copy of every reading).
+    void appendOvenTemp(const QVariantMap& point);
+    void appendProbeTemp(const QVariantMap& point);
     // Server lists arrive as JSON.
     static KOTemperaturePoints pointsFromJson(const QJsonArray& array);
 
@@ -67,8 +71,11 @@ public:
     // Every reading of a list in view coordinates, exactly as the mapping places it.
     QList<QPointF> pointFromDataArray(const KOTemperaturePoints& points, bool isProbe) const;
     // A uniform Catmull-Rom spline through the points, sampled granularity - 1 times per segment;
-    // samples at or right of xLimit are left out.
-    static QPainterPath smoothedPathWithPoints(const QList<QPointF>& points, int granularity, double xLimit);
+    // samples at or right of xLimit are left out. With minSpacing > 0 a segment gets no more
+    // samples than one per minSpacing points of its length: dense curves gain nothing visible
+    // from twenty samples across a pixel, and stroking them is what a redraw spends its time on.
+    static QPainterPath smoothedPathWithPoints(const QList<QPointF>& points, int granularity, double xLimit,
+                                               double minSpacing = 0);
 
     // Runs the redraw's bookkeeping now (paths, markers, labels) without painting; painting
     // does the same when something changed since the last time.
@@ -84,6 +91,10 @@ public:
         bool probeLineVisible = false, probeFillVisible = false;
         QPainterPath ovenLine, ovenFill, probeLine, probeFill;
         int ovenPointsDrawn = 0, probePointsDrawn = 0; // after thinning
+        // Curves with more readings than the plot has pixels are drawn as the band the line
+        // would cover (filled, not stroked): stroking a line that doubles back within every
+        // pixel is what a redraw of a long cook would otherwise spend its time on.
+        bool ovenDense = false, probeDense = false;
     };
     const Drawn& drawn() const { return m_drawn; }
 
@@ -112,12 +123,20 @@ private:
     Mapping mapping() const;
     QPointF mapReading(const Reading& r, const Mapping& m) const;
     // The curve's readings in view coordinates, thinned to a few per pixel column.
-    QList<QPointF> thinnedPoints(const Curve& curve, bool isProbe, const Mapping& m) const;
-    QPainterPath fillPath(const QList<QPointF>& points, double xLimit) const;
+    struct Shape {
+        QPainterPath line, fill;
+        QPointF last;
+        int pointsDrawn = 0;
+        bool dense = false;
+    };
+    Shape curveShape(const Curve& curve, bool isProbe, const Mapping& m) const;
+    QPainterPath fillPath(const QList<QPointF>& points, double xLimit, double minSpacing) const;
     void scheduleRedraw();
     void hiddenAllAction();
     void viewsLayout();
     void placeLabel(QLabel* label, const KOCurveMarkerView* marker);
+    void showCurveEnd(KOCurveMarkerView* marker, QLabel* label, QPointF markerOrigin,
+                      const QVariantMap& lastItem);
     void paintCurve(QPainter& painter, const QPainterPath& path, bool fill, const QColor& colour,
                     double maxAlpha);
 

@@ -127,30 +127,24 @@ KOBindDeviceLoginRequest::KOBindDeviceLoginRequest() {
     setRequestSerializer(RequestSerializerTypeJson);
 }
 
-KOThirdLoginRequest::KOThirdLoginRequest() {
-    setRequestURL(KRVUrlCode::m_users_third_login_by_third());
+KOThirdAccountRequest::KOThirdAccountRequest() {
     m_mobile_id = KOStringUtil::uniqueDeviceIdentifier();
 }
 
-void KOThirdLoginRequest::setFlag(qint64 value) {
+void KOThirdAccountRequest::setFlag(qint64 value) {
     m_third_type = value - 1;
 }
 
-void KOThirdLoginRequest::setOpenCode(const QString& value) {
+void KOThirdAccountRequest::setOpenCode(const QString& value) {
     m_third_code = value;
+}
+
+KOThirdLoginRequest::KOThirdLoginRequest() {
+    setRequestURL(KRVUrlCode::m_users_third_login_by_third());
 }
 
 KOBindPhoneNumLoginRequest::KOBindPhoneNumLoginRequest() {
     setRequestURL(KRVUrlCode::m_users_third_bind_third());
-    m_mobile_id = KOStringUtil::uniqueDeviceIdentifier();
-}
-
-void KOBindPhoneNumLoginRequest::setFlag(qint64 value) {
-    m_third_type = value - 1;
-}
-
-void KOBindPhoneNumLoginRequest::setOpenCode(const QString& value) {
-    m_third_code = value;
 }
 
 KRVCheckVersionRequest::KRVCheckVersionRequest() {

@@ -322,8 +322,9 @@ private:
     QString m_key;
 };
 
-// Signs in with a WeChat, QQ or Apple account; setFlag() takes the ThirdLoginType.
-class KOThirdLoginRequest : public KONetworkBaseRequest {
+// The shape the two requests of WeChat, QQ and Apple accounts share; setFlag() takes the
+// ThirdLoginType and sends it less 1 as third_type, setOpenCode() the account's code as third_code.
+class KOThirdAccountRequest : public KONetworkBaseRequest {
     Q_OBJECT
     Q_PROPERTY(qint64 flag READ flag WRITE setFlag)
     Q_PROPERTY(QString openCode READ openCode WRITE setOpenCode)
@@ -333,7 +334,7 @@ class KOThirdLoginRequest : public KONetworkBaseRequest {
     Q_PROPERTY(QString mobile_id READ mobile_id WRITE setMobile_id)
 
 public:
-    KOThirdLoginRequest();
+    KOThirdAccountRequest();
     qint64 flag() const { return m_flag; }
     // Stores into third_type; flag itself stays empty.
     void setFlag(qint64 value);
@@ -358,40 +359,18 @@ private:
     QString m_mobile_id;
 };
 
-// Links a WeChat, QQ or Apple account to the signed-in user; setFlag() takes the ThirdLoginType.
-class KOBindPhoneNumLoginRequest : public KONetworkBaseRequest {
+// Signs in with a WeChat, QQ or Apple account.
+class KOThirdLoginRequest : public KOThirdAccountRequest {
     Q_OBJECT
-    Q_PROPERTY(qint64 flag READ flag WRITE setFlag)
-    Q_PROPERTY(QString openCode READ openCode WRITE setOpenCode)
-    Q_PROPERTY(qint64 third_type READ third_type WRITE setThird_type)
-    Q_PROPERTY(QString third_code READ third_code WRITE setThird_code)
-    Q_PROPERTY(bool login_confirm_flag READ login_confirm_flag WRITE setLogin_confirm_flag)
-    Q_PROPERTY(QString mobile_id READ mobile_id WRITE setMobile_id)
+public:
+    KOThirdLoginRequest();
+};
 
+// Links a WeChat, QQ or Apple account to the signed-in user.
+class KOBindPhoneNumLoginRequest : public KOThirdAccountRequest {
+    Q_OBJECT
 public:
     KOBindPhoneNumLoginRequest();
-    qint64 flag() const { return m_flag; }
-    // Stores into third_type; flag itself stays empty.
-    void setFlag(qint64 value);
-    QString openCode() const { return m_openCode; }
-    // Stores into third_code; openCode itself stays empty.
-    void setOpenCode(const QString& value);
-    qint64 third_type() const { return m_third_type; }
-    void setThird_type(qint64 value) { m_third_type = value; }
-    QString third_code() const { return m_third_code; }
-    void setThird_code(const QString& value) { m_third_code = value; }
-    bool login_confirm_flag() const { return m_login_confirm_flag; }
-    void setLogin_confirm_flag(bool value) { m_login_confirm_flag = value; }
-    QString mobile_id() const { return m_mobile_id; }
-    void setMobile_id(const QString& value) { m_mobile_id = value; }
-
-private:
-    qint64 m_flag = 0;
-    QString m_openCode;
-    qint64 m_third_type = 0;
-    QString m_third_code;
-    bool m_login_confirm_flag = false;
-    QString m_mobile_id;
 };
 
 // Asks whether this app version should be updated.

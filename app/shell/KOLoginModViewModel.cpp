@@ -73,6 +73,33 @@ void sendForResult(const std::shared_ptr<Request>& request, KOLoginModViewModel:
     });
 }
 
+// Sends a request that may be retried: a failure while a retry is left goes to the failure
+// handler; every other outcome to done.
+template <class Request>
+void sendRetrying(const std::shared_ptr<Request>& request, int retryCount,
+                  const std::function<void()>& failure, std::function<void(const KPNetworkResponse&)> done) {
+    KONetworkBaseRequest::send(request, [retryCount, failure, done](const KPNetworkResponse& response) {
+        if (!response.isSuccess() && retryCount != 0) {
+            if (failure)
+                failure();
+            return;
+        }
+        done(response);
+    });
+}
+
+// The failure handler of a first send: the same request once more after a pause, with no retry
+// left, reporting to secondBlock.
+template <class Request, class Block>
+std::function<void()> retryLater(const std::shared_ptr<Request>& request, Block secondBlock,
+                                 void (*send)(const std::shared_ptr<Request>&, int, Block,
+                                              std::function<void()>)) {
+    return [request, secondBlock, send]() {
+        KTScheduler::shared().after(KOLoginModViewModel::RetryDelayMs,
+                                    [request, secondBlock, send]() { send(request, 0, secondBlock, {}); });
+    };
+}
+
 } // namespace
 
 QString KOLoginModViewModel::failureMessage(const KPNetworkResponse& response) {
@@ -133,23 +160,16 @@ void KOLoginModViewModel::getDeviceListCallback(bool retry, DeviceListBlock bloc
         if (block)
             block(success, hasOvens, message);
     };
-    auto failure = [request, secondBlock]() {
-        KTScheduler::shared().after(
-            RetryDelayMs, [request, secondBlock]() { requestBindDevices(request, 0, secondBlock, {}); });
-    };
-    requestBindDevices(request, retry ? 1 : 0, block, failure);
+    requestBindDevices(
+        request, retry ? 1 : 0, block,
+        retryLater<KODeviceListRequest, DeviceListBlock>(request, secondBlock, &requestBindDevices));
 }
 
 void KOLoginModViewModel::requestBindDevices(const std::shared_ptr<KODeviceListRequest>& request,
                                              int retryCount, DeviceListBlock block,
                                              std::function<void()> failure) {
-    KONetworkBaseRequest::send(request, [retryCount, block, failure](const KPNetworkResponse& response) {
+    sendRetrying(request, retryCount, failure, [block](const KPNetworkResponse& response) {
         if (!response.isSuccess()) {
-            if (retryCount != 0) {
-                if (failure)
-                    failure();
-                return;
-            }
             if (block)
                 block(false, false, failureMessage(response));
             return;
@@ -258,23 +278,16 @@ void KOLoginModViewModel::getMqttConfigWithCallback(bool retry, ResultBlock bloc
         else
             block(false, code, parseeMqttConfigData(), message);
     };
-    auto failure = [request, secondBlock]() {
-        KTScheduler::shared().after(
-            RetryDelayMs, [request, secondBlock]() { requestMqttConfig(request, 0, secondBlock, {}); });
-    };
-    requestMqttConfig(request, retry ? 1 : 0, block, failure);
+    requestMqttConfig(
+        request, retry ? 1 : 0, block,
+        retryLater<KRVMQTTConfigInfosRequest, ResultBlock>(request, secondBlock, &requestMqttConfig));
 }
 
 void KOLoginModViewModel::requestMqttConfig(const std::shared_ptr<KRVMQTTConfigInfosRequest>& request,
                                             int retryCount, ResultBlock block,
                                             std::function<void()> failure) {
-    KONetworkBaseRequest::send(request, [retryCount, block, failure](const KPNetworkResponse& response) {
+    sendRetrying(request, retryCount, failure, [block](const KPNetworkResponse& response) {
         if (!response.isSuccess()) {
-            if (retryCount != 0) {
-                if (failure)
-                    failure();
-                return;
-            }
             if (block)
                 block(false, response.statueCode(), response.data(), failureMessage(response));
             return;

@@ -60,6 +60,34 @@ QString opensslError() {
     return QString::fromLatin1(buffer);
 }
 
+using InitFn = int (*)(EVP_PKEY_CTX*);
+using CryptFn = int (*)(EVP_PKEY_CTX*, unsigned char*, size_t*, const unsigned char*, size_t);
+
+// Runs the key's PKCS#1 v1.5 operation over the input in chunks of chunkSize bytes and joins the
+// results. Empty input gives an empty (not null) result; any failed chunk gives null.
+QByteArray transformBlocks(const RSAKeyRef& key, const QByteArray& data, int chunkSize, InitFn init,
+                           CryptFn crypt) {
+    const int blockSize = EVP_PKEY_get_size(key.get());
+    if (chunkSize <= 0 || blockSize <= 0)
+        return {};
+    std::unique_ptr<EVP_PKEY_CTX, decltype(&EVP_PKEY_CTX_free)> ctx(EVP_PKEY_CTX_new(key.get(), nullptr),
+                                                                    EVP_PKEY_CTX_free);
+    if (!ctx || init(ctx.get()) <= 0 || EVP_PKEY_CTX_set_rsa_padding(ctx.get(), RSA_PKCS1_PADDING) <= 0)
+        return {};
+    QByteArray result("");
+    for (qsizetype offset = 0; offset < data.size(); offset += chunkSize) {
+        const qsizetype length = std::min<qsizetype>(chunkSize, data.size() - offset);
+        QByteArray block(blockSize, Qt::Uninitialized);
+        size_t outLength = size_t(blockSize);
+        if (crypt(ctx.get(), reinterpret_cast<unsigned char*>(block.data()), &outLength,
+                  reinterpret_cast<const unsigned char*>(data.constData() + offset), size_t(length)) <= 0)
+            return {};
+        block.resize(qsizetype(outLength));
+        result.append(block);
+    }
+    return result;
+}
+
 } // namespace
 
 QByteArray RSAUtil::stripPublicKeyHeader(const QByteArray& der) {
@@ -130,58 +158,21 @@ QByteArray RSAUtil::encryptData(const QByteArray& data, const RSAKeyRef& publicK
     if (!publicKey)
         return {};
     const int blockSize = EVP_PKEY_get_size(publicKey.get());
-    const int chunkSize = blockSize - 11;
-    if (blockSize <= 11)
-        return {};
-    std::unique_ptr<EVP_PKEY_CTX, decltype(&EVP_PKEY_CTX_free)> ctx(
-        EVP_PKEY_CTX_new(publicKey.get(), nullptr), EVP_PKEY_CTX_free);
-    if (!ctx || EVP_PKEY_encrypt_init(ctx.get()) <= 0 ||
-        EVP_PKEY_CTX_set_rsa_padding(ctx.get(), RSA_PKCS1_PADDING) <= 0)
-        return {};
-    QByteArray result("");
-    for (qsizetype offset = 0; offset < data.size(); offset += chunkSize) {
-        const qsizetype length = std::min<qsizetype>(chunkSize, data.size() - offset);
-        QByteArray block(blockSize, Qt::Uninitialized);
-        size_t outLength = size_t(blockSize);
-        if (EVP_PKEY_encrypt(ctx.get(), reinterpret_cast<unsigned char*>(block.data()), &outLength,
-                             reinterpret_cast<const unsigned char*>(data.constData() + offset),
-                             size_t(length)) <= 0) {
-            KTLog::warning(kCategory,
-                           QStringLiteral("SecKeyEncrypt fail. Error Code: %1").arg(opensslError()));
-            return {};
-        }
-        block.resize(qsizetype(outLength));
-        result.append(block);
-    }
-    return result;
+    // PKCS#1 v1.5 padding takes 11 bytes of every block.
+    const QByteArray cipher =
+        transformBlocks(publicKey, data, blockSize - 11, EVP_PKEY_encrypt_init, EVP_PKEY_encrypt);
+    if (cipher.isNull())
+        KTLog::warning(kCategory, QStringLiteral("SecKeyEncrypt fail. Error Code: %1").arg(opensslError()));
+    return cipher;
 }
 
 QByteArray RSAUtil::decryptData(const QByteArray& data, const RSAKeyRef& privateKey) {
     if (!privateKey)
         return {};
-    const int blockSize = EVP_PKEY_get_size(privateKey.get());
-    if (blockSize <= 0)
-        return {};
-    std::unique_ptr<EVP_PKEY_CTX, decltype(&EVP_PKEY_CTX_free)> ctx(
-        EVP_PKEY_CTX_new(privateKey.get(), nullptr), EVP_PKEY_CTX_free);
-    if (!ctx || EVP_PKEY_decrypt_init(ctx.get()) <= 0 ||
-        EVP_PKEY_CTX_set_rsa_padding(ctx.get(), RSA_PKCS1_PADDING) <= 0)
-        return {};
-    QByteArray result("");
-    for (qsizetype offset = 0; offset < data.size(); offset += blockSize) {
-        const qsizetype length = std::min<qsizetype>(blockSize, data.size() - offset);
-        QByteArray plain(blockSize, Qt::Uninitialized);
-        size_t outLength = size_t(blockSize);
-        if (EVP_PKEY_decrypt(ctx.get(), reinterpret_cast<unsigned char*>(plain.data()), &outLength,
-                             reinterpret_cast<const unsigned char*>(data.constData() + offset),
-                             size_t(length)) <= 0) {
-            ERR_clear_error();
-            return {};
-        }
-        plain.resize(qsizetype(outLength));
-        result.append(plain);
-    }
-    return result;
+    const QByteArray plain = transformBlocks(privateKey, data, EVP_PKEY_get_size(privateKey.get()),
+                                             EVP_PKEY_decrypt_init, EVP_PKEY_decrypt);
+    ERR_clear_error();
+    return plain;
 }
 
 QByteArray RSAUtil::encryptData(const QByteArray& data, const QString& publicKey) {

@@ -5,10 +5,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "KTFont.h"
 #include "KTViewController.h"
 #include "KTWindow.h"
 #include "widgets/KOBoxView.h"
-#include "widgets/KOFonts.h"
 #include "widgets/KOLabel.h"
 #include "widgets/KOView.h"
 #include "widgets/KOWindowCate.h"
@@ -59,7 +59,7 @@ KOProgressHUD::KOProgressHUD(QWidget* host)
     m_bezel->setBackgroundColor(QColor(230, 230, 230));
     m_label->setAlignment(Qt::AlignCenter);
     m_label->setWordWrap(true);
-    m_label->setFont(KOFonts::systemFont(16));
+    m_label->setFont(KTFont::regular(16));
     setContentColor(m_contentColor);
     updateIndicator();
 }

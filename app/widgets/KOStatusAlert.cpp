@@ -5,11 +5,11 @@
 #include <QPointer>
 #include <cmath>
 
+#include "KTFont.h"
 #include "KTLocalization.h"
 #include "KTPhoneProfile.h"
 #include "widgets/KOAnimation.h"
 #include "widgets/KOBoxView.h"
-#include "widgets/KOFonts.h"
 #include "widgets/KOLabel.h"
 #include "widgets/KOStyledButton.h"
 #include "widgets/KOView.h"
@@ -38,14 +38,13 @@ int heightFor(QLabel* l, int width) {
 
 KOStatusAlert::KOStatusAlert(QWidget* parent)
     : QWidget(parent), m_hubView(new KOBoxView(this)), m_contentView(new KOBoxView(this)),
-      m_titleLabel(makeLabel(m_contentView, KOFonts::fontWithName(QStringLiteral("PingFangSC-Medium"), 18))),
-      m_messageLabel(
-          makeLabel(m_contentView, KOFonts::fontWithName(QStringLiteral("PingFangSC-Regular"), 16))),
+      m_titleLabel(makeLabel(m_contentView, KTFont::font(QStringLiteral("PingFangSC-Medium"), 18))),
+      m_messageLabel(makeLabel(m_contentView, KTFont::font(QStringLiteral("PingFangSC-Regular"), 16))),
       m_commitBtn(new KOStyledButton(m_contentView)) {
     m_hubView->setBackgroundColor(QColor(0, 0, 0, 128));
     m_contentView->setBackgroundColor(Qt::white);
     m_contentView->setCornerRadius(12);
-    m_commitBtn->setTitleFont(KOFonts::fontWithName(QStringLiteral("PingFangSC-Medium"), 18));
+    m_commitBtn->setTitleFont(KTFont::font(QStringLiteral("PingFangSC-Medium"), 18));
     m_commitBtn->setTitleColor(QColor(255, 63, 0));
     m_commitBtn->setTitle(KOLocalized(QStringLiteral("确定")));
     connect(m_commitBtn, &KOButton::touchUpInside, this, &KOStatusAlert::dismiss);

@@ -5,10 +5,10 @@
 #include <QMouseEvent>
 #include <cmath>
 
+#include "KTFont.h"
 #include "KTPhoneProfile.h"
 #include "widgets/KOAnimation.h"
 #include "widgets/KOColor.h"
-#include "widgets/KOFonts.h"
 #include "widgets/KOLabel.h"
 #include "widgets/KOStyledButton.h"
 #include "widgets/KOView.h"
@@ -64,21 +64,20 @@ void KPAlertView::buildCardStyle(const QString& title, const QString& message, c
     setCornerRadius(12);
     const QColor black = KOColor::colorWithHexString(QStringLiteral("000000"));
     if (!title.isEmpty())
-        m_titleLabel =
-            makeLabel(this, title, black, KOFonts::fontWithName(QStringLiteral("PingFangSC-Medium"), 18));
+        m_titleLabel = makeLabel(this, title, black, KTFont::font(QStringLiteral("PingFangSC-Medium"), 18));
     if (!message.isEmpty())
         m_messageLabel =
-            makeLabel(this, message, black, KOFonts::fontWithName(QStringLiteral("PingFangSC-Regular"), 16));
+            makeLabel(this, message, black, KTFont::font(QStringLiteral("PingFangSC-Regular"), 16));
     if (!cancelTitle.isEmpty()) {
         m_cancelButton = new KOStyledButton(this);
-        m_cancelButton->setTitleFont(KOFonts::fontWithName(QStringLiteral("PingFangSC-Regular"), 18));
+        m_cancelButton->setTitleFont(KTFont::font(QStringLiteral("PingFangSC-Regular"), 18));
         m_cancelButton->setTitle(cancelTitle);
         m_cancelButton->setTitleColor(Qt::black);
         connect(m_cancelButton, &KOButton::touchUpInside, this, &KPAlertView::dismissTapped);
     }
     if (!destructiveTitle.isEmpty()) {
         m_destructiveButton = new KOStyledButton(this);
-        m_destructiveButton->setTitleFont(KOFonts::fontWithName(QStringLiteral("PingFangSC-Medium"), 18));
+        m_destructiveButton->setTitleFont(KTFont::font(QStringLiteral("PingFangSC-Medium"), 18));
         m_destructiveButton->setTitle(destructiveTitle);
         m_destructiveButton->setTitleColor(QColor(255, 63, 0));
         connect(m_destructiveButton, &KOButton::touchUpInside, this, &KPAlertView::destructiveTapped);
@@ -92,16 +91,16 @@ void KPAlertView::buildFramedStyle(const QString& title, bool isIOT, const QStri
     setCornerRadius(12);
     if (!title.isEmpty())
         m_titleLabel = makeLabel(this, title, KOColor::colorWithHexString(QStringLiteral("222222")),
-                                 KOFonts::systemFont(18));
+                                 KTFont::regular(18));
     m_messageLabel = makeLabel(
         this, message,
         KOColor::colorWithHexString(title.isEmpty() ? QStringLiteral("222222") : QStringLiteral("333333")),
-        KOFonts::systemFont(14));
+        KTFont::regular(14));
     const QColor grey(151, 151, 151), red(255, 24, 50), dark(34, 34, 34);
     auto frame = [&](KOStyledButton* b) {
         b->setCornerRadius(2);
         b->setBorder(1, isIOT ? grey : red);
-        b->setTitleFont(KOFonts::systemFont(isIOT ? 14 : 12));
+        b->setTitleFont(KTFont::regular(isIOT ? 14 : 12));
     };
     if (!cancelTitle.isEmpty()) {
         m_cancelButton = new KOStyledButton(this);

@@ -3,12 +3,12 @@
 #include <QLabel>
 #include <QPointer>
 
+#include "KTFont.h"
 #include "KTNavigationController.h"
 #include "KTTabBarController.h"
 #include "KTViewController.h"
 #include "KTWindow.h"
 #include "widgets/KHUDHelp.h"
-#include "widgets/KOFonts.h"
 #include "widgets/KOImages.h"
 #include "widgets/KOProgressHUD.h"
 #include "widgets/KOWindowCate.h"
@@ -24,7 +24,7 @@ KOProgressHUD* KPTipsUtil::buildHUD(const QString& message, QWidget* view, const
     if (!hud)
         return nullptr;
     hud->label()->setText(message);
-    hud->label()->setFont(KOFonts::systemFont(14));
+    hud->label()->setFont(KTFont::regular(14));
     hud->label()->setWordWrap(true);
     hud->setContentColor(Qt::white);
     hud->setBezelColor(QColor(0, 0, 0, 204));

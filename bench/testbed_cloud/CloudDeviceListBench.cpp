@@ -35,8 +35,10 @@ struct Cloud {
                "application/json");
         auto outbox = nlohmann::json::parse(c.Get(("/testbed/outbox?phone=" + phone).c_str())->body);
         auto login = c.Post("/app/v1.0/users/login-by-code",
-                            nlohmann::json{{"phone", phone}, {"mobile_code", outbox["data"]["code"]},
-                                           {"login_confirm_flag", true}, {"mobile_id", "bench"}}
+                            nlohmann::json{{"phone", phone},
+                                           {"mobile_code", outbox["data"]["code"]},
+                                           {"login_confirm_flag", true},
+                                           {"mobile_id", "bench"}}
                                 .dump(),
                             "application/json");
         token = login->get_header_value("token");

@@ -16,6 +16,12 @@
         <translation>Cancel</translation>
     </message>
     <message>
+        <source>网络连接失败</source>
+        <translation>Network connection failed</translation>
+    </message>
+    <message>
+        <source>服务器返回数据格式错误</source>
+        <translation>Invalid response from the server</translation>
         <source>烤箱温度曲线</source>
         <translation>Oven temperature</translation>
     </message>
@@ -86,6 +92,40 @@ or preheating will be skipped</translation>
     <message>
         <source>%d分钟</source>
         <translation>%d min</translation>
+        <source>全选</source>
+        <translation>Select all</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>菜谱</source>
+        <translation>Recipes</translation>
+    </message>
+    <message>
+        <source>搜一搜你想吃的</source>
+        <translation>Search for what you'd like to eat</translation>
+    </message>
+    <message>
+        <source>点击或上拉加载更多</source>
+        <translation>Tap or pull up to load more</translation>
+    </message>
+    <message>
+        <source>正在加载更多的数据...</source>
+        <translation>Loading more...</translation>
+    </message>
+    <message>
+        <source>已经全部加载完毕</source>
+        <translation>That's everything</translation>
+    </message>
+    <message>
+        <source>烤箱温度曲线</source>
+        <translation>Oven temperature</translation>
+    </message>
+    <message>
+        <source>查看详情</source>
+        <translation>View details</translation>
     </message>
     <message>
         <source>菜谱</source>

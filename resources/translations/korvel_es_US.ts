@@ -16,6 +16,12 @@
         <translation>Cancelar</translation>
     </message>
     <message>
+        <source>网络连接失败</source>
+        <translation>Error de conexión de red</translation>
+    </message>
+    <message>
+        <source>服务器返回数据格式错误</source>
+        <translation>Respuesta del servidor no válida</translation>
         <source>烤箱温度曲线</source>
         <translation>Temperatura del horno</translation>
     </message>
@@ -86,6 +92,40 @@ o se omitirá el precalentamiento</translation>
     <message>
         <source>%d分钟</source>
         <translation>%d min</translation>
+        <source>全选</source>
+        <translation>Seleccionar todo</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Eliminar</translation>
+    </message>
+    <message>
+        <source>菜谱</source>
+        <translation>Recetas</translation>
+    </message>
+    <message>
+        <source>搜一搜你想吃的</source>
+        <translation>Busca lo que quieres comer</translation>
+    </message>
+    <message>
+        <source>点击或上拉加载更多</source>
+        <translation>Toca o desliza hacia arriba para cargar más</translation>
+    </message>
+    <message>
+        <source>正在加载更多的数据...</source>
+        <translation>Cargando más...</translation>
+    </message>
+    <message>
+        <source>已经全部加载完毕</source>
+        <translation>No hay más</translation>
+    </message>
+    <message>
+        <source>烤箱温度曲线</source>
+        <translation>Temperatura del horno</translation>
+    </message>
+    <message>
+        <source>查看详情</source>
+        <translation>Ver detalles</translation>
     </message>
     <message>
         <source>菜谱</source>

@@ -16,6 +16,12 @@
         <translation>取消</translation>
     </message>
     <message>
+        <source>网络连接失败</source>
+        <translation>网络连接失败</translation>
+    </message>
+    <message>
+        <source>服务器返回数据格式错误</source>
+        <translation>服务器返回数据格式错误</translation>
         <source>烤箱温度曲线</source>
         <translation>烤箱温度曲线</translation>
     </message>
@@ -86,6 +92,40 @@
     <message>
         <source>%d分钟</source>
         <translation>%d分钟</translation>
+        <source>全选</source>
+        <translation>全选</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>菜谱</source>
+        <translation>菜谱</translation>
+    </message>
+    <message>
+        <source>搜一搜你想吃的</source>
+        <translation>搜一搜你想吃的</translation>
+    </message>
+    <message>
+        <source>点击或上拉加载更多</source>
+        <translation>点击或上拉加载更多</translation>
+    </message>
+    <message>
+        <source>正在加载更多的数据...</source>
+        <translation>正在加载更多的数据...</translation>
+    </message>
+    <message>
+        <source>已经全部加载完毕</source>
+        <translation>已经全部加载完毕</translation>
+    </message>
+    <message>
+        <source>烤箱温度曲线</source>
+        <translation>烤箱温度曲线</translation>
+    </message>
+    <message>
+        <source>查看详情</source>
+        <translation>查看详情</translation>
     </message>
     <message>
         <source>菜谱</source>

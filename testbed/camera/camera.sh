@@ -5,6 +5,7 @@
 #   camera.sh stop <run-dir>                      stops every stream and nginx
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+PATH=$PATH:/usr/sbin:/usr/local/sbin
 cmd=${1:-}
 
 stop_pidfile() {

@@ -54,7 +54,10 @@ struct TBCloudServer::Call {
     void reply(int code, const std::string& msg, const json& data = nullptr, int httpStatus = 200) {
         json body = {{"code", code}, {"msg", msg}, {"data", data}};
         res.status = httpStatus;
-        res.set_content(body.dump(), "application/json; charset=utf-8");
+        // Stored texts are checked on the way in; replacing stray bytes here keeps any old row from
+        // turning an answer into an exception.
+        res.set_content(body.dump(-1, ' ', false, json::error_handler_t::replace),
+                        "application/json; charset=utf-8");
         answered = true;
     }
     void ok(const json& data = nullptr, const std::string& msg = "请求成功") { reply(TBCodeOk, msg, data); }
@@ -130,6 +133,22 @@ size_t utf8Length(const std::string& s) {
         if ((c & 0xC0) != 0x80)
             ++n;
     return n;
+}
+
+// Form and query texts must be UTF-8 before they are stored or echoed in JSON.
+bool validUtf8(const std::string& s) {
+    size_t i = 0;
+    while (i < s.size()) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        const int n = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
+        if (n < 0 || i + static_cast<size_t>(n) >= s.size() + (n == 0))
+            return false;
+        for (int k = 1; k <= n; ++k)
+            if ((static_cast<unsigned char>(s[i + static_cast<size_t>(k)]) & 0xC0) != 0x80)
+                return false;
+        i += static_cast<size_t>(n) + 1;
+    }
+    return true;
 }
 
 std::string maskPhone(const std::string& phone) {
@@ -241,8 +260,13 @@ void TBCloudServer::loadOvens() {
 void TBCloudServer::route(const char* method, const std::string& path, bool needsSession, Handler handler) {
     auto wrapped = [this, needsSession, handler](const httplib::Request& req, httplib::Response& res) {
         Call c{req, res, json::object(), 0, std::string(), false};
-        for (const auto& [k, v] : req.params)
+        for (const auto& [k, v] : req.params) {
+            if (!validUtf8(k) || !validUtf8(v)) {
+                c.reply(TBCodeBadRequest, "参数格式错误");
+                return;
+            }
             c.params[k] = v;
+        }
         const std::string type = req.get_header_value("Content-Type");
         if (!req.body.empty() && type.find("json") != std::string::npos) {
             json body = json::parse(req.body, nullptr, false);

@@ -234,7 +234,9 @@ bool TBOven::applyDesired(const json& document, std::vector<Output>* out, std::s
 
 void TBOven::startProgram(const json& c, std::vector<Output>* out) {
     const long long menu = intValue(c, "recipeMenu").value_or(-1);
-    const bool preheat = intValue(c, "preheatEnable").value_or(0) == 1;
+    // A preheat is asked for by the switch or by the status the programme is to take; 3 means cook now.
+    const long long requested = intValue(c, "recipeCookingStatus").value_or(0);
+    const bool preheat = (intValue(c, "preheatEnable").value_or(0) == 1 || requested == 1) && requested != 3;
     const bool blocked = m_ovenStatus >= 2 || m_error != 0;
     const bool remotePreheatRefused = m_remoteControl == 2 && preheat && !m_probeInsert && !m_loadedFood;
     if (menu < 1 || menu > 12 || blocked || m_door == 1 || remotePreheatRefused)
@@ -294,7 +296,6 @@ void TBOven::startProgram(const json& c, std::vector<Output>* out) {
     m_ovenTempList = json::array();
     m_probeTempList = json::array();
     m_sampleClock = 0;
-    const long long requested = intValue(c, "recipeCookingStatus").value_or(0);
     if (requested == 10 && !m_loadedFood) {
         m_cookingStatus = 10;
         restartClock();

@@ -62,58 +62,19 @@ void feed(KOTemperatureBezierPathView* chart, bool fahrenheit, qint64 seconds) {
     chart->setProbeTempsArray(probe);
 }
 
-std::shared_ptr<KOBezierPathConfig> statusConfig(bool fahrenheit) {
-    auto c = std::make_shared<KOBezierPathConfig>();
-    c->moveLeftAxisX = 16;
-    c->moveRightAxisX = 16;
-    c->checkLeftAxisX = 26;
-    c->checkRightAxisX = 32;
-    c->moveAxisY = 40;
-    c->endAxisYValue = fahrenheit ? 500 : 250;
-    c->axisYStepValue = fahrenheit ? 100 : 50;
-    c->tempUnit = fahrenheit ? 1 : 0;
-    c->gradientColor = QColor(25, 26, 30);
-    c->timeTextColor = QColor(118, 121, 131);
-    c->axisXColor = QColor(255, 255, 255, 26);
-    c->yLineColor = QColor(159, 162, 172);
-    return c;
-}
-
-std::shared_ptr<KOBezierPathConfig> recordConfig(bool fahrenheit) {
-    auto c = std::make_shared<KOBezierPathConfig>();
-    c->moveLeftAxisX = 16;
-    c->moveRightAxisX = 16;
-    c->checkLeftAxisX = 26;
-    c->checkRightAxisX = 31;
-    c->moveAxisY = 40;
-    c->endAxisYValue = fahrenheit ? 500 : 250;
-    c->axisYStepValue = fahrenheit ? 100 : 50;
-    c->gradientColor = Qt::white;
-    c->timeTextColor = QColor(175, 179, 193);
-    c->axisXColor = QColor(216, 219, 229);
-    c->yLineColor = QColor(159, 162, 172);
-    return c;
-}
-
-QWidget* livePanel(bool fahrenheit) {
-    auto* panel = new KOStatusBezierPathView(statusConfig(fahrenheit));
-    panel->setStyleSheet(QStringLiteral("KOStatusBezierPathView { background: rgb(25,26,30); }"));
-    panel->setAttribute(Qt::WA_StyledBackground);
-    feed(panel->bezierPathView(), fahrenheit, 2400);
-    panel->bezierPathView()->updateTimeNow(2400, false);
-    panel->setHiddenTempLable(false);
-    panel->resize(375, panel->sizeHint().height());
-    return panel;
-}
-
-QWidget* recordPanel(bool fahrenheit) {
-    auto* panel = new KOStatusBezierPathView(recordConfig(fahrenheit));
-    panel->setStyleSheet(QStringLiteral("KOStatusBezierPathView { background: white; }"));
+// The status page's panel (dark card, live) or the record page's (white card, record mode).
+QWidget* curvePanel(bool fahrenheit, bool record) {
+    auto config = record ? KOBezierPathConfig::recordDetailConfig(fahrenheit)
+                         : KOBezierPathConfig::statusPageConfig(fahrenheit ? 1 : 0);
+    auto* panel = new KOStatusBezierPathView(config);
+    panel->setStyleSheet(QStringLiteral("KOStatusBezierPathView { background: %1; }")
+                             .arg(record ? QStringLiteral("white") : QStringLiteral("rgb(25,26,30)")));
     panel->setAttribute(Qt::WA_StyledBackground);
     auto* chart = panel->bezierPathView();
-    chart->setRecordData(true);
-    feed(chart, fahrenheit, 3000);
-    chart->updateTimeNow(3000, false);
+    chart->setRecordData(record);
+    const qint64 seconds = record ? 3000 : 2400;
+    feed(chart, fahrenheit, seconds);
+    chart->updateTimeNow(seconds, false);
     panel->resize(375, panel->sizeHint().height());
     return panel;
 }
@@ -153,7 +114,24 @@ KORVEL_GALLERY_ITEM(
         KTScheduler::install(nullptr);
     });
 
-KORVEL_GALLERY_ITEM(QStringLiteral("pods-curves-live-celsius"), [] { return livePanel(false); });
-KORVEL_GALLERY_ITEM(QStringLiteral("pods-curves-live-fahrenheit"), [] { return livePanel(true); });
-KORVEL_GALLERY_ITEM(QStringLiteral("pods-curves-record-celsius"), [] { return recordPanel(false); });
-KORVEL_GALLERY_ITEM(QStringLiteral("pods-curves-record-fahrenheit"), [] { return recordPanel(true); });
+KORVEL_GALLERY_ITEM(QStringLiteral("pods-curves-live-celsius"), [] { return curvePanel(false, false); });
+KORVEL_GALLERY_ITEM(QStringLiteral("pods-curves-live-fahrenheit"), [] { return curvePanel(true, false); });
+KORVEL_GALLERY_ITEM(QStringLiteral("pods-curves-record-celsius"), [] { return curvePanel(false, true); });
+KORVEL_GALLERY_ITEM(QStringLiteral("pods-curves-record-fahrenheit"), [] { return curvePanel(true, true); });
+
+// A 10-hour cook at one reading a second, as the status page shows it at the end.
+KORVEL_GALLERY_ITEM(QStringLiteral("pods-curves-live-10h"), [] {
+    auto* panel = new KOStatusBezierPathView(KOBezierPathConfig::statusPageConfig(0));
+    panel->setStyleSheet(QStringLiteral("KOStatusBezierPathView { background: rgb(25,26,30); }"));
+    panel->setAttribute(Qt::WA_StyledBackground);
+    auto* chart = panel->bezierPathView();
+    for (int t = 1; t <= 36000; ++t) {
+        const double oven = std::round(20 + 160 * (1 - std::exp(-t / 300.0)) + 4 * std::sin(t / 37.0));
+        const double probe = std::round(18 + 60 * (1 - std::exp(-t / 5000.0)));
+        chart->appendOvenTemp(reading(oven, t));
+        chart->appendProbeTemp(reading(probe, t));
+    }
+    chart->updateTimeNow(36000, false);
+    panel->resize(375, panel->sizeHint().height());
+    return static_cast<QWidget*>(panel);
+});

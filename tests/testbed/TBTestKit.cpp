@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 
 #include <QFile>
+#include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -38,7 +39,13 @@ bool Broker::start() {
         base.seek(0);
         conf.write(QStringLiteral("\nlistener %1 127.0.0.1\n").arg(m_port).toUtf8());
         conf.close();
-        m_process.start(QStringLiteral("mosquitto"), {QStringLiteral("-c"), confPath});
+        // The broker lives in sbin, which a normal user's PATH may lack.
+        QString exe = QStandardPaths::findExecutable(QStringLiteral("mosquitto"));
+        if (exe.isEmpty())
+            exe = QStandardPaths::findExecutable(
+                QStringLiteral("mosquitto"),
+                {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/local/sbin")});
+        m_process.start(exe, {QStringLiteral("-c"), confPath});
         if (!m_process.waitForStarted(3000))
             return false;
         const bool up = KTTestSupport::waitUntil(
@@ -75,6 +82,7 @@ bool Client::connect(int port) {
             {msg->topic,
              std::string(static_cast<const char*>(msg->payload), static_cast<size_t>(msg->payloadlen)),
              msg->retain});
+        c->m_arrived.notify_all();
     });
     if (mosquitto_connect(m_mosq, "127.0.0.1", port, 30) != MOSQ_ERR_SUCCESS)
         return false;
@@ -106,6 +114,21 @@ std::vector<Message> Client::messages() {
 void Client::clear() {
     std::lock_guard lock(m_mutex);
     m_messages.clear();
+}
+
+std::optional<Message> Client::waitForBlocking(const std::function<bool(const Message&)>& pred,
+                                               int timeoutMs) {
+    std::unique_lock lock(m_mutex);
+    std::optional<Message> found;
+    m_arrived.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
+        for (const auto& m : m_messages)
+            if (pred(m)) {
+                found = m;
+                return true;
+            }
+        return false;
+    });
+    return found;
 }
 
 std::optional<Message> Client::waitFor(const std::function<bool(const Message&)>& pred, int timeoutMs) {

@@ -6,8 +6,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,10 +50,14 @@ public:
     void clear();
     // Waits (with the Qt event loop turning) until some message satisfies pred; returns it.
     std::optional<Message> waitFor(const std::function<bool(const Message&)>& pred, int timeoutMs = 5000);
+    // The same without turning the event loop, woken by the arrival itself: for timing figures.
+    std::optional<Message> waitForBlocking(const std::function<bool(const Message&)>& pred,
+                                           int timeoutMs = 5000);
 
 private:
     mosquitto* m_mosq = nullptr;
     std::mutex m_mutex;
+    std::condition_variable m_arrived;
     std::vector<Message> m_messages;
 };
 

@@ -4,7 +4,11 @@
 #include "TBTestKit.h"
 #include "TestSupport.h"
 
+#include <QFile>
 #include <QImage>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSslConfiguration>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -241,6 +245,9 @@ TEST_F(CloudFixture, NicknameLooksLikeSqlButIsStoredAsText) {
     EXPECT_EQ(a.code(), 0);
     EXPECT_EQ(get("/app/v1.0/users/infos", token).body["data"]["nick_name"], nasty);
     EXPECT_EQ(putForm("/app/v1.0/users/modify-nickname", "nick_name=", token).code(), 10001);
+    EXPECT_EQ(putForm("/app/v1.0/users/modify-nickname", "nick_name=%FF%FEabc", token).code(), 10001)
+        << "bytes that are not UTF-8 never reach the store";
+    EXPECT_EQ(get("/app/v1.0/users/infos", token).code(), 0);
     EXPECT_EQ(finish(m_client->Put("/app/v1.0/users/lang/en_US", headers(token), "lang=en_US",
                                    "application/x-www-form-urlencoded"))
                   .code(),
@@ -431,4 +438,45 @@ TEST_F(CloudFixture, EventsReachTheBrokerForUnbindAndTakeOver) {
     EXPECT_EQ(unbind->json()["body"], json({{"bind", false}}));
     EXPECT_TRUE(listener.waitFor(
         [](const auto& m) { return m.topic.find("/users") != std::string::npos && m.payload == "[]"; }));
+}
+
+TEST_F(CloudFixture, ProfilePictureIsStoredUnderItsOwnNameAndServedBack) {
+    const std::string token = signIn("13800000014");
+    const std::string jpeg = "\xFF\xD8\xFF\xE0 not really a picture";
+    httplib::MultipartFormDataItems parts = {{"file", jpeg, "../../etc/passwd", "image/png"}};
+    Answer a = finish(m_client->Post("/app/v1.0/users/modify-photo", {{"token", token}}, parts));
+    ASSERT_EQ(a.code(), 0) << a.body.dump();
+    const std::string url = a.body["data"];
+    EXPECT_EQ(get("/app/v1.0/users/infos", token).body["data"]["photo"], url);
+    const std::string path = url.substr(url.find("/app/"));
+    EXPECT_EQ(path.find(".."), std::string::npos);
+    auto r = m_client->Get(path.c_str());
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 200);
+    EXPECT_EQ(r->body, jpeg);
+    EXPECT_EQ(finish(m_client->Post("/app/v1.0/users/modify-photo", {{"token", token}},
+                                    httplib::MultipartFormDataItems{{"photo", jpeg, "a.png", "image/png"}}))
+                  .code(),
+              10001);
+}
+
+// The app's own HTTP stack (Qt Network) accepts the cloud when it trusts just this certificate.
+TEST_F(CloudFixture, QtNetworkTrustsThePinnedCertificate) {
+    QFile pem(QString::fromStdString(m_server->certificatePath()));
+    ASSERT_TRUE(pem.open(QIODevice::ReadOnly));
+    QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+    ssl.setCaCertificates(QSslCertificate::fromData(pem.readAll(), QSsl::Pem));
+    QNetworkAccessManager manager;
+    for (const QString& host : {QStringLiteral("127.0.0.1"), QStringLiteral("localhost")}) {
+        QNetworkRequest request(QUrl(QStringLiteral("https://%1:%2/app/v1.0/sys/config/infos?type=APP")
+                                         .arg(host)
+                                         .arg(m_server->port())));
+        request.setSslConfiguration(ssl);
+        QNetworkReply* reply = manager.get(request);
+        ASSERT_TRUE(KTTestSupport::waitUntil([&] { return reply->isFinished(); }, 5000))
+            << host.toStdString();
+        EXPECT_EQ(reply->error(), QNetworkReply::NoError)
+            << host.toStdString() << reply->errorString().toStdString();
+        reply->deleteLater();
+    }
 }

@@ -29,7 +29,7 @@ protected:
                     {QStringLiteral("--broker-port"), QString::number(m_broker.port()),
                      QStringLiteral("--ovens"),
                      KTTestSupport::sourceDir() + QStringLiteral("/testbed/ovensim/ovens.json"),
-                     QStringLiteral("--speed"), QStringLiteral("600"), QStringLiteral("--quiet")});
+                     QStringLiteral("--speed"), QStringLiteral("300"), QStringLiteral("--quiet")});
         ASSERT_TRUE(m_sim.waitForStarted(3000));
         ASSERT_TRUE(m_client.connect(m_broker.port()));
         m_client.subscribe(kReported);
@@ -158,7 +158,7 @@ TEST_F(OvenSimFixture, RoundTripFigure) {
         m_client.clear();
         const auto t0 = std::chrono::steady_clock::now();
         m_client.publish(kDesired, query(1).dump(2));
-        auto got = m_client.waitFor([](const auto& m) { return m.topic == kReported; }, 2000);
+        auto got = m_client.waitForBlocking([](const auto& m) { return m.topic == kReported; }, 2000);
         ASSERT_TRUE(got);
         ms.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());

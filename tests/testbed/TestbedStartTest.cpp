@@ -112,3 +112,37 @@ TEST_F(StartScriptFixture, RunsACommandAgainstTheTestbedAndStopsAfterIt) {
     EXPECT_EQ(leftovers(), 0);
     EXPECT_FALSE(QFile::exists(envPath()));
 }
+
+TEST_F(StartScriptFixture, CameraStartsWhenAnOvenIsAskedToStreamAndStopsWithTheTestbed) {
+    m_script.start(QStringLiteral("bash"), {script()});
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return QFile::exists(envPath()); }, 30000))
+        << m_script.readAll().toStdString();
+    QFile f(envPath());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const json entry = json::parse(f.readAll().toStdString());
+    TBTestKit::Client client;
+    ASSERT_TRUE(client.connect(entry["broker"]["port"]));
+    client.subscribe("$krv/iot/KRV8A1C2E0002/shadow/sub/reported");
+    client.publish(
+        "$krv/iot/7/KRV8A1C2E0002/shadow/pub/desired",
+        R"({"state":{"desired":{"control":{"pullLiveIp":"127.0.0.1","optType":7},"action":5}},"version":0})");
+    auto streaming = client.waitFor(
+        [](const auto& m) {
+            const json j = m.json();
+            return j.is_object() && j["state"]["reported"]["device"]["pullLiveUrl"] != "";
+        },
+        15000);
+    ASSERT_TRUE(streaming) << m_script.readAll().toStdString();
+    const std::string url = streaming->json()["state"]["reported"]["device"]["pullLiveUrl"];
+    EXPECT_EQ(url.rfind("rtmp://127.0.0.1:", 0), 0u) << url;
+    EXPECT_NE(url.find("/live/KRV8A1C2E0002"), std::string::npos);
+    QFile pidFile(m_state.filePath(QStringLiteral("run/camera/ffmpeg-KRV8A1C2E0002.pid")));
+    ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
+    const pid_t encoder = static_cast<pid_t>(pidFile.readAll().trimmed().toInt());
+    ASSERT_GT(encoder, 0);
+    EXPECT_EQ(::kill(encoder, 0), 0) << "the test picture is being sent";
+
+    ::kill(static_cast<pid_t>(m_script.processId()), SIGTERM);
+    ASSERT_TRUE(m_script.waitForFinished(15000));
+    EXPECT_TRUE(KTTestSupport::waitUntil([&] { return leftovers() == 0 && ::kill(encoder, 0) != 0; }, 5000));
+}

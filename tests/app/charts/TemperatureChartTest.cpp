@@ -24,18 +24,7 @@ QVariantMap reading(QVariant temp, QVariant timeNow = {}, QVariant timestamp = {
 // The status page's settings on a 375 x 305 chart: plot from x = 42 to XR = 327 (285 wide),
 // base line y0 = 265, grid 0-250 in 50s.
 std::shared_ptr<KOBezierPathConfig> statusConfig() {
-    auto c = std::make_shared<KOBezierPathConfig>();
-    c->moveLeftAxisX = 16;
-    c->moveRightAxisX = 16;
-    c->checkLeftAxisX = 26;
-    c->checkRightAxisX = 32;
-    c->moveAxisY = 40;
-    c->startAxisYValue = 0;
-    c->endAxisYValue = 250;
-    c->axisYStepValue = 50;
-    c->gradientColor = QColor(25, 26, 30);
-    c->timeTextColor = QColor(118, 121, 131);
-    return c;
+    return KOBezierPathConfig::statusPageConfig(0);
 }
 
 class ChartTest : public ::testing::Test {
@@ -73,6 +62,21 @@ TEST(ChartScale, GridLineCount) {
         KOTemperatureBezierPathView chart(config);
         EXPECT_EQ(chart.axisYLineCount(), c.lines) << c.end << " / " << c.step;
     }
+}
+
+TEST(ChartScale, OwnersPresetsFollowTheUnit) {
+    const auto celsius = KOBezierPathConfig::statusPageConfig(0);
+    const auto fahrenheit = KOBezierPathConfig::statusPageConfig(1);
+    EXPECT_EQ(celsius->endAxisYValue, 250);
+    EXPECT_EQ(celsius->axisYStepValue, 50);
+    EXPECT_EQ(fahrenheit->endAxisYValue, 500);
+    EXPECT_EQ(fahrenheit->axisYStepValue, 100);
+    EXPECT_EQ(fahrenheit->tempUnit, 1);
+    const auto record = KOBezierPathConfig::recordDetailConfig(true);
+    EXPECT_EQ(record->endAxisYValue, 500);
+    EXPECT_EQ(record->tempUnit, 0); // the record page never sets it
+    EXPECT_EQ(record->checkRightAxisX, 31);
+    EXPECT_EQ(record->gradientColor, QColor(Qt::white));
 }
 
 TEST_F(ChartTest, GridLabelsAndEndLine) {
@@ -253,33 +257,56 @@ TEST(ChartCurve, CatmullRomSamples) {
     EXPECT_EQ(cut.elementCount(), 1 + 9 + 1); // samples at or past x = 50 are skipped
 }
 
-TEST_F(ChartTest, LongCookIsThinnedButKeepsItsShape) {
+TEST_F(ChartTest, LongCookIsDrawnAsTheBandItsLineCovers) {
+    chart->show();
     KOTemperaturePoints points;
     for (int i = 0; i < 36000; ++i) {
-        // A slow rise with a one-reading spike: thinning keeps the spike.
-        const int temp = i == 20000 ? 240 : 20 + i / 200;
+        // A slow rise that wobbles within every pixel, with a one-reading spike.
+        const int temp = i == 20000 ? 240 : 20 + i / 200 + (i % 3 == 0 ? 4 : 0);
         points.push_back(reading(temp, i + 1));
     }
     chart->setOvenTempsArray(points);
     chart->updateTimeNow(36000, false);
     chart->redrawNow();
     const auto& d = chart->drawn();
-    EXPECT_LT(d.ovenPointsDrawn, 4 * 285 + 8);
-    EXPECT_GT(d.ovenPointsDrawn, 285);
+    EXPECT_TRUE(d.ovenDense);
+    EXPECT_LE(d.ovenPointsDrawn, 286); // one column a pixel
     const auto exact = chart->pointFromDataArray(points, false);
-    EXPECT_NEAR(d.ovenLine.boundingRect().top(), exact[20000].y(), 1.0);
-    EXPECT_NEAR(d.ovenLine.currentPosition().x(), exact.back().x(), 1e-9);
-    EXPECT_NEAR(d.ovenLine.currentPosition().y(), exact.back().y(), 1e-9);
+    // Every reading lies inside the band, the spike included, and the band is no wider than
+    // the readings plus the line's width.
+    // (Within the pixel: a column's span is drawn at the column's middle.)
+    auto nearBand = [&](QPointF p) {
+        return d.ovenLine.intersects(QRectF(p - QPointF(0.5, 0.5), QSizeF(1, 1)));
+    };
+    for (qsizetype i = 0; i < exact.size(); i += 97)
+        EXPECT_TRUE(nearBand(exact[i])) << i;
+    EXPECT_TRUE(nearBand(exact.front()));
+    EXPECT_TRUE(nearBand(exact.back()));
+    EXPECT_TRUE(nearBand(exact[20000]));
+    EXPECT_NEAR(d.ovenLine.boundingRect().top(), exact[20000].y() - 1.25, 1e-9);
+    EXPECT_LT(d.ovenFill.boundingRect().top(), exact[20000].y() + 1);
+    const QPointF marker = QRectF(chart->ovenMarkerView()->geometry()).center();
+    EXPECT_NEAR(marker.x(), exact.back().x(), 1.0);
+    EXPECT_NEAR(marker.y(), exact.back().y(), 1.0);
 
     // Appending to the same list keeps the parsed prefix and draws the new end.
     points.push_back(reading(200, 36001));
     chart->setOvenTempsArray(points);
     chart->updateTimeNow(36001, true);
     chart->redrawNow();
-    EXPECT_NEAR(chart->drawn().ovenLine.currentPosition().y(), 265 - 200 * 0.9, 1e-9);
-    // A list that is not an extension is read afresh.
-    chart->setOvenTempsArray({reading(50, 10), reading(60, 20)});
+    EXPECT_EQ(chart->ovenTempsArray().size(), 36001);
+    EXPECT_EQ(chart->ovenCurrTempLabel()->text(), QStringLiteral("200°"));
+    EXPECT_EQ(chart->ovenMarkerView()->y(), int(265 - 200 * 0.9) - 15);
+    chart->appendOvenTemp(reading(210, 36002));
+    chart->updateTimeNow(36002, true);
     chart->redrawNow();
+    EXPECT_EQ(chart->ovenMarkerView()->y(), int(265 - 210 * 0.9) - 15);
+
+    // A list that is not an extension is read afresh, and a short one is smoothed again.
+    chart->setOvenTempsArray({reading(50, 10), reading(60, 20)});
+    chart->updateTimeNow(20, false);
+    chart->redrawNow();
+    EXPECT_FALSE(chart->drawn().ovenDense);
     EXPECT_NEAR(chart->drawn().ovenLine.currentPosition().y(), 265 - 60 * 0.9, 1e-9);
 }
 

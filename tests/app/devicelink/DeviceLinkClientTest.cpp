@@ -18,7 +18,7 @@
 using KTTestSupport::waitUntil;
 
 namespace {
-KRVMQTTSubscribe sub(const QString& topic, KRVQOS qos = KRVQOSQos2) {
+KRVMQTTSubscribe sub(const QString& topic, KRVQOS qos = KRVQOS::qos2) {
     KRVMQTTSubscribe s;
     s.setTopic(topic);
     s.setQos(qos);
@@ -180,7 +180,7 @@ TEST_F(DeviceLinkClient, ALaterSubscribeCarriesThePendingOnes) {
     wrapper.subscribe(sub("pending/one"));
     wrapper.connect(TransportConfig(KRVConnectionTypeTcp, broker.port()));
     ASSERT_TRUE(waitUntil([&] { return wrapper.isConnected(); }));
-    EXPECT_TRUE(wrapper.subscribe(sub("fresh/two", KRVQOSQos1)));
+    EXPECT_TRUE(wrapper.subscribe(sub("fresh/two", KRVQOS::qos1)));
     ASSERT_TRUE(waitUntil([&] { return session.subscribedCount() >= 1; }));
     QStringList all;
     for (const auto& list : session.subscribed)

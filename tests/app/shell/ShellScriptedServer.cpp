@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include <mutex>
+#include <chrono>
 #include <thread>
 
 #include <openssl/evp.h>
@@ -69,8 +70,13 @@ struct ShellScriptedServer::Private {
 ShellScriptedServer::ShellScriptedServer() : d(std::make_unique<Private>()) {}
 
 ShellScriptedServer::~ShellScriptedServer() {
-    if (d->server)
+    if (d->server) {
+        // stop() only reaches a server that is already listening: one asked to stop before its
+        // thread got going would listen for ever and the join below would never return.
+        for (int i = 0; i < 2000 && d->thread.joinable() && !d->server->is_running(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         d->server->stop();
+    }
     if (d->thread.joinable())
         d->thread.join();
 }

@@ -70,11 +70,10 @@ protected:
         qputenv("KORVEL_ENV_FILE", envFile.toLocal8Bit());
     }
     static void TearDownTestSuite() {
-        g_cloud->terminate();
-        if (!g_cloud->waitForFinished(3000)) {
-            g_cloud->kill();
-            g_cloud->waitForFinished(1000);
-        }
+        // The app's connections stay open (keep-alive) and would hold a graceful stop for their
+        // idle time; the cloud's state is thrown away with the folder anyway.
+        g_cloud->kill();
+        g_cloud->waitForFinished(3000);
         delete g_cloud;
         delete g_state;
         qunsetenv("KORVEL_ENV_FILE");

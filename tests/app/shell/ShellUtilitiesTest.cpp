@@ -64,6 +64,22 @@ const KeyPair& testKey() {
     return pair;
 }
 
+// A certificate for key, signed by itself, valid for an hour.
+X509* selfSignedCertificate(EVP_PKEY* key, const char* commonName) {
+    X509* certificate = X509_new();
+    X509_set_version(certificate, 2);
+    ASN1_INTEGER_set(X509_get_serialNumber(certificate), 1);
+    X509_gmtime_adj(X509_getm_notBefore(certificate), 0);
+    X509_gmtime_adj(X509_getm_notAfter(certificate), 3600);
+    X509_set_pubkey(certificate, key);
+    X509_NAME* name = X509_get_subject_name(certificate);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(commonName),
+                               -1, -1, 0);
+    X509_set_issuer_name(certificate, name);
+    X509_sign(certificate, key, EVP_sha256());
+    return certificate;
+}
+
 } // namespace
 
 // Stands in for the desktop's URL handler, so a test sees what the app asked to open.
@@ -290,17 +306,7 @@ TEST(ShellRsa, MalformedKeysAndCiphers) {
 TEST(ShellRsa, CertificateKeysNeedTrust) {
     // A self-signed certificate is not trusted by the system, so it supplies no key.
     EVP_PKEY* key = EVP_RSA_gen(2048);
-    X509* certificate = X509_new();
-    X509_set_version(certificate, 2);
-    ASN1_INTEGER_set(X509_get_serialNumber(certificate), 1);
-    X509_gmtime_adj(X509_getm_notBefore(certificate), 0);
-    X509_gmtime_adj(X509_getm_notAfter(certificate), 3600);
-    X509_set_pubkey(certificate, key);
-    X509_NAME* name = X509_get_subject_name(certificate);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("selfsigned"),
-                               -1, -1, 0);
-    X509_set_issuer_name(certificate, name);
-    X509_sign(certificate, key, EVP_sha256());
+    X509* certificate = selfSignedCertificate(key, "selfsigned");
     unsigned char* buffer = nullptr;
     const int length = i2d_X509(certificate, &buffer);
     const QString path = QDir::temp().filePath(QStringLiteral("shell-selfsigned.cer"));
@@ -321,17 +327,7 @@ TEST(ShellRsa, CertificateKeysNeedTrust) {
 
 TEST(ShellRsa, PrivateKeyFromAPkcs12File) {
     EVP_PKEY* key = EVP_RSA_gen(2048);
-    X509* certificate = X509_new();
-    X509_set_version(certificate, 2);
-    ASN1_INTEGER_set(X509_get_serialNumber(certificate), 3);
-    X509_gmtime_adj(X509_getm_notBefore(certificate), 0);
-    X509_gmtime_adj(X509_getm_notAfter(certificate), 3600);
-    X509_set_pubkey(certificate, key);
-    X509_NAME* name = X509_get_subject_name(certificate);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("client"), -1,
-                               -1, 0);
-    X509_set_issuer_name(certificate, name);
-    X509_sign(certificate, key, EVP_sha256());
+    X509* certificate = selfSignedCertificate(key, "client");
     PKCS12* bundle = PKCS12_create("right-pass", "client", key, certificate, nullptr, 0, 0, 0, 0, 0);
     ASSERT_TRUE(bundle);
     unsigned char* buffer = nullptr;

@@ -178,10 +178,13 @@ TEST_F(TipsTest, ReconnectHudPlaysItsLoopingAnimation) {
     EXPECT_EQ(hub->sizeHint(), QSize(78, 78));
     EXPECT_EQ(hub->size(), QSize(78, 78));
     EXPECT_EQ(KOProgressHUD::HUDForView(page)->bezelFrame().size(), QSize(100, 100));
-    const int first = hub->currentFrame();
+    EXPECT_TRUE(hub->isAnimating());
+    const double first = hub->currentProgress();
     clock->advance(500);
-    EXPECT_NE(hub->currentFrame(), first);
+    EXPECT_NE(hub->currentProgress(), first);
     EXPECT_FALSE(hub->currentImage().isNull());
+    clock->advance(2000); // loops
+    EXPECT_TRUE(hub->isAnimating());
     KRVHubCustomView missing;
     EXPECT_FALSE(missing.playLoopingAnimation(QStringLiteral("no_such_animation")));
 }

@@ -1,4 +1,5 @@
 #include <QLabel>
+#include <QMouseEvent>
 
 #include "KTNavigationController.h"
 #include "KTPresentationController.h"
@@ -323,4 +324,64 @@ TEST_F(CardTest, CancelledPresentLeavesTheListAsItWas) {
     EXPECT_TRUE(guard.isNull());
     EXPECT_EQ(list->presentedViewController(), nullptr);
     EXPECT_EQ(list->appearanceState(), KTViewController::Appeared);
+}
+
+TEST_F(ZoomTest, AViewFindsThePageThatHostsIt) {
+    nav->pushViewController(detail, false);
+    clock->advance(0);
+    auto* label = detail->view()->findChild<QLabel*>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(KOView::viewController(label), detail);
+    EXPECT_EQ(KOView::viewController(list->view()), list);
+    QWidget loose;
+    EXPECT_EQ(KOView::viewController(&loose), nullptr);
+}
+
+namespace {
+
+// One finger on the window: the press goes to the deepest widget under the point, the moves
+// and the release to the one that took it.
+void edgeDrag(QWidget* window, QPoint from, QPoint to, KTManualScheduler* clock) {
+    QWidget* receiver = window->childAt(from);
+    if (!receiver)
+        receiver = window;
+    auto send = [&](QEvent::Type type, QPoint pos, Qt::MouseButtons buttons) {
+        const QPointF local = receiver->mapFrom(window, QPointF(pos));
+        QMouseEvent e(type, local, receiver->mapToGlobal(local), Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(receiver, &e);
+    };
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+    for (int i = 1; i <= 8; ++i) {
+        clock->advance(40);
+        send(QEvent::MouseMove, from + (to - from) * i / 8, Qt::LeftButton);
+    }
+    clock->advance(200); // slow at the end: no fling
+    send(QEvent::MouseMove, to, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, to, Qt::NoButton);
+}
+
+} // namespace
+
+TEST_F(ZoomTest, ABackSwipeLetGoEarlyLeavesBothPagesAsTheyWere) {
+    nav->pushViewController(detail, false);
+    clock->advance(0);
+    journal.clear();
+    const QRect detailFrame = detail->view()->geometry();
+    edgeDrag(window.get(), QPoint(5, 400), QPoint(90, 400), clock.get());
+    clock->advance(1000);
+    EXPECT_EQ(nav->viewControllers(), (QList<KTViewController*>{list, detail}));
+    EXPECT_FALSE(nav->isTransitioning());
+    EXPECT_TRUE(detail->view()->isVisible());
+    EXPECT_EQ(detail->view()->geometry(), detailFrame);
+    EXPECT_EQ(detail->view()->graphicsEffect(), nullptr);
+    EXPECT_FALSE(list->view()->isVisible());
+    EXPECT_EQ(detail->appearanceState(), KTViewController::Appeared);
+    EXPECT_EQ(list->appearanceState(), KTViewController::Disappeared);
+    EXPECT_EQ(leftovers(detail->view()->parentWidget()), 0);
+
+    // Carried past half the width, the same swipe pops.
+    edgeDrag(window.get(), QPoint(5, 400), QPoint(300, 400), clock.get());
+    clock->advance(1000);
+    EXPECT_EQ(nav->viewControllers(), QList<KTViewController*>{list});
+    EXPECT_TRUE(list->view()->isVisible());
 }

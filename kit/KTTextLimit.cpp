@@ -1,0 +1,14 @@
+#include "KTTextLimit.h"
+
+#include <QTextBoundaryFinder>
+
+QString KTTextLimit::truncated(const QString& text, int maxLength) {
+    if (maxLength <= 0 || text.size() <= maxLength)
+        return text;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    finder.setPosition(maxLength);
+    if (!finder.isAtBoundary())
+        finder.toPreviousBoundary();
+    const qsizetype cut = std::max<qsizetype>(0, finder.position());
+    return text.left(cut);
+}
