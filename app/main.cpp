@@ -1,6 +1,7 @@
 #include <QApplication>
 
 #include "shell/AppDelegate.h"
+#include "shell/KOMqttShellGateway.h"
 #include "shell/KOShellPresenter.h"
 #include "shell/KOWindowShellPresenter.h"
 
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
     KTFont::registerBundledFonts();
 
     KOShellPresenter::install(std::make_shared<KOWindowShellPresenter>());
+    KOMqttShellGateway::installShared();
     AppDelegate* delegate = AppDelegate::shared();
     delegate->watchLifecycle();
     delegate->didFinishLaunchingWithOptions({});
