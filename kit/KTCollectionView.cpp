@@ -8,10 +8,8 @@
 #include <QPalette>
 #include <algorithm>
 
-const QString KTCollectionView::ElementKindSectionHeader =
-    QStringLiteral("UICollectionElementKindSectionHeader");
-const QString KTCollectionView::ElementKindSectionFooter =
-    QStringLiteral("UICollectionElementKindSectionFooter");
+const QString KTCollectionView::ElementKindSectionHeader = QStringLiteral("sectionHeader");
+const QString KTCollectionView::ElementKindSectionFooter = QStringLiteral("sectionFooter");
 
 namespace {
 QString poolKey(const QString& kind, const QString& identifier) {

@@ -8,6 +8,10 @@
 
 struct KTLottieView::Private {
     std::unique_ptr<rlottie::Animation> animation;
+    // The last frame drawn: repaints without a new frame (a tab bar redrawn around its icon)
+    // do not render again.
+    QImage cached;
+    size_t cachedFrame = size_t(-1);
 };
 
 KTLottieView::KTLottieView(QWidget* parent) : QWidget(parent), d(std::make_unique<Private>()) {
@@ -38,6 +42,8 @@ bool KTLottieView::setAnimationNamed(const QString& name) {
             return setAnimationData(f.readAll(), path);
     }
     d->animation.reset();
+    d->cached = QImage();
+    d->cachedFrame = size_t(-1);
     update();
     return false;
 }
@@ -46,6 +52,8 @@ bool KTLottieView::setAnimationData(const QByteArray& json, const QString& cache
     stop();
     d->animation =
         rlottie::Animation::loadFromData(json.toStdString(), cacheKey.toStdString(), "", !cacheKey.isEmpty());
+    d->cached = QImage();
+    d->cachedFrame = size_t(-1);
     m_progress = 0;
     update();
     return d->animation != nullptr;
@@ -144,15 +152,20 @@ QImage KTLottieView::currentFrameImage() const {
     if (!d->animation || width() <= 0 || height() <= 0)
         return {};
     const qreal dpr = devicePixelRatioF();
-    QImage img((QSizeF(size()) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::transparent);
+    const QSize pixels = (QSizeF(size()) * dpr).toSize();
     const size_t frames = d->animation->totalFrame();
     const size_t frame =
         frames ? std::min(frames - 1, size_t(std::llround(m_progress * double(frames - 1)))) : 0;
+    if (frame == d->cachedFrame && d->cached.size() == pixels && d->cached.devicePixelRatio() == dpr)
+        return d->cached;
+    QImage img(pixels, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
     rlottie::Surface surface(reinterpret_cast<uint32_t*>(img.bits()), size_t(img.width()),
                              size_t(img.height()), size_t(img.bytesPerLine()));
     d->animation->renderSync(frame, surface);
     img.setDevicePixelRatio(dpr);
+    d->cached = img;
+    d->cachedFrame = frame;
     return img;
 }
 

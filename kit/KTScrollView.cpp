@@ -76,7 +76,7 @@ KTScrollView::KTScrollView(QWidget* parent) : QScrollArea(parent) {
         if (state == QScroller::Inactive) {
             emit didEndDecelerating();
             if (!m_overshoot.isNull()) {
-                m_overshoot = {};
+                resetOvershoot();
                 notifyScroll();
             }
         }
@@ -85,6 +85,13 @@ KTScrollView::KTScrollView(QWidget* parent) : QScrollArea(parent) {
 
 KTScrollView::~KTScrollView() {
     QScroller::scroller(viewport())->stop();
+}
+
+void KTScrollView::resetOvershoot() {
+    if (m_overshoot.isNull())
+        return;
+    viewport()->move(viewport()->pos() + m_overshoot.toPoint());
+    m_overshoot = {};
 }
 
 QScroller* KTScrollView::scroller() const {
@@ -120,7 +127,7 @@ void KTScrollView::setContentSize(const QSize& size) {
 }
 
 QPointF KTScrollView::contentOffset() const {
-    return QPointF(horizontalScrollBar()->value(), verticalScrollBar()->value()) - m_overshoot;
+    return QPointF(horizontalScrollBar()->value(), verticalScrollBar()->value()) + m_overshoot;
 }
 
 QPointF KTScrollView::maximumContentOffset() const {
@@ -139,7 +146,7 @@ void KTScrollView::setContentOffset(const QPointF& offset, bool animated) {
         return;
     }
     scroller()->stop();
-    m_overshoot = {};
+    resetOvershoot();
     horizontalScrollBar()->setValue(qRound(target.x()));
     verticalScrollBar()->setValue(qRound(target.y()));
     notifyScroll();
@@ -187,11 +194,29 @@ bool KTScrollView::isDecelerating() const {
 }
 
 bool KTScrollView::viewportEvent(QEvent* event) {
+    // The scroller talks to the viewport: it asks where the content is and how far it may go,
+    // then moves it. Past the ends the viewport itself is shifted to show the bounce.
+    if (event->type() == QEvent::ScrollPrepare) {
+        auto* se = static_cast<QScrollPrepareEvent*>(event);
+        se->setViewportSize(QSizeF(viewport()->size()));
+        se->setContentPosRange(
+            QRectF(0, 0, horizontalScrollBar()->maximum(), verticalScrollBar()->maximum()));
+        se->setContentPos(QPointF(horizontalScrollBar()->value(), verticalScrollBar()->value()));
+        se->accept();
+        return true;
+    }
     if (event->type() == QEvent::Scroll) {
-        const bool handled = QScrollArea::viewportEvent(event);
-        m_overshoot = static_cast<QScrollEvent*>(event)->overshootDistance();
+        auto* se = static_cast<QScrollEvent*>(event);
+        horizontalScrollBar()->setValue(qRound(se->contentPos().x()));
+        verticalScrollBar()->setValue(qRound(se->contentPos().y()));
+        const QPointF overshoot = se->overshootDistance();
+        const QPoint delta = (m_overshoot - overshoot).toPoint();
+        if (!delta.isNull())
+            viewport()->move(viewport()->pos() + delta);
+        m_overshoot = overshoot;
         notifyScroll();
-        return handled;
+        se->accept();
+        return true;
     }
     return QScrollArea::viewportEvent(event);
 }

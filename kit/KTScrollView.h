@@ -69,6 +69,7 @@ protected:
 
 private:
     void updateScrollerProperties();
+    void resetOvershoot();
     void notifyScroll();
     KTPanGestureRecognizer* m_pan = nullptr;
     QPointF m_overshoot;

@@ -124,10 +124,12 @@ void KTTableView::setSectionFooterHeight(double height) {
     reloadData();
 }
 
-void KTTableView::setTableHeaderView(QWidget* view) {
-    if (m_tableHeader)
-        m_tableHeader->deleteLater();
-    m_tableHeader = view;
+void KTTableView::replaceAccessory(QPointer<QWidget>& slot, QWidget* view) {
+    if (slot == view)
+        return;
+    if (slot)
+        slot->deleteLater();
+    slot = view;
     if (view) {
         view->setParent(contentWidget());
         view->show();
@@ -135,15 +137,12 @@ void KTTableView::setTableHeaderView(QWidget* view) {
     reloadData();
 }
 
+void KTTableView::setTableHeaderView(QWidget* view) {
+    replaceAccessory(m_tableHeader, view);
+}
+
 void KTTableView::setTableFooterView(QWidget* view) {
-    if (m_tableFooter)
-        m_tableFooter->deleteLater();
-    m_tableFooter = view;
-    if (view) {
-        view->setParent(contentWidget());
-        view->show();
-    }
-    reloadData();
+    replaceAccessory(m_tableFooter, view);
 }
 
 void KTTableView::setBackgroundColor(const QColor& color) {

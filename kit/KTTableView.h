@@ -164,6 +164,7 @@ private:
         int footerHeight = 0;
         int bottom = 0;
     };
+    void replaceAccessory(QPointer<QWidget>& slot, QWidget* view);
     void computeLayout();
     int rowHeightFor(const KTIndexPath& ip);
     int cellX() const;

@@ -47,12 +47,11 @@ void KTTextField::enforce() {
     if (m_enforcing)
         return;
     m_enforcing = true;
-    const QString current = text();
-    if (KTTextLimit::exceeds(current, m_maxLength)) {
-        const int cursor = cursorPosition();
-        const QString cut = KTTextLimit::truncated(current, m_maxLength);
-        setText(cut);
-        setCursorPosition(std::min(cursor, int(cut.size())));
+    QString current = text();
+    int cursor = cursorPosition();
+    if (KTTextLimit::apply(&current, &cursor, m_maxLength)) {
+        setText(current);
+        setCursorPosition(cursor);
     }
     m_enforcing = false;
     emit textDidChange(text());

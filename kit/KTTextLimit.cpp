@@ -12,3 +12,11 @@ QString KTTextLimit::truncated(const QString& text, int maxLength) {
     const qsizetype cut = std::max<qsizetype>(0, finder.position());
     return text.left(cut);
 }
+
+bool KTTextLimit::apply(QString* text, int* cursor, int maxLength) {
+    if (!exceeds(*text, maxLength))
+        return false;
+    *text = truncated(*text, maxLength);
+    *cursor = std::min(*cursor, int(text->size()));
+    return true;
+}

@@ -12,4 +12,6 @@ public:
     static bool exceeds(const QString& text, int maxLength) {
         return maxLength > 0 && text.size() > maxLength;
     }
+    // Cuts *text in place when it is too long and keeps *cursor inside it; true when it cut.
+    static bool apply(QString* text, int* cursor, int maxLength);
 };

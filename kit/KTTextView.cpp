@@ -44,13 +44,12 @@ void KTTextView::enforce() {
     if (m_enforcing)
         return;
     m_enforcing = true;
-    const QString current = toPlainText();
-    if (KTTextLimit::exceeds(current, m_maxLength)) {
-        const int cursor = textCursor().position();
-        const QString cut = KTTextLimit::truncated(current, m_maxLength);
-        setPlainText(cut);
+    QString current = toPlainText();
+    int cursor = textCursor().position();
+    if (KTTextLimit::apply(&current, &cursor, m_maxLength)) {
+        setPlainText(current);
         QTextCursor c = textCursor();
-        c.setPosition(std::min(cursor, int(cut.size())));
+        c.setPosition(cursor);
         setTextCursor(c);
     }
     m_enforcing = false;

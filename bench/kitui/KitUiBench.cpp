@@ -60,6 +60,9 @@ void BM_TableScrollByScreenHeightAndRedraw(benchmark::State& state) {
         benchmark::DoNotOptimize(frame.constBits());
     }
     state.counters["cells"] = double(table.visibleCells().size() + table.reusePoolSize());
+    // KITUI_BENCH_FRAME=<file.png> keeps the last frame, to see that the rows were really drawn.
+    if (const QString out = qEnvironmentVariable("KITUI_BENCH_FRAME"); !out.isEmpty())
+        frame.save(out);
 }
 BENCHMARK(BM_TableScrollByScreenHeightAndRedraw)->Unit(benchmark::kMillisecond);
 
