@@ -153,5 +153,49 @@ or preheating will be skipped</translation>
         <source>暂无记录</source>
         <translation>Never</translation>
     </message>
+    <message>
+        <source>菜谱</source>
+        <translation>Recipes</translation>
+    </message>
+    <message>
+        <source>模式</source>
+        <translation>Modes</translation>
+    </message>
+    <message>
+        <source>我的</source>
+        <translation>Me</translation>
+    </message>
+    <message>
+        <source>完成</source>
+        <translation>Done</translation>
+    </message>
+    <message>
+        <source>获取设备信息失败</source>
+        <translation>Could not load your ovens</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>调试工具</source>
+        <translation>Debug tools</translation>
+    </message>
+    <message>
+        <source>%@ 授权登录</source>
+        <translation>Sign in with %@</translation>
+    </message>
+    <message>
+        <source>开发环境：是否同意授权？</source>
+        <translation>Developer build: grant the sign-in?</translation>
+    </message>
+    <message>
+        <source>拒绝</source>
+        <translation>Deny</translation>
+    </message>
+    <message>
+        <source>同意</source>
+        <translation>Allow</translation>
+    </message>
 </context>
 </TS>

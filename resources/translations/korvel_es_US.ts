@@ -153,5 +153,49 @@ o se omitirá el precalentamiento</translation>
         <source>暂无记录</source>
         <translation>Nunca</translation>
     </message>
+    <message>
+        <source>菜谱</source>
+        <translation>Recetas</translation>
+    </message>
+    <message>
+        <source>模式</source>
+        <translation>Modos</translation>
+    </message>
+    <message>
+        <source>我的</source>
+        <translation>Yo</translation>
+    </message>
+    <message>
+        <source>完成</source>
+        <translation>Listo</translation>
+    </message>
+    <message>
+        <source>获取设备信息失败</source>
+        <translation>No se pudieron cargar tus hornos</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Guardar</translation>
+    </message>
+    <message>
+        <source>调试工具</source>
+        <translation>Herramientas de depuración</translation>
+    </message>
+    <message>
+        <source>%@ 授权登录</source>
+        <translation>Iniciar sesión con %@</translation>
+    </message>
+    <message>
+        <source>开发环境：是否同意授权？</source>
+        <translation>Versión de desarrollo: ¿autorizar el inicio de sesión?</translation>
+    </message>
+    <message>
+        <source>拒绝</source>
+        <translation>Rechazar</translation>
+    </message>
+    <message>
+        <source>同意</source>
+        <translation>Permitir</translation>
+    </message>
 </context>
 </TS>

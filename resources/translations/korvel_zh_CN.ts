@@ -153,5 +153,49 @@
         <source>暂无记录</source>
         <translation>暂无记录</translation>
     </message>
+    <message>
+        <source>菜谱</source>
+        <translation>菜谱</translation>
+    </message>
+    <message>
+        <source>模式</source>
+        <translation>模式</translation>
+    </message>
+    <message>
+        <source>我的</source>
+        <translation>我的</translation>
+    </message>
+    <message>
+        <source>完成</source>
+        <translation>完成</translation>
+    </message>
+    <message>
+        <source>获取设备信息失败</source>
+        <translation>获取设备信息失败</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>调试工具</source>
+        <translation>调试工具</translation>
+    </message>
+    <message>
+        <source>%@ 授权登录</source>
+        <translation>%@ 授权登录</translation>
+    </message>
+    <message>
+        <source>开发环境：是否同意授权？</source>
+        <translation>开发环境：是否同意授权？</translation>
+    </message>
+    <message>
+        <source>拒绝</source>
+        <translation>拒绝</translation>
+    </message>
+    <message>
+        <source>同意</source>
+        <translation>同意</translation>
+    </message>
 </context>
 </TS>
