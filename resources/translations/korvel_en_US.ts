@@ -154,10 +154,6 @@ or preheating will be skipped</translation>
         <translation>Never</translation>
     </message>
     <message>
-        <source>菜谱</source>
-        <translation>Recipes</translation>
-    </message>
-    <message>
         <source>模式</source>
         <translation>Modes</translation>
     </message>

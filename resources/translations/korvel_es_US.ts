@@ -154,10 +154,6 @@ o se omitirá el precalentamiento</translation>
         <translation>Nunca</translation>
     </message>
     <message>
-        <source>菜谱</source>
-        <translation>Recetas</translation>
-    </message>
-    <message>
         <source>模式</source>
         <translation>Modos</translation>
     </message>

@@ -154,10 +154,6 @@
         <translation>暂无记录</translation>
     </message>
     <message>
-        <source>菜谱</source>
-        <translation>菜谱</translation>
-    </message>
-    <message>
         <source>模式</source>
         <translation>模式</translation>
     </message>

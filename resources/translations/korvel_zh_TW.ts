@@ -154,10 +154,6 @@
         <translation>暫無記錄</translation>
     </message>
     <message>
-        <source>菜谱</source>
-        <translation>食譜</translation>
-    </message>
-    <message>
         <source>模式</source>
         <translation>模式</translation>
     </message>
