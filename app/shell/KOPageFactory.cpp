@@ -1,5 +1,12 @@
 #include "shell/KOPageFactory.h"
 
+#include "mine/KOAppAboutController.h"
+#include "mine/KOAppLanguageViewController.h"
+#include "mine/KOAppSetupController.h"
+#include "mine/KOInfoWebVC.h"
+#include "mine/KOInfosEditController.h"
+#include "mine/KOMineViewController.h"
+#include "records/KOMessageCenterController.h"
 #include "shell/KOChangeEnvViewController.h"
 #include "shell/KOTabBarController.h"
 
@@ -18,6 +25,19 @@ QHash<QString, KOPageFactory::Maker>& KOPageFactory::makers() {
         {QStringLiteral("KOTabBarController"), []() -> KTViewController* { return new KOTabBarController; }},
         {QStringLiteral("KOChangeEnvViewController"),
          []() -> KTViewController* { return new KOChangeEnvViewController; }},
+        {QStringLiteral("KOMineViewController"),
+         []() -> KTViewController* { return new KOMineViewController; }},
+        {QStringLiteral("KOAppSetupController"),
+         []() -> KTViewController* { return new KOAppSetupController; }},
+        {QStringLiteral("KOAppLanguageViewController"),
+         []() -> KTViewController* { return new KOAppLanguageViewController; }},
+        {QStringLiteral("KOAppAboutController"),
+         []() -> KTViewController* { return new KOAppAboutController; }},
+        {QStringLiteral("KOInfosEditController"),
+         []() -> KTViewController* { return new KOInfosEditController; }},
+        {QStringLiteral("KOMessageCenterController"),
+         []() -> KTViewController* { return new KOMessageCenterController; }},
+        {QStringLiteral("KOInfoWebVC"), []() -> KTViewController* { return new KOInfoWebVC; }},
     };
     return table;
 }
