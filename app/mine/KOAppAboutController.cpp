@@ -1,4 +1,5 @@
 #include "mine/KOAppAboutController.h"
+#include "mine/KOPageLook.h"
 
 #include "mine/KOInfoWebVC.h"
 #include "shell/KOPageFactory.h"
@@ -24,8 +25,8 @@ QString KOAppAboutController::versionText() {
 void KOAppAboutController::viewDidLoad() {
     KOMineBaseController::viewDidLoad();
     setBaseNavLeftTitle(KOLocalized(QStringLiteral("关于应用")));
-    baseNavigationBar()->setStyleSheet(QStringLiteral("background: #F5F6F8;"));
-    view()->setStyleSheet(QStringLiteral("background: #F5F6F8;"));
+    KOFillBackground(baseNavigationBar(), QColor(0xF5, 0xF6, 0xF8));
+    KOFillBackground(view(), QColor(0xF5, 0xF6, 0xF8));
 
     m_logo = new KTImageView(QStringLiteral("my_about_img_app"), view());
     m_logo->setContentMode(KTImageView::ScaleAspectFill);

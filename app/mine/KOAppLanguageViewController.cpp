@@ -1,4 +1,5 @@
 #include "mine/KOAppLanguageViewController.h"
+#include "mine/KOPageLook.h"
 
 #include "shell/LaunchHelper.h"
 
@@ -66,8 +67,8 @@ void KOAppLanguageViewController::viewDidLoad() {
     right->setTitleColorForState(QColor(0xAF, 0xB3, 0xC1), KOBarButton::StateDisabled);
     right->setEnabled(false);
     connect(right, &QAbstractButton::clicked, this, [this]() { clickRightBtn(); });
-    baseNavigationBar()->setStyleSheet(QStringLiteral("background: #F5F6F8;"));
-    view()->setStyleSheet(QStringLiteral("background: #F5F6F8;"));
+    KOFillBackground(baseNavigationBar(), QColor(0xF5, 0xF6, 0xF8));
+    KOFillBackground(view(), QColor(0xF5, 0xF6, 0xF8));
 
     // Each language is named in itself, whatever the interface language.
     m_titles = {QStringLiteral("简体中文"), QStringLiteral("繁體中文"), QStringLiteral("English"),

@@ -1,4 +1,5 @@
 #include "mine/KOAppSetupController.h"
+#include "mine/KOPageLook.h"
 
 #include "mine/KOAppAboutController.h"
 #include "mine/KOAppLanguageViewController.h"
@@ -39,8 +40,8 @@ KOAppSetupController::KOAppSetupController(QObject* parent) : KOMineBaseControll
 void KOAppSetupController::viewDidLoad() {
     KOMineBaseController::viewDidLoad();
     setBaseNavLeftTitle(KOLocalized(QStringLiteral("设置")));
-    baseNavigationBar()->setStyleSheet(QStringLiteral("background: rgb(245, 246, 248);"));
-    view()->setStyleSheet(QStringLiteral("background: rgb(245, 246, 248);"));
+    KOFillBackground(baseNavigationBar(), QColor(245, 246, 248));
+    KOFillBackground(view(), QColor(245, 246, 248));
     m_titles = {KOLocalized(QStringLiteral("语言设置")), KOLocalized(QStringLiteral("清除缓存")),
                 KOLocalized(QStringLiteral("关于应用"))};
     m_tableView = new KTTableView(KTTableView::StylePlain, view());

@@ -1,4 +1,5 @@
 #include "mine/KOHelpAndFeedBackViewController.h"
+#include "mine/KOPageLook.h"
 
 #include "mine/KOAppSetupController.h"
 #include "shell/KOPageFactory.h"
@@ -14,8 +15,8 @@ KOHelpAndFeedBackViewController::KOHelpAndFeedBackViewController(QObject* parent
 void KOHelpAndFeedBackViewController::viewDidLoad() {
     KOMineBaseController::viewDidLoad();
     setBaseNavLeftTitle(KOLocalized(QStringLiteral("帮助与反馈")));
-    baseNavigationBar()->setStyleSheet(QStringLiteral("background: #F5F6F8;"));
-    view()->setStyleSheet(QStringLiteral("background: #F5F6F8;"));
+    KOFillBackground(baseNavigationBar(), QColor(0xF5, 0xF6, 0xF8));
+    KOFillBackground(view(), QColor(0xF5, 0xF6, 0xF8));
     m_titles = {KOLocalized(QStringLiteral("意见反馈")), KOLocalized(QStringLiteral("智能烤箱_说明书"))};
     m_tableView = new KTTableView(KTTableView::StylePlain, view());
     m_tableView->setObjectName(QStringLiteral("helpTable"));

@@ -1,4 +1,5 @@
 #include "mine/KOInfoWebVC.h"
+#include "mine/KOPageLook.h"
 
 #include "mine/KOWebDataStore.h"
 #include "shell/KOLoginUtil.h"
@@ -45,7 +46,7 @@ void KOInfoWebVC::resolveDocument() {
 
 void KOInfoWebVC::viewDidLoad() {
     KOBaseViewController::viewDidLoad();
-    view()->setStyleSheet(QStringLiteral("background: white;"));
+    KOFillBackground(view(), Qt::white);
     resolveDocument();
     if (!webViewEnabled())
         return;

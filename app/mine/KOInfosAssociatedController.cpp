@@ -1,4 +1,5 @@
 #include "mine/KOInfosAssociatedController.h"
+#include "mine/KOPageLook.h"
 
 #include "mine/KOInfosAssociatedCell.h"
 #include "shell/KOLoginModViewModel.h"
@@ -29,8 +30,8 @@ KOMineViewModel* KOInfosAssociatedController::viewModel() {
 void KOInfosAssociatedController::viewDidLoad() {
     KOMineBaseController::viewDidLoad();
     setBaseNavLeftTitle(KOLocalized(QStringLiteral("第三方账号绑定")));
-    baseNavigationBar()->setStyleSheet(QStringLiteral("background: rgb(245, 246, 248);"));
-    view()->setStyleSheet(QStringLiteral("background: rgb(245, 246, 248);"));
+    KOFillBackground(baseNavigationBar(), QColor(245, 246, 248));
+    KOFillBackground(view(), QColor(245, 246, 248));
     m_titles = {KOLocalized(QStringLiteral("微信")), QStringLiteral("QQ"), QStringLiteral("Apple ID")};
     m_images = {QStringLiteral("profile_icon_wechat"), QStringLiteral("profile_icon_qq"),
                 QStringLiteral("profile_icon_apple")};

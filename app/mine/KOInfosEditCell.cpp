@@ -45,11 +45,14 @@ void KOInfosEditCell::setCellCornerType(unsigned type) {
 
 void KOInfosEditCell::resizeEvent(QResizeEvent* event) {
     KOInsetGroupedCell::resizeEvent(event);
+    layoutLabels();
+}
+
+void KOInfosEditCell::layoutLabels() {
     const int w = contentView()->width();
     const int h = contentView()->height();
     const int m = int(leftRightMagin()) + 16;
-    m_title->adjustSize();
-    m_title->setGeometry(m, 0, m_title->width(), h);
+    m_title->setGeometry(m, 0, m_title->fontMetrics().horizontalAdvance(m_title->text()) + 2, h);
     m_accessory->setGeometry(w - m - 15, (h - 15) / 2, 15, 15);
     const int subRight = m_accessory->x() - 12;
     const int subLeft = m_title->geometry().right() + 20;

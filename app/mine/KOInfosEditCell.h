@@ -23,6 +23,8 @@ public:
 
     // The last row of a card and a single row have no hairline.
     void setCellCornerType(unsigned type);
+    // Places the labels for their current texts.
+    void layoutLabels();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -1,4 +1,5 @@
 #include "mine/KOInfosEditController.h"
+#include "mine/KOPageLook.h"
 
 #include "mine/KOInfosAssociatedController.h"
 #include "mine/KOInfosEditCell.h"
@@ -68,8 +69,8 @@ KOInfosEditViewModel* KOInfosEditController::viewModel() {
 void KOInfosEditController::viewDidLoad() {
     KOMineBaseController::viewDidLoad();
     setBaseNavLeftTitle(KOLocalized(QStringLiteral("我的账号")));
-    baseNavigationBar()->setStyleSheet(QStringLiteral("background: rgb(245, 246, 248);"));
-    view()->setStyleSheet(QStringLiteral("background: rgb(245, 246, 248);"));
+    KOFillBackground(baseNavigationBar(), QColor(245, 246, 248));
+    KOFillBackground(view(), QColor(245, 246, 248));
 
     m_titles = {{KOLocalized(QStringLiteral("头像")), KOLocalized(QStringLiteral("昵称"))},
                 {KOLocalized(QStringLiteral("手机号")), KOLocalized(QStringLiteral("修改密码")),
@@ -174,6 +175,7 @@ KTTableViewCell* KOInfosEditController::cellForRow(KTTableView* table, const KTI
         cell->setCellCornerType(CellCornerTypeBottom);
     else
         cell->setCellCornerType(CellCornerTypeNone);
+    cell->layoutLabels();
     cell->update();
     return cell;
 }

@@ -1,4 +1,5 @@
 #include "mine/KOInfosEditNameController.h"
+#include "mine/KOPageLook.h"
 
 #include "shell/KOUserInfo.h"
 #include "widgets/KPTipsUtil.h"
@@ -40,7 +41,7 @@ void KOInfosEditNameController::viewDidLoad() {
     right->setTitleColorForState(QColor(175, 179, 193), KOBarButton::StateDisabled);
     right->setTitleColorForState(QColor(255, 63, 0), KOBarButton::StateNormal);
     connect(right, &QAbstractButton::clicked, this, [this]() { clickRightBtn(); });
-    view()->setStyleSheet(QStringLiteral("background: white;"));
+    KOFillBackground(view(), Qt::white);
 
     const int top = barHeight();
     const int width = view()->width() > 0 ? view()->width() : 375;

@@ -1,4 +1,5 @@
 #include "mine/KOMineViewController.h"
+#include "mine/KOPageLook.h"
 
 #include "mine/KOMineHeader.h"
 #include "mine/KOMineMenuCell.h"
@@ -28,7 +29,7 @@ void KOMineViewController::viewDidLoad() {
 
     setTitle(QString());
     setPrefersNavigationBarHidden(true);
-    view()->setStyleSheet(QStringLiteral("background: white;"));
+    KOFillBackground(view(), Qt::white);
 
     m_list = new KTTableView(KTTableView::StylePlain, view());
     m_list->setObjectName(QStringLiteral("mineList"));

@@ -1,4 +1,5 @@
 #include "records/KOMessageCenterController.h"
+#include "mine/KOPageLook.h"
 
 #include "records/KOMessageListsController.h"
 #include "shell/KOPageFactory.h"
@@ -68,8 +69,8 @@ void KOMessageCenterController::viewDidLoad() {
     setBaseNavLeftTitle(KOLocalized(QStringLiteral("消息中心")));
     setBaseNavRightTitle(KOLocalized(QStringLiteral("设置")));
     baseNavigationRightItem()->setTitleFont(KTFont::medium(16));
-    baseNavigationBar()->setStyleSheet(QStringLiteral("background: rgb(245, 246, 248);"));
-    view()->setStyleSheet(QStringLiteral("background: rgb(245, 246, 248);"));
+    KOFillBackground(baseNavigationBar(), QColor(245, 246, 248));
+    KOFillBackground(view(), QColor(245, 246, 248));
     m_tableView = new KTTableView(KTTableView::StylePlain, view());
     m_tableView->setObjectName(QStringLiteral("messageCenterTable"));
     m_tableView->setBackgroundColor(QColor(245, 246, 248));

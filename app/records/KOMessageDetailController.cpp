@@ -1,4 +1,5 @@
 #include "records/KOMessageDetailController.h"
+#include "mine/KOPageLook.h"
 
 #include "shell/KODateText.h"
 #include "widgets/KOView.h"
@@ -120,8 +121,8 @@ void KOMessageDetailController::layoutHeader() {
 void KOMessageDetailController::viewDidLoad() {
     KOMineBaseController::viewDidLoad();
     setBaseNavLeftTitle(QString());
-    baseNavigationBar()->setStyleSheet(QStringLiteral("background: rgb(245, 246, 248);"));
-    view()->setStyleSheet(QStringLiteral("background: rgb(245, 246, 248);"));
+    KOFillBackground(baseNavigationBar(), QColor(245, 246, 248));
+    KOFillBackground(view(), QColor(245, 246, 248));
     tableView()->setParent(view());
     tableView()->show();
     viewDidLayoutSubviews();

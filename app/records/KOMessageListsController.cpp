@@ -1,4 +1,5 @@
 #include "records/KOMessageListsController.h"
+#include "mine/KOPageLook.h"
 
 #include "records/KOMessageDetailController.h"
 #include "records/KOMessageListsCell.h"
@@ -34,8 +35,8 @@ void KOMessageListsController::viewDidLoad() {
     KOMineBaseController::viewDidLoad();
     setBaseNavLeftTitle(m_messageType == MessageTypeDevice ? KOLocalized(QStringLiteral("设备提醒"))
                                                            : KOLocalized(QStringLiteral("系统提醒")));
-    baseNavigationBar()->setStyleSheet(QStringLiteral("background: rgb(245, 246, 248);"));
-    view()->setStyleSheet(QStringLiteral("background: rgb(245, 246, 248);"));
+    KOFillBackground(baseNavigationBar(), QColor(245, 246, 248));
+    KOFillBackground(view(), QColor(245, 246, 248));
     setBaseNavRightTitle(KOLocalized(QStringLiteral("编辑")));
     KOBarButton* right = baseNavigationRightItem();
     right->setTitleFont(KTFont::medium(16));
@@ -144,7 +145,8 @@ void KOMessageListsController::layoutForEditing(bool animated) {
     const QRect barFrame(0, m_editing ? h - barH : h, w, barH);
     const int top = barHeight();
     const QRect tableFrame(0, top, w, barFrame.top() - top);
-    if (!animated) {
+    // Off screen there is nothing to slide.
+    if (!animated || !view()->isVisible() || w <= 0 || h <= 0) {
         m_chooseView->setGeometry(barFrame);
         m_tableView->setGeometry(tableFrame);
         return;

@@ -5,6 +5,8 @@
 #include "records/KOMessageListsController.h"
 #include "records/KOMessageListsModel.h"
 #include "records/KOMessageListsViewModel.h"
+#include "shell/KONavigationController.h"
+#include "widgets/KOView.h"
 
 #include <QJsonObject>
 #include <QLabel>
@@ -96,4 +98,34 @@ TEST_F(MessagePages, DetailShowsTheMessageAndGrowsWithItsContent) {
     record->created_time = QStringLiteral("yesterday");
     page.setMessageModel(record);
     EXPECT_TRUE(header->timeLab()->text().isEmpty());
+}
+
+TEST_F(MessagePages, DetailOpenedFromTheListIsShownOnScreen) {
+    auto* page = new KOMessageDetailController;
+    page->setMessageModel(
+        KOMessageListsModel::fromJson(QJsonObject{{"alert", "预热完成"}, {"content", "请放入食材。"}}));
+    auto* window = new KTWindow;
+    window->setRootViewController(new KONavigationController(page));
+    window->show();
+    clock->advance(1000);
+    QApplication::processEvents();
+    QScrollArea* scroll = page->tableView();
+    EXPECT_EQ(scroll->parentWidget(), page->view());
+    EXPECT_TRUE(scroll->isVisible());
+    EXPECT_DOUBLE_EQ(KOView::alpha(scroll), 1.0);
+    EXPECT_GT(scroll->height(), 600);
+    EXPECT_EQ(page->tableHeader()->width(), scroll->width());
+    EXPECT_TRUE(page->tableHeader()->isVisible());
+    delete window;
+}
+
+TEST_F(MessagePages, DetailWithoutAMessageShowsOnlyTheBar) {
+    auto* page = new KOMessageDetailController;
+    auto* window = new KTWindow;
+    window->setRootViewController(new KONavigationController(page));
+    window->show();
+    clock->advance(1000);
+    QApplication::processEvents();
+    EXPECT_DOUBLE_EQ(KOView::alpha(page->tableView()), 0.0);
+    delete window;
 }
