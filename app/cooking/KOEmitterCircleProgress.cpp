@@ -97,7 +97,11 @@ void KOEmitterCircleProgress::paintEvent(QPaintEvent*) {
         o.setAlphaF(0.5);
         QColor clear = o;
         clear.setAlpha(0);
-        glow.setColorAt((outerR - 1) / (outerR + c.outerShadowRadius), o);
+        // A shadow of the band's disc: nothing inside the band, fading out beyond it.
+        const double edge = (outerR - 1) / (outerR + c.outerShadowRadius);
+        glow.setColorAt(0, clear);
+        glow.setColorAt(qMax(0.0, edge - 0.001), clear);
+        glow.setColorAt(edge, o);
         glow.setColorAt(1, clear);
         p.setPen(Qt::NoPen);
         p.setBrush(glow);

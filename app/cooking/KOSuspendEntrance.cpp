@@ -54,8 +54,25 @@ KOSuspendEntrance::~KOSuspendEntrance() {
     }
 }
 
+KOFloatBallView* KOSuspendEntrance::ball() {
+    if (!m_ball)
+        buildViews();
+    return m_ball;
+}
+
+KOFloatListView* KOSuspendEntrance::list() {
+    if (!m_list)
+        buildViews();
+    return m_list;
+}
+
+// The ball and the list live on the key window once shown; until then they have no parent. A
+// rebuild of the whole screen takes the window's overlays with it, and they are made again.
 void KOSuspendEntrance::buildViews() {
-    // The ball and the list live on the key window once shown; until then they have no parent.
+    if (m_ball && m_list)
+        return;
+    delete m_ball.data();
+    delete m_list.data();
     m_ball = new KOFloatBallView;
     m_ball->floatingBallDidClicked = [this](KOFloatBallView* ball) { floatingBallDidClicked(ball); };
     m_ball->hide();
@@ -105,25 +122,26 @@ void KOSuspendEntrance::ko_showFloatBall() {
         ComponentLaunch::shareLaunch()->networkStatusValue() <= 0)
         return;
     KTWindow* w = window();
-    if (!m_ball || !w)
+    if (!w)
         return;
-    if (!m_ball->parentWidget()) {
-        const QRect frame = m_ball->geometry();
-        w->addOverlay(m_ball, KTWindow::OverlayKeepGeometry);
-        m_ball->setGeometry(frame);
+    KOFloatBallView* b = ball();
+    if (!b->parentWidget()) {
+        const QRect frame = b->geometry();
+        w->addOverlay(b, KTWindow::OverlayKeepGeometry);
+        b->setGeometry(frame);
     }
-    m_ball->raise();
-    KTView::setAlpha(m_ball, 1);
-    m_ball->show();
+    b->raise();
+    KTView::setAlpha(b, 1);
+    b->show();
 }
 
 void KOSuspendEntrance::ko_dimissFloatBall() {
     if (m_ball) {
-        m_ball->hide();
+        ball()->hide();
         KTView::setAlpha(m_ball, 0);
     }
     if (m_list)
-        m_list->dismissWithAnimated(true);
+        list()->dismissWithAnimated(true);
 }
 
 // ---- Reactions to the view model ----
@@ -143,22 +161,22 @@ void KOSuspendEntrance::bindViewModel() {
 
 void KOSuspendEntrance::keepWarmSpin(bool on) {
     if (on) {
-        m_ball->addKeepwarmAnimation();
-        m_list->addKeepwarmAnimation();
+        ball()->addKeepwarmAnimation();
+        list()->addKeepwarmAnimation();
     } else {
-        m_ball->removeKeepwarmAnimation();
-        m_list->removeKeepwarmAnimation();
+        ball()->removeKeepwarmAnimation();
+        list()->removeKeepwarmAnimation();
     }
 }
 
 void KOSuspendEntrance::cookingPhase(qint64 menu, qint64 s) {
-    KOFloatItemView* item = m_list->itemView();
+    KOFloatItemView* item = list()->itemView();
     const auto rings = [&](bool preheat, bool keepWarm, bool working, bool done) {
         const std::tuple<QWidget*, QWidget*, bool> views[] = {
-            {m_ball->preHeatProgressView(), item->preHeatProgressView(), preheat},
-            {m_ball->keepWarmProgressView(), item->keepWarmProgressView(), keepWarm},
-            {m_ball->workingProgressView(), item->workingProgressView(), working},
-            {m_ball->completeImageView(), item->completeImageView(), done}};
+            {ball()->preHeatProgressView(), item->preHeatProgressView(), preheat},
+            {ball()->keepWarmProgressView(), item->keepWarmProgressView(), keepWarm},
+            {ball()->workingProgressView(), item->workingProgressView(), working},
+            {ball()->completeImageView(), item->completeImageView(), done}};
         for (const auto& [ballView, itemView, shown] : views) {
             ballView->setVisible(shown);
             itemView->setVisible(shown);
@@ -173,16 +191,16 @@ void KOSuspendEntrance::cookingPhase(qint64 menu, qint64 s) {
     case CookingStatusPreheatDone:
         ko_showFloatBall();
         rings(true, false, false, false);
-        m_list->setItemType(1);
+        list()->setItemType(1);
         keepWarmSpin(false);
         break;
     case CookingStatusCooking:
     case CookingStatusCookingAlt:
-        m_ball->completeImageView()->hide();
+        ball()->completeImageView()->hide();
         item->completeImageView()->hide();
         ko_showFloatBall();
         rings(false, menu == CookingModeKeepWarm, menu != CookingModeKeepWarm, false);
-        m_list->setItemType(0);
+        list()->setItemType(0);
         break;
     case CookingStatusComplete:
         rings(false, false, false, true);
@@ -192,8 +210,8 @@ void KOSuspendEntrance::cookingPhase(qint64 menu, qint64 s) {
     case CookingStatusWaitFood:
     case CookingStatusInactiveB:
     case CookingStatusTimeout:
-        m_ball->workingProgressView()->setProgress(1, false, 1);
-        m_ball->preHeatProgressView()->setProgress(0, true, 1);
+        ball()->workingProgressView()->setProgress(1, false, 1);
+        ball()->preHeatProgressView()->setProgress(0, true, 1);
         item->workingProgressView()->setProgress(1, false, 1);
         item->preHeatProgressView()->setProgress(0, true, 1);
         ko_dimissFloatBall();
@@ -201,7 +219,7 @@ void KOSuspendEntrance::cookingPhase(qint64 menu, qint64 s) {
     case CookingStatusCountdownDone:
         ko_showFloatBall();
         rings(false, false, true, false);
-        m_list->setItemType(0);
+        list()->setItemType(0);
         break;
     default:
         break;
@@ -209,11 +227,11 @@ void KOSuspendEntrance::cookingPhase(qint64 menu, qint64 s) {
 }
 
 void KOSuspendEntrance::clockKind(qint64 type) {
-    KOFloatItemView* item = m_list->itemView();
+    KOFloatItemView* item = list()->itemView();
     const auto show = [&](bool working, bool keepWarm) {
-        m_ball->workingProgressView()->setVisible(working);
+        ball()->workingProgressView()->setVisible(working);
         item->workingProgressView()->setVisible(working);
-        m_ball->keepWarmProgressView()->setVisible(keepWarm);
+        ball()->keepWarmProgressView()->setVisible(keepWarm);
         item->keepWarmProgressView()->setVisible(keepWarm);
     };
     if (type == ProgressTypeCountUp || type == ProgressTypeCalculating) {
@@ -231,19 +249,19 @@ void KOSuspendEntrance::clockKind(qint64 type) {
 
 void KOSuspendEntrance::ringProgress(double value) {
     const double v = value >= 1 ? 1.0 : (value <= 0 ? 0.0 : value);
-    KOFloatItemView* item = m_list->itemView();
-    if (!m_ball->workingProgressView()->isHidden()) {
-        m_ball->workingProgressView()->setProgress(v, true, 1);
+    KOFloatItemView* item = list()->itemView();
+    if (!ball()->workingProgressView()->isHidden()) {
+        ball()->workingProgressView()->setProgress(v, true, 1);
         item->workingProgressView()->setProgress(v, true, 1);
     }
-    if (!m_ball->preHeatProgressView()->isHidden()) {
-        m_ball->preHeatProgressView()->setProgress(v, true, 1);
+    if (!ball()->preHeatProgressView()->isHidden()) {
+        ball()->preHeatProgressView()->setProgress(v, true, 1);
         item->preHeatProgressView()->setProgress(v, true, 1);
     }
 }
 
 void KOSuspendEntrance::clockText(const KOFloatStrDict& dict) {
-    KOFloatItemView* item = m_list->itemView();
+    KOFloatItemView* item = list()->itemView();
     const double w = QFontMetricsF(dict.font).horizontalAdvance(dict.value);
     item->timeLabel()->setTextFont(dict.font);
     item->timeLabel()->setText(dict.value);
@@ -257,17 +275,17 @@ void KOSuspendEntrance::floatingBallDidClicked(KOFloatBallView* ball) {
     KTWindow* w = window();
     if (!w)
         return;
-    if (m_list->parentWidget() != w)
-        w->addOverlay(m_list, KTWindow::OverlayFillWindow);
-    m_list->showAtRect(ball->geometry(), true);
+    if (list()->parentWidget() != w)
+        w->addOverlay(list(), KTWindow::OverlayFillWindow);
+    list()->showAtRect(ball->geometry(), true);
 }
 
 void KOSuspendEntrance::floatingListWillShow(KOFloatListView*) {
-    KTAnimator::alpha(m_ball, 0, 250);
+    KTAnimator::alpha(ball(), 0, 250);
 }
 
 void KOSuspendEntrance::floatingListWillHide(KOFloatListView*) {
-    KTAnimator::alpha(m_ball, 1, 250);
+    KTAnimator::alpha(ball(), 1, 250);
 }
 
 void KOSuspendEntrance::didSelectItem(KOFloatListView*, KOFloatItemView* item) {
@@ -333,11 +351,11 @@ KTViewController* KOSuspendEntrance::getVisibleViewControllerFrom(KTViewControll
 
 // The keep-warm spin freezes while the app is away and goes on from where it stood.
 void KOSuspendEntrance::pauseSpins() {
-    m_ball->keepWarmProgressView()->rotateLayer()->pause();
-    m_list->itemView()->keepWarmProgressView()->rotateLayer()->pause();
+    ball()->keepWarmProgressView()->rotateLayer()->pause();
+    list()->itemView()->keepWarmProgressView()->rotateLayer()->pause();
 }
 
 void KOSuspendEntrance::resumeSpins() {
-    m_ball->keepWarmProgressView()->rotateLayer()->resume();
-    m_list->itemView()->keepWarmProgressView()->rotateLayer()->resume();
+    ball()->keepWarmProgressView()->rotateLayer()->resume();
+    list()->itemView()->keepWarmProgressView()->rotateLayer()->resume();
 }

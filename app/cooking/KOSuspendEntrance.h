@@ -38,8 +38,8 @@ public:
     void disposableCookingTimer() override { m_viewModel->disposableCookingTimer(); }
 
     KOCookingViewModel* viewModel() const { return m_viewModel; }
-    KOFloatBallView* floatingBall() const { return m_ball; }
-    KOFloatListView* floatingList() const { return m_list; }
+    KOFloatBallView* floatingBall() { return ball(); }
+    KOFloatListView* floatingList() { return list(); }
     // The window the ball and the list lie on (the key window).
     KTWindow* window() const;
     bool isBallShown() const;
@@ -53,6 +53,8 @@ public:
     static KTViewController* getVisibleViewControllerFrom(KTViewController* vc);
 
 private:
+    KOFloatBallView* ball();
+    KOFloatListView* list();
     void bindViewModel();
     void buildViews();
     void cookingPhase(qint64 menu, qint64 status);

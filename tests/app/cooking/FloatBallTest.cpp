@@ -11,6 +11,7 @@
 #include "KTView.h"
 #include "KTWindow.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <gtest/gtest.h>
 
@@ -160,6 +161,13 @@ TEST_F(FloatBallTest, TheBallStaysAwayFromTheOvenTabItsListAndADeadNetwork) {
     e.updateSmartOvenShadow(QJsonObject{});
     EXPECT_FALSE(e.isBallShown());
     EXPECT_FALSE(e.floatingList()->isOnScreen());
+
+    // A rebuild of the whole screen takes the overlays; the next cooking report brings a new ball.
+    window->removeAllOverlays();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    feed({{"cookingStatus", 3}}, {{"recipeMenu", 8}, {"upPipeTime", 600}, {"updateTimeNow", 4}});
+    EXPECT_TRUE(e.isBallShown());
+    EXPECT_EQ(e.floatingBall()->parentWidget(), window.get());
 }
 
 TEST_F(FloatBallTest, TheRingsFollowTheCookingPhase) {
