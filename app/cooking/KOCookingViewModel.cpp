@@ -447,6 +447,14 @@ void KOCookingViewModel::updateTimedCountdown() {
 
 // ---- Preheat ----
 
+double KOCookingViewModel::preheatProgress(qint64 oven, qint64 target, qint64 begin) {
+    if (oven > target || target - begin == 0)
+        return 1.0;
+    if (begin == 0)
+        return 0.0;
+    return double(oven - begin) / double(target - begin);
+}
+
 void KOCookingViewModel::setpageDataWithPreHeating(const QString& unit) {
     const qint64 O = num(ovenTemperatureValue);
     const qint64 T = num(upPipeTempValue);
@@ -461,17 +469,15 @@ void KOCookingViewModel::setpageDataWithPreHeating(const QString& unit) {
         const bool cooling = B > T || (B == T && T < O);
         centerText = grey(fmt(QStringLiteral("%@ %@%@"), {cooling ? cool : heat, dec(T), unit}));
         showNeedles = 1;
+        // A recipe's preheat ring fills by the same rule as a mode's, rather than keeping the
+        // value the previous state left on it.
+        progressValue = preheatProgress(O, T, B);
     } else {
         const bool cooling = B <= 0 ? T < O : (T > B ? false : (T == B ? T < O : true));
         showNeedles = cooling ? 0 : 1;
         topText = grey(
             fmt(QStringLiteral("%@%@%@"), {(cooling ? cool : heat) + QStringLiteral(" "), dec(T), unit}));
-        if (O > T || T - B == 0)
-            progressValue = 1.0;
-        else if (B == 0)
-            progressValue = 0.0;
-        else
-            progressValue = double(O - B) / double(T - B);
+        progressValue = preheatProgress(O, T, B);
         if (num(probeEnableValue) == 1)
             centerText = grey(fmt(QStringLiteral("%@ %@%@"), {KOLocalized(QStringLiteral("食物目标温度")),
                                                               dec(num(probeTargetTempValue)), unit}));

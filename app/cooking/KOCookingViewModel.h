@@ -88,6 +88,8 @@ public:
                                                    const QColor& color);
     static QString stringFromTime(qint64 seconds);
     void updateCenterLabelText(qint64 seconds, bool isShowMore);
+    // The preheat ring: full once the oven is past the target (or there is nothing to heat).
+    static double preheatProgress(qint64 oven, qint64 target, qint64 begin);
 
     // The last shadow handed over.
     const std::shared_ptr<const KRVShadow>& ovenShadow() const { return m_ovenShadow; }

@@ -296,8 +296,10 @@ void KOSuspendEntrance::didSelectItem(KOFloatListView*, KOFloatItemView* item) {
         if (page->metaObject()->indexOfMethod("setSelectedItemAtIndex(int)") >= 0)
             QMetaObject::invokeMethod(page, "setSelectedItemAtIndex", Qt::DirectConnection, Q_ARG(int, 0));
         QWidget* view = page->view();
+        // Through screen coordinates: the oven page need not lie in the window yet.
         const QRect r =
-            w ? QRect(view->mapFrom(w, item->geometry().topLeft()), item->size()) : item->geometry();
+            w ? QRect(view->mapFromGlobal(w->mapToGlobal(item->geometry().topLeft())), item->size())
+              : item->geometry();
         const QRect bounds = view->rect();
         QPointer<QWidget> target(view);
         KTAnimator::value(

@@ -210,6 +210,7 @@ TEST_F(CookingViewModelTest, PreheatTextsRingAndNeedles) {
     EXPECT_EQ(text(vm.topText), QStringLiteral("烤鸡翅"));
     EXPECT_EQ(text(vm.centerText), QStringLiteral("降温至 180°C"));
     EXPECT_EQ(vm.showNeedles.value(), 1);
+    EXPECT_DOUBLE_EQ(*vm.progressValue.value(), 1.0);
 
     feed({{"cookingStatus", 2}, {"ovenTemperature", 181}},
          {{"recipeMenu", 8}, {"upPipeTemp", 180}, {"upPipeTime", 600}});

@@ -7,8 +7,11 @@
 #include "KTLabel.h"
 #include "KTLocalization.h"
 #include "KTManualScheduler.h"
+#include "KTNavigationController.h"
+#include "KTTabBarController.h"
 #include "KTUserDefaults.h"
 #include "KTView.h"
+#include "KTViewController.h"
 #include "KTWindow.h"
 
 #include <QCoreApplication>
@@ -226,6 +229,38 @@ TEST_F(FloatBallTest, TheRingsFollowTheCookingPhase) {
     EXPECT_FALSE(e.isBallShown());
     clock->advance(1100);
     EXPECT_DOUBLE_EQ(ball->workingProgressView()->shownProgress(), 1.0);
+}
+
+TEST_F(FloatBallTest, ChoosingTheItemReturnsToTheOvenTab) {
+    auto* tabs = new KTTabBarController;
+    QList<KTViewController*> navs;
+    for (int i = 0; i < 4; ++i)
+        navs.append(new KTNavigationController(new KTViewController));
+    tabs->setViewControllers(navs);
+    window->setRootViewController(tabs);
+    tabs->setSelectedIndex(0);
+    auto* recipesNav = qobject_cast<KTNavigationController*>(navs[0]);
+    recipesNav->pushViewController(new KTViewController, false);
+    clock->advance(1000);
+    ASSERT_EQ(recipesNav->viewControllers().size(), 2);
+
+    KOSuspendEntrance& e = makeEntrance();
+    KTViewController* ovenPage = qobject_cast<KTNavigationController*>(navs[2])->viewControllers().first();
+    e.setSnapVc(ovenPage);
+    feed({{"cookingStatus", 3}}, {{"recipeMenu", 8}, {"upPipeTime", 600}});
+    ASSERT_TRUE(e.isBallShown());
+    e.floatingBall()->handleTap();
+    clock->advance(300);
+    KOFloatItemView* item = e.floatingList()->itemView();
+    e.floatingList()->touchEndedAt(item->geometry().center());
+
+    EXPECT_EQ(tabs->selectedIndex(), 2);
+    EXPECT_EQ(recipesNav->viewControllers().size(), 1);
+    EXPECT_FALSE(e.isBallShown());
+    EXPECT_FALSE(e.floatingList()->isOnScreen());
+    // The page grows out of the item; no mask is left once it has.
+    clock->advance(400);
+    EXPECT_TRUE(ovenPage->view()->mask().isEmpty());
 }
 
 } // namespace
