@@ -8,10 +8,13 @@
 #include "widgets/KOImages.h"
 #include "widgets/KOLabel.h"
 
-KOAppSetupCell::KOAppSetupCell(QWidget* parent)
-    : KOInsetGroupedCell(parent), m_pictureView(new QLabel(this)), m_titleLabel(new QLabel(this)),
-      m_subLabel(new QLabel(this)), m_accessory(new QLabel(this)), m_middleLabel(new QLabel(this)),
-      m_lineView(new KOBoxView(this)), m_selectedBackground(new KOBoxView(this)) {
+KOAppSetupCell::KOAppSetupCell(QWidget* parent) : KOAppSetupCell(QString(), parent) {}
+
+KOAppSetupCell::KOAppSetupCell(const QString& reuseIdentifier, QWidget* parent)
+    : KOInsetGroupedCell(reuseIdentifier, parent), m_pictureView(new QLabel(this)),
+      m_titleLabel(new QLabel(this)), m_subLabel(new QLabel(this)), m_accessory(new QLabel(this)),
+      m_middleLabel(new QLabel(this)), m_lineView(new KOBoxView(this)),
+      m_selectedBackground(new KOBoxView(this)) {
     m_pictureView->hide();
     m_pictureView->setAlignment(Qt::AlignCenter);
     m_titleLabel->setFont(KTFont::font(QStringLiteral("PingFangSC-Regular"), 16));

@@ -13,6 +13,8 @@ class KOAppSetupCell : public KOInsetGroupedCell {
     Q_OBJECT
 public:
     explicit KOAppSetupCell(QWidget* parent = nullptr);
+    // A row for a table that reuses its cells by identifier.
+    explicit KOAppSetupCell(const QString& reuseIdentifier, QWidget* parent = nullptr);
 
     QLabel* pictureView() const { return m_pictureView; }
     QLabel* titleLabel() const { return m_titleLabel; }

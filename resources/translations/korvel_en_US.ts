@@ -1,6 +1,6 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
-<TS version="2.1" language="en_US" sourcelanguage="zh_CN">
+<TS version="2.1" language="zh_CN" sourcelanguage="zh_CN">
 <context>
     <name>Korvel</name>
     <message>
@@ -22,14 +22,20 @@
     <message>
         <source>服务器返回数据格式错误</source>
         <translation>Invalid response from the server</translation>
+    </message>
+    <message>
         <source>烤箱温度曲线</source>
         <translation>Oven temperature</translation>
     </message>
     <message>
         <source>探针温度曲线</source>
         <translation>Probe temperature</translation>
+    </message>
+    <message>
         <source>查看详情</source>
         <translation>View details</translation>
+    </message>
+    <message>
         <source>您的账号已在其它设备登录</source>
         <translation>Your account has signed in on another device</translation>
     </message>
@@ -50,6 +56,8 @@
 否则会直接跳过预热</source>
         <translation>With preheat on, do not insert the probe,
 or preheating will be skipped</translation>
+    </message>
+    <message>
         <source>用户登录超时</source>
         <translation>Your session has expired</translation>
     </message>
@@ -92,6 +100,8 @@ or preheating will be skipped</translation>
     <message>
         <source>%d分钟</source>
         <translation>%d min</translation>
+    </message>
+    <message>
         <source>全选</source>
         <translation>Select all</translation>
     </message>
@@ -120,16 +130,28 @@ or preheating will be skipped</translation>
         <translation>That's everything</translation>
     </message>
     <message>
-        <source>烤箱温度曲线</source>
-        <translation>Oven temperature</translation>
+        <source>下拉刷新</source>
+        <translation>Pull down to refresh</translation>
     </message>
     <message>
-        <source>查看详情</source>
-        <translation>View details</translation>
+        <source>松开刷新</source>
+        <translation>Release to refresh</translation>
     </message>
     <message>
-        <source>菜谱</source>
-        <translation>Recipes</translation>
+        <source>正在刷新...</source>
+        <translation>Refreshing...</translation>
+    </message>
+    <message>
+        <source>上次更新：</source>
+        <translation>Last updated: </translation>
+    </message>
+    <message>
+        <source>今天</source>
+        <translation>Today</translation>
+    </message>
+    <message>
+        <source>暂无记录</source>
+        <translation>Never</translation>
     </message>
     <message>
         <source>模式</source>

@@ -1,6 +1,6 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
-<TS version="2.1" language="es_US" sourcelanguage="zh_CN">
+<TS version="2.1" language="zh_CN" sourcelanguage="zh_CN">
 <context>
     <name>Korvel</name>
     <message>
@@ -22,14 +22,20 @@
     <message>
         <source>服务器返回数据格式错误</source>
         <translation>Respuesta del servidor no válida</translation>
+    </message>
+    <message>
         <source>烤箱温度曲线</source>
         <translation>Temperatura del horno</translation>
     </message>
     <message>
         <source>探针温度曲线</source>
         <translation>Temperatura de la sonda</translation>
+    </message>
+    <message>
         <source>查看详情</source>
         <translation>Ver detalles</translation>
+    </message>
+    <message>
         <source>您的账号已在其它设备登录</source>
         <translation>Su cuenta ha iniciado sesión en otro dispositivo</translation>
     </message>
@@ -50,6 +56,8 @@
 否则会直接跳过预热</source>
         <translation>Con el precalentamiento activado, no inserte la sonda,
 o se omitirá el precalentamiento</translation>
+    </message>
+    <message>
         <source>用户登录超时</source>
         <translation>Su sesión ha caducado</translation>
     </message>
@@ -92,6 +100,8 @@ o se omitirá el precalentamiento</translation>
     <message>
         <source>%d分钟</source>
         <translation>%d min</translation>
+    </message>
+    <message>
         <source>全选</source>
         <translation>Seleccionar todo</translation>
     </message>
@@ -120,16 +130,28 @@ o se omitirá el precalentamiento</translation>
         <translation>No hay más</translation>
     </message>
     <message>
-        <source>烤箱温度曲线</source>
-        <translation>Temperatura del horno</translation>
+        <source>下拉刷新</source>
+        <translation>Desliza hacia abajo para actualizar</translation>
     </message>
     <message>
-        <source>查看详情</source>
-        <translation>Ver detalles</translation>
+        <source>松开刷新</source>
+        <translation>Suelta para actualizar</translation>
     </message>
     <message>
-        <source>菜谱</source>
-        <translation>Recetas</translation>
+        <source>正在刷新...</source>
+        <translation>Actualizando...</translation>
+    </message>
+    <message>
+        <source>上次更新：</source>
+        <translation>Última actualización: </translation>
+    </message>
+    <message>
+        <source>今天</source>
+        <translation>Hoy</translation>
+    </message>
+    <message>
+        <source>暂无记录</source>
+        <translation>Nunca</translation>
     </message>
     <message>
         <source>模式</source>

@@ -22,14 +22,20 @@
     <message>
         <source>服务器返回数据格式错误</source>
         <translation>服务器返回数据格式错误</translation>
+    </message>
+    <message>
         <source>烤箱温度曲线</source>
         <translation>烤箱温度曲线</translation>
     </message>
     <message>
         <source>探针温度曲线</source>
         <translation>探针温度曲线</translation>
+    </message>
+    <message>
         <source>查看详情</source>
         <translation>查看详情</translation>
+    </message>
+    <message>
         <source>您的账号已在其它设备登录</source>
         <translation>您的账号已在其它设备登录</translation>
     </message>
@@ -50,6 +56,8 @@
 否则会直接跳过预热</source>
         <translation>开启预热功能后请不要插入探针，
 否则会直接跳过预热</translation>
+    </message>
+    <message>
         <source>用户登录超时</source>
         <translation>用户登录超时</translation>
     </message>
@@ -92,6 +100,8 @@
     <message>
         <source>%d分钟</source>
         <translation>%d分钟</translation>
+    </message>
+    <message>
         <source>全选</source>
         <translation>全选</translation>
     </message>
@@ -120,16 +130,28 @@
         <translation>已经全部加载完毕</translation>
     </message>
     <message>
-        <source>烤箱温度曲线</source>
-        <translation>烤箱温度曲线</translation>
+        <source>下拉刷新</source>
+        <translation>下拉刷新</translation>
     </message>
     <message>
-        <source>查看详情</source>
-        <translation>查看详情</translation>
+        <source>松开刷新</source>
+        <translation>松开刷新</translation>
     </message>
     <message>
-        <source>菜谱</source>
-        <translation>菜谱</translation>
+        <source>正在刷新...</source>
+        <translation>正在刷新...</translation>
+    </message>
+    <message>
+        <source>上次更新：</source>
+        <translation>上次更新：</translation>
+    </message>
+    <message>
+        <source>今天</source>
+        <translation>今天</translation>
+    </message>
+    <message>
+        <source>暂无记录</source>
+        <translation>暂无记录</translation>
     </message>
     <message>
         <source>模式</source>

@@ -1,6 +1,6 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
-<TS version="2.1" language="zh_TW" sourcelanguage="zh_CN">
+<TS version="2.1" language="zh_CN" sourcelanguage="zh_CN">
 <context>
     <name>Korvel</name>
     <message>
@@ -22,14 +22,20 @@
     <message>
         <source>服务器返回数据格式错误</source>
         <translation>伺服器傳回資料格式錯誤</translation>
+    </message>
+    <message>
         <source>烤箱温度曲线</source>
         <translation>烤箱溫度曲線</translation>
     </message>
     <message>
         <source>探针温度曲线</source>
         <translation>探針溫度曲線</translation>
+    </message>
+    <message>
         <source>查看详情</source>
         <translation>查看詳情</translation>
+    </message>
+    <message>
         <source>您的账号已在其它设备登录</source>
         <translation>您的帳號已在其它裝置登入</translation>
     </message>
@@ -50,6 +56,8 @@
 否则会直接跳过预热</source>
         <translation>開啟預熱功能後請不要插入探針，
 否則會直接跳過預熱</translation>
+    </message>
+    <message>
         <source>用户登录超时</source>
         <translation>用戶登入逾時</translation>
     </message>
@@ -92,6 +100,8 @@
     <message>
         <source>%d分钟</source>
         <translation>%d分鐘</translation>
+    </message>
+    <message>
         <source>全选</source>
         <translation>全選</translation>
     </message>
@@ -120,16 +130,28 @@
         <translation>已經全部載入完畢</translation>
     </message>
     <message>
-        <source>烤箱温度曲线</source>
-        <translation>烤箱溫度曲線</translation>
+        <source>下拉刷新</source>
+        <translation>下拉重新整理</translation>
     </message>
     <message>
-        <source>查看详情</source>
-        <translation>查看詳情</translation>
+        <source>松开刷新</source>
+        <translation>放開重新整理</translation>
     </message>
     <message>
-        <source>菜谱</source>
-        <translation>食譜</translation>
+        <source>正在刷新...</source>
+        <translation>正在重新整理...</translation>
+    </message>
+    <message>
+        <source>上次更新：</source>
+        <translation>上次更新：</translation>
+    </message>
+    <message>
+        <source>今天</source>
+        <translation>今天</translation>
+    </message>
+    <message>
+        <source>暂无记录</source>
+        <translation>暫無記錄</translation>
     </message>
     <message>
         <source>模式</source>
