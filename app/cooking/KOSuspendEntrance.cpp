@@ -26,7 +26,9 @@ constexpr int kOvenTab = 2;
 }
 
 std::shared_ptr<KOSuspendEntrance> KOSuspendEntrance::ko_shareEntrance() {
-    static std::shared_ptr<KOSuspendEntrance> entrance = std::make_shared<KOSuspendEntrance>();
+    // Never released: it lives to the end of the process, past the application object and the
+    // notification centre, which its destructor would otherwise reach.
+    static std::shared_ptr<KOSuspendEntrance> entrance(new KOSuspendEntrance, [](KOSuspendEntrance*) {});
     return entrance;
 }
 
