@@ -1,6 +1,7 @@
 #include "cooking/KOFloatListView.h"
 
 #include "KTAnimator.h"
+#include "KTBlurView.h"
 #include "KTImageView.h"
 #include "KTPhoneProfile.h"
 #include "KTView.h"
@@ -10,10 +11,10 @@
 
 KOFloatListView::KOFloatListView(QWidget* parent) : QWidget(parent) {
     resize(KTPhoneProfile::current().size());
-    m_effect = new QWidget(this);
-    m_effect->setObjectName(QStringLiteral("floatListCover"));
-    m_effect->setAttribute(Qt::WA_StyledBackground);
-    m_effect->setStyleSheet(QStringLiteral("#floatListCover { background: rgba(20, 20, 22, 200); }"));
+    // A frosted cover over the page the ball lay on.
+    auto* blur = new KTBlurView(KTBlurView::StyleLight, this);
+    KTView::setAlpha(blur, 0.97);
+    m_effect = blur;
     m_effect->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_effect->setGeometry(rect());
     m_item = new KOFloatItemView(this);
@@ -44,6 +45,7 @@ void KOFloatListView::showAtRect(const QRect& ball, bool) {
     const QSize screen = parentWidget() ? parentWidget()->size() : size();
     setGeometry(QRect(QPoint(0, 0), screen));
     m_effect->setGeometry(rect());
+    static_cast<KTBlurView*>(m_effect)->updateBackdrop();
     const QMargins safe = KTPhoneProfile::current().safeArea;
     const bool left = ball.x() <= screen.width() / 2.0;
     const QPoint target = itemTarget(ball, screen, safe, m_item->width());
