@@ -2,18 +2,32 @@
 // reached through the environment entry it writes.
 #include "ShellUiFixture.h"
 
+#include "mine/KOInfosAssociatedCell.h"
+#include "mine/KOInfosAssociatedController.h"
+#include "mine/KOInfosEditController.h"
 #include "mine/KOInfosEditViewModel.h"
 #include "mine/KOLanguageViewModel.h"
+#include "mine/KOMineViewController.h"
 #include "mine/KOMineViewModel.h"
+#include "records/KOMessageListsController.h"
 #include "records/KOMessageListsViewModel.h"
 #include "shell/KOAccountRequests.h"
 #include "shell/KOLoginModViewModel.h"
+#include "shell/KONavigationController.h"
 #include "shell/KONetworkBaseRequest.h"
+#include "shell/KOOutsideServices.h"
+#include "shell/KOPageFactory.h"
 #include "shell/KOServerEnvironment.h"
+#include "widgets/KOView.h"
+#include "widgets/KPAlertView.h"
 
 #include <KPNetworkRequest.h>
 #include <KPNetworkResponse.h>
+#include <KTImageView.h>
+#include <KTNavigationController.h>
 #include <TestSupport.h>
+
+#include <QPushButton>
 
 #include <QDateTime>
 #include <QFile>
@@ -218,4 +232,142 @@ TEST_F(RecordsTestbed, NicknameAndAvatarChangeOnTheServer) {
     ASSERT_TRUE(KTTestSupport::waitUntil([&] { return calls > 0; }, 10000));
     EXPECT_EQ(KOUserInfo::userInfo()->nick_name(), QStringLiteral("   "));
     EXPECT_EQ(KOUserInfo::userInfo()->photo(), photo.address);
+}
+
+namespace {
+// The alert card shown last on any window.
+KPAlertView* shownAlert() {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        const auto cards = top->findChildren<KPAlertView*>();
+        if (!cards.isEmpty())
+            return cards.last();
+    }
+    return nullptr;
+}
+QString rootClass(KTViewController* root) {
+    auto* nav = qobject_cast<KTNavigationController*>(root);
+    return nav ? KOPageFactory::classNameOf(nav->rootViewController()) : KOPageFactory::classNameOf(root);
+}
+} // namespace
+
+TEST_F(RecordsTestbed, AccountPageChangesTheAvatarAndSignsOut) {
+    const auto savedPicker = KOInfosEditController::imagePicker();
+    KOInfosEditController::imagePicker() = [](bool camera, QWidget*,
+                                              std::function<void(const QImage&)> picked) {
+        EXPECT_FALSE(camera);
+        QImage image(400, 300, QImage::Format_RGB32);
+        image.fill(QColor(0x1F, 0x1F, 0x1F));
+        picked(image);
+    };
+    auto* page = new KOInfosEditController;
+    AppDelegate::shared()->window()->setRootViewController(new KONavigationController(page));
+    clock->advance(500);
+    QApplication::processEvents();
+    page->pickImage(false);
+    ASSERT_TRUE(KTTestSupport::waitUntil([] { return !KOUserInfo::userInfo()->photo().isEmpty(); }, 10000));
+    ASSERT_TRUE(page->cellPictureView());
+    EXPECT_TRUE(page->cellPictureView()->hasImage());
+    // The new address is kept for the next start.
+    const QString address = KOUserInfo::userInfo()->photo();
+    KOUserInfo::restoreShared();
+    EXPECT_EQ(KOUserInfo::userInfo()->photo(), address);
+    KOInfosEditController::imagePicker() = savedPicker;
+
+    // "取消" sends nothing and keeps the session.
+    page->showLogoutConfirmation();
+    KPAlertView* alert = shownAlert();
+    ASSERT_TRUE(alert);
+    alert->dismissTapped();
+    clock->advance(500);
+    QApplication::processEvents();
+    EXPECT_TRUE(KOUserInfo::isLogin());
+
+    page->showLogoutConfirmation();
+    alert = shownAlert();
+    ASSERT_TRUE(alert);
+    alert->destructiveTapped();
+    clock->advance(500);
+    ASSERT_TRUE(KTTestSupport::waitUntil([] { return !KOUserInfo::isLogin(); }, 10000));
+    QApplication::processEvents();
+    EXPECT_EQ(rootClass(root()), QStringLiteral("KOInputPhoneNumVC"));
+}
+
+TEST_F(RecordsTestbed, LinkedAccountsPageLinksAndUnlinksQQ) {
+    KOSignInProvider::setScriptedAnswer(KOSignInProvider::AnswerGrant);
+    KOSignInProvider::setInstalled(KOSignInProvider::KindQQ, true);
+    auto* page = new KOInfosAssociatedController;
+    AppDelegate::shared()->window()->setRootViewController(new KONavigationController(page));
+    QApplication::processEvents();
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return page->viewModel()->hasAssociatedInfos(); }, 10000));
+    EXPECT_FALSE(page->isLinked(1));
+    EXPECT_EQ(page->tableView()->numberOfRows(0), 3);
+
+    auto* cell = qobject_cast<KOInfosAssociatedCell*>(page->tableView()->cellForRow({0, 1}));
+    ASSERT_TRUE(cell);
+    EXPECT_FALSE(cell->isBindSelected());
+    cell->bindBtn()->click();
+    clock->advance(10);  // the sign-in answers
+    clock->advance(600); // the link request follows half a second later
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return page->isLinked(1); }, 10000));
+    QApplication::processEvents();
+    cell = qobject_cast<KOInfosAssociatedCell*>(page->tableView()->cellForRow({0, 1}));
+    EXPECT_TRUE(cell->isBindSelected());
+
+    // On: a tap asks first, and "取消" keeps the link.
+    cell->bindBtn()->click();
+    KPAlertView* alert = shownAlert();
+    ASSERT_TRUE(alert);
+    alert->dismissTapped();
+    clock->advance(500);
+    EXPECT_TRUE(page->isLinked(1));
+    cell->bindBtn()->click();
+    alert = shownAlert();
+    ASSERT_TRUE(alert);
+    alert->destructiveTapped();
+    clock->advance(500);
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return !page->isLinked(1); }, 10000));
+    KOSignInProvider::resetForTesting();
+}
+
+TEST_F(RecordsTestbed, MessageListPagesDeletesThroughTheCoordinatorAndEndsEmpty) {
+    auto* root = new KOMineViewController;
+    auto* nav = new KONavigationController(root);
+    AppDelegate::shared()->window()->setRootViewController(nav);
+    QApplication::processEvents();
+    auto* list = new KOMessageListsController;
+    list->setDelegate(root->coordinator());
+    nav->pushViewController(list, false);
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return list->tableView()->numberOfSections() == 10; }, 10000));
+    EXPECT_TRUE(list->baseNavigationRightItem()->isVisibleTo(list->view()));
+    EXPECT_EQ(list->tableView()->rectForHeader(0).height(), 20);
+    EXPECT_EQ(list->tableView()->rectForHeader(1).height(), 16);
+
+    list->toggleEditing(true);
+    list->toggleTableViewCellAllSelected(true);
+    EXPECT_TRUE(list->isChooseAllSelected());
+    EXPECT_EQ(list->deleteConfirmationTitle(), QStringLiteral("确认清空全部记录？"));
+    // More rows arrive selected while everything is chosen.
+    list->collectListRequestWithFirstLoad(false);
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return list->tableView()->numberOfSections() == 20; }, 10000));
+    EXPECT_EQ(list->tableView()->indexPathsForSelectedRows().size(), 20);
+    list->toggleTableViewCellAllSelected(false);
+    list->tableView()->tapRow({0, 0});
+    EXPECT_FALSE(list->isChooseAllSelected());
+    EXPECT_EQ(list->deleteConfirmationTitle(), QStringLiteral("确认删除当前记录？"));
+
+    // Delete all that are loaded, then refresh: three remain on the server.
+    list->toggleTableViewCellAllSelected(true);
+    list->messageListDeleteRequestWithIndexPaths(list->tableView()->indexPathsForSelectedRows());
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return list->tableView()->numberOfSections() == 0; }, 10000));
+    ASSERT_TRUE(KTTestSupport::waitUntil(
+        [&] { return !list->baseNavigationRightItem()->isVisibleTo(list->view()); }, 10000));
+    EXPECT_FALSE(list->tableView()->isEditing());
+    list->collectListRequestWithFirstLoad(true);
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return list->tableView()->numberOfSections() == 3; }, 10000));
+    list->messageListDeleteRequestWithIndexPaths({{0, 0}, {1, 0}, {2, 0}});
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return list->viewModel()->messageList().isEmpty(); }, 10000));
+    QApplication::processEvents();
+    QWidget* blank = KOView::viewWithTag(list->tableView(), KOView::kBlankViewTag);
+    ASSERT_TRUE(blank);
+    EXPECT_TRUE(blank->isVisibleTo(list->tableView()));
 }
