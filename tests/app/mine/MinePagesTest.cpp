@@ -5,6 +5,7 @@
 #include "mine/KOAppAboutController.h"
 #include "mine/KOAppLanguageViewController.h"
 #include "mine/KOAppSetupController.h"
+#include "mine/KOHelpAndFeedBackViewController.h"
 #include "mine/KOInfoWebVC.h"
 #include "mine/KOInfosEditCell.h"
 #include "mine/KOInfosEditController.h"
@@ -19,13 +20,16 @@
 #include "shell/KONavigationController.h"
 #include "shell/KOPageFactory.h"
 #include "shell/KOTabBarController.h"
+#include "widgets/KOProgressHUD.h"
 
+#include <KTImageCache.h>
 #include <KTNavigationController.h>
 #include <KTNotificationCenter.h>
 #include <KTTabBarController.h>
 #include <KTTapGestureRecognizer.h>
 #include <KTTextField.h>
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QLabel>
@@ -396,4 +400,57 @@ TEST_F(MinePages, MessageCentreShowsTheDotOnlyForDeviceReminders) {
     EXPECT_TRUE(
         KOPageFactory::isPageOfClass(nav->topViewController(), QStringLiteral("KODeviceRemindController")));
     QFile::remove(KOMessageCenterController::suitePath());
+}
+
+TEST_F(MinePages, CachePurgeEmptiesThePictureFolderAndSaysSoHalfASecondLater) {
+    auto* setup = new KOAppSetupController;
+    host(setup);
+    const QString folder = KTImageCache::shared().folder();
+    QDir().mkpath(folder);
+    QFile picture(folder + QStringLiteral("/cached.png"));
+    ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
+    picture.write("x");
+    picture.close();
+    auto toastTexts = [&]() {
+        QStringList texts;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            for (KOProgressHUD* hud : top->findChildren<KOProgressHUD*>())
+                if (hud->isVisible())
+                    texts.append(hud->label()->text());
+        return texts;
+    };
+    KOAppSetupController::purgeCaches();
+    EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/cached.png")));
+    EXPECT_TRUE(toastTexts().contains(QStringLiteral("清除缓存")));
+    QApplication::processEvents(); // the web data store reports back
+    clock->advance(400);
+    EXPECT_FALSE(toastTexts().contains(QStringLiteral("清除成功")));
+    clock->advance(200);
+    EXPECT_TRUE(toastTexts().contains(QStringLiteral("清除成功")));
+}
+
+TEST_F(MinePages, HelpOpensFeedbackAndTheManualOfTheCurrentOven) {
+    auto* help = new KOHelpAndFeedBackViewController;
+    KTNavigationController* nav = host(help);
+    help->tableView()->tapRow({0, 1});
+    settle();
+    KTViewController* manual = nav->topViewController();
+    EXPECT_TRUE(KOPageFactory::isPageOfClass(manual, QStringLiteral("KODeviceSpecificationsController")));
+    EXPECT_TRUE(manual->property("url").toString().isEmpty());
+    nav->popViewController(false);
+    settle();
+    auto oven = KOOvenDeviceModel::fromDictionary(
+        {{"did", "oven-9"}, {"deviceExplain", "https://docs.invalid/m.pdf"}});
+    KOUserInfo::userInfo()->setCurrDeviceModel(oven);
+    help->tableView()->tapRow({0, 1});
+    settle();
+    EXPECT_EQ(nav->topViewController()->property("url").toString(),
+              QStringLiteral("https://docs.invalid/m.pdf"));
+    nav->popViewController(false);
+    settle();
+    help->tableView()->tapRow({0, 0});
+    settle();
+    EXPECT_TRUE(
+        KOPageFactory::isPageOfClass(nav->topViewController(), QStringLiteral("KODeviceFeedBackController")));
+    KOUserInfo::userInfo()->setCurrDeviceModel(nullptr);
 }

@@ -2,6 +2,7 @@
 #include "ShellUiFixture.h"
 
 #include "records/KOMessageDetailController.h"
+#include "records/KOMessageListsCell.h"
 #include "records/KOMessageListsController.h"
 #include "records/KOMessageListsModel.h"
 #include "records/KOMessageListsViewModel.h"
@@ -10,6 +11,7 @@
 
 #include <QJsonObject>
 #include <QLabel>
+#include <QPushButton>
 
 TEST(MessageRecords, PageSizeReadsTenUnlessSet) {
     KOMessageListsModel fresh;
@@ -128,4 +130,12 @@ TEST_F(MessagePages, DetailWithoutAMessageShowsOnlyTheBar) {
     QApplication::processEvents();
     EXPECT_DOUBLE_EQ(KOView::alpha(page->tableView()), 0.0);
     delete window;
+}
+
+TEST(MessageRecords, SwipeActionShowsTheDeleteImageAtTheRowsHeight) {
+    int taps = 0;
+    std::unique_ptr<QWidget> button(KOMessageListsCell::makeSwipeDeleteButton(96, [&]() { ++taps; }));
+    EXPECT_EQ(button->size(), QSize(90, 96));
+    static_cast<QPushButton*>(button.get())->click();
+    EXPECT_EQ(taps, 1);
 }
