@@ -4,7 +4,9 @@
 
 #include "mine/KOInfosAssociatedCell.h"
 #include "mine/KOInfosAssociatedController.h"
+#include "mine/KOInfosEditCell.h"
 #include "mine/KOInfosEditController.h"
+#include "mine/KOInfosEditNameController.h"
 #include "mine/KOInfosEditViewModel.h"
 #include "mine/KOLanguageViewModel.h"
 #include "mine/KOMineViewController.h"
@@ -25,6 +27,7 @@
 #include <KPNetworkResponse.h>
 #include <KTImageView.h>
 #include <KTNavigationController.h>
+#include <KTTextField.h>
 #include <TestSupport.h>
 
 #include <QPushButton>
@@ -370,4 +373,29 @@ TEST_F(RecordsTestbed, MessageListPagesDeletesThroughTheCoordinatorAndEndsEmpty)
     QWidget* blank = KOView::viewWithTag(list->tableView(), KOView::kBlankViewTag);
     ASSERT_TRUE(blank);
     EXPECT_TRUE(blank->isVisibleTo(list->tableView()));
+}
+
+TEST_F(RecordsTestbed, NicknamePageSavesAndReturnsToTheAccountPage) {
+    auto* account = new KOInfosEditController;
+    auto* nav = new KONavigationController(account);
+    AppDelegate::shared()->window()->setRootViewController(nav);
+    QApplication::processEvents();
+    auto* page = new KOInfosEditNameController;
+    page->setNickName(QStringLiteral("old"));
+    QString changed;
+    page->changeBlock = [&](const QString& name) { changed = name; };
+    nav->pushViewController(page, false);
+    QApplication::processEvents();
+    page->nickNameTextF()->setText(QStringLiteral("新的昵称"));
+    page->clickRightBtn();
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return !changed.isEmpty(); }, 10000));
+    EXPECT_EQ(changed, QStringLiteral("新的昵称"));
+    clock->advance(1000);
+    QApplication::processEvents();
+    EXPECT_EQ(nav->topViewController(), account);
+    KOUserInfo::restoreShared();
+    EXPECT_EQ(KOUserInfo::userInfo()->nick_name(), QStringLiteral("新的昵称"));
+    auto* row = qobject_cast<KOInfosEditCell*>(account->tableView()->cellForRow({0, 1}));
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->subLabel()->text(), QStringLiteral("新的昵称"));
 }
