@@ -6,6 +6,7 @@
 #include "mine/KOMineModel.h"
 #include "records/KOMessageCenterController.h"
 #include "shell/KOPageFactory.h"
+#include "shell/KOUserInfo.h"
 
 #include <KTNavigationController.h>
 #include <KTViewController.h>
@@ -61,6 +62,20 @@ void KOMineCoordinator::didSelecteMenuIndexPath(const KTIndexPath& indexPath, co
     default:
         break;
     }
+}
+
+void KOMineCoordinator::didSelecteCollect(const QString& name, const QString& cookId,
+                                          const QString& cookTime) {
+    KTViewController* page = KOPageFactory::create(QStringLiteral("KOMenuDetailController"));
+    page->setHidesBottomBarWhenPushed(true);
+    page->setProperty("titleStr", name);
+    page->setProperty("cookId", cookId);
+    // The bound oven, not the one of this run: favourites belong to the account's oven.
+    const KOOvenDeviceModelPtr oven = KOUserInfo::userInfo()->deviceModel();
+    page->setProperty("deviceId", oven ? oven->did() : QString());
+    page->setProperty("cookTime", cookTime);
+    page->setProperty("favorite", true);
+    push(page);
 }
 
 void KOMineCoordinator::deleteCenter(KTTableView* table, KOMessageList& source,

@@ -38,6 +38,10 @@ public:
     instantiateMessageListControllerWithDelegate(KOMessageListsControllerDelegate* delegate);
 
     void didSelecteMenuIndexPath(const KTIndexPath& indexPath, const QVariant& parameters) override;
+
+    // A favourite chosen in the recipes tab's favourites list: its recipe page, opened as a
+    // favourite for the bound oven. The list page passes its row model's name, id and time.
+    void didSelecteCollect(const QString& name, const QString& cookId, const QString& cookTime);
     void deleteCenter(KTTableView* table, KOMessageList& source,
                       const QList<KTIndexPath>& selectRows) override;
 

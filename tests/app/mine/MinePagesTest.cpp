@@ -454,3 +454,21 @@ TEST_F(MinePages, HelpOpensFeedbackAndTheManualOfTheCurrentOven) {
         KOPageFactory::isPageOfClass(nav->topViewController(), QStringLiteral("KODeviceFeedBackController")));
     KOUserInfo::userInfo()->setCurrDeviceModel(nullptr);
 }
+
+TEST_F(MinePages, FavouriteOpensItsRecipeForTheBoundOven) {
+    signIn();
+    KOUserInfo::userInfo()->setCurrDeviceModel(oven(QStringLiteral("oven-current")));
+    auto* page = new KOMineViewController;
+    KTNavigationController* nav = host(page);
+    page->coordinator()->didSelecteCollect(QStringLiteral("烤鸡翅"), QStringLiteral("r-7"),
+                                           QStringLiteral("25分钟"));
+    settle();
+    KTViewController* detail = nav->topViewController();
+    ASSERT_TRUE(KOPageFactory::isPageOfClass(detail, QStringLiteral("KOMenuDetailController")));
+    EXPECT_TRUE(detail->hidesBottomBarWhenPushed());
+    EXPECT_EQ(detail->property("titleStr").toString(), QStringLiteral("烤鸡翅"));
+    EXPECT_EQ(detail->property("cookId").toString(), QStringLiteral("r-7"));
+    EXPECT_EQ(detail->property("deviceId").toString(), QStringLiteral("oven-1"));
+    EXPECT_EQ(detail->property("cookTime").toString(), QStringLiteral("25分钟"));
+    EXPECT_TRUE(detail->property("favorite").toBool());
+}
