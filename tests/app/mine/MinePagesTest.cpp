@@ -191,6 +191,16 @@ TEST_F(MinePages, PersonalCentreShowsHeaderAndMenuAndRoutesEachRow) {
         nav->popViewController(false);
         settle();
     }
+    // Coming back from a pushed page refreshes the header.
+    signIn();
+    KOUserInfo::userInfo()->setNick_name(QStringLiteral("Ada"));
+    list->tapRow({3, 0});
+    settle();
+    nav->popViewController(false);
+    settle();
+    header = qobject_cast<KOMineHeader*>(list->cellForRow({0, 0}));
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->titleLabel()->text(), QStringLiteral("Ada"));
     // Help with another row, and anything past the menu, open nothing.
     page->coordinator()->didSelecteMenuIndexPath({5, 1}, {});
     page->coordinator()->didSelecteMenuIndexPath({6, 0}, {});

@@ -11,6 +11,7 @@
 #include "mine/KOLanguageViewModel.h"
 #include "mine/KOMineViewController.h"
 #include "mine/KOMineViewModel.h"
+#include "records/KOMessageDetailController.h"
 #include "records/KOMessageListsController.h"
 #include "records/KOMessageListsViewModel.h"
 #include "shell/KOAccountRequests.h"
@@ -344,6 +345,18 @@ TEST_F(RecordsTestbed, MessageListPagesDeletesThroughTheCoordinatorAndEndsEmpty)
     EXPECT_TRUE(list->baseNavigationRightItem()->isVisibleTo(list->view()));
     EXPECT_EQ(list->tableView()->rectForHeader(0).height(), 20);
     EXPECT_EQ(list->tableView()->rectForHeader(1).height(), 16);
+
+    // Outside the edit mode a tap opens the message and reports it read.
+    KOMessageListsModelPtr first = list->viewModel()->messageList().first();
+    first->read_flag = QStringLiteral("0");
+    list->tableView()->tapRow({0, 0});
+    auto* detail = qobject_cast<KOMessageDetailController*>(nav->topViewController());
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(detail->messageModel(), first);
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return first->read_flag == QStringLiteral("1"); }, 10000));
+    nav->popViewController(false);
+    clock->advance(500);
+    QApplication::processEvents();
 
     list->toggleEditing(true);
     list->toggleTableViewCellAllSelected(true);
