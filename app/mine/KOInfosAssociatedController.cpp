@@ -4,6 +4,7 @@
 #include "mine/KOInfosAssociatedCell.h"
 #include "shell/KOLoginModViewModel.h"
 #include "shell/KOOutsideServices.h"
+#include "widgets/KOView.h"
 #include "widgets/KPAlertView.h"
 #include "widgets/KPTipsUtil.h"
 
@@ -11,7 +12,6 @@
 #include <KTLocalization.h>
 #include <KTScheduler.h>
 
-#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPushButton>
 
@@ -46,16 +46,14 @@ void KOInfosAssociatedController::viewDidLoad() {
     m_tableView->setDataSource(this);
     m_tableView->setDelegate(this);
     // Hidden until the first list arrives.
-    auto* fade = new QGraphicsOpacityEffect(m_tableView);
-    fade->setOpacity(0);
-    m_tableView->setGraphicsEffect(fade);
+    KOView::ex_prepareToShow(m_tableView);
 
     QPointer<KOInfosAssociatedController> weak(this);
     KOMineViewModel* vm = viewModel();
     m_bag += vm->associatedInfoCommand().values().subscribe([weak](const bool&) {
         if (!weak)
             return;
-        weak->m_tableView->setGraphicsEffect(nullptr);
+        KOView::ex_makeViewVisible(weak->m_tableView);
         KPTipsUtil::hideHUDWithView(weak->view());
         weak->m_tableView->reloadData();
     });

@@ -109,7 +109,7 @@ KORVEL_GALLERY_ITEM(
         page->viewModel()->associatedInfoCommand().cancel();
         page->viewModel()->takeAssociatedInfos(
             QJsonObject{{"data", QJsonArray{QJsonObject{{"third_type", 0}}}}});
-        page->tableView()->setGraphicsEffect(nullptr);
+        KOView::setAlpha(page->tableView(), 1);
         KPTipsUtil::hideHUDWithView(page->view());
         page->tableView()->reloadData();
         return w;
