@@ -43,8 +43,6 @@ void KOInfosEditNameController::viewDidLoad() {
     connect(right, &QAbstractButton::clicked, this, [this]() { clickRightBtn(); });
     KOFillBackground(view(), Qt::white);
 
-    const int top = barHeight();
-    const int width = view()->width() > 0 ? view()->width() : 375;
     m_field = new KTTextField(view());
     m_field->setObjectName(QStringLiteral("nickNameTextF"));
     m_field->setFont(KTFont::medium(18));
@@ -53,15 +51,12 @@ void KOInfosEditNameController::viewDidLoad() {
     m_field->setPlaceholder(KOLocalized(QStringLiteral("请输入昵称")));
     m_field->setStyleSheet(QStringLiteral("QLineEdit { border: none; background: transparent; "
                                           "selection-background-color: rgb(255, 63, 0); }"));
-    m_field->setGeometry(16, top + 20, width - 32, 60);
-    auto* line = new QWidget(view());
-    line->setStyleSheet(QStringLiteral("background: rgb(245, 246, 248);"));
-    line->setGeometry(16, top + 79, width - 32, 1);
+    m_line = new QWidget(view());
+    m_line->setStyleSheet(QStringLiteral("background: rgb(245, 246, 248);"));
     m_notice = new QLabel(KOLocalized(QStringLiteral("最多16个字符")), view());
     m_notice->setObjectName(QStringLiteral("nickNameNoticeLabel"));
     m_notice->setStyleSheet(QStringLiteral("color: rgb(216, 219, 229); background: transparent;"));
     m_notice->setFont(KTFont::regular(14));
-    m_notice->setGeometry(16, top + 96, width - 32, 20);
 
     QPointer<KOInfosEditNameController> weak(this);
     m_bag += viewModel()->modifyNickNameCommand().values().subscribe([weak](const bool&) {
@@ -73,6 +68,18 @@ void KOInfosEditNameController::viewDidLoad() {
     connect(m_field, &QLineEdit::textChanged, this, [this](const QString& text) { textChanged(text); });
     m_field->setText(m_nickName);
     textChanged(m_field->text());
+    viewDidLayoutSubviews();
+}
+
+void KOInfosEditNameController::viewDidLayoutSubviews() {
+    KOMineBaseController::viewDidLayoutSubviews();
+    if (!m_field)
+        return;
+    const int top = barHeight();
+    const int width = view()->width();
+    m_field->setGeometry(16, top + 20, width - 32, 60);
+    m_line->setGeometry(16, top + 79, width - 32, 1);
+    m_notice->setGeometry(16, top + 96, width - 32, 20);
 }
 
 void KOInfosEditNameController::viewWillDisappear(bool) {

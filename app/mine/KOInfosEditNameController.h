@@ -42,6 +42,7 @@ public:
 protected:
     void viewDidLoad() override;
     void viewWillDisappear(bool animated) override;
+    void viewDidLayoutSubviews() override;
 
 private:
     void textChanged(const QString& text);
@@ -50,6 +51,7 @@ private:
     QString m_nickName;
     QPointer<KTTextField> m_field;
     QPointer<QLabel> m_notice;
+    QPointer<QWidget> m_line;
     std::unique_ptr<KOInfosEditViewModel> m_viewModel;
     KTDisposeBag m_bag;
 };
