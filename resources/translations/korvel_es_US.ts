@@ -414,6 +414,8 @@ Copyright © Korvel. All Rights Reserved.</translation>
     <message>
         <source>确认删除当前记录？</source>
         <translation>¿Borrar los mensajes seleccionados?</translation>
+    </message>
+    <message>
         <source>预计时间</source>
         <translation>Tiempo estimado</translation>
     </message>

@@ -414,6 +414,8 @@ Copyright © Korvel. All Rights Reserved.</translation>
     <message>
         <source>确认删除当前记录？</source>
         <translation>确认删除当前记录？</translation>
+    </message>
+    <message>
         <source>预计时间</source>
         <translation>预计时间</translation>
     </message>

@@ -414,6 +414,8 @@ Copyright © Korvel. All Rights Reserved.</translation>
     <message>
         <source>确认删除当前记录？</source>
         <translation>確認刪除目前記錄？</translation>
+    </message>
+    <message>
         <source>预计时间</source>
         <translation>預計時間</translation>
     </message>
