@@ -1,5 +1,6 @@
 #include "shell/KOPageFactory.h"
 
+#include "binding/KOBindPreviewViewController.h"
 #include "shell/KOChangeEnvViewController.h"
 #include "shell/KOTabBarController.h"
 
@@ -18,6 +19,8 @@ QHash<QString, KOPageFactory::Maker>& KOPageFactory::makers() {
         {QStringLiteral("KOTabBarController"), []() -> KTViewController* { return new KOTabBarController; }},
         {QStringLiteral("KOChangeEnvViewController"),
          []() -> KTViewController* { return new KOChangeEnvViewController; }},
+        {QStringLiteral("KOBindPreviewViewController"),
+         []() -> KTViewController* { return new KOBindPreviewViewController; }},
     };
     return table;
 }
