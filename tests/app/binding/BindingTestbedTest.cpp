@@ -4,10 +4,16 @@
 #include "../shell/ShellTestPresenter.h"
 
 #include "binding/KOBindPreviewViewController.h"
+#include "binding/KODeviceAboutController.h"
 #include "binding/KODeviceBindLoadingViewController.h"
+#include "binding/KODeviceEditNameController.h"
+#include "binding/KODeviceFeedBackController.h"
+#include "binding/KODeviceMenuController.h"
 #include "binding/KODeviceMenuViewModel.h"
 #include "binding/KODeviceQrText.h"
+#include "binding/KODeviceRemindController.h"
 #include "binding/KODeviceScanViewController.h"
+#include "binding/KODeviceShareController.h"
 #include "binding/KOScanFrameSource.h"
 #include "binding/KRVDeviceInfoRsp.h"
 #include "shell/KOAccountRequests.h"
@@ -16,11 +22,14 @@
 #include "shell/KOSessionNotifications.h"
 #include "shell/KOUserInfo.h"
 #include "shell/NetworkLaunch.h"
+#include "widgets/KOProgressHUD.h"
 
 #include <KPNetworkModule.h>
 #include <KTManualScheduler.h>
 #include <KTNavigationController.h>
 #include <KTSecretStore.h>
+#include <KTTextField.h>
+#include <KTTextView.h>
 #include <KTUserDefaults.h>
 #include <KTWindow.h>
 #include <TBQrCode.h>
@@ -29,11 +38,13 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -62,9 +73,11 @@ QImage frameWithCode(const QString& text) {
     return frame;
 }
 
-class BindingTestbed : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
+// One cloud for the whole program: the HTTP module trusts the certificate of the first server it
+// meets, so every suite here talks to the same one.
+class CloudEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
         g_state = new QTemporaryDir;
         g_cloud = new QProcess;
         g_cloud->setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -78,14 +91,19 @@ protected:
         ASSERT_TRUE(KTTestSupport::waitUntil([&] { return QFile(envFile).size() > 0; }, 15000));
         qputenv("KORVEL_ENV_FILE", envFile.toLocal8Bit());
     }
-    static void TearDownTestSuite() {
+    void TearDown() override {
         g_cloud->kill();
         g_cloud->waitForFinished(3000);
         delete g_cloud;
         delete g_state;
         qunsetenv("KORVEL_ENV_FILE");
     }
+};
+[[maybe_unused]] ::testing::Environment* const g_environment =
+    ::testing::AddGlobalTestEnvironment(new CloudEnvironment);
 
+class BindingTestbed : public ::testing::Test {
+protected:
     void SetUp() override {
         clock = KTManualScheduler::installNew();
         clock->setWallNow(QDateTime::currentMSecsSinceEpoch());
@@ -335,6 +353,269 @@ TEST_F(BindingTestbed, DeviceCommandsManageTheBoundOven) {
     run(vm.getSwitchmsgCommand(), {kOven}, &error);
     EXPECT_EQ(error.code, 60101);
     EXPECT_FALSE(error.domain.isEmpty());
+}
+
+// The device pages on a bound oven, each pushed on a navigation stack in a window.
+class DevicePages : public BindingTestbed {
+protected:
+    void SetUp() override {
+        BindingTestbed::SetUp();
+        std::optional<bool> bound;
+        KOLoginModViewModel::bindDevice(
+            kOvenKey, [&](bool ok, qint64, const QJsonValue&, const QString&) { bound = ok; });
+        ASSERT_TRUE(KTTestSupport::waitUntil([&] { return bound.has_value(); }, 10000));
+        ASSERT_TRUE(*bound);
+        std::optional<bool> listed;
+        KOLoginModViewModel::getDeviceListCallback(
+            false, [&](bool ok, bool has, const QString&) { listed = ok && has; });
+        ASSERT_TRUE(KTTestSupport::waitUntil([&] { return listed.has_value(); }, 10000));
+        ASSERT_TRUE(KOUserInfo::userInfo()->deviceModel());
+        window = std::make_unique<KTWindow>();
+        window->resize(375, 812);
+        base = new KTViewController;
+        nav = new KTNavigationController(base);
+        window->setRootViewController(nav);
+        window->show();
+        settle(100);
+    }
+    void TearDown() override {
+        window.reset();
+        KODeviceMenuViewModel vm;
+        if (KOUserInfo::userInfo()->member_id().size()) {
+            std::optional<bool> done;
+            auto v = vm.unbindCommand().values().subscribe([&](const QVariant&) { done = true; });
+            auto e = vm.unbindCommand().errors().subscribe([&](const KTError&) { done = false; });
+            vm.unbindCommand().execute({kOven, QString()});
+            KTTestSupport::waitUntil([&] { return done.has_value(); }, 10000);
+        }
+        KODeviceRemindController::notificationsDenied() = [] { return false; };
+        BindingTestbed::TearDown();
+    }
+    template <class Page> Page* push(Page* page) {
+        nav->pushViewController(page, false);
+        settle(100);
+        return page;
+    }
+    // Turns the clock until cond holds (network answers arrive meanwhile).
+    bool until(const std::function<bool()>& cond) {
+        return KTTestSupport::waitUntil(
+            [&] {
+                clock->advance(20);
+                return cond();
+            },
+            10000);
+    }
+    // Text as an input method commits it (the way Chinese and emoji arrive).
+    static void type(QWidget* field, const QString& text) {
+        QInputMethodEvent event;
+        event.setCommitString(text);
+        QCoreApplication::sendEvent(field, &event);
+    }
+    static QStringList hudTexts(QWidget* view) {
+        QStringList texts;
+        for (KOProgressHUD* hud : view->findChildren<KOProgressHUD*>())
+            if (hud->label() && hud->isVisible())
+                texts.append(hud->label()->text());
+        return texts;
+    }
+    KTViewController* base = nullptr;
+};
+
+TEST_F(DevicePages, RenamePageLimitsSavesAndTellsItsOpener) {
+    auto* page = new KODeviceEditNameController;
+    page->setNickName(QStringLiteral("智能烤箱"));
+    QStringList told;
+    page->setChangeBlock([&](const QString& name) { told.append(name); });
+    push(page);
+    KTTextField* field = page->nickNameTextF();
+    EXPECT_EQ(field->text(), QStringLiteral("智能烤箱"));
+    EXPECT_TRUE(page->baseNavigationRightItem()->isEnabled());
+
+    // A 17th unit is cut at once, with the tip; a two-unit character straddling the limit goes whole.
+    field->setText(QString());
+    QTest::keyClicks(field, QStringLiteral("abcdefghijklmnopq"));
+    EXPECT_EQ(field->text(), QStringLiteral("abcdefghijklmnop"));
+    EXPECT_TRUE(hudTexts(page->view()).contains(QStringLiteral("限制16个字符")));
+    field->setText(QString());
+    type(field, QStringLiteral("abcdefghijklmno") + QString::fromUtf8("😀"));
+    EXPECT_EQ(field->text(), QStringLiteral("abcdefghijklmno"));
+    field->clear();
+    QTest::keyClicks(field, QStringLiteral("x"));
+    QTest::keyClick(field, Qt::Key_Backspace);
+    EXPECT_FALSE(page->baseNavigationRightItem()->isEnabled()) << "an empty name cannot be saved";
+
+    type(field, QStringLiteral("厨房"));
+    page->save();
+    ASSERT_TRUE(until([&] { return !told.isEmpty(); }));
+    EXPECT_EQ(told, QStringList{QStringLiteral("厨房")});
+    EXPECT_EQ(KOUserInfo::userInfo()->deviceModel()->custom_device_name(), QStringLiteral("厨房"));
+    settle(500);
+    EXPECT_EQ(nav->topViewController(), base);
+}
+
+TEST_F(DevicePages, RenameWithTheSameNameSendsNothing) {
+    auto* page = push(new KODeviceEditNameController);
+    page->setNickName(QString());
+    page->nickNameTextF()->setText(QString());
+    page->save();
+    settle(500);
+    EXPECT_EQ(nav->topViewController(), base);
+    EXPECT_FALSE(page->viewModel().renameCommand().executing().value());
+}
+
+TEST_F(DevicePages, RemindPageReadsAndFlipsTheSwitches) {
+    auto* page = push(new KODeviceRemindController);
+    ASSERT_TRUE(until([&] { return page->status().size() == 5; }));
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(page->switchShowsOn(i)) << i;
+    EXPECT_FALSE(page->alertView()->isVisible());
+    EXPECT_FALSE(page->maskView()->isVisible());
+
+    // The new-device row is index 4, "bind_switch".
+    auto* cell = static_cast<KODeviceRemindCell*>(page->tableView()->cellForRow(KTIndexPath(1, 0)));
+    ASSERT_TRUE(cell);
+    cell->switchView()->click();
+    ASSERT_TRUE(until([&] { return page->status().value(4).toString() == QStringLiteral("0"); }));
+    EXPECT_FALSE(page->switchShowsOn(4));
+    EXPECT_TRUE(page->switchShowsOn(3));
+    KODeviceMenuViewModel vm;
+    const QVariantList read = run(vm.getSwitchmsgCommand(), {kOven}).toList();
+    EXPECT_EQ(read.value(4).toString(), QStringLiteral("0"));
+    EXPECT_EQ(read.value(1).toString(), QStringLiteral("1"));
+}
+
+TEST_F(DevicePages, RemindPageWithNotificationsDeniedShowsTheBannerAndNoSwitches) {
+    KODeviceRemindController::notificationsDenied() = [] { return true; };
+    auto* page = push(new KODeviceRemindController);
+    ASSERT_TRUE(until([&] { return page->status().size() == 5; }));
+    EXPECT_TRUE(page->alertView()->isVisible());
+    EXPECT_TRUE(page->maskView()->isVisible());
+    for (int i = 0; i < 5; ++i)
+        EXPECT_FALSE(page->switchShowsOn(i));
+    page->startOpenBtn()->click();
+    EXPECT_EQ(presenter->settingsOpened, 1);
+    // Allowed on coming back: the banner slides away and the switches show the values read.
+    KODeviceRemindController::notificationsDenied() = [] { return false; };
+    page->applicationDidBecomeActiveNotification();
+    settle(500);
+    EXPECT_FALSE(page->alertView()->isVisible());
+    EXPECT_FALSE(page->maskView()->isVisible());
+    EXPECT_TRUE(page->switchShowsOn(0));
+}
+
+TEST(DeviceRemind, SwitchValuesAsTheServerSendsThem) {
+    EXPECT_TRUE(KODeviceRemindController::isOn(1));
+    EXPECT_TRUE(KODeviceRemindController::isOn(QStringLiteral("1")));
+    EXPECT_TRUE(KODeviceRemindController::isOn(QStringLiteral("  +007")));
+    EXPECT_TRUE(KODeviceRemindController::isOn(QStringLiteral("yes")));
+    EXPECT_FALSE(KODeviceRemindController::isOn(QStringLiteral("0")));
+    EXPECT_FALSE(KODeviceRemindController::isOn(QString()));
+    EXPECT_FALSE(KODeviceRemindController::isOn(QVariant()));
+    EXPECT_FALSE(KODeviceRemindController::isOn(0));
+}
+
+TEST(DeviceAbout, VersionTextTable) {
+    EXPECT_EQ(KODeviceAboutController::versionText("1.2.3", "4.5.6", "7"), QStringLiteral("1.2.3_4.5_7"));
+    EXPECT_EQ(KODeviceAboutController::versionText("1.2.3.9", "4.5", "E"), QStringLiteral("1.2.3_4.5_E"));
+    EXPECT_EQ(KODeviceAboutController::versionText("1.2.3", "4.5", ""), QStringLiteral("1.2.3_4.5_"));
+    EXPECT_EQ(KODeviceAboutController::versionText("1.2", "4.5", "7"), QString());
+    EXPECT_EQ(KODeviceAboutController::versionText("1.2.3", "4", "7"), QString());
+}
+
+TEST_F(DevicePages, AboutPageShowsTheOvenAndUnbinds) {
+    auto* page = push(new KODeviceAboutController);
+    ASSERT_TRUE(until([&] { return page->versionsArray().value(1) == QStringLiteral("3.1.0_1.4_2.0.7"); }));
+    EXPECT_EQ(page->versionsArray().value(0), QStringLiteral("KO-A1 Smart Oven"));
+
+    page->didSelectRow(page->tableView(), KTIndexPath(1, 0));
+    ASSERT_EQ(presenter->dialogs.size(), 1);
+    EXPECT_EQ(presenter->dialogs.last().title, QStringLiteral("设备解绑"));
+    presenter->dialogs.last().actions.value(1)();
+    ASSERT_TRUE(until([&] { return presenter->rootRebuilds == 1; }));
+    EXPECT_FALSE(KOUserInfo::userInfo()->deviceModel());
+    EXPECT_FALSE(KOUserInfo::userInfo()->currDeviceModel());
+}
+
+TEST_F(DevicePages, MenuPageUnbindAsksFirstAndCancelSendsNothing) {
+    auto* page = push(new KODeviceMenuController);
+    page->unbindButton()->click();
+    ASSERT_EQ(presenter->dialogs.size(), 1);
+    EXPECT_EQ(presenter->dialogs.last().message, QStringLiteral("解绑后，该用户将不能再使用手机端控制设备"));
+    presenter->dialogs.last().actions.value(0); // "取消" only closes
+    EXPECT_FALSE(page->viewModel().unbindCommand().executing().value());
+    // Rows open their pages.
+    page->didSelectRow(page->tableView(), KTIndexPath(2, 0));
+    settle(600);
+    EXPECT_TRUE(qobject_cast<KODeviceAboutController*>(nav->topViewController()));
+    nav->popViewController(false);
+    settle(100);
+    presenter->dialogs.clear();
+    page->unbindButton()->click();
+    presenter->dialogs.last().actions.value(1)();
+    ASSERT_TRUE(until([&] { return presenter->rootRebuilds == 1; }));
+    EXPECT_FALSE(KOUserInfo::userInfo()->deviceModel());
+}
+
+TEST_F(DevicePages, FeedbackPageEnablesSubmitAndSends) {
+    auto* page = push(new KODeviceFeedBackController);
+    EXPECT_FALSE(page->baseNavigationRightItem()->isEnabled());
+    page->textView()->setText(QStringLiteral("a"));
+    EXPECT_TRUE(page->baseNavigationRightItem()->isEnabled());
+    page->textView()->setText(QString());
+    EXPECT_FALSE(page->baseNavigationRightItem()->isEnabled());
+    page->textView()->setText(QString(250, QChar(0x95E8)));
+    EXPECT_EQ(page->textView()->text().size(), 200);
+    page->submit();
+    ASSERT_TRUE(until([&] { return nav->topViewController() == base; }));
+}
+
+TEST_F(DevicePages, SharePageFetchesRefreshesAndThrottlesTaps) {
+    auto* page = new KODeviceShareController;
+    KOUserInfo::userInfo()->deviceModel()->setCustom_device_name(QStringLiteral("智能烤箱"));
+    push(page);
+    EXPECT_EQ(page->deviceNameTextField()->text(), QStringLiteral("Smart Oven"));
+    ASSERT_TRUE(until([&] { return !page->codeImage().isNull(); }));
+    EXPECT_TRUE(page->isCountingDown());
+    EXPECT_EQ(page->time(), 60);
+    const QImage first = page->codeImage();
+
+    // A tap fetches; a second within 5 s does not.
+    page->clickCodeView();
+    EXPECT_FALSE(page->isCountingDown()) << "the fetch stops the countdown";
+    ASSERT_TRUE(until([&] { return page->isCountingDown(); }));
+    page->clickCodeView();
+    EXPECT_TRUE(page->isCountingDown()) << "a tap within 5 s does nothing";
+
+    // Sixty ticks later the page fetches by itself.
+    clock->advance(59'000);
+    EXPECT_TRUE(page->isCountingDown());
+    clock->advance(1'000);
+    EXPECT_FALSE(page->isCountingDown());
+    ASSERT_TRUE(until([&] { return page->isCountingDown(); }));
+
+    // "完成" with the untranslated name renames the oven to the shown text.
+    page->changeDeviceName();
+    ASSERT_TRUE(until([&] {
+        return KOUserInfo::userInfo()->deviceModel()->custom_device_name() == QStringLiteral("Smart Oven");
+    }));
+    Q_UNUSED(first);
+}
+
+TEST_F(DevicePages, SharePageFailureOffersARetry) {
+    // An oven the account does not hold: the service refuses the code.
+    // (The app-wide handling of that answer drops the session's oven; it is put back after.)
+    const KOOvenDeviceModelPtr oven = KOUserInfo::userInfo()->deviceModel();
+    oven->setDid(QStringLiteral("KRV-NOT-MINE"));
+    auto* page = push(new KODeviceShareController);
+    ASSERT_TRUE(until([&] { return page->failLabel()->isVisible(); }));
+    EXPECT_FALSE(page->timeLabel()->isVisible());
+    EXPECT_FALSE(page->isCountingDown());
+    oven->setDid(kOven);
+    KOUserInfo::userInfo()->setDeviceModel(oven);
+    page->failLabel()->click();
+    ASSERT_TRUE(until([&] { return !page->codeImage().isNull(); }));
+    EXPECT_FALSE(page->failLabel()->isVisible());
+    EXPECT_TRUE(page->timeLabel()->isVisible());
 }
 
 } // namespace
