@@ -4,6 +4,7 @@
 #include <KTPhoneProfile.h>
 
 #include <QPainter>
+#include <QPainterPath>
 
 DeviceScanBackgroundView::DeviceScanBackgroundView(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_TranslucentBackground);
@@ -28,8 +29,12 @@ void DeviceScanBackgroundView::resizeEvent(QResizeEvent* event) {
 }
 
 void DeviceScanBackgroundView::paintEvent(QPaintEvent*) {
+    // Widgets share one backing store, so the square is left out of the dimming rather than
+    // erased from it (erasing would wipe the camera picture below too).
     QPainter p(this);
-    p.fillRect(rect(), QColor(0, 0, 0, 128));
-    p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.fillRect(clearZone().intersected(rect()), Qt::transparent);
+    QPainterPath dim;
+    dim.setFillRule(Qt::OddEvenFill);
+    dim.addRect(rect());
+    dim.addRect(clearZone().intersected(rect()));
+    p.fillPath(dim, QColor(0, 0, 0, 128));
 }

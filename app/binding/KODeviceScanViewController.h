@@ -9,7 +9,7 @@
 
 class DeviceScanBackgroundView;
 #include "binding/KOScanFrameSource.h"
-class QLabel;
+#include <QLabel>
 class QPushButton;
 
 // The first step of binding: the camera picture under a dimmed cover with a clear square; the
