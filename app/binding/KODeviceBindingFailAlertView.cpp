@@ -118,9 +118,12 @@ void KODeviceBindingFailAlertView::dismissActionCallBack(std::function<void()> b
                 mask->parentWidget()->removeEventFilter(self);
             self->hide();
             self->setParent(self->m_home);
+            self->m_mask = nullptr;
         }
-        if (mask)
+        if (mask) {
+            mask->hide();
             mask->deleteLater();
+        }
         if (block)
             block();
     });

@@ -6,8 +6,10 @@
 #include "binding/KOBindPreviewViewController.h"
 #include "binding/KODeviceAboutController.h"
 #include "binding/KODeviceBindLoadingViewController.h"
+#include "binding/KODeviceBindingFailAlertView.h"
 #include "binding/KODeviceEditNameController.h"
 #include "binding/KODeviceFeedBackController.h"
+#include "binding/KODeviceListViewModel.h"
 #include "binding/KODeviceMenuController.h"
 #include "binding/KODeviceMenuViewModel.h"
 #include "binding/KODeviceQrText.h"
@@ -24,6 +26,7 @@
 #include "shell/NetworkLaunch.h"
 #include "widgets/KOProgressHUD.h"
 
+#include <KPNetworkConfigure.h>
 #include <KPNetworkModule.h>
 #include <KTManualScheduler.h>
 #include <KTNavigationController.h>
@@ -355,6 +358,50 @@ TEST_F(BindingTestbed, DeviceCommandsManageTheBoundOven) {
     EXPECT_FALSE(error.domain.isEmpty());
 }
 
+TEST_F(BindingTestbed, NoAnswerWaitsForTheRingThenFailsAndRetryScansAgain) {
+    openScanPage();
+    KOImageFrameSource* firstCamera = camera;
+    // The service cannot be reached: neither the binding nor the oven list answers.
+    const QString server = KPNetworkConfigure::shareInstance()->generalServer();
+    KPNetworkConfigure::shareInstance()->setGeneralServer(QStringLiteral("https://127.0.0.1:1/app"));
+    camera->feed(frameWithCode(QStringLiteral("{\"key\":\"%1\"}").arg(kOvenKey)));
+    settle(300);
+    ASSERT_TRUE(bindingPage());
+    KODeviceBindLoadingViewController* page = bindingPage();
+    // Both requests fail fast; the page keeps binding until the ring runs out.
+    KTTestSupport::waitUntil([&] { return false; }, 1500);
+    settle(1000);
+    EXPECT_EQ(page->tipsLabel()->text(), QStringLiteral("正在绑定"));
+    EXPECT_TRUE(page->retryBtn()->isHidden());
+    clock->advance(110'000);
+    EXPECT_EQ(page->tipsLabel()->text(), QStringLiteral("正在绑定"));
+    clock->advance(10'000);
+    EXPECT_EQ(page->tipsLabel()->text(), QStringLiteral("绑定失败"));
+    EXPECT_EQ(page->subTipsLabel()->text(), QStringLiteral("请检查网络后重试"));
+    EXPECT_FALSE(page->retryBtn()->isHidden());
+    EXPECT_FALSE(page->bindFailBtn()->isHidden());
+    EXPECT_TRUE(page->completeBtn()->isHidden());
+    KPNetworkConfigure::shareInstance()->setGeneralServer(server);
+
+    // The tips open over the whole screen and close again.
+    page->bindFailBtn()->click();
+    settle(400);
+    ASSERT_TRUE(page->failAlertView()->maskView());
+    page->failAlertView()->commitButton()->click();
+    settle(400);
+    EXPECT_FALSE(page->failAlertView()->maskView());
+
+    // "重试" goes back to scanning, with the same camera.
+    const int starts = firstCamera->startCount;
+    page->retryBtn()->click();
+    settle(800);
+    EXPECT_EQ(nav->viewControllers().size(), 2);
+    EXPECT_EQ(camera, firstCamera) << "no second camera set-up";
+    EXPECT_GT(firstCamera->startCount, starts);
+    EXPECT_TRUE(firstCamera->isRunning());
+    EXPECT_FALSE(KODeviceBindLoadingViewController::isKeepingScreenAwake());
+}
+
 // The device pages on a bound oven, each pushed on a navigation stack in a window.
 class DevicePages : public BindingTestbed {
 protected:
@@ -616,6 +663,25 @@ TEST_F(DevicePages, SharePageFailureOffersARetry) {
     ASSERT_TRUE(until([&] { return !page->codeImage().isNull(); }));
     EXPECT_FALSE(page->failLabel()->isVisible());
     EXPECT_TRUE(page->timeLabel()->isVisible());
+}
+
+TEST_F(DevicePages, DeviceListCommandGivesTheListAsTheServerSendsIt) {
+    KODeviceListViewModel vm;
+    std::optional<QJsonValue> value;
+    auto sub = vm.queryDeviceListCommand().values().subscribe([&](const QJsonValue& v) { value = v; });
+    ASSERT_TRUE(vm.queryDeviceListCommand().execute(0));
+    ASSERT_TRUE(until([&] { return value.has_value(); }));
+    ASSERT_TRUE(value->isArray());
+    EXPECT_EQ(value->toArray().first().toObject().value(QStringLiteral("did")).toString(), kOven);
+
+    // A run cancelled while its request is out delivers nothing.
+    value.reset();
+    ASSERT_TRUE(vm.queryDeviceListCommand().execute(0));
+    vm.queryDeviceListCommand().cancel();
+    settle(500);
+    EXPECT_FALSE(value.has_value());
+    EXPECT_FALSE(vm.queryDeviceListCommand().executing().value());
+    sub.dispose();
 }
 
 } // namespace
