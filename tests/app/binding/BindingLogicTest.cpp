@@ -6,21 +6,33 @@
 #include "binding/KOQrDecoder.h"
 
 #include <KTManualScheduler.h>
-#include <TBQrCode.h>
 
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
 #include <gtest/gtest.h>
+#include <qrencode.h>
 
 namespace {
 QString encoded(const QString& json) {
     return KODeviceQrText::reverseString(QString::fromLatin1(json.toUtf8().toBase64()));
 }
 
+// A code picture with a four-module quiet zone, each module scale pixels wide.
 QImage qrImage(const QString& text, int scale = 6) {
-    const std::string png = TBQrCode::png(text.toStdString(), scale);
-    return QImage::fromData(QByteArray::fromStdString(png), "PNG");
+    QRcode* code = QRcode_encodeString8bit(text.toUtf8().constData(), 0, QR_ECLEVEL_M);
+    if (!code)
+        return QImage();
+    const int side = (code->width + 8) * scale;
+    QImage image(side, side, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    for (int y = 0; y < code->width; ++y)
+        for (int x = 0; x < code->width; ++x)
+            if (code->data[y * code->width + x] & 1)
+                p.fillRect((x + 4) * scale, (y + 4) * scale, scale, scale, Qt::black);
+    QRcode_free(code);
+    return image;
 }
 } // namespace
 
