@@ -402,6 +402,65 @@ TEST_F(BindingTestbed, NoAnswerWaitsForTheRingThenFailsAndRetryScansAgain) {
     EXPECT_FALSE(KODeviceBindLoadingViewController::isKeepingScreenAwake());
 }
 
+TEST_F(BindingTestbed, TorchButtonsAndAPictureFile) {
+    openScanPage();
+    auto* scan = qobject_cast<KODeviceScanViewController*>(nav->topViewController());
+    ASSERT_TRUE(scan);
+    // Without a torch only the two buttons change.
+    scan->lightBtn()->click();
+    EXPECT_TRUE(scan->lightLabelBtn()->property("selected").toBool());
+    EXPECT_TRUE(scan->lightBtn()->property("selected").toBool());
+    EXPECT_FALSE(scan->isLock());
+    scan->lightLabelBtn()->click(); // tapping twice returns both to off
+    EXPECT_FALSE(scan->lightBtn()->property("selected").toBool());
+    camera->setHasTorch(true);
+    scan->lightLabelBtn()->click(); // on, with the torch
+    EXPECT_TRUE(scan->isLock());
+    EXPECT_TRUE(camera->torchOn);
+    scan->lightBtn()->click();
+    EXPECT_FALSE(scan->isLock());
+    EXPECT_FALSE(camera->torchOn);
+    EXPECT_FALSE(scan->lightLabelBtn()->property("selected").toBool());
+
+    // A saved picture of the oven's code is read whole and leads to the binding page.
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("code.png"));
+    ASSERT_TRUE(qrImage(QStringLiteral("{\"key\":\"%1\"}").arg(kOvenKey)).save(file));
+    scan->scanImageFile(file);
+    settle(300);
+    ASSERT_TRUE(bindingPage());
+    EXPECT_EQ(bindingPage()->qrCodeMessage(), QStringLiteral("{\"key\":\"%1\"}").arg(kOvenKey));
+    ASSERT_TRUE(KTTestSupport::waitUntil(
+        [&] {
+            clock->advance(100);
+            return bindingPage()->completeBtn()->isVisibleTo(bindingPage()->view());
+        },
+        10000));
+    KODeviceMenuViewModel vm;
+    run(vm.unbindCommand(), {kOven, QString()});
+}
+
+TEST_F(BindingTestbed, StartPageSignsOutAfterConfirming) {
+    openScanPage();
+    nav->popViewController(false);
+    settle(300);
+    start->clickLoginoutBtn();
+    ASSERT_EQ(presenter->dialogs.size(), 1);
+    EXPECT_EQ(presenter->dialogs.last().title, QStringLiteral("是否确定退出登录？"));
+    EXPECT_TRUE(KOUserInfo::isLogin()) << "nothing happens before confirming";
+    presenter->dialogs.last().actions.value(1)();
+    ASSERT_TRUE(KTTestSupport::waitUntil(
+        [&] {
+            clock->advance(50);
+            return presenter->rootRebuilds == 1;
+        },
+        10000));
+    EXPECT_FALSE(KOUserInfo::isLogin());
+    settle(500);
+    EXPECT_TRUE(start->view()->findChildren<KOProgressHUD*>().isEmpty() ||
+                !start->view()->findChildren<KOProgressHUD*>().first()->isVisible());
+}
+
 // The device pages on a bound oven, each pushed on a navigation stack in a window.
 class DevicePages : public BindingTestbed {
 protected:
@@ -629,7 +688,8 @@ TEST_F(DevicePages, SharePageFetchesRefreshesAndThrottlesTaps) {
     // A tap fetches; a second within 5 s does not.
     page->clickCodeView();
     EXPECT_FALSE(page->isCountingDown()) << "the fetch stops the countdown";
-    ASSERT_TRUE(until([&] { return page->isCountingDown(); }));
+    // The clock stands still meanwhile, so the next tap is surely within 5 s.
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return page->isCountingDown(); }, 10000));
     page->clickCodeView();
     EXPECT_TRUE(page->isCountingDown()) << "a tap within 5 s does nothing";
 
@@ -638,7 +698,12 @@ TEST_F(DevicePages, SharePageFetchesRefreshesAndThrottlesTaps) {
     EXPECT_TRUE(page->isCountingDown());
     clock->advance(1'000);
     EXPECT_FALSE(page->isCountingDown());
-    ASSERT_TRUE(until([&] { return page->isCountingDown(); }));
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return page->isCountingDown(); }, 10000));
+    // More than 5 s after the last fetching tap, a tap fetches again.
+    clock->advance(1'000);
+    page->clickCodeView();
+    EXPECT_FALSE(page->isCountingDown());
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return page->isCountingDown(); }, 10000));
 
     // "完成" with the untranslated name renames the oven to the shown text.
     page->changeDeviceName();
