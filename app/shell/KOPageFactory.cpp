@@ -1,5 +1,12 @@
 #include "shell/KOPageFactory.h"
 
+#include "binding/KOBindPreviewViewController.h"
+#include "binding/KODeviceAboutController.h"
+#include "binding/KODeviceEditNameController.h"
+#include "binding/KODeviceFeedBackController.h"
+#include "binding/KODeviceMenuController.h"
+#include "binding/KODeviceRemindController.h"
+#include "binding/KODeviceShareController.h"
 #include "mine/KOAppAboutController.h"
 #include "mine/KOAppLanguageViewController.h"
 #include "mine/KOAppSetupController.h"
@@ -38,6 +45,20 @@ QHash<QString, KOPageFactory::Maker>& KOPageFactory::makers() {
         {QStringLiteral("KOMessageCenterController"),
          []() -> KTViewController* { return new KOMessageCenterController; }},
         {QStringLiteral("KOInfoWebVC"), []() -> KTViewController* { return new KOInfoWebVC; }},
+        {QStringLiteral("KOBindPreviewViewController"),
+         []() -> KTViewController* { return new KOBindPreviewViewController; }},
+        {QStringLiteral("KODeviceMenuController"),
+         []() -> KTViewController* { return new KODeviceMenuController; }},
+        {QStringLiteral("KODeviceEditNameController"),
+         []() -> KTViewController* { return new KODeviceEditNameController; }},
+        {QStringLiteral("KODeviceRemindController"),
+         []() -> KTViewController* { return new KODeviceRemindController; }},
+        {QStringLiteral("KODeviceAboutController"),
+         []() -> KTViewController* { return new KODeviceAboutController; }},
+        {QStringLiteral("KODeviceShareController"),
+         []() -> KTViewController* { return new KODeviceShareController; }},
+        {QStringLiteral("KODeviceFeedBackController"),
+         []() -> KTViewController* { return new KODeviceFeedBackController; }},
     };
     return table;
 }

@@ -256,6 +256,58 @@ Copyright © Korvel. All Rights Reserved.</translation>
         <translation>Help &amp; feedback</translation>
     </message>
     <message>
+        <source>1、请检查设备和路由器是否正常接入网络。</source>
+        <translation>1. Check that the oven and the router are connected to the network.</translation>
+    </message>
+    <message>
+        <source>2、可能是路由器允许接入的设备数量已经超过最大限制。</source>
+        <translation>2. The router may already have as many devices as it allows.</translation>
+    </message>
+    <message>
+        <source>3、可能是路由器的WiFi为5G频段，请切换到2.4G频段。</source>
+        <translation>3. The router's Wi-Fi may be on 5 GHz; switch it to 2.4 GHz.</translation>
+    </message>
+    <message>
+        <source>Y-flow OS</source>
+        <translation>Y-flow OS</translation>
+    </message>
+    <message>
+        <source>下载“科维尔”App扫描该二维码，分享使用吧！</source>
+        <translation>Scan this code with the Korvel app to share the oven!</translation>
+    </message>
+    <message>
+        <source>二维码信息有误</source>
+        <translation>This QR code is not valid</translation>
+    </message>
+    <message>
+        <source>二维码加载失败</source>
+        <translation>QR code failed to load</translation>
+    </message>
+    <message>
+        <source>产品型号</source>
+        <translation>Model</translation>
+    </message>
+    <message>
+        <source>倒计时一分钟</source>
+        <translation>One minute left</translation>
+    </message>
+    <message>
+        <source>共享设备</source>
+        <translation>Share Oven</translation>
+    </message>
+    <message>
+        <source>去开启</source>
+        <translation>Turn On</translation>
+    </message>
+    <message>
+        <source>开启系统通知以接收消息提醒</source>
+        <translation>Turn on notifications to receive reminders</translation>
+    </message>
+    <message>
+        <source>您现在可以远程控制烤箱</source>
+        <translation>You can now control the oven remotely</translation>
+    </message>
+    <message>
         <source>意见反馈</source>
         <translation>Feedback</translation>
     </message>
@@ -364,24 +416,148 @@ Copyright © Korvel. All Rights Reserved.</translation>
         <translation>Enter a nickname</translation>
     </message>
     <message>
+        <source>扫描设备二维码</source>
+        <translation>Scan Oven QR Code</translation>
+    </message>
+    <message>
+        <source>扫码绑定</source>
+        <translation>Scan to Pair</translation>
+    </message>
+    <message>
+        <source>接受设备提醒</source>
+        <translation>Oven reminders</translation>
+    </message>
+    <message>
+        <source>接收系统提醒</source>
+        <translation>System reminders</translation>
+    </message>
+    <message>
+        <source>提交</source>
+        <translation>Submit</translation>
+    </message>
+    <message>
+        <source>文字描述200字以内</source>
+        <translation>Up to 200 characters</translation>
+    </message>
+    <message>
+        <source>新设备绑定</source>
+        <translation>New oven paired</translation>
+    </message>
+    <message>
         <source>最多16个字符</source>
         <translation>Up to 16 characters</translation>
+    </message>
+    <message>
+        <source>正在绑定</source>
+        <translation>Pairing</translation>
+    </message>
+    <message>
+        <source>没有摄像头或摄像头不可用</source>
+        <translation>No camera, or the camera is unavailable</translation>
+    </message>
+    <message>
+        <source>消息设置</source>
+        <translation>Reminder Settings</translation>
+    </message>
+    <message>
+        <source>点击二维码手动刷新</source>
+        <translation>Tap the code to refresh it</translation>
+    </message>
+    <message>
+        <source>烤箱修改名称成功</source>
+        <translation>Oven renamed</translation>
+    </message>
+    <message>
+        <source>烹饪完成</source>
+        <translation>Cooking done</translation>
+    </message>
+    <message>
+        <source>相机权限未开启，请进入“设置-隐私-相机”中开启相机权限</source>
+        <translation>Camera access is off. Turn it on in Settings &gt; Privacy &gt; Camera.</translation>
+    </message>
+    <message>
+        <source>绑定失败</source>
+        <translation>Pairing failed</translation>
+    </message>
+    <message>
+        <source>绑定失败？</source>
+        <translation>Pairing failed?</translation>
+    </message>
+    <message>
+        <source>绑定成功</source>
+        <translation>Paired</translation>
+    </message>
+    <message>
+        <source>编辑名称</source>
+        <translation>Rename</translation>
+    </message>
+    <message>
+        <source>解绑后，该用户将不能再使用手机端控制设备</source>
+        <translation>After unpairing, this account can no longer control the oven from the phone.</translation>
+    </message>
+    <message>
+        <source>解绑后，该账号将不能再使用移动端控制设备</source>
+        <translation>After unpairing, this account can no longer control the oven from a mobile device.</translation>
+    </message>
+    <message>
+        <source>设备信息</source>
+        <translation>Oven Information</translation>
+    </message>
+    <message>
+        <source>设备新版本更新</source>
+        <translation>New oven version</translation>
+    </message>
+    <message>
+        <source>设备菜单</source>
+        <translation>Oven Menu</translation>
+    </message>
+    <message>
+        <source>设备解绑</source>
+        <translation>Unpair Oven</translation>
+    </message>
+    <message>
+        <source>请对准设备二维码扫描</source>
+        <translation>Point at the oven's QR code</translation>
+    </message>
+    <message>
+        <source>请将设备尽量靠近路由器</source>
+        <translation>Keep the oven close to the router</translation>
+    </message>
+    <message>
+        <source>请检查网络后重试</source>
+        <translation>Check the network and try again</translation>
+    </message>
+    <message>
+        <source>请检查网络连接</source>
+        <translation>Check the network connection</translation>
+    </message>
+    <message>
+        <source>请输入设备名称</source>
+        <translation>Enter the oven's name</translation>
+    </message>
+    <message>
+        <source>轻触照亮</source>
+        <translation>Tap for light</translation>
+    </message>
+    <message>
+        <source>进度提醒</source>
+        <translation>Progress Reminders</translation>
+    </message>
+    <message>
+        <source>遇到的问题或好的改进建议</source>
+        <translation>Problems you met or ideas to improve</translation>
+    </message>
+    <message>
+        <source>重试</source>
+        <translation>Retry</translation>
     </message>
     <message>
         <source>限制16个字符</source>
         <translation>16 characters at most</translation>
     </message>
     <message>
-        <source>共享设备</source>
-        <translation>Shared devices</translation>
-    </message>
-    <message>
         <source>消息中心</source>
         <translation>Messages</translation>
-    </message>
-    <message>
-        <source>设备信息</source>
-        <translation>Device information</translation>
     </message>
     <message>
         <source>未设置昵称</source>
@@ -414,6 +590,30 @@ Copyright © Korvel. All Rights Reserved.</translation>
     <message>
         <source>确认删除当前记录？</source>
         <translation>Delete the selected messages?</translation>
+    </message>
+    <message>
+        <source>预热完成</source>
+        <translation>Preheat done</translation>
+    </message>
+    <message>
+        <source>多功能智能烤箱</source>
+        <translation>Multi-function Smart Oven</translation>
+    </message>
+    <message>
+        <source>手机APP联动操控</source>
+        <translation>Control It from the App</translation>
+    </message>
+    <message>
+        <source>请点击烤箱屏幕上的“远程连接”按钮，并点击下方的“扫码绑定”扫描屏幕上的二维码进行添加</source>
+        <translation>Tap "Remote Connection" on the oven's screen, then tap "Scan to Pair" below and scan the code it shows.</translation>
+    </message>
+    <message>
+        <source>烤箱，吐司机，脱水机，空气炸锅，炖锅，烤炉和保温抽屉为一体的多功能智能烤箱</source>
+        <translation>An oven, toaster, dehydrator, air fryer, slow cooker, broiler and warming drawer in one.</translation>
+    </message>
+    <message>
+        <source>一键APP开启智能烘焙，通过手机查看摄像头画面，实时掌握烤箱内食物状态，智能提醒烹饪进度</source>
+        <translation>Start baking from the app, watch the oven camera on your phone and get reminders as cooking progresses.</translation>
     </message>
     <message>
         <source>预计时间</source>

@@ -372,12 +372,140 @@ Copyright © Korvel. All Rights Reserved.</translation>
         <translation>限制16个字符</translation>
     </message>
     <message>
+        <source>1、请检查设备和路由器是否正常接入网络。</source>
+        <translation>1、请检查设备和路由器是否正常接入网络。</translation>
+    </message>
+    <message>
+        <source>2、可能是路由器允许接入的设备数量已经超过最大限制。</source>
+        <translation>2、可能是路由器允许接入的设备数量已经超过最大限制。</translation>
+    </message>
+    <message>
+        <source>3、可能是路由器的WiFi为5G频段，请切换到2.4G频段。</source>
+        <translation>3、可能是路由器的WiFi为5G频段，请切换到2.4G频段。</translation>
+    </message>
+    <message>
+        <source>Y-flow OS</source>
+        <translation>Y-flow OS</translation>
+    </message>
+    <message>
+        <source>下载“科维尔”App扫描该二维码，分享使用吧！</source>
+        <translation>下载“科维尔”App扫描该二维码，分享使用吧！</translation>
+    </message>
+    <message>
+        <source>二维码信息有误</source>
+        <translation>二维码信息有误</translation>
+    </message>
+    <message>
+        <source>二维码加载失败</source>
+        <translation>二维码加载失败</translation>
+    </message>
+    <message>
+        <source>产品型号</source>
+        <translation>产品型号</translation>
+    </message>
+    <message>
+        <source>倒计时一分钟</source>
+        <translation>倒计时一分钟</translation>
+    </message>
+    <message>
         <source>共享设备</source>
         <translation>共享设备</translation>
     </message>
     <message>
         <source>消息中心</source>
         <translation>消息中心</translation>
+    </message>
+    <message>
+        <source>去开启</source>
+        <translation>去开启</translation>
+    </message>
+    <message>
+        <source>开启系统通知以接收消息提醒</source>
+        <translation>开启系统通知以接收消息提醒</translation>
+    </message>
+    <message>
+        <source>您现在可以远程控制烤箱</source>
+        <translation>您现在可以远程控制烤箱</translation>
+    </message>
+    <message>
+        <source>扫描设备二维码</source>
+        <translation>扫描设备二维码</translation>
+    </message>
+    <message>
+        <source>扫码绑定</source>
+        <translation>扫码绑定</translation>
+    </message>
+    <message>
+        <source>接受设备提醒</source>
+        <translation>接受设备提醒</translation>
+    </message>
+    <message>
+        <source>接收系统提醒</source>
+        <translation>接收系统提醒</translation>
+    </message>
+    <message>
+        <source>提交</source>
+        <translation>提交</translation>
+    </message>
+    <message>
+        <source>文字描述200字以内</source>
+        <translation>文字描述200字以内</translation>
+    </message>
+    <message>
+        <source>新设备绑定</source>
+        <translation>新设备绑定</translation>
+    </message>
+    <message>
+        <source>正在绑定</source>
+        <translation>正在绑定</translation>
+    </message>
+    <message>
+        <source>没有摄像头或摄像头不可用</source>
+        <translation>没有摄像头或摄像头不可用</translation>
+    </message>
+    <message>
+        <source>消息设置</source>
+        <translation>消息设置</translation>
+    </message>
+    <message>
+        <source>点击二维码手动刷新</source>
+        <translation>点击二维码手动刷新</translation>
+    </message>
+    <message>
+        <source>烤箱修改名称成功</source>
+        <translation>烤箱修改名称成功</translation>
+    </message>
+    <message>
+        <source>烹饪完成</source>
+        <translation>烹饪完成</translation>
+    </message>
+    <message>
+        <source>相机权限未开启，请进入“设置-隐私-相机”中开启相机权限</source>
+        <translation>相机权限未开启，请进入“设置-隐私-相机”中开启相机权限</translation>
+    </message>
+    <message>
+        <source>绑定失败</source>
+        <translation>绑定失败</translation>
+    </message>
+    <message>
+        <source>绑定失败？</source>
+        <translation>绑定失败？</translation>
+    </message>
+    <message>
+        <source>绑定成功</source>
+        <translation>绑定成功</translation>
+    </message>
+    <message>
+        <source>编辑名称</source>
+        <translation>编辑名称</translation>
+    </message>
+    <message>
+        <source>解绑后，该用户将不能再使用手机端控制设备</source>
+        <translation>解绑后，该用户将不能再使用手机端控制设备</translation>
+    </message>
+    <message>
+        <source>解绑后，该账号将不能再使用移动端控制设备</source>
+        <translation>解绑后，该账号将不能再使用移动端控制设备</translation>
     </message>
     <message>
         <source>设备信息</source>
@@ -414,6 +542,78 @@ Copyright © Korvel. All Rights Reserved.</translation>
     <message>
         <source>确认删除当前记录？</source>
         <translation>确认删除当前记录？</translation>
+    </message>
+    <message>
+        <source>设备新版本更新</source>
+        <translation>设备新版本更新</translation>
+    </message>
+    <message>
+        <source>设备菜单</source>
+        <translation>设备菜单</translation>
+    </message>
+    <message>
+        <source>设备解绑</source>
+        <translation>设备解绑</translation>
+    </message>
+    <message>
+        <source>请对准设备二维码扫描</source>
+        <translation>请对准设备二维码扫描</translation>
+    </message>
+    <message>
+        <source>请将设备尽量靠近路由器</source>
+        <translation>请将设备尽量靠近路由器</translation>
+    </message>
+    <message>
+        <source>请检查网络后重试</source>
+        <translation>请检查网络后重试</translation>
+    </message>
+    <message>
+        <source>请检查网络连接</source>
+        <translation>请检查网络连接</translation>
+    </message>
+    <message>
+        <source>请输入设备名称</source>
+        <translation>请输入设备名称</translation>
+    </message>
+    <message>
+        <source>轻触照亮</source>
+        <translation>轻触照亮</translation>
+    </message>
+    <message>
+        <source>进度提醒</source>
+        <translation>进度提醒</translation>
+    </message>
+    <message>
+        <source>遇到的问题或好的改进建议</source>
+        <translation>遇到的问题或好的改进建议</translation>
+    </message>
+    <message>
+        <source>重试</source>
+        <translation>重试</translation>
+    </message>
+    <message>
+        <source>预热完成</source>
+        <translation>预热完成</translation>
+    </message>
+    <message>
+        <source>多功能智能烤箱</source>
+        <translation>多功能智能烤箱</translation>
+    </message>
+    <message>
+        <source>手机APP联动操控</source>
+        <translation>手机APP联动操控</translation>
+    </message>
+    <message>
+        <source>请点击烤箱屏幕上的“远程连接”按钮，并点击下方的“扫码绑定”扫描屏幕上的二维码进行添加</source>
+        <translation>请点击烤箱屏幕上的“远程连接”按钮，并点击下方的“扫码绑定”扫描屏幕上的二维码进行添加</translation>
+    </message>
+    <message>
+        <source>烤箱，吐司机，脱水机，空气炸锅，炖锅，烤炉和保温抽屉为一体的多功能智能烤箱</source>
+        <translation>烤箱，吐司机，脱水机，空气炸锅，炖锅，烤炉和保温抽屉为一体的多功能智能烤箱</translation>
+    </message>
+    <message>
+        <source>一键APP开启智能烘焙，通过手机查看摄像头画面，实时掌握烤箱内食物状态，智能提醒烹饪进度</source>
+        <translation>一键APP开启智能烘焙，通过手机查看摄像头画面，实时掌握烤箱内食物状态，智能提醒烹饪进度</translation>
     </message>
     <message>
         <source>预计时间</source>

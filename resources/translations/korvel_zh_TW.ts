@@ -268,6 +268,210 @@ Copyright © Korvel. All Rights Reserved.</translation>
         <translation>使用者協議</translation>
     </message>
     <message>
+        <source>1、请检查设备和路由器是否正常接入网络。</source>
+        <translation>1、請檢查設備和路由器是否正常接入網路。</translation>
+    </message>
+    <message>
+        <source>2、可能是路由器允许接入的设备数量已经超过最大限制。</source>
+        <translation>2、可能是路由器允許接入的設備數量已經超過最大限制。</translation>
+    </message>
+    <message>
+        <source>3、可能是路由器的WiFi为5G频段，请切换到2.4G频段。</source>
+        <translation>3、可能是路由器的WiFi為5G頻段，請切換到2.4G頻段。</translation>
+    </message>
+    <message>
+        <source>Y-flow OS</source>
+        <translation>Y-flow OS</translation>
+    </message>
+    <message>
+        <source>下载“科维尔”App扫描该二维码，分享使用吧！</source>
+        <translation>下載「科維爾」App掃描該二維碼，分享使用吧！</translation>
+    </message>
+    <message>
+        <source>二维码信息有误</source>
+        <translation>二維碼資訊有誤</translation>
+    </message>
+    <message>
+        <source>二维码加载失败</source>
+        <translation>二維碼載入失敗</translation>
+    </message>
+    <message>
+        <source>产品型号</source>
+        <translation>產品型號</translation>
+    </message>
+    <message>
+        <source>倒计时一分钟</source>
+        <translation>倒計時一分鐘</translation>
+    </message>
+    <message>
+        <source>共享设备</source>
+        <translation>共享設備</translation>
+    </message>
+    <message>
+        <source>去开启</source>
+        <translation>去開啟</translation>
+    </message>
+    <message>
+        <source>开启系统通知以接收消息提醒</source>
+        <translation>開啟系統通知以接收消息提醒</translation>
+    </message>
+    <message>
+        <source>您现在可以远程控制烤箱</source>
+        <translation>您現在可以遠程控制烤箱</translation>
+    </message>
+    <message>
+        <source>扫描设备二维码</source>
+        <translation>掃描設備二維碼</translation>
+    </message>
+    <message>
+        <source>扫码绑定</source>
+        <translation>掃碼綁定</translation>
+    </message>
+    <message>
+        <source>接受设备提醒</source>
+        <translation>接受設備提醒</translation>
+    </message>
+    <message>
+        <source>接收系统提醒</source>
+        <translation>接收系統提醒</translation>
+    </message>
+    <message>
+        <source>提交</source>
+        <translation>提交</translation>
+    </message>
+    <message>
+        <source>文字描述200字以内</source>
+        <translation>文字描述200字以內</translation>
+    </message>
+    <message>
+        <source>新设备绑定</source>
+        <translation>新設備綁定</translation>
+    </message>
+    <message>
+        <source>是否确定退出登录？</source>
+        <translation>是否確定退出登錄？</translation>
+    </message>
+    <message>
+        <source>最多16个字符</source>
+        <translation>最多16個字符</translation>
+    </message>
+    <message>
+        <source>正在绑定</source>
+        <translation>正在綁定</translation>
+    </message>
+    <message>
+        <source>没有摄像头或摄像头不可用</source>
+        <translation>沒有攝像頭或攝像頭不可用</translation>
+    </message>
+    <message>
+        <source>消息设置</source>
+        <translation>消息設置</translation>
+    </message>
+    <message>
+        <source>点击二维码手动刷新</source>
+        <translation>點擊二維碼手動刷新</translation>
+    </message>
+    <message>
+        <source>烤箱修改名称成功</source>
+        <translation>烤箱修改名稱成功</translation>
+    </message>
+    <message>
+        <source>烹饪完成</source>
+        <translation>烹飪完成</translation>
+    </message>
+    <message>
+        <source>相册</source>
+        <translation>相冊</translation>
+    </message>
+    <message>
+        <source>相机权限未开启，请进入“设置-隐私-相机”中开启相机权限</source>
+        <translation>相機權限未開啟，請進入「設置-隱私-相機」中開啟相機權限</translation>
+    </message>
+    <message>
+        <source>绑定失败</source>
+        <translation>綁定失敗</translation>
+    </message>
+    <message>
+        <source>绑定失败？</source>
+        <translation>綁定失敗？</translation>
+    </message>
+    <message>
+        <source>绑定成功</source>
+        <translation>綁定成功</translation>
+    </message>
+    <message>
+        <source>编辑名称</source>
+        <translation>編輯名稱</translation>
+    </message>
+    <message>
+        <source>解绑后，该用户将不能再使用手机端控制设备</source>
+        <translation>解綁後，該用戶將不能再使用手機端控制設備</translation>
+    </message>
+    <message>
+        <source>解绑后，该账号将不能再使用移动端控制设备</source>
+        <translation>解綁後，該賬號將不能再使用移動端控制設備</translation>
+    </message>
+    <message>
+        <source>解绑成功</source>
+        <translation>解綁成功</translation>
+    </message>
+    <message>
+        <source>设备信息</source>
+        <translation>設備信息</translation>
+    </message>
+    <message>
+        <source>设备新版本更新</source>
+        <translation>設備新版本更新</translation>
+    </message>
+    <message>
+        <source>设备菜单</source>
+        <translation>設備菜單</translation>
+    </message>
+    <message>
+        <source>设备解绑</source>
+        <translation>設備解綁</translation>
+    </message>
+    <message>
+        <source>请对准设备二维码扫描</source>
+        <translation>請對準設備二維碼掃描</translation>
+    </message>
+    <message>
+        <source>请将设备尽量靠近路由器</source>
+        <translation>請將設備盡量靠近路由器</translation>
+    </message>
+    <message>
+        <source>请检查网络后重试</source>
+        <translation>請檢查網路後重試</translation>
+    </message>
+    <message>
+        <source>请检查网络连接</source>
+        <translation>請檢查網路連接</translation>
+    </message>
+    <message>
+        <source>请输入设备名称</source>
+        <translation>請輸入設備名稱</translation>
+    </message>
+    <message>
+        <source>轻触照亮</source>
+        <translation>輕觸照亮</translation>
+    </message>
+    <message>
+        <source>进度提醒</source>
+        <translation>進度提醒</translation>
+    </message>
+    <message>
+        <source>遇到的问题或好的改进建议</source>
+        <translation>遇到的問題或好的改進建議</translation>
+    </message>
+    <message>
+        <source>重试</source>
+        <translation>重試</translation>
+    </message>
+    <message>
+        <source>限制16个字符</source>
+        <translation>限制16個字符</translation>
+    </message>
+    <message>
         <source>隐私政策</source>
         <translation>隱私政策</translation>
     </message>
@@ -278,10 +482,6 @@ Copyright © Korvel. All Rights Reserved.</translation>
     <message>
         <source>微信</source>
         <translation>微信</translation>
-    </message>
-    <message>
-        <source>解绑成功</source>
-        <translation>解除綁定成功</translation>
     </message>
     <message>
         <source>确定要解绑第三方账号吗？</source>
@@ -316,10 +516,6 @@ Copyright © Korvel. All Rights Reserved.</translation>
         <translation>%@已綁定其他帳號，登入該帳號解除綁定後重試</translation>
     </message>
     <message>
-        <source>相册</source>
-        <translation>相簿</translation>
-    </message>
-    <message>
         <source>我的账号</source>
         <translation>我的帳號</translation>
     </message>
@@ -352,10 +548,6 @@ Copyright © Korvel. All Rights Reserved.</translation>
         <translation>上傳頭像</translation>
     </message>
     <message>
-        <source>是否确定退出登录？</source>
-        <translation>是否確定登出？</translation>
-    </message>
-    <message>
         <source>修改昵称</source>
         <translation>修改暱稱</translation>
     </message>
@@ -364,24 +556,8 @@ Copyright © Korvel. All Rights Reserved.</translation>
         <translation>請輸入暱稱</translation>
     </message>
     <message>
-        <source>最多16个字符</source>
-        <translation>最多16個字元</translation>
-    </message>
-    <message>
-        <source>限制16个字符</source>
-        <translation>限制16個字元</translation>
-    </message>
-    <message>
-        <source>共享设备</source>
-        <translation>共享裝置</translation>
-    </message>
-    <message>
         <source>消息中心</source>
         <translation>訊息中心</translation>
-    </message>
-    <message>
-        <source>设备信息</source>
-        <translation>裝置資訊</translation>
     </message>
     <message>
         <source>未设置昵称</source>
@@ -414,6 +590,30 @@ Copyright © Korvel. All Rights Reserved.</translation>
     <message>
         <source>确认删除当前记录？</source>
         <translation>確認刪除目前記錄？</translation>
+    </message>
+    <message>
+        <source>预热完成</source>
+        <translation>預熱完成</translation>
+    </message>
+    <message>
+        <source>多功能智能烤箱</source>
+        <translation>多功能智能烤箱</translation>
+    </message>
+    <message>
+        <source>手机APP联动操控</source>
+        <translation>手機APP聯動操控</translation>
+    </message>
+    <message>
+        <source>请点击烤箱屏幕上的“远程连接”按钮，并点击下方的“扫码绑定”扫描屏幕上的二维码进行添加</source>
+        <translation>請點擊烤箱屏幕上的「遠程連接」按鈕，並點擊下方的「掃碼綁定」掃描屏幕上的二維碼進行添加</translation>
+    </message>
+    <message>
+        <source>烤箱，吐司机，脱水机，空气炸锅，炖锅，烤炉和保温抽屉为一体的多功能智能烤箱</source>
+        <translation>烤箱，吐司機，脫水機，空氣炸鍋，燉鍋，烤爐和保溫抽屜為一體的多功能智能烤箱</translation>
+    </message>
+    <message>
+        <source>一键APP开启智能烘焙，通过手机查看摄像头画面，实时掌握烤箱内食物状态，智能提醒烹饪进度</source>
+        <translation>一鍵APP開啟智能烘焙，通過手機查看攝像頭畫面，實時掌握烤箱內食物狀態，智能提醒烹飪進度</translation>
     </message>
     <message>
         <source>预计时间</source>
