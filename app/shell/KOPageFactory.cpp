@@ -1,5 +1,8 @@
 #include "shell/KOPageFactory.h"
 
+#include "account/KOChangeBindPhoneVC.h"
+#include "account/KOChangePwdShowVC.h"
+#include "account/KOInputPhoneNumVC.h"
 #include "shell/KOChangeEnvViewController.h"
 #include "shell/KOTabBarController.h"
 
@@ -18,6 +21,10 @@ QHash<QString, KOPageFactory::Maker>& KOPageFactory::makers() {
         {QStringLiteral("KOTabBarController"), []() -> KTViewController* { return new KOTabBarController; }},
         {QStringLiteral("KOChangeEnvViewController"),
          []() -> KTViewController* { return new KOChangeEnvViewController; }},
+        {QStringLiteral("KOInputPhoneNumVC"), []() -> KTViewController* { return new KOInputPhoneNumVC; }},
+        {QStringLiteral("KOChangePwdShowVC"), []() -> KTViewController* { return new KOChangePwdShowVC; }},
+        {QStringLiteral("KOChangeBindPhoneVC"),
+         []() -> KTViewController* { return new KOChangeBindPhoneVC; }},
     };
     return table;
 }

@@ -1,0 +1,81 @@
+#include "account/KOAccountStyle.h"
+
+#include "widgets/KOLoadingButton.h"
+#include "widgets/KOMarginTextField.h"
+#include "widgets/KOStyledButton.h"
+
+#include <KTFont.h>
+#include <KTLocalization.h>
+
+#include <QLabel>
+#include <QPalette>
+
+namespace KOAccountStyle {
+
+QLabel* titleLabel(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QStringLiteral("titleLb"));
+    label->setFont(KTFont::medium(24));
+    label->setStyleSheet(QStringLiteral("color: #000000;"));
+    return label;
+}
+
+QLabel* subTitleLabel(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QStringLiteral("subTitleLb"));
+    label->setFont(KTFont::regular(14));
+    label->setStyleSheet(QStringLiteral("color: #AFB3C1;"));
+    label->setWordWrap(true);
+    return label;
+}
+
+KOMarginTextField* textField(const QString& placeholder, bool phone, QWidget* parent) {
+    auto* field = new KOMarginTextField(parent);
+    field->setClearButtonMode(KOMarginTextField::ClearButtonWhileEditing);
+    field->setFont(KTFont::regular(16));
+    field->setPlaceholderText(placeholder);
+    QPalette palette = field->palette();
+    palette.setColor(QPalette::PlaceholderText, Disabled);
+    palette.setColor(QPalette::Text, Qt::black);
+    palette.setColor(QPalette::Base, Qt::transparent);
+    palette.setColor(QPalette::Highlight, Accent);
+    field->setPalette(palette);
+    field->setFrame(false);
+    field->setInputMethodHints(phone ? Qt::ImhDialableCharactersOnly : Qt::ImhPreferLatin);
+    return field;
+}
+
+KOLoadingButton* actionButton(const QString& title, QWidget* parent) {
+    auto* button = new KOLoadingButton(parent);
+    button->setObjectName(QStringLiteral("loginBtn"));
+    button->setTitle(title);
+    button->setTitleColor(Qt::white);
+    button->setTitleColor(Qt::white, KOStyledButton::StateDisabled);
+    button->setTitleFont(KTFont::medium(16));
+    button->setBackgroundColor(Accent);
+    button->setBackgroundColor(Disabled, KOStyledButton::StateDisabled);
+    button->setCornerRadius(12);
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+void restoreButton(KOLoadingButton* button, const QString& title) {
+    button->loadCompleted(); // stops the spin and takes touches again
+    button->setImageNamed(QString());
+    button->setTitle(title);
+}
+
+KOStyledButton* linkButton(const QString& title, QWidget* parent) {
+    auto* button = new KOStyledButton(parent);
+    button->setTitle(title);
+    button->setTitleColor(Qt::black);
+    button->setTitleFont(KTFont::regular(14));
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+bool isSpanish() {
+    return KTLocalization::currentLanguage() == QStringLiteral("es_US");
+}
+
+} // namespace KOAccountStyle

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "account/KOLoginBaseViewController.h"
+
+#include <KTDisposable.h>
+
+#include <QPointer>
+#include <memory>
+
+#include "account/KOPhoneNumLoginView.h"
+class KOSendMsgViewModel;
+
+// The page shown whenever nobody is signed in: sign in or register with a phone number and a
+// text-message code (the code is typed on the next page), switch to password login, or sign in
+// through WeChat, QQ or Apple from the bottom bar.
+class KOInputPhoneNumVC : public KOLoginBaseViewController {
+    Q_OBJECT
+public:
+    // The pause before the form is ready again after the code page opened.
+    static constexpr int FormResetDelayMs = 500;
+
+    explicit KOInputPhoneNumVC(QObject* parent = nullptr);
+    ~KOInputPhoneNumVC() override;
+
+    KOPhoneNumLoginView* phoneLogView();
+    KOSendMsgViewModel* viewModel();
+    QString phoneNum() const { return m_phoneNum; }
+
+    void viewsDataRequest();
+    void sendMsgReq();
+    void getuserInfoAndDeviceList() override;
+
+protected:
+    void viewDidLoad() override;
+    void viewDidLayoutSubviews() override;
+    bool opensEnvironmentPage() const override { return true; }
+    bool logsAppleCredential() const override { return true; }
+
+private:
+    void initSignals();
+    void viewLayout();
+    void openCodePage(int overTime, bool isOverTime);
+
+    QPointer<KOPhoneNumLoginView> m_phoneLogView;
+    std::unique_ptr<KOSendMsgViewModel> m_viewModel;
+    QString m_phoneNum;
+    KTDisposeBag m_bag;
+};

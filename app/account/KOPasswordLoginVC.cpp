@@ -1,0 +1,230 @@
+#include "account/KOPasswordLoginVC.h"
+
+#include "account/KOAccountFlow.h"
+#include "account/KOAccountViewModels.h"
+#include "account/KOForgetPwdVC.h"
+#include "account/KOPwdLoginView.h"
+#include "shell/KOLoginModViewModel.h"
+#include "shell/KOLoginUtil.h"
+#include "shell/KOUserInfo.h"
+#include "shell/LaunchHelper.h"
+#include "widgets/KPAlertView.h"
+#include "widgets/KPTipsUtil.h"
+
+#include <KTLocalization.h>
+#include <KTNavigationController.h>
+#include <KTReachability.h>
+#include <KTScheduler.h>
+
+#include <QApplication>
+
+KOPasswordLoginVC::KOPasswordLoginVC(QObject* parent) : KOLoginBaseViewController(parent) {
+    setObjectName(QStringLiteral("KOPasswordLoginVC"));
+    setPrefersNavigationBarHidden(true);
+    // Only the page's own links leave it.
+    setBackSwipeEnabled(false);
+}
+
+KOPasswordLoginVC::~KOPasswordLoginVC() = default;
+
+KOPwdLoginView* KOPasswordLoginVC::pwdLogView() {
+    if (m_pwdLogView)
+        return m_pwdLogView;
+    m_pwdLogView = new KOPwdLoginView(view());
+    QPointer<KOPasswordLoginVC> weak(this);
+    m_pwdLogView->forgetPwdBlock = [weak]() {
+        if (weak)
+            KOAccountFlow::push(weak, new KOForgetPwdVC);
+    };
+    m_pwdLogView->verCodeLoginActionBlock = [weak]() {
+        if (weak && weak->navigationController())
+            weak->navigationController()->popViewController(false);
+    };
+    m_pwdLogView->loginActionBlock = [weak](const QString& phone, const QString& password) {
+        if (!weak)
+            return;
+        if (QWidget* focus = QApplication::focusWidget())
+            focus->clearFocus();
+        weak->m_phoneNum = phone;
+        weak->m_pwd = password;
+        weak->viewsDataRequest(false);
+    };
+    return m_pwdLogView;
+}
+
+KOPwdLoginViewModel* KOPasswordLoginVC::pwdLoginViewModel() {
+    if (!m_pwdLoginViewModel)
+        m_pwdLoginViewModel = std::make_unique<KOPwdLoginViewModel>();
+    return m_pwdLoginViewModel.get();
+}
+
+KOSendMsgViewModel* KOPasswordLoginVC::verViewModel() {
+    if (!m_verViewModel)
+        m_verViewModel = std::make_unique<KOSendMsgViewModel>();
+    return m_verViewModel.get();
+}
+
+void KOPasswordLoginVC::viewDidLoad() {
+    view()->setAutoFillBackground(true);
+    QPalette palette = view()->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    view()->setPalette(palette);
+    initSignals();
+    viewLayout();
+}
+
+void KOPasswordLoginVC::initSignals() {
+    QPointer<KOPasswordLoginVC> weak(this);
+    m_bag += pwdLoginViewModel()->pwdLoginCommand()->values().subscribe([weak](const KPNetworkResponse& r) {
+        if (!weak)
+            return;
+        if (r.statueCode() == ServerCodeLoggedInElsewhere) {
+            QPointer<KOPwdLoginView> form = weak->pwdLogView();
+            KPAlertView::showSmartOvenAlertWithTitle(
+                KOLocalized(QStringLiteral("您的账号已在其他设备登录，是否切换至本设备登录？")), true,
+                QString(), KOLocalized(QStringLiteral("取消")),
+                [form]() {
+                    // Declining leaves the form usable again.
+                    if (form)
+                        form->initialize();
+                },
+                KOLocalized(QStringLiteral("确定")),
+                [weak]() {
+                    if (weak)
+                        weak->viewsDataRequest(true);
+                });
+            return;
+        }
+        if (KOUserInfo::isLogin())
+            weak->getuserInfoAndDeviceList();
+        else
+            weak->pwdLogView()->initialize();
+    });
+    m_bag += pwdLoginViewModel()->pwdLoginCommand()->errors().subscribe([weak](const KTError& error) {
+        if (!weak)
+            return;
+        if (error.code == ServerCodeUsePhoneCode) {
+            KPTipsUtil::hideHUD();
+            weak->viewsVerDataRequest();
+            return;
+        }
+        KOAccountFlow::showErrorTip(error);
+        weak->pwdLogView()->initialize();
+    });
+    m_bag += verViewModel()->sendMsgCommand()->values().subscribe([weak](const KPNetworkResponse&) {
+        if (!weak)
+            return;
+        weak->pwdLogView()->loadCompleted();
+        KOAccountFlow::recordCodeSent(VerifyCodeTypeLogin, weak->m_phoneNum);
+        weak->openCodePage(0, false);
+    });
+    m_bag += verViewModel()->sendMsgCommand()->errors().subscribe([weak](const KTError& error) {
+        if (!weak)
+            return;
+        KOAccountFlow::showErrorTip(error);
+        weak->pwdLogView()->initialize();
+    });
+}
+
+void KOPasswordLoginVC::viewLayout() {
+    pwdLogView();
+    thirdLogView();
+    viewDidLayoutSubviews();
+}
+
+void KOPasswordLoginVC::viewDidLayoutSubviews() {
+    if (!m_pwdLogView)
+        return;
+    m_pwdLogView->setGeometry(0, KOAccountFlow::statusBarHeight() + 79, view()->width(),
+                              m_pwdLogView->contentHeight());
+    layoutThirdLogView();
+}
+
+void KOPasswordLoginVC::viewsDataRequest(bool loginConfirmFlag) {
+    if (!KOLoginUtil::validateTelNumber(m_phoneNum)) {
+        KPTipsUtil::showTips(KOLocalized(QStringLiteral("请输入正确的手机号")));
+        return;
+    }
+    QPointer<KOPasswordLoginVC> weak(this);
+    KOLoginModViewModel::monitorNetworkChangeClickBtnWithCallback([weak, loginConfirmFlag]() {
+        if (!weak)
+            return;
+        weak->pwdLogView()->startLoading();
+        auto request = weak->pwdLoginViewModel()->pwdLoginReq();
+        request->setTelephone(weak->m_phoneNum);
+        request->setPassword(weak->m_pwd);
+        request->setLogin_confirm_flag(loginConfirmFlag);
+        weak->pwdLoginViewModel()->pwdLoginCommand()->execute(QVariant());
+    });
+}
+
+void KOPasswordLoginVC::viewsVerDataRequest() {
+    if (!KOLoginUtil::validateTelNumber(m_phoneNum)) {
+        KPTipsUtil::showTips(KOLocalized(QStringLiteral("请输入正确的手机号")));
+        pwdLogView()->initialize();
+        return;
+    }
+    if (!KTReachability::shared().isReachable()) {
+        // The gate below shows its alert; the form must not stay in its loading state.
+        pwdLogView()->initialize();
+    }
+    QPointer<KOPasswordLoginVC> weak(this);
+    KOLoginModViewModel::monitorNetworkChangeClickBtnWithCallback([weak]() {
+        if (!weak)
+            return;
+        if (const auto left = KOAccountFlow::resendSecondsLeft(weak->m_phoneNum, VerifyCodeTypeLogin)) {
+            weak->openCodePage(*left, true);
+            return;
+        }
+        weak->sendMsgReq();
+    });
+}
+
+void KOPasswordLoginVC::sendMsgReq() {
+    pwdLogView()->startLoading();
+    auto request = verViewModel()->sendMsgReq();
+    request->setPhone(m_phoneNum);
+    request->setFlag(VerifyCodeTypeLogin);
+    verViewModel()->sendMsgCommand()->execute(QVariant());
+}
+
+void KOPasswordLoginVC::openCodePage(int overTime, bool isOverTime) {
+    KOAccountFlow::push(
+        this, KOAccountFlow::verificationPage(VerifyCodeTypeLogin, m_phoneNum, overTime, isOverTime));
+    resetFormLater();
+}
+
+void KOPasswordLoginVC::resetFormLater() {
+    QPointer<KOPwdLoginView> form = pwdLogView();
+    KTScheduler::shared().after(FormResetDelayMs, [form]() {
+        if (form)
+            form->initialize();
+    });
+}
+
+void KOPasswordLoginVC::getuserInfoAndDeviceList() {
+    QPointer<KOPasswordLoginVC> weak(this);
+    KOLoginModViewModel::getuserInfoCallback(
+        [weak](bool userOk, bool listOk, bool hasOven, const QString& message, const QString& listMessage) {
+            if (!weak)
+                return;
+            KPTipsUtil::hideHUDWithView(weak->view());
+            if (!userOk) {
+                KPTipsUtil::showTips(message);
+                weak->pwdLogView()->initialize();
+                return;
+            }
+            if (!listOk) {
+                KPTipsUtil::showTips(listMessage);
+                weak->pwdLogView()->initialize();
+                return;
+            }
+            weak->pwdLogView()->loadCompleted();
+            if (hasOven) {
+                LaunchHelper::share()->updateRootViewController();
+                return;
+            }
+            KOAccountFlow::push(weak, KOAccountFlow::bindPreviewPage());
+            weak->resetFormLater();
+        });
+}
