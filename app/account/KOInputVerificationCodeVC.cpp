@@ -123,8 +123,9 @@ void KOInputVerificationCodeVC::viewDidLayoutSubviews() {
     m_subTitleLb->setGeometry(32, m_titleLb->geometry().bottom() + 1 + 24, std::min(sub.width(), w - 64),
                               sub.height());
     const int codeTop = m_subTitleLb->geometry().bottom() + 1 + 48;
+    // The row is as wide as the screen less 32 points a side, the width its boxes were spaced for.
     if (m_verCodeView)
-        m_verCodeView->setGeometry(32, codeTop, w - 64, 56);
+        m_verCodeView->setGeometry(32, codeTop, KTPhoneProfile::current().width - 64, 56);
     m_getCodeBtn->setGeometry((w - 150) / 2, codeTop + 56 + 40, 150, 30);
 }
 
