@@ -348,3 +348,45 @@ TEST_F(AccountProfilePages, APhoneChangeStoresTheNewNumberAndToken) {
     EXPECT_NE(KOUserInfo::userInfo()->token(), oldToken);
     EXPECT_TRUE(KOUserInfo::isLogin());
 }
+
+TEST_F(AccountPages, EachOutsideAccountWithoutAPhoneOpensTheBindingPageForItsKind) {
+    KOSignInProvider::setScriptedAnswer(KOSignInProvider::AnswerGrant);
+    struct Case {
+        int tag;
+        int loginType;
+    };
+    const Case cases[] = {{KOThirdLoginBtnView::TagQQ, 2}, {KOThirdLoginBtnView::TagApple, 3}};
+    auto* login = qobject_cast<KOInputPhoneNumVC*>(nav()->rootViewController());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.loginType);
+        const QString openId = QStringLiteral("open-%1").arg(c.loginType);
+        KOSignInProvider::setGrantedOpenId(openId);
+        KOStyledButton* button = c.tag == KOThirdLoginBtnView::TagQQ ? login->thirdLogView()->qqBtn()
+                                                                     : login->thirdLogView()->appleBtn();
+        button->click();
+        auto* bind = waitForTop<KOBindPhoneNumVC>();
+        ASSERT_TRUE(bind);
+        EXPECT_EQ(bind->loginType(), c.loginType);
+        // The QQ open id and the Apple user identifier are the proof sent to the service.
+        EXPECT_EQ(bind->third_code(), openId);
+        nav()->popToRootViewController(false);
+        settle([&] { return top() == login; });
+    }
+}
+
+TEST_F(AccountProfilePages, ANumberOfAnotherAccountIsRefusedWithTheDialog) {
+    // The number of another account (made without touching this phone's session).
+    const QString token = KOUserInfo::userInfo()->token();
+    signInOnAnotherPhone(QStringLiteral("13811000009"));
+    KOUserInfo::userInfo()->setToken(token);
+    auto* change = new KOChangeBindPhoneVC;
+    nav()->pushViewController(change, false);
+    settle([&] { return top() == change; });
+    QTest::keyClicks(change->operatePhoneView()->mobileTextFl(), QStringLiteral("13811000009"));
+    change->operatePhoneView()->loginBtn()->click();
+    ASSERT_TRUE(settle([&] { return alert() != nullptr; }));
+    EXPECT_EQ(alert()->title(), QStringLiteral("手机号已绑定其他账号，请登录该账号解绑后重试"));
+    EXPECT_EQ(alert()->destructiveTitle(), QStringLiteral("知道了"));
+    EXPECT_EQ(top(), change);
+    EXPECT_EQ(change->operatePhoneView()->loginBtn()->title(), QStringLiteral("获取验证码"));
+}
