@@ -12,6 +12,7 @@
 #include <KTPhoneProfile.h>
 #include <KTViewController.h>
 
+#include <QApplication>
 #include <QPalette>
 #include <QToolButton>
 
@@ -78,12 +79,21 @@ void KOAccountFlow::push(KTViewController* from, KTViewController* page, bool an
     nav->pushViewController(page, animated);
 }
 
-void KOAccountFlow::prepareFormPage(KTViewController* page) {
+void KOAccountFlow::whiteBackground(KTViewController* page) {
     QWidget* view = page->view();
     view->setAutoFillBackground(true);
     QPalette palette = view->palette();
     palette.setColor(QPalette::Window, Qt::white);
     view->setPalette(palette);
+}
+
+void KOAccountFlow::endEditing() {
+    if (QWidget* focus = QApplication::focusWidget())
+        focus->clearFocus();
+}
+
+void KOAccountFlow::prepareFormPage(KTViewController* page) {
+    whiteBackground(page);
     addBackButton(page);
 }
 

@@ -36,6 +36,10 @@ public:
     static KTViewController* infoWebPage(int type);
     static void push(KTViewController* from, KTViewController* page, bool animated = true);
 
+    // A white page.
+    static void whiteBackground(KTViewController* page);
+    // Ends editing wherever it happens (the keyboard closes).
+    static void endEditing();
     // A white page under a see-through bar whose back control stays.
     static void prepareFormPage(KTViewController* page);
     // The back control of a page shown under a see-through bar: pops the page, animated.

@@ -3,12 +3,15 @@
 #include "widgets/KOLoadingButton.h"
 #include "widgets/KOMarginTextField.h"
 #include "widgets/KOStyledButton.h"
+#include "widgets/LinkLabel.h"
 
 #include <KTFont.h>
 #include <KTLocalization.h>
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPalette>
+#include <QRegularExpression>
 
 namespace KOAccountStyle {
 
@@ -63,6 +66,31 @@ void restoreButton(KOLoadingButton* button, const QString& title) {
     button->loadCompleted(); // stops the spin and takes touches again
     button->setImageNamed(QString());
     button->setTitle(title);
+}
+
+LinkLabel* agreementLabel(QWidget* parent, std::function<void(int)> tapped) {
+    auto* label = new LinkLabel(parent);
+    label->setObjectName(QStringLiteral("linkLabel"));
+    const QString user = KOLocalized(QStringLiteral("用户协议"));
+    const QString privacy = KOLocalized(QStringLiteral("隐私政策"));
+    // A translation may place the two link words; the Chinese sentence holds them as they stand.
+    label->setText(KTFormat::string(
+        KOLocalized(QStringLiteral("注册即代表您同意“科维尔”App的用户协议及隐私政策")), {user, privacy}));
+    label->setTextColor(Secondary);
+    label->setLinkTextColor(Accent);
+    label->setSelectedBackgroudColor(Qt::transparent);
+    label->setFont(KTFont::regular(11));
+    label->addRegularString(QRegularExpression::escape(user));
+    label->addRegularString(QRegularExpression::escape(privacy));
+    label->regularLinkClickBlock = [user, tapped = std::move(tapped)](const QString& text) {
+        if (tapped)
+            tapped(text.contains(user) ? 0 : 1);
+    };
+    return label;
+}
+
+int agreementTextWidth(const LinkLabel* label) {
+    return QFontMetrics(KTFont::regular(11)).horizontalAdvance(label->text());
 }
 
 KOStyledButton* linkButton(const QString& title, QWidget* parent) {

@@ -2,12 +2,14 @@
 
 #include <QColor>
 #include <QString>
+#include <functional>
 
 class QLabel;
 class KOMarginTextField;
 class KOLoadingButton;
 class KOStyledButton;
 class QWidget;
+class LinkLabel;
 
 // The look the account forms share.
 namespace KOAccountStyle {
@@ -25,6 +27,11 @@ KOMarginTextField* textField(const QString& placeholder, bool phone, QWidget* pa
 KOLoadingButton* actionButton(const QString& title, QWidget* parent);
 // Back to idle after loading: the title again, no image, touches on (the enabled flag stays).
 void restoreButton(KOLoadingButton* button, const QString& title);
+// The sentence of consent with its user-agreement and privacy-policy links; reports 0 for the
+// user agreement and 1 for the privacy policy.
+LinkLabel* agreementLabel(QWidget* parent, std::function<void(int)> tapped);
+// Its one-line width in its font.
+int agreementTextWidth(const LinkLabel* label);
 // A black 14-point text link.
 KOStyledButton* linkButton(const QString& title, QWidget* parent);
 // True when the language in use is US Spanish, whose longer links are laid out centred.

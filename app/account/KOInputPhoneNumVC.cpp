@@ -34,45 +34,21 @@ KOPhoneNumLoginView* KOInputPhoneNumVC::phoneLogView() {
     m_phoneLogView->loginActionBlock = [weak](const QString& text) {
         if (!weak)
             return;
-        if (QWidget* focus = QApplication::focusWidget())
-            focus->clearFocus();
-        weak->m_phoneNum = text;
+        KOAccountFlow::endEditing();
+        weak->setPhoneNum(text);
         weak->viewsDataRequest();
     };
     return m_phoneLogView;
 }
 
-KOSendMsgViewModel* KOInputPhoneNumVC::viewModel() {
-    if (!m_viewModel)
-        m_viewModel = std::make_unique<KOSendMsgViewModel>();
-    return m_viewModel.get();
-}
-
 void KOInputPhoneNumVC::viewDidLoad() {
-    view()->setStyleSheet(QString());
-    view()->setAutoFillBackground(true);
-    QPalette palette = view()->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    view()->setPalette(palette);
+    KOAccountFlow::whiteBackground(this);
     initSignals();
     viewLayout();
 }
 
 void KOInputPhoneNumVC::initSignals() {
-    QPointer<KOInputPhoneNumVC> weak(this);
-    m_bag += viewModel()->sendMsgCommand()->values().subscribe([weak](const KPNetworkResponse&) {
-        if (!weak)
-            return;
-        weak->phoneLogView()->loadCompleted();
-        KOAccountFlow::recordCodeSent(VerifyCodeTypeLogin, weak->m_phoneNum);
-        weak->openCodePage(0, false);
-    });
-    m_bag += viewModel()->sendMsgCommand()->errors().subscribe([weak](const KTError& error) {
-        if (!weak)
-            return;
-        KOAccountFlow::showErrorTip(error);
-        weak->phoneLogView()->initialize();
-    });
+    bindLoginCodeSignals();
 }
 
 void KOInputPhoneNumVC::viewLayout() {
@@ -89,38 +65,31 @@ void KOInputPhoneNumVC::viewDidLayoutSubviews() {
 }
 
 void KOInputPhoneNumVC::viewsDataRequest() {
-    if (!KOLoginUtil::validateTelNumber(m_phoneNum)) {
+    if (!KOLoginUtil::validateTelNumber(phoneNum())) {
         KPTipsUtil::showTips(KOLocalized(QStringLiteral("请输入正确的手机号")));
         return;
     }
     QPointer<KOInputPhoneNumVC> weak(this);
     KOLoginModViewModel::monitorNetworkChangeClickBtnWithCallback([weak]() {
-        if (!weak)
-            return;
-        if (const auto left = KOAccountFlow::resendSecondsLeft(weak->m_phoneNum, VerifyCodeTypeLogin)) {
-            weak->openCodePage(*left, true);
-            return;
-        }
-        weak->sendMsgReq();
-    });
-}
-
-void KOInputPhoneNumVC::openCodePage(int overTime, bool isOverTime) {
-    KOAccountFlow::push(
-        this, KOAccountFlow::verificationPage(VerifyCodeTypeLogin, m_phoneNum, overTime, isOverTime));
-    QPointer<KOPhoneNumLoginView> form = phoneLogView();
-    KTScheduler::shared().after(FormResetDelayMs, [form]() {
-        if (form)
-            form->initialize();
+        if (weak)
+            weak->requestLoginCode();
     });
 }
 
 void KOInputPhoneNumVC::sendMsgReq() {
+    sendLoginCode();
+}
+
+void KOInputPhoneNumVC::formStartLoading() {
     phoneLogView()->startLoading();
-    auto request = viewModel()->sendMsgReq();
-    request->setPhone(m_phoneNum);
-    request->setFlag(VerifyCodeTypeLogin);
-    viewModel()->sendMsgCommand()->execute(QVariant());
+}
+
+void KOInputPhoneNumVC::formLoadCompleted() {
+    phoneLogView()->loadCompleted();
+}
+
+void KOInputPhoneNumVC::formInitialize() {
+    phoneLogView()->initialize();
 }
 
 void KOInputPhoneNumVC::getuserInfoAndDeviceList() {

@@ -16,15 +16,11 @@ class KOSendMsgViewModel;
 class KOInputPhoneNumVC : public KOLoginBaseViewController {
     Q_OBJECT
 public:
-    // The pause before the form is ready again after the code page opened.
-    static constexpr int FormResetDelayMs = 500;
-
     explicit KOInputPhoneNumVC(QObject* parent = nullptr);
     ~KOInputPhoneNumVC() override;
 
     KOPhoneNumLoginView* phoneLogView();
-    KOSendMsgViewModel* viewModel();
-    QString phoneNum() const { return m_phoneNum; }
+    KOSendMsgViewModel* viewModel() { return loginCodeViewModel(); }
 
     void viewsDataRequest();
     void sendMsgReq();
@@ -35,14 +31,13 @@ protected:
     void viewDidLayoutSubviews() override;
     bool opensEnvironmentPage() const override { return true; }
     bool logsAppleCredential() const override { return true; }
+    void formStartLoading() override;
+    void formLoadCompleted() override;
+    void formInitialize() override;
 
 private:
     void initSignals();
     void viewLayout();
-    void openCodePage(int overTime, bool isOverTime);
 
     QPointer<KOPhoneNumLoginView> m_phoneLogView;
-    std::unique_ptr<KOSendMsgViewModel> m_viewModel;
-    QString m_phoneNum;
-    KTDisposeBag m_bag;
 };

@@ -61,10 +61,7 @@ KOChangeBindPhoneNumViewModel* KOInputVerificationCodeVC::changeBindPhoneNumVM()
 }
 
 void KOInputVerificationCodeVC::viewDidLoad() {
-    view()->setAutoFillBackground(true);
-    QPalette palette = view()->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    view()->setPalette(palette);
+    KOAccountFlow::whiteBackground(this);
     initSignals();
     viewLayout();
     countDown();

@@ -17,6 +17,61 @@
 
 KOLoginBaseViewController::KOLoginBaseViewController(QObject* parent) : KOBaseViewController(parent) {}
 
+KOLoginBaseViewController::~KOLoginBaseViewController() = default;
+
+KOSendMsgViewModel* KOLoginBaseViewController::loginCodeViewModel() {
+    if (!m_loginCodeViewModel)
+        m_loginCodeViewModel = std::make_unique<KOSendMsgViewModel>();
+    return m_loginCodeViewModel.get();
+}
+
+void KOLoginBaseViewController::bindLoginCodeSignals() {
+    QPointer<KOLoginBaseViewController> weak(this);
+    m_bag += loginCodeViewModel()->sendMsgCommand()->values().subscribe([weak](const KPNetworkResponse&) {
+        if (!weak)
+            return;
+        weak->formLoadCompleted();
+        KOAccountFlow::recordCodeSent(VerifyCodeTypeLogin, weak->m_phoneNum);
+        weak->openLoginCodePage(0, false);
+    });
+    m_bag += loginCodeViewModel()->sendMsgCommand()->errors().subscribe([weak](const KTError& error) {
+        if (!weak)
+            return;
+        KOAccountFlow::showErrorTip(error);
+        weak->formInitialize();
+    });
+}
+
+void KOLoginBaseViewController::requestLoginCode() {
+    if (const auto left = KOAccountFlow::resendSecondsLeft(m_phoneNum, VerifyCodeTypeLogin)) {
+        openLoginCodePage(*left, true);
+        return;
+    }
+    sendLoginCode();
+}
+
+void KOLoginBaseViewController::sendLoginCode() {
+    formStartLoading();
+    auto request = loginCodeViewModel()->sendMsgReq();
+    request->setPhone(m_phoneNum);
+    request->setFlag(VerifyCodeTypeLogin);
+    loginCodeViewModel()->sendMsgCommand()->execute(QVariant());
+}
+
+void KOLoginBaseViewController::openLoginCodePage(int overTime, bool isOverTime) {
+    KOAccountFlow::push(
+        this, KOAccountFlow::verificationPage(VerifyCodeTypeLogin, m_phoneNum, overTime, isOverTime));
+    resetFormLater();
+}
+
+void KOLoginBaseViewController::resetFormLater() {
+    QPointer<KOLoginBaseViewController> weak(this);
+    KTScheduler::shared().after(FormResetDelayMs, [weak]() {
+        if (weak)
+            weak->formInitialize();
+    });
+}
+
 KOThirdLoginBtnView* KOLoginBaseViewController::thirdLogView() {
     if (m_thirdLogView)
         return m_thirdLogView;

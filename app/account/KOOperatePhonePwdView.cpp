@@ -1,5 +1,6 @@
 #include "account/KOOperatePhonePwdView.h"
 
+#include "account/KOAccountFlow.h"
 #include "account/KOAccountStyle.h"
 #include "widgets/KOLoadingButton.h"
 #include "widgets/KOMarginTextField.h"
@@ -127,6 +128,5 @@ void KOOperatePhonePwdView::initialize() {
 }
 
 void KOOperatePhonePwdView::mousePressEvent(QMouseEvent*) {
-    if (QWidget* focus = QApplication::focusWidget())
-        focus->clearFocus();
+    KOAccountFlow::endEditing();
 }

@@ -43,9 +43,8 @@ KOPwdLoginView* KOPasswordLoginVC::pwdLogView() {
     m_pwdLogView->loginActionBlock = [weak](const QString& phone, const QString& password) {
         if (!weak)
             return;
-        if (QWidget* focus = QApplication::focusWidget())
-            focus->clearFocus();
-        weak->m_phoneNum = phone;
+        KOAccountFlow::endEditing();
+        weak->setPhoneNum(phone);
         weak->m_pwd = password;
         weak->viewsDataRequest(false);
     };
@@ -58,24 +57,15 @@ KOPwdLoginViewModel* KOPasswordLoginVC::pwdLoginViewModel() {
     return m_pwdLoginViewModel.get();
 }
 
-KOSendMsgViewModel* KOPasswordLoginVC::verViewModel() {
-    if (!m_verViewModel)
-        m_verViewModel = std::make_unique<KOSendMsgViewModel>();
-    return m_verViewModel.get();
-}
-
 void KOPasswordLoginVC::viewDidLoad() {
-    view()->setAutoFillBackground(true);
-    QPalette palette = view()->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    view()->setPalette(palette);
+    KOAccountFlow::whiteBackground(this);
     initSignals();
     viewLayout();
 }
 
 void KOPasswordLoginVC::initSignals() {
     QPointer<KOPasswordLoginVC> weak(this);
-    m_bag += pwdLoginViewModel()->pwdLoginCommand()->values().subscribe([weak](const KPNetworkResponse& r) {
+    bag() += pwdLoginViewModel()->pwdLoginCommand()->values().subscribe([weak](const KPNetworkResponse& r) {
         if (!weak)
             return;
         if (r.statueCode() == ServerCodeLoggedInElsewhere) {
@@ -100,7 +90,7 @@ void KOPasswordLoginVC::initSignals() {
         else
             weak->pwdLogView()->initialize();
     });
-    m_bag += pwdLoginViewModel()->pwdLoginCommand()->errors().subscribe([weak](const KTError& error) {
+    bag() += pwdLoginViewModel()->pwdLoginCommand()->errors().subscribe([weak](const KTError& error) {
         if (!weak)
             return;
         if (error.code == ServerCodeUsePhoneCode) {
@@ -111,19 +101,7 @@ void KOPasswordLoginVC::initSignals() {
         KOAccountFlow::showErrorTip(error);
         weak->pwdLogView()->initialize();
     });
-    m_bag += verViewModel()->sendMsgCommand()->values().subscribe([weak](const KPNetworkResponse&) {
-        if (!weak)
-            return;
-        weak->pwdLogView()->loadCompleted();
-        KOAccountFlow::recordCodeSent(VerifyCodeTypeLogin, weak->m_phoneNum);
-        weak->openCodePage(0, false);
-    });
-    m_bag += verViewModel()->sendMsgCommand()->errors().subscribe([weak](const KTError& error) {
-        if (!weak)
-            return;
-        KOAccountFlow::showErrorTip(error);
-        weak->pwdLogView()->initialize();
-    });
+    bindLoginCodeSignals();
 }
 
 void KOPasswordLoginVC::viewLayout() {
@@ -141,7 +119,7 @@ void KOPasswordLoginVC::viewDidLayoutSubviews() {
 }
 
 void KOPasswordLoginVC::viewsDataRequest(bool loginConfirmFlag) {
-    if (!KOLoginUtil::validateTelNumber(m_phoneNum)) {
+    if (!KOLoginUtil::validateTelNumber(phoneNum())) {
         KPTipsUtil::showTips(KOLocalized(QStringLiteral("请输入正确的手机号")));
         return;
     }
@@ -151,7 +129,7 @@ void KOPasswordLoginVC::viewsDataRequest(bool loginConfirmFlag) {
             return;
         weak->pwdLogView()->startLoading();
         auto request = weak->pwdLoginViewModel()->pwdLoginReq();
-        request->setTelephone(weak->m_phoneNum);
+        request->setTelephone(weak->phoneNum());
         request->setPassword(weak->m_pwd);
         request->setLogin_confirm_flag(loginConfirmFlag);
         weak->pwdLoginViewModel()->pwdLoginCommand()->execute(QVariant());
@@ -159,7 +137,7 @@ void KOPasswordLoginVC::viewsDataRequest(bool loginConfirmFlag) {
 }
 
 void KOPasswordLoginVC::viewsVerDataRequest() {
-    if (!KOLoginUtil::validateTelNumber(m_phoneNum)) {
+    if (!KOLoginUtil::validateTelNumber(phoneNum())) {
         KPTipsUtil::showTips(KOLocalized(QStringLiteral("请输入正确的手机号")));
         pwdLogView()->initialize();
         return;
@@ -170,36 +148,25 @@ void KOPasswordLoginVC::viewsVerDataRequest() {
     }
     QPointer<KOPasswordLoginVC> weak(this);
     KOLoginModViewModel::monitorNetworkChangeClickBtnWithCallback([weak]() {
-        if (!weak)
-            return;
-        if (const auto left = KOAccountFlow::resendSecondsLeft(weak->m_phoneNum, VerifyCodeTypeLogin)) {
-            weak->openCodePage(*left, true);
-            return;
-        }
-        weak->sendMsgReq();
+        if (weak)
+            weak->requestLoginCode();
     });
 }
 
 void KOPasswordLoginVC::sendMsgReq() {
+    sendLoginCode();
+}
+
+void KOPasswordLoginVC::formStartLoading() {
     pwdLogView()->startLoading();
-    auto request = verViewModel()->sendMsgReq();
-    request->setPhone(m_phoneNum);
-    request->setFlag(VerifyCodeTypeLogin);
-    verViewModel()->sendMsgCommand()->execute(QVariant());
 }
 
-void KOPasswordLoginVC::openCodePage(int overTime, bool isOverTime) {
-    KOAccountFlow::push(
-        this, KOAccountFlow::verificationPage(VerifyCodeTypeLogin, m_phoneNum, overTime, isOverTime));
-    resetFormLater();
+void KOPasswordLoginVC::formLoadCompleted() {
+    pwdLogView()->loadCompleted();
 }
 
-void KOPasswordLoginVC::resetFormLater() {
-    QPointer<KOPwdLoginView> form = pwdLogView();
-    KTScheduler::shared().after(FormResetDelayMs, [form]() {
-        if (form)
-            form->initialize();
-    });
+void KOPasswordLoginVC::formInitialize() {
+    pwdLogView()->initialize();
 }
 
 void KOPasswordLoginVC::getuserInfoAndDeviceList() {

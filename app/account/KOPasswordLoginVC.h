@@ -16,15 +16,12 @@ class KOSendMsgViewModel;
 class KOPasswordLoginVC : public KOLoginBaseViewController {
     Q_OBJECT
 public:
-    static constexpr int FormResetDelayMs = 500;
-
     explicit KOPasswordLoginVC(QObject* parent = nullptr);
     ~KOPasswordLoginVC() override;
 
     KOPwdLoginView* pwdLogView();
     KOPwdLoginViewModel* pwdLoginViewModel();
-    KOSendMsgViewModel* verViewModel();
-    QString phoneNum() const { return m_phoneNum; }
+    KOSendMsgViewModel* verViewModel() { return loginCodeViewModel(); }
 
     void viewsDataRequest(bool loginConfirmFlag);
     void viewsVerDataRequest();
@@ -34,17 +31,15 @@ public:
 protected:
     void viewDidLoad() override;
     void viewDidLayoutSubviews() override;
+    void formStartLoading() override;
+    void formLoadCompleted() override;
+    void formInitialize() override;
 
 private:
     void initSignals();
     void viewLayout();
-    void openCodePage(int overTime, bool isOverTime);
-    void resetFormLater();
 
     QPointer<KOPwdLoginView> m_pwdLogView;
     std::unique_ptr<KOPwdLoginViewModel> m_pwdLoginViewModel;
-    std::unique_ptr<KOSendMsgViewModel> m_verViewModel;
-    QString m_phoneNum;
     QString m_pwd;
-    KTDisposeBag m_bag;
 };

@@ -28,8 +28,7 @@ KOOperatePhonePwdView* KOPhoneCodeStepVC::operatePhoneView() {
     m_operatePhoneView->operateBtnActionBlock = [weak](const QString& text) {
         if (!weak)
             return;
-        if (QWidget* focus = QApplication::focusWidget())
-            focus->clearFocus();
+        KOAccountFlow::endEditing();
         weak->m_phoneNum = text;
         weak->viewsDataRequest();
     };

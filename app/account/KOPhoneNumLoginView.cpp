@@ -1,5 +1,6 @@
 #include "account/KOPhoneNumLoginView.h"
 
+#include "account/KOAccountFlow.h"
 #include "account/KOAccountStyle.h"
 #include "widgets/KOLoadingButton.h"
 #include "widgets/KOMarginTextField.h"
@@ -85,6 +86,5 @@ void KOPhoneNumLoginView::initialize() {
 }
 
 void KOPhoneNumLoginView::mousePressEvent(QMouseEvent*) {
-    if (QWidget* focus = QApplication::focusWidget())
-        focus->clearFocus();
+    KOAccountFlow::endEditing();
 }

@@ -1,5 +1,6 @@
 #include "account/KOPwdLoginView.h"
 
+#include "account/KOAccountFlow.h"
 #include "account/KOAccountStyle.h"
 #include "widgets/KOLoadingButton.h"
 #include "widgets/KOMarginTextField.h"
@@ -109,6 +110,5 @@ void KOPwdLoginView::initialize() {
 }
 
 void KOPwdLoginView::mousePressEvent(QMouseEvent*) {
-    if (QWidget* focus = QApplication::focusWidget())
-        focus->clearFocus();
+    KOAccountFlow::endEditing();
 }

@@ -29,8 +29,7 @@ KOOperatePhonePwdView* KOResetPwdVC::operatePhoneView() {
     m_operatePhoneView->operateBtnActionBlock = [weak](const QString& text) {
         if (!weak)
             return;
-        if (QWidget* focus = QApplication::focusWidget())
-            focus->clearFocus();
+        KOAccountFlow::endEditing();
         weak->m_pwd = text;
         weak->viewsDataRequest();
     };

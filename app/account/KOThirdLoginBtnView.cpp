@@ -1,5 +1,6 @@
 #include "account/KOThirdLoginBtnView.h"
 
+#include "account/KOAccountStyle.h"
 #include "shell/KOOutsideServices.h"
 #include "widgets/KOStyledButton.h"
 #include "widgets/KPTipsUtil.h"
@@ -46,19 +47,10 @@ KOThirdLoginBtnView::KOThirdLoginBtnView(QWidget* parent) : QWidget(parent) {
     for (KOStyledButton* b : {m_wxBtn, m_qqBtn, m_appleBtn})
         connect(b, &QAbstractButton::clicked, this, [this, b]() { btnHandel(b); });
 
-    m_linkLabel = new LinkLabel(this);
-    m_linkLabel->setObjectName(QStringLiteral("linkLabel"));
-    const QString user = KOLocalized(QStringLiteral("用户协议"));
-    const QString privacy = KOLocalized(QStringLiteral("隐私政策"));
-    m_linkLabel->setText(KTFormat::string(
-        KOLocalized(QStringLiteral("注册即代表您同意“科维尔”App的用户协议及隐私政策")), {user, privacy}));
-    m_linkLabel->setTextColor(QColor(0xAF, 0xB3, 0xC1));
-    m_linkLabel->setLinkTextColor(QColor(0xFF, 0x3F, 0x00));
-    m_linkLabel->setSelectedBackgroudColor(Qt::transparent);
-    m_linkLabel->setFont(KTFont::regular(11));
-    m_linkLabel->addRegularString(QRegularExpression::escape(user));
-    m_linkLabel->addRegularString(QRegularExpression::escape(privacy));
-    m_linkLabel->regularLinkClickBlock = [this](const QString& text) { linkTapped(text); };
+    m_linkLabel = KOAccountStyle::agreementLabel(this, [this](int type) {
+        if (protocolBtnActionBlock)
+            protocolBtnActionBlock(type);
+    });
 
     // Added last, so it lies above everything else; its text is a developer's hint and is not
     // translated.
@@ -71,7 +63,7 @@ KOThirdLoginBtnView::KOThirdLoginBtnView(QWidget* parent) : QWidget(parent) {
 }
 
 int KOThirdLoginBtnView::linkWidth() const {
-    return QFontMetrics(KTFont::regular(11)).horizontalAdvance(m_linkLabel->text());
+    return KOAccountStyle::agreementTextWidth(m_linkLabel);
 }
 
 QSize KOThirdLoginBtnView::sizeHint() const {
@@ -121,11 +113,6 @@ void KOThirdLoginBtnView::btnHandel(KOStyledButton* button) {
     }
     if (thirdLoginActionBlock)
         thirdLoginActionBlock(button);
-}
-
-void KOThirdLoginBtnView::linkTapped(const QString& text) {
-    if (protocolBtnActionBlock)
-        protocolBtnActionBlock(text.contains(KOLocalized(QStringLiteral("用户协议"))) ? 0 : 1);
 }
 
 void KOThirdLoginBtnView::envStripTapped() {

@@ -36,8 +36,6 @@ public:
     QLabel* modifyEnvView() const { return m_modifyEnvView; }
 
     void btnHandel(KOStyledButton* button);
-    // The link label's report of a tapped link.
-    void linkTapped(const QString& text);
     // One tap on the environment strip.
     void envStripTapped();
 

@@ -16,6 +16,7 @@
 #include "widgets/KOMarginTextField.h"
 #include "widgets/KOProgressHUD.h"
 #include "widgets/KOStyledButton.h"
+#include "widgets/LinkLabel.h"
 
 #include <KTLocalization.h>
 #include <KTManualScheduler.h>
@@ -224,8 +225,8 @@ TEST_F(AccountWidgets, SignInBarChecksTheAppsAndReportsTapsLinksAndFiveTaps) {
     EXPECT_EQ(bar.qqBtn()->x() - bar.wxBtn()->geometry().right() - 1, 40);
     EXPECT_EQ(bar.appleBtn()->x() - bar.qqBtn()->geometry().right() - 1, 40);
 
-    bar.linkTapped(QStringLiteral("用户协议"));
-    bar.linkTapped(QStringLiteral("隐私政策"));
+    bar.linkLabel()->regularLinkClickBlock(QStringLiteral("用户协议"));
+    bar.linkLabel()->regularLinkClickBlock(QStringLiteral("隐私政策"));
     EXPECT_EQ(links, (QList<int>{0, 1}));
 
     // Five quick taps open the environment page; four, or a pause in between, do not.
