@@ -11,29 +11,14 @@
 #include <KTNavigationController.h>
 #include <KTScheduler.h>
 
-#include <QApplication>
-
-KOChangePwdVC::KOChangePwdVC(QObject* parent) : KOBaseViewController(parent) {
+KOChangePwdVC::KOChangePwdVC(QObject* parent) : KOPasswordStepVC(parent) {
     setObjectName(QStringLiteral("KOChangePwdVC"));
-    setPrefersNavigationBarHidden(true);
 }
 
 KOChangePwdVC::~KOChangePwdVC() = default;
 
-KOOperatePhonePwdView* KOChangePwdVC::operatePhoneView() {
-    if (m_operatePhoneView)
-        return m_operatePhoneView;
-    m_operatePhoneView = new KOOperatePhonePwdView(view());
-    m_operatePhoneView->setOperateType(OperatePhonePwdTypeChangePassword);
-    QPointer<KOChangePwdVC> weak(this);
-    m_operatePhoneView->operateBtnActionBlock = [weak](const QString& text) {
-        if (!weak)
-            return;
-        KOAccountFlow::endEditing();
-        weak->m_pwd = text;
-        weak->viewsDataRequest();
-    };
-    return m_operatePhoneView;
+uint KOChangePwdVC::formType() const {
+    return OperatePhonePwdTypeChangePassword;
 }
 
 KOChangePwdViewModel* KOChangePwdVC::changePwdVM() {
@@ -42,21 +27,9 @@ KOChangePwdViewModel* KOChangePwdVC::changePwdVM() {
     return m_changePwdVM.get();
 }
 
-void KOChangePwdVC::viewDidLoad() {
-    KOAccountFlow::prepareFormPage(this);
-    initSignals();
-    operatePhoneView();
-    viewDidLayoutSubviews();
-}
-
-void KOChangePwdVC::viewDidLayoutSubviews() {
-    if (m_operatePhoneView)
-        m_operatePhoneView->setGeometry(0, KOAccountFlow::statusBarHeight() + 79, view()->width(), 252);
-}
-
 void KOChangePwdVC::initSignals() {
     QPointer<KOChangePwdVC> weak(this);
-    m_bag += changePwdVM()->changePwdCommand()->values().subscribe([weak](const KPNetworkResponse&) {
+    bag() += changePwdVM()->changePwdCommand()->values().subscribe([weak](const KPNetworkResponse&) {
         if (!weak)
             return;
         KPTipsUtil::showTips(KOLocalized(QStringLiteral("密码修改设置成功")));
@@ -73,7 +46,7 @@ void KOChangePwdVC::initSignals() {
             }
         });
     });
-    m_bag += changePwdVM()->changePwdCommand()->errors().subscribe([weak](const KTError& error) {
+    bag() += changePwdVM()->changePwdCommand()->errors().subscribe([weak](const KTError& error) {
         if (!weak)
             return;
         KOAccountFlow::showErrorTip(error);
@@ -90,6 +63,6 @@ void KOChangePwdVC::viewsDataRequest() {
     operatePhoneView()->startLoading();
     auto request = changePwdVM()->changePwdReq();
     request->setTelephone(phone);
-    request->setFpassword(m_pwd);
+    request->setFpassword(pwd());
     changePwdVM()->changePwdCommand()->execute(QVariant());
 }

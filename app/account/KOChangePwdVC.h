@@ -1,18 +1,17 @@
 #pragma once
 
-#include "shell/KOBaseViewController.h"
+#include "account/KOPasswordStepVC.h"
 
 #include <KTDisposable.h>
 
 #include <QPointer>
 #include <memory>
 
-#include "account/KOOperatePhonePwdView.h"
 class KOChangePwdViewModel;
 
 // The last step of a password change: the new password for the signed-in account; then back to
 // the profile page.
-class KOChangePwdVC : public KOBaseViewController {
+class KOChangePwdVC : public KOPasswordStepVC {
     Q_OBJECT
 public:
     static constexpr int ReturnDelayMs = 1200;
@@ -20,20 +19,14 @@ public:
     explicit KOChangePwdVC(QObject* parent = nullptr);
     ~KOChangePwdVC() override;
 
-    KOOperatePhonePwdView* operatePhoneView();
     KOChangePwdViewModel* changePwdVM();
 
-    void viewsDataRequest();
+    void viewsDataRequest() override;
 
 protected:
-    void viewDidLoad() override;
-    void viewDidLayoutSubviews() override;
+    uint formType() const override;
+    void initSignals() override;
 
 private:
-    void initSignals();
-
-    QString m_pwd;
-    QPointer<KOOperatePhonePwdView> m_operatePhoneView;
     std::unique_ptr<KOChangePwdViewModel> m_changePwdVM;
-    KTDisposeBag m_bag;
 };

@@ -91,25 +91,3 @@ void KOInputPhoneNumVC::formLoadCompleted() {
 void KOInputPhoneNumVC::formInitialize() {
     phoneLogView()->initialize();
 }
-
-void KOInputPhoneNumVC::getuserInfoAndDeviceList() {
-    QPointer<KOInputPhoneNumVC> weak(this);
-    KOLoginModViewModel::getuserInfoCallback(
-        [weak](bool userOk, bool listOk, bool hasOven, const QString& message, const QString& listMessage) {
-            if (!weak)
-                return;
-            KPTipsUtil::hideHUDWithView(weak->view());
-            if (!userOk) {
-                KPTipsUtil::showTips(message);
-                return;
-            }
-            if (!listOk) {
-                KPTipsUtil::showTips(listMessage);
-                return;
-            }
-            if (hasOven)
-                LaunchHelper::share()->updateRootViewController();
-            else
-                KOAccountFlow::push(weak, KOAccountFlow::bindPreviewPage());
-        });
-}

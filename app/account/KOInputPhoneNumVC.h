@@ -24,7 +24,6 @@ public:
 
     void viewsDataRequest();
     void sendMsgReq();
-    void getuserInfoAndDeviceList() override;
 
 protected:
     void viewDidLoad() override;

@@ -7,6 +7,7 @@
 #include "shell/KOLoginModViewModel.h"
 #include "shell/KOPageFactory.h"
 #include "shell/KOUserInfo.h"
+#include "shell/LaunchHelper.h"
 #include "widgets/KPAlertView.h"
 #include "widgets/KPTipsUtil.h"
 
@@ -39,6 +40,33 @@ void KOLoginBaseViewController::bindLoginCodeSignals() {
             return;
         KOAccountFlow::showErrorTip(error);
         weak->formInitialize();
+    });
+}
+
+void KOLoginBaseViewController::getuserInfoAndDeviceList() {
+    QPointer<KOLoginBaseViewController> weak(this);
+    const bool touchesForm = finishTouchesForm();
+    KOLoginModViewModel::getuserInfoCallback([weak, touchesForm](bool userOk, bool listOk, bool hasOven,
+                                                                 const QString& message,
+                                                                 const QString& listMessage) {
+        if (!weak)
+            return;
+        KPTipsUtil::hideHUDWithView(weak->view());
+        if (!userOk || !listOk) {
+            KPTipsUtil::showTips(userOk ? listMessage : message);
+            if (touchesForm)
+                weak->formInitialize();
+            return;
+        }
+        if (touchesForm)
+            weak->formLoadCompleted();
+        if (hasOven) {
+            LaunchHelper::share()->updateRootViewController();
+            return;
+        }
+        KOAccountFlow::push(weak, KOAccountFlow::bindPreviewPage());
+        if (touchesForm)
+            weak->resetFormLater();
     });
 }
 

@@ -35,8 +35,9 @@ public:
     // The platform answered with this open code (none: the authorisation failed).
     void thirdLogin(const QString& code, int loginType);
     void requestThirdLogin(const QString& code, int loginType, bool loginConfirmFlag);
-    // Loads the user and the ovens after a sign-in and goes on from there.
-    virtual void getuserInfoAndDeviceList() = 0;
+    // Loads the user and the ovens after a sign-in and goes on: the tab shell when an oven is
+    // bound, else the binding start page.
+    void getuserInfoAndDeviceList();
 
     void wechatDidRecvAuthResponse(const KOWeChatAuthResp& response) override;
     void appleDidReceAppleIDCredential(const KOAppleIDCredential& credential) override;
@@ -53,6 +54,8 @@ public:
     void sendLoginCode();
 
 protected:
+    // Whether the finishing step drives the form's button (the password page's does).
+    virtual bool finishTouchesForm() const { return false; }
     // The three looks of the page's form button.
     virtual void formStartLoading() = 0;
     virtual void formLoadCompleted() = 0;

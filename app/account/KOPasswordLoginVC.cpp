@@ -168,30 +168,3 @@ void KOPasswordLoginVC::formLoadCompleted() {
 void KOPasswordLoginVC::formInitialize() {
     pwdLogView()->initialize();
 }
-
-void KOPasswordLoginVC::getuserInfoAndDeviceList() {
-    QPointer<KOPasswordLoginVC> weak(this);
-    KOLoginModViewModel::getuserInfoCallback(
-        [weak](bool userOk, bool listOk, bool hasOven, const QString& message, const QString& listMessage) {
-            if (!weak)
-                return;
-            KPTipsUtil::hideHUDWithView(weak->view());
-            if (!userOk) {
-                KPTipsUtil::showTips(message);
-                weak->pwdLogView()->initialize();
-                return;
-            }
-            if (!listOk) {
-                KPTipsUtil::showTips(listMessage);
-                weak->pwdLogView()->initialize();
-                return;
-            }
-            weak->pwdLogView()->loadCompleted();
-            if (hasOven) {
-                LaunchHelper::share()->updateRootViewController();
-                return;
-            }
-            KOAccountFlow::push(weak, KOAccountFlow::bindPreviewPage());
-            weak->resetFormLater();
-        });
-}

@@ -26,11 +26,11 @@ public:
     void viewsDataRequest(bool loginConfirmFlag);
     void viewsVerDataRequest();
     void sendMsgReq();
-    void getuserInfoAndDeviceList() override;
 
 protected:
     void viewDidLoad() override;
     void viewDidLayoutSubviews() override;
+    bool finishTouchesForm() const override { return true; }
     void formStartLoading() override;
     void formLoadCompleted() override;
     void formInitialize() override;

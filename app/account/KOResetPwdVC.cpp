@@ -11,29 +11,14 @@
 #include <KTLocalization.h>
 #include <KTScheduler.h>
 
-#include <QApplication>
-
-KOResetPwdVC::KOResetPwdVC(QObject* parent) : KOBaseViewController(parent) {
+KOResetPwdVC::KOResetPwdVC(QObject* parent) : KOPasswordStepVC(parent) {
     setObjectName(QStringLiteral("KOResetPwdVC"));
-    setPrefersNavigationBarHidden(true);
 }
 
 KOResetPwdVC::~KOResetPwdVC() = default;
 
-KOOperatePhonePwdView* KOResetPwdVC::operatePhoneView() {
-    if (m_operatePhoneView)
-        return m_operatePhoneView;
-    m_operatePhoneView = new KOOperatePhonePwdView(view());
-    m_operatePhoneView->setOperateType(OperatePhonePwdTypeResetPassword);
-    QPointer<KOResetPwdVC> weak(this);
-    m_operatePhoneView->operateBtnActionBlock = [weak](const QString& text) {
-        if (!weak)
-            return;
-        KOAccountFlow::endEditing();
-        weak->m_pwd = text;
-        weak->viewsDataRequest();
-    };
-    return m_operatePhoneView;
+uint KOResetPwdVC::formType() const {
+    return OperatePhonePwdTypeResetPassword;
 }
 
 KOResetPwdViewModel* KOResetPwdVC::resetPwdVM() {
@@ -42,21 +27,9 @@ KOResetPwdViewModel* KOResetPwdVC::resetPwdVM() {
     return m_resetPwdVM.get();
 }
 
-void KOResetPwdVC::viewDidLoad() {
-    KOAccountFlow::prepareFormPage(this);
-    initSignals();
-    operatePhoneView();
-    viewDidLayoutSubviews();
-}
-
-void KOResetPwdVC::viewDidLayoutSubviews() {
-    if (m_operatePhoneView)
-        m_operatePhoneView->setGeometry(0, KOAccountFlow::statusBarHeight() + 79, view()->width(), 252);
-}
-
 void KOResetPwdVC::initSignals() {
     QPointer<KOResetPwdVC> weak(this);
-    m_bag += resetPwdVM()->resetPwdCommand()->values().subscribe([weak](const KPNetworkResponse&) {
+    bag() += resetPwdVM()->resetPwdCommand()->values().subscribe([weak](const KPNetworkResponse&) {
         if (!weak)
             return;
         if (KOUserInfo::isLogin())
@@ -64,7 +37,7 @@ void KOResetPwdVC::initSignals() {
         else
             weak->operatePhoneView()->initialize(); // nothing signed in: the form stays usable
     });
-    m_bag += resetPwdVM()->resetPwdCommand()->errors().subscribe([weak](const KTError& error) {
+    bag() += resetPwdVM()->resetPwdCommand()->errors().subscribe([weak](const KTError& error) {
         if (!weak)
             return;
         KOAccountFlow::showErrorTip(error);
@@ -80,7 +53,7 @@ void KOResetPwdVC::viewsDataRequest() {
         weak->operatePhoneView()->startLoading();
         auto request = weak->resetPwdVM()->resetPwdReq();
         request->setTelephone(weak->m_phoneStr);
-        request->setFpassword(weak->m_pwd);
+        request->setFpassword(weak->pwd());
         weak->resetPwdVM()->resetPwdCommand()->execute(QVariant());
     });
 }

@@ -1,18 +1,17 @@
 #pragma once
 
-#include "shell/KOBaseViewController.h"
+#include "account/KOPasswordStepVC.h"
 
 #include <KTDisposable.h>
 
 #include <QPointer>
 #include <memory>
 
-#include "account/KOOperatePhonePwdView.h"
 class KOResetPwdViewModel;
 
 // The last step of a forgotten password: the new password is set, which also signs the user
 // in; the user and oven list are then loaded.
-class KOResetPwdVC : public KOBaseViewController {
+class KOResetPwdVC : public KOPasswordStepVC {
     Q_OBJECT
 public:
     static constexpr int FormResetDelayMs = 500;
@@ -23,22 +22,16 @@ public:
     QString phoneStr() const { return m_phoneStr; }
     void setPhoneStr(const QString& phone) { m_phoneStr = phone; }
 
-    KOOperatePhonePwdView* operatePhoneView();
     KOResetPwdViewModel* resetPwdVM();
 
-    void viewsDataRequest();
+    void viewsDataRequest() override;
     void getuserInfoAndDeviceList();
 
 protected:
-    void viewDidLoad() override;
-    void viewDidLayoutSubviews() override;
+    uint formType() const override;
+    void initSignals() override;
 
 private:
-    void initSignals();
-
     QString m_phoneStr;
-    QString m_pwd;
-    QPointer<KOOperatePhonePwdView> m_operatePhoneView;
     std::unique_ptr<KOResetPwdViewModel> m_resetPwdVM;
-    KTDisposeBag m_bag;
 };
