@@ -1,6 +1,7 @@
 #include "account/KOThirdLoginBtnView.h"
 
 #include "account/KOAccountStyle.h"
+#include "shell/KOHiddenEntrance.h"
 #include "shell/KOOutsideServices.h"
 #include "widgets/KOStyledButton.h"
 #include "widgets/KPTipsUtil.h"
@@ -13,7 +14,6 @@
 
 #include <QFontMetrics>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QRegularExpression>
 
 namespace {
@@ -58,7 +58,11 @@ KOThirdLoginBtnView::KOThirdLoginBtnView(QWidget* parent) : QWidget(parent) {
     m_modifyEnvView->setObjectName(QStringLiteral("modifyEnvView"));
     m_modifyEnvView->setWordWrap(true);
     m_modifyEnvView->setAttribute(Qt::WA_TranslucentBackground);
-    m_modifyEnvView->installEventFilter(this);
+    // Five taps, each soon after the one before (the app's hidden entrance counts them).
+    KOHiddenEntrance::attach(m_modifyEnvView, [this]() {
+        if (clickModifyEnv)
+            clickModifyEnv();
+    });
     layoutViews();
 }
 
@@ -113,24 +117,4 @@ void KOThirdLoginBtnView::btnHandel(KOStyledButton* button) {
     }
     if (thirdLoginActionBlock)
         thirdLoginActionBlock(button);
-}
-
-void KOThirdLoginBtnView::envStripTapped() {
-    const qint64 now = KTScheduler::shared().now();
-    if (m_envTaps > 0 && now - m_lastEnvTap > MultiTapMs)
-        m_envTaps = 0;
-    m_lastEnvTap = now;
-    if (++m_envTaps < 5)
-        return;
-    m_envTaps = 0;
-    if (clickModifyEnv)
-        clickModifyEnv();
-}
-
-bool KOThirdLoginBtnView::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_modifyEnvView && event->type() == QEvent::MouseButtonPress) {
-        envStripTapped();
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
 }

@@ -17,8 +17,6 @@ public:
     static constexpr int TagWeChat = 100;
     static constexpr int TagQQ = 101;
     static constexpr int TagApple = 102;
-    // Taps closer together than this count as one series.
-    static constexpr int MultiTapMs = 400;
 
     explicit KOThirdLoginBtnView(QWidget* parent = nullptr);
 
@@ -36,14 +34,11 @@ public:
     QLabel* modifyEnvView() const { return m_modifyEnvView; }
 
     void btnHandel(KOStyledButton* button);
-    // One tap on the environment strip.
-    void envStripTapped();
 
     QSize sizeHint() const override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void layoutViews();
@@ -55,6 +50,4 @@ private:
     KOStyledButton* m_appleBtn = nullptr;
     LinkLabel* m_linkLabel = nullptr;
     QLabel* m_modifyEnvView = nullptr;
-    int m_envTaps = 0;
-    qint64 m_lastEnvTap = 0;
 };

@@ -390,3 +390,58 @@ TEST_F(AccountProfilePages, ANumberOfAnotherAccountIsRefusedWithTheDialog) {
     EXPECT_EQ(top(), change);
     EXPECT_EQ(change->operatePhoneView()->loginBtn()->title(), QStringLiteral("获取验证码"));
 }
+
+TEST_F(AccountPages, ResendAfterTheWaitSendsANewCodeAndStartsAnotherMinute) {
+    const QString phone = QStringLiteral("13811000010");
+    auto* login = qobject_cast<KOInputPhoneNumVC*>(nav()->rootViewController());
+    QTest::keyClicks(login->phoneLogView()->mobileTextFl(), phone);
+    login->phoneLogView()->loginBtn()->click();
+    auto* code = waitForTop<KOInputVerificationCodeVC>();
+    ASSERT_TRUE(code);
+    const QString first = AccountTestbed::lastCode(phone);
+    clock->advance(60000);
+    ASSERT_TRUE(code->getCodeBtn()->isEnabled());
+    QTest::keyClicks(code->verCodeView()->textView(), QStringLiteral("12"));
+    code->getCodeBtn()->click();
+    // The entry starts over at once; the wait restarts when the code has gone.
+    EXPECT_TRUE(code->verCodeView()->textView()->text().isEmpty());
+    ASSERT_TRUE(settle([&] { return !code->getCodeBtn()->isEnabled(); }));
+    EXPECT_GE(code->timer(), 59);
+    EXPECT_NE(AccountTestbed::lastCode(phone), first);
+    EXPECT_EQ(KOUserInfo::userInfo()->msgType(), VerifyCodeTypeLogin);
+}
+
+TEST_F(AccountPages, WithoutANetworkTheAlertShowsAndNothingIsSent) {
+    KTReachability::shared().setStatusForTesting(KTReachability::StatusNotReachable);
+    auto* login = qobject_cast<KOInputPhoneNumVC*>(nav()->rootViewController());
+    QTest::keyClicks(login->phoneLogView()->mobileTextFl(), QStringLiteral("13811000011"));
+    login->phoneLogView()->loginBtn()->click();
+    settle([&] { return alert() != nullptr; }, 1000);
+    ASSERT_TRUE(alert());
+    EXPECT_EQ(alert()->title(), QStringLiteral("检测到当前网络未打开"));
+    EXPECT_FALSE(login->phoneLogView()->loginBtn()->isSpinning());
+    EXPECT_TRUE(AccountTestbed::lastCode(QStringLiteral("13811000011")).isEmpty());
+    EXPECT_EQ(top(), login);
+}
+
+TEST_F(AccountPages, DecliningTheTakeOverKeepsTheCodePageAndSignsNobodyIn) {
+    const QString phone = QStringLiteral("13811000012");
+    signInOnAnotherPhone(phone);
+    KOUserInfo::userInfo()->setToken(QString());
+    auto* login = qobject_cast<KOInputPhoneNumVC*>(nav()->rootViewController());
+    // An account without a password: the password page continues as a code login.
+    login->phoneLogView()->switchBtn()->click();
+    auto* pwdPage = waitForTop<KOPasswordLoginVC>();
+    ASSERT_TRUE(pwdPage);
+    QTest::keyClicks(pwdPage->pwdLogView()->mobileTextFl(), phone);
+    QTest::keyClicks(pwdPage->pwdLogView()->pwdTextFl(), QStringLiteral("secret12"));
+    pwdPage->pwdLogView()->loginBtn()->click();
+    auto* code = waitForTop<KOInputVerificationCodeVC>();
+    ASSERT_TRUE(code);
+    typeCode(code);
+    ASSERT_TRUE(settle([&] { return alert() != nullptr; }));
+    alert()->dismissTapped();
+    settle([&] { return alert() == nullptr; }, 1000);
+    EXPECT_FALSE(KOUserInfo::isLogin());
+    EXPECT_EQ(top(), code);
+}

@@ -8,6 +8,7 @@
 #include "account/KOThirdLoginBtnView.h"
 #include "account/KOVerCodeInputView.h"
 #include "account/KPAutoLoginManager.h"
+#include "shell/KOHiddenEntrance.h"
 #include "shell/KOLoginUtil.h"
 #include "shell/KOOutsideServices.h"
 #include "shell/KOServiceKeys.h"
@@ -229,18 +230,20 @@ TEST_F(AccountWidgets, SignInBarChecksTheAppsAndReportsTapsLinksAndFiveTaps) {
     bar.linkLabel()->regularLinkClickBlock(QStringLiteral("隐私政策"));
     EXPECT_EQ(links, (QList<int>{0, 1}));
 
-    // Five quick taps open the environment page; four, or a pause in between, do not.
+    // Five quick taps on the strip report once; four, or a pause in between, do not.
+    auto* strip = bar.modifyEnvView()->findChild<KOHiddenEntrance*>();
+    ASSERT_TRUE(strip);
     for (int i = 0; i < 4; ++i) {
-        bar.envStripTapped();
+        strip->tap();
         clock->advance(100);
     }
     EXPECT_EQ(envOpens, 0);
-    clock->advance(KOThirdLoginBtnView::MultiTapMs + 1);
-    bar.envStripTapped();
+    clock->advance(KOHiddenEntrance::MaxGapMs + 1);
+    strip->tap();
     EXPECT_EQ(envOpens, 0);
     for (int i = 0; i < 4; ++i) {
         clock->advance(100);
-        bar.envStripTapped();
+        strip->tap();
     }
     EXPECT_EQ(envOpens, 1);
     // The strip lies above the WeChat button's left part.
