@@ -1,5 +1,8 @@
 #include "shell/KOPageFactory.h"
 
+#include "account/KOChangeBindPhoneVC.h"
+#include "account/KOChangePwdShowVC.h"
+#include "account/KOInputPhoneNumVC.h"
 #include "binding/KOBindPreviewViewController.h"
 #include "binding/KODeviceAboutController.h"
 #include "binding/KODeviceEditNameController.h"
@@ -59,6 +62,10 @@ QHash<QString, KOPageFactory::Maker>& KOPageFactory::makers() {
          []() -> KTViewController* { return new KODeviceShareController; }},
         {QStringLiteral("KODeviceFeedBackController"),
          []() -> KTViewController* { return new KODeviceFeedBackController; }},
+        {QStringLiteral("KOInputPhoneNumVC"), []() -> KTViewController* { return new KOInputPhoneNumVC; }},
+        {QStringLiteral("KOChangePwdShowVC"), []() -> KTViewController* { return new KOChangePwdShowVC; }},
+        {QStringLiteral("KOChangeBindPhoneVC"),
+         []() -> KTViewController* { return new KOChangeBindPhoneVC; }},
     };
     return table;
 }

@@ -316,6 +316,58 @@ Copyright © Korvel. All Rights Reserved.</translation>
         <translation>Oven manual</translation>
     </message>
     <message>
+        <source>手机号登录/注册</source>
+        <translation>Sign in or sign up with your phone</translation>
+    </message>
+    <message>
+        <source>未注册的手机号验证通过后将自动注册</source>
+        <translation>A number without an account is registered once its code is verified</translation>
+    </message>
+    <message>
+        <source>请输入手机号码</source>
+        <translation>Enter your phone number</translation>
+    </message>
+    <message>
+        <source>获取验证码</source>
+        <translation>Get code</translation>
+    </message>
+    <message>
+        <source>账号密码登录</source>
+        <translation>Sign in with password</translation>
+    </message>
+    <message>
+        <source>请输入正确的手机号</source>
+        <translation>Please enter a valid phone number</translation>
+    </message>
+    <message>
+        <source>请输入密码</source>
+        <translation>Enter your password</translation>
+    </message>
+    <message>
+        <source>登录</source>
+        <translation>Sign in</translation>
+    </message>
+    <message>
+        <source>短信验证码登录</source>
+        <translation>Sign in with a text code</translation>
+    </message>
+    <message>
+        <source>忘记密码</source>
+        <translation>Forgot password</translation>
+    </message>
+    <message>
+        <source>您的账号已在其他设备登录，是否切换至本设备登录？</source>
+        <translation>Your account is signed in on another device. Sign in on this device instead?</translation>
+    </message>
+    <message>
+        <source>其他登录方式</source>
+        <translation>Other ways to sign in</translation>
+    </message>
+    <message>
+        <source>注册即代表您同意“科维尔”App的用户协议及隐私政策</source>
+        <translation>By signing up you agree to the Korvel app's %@ and %@</translation>
+    </message>
+    <message>
         <source>用户协议</source>
         <translation>User Agreement</translation>
     </message>
@@ -326,6 +378,10 @@ Copyright © Korvel. All Rights Reserved.</translation>
     <message>
         <source>第三方账号绑定</source>
         <translation>Linked accounts</translation>
+    </message>
+    <message>
+        <source>未安装"%@"，请用其他方式重试</source>
+        <translation>"%@" is not installed. Please try another way</translation>
     </message>
     <message>
         <source>微信</source>
@@ -356,10 +412,6 @@ Copyright © Korvel. All Rights Reserved.</translation>
         <translation>Account linked</translation>
     </message>
     <message>
-        <source>您的账号已在其他设备登录，是否切换至本设备登录？</source>
-        <translation>Your account is signed in on another device. Sign in on this device instead?</translation>
-    </message>
-    <message>
         <source>苹果账号</source>
         <translation>Apple ID</translation>
     </message>
@@ -386,6 +438,42 @@ Copyright © Korvel. All Rights Reserved.</translation>
     <message>
         <source>手机号</source>
         <translation>Phone</translation>
+    </message>
+    <message>
+        <source>输入验证码</source>
+        <translation>Enter the code</translation>
+    </message>
+    <message>
+        <source>已发送6位验证码至</source>
+        <translation>A 6-digit code was sent to</translation>
+    </message>
+    <message>
+        <source>重新发送(%ds)</source>
+        <translation>Resend (%ds)</translation>
+    </message>
+    <message>
+        <source>重新发送</source>
+        <translation>Resend</translation>
+    </message>
+    <message>
+        <source>绑定手机号</source>
+        <translation>Bind phone number</translation>
+    </message>
+    <message>
+        <source>下一步</source>
+        <translation>Next</translation>
+    </message>
+    <message>
+        <source>重置密码</source>
+        <translation>Reset password</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>6-16位大小写字母/数字/符号</source>
+        <translation>6-16 letters, digits or symbols</translation>
     </message>
     <message>
         <source>修改密码</source>
@@ -614,6 +702,34 @@ Copyright © Korvel. All Rights Reserved.</translation>
     <message>
         <source>一键APP开启智能烘焙，通过手机查看摄像头画面，实时掌握烤箱内食物状态，智能提醒烹饪进度</source>
         <translation>Start baking from the app, watch the oven camera on your phone and get reminders as cooking progresses.</translation>
+    </message>
+    <message>
+        <source>修改绑定手机号</source>
+        <translation>Change phone number</translation>
+    </message>
+    <message>
+        <source>输入新手机号码</source>
+        <translation>Enter the new phone number</translation>
+    </message>
+    <message>
+        <source>手机号已绑定其他账号，请登录该账号解绑后重试</source>
+        <translation>This number belongs to another account. Sign in to that account, unbind it and try again</translation>
+    </message>
+    <message>
+        <source>为了保证您的账号安全，请验证身份</source>
+        <translation>To keep your account safe, please verify it is you</translation>
+    </message>
+    <message>
+        <source>手机号码为空</source>
+        <translation>No phone number</translation>
+    </message>
+    <message>
+        <source>密码修改设置成功</source>
+        <translation>Password changed</translation>
+    </message>
+    <message>
+        <source>密码重置设置成功</source>
+        <translation>Password reset</translation>
     </message>
     <message>
         <source>预计时间</source>

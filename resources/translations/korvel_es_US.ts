@@ -316,6 +316,58 @@ Copyright © Korvel. All Rights Reserved.</translation>
         <translation>Manual del horno</translation>
     </message>
     <message>
+        <source>手机号登录/注册</source>
+        <translation>Inicia sesión o regístrate con tu teléfono</translation>
+    </message>
+    <message>
+        <source>未注册的手机号验证通过后将自动注册</source>
+        <translation>Un número sin cuenta se registra al verificar su código</translation>
+    </message>
+    <message>
+        <source>请输入手机号码</source>
+        <translation>Introduce tu número de teléfono</translation>
+    </message>
+    <message>
+        <source>获取验证码</source>
+        <translation>Obtener código</translation>
+    </message>
+    <message>
+        <source>账号密码登录</source>
+        <translation>Iniciar sesión con contraseña</translation>
+    </message>
+    <message>
+        <source>请输入正确的手机号</source>
+        <translation>Introduce un número de teléfono válido</translation>
+    </message>
+    <message>
+        <source>请输入密码</source>
+        <translation>Introduce tu contraseña</translation>
+    </message>
+    <message>
+        <source>登录</source>
+        <translation>Iniciar sesión</translation>
+    </message>
+    <message>
+        <source>短信验证码登录</source>
+        <translation>Iniciar sesión con código SMS</translation>
+    </message>
+    <message>
+        <source>忘记密码</source>
+        <translation>¿Olvidaste tu contraseña?</translation>
+    </message>
+    <message>
+        <source>您的账号已在其他设备登录，是否切换至本设备登录？</source>
+        <translation>Tu cuenta tiene la sesión iniciada en otro dispositivo. ¿Iniciar sesión en este?</translation>
+    </message>
+    <message>
+        <source>其他登录方式</source>
+        <translation>Otras formas de iniciar sesión</translation>
+    </message>
+    <message>
+        <source>注册即代表您同意“科维尔”App的用户协议及隐私政策</source>
+        <translation>Al registrarte aceptas el %@ y la %@ de la app Korvel</translation>
+    </message>
+    <message>
         <source>用户协议</source>
         <translation>Acuerdo de usuario</translation>
     </message>
@@ -326,6 +378,10 @@ Copyright © Korvel. All Rights Reserved.</translation>
     <message>
         <source>第三方账号绑定</source>
         <translation>Cuentas vinculadas</translation>
+    </message>
+    <message>
+        <source>未安装"%@"，请用其他方式重试</source>
+        <translation>"%@" no está instalado. Prueba de otra forma</translation>
     </message>
     <message>
         <source>微信</source>
@@ -356,10 +412,6 @@ Copyright © Korvel. All Rights Reserved.</translation>
         <translation>Cuenta vinculada</translation>
     </message>
     <message>
-        <source>您的账号已在其他设备登录，是否切换至本设备登录？</source>
-        <translation>Tu cuenta tiene una sesión en otro dispositivo. ¿Iniciar sesión en este?</translation>
-    </message>
-    <message>
         <source>苹果账号</source>
         <translation>ID de Apple</translation>
     </message>
@@ -386,6 +438,42 @@ Copyright © Korvel. All Rights Reserved.</translation>
     <message>
         <source>手机号</source>
         <translation>Teléfono</translation>
+    </message>
+    <message>
+        <source>输入验证码</source>
+        <translation>Introduce el código</translation>
+    </message>
+    <message>
+        <source>已发送6位验证码至</source>
+        <translation>Se envió un código de 6 dígitos a</translation>
+    </message>
+    <message>
+        <source>重新发送(%ds)</source>
+        <translation>Reenviar (%ds)</translation>
+    </message>
+    <message>
+        <source>重新发送</source>
+        <translation>Reenviar</translation>
+    </message>
+    <message>
+        <source>绑定手机号</source>
+        <translation>Vincular número de teléfono</translation>
+    </message>
+    <message>
+        <source>下一步</source>
+        <translation>Siguiente</translation>
+    </message>
+    <message>
+        <source>重置密码</source>
+        <translation>Restablecer contraseña</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>Confirmar</translation>
+    </message>
+    <message>
+        <source>6-16位大小写字母/数字/符号</source>
+        <translation>6-16 letras, dígitos o símbolos</translation>
     </message>
     <message>
         <source>修改密码</source>
@@ -614,6 +702,34 @@ Copyright © Korvel. All Rights Reserved.</translation>
     <message>
         <source>一键APP开启智能烘焙，通过手机查看摄像头画面，实时掌握烤箱内食物状态，智能提醒烹饪进度</source>
         <translation>Empiece a hornear desde la app, vea la cámara del horno en su teléfono y reciba avisos del progreso.</translation>
+    </message>
+    <message>
+        <source>修改绑定手机号</source>
+        <translation>Cambiar número de teléfono</translation>
+    </message>
+    <message>
+        <source>输入新手机号码</source>
+        <translation>Introduce el nuevo número</translation>
+    </message>
+    <message>
+        <source>手机号已绑定其他账号，请登录该账号解绑后重试</source>
+        <translation>Este número pertenece a otra cuenta. Inicia sesión en ella, desvincúlalo e inténtalo de nuevo</translation>
+    </message>
+    <message>
+        <source>为了保证您的账号安全，请验证身份</source>
+        <translation>Para proteger tu cuenta, verifica tu identidad</translation>
+    </message>
+    <message>
+        <source>手机号码为空</source>
+        <translation>No hay número de teléfono</translation>
+    </message>
+    <message>
+        <source>密码修改设置成功</source>
+        <translation>Contraseña cambiada</translation>
+    </message>
+    <message>
+        <source>密码重置设置成功</source>
+        <translation>Contraseña restablecida</translation>
     </message>
     <message>
         <source>预计时间</source>

@@ -264,6 +264,58 @@ Copyright © Korvel. All Rights Reserved.</translation>
         <translation>智能烤箱说明书</translation>
     </message>
     <message>
+        <source>手机号登录/注册</source>
+        <translation>手机号登录/注册</translation>
+    </message>
+    <message>
+        <source>未注册的手机号验证通过后将自动注册</source>
+        <translation>未注册的手机号验证通过后将自动注册</translation>
+    </message>
+    <message>
+        <source>请输入手机号码</source>
+        <translation>请输入手机号码</translation>
+    </message>
+    <message>
+        <source>获取验证码</source>
+        <translation>获取验证码</translation>
+    </message>
+    <message>
+        <source>账号密码登录</source>
+        <translation>账号密码登录</translation>
+    </message>
+    <message>
+        <source>请输入正确的手机号</source>
+        <translation>请输入正确的手机号</translation>
+    </message>
+    <message>
+        <source>请输入密码</source>
+        <translation>请输入密码</translation>
+    </message>
+    <message>
+        <source>登录</source>
+        <translation>登录</translation>
+    </message>
+    <message>
+        <source>短信验证码登录</source>
+        <translation>短信验证码登录</translation>
+    </message>
+    <message>
+        <source>忘记密码</source>
+        <translation>忘记密码</translation>
+    </message>
+    <message>
+        <source>您的账号已在其他设备登录，是否切换至本设备登录？</source>
+        <translation>您的账号已在其他设备登录，是否切换至本设备登录？</translation>
+    </message>
+    <message>
+        <source>其他登录方式</source>
+        <translation>其他登录方式</translation>
+    </message>
+    <message>
+        <source>注册即代表您同意“科维尔”App的用户协议及隐私政策</source>
+        <translation>注册即代表您同意“科维尔”App的用户协议及隐私政策</translation>
+    </message>
+    <message>
         <source>用户协议</source>
         <translation>用户协议</translation>
     </message>
@@ -274,6 +326,10 @@ Copyright © Korvel. All Rights Reserved.</translation>
     <message>
         <source>第三方账号绑定</source>
         <translation>第三方账号绑定</translation>
+    </message>
+    <message>
+        <source>未安装"%@"，请用其他方式重试</source>
+        <translation>未安装"%@"，请用其他方式重试</translation>
     </message>
     <message>
         <source>微信</source>
@@ -304,10 +360,6 @@ Copyright © Korvel. All Rights Reserved.</translation>
         <translation>绑定成功</translation>
     </message>
     <message>
-        <source>您的账号已在其他设备登录，是否切换至本设备登录？</source>
-        <translation>您的账号已在其他设备登录，是否切换至本设备登录？</translation>
-    </message>
-    <message>
         <source>苹果账号</source>
         <translation>苹果账号</translation>
     </message>
@@ -334,6 +386,42 @@ Copyright © Korvel. All Rights Reserved.</translation>
     <message>
         <source>手机号</source>
         <translation>手机号</translation>
+    </message>
+    <message>
+        <source>输入验证码</source>
+        <translation>输入验证码</translation>
+    </message>
+    <message>
+        <source>已发送6位验证码至</source>
+        <translation>已发送6位验证码至</translation>
+    </message>
+    <message>
+        <source>重新发送(%ds)</source>
+        <translation>重新发送(%ds)</translation>
+    </message>
+    <message>
+        <source>重新发送</source>
+        <translation>重新发送</translation>
+    </message>
+    <message>
+        <source>绑定手机号</source>
+        <translation>绑定手机号</translation>
+    </message>
+    <message>
+        <source>下一步</source>
+        <translation>下一步</translation>
+    </message>
+    <message>
+        <source>重置密码</source>
+        <translation>重置密码</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>确认</translation>
+    </message>
+    <message>
+        <source>6-16位大小写字母/数字/符号</source>
+        <translation>6-16位大小写字母/数字/符号</translation>
     </message>
     <message>
         <source>修改密码</source>
@@ -614,6 +702,34 @@ Copyright © Korvel. All Rights Reserved.</translation>
     <message>
         <source>一键APP开启智能烘焙，通过手机查看摄像头画面，实时掌握烤箱内食物状态，智能提醒烹饪进度</source>
         <translation>一键APP开启智能烘焙，通过手机查看摄像头画面，实时掌握烤箱内食物状态，智能提醒烹饪进度</translation>
+    </message>
+    <message>
+        <source>修改绑定手机号</source>
+        <translation>修改绑定手机号</translation>
+    </message>
+    <message>
+        <source>输入新手机号码</source>
+        <translation>输入新手机号码</translation>
+    </message>
+    <message>
+        <source>手机号已绑定其他账号，请登录该账号解绑后重试</source>
+        <translation>手机号已绑定其他账号，请登录该账号解绑后重试</translation>
+    </message>
+    <message>
+        <source>为了保证您的账号安全，请验证身份</source>
+        <translation>为了保证您的账号安全，请验证身份</translation>
+    </message>
+    <message>
+        <source>手机号码为空</source>
+        <translation>手机号码为空</translation>
+    </message>
+    <message>
+        <source>密码修改设置成功</source>
+        <translation>密码修改设置成功</translation>
+    </message>
+    <message>
+        <source>密码重置设置成功</source>
+        <translation>密码重置设置成功</translation>
     </message>
     <message>
         <source>预计时间</source>

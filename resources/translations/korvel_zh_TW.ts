@@ -472,12 +472,68 @@ Copyright © Korvel. All Rights Reserved.</translation>
         <translation>限制16個字符</translation>
     </message>
     <message>
+        <source>手机号登录/注册</source>
+        <translation>手機號登錄/註冊</translation>
+    </message>
+    <message>
+        <source>未注册的手机号验证通过后将自动注册</source>
+        <translation>未註冊的手機號驗證通過後將自動註冊</translation>
+    </message>
+    <message>
+        <source>请输入手机号码</source>
+        <translation>請輸入手機號碼</translation>
+    </message>
+    <message>
+        <source>获取验证码</source>
+        <translation>獲取驗證碼</translation>
+    </message>
+    <message>
+        <source>账号密码登录</source>
+        <translation>賬號密碼登錄</translation>
+    </message>
+    <message>
+        <source>请输入正确的手机号</source>
+        <translation>請輸入正確的手機號</translation>
+    </message>
+    <message>
+        <source>请输入密码</source>
+        <translation>請輸入密碼</translation>
+    </message>
+    <message>
+        <source>登录</source>
+        <translation>登錄</translation>
+    </message>
+    <message>
+        <source>短信验证码登录</source>
+        <translation>短信驗證碼登錄</translation>
+    </message>
+    <message>
+        <source>忘记密码</source>
+        <translation>忘記密碼</translation>
+    </message>
+    <message>
+        <source>您的账号已在其他设备登录，是否切换至本设备登录？</source>
+        <translation>您的賬號已在其他設備登錄，是否切換至本設備登錄？</translation>
+    </message>
+    <message>
+        <source>其他登录方式</source>
+        <translation>其他登錄方式</translation>
+    </message>
+    <message>
+        <source>注册即代表您同意“科维尔”App的用户协议及隐私政策</source>
+        <translation>註冊即代表您同意“科維爾”App的用戶協議及隱私政策</translation>
+    </message>
+    <message>
         <source>隐私政策</source>
         <translation>隱私政策</translation>
     </message>
     <message>
         <source>第三方账号绑定</source>
         <translation>第三方帳號綁定</translation>
+    </message>
+    <message>
+        <source>未安装"%@"，请用其他方式重试</source>
+        <translation>未安裝"%@"，請用其他方式重試</translation>
     </message>
     <message>
         <source>微信</source>
@@ -504,10 +560,6 @@ Copyright © Korvel. All Rights Reserved.</translation>
         <translation>綁定成功</translation>
     </message>
     <message>
-        <source>您的账号已在其他设备登录，是否切换至本设备登录？</source>
-        <translation>您的帳號已在其他裝置登入，是否切換至本裝置登入？</translation>
-    </message>
-    <message>
         <source>苹果账号</source>
         <translation>Apple 帳號</translation>
     </message>
@@ -530,6 +582,42 @@ Copyright © Korvel. All Rights Reserved.</translation>
     <message>
         <source>手机号</source>
         <translation>手機號碼</translation>
+    </message>
+    <message>
+        <source>输入验证码</source>
+        <translation>輸入驗證碼</translation>
+    </message>
+    <message>
+        <source>已发送6位验证码至</source>
+        <translation>已發送6位驗證碼至</translation>
+    </message>
+    <message>
+        <source>重新发送(%ds)</source>
+        <translation>重新發送(%ds)</translation>
+    </message>
+    <message>
+        <source>重新发送</source>
+        <translation>重新發送</translation>
+    </message>
+    <message>
+        <source>绑定手机号</source>
+        <translation>綁定手機號</translation>
+    </message>
+    <message>
+        <source>下一步</source>
+        <translation>下一步</translation>
+    </message>
+    <message>
+        <source>重置密码</source>
+        <translation>重置密碼</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>確認</translation>
+    </message>
+    <message>
+        <source>6-16位大小写字母/数字/符号</source>
+        <translation>6-16位大小寫字母/數字/符號</translation>
     </message>
     <message>
         <source>修改密码</source>
@@ -614,6 +702,34 @@ Copyright © Korvel. All Rights Reserved.</translation>
     <message>
         <source>一键APP开启智能烘焙，通过手机查看摄像头画面，实时掌握烤箱内食物状态，智能提醒烹饪进度</source>
         <translation>一鍵APP開啟智能烘焙，通過手機查看攝像頭畫面，實時掌握烤箱內食物狀態，智能提醒烹飪進度</translation>
+    </message>
+    <message>
+        <source>修改绑定手机号</source>
+        <translation>修改綁定手機號</translation>
+    </message>
+    <message>
+        <source>输入新手机号码</source>
+        <translation>輸入新手機號碼</translation>
+    </message>
+    <message>
+        <source>手机号已绑定其他账号，请登录该账号解绑后重试</source>
+        <translation>手機號已綁定其他賬號，請登錄該賬號解綁後重試</translation>
+    </message>
+    <message>
+        <source>为了保证您的账号安全，请验证身份</source>
+        <translation>為了保證您的賬號安全，請驗證身份</translation>
+    </message>
+    <message>
+        <source>手机号码为空</source>
+        <translation>手機號碼為空</translation>
+    </message>
+    <message>
+        <source>密码修改设置成功</source>
+        <translation>密碼修改設置成功</translation>
+    </message>
+    <message>
+        <source>密码重置设置成功</source>
+        <translation>密碼重置設置成功</translation>
     </message>
     <message>
         <source>预计时间</source>

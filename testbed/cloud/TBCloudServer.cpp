@@ -480,9 +480,11 @@ int TBCloudServer::decryptPassword(const std::string& cipher, std::string* passw
 
 void TBCloudServer::signIn(Call& c, long long userId, const std::string& mobileId, bool confirm) {
     const long long now = nowMs();
-    json others = m_store.query("SELECT token, mobile_id FROM sessions WHERE user_id = ? AND revoked = 0"
-                                " AND expires_ms > ? AND IFNULL(mobile_id, '') != ?",
-                                {userId, now, mobileId});
+    // A session that names no phone (the one a password reset opens) is nobody else's.
+    json others =
+        m_store.query("SELECT token, mobile_id FROM sessions WHERE user_id = ? AND revoked = 0"
+                      " AND expires_ms > ? AND IFNULL(mobile_id, '') != ? AND IFNULL(mobile_id, '') != ''",
+                      {userId, now, mobileId});
     if (!others.empty() && !confirm) {
         c.reply(TBCodeLoggedInElsewhere, "您的账号已在其他设备登录");
         return;
@@ -669,8 +671,15 @@ void TBCloudServer::resetPassword(Call& c) {
     m_store.exec("UPDATE users SET password = ? WHERE id = ?",
                  {TBCloudCrypto::hashPassword(password), userId});
     m_store.exec("UPDATE codes SET verified_ms = 0 WHERE phone = ? AND purpose = 2", {phone});
-    // A reset password ends every session of the account.
+    // A reset password ends every session of the account, and signs the user in afresh on the
+    // phone that reset it: the answer carries the new session's token header.
     m_store.exec("UPDATE sessions SET revoked = 1 WHERE user_id = ?", {userId});
+    const long long now = nowMs();
+    const std::string token = TBCloudCrypto::randomHex(24);
+    m_store.exec(
+        "INSERT INTO sessions (token, user_id, mobile_id, created_ms, expires_ms) VALUES (?,?,?,?,?)",
+        {token, userId, str(c.params, "mobile_id").value_or(""), now, now + m_options.sessionTtlMs});
+    c.res.set_header("token", token);
     c.ok(nullptr, "密码重置成功");
 }
 

@@ -199,10 +199,12 @@ TEST_F(CloudFixture, PasswordSignInChecksFreshnessAndSecret) {
                    {{"type", 0}, {"phone", phone}, {"mobile_code", codeFor(phone)}, {"flag", 2}})
                   .code(),
               0);
-    EXPECT_EQ(
-        post("/app/v1.0/users/reset-password", {{"phone", phone}, {"password", encrypt("secret1", nowMs())}})
-            .code(),
-        0);
+    const Answer reset =
+        post("/app/v1.0/users/reset-password", {{"phone", phone}, {"password", encrypt("secret1", nowMs())}});
+    EXPECT_EQ(reset.code(), 0);
+    // The reset signs the user in: a new session's token comes back in the header.
+    EXPECT_FALSE(reset.token.empty());
+    EXPECT_EQ(get("/app/v1.0/users/infos", reset.token).code(), 0);
 
     struct Case {
         const char* name;
