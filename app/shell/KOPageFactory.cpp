@@ -1,5 +1,7 @@
 #include "shell/KOPageFactory.h"
 
+#include "modes/KOQuilOvenFunController.h"
+#include "modes/KOQuilOvenMenuController.h"
 #include "shell/KOChangeEnvViewController.h"
 #include "shell/KOTabBarController.h"
 
@@ -18,6 +20,10 @@ QHash<QString, KOPageFactory::Maker>& KOPageFactory::makers() {
         {QStringLiteral("KOTabBarController"), []() -> KTViewController* { return new KOTabBarController; }},
         {QStringLiteral("KOChangeEnvViewController"),
          []() -> KTViewController* { return new KOChangeEnvViewController; }},
+        {QStringLiteral("KOQuilOvenMenuController"),
+         []() -> KTViewController* { return new KOQuilOvenMenuController; }},
+        {QStringLiteral("KOQuilOvenFunController"),
+         []() -> KTViewController* { return new KOQuilOvenFunController; }},
     };
     return table;
 }
