@@ -62,9 +62,12 @@ void KOQuilOvenFunMenuCell::layoutContent() {
     path.addRoundedRect(QRectF(bounds), 12, 12);
     contentView()->setMask(QRegion(path.toFillPolygon().toPolygon()));
     const int side = qRound(KTScale(50));
-    const int top = qRound(KTScale(16));
-    m_imgView->setGeometry((bounds.width() - side) / 2, top, side, side);
-    const int nameTop = top + side + qRound(KTScale(11));
+    const int imageTop = qRound(KTScale(16));
+    m_imgView->setGeometry((bounds.width() - side) / 2, imageTop, side, side);
+    const int nameTop = imageTop + side + qRound(KTScale(11));
     const int nameBottom = bounds.height() - qRound(KTScale(16));
-    m_nameLab->setGeometry(0, nameTop, bounds.width(), qMax(0, nameBottom - nameTop));
+    // Our fonts run taller than the design's: the name keeps its whole line inside the card.
+    const int nameHeight = m_nameLab->fontMetrics().height() + 2;
+    const int top = qMin(nameTop, bounds.height() - nameHeight - 6);
+    m_nameLab->setGeometry(0, top, bounds.width(), qMax(nameHeight, nameBottom - top));
 }

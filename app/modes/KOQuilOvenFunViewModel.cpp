@@ -92,8 +92,10 @@ void KOQuilOvenFunViewModel::switchToTempType(uint tempType) {
         if (!oldMode)
             oldMode = selected;
         m_tempType = tempType;
-        setSelectedModeByModeId(selected->modeId(), false);
-        syncCurrentSelectedViewModelByOldSelectedVM(oldMode);
+        // A table pair that lacks the mode in the new unit leaves the selection where it is;
+        // converting its values inside the old unit's mode would only corrupt them.
+        if (setSelectedModeByModeId(selected->modeId(), false))
+            syncCurrentSelectedViewModelByOldSelectedVM(oldMode);
         return;
     }
     m_tempType = tempType;

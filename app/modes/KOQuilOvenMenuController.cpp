@@ -84,7 +84,9 @@ void KOQuilOvenMenuController::viewLayout() {
     // The grid ends clear of the tab bar's floating ball: 99 pt beyond the last row.
     layout->setSectionInset(QMarginsF(16, 16, 16, 99 + tabBarHeight()));
     layout->setScrollDirection(KTCollectionViewFlowLayout::ScrollDirectionVertical);
-    layout->setMinimumInteritemSpacing(0);
+    // Two tiles fill a row with 13 pt between them; the same gap keeps a last row of two
+    // tiles aligned with the rows above.
+    layout->setMinimumInteritemSpacing(13);
     layout->setMinimumLineSpacing(KTScale(13));
     m_collectionView = new KTCollectionView(layout, view());
     m_collectionView->setObjectName(QStringLiteral("modesCollection"));
