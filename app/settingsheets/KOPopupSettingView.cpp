@@ -26,9 +26,8 @@ KOPopupSettingView* KOPopupSettingView::popupInView(QWidget* view, const QString
                                                     const QString& unitString, bool inCooking,
                                                     bool showRulerOnlyWithMoreSet, Completion completion,
                                                     Cancel cancleBlock) {
-    QWidget* host = KOWindowCate::KO_KeyWindow();
-    if (!host)
-        host = view ? view->window() : nullptr;
+    // The sheet covers the view its caller gives, else the key window.
+    QWidget* host = view ? view : KOWindowCate::KO_KeyWindow();
     auto* sheet = new KOPopupSettingView;
     sheet->m_completion = std::move(completion);
     sheet->m_cancleBlock = std::move(cancleBlock);

@@ -439,5 +439,13 @@ tap the button to keep warm</translation>
         <source>高</source>
         <translation>High</translation>
     </message>
+    <message>
+        <source>返回</source>
+        <translation>Back</translation>
+    </message>
+    <message>
+        <source>取消烹饪</source>
+        <translation>Cancel cooking</translation>
+    </message>
 </context>
 </TS>

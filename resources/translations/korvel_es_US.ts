@@ -439,5 +439,13 @@ toque el botón para mantener caliente</translation>
         <source>高</source>
         <translation>Alto</translation>
     </message>
+    <message>
+        <source>返回</source>
+        <translation>Volver</translation>
+    </message>
+    <message>
+        <source>取消烹饪</source>
+        <translation>Cancelar cocción</translation>
+    </message>
 </context>
 </TS>

@@ -439,5 +439,13 @@
         <source>高</source>
         <translation>高</translation>
     </message>
+    <message>
+        <source>返回</source>
+        <translation>返回</translation>
+    </message>
+    <message>
+        <source>取消烹饪</source>
+        <translation>取消烹飪</translation>
+    </message>
 </context>
 </TS>
