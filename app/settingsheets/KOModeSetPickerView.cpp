@@ -29,6 +29,12 @@ KOModeSetPickerView::KOModeSetPickerView(QWidget* parent) : QWidget(parent) {
         l->setStyleSheet(QStringLiteral("color: rgb(175, 179, 193); background: transparent;"));
         l->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
+    // The chosen value in the accent colour, the others in the quiet grey.
+    for (KOPickerWheel* wheel : {m_first, m_second}) {
+        wheel->rowColor = [wheel](int row) {
+            return row == wheel->selectedRow() ? QColor(0xFF, 0x3F, 0x00) : QColor(0xAF, 0xB3, 0xC1);
+        };
+    }
     connect(m_first, &KOPickerWheel::didSelectRow, this, [this](int) { applyRow(); });
     connect(m_second, &KOPickerWheel::didSelectRow, this, [this](int) { applyRow(); });
 }

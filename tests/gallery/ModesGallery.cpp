@@ -3,6 +3,8 @@
 
 #include "modes/KOQuilOvenFunController.h"
 #include "modes/KOQuilOvenMenuController.h"
+#include "settingsheets/KOCookSettingControl.h"
+#include "settingsheets/KOModifyCookStatusView.h"
 #include "settingsheets/KOPopupSettingView.h"
 #include "shell/KONavigationController.h"
 
@@ -91,4 +93,39 @@ KORVEL_GALLERY_ITEM("settingsheet-gear",
                     [] { return sheet(QStringLiteral("2"), ModeSetTypeTempGear, QStringLiteral("档位")); });
 KORVEL_GALLERY_ITEM("settingsheet-probe", [] {
     return sheet(QStringLiteral("9"), ModeSetTypeProbeTemp, QStringLiteral("设置探针"));
+});
+
+KORVEL_GALLERY_ITEM("settingsheet-cook-panel", [] {
+    KTManualScheduler::installNew();
+    auto* backdrop = new QWidget;
+    backdrop->resize(375, 812);
+    auto* panel = new KOCookSettingControl;
+    panel->setDataSource(
+        {KOCookSettingModel::fromDictionary({{"settingTitle", "取消烹饪"},
+                                             {"settingType", 0},
+                                             {"settingImageName", "common_icon_time_s_new"}}),
+         KOCookSettingModel::fromDictionary({{"settingTitle", "温度"},
+                                             {"settingType", 1},
+                                             {"settingImageName", "common_icon_temperature_s_new"}}),
+         KOCookSettingModel::fromDictionary({{"settingTitle", "热风"},
+                                             {"settingType", 3},
+                                             {"settingDefaultValue", "1"},
+                                             {"settingImageName", "mode_icon_hotwind_s_new"}}),
+         KOCookSettingModel::fromDictionary({{"settingTitle", "设置探针"},
+                                             {"settingType", 4},
+                                             {"settingDefaultValue", "65"},
+                                             {"settingImageName", "mode_icon_probe_s_new"}})});
+    panel->showInView(backdrop);
+    return backdrop;
+});
+KORVEL_GALLERY_ITEM("settingsheet-change-while-cooking", [] {
+    KTManualScheduler::installNew();
+    auto* backdrop = new QWidget;
+    backdrop->resize(375, 812);
+    auto* catalogue = new KOQuilOvenFunViewModel(backdrop);
+    catalogue->setSelectedModeByModeId(QStringLiteral("8"));
+    const auto temp = catalogue->curSelectedViewModel()->getModeSetViewModelByType(ModeSetTypeTemperature);
+    KOModifyCookStatusView::showCookStatusViewWith(QStringLiteral("温度"), temp, nullptr, QString(), false,
+                                                   nullptr, nullptr, nullptr, backdrop);
+    return backdrop;
 });
