@@ -32,6 +32,11 @@
 using KOQuilText::integerValue;
 
 namespace {
+// A reported value as a number; an empty one (before the first shadow) reads as 0.
+qint64 ovenValue(const KOCookingViewModel::Value<qint64>& value) {
+    return value.value().value_or(0);
+}
+
 const QColor kPageBackground(245, 246, 248);
 const QString kCellIdentifier = QStringLiteral("KOQuilOvenModeSetCell");
 const QString kFooterIdentifier = QStringLiteral("KOQuilOvenEmptyFooter");
@@ -54,9 +59,9 @@ KOQuilOvenFunController::~KOQuilOvenFunController() {
     m_bag.disposeAll();
 }
 
-KOQuilOvenStateViewModel* KOQuilOvenFunController::cookingViewModel() {
+KOCookingViewModel* KOQuilOvenFunController::cookingViewModel() {
     if (!m_cookingViewModel)
-        m_cookingViewModel = new KOQuilOvenStateViewModel(this);
+        m_cookingViewModel = new KOCookingViewModel(this);
     return m_cookingViewModel;
 }
 
@@ -268,8 +273,7 @@ QString KOQuilOvenFunController::cookingButtonTitle(qint64, qint64 cookingStatus
 void KOQuilOvenFunController::applyWorkingLook() {
     auto* state = cookingViewModel();
     const bool working =
-        checkDeviceIsWorkingWithActionType(KOQuilOvenStateViewModel::number(state->actionValue),
-                                           KOQuilOvenStateViewModel::number(state->ovenStatusValue));
+        checkDeviceIsWorkingWithActionType(ovenValue(state->actionValue), ovenValue(state->ovenStatusValue));
     m_commitBtnMask->setVisible(working);
     m_commitBtnMask->raise();
     m_customNaviView->raise();
@@ -278,8 +282,8 @@ void KOQuilOvenFunController::applyWorkingLook() {
         KOStatusAlert::dismissStatusAlert();
         if (m_alertView)
             m_alertView->dismissActionCallBack(nullptr);
-        m_commitBtn->setText(cookingButtonTitle(KOQuilOvenStateViewModel::number(state->recipeMenuValue),
-                                                KOQuilOvenStateViewModel::number(state->cookingStatusValue)));
+        m_commitBtn->setText(
+            cookingButtonTitle(ovenValue(state->recipeMenuValue), ovenValue(state->cookingStatusValue)));
         if (isWaitControlSuccess())
             switchTabbarSelectedControllerToWorking();
     }
@@ -297,8 +301,7 @@ void KOQuilOvenFunController::switchTabbarSelectedControllerToWorking() {
 
 QString KOQuilOvenFunController::unitText() {
     // Before the first shadow the unit reads as Celsius.
-    return KOQuilOvenStateViewModel::number(cookingViewModel()->tempUnitValue) == 0 ? QStringLiteral("°C")
-                                                                                    : QStringLiteral("°F");
+    return ovenValue(cookingViewModel()->tempUnitValue) == 0 ? QStringLiteral("°C") : QStringLiteral("°F");
 }
 
 QString KOQuilOvenFunController::proofMessage(qint64 ovenTemperature) {
@@ -322,9 +325,7 @@ void KOQuilOvenFunController::updateProofAlert(qint64 ovenTemperature) {
 
 void KOQuilOvenFunController::commitBtnClick() {
     auto* state = cookingViewModel();
-    const auto num = [](const KTObservable<KOQuilOvenStateViewModel::Value>& v) {
-        return KOQuilOvenStateViewModel::number(v);
-    };
+    const auto num = [](const KOCookingViewModel::Value<qint64>& v) { return ovenValue(v); };
     // Phase A: states in which the oven tab is the place to be. The flow goes on regardless.
     const int network = ComponentLaunch::shareLaunch()->networkStatusValue();
     const qint64 ovenStatus = num(state->ovenStatusValue);
@@ -428,13 +429,12 @@ void KOQuilOvenFunController::commitBtnClick() {
 void KOQuilOvenFunController::sendControl(const std::optional<QJsonObject>& control, bool probeEnable,
                                           bool preheat) {
     auto* state = cookingViewModel();
-    if (KOQuilOvenStateViewModel::number(state->doorValue) == OvenDoorStateOpen) {
+    if (ovenValue(state->doorValue) == OvenDoorStateOpen) {
         KOStatusAlert::showWithImageName(QString(), KOLocalized(QStringLiteral("箱门未关闭，请先关闭箱门")),
                                          QString(), KOLocalized(QStringLiteral("知道了")), nullptr);
         return;
     }
-    if (probeEnable && KOQuilOvenStateViewModel::number(state->probeInsertValue) == OvenProbeStateOut &&
-        !preheat) {
+    if (probeEnable && ovenValue(state->probeInsertValue) == OvenProbeStateOut && !preheat) {
         m_alertView = KPAlertView::showSmartOvenAlertWithTitle(
             KOLocalized(QStringLiteral("请将食物探针插入烤箱内左侧接口")), true, QString(), QString(),
             nullptr, KOLocalized(QStringLiteral("知道了")), []() {});
@@ -460,8 +460,7 @@ void KOQuilOvenFunController::showDeviceErrorToast(const QString& text, qint64 c
                 return;
             KTViewController* detail = KOPageFactory::create(QStringLiteral("KOErrorDetailViewController"));
             detail->setProperty("domain", KOLocalized(QStringLiteral("烤箱故障")));
-            detail->setProperty("code",
-                                KOQuilOvenStateViewModel::number(weakSelf->cookingViewModel()->errorValue));
+            detail->setProperty("code", ovenValue(weakSelf->cookingViewModel()->errorValue));
             detail->setTitle(KOLocalized(QStringLiteral("智能烤箱")));
             weakSelf->navigationController()->pushViewController(detail, true);
         });

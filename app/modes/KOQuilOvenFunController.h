@@ -1,7 +1,7 @@
 #pragma once
 
+#include "cooking/KOCookingViewModel.h"
 #include "modes/KOQuilOvenFunViewModel.h"
-#include "modes/KOQuilOvenStateViewModel.h"
 #include "settingsheets/KOPopupSettingView.h"
 #include "widgets/KOStatusHud.h"
 #include "widgets/KOZoomTransitionAnimating.h"
@@ -37,7 +37,7 @@ public:
     KOQuilOvenFunViewModel* viewModel() const { return m_viewModel; }
     void setBgImage(const QImage& image) { m_bgImage = image; }
     QImage bgImage() const { return m_bgImage; }
-    KOQuilOvenStateViewModel* cookingViewModel();
+    KOCookingViewModel* cookingViewModel();
     KOQuilOvenModeViewModelPtr selectedMode() const;
 
     bool isWaitControlSuccess() const { return m_isWaitControlSuccess.value().value_or(false); }
@@ -99,7 +99,7 @@ private:
     QString proofMessage(qint64 ovenTemperature);
 
     QPointer<KOQuilOvenFunViewModel> m_viewModel;
-    KOQuilOvenStateViewModel* m_cookingViewModel = nullptr;
+    KOCookingViewModel* m_cookingViewModel = nullptr;
     QImage m_bgImage;
     KTObservable<std::optional<bool>> m_isWaitControlSuccess;
     double m_progress = 1.0;

@@ -22,6 +22,11 @@
 #include <QLabel>
 
 namespace {
+// A reported value as a number; an empty one (before the first shadow) reads as 0.
+qint64 ovenValue(const KOCookingViewModel::Value<qint64>& value) {
+    return value.value().value_or(0);
+}
+
 const QString kCellIdentifier = QStringLiteral("KOQuilOvenFunMenuCell");
 const QColor kPageBackground(245, 246, 248);
 
@@ -46,9 +51,9 @@ KOQuilOvenFunViewModel* KOQuilOvenMenuController::viewModel() {
     return m_viewModel;
 }
 
-KOQuilOvenStateViewModel* KOQuilOvenMenuController::cookingViewModel() {
+KOCookingViewModel* KOQuilOvenMenuController::cookingViewModel() {
     if (!m_cookingViewModel)
-        m_cookingViewModel = new KOQuilOvenStateViewModel(this);
+        m_cookingViewModel = new KOCookingViewModel(this);
     return m_cookingViewModel;
 }
 
@@ -173,8 +178,7 @@ void KOQuilOvenMenuController::showDeviceErrorToast(const QString& text, qint64 
             // The fault page reads its heading and code from these.
             KTViewController* detail = KOPageFactory::create(QStringLiteral("KOErrorDetailViewController"));
             detail->setProperty("domain", KOLocalized(QStringLiteral("烤箱故障")));
-            detail->setProperty("code",
-                                KOQuilOvenStateViewModel::number(weakSelf->cookingViewModel()->errorValue));
+            detail->setProperty("code", ovenValue(weakSelf->cookingViewModel()->errorValue));
             detail->setTitle(KOLocalized(QStringLiteral("智能烤箱")));
             weakSelf->navigationController()->pushViewController(detail, true);
         });

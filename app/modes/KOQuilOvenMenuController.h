@@ -1,8 +1,8 @@
 #pragma once
 
+#include "cooking/KOCookingViewModel.h"
 #include "modes/KOQuilOvenFunMenuCell.h"
 #include "modes/KOQuilOvenFunViewModel.h"
-#include "modes/KOQuilOvenStateViewModel.h"
 #include "widgets/KOStatusHud.h"
 #include "widgets/KOZoomTransitionAnimating.h"
 
@@ -30,7 +30,7 @@ public:
     ~KOQuilOvenMenuController() override;
 
     KOQuilOvenFunViewModel* viewModel();
-    KOQuilOvenStateViewModel* cookingViewModel();
+    KOCookingViewModel* cookingViewModel();
     KTCollectionView* collectionView() const { return m_collectionView; }
     KOMenuSearchNavigationBar* customNaviView() const { return m_customNaviView; }
     KOStatusHud* errorHud() const { return m_errorHud; }
@@ -72,7 +72,7 @@ private:
     void layoutViews();
 
     KOQuilOvenFunViewModel* m_viewModel = nullptr;
-    KOQuilOvenStateViewModel* m_cookingViewModel = nullptr;
+    KOCookingViewModel* m_cookingViewModel = nullptr;
     KTCollectionView* m_collectionView = nullptr;
     KOMenuSearchNavigationBar* m_customNaviView = nullptr;
     QPointer<KOStatusHud> m_errorHud;

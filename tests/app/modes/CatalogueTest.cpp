@@ -263,3 +263,20 @@ TEST(CatalogueTest, ProbeNoteFlagLivesInTheUserDefaults) {
 }
 
 } // namespace
+
+#include "modes/KOQuilOvenFunModeCatalogue.h"
+
+namespace {
+
+TEST(CatalogueTest, CookingCardNamesModesAndGearsThroughTheCatalogue) {
+    KOQuilOvenFunViewModel catalogue;
+    const KOQuilOvenFunModeCatalogue names(&catalogue);
+    EXPECT_EQ(names.modeName(8), QStringLiteral("烘焙"));
+    EXPECT_EQ(names.imageUrl(7), QStringLiteral("mode_icon_broil"));
+    EXPECT_EQ(names.gearName(7, KOCookingModeCatalogue::GearSetTypePower, 3), QStringLiteral("高"));
+    EXPECT_EQ(names.gearName(7, KOCookingModeCatalogue::GearSetTypePower, 9), QString());
+    EXPECT_EQ(names.gearName(8, KOCookingModeCatalogue::GearSetTypePower, 1), std::nullopt);
+    EXPECT_EQ(names.modeName(10), std::nullopt);
+}
+
+} // namespace
