@@ -685,5 +685,9 @@ cooking time</translation>
         <source>继续清洁</source>
         <translation>Continue: clean</translation>
     </message>
+    <message>
+        <source>请选择一种模式以预热</source>
+        <translation>Choose a mode to preheat for</translation>
+    </message>
 </context>
 </TS>

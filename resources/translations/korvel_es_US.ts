@@ -685,5 +685,9 @@ tiempo de cocción</translation>
         <source>继续清洁</source>
         <translation>Seguir: limpiar</translation>
     </message>
+    <message>
+        <source>请选择一种模式以预热</source>
+        <translation>Elija un modo para precalentar</translation>
+    </message>
 </context>
 </TS>

@@ -685,5 +685,9 @@
         <source>继续清洁</source>
         <translation>继续清洁</translation>
     </message>
+    <message>
+        <source>请选择一种模式以预热</source>
+        <translation>请选择一种模式以预热</translation>
+    </message>
 </context>
 </TS>

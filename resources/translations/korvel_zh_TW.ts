@@ -685,5 +685,9 @@
         <source>继续清洁</source>
         <translation>繼續清潔</translation>
     </message>
+    <message>
+        <source>请选择一种模式以预热</source>
+        <translation>請選擇一種模式以預熱</translation>
+    </message>
 </context>
 </TS>

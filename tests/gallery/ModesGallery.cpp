@@ -6,6 +6,7 @@
 #include "settingsheets/KOCookSettingControl.h"
 #include "settingsheets/KOModifyCookStatusView.h"
 #include "settingsheets/KOPopupSettingView.h"
+#include "settingsheets/KOPreheatSheet.h"
 #include "shell/KONavigationController.h"
 
 #include <KTManualScheduler.h>
@@ -127,5 +128,12 @@ KORVEL_GALLERY_ITEM("settingsheet-change-while-cooking", [] {
     const auto temp = catalogue->curSelectedViewModel()->getModeSetViewModelByType(ModeSetTypeTemperature);
     KOModifyCookStatusView::showCookStatusViewWith(QStringLiteral("温度"), temp, nullptr, QString(), false,
                                                    nullptr, nullptr, nullptr, backdrop);
+    return backdrop;
+});
+KORVEL_GALLERY_ITEM("settingsheet-preheat-mode", [] {
+    KTManualScheduler::installNew();
+    auto* backdrop = new QWidget;
+    backdrop->resize(375, 812);
+    KOPreheatSheet::showWithOperationCallBack(nullptr, backdrop);
     return backdrop;
 });
