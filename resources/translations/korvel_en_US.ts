@@ -689,5 +689,21 @@ cooking time</translation>
         <source>请选择一种模式以预热</source>
         <translation>Choose a mode to preheat for</translation>
     </message>
+    <message>
+        <source>烤箱温度设置</source>
+        <translation>Oven temperature</translation>
+    </message>
+    <message>
+        <source>烘焙温度</source>
+        <translation>Bake temperature</translation>
+    </message>
+    <message>
+        <source>烘烤温度</source>
+        <translation>Roast temperature</translation>
+    </message>
+    <message>
+        <source>空气炸温度</source>
+        <translation>Air fry temperature</translation>
+    </message>
 </context>
 </TS>

@@ -689,5 +689,21 @@ tiempo de cocción</translation>
         <source>请选择一种模式以预热</source>
         <translation>Elija un modo para precalentar</translation>
     </message>
+    <message>
+        <source>烤箱温度设置</source>
+        <translation>Temperatura del horno</translation>
+    </message>
+    <message>
+        <source>烘焙温度</source>
+        <translation>Temperatura de horneado</translation>
+    </message>
+    <message>
+        <source>烘烤温度</source>
+        <translation>Temperatura de asado</translation>
+    </message>
+    <message>
+        <source>空气炸温度</source>
+        <translation>Temperatura de freír con aire</translation>
+    </message>
 </context>
 </TS>

@@ -689,5 +689,21 @@
         <source>请选择一种模式以预热</source>
         <translation>请选择一种模式以预热</translation>
     </message>
+    <message>
+        <source>烤箱温度设置</source>
+        <translation>烤箱温度设置</translation>
+    </message>
+    <message>
+        <source>烘焙温度</source>
+        <translation>烘焙温度</translation>
+    </message>
+    <message>
+        <source>烘烤温度</source>
+        <translation>烘烤温度</translation>
+    </message>
+    <message>
+        <source>空气炸温度</source>
+        <translation>空气炸温度</translation>
+    </message>
 </context>
 </TS>

@@ -689,5 +689,21 @@
         <source>请选择一种模式以预热</source>
         <translation>請選擇一種模式以預熱</translation>
     </message>
+    <message>
+        <source>烤箱温度设置</source>
+        <translation>烤箱溫度設定</translation>
+    </message>
+    <message>
+        <source>烘焙温度</source>
+        <translation>烘焙溫度</translation>
+    </message>
+    <message>
+        <source>烘烤温度</source>
+        <translation>烘烤溫度</translation>
+    </message>
+    <message>
+        <source>空气炸温度</source>
+        <translation>氣炸溫度</translation>
+    </message>
 </context>
 </TS>

@@ -7,6 +7,7 @@
 #include "settingsheets/KOModifyCookStatusView.h"
 #include "settingsheets/KOPopupSettingView.h"
 #include "settingsheets/KOPreheatSheet.h"
+#include "settingsheets/KOPreheatTemp.h"
 #include "shell/KONavigationController.h"
 
 #include <KTManualScheduler.h>
@@ -135,5 +136,16 @@ KORVEL_GALLERY_ITEM("settingsheet-preheat-mode", [] {
     auto* backdrop = new QWidget;
     backdrop->resize(375, 812);
     KOPreheatSheet::showWithOperationCallBack(nullptr, backdrop);
+    return backdrop;
+});
+KORVEL_GALLERY_ITEM("settingsheet-preheat-temperature", [] {
+    KTManualScheduler::installNew();
+    auto* backdrop = new QWidget;
+    backdrop->resize(375, 812);
+    auto* catalogue = new KOQuilOvenFunViewModel(backdrop);
+    catalogue->setSelectedModeByModeId(QStringLiteral("8"));
+    const auto mode = catalogue->curSelectedViewModel();
+    KOPreheatTemp::showInView(backdrop, QString(), mode->modeNameKey(),
+                              mode->getModeSetViewModelByType(ModeSetTypeTemperature), nullptr);
     return backdrop;
 });
