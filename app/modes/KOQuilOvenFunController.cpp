@@ -6,6 +6,7 @@
 #include "settingsheets/KOPopupSettingView.h"
 #include "shadow/KRVShadowEnums.h"
 #include "shell/ComponentLaunch.h"
+#include "shell/KONavigationController.h"
 #include "shell/KOPageFactory.h"
 #include "widgets/KOButton.h"
 #include "widgets/KOImages.h"
@@ -18,8 +19,10 @@
 #include "widgets/KPTipsUtil.h"
 
 #include <KTFont.h>
+#include <KTGestureRecognizer.h>
 #include <KTLocalization.h>
 #include <KTNavigationController.h>
+#include <KTPanGestureRecognizer.h>
 #include <KTPhoneProfile.h>
 #include <KTScheduler.h>
 #include <KTTabBarController.h>
@@ -82,6 +85,15 @@ void KOQuilOvenFunController::viewDidLoad() {
     viewLayout();
     bindSingals();
     page->installEventFilter(this);
+    // Anywhere on the page, not only at the edge; a mostly vertical move stays the table's.
+    auto* pan = new KTPanGestureRecognizer(page, [this](KTGestureRecognizer* recognizer) {
+        auto* p = static_cast<KTPanGestureRecognizer*>(recognizer);
+        edgePanGesture(p->translation().x(), int(p->state()));
+    });
+    pan->setShouldBegin([](KTGestureRecognizer* recognizer) {
+        const QPointF t = static_cast<KTPanGestureRecognizer*>(recognizer)->translation();
+        return std::abs(t.x()) > std::abs(t.y());
+    });
 }
 
 void KOQuilOvenFunController::viewWillAppear(bool animated) {
@@ -502,6 +514,57 @@ void KOQuilOvenFunController::networkDidChange(int status) {
         if (weakSelf)
             weakSelf->m_popupSettingView = nullptr;
     });
+}
+
+void KOQuilOvenFunController::edgePanGesture(double translationX, int state) {
+    if (!qobject_cast<KONavigationController*>(navigationController()) || m_popping)
+        return;
+    QWidget* page = view();
+    const double width = qMax(1, page->width());
+    const double ratio = qBound(0.0, translationX / width, 1.0);
+    m_progress = qMax(0.8, 1.0 - ratio);
+    const auto pop = [this]() {
+        m_popping = true;
+        if (m_snapView)
+            m_snapView->deleteLater();
+        if (navigationController())
+            navigationController()->popViewController(true);
+    };
+    if (state == KTGestureRecognizer::StateBegan) {
+        // The page shrinks as a picture of itself while the finger pulls.
+        m_snapView = new QLabel(page);
+        m_snapView->setAlignment(Qt::AlignCenter);
+        m_snapView->setStyleSheet(QStringLiteral("background: rgba(137, 137, 137, 153);"));
+        m_snapView->setGeometry(page->rect());
+        m_snapView->setPixmap(page->grab());
+        m_snapView->show();
+        m_snapView->raise();
+        return;
+    }
+    if (state == KTGestureRecognizer::StateChanged) {
+        if (m_progress <= 0.8) {
+            pop();
+            return;
+        }
+        if (m_snapView) {
+            const QPixmap full = page->grab();
+            m_snapView->hide();
+            m_snapView->setPixmap(
+                full.scaled(full.size() * m_progress, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+            m_snapView->show();
+        }
+        return;
+    }
+    if (state == KTGestureRecognizer::StateEnded || state == KTGestureRecognizer::StateCancelled ||
+        state == KTGestureRecognizer::StateFailed) {
+        if (m_progress <= 0.8) {
+            pop();
+            return;
+        }
+        m_progress = 1.0;
+        if (m_snapView)
+            m_snapView->deleteLater();
+    }
 }
 
 QRectF KOQuilOvenFunController::transitionSourceViewFrameInCornerView(QWidget* target) {

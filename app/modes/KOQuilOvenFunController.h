@@ -57,6 +57,10 @@ public:
     void switchTabbarSelectedControllerToWorking();
     void showDeviceErrorToast(const QString& text, qint64 code);
     void networkDidChange(int status);
+    // The back gesture: a horizontal pull of 20 % of the width pops the page; less springs back.
+    void edgePanGesture(double translationX, int state);
+    double progress() const { return m_progress; }
+    QWidget* snapView() const { return m_snapView; }
     void updateSmartShadow(const KRVShadowSnapshot& snapshot);
     // Edits one setting or extra; the callback learns whether a value was taken.
     void updateModeSetViewModel(const KOQuilOvenModeSetViewModelPtr& set,
@@ -117,5 +121,7 @@ private:
     QPointer<KPAlertView> m_alertView;
     int m_alertViewTag = 0;
     QPointer<KOStatusHud> m_errorHud;
+    QPointer<QLabel> m_snapView;
+    bool m_popping = false;
     KTDisposeBag m_bag;
 };

@@ -16,6 +16,7 @@
 #include "widgets/KOStatusHud.h"
 #include "widgets/KPAlertView.h"
 
+#include <KTGestureRecognizer.h>
 #include <KTUserDefaults.h>
 #include <KTWindow.h>
 
@@ -305,6 +306,43 @@ TEST(ModeDetailTest, SheetEditsACopyAndRefusesBelowTheProbeTarget) {
     EXPECT_EQ(mode->getModeSetViewModelByType(ModeSetTypeTime)->currentValue(), QStringLiteral("3600"));
     clock->advance(1000);
     window.setRootViewController(nullptr);
+    KTScheduler::install(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ModeDetailTest, BackGesturePopsPastAFifthOfTheWidth) {
+    auto clock = KTManualScheduler::installNew();
+    KTWindow window;
+    window.resize(375, 812);
+    auto* tab = new KOQuilOvenMenuController;
+    auto* nav = new KONavigationController(tab);
+    window.setRootViewController(nav);
+    auto* page = new KOQuilOvenFunController;
+    page->setViewModel(tab->viewModel());
+    nav->pushViewController(page, false);
+    clock->advance(1000);
+    ASSERT_EQ(nav->viewControllers().size(), 2);
+
+    page->edgePanGesture(0, KTGestureRecognizer::StateBegan);
+    ASSERT_TRUE(page->snapView());
+    page->edgePanGesture(37.5, KTGestureRecognizer::StateChanged);
+    EXPECT_NEAR(page->progress(), 0.9, 1e-9);
+    page->edgePanGesture(-50, KTGestureRecognizer::StateChanged);
+    EXPECT_DOUBLE_EQ(page->progress(), 1.0);
+    page->edgePanGesture(37.5, KTGestureRecognizer::StateEnded);
+    EXPECT_DOUBLE_EQ(page->progress(), 1.0);
+    EXPECT_EQ(nav->viewControllers().size(), 2);
+
+    page->edgePanGesture(0, KTGestureRecognizer::StateBegan);
+    page->edgePanGesture(80, KTGestureRecognizer::StateChanged);
+    clock->advance(1000);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(nav->viewControllers().size(), 1);
+    window.setRootViewController(nullptr);
+    delete nav;
     KTScheduler::install(nullptr);
 }
 
