@@ -3,6 +3,7 @@
 #include "widgets/KOImages.h"
 
 #include <KTCollectionView.h>
+#include <KTFont.h>
 #include <KTPhoneProfile.h>
 
 #include <QLabel>
@@ -25,7 +26,7 @@ KOQuilOvenFunMenuCell::KOQuilOvenFunMenuCell(const QString& reuseIdentifier, QWi
     m_imgView->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_nameLab = new QLabel(contentView());
     m_nameLab->setAlignment(Qt::AlignCenter);
-    m_nameLab->setFont(QFont(QFont().family(), 16));
+    m_nameLab->setFont(KTFont::regular(16));
     m_nameLab->setStyleSheet(QStringLiteral("color: #000000; background: transparent;"));
     m_nameLab->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_maskView = new QWidget(contentView());

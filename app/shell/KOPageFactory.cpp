@@ -1,7 +1,14 @@
 #include "shell/KOPageFactory.h"
 
+#include "mine/KOAppAboutController.h"
+#include "mine/KOAppLanguageViewController.h"
+#include "mine/KOAppSetupController.h"
+#include "mine/KOInfoWebVC.h"
+#include "mine/KOInfosEditController.h"
+#include "mine/KOMineViewController.h"
 #include "modes/KOQuilOvenFunController.h"
 #include "modes/KOQuilOvenMenuController.h"
+#include "records/KOMessageCenterController.h"
 #include "shell/KOChangeEnvViewController.h"
 #include "shell/KOTabBarController.h"
 
@@ -24,6 +31,19 @@ QHash<QString, KOPageFactory::Maker>& KOPageFactory::makers() {
          []() -> KTViewController* { return new KOQuilOvenMenuController; }},
         {QStringLiteral("KOQuilOvenFunController"),
          []() -> KTViewController* { return new KOQuilOvenFunController; }},
+        {QStringLiteral("KOMineViewController"),
+         []() -> KTViewController* { return new KOMineViewController; }},
+        {QStringLiteral("KOAppSetupController"),
+         []() -> KTViewController* { return new KOAppSetupController; }},
+        {QStringLiteral("KOAppLanguageViewController"),
+         []() -> KTViewController* { return new KOAppLanguageViewController; }},
+        {QStringLiteral("KOAppAboutController"),
+         []() -> KTViewController* { return new KOAppAboutController; }},
+        {QStringLiteral("KOInfosEditController"),
+         []() -> KTViewController* { return new KOInfosEditController; }},
+        {QStringLiteral("KOMessageCenterController"),
+         []() -> KTViewController* { return new KOMessageCenterController; }},
+        {QStringLiteral("KOInfoWebVC"), []() -> KTViewController* { return new KOInfoWebVC; }},
     };
     return table;
 }

@@ -346,6 +346,228 @@ tap the button to keep warm</translation>
     <message>
         <source>发酵</source>
         <translation>Proof</translation>
+        <source>关于应用</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>智能烤箱</source>
+        <translation>Smart Oven</translation>
+    </message>
+    <message>
+        <source>科维尔公司 版权所有
+Copyright © Korvel. All Rights Reserved.</source>
+        <translation>Korvel. All rights reserved.
+Copyright © Korvel. All Rights Reserved.</translation>
+    </message>
+    <message>
+        <source>科维尔App《用户协议》</source>
+        <translation>Korvel App User Agreement</translation>
+    </message>
+    <message>
+        <source>科维尔App《隐私政策》</source>
+        <translation>Korvel App Privacy Policy</translation>
+    </message>
+    <message>
+        <source>%@   |   %@</source>
+        <translation>%@   |   %@</translation>
+    </message>
+    <message>
+        <source>语言设置</source>
+        <translation>Language</translation>
+    </message>
+    <message>
+        <source>昵称保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>清除缓存</source>
+        <translation>Clear cache</translation>
+    </message>
+    <message>
+        <source>是否清除应用缓存？</source>
+        <translation>Clear the app&#x27;s cache?</translation>
+    </message>
+    <message>
+        <source>否</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>清除成功</source>
+        <translation>Cleared</translation>
+    </message>
+    <message>
+        <source>退出登录</source>
+        <translation>Sign out</translation>
+    </message>
+    <message>
+        <source>帮助与反馈</source>
+        <translation>Help &amp; feedback</translation>
+    </message>
+    <message>
+        <source>意见反馈</source>
+        <translation>Feedback</translation>
+    </message>
+    <message>
+        <source>智能烤箱_说明书</source>
+        <translation>Oven manual</translation>
+    </message>
+    <message>
+        <source>用户协议</source>
+        <translation>User Agreement</translation>
+    </message>
+    <message>
+        <source>隐私政策</source>
+        <translation>Privacy Policy</translation>
+    </message>
+    <message>
+        <source>第三方账号绑定</source>
+        <translation>Linked accounts</translation>
+    </message>
+    <message>
+        <source>微信</source>
+        <translation>WeChat</translation>
+    </message>
+    <message>
+        <source>解绑成功</source>
+        <translation>Unlinked</translation>
+    </message>
+    <message>
+        <source>确定要解绑第三方账号吗？</source>
+        <translation>Unlink this account?</translation>
+    </message>
+    <message>
+        <source>QQ</source>
+        <translation>QQ</translation>
+    </message>
+    <message>
+        <source>未安装&quot;%@&quot;，请安装后重试</source>
+        <translation>&quot;%@&quot; is not installed. Install it and try again.</translation>
+    </message>
+    <message>
+        <source>用户授权失败</source>
+        <translation>Authorisation failed</translation>
+    </message>
+    <message>
+        <source>绑定成功_三方账号</source>
+        <translation>Account linked</translation>
+    </message>
+    <message>
+        <source>您的账号已在其他设备登录，是否切换至本设备登录？</source>
+        <translation>Your account is signed in on another device. Sign in on this device instead?</translation>
+    </message>
+    <message>
+        <source>苹果账号</source>
+        <translation>Apple ID</translation>
+    </message>
+    <message>
+        <source>%@已绑定其他账号,登录该账号解绑后重试</source>
+        <translation>This %@ account is linked to another user. Sign in there, unlink it and try again.</translation>
+    </message>
+    <message>
+        <source>相册</source>
+        <translation>Photo library</translation>
+    </message>
+    <message>
+        <source>我的账号</source>
+        <translation>My account</translation>
+    </message>
+    <message>
+        <source>头像</source>
+        <translation>Profile picture</translation>
+    </message>
+    <message>
+        <source>昵称</source>
+        <translation>Nickname</translation>
+    </message>
+    <message>
+        <source>手机号</source>
+        <translation>Phone</translation>
+    </message>
+    <message>
+        <source>修改密码</source>
+        <translation>Change password</translation>
+    </message>
+    <message>
+        <source>拍照</source>
+        <translation>Take photo</translation>
+    </message>
+    <message>
+        <source>更改头像</source>
+        <translation>Change profile picture</translation>
+    </message>
+    <message>
+        <source>上传头像</source>
+        <translation>Uploading picture</translation>
+    </message>
+    <message>
+        <source>是否确定退出登录？</source>
+        <translation>Sign out now?</translation>
+    </message>
+    <message>
+        <source>修改昵称</source>
+        <translation>Nickname</translation>
+    </message>
+    <message>
+        <source>请输入昵称</source>
+        <translation>Enter a nickname</translation>
+    </message>
+    <message>
+        <source>最多16个字符</source>
+        <translation>Up to 16 characters</translation>
+    </message>
+    <message>
+        <source>限制16个字符</source>
+        <translation>16 characters at most</translation>
+    </message>
+    <message>
+        <source>共享设备</source>
+        <translation>Shared devices</translation>
+    </message>
+    <message>
+        <source>消息中心</source>
+        <translation>Messages</translation>
+    </message>
+    <message>
+        <source>设备信息</source>
+        <translation>Device information</translation>
+    </message>
+    <message>
+        <source>未设置昵称</source>
+        <translation>No nickname</translation>
+    </message>
+    <message>
+        <source>未登录</source>
+        <translation>Not signed in</translation>
+    </message>
+    <message>
+        <source>设备提醒</source>
+        <translation>Device reminders</translation>
+    </message>
+    <message>
+        <source>系统提醒</source>
+        <translation>System notices</translation>
+    </message>
+    <message>
+        <source>编辑</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>消息列表为空～</source>
+        <translation>No messages yet</translation>
+    </message>
+    <message>
+        <source>确认清空全部记录？</source>
+        <translation>Delete all messages?</translation>
+    </message>
+    <message>
+        <source>确认删除当前记录？</source>
+        <translation>Delete the selected messages?</translation>
+    </message>
+    <message>
         <source>预计时间</source>
         <translation>Estimated time</translation>
     </message>

@@ -232,6 +232,8 @@ o se omitirá el precalentamiento</translation>
     <message>
         <source>设置-远程控制</source>
         <translation>Ajustes - Control remoto</translation>
+        <source>关于应用</source>
+        <translation>Acerca de</translation>
     </message>
     <message>
         <source>智能烤箱</source>
@@ -346,6 +348,220 @@ toque el botón para mantener caliente</translation>
     <message>
         <source>发酵</source>
         <translation>Fermentar</translation>
+        <source>科维尔公司 版权所有
+Copyright © Korvel. All Rights Reserved.</source>
+        <translation>Korvel. Todos los derechos reservados.
+Copyright © Korvel. All Rights Reserved.</translation>
+    </message>
+    <message>
+        <source>科维尔App《用户协议》</source>
+        <translation>Acuerdo de usuario de Korvel App</translation>
+    </message>
+    <message>
+        <source>科维尔App《隐私政策》</source>
+        <translation>Política de privacidad de Korvel App</translation>
+    </message>
+    <message>
+        <source>%@   |   %@</source>
+        <translation>%@   |   %@</translation>
+    </message>
+    <message>
+        <source>语言设置</source>
+        <translation>Idioma</translation>
+    </message>
+    <message>
+        <source>昵称保存</source>
+        <translation>Guardar</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>Ajustes</translation>
+    </message>
+    <message>
+        <source>清除缓存</source>
+        <translation>Borrar caché</translation>
+    </message>
+    <message>
+        <source>是否清除应用缓存？</source>
+        <translation>¿Borrar la caché de la app?</translation>
+    </message>
+    <message>
+        <source>否</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>清除成功</source>
+        <translation>Borrado</translation>
+    </message>
+    <message>
+        <source>退出登录</source>
+        <translation>Cerrar sesión</translation>
+    </message>
+    <message>
+        <source>帮助与反馈</source>
+        <translation>Ayuda y comentarios</translation>
+    </message>
+    <message>
+        <source>意见反馈</source>
+        <translation>Comentarios</translation>
+    </message>
+    <message>
+        <source>智能烤箱_说明书</source>
+        <translation>Manual del horno</translation>
+    </message>
+    <message>
+        <source>用户协议</source>
+        <translation>Acuerdo de usuario</translation>
+    </message>
+    <message>
+        <source>隐私政策</source>
+        <translation>Política de privacidad</translation>
+    </message>
+    <message>
+        <source>第三方账号绑定</source>
+        <translation>Cuentas vinculadas</translation>
+    </message>
+    <message>
+        <source>微信</source>
+        <translation>WeChat</translation>
+    </message>
+    <message>
+        <source>解绑成功</source>
+        <translation>Desvinculada</translation>
+    </message>
+    <message>
+        <source>确定要解绑第三方账号吗？</source>
+        <translation>¿Desvincular esta cuenta?</translation>
+    </message>
+    <message>
+        <source>QQ</source>
+        <translation>QQ</translation>
+    </message>
+    <message>
+        <source>未安装&quot;%@&quot;，请安装后重试</source>
+        <translation>&quot;%@&quot; no está instalado. Instálalo e inténtalo de nuevo.</translation>
+    </message>
+    <message>
+        <source>用户授权失败</source>
+        <translation>La autorización falló</translation>
+    </message>
+    <message>
+        <source>绑定成功_三方账号</source>
+        <translation>Cuenta vinculada</translation>
+    </message>
+    <message>
+        <source>您的账号已在其他设备登录，是否切换至本设备登录？</source>
+        <translation>Tu cuenta tiene una sesión en otro dispositivo. ¿Iniciar sesión en este?</translation>
+    </message>
+    <message>
+        <source>苹果账号</source>
+        <translation>ID de Apple</translation>
+    </message>
+    <message>
+        <source>%@已绑定其他账号,登录该账号解绑后重试</source>
+        <translation>Esta cuenta de %@ está vinculada a otro usuario. Desvincúlala allí e inténtalo de nuevo.</translation>
+    </message>
+    <message>
+        <source>相册</source>
+        <translation>Fotos</translation>
+    </message>
+    <message>
+        <source>我的账号</source>
+        <translation>Mi cuenta</translation>
+    </message>
+    <message>
+        <source>头像</source>
+        <translation>Foto de perfil</translation>
+    </message>
+    <message>
+        <source>昵称</source>
+        <translation>Apodo</translation>
+    </message>
+    <message>
+        <source>手机号</source>
+        <translation>Teléfono</translation>
+    </message>
+    <message>
+        <source>修改密码</source>
+        <translation>Cambiar contraseña</translation>
+    </message>
+    <message>
+        <source>拍照</source>
+        <translation>Tomar foto</translation>
+    </message>
+    <message>
+        <source>更改头像</source>
+        <translation>Cambiar foto de perfil</translation>
+    </message>
+    <message>
+        <source>上传头像</source>
+        <translation>Subiendo foto</translation>
+    </message>
+    <message>
+        <source>是否确定退出登录？</source>
+        <translation>¿Cerrar sesión ahora?</translation>
+    </message>
+    <message>
+        <source>修改昵称</source>
+        <translation>Apodo</translation>
+    </message>
+    <message>
+        <source>请输入昵称</source>
+        <translation>Escribe un apodo</translation>
+    </message>
+    <message>
+        <source>最多16个字符</source>
+        <translation>Hasta 16 caracteres</translation>
+    </message>
+    <message>
+        <source>限制16个字符</source>
+        <translation>16 caracteres como máximo</translation>
+    </message>
+    <message>
+        <source>共享设备</source>
+        <translation>Dispositivos compartidos</translation>
+    </message>
+    <message>
+        <source>消息中心</source>
+        <translation>Mensajes</translation>
+    </message>
+    <message>
+        <source>设备信息</source>
+        <translation>Información del dispositivo</translation>
+    </message>
+    <message>
+        <source>未设置昵称</source>
+        <translation>Sin apodo</translation>
+    </message>
+    <message>
+        <source>未登录</source>
+        <translation>Sin sesión</translation>
+    </message>
+    <message>
+        <source>设备提醒</source>
+        <translation>Avisos del dispositivo</translation>
+    </message>
+    <message>
+        <source>系统提醒</source>
+        <translation>Avisos del sistema</translation>
+    </message>
+    <message>
+        <source>编辑</source>
+        <translation>Editar</translation>
+    </message>
+    <message>
+        <source>消息列表为空～</source>
+        <translation>Aún no hay mensajes</translation>
+    </message>
+    <message>
+        <source>确认清空全部记录？</source>
+        <translation>¿Borrar todos los mensajes?</translation>
+    </message>
+    <message>
+        <source>确认删除当前记录？</source>
+        <translation>¿Borrar los mensajes seleccionados?</translation>
+    </message>
+    <message>
         <source>预计时间</source>
         <translation>Tiempo estimado</translation>
     </message>

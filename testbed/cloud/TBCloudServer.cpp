@@ -5,12 +5,14 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <sstream>
 #include <sys/stat.h>
 
 using nlohmann::json;
@@ -61,6 +63,16 @@ struct TBCloudServer::Call {
         answered = true;
     }
     void ok(const json& data = nullptr, const std::string& msg = "请求成功") { reply(TBCodeOk, msg, data); }
+    // A success whose envelope carries more top-level fields (a list's "total").
+    void okWith(const json& data, const json& extra) {
+        json body = {{"code", TBCodeOk}, {"msg", "请求成功"}, {"data", data}};
+        for (auto it = extra.begin(); it != extra.end(); ++it)
+            body[it.key()] = it.value();
+        res.status = 200;
+        res.set_content(body.dump(-1, ' ', false, json::error_handler_t::replace),
+                        "application/json; charset=utf-8");
+        answered = true;
+    }
 };
 
 namespace {
@@ -347,6 +359,10 @@ void TBCloudServer::installRoutes() {
     route("GET", v + "/users/user-bind/device-infos", true, bind(&TBCloudServer::deviceInfos));
     route("POST", v + "/users/feedback", true, bind(&TBCloudServer::feedback));
     route("GET", v + "/users/user-bind/bind-qr-code", true, bind(&TBCloudServer::shareQrCode));
+    // Messages
+    route("GET", v + "/messages/query", true, bind(&TBCloudServer::messagesQuery));
+    route("DELETE", v + "/messages/batch", true, bind(&TBCloudServer::messagesBatchDelete));
+    route("PUT", v + R"(/messages/([0-9]{1,18})/read-flag)", true, bind(&TBCloudServer::messageReadFlag));
     // System
     route("GET", v + "/sys/config/infos", false, bind(&TBCloudServer::configInfos));
     route("POST", v + "/apps/upgrade-detect", false, bind(&TBCloudServer::upgradeDetect));
@@ -940,6 +956,91 @@ void TBCloudServer::shareQrCode(Call& c) {
                  {key, did, c.userId, nowMs() + m_options.shareKeyTtlMs});
     const std::string text = json{{"key", key}, {"deviceId", did}}.dump();
     c.ok(json{{"did", did}, {"binary", TBCloudCrypto::base64Encode(TBQrCode::png(text, 8))}});
+}
+
+// ---------------------------------------------------------------------------------------------
+// Messages: device reminders and system notices of the signed-in user, newest first. A user's
+// first query fills the box with a believable history, so a new account has something to page.
+
+void TBCloudServer::seedMessages(long long userId) {
+    if (!m_store.queryOne("SELECT user_id FROM message_seeds WHERE user_id = ?", {userId}).is_null())
+        return;
+    m_store.exec("INSERT INTO message_seeds (user_id) VALUES (?)", {userId});
+    struct Sample {
+        const char* bizType;
+        const char* eventCode;
+        const char* alert;
+        const char* title;
+        const char* content;
+    };
+    static const Sample samples[] = {
+        {"device", "warm_up_finish", "预热完成", "烤箱已预热到设定温度",
+         "您的烤箱已预热完成，请放入食材开始烹饪。"},
+        {"device", "cook_finish", "烹饪完成", "美味已经出炉", "本次烹饪已完成，请小心取出食物，注意防烫。"},
+        {"device", "count_down", "烹饪即将完成", "还剩1分钟",
+         "烹饪还剩1分钟即将完成，请做好取出食物的准备。"},
+        {"system", "system_upgrade", "系统升级", "烤箱固件有新版本",
+         "烤箱固件已发布新版本，升级后可获得更稳定的控温体验。\n升级过程中请勿断电。"},
+        {"system", "notice", "系统通知", "新的食谱已上线", "本周新增了十道空气炸食谱，快去食谱页看看吧。"},
+    };
+    const long long now = nowMs() / 1000;
+    const int count = 23;
+    for (int i = count - 1; i >= 0; --i) {
+        const Sample& sample = samples[i % 5];
+        const std::time_t when = static_cast<std::time_t>(now - static_cast<long long>(i) * 3 * 3600 - 60);
+        char buf[32];
+        std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", std::localtime(&when));
+        m_store.exec(
+            "INSERT INTO messages (user_id, did, biz_type, event_code, alert, title, content, read_flag,"
+            " type, lang, created_time, updated_time) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)",
+            {userId, "", sample.bizType, sample.eventCode, sample.alert, sample.title, sample.content,
+             i < 3 ? "0" : "1", std::string(sample.bizType) == "device" ? "0" : "1", "zh_CN",
+             std::string(buf), std::string(buf)});
+    }
+}
+
+void TBCloudServer::messagesQuery(Call& c) {
+    std::lock_guard lock(m_store.mutex());
+    seedMessages(c.userId);
+    const long long pageNo = std::max(1LL, integer(c.params, "pageNo").value_or(1));
+    const long long pageSize = std::clamp(integer(c.params, "pageSize").value_or(10), 1LL, 50LL);
+    // Later pages are asked relative to the newest message the client holds, so messages that
+    // arrive meanwhile do not shift the pages under it.
+    const std::string cursor = str(c.params, "createTime").value_or("");
+    const std::string where = cursor.empty() ? "user_id = ?" : "user_id = ? AND created_time <= ?";
+    json args = cursor.empty() ? json::array({c.userId}) : json::array({c.userId, cursor});
+    const json total = m_store.queryOne("SELECT COUNT(*) AS n FROM messages WHERE " + where, args);
+    json pageArgs = args;
+    pageArgs.push_back(pageSize);
+    pageArgs.push_back((pageNo - 1) * pageSize);
+    json rows =
+        m_store.query("SELECT id, user_id, did, biz_type, event_code, alert, title, content, read_flag,"
+                      " type, lang, created_time, updated_time FROM messages WHERE " +
+                          where + " ORDER BY created_time DESC, id DESC LIMIT ? OFFSET ?",
+                      pageArgs);
+    c.okWith(rows, {{"total", total.is_null() ? 0 : total["n"].get<long long>()}});
+}
+
+void TBCloudServer::messagesBatchDelete(Call& c) {
+    const std::string ids = str(c.params, "messageIds").value_or("");
+    if (!std::regex_match(ids, std::regex("^[0-9]{1,18}(,[0-9]{1,18}){0,199}$")))
+        return c.reply(TBCodeBadRequest, "参数错误");
+    std::lock_guard lock(m_store.mutex());
+    std::stringstream list(ids);
+    std::string id;
+    while (std::getline(list, id, ','))
+        m_store.exec("DELETE FROM messages WHERE user_id = ? AND id = ?", {c.userId, std::stoll(id)});
+    c.ok(nullptr, "删除成功");
+}
+
+void TBCloudServer::messageReadFlag(Call& c) {
+    const std::string id = c.req.matches.size() > 1 ? std::string(c.req.matches[1]) : "";
+    const int changed =
+        m_store.exec("UPDATE messages SET read_flag = '1', updated_time = ? WHERE user_id = ? AND id = ?",
+                     {nowText(), c.userId, std::stoll(id)});
+    if (changed <= 0)
+        return c.reply(TBCodeBadRequest, "消息不存在");
+    c.ok();
 }
 
 // ---------------------------------------------------------------------------------------------

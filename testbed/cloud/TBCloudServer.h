@@ -87,6 +87,11 @@ private:
     void deviceInfos(Call& c);
     void feedback(Call& c);
     void shareQrCode(Call& c);
+    // messages
+    void messagesQuery(Call& c);
+    void messagesBatchDelete(Call& c);
+    void messageReadFlag(Call& c);
+    void seedMessages(long long userId);
     // system
     void configInfos(Call& c);
     void upgradeDetect(Call& c);
