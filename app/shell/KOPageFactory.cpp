@@ -16,6 +16,8 @@
 #include "mine/KOInfoWebVC.h"
 #include "mine/KOInfosEditController.h"
 #include "mine/KOMineViewController.h"
+#include "modes/KOQuilOvenFunController.h"
+#include "modes/KOQuilOvenMenuController.h"
 #include "records/KOMessageCenterController.h"
 #include "shell/KOChangeEnvViewController.h"
 #include "shell/KOTabBarController.h"
@@ -35,6 +37,10 @@ QHash<QString, KOPageFactory::Maker>& KOPageFactory::makers() {
         {QStringLiteral("KOTabBarController"), []() -> KTViewController* { return new KOTabBarController; }},
         {QStringLiteral("KOChangeEnvViewController"),
          []() -> KTViewController* { return new KOChangeEnvViewController; }},
+        {QStringLiteral("KOQuilOvenMenuController"),
+         []() -> KTViewController* { return new KOQuilOvenMenuController; }},
+        {QStringLiteral("KOQuilOvenFunController"),
+         []() -> KTViewController* { return new KOQuilOvenFunController; }},
         {QStringLiteral("KOMineViewController"),
          []() -> KTViewController* { return new KOMineViewController; }},
         {QStringLiteral("KOAppSetupController"),

@@ -194,6 +194,158 @@ or preheating will be skipped</translation>
         <translation>Allow</translation>
     </message>
     <message>
+        <source>不可低于当前设置的探针温度</source>
+        <translation>Can't be lower than the probe temperature set: </translation>
+    </message>
+    <message>
+        <source>中修改。</source>
+        <translation> to change it.</translation>
+    </message>
+    <message>
+        <source>分</source>
+        <translation>min</translation>
+    </message>
+    <message>
+        <source>时</source>
+        <translation>h</translation>
+    </message>
+    <message>
+        <source>开始</source>
+        <translation>Start </translation>
+    </message>
+    <message>
+        <source>开始发酵</source>
+        <translation>Start proofing</translation>
+    </message>
+    <message>
+        <source>开始烹饪</source>
+        <translation>Start cooking</translation>
+    </message>
+    <message>
+        <source>您可以查看并改变烹饪设置，但无法远程启动预热。您可在烤箱的</source>
+        <translation>You can view and change the settings, but preheat can't be started remotely. Use the oven's </translation>
+    </message>
+    <message>
+        <source>您无法对烤箱进行任何远程操作。可在烤箱的</source>
+        <translation>The oven can't be operated remotely. Use the oven's </translation>
+    </message>
+    <message>
+        <source>设置-远程控制</source>
+        <translation>Settings - Remote control</translation>
+    </message>
+    <message>
+        <source>智能烤箱</source>
+        <translation>Smart oven</translation>
+    </message>
+    <message>
+        <source>烤箱工作中</source>
+        <translation>The oven is working</translation>
+    </message>
+    <message>
+        <source>烤箱已禁止远程控制</source>
+        <translation>Remote control is off on the oven</translation>
+    </message>
+    <message>
+        <source>烤箱已禁止远程预热</source>
+        <translation>Remote preheat is off on the oven</translation>
+    </message>
+    <message>
+        <source>烤箱已配置好所有参数，
+点击按钮开始保温吧</source>
+        <translation>Everything is set up,
+tap the button to keep warm</translation>
+    </message>
+    <message>
+        <source>烤箱温度过高</source>
+        <translation>The oven is too hot</translation>
+    </message>
+    <message>
+        <source>烤箱过热</source>
+        <translation>The oven is overheated</translation>
+    </message>
+    <message>
+        <source>烹饪中</source>
+        <translation>Cooking</translation>
+    </message>
+    <message>
+        <source>烹饪完成</source>
+        <translation>Done</translation>
+    </message>
+    <message>
+        <source>烹饪模式</source>
+        <translation>Cooking modes</translation>
+    </message>
+    <message>
+        <source>箱门未关闭，请先关闭箱门</source>
+        <translation>The door is open, please close it first</translation>
+    </message>
+    <message>
+        <source>设置探针</source>
+        <translation>Set probe</translation>
+    </message>
+    <message>
+        <source>请勿遮挡烤箱四周通风孔，在烤箱冷却的过程中请不要拔掉插头。</source>
+        <translation>Keep the vents around the oven clear and leave it plugged in while it cools down.</translation>
+    </message>
+    <message>
+        <source>请将食物探针插入烤箱内左侧接口</source>
+        <translation>Plug the food probe into the socket on the left inside the oven</translation>
+    </message>
+    <message>
+        <source>请放入食物</source>
+        <translation>Put the food in</translation>
+    </message>
+    <message>
+        <source>预热中</source>
+        <translation>Preheating</translation>
+    </message>
+    <message>
+        <source>食物探针过热</source>
+        <translation>The food probe is overheated</translation>
+    </message>
+    <message>
+        <source>为避免探针损坏，烹饪已停止。请佩戴手套拔出探针，待探针充分冷却后再进行烹饪。</source>
+        <translation>Cooking has stopped to protect the probe. Remove it with oven gloves and let it cool before cooking again.</translation>
+    </message>
+    <message>
+        <source>烤箱当前温度%@%@，高于您设置的发酵温度。建议打开箱门静置几分钟后再点击“开始发酵”</source>
+        <translation>The oven is at %@%@, above your proofing temperature. Open the door for a few minutes, then tap &quot;Start proofing&quot;</translation>
+    </message>
+    <message>
+        <source>空气炸</source>
+        <translation>Air fry</translation>
+    </message>
+    <message>
+        <source>烘焙</source>
+        <translation>Bake</translation>
+    </message>
+    <message>
+        <source>烘烤</source>
+        <translation>Roast</translation>
+    </message>
+    <message>
+        <source>炙烤</source>
+        <translation>Broil</translation>
+    </message>
+    <message>
+        <source>烤吐司</source>
+        <translation>Toast</translation>
+    </message>
+    <message>
+        <source>翻热</source>
+        <translation>Reheat</translation>
+    </message>
+    <message>
+        <source>慢炖</source>
+        <translation>Slow cook</translation>
+    </message>
+    <message>
+        <source>烘干</source>
+        <translation>Dehydrate</translation>
+    </message>
+    <message>
+        <source>发酵</source>
+        <translation>Proof</translation>
         <source>关于应用</source>
         <translation>About</translation>
     </message>
@@ -804,6 +956,80 @@ cooking time</translation>
         <translation>Keep warm</translation>
     </message>
     <message>
+        <source>清洁</source>
+        <translation>Clean</translation>
+    </message>
+    <message>
+        <source>开始空气炸</source>
+        <translation>Start air frying</translation>
+    </message>
+    <message>
+        <source>开始烘焙</source>
+        <translation>Start baking</translation>
+    </message>
+    <message>
+        <source>开始烘烤</source>
+        <translation>Start roasting</translation>
+    </message>
+    <message>
+        <source>开始炙烤</source>
+        <translation>Start broiling</translation>
+    </message>
+    <message>
+        <source>开始烤吐司</source>
+        <translation>Start toasting</translation>
+    </message>
+    <message>
+        <source>开始翻热</source>
+        <translation>Start reheating</translation>
+    </message>
+    <message>
+        <source>开始慢炖</source>
+        <translation>Start slow cooking</translation>
+    </message>
+    <message>
+        <source>开始烘干</source>
+        <translation>Start dehydrating</translation>
+    </message>
+    <message>
+        <source>开始保温</source>
+        <translation>Start keeping warm</translation>
+    </message>
+    <message>
+        <source>温度</source>
+        <translation>Temperature</translation>
+    </message>
+    <message>
+        <source>烹饪时间</source>
+        <translation>Cooking time</translation>
+    </message>
+    <message>
+        <source>火力</source>
+        <translation>Power</translation>
+    </message>
+    <message>
+        <source>烤色</source>
+        <translation>Shade</translation>
+    </message>
+    <message>
+        <source>档位</source>
+        <translation>Level</translation>
+    </message>
+    <message>
+        <source>食物探针</source>
+        <translation>Food probe</translation>
+    </message>
+    <message>
+        <source>热风</source>
+        <translation>Convection</translation>
+    </message>
+    <message>
+        <source>旋转</source>
+        <translation>Rotisserie</translation>
+    </message>
+    <message>
+        <source>预热</source>
+        <translation>Preheat</translation>
         <source>热风·</source>
         <translation>Convection · </translation>
     </message>
@@ -856,6 +1082,12 @@ cooking time</translation>
         <translation>High</translation>
     </message>
     <message>
+        <source>返回</source>
+        <translation>Back</translation>
+    </message>
+    <message>
+        <source>取消烹饪</source>
+        <translation>Cancel cooking</translation>
         <source>空气炸</source>
         <translation>Air fry</translation>
     </message>
@@ -990,6 +1222,26 @@ cooking time</translation>
     <message>
         <source>继续清洁</source>
         <translation>Continue: clean</translation>
+    </message>
+    <message>
+        <source>请选择一种模式以预热</source>
+        <translation>Choose a mode to preheat for</translation>
+    </message>
+    <message>
+        <source>烤箱温度设置</source>
+        <translation>Oven temperature</translation>
+    </message>
+    <message>
+        <source>烘焙温度</source>
+        <translation>Bake temperature</translation>
+    </message>
+    <message>
+        <source>烘烤温度</source>
+        <translation>Roast temperature</translation>
+    </message>
+    <message>
+        <source>空气炸温度</source>
+        <translation>Air fry temperature</translation>
     </message>
 </context>
 </TS>

@@ -194,6 +194,44 @@ o se omitirá el precalentamiento</translation>
         <translation>Permitir</translation>
     </message>
     <message>
+        <source>不可低于当前设置的探针温度</source>
+        <translation>No puede ser inferior a la temperatura de sonda fijada: </translation>
+    </message>
+    <message>
+        <source>中修改。</source>
+        <translation> para cambiarlo.</translation>
+    </message>
+    <message>
+        <source>分</source>
+        <translation>min</translation>
+    </message>
+    <message>
+        <source>时</source>
+        <translation>h</translation>
+    </message>
+    <message>
+        <source>开始</source>
+        <translation>Iniciar </translation>
+    </message>
+    <message>
+        <source>开始发酵</source>
+        <translation>Iniciar fermentación</translation>
+    </message>
+    <message>
+        <source>开始烹饪</source>
+        <translation>Empezar a cocinar</translation>
+    </message>
+    <message>
+        <source>您可以查看并改变烹饪设置，但无法远程启动预热。您可在烤箱的</source>
+        <translation>Puede ver y cambiar los ajustes, pero no iniciar el precalentamiento a distancia. Use </translation>
+    </message>
+    <message>
+        <source>您无法对烤箱进行任何远程操作。可在烤箱的</source>
+        <translation>El horno no se puede manejar a distancia. Use </translation>
+    </message>
+    <message>
+        <source>设置-远程控制</source>
+        <translation>Ajustes - Control remoto</translation>
         <source>关于应用</source>
         <translation>Acerca de</translation>
     </message>
@@ -202,6 +240,114 @@ o se omitirá el precalentamiento</translation>
         <translation>Horno inteligente</translation>
     </message>
     <message>
+        <source>烤箱工作中</source>
+        <translation>El horno está funcionando</translation>
+    </message>
+    <message>
+        <source>烤箱已禁止远程控制</source>
+        <translation>El control remoto está desactivado en el horno</translation>
+    </message>
+    <message>
+        <source>烤箱已禁止远程预热</source>
+        <translation>El precalentamiento remoto está desactivado</translation>
+    </message>
+    <message>
+        <source>烤箱已配置好所有参数，
+点击按钮开始保温吧</source>
+        <translation>Todo está listo,
+toque el botón para mantener caliente</translation>
+    </message>
+    <message>
+        <source>烤箱温度过高</source>
+        <translation>El horno está demasiado caliente</translation>
+    </message>
+    <message>
+        <source>烤箱过热</source>
+        <translation>El horno se ha sobrecalentado</translation>
+    </message>
+    <message>
+        <source>烹饪中</source>
+        <translation>Cocinando</translation>
+    </message>
+    <message>
+        <source>烹饪完成</source>
+        <translation>Listo</translation>
+    </message>
+    <message>
+        <source>烹饪模式</source>
+        <translation>Modos de cocción</translation>
+    </message>
+    <message>
+        <source>箱门未关闭，请先关闭箱门</source>
+        <translation>La puerta está abierta, ciérrela primero</translation>
+    </message>
+    <message>
+        <source>设置探针</source>
+        <translation>Ajustar sonda</translation>
+    </message>
+    <message>
+        <source>请勿遮挡烤箱四周通风孔，在烤箱冷却的过程中请不要拔掉插头。</source>
+        <translation>Mantenga libres las rejillas del horno y no lo desenchufe mientras se enfría.</translation>
+    </message>
+    <message>
+        <source>请将食物探针插入烤箱内左侧接口</source>
+        <translation>Conecte la sonda a la toma izquierda dentro del horno</translation>
+    </message>
+    <message>
+        <source>请放入食物</source>
+        <translation>Coloque los alimentos</translation>
+    </message>
+    <message>
+        <source>预热中</source>
+        <translation>Precalentando</translation>
+    </message>
+    <message>
+        <source>食物探针过热</source>
+        <translation>La sonda está sobrecalentada</translation>
+    </message>
+    <message>
+        <source>为避免探针损坏，烹饪已停止。请佩戴手套拔出探针，待探针充分冷却后再进行烹饪。</source>
+        <translation>La cocción se detuvo para proteger la sonda. Retírela con guantes y deje que se enfríe antes de volver a cocinar.</translation>
+    </message>
+    <message>
+        <source>烤箱当前温度%@%@，高于您设置的发酵温度。建议打开箱门静置几分钟后再点击“开始发酵”</source>
+        <translation>El horno está a %@%@, por encima de la temperatura de fermentación. Abra la puerta unos minutos y luego toque &quot;Iniciar fermentación&quot;</translation>
+    </message>
+    <message>
+        <source>空气炸</source>
+        <translation>Freír con aire</translation>
+    </message>
+    <message>
+        <source>烘焙</source>
+        <translation>Hornear</translation>
+    </message>
+    <message>
+        <source>烘烤</source>
+        <translation>Asar</translation>
+    </message>
+    <message>
+        <source>炙烤</source>
+        <translation>Gratinar</translation>
+    </message>
+    <message>
+        <source>烤吐司</source>
+        <translation>Tostar</translation>
+    </message>
+    <message>
+        <source>翻热</source>
+        <translation>Recalentar</translation>
+    </message>
+    <message>
+        <source>慢炖</source>
+        <translation>Cocción lenta</translation>
+    </message>
+    <message>
+        <source>烘干</source>
+        <translation>Deshidratar</translation>
+    </message>
+    <message>
+        <source>发酵</source>
+        <translation>Fermentar</translation>
         <source>科维尔公司 版权所有
 Copyright © Korvel. All Rights Reserved.</source>
         <translation>Korvel. Todos los derechos reservados.
@@ -804,6 +950,80 @@ tiempo de cocción</translation>
         <translation>Mantener caliente</translation>
     </message>
     <message>
+        <source>清洁</source>
+        <translation>Limpieza</translation>
+    </message>
+    <message>
+        <source>开始空气炸</source>
+        <translation>Iniciar freír con aire</translation>
+    </message>
+    <message>
+        <source>开始烘焙</source>
+        <translation>Iniciar horneado</translation>
+    </message>
+    <message>
+        <source>开始烘烤</source>
+        <translation>Iniciar asado</translation>
+    </message>
+    <message>
+        <source>开始炙烤</source>
+        <translation>Iniciar gratinado</translation>
+    </message>
+    <message>
+        <source>开始烤吐司</source>
+        <translation>Iniciar tostado</translation>
+    </message>
+    <message>
+        <source>开始翻热</source>
+        <translation>Iniciar recalentado</translation>
+    </message>
+    <message>
+        <source>开始慢炖</source>
+        <translation>Iniciar cocción lenta</translation>
+    </message>
+    <message>
+        <source>开始烘干</source>
+        <translation>Iniciar deshidratado</translation>
+    </message>
+    <message>
+        <source>开始保温</source>
+        <translation>Mantener caliente</translation>
+    </message>
+    <message>
+        <source>温度</source>
+        <translation>Temperatura</translation>
+    </message>
+    <message>
+        <source>烹饪时间</source>
+        <translation>Tiempo de cocción</translation>
+    </message>
+    <message>
+        <source>火力</source>
+        <translation>Potencia</translation>
+    </message>
+    <message>
+        <source>烤色</source>
+        <translation>Tostado</translation>
+    </message>
+    <message>
+        <source>档位</source>
+        <translation>Nivel</translation>
+    </message>
+    <message>
+        <source>食物探针</source>
+        <translation>Sonda de alimentos</translation>
+    </message>
+    <message>
+        <source>热风</source>
+        <translation>Convección</translation>
+    </message>
+    <message>
+        <source>旋转</source>
+        <translation>Rotación</translation>
+    </message>
+    <message>
+        <source>预热</source>
+        <translation>Precalentar</translation>
         <source>热风·</source>
         <translation>Convección · </translation>
     </message>
@@ -856,6 +1076,12 @@ tiempo de cocción</translation>
         <translation>Alto</translation>
     </message>
     <message>
+        <source>返回</source>
+        <translation>Volver</translation>
+    </message>
+    <message>
+        <source>取消烹饪</source>
+        <translation>Cancelar cocción</translation>
         <source>空气炸</source>
         <translation>Freír con aire</translation>
     </message>
@@ -990,6 +1216,26 @@ tiempo de cocción</translation>
     <message>
         <source>继续清洁</source>
         <translation>Seguir: limpiar</translation>
+    </message>
+    <message>
+        <source>请选择一种模式以预热</source>
+        <translation>Elija un modo para precalentar</translation>
+    </message>
+    <message>
+        <source>烤箱温度设置</source>
+        <translation>Temperatura del horno</translation>
+    </message>
+    <message>
+        <source>烘焙温度</source>
+        <translation>Temperatura de horneado</translation>
+    </message>
+    <message>
+        <source>烘烤温度</source>
+        <translation>Temperatura de asado</translation>
+    </message>
+    <message>
+        <source>空气炸温度</source>
+        <translation>Temperatura de freír con aire</translation>
     </message>
 </context>
 </TS>

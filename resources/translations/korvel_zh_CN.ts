@@ -194,6 +194,44 @@
         <translation>同意</translation>
     </message>
     <message>
+        <source>不可低于当前设置的探针温度</source>
+        <translation>不可低于当前设置的探针温度</translation>
+    </message>
+    <message>
+        <source>中修改。</source>
+        <translation>中修改。</translation>
+    </message>
+    <message>
+        <source>分</source>
+        <translation>分</translation>
+    </message>
+    <message>
+        <source>时</source>
+        <translation>时</translation>
+    </message>
+    <message>
+        <source>开始</source>
+        <translation>开始</translation>
+    </message>
+    <message>
+        <source>开始发酵</source>
+        <translation>开始发酵</translation>
+    </message>
+    <message>
+        <source>开始烹饪</source>
+        <translation>开始烹饪</translation>
+    </message>
+    <message>
+        <source>您可以查看并改变烹饪设置，但无法远程启动预热。您可在烤箱的</source>
+        <translation>您可以查看并改变烹饪设置，但无法远程启动预热。您可在烤箱的</translation>
+    </message>
+    <message>
+        <source>您无法对烤箱进行任何远程操作。可在烤箱的</source>
+        <translation>您无法对烤箱进行任何远程操作。可在烤箱的</translation>
+    </message>
+    <message>
+        <source>设置-远程控制</source>
+        <translation>设置-远程控制</translation>
         <source>关于应用</source>
         <translation>关于应用</translation>
     </message>
@@ -202,6 +240,114 @@
         <translation>智能烤箱</translation>
     </message>
     <message>
+        <source>烤箱工作中</source>
+        <translation>烤箱工作中</translation>
+    </message>
+    <message>
+        <source>烤箱已禁止远程控制</source>
+        <translation>烤箱已禁止远程控制</translation>
+    </message>
+    <message>
+        <source>烤箱已禁止远程预热</source>
+        <translation>烤箱已禁止远程预热</translation>
+    </message>
+    <message>
+        <source>烤箱已配置好所有参数，
+点击按钮开始保温吧</source>
+        <translation>烤箱已配置好所有参数，
+点击按钮开始保温吧</translation>
+    </message>
+    <message>
+        <source>烤箱温度过高</source>
+        <translation>烤箱温度过高</translation>
+    </message>
+    <message>
+        <source>烤箱过热</source>
+        <translation>烤箱过热</translation>
+    </message>
+    <message>
+        <source>烹饪中</source>
+        <translation>烹饪中</translation>
+    </message>
+    <message>
+        <source>烹饪完成</source>
+        <translation>烹饪完成</translation>
+    </message>
+    <message>
+        <source>烹饪模式</source>
+        <translation>烹饪模式</translation>
+    </message>
+    <message>
+        <source>箱门未关闭，请先关闭箱门</source>
+        <translation>箱门未关闭，请先关闭箱门</translation>
+    </message>
+    <message>
+        <source>设置探针</source>
+        <translation>设置探针</translation>
+    </message>
+    <message>
+        <source>请勿遮挡烤箱四周通风孔，在烤箱冷却的过程中请不要拔掉插头。</source>
+        <translation>请勿遮挡烤箱四周通风孔，在烤箱冷却的过程中请不要拔掉插头。</translation>
+    </message>
+    <message>
+        <source>请将食物探针插入烤箱内左侧接口</source>
+        <translation>请将食物探针插入烤箱内左侧接口</translation>
+    </message>
+    <message>
+        <source>请放入食物</source>
+        <translation>请放入食物</translation>
+    </message>
+    <message>
+        <source>预热中</source>
+        <translation>预热中</translation>
+    </message>
+    <message>
+        <source>食物探针过热</source>
+        <translation>食物探针过热</translation>
+    </message>
+    <message>
+        <source>为避免探针损坏，烹饪已停止。请佩戴手套拔出探针，待探针充分冷却后再进行烹饪。</source>
+        <translation>为避免探针损坏，烹饪已停止。请佩戴手套拔出探针，待探针充分冷却后再进行烹饪。</translation>
+    </message>
+    <message>
+        <source>烤箱当前温度%@%@，高于您设置的发酵温度。建议打开箱门静置几分钟后再点击“开始发酵”</source>
+        <translation>烤箱当前温度%@%@，高于您设置的发酵温度。建议打开箱门静置几分钟后再点击“开始发酵”</translation>
+    </message>
+    <message>
+        <source>空气炸</source>
+        <translation>空气炸</translation>
+    </message>
+    <message>
+        <source>烘焙</source>
+        <translation>烘焙</translation>
+    </message>
+    <message>
+        <source>烘烤</source>
+        <translation>烘烤</translation>
+    </message>
+    <message>
+        <source>炙烤</source>
+        <translation>炙烤</translation>
+    </message>
+    <message>
+        <source>烤吐司</source>
+        <translation>烤吐司</translation>
+    </message>
+    <message>
+        <source>翻热</source>
+        <translation>翻热</translation>
+    </message>
+    <message>
+        <source>慢炖</source>
+        <translation>慢炖</translation>
+    </message>
+    <message>
+        <source>烘干</source>
+        <translation>烘干</translation>
+    </message>
+    <message>
+        <source>发酵</source>
+        <translation>发酵</translation>
         <source>科维尔公司 版权所有
 Copyright © Korvel. All Rights Reserved.</source>
         <translation>科维尔公司 版权所有
@@ -804,6 +950,80 @@ Copyright © Korvel. All Rights Reserved.</translation>
         <translation>保温</translation>
     </message>
     <message>
+        <source>清洁</source>
+        <translation>清洁</translation>
+    </message>
+    <message>
+        <source>开始空气炸</source>
+        <translation>开始空气炸</translation>
+    </message>
+    <message>
+        <source>开始烘焙</source>
+        <translation>开始烘焙</translation>
+    </message>
+    <message>
+        <source>开始烘烤</source>
+        <translation>开始烘烤</translation>
+    </message>
+    <message>
+        <source>开始炙烤</source>
+        <translation>开始炙烤</translation>
+    </message>
+    <message>
+        <source>开始烤吐司</source>
+        <translation>开始烤吐司</translation>
+    </message>
+    <message>
+        <source>开始翻热</source>
+        <translation>开始翻热</translation>
+    </message>
+    <message>
+        <source>开始慢炖</source>
+        <translation>开始慢炖</translation>
+    </message>
+    <message>
+        <source>开始烘干</source>
+        <translation>开始烘干</translation>
+    </message>
+    <message>
+        <source>开始保温</source>
+        <translation>开始保温</translation>
+    </message>
+    <message>
+        <source>温度</source>
+        <translation>温度</translation>
+    </message>
+    <message>
+        <source>烹饪时间</source>
+        <translation>烹饪时间</translation>
+    </message>
+    <message>
+        <source>火力</source>
+        <translation>火力</translation>
+    </message>
+    <message>
+        <source>烤色</source>
+        <translation>烤色</translation>
+    </message>
+    <message>
+        <source>档位</source>
+        <translation>档位</translation>
+    </message>
+    <message>
+        <source>食物探针</source>
+        <translation>食物探针</translation>
+    </message>
+    <message>
+        <source>热风</source>
+        <translation>热风</translation>
+    </message>
+    <message>
+        <source>旋转</source>
+        <translation>旋转</translation>
+    </message>
+    <message>
+        <source>预热</source>
+        <translation>预热</translation>
         <source>热风·</source>
         <translation>热风·</translation>
     </message>
@@ -856,6 +1076,12 @@ Copyright © Korvel. All Rights Reserved.</translation>
         <translation>高</translation>
     </message>
     <message>
+        <source>返回</source>
+        <translation>返回</translation>
+    </message>
+    <message>
+        <source>取消烹饪</source>
+        <translation>取消烹饪</translation>
         <source>空气炸</source>
         <translation>空气炸</translation>
     </message>
@@ -990,6 +1216,26 @@ Copyright © Korvel. All Rights Reserved.</translation>
     <message>
         <source>继续清洁</source>
         <translation>继续清洁</translation>
+    </message>
+    <message>
+        <source>请选择一种模式以预热</source>
+        <translation>请选择一种模式以预热</translation>
+    </message>
+    <message>
+        <source>烤箱温度设置</source>
+        <translation>烤箱温度设置</translation>
+    </message>
+    <message>
+        <source>烘焙温度</source>
+        <translation>烘焙温度</translation>
+    </message>
+    <message>
+        <source>烘烤温度</source>
+        <translation>烘烤温度</translation>
+    </message>
+    <message>
+        <source>空气炸温度</source>
+        <translation>空气炸温度</translation>
     </message>
 </context>
 </TS>

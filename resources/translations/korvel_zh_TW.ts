@@ -194,6 +194,44 @@
         <translation>同意</translation>
     </message>
     <message>
+        <source>不可低于当前设置的探针温度</source>
+        <translation>不可低於當前設定的探針溫度</translation>
+    </message>
+    <message>
+        <source>中修改。</source>
+        <translation>中修改。</translation>
+    </message>
+    <message>
+        <source>分</source>
+        <translation>分</translation>
+    </message>
+    <message>
+        <source>时</source>
+        <translation>時</translation>
+    </message>
+    <message>
+        <source>开始</source>
+        <translation>開始</translation>
+    </message>
+    <message>
+        <source>开始发酵</source>
+        <translation>開始發酵</translation>
+    </message>
+    <message>
+        <source>开始烹饪</source>
+        <translation>開始烹飪</translation>
+    </message>
+    <message>
+        <source>您可以查看并改变烹饪设置，但无法远程启动预热。您可在烤箱的</source>
+        <translation>您可以查看並改變烹飪設定，但無法遠端啟動預熱。您可在烤箱的</translation>
+    </message>
+    <message>
+        <source>您无法对烤箱进行任何远程操作。可在烤箱的</source>
+        <translation>您無法對烤箱進行任何遠端操作。可在烤箱的</translation>
+    </message>
+    <message>
+        <source>设置-远程控制</source>
+        <translation>設定-遠端控制</translation>
         <source>关于应用</source>
         <translation>關於應用</translation>
     </message>
@@ -202,6 +240,114 @@
         <translation>智慧烤箱</translation>
     </message>
     <message>
+        <source>烤箱工作中</source>
+        <translation>烤箱工作中</translation>
+    </message>
+    <message>
+        <source>烤箱已禁止远程控制</source>
+        <translation>烤箱已禁止遠端控制</translation>
+    </message>
+    <message>
+        <source>烤箱已禁止远程预热</source>
+        <translation>烤箱已禁止遠端預熱</translation>
+    </message>
+    <message>
+        <source>烤箱已配置好所有参数，
+点击按钮开始保温吧</source>
+        <translation>烤箱已配置好所有參數，
+點擊按鈕開始保溫吧</translation>
+    </message>
+    <message>
+        <source>烤箱温度过高</source>
+        <translation>烤箱溫度過高</translation>
+    </message>
+    <message>
+        <source>烤箱过热</source>
+        <translation>烤箱過熱</translation>
+    </message>
+    <message>
+        <source>烹饪中</source>
+        <translation>烹飪中</translation>
+    </message>
+    <message>
+        <source>烹饪完成</source>
+        <translation>烹飪完成</translation>
+    </message>
+    <message>
+        <source>烹饪模式</source>
+        <translation>烹飪模式</translation>
+    </message>
+    <message>
+        <source>箱门未关闭，请先关闭箱门</source>
+        <translation>箱門未關閉，請先關閉箱門</translation>
+    </message>
+    <message>
+        <source>设置探针</source>
+        <translation>設定探針</translation>
+    </message>
+    <message>
+        <source>请勿遮挡烤箱四周通风孔，在烤箱冷却的过程中请不要拔掉插头。</source>
+        <translation>請勿遮擋烤箱四周通風孔，在烤箱冷卻的過程中請不要拔掉插頭。</translation>
+    </message>
+    <message>
+        <source>请将食物探针插入烤箱内左侧接口</source>
+        <translation>請將食物探針插入烤箱內左側介面</translation>
+    </message>
+    <message>
+        <source>请放入食物</source>
+        <translation>請放入食物</translation>
+    </message>
+    <message>
+        <source>预热中</source>
+        <translation>預熱中</translation>
+    </message>
+    <message>
+        <source>食物探针过热</source>
+        <translation>食物探針過熱</translation>
+    </message>
+    <message>
+        <source>为避免探针损坏，烹饪已停止。请佩戴手套拔出探针，待探针充分冷却后再进行烹饪。</source>
+        <translation>為避免探針損壞，烹飪已停止。請佩戴手套拔出探針，待探針充分冷卻後再進行烹飪。</translation>
+    </message>
+    <message>
+        <source>烤箱当前温度%@%@，高于您设置的发酵温度。建议打开箱门静置几分钟后再点击“开始发酵”</source>
+        <translation>烤箱當前溫度%@%@，高於您設定的發酵溫度。建議打開箱門靜置幾分鐘後再點擊「開始發酵」</translation>
+    </message>
+    <message>
+        <source>空气炸</source>
+        <translation>氣炸</translation>
+    </message>
+    <message>
+        <source>烘焙</source>
+        <translation>烘焙</translation>
+    </message>
+    <message>
+        <source>烘烤</source>
+        <translation>烘烤</translation>
+    </message>
+    <message>
+        <source>炙烤</source>
+        <translation>炙烤</translation>
+    </message>
+    <message>
+        <source>烤吐司</source>
+        <translation>烤吐司</translation>
+    </message>
+    <message>
+        <source>翻热</source>
+        <translation>翻熱</translation>
+    </message>
+    <message>
+        <source>慢炖</source>
+        <translation>慢燉</translation>
+    </message>
+    <message>
+        <source>烘干</source>
+        <translation>烘乾</translation>
+    </message>
+    <message>
+        <source>发酵</source>
+        <translation>發酵</translation>
         <source>科维尔公司 版权所有
 Copyright © Korvel. All Rights Reserved.</source>
         <translation>科維爾公司 版權所有
@@ -804,6 +950,80 @@ Copyright © Korvel. All Rights Reserved.</translation>
         <translation>保溫</translation>
     </message>
     <message>
+        <source>清洁</source>
+        <translation>清潔</translation>
+    </message>
+    <message>
+        <source>开始空气炸</source>
+        <translation>開始氣炸</translation>
+    </message>
+    <message>
+        <source>开始烘焙</source>
+        <translation>開始烘焙</translation>
+    </message>
+    <message>
+        <source>开始烘烤</source>
+        <translation>開始烘烤</translation>
+    </message>
+    <message>
+        <source>开始炙烤</source>
+        <translation>開始炙烤</translation>
+    </message>
+    <message>
+        <source>开始烤吐司</source>
+        <translation>開始烤吐司</translation>
+    </message>
+    <message>
+        <source>开始翻热</source>
+        <translation>開始翻熱</translation>
+    </message>
+    <message>
+        <source>开始慢炖</source>
+        <translation>開始慢燉</translation>
+    </message>
+    <message>
+        <source>开始烘干</source>
+        <translation>開始烘乾</translation>
+    </message>
+    <message>
+        <source>开始保温</source>
+        <translation>開始保溫</translation>
+    </message>
+    <message>
+        <source>温度</source>
+        <translation>溫度</translation>
+    </message>
+    <message>
+        <source>烹饪时间</source>
+        <translation>烹飪時間</translation>
+    </message>
+    <message>
+        <source>火力</source>
+        <translation>火力</translation>
+    </message>
+    <message>
+        <source>烤色</source>
+        <translation>烤色</translation>
+    </message>
+    <message>
+        <source>档位</source>
+        <translation>檔位</translation>
+    </message>
+    <message>
+        <source>食物探针</source>
+        <translation>食物探針</translation>
+    </message>
+    <message>
+        <source>热风</source>
+        <translation>熱風</translation>
+    </message>
+    <message>
+        <source>旋转</source>
+        <translation>旋轉</translation>
+    </message>
+    <message>
+        <source>预热</source>
+        <translation>預熱</translation>
         <source>热风·</source>
         <translation>熱風·</translation>
     </message>
@@ -856,6 +1076,12 @@ Copyright © Korvel. All Rights Reserved.</translation>
         <translation>高</translation>
     </message>
     <message>
+        <source>返回</source>
+        <translation>返回</translation>
+    </message>
+    <message>
+        <source>取消烹饪</source>
+        <translation>取消烹飪</translation>
         <source>空气炸</source>
         <translation>空氣炸</translation>
     </message>
@@ -990,6 +1216,26 @@ Copyright © Korvel. All Rights Reserved.</translation>
     <message>
         <source>继续清洁</source>
         <translation>繼續清潔</translation>
+    </message>
+    <message>
+        <source>请选择一种模式以预热</source>
+        <translation>請選擇一種模式以預熱</translation>
+    </message>
+    <message>
+        <source>烤箱温度设置</source>
+        <translation>烤箱溫度設定</translation>
+    </message>
+    <message>
+        <source>烘焙温度</source>
+        <translation>烘焙溫度</translation>
+    </message>
+    <message>
+        <source>烘烤温度</source>
+        <translation>烘烤溫度</translation>
+    </message>
+    <message>
+        <source>空气炸温度</source>
+        <translation>氣炸溫度</translation>
     </message>
 </context>
 </TS>
