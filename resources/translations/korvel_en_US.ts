@@ -346,12 +346,10 @@ tap the button to keep warm</translation>
     <message>
         <source>发酵</source>
         <translation>Proof</translation>
-        <source>关于应用</source>
-        <translation>About</translation>
     </message>
     <message>
-        <source>智能烤箱</source>
-        <translation>Smart Oven</translation>
+        <source>关于应用</source>
+        <translation>About</translation>
     </message>
     <message>
         <source>科维尔公司 版权所有
@@ -708,10 +706,6 @@ Copyright © Korvel. All Rights Reserved.</translation>
         <translation>Oven renamed</translation>
     </message>
     <message>
-        <source>烹饪完成</source>
-        <translation>Cooking done</translation>
-    </message>
-    <message>
         <source>相机权限未开启，请进入“设置-隐私-相机”中开启相机权限</source>
         <translation>Camera access is off. Turn it on in Settings &gt; Privacy &gt; Camera.</translation>
     </message>
@@ -1030,6 +1024,8 @@ cooking time</translation>
     <message>
         <source>预热</source>
         <translation>Preheat</translation>
+    </message>
+    <message>
         <source>热风·</source>
         <translation>Convection · </translation>
     </message>
@@ -1088,8 +1084,6 @@ cooking time</translation>
     <message>
         <source>取消烹饪</source>
         <translation>Cancel cooking</translation>
-        <source>空气炸</source>
-        <translation>Air fry</translation>
     </message>
     <message>
         <source>空气炸已完成</source>
@@ -1100,20 +1094,12 @@ cooking time</translation>
         <translation>Continue: air fry</translation>
     </message>
     <message>
-        <source>慢炖</source>
-        <translation>Slow cook</translation>
-    </message>
-    <message>
         <source>慢炖已完成</source>
         <translation>Slow cook finished</translation>
     </message>
     <message>
         <source>继续慢炖</source>
         <translation>Continue: slow cook</translation>
-    </message>
-    <message>
-        <source>翻热</source>
-        <translation>Reheat</translation>
     </message>
     <message>
         <source>翻热已完成</source>
@@ -1132,20 +1118,12 @@ cooking time</translation>
         <translation>Continue: keep warm</translation>
     </message>
     <message>
-        <source>烘干</source>
-        <translation>Dehydrate</translation>
-    </message>
-    <message>
         <source>烘干已完成</source>
         <translation>Dehydrate finished</translation>
     </message>
     <message>
         <source>继续烘干</source>
         <translation>Continue: dehydrate</translation>
-    </message>
-    <message>
-        <source>发酵</source>
-        <translation>Proof</translation>
     </message>
     <message>
         <source>发酵已完成</source>
@@ -1156,10 +1134,6 @@ cooking time</translation>
         <translation>Continue: proof</translation>
     </message>
     <message>
-        <source>炙烤</source>
-        <translation>Broil</translation>
-    </message>
-    <message>
         <source>炙烤已完成</source>
         <translation>Broil finished</translation>
     </message>
@@ -1168,20 +1142,12 @@ cooking time</translation>
         <translation>Continue: broil</translation>
     </message>
     <message>
-        <source>烘焙</source>
-        <translation>Bake</translation>
-    </message>
-    <message>
         <source>烘焙已完成</source>
         <translation>Bake finished</translation>
     </message>
     <message>
         <source>继续烘焙</source>
         <translation>Continue: bake</translation>
-    </message>
-    <message>
-        <source>烘烤</source>
-        <translation>Roast</translation>
     </message>
     <message>
         <source>烘烤已完成</source>
@@ -1200,20 +1166,12 @@ cooking time</translation>
         <translation>Continue: recipe</translation>
     </message>
     <message>
-        <source>烤吐司</source>
-        <translation>Toast</translation>
-    </message>
-    <message>
         <source>烤吐司已完成</source>
         <translation>Toast finished</translation>
     </message>
     <message>
         <source>继续烤吐司</source>
         <translation>Continue: toast</translation>
-    </message>
-    <message>
-        <source>清洁</source>
-        <translation>Clean</translation>
     </message>
     <message>
         <source>清洁已完成</source>

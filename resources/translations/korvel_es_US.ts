@@ -232,6 +232,8 @@ o se omitirá el precalentamiento</translation>
     <message>
         <source>设置-远程控制</source>
         <translation>Ajustes - Control remoto</translation>
+    </message>
+    <message>
         <source>关于应用</source>
         <translation>Acerca de</translation>
     </message>
@@ -348,6 +350,8 @@ toque el botón para mantener caliente</translation>
     <message>
         <source>发酵</source>
         <translation>Fermentar</translation>
+    </message>
+    <message>
         <source>科维尔公司 版权所有
 Copyright © Korvel. All Rights Reserved.</source>
         <translation>Korvel. Todos los derechos reservados.
@@ -702,10 +706,6 @@ Copyright © Korvel. All Rights Reserved.</translation>
         <translation>Horno renombrado</translation>
     </message>
     <message>
-        <source>烹饪完成</source>
-        <translation>Cocción terminada</translation>
-    </message>
-    <message>
         <source>相机权限未开启，请进入“设置-隐私-相机”中开启相机权限</source>
         <translation>El acceso a la cámara está desactivado. Actívelo en Ajustes &gt; Privacidad &gt; Cámara.</translation>
     </message>
@@ -1024,6 +1024,8 @@ tiempo de cocción</translation>
     <message>
         <source>预热</source>
         <translation>Precalentar</translation>
+    </message>
+    <message>
         <source>热风·</source>
         <translation>Convección · </translation>
     </message>
@@ -1082,8 +1084,6 @@ tiempo de cocción</translation>
     <message>
         <source>取消烹饪</source>
         <translation>Cancelar cocción</translation>
-        <source>空气炸</source>
-        <translation>Freír con aire</translation>
     </message>
     <message>
         <source>空气炸已完成</source>
@@ -1094,20 +1094,12 @@ tiempo de cocción</translation>
         <translation>Seguir: freír con aire</translation>
     </message>
     <message>
-        <source>慢炖</source>
-        <translation>Cocción lenta</translation>
-    </message>
-    <message>
         <source>慢炖已完成</source>
         <translation>Cocción lenta: terminado</translation>
     </message>
     <message>
         <source>继续慢炖</source>
         <translation>Seguir: cocción lenta</translation>
-    </message>
-    <message>
-        <source>翻热</source>
-        <translation>Recalentar</translation>
     </message>
     <message>
         <source>翻热已完成</source>
@@ -1126,20 +1118,12 @@ tiempo de cocción</translation>
         <translation>Seguir: mantener caliente</translation>
     </message>
     <message>
-        <source>烘干</source>
-        <translation>Deshidratar</translation>
-    </message>
-    <message>
         <source>烘干已完成</source>
         <translation>Deshidratar: terminado</translation>
     </message>
     <message>
         <source>继续烘干</source>
         <translation>Seguir: deshidratar</translation>
-    </message>
-    <message>
-        <source>发酵</source>
-        <translation>Fermentar</translation>
     </message>
     <message>
         <source>发酵已完成</source>
@@ -1150,10 +1134,6 @@ tiempo de cocción</translation>
         <translation>Seguir: fermentar</translation>
     </message>
     <message>
-        <source>炙烤</source>
-        <translation>Gratinar</translation>
-    </message>
-    <message>
         <source>炙烤已完成</source>
         <translation>Gratinar: terminado</translation>
     </message>
@@ -1162,20 +1142,12 @@ tiempo de cocción</translation>
         <translation>Seguir: gratinar</translation>
     </message>
     <message>
-        <source>烘焙</source>
-        <translation>Hornear</translation>
-    </message>
-    <message>
         <source>烘焙已完成</source>
         <translation>Hornear: terminado</translation>
     </message>
     <message>
         <source>继续烘焙</source>
         <translation>Seguir: hornear</translation>
-    </message>
-    <message>
-        <source>烘烤</source>
-        <translation>Asar</translation>
     </message>
     <message>
         <source>烘烤已完成</source>
@@ -1194,20 +1166,12 @@ tiempo de cocción</translation>
         <translation>Seguir: receta</translation>
     </message>
     <message>
-        <source>烤吐司</source>
-        <translation>Tostar</translation>
-    </message>
-    <message>
         <source>烤吐司已完成</source>
         <translation>Tostar: terminado</translation>
     </message>
     <message>
         <source>继续烤吐司</source>
         <translation>Seguir: tostar</translation>
-    </message>
-    <message>
-        <source>清洁</source>
-        <translation>Limpiar</translation>
     </message>
     <message>
         <source>清洁已完成</source>

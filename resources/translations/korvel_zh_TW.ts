@@ -232,6 +232,8 @@
     <message>
         <source>设置-远程控制</source>
         <translation>設定-遠端控制</translation>
+    </message>
+    <message>
         <source>关于应用</source>
         <translation>關於應用</translation>
     </message>
@@ -348,6 +350,8 @@
     <message>
         <source>发酵</source>
         <translation>發酵</translation>
+    </message>
+    <message>
         <source>科维尔公司 版权所有
 Copyright © Korvel. All Rights Reserved.</source>
         <translation>科維爾公司 版權所有
@@ -520,10 +524,6 @@ Copyright © Korvel. All Rights Reserved.</translation>
     <message>
         <source>烤箱修改名称成功</source>
         <translation>烤箱修改名稱成功</translation>
-    </message>
-    <message>
-        <source>烹饪完成</source>
-        <translation>烹飪完成</translation>
     </message>
     <message>
         <source>相册</source>
@@ -1024,6 +1024,8 @@ Copyright © Korvel. All Rights Reserved.</translation>
     <message>
         <source>预热</source>
         <translation>預熱</translation>
+    </message>
+    <message>
         <source>热风·</source>
         <translation>熱風·</translation>
     </message>
@@ -1082,8 +1084,6 @@ Copyright © Korvel. All Rights Reserved.</translation>
     <message>
         <source>取消烹饪</source>
         <translation>取消烹飪</translation>
-        <source>空气炸</source>
-        <translation>空氣炸</translation>
     </message>
     <message>
         <source>空气炸已完成</source>
@@ -1094,20 +1094,12 @@ Copyright © Korvel. All Rights Reserved.</translation>
         <translation>繼續空氣炸</translation>
     </message>
     <message>
-        <source>慢炖</source>
-        <translation>慢燉</translation>
-    </message>
-    <message>
         <source>慢炖已完成</source>
         <translation>慢燉已完成</translation>
     </message>
     <message>
         <source>继续慢炖</source>
         <translation>繼續慢燉</translation>
-    </message>
-    <message>
-        <source>翻热</source>
-        <translation>翻熱</translation>
     </message>
     <message>
         <source>翻热已完成</source>
@@ -1126,20 +1118,12 @@ Copyright © Korvel. All Rights Reserved.</translation>
         <translation>繼續保溫</translation>
     </message>
     <message>
-        <source>烘干</source>
-        <translation>烘乾</translation>
-    </message>
-    <message>
         <source>烘干已完成</source>
         <translation>烘乾已完成</translation>
     </message>
     <message>
         <source>继续烘干</source>
         <translation>繼續烘乾</translation>
-    </message>
-    <message>
-        <source>发酵</source>
-        <translation>發酵</translation>
     </message>
     <message>
         <source>发酵已完成</source>
@@ -1150,10 +1134,6 @@ Copyright © Korvel. All Rights Reserved.</translation>
         <translation>繼續發酵</translation>
     </message>
     <message>
-        <source>炙烤</source>
-        <translation>炙烤</translation>
-    </message>
-    <message>
         <source>炙烤已完成</source>
         <translation>炙烤已完成</translation>
     </message>
@@ -1162,20 +1142,12 @@ Copyright © Korvel. All Rights Reserved.</translation>
         <translation>繼續炙烤</translation>
     </message>
     <message>
-        <source>烘焙</source>
-        <translation>烘焙</translation>
-    </message>
-    <message>
         <source>烘焙已完成</source>
         <translation>烘焙已完成</translation>
     </message>
     <message>
         <source>继续烘焙</source>
         <translation>繼續烘焙</translation>
-    </message>
-    <message>
-        <source>烘烤</source>
-        <translation>烘烤</translation>
     </message>
     <message>
         <source>烘烤已完成</source>
@@ -1194,20 +1166,12 @@ Copyright © Korvel. All Rights Reserved.</translation>
         <translation>繼續菜譜</translation>
     </message>
     <message>
-        <source>烤吐司</source>
-        <translation>烤吐司</translation>
-    </message>
-    <message>
         <source>烤吐司已完成</source>
         <translation>烤吐司已完成</translation>
     </message>
     <message>
         <source>继续烤吐司</source>
         <translation>繼續烤吐司</translation>
-    </message>
-    <message>
-        <source>清洁</source>
-        <translation>清潔</translation>
     </message>
     <message>
         <source>清洁已完成</source>
