@@ -3,6 +3,10 @@
 #include "shell/KOChangeEnvViewController.h"
 #include "shell/KOTabBarController.h"
 
+#include "recipedetail/KOMenuDetailController.h"
+#include "recipes/KOMenuHomeViewController.h"
+#include "recipes/KORecipeSearchController.h"
+
 #include <KTFont.h>
 
 #include <QLabel>
@@ -18,6 +22,12 @@ QHash<QString, KOPageFactory::Maker>& KOPageFactory::makers() {
         {QStringLiteral("KOTabBarController"), []() -> KTViewController* { return new KOTabBarController; }},
         {QStringLiteral("KOChangeEnvViewController"),
          []() -> KTViewController* { return new KOChangeEnvViewController; }},
+        {QStringLiteral("KOMenuHomeViewController"),
+         []() -> KTViewController* { return new KOMenuHomeViewController; }},
+        {QStringLiteral("KORecipeSearchController"),
+         []() -> KTViewController* { return new KORecipeSearchController; }},
+        {QStringLiteral("KOMenuDetailController"),
+         []() -> KTViewController* { return new KOMenuDetailController; }},
     };
     return table;
 }

@@ -87,6 +87,11 @@ private:
     void deviceInfos(Call& c);
     void feedback(Call& c);
     void shareQrCode(Call& c);
+    // recipes
+    void recipeList(Call& c);
+    void recipeInfos(Call& c);
+    void favoriteInsert(Call& c);
+    void favoriteDelete(Call& c);
     // system
     void configInfos(Call& c);
     void upgradeDetect(Call& c);
@@ -104,6 +109,8 @@ private:
     void publishDeviceUsers(const std::string& did);
     void publishBizEvent(long long userId, const std::string& did, const nlohmann::json& event);
     std::string expand(const std::string& text) const;
+    nlohmann::json expandAll(const nlohmann::json& value) const;
+    bool isFavorite(const std::string& did, const std::string& cookId);
 
     TBCloudOptions m_options;
     TBCloudStore m_store;

@@ -84,6 +84,8 @@ bool TBCloudStore::migrate(std::string* error) {
         "CREATE TABLE IF NOT EXISTS feedback (id INTEGER PRIMARY KEY AUTOINCREMENT, user_id INTEGER,"
         " product_id INTEGER, content TEXT, created_time TEXT)",
         "CREATE TABLE IF NOT EXISTS settings (name TEXT PRIMARY KEY, value TEXT)",
+        "CREATE TABLE IF NOT EXISTS favorites (did TEXT, cook_id TEXT, created_ms INTEGER,"
+        " PRIMARY KEY (did, cook_id))",
     };
     for (const char* sql : schema) {
         if (exec(sql) < 0) {
