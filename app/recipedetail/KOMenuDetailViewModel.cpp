@@ -76,15 +76,15 @@ void KOMenuDetailViewModel::applyResponse(const KPNetworkResponse& response,
                                           const KTCommandSink<QJsonObject>& sink) {
     const QJsonObject content = response.content().toObject();
     if (response.status() != ResponseStatusSuccess) {
+        // The module gives every failure an error; an empty message falls back to the answer's own
+        // "msg", then to the generic text, so the page never shows a blank tip.
         KTError error;
-        if (!response.error().domain().isEmpty() || response.error().code() != 0) {
-            error.domain = response.error().domain();
-            error.code = static_cast<int>(response.error().code());
-        } else {
-            const QString msg = content.value(QStringLiteral("msg")).toString();
-            error.domain = msg.isEmpty() ? QStringLiteral("网络错误") : msg;
-            error.code = ServerCodeLocalFailure;
-        }
+        const QString msg = content.value(QStringLiteral("msg")).toString();
+        error.domain = !response.error().domain().isEmpty() ? response.error().domain()
+                       : !msg.isEmpty()                     ? msg
+                                                            : QStringLiteral("网络错误");
+        error.code =
+            response.error().code() != 0 ? static_cast<int>(response.error().code()) : ServerCodeLocalFailure;
         error.message = error.domain;
         sink.sendError(error);
         return;

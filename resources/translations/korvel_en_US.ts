@@ -193,5 +193,157 @@ or preheating will be skipped</translation>
         <source>同意</source>
         <translation>Allow</translation>
     </message>
+    <message>
+        <source>烹饪时长：</source>
+        <translation>Cook time: </translation>
+    </message>
+    <message>
+        <source>没有更多了</source>
+        <translation>No more</translation>
+    </message>
+    <message>
+        <source>没有找到相关菜谱~</source>
+        <translation>No matching recipes~</translation>
+    </message>
+    <message>
+        <source>开始烹饪</source>
+        <translation>Start cooking</translation>
+    </message>
+    <message>
+        <source>开始预热</source>
+        <translation>Start preheating</translation>
+    </message>
+    <message>
+        <source>烹饪时长</source>
+        <translation>Cook time</translation>
+    </message>
+    <message>
+        <source>烘烤等级</source>
+        <translation>Doneness</translation>
+    </message>
+    <message>
+        <source>暂无数据</source>
+        <translation>No data</translation>
+    </message>
+    <message>
+        <source>食材清单</source>
+        <translation>Ingredients</translation>
+    </message>
+    <message>
+        <source>烹饪工具</source>
+        <translation>Tools</translation>
+    </message>
+    <message>
+        <source>烹饪步骤</source>
+        <translation>Steps</translation>
+    </message>
+    <message>
+        <source>烹饪步骤%ld/%ld</source>
+        <translation>Step %ld/%ld</translation>
+    </message>
+    <message>
+        <source>预热中</source>
+        <translation>Preheating</translation>
+    </message>
+    <message>
+        <source>请放入食物</source>
+        <translation>Put the food in</translation>
+    </message>
+    <message>
+        <source>烹饪中</source>
+        <translation>Cooking</translation>
+    </message>
+    <message>
+        <source>烹饪完成</source>
+        <translation>Done</translation>
+    </message>
+    <message>
+        <source>烤箱工作中</source>
+        <translation>The oven is working</translation>
+    </message>
+    <message>
+        <source>烤箱已禁止远程控制</source>
+        <translation>Remote control is off on the oven</translation>
+    </message>
+    <message>
+        <source>您无法对烤箱进行任何远程操作。可在烤箱的"设置-远程控制"中修改。</source>
+        <translation>You cannot control the oven remotely. Change it on the oven under "Settings - Remote control".</translation>
+    </message>
+    <message>
+        <source>食物探针过热</source>
+        <translation>Food probe overheated</translation>
+    </message>
+    <message>
+        <source>为避免探针损坏，烹饪已停止。请佩戴手套拔出探针，待探针充分冷却后再进行烹饪。</source>
+        <translation>Cooking stopped to protect the probe. Wear gloves to pull it out and let it cool down before cooking again.</translation>
+    </message>
+    <message>
+        <source>烤箱过热</source>
+        <translation>Oven overheated</translation>
+    </message>
+    <message>
+        <source>请勿遮挡烤箱四周通风孔，在烤箱冷却的过程中请不要拔掉插头。</source>
+        <translation>Keep the vents around the oven clear and do not unplug it while it cools down.</translation>
+    </message>
+    <message>
+        <source>箱门未关闭，请先关闭箱门</source>
+        <translation>The door is open. Please close it first</translation>
+    </message>
+    <message>
+        <source>烤箱已就绪</source>
+        <translation>The oven is ready</translation>
+    </message>
+    <message>
+        <source>放入食物以开始烹饪</source>
+        <translation>Put the food in to start cooking</translation>
+    </message>
+    <message>
+        <source>请将食物探针插入烤箱内左侧接口</source>
+        <translation>Plug the food probe into the socket on the left inside the oven</translation>
+    </message>
+    <message>
+        <source>操作失败，请重试!</source>
+        <translation>Failed, please try again!</translation>
+    </message>
+    <message>
+        <source>已取消收藏</source>
+        <translation>Removed from favourites</translation>
+    </message>
+    <message>
+        <source>收藏成功</source>
+        <translation>Added to favourites</translation>
+    </message>
+    <message>
+        <source>准备时间</source>
+        <translation>Prep</translation>
+    </message>
+    <message>
+        <source>烹饪时间</source>
+        <translation>Cook</translation>
+    </message>
+    <message>
+        <source>%@人份</source>
+        <translation>Serves %@</translation>
+    </message>
+    <message>
+        <source>历史搜索</source>
+        <translation>Recent searches</translation>
+    </message>
+    <message>
+        <source>清空</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>确定删除全部历史搜索？</source>
+        <translation>Delete all recent searches?</translation>
+    </message>
+    <message>
+        <source>网络错误</source>
+        <translation>Network error</translation>
+    </message>
+    <message>
+        <source>菜谱不存在</source>
+        <translation>Recipe not found</translation>
+    </message>
 </context>
 </TS>

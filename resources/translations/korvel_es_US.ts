@@ -193,5 +193,157 @@ o se omitirá el precalentamiento</translation>
         <source>同意</source>
         <translation>Permitir</translation>
     </message>
+    <message>
+        <source>烹饪时长：</source>
+        <translation>Tiempo de cocción: </translation>
+    </message>
+    <message>
+        <source>没有更多了</source>
+        <translation>No hay más</translation>
+    </message>
+    <message>
+        <source>没有找到相关菜谱~</source>
+        <translation>No se encontraron recetas~</translation>
+    </message>
+    <message>
+        <source>开始烹饪</source>
+        <translation>Empezar a cocinar</translation>
+    </message>
+    <message>
+        <source>开始预热</source>
+        <translation>Empezar a precalentar</translation>
+    </message>
+    <message>
+        <source>烹饪时长</source>
+        <translation>Tiempo de cocción</translation>
+    </message>
+    <message>
+        <source>烘烤等级</source>
+        <translation>Punto de cocción</translation>
+    </message>
+    <message>
+        <source>暂无数据</source>
+        <translation>Sin datos</translation>
+    </message>
+    <message>
+        <source>食材清单</source>
+        <translation>Ingredientes</translation>
+    </message>
+    <message>
+        <source>烹饪工具</source>
+        <translation>Utensilios</translation>
+    </message>
+    <message>
+        <source>烹饪步骤</source>
+        <translation>Pasos</translation>
+    </message>
+    <message>
+        <source>烹饪步骤%ld/%ld</source>
+        <translation>Paso %ld/%ld</translation>
+    </message>
+    <message>
+        <source>预热中</source>
+        <translation>Precalentando</translation>
+    </message>
+    <message>
+        <source>请放入食物</source>
+        <translation>Coloque la comida</translation>
+    </message>
+    <message>
+        <source>烹饪中</source>
+        <translation>Cocinando</translation>
+    </message>
+    <message>
+        <source>烹饪完成</source>
+        <translation>Listo</translation>
+    </message>
+    <message>
+        <source>烤箱工作中</source>
+        <translation>El horno está funcionando</translation>
+    </message>
+    <message>
+        <source>烤箱已禁止远程控制</source>
+        <translation>El control remoto está desactivado en el horno</translation>
+    </message>
+    <message>
+        <source>您无法对烤箱进行任何远程操作。可在烤箱的"设置-远程控制"中修改。</source>
+        <translation>No puede controlar el horno a distancia. Cámbielo en el horno en "Ajustes - Control remoto".</translation>
+    </message>
+    <message>
+        <source>食物探针过热</source>
+        <translation>Sonda de alimentos sobrecalentada</translation>
+    </message>
+    <message>
+        <source>为避免探针损坏，烹饪已停止。请佩戴手套拔出探针，待探针充分冷却后再进行烹饪。</source>
+        <translation>La cocción se detuvo para proteger la sonda. Use guantes para retirarla y deje que se enfríe antes de volver a cocinar.</translation>
+    </message>
+    <message>
+        <source>烤箱过热</source>
+        <translation>Horno sobrecalentado</translation>
+    </message>
+    <message>
+        <source>请勿遮挡烤箱四周通风孔，在烤箱冷却的过程中请不要拔掉插头。</source>
+        <translation>No tape las rejillas del horno y no lo desenchufe mientras se enfría.</translation>
+    </message>
+    <message>
+        <source>箱门未关闭，请先关闭箱门</source>
+        <translation>La puerta está abierta. Ciérrela primero</translation>
+    </message>
+    <message>
+        <source>烤箱已就绪</source>
+        <translation>El horno está listo</translation>
+    </message>
+    <message>
+        <source>放入食物以开始烹饪</source>
+        <translation>Coloque la comida para empezar a cocinar</translation>
+    </message>
+    <message>
+        <source>请将食物探针插入烤箱内左侧接口</source>
+        <translation>Conecte la sonda en la toma izquierda dentro del horno</translation>
+    </message>
+    <message>
+        <source>操作失败，请重试!</source>
+        <translation>Error, inténtelo de nuevo</translation>
+    </message>
+    <message>
+        <source>已取消收藏</source>
+        <translation>Eliminado de favoritos</translation>
+    </message>
+    <message>
+        <source>收藏成功</source>
+        <translation>Añadido a favoritos</translation>
+    </message>
+    <message>
+        <source>准备时间</source>
+        <translation>Preparación</translation>
+    </message>
+    <message>
+        <source>烹饪时间</source>
+        <translation>Cocción</translation>
+    </message>
+    <message>
+        <source>%@人份</source>
+        <translation>Para %@</translation>
+    </message>
+    <message>
+        <source>历史搜索</source>
+        <translation>Búsquedas recientes</translation>
+    </message>
+    <message>
+        <source>清空</source>
+        <translation>Borrar</translation>
+    </message>
+    <message>
+        <source>确定删除全部历史搜索？</source>
+        <translation>¿Borrar todas las búsquedas recientes?</translation>
+    </message>
+    <message>
+        <source>网络错误</source>
+        <translation>Error de red</translation>
+    </message>
+    <message>
+        <source>菜谱不存在</source>
+        <translation>Receta no encontrada</translation>
+    </message>
 </context>
 </TS>

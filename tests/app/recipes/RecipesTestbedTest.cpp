@@ -1,0 +1,237 @@
+#include "../shell/ShellTestPresenter.h"
+#include "recipedetail/KOMenuDetailViewModel.h"
+#include "recipedetail/KOMenuStartFlow.h"
+#include "recipes/KOMenuViewModel.h"
+#include "shell/KOAccountRequests.h"
+#include "shell/KOLoginModViewModel.h"
+#include "shell/KOServerEnvironment.h"
+#include "shell/KOSessionNotifications.h"
+#include "shell/KOUserInfo.h"
+#include "shell/NetworkLaunch.h"
+
+#include <KPNetworkModule.h>
+#include <KTManualScheduler.h>
+#include <KTSecretStore.h>
+#include <KTUserDefaults.h>
+#include <TestSupport.h>
+
+#include <QDateTime>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <optional>
+
+namespace {
+
+const QString kOvenKey = QStringLiteral("bk-7f3a9c41e2d84b06");
+const QString kOven = QStringLiteral("KRV8A1C2E0001");
+const QString kOtherOven = QStringLiteral("KRV8A1C2E0002");
+
+QTemporaryDir* g_state = nullptr;
+QProcess* g_cloud = nullptr;
+
+// The recipe calls of the recipes tab, the search page and the detail page against the testbed
+// cloud, signed in with an account that has the first oven bound.
+class RecipesTestbed : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        g_state = new QTemporaryDir;
+        g_cloud = new QProcess;
+        g_cloud->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        const QString envFile = g_state->filePath(QStringLiteral("env.json"));
+        g_cloud->start(
+            QStringLiteral(TESTBED_CLOUD_BIN),
+            {QStringLiteral("--data"), g_state->filePath(QStringLiteral("data")), QStringLiteral("--static"),
+             KTTestSupport::sourceDir() + QStringLiteral("/testbed/cloud/static"), QStringLiteral("--ovens"),
+             KTTestSupport::sourceDir() + QStringLiteral("/testbed/ovensim/ovens.json"),
+             QStringLiteral("--ready-file"), envFile});
+        ASSERT_TRUE(g_cloud->waitForStarted());
+        ASSERT_TRUE(KTTestSupport::waitUntil([&] { return QFile(envFile).size() > 0; }, 15000));
+        qputenv("KORVEL_ENV_FILE", envFile.toLocal8Bit());
+    }
+    static void TearDownTestSuite() {
+        g_cloud->kill();
+        g_cloud->waitForFinished(3000);
+        delete g_cloud;
+        delete g_state;
+        qunsetenv("KORVEL_ENV_FILE");
+    }
+
+    void SetUp() override {
+        clock = KTManualScheduler::installNew();
+        clock->setWallNow(QDateTime::currentMSecsSinceEpoch());
+        presenter = ShellTestPresenter::install();
+        // One account for the suite: the oven binds to its first owner only.
+        static bool signedIn = false;
+        if (signedIn)
+            return;
+        KTUserDefaults::standard().clear();
+        KTSecretStore::remove(KOUserInfo::TokenService, KOUserInfo::TokenAccount);
+        KOUserInfo::restoreShared();
+        KOSessionNotifications::globalNoti();
+        NetworkLaunch::shareLaunch()->executeCommand();
+        signInAndBind();
+        signedIn = !HasFatalFailure();
+    }
+    void TearDown() override {
+        KOShellPresenter::install(nullptr);
+        KTScheduler::install(nullptr);
+    }
+
+    KPNetworkResponse send(const std::shared_ptr<KPNetworkRequest>& request) {
+        std::optional<KPNetworkResponse> result;
+        KONetworkBaseRequest::send(request, [&](const KPNetworkResponse& r) { result = r; });
+        EXPECT_TRUE(KTTestSupport::waitUntil([&] { return result.has_value(); }, 10000));
+        return result.value_or(KPNetworkResponse());
+    }
+
+    void signInAndBind() {
+        const QString phone = QStringLiteral("13900000177");
+        auto code = std::make_shared<KOSendMsgRequest>();
+        code->setPhone(phone);
+        code->setFlag(1);
+        ASSERT_TRUE(send(code).isSuccess());
+        auto outbox = std::make_shared<KPNetworkRequest>();
+        QString root = KOServerEnvironment::currentServer();
+        root.chop(4);
+        outbox->setBaseURL(root);
+        outbox->setRequestURL(QStringLiteral("/testbed/outbox"));
+        outbox->setRequestMethod(RequestMethodGet);
+        outbox->setNormalParams(QJsonObject{{"phone", phone}});
+        auto login = std::make_shared<KOVerCodeLoginRequest>();
+        login->setTelephone(phone);
+        login->setMobileCode(send(outbox).data().toObject().value(QStringLiteral("code")).toString());
+        ASSERT_TRUE(send(login).isSuccess());
+        int bound = 0;
+        KOLoginModViewModel::bindDevice(kOvenKey,
+                                        [&](bool s, qint64 code, const QJsonValue&, const QString&) {
+                                            bound = s || code == 20004 ? 1 : -1;
+                                        });
+        ASSERT_TRUE(KTTestSupport::waitUntil([&] { return bound != 0; }, 10000));
+        ASSERT_EQ(bound, 1);
+    }
+
+    // Runs one list load of the view model; true when it delivered its value.
+    bool loadPage(KOMenuViewModel& vm, qint64 page, const QString& search = QString()) {
+        vm.menuRequest()->setPageNo(page);
+        vm.menuRequest()->setPageSize(10);
+        vm.menuRequest()->setDid(kOven);
+        vm.menuRequest()->setRecipeName(search);
+        int values = 0, errors = 0;
+        KTDisposeBag bag;
+        bag += vm.menuCommand().values().subscribe([&](const QVariant&) { ++values; });
+        bag += vm.menuCommand().errors().subscribe([&](const KTError&) { ++errors; });
+        EXPECT_TRUE(vm.menuCommand().execute(QVariant()));
+        // A second start while the first runs is refused and sends nothing.
+        EXPECT_FALSE(vm.menuCommand().execute(QVariant()));
+        EXPECT_TRUE(KTTestSupport::waitUntil([&] { return values + errors > 0; }, 10000));
+        return values == 1;
+    }
+
+    KPNetworkResponse favourite(bool add, const QString& cookId, const QString& did) {
+        std::optional<KPNetworkResponse> result;
+        auto done = [&](const KPNetworkResponse& r) { result = r; };
+        if (add)
+            KOMenuViewModel::addCollectionWithGoodId(cookId, did, done);
+        else
+            KOMenuViewModel::deleteCollectionWithGoodsIdList({cookId}, did, done);
+        EXPECT_TRUE(KTTestSupport::waitUntil([&] { return result.has_value(); }, 10000));
+        return result.value_or(KPNetworkResponse());
+    }
+
+    std::shared_ptr<KTManualScheduler> clock;
+    std::shared_ptr<ShellTestPresenter> presenter;
+};
+
+} // namespace
+
+TEST_F(RecipesTestbed, ListPagesThroughTheRecipeBookAndSearchesByName) {
+    KOMenuViewModel vm;
+    ASSERT_TRUE(loadPage(vm, 1));
+    ASSERT_EQ(vm.dataSourceArray().size(), 10);
+    EXPECT_FALSE(vm.isShowAllPage());
+    const KOMenuModelPtr first = vm.dataSourceArray().first();
+    EXPECT_EQ(first->menuID, QStringLiteral("10001"));
+    EXPECT_TRUE(first->isMenu);
+    EXPECT_TRUE(first->app_pic_url.endsWith(QStringLiteral("/static/recipes/wings.svg")));
+    EXPECT_FALSE(first->total_time.isEmpty());
+    ASSERT_TRUE(loadPage(vm, 2));
+    EXPECT_EQ(vm.dataSourceArray().size(), 12);
+    EXPECT_TRUE(vm.isShowAllPage());
+
+    KOMenuViewModel search;
+    ASSERT_TRUE(loadPage(search, 1, QStringLiteral("鸡翅")));
+    ASSERT_EQ(search.dataSourceArray().size(), 1);
+    EXPECT_FALSE(search.dataSourceArray().first()->isMenu);
+    EXPECT_TRUE(search.isShowAllPage());
+    ASSERT_TRUE(loadPage(search, 1, QStringLiteral("不存在的菜")));
+    EXPECT_TRUE(search.dataSourceArray().isEmpty());
+}
+
+TEST_F(RecipesTestbed, FavouritesAnswerTwoHundredAndShowInTheList) {
+    KPNetworkResponse added = favourite(true, QStringLiteral("10003"), kOven);
+    EXPECT_EQ(added.statueCode(), 200);
+    KOMenuViewModel vm;
+    ASSERT_TRUE(loadPage(vm, 1));
+    EXPECT_TRUE(vm.dataSourceArray().at(2)->isFavorite());
+    EXPECT_FALSE(vm.dataSourceArray().at(1)->isFavorite());
+
+    // Toggling a card's recipe removes it again and tells the other pages.
+    int posts = 0;
+    QObject owner;
+    KTNotificationCenter::defaultCenter().addObserver(KOFavoriteListNotification, &owner,
+                                                      [&](const KTNotification&) { ++posts; });
+    const KOMenuModelPtr card = vm.dataSourceArray().at(2);
+    KOMenuViewModel::addOrDeleteCollectionWith(card, kOven, nullptr, true);
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return posts > 0; }, 10000));
+    EXPECT_FALSE(card->isFavorite());
+    ASSERT_TRUE(loadPage(vm, 1));
+    EXPECT_FALSE(vm.dataSourceArray().at(2)->isFavorite());
+
+    // Another account's oven is not ours to change.
+    EXPECT_NE(favourite(true, QStringLiteral("10003"), kOtherOven).statueCode(), 200);
+    EXPECT_NE(favourite(true, QStringLiteral("99999"), kOven).statueCode(), 200);
+}
+
+TEST_F(RecipesTestbed, DetailLoadsAndItsStartCommandMatchesTheGoldenDocument) {
+    KOMenuDetailViewModel vm;
+    std::optional<QJsonObject> answer;
+    std::optional<KTError> error;
+    KTDisposeBag bag;
+    bag += vm.recipepackageCommand().values().subscribe([&](const QJsonObject& v) { answer = v; });
+    bag += vm.recipepackageCommand().errors().subscribe([&](const KTError& e) { error = e; });
+    ASSERT_TRUE(
+        vm.recipepackageCommand().execute(QVariantMap{{QStringLiteral("id"), QStringLiteral("10001")}}));
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return answer || error; }, 10000));
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(vm.name, QStringLiteral("蜜汁烤鸡翅"));
+    EXPECT_EQ(vm.isFavorite(), QStringLiteral("0"));
+    ASSERT_GE(vm.sections().size(), 5);
+    EXPECT_EQ(vm.sections()[0].items.first().settings, (QStringList{"300", "500", "800"}));
+    vm.pickerSettingItem(0, 0, 1);
+    const auto opts = vm.optsModel();
+    ASSERT_TRUE(opts.has_value());
+    KOMenuOvenState oven;
+    oven.device_status_value = 1;
+    oven.loadedFoodValue = 1;
+    const KOMenuStartDecision d = KOMenuStartFlow::decide(oven, 2, *answer, opts, vm.preferenceIndex());
+    ASSERT_TRUE(d.send);
+    QFile golden(QStringLiteral(RECIPES_GOLDEN_DIR "/recipe_start_cloud_10001_500g.json"));
+    if (qEnvironmentVariableIsSet("KORVEL_UPDATE_GOLDEN")) {
+        ASSERT_TRUE(golden.open(QIODevice::WriteOnly));
+        golden.write(QJsonDocument(d.control).toJson(QJsonDocument::Indented));
+    } else {
+        ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QJsonDocument::fromJson(golden.readAll()).object(), d.control);
+    }
+
+    KOMenuDetailViewModel missing;
+    std::optional<KTError> missingError;
+    bag += missing.recipepackageCommand().errors().subscribe([&](const KTError& e) { missingError = e; });
+    missing.recipepackageCommand().execute(QVariantMap{{QStringLiteral("id"), QStringLiteral("nope")}});
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return missingError.has_value(); }, 10000));
+    EXPECT_EQ(missingError->domain, QStringLiteral("菜谱不存在"));
+}
