@@ -6,6 +6,7 @@
 
 #include <QFontMetrics>
 #include <QLabel>
+#include <QPushButton>
 
 const QString KOMenuDetailSettingCell::ReuseIdentifier = QStringLiteral("cellId");
 const QString KOMenuDetailMajorCell::ReuseIdentifier = QStringLiteral("majorCellId");
@@ -21,19 +22,17 @@ void KOMenuDetailSettingCell::setItem(const KOMenuDetailItemViewModel& item) {
     qDeleteAll(m_buttons);
     m_buttons.clear();
     for (int i = 0; i < item.settings.size(); ++i) {
-        auto* button = new KTButton(contentView());
+        auto* button = new QPushButton(item.settings[i] + item.unit, contentView());
         button->setObjectName(QStringLiteral("settingValue%1").arg(i));
-        button->setTitle(item.settings[i] + item.unit, KTButton::StateNormal);
-        button->setTitleColor(QColor(0x1F, 0x1F, 0x1F), KTButton::StateNormal);
-        button->setTitleColor(QColor(0xFF, 0x7A, 0x2F), KTButton::StateSelected);
-        button->setTitleFont(KTFont::regular(14));
-        button->setBackgroundColor(QColor(0xF7, 0xF7, 0xF7));
-        button->setBackgroundColor(QColor(0xFF, 0xE7, 0xD9), KTButton::StateSelected);
-        button->setCornerRadius(16);
-        button->setSelected(i == item.selectSettingsIndex);
+        button->setCheckable(true);
+        button->setFont(KTFont::regular(14));
+        button->setStyleSheet(QStringLiteral("QPushButton { background: #F7F7F7; color: #1F1F1F; border: "
+                                             "none; border-radius: 16px; padding: 0 14px; }"
+                                             "QPushButton:checked { background: #FFE7D9; color: #FF7A2F; }"));
+        button->setChecked(i == item.selectSettingsIndex);
         connect(button, &QAbstractButton::clicked, this, [this, i]() {
             for (int k = 0; k < m_buttons.size(); ++k)
-                m_buttons[k]->setSelected(k == i);
+                m_buttons[k]->setChecked(k == i);
             if (pickCallBack)
                 pickCallBack(i);
         });
@@ -48,9 +47,8 @@ void KOMenuDetailSettingCell::resizeEvent(QResizeEvent* event) {
         KTTableViewCell::resizeEvent(event);
     int x = 16;
     int y = 8;
-    for (KTButton* b : m_buttons) {
-        const int w =
-            QFontMetrics(KTFont::regular(14)).horizontalAdvance(b->title(KTButton::StateNormal)) + 32;
+    for (QPushButton* b : m_buttons) {
+        const int w = QFontMetrics(KTFont::regular(14)).horizontalAdvance(b->text()) + 40;
         if (x + w > contentView()->width() - 16 && x > 16) {
             x = 16;
             y += 42;

@@ -10,6 +10,7 @@
 class KTButton;
 class KTImageView;
 class QLabel;
+class QPushButton;
 
 // The rows of the detail table: a setting with its values to pick from, an ingredient (two
 // columns), a cooking step (heading, text, picture) and a plain text row (tools, "暂无数据").
@@ -22,13 +23,13 @@ public:
     void setItem(const KOMenuDetailItemViewModel& item);
     // Runs with the index of the value the user picked.
     std::function<void(int)> pickCallBack;
-    QList<KTButton*> valueButtons() const { return m_buttons; }
+    QList<QPushButton*> valueButtons() const { return m_buttons; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    QList<KTButton*> m_buttons;
+    QList<QPushButton*> m_buttons;
 };
 
 class KOMenuDetailMajorCell : public KTTableViewCell {

@@ -87,6 +87,9 @@ void KOMenuDetailController::setPresentAnimator(
 
 void KOMenuDetailController::viewDidLoad() {
     m_isClickedCookBtn = false;
+    // The picture runs to the top of the screen; a pushed page has no bar of its own either.
+    if (navigationController())
+        navigationController()->setNavigationBarHidden(true);
     setupUI();
     bindVM();
     bindSingals();
@@ -205,6 +208,21 @@ void KOMenuDetailController::detailArrived(const QJsonObject& answer) {
     if (KOMenuStartFlow::isShowWaiting(m_oven.recipeMenuValue, m_oven.cookingStatusValue))
         m_commitBtn->setTitle(opts && opts->preHeatEnable ? KOLocalized(QStringLiteral("开始预热"))
                                                           : KOLocalized(QStringLiteral("开始烹饪")));
+}
+
+void KOMenuDetailController::applyAnswer(const KPNetworkResponse& response) {
+    QPointer<KOMenuDetailController> weak(this);
+    KTCommandSink<QJsonObject> sink;
+    sink.sendValue = [weak](const QJsonObject& answer) {
+        if (weak)
+            weak->detailArrived(answer);
+    };
+    sink.sendError = [](const KTError& error) {
+        KPTipsUtil::hideHUD();
+        KPTipsUtil::showErrorWithTips(KOLocalized(error.domain));
+    };
+    sink.sendCompleted = [] {};
+    m_viewModel.applyResponse(response, sink);
 }
 
 void KOMenuDetailController::requestData() {

@@ -63,6 +63,8 @@ public:
     void switchTabbarSelectedControllerToWorking();
     void backWithAnimate(bool animated);
     void favoriteBtnClicked();
+    // Applies one detail answer as a finished load does (pages shown without a server use it).
+    void applyAnswer(const KPNetworkResponse& response);
     // How many times the page moved the app to the oven tab (tests read it).
     int switchCount() const { return m_switchCount; }
 

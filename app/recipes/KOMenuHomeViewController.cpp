@@ -147,6 +147,21 @@ void KOMenuHomeViewController::loadMore() {
     viewsDataRequest(m_page);
 }
 
+void KOMenuHomeViewController::applyAnswer(const KPNetworkResponse& response) {
+    QPointer<KOMenuHomeViewController> weak(this);
+    KTCommandSink<QVariant> sink;
+    sink.sendValue = [weak](const QVariant&) {
+        if (weak)
+            weak->loadSucceeded();
+    };
+    sink.sendError = [weak](const KTError&) {
+        if (weak)
+            weak->loadFailed();
+    };
+    sink.sendCompleted = [] {};
+    m_viewModel.applyResponse(response, sink);
+}
+
 void KOMenuHomeViewController::loadSucceeded() {
     KPTipsUtil::hideHUDWithView(view());
     KOView::hideBlank(m_tableView);

@@ -46,6 +46,8 @@ public:
     void textFieldBeginEditingCallBack();
     void refreshMenuDetailData(const QVariantList& changes);
     void refreshViewsData(const QStringList& removedIds);
+    // Applies one list answer as a finished load does (pages shown without a server use it).
+    void applyAnswer(const KPNetworkResponse& response);
 
     // KTTableViewDataSource / KTTableViewDelegate
     int numberOfSections(KTTableView*) override;
