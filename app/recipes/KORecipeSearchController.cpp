@@ -73,7 +73,7 @@ void KORecipeSearchController::viewDidLoad() {
             weak->loadMore();
     });
     m_footer->attachToTableView(m_tableView);
-    m_footer->setTitle(KOLocalized(QStringLiteral("没有更多了")), 3);
+    m_footer->setTitle(KOLocalized(QStringLiteral("没有更多了")), KORefreshAutoNormalFooter::RefreshStateNoMoreData);
     KOView::ex_prepareToShow(m_tableView);
 
     m_historyView = new QWidget(root);

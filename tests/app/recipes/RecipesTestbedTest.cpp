@@ -1,18 +1,25 @@
 #include "../shell/ShellTestPresenter.h"
 #include "recipedetail/KOMenuDetailViewModel.h"
 #include "recipedetail/KOMenuStartFlow.h"
+#include "recipes/KOMenuHomeViewController.h"
 #include "recipes/KOMenuViewModel.h"
+#include "recipes/KORecipeSearchController.h"
 #include "shell/KOAccountRequests.h"
 #include "shell/KOLoginModViewModel.h"
+#include "shell/KONavigationController.h"
 #include "shell/KOServerEnvironment.h"
 #include "shell/KOSessionNotifications.h"
 #include "shell/KOUserInfo.h"
 #include "shell/NetworkLaunch.h"
+#include "widgets/KORefreshAutoNormalFooter.h"
 
 #include <KPNetworkModule.h>
 #include <KTManualScheduler.h>
+#include <KTNavigationController.h>
+#include <KTNotificationCenter.h>
 #include <KTSecretStore.h>
 #include <KTUserDefaults.h>
+#include <KTWindow.h>
 #include <TestSupport.h>
 
 #include <QDateTime>
@@ -66,8 +73,10 @@ protected:
         presenter = ShellTestPresenter::install();
         // One account for the suite: the oven binds to its first owner only.
         static bool signedIn = false;
-        if (signedIn)
+        if (signedIn) {
+            listOvens();
             return;
+        }
         KTUserDefaults::standard().clear();
         KTSecretStore::remove(KOUserInfo::TokenService, KOUserInfo::TokenAccount);
         KOUserInfo::restoreShared();
@@ -75,6 +84,7 @@ protected:
         NetworkLaunch::shareLaunch()->executeCommand();
         signInAndBind();
         signedIn = !HasFatalFailure();
+        listOvens();
     }
     void TearDown() override {
         KOShellPresenter::install(nullptr);
@@ -86,6 +96,15 @@ protected:
         KONetworkBaseRequest::send(request, [&](const KPNetworkResponse& r) { result = r; });
         EXPECT_TRUE(KTTestSupport::waitUntil([&] { return result.has_value(); }, 10000));
         return result.value_or(KPNetworkResponse());
+    }
+
+    // The pages read the bound oven from the session, as after a start-up. (A call that meets the
+    // cloud's "not your oven" answer clears it, as the app does.)
+    void listOvens() {
+        bool listed = false;
+        KOLoginModViewModel::getDeviceListCallback(false, [&](bool, bool, const QString&) { listed = true; });
+        ASSERT_TRUE(KTTestSupport::waitUntil([&] { return listed; }, 10000));
+        ASSERT_TRUE(KOUserInfo::userInfo()->deviceModel());
     }
 
     void signInAndBind() {
@@ -234,4 +253,50 @@ TEST_F(RecipesTestbed, DetailLoadsAndItsStartCommandMatchesTheGoldenDocument) {
     missing.recipepackageCommand().execute(QVariantMap{{QStringLiteral("id"), QStringLiteral("nope")}});
     ASSERT_TRUE(KTTestSupport::waitUntil([&] { return missingError.has_value(); }, 10000));
     EXPECT_EQ(missingError->domain, QStringLiteral("菜谱不存在"));
+}
+
+TEST_F(RecipesTestbed, RecipesTabPagesThroughTheBookAndFollowsFavouriteChanges) {
+    ASSERT_TRUE(KOUserInfo::userInfo()->deviceModel()) << "no oven in the session";
+    ASSERT_EQ(KOUserInfo::userInfo()->deviceModel()->did(), kOven);
+    auto* tab = new KOMenuHomeViewController;
+    KTWindow window;
+    window.setRootViewController(new KONavigationController(tab));
+    window.resize(375, 812);
+    window.show();
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return tab->tableView()->numberOfSections() == 10; }, 10000));
+    EXPECT_EQ(tab->deviceId(), kOven);
+    EXPECT_NE(tab->footer()->refreshState(), KORefreshAutoNormalFooter::RefreshStateNoMoreData);
+    tab->loadMore();
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return tab->tableView()->numberOfSections() == 12; }, 10000));
+    EXPECT_EQ(tab->page(), 2);
+    EXPECT_EQ(tab->footer()->refreshState(), KORefreshAutoNormalFooter::RefreshStateNoMoreData);
+
+    // A favourite changed elsewhere reaches the card's recipe without a reload.
+    const KOMenuModelPtr wings = tab->viewModel()->dataSourceArray().first();
+    KOMenuViewModel::postFavoriteChange(wings->menuID, true);
+    EXPECT_TRUE(wings->isFavorite());
+    KTNotificationCenter::defaultCenter().post(CollectListEmptyNotification, nullptr,
+                                               {{QStringLiteral("object"), QStringList{wings->menuID}}});
+    EXPECT_FALSE(wings->isFavorite());
+    // Everything removed: the tab starts again from page 1.
+    KTNotificationCenter::defaultCenter().post(CollectListEmptyNotification);
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return tab->tableView()->numberOfSections() == 10; }, 10000));
+    EXPECT_EQ(tab->page(), 1);
+
+    // The search field opens the search page instead of taking the keyboard.
+    tab->textFieldBeginEditingCallBack();
+    auto* search = qobject_cast<KORecipeSearchController*>(tab->navigationController()->topViewController());
+    ASSERT_TRUE(search);
+    search->view();
+    search->queryAssociativeKeywordsWithKeyword(QStringLiteral("蛋挞"));
+    ASSERT_TRUE(
+        KTTestSupport::waitUntil([&] { return search->viewModel()->dataSourceArray().size() == 1; }, 10000));
+    search->queryAssociativeKeywordsWithKeyword(QStringLiteral("牛排"));
+    ASSERT_TRUE(KTTestSupport::waitUntil(
+        [&] { return search->viewModel()->dataSourceArray().value(0)->name == QStringLiteral("香煎牛排"); },
+        10000));
+    search->queryAssociativeKeywordsWithKeyword(QStringLiteral("蛋挞"));
+    EXPECT_EQ(search->historySearchs(), (QStringList{QStringLiteral("蛋挞"), QStringLiteral("牛排")}));
+    EXPECT_EQ(KTUserDefaults::standard().array(KORecipeSearchController::historyKey()).size(), 2);
+    EXPECT_TRUE(KORecipeSearchController::historyKey().endsWith(KOUserInfo::userInfo()->member_id()));
 }
