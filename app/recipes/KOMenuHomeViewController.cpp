@@ -91,7 +91,8 @@ void KOMenuHomeViewController::viewDidLoad() {
     m_footer->attachToTableView(m_tableView);
     m_footer->stateLabel()->setFont(KTFont::regular(12));
     m_footer->stateLabel()->setStyleSheet(QStringLiteral("color: rgb(136,136,136);"));
-    m_footer->setTitle(KOLocalized(QStringLiteral("没有更多了")), KORefreshAutoNormalFooter::RefreshStateNoMoreData);
+    m_footer->setTitle(KOLocalized(QStringLiteral("没有更多了")),
+                       KORefreshAutoNormalFooter::RefreshStateNoMoreData);
     getDeviceList();
 
     KPTipsUtil::showHUDWithMessage(QString(), view());

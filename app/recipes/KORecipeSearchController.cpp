@@ -73,7 +73,8 @@ void KORecipeSearchController::viewDidLoad() {
             weak->loadMore();
     });
     m_footer->attachToTableView(m_tableView);
-    m_footer->setTitle(KOLocalized(QStringLiteral("没有更多了")), KORefreshAutoNormalFooter::RefreshStateNoMoreData);
+    m_footer->setTitle(KOLocalized(QStringLiteral("没有更多了")),
+                       KORefreshAutoNormalFooter::RefreshStateNoMoreData);
     KOView::ex_prepareToShow(m_tableView);
 
     m_historyView = new QWidget(root);

@@ -4,6 +4,7 @@
 #include "shell/KOTabBarController.h"
 
 #include "recipedetail/KOMenuDetailController.h"
+#include "recipes/KOCollectController.h"
 #include "recipes/KOMenuHomeViewController.h"
 #include "recipes/KORecipeSearchController.h"
 

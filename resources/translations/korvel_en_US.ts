@@ -345,5 +345,25 @@ or preheating will be skipped</translation>
         <source>菜谱不存在</source>
         <translation>Recipe not found</translation>
     </message>
+    <message>
+        <source>我的收藏</source>
+        <translation>My favourites</translation>
+    </message>
+    <message>
+        <source>编辑</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>确认删除当前收藏？</source>
+        <translation>Remove the selected favourites?</translation>
+    </message>
+    <message>
+        <source>确认清空全部收藏？</source>
+        <translation>Remove all favourites?</translation>
+    </message>
+    <message>
+        <source>没有收藏记录，快去收藏吧~</source>
+        <translation>No favourites yet~</translation>
+    </message>
 </context>
 </TS>

@@ -345,5 +345,25 @@ o se omitirá el precalentamiento</translation>
         <source>菜谱不存在</source>
         <translation>Receta no encontrada</translation>
     </message>
+    <message>
+        <source>我的收藏</source>
+        <translation>Mis favoritos</translation>
+    </message>
+    <message>
+        <source>编辑</source>
+        <translation>Editar</translation>
+    </message>
+    <message>
+        <source>确认删除当前收藏？</source>
+        <translation>¿Eliminar los favoritos seleccionados?</translation>
+    </message>
+    <message>
+        <source>确认清空全部收藏？</source>
+        <translation>¿Eliminar todos los favoritos?</translation>
+    </message>
+    <message>
+        <source>没有收藏记录，快去收藏吧~</source>
+        <translation>Aún no hay favoritos~</translation>
+    </message>
 </context>
 </TS>

@@ -345,5 +345,25 @@
         <source>菜谱不存在</source>
         <translation>菜谱不存在</translation>
     </message>
+    <message>
+        <source>我的收藏</source>
+        <translation>我的收藏</translation>
+    </message>
+    <message>
+        <source>编辑</source>
+        <translation>编辑</translation>
+    </message>
+    <message>
+        <source>确认删除当前收藏？</source>
+        <translation>确认删除当前收藏？</translation>
+    </message>
+    <message>
+        <source>确认清空全部收藏？</source>
+        <translation>确认清空全部收藏？</translation>
+    </message>
+    <message>
+        <source>没有收藏记录，快去收藏吧~</source>
+        <translation>没有收藏记录，快去收藏吧~</translation>
+    </message>
 </context>
 </TS>

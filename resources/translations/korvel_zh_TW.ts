@@ -345,5 +345,25 @@
         <source>菜谱不存在</source>
         <translation>菜譜不存在</translation>
     </message>
+    <message>
+        <source>我的收藏</source>
+        <translation>我的收藏</translation>
+    </message>
+    <message>
+        <source>编辑</source>
+        <translation>編輯</translation>
+    </message>
+    <message>
+        <source>确认删除当前收藏？</source>
+        <translation>確認刪除當前收藏？</translation>
+    </message>
+    <message>
+        <source>确认清空全部收藏？</source>
+        <translation>確認清空全部收藏？</translation>
+    </message>
+    <message>
+        <source>没有收藏记录，快去收藏吧~</source>
+        <translation>沒有收藏記錄，快去收藏吧~</translation>
+    </message>
 </context>
 </TS>

@@ -366,6 +366,9 @@ void TBCloudServer::installRoutes() {
     route("GET", v + R"(/scene/app/recipes/([^/]+)/infos)", true, bind(&TBCloudServer::recipeInfos));
     route("POST", "/app/cloudcookbook/insertdevicefavoritelist", true, bind(&TBCloudServer::favoriteInsert));
     route("POST", "/app/cloudcookbook/deletedevicefavoritelist", true, bind(&TBCloudServer::favoriteDelete));
+    route("GET", "/app/cloudcookbook/selectdevicefavoritelist", true, bind(&TBCloudServer::favoriteList));
+    route("POST", "/app/cloudcookbook/deletedevicefavoriteall", true,
+          bind(&TBCloudServer::favoriteDeleteAll));
 
     route("GET", v + "/sys/config/infos", false, bind(&TBCloudServer::configInfos));
     route("POST", v + "/apps/upgrade-detect", false, bind(&TBCloudServer::upgradeDetect));
@@ -1049,6 +1052,45 @@ void TBCloudServer::favoriteDelete(Call& c) {
     for (const json& id : ids)
         if (id.is_string())
             m_store.exec("DELETE FROM favorites WHERE did = ? AND cook_id = ?", {did, id.get<std::string>()});
+    c.reply(200, "取消收藏成功");
+}
+
+// One page of an oven's favourites, newest first; a favourite's "id" is its recipe's id.
+void TBCloudServer::favoriteList(Call& c) {
+    const std::string did = str(c.params, "deviceId").value_or("");
+    if (!userHasDevice(c.userId, did))
+        return c.reply(TBCodeDeviceCleared, "设备不存在");
+    const long long page = std::max(1LL, integer(c.params, "page").value_or(1));
+    const long long pageSize = std::clamp(integer(c.params, "pageSize").value_or(20), 1LL, 100LL);
+    const json rows = m_store.query(
+        "SELECT cook_id, created_ms FROM favorites WHERE did = ? ORDER BY created_ms DESC, cook_id", {did});
+    json list = json::array();
+    for (long long i = (page - 1) * pageSize; i < page * pageSize && i < static_cast<long long>(rows.size());
+         ++i) {
+        const json& row = rows[static_cast<size_t>(i)];
+        const std::string id = row["cook_id"].get<std::string>();
+        for (const json& p : TBCloudRecipes::all()) {
+            if (p["id"] != id)
+                continue;
+            const std::time_t t = static_cast<std::time_t>(row["created_ms"].get<long long>() / 1000);
+            char when[32];
+            std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", std::localtime(&t));
+            list.push_back({{"id", id},
+                            {"cookId", id},
+                            {"name", p["name"]},
+                            {"img", expand(p["app_pic_url"].get<std::string>())},
+                            {"createTime", when},
+                            {"cookTime", p["cook_time"]}});
+        }
+    }
+    c.ok(json{{"list", list}, {"totalCount", rows.size()}});
+}
+
+void TBCloudServer::favoriteDeleteAll(Call& c) {
+    const std::string did = str(c.params, "deviceId").value_or("");
+    if (!userHasDevice(c.userId, did))
+        return c.reply(TBCodeDeviceCleared, "设备不存在");
+    m_store.exec("DELETE FROM favorites WHERE did = ?", {did});
     c.reply(200, "取消收藏成功");
 }
 

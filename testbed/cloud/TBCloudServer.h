@@ -92,6 +92,8 @@ private:
     void recipeInfos(Call& c);
     void favoriteInsert(Call& c);
     void favoriteDelete(Call& c);
+    void favoriteList(Call& c);
+    void favoriteDeleteAll(Call& c);
     // system
     void configInfos(Call& c);
     void upgradeDetect(Call& c);

@@ -1,3 +1,4 @@
+#include "recipes/KOCollectViewModel.h"
 #include "recipes/KOMenuRequests.h"
 #include "recipes/KOMenuTabCell.h"
 #include "recipes/KOMenuViewModel.h"
@@ -305,4 +306,49 @@ TEST_F(RecipesLogic, CardShowsNameTimeAndFollowsItsRecipe) {
     EXPECT_EQ(cell.headTLabel()->text().count(QStringLiteral("<span")), 1);
     cell.refreshTLabelForString(QStringLiteral("牛"));
     EXPECT_EQ(cell.headTLabel()->text(), QStringLiteral("鸡翅配鸡翅"));
+}
+
+TEST_F(RecipesLogic, FavouritesRequestsPagesAndTimes) {
+    KOCollectModel list(CollectOptionList);
+    list.setPage(1);
+    list.setDeviceId(QStringLiteral("KRV1"));
+    EXPECT_EQ(list.normalParams(), (QJsonObject{{"page", 1}, {"pageSize", 20}, {"deviceId", "KRV1"}}));
+    EXPECT_EQ(list.generateRequest().url().path(),
+              QStringLiteral("/app/cloudcookbook/selectdevicefavoritelist"));
+    KOCollectModel all(CollectOptionDeleteAll);
+    all.setDeviceId(QStringLiteral("KRV1"));
+    QStringList pairs = QString::fromUtf8(all.generateRequest().httpBody()).split(QLatin1Char('&'));
+    pairs.sort();
+    EXPECT_EQ(pairs, (QStringList{"deviceId=KRV1", "page=0", "pageSize=20"})); // no cookIds
+    EXPECT_EQ(all.generateRequest().url().path(),
+              QStringLiteral("/app/cloudcookbook/deletedevicefavoriteall"));
+
+    KOCollectViewModel vm;
+    EXPECT_EQ(vm.pageFor(false), 1);
+    for (int i = 0; i < 37; ++i)
+        vm.collectList().append(std::make_shared<KOCollectModel>());
+    EXPECT_EQ(vm.pageFor(false), 2);
+    EXPECT_EQ(vm.pageFor(true), 1);
+
+    struct TimeCase {
+        const char* time;
+        const char* now;
+        const char* text;
+    };
+    const TimeCase times[] = {
+        {"2024-03-01 08:05:09", "2024-03-01 20:00:00", "今天 08:05"},
+        {"2024-03-01 08:05:09", "2024-03-02 07:00:00", "昨天 08:05"},
+        {"2024-03-01 08:05:09", "2024-03-03 07:00:00", "2024年3月1日 08:05"},
+        {"2023-02-28 23:10:00", "2023-03-01 09:00:00", "昨天 23:10"},
+    };
+    for (const TimeCase& t : times) {
+        const QDateTime now =
+            QDateTime::fromString(QString::fromLatin1(t.now), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        EXPECT_EQ(KOCollectViewModel::conversionTimeStringWithTimestamp(QString::fromLatin1(t.time), now),
+                  QString::fromUtf8(t.text))
+            << t.time;
+    }
+    EXPECT_EQ(KOCollectViewModel::getTimestampWithFormatString(QStringLiteral("yyyy-MM-dd HH:mm:ss"),
+                                                               QStringLiteral("nonsense")),
+              0);
 }

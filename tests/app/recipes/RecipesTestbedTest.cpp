@@ -1,6 +1,7 @@
 #include "../shell/ShellTestPresenter.h"
 #include "recipedetail/KOMenuDetailViewModel.h"
 #include "recipedetail/KOMenuStartFlow.h"
+#include "recipes/KOCollectController.h"
 #include "recipes/KOMenuHomeViewController.h"
 #include "recipes/KOMenuViewModel.h"
 #include "recipes/KORecipeSearchController.h"
@@ -14,6 +15,7 @@
 #include "widgets/KORefreshAutoNormalFooter.h"
 
 #include <KPNetworkModule.h>
+#include <KTButton.h>
 #include <KTManualScheduler.h>
 #include <KTNavigationController.h>
 #include <KTNotificationCenter.h>
@@ -28,6 +30,7 @@
 #include <QJsonDocument>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -299,4 +302,64 @@ TEST_F(RecipesTestbed, RecipesTabPagesThroughTheBookAndFollowsFavouriteChanges) 
     EXPECT_EQ(search->historySearchs(), (QStringList{QStringLiteral("蛋挞"), QStringLiteral("牛排")}));
     EXPECT_EQ(KTUserDefaults::standard().array(KORecipeSearchController::historyKey()).size(), 2);
     EXPECT_TRUE(KORecipeSearchController::historyKey().endsWith(KOUserInfo::userInfo()->member_id()));
+}
+
+namespace {
+// What the personal centre's coordinator does for the favourites page: drop the removed rows.
+class RemovingDelegate : public KOCollectControllerDelegate {
+public:
+    void didSelecteCollectIndexPath(const KTIndexPath&, const KOCollectModelPtr& m) override { opened = m; }
+    void deleteCollect(KTTableView* table, QList<KOCollectModelPtr>& source,
+                       const QList<KTIndexPath>& rows) override {
+        QList<KTIndexPath> sorted = rows;
+        std::sort(sorted.begin(), sorted.end(), [](auto a, auto b) { return a.section > b.section; });
+        for (const KTIndexPath& p : sorted)
+            if (p.section < source.size())
+                source.removeAt(p.section);
+        table->reloadData();
+    }
+    KOCollectModelPtr opened;
+};
+} // namespace
+
+TEST_F(RecipesTestbed, FavouritesPageListsRemovesOneAndThenAll) {
+    for (const char* id : {"10004", "10005", "10006"})
+        ASSERT_EQ(favourite(true, QString::fromLatin1(id), kOven).statueCode(), 200);
+    auto* page = new KOCollectController;
+    RemovingDelegate delegate;
+    page->delegate = &delegate;
+    KTWindow window;
+    window.setRootViewController(new KONavigationController(page));
+    window.resize(375, 812);
+    window.show();
+    ASSERT_TRUE(
+        KTTestSupport::waitUntil([&] { return page->viewModel()->collectList().size() == 3; }, 10000));
+    EXPECT_EQ(page->viewModel()->totalCount(), 3);
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return page->editButton()->isVisible(); }, 5000));
+    page->tableView()->tapRow(KTIndexPath(0, 0));
+    ASSERT_TRUE(delegate.opened);
+
+    QStringList announced;
+    int posts = 0;
+    QObject owner;
+    KTNotificationCenter::defaultCenter().addObserver(
+        CollectListEmptyNotification, &owner, [&](const KTNotification& n) {
+            ++posts;
+            announced = n.userInfo.value("object").toStringList();
+        });
+    const QString first = page->viewModel()->collectList().first()->recipeId;
+    page->commitDelete(page->tableView(), KTIndexPath(0, 0)); // a swipe: no question asked
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return posts == 1; }, 10000));
+    EXPECT_EQ(announced, QStringList{first});
+    EXPECT_EQ(page->viewModel()->collectList().size(), 2);
+
+    page->toggleEditing(true);
+    page->toggleTableViewCellAllSelected(true);
+    page->collectListDeleteRequestWithIndexPaths(std::nullopt);
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return posts == 2; }, 10000));
+    EXPECT_TRUE(announced.isEmpty());
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return !page->editButton()->isVisible(); }, 5000));
+    EXPECT_FALSE(page->tableView()->isEditing());
+    page->collectListRequestWithFirstLoad(true);
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return page->viewModel()->totalCount() == 0; }, 10000));
 }
