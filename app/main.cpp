@@ -1,5 +1,6 @@
 #include <QApplication>
 
+#include "cooking/KOSuspendEntrance.h"
 #include "shell/AppDelegate.h"
 #include "shell/KOMqttShellGateway.h"
 #include "shell/KOShellPresenter.h"
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
 
     KOShellPresenter::install(std::make_shared<KOWindowShellPresenter>());
     KOMqttShellGateway::installShared();
+    KOFloatBall::install(KOSuspendEntrance::ko_shareEntrance());
     AppDelegate* delegate = AppDelegate::shared();
     delegate->watchLifecycle();
     delegate->didFinishLaunchingWithOptions({});

@@ -1,6 +1,7 @@
 #include "shell/WindowLaunch.h"
 
 #include "shell/AppDelegate.h"
+#include "shell/KOHiddenEntrance.h"
 #include "shell/KONavigationController.h"
 #include "shell/KOPageFactory.h"
 #include "shell/KOServerEnvironment.h"
@@ -65,8 +66,14 @@ void WindowLaunch::setRootViewControllerWithWindow(KTWindow* window) {
         const QString page = key.startsWith(QLatin1String("bind|"))
                                  ? QStringLiteral("KOBindPreviewViewController")
                                  : QStringLiteral("KOInputPhoneNumVC");
-        root = new KONavigationController(KOPageFactory::create(page));
+        KTViewController* first = KOPageFactory::create(page);
+        auto* nav = new KONavigationController(first);
+        root = nav;
         window->setRootViewController(root);
+        // Until the login page is built the placeholder carries the hidden way to the
+        // environment page, so a developer can still point the app at another server.
+        if (qobject_cast<KOPlaceholderPage*>(first))
+            KOHiddenEntrance::attachEnvironmentPage(first->view(), nav);
     }
     root->setProperty(kRootKeyProperty, key);
 }

@@ -288,6 +288,68 @@ o se omitirá el precalentamiento</translation>
     <message>
         <source>箱门未关闭，请先关闭箱门</source>
         <translation>La puerta está abierta. Ciérrela primero</translation>
+        <source>预计时间</source>
+        <translation>Tiempo estimado</translation>
+    </message>
+    <message>
+        <source>烹饪完成_浮窗</source>
+        <translation>Listo</translation>
+    </message>
+    <message>
+        <source>食物当前%@%@</source>
+        <translation>Alimento ahora %@%@</translation>
+    </message>
+    <message>
+        <source>食物目标温度</source>
+        <translation>Objetivo del alimento</translation>
+    </message>
+    <message>
+        <source>正在计算
+烹饪时间</source>
+        <translation>Calculando
+tiempo de cocción</translation>
+    </message>
+    <message>
+        <source>重新计算
+烹饪时间</source>
+        <translation>Recalculando
+tiempo de cocción</translation>
+    </message>
+    <message>
+        <source>计算时间中</source>
+        <translation>Calculando</translation>
+    </message>
+    <message>
+        <source>重新计算时间</source>
+        <translation>Recalculando</translation>
+    </message>
+    <message>
+        <source>请插入探针</source>
+        <translation>Inserte la sonda</translation>
+    </message>
+    <message>
+        <source>请插入探针_浮窗</source>
+        <translation>Inserte sonda</translation>
+    </message>
+    <message>
+        <source>%d分钟%d秒</source>
+        <translation>%d min %d s</translation>
+    </message>
+    <message>
+        <source>预热至</source>
+        <translation>Precalentar a</translation>
+    </message>
+    <message>
+        <source>降温至</source>
+        <translation>Enfriar a</translation>
+    </message>
+    <message>
+        <source>预热后将烹饪</source>
+        <translation>Tras precalentar, cocinar</translation>
+    </message>
+    <message>
+        <source>预热已完成</source>
+        <translation>Precalentado</translation>
     </message>
     <message>
         <source>烤箱已就绪</source>
@@ -364,6 +426,196 @@ o se omitirá el precalentamiento</translation>
     <message>
         <source>没有收藏记录，快去收藏吧~</source>
         <translation>Aún no hay favoritos~</translation>
+        <source>保温</source>
+        <translation>Mantener caliente</translation>
+    </message>
+    <message>
+        <source>热风·</source>
+        <translation>Convección · </translation>
+    </message>
+    <message>
+        <source>%ld档</source>
+        <translation>Nivel %ld</translation>
+    </message>
+    <message>
+        <source>烹饪已完成%d分钟</source>
+        <translation>Cocinado %d min</translation>
+    </message>
+    <message>
+        <source>请享用！</source>
+        <translation>¡Buen provecho!</translation>
+    </message>
+    <message>
+        <source>烹饪倒计时已完成</source>
+        <translation>Cuenta atrás terminada</translation>
+    </message>
+    <message>
+        <source>烹饪已停止，&#xd;请检查食物探针是否正确插入</source>
+        <translation>Cocción detenida.&#xd;Compruebe que la sonda esté bien insertada</translation>
+    </message>
+    <message>
+        <source>烹饪已因时间过长而停止</source>
+        <translation>Cocción detenida por exceso de tiempo</translation>
+    </message>
+    <message>
+        <source>烹饪设置</source>
+        <translation>Ajustes de cocción</translation>
+    </message>
+    <message>
+        <source>继续烹饪</source>
+        <translation>Seguir cocinando</translation>
+    </message>
+    <message>
+        <source>再加</source>
+        <translation>Añadir </translation>
+    </message>
+    <message>
+        <source>低</source>
+        <translation>Bajo</translation>
+    </message>
+    <message>
+        <source>中</source>
+        <translation>Medio</translation>
+    </message>
+    <message>
+        <source>高</source>
+        <translation>Alto</translation>
+    </message>
+    <message>
+        <source>空气炸</source>
+        <translation>Freír con aire</translation>
+    </message>
+    <message>
+        <source>空气炸已完成</source>
+        <translation>Freír con aire: terminado</translation>
+    </message>
+    <message>
+        <source>继续空气炸</source>
+        <translation>Seguir: freír con aire</translation>
+    </message>
+    <message>
+        <source>慢炖</source>
+        <translation>Cocción lenta</translation>
+    </message>
+    <message>
+        <source>慢炖已完成</source>
+        <translation>Cocción lenta: terminado</translation>
+    </message>
+    <message>
+        <source>继续慢炖</source>
+        <translation>Seguir: cocción lenta</translation>
+    </message>
+    <message>
+        <source>翻热</source>
+        <translation>Recalentar</translation>
+    </message>
+    <message>
+        <source>翻热已完成</source>
+        <translation>Recalentar: terminado</translation>
+    </message>
+    <message>
+        <source>继续翻热</source>
+        <translation>Seguir: recalentar</translation>
+    </message>
+    <message>
+        <source>保温已完成</source>
+        <translation>Mantener caliente: terminado</translation>
+    </message>
+    <message>
+        <source>继续保温</source>
+        <translation>Seguir: mantener caliente</translation>
+    </message>
+    <message>
+        <source>烘干</source>
+        <translation>Deshidratar</translation>
+    </message>
+    <message>
+        <source>烘干已完成</source>
+        <translation>Deshidratar: terminado</translation>
+    </message>
+    <message>
+        <source>继续烘干</source>
+        <translation>Seguir: deshidratar</translation>
+    </message>
+    <message>
+        <source>发酵</source>
+        <translation>Fermentar</translation>
+    </message>
+    <message>
+        <source>发酵已完成</source>
+        <translation>Fermentar: terminado</translation>
+    </message>
+    <message>
+        <source>继续发酵</source>
+        <translation>Seguir: fermentar</translation>
+    </message>
+    <message>
+        <source>炙烤</source>
+        <translation>Gratinar</translation>
+    </message>
+    <message>
+        <source>炙烤已完成</source>
+        <translation>Gratinar: terminado</translation>
+    </message>
+    <message>
+        <source>继续炙烤</source>
+        <translation>Seguir: gratinar</translation>
+    </message>
+    <message>
+        <source>烘焙</source>
+        <translation>Hornear</translation>
+    </message>
+    <message>
+        <source>烘焙已完成</source>
+        <translation>Hornear: terminado</translation>
+    </message>
+    <message>
+        <source>继续烘焙</source>
+        <translation>Seguir: hornear</translation>
+    </message>
+    <message>
+        <source>烘烤</source>
+        <translation>Asar</translation>
+    </message>
+    <message>
+        <source>烘烤已完成</source>
+        <translation>Asar: terminado</translation>
+    </message>
+    <message>
+        <source>继续烘烤</source>
+        <translation>Seguir: asar</translation>
+    </message>
+    <message>
+        <source>菜谱已完成</source>
+        <translation>Receta: terminado</translation>
+    </message>
+    <message>
+        <source>继续菜谱</source>
+        <translation>Seguir: receta</translation>
+    </message>
+    <message>
+        <source>烤吐司</source>
+        <translation>Tostar</translation>
+    </message>
+    <message>
+        <source>烤吐司已完成</source>
+        <translation>Tostar: terminado</translation>
+    </message>
+    <message>
+        <source>继续烤吐司</source>
+        <translation>Seguir: tostar</translation>
+    </message>
+    <message>
+        <source>清洁</source>
+        <translation>Limpiar</translation>
+    </message>
+    <message>
+        <source>清洁已完成</source>
+        <translation>Limpiar: terminado</translation>
+    </message>
+    <message>
+        <source>继续清洁</source>
+        <translation>Seguir: limpiar</translation>
     </message>
 </context>
 </TS>

@@ -7,8 +7,8 @@
 #include <QJsonDocument>
 #include <QTemporaryDir>
 
-#include <mutex>
 #include <chrono>
+#include <mutex>
 #include <thread>
 
 #include <openssl/evp.h>

@@ -2,6 +2,7 @@
 #include "ShellUiFixture.h"
 
 #include "shell/KOChangeEnvViewController.h"
+#include "shell/KOHiddenEntrance.h"
 #include "shell/KOPageFactory.h"
 #include "shell/KOServerEnvironment.h"
 
@@ -95,4 +96,22 @@ TEST_F(ShellEnvPage, DebugToolsSwitchTurnsTheAidsOnInABuildThatHidesThem) {
     EXPECT_TRUE(KODebugTools::isEnabled());
     page->debugToolsSwitch()->setChecked(false);
     EXPECT_FALSE(KODebugTools::isEnabled());
+}
+
+TEST_F(ShellEnvPage, FiveQuickTapsOpenThePage) {
+    launch();
+    auto* loginNav = qobject_cast<KTNavigationController*>(root());
+    ASSERT_TRUE(loginNav);
+    auto* entrance = loginNav->rootViewController()->view()->findChild<KOHiddenEntrance*>();
+    ASSERT_TRUE(entrance);
+    for (int i = 0; i < 4; ++i)
+        entrance->tap();
+    clock->advance(KOHiddenEntrance::MaxGapMs + 1); // too slow: counting starts again
+    for (int i = 0; i < 4; ++i)
+        entrance->tap();
+    EXPECT_EQ(loginNav->viewControllers().size(), 1);
+    entrance->tap();
+    clock->advance(800);
+    ASSERT_EQ(loginNav->viewControllers().size(), 2);
+    EXPECT_TRUE(qobject_cast<KOChangeEnvViewController*>(loginNav->topViewController()));
 }

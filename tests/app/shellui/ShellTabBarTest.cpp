@@ -2,6 +2,7 @@
 // moves, the animations and the icons of each look.
 #include "ShellUiFixture.h"
 
+#include "shell/KOMqttShellGateway.h"
 #include "shell/KONavigationController.h"
 #include "shell/KOPageFactory.h"
 #include "shell/KOShellImages.h"
@@ -257,5 +258,19 @@ TEST(ShellTabAnimations, EachTabAnimationDrawsItsIconAtRest) {
                 opaque += qAlpha(image.pixel(x, y)) > 128 ? 1 : 0;
         EXPECT_GT(opaque, 50) << file;
     }
+    KTScheduler::install(nullptr);
+}
+
+TEST(ShellGatewayAdapter, RealGatewayWithoutShadowGivesNoneAndSendsNothingToObservers) {
+    auto clock = KTManualScheduler::installNew();
+    KOMqttShellGateway::installShared();
+    KOShellGateway& gateway = KOShellGateway::shared();
+    EXPECT_TRUE(gateway.smartOvenShadow().isEmpty());
+    int delivered = 0;
+    QObject owner;
+    KTDisposable d = gateway.observeSmartOvenShadow([&](const QJsonObject&) { ++delivered; }, &owner);
+    EXPECT_EQ(delivered, 0);
+    d.dispose();
+    KOShellGateway::install(nullptr);
     KTScheduler::install(nullptr);
 }
