@@ -61,7 +61,8 @@ public:
     void startCookingBtnClicked();
     void updateSmartShadow(const QJsonObject& shadow);
     void switchTabbarSelectedControllerToWorking();
-    void backWithAnimate(bool animated);
+    // Invokable: the floating cooking ball closes a detail page it finds on top by name.
+    Q_INVOKABLE void backWithAnimate(bool animated);
     void favoriteBtnClicked();
     // Applies one detail answer as a finished load does (pages shown without a server use it).
     void applyAnswer(const KPNetworkResponse& response);
