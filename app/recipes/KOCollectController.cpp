@@ -101,20 +101,8 @@ void KOCollectController::viewDidLoad() {
 
     m_bag +=
         m_viewModel.collectListCommand().values().subscribe([weak](const KOCollectViewModel::Page& page) {
-            if (!weak)
-                return;
-            KOView::ex_makeViewVisible(weak->m_tableView);
-            KPTipsUtil::hideHUDWithView(weak->view());
-            if (page.valid && page.noMore)
-                weak->m_footer->endRefreshingWithNoMoreData();
-            else
-                weak->m_footer->endRefreshing();
-            weak->m_header->endRefreshing();
-            weak->m_tableView->reloadData();
-            if (weak->m_tableView->isEditing() && weak->m_chooseView->chooseBtn()->isChecked())
-                weak->toggleTableViewCellAllSelected(true);
-            else if (!weak->m_tableView->isEditing())
-                weak->m_indexPathsForSelectedRows.clear();
+            if (weak)
+                weak->pageArrived(page);
         });
     auto failed = [weak](const KTError& error) {
         if (weak)
@@ -152,6 +140,33 @@ void KOCollectController::viewDidLoad() {
     KPTipsUtil::showHUDWithMessage(QString(), view());
     collectListRequestWithFirstLoad(true);
     viewDidLayoutSubviews();
+}
+
+void KOCollectController::pageArrived(const KOCollectViewModel::Page& page) {
+    KOView::ex_makeViewVisible(m_tableView);
+    KPTipsUtil::hideHUDWithView(view());
+    if (page.valid && page.noMore)
+        m_footer->endRefreshingWithNoMoreData();
+    else
+        m_footer->endRefreshing();
+    m_header->endRefreshing();
+    m_tableView->reloadData();
+    if (m_tableView->isEditing() && m_chooseView->chooseBtn()->isChecked())
+        toggleTableViewCellAllSelected(true);
+    else if (!m_tableView->isEditing())
+        m_indexPathsForSelectedRows.clear();
+}
+
+void KOCollectController::applyAnswer(const KPNetworkResponse& response) {
+    QPointer<KOCollectController> weak(this);
+    KTCommandSink<KOCollectViewModel::Page> sink;
+    sink.sendValue = [weak](const KOCollectViewModel::Page& page) {
+        if (weak)
+            weak->pageArrived(page);
+    };
+    sink.sendError = [](const KTError&) {};
+    sink.sendCompleted = [] {};
+    m_viewModel.applyListResponse(1, response, sink);
 }
 
 void KOCollectController::viewDidLayoutSubviews() {

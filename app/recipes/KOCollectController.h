@@ -71,6 +71,8 @@ public:
     void toggleTableViewCellAllSelected(bool selected);
     void updateChooseViewStatus();
     void commitDeletion();
+    // Applies a first-page answer as a finished load does (pages shown without a server use it).
+    void applyAnswer(const KPNetworkResponse& response);
 
     int numberOfSections(KTTableView*) override { return int(m_viewModel.collectList().size()); }
     int numberOfRows(KTTableView*, int) override { return 1; }
@@ -89,6 +91,7 @@ protected:
 
 private:
     QString deviceId() const;
+    void pageArrived(const KOCollectViewModel::Page& page);
 
     KOCollectViewModel m_viewModel;
     KTTableView* m_tableView = nullptr;

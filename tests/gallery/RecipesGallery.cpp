@@ -3,12 +3,16 @@
 #include "Gallery.h"
 
 #include "recipedetail/KOMenuDetailController.h"
+#include "recipes/KOCollectController.h"
 #include "recipes/KOMenuHomeViewController.h"
 #include "recipes/KOMenuTabCell.h"
 #include "recipes/KORecipeSearchController.h"
 #include "shell/ComponentLaunch.h"
 #include "shell/KONavigationController.h"
 #include "shell/KOUserInfo.h"
+#include "widgets/KOMenuSearchNavigationBar.h"
+#include "widgets/KOView.h"
+#include "widgets/KPTipsUtil.h"
 
 #include <KPNetworkURLRequest.h>
 #include <KTButton.h>
@@ -21,6 +25,7 @@
 #include <QApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLineEdit>
 #include <QPainter>
 #include <QSvgRenderer>
 
@@ -184,3 +189,57 @@ KORVEL_GALLERY_ITEM(
         return static_cast<QWidget*>(windowWith(new KORecipeSearchController));
     },
     settle);
+
+KORVEL_GALLERY_ITEM(
+    QStringLiteral("recipes-search-results"),
+    [] {
+        auto* page = new KORecipeSearchController;
+        KTWindow* window = windowWith(page);
+        page->view();
+        page->searchBar()->textField()->setText(QStringLiteral("烤"));
+        page->queryAssociativeKeywordsWithKeyword(QStringLiteral("烤"));
+        page->viewModel()->menuCommand().cancel();
+        KTCommandSink<QVariant> sink;
+        sink.sendValue = [](const QVariant&) {};
+        sink.sendError = [](const KTError&) {};
+        sink.sendCompleted = [] {};
+        page->viewModel()->applyResponse(answer(listAnswer(3)), sink);
+        KPTipsUtil::hideHUD();
+        KOView::ex_makeViewVisible(page->resultsTable());
+        page->resultsTable()->reloadData();
+        return static_cast<QWidget*>(window);
+    },
+    [](QWidget* window) {
+        settle(window);
+        auto* page = qobject_cast<KORecipeSearchController*>(
+            static_cast<KONavigationController*>(static_cast<KTWindow*>(window)->rootViewController())
+                ->topViewController());
+        paintCards(page->resultsTable(), 3);
+        settle(window);
+    });
+KORVEL_GALLERY_ITEM(
+    QStringLiteral("recipes-favourites"),
+    [] {
+        auto* page = new KOCollectController;
+        KTWindow* window = windowWith(page);
+        page->view();
+        page->viewModel()->collectListCommand().cancel();
+        QJsonArray list;
+        for (int i = 0; i < 3; ++i)
+            list.append(QJsonObject{{"id", QString::number(10001 + i)},
+                                    {"name", QString::fromUtf8(kNames[i])},
+                                    {"createTime", "2024-03-01 08:05:09"}});
+        page->applyAnswer(
+            answer(QJsonObject{{"code", 0}, {"data", QJsonObject{{"list", list}, {"totalCount", 3}}}}));
+        return static_cast<QWidget*>(window);
+    },
+    [](QWidget* window) {
+        settle(window);
+        auto* page = qobject_cast<KOCollectController*>(
+            static_cast<KONavigationController*>(static_cast<KTWindow*>(window)->rootViewController())
+                ->topViewController());
+        for (int i = 0; i < 3; ++i)
+            if (auto* cell = qobject_cast<KOCollectCell*>(page->tableView()->cellForRow(KTIndexPath(i, 0))))
+                cell->imageView()->setImage(picture(QString::fromUtf8(kPictures[i]), QSize(192, 144)));
+        settle(window);
+    });
