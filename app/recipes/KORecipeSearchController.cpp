@@ -5,6 +5,7 @@
 #include "shell/KOUserInfo.h"
 #include "widgets/KOMenuSearchNavigationBar.h"
 #include "widgets/KORefreshAutoNormalFooter.h"
+#include "widgets/KOStyledButton.h"
 #include "widgets/KOView.h"
 #include "widgets/KPAlertView.h"
 #include "widgets/KPTipsUtil.h"
@@ -51,6 +52,7 @@ void KORecipeSearchController::viewDidLoad() {
     m_bar = new KOMenuSearchNavigationBar(root);
     m_bar->setObjectName(QStringLiteral("recipeSearchBar"));
     m_bar->setBackgroundColor(Qt::white);
+    m_bar->bgView()->setBackgroundColor(QColor(245, 246, 248));
     m_bar->cancelBtnBlock = [weak]() {
         if (weak)
             weak->back();
@@ -137,7 +139,9 @@ void KORecipeSearchController::viewDidLoad() {
         });
     loadSearchHistory();
     showHistory(true);
+    // The search layout: the large title moves out and the cancel button comes in.
     m_bar->animateToTitleLeftOffset(0, 0, {});
+    KOView::setAlpha(m_bar->cancelBtn(), 1);
     viewDidLayoutSubviews();
 }
 
