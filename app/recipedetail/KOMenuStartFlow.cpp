@@ -99,13 +99,14 @@ KOMenuStartDecision KOMenuStartFlow::decide(const KOMenuOvenState& oven, int net
             KOLocalized(QStringLiteral("您无法对烤箱进行任何远程操作。可在烤箱的\"设置-远程控制\"中修改。"));
         return d;
     }
-    if (oven.ovenStatusValue == 7) {
+    // Status 6 is the probe overheating and 7 the oven, as the shadow and the oven tab read them.
+    if (oven.ovenStatusValue == 6) {
         d.alertTitle = KOLocalized(QStringLiteral("食物探针过热"));
         d.alertMessage = KOLocalized(
             QStringLiteral("为避免探针损坏，烹饪已停止。请佩戴手套拔出探针，待探针充分冷却后再进行烹饪。"));
         return d;
     }
-    if (oven.ovenStatusValue == 6) {
+    if (oven.ovenStatusValue == 7) {
         d.alertTitle = KOLocalized(QStringLiteral("烤箱过热"));
         d.alertMessage =
             KOLocalized(QStringLiteral("请勿遮挡烤箱四周通风孔，在烤箱冷却的过程中请不要拔掉插头。"));
