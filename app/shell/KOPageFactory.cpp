@@ -22,6 +22,11 @@
 #include "shell/KOChangeEnvViewController.h"
 #include "shell/KOTabBarController.h"
 
+#include "recipedetail/KOMenuDetailController.h"
+#include "recipes/KOCollectController.h"
+#include "recipes/KOMenuHomeViewController.h"
+#include "recipes/KORecipeSearchController.h"
+
 #include <KTFont.h>
 
 #include <QLabel>
@@ -72,6 +77,12 @@ QHash<QString, KOPageFactory::Maker>& KOPageFactory::makers() {
         {QStringLiteral("KOChangePwdShowVC"), []() -> KTViewController* { return new KOChangePwdShowVC; }},
         {QStringLiteral("KOChangeBindPhoneVC"),
          []() -> KTViewController* { return new KOChangeBindPhoneVC; }},
+        {QStringLiteral("KOMenuHomeViewController"),
+         []() -> KTViewController* { return new KOMenuHomeViewController; }},
+        {QStringLiteral("KORecipeSearchController"),
+         []() -> KTViewController* { return new KORecipeSearchController; }},
+        {QStringLiteral("KOMenuDetailController"),
+         []() -> KTViewController* { return new KOMenuDetailController; }},
     };
     return table;
 }

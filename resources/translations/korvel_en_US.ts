@@ -218,6 +218,18 @@ or preheating will be skipped</translation>
         <translation>Start proofing</translation>
     </message>
     <message>
+        <source>烹饪时长：</source>
+        <translation>Cook time: </translation>
+    </message>
+    <message>
+        <source>没有更多了</source>
+        <translation>No more</translation>
+    </message>
+    <message>
+        <source>没有找到相关菜谱~</source>
+        <translation>No matching recipes~</translation>
+    </message>
+    <message>
         <source>开始烹饪</source>
         <translation>Start cooking</translation>
     </message>
@@ -264,6 +276,46 @@ tap the button to keep warm</translation>
         <translation>The oven is overheated</translation>
     </message>
     <message>
+        <source>开始预热</source>
+        <translation>Start preheating</translation>
+    </message>
+    <message>
+        <source>烹饪时长</source>
+        <translation>Cook time</translation>
+    </message>
+    <message>
+        <source>烘烤等级</source>
+        <translation>Doneness</translation>
+    </message>
+    <message>
+        <source>暂无数据</source>
+        <translation>No data</translation>
+    </message>
+    <message>
+        <source>食材清单</source>
+        <translation>Ingredients</translation>
+    </message>
+    <message>
+        <source>烹饪工具</source>
+        <translation>Tools</translation>
+    </message>
+    <message>
+        <source>烹饪步骤</source>
+        <translation>Steps</translation>
+    </message>
+    <message>
+        <source>烹饪步骤%ld/%ld</source>
+        <translation>Step %ld/%ld</translation>
+    </message>
+    <message>
+        <source>预热中</source>
+        <translation>Preheating</translation>
+    </message>
+    <message>
+        <source>请放入食物</source>
+        <translation>Put the food in</translation>
+    </message>
+    <message>
         <source>烹饪中</source>
         <translation>Cooking</translation>
     </message>
@@ -290,14 +342,6 @@ tap the button to keep warm</translation>
     <message>
         <source>请将食物探针插入烤箱内左侧接口</source>
         <translation>Plug the food probe into the socket on the left inside the oven</translation>
-    </message>
-    <message>
-        <source>请放入食物</source>
-        <translation>Put the food in</translation>
-    </message>
-    <message>
-        <source>预热中</source>
-        <translation>Preheating</translation>
     </message>
     <message>
         <source>食物探针过热</source>
@@ -878,6 +922,10 @@ Copyright © Korvel. All Rights Reserved.</translation>
         <translation>Password reset</translation>
     </message>
     <message>
+        <source>您无法对烤箱进行任何远程操作。可在烤箱的"设置-远程控制"中修改。</source>
+        <translation>You cannot control the oven remotely. Change it on the oven under "Settings - Remote control".</translation>
+    </message>
+    <message>
         <source>预计时间</source>
         <translation>Estimated time</translation>
     </message>
@@ -946,6 +994,70 @@ cooking time</translation>
         <translation>The oven is ready</translation>
     </message>
     <message>
+        <source>放入食物以开始烹饪</source>
+        <translation>Put the food in to start cooking</translation>
+    </message>
+    <message>
+        <source>操作失败，请重试!</source>
+        <translation>Failed, please try again!</translation>
+    </message>
+    <message>
+        <source>已取消收藏</source>
+        <translation>Removed from favourites</translation>
+    </message>
+    <message>
+        <source>收藏成功</source>
+        <translation>Added to favourites</translation>
+    </message>
+    <message>
+        <source>准备时间</source>
+        <translation>Prep</translation>
+    </message>
+    <message>
+        <source>烹饪时间</source>
+        <translation>Cook</translation>
+    </message>
+    <message>
+        <source>%@人份</source>
+        <translation>Serves %@</translation>
+    </message>
+    <message>
+        <source>历史搜索</source>
+        <translation>Recent searches</translation>
+    </message>
+    <message>
+        <source>清空</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>确定删除全部历史搜索？</source>
+        <translation>Delete all recent searches?</translation>
+    </message>
+    <message>
+        <source>网络错误</source>
+        <translation>Network error</translation>
+    </message>
+    <message>
+        <source>菜谱不存在</source>
+        <translation>Recipe not found</translation>
+    </message>
+    <message>
+        <source>我的收藏</source>
+        <translation>My favourites</translation>
+    </message>
+    <message>
+        <source>确认删除当前收藏？</source>
+        <translation>Remove the selected favourites?</translation>
+    </message>
+    <message>
+        <source>确认清空全部收藏？</source>
+        <translation>Remove all favourites?</translation>
+    </message>
+    <message>
+        <source>没有收藏记录，快去收藏吧~</source>
+        <translation>No favourites yet~</translation>
+    </message>
+    <message>
         <source>保温</source>
         <translation>Keep warm</translation>
     </message>
@@ -992,10 +1104,6 @@ cooking time</translation>
     <message>
         <source>温度</source>
         <translation>Temperature</translation>
-    </message>
-    <message>
-        <source>烹饪时间</source>
-        <translation>Cooking time</translation>
     </message>
     <message>
         <source>火力</source>

@@ -218,6 +218,18 @@ o se omitirá el precalentamiento</translation>
         <translation>Iniciar fermentación</translation>
     </message>
     <message>
+        <source>烹饪时长：</source>
+        <translation>Tiempo de cocción: </translation>
+    </message>
+    <message>
+        <source>没有更多了</source>
+        <translation>No hay más</translation>
+    </message>
+    <message>
+        <source>没有找到相关菜谱~</source>
+        <translation>No se encontraron recetas~</translation>
+    </message>
+    <message>
         <source>开始烹饪</source>
         <translation>Empezar a cocinar</translation>
     </message>
@@ -268,6 +280,46 @@ toque el botón para mantener caliente</translation>
         <translation>El horno se ha sobrecalentado</translation>
     </message>
     <message>
+        <source>开始预热</source>
+        <translation>Empezar a precalentar</translation>
+    </message>
+    <message>
+        <source>烹饪时长</source>
+        <translation>Tiempo de cocción</translation>
+    </message>
+    <message>
+        <source>烘烤等级</source>
+        <translation>Punto de cocción</translation>
+    </message>
+    <message>
+        <source>暂无数据</source>
+        <translation>Sin datos</translation>
+    </message>
+    <message>
+        <source>食材清单</source>
+        <translation>Ingredientes</translation>
+    </message>
+    <message>
+        <source>烹饪工具</source>
+        <translation>Utensilios</translation>
+    </message>
+    <message>
+        <source>烹饪步骤</source>
+        <translation>Pasos</translation>
+    </message>
+    <message>
+        <source>烹饪步骤%ld/%ld</source>
+        <translation>Paso %ld/%ld</translation>
+    </message>
+    <message>
+        <source>预热中</source>
+        <translation>Precalentando</translation>
+    </message>
+    <message>
+        <source>请放入食物</source>
+        <translation>Coloque la comida</translation>
+    </message>
+    <message>
         <source>烹饪中</source>
         <translation>Cocinando</translation>
     </message>
@@ -294,14 +346,6 @@ toque el botón para mantener caliente</translation>
     <message>
         <source>请将食物探针插入烤箱内左侧接口</source>
         <translation>Conecte la sonda a la toma izquierda dentro del horno</translation>
-    </message>
-    <message>
-        <source>请放入食物</source>
-        <translation>Coloque los alimentos</translation>
-    </message>
-    <message>
-        <source>预热中</source>
-        <translation>Precalentando</translation>
     </message>
     <message>
         <source>食物探针过热</source>
@@ -878,6 +922,10 @@ Copyright © Korvel. All Rights Reserved.</translation>
         <translation>Contraseña restablecida</translation>
     </message>
     <message>
+        <source>您无法对烤箱进行任何远程操作。可在烤箱的"设置-远程控制"中修改。</source>
+        <translation>No puede controlar el horno a distancia. Cámbielo en el horno en "Ajustes - Control remoto".</translation>
+    </message>
+    <message>
         <source>预计时间</source>
         <translation>Tiempo estimado</translation>
     </message>
@@ -946,6 +994,70 @@ tiempo de cocción</translation>
         <translation>El horno está listo</translation>
     </message>
     <message>
+        <source>放入食物以开始烹饪</source>
+        <translation>Coloque la comida para empezar a cocinar</translation>
+    </message>
+    <message>
+        <source>操作失败，请重试!</source>
+        <translation>Error, inténtelo de nuevo</translation>
+    </message>
+    <message>
+        <source>已取消收藏</source>
+        <translation>Eliminado de favoritos</translation>
+    </message>
+    <message>
+        <source>收藏成功</source>
+        <translation>Añadido a favoritos</translation>
+    </message>
+    <message>
+        <source>准备时间</source>
+        <translation>Preparación</translation>
+    </message>
+    <message>
+        <source>烹饪时间</source>
+        <translation>Cocción</translation>
+    </message>
+    <message>
+        <source>%@人份</source>
+        <translation>Para %@</translation>
+    </message>
+    <message>
+        <source>历史搜索</source>
+        <translation>Búsquedas recientes</translation>
+    </message>
+    <message>
+        <source>清空</source>
+        <translation>Borrar</translation>
+    </message>
+    <message>
+        <source>确定删除全部历史搜索？</source>
+        <translation>¿Borrar todas las búsquedas recientes?</translation>
+    </message>
+    <message>
+        <source>网络错误</source>
+        <translation>Error de red</translation>
+    </message>
+    <message>
+        <source>菜谱不存在</source>
+        <translation>Receta no encontrada</translation>
+    </message>
+    <message>
+        <source>我的收藏</source>
+        <translation>Mis favoritos</translation>
+    </message>
+    <message>
+        <source>确认删除当前收藏？</source>
+        <translation>¿Eliminar los favoritos seleccionados?</translation>
+    </message>
+    <message>
+        <source>确认清空全部收藏？</source>
+        <translation>¿Eliminar todos los favoritos?</translation>
+    </message>
+    <message>
+        <source>没有收藏记录，快去收藏吧~</source>
+        <translation>Aún no hay favoritos~</translation>
+    </message>
+    <message>
         <source>保温</source>
         <translation>Mantener caliente</translation>
     </message>
@@ -992,10 +1104,6 @@ tiempo de cocción</translation>
     <message>
         <source>温度</source>
         <translation>Temperatura</translation>
-    </message>
-    <message>
-        <source>烹饪时间</source>
-        <translation>Tiempo de cocción</translation>
     </message>
     <message>
         <source>火力</source>

@@ -218,6 +218,18 @@
         <translation>開始發酵</translation>
     </message>
     <message>
+        <source>烹饪时长：</source>
+        <translation>烹饪时长：</translation>
+    </message>
+    <message>
+        <source>没有更多了</source>
+        <translation>沒有更多了</translation>
+    </message>
+    <message>
+        <source>没有找到相关菜谱~</source>
+        <translation>沒有找到相關菜譜~</translation>
+    </message>
+    <message>
         <source>开始烹饪</source>
         <translation>開始烹飪</translation>
     </message>
@@ -268,6 +280,46 @@
         <translation>烤箱過熱</translation>
     </message>
     <message>
+        <source>开始预热</source>
+        <translation>開始預熱</translation>
+    </message>
+    <message>
+        <source>烹饪时长</source>
+        <translation>烹飪時長</translation>
+    </message>
+    <message>
+        <source>烘烤等级</source>
+        <translation>烘烤等級</translation>
+    </message>
+    <message>
+        <source>暂无数据</source>
+        <translation>暫無數據</translation>
+    </message>
+    <message>
+        <source>食材清单</source>
+        <translation>食材清單</translation>
+    </message>
+    <message>
+        <source>烹饪工具</source>
+        <translation>烹飪工具</translation>
+    </message>
+    <message>
+        <source>烹饪步骤</source>
+        <translation>烹飪步驟</translation>
+    </message>
+    <message>
+        <source>烹饪步骤%ld/%ld</source>
+        <translation>烹飪步驟%ld/%ld</translation>
+    </message>
+    <message>
+        <source>预热中</source>
+        <translation>預熱中</translation>
+    </message>
+    <message>
+        <source>请放入食物</source>
+        <translation>請放入食物</translation>
+    </message>
+    <message>
         <source>烹饪中</source>
         <translation>烹飪中</translation>
     </message>
@@ -296,12 +348,8 @@
         <translation>請將食物探針插入烤箱內左側介面</translation>
     </message>
     <message>
-        <source>请放入食物</source>
-        <translation>請放入食物</translation>
-    </message>
-    <message>
-        <source>预热中</source>
-        <translation>預熱中</translation>
+        <source>您无法对烤箱进行任何远程操作。可在烤箱的"设置-远程控制"中修改。</source>
+        <translation>您無法對烤箱進行任何遠程操作。可在烤箱的"設置-遠程控制"中修改。</translation>
     </message>
     <message>
         <source>食物探针过热</source>
@@ -946,6 +994,70 @@ Copyright © Korvel. All Rights Reserved.</translation>
         <translation>烤箱已就緒</translation>
     </message>
     <message>
+        <source>放入食物以开始烹饪</source>
+        <translation>放入食物以開始烹飪</translation>
+    </message>
+    <message>
+        <source>操作失败，请重试!</source>
+        <translation>操作失敗，請重試!</translation>
+    </message>
+    <message>
+        <source>已取消收藏</source>
+        <translation>已取消收藏</translation>
+    </message>
+    <message>
+        <source>收藏成功</source>
+        <translation>收藏成功</translation>
+    </message>
+    <message>
+        <source>准备时间</source>
+        <translation>準備時間</translation>
+    </message>
+    <message>
+        <source>烹饪时间</source>
+        <translation>烹飪時間</translation>
+    </message>
+    <message>
+        <source>%@人份</source>
+        <translation>%@人份</translation>
+    </message>
+    <message>
+        <source>历史搜索</source>
+        <translation>歷史搜索</translation>
+    </message>
+    <message>
+        <source>清空</source>
+        <translation>清空</translation>
+    </message>
+    <message>
+        <source>确定删除全部历史搜索？</source>
+        <translation>確定刪除全部歷史搜索？</translation>
+    </message>
+    <message>
+        <source>网络错误</source>
+        <translation>網絡錯誤</translation>
+    </message>
+    <message>
+        <source>菜谱不存在</source>
+        <translation>菜譜不存在</translation>
+    </message>
+    <message>
+        <source>我的收藏</source>
+        <translation>我的收藏</translation>
+    </message>
+    <message>
+        <source>确认删除当前收藏？</source>
+        <translation>確認刪除當前收藏？</translation>
+    </message>
+    <message>
+        <source>确认清空全部收藏？</source>
+        <translation>確認清空全部收藏？</translation>
+    </message>
+    <message>
+        <source>没有收藏记录，快去收藏吧~</source>
+        <translation>沒有收藏記錄，快去收藏吧~</translation>
+    </message>
+    <message>
         <source>保温</source>
         <translation>保溫</translation>
     </message>
@@ -992,10 +1104,6 @@ Copyright © Korvel. All Rights Reserved.</translation>
     <message>
         <source>温度</source>
         <translation>溫度</translation>
-    </message>
-    <message>
-        <source>烹饪时间</source>
-        <translation>烹飪時間</translation>
     </message>
     <message>
         <source>火力</source>

@@ -1,4 +1,5 @@
 #include "TBCloudServer.h"
+#include "TBCloudRecipes.h"
 
 #include "TBCloudCrypto.h"
 #include "TBQrCode.h"
@@ -270,7 +271,10 @@ void TBCloudServer::loadOvens() {
 // Routing
 
 void TBCloudServer::route(const char* method, const std::string& path, bool needsSession, Handler handler) {
-    auto wrapped = [this, needsSession, handler](const httplib::Request& req, httplib::Response& res) {
+    // The favourites service reads a form body even under a JSON content type (the app sends it so).
+    const bool formBody = path.rfind("/app/cloudcookbook/", 0) == 0;
+    auto wrapped = [this, needsSession, formBody, handler](const httplib::Request& req,
+                                                           httplib::Response& res) {
         Call c{req, res, json::object(), 0, std::string(), false};
         for (const auto& [k, v] : req.params) {
             if (!validUtf8(k) || !validUtf8(v)) {
@@ -280,7 +284,17 @@ void TBCloudServer::route(const char* method, const std::string& path, bool need
             c.params[k] = v;
         }
         const std::string type = req.get_header_value("Content-Type");
-        if (!req.body.empty() && type.find("json") != std::string::npos) {
+        if (formBody && !req.body.empty()) {
+            httplib::Params form;
+            httplib::detail::parse_query_text(req.body, form);
+            for (const auto& [k, v] : form) {
+                if (!validUtf8(k) || !validUtf8(v)) {
+                    c.reply(TBCodeBadRequest, "参数格式错误");
+                    return;
+                }
+                c.params[k] = v;
+            }
+        } else if (!req.body.empty() && type.find("json") != std::string::npos) {
             json body = json::parse(req.body, nullptr, false);
             if (body.is_discarded() || !body.is_object()) {
                 c.reply(TBCodeBadRequest, "参数格式错误");
@@ -364,6 +378,14 @@ void TBCloudServer::installRoutes() {
     route("DELETE", v + "/messages/batch", true, bind(&TBCloudServer::messagesBatchDelete));
     route("PUT", v + R"(/messages/([0-9]{1,18})/read-flag)", true, bind(&TBCloudServer::messageReadFlag));
     // System
+    route("GET", v + "/scene/app/recipes", true, bind(&TBCloudServer::recipeList));
+    route("GET", v + R"(/scene/app/recipes/([^/]+)/infos)", true, bind(&TBCloudServer::recipeInfos));
+    route("POST", "/app/cloudcookbook/insertdevicefavoritelist", true, bind(&TBCloudServer::favoriteInsert));
+    route("POST", "/app/cloudcookbook/deletedevicefavoritelist", true, bind(&TBCloudServer::favoriteDelete));
+    route("GET", "/app/cloudcookbook/selectdevicefavoritelist", true, bind(&TBCloudServer::favoriteList));
+    route("POST", "/app/cloudcookbook/deletedevicefavoriteall", true,
+          bind(&TBCloudServer::favoriteDeleteAll));
+
     route("GET", v + "/sys/config/infos", false, bind(&TBCloudServer::configInfos));
     route("POST", v + "/apps/upgrade-detect", false, bind(&TBCloudServer::upgradeDetect));
 
@@ -1050,6 +1072,135 @@ void TBCloudServer::messageReadFlag(Call& c) {
     if (changed <= 0)
         return c.reply(TBCodeBadRequest, "消息不存在");
     c.ok();
+}
+
+// Recipes
+
+json TBCloudServer::expandAll(const json& value) const {
+    if (value.is_string())
+        return expand(value.get<std::string>());
+    if (value.is_structured()) {
+        json out = value;
+        for (auto& item : out)
+            item = expandAll(item);
+        return out;
+    }
+    return value;
+}
+
+bool TBCloudServer::isFavorite(const std::string& did, const std::string& cookId) {
+    return !m_store.queryOne("SELECT cook_id FROM favorites WHERE did = ? AND cook_id = ?", {did, cookId})
+                .is_null();
+}
+
+// A page of the recipe book, narrowed by a name search; "favorite" is the state for the given oven
+// (only the caller's own ovens count). The count of every match travels beside "data" as "total".
+void TBCloudServer::recipeList(Call& c) {
+    const std::string did = str(c.params, "did").value_or("");
+    const std::string search = str(c.params, "recipeName").value_or("");
+    const long long pageNo = std::max(1LL, integer(c.params, "pageNo").value_or(1));
+    const long long pageSize = std::clamp(integer(c.params, "pageSize").value_or(10), 1LL, 100LL);
+    const bool ownOven = !did.empty() && userHasDevice(c.userId, did);
+    json matches = json::array();
+    for (const json& p : TBCloudRecipes::all())
+        if (search.empty() || p["name"].get<std::string>().find(search) != std::string::npos)
+            matches.push_back(p);
+    json page = json::array();
+    for (long long i = (pageNo - 1) * pageSize;
+         i < pageNo * pageSize && i < static_cast<long long>(matches.size()); ++i) {
+        json item = expandAll(TBCloudRecipes::listItem(matches[static_cast<size_t>(i)]));
+        item["favorite"] = ownOven && isFavorite(did, item["id"].get<std::string>());
+        page.push_back(item);
+    }
+    c.res.set_content(
+        json{{"code", TBCodeOk}, {"msg", "请求成功"}, {"data", page}, {"total", matches.size()}}.dump(),
+        "application/json; charset=utf-8");
+    c.answered = true;
+}
+
+void TBCloudServer::recipeInfos(Call& c) {
+    const std::string id = c.req.matches.size() > 1 ? std::string(c.req.matches[1]) : std::string();
+    for (const json& p : TBCloudRecipes::all()) {
+        if (p["id"] != id)
+            continue;
+        json package = expandAll(p);
+        bool favorite = false;
+        for (const json& row : m_store.query("SELECT did FROM bindings WHERE user_id = ?", {c.userId}))
+            favorite = favorite || isFavorite(row["did"].get<std::string>(), id);
+        package["favorite"] = favorite ? "1" : "0";
+        return c.ok(package);
+    }
+    c.reply(TBCodeBadRequest, "菜谱不存在");
+}
+
+// The favourites service answers 200 on success, not the envelope's usual 0.
+void TBCloudServer::favoriteInsert(Call& c) {
+    const std::string cookId = str(c.params, "cookId").value_or("");
+    const std::string did = str(c.params, "deviceId").value_or("");
+    if (cookId.empty() || did.empty())
+        return c.reply(TBCodeBadRequest, "参数错误");
+    if (!userHasDevice(c.userId, did))
+        return c.reply(TBCodeDeviceCleared, "设备不存在");
+    bool known = false;
+    for (const json& p : TBCloudRecipes::all())
+        known = known || p["id"] == cookId;
+    if (!known)
+        return c.reply(TBCodeBadRequest, "菜谱不存在");
+    m_store.exec("INSERT OR IGNORE INTO favorites (did, cook_id, created_ms) VALUES (?,?,?)",
+                 {did, cookId, nowMs()});
+    c.reply(200, "收藏成功");
+}
+
+void TBCloudServer::favoriteDelete(Call& c) {
+    const std::string did = str(c.params, "deviceId").value_or("");
+    const json ids = json::parse(str(c.params, "cookIds").value_or(""), nullptr, false);
+    if (!ids.is_array() || ids.empty())
+        return c.reply(TBCodeBadRequest, "参数错误");
+    if (!userHasDevice(c.userId, did))
+        return c.reply(TBCodeDeviceCleared, "设备不存在");
+    for (const json& id : ids)
+        if (id.is_string())
+            m_store.exec("DELETE FROM favorites WHERE did = ? AND cook_id = ?", {did, id.get<std::string>()});
+    c.reply(200, "取消收藏成功");
+}
+
+// One page of an oven's favourites, newest first; a favourite's "id" is its recipe's id.
+void TBCloudServer::favoriteList(Call& c) {
+    const std::string did = str(c.params, "deviceId").value_or("");
+    if (!userHasDevice(c.userId, did))
+        return c.reply(TBCodeDeviceCleared, "设备不存在");
+    const long long page = std::max(1LL, integer(c.params, "page").value_or(1));
+    const long long pageSize = std::clamp(integer(c.params, "pageSize").value_or(20), 1LL, 100LL);
+    const json rows = m_store.query(
+        "SELECT cook_id, created_ms FROM favorites WHERE did = ? ORDER BY created_ms DESC, cook_id", {did});
+    json list = json::array();
+    for (long long i = (page - 1) * pageSize; i < page * pageSize && i < static_cast<long long>(rows.size());
+         ++i) {
+        const json& row = rows[static_cast<size_t>(i)];
+        const std::string id = row["cook_id"].get<std::string>();
+        for (const json& p : TBCloudRecipes::all()) {
+            if (p["id"] != id)
+                continue;
+            const std::time_t t = static_cast<std::time_t>(row["created_ms"].get<long long>() / 1000);
+            char when[32];
+            std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", std::localtime(&t));
+            list.push_back({{"id", id},
+                            {"cookId", id},
+                            {"name", p["name"]},
+                            {"img", expand(p["app_pic_url"].get<std::string>())},
+                            {"createTime", when},
+                            {"cookTime", p["cook_time"]}});
+        }
+    }
+    c.ok(json{{"list", list}, {"totalCount", rows.size()}});
+}
+
+void TBCloudServer::favoriteDeleteAll(Call& c) {
+    const std::string did = str(c.params, "deviceId").value_or("");
+    if (!userHasDevice(c.userId, did))
+        return c.reply(TBCodeDeviceCleared, "设备不存在");
+    m_store.exec("DELETE FROM favorites WHERE did = ?", {did});
+    c.reply(200, "取消收藏成功");
 }
 
 // ---------------------------------------------------------------------------------------------
