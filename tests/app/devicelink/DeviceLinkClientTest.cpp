@@ -11,6 +11,8 @@
 #include "TestSupport.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QMutex>
 #include <QTcpServer>
 #include <gtest/gtest.h>
@@ -84,13 +86,35 @@ struct NotificationLog {
     }
 };
 
+// Whether a network thread of the link is still alive in this process (they carry its queue's
+// label as their name).
+bool linkThreadAlive() {
+    const QByteArray label = KRVClientMQTTFactory::CallbackQueueLabel.left(15).toLatin1();
+    QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == label)
+            return true;
+    }
+    return false;
+}
+
 class DeviceLinkClient : public ::testing::Test {
 protected:
     void SetUp() override {
         clock = KTManualScheduler::installNew();
         ASSERT_TRUE(broker.start());
     }
-    void TearDown() override { KTScheduler::install(nullptr); }
+    void TearDown() override {
+        // The shared connection outlives the test, and its network thread may still be reporting
+        // the last disconnect; were the process to end meanwhile, that report would reach
+        // notification and scheduler objects already destroyed. Let it finish first.
+        if (KRVClientManager::hasClient()) {
+            KRVConnect::shared()->disConnect();
+            EXPECT_TRUE(waitUntil([] { return !linkThreadAlive(); }, 10000));
+        }
+        KTScheduler::install(nullptr);
+    }
 
     std::shared_ptr<KTManualScheduler> clock;
     MosquittoBroker broker;
