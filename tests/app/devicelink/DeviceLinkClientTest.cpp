@@ -269,8 +269,9 @@ TEST_F(DeviceLinkClient, ConnectingLatchClearsOnRefusalFailureAndTimeOut) {
     // Refused by the broker: no "connected" notification, and the latch opens again.
     MosquittoBroker closed(MosquittoBroker::Options{false, false});
     ASSERT_TRUE(closed.start());
+    // (The refusal clears the latch on the network thread, possibly before the next line here
+    // runs; the latch held during an attempt is checked below, with a listener that never answers.)
     connect->doConnectWithConnectConfig(TransportConfig(KRVConnectionTypeTcp, closed.port()));
-    EXPECT_TRUE(connect->isConnecting());
     ASSERT_TRUE(waitUntil([&] { return !connect->isConnecting(); }));
     EXPECT_EQ(connected.count(), 0);
 
