@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMutex>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <gtest/gtest.h>
 
@@ -84,6 +85,39 @@ struct NotificationLog {
         QMutexLocker l(&lock);
         return int(items.size());
     }
+};
+
+// The delays of the retries the link schedules, read from its "reconnecting in N s" lines: the
+// one sign that a retry is really set, since a failed attempt reaches the main thread later.
+class RetryLog {
+public:
+    RetryLog() {
+        s_current = this;
+        m_previous = qInstallMessageHandler(&RetryLog::handle);
+    }
+    ~RetryLog() {
+        qInstallMessageHandler(m_previous);
+        s_current = nullptr;
+    }
+    QList<int> delays() {
+        QMutexLocker l(&m_lock);
+        return m_delays;
+    }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        static const QRegularExpression line(QStringLiteral("^\\[mqtt\\] reconnecting in (\\d+) s$"));
+        const auto match = line.match(text);
+        if (match.hasMatch()) {
+            QMutexLocker l(&s_current->m_lock);
+            s_current->m_delays << match.captured(1).toInt();
+        }
+        s_current->m_previous(type, context, text);
+    }
+    static inline RetryLog* s_current = nullptr;
+    QtMessageHandler m_previous = nullptr;
+    QMutex m_lock;
+    QList<int> m_delays;
 };
 
 // Whether a network thread of the link is still alive in this process (they carry its queue's
@@ -302,6 +336,7 @@ TEST_F(DeviceLinkClient, ConnectingLatchClearsOnRefusalFailureAndTimeOut) {
 }
 
 TEST_F(DeviceLinkClient, ReconnectsWithinTheBackOffAfterTheBrokerComesBack) {
+    RetryLog retries;
     KRVMQTTClient wrapper;
     wrapper.connect(TransportConfig(KRVConnectionTypeTcp, broker.port()));
     ASSERT_TRUE(waitUntil([&] { return wrapper.isConnected(); }));
@@ -309,11 +344,13 @@ TEST_F(DeviceLinkClient, ReconnectsWithinTheBackOffAfterTheBrokerComesBack) {
     EXPECT_EQ(client->nextReconnectDelay(), 4);
 
     broker.stop();
-    ASSERT_TRUE(waitUntil([&] { return client->connState() == KRVClientConnStateDisconnected; }));
-    ASSERT_TRUE(waitUntil([&] { return clock->pendingCount() > 0; }));
+    ASSERT_TRUE(waitUntil([&] { return retries.delays().size() >= 1; }));
+    EXPECT_EQ(retries.delays().at(0), 4);
     // The first try after 4 s finds nobody; the next waits twice as long.
     clock->advance(4000);
-    ASSERT_TRUE(waitUntil([&] { return client->nextReconnectDelay() == 8 && clock->pendingCount() > 0; }));
+    ASSERT_TRUE(waitUntil([&] { return retries.delays().size() == 2; }));
+    EXPECT_EQ(retries.delays().last(), 8);
+    EXPECT_EQ(client->nextReconnectDelay(), 16);
     ASSERT_TRUE(broker.restart());
     clock->advance(7000);
     EXPECT_FALSE(wrapper.isConnected());
@@ -324,14 +361,17 @@ TEST_F(DeviceLinkClient, ReconnectsWithinTheBackOffAfterTheBrokerComesBack) {
 
     // The back-off never exceeds 64 s.
     broker.stop();
+    int n = int(retries.delays().size());
     for (int delay : {4, 8, 16, 32, 64, 64}) {
-        ASSERT_TRUE(
-            waitUntil([&] { return clock->pendingCount() > 0 && client->nextReconnectDelay() != 0; }));
-        EXPECT_EQ(client->nextReconnectDelay(), delay);
+        ++n;
+        ASSERT_TRUE(waitUntil([&] { return retries.delays().size() >= n; }));
+        EXPECT_EQ(retries.delays().at(n - 1), delay);
         clock->advance(delay * 1000);
-        ASSERT_TRUE(waitUntil([&] { return client->connState() == KRVClientConnStateDisconnected; }));
     }
-    // An explicit disconnect stops the retries.
+    // An explicit disconnect stops the retries, including the one just set.
+    ASSERT_TRUE(waitUntil([&] { return retries.delays().size() == n + 1; }));
+    EXPECT_EQ(retries.delays().last(), 64);
+    EXPECT_GT(clock->pendingCount(), 0);
     wrapper.disConnect();
     EXPECT_EQ(clock->pendingCount(), 0);
 }
