@@ -58,6 +58,14 @@ public:
         QMutexLocker l(&lock);
         return int(subscribed.size());
     }
+    // Every acknowledged topic, in the order of the acknowledgements.
+    QStringList subscribedTopics() {
+        QMutexLocker l(&lock);
+        QStringList all;
+        for (const auto& list : subscribed)
+            all << list;
+        return all;
+    }
     int receivedCount() {
         QMutexLocker l(&lock);
         return int(received.size());
@@ -239,11 +247,9 @@ TEST_F(DeviceLinkClient, ALaterSubscribeCarriesThePendingOnes) {
     wrapper.connect(TransportConfig(KRVConnectionTypeTcp, broker.port()));
     ASSERT_TRUE(waitUntil([&] { return wrapper.isConnected(); }));
     EXPECT_TRUE(wrapper.subscribe(sub("fresh/two", KRVQOSQos1)));
-    ASSERT_TRUE(waitUntil([&] { return session.subscribedCount() >= 1; }));
-    QStringList all;
-    for (const auto& list : session.subscribed)
-        all << list;
-    EXPECT_EQ(all, QStringList({"pending/one", "fresh/two"}));
+    // Two levels go out as two requests, each acknowledged on its own.
+    ASSERT_TRUE(waitUntil([&] { return session.subscribedTopics().size() >= 2; }));
+    EXPECT_EQ(session.subscribedTopics(), QStringList({"pending/one", "fresh/two"}));
 }
 
 TEST_F(DeviceLinkClient, ServicesPostTheirNotifications) {
