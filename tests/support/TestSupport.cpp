@@ -3,10 +3,15 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include "KTPaths.h"
+
+#include <csignal>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 namespace KTTestSupport {
 
@@ -32,6 +37,16 @@ bool waitUntil(const std::function<bool()>& pred, int timeoutMs) {
         QThread::msleep(1);
     }
     return true;
+}
+
+void endWithTest(QProcess& process) {
+    const pid_t parent = ::getpid();
+    process.setChildProcessModifier([parent] {
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        // The test may have died between the fork and the line above.
+        if (::getppid() != parent)
+            ::raise(SIGTERM);
+    });
 }
 
 QString sourceDir() {

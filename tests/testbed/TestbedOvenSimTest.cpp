@@ -25,6 +25,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(m_broker.start());
         m_sim.setProcessChannelMode(QProcess::SeparateChannels);
+        KTTestSupport::endWithTest(m_sim);
         m_sim.start(QStringLiteral(TB_OVENSIM_BIN),
                     {QStringLiteral("--broker-port"), QString::number(m_broker.port()),
                      QStringLiteral("--ovens"),
