@@ -8,6 +8,7 @@
 #include <QThread>
 
 #include "KTPaths.h"
+#include "KTSecretStore.h"
 
 #include <csignal>
 #include <sys/prctl.h>
@@ -22,6 +23,9 @@ void isolateStorage() {
         s_root = new QTemporaryDir(QDir::tempPath() + QStringLiteral("/korvel-test-XXXXXX"));
     }
     KTPaths::setRootOverride(s_root->path());
+    // With a session bus the secrets would go to the person's real keyring, one item shared by
+    // every test process running at the same time: the private file lives in the folder above.
+    KTSecretStore::setBackend(KTSecretStore::BackendFile);
 }
 
 QString storageRoot() {

@@ -8,7 +8,8 @@ class QProcess;
 namespace KTTestSupport {
 
 // Points every persistent folder of the app (defaults, secrets, documents, caches) at a fresh
-// temporary folder, so tests never touch a person's real settings. Called by the test main.
+// temporary folder, and keeps secrets in a file there rather than the system keyring, so tests
+// never touch a person's real settings nor share them. Called by the test main.
 void isolateStorage();
 
 // The temporary root chosen by isolateStorage().
