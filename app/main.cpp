@@ -1,26 +1,28 @@
 #include <QApplication>
-#include <QLabel>
-#include <QVBoxLayout>
-#include <QWidget>
 
-#include "KTAppLifecycle.h"
-#include "KTLocalization.h"
-#include "KTPhoneProfile.h"
+#include "cooking/KOSuspendEntrance.h"
+#include "shell/AppDelegate.h"
+#include "shell/KOMqttShellGateway.h"
+#include "shell/KOShellPresenter.h"
+#include "shell/KOWindowShellPresenter.h"
+
+#include <KTAppLifecycle.h>
+#include <KTFont.h>
+#include <KTWindow.h>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KorvelOvenApp"));
     QApplication::setOrganizationName(QStringLiteral("Korvel"));
+    KTFont::registerBundledFonts();
 
-    const KTPhoneProfile& phone = KTPhoneProfile::current();
-    QWidget window;
-    window.setWindowTitle(KOLocalized(QStringLiteral("烤箱")));
-    window.setFixedSize(phone.size());
-    auto* layout = new QVBoxLayout(&window);
-    auto* label = new QLabel(KOLocalized(QStringLiteral("烤箱")), &window);
-    label->setAlignment(Qt::AlignCenter);
-    layout->addWidget(label);
-    KTAppLifecycle::shared().watchWindow(&window);
-    window.show();
+    KOShellPresenter::install(std::make_shared<KOWindowShellPresenter>());
+    KOMqttShellGateway::installShared();
+    KOFloatBall::install(KOSuspendEntrance::ko_shareEntrance());
+    AppDelegate* delegate = AppDelegate::shared();
+    delegate->watchLifecycle();
+    delegate->didFinishLaunchingWithOptions({});
+    if (KTWindow* window = delegate->window())
+        KTAppLifecycle::shared().watchWindow(window);
     return QApplication::exec();
 }

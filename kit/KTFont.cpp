@@ -1,6 +1,7 @@
 #include "KTFont.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QHash>
 
@@ -35,15 +36,18 @@ void KTFont::registerBundledFonts() {
         return;
     done = true;
     const QDir dir(QStringLiteral(":/fonts"));
-    for (const QString& name :
-         dir.entryList({QStringLiteral("*.ttf"), QStringLiteral("*.otf")}, QDir::Files)) {
-        const int id = QFontDatabase::addApplicationFont(dir.filePath(name));
-        if (id < 0)
-            continue;
-        const QStringList families = QFontDatabase::applicationFontFamilies(id);
-        if (name.startsWith(QLatin1String("Karla")) && !families.isEmpty())
-            bundledRubikFamily() = families.first();
-    }
+    for (const QString& name : dir.entryList({QStringLiteral("*.ttf"), QStringLiteral("*.otf")}, QDir::Files))
+        registerFontFile(dir.filePath(name));
+}
+
+bool KTFont::registerFontFile(const QString& path) {
+    const int id = QFontDatabase::addApplicationFont(path);
+    if (id < 0)
+        return false;
+    const QStringList families = QFontDatabase::applicationFontFamilies(id);
+    if (QFileInfo(path).fileName().startsWith(QLatin1String("Karla")) && !families.isEmpty())
+        bundledRubikFamily() = families.first();
+    return true;
 }
 
 QString KTFont::familyFor(const QString& designName) {

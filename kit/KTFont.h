@@ -23,4 +23,6 @@ public:
     static QString familyFor(const QString& designName);
     // Registers the bundled fonts once; font() calls it, tests may call it early.
     static void registerBundledFonts();
+    // Registers one more font file; a Karla file becomes the face that stands for Rubik.
+    static bool registerFontFile(const QString& path);
 };

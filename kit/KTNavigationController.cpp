@@ -8,8 +8,6 @@
 #include "KTTabBarController.h"
 #include "KTView.h"
 
-#include <QPalette>
-
 namespace {
 
 // The standard slide: the new page comes in from the right while the old one moves a third of
@@ -101,12 +99,8 @@ QList<KTViewController*> KTNavigationController::childViewControllersForAppearan
 }
 
 void KTNavigationController::loadView() {
-    auto* v = new QWidget;
-    v->setAutoFillBackground(true);
-    QPalette p = v->palette();
-    p.setColor(QPalette::Window, Qt::white);
-    v->setPalette(p);
-    setView(v);
+    KTViewController::loadView();
+    QWidget* v = view();
     m_host = new QWidget(v);
     m_host->setObjectName(QStringLiteral("kt_navigationHost"));
     m_bar = new KTNavigationBar(v);
@@ -325,13 +319,13 @@ void KTNavigationController::setViewControllers(const QList<KTViewController*>& 
     });
 }
 
-void KTNavigationController::syncTabBar(bool animated) {
+void KTNavigationController::syncTabBar(bool animated, KTViewController* leaving) {
     KTTabBarController* tab = tabBarController();
     if (!tab || tab->selectedViewController() != this)
         return;
     bool hide = false;
     for (KTViewController* vc : std::as_const(m_stack))
-        hide = hide || vc->hidesBottomBarWhenPushed();
+        hide = hide || (vc != leaving && vc->hidesBottomBarWhenPushed());
     tab->setTabBarHiddenForNavigation(this, hide, animated);
 }
 
@@ -345,9 +339,11 @@ void KTNavigationController::transition(KTViewController* from, KTViewController
         toView->setParent(m_host);
     toView->setGeometry(frameForViewController(to));
 
+    // The bar follows the new stack first, so that what the page hook does to it has the last
+    // word (a page may keep the bar away although the stack would show it).
+    syncTabBar(animated && visible);
     willShowViewController(to, animated);
     updateNavigationBar();
-    syncTabBar(animated && visible);
 
     // Pages that leave without ever being on top (pop-to skips them) disappear silently.
     for (KTViewController* vc : std::as_const(leaving))
@@ -486,6 +482,7 @@ void KTNavigationController::beginInteractivePop() {
     toView->setGeometry(m_interactive->toFrame.translated(-m_host->width() / 3, 0));
     toView->show();
     toView->stackUnder(from->view());
+    syncTabBar(true, from);
     willShowViewController(to, true);
     from->beginAppearanceTransition(false, true);
     to->beginAppearanceTransition(true, true);
@@ -540,6 +537,7 @@ void KTNavigationController::endInteractivePop(bool finish, double velocity) {
                 from->endAppearanceTransition();
                 from->view()->setGeometry(fromFrame);
             }
+            self->syncTabBar(true);
             self->m_transitioning = false;
             self->runQueue();
         });

@@ -86,7 +86,7 @@ private:
                     QList<KTViewController*> leaving);
     void finishTransition(KTViewController* from, KTViewController* to, Operation op, bool animated,
                           bool completed, const QList<KTViewController*>& leaving);
-    void syncTabBar(bool animated);
+    void syncTabBar(bool animated, KTViewController* leaving = nullptr);
     void beginInteractivePop();
     void updateInteractivePop(double progress);
     void endInteractivePop(bool finish, double velocity);

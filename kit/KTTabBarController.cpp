@@ -3,19 +3,13 @@
 #include "KTAnimator.h"
 #include "KTPhoneProfile.h"
 
-#include <QPalette>
-
 KTTabBarController::KTTabBarController(QObject* parent) : KTViewController(parent) {}
 
 KTTabBarController::~KTTabBarController() = default;
 
 void KTTabBarController::loadView() {
-    auto* v = new QWidget;
-    v->setAutoFillBackground(true);
-    QPalette p = v->palette();
-    p.setColor(QPalette::Window, Qt::white);
-    v->setPalette(p);
-    setView(v);
+    KTViewController::loadView();
+    QWidget* v = view();
     m_content = new QWidget(v);
     m_content->setObjectName(QStringLiteral("kt_tabContent"));
     for (int i = 0; i < m_tabs.size(); ++i) {

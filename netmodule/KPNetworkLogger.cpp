@@ -205,19 +205,30 @@ QString KPNetworkLogger::signInfoWithString(const QString& text) {
            box(QLatin1Char('*'), 25, QStringLiteral("签名参数"), 28, 4);
 }
 
+QString KPNetworkLogger::redact(const QString& text) {
+    // The app's verification codes travel under these keys; keep them out of the console.
+    static const bool registered = [] {
+        for (const char* key : {"mobile_code", "third_code", "mobileCode", "fpassword"})
+            KTRedact::addSensitiveKey(QString::fromLatin1(key));
+        return true;
+    }();
+    (void)registered;
+    return KTRedact::text(text);
+}
+
 void KPNetworkLogger::write(const QString& text) {
     KTLog::debug(QStringLiteral("KPNetwork"), text);
 }
 
 void KPNetworkLogger::logDebugInfoWithRequest(KPNetworkRequest* request) {
-    write(KTRedact::text(debugInfoWithRequest(request)));
+    write(redact(debugInfoWithRequest(request)));
 }
 
 void KPNetworkLogger::logDebugInfoWithTask(const KPNetworkURLRequest& request, int httpStatus,
                                            const QByteArray* data, const KPNetworkError* error) {
-    write(KTRedact::text(debugInfoWithTask(request, httpStatus, data, error)));
+    write(redact(debugInfoWithTask(request, httpStatus, data, error)));
 }
 
 void KPNetworkLogger::logSignInfoWithString(const QString& text) {
-    write(KTRedact::text(signInfoWithString(text)));
+    write(redact(signInfoWithString(text)));
 }

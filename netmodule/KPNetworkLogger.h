@@ -29,6 +29,9 @@ public:
     // The standard reason phrase of an HTTP status code.
     static QString reasonPhrase(int httpStatus);
 
+    // The kit's redaction, knowing the app's keys for verification codes as well.
+    static QString redact(const QString& text);
+
     // Writes text (already redacted by the caller) to the console in one piece.
     static void write(const QString& text);
 };

@@ -47,7 +47,8 @@ QSslConfiguration makeSslConfiguration() {
         if (certs.isEmpty())
             certs = QSslCertificate::fromData(bytes, QSsl::Pem);
         if (!certs.isEmpty()) {
-            ssl.addCaCertificates(certs);
+            // Naming authorities by hand turns off loading the system's on demand: list both.
+            ssl.setCaCertificates(QSslConfiguration::systemCaCertificates() + certs);
             return ssl;
         }
     }
@@ -185,9 +186,6 @@ KPNetworkModule* KPNetworkModule::shareModule() {
 KPNetworkModule::KPNetworkModule() {
     m_requestInterceptorObjectArray.reserve(3);
     m_responseInterceptorObjectArray.reserve(3);
-    // The app's verification codes travel under these keys; keep them out of the console.
-    for (const char* key : {"mobile_code", "third_code", "mobileCode", "fpassword"})
-        KTRedact::addSensitiveKey(QString::fromLatin1(key));
 }
 
 KPNetworkModule::~KPNetworkModule() = default;
@@ -393,27 +391,41 @@ void KPNetworkModule::launch(const std::shared_ptr<KPNetworkTask>& task) {
                 t->progress(done, total);
         });
     }
-    // Queued, so that a completion never runs inside the caller's cancel.
+    // Queued, so that a completion never runs inside the caller's cancel. The connection keeps
+    // the task alive until its end has been delivered, even when the table has let go of it.
     connect(
-        reply, &QNetworkReply::finished, this,
-        [this, weak] {
+        reply, &QNetworkReply::finished, this, [this, task] { replyFinished(task); }, Qt::QueuedConnection);
+    // The time-out counts time without progress, as on the phone: a long download that keeps
+    // receiving is not cut off, a stalled one is.
+    if (task->kind != KPNetworkTask::KindMultipart) {
+        armTimeout(task);
+        connect(reply, &QNetworkReply::downloadProgress, this, [this, weak] {
             if (auto t = weak.lock())
-                replyFinished(t);
-        },
-        Qt::QueuedConnection);
-    const qint64 timeoutMs = qint64(task->request.timeoutInterval() * 1000.0);
-    if (timeoutMs > 0 && task->kind != KPNetworkTask::KindMultipart) {
-        task->timeout = KTScheduler::shared().after(
-            timeoutMs,
-            [weak] {
-                auto t = weak.lock();
-                if (!t || t->ended || !t->reply)
-                    return;
-                t->timedOut = true;
-                t->reply->abort();
-            },
-            this);
+                armTimeout(t);
+        });
+        connect(reply, &QNetworkReply::uploadProgress, this, [this, weak] {
+            if (auto t = weak.lock())
+                armTimeout(t);
+        });
     }
+}
+
+void KPNetworkModule::armTimeout(const std::shared_ptr<KPNetworkTask>& task) {
+    task->timeout.cancel();
+    const qint64 timeoutMs = qint64(task->request.timeoutInterval() * 1000.0);
+    if (timeoutMs <= 0 || task->ended)
+        return;
+    std::weak_ptr<KPNetworkTask> weak = task;
+    task->timeout = KTScheduler::shared().after(
+        timeoutMs,
+        [weak] {
+            auto t = weak.lock();
+            if (!t || t->ended || !t->reply)
+                return;
+            t->timedOut = true;
+            t->reply->abort();
+        },
+        this);
 }
 
 void KPNetworkModule::releaseSlot(const std::shared_ptr<KPNetworkTask>& task) {
@@ -460,11 +472,11 @@ void KPNetworkModule::replyFinished(const std::shared_ptr<KPNetworkTask>& task) 
 
     switch (task->kind) {
     case KPNetworkTask::KindData: {
-        if (!body.isEmpty()) {
+        if (!body.isEmpty() && KTLog::minimumLevel() <= KTLog::LevelDebug) {
             const QJsonDocument doc = QJsonDocument::fromJson(body);
             const QString parsed = doc.isNull() ? QStringLiteral("(null)")
-                                                : QString::fromUtf8(doc.toJson(QJsonDocument::Indented));
-            KTLog::debug(kCategory, KTRedact::text(QStringLiteral("@=======%1=====").arg(parsed)));
+                                                : QString::fromUtf8(doc.toJson(QJsonDocument::Compact));
+            KTLog::debug(kCategory, KPNetworkLogger::redact(QStringLiteral("@=======%1=====").arg(parsed)));
         }
         const KPNetworkError error = rewriteError(reported, httpStatus);
         requestFinishedWithBlock(task->complete, task->identifier, task->request, httpStatus, body, error,
@@ -472,7 +484,12 @@ void KPNetworkModule::replyFinished(const std::shared_ptr<KPNetworkTask>& task) 
         break;
     }
     case KPNetworkTask::KindDownload: {
-        const KPNetworkError error = rewriteError(reported, httpStatus);
+        KPNetworkError error = rewriteError(reported, httpStatus);
+        if (!error.isValid() && !task->downloadFile) {
+            error = KPNetworkError(connectionFailedText(), httpStatus,
+                                   {{QString::fromLatin1(KPNetworkError::DescriptionKey),
+                                     QStringLiteral("The file could not be created.")}});
+        }
         QByteArray result;
         if (error.isValid()) {
             if (task->downloadFile) {
@@ -481,14 +498,11 @@ void KPNetworkModule::replyFinished(const std::shared_ptr<KPNetworkTask>& task) 
             }
             result = failureBody(error);
         } else {
-            QUrl location;
-            if (task->downloadFile) {
-                task->downloadFile->close();
-                location = QUrl::fromLocalFile(task->downloadFile->fileName());
-            }
+            task->downloadFile->close();
+            QUrl location = QUrl::fromLocalFile(task->downloadFile->fileName());
             if (task->destination) {
                 const QUrl target = task->destination(location, httpStatus);
-                if (target.isLocalFile() && task->downloadFile && target != location) {
+                if (target.isLocalFile() && target != location) {
                     QFile::remove(target.toLocalFile());
                     if (task->downloadFile->rename(target.toLocalFile()))
                         location = target;

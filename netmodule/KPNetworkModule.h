@@ -140,6 +140,7 @@ private:
     QNetworkAccessManager* sessionManager();
     QString startTask(std::shared_ptr<KPNetworkTask> task);
     void launch(const std::shared_ptr<KPNetworkTask>& task);
+    void armTimeout(const std::shared_ptr<KPNetworkTask>& task);
     void releaseSlot(const std::shared_ptr<KPNetworkTask>& task);
     void replyFinished(const std::shared_ptr<KPNetworkTask>& task);
     void sendChainStep(const std::shared_ptr<KPNetworkChainRequest>& chain, const QString& uuid);

@@ -29,7 +29,7 @@ public:
     std::optional<QString> string() const;
 
 private:
-    KRVQOS m_qos = KRVQOSQos2;
+    KRVQOS m_qos = KRVQOS::qos2;
     bool m_dup = false;
     QString m_topic;
     QByteArray m_payload;

@@ -109,7 +109,7 @@ bool KRVMQTTClient::publish(const KRVMQTTPublish& request) {
     auto c = client();
     if (!c || c->connState() != KRVClientConnStateConnected)
         return false;
-    const int qos = request.qos() == KRVQOSQos1 ? 1 : request.qos() == KRVQOSQos2 ? 2 : 0;
+    const int qos = request.qos() == KRVQOS::qos1 ? 1 : request.qos() == KRVQOS::qos2 ? 2 : 0;
     c->publish(request.topic(), request.msg(), qos, request.retained(), request.dup());
     return true;
 }
@@ -131,7 +131,7 @@ void KRVMQTTClient::removeWillSubscribe(bool all, const QString& topic) {
 }
 
 KRVClientMsg KRVMQTTClient::makeClientMsg(const KRVMosquittoMessage& message) {
-    const KRVQOS qos = KRVQOSFromRaw(message.qos).value_or(KRVQOSQos0);
+    const KRVQOS qos = KRVQOSFromRaw(message.qos).value_or(KRVQOS::qos0);
     if (!message.payload.isEmpty())
         return KRVClientMsg(message.topic, message.payload, qos, message.retained, message.dup);
     return KRVClientMsg(message.topic, message.string.value_or(QString()), qos, message.retained,
@@ -143,72 +143,72 @@ QString KRVMQTTClient::pingLine(const QDateTime& when) {
            when.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral(" +0000\n");
 }
 
-void KRVMQTTClient::mqttDidConnectAck(KRVMosquittoClient* client, int code) {
+template <class F> void KRVMQTTClient::toConnectDelegate(KRVMosquittoClient* client, F&& call) {
     if (!isCurrent(client))
         return;
     if (auto* d = connectDelegate())
+        call(d);
+}
+
+template <class F> void KRVMQTTClient::toSessionDelegate(KRVMosquittoClient* client, F&& call) {
+    if (!isCurrent(client))
+        return;
+    if (auto* d = sessionDelegate())
+        call(d);
+}
+
+void KRVMQTTClient::mqttDidConnectAck(KRVMosquittoClient* client, int code) {
+    toConnectDelegate(client, [&](KRVClientConnectDelagte* d) {
         d->krv_clientWithDidConnectAck(KRVConnAckFromRaw(code).value_or(KRVConnAckReserved));
+    });
 }
 
 void KRVMQTTClient::mqttDidStateChange(KRVMosquittoClient* client, int state) {
-    if (!isCurrent(client))
-        return;
-    if (auto* d = connectDelegate())
+    toConnectDelegate(client, [&](KRVClientConnectDelagte* d) {
         d->krv_clientWithDidStateChangeTo(
             KRVClientConnStateFromRaw(state).value_or(KRVClientConnStateDisconnected));
+    });
 }
 
 void KRVMQTTClient::mqttDidDisconnect(KRVMosquittoClient* client, const std::optional<KRVError>& error) {
-    if (!isCurrent(client))
-        return;
-    if (auto* d = connectDelegate())
-        d->krv_clientWithDisConnectError(error);
+    toConnectDelegate(client, [&](KRVClientConnectDelagte* d) { d->krv_clientWithDisConnectError(error); });
 }
 
 void KRVMQTTClient::mqttDidPublishMessage(KRVMosquittoClient* client, const KRVMosquittoMessage& message,
                                           quint16 id) {
-    if (!isCurrent(client))
-        return;
-    if (auto* d = sessionDelegate())
+    toSessionDelegate(client, [&](KRVClientSessionDelagte* d) {
         d->krv_clientWithDidPublishMessage(makeClientMsg(message), id);
+    });
 }
 
 void KRVMQTTClient::mqttDidPublishAck(KRVMosquittoClient* client, quint16 id) {
-    if (!isCurrent(client))
-        return;
-    if (auto* d = sessionDelegate())
-        d->krv_clientWithDidPublishAck(id);
+    toSessionDelegate(client, [&](KRVClientSessionDelagte* d) { d->krv_clientWithDidPublishAck(id); });
 }
 
 void KRVMQTTClient::mqttDidPublishComplete(KRVMosquittoClient* client, quint16 id) {
-    if (!isCurrent(client))
-        return;
-    if (auto* d = sessionDelegate())
-        d->krv_clientWithDidPublishComplete(id);
+    toSessionDelegate(client, [&](KRVClientSessionDelagte* d) { d->krv_clientWithDidPublishComplete(id); });
 }
 
 void KRVMQTTClient::mqttDidReceiveMessage(KRVMosquittoClient* client, const KRVMosquittoMessage& message,
                                           quint16 id) {
-    if (!isCurrent(client))
-        return;
-    if (auto* d = sessionDelegate())
+    toSessionDelegate(client, [&](KRVClientSessionDelagte* d) {
         d->krv_clientWithDidReceiveMessage(makeClientMsg(message), id);
+    });
 }
 
 void KRVMQTTClient::mqttDidSubscribeTopics(KRVMosquittoClient* client, const QStringList& topics) {
     if (!isCurrent(client))
         return;
-    // Any acknowledgement settles every pending request, whichever topics it names.
+    // Any acknowledgement settles every pending request, whichever topics it names, also
+    // without a session delegate.
     removeWillSubscribe(true, QString());
-    if (auto* d = sessionDelegate())
-        d->krv_clientWithDidSubscribeTopic(topics);
+    toSessionDelegate(client,
+                      [&](KRVClientSessionDelagte* d) { d->krv_clientWithDidSubscribeTopic(topics); });
 }
 
 void KRVMQTTClient::mqttDidUnsubscribeTopic(KRVMosquittoClient* client, const QString& topic) {
-    if (!isCurrent(client))
-        return;
-    if (auto* d = sessionDelegate())
-        d->krv_clientWithDidUnsubscribeTopic(topic);
+    toSessionDelegate(client,
+                      [&](KRVClientSessionDelagte* d) { d->krv_clientWithDidUnsubscribeTopic(topic); });
 }
 
 void KRVMQTTClient::mqttDidPing(KRVMosquittoClient* client) {

@@ -2,8 +2,8 @@
 
 #include "devicelink/KRVClientConfig.h"
 #include "devicelink/KRVClientDelagte.h"
-#include "devicelink/KRVMQTTRequest.h"
 #include "devicelink/KRVMosquittoClient.h"
+#include "devicelink/KRVQOS.h"
 
 #include <QList>
 #include <QPair>
@@ -61,6 +61,8 @@ private:
     static KRVClientMsg makeClientMsg(const KRVMosquittoMessage& message);
     // Events of a client that has since been replaced are not forwarded.
     bool isCurrent(KRVMosquittoClient* client) const;
+    template <class F> void toConnectDelegate(KRVMosquittoClient* client, F&& call);
+    template <class F> void toSessionDelegate(KRVMosquittoClient* client, F&& call);
 
     std::atomic<KRVClientConnectDelagte*> m_connectDelegate{nullptr};
     std::atomic<KRVClientSessionDelagte*> m_sessionDelegate{nullptr};

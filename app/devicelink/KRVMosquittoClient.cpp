@@ -52,6 +52,8 @@ KRVMosquittoClient::KRVMosquittoClient(const QString& clientID, const QString& h
     if (!m_mosq)
         return;
     mosquitto_int_option(m_mosq, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V311);
+    // Commands are small and should leave at once, not wait for the previous packet's ACK.
+    mosquitto_int_option(m_mosq, MOSQ_OPT_TCP_NODELAY, 1);
     mosquitto_connect_callback_set(m_mosq, &KRVMosquittoClient::onConnect);
     mosquitto_disconnect_callback_set(m_mosq, &KRVMosquittoClient::onDisconnect);
     mosquitto_publish_callback_set(m_mosq, &KRVMosquittoClient::onPublish);
@@ -306,7 +308,7 @@ void KRVMosquittoClient::onMessage(mosquitto*, void* self, const mosquitto_messa
     KRVMosquittoMessage message;
     message.topic = QString::fromUtf8(m->topic);
     message.payload = QByteArray(static_cast<const char*>(m->payload), m->payloadlen);
-    message.string = KRVClientMsg(message.topic, message.payload, KRVQOSQos0, false, false).string();
+    message.string = KRVClientMsg(message.topic, message.payload, KRVQOS::qos0, false, false).string();
     message.qos = m->qos;
     message.retained = m->retain;
     const quint16 id = quint16(m->mid);

@@ -1,10 +1,11 @@
 #pragma once
 
+// The level enumeration and the request records are shared with the shadow model, which fills
+// the records in.
+#include "shadow/KRVMQTTRequests.h"
+
 #include <QString>
 #include <optional>
-
-// The MQTT quality-of-service level of a message or request. The numbers are the wire levels.
-enum KRVQOS : quint8 { KRVQOSQos0 = 0, KRVQOSQos1 = 1, KRVQOSQos2 = 2 };
 
 // Levels 0 to 2 map to their case; anything else is no level at all.
 inline std::optional<KRVQOS> KRVQOSFromRaw(int raw) {

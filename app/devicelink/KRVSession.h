@@ -1,7 +1,7 @@
 #pragma once
 
 #include "devicelink/KRVClientDelagte.h"
-#include "devicelink/KRVMQTTRequest.h"
+#include "devicelink/KRVQOS.h"
 
 #include <QObject>
 #include <QVariantMap>

@@ -7,13 +7,17 @@
 
 #include <QJsonObject>
 
-// The connection state the gateway adds to a stored report under "device_status".
+// The connection state the gateway adds to a stored report under "device_status". The bound-oven
+// record declares the same values; whichever header comes first defines them.
+#ifndef KORVEL_DEVICE_STATUS_DEFINED
+#define KORVEL_DEVICE_STATUS_DEFINED
 enum DeviceStatus : int {
     DeviceStatusOffline = 0,
     DeviceStatusOnline = 1,
     // Pages treat it as offline and clear the oven values.
     DeviceStatusOfflineAlt = 2,
 };
+#endif
 
 // The root of the reported-state model: device part, control part, reported action,
 // temperature lists, business error and connection state, read from the normalised shadow

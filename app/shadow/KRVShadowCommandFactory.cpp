@@ -1,10 +1,10 @@
 #include "shadow/KRVShadowCommandFactory.h"
 
-#include "devicelink/Topic.h"
+#include "shadow/KRVTopic.h"
 
 KRVMQTTPublish KRVShadowCommandFactory::pulishPublicWithUid(const QString& uid, const QString& did,
                                                             const QString&, qint64, const QJsonValue&) {
     KRVMQTTPublish request;
-    request.setTopic(Topic::getShadowTopic(uid, did, Topic::ShadowUPDATE));
+    request.setTopic(getShadowTopic(uid, did, Topic::Shadow::UPDATE));
     return request;
 }

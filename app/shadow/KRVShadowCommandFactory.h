@@ -1,6 +1,6 @@
 #pragma once
 
-#include "devicelink/KRVMQTTRequest.h"
+#include "shadow/KRVMQTTRequests.h"
 
 #include <QJsonValue>
 #include <QString>

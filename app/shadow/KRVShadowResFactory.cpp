@@ -1,12 +1,12 @@
 #include "shadow/KRVShadowResFactory.h"
 
-#include "devicelink/Topic.h"
 #include "shadow/KRVJson.h"
+#include "shadow/KRVTopic.h"
 
 namespace {
 
 QString reportedTopic(const QString& did) {
-    return Topic::getShadowTopic(QString(), did, Topic::ShadowSUB_REPORTED);
+    return getShadowTopic(QString(), did, Topic::Shadow::SUB_REPORTED);
 }
 
 } // namespace
@@ -16,7 +16,7 @@ QList<KRVMQTTSubscribe> KRVShadowResFactory::getDefaultSubscribeTopicsWithUid(co
     KRVMQTTSubscribe reported;
     reported.setTopic(reportedTopic(did));
     KRVMQTTSubscribe events;
-    events.setTopic(Topic::getBizTopic(did, uid));
+    events.setTopic(getBizTopic(did, uid));
     return {reported, events};
 }
 
@@ -25,7 +25,7 @@ QList<KRVMQTTUnsubscribe> KRVShadowResFactory::getDefaultUnSubscribeTopicsWithUi
     KRVMQTTUnsubscribe reported;
     reported.setTopic(reportedTopic(did));
     KRVMQTTUnsubscribe events;
-    events.setTopic(Topic::getBizTopic(did, uid));
+    events.setTopic(getBizTopic(did, uid));
     return {reported, events};
 }
 
@@ -35,7 +35,7 @@ std::optional<KRVMQTTPublish> KRVShadowResFactory::pulishWithUid(const QString& 
     if (!json)
         return std::nullopt;
     KRVMQTTPublish request;
-    request.setTopic(Topic::getShadowTopic(uid, did, Topic::ShadowPUB_DESIRED));
+    request.setTopic(getShadowTopic(uid, did, Topic::Shadow::PUB_DESIRED));
     request.setMsg(QString::fromUtf8(*json));
     return request;
 }

@@ -102,8 +102,12 @@ void KOLoginUtil::showAlerView(qint64 mode, const QString& title, const QString&
                                   KOLocalized(QStringLiteral("立即更新")), [url]() { openAppStore(url); });
         return;
     }
-    if (mode != 1)
+    if (mode != 1) {
+        // Only a forced update keeps the oven's messages out; an answer that needs no dialog
+        // lets them in at once.
+        postFinished();
         return;
+    }
     presenter.showStatusAlert(QString(), KOLocalized(title), KOLocalized(content),
                               KOLocalized(QStringLiteral("知道了")), []() { postFinished(); });
     QFont regular(QStringLiteral("PingFang SC"));

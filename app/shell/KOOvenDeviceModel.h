@@ -170,4 +170,8 @@ private:
 using KOOvenDeviceModelPtr = std::shared_ptr<KOOvenDeviceModel>;
 
 // Connection state values of device_status.
+// The shadow model declares the same values; whichever header comes first defines them.
+#ifndef KORVEL_DEVICE_STATUS_DEFINED
+#define KORVEL_DEVICE_STATUS_DEFINED
 enum DeviceStatus : int { DeviceStatusOffline = 0, DeviceStatusOnline = 1, DeviceStatusOfflineAlt = 2 };
+#endif

@@ -2,12 +2,12 @@
 
 #include <QLabel>
 
+#include "KTFont.h"
 #include "widgets/KOColor.h"
-#include "widgets/KOFonts.h"
 
 KOBlankView::KOBlankView(QWidget* parent) : KOBoxView(parent), m_titleLabel(new QLabel(this)) {
     m_titleLabel->setAlignment(Qt::AlignCenter);
-    m_titleLabel->setFont(KOFonts::fontWithName(QStringLiteral("PingFangSC-Regular"), 16));
+    m_titleLabel->setFont(KTFont::font(QStringLiteral("PingFangSC-Regular"), 16));
     QPalette pal = m_titleLabel->palette();
     pal.setColor(QPalette::WindowText, KOColor::colorWithHexString(QStringLiteral("0xAFB3C1")));
     m_titleLabel->setPalette(pal);

@@ -1,8 +1,8 @@
 #include "widgets/KOChooseView.h"
 
+#include "KTFont.h"
 #include "KTLocalization.h"
 #include "KTPhoneProfile.h"
-#include "widgets/KOFonts.h"
 #include "widgets/KOStyledButton.h"
 
 KOChooseView::KOChooseView(QWidget* parent)
@@ -11,7 +11,7 @@ KOChooseView::KOChooseView(QWidget* parent)
     setBackgroundColor(Qt::white);
     m_bottomInset = KTPhoneProfile::current().safeArea.bottom();
 
-    m_chooseBtn->setTitleFont(KOFonts::fontWithName(QStringLiteral("PingFangSC-Regular"), 14));
+    m_chooseBtn->setTitleFont(KTFont::font(QStringLiteral("PingFangSC-Regular"), 14));
     m_chooseBtn->setTitle(KOLocalized(QStringLiteral("全选")));
     m_chooseBtn->setTitleColor(Qt::black);
     m_chooseBtn->setImageNamed(QStringLiteral("mine_records_select_n"), KOStyledButton::StateNormal);
@@ -24,7 +24,7 @@ KOChooseView::KOChooseView(QWidget* parent)
     const QColor red(255, 63, 0);
     QColor faint = red;
     faint.setAlphaF(0.3f);
-    m_commitBtn->setTitleFont(KOFonts::fontWithName(QStringLiteral("PingFangSC-Medium"), 16));
+    m_commitBtn->setTitleFont(KTFont::font(QStringLiteral("PingFangSC-Medium"), 16));
     m_commitBtn->setTitle(KOLocalized(QStringLiteral("删除")));
     m_commitBtn->setTitleColor(Qt::white);
     m_commitBtn->setCornerRadius(9);

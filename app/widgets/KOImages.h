@@ -6,7 +6,7 @@
 #include <QSize>
 #include <QString>
 
-// Images of the shared widgets by name ("menu_icon_search" is
+// Images of the shared widgets by name, found by the kit's image finder ("menu_icon_search" is
 // :/images/widgets/menu_icon_search.svg), drawn at the screen's scale. A name that names no
 // image gives a null image.
 class KOImages {

@@ -3,8 +3,10 @@
 #include <QPainter>
 #include <QRegion>
 
-KOInsetGroupedCell::KOInsetGroupedCell(QWidget* parent) : QWidget(parent) {
+KOInsetGroupedCell::KOInsetGroupedCell(const QString& reuseIdentifier, QWidget* parent)
+    : KTTableViewCell(reuseIdentifier, parent) {
     setAttribute(Qt::WA_TranslucentBackground);
+    KTTableViewCell::setBackgroundColor(Qt::transparent);
 }
 
 void KOInsetGroupedCell::setCellCornerType(unsigned type) {
@@ -23,6 +25,7 @@ void KOInsetGroupedCell::setTopBottomMagin(double margin) {
 }
 
 void KOInsetGroupedCell::setBackgroundColor(const QColor& color) {
+    KTTableViewCell::setBackgroundColor(Qt::transparent);
     m_bgColor = color;
     update();
 }
@@ -47,7 +50,7 @@ void KOInsetGroupedCell::updateClip() {
 }
 
 void KOInsetGroupedCell::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
+    KTTableViewCell::resizeEvent(event);
     updateClip();
 }
 
@@ -83,6 +86,8 @@ QPainterPath KOInsetGroupedCell::cardPath(const QRectF& r, unsigned type, double
     return path;
 }
 
+// Only the card: the table's own row background, highlight and hairline are left to the
+// subclasses, which draw their separators inside the card.
 void KOInsetGroupedCell::paintEvent(QPaintEvent*) {
     const QRectF card = cardRect(QRectF(rect()), m_leftRight, m_topBottom);
     if (card.width() <= 0 || card.height() <= 0)

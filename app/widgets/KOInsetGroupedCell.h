@@ -1,8 +1,9 @@
 #pragma once
 
+#include "KTTableViewCell.h"
+
 #include <QColor>
 #include <QPainterPath>
-#include <QWidget>
 
 // Which corners of a grouped card are rounded; any other value means none.
 enum CellCornerType : unsigned {
@@ -15,11 +16,11 @@ enum CellCornerType : unsigned {
 // The base of every settings-style row: it paints its background as a card inset from its edges,
 // rounded only where the row's place in its section asks for it, so that the rows of one section
 // join into one rounded block on a plain list. Subclasses add labels, switches and separators and
-// align them with leftRightMagin().
-class KOInsetGroupedCell : public QWidget {
+// align them with leftRightMagin(). The row itself stays clear around the card.
+class KOInsetGroupedCell : public KTTableViewCell {
     Q_OBJECT
 public:
-    explicit KOInsetGroupedCell(QWidget* parent = nullptr);
+    explicit KOInsetGroupedCell(const QString& reuseIdentifier = QString(), QWidget* parent = nullptr);
 
     unsigned cellCornerType() const { return m_cornerType; }
     void setCellCornerType(unsigned type);
@@ -31,7 +32,8 @@ public:
     QColor bgColor() const { return m_bgColor; }
     // Stores only; the card shows it at the next redraw.
     void setBgColor(const QColor& color) { m_bgColor = color; }
-    // Colours the inset card, never the whole row; schedules a redraw.
+    // Colours the inset card, never the whole row (the row's own background turns clear);
+    // schedules a redraw.
     void setBackgroundColor(const QColor& color);
 
     // The layer's corner radius, read at every draw. setCornerRadius also clips the whole row to a

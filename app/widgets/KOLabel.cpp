@@ -3,8 +3,8 @@
 #include <QFontMetricsF>
 #include <QTextDocument>
 
+#include "KTFont.h"
 #include "widgets/KOColor.h"
-#include "widgets/KOFonts.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ QString escapedLines(const QString& plain) {
 QLabel* KOLabel::labelWithText(const QString& text, const QColor& textColor, double fontSize) {
     auto* l = new QLabel(text);
     l->setTextFormat(Qt::PlainText);
-    l->setFont(KOFonts::systemFont(fontSize));
+    l->setFont(KTFont::regular(fontSize));
     setTextColor(l, textColor);
     return l;
 }
@@ -42,7 +42,7 @@ QLabel* KOLabel::kp_labelWithText(const QString& text, const QString& hex, doubl
 QLabel* KOLabel::kp_labelWithText(const QString& text, const QString& hex, const QString& fontName,
                                   double fontSize) {
     QLabel* l = kp_labelWithText(text, hex, fontSize);
-    l->setFont(KOFonts::fontWithName(fontName, fontSize));
+    l->setFont(KTFont::font(fontName, fontSize));
     return l;
 }
 

@@ -5,16 +5,13 @@
 #include <QToolButton>
 
 #include "widgets/KOAnimation.h"
-#include "widgets/KOColor.h"
+#include "widgets/KOBoxView.h"
 
 namespace {
 
 QWidget* makeLine(QWidget* parent, const QColor& color) {
-    auto* line = new QWidget(parent);
-    line->setAutoFillBackground(true);
-    QPalette pal = line->palette();
-    pal.setColor(QPalette::Window, color);
-    line->setPalette(pal);
+    auto* line = new KOBoxView(parent);
+    line->setBackgroundColor(color);
     line->setAttribute(Qt::WA_TransparentForMouseEvents);
     return line;
 }

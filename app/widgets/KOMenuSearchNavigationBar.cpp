@@ -4,9 +4,9 @@
 #include <QLabel>
 #include <cmath>
 
+#include "KTFont.h"
 #include "KTLocalization.h"
 #include "KTPhoneProfile.h"
-#include "widgets/KOFonts.h"
 #include "widgets/KOImages.h"
 #include "widgets/KOStyledButton.h"
 #include "widgets/KOView.h"
@@ -20,7 +20,7 @@ KOMenuSearchNavigationBar::KOMenuSearchNavigationBar(QWidget* parent)
     m_textField = new QLineEdit(m_bgView);
 
     m_titleLab->setText(KOLocalized(QStringLiteral("菜谱")));
-    m_titleLab->setFont(KOFonts::fontWithName(QStringLiteral("PingFangSC-Medium"), 24));
+    m_titleLab->setFont(KTFont::font(QStringLiteral("PingFangSC-Medium"), 24));
     QPalette pal = m_titleLab->palette();
     pal.setColor(QPalette::WindowText, Qt::black);
     m_titleLab->setPalette(pal);
@@ -30,7 +30,7 @@ KOMenuSearchNavigationBar::KOMenuSearchNavigationBar(QWidget* parent)
 
     m_cancelBtn->setTitle(KOLocalized(QStringLiteral("取消")));
     m_cancelBtn->setTitleColor(QColor(175, 179, 193));
-    m_cancelBtn->setTitleFont(KOFonts::fontWithName(QStringLiteral("PingFangSC-Regular"), 14));
+    m_cancelBtn->setTitleFont(KTFont::font(QStringLiteral("PingFangSC-Regular"), 14));
     m_cancelBtn->setContentAlignLeft(false);
     m_cancelBtn->setBackgroundColor(Qt::transparent);
     // Transparent until the page fades it in.
@@ -39,7 +39,7 @@ KOMenuSearchNavigationBar::KOMenuSearchNavigationBar(QWidget* parent)
 
     m_icon->setPixmap(KOImages::pixmapNamed(QStringLiteral("menu_icon_search")));
     m_textField->setFrame(false);
-    m_textField->setFont(KOFonts::fontWithName(QStringLiteral("PingFangSC-Regular"), 14));
+    m_textField->setFont(KTFont::font(QStringLiteral("PingFangSC-Regular"), 14));
     m_textField->setClearButtonEnabled(true);
     m_textField->setPlaceholderText(KOLocalized(QStringLiteral("搜一搜你想吃的")));
     QPalette fp = m_textField->palette();

@@ -1,34 +1,12 @@
 #include "KONoteAlert.h"
 
-#include <QMouseEvent>
-#include <QPainter>
-#include <QPainterPath>
 #include <cmath>
-#include <typeinfo>
 
 #include "KTFont.h"
 #include "KTLocalization.h"
 #include "KTPhoneProfile.h"
-#include "KTViewController.h"
-#include "KTWindow.h"
-#include "widgets/KOSnapshotScale.h"
 
 namespace {
-
-// The white card with 12-point corners that clip its children.
-class KOAlertCard : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(rect()), 12, 12);
-        p.fillPath(path, Qt::white);
-    }
-};
 
 KOButton* rowButton(QWidget* parent, const QString& title, const QFont& font, const QColor& color, int tag) {
     auto* b = new KOButton(title, parent);
@@ -51,8 +29,8 @@ QWidget* separator(QWidget* parent) {
 
 } // namespace
 
-KONoteAlert::KONoteAlert(QWidget* parent) : QWidget(parent) {
-    m_contentV = new KOAlertCard(this);
+KONoteAlert::KONoteAlert(QWidget* parent) : KOModalOverlay(parent) {
+    m_contentV = card();
     m_msgLab = new QLabel(m_contentV);
     m_msgLab->setFont(KTFont::regular(16));
     m_msgLab->setAlignment(Qt::AlignCenter);
@@ -78,34 +56,7 @@ void KONoteAlert::showMessage(const QString& message, std::function<void(bool)> 
 }
 
 void KONoteAlert::dismissNoteAlert() {
-    KTWindow* window = KTWindow::keyWindow();
-    if (!window)
-        return;
-    for (QWidget* w : window->overlays())
-        if (typeid(*w) == typeid(KONoteAlert))
-            window->removeOverlay(w);
-}
-
-void KONoteAlert::showAnimate(bool animated) {
-    KTWindow* window = KTWindow::keyWindow();
-    if (!window) {
-        deleteLater();
-        return;
-    }
-    window->addOverlay(this);
-    layoutCard();
-    show();
-    if (animated)
-        KOSnapshotScale::run(m_contentV, 0.3, 1.0, 1.0, 1.0, 250);
-}
-
-void KONoteAlert::hiddenAnimate(bool) {
-    if (auto* window = KTWindow::keyWindow(); window && window->overlays().contains(this))
-        window->removeOverlay(this);
-    else {
-        hide();
-        deleteLater();
-    }
+    dismissAllOfExactType<KONoteAlert>();
 }
 
 void KONoteAlert::hidden() {
@@ -135,24 +86,4 @@ void KONoteAlert::layoutCard() {
     m_lowerLine->setGeometry(0, firstTop + 50, cardWidth, 1);
     const int cardHeight = firstTop + 100;
     m_contentV->setGeometry((width() - cardWidth) / 2, (height() - cardHeight) / 2, cardWidth, cardHeight);
-}
-
-void KONoteAlert::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    layoutCard();
-}
-
-void KONoteAlert::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.fillRect(rect(), QColor(0, 0, 0, 128));
-}
-
-void KONoteAlert::mousePressEvent(QMouseEvent* event) {
-    event->accept();
-}
-
-void KONoteAlert::mouseReleaseEvent(QMouseEvent* event) {
-    // Taps on the dimmed layer close the notice; taps inside the card do nothing.
-    if (!m_contentV->geometry().contains(event->position().toPoint()))
-        hidden();
 }

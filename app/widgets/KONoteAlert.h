@@ -5,12 +5,13 @@
 #include <functional>
 
 #include "widgets/KOButton.h"
+#include "widgets/KOModalOverlay.h"
 
 // A modal notice over the whole window: a dimmed layer and a white card with a message and two
 // stacked full-width buttons, "知道了" (got it, tag 1) and "不再提醒" (don't remind again, tag 0).
 // The sure block learns which was pressed (true for "don't remind again"); a tap outside the card
 // closes it and runs the cancel block. Removal is never animated.
-class KONoteAlert : public QWidget {
+class KONoteAlert : public KOModalOverlay {
     Q_OBJECT
 public:
     static void showMessage(const QString& message, std::function<void(bool)> sureBlock,
@@ -20,8 +21,6 @@ public:
 
     explicit KONoteAlert(QWidget* parent = nullptr);
 
-    void showAnimate(bool animated);
-    void hiddenAnimate(bool animated);
     void hidden();
     void sureAction(KOButton* button);
 
@@ -33,13 +32,10 @@ public:
     std::function<void()> cancelBlock;
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
+    void layoutCard() override;
+    void tappedOutsideCard() override { hidden(); }
 
 private:
-    void layoutCard();
     QWidget* m_contentV;
     QLabel* m_msgLab;
     KOButton* m_knowBtn;

@@ -5,8 +5,9 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include "KTFont.h"
 #include "KTLocalization.h"
-#include "widgets/KOFonts.h"
+#include "KTTableView.h"
 
 QString KORefreshAutoNormalFooter::idleKey() {
     return QStringLiteral("点击或上拉加载更多");
@@ -30,7 +31,7 @@ KORefreshAutoNormalFooter::KORefreshAutoNormalFooter(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_stateLabel);
     m_stateLabel->setAlignment(Qt::AlignCenter);
-    m_stateLabel->setFont(KOFonts::systemFont(14));
+    m_stateLabel->setFont(KTFont::regular(14));
     QPalette pal = m_stateLabel->palette();
     pal.setColor(QPalette::WindowText, QColor(0x8A, 0x8A, 0x8A));
     m_stateLabel->setPalette(pal);
@@ -56,16 +57,31 @@ void KORefreshAutoNormalFooter::setState(int state) {
     m_stateLabel->setText(m_titles.value(state));
 }
 
+bool KORefreshAutoNormalFooter::hiddenByOwner() const {
+    // A footer the owner hid offers no loading; one that was never placed still does.
+    return isHidden() && testAttribute(Qt::WA_WState_ExplicitShowHide);
+}
+
+void KORefreshAutoNormalFooter::attachToTableView(KTTableView* table) {
+    m_table = table;
+    table->setTableFooterView(this);
+    connect(table, &KTScrollView::didScroll, this, [this](QPointF offset) {
+        if (!m_table || hiddenByOwner())
+            return;
+        const double end = m_table->maximumContentOffset().y();
+        if (end > 0 && offset.y() >= end - 1)
+            beginRefreshing();
+    });
+}
+
 void KORefreshAutoNormalFooter::attachToScrollArea(QAbstractScrollArea* area) {
     m_area = area;
-    setParent(area);
     QScrollBar* bar = area->verticalScrollBar();
     connect(bar, &QScrollBar::valueChanged, this, &KORefreshAutoNormalFooter::scrolled);
-    show();
 }
 
 void KORefreshAutoNormalFooter::scrolled(int value) {
-    if (!m_area || isHidden())
+    if (!m_area || hiddenByOwner())
         return;
     QScrollBar* bar = m_area->verticalScrollBar();
     if (bar->maximum() > 0 && value >= bar->maximum())

@@ -7,6 +7,7 @@
 
 class QAbstractScrollArea;
 class QLabel;
+class KTTableView;
 
 // The load-more footer of paged lists: attached under a scrolling list, it runs its block when
 // the user scrolls to the end, shows what it is doing in its state label, and offers no more
@@ -19,7 +20,10 @@ public:
     static KORefreshAutoNormalFooter* footerWithRefreshingBlock(std::function<void()> block);
     explicit KORefreshAutoNormalFooter(QWidget* parent = nullptr);
 
-    // Watches the list's vertical scroll bar; the footer sits in the list's bottom margin.
+    // Becomes the table's footer view and loads more when the table is scrolled to its end.
+    void attachToTableView(KTTableView* table);
+    // For other scrolling lists: watches the vertical scroll bar (the footer is placed by the
+    // owner).
     void attachToScrollArea(QAbstractScrollArea* area);
 
     QLabel* stateLabel() const { return m_stateLabel; }
@@ -45,10 +49,12 @@ protected:
 private:
     void setState(int state);
     void scrolled(int value);
+    bool hiddenByOwner() const;
 
     QLabel* m_stateLabel;
     QHash<int, QString> m_titles;
     int m_state = RefreshStateIdle;
     std::function<void()> m_block;
     QPointer<QAbstractScrollArea> m_area;
+    QPointer<KTTableView> m_table;
 };

@@ -1,17 +1,21 @@
 #include "widgets/KOView.h"
 
 #include <QEvent>
-#include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
 #include <QScreen>
 
+#include "KTViewController.h"
+#include "KTWindow.h"
 #include "widgets/KOAnimation.h"
 #include "widgets/KOBlankView.h"
 #include "widgets/KOBoxView.h"
+#include "widgets/KOLayerShadowView.h"
+#include "widgets/KOTransformEffect.h"
 
 namespace {
 
@@ -97,30 +101,150 @@ double KOView::cornerRadius(const QWidget* view) {
     return view->property(kRadiusProperty).toDouble();
 }
 
+void KOView::kp_addEdgeShadowWithColor(QWidget* view, const QColor& color) {
+    if (KOLayerShadowView* shadow = KOLayerShadowView::shadowFor(view))
+        shadow->setShadow(color, QPointF(0, 0), 0.2, 3);
+}
+
+void KOView::kp_addSideShadowWithColor(QWidget* view, const QColor& color) {
+    KOLayerShadowView* shadow = KOLayerShadowView::shadowFor(view);
+    if (!shadow)
+        return;
+    shadow->setShadow(color, QPointF(0, 0), 0.5, 5);
+    const double r = shadow->shadowRadius();
+    QPainterPath band;
+    band.addRect(QRectF(0, -r / 2, view->width(), r));
+    shadow->setShadowPath(band);
+}
+
+QPainterPath KOView::shadowPath(const QWidget* view) {
+    if (auto* shadow = qobject_cast<KOLayerShadowView*>(view->property("ko_layerShadow").value<QObject*>()))
+        return shadow->shadowPath();
+    return {};
+}
+
+namespace {
+
+class KODashLine : public QWidget {
+public:
+    KODashLine(QWidget* parent, int dash, int gap, const QColor& color, bool horizontal)
+        : QWidget(parent), m_dash(dash), m_gap(gap), m_color(color), m_horizontal(horizontal) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setGeometry(parent->rect());
+        parent->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Resize)
+            setGeometry(static_cast<QWidget*>(watched)->rect());
+        return false;
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        if (m_dash <= 0)
+            return;
+        QPainter p(this);
+        // Dashes as thick as the line view; the pattern starts at the line's start.
+        const int thickness = m_horizontal ? height() : width();
+        const int length = m_horizontal ? width() : height();
+        for (int at = 0; at < length; at += m_dash + qMax(0, m_gap)) {
+            const int run = qMin(m_dash, length - at);
+            if (m_horizontal)
+                p.fillRect(at, 0, run, thickness, m_color);
+            else
+                p.fillRect(0, at, thickness, run, m_color);
+        }
+    }
+
+private:
+    int m_dash, m_gap;
+    QColor m_color;
+    bool m_horizontal;
+};
+
+} // namespace
+
+void KOView::drawLineOfDash(QWidget* lineView, int lineLength, int lineSpacing, const QColor& lineColor,
+                            bool horizontal) {
+    if (!lineView)
+        return;
+    (new KODashLine(lineView, lineLength, lineSpacing, lineColor, horizontal))->show();
+}
+
 void KOView::addTapGestureAction(QWidget* view, std::function<void()> action) {
     view->installEventFilter(new KOTapFilter(view, std::move(action)));
 }
 
 double KOView::alpha(const QWidget* view) {
-    if (auto* e = qobject_cast<QGraphicsOpacityEffect*>(view->graphicsEffect()))
+    if (auto* e = qobject_cast<KOTransformEffect*>(view->graphicsEffect()))
         return e->opacity();
     return 1.0;
 }
 
-void KOView::setAlpha(QWidget* view, double alpha) {
-    alpha = qBound(0.0, alpha, 1.0);
-    auto* e = qobject_cast<QGraphicsOpacityEffect*>(view->graphicsEffect());
-    if (alpha >= 1.0) {
-        // Fully opaque views draw directly: an effect costs an offscreen pass per frame.
-        if (e)
-            view->setGraphicsEffect(nullptr);
-        return;
-    }
+double KOView::scale(const QWidget* view) {
+    if (auto* e = qobject_cast<KOTransformEffect*>(view->graphicsEffect()))
+        return e->scale();
+    return 1.0;
+}
+
+namespace {
+
+KOTransformEffect* transformEffect(QWidget* view) {
+    auto* e = qobject_cast<KOTransformEffect*>(view->graphicsEffect());
     if (!e) {
-        e = new QGraphicsOpacityEffect(view);
+        e = new KOTransformEffect(view);
         view->setGraphicsEffect(e);
     }
-    e->setOpacity(alpha);
+    return e;
+}
+
+void dropIdentityEffect(QWidget* view) {
+    // Plain views draw directly: an effect costs an offscreen pass per frame.
+    auto* e = qobject_cast<KOTransformEffect*>(view->graphicsEffect());
+    if (e && e->isIdentity())
+        view->setGraphicsEffect(nullptr);
+}
+
+} // namespace
+
+void KOView::setAlpha(QWidget* view, double alpha) {
+    alpha = qBound(0.0, alpha, 1.0);
+    if (alpha >= 1.0 && !qobject_cast<KOTransformEffect*>(view->graphicsEffect()))
+        return;
+    transformEffect(view)->setOpacity(alpha);
+    dropIdentityEffect(view);
+}
+
+void KOView::setScale(QWidget* view, double scale) {
+    if (scale == 1.0 && !qobject_cast<KOTransformEffect*>(view->graphicsEffect()))
+        return;
+    transformEffect(view)->setScale(scale);
+    dropIdentityEffect(view);
+}
+
+QTransform KOView::transform(const QWidget* view) {
+    if (auto* e = qobject_cast<KOTransformEffect*>(view->graphicsEffect()))
+        return e->transform();
+    return {};
+}
+
+void KOView::setTransform(QWidget* view, const QTransform& transform) {
+    if (transform.isIdentity() && !qobject_cast<KOTransformEffect*>(view->graphicsEffect()))
+        return;
+    transformEffect(view)->setTransform(transform);
+    dropIdentityEffect(view);
+}
+
+void KOView::setClip(QWidget* view, const QRectF& rect, double radius) {
+    if (rect.isEmpty() && !qobject_cast<KOTransformEffect*>(view->graphicsEffect()))
+        return;
+    transformEffect(view)->setClip(rect, radius);
+    dropIdentityEffect(view);
+}
+
+void KOView::resetDrawing(QWidget* view) {
+    if (qobject_cast<KOTransformEffect*>(view->graphicsEffect()))
+        view->setGraphicsEffect(nullptr);
 }
 
 void KOView::ex_prepareToShow(QWidget* view) {
@@ -136,6 +260,33 @@ void KOView::ex_makeViewVisible(QWidget* view) {
         if (guard)
             setAlpha(guard, from + (1.0 - from) * t);
     });
+}
+
+namespace {
+
+void collectPages(KTViewController* vc, QList<KTViewController*>& out) {
+    if (!vc || out.contains(vc))
+        return;
+    out << vc;
+    for (KTViewController* child : vc->childViewControllers())
+        collectPages(child, out);
+    collectPages(vc->presentedViewController(), out);
+}
+
+} // namespace
+
+KTViewController* KOView::viewController(const QWidget* view) {
+    KTWindow* window = KTWindow::keyWindow();
+    if (!view || !window)
+        return nullptr;
+    QList<KTViewController*> pages;
+    collectPages(window->rootViewController(), pages);
+    // The nearest page up the chain: a child page's view sits inside its container's view.
+    for (const QWidget* w = view; w; w = w->parentWidget())
+        for (KTViewController* page : std::as_const(pages))
+            if (page->isViewLoaded() && page->view() == w)
+                return page;
+    return nullptr;
 }
 
 QImage KOView::convertViewToImage(QWidget* view) {

@@ -1,32 +1,11 @@
 #include "KrvOptionAlert.h"
 
-#include <QMouseEvent>
-#include <QPainter>
-#include <QPainterPath>
 #include <cmath>
-#include <typeinfo>
 
 #include "KTFont.h"
 #include "KTPhoneProfile.h"
-#include "KTViewController.h"
-#include "KTWindow.h"
-#include "widgets/KOSnapshotScale.h"
 
 namespace {
-
-class KrvOptionCard : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(rect()), 12, 12);
-        p.fillPath(path, Qt::white);
-    }
-};
 
 constexpr int kRowHeight = 50;
 constexpr int kButtonTagBase = 1001;
@@ -44,8 +23,8 @@ int twoLineHeight(QLabel* label, int width) {
 
 } // namespace
 
-KrvOptionAlert::KrvOptionAlert(QWidget* parent) : QWidget(parent) {
-    m_backtView = new KrvOptionCard(this);
+KrvOptionAlert::KrvOptionAlert(QWidget* parent) : KOModalOverlay(parent) {
+    m_backtView = card();
     m_titleView = new QWidget(m_backtView);
     m_titleLable = new QLabel(m_titleView);
     m_titleLable->setFont(KTFont::medium(18));
@@ -73,12 +52,7 @@ void KrvOptionAlert::showAlertTitle(const QString& title, const QString& content
 }
 
 void KrvOptionAlert::dismiss() {
-    KTWindow* window = KTWindow::keyWindow();
-    if (!window)
-        return;
-    for (QWidget* w : window->overlays())
-        if (typeid(*w) == typeid(KrvOptionAlert))
-            window->removeOverlay(w);
+    dismissAllOfExactType<KrvOptionAlert>();
 }
 
 bool KrvOptionAlert::createTitle(const QString& title) {
@@ -174,45 +148,4 @@ void KrvOptionAlert::click(KOButton* button) {
 
 void KrvOptionAlert::hidden() {
     hiddenAnimate(true);
-}
-
-void KrvOptionAlert::showAnimate(bool animated) {
-    KTWindow* window = KTWindow::keyWindow();
-    if (!window) {
-        deleteLater();
-        return;
-    }
-    window->addOverlay(this);
-    layoutCard();
-    show();
-    if (animated)
-        KOSnapshotScale::run(m_backtView, 0.3, 1.0, 1.0, 1.0, 250);
-}
-
-void KrvOptionAlert::hiddenAnimate(bool) {
-    if (auto* window = KTWindow::keyWindow(); window && window->overlays().contains(this)) {
-        window->removeOverlay(this);
-    } else {
-        hide();
-        deleteLater();
-    }
-}
-
-void KrvOptionAlert::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    layoutCard();
-}
-
-void KrvOptionAlert::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.fillRect(rect(), QColor(0, 0, 0, 128));
-}
-
-void KrvOptionAlert::mousePressEvent(QMouseEvent* event) {
-    event->accept();
-}
-
-void KrvOptionAlert::mouseReleaseEvent(QMouseEvent* event) {
-    if (!m_backtView->geometry().contains(event->position().toPoint()))
-        hidden();
 }

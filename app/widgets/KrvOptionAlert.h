@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "widgets/KOButton.h"
+#include "widgets/KOModalOverlay.h"
 
 // One option of a KrvOptionAlert: its text, colour and font.
 struct KrvAlertButton {
@@ -20,7 +21,7 @@ struct KrvAlertButton {
 // an optional body and a column of 50-point option rows. The click block receives the index of
 // the tapped option (from 0) while the dialog is still up; a tap outside the card closes it
 // without telling anyone.
-class KrvOptionAlert : public QWidget {
+class KrvOptionAlert : public KOModalOverlay {
     Q_OBJECT
 public:
     static void showAlertTitle(const QString& title, const QString& content,
@@ -35,8 +36,6 @@ public:
     void createButtons(const QList<KrvAlertButton>& buttons, bool isHaveContent);
     void click(KOButton* button);
     void hidden();
-    void showAnimate(bool animated);
-    void hiddenAnimate(bool animated);
 
     QWidget* backtView() const { return m_backtView; }
     QWidget* titleView() const { return m_titleView; }
@@ -48,13 +47,10 @@ public:
     std::function<void(int)> sureBlock;
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
+    void layoutCard() override;
+    void tappedOutsideCard() override { hidden(); }
 
 private:
-    void layoutCard();
     QWidget* m_backtView;
     QWidget* m_titleView;
     QLabel* m_titleLable;

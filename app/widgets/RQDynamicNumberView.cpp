@@ -1,9 +1,9 @@
 #include "widgets/RQDynamicNumberView.h"
 
-#include "widgets/KOFonts.h"
+#include "KTFont.h"
 
 RQDynamicNumberView::RQDynamicNumberView(QWidget* parent)
-    : QWidget(parent), m_numberFont(KOFonts::systemFont(15)) {}
+    : QWidget(parent), m_numberFont(KTFont::regular(15)) {}
 
 RQSingleNunberView* RQDynamicNumberView::lastNumberView() const {
     return m_numberViews.isEmpty() ? nullptr : m_numberViews.last();

@@ -3,7 +3,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
-#include "widgets/KOFonts.h"
+#include "KTFont.h"
 
 RQDigitStrip::RQDigitStrip(QWidget* parent) : QLabel(parent) {
     setTextFormat(Qt::PlainText);
@@ -20,7 +20,7 @@ void RQDigitStrip::paintEvent(QPaintEvent*) {
         p.drawText(QRectF(0, i * ch, width(), ch), Qt::AlignCenter, ls[i]);
 }
 
-RQSingleNunberView::RQSingleNunberView(QWidget* parent) : QWidget(parent), m_font(KOFonts::systemFont(15)) {}
+RQSingleNunberView::RQSingleNunberView(QWidget* parent) : QWidget(parent), m_font(KTFont::regular(15)) {}
 
 QSizeF RQSingleNunberView::digitCell(const QFont& font) {
     const QFontMetricsF fm(font);

@@ -1,6 +1,6 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
-<TS version="2.1" language="zh_TW" sourcelanguage="zh_CN">
+<TS version="2.1" language="zh_CN" sourcelanguage="zh_CN">
 <context>
     <name>Korvel</name>
     <message>
@@ -16,14 +16,26 @@
         <translation>取消</translation>
     </message>
     <message>
+        <source>网络连接失败</source>
+        <translation>網路連線失敗</translation>
+    </message>
+    <message>
+        <source>服务器返回数据格式错误</source>
+        <translation>伺服器傳回資料格式錯誤</translation>
+    </message>
+    <message>
         <source>烤箱温度曲线</source>
         <translation>烤箱溫度曲線</translation>
     </message>
     <message>
         <source>探针温度曲线</source>
         <translation>探針溫度曲線</translation>
+    </message>
+    <message>
         <source>查看详情</source>
         <translation>查看詳情</translation>
+    </message>
+    <message>
         <source>您的账号已在其它设备登录</source>
         <translation>您的帳號已在其它裝置登入</translation>
     </message>
@@ -44,6 +56,8 @@
 否则会直接跳过预热</source>
         <translation>開啟預熱功能後請不要插入探針，
 否則會直接跳過預熱</translation>
+    </message>
+    <message>
         <source>用户登录超时</source>
         <translation>用戶登入逾時</translation>
     </message>
@@ -86,6 +100,358 @@
     <message>
         <source>%d分钟</source>
         <translation>%d分鐘</translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation>全選</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>刪除</translation>
+    </message>
+    <message>
+        <source>菜谱</source>
+        <translation>食譜</translation>
+    </message>
+    <message>
+        <source>搜一搜你想吃的</source>
+        <translation>搜一搜你想吃的</translation>
+    </message>
+    <message>
+        <source>点击或上拉加载更多</source>
+        <translation>點擊或上拉載入更多</translation>
+    </message>
+    <message>
+        <source>正在加载更多的数据...</source>
+        <translation>正在載入更多的資料...</translation>
+    </message>
+    <message>
+        <source>已经全部加载完毕</source>
+        <translation>已經全部載入完畢</translation>
+    </message>
+    <message>
+        <source>下拉刷新</source>
+        <translation>下拉重新整理</translation>
+    </message>
+    <message>
+        <source>松开刷新</source>
+        <translation>放開重新整理</translation>
+    </message>
+    <message>
+        <source>正在刷新...</source>
+        <translation>正在重新整理...</translation>
+    </message>
+    <message>
+        <source>上次更新：</source>
+        <translation>上次更新：</translation>
+    </message>
+    <message>
+        <source>今天</source>
+        <translation>今天</translation>
+    </message>
+    <message>
+        <source>暂无记录</source>
+        <translation>暫無記錄</translation>
+    </message>
+    <message>
+        <source>模式</source>
+        <translation>模式</translation>
+    </message>
+    <message>
+        <source>我的</source>
+        <translation>我的</translation>
+    </message>
+    <message>
+        <source>完成</source>
+        <translation>完成</translation>
+    </message>
+    <message>
+        <source>获取设备信息失败</source>
+        <translation>獲取設備資訊失敗</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>儲存</translation>
+    </message>
+    <message>
+        <source>调试工具</source>
+        <translation>除錯工具</translation>
+    </message>
+    <message>
+        <source>%@ 授权登录</source>
+        <translation>%@ 授權登入</translation>
+    </message>
+    <message>
+        <source>开发环境：是否同意授权？</source>
+        <translation>開發環境：是否同意授權？</translation>
+    </message>
+    <message>
+        <source>拒绝</source>
+        <translation>拒絕</translation>
+    </message>
+    <message>
+        <source>同意</source>
+        <translation>同意</translation>
+    </message>
+    <message>
+        <source>预计时间</source>
+        <translation>預計時間</translation>
+    </message>
+    <message>
+        <source>烹饪完成_浮窗</source>
+        <translation>完成</translation>
+    </message>
+    <message>
+        <source>食物当前%@%@</source>
+        <translation>食物當前%@%@</translation>
+    </message>
+    <message>
+        <source>食物目标温度</source>
+        <translation>食物目標溫度</translation>
+    </message>
+    <message>
+        <source>正在计算
+烹饪时间</source>
+        <translation>正在計算
+烹飪時間</translation>
+    </message>
+    <message>
+        <source>重新计算
+烹饪时间</source>
+        <translation>重新計算
+烹飪時間</translation>
+    </message>
+    <message>
+        <source>计算时间中</source>
+        <translation>計算時間中</translation>
+    </message>
+    <message>
+        <source>重新计算时间</source>
+        <translation>重新計算時間</translation>
+    </message>
+    <message>
+        <source>请插入探针</source>
+        <translation>請插入探針</translation>
+    </message>
+    <message>
+        <source>请插入探针_浮窗</source>
+        <translation>請插入探針</translation>
+    </message>
+    <message>
+        <source>%d分钟%d秒</source>
+        <translation>%d分鐘%d秒</translation>
+    </message>
+    <message>
+        <source>预热至</source>
+        <translation>預熱至</translation>
+    </message>
+    <message>
+        <source>降温至</source>
+        <translation>降溫至</translation>
+    </message>
+    <message>
+        <source>预热后将烹饪</source>
+        <translation>預熱後將烹飪</translation>
+    </message>
+    <message>
+        <source>预热已完成</source>
+        <translation>預熱已完成</translation>
+    </message>
+    <message>
+        <source>烤箱已就绪</source>
+        <translation>烤箱已就緒</translation>
+    </message>
+    <message>
+        <source>保温</source>
+        <translation>保溫</translation>
+    </message>
+    <message>
+        <source>热风·</source>
+        <translation>熱風·</translation>
+    </message>
+    <message>
+        <source>%ld档</source>
+        <translation>%ld檔</translation>
+    </message>
+    <message>
+        <source>烹饪已完成%d分钟</source>
+        <translation>烹飪已完成%d分鐘</translation>
+    </message>
+    <message>
+        <source>请享用！</source>
+        <translation>請享用！</translation>
+    </message>
+    <message>
+        <source>烹饪倒计时已完成</source>
+        <translation>烹飪倒計時已完成</translation>
+    </message>
+    <message>
+        <source>烹饪已停止，&#xd;请检查食物探针是否正确插入</source>
+        <translation>烹飪已停止，&#xd;請檢查食物探針是否正確插入</translation>
+    </message>
+    <message>
+        <source>烹饪已因时间过长而停止</source>
+        <translation>烹飪已因時間過長而停止</translation>
+    </message>
+    <message>
+        <source>烹饪设置</source>
+        <translation>烹飪設置</translation>
+    </message>
+    <message>
+        <source>继续烹饪</source>
+        <translation>繼續烹飪</translation>
+    </message>
+    <message>
+        <source>再加</source>
+        <translation>再加</translation>
+    </message>
+    <message>
+        <source>低</source>
+        <translation>低</translation>
+    </message>
+    <message>
+        <source>中</source>
+        <translation>中</translation>
+    </message>
+    <message>
+        <source>高</source>
+        <translation>高</translation>
+    </message>
+    <message>
+        <source>空气炸</source>
+        <translation>空氣炸</translation>
+    </message>
+    <message>
+        <source>空气炸已完成</source>
+        <translation>空氣炸已完成</translation>
+    </message>
+    <message>
+        <source>继续空气炸</source>
+        <translation>繼續空氣炸</translation>
+    </message>
+    <message>
+        <source>慢炖</source>
+        <translation>慢燉</translation>
+    </message>
+    <message>
+        <source>慢炖已完成</source>
+        <translation>慢燉已完成</translation>
+    </message>
+    <message>
+        <source>继续慢炖</source>
+        <translation>繼續慢燉</translation>
+    </message>
+    <message>
+        <source>翻热</source>
+        <translation>翻熱</translation>
+    </message>
+    <message>
+        <source>翻热已完成</source>
+        <translation>翻熱已完成</translation>
+    </message>
+    <message>
+        <source>继续翻热</source>
+        <translation>繼續翻熱</translation>
+    </message>
+    <message>
+        <source>保温已完成</source>
+        <translation>保溫已完成</translation>
+    </message>
+    <message>
+        <source>继续保温</source>
+        <translation>繼續保溫</translation>
+    </message>
+    <message>
+        <source>烘干</source>
+        <translation>烘乾</translation>
+    </message>
+    <message>
+        <source>烘干已完成</source>
+        <translation>烘乾已完成</translation>
+    </message>
+    <message>
+        <source>继续烘干</source>
+        <translation>繼續烘乾</translation>
+    </message>
+    <message>
+        <source>发酵</source>
+        <translation>發酵</translation>
+    </message>
+    <message>
+        <source>发酵已完成</source>
+        <translation>發酵已完成</translation>
+    </message>
+    <message>
+        <source>继续发酵</source>
+        <translation>繼續發酵</translation>
+    </message>
+    <message>
+        <source>炙烤</source>
+        <translation>炙烤</translation>
+    </message>
+    <message>
+        <source>炙烤已完成</source>
+        <translation>炙烤已完成</translation>
+    </message>
+    <message>
+        <source>继续炙烤</source>
+        <translation>繼續炙烤</translation>
+    </message>
+    <message>
+        <source>烘焙</source>
+        <translation>烘焙</translation>
+    </message>
+    <message>
+        <source>烘焙已完成</source>
+        <translation>烘焙已完成</translation>
+    </message>
+    <message>
+        <source>继续烘焙</source>
+        <translation>繼續烘焙</translation>
+    </message>
+    <message>
+        <source>烘烤</source>
+        <translation>烘烤</translation>
+    </message>
+    <message>
+        <source>烘烤已完成</source>
+        <translation>烘烤已完成</translation>
+    </message>
+    <message>
+        <source>继续烘烤</source>
+        <translation>繼續烘烤</translation>
+    </message>
+    <message>
+        <source>菜谱已完成</source>
+        <translation>菜譜已完成</translation>
+    </message>
+    <message>
+        <source>继续菜谱</source>
+        <translation>繼續菜譜</translation>
+    </message>
+    <message>
+        <source>烤吐司</source>
+        <translation>烤吐司</translation>
+    </message>
+    <message>
+        <source>烤吐司已完成</source>
+        <translation>烤吐司已完成</translation>
+    </message>
+    <message>
+        <source>继续烤吐司</source>
+        <translation>繼續烤吐司</translation>
+    </message>
+    <message>
+        <source>清洁</source>
+        <translation>清潔</translation>
+    </message>
+    <message>
+        <source>清洁已完成</source>
+        <translation>清潔已完成</translation>
+    </message>
+    <message>
+        <source>继续清洁</source>
+        <translation>繼續清潔</translation>
     </message>
 </context>
 </TS>

@@ -8,8 +8,12 @@
 
 #include "KTFont.h"
 #include "KTLocalization.h"
+#include "KTLottieView.h"
 #include "KTManualScheduler.h"
 #include "KTPhoneProfile.h"
+#include "KTTableView.h"
+#include "KTUserDefaults.h"
+#include "KTView.h"
 #include "KTViewController.h"
 #include "KTWindow.h"
 #include "widgets/KOImageCategory.h"
@@ -17,6 +21,7 @@
 #include "widgets/KONoteAlert.h"
 #include "widgets/KOPickerView.h"
 #include "widgets/KOPickerWheel.h"
+#include "widgets/KORefreshNormalHeader.h"
 #include "widgets/KOStatusHud.h"
 #include "widgets/KrvOptionAlert.h"
 #include "widgets/LinkLabel.h"
@@ -45,13 +50,15 @@ KORVEL_GALLERY_ITEM(QStringLiteral("widgets2-link-label"), [] {
 
 KORVEL_GALLERY_ITEM(QStringLiteral("widgets2-inset-grouped-cells"), [] {
     auto* box = new QWidget;
-    box->setStyleSheet(QStringLiteral("background:#F7F7F7;"));
+    // A palette, not a style sheet: a sheet would cascade onto the cells' content views and
+    // cover the cards.
+    KTView::setBackgroundColor(box, QColor(0xF7, 0xF7, 0xF7));
     box->resize(KTPhoneProfile::current().width, 260);
     const unsigned types[] = {CellCornerTypeTop, CellCornerTypeNone, CellCornerTypeBottom, CellCornerTypeAll};
     const char* titles[] = {"语言", "主题", "清除缓存", "关于"};
     int y = 16;
     for (int i = 0; i < 4; ++i) {
-        auto* cell = new KOInsetGroupedCell(box);
+        auto* cell = new KOInsetGroupedCell(QString(), box);
         cell->setGeometry(0, y, box->width(), 52);
         cell->setLeftRightMagin(16);
         cell->setLayerCornerRadius(12);
@@ -165,3 +172,138 @@ KORVEL_GALLERY_ITEM(QStringLiteral("widgets2-status-banner"), [] {
                                        KTPhoneProfile::current().statusBarHeight + 20, page, nullptr);
     });
 });
+
+// The refresh header and a settings list: a manual clock runs the animation to a frame in the
+// middle of its loop and the list's refresh into place.
+namespace {
+
+const QColor kListBackground(0xF7, 0xF7, 0xF7);
+
+class GallerySettingsRow : public KOInsetGroupedCell {
+public:
+    GallerySettingsRow() : KOInsetGroupedCell(QStringLiteral("row")) {
+        m_title = new QLabel(contentView());
+        m_title->setFont(KTFont::regular(15));
+        m_detail = new QLabel(contentView());
+        m_detail->setFont(KTFont::regular(14));
+        m_detail->setStyleSheet(QStringLiteral("color:#8A8A8A;"));
+        m_detail->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        m_line = new QWidget(contentView());
+        m_line->setStyleSheet(QStringLiteral("background:#EEEEEE;"));
+    }
+    void configure(const QString& title, const QString& detail, unsigned corners) {
+        setLeftRightMagin(16);
+        setLayerCornerRadius(12);
+        setCellCornerType(corners);
+        m_title->setText(title);
+        m_detail->setText(detail);
+        m_line->setVisible(corners != CellCornerTypeBottom && corners != CellCornerTypeAll);
+        layoutRow();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        KOInsetGroupedCell::resizeEvent(event);
+        layoutRow();
+    }
+
+private:
+    void layoutRow() {
+        const int left = int(leftRightMagin()) + 16;
+        m_title->setGeometry(left, 0, width() / 2, height());
+        m_detail->setGeometry(width() / 2, 0, width() / 2 - left, height());
+        m_line->setGeometry(left, height() - 1, width() - 2 * left + 16, 1);
+    }
+    QLabel* m_title;
+    QLabel* m_detail;
+    QWidget* m_line;
+};
+
+class GallerySettings : public KTTableViewDataSource {
+public:
+    struct Row {
+        const char* title;
+        const char* detail;
+    };
+    QList<QList<Row>> sections = {
+        {{"语言", "简体中文"}, {"温度单位", "℃"}, {"消息通知", ""}},
+        {{"帮助与反馈", ""}, {"清除缓存", "12.4 MB"}},
+        {{"关于", "1.2.0"}},
+    };
+    int numberOfSections(KTTableView*) override { return int(sections.size()); }
+    int numberOfRows(KTTableView*, int section) override { return int(sections[section].size()); }
+    KTTableViewCell* cellForRow(KTTableView* table, const KTIndexPath& ip) override {
+        auto* cell = static_cast<GallerySettingsRow*>(table->dequeueReusableCell(QStringLiteral("row")));
+        const int rows = int(sections[ip.section].size());
+        const unsigned corners = rows == 1            ? CellCornerTypeAll
+                                 : ip.row == 0        ? CellCornerTypeTop
+                                 : ip.row == rows - 1 ? CellCornerTypeBottom
+                                                      : CellCornerTypeNone;
+        const Row& row = sections[ip.section][ip.row];
+        cell->configure(KOLocalized(QString::fromUtf8(row.title)), QString::fromUtf8(row.detail), corners);
+        return cell;
+    }
+};
+
+QWidget* settingsList(bool refreshing) {
+    auto clock = KTManualScheduler::installNew();
+    clock->setWallNow(QDateTime(QDate(2026, 12, 14), QTime(9, 41)).toMSecsSinceEpoch());
+    KTUserDefaults::standard().setObject(KORefreshStateHeader::defaultLastUpdatedTimeKey(),
+                                         QDateTime(QDate(2026, 12, 14), QTime(9, 12)));
+    auto* box = new QWidget;
+    box->resize(KTPhoneProfile::current().width, 420);
+    auto* table = new KTTableView(KTTableView::StylePlain, box);
+    table->setGeometry(box->rect());
+    table->setBackgroundColor(kListBackground);
+    table->setRowHeight(52);
+    table->setSectionHeaderHeight(16);
+    table->setSeparatorHidden(true);
+    static GallerySettings rows;
+    table->registerCell(QStringLiteral("row"), [] { return new GallerySettingsRow; });
+    table->setDataSource(&rows);
+    auto* header = KORefreshNormalHeader::headerWithRefreshingBlock({});
+    header->attachToScrollView(table);
+    if (refreshing) {
+        header->beginRefreshing();
+        clock->advance(KORefreshStateHeader::FastAnimationMs + 180);
+        header->animationView()->pause();
+    }
+    KTUserDefaults::standard().removeObject(KORefreshStateHeader::defaultLastUpdatedTimeKey());
+    KTScheduler::install(nullptr);
+    return box;
+}
+
+} // namespace
+
+KORVEL_GALLERY_ITEM(QStringLiteral("widgets2-refresh-header-states"), [] {
+    auto clock = KTManualScheduler::installNew();
+    clock->setWallNow(QDateTime(QDate(2026, 12, 14), QTime(9, 41)).toMSecsSinceEpoch());
+    const QString key = KORefreshStateHeader::defaultLastUpdatedTimeKey();
+    KTUserDefaults::standard().removeObject(key);
+    auto* box = new QWidget;
+    box->setStyleSheet(QStringLiteral("background:#F7F7F7;"));
+    const int h = KORefreshStateHeader::HeaderHeight;
+    box->resize(KTPhoneProfile::current().width, 4 * (h + 12) + 12);
+    const int states[] = {KORefreshStateHeader::RefreshStateIdle, KORefreshStateHeader::RefreshStatePulling,
+                          KORefreshStateHeader::RefreshStateRefreshing,
+                          KORefreshStateHeader::RefreshStateIdle};
+    const QDateTime stored[] = {QDateTime(), QDateTime(QDate(2026, 12, 14), QTime(9, 12)),
+                                QDateTime(QDate(2026, 11, 14), QTime(20, 5)),
+                                QDateTime(QDate(2025, 3, 2), QTime(7, 30))};
+    for (int i = 0; i < 4; ++i) {
+        KTUserDefaults::standard().setObject(key, stored[i]);
+        auto* header = new KORefreshNormalHeader(box);
+        header->setStyleSheet(QStringLiteral("background:white;"));
+        header->setGeometry(0, 12 + i * (h + 12), box->width(), h);
+        header->setState(states[i]);
+        clock->advance(300 + 150 * i);
+        header->animationView()->pause();
+    }
+    KTUserDefaults::standard().removeObject(key);
+    KTScheduler::install(nullptr);
+    return box;
+});
+
+KORVEL_GALLERY_ITEM(QStringLiteral("widgets2-grouped-table"), [] { return settingsList(false); });
+
+KORVEL_GALLERY_ITEM(QStringLiteral("widgets2-refresh-list-refreshing"), [] { return settingsList(true); });

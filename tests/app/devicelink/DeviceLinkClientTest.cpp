@@ -21,7 +21,7 @@
 using KTTestSupport::waitUntil;
 
 namespace {
-KRVMQTTSubscribe sub(const QString& topic, KRVQOS qos = KRVQOSQos2) {
+KRVMQTTSubscribe sub(const QString& topic, KRVQOS qos = KRVQOS::qos2) {
     KRVMQTTSubscribe s;
     s.setTopic(topic);
     s.setQos(qos);
@@ -246,7 +246,7 @@ TEST_F(DeviceLinkClient, ALaterSubscribeCarriesThePendingOnes) {
     wrapper.subscribe(sub("pending/one"));
     wrapper.connect(TransportConfig(KRVConnectionTypeTcp, broker.port()));
     ASSERT_TRUE(waitUntil([&] { return wrapper.isConnected(); }));
-    EXPECT_TRUE(wrapper.subscribe(sub("fresh/two", KRVQOSQos1)));
+    EXPECT_TRUE(wrapper.subscribe(sub("fresh/two", KRVQOS::qos1)));
     // Two levels go out as two requests, each acknowledged on its own.
     ASSERT_TRUE(waitUntil([&] { return session.subscribedTopics().size() >= 2; }));
     EXPECT_EQ(session.subscribedTopics(), QStringList({"pending/one", "fresh/two"}));

@@ -2,8 +2,8 @@
 #include "devicelink/KRVClientDelagte.h"
 #include "devicelink/KRVClientMQTTFactory.h"
 #include "devicelink/KRVClientMsg.h"
-#include "devicelink/KRVMQTTRequest.h"
 #include "devicelink/KRVMQTTSSL.h"
+#include "devicelink/KRVQOS.h"
 #include "devicelink/NotificationName.h"
 #include "devicelink/Topic.h"
 
@@ -13,24 +13,25 @@
 #include <gtest/gtest.h>
 
 TEST(DeviceLinkRecords, MessageDecodesUtf8StrictlyAndKeepsItsFlags) {
-    KRVClientMsg accented(QStringLiteral("t"), QString(QChar(0x00E9)), KRVQOSQos1, true, true);
+    KRVClientMsg accented(QStringLiteral("t"), QString(QChar(0x00E9)), KRVQOS::qos1, true, true);
     EXPECT_EQ(accented.payload(), QByteArray("\xC3\xA9"));
     EXPECT_EQ(accented.string(), QString(QChar(0x00E9)));
-    EXPECT_EQ(accented.qos(), KRVQOSQos1);
+    EXPECT_EQ(accented.qos(), KRVQOS::qos1);
     EXPECT_TRUE(accented.retained());
     EXPECT_TRUE(accented.dup());
 
-    EXPECT_FALSE(KRVClientMsg(QStringLiteral("t"), QByteArray("\xFF"), KRVQOSQos2, false, false).string());
+    EXPECT_FALSE(KRVClientMsg(QStringLiteral("t"), QByteArray("\xFF"), KRVQOS::qos2, false, false).string());
     // A truncated sequence at the end is as ill-formed as one in the middle.
-    EXPECT_FALSE(KRVClientMsg(QStringLiteral("t"), QByteArray("ok\xC3"), KRVQOSQos2, false, false).string());
-    auto empty = KRVClientMsg(QStringLiteral("t"), QByteArray(), KRVQOSQos0, false, false).string();
+    EXPECT_FALSE(
+        KRVClientMsg(QStringLiteral("t"), QByteArray("ok\xC3"), KRVQOS::qos2, false, false).string());
+    auto empty = KRVClientMsg(QStringLiteral("t"), QByteArray(), KRVQOS::qos0, false, false).string();
     ASSERT_TRUE(empty);
     EXPECT_TRUE(empty->isEmpty());
 }
 
 TEST(DeviceLinkRecords, EnumerationsAcceptOnlyTheirNumbers) {
-    EXPECT_EQ(KRVQOSFromRaw(2), KRVQOSQos2);
-    EXPECT_EQ(KRVQOSText(KRVQOSQos2), QStringLiteral("qos2"));
+    EXPECT_EQ(KRVQOSFromRaw(2), KRVQOS::qos2);
+    EXPECT_EQ(KRVQOSText(KRVQOS::qos2), QStringLiteral("qos2"));
     EXPECT_FALSE(KRVQOSFromRaw(3));
     EXPECT_FALSE(KRVConnAckFromRaw(7));
     EXPECT_EQ(KRVConnAckText(*KRVConnAckFromRaw(4)), QStringLiteral("badUsernameOrPassword"));
@@ -44,34 +45,24 @@ TEST(DeviceLinkRecords, EnumerationsAcceptOnlyTheirNumbers) {
 TEST(DeviceLinkRecords, RequestDefaults) {
     KRVMQTTSubscribe sub;
     EXPECT_TRUE(sub.topic().isEmpty());
-    EXPECT_EQ(sub.qos(), KRVQOSQos2);
+    EXPECT_EQ(sub.qos(), KRVQOS::qos2);
     KRVMQTTPublish pub;
     EXPECT_TRUE(pub.topic().isEmpty());
     EXPECT_TRUE(pub.msg().isEmpty());
-    EXPECT_EQ(pub.qos(), KRVQOSQos2);
+    EXPECT_EQ(pub.qos(), KRVQOS::qos2);
     EXPECT_FALSE(pub.retained());
     EXPECT_FALSE(pub.dup());
     EXPECT_TRUE(KRVMQTTUnsubscribe().topic().isEmpty());
 }
 
-TEST(DeviceLinkTopics, BuildersAndRawValues) {
-    struct Case {
-        QString got, want;
-    } cases[] = {
-        {Topic::getShadowTopic({}, "D1", Topic::ShadowSUB_REPORTED), "$krv/iot/D1/shadow/sub/reported"},
-        {Topic::getShadowTopic("U7", "D1", Topic::ShadowPUB_DESIRED), "$krv/iot/U7/D1/shadow/pub/desired"},
-        {Topic::getBizTopic("D1", "U7"), "$krv/iot/U7/D1/biz/event"},
-        {Topic::getBizTopic("D1", {}), "$krv/iot//D1/biz/event"},
-        {Topic::getShadowTopic({}, {}, Topic::ShadowGET), "$krv/iot//shadow/get"},
-        {Topic::rawValue(Topic::ShadowUPDATE_DOCUMENTS), "/update/documents"},
-        {Topic::rawValue(Topic::BizEVENT), "biz_event"},
-        {Topic::rawValue(Topic::SysUPDATE), "sys_update"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(c.got, c.want);
-    EXPECT_EQ(Topic::shadowFromRaw("/get"), Topic::ShadowGET);
-    EXPECT_FALSE(Topic::shadowFromRaw("/GET"));
-    EXPECT_FALSE(Topic::bizFromRaw("biz_Event"));
+TEST(DeviceLinkTopics, RawValues) {
+    EXPECT_EQ(TopicNames::shadowFromRaw("/get"), Topic::Shadow::GET);
+    EXPECT_EQ(TopicNames::shadowFromRaw("/sub/reported"), Topic::Shadow::SUB_REPORTED);
+    EXPECT_FALSE(TopicNames::shadowFromRaw("/GET"));
+    EXPECT_EQ(TopicNames::rawValue(TopicNames::Biz::EVENT), "biz_event");
+    EXPECT_EQ(TopicNames::rawValue(TopicNames::Sys::UPDATE), "sys_update");
+    EXPECT_FALSE(TopicNames::bizFromRaw("biz_Event"));
+    EXPECT_EQ(TopicNames::sysFromRaw("sys_update"), TopicNames::Sys::UPDATE);
 }
 
 TEST(DeviceLinkTopics, NotificationNames) {

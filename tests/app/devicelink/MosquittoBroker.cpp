@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTcpServer>
 #include <QThread>
 #include <mosquitto.h>
@@ -85,7 +86,8 @@ bool MosquittoBroker::launch() {
     logFile.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther |
                            QFileDevice::WriteOther);
     conf +=
-        QStringLiteral("log_dest file %1/broker.log\nlog_type all\npersistence false\n").arg(m_dir.path());
+        QStringLiteral("log_dest file %1/broker.log\nlog_type all\npersistence false\nset_tcp_nodelay true\n")
+            .arg(m_dir.path());
     QFile f(m_dir.path() + "/mosquitto.conf");
     if (!f.open(QIODevice::WriteOnly))
         return false;
@@ -94,7 +96,12 @@ bool MosquittoBroker::launch() {
     const qint64 logStart = QFileInfo(logFile).size();
     m_process = std::make_unique<QProcess>();
     m_process->setProcessChannelMode(QProcess::MergedChannels);
-    m_process->start(QStringLiteral("mosquitto"), {QStringLiteral("-c"), f.fileName()});
+    // Debian puts the broker in /usr/sbin, which a normal user's PATH often lacks.
+    QString program = QStandardPaths::findExecutable(QStringLiteral("mosquitto"));
+    if (program.isEmpty())
+        program = QStandardPaths::findExecutable(
+            QStringLiteral("mosquitto"), {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/local/sbin")});
+    m_process->start(program, {QStringLiteral("-c"), f.fileName()});
     if (!m_process->waitForStarted(5000))
         return false;
     // Ready once it says it runs, which it does only after binding every listener; a port that
@@ -146,6 +153,7 @@ void MosquittoBroker::clearLog() {
 TestMqttPeer::TestMqttPeer(quint16 port, const QString& id) {
     mosquitto_lib_init();
     m_mosq = mosquitto_new(id.toUtf8().constData(), true, this);
+    mosquitto_int_option(m_mosq, MOSQ_OPT_TCP_NODELAY, 1);
     mosquitto_connect_callback_set(m_mosq, &TestMqttPeer::onConnectCb);
     mosquitto_message_callback_set(m_mosq, &TestMqttPeer::onMessageCb);
     mosquitto_subscribe_callback_set(m_mosq, &TestMqttPeer::onSubscribeCb);

@@ -7,6 +7,7 @@
 #include "shadow/KRVShadowStopVideo.h"
 #include "shadow/KRVShadowTool.h"
 #include "shadow/KRVShadowVersion.h"
+#include "shadow/KRVTopic.h"
 #include "shadow/KrvOvenDataService.h"
 
 #include "KTManualScheduler.h"
@@ -35,29 +36,36 @@ protected:
     std::shared_ptr<KTManualScheduler> clock;
 };
 
-// The topics the factories put on their requests (the topic builders themselves belong to the
-// device link and are tested there).
-TEST_F(ShadowDocuments, RequestsCarryTheOvensTopics) {
+TEST_F(ShadowDocuments, TopicsAreBuiltLetterForLetter) {
     struct TopicCase {
-        QString uid;
-        QString did;
+        QString built;
         const char* expected;
     };
     const TopicCase cases[] = {
-        {QStringLiteral("U"), QStringLiteral("D"), "$krv/iot/U/D/shadow/pub/desired"},
-        {QString(), QStringLiteral("D"), "$krv/iot/D/shadow/pub/desired"},
-        {QStringLiteral("U"), QString(), "$krv/iot/U//shadow/pub/desired"},
+        {getShadowTopic(QStringLiteral("U"), QStringLiteral("D"), Topic::Shadow::PUB_DESIRED),
+         "$krv/iot/U/D/shadow/pub/desired"},
+        {getShadowTopic(QString(), QStringLiteral("D"), Topic::Shadow::PUB_DESIRED),
+         "$krv/iot/D/shadow/pub/desired"},
+        {getShadowTopic(QStringLiteral("U"), QString(), Topic::Shadow::PUB_DESIRED),
+         "$krv/iot/U//shadow/pub/desired"},
+        {getShadowTopic(QString(), QStringLiteral("D"), Topic::Shadow::SUB_REPORTED),
+         "$krv/iot/D/shadow/sub/reported"},
+        {getShadowTopic(QStringLiteral("U"), QStringLiteral("D"), Topic::Shadow::UPDATE),
+         "$krv/iot/U/D/shadow/update"},
+        {getShadowTopic(QStringLiteral("U"), QStringLiteral("D"), Topic::Shadow::UPDATE_DOCUMENTS),
+         "$krv/iot/U/D/shadow/update/documents"},
+        {getShadowTopic(QStringLiteral("U"), QStringLiteral("D"), Topic::Shadow::DELETE_REJECTED),
+         "$krv/iot/U/D/shadow/delete/rejected"},
+        {getShadowTopic(QStringLiteral("U"), QStringLiteral("D"), Topic::Shadow::GET_ACCEPTED),
+         "$krv/iot/U/D/shadow/get/accepted"},
+        {getBizTopic(QStringLiteral("D"), QStringLiteral("U")), "$krv/iot/U/D/biz/event"},
+        {KRVShadowCommandFactory::pulishPublicWithUid(QStringLiteral("U"), QStringLiteral("D"),
+                                                      QStringLiteral("t"), 3, QJsonValue(1))
+             .topic(),
+         "$krv/iot/U/D/shadow/update"},
     };
-    for (const auto& c : cases) {
-        const auto request = KRVShadowResFactory::pulishWithUid(c.uid, c.did, QJsonObject());
-        ASSERT_TRUE(request.has_value());
-        EXPECT_EQ(request->topic(), QString::fromUtf8(c.expected));
-    }
-    const KRVMQTTPublish update = KRVShadowCommandFactory::pulishPublicWithUid(
-        QStringLiteral("U"), QStringLiteral("D"), QStringLiteral("t"), 3, QJsonValue(1));
-    EXPECT_EQ(update.topic(), QStringLiteral("$krv/iot/U/D/shadow/update"));
-    EXPECT_TRUE(update.msg().isEmpty());
-    EXPECT_EQ(update.qos(), KRVQOSQos2);
+    for (const auto& c : cases)
+        EXPECT_EQ(c.built, QString::fromUtf8(c.expected));
 }
 
 TEST_F(ShadowDocuments, DefaultSubscriptionsNameReportedThenEvents) {
@@ -66,8 +74,8 @@ TEST_F(ShadowDocuments, DefaultSubscriptionsNameReportedThenEvents) {
     ASSERT_EQ(subscribe.size(), 2);
     EXPECT_EQ(subscribe[0].topic(), QStringLiteral("$krv/iot/D/shadow/sub/reported"));
     EXPECT_EQ(subscribe[1].topic(), QStringLiteral("$krv/iot/U/D/biz/event"));
-    EXPECT_EQ(subscribe[0].qos(), KRVQOSQos2);
-    EXPECT_EQ(subscribe[1].qos(), KRVQOSQos2);
+    EXPECT_EQ(subscribe[0].qos(), KRVQOS::qos2);
+    EXPECT_EQ(subscribe[1].qos(), KRVQOS::qos2);
     const auto unsubscribe =
         KRVShadowResFactory::getDefaultUnSubscribeTopicsWithUid(QStringLiteral("U"), QStringLiteral("D"));
     ASSERT_EQ(unsubscribe.size(), 2);
@@ -82,7 +90,7 @@ TEST_F(ShadowDocuments, ShadowQueryIsPublishedAsTheGoldenDocument) {
     const auto request = KRVShadowResFactory::pulishWithUid(QStringLiteral("U"), QStringLiteral("D"), query);
     ASSERT_TRUE(request.has_value());
     EXPECT_EQ(request->topic(), QStringLiteral("$krv/iot/U/D/shadow/pub/desired"));
-    EXPECT_EQ(request->qos(), KRVQOSQos2);
+    EXPECT_EQ(request->qos(), KRVQOS::qos2);
     EXPECT_FALSE(request->retained());
     EXPECT_FALSE(request->dup());
     EXPECT_TRUE(request->msg().contains(QLatin1Char('\n'))); // indented, one member per line

@@ -7,8 +7,11 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
+#include "KTLocalization.h"
 #include "KTManualScheduler.h"
 #include "KTPhoneProfile.h"
+#include "KTTableView.h"
+#include "widgets/KOAppSetupCell.h"
 #include "widgets/KOCarouselControl.h"
 #include "widgets/KOChooseView.h"
 #include "widgets/KOLoadingButton.h"
@@ -264,4 +267,89 @@ TEST_F(ClockTest, UnderlineGrowsWhileEditingAndAnyEndCollapsesIt) {
 
     EXPECT_EQ(KOMarginTextField::clearButtonRectForBounds(QRect(0, 0, 300, 44)), QRect(264, 0, 44, 44));
     EXPECT_EQ(KOMarginTextField::textRectForBounds(QRect(0, 0, 300, 44)), QRect(0, 0, 300, 44));
+}
+
+TEST(SettingsRowTest, ArrowLabelsVeilAndPicture) {
+    KOAppSetupCell row;
+    row.resize(375, 70);
+    row.show();
+    EXPECT_EQ(row.customAccessoryView()->geometry(), QRect(375 - 56, 20, 30, 30));
+    EXPECT_TRUE(row.titleLabel()->text().isEmpty());
+    EXPECT_FALSE(row.lineView()->isHidden());
+    EXPECT_EQ(row.lineView()->geometry(), QRect(32, 69, 375 - 64, 1));
+
+    row.titleLabel()->setText(QStringLiteral("一个非常非常非常非常非常非常长的标题文字"));
+    row.subLabel()->setText(QStringLiteral("V1.2.3"));
+    QApplication::processEvents();
+    EXPECT_EQ(row.titleLabel()->x(), 32);
+    EXPECT_GE(row.subLabel()->x(), row.titleLabel()->geometry().right() + 1 + 5);
+    EXPECT_EQ(row.subLabel()->geometry().right() + 1, 375 - 32);
+
+    EXPECT_TRUE(row.selectedBackgroundView()->isHidden());
+    row.setHighlighted(true);
+    EXPECT_FALSE(row.selectedBackgroundView()->isHidden());
+    EXPECT_EQ(row.selectedBackgroundView()->cornerRadius(), 12);
+    EXPECT_EQ(row.children().last(), row.selectedBackgroundView()); // over the texts and the arrow
+    row.setHighlighted(false);
+    EXPECT_TRUE(row.selectedBackgroundView()->isHidden());
+
+    QPixmap picture(24, 24);
+    picture.fill(Qt::red);
+    row.pictureView()->setPixmap(picture);
+    QApplication::processEvents();
+    EXPECT_FALSE(row.pictureView()->isHidden());
+    EXPECT_GT(row.titleLabel()->x(), row.pictureView()->geometry().right());
+}
+
+TEST(WidgetTextsTest, TextsTheWidgetsSetThemselvesAreLocalised) {
+    KTLocalization::setLanguage(QStringLiteral("en_US"));
+    KOChooseView bar;
+    KOMenuSearchNavigationBar search;
+    KORefreshAutoNormalFooter footer;
+    KTLocalization::setLanguage(QStringLiteral("zh_CN"));
+    EXPECT_EQ(bar.chooseBtn()->currentTitle(), QStringLiteral("Select all"));
+    EXPECT_EQ(bar.commitBtn()->currentTitle(), QStringLiteral("Delete"));
+    EXPECT_EQ(search.titleLab()->text(), QStringLiteral("Recipes"));
+    EXPECT_EQ(search.cancelBtn()->currentTitle(), QStringLiteral("Cancel"));
+    EXPECT_EQ(footer.title(KORefreshAutoNormalFooter::RefreshStateNoMoreData),
+              QStringLiteral("That's everything"));
+}
+
+namespace {
+
+struct Rows : KTTableViewDataSource {
+    int numberOfRows(KTTableView*, int) override { return 60; }
+    KTTableViewCell* cellForRow(KTTableView* table, const KTIndexPath&) override {
+        return table->dequeueReusableCell(QStringLiteral("row"));
+    }
+};
+
+} // namespace
+
+TEST(LoadMoreFooterTest, SitsUnderATableAndLoadsAtItsEnd) {
+    auto clock = KTManualScheduler::installNew();
+    int loads = 0;
+    Rows rows;
+    {
+        KTTableView table;
+        table.resize(375, 600);
+        table.registerCell(QStringLiteral("row"), [] { return new KTTableViewCell(QStringLiteral("row")); });
+        table.setRowHeight(60);
+        table.setDataSource(&rows);
+        auto* footer = KORefreshAutoNormalFooter::footerWithRefreshingBlock([&] { ++loads; });
+        footer->attachToTableView(&table);
+        table.show();
+        EXPECT_EQ(table.tableFooterView(), footer);
+        table.setContentOffset(QPointF(0, 300));
+        EXPECT_EQ(loads, 0);
+        table.setContentOffset(table.maximumContentOffset());
+        EXPECT_EQ(loads, 1);
+        footer->endRefreshing();
+        EXPECT_EQ(footer->stateLabel()->text(), footer->title(KORefreshAutoNormalFooter::RefreshStateIdle));
+        footer->hide(); // a hidden footer offers no more loading
+        table.setContentOffset(QPointF(0, 0));
+        table.setContentOffset(table.maximumContentOffset());
+        EXPECT_EQ(loads, 1);
+    }
+    KTScheduler::install(nullptr);
 }

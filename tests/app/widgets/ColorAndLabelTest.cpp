@@ -1,11 +1,14 @@
 #include <QLabel>
+#include <QPainterPath>
 #include <QWidget>
 #include <gtest/gtest.h>
 
 #include "KTManualScheduler.h"
 #include "widgets/KOBlankView.h"
+#include "widgets/KOBoxView.h"
 #include "widgets/KOColor.h"
 #include "widgets/KOLabel.h"
+#include "widgets/KOLayerShadowView.h"
 #include "widgets/KOView.h"
 
 namespace {
@@ -145,4 +148,35 @@ TEST(KOViewTest, FadeInRunsFromTheCurrentAlpha) {
     KOView::ex_makeViewVisible(&view);
     EXPECT_EQ(clock->pendingCount(), 0);
     KTScheduler::install(nullptr);
+}
+
+TEST(KOViewTest, LayerShadowsAndDashedLines) {
+    QWidget host;
+    host.resize(375, 300);
+    auto* card = new KOBoxView(&host);
+    card->setGeometry(50, 100, 100, 60);
+    host.show();
+    KOView::kp_addSideShadowWithColor(card, Qt::black);
+    QPainterPath expected;
+    expected.addRect(QRectF(0, -2.5, 100, 5));
+    EXPECT_EQ(KOView::shadowPath(card), expected);
+    const auto shadows = host.findChildren<KOLayerShadowView*>();
+    ASSERT_EQ(shadows.size(), 1);
+    EXPECT_TRUE(shadows[0]->geometry().contains(card->geometry()));
+    EXPECT_EQ(shadows[0]->shadowOpacity(), 0.5);
+    KOView::kp_addEdgeShadowWithColor(card, Qt::red); // the same shadow, restyled
+    EXPECT_EQ(host.findChildren<KOLayerShadowView*>().size(), 1);
+    EXPECT_EQ(shadows[0]->shadowRadius(), 3);
+    card->move(80, 120);
+    EXPECT_TRUE(shadows[0]->geometry().contains(card->geometry()));
+
+    QWidget line;
+    line.resize(40, 2);
+    KOView::drawLineOfDash(&line, 4, 2, Qt::blue, true);
+    KOView::drawLineOfDash(&line, 4, 2, Qt::blue, true);
+    EXPECT_EQ(line.children().size(), 2); // each call adds a line
+    const QImage img = line.grab().toImage();
+    EXPECT_EQ(QColor(img.pixel(1, 1)), QColor(Qt::blue));
+    EXPECT_NE(QColor(img.pixel(5, 1)), QColor(Qt::blue));
+    EXPECT_EQ(QColor(img.pixel(7, 1)), QColor(Qt::blue));
 }

@@ -2,6 +2,11 @@
 
 #include "widgets/KOCollectionViewHeaderFloatingLayout.h"
 
+#include "KTCollectionView.h"
+#include "KTManualScheduler.h"
+
+#include <QWidget>
+
 // Two sections laid out vertically: header 40 high, then items 50 high, section insets 10/10.
 // Section 0: header 0-40, items at 50, 100, 150 (ends 200). Section 1: header 210-250, items 260, 310.
 struct TwoSections {
@@ -119,4 +124,63 @@ TEST(FloatingLayoutTest, IgnoredHeaderAndEmptySectionBounds) {
     ASSERT_TRUE(header(result, 1).has_value());
     EXPECT_DOUBLE_EQ(header(result, 1)->frame.top(), 230); // 210 + 10 + 10
     EXPECT_TRUE(floating.shouldInvalidateLayoutForBoundsChange());
+}
+
+namespace {
+class TwoSectionItems : public KTCollectionViewDataSource {
+public:
+    int numberOfSections(KTCollectionView*) override { return 2; }
+    int numberOfItems(KTCollectionView*, int section) override { return section == 0 ? 12 : 20; }
+    KTCollectionViewCell* cellForItem(KTCollectionView* cv, const KTIndexPath&) override {
+        return cv->dequeueReusableCell(QStringLiteral("item"));
+    }
+    KTCollectionReusableView* viewForSupplementaryElement(KTCollectionView* cv, const QString& kind,
+                                                          const KTIndexPath&) override {
+        return cv->dequeueReusableSupplementaryView(kind, QStringLiteral("header"));
+    }
+};
+} // namespace
+
+// The same floating on the kit's collection view: headers ride the top edge of what is in sight.
+TEST(FloatingLayoutTest, FloatsHeadersOnTheCollectionView) {
+    auto clock = KTManualScheduler::installNew();
+    auto* layout = new KOCollectionViewHeaderFloatingLayout;
+    layout->setItemSize({375, 50});
+    layout->setMinimumLineSpacing(0);
+    layout->setSectionInset({0, 10, 0, 10});
+    layout->setHeaderReferenceSize({375, 40});
+    layout->setFloatingType(1);
+    QWidget host;
+    host.resize(375, 400);
+    auto* cv = new KTCollectionView(layout, &host);
+    cv->setGeometry(host.rect());
+    cv->registerCell(QStringLiteral("item"), [] { return new KTCollectionViewCell; });
+    cv->registerSupplementaryView(KTCollectionView::ElementKindSectionHeader, QStringLiteral("header"),
+                                  [] { return new KTCollectionReusableView; });
+    TwoSectionItems items;
+    cv->setDataSource(&items);
+    host.show();
+    // Section 0: header 0-40, items 50-650; section 1: header 660-700, items from 710.
+    auto headerTop = [&](int section) {
+        auto* view = cv->supplementaryView(KTCollectionView::ElementKindSectionHeader, {section, 0});
+        return view ? view->y() : -1;
+    };
+    EXPECT_EQ(headerTop(0), 0);
+    cv->setContentOffset({0, 300});
+    EXPECT_EQ(headerTop(0), 300); // left the rect, added back and pinned
+    const auto attrs = layout->layoutAttributesForElementsInRect(cv->visibleRect());
+    const auto pinned =
+        std::find_if(attrs.begin(), attrs.end(), [](const auto& a) { return a.isSectionHeader(); });
+    ASSERT_NE(pinned, attrs.end());
+    EXPECT_EQ(pinned->zIndex, KOCollectionViewHeaderFloatingLayout::FloatingZIndex);
+    cv->setContentOffset({0, 640});
+    EXPECT_EQ(headerTop(0), 620); // pushed away by the last item: 650 + 10 - 40
+    EXPECT_EQ(headerTop(1), 660);
+    cv->setContentOffset({0, 900});
+    EXPECT_EQ(headerTop(1), 900);
+
+    layout->setFloatingType(0); // a plain flow: the header scrolls away with its section
+    layout->invalidateLayout();
+    EXPECT_EQ(headerTop(0), -1);
+    KTScheduler::install(nullptr);
 }

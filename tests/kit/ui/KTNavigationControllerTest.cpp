@@ -13,32 +13,6 @@
 
 namespace {
 
-class NavigationFixture : public ::testing::Test {
-protected:
-    void SetUp() override {
-        clock = KTManualScheduler::installNew();
-        window = std::make_unique<KTWindow>();
-        root = new RecordingPage(QStringLiteral("A"), &journal);
-        nav = new KTNavigationController(root);
-        window->setRootViewController(nav);
-        window->show();
-        journal.clear();
-    }
-    void TearDown() override {
-        window.reset();
-        flushDeletes();
-        KTScheduler::install(nullptr);
-    }
-    RecordingPage* page(const char* name) { return new RecordingPage(QString::fromLatin1(name), &journal); }
-    void settle() { clock->advance(1000); }
-
-    std::shared_ptr<KTManualScheduler> clock;
-    std::unique_ptr<KTWindow> window;
-    QStringList journal;
-    RecordingPage* root = nullptr;
-    KTNavigationController* nav = nullptr;
-};
-
 TEST_F(NavigationFixture, PushAndPopSendLifecycleCallsInOrder) {
     for (bool animated : {false, true}) {
         SCOPED_TRACE(animated ? "animated" : "not animated");

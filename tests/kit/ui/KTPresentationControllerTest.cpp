@@ -9,33 +9,12 @@
 
 namespace {
 
-class ModalFixture : public ::testing::Test {
-protected:
-    void SetUp() override {
-        clock = KTManualScheduler::installNew();
-        window = std::make_unique<KTWindow>();
-        a = new RecordingPage(QStringLiteral("A"), &journal);
-        nav = new KTNavigationController(a);
-        window->setRootViewController(nav);
-        window->show();
-        journal.clear();
-    }
-    void TearDown() override {
-        window.reset();
-        flushDeletes();
-        KTScheduler::install(nullptr);
-    }
-    std::shared_ptr<KTManualScheduler> clock;
-    std::unique_ptr<KTWindow> window;
-    QStringList journal;
-    RecordingPage* a = nullptr;
-    KTNavigationController* nav = nullptr;
-};
+using ModalFixture = NavigationFixture;
 
 TEST_F(ModalFixture, FullScreenPresentAndDismissLifecycle) {
     auto* m = new RecordingPage(QStringLiteral("M"), &journal);
     bool presented = false;
-    a->presentViewController(m, true, [&] { presented = true; });
+    root->presentViewController(m, true, [&] { presented = true; });
     EXPECT_EQ(journal, QStringList({"M:viewDidLoad", "M:viewWillAppear", "A:viewWillDisappear"}));
     EXPECT_FALSE(presented);
     clock->advance(1000);
@@ -65,7 +44,7 @@ TEST_F(ModalFixture, CardLeavesThePageBelowAloneAndSitsUnderOverlays) {
     window->addOverlay(overlay);
     auto* m = new RecordingPage(QStringLiteral("M"), &journal);
     m->setModalPresentationStyle(KTModalPresentationCard);
-    a->presentViewController(m, false);
+    root->presentViewController(m, false);
     EXPECT_EQ(journal, QStringList({"M:viewDidLoad", "M:viewWillAppear", "M:viewDidAppear"}));
     EXPECT_GT(m->view()->geometry().top(), 0);
     EXPECT_EQ(window->childAt(200, 400), overlay);
@@ -113,7 +92,7 @@ TEST_F(ModalFixture, CustomTransitionHookDrivesPresentAndDismiss) {
     auto* m = new RecordingPage(QStringLiteral("M"), &journal);
     m->setModalPresentationStyle(KTModalPresentationCustom);
     m->setTransitioningDelegate(delegate.get());
-    a->presentViewController(m, true);
+    root->presentViewController(m, true);
     ASSERT_TRUE(delegate->ctx);
     EXPECT_EQ(delegate->presentedAsked, 1);
     EXPECT_EQ(delegate->ctx->operation(), KTTransitionContext::OperationPresent);
@@ -122,7 +101,7 @@ TEST_F(ModalFixture, CustomTransitionHookDrivesPresentAndDismiss) {
     // Custom presentations leave the page below on screen.
     delegate->ctx->completeTransition(true);
     EXPECT_FALSE(m->isBeingPresented());
-    EXPECT_EQ(a->appearanceState(), KTViewController::Appeared);
+    EXPECT_EQ(root->appearanceState(), KTViewController::Appeared);
     EXPECT_EQ(m->appearanceState(), KTViewController::Appeared);
 
     m->dismissViewController(true);
@@ -136,7 +115,7 @@ TEST_F(ModalFixture, CustomTransitionHookDrivesPresentAndDismiss) {
 
 TEST_F(ModalFixture, ReplacingTheRootTakesItsPresentationsAlong) {
     auto* m = new RecordingPage(QStringLiteral("M"), &journal);
-    a->presentViewController(m, false);
+    root->presentViewController(m, false);
     QPointer<KTViewController> guard(m);
     journal.clear();
     window->setRootViewController(new RecordingPage(QStringLiteral("R"), &journal));

@@ -24,11 +24,10 @@ protected:
     }
 };
 
-class TabFixture : public ::testing::Test {
+class TabFixture : public WindowFixture {
 protected:
     void SetUp() override {
-        clock = KTManualScheduler::installNew();
-        window = std::make_unique<KTWindow>();
+        WindowFixture::SetUp();
         a = new RecordingPage(QStringLiteral("A"), &journal);
         b = new RecordingPage(QStringLiteral("B"), &journal);
         navA = new KTNavigationController(a);
@@ -40,14 +39,6 @@ protected:
         window->setRootViewController(tabs);
         window->show();
     }
-    void TearDown() override {
-        window.reset();
-        flushDeletes();
-        KTScheduler::install(nullptr);
-    }
-    std::shared_ptr<KTManualScheduler> clock;
-    std::unique_ptr<KTWindow> window;
-    QStringList journal;
     RecordingPage *a = nullptr, *b = nullptr;
     KTNavigationController *navA = nullptr, *navB = nullptr;
     GuardedTabs* tabs = nullptr;
@@ -100,6 +91,56 @@ TEST_F(TabFixture, BarSitsAtTheBottomAndSlidesAwayForPagesThatHideIt) {
     EXPECT_EQ(navA->view()->height(), window->height() - tabs->tabBarHeight());
     tabs->setTabBarTranslucent(true);
     EXPECT_EQ(navA->view()->height(), window->height());
+}
+
+// A navigation that keeps the bar away while its "detail" page is on top, whatever the stack says.
+class BarKeepingNavigation : public KTNavigationController {
+public:
+    using KTNavigationController::KTNavigationController;
+
+protected:
+    void willShowViewController(KTViewController* vc, bool animated) override {
+        if (auto* tab = tabBarController())
+            tab->setTabBarHidden(vc->title() == QStringLiteral("detail"), animated);
+    }
+};
+
+TEST_F(TabFixture, PageHooksHaveTheLastWordOnTheBarAndTheBackSwipeBringsItBack) {
+    auto* list = new RecordingPage(QStringLiteral("list"), &journal);
+    auto* nav = new BarKeepingNavigation(list);
+    auto* detail = new RecordingPage(QStringLiteral("detail"), &journal);
+    auto* fault = new RecordingPage(QStringLiteral("fault"), &journal);
+    fault->setHidesBottomBarWhenPushed(true);
+    tabs->setViewControllers({nav, navB});
+    tabs->setSelectedIndex(0);
+    nav->pushViewController(detail, true);
+    settle();
+    EXPECT_TRUE(tabs->isTabBarHidden());
+    nav->pushViewController(fault, true);
+    settle();
+    // Back from the fault page: the stack would show the bar, the hook keeps it away.
+    nav->popViewController(true);
+    settle();
+    EXPECT_TRUE(tabs->isTabBarHidden());
+    EXPECT_EQ(bar->geometry(), tabs->tabBarHiddenFrame());
+
+    // A plain navigation: swiping back from a page that hides the bar brings it along, and a
+    // swipe let go too early puts it away again.
+    tabs->setSelectedIndex(1);
+    auto* page = new RecordingPage(QStringLiteral("p"), &journal);
+    page->setHidesBottomBarWhenPushed(true);
+    navB->pushViewController(page, false);
+    EXPECT_TRUE(tabs->isTabBarHidden());
+    Finger finger(window.get());
+    finger.drag({4, 400}, {100, 400}, 8, clock.get(), 100);
+    settle();
+    EXPECT_EQ(navB->topViewController(), page);
+    EXPECT_TRUE(tabs->isTabBarHidden());
+    finger.drag({4, 400}, {300, 400}, 8, clock.get(), 20);
+    settle();
+    EXPECT_EQ(navB->topViewController(), b);
+    EXPECT_FALSE(tabs->isTabBarHidden());
+    EXPECT_EQ(bar->geometry(), tabs->tabBarShownFrame());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QStringList>
+#include <gtest/gtest.h>
 #include <memory>
 
 #include "KTManualScheduler.h"
@@ -89,3 +90,49 @@ struct Finger {
 inline void PrintTo(const QString& s, std::ostream* os) {
     *os << '"' << s.toStdString() << '"';
 }
+#include "KTIndexPath.h"
+inline void PrintTo(const KTIndexPath& p, std::ostream* os) {
+    *os << "(" << p.section << "," << p.row << ")";
+}
+
+#include "KTNavigationController.h"
+#include "KTWindow.h"
+
+// A key window on the manual clock, with a journal for the pages' life-cycle calls.
+class WindowFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        clock = KTManualScheduler::installNew();
+        window = std::make_unique<KTWindow>();
+    }
+    void TearDown() override {
+        window.reset();
+        flushDeletes();
+        KTScheduler::install(nullptr);
+    }
+    RecordingPage* page(const char* name) { return new RecordingPage(QString::fromLatin1(name), &journal); }
+    // Shows root in the window; the journal starts after it appeared.
+    void showRoot(KTViewController* root) {
+        window->setRootViewController(root);
+        window->show();
+        journal.clear();
+    }
+    void settle() { clock->advance(1000); }
+
+    std::shared_ptr<KTManualScheduler> clock;
+    std::unique_ptr<KTWindow> window;
+    QStringList journal;
+};
+
+// Page "A" at the root of a navigation controller that is the window's root.
+class NavigationFixture : public WindowFixture {
+protected:
+    void SetUp() override {
+        WindowFixture::SetUp();
+        root = page("A");
+        nav = new KTNavigationController(root);
+        showRoot(nav);
+    }
+    RecordingPage* root = nullptr;
+    KTNavigationController* nav = nullptr;
+};

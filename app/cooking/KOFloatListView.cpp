@@ -1,0 +1,110 @@
+#include "cooking/KOFloatListView.h"
+
+#include "KTAnimator.h"
+#include "KTBlurView.h"
+#include "KTImageView.h"
+#include "KTPhoneProfile.h"
+#include "KTView.h"
+
+#include <QMouseEvent>
+#include <QPointer>
+
+KOFloatListView::KOFloatListView(QWidget* parent) : QWidget(parent) {
+    resize(KTPhoneProfile::current().size());
+    // A frosted cover over the page the ball lay on.
+    auto* blur = new KTBlurView(KTBlurView::StyleLight, this);
+    KTView::setAlpha(blur, 0.97);
+    m_effect = blur;
+    m_effect->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_effect->setGeometry(rect());
+    m_item = new KOFloatItemView(this);
+    m_item->setItemType(m_itemType);
+    m_item->hide();
+}
+
+void KOFloatListView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    m_effect->setGeometry(rect());
+}
+
+QPoint KOFloatListView::itemTarget(const QRect& R, const QSize& screen, const QMargins& safe, int itemWidth) {
+    const int H = KOFloatItemView::kItemHeight;
+    const bool left = R.x() <= screen.width() / 2.0;
+    const bool below = R.y() + H + kGap < screen.height();
+    int y = below ? R.y() + R.height() + kGap : R.y() - H - kGap;
+    const bool fits = below ? R.y() + R.height() + H + kGap + safe.bottom() < screen.height()
+                            : R.y() > H + kGap + safe.top();
+    if (!fits) {
+        // Below the ball with no room: stand just above the bottom of the safe area.
+        y = below ? screen.height() - safe.bottom() - H - 5 : safe.top();
+    }
+    return QPoint(left ? 0 : screen.width() - itemWidth, y);
+}
+
+void KOFloatListView::showAtRect(const QRect& ball, bool) {
+    const QSize screen = parentWidget() ? parentWidget()->size() : size();
+    setGeometry(QRect(QPoint(0, 0), screen));
+    m_effect->setGeometry(rect());
+    static_cast<KTBlurView*>(m_effect)->updateBackdrop();
+    const QMargins safe = KTPhoneProfile::current().safeArea;
+    const bool left = ball.x() <= screen.width() / 2.0;
+    const QPoint target = itemTarget(ball, screen, safe, m_item->width());
+    m_item->setItemType(m_itemType);
+    m_item->setCorners(left ? (KORectCornerTopRight | KORectCornerBottomRight)
+                            : (KORectCornerTopLeft | KORectCornerBottomLeft));
+    const int startX = left ? -m_item->width() : screen.width();
+    m_item->setFrame(QRect(QPoint(startX, target.y()), m_item->size()));
+    m_item->backImageView()->move(left ? 1 : -1, 0);
+    m_item->show();
+    KTView::setAlpha(this, 1);
+    KTAnimator::alpha(m_item, 1, 150);
+    KTAnimator::geometry(m_item, QRect(target, m_item->size()), 150);
+    m_onScreen = true;
+    show();
+    raise();
+    if (floatingListWillShow)
+        floatingListWillShow(this);
+}
+
+void KOFloatListView::dismissWithAnimated(bool animated) {
+    const int screenWidth = parentWidget() ? parentWidget()->width() : width();
+    const bool left = m_item->x() <= 0;
+    const int x = left ? -(m_item->width() + kHideOffset) : screenWidth + kHideOffset;
+    KTAnimator::geometry(m_item, QRect(QPoint(x, m_item->y()), m_item->size()), animated ? 150 : 1);
+    m_onScreen = false;
+    QPointer<KOFloatListView> self(this);
+    KTAnimator::alpha(this, 0.5, 250, KTTiming(), [self](bool) {
+        if (!self || self->m_onScreen)
+            return;
+        // The list stays on its window, hidden, for the next show.
+        KTView::setAlpha(self, 1);
+        self->hide();
+    });
+    if (floatingListWillHide)
+        floatingListWillHide(this);
+}
+
+void KOFloatListView::addKeepwarmAnimation() {
+    m_item->keepWarmProgressView()->rotateLayer()->addRotation(8000);
+}
+
+void KOFloatListView::removeKeepwarmAnimation() {
+    m_item->keepWarmProgressView()->rotateLayer()->removeRotation();
+}
+
+void KOFloatListView::touchEndedAt(const QPoint& pos) {
+    if (m_item->geometry().contains(pos) && didSelectItem) {
+        didSelectItem(this, m_item);
+        dismissWithAnimated(false);
+    } else {
+        dismissWithAnimated(true);
+    }
+}
+
+void KOFloatListView::mousePressEvent(QMouseEvent* event) {
+    event->accept();
+}
+
+void KOFloatListView::mouseReleaseEvent(QMouseEvent* event) {
+    touchEndedAt(event->position().toPoint());
+}

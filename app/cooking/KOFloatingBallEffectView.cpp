@@ -1,0 +1,53 @@
+#include "cooking/KOFloatingBallEffectView.h"
+
+#include <QPainter>
+
+KOFloatingBallEffectView::KOFloatingBallEffectView(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+QPainterPath KOFloatingBallEffectView::outline(const QRectF& r, unsigned corners) {
+    const double rx = r.width() / 2;
+    const double ry = r.height() / 2;
+    const double radius = qMin(rx, ry);
+    QPainterPath path;
+    const auto corner = [&](unsigned bit) { return (corners & bit) ? radius : 0.0; };
+    const double tl = corner(KORectCornerTopLeft), tr = corner(KORectCornerTopRight);
+    const double bl = corner(KORectCornerBottomLeft), br = corner(KORectCornerBottomRight);
+    path.moveTo(r.left() + tl, r.top());
+    path.lineTo(r.right() - tr, r.top());
+    if (tr > 0)
+        path.arcTo(QRectF(r.right() - 2 * tr, r.top(), 2 * tr, 2 * tr), 90, -90);
+    path.lineTo(r.right(), r.bottom() - br);
+    if (br > 0)
+        path.arcTo(QRectF(r.right() - 2 * br, r.bottom() - 2 * br, 2 * br, 2 * br), 0, -90);
+    path.lineTo(r.left() + bl, r.bottom());
+    if (bl > 0)
+        path.arcTo(QRectF(r.left(), r.bottom() - 2 * bl, 2 * bl, 2 * bl), 270, -90);
+    path.lineTo(r.left(), r.top() + tl);
+    if (tl > 0)
+        path.arcTo(QRectF(r.left(), r.top(), 2 * tl, 2 * tl), 180, -90);
+    path.closeSubpath();
+    return path;
+}
+
+QPainterPath KOFloatingBallEffectView::updateMaskCorners(unsigned corners) {
+    m_corners = corners;
+    update();
+    return outline(QRectF(rect()), corners);
+}
+
+void KOFloatingBallEffectView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    update();
+}
+
+void KOFloatingBallEffectView::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QPainterPath path = outline(QRectF(rect()).adjusted(1, 1, -1, -1), m_corners);
+    p.fillPath(path, QColor(0x14, 0x14, 0x16, 242));
+    p.setPen(QPen(QColor(255, 255, 255, 28), 1));
+    p.drawPath(path);
+}

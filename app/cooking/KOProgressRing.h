@@ -1,0 +1,90 @@
+#pragma once
+
+#include "cooking/KOProgressConfig.h"
+
+#include "KTAnimator.h"
+
+#include <QWidget>
+
+// A layer of a ring that its owner may spin for good (the keep-warm sweep): one turn every
+// duration, clockwise, under the key "rotation". The spin can be frozen and resumed where it
+// stood, so the app going inactive does not leave it turning unseen.
+class KOSpinLayer : public QObject {
+    Q_OBJECT
+public:
+    explicit KOSpinLayer(QWidget* host);
+
+    // Starts the spin unless one runs already.
+    void addRotation(qint64 periodMs = 8000);
+    void removeRotation();
+    bool hasRotation() const { return m_spinning; }
+    void pause();
+    void resume();
+    bool isPaused() const { return m_paused; }
+    // The current turn in degrees, 0 to 360.
+    double angle() const;
+
+private:
+    QWidget* m_host;
+    KTDisplayLink* m_link;
+    bool m_spinning = false;
+    bool m_paused = false;
+    qint64 m_period = 8000;
+    qint64 m_start = 0;
+    qint64 m_pausedAt = 0;
+};
+
+// What the card's large rings and the ball's small rings share: the shown progress and how it
+// moves to a new value. A plain ring animates its band over the given duration; a colour
+// ring moves frame by frame over one second and blends its colours along the stops; a rotating
+// ring stays full.
+class KOProgressRing : public QWidget {
+    Q_OBJECT
+public:
+    KOProgressRing(const QRectF& frame, const KOProgressConfig& config, QWidget* parent = nullptr);
+
+    const KOProgressConfig& config() const { return m_config; }
+    void setProgress(double progress, bool animated, double duration);
+    // The value the ring moves to (or shows).
+    double progress() const { return m_progress; }
+    // The value on screen at this moment.
+    double shownProgress() const { return m_shown; }
+    bool isColorAnimating() const { return m_colorLink->isRunning(); }
+
+    // The colours in use (the first entries until colour following changes them).
+    QColor innerColor() const { return m_inner; }
+    QColor emitterColor() const { return m_emitter; }
+    QColor outerColor() const { return m_outer; }
+    QColor bandColor() const { return m_band; }
+    QColor needleColor() const { return m_needle; }
+    QColor trackColor() const;
+
+    // The gradient layer the owner spins (rings without a needle).
+    KOSpinLayer* rotateLayer() const { return m_spin; }
+    KOSpinLayer* lineLayer() const { return m_spin; }
+
+protected:
+    // True for rings that never move their band (full from the start).
+    virtual bool isAlwaysFull() const = 0;
+    double frameWidth() const { return m_frameWidth; }
+
+private:
+    void colorFrame(qint64 now);
+
+    KOProgressConfig m_config;
+    double m_frameWidth = 0;
+    double m_progress = 0;
+    double m_shown = 0;
+    double m_from = 0;
+    double m_to = 0;
+    qint64 m_start = 0;
+    qint64 m_durationMs = 1000;
+    KTDisplayLink* m_colorLink;
+    KOSpinLayer* m_spin;
+    QColor m_inner, m_emitter, m_outer, m_band, m_needle;
+
+protected:
+    void initialiseFull();
+    // The small rings jump when not animated and otherwise always take one second.
+    bool m_smallRingTiming = false;
+};

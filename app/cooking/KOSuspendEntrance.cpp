@@ -1,0 +1,365 @@
+#include "cooking/KOSuspendEntrance.h"
+
+#include "shell/ComponentLaunch.h"
+
+#include "KTAnimator.h"
+#include "KTAppLifecycle.h"
+#include "KTFont.h"
+#include "KTImageView.h"
+#include "KTLabel.h"
+#include "KTLog.h"
+#include "KTNavigationController.h"
+#include "KTNotificationCenter.h"
+#include "KTTabBarController.h"
+#include "KTView.h"
+#include "KTViewController.h"
+#include "KTWindow.h"
+
+#include <QCoreApplication>
+#include <QFontMetricsF>
+#include <QMetaObject>
+#include <QPainterPath>
+#include <QRegion>
+
+namespace {
+constexpr int kOvenTab = 2;
+}
+
+std::shared_ptr<KOSuspendEntrance> KOSuspendEntrance::ko_shareEntrance() {
+    // Never released: it lives to the end of the process, past the application object and the
+    // notification centre, which its destructor would otherwise reach.
+    static std::shared_ptr<KOSuspendEntrance> entrance(new KOSuspendEntrance, [](KOSuspendEntrance*) {});
+    return entrance;
+}
+
+KOSuspendEntrance::KOSuspendEntrance() : m_viewModel(new KOCookingViewModel(this)) {
+    m_viewModel->setUserTimer(true);
+    buildViews();
+    bindViewModel();
+    KTNotificationCenter& center = KTNotificationCenter::defaultCenter();
+    center.addObserver(KTAppLifecycle::DidBecomeActive, this,
+                       [this](const KTNotification&) { resumeSpins(); });
+    center.addObserver(KTAppLifecycle::DidEnterBackground, this,
+                       [this](const KTNotification&) { pauseSpins(); });
+    center.addObserver(KTAppLifecycle::WillResignActive, this,
+                       [this](const KTNotification&) { pauseSpins(); });
+}
+
+KOSuspendEntrance::~KOSuspendEntrance() {
+    KTNotificationCenter::defaultCenter().removeObserver(this);
+    m_bag.disposeAll();
+    // The process-wide entrance outlives the application object; widgets are only freed while
+    // it still exists.
+    if (QCoreApplication::instance()) {
+        delete m_ball.data();
+        delete m_list.data();
+    }
+}
+
+KOFloatBallView* KOSuspendEntrance::ball() {
+    if (!m_ball)
+        buildViews();
+    return m_ball;
+}
+
+KOFloatListView* KOSuspendEntrance::list() {
+    if (!m_list)
+        buildViews();
+    return m_list;
+}
+
+// The ball and the list live on the key window once shown; until then they have no parent. A
+// rebuild of the whole screen takes the window's overlays with it, and they are made again.
+void KOSuspendEntrance::buildViews() {
+    if (m_ball && m_list)
+        return;
+    delete m_ball.data();
+    delete m_list.data();
+    m_ball = new KOFloatBallView;
+    m_ball->floatingBallDidClicked = [this](KOFloatBallView* ball) { floatingBallDidClicked(ball); };
+    m_ball->hide();
+    m_list = new KOFloatListView;
+    m_list->floatingListWillShow = [this](KOFloatListView* list) { floatingListWillShow(list); };
+    m_list->floatingListWillHide = [this](KOFloatListView* list) { floatingListWillHide(list); };
+    m_list->didSelectItem = [this](KOFloatListView* list, KOFloatItemView* item) {
+        didSelectItem(list, item);
+    };
+    m_list->hide();
+}
+
+KTWindow* KOSuspendEntrance::window() const {
+    return KTWindow::keyWindow();
+}
+
+bool KOSuspendEntrance::isBallShown() const {
+    return m_ball && !m_ball->isHidden() && KTView::alpha(m_ball) > 0;
+}
+
+bool KOSuspendEntrance::listOnScreen() const {
+    return m_list && m_list->isOnScreen();
+}
+
+void KOSuspendEntrance::setSnapVc(KTViewController* page) {
+    KTLog::debug(QStringLiteral("cooking"),
+                 QStringLiteral("snapVc = %1").arg(page ? page->metaObject()->className() : "(null)"));
+    m_snapVc = page;
+}
+
+KTViewController* KOSuspendEntrance::snapVc() const {
+    return m_snapVc.data();
+}
+
+// ---- Shadow and showing ----
+
+void KOSuspendEntrance::updateSmartOvenShadow(const QJsonObject& shadow) {
+    if (shadow.isEmpty()) {
+        ko_dimissFloatBall();
+        return;
+    }
+    m_viewModel->updateSmartOvenShadow(shadow);
+}
+
+void KOSuspendEntrance::ko_showFloatBall() {
+    if (m_selectedTabBarIndex == kOvenTab || listOnScreen() ||
+        ComponentLaunch::shareLaunch()->networkStatusValue() <= 0)
+        return;
+    KTWindow* w = window();
+    if (!w)
+        return;
+    KOFloatBallView* b = ball();
+    if (!b->parentWidget()) {
+        const QRect frame = b->geometry();
+        w->addOverlay(b, KTWindow::OverlayKeepGeometry);
+        b->setGeometry(frame);
+    }
+    b->raise();
+    KTView::setAlpha(b, 1);
+    b->show();
+}
+
+void KOSuspendEntrance::ko_dimissFloatBall() {
+    if (m_ball) {
+        ball()->hide();
+        KTView::setAlpha(m_ball, 0);
+    }
+    if (m_list)
+        list()->dismissWithAnimated(true);
+}
+
+// ---- Reactions to the view model ----
+
+void KOSuspendEntrance::bindViewModel() {
+    KOCookingViewModel* vm = m_viewModel;
+    m_bag +=
+        KTCombineLatest(vm->recipeMenuValue.signal().ignoreNil(), vm->cookingStatusValue.signal().ignoreNil())
+            .subscribe([this](const std::tuple<qint64, qint64>& v) {
+                cookingPhase(std::get<0>(v), std::get<1>(v));
+            });
+    m_bag += vm->progressType.signal().ignoreNil().subscribe([this](qint64 t) { clockKind(t); });
+    m_bag += vm->progressValue.signal().ignoreNil().subscribe([this](double v) { ringProgress(v); });
+    m_bag +=
+        vm->floatStrDict.signal().ignoreNil().subscribe([this](const KOFloatStrDict& d) { clockText(d); });
+}
+
+void KOSuspendEntrance::keepWarmSpin(bool on) {
+    if (on) {
+        ball()->addKeepwarmAnimation();
+        list()->addKeepwarmAnimation();
+    } else {
+        ball()->removeKeepwarmAnimation();
+        list()->removeKeepwarmAnimation();
+    }
+}
+
+void KOSuspendEntrance::cookingPhase(qint64 menu, qint64 s) {
+    KOFloatItemView* item = list()->itemView();
+    const auto rings = [&](bool preheat, bool keepWarm, bool working, bool done) {
+        const std::tuple<QWidget*, QWidget*, bool> views[] = {
+            {ball()->preHeatProgressView(), item->preHeatProgressView(), preheat},
+            {ball()->keepWarmProgressView(), item->keepWarmProgressView(), keepWarm},
+            {ball()->workingProgressView(), item->workingProgressView(), working},
+            {ball()->completeImageView(), item->completeImageView(), done}};
+        for (const auto& [ballView, itemView, shown] : views) {
+            ballView->setVisible(shown);
+            itemView->setVisible(shown);
+        }
+    };
+    switch (s) {
+    case CookingStatusIdle:
+        ko_dimissFloatBall();
+        break;
+    case CookingStatusPreheating:
+    case CookingStatusPreheatingAlt:
+    case CookingStatusPreheatDone:
+        ko_showFloatBall();
+        rings(true, false, false, false);
+        list()->setItemType(1);
+        keepWarmSpin(false);
+        break;
+    case CookingStatusCooking:
+    case CookingStatusCookingAlt:
+        ball()->completeImageView()->hide();
+        item->completeImageView()->hide();
+        ko_showFloatBall();
+        rings(false, menu == CookingModeKeepWarm, menu != CookingModeKeepWarm, false);
+        list()->setItemType(0);
+        break;
+    case CookingStatusComplete:
+        rings(false, false, false, true);
+        break;
+    case CookingStatusQuit:
+    case CookingStatusInactiveA:
+    case CookingStatusWaitFood:
+    case CookingStatusInactiveB:
+    case CookingStatusTimeout:
+        ball()->workingProgressView()->setProgress(1, false, 1);
+        ball()->preHeatProgressView()->setProgress(0, true, 1);
+        item->workingProgressView()->setProgress(1, false, 1);
+        item->preHeatProgressView()->setProgress(0, true, 1);
+        ko_dimissFloatBall();
+        break;
+    case CookingStatusCountdownDone:
+        ko_showFloatBall();
+        rings(false, false, true, false);
+        list()->setItemType(0);
+        break;
+    default:
+        break;
+    }
+}
+
+void KOSuspendEntrance::clockKind(qint64 type) {
+    KOFloatItemView* item = list()->itemView();
+    const auto show = [&](bool working, bool keepWarm) {
+        ball()->workingProgressView()->setVisible(working);
+        item->workingProgressView()->setVisible(working);
+        ball()->keepWarmProgressView()->setVisible(keepWarm);
+        item->keepWarmProgressView()->setVisible(keepWarm);
+    };
+    if (type == ProgressTypeCountUp || type == ProgressTypeCalculating) {
+        show(false, true);
+        keepWarmSpin(true);
+    } else if (type == ProgressTypeCountDown) {
+        show(true, false);
+        keepWarmSpin(false);
+    } else {
+        show(false, false);
+        ko_dimissFloatBall();
+        keepWarmSpin(false);
+    }
+}
+
+void KOSuspendEntrance::ringProgress(double value) {
+    const double v = value >= 1 ? 1.0 : (value <= 0 ? 0.0 : value);
+    KOFloatItemView* item = list()->itemView();
+    if (!ball()->workingProgressView()->isHidden()) {
+        ball()->workingProgressView()->setProgress(v, true, 1);
+        item->workingProgressView()->setProgress(v, true, 1);
+    }
+    if (!ball()->preHeatProgressView()->isHidden()) {
+        ball()->preHeatProgressView()->setProgress(v, true, 1);
+        item->preHeatProgressView()->setProgress(v, true, 1);
+    }
+}
+
+void KOSuspendEntrance::clockText(const KOFloatStrDict& dict) {
+    KOFloatItemView* item = list()->itemView();
+    const double w = QFontMetricsF(dict.font).horizontalAdvance(dict.value);
+    item->timeLabel()->setTextFont(dict.font);
+    item->timeLabel()->setText(dict.value);
+    item->setFrame(QRect(item->pos(), QSize(qMax(KOFloatItemView::kItemWidth, int(std::ceil(w + 80))),
+                                            KOFloatItemView::kItemHeight)));
+}
+
+// ---- Ball and list ----
+
+void KOSuspendEntrance::floatingBallDidClicked(KOFloatBallView* ball) {
+    KTWindow* w = window();
+    if (!w)
+        return;
+    if (list()->parentWidget() != w)
+        w->addOverlay(list(), KTWindow::OverlayFillWindow);
+    list()->showAtRect(ball->geometry(), true);
+}
+
+void KOSuspendEntrance::floatingListWillShow(KOFloatListView*) {
+    KTAnimator::alpha(ball(), 0, 250);
+}
+
+void KOSuspendEntrance::floatingListWillHide(KOFloatListView*) {
+    KTAnimator::alpha(ball(), 1, 250);
+}
+
+void KOSuspendEntrance::didSelectItem(KOFloatListView*, KOFloatItemView* item) {
+    KTViewController* page = m_snapVc.data();
+    KTWindow* w = window();
+    if (page) {
+        // The oven page's cook page first, then the page grows out of the item's pill.
+        if (page->metaObject()->indexOfMethod("setSelectedItemAtIndex(int)") >= 0)
+            QMetaObject::invokeMethod(page, "setSelectedItemAtIndex", Qt::DirectConnection, Q_ARG(int, 0));
+        QWidget* view = page->view();
+        // Through screen coordinates: the oven page need not lie in the window yet.
+        const QRect r =
+            w ? QRect(view->mapFromGlobal(w->mapToGlobal(item->geometry().topLeft())), item->size())
+              : item->geometry();
+        const QRect bounds = view->rect();
+        QPointer<QWidget> target(view);
+        KTAnimator::value(
+            view, "revealMask", 0, 1, 250, KTTiming::easeOut(),
+            [target, r, bounds](double t) {
+                if (!target)
+                    return;
+                const QRectF rect = KTAnimator::lerp(r, bounds, qMin(1.0, t / 0.8));
+                const double radius =
+                    t < 0.8 ? r.width() * 0.5 : KTAnimator::lerp(r.width() * 0.5, 0.1, (t - 0.8) / 0.2);
+                QPainterPath path;
+                path.addRoundedRect(rect, qMin(radius, rect.height() / 2), qMin(radius, rect.height() / 2));
+                target->setMask(QRegion(path.toFillPolygon().toPolygon()));
+            },
+            [target](bool) {
+                if (target)
+                    target->clearMask();
+            });
+    }
+    ko_dimissFloatBall();
+    KTViewController* top = visibleViewController();
+    if (auto* tabs = w ? qobject_cast<KTTabBarController*>(w->rootViewController()) : nullptr)
+        tabs->setSelectedIndex(kOvenTab);
+    if (!top)
+        return;
+    if (KTNavigationController* nav = top->navigationController())
+        nav->popToRootViewController(false);
+    else if (QByteArray(top->metaObject()->className()) == "KOMenuDetailController" &&
+             top->metaObject()->indexOfMethod("backWithAnimate(bool)") >= 0)
+        QMetaObject::invokeMethod(top, "backWithAnimate", Qt::DirectConnection, Q_ARG(bool, false));
+    else if (top->presentingViewController())
+        top->dismissViewController(false);
+}
+
+KTViewController* KOSuspendEntrance::visibleViewController() const {
+    KTWindow* w = window();
+    return w ? getVisibleViewControllerFrom(w->rootViewController()) : nullptr;
+}
+
+KTViewController* KOSuspendEntrance::getVisibleViewControllerFrom(KTViewController* vc) {
+    if (!vc)
+        return nullptr;
+    if (auto* nav = qobject_cast<KTNavigationController*>(vc))
+        return getVisibleViewControllerFrom(nav->visibleViewController());
+    if (auto* tabs = qobject_cast<KTTabBarController*>(vc))
+        return getVisibleViewControllerFrom(tabs->selectedViewController());
+    if (vc->presentedViewController())
+        return getVisibleViewControllerFrom(vc->presentedViewController());
+    return vc;
+}
+
+// The keep-warm spin freezes while the app is away and goes on from where it stood.
+void KOSuspendEntrance::pauseSpins() {
+    ball()->keepWarmProgressView()->rotateLayer()->pause();
+    list()->itemView()->keepWarmProgressView()->rotateLayer()->pause();
+}
+
+void KOSuspendEntrance::resumeSpins() {
+    ball()->keepWarmProgressView()->rotateLayer()->resume();
+    list()->itemView()->keepWarmProgressView()->rotateLayer()->resume();
+}

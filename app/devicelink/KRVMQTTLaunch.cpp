@@ -1,0 +1,103 @@
+#include "devicelink/KRVMQTTLaunch.h"
+
+#include "devicelink/KRVMqttMsgService.h"
+#include "shadow/KRVShadowData.h"
+#include "shadow/KRVShadowEnums.h"
+#include "shadow/KRVShadowStopVideo.h"
+#include "shell/KODateText.h"
+#include "shell/KOLoginModViewModel.h"
+#include "shell/KOUserInfo.h"
+
+#include "KTScheduler.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+KRVMQTTLaunch* KRVMQTTLaunch::shareLaunch() {
+    static KRVMQTTLaunch* instance = new KRVMQTTLaunch;
+    return instance;
+}
+
+QString KRVMQTTLaunch::getClientIdByUid(const QString& uid) {
+    return QStringLiteral("app_ios_%1_%2").arg(uid, KODateText::mk_currentTimeStampInMiliseconds());
+}
+
+QString KRVMQTTLaunch::getUserName(const QString& did, const QString& uid) {
+    if (did.isNull() || uid.isNull())
+        return QString("");
+    const QJsonObject object{{QStringLiteral("did"), did}, {QStringLiteral("uid"), uid}};
+    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
+void KRVMQTTLaunch::executeCommand() {
+    if (m_executed)
+        return;
+    m_executed = true;
+    // Created now so its version-check observer is in place before the check starts.
+    KRVMqttMsgService::share();
+
+    m_bag += KRVShadowData::shared().observeUserUnbind().subscribe([this](bool bound) {
+        if (bound)
+            return;
+        KOUserInfo::userInfo()->clearDeviceModel([this] {
+            if (updateRootViewController)
+                updateRootViewController();
+        });
+    });
+    m_bag += KRVShadowData::shared().observeDeviceOnline().subscribe([](bool online) {
+        if (!online)
+            KRVMqttMsgService::share()->synShadowInfo();
+    });
+    m_bag += KOUserInfo::userInfo()->currDeviceDidSignal().skip(1).distinct().subscribe(
+        [this](const QString& did) {
+            if (!did.isEmpty()) {
+                KOLoginModViewModel::getMqttConfigWithCallback(
+                    true, [this](bool, qint64, const QJsonValue& data, const QString&) {
+                        handleConfigReply(data);
+                    });
+                return;
+            }
+            KTScheduler::shared().after(100, [] { KRVMqttMsgService::share()->disConnectMQTTService(); });
+        });
+}
+
+void KRVMQTTLaunch::handleConfigReply(const QJsonValue& data) {
+    if (!data.isArray())
+        return;
+    QJsonObject entry;
+    bool found = false;
+    for (const QJsonValue& item : data.toArray()) {
+        if (item.isObject() &&
+            item.toObject().value(QStringLiteral("type")).toString() == QStringLiteral("APP")) {
+            entry = item.toObject();
+            found = true;
+            break;
+        }
+    }
+    if (!found)
+        return;
+    const QJsonObject param =
+        QJsonDocument::fromJson(entry.value(QStringLiteral("param_value")).toString().toUtf8()).object();
+    auto text = [](const QJsonValue& v) {
+        // The port arrives as decimal text; a number is taken as its decimal text too.
+        if (v.isDouble())
+            return QString::number(v.toInteger());
+        return v.isString() ? v.toString() : QString();
+    };
+    KOUserInfo* session = KOUserInfo::userInfo();
+    const auto current = session->currDeviceModel();
+    auto config = std::make_shared<KRVMQTTConfigInfos>();
+    config->setHost(text(param.value(QStringLiteral("host"))));
+    config->setPort(text(param.value(QStringLiteral("port"))));
+    config->setClientID(getClientIdByUid(session->member_id()));
+    config->setUsername(getUserName(current ? current->did() : QString(), session->member_id()));
+
+    KRVMqttMsgService* gateway = KRVMqttMsgService::share();
+    gateway->disconnectSmartOven = [] {
+        KRVMqttMsgService* g = KRVMqttMsgService::share();
+        if (g->deviceModel())
+            g->controlSmartOven(KRVShadowStopVideo().getDict(), ActionTypeModify);
+    };
+    gateway->connectMQTTServiceWithDevice(current, config);
+}

@@ -1,0 +1,148 @@
+#pragma once
+
+#include "devicelink/KRVMQTTConfigInfos.h"
+#include "shadow/KRVShadowSnapshot.h"
+#include "shell/KOOvenDeviceModel.h"
+
+#include "KTNotificationCenter.h"
+#include "KTObservable.h"
+#include "KTScheduler.h"
+
+#include <QJsonObject>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <atomic>
+#include <functional>
+#include <memory>
+
+class KPMQTTRedirect;
+class QLabel;
+class QWidget;
+
+enum DebugViewsMode : int { DebugViewsModeShow = 0, DebugViewsModeHide = 1, DebugViewsModeToggle = 2 };
+
+// What the gateway shows on screen while the link comes back: by default the "iot_load" card
+// (KRVTipsReconnectHud); the tab bar sets its host and when to skip it.
+class KRVReconnectHud {
+public:
+    virtual ~KRVReconnectHud() = default;
+    virtual void showReconnectHud() = 0; // hidden again after 3 s by the presenter
+    virtual void hideHud() = 0;
+};
+
+// The device gateway: the one object between the pages and the oven's MQTT link. Connects for
+// the current oven, subscribes its topics once the broker accepts, keeps the last reported shadow
+// for the pages, sends every command, and follows the app's life cycle and the network.
+// State lives on the main thread; link events arrive on the MQTT thread and hop over.
+class KRVMqttMsgService : public QObject {
+    Q_OBJECT
+public:
+    static KRVMqttMsgService* share();
+
+    // Callbacks.
+    std::function<void(const QJsonObject&)> updateSmartOvenTempList;
+    std::function<void()> reconnectSmartOven;
+    std::function<void()> disconnectSmartOven;
+
+    bool isConnectedSucc() const;
+    // The last accepted reported shadow; a null snapshot while none is held. Pages subscribe.
+    const KTObservable<KRVShadowSnapshot>& smartOvenShadow() const { return m_smartOvenShadow; }
+    KOOvenDeviceModelPtr deviceModel() const { return m_deviceModel; }
+    std::shared_ptr<KRVMQTTConfigInfos> mqttConfigInfos() const { return m_mqttConfigInfos; }
+    bool isReceiveMessage() const { return m_isReceiveMessage; }
+    KPMQTTRedirect* redirect() const { return m_redirect.get(); }
+    QLabel* controlLabel();
+    QLabel* updateLabel();
+    quint64 updateCount() const { return m_updateCount; }
+    quint64 controlCount() const { return m_controlCount; }
+    bool isUpdateLabelHidden() const { return m_updateHidden; }
+    bool isControlLabelHidden() const { return m_controlHidden; }
+
+    void connectMQTTServiceWithDevice(const KOOvenDeviceModelPtr& device,
+                                      const std::shared_ptr<KRVMQTTConfigInfos>& config);
+    void disConnectMQTTService();
+    void updateLanguage();
+
+    // Commands and queries.
+    void controlSmartOven(const QJsonObject& control, int action);
+    void synShadowInfo();
+    void updateTempList();
+    void pulish(const QJsonObject& document);
+
+    // Debug overlay.
+    void debugViewsLayoutWithView(QWidget* view);
+    void debugViewsHidden(int mode);
+    void showControlShadow(const QJsonObject& dict);
+    void showUpdataShadow(const QJsonObject& shadow);
+
+    std::shared_ptr<KRVReconnectHud> reconnectHud() const { return m_hud; }
+    void setReconnectHud(std::shared_ptr<KRVReconnectHud> hud) { m_hud = std::move(hud); }
+
+    // The summary the update label shows for an accepted shadow.
+    static QJsonObject updateSummary(const QJsonObject& shadow);
+    // The integer reading of a summary or version value (the leading integer of a text, a number
+    // cut to an integer, true as 1).
+    static qint64 integerValue(const QJsonValue& value);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    KRVMqttMsgService();
+
+public:
+    ~KRVMqttMsgService() override;
+
+private:
+    void connnectMQTTService();
+    void krvMqtt();
+    void disConnectMQTTServiceAction();
+    void unSubscribeTopic();
+    void cleanData();
+    void showReconnectHub();
+    void initMQTTNotification();
+    void initNotification();
+    void removeSysNotification();
+    void observeNetworkStatus();
+    void stopObservingNetworkStatus();
+
+    void didConenct();
+    void didSubscribeTopic();
+    void didReceiveMessage(const KTNotification& notification);
+    void handleMessage(const QVariantMap& msg);
+    void finishVersionCheck();
+    void applicationDidEnterBackgroundNotification();
+    void applicationWillResignActiveNotification();
+    void applicationDidBecomeActiveNotification();
+    void applicationWillTerminateNotification();
+    void networkDidChange(const KTNotification& notification);
+    void layoutDebugViews();
+    void applyDebugVisibility();
+    static QString userId();
+    static QString deviceId();
+
+    KTObservable<KRVShadowSnapshot> m_smartOvenShadow;
+    KOOvenDeviceModelPtr m_deviceModel;
+    std::shared_ptr<KRVMQTTConfigInfos> m_mqttConfigInfos;
+    std::atomic<bool> m_isReceiveMessage{false};
+    std::unique_ptr<KPMQTTRedirect> m_redirect;
+    QPointer<QLabel> m_controlLabel;
+    QPointer<QLabel> m_updateLabel;
+    QPointer<QWidget> m_debugHost;
+    bool m_updateHidden = false;
+    bool m_controlHidden = false;
+    quint64 m_updateCount = 0;
+    quint64 m_controlCount = 0;
+    std::shared_ptr<KRVReconnectHud> m_hud;
+
+    // The topics of the last subscription, so a switch or a teardown unsubscribes exactly those.
+    QString m_subscribedUid;
+    QString m_subscribedDid;
+    bool m_hasSubscription = false;
+
+    QList<KTObserverToken> m_sysTokens;
+    KTObserverToken m_networkToken;
+    KTObserverToken m_versionToken;
+    QList<KTTimerHandle> m_pendingDisconnects;
+};

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "shell/ActivityLaunch.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QPointer>
+#include <QUrl>
+#include <QVariantMap>
+#include <functional>
+
+#include <KTWindow.h>
+
+// What the phone's application object keeps for the app and this platform lacks: the icon
+// badge, the screen's idle timer, background tasks and scheduled local notifications.
+class KOApplication {
+public:
+    static constexpr quint64 InvalidBackgroundTask = 0;
+    static KOApplication& sharedApplication();
+
+    int applicationIconBadgeNumber() const { return m_badge; }
+    void setApplicationIconBadgeNumber(int badge) { m_badge = badge; }
+    bool isIdleTimerDisabled() const { return m_idleTimerDisabled; }
+    void setIdleTimerDisabled(bool disabled);
+    quint64 beginBackgroundTask();
+    void endBackgroundTask(quint64 identifier);
+    bool isBackgroundTaskRunning(quint64 identifier) const;
+    void cancelAllLocalNotifications() { ++m_localCancels; }
+    void removeAllPendingNotificationRequests() { ++m_pendingRemovals; }
+    int localNotificationCancels() const { return m_localCancels; }
+    int pendingNotificationRemovals() const { return m_pendingRemovals; }
+
+private:
+    int m_badge = 0;
+    bool m_idleTimerDisabled = false;
+    quint64 m_nextTask = 1;
+    QList<quint64> m_runningTasks;
+    int m_localCancels = 0;
+    int m_pendingRemovals = 0;
+};
+
+// The application delegate: starts the app when launching finishes, forwards the platform's URL,
+// user-activity and remote-notification callbacks to the start-up command that handles each,
+// and does the foreground and background housekeeping.
+class AppDelegate : public QObject {
+    Q_OBJECT
+public:
+    using FetchCompletion = std::function<void(int backgroundFetchResult)>;
+    static constexpr int BackgroundFetchResultNewData = 0;
+
+    static AppDelegate* shared();
+
+    KTWindow* window() const { return m_window; }
+    // Takes the window (deleted with the old one replaced).
+    void setWindow(KTWindow* window);
+    quint64 idiaskIdentifier() const { return m_idiaskIdentifier; }
+
+    bool didFinishLaunchingWithOptions(const QVariantMap& launchOptions);
+    // Follows the app's life cycle (KTAppLifecycle) from now on.
+    void watchLifecycle();
+
+    bool openURL(const QUrl& url, const QVariantMap& options);
+    bool continueUserActivity(const KOUserActivity& activity);
+    void didRegisterForRemoteNotificationsWithDeviceToken(const QByteArray& deviceToken);
+    void didFailToRegisterForRemoteNotificationsWithError(const QString& error);
+    void didReceiveRemoteNotification(const QVariantMap& userInfo, FetchCompletion completion);
+
+    void applicationDidBecomeActive();
+    void applicationWillResignActive();
+    void applicationDidEnterBackground();
+    void applicationWillEnterForeground();
+
+    // The version check run on every return to the foreground (tests replace it).
+    static std::function<void()>& foregroundVersionCheck();
+
+private:
+    AppDelegate() = default;
+    QPointer<KTWindow> m_window;
+    quint64 m_idiaskIdentifier = KOApplication::InvalidBackgroundTask;
+    bool m_watching = false;
+};

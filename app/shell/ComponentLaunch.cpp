@@ -1,0 +1,139 @@
+#include "shell/ComponentLaunch.h"
+
+#include "shell/KOServiceKeys.h"
+#include "widgets/KPTipsUtil.h"
+
+#include <KTLog.h>
+#include <KTReachability.h>
+#include <KTScheduler.h>
+
+#include <optional>
+
+namespace {
+struct Hooks {
+    std::function<bool(const QUrl&, const QVariantMap&)> wechatSignInCheck;
+    KOOutsideResponder* weChatResponder = nullptr;
+    KOOutsideResponder* signInResponder = nullptr;
+};
+// URL schemes compare without regard to case (QUrl keeps them in lower case).
+bool sameScheme(const QUrl& url, const QString& scheme) {
+    return url.scheme().compare(scheme, Qt::CaseInsensitive) == 0;
+}
+
+Hooks& hooks() {
+    static Hooks h;
+    return h;
+}
+} // namespace
+
+ComponentLaunch* ComponentLaunch::shareLaunch() {
+    static ComponentLaunch* launch = new ComponentLaunch;
+    return launch;
+}
+
+void ComponentLaunch::executeCommand() {
+    // Registration is slow on the phone and never needed for the first frame: it runs after the
+    // other start-up commands have returned.
+    KTScheduler::shared().after(0, [this]() { registerServices(); });
+}
+
+void ComponentLaunch::registerServices() {
+    m_tencentOAuth = std::make_unique<KOTencentOAuth>(KOServiceKeys::qqAppId());
+    KOQQApiInterface::setAppId(KOServiceKeys::qqAppId());
+    m_tencentOAuth->setShareType(0);
+    startMonitoring();
+    KOWeChatApi::startLogByLevel(0, [](const QString& message) {
+        KTLog::debug(QStringLiteral("shell"), QStringLiteral("log : %1").arg(message));
+    });
+    KOWeChatApi::registerApp(KOServiceKeys::weChatAppId(), KOServiceKeys::universalLink());
+    KOCrashReporter::startWithAppId(KOServiceKeys::crashReporterAppId());
+}
+
+void ComponentLaunch::startMonitoring() {
+    if (m_monitor)
+        return;
+    m_monitor = std::make_unique<QObject>();
+    QObject::connect(&KTReachability::shared(), &KTReachability::statusChanged, m_monitor.get(),
+                     [this](int status) { m_networkStatus.set(status); });
+    KTReachability::shared().startMonitoring();
+    // After each start the current status is reported once, then every change.
+    QPointer<QObject> guard(m_monitor.get());
+    KTScheduler::shared().after(0, [this, guard]() {
+        if (guard)
+            m_networkStatus.set(KTReachability::shared().status());
+    });
+}
+
+void ComponentLaunch::stopMonitoring() {
+    m_monitor.reset();
+}
+
+void ComponentLaunch::setWechatSignInCheck(std::function<bool(const QUrl&, const QVariantMap&)> check) {
+    hooks().wechatSignInCheck = std::move(check);
+}
+
+bool ComponentLaunch::checkWechatAutoURL(const QUrl& url, const QVariantMap& options) {
+    return hooks().wechatSignInCheck && hooks().wechatSignInCheck(url, options);
+}
+
+void ComponentLaunch::setWeChatResponder(KOOutsideResponder* responder) {
+    hooks().weChatResponder = responder;
+}
+
+KOOutsideResponder* ComponentLaunch::weChatResponder() {
+    return hooks().weChatResponder;
+}
+
+void ComponentLaunch::setSignInResponder(KOOutsideResponder* responder) {
+    hooks().signInResponder = responder;
+}
+
+KOOutsideResponder* ComponentLaunch::signInResponder() {
+    return hooks().signInResponder;
+}
+
+std::optional<int> ComponentLaunch::qqShareResult(const QUrl& url) {
+    const QString text = url.toString();
+    if (!text.contains(QStringLiteral("&error")) || !text.contains(QStringLiteral("&version")))
+        return std::nullopt;
+    const QString marker = QStringLiteral("&error=");
+    const int at = text.indexOf(marker);
+    if (at < 0)
+        return std::nullopt;
+    // Leading digits only: the value stops at the next "&".
+    int i = at + int(marker.size());
+    QString digits;
+    if (i < text.size() && (text.at(i) == QLatin1Char('-') || text.at(i) == QLatin1Char('+')))
+        digits.append(text.at(i++));
+    while (i < text.size() && text.at(i).isDigit())
+        digits.append(text.at(i++));
+    bool ok = false;
+    const int value = digits.toInt(&ok);
+    return ok ? value : 0;
+}
+
+bool ComponentLaunch::openURL(const QUrl& url, const QVariantMap& options) {
+    KTLog::debug(QStringLiteral("shell"), url.scheme());
+    const QString qqId = KOServiceKeys::qqAppId();
+    if (url.host() == QStringLiteral("safepay"))
+        return true;
+    if (sameScheme(url, KOServiceKeys::weChatAppId())) {
+        if (checkWechatAutoURL(url, options))
+            return true;
+        return KOWeChatApi::handleOpenURL(url, weChatResponder());
+    }
+    if (sameScheme(url, QStringLiteral("tencent") + qqId)) {
+        if (const auto result = qqShareResult(url))
+            KPTipsUtil::showTips(*result == 0 ? QStringLiteral("分享成功") : QStringLiteral("分享失败"));
+        if (m_tencentOAuth && m_tencentOAuth->canHandleOpenURL(url))
+            return m_tencentOAuth->handleOpenURL(url, signInResponder() ? signInResponder() : this);
+        return KOQQApiInterface::handleOpenURL(url, this);
+    }
+    if (sameScheme(url, QStringLiteral("QQ") + qqId))
+        return KOQQApiInterface::handleOpenURL(url, this);
+    return false;
+}
+
+void ComponentLaunch::onOutsideResponse(const QString&, const QVariantMap&) {
+    // The QQ platform's delegate calls have no effect of their own.
+}

@@ -1,0 +1,82 @@
+#include "shell/KOMineBaseController.h"
+
+#include "shell/KOShellImages.h"
+
+#include <KTFont.h>
+#include <KTNavigationController.h>
+#include <KTPhoneProfile.h>
+
+#include <QFontMetrics>
+
+KOMineBaseController::KOMineBaseController(QObject* parent) : KTViewController(parent) {
+    // Only the page's own bar shows.
+    setPrefersNavigationBarHidden(true);
+}
+
+int KOMineBaseController::barHeight() {
+    return KTPhoneProfile::current().statusBarHeight + 55;
+}
+
+void KOMineBaseController::viewDidLoad() {
+    QWidget* root = view();
+    root->setAutoFillBackground(true);
+    QPalette pal = root->palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    root->setPalette(pal);
+
+    m_bar = new QWidget(root);
+    m_bar->setObjectName(QStringLiteral("baseNavigationBar"));
+    m_bar->setAutoFillBackground(true);
+    m_bar->setPalette(pal);
+
+    m_left = new KOBarButton(m_bar);
+    m_left->setObjectName(QStringLiteral("baseNavigationLeftItem"));
+    m_left->setTitleFont(KTFont::medium(24));
+    m_left->setTitleColorForState(Qt::black, KOBarButton::StateNormal);
+    m_left->setImage(KOShellImages::pixmapNamed(QStringLiteral("common_btn_back_black"), QSize(24, 24)));
+    m_left->setImageLeftInset(16);
+    m_left->setTitleLeftInset(5);
+    connect(m_left, &QAbstractButton::clicked, this, [this]() { popToViewController(); });
+
+    m_right = new KOBarButton(m_bar);
+    m_right->setObjectName(QStringLiteral("baseNavigationRightItem"));
+    m_right->setTitleFont(KTFont::medium(18));
+    m_right->setTitleColorForState(QColor(0xFF, 0x3F, 0x00), KOBarButton::StateNormal);
+    m_right->setTitleColorForState(QColor(229, 229, 229), KOBarButton::StateDisabled);
+    m_right->setAlignRight(true);
+    m_right->setTitleRightInset(16);
+    layoutBar();
+}
+
+void KOMineBaseController::viewDidLayoutSubviews() {
+    layoutBar();
+}
+
+void KOMineBaseController::layoutBar() {
+    if (!m_bar)
+        return;
+    const int w = view()->width();
+    const int status = KTPhoneProfile::current().statusBarHeight;
+    m_bar->setGeometry(0, 0, w, barHeight());
+    m_bar->raise();
+    m_left->setGeometry(0, status, m_leftWidth, barHeight() - status);
+    m_right->setGeometry(w - 100, status, 100, barHeight() - status);
+}
+
+void KOMineBaseController::setBaseNavLeftTitle(const QString& title, KOBarButton::State state) {
+    view();
+    m_left->setTitleForState(title, state);
+    m_leftWidth = QFontMetrics(KTFont::medium(24)).horizontalAdvance(title) + 50;
+    layoutBar();
+}
+
+void KOMineBaseController::setBaseNavRightTitle(const QString& title, KOBarButton::State) {
+    view();
+    // Every caller means the normal state.
+    m_right->setTitleForState(title, KOBarButton::StateNormal);
+}
+
+void KOMineBaseController::popToViewController() {
+    if (KTNavigationController* nav = navigationController())
+        nav->popViewController(true);
+}

@@ -1,0 +1,123 @@
+#include "shell/KONavigationController.h"
+
+#include "shell/KOPageFactory.h"
+#include "shell/KOShellImages.h"
+#include "widgets/KOZoomTransitionAnimating.h"
+#include "widgets/KOZoomTransitionAnimator.h"
+
+#include <KTFont.h>
+#include <KTNavigationBar.h>
+#include <KTNavigationItem.h>
+#include <KTScheduler.h>
+#include <KTTabBarController.h>
+
+#include <QToolButton>
+
+const QString KONavigationController::ErrorDetailClassName = QStringLiteral("KOErrorDetailViewController");
+const QString KONavigationController::ModeDetailClassName = QStringLiteral("KOQuilOvenFunController");
+
+bool KONavigationController::conformsToZoomTransition(const KTViewController* page) {
+    return dynamic_cast<const KOZoomTransitionAnimating*>(page) != nullptr;
+}
+
+KONavigationController::KONavigationController(KTViewController* root, QObject* parent)
+    : KTNavigationController(root, parent) {}
+
+void KONavigationController::viewDidLoad() {
+    KTNavigationController::viewDidLoad();
+    KTNavigationBar* bar = navigationBar();
+    bar->setBarTintColor(Qt::white);
+    bar->setTintColor(QColor(0, 0, 0));
+    bar->setTitleColor(QColor(0, 0, 0));
+    bar->setTitleFont(KTFont::semibold(18));
+    m_tabBarIsShow = true;
+}
+
+void KONavigationController::pushViewController(KTViewController* vc, bool animated) {
+    if (!vc)
+        return;
+    const int count = int(viewControllers().size());
+    if (count >= 1) {
+        auto* back = new QToolButton;
+        back->setObjectName(QStringLiteral("backButton"));
+        back->setAutoRaise(true);
+        back->setIcon(
+            QIcon(KOShellImages::pixmapNamed(QStringLiteral("common_btn_back_black"), QSize(24, 24))));
+        back->setIconSize(QSize(24, 24));
+        back->setFixedSize(44, 44);
+        back->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
+        connect(back, &QToolButton::clicked, this, [this]() { popViewControllerAnimated(); });
+        vc->navigationItem()->setLeftBarWidget(back);
+    }
+    bool hides;
+    if (conformsToZoomTransition(vc)) {
+        hides = false;
+    } else if (KOPageFactory::isPageOfClass(vc, ErrorDetailClassName) && count >= 2 && tabBarController() &&
+               tabBarController()->selectedIndex() == 1) {
+        // The fault page opened from the mode detail page: the bar is already away.
+        hides = false;
+    } else {
+        hides = count >= 1;
+    }
+    vc->setHidesBottomBarWhenPushed(hides);
+    KTNavigationController::pushViewController(vc, animated);
+}
+
+void KONavigationController::popViewControllerAnimated() {
+    popViewController(true);
+}
+
+std::shared_ptr<KTAnimatedTransitioning>
+KONavigationController::animationControllerForOperation(Operation operation, KTViewController* from,
+                                                        KTViewController* to) {
+    if (!conformsToZoomTransition(from) || !conformsToZoomTransition(to))
+        return nullptr;
+    auto animator = std::make_shared<KOZoomTransitionAnimator>();
+    animator->setGoingForward(operation == OperationPush);
+    animator->setSourceTransition(from);
+    animator->setDestinationTransition(to);
+    return animator;
+}
+
+void KONavigationController::willShowViewController(KTViewController* vc, bool) {
+    if (KOPageFactory::isPageOfClass(vc, ErrorDetailClassName))
+        return;
+    const bool modeDetail = KOPageFactory::isPageOfClass(vc, ModeDetailClassName);
+    // The container settles the bar for the new stack right after this call; the slide starts
+    // once it has, so the two do not undo each other.
+    QPointer<KONavigationController> self(this);
+    KTScheduler::shared().after(0, [self, modeDetail]() {
+        if (!self)
+            return;
+        if (modeDetail) {
+            if (self->m_tabBarIsShow)
+                self->hideTabBar();
+        } else if (!self->m_tabBarIsShow) {
+            self->showTabBar();
+        }
+    });
+}
+
+void KONavigationController::hideTabBar() {
+    KTTabBarController* tab = tabBarController();
+    if (!m_tabBarIsShow || !tab)
+        return;
+    QPointer<KONavigationController> self(this);
+    tab->setTabBarHidden(true, true, [self]() {
+        if (!self)
+            return;
+        self->m_tabBarIsShow = false;
+    });
+}
+
+void KONavigationController::showTabBar() {
+    KTTabBarController* tab = tabBarController();
+    if (m_tabBarIsShow || !tab)
+        return;
+    QPointer<KONavigationController> self(this);
+    tab->setTabBarHidden(false, true, [self]() {
+        if (!self)
+            return;
+        self->m_tabBarIsShow = true;
+    });
+}

@@ -1,0 +1,140 @@
+#include "shell/KOPushClient.h"
+
+#include "shell/NotificationService.h"
+
+#include <KTLog.h>
+#include <KTPaths.h>
+#include <KTScheduler.h>
+
+#include <QDir>
+#include <QFile>
+#include <QUuid>
+
+#ifdef KORVEL_HAVE_DBUS
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#endif
+
+KOPushClient& KOPushClient::shared() {
+    static KOPushClient client;
+    return client;
+}
+
+void KOPushClient::resetForTesting() {
+    *this = KOPushClient();
+}
+
+void KOPushClient::registerForRemoteNotificationConfig(int types, KOPushDelegate* delegate) {
+    m_types = types;
+    m_delegate = delegate;
+}
+
+void KOPushClient::setupWithOption(const QVariantMap& launchOptions, const QString& appKey,
+                                   const QString& channel, bool apsForProduction, const QString&) {
+    m_launchOptions = launchOptions;
+    m_appKey = appKey;
+    m_channel = channel;
+    m_production = apsForProduction;
+    m_setUp = !appKey.isEmpty();
+}
+
+QString KOPushClient::installationId() {
+    // One id per installation, kept beside the app's other data.
+    const QString path = KTPaths::appData() + QStringLiteral("/push-registration-id");
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly)) {
+        const QString id = QString::fromUtf8(file.readAll()).trimmed();
+        if (!id.isEmpty())
+            return id;
+        file.close();
+    }
+    QDir().mkpath(KTPaths::appData());
+    const QString id = QUuid::createUuid().toString(QUuid::Id128).left(19);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(id.toUtf8());
+    return id;
+}
+
+void KOPushClient::registrationIDCompletionHandler(std::function<void(int, const QString&)> handler) {
+    if (!handler)
+        return;
+    const bool ready = m_setUp;
+    KTScheduler::shared().after(0, [handler, ready]() {
+        if (ready)
+            handler(0, installationId());
+        else
+            handler(1011, QString());
+    });
+}
+
+void KOPushClient::setAlias(const QString& alias, AliasCompletion completion, int seq) {
+    m_aliasCalls.append({seq, alias});
+    m_alias = alias;
+    if (completion)
+        KTScheduler::shared().after(0, [completion, alias, seq]() { completion(0, alias, seq); });
+}
+
+void KOPushClient::deleteAlias(AliasCompletion completion, int seq) {
+    m_aliasCalls.append({seq, QString()});
+    m_alias.clear();
+    if (completion)
+        KTScheduler::shared().after(0, [completion, seq]() { completion(0, QString(), seq); });
+}
+
+bool KOPushClient::deliverRemoteNotification(const KOPushNotification& notification, bool appInFront) {
+    // The notification service prepares the content (sound, image) before anything is shown.
+    auto* service = new NotificationService;
+    KONotificationContent request;
+    request.title = notification.title;
+    request.body = notification.body;
+    request.userInfo = notification.userInfo;
+    bool front = appInFront;
+    KOPushNotification prepared = notification;
+    service->didReceiveNotificationRequest(
+        request, [this, service, front, prepared](const KONotificationContent& content) mutable {
+            prepared.userInfo = content.userInfo;
+            const QString image =
+                content.attachments.isEmpty() ? QString() : content.attachments.first().fileURL.toLocalFile();
+            auto show = [this, content, image](int options) {
+                if (options & 4)
+                    showOnDesktop(content.title, content.body, image);
+            };
+            if (front && m_delegate)
+                m_delegate->willPresentNotification(prepared, show);
+            else if (!front)
+                show(4);
+            service->deleteLater();
+        });
+    return true;
+}
+
+void KOPushClient::openNotification(const KOPushNotification& notification) {
+    if (m_delegate)
+        m_delegate->didReceiveNotificationResponse(notification, []() {});
+}
+
+bool KOPushClient::showOnDesktop(const QString& title, const QString& body, const QString& imagePath) {
+    ++m_shown;
+#ifdef KORVEL_HAVE_DBUS
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected() || !bus.interface() ||
+        !bus.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.Notifications")))
+        return false;
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("/org/freedesktop/Notifications"),
+        QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("Notify"));
+    QVariantMap hints;
+    if (!imagePath.isEmpty())
+        hints.insert(QStringLiteral("image-path"), imagePath);
+    call << QStringLiteral("Korvel") << quint32(0) << imagePath << title << body << QStringList() << hints
+         << qint32(-1);
+    bus.asyncCall(call);
+    return true;
+#else
+    Q_UNUSED(title);
+    Q_UNUSED(body);
+    Q_UNUSED(imagePath);
+    return false;
+#endif
+}

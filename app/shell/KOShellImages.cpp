@@ -1,0 +1,37 @@
+#include "shell/KOShellImages.h"
+
+#include "widgets/KOImages.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+#include <QSvgRenderer>
+
+namespace {
+QString shellPath(const QString& name) {
+    const QString path = QStringLiteral(":/images/shell/%1.svg").arg(name);
+    return QFile::exists(path) ? path : QString();
+}
+} // namespace
+
+bool KOShellImages::exists(const QString& name) {
+    return !shellPath(name).isEmpty() || !KOImages::naturalSize(name).isEmpty();
+}
+
+QPixmap KOShellImages::pixmapNamed(const QString& name, const QSize& requested) {
+    const QString path = shellPath(name);
+    if (path.isEmpty())
+        return KOImages::pixmapNamed(name, requested);
+    QSvgRenderer renderer(path);
+    const QSize size = requested.isValid() ? requested : renderer.defaultSize();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const qreal dpr = screen ? qMax<qreal>(2.0, screen->devicePixelRatio()) : 2.0;
+    QPixmap pixmap(size * dpr);
+    pixmap.setDevicePixelRatio(dpr);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
+    return pixmap;
+}

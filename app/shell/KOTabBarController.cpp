@@ -1,0 +1,357 @@
+#include "shell/KOTabBarController.h"
+
+#include "shell/ComponentLaunch.h"
+#include "shell/KODebugTools.h"
+#include "shell/KONavigationController.h"
+#include "shell/KOPageFactory.h"
+#include "shell/KOShellGateway.h"
+#include "shell/KOShellImages.h"
+
+#include <KTFont.h>
+#include <KTLocalization.h>
+#include <KTNavigationItem.h>
+#include <KTPhoneProfile.h>
+#include <KTReachability.h>
+#include <KTWindow.h>
+#include <QWFlexDotView.h>
+
+#include <QJsonValue>
+#include <QLabel>
+#include <algorithm>
+
+namespace {
+
+const QColor kTitleWhite(0xAF, 0xB3, 0xC1);
+const QColor kTitleDark(0x48, 0x4A, 0x52);
+const QColor kTitleSelected(0xFF, 0x3F, 0x00);
+const QSize kIconSize(26, 26);
+const QString kOvenPageClass = QStringLiteral("KOControlViewController");
+
+qint64 integerOf(const QJsonValue& value) {
+    if (value.isDouble())
+        return qint64(value.toDouble());
+    if (value.isBool())
+        return value.toBool() ? 1 : 0;
+    if (value.isString()) {
+        bool ok = false;
+        const qint64 n = value.toString().trimmed().toLongLong(&ok);
+        return ok ? n : 0;
+    }
+    return 0;
+}
+
+// Whether the process has seen a tab bar appear yet (the first appearance feeds the ball).
+bool g_appearedOnce = false;
+
+} // namespace
+
+KOTabBarOvenState KOTabBarOvenState::fromShadow(const QJsonObject& shadow) {
+    KOTabBarOvenState state;
+    state.device_status_value = integerOf(shadow.value(QStringLiteral("device_status")));
+    const QJsonObject control = shadow.value(QStringLiteral("control")).toObject();
+    const QJsonObject device = shadow.value(QStringLiteral("device")).toObject();
+    state.recipeMenuValue = integerOf(control.value(QStringLiteral("recipeMenu")));
+    state.recipeCookingStatusValue = integerOf(device.value(QStringLiteral("cookingStatus")));
+    state.remoteControlValue = integerOf(device.value(QStringLiteral("remoteControl")));
+    return state;
+}
+
+bool KOTabBarOvenState::isShowWaiting(qint64 recipeMenu, qint64 cookingStatus) {
+    static const QList<qint64> idle{0, 6, 8, 10, 11, 12};
+    return idle.contains(cookingStatus) || recipeMenu == 0 || recipeMenu == 12;
+}
+
+bool KOTabBarOvenState::isCookingStatus(qint64 recipeMenu, qint64 cookingStatus) {
+    return recipeMenu != 0 && recipeMenu != 12 && (cookingStatus == 3 || cookingStatus == 4);
+}
+
+KOTabBarDecision KOTabBarController::decide(const KOTabBarOvenState& oven, int selectedIndex,
+                                            int networkStatus) {
+    if (oven.device_status_value != 1)
+        return {true, false};
+    if (KOTabBarOvenState::isShowWaiting(oven.recipeMenuValue, oven.recipeCookingStatusValue))
+        return {oven.recipeCookingStatusValue != 12, false};
+    if (selectedIndex == TabIndexOven)
+        return {!(networkStatus == 1 || networkStatus == 2), false};
+    return {true, true};
+}
+
+int KOTabBarController::barHeight() {
+    const KTPhoneProfile& phone = KTPhoneProfile::current();
+    return phone.width >= 375 && phone.height >= 812 ? 83 : 49;
+}
+
+KOTabBarController::KOTabBarController(QObject* parent) : KTTabBarController(parent) {
+    setTabBarHeight(barHeight());
+}
+
+KOTabBarController::~KOTabBarController() {
+    if (m_networkToken.isValid())
+        KTNotificationCenter::defaultCenter().removeObserver(m_networkToken);
+    m_bag.disposeAll();
+    KOFloatBall& ball = KOFloatBall::shared();
+    ball.disposableCookingTimer();
+    ball.setSnapVc(nullptr);
+}
+
+QWidget* KOTabBarController::lineView() const {
+    return m_bar ? m_bar->lineView() : nullptr;
+}
+
+QString KOTabBarController::variantName(const QString& name, const QString& suffix) const {
+    return name.left(name.size() - 1) + suffix;
+}
+
+void KOTabBarController::viewDidLoad() {
+    m_jsons = {QStringLiteral("caipu.json"), QStringLiteral("moshi.json"), QStringLiteral("kaoxiang.json"),
+               QStringLiteral("wode.json")};
+    m_titles = {KOLocalized(QStringLiteral("菜谱")), KOLocalized(QStringLiteral("模式")),
+                KOLocalized(QStringLiteral("烤箱")), KOLocalized(QStringLiteral("我的"))};
+    m_images = {QStringLiteral("common_tab_menu_n"), QStringLiteral("common_tab_mode_n"),
+                QStringLiteral("common_tab_oven_n"), QStringLiteral("common_tab_me_n")};
+
+    m_bar = new KOTabBar;
+    m_bar->setObjectName(QStringLiteral("koTabBar"));
+    const QStringList classes{QStringLiteral("KOMenuHomeViewController"),
+                              QStringLiteral("KOQuilOvenMenuController"), kOvenPageClass,
+                              QStringLiteral("KOMineViewController")};
+    for (int i = 0; i < classes.size(); ++i)
+        setControllerWithClassName(classes[i], m_titles[i], m_images[i], QStringLiteral("s"));
+
+    const QList<KTViewController*> wrappers = m_builtTabs;
+    const QList<KOTabBarItem*> items = m_builtItems;
+    m_builtTabs.clear();
+    m_builtItems.clear();
+    m_bar->setItems(items);
+    setTabBar(m_bar);
+    setTabBarTranslucent(true);
+    m_bar->setBackgroundColor(Qt::white);
+    connect(m_bar, &KOTabBar::itemTapped, this, [this](int index) { selectIndexByUser(index); });
+
+    // One animation per item, over the item's icon; the oven's plays first.
+    for (int i = 0; i < items.size(); ++i) {
+        auto* animation = new KOTabAnimationView(m_jsons.value(i), m_bar);
+        animation->setObjectName(QStringLiteral("tabAnimation%1").arg(i));
+        m_bar->setIconOverlay(i, animation);
+        m_animations.append(animation);
+        if (i == TabIndexOven) {
+            animation->play();
+            m_currentAnimation = animation;
+            animation->show();
+            items[i]->iconView()->hide();
+        } else {
+            animation->hide();
+            items[i]->iconView()->show();
+        }
+    }
+    m_isWhite = true;
+    applyItemLook(true);
+
+    setViewControllers(wrappers);
+
+    KOShellGateway& gateway = KOShellGateway::shared();
+    updateSmartOvenShadow(gateway.smartOvenShadow());
+    m_bag += gateway.observeSmartOvenShadow(
+        [this](const QJsonObject& shadow) { updateSmartOvenShadow(shadow); }, this);
+    connect(this, &KTTabBarController::selectedIndexChanged, this,
+            [this](int index) { selectedIndexObserved(index); });
+    selectedIndexObserved(selectedIndex());
+    m_networkToken = KTNotificationCenter::defaultCenter().addObserver(
+        KTReachability::DidChangeNotification, this,
+        [this](const KTNotification& n) { networkDidChange(n); });
+    connect(m_bar, &KOTabBar::rightSwiped, this, [this]() { swipeGesture(); });
+}
+
+void KOTabBarController::setControllerWithClassName(const QString& className, const QString& title,
+                                                    const QString& imageName,
+                                                    const QString& selectedImageSuffix) {
+    KTViewController* page = KOPageFactory::create(className);
+    if (className == kOvenPageClass) {
+        QWidget* v = page->view();
+        v->setAutoFillBackground(true);
+        QPalette pal = v->palette();
+        pal.setColor(QPalette::Window, Qt::black);
+        v->setPalette(pal);
+        KOFloatBall::shared().setSnapVc(page);
+    }
+    page->navigationItem()->setTitle(title);
+    page->setTitle(title);
+    auto* nav = new KONavigationController(page);
+    auto* item = new KOTabBarItem(title);
+    item->setObjectName(QStringLiteral("tabItem_%1").arg(className));
+    item->setImages(KOShellImages::pixmapNamed(imageName, kIconSize),
+                    KOShellImages::pixmapNamed(variantName(imageName, selectedImageSuffix), kIconSize));
+    item->setTitleColors(kTitleWhite, kTitleSelected);
+    item->setTitleFont(KTFont::medium(11));
+    item->setTitleOffset(-2);
+    m_builtTabs.append(nav);
+    m_builtItems.append(item);
+}
+
+void KOTabBarController::applyItemLook(bool white) {
+    if (!m_bar)
+        return;
+    const QList<KOTabBarItem*> items = m_bar->items();
+    for (int i = 0; i < items.size() && i < m_images.size(); ++i) {
+        const QString name = m_images[i];
+        items[i]->setImages(
+            KOShellImages::pixmapNamed(white ? name : variantName(name, QStringLiteral("w")), kIconSize),
+            KOShellImages::pixmapNamed(variantName(name, QStringLiteral("s")), kIconSize));
+        items[i]->setTitleColors(white ? kTitleWhite : kTitleDark, kTitleSelected);
+    }
+}
+
+void KOTabBarController::startAnimation(int index) {
+    if (m_currentAnimation)
+        m_currentAnimation->stop();
+    if (index < 0 || index >= m_animations.size())
+        return;
+    m_currentAnimation = m_animations[index];
+    m_currentAnimation->play();
+}
+
+void KOTabBarController::applyBarRules(int index) {
+    if (index == TabIndexModes) {
+        setTabBarTranslucent(true);
+        const QList<KTViewController*> tabs = viewControllers();
+        auto* nav = index < tabs.size() ? qobject_cast<KTNavigationController*>(tabs[index]) : nullptr;
+        if (nav && nav->viewControllers().size() > 1)
+            hideTabBar();
+        return;
+    }
+    setTabBarTranslucent(index != TabIndexMine);
+    showTabBar();
+}
+
+void KOTabBarController::selectedIndexObserved(int index) {
+    if (index < 0)
+        return;
+    if (m_bar)
+        m_bar->setSelectedIndex(index);
+    applyBarRules(index);
+    if (index <= 3) {
+        KOFloatBall::shared().setSelectedTabBarIndex(index);
+        updateSmartOvenShadow(KOShellGateway::shared().smartOvenShadow());
+        startAnimation(index);
+    }
+}
+
+bool KOTabBarController::shouldSelectViewController(KTViewController* vc) {
+    const int index = int(viewControllers().indexOf(vc));
+    startAnimation(index);
+    if (index == selectedIndex())
+        return false;
+    applyBarRules(index);
+    if (index == TabIndexOven &&
+        KOTabBarOvenState::isCookingStatus(m_viewModel.recipeMenuValue,
+                                           m_viewModel.recipeCookingStatusValue) &&
+        m_viewModel.remoteControlValue != 1)
+        KOShellGateway::shared().synShadowInfo();
+    return true;
+}
+
+void KOTabBarController::didSelectViewController(KTViewController*) {
+    KOFloatBall::shared().setSelectedTabBarIndex(selectedIndex());
+    updateSmartOvenShadow(KOShellGateway::shared().smartOvenShadow());
+}
+
+void KOTabBarController::updateSmartOvenShadow(const QJsonObject& shadow) {
+    if (shadow.isEmpty()) {
+        KOFloatBall::shared().ko_dimissFloatBall();
+        updateAnimationViewStatus();
+        return;
+    }
+    m_viewModel = KOTabBarOvenState::fromShadow(shadow);
+    KOFloatBall::shared().updateSmartOvenShadow(KOShellGateway::shared().smartOvenShadow());
+    updateTabBarStatus();
+}
+
+void KOTabBarController::updateTabBarStatus() {
+    const KOTabBarDecision decision =
+        decide(m_viewModel, selectedIndex(), ComponentLaunch::shareLaunch()->networkStatusValue());
+    updateTabBarColor(decision.white);
+    if (decision.showBall)
+        KOFloatBall::shared().ko_showFloatBall();
+    else
+        KOFloatBall::shared().ko_dimissFloatBall();
+}
+
+void KOTabBarController::updateTabBarColor(bool white) {
+    if (m_isWhite == white || !m_bar) {
+        updateAnimationViewStatus();
+        return;
+    }
+    m_isWhite = white;
+    if (white) {
+        m_bar->lineView()->show();
+        m_bar->setBackgroundColor(Qt::white);
+    } else {
+        m_bar->lineView()->setVisible(selectedIndex() != TabIndexOven);
+        m_bar->setBackgroundColor(Qt::black);
+    }
+    applyItemLook(white);
+    updateAnimationViewStatus();
+}
+
+void KOTabBarController::updateAnimationViewStatus() {
+    if (!m_bar)
+        return;
+    QList<KOTabBarItem*> items = m_bar->items();
+    std::stable_sort(items.begin(), items.end(),
+                     [](const KOTabBarItem* a, const KOTabBarItem* b) { return a->x() < b->x(); });
+    for (int i = 0; i < items.size() && i < m_animations.size(); ++i) {
+        const bool selected = i == selectedIndex();
+        m_animations[i]->setVisible(selected);
+        items[i]->iconView()->setVisible(!selected);
+    }
+}
+
+void KOTabBarController::hideTabBar() {
+    if (!isTabBarHidden())
+        setTabBarHidden(true, false);
+}
+
+void KOTabBarController::showTabBar() {
+    if (isTabBarHidden())
+        setTabBarHidden(false, false);
+}
+
+void KOTabBarController::networkDidChange(const KTNotification& notification) {
+    const int status = notification.userInfo.value(QStringLiteral("status"), 99).toInt();
+    if (status == -1 || status == 0) {
+        updateTabBarColor(true);
+        KOFloatBall::shared().ko_dimissFloatBall();
+    } else if (status == 1 || status == 2) {
+        updateSmartOvenShadow(KOShellGateway::shared().smartOvenShadow());
+    }
+}
+
+void KOTabBarController::swipeGesture() {
+    if (!KODebugTools::isEnabled())
+        return;
+    KOShellGateway::shared().debugViewsHidden(KOShellGateway::DebugViewsModeToggle);
+}
+
+void KOTabBarController::viewDidAppear(bool) {
+    if (KODebugTools::isEnabled())
+        KOShellGateway::shared().debugViewsLayoutWithView(view()->window());
+    if (!g_appearedOnce) {
+        g_appearedOnce = true;
+        KOFloatBall::shared().updateSmartOvenShadow(KOShellGateway::shared().smartOvenShadow());
+    }
+}
+
+void KOTabBarController::viewDidLayoutSubviews() {
+    KTTabBarController::viewDidLayoutSubviews();
+    configFlex();
+}
+
+void KOTabBarController::configFlex() {
+    if (!KODebugTools::isEnabled())
+        return;
+    QWidget* host = window();
+    if (!host)
+        host = KTWindow::keyWindow();
+    if (host)
+        QWFlexDotView::installOnce(host);
+}

@@ -1,0 +1,112 @@
+#include "shell/NotificationService.h"
+
+#include <KTPaths.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImageReader>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+const QString KONotificationContent::DefaultSound = QStringLiteral("default");
+
+namespace {
+// The platform gives a service extension about thirty seconds.
+constexpr int kDownloadTimeoutMs = 25000;
+} // namespace
+
+NotificationService::NotificationService(QObject* parent) : QObject(parent) {}
+
+NotificationService::~NotificationService() = default;
+
+void NotificationService::didReceiveNotificationRequest(const KONotificationContent& request,
+                                                        ContentHandler contentHandler) {
+    m_contentHandler = std::move(contentHandler);
+    m_bestAttemptContent = request;
+    m_bestAttemptContent.sound = KONotificationContent::DefaultSound;
+    QVariantMap userInfo = m_bestAttemptContent.userInfo;
+    userInfo.insert(QStringLiteral("hasHandled"), true);
+    m_bestAttemptContent.userInfo = userInfo;
+
+    const QVariant imagePath = getValueForKey(QStringLiteral("imagePath"), userInfo);
+    if (!imagePath.isValid() || imagePath.toString().isEmpty()) {
+        deliver();
+        return;
+    }
+    QPointer<NotificationService> self(this);
+    downloadAndSave(QUrl(imagePath.toString()), [self](const QString& path) {
+        if (!self)
+            return;
+        if (!path.isEmpty()) {
+            // Only a picture makes an attachment, as on the phone.
+            QImageReader reader(path);
+            if (reader.canRead())
+                self->m_bestAttemptContent.attachments = {
+                    KONotificationAttachment{QStringLiteral("attachment"), QUrl::fromLocalFile(path)}};
+        }
+        self->deliver();
+    });
+}
+
+void NotificationService::serviceExtensionTimeWillExpire() {
+    deliver();
+}
+
+void NotificationService::deliver() {
+    if (m_delivered || !m_contentHandler)
+        return;
+    m_delivered = true;
+    m_contentHandler(m_bestAttemptContent);
+}
+
+QVariant NotificationService::getValueForKey(const QString& key, const QVariantMap& userInfo) {
+    for (auto it = userInfo.constBegin(); it != userInfo.constEnd(); ++it) {
+        if (it.key() == key)
+            return it.value();
+        if (it.value().typeId() == QMetaType::QVariantMap) {
+            const QVariant found = getValueForKey(key, it.value().toMap());
+            if (found.isValid())
+                return found;
+        }
+    }
+    return {};
+}
+
+QString NotificationService::safeFileName(const QUrl& url) {
+    QString name = url.fileName(QUrl::FullyDecoded);
+    name.replace(QLatin1Char('/'), QLatin1Char('_')).replace(QLatin1Char('\\'), QLatin1Char('_'));
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        name = QStringLiteral("attachment");
+    return name;
+}
+
+void NotificationService::downloadAndSave(const QUrl& url, std::function<void(const QString&)> handler) {
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+        if (handler)
+            handler(QString());
+        return;
+    }
+    if (!m_network)
+        m_network = new QNetworkAccessManager(this);
+    QNetworkRequest request(url);
+    request.setTransferTimeout(kDownloadTimeoutMs);
+    QNetworkReply* reply = m_network->get(request);
+    connect(reply, &QNetworkReply::finished, this, [reply, url, handler]() {
+        reply->deleteLater();
+        QString result;
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (reply->error() == QNetworkReply::NoError && (status == 0 || (status >= 200 && status < 300))) {
+            const QString folder = KTPaths::temporary();
+            QDir().mkpath(folder);
+            const QString destination = QStringLiteral("%1/%2").arg(folder, safeFileName(url));
+            QFile::remove(destination);
+            QFile file(destination);
+            if (file.open(QIODevice::WriteOnly) && file.write(reply->readAll()) >= 0 && file.flush())
+                result = destination;
+        }
+        if (handler)
+            handler(result);
+    });
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+#include <QVariantMap>
+#include <functional>
+
+class QNetworkAccessManager;
+
+struct KONotificationAttachment {
+    QString identifier;
+    QUrl fileURL;
+};
+
+// The content of one notification as the notification service prepares it.
+struct KONotificationContent {
+    static const QString DefaultSound; // "default"
+    QString title;
+    QString body;
+    QString sound;
+    QVariantMap userInfo;
+    QList<KONotificationAttachment> attachments;
+};
+
+// Runs for each incoming notification before it is shown: sets the default sound, marks the
+// payload as handled ("hasHandled") and attaches the image whose address the payload carries
+// under "imagePath". It never withholds a notification: without an image, or when the image
+// cannot be fetched, the content is delivered without one. The content is delivered once.
+class NotificationService : public QObject {
+    Q_OBJECT
+public:
+    using ContentHandler = std::function<void(const KONotificationContent&)>;
+
+    explicit NotificationService(QObject* parent = nullptr);
+    ~NotificationService() override;
+
+    void didReceiveNotificationRequest(const KONotificationContent& request, ContentHandler contentHandler);
+    // The platform's time is up: the best attempt so far goes out.
+    void serviceExtensionTimeWillExpire();
+
+    // The value under key at any depth of userInfo, the first one met in the dictionary's order;
+    // invalid when no entry at any depth has the key.
+    static QVariant getValueForKey(const QString& key, const QVariantMap& userInfo);
+    // Fetches an http(s) address into the temporary folder, named after the address's last path
+    // component; the handler gets the local path, or an empty text on any failure.
+    void downloadAndSave(const QUrl& url, std::function<void(const QString& path)> handler);
+    // The file name a download is saved under: the last path component, never a path of its own.
+    static QString safeFileName(const QUrl& url);
+
+    ContentHandler contentHandler() const { return m_contentHandler; }
+    KONotificationContent bestAttemptContent() const { return m_bestAttemptContent; }
+    bool isDelivered() const { return m_delivered; }
+
+private:
+    void deliver();
+
+    ContentHandler m_contentHandler;
+    KONotificationContent m_bestAttemptContent;
+    QNetworkAccessManager* m_network = nullptr;
+    bool m_delivered = false;
+};

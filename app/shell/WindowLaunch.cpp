@@ -1,0 +1,120 @@
+#include "shell/WindowLaunch.h"
+
+#include "shell/AppDelegate.h"
+#include "shell/KOHiddenEntrance.h"
+#include "shell/KONavigationController.h"
+#include "shell/KOPageFactory.h"
+#include "shell/KOServerEnvironment.h"
+#include "shell/KOTabBarController.h"
+#include "shell/KOUserInfo.h"
+#include "widgets/KOWindowCate.h"
+
+#include <KTScheduler.h>
+#include <KTWindow.h>
+
+#include <QPointer>
+
+namespace {
+const char* const kRootKeyProperty = "koRootKey";
+}
+
+WindowLaunch* WindowLaunch::shareLaunch() {
+    static WindowLaunch* launch = new WindowLaunch;
+    return launch;
+}
+
+void WindowLaunch::executeCommand() {
+    auto* window = new KTWindow;
+    window->setAutoFillBackground(true);
+    QPalette pal = window->palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    window->setPalette(pal);
+    setRootViewControllerWithWindow(window);
+    AppDelegate::shared()->setWindow(window);
+    // Toasts and HUDs without a host view go to this window.
+    KOWindowCate::setMainWindow(window);
+    AppDelegate::shared()->window()->makeKeyAndVisible();
+}
+
+QString WindowLaunch::rootKeyForSession() {
+    KOUserInfo* info = KOUserInfo::userInfo();
+    const QString server = KOServerEnvironment::currentServer();
+    if (!KOUserInfo::isLogin())
+        return QStringLiteral("login|") + server;
+    const KOOvenDeviceModelPtr device = info->deviceModel();
+    if (device && !device->did().isNull())
+        return QStringLiteral("tabs|%1|%2|%3").arg(info->member_id(), device->did(), server);
+    return QStringLiteral("bind|%1|%2").arg(info->member_id(), server);
+}
+
+QString WindowLaunch::rootKeyOf(const KTViewController* root) {
+    return root ? root->property(kRootKeyProperty).toString() : QString();
+}
+
+void WindowLaunch::setRootViewControllerWithWindow(KTWindow* window) {
+    if (!window)
+        return;
+    const QString key = rootKeyForSession();
+    KTViewController* root = nullptr;
+    if (key.startsWith(QLatin1String("tabs|"))) {
+        auto* tabs = KOPageFactory::create(QStringLiteral("KOTabBarController"));
+        root = tabs;
+        window->setRootViewController(root);
+        if (auto* tabController = qobject_cast<KTTabBarController*>(tabs))
+            tabController->setSelectedIndex(TabIndexOven);
+    } else {
+        const QString page = key.startsWith(QLatin1String("bind|"))
+                                 ? QStringLiteral("KOBindPreviewViewController")
+                                 : QStringLiteral("KOInputPhoneNumVC");
+        KTViewController* first = KOPageFactory::create(page);
+        auto* nav = new KONavigationController(first);
+        root = nav;
+        window->setRootViewController(root);
+        // Until the login page is built the placeholder carries the hidden way to the
+        // environment page, so a developer can still point the app at another server.
+        if (qobject_cast<KOPlaceholderPage*>(first))
+            KOHiddenEntrance::attachEnvironmentPage(first->view(), nav);
+    }
+    root->setProperty(kRootKeyProperty, key);
+}
+
+void WindowLaunch::updateRootViewController() {
+    KTWindow* window = AppDelegate::shared()->window();
+    if (!window)
+        return;
+    // Several session events can ask for the same screen in a row (a lost session seen by
+    // several requests, a logout notice after the local logout): the screen already shown for
+    // this session stays, with whatever dialog the first event put over it.
+    if (window->rootViewController() && rootKeyOf(window->rootViewController()) == rootKeyForSession()) {
+        window->makeKeyAndVisible();
+        return;
+    }
+    window->removeAllOverlays();
+    setRootViewControllerWithWindow(window);
+    window->makeKeyAndVisible();
+}
+
+void WindowLaunch::updateAPPLanguage() {
+    KTWindow* window = AppDelegate::shared()->window();
+    if (!window)
+        return;
+    auto* tabs =
+        qobject_cast<KTTabBarController*>(KOPageFactory::create(QStringLiteral("KOTabBarController")));
+    if (!tabs)
+        return;
+    tabs->view();
+    tabs->setSelectedIndex(TabIndexMine);
+    auto* nav = qobject_cast<KTNavigationController*>(tabs->selectedViewController());
+    if (nav) {
+        nav->pushViewController(KOPageFactory::create(QStringLiteral("KOAppSetupController")), false);
+        nav->pushViewController(KOPageFactory::create(QStringLiteral("KOAppLanguageViewController")), false);
+    }
+    // Overlays stay: the language page's own confirmation may still be fading out.
+    window->setRootViewController(tabs);
+    tabs->setProperty(kRootKeyProperty, rootKeyForSession());
+    QPointer<KTNavigationController> weakNav(nav);
+    KTScheduler::shared().after(LanguagePopDelayMs, [weakNav]() {
+        if (weakNav)
+            weakNav->popViewController(true);
+    });
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "shell/LaunchCommand.h"
+
+#include <QString>
+
+class KTWindow;
+class KTViewController;
+
+// The first start-up command: creates the app's window and picks its root screen from the
+// session: the tab shell on the oven tab for a signed-in user with a bound oven, the binding
+// start page for one without, the phone-number login page for everybody else. The same choice
+// is made again on every rebuild, and a language change rebuilds the tab shell with the settings
+// and language pages already open.
+class WindowLaunch : public LaunchCommand {
+public:
+    static WindowLaunch* shareLaunch();
+
+    void executeCommand() override;
+    void setRootViewControllerWithWindow(KTWindow* window);
+    void updateRootViewController() override;
+    void updateAPPLanguage() override;
+
+    // Which root the session asks for, with what it was built from; a rebuild that would show
+    // the same thing again leaves the screen (and what is shown over it) as it is.
+    static QString rootKeyForSession();
+    static QString rootKeyOf(const KTViewController* root);
+
+    // How long after a language change the language page slides back.
+    static constexpr qint64 LanguagePopDelayMs = 100;
+
+private:
+    WindowLaunch() = default;
+};

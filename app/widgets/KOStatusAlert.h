@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+
+class KOBoxView;
+class KOStyledButton;
+class QLabel;
+
+// The status card: a dimmed backdrop over the whole key window and, centred on it, a white card
+// with a title, a message and one button. The button closes the card and then runs the
+// completion. Every show call stacks a new card; dismissStatusAlert() sweeps them all away at
+// once without running any completion. With one of the two texts empty the card shows the other
+// alone, in title style.
+class KOStatusAlert : public QWidget {
+    Q_OBJECT
+public:
+    using Completion = std::function<void()>;
+
+    // Null, and nothing shown, when title and message are both empty.
+    static KOStatusAlert* showWithImageName(const QString& imageName, const QString& title,
+                                            const QString& msg, Completion completion);
+    static KOStatusAlert* showWithImageName(const QString& imageName, const QString& title,
+                                            const QString& msg, const QString& okTitle,
+                                            Completion completion);
+    static void dismissStatusAlert();
+
+    explicit KOStatusAlert(QWidget* parent = nullptr);
+
+    // The button's action: closes this card with an animation, then runs its completion.
+    void dismiss();
+
+    KOBoxView* hubView() const { return m_hubView; }
+    KOBoxView* contentView() const { return m_contentView; }
+    // The card shows no icon; kept for callers that name one.
+    QLabel* statusIcon() const { return nullptr; }
+    QLabel* titleLabel() const { return m_titleLabel; }
+    QLabel* messageLabel() const { return m_messageLabel; }
+    KOStyledButton* commitBtn() const { return m_commitBtn; }
+    Completion completion;
+
+    bool isSingleTextLayout() const;
+    // Lays the card out for its texts.
+    void updateConstraints();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    KOBoxView* m_hubView;
+    KOBoxView* m_contentView;
+    QLabel* m_titleLabel;
+    QLabel* m_messageLabel;
+    KOStyledButton* m_commitBtn;
+    bool m_closing = false;
+};

@@ -1,0 +1,76 @@
+#include "widgets/KOWindowCate.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QPointer>
+
+#include "KTViewController.h"
+#include "KTWindow.h"
+
+namespace {
+
+QPointer<QWidget>& mainWindowSlot() {
+    static QPointer<QWidget> w;
+    return w;
+}
+
+// Keeps an overlay covering its window when the window changes size.
+class KOOverlayFollower : public QObject {
+public:
+    KOOverlayFollower(QWidget* overlay) : QObject(overlay), m_overlay(overlay) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Resize && m_overlay && watched == m_overlay->parentWidget())
+            m_overlay->setGeometry(static_cast<QWidget*>(watched)->rect());
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_overlay;
+};
+
+} // namespace
+
+QWidget* KOWindowCate::KO_KeyWindow() {
+    if (KTWindow* key = KTWindow::keyWindow())
+        return key;
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    const auto tops = QApplication::topLevelWidgets();
+    for (QWidget* w : tops)
+        if (w->isVisible() && w->isWindow() &&
+            !(w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip))
+            return w;
+    return nullptr;
+}
+
+QWidget* KOWindowCate::mainWindow() {
+    if (QWidget* w = mainWindowSlot())
+        return w;
+    return KO_KeyWindow();
+}
+
+void KOWindowCate::setMainWindow(QWidget* window) {
+    mainWindowSlot() = window;
+}
+
+void KOWindowCate::addOverlay(QWidget* window, QWidget* overlay) {
+    if (auto* kt = qobject_cast<KTWindow*>(window)) {
+        kt->addOverlay(overlay);
+        return;
+    }
+    overlay->setParent(window);
+    overlay->setGeometry(window->rect());
+    window->installEventFilter(new KOOverlayFollower(overlay));
+    overlay->show();
+    overlay->raise();
+}
+
+void KOWindowCate::removeOverlay(QWidget* overlay) {
+    if (auto* kt = qobject_cast<KTWindow*>(overlay->parentWidget())) {
+        kt->removeOverlay(overlay);
+        return;
+    }
+    overlay->hide();
+    overlay->setParent(nullptr);
+    overlay->deleteLater();
+}

@@ -1,0 +1,210 @@
+#include "widgets/KPTipsUtil.h"
+
+#include <QLabel>
+#include <QPointer>
+
+#include "KTFont.h"
+#include "KTNavigationController.h"
+#include "KTTabBarController.h"
+#include "KTViewController.h"
+#include "KTWindow.h"
+#include "widgets/KHUDHelp.h"
+#include "widgets/KOImages.h"
+#include "widgets/KOProgressHUD.h"
+#include "widgets/KOWindowCate.h"
+
+KOProgressHUD* KPTipsUtil::buildHUD(const QString& message, QWidget* view, const QString& iconName,
+                                    double yOffset) {
+    QWidget* host = view;
+    if (!host)
+        host = KOWindowCate::mainWindow();
+    else
+        KHUDHelp::share()->append(view);
+    KOProgressHUD* hud = KOProgressHUD::showHUDAddedTo(host, true);
+    if (!hud)
+        return nullptr;
+    hud->label()->setText(message);
+    hud->label()->setFont(KTFont::regular(14));
+    hud->label()->setWordWrap(true);
+    hud->setContentColor(Qt::white);
+    hud->setBezelColor(QColor(0, 0, 0, 204));
+    hud->setRemoveFromSuperViewOnHide(true);
+    if (!iconName.isEmpty()) {
+        auto* icon = new QLabel;
+        icon->setPixmap(KOImages::pixmapNamed(iconName));
+        icon->setFixedSize(KOImages::naturalSize(iconName));
+        hud->setCustomView(icon);
+    }
+    if (yOffset > 0)
+        hud->setOffset(QPointF(0, yOffset));
+    return hud;
+}
+
+void KPTipsUtil::hideLater(KOProgressHUD* hud, QWidget* view, double delay) {
+    if (!hud || delay <= 0)
+        return;
+    QPointer<QWidget> listed(view);
+    if (view) {
+        hud->completionBlock = [listed] {
+            if (listed)
+                KHUDHelp::share()->removeAll(listed);
+        };
+    }
+    hud->hideAnimated(true, delay);
+}
+
+void KPTipsUtil::showTips(const QString& text) {
+    showTips(text, nullptr, kToastSeconds, 0);
+}
+void KPTipsUtil::showTips(const QString& text, QWidget* view) {
+    showTips(text, view, kToastSeconds, 0);
+}
+void KPTipsUtil::showTips(const QString& text, QWidget* view, double delay) {
+    showTips(text, view, delay, 0);
+}
+
+void KPTipsUtil::showTips(const QString& text, QWidget* view, double delay, double yOffset) {
+    hideHUD();
+    KOProgressHUD* hud = buildHUD(text, view, QString(), yOffset);
+    if (!hud)
+        return;
+    hud->setMode(KOProgressHUD::ModeText);
+    hud->setUserInteractionEnabled(false);
+    hideLater(hud, view, delay);
+}
+
+void KPTipsUtil::showTips(const QString& text, QWidget* view, double delay, double yOffset,
+                          const ConfigBlock& configBlock) {
+    hideHUDWithView(view);
+    KOProgressHUD* hud = buildHUD(text, view, QString(), yOffset);
+    if (!hud)
+        return;
+    hud->setMode(KOProgressHUD::ModeText);
+    if (configBlock)
+        configBlock(hud);
+    hideLater(hud, view, delay);
+}
+
+void KPTipsUtil::showHUD() {
+    showHUDWithMessage(QString(), nullptr, 0);
+}
+void KPTipsUtil::showHUDWithMessage(const QString& message) {
+    showHUDWithMessage(message, nullptr, 0);
+}
+void KPTipsUtil::showHUDWithMessage(const QString& message, QWidget* view) {
+    showHUDWithMessage(message, view, 0);
+}
+
+void KPTipsUtil::showHUDWithMessage(const QString& message, QWidget* view, double delay) {
+    hideHUD();
+    KOProgressHUD* hud = buildHUD(message, view, QString(), 0);
+    if (!hud)
+        return;
+    hud->setMode(KOProgressHUD::ModeIndeterminate);
+    hideLater(hud, view, delay);
+}
+
+void KPTipsUtil::showMaskHUDWithMessage(const QString& message, QWidget* view) {
+    hideHUD();
+    KOProgressHUD* hud = buildHUD(message, view, QString(), 0);
+    if (!hud)
+        return;
+    hud->setMode(KOProgressHUD::ModeIndeterminate);
+    hud->setHUDBackgroundColor(Qt::white);
+}
+
+void KPTipsUtil::showSuccessWithTips(const QString& text) {
+    showSuccessWithTips(text, 0);
+}
+
+void KPTipsUtil::showSuccessWithTips(const QString& text, double delay) {
+    hideHUD();
+    KOProgressHUD* hud = buildHUD(text, nullptr, QStringLiteral("success"), 0);
+    if (!hud)
+        return;
+    hud->setMode(KOProgressHUD::ModeCustomView);
+    hud->setUserInteractionEnabled(false);
+    hud->hideAnimated(true, delay > 0 ? delay : kToastSeconds);
+}
+
+void KPTipsUtil::showErrorWithTips(const QString& text) {
+    showErrorWithTips(text, 0);
+}
+
+void KPTipsUtil::showErrorWithTips(const QString& text, double delay) {
+    hideHUD();
+    KOProgressHUD* hud = buildHUD(text, nullptr, QString(), 0);
+    if (!hud)
+        return;
+    hud->setMode(KOProgressHUD::ModeCustomView);
+    hud->setUserInteractionEnabled(false);
+    hud->hideAnimated(true, delay > 0 ? delay : kToastSeconds);
+}
+
+void KPTipsUtil::hideHUD() {
+    KOProgressHUD::hideHUDForView(KOWindowCate::mainWindow(), true);
+    for (QWidget* view : KHUDHelp::share()->hudViews())
+        KOProgressHUD::hideHUDForView(view, true);
+    KHUDHelp::share()->clear();
+}
+
+void KPTipsUtil::hideHUDWithView(QWidget* view) {
+    if (!view)
+        return;
+    KOProgressHUD::hideHUDForView(view, true);
+    if (view != KOWindowCate::mainWindow())
+        KHUDHelp::share()->removeAll(view);
+}
+
+QString KPTipsUtil::messageWithType(int type) {
+    switch (type) {
+    case TipMessageTypeLoading:
+        return QStringLiteral("正在加载");
+    case TipMessageTypeSending:
+        return QStringLiteral("正在发送");
+    case TipMessageTypeConnecting:
+        return QStringLiteral("正在连接");
+    case TipMessageTypeLoggingIn:
+        return QStringLiteral("正在登录");
+    case TipMessageTypeConnectTimeout:
+        return QStringLiteral("连接超时");
+    case TipMessageTypeNetworkError:
+        return QStringLiteral("网络异常");
+    case TipMessageTypeRequestFailed:
+        return QStringLiteral("请求失败");
+    case TipMessageTypeSuccess:
+        return QStringLiteral("操作成功");
+    case TipMessageTypeDownloadFailed:
+        return QStringLiteral("下载失败");
+    default:
+        return {};
+    }
+}
+
+void KPTipsUtil::showNormalTips(int type) {
+    if (type < 100)
+        showHUDWithMessage(messageWithType(type));
+    else
+        showTips(messageWithType(type));
+}
+
+KTViewController* KPTipsUtil::getCurrentWindowVC() {
+    KTWindow* window = KTWindow::keyWindow();
+    if (!window)
+        return nullptr;
+    // The window's root page stands in front of it; presented pages lie above it.
+    return window->rootViewController();
+}
+
+KTViewController* KPTipsUtil::getCurrentUIVC() {
+    KTViewController* vc = getCurrentWindowVC();
+    if (auto* tabs = qobject_cast<KTTabBarController*>(vc)) {
+        KTViewController* selected = tabs->selectedViewController();
+        if (auto* nav = qobject_cast<KTNavigationController*>(selected))
+            return nav->topViewController();
+        return selected;
+    }
+    if (auto* nav = qobject_cast<KTNavigationController*>(vc))
+        return nav->topViewController();
+    return vc;
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class KOProgressHUD;
+class QWidget;
+class KTViewController;
+
+enum TipMessageType : int {
+    TipMessageTypeLoading = 1,
+    TipMessageTypeSending = 2,
+    TipMessageTypeConnecting = 3,
+    TipMessageTypeLoggingIn = 4,
+    TipMessageTypeConnectTimeout = 100,
+    TipMessageTypeNetworkError = 101,
+    TipMessageTypeRequestFailed = 102,
+    TipMessageTypeSuccess = 103,
+    TipMessageTypeDownloadFailed = 104,
+};
+
+// The app's transient messages: toasts that vanish by themselves and let touches pass, success
+// and error toasts, and loading HUDs that block their host until hidden. A null view means the
+// main window. Every view named for a HUD is remembered (weakly) so hideHUD() clears them all.
+class KPTipsUtil {
+public:
+    using ConfigBlock = std::function<void(KOProgressHUD*)>;
+
+    static void showTips(const QString& text);
+    static void showTips(const QString& text, QWidget* view);
+    static void showTips(const QString& text, QWidget* view, double delay);
+    static void showTips(const QString& text, QWidget* view, double delay, double yOffset);
+    // Clears only this view's HUD; the HUD takes touches unless the block turns that off.
+    static void showTips(const QString& text, QWidget* view, double delay, double yOffset,
+                         const ConfigBlock& configBlock);
+
+    static void showHUD();
+    static void showHUDWithMessage(const QString& message);
+    static void showHUDWithMessage(const QString& message, QWidget* view);
+    static void showHUDWithMessage(const QString& message, QWidget* view, double delay);
+    static void showMaskHUDWithMessage(const QString& message, QWidget* view);
+
+    static void showSuccessWithTips(const QString& text);
+    static void showSuccessWithTips(const QString& text, double delay);
+    static void showErrorWithTips(const QString& text);
+    static void showErrorWithTips(const QString& text, double delay);
+
+    static void hideHUD();
+    static void hideHUDWithView(QWidget* view);
+
+    // The text of a code, or a null string for codes it does not know.
+    static QString messageWithType(int type);
+    static void showNormalTips(int type);
+
+    // The page in front of the key window, and the page the user sees through a tab bar and a
+    // navigation stack.
+    static KTViewController* getCurrentWindowVC();
+    static KTViewController* getCurrentUIVC();
+
+    static constexpr double kToastSeconds = 1.5;
+
+private:
+    static KOProgressHUD* buildHUD(const QString& message, QWidget* view, const QString& iconName,
+                                   double yOffset);
+    static void hideLater(KOProgressHUD* hud, QWidget* view, double delay);
+};

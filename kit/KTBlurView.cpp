@@ -1,0 +1,95 @@
+#include "KTBlurView.h"
+
+#include "KTDrawing.h"
+
+#include <QPainter>
+
+KTBlurView::KTBlurView(Style style, QWidget* parent) : QWidget(parent), m_style(style) {
+    setAttribute(Qt::WA_TransparentForMouseEvents, false);
+}
+
+void KTBlurView::setStyle(Style style) {
+    m_style = style;
+    update();
+}
+
+void KTBlurView::setBlurRadius(double radius) {
+    m_radius = radius;
+    rebuild();
+}
+
+void KTBlurView::setIntensity(double intensity) {
+    m_intensity = std::clamp(intensity, 0.0, 1.0);
+    update();
+}
+
+void KTBlurView::setSourcePixmap(const QPixmap& pixmap) {
+    m_explicitSource = !pixmap.isNull();
+    m_source = pixmap;
+    rebuild();
+}
+
+void KTBlurView::updateBackdrop() {
+    if (m_explicitSource || !parentWidget() || m_grabbing || size().isEmpty())
+        return;
+    // Grab what the parent draws under us, without us in it.
+    m_grabbing = true;
+    const bool wasVisible = isVisible();
+    if (wasVisible)
+        setVisible(false);
+    // Everything the window draws there, not just the parent: the parent is often a clear mask.
+    QWidget* top = window();
+    m_source = top->grab(QRect(mapTo(top, QPoint(0, 0)), size()));
+    if (wasVisible)
+        setVisible(true);
+    m_grabbing = false;
+    rebuild();
+}
+
+void KTBlurView::rebuild() {
+    if (m_source.isNull()) {
+        m_blurred = QImage();
+    } else {
+        const qreal dpr = m_source.devicePixelRatio();
+        m_blurred = KTDrawing::blurred(m_source.toImage(), m_radius * dpr);
+        m_blurred.setDevicePixelRatio(dpr);
+    }
+    update();
+}
+
+void KTBlurView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!m_grabbing)
+        updateBackdrop();
+}
+
+void KTBlurView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (isVisible() && !m_grabbing)
+        updateBackdrop();
+}
+
+void KTBlurView::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (!m_source.isNull() && m_intensity < 1.0)
+        p.drawPixmap(rect(), m_source);
+    if (!m_blurred.isNull()) {
+        p.setOpacity(m_intensity);
+        p.drawImage(rect(), m_blurred);
+    }
+    QColor tint;
+    switch (m_style) {
+    case StyleExtraLight:
+        tint = QColor(255, 255, 255, 200);
+        break;
+    case StyleLight:
+        tint = QColor(255, 255, 255, 90);
+        break;
+    case StyleDark:
+        tint = QColor(20, 20, 20, 130);
+        break;
+    }
+    p.setOpacity(m_intensity);
+    p.fillRect(rect(), tint);
+}

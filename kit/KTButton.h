@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QColor>
+#include <QHash>
+#include <QMargins>
+#include <QPixmap>
+
+// A button in the app's manner: title, title colour, image and background per state (normal,
+// highlighted while pressed, disabled, selected), a title font chosen by design name, image and
+// title laid out side by side (or stacked) and aligned left, centre or right, with insets.
+// A state without its own value falls back to normal.
+class KTButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    enum State : int { StateNormal = 0, StateHighlighted = 1, StateDisabled = 2, StateSelected = 4 };
+    enum ContentAlignment : int { ContentCenter = 0, ContentLeft = 1, ContentRight = 2 };
+    enum ImagePosition : int { ImageLeft = 0, ImageRight = 1, ImageTop = 2, ImageBottom = 3 };
+
+    explicit KTButton(QWidget* parent = nullptr);
+    explicit KTButton(const QString& title, QWidget* parent = nullptr);
+
+    void setTitle(const QString& title, State state = StateNormal);
+    QString title(State state = StateNormal) const;
+    void setTitleColor(const QColor& color, State state = StateNormal);
+    QColor titleColor(State state = StateNormal) const;
+    void setImageName(const QString& name, State state = StateNormal);
+    void setImage(const QPixmap& image, State state = StateNormal);
+    void setBackgroundColor(const QColor& color, State state = StateNormal);
+    void setTitleFont(const QFont& font);
+    QFont titleFont() const { return font(); }
+
+    void setContentAlignment(ContentAlignment alignment);
+    void setImagePosition(ImagePosition position);
+    void setSpacing(int spacing);
+    // Extra room inside the edges, and shifts of the image and the title from where the alignment
+    // puts them (left / top move them right / down).
+    void setContentInsets(const QMargins& insets);
+    void setImageInsets(const QMargins& insets);
+    void setTitleInsets(const QMargins& insets);
+    void setImageSize(const QSize& size);
+    void setCornerRadius(double radius);
+    void setBorder(double width, const QColor& color);
+
+    bool isSelected() const { return m_selected; }
+    void setSelected(bool selected);
+    // The state the button draws now.
+    State currentState() const;
+    // Where the image and the title are drawn (for tests and layouts).
+    QRect imageRect() const;
+    QRect titleRect() const;
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    template <class T> T valueFor(const QHash<int, T>& map, State state) const {
+        auto it = map.constFind(int(state));
+        if (it != map.constEnd())
+            return *it;
+        return map.value(int(StateNormal));
+    }
+    QPixmap imageFor(State state) const;
+    void layoutContent(QRect* image, QRect* title) const;
+    QHash<int, QString> m_titles;
+    QHash<int, QColor> m_titleColors;
+    QHash<int, QString> m_imageNames;
+    QHash<int, QPixmap> m_images;
+    QHash<int, QColor> m_backgrounds;
+    ContentAlignment m_alignment = ContentCenter;
+    ImagePosition m_imagePosition = ImageLeft;
+    int m_spacing = 0;
+    QMargins m_contentInsets, m_imageInsets, m_titleInsets;
+    QSize m_imageSize;
+    double m_radius = 0;
+    double m_borderWidth = 0;
+    QColor m_borderColor;
+    bool m_selected = false;
+};

@@ -1,0 +1,148 @@
+#include "KTImage.h"
+
+#include "KTLocalization.h"
+
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHash>
+#include <QImageReader>
+#include <QMutex>
+#include <QPainter>
+#include <QPixmapCache>
+#include <QScreen>
+#include <QSvgRenderer>
+
+namespace {
+
+struct Entry {
+    QString path;
+    int scale = 1; // 1, 2 or 3 for PNGs; 0 for SVG
+};
+
+struct Index {
+    QStringList roots{QStringLiteral(":/images")};
+    QHash<QString, Entry> byName;
+    bool built = false;
+
+    void build() {
+        byName.clear();
+        for (const QString& root : std::as_const(roots)) {
+            QDirIterator it(root, {QStringLiteral("*.svg"), QStringLiteral("*.png"), QStringLiteral("*.jpg")},
+                            QDir::Files, QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                const QString path = it.next();
+                const QFileInfo fi(path);
+                QString name = fi.completeBaseName();
+                int scale = fi.suffix().compare(QLatin1String("svg"), Qt::CaseInsensitive) == 0 ? 0 : 1;
+                if (scale && (name.endsWith(QLatin1String("@2x")) || name.endsWith(QLatin1String("@3x")))) {
+                    scale = name.at(name.size() - 2).digitValue();
+                    name.chop(3);
+                }
+                auto existing = byName.constFind(name);
+                // SVG wins; among bitmaps the sharpest.
+                if (existing == byName.constEnd() ||
+                    (existing->scale != 0 && (scale == 0 || scale > existing->scale)))
+                    byName.insert(name, {path, scale});
+            }
+        }
+        built = true;
+    }
+    const Entry* find(const QString& name) {
+        if (!built)
+            build();
+        auto it = byName.constFind(name);
+        return it == byName.constEnd() ? nullptr : &*it;
+    }
+};
+
+Index& index() {
+    static Index i;
+    return i;
+}
+
+qreal screenRatio() {
+    if (auto* s = QGuiApplication::primaryScreen())
+        return s->devicePixelRatio();
+    return 1.0;
+}
+
+} // namespace
+
+void KTImage::setSearchRoots(const QStringList& roots) {
+    index().roots = roots;
+    index().built = false;
+    QPixmapCache::clear();
+}
+
+void KTImage::reloadIndex() {
+    index().built = false;
+    QPixmapCache::clear();
+}
+
+bool KTImage::exists(const QString& name) {
+    return !name.isEmpty() && index().find(name);
+}
+
+QString KTImage::pathFor(const QString& name) {
+    const Entry* e = index().find(name);
+    return e ? e->path : QString();
+}
+
+QSize KTImage::naturalSize(const QString& name) {
+    const Entry* e = index().find(name);
+    if (!e)
+        return {};
+    if (e->scale == 0)
+        return QSvgRenderer(e->path).defaultSize();
+    const QSize px = QImageReader(e->path).size();
+    return px / e->scale;
+}
+
+QPixmap KTImage::named(const QString& name, const QSize& requested, qreal dpr) {
+    const Entry* e = index().find(name);
+    if (!e)
+        return {};
+    if (dpr <= 0)
+        dpr = screenRatio();
+    const QSize size = requested.isValid() && !requested.isEmpty() ? requested : naturalSize(name);
+    const QString key =
+        QStringLiteral("kt_img:%1:%2x%3@%4").arg(name).arg(size.width()).arg(size.height()).arg(dpr);
+    QPixmap pm;
+    if (QPixmapCache::find(key, &pm))
+        return pm;
+    const QSize px = (QSizeF(size) * dpr).toSize();
+    if (e->scale == 0) {
+        QImage img(px, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        QSvgRenderer svg(e->path);
+        QPainter p(&img);
+        svg.render(&p);
+        p.end();
+        pm = QPixmap::fromImage(img);
+    } else {
+        QImage img(e->path);
+        if (img.size() != px && !px.isEmpty())
+            img = img.scaled(px, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        pm = QPixmap::fromImage(img);
+    }
+    pm.setDevicePixelRatio(dpr);
+    QPixmapCache::insert(key, pm);
+    return pm;
+}
+
+QString KTImage::languageVariant(const QString& base, const QString& language) {
+    const QString lang = language.isEmpty() ? KTLocalization::currentLanguage() : language;
+    const QString localised = base + QLatin1Char('_') + lang;
+    if (exists(localised))
+        return localised;
+    const QString english = base + QStringLiteral("_en_US");
+    if (exists(english))
+        return english;
+    return base;
+}
+
+QString KTImage::themeVariant(const QString& base, const QString& suffix) {
+    const QString themed = base + suffix;
+    return exists(themed) ? themed : base;
+}

@@ -1,0 +1,88 @@
+#include "KTImageCache.h"
+
+#include "KTPaths.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSaveFile>
+
+KTImageCache& KTImageCache::shared() {
+    static KTImageCache* cache = new KTImageCache;
+    return *cache;
+}
+
+KTImageCache::KTImageCache(const QString& folder, QObject* parent)
+    : QObject(parent), m_folder(folder.isEmpty() ? KTPaths::caches() + QStringLiteral("/images") : folder) {
+    // The memory cache counts kilobytes: about 40 MB of decoded pictures.
+    m_memory.setMaxCost(40 * 1024);
+    m_network = new QNetworkAccessManager(this);
+    m_network->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+}
+
+QString KTImageCache::fileFor(const QUrl& url) const {
+    const QByteArray hash = QCryptographicHash::hash(url.toEncoded(), QCryptographicHash::Sha1).toHex();
+    return m_folder + QLatin1Char('/') + QString::fromLatin1(hash);
+}
+
+QImage KTImageCache::cachedImage(const QUrl& url) {
+    const QString key = url.toString();
+    if (QImage* img = m_memory.object(key))
+        return *img;
+    QImage img(fileFor(url));
+    if (!img.isNull())
+        m_memory.insert(key, new QImage(img), std::max<qsizetype>(1, img.sizeInBytes() / 1024));
+    return img;
+}
+
+void KTImageCache::removeAll() {
+    m_memory.clear();
+    QDir(m_folder).removeRecursively();
+}
+
+void KTImageCache::load(const QUrl& url, QObject* context, std::function<void(const QImage&)> done) {
+    if (!url.isValid() || url.isEmpty()) {
+        if (done)
+            done(QImage());
+        return;
+    }
+    const QImage cached = cachedImage(url);
+    if (!cached.isNull()) {
+        if (done)
+            done(cached);
+        return;
+    }
+    const QString key = url.toString();
+    const bool inFlight = m_waiting.contains(key);
+    m_waiting[key].append({QPointer<QObject>(context), context != nullptr, std::move(done)});
+    if (inFlight)
+        return;
+    ++m_fetches;
+    QNetworkRequest request(url);
+    request.setTransferTimeout(30000);
+    QNetworkReply* reply = m_network->get(request);
+    connect(reply, &QNetworkReply::finished, this, [this, reply, url, key] {
+        reply->deleteLater();
+        QImage img;
+        if (reply->error() == QNetworkReply::NoError) {
+            const QByteArray data = reply->readAll();
+            img.loadFromData(data);
+            // Only what decodes as a picture is kept.
+            if (!img.isNull()) {
+                QDir().mkpath(m_folder);
+                QSaveFile file(fileFor(url));
+                if (file.open(QIODevice::WriteOnly)) {
+                    file.write(data);
+                    file.commit();
+                }
+                m_memory.insert(key, new QImage(img), std::max<qsizetype>(1, img.sizeInBytes() / 1024));
+            }
+        }
+        const auto waiting = m_waiting.take(key);
+        for (const Waiter& w : waiting)
+            if (w.done && (!w.hasContext || w.context))
+                w.done(img);
+    });
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QColor>
+#include <QLineEdit>
+
+// A one-line text field with a coloured placeholder and a maximum length that never cuts a
+// character in two and leaves an input method's composition alone: while a syllable is being
+// composed the text is not cut; the limit applies to what is committed.
+// textDidChange fires for committed changes only (not for every composing keystroke).
+class KTTextField : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit KTTextField(QWidget* parent = nullptr);
+
+    void setPlaceholder(const QString& text, const QColor& color = QColor(0x8A, 0x8A, 0x8A));
+    void setPlaceholderColor(const QColor& color);
+    void setTextColor(const QColor& color);
+    // 0: no limit. Counted in UTF-16 units.
+    void setMaximumLength(int length);
+    int maximumLength() const { return m_maxLength; }
+    bool isComposing() const { return m_composing; }
+
+signals:
+    void textDidChange(const QString& text);
+
+protected:
+    void inputMethodEvent(QInputMethodEvent* event) override;
+
+private:
+    void enforce();
+    int m_maxLength = 0;
+    bool m_composing = false;
+    bool m_enforcing = false;
+};

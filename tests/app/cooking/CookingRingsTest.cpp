@@ -1,0 +1,130 @@
+#include "cooking/KOCookingView.h"
+#include "cooking/KOEmitterCircleProgress.h"
+#include "cooking/KONormalProgressView.h"
+
+#include "KTManualScheduler.h"
+#include "KTPhoneProfile.h"
+#include "widgets/KOColor.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class CookingRingsTest : public ::testing::Test {
+protected:
+    void SetUp() override { clock = KTManualScheduler::installNew(); }
+    void TearDown() override { KTScheduler::install(nullptr); }
+    std::shared_ptr<KTManualScheduler> clock;
+};
+
+QList<QColor> six() {
+    return {Qt::red, Qt::green, Qt::blue, Qt::yellow, Qt::cyan, Qt::magenta};
+}
+
+TEST_F(CookingRingsTest, ColourStopsFollowTheLocations) {
+    const QList<double> at{0.1, 0.2, 0.3, 0.4, 0.5};
+    const QColor none(Qt::black);
+    EXPECT_EQ(KOProgressConfig::colorAt(six(), at, 0.05, none), QColor(Qt::red));
+    // Exactly on a stop belongs to the stretch below it.
+    EXPECT_EQ(KOProgressConfig::colorAt(six(), at, 0.1, none), QColor(Qt::red));
+    EXPECT_EQ(KOProgressConfig::colorAt(six(), at, 0.15, none),
+              KOColor::mixColorWithFirstColor(Qt::red, Qt::green, 0.5));
+    EXPECT_EQ(KOProgressConfig::colorAt(six(), at, 0.5, none).rgb(), QColor(Qt::cyan).rgb());
+    EXPECT_EQ(KOProgressConfig::colorAt(six(), at, 0.51, none), QColor(Qt::magenta));
+    EXPECT_EQ(KOProgressConfig::colorAt(six(), at, 1.0, none), QColor(Qt::magenta));
+    // A short array never reads past its end.
+    EXPECT_EQ(KOProgressConfig::colorAt({Qt::red, Qt::green}, at, 0.9, none), QColor(Qt::green));
+    EXPECT_EQ(KOProgressConfig::colorAt({}, at, 0.3, none), none);
+}
+
+TEST_F(CookingRingsTest, AColourRingMovesFrameByFrameOverOneSecond) {
+    KONormalProgressView ring(QRectF(0, 0, 40, 40), KONormalProgressView::preheatConfig());
+    ring.setProgress(0, true, 1);
+    EXPECT_FALSE(ring.isColorAnimating());
+
+    ring.setProgress(0.3, true, 1);
+    EXPECT_TRUE(ring.isColorAnimating());
+    clock->advance(496);
+    EXPECT_NEAR(ring.shownProgress(), 0.15, 0.02);
+    clock->advance(600);
+    EXPECT_FALSE(ring.isColorAnimating());
+    EXPECT_DOUBLE_EQ(ring.shownProgress(), 0.3);
+    EXPECT_EQ(ring.bandColor().rgb(), QColor(255, 219, 0).rgb());
+
+    // A new target half-way restarts from what is shown.
+    ring.setProgress(1.0, true, 1);
+    clock->advance(496);
+    ring.setProgress(0.4, true, 1);
+    const double shown = ring.shownProgress();
+    EXPECT_GT(shown, 0.6);
+    clock->advance(1100);
+    EXPECT_DOUBLE_EQ(ring.shownProgress(), 0.4);
+}
+
+TEST_F(CookingRingsTest, PlainAndRotatingRings) {
+    KONormalProgressView plain(QRectF(0, 0, 40, 40), KONormalProgressView::workingConfig());
+    plain.setProgress(0.5, true, 1);
+    EXPECT_DOUBLE_EQ(plain.progress(), 0.5);
+    clock->advance(1100);
+    EXPECT_DOUBLE_EQ(plain.shownProgress(), 0.5);
+    EXPECT_EQ(plain.bandColor(), QColor(255, 93, 0));
+
+    KONormalProgressView rotating(QRectF(0, 0, 40, 40), KONormalProgressView::keepWarmConfig());
+    EXPECT_DOUBLE_EQ(rotating.progress(), 1.0);
+    rotating.setProgress(0.2, true, 1);
+    EXPECT_DOUBLE_EQ(rotating.progress(), 1.0);
+
+    // A record left at its defaults draws with the fallback colours.
+    KONormalProgressView bare(QRectF(0, 0, 40, 40), KOProgressConfig());
+    EXPECT_EQ(bare.innerColor(), QColor(207, 128, 0));
+    EXPECT_EQ(bare.bandColor(), QColor(255, 93, 0));
+    EXPECT_EQ(bare.trackColor().alpha(), qRound(0.1 * 255));
+    EXPECT_FALSE(bare.grab().isNull());
+
+    // The emitter ring with duration 0 jumps.
+    KOEmitterCircleProgress big(QRectF(0, 0, 276, 276), KOCookingView::workingRingConfig());
+    big.setProgress(0.25, false, 0);
+    EXPECT_DOUBLE_EQ(big.shownProgress(), 0.25);
+    EXPECT_FALSE(big.grab().isNull());
+}
+
+TEST_F(CookingRingsTest, TheSpinTurnsOnceEveryEightSecondsAndFreezes) {
+    KONormalProgressView ring(QRectF(0, 0, 40, 40), KONormalProgressView::keepWarmConfig());
+    KOSpinLayer* spin = ring.rotateLayer();
+    spin->addRotation();
+    clock->advance(2000);
+    spin->addRotation(); // a second add leaves the running spin alone
+    EXPECT_NEAR(spin->angle(), 90, 0.5);
+    spin->pause();
+    clock->advance(3000);
+    EXPECT_NEAR(spin->angle(), 90, 0.5);
+    spin->resume();
+    clock->advance(2000);
+    EXPECT_NEAR(spin->angle(), 180, 0.5);
+    spin->removeRotation();
+    EXPECT_FALSE(spin->hasRotation());
+    EXPECT_EQ(spin->angle(), 0);
+}
+
+TEST_F(CookingRingsTest, TheCardsRingsFitThePhone) {
+    KOCookingView card;
+    EXPECT_EQ(card.preHeatProgressView()->width(), 276);
+    EXPECT_DOUBLE_EQ(KOCookingView::preheatRingConfig().progressCircleRadius, 128);
+    EXPECT_DOUBLE_EQ(KOCookingView::preheatRingConfig().needleCircleRadius, 138);
+    EXPECT_DOUBLE_EQ(card.preHeatProgressView()->inset(), 10);
+
+    const KTPhoneProfile saved = KTPhoneProfile::current();
+    KTPhoneProfile::setCurrent(KTPhoneProfile::phone414());
+    EXPECT_NEAR(KOCookingView::ringSize(), 304.704, 1e-3);
+    EXPECT_DOUBLE_EQ(KOCookingView::preheatRingConfig().progressCircleRadius, 142.5);
+    EXPECT_DOUBLE_EQ(KOCookingView::preheatRingConfig().needleCircleRadius, 152.5);
+    KTPhoneProfile::setCurrent(saved);
+
+    // Needles hide only on a needle ring.
+    card.preHeatProgressView()->updateHiddenNeedleStatus(false);
+    EXPECT_FALSE(card.preHeatProgressView()->isNeedleShown());
+    card.keepWarmProgressView()->updateHiddenNeedleStatus(false);
+    EXPECT_TRUE(card.keepWarmProgressView()->isNeedleShown());
+}
+
+} // namespace

@@ -1,0 +1,178 @@
+#include "CookingTestSupport.h"
+
+#include "cooking/KOCookingView.h"
+#include "widgets/RQDynamicNumberView.h"
+
+#include "KTAppLifecycle.h"
+#include "KTButton.h"
+#include "KTImageView.h"
+#include "KTLabel.h"
+#include "KTLocalization.h"
+#include "KTManualScheduler.h"
+#include "KTPhoneProfile.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class CookingViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        clock = KTManualScheduler::installNew();
+        KTLocalization::setLanguage(QStringLiteral("zh_CN"));
+        card = std::make_unique<KOCookingView>();
+        card->resize(375, 640);
+        card->show();
+        catalogue = std::make_shared<KOCookingModeTable>(KOCookingModeTable::standard());
+        card->viewModel()->setFunViewModel(catalogue);
+    }
+    void TearDown() override {
+        card.reset();
+        KTScheduler::install(nullptr);
+    }
+    void feed(const QJsonObject& device, const QJsonObject& control) {
+        card->updateSmartOvenShadow(ovenShadow(device, control));
+    }
+    bool shown(QWidget* w) const { return w->isVisibleTo(card.get()); }
+
+    std::shared_ptr<KTManualScheduler> clock;
+    std::unique_ptr<KOCookingView> card;
+    std::shared_ptr<KOCookingModeTable> catalogue;
+};
+
+TEST_F(CookingViewTest, ANewCardShowsNeitherGroupAndIsLaidOutForThePhone) {
+    EXPECT_FALSE(shown(card->preHeatProgressView()));
+    EXPECT_FALSE(shown(card->workingProgressView()));
+    EXPECT_FALSE(shown(card->completeBtn()));
+    EXPECT_TRUE(shown(card->cookSettingBtn()));
+    // A tall status bar on a 375-point phone: ring 75 below the top, caption 40 below the ring.
+    EXPECT_EQ(card->preHeatProgressView()->geometry(), QRect(50, 75, 276, 276));
+    EXPECT_EQ(card->topLabel()->y(), 75 + 276 + 40);
+    EXPECT_EQ(card->completeImageView()->y(), 240 - 55 - 44);
+    EXPECT_EQ(card->cookSettingBtn()->geometry(), QRect(16, 640 - 16 - 55, 343, 55));
+}
+
+TEST_F(CookingViewTest, PreheatShowsTheTemperatureDigitsAndTheNeedleRing) {
+    feed({{"cookingStatus", 1}, {"ovenTemperature", 100}},
+         {{"recipeMenu", 8}, {"upPipeTemp", 180}, {"preheatBeginTemp", 25}});
+    EXPECT_TRUE(shown(card->preHeatProgressView()));
+    EXPECT_FALSE(shown(card->workingProgressView()));
+    EXPECT_FALSE(shown(card->bottomLabel()));
+    EXPECT_TRUE(shown(card->preHeatNumberView()));
+    EXPECT_EQ(card->preHeatNumberView()->currentNumber(), 100);
+    EXPECT_EQ(card->preHeatNumberView()->numberCount(), 3);
+    EXPECT_EQ(card->topLabel()->text(), QStringLiteral("预热至 180°C"));
+    EXPECT_TRUE(card->preHeatProgressView()->isNeedleShown());
+    clock->advance(1600);
+    EXPECT_NEAR(card->preHeatProgressView()->shownProgress(), 75.0 / 155.0, 1e-9);
+
+    feed({{"cookingStatus", 2}, {"ovenTemperature", 181}}, {{"recipeMenu", 8}, {"upPipeTemp", 180}});
+    EXPECT_TRUE(shown(card->bottomLabel()));
+    EXPECT_FALSE(card->preHeatProgressView()->isNeedleShown());
+    EXPECT_EQ(card->preHeatNumberView()->currentNumber(), 180);
+}
+
+TEST_F(CookingViewTest, CookingShowsTheClockAndTheRingsByClockKind) {
+    feed({{"cookingStatus", 3}},
+         {{"recipeMenu", 8}, {"upPipeTime", 1200}, {"timeNow", 475}, {"updateTimeNow", 1}});
+    EXPECT_TRUE(shown(card->workingProgressView()));
+    EXPECT_TRUE(shown(card->workingMinuteNumberView()));
+    EXPECT_FALSE(shown(card->preHeatNumberView()));
+    EXPECT_EQ(card->workingMinuteNumberView()->currentNumber(), 1205);
+    EXPECT_EQ(card->workingMinuteNumberView()->numberCount(), 4);
+    clock->advance(1000);
+    EXPECT_EQ(card->workingMinuteNumberView()->currentNumber(), 1204);
+
+    // No programmed time: the keep-warm ring turns and the time counts up.
+    feed({{"cookingStatus", 3}}, {{"recipeMenu", 8}, {"timeNow", 10}, {"updateTimeNow", 2}});
+    EXPECT_FALSE(shown(card->workingProgressView()));
+    EXPECT_TRUE(shown(card->keepWarmProgressView()));
+    EXPECT_TRUE(card->keepWarmProgressView()->lineLayer()->hasRotation());
+
+    // Probe estimate unknown: text in the ring.
+    feed({{"cookingStatus", 3}, {"probeInsert", 1}},
+         {{"recipeMenu", 8}, {"probeEnable", 1}, {"probeTime", 0}});
+    EXPECT_TRUE(shown(card->workingTextLabel()));
+    EXPECT_FALSE(shown(card->workingMinuteNumberView()));
+    EXPECT_EQ(card->workingTextLabel()->text(), QStringLiteral("正在计算\n烹饪时间"));
+
+    // Probe countdown: digits with the estimated-time caption under them.
+    feed(
+        {{"cookingStatus", 3}, {"probeInsert", 1}},
+        {{"recipeMenu", 8}, {"probeEnable", 1}, {"probeTime", 1800}, {"timeNow", 600}, {"updateTimeNow", 3}});
+    EXPECT_TRUE(shown(card->workingMinuteNumberView()));
+    EXPECT_TRUE(shown(card->workingTextLabel()));
+    EXPECT_EQ(card->workingTextLabel()->text(), QStringLiteral("预计时间"));
+    EXPECT_EQ(card->workingTextLabel()->y(), card->workingMinuteNumberView()->geometry().bottom() + 1 + 12);
+
+    // Keep-warm mode shows the keep-warm control.
+    feed({{"cookingStatus", 3}}, {{"recipeMenu", 4}, {"updateTimeNow", 4}});
+    EXPECT_TRUE(shown(card->keepWarmProgressView()));
+    EXPECT_FALSE(shown(card->workingProgressView()));
+}
+
+TEST_F(CookingViewTest, CompletionButtonsFollowTheMode) {
+    struct Case {
+        int mode;
+        const char* title;
+        bool continueShown;
+        bool aboveDone;
+    };
+    const Case cases[] = {
+        {8, "继续烘焙", true, false}, {11, "继续烹饪", false, false}, {6, "继续烘焙", true, true}};
+    for (const Case& c : cases) {
+        card = std::make_unique<KOCookingView>();
+        card->resize(375, 640);
+        card->show();
+        card->viewModel()->setFunViewModel(catalogue);
+        feed({{"cookingStatus", 5}}, {{"recipeMenu", c.mode}, {"cookFinishedTime", 600}});
+        EXPECT_TRUE(shown(card->completeBtn()));
+        EXPECT_FALSE(shown(card->keepWarmBtn()));
+        EXPECT_EQ(shown(card->continuBtn()), c.continueShown) << c.mode;
+        if (c.mode != 6) {
+            EXPECT_EQ(card->continuBtn()->title(), QString::fromUtf8(c.title)) << c.mode;
+        }
+        const int gapToDone = card->completeBtn()->y() - (card->continuBtn()->geometry().bottom() + 1);
+        EXPECT_EQ(gapToDone, c.aboveDone ? 12 : 12 + 55 + 12) << c.mode;
+        EXPECT_EQ(card->completeLabel()->text(), QStringLiteral("烹饪已完成10分钟"));
+        EXPECT_FALSE(shown(card->workingProgressView()));
+    }
+
+    // A one-step recipe that may go on names the extra time.
+    feed({{"cookingStatus", 5}},
+         jsonText(R"({"recipeMenu": 10, "recipeCtrl": {"name": "烤鸡翅", "control_steps": [
+                  {"control_step": [{"position": 1, "opts": {"canGoOn": true, "goOnTime": 300}}]}]}})"));
+    EXPECT_EQ(card->continuBtn()->title(), QStringLiteral("再加5分钟"));
+
+    // Time-out: only Done of the three buttons.
+    feed({{"cookingStatus", 12}}, {{"recipeMenu", 8}});
+    EXPECT_TRUE(shown(card->completeBtn()));
+    EXPECT_FALSE(shown(card->continuBtn()));
+    EXPECT_EQ(card->completeLabel()->text(), QStringLiteral("烹饪已因时间过长而停止"));
+}
+
+TEST_F(CookingViewTest, GoingOfflineHidesBothGroupsAndTapsReportTheirTags) {
+    QList<int> tags;
+    card->clickCookingViewBtn = [&tags](int tag) { tags.append(tag); };
+    feed({{"cookingStatus", 5}}, {{"recipeMenu", 8}});
+    ASSERT_TRUE(shown(card->completeBtn()));
+    card->updateSmartOvenShadow(ovenShadow({}, {}, 0));
+    EXPECT_FALSE(shown(card->completeBtn()));
+
+    for (KTButton* b : {card->cookSettingBtn(), card->completeBtn(), card->keepWarmBtn(), card->continuBtn()})
+        b->click();
+    EXPECT_EQ(tags, (QList<int>{9, 6, 8, 7}));
+}
+
+TEST_F(CookingViewTest, LeavingTheAppStopsTheClockAndFreezesTheSpin) {
+    feed({{"cookingStatus", 3}}, {{"recipeMenu", 4}, {"timeNow", 10}, {"updateTimeNow", 1}});
+    ASSERT_TRUE(card->viewModel()->isClockRunning());
+    card->addKeepwarmAnimation();
+    KTAppLifecycle::shared().simulate(KTAppLifecycle::StateBackground);
+    EXPECT_FALSE(card->viewModel()->isClockRunning());
+    EXPECT_TRUE(card->keepWarmProgressView()->lineLayer()->isPaused());
+    KTAppLifecycle::shared().simulate(KTAppLifecycle::StateActive);
+    EXPECT_FALSE(card->keepWarmProgressView()->lineLayer()->isPaused());
+}
+
+} // namespace

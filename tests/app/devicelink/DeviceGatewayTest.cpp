@@ -1,0 +1,469 @@
+#include "GatewayFixture.h"
+
+#include "../shell/ShellTestPresenter.h"
+#include "devicelink/KPMQTTRedirect.h"
+#include "devicelink/KRVMQTTLaunch.h"
+#include "devicelink/KRVTipsReconnectHud.h"
+#include "shadow/KRVShadowData.h"
+#include "shell/KOLoginUtil.h"
+#include "shell/KOSessionNotifications.h"
+#include "shell/KOStringUtil.h"
+#include "widgets/KOProgressHUD.h"
+#include "widgets/KRVHubCustomView.h"
+
+#include "KTAppLifecycle.h"
+#include "KTLog.h"
+#include "KTNotificationCenter.h"
+#include "KTReachability.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QLabel>
+
+using KTTestSupport::waitUntil;
+
+namespace {
+void openGate() {
+    KTNotificationCenter::defaultCenter().post(KOLoginUtil::CheckVersionFinishNotification);
+}
+
+// A reported shadow from the oven, with a control and a device part.
+QJsonObject cooking(int temp) {
+    return {{"action", 0},
+            {"control", QJsonObject{{"cookingMode", 3}, {"targetTemp", temp}, {"preheatEnable", 0}}},
+            {"device", QJsonObject{{"cavityTemperature", temp - 20}, {"door", 0}}}};
+}
+} // namespace
+
+// Runs first in the suite: until the version check has finished nothing reaches the pages, and
+// the check opens the gate however late it finishes.
+TEST_F(GatewayFixture, MessagesWaitForTheVersionCheckWhichOpensTheGateEvenLate) {
+    if (gateway->isReceiveMessage())
+        GTEST_SKIP() << "the gate of this process was opened by an earlier test";
+    ASSERT_TRUE(connectAndSync());
+    clock->advance(1000); // the observers are refreshed; the version check has not finished yet
+    report(cooking(180), 5);
+    waitUntil([] { return false; }, 300);
+    EXPECT_EQ(heldVersion(), -1);
+
+    const int before = queries(1).size();
+    openGate();
+    EXPECT_TRUE(gateway->isReceiveMessage());
+    ASSERT_TRUE(waitUntil([&] { return queries(1).size() > before; })); // opening the gate asks again
+    report(cooking(180), 5);
+    ASSERT_TRUE(waitUntil([&] { return heldVersion() == 5; }));
+}
+
+TEST_F(GatewayFixture, SubscribesBothTopicsInOrderThenQueriesTheShadow) {
+    openGate();
+    broker.clearLog();
+    ASSERT_TRUE(connectAndSync());
+    const QString log = broker.log();
+    const int reported = log.indexOf("$krv/iot/D1/shadow/sub/reported (QoS 2)");
+    const int events = log.indexOf("$krv/iot/U7/D1/biz/event (QoS 2)");
+    const int query = log.indexOf("Received PUBLISH from app_ios_U7_1767225600000");
+    ASSERT_GE(reported, 0) << log.toStdString();
+    EXPECT_LT(reported, events);
+    EXPECT_LT(events, query) << "the query goes out after the subscription acknowledgement";
+    EXPECT_EQ(broker.logLines("Received SUBSCRIBE from app_ios_U7").size(), 1);
+
+    const QJsonObject q = queries(1).first();
+    EXPECT_EQ(q.value("did").toString(), "D1");
+    EXPECT_EQ(q.value("uid").toString(), "U7");
+    EXPECT_EQ(q.value("clientToken").toString(), "0");
+    EXPECT_EQ(oven->messages().first().topic, "$krv/iot/U7/D1/shadow/pub/desired");
+    EXPECT_EQ(oven->messages().first().qos, 2);
+}
+
+TEST_F(GatewayFixture, CommandsCarryTheMemberAndTheHeldVersionAndAreDroppedWhileDisconnected) {
+    openGate();
+    ASSERT_TRUE(connectAndSync());
+    gateway->controlSmartOven(QJsonObject{{"cookingMode", 3}}, 4);
+    ASSERT_TRUE(waitUntil([&] { return queries(4).size() == 1; }));
+    QJsonObject doc = queries(4).first();
+    EXPECT_EQ(doc.value("version").toInt(), 0) << "no shadow held yet";
+    const QJsonObject control =
+        doc.value("state").toObject().value("desired").toObject().value("control").toObject();
+    EXPECT_EQ(control.value("cookingMode").toInt(), 3);
+    EXPECT_EQ(control.value("userMemberId").toString(), "U7");
+    EXPECT_EQ(control.value("userMemberNickname").toString(), "Chef");
+    EXPECT_FALSE(doc.contains("timestamp"));
+    EXPECT_FALSE(doc.contains("did"));
+
+    report(cooking(200), 42);
+    ASSERT_TRUE(waitUntil([&] { return heldVersion() == 42; }));
+    gateway->controlSmartOven(QJsonObject{}, 6);
+    ASSERT_TRUE(waitUntil([&] { return queries(6).size() == 1; }));
+    doc = queries(6).first();
+    EXPECT_EQ(doc.value("version").toInt(), 42);
+    EXPECT_EQ(doc.value("state").toObject().value("desired").toObject().value("control").toObject().keys(),
+              QStringList({"userMemberId", "userMemberNickname"}));
+
+    // The temperature-list query replaces the control values and still counts on the overlay.
+    const quint64 counted = gateway->controlCount();
+    gateway->controlSmartOven(QJsonObject{{"ignored", 1}}, 2);
+    ASSERT_TRUE(waitUntil([&] { return queries(2).size() == 1; }));
+    EXPECT_EQ(queries(2).first().value("did").toString(), "D1");
+    EXPECT_EQ(gateway->controlCount(), counted + 1);
+
+    KRVConnect::shared()->disConnect();
+    ASSERT_TRUE(waitUntil([&] { return !gateway->isConnectedSucc(); }));
+    oven->clear();
+    gateway->controlSmartOven(QJsonObject{{"cookingMode", 1}}, 5);
+    waitUntil([] { return false; }, 200);
+    EXPECT_TRUE(oven->messages().isEmpty());
+}
+
+TEST_F(GatewayFixture, ReceivedShadowsVersionsTemperatureListsAndEvents) {
+    openGate();
+    ASSERT_TRUE(connectAndSync());
+    QList<KRVShadowSnapshot> seen;
+    KTDisposable sub =
+        gateway->smartOvenShadow().signal().skip(1).subscribe([&](const KRVShadowSnapshot& s) { seen << s; });
+    QList<QJsonObject> lists;
+    gateway->updateSmartOvenTempList = [&](const QJsonObject& list) { lists << list; };
+
+    report(cooking(180), 7);
+    ASSERT_TRUE(waitUntil([&] { return seen.size() == 1; }));
+    EXPECT_EQ(seen[0].dict().value("device_status").toInt(), 1);
+    EXPECT_EQ(seen[0].dict().value("control").toObject().value("targetTemp").toInt(), 180);
+
+    report(cooking(190), 7); // the same version again: dropped
+    report(QJsonObject{{"action", 2}, {"tempList", QJsonObject{{"cavity", QJsonArray{1, 2}}}}}, 8);
+    report(cooking(170), 3); // a lower version replaces the held one
+    ASSERT_TRUE(waitUntil([&] { return seen.size() == 2; }));
+    EXPECT_EQ(seen[1].dict().value("version").toInt(), 3);
+    ASSERT_EQ(lists.size(), 1);
+    EXPECT_TRUE(lists[0].contains("tempList"));
+
+    // Events: this phone logged in elsewhere; another phone; online and bind flags.
+    int logouts = 0;
+    auto token = KTNotificationCenter::defaultCenter().addObserver(
+        KOSessionNotifications::LogoutNotification, nullptr, [&](const KTNotification& n) {
+            EXPECT_EQ(n.userInfo.value(KOSessionNotifications::LogoutObjectKey).toString(), "loginType");
+            ++logouts;
+        });
+    event({{"eventType", "loginType"}, {"body", QJsonObject{{"mobile_id", "someone-else"}}}});
+    event({{"eventType", "loginType"}, {"body", QJsonObject{{"mobile_id", 12}}}});
+    event({{"eventType", "loginType"},
+           {"body", QJsonObject{{"mobile_id", KOStringUtil::uniqueDeviceIdentifier()}}}});
+    ASSERT_TRUE(waitUntil([&] { return logouts == 1; }));
+    KTNotificationCenter::defaultCenter().removeObserver(token);
+
+    event({{"eventType", "onlineType"}, {"body", QJsonObject{{"online", false}}}});
+    ASSERT_TRUE(waitUntil([&] { return !KRVShadowData::shared().deviceState().value().deviceOnline; }));
+    event({{"eventType", "bindType"}, {"body", QJsonObject{{"bind", false}}}});
+    ASSERT_TRUE(waitUntil([&] { return !KRVShadowData::shared().deviceState().value().userUnbind; }));
+    EXPECT_EQ(seen.size(), 2) << "events never touch the held shadow";
+
+    // Another oven's report on the same broker never reaches the pages.
+    report(cooking(220), 99, "D9");
+    waitUntil([] { return false; }, 200);
+    EXPECT_EQ(heldVersion(), 3);
+    sub.dispose();
+}
+
+TEST_F(GatewayFixture, BrokerRestartReconnectsWithinTheBackOffAndSubscribesOnce) {
+    openGate();
+    ASSERT_TRUE(connectAndSync());
+    broker.stop();
+    ASSERT_TRUE(waitUntil([&] { return !gateway->isConnectedSucc() && clock->pendingCount() > 0; }));
+    ASSERT_TRUE(broker.restart());
+    oven = std::make_unique<TestMqttPeer>(broker.port());
+    ASSERT_TRUE(oven->subscribe(QStringLiteral("$krv/iot/+/+/shadow/pub/desired")));
+    broker.clearLog();
+    clock->advance(4000);
+    ASSERT_TRUE(waitUntil([&] { return gateway->isConnectedSucc(); }));
+    ASSERT_TRUE(waitUntil([&] { return !queries(1).isEmpty(); }));
+    EXPECT_EQ(broker.logLines("Received SUBSCRIBE from app_ios_U7").size(), 1);
+    EXPECT_EQ(broker.logLines("$krv/iot/D1/shadow/sub/reported (QoS 2)").size(), 1);
+    report(cooking(160), 11);
+    ASSERT_TRUE(waitUntil([&] { return heldVersion() == 11; }));
+}
+
+TEST_F(GatewayFixture, BackgroundAndResignDisconnectOnlyAfterTheirDelays) {
+    openGate();
+    ASSERT_TRUE(connectAndSync());
+    clock->advance(1000); // the life-cycle observers come 1 s after the connection
+    int stops = 0;
+    gateway->disconnectSmartOven = [&] { ++stops; };
+
+    // Back within 10 s: still connected, and a query goes out.
+    KTAppLifecycle::shared().simulate(KTAppLifecycle::StateBackground);
+    clock->advance(9000);
+    const int before = queries(1).size();
+    KTAppLifecycle::shared().simulate(KTAppLifecycle::StateActive);
+    clock->advance(60000);
+    EXPECT_TRUE(gateway->isConnectedSucc());
+    ASSERT_TRUE(waitUntil([&] { return queries(1).size() > before; }));
+    EXPECT_EQ(stops, 0);
+
+    // Background: disconnected after 10 s.
+    KTAppLifecycle::shared().simulate(KTAppLifecycle::StateBackground);
+    clock->advance(10000);
+    EXPECT_EQ(stops, 1);
+    ASSERT_TRUE(waitUntil([&] { return !gateway->isConnectedSucc(); }));
+    KTAppLifecycle::shared().simulate(KTAppLifecycle::StateActive);
+    EXPECT_FALSE(gateway->isConnectedSucc()) << "becoming active alone starts no connection";
+
+    // The network coming back reconnects with the stored settings.
+    int reconnects = 0;
+    gateway->reconnectSmartOven = [&] { ++reconnects; };
+    KTReachability::shared().setStatusForTesting(KTReachability::StatusNotReachable);
+    KTReachability::shared().setStatusForTesting(KTReachability::StatusViaWiFi);
+    EXPECT_EQ(reconnects, 1);
+    ASSERT_TRUE(waitUntil([&] { return gateway->isConnectedSucc(); }));
+    clock->advance(1000);
+
+    // Resign active: 30 s.
+    KTAppLifecycle::shared().simulate(KTAppLifecycle::StateInactive);
+    clock->advance(29000);
+    EXPECT_TRUE(gateway->isConnectedSucc());
+    clock->advance(1000);
+    ASSERT_TRUE(waitUntil([&] { return !gateway->isConnectedSucc(); }));
+    KTAppLifecycle::shared().simulate(KTAppLifecycle::StateActive);
+}
+
+TEST_F(GatewayFixture, SwitchingOvensDropsTheOldShadowAndItsMessages) {
+    openGate();
+    ASSERT_TRUE(connectAndSync());
+    report(cooking(180), 9);
+    ASSERT_TRUE(waitUntil([&] { return heldVersion() == 9; }));
+
+    // The session moved to another oven while its broker configuration is being fetched: the
+    // link still carries the old oven's topics, but its reports no longer count.
+    setSession(kUid, "D2");
+    report(cooking(150), 10, "D1");
+    waitUntil([] { return false; }, 300);
+    EXPECT_EQ(heldVersion(), 9);
+
+    broker.clearLog();
+    gateway->connectMQTTServiceWithDevice(KOUserInfo::userInfo()->deviceModel(), config());
+    EXPECT_EQ(heldVersion(), -1) << "the old oven's shadow goes at once";
+    ASSERT_TRUE(waitUntil([&] { return gateway->isConnectedSucc(); }));
+    ASSERT_TRUE(waitUntil([&] { return !broker.logLines("$krv/iot/D2/shadow/sub/reported").isEmpty(); }));
+    report(cooking(150), 10, "D1");
+    report(cooking(175), 9, "D2");
+    ASSERT_TRUE(waitUntil([&] { return heldVersion() == 9; })) << "the same version as before, another oven";
+    EXPECT_EQ(
+        gateway->smartOvenShadow().value().dict().value("control").toObject().value("targetTemp").toInt(),
+        175);
+}
+
+TEST_F(GatewayFixture, TeardownLanguageChangeAndTheReceiveLog) {
+    openGate();
+    ASSERT_TRUE(connectAndSync());
+    report(cooking(180), 1);
+    report(cooking(181), 2);
+    ASSERT_TRUE(waitUntil([&] { return heldVersion() == 2; }));
+    const QString logPath = gateway->redirect()->fileName();
+    EXPECT_TRUE(logPath.endsWith("/LOG-D1.txt"));
+    gateway->redirect()->flush();
+    QFile log(logPath);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(text.startsWith(QStringLiteral("第1条消息 时间 = ")));
+    EXPECT_TRUE(text.contains(QStringLiteral("第2条消息")));
+    EXPECT_EQ(gateway->updateCount(), 2u);
+    EXPECT_FALSE(gateway->isUpdateLabelHidden());
+
+    int stops = 0;
+    gateway->disconnectSmartOven = [&] { ++stops; };
+    QList<bool> nils;
+    KTDisposable sub = gateway->smartOvenShadow().signal().skip(1).subscribe(
+        [&](const KRVShadowSnapshot& s) { nils << s.isNull(); });
+    gateway->disConnectMQTTService();
+    EXPECT_EQ(stops, 1);
+    EXPECT_EQ(nils, QList<bool>({true}));
+    EXPECT_FALSE(gateway->deviceModel());
+    EXPECT_TRUE(gateway->isUpdateLabelHidden());
+    EXPECT_EQ(gateway->updateCount(), 0u);
+    EXPECT_FALSE(gateway->disconnectSmartOven);
+    ASSERT_TRUE(waitUntil([&] { return !gateway->isConnectedSucc(); }));
+
+    // With no oven held a language change brings nothing back.
+    gateway->updateLanguage();
+    clock->advance(1000);
+    waitUntil([] { return false; }, 200);
+    EXPECT_FALSE(gateway->isConnectedSucc());
+
+    // With an oven it disconnects and reconnects 0.2 s later.
+    ASSERT_TRUE(connectAndSync());
+    gateway->updateLanguage();
+    ASSERT_TRUE(waitUntil([&] { return !gateway->isConnectedSucc(); }));
+    clock->advance(200);
+    ASSERT_TRUE(waitUntil([&] { return gateway->isConnectedSucc(); }));
+    sub.dispose();
+}
+
+TEST_F(GatewayFixture, BrokerConfigurationReplyConnectsWithTheAppEntry) {
+    openGate();
+    EXPECT_TRUE(KRVMQTTLaunch::getClientIdByUid("U7").startsWith("app_ios_U7_"));
+    EXPECT_TRUE(KRVMQTTLaunch::getClientIdByUid("U7").endsWith("000"));
+    EXPECT_EQ(KRVMQTTLaunch::getUserName(QString(), "U7"), "");
+    const QJsonObject user =
+        QJsonDocument::fromJson(KRVMQTTLaunch::getUserName("D1", "U7").toUtf8()).object();
+    EXPECT_EQ(user, (QJsonObject{{"did", "D1"}, {"uid", "U7"}}));
+
+    // Entries that are not objects are skipped; the first "APP" entry wins.
+    const QString param = QStringLiteral("{\"host\":\"127.0.0.1\",\"port\":\"%1\"}").arg(broker.port());
+    const QJsonArray reply{
+        1, QJsonObject{{"type", "WEB"}, {"param_value", "{}"}},
+        QJsonObject{{"type", "APP"}, {"param_value", param}},
+        QJsonObject{{"type", "APP"}, {"param_value", "{\"host\":\"10.0.0.1\",\"port\":\"1\"}"}}};
+    KRVMQTTLaunch::shareLaunch()->handleConfigReply(reply);
+    ASSERT_TRUE(waitUntil([&] { return gateway->isConnectedSucc(); }));
+    EXPECT_TRUE(gateway->mqttConfigInfos()->clientID().startsWith("app_ios_U7_"));
+    EXPECT_EQ(QJsonDocument::fromJson(gateway->mqttConfigInfos()->username().toUtf8()).object(), user);
+    ASSERT_TRUE(gateway->disconnectSmartOven);
+
+    // The stop-video callback sends its command while the link is still up.
+    ASSERT_TRUE(waitUntil([&] { return !queries(1).isEmpty(); }));
+    gateway->disconnectSmartOven();
+    ASSERT_TRUE(waitUntil([&] { return queries(5).size() == 1; }));
+    const QJsonObject control =
+        queries(5).first().value("state").toObject().value("desired").toObject().value("control").toObject();
+    EXPECT_EQ(control.value("optType").toInt(), 7);
+    EXPECT_EQ(control.value("pullLiveUser").toString(), "");
+
+    // A reply without an "APP" entry, or with an unusable port, connects nothing new.
+    gateway->disConnectMQTTService();
+    ASSERT_TRUE(waitUntil([&] { return !gateway->isConnectedSucc(); }));
+    KRVMQTTLaunch::shareLaunch()->handleConfigReply(QJsonArray{QJsonObject{{"type", "WEB"}}});
+    KRVMQTTLaunch::shareLaunch()->handleConfigReply(
+        QJsonArray{QJsonObject{{"type", "APP"}, {"param_value", "{\"host\":\"127.0.0.1\"}"}}});
+    waitUntil([] { return false; }, 200);
+    EXPECT_FALSE(gateway->isConnectedSucc());
+    EXPECT_FALSE(KRVConnect::shared()->isConnecting());
+}
+
+TEST(DeviceGatewaySummary, UpdateLabelSummary) {
+    const QJsonObject shadow{{"device_status", 1},
+                             {"action", 0},
+                             {"version", 12},
+                             {"control", QJsonObject{{"preheatEnable", 0},
+                                                     {"preheatTargetTemp", 180},
+                                                     {"probeEnable", 1},
+                                                     {"probeTargetTemp", 60},
+                                                     {"userMemberId", "U7"},
+                                                     {"cookingMode", "3x"},
+                                                     {"label", "abc"},
+                                                     {"fraction", 0.5},
+                                                     {"list", QJsonArray{0}}}},
+                             {"device", QJsonObject{{"cookingMode", 4}, {"door", 1}, {"running", true}}}};
+    const QJsonObject summary = KRVMqttMsgService::updateSummary(shadow);
+    EXPECT_EQ(summary, (QJsonObject{{"device_status", 1},
+                                    {"version", 12},
+                                    {"probeEnable", 1},
+                                    {"probeTargetTemp", 60},
+                                    {"cookingMode", 4},
+                                    {"running", true},
+                                    {"list", QJsonArray{0}}}));
+    EXPECT_EQ(KRVMqttMsgService::integerValue(QJsonValue("12abc")), 12);
+    EXPECT_EQ(KRVMqttMsgService::integerValue(QJsonValue(-0.9)), 0);
+}
+
+TEST(DeviceGatewayLog, ReceiveLogIsNumberedBoundedAndConfinedToItsFolder) {
+    EXPECT_EQ(KPMQTTRedirect::safeFileComponent("../../etc/x"), "______etc_x");
+    KPMQTTRedirect log("OVEN-1");
+    const QString big(40 * 1024, QLatin1Char('x'));
+    for (int i = 0; i < 60; ++i)
+        log.saveRedirect(big);
+    log.flush();
+    EXPECT_EQ(log.count(), 61u);
+    EXPECT_LE(QFileInfo(log.fileName()).size(), KPMQTTRedirect::MaxBytes);
+    EXPECT_LE(QFileInfo(log.fileName() + ".1").size(), KPMQTTRedirect::MaxBytes);
+    EXPECT_TRUE(QFileInfo::exists(log.fileName() + ".1"));
+    log.closeFile();
+    log.saveRedirect("after close");
+    log.flush();
+    EXPECT_EQ(log.count(), 61u);
+
+    // A new log for the same oven starts empty, at number 1.
+    KPMQTTRedirect again("OVEN-1");
+    EXPECT_EQ(QFileInfo(again.fileName()).size(), 0);
+    EXPECT_FALSE(QFileInfo::exists(again.fileName() + ".1"));
+}
+
+TEST(DeviceGatewayOverlay, DebugLabelsToggleAndCount) {
+    KRVMqttMsgService* gateway = KRVMqttMsgService::share();
+    gateway->debugViewsHidden(DebugViewsModeShow);
+    gateway->debugViewsHidden(DebugViewsModeToggle);
+    gateway->debugViewsHidden(DebugViewsModeToggle);
+    EXPECT_FALSE(gateway->isUpdateLabelHidden());
+    gateway->debugViewsHidden(5);
+    EXPECT_TRUE(gateway->isControlLabelHidden());
+    const quint64 count = gateway->controlCount();
+    gateway->showControlShadow(QJsonObject());
+    EXPECT_EQ(gateway->controlCount(), count);
+    gateway->showControlShadow(QJsonObject{{"action", 1}});
+    EXPECT_EQ(gateway->controlCount(), count + 1);
+    EXPECT_TRUE(gateway->controlLabel()->text().startsWith(
+        QStringLiteral("第%1次\n{\n    action = 1;").arg(count + 1)));
+    EXPECT_EQ(gateway->updateLabel()->property("tag").toInt(), 10);
+    EXPECT_EQ(gateway->controlLabel()->property("tag").toInt(), 20);
+}
+
+// Only a forced update (mode 0) keeps the gate shut; an answer that shows no dialog opens it.
+TEST(DeviceGatewayVersionCheck, EveryAnswerButAForcedUpdateFinishesTheCheck) {
+    auto presenter = ShellTestPresenter::install();
+    int finished = 0;
+    auto token = KTNotificationCenter::defaultCenter().addObserver(
+        KOLoginUtil::CheckVersionFinishNotification, nullptr, [&](const KTNotification&) { ++finished; });
+    KOLoginUtil::showAlerView(0, "t", "c", "https://example.com/app");
+    EXPECT_EQ(finished, 0);
+    KOLoginUtil::showAlerView(2, "", "", "");
+    EXPECT_EQ(finished, 1);
+    KOLoginUtil::showAlerView(-1, "", "", "");
+    EXPECT_EQ(finished, 2);
+    KTNotificationCenter::defaultCenter().removeObserver(token);
+    KOShellPresenter::install(nullptr);
+}
+
+TEST(DeviceGatewayConsole, MemberNicknameAndPhoneIdsAreMasked) {
+    KRVMqttMsgService::share();
+    const QString line = KTRedact::text(
+        R"({"control":{"userMemberId":"member-4711","userMemberNickname":"Chef Li"},"body":{"mobile_id":"phone-99"}})");
+    EXPECT_FALSE(line.contains("member-4711"));
+    EXPECT_FALSE(line.contains("Chef Li"));
+    EXPECT_FALSE(line.contains("phone-99"));
+}
+
+TEST_F(GatewayFixture, ReconnectCardWhileTheLinkIsDownGoneOnceAccepted) {
+    openGate();
+    ASSERT_TRUE(connectAndSync());
+    clock->advance(1000);
+    QWidget host;
+    host.resize(375, 812);
+    auto hud = std::dynamic_pointer_cast<KRVTipsReconnectHud>(gateway->reconnectHud());
+    ASSERT_TRUE(hud);
+    bool allowed = true;
+    hud->hostView = [&] { return &host; };
+    hud->shouldShow = [&] { return allowed; };
+
+    KTAppLifecycle::shared().simulate(KTAppLifecycle::StateBackground);
+    clock->advance(10000);
+    ASSERT_TRUE(waitUntil([&] { return !gateway->isConnectedSucc(); }));
+    KTAppLifecycle::shared().simulate(KTAppLifecycle::StateActive);
+    KOProgressHUD* card = KOProgressHUD::HUDForView(&host);
+    ASSERT_TRUE(card);
+    EXPECT_TRUE(qobject_cast<KRVHubCustomView*>(card->customView()));
+    EXPECT_TRUE(card->isUserInteractionEnabled());
+
+    // The network coming back: the card again, until the broker accepts.
+    KTReachability::shared().setStatusForTesting(KTReachability::StatusNotReachable);
+    KTReachability::shared().setStatusForTesting(KTReachability::StatusViaWWAN);
+    ASSERT_TRUE(waitUntil([&] { return gateway->isConnectedSucc(); }));
+    ASSERT_TRUE(waitUntil([&] { return !KOProgressHUD::HUDForView(&host); }));
+
+    // Another tab chosen: no card, but the reconnect still runs.
+    allowed = false;
+    KTReachability::shared().setStatusForTesting(KTReachability::StatusNotReachable);
+    ASSERT_TRUE(waitUntil([&] { return !gateway->isConnectedSucc(); }));
+    KTReachability::shared().setStatusForTesting(KTReachability::StatusViaWiFi);
+    EXPECT_FALSE(KOProgressHUD::HUDForView(&host));
+    ASSERT_TRUE(waitUntil([&] { return gateway->isConnectedSucc(); }));
+    hud->hostView = nullptr;
+    hud->shouldShow = nullptr;
+}

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "devicelink/KRVConnect.h"
+#include "devicelink/KRVMqttMsgService.h"
+#include "shell/KOUserInfo.h"
+
+#include "KTManualScheduler.h"
+#include "MosquittoBroker.h"
+#include "TestSupport.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <gtest/gtest.h>
+
+// A session with a bound oven, a broker, and a peer on it playing the oven.
+class GatewayFixture : public ::testing::Test {
+protected:
+    static constexpr const char* kUid = "U7";
+    static constexpr const char* kDid = "D1";
+
+    void SetUp() override {
+        clock = KTManualScheduler::installNew();
+        gateway = KRVMqttMsgService::share();
+        gateway->disConnectMQTTService();
+        gateway->updateSmartOvenTempList = nullptr;
+        clock->advance(60000); // anything left over from an earlier test
+        ASSERT_TRUE(broker.start());
+        setSession(kUid, kDid);
+        oven = std::make_unique<TestMqttPeer>(broker.port());
+        ASSERT_TRUE(oven->subscribe(QStringLiteral("$krv/iot/+/+/shadow/pub/desired")));
+    }
+    void TearDown() override {
+        gateway->disConnectMQTTService();
+        KTTestSupport::waitUntil([] { return !KRVConnect::shared()->isDidConnect(); }, 2000);
+        oven.reset();
+        KTScheduler::install(nullptr);
+    }
+
+    static void setSession(const QString& uid, const QString& did) {
+        KOUserInfo* session = KOUserInfo::userInfo();
+        session->setMember_id(uid);
+        session->setNick_name(QStringLiteral("Chef"));
+        auto device = std::make_shared<KOOvenDeviceModel>();
+        device->setDid(did);
+        session->setDeviceModel(device);
+        session->setCurrDeviceModel(device);
+    }
+
+    std::shared_ptr<KRVMQTTConfigInfos> config() const {
+        auto c = std::make_shared<KRVMQTTConfigInfos>();
+        c->setHost(QStringLiteral("127.0.0.1"));
+        c->setPort(QString::number(broker.port()));
+        c->setClientID(QStringLiteral("app_ios_U7_1767225600000"));
+        c->setUsername(QStringLiteral("{\"did\":\"D1\",\"uid\":\"U7\"}"));
+        return c;
+    }
+
+    // Connects for the session's oven and waits for the first shadow query to reach the oven.
+    bool connectAndSync() {
+        gateway->connectMQTTServiceWithDevice(KOUserInfo::userInfo()->deviceModel(), config());
+        if (!KTTestSupport::waitUntil([&] { return gateway->isConnectedSucc(); }))
+            return false;
+        return KTTestSupport::waitUntil([&] { return !queries(1).isEmpty(); });
+    }
+
+    // Documents the oven received with the given desired action.
+    QList<QJsonObject> queries(int action) const {
+        QList<QJsonObject> out;
+        for (const auto& m : oven->messages()) {
+            const QJsonObject doc = QJsonDocument::fromJson(m.payload).object();
+            if (doc.value("state").toObject().value("desired").toObject().value("action").toInt() == action)
+                out << doc;
+        }
+        return out;
+    }
+
+    void report(const QJsonObject& reported, qint64 version, const QString& did = QString(kDid)) {
+        const QJsonObject doc{{"state", QJsonObject{{"reported", reported}}}, {"version", version}};
+        oven->publish("$krv/iot/" + did + "/shadow/sub/reported",
+                      QJsonDocument(doc).toJson(QJsonDocument::Compact));
+    }
+
+    void event(const QJsonObject& payload, const QString& uid = QString(kUid),
+               const QString& did = QString(kDid)) {
+        oven->publish("$krv/iot/" + uid + "/" + did + "/biz/event",
+                      QJsonDocument(payload).toJson(QJsonDocument::Compact));
+    }
+
+    qint64 heldVersion() const {
+        const auto& held = gateway->smartOvenShadow().value();
+        return held.isNull() ? -1 : held.dict().value("version").toInteger();
+    }
+
+    std::shared_ptr<KTManualScheduler> clock;
+    MosquittoBroker broker;
+    std::unique_ptr<TestMqttPeer> oven;
+    KRVMqttMsgService* gateway = nullptr;
+};

@@ -1,0 +1,163 @@
+// The navigation controller's back button and tab-bar rules, the zoom pages, and the base page
+// with its own bar.
+#include "ShellUiFixture.h"
+
+#include "shell/KOMineBaseController.h"
+#include "shell/KONavigationController.h"
+#include "shell/KOPageFactory.h"
+#include "shell/KOTabBarController.h"
+#include "widgets/KOZoomTransitionAnimating.h"
+
+#include <KTFont.h>
+#include <KTNavigationItem.h>
+#include <KTPhoneProfile.h>
+
+#include <QFontMetrics>
+
+namespace {
+
+// A page taking part in the zoom transition.
+class ZoomPage : public KTViewController, public KOZoomTransitionAnimating {
+public:
+    QWidget* transitionSourceView() override { return view(); }
+    QRectF transitionSourceViewFrameInCornerView(QWidget*) override { return QRectF(20, 200, 100, 100); }
+    QColor transitionSourceMaskColor() override { return Qt::white; }
+};
+
+} // namespace
+
+class ShellNavigation : public ShellUiTest {
+protected:
+    void SetUp() override {
+        ShellUiTest::SetUp();
+        KOPageFactory::registerClass(QStringLiteral("KOQuilOvenMenuController"), [] { return new ZoomPage; });
+        KOPageFactory::registerClass(QStringLiteral("KOQuilOvenFunController"), [] { return new ZoomPage; });
+        signIn();
+        launch();
+        tabs = qobject_cast<KOTabBarController*>(root());
+        ASSERT_TRUE(tabs);
+    }
+    void TearDown() override {
+        KOPageFactory::unregisterClass(QStringLiteral("KOQuilOvenMenuController"));
+        KOPageFactory::unregisterClass(QStringLiteral("KOQuilOvenFunController"));
+        ShellUiTest::TearDown();
+    }
+    KONavigationController* tab(int i) {
+        return qobject_cast<KONavigationController*>(tabs->viewControllers()[i]);
+    }
+    void settle() { clock->advance(800); }
+    KOTabBarController* tabs = nullptr;
+};
+
+TEST_F(ShellNavigation, PushedPagesGetABackButtonAndHideTheBarButZoomPagesDoNot) {
+    KONavigationController* nav = tab(TabIndexRecipes);
+    tabs->selectIndexByUser(TabIndexRecipes);
+    KTViewController* rootPage = nav->rootViewController();
+    EXPECT_EQ(rootPage->navigationItem()->leftBarWidget(), nullptr);
+    EXPECT_FALSE(rootPage->hidesBottomBarWhenPushed());
+
+    KTViewController* page = KOPageFactory::create(QStringLiteral("KORecipeDetail"));
+    nav->pushViewController(page, true);
+    settle();
+    ASSERT_TRUE(page->navigationItem()->leftBarWidget());
+    EXPECT_TRUE(page->hidesBottomBarWhenPushed());
+    EXPECT_TRUE(tabs->isTabBarHidden());
+
+    auto* back = qobject_cast<QAbstractButton*>(page->navigationItem()->leftBarWidget());
+    ASSERT_TRUE(back);
+    back->click();
+    settle();
+    EXPECT_EQ(nav->viewControllers().size(), 1);
+    EXPECT_FALSE(tabs->isTabBarHidden());
+
+    auto* zoom = new ZoomPage;
+    nav->pushViewController(zoom, false);
+    EXPECT_FALSE(zoom->hidesBottomBarWhenPushed());
+}
+
+TEST_F(ShellNavigation, ModeDetailSlidesTheBarAwayAndBackInAThirdOfASecond) {
+    tabs->selectIndexByUser(TabIndexModes);
+    KONavigationController* nav = tab(TabIndexModes);
+    KTViewController* detail = KOPageFactory::create(QStringLiteral("KOQuilOvenFunController"));
+    nav->pushViewController(detail, true);
+    EXPECT_FALSE(detail->hidesBottomBarWhenPushed());
+    clock->advance(200);
+    EXPECT_TRUE(nav->isTabBarIsShow()); // still sliding
+    clock->advance(200);
+    EXPECT_FALSE(nav->isTabBarIsShow());
+    EXPECT_EQ(tabs->tabBar()->geometry(), tabs->tabBarHiddenFrame());
+
+    // A fault page above it keeps the bar away.
+    KTViewController* fault = KOPageFactory::create(QStringLiteral("KOErrorDetailViewController"));
+    nav->pushViewController(fault, true);
+    settle();
+    EXPECT_FALSE(fault->hidesBottomBarWhenPushed());
+    EXPECT_TRUE(tabs->isTabBarHidden());
+    nav->popViewController(true);
+    settle();
+    EXPECT_TRUE(tabs->isTabBarHidden());
+
+    nav->popViewController(true);
+    clock->advance(400);
+    settle();
+    EXPECT_TRUE(nav->isTabBarIsShow());
+    EXPECT_EQ(tabs->tabBar()->geometry(), tabs->tabBarShownFrame());
+}
+
+TEST_F(ShellNavigation, FaultPageOnAnotherTabHidesTheBarTheUsualWay) {
+    tabs->selectIndexByUser(TabIndexRecipes);
+    KONavigationController* nav = tab(TabIndexRecipes);
+    nav->pushViewController(KOPageFactory::create(QStringLiteral("KORecipeDetail")), false);
+    KTViewController* fault = KOPageFactory::create(QStringLiteral("KOErrorDetailViewController"));
+    nav->pushViewController(fault, false);
+    EXPECT_TRUE(fault->hidesBottomBarWhenPushed());
+}
+
+TEST_F(ShellNavigation, HidingTwiceOrShowingTwiceDoesNothing) {
+    KONavigationController* nav = tab(TabIndexOven);
+    nav->showTabBar();
+    EXPECT_TRUE(nav->isTabBarIsShow());
+    EXPECT_FALSE(tabs->isTabBarHidden());
+    nav->hideTabBar();
+    clock->advance(400);
+    ASSERT_FALSE(nav->isTabBarIsShow());
+    const QRect hidden = tabs->tabBar()->geometry();
+    nav->hideTabBar();
+    clock->advance(400);
+    EXPECT_EQ(tabs->tabBar()->geometry(), hidden);
+    EXPECT_FALSE(nav->isTabBarIsShow());
+}
+
+TEST_F(ShellNavigation, ZoomPagesUseTheZoomAnimatorBothWays) {
+    tabs->selectIndexByUser(TabIndexModes);
+    KONavigationController* nav = tab(TabIndexModes);
+    KTViewController* detail = KOPageFactory::create(QStringLiteral("KOQuilOvenFunController"));
+    nav->pushViewController(detail, true);
+    EXPECT_TRUE(nav->isTransitioning());
+    settle();
+    EXPECT_EQ(nav->topViewController(), detail);
+    nav->popViewController(true);
+    settle();
+    EXPECT_EQ(nav->viewControllers().size(), 1);
+}
+
+TEST_F(ShellNavigation, BasePageBarButtons) {
+    auto* page = new KOMineBaseController;
+    tab(TabIndexMine)->pushViewController(page, false);
+    tabs->selectIndexByUser(TabIndexMine);
+    EXPECT_TRUE(page->prefersNavigationBarHidden());
+    EXPECT_EQ(page->baseNavigationBar()->height(), KTPhoneProfile::current().statusBarHeight + 55);
+    const QString title = QStringLiteral("一个很长的设备信息页面标题");
+    page->setBaseNavLeftTitle(title);
+    EXPECT_EQ(page->baseNavigationLeftItem()->width(),
+              QFontMetrics(KTFont::medium(24)).horizontalAdvance(title) + 50);
+    page->setBaseNavRightTitle(QStringLiteral("保存"));
+    EXPECT_EQ(page->baseNavigationRightItem()->width(), 100);
+    EXPECT_EQ(page->baseNavigationRightItem()->currentTitleColor(), QColor(0xFF, 0x3F, 0x00));
+    page->baseNavigationRightItem()->setEnabled(false);
+    EXPECT_EQ(page->baseNavigationRightItem()->currentTitleColor(), QColor(229, 229, 229));
+
+    page->baseNavigationLeftItem()->click();
+    settle();
+    EXPECT_EQ(tab(TabIndexMine)->viewControllers().size(), 1);
+}

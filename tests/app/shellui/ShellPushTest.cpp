@@ -1,0 +1,245 @@
+// Push set-up, the alias per member and environment, showing notifications in front, and the
+// notification service's payload handling with a real local HTTP server for the image.
+#include "ShellUiFixture.h"
+
+#include "shell/KOServerEnvironment.h"
+#include "shell/KOServiceKeys.h"
+#include "shell/NotificationService.h"
+
+#include <KTPaths.h>
+#include <TestSupport.h>
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QImage>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+namespace {
+
+// Answers every GET with one fixed body (or 404 for paths under /missing).
+class ImageServer : public QTcpServer {
+public:
+    ImageServer() {
+        QImage image(8, 8, QImage::Format_ARGB32);
+        image.fill(QColor(0xFF, 0x7A, 0x2F));
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        connect(this, &QTcpServer::newConnection, this, [this]() {
+            while (QTcpSocket* socket = nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket]() {
+                    const QByteArray request = socket->readAll();
+                    const bool missing = request.contains("GET /missing");
+                    const QByteArray body = missing ? QByteArray("no") : png;
+                    socket->write(
+                        (missing ? "HTTP/1.1 404 Not Found\r\n" : "HTTP/1.1 200 OK\r\n") +
+                        QByteArray("Content-Type: image/png\r\nConnection: close\r\nContent-Length: ") +
+                        QByteArray::number(body.size()) + "\r\n\r\n" + body);
+                    socket->disconnectFromHost();
+                });
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+        listen(QHostAddress::LocalHost, 0);
+    }
+    QString url(const QString& path) const {
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(serverPort()).arg(path);
+    }
+    QByteArray png;
+};
+
+std::optional<KONotificationContent> prepare(const QVariantMap& userInfo) {
+    NotificationService service;
+    std::optional<KONotificationContent> delivered;
+    int deliveries = 0;
+    service.didReceiveNotificationRequest({QStringLiteral("t"), QStringLiteral("b"), {}, userInfo, {}},
+                                          [&](const KONotificationContent& c) {
+                                              delivered = c;
+                                              ++deliveries;
+                                          });
+    KTTestSupport::waitUntil([&] { return delivered.has_value(); }, 5000);
+    service.serviceExtensionTimeWillExpire(); // never a second delivery
+    EXPECT_EQ(deliveries, 1);
+    return delivered;
+}
+
+} // namespace
+
+using ShellPush = ShellUiTest;
+
+TEST_F(ShellPush, AliasIsTheMemberAndTheTypeOfTheEnvironmentInUse) {
+    const QVariantList list = KOServerEnvironment::environments();
+    ASSERT_GE(list.size(), 3);
+    struct Case {
+        QString server;
+        QString type;
+    };
+    const Case cases[] = {
+        {QString(), list[0].toMap().value("type").toString()}, // nothing stored: production
+        {list[2].toMap().value("value").toString(), list[2].toMap().value("type").toString()},
+        {QStringLiteral("https://nowhere.example/app"), list[1].toMap().value("type").toString()},
+    };
+    for (const Case& c : cases) {
+        if (c.server.isNull())
+            KTUserDefaults::standard().removeObject(KOServerEnvironment::CurrentEnvKey);
+        else
+            KTUserDefaults::standard().setObject(KOServerEnvironment::CurrentEnvKey, c.server);
+        EXPECT_EQ(PushLaunch::pushAlias(QStringLiteral("42")), QStringLiteral("42_") + c.type)
+            << c.server.toStdString();
+    }
+}
+
+TEST_F(ShellPush, StoredSessionIsBoundOnceTwoSecondsAfterLaunch) {
+    signIn();
+    launch({{"remote", true}});
+    KOPushClient& client = KOPushClient::shared();
+    clock->advance(1999);
+    EXPECT_FALSE(client.isSetUp());
+    EXPECT_TRUE(client.aliasCalls().isEmpty());
+    clock->advance(1);
+    clock->advance(0);
+    EXPECT_TRUE(client.isSetUp());
+    EXPECT_EQ(client.registeredTypes(), 39);
+    EXPECT_EQ(client.delegate(), PushLaunch::shareLaunch());
+    EXPECT_EQ(client.appKey(), QStringLiteral("5e8a0c3f71b9246d0a8e3c71"));
+    EXPECT_EQ(client.channel(), QStringLiteral("App Store"));
+    EXPECT_FALSE(client.isProduction());
+    EXPECT_FALSE(client.isLogOn());
+    EXPECT_EQ(client.launchOptions().value("remote"), QVariant(true));
+    EXPECT_FALSE(PushLaunch::shareLaunch()->registrationID().isEmpty());
+    using Call = QPair<int, QString>;
+    EXPECT_EQ(client.aliasCalls(), QList<Call>({{100, PushLaunch::pushAlias("42")}}));
+
+    // Logout deletes the alias; the next login binds it again.
+    KOUserInfo::userInfo()->clearInfoCompletion();
+    EXPECT_EQ(client.aliasCalls().last(), Call(101, QString()));
+    KOUserInfo::userInfo()->setMember_id(QStringLiteral("77"));
+    EXPECT_EQ(client.aliasCalls().last(), Call(100, PushLaunch::pushAlias("77")));
+    EXPECT_EQ(client.aliasCalls().size(), 3);
+}
+
+TEST_F(ShellPush, LoginBeforeTheRegistrationIdWaitsForIt) {
+    launch();
+    KOUserInfo::userInfo()->setToken(QStringLiteral("t"));
+    KOUserInfo::userInfo()->setMember_id(QStringLiteral("5"));
+    EXPECT_TRUE(KOPushClient::shared().aliasCalls().isEmpty());
+    clock->advance(2000);
+    clock->advance(0);
+    // The set-up binds the signed-in user, and the registration id completes the pair once more.
+    ASSERT_FALSE(KOPushClient::shared().aliasCalls().isEmpty());
+    EXPECT_EQ(KOPushClient::shared().aliasCalls().last(), qMakePair(100, PushLaunch::pushAlias("5")));
+}
+
+TEST_F(ShellPush, PushAppKeyIsASetting) {
+    KTUserDefaults::standard().setObject(KOServiceKeys::PushAppKeyKey,
+                                         QStringLiteral("0123456789abcdef01234567"));
+    launch();
+    clock->advance(2000);
+    EXPECT_EQ(KOPushClient::shared().appKey(), QStringLiteral("0123456789abcdef01234567"));
+}
+
+TEST_F(ShellPush, NotificationsInFrontAreShownOnlyToASignedInUserAndTheBadgeIsCleared) {
+    PushLaunch* push = PushLaunch::shareLaunch();
+    struct Case {
+        bool signedIn;
+        bool remote;
+        int options;
+    };
+    const Case cases[] = {{false, true, 0}, {true, true, 7}, {true, false, 0}};
+    for (const Case& c : cases) {
+        KOUserInfo::userInfo()->setToken(c.signedIn ? QStringLiteral("t") : QString());
+        KOApplication::sharedApplication().setApplicationIconBadgeNumber(3);
+        KOPushClient::shared().setBadge(3);
+        int options = -1;
+        push->willPresentNotification({QString(), QString(), {}, c.remote}, [&](int o) { options = o; });
+        EXPECT_EQ(options, c.options);
+        EXPECT_EQ(KOApplication::sharedApplication().applicationIconBadgeNumber(), 0);
+        EXPECT_EQ(KOPushClient::shared().badge(), 0);
+    }
+    // A tap hands the payload to the client only for a signed-in user.
+    KOUserInfo::userInfo()->setToken(QString());
+    bool done = false;
+    push->didReceiveNotificationResponse({QString(), QString(), {{"k", 1}}, true}, [&] { done = true; });
+    EXPECT_TRUE(done);
+    EXPECT_TRUE(KOPushClient::shared().handledPayloads().isEmpty());
+    KOUserInfo::userInfo()->setToken(QStringLiteral("t"));
+    push->didReceiveNotificationResponse({QString(), QString(), {{"k", 1}}, true}, {});
+    EXPECT_EQ(KOPushClient::shared().handledPayloads().size(), 1);
+}
+
+TEST_F(ShellPush, RemoteNotificationCallbackCompletesWithNewData) {
+    int result = -1;
+    AppDelegate::shared()->didReceiveRemoteNotification({{"a", 1}}, [&](int r) { result = r; });
+    EXPECT_EQ(result, AppDelegate::BackgroundFetchResultNewData);
+    EXPECT_EQ(KOPushClient::shared().handledPayloads().size(), 1);
+}
+
+TEST(ShellNotificationService, ValueLookupSearchesNestedDictionaries) {
+    const QVariantMap nested{
+        {"a", QVariantMap{{"x", 1}}}, {"b", QVariantMap{{"imagePath", "deep"}}}, {"c", QVariantMap{}}};
+    const QVariantMap top{{"imagePath", "top"}, {"z", QVariantMap{{"imagePath", "nested"}}}};
+    EXPECT_EQ(NotificationService::getValueForKey("imagePath", nested).toString(), QStringLiteral("deep"));
+    EXPECT_EQ(NotificationService::getValueForKey("imagePath", top).toString(), QStringLiteral("top"));
+    EXPECT_FALSE(NotificationService::getValueForKey("imagePath", {{"a", 1}}).isValid());
+}
+
+TEST(ShellNotificationService, SavedFileNamesNeverLeaveTheTemporaryFolder) {
+    EXPECT_EQ(NotificationService::safeFileName(QUrl("https://x.example/img/a.png")),
+              QStringLiteral("a.png"));
+    EXPECT_EQ(NotificationService::safeFileName(QUrl("https://x.example/img/..%2F..%2Fevil")),
+              QStringLiteral("evil"));
+    EXPECT_EQ(NotificationService::safeFileName(QUrl("https://x.example/")), QStringLiteral("attachment"));
+    EXPECT_EQ(NotificationService::safeFileName(QUrl("https://x.example/..")), QStringLiteral("attachment"));
+}
+
+TEST(ShellNotificationService, PayloadWithoutImageIsDeliveredAtOnceWithSoundAndMark) {
+    const auto content = prepare({{"msg", "hello"}});
+    ASSERT_TRUE(content);
+    EXPECT_EQ(content->sound, KONotificationContent::DefaultSound);
+    EXPECT_EQ(content->userInfo.value("hasHandled"), QVariant(true));
+    EXPECT_EQ(content->userInfo.value("msg"), QVariant("hello"));
+    EXPECT_TRUE(content->attachments.isEmpty());
+}
+
+TEST(ShellNotificationService, NestedImageAddressBecomesTheOneAttachment) {
+    ImageServer server;
+    ASSERT_TRUE(server.isListening());
+    const auto content = prepare({{"aps", QVariantMap{{"alert", "x"}}},
+                                  {"data", QVariantMap{{"imagePath", server.url("/pics/roast.png")}}}});
+    ASSERT_TRUE(content);
+    ASSERT_EQ(content->attachments.size(), 1);
+    EXPECT_EQ(content->attachments[0].identifier, QStringLiteral("attachment"));
+    const QString path = content->attachments[0].fileURL.toLocalFile();
+    EXPECT_EQ(path, KTPaths::temporary() + QStringLiteral("/roast.png"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), server.png);
+}
+
+TEST(ShellNotificationService, UnreachableOrRefusedImagesStillDeliverWithoutAttachment) {
+    ImageServer server;
+    const QString refused = QStringLiteral("http://127.0.0.1:1/x.png");
+    for (const QString& address :
+         {refused, server.url("/missing/x.png"), QStringLiteral("file:///etc/hostname")}) {
+        const auto content = prepare({{"imagePath", address}});
+        ASSERT_TRUE(content) << address.toStdString();
+        EXPECT_TRUE(content->attachments.isEmpty()) << address.toStdString();
+        EXPECT_EQ(content->userInfo.value("hasHandled"), QVariant(true));
+    }
+}
+
+TEST_F(ShellPush, DeliveredNotificationsAreShownInFrontOnlyForASignedInUser) {
+    launch();
+    clock->advance(2000);
+    KOPushClient& client = KOPushClient::shared();
+    const KOPushNotification note{QStringLiteral("烤好了"), QStringLiteral("x"), {{"msg", 1}}, true};
+    client.deliverRemoteNotification(note, true);
+    EXPECT_EQ(client.desktopNotificationsShown(), 0);
+    KOUserInfo::userInfo()->setToken(QStringLiteral("t"));
+    client.deliverRemoteNotification(note, true);
+    EXPECT_EQ(client.desktopNotificationsShown(), 1);
+    KOUserInfo::userInfo()->setToken(QString());
+    client.deliverRemoteNotification(note, false);
+    EXPECT_EQ(client.desktopNotificationsShown(), 2);
+}

@@ -1,0 +1,276 @@
+// The tab shell: the look and floating-ball rules, tab selection, the shadow query, the bar's
+// moves, the animations and the icons of each look.
+#include "ShellUiFixture.h"
+
+#include "shell/KOMqttShellGateway.h"
+#include "shell/KONavigationController.h"
+#include "shell/KOPageFactory.h"
+#include "shell/KOShellImages.h"
+#include "shell/KOTabBarController.h"
+
+#include <KTNotificationCenter.h>
+#include <KTReachability.h>
+
+#include <QJsonObject>
+#include <QLabel>
+
+namespace {
+
+QJsonObject shadow(int deviceStatus, int recipeMenu, int cookingStatus, int remoteControl = 0) {
+    return QJsonObject{
+        {"device_status", deviceStatus},
+        {"control", QJsonObject{{"recipeMenu", recipeMenu}}},
+        {"device", QJsonObject{{"cookingStatus", cookingStatus}, {"remoteControl", remoteControl}}}};
+}
+
+bool samePicture(const QPixmap& a, const QString& name) {
+    return a.toImage() == KOShellImages::pixmapNamed(name, QSize(26, 26)).toImage();
+}
+
+} // namespace
+
+TEST(ShellTabBarRules, LookAndBallFollowOvenTabAndNetwork) {
+    struct Case {
+        const char* name;
+        KOTabBarOvenState oven;
+        int tab;
+        int network;
+        KOTabBarDecision expected;
+    };
+    const Case cases[] = {
+        {"offline oven", {0, 3, 3, 0}, 2, 2, {true, false}},
+        {"no device status", {0, 0, 0, 0}, 0, 2, {true, false}},
+        {"online idle", {1, 0, 0, 0}, 2, 2, {true, false}},
+        {"menu 12 counts as idle", {1, 12, 3, 0}, 0, 2, {true, false}},
+        {"timeout is dark on any tab", {1, 5, 12, 0}, 0, 2, {false, false}},
+        {"timeout on the modes tab", {1, 5, 12, 0}, 1, 0, {false, false}},
+        {"cooking on the oven tab", {1, 5, 3, 0}, 2, 2, {false, false}},
+        {"cooking on the oven tab, mobile data", {1, 5, 4, 0}, 2, 1, {false, false}},
+        {"cooking on the oven tab, no network", {1, 5, 3, 0}, 2, 0, {true, false}},
+        {"cooking on the oven tab, unknown network", {1, 5, 3, 0}, 2, -1, {true, false}},
+        {"cooking elsewhere shows the ball", {1, 5, 3, 0}, 0, 2, {true, true}},
+        {"preheating elsewhere shows the ball", {1, 5, 2, 0}, 3, 2, {true, true}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(KOTabBarController::decide(c.oven, c.tab, c.network), c.expected) << c.name;
+}
+
+TEST(ShellTabBarRules, ShadowNumbersReadAsIntegersWithMissingAsZero) {
+    const KOTabBarOvenState a = KOTabBarOvenState::fromShadow(shadow(1, 5, 3, 1));
+    EXPECT_EQ(a.device_status_value, 1);
+    EXPECT_EQ(a.recipeMenuValue, 5);
+    EXPECT_EQ(a.recipeCookingStatusValue, 3);
+    EXPECT_EQ(a.remoteControlValue, 1);
+    const KOTabBarOvenState b = KOTabBarOvenState::fromShadow(QJsonObject{{"device_status", "1"}});
+    EXPECT_EQ(b.device_status_value, 1);
+    EXPECT_EQ(b.recipeMenuValue, 0);
+    EXPECT_TRUE(KOTabBarOvenState::isShowWaiting(b.recipeMenuValue, b.recipeCookingStatusValue));
+    EXPECT_FALSE(KOTabBarOvenState::isCookingStatus(12, 3));
+    EXPECT_TRUE(KOTabBarOvenState::isCookingStatus(5, 4));
+}
+
+class ShellTabBar : public ShellUiTest {
+protected:
+    void SetUp() override {
+        ShellUiTest::SetUp();
+        signIn();
+        launch();
+        tabs = qobject_cast<KOTabBarController*>(root());
+        ASSERT_TRUE(tabs);
+        ComponentLaunch::shareLaunch()->setNetworkStatus(2);
+    }
+    void setShadow(const QJsonObject& s) { KOShellGateway::shared().setSmartOvenShadow(s); }
+    KTNavigationController* tab(int i) {
+        return qobject_cast<KTNavigationController*>(tabs->viewControllers()[i]);
+    }
+    KOTabBarController* tabs = nullptr;
+};
+
+TEST_F(ShellTabBar, FourTabsOfNamedPagesWithTheOvenTabChosen) {
+    const QStringList expected{"KOMenuHomeViewController", "KOQuilOvenMenuController",
+                               "KOControlViewController", "KOMineViewController"};
+    ASSERT_EQ(tabs->viewControllers().size(), 4);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_TRUE(qobject_cast<KONavigationController*>(tab(i)));
+        EXPECT_EQ(KOPageFactory::classNameOf(tab(i)->rootViewController()), expected[i]);
+    }
+    EXPECT_EQ(tab(2)->rootViewController()->view()->palette().color(QPalette::Window), QColor(Qt::black));
+    EXPECT_EQ(KOFloatBall::shared().snapVc(), tab(2)->rootViewController());
+    EXPECT_EQ(tabs->selectedIndex(), TabIndexOven);
+    EXPECT_EQ(tabs->tabBarHeight(), 83);
+    EXPECT_TRUE(tabs->isWhite());
+    EXPECT_EQ(tabs->currentAnimation(), tabs->animations()[2]);
+    EXPECT_TRUE(tabs->currentAnimation()->isLoaded());
+    EXPECT_TRUE(tabs->currentAnimation()->isAnimationPlaying());
+    for (int i = 0; i < 4; ++i) {
+        KOTabBarItem* item = tabs->koTabBar()->items()[i];
+        const QRect frame = tabs->animations()[i]->geometry();
+        EXPECT_EQ(frame.size(), QSize(30, 30));
+        EXPECT_EQ(frame.x() + 15, item->x() + item->width() / 2) << i;
+        EXPECT_EQ(frame.top() + 15, item->geometry().top() + KOTabBarItem::kItemHeight / 2 - 6) << i;
+        EXPECT_EQ(tabs->animations()[i]->isVisibleTo(tabs->koTabBar()), i == 2) << i;
+        EXPECT_EQ(tabs->koTabBar()->items()[i]->iconView()->isVisibleTo(tabs->koTabBar()), i != 2) << i;
+    }
+    clock->advance(2000);
+    EXPECT_FALSE(tabs->currentAnimation()->isAnimationPlaying());
+}
+
+TEST_F(ShellTabBar, CookingDarkensTheOvenTabAndShowsTheBallElsewhere) {
+    setShadow(shadow(1, 5, 3));
+    EXPECT_FALSE(tabs->isWhite());
+    EXPECT_FALSE(tabs->lineView()->isVisibleTo(tabs->koTabBar()));
+    EXPECT_FALSE(KOFloatBall::shared().isShown());
+    EXPECT_EQ(tabs->koTabBar()->backgroundColor(), QColor(Qt::black));
+
+    tabs->selectIndexByUser(TabIndexRecipes);
+    EXPECT_TRUE(tabs->isWhite());
+    EXPECT_TRUE(tabs->lineView()->isVisibleTo(tabs->koTabBar()));
+    EXPECT_TRUE(KOFloatBall::shared().isShown());
+    EXPECT_EQ(KOFloatBall::shared().selectedTabBarIndex(), TabIndexRecipes);
+
+    // Timeout: dark on any tab, no ball, hairline kept away from the oven tab only.
+    setShadow(shadow(1, 5, 12));
+    EXPECT_FALSE(tabs->isWhite());
+    EXPECT_TRUE(tabs->lineView()->isVisibleTo(tabs->koTabBar()));
+    EXPECT_FALSE(KOFloatBall::shared().isShown());
+}
+
+TEST_F(ShellTabBar, LosingTheNetworkWhileCookingForcesTheWhiteLook) {
+    setShadow(shadow(1, 5, 3));
+    ASSERT_FALSE(tabs->isWhite());
+    ComponentLaunch::shareLaunch()->setNetworkStatus(0);
+    KTNotificationCenter::defaultCenter().post(KTReachability::DidChangeNotification, nullptr,
+                                               {{"status", 0}});
+    EXPECT_TRUE(tabs->isWhite());
+    EXPECT_TRUE(tabs->lineView()->isVisibleTo(tabs->koTabBar()));
+    EXPECT_FALSE(KOFloatBall::shared().isShown());
+
+    ComponentLaunch::shareLaunch()->setNetworkStatus(2);
+    KTNotificationCenter::defaultCenter().post(KTReachability::DidChangeNotification, nullptr,
+                                               {{"status", 2}});
+    EXPECT_FALSE(tabs->isWhite());
+}
+
+TEST_F(ShellTabBar, NoShadowDismissesTheBallAndKeepsTheLook) {
+    setShadow(shadow(1, 5, 3));
+    tabs->selectIndexByUser(TabIndexMine);
+    ASSERT_TRUE(KOFloatBall::shared().isShown());
+    tabs->updateSmartOvenShadow(QJsonObject());
+    EXPECT_FALSE(KOFloatBall::shared().isShown());
+    EXPECT_TRUE(tabs->isWhite());
+}
+
+TEST_F(ShellTabBar, TappingTheChosenTabReplaysItsAnimationAndKeepsItsPages) {
+    tab(2)->pushViewController(KOPageFactory::create(QStringLiteral("SomePage")), false);
+    KOTabAnimationView* oven = tabs->animations()[2];
+    const int plays = oven->playCount();
+    tabs->selectIndexByUser(TabIndexOven);
+    EXPECT_FALSE(tabs->shouldSelectViewController(tab(2)));
+    EXPECT_EQ(oven->playCount(), plays + 2);
+    EXPECT_EQ(tab(2)->viewControllers().size(), 2);
+}
+
+TEST_F(ShellTabBar, ChoosingTheOvenTabQueriesTheShadowOnlyWhileCookingUnderRemoteControl) {
+    struct Case {
+        const char* name;
+        QJsonObject shadow;
+        int queries;
+    };
+    const Case cases[] = {
+        {"cooking", shadow(1, 5, 3, 0), 1},
+        {"cooking, remote control disabled", shadow(1, 5, 4, 1), 0},
+        {"idle", shadow(1, 0, 0, 0), 0},
+    };
+    for (const Case& c : cases) {
+        KOShellGateway::install(nullptr);
+        tabs->setSelectedIndex(TabIndexRecipes);
+        setShadow(c.shadow);
+        tabs->updateSmartOvenShadow(c.shadow);
+        tabs->selectIndexByUser(TabIndexOven);
+        EXPECT_EQ(KOShellGateway::shared().synShadowInfoCount(), c.queries) << c.name;
+        EXPECT_EQ(tabs->selectedIndex(), TabIndexOven);
+    }
+}
+
+TEST_F(ShellTabBar, ModesTabWithItsDetailOpenHidesTheBarAtOnceAndOtherTabsShowIt) {
+    tabs->selectIndexByUser(TabIndexModes);
+    tab(1)->pushViewController(KOPageFactory::create(QStringLiteral("KOQuilOvenFunController")), false);
+    clock->advance(400);
+    tabs->selectIndexByUser(TabIndexRecipes);
+    EXPECT_FALSE(tabs->isTabBarHidden());
+    tabs->selectIndexByUser(TabIndexModes);
+    EXPECT_TRUE(tabs->isTabBarHidden());
+    EXPECT_EQ(tabs->tabBar()->geometry(), tabs->tabBarHiddenFrame());
+    tabs->selectIndexByUser(TabIndexOven);
+    EXPECT_FALSE(tabs->isTabBarHidden());
+    EXPECT_EQ(tabs->tabBar()->geometry(), tabs->tabBarShownFrame());
+}
+
+TEST_F(ShellTabBar, PersonalTabIsOpaqueAndTheOthersTranslucent) {
+    const bool expected[] = {true, true, true, false};
+    for (int i : {3, 0, 1, 3, 2}) {
+        tabs->selectIndexByUser(i);
+        EXPECT_EQ(tabs->isTabBarTranslucent(), expected[i]) << i;
+    }
+}
+
+TEST_F(ShellTabBar, UnselectedIconsSwitchToTheirDarkVariantsAndSelectedOnesStay) {
+    const QList<KOTabBarItem*> items = tabs->koTabBar()->items();
+    const QStringList names = tabs->images();
+    setShadow(shadow(1, 5, 3));
+    ASSERT_FALSE(tabs->isWhite());
+    for (int i = 0; i < 4; ++i) {
+        const QString base = names[i].left(names[i].size() - 1);
+        EXPECT_TRUE(samePicture(items[i]->unselectedImage(), base + QStringLiteral("w"))) << i;
+        EXPECT_TRUE(samePicture(items[i]->selectedImage(), base + QStringLiteral("s"))) << i;
+        EXPECT_EQ(items[i]->unselectedTitleColor(), QColor(0x48, 0x4A, 0x52));
+        EXPECT_EQ(items[i]->selectedTitleColor(), QColor(0xFF, 0x3F, 0x00));
+    }
+    setShadow(shadow(0, 0, 0));
+    ASSERT_TRUE(tabs->isWhite());
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_TRUE(samePicture(items[i]->unselectedImage(), names[i])) << i;
+        EXPECT_EQ(items[i]->unselectedTitleColor(), QColor(0xAF, 0xB3, 0xC1));
+    }
+}
+
+TEST_F(ShellTabBar, GoingAwayClearsTheBallsPageAndStopsItsTimer) {
+    const int disposals = KOFloatBall::shared().timerDisposals();
+    KOUserInfo::userInfo()->clearInfoCompletion();
+    LaunchHelper::share()->updateRootViewController();
+    flush();
+    EXPECT_EQ(KOFloatBall::shared().snapVc(), nullptr);
+    EXPECT_EQ(KOFloatBall::shared().timerDisposals(), disposals + 1);
+}
+
+TEST(ShellTabAnimations, EachTabAnimationDrawsItsIconAtRest) {
+    auto clock = KTManualScheduler::installNew();
+    for (const char* file : {"caipu.json", "moshi.json", "kaoxiang.json", "wode.json"}) {
+        KOTabAnimationView view(QString::fromLatin1(file));
+        ASSERT_TRUE(view.isLoaded()) << file;
+        view.play();
+        clock->advance(2000);
+        EXPECT_FALSE(view.isAnimationPlaying());
+        const QImage image = view.currentImage();
+        int opaque = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                opaque += qAlpha(image.pixel(x, y)) > 128 ? 1 : 0;
+        EXPECT_GT(opaque, 50) << file;
+    }
+    KTScheduler::install(nullptr);
+}
+
+TEST(ShellGatewayAdapter, RealGatewayWithoutShadowGivesNoneAndSendsNothingToObservers) {
+    auto clock = KTManualScheduler::installNew();
+    KOMqttShellGateway::installShared();
+    KOShellGateway& gateway = KOShellGateway::shared();
+    EXPECT_TRUE(gateway.smartOvenShadow().isEmpty());
+    int delivered = 0;
+    QObject owner;
+    KTDisposable d = gateway.observeSmartOvenShadow([&](const QJsonObject&) { ++delivered; }, &owner);
+    EXPECT_EQ(delivered, 0);
+    d.dispose();
+    KOShellGateway::install(nullptr);
+    KTScheduler::install(nullptr);
+}

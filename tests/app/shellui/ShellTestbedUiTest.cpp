@@ -1,0 +1,138 @@
+// The shell against the local testbed cloud, reached through the environment entry it writes:
+// the app starts on the login page, signs in through the account services, binds an oven and
+// then shows the four-tab shell on the oven tab.
+#include "ShellUiFixture.h"
+
+#include "shell/KOAccountRequests.h"
+#include "shell/KOLoginModViewModel.h"
+#include "shell/KONetworkBaseRequest.h"
+#include "shell/KOPageFactory.h"
+#include "shell/KOServerEnvironment.h"
+#include "shell/KOTabBarController.h"
+
+#include <KPNetworkRequest.h>
+#include <KPNetworkResponse.h>
+#include <KTNavigationController.h>
+#include <TestSupport.h>
+
+#include <QDateTime>
+#include <QFile>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+
+QTemporaryDir* g_state = nullptr;
+QProcess* g_cloud = nullptr;
+
+QString rootPageClass(KTViewController* root) {
+    auto* nav = qobject_cast<KTNavigationController*>(root);
+    return nav ? KOPageFactory::classNameOf(nav->rootViewController()) : KOPageFactory::classNameOf(root);
+}
+
+} // namespace
+
+class ShellTestbedUi : public ShellUiTest {
+protected:
+    static void SetUpTestSuite() {
+        g_state = new QTemporaryDir;
+        g_cloud = new QProcess;
+        g_cloud->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        const QString envFile = g_state->filePath(QStringLiteral("env.json"));
+        g_cloud->start(QStringLiteral(TESTBED_CLOUD_BIN),
+                       {QStringLiteral("--data"), g_state->filePath(QStringLiteral("data")),
+                        QStringLiteral("--ovens"),
+                        KTTestSupport::sourceDir() + QStringLiteral("/testbed/ovensim/ovens.json"),
+                        QStringLiteral("--ready-file"), envFile});
+        ASSERT_TRUE(g_cloud->waitForStarted());
+        ASSERT_TRUE(KTTestSupport::waitUntil([&] { return QFile(envFile).size() > 0; }, 15000));
+        qputenv("KORVEL_ENV_FILE", envFile.toLocal8Bit());
+    }
+    static void TearDownTestSuite() {
+        g_cloud->terminate();
+        if (!g_cloud->waitForFinished(3000)) {
+            g_cloud->kill();
+            g_cloud->waitForFinished(1000);
+        }
+        delete g_cloud;
+        delete g_state;
+        qunsetenv("KORVEL_ENV_FILE");
+    }
+    void SetUp() override {
+        ShellUiTest::SetUp();
+        // The cloud checks the freshness of what the app sends against its own clock.
+        clock->setWallNow(QDateTime::currentMSecsSinceEpoch());
+    }
+
+    KPNetworkResponse send(const std::shared_ptr<KPNetworkRequest>& request) {
+        std::optional<KPNetworkResponse> result;
+        KONetworkBaseRequest::send(request, [&](const KPNetworkResponse& r) { result = r; });
+        EXPECT_TRUE(KTTestSupport::waitUntil([&] { return result.has_value(); }, 10000));
+        return result.value_or(KPNetworkResponse());
+    }
+
+    // The text message the cloud "sent", read from its outbox.
+    QString lastCode(const QString& phone) {
+        auto request = std::make_shared<KPNetworkRequest>();
+        QString base = KOServerEnvironment::currentServer();
+        base.chop(4); // "/app"
+        request->setBaseURL(base);
+        request->setRequestURL(QStringLiteral("/testbed/outbox"));
+        request->setRequestMethod(RequestMethodGet);
+        request->setNormalParams(QJsonObject{{"phone", phone}});
+        return send(request).data().toObject().value(QStringLiteral("code")).toString();
+    }
+
+    bool loadUser(bool* hasOvens) {
+        int calls = 0;
+        bool success = false;
+        KOLoginModViewModel::getuserInfoCallback([&](bool s, bool, bool h, const QString&, const QString&) {
+            ++calls;
+            success = s;
+            *hasOvens = h;
+        });
+        EXPECT_TRUE(KTTestSupport::waitUntil([&] { return calls > 0; }, 10000));
+        return success;
+    }
+};
+
+TEST_F(ShellTestbedUi, SignsInBindsAnOvenAndLandsOnTheOvenTab) {
+    launch();
+    ASSERT_NE(KOServerEnvironment::currentServer(), KOServerEnvironment::productionServer());
+    EXPECT_EQ(rootPageClass(root()), QStringLiteral("KOInputPhoneNumVC"));
+
+    const QString phone = QStringLiteral("13900000031");
+    auto code = std::make_shared<KOSendMsgRequest>();
+    code->setPhone(phone);
+    code->setFlag(1);
+    ASSERT_TRUE(send(code).isSuccess());
+    auto login = std::make_shared<KOVerCodeLoginRequest>();
+    login->setTelephone(phone);
+    login->setMobileCode(lastCode(phone));
+    const KPNetworkResponse answer = send(login);
+    ASSERT_TRUE(answer.isSuccess()) << answer.message().toStdString();
+    bool hasOvens = true;
+    ASSERT_TRUE(loadUser(&hasOvens));
+    EXPECT_FALSE(hasOvens);
+    LaunchHelper::share()->updateRootViewController();
+    EXPECT_EQ(rootPageClass(root()), QStringLiteral("KOBindPreviewViewController"));
+
+    int bound = 0;
+    KOLoginModViewModel::bindDevice(QStringLiteral("bk-7f3a9c41e2d84b06"),
+                                    [&](bool s, qint64, const QJsonValue&, const QString& m) {
+                                        bound = s ? 1 : -1;
+                                        EXPECT_TRUE(s) << m.toStdString();
+                                    });
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return bound != 0; }, 10000));
+    ASSERT_TRUE(loadUser(&hasOvens));
+    EXPECT_TRUE(hasOvens);
+    LaunchHelper::share()->updateRootViewController();
+
+    auto* tabs = qobject_cast<KOTabBarController*>(root());
+    ASSERT_TRUE(tabs);
+    EXPECT_EQ(tabs->selectedIndex(), TabIndexOven);
+    EXPECT_EQ(tabs->viewControllers().size(), 4);
+    EXPECT_TRUE(tabs->view()->isVisible());
+    EXPECT_EQ(rootPageClass(tabs->selectedViewController()), QStringLiteral("KOControlViewController"));
+}

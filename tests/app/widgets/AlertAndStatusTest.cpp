@@ -1,0 +1,268 @@
+#include <QLabel>
+#include <QTest>
+
+#include "OverlayFixture.h"
+#include "widgets/KOStatusAlert.h"
+#include "widgets/KOStyledButton.h"
+#include "widgets/KOView.h"
+#include "widgets/KPAlertView.h"
+
+namespace {
+
+int bottom(const QWidget* w) {
+    return w->geometry().bottom() + 1;
+}
+
+class RecordingDelegate : public QObject, public KPAlertDelegate {
+public:
+    explicit RecordingDelegate(QStringList* journal) : m_journal(journal) {}
+    void alertViewClickedButtonAtIndex(KPAlertView*, quint64 index, const QString& title) override {
+        m_journal->append(QStringLiteral("clicked %1 %2").arg(index).arg(title));
+    }
+    void alertViewCancelled(KPAlertView*) override { m_journal->append(QStringLiteral("cancelled")); }
+    void alertViewDestructed(KPAlertView*) override { m_journal->append(QStringLiteral("destructed")); }
+
+private:
+    QStringList* m_journal;
+};
+
+QList<QWidget*> alertMasks(QWidget* window) {
+    QList<QWidget*> out;
+    for (QWidget* w :
+         window->findChildren<QWidget*>(QStringLiteral("KPAlertMask"), Qt::FindDirectChildrenOnly))
+        if (!w->isHidden())
+            out << w;
+    return out;
+}
+
+} // namespace
+
+using AlertViewTest = OverlayTest;
+using StatusAlertTest = OverlayTest;
+
+TEST_F(AlertViewTest, LayoutsForTitleOnlyMessageOnlyAndTwoButtons) {
+    KPAlertView* titleOnly =
+        KPAlertView::showSmartOvenAlertWithTitle(QStringLiteral("您的账号已在其它设备登录"), true, QString(),
+                                                 QString(), nullptr, QStringLiteral("知道了"), nullptr);
+    EXPECT_EQ(titleOnly->width(), 300);
+    EXPECT_EQ(titleOnly->titleLabel()->width(), 255);
+    EXPECT_EQ(titleOnly->titleLabel()->y(), 48);
+    EXPECT_EQ(titleOnly->messageLabel(), nullptr);
+    EXPECT_EQ(titleOnly->cancelButton(), nullptr);
+    ASSERT_NE(titleOnly->destructiveButton(), nullptr);
+    EXPECT_EQ(titleOnly->destructiveButton()->geometry(),
+              QRect(0, bottom(titleOnly->titleLabel()) + 32, 300, 60));
+    EXPECT_EQ(bottom(titleOnly->destructiveButton()), titleOnly->height());
+    EXPECT_LE((QRectF(titleOnly->geometry()).center() - QRectF(window->rect()).center()).manhattanLength(),
+              1.0);
+
+    KPAlertView* messageOnly = KPAlertView::showSmartOvenAlertWithTitle(
+        QString(), true, QStringLiteral("确定删除吗？"), QStringLiteral("取消"), nullptr, QString(), nullptr);
+    EXPECT_EQ(messageOnly->titleLabel(), nullptr);
+    EXPECT_EQ(messageOnly->messageLabel()->y(), 40);
+    EXPECT_GE(messageOnly->messageLabel()->height(), 24);
+    EXPECT_EQ(messageOnly->cancelButton()->geometry(),
+              QRect(0, bottom(messageOnly->messageLabel()) + 34, 300, 60));
+
+    KPAlertView* empty = KPAlertView::showSmartOvenAlertWithTitle(
+        QStringLiteral("标题"), true, QStringLiteral(""), QString(), nullptr, QStringLiteral("好"), nullptr);
+    EXPECT_EQ(empty->messageLabel(), nullptr); // "" is absent
+
+    KPAlertView* both = KPAlertView::showSmartOvenAlertWithTitle(
+        QStringLiteral("标题"), true, QStringLiteral("内容"), QStringLiteral("取消"), nullptr,
+        QStringLiteral("确定"), nullptr);
+    EXPECT_EQ(both->titleLabel()->y(), 40);
+    EXPECT_EQ(both->messageLabel()->y(), bottom(both->titleLabel()) + 12);
+    EXPECT_EQ(both->cancelButton()->geometry(), QRect(0, bottom(both->messageLabel()) + 28, 150, 60));
+    EXPECT_EQ(both->destructiveButton()->geometry(), QRect(150, both->height() - 60, 150, 60));
+    EXPECT_EQ(both->destructiveButton()->currentTitleColor(), QColor(255, 63, 0));
+    // Rewriting the message while shown grows the card.
+    const int before = both->height();
+    both->setMessage(QStringLiteral("很长的内容，").repeated(20));
+    EXPECT_GT(both->height(), before);
+    EXPECT_EQ(bottom(both->cancelButton()), both->height());
+}
+
+TEST_F(AlertViewTest, ButtonsReportAfterTheFadeInOrder) {
+    QStringList journal;
+    RecordingDelegate delegate(&journal);
+    for (const bool destructive : {false, true}) {
+        SCOPED_TRACE(destructive);
+        journal.clear();
+        KPAlertView* card = KPAlertView::showSmartOvenAlertWithTitle(
+            QStringLiteral("标题"), true, QStringLiteral("内容"), QStringLiteral("取消"),
+            [&] { journal.append(QStringLiteral("cancel block")); }, QStringLiteral("删除"),
+            [&] { journal.append(QStringLiteral("destructive block")); });
+        card->setDelegate(&delegate);
+        clock->advance(250);
+        EXPECT_EQ(KOView::alpha(card->mask()), 1.0);
+        QPointer<QWidget> mask = card->mask();
+        QTest::mouseClick(destructive ? card->destructiveButton() : card->cancelButton(), Qt::LeftButton);
+        clock->advance(200);
+        EXPECT_TRUE(journal.isEmpty());
+        EXPECT_LT(KOView::alpha(mask), 1.0);
+        clock->advance(50);
+        EXPECT_TRUE(mask.isNull() || mask->isHidden());
+        const QStringList expected =
+            destructive ? QStringList{QStringLiteral("clicked 1 删除"), QStringLiteral("destructed"),
+                                      QStringLiteral("destructive block")}
+                        : QStringList{QStringLiteral("clicked 0 取消"), QStringLiteral("cancelled"),
+                                      QStringLiteral("cancel block")};
+        EXPECT_EQ(journal, expected);
+        EXPECT_TRUE(alertMasks(window.get()).isEmpty());
+        flushDeletes();
+    }
+}
+
+TEST_F(AlertViewTest, StackingSweepingAndQuietCloses) {
+    int blocks = 0;
+    auto count = [&] { ++blocks; };
+    KPAlertView* first = KPAlertView::showSmartOvenAlertWithTitle(
+        QStringLiteral("一"), true, QString(), QStringLiteral("取消"), count, QStringLiteral("确定"), count);
+    KPAlertView* second = KPAlertView::showSmartOvenAlertWithTitle(
+        QStringLiteral("二"), true, QString(), QStringLiteral("取消"), count, QStringLiteral("确定"), count);
+    EXPECT_EQ(KPAlertHelper::defaultHelper()->alertView(), second);
+    const auto masks = alertMasks(window.get());
+    ASSERT_EQ(masks.size(), 2);
+    EXPECT_EQ(masks.last(), second->mask()); // the later one on top
+    EXPECT_EQ(first->parentWidget(), masks.first());
+
+    // The dimmed area does nothing unless asked to.
+    QTest::mouseClick(second->mask(), Qt::LeftButton, {}, QPoint(5, 5));
+    clock->advance(500);
+    EXPECT_EQ(alertMasks(window.get()).size(), 2);
+
+    KPAlertView::dissmiss();
+    clock->advance(250);
+    EXPECT_TRUE(alertMasks(window.get()).isEmpty());
+    EXPECT_EQ(blocks, 0);
+    flushDeletes();
+    EXPECT_EQ(KPAlertHelper::defaultHelper()->alertView(), nullptr);
+
+    KPAlertView* kept =
+        KPAlertView::showSmartOvenAlertWithTitle(QStringLiteral("探针"), true, QStringLiteral("请插入探针"),
+                                                 QString(), count, QStringLiteral("知道了"), count);
+    kept->setDismiss(false);
+    kept->dismissActionCallBack(count);
+    clock->advance(500);
+    EXPECT_EQ(alertMasks(window.get()).size(), 1);
+    EXPECT_EQ(blocks, 0);
+    kept->setDismiss(true);
+    kept->dismissActionCallBack(nullptr);
+    clock->advance(250);
+    EXPECT_TRUE(alertMasks(window.get()).isEmpty());
+    EXPECT_EQ(blocks, 0);
+
+    KPAlertView* tappable = KPAlertView::showSmartOvenAlertWithTitle(
+        QStringLiteral("点外面"), true, QString(), QStringLiteral("取消"), count, QString(), nullptr);
+    QStringList journal;
+    RecordingDelegate delegate(&journal);
+    tappable->setDelegate(&delegate);
+    tappable->setCanMaskTapCancel(true);
+    QTest::mouseClick(tappable, Qt::LeftButton); // a tap on the card is not a tap on the mask
+    clock->advance(300);
+    EXPECT_EQ(blocks, 0);
+    QTest::mouseClick(tappable->mask(), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_FALSE(tappable->isCanMaskTapCancel());
+    clock->advance(250);
+    EXPECT_EQ(blocks, 1);
+    EXPECT_TRUE(journal.isEmpty());
+}
+
+TEST_F(AlertViewTest, FramedFormsRefuseWhileACardIsHeld) {
+    QStringList journal;
+    RecordingDelegate delegate(&journal);
+    KPAlertView* framed = KPAlertView::showAlertWithTitle(
+        QStringLiteral("标题"), QString(), QStringLiteral("取消"), QStringLiteral("确定"), &delegate);
+    ASSERT_NE(framed, nullptr);
+    EXPECT_TRUE(framed->isFramed());
+    EXPECT_EQ(framed->width(), qRound(window->width() * 0.8));
+    EXPECT_EQ(framed->titleLabel()->y(), 47);
+    EXPECT_EQ(framed->cancelButton()->height(), 40);
+    EXPECT_EQ(bottom(framed->cancelButton()), framed->height() - 20);
+    EXPECT_EQ(KPAlertView::showAlertWithTitle(QStringLiteral("再来"), QString(), QString(),
+                                              QStringLiteral("好"), &delegate),
+              nullptr);
+    QTest::mouseClick(framed->destructiveButton(), Qt::LeftButton);
+    clock->advance(250);
+    EXPECT_EQ(journal, (QStringList{QStringLiteral("clicked 1 确定"), QStringLiteral("destructed")}));
+    flushDeletes();
+    KPAlertView* again = KPAlertView::showAlertWithTitle(QStringLiteral("再来"), QString(), QString(),
+                                                         QStringLiteral("好"), &delegate, false);
+    ASSERT_NE(again, nullptr);
+    QTest::mouseClick(again->destructiveButton(), Qt::LeftButton);
+    clock->advance(500);
+    EXPECT_FALSE(again->mask()->isHidden()); // dismiss turned off by the caller
+}
+
+TEST_F(StatusAlertTest, NothingForTwoEmptyTexts) {
+    const int before = window->overlays().size();
+    EXPECT_EQ(KOStatusAlert::showWithImageName(QString(), QString(), QString(), nullptr), nullptr);
+    EXPECT_EQ(KOStatusAlert::showWithImageName(QString(), QStringLiteral(""), QString(),
+                                               QStringLiteral("知道了"), nullptr),
+              nullptr);
+    EXPECT_EQ(window->overlays().size(), before);
+}
+
+TEST_F(StatusAlertTest, LayoutsAndTheLoneMessageShownOnce) {
+    KOStatusAlert* door =
+        KOStatusAlert::showWithImageName(QString(), QStringLiteral("炉门未关"), QString(), nullptr);
+    ASSERT_NE(door, nullptr);
+    EXPECT_TRUE(door->isSingleTextLayout());
+    EXPECT_EQ(door->contentView()->width(), 300);
+    EXPECT_EQ(door->titleLabel()->y(), 48);
+    EXPECT_EQ(door->commitBtn()->y(), bottom(door->titleLabel()) + 32);
+    EXPECT_EQ(door->commitBtn()->height(), 60);
+    EXPECT_EQ(door->commitBtn()->currentTitle(), QStringLiteral("确定"));
+
+    KOStatusAlert* lone =
+        KOStatusAlert::showWithImageName(QString(), QString(), QStringLiteral("新版本可用"), nullptr);
+    ASSERT_NE(lone, nullptr);
+    EXPECT_TRUE(lone->isSingleTextLayout());
+    const int shown = int(lone->titleLabel()->text() == QStringLiteral("新版本可用")) +
+                      int(lone->messageLabel()->isVisible() &&
+                          lone->messageLabel()->text() == QStringLiteral("新版本可用"));
+    EXPECT_EQ(shown, 1);
+
+    KOStatusAlert* both =
+        KOStatusAlert::showWithImageName(QString(), QStringLiteral("探针过热"), QStringLiteral("请取出探针"),
+                                         QStringLiteral("知道了"), nullptr);
+    EXPECT_FALSE(both->isSingleTextLayout());
+    EXPECT_EQ(both->titleLabel()->y(), 40);
+    EXPECT_EQ(both->messageLabel()->y(), bottom(both->titleLabel()) + 12);
+    EXPECT_EQ(both->commitBtn()->y(), bottom(both->messageLabel()) + 28);
+    EXPECT_EQ(bottom(both->commitBtn()), both->contentView()->height());
+    EXPECT_EQ(both->commitBtn()->currentTitle(), QStringLiteral("知道了"));
+    EXPECT_LE((QRectF(both->contentView()->geometry()).center() - QRectF(window->rect()).center())
+                  .manhattanLength(),
+              1.0);
+}
+
+TEST_F(StatusAlertTest, ButtonClosesTheTopCardThenRunsItsCompletion) {
+    QStringList journal;
+    KOStatusAlert* lower = KOStatusAlert::showWithImageName(
+        QString(), QStringLiteral("一"), QStringLiteral("m"), [&] { journal << QStringLiteral("lower"); });
+    KOStatusAlert* upper = KOStatusAlert::showWithImageName(
+        QString(), QStringLiteral("二"), QStringLiteral("m"), [&] { journal << QStringLiteral("upper"); });
+    EXPECT_EQ(window->overlaysOfType<KOStatusAlert>(), (QList<KOStatusAlert*>{lower, upper}));
+    clock->advance(250);
+    bool goneFirst = false;
+    upper->completion = [&] {
+        goneFirst = !window->overlaysOfType<KOStatusAlert>().contains(upper);
+        journal << QStringLiteral("upper");
+    };
+    QTest::mouseClick(upper->commitBtn(), Qt::LeftButton);
+    clock->advance(200);
+    EXPECT_TRUE(journal.isEmpty());
+    clock->advance(50);
+    EXPECT_EQ(journal, QStringList{QStringLiteral("upper")});
+    EXPECT_TRUE(goneFirst);
+    EXPECT_EQ(window->overlaysOfType<KOStatusAlert>(), QList<KOStatusAlert*>{lower});
+
+    KOStatusAlert::showWithImageName(QString(), QStringLiteral("三"), QString(),
+                                     [&] { journal << QStringLiteral("third"); });
+    KOStatusAlert::dismissStatusAlert();
+    clock->advance(1000);
+    EXPECT_TRUE(window->overlaysOfType<KOStatusAlert>().isEmpty());
+    EXPECT_EQ(journal, QStringList{QStringLiteral("upper")});
+}

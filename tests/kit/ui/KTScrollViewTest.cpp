@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include "UiTestSupport.h"
+
+#include "KTScrollView.h"
+
+#include <QPushButton>
+#include <QScroller>
+#include <QSignalSpy>
+
+#include "TestSupport.h"
+
+namespace {
+
+class ScrollFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        host.resize(375, 600);
+        scroll = new KTScrollView(&host);
+        scroll->setGeometry(host.rect());
+        scroll->setContentSize({375, 3000});
+        button = new QPushButton(QStringLiteral("b"), scroll->contentWidget());
+        button->setGeometry(100, 250, 175, 100);
+        host.show();
+    }
+    void TearDown() override {
+        scroll->scroller()->stop();
+        KTTestSupport::waitUntil([&] { return scroll->scroller()->state() == QScroller::Inactive; }, 2000);
+    }
+    QWidget host;
+    KTScrollView* scroll = nullptr;
+    QPushButton* button = nullptr;
+};
+
+TEST_F(ScrollFixture, DraggingScrollsFollowsTheFingerAndNeverClicksWhatItStartedOn) {
+    int clicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
+    QSignalSpy scrolled(scroll, &KTScrollView::didScroll);
+    Finger finger(&host);
+    finger.press({200, 300}); // on the button
+    for (int y = 290; y >= 100; y -= 10)
+        finger.move({200, y});
+    // The content follows the finger while it is down (the scroller moves it on its next frame).
+    EXPECT_TRUE(KTTestSupport::waitUntil([&] { return scroll->contentOffset().y() > 180; }, 2000));
+    EXPECT_NEAR(scroll->contentOffset().y(), 200, 12);
+    EXPECT_TRUE(scroll->isDragging());
+    finger.release({200, 100});
+    EXPECT_EQ(clicks, 0);
+    EXPECT_FALSE(button->isDown());
+    EXPECT_GE(scrolled.count(), 1);
+    ASSERT_TRUE(
+        KTTestSupport::waitUntil([&] { return scroll->scroller()->state() == QScroller::Inactive; }, 3000));
+    EXPECT_GE(scroll->contentOffset().y(), 190);
+
+    // A tap on the button still clicks it.
+    scroll->setContentOffset({0, 0});
+    finger.tap({200, 300});
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(ScrollFixture, PullingPastTheTopReportsANegativeOffsetAndBouncesBack) {
+    Finger finger(&host);
+    finger.press({200, 100});
+    for (int y = 110; y <= 400; y += 10)
+        finger.move({200, y});
+    EXPECT_TRUE(KTTestSupport::waitUntil([&] { return scroll->contentOffset().y() < -20; }, 2000));
+    finger.release({200, 400});
+    ASSERT_TRUE(
+        KTTestSupport::waitUntil([&] { return scroll->scroller()->state() == QScroller::Inactive; }, 3000));
+    EXPECT_EQ(scroll->contentOffset().y(), 0);
+
+    // Without bounce the content stops at its edge.
+    scroll->setBounces(false);
+    finger.press({200, 100});
+    for (int y = 110; y <= 400; y += 10)
+        finger.move({200, y});
+    KTTestSupport::waitUntil([] { return false; }, 100);
+    EXPECT_EQ(scroll->contentOffset().y(), 0);
+    finger.release({200, 400});
+}
+
+TEST_F(ScrollFixture, OffsetsAreClampedAndRectsScrolledIntoView) {
+    scroll->setContentOffset({0, 99999});
+    EXPECT_EQ(scroll->contentOffset().y(), 3000 - 600);
+    EXPECT_EQ(scroll->maximumContentOffset().y(), 2400);
+    scroll->scrollRectToVisible(QRect(0, 100, 10, 50), false);
+    EXPECT_EQ(scroll->contentOffset().y(), 100);
+    scroll->scrollRectToVisible(QRect(0, 1000, 10, 50), false);
+    EXPECT_EQ(scroll->contentOffset().y(), 1050 - 600);
+    EXPECT_EQ(scroll->visibleRect(), QRectF(0, 450, 375, 600));
+}
+
+TEST_F(ScrollFixture, PagingSettlesOnWholePages) {
+    scroll->setPagingEnabled(true);
+    Finger finger(&host);
+    finger.press({200, 500});
+    for (int y = 490; y >= 150; y -= 10)
+        finger.move({200, y});
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return scroll->contentOffset().y() > 200; }, 2000));
+    finger.release({200, 150});
+    ASSERT_TRUE(KTTestSupport::waitUntil(
+        [&] { return scroll->scroller()->state() == QScroller::Inactive && !scroll->isDecelerating(); },
+        4000));
+    const int y = int(scroll->contentOffset().y());
+    EXPECT_EQ(y % 600, 0) << y;
+    EXPECT_GT(y, 0);
+}
+
+} // namespace

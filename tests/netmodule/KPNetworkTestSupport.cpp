@@ -1,0 +1,57 @@
+#include "KPNetworkTestSupport.h"
+
+#include <QTemporaryDir>
+
+#include "TestSupport.h"
+
+QString KPNetworkTestSupport::certificateFolder() {
+    static QTemporaryDir dir;
+    return dir.path();
+}
+
+const KPTestCertificate& KPNetworkTestSupport::certificate() {
+    static const KPTestCertificate cert = KPTestCertificate::generate(
+        certificateFolder(), QStringLiteral("korvel-test-server"), QStringLiteral("IP:127.0.0.1"));
+    return cert;
+}
+
+KPTestHttpsServer& KPNetworkTestSupport::server() {
+    static KPTestHttpsServer* s = [] {
+        auto* srv = new KPTestHttpsServer();
+        EXPECT_TRUE(srv->start(certificate()));
+        return srv;
+    }();
+    return *s;
+}
+
+void KPNetworkTestSupport::resetSettings() {
+    *KPNetworkConfigure::shareInstance() = KPNetworkConfigure();
+    KPNetworkModule::setCertificateSearchPaths({certificateFolder()});
+}
+
+void KPNetworkTestSupport::configureLikeTheApp() {
+    resetSettings();
+    certificate();
+    KPNetworkConfigure* config = KPNetworkConfigure::shareInstance();
+    config->setGeneralServer(server().baseUrl());
+    config->setSecurityCerName(QStringLiteral("korvel-test-server"));
+    config->setRespondeMsgKeys({QStringLiteral("msg"), QStringLiteral("message")});
+    config->setRespondeSuccessCode(QStringLiteral("0"));
+    config->setRespondeDataKeys({QStringLiteral("data")});
+    config->setGeneralHeaders({{QStringLiteral("platform"), QStringLiteral("iOS")},
+                               {QStringLiteral("channel"), QStringLiteral("App Store")}});
+}
+
+std::optional<KPNetworkResponse> KPNetworkTest::sendAndWait(KPNetworkRequest* request, int timeoutMs) {
+    std::optional<KPNetworkResponse> result;
+    int calls = 0;
+    const QString id = KPNetworkModule::shareModule()->sendRequest(request, [&](const KPNetworkResponse& r) {
+        result = r;
+        ++calls;
+    });
+    if (id.isNull())
+        return std::nullopt;
+    KTTestSupport::waitUntil([&] { return calls > 0; }, timeoutMs);
+    EXPECT_LE(calls, 1);
+    return result;
+}

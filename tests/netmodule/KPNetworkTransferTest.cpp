@@ -1,0 +1,154 @@
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <gtest/gtest.h>
+
+#include "KPNetworkTestSupport.h"
+#include "KTManualScheduler.h"
+#include "KTNotificationCenter.h"
+#include "KTPaths.h"
+#include "TestSupport.h"
+
+namespace {
+class RefuseAll : public VNRequestInterceptorProtocol {
+public:
+    std::optional<bool> needRequestWithRequest(KPNetworkRequest*) override { return false; }
+};
+const QString nbsp = QString(QChar(0x00A0));
+} // namespace
+
+TEST_F(KPNetworkTest, DownloadWithProgressAndDestination) {
+    KPNetworkRequest r;
+    r.setRequestURL("/download?size=200000");
+    r.setRequestMethod(RequestMethodGet);
+    const QString target = QDir(KTPaths::documents()).filePath("oven-manual.bin");
+    qint64 lastDone = 0, lastTotal = 0;
+    int progressCalls = 0;
+    std::optional<KPNetworkResponse> response;
+    QStringList tokens;
+    KTObserverToken obs = KTNotificationCenter::defaultCenter().addObserver(
+        kUserUpdateTokenNotification, nullptr,
+        [&](const KTNotification& n) { tokens << n.userInfo.value(KPNetworkResponseTokenKey).toString(); });
+    const QString id = KPNetworkModule::shareModule()->sendRequest(
+        &r,
+        [&](const QUrl& temporary, int status) {
+            EXPECT_TRUE(QFile::exists(temporary.toLocalFile()));
+            EXPECT_EQ(status, 200);
+            return QUrl::fromLocalFile(target);
+        },
+        [&](qint64 done, qint64 total) {
+            ++progressCalls;
+            lastDone = done;
+            lastTotal = total;
+        },
+        [&](const KPNetworkResponse& resp) { response = resp; });
+    ASSERT_FALSE(id.isEmpty());
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return response.has_value(); }));
+    KTNotificationCenter::defaultCenter().removeObserver(obs);
+    EXPECT_GT(progressCalls, 0);
+    EXPECT_EQ(lastDone, 200000);
+    EXPECT_EQ(lastTotal, 200000);
+    EXPECT_EQ(response->status(), ResponseStatusSuccess);
+    EXPECT_EQ(response->statueCode(), 200);
+    EXPECT_EQ(response->message(), "Download" + nbsp + "Success");
+    EXPECT_EQ(response->data().toObject().value("filePath").toString(),
+              QUrl::fromLocalFile(target).toString());
+    EXPECT_EQ(response->data().toObject().value("downloadURL").toString(),
+              server() + "/download?size=200000");
+    EXPECT_EQ(QFileInfo(target).size(), 200000);
+    EXPECT_EQ(tokens, QStringList{"download-token"});
+
+    // A missing file is a failure, not a saved error page.
+    KPNetworkRequest missing;
+    missing.setRequestURL("/no-such-file");
+    missing.setRequestMethod(RequestMethodGet);
+    response.reset();
+    KPNetworkModule::shareModule()->sendRequest(
+        &missing, [&](const QUrl&, int) { return QUrl::fromLocalFile(target + ".2"); }, nullptr,
+        [&](const KPNetworkResponse& resp) { response = resp; });
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return response.has_value(); }));
+    EXPECT_EQ(response->status(), ResponseStatusFailed);
+    EXPECT_EQ(response->error().code(), 404);
+    EXPECT_FALSE(QFile::exists(target + ".2"));
+    const QJsonObject failureBody = QJsonDocument::fromJson(response->rawData()).object();
+    EXPECT_EQ(failureBody.value("code").toInt(), 404);
+    EXPECT_EQ(failureBody.value("message").toString(), response->error().domain());
+}
+
+TEST_F(KPNetworkTest, UploadReplacesTheServersBody) {
+    KPNetworkConfigure::shareInstance()->setRespondeSuccessCode("77"); // success whatever the code
+    const QByteArray payload(300000, 'z');
+    qint64 lastDone = 0;
+    std::optional<KPNetworkResponse> response;
+    const QString id = KPNetworkModule::shareModule()->sendRequestWithConfigBlock(
+        [](KPNetworkRequest* r) {
+            r->setRequestURL("/upload");
+            r->setRequestContenType(RequestContentTypeMultipart + 7); // no content type of its own
+        },
+        payload, [&](qint64 done, qint64) { lastDone = std::max(lastDone, done); },
+        [&](const KPNetworkResponse& resp) { response = resp; });
+    ASSERT_FALSE(id.isEmpty());
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return response.has_value(); }));
+    EXPECT_EQ(response->status(), ResponseStatusSuccess);
+    EXPECT_EQ(response->statueCode(), 200);
+    EXPECT_EQ(response->message(), "Upload" + nbsp + "Success");
+    EXPECT_EQ(response->data().toObject().value("uploadURL").toString(), server() + "/upload");
+    EXPECT_FALSE(response->data().toObject().contains("size")); // the server's body is dropped
+    EXPECT_EQ(lastDone, payload.size());
+    EXPECT_EQ(KPNetworkTestSupport::server().lastRequest().body, payload);
+}
+
+TEST_F(KPNetworkTest, MultipartCarriesOnlyTheRequestsOwnHeaders) {
+    KPNetworkModule::registerRequestInterceptor<RefuseAll>(); // multipart is not subject to them
+    KPNetworkConfigure::shareInstance()->setGeneralDynamicHeaders([](const QJsonObject&) {
+        return KPHeaderDictionary{{"lang", "en_US"}};
+    });
+    KPNetworkRequest r;
+    r.setBaseURL(server() + "/multi");
+    r.setRequestURL("part");
+    r.setRequestMethod(RequestMethodGet); // ignored: always POST
+    r.setRequestHeader({{"token", "user-token"}});
+    const QByteArray png = QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(5000, '\x01');
+    qint64 lastDone = 0;
+    std::optional<KPNetworkResponse> response;
+    const QString id = KPNetworkModule::shareModule()->requestMultipartData(
+        &r, png, [&](qint64 done, qint64) { lastDone = std::max(lastDone, done); },
+        [&](const KPNetworkResponse& resp) { response = resp; });
+    KPNetworkModule::unregisterRequestInterceptor<RefuseAll>();
+    ASSERT_FALSE(id.isEmpty());
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return response.has_value(); }));
+    EXPECT_TRUE(response->isSuccess()) << response->error().domain().toStdString();
+    EXPECT_EQ(response->data().toObject().value("size").toInt(),
+              KPNetworkTestSupport::server().lastRequest().body.size());
+    EXPECT_GT(lastDone, png.size());
+    const KPTestSeenRequest seen = KPNetworkTestSupport::server().lastRequest();
+    EXPECT_EQ(seen.method, "POST");
+    EXPECT_EQ(seen.path, "/multipart");
+    EXPECT_EQ(seen.fileCount, 1);
+    EXPECT_EQ(seen.fileName, "image.png");
+    EXPECT_EQ(seen.fileContentType, "image/png");
+    EXPECT_EQ(seen.fileContent, png);
+    EXPECT_EQ(seen.headers.value("token"), "user-token");
+    EXPECT_TRUE(seen.headers.value("content-type").startsWith("multipart/form-data; boundary="));
+    EXPECT_FALSE(seen.headers.contains("platform"));
+    EXPECT_FALSE(seen.headers.contains("lang"));
+}
+
+TEST_F(KPNetworkTest, UploadTimeOutKeepsItsOwnError) {
+    auto clock = KTManualScheduler::installNew();
+    KPNetworkRequest r;
+    r.setRequestURL("/slow?ms=3000");
+    std::optional<KPNetworkResponse> response;
+    KPNetworkModule::shareModule()->sendRequest(&r, QByteArray("payload"), nullptr,
+                                                [&](const KPNetworkResponse& resp) { response = resp; });
+    ASSERT_TRUE(KTTestSupport::waitUntil([] { return KPNetworkTestSupport::server().requestCount() > 0; }));
+    clock->advance(10000);
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return response.has_value(); }));
+    KTScheduler::install(nullptr);
+    EXPECT_EQ(response->status(), ResponseStatusFailed);
+    EXPECT_EQ(response->error().domain(), "NSURLErrorDomain");
+    EXPECT_EQ(response->error().code(), -1001);
+    const QJsonObject body = QJsonDocument::fromJson(response->rawData()).object();
+    EXPECT_EQ(body.value("code").toInt(), -1001);
+    EXPECT_EQ(body.value("message").toString(), "NSURLErrorDomain");
+}

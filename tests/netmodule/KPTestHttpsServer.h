@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QByteArray>
+#include <QMap>
+#include <QString>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+// A throwaway certificate and key made for one test run (PEM, plus the DER ".cer" form the app
+// bundles), valid for the given IP address or host name.
+struct KPTestCertificate {
+    QString certPemPath;
+    QString keyPemPath;
+    QString cerPath; // DER
+
+    static KPTestCertificate generate(const QString& folder, const QString& baseName,
+                                      const QString& subjectAltName);
+};
+
+// What the server saw of the last request.
+struct KPTestSeenRequest {
+    QString method;
+    QString path;
+    QString query;                  // raw target after "?"
+    QMap<QString, QString> headers; // names lower-cased
+    QByteArray body;
+    QMap<QString, QString> params; // query and form fields as the server decoded them
+    QString fileName;
+    QString fileContentType;
+    QByteArray fileContent;
+    int fileCount = 0;
+};
+
+// A real HTTPS server on loopback (cpp-httplib over OpenSSL) running on its own thread.
+// Routes:
+//   /echo                 {"code":0,"msg":"ok","data":{...what arrived...}}
+//   /reply?status=&type=&token=&body=   answers exactly that
+//   /slow?ms=[&count]     waits, then answers {"code":0}; with count, counts requests in flight
+//   /download?size=       that many bytes of application/octet-stream
+//   /upload, /multipart   {"code":0,"data":{...}} describing what arrived
+class KPTestHttpsServer {
+public:
+    KPTestHttpsServer();
+    ~KPTestHttpsServer();
+
+    bool start(const KPTestCertificate& certificate, const QString& host = QStringLiteral("127.0.0.1"));
+    void stop();
+
+    int port() const { return m_port; }
+    // "https://host:port"
+    QString baseUrl() const;
+
+    KPTestSeenRequest lastRequest() const;
+    int maxInFlight() const { return m_maxInFlight.load(); }
+    int requestCount() const { return m_requestCount.load(); }
+    void resetCounters();
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+    QString m_host;
+    int m_port = 0;
+    std::atomic<int> m_inFlight{0};
+    std::atomic<int> m_maxInFlight{0};
+    std::atomic<int> m_requestCount{0};
+    std::atomic<bool> m_stopping{false};
+    mutable std::mutex m_mutex;
+    KPTestSeenRequest m_last;
+    std::thread m_thread;
+};
