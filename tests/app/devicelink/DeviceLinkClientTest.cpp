@@ -129,7 +129,8 @@ private:
 };
 
 // Whether a network thread of the link is still alive in this process (they carry its queue's
-// label as their name).
+// label as their name). These tests never start the gateway, whose log queue's thread has the
+// same first 15 characters, the most a thread name keeps.
 bool linkThreadAlive() {
     const QByteArray label = KRVClientMQTTFactory::CallbackQueueLabel.left(15).toLatin1();
     QDir tasks(QStringLiteral("/proc/self/task"));
