@@ -1,5 +1,6 @@
 #include "KPNetworkTestSupport.h"
 
+#include <QNetworkAccessManager>
 #include <QTemporaryDir>
 
 #include "TestSupport.h"
@@ -24,8 +25,13 @@ KPTestHttpsServer* s_server = nullptr;
 class StopServerAfterTheTests : public ::testing::Environment {
 public:
     void TearDown() override {
-        if (s_server)
-            s_server->stop();
+        if (!s_server)
+            return;
+        // Connections the app keeps open would hold each worker for the server's keep-alive
+        // time (5 s); closed from this side, the workers end at once.
+        for (auto* manager : KPNetworkModule::shareModule()->findChildren<QNetworkAccessManager*>())
+            manager->clearConnectionCache();
+        s_server->stop();
     }
 };
 [[maybe_unused]] ::testing::Environment* const s_stopServer =
