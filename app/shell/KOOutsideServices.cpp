@@ -311,7 +311,7 @@ void KOSignInProvider::answer(Kind kind, Answer a, const Completion& completion)
                                                          : KOWeChatApi::appId());
             url.setHost(QStringLiteral("oauth"));
             query.addQueryItem(QStringLiteral("code"), code);
-            query.addQueryItem(QStringLiteral("state"), QStringLiteral("korvel"));
+            query.addQueryItem(QStringLiteral("state"), QStringLiteral("KPPlus"));
         } else {
             url.setScheme(QStringLiteral("tencent") + KOServiceKeys::qqAppId());
             url.setHost(QStringLiteral("qzapp"));

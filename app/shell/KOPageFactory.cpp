@@ -1,7 +1,31 @@
 #include "shell/KOPageFactory.h"
 
+#include "account/KOChangeBindPhoneVC.h"
+#include "account/KOChangePwdShowVC.h"
+#include "account/KOInputPhoneNumVC.h"
+#include "binding/KOBindPreviewViewController.h"
+#include "binding/KODeviceAboutController.h"
+#include "binding/KODeviceEditNameController.h"
+#include "binding/KODeviceFeedBackController.h"
+#include "binding/KODeviceMenuController.h"
+#include "binding/KODeviceRemindController.h"
+#include "binding/KODeviceShareController.h"
+#include "mine/KOAppAboutController.h"
+#include "mine/KOAppLanguageViewController.h"
+#include "mine/KOAppSetupController.h"
+#include "mine/KOInfoWebVC.h"
+#include "mine/KOInfosEditController.h"
+#include "mine/KOMineViewController.h"
+#include "modes/KOQuilOvenFunController.h"
+#include "modes/KOQuilOvenMenuController.h"
+#include "records/KOMessageCenterController.h"
 #include "shell/KOChangeEnvViewController.h"
 #include "shell/KOTabBarController.h"
+
+#include "recipedetail/KOMenuDetailController.h"
+#include "recipes/KOCollectController.h"
+#include "recipes/KOMenuHomeViewController.h"
+#include "recipes/KORecipeSearchController.h"
 
 #include <KTFont.h>
 
@@ -18,6 +42,47 @@ QHash<QString, KOPageFactory::Maker>& KOPageFactory::makers() {
         {QStringLiteral("KOTabBarController"), []() -> KTViewController* { return new KOTabBarController; }},
         {QStringLiteral("KOChangeEnvViewController"),
          []() -> KTViewController* { return new KOChangeEnvViewController; }},
+        {QStringLiteral("KOQuilOvenMenuController"),
+         []() -> KTViewController* { return new KOQuilOvenMenuController; }},
+        {QStringLiteral("KOQuilOvenFunController"),
+         []() -> KTViewController* { return new KOQuilOvenFunController; }},
+        {QStringLiteral("KOMineViewController"),
+         []() -> KTViewController* { return new KOMineViewController; }},
+        {QStringLiteral("KOAppSetupController"),
+         []() -> KTViewController* { return new KOAppSetupController; }},
+        {QStringLiteral("KOAppLanguageViewController"),
+         []() -> KTViewController* { return new KOAppLanguageViewController; }},
+        {QStringLiteral("KOAppAboutController"),
+         []() -> KTViewController* { return new KOAppAboutController; }},
+        {QStringLiteral("KOInfosEditController"),
+         []() -> KTViewController* { return new KOInfosEditController; }},
+        {QStringLiteral("KOMessageCenterController"),
+         []() -> KTViewController* { return new KOMessageCenterController; }},
+        {QStringLiteral("KOInfoWebVC"), []() -> KTViewController* { return new KOInfoWebVC; }},
+        {QStringLiteral("KOBindPreviewViewController"),
+         []() -> KTViewController* { return new KOBindPreviewViewController; }},
+        {QStringLiteral("KODeviceMenuController"),
+         []() -> KTViewController* { return new KODeviceMenuController; }},
+        {QStringLiteral("KODeviceEditNameController"),
+         []() -> KTViewController* { return new KODeviceEditNameController; }},
+        {QStringLiteral("KODeviceRemindController"),
+         []() -> KTViewController* { return new KODeviceRemindController; }},
+        {QStringLiteral("KODeviceAboutController"),
+         []() -> KTViewController* { return new KODeviceAboutController; }},
+        {QStringLiteral("KODeviceShareController"),
+         []() -> KTViewController* { return new KODeviceShareController; }},
+        {QStringLiteral("KODeviceFeedBackController"),
+         []() -> KTViewController* { return new KODeviceFeedBackController; }},
+        {QStringLiteral("KOInputPhoneNumVC"), []() -> KTViewController* { return new KOInputPhoneNumVC; }},
+        {QStringLiteral("KOChangePwdShowVC"), []() -> KTViewController* { return new KOChangePwdShowVC; }},
+        {QStringLiteral("KOChangeBindPhoneVC"),
+         []() -> KTViewController* { return new KOChangeBindPhoneVC; }},
+        {QStringLiteral("KOMenuHomeViewController"),
+         []() -> KTViewController* { return new KOMenuHomeViewController; }},
+        {QStringLiteral("KORecipeSearchController"),
+         []() -> KTViewController* { return new KORecipeSearchController; }},
+        {QStringLiteral("KOMenuDetailController"),
+         []() -> KTViewController* { return new KOMenuDetailController; }},
     };
     return table;
 }

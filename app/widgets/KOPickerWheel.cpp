@@ -83,7 +83,7 @@ void KOPickerWheel::paintEvent(QPaintEvent*) {
         const double distance = qMin(1.0, std::fabs(y - centre) / (height() / 2.0 + 1));
         p.setOpacity(1.0 - 0.6 * distance);
         p.setFont(rowFont ? rowFont(row) : font());
-        p.setPen(Qt::black);
+        p.setPen(rowColor ? rowColor(row) : QColor(Qt::black));
         p.drawText(QRectF(0, y - m_rowHeight / 2, width(), m_rowHeight), Qt::AlignCenter, m_rows.at(row));
     }
     p.setOpacity(1);

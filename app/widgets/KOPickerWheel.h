@@ -25,6 +25,8 @@ public:
     void reloadAllComponents() { update(); }
 
     std::function<QFont(int row)> rowFont;
+    // Text colour of a row; black when not set.
+    std::function<QColor(int row)> rowColor;
     QColor selectionLineColor = QColor(238, 238, 238);
 
     QSize sizeHint() const override { return {300, 216}; }

@@ -1,16 +1,19 @@
 #include "TBCloudServer.h"
+#include "TBCloudRecipes.h"
 
 #include "TBCloudCrypto.h"
 #include "TBQrCode.h"
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <sstream>
 #include <sys/stat.h>
 
 using nlohmann::json;
@@ -61,6 +64,16 @@ struct TBCloudServer::Call {
         answered = true;
     }
     void ok(const json& data = nullptr, const std::string& msg = "请求成功") { reply(TBCodeOk, msg, data); }
+    // A success whose envelope carries more top-level fields (a list's "total").
+    void okWith(const json& data, const json& extra) {
+        json body = {{"code", TBCodeOk}, {"msg", "请求成功"}, {"data", data}};
+        for (auto it = extra.begin(); it != extra.end(); ++it)
+            body[it.key()] = it.value();
+        res.status = 200;
+        res.set_content(body.dump(-1, ' ', false, json::error_handler_t::replace),
+                        "application/json; charset=utf-8");
+        answered = true;
+    }
 };
 
 namespace {
@@ -262,7 +275,10 @@ void TBCloudServer::loadOvens() {
 // Routing
 
 void TBCloudServer::route(const char* method, const std::string& path, bool needsSession, Handler handler) {
-    auto wrapped = [this, needsSession, handler](const httplib::Request& req, httplib::Response& res) {
+    // The favourites service reads a form body even under a JSON content type (the app sends it so).
+    const bool formBody = path.rfind("/app/cloudcookbook/", 0) == 0;
+    auto wrapped = [this, needsSession, formBody, handler](const httplib::Request& req,
+                                                           httplib::Response& res) {
         Call c{req, res, json::object(), 0, std::string(), false};
         for (const auto& [k, v] : req.params) {
             if (!validUtf8(k) || !validUtf8(v)) {
@@ -272,7 +288,17 @@ void TBCloudServer::route(const char* method, const std::string& path, bool need
             c.params[k] = v;
         }
         const std::string type = req.get_header_value("Content-Type");
-        if (!req.body.empty() && type.find("json") != std::string::npos) {
+        if (formBody && !req.body.empty()) {
+            httplib::Params form;
+            httplib::detail::parse_query_text(req.body, form);
+            for (const auto& [k, v] : form) {
+                if (!validUtf8(k) || !validUtf8(v)) {
+                    c.reply(TBCodeBadRequest, "参数格式错误");
+                    return;
+                }
+                c.params[k] = v;
+            }
+        } else if (!req.body.empty() && type.find("json") != std::string::npos) {
             json body = json::parse(req.body, nullptr, false);
             if (body.is_discarded() || !body.is_object()) {
                 c.reply(TBCodeBadRequest, "参数格式错误");
@@ -351,7 +377,19 @@ void TBCloudServer::installRoutes() {
     route("GET", v + "/users/user-bind/device-infos", true, bind(&TBCloudServer::deviceInfos));
     route("POST", v + "/users/feedback", true, bind(&TBCloudServer::feedback));
     route("GET", v + "/users/user-bind/bind-qr-code", true, bind(&TBCloudServer::shareQrCode));
+    // Messages
+    route("GET", v + "/messages/query", true, bind(&TBCloudServer::messagesQuery));
+    route("DELETE", v + "/messages/batch", true, bind(&TBCloudServer::messagesBatchDelete));
+    route("PUT", v + R"(/messages/([0-9]{1,18})/read-flag)", true, bind(&TBCloudServer::messageReadFlag));
     // System
+    route("GET", v + "/scene/app/recipes", true, bind(&TBCloudServer::recipeList));
+    route("GET", v + R"(/scene/app/recipes/([^/]+)/infos)", true, bind(&TBCloudServer::recipeInfos));
+    route("POST", "/app/cloudcookbook/insertdevicefavoritelist", true, bind(&TBCloudServer::favoriteInsert));
+    route("POST", "/app/cloudcookbook/deletedevicefavoritelist", true, bind(&TBCloudServer::favoriteDelete));
+    route("GET", "/app/cloudcookbook/selectdevicefavoritelist", true, bind(&TBCloudServer::favoriteList));
+    route("POST", "/app/cloudcookbook/deletedevicefavoriteall", true,
+          bind(&TBCloudServer::favoriteDeleteAll));
+
     route("GET", v + "/sys/config/infos", false, bind(&TBCloudServer::configInfos));
     route("POST", v + "/apps/upgrade-detect", false, bind(&TBCloudServer::upgradeDetect));
 
@@ -468,9 +506,11 @@ int TBCloudServer::decryptPassword(const std::string& cipher, std::string* passw
 
 void TBCloudServer::signIn(Call& c, long long userId, const std::string& mobileId, bool confirm) {
     const long long now = nowMs();
-    json others = m_store.query("SELECT token, mobile_id FROM sessions WHERE user_id = ? AND revoked = 0"
-                                " AND expires_ms > ? AND IFNULL(mobile_id, '') != ?",
-                                {userId, now, mobileId});
+    // A session that names no phone (the one a password reset opens) is nobody else's.
+    json others =
+        m_store.query("SELECT token, mobile_id FROM sessions WHERE user_id = ? AND revoked = 0"
+                      " AND expires_ms > ? AND IFNULL(mobile_id, '') != ? AND IFNULL(mobile_id, '') != ''",
+                      {userId, now, mobileId});
     if (!others.empty() && !confirm) {
         c.reply(TBCodeLoggedInElsewhere, "您的账号已在其他设备登录");
         return;
@@ -657,8 +697,15 @@ void TBCloudServer::resetPassword(Call& c) {
     m_store.exec("UPDATE users SET password = ? WHERE id = ?",
                  {TBCloudCrypto::hashPassword(password), userId});
     m_store.exec("UPDATE codes SET verified_ms = 0 WHERE phone = ? AND purpose = 2", {phone});
-    // A reset password ends every session of the account.
+    // A reset password ends every session of the account, and signs the user in afresh on the
+    // phone that reset it: the answer carries the new session's token header.
     m_store.exec("UPDATE sessions SET revoked = 1 WHERE user_id = ?", {userId});
+    const long long now = nowMs();
+    const std::string token = TBCloudCrypto::randomHex(24);
+    m_store.exec(
+        "INSERT INTO sessions (token, user_id, mobile_id, created_ms, expires_ms) VALUES (?,?,?,?,?)",
+        {token, userId, str(c.params, "mobile_id").value_or(""), now, now + m_options.sessionTtlMs});
+    c.res.set_header("token", token);
     c.ok(nullptr, "密码重置成功");
 }
 
@@ -944,6 +991,220 @@ void TBCloudServer::shareQrCode(Call& c) {
                  {key, did, c.userId, nowMs() + m_options.shareKeyTtlMs});
     const std::string text = json{{"key", key}, {"deviceId", did}}.dump();
     c.ok(json{{"did", did}, {"binary", TBCloudCrypto::base64Encode(TBQrCode::png(text, 8))}});
+}
+
+// ---------------------------------------------------------------------------------------------
+// Messages: device reminders and system notices of the signed-in user, newest first. A user's
+// first query fills the box with a believable history, so a new account has something to page.
+
+void TBCloudServer::seedMessages(long long userId) {
+    if (!m_store.queryOne("SELECT user_id FROM message_seeds WHERE user_id = ?", {userId}).is_null())
+        return;
+    m_store.exec("INSERT INTO message_seeds (user_id) VALUES (?)", {userId});
+    struct Sample {
+        const char* bizType;
+        const char* eventCode;
+        const char* alert;
+        const char* title;
+        const char* content;
+    };
+    static const Sample samples[] = {
+        {"device", "warm_up_finish", "预热完成", "烤箱已预热到设定温度",
+         "您的烤箱已预热完成，请放入食材开始烹饪。"},
+        {"device", "cook_finish", "烹饪完成", "美味已经出炉", "本次烹饪已完成，请小心取出食物，注意防烫。"},
+        {"device", "count_down", "烹饪即将完成", "还剩1分钟",
+         "烹饪还剩1分钟即将完成，请做好取出食物的准备。"},
+        {"system", "system_upgrade", "系统升级", "烤箱固件有新版本",
+         "烤箱固件已发布新版本，升级后可获得更稳定的控温体验。\n升级过程中请勿断电。"},
+        {"system", "notice", "系统通知", "新的食谱已上线", "本周新增了十道空气炸食谱，快去食谱页看看吧。"},
+    };
+    const long long now = nowMs() / 1000;
+    const int count = 23;
+    for (int i = count - 1; i >= 0; --i) {
+        const Sample& sample = samples[i % 5];
+        const std::time_t when = static_cast<std::time_t>(now - static_cast<long long>(i) * 3 * 3600 - 60);
+        char buf[32];
+        std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", std::localtime(&when));
+        m_store.exec(
+            "INSERT INTO messages (user_id, did, biz_type, event_code, alert, title, content, read_flag,"
+            " type, lang, created_time, updated_time) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)",
+            {userId, "", sample.bizType, sample.eventCode, sample.alert, sample.title, sample.content,
+             i < 3 ? "0" : "1", std::string(sample.bizType) == "device" ? "0" : "1", "zh_CN",
+             std::string(buf), std::string(buf)});
+    }
+}
+
+void TBCloudServer::messagesQuery(Call& c) {
+    std::lock_guard lock(m_store.mutex());
+    seedMessages(c.userId);
+    const long long pageNo = std::max(1LL, integer(c.params, "pageNo").value_or(1));
+    const long long pageSize = std::clamp(integer(c.params, "pageSize").value_or(10), 1LL, 50LL);
+    // Later pages are asked relative to the newest message the client holds, so messages that
+    // arrive meanwhile do not shift the pages under it.
+    const std::string cursor = str(c.params, "createTime").value_or("");
+    const std::string where = cursor.empty() ? "user_id = ?" : "user_id = ? AND created_time <= ?";
+    json args = cursor.empty() ? json::array({c.userId}) : json::array({c.userId, cursor});
+    const json total = m_store.queryOne("SELECT COUNT(*) AS n FROM messages WHERE " + where, args);
+    json pageArgs = args;
+    pageArgs.push_back(pageSize);
+    pageArgs.push_back((pageNo - 1) * pageSize);
+    json rows =
+        m_store.query("SELECT id, user_id, did, biz_type, event_code, alert, title, content, read_flag,"
+                      " type, lang, created_time, updated_time FROM messages WHERE " +
+                          where + " ORDER BY created_time DESC, id DESC LIMIT ? OFFSET ?",
+                      pageArgs);
+    c.okWith(rows, {{"total", total.is_null() ? 0 : total["n"].get<long long>()}});
+}
+
+void TBCloudServer::messagesBatchDelete(Call& c) {
+    const std::string ids = str(c.params, "messageIds").value_or("");
+    if (!std::regex_match(ids, std::regex("^[0-9]{1,18}(,[0-9]{1,18}){0,199}$")))
+        return c.reply(TBCodeBadRequest, "参数错误");
+    std::lock_guard lock(m_store.mutex());
+    std::stringstream list(ids);
+    std::string id;
+    while (std::getline(list, id, ','))
+        m_store.exec("DELETE FROM messages WHERE user_id = ? AND id = ?", {c.userId, std::stoll(id)});
+    c.ok(nullptr, "删除成功");
+}
+
+void TBCloudServer::messageReadFlag(Call& c) {
+    const std::string id = c.req.matches.size() > 1 ? std::string(c.req.matches[1]) : "";
+    const int changed =
+        m_store.exec("UPDATE messages SET read_flag = '1', updated_time = ? WHERE user_id = ? AND id = ?",
+                     {nowText(), c.userId, std::stoll(id)});
+    if (changed <= 0)
+        return c.reply(TBCodeBadRequest, "消息不存在");
+    c.ok();
+}
+
+// Recipes
+
+json TBCloudServer::expandAll(const json& value) const {
+    if (value.is_string())
+        return expand(value.get<std::string>());
+    if (value.is_structured()) {
+        json out = value;
+        for (auto& item : out)
+            item = expandAll(item);
+        return out;
+    }
+    return value;
+}
+
+bool TBCloudServer::isFavorite(const std::string& did, const std::string& cookId) {
+    return !m_store.queryOne("SELECT cook_id FROM favorites WHERE did = ? AND cook_id = ?", {did, cookId})
+                .is_null();
+}
+
+// A page of the recipe book, narrowed by a name search; "favorite" is the state for the given oven
+// (only the caller's own ovens count). The count of every match travels beside "data" as "total".
+void TBCloudServer::recipeList(Call& c) {
+    const std::string did = str(c.params, "did").value_or("");
+    const std::string search = str(c.params, "recipeName").value_or("");
+    const long long pageNo = std::max(1LL, integer(c.params, "pageNo").value_or(1));
+    const long long pageSize = std::clamp(integer(c.params, "pageSize").value_or(10), 1LL, 100LL);
+    const bool ownOven = !did.empty() && userHasDevice(c.userId, did);
+    json matches = json::array();
+    for (const json& p : TBCloudRecipes::all())
+        if (search.empty() || p["name"].get<std::string>().find(search) != std::string::npos)
+            matches.push_back(p);
+    json page = json::array();
+    for (long long i = (pageNo - 1) * pageSize;
+         i < pageNo * pageSize && i < static_cast<long long>(matches.size()); ++i) {
+        json item = expandAll(TBCloudRecipes::listItem(matches[static_cast<size_t>(i)]));
+        item["favorite"] = ownOven && isFavorite(did, item["id"].get<std::string>());
+        page.push_back(item);
+    }
+    c.res.set_content(
+        json{{"code", TBCodeOk}, {"msg", "请求成功"}, {"data", page}, {"total", matches.size()}}.dump(),
+        "application/json; charset=utf-8");
+    c.answered = true;
+}
+
+void TBCloudServer::recipeInfos(Call& c) {
+    const std::string id = c.req.matches.size() > 1 ? std::string(c.req.matches[1]) : std::string();
+    for (const json& p : TBCloudRecipes::all()) {
+        if (p["id"] != id)
+            continue;
+        json package = expandAll(p);
+        bool favorite = false;
+        for (const json& row : m_store.query("SELECT did FROM bindings WHERE user_id = ?", {c.userId}))
+            favorite = favorite || isFavorite(row["did"].get<std::string>(), id);
+        package["favorite"] = favorite ? "1" : "0";
+        return c.ok(package);
+    }
+    c.reply(TBCodeBadRequest, "菜谱不存在");
+}
+
+// The favourites service answers 200 on success, not the envelope's usual 0.
+void TBCloudServer::favoriteInsert(Call& c) {
+    const std::string cookId = str(c.params, "cookId").value_or("");
+    const std::string did = str(c.params, "deviceId").value_or("");
+    if (cookId.empty() || did.empty())
+        return c.reply(TBCodeBadRequest, "参数错误");
+    if (!userHasDevice(c.userId, did))
+        return c.reply(TBCodeDeviceCleared, "设备不存在");
+    bool known = false;
+    for (const json& p : TBCloudRecipes::all())
+        known = known || p["id"] == cookId;
+    if (!known)
+        return c.reply(TBCodeBadRequest, "菜谱不存在");
+    m_store.exec("INSERT OR IGNORE INTO favorites (did, cook_id, created_ms) VALUES (?,?,?)",
+                 {did, cookId, nowMs()});
+    c.reply(200, "收藏成功");
+}
+
+void TBCloudServer::favoriteDelete(Call& c) {
+    const std::string did = str(c.params, "deviceId").value_or("");
+    const json ids = json::parse(str(c.params, "cookIds").value_or(""), nullptr, false);
+    if (!ids.is_array() || ids.empty())
+        return c.reply(TBCodeBadRequest, "参数错误");
+    if (!userHasDevice(c.userId, did))
+        return c.reply(TBCodeDeviceCleared, "设备不存在");
+    for (const json& id : ids)
+        if (id.is_string())
+            m_store.exec("DELETE FROM favorites WHERE did = ? AND cook_id = ?", {did, id.get<std::string>()});
+    c.reply(200, "取消收藏成功");
+}
+
+// One page of an oven's favourites, newest first; a favourite's "id" is its recipe's id.
+void TBCloudServer::favoriteList(Call& c) {
+    const std::string did = str(c.params, "deviceId").value_or("");
+    if (!userHasDevice(c.userId, did))
+        return c.reply(TBCodeDeviceCleared, "设备不存在");
+    const long long page = std::max(1LL, integer(c.params, "page").value_or(1));
+    const long long pageSize = std::clamp(integer(c.params, "pageSize").value_or(20), 1LL, 100LL);
+    const json rows = m_store.query(
+        "SELECT cook_id, created_ms FROM favorites WHERE did = ? ORDER BY created_ms DESC, cook_id", {did});
+    json list = json::array();
+    for (long long i = (page - 1) * pageSize; i < page * pageSize && i < static_cast<long long>(rows.size());
+         ++i) {
+        const json& row = rows[static_cast<size_t>(i)];
+        const std::string id = row["cook_id"].get<std::string>();
+        for (const json& p : TBCloudRecipes::all()) {
+            if (p["id"] != id)
+                continue;
+            const std::time_t t = static_cast<std::time_t>(row["created_ms"].get<long long>() / 1000);
+            char when[32];
+            std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", std::localtime(&t));
+            list.push_back({{"id", id},
+                            {"cookId", id},
+                            {"name", p["name"]},
+                            {"img", expand(p["app_pic_url"].get<std::string>())},
+                            {"createTime", when},
+                            {"cookTime", p["cook_time"]}});
+        }
+    }
+    c.ok(json{{"list", list}, {"totalCount", rows.size()}});
+}
+
+void TBCloudServer::favoriteDeleteAll(Call& c) {
+    const std::string did = str(c.params, "deviceId").value_or("");
+    if (!userHasDevice(c.userId, did))
+        return c.reply(TBCodeDeviceCleared, "设备不存在");
+    m_store.exec("DELETE FROM favorites WHERE did = ?", {did});
+    c.reply(200, "取消收藏成功");
 }
 
 // ---------------------------------------------------------------------------------------------

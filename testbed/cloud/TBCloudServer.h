@@ -89,6 +89,18 @@ private:
     void deviceInfos(Call& c);
     void feedback(Call& c);
     void shareQrCode(Call& c);
+    // messages
+    void messagesQuery(Call& c);
+    void messagesBatchDelete(Call& c);
+    void messageReadFlag(Call& c);
+    void seedMessages(long long userId);
+    // recipes
+    void recipeList(Call& c);
+    void recipeInfos(Call& c);
+    void favoriteInsert(Call& c);
+    void favoriteDelete(Call& c);
+    void favoriteList(Call& c);
+    void favoriteDeleteAll(Call& c);
     // system
     void configInfos(Call& c);
     void upgradeDetect(Call& c);
@@ -106,6 +118,8 @@ private:
     void publishDeviceUsers(const std::string& did);
     void publishBizEvent(long long userId, const std::string& did, const nlohmann::json& event);
     std::string expand(const std::string& text) const;
+    nlohmann::json expandAll(const nlohmann::json& value) const;
+    bool isFavorite(const std::string& did, const std::string& cookId);
 
     TBCloudOptions m_options;
     TBCloudStore m_store;

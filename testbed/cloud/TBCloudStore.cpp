@@ -84,6 +84,13 @@ bool TBCloudStore::migrate(std::string* error) {
         "CREATE TABLE IF NOT EXISTS feedback (id INTEGER PRIMARY KEY AUTOINCREMENT, user_id INTEGER,"
         " product_id INTEGER, content TEXT, created_time TEXT)",
         "CREATE TABLE IF NOT EXISTS settings (name TEXT PRIMARY KEY, value TEXT)",
+        "CREATE TABLE IF NOT EXISTS messages (id INTEGER PRIMARY KEY AUTOINCREMENT, user_id INTEGER, did "
+        "TEXT,"
+        " biz_type TEXT, event_code TEXT, alert TEXT, title TEXT, content TEXT, read_flag TEXT DEFAULT '0',"
+        " type TEXT, lang TEXT, created_time TEXT, updated_time TEXT)",
+        "CREATE TABLE IF NOT EXISTS message_seeds (user_id INTEGER PRIMARY KEY)",
+        "CREATE TABLE IF NOT EXISTS favorites (did TEXT, cook_id TEXT, created_ms INTEGER,"
+        " PRIMARY KEY (did, cook_id))",
     };
     for (const char* sql : schema) {
         if (exec(sql) < 0) {

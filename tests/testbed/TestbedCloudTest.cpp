@@ -210,10 +210,12 @@ TEST_F(CloudFixture, PasswordSignInChecksFreshnessAndSecret) {
                    {{"type", 0}, {"phone", phone}, {"mobile_code", codeFor(phone)}, {"flag", 2}})
                   .code(),
               0);
-    EXPECT_EQ(
-        post("/app/v1.0/users/reset-password", {{"phone", phone}, {"password", encrypt("secret1", nowMs())}})
-            .code(),
-        0);
+    const Answer reset =
+        post("/app/v1.0/users/reset-password", {{"phone", phone}, {"password", encrypt("secret1", nowMs())}});
+    EXPECT_EQ(reset.code(), 0);
+    // The reset signs the user in: a new session's token comes back in the header.
+    EXPECT_FALSE(reset.token.empty());
+    EXPECT_EQ(get("/app/v1.0/users/infos", reset.token).code(), 0);
 
     struct Case {
         const char* name;
@@ -490,4 +492,55 @@ TEST_F(CloudFixture, QtNetworkTrustsThePinnedCertificate) {
             << host.toStdString() << reply->errorString().toStdString();
         reply->deleteLater();
     }
+}
+
+TEST_F(CloudFixture, RecipeBookPagesSearchesAndKeepsFavouritesPerOven) {
+    EXPECT_EQ(get("/app/v1.0/scene/app/recipes").status, 401);
+    const std::string owner = signIn("13800000091");
+    const std::string stranger = signIn("13800000092");
+    ASSERT_EQ(post("/app/v1.0/users/user-bind/bind-device", {{"key", kOvenKey}}, owner).code(), 0);
+
+    Answer page = get("/app/v1.0/scene/app/recipes?pageNo=2&pageSize=10&did=" + kOvenDid, owner);
+    ASSERT_EQ(page.code(), 0);
+    EXPECT_EQ(page.body["total"], 12);
+    ASSERT_EQ(page.body["data"].size(), 2u);
+    const json item = page.body["data"][0];
+    EXPECT_EQ(item["id"], "10011");
+    EXPECT_TRUE(item["app_pic_url"].get<std::string>().rfind("https://127.0.0.1:", 0) == 0);
+    EXPECT_EQ(item["favorite"], false);
+    Answer found =
+        get("/app/v1.0/scene/app/recipes?pageNo=1&pageSize=10&recipeName=%E7%89%9B%E6%8E%92", owner);
+    ASSERT_EQ(found.body["data"].size(), 1u);
+    EXPECT_EQ(found.body["data"][0]["name"], "香煎牛排");
+
+    // The favourites service reads a form body under a JSON content type and answers 200.
+    auto form = [&](const std::string& path, const std::string& body, const std::string& token) {
+        return finish(m_client->Post(path.c_str(), headers(token), body, "application/json"));
+    };
+    EXPECT_EQ(form("/app/cloudcookbook/insertdevicefavoritelist", "cookId=10002&deviceId=" + kOvenDid, owner)
+                  .code(),
+              200);
+    EXPECT_EQ(
+        form("/app/cloudcookbook/insertdevicefavoritelist", "cookId=10002&deviceId=" + kOvenDid, stranger)
+            .code(),
+        60101);
+    EXPECT_EQ(get("/app/v1.0/scene/app/recipes?pageNo=1&pageSize=2&did=" + kOvenDid, owner)
+                  .body["data"][1]["favorite"],
+              true);
+    EXPECT_EQ(get("/app/v1.0/scene/app/recipes?pageNo=1&pageSize=2&did=" + kOvenDid, stranger)
+                  .body["data"][1]["favorite"],
+              false);
+    Answer detail = get("/app/v1.0/scene/app/recipes/10002/infos", owner);
+    ASSERT_EQ(detail.code(), 0);
+    EXPECT_EQ(detail.body["data"]["favorite"], "1");
+    EXPECT_TRUE(detail.body["data"]["control_steps"][0]["control_step"].is_string());
+    EXPECT_EQ(form("/app/cloudcookbook/deletedevicefavoritelist",
+                   "cookIds=%5B%2210002%22%5D&deviceId=" + kOvenDid, owner)
+                  .code(),
+              200);
+    EXPECT_EQ(get("/app/v1.0/scene/app/recipes/10002/infos", owner).body["data"]["favorite"], "0");
+    EXPECT_EQ(form("/app/cloudcookbook/deletedevicefavoritelist", "cookIds=oops&deviceId=" + kOvenDid, owner)
+                  .code(),
+              10001);
+    EXPECT_EQ(get("/app/v1.0/scene/app/recipes/99999/infos", owner).code(), 10001);
 }

@@ -1,0 +1,119 @@
+#include "account/KOAccountFlow.h"
+
+#include "account/KOInputVerificationCodeVC.h"
+#include "shell/KOLoginUtil.h"
+#include "shell/KOPageFactory.h"
+#include "shell/KOUserInfo.h"
+#include "widgets/KOImages.h"
+#include "widgets/KPTipsUtil.h"
+
+#include <KTLocalization.h>
+#include <KTNavigationController.h>
+#include <KTPhoneProfile.h>
+#include <KTViewController.h>
+
+#include <QApplication>
+#include <QPalette>
+#include <QToolButton>
+
+std::optional<int> KOAccountFlow::resendSecondsLeft(const QString& phone, int purpose, bool checkPhone) {
+    KOUserInfo* info = KOUserInfo::userInfo();
+    if (info->successTime().isEmpty() || info->msgType() != purpose)
+        return std::nullopt;
+    if (checkPhone && phone != info->phone())
+        return std::nullopt;
+    const qint64 elapsed =
+        KOLoginUtil::getSecondWithStartTime(info->successTime(), KOLoginUtil::getNSDateToSecond())
+            .toLongLong();
+    if (elapsed >= ResendSeconds)
+        return std::nullopt;
+    return int(ResendSeconds - elapsed);
+}
+
+void KOAccountFlow::recordCodeSent(int purpose, const QString& phone) {
+    KOUserInfo* info = KOUserInfo::userInfo();
+    info->setSuccessTime(KOLoginUtil::getNSDateToSecond());
+    if (!phone.isNull())
+        info->setPhone(phone);
+    info->setMsgType(purpose);
+}
+
+void KOAccountFlow::clearCodeRecord() {
+    KOUserInfo* info = KOUserInfo::userInfo();
+    info->setSuccessTime(QString());
+    info->setMsgType(0);
+}
+
+void KOAccountFlow::showErrorTip(const KTError& error) {
+    KPTipsUtil::showTips(KOLocalized(error.domain.isNull() ? error.message : error.domain));
+}
+
+KTViewController* KOAccountFlow::verificationPage(int msgType, const QString& phone, int overTime,
+                                                  bool isOverTime, int loginType, const QString& thirdCode) {
+    auto* page = new KOInputVerificationCodeVC;
+    page->setMsgType(msgType);
+    page->setPhoneStr(phone);
+    page->setLoginType(loginType);
+    page->setThird_code(thirdCode);
+    page->setOverTime(overTime);
+    page->setIsOverTime(isOverTime);
+    return page;
+}
+
+KTViewController* KOAccountFlow::bindPreviewPage() {
+    return KOPageFactory::create(QStringLiteral("KOBindPreviewViewController"));
+}
+
+KTViewController* KOAccountFlow::infoWebPage(int type) {
+    KTViewController* page = KOPageFactory::create(QStringLiteral("KOInfoWebVC"));
+    page->setProperty("type", type);
+    return page;
+}
+
+void KOAccountFlow::push(KTViewController* from, KTViewController* page, bool animated) {
+    KTNavigationController* nav = from ? from->navigationController() : nullptr;
+    if (!nav) {
+        delete page;
+        return;
+    }
+    nav->pushViewController(page, animated);
+}
+
+void KOAccountFlow::whiteBackground(KTViewController* page) {
+    QWidget* view = page->view();
+    view->setAutoFillBackground(true);
+    QPalette palette = view->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    view->setPalette(palette);
+}
+
+void KOAccountFlow::endEditing() {
+    if (QWidget* focus = QApplication::focusWidget())
+        focus->clearFocus();
+}
+
+void KOAccountFlow::prepareFormPage(KTViewController* page) {
+    whiteBackground(page);
+    addBackButton(page);
+}
+
+QToolButton* KOAccountFlow::addBackButton(KTViewController* page) {
+    auto* back = new QToolButton(page->view());
+    back->setObjectName(QStringLiteral("accountBackButton"));
+    back->setAutoRaise(true);
+    back->setIcon(QIcon(KOImages::pixmapNamed(QStringLiteral("common_btn_back_black"), QSize(24, 24))));
+    back->setIconSize(QSize(24, 24));
+    back->setGeometry(4, statusBarHeight(), 44, 44);
+    back->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
+    back->setCursor(Qt::PointingHandCursor);
+    QObject::connect(back, &QToolButton::clicked, page, [page]() {
+        if (KTNavigationController* nav = page->navigationController())
+            nav->popViewController(true);
+    });
+    back->raise();
+    return back;
+}
+
+int KOAccountFlow::statusBarHeight() {
+    return KTPhoneProfile::current().statusBarHeight;
+}

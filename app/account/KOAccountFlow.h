@@ -1,0 +1,49 @@
+#pragma once
+
+#include <KTCommand.h>
+
+#include <QString>
+#include <optional>
+
+class KTViewController;
+class QWidget;
+class QToolButton;
+
+// What the account pages share: the record of the last verification code sent (kept in the
+// session store, in memory) with its 60-second resend window, the error tip, the pages they open
+// in other features, and the look of a page whose navigation bar is see-through.
+class KOAccountFlow {
+public:
+    static constexpr int ResendSeconds = 60;
+
+    // The seconds left of the resend window when the last code went to this number for this
+    // purpose less than 60 s ago (the elapsed time is signed: a clock set back stays inside);
+    // nothing when a new code is due. An empty phone skips the number test.
+    static std::optional<int> resendSecondsLeft(const QString& phone, int purpose, bool checkPhone = true);
+    // A code was sent now; phone is written only when given.
+    static void recordCodeSent(int purpose, const QString& phone = QString());
+    static void clearCodeRecord();
+
+    // The tip of a failed request: the error's text through the language table.
+    static void showErrorTip(const KTError& error);
+
+    // The code-entry page, ready to push.
+    static KTViewController* verificationPage(int msgType, const QString& phone, int overTime,
+                                              bool isOverTime, int loginType = 0,
+                                              const QString& thirdCode = QString());
+    // The binding start page and the agreement pages of the other features.
+    static KTViewController* bindPreviewPage();
+    static KTViewController* infoWebPage(int type);
+    static void push(KTViewController* from, KTViewController* page, bool animated = true);
+
+    // A white page.
+    static void whiteBackground(KTViewController* page);
+    // Ends editing wherever it happens (the keyboard closes).
+    static void endEditing();
+    // A white page under a see-through bar whose back control stays.
+    static void prepareFormPage(KTViewController* page);
+    // The back control of a page shown under a see-through bar: pops the page, animated.
+    static QToolButton* addBackButton(KTViewController* page);
+    // The status bar's height on this phone.
+    static int statusBarHeight();
+};

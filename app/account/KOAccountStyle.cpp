@@ -1,0 +1,109 @@
+#include "account/KOAccountStyle.h"
+
+#include "widgets/KOLoadingButton.h"
+#include "widgets/KOMarginTextField.h"
+#include "widgets/KOStyledButton.h"
+#include "widgets/LinkLabel.h"
+
+#include <KTFont.h>
+#include <KTLocalization.h>
+
+#include <QFontMetrics>
+#include <QLabel>
+#include <QPalette>
+#include <QRegularExpression>
+
+namespace KOAccountStyle {
+
+QLabel* titleLabel(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QStringLiteral("titleLb"));
+    label->setFont(KTFont::medium(24));
+    label->setStyleSheet(QStringLiteral("color: #000000;"));
+    return label;
+}
+
+QLabel* subTitleLabel(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QStringLiteral("subTitleLb"));
+    label->setFont(KTFont::regular(14));
+    label->setStyleSheet(QStringLiteral("color: #AFB3C1;"));
+    label->setWordWrap(true);
+    return label;
+}
+
+KOMarginTextField* textField(const QString& placeholder, bool phone, QWidget* parent) {
+    auto* field = new KOMarginTextField(parent);
+    field->setClearButtonMode(KOMarginTextField::ClearButtonWhileEditing);
+    field->setFont(KTFont::regular(16));
+    field->setPlaceholderText(placeholder);
+    QPalette palette = field->palette();
+    palette.setColor(QPalette::PlaceholderText, Disabled);
+    palette.setColor(QPalette::Text, Qt::black);
+    palette.setColor(QPalette::Base, Qt::transparent);
+    palette.setColor(QPalette::Highlight, Accent);
+    field->setPalette(palette);
+    field->setFrame(false);
+    field->setInputMethodHints(phone ? Qt::ImhDialableCharactersOnly : Qt::ImhPreferLatin);
+    return field;
+}
+
+KOLoadingButton* actionButton(const QString& title, QWidget* parent) {
+    auto* button = new KOLoadingButton(parent);
+    button->setObjectName(QStringLiteral("loginBtn"));
+    button->setTitle(title);
+    button->setTitleColor(Qt::white);
+    button->setTitleColor(Qt::white, KOStyledButton::StateDisabled);
+    button->setTitleFont(KTFont::medium(16));
+    button->setBackgroundColor(Accent);
+    button->setBackgroundColor(Disabled, KOStyledButton::StateDisabled);
+    button->setCornerRadius(12);
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+void restoreButton(KOLoadingButton* button, const QString& title) {
+    button->loadCompleted(); // stops the spin and takes touches again
+    button->setImageNamed(QString());
+    button->setTitle(title);
+}
+
+LinkLabel* agreementLabel(QWidget* parent, std::function<void(int)> tapped) {
+    auto* label = new LinkLabel(parent);
+    label->setObjectName(QStringLiteral("linkLabel"));
+    const QString user = KOLocalized(QStringLiteral("用户协议"));
+    const QString privacy = KOLocalized(QStringLiteral("隐私政策"));
+    // A translation may place the two link words; the Chinese sentence holds them as they stand.
+    label->setText(KTFormat::string(
+        KOLocalized(QStringLiteral("注册即代表您同意“科维尔”App的用户协议及隐私政策")), {user, privacy}));
+    label->setTextColor(Secondary);
+    label->setLinkTextColor(Accent);
+    label->setSelectedBackgroudColor(Qt::transparent);
+    label->setFont(KTFont::regular(11));
+    label->addRegularString(QRegularExpression::escape(user));
+    label->addRegularString(QRegularExpression::escape(privacy));
+    label->regularLinkClickBlock = [user, tapped = std::move(tapped)](const QString& text) {
+        if (tapped)
+            tapped(text.contains(user) ? 0 : 1);
+    };
+    return label;
+}
+
+int agreementTextWidth(const LinkLabel* label) {
+    return QFontMetrics(KTFont::regular(11)).horizontalAdvance(label->text());
+}
+
+KOStyledButton* linkButton(const QString& title, QWidget* parent) {
+    auto* button = new KOStyledButton(parent);
+    button->setTitle(title);
+    button->setTitleColor(Qt::black);
+    button->setTitleFont(KTFont::regular(14));
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+bool isSpanish() {
+    return KTLocalization::currentLanguage() == QStringLiteral("es_US");
+}
+
+} // namespace KOAccountStyle

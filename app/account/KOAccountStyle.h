@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <functional>
+
+class QLabel;
+class KOMarginTextField;
+class KOLoadingButton;
+class KOStyledButton;
+class QWidget;
+class LinkLabel;
+
+// The look the account forms share.
+namespace KOAccountStyle {
+inline const QColor Accent(0xFF, 0x3F, 0x00);
+inline const QColor Secondary(0xAF, 0xB3, 0xC1);
+inline const QColor Disabled(0xD8, 0xDB, 0xE5);
+
+// The form title: black PingFang SC Medium 24.
+QLabel* titleLabel(const QString& text, QWidget* parent);
+// The grey explanation under a title: PingFang SC Regular 14, wrapping.
+QLabel* subTitleLabel(const QString& text, QWidget* parent);
+// A form field: clear button while editing, accent caret, 16-point text, grey placeholder.
+KOMarginTextField* textField(const QString& placeholder, bool phone, QWidget* parent);
+// The wide action button: white PingFang SC Medium 16 on the accent, grey when disabled.
+KOLoadingButton* actionButton(const QString& title, QWidget* parent);
+// Back to idle after loading: the title again, no image, touches on (the enabled flag stays).
+void restoreButton(KOLoadingButton* button, const QString& title);
+// The sentence of consent with its user-agreement and privacy-policy links; reports 0 for the
+// user agreement and 1 for the privacy policy.
+LinkLabel* agreementLabel(QWidget* parent, std::function<void(int)> tapped);
+// Its one-line width in its font.
+int agreementTextWidth(const LinkLabel* label);
+// A black 14-point text link.
+KOStyledButton* linkButton(const QString& title, QWidget* parent);
+// True when the language in use is US Spanish, whose longer links are laid out centred.
+bool isSpanish();
+} // namespace KOAccountStyle

@@ -1,0 +1,73 @@
+#include "account/KOAccountViewModels.h"
+
+#include "shell/KOStringUtil.h"
+
+#include <KPNetworkModule.h>
+
+#include <QJsonObject>
+
+KTError KOAccountRequestViewModel::errorOf(const KPNetworkResponse& response) {
+    const KPNetworkError error = response.error();
+    if (error.isValid())
+        return KTError{int(error.code()), error.domain(), error.domain()};
+    const QJsonValue msg = response.content().toObject().value(QStringLiteral("msg"));
+    const QString domain = msg.isString() ? msg.toString() : QStringLiteral("网络错误");
+    return KTError{ServerCodeLocalFailure, domain, domain};
+}
+
+KOAccountCommand* KOAccountRequestViewModel::command() {
+    if (m_command)
+        return m_command.get();
+    // The work holds nothing of the view model but the request: a completion that arrives after
+    // the page went away reaches a dead sink and is dropped.
+    m_command = std::make_unique<KOAccountCommand>(
+        [this](const QVariant&, KTCommandSink<KPNetworkResponse> sink) -> KTDisposable {
+            prepare();
+            const bool elsewhereIsAnswer = acceptsLoggedInElsewhere();
+            const QString requestId = KONetworkBaseRequest::send(
+                baseRequest(), [sink, elsewhereIsAnswer](const KPNetworkResponse& response) {
+                    if (response.isSuccess() ||
+                        (elsewhereIsAnswer && response.statueCode() == ServerCodeLoggedInElsewhere)) {
+                        sink.sendValue(response);
+                        sink.sendCompleted();
+                        return;
+                    }
+                    sink.sendError(errorOf(response));
+                });
+            return KTDisposable([requestId]() {
+                if (!requestId.isEmpty())
+                    KPNetworkModule::shareModule()->cancelRequestWithRequestID(requestId);
+            });
+        });
+    return m_command.get();
+}
+
+void KOPwdLoginViewModel::configure(KOPwdLoginRequest& request) {
+    request.setMobile_id(KOStringUtil::uniqueDeviceIdentifier());
+}
+
+void KOPwdLoginViewModel::prepare() {
+    auto r = request();
+    r->setRequestMethod(RequestMethodPost);
+    r->setPassword(KOLoginUtil::encryptPassword(r->password()));
+}
+
+void KOResetPwdViewModel::prepare() {
+    auto r = request();
+    r->setPassword(KOLoginUtil::encryptPassword(r->password()));
+}
+
+void KOChangePwdViewModel::prepare() {
+    auto r = request();
+    r->setRequestMethod(RequestMethodPut);
+    r->setRequestContenType(RequestContentTypeForm);
+    r->setPassword(KOLoginUtil::encryptPassword(r->password()));
+}
+
+void KOChangeBindPhoneNumViewModel::configure(KOChangeBindPhoneNumRequest& request) {
+    request.setType(QStringLiteral("5"));
+}
+
+void KOBindPhoneNumViewModel::configure(KOBindPhoneNumRequest& request) {
+    request.setRequestMethod(RequestMethodPost);
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "account/KOPhoneCodeStepVC.h"
+
+// Moves the signed-in account to a new number: the new number receives a code.
+class KOChangeBindPhoneVC : public KOPhoneCodeStepVC {
+    Q_OBJECT
+public:
+    explicit KOChangeBindPhoneVC(QObject* parent = nullptr);
+    int purpose() const override;
+
+protected:
+    uint formType() const override;
+    bool recordsPhone() const override { return false; }
+    int phoneTakenCode() const override;
+};

@@ -1,0 +1,132 @@
+#include "account/KOOperatePhonePwdView.h"
+
+#include "account/KOAccountFlow.h"
+#include "account/KOAccountStyle.h"
+#include "widgets/KOLoadingButton.h"
+#include "widgets/KOMarginTextField.h"
+
+#include <KTFont.h>
+#include <KTLocalization.h>
+
+#include <QApplication>
+#include <QLabel>
+
+namespace {
+struct FormTexts {
+    const char* title;
+    const char* button;
+    const char* placeholder;
+};
+// Indexed by OperatePhonePwdType.
+const FormTexts kForms[] = {
+    {"绑定手机号", "获取验证码", "请输入手机号码"},     {"忘记密码", "下一步", "请输入手机号码"},
+    {"重置密码", "确认", "6-16位大小写字母/数字/符号"}, {"修改密码", "确认", "6-16位大小写字母/数字/符号"},
+    {"修改绑定手机号", "获取验证码", "输入新手机号码"},
+};
+constexpr int kPhoneLength = 11;
+constexpr int kPasswordMin = 6;
+constexpr int kPasswordMax = 16;
+} // namespace
+
+KOOperatePhonePwdView::KOOperatePhonePwdView(QWidget* parent) : QWidget(parent) {
+    setupHeadViews();
+    initSignals();
+}
+
+void KOOperatePhonePwdView::setupHeadViews() {
+    m_titleLb = KOAccountStyle::titleLabel(QString(), this);
+    m_noticeLabel = KOAccountStyle::subTitleLabel(QString(), this);
+    m_noticeLabel->setObjectName(QStringLiteral("noticeLabel"));
+    m_mobileTextFl = KOAccountStyle::textField(QString(), true, this);
+    m_mobileTextFl->setObjectName(QStringLiteral("mobileTextFl"));
+    m_loginBtn = KOAccountStyle::actionButton(QString(), this);
+    m_loginBtn->setEnabled(false);
+}
+
+bool KOOperatePhonePwdView::isPhoneForm() const {
+    return m_configured && (m_operateType == OperatePhonePwdTypeBindPhone ||
+                            m_operateType == OperatePhonePwdTypeForgotPassword ||
+                            m_operateType == OperatePhonePwdTypeChangePhone);
+}
+
+bool KOOperatePhonePwdView::isPasswordForm() const {
+    return m_configured && (m_operateType == OperatePhonePwdTypeResetPassword ||
+                            m_operateType == OperatePhonePwdTypeChangePassword);
+}
+
+void KOOperatePhonePwdView::setOperateType(uint type) {
+    m_operateType = type;
+    m_configured = type <= OperatePhonePwdTypeChangePhone;
+    // A value outside the five forms shows an empty form whose input rule does nothing.
+    const FormTexts texts = m_configured ? kForms[type] : FormTexts{"", "", ""};
+    m_titleLb->setText(KOLocalized(QString::fromUtf8(texts.title)));
+    m_btnStr = KOLocalized(QString::fromUtf8(texts.button));
+    m_mobileTextFl->setPlaceholderText(KOLocalized(QString::fromUtf8(texts.placeholder)));
+    if (isPasswordForm()) {
+        // The new password shows while it is typed, so a slip is seen before it is sent.
+        m_mobileTextFl->setInputMethodHints(Qt::ImhPreferLatin | Qt::ImhNoPredictiveText);
+    } else {
+        m_mobileTextFl->setInputMethodHints(Qt::ImhDialableCharactersOnly);
+    }
+    m_noticeLabel->setVisible(type == OperatePhonePwdTypeBindPhone);
+    m_loginBtn->setTitle(m_btnStr);
+    layoutViews();
+}
+
+void KOOperatePhonePwdView::initSignals() {
+    connect(m_mobileTextFl, &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (isPhoneForm()) {
+            if (text.size() >= kPhoneLength) {
+                m_loginBtn->setEnabled(true);
+                if (text.size() > kPhoneLength)
+                    m_mobileTextFl->setText(text.left(kPhoneLength));
+            } else {
+                m_loginBtn->setEnabled(false);
+            }
+        } else if (isPasswordForm()) {
+            m_loginBtn->setEnabled(text.size() >= kPasswordMin);
+            if (text.size() > kPasswordMax)
+                m_mobileTextFl->setText(text.left(kPasswordMax));
+        }
+    });
+    connect(m_mobileTextFl, &QLineEdit::returnPressed, m_mobileTextFl, &QWidget::clearFocus);
+    connect(m_loginBtn, &QAbstractButton::clicked, this, [this]() {
+        if (operateBtnActionBlock)
+            operateBtnActionBlock(m_mobileTextFl->text());
+    });
+}
+
+void KOOperatePhonePwdView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    layoutViews();
+}
+
+void KOOperatePhonePwdView::layoutViews() {
+    const int w = width();
+    const QSize title = m_titleLb->sizeHint();
+    m_titleLb->setGeometry(32, 0, title.width(), title.height());
+    int fieldTop = title.height() + 43;
+    if (m_noticeLabel->isVisibleTo(this)) {
+        const int noticeHeight = m_noticeLabel->text().isEmpty() ? 0 : m_noticeLabel->heightForWidth(w - 64);
+        m_noticeLabel->setGeometry(32, title.height() + 20, w - 64, noticeHeight);
+        fieldTop = title.height() + 20 + noticeHeight + 43;
+    }
+    m_mobileTextFl->setGeometry(32, fieldTop, w - 64, 56);
+    m_loginBtn->setGeometry(32, fieldTop + 56 + 24, w - 64, 50);
+}
+
+void KOOperatePhonePwdView::startLoading() {
+    m_loginBtn->startLoading();
+}
+
+void KOOperatePhonePwdView::loadCompleted() {
+    m_loginBtn->loadCompleted();
+}
+
+void KOOperatePhonePwdView::initialize() {
+    KOAccountStyle::restoreButton(m_loginBtn, m_btnStr);
+}
+
+void KOOperatePhonePwdView::mousePressEvent(QMouseEvent*) {
+    KOAccountFlow::endEditing();
+}

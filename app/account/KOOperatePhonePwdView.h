@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+
+class QLabel;
+class KOMarginTextField;
+class KOLoadingButton;
+
+// Which form the one-field step view shows.
+enum OperatePhonePwdType : uint {
+    OperatePhonePwdTypeBindPhone = 0,
+    OperatePhonePwdTypeForgotPassword = 1,
+    OperatePhonePwdTypeResetPassword = 2,
+    OperatePhonePwdTypeChangePassword = 3,
+    OperatePhonePwdTypeChangePhone = 4,
+};
+
+// The one-field step of five account pages: a title, one field (a phone number, at most 11
+// characters, or a password of 6 to 16) and one action button. The page drives the button's
+// loading state around its own request.
+class KOOperatePhonePwdView : public QWidget {
+    Q_OBJECT
+public:
+    explicit KOOperatePhonePwdView(QWidget* parent = nullptr);
+
+    uint operateType() const { return m_operateType; }
+    // Configures texts, keyboard and layout for the form.
+    void setOperateType(uint type);
+    bool isPhoneForm() const;
+    bool isPasswordForm() const;
+
+    std::function<void(const QString&)> operateBtnActionBlock;
+
+    QLabel* titleLb() const { return m_titleLb; }
+    QLabel* noticeLabel() const { return m_noticeLabel; }
+    KOMarginTextField* mobileTextFl() const { return m_mobileTextFl; }
+    KOLoadingButton* loginBtn() const { return m_loginBtn; }
+    QString btnStr() const { return m_btnStr; }
+
+    void startLoading();
+    void loadCompleted();
+    void initialize();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    void setupHeadViews();
+    void initSignals();
+    void layoutViews();
+
+    uint m_operateType = 0;
+    bool m_configured = false;
+    QLabel* m_titleLb = nullptr;
+    QLabel* m_noticeLabel = nullptr;
+    KOMarginTextField* m_mobileTextFl = nullptr;
+    KOLoadingButton* m_loginBtn = nullptr;
+    QString m_btnStr;
+};

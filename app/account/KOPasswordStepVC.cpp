@@ -1,0 +1,35 @@
+#include "account/KOPasswordStepVC.h"
+
+#include "account/KOAccountFlow.h"
+
+KOPasswordStepVC::KOPasswordStepVC(QObject* parent) : KOBaseViewController(parent) {
+    setPrefersNavigationBarHidden(true);
+}
+
+KOOperatePhonePwdView* KOPasswordStepVC::operatePhoneView() {
+    if (m_operatePhoneView)
+        return m_operatePhoneView;
+    m_operatePhoneView = new KOOperatePhonePwdView(view());
+    m_operatePhoneView->setOperateType(formType());
+    QPointer<KOPasswordStepVC> weak(this);
+    m_operatePhoneView->operateBtnActionBlock = [weak](const QString& text) {
+        if (!weak)
+            return;
+        KOAccountFlow::endEditing();
+        weak->m_pwd = text;
+        weak->viewsDataRequest();
+    };
+    return m_operatePhoneView;
+}
+
+void KOPasswordStepVC::viewDidLoad() {
+    KOAccountFlow::prepareFormPage(this);
+    initSignals();
+    operatePhoneView();
+    viewDidLayoutSubviews();
+}
+
+void KOPasswordStepVC::viewDidLayoutSubviews() {
+    if (m_operatePhoneView)
+        m_operatePhoneView->setGeometry(0, KOAccountFlow::statusBarHeight() + 79, view()->width(), 252);
+}

@@ -1,0 +1,90 @@
+#include "account/KOPhoneNumLoginView.h"
+
+#include "account/KOAccountFlow.h"
+#include "account/KOAccountStyle.h"
+#include "widgets/KOLoadingButton.h"
+#include "widgets/KOMarginTextField.h"
+#include "widgets/KOStyledButton.h"
+
+#include <KTLocalization.h>
+
+#include <QApplication>
+#include <QLabel>
+
+KOPhoneNumLoginView::KOPhoneNumLoginView(QWidget* parent) : QWidget(parent) {
+    setupHeadViews();
+    initSignals();
+}
+
+void KOPhoneNumLoginView::setupHeadViews() {
+    m_titleLb = KOAccountStyle::titleLabel(KOLocalized(QStringLiteral("手机号登录/注册")), this);
+    m_subTitleLb = KOAccountStyle::subTitleLabel(
+        KOLocalized(QStringLiteral("未注册的手机号验证通过后将自动注册")), this);
+    m_mobileTextFl = KOAccountStyle::textField(KOLocalized(QStringLiteral("请输入手机号码")), true, this);
+    m_mobileTextFl->setObjectName(QStringLiteral("mobileTextFl"));
+    m_loginBtn = KOAccountStyle::actionButton(KOLocalized(QStringLiteral("获取验证码")), this);
+    m_loginBtn->setEnabled(false);
+    m_switchBtn = KOAccountStyle::linkButton(KOLocalized(QStringLiteral("账号密码登录")), this);
+    m_switchBtn->setObjectName(QStringLiteral("switchBtn"));
+    m_switchBtn->setContentAlignLeft(!KOAccountStyle::isSpanish());
+}
+
+void KOPhoneNumLoginView::initSignals() {
+    connect(m_mobileTextFl, &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (text.size() < PhoneLength) {
+            m_loginBtn->setEnabled(false);
+            return;
+        }
+        if (text.size() > PhoneLength)
+            m_mobileTextFl->setText(text.left(PhoneLength));
+        m_loginBtn->setEnabled(true);
+    });
+    connect(m_mobileTextFl, &QLineEdit::returnPressed, m_mobileTextFl, &QWidget::clearFocus);
+    connect(m_loginBtn, &QAbstractButton::clicked, this, [this]() {
+        if (loginActionBlock)
+            loginActionBlock(m_mobileTextFl->text());
+    });
+    connect(m_switchBtn, &QAbstractButton::clicked, this, [this]() {
+        if (passwordLoginActionBlock)
+            passwordLoginActionBlock(m_switchBtn);
+    });
+}
+
+void KOPhoneNumLoginView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    layoutViews();
+}
+
+void KOPhoneNumLoginView::layoutViews() {
+    const int w = width();
+    const QSize title = m_titleLb->sizeHint();
+    m_titleLb->setGeometry(32, 0, title.width(), title.height());
+    const int subWidth = w - 64;
+    const int subHeight = m_subTitleLb->heightForWidth(subWidth);
+    m_subTitleLb->setGeometry(32, m_titleLb->geometry().bottom() + 1 + 24, subWidth, subHeight);
+    m_mobileTextFl->setGeometry(32, m_subTitleLb->geometry().bottom() + 1 + 43, w - 64, 50);
+    m_loginBtn->setGeometry(32, m_mobileTextFl->geometry().bottom() + 1 + 24, w - 64, 50);
+    const int switchTop = m_loginBtn->geometry().bottom() + 1 + 16;
+    const int switchWidth = std::max(150, m_switchBtn->sizeHint().width());
+    if (KOAccountStyle::isSpanish())
+        m_switchBtn->setGeometry(m_loginBtn->geometry().center().x() - switchWidth / 2, switchTop,
+                                 switchWidth, 30);
+    else
+        m_switchBtn->setGeometry(32, switchTop, switchWidth, 30);
+}
+
+void KOPhoneNumLoginView::startLoading() {
+    m_loginBtn->startLoading();
+}
+
+void KOPhoneNumLoginView::loadCompleted() {
+    m_loginBtn->loadCompleted();
+}
+
+void KOPhoneNumLoginView::initialize() {
+    KOAccountStyle::restoreButton(m_loginBtn, KOLocalized(QStringLiteral("获取验证码")));
+}
+
+void KOPhoneNumLoginView::mousePressEvent(QMouseEvent*) {
+    KOAccountFlow::endEditing();
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+
+class QLabel;
+class KOMarginTextField;
+class KOLoadingButton;
+class KOStyledButton;
+
+// The phone-number form of the login entry page: a title, the number field, the get-code
+// button (enabled at 11 characters; the field keeps at most 11) and the link to password login.
+class KOPhoneNumLoginView : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int PhoneLength = 11;
+
+    explicit KOPhoneNumLoginView(QWidget* parent = nullptr);
+
+    QLabel* titleLb() const { return m_titleLb; }
+    QLabel* subTitleLb() const { return m_subTitleLb; }
+    KOMarginTextField* mobileTextFl() const { return m_mobileTextFl; }
+    KOLoadingButton* loginBtn() const { return m_loginBtn; }
+    KOStyledButton* switchBtn() const { return m_switchBtn; }
+
+    std::function<void(const QString&)> loginActionBlock;
+    std::function<void(QWidget*)> passwordLoginActionBlock;
+
+    void startLoading();
+    void loadCompleted();
+    void initialize();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    void setupHeadViews();
+    void initSignals();
+    void layoutViews();
+
+    QLabel* m_titleLb = nullptr;
+    QLabel* m_subTitleLb = nullptr;
+    KOMarginTextField* m_mobileTextFl = nullptr;
+    KOLoadingButton* m_loginBtn = nullptr;
+    KOStyledButton* m_switchBtn = nullptr;
+};

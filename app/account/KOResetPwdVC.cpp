@@ -1,0 +1,90 @@
+#include "account/KOResetPwdVC.h"
+
+#include "account/KOAccountFlow.h"
+#include "account/KOAccountViewModels.h"
+#include "account/KOOperatePhonePwdView.h"
+#include "shell/KOLoginModViewModel.h"
+#include "shell/KOUserInfo.h"
+#include "shell/LaunchHelper.h"
+#include "widgets/KPTipsUtil.h"
+
+#include <KTLocalization.h>
+#include <KTScheduler.h>
+
+KOResetPwdVC::KOResetPwdVC(QObject* parent) : KOPasswordStepVC(parent) {
+    setObjectName(QStringLiteral("KOResetPwdVC"));
+}
+
+KOResetPwdVC::~KOResetPwdVC() = default;
+
+uint KOResetPwdVC::formType() const {
+    return OperatePhonePwdTypeResetPassword;
+}
+
+KOResetPwdViewModel* KOResetPwdVC::resetPwdVM() {
+    if (!m_resetPwdVM)
+        m_resetPwdVM = std::make_unique<KOResetPwdViewModel>();
+    return m_resetPwdVM.get();
+}
+
+void KOResetPwdVC::initSignals() {
+    QPointer<KOResetPwdVC> weak(this);
+    bag() += resetPwdVM()->resetPwdCommand()->values().subscribe([weak](const KPNetworkResponse&) {
+        if (!weak)
+            return;
+        if (KOUserInfo::isLogin())
+            weak->getuserInfoAndDeviceList();
+        else
+            weak->operatePhoneView()->initialize(); // nothing signed in: the form stays usable
+    });
+    bag() += resetPwdVM()->resetPwdCommand()->errors().subscribe([weak](const KTError& error) {
+        if (!weak)
+            return;
+        KOAccountFlow::showErrorTip(error);
+        weak->operatePhoneView()->initialize();
+    });
+}
+
+void KOResetPwdVC::viewsDataRequest() {
+    QPointer<KOResetPwdVC> weak(this);
+    KOLoginModViewModel::monitorNetworkChangeClickBtnWithCallback([weak]() {
+        if (!weak)
+            return;
+        weak->operatePhoneView()->startLoading();
+        auto request = weak->resetPwdVM()->resetPwdReq();
+        request->setTelephone(weak->m_phoneStr);
+        request->setFpassword(weak->pwd());
+        weak->resetPwdVM()->resetPwdCommand()->execute(QVariant());
+    });
+}
+
+void KOResetPwdVC::getuserInfoAndDeviceList() {
+    QPointer<KOResetPwdVC> weak(this);
+    KOLoginModViewModel::getuserInfoCallback(
+        [weak](bool userOk, bool listOk, bool hasOven, const QString& message, const QString& listMessage) {
+            if (!weak)
+                return;
+            if (!userOk) {
+                KPTipsUtil::showTips(message);
+                weak->operatePhoneView()->initialize();
+                return;
+            }
+            if (!listOk) {
+                KPTipsUtil::showTips(listMessage);
+                weak->operatePhoneView()->initialize();
+                return;
+            }
+            KPTipsUtil::showTips(KOLocalized(QStringLiteral("密码重置设置成功")));
+            weak->operatePhoneView()->loadCompleted();
+            if (hasOven) {
+                LaunchHelper::share()->updateRootViewController();
+                return;
+            }
+            KOAccountFlow::push(weak, KOAccountFlow::bindPreviewPage());
+            QPointer<KOOperatePhonePwdView> form = weak->operatePhoneView();
+            KTScheduler::shared().after(FormResetDelayMs, [form]() {
+                if (form)
+                    form->initialize();
+            });
+        });
+}

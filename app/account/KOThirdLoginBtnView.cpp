@@ -1,0 +1,120 @@
+#include "account/KOThirdLoginBtnView.h"
+
+#include "account/KOAccountStyle.h"
+#include "shell/KOHiddenEntrance.h"
+#include "shell/KOOutsideServices.h"
+#include "widgets/KOStyledButton.h"
+#include "widgets/KPTipsUtil.h"
+#include "widgets/LinkLabel.h"
+
+#include <KTFont.h>
+#include <KTLocalization.h>
+#include <KTPhoneProfile.h>
+#include <KTScheduler.h>
+
+#include <QFontMetrics>
+#include <QLabel>
+#include <QRegularExpression>
+
+namespace {
+constexpr int kButton = 44;
+constexpr int kTitleToButtons = 18;
+constexpr int kButtonsToLink = 56;
+constexpr int kLinkToBottom = 26;
+
+KOStyledButton* imageButton(QWidget* parent, const QString& image, int tag, const char* name) {
+    auto* button = new KOStyledButton(parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setImageNamed(image);
+    button->setProperty("tag", tag);
+    button->setFixedSize(kButton, kButton);
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+} // namespace
+
+KOThirdLoginBtnView::KOThirdLoginBtnView(QWidget* parent) : QWidget(parent) {
+    m_titleLab = new QLabel(KOLocalized(QStringLiteral("其他登录方式")), this);
+    m_titleLab->setObjectName(QStringLiteral("titleLab"));
+    m_titleLab->setFont(KTFont::regular(14));
+    m_titleLab->setStyleSheet(QStringLiteral("color: #AFB3C1;"));
+    m_titleLab->setAlignment(Qt::AlignCenter);
+
+    m_wxBtn = imageButton(this, QStringLiteral("common_btn_wechat"), TagWeChat, "wxBtn");
+    m_qqBtn = imageButton(this, QStringLiteral("common_btn_qq"), TagQQ, "qqBtn");
+    // The Apple button: black, sign-in style, corner radius 20.
+    m_appleBtn = imageButton(this, QStringLiteral("common_btn_apple"), TagApple, "appleBtn");
+    for (KOStyledButton* b : {m_wxBtn, m_qqBtn, m_appleBtn})
+        connect(b, &QAbstractButton::clicked, this, [this, b]() { btnHandel(b); });
+
+    m_linkLabel = KOAccountStyle::agreementLabel(this, [this](int type) {
+        if (protocolBtnActionBlock)
+            protocolBtnActionBlock(type);
+    });
+
+    // Added last, so it lies above everything else; its text is a developer's hint and is not
+    // translated.
+    m_modifyEnvView = new QLabel(QStringLiteral("连续点击5次以上,进入环境切换功能"), this);
+    m_modifyEnvView->setObjectName(QStringLiteral("modifyEnvView"));
+    m_modifyEnvView->setWordWrap(true);
+    m_modifyEnvView->setAttribute(Qt::WA_TranslucentBackground);
+    // Five taps, each soon after the one before (the app's hidden entrance counts them).
+    KOHiddenEntrance::attach(m_modifyEnvView, [this]() {
+        if (clickModifyEnv)
+            clickModifyEnv();
+    });
+    layoutViews();
+}
+
+int KOThirdLoginBtnView::linkWidth() const {
+    return KOAccountStyle::agreementTextWidth(m_linkLabel);
+}
+
+QSize KOThirdLoginBtnView::sizeHint() const {
+    const int titleHeight = m_titleLab->sizeHint().height();
+    const int linkHeight = m_linkLabel->heightForWidth(std::max(1, linkWidth() + 5));
+    return {KTPhoneProfile::current().width,
+            titleHeight + kTitleToButtons + kButton + kButtonsToLink + linkHeight + kLinkToBottom};
+}
+
+void KOThirdLoginBtnView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    layoutViews();
+}
+
+void KOThirdLoginBtnView::layoutViews() {
+    const int w = width();
+    const int titleHeight = m_titleLab->sizeHint().height();
+    m_titleLab->setGeometry(0, 0, w, titleHeight);
+    const int buttonsTop = titleHeight + kTitleToButtons;
+    // The QQ button in the middle, 40 points to either neighbour.
+    const int qqLeft = (w - kButton) / 2;
+    m_qqBtn->move(qqLeft, buttonsTop);
+    m_wxBtn->move(qqLeft - 40 - kButton, buttonsTop);
+    m_appleBtn->move(qqLeft + kButton + 40, buttonsTop);
+    // Inset by the same amount on both sides: the one-line text plus 5 points, centred on the
+    // screen. A sentence wider than the screen wraps within the bar instead of overflowing.
+    const int screen = KTPhoneProfile::current().width;
+    const int inset = std::max(0, (screen - linkWidth() - 5) / 2);
+    const int linkW = std::max(1, w - 2 * inset);
+    const int linkTop = buttonsTop + kButton + kButtonsToLink;
+    m_linkLabel->setGeometry(inset, linkTop, linkW, m_linkLabel->heightForWidth(linkW));
+    m_modifyEnvView->setGeometry(0, 0, 100, height());
+    m_modifyEnvView->raise();
+}
+
+void KOThirdLoginBtnView::btnHandel(KOStyledButton* button) {
+    const int tag = button->property("tag").toInt();
+    if (tag == TagWeChat && !KOSignInProvider::isInstalled(KOSignInProvider::KindWeChat)) {
+        KPTipsUtil::showTips(KTFormat::string(KOLocalized(QStringLiteral("未安装\"%@\"，请用其他方式重试")),
+                                              {KOLocalized(QStringLiteral("微信"))}));
+        return;
+    }
+    if (tag == TagQQ && !KOSignInProvider::isInstalled(KOSignInProvider::KindQQ)) {
+        KPTipsUtil::showTips(KTFormat::string(KOLocalized(QStringLiteral("未安装\"%@\"，请用其他方式重试")),
+                                              {KOLocalized(QStringLiteral("QQ"))}));
+        return;
+    }
+    if (thirdLoginActionBlock)
+        thirdLoginActionBlock(button);
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+
+class QLabel;
+class KOStyledButton;
+class LinkLabel;
+
+// The bottom strip of the two login pages: the heading, the WeChat, QQ and Apple buttons (tags
+// 100, 101, 102), the sentence of consent with its two links, and a strip at the left edge that
+// answers five quick taps. It only reports: the page decides what each event does. A WeChat or
+// QQ tap is reported only when that app is installed; otherwise the bar shows a tip itself.
+class KOThirdLoginBtnView : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int TagWeChat = 100;
+    static constexpr int TagQQ = 101;
+    static constexpr int TagApple = 102;
+
+    explicit KOThirdLoginBtnView(QWidget* parent = nullptr);
+
+    // 0 for the user agreement, 1 for the privacy policy.
+    std::function<void(int)> protocolBtnActionBlock;
+    // The tapped button; its tag tells which.
+    std::function<void(QWidget*)> thirdLoginActionBlock;
+    std::function<void()> clickModifyEnv;
+
+    QLabel* titleLab() const { return m_titleLab; }
+    KOStyledButton* wxBtn() const { return m_wxBtn; }
+    KOStyledButton* qqBtn() const { return m_qqBtn; }
+    KOStyledButton* appleBtn() const { return m_appleBtn; }
+    LinkLabel* linkLabel() const { return m_linkLabel; }
+    QLabel* modifyEnvView() const { return m_modifyEnvView; }
+
+    void btnHandel(KOStyledButton* button);
+
+    QSize sizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void layoutViews();
+    int linkWidth() const;
+
+    QLabel* m_titleLab = nullptr;
+    KOStyledButton* m_wxBtn = nullptr;
+    KOStyledButton* m_qqBtn = nullptr;
+    KOStyledButton* m_appleBtn = nullptr;
+    LinkLabel* m_linkLabel = nullptr;
+    QLabel* m_modifyEnvView = nullptr;
+};

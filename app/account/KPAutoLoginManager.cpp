@@ -1,0 +1,265 @@
+#include "account/KPAutoLoginManager.h"
+
+#include "shell/ComponentLaunch.h"
+#include "shell/KOServiceKeys.h"
+#include "widgets/KPTipsUtil.h"
+
+#include <KTLocalization.h>
+#include <KTLog.h>
+#include <KTViewController.h>
+
+namespace {
+const QString kLog = QStringLiteral("account");
+} // namespace
+
+const QString KPAutoLoginManager::WechatScope = QStringLiteral("snsapi_userinfo");
+const QString KPAutoLoginManager::WechatState = QStringLiteral("KPPlus");
+const QString KPAutoLoginManager::QQPermission = QStringLiteral("get_simple_userinfo");
+
+KPAutoLoginManager* KPAutoLoginManager::sharedManager() {
+    static KPAutoLoginManager* manager = new KPAutoLoginManager;
+    return manager;
+}
+
+KPAutoLoginManager::KPAutoLoginManager() {
+    ComponentLaunch::setWechatSignInCheck(&KPAutoLoginManager::checkWechatAutoURL);
+    ComponentLaunch::setSignInResponder(this);
+    ComponentLaunch::setWeChatResponder(WXApiManager::sharedManager());
+    tencentRegisterApp(KOServiceKeys::qqAppId());
+}
+
+QString KPAutoLoginManager::universalLinkHost() {
+    return QUrl(KOServiceKeys::universalLink()).host();
+}
+
+bool KPAutoLoginManager::checkWechatAutoURL(const QUrl& url, const QVariantMap& options) {
+    const QString host = url.host();
+    const QString text = url.toString();
+    const bool fromMessages =
+        host == QStringLiteral("wapoauth") &&
+        options.value(QStringLiteral("UIApplicationOpenURLOptionsSourceApplicationKey")).toString() ==
+            QStringLiteral("com.apple.MobileSMS");
+    const QString ownHost = universalLinkHost();
+    const bool universal = !ownHost.isEmpty() && host == ownHost && text.contains(QStringLiteral("oauth")) &&
+                           text.contains(WechatState);
+    const bool callback = host == QStringLiteral("oauth") && text.contains(WechatState);
+    if (!fromMessages && !universal && !callback)
+        return false;
+    KPAutoLoginManager* manager = sharedManager();
+    if (universal)
+        return KOWeChatApi::handleOpenUniversalLink(url, manager);
+    return KOWeChatApi::handleOpenURL(url, manager);
+}
+
+KPWechatAutoLoginDelegate* KPAutoLoginManager::wechatDelegate() const {
+    return dynamic_cast<KPWechatAutoLoginDelegate*>(m_wechatAutoDelegate.data());
+}
+
+bool KPAutoLoginManager::hasPendingWechatReceiver() const {
+    return wechatDelegate() || bool(m_wechatAutoCompleteBlock);
+}
+
+void KPAutoLoginManager::wechatAutoLoginRequestInViewController(KTViewController* viewController,
+                                                                KPWechatAutoLoginDelegate* delegate) {
+    m_wechatAutoDelegate = dynamic_cast<QObject*>(delegate);
+    sendAutoReqToWechatInViewController(viewController);
+}
+
+void KPAutoLoginManager::wechatAutoLoginRequestInViewController(
+    KTViewController* viewController, std::function<void(const KOWeChatAuthResp&)> complete) {
+    m_wechatAutoCompleteBlock = std::move(complete);
+    sendAutoReqToWechatInViewController(viewController);
+}
+
+void KPAutoLoginManager::sendAutoReqToWechatInViewController(KTViewController*) {
+    KTLog::info(kLog, QStringLiteral("sendAuthReq %1").arg(QStringLiteral("YES")));
+    // A granted answer comes back through the callback URL when the app routes it; the direct
+    // answer covers a refusal, and a grant that no URL brought (the receivers are cleared by
+    // whichever came first).
+    KOSignInProvider::authorize(KOSignInProvider::KindWeChat,
+                                [this](KOSignInProvider::Answer answer, const QVariantMap& credentials) {
+                                    if (!hasPendingWechatReceiver())
+                                        return;
+                                    KOWeChatAuthResp response;
+                                    response.state = WechatState;
+                                    if (answer == KOSignInProvider::AnswerGrant) {
+                                        response.code = credentials.value(QStringLiteral("code")).toString();
+                                    } else {
+                                        response.errCode = answer == KOSignInProvider::AnswerDeny ? -4 : -2;
+                                    }
+                                    onWechatResponse(QStringLiteral("auth"), response);
+                                });
+}
+
+void KPAutoLoginManager::onWechatResponse(const QString& kind, const KOWeChatAuthResp& response) {
+    if (kind != QStringLiteral("auth")) {
+        m_wechatAutoDelegate.clear();
+        m_wechatAutoCompleteBlock = nullptr;
+        KTLog::info(kLog, QStringLiteral("非授权回调消息"));
+        return;
+    }
+    KTLog::info(
+        kLog, QStringLiteral("RESP:code:%1,state:%2\n").arg(KTRedact::secret(response.code), response.state));
+    auto block = std::move(m_wechatAutoCompleteBlock);
+    QPointer<QObject> delegateObject = m_wechatAutoDelegate;
+    m_wechatAutoCompleteBlock = nullptr;
+    m_wechatAutoDelegate.clear();
+    if (block)
+        block(response);
+    if (auto* delegate = dynamic_cast<KPWechatAutoLoginDelegate*>(delegateObject.data()))
+        delegate->wechatDidRecvAuthResponse(response);
+}
+
+void KPAutoLoginManager::onOutsideResponse(const QString& service, const QVariantMap& response) {
+    if (service == QStringLiteral("wechat")) {
+        if (!response.contains(QStringLiteral("code"))) {
+            onWechatResponse(QStringLiteral("other"), {});
+            return;
+        }
+        KOWeChatAuthResp auth;
+        auth.code = response.value(QStringLiteral("code")).toString();
+        auth.state = response.value(QStringLiteral("state")).toString();
+        onWechatResponse(QStringLiteral("auth"), auth);
+        return;
+    }
+    if (service == QStringLiteral("qq") && response.contains(QStringLiteral("openid"))) {
+        m_tencentOpenId = response.value(QStringLiteral("openid")).toString();
+        if (!m_qqPending)
+            return;
+        m_qqPending = false;
+        if (KOTencentSessionDelegate* delegate = qqSessionDelegate())
+            delegate->tencentDidLogin();
+    }
+}
+
+void KPAutoLoginManager::tencentRegisterApp(const QString& appId) {
+    m_tencentAppId = appId;
+    m_tencentOpenId.clear();
+}
+
+KOTencentSessionDelegate* KPAutoLoginManager::qqSessionDelegate() const {
+    if (!m_tencentSessionDelegate)
+        return const_cast<KPAutoLoginManager*>(this);
+    return dynamic_cast<KOTencentSessionDelegate*>(m_tencentSessionDelegate.data());
+}
+
+void KPAutoLoginManager::setTencentAutoDelegate(KOTencentSessionDelegate* delegate) {
+    m_tencentAutoDelegate = dynamic_cast<QObject*>(delegate);
+}
+
+void KPAutoLoginManager::tencentAutoLoginRequestWithDelegate(KOTencentSessionDelegate* delegate) {
+    m_tencentSessionDelegate.clear();
+    if (!isTencentRegistered()) {
+        KTLog::info(kLog, QStringLiteral("QQ SDK 没有注册"));
+        return;
+    }
+    if (delegate)
+        m_tencentSessionDelegate = dynamic_cast<QObject*>(delegate);
+    m_qqPending = true;
+    KOSignInProvider::authorize(
+        KOSignInProvider::KindQQ, [this](KOSignInProvider::Answer answer, const QVariantMap& credentials) {
+            if (!m_qqPending)
+                return; // the callback URL answered first
+            m_qqPending = false;
+            KOTencentSessionDelegate* session = qqSessionDelegate();
+            if (!session)
+                return;
+            if (answer == KOSignInProvider::AnswerGrant) {
+                m_tencentOpenId = credentials.value(QStringLiteral("openId")).toString();
+                session->tencentDidLogin();
+            } else {
+                session->tencentDidNotLogin(answer == KOSignInProvider::AnswerCancel);
+            }
+        });
+}
+
+void KPAutoLoginManager::tencentDidLogin() {
+    // The user information is asked for and only logged; the sign-in itself goes on.
+    KTLog::info(kLog, QStringLiteral("getUserInfo"));
+    if (auto* delegate = dynamic_cast<KOTencentSessionDelegate*>(m_tencentAutoDelegate.data()))
+        delegate->tencentDidLogin();
+}
+
+void KPAutoLoginManager::tencentDidNotLogin(bool cancelled) {
+    if (auto* delegate = dynamic_cast<KOTencentSessionDelegate*>(m_tencentAutoDelegate.data()))
+        delegate->tencentDidNotLogin(cancelled);
+}
+
+void KPAutoLoginManager::tencentDidNotNetWork() {
+    if (auto* delegate = dynamic_cast<KOTencentSessionDelegate*>(m_tencentAutoDelegate.data()))
+        delegate->tencentDidNotNetWork();
+}
+
+QString KPAutoLoginManager::appleErrorText(int code) {
+    switch (code) {
+    case 1000:
+        return QStringLiteral("授权请求失败未知原因");
+    case 1001:
+        return QStringLiteral("用户取消了授权请求");
+    case 1002:
+        return QStringLiteral("授权请求响应无效");
+    case 1003:
+        return QStringLiteral("未能处理授权请求");
+    case 1004:
+        return QStringLiteral("授权请求失败");
+    default:
+        return QString();
+    }
+}
+
+void KPAutoLoginManager::appleAutoLoginRequestInViewController(KTViewController* viewController,
+                                                               KPWechatAutoLoginDelegate* delegate) {
+    m_wechatAutoDelegate = dynamic_cast<QObject*>(delegate);
+    m_appleViewController = viewController;
+    KOSignInProvider::authorize(
+        KOSignInProvider::KindApple, [this](KOSignInProvider::Answer answer, const QVariantMap& credentials) {
+            if (answer != KOSignInProvider::AnswerGrant) {
+                KTLog::info(kLog, appleErrorText(answer == KOSignInProvider::AnswerCancel ? 1001 : 1004));
+                return;
+            }
+            KOAppleIDCredential credential;
+            credential.user = credentials.value(QStringLiteral("user")).toString();
+            credential.authorizationCode = credentials.value(QStringLiteral("code")).toString();
+            credential.realUserStatus = 1;
+            // The delegate stays set until the next request replaces it.
+            if (KPWechatAutoLoginDelegate* target = wechatDelegate())
+                target->appleDidReceAppleIDCredential(credential);
+        });
+}
+
+void KPAutoLoginManager::resetForTesting() {
+    m_wechatAutoDelegate.clear();
+    m_wechatAutoCompleteBlock = nullptr;
+    m_tencentSessionDelegate.clear();
+    m_tencentAutoDelegate.clear();
+    m_appleViewController.clear();
+    m_qqPending = false;
+    m_tencentOpenId.clear();
+    tencentRegisterApp(KOServiceKeys::qqAppId());
+}
+
+WXApiManager* WXApiManager::sharedManager() {
+    static WXApiManager* manager = new WXApiManager;
+    return manager;
+}
+
+void WXApiManager::onOutsideResponse(const QString& service, const QVariantMap& response) {
+    if (service != QStringLiteral("wechat"))
+        return;
+    if (response.contains(QStringLiteral("code")) || response.contains(QStringLiteral("errCode"))) {
+        const int errCode = response.value(QStringLiteral("errCode"), 0).toInt();
+        KTLog::info(kLog, QStringLiteral("RESP:code:%1,state:%2")
+                              .arg(KTRedact::secret(response.value(QStringLiteral("code")).toString()),
+                                   response.value(QStringLiteral("state")).toString()));
+        if (errCode == -4 || errCode == -2) {
+            KPTipsUtil::showTips(KOLocalized(QStringLiteral("用户授权失败")));
+        } else if (errCode == 0 && delegate) {
+            KOWeChatAuthResp auth{0, response.value(QStringLiteral("code")).toString(),
+                                  response.value(QStringLiteral("state")).toString()};
+            delegate->wechatDidRecvAuthResponse(auth);
+        }
+        return;
+    }
+    if (response.value(QStringLiteral("kind")).toString() == QStringLiteral("share") && WXShareCallBack)
+        WXShareCallBack(response);
+}

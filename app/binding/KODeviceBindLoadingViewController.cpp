@@ -1,0 +1,315 @@
+#include "binding/KODeviceBindLoadingViewController.h"
+
+#include "binding/KODeviceBindingFailAlertView.h"
+#include "binding/KODeviceBindingProgressView.h"
+#include "binding/KODeviceQrText.h"
+#include "shell/KOLoginModViewModel.h"
+#include "shell/KOShellPresenter.h"
+#include "shell/KRVConstant.h"
+
+#include <KTFont.h>
+#include <KTImage.h>
+#include <KTLocalization.h>
+#include <KTLog.h>
+#include <KTNavigationController.h>
+#include <KTNavigationItem.h>
+#include <KTPhoneProfile.h>
+
+#include <QLabel>
+#include <QPushButton>
+#include <cmath>
+
+namespace {
+// Server answers the page treats on their own.
+constexpr qint64 kCodeAlreadyBound = 20004;
+constexpr qint64 kCodeBindFailA = 60104;
+constexpr qint64 kCodeBindFailB = 60105;
+constexpr qint64 kCodeBindFailC = 60110;
+
+int g_awakePages = 0;
+
+QPushButton* orangeButton(const QString& title, const QString& name, QWidget* parent) {
+    auto* button = new QPushButton(title, parent);
+    button->setObjectName(name);
+    button->setFont(KTFont::medium(18));
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(QStringLiteral(
+        "QPushButton { color: white; background: #FF3F00; border: none; border-radius: 12px; }"));
+    button->hide();
+    return button;
+}
+} // namespace
+
+KODeviceBindLoadingViewController::KODeviceBindLoadingViewController(QObject* parent)
+    : KTViewController(parent) {
+    setHidesBottomBarWhenPushed(true);
+}
+
+KODeviceBindLoadingViewController::~KODeviceBindLoadingViewController() {
+    if (m_progressView)
+        m_progressView->invalidateTimer();
+    if (m_awake)
+        --g_awakePages;
+}
+
+bool KODeviceBindLoadingViewController::isKeepingScreenAwake() {
+    return g_awakePages > 0;
+}
+
+void KODeviceBindLoadingViewController::viewDidLoad() {
+    view()->setObjectName(QStringLiteral("deviceBindLoadingPage"));
+    view()->setStyleSheet(QStringLiteral("#deviceBindLoadingPage { background: white; }"));
+    initView();
+    deviceBinding();
+}
+
+void KODeviceBindLoadingViewController::viewWillAppear(bool) {
+    if (!m_awake) {
+        m_awake = true;
+        ++g_awakePages;
+    }
+}
+
+void KODeviceBindLoadingViewController::viewWillDisappear(bool) {
+    // A page that is no longer shown must not time out into its failure state.
+    if (m_progressView)
+        m_progressView->invalidateTimer();
+    if (m_awake) {
+        m_awake = false;
+        --g_awakePages;
+    }
+}
+
+void KODeviceBindLoadingViewController::initView() {
+    setTitle(QString());
+    setPrefersNavigationBarHidden(true);
+    setBackSwipeEnabled(false);
+
+    m_progressView = new KODeviceBindingProgressView(QRect(0, 0, 115, 115), view());
+    m_progressView->setObjectName(QStringLiteral("bindProgressView"));
+    QPointer<KODeviceBindLoadingViewController> weak(this);
+    m_progressView->timeoutWithCallback([weak] {
+        if (weak)
+            weak->bindFailHandel();
+    });
+
+    m_tipsLabel = new QLabel(KOLocalized(QStringLiteral("正在绑定")), view());
+    m_tipsLabel->setObjectName(QStringLiteral("bindTipsLabel"));
+    m_tipsLabel->setFont(KTFont::medium(21));
+    m_tipsLabel->setStyleSheet(QStringLiteral("color: #000000;"));
+    m_tipsLabel->setAlignment(Qt::AlignCenter);
+    m_tipsLabel->setWordWrap(true);
+
+    m_subTipsLabel = new QLabel(KOLocalized(QStringLiteral("请将设备尽量靠近路由器")), view());
+    m_subTipsLabel->setObjectName(QStringLiteral("bindSubTipsLabel"));
+    m_subTipsLabel->setFont(KTFont::regular(16));
+    m_subTipsLabel->setStyleSheet(QStringLiteral("color: #AFB3C1;"));
+    m_subTipsLabel->setAlignment(Qt::AlignCenter);
+    m_subTipsLabel->setWordWrap(true);
+
+    retryBtn();
+    completeBtn();
+    bindFailBtn();
+    layoutViews();
+}
+
+QPushButton* KODeviceBindLoadingViewController::retryBtn() {
+    if (!m_retryBtn) {
+        m_retryBtn =
+            orangeButton(KOLocalized(QStringLiteral("重试")), QStringLiteral("bindRetryBtn"), view());
+        connect(m_retryBtn, &QPushButton::clicked, this, [this] { retryBtnHandel(); });
+    }
+    return m_retryBtn;
+}
+
+QPushButton* KODeviceBindLoadingViewController::completeBtn() {
+    if (!m_completeBtn) {
+        m_completeBtn =
+            orangeButton(KOLocalized(QStringLiteral("完成")), QStringLiteral("bindCompleteBtn"), view());
+        connect(m_completeBtn, &QPushButton::clicked, this, [this] { completeBtnHandel(); });
+    }
+    return m_completeBtn;
+}
+
+QPushButton* KODeviceBindLoadingViewController::bindFailBtn() {
+    if (!m_bindFailBtn) {
+        m_bindFailBtn = new QPushButton(KOLocalized(QStringLiteral("绑定失败？")), view());
+        m_bindFailBtn->setObjectName(QStringLiteral("bindFailBtn"));
+        m_bindFailBtn->setFlat(true);
+        m_bindFailBtn->setFont(KTFont::regular(14));
+        m_bindFailBtn->setCursor(Qt::PointingHandCursor);
+        m_bindFailBtn->setStyleSheet(
+            QStringLiteral("QPushButton { color: #FF3F00; background: transparent; border: none; }"));
+        m_bindFailBtn->hide();
+        connect(m_bindFailBtn, &QPushButton::clicked, this, [this] { bindFailBtnHandel(); });
+    }
+    return m_bindFailBtn;
+}
+
+KODeviceBindingFailAlertView* KODeviceBindLoadingViewController::failAlertView() {
+    if (!m_failAlertView)
+        m_failAlertView = new KODeviceBindingFailAlertView(view());
+    return m_failAlertView;
+}
+
+void KODeviceBindLoadingViewController::viewDidLayoutSubviews() {
+    layoutViews();
+}
+
+void KODeviceBindLoadingViewController::layoutViews() {
+    if (!m_progressView)
+        return;
+    const KTPhoneProfile& phone = KTPhoneProfile::current();
+    const int w = view()->width() > 0 ? view()->width() : phone.width;
+    const int h = view()->height() > 0 ? view()->height() : phone.height;
+    const double scale = phone.width / 375.0;
+    const int ringTop = phone.statusBarHeight + int(std::ceil(213.5 * scale));
+    m_progressView->move((w - 115) / 2, ringTop);
+    const int tipsTop = ringTop + 115 + int(55 * scale);
+    const int tipsHeight = m_tipsLabel->heightForWidth(w - 100);
+    m_tipsLabel->setGeometry(50, tipsTop, w - 100, std::max(tipsHeight, 30));
+    const int subTop = m_tipsLabel->geometry().bottom() + 1 + 12;
+    m_subTipsLabel->setGeometry(20, subTop, w - 40, std::max(m_subTipsLabel->heightForWidth(w - 40), 22));
+    const int buttonBottom = h - phone.safeArea.bottom() - 16;
+    m_retryBtn->setGeometry(16, buttonBottom - 55, w - 32, 55);
+    m_completeBtn->setGeometry(16, buttonBottom - 55, w - 32, 55);
+    const QSize failSize = m_bindFailBtn->sizeHint();
+    m_bindFailBtn->setGeometry((w - failSize.width()) / 2, buttonBottom - 55 - 20 - failSize.height(),
+                               failSize.width(), failSize.height());
+}
+
+void KODeviceBindLoadingViewController::deviceBinding() {
+    bool ok = false;
+    const QString key = KODeviceQrText::bindingKey(m_qrCodeMessage, &ok);
+    QPointer<KODeviceBindLoadingViewController> weak(this);
+    if (!ok) {
+        KOShellPresenter::shared().showTips(KOLocalized(QStringLiteral("二维码信息有误")));
+        if (m_progressView)
+            m_progressView->invalidateTimer();
+        m_delay = KTScheduler::shared().after(
+            1000,
+            [weak] {
+                if (weak)
+                    weak->leaveToStartPage();
+            },
+            this);
+        return;
+    }
+    m_delay = KTScheduler::shared().after(
+        200,
+        [weak, key] {
+            if (weak)
+                weak->bindDevice(key);
+        },
+        this);
+}
+
+void KODeviceBindLoadingViewController::bindDevice(const QString& key) {
+    QPointer<KODeviceBindLoadingViewController> weak(this);
+    KOLoginModViewModel::bindDevice(
+        key, [weak](bool success, qint64 code, const QJsonValue&, const QString& message) {
+            if (!weak)
+                return;
+            if (success || code == kCodeAlreadyBound) {
+                weak->confirmByDeviceList(true);
+                return;
+            }
+            if (code == kCodeBindFailA || code == kCodeBindFailB || code == kCodeBindFailC) {
+                if (weak->m_progressView)
+                    weak->m_progressView->invalidateTimer();
+                KOShellPresenter::shared().showTips(message);
+                weak->m_delay = KTScheduler::shared().after(
+                    1000,
+                    [weak] {
+                        if (weak)
+                            weak->leaveToStartPage();
+                    },
+                    weak);
+                return;
+            }
+            weak->confirmByDeviceList(false);
+        });
+}
+
+void KODeviceBindLoadingViewController::confirmByDeviceList(bool afterSuccess) {
+    QPointer<KODeviceBindLoadingViewController> weak(this);
+    KOLoginModViewModel::getDeviceListCallback(
+        false, [weak, afterSuccess](bool success, bool hasOvens, const QString&) {
+            if (!weak)
+                return;
+            if (success && hasOvens) {
+                if (weak->m_progressView)
+                    weak->m_progressView->toFinish([weak] {
+                        if (weak)
+                            weak->bindSuccessHandel();
+                    });
+                return;
+            }
+            if (afterSuccess) {
+                if (weak->m_progressView)
+                    weak->m_progressView->invalidateTimer();
+                weak->bindFailHandel();
+                return;
+            }
+            // The service may still be finishing the binding: look once more and leave the verdict
+            // to the ring's time-out.
+            KOLoginModViewModel::getDeviceListCallback(false, {});
+        });
+}
+
+void KODeviceBindLoadingViewController::leaveToStartPage() {
+    if (KTNavigationController* nav = navigationController())
+        nav->popToViewControllerOfClass("KOBindPreviewViewController", true);
+}
+
+void KODeviceBindLoadingViewController::bindSuccessHandel() {
+    setPrefersNavigationBarHidden(true);
+    setBackSwipeEnabled(false);
+    if (m_progressView)
+        m_progressView->bindingSuccess();
+    m_tipsLabel->setText(KOLocalized(QStringLiteral("绑定成功")));
+    m_subTipsLabel->setText(KOLocalized(QStringLiteral("您现在可以远程控制烤箱")));
+    retryBtn()->hide();
+    completeBtn()->show();
+    bindFailBtn()->hide();
+    layoutViews();
+}
+
+void KODeviceBindLoadingViewController::bindFailHandel() {
+    setPrefersNavigationBarHidden(false);
+    setBackSwipeEnabled(true);
+    if (!m_backBtn) {
+        m_backBtn = new QPushButton;
+        m_backBtn->setObjectName(QStringLiteral("bindBackBtn"));
+        m_backBtn->setFlat(true);
+        m_backBtn->setFixedSize(60, 44);
+        m_backBtn->setIcon(QIcon(KTImage::named(QStringLiteral("common_btn_back_black"))));
+        m_backBtn->setIconSize(QSize(24, 24));
+        m_backBtn->setStyleSheet(
+            QStringLiteral("QPushButton { border: none; background: transparent; text-align: left; }"));
+        connect(m_backBtn, &QPushButton::clicked, this, [this] { retryBtnHandel(); });
+        navigationItem()->setLeftBarWidget(m_backBtn);
+    }
+    if (m_progressView)
+        m_progressView->bindingFail();
+    m_tipsLabel->setText(KOLocalized(QStringLiteral("绑定失败")));
+    m_subTipsLabel->setText(KOLocalized(QStringLiteral("请检查网络后重试")));
+    retryBtn()->show();
+    completeBtn()->hide();
+    bindFailBtn()->show();
+    layoutViews();
+}
+
+void KODeviceBindLoadingViewController::retryBtnHandel() {
+    if (KTNavigationController* nav = navigationController())
+        nav->popViewController(true);
+}
+
+void KODeviceBindLoadingViewController::bindFailBtnHandel() {
+    QWidget* host = navigationController() ? navigationController()->view() : view();
+    failAlertView()->showInView(host);
+}
+
+void KODeviceBindLoadingViewController::completeBtnHandel() {
+    KOShellPresenter::shared().updateRootViewController();
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+class QPushButton;
+
+// The card of hints offered after a failed binding: three likely causes and one confirm
+// button, over a dimmed cover of the view it is shown in. Only the button closes it; the same
+// card can be shown again.
+class KODeviceBindingFailAlertView : public QWidget {
+    Q_OBJECT
+public:
+    explicit KODeviceBindingFailAlertView(QWidget* parent = nullptr);
+
+    void showInView(QWidget* view);
+    void commitBtnHandel();
+    void dismissActionCallBack(std::function<void()> block);
+
+    QWidget* maskView() const { return m_mask; }
+    QPushButton* commitButton() const { return m_commit; }
+
+private:
+    void layoutInMask();
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    QPointer<QWidget> m_mask;
+    // Where the card rests between showings, so its owner's widget tree deletes it.
+    QPointer<QWidget> m_home;
+    QPushButton* m_commit = nullptr;
+};

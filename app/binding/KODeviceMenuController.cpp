@@ -1,0 +1,146 @@
+#include "binding/KODeviceMenuController.h"
+
+#include "binding/KODeviceAboutController.h"
+#include "binding/KODeviceEditNameController.h"
+#include "binding/KODeviceFeedBackController.h"
+#include "binding/KODeviceRemindController.h"
+#include "shell/KOShellPresenter.h"
+#include "shell/KOUserInfo.h"
+#include "widgets/KOAppSetupCell.h"
+#include "widgets/KPTipsUtil.h"
+
+#include <KTFont.h>
+#include <KTImage.h>
+#include <KTLocalization.h>
+#include <KTNavigationController.h>
+
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+const QString kCellId = QStringLiteral("KOAppSetupCell");
+}
+
+KODeviceMenuController::KODeviceMenuController(QObject* parent) : KOMineBaseController(parent) {
+    setHidesBottomBarWhenPushed(true);
+}
+
+void KODeviceMenuController::viewDidLoad() {
+    KOMineBaseController::viewDidLoad();
+    setBaseNavLeftTitle(KOLocalized(QStringLiteral("设备菜单")));
+    view()->setObjectName(QStringLiteral("deviceMenuPage"));
+    view()->setStyleSheet(QStringLiteral("#deviceMenuPage { background: #FCFCFC; }"));
+    m_titles = {KOLocalized(QStringLiteral("编辑名称")), KOLocalized(QStringLiteral("进度提醒")),
+                KOLocalized(QStringLiteral("设备信息")), KOLocalized(QStringLiteral("意见反馈"))};
+    m_images = {QStringLiteral("my_list_icon_edit"), QStringLiteral("my_list_icon_reminder"),
+                QStringLiteral("my_list_icon_device"), QStringLiteral("my_list_icon_feedback")};
+
+    m_tableView = new KTTableView(KTTableView::StyleGrouped, view());
+    m_tableView->setObjectName(QStringLiteral("deviceMenuTable"));
+    m_tableView->setEstimatedRowHeight(60);
+    m_tableView->setBackgroundColor(Qt::white);
+    m_tableView->setSeparatorHidden(true);
+    m_tableView->registerCell(kCellId, [] { return new KOAppSetupCell(kCellId); });
+
+    auto* footer = new QWidget;
+    footer->setFixedHeight(119);
+    auto* layout = new QVBoxLayout(footer);
+    layout->setContentsMargins(16, 32, 16, 32);
+    m_exitBtn = new QPushButton(KOLocalized(QStringLiteral("设备解绑")), footer);
+    m_exitBtn->setObjectName(QStringLiteral("deviceUnbindBtn"));
+    m_exitBtn->setFixedHeight(55);
+    m_exitBtn->setFont(KTFont::medium(16));
+    m_exitBtn->setCursor(Qt::PointingHandCursor);
+    m_exitBtn->setStyleSheet(QStringLiteral(
+        "QPushButton { color: #FF3F00; background: #FFF0E5; border: none; border-radius: 12px; }"));
+    layout->addWidget(m_exitBtn);
+    m_tableView->setTableFooterView(footer);
+    connect(m_exitBtn, &QPushButton::clicked, this, [this] { unbindConfirm(); });
+
+    // Unbinding ends this page's life: the root is rebuilt without an oven.
+    m_bag.add(m_viewModel.unbindCommand().values().subscribe([](const QVariant&) {
+        KPTipsUtil::showSuccessWithTips(KOLocalized(QStringLiteral("解绑成功")));
+        KOUserInfo::userInfo()->clearDeviceModel(
+            [] { KOShellPresenter::shared().updateRootViewController(); });
+    }));
+    QPointer<KODeviceMenuController> weak(this);
+    m_bag.add(m_viewModel.unbindCommand().errors().subscribe([weak](const KTError& error) {
+        if (weak)
+            KPTipsUtil::showTips(KOLocalized(error.domain), weak->view());
+    }));
+
+    m_tableView->setDataSource(this);
+    m_tableView->setDelegate(this);
+    m_tableView->reloadData();
+    viewDidLayoutSubviews();
+}
+
+void KODeviceMenuController::viewDidLayoutSubviews() {
+    KOMineBaseController::viewDidLayoutSubviews();
+    if (m_tableView) {
+        const int top = barHeight();
+        m_tableView->setGeometry(0, top, view()->width(), view()->height() - top);
+    }
+}
+
+int KODeviceMenuController::numberOfSections(KTTableView*) {
+    return int(m_titles.size());
+}
+
+KTTableViewCell* KODeviceMenuController::cellForRow(KTTableView* table, const KTIndexPath& indexPath) {
+    auto* cell = static_cast<KOAppSetupCell*>(table->dequeueReusableCell(kCellId));
+    cell->titleLabel()->setText(m_titles.value(indexPath.section));
+    // The row widget shows a picture only when one is set; the icons stay unset, as the rows
+    // are plain text rows.
+    cell->lineView()->hide();
+    return cell;
+}
+
+void KODeviceMenuController::didSelectRow(KTTableView* table, const KTIndexPath& indexPath) {
+    table->deselectRow(indexPath, true);
+    KTNavigationController* nav = navigationController();
+    if (!nav)
+        return;
+    switch (indexPath.section) {
+    case 0: {
+        auto* page = new KODeviceEditNameController;
+        const KOOvenDeviceModelPtr oven = KOUserInfo::userInfo()->deviceModel();
+        page->setNickName(oven ? oven->custom_device_name() : QString());
+        nav->pushViewController(page, true);
+        QPointer<KODeviceMenuController> weak(this);
+        page->setChangeBlock([weak](const QString&) {
+            if (weak && weak->m_tableView)
+                weak->m_tableView->reloadData();
+        });
+        break;
+    }
+    case 1:
+        nav->pushViewController(new KODeviceRemindController, true);
+        break;
+    case 2:
+        nav->pushViewController(new KODeviceAboutController, true);
+        break;
+    case 3:
+        nav->pushViewController(new KODeviceFeedBackController, true);
+        break;
+    default:
+        break;
+    }
+}
+
+void KODeviceMenuController::unbindConfirm() {
+    QPointer<KODeviceMenuController> weak(this);
+    KOShellPresenter::shared().showSmartOvenAlert(
+        KOLocalized(QStringLiteral("设备解绑")), true,
+        KOLocalized(QStringLiteral("解绑后，该用户将不能再使用手机端控制设备")),
+        KOLocalized(QStringLiteral("取消")), {}, KOLocalized(QStringLiteral("确定")), [weak] {
+            if (!weak)
+                return;
+            KPTipsUtil::showHUDWithMessage(KOLocalized(QStringLiteral("设备解绑")), weak->view());
+            const KOOvenDeviceModelPtr oven = KOUserInfo::userInfo()->deviceModel();
+            weak->m_viewModel.unbindCommand().execute(
+                {oven ? oven->did() : QString(), KOUserInfo::userInfo()->member_id()});
+        });
+}

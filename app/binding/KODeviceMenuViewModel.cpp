@@ -1,0 +1,135 @@
+#include "binding/KODeviceMenuViewModel.h"
+
+#include "binding/KODeviceMenuModel.h"
+#include "binding/KODeviceRequestRun.h"
+#include "binding/KRVDeviceInfoRsp.h"
+#include "shell/KOObjectMapper.h"
+
+#include <QJsonObject>
+
+namespace {
+using Sink = KTCommandSink<QVariant>;
+
+QVariant nothing(const KPNetworkResponse&) {
+    return QVariant();
+}
+
+std::unique_ptr<KODeviceCommand>
+makeCommand(uint option, std::function<void(KODeviceMenuModel&, const QVariantList&)> fill,
+            std::function<QVariant(const QVariantList&, const KPNetworkResponse&)> value) {
+    return std::make_unique<KODeviceCommand>([option, fill, value](const QVariantList& input, Sink sink) {
+        auto request = std::make_shared<KODeviceMenuModel>(option);
+        fill(*request, input);
+        return KODeviceRequestRun::send<QVariant>(
+            request, sink,
+            [input, value](const KPNetworkResponse& response) { return value(input, response); });
+    });
+}
+
+QJsonObject dataObject(const KPNetworkResponse& response) {
+    const QJsonValue content = response.content();
+    if (!content.isObject())
+        return {};
+    const QJsonValue data = content.toObject().value(QStringLiteral("data"));
+    return data.isObject() ? data.toObject() : QJsonObject();
+}
+
+bool hasDataObject(const KPNetworkResponse& response) {
+    const QJsonValue content = response.content();
+    return content.isObject() && content.toObject().value(QStringLiteral("data")).isObject();
+}
+} // namespace
+
+const QStringList& KODeviceMenuViewModel::switchKeys() {
+    static const QStringList keys{QStringLiteral("warm_up_switch"), QStringLiteral("count_down_switch"),
+                                  QStringLiteral("cook_finish_switch"),
+                                  QStringLiteral("system_upgrade_switch"), QStringLiteral("bind_switch")};
+    return keys;
+}
+
+KODeviceCommand& KODeviceMenuViewModel::renameCommand() {
+    if (!m_rename)
+        m_rename = makeCommand(
+            DeviceMenuOptionRename,
+            [](KODeviceMenuModel& r, const QVariantList& in) {
+                r.setDid(in.value(0).toString());
+                r.setCustom_device_name(in.value(1).toString());
+            },
+            [](const QVariantList&, const KPNetworkResponse& response) { return nothing(response); });
+    return *m_rename;
+}
+
+KODeviceCommand& KODeviceMenuViewModel::unbindCommand() {
+    if (!m_unbind)
+        m_unbind = makeCommand(
+            DeviceMenuOptionUnbind,
+            [](KODeviceMenuModel& r, const QVariantList& in) { r.setDid(in.value(0).toString()); },
+            [](const QVariantList&, const KPNetworkResponse& response) { return nothing(response); });
+    return *m_unbind;
+}
+
+KODeviceCommand& KODeviceMenuViewModel::getSwitchmsgCommand() {
+    if (!m_getSwitchmsg)
+        m_getSwitchmsg = makeCommand(
+            DeviceMenuOptionDeviceInfos,
+            [](KODeviceMenuModel& r, const QVariantList& in) { r.setDid(in.value(0).toString()); },
+            [](const QVariantList&, const KPNetworkResponse& response) -> QVariant {
+                if (!hasDataObject(response))
+                    return QVariant();
+                const QJsonObject data = dataObject(response);
+                QVariantList values;
+                for (const QString& key : switchKeys())
+                    values.append(data.contains(key) ? data.value(key).toVariant()
+                                                     : QVariant(QString(QLatin1String(""))));
+                return values;
+            });
+    return *m_getSwitchmsg;
+}
+
+KODeviceCommand& KODeviceMenuViewModel::switchmsgCommand() {
+    if (!m_switchmsg)
+        m_switchmsg = makeCommand(
+            DeviceMenuOptionUpdateSwitch,
+            [](KODeviceMenuModel& r, const QVariantList& in) {
+                // The oven's id travels too, so the change reaches only the oven on screen
+                // rather than every oven of the account.
+                if (!in.value(0).toString().isEmpty())
+                    r.setDid(in.value(0).toString());
+                if (in.size() > 2)
+                    r.setValue(KOObjectMapper::integerValue(in.value(2)));
+                if (in.size() > 3)
+                    r.setSwitchType(in.value(3).toString());
+            },
+            [](const QVariantList& input, const KPNetworkResponse&) { return QVariant(input); });
+    return *m_switchmsg;
+}
+
+KODeviceCommand& KODeviceMenuViewModel::feedbackCommand() {
+    if (!m_feedback)
+        m_feedback = makeCommand(
+            DeviceMenuOptionFeedback,
+            [](KODeviceMenuModel& r, const QVariantList& in) {
+                r.setProduct_id(KOObjectMapper::integerValue(in.value(0)));
+                r.setFeedback_content(in.value(1).toString());
+            },
+            [](const QVariantList&, const KPNetworkResponse& response) { return nothing(response); });
+    return *m_feedback;
+}
+
+KODeviceCommand& KODeviceMenuViewModel::getmydeviceversionCommand() {
+    if (!m_getmydeviceversion)
+        m_getmydeviceversion = makeCommand(
+            DeviceMenuOptionDeviceInfos,
+            [](KODeviceMenuModel& r, const QVariantList& in) {
+                if (!in.value(0).toString().isEmpty())
+                    r.setDid(in.value(0).toString());
+            },
+            [](const QVariantList&, const KPNetworkResponse& response) -> QVariant {
+                if (!hasDataObject(response))
+                    return QVariantList{QString(QLatin1String("")), QString(QLatin1String("")),
+                                        QString(QLatin1String(""))};
+                return QVariant::fromValue(
+                    KRVDeviceInfoRsp::fromDictionary(dataObject(response).toVariantMap()));
+            });
+    return *m_getmydeviceversion;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <KTCommand.h>
+
+#include <QVariant>
+#include <QVariantList>
+#include <memory>
+
+using KODeviceCommand = KTCommand<QVariantList, QVariant>;
+
+// The device operations of the oven pages, one command each. Inputs are ordered tuples:
+// rename (did, name); unbind (did, …); getSwitchmsg (did) gives the five reminder values in
+// switch order or nothing; switchmsg (did, index, on, key) gives its input back; feedback
+// (product id, text); getmydeviceversion (did) gives a KRVDeviceInfoRsp (as a shared pointer)
+// or three empty texts. Each command runs one request at a time.
+class KODeviceMenuViewModel {
+public:
+    KODeviceCommand& renameCommand();
+    KODeviceCommand& unbindCommand();
+    KODeviceCommand& getSwitchmsgCommand();
+    KODeviceCommand& switchmsgCommand();
+    KODeviceCommand& feedbackCommand();
+    KODeviceCommand& getmydeviceversionCommand();
+
+    // The keys of the reminder switches by index.
+    static const QStringList& switchKeys();
+
+private:
+    std::unique_ptr<KODeviceCommand> m_rename;
+    std::unique_ptr<KODeviceCommand> m_unbind;
+    std::unique_ptr<KODeviceCommand> m_getSwitchmsg;
+    std::unique_ptr<KODeviceCommand> m_switchmsg;
+    std::unique_ptr<KODeviceCommand> m_feedback;
+    std::unique_ptr<KODeviceCommand> m_getmydeviceversion;
+};

@@ -1,0 +1,88 @@
+#include "binding/KODeviceQrText.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStringDecoder>
+#include <QStringList>
+#include <QUrl>
+
+QString KODeviceQrText::handleScannerResult(const QString& text) {
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &error);
+    if (error.error == QJsonParseError::NoError && (doc.isObject() || doc.isArray()))
+        return text;
+    if (text.contains(QLatin1String("http")) && text.contains(QLatin1String("deviceId")))
+        return text;
+    return dencodeBase64String(reverseString(text));
+}
+
+QString KODeviceQrText::reverseString(const QString& text) {
+    if (text.size() <= 1)
+        return text;
+    QString reversed;
+    reversed.reserve(text.size());
+    for (qsizetype i = text.size() - 1; i >= 0; --i)
+        reversed.append(text.at(i));
+    return reversed;
+}
+
+QString KODeviceQrText::dencodeBase64String(const QString& text) {
+    QByteArray clean;
+    clean.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if ((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '+' ||
+            u == '/' || u == '=')
+            clean.append(char(u));
+    }
+    const auto decoded = QByteArray::fromBase64Encoding(clean, QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        return QString();
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString result = utf8.decode(*decoded);
+    if (utf8.hasError())
+        return QString();
+    // An empty decoding is still "decoded"; the caller rejects it as empty text.
+    if (result.isNull())
+        result = QLatin1String("");
+    return result;
+}
+
+QString KODeviceQrText::bindingKey(const QString& qrCodeMessage, bool* ok) {
+    *ok = false;
+    if (qrCodeMessage.contains(QLatin1String("http")) && qrCodeMessage.contains(QLatin1String("key"))) {
+        const QUrl url(qrCodeMessage, QUrl::StrictMode);
+        if (!url.isValid() || !url.hasQuery())
+            return QString();
+        const QStringList items = url.query(QUrl::FullyEncoded).split(QLatin1Char('&'));
+        if (items.size() > 3 || !items.first().contains(QLatin1String("key")))
+            return QString();
+        const QStringList pieces = items.first().split(QLatin1Char('='));
+        // A first item that merely contains the letters (another name, or in the value) carries
+        // no key; binding with an empty key could only fail on the server, so it is refused here.
+        if (pieces.first() != QLatin1String("key"))
+            return QString();
+        const QString key = QUrl::fromPercentEncoding(pieces.last().toUtf8());
+        if (key.isEmpty())
+            return QString();
+        *ok = true;
+        return key;
+    }
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(qrCodeMessage.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject() ||
+        !doc.object().contains(QLatin1String("key")))
+        return QString();
+    const QJsonValue value = doc.object().value(QLatin1String("key"));
+    QString key;
+    if (value.isString())
+        key = value.toString();
+    else if (value.isDouble())
+        key = QString::number(value.toDouble(), 'g', 17);
+    else if (value.isBool())
+        key = value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    else if (value.isObject() || value.isArray())
+        key = QString::fromUtf8(QJsonDocument::fromVariant(value.toVariant()).toJson(QJsonDocument::Compact));
+    *ok = true;
+    return key;
+}

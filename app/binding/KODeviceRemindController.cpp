@@ -1,0 +1,298 @@
+#include "binding/KODeviceRemindController.h"
+
+#include "shell/KOShellPresenter.h"
+#include "shell/KOUserInfo.h"
+#include "widgets/KPTipsUtil.h"
+
+#include <KTAnimator.h>
+#include <KTAppLifecycle.h>
+#include <KTFont.h>
+#include <KTImage.h>
+#include <KTLocalization.h>
+
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+
+namespace {
+const QString kCellId = QStringLiteral("KODeviceRemindCell");
+}
+
+RemindSwitch::RemindSwitch(QWidget* parent) : QCheckBox(parent) {
+    setCursor(Qt::PointingHandCursor);
+    setFixedSize(41, 25);
+}
+
+void RemindSwitch::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF track = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const double radius = track.height() / 2;
+    if (isChecked()) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0xFF, 0x3F, 0x00));
+    } else {
+        p.setPen(QPen(QColor(0xD8, 0xDB, 0xE5), 1.5));
+        p.setBrush(Qt::white);
+    }
+    p.drawRoundedRect(track, radius, radius);
+    const double knob = track.height() - 4;
+    const double x = isChecked() ? track.right() - 2 - knob : track.left() + 2;
+    p.setPen(QPen(QColor(0, 0, 0, 30), 0.5));
+    p.setBrush(Qt::white);
+    p.drawEllipse(QRectF(x, track.top() + 2, knob, knob));
+}
+
+KODeviceRemindCell::KODeviceRemindCell(QWidget* parent) : KOInsetGroupedCell(kCellId, parent) {
+    setSelectionStyle(SelectionStyleNone);
+    m_titleLabel = new QLabel(contentView());
+    m_titleLabel->setObjectName(QStringLiteral("remindTitle"));
+    m_titleLabel->setFont(KTFont::regular(16));
+    m_titleLabel->setStyleSheet(QStringLiteral("color: #000000; background: transparent;"));
+    m_switchView = new RemindSwitch(contentView());
+    m_switchView->setObjectName(QStringLiteral("remindSwitch"));
+    m_lineView = new QWidget(contentView());
+    m_lineView->setStyleSheet(QStringLiteral("background: #EEEEEE;"));
+    connect(m_switchView, &QCheckBox::clicked, this, [this](bool on) {
+        if (onFlip)
+            onFlip(on);
+    });
+}
+
+void KODeviceRemindCell::prepareForReuse() {
+    KOInsetGroupedCell::prepareForReuse();
+    onFlip = nullptr;
+}
+
+void KODeviceRemindCell::resizeEvent(QResizeEvent* event) {
+    KOInsetGroupedCell::resizeEvent(event);
+    const int w = contentView()->width();
+    const int h = contentView()->height();
+    m_titleLabel->setGeometry(32, 0, w - 32 - 100, h);
+    m_switchView->move(w - 32 - m_switchView->width(), (h - m_switchView->height()) / 2);
+    m_lineView->setGeometry(32, h - 1, w - 64, 1);
+}
+
+std::function<bool()>& KODeviceRemindController::notificationsDenied() {
+    static std::function<bool()> check = [] { return false; };
+    return check;
+}
+
+KODeviceRemindController::KODeviceRemindController(QObject* parent) : KOMineBaseController(parent) {
+    setHidesBottomBarWhenPushed(true);
+}
+
+KODeviceRemindController::~KODeviceRemindController() = default;
+
+bool KODeviceRemindController::isOn(const QVariant& value) {
+    if (!value.isValid() || value.isNull())
+        return false;
+    if (value.typeId() != QMetaType::QString) {
+        bool ok = false;
+        const double number = value.toDouble(&ok);
+        if (ok)
+            return number != 0;
+        if (value.typeId() == QMetaType::Bool)
+            return value.toBool();
+    }
+    static const QRegularExpression pattern(QStringLiteral("^\\s*[+-]?0*([1-9]|[YyTt])"));
+    return pattern.match(value.toString()).hasMatch();
+}
+
+void KODeviceRemindController::viewDidLoad() {
+    KOMineBaseController::viewDidLoad();
+    setBaseNavLeftTitle(KOLocalized(QStringLiteral("消息设置")));
+    m_titles = {{KOLocalized(QStringLiteral("预热完成")), KOLocalized(QStringLiteral("倒计时一分钟")),
+                 KOLocalized(QStringLiteral("烹饪完成")), KOLocalized(QStringLiteral("设备新版本更新"))},
+                {KOLocalized(QStringLiteral("新设备绑定"))}};
+    m_headTitles = {KOLocalized(QStringLiteral("接受设备提醒")), KOLocalized(QStringLiteral("接收系统提醒"))};
+    view()->setObjectName(QStringLiteral("deviceRemindPage"));
+    view()->setStyleSheet(QStringLiteral("#deviceRemindPage { background: #F5F6F8; }"));
+    baseNavigationBar()->setStyleSheet(QStringLiteral("background: #F5F6F8;"));
+
+    m_alertView = new QWidget(view());
+    m_alertView->setObjectName(QStringLiteral("remindBanner"));
+    m_alertView->setAttribute(Qt::WA_StyledBackground);
+    m_alertView->setStyleSheet(QStringLiteral("#remindBanner { background: rgba(255, 63, 0, 20); }"));
+    m_alertView->lower();
+    m_closeBtn = new QPushButton(m_alertView);
+    m_closeBtn->setObjectName(QStringLiteral("remindCloseBtn"));
+    m_closeBtn->setFlat(true);
+    m_closeBtn->setIcon(QIcon(KTImage::named(QStringLiteral("profile_message_icon_delete"))));
+    m_closeBtn->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
+    m_noticeLabel = new QLabel(KOLocalized(QStringLiteral("开启系统通知以接收消息提醒")), m_alertView);
+    m_noticeLabel->setWordWrap(true);
+    m_noticeLabel->setFont(KTFont::regular(14));
+    m_noticeLabel->setStyleSheet(QStringLiteral("color: #FF3F00; background: transparent;"));
+    m_startOpenBtn = new QPushButton(KOLocalized(QStringLiteral("去开启")), m_alertView);
+    m_startOpenBtn->setObjectName(QStringLiteral("remindStartOpenBtn"));
+    m_startOpenBtn->setFont(KTFont::medium(11));
+    m_startOpenBtn->setStyleSheet(QStringLiteral(
+        "QPushButton { color: white; background: #FF3F00; border: none; border-radius: 4px; }"));
+    connect(m_closeBtn, &QPushButton::clicked, this, [this] { clickRemindControllerBtn(m_closeBtn); });
+    connect(m_startOpenBtn, &QPushButton::clicked, this,
+            [this] { clickRemindControllerBtn(m_startOpenBtn); });
+
+    m_tableView = new KTTableView(KTTableView::StyleGrouped, view());
+    m_tableView->setObjectName(QStringLiteral("remindTable"));
+    m_tableView->setEstimatedRowHeight(70);
+    m_tableView->setSeparatorHidden(true);
+    m_tableView->setBackgroundColor(Qt::transparent);
+    m_tableView->setAllowsSelection(false);
+    m_tableView->registerCell(kCellId, [] { return new KODeviceRemindCell; });
+
+    m_maskView = new QWidget(view());
+    m_maskView->setObjectName(QStringLiteral("remindMask"));
+    m_maskView->setAttribute(Qt::WA_NoSystemBackground);
+
+    QPointer<KODeviceRemindController> weak(this);
+    m_bag.add(m_viewModel.switchmsgCommand().values().subscribe([weak](const QVariant& value) {
+        if (!weak)
+            return;
+        const QVariantList tuple = value.toList();
+        const int index = tuple.value(1).toInt();
+        if (index >= 0 && index < weak->m_status.size())
+            weak->m_status[index] = tuple.value(2).toBool() ? QStringLiteral("1") : QStringLiteral("0");
+        weak->m_tableView->reloadData();
+    }));
+    m_bag.add(m_viewModel.switchmsgCommand().errors().subscribe([weak](const KTError& error) {
+        if (!weak)
+            return;
+        weak->m_tableView->reloadData();
+        KPTipsUtil::showTips(KOLocalized(error.domain), weak->view());
+    }));
+    m_bag.add(m_viewModel.getSwitchmsgCommand().values().subscribe([weak](const QVariant& value) {
+        if (!weak)
+            return;
+        KPTipsUtil::hideHUDWithView(weak->view());
+        weak->m_status = value.toList();
+        weak->m_tableView->reloadData();
+    }));
+    m_bag.add(m_viewModel.getSwitchmsgCommand().errors().subscribe([weak](const KTError& error) {
+        if (weak)
+            KPTipsUtil::showTips(KOLocalized(error.domain), weak->view());
+    }));
+
+    m_tableView->setDataSource(this);
+    m_tableView->setDelegate(this);
+    layoutViews();
+    applyPermission(notificationsDenied()(), false);
+
+    KPTipsUtil::showHUDWithMessage(QString(), view());
+    const KOOvenDeviceModelPtr oven = KOUserInfo::userInfo()->deviceModel();
+    m_viewModel.getSwitchmsgCommand().execute({oven ? oven->did() : QString()});
+
+    connect(&KTAppLifecycle::shared(), &KTAppLifecycle::didBecomeActive, this,
+            [this] { applicationDidBecomeActiveNotification(); });
+}
+
+void KODeviceRemindController::viewDidLayoutSubviews() {
+    KOMineBaseController::viewDidLayoutSubviews();
+    layoutViews();
+}
+
+void KODeviceRemindController::layoutViews() {
+    if (!m_tableView)
+        return;
+    const int w = view()->width();
+    const int top = barHeight();
+    const int textWidth = w - 47 - 89;
+    const int textHeight = std::max(20, m_noticeLabel->heightForWidth(textWidth));
+    const int bannerHeight = textHeight + 24;
+    m_alertView->setGeometry(0, m_bannerShown ? top : top - bannerHeight, w, bannerHeight);
+    m_alertView->setVisible(m_bannerShown);
+    m_closeBtn->setGeometry(1, (bannerHeight - 44) / 2, 44, 44);
+    m_noticeLabel->setGeometry(47, 12, textWidth, textHeight);
+    m_startOpenBtn->setGeometry(w - 16 - 57, (bannerHeight - 25) / 2, 57, 25);
+    const int tableTop = m_alertView->geometry().bottom() + 1;
+    m_tableView->setGeometry(0, tableTop, w, view()->height() - tableTop);
+    m_maskView->setGeometry(m_tableView->geometry());
+    baseNavigationBar()->raise();
+}
+
+void KODeviceRemindController::applyPermission(bool denied, bool animated) {
+    m_maskView->setVisible(denied);
+    if (denied)
+        m_maskView->raise();
+    m_tableView->reloadData();
+    if (denied || !animated) {
+        m_bannerShown = denied;
+        layoutViews();
+        return;
+    }
+    // The banner slides up behind the bar, then goes.
+    m_bannerShown = false;
+    QPointer<KODeviceRemindController> weak(this);
+    const QRect hidden(0, barHeight() - m_alertView->height(), m_alertView->width(), m_alertView->height());
+    KTAnimator::geometry(m_alertView, hidden, 250, {}, [weak](bool) {
+        if (weak)
+            weak->layoutViews();
+    });
+}
+
+void KODeviceRemindController::applicationDidBecomeActiveNotification() {
+    applyPermission(notificationsDenied()(), true);
+}
+
+void KODeviceRemindController::clickRemindControllerBtn(QPushButton* sender) {
+    if (sender == m_closeBtn) {
+        const bool maskShown = m_maskView->isVisible();
+        m_bannerShown = false;
+        QPointer<KODeviceRemindController> weak(this);
+        const QRect hidden(0, barHeight() - m_alertView->height(), m_alertView->width(),
+                           m_alertView->height());
+        KTAnimator::geometry(m_alertView, hidden, 250, {}, [weak, maskShown](bool) {
+            if (!weak)
+                return;
+            weak->layoutViews();
+            weak->m_maskView->setVisible(maskShown);
+        });
+        return;
+    }
+    KOShellPresenter::shared().openSystemSettings();
+}
+
+bool KODeviceRemindController::switchShowsOn(int index) const {
+    if (m_maskView && m_maskView->isVisible())
+        return false;
+    return isOn(m_status.value(index));
+}
+
+KTTableViewCell* KODeviceRemindController::cellForRow(KTTableView* table, const KTIndexPath& indexPath) {
+    auto* cell = static_cast<KODeviceRemindCell*>(table->dequeueReusableCell(kCellId));
+    cell->titleLabel()->setText(m_titles.value(indexPath.section).value(indexPath.row));
+    cell->setLeftRightMagin(16);
+    cell->setLayerCornerRadius(12);
+    const int rows = numberOfRows(table, indexPath.section);
+    const bool first = indexPath.row == 0;
+    const bool last = indexPath.row == rows - 1;
+    cell->lineView()->setVisible(!last);
+    cell->setCellCornerType(first && last ? CellCornerTypeAll
+                            : first       ? CellCornerTypeTop
+                            : last        ? CellCornerTypeBottom
+                                          : CellCornerTypeNone);
+    const int index = indexPath.section == 0 ? indexPath.row : indexPath.row + 4;
+    // The reminder row of a new oven binding is read from the last value of the list.
+    const int statusIndex = indexPath.section == 0 ? indexPath.row : int(m_status.size()) - 1;
+    cell->switchView()->setChecked(!m_maskView->isVisible() && isOn(m_status.value(statusIndex)));
+    QPointer<KODeviceRemindController> weak(this);
+    cell->onFlip = [weak, index](bool on) {
+        if (!weak)
+            return;
+        const KOOvenDeviceModelPtr oven = KOUserInfo::userInfo()->deviceModel();
+        const QString key = KODeviceMenuViewModel::switchKeys().value(index);
+        weak->m_viewModel.switchmsgCommand().execute({oven ? oven->did() : QString(), index, on, key});
+    };
+    return cell;
+}
+
+QWidget* KODeviceRemindController::viewForHeader(KTTableView*, int section) {
+    auto* header = new QWidget;
+    auto* label = new QLabel(m_headTitles.value(section), header);
+    label->setGeometry(14, 20, 300, 18);
+    label->setFont(KTFont::regular(14));
+    label->setStyleSheet(QStringLiteral("color: #AFB3C1; background: transparent;"));
+    return header;
+}

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "binding/KODeviceMenuViewModel.h"
+#include "shell/KOMineBaseController.h"
+#include "widgets/KOInsetGroupedCell.h"
+
+#include <KTTableView.h>
+
+#include <QCheckBox>
+#include <functional>
+
+class QLabel;
+class QPushButton;
+
+// The reminder switch: a small on/off toggle in the app's orange.
+class RemindSwitch : public QCheckBox {
+    Q_OBJECT
+public:
+    explicit RemindSwitch(QWidget* parent = nullptr);
+    QSize sizeHint() const override { return {41, 25}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+};
+
+// One reminder row: title on the left, switch on the right, a thin line below.
+class KODeviceRemindCell : public KOInsetGroupedCell {
+    Q_OBJECT
+public:
+    explicit KODeviceRemindCell(QWidget* parent = nullptr);
+    QLabel* titleLabel() const { return m_titleLabel; }
+    RemindSwitch* switchView() const { return m_switchView; }
+    QWidget* lineView() const { return m_lineView; }
+    // The flip handler of the row the cell shows now; a reused cell gets a new one.
+    std::function<void(bool on)> onFlip;
+    void prepareForReuse() override;
+    QSize sizeHint() const override { return {375, 70}; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QLabel* m_titleLabel;
+    RemindSwitch* m_switchView;
+    QWidget* m_lineView;
+};
+
+// The oven's five push reminders, read once and switched one at a time, with the banner that
+// leads to the notification settings while notifications are off.
+class KODeviceRemindController : public KOMineBaseController,
+                                 public KTTableViewDataSource,
+                                 public KTTableViewDelegate {
+    Q_OBJECT
+public:
+    explicit KODeviceRemindController(QObject* parent = nullptr);
+    ~KODeviceRemindController() override;
+
+    // Whether the system refuses the app's notifications; the desktop never does unless a test
+    // says so.
+    static std::function<bool()>& notificationsDenied();
+
+    KTTableView* tableView() const { return m_tableView; }
+    QWidget* alertView() const { return m_alertView; }
+    QWidget* maskView() const { return m_maskView; }
+    QPushButton* closeBtn() const { return m_closeBtn; }
+    QPushButton* startOpenBtn() const { return m_startOpenBtn; }
+    QVariantList status() const { return m_status; }
+    KODeviceMenuViewModel& viewModel() { return m_viewModel; }
+    // The value the switch of that index shows now.
+    bool switchShowsOn(int index) const;
+    void clickRemindControllerBtn(QPushButton* sender);
+    void applicationDidBecomeActiveNotification();
+    // Reads a reminder value as the server sends it: a non-zero number, or a text beginning
+    // (after blanks, a sign and zeros) with 1-9 or Y/y/T/t.
+    static bool isOn(const QVariant& value);
+
+    int numberOfSections(KTTableView*) override { return 2; }
+    int numberOfRows(KTTableView*, int section) override { return section == 0 ? 4 : 1; }
+    KTTableViewCell* cellForRow(KTTableView* table, const KTIndexPath& indexPath) override;
+    double heightForRow(KTTableView*, const KTIndexPath&) override { return 70; }
+    double heightForHeader(KTTableView*, int) override { return 46; }
+    double heightForFooter(KTTableView*, int) override { return 20; }
+    QWidget* viewForHeader(KTTableView*, int section) override;
+    bool shouldSelectRow(KTTableView*, const KTIndexPath&) override { return false; }
+
+protected:
+    void viewDidLoad() override;
+    void viewDidLayoutSubviews() override;
+
+private:
+    void applyPermission(bool denied, bool animated);
+    void layoutViews();
+
+    KTTableView* m_tableView = nullptr;
+    QList<QStringList> m_titles;
+    QStringList m_headTitles;
+    QVariantList m_status;
+    QWidget* m_alertView = nullptr;
+    QPushButton* m_closeBtn = nullptr;
+    QLabel* m_noticeLabel = nullptr;
+    QPushButton* m_startOpenBtn = nullptr;
+    QWidget* m_maskView = nullptr;
+    bool m_bannerShown = true;
+    KODeviceMenuViewModel m_viewModel;
+    KTDisposeBag m_bag;
+};

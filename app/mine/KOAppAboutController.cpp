@@ -1,0 +1,115 @@
+#include "mine/KOAppAboutController.h"
+#include "mine/KOPageLook.h"
+
+#include "mine/KOInfoWebVC.h"
+#include "shell/KOPageFactory.h"
+#include "widgets/LinkLabel.h"
+
+#include <KTFont.h>
+#include <KTImageView.h>
+#include <KTLocalization.h>
+#include <KTNavigationController.h>
+#include <KTPhoneProfile.h>
+#include <KTPropertyList.h>
+#include <KTTapGestureRecognizer.h>
+
+#include <QLabel>
+#include <QRegularExpression>
+
+KOAppAboutController::KOAppAboutController(QObject* parent) : KOMineBaseController(parent) {}
+
+QString KOAppAboutController::versionText() {
+    return QStringLiteral("V%1.%2").arg(KTBundle::version(), KTBundle::buildVersion());
+}
+
+void KOAppAboutController::viewDidLoad() {
+    KOMineBaseController::viewDidLoad();
+    setBaseNavLeftTitle(KOLocalized(QStringLiteral("关于应用")));
+    KOFillBackground(baseNavigationBar(), QColor(0xF5, 0xF6, 0xF8));
+    KOFillBackground(view(), QColor(0xF5, 0xF6, 0xF8));
+
+    m_logo = new KTImageView(QStringLiteral("my_about_img_app"), view());
+    m_logo->setContentMode(KTImageView::ScaleAspectFill);
+    m_title = new QLabel(KOLocalized(QStringLiteral("智能烤箱")), view());
+    m_title->setObjectName(QStringLiteral("titleLabel"));
+    m_title->setAlignment(Qt::AlignCenter);
+    m_title->setFont(KTFont::medium(24));
+    m_title->setStyleSheet(QStringLiteral("color: black; background: transparent;"));
+    m_version = new QLabel(versionText(), view());
+    m_version->setObjectName(QStringLiteral("versionLabel"));
+    m_version->setAlignment(Qt::AlignCenter);
+    m_version->setFont(KTFont::regular(14));
+    m_version->setStyleSheet(QStringLiteral("color: #AFB3C1; background: transparent;"));
+    m_descri = new QLabel(view());
+    m_descri->setObjectName(QStringLiteral("descriLabel"));
+    m_descri->setWordWrap(true);
+    m_descri->setAlignment(Qt::AlignCenter);
+    m_descri->setFont(KTFont::regular(11));
+    m_descri->setTextFormat(Qt::RichText);
+    const QString notice =
+        KOLocalized(QStringLiteral("科维尔公司 版权所有\nCopyright © Korvel. All Rights Reserved."));
+    m_descri->setText(QStringLiteral("<div style=\"line-height: 150%; color: #AFB3C1;\">%1</div>")
+                          .arg(notice.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br/>"))));
+    m_descri->setStyleSheet(QStringLiteral("color: #AFB3C1; background: transparent;"));
+
+    const QString agreement = KOLocalized(QStringLiteral("科维尔App《用户协议》"));
+    const QString privacy = KOLocalized(QStringLiteral("科维尔App《隐私政策》"));
+    m_link = new LinkLabel(view());
+    m_link->setObjectName(QStringLiteral("linkLabel"));
+    m_link->setFont(KTFont::regular(12));
+    m_link->setTextColor(QColor(0xAF, 0xB3, 0xC1));
+    m_link->setLinkTextColor(QColor(0x1D, 0x51, 0xF3));
+    m_link->setSelectedBackgroudColor(Qt::transparent);
+    m_link->addRegularString(QRegularExpression::escape(agreement));
+    m_link->addRegularString(QRegularExpression::escape(privacy));
+    m_link->setText(KTFormat::string(KOLocalized(QStringLiteral("%@   |   %@")), {agreement, privacy}));
+    QPointer<KOAppAboutController> weak(this);
+    m_link->regularLinkClickBlock = [weak](const QString& text) {
+        if (weak)
+            weak->openDocument(text);
+    };
+
+    m_envTap = new KTTapGestureRecognizer(view(), [weak](KTGestureRecognizer*) {
+        if (weak)
+            weak->openEnvironmentPage();
+    });
+    m_envTap->setNumberOfTapsRequired(5);
+    viewDidLayoutSubviews();
+}
+
+void KOAppAboutController::viewDidLayoutSubviews() {
+    KOMineBaseController::viewDidLayoutSubviews();
+    if (!m_logo)
+        return;
+    const int w = view()->width();
+    const int h = view()->height();
+    const KTPhoneProfile& phone = KTPhoneProfile::current();
+    const int logoTop = barHeight() + int(w / 375.0 * 60);
+    m_logo->setGeometry((w - 70) / 2, logoTop, 70, 70);
+    m_title->setGeometry(0, logoTop + 70 + 32, w, 24 + 6);
+    m_version->setGeometry(0, m_title->y() + 24 + 14, w, 18);
+    const int safeBottom = h - phone.safeArea.bottom();
+    const int noticeHeight = m_descri->heightForWidth(w - 40) > 0 ? m_descri->heightForWidth(w - 40) : 40;
+    m_descri->setGeometry(20, safeBottom - 20 - noticeHeight, w - 40, noticeHeight);
+    m_link->setGeometry(0, m_descri->y() - 20 - 14, w, 14 + 4);
+}
+
+void KOAppAboutController::openDocument(const QString& tappedText) {
+    auto* page = new KOInfoWebVC;
+    page->setType(tappedText.contains(KOLocalized(QStringLiteral("科维尔App《用户协议》")))
+                      ? InfoWebTypeUserAgreement
+                      : InfoWebTypePrivacyPolicy);
+    if (KTNavigationController* nav = navigationController())
+        nav->pushViewController(page, true);
+    else
+        delete page;
+}
+
+void KOAppAboutController::openEnvironmentPage() {
+    KTViewController* page = KOPageFactory::create(QStringLiteral("KOChangeEnvViewController"));
+    page->setHidesBottomBarWhenPushed(true);
+    if (KTNavigationController* nav = navigationController())
+        nav->pushViewController(page, true);
+    else
+        delete page;
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "shell/KOMineBaseController.h"
+
+#include <KTTableView.h>
+
+#include <QPointer>
+#include <QStringList>
+
+// The settings list: language, clearing the caches, and the about page.
+class KOAppSetupController : public KOMineBaseController,
+                             public KTTableViewDataSource,
+                             public KTTableViewDelegate {
+    Q_OBJECT
+public:
+    explicit KOAppSetupController(QObject* parent = nullptr);
+
+    KTTableView* tableView() const { return m_tableView; }
+    QStringList titles() const { return m_titles; }
+
+    void showCacheConfirmation();
+    // Empties the picture cache on disk and every kind of web data, then says so.
+    static void purgeCaches();
+
+    int numberOfRows(KTTableView*, int) override { return int(m_titles.size()); }
+    KTTableViewCell* cellForRow(KTTableView* table, const KTIndexPath& indexPath) override;
+    double heightForRow(KTTableView*, const KTIndexPath&) override { return 70; }
+    double heightForHeader(KTTableView*, int) override { return 20; }
+    double heightForFooter(KTTableView*, int) override { return 0; }
+    void didSelectRow(KTTableView* table, const KTIndexPath& indexPath) override;
+
+protected:
+    void viewDidLoad() override;
+    void viewDidLayoutSubviews() override;
+
+private:
+    QPointer<KTTableView> m_tableView;
+    QStringList m_titles;
+};
+
+// Fills a settings-style row by its place in a one-section card.
+class KOAppSetupCell;
+void KOConfigureCardRow(KOAppSetupCell* cell, const QString& title, int row, int rows);

@@ -1,0 +1,91 @@
+#include "mine/KOInfoWebVC.h"
+#include "mine/KOPageLook.h"
+
+#include "mine/KOWebDataStore.h"
+#include "shell/KOLoginUtil.h"
+#include "widgets/KPTipsUtil.h"
+
+#include <KTLocalization.h>
+#include <KTNavigationController.h>
+#include <KTPropertyList.h>
+
+#include <QUrl>
+#include <QWebEngineLoadingInfo>
+#include <QWebEnginePage>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+
+KOInfoWebVC::KOInfoWebVC(QObject* parent) : KOBaseViewController(parent) {}
+
+bool& KOInfoWebVC::webViewEnabled() {
+    static bool enabled = true;
+    return enabled;
+}
+
+QString KOInfoWebVC::documentAddress(int type) {
+    const QVariantMap documents =
+        KTPropertyList::fromFile(QStringLiteral(":/plists/KODocuments.plist")).toMap();
+    if (type == InfoWebTypeUserAgreement)
+        return documents.value(QStringLiteral("userAgreement")).toString();
+    if (type == InfoWebTypePrivacyPolicy)
+        return documents.value(QStringLiteral("privacyPolicy")).toString();
+    return QString();
+}
+
+void KOInfoWebVC::resolveDocument() {
+    if (!KOLoginUtil::empytOrNullRemind(m_url, true) && !m_url.isEmpty())
+        return;
+    if (m_type == InfoWebTypeUserAgreement) {
+        m_url = documentAddress(m_type);
+        setTitle(KOLocalized(QStringLiteral("用户协议")));
+    } else if (m_type == InfoWebTypePrivacyPolicy) {
+        m_url = documentAddress(m_type);
+        setTitle(KOLocalized(QStringLiteral("隐私政策")));
+    }
+}
+
+void KOInfoWebVC::viewDidLoad() {
+    KOBaseViewController::viewDidLoad();
+    KOFillBackground(view(), Qt::white);
+    resolveDocument();
+    if (!webViewEnabled())
+        return;
+    m_webView = new QWebEngineView(view());
+    auto* page = new QWebEnginePage(KOWebDataStore::profile(), m_webView);
+    m_webView->setPage(page);
+    page->settings()->setAttribute(QWebEngineSettings::PdfViewerEnabled, true);
+    page->settings()->setAttribute(QWebEngineSettings::PluginsEnabled, true);
+    // No context menu on a long press: the documents are for reading only.
+    m_webView->setContextMenuPolicy(Qt::NoContextMenu);
+    connect(page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
+        if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus)
+            loadFinished(true);
+        else if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus)
+            KPTipsUtil::showTips(info.errorString());
+    });
+    if (!m_url.trimmed().isEmpty())
+        m_webView->load(QUrl(m_url));
+    viewDidLayoutSubviews();
+}
+
+void KOInfoWebVC::viewWillAppear(bool) {
+    setPrefersNavigationBarHidden(false);
+}
+
+void KOInfoWebVC::viewDidLayoutSubviews() {
+    if (m_webView)
+        m_webView->setGeometry(view()->rect());
+}
+
+void KOInfoWebVC::loadFinished(bool ok) {
+    if (!m_webView)
+        return;
+    if (!ok)
+        return;
+    if (title().isEmpty())
+        setTitle(m_webView->title());
+    m_webView->page()->runJavaScript(
+        QStringLiteral("document.documentElement.style.webkitUserSelect='none'"));
+    m_webView->page()->runJavaScript(
+        QStringLiteral("document.documentElement.style.webkitTouchCallout='none'"));
+}

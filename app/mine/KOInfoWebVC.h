@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QWebEngineView>
+
+#include "shell/KOBaseViewController.h"
+
+#include <QPointer>
+#include <QString>
+
+class QWebEngineView;
+
+enum InfoWebType : int { InfoWebTypeUserAgreement = 0, InfoWebTypePrivacyPolicy = 1 };
+
+// Shows the user agreement, the privacy policy or any address it is given, in a web view that
+// is made only when the page loads (the web engine starts with the first such page).
+class KOInfoWebVC : public KOBaseViewController {
+    Q_OBJECT
+    Q_PROPERTY(QString url READ url WRITE setUrl)
+public:
+    explicit KOInfoWebVC(QObject* parent = nullptr);
+
+    int type() const { return m_type; }
+    void setType(int type) { m_type = type; }
+    QString url() const { return m_url; }
+    void setUrl(const QString& url) { m_url = url; }
+    QWebEngineView* webView() const { return m_webView; }
+
+    // The fixed addresses of the two documents (from the app's documents list).
+    static QString documentAddress(int type);
+    // Fills url and the title from type when url is blank; done before the web view exists.
+    void resolveDocument();
+
+    // Where the page loads its address; replaced in tests so no web engine starts.
+    static bool& webViewEnabled();
+
+protected:
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidLayoutSubviews() override;
+
+private:
+    void loadFinished(bool ok);
+    int m_type = InfoWebTypeUserAgreement;
+    QString m_url;
+    QPointer<QWebEngineView> m_webView;
+};

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "mine/KOMineViewModel.h"
+#include "shell/KOMineBaseController.h"
+
+#include <KTDisposable.h>
+#include <KTTableView.h>
+
+#include <QPointer>
+#include <QStringList>
+#include <memory>
+
+// Links the account to WeChat, QQ or Sign in with Apple, or unlinks it. Row r stands for the
+// service whose wire "third_type" is r (the sign-in kind is r + 1).
+class KOInfosAssociatedController : public KOMineBaseController,
+                                    public KTTableViewDataSource,
+                                    public KTTableViewDelegate {
+    Q_OBJECT
+public:
+    static constexpr int ServerCodeLoggedInElsewhere = 60015;
+    static constexpr int ServerCodeThirdAccountBound = 60008;
+
+    explicit KOInfosAssociatedController(QObject* parent = nullptr);
+    ~KOInfosAssociatedController() override;
+
+    KTTableView* tableView() const { return m_tableView; }
+    KOMineViewModel* viewModel();
+    // Whether a row's service is linked: an entry whose "third_type" is a number equal to it.
+    bool isLinked(int row);
+
+    void bindTelphoneWithIndex(int row);
+    // Every sign-in result ends here; a null credential means the user did not authorise.
+    void bindPhoneNum(const QString& credential, int loginType);
+    void requestWith(const QString& credential, int loginType, bool confirm);
+    void confirmUnbind(int row);
+
+    int numberOfRows(KTTableView*, int) override { return int(m_titles.size()); }
+    KTTableViewCell* cellForRow(KTTableView* table, const KTIndexPath& indexPath) override;
+    double heightForRow(KTTableView*, const KTIndexPath&) override { return 70; }
+    double heightForHeader(KTTableView*, int) override { return 20; }
+    double heightForFooter(KTTableView*, int) override { return 0.01; }
+    bool shouldSelectRow(KTTableView*, const KTIndexPath&) override { return false; }
+
+protected:
+    void viewDidLoad() override;
+    void viewDidLayoutSubviews() override;
+
+private:
+    QPointer<KTTableView> m_tableView;
+    QStringList m_titles;
+    QStringList m_images;
+    std::unique_ptr<KOMineViewModel> m_viewModel;
+    KTDisposeBag m_bag;
+};

@@ -1,0 +1,267 @@
+#include "mine/KOInfosEditController.h"
+#include "mine/KOPageLook.h"
+
+#include "mine/KOInfosAssociatedController.h"
+#include "mine/KOInfosEditCell.h"
+#include "mine/KOInfosEditNameController.h"
+#include "shell/KOLoginModViewModel.h"
+#include "shell/KOLoginUtil.h"
+#include "shell/KOPageFactory.h"
+#include "shell/KOUserInfo.h"
+#include "shell/LaunchHelper.h"
+#include "widgets/KPAlertView.h"
+#include "widgets/KPTipsUtil.h"
+#include "widgets/KrvOptionAlert.h"
+
+#include <KTFont.h>
+#include <KTImageView.h>
+#include <KTLocalization.h>
+#include <KTLog.h>
+#include <KTNavigationController.h>
+#include <KTScheduler.h>
+
+#include <QCameraDevice>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMediaDevices>
+#include <QUrl>
+
+namespace {
+const QColor kPageColour(245, 246, 248);
+}
+
+KOInfosEditController::ImagePicker& KOInfosEditController::imagePicker() {
+    static ImagePicker picker = [](bool camera, QWidget* host, std::function<void(const QImage&)> picked) {
+        if (camera) {
+            // Taking a picture needs a camera; a machine without one only says so.
+            if (QMediaDevices::videoInputs().isEmpty()) {
+                KTLog::info(QStringLiteral("mine"), QStringLiteral("模拟器不支持拍照功能"));
+                return;
+            }
+        }
+        auto* dialog = new QFileDialog(host, KOLocalized(QStringLiteral("相册")));
+        dialog->setOption(QFileDialog::DontUseNativeDialog);
+        dialog->setNameFilter(QStringLiteral("Images (*.png *.jpg *.jpeg *.bmp *.webp)"));
+        dialog->setFileMode(QFileDialog::ExistingFile);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [picked](const QString& file) {
+            const QImage image(file);
+            if (!image.isNull() && picked)
+                picked(image);
+        });
+        dialog->open();
+    };
+    return picker;
+}
+
+KOInfosEditController::KOInfosEditController(QObject* parent) : KOMineBaseController(parent) {}
+
+KOInfosEditController::~KOInfosEditController() {
+    m_bag.disposeAll();
+}
+
+KOInfosEditViewModel* KOInfosEditController::viewModel() {
+    if (!m_viewModel)
+        m_viewModel = std::make_unique<KOInfosEditViewModel>();
+    return m_viewModel.get();
+}
+
+void KOInfosEditController::viewDidLoad() {
+    KOMineBaseController::viewDidLoad();
+    setBaseNavLeftTitle(KOLocalized(QStringLiteral("我的账号")));
+    KOFillBackground(baseNavigationBar(), QColor(245, 246, 248));
+    KOFillBackground(view(), QColor(245, 246, 248));
+
+    m_titles = {{KOLocalized(QStringLiteral("头像")), KOLocalized(QStringLiteral("昵称"))},
+                {KOLocalized(QStringLiteral("手机号")), KOLocalized(QStringLiteral("修改密码")),
+                 KOLocalized(QStringLiteral("第三方账号绑定"))},
+                {KOLocalized(QStringLiteral("退出登录"))}};
+
+    m_tableView = new KTTableView(KTTableView::StylePlain, view());
+    m_tableView->setObjectName(QStringLiteral("infosTable"));
+    m_tableView->setBackgroundColor(kPageColour);
+    m_tableView->setSeparatorHidden(true);
+    m_tableView->setEstimatedRowHeight(70);
+    m_tableView->registerCell(KOInfosEditCell::ReuseIdentifier, []() { return new KOInfosEditCell; });
+    m_tableView->setDataSource(this);
+    m_tableView->setDelegate(this);
+
+    QPointer<KOInfosEditController> weak(this);
+    m_bag += viewModel()->uploadUserPhotoCommand().values().subscribe([weak](const KOUploadedPhoto& photo) {
+        if (!weak)
+            return;
+        if (weak->m_cellPictureView)
+            weak->m_cellPictureView->setImage(photo.image);
+        KOUserInfo* info = KOUserInfo::userInfo();
+        info->setPhoto(photo.address);
+        KOUserInfo::cacheInfo(info);
+        KPTipsUtil::hideHUD();
+    });
+    m_bag += viewModel()->uploadUserPhotoCommand().errors().subscribe([weak](const KTError& error) {
+        if (weak)
+            KPTipsUtil::showTips(KOLocalized(error.domain), weak->view());
+    });
+    m_tableView->reloadData();
+    viewDidLayoutSubviews();
+}
+
+void KOInfosEditController::viewWillAppear(bool) {
+    if (m_tableView)
+        m_tableView->reloadData();
+}
+
+void KOInfosEditController::viewDidLayoutSubviews() {
+    KOMineBaseController::viewDidLayoutSubviews();
+    if (m_tableView) {
+        const int top = barHeight();
+        m_tableView->setGeometry(0, top, view()->width(), view()->height() - top);
+    }
+}
+
+int KOInfosEditController::numberOfSections(KTTableView*) {
+    return int(m_titles.size());
+}
+
+int KOInfosEditController::numberOfRows(KTTableView*, int section) {
+    return int(m_titles.value(section).size());
+}
+
+double KOInfosEditController::heightForRow(KTTableView*, const KTIndexPath& indexPath) {
+    return indexPath.section + 1 == m_titles.size() ? 50 : 70;
+}
+
+double KOInfosEditController::heightForHeader(KTTableView*, int section) {
+    if (section == 0)
+        return 20;
+    return section + 1 == m_titles.size() ? 40 : 16;
+}
+
+KTTableViewCell* KOInfosEditController::cellForRow(KTTableView* table, const KTIndexPath& indexPath) {
+    auto* cell = static_cast<KOInfosEditCell*>(table->dequeueReusableCell(KOInfosEditCell::ReuseIdentifier));
+    KOUserInfo* info = KOUserInfo::userInfo();
+    const bool avatarRow = indexPath.section == 0 && indexPath.row == 0;
+    cell->pictureView()->setVisible(avatarRow);
+    if (avatarRow) {
+        const QString photo = info->photo();
+        cell->pictureView()->setUrl(photo.isEmpty() ? QUrl() : QUrl(photo), QStringLiteral("mine_btn_photo"));
+        if (photo.isEmpty())
+            cell->pictureView()->setImageName(QStringLiteral("mine_btn_photo"));
+        m_cellPictureView = cell->pictureView();
+    }
+    const QString title = m_titles.value(indexPath.section).value(indexPath.row);
+    cell->titleLabel()->setText(title);
+    QString value;
+    bool showsValue = false;
+    if (indexPath.section == 0 && indexPath.row == 1) {
+        value = info->nick_name();
+        showsValue = true;
+    } else if (indexPath.section == 1 && indexPath.row == 0) {
+        value = KOLoginUtil::transPhoneNumWithString(info->phone());
+        showsValue = true;
+    }
+    cell->subLabel()->setText(value);
+    cell->subLabel()->setVisible(showsValue);
+    const bool last = indexPath.section + 1 == m_titles.size();
+    cell->customAccessoryView()->setVisible(!last);
+    cell->titleLabel()->setVisible(!last);
+    cell->middleLabel()->setVisible(last);
+    cell->middleLabel()->setText(last ? title : QString());
+    const int rows = numberOfRows(table, indexPath.section);
+    if (rows <= 1)
+        cell->setCellCornerType(CellCornerTypeAll);
+    else if (indexPath.row == 0)
+        cell->setCellCornerType(CellCornerTypeTop);
+    else if (indexPath.row == rows - 1)
+        cell->setCellCornerType(CellCornerTypeBottom);
+    else
+        cell->setCellCornerType(CellCornerTypeNone);
+    cell->layoutLabels();
+    cell->update();
+    return cell;
+}
+
+void KOInfosEditController::push(KTViewController* page) {
+    if (KTNavigationController* nav = navigationController())
+        nav->pushViewController(page, true);
+    else
+        delete page;
+}
+
+void KOInfosEditController::didSelectRow(KTTableView* table, const KTIndexPath& indexPath) {
+    table->deselectRow(indexPath, true);
+    if (indexPath.section == 0) {
+        if (indexPath.row == 0) {
+            QPointer<KOInfosEditController> weak(this);
+            KTScheduler::runOnMain([weak]() {
+                if (weak)
+                    weak->showAvatarSheet();
+            });
+            return;
+        }
+        auto* page = new KOInfosEditNameController;
+        page->setNickName(KOUserInfo::userInfo()->nick_name());
+        QPointer<KOInfosEditController> weak(this);
+        page->changeBlock = [weak](const QString&) {
+            if (weak && weak->m_tableView)
+                weak->m_tableView->reloadData();
+        };
+        push(page);
+    } else if (indexPath.section == 1) {
+        if (indexPath.row == 0)
+            push(KOPageFactory::create(QStringLiteral("KOChangeBindPhoneVC")));
+        else if (indexPath.row == 1)
+            push(KOPageFactory::create(QStringLiteral("KOChangePwdShowVC")));
+        else
+            push(new KOInfosAssociatedController);
+    } else {
+        showLogoutConfirmation();
+    }
+}
+
+void KOInfosEditController::showAvatarSheet() {
+    const QList<KrvAlertButton> buttons{
+        {KOLocalized(QStringLiteral("拍照")), QColor(0x1F, 0x1F, 0x1F), KTFont::regular(16)},
+        {KOLocalized(QStringLiteral("相册")), QColor(0x1F, 0x1F, 0x1F), KTFont::regular(16)},
+        {KOLocalized(QStringLiteral("取消")), QColor(0x8A, 0x8A, 0x8A), KTFont::regular(16)}};
+    QPointer<KOInfosEditController> weak(this);
+    KrvOptionAlert::showAlertTitle(KOLocalized(QStringLiteral("更改头像")), QString(), buttons,
+                                   [weak](int index) {
+                                       KrvOptionAlert::dismiss();
+                                       if (!weak || index > 1)
+                                           return;
+                                       weak->pickImage(index == 0);
+                                   });
+}
+
+void KOInfosEditController::pickImage(bool camera) {
+    QPointer<KOInfosEditController> weak(this);
+    if (imagePicker())
+        imagePicker()(camera, view()->window(), [weak](const QImage& image) {
+            if (weak)
+                weak->didFinishPickingImage(image);
+        });
+}
+
+void KOInfosEditController::didFinishPickingImage(const QImage& image) {
+    if (image.isNull())
+        return;
+    KPTipsUtil::showHUDWithMessage(KOLocalized(QStringLiteral("上传头像")), view());
+    viewModel()->uploadUserPhotoCommand().execute(image);
+}
+
+void KOInfosEditController::showLogoutConfirmation() {
+    QPointer<KOInfosEditController> weak(this);
+    KPAlertView::showSmartOvenAlertWithTitle(
+        KOLocalized(QStringLiteral("是否确定退出登录？")), true, QString(),
+        KOLocalized(QStringLiteral("取消")), {}, KOLocalized(QStringLiteral("确定")), []() {
+            KOLoginModViewModel::loginOutWithCallback([](bool success, const QString& message) {
+                if (!success) {
+                    // The message comes as the sign-out reports it.
+                    KPTipsUtil::showTips(message);
+                    return;
+                }
+                KOUserInfo::userInfo()->clearInfoCompletion(
+                    []() { LaunchHelper::share()->updateRootViewController(); });
+            });
+        });
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <KTImageView.h>
+
+#include "mine/KOInfosEditViewModel.h"
+#include "shell/KOMineBaseController.h"
+
+#include <KTDisposable.h>
+#include <KTTableView.h>
+
+#include <QImage>
+#include <QPointer>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class KTImageView;
+
+// The account page: avatar, nickname and masked phone of the session, the way to the nickname,
+// phone, password and linked-accounts pages, and signing out.
+class KOInfosEditController : public KOMineBaseController,
+                              public KTTableViewDataSource,
+                              public KTTableViewDelegate {
+    Q_OBJECT
+public:
+    // Where a new avatar comes from: "拍照" (true) or "相册" (false). The picker calls back with
+    // the chosen picture, or not at all when the user gives up. Replaced in tests.
+    using ImagePicker =
+        std::function<void(bool camera, QWidget* host, std::function<void(const QImage&)> picked)>;
+    static ImagePicker& imagePicker();
+
+    explicit KOInfosEditController(QObject* parent = nullptr);
+    ~KOInfosEditController() override;
+
+    KTTableView* tableView() const { return m_tableView; }
+    KOInfosEditViewModel* viewModel();
+    KTImageView* cellPictureView() const { return m_cellPictureView; }
+
+    // The avatar sheet's choices and the picker's result.
+    void showAvatarSheet();
+    void pickImage(bool camera);
+    void didFinishPickingImage(const QImage& image);
+    void showLogoutConfirmation();
+
+    int numberOfSections(KTTableView*) override;
+    int numberOfRows(KTTableView*, int section) override;
+    KTTableViewCell* cellForRow(KTTableView* table, const KTIndexPath& indexPath) override;
+    double heightForRow(KTTableView*, const KTIndexPath& indexPath) override;
+    double heightForHeader(KTTableView*, int section) override;
+    double heightForFooter(KTTableView*, int) override { return 0.01; }
+    void didSelectRow(KTTableView* table, const KTIndexPath& indexPath) override;
+
+protected:
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidLayoutSubviews() override;
+
+private:
+    void push(KTViewController* page);
+    QPointer<KTTableView> m_tableView;
+    QList<QStringList> m_titles;
+    std::unique_ptr<KOInfosEditViewModel> m_viewModel;
+    QPointer<KTImageView> m_cellPictureView;
+    KTDisposeBag m_bag;
+};

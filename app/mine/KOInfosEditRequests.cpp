@@ -1,0 +1,11 @@
+#include "mine/KOInfosEditRequests.h"
+
+#include "shell/KRVUrlCode.h"
+
+KOInfosEditPhoto::KOInfosEditPhoto() {
+    setRequestURL(KRVUrlCode::m_users_modify_photo());
+}
+
+KOInfosEditNickName::KOInfosEditNickName() {
+    setRequestURL(KRVUrlCode::m_users_modify_nickname());
+}

@@ -1,0 +1,775 @@
+#include "modes/KOQuilOvenFunController.h"
+
+#include "devicelink/KRVMqttMsgService.h"
+#include "modes/KOQuilOvenEmptyFooter.h"
+#include "modes/KOQuilOvenModeSetCell.h"
+#include "settingsheets/KOPopupSettingView.h"
+#include "shadow/KRVShadowEnums.h"
+#include "shell/ComponentLaunch.h"
+#include "shell/KONavigationController.h"
+#include "shell/KOPageFactory.h"
+#include "widgets/KOButton.h"
+#include "widgets/KOImages.h"
+#include "widgets/KONoteAlert.h"
+#include "widgets/KOProgressHUD.h"
+#include "widgets/KOStatusAlert.h"
+#include "widgets/KOStatusHud.h"
+#include "widgets/KOWindowCate.h"
+#include "widgets/KPAlertView.h"
+#include "widgets/KPTipsUtil.h"
+
+#include <KTFont.h>
+#include <KTGestureRecognizer.h>
+#include <KTLocalization.h>
+#include <KTNavigationController.h>
+#include <KTPanGestureRecognizer.h>
+#include <KTPhoneProfile.h>
+#include <KTScheduler.h>
+#include <KTTabBarController.h>
+#include <KTTableViewCell.h>
+
+#include <QEvent>
+#include <QLabel>
+#include <QMouseEvent>
+
+using KOQuilText::integerValue;
+
+namespace {
+// A reported value as a number; an empty one (before the first shadow) reads as 0.
+qint64 ovenValue(const KOCookingViewModel::Value<qint64>& value) {
+    return value.value().value_or(0);
+}
+
+const QColor kPageBackground(245, 246, 248);
+const QString kCellIdentifier = QStringLiteral("KOQuilOvenModeSetCell");
+const QString kFooterIdentifier = QStringLiteral("KOQuilOvenEmptyFooter");
+const int kTabIndexOven = 2;
+
+int statusBarHeight() {
+    return KTPhoneProfile::current().statusBarHeight;
+}
+int tabBarHeight() {
+    return KTPhoneProfile::current().tabBarTotalHeight();
+}
+QString quoted(const QString& path) {
+    return QStringLiteral("\"") + KOLocalized(path) + QStringLiteral("\"");
+}
+} // namespace
+
+KOQuilOvenFunController::KOQuilOvenFunController(QObject* parent) : KTViewController(parent) {}
+
+KOQuilOvenFunController::~KOQuilOvenFunController() {
+    m_bag.disposeAll();
+}
+
+KOCookingViewModel* KOQuilOvenFunController::cookingViewModel() {
+    if (!m_cookingViewModel)
+        m_cookingViewModel = new KOCookingViewModel(this);
+    return m_cookingViewModel;
+}
+
+KOQuilOvenModeViewModelPtr KOQuilOvenFunController::selectedMode() const {
+    return m_viewModel ? m_viewModel->curSelectedViewModel() : nullptr;
+}
+
+void KOQuilOvenFunController::viewDidLoad() {
+    QWidget* page = view();
+    page->setAutoFillBackground(true);
+    QPalette palette = page->palette();
+    palette.setColor(QPalette::Window, kPageBackground);
+    page->setPalette(palette);
+    m_progress = 1.0;
+    m_isWaitControlSuccess.set(false);
+    setPrefersNavigationBarHidden(true);
+    setBackSwipeEnabled(false);
+    viewLayout();
+    bindSingals();
+    page->installEventFilter(this);
+    // Anywhere on the page, not only at the edge; a mostly vertical move stays the table's.
+    auto* pan = new KTPanGestureRecognizer(page, [this](KTGestureRecognizer* recognizer) {
+        auto* p = static_cast<KTPanGestureRecognizer*>(recognizer);
+        edgePanGesture(p->translation().x(), int(p->state()));
+    });
+    pan->setShouldBegin([](KTGestureRecognizer* recognizer) {
+        const QPointF t = static_cast<KTPanGestureRecognizer*>(recognizer)->translation();
+        return std::abs(t.x()) > std::abs(t.y());
+    });
+}
+
+void KOQuilOvenFunController::viewWillAppear(bool animated) {
+    KTViewController::viewWillAppear(animated);
+    m_isWaitControlSuccess.set(false);
+}
+
+void KOQuilOvenFunController::viewDidAppear(bool animated) {
+    KTViewController::viewDidAppear(animated);
+    m_frameViewRect = view()->geometry();
+    m_hasFrameView = true;
+}
+
+void KOQuilOvenFunController::viewLayout() {
+    QWidget* page = view();
+    m_tableView = new KTTableView(KTTableView::StyleGrouped, page);
+    m_tableView->setObjectName(QStringLiteral("modeSetTable"));
+    m_tableView->setBackgroundColor(kPageBackground);
+    m_tableView->setSeparatorHidden(true);
+    m_tableView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_tableView->registerCell(kCellIdentifier, [] { return new KOQuilOvenModeSetCell(kCellIdentifier); });
+    m_tableView->setDataSource(this);
+    m_tableView->setDelegate(this);
+
+    m_bottomBar = new QWidget(page);
+    m_bottomBar->setAutoFillBackground(true);
+    QPalette barPalette = m_bottomBar->palette();
+    barPalette.setColor(QPalette::Window, kPageBackground);
+    m_bottomBar->setPalette(barPalette);
+
+    m_commitBtn = new KOButton(m_bottomBar);
+    m_commitBtn->setObjectName(QStringLiteral("modeCommit"));
+    m_commitBtn->setText(KOLocalized(QStringLiteral("开始烹饪")));
+    m_commitBtn->setFont(KTFont::medium(18));
+    m_commitBtn->setStyleSheet(
+        QStringLiteral("QPushButton { background: rgb(255, 63, 0); color: white; border: none;"
+                       " border-radius: 12px; }"));
+    m_commitBtn->setEventTimeInterval(0.5);
+    connect(m_commitBtn, &QPushButton::clicked, this, [this]() { commitBtnClick(); });
+
+    m_commitBtnMask = new QWidget(page);
+    m_commitBtnMask->setStyleSheet(QStringLiteral("background: rgba(255, 255, 255, 178);"));
+    m_commitBtnMask->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_commitBtnMask->hide();
+
+    m_customNaviView = new QWidget(page);
+    m_customNaviView->setAutoFillBackground(true);
+    m_customNaviView->setPalette(barPalette);
+    m_backItem = new QLabel(m_customNaviView);
+    m_backItem->setObjectName(QStringLiteral("modeBack"));
+    m_backItem->setScaledContents(true);
+    m_backItem->setPixmap(KOImages::pixmapNamed(QStringLiteral("common_btn_back_black"), QSize(80, 80)));
+    m_backItem->installEventFilter(this);
+    m_customNaviTitleLab = new QLabel(m_customNaviView);
+    m_customNaviTitleLab->setObjectName(QStringLiteral("modeTitle"));
+    m_customNaviTitleLab->setFont(KTFont::medium(24));
+    m_customNaviTitleLab->setStyleSheet(QStringLiteral("color: #000000;"));
+    m_customNaviTitleLab->installEventFilter(this);
+    m_customNaviView->raise();
+    layoutViews();
+}
+
+void KOQuilOvenFunController::layoutViews() {
+    const QRect bounds = view()->rect();
+    const int top = statusBarHeight() + 55;
+    const int barHeight = 38 + tabBarHeight();
+    m_customNaviView->setGeometry(0, 0, bounds.width(), top);
+    m_backItem->setGeometry(18, top - 7 - 40, 40, 40);
+    m_customNaviTitleLab->adjustSize();
+    m_customNaviTitleLab->setGeometry(18 + 40 - 15, top - 7 - 40, qMax(m_customNaviTitleLab->width(), 40),
+                                      40);
+    // The table runs under both bars; its content starts 20 pt below the top bar.
+    m_tableView->setGeometry(0, top + 20, bounds.width(), qMax(0, bounds.height() - top - 20));
+    m_tableView->setTableFooterView(nullptr);
+    m_bottomBar->setGeometry(0, bounds.height() - barHeight, bounds.width(), barHeight);
+    m_commitBtn->setGeometry(16, 16, bounds.width() - 32, 55);
+    m_commitBtnMask->setGeometry(m_bottomBar->geometry());
+}
+
+bool KOQuilOvenFunController::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == view() && event->type() == QEvent::Resize)
+        layoutViews();
+    if ((watched == m_backItem || watched == m_customNaviTitleLab) &&
+        event->type() == QEvent::MouseButtonRelease) {
+        back();
+        return true;
+    }
+    return KTViewController::eventFilter(watched, event);
+}
+
+void KOQuilOvenFunController::back() {
+    if (navigationController())
+        navigationController()->popViewController(true);
+}
+
+void KOQuilOvenFunController::bindSingals() {
+    QPointer<KOQuilOvenFunController> weakSelf(this);
+    m_bag += KRVMqttMsgService::share()->smartOvenShadow().subscribe(
+        [weakSelf](const KRVShadowSnapshot& snapshot) {
+            if (weakSelf)
+                weakSelf->updateSmartShadow(snapshot);
+        },
+        this);
+    const auto mode = selectedMode();
+    if (mode && integerValue(mode->modeId()) == CookingModeProof) {
+        m_bag += cookingViewModel()->ovenTemperatureValue.signal().ignoreNil().subscribe(
+            [weakSelf](qint64 t) {
+                if (weakSelf)
+                    weakSelf->updateProofAlert(t);
+            },
+            this);
+    }
+    if (m_viewModel) {
+        m_bag += m_viewModel->curSelectedObservable().subscribe(
+            [weakSelf](const KOQuilOvenModeViewModelPtr& selected) {
+                if (!weakSelf || !selected)
+                    return;
+                weakSelf->m_customNaviTitleLab->setText(selected->modeName());
+                weakSelf->m_commitBtn->setText(
+                    KOLocalized(KTFormat::string(QStringLiteral("开始%@"), {selected->modeNameKey()})));
+                weakSelf->m_tableView->reloadData();
+                weakSelf->layoutViews();
+            },
+            this);
+    }
+    m_bag += cookingViewModel()->errorValue.signal().ignoreNil().distinct().subscribe(
+        [weakSelf](qint64 code) {
+            if (!weakSelf)
+                return;
+            if (code == 0)
+                KOStatusHud::dismissFormView(weakSelf->view());
+            else
+                weakSelf->showDeviceErrorToast(QString(), code);
+        },
+        this);
+    m_bag += cookingViewModel()->tempUnitValue.signal().ignoreNil().distinct().subscribe(
+        [weakSelf](qint64 unit) {
+            if (weakSelf)
+                weakSelf->switchUnit(unit);
+        },
+        this);
+    auto* state = cookingViewModel();
+    m_bag += KTCombineLatest(state->cookingStatusValue.signal(), m_isWaitControlSuccess.signal().ignoreNil(),
+                             state->ovenStatusValue.signal(), state->actionValue.signal(),
+                             state->recipeMenuValue.signal())
+                 .subscribe(
+                     [weakSelf](const auto&) {
+                         if (weakSelf)
+                             weakSelf->applyWorkingLook();
+                     },
+                     this);
+    m_bag += ComponentLaunch::shareLaunch()->networkStatus().signal().skip(1).subscribe(
+        [weakSelf](int status) {
+            if (weakSelf)
+                weakSelf->networkDidChange(status);
+        },
+        this);
+}
+
+void KOQuilOvenFunController::updateSmartShadow(const KRVShadowSnapshot& snapshot) {
+    KPTipsUtil::hideHUDWithView(view());
+    if (snapshot.isNull() || !m_viewModel || m_viewModel->modelArr().isEmpty())
+        return;
+    cookingViewModel()->updateSmartOvenShadow(snapshot);
+}
+
+bool KOQuilOvenFunController::checkDeviceIsWorkingWithActionType(qint64 action, qint64 ovenStatus) {
+    return ovenStatus == OvenStatusWorking || (ovenStatus == OvenStatusIdle && action == ActionTypeStart);
+}
+
+QString KOQuilOvenFunController::cookingButtonTitle(qint64, qint64 cookingStatus) {
+    switch (cookingStatus) {
+    case CookingStatusPreheating:
+    case CookingStatusPreheatingAlt:
+        return KOLocalized(QStringLiteral("预热中"));
+    case CookingStatusPreheatDone:
+        return KOLocalized(QStringLiteral("请放入食物"));
+    case CookingStatusCooking:
+    case CookingStatusCookingAlt:
+    case CookingStatusCountdownDone:
+        return KOLocalized(QStringLiteral("烹饪中"));
+    case CookingStatusComplete:
+        return KOLocalized(QStringLiteral("烹饪完成"));
+    default:
+        return QString();
+    }
+}
+
+void KOQuilOvenFunController::applyWorkingLook() {
+    auto* state = cookingViewModel();
+    const bool working =
+        checkDeviceIsWorkingWithActionType(ovenValue(state->actionValue), ovenValue(state->ovenStatusValue));
+    m_commitBtnMask->setVisible(working);
+    m_commitBtnMask->raise();
+    m_customNaviView->raise();
+    if (working) {
+        KONoteAlert::dismissNoteAlert();
+        KOStatusAlert::dismissStatusAlert();
+        if (m_alertView)
+            m_alertView->dismissActionCallBack(nullptr);
+        m_commitBtn->setText(
+            cookingButtonTitle(ovenValue(state->recipeMenuValue), ovenValue(state->cookingStatusValue)));
+        if (isWaitControlSuccess())
+            switchTabbarSelectedControllerToWorking();
+    }
+}
+
+void KOQuilOvenFunController::switchTabbarSelectedControllerToWorking() {
+    m_isWaitControlSuccess.set(false);
+    KTTabBarController* tabs = tabBarController();
+    if (!tabs || tabs->selectedIndex() == kTabIndexOven)
+        return;
+    tabs->setSelectedIndex(kTabIndexOven);
+    if (navigationController())
+        navigationController()->popViewController(false);
+}
+
+QString KOQuilOvenFunController::unitText() {
+    // Before the first shadow the unit reads as Celsius.
+    return ovenValue(cookingViewModel()->tempUnitValue) == 0 ? QStringLiteral("°C") : QStringLiteral("°F");
+}
+
+QString KOQuilOvenFunController::proofMessage(qint64 ovenTemperature) {
+    return KTFormat::string(
+        KOLocalized(QStringLiteral(
+            "烤箱当前温度%@%@，高于您设置的发酵温度。建议打开箱门静置几分钟后再点击“开始发酵”")),
+        {QString::number(ovenTemperature), unitText()});
+}
+
+void KOQuilOvenFunController::updateProofAlert(qint64 ovenTemperature) {
+    if (!m_alertView || m_alertViewTag != kProofAlertTag)
+        return;
+    const auto mode = selectedMode();
+    const auto temp = mode ? mode->getModeSetViewModelByType(ModeSetTypeTemperature) : nullptr;
+    const qint64 set = temp ? integerValue(temp->currentValue()) : 0;
+    if (ovenTemperature > set)
+        m_alertView->messageLabel()->setText(proofMessage(ovenTemperature));
+    else
+        m_alertView->dismissActionCallBack(nullptr);
+}
+
+void KOQuilOvenFunController::commitBtnClick() {
+    auto* state = cookingViewModel();
+    const auto num = [](const KOCookingViewModel::Value<qint64>& v) { return ovenValue(v); };
+    // Phase A: states in which the oven tab is the place to be. The flow goes on regardless.
+    const int network = ComponentLaunch::shareLaunch()->networkStatusValue();
+    const qint64 ovenStatus = num(state->ovenStatusValue);
+    const bool handOver = num(state->device_status_value) != 1 || num(state->errorValue) > 0 ||
+                          network == NetworkStatusUnknown || network == NetworkStatusNotReachable ||
+                          num(state->recipeMenuValue) == CookingModeClean ||
+                          ovenStatus == OvenStatusUpgrading || ovenStatus == OvenStatusFirstBootSetup ||
+                          ovenStatus == OvenStatusUnavailableA || ovenStatus == OvenStatusUnavailableB;
+    if (handOver)
+        switchTabbarSelectedControllerToWorking();
+
+    // Phase B: refusals and questions.
+    if (checkDeviceIsWorkingWithActionType(num(state->actionValue), ovenStatus)) {
+        KPTipsUtil::showTips(KOLocalized(QStringLiteral("烤箱工作中")), KOWindowCate::KO_KeyWindow(), 2, 0,
+                             [](KOProgressHUD* hud) {
+                                 if (!hud)
+                                     return;
+                                 hud->setProperty("koBezelColor", QColor(0, 0, 0, 204));
+                                 hud->setProperty("koLabelFont", KTFont::regular(17));
+                                 hud->setProperty("koCornerRadius", 8);
+                                 hud->setProperty("koMinSize", QSize(150, 60));
+                             });
+        return;
+    }
+    const qint64 remote = num(state->remoteControlValue);
+    if (remote == RemoteControlStateDisabled) {
+        KOStatusAlert::showWithImageName(
+            QString(), KOLocalized(QStringLiteral("烤箱已禁止远程控制")),
+            KOLocalized(QStringLiteral("您无法对烤箱进行任何远程操作。可在烤箱的")) +
+                quoted(QStringLiteral("设置-远程控制")) + KOLocalized(QStringLiteral("中修改。")),
+            KOLocalized(QStringLiteral("知道了")), nullptr);
+        return;
+    }
+    if (ovenStatus == OvenStatusProbeOverheat) {
+        KOStatusAlert::showWithImageName(
+            QString(), KOLocalized(QStringLiteral("食物探针过热")),
+            KOLocalized(QStringLiteral(
+                "为避免探针损坏，烹饪已停止。请佩戴手套拔出探针，待探针充分冷却后再进行烹饪。")),
+            KOLocalized(QStringLiteral("知道了")), nullptr);
+        return;
+    }
+    if (ovenStatus == OvenStatusOvenOverheat) {
+        KOStatusAlert::showWithImageName(
+            QString(), KOLocalized(QStringLiteral("烤箱过热")),
+            KOLocalized(QStringLiteral("请勿遮挡烤箱四周通风孔，在烤箱冷却的过程中请不要拔掉插头。")),
+            KOLocalized(QStringLiteral("知道了")), nullptr);
+        return;
+    }
+    const auto mode = selectedMode();
+    if (!mode)
+        return;
+    const bool skipPreheat = num(state->probeInsertValue) != 0 || num(state->loadedFoodValue) != 0;
+    const std::optional<QJsonObject> control = mode->getStartConfigOvenControlDict(skipPreheat);
+    const bool preheatEnable = control && control->value(QStringLiteral("preheatEnable")).toInt() != 0;
+    const bool probeEnable = control && control->value(QStringLiteral("probeEnable")).toInt() != 0;
+    bool preheatSwitch = false;
+    if (const auto probeSet = mode->getModeSetViewModelByType(ModeSetTypeProbeTemp)) {
+        const auto preheat = probeSet->getMoreSetViewModelbyMoreSetType(MoreSetTypePreheat);
+        preheatSwitch = preheat && preheat->canControlled() && preheat->enable();
+    }
+    if (remote == RemoteControlStatePreheatDisabled && preheatEnable) {
+        KOStatusAlert::showWithImageName(
+            QString(), KOLocalized(QStringLiteral("烤箱已禁止远程预热")),
+            KOLocalized(QStringLiteral("您可以查看并改变烹饪设置，但无法远程启动预热。您可在烤箱的")) +
+                quoted(QStringLiteral("设置-远程控制")) + KOLocalized(QStringLiteral("中修改。")),
+            nullptr);
+        return;
+    }
+    QPointer<KOQuilOvenFunController> weakSelf(this);
+    if (preheatSwitch && !KOQuilOvenFunViewModel::isHadShowNotePreheatWhileProbeInsert()) {
+        KONoteAlert::showMessage(
+            KOLocalized(QStringLiteral("开启预热功能后请不要插入探针，\n否则会直接跳过预热")),
+            [weakSelf, control, probeEnable, preheatSwitch](bool dontRemind) {
+                if (dontRemind)
+                    KOQuilOvenFunViewModel::updateHadShowNotePreheatWhileProbeInsert(true);
+                if (weakSelf)
+                    weakSelf->sendControl(control, probeEnable, preheatSwitch);
+            },
+            nullptr);
+        return;
+    }
+    if (integerValue(mode->modeId()) == CookingModeProof) {
+        const auto temp = mode->getModeSetViewModelByType(ModeSetTypeTemperature);
+        const qint64 set = temp ? integerValue(temp->currentValue()) : 0;
+        const qint64 oven = num(state->ovenTemperatureValue);
+        if (oven > set) {
+            m_alertView = KPAlertView::showSmartOvenAlertWithTitle(
+                KOLocalized(QStringLiteral("烤箱温度过高")), true, proofMessage(oven),
+                KOLocalized(QStringLiteral("取消")), nullptr, KOLocalized(QStringLiteral("开始发酵")),
+                [weakSelf, control, probeEnable, preheatSwitch]() {
+                    if (weakSelf)
+                        weakSelf->sendControl(control, probeEnable, preheatSwitch);
+                });
+            m_alertViewTag = kProofAlertTag;
+            return;
+        }
+    }
+    sendControl(control, probeEnable, preheatSwitch);
+}
+
+void KOQuilOvenFunController::sendControl(const std::optional<QJsonObject>& control, bool probeEnable,
+                                          bool preheat) {
+    auto* state = cookingViewModel();
+    if (ovenValue(state->doorValue) == OvenDoorStateOpen) {
+        KOStatusAlert::showWithImageName(QString(), KOLocalized(QStringLiteral("箱门未关闭，请先关闭箱门")),
+                                         QString(), KOLocalized(QStringLiteral("知道了")), nullptr);
+        return;
+    }
+    if (probeEnable && ovenValue(state->probeInsertValue) == OvenProbeStateOut && !preheat) {
+        m_alertView = KPAlertView::showSmartOvenAlertWithTitle(
+            KOLocalized(QStringLiteral("请将食物探针插入烤箱内左侧接口")), true, QString(), QString(),
+            nullptr, KOLocalized(QStringLiteral("知道了")), []() {});
+        m_alertViewTag = 0;
+        return;
+    }
+    // A mode whose table gives no start command cannot start: nothing would reach the oven, so
+    // the page must not wait for it either.
+    if (!control)
+        return;
+    KRVMqttMsgService::share()->controlSmartOven(*control, ActionTypeStart);
+    m_isWaitControlSuccess.set(true);
+}
+
+void KOQuilOvenFunController::showDeviceErrorToast(const QString& text, qint64 code) {
+    Q_UNUSED(text);
+    Q_UNUSED(code);
+    QPointer<KOQuilOvenFunController> weakSelf(this);
+    m_errorHud = KOStatusHud::showWithImageName(
+        QStringLiteral("common_icon_fault"), KOLocalized(QStringLiteral("烤箱故障")), statusBarHeight() + 55,
+        view(), [weakSelf]() {
+            if (!weakSelf || !weakSelf->navigationController())
+                return;
+            KTViewController* detail = KOPageFactory::create(QStringLiteral("KOErrorDetailViewController"));
+            detail->setProperty("domain", KOLocalized(QStringLiteral("烤箱故障")));
+            detail->setProperty("code", ovenValue(weakSelf->cookingViewModel()->errorValue));
+            detail->setTitle(KOLocalized(QStringLiteral("智能烤箱")));
+            weakSelf->navigationController()->pushViewController(detail, true);
+        });
+}
+
+void KOQuilOvenFunController::switchUnit(qint64 unit) {
+    if (!m_viewModel || qint64(m_viewModel->tempType()) == unit)
+        return;
+    m_viewModel->switchToTempType(unit == 0 ? 0 : 1);
+    if (!m_popupSettingView || !m_popupSettingView->viewModel())
+        return;
+    const auto mode = selectedMode();
+    const auto own =
+        mode ? mode->getModeSetViewModelByType(m_popupSettingView->viewModel()->type()) : nullptr;
+    if (!own)
+        return;
+    auto copy = own->copyMyselfObject();
+    auto associate = mode->getModeSetViewModelByType(ModeSetTypeTemperature);
+    if (!associate)
+        associate = mode->getModeSetViewModelByType(ModeSetTypeTempGear);
+    if (const auto probe = copy->getMoreSetViewModelbyMoreSetType(MoreSetTypeProbe))
+        probe->updateMoreSetIsEnable(true);
+    const uint to = unit == 0 ? 0 : 1;
+    const qint64 converted = KOQuilOvenFunViewModel::converTemp(
+        integerValue(m_popupSettingView->viewModel()->currentValue()), 1 - to, to);
+    copy->updateCurrentValue(KOQuilOvenFunViewModel::locationRulerValueWith(converted, *copy));
+    m_popupSettingView->updateTitle(KOLocalized(QStringLiteral("设置探针")), QString(), copy, associate,
+                                    m_popupSettingView->unitStr(), m_popupSettingView->isInCooking(),
+                                    m_popupSettingView->isShowRulerOnly());
+}
+
+void KOQuilOvenFunController::networkDidChange(int status) {
+    if (status != NetworkStatusUnknown && status != NetworkStatusNotReachable)
+        return;
+    if (!m_popupSettingView)
+        return;
+    QPointer<KOQuilOvenFunController> weakSelf(this);
+    m_popupSettingView->hide([weakSelf]() {
+        if (weakSelf)
+            weakSelf->m_popupSettingView = nullptr;
+    });
+}
+
+void KOQuilOvenFunController::edgePanGesture(double translationX, int state) {
+    if (!qobject_cast<KONavigationController*>(navigationController()) || m_popping)
+        return;
+    QWidget* page = view();
+    const double width = qMax(1, page->width());
+    const double ratio = qBound(0.0, translationX / width, 1.0);
+    m_progress = qMax(0.8, 1.0 - ratio);
+    const auto pop = [this]() {
+        m_popping = true;
+        if (m_snapView)
+            m_snapView->deleteLater();
+        if (navigationController())
+            navigationController()->popViewController(true);
+    };
+    if (state == KTGestureRecognizer::StateBegan) {
+        // The page shrinks as a picture of itself while the finger pulls.
+        m_snapView = new QLabel(page);
+        m_snapView->setAlignment(Qt::AlignCenter);
+        m_snapView->setStyleSheet(QStringLiteral("background: rgba(137, 137, 137, 153);"));
+        m_snapView->setGeometry(page->rect());
+        m_snapView->setPixmap(page->grab());
+        m_snapView->show();
+        m_snapView->raise();
+        return;
+    }
+    if (state == KTGestureRecognizer::StateChanged) {
+        if (m_progress <= 0.8) {
+            pop();
+            return;
+        }
+        if (m_snapView) {
+            const QPixmap full = page->grab();
+            m_snapView->hide();
+            m_snapView->setPixmap(
+                full.scaled(full.size() * m_progress, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+            m_snapView->show();
+        }
+        return;
+    }
+    if (state == KTGestureRecognizer::StateEnded || state == KTGestureRecognizer::StateCancelled ||
+        state == KTGestureRecognizer::StateFailed) {
+        if (m_progress <= 0.8) {
+            pop();
+            return;
+        }
+        m_progress = 1.0;
+        if (m_snapView)
+            m_snapView->deleteLater();
+    }
+}
+
+QRectF KOQuilOvenFunController::transitionSourceViewFrameInCornerView(QWidget* target) {
+    if (!target)
+        return view()->rect();
+    const QRectF frame = m_hasFrameView ? m_frameViewRect : QRectF(view()->geometry());
+    QWidget* parent = view()->parentWidget();
+    if (!parent)
+        return frame;
+    const QPoint origin =
+        parent->mapTo(parent->window(), QPoint(0, 0)) - target->mapTo(target->window(), QPoint(0, 0));
+    return frame.translated(origin);
+}
+
+// The table: one section per setting; the extras group has one row per extra.
+
+int KOQuilOvenFunController::numberOfSections(KTTableView* table) {
+    const auto mode = selectedMode();
+    if (!mode)
+        return 0;
+    table->setScrollEnabled(mode->canControlledModeViewModelCount() > 1);
+    return int(mode->modeSet().size());
+}
+
+int KOQuilOvenFunController::numberOfRows(KTTableView*, int section) {
+    const auto mode = selectedMode();
+    if (!mode || section < 0 || section >= mode->modeSet().size())
+        return 0;
+    const auto set = mode->modeSet().at(section);
+    if (set->type() == ModeSetTypeProbeTemp)
+        return int(set->moreSet().size());
+    return set->canControlled() ? 1 : 0;
+}
+
+KTTableViewCell* KOQuilOvenFunController::cellForRow(KTTableView* table, const KTIndexPath& indexPath) {
+    auto* cell = static_cast<KOQuilOvenModeSetCell*>(table->dequeueReusableCell(kCellIdentifier));
+    const auto mode = selectedMode();
+    if (!mode || indexPath.section >= mode->modeSet().size())
+        return cell;
+    const auto set = mode->modeSet().at(indexPath.section);
+    cell->setViewModel(set);
+    if (set->type() == ModeSetTypeProbeTemp && indexPath.row < set->moreSet().size()) {
+        const auto extra = set->moreSet().at(indexPath.row);
+        cell->setMoreType(extra->moreType());
+        cell->setVisible(extra->canControlled());
+    } else {
+        cell->setMoreType(std::nullopt);
+        cell->setVisible(true);
+    }
+    const int rows = numberOfRows(table, indexPath.section);
+    unsigned corner = 0;
+    if (rows <= 1 || set->canControlledMoreSetCount() <= 1)
+        corner = 3;
+    else if (indexPath.row == 0)
+        corner = 1;
+    else if (indexPath.row == rows - 1)
+        corner = 2;
+    else
+        corner = set->checkIsFirstCanControlledMoreSet(set->moreSet().value(indexPath.row)) ? 1 : 0;
+    cell->setCellCornerType(corner);
+    return cell;
+}
+
+double KOQuilOvenFunController::heightForRow(KTTableView*, const KTIndexPath& indexPath) {
+    const auto mode = selectedMode();
+    if (mode && indexPath.section < mode->modeSet().size()) {
+        const auto set = mode->modeSet().at(indexPath.section);
+        if (set->type() == ModeSetTypeProbeTemp && indexPath.row < set->moreSet().size() &&
+            !set->moreSet().at(indexPath.row)->canControlled())
+            return 0.01;
+    }
+    return 90;
+}
+
+double KOQuilOvenFunController::heightForHeader(KTTableView*, int) {
+    return 0.01;
+}
+
+double KOQuilOvenFunController::heightForFooter(KTTableView* table, int section) {
+    const auto mode = selectedMode();
+    if (!mode || section != mode->modeSet().size() - 1)
+        return 16;
+    if (mode->canControlledModeViewModelCount() > 0)
+        return 48;
+    return qMax(48, table->height() - 140);
+}
+
+QWidget* KOQuilOvenFunController::viewForFooter(KTTableView*, int section) {
+    const auto mode = selectedMode();
+    if (!mode || section != mode->modeSet().size() - 1)
+        return nullptr;
+    auto* footer = new KOQuilOvenEmptyFooter(kFooterIdentifier);
+    footer->noteLab()->setVisible(mode->canControlledModeViewModelCount() == 0);
+    return footer;
+}
+
+void KOQuilOvenFunController::didSelectRow(KTTableView*, const KTIndexPath& indexPath) {
+    const auto mode = selectedMode();
+    if (!mode || indexPath.section >= mode->modeSet().size())
+        return;
+    const auto set = mode->modeSet().at(indexPath.section);
+    QPointer<KOQuilOvenFunController> weakSelf(this);
+    const auto reload = [weakSelf](bool) {
+        if (weakSelf && weakSelf->m_tableView)
+            weakSelf->m_tableView->reloadData();
+    };
+    if (set->type() != ModeSetTypeProbeTemp) {
+        updateModeSetViewModel(set, nullptr, false, reload);
+        return;
+    }
+    KOQuilOvenModeSetViewModel::showShockByCallView(view());
+    if (indexPath.row >= set->moreSet().size())
+        return;
+    const auto extra = set->moreSet().at(indexPath.row);
+    if (extra->moreType() == MoreSetTypeProbe) {
+        updateModeSetViewModel(set, extra, false, reload);
+        return;
+    }
+    extra->updateMoreSetIsEnable(!extra->enable());
+    set->checkMoreSetViewModelMutex(extra);
+}
+
+void KOQuilOvenFunController::updateModeSetViewModel(const KOQuilOvenModeSetViewModelPtr& set,
+                                                     const KOQuilOvenFunMoreSetViewModelPtr& extra,
+                                                     bool fromSwitch, std::function<void(bool)> callback) {
+    const auto mode = selectedMode();
+    if (!set || !mode)
+        return;
+    QPointer<KOQuilOvenFunController> weakSelf(this);
+    const auto cancel = [weakSelf, extra, fromSwitch, callback]() {
+        if (fromSwitch && extra && !extra->enable())
+            extra->updateMoreSetIsEnable(false);
+        if (weakSelf)
+            weakSelf->m_popupSettingView = nullptr;
+        if (callback)
+            callback(false);
+    };
+    if (set->type() == ModeSetTypeProbeTemp && extra && extra->moreType() == MoreSetTypeProbe) {
+        auto copy = set->copyMyselfObject();
+        auto associate = mode->getModeSetViewModelByType(ModeSetTypeTemperature);
+        if (!associate)
+            associate = mode->getModeSetViewModelByType(integerValue(copy->ownModelId()) == CookingModeBroil
+                                                            ? ModeSetTypePowerGear
+                                                            : ModeSetTypeTempGear);
+        if (const auto probe = copy->getMoreSetViewModelbyMoreSetType(MoreSetTypeProbe))
+            probe->updateMoreSetIsEnable(true);
+        m_popupSettingView = KOPopupSettingView::popupInView(
+            view(), KOLocalized(QStringLiteral("设置探针")), QString(), copy, associate, QString(), false,
+            true,
+            [weakSelf, set, extra, callback](const KOQuilOvenModeSetViewModelPtr& edited) {
+                if (weakSelf) {
+                    if (const auto m = weakSelf->selectedMode())
+                        m->updateModeSetArrayModeSetViewModel(edited);
+                    weakSelf->m_popupSettingView = nullptr;
+                }
+                set->checkMoreSetViewModelMutex(extra);
+                if (callback)
+                    callback(true);
+                return true;
+            },
+            cancel);
+        return;
+    }
+    if (set->type() == ModeSetTypeProbeTemp) {
+        if (extra) {
+            extra->updateMoreSetIsEnable(!extra->enable());
+            set->checkMoreSetViewModelMutex(extra);
+        }
+        if (callback)
+            callback(true);
+        return;
+    }
+    auto copy = set->copyMyselfObject();
+    m_popupSettingView = KOPopupSettingView::popupInView(
+        view(), set->modeSetTitle(), QString(), copy, nullptr, QString(), false, true,
+        [weakSelf, callback](const KOQuilOvenModeSetViewModelPtr& edited) {
+            if (!weakSelf)
+                return true;
+            const auto m = weakSelf->selectedMode();
+            if (!m)
+                return true;
+            QString probeTarget;
+            const int sections = weakSelf->m_tableView ? weakSelf->m_tableView->numberOfSections() : 0;
+            if (sections > 0 && sections - 1 < m->modeSet().size()) {
+                const auto last = m->modeSet().at(sections - 1);
+                const auto probe = last->getMoreSetViewModelbyMoreSetType(MoreSetTypeProbe);
+                if (probe && probe->enable())
+                    probeTarget = last->currentValue();
+            }
+            // The probe target is a food temperature: only an oven temperature below it is
+            // refused. Times and gear ids are not temperatures and are never compared with it.
+            const bool comparable = edited->type() == ModeSetTypeTemperature;
+            if (integerValue(m->modeId()) != CookingModeBroil && !probeTarget.isEmpty() && comparable &&
+                integerValue(edited->currentValue()) < integerValue(probeTarget)) {
+                KPTipsUtil::showTips(KOLocalized(QStringLiteral("不可低于当前设置的探针温度")) + probeTarget +
+                                     weakSelf->unitText());
+                if (callback)
+                    callback(false);
+                return false;
+            }
+            m->updateModeSetArrayModeSetViewModel(edited);
+            weakSelf->m_popupSettingView = nullptr;
+            if (callback)
+                callback(true);
+            return true;
+        },
+        cancel);
+}

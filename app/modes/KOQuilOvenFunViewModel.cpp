@@ -1,0 +1,195 @@
+#include "modes/KOQuilOvenFunViewModel.h"
+
+#include <KTUserDefaults.h>
+
+#include <QDir>
+#include <cmath>
+
+namespace {
+const QString kPromptProbeKey = QStringLiteral("KO_iS_PromptProbeInsert_Alert_Show");
+
+QString& tableDirectory() {
+    static QString directory;
+    return directory;
+}
+} // namespace
+
+KOQuilOvenFunViewModel::KOQuilOvenFunViewModel(QObject* parent) : QObject(parent) {
+    m_tempType = 0;
+    for (uint unit = 0; unit <= 1; ++unit) {
+        QList<KOQuilOvenModeViewModelPtr> modes;
+        for (const auto& record : getModelsWithTempType(unit))
+            if (record.canControlled == QLatin1String("1"))
+                modes.append(std::make_shared<KOQuilOvenModeViewModel>(record));
+        (unit == 0 ? m_modelArrC : m_modelArrF) = modes;
+    }
+    const auto first = m_modelArrC.isEmpty() ? nullptr : m_modelArrC.first();
+    if (first)
+        first->updateSelectedModeIsSelected(true);
+    setCurSelected(first);
+}
+
+void KOQuilOvenFunViewModel::setTableDirectory(const QString& directory) {
+    tableDirectory() = directory;
+}
+
+QString KOQuilOvenFunViewModel::tablePath(uint tempType) {
+    const QString name = tempType == 0 ? QStringLiteral("KOQuil_Property_List_C.plist")
+                                       : QStringLiteral("KOQuil_Property_List_F.plist");
+    if (tableDirectory().isEmpty())
+        return QStringLiteral(":/plists/") + name;
+    return QDir(tableDirectory()).filePath(name);
+}
+
+QList<KOQuilOvenFunModel> KOQuilOvenFunViewModel::getModelsWithTempType(uint tempType) const {
+    if (tempType > 1)
+        return {};
+    return KOQuilOvenFunModel::listFromFile(tablePath(tempType));
+}
+
+QList<KOQuilOvenModeViewModelPtr> KOQuilOvenFunViewModel::modelArr() const {
+    if (m_tempType == 0)
+        return m_modelArrC;
+    if (m_tempType == 1)
+        return m_modelArrF;
+    return {};
+}
+
+void KOQuilOvenFunViewModel::setCurSelected(const KOQuilOvenModeViewModelPtr& mode) {
+    m_curSelected.set(mode);
+}
+
+KOQuilOvenModeViewModelPtr KOQuilOvenFunViewModel::getModeViewModelByModeId(const QString& modeId) const {
+    for (const auto& mode : modelArr())
+        if (mode->modeId() == modeId)
+            return mode;
+    return nullptr;
+}
+
+bool KOQuilOvenFunViewModel::setSelectedModeByModeId(const QString& modeId) {
+    return setSelectedModeByModeId(modeId, true);
+}
+
+bool KOQuilOvenFunViewModel::setSelectedModeByModeId(const QString& modeId, bool isSameTempUnit) {
+    if (modeId.isEmpty())
+        return false;
+    const auto found = getModeViewModelByModeId(modeId);
+    if (!found)
+        return false;
+    if (isSameTempUnit && curSelectedViewModel())
+        curSelectedViewModel()->updateSelectedModeIsSelected(false);
+    found->updateSelectedModeIsSelected(true);
+    setCurSelected(found);
+    return true;
+}
+
+void KOQuilOvenFunViewModel::switchToTempType(uint tempType) {
+    if (tempType == m_tempType)
+        return;
+    const auto selected = curSelectedViewModel();
+    if (selected) {
+        auto oldMode = getModeViewModelByModeId(selected->modeId());
+        if (!oldMode)
+            oldMode = selected;
+        m_tempType = tempType;
+        // A table pair that lacks the mode in the new unit leaves the selection where it is;
+        // converting its values inside the old unit's mode would only corrupt them.
+        if (setSelectedModeByModeId(selected->modeId(), false))
+            syncCurrentSelectedViewModelByOldSelectedVM(oldMode);
+        return;
+    }
+    m_tempType = tempType;
+    const auto list = modelArr();
+    const auto first = list.isEmpty() ? nullptr : list.first();
+    if (first)
+        first->updateSelectedModeIsSelected(true);
+    setCurSelected(first);
+}
+
+void KOQuilOvenFunViewModel::syncCurrentSelectedViewModelByOldSelectedVM(
+    const KOQuilOvenModeViewModelPtr& oldMode) {
+    const auto newMode = curSelectedViewModel();
+    if (!oldMode || !newMode)
+        return;
+    const uint fromUnit = 1 - m_tempType;
+
+    if (auto oldSet = oldMode->getModeSetViewModelByType(ModeSetTypeTempGear)) {
+        if (auto newSet = newMode->getModeSetViewModelByType(ModeSetTypeTempGear)) {
+            newSet->setSelectedGearByGearId(oldSet->currentValue());
+            const auto oldGear = oldSet->curGearSelectViewModel();
+            const uint associate = oldGear ? oldGear->associateType() : 0;
+            const auto a = oldMode->getModeSetViewModelByType(associate);
+            const auto b = newMode->getModeSetViewModelByType(associate);
+            if (a && b && b->curGearSelectViewModel() && b->curGearSelectViewModel()->associateAble() != 0) {
+                b->updateModeSetWithGearTimeViewModel(a->curGearSelectViewModel());
+                b->updateCurrentValue(a->currentValue());
+            }
+        }
+    }
+    if (auto oldSet = oldMode->getModeSetViewModelByType(ModeSetTypePowerGear))
+        if (auto newSet = newMode->getModeSetViewModelByType(ModeSetTypePowerGear))
+            newSet->updateCurrentValue(oldSet->currentValue());
+    if (auto oldSet = oldMode->getModeSetViewModelByType(ModeSetTypeTemperature)) {
+        if (auto newSet = newMode->getModeSetViewModelByType(ModeSetTypeTemperature)) {
+            const qint64 converted =
+                converTemp(KOQuilText::integerValue(oldSet->currentValue()), fromUnit, m_tempType);
+            newSet->updateCurrentValue(locationRulerValueWith(converted, *newSet));
+        }
+    }
+    if (auto oldSet = oldMode->getModeSetViewModelByType(ModeSetTypeTime))
+        if (auto newSet = newMode->getModeSetViewModelByType(ModeSetTypeTime))
+            newSet->updateCurrentValue(oldSet->currentValue());
+    if (auto oldSet = oldMode->getModeSetViewModelByType(ModeSetTypeProbeTemp)) {
+        if (auto newSet = newMode->getModeSetViewModelByType(ModeSetTypeProbeTemp)) {
+            for (uint kind : {uint(MoreSetTypeHotWind), uint(MoreSetTypeRotate), uint(MoreSetTypeProbe),
+                              uint(MoreSetTypePreheat)}) {
+                const auto newExtra = newSet->getMoreSetViewModelbyMoreSetType(kind);
+                if (!newExtra || !newExtra->canControlled())
+                    continue;
+                const auto oldExtra = oldSet->getMoreSetViewModelbyMoreSetType(kind);
+                newExtra->updateMoreSetIsEnable(oldExtra && oldExtra->enable());
+                if (kind != MoreSetTypeProbe || !newExtra->enable())
+                    continue;
+                const qint64 converted =
+                    converTemp(KOQuilText::integerValue(oldSet->currentValue()), fromUnit, m_tempType);
+                newSet->updateCurrentValue(locationRulerValueWith(converted, *newSet));
+                const auto rotate = newSet->getMoreSetViewModelbyMoreSetType(MoreSetTypeRotate);
+                if (rotate && rotate->enable() && rotate->canControlled())
+                    newSet->checkMoreSetViewModelMutex(newExtra);
+            }
+        }
+    }
+}
+
+qint64 KOQuilOvenFunViewModel::converTemp(qint64 value, uint fromType, uint toType) {
+    // std::round takes halves away from zero, as the oven's own display does.
+    if (fromType == 0 && toType == 1)
+        return qint64(std::round(double(value) * 1.8 + 32.0));
+    if (fromType == 1 && toType == 0)
+        return qint64(std::round((double(value) - 32.0) / 1.8));
+    return value;
+}
+
+QString KOQuilOvenFunViewModel::locationRulerValueWith(qint64 value,
+                                                       const KOQuilOvenModeSetViewModel& model) {
+    const qint64 min = KOQuilText::integerValue(model.minRealValue());
+    const qint64 max = KOQuilText::integerValue(model.maxRealValue());
+    const qint64 step = KOQuilText::integerValue(model.unitValue());
+    if (value <= min)
+        return model.minRealValue();
+    if (value >= max)
+        return model.maxRealValue();
+    // A table without a positive step has no grid: the value stays as it is.
+    if (step <= 0)
+        return QString::number(value);
+    const qint64 n = qint64(std::floor(double(value - min) / double(step) + 0.5));
+    return QString::number(min + step * n);
+}
+
+bool KOQuilOvenFunViewModel::isHadShowNotePreheatWhileProbeInsert() {
+    return KTUserDefaults::standard().boolValue(kPromptProbeKey);
+}
+
+void KOQuilOvenFunViewModel::updateHadShowNotePreheatWhileProbeInsert(bool shown) {
+    KTUserDefaults::standard().setObject(kPromptProbeKey, shown);
+}

@@ -1,0 +1,296 @@
+#include "modes/KOQuilOvenMenuController.h"
+
+#include "devicelink/KRVMqttMsgService.h"
+#include "modes/KOQuilOvenFunController.h"
+#include "modes/KOQuilOvenFunMenuCell.h"
+#include "shell/KOPageFactory.h"
+#include "widgets/KOCollectionViewHeaderFloatingLayout.h"
+#include "widgets/KOMenuSearchNavigationBar.h"
+#include "widgets/KOStatusHud.h"
+#include "widgets/KOView.h"
+#include "widgets/KPTipsUtil.h"
+
+#include <KTLocalization.h>
+#include <KTNavigationController.h>
+#include <KTNavigationItem.h>
+#include <KTNotificationCenter.h>
+#include <KTPhoneProfile.h>
+#include <KTScheduler.h>
+#include <KTUserDefaults.h>
+
+#include <QEvent>
+#include <QLabel>
+
+namespace {
+// A reported value as a number; an empty one (before the first shadow) reads as 0.
+qint64 ovenValue(const KOCookingViewModel::Value<qint64>& value) {
+    return value.value().value_or(0);
+}
+
+const QString kCellIdentifier = QStringLiteral("KOQuilOvenFunMenuCell");
+const QColor kPageBackground(245, 246, 248);
+
+int statusBarHeight() {
+    return KTPhoneProfile::current().statusBarHeight;
+}
+int tabBarHeight() {
+    return KTPhoneProfile::current().tabBarTotalHeight();
+}
+} // namespace
+
+KOQuilOvenMenuController::KOQuilOvenMenuController(QObject* parent) : KTViewController(parent) {}
+
+KOQuilOvenMenuController::~KOQuilOvenMenuController() {
+    KTNotificationCenter::defaultCenter().removeObserver(this);
+    m_bag.disposeAll();
+}
+
+KOQuilOvenFunViewModel* KOQuilOvenMenuController::viewModel() {
+    if (!m_viewModel)
+        m_viewModel = new KOQuilOvenFunViewModel(this);
+    return m_viewModel;
+}
+
+KOCookingViewModel* KOQuilOvenMenuController::cookingViewModel() {
+    if (!m_cookingViewModel)
+        m_cookingViewModel = new KOCookingViewModel(this);
+    return m_cookingViewModel;
+}
+
+QString KOQuilOvenMenuController::themeSubfix() {
+    if (m_themeSubfix.isEmpty()) {
+        const QVariant theme = KTUserDefaults::standard().object(QStringLiteral("KOAppThemeImage"));
+        const bool light = !theme.isValid() || theme.toString() == QLatin1String("1");
+        m_themeSubfix = light ? QStringLiteral("_n_new") : QStringLiteral("_n");
+    }
+    return m_themeSubfix;
+}
+
+void KOQuilOvenMenuController::viewDidLoad() {
+    QWidget* page = view();
+    page->setAutoFillBackground(true);
+    QPalette palette = page->palette();
+    palette.setColor(QPalette::Window, kPageBackground);
+    page->setPalette(palette);
+    page->setAttribute(Qt::WA_AcceptTouchEvents, false);
+    setPrefersNavigationBarHidden(true);
+    navigationItem()->setTitle(QString());
+    viewLayout();
+    setupNavigationBar();
+    bindSingals();
+    page->installEventFilter(this);
+    KTNotificationCenter::defaultCenter().addObserver(QStringLiteral("KOAppThemeImage"), this,
+                                                      [this](const KTNotification&) { reloadDataNotifi(); });
+}
+
+void KOQuilOvenMenuController::viewLayout() {
+    auto* layout = new KOCollectionViewHeaderFloatingLayout;
+    layout->setFloatingType(2);
+    // The grid ends clear of the tab bar's floating ball: 99 pt beyond the last row.
+    layout->setSectionInset(QMarginsF(16, 16, 16, 99 + tabBarHeight()));
+    layout->setScrollDirection(KTCollectionViewFlowLayout::ScrollDirectionVertical);
+    // Two tiles fill a row with 13 pt between them; the same gap keeps a last row of two
+    // tiles aligned with the rows above.
+    layout->setMinimumInteritemSpacing(13);
+    layout->setMinimumLineSpacing(KTScale(13));
+    m_collectionView = new KTCollectionView(layout, view());
+    m_collectionView->setObjectName(QStringLiteral("modesCollection"));
+    m_collectionView->setBackgroundColor(kPageBackground);
+    m_collectionView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_collectionView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_collectionView->setBounces(true);
+    m_collectionView->setPagingEnabled(false);
+    m_collectionView->setScrollEnabled(true);
+    m_collectionView->registerCell(kCellIdentifier,
+                                   [] { return new KOQuilOvenFunMenuCell(kCellIdentifier); });
+    m_collectionView->setDataSource(this);
+    m_collectionView->setDelegate(this);
+    connect(m_collectionView, &KTScrollView::didScroll, this,
+            [this](QPointF offset) { scrollViewDidScroll(offset.y()); });
+    layoutViews();
+}
+
+void KOQuilOvenMenuController::setupNavigationBar() {
+    m_customNaviView = new KOMenuSearchNavigationBar(view());
+    m_customNaviView->setObjectName(QStringLiteral("modesNaviBar"));
+    m_customNaviView->setBackgroundColor(kPageBackground);
+    m_customNaviView->bgView()->hide();
+    m_customNaviView->titleLab()->setText(KOLocalized(QStringLiteral("烹饪模式")));
+    m_customNaviView->raise();
+    layoutViews();
+}
+
+void KOQuilOvenMenuController::layoutViews() {
+    const QRect bounds = view()->rect();
+    const int top = statusBarHeight() + 55;
+    if (m_collectionView)
+        m_collectionView->setGeometry(0, top, bounds.width(),
+                                      qMax(0, bounds.height() - top - tabBarHeight()));
+    if (m_customNaviView) {
+        m_customNaviView->setGeometry(0, 0, KTPhoneProfile::current().width, top);
+        m_customNaviView->titleLab()->setGeometry(16, top - 10 - 35, 160, 35);
+    }
+}
+
+bool KOQuilOvenMenuController::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == view() && event->type() == QEvent::Resize)
+        layoutViews();
+    return KTViewController::eventFilter(watched, event);
+}
+
+void KOQuilOvenMenuController::bindSingals() {
+    QPointer<KOQuilOvenMenuController> weakSelf(this);
+    m_bag += KRVMqttMsgService::share()->smartOvenShadow().subscribe(
+        [weakSelf](const KRVShadowSnapshot& snapshot) {
+            if (weakSelf)
+                weakSelf->updateSmartShadow(snapshot);
+        },
+        this);
+    m_bag += cookingViewModel()->errorValue.signal().ignoreNil().distinct().subscribe(
+        [weakSelf](qint64 code) {
+            if (!weakSelf)
+                return;
+            if (code == 0)
+                KOStatusHud::dismissFormView(weakSelf->view());
+            else
+                weakSelf->showDeviceErrorToast(QString(), code);
+        },
+        this);
+}
+
+void KOQuilOvenMenuController::updateSmartShadow(const KRVShadowSnapshot& snapshot) {
+    KPTipsUtil::hideHUDWithView(view());
+    if (snapshot.isNull() || viewModel()->modelArr().isEmpty())
+        return;
+    cookingViewModel()->updateSmartOvenShadow(snapshot);
+}
+
+void KOQuilOvenMenuController::showDeviceErrorToast(const QString& text, qint64 code) {
+    Q_UNUSED(text);
+    Q_UNUSED(code);
+    QPointer<KOQuilOvenMenuController> weakSelf(this);
+    const double offsetY = statusBarHeight() + 55 + 16;
+    m_errorHud = KOStatusHud::showWithImageName(
+        QStringLiteral("common_icon_fault"), KOLocalized(QStringLiteral("烤箱故障")), offsetY, view(),
+        [weakSelf]() {
+            if (!weakSelf || !weakSelf->navigationController())
+                return;
+            // The fault page reads its heading and code from these.
+            KTViewController* detail = KOPageFactory::create(QStringLiteral("KOErrorDetailViewController"));
+            detail->setProperty("domain", KOLocalized(QStringLiteral("烤箱故障")));
+            detail->setProperty("code", ovenValue(weakSelf->cookingViewModel()->errorValue));
+            detail->setTitle(KOLocalized(QStringLiteral("智能烤箱")));
+            weakSelf->navigationController()->pushViewController(detail, true);
+        });
+    if (m_customNaviView)
+        m_customNaviView->raise();
+    if (m_collectionView)
+        scrollViewDidScroll(m_collectionView->contentOffset().y());
+}
+
+double KOQuilOvenMenuController::errorHudShift(double y) {
+    if (y >= 16)
+        return 16;
+    if (y < 0)
+        return y * 0.618;
+    return y;
+}
+
+void KOQuilOvenMenuController::scrollViewDidScroll(double offsetY) {
+    if (!m_errorHud)
+        return;
+    // The banner rides up with the list until it meets the bar, and follows a pull at 0.618.
+    const QRect card = m_errorHud->cardGeometry();
+    const int base = statusBarHeight() + 55 + 16;
+    const int shift = qRound(errorHudShift(offsetY));
+    m_errorHud->move(m_errorHud->x(), m_errorHud->y() + (base - shift) - card.y());
+}
+
+void KOQuilOvenMenuController::viewWillAppear(bool animated) {
+    KTViewController::viewWillAppear(animated);
+    if (m_collectionView)
+        scrollViewDidScroll(m_collectionView->contentOffset().y());
+}
+
+void KOQuilOvenMenuController::reloadDataNotifi() {
+    m_themeSubfix.clear();
+    if (m_collectionView)
+        m_collectionView->reloadData();
+}
+
+int KOQuilOvenMenuController::numberOfItems(KTCollectionView*, int) {
+    return int(viewModel()->modelArr().size());
+}
+
+KTCollectionViewCell* KOQuilOvenMenuController::cellForItem(KTCollectionView* collectionView,
+                                                            const KTIndexPath& indexPath) {
+    auto* cell = static_cast<KOQuilOvenFunMenuCell*>(collectionView->dequeueReusableCell(kCellIdentifier));
+    const auto modes = viewModel()->modelArr();
+    if (indexPath.item() < 0 || indexPath.item() >= modes.size())
+        return cell;
+    const auto mode = modes.at(indexPath.item());
+    cell->setCollectionView(collectionView);
+    cell->setImageName(mode->imageUrl() + themeSubfix());
+    cell->nameLab()->setText(mode->modeName());
+    cell->setVisible(true);
+    return cell;
+}
+
+QSizeF KOQuilOvenMenuController::sizeForItem(KTCollectionView* collectionView, const KTIndexPath&) {
+    const float width = float((collectionView->width() - 32 - 13) * 0.5);
+    const float height = float(double(width) * 2 / 3);
+    return QSizeF(width, height);
+}
+
+void KOQuilOvenMenuController::didSelectItem(KTCollectionView* collectionView, const KTIndexPath& indexPath) {
+    const auto modes = viewModel()->modelArr();
+    if (indexPath.item() < 0 || indexPath.item() >= modes.size())
+        return;
+    m_selectedIndexPath = indexPath;
+    m_curCell = qobject_cast<KOQuilOvenFunMenuCell*>(collectionView->cellForItem(indexPath));
+    viewModel()->setSelectedModeByModeId(modes.at(indexPath.item())->modeId());
+    auto* detail = new KOQuilOvenFunController;
+    detail->setBgImage(KOView::convertViewToImage(view()));
+    detail->setViewModel(viewModel());
+    if (m_curCell)
+        m_curCell->setSelectBgColor(QColor(153, 153, 153, 102));
+    QPointer<KOQuilOvenMenuController> weakSelf(this);
+    QPointer<KOQuilOvenFunController> weakDetail(detail);
+    KTScheduler::shared().after(1, [weakSelf, weakDetail]() {
+        if (!weakDetail)
+            return;
+        if (!weakSelf || !weakSelf->navigationController()) {
+            weakDetail->deleteLater();
+            return;
+        }
+        weakSelf->navigationController()->pushViewController(weakDetail, true);
+    });
+}
+
+QWidget* KOQuilOvenMenuController::transitionSourceView() {
+    return m_curCell ? static_cast<QWidget*>(m_curCell) : view();
+}
+
+QRectF KOQuilOvenMenuController::transitionSourceViewFrameInCornerView(QWidget* target) {
+    if (!m_curCell || !target)
+        return view()->rect();
+    return QRectF(m_curCell->mapTo(target->window(), QPoint(0, 0)) -
+                      target->mapTo(target->window(), QPoint(0, 0)),
+                  QSizeF(m_curCell->size()));
+}
+
+QColor KOQuilOvenMenuController::transitionSourceMaskColor() {
+    return QColor(137, 137, 137, 153);
+}
+
+void KOQuilOvenMenuController::zoomTransitionAnimatorWillBeginTransition(KOZoomTransitionAnimator*, bool) {
+    if (m_curCell)
+        m_curCell->setVisible(false);
+}
+
+void KOQuilOvenMenuController::zoomTransitionAnimatorDidCompleteTransition(KOZoomTransitionAnimator*, bool) {
+    if (!m_curCell)
+        return;
+    m_curCell->setSelectBgColor(Qt::transparent);
+    m_curCell->setVisible(true);
+}

@@ -1,0 +1,125 @@
+#pragma once
+
+#include "recipedetail/KOMenuDetailViewModel.h"
+#include "recipedetail/KOMenuStartFlow.h"
+
+#include "widgets/KOCardModalTranstionAnimator.h"
+#include "widgets/KOCardPresentTranstionAnimating.h"
+
+#include <KTDisposable.h>
+#include <KTTableView.h>
+#include <KTViewController.h>
+
+#include <QImage>
+#include <QJsonObject>
+#include <QPointer>
+#include <memory>
+#include <optional>
+
+class KOMenuDetailHeaderView;
+class KPAlertView;
+class KTButton;
+class KTImageView;
+class KTScreenEdgePanGestureRecognizer;
+class QLabel;
+
+// One cloud recipe: picture header, its settings (weight, doneness), ingredients, tools and steps,
+// and a bottom bar whose button starts the chosen programme on the oven. Shown as a card growing
+// out of a recipe card, or pushed. After a start it waits for the oven to report that it runs,
+// then moves the app to the oven tab and leaves.
+class KOMenuDetailController : public KTViewController,
+                               public KTTableViewDataSource,
+                               public KTTableViewDelegate,
+                               public KOCardPresentTranstionAnimating {
+    Q_OBJECT
+public:
+    explicit KOMenuDetailController(QObject* parent = nullptr);
+    ~KOMenuDetailController() override;
+
+    QString cookId() const { return m_cookId; }
+    void setCookId(const QString& v) { m_cookId = v; }
+    QString deviceId() const { return m_deviceId; }
+    void setDeviceId(const QString& v) { m_deviceId = v; }
+    void setTitleStr(const QString& v);
+    void setCookTime(const QString& v);
+    void setPrepareTime(const QString& v);
+    void setTotalTime(const QString& v);
+    void setFoodWeight(const QString& v);
+    void setFavorite(bool v);
+    void setHeaderImage(const QImage& image);
+    void setPresentAnimator(const std::shared_ptr<KOCardModalTranstionAnimator>& animator);
+
+    KOMenuDetailViewModel* viewModel() { return &m_viewModel; }
+    KTTableView* tableView() const { return m_tableView; }
+    KTButton* commitBtn() const { return m_commitBtn; }
+    KOMenuDetailHeaderView* headerView() const { return m_headerView; }
+    QJsonObject datasource() const { return m_datasource; }
+    bool isClickedCookBtn() const { return m_isClickedCookBtn; }
+    std::optional<bool> isWaitControlSuccess() const { return m_isWaitControlSuccess; }
+    KOMenuOvenState ovenState() const { return m_oven; }
+
+    void startCookingBtnClicked();
+    void updateSmartShadow(const QJsonObject& shadow);
+    void switchTabbarSelectedControllerToWorking();
+    // Invokable: the floating cooking ball closes a detail page it finds on top by name.
+    Q_INVOKABLE void backWithAnimate(bool animated);
+    void favoriteBtnClicked();
+    // Applies one detail answer as a finished load does (pages shown without a server use it).
+    void applyAnswer(const KPNetworkResponse& response);
+    // How many times the page moved the app to the oven tab (tests read it).
+    int switchCount() const { return m_switchCount; }
+
+    // KTTableViewDataSource / KTTableViewDelegate
+    int numberOfSections(KTTableView*) override;
+    int numberOfRows(KTTableView*, int section) override;
+    KTTableViewCell* cellForRow(KTTableView* table, const KTIndexPath& indexPath) override;
+    double heightForRow(KTTableView*, const KTIndexPath& indexPath) override;
+    double heightForHeader(KTTableView*, int) override;
+    double heightForFooter(KTTableView*, int) override { return 0.1; }
+    QWidget* viewForHeader(KTTableView*, int section) override;
+
+    // KOCardPresentTranstionAnimating
+    QRect selectedCellFrameInWindow() override;
+    void hideSelectedCell() override {}
+    void unHideSelectedCell() override {}
+    std::shared_ptr<KTAnimatedTransitioning>
+    animationControllerForDismissed(KTViewController* dismissed) override;
+
+protected:
+    void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
+    void viewDidLayoutSubviews() override;
+
+private:
+    void setupUI();
+    void bindVM();
+    void bindSingals();
+    void requestData();
+    void detailArrived(const QJsonObject& answer);
+    void refreshButton();
+    void panRecognized();
+
+    QString m_cookId;
+    QString m_deviceId;
+    KOMenuDetailViewModel m_viewModel;
+    QJsonObject m_datasource;
+    bool m_isClickedCookBtn = false;
+    std::optional<bool> m_isWaitControlSuccess;
+    bool m_answered = false;
+    KOMenuOvenState m_oven;
+    bool m_haveShadow = false;
+    int m_switchCount = 0;
+    double m_progress = 1.0;
+    QImage m_headerImage;
+    std::weak_ptr<KOCardModalTranstionAnimator> m_presentAnimator;
+    KTTableView* m_tableView = nullptr;
+    KOMenuDetailHeaderView* m_headerView = nullptr;
+    KTImageView* m_headerImgView = nullptr;
+    QWidget* m_bottomBar = nullptr;
+    KTButton* m_commitBtn = nullptr;
+    QLabel* m_selectedSettingLabel = nullptr;
+    QLabel* m_cookingTimeLabel = nullptr;
+    QPointer<KPAlertView> m_alertView;
+    KTScreenEdgePanGestureRecognizer* m_pan = nullptr;
+    KTDisposeBag m_bag;
+};

@@ -1,0 +1,256 @@
+#include "recipedetail/KOMenuDetailViewModel.h"
+
+#include "recipes/KOMenuRequests.h"
+
+#include <KPNetworkModule.h>
+#include <KTLocalization.h>
+#include <KTLog.h>
+
+#include <QPointer>
+#include <algorithm>
+
+namespace {
+constexpr int ServerCodeLocalFailure = 4001;
+
+bool isDoneness(const QString& fieldName) {
+    return fieldName == QLatin1String("fireGrade") || fieldName == QLatin1String("fireWa") ||
+           fieldName == QLatin1String("fireGradeLable");
+}
+
+// The leading decimal number of a text, 0 when there is none.
+qint64 leadingInteger(const QString& text) {
+    const QString t = text.trimmed();
+    int i = 0;
+    if (i < t.size() && (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+')))
+        ++i;
+    int start = i;
+    while (i < t.size() && t[i].isDigit())
+        ++i;
+    if (i == start)
+        return 0;
+    return t.left(i).toLongLong();
+}
+KOMenuDetailItemViewModel textRow(MenuDetailCellType type, const QString& title) {
+    KOMenuDetailItemViewModel row;
+    row.cellType = type;
+    row.title = title;
+    return row;
+}
+} // namespace
+
+KOMenuDetailViewModel::KOMenuDetailViewModel() {
+    createSectionsWithDetailModel(nullptr);
+    QPointer<KOMenuDetailViewModel> weak(this);
+    m_command = std::make_unique<KTCommand<QVariantMap, QJsonObject>>(
+        [weak](const QVariantMap& input, KTCommandSink<QJsonObject> sink) -> KTDisposable {
+            auto request =
+                std::make_shared<KOMenuDetailRequest>(input.value(QStringLiteral("id")).toString());
+            const QString requestId =
+                KONetworkBaseRequest::send(request, [weak, sink](const KPNetworkResponse& r) {
+                    if (weak)
+                        weak->applyResponse(r, sink);
+                });
+            return KTDisposable([requestId]() {
+                if (!requestId.isEmpty())
+                    KPNetworkModule::shareModule()->cancelRequestWithRequestID(requestId);
+            });
+        });
+}
+
+KOMenuDetailViewModel::~KOMenuDetailViewModel() {
+    m_command.reset();
+}
+
+void KOMenuDetailViewModel::setIsFavorite(const QString& value) {
+    m_isFavorite = value;
+    emit favoriteChanged();
+}
+
+void KOMenuDetailViewModel::setHeader(const QString& newName, const QString& newCookTime) {
+    name = newName;
+    cookTime = newCookTime;
+    emit headerChanged();
+}
+
+void KOMenuDetailViewModel::applyResponse(const KPNetworkResponse& response,
+                                          const KTCommandSink<QJsonObject>& sink) {
+    const QJsonObject content = response.content().toObject();
+    if (response.status() != ResponseStatusSuccess) {
+        // The module gives every failure an error; an empty message falls back to the answer's own
+        // "msg", then to the generic text, so the page never shows a blank tip.
+        KTError error;
+        const QString msg = content.value(QStringLiteral("msg")).toString();
+        error.domain = !response.error().domain().isEmpty() ? response.error().domain()
+                       : !msg.isEmpty()                     ? msg
+                                                            : QStringLiteral("网络错误");
+        error.code =
+            response.error().code() != 0 ? static_cast<int>(response.error().code()) : ServerCodeLocalFailure;
+        error.message = error.domain;
+        sink.sendError(error);
+        return;
+    }
+    auto detail = KOMenuDetailModel::fromJson(content.value(QStringLiteral("data")).toObject());
+    m_detail = detail;
+    m_isFavorite = detail->favorite;
+    name = detail->name;
+    headerImg = detail->app_pic_url;
+    cookTime = detail->cook_time;
+    prepare_time = detail->prepare_time;
+    total_time = detail->total_time;
+    food_weight = detail->food_weight;
+    emit headerChanged();
+    emit favoriteChanged();
+    createSectionsWithDetailModel(detail);
+    sink.sendValue(content);
+    sink.sendCompleted();
+}
+
+void KOMenuDetailViewModel::createSectionsWithDetailModel(const std::shared_ptr<KOMenuDetailModel>& detail) {
+    QList<KOMenuDetailSectionViewModel> sections;
+    static const KOMenuDetailModel empty;
+    KOMenuDetailModel& d = detail ? *detail : const_cast<KOMenuDetailModel&>(empty);
+    const KOMenuDetailCodeModel* first = d.control_steps.isEmpty() ? nullptr : &d.control_steps.first();
+    for (int s = 0; s < d.setings.size(); ++s) {
+        KOSetingsItem& setting = d.setings[s];
+        KOMenuDetailItemViewModel row;
+        row.cellType = MenuDetailCellTypeSetting;
+        row.row = s;
+        row.accessory = true;
+        const bool fireTitle =
+            setting.fieldName == QLatin1String("fireGrade") || setting.fieldName == QLatin1String("fireWa");
+        row.title = fireTitle ? KOLocalized(QStringLiteral("烘烤等级")) : setting.paramName;
+        KOMenuDetailSectionViewModel section;
+        section.hideSp = true;
+        section.title = row.title;
+        section.subTitle = setting.value.isEmpty() ? QString() : setting.value.first().unit;
+        for (KOSettingValueItem& v : setting.value)
+            for (const KOMenuDetailCodeModel& p : d.control_steps)
+                if (v.value == p.fireGrade)
+                    v.fireGradeSort = p.fireGradeSort;
+        std::stable_sort(setting.value.begin(), setting.value.end(),
+                         [](const KOSettingValueItem& a, const KOSettingValueItem& b) {
+                             if (!a.fireGradeSort.isEmpty() && !b.fireGradeSort.isEmpty()) {
+                                 const qint64 sa = leadingInteger(a.fireGradeSort);
+                                 const qint64 sb = leadingInteger(b.fireGradeSort);
+                                 if (sa != sb)
+                                     return sa < sb;
+                             }
+                             return leadingInteger(a.value) < leadingInteger(b.value);
+                         });
+        row.unit = setting.value.isEmpty() ? QString() : setting.value.first().unit;
+        for (int i = 0; i < setting.value.size(); ++i) {
+            const QString& value = setting.value[i].value;
+            row.settings.append(value);
+            if (!first)
+                continue;
+            if (setting.fieldName == QLatin1String("weight") && first->weight == value) {
+                m_weight = first->weight;
+                row.selectSettingsIndex = i;
+            } else if (isDoneness(setting.fieldName) && first->fireGrade == value) {
+                m_fireGradeLable = first->fireGrade;
+                row.selectSettingsIndex = i;
+            }
+        }
+        section.items.append(row);
+        sections.append(section);
+    }
+    const QString noData = KOLocalized(QStringLiteral("暂无数据"));
+    KOMenuDetailSectionViewModel food;
+    food.title = KOLocalized(QStringLiteral("食材清单"));
+    for (const KOMajorItem& m : d.food_material) {
+        KOMenuDetailItemViewModel row;
+        row.cellType = MenuDetailCellTypeIngredient;
+        row.note = m.note;
+        row.status = m.status;
+        row.title = m.title;
+        food.items.append(row);
+    }
+    if (food.items.isEmpty())
+        food.items.append(textRow(MenuDetailCellTypeNoData, noData));
+    sections.append(food);
+    if (!d.container_info.isEmpty()) {
+        QStringList names;
+        for (const KOContainerInfo& c : d.container_info)
+            names.append(c.name);
+        KOMenuDetailSectionViewModel tools;
+        tools.title = KOLocalized(QStringLiteral("烹饪工具"));
+        tools.items.append(textRow(MenuDetailCellTypeTools, names.join(QStringLiteral("、"))));
+        sections.append(tools);
+    }
+    KOMenuDetailSectionViewModel steps;
+    steps.title = KOLocalized(QStringLiteral("烹饪步骤"));
+    const QString format = KOLocalized(QStringLiteral("烹饪步骤%ld/%ld"));
+    for (const KOCookStepItem& s : d.cook_step) {
+        KOMenuDetailItemViewModel row;
+        row.cellType = MenuDetailCellTypeCookStep;
+        row.title = KTFormat::string(format, {QVariant(s.position), QVariant(qint64(d.cook_step.size()))});
+        row.content = s.content;
+        row.image = s.image;
+        steps.items.append(row);
+    }
+    if (steps.items.isEmpty())
+        steps.items.append(textRow(MenuDetailCellTypeNoData, noData));
+    sections.append(steps);
+    m_sections = sections;
+    emit sectionsChanged();
+}
+
+void KOMenuDetailViewModel::pickerSettingItem(int section, int item, int index) {
+    if (section < 0 || section >= m_sections.size() || item < 0 || item >= m_sections[section].items.size())
+        return;
+    KOMenuDetailItemViewModel& row = m_sections[section].items[item];
+    if (index < 0 || index >= row.settings.size())
+        return;
+    if (m_detail && row.row >= 0 && row.row < m_detail->setings.size()) {
+        const QString& field = m_detail->setings[row.row].fieldName;
+        if (field == QLatin1String("weight"))
+            m_weight = row.settings[index];
+        else if (isDoneness(field))
+            m_fireGradeLable = row.settings[index];
+    }
+    row.selectSettingsIndex = index;
+}
+
+std::optional<KOMenuOptsModel> KOMenuDetailViewModel::optsModel() {
+    std::optional<KOMenuOptsModel> found;
+    if (!m_detail)
+        return found;
+    const bool hasWeight = !m_weight.isEmpty();
+    const bool hasGrade = !m_fireGradeLable.isEmpty();
+    for (int i = 0; i < m_detail->control_steps.size(); ++i) {
+        const KOMenuDetailCodeModel& p = m_detail->control_steps[i];
+        if (hasWeight || hasGrade) {
+            const bool matches =
+                (!hasWeight || p.weight == m_weight) && (!hasGrade || p.fireGrade == m_fireGradeLable);
+            if (!matches)
+                continue;
+            if (auto opts = KOMenuOptsModel::fromStepListText(p.code))
+                found = opts;
+            m_cookParamsIndex = p.menuCodeID;
+            m_preferenceIndex = i;
+        } else if (auto opts = KOMenuOptsModel::fromStepListText(p.control_step)) {
+            found = opts;
+            m_cookParamsIndex = p.menuCodeID;
+            m_preferenceIndex = i;
+        }
+    }
+    return found;
+}
+
+QString KOMenuDetailViewModel::selectedSettingsText() const {
+    QString text;
+    bool firstPiece = true;
+    for (const auto& section : m_sections) {
+        for (const auto& item : section.items) {
+            if (item.cellType != MenuDetailCellTypeSetting)
+                continue;
+            const QString value = item.selectSettingsIndex < item.settings.size()
+                                      ? item.settings.at(item.selectSettingsIndex)
+                                      : QString();
+            const QString piece = value + QLatin1Char(' ') + item.unit;
+            text += firstPiece ? piece : QLatin1Char(' ') + piece;
+            firstPiece = false;
+        }
+    }
+    return text;
+}

@@ -1,0 +1,162 @@
+#include "recipes/KOCollectViewModel.h"
+
+#include <KPNetworkModule.h>
+#include <KTScheduler.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLocale>
+#include <QPointer>
+#include <QTimeZone>
+
+namespace {
+KTError errorOf(const KPNetworkResponse& r) {
+    KTError e;
+    e.domain = r.error().domain().isEmpty() ? QStringLiteral("网络连接失败") : r.error().domain();
+    e.code = static_cast<int>(r.error().code());
+    e.message = e.domain;
+    return e;
+}
+
+KTDisposable cancelling(const QString& requestId) {
+    return KTDisposable([requestId]() {
+        if (!requestId.isEmpty())
+            KPNetworkModule::shareModule()->cancelRequestWithRequestID(requestId);
+    });
+}
+} // namespace
+
+KOCollectViewModel::KOCollectViewModel() {
+    QPointer<KOCollectViewModel> weak(this);
+    m_list = std::make_unique<KTCommand<LoadInput, Page>>([weak](const LoadInput& in,
+                                                                 KTCommandSink<Page> sink) {
+        if (!weak) {
+            sink.sendCompleted();
+            return KTDisposable();
+        }
+        auto request = std::make_shared<KOCollectModel>(CollectOptionList);
+        request->setPage(weak->pageFor(in.firstLoad));
+        request->setDeviceId(in.deviceId);
+        const qint64 page = request->page();
+        return cancelling(KONetworkBaseRequest::send(request, [weak, page, sink](const KPNetworkResponse& r) {
+            if (weak)
+                weak->applyListResponse(page, r, sink);
+        }));
+    });
+    m_delete = std::make_unique<KTCommand<DeleteInput, Removal>>(
+        [weak](const DeleteInput& in, KTCommandSink<Removal> sink) {
+            if (!weak) {
+                sink.sendCompleted();
+                return KTDisposable();
+            }
+            // Without an oven there is nothing to name: never let it reach the server as "all".
+            if (in.deviceId.isEmpty() || (in.indexPaths && in.indexPaths->isEmpty())) {
+                sink.sendError(KTError{0, QStringLiteral("网络连接失败"), QStringLiteral("网络连接失败")});
+                return KTDisposable();
+            }
+            Removal removal;
+            removal.all = !in.indexPaths.has_value();
+            auto request = std::make_shared<KOCollectModel>(removal.all ? CollectOptionDeleteAll
+                                                                        : CollectOptionDeleteListed);
+            request->setDeviceId(in.deviceId);
+            if (in.indexPaths) {
+                for (const KTIndexPath& p : *in.indexPaths)
+                    if (auto m = weak->m_collectList.value(p.section))
+                        removal.ids << m->recipeId;
+                request->setCookIds(QString::fromUtf8(
+                    QJsonDocument(QJsonArray::fromStringList(removal.ids)).toJson(QJsonDocument::Compact)));
+            }
+            return cancelling(
+                KONetworkBaseRequest::send(request, [weak, removal, sink](const KPNetworkResponse& r) {
+                    if (weak)
+                        weak->applyDeleteResponse(removal, r, sink);
+                }));
+        });
+}
+
+KOCollectViewModel::~KOCollectViewModel() {
+    m_list.reset();
+    m_delete.reset();
+}
+
+qint64 KOCollectViewModel::pageFor(bool firstLoad) const {
+    return firstLoad ? 1 : m_collectList.size() / 20 + 1;
+}
+
+void KOCollectViewModel::startEmptyCheck() {
+    // Runs on a later turn, after the page has handled the result (and taken out removed rows).
+    QPointer<KOCollectViewModel> weak(this);
+    KTScheduler::runOnMain([weak]() {
+        if (weak)
+            weak->m_listEmpty.send(weak->m_collectList.isEmpty());
+    });
+}
+
+void KOCollectViewModel::applyListResponse(qint64 page, const KPNetworkResponse& response,
+                                           const KTCommandSink<Page>& sink) {
+    if (response.status() != ResponseStatusSuccess) {
+        sink.sendError(errorOf(response));
+        return;
+    }
+    Page result;
+    const QJsonValue data = response.content().toObject().value(QStringLiteral("data"));
+    if (data.isObject()) {
+        QList<KOCollectModelPtr> records;
+        for (const QJsonValue& v : data.toObject().value(QStringLiteral("list")).toArray()) {
+            auto m = KOCollectModel::fromJson(v.toObject());
+            m->createTime = conversionTimeStringWithTimestamp(m->createTime);
+            records << m;
+        }
+        if (page == 1)
+            m_collectList = records;
+        else
+            m_collectList.append(records);
+        m_totalCount = static_cast<qint64>(data.toObject().value(QStringLiteral("totalCount")).toDouble());
+        result.valid = true;
+        result.noMore = static_cast<quint64>(m_collectList.size()) >= static_cast<quint64>(m_totalCount);
+    }
+    startEmptyCheck();
+    sink.sendValue(result);
+    sink.sendCompleted();
+}
+
+void KOCollectViewModel::applyDeleteResponse(const Removal& removal, const KPNetworkResponse& response,
+                                             const KTCommandSink<Removal>& sink) {
+    // The favourites service answers its removals with 200 (the recipe cards judge the same call by
+    // it); the envelope's usual 0 counts as well.
+    if (response.status() != ResponseStatusSuccess && response.statueCode() != 200) {
+        sink.sendError(errorOf(response));
+        return;
+    }
+    startEmptyCheck();
+    sink.sendValue(removal);
+    sink.sendCompleted();
+}
+
+qint64 KOCollectViewModel::getTimestampWithFormatString(const QString& format, const QString& date) {
+    QDateTime t = QLocale::c().toDateTime(date, format);
+    if (!t.isValid())
+        return 0;
+    t.setTimeZone(QTimeZone::systemTimeZone());
+    return t.toSecsSinceEpoch() * 1000;
+}
+
+QString KOCollectViewModel::conversionTimeStringWithTimestamp(const QString& time, const QDateTime& now) {
+    const qint64 stamp = getTimestampWithFormatString(QStringLiteral("yyyy-MM-dd HH:mm:ss"), time);
+    const qint64 seconds = QString::number(stamp).size() > 10 ? stamp / 1000 : stamp;
+    const QDateTime at = QDateTime::fromSecsSinceEpoch(seconds).toLocalTime();
+    const QDate today = now.toLocalTime().date();
+    QString pattern;
+    if (at.date() == today)
+        pattern = QStringLiteral("今天 HH:mm");
+    else if (at.date() == today.addDays(-1))
+        pattern = QStringLiteral("昨天 HH:mm");
+    else
+        pattern = QStringLiteral("yyyy年M月d日 HH:mm");
+    return QLocale::c().toString(at, pattern);
+}
+
+QString KOCollectViewModel::conversionTimeStringWithTimestamp(const QString& time) {
+    return conversionTimeStringWithTimestamp(time,
+                                             QDateTime::fromMSecsSinceEpoch(KTScheduler::shared().wallNow()));
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QWidget>
+
+// The shading strip along a recipe card's bottom: it keeps the white name readable on any picture.
+class KOMenuCellBottomView : public QWidget {
+    Q_OBJECT
+public:
+    explicit KOMenuCellBottomView(QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};

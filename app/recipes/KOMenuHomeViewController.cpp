@@ -1,0 +1,326 @@
+#include "recipes/KOMenuHomeViewController.h"
+
+#include "recipedetail/KOMenuDetailController.h"
+#include "recipes/KOMenuTabCell.h"
+#include "recipes/KORecipeSearchController.h"
+#include "shell/KOLoginModViewModel.h"
+#include "shell/KOUserInfo.h"
+#include "shell/LaunchHelper.h"
+#include "widgets/KOMenuSearchNavigationBar.h"
+#include "widgets/KORefreshAutoNormalFooter.h"
+#include "widgets/KORefreshNormalHeader.h"
+#include "widgets/KOView.h"
+#include "widgets/KPTipsUtil.h"
+
+#include <KTFont.h>
+#include <KTImageView.h>
+#include <KTLocalization.h>
+#include <KTNavigationController.h>
+#include <KTNavigationItem.h>
+#include <KTPhoneProfile.h>
+#include <KTTabBarController.h>
+
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+const QColor kListBackground(245, 246, 248);
+constexpr int kPageSize = 10;
+} // namespace
+
+KOMenuHomeViewController::KOMenuHomeViewController(QObject* parent) : KTViewController(parent) {}
+
+KOMenuHomeViewController::~KOMenuHomeViewController() {
+    KTNotificationCenter::defaultCenter().removeObserver(m_favoriteToken);
+    KTNotificationCenter::defaultCenter().removeObserver(m_emptyToken);
+}
+
+void KOMenuHomeViewController::viewDidLoad() {
+    navigationItem()->setTitle(QString());
+    if (KOOvenDeviceModelPtr device = KOUserInfo::userInfo()->deviceModel())
+        m_deviceId = device->did();
+    view()->setStyleSheet(QString());
+    view()->setAutoFillBackground(true);
+    QPalette palette = view()->palette();
+    palette.setColor(QPalette::Window, QColor(244, 243, 244));
+    view()->setPalette(palette);
+    if (navigationController())
+        navigationController()->setNavigationBarHidden(true);
+
+    m_customNaviView = new KOMenuSearchNavigationBar(view());
+    m_customNaviView->setObjectName(QStringLiteral("menuSearchBar"));
+    m_customNaviView->setBackgroundColor(kListBackground);
+    // The tab's field never takes the keyboard: touching it opens the search page.
+    m_customNaviView->textField()->setReadOnly(true);
+    m_customNaviView->textField()->setFocusPolicy(Qt::NoFocus);
+    m_customNaviView->textField()->installEventFilter(this);
+
+    m_page = 1;
+    QPointer<KOMenuHomeViewController> weak(this);
+    m_bag += m_viewModel.menuCommand().values().subscribe([weak](const QVariant&) {
+        if (weak)
+            weak->loadSucceeded();
+    });
+    m_bag += m_viewModel.menuCommand().errors().subscribe([weak](const KTError&) {
+        if (weak)
+            weak->loadFailed();
+    });
+
+    m_tableView = new KTTableView(KTTableView::StylePlain, view());
+    m_tableView->setObjectName(QStringLiteral("menuTableView"));
+    m_tableView->setBackgroundColor(kListBackground);
+    m_tableView->registerCell(KOMenuTabCell::ReuseIdentifier, []() { return new KOMenuTabCell; });
+    m_tableView->setDataSource(this);
+    m_tableView->setDelegate(this);
+    // The last card clears the tab bar.
+    const KTPhoneProfile& phone = KTPhoneProfile::current();
+    const bool notched = phone.width >= 375 && phone.height >= 812;
+    auto* footerSpace = new QWidget;
+    footerSpace->setFixedHeight(qRound(25.0 * phone.width / 375.0) + (notched ? 83 : 49));
+    m_tableView->setTableFooterView(footerSpace);
+    m_header = KORefreshNormalHeader::headerWithRefreshingBlock([weak]() {
+        if (weak)
+            weak->pullToRefresh();
+    });
+    m_header->attachToScrollView(m_tableView);
+    m_footer = KORefreshAutoNormalFooter::footerWithRefreshingBlock([weak]() {
+        if (weak)
+            weak->loadMore();
+    });
+    m_footer->attachToTableView(m_tableView);
+    m_footer->stateLabel()->setFont(KTFont::regular(12));
+    m_footer->stateLabel()->setStyleSheet(QStringLiteral("color: rgb(136,136,136);"));
+    m_footer->setTitle(KOLocalized(QStringLiteral("没有更多了")),
+                       KORefreshAutoNormalFooter::RefreshStateNoMoreData);
+    getDeviceList();
+
+    KPTipsUtil::showHUDWithMessage(QString(), view());
+    KOView::ex_prepareToShow(m_tableView);
+    viewsDataRequest(m_page);
+
+    m_emptyToken = KTNotificationCenter::defaultCenter().addObserver(
+        CollectListEmptyNotification, this, [weak](const KTNotification& n) {
+            if (weak)
+                weak->refreshViewsData(n.userInfo.value(QStringLiteral("object")).toStringList());
+        });
+    m_favoriteToken = KTNotificationCenter::defaultCenter().addObserver(
+        KOFavoriteListNotification, this, [weak](const KTNotification& n) {
+            if (weak)
+                weak->refreshMenuDetailData(n.userInfo.value(QStringLiteral("object")).toList());
+        });
+    viewDidLayoutSubviews();
+}
+
+void KOMenuHomeViewController::viewDidLayoutSubviews() {
+    if (!m_tableView)
+        return;
+    const KTPhoneProfile& phone = KTPhoneProfile::current();
+    const int barH = phone.statusBarHeight + 55;
+    m_customNaviView->setGeometry(0, 0, view()->width(), barH);
+    m_tableView->setGeometry(0, barH, view()->width(), qMax(0, view()->height() - barH));
+}
+
+bool KOMenuHomeViewController::eventFilter(QObject* watched, QEvent* event) {
+    if (m_customNaviView && watched == m_customNaviView->textField() &&
+        event->type() == QEvent::MouseButtonRelease) {
+        textFieldBeginEditingCallBack();
+        return true;
+    }
+    return KTViewController::eventFilter(watched, event);
+}
+
+void KOMenuHomeViewController::viewsDataRequest(int page) {
+    KOMenuRequest* request = m_viewModel.menuRequest();
+    request->setPageSize(kPageSize);
+    request->setPageNo(page);
+    request->setDid(m_deviceId);
+    m_viewModel.menuCommand().execute(QVariant());
+}
+
+void KOMenuHomeViewController::pullToRefresh() {
+    m_page = 1;
+    viewsDataRequest(m_page);
+}
+
+void KOMenuHomeViewController::loadMore() {
+    m_page += 1;
+    viewsDataRequest(m_page);
+}
+
+void KOMenuHomeViewController::applyAnswer(const KPNetworkResponse& response) {
+    QPointer<KOMenuHomeViewController> weak(this);
+    KTCommandSink<QVariant> sink;
+    sink.sendValue = [weak](const QVariant&) {
+        if (weak)
+            weak->loadSucceeded();
+    };
+    sink.sendError = [weak](const KTError&) {
+        if (weak)
+            weak->loadFailed();
+    };
+    sink.sendCompleted = [] {};
+    m_viewModel.applyResponse(response, sink);
+}
+
+void KOMenuHomeViewController::loadSucceeded() {
+    KPTipsUtil::hideHUDWithView(view());
+    KOView::hideBlank(m_tableView);
+    KOView::ex_makeViewVisible(m_tableView);
+    m_header->endRefreshing();
+    m_footer->endRefreshing();
+    m_tableView->reloadData();
+    if (m_viewModel.dataSourceArray().isEmpty()) {
+        KOView::showBlankWithMessage(m_tableView, KOLocalized(QStringLiteral("没有找到相关菜谱~")));
+        m_footer->hide();
+    } else {
+        // A later load with recipes brings the footer back (an empty answer had hidden it).
+        m_footer->show();
+    }
+    if (m_viewModel.isShowAllPage())
+        m_footer->endRefreshingWithNoMoreData();
+    else
+        m_footer->resetNoMoreData();
+}
+
+void KOMenuHomeViewController::loadFailed() {
+    KPTipsUtil::hideHUDWithView(view());
+    KOView::ex_makeViewVisible(m_tableView);
+    // A failed load ends whichever refresh asked for it; a footer left spinning would never load again.
+    m_header->endRefreshing();
+    m_footer->endRefreshing();
+}
+
+void KOMenuHomeViewController::getDeviceList() {
+    KOLoginModViewModel::getDeviceListCallback(false, [](bool success, bool hasOvens, const QString&) {
+        if (success && !hasOvens)
+            KOUserInfo::userInfo()->clearDeviceModel(
+                []() { LaunchHelper::share()->updateRootViewController(); });
+    });
+}
+
+int KOMenuHomeViewController::numberOfSections(KTTableView*) {
+    return int(m_viewModel.dataSourceArray().size());
+}
+
+double KOMenuHomeViewController::heightForRow(KTTableView*, const KTIndexPath&) {
+    return KOMenuTabCell::cardHeight() + 20;
+}
+
+KTTableViewCell* KOMenuHomeViewController::cellForRow(KTTableView* table, const KTIndexPath& indexPath) {
+    auto* cell = static_cast<KOMenuTabCell*>(table->dequeueReusableCell(KOMenuTabCell::ReuseIdentifier));
+    const KOMenuModelPtr model = m_viewModel.dataSourceArray().value(indexPath.section);
+    cell->setModel(model);
+    QPointer<KOMenuHomeViewController> weak(this);
+    std::weak_ptr<KOMenuModel> weakModel = model;
+    cell->favoritesCallBack = [weak, weakModel](KTButton* button) {
+        if (weak)
+            KOMenuViewModel::addOrDeleteCollectionWith(weakModel.lock(), weak->m_deviceId, button, true);
+    };
+    return cell;
+}
+
+void KOMenuHomeViewController::openRecipeAt(int section) {
+    const KOMenuModelPtr model = m_viewModel.dataSourceArray().value(section);
+    if (!model)
+        return;
+    m_selectedIndexPath = KTIndexPath(section, 0);
+    auto* detail = new KOMenuDetailController;
+    detail->setTitleStr(model->name);
+    detail->setCookId(model->menuID);
+    detail->setDeviceId(m_deviceId);
+    detail->setCookTime(model->cook_time);
+    detail->setPrepareTime(model->prepare_time);
+    detail->setTotalTime(model->total_time);
+    detail->setFoodWeight(model->food_weight);
+    detail->setFavorite(model->isFavorite());
+    detail->setTransitioningDelegate(this);
+    detail->view();
+    detail->setModalPresentationStyle(KTModalPresentationCustom);
+    if (auto* cell = qobject_cast<KOMenuTabCell*>(m_tableView->cellForRow(m_selectedIndexPath)))
+        detail->setHeaderImage(cell->iconView()->grab().toImage());
+    if (!m_animator) {
+        m_animator = std::make_shared<KOCardModalTranstionAnimator>();
+        m_animator->setPresentSource(this);
+        m_animator->setModalStatus(0);
+    }
+    detail->setPresentAnimator(m_animator);
+    presentViewController(detail, true);
+}
+
+std::shared_ptr<KTAnimatedTransitioning>
+KOMenuHomeViewController::animationControllerForPresented(KTViewController* presented, KTViewController*) {
+    auto* detail = qobject_cast<KOMenuDetailController*>(presented);
+    if (!detail || !m_animator)
+        return nullptr;
+    m_animator->setDismissSource(detail);
+    return m_animator;
+}
+
+QRect KOMenuHomeViewController::selectedCellFrameInWindow() {
+    auto* cell =
+        qobject_cast<KOMenuTabCell*>(m_tableView ? m_tableView->cellForRow(m_selectedIndexPath) : nullptr);
+    if (!cell)
+        return {};
+    QWidget* window = view()->window();
+    return QRect(cell->bgView()->mapTo(window, QPoint(0, 0)), cell->bgView()->size());
+}
+
+void KOMenuHomeViewController::hideSelectedCell() {
+    if (QWidget* cell = m_tableView ? m_tableView->cellForRow(m_selectedIndexPath) : nullptr)
+        cell->setVisible(false);
+}
+
+void KOMenuHomeViewController::unHideSelectedCell() {
+    if (QWidget* cell = m_tableView ? m_tableView->cellForRow(m_selectedIndexPath) : nullptr)
+        cell->setVisible(true);
+}
+
+void KOMenuHomeViewController::textFieldBeginEditingCallBack() {
+    KTNavigationController* nav = navigationController();
+    if (!nav)
+        return;
+    QImage snapshot;
+    if (KTTabBarController* tabs = tabBarController())
+        snapshot = tabs->view()->grab().toImage();
+    auto* search = new KORecipeSearchController;
+    search->setHidesBottomBarWhenPushed(true);
+    search->setDeviceId(m_deviceId);
+    nav->pushViewController(search, false);
+    search->startAnimateWithImage(snapshot);
+}
+
+void KOMenuHomeViewController::refreshMenuDetailData(const QVariantList& changes) {
+    m_refreshAry = changes;
+    for (const QVariant& change : changes) {
+        const QVariantMap map = change.toMap();
+        const QString cookId = map.value(QStringLiteral("cookId")).toString();
+        for (const KOMenuModelPtr& model : m_viewModel.dataSourceArray()) {
+            if (model->menuID == cookId) {
+                model->setFavorite(map.value(QStringLiteral("favorite")).toBool());
+                break;
+            }
+        }
+    }
+}
+
+void KOMenuHomeViewController::refreshViewsData(const QStringList& removedIds) {
+    m_refreshAry.clear();
+    for (const QString& id : removedIds)
+        m_refreshAry.append(id);
+    if (removedIds.isEmpty()) {
+        m_page = 1;
+        viewsDataRequest(m_page);
+        return;
+    }
+    for (const QString& id : removedIds) {
+        for (const KOMenuModelPtr& model : m_viewModel.dataSourceArray()) {
+            if (model->menuID == id) {
+                model->setFavorite(false);
+                break;
+            }
+        }
+    }
+    if (m_tableView)
+        m_tableView->reloadData();
+}

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "recipes/KOMenuViewModel.h"
+
+#include "widgets/KOCardModalTranstionAnimator.h"
+#include "widgets/KOCardPresentTranstionAnimating.h"
+
+#include <KTDisposable.h>
+#include <KTNotificationCenter.h>
+#include <KTTableView.h>
+#include <KTViewController.h>
+
+#include <QPointer>
+#include <memory>
+
+class KOMenuSearchNavigationBar;
+class KORefreshNormalHeader;
+class KORefreshAutoNormalFooter;
+
+// The recipes tab: the current oven's cloud recipes as large picture cards, ten per page, with
+// pull-to-refresh and load-more. The search field opens the search page; a card opens the recipe
+// detail as a card growing out of it. Favourite changes made elsewhere reach the list through the
+// two favourite notifications. An account left without an oven goes back to the binding page.
+class KOMenuHomeViewController : public KTViewController,
+                                 public KTTableViewDataSource,
+                                 public KTTableViewDelegate,
+                                 public KOCardPresentTranstionAnimating {
+    Q_OBJECT
+public:
+    explicit KOMenuHomeViewController(QObject* parent = nullptr);
+    ~KOMenuHomeViewController() override;
+
+    KOMenuViewModel* viewModel() { return &m_viewModel; }
+    int page() const { return m_page; }
+    QString deviceId() const { return m_deviceId; }
+    KTTableView* tableView() const { return m_tableView; }
+    KOMenuSearchNavigationBar* customNaviView() const { return m_customNaviView; }
+    KORefreshAutoNormalFooter* footer() const { return m_footer; }
+    KORefreshNormalHeader* header() const { return m_header; }
+
+    // Steps the page and its tests drive.
+    void viewsDataRequest(int page);
+    void loadMore();
+    void pullToRefresh();
+    void openRecipeAt(int section);
+    void textFieldBeginEditingCallBack();
+    void refreshMenuDetailData(const QVariantList& changes);
+    void refreshViewsData(const QStringList& removedIds);
+    // Applies one list answer as a finished load does (pages shown without a server use it).
+    void applyAnswer(const KPNetworkResponse& response);
+
+    // KTTableViewDataSource / KTTableViewDelegate
+    int numberOfSections(KTTableView*) override;
+    int numberOfRows(KTTableView*, int) override { return 1; }
+    KTTableViewCell* cellForRow(KTTableView* table, const KTIndexPath& indexPath) override;
+    double heightForRow(KTTableView*, const KTIndexPath&) override;
+    double heightForHeader(KTTableView*, int section) override { return section == 0 ? 10 : 0.01; }
+    double heightForFooter(KTTableView*, int) override { return 0.01; }
+    void didSelectRow(KTTableView*, const KTIndexPath& indexPath) override {
+        openRecipeAt(indexPath.section);
+    }
+
+    // KOCardPresentTranstionAnimating
+    QRect selectedCellFrameInWindow() override;
+    void hideSelectedCell() override;
+    void unHideSelectedCell() override;
+    std::shared_ptr<KTAnimatedTransitioning>
+    animationControllerForPresented(KTViewController* presented, KTViewController* presenting) override;
+
+protected:
+    void viewDidLoad() override;
+    void viewDidLayoutSubviews() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void loadSucceeded();
+    void loadFailed();
+    void getDeviceList();
+
+    KOMenuViewModel m_viewModel;
+    int m_page = 1;
+    QString m_deviceId;
+    KTTableView* m_tableView = nullptr;
+    KOMenuSearchNavigationBar* m_customNaviView = nullptr;
+    KORefreshNormalHeader* m_header = nullptr;
+    KORefreshAutoNormalFooter* m_footer = nullptr;
+    KTIndexPath m_selectedIndexPath;
+    std::shared_ptr<KOCardModalTranstionAnimator> m_animator;
+    QVariantList m_refreshAry;
+    KTDisposeBag m_bag;
+    KTObserverToken m_favoriteToken;
+    KTObserverToken m_emptyToken;
+};

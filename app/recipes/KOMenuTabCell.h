@@ -1,0 +1,58 @@
+#pragma once
+
+#include "recipes/KOMenuModel.h"
+
+#include <KTTableViewCell.h>
+
+#include <QMetaObject>
+#include <functional>
+
+class KTButton;
+class KTImageView;
+class KOMenuCellBottomView;
+class QLabel;
+
+// One cloud recipe as a large picture card: the picture fills a rounded card, a shading strip at
+// the bottom carries the name and the cooking time. The favourite heart is built and kept in step
+// with the recipe but stays hidden. The card follows the recipe object it shows.
+class KOMenuTabCell : public KTTableViewCell {
+    Q_OBJECT
+public:
+    static const QString ReuseIdentifier; // "KOMenuTabCell"
+    explicit KOMenuTabCell(QWidget* parent = nullptr);
+
+    KOMenuModelPtr model() const { return m_model; }
+    void setModel(const KOMenuModelPtr& model);
+    std::function<void(KTButton*)> favoritesCallBack;
+
+    KTImageView* iconView() const { return m_iconView; }
+    QWidget* bgView() const { return m_bgView; }
+    QLabel* headTLabel() const { return m_headTLabel; }
+    QLabel* subTLabel() const { return m_subTLabel; }
+    KTButton* heartBtn() const { return m_heartBtn; }
+
+    // Colours the first occurrence of the keyword in the name with the accent.
+    void refreshTLabelForString(const QString& keyword);
+    void hearBtnClick();
+
+    // The card's height on the current screen (the row is 20 higher).
+    static int cardHeight();
+    // "烹饪时长：1小时30分钟"; empty for an empty time.
+    static QString timeLine(const QString& totalTime);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void refresh();
+
+    KOMenuModelPtr m_model;
+    QMetaObject::Connection m_modelConnection;
+    QWidget* m_bgView = nullptr;
+    KTImageView* m_iconView = nullptr;
+    KOMenuCellBottomView* m_bottomView = nullptr;
+    QLabel* m_headTLabel = nullptr;
+    QLabel* m_subTLabel = nullptr;
+    KTButton* m_heartBtn = nullptr;
+    QString m_shownUrl;
+};

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "recipes/KOMenuModel.h"
+#include "recipes/KOMenuRequests.h"
+
+#include <KPNetworkResponse.h>
+#include <KTCommand.h>
+
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class KTButton;
+
+// Posted after a favourite was added or removed. The payload (userInfo "object") is a list of
+// maps {"cookId": id text, "favorite": bool, "favId": ""}.
+extern const QString KOFavoriteListNotification; // "cloudcookbook_favoritelist"
+// Posted by the favourites list after removals; userInfo "object" holds the removed ids (a
+// QStringList), empty after everything was removed.
+extern const QString CollectListEmptyNotification; // "CollectListEmptyNotification"
+
+// The recipe list of one page (the recipes tab, the search page), loaded page by page; plus the
+// favourite calls the cards and the detail page use, and the builder of a recipe start command.
+class KOMenuViewModel : public QObject {
+    Q_OBJECT
+public:
+    using Callback = std::function<void(const KPNetworkResponse&)>;
+
+    KOMenuViewModel();
+    ~KOMenuViewModel() override;
+
+    QList<KOMenuModelPtr>& dataSourceArray() { return m_dataSourceArray; }
+    const QList<KOMenuModelPtr>& dataSourceArray() const { return m_dataSourceArray; }
+    bool isShowAllPage() const { return m_isShowAllPage; }
+    KOMenuRequest* menuRequest();
+    // One list load per execution (input ignored); one value on success, an error otherwise.
+    KTCommand<QVariant, QVariant>& menuCommand();
+
+    // Applies one list answer as a load does (public for the pages' own tests).
+    void applyResponse(const KPNetworkResponse& response, const KTCommandSink<QVariant>& sink);
+
+    static void addCollectionWithGoodId(const QString& cookId, const QString& deviceId, Callback callback);
+    static void deleteCollectionWithGoodsIdList(const QStringList& ids, const QString& deviceId,
+                                                Callback callback);
+    // Flips the recipe's favourite state on the server; on a 200 answer updates the model and the
+    // button and (addNotifi) posts the favourite notification; otherwise shows the failure toast.
+    static void addOrDeleteCollectionWith(const KOMenuModelPtr& model, const QString& deviceId,
+                                          KTButton* button, bool addNotifi);
+    static void postFavoriteChange(const QString& cookId, bool favorite);
+
+    // The control fragment that starts a recipe's programme: {"recipeCtrl": {"control_steps":
+    // [the chosen programme, its step list parsed], "id", "lang", "name"}, "recipeMenu": 10}.
+    // Nothing when the answer does not hold a usable programme at that index.
+    static std::optional<QJsonObject> getRecipeControlByRecipeData(const QJsonObject& response, qint32 index);
+
+private:
+    QList<KOMenuModelPtr> m_dataSourceArray;
+    bool m_isShowAllPage = false;
+    std::shared_ptr<KOMenuRequest> m_menuRequest;
+    std::unique_ptr<KTCommand<QVariant, QVariant>> m_menuCommand;
+};

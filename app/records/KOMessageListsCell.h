@@ -1,0 +1,39 @@
+#pragma once
+
+#include <KTTableViewCell.h>
+
+class KTImageView;
+class QLabel;
+
+// A row of a message list: a white card with the message icon, the text and the time. In edit
+// mode the row shows the app's own check mark; its swipe action shows the app's delete image.
+class KOMessageListsCell : public KTTableViewCell {
+    Q_OBJECT
+public:
+    static const QString ReuseIdentifier; // "KOMessageListsCell"
+    static constexpr int RowHeight = 96;
+    explicit KOMessageListsCell(QWidget* parent = nullptr);
+
+    QWidget* bgView() const { return m_bg; }
+    KTImageView* pictureView() const { return m_picture; }
+    QLabel* titleLabel() const { return m_title; }
+    QLabel* timeLabel() const { return m_time; }
+    // The check image the row shows in edit mode now.
+    QString markImageName() const;
+
+    void setSelected(bool selected, bool animated = false) override;
+    void setEditing(bool editing) override;
+
+    // The swipe action of a row: the delete image alone, 0.9375 times as wide as the row is high.
+    static QWidget* makeSwipeDeleteButton(int rowHeight, std::function<void()> action);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QWidget* m_bg;
+    KTImageView* m_picture;
+    QLabel* m_title;
+    QLabel* m_time;
+};

@@ -1,0 +1,219 @@
+#include "settingsheets/KOCookSettingControl.h"
+
+#include "modes/KOQuilOvenModeSetCell.h"
+#include "widgets/KOImages.h"
+
+#include <KTFont.h>
+#include <KTLocalization.h>
+#include <KTPhoneProfile.h>
+#include <KTScheduler.h>
+
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QPushButton>
+
+namespace {
+const int kRowHeight = 60;
+const QColor kPanelColor(0x2A, 0x2A, 0x2F);
+} // namespace
+
+KOCookSettingTableViewCell::KOCookSettingTableViewCell(QWidget* parent) : QWidget(parent) {
+    m_icon = new QLabel(this);
+    m_icon->setScaledContents(true);
+    m_contentLabel = new QLabel(this);
+    m_contentLabel->setFont(KTFont::regular(16));
+    m_contentLabel->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    m_resultLabel = new QLabel(this);
+    m_resultLabel->setFont(KTFont::regular(16));
+    m_resultLabel->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    m_switchBtn = new KOQuilSwitch(this);
+    for (QWidget* w : {static_cast<QWidget*>(m_icon), static_cast<QWidget*>(m_contentLabel),
+                       static_cast<QWidget*>(m_resultLabel)})
+        w->setAttribute(Qt::WA_TransparentForMouseEvents);
+    connect(m_switchBtn, &QAbstractButton::clicked, this, [this]() {
+        if (clickCookSettingTableViewCellBtn)
+            clickCookSettingTableViewCellBtn(m_switchBtn);
+    });
+}
+
+void KOCookSettingTableViewCell::bindCookSettingModel(const KOCookSettingModelPtr& model) {
+    m_model = model;
+    if (!model)
+        return;
+    m_contentLabel->setText(model->settingTitle);
+    m_icon->setPixmap(KOImages::pixmapNamed(model->settingImageName, QSize(70, 70)));
+    switch (model->settingType) {
+    case CookSettingTypeHotWind:
+        m_switchTag = 3;
+        m_switchBtn->show();
+        m_resultLabel->hide();
+        m_switchBtn->setChecked(model->settingDefaultValue.toLongLong() != 0);
+        break;
+    case CookSettingTypeProbe:
+        m_switchTag = 5;
+        m_switchBtn->show();
+        if (!model->settingDefaultValue.isNull()) {
+            m_resultLabel->setText(model->settingDefaultValue +
+                                   (model->tempUnit == 0 ? QStringLiteral("°C") : QStringLiteral("°F")));
+            m_resultLabel->show();
+            m_switchBtn->setChecked(true);
+        } else {
+            m_resultLabel->hide();
+            m_switchBtn->setChecked(false);
+        }
+        break;
+    default:
+        m_switchTag = 0;
+        m_switchBtn->hide();
+        m_resultLabel->hide();
+    }
+}
+
+void KOCookSettingTableViewCell::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const int cy = height() / 2;
+    m_icon->setGeometry(16, 12, 35, 35);
+    m_contentLabel->setGeometry(16 + 35 + 16, cy - 12, width() / 2, 24);
+    m_switchBtn->setGeometry(width() - 16 - 41, cy - 12, 41, 25);
+    m_resultLabel->adjustSize();
+    m_resultLabel->move(m_switchBtn->x() - 12 - m_resultLabel->width(), cy - m_resultLabel->height() / 2);
+}
+
+void KOCookSettingTableViewCell::mouseReleaseEvent(QMouseEvent* event) {
+    if (rect().contains(event->position().toPoint()) && clicked)
+        clicked();
+}
+
+KOCookSettingControl::KOCookSettingControl(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("cookSettingControl"));
+    m_contentView = new QWidget(this);
+    m_tableView = new QWidget(m_contentView);
+    m_tableView->setObjectName(QStringLiteral("cookSettingTable"));
+    m_tableView->setAutoFillBackground(true);
+    QPalette p = m_tableView->palette();
+    p.setColor(QPalette::Window, kPanelColor);
+    m_tableView->setPalette(p);
+    m_cancelBtn = new QPushButton(m_contentView);
+    m_cancelBtn->setObjectName(QStringLiteral("cookSettingBack"));
+    m_cancelBtn->setText(KOLocalized(QStringLiteral("返回")));
+    m_cancelBtn->setFont(KTFont::medium(18));
+    m_cancelBtn->setStyleSheet(QStringLiteral("QPushButton { background: #2A2A2F; color: white; border: none;"
+                                              " border-radius: 12px; }"));
+    connect(m_cancelBtn, &QPushButton::clicked, this, [this]() { clickCancelBtn(); });
+}
+
+void KOCookSettingControl::setDataSource(const QList<KOCookSettingModelPtr>& rows) {
+    qDeleteAll(m_cells);
+    m_cells.clear();
+    m_dataSource = rows;
+    for (int i = 0; i < rows.size(); ++i) {
+        auto* cell = new KOCookSettingTableViewCell(m_tableView);
+        cell->bindCookSettingModel(rows.at(i));
+        QPointer<KOCookSettingControl> weakSelf(this);
+        std::weak_ptr<KOCookSettingModel> weakModel = rows.at(i);
+        cell->clickCookSettingTableViewCellBtn = [weakSelf, weakModel, cell](KOQuilSwitch* sw) {
+            auto model = weakModel.lock();
+            if (weakSelf && model)
+                weakSelf->switchChanged(model, sw, cell->switchTag());
+        };
+        cell->clicked = [weakSelf, i]() {
+            if (weakSelf)
+                weakSelf->didSelectRow(i);
+        };
+        cell->show();
+        m_cells.append(cell);
+    }
+    layoutContent();
+}
+
+void KOCookSettingControl::switchChanged(const KOCookSettingModelPtr& model, KOQuilSwitch* sw, int tag) {
+    if (tag == 5 && !sw->isChecked())
+        model->settingType = CookSettingTypeProbeOff;
+    model->settingDefaultValue = sw->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    if (cookSettingControlSelectedIndex)
+        cookSettingControlSelectedIndex(model);
+    QPointer<KOCookSettingControl> weakSelf(this);
+    KTScheduler::shared().after(100, [weakSelf]() {
+        if (weakSelf)
+            weakSelf->dissmiss(nullptr);
+    });
+}
+
+void KOCookSettingControl::didSelectRow(int row) {
+    if (row < 0 || row >= m_dataSource.size())
+        return;
+    const KOCookSettingModelPtr model = m_dataSource.at(row);
+    QPointer<KOCookSettingControl> weakSelf(this);
+    dissmiss([weakSelf, model](bool) {
+        if (weakSelf && weakSelf->cookSettingControlSelectedIndex)
+            weakSelf->cookSettingControlSelectedIndex(model);
+    });
+}
+
+void KOCookSettingControl::showInView(QWidget* view) {
+    m_closing = false;
+    setParent(view);
+    if (view)
+        setGeometry(view->rect());
+    layoutContent();
+    QWidget::show();
+    raise();
+}
+
+void KOCookSettingControl::dissmiss(std::function<void(bool)> done) {
+    if (m_closing)
+        return;
+    m_closing = true;
+    m_contentView->move(0, height());
+    update();
+    QPointer<KOCookSettingControl> weakSelf(this);
+    KTScheduler::shared().after(250, [weakSelf, done = std::move(done)]() {
+        if (done)
+            done(true);
+        if (weakSelf) {
+            weakSelf->hide();
+            weakSelf->setParent(nullptr);
+            weakSelf->m_closing = false;
+        }
+    });
+}
+
+void KOCookSettingControl::clickCancelBtn() {
+    dissmiss(nullptr);
+}
+
+void KOCookSettingControl::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    layoutContent();
+}
+
+void KOCookSettingControl::mouseReleaseEvent(QMouseEvent*) {
+    // A tap on the dimmed area closes the panel.
+    clickCancelBtn();
+}
+
+void KOCookSettingControl::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), QColor(0, 0, 0, m_closing ? 0 : 204));
+}
+
+void KOCookSettingControl::layoutContent() {
+    const int w = width() > 0 ? width() : KTPhoneProfile::current().width;
+    const int h = height() > 0 ? height() : KTPhoneProfile::current().height;
+    const int tableHeight = int(m_cells.size()) * kRowHeight;
+    const int safeBottom = KTPhoneProfile::current().safeArea.bottom();
+    const int contentHeight = tableHeight + 12 + 55 + qMax(0, safeBottom - 2);
+    m_contentView->setGeometry(0, m_closing ? h : h - contentHeight, w, contentHeight);
+    m_tableView->setGeometry(16, 0, w - 32, tableHeight);
+    m_tableView->setVisible(tableHeight > 0);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(0, 0, w - 32, tableHeight), 12, 12);
+    if (tableHeight > 0)
+        m_tableView->setMask(QRegion(path.toFillPolygon().toPolygon()));
+    for (int i = 0; i < m_cells.size(); ++i)
+        m_cells.at(i)->setGeometry(0, i * kRowHeight, w - 32, kRowHeight);
+    m_cancelBtn->setGeometry(16, tableHeight + 12, w - 32, 55);
+}

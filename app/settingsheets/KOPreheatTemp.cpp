@@ -1,0 +1,99 @@
+#include "settingsheets/KOPreheatTemp.h"
+
+#include "settingsheets/KOModeSetPickerView.h"
+
+#include <KTFont.h>
+#include <KTLocalization.h>
+#include <KTPhoneProfile.h>
+#include <KTScheduler.h>
+
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+
+KOPreheatTemp* KOPreheatTemp::showInView(QWidget* view, const QString& unityString, const QString& modeName,
+                                         const KOQuilOvenModeSetViewModelPtr& viewModel,
+                                         Completion completion) {
+    Q_UNUSED(unityString);
+    auto* page = new KOPreheatTemp(view);
+    page->m_viewModel = viewModel ? viewModel->copyMyselfObject() : nullptr;
+    if (view)
+        page->setGeometry(view->rect());
+    else
+        page->resize(KTPhoneProfile::current().size());
+    page->m_completion = std::move(completion);
+    page->m_picker->setViewModel(page->m_viewModel);
+    page->m_titleLabel->setText(KOLocalized(KTFormat::string(QStringLiteral("%@温度"), {modeName})));
+    page->m_commitBtn->setText(KOLocalized(KTFormat::string(QStringLiteral("开始%@"), {modeName})));
+    page->layoutContent();
+    page->show();
+    page->raise();
+    return page;
+}
+
+KOPreheatTemp::KOPreheatTemp(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("preheatTemp"));
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, Qt::white);
+    setPalette(p);
+    m_commitBtn = new QPushButton(KOLocalized(QStringLiteral("确定")), this);
+    m_commitBtn->setObjectName(QStringLiteral("preheatStart"));
+    m_commitBtn->setFont(KTFont::medium(19));
+    m_commitBtn->setStyleSheet(QStringLiteral("QPushButton { background: #FF3F00; color: white; border: none;"
+                                              " border-radius: 12px; }"));
+    m_cancleBtn = new QPushButton(KOLocalized(QStringLiteral("取消")), this);
+    m_cancleBtn->setObjectName(QStringLiteral("preheatCancel"));
+    m_cancleBtn->setFont(KTFont::medium(19));
+    m_cancleBtn->setStyleSheet(
+        QStringLiteral("QPushButton { background: rgba(255, 63, 0, 26); color: #FF3F00;"
+                       " border: none; border-radius: 12px; }"));
+    m_titleLabel = new QLabel(KOLocalized(QStringLiteral("烤箱温度设置")), this);
+    m_titleLabel->setAlignment(Qt::AlignCenter);
+    m_titleLabel->setFont(KTFont::medium(18));
+    m_titleLabel->setStyleSheet(QStringLiteral("color: black;"));
+    m_picker = new KOModeSetPickerView(this);
+    connect(m_commitBtn, &QPushButton::clicked, this, [this]() { dismiss(true); });
+    connect(m_cancleBtn, &QPushButton::clicked, this, [this]() { dismiss(false); });
+}
+
+void KOPreheatTemp::dismiss(bool start) {
+    QPointer<KOPreheatTemp> weakSelf(this);
+    KTScheduler::shared().after(250, [weakSelf, start]() {
+        if (!weakSelf)
+            return;
+        weakSelf->hide();
+        weakSelf->setParent(nullptr);
+        const Completion completion = weakSelf->m_completion;
+        const KOQuilOvenModeSetViewModelPtr chosen = start ? weakSelf->m_viewModel : nullptr;
+        if (completion)
+            completion(chosen);
+    });
+}
+
+void KOPreheatTemp::updateTempUnitImage(qint64 unit) {
+    // The picker already shows the unit beside the value; the name is kept for a later picture.
+    m_tempUnitImageName =
+        unit == 0 ? QStringLiteral("oven_preheat_degree_c") : QStringLiteral("oven_preheat_degree_f");
+}
+
+void KOPreheatTemp::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    layoutContent();
+}
+
+void KOPreheatTemp::layoutContent() {
+    const int w = width();
+    const int h = height();
+    const double s = KTPhoneProfile::current().width / 375.0;
+    const int statusBar = KTPhoneProfile::current().statusBarHeight;
+    const int safeBottom = KTPhoneProfile::current().safeArea.bottom();
+    const int buttonWidth = qRound(w / 2.0 - 24);
+    const int buttonTop = h - safeBottom - 20 - 55;
+    m_commitBtn->setGeometry(w - qRound(16 * s) - buttonWidth, buttonTop, buttonWidth, 55);
+    m_cancleBtn->setGeometry(qRound(16 * s), buttonTop, buttonWidth, 55);
+    const int titleTop = statusBar + qRound(20 * s);
+    m_titleLabel->setGeometry(0, titleTop, w, 24);
+    const int pickerTop = titleTop + 18 + qRound(60 * s);
+    m_picker->setGeometry(0, pickerTop, w, qMax(0, buttonTop - qRound(50 * s) - pickerTop));
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+// The cloud's small recipe book: a dozen recipes with pictures, settings (weight, doneness), one
+// programme per combination, ingredients, tools and steps, in the shape the app reads. Picture
+// addresses start with "{server}" (the cloud puts its own address there).
+namespace TBCloudRecipes {
+
+// Every recipe's full package ("data" of the detail answer), in list order.
+const nlohmann::json& all();
+// The list item of a package (what the paged list answers per recipe).
+nlohmann::json listItem(const nlohmann::json& package);
+
+} // namespace TBCloudRecipes

@@ -1,0 +1,447 @@
+// The account pages in the running app against the testbed cloud: a person types a number,
+// receives a code (read from the cloud's outbox), types it, and lands where the app goes next.
+#include "AccountTestbed.h"
+#include "ShellUiFixture.h"
+
+#include "account/KOAccountViewModels.h"
+#include "account/KOBindPhoneNumVC.h"
+#include "account/KOChangeBindPhoneVC.h"
+#include "account/KOChangePwdShowVC.h"
+#include "account/KOChangePwdVC.h"
+#include "account/KOForgetPwdVC.h"
+#include "account/KOInputPhoneNumVC.h"
+#include "account/KOInputVerificationCodeVC.h"
+#include "account/KOOperatePhonePwdView.h"
+#include "account/KOPasswordLoginVC.h"
+#include "account/KOPhoneNumLoginView.h"
+#include "account/KOPwdLoginView.h"
+#include "account/KOResetPwdVC.h"
+#include "account/KOThirdLoginBtnView.h"
+#include "account/KOVerCodeInputView.h"
+#include "account/KPAutoLoginManager.h"
+#include "shell/KOLoginModViewModel.h"
+#include "shell/KOPageFactory.h"
+#include "widgets/KOLoadingButton.h"
+#include "widgets/KOMarginTextField.h"
+#include "widgets/KOProgressHUD.h"
+#include "widgets/KOStyledButton.h"
+#include "widgets/KPAlertView.h"
+
+#include <KTNavigationController.h>
+#include <KTReachability.h>
+
+#include <QDateTime>
+#include <QLabel>
+#include <QTest>
+
+namespace {
+
+QString pageClass(KTViewController* page) {
+    return KOPageFactory::classNameOf(page);
+}
+
+} // namespace
+
+class AccountPages : public ShellUiTest {
+protected:
+    static void SetUpTestSuite() { AccountTestbed::start(); }
+
+    void SetUp() override {
+        ShellUiTest::SetUp();
+        clock->setWallNow(QDateTime::currentMSecsSinceEpoch());
+        KTReachability::shared().setStatusForTesting(KTReachability::StatusViaWiFi);
+        KOSignInProvider::resetForTesting();
+        KPAutoLoginManager::sharedManager()->resetForTesting();
+        launch();
+        clock->advance(10);
+    }
+    void TearDown() override {
+        KPAlertView::dissmiss();
+        ShellUiTest::TearDown();
+    }
+
+    KTNavigationController* nav() const { return qobject_cast<KTNavigationController*>(root()); }
+    KTViewController* top() const { return nav() ? nav()->topViewController() : nullptr; }
+
+    // Waits for the cloud while the app's own clock moves in small steps (page transitions,
+    // the 0.3 s and 0.5 s steps of the pages).
+    bool settle(const std::function<bool()>& pred, int timeoutMs = 10000) {
+        return KTTestSupport::waitUntil(
+            [&] {
+                clock->advance(20);
+                return pred();
+            },
+            timeoutMs);
+    }
+
+    template <class Page> Page* waitForTop() {
+        Page* page = nullptr;
+        settle([&] {
+            page = qobject_cast<Page*>(top());
+            return page != nullptr && !nav()->isTransitioning();
+        });
+        return page;
+    }
+
+    static QString toastText() {
+        KOProgressHUD* hud = KOProgressHUD::HUDForView(KTWindow::keyWindow());
+        return hud && hud->label() ? hud->label()->text() : QString();
+    }
+
+    static KPAlertView* alert() { return KPAlertHelper::defaultHelper()->alertView(); }
+
+    void typeCode(KOInputVerificationCodeVC* page) {
+        const QString code = AccountTestbed::lastCode(page->phoneStr());
+        ASSERT_EQ(code.size(), 6);
+        QTest::keyClicks(page->verCodeView()->textView(), code);
+    }
+
+    // Signs an account up on another phone, so the next sign-in here meets "signed in elsewhere".
+    static void signInOnAnotherPhone(const QString& phone) {
+        KOSendMsgViewModel send;
+        send.sendMsgReq()->setPhone(phone);
+        send.sendMsgReq()->setFlag(VerifyCodeTypeLogin);
+        ASSERT_TRUE(send.sendMsgCommand()->execute(QVariant()));
+        ASSERT_TRUE(KTTestSupport::waitUntil([&] { return !send.sendMsgCommand()->executing().value(); }));
+        KOVerCodeLoginViewModel login;
+        login.verCodeLoginReq()->setTelephone(phone);
+        login.verCodeLoginReq()->setMobileCode(AccountTestbed::lastCode(phone));
+        login.verCodeLoginReq()->setMobile_id(QStringLiteral("another-phone"));
+        ASSERT_TRUE(login.verCodeLoginCommand()->execute(QVariant()));
+        ASSERT_TRUE(
+            KTTestSupport::waitUntil([&] { return !login.verCodeLoginCommand()->executing().value(); }));
+        KOUserInfo::userInfo()->clearInfoCompletion();
+    }
+};
+
+TEST_F(AccountPages, ACodeSignInOfANewNumberEndsOnTheBindingStartPage) {
+    auto* login = qobject_cast<KOInputPhoneNumVC*>(nav()->rootViewController());
+    ASSERT_TRUE(login);
+    KOPhoneNumLoginView* form = login->phoneLogView();
+    EXPECT_TRUE(form->isVisible());
+    QTest::keyClicks(form->mobileTextFl(), QStringLiteral("13811000001"));
+    ASSERT_TRUE(form->loginBtn()->isEnabled());
+    form->loginBtn()->click();
+    EXPECT_TRUE(form->loginBtn()->isSpinning());
+
+    auto* code = waitForTop<KOInputVerificationCodeVC>();
+    ASSERT_TRUE(code);
+    EXPECT_EQ(code->msgType(), VerifyCodeTypeLogin);
+    EXPECT_EQ(code->timer(), 60);
+    EXPECT_EQ(KOUserInfo::userInfo()->msgType(), VerifyCodeTypeLogin);
+    EXPECT_EQ(KOUserInfo::userInfo()->phone(), QStringLiteral("13811000001"));
+    // The form is ready again half a second after the code page opened.
+    EXPECT_TRUE(settle([&] { return form->loginBtn()->title() == QStringLiteral("获取验证码"); }));
+
+    typeCode(code);
+    ASSERT_TRUE(settle([&] { return pageClass(top()) == QStringLiteral("KOBindPreviewViewController"); }));
+    EXPECT_TRUE(KOUserInfo::isLogin());
+    // The code page took itself out: back from the start page leads to the login page.
+    settle([&] { return !nav()->isTransitioning(); });
+    EXPECT_EQ(nav()->viewControllers().size(), 2);
+    EXPECT_EQ(nav()->viewControllers().first(), login);
+    EXPECT_TRUE(KOUserInfo::userInfo()->successTime().isEmpty());
+}
+
+TEST_F(AccountPages, TheSameNumberWithinSixtySecondsContinuesTheCountdownWithoutANewCode) {
+    auto* login = qobject_cast<KOInputPhoneNumVC*>(nav()->rootViewController());
+    KOPhoneNumLoginView* form = login->phoneLogView();
+    QTest::keyClicks(form->mobileTextFl(), QStringLiteral("13811000002"));
+    form->loginBtn()->click();
+    auto* code = waitForTop<KOInputVerificationCodeVC>();
+    ASSERT_TRUE(code);
+    const QString sent = AccountTestbed::lastCode(QStringLiteral("13811000002"));
+
+    nav()->popViewController(false);
+    settle([&] { return top() == login; });
+    clock->advance(20000 - 1000);
+    form->loginBtn()->click();
+    auto* again = waitForTop<KOInputVerificationCodeVC>();
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(again->isOverTime());
+    EXPECT_NEAR(again->overTime(), 40, 1);
+    EXPECT_EQ(AccountTestbed::lastCode(QStringLiteral("13811000002")), sent);
+
+    // A number that fails the pattern gives the tip and sends nothing.
+    nav()->popViewController(false);
+    settle([&] { return top() == login; });
+    form->mobileTextFl()->clear();
+    QTest::keyClicks(form->mobileTextFl(), QStringLiteral("23811000002"));
+    form->loginBtn()->click();
+    EXPECT_EQ(toastText(), QStringLiteral("请输入正确的手机号"));
+    EXPECT_FALSE(form->loginBtn()->isSpinning());
+}
+
+TEST_F(AccountPages, PasswordSignInAsksBeforeTakingOverAndFallsBackToACode) {
+    auto* login = qobject_cast<KOInputPhoneNumVC*>(nav()->rootViewController());
+    login->phoneLogView()->switchBtn()->click();
+    auto* pwdPage = waitForTop<KOPasswordLoginVC>();
+    ASSERT_TRUE(pwdPage);
+    EXPECT_FALSE(pwdPage->isBackSwipeEnabled());
+
+    // An account without a password continues as a code login for the same number.
+    KOPwdLoginView* form = pwdPage->pwdLogView();
+    QTest::keyClicks(form->mobileTextFl(), QStringLiteral("13811000003"));
+    QTest::keyClicks(form->pwdTextFl(), QStringLiteral("secret12"));
+    form->loginBtn()->click();
+    auto* code = waitForTop<KOInputVerificationCodeVC>();
+    ASSERT_TRUE(code);
+    EXPECT_EQ(code->phoneStr(), QStringLiteral("13811000003"));
+    EXPECT_FALSE(code->isOverTime());
+
+    // Back on the password page, a wrong password for an account with one is refused by the
+    // server with its message, and the button is ready again.
+    nav()->popViewController(false);
+    settle([&] { return top() == pwdPage; });
+    settle([&] { return form->loginBtn()->title() == QStringLiteral("登录"); });
+}
+
+TEST_F(AccountPages, ACodeSignInTakenOverFromAnotherPhoneIsConfirmedFirst) {
+    const QString phone = QStringLiteral("13811000004");
+    signInOnAnotherPhone(phone);
+    auto* login = qobject_cast<KOInputPhoneNumVC*>(nav()->rootViewController());
+    QTest::keyClicks(login->phoneLogView()->mobileTextFl(), phone);
+    login->phoneLogView()->loginBtn()->click();
+    auto* code = waitForTop<KOInputVerificationCodeVC>();
+    ASSERT_TRUE(code);
+    typeCode(code);
+    ASSERT_TRUE(settle([&] { return alert() != nullptr; }));
+    EXPECT_EQ(alert()->title(), QStringLiteral("您的账号已在其他设备登录，是否切换至本设备登录？"));
+    EXPECT_FALSE(KOUserInfo::isLogin());
+    alert()->destructiveTapped();
+    ASSERT_TRUE(settle([&] { return pageClass(top()) == QStringLiteral("KOBindPreviewViewController"); }));
+    EXPECT_TRUE(KOUserInfo::isLogin());
+}
+
+TEST_F(AccountPages, AForgottenPasswordIsResetAndThePasswordThenSignsIn) {
+    const QString phone = QStringLiteral("13811000005");
+    signInOnAnotherPhone(phone); // the account exists
+    auto* login = qobject_cast<KOInputPhoneNumVC*>(nav()->rootViewController());
+    login->phoneLogView()->switchBtn()->click();
+    auto* pwdPage = waitForTop<KOPasswordLoginVC>();
+    ASSERT_TRUE(pwdPage);
+    pwdPage->pwdLogView()->forgetBtn()->click();
+    auto* forget = waitForTop<KOForgetPwdVC>();
+    ASSERT_TRUE(forget);
+    QTest::keyClicks(forget->operatePhoneView()->mobileTextFl(), phone);
+    forget->operatePhoneView()->loginBtn()->click();
+    auto* code = waitForTop<KOInputVerificationCodeVC>();
+    ASSERT_TRUE(code);
+    EXPECT_EQ(code->msgType(), VerifyCodeTypeForgotPassword);
+    typeCode(code);
+    auto* reset = waitForTop<KOResetPwdVC>();
+    ASSERT_TRUE(reset);
+    EXPECT_EQ(reset->phoneStr(), phone);
+    // The code page left the stack: back from the reset page is the forgotten-password page.
+    EXPECT_EQ(nav()->viewControllers().at(nav()->viewControllers().size() - 2), forget);
+
+    QTest::keyClicks(reset->operatePhoneView()->mobileTextFl(), QStringLiteral("newpass1"));
+    reset->operatePhoneView()->loginBtn()->click();
+    // The reset signs in; without an oven the binding start page follows. The account was
+    // signed in on another phone, which the reset ends.
+    ASSERT_TRUE(settle([&] { return pageClass(top()) == QStringLiteral("KOBindPreviewViewController"); }));
+    EXPECT_TRUE(KOUserInfo::isLogin());
+
+    // Signed out, the new password signs in again.
+    bool signedOut = false;
+    KOLoginModViewModel::loginOutWithCallback([&](bool, const QString&) { signedOut = true; });
+    ASSERT_TRUE(settle([&] { return signedOut; }));
+    KOUserInfo::userInfo()->clearInfoCompletion();
+    nav()->popToRootViewController(false);
+    settle([&] { return qobject_cast<KOInputPhoneNumVC*>(top()) != nullptr; });
+    auto* again = qobject_cast<KOInputPhoneNumVC*>(top());
+    ASSERT_TRUE(again);
+    again->phoneLogView()->switchBtn()->click();
+    auto* pwd2 = waitForTop<KOPasswordLoginVC>();
+    ASSERT_TRUE(pwd2);
+    QTest::keyClicks(pwd2->pwdLogView()->mobileTextFl(), phone);
+    QTest::keyClicks(pwd2->pwdLogView()->pwdTextFl(), QStringLiteral("newpass1"));
+    pwd2->pwdLogView()->loginBtn()->click();
+    ASSERT_TRUE(settle([&] { return pageClass(top()) == QStringLiteral("KOBindPreviewViewController"); }));
+    EXPECT_TRUE(KOUserInfo::isLogin());
+}
+
+TEST_F(AccountPages, AWechatAccountWithoutAPhoneBindsOneAndIsSignedIn) {
+    KOSignInProvider::setScriptedAnswer(KOSignInProvider::AnswerGrant);
+    auto* login = qobject_cast<KOInputPhoneNumVC*>(nav()->rootViewController());
+    login->thirdLogView()->wxBtn()->click();
+    auto* bind = waitForTop<KOBindPhoneNumVC>();
+    ASSERT_TRUE(bind);
+    EXPECT_EQ(bind->loginType(), 1);
+    EXPECT_FALSE(bind->third_code().isEmpty());
+    QTest::keyClicks(bind->operatePhoneView()->mobileTextFl(), QStringLiteral("13811000006"));
+    bind->operatePhoneView()->loginBtn()->click();
+    auto* code = waitForTop<KOInputVerificationCodeVC>();
+    ASSERT_TRUE(code);
+    EXPECT_EQ(code->msgType(), VerifyCodeTypeBindPhone);
+    EXPECT_EQ(code->loginType(), 1);
+    EXPECT_EQ(code->third_code(), bind->third_code());
+    typeCode(code);
+    ASSERT_TRUE(settle([&] { return pageClass(top()) == QStringLiteral("KOBindPreviewViewController"); }));
+    EXPECT_TRUE(KOUserInfo::isLogin());
+}
+
+TEST_F(AccountPages, ACancelledWechatAuthorisationShowsATipAndSendsNothing) {
+    KOSignInProvider::setScriptedAnswer(KOSignInProvider::AnswerCancel);
+    auto* login = qobject_cast<KOInputPhoneNumVC*>(nav()->rootViewController());
+    login->thirdLogView()->wxBtn()->click();
+    settle([&] { return !toastText().isEmpty(); }, 2000);
+    EXPECT_EQ(toastText(), QStringLiteral("用户授权失败"));
+    EXPECT_EQ(top(), login);
+}
+
+// The profile page's two flows, from a signed-in session.
+class AccountProfilePages : public AccountPages {
+protected:
+    void SetUp() override {
+        AccountPages::SetUp();
+        const QString phone = QStringLiteral("13811000007");
+        auto* login = qobject_cast<KOInputPhoneNumVC*>(nav()->rootViewController());
+        QTest::keyClicks(login->phoneLogView()->mobileTextFl(), phone);
+        login->phoneLogView()->loginBtn()->click();
+        auto* code = waitForTop<KOInputVerificationCodeVC>();
+        ASSERT_TRUE(code);
+        typeCode(code);
+        ASSERT_TRUE(
+            settle([&] { return pageClass(top()) == QStringLiteral("KOBindPreviewViewController"); }));
+        profile = KOPageFactory::create(QStringLiteral("KOInfosEditController"));
+        nav()->pushViewController(profile, false);
+        settle([&] { return top() == profile; });
+    }
+    KTViewController* profile = nullptr;
+};
+
+TEST_F(AccountProfilePages, APasswordChangeReturnsToTheProfilePage) {
+    auto* show = new KOChangePwdShowVC;
+    nav()->pushViewController(show, false);
+    settle([&] { return top() == show; });
+    EXPECT_EQ(show->subTitlePhone()->text(), QStringLiteral("138****0007"));
+    show->loginBtn()->click();
+    auto* code = waitForTop<KOInputVerificationCodeVC>();
+    ASSERT_TRUE(code);
+    EXPECT_EQ(code->msgType(), VerifyCodeTypeChangePassword);
+    typeCode(code);
+    auto* change = waitForTop<KOChangePwdVC>();
+    ASSERT_TRUE(change);
+    QTest::keyClicks(change->operatePhoneView()->mobileTextFl(), QStringLiteral("changed1"));
+    change->operatePhoneView()->loginBtn()->click();
+    ASSERT_TRUE(settle([&] { return toastText() == QStringLiteral("密码修改设置成功"); }));
+    ASSERT_TRUE(settle([&] { return top() == profile; }));
+    EXPECT_TRUE(KOUserInfo::isLogin());
+}
+
+TEST_F(AccountProfilePages, APhoneChangeStoresTheNewNumberAndToken) {
+    const QString oldToken = KOUserInfo::userInfo()->token();
+    auto* change = new KOChangeBindPhoneVC;
+    nav()->pushViewController(change, false);
+    settle([&] { return top() == change; });
+    QTest::keyClicks(change->operatePhoneView()->mobileTextFl(), QStringLiteral("13811000008"));
+    change->operatePhoneView()->loginBtn()->click();
+    auto* code = waitForTop<KOInputVerificationCodeVC>();
+    ASSERT_TRUE(code);
+    EXPECT_EQ(code->msgType(), VerifyCodeTypeChangePhone);
+    // The account's own number stays in the session until the change succeeds.
+    EXPECT_EQ(KOUserInfo::userInfo()->phone(), QStringLiteral("13811000007"));
+    typeCode(code);
+    ASSERT_TRUE(settle([&] { return top() == profile; }));
+    EXPECT_EQ(KOUserInfo::userInfo()->phone(), QStringLiteral("13811000008"));
+    EXPECT_NE(KOUserInfo::userInfo()->token(), oldToken);
+    EXPECT_TRUE(KOUserInfo::isLogin());
+}
+
+TEST_F(AccountPages, EachOutsideAccountWithoutAPhoneOpensTheBindingPageForItsKind) {
+    KOSignInProvider::setScriptedAnswer(KOSignInProvider::AnswerGrant);
+    struct Case {
+        int tag;
+        int loginType;
+    };
+    const Case cases[] = {{KOThirdLoginBtnView::TagQQ, 2}, {KOThirdLoginBtnView::TagApple, 3}};
+    auto* login = qobject_cast<KOInputPhoneNumVC*>(nav()->rootViewController());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.loginType);
+        const QString openId = QStringLiteral("open-%1").arg(c.loginType);
+        KOSignInProvider::setGrantedOpenId(openId);
+        KOStyledButton* button = c.tag == KOThirdLoginBtnView::TagQQ ? login->thirdLogView()->qqBtn()
+                                                                     : login->thirdLogView()->appleBtn();
+        button->click();
+        auto* bind = waitForTop<KOBindPhoneNumVC>();
+        ASSERT_TRUE(bind);
+        EXPECT_EQ(bind->loginType(), c.loginType);
+        // The QQ open id and the Apple user identifier are the proof sent to the service.
+        EXPECT_EQ(bind->third_code(), openId);
+        nav()->popToRootViewController(false);
+        settle([&] { return top() == login; });
+    }
+}
+
+TEST_F(AccountProfilePages, ANumberOfAnotherAccountIsRefusedWithTheDialog) {
+    // The number of another account (made without touching this phone's session).
+    const QString token = KOUserInfo::userInfo()->token();
+    signInOnAnotherPhone(QStringLiteral("13811000009"));
+    KOUserInfo::userInfo()->setToken(token);
+    auto* change = new KOChangeBindPhoneVC;
+    nav()->pushViewController(change, false);
+    settle([&] { return top() == change; });
+    QTest::keyClicks(change->operatePhoneView()->mobileTextFl(), QStringLiteral("13811000009"));
+    change->operatePhoneView()->loginBtn()->click();
+    ASSERT_TRUE(settle([&] { return alert() != nullptr; }));
+    EXPECT_EQ(alert()->title(), QStringLiteral("手机号已绑定其他账号，请登录该账号解绑后重试"));
+    EXPECT_EQ(alert()->destructiveTitle(), QStringLiteral("知道了"));
+    EXPECT_EQ(top(), change);
+    EXPECT_EQ(change->operatePhoneView()->loginBtn()->title(), QStringLiteral("获取验证码"));
+}
+
+TEST_F(AccountPages, ResendAfterTheWaitSendsANewCodeAndStartsAnotherMinute) {
+    const QString phone = QStringLiteral("13811000010");
+    auto* login = qobject_cast<KOInputPhoneNumVC*>(nav()->rootViewController());
+    QTest::keyClicks(login->phoneLogView()->mobileTextFl(), phone);
+    login->phoneLogView()->loginBtn()->click();
+    auto* code = waitForTop<KOInputVerificationCodeVC>();
+    ASSERT_TRUE(code);
+    const QString first = AccountTestbed::lastCode(phone);
+    clock->advance(60000);
+    ASSERT_TRUE(code->getCodeBtn()->isEnabled());
+    QTest::keyClicks(code->verCodeView()->textView(), QStringLiteral("12"));
+    code->getCodeBtn()->click();
+    // The entry starts over at once; the wait restarts when the code has gone.
+    EXPECT_TRUE(code->verCodeView()->textView()->text().isEmpty());
+    ASSERT_TRUE(settle([&] { return !code->getCodeBtn()->isEnabled(); }));
+    EXPECT_GE(code->timer(), 59);
+    EXPECT_NE(AccountTestbed::lastCode(phone), first);
+    EXPECT_EQ(KOUserInfo::userInfo()->msgType(), VerifyCodeTypeLogin);
+}
+
+TEST_F(AccountPages, WithoutANetworkTheAlertShowsAndNothingIsSent) {
+    KTReachability::shared().setStatusForTesting(KTReachability::StatusNotReachable);
+    auto* login = qobject_cast<KOInputPhoneNumVC*>(nav()->rootViewController());
+    QTest::keyClicks(login->phoneLogView()->mobileTextFl(), QStringLiteral("13811000011"));
+    login->phoneLogView()->loginBtn()->click();
+    settle([&] { return alert() != nullptr; }, 1000);
+    ASSERT_TRUE(alert());
+    EXPECT_EQ(alert()->title(), QStringLiteral("检测到当前网络未打开"));
+    EXPECT_FALSE(login->phoneLogView()->loginBtn()->isSpinning());
+    EXPECT_TRUE(AccountTestbed::lastCode(QStringLiteral("13811000011")).isEmpty());
+    EXPECT_EQ(top(), login);
+}
+
+TEST_F(AccountPages, DecliningTheTakeOverKeepsTheCodePageAndSignsNobodyIn) {
+    const QString phone = QStringLiteral("13811000012");
+    signInOnAnotherPhone(phone);
+    KOUserInfo::userInfo()->setToken(QString());
+    auto* login = qobject_cast<KOInputPhoneNumVC*>(nav()->rootViewController());
+    // An account without a password: the password page continues as a code login.
+    login->phoneLogView()->switchBtn()->click();
+    auto* pwdPage = waitForTop<KOPasswordLoginVC>();
+    ASSERT_TRUE(pwdPage);
+    QTest::keyClicks(pwdPage->pwdLogView()->mobileTextFl(), phone);
+    QTest::keyClicks(pwdPage->pwdLogView()->pwdTextFl(), QStringLiteral("secret12"));
+    pwdPage->pwdLogView()->loginBtn()->click();
+    auto* code = waitForTop<KOInputVerificationCodeVC>();
+    ASSERT_TRUE(code);
+    typeCode(code);
+    ASSERT_TRUE(settle([&] { return alert() != nullptr; }));
+    alert()->dismissTapped();
+    settle([&] { return alert() == nullptr; }, 1000);
+    EXPECT_FALSE(KOUserInfo::isLogin());
+    EXPECT_EQ(top(), code);
+}

@@ -1,0 +1,358 @@
+// The account forms and widgets on their own: input rules, the code boxes, the sign-in bar, the
+// code page's countdown and the sign-in manager's recognition of WeChat answers.
+#include "account/KOAccountFlow.h"
+#include "account/KOInputVerificationCodeVC.h"
+#include "account/KOOperatePhonePwdView.h"
+#include "account/KOPhoneNumLoginView.h"
+#include "account/KOPwdLoginView.h"
+#include "account/KOThirdLoginBtnView.h"
+#include "account/KOVerCodeInputView.h"
+#include "account/KPAutoLoginManager.h"
+#include "shell/KOHiddenEntrance.h"
+#include "shell/KOLoginUtil.h"
+#include "shell/KOOutsideServices.h"
+#include "shell/KOServiceKeys.h"
+#include "shell/KOUserInfo.h"
+#include "widgets/KOLoadingButton.h"
+#include "widgets/KOMarginTextField.h"
+#include "widgets/KOProgressHUD.h"
+#include "widgets/KOStyledButton.h"
+#include "widgets/LinkLabel.h"
+
+#include <KTLocalization.h>
+#include <KTManualScheduler.h>
+#include <KTUserDefaults.h>
+#include <KTWindow.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString toastText() {
+    KOProgressHUD* hud = KOProgressHUD::HUDForView(KTWindow::keyWindow());
+    return hud && hud->label() ? hud->label()->text() : QString();
+}
+
+// Types into a field the way a person does (each key is an edit).
+void type(QLineEdit* field, const QString& text) {
+    QTest::keyClicks(field, text);
+}
+
+// Replaces the whole text in one edit, as a paste does (insert() counts as the user's edit).
+void paste(QLineEdit* field, const QString& text) {
+    field->selectAll();
+    field->insert(text);
+}
+
+} // namespace
+
+class AccountWidgets : public ::testing::Test {
+protected:
+    void SetUp() override {
+        clock = KTManualScheduler::installNew();
+        KTUserDefaults::standard().clear();
+        KOUserInfo::restoreShared();
+        KTLocalization::reload();
+        window = std::make_unique<KTWindow>();
+        window->makeKeyAndVisible();
+    }
+    void TearDown() override {
+        window.reset();
+        KOSignInProvider::resetForTesting();
+        KTScheduler::install(nullptr);
+    }
+    std::shared_ptr<KTManualScheduler> clock;
+    std::unique_ptr<KTWindow> window;
+};
+
+TEST_F(AccountWidgets, CodeBoxesMirrorTheFieldAndReportACompleteCodeOnce) {
+    KOVerCodeInputView boxes(window.get());
+    boxes.setGeometry(32, 100, 311, 56);
+    QStringList codes;
+    boxes.block = [&](const QString& code) { codes.append(code); };
+    boxes.goVerCodeViewWithMaxLenght();
+    ASSERT_EQ(boxes.viewArr().size(), 6);
+    // (311 - 6 x 49) / 5
+    EXPECT_DOUBLE_EQ(boxes.gap(), 3.4);
+    EXPECT_TRUE(boxes.viewArr().at(0)->isCursorShown());
+
+    type(boxes.textView(), QStringLiteral("12345"));
+    EXPECT_TRUE(codes.isEmpty());
+    EXPECT_EQ(boxes.viewArr().at(4)->digit(), QStringLiteral("5"));
+    EXPECT_TRUE(boxes.viewArr().at(5)->isCursorShown());
+    EXPECT_FALSE(boxes.viewArr().at(4)->isCursorShown());
+
+    type(boxes.textView(), QStringLiteral("6"));
+    EXPECT_EQ(codes, QStringList{QStringLiteral("123456")});
+    for (KOVerCodeBox* box : boxes.viewArr())
+        EXPECT_FALSE(box->isCursorShown());
+
+    // A pasted code with blanks and too many digits: the first six, once.
+    paste(boxes.textView(), QStringLiteral("98 76 5432"));
+    EXPECT_EQ(codes.last(), QStringLiteral("987654"));
+    EXPECT_EQ(boxes.textView()->text(), QStringLiteral("987654"));
+
+    // Shortened to five: the cursor waits in the last box.
+    boxes.textView()->end(false);
+    QTest::keyClick(boxes.textView(), Qt::Key_Backspace);
+    EXPECT_EQ(codes.size(), 2);
+    EXPECT_TRUE(boxes.viewArr().at(5)->isCursorShown());
+
+    // Building again leaves one empty row.
+    boxes.goVerCodeViewWithMaxLenght();
+    boxes.goVerCodeViewWithMaxLenght();
+    EXPECT_EQ(boxes.findChildren<KOVerCodeBox*>().size(), 6);
+    EXPECT_TRUE(boxes.textView()->text().isEmpty());
+    EXPECT_TRUE(boxes.viewArr().at(0)->isCursorShown());
+
+    KOVerCodeInputView none(window.get());
+    none.setMaxLenght(0);
+    none.goVerCodeViewWithMaxLenght();
+    EXPECT_TRUE(none.viewArr().isEmpty());
+}
+
+TEST_F(AccountWidgets, FormsEnableTheirButtonAtTheThresholdAndCutLongInput) {
+    struct Case {
+        uint type;
+        QString title;
+        QString button;
+        int threshold;
+        int limit;
+    };
+    const Case cases[] = {
+        {OperatePhonePwdTypeBindPhone, QStringLiteral("绑定手机号"), QStringLiteral("获取验证码"), 11, 11},
+        {OperatePhonePwdTypeForgotPassword, QStringLiteral("忘记密码"), QStringLiteral("下一步"), 11, 11},
+        {OperatePhonePwdTypeResetPassword, QStringLiteral("重置密码"), QStringLiteral("确认"), 6, 16},
+        {OperatePhonePwdTypeChangePassword, QStringLiteral("修改密码"), QStringLiteral("确认"), 6, 16},
+        {OperatePhonePwdTypeChangePhone, QStringLiteral("修改绑定手机号"), QStringLiteral("获取验证码"), 11,
+         11},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title.toStdString());
+        KOOperatePhonePwdView form(window.get());
+        form.setOperateType(c.type);
+        form.resize(375, 252);
+        EXPECT_EQ(form.titleLb()->text(), c.title);
+        EXPECT_EQ(form.loginBtn()->title(), c.button);
+        EXPECT_FALSE(form.loginBtn()->isEnabled());
+        QStringList taps;
+        form.operateBtnActionBlock = [&](const QString& text) { taps.append(text); };
+        type(form.mobileTextFl(), QStringLiteral("1").repeated(c.threshold - 1));
+        EXPECT_FALSE(form.loginBtn()->isEnabled());
+        type(form.mobileTextFl(), QStringLiteral("2"));
+        EXPECT_TRUE(form.loginBtn()->isEnabled());
+        paste(form.mobileTextFl(), QStringLiteral("3").repeated(c.limit + 3));
+        EXPECT_EQ(form.mobileTextFl()->text().size(), c.limit);
+        form.loginBtn()->click();
+        EXPECT_EQ(taps, QStringList{QStringLiteral("3").repeated(c.limit)});
+        QTest::keyClick(form.mobileTextFl(), Qt::Key_Backspace);
+        if (c.threshold == c.limit) {
+            EXPECT_FALSE(form.loginBtn()->isEnabled());
+        }
+        // Loading, then completed, then restored for another try.
+        form.startLoading();
+        EXPECT_TRUE(form.loginBtn()->isSpinning());
+        form.loadCompleted();
+        form.initialize();
+        EXPECT_EQ(form.loginBtn()->title(), c.button);
+        EXPECT_TRUE(form.loginBtn()->isUserInteractionEnabled());
+        EXPECT_TRUE(form.loginBtn()->currentImageName().isEmpty());
+    }
+    // The bind form sets its field 20 points lower than the others (the empty notice line).
+    KOOperatePhonePwdView bind(window.get());
+    bind.setOperateType(OperatePhonePwdTypeBindPhone);
+    bind.resize(375, 252);
+    KOOperatePhonePwdView change(window.get());
+    change.setOperateType(OperatePhonePwdTypeChangePhone);
+    change.resize(375, 252);
+    EXPECT_EQ(bind.mobileTextFl()->y() - change.mobileTextFl()->y(), 20);
+}
+
+TEST_F(AccountWidgets, LoginFormsFollowTheirInputRules) {
+    KOPhoneNumLoginView phone(window.get());
+    phone.resize(375, 300);
+    type(phone.mobileTextFl(), QStringLiteral("1380000000"));
+    EXPECT_FALSE(phone.loginBtn()->isEnabled());
+    type(phone.mobileTextFl(), QStringLiteral("12"));
+    EXPECT_EQ(phone.mobileTextFl()->text(), QStringLiteral("13800000001"));
+    EXPECT_TRUE(phone.loginBtn()->isEnabled());
+
+    KOPwdLoginView pwd(window.get());
+    pwd.resize(375, pwd.contentHeight());
+    type(pwd.mobileTextFl(), QStringLiteral("1380000000"));
+    type(pwd.pwdTextFl(), QStringLiteral("abcdef"));
+    EXPECT_FALSE(pwd.loginBtn()->isEnabled());
+    type(pwd.mobileTextFl(), QStringLiteral("1"));
+    EXPECT_TRUE(pwd.loginBtn()->isEnabled());
+    QTest::keyClick(pwd.pwdTextFl(), Qt::Key_Backspace);
+    EXPECT_FALSE(pwd.loginBtn()->isEnabled());
+    type(pwd.pwdTextFl(), QStringLiteral("fghijklmnopqrstu"));
+    EXPECT_EQ(pwd.pwdTextFl()->text().size(), 16);
+    EXPECT_EQ(pwd.pwdTextFl()->echoMode(), QLineEdit::Password);
+    // Links share one line: code login on the left, the forgot link ending at the right edge.
+    EXPECT_EQ(pwd.switchBtn()->x(), pwd.loginBtn()->x());
+    EXPECT_EQ(pwd.forgetBtn()->geometry().right(), pwd.loginBtn()->geometry().right());
+    EXPECT_EQ(pwd.forgetBtn()->y(), pwd.switchBtn()->y());
+}
+
+TEST_F(AccountWidgets, SignInBarChecksTheAppsAndReportsTapsLinksAndFiveTaps) {
+    KOThirdLoginBtnView bar(window.get());
+    bar.setGeometry(0, 500, 375, bar.sizeHint().height());
+    bar.show();
+    QList<int> tags;
+    QList<int> links;
+    int envOpens = 0;
+    bar.thirdLoginActionBlock = [&](QWidget* b) { tags.append(b->property("tag").toInt()); };
+    bar.protocolBtnActionBlock = [&](int type) { links.append(type); };
+    bar.clickModifyEnv = [&]() { ++envOpens; };
+
+    KOSignInProvider::setInstalled(KOSignInProvider::KindWeChat, false);
+    bar.wxBtn()->click();
+    EXPECT_TRUE(tags.isEmpty());
+    EXPECT_EQ(toastText(), QStringLiteral("未安装\"微信\"，请用其他方式重试"));
+    KOSignInProvider::setInstalled(KOSignInProvider::KindQQ, false);
+    bar.qqBtn()->click();
+    EXPECT_EQ(toastText(), QStringLiteral("未安装\"QQ\"，请用其他方式重试"));
+    KOSignInProvider::setInstalled(KOSignInProvider::KindWeChat, true);
+    bar.wxBtn()->click();
+    bar.appleBtn()->click();
+    EXPECT_EQ(tags, (QList<int>{100, 102}));
+
+    // The three buttons centre on the QQ button with 40-point gaps.
+    EXPECT_EQ(bar.qqBtn()->x(), (375 - 44) / 2);
+    EXPECT_EQ(bar.qqBtn()->x() - bar.wxBtn()->geometry().right() - 1, 40);
+    EXPECT_EQ(bar.appleBtn()->x() - bar.qqBtn()->geometry().right() - 1, 40);
+
+    bar.linkLabel()->regularLinkClickBlock(QStringLiteral("用户协议"));
+    bar.linkLabel()->regularLinkClickBlock(QStringLiteral("隐私政策"));
+    EXPECT_EQ(links, (QList<int>{0, 1}));
+
+    // Five quick taps on the strip report once; four, or a pause in between, do not.
+    auto* strip = bar.modifyEnvView()->findChild<KOHiddenEntrance*>();
+    ASSERT_TRUE(strip);
+    for (int i = 0; i < 4; ++i) {
+        strip->tap();
+        clock->advance(100);
+    }
+    EXPECT_EQ(envOpens, 0);
+    clock->advance(KOHiddenEntrance::MaxGapMs + 1);
+    strip->tap();
+    EXPECT_EQ(envOpens, 0);
+    for (int i = 0; i < 4; ++i) {
+        clock->advance(100);
+        strip->tap();
+    }
+    EXPECT_EQ(envOpens, 1);
+    // The strip lies above the WeChat button's left part.
+    EXPECT_EQ(bar.childAt(bar.wxBtn()->geometry().topLeft() + QPoint(1, 1)), bar.modifyEnvView());
+}
+
+TEST_F(AccountWidgets, CodePageCountsDownFromTheCallersRemainingSeconds) {
+    struct Case {
+        bool isOverTime;
+        int overTime;
+        int ticks;
+    };
+    const Case cases[] = {{true, 45, 45}, {false, 45, 60}, {true, 0, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.overTime);
+        auto* page = static_cast<KOInputVerificationCodeVC*>(
+            KOAccountFlow::verificationPage(1, QStringLiteral("13800000001"), c.overTime, c.isOverTime));
+        window->setRootViewController(page);
+        EXPECT_EQ(page->subTitleLb()->text(), QStringLiteral("已发送6位验证码至 13800000001"));
+        EXPECT_FALSE(page->getCodeBtn()->isEnabled());
+        EXPECT_EQ(page->getCodeBtn()->title(KOStyledButton::StateDisabled),
+                  QStringLiteral("重新发送(%1s)").arg(c.isOverTime ? c.overTime : 60));
+        clock->advance(qint64(c.ticks - 1) * 1000);
+        EXPECT_FALSE(page->getCodeBtn()->isEnabled());
+        clock->advance(1000);
+        EXPECT_TRUE(page->getCodeBtn()->isEnabled());
+        EXPECT_EQ(page->getCodeBtn()->title(), QStringLiteral("重新发送"));
+        EXPECT_FALSE(page->isCounting());
+    }
+}
+
+TEST_F(AccountWidgets, ResendWindowHoldsForTheSameNumberAndPurposeForSixtySeconds) {
+    KOUserInfo* info = KOUserInfo::userInfo();
+    const QString phone = QStringLiteral("13800000001");
+    KOAccountFlow::recordCodeSent(1, phone);
+    clock->advance(20000);
+    EXPECT_EQ(KOAccountFlow::resendSecondsLeft(phone, 1), 40);
+    EXPECT_FALSE(KOAccountFlow::resendSecondsLeft(QStringLiteral("13800000002"), 1));
+    EXPECT_FALSE(KOAccountFlow::resendSecondsLeft(phone, 2));
+    // The change-password step skips the number test.
+    EXPECT_EQ(KOAccountFlow::resendSecondsLeft(QString(), 1, false), 40);
+    clock->advance(40000);
+    EXPECT_FALSE(KOAccountFlow::resendSecondsLeft(phone, 1));
+    // A clock set back keeps the window open, with more than 60 seconds left.
+    info->setSuccessTime(QString::number(KOLoginUtil::getNSDateToSecond().toLongLong() + 5));
+    EXPECT_EQ(KOAccountFlow::resendSecondsLeft(phone, 1), 65);
+    KOAccountFlow::clearCodeRecord();
+    EXPECT_FALSE(KOAccountFlow::resendSecondsLeft(phone, 1));
+    EXPECT_EQ(info->msgType(), 0);
+}
+
+TEST_F(AccountWidgets, WechatAnswersAreRecognisedByHostAndState) {
+    KOWeChatApi::registerApp(KOServiceKeys::weChatAppId(), KOServiceKeys::universalLink());
+    const QString wx = KOServiceKeys::weChatAppId();
+    const QString own = KPAutoLoginManager::universalLinkHost();
+    const QVariantMap sms{{"UIApplicationOpenURLOptionsSourceApplicationKey", "com.apple.MobileSMS"}};
+    struct Case {
+        QString url;
+        QVariantMap options;
+        bool handled;
+    };
+    const QList<Case> cases = {
+        {wx + "://wapoauth?code=1", sms, true},
+        {wx + "://wapoauth?code=1", {}, false},
+        {wx + "://oauth?code=1&state=KPPlus", {}, true},
+        {wx + "://oauth?code=1&state=kpplus", {}, false},
+        {wx + "://oauth?code=1", {}, false},
+        {wx + "://pay?ret=0&state=KPPlus", {}, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(KPAutoLoginManager::checkWechatAutoURL(QUrl(c.url), c.options), c.handled)
+            << c.url.toStdString();
+    if (!own.isEmpty()) {
+        const QString link = KOServiceKeys::universalLink();
+        EXPECT_TRUE(KPAutoLoginManager::checkWechatAutoURL(QUrl(link + "oauth?code=2&state=KPPlus"), {}));
+        EXPECT_FALSE(KPAutoLoginManager::checkWechatAutoURL(QUrl(link + "x?code=2&state=KPPlus"), {}));
+    }
+    KOWeChatApi::resetForTesting();
+}
+
+TEST_F(AccountWidgets, AWechatAnswerReachesBothReceiversOnceAndAShareClearsThem) {
+    KPAutoLoginManager* manager = KPAutoLoginManager::sharedManager();
+    manager->resetForTesting();
+    struct Page : QObject, KPWechatAutoLoginDelegate {
+        QStringList codes;
+        void wechatDidRecvAuthResponse(const KOWeChatAuthResp& r) override { codes.append(r.code); }
+        void appleDidReceAppleIDCredential(const KOAppleIDCredential&) override {}
+    } page;
+    QStringList blockCodes;
+    KOSignInProvider::setScriptedAnswer(KOSignInProvider::AnswerGrant);
+    manager->wechatAutoLoginRequestInViewController(
+        nullptr, [&](const KOWeChatAuthResp& r) { blockCodes.append(r.code); });
+    manager->wechatAutoLoginRequestInViewController(nullptr, &page);
+    clock->advance(1);
+    ASSERT_EQ(page.codes.size(), 1);
+    EXPECT_EQ(blockCodes, page.codes);
+    EXPECT_FALSE(page.codes.first().isEmpty());
+    EXPECT_FALSE(manager->hasPendingWechatReceiver());
+
+    // A refusal reaches the page without a code; a share clears the receiver unheard.
+    KOSignInProvider::setScriptedAnswer(KOSignInProvider::AnswerCancel);
+    manager->wechatAutoLoginRequestInViewController(nullptr, &page);
+    clock->advance(1);
+    ASSERT_EQ(page.codes.size(), 2);
+    EXPECT_TRUE(page.codes.last().isEmpty());
+    manager->wechatAutoLoginRequestInViewController(nullptr, &page);
+    manager->onOutsideResponse(QStringLiteral("wechat"), {{"kind", "share"}});
+    EXPECT_FALSE(manager->hasPendingWechatReceiver());
+    clock->advance(1);
+    EXPECT_EQ(page.codes.size(), 2);
+    manager->resetForTesting();
+}

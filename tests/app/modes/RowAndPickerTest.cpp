@@ -1,0 +1,192 @@
+// What a setting row shows and what the sheet's picker offers and writes.
+#include "modes/KOQuilOvenModeSetCell.h"
+#include "settingsheets/KOModeSetPickerView.h"
+#include "settingsheets/KOPopupSettingView.h"
+#include "widgets/KOPickerWheel.h"
+
+#include <KTManualScheduler.h>
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QLabel>
+#include <QVariantMap>
+#include <gtest/gtest.h>
+
+namespace {
+
+KOQuilOvenModeSetViewModelPtr make(QVariantMap m) {
+    QVariantMap base{{"type", "2"},           {"ownModelId", "9"}, {"tempUnit", "C"},
+                     {"minValue", "30"},      {"maxValue", "230"}, {"minRealValue", "30"},
+                     {"maxRealValue", "230"}, {"unitValue", "5"},  {"defaultValue", "180"},
+                     {"canControlled", "1"}};
+    for (auto it = m.cbegin(); it != m.cend(); ++it)
+        base.insert(it.key(), it.value());
+    return std::make_shared<KOQuilOvenModeSetViewModel>(KOQuilOvenFunSetModel::fromVariant(base));
+}
+
+QVariantMap extra(int type, const char* enable, const char* ctrl = "1") {
+    return {{"moreSetName", "热风"},
+            {"moreType", QString::number(type)},
+            {"moreSetImg", "mode_icon_hotwind"},
+            {"canControlled", ctrl},
+            {"enable", enable},
+            {"showDetail", "1"}};
+}
+
+TEST(SettingRowTest, ValueTextsWithUnitsAndSpacers) {
+    struct Case {
+        QVariantMap setting;
+        const char* shown;
+        int runs;
+    } cases[] = {
+        {{{"defaultValue", "180"}}, "180°C", 4},
+        {{{"defaultValue", "400"}, {"tempUnit", "F"}, {"maxRealValue", "450"}}, "400°F", 3},
+        {{{"type", "3"}, {"defaultValue", "5400"}, {"maxRealValue", "400000"}}, "01时30分", 7},
+        {{{"type", "3"}, {"defaultValue", "59"}, {"minRealValue", "0"}}, "00时00分", 7},
+        {{{"type", "3"}, {"defaultValue", "360000"}, {"maxRealValue", "400000"}}, "100时00分", 7},
+    };
+    for (const auto& c : cases) {
+        KOQuilOvenModeSetCell cell;
+        cell.setViewModel(make(c.setting));
+        const auto runs = cell.getDetailAttributedString();
+        EXPECT_EQ(KOQuilOvenModeSetCell::plainText(runs), QString::fromUtf8(c.shown));
+        EXPECT_EQ(runs.size(), c.runs) << c.shown;
+    }
+    KOQuilOvenModeSetCell cell;
+    cell.setViewModel(make({}));
+    const auto runs = cell.getDetailAttributedString();
+    EXPECT_EQ(runs.at(0).color, QColor(Qt::black));
+    EXPECT_EQ(runs.at(2).text, QStringLiteral("°C"));
+    EXPECT_EQ(runs.at(2).color, QColor(175, 179, 193));
+    EXPECT_EQ(runs.at(3).color.alpha(), 0);
+}
+
+TEST(SettingRowTest, GearRowsShowNamesForBroilAndNumbersForToast) {
+    const QVariantList pairs{QVariantMap{{"gear", "3"}, {"name", "高"}, {"temp", "260"}}};
+    KOQuilOvenModeSetCell cell;
+    cell.setViewModel(make({{"type", "1"}, {"ownModelId", "7"}, {"defaultValue", "3"}, {"gearTemp", pairs}}));
+    EXPECT_EQ(KOQuilOvenModeSetCell::plainText(cell.getDetailAttributedString()), QStringLiteral("高"));
+    cell.setViewModel(
+        make({{"type", "1"}, {"ownModelId", "11"}, {"defaultValue", "3"}, {"gearTemp", pairs}}));
+    EXPECT_EQ(KOQuilOvenModeSetCell::plainText(cell.getDetailAttributedString()), QStringLiteral("3"));
+    cell.setViewModel(nullptr);
+    EXPECT_TRUE(cell.getDetailAttributedString().isEmpty());
+    EXPECT_TRUE(cell.nameLab()->isHidden());
+}
+
+TEST(SettingRowTest, ExtraRowsFollowTheirExtra) {
+    auto set = make({{"type", "4"},
+                     {"defaultValue", "65"},
+                     {"moreSet", QVariantList{extra(0, "1"), extra(1, "1"), extra(2, "0")}}});
+    KOQuilOvenModeSetCell hot;
+    hot.setViewModel(set);
+    hot.setMoreType(uint(MoreSetTypeHotWind));
+    EXPECT_FALSE(hot.switchBtn()->isHidden());
+    EXPECT_TRUE(hot.switchBtn()->isChecked());
+    hot.switchBtn()->click();
+    EXPECT_FALSE(set->getMoreSetViewModelbyMoreSetType(MoreSetTypeHotWind)->enable());
+
+    KOQuilOvenModeSetCell probe;
+    probe.setViewModel(set);
+    probe.setMoreType(uint(MoreSetTypeProbe));
+    EXPECT_TRUE(probe.switchBtn()->isHidden());
+    EXPECT_FALSE(probe.moreImgView()->isHidden());
+    EXPECT_TRUE(probe.detailLab()->isHidden());
+
+    // Switching rotation on while the probe is on switches the probe off.
+    set->getMoreSetViewModelbyMoreSetType(MoreSetTypeRotate)->updateMoreSetIsEnable(false);
+    set->getMoreSetViewModelbyMoreSetType(MoreSetTypeProbe)->updateMoreSetIsEnable(true);
+    KOQuilOvenModeSetCell rotate;
+    rotate.setViewModel(set);
+    rotate.setMoreType(uint(MoreSetTypeRotate));
+    const int ticks = KOQuilOvenModeSetViewModel::shockCount();
+    rotate.switchBtn()->click();
+    EXPECT_TRUE(set->getMoreSetViewModelbyMoreSetType(MoreSetTypeRotate)->enable());
+    EXPECT_FALSE(set->getMoreSetViewModelbyMoreSetType(MoreSetTypeProbe)->enable());
+    EXPECT_EQ(KOQuilOvenModeSetViewModel::shockCount(), ticks + 1);
+
+    rotate.setCellCornerType(2);
+    EXPECT_TRUE(rotate.separatorView()->isHidden());
+    rotate.setCellCornerType(0);
+    EXPECT_FALSE(rotate.separatorView()->isHidden());
+}
+
+TEST(PickerTest, OffersTheGridAndWritesThroughTheGuards) {
+    auto temp = make({{"minRealValue", "100"}, {"maxRealValue", "120"}, {"defaultValue", "110"}});
+    EXPECT_EQ(KOModeSetPickerView::choosableValues(*temp), (QStringList{"100", "105", "110", "115", "120"}));
+    KOModeSetPickerView picker;
+    picker.setViewModel(temp);
+    EXPECT_EQ(picker.firstWheel()->selectedRow(), 2);
+    EXPECT_TRUE(picker.selectValue(QStringLiteral("120")));
+    EXPECT_EQ(temp->currentValue(), QStringLiteral("120"));
+    EXPECT_FALSE(picker.selectValue(QStringLiteral("125")));
+
+    auto time = make({{"type", "3"},
+                      {"minRealValue", "600"},
+                      {"maxRealValue", "7200"},
+                      {"unitValue", "60"},
+                      {"defaultValue", "1800"}});
+    picker.setViewModel(time);
+    EXPECT_FALSE(picker.secondWheel()->isHidden());
+    EXPECT_EQ(picker.firstWheel()->rows().size(), 3); // 0, 1 and 2 hours
+    EXPECT_EQ(picker.secondWheel()->selectedRow(), 30);
+    EXPECT_TRUE(picker.selectValue(QStringLiteral("5400")));
+    EXPECT_EQ(time->currentValue(), QStringLiteral("5400"));
+    // Zero time is below the range: the wheel settles on the shortest time.
+    EXPECT_TRUE(picker.selectValue(QStringLiteral("0")));
+    EXPECT_EQ(time->currentValue(), QStringLiteral("600"));
+
+    const QVariantList presets{QVariantMap{{"gearId", "1"}, {"gearName", "低"}},
+                               QVariantMap{{"gearId", "2"}, {"gearName", "高"}}};
+    auto gear = make({{"type", "0"},
+                      {"minRealValue", "1"},
+                      {"maxRealValue", "2"},
+                      {"defaultValue", "1"},
+                      {"gearTime", presets}});
+    picker.setViewModel(gear);
+    EXPECT_EQ(picker.rowTexts(), (QStringList{"低", "高"}));
+    EXPECT_TRUE(picker.selectValue(QStringLiteral("2")));
+    EXPECT_EQ(gear->currentValue(), QStringLiteral("2"));
+    EXPECT_EQ(gear->curGearSelectViewModel()->gearId(), QStringLiteral("2"));
+}
+
+TEST(PopupSheetTest, ProbeSheetCapsTheTargetAndSwitchesTheProbe) {
+    auto clock = KTManualScheduler::installNew();
+    auto probeSet = make({{"type", "4"},
+                          {"minValue", "40"},
+                          {"minRealValue", "40"},
+                          {"maxRealValue", "100"},
+                          {"unitValue", "1"},
+                          {"defaultValue", "90"},
+                          {"moreSet", QVariantList{extra(2, "1")}}});
+    auto oven = make({{"defaultValue", "80"}});
+    bool completed = false;
+    bool cancelled = false;
+    auto* sheet = KOPopupSettingView::popupInView(
+        nullptr, QStringLiteral("设置探针"), QString(), probeSet, oven, QString(), false, true,
+        [&](const KOQuilOvenModeSetViewModelPtr& edited) {
+            completed = true;
+            return edited->currentValue() == QStringLiteral("80");
+        },
+        [&]() { cancelled = true; });
+    QPointer<KOPopupSettingView> guard(sheet);
+    EXPECT_EQ(sheet->viewModel()->maxRealValue(), QStringLiteral("80"));
+    EXPECT_EQ(sheet->viewModel()->currentValue(), QStringLiteral("80"));
+    EXPECT_EQ(probeSet->currentValue(), QStringLiteral("90"));
+    EXPECT_FALSE(sheet->probeSwitch()->isHidden());
+    sheet->switchAction();
+    EXPECT_FALSE(sheet->viewModel()->getMoreSetViewModelbyMoreSetType(MoreSetTypeProbe)->enable());
+    EXPECT_FALSE(sheet->rulerMask()->isHidden());
+    EXPECT_TRUE(probeSet->getMoreSetViewModelbyMoreSetType(MoreSetTypeProbe)->enable());
+    sheet->commitCallBack();
+    EXPECT_TRUE(completed);
+    EXPECT_TRUE(sheet->isHiding());
+    EXPECT_FALSE(cancelled);
+    clock->advance(600);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(guard.isNull());
+    KTScheduler::install(nullptr);
+}
+
+} // namespace

@@ -1,0 +1,150 @@
+#include "GatewayFixture.h"
+
+#include "recipedetail/KOMenuDetailController.h"
+#include "shell/ComponentLaunch.h"
+#include "shell/KOLoginUtil.h"
+
+#include <KPNetworkURLRequest.h>
+#include <KTButton.h>
+#include <KTLocalization.h>
+#include <KTNotificationCenter.h>
+
+#include <QFile>
+#include <QJsonArray>
+
+using KTTestSupport::waitUntil;
+
+namespace {
+
+QString steps(int cookTime, bool probe) {
+    return QString::fromUtf8(QJsonDocument(QJsonArray{QJsonObject{{"position", 1},
+                                                                  {"opts", QJsonObject{{"cookTime", cookTime},
+                                                                                       {"probeEnable", probe},
+                                                                                       {"ovenTemp", 200},
+                                                                                       {"cookMode", 1}}}}})
+                                 .toJson(QJsonDocument::Compact));
+}
+
+QJsonObject recipe(bool probe) {
+    QJsonArray programmes;
+    for (const char* w : {"300", "500"})
+        programmes.append(QJsonObject{{"id", QStringLiteral("p%1").arg(w)},
+                                      {"weight", w},
+                                      {"code", steps(600, probe)},
+                                      {"control_step", steps(600, probe)},
+                                      {"weightUnit", "g"}});
+    return QJsonObject{
+        {"code", 0},
+        {"data", QJsonObject{{"id", "20001"},
+                             {"name", "烤红薯"},
+                             {"lang", "zh_CN"},
+                             {"setings",
+                              QJsonArray{QJsonObject{{"fieldName", "weight"},
+                                                     {"paramName", "食材重量"},
+                                                     {"value", QJsonArray{QJsonObject{{"value", "300"}},
+                                                                          QJsonObject{{"value", "500"}}}}}}},
+                             {"control_steps", programmes}}}};
+}
+
+QJsonObject idle(int loadedFood, int probe = 0) {
+    return QJsonObject{{"action", 0},
+                       {"device", QJsonObject{{"ovenStatus", 0},
+                                              {"cookingStatus", 0},
+                                              {"loadedFood", loadedFood},
+                                              {"probeInsert", probe}}},
+                       {"control", QJsonObject{{"recipeMenu", 0}}}};
+}
+
+// The recipe detail page on a session whose gateway talks to an oven peer on a real broker.
+class RecipeStartGateway : public GatewayFixture {
+protected:
+    void SetUp() override {
+        GatewayFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        KTLocalization::setLanguage(QStringLiteral("zh_CN"));
+        ComponentLaunch::shareLaunch()->setNetworkStatus(2);
+        KTNotificationCenter::defaultCenter().post(KOLoginUtil::CheckVersionFinishNotification);
+        ASSERT_TRUE(connectAndSync());
+    }
+
+    std::unique_ptr<KOMenuDetailController> openPage(bool probe) {
+        auto page = std::make_unique<KOMenuDetailController>();
+        page->setCookId(QStringLiteral("20001"));
+        page->view()->resize(375, 812);
+        page->applyAnswer(KPNetworkResponse(1, KPNetworkURLRequest(), QJsonDocument(recipe(probe)).toJson(),
+                                            200, QString()));
+        return page;
+    }
+
+    // The start documents (action 4) the oven received.
+    QList<QJsonObject> starts() const { return queries(4); }
+    static QJsonObject controlOf(const QJsonObject& doc) {
+        return doc.value("state").toObject().value("desired").toObject().value("control").toObject();
+    }
+};
+
+} // namespace
+
+TEST_F(RecipeStartGateway, StartReachesTheOvenAndItsRunningReportLeavesThePage) {
+    report(idle(1), 5);
+    ASSERT_TRUE(waitUntil([&] { return heldVersion() == 5; }));
+    auto page = openPage(false);
+    page->viewModel()->pickerSettingItem(0, 0, 1); // 500
+    ASSERT_TRUE(page->commitBtn()->isEnabled());
+    page->commitBtn()->click();
+    ASSERT_TRUE(waitUntil([&] { return !starts().isEmpty(); }));
+    const QJsonObject doc = starts().first();
+    EXPECT_EQ(doc.value("version").toInteger(), 5);
+    QJsonObject control = controlOf(doc);
+    EXPECT_EQ(control.value("userMemberId"), QJsonValue("U7"));
+    EXPECT_EQ(control.value("userMemberNickname"), QJsonValue("Chef"));
+    EXPECT_FALSE(control.contains("recipeCookingStatus")); // the food is in
+    control.remove("userMemberId");
+    control.remove("userMemberNickname");
+    QFile golden(QStringLiteral(RECIPES_GOLDEN_DIR "/recipe_start_published_500g.json"));
+    if (qEnvironmentVariableIsSet("KORVEL_UPDATE_GOLDEN")) {
+        ASSERT_TRUE(golden.open(QIODevice::WriteOnly));
+        golden.write(QJsonDocument(control).toJson(QJsonDocument::Indented));
+    } else {
+        ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QJsonDocument::fromJson(golden.readAll()).object(), control);
+    }
+    EXPECT_TRUE(page->isClickedCookBtn());
+    EXPECT_EQ(page->switchCount(), 0);
+
+    // Taking the programme and waiting for food is not yet running.
+    QJsonObject waiting = idle(1);
+    waiting.insert("device", QJsonObject{{"ovenStatus", 1}, {"cookingStatus", 10}, {"loadedFood", 1}});
+    waiting.insert("control", QJsonObject{{"recipeMenu", 10}});
+    report(waiting, 6);
+    ASSERT_TRUE(waitUntil([&] { return heldVersion() == 6; }));
+    EXPECT_EQ(page->switchCount(), 0);
+    EXPECT_TRUE(page->isClickedCookBtn());
+
+    QJsonObject running = waiting;
+    running.insert("device", QJsonObject{{"ovenStatus", 1}, {"cookingStatus", 1}, {"loadedFood", 1}});
+    report(running, 7);
+    ASSERT_TRUE(waitUntil([&] { return page->switchCount() > 0; }));
+    EXPECT_FALSE(page->isClickedCookBtn());
+    EXPECT_EQ(page->commitBtn()->title(), QStringLiteral("预热中"));
+}
+
+TEST_F(RecipeStartGateway, NoFoodStartsAndWaitsWhileABusyOvenRefuses) {
+    report(idle(0), 3);
+    ASSERT_TRUE(waitUntil([&] { return heldVersion() == 3; }));
+    auto page = openPage(true); // needs the probe, but the no-food path does not ask for it
+    page->commitBtn()->click();
+    ASSERT_TRUE(waitUntil([&] { return !starts().isEmpty(); }));
+    EXPECT_EQ(controlOf(starts().first()).value("recipeCookingStatus"), QJsonValue(10));
+
+    // A working oven: nothing more is sent.
+    QJsonObject working = idle(1);
+    working.insert("action", 4);
+    report(working, 4);
+    ASSERT_TRUE(waitUntil([&] { return heldVersion() == 4; }));
+    auto second = openPage(false);
+    second->commitBtn()->click();
+    waitUntil([] { return false; }, 300);
+    EXPECT_EQ(starts().size(), 1);
+}

@@ -1,0 +1,365 @@
+#include "../shell/ShellTestPresenter.h"
+#include "recipedetail/KOMenuDetailViewModel.h"
+#include "recipedetail/KOMenuStartFlow.h"
+#include "recipes/KOCollectController.h"
+#include "recipes/KOMenuHomeViewController.h"
+#include "recipes/KOMenuViewModel.h"
+#include "recipes/KORecipeSearchController.h"
+#include "shell/KOAccountRequests.h"
+#include "shell/KOLoginModViewModel.h"
+#include "shell/KONavigationController.h"
+#include "shell/KOServerEnvironment.h"
+#include "shell/KOSessionNotifications.h"
+#include "shell/KOUserInfo.h"
+#include "shell/NetworkLaunch.h"
+#include "widgets/KORefreshAutoNormalFooter.h"
+
+#include <KPNetworkModule.h>
+#include <KTButton.h>
+#include <KTManualScheduler.h>
+#include <KTNavigationController.h>
+#include <KTNotificationCenter.h>
+#include <KTSecretStore.h>
+#include <KTUserDefaults.h>
+#include <KTWindow.h>
+#include <TestSupport.h>
+
+#include <QDateTime>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <optional>
+
+namespace {
+
+const QString kOvenKey = QStringLiteral("bk-7f3a9c41e2d84b06");
+const QString kOven = QStringLiteral("KRV8A1C2E0001");
+const QString kOtherOven = QStringLiteral("KRV8A1C2E0002");
+
+QTemporaryDir* g_state = nullptr;
+QProcess* g_cloud = nullptr;
+
+// The recipe calls of the recipes tab, the search page and the detail page against the testbed
+// cloud, signed in with an account that has the first oven bound.
+class RecipesTestbed : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        g_state = new QTemporaryDir;
+        g_cloud = new QProcess;
+        g_cloud->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        const QString envFile = g_state->filePath(QStringLiteral("env.json"));
+        g_cloud->start(
+            QStringLiteral(TESTBED_CLOUD_BIN),
+            {QStringLiteral("--data"), g_state->filePath(QStringLiteral("data")), QStringLiteral("--static"),
+             KTTestSupport::sourceDir() + QStringLiteral("/testbed/cloud/static"), QStringLiteral("--ovens"),
+             KTTestSupport::sourceDir() + QStringLiteral("/testbed/ovensim/ovens.json"),
+             QStringLiteral("--ready-file"), envFile});
+        ASSERT_TRUE(g_cloud->waitForStarted());
+        ASSERT_TRUE(KTTestSupport::waitUntil([&] { return QFile(envFile).size() > 0; }, 15000));
+        qputenv("KORVEL_ENV_FILE", envFile.toLocal8Bit());
+    }
+    static void TearDownTestSuite() {
+        g_cloud->kill();
+        g_cloud->waitForFinished(3000);
+        delete g_cloud;
+        delete g_state;
+        qunsetenv("KORVEL_ENV_FILE");
+    }
+
+    void SetUp() override {
+        clock = KTManualScheduler::installNew();
+        clock->setWallNow(QDateTime::currentMSecsSinceEpoch());
+        presenter = ShellTestPresenter::install();
+        // One account for the suite: the oven binds to its first owner only.
+        static bool signedIn = false;
+        if (signedIn) {
+            listOvens();
+            return;
+        }
+        KTUserDefaults::standard().clear();
+        KTSecretStore::remove(KOUserInfo::TokenService, KOUserInfo::TokenAccount);
+        KOUserInfo::restoreShared();
+        KOSessionNotifications::globalNoti();
+        NetworkLaunch::shareLaunch()->executeCommand();
+        signInAndBind();
+        signedIn = !HasFatalFailure();
+        listOvens();
+    }
+    void TearDown() override {
+        KOShellPresenter::install(nullptr);
+        KTScheduler::install(nullptr);
+    }
+
+    KPNetworkResponse send(const std::shared_ptr<KPNetworkRequest>& request) {
+        std::optional<KPNetworkResponse> result;
+        KONetworkBaseRequest::send(request, [&](const KPNetworkResponse& r) { result = r; });
+        EXPECT_TRUE(KTTestSupport::waitUntil([&] { return result.has_value(); }, 10000));
+        return result.value_or(KPNetworkResponse());
+    }
+
+    // The pages read the bound oven from the session, as after a start-up. (A call that meets the
+    // cloud's "not your oven" answer clears it, as the app does.)
+    void listOvens() {
+        bool listed = false;
+        KOLoginModViewModel::getDeviceListCallback(false, [&](bool, bool, const QString&) { listed = true; });
+        ASSERT_TRUE(KTTestSupport::waitUntil([&] { return listed; }, 10000));
+        ASSERT_TRUE(KOUserInfo::userInfo()->deviceModel());
+    }
+
+    void signInAndBind() {
+        const QString phone = QStringLiteral("13900000177");
+        auto code = std::make_shared<KOSendMsgRequest>();
+        code->setPhone(phone);
+        code->setFlag(1);
+        ASSERT_TRUE(send(code).isSuccess());
+        auto outbox = std::make_shared<KPNetworkRequest>();
+        QString root = KOServerEnvironment::currentServer();
+        root.chop(4);
+        outbox->setBaseURL(root);
+        outbox->setRequestURL(QStringLiteral("/testbed/outbox"));
+        outbox->setRequestMethod(RequestMethodGet);
+        outbox->setNormalParams(QJsonObject{{"phone", phone}});
+        auto login = std::make_shared<KOVerCodeLoginRequest>();
+        login->setTelephone(phone);
+        login->setMobileCode(send(outbox).data().toObject().value(QStringLiteral("code")).toString());
+        ASSERT_TRUE(send(login).isSuccess());
+        int bound = 0;
+        KOLoginModViewModel::bindDevice(kOvenKey,
+                                        [&](bool s, qint64 code, const QJsonValue&, const QString&) {
+                                            bound = s || code == 20004 ? 1 : -1;
+                                        });
+        ASSERT_TRUE(KTTestSupport::waitUntil([&] { return bound != 0; }, 10000));
+        ASSERT_EQ(bound, 1);
+    }
+
+    // Runs one list load of the view model; true when it delivered its value.
+    bool loadPage(KOMenuViewModel& vm, qint64 page, const QString& search = QString()) {
+        vm.menuRequest()->setPageNo(page);
+        vm.menuRequest()->setPageSize(10);
+        vm.menuRequest()->setDid(kOven);
+        vm.menuRequest()->setRecipeName(search);
+        int values = 0, errors = 0;
+        KTDisposeBag bag;
+        bag += vm.menuCommand().values().subscribe([&](const QVariant&) { ++values; });
+        bag += vm.menuCommand().errors().subscribe([&](const KTError&) { ++errors; });
+        EXPECT_TRUE(vm.menuCommand().execute(QVariant()));
+        // A second start while the first runs is refused and sends nothing.
+        EXPECT_FALSE(vm.menuCommand().execute(QVariant()));
+        EXPECT_TRUE(KTTestSupport::waitUntil([&] { return values + errors > 0; }, 10000));
+        return values == 1;
+    }
+
+    KPNetworkResponse favourite(bool add, const QString& cookId, const QString& did) {
+        std::optional<KPNetworkResponse> result;
+        auto done = [&](const KPNetworkResponse& r) { result = r; };
+        if (add)
+            KOMenuViewModel::addCollectionWithGoodId(cookId, did, done);
+        else
+            KOMenuViewModel::deleteCollectionWithGoodsIdList({cookId}, did, done);
+        EXPECT_TRUE(KTTestSupport::waitUntil([&] { return result.has_value(); }, 10000));
+        return result.value_or(KPNetworkResponse());
+    }
+
+    std::shared_ptr<KTManualScheduler> clock;
+    std::shared_ptr<ShellTestPresenter> presenter;
+};
+
+} // namespace
+
+TEST_F(RecipesTestbed, ListPagesThroughTheRecipeBookAndSearchesByName) {
+    KOMenuViewModel vm;
+    ASSERT_TRUE(loadPage(vm, 1));
+    ASSERT_EQ(vm.dataSourceArray().size(), 10);
+    EXPECT_FALSE(vm.isShowAllPage());
+    const KOMenuModelPtr first = vm.dataSourceArray().first();
+    EXPECT_EQ(first->menuID, QStringLiteral("10001"));
+    EXPECT_TRUE(first->isMenu);
+    EXPECT_TRUE(first->app_pic_url.endsWith(QStringLiteral("/static/recipes/wings.svg")));
+    EXPECT_FALSE(first->total_time.isEmpty());
+    ASSERT_TRUE(loadPage(vm, 2));
+    EXPECT_EQ(vm.dataSourceArray().size(), 12);
+    EXPECT_TRUE(vm.isShowAllPage());
+
+    KOMenuViewModel search;
+    ASSERT_TRUE(loadPage(search, 1, QStringLiteral("鸡翅")));
+    ASSERT_EQ(search.dataSourceArray().size(), 1);
+    EXPECT_FALSE(search.dataSourceArray().first()->isMenu);
+    EXPECT_TRUE(search.isShowAllPage());
+    ASSERT_TRUE(loadPage(search, 1, QStringLiteral("不存在的菜")));
+    EXPECT_TRUE(search.dataSourceArray().isEmpty());
+}
+
+TEST_F(RecipesTestbed, FavouritesAnswerTwoHundredAndShowInTheList) {
+    KPNetworkResponse added = favourite(true, QStringLiteral("10003"), kOven);
+    EXPECT_EQ(added.statueCode(), 200);
+    KOMenuViewModel vm;
+    ASSERT_TRUE(loadPage(vm, 1));
+    EXPECT_TRUE(vm.dataSourceArray().at(2)->isFavorite());
+    EXPECT_FALSE(vm.dataSourceArray().at(1)->isFavorite());
+
+    // Toggling a card's recipe removes it again and tells the other pages.
+    int posts = 0;
+    QObject owner;
+    KTNotificationCenter::defaultCenter().addObserver(KOFavoriteListNotification, &owner,
+                                                      [&](const KTNotification&) { ++posts; });
+    const KOMenuModelPtr card = vm.dataSourceArray().at(2);
+    KOMenuViewModel::addOrDeleteCollectionWith(card, kOven, nullptr, true);
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return posts > 0; }, 10000));
+    EXPECT_FALSE(card->isFavorite());
+    ASSERT_TRUE(loadPage(vm, 1));
+    EXPECT_FALSE(vm.dataSourceArray().at(2)->isFavorite());
+
+    // Another account's oven is not ours to change.
+    EXPECT_NE(favourite(true, QStringLiteral("10003"), kOtherOven).statueCode(), 200);
+    EXPECT_NE(favourite(true, QStringLiteral("99999"), kOven).statueCode(), 200);
+}
+
+TEST_F(RecipesTestbed, DetailLoadsAndItsStartCommandMatchesTheGoldenDocument) {
+    KOMenuDetailViewModel vm;
+    std::optional<QJsonObject> answer;
+    std::optional<KTError> error;
+    KTDisposeBag bag;
+    bag += vm.recipepackageCommand().values().subscribe([&](const QJsonObject& v) { answer = v; });
+    bag += vm.recipepackageCommand().errors().subscribe([&](const KTError& e) { error = e; });
+    ASSERT_TRUE(
+        vm.recipepackageCommand().execute(QVariantMap{{QStringLiteral("id"), QStringLiteral("10001")}}));
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return answer || error; }, 10000));
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(vm.name, QStringLiteral("蜜汁烤鸡翅"));
+    EXPECT_EQ(vm.isFavorite(), QStringLiteral("0"));
+    ASSERT_GE(vm.sections().size(), 5);
+    EXPECT_EQ(vm.sections()[0].items.first().settings, (QStringList{"300", "500", "800"}));
+    vm.pickerSettingItem(0, 0, 1);
+    const auto opts = vm.optsModel();
+    ASSERT_TRUE(opts.has_value());
+    KOMenuOvenState oven;
+    oven.device_status_value = 1;
+    oven.loadedFoodValue = 1;
+    const KOMenuStartDecision d = KOMenuStartFlow::decide(oven, 2, *answer, opts, vm.preferenceIndex());
+    ASSERT_TRUE(d.send);
+    QFile golden(QStringLiteral(RECIPES_GOLDEN_DIR "/recipe_start_cloud_10001_500g.json"));
+    if (qEnvironmentVariableIsSet("KORVEL_UPDATE_GOLDEN")) {
+        ASSERT_TRUE(golden.open(QIODevice::WriteOnly));
+        golden.write(QJsonDocument(d.control).toJson(QJsonDocument::Indented));
+    } else {
+        ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QJsonDocument::fromJson(golden.readAll()).object(), d.control);
+    }
+
+    KOMenuDetailViewModel missing;
+    std::optional<KTError> missingError;
+    bag += missing.recipepackageCommand().errors().subscribe([&](const KTError& e) { missingError = e; });
+    missing.recipepackageCommand().execute(QVariantMap{{QStringLiteral("id"), QStringLiteral("nope")}});
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return missingError.has_value(); }, 10000));
+    EXPECT_EQ(missingError->domain, QStringLiteral("菜谱不存在"));
+}
+
+TEST_F(RecipesTestbed, RecipesTabPagesThroughTheBookAndFollowsFavouriteChanges) {
+    ASSERT_TRUE(KOUserInfo::userInfo()->deviceModel()) << "no oven in the session";
+    ASSERT_EQ(KOUserInfo::userInfo()->deviceModel()->did(), kOven);
+    auto* tab = new KOMenuHomeViewController;
+    KTWindow window;
+    window.setRootViewController(new KONavigationController(tab));
+    window.resize(375, 812);
+    window.show();
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return tab->tableView()->numberOfSections() == 10; }, 10000));
+    EXPECT_EQ(tab->deviceId(), kOven);
+    EXPECT_NE(tab->footer()->refreshState(), KORefreshAutoNormalFooter::RefreshStateNoMoreData);
+    tab->loadMore();
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return tab->tableView()->numberOfSections() == 12; }, 10000));
+    EXPECT_EQ(tab->page(), 2);
+    EXPECT_EQ(tab->footer()->refreshState(), KORefreshAutoNormalFooter::RefreshStateNoMoreData);
+
+    // A favourite changed elsewhere reaches the card's recipe without a reload.
+    const KOMenuModelPtr wings = tab->viewModel()->dataSourceArray().first();
+    KOMenuViewModel::postFavoriteChange(wings->menuID, true);
+    EXPECT_TRUE(wings->isFavorite());
+    KTNotificationCenter::defaultCenter().post(CollectListEmptyNotification, nullptr,
+                                               {{QStringLiteral("object"), QStringList{wings->menuID}}});
+    EXPECT_FALSE(wings->isFavorite());
+    // Everything removed: the tab starts again from page 1.
+    KTNotificationCenter::defaultCenter().post(CollectListEmptyNotification);
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return tab->tableView()->numberOfSections() == 10; }, 10000));
+    EXPECT_EQ(tab->page(), 1);
+
+    // The search field opens the search page instead of taking the keyboard.
+    tab->textFieldBeginEditingCallBack();
+    auto* search = qobject_cast<KORecipeSearchController*>(tab->navigationController()->topViewController());
+    ASSERT_TRUE(search);
+    search->view();
+    search->queryAssociativeKeywordsWithKeyword(QStringLiteral("蛋挞"));
+    ASSERT_TRUE(
+        KTTestSupport::waitUntil([&] { return search->viewModel()->dataSourceArray().size() == 1; }, 10000));
+    search->queryAssociativeKeywordsWithKeyword(QStringLiteral("牛排"));
+    ASSERT_TRUE(KTTestSupport::waitUntil(
+        [&] { return search->viewModel()->dataSourceArray().value(0)->name == QStringLiteral("香煎牛排"); },
+        10000));
+    search->queryAssociativeKeywordsWithKeyword(QStringLiteral("蛋挞"));
+    EXPECT_EQ(search->historySearchs(), (QStringList{QStringLiteral("蛋挞"), QStringLiteral("牛排")}));
+    EXPECT_EQ(KTUserDefaults::standard().array(KORecipeSearchController::historyKey()).size(), 2);
+    EXPECT_TRUE(KORecipeSearchController::historyKey().endsWith(KOUserInfo::userInfo()->member_id()));
+}
+
+namespace {
+// What the personal centre's coordinator does for the favourites page: drop the removed rows.
+class RemovingDelegate : public KOCollectControllerDelegate {
+public:
+    void didSelecteCollectIndexPath(const KTIndexPath&, const KOCollectModelPtr& m) override { opened = m; }
+    void deleteCollect(KTTableView* table, QList<KOCollectModelPtr>& source,
+                       const QList<KTIndexPath>& rows) override {
+        QList<KTIndexPath> sorted = rows;
+        std::sort(sorted.begin(), sorted.end(), [](auto a, auto b) { return a.section > b.section; });
+        for (const KTIndexPath& p : sorted)
+            if (p.section < source.size())
+                source.removeAt(p.section);
+        table->reloadData();
+    }
+    KOCollectModelPtr opened;
+};
+} // namespace
+
+TEST_F(RecipesTestbed, FavouritesPageListsRemovesOneAndThenAll) {
+    for (const char* id : {"10004", "10005", "10006"})
+        ASSERT_EQ(favourite(true, QString::fromLatin1(id), kOven).statueCode(), 200);
+    auto* page = new KOCollectController;
+    RemovingDelegate delegate;
+    page->delegate = &delegate;
+    KTWindow window;
+    window.setRootViewController(new KONavigationController(page));
+    window.resize(375, 812);
+    window.show();
+    ASSERT_TRUE(
+        KTTestSupport::waitUntil([&] { return page->viewModel()->collectList().size() == 3; }, 10000));
+    EXPECT_EQ(page->viewModel()->totalCount(), 3);
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return page->editButton()->isVisible(); }, 5000));
+    page->tableView()->tapRow(KTIndexPath(0, 0));
+    ASSERT_TRUE(delegate.opened);
+
+    QStringList announced;
+    int posts = 0;
+    QObject owner;
+    KTNotificationCenter::defaultCenter().addObserver(
+        CollectListEmptyNotification, &owner, [&](const KTNotification& n) {
+            ++posts;
+            announced = n.userInfo.value("object").toStringList();
+        });
+    const QString first = page->viewModel()->collectList().first()->recipeId;
+    page->commitDelete(page->tableView(), KTIndexPath(0, 0)); // a swipe: no question asked
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return posts == 1; }, 10000));
+    EXPECT_EQ(announced, QStringList{first});
+    EXPECT_EQ(page->viewModel()->collectList().size(), 2);
+
+    page->toggleEditing(true);
+    page->toggleTableViewCellAllSelected(true);
+    page->collectListDeleteRequestWithIndexPaths(std::nullopt);
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return posts == 2; }, 10000));
+    EXPECT_TRUE(announced.isEmpty());
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return !page->editButton()->isVisible(); }, 5000));
+    EXPECT_FALSE(page->tableView()->isEditing());
+    page->collectListRequestWithFirstLoad(true);
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return page->viewModel()->totalCount() == 0; }, 10000));
+}

@@ -1,0 +1,101 @@
+// The cook-setting panel: which rows carry switches, what a switch or a tap reports and when,
+// and that closing without a choice reports nothing.
+#include "modes/KOQuilOvenModeSetCell.h"
+#include "settingsheets/KOCookSettingControl.h"
+
+#include <KTManualScheduler.h>
+
+#include <QLabel>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+class PanelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        clock = KTManualScheduler::installNew();
+        host.resize(375, 812);
+        panel = new KOCookSettingControl;
+        panel->cookSettingControlSelectedIndex = [this](const KOCookSettingModelPtr& m) {
+            reported << std::make_pair(m->settingType, m->settingDefaultValue);
+            closingWhenReported << panel->isClosing();
+        };
+    }
+    void TearDown() override {
+        delete panel;
+        KTScheduler::install(nullptr);
+    }
+    QList<KOCookSettingModelPtr> rows(const QVariant& probeValue) {
+        return {KOCookSettingModel::fromDictionary({{"settingTitle", "取消烹饪"}, {"settingType", 0}}),
+                KOCookSettingModel::fromDictionary({{"settingTitle", "温度"}, {"settingType", 1}}),
+                KOCookSettingModel::fromDictionary(
+                    {{"settingTitle", "热风"}, {"settingType", 3}, {"settingDefaultValue", "1"}}),
+                KOCookSettingModel::fromDictionary({{"settingTitle", "设置探针"},
+                                                    {"settingType", 4},
+                                                    {"settingDefaultValue", probeValue},
+                                                    {"tempUnit", 1}})};
+    }
+    std::shared_ptr<KTManualScheduler> clock;
+    QWidget host;
+    KOCookSettingControl* panel = nullptr;
+    QList<std::pair<uint, QString>> reported;
+    QList<bool> closingWhenReported;
+};
+
+TEST_F(PanelTest, RowsShowSwitchesAndTheProbeTarget) {
+    panel->setDataSource(rows(QStringLiteral("200")));
+    panel->showInView(&host);
+    const auto cells = panel->cells();
+    ASSERT_EQ(cells.size(), 4);
+    EXPECT_TRUE(cells.at(0)->switchBtn()->isHidden());
+    EXPECT_TRUE(cells.at(1)->switchBtn()->isHidden());
+    EXPECT_FALSE(cells.at(2)->switchBtn()->isHidden());
+    EXPECT_TRUE(cells.at(2)->switchBtn()->isChecked());
+    EXPECT_TRUE(cells.at(3)->switchBtn()->isChecked());
+    EXPECT_EQ(cells.at(3)->resultLabel()->text(), QStringLiteral("200°F"));
+    EXPECT_EQ(panel->tableView()->height(), 4 * 60);
+
+    panel->setDataSource(rows(QVariant()));
+    EXPECT_FALSE(panel->cells().at(3)->switchBtn()->isChecked());
+    EXPECT_TRUE(panel->cells().at(3)->resultLabel()->isHidden());
+    panel->setDataSource({});
+    EXPECT_TRUE(panel->tableView()->isHidden());
+}
+
+TEST_F(PanelTest, SwitchReportsAtOnceAndTheProbeOffIsItsOwnKind) {
+    panel->setDataSource(rows(QStringLiteral("70")));
+    panel->showInView(&host);
+    panel->cells().at(3)->switchBtn()->click();
+    ASSERT_EQ(reported.size(), 1);
+    EXPECT_EQ(reported.first(), std::make_pair(uint(CookSettingTypeProbeOff), QStringLiteral("0")));
+    EXPECT_FALSE(closingWhenReported.first());
+    clock->advance(100);
+    EXPECT_TRUE(panel->isClosing());
+    clock->advance(300);
+    EXPECT_EQ(panel->parentWidget(), nullptr);
+    EXPECT_EQ(reported.size(), 1);
+
+    panel->setDataSource(rows(QVariant()));
+    panel->showInView(&host);
+    panel->cells().at(3)->switchBtn()->click();
+    EXPECT_EQ(reported.last(), std::make_pair(uint(CookSettingTypeProbe), QStringLiteral("1")));
+}
+
+TEST_F(PanelTest, TapReportsAfterClosingAndBackReportsNothing) {
+    panel->setDataSource(rows(QStringLiteral("70")));
+    panel->showInView(&host);
+    panel->didSelectRow(2);
+    EXPECT_TRUE(reported.isEmpty());
+    clock->advance(250);
+    ASSERT_EQ(reported.size(), 1);
+    EXPECT_EQ(reported.first(), std::make_pair(uint(CookSettingTypeHotWind), QStringLiteral("1")));
+
+    panel->showInView(&host);
+    panel->cancelBtn()->click();
+    clock->advance(300);
+    EXPECT_EQ(reported.size(), 1);
+    EXPECT_EQ(panel->parentWidget(), nullptr);
+}
+
+} // namespace

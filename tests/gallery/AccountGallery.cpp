@@ -1,0 +1,154 @@
+// The account pages: the two login pages, the code page, and the password and phone steps.
+#include "Gallery.h"
+
+#include "account/KOBindPhoneNumVC.h"
+#include "account/KOChangeBindPhoneVC.h"
+#include "account/KOChangePwdShowVC.h"
+#include "account/KOChangePwdVC.h"
+#include "account/KOForgetPwdVC.h"
+#include "account/KOInputPhoneNumVC.h"
+#include "account/KOInputVerificationCodeVC.h"
+#include "account/KOOperatePhonePwdView.h"
+#include "account/KOPasswordLoginVC.h"
+#include "account/KOPhoneNumLoginView.h"
+#include "account/KOPwdLoginView.h"
+#include "account/KOResetPwdVC.h"
+#include "account/KOVerCodeInputView.h"
+#include "shell/KONavigationController.h"
+#include "shell/KOUserInfo.h"
+#include "widgets/KOMarginTextField.h"
+#include "widgets/KPAlertView.h"
+
+#include <KTLocalization.h>
+#include <KTManualScheduler.h>
+#include <KTWindow.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+namespace {
+
+// A window whose navigation stack ends with the page (a login page under the others, so the
+// back control shows as it does in the app).
+QWidget* pageWindow(KTViewController* page, bool overLogin = true) {
+    KTManualScheduler::installNew();
+    auto* window = new KTWindow;
+    auto* nav = new KONavigationController(overLogin ? new KOInputPhoneNumVC : page);
+    window->setRootViewController(nav);
+    if (overLogin)
+        nav->pushViewController(page, false);
+    return window;
+}
+
+template <class Page> Page* topPage(QWidget* window) {
+    auto* nav = qobject_cast<KTNavigationController*>(static_cast<KTWindow*>(window)->rootViewController());
+    return nav ? qobject_cast<Page*>(nav->topViewController()) : nullptr;
+}
+
+void settle(QWidget*) {
+    if (auto* clock = dynamic_cast<KTManualScheduler*>(&KTScheduler::shared()))
+        clock->advance(600);
+    QApplication::processEvents();
+}
+
+void finish(QWidget* window) {
+    settle(window);
+    KTScheduler::install(nullptr);
+    KOUserInfo::userInfo()->clearInfoCompletion();
+}
+
+void typeInto(QLineEdit* field, const QString& text) {
+    QTest::keyClicks(field, text);
+}
+
+} // namespace
+
+KORVEL_GALLERY_ITEM(
+    QStringLiteral("account-phone-login"), [] { return pageWindow(new KOInputPhoneNumVC, false); }, finish);
+KORVEL_GALLERY_ITEM(
+    QStringLiteral("account-phone-login-filled"), [] { return pageWindow(new KOInputPhoneNumVC, false); },
+    [](QWidget* w) {
+        typeInto(topPage<KOInputPhoneNumVC>(w)->phoneLogView()->mobileTextFl(),
+                 QStringLiteral("13800138000"));
+        finish(w);
+    });
+KORVEL_GALLERY_ITEM(
+    QStringLiteral("account-password-login"), [] { return pageWindow(new KOPasswordLoginVC); },
+    [](QWidget* w) {
+        auto* page = topPage<KOPasswordLoginVC>(w);
+        typeInto(page->pwdLogView()->mobileTextFl(), QStringLiteral("13800138000"));
+        typeInto(page->pwdLogView()->pwdTextFl(), QStringLiteral("secret12"));
+        finish(w);
+    });
+KORVEL_GALLERY_ITEM(
+    QStringLiteral("account-password-login-elsewhere-alert"),
+    [] { return pageWindow(new KOPasswordLoginVC); },
+    [](QWidget* w) {
+        settle(w);
+        KPAlertView::showSmartOvenAlertWithTitle(
+            KOLocalized(QStringLiteral("您的账号已在其他设备登录，是否切换至本设备登录？")), true, QString(),
+            KOLocalized(QStringLiteral("取消")), {}, KOLocalized(QStringLiteral("确定")), {});
+        finish(w);
+    });
+KORVEL_GALLERY_ITEM(
+    QStringLiteral("account-code-page-counting"),
+    [] {
+        auto* page = new KOInputVerificationCodeVC;
+        page->setMsgType(1);
+        page->setPhoneStr(QStringLiteral("13800138000"));
+        page->setOverTime(45);
+        page->setIsOverTime(true);
+        return pageWindow(page);
+    },
+    [](QWidget* w) {
+        auto* page = topPage<KOInputVerificationCodeVC>(w);
+        typeInto(page->verCodeView()->textView(), QStringLiteral("371"));
+        finish(w);
+    });
+KORVEL_GALLERY_ITEM(
+    QStringLiteral("account-code-page-resend"),
+    [] {
+        auto* page = new KOInputVerificationCodeVC;
+        page->setMsgType(2);
+        page->setPhoneStr(QStringLiteral("13800138000"));
+        return pageWindow(page);
+    },
+    [](QWidget* w) {
+        if (auto* clock = dynamic_cast<KTManualScheduler*>(&KTScheduler::shared()))
+            clock->advance(61000);
+        finish(w);
+    });
+KORVEL_GALLERY_ITEM(
+    QStringLiteral("account-forgot-password"), [] { return pageWindow(new KOForgetPwdVC); }, finish);
+KORVEL_GALLERY_ITEM(
+    QStringLiteral("account-reset-password"),
+    [] {
+        auto* page = new KOResetPwdVC;
+        page->setPhoneStr(QStringLiteral("13800138000"));
+        return pageWindow(page);
+    },
+    [](QWidget* w) {
+        typeInto(topPage<KOResetPwdVC>(w)->operatePhoneView()->mobileTextFl(), QStringLiteral("newpass1"));
+        finish(w);
+    });
+KORVEL_GALLERY_ITEM(
+    QStringLiteral("account-change-password-step1"),
+    [] {
+        KOUserInfo::userInfo()->setPhone(QStringLiteral("13800138000"));
+        return pageWindow(new KOChangePwdShowVC);
+    },
+    finish);
+KORVEL_GALLERY_ITEM(
+    QStringLiteral("account-change-password"), [] { return pageWindow(new KOChangePwdVC); }, finish);
+KORVEL_GALLERY_ITEM(
+    QStringLiteral("account-bind-phone"),
+    [] {
+        auto* page = new KOBindPhoneNumVC;
+        page->setLoginType(1);
+        page->setThird_code(QStringLiteral("wx-code"));
+        return pageWindow(page);
+    },
+    finish);
+KORVEL_GALLERY_ITEM(
+    QStringLiteral("account-change-phone"), [] { return pageWindow(new KOChangeBindPhoneVC); }, finish);

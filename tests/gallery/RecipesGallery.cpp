@@ -1,0 +1,245 @@
+// The recipes tab, the recipe search page and the recipe detail page in their main states, filled
+// from local answers and the testbed's recipe pictures (no server).
+#include "Gallery.h"
+
+#include "recipedetail/KOMenuDetailController.h"
+#include "recipes/KOCollectController.h"
+#include "recipes/KOMenuHomeViewController.h"
+#include "recipes/KOMenuTabCell.h"
+#include "recipes/KORecipeSearchController.h"
+#include "shell/ComponentLaunch.h"
+#include "shell/KONavigationController.h"
+#include "shell/KOUserInfo.h"
+#include "widgets/KOMenuSearchNavigationBar.h"
+#include "widgets/KOView.h"
+#include "widgets/KPTipsUtil.h"
+
+#include <KPNetworkURLRequest.h>
+#include <KTButton.h>
+#include <KTImageView.h>
+#include <KTManualScheduler.h>
+#include <KTUserDefaults.h>
+#include <KTWindow.h>
+#include <TestSupport.h>
+
+#include <QApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLineEdit>
+#include <QPainter>
+#include <QSvgRenderer>
+
+namespace {
+
+const char* const kPictures[] = {"wings", "steak", "potato", "tart", "cake", "bread"};
+const char* const kNames[] = {"蜜汁烤鸡翅", "香煎牛排", "烤红薯", "葡式蛋挞", "戚风蛋糕", "全麦面包"};
+
+QImage picture(const QString& name, const QSize& size) {
+    QSvgRenderer svg(KTTestSupport::sourceDir() + QStringLiteral("/testbed/cloud/static/recipes/") + name +
+                     QStringLiteral(".svg"));
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    svg.render(&p);
+    return image;
+}
+
+KPNetworkResponse answer(const QJsonObject& body) {
+    return KPNetworkResponse(1, KPNetworkURLRequest(), QJsonDocument(body).toJson(QJsonDocument::Compact),
+                             200, QString());
+}
+
+QJsonObject listAnswer(int count) {
+    QJsonArray data;
+    for (int i = 0; i < count; ++i)
+        data.append(QJsonObject{{"id", QString::number(10001 + i)},
+                                {"name", QString::fromUtf8(kNames[i])},
+                                {"app_pic_url", QString::fromUtf8(kPictures[i])},
+                                {"total_time", 1500 + 900 * i}});
+    return QJsonObject{{"code", 0}, {"data", data}, {"total", count + 4}};
+}
+
+// The cards take their pictures from the gallery, not from a server.
+void paintCards(KTTableView* table, int count) {
+    for (int i = 0; i < count; ++i)
+        if (auto* cell = qobject_cast<KOMenuTabCell*>(table->cellForRow(KTIndexPath(i, 0))))
+            cell->iconView()->setImage(picture(cell->model()->app_pic_url, QSize(750, 700)));
+}
+
+QJsonObject detailAnswer() {
+    auto steps = [](int cookTime) {
+        return QString::fromUtf8(
+            QJsonDocument(QJsonArray{QJsonObject{{"position", 1},
+                                                 {"opts", QJsonObject{{"cookTime", cookTime},
+                                                                      {"preHeatEnable", true},
+                                                                      {"ovenTemp", 200}}}}})
+                .toJson(QJsonDocument::Compact));
+    };
+    QJsonArray programmes;
+    for (const char* w : {"300", "500", "800"})
+        for (const char* g : {"3", "5"})
+            programmes.append(QJsonObject{{"id", "p"},
+                                          {"weight", w},
+                                          {"fireGrade", g},
+                                          {"code", steps(1200)},
+                                          {"control_step", steps(1200)}});
+    return QJsonObject{
+        {"code", 0},
+        {"data",
+         QJsonObject{
+             {"id", "10001"},
+             {"name", "蜜汁烤鸡翅"},
+             {"lang", "zh_CN"},
+             {"cook_time", "1200"},
+             {"prepare_time", "900"},
+             {"food_weight", "2"},
+             {"favorite", "0"},
+             {"setings",
+              QJsonArray{QJsonObject{{"fieldName", "weight"},
+                                     {"paramName", "食材重量"},
+                                     {"value", QJsonArray{QJsonObject{{"value", "300"}, {"unit", "g"}},
+                                                          QJsonObject{{"value", "500"}, {"unit", "g"}},
+                                                          QJsonObject{{"value", "800"}, {"unit", "g"}}}}},
+                         QJsonObject{{"fieldName", "fireGrade"},
+                                     {"paramName", "熟度"},
+                                     {"value", QJsonArray{QJsonObject{{"value", "3"}, {"unit", "成熟"}},
+                                                          QJsonObject{{"value", "5"}, {"unit", "成熟"}}}}}}},
+             {"control_steps", programmes},
+             {"food_material", QJsonArray{QJsonObject{{"note", "鸡翅中"}, {"title", "500g"}},
+                                          QJsonObject{{"note", "蜂蜜"}, {"title", "2勺"}},
+                                          QJsonObject{{"note", "生抽"}, {"title", "1勺"}}}},
+             {"container_info", QJsonArray{QJsonObject{{"name", "烤盘"}}, QJsonObject{{"name", "锡纸"}}}},
+             {"cook_step",
+              QJsonArray{QJsonObject{{"position", 1}, {"content", "鸡翅洗净，两面划两刀。"}},
+                         QJsonObject{{"position", 2}, {"content", "加入蜂蜜、生抽和蒜末腌制30分钟。"}}}}}}};
+}
+
+void setSession() {
+    KOUserInfo* info = KOUserInfo::userInfo();
+    info->setToken(QStringLiteral("gallery"));
+    info->setMember_id(QStringLiteral("42"));
+    info->setDeviceModel(KOOvenDeviceModel::fromDictionary({{"did", "oven-1"}, {"device_status", 1}}));
+}
+
+KTWindow* windowWith(KTViewController* page) {
+    KTManualScheduler::installNew();
+    ComponentLaunch::shareLaunch()->setNetworkStatus(2);
+    setSession();
+    auto* window = new KTWindow;
+    window->setRootViewController(new KONavigationController(page));
+    return window;
+}
+
+void settle(QWidget*) {
+    if (auto* clock = dynamic_cast<KTManualScheduler*>(&KTScheduler::shared()))
+        clock->advance(3000);
+    QApplication::processEvents();
+}
+
+QWidget* recipesTab(int count) {
+    auto* page = new KOMenuHomeViewController;
+    KTWindow* window = windowWith(page);
+    page->applyAnswer(answer(listAnswer(count)));
+    return window;
+}
+
+void paintTab(QWidget* window) {
+    settle(window);
+    auto* page = qobject_cast<KOMenuHomeViewController*>(
+        static_cast<KONavigationController*>(static_cast<KTWindow*>(window)->rootViewController())
+            ->topViewController());
+    paintCards(page->tableView(), 4);
+    settle(window);
+}
+
+QWidget* detailPage(const QJsonObject& shadow) {
+    auto* page = new KOMenuDetailController;
+    page->setTitleStr(QStringLiteral("蜜汁烤鸡翅"));
+    page->setCookId(QStringLiteral("10001"));
+    KTWindow* window = windowWith(page);
+    page->setHeaderImage(picture(QStringLiteral("wings"), QSize(750, 700)));
+    page->applyAnswer(answer(detailAnswer()));
+    if (!shadow.isEmpty())
+        page->updateSmartShadow(shadow);
+    return window;
+}
+
+} // namespace
+
+KORVEL_GALLERY_ITEM(
+    QStringLiteral("recipes-tab-list"), [] { return recipesTab(4); }, paintTab);
+KORVEL_GALLERY_ITEM(
+    QStringLiteral("recipes-tab-empty"), [] { return recipesTab(0); }, settle);
+KORVEL_GALLERY_ITEM(
+    QStringLiteral("recipes-detail"), [] { return detailPage({}); }, settle);
+KORVEL_GALLERY_ITEM(
+    QStringLiteral("recipes-detail-oven-cooking"),
+    [] {
+        return detailPage(QJsonObject{{"device_status", 1},
+                                      {"device", QJsonObject{{"cookingStatus", 3}, {"ovenStatus", 1}}},
+                                      {"control", QJsonObject{{"recipeMenu", 10}}}});
+    },
+    settle);
+KORVEL_GALLERY_ITEM(
+    QStringLiteral("recipes-search-history"),
+    [] {
+        KTUserDefaults::standard().setObject(QStringLiteral("KOHistoryForRecipeSearchKey42"),
+                                             QStringList{QStringLiteral("鸡翅"), QStringLiteral("蛋挞"),
+                                                         QStringLiteral("牛排"), QStringLiteral("披萨")});
+        return static_cast<QWidget*>(windowWith(new KORecipeSearchController));
+    },
+    settle);
+
+KORVEL_GALLERY_ITEM(
+    QStringLiteral("recipes-search-results"),
+    [] {
+        auto* page = new KORecipeSearchController;
+        KTWindow* window = windowWith(page);
+        page->view();
+        page->searchBar()->textField()->setText(QStringLiteral("烤"));
+        page->queryAssociativeKeywordsWithKeyword(QStringLiteral("烤"));
+        page->viewModel()->menuCommand().cancel();
+        KTCommandSink<QVariant> sink;
+        sink.sendValue = [](const QVariant&) {};
+        sink.sendError = [](const KTError&) {};
+        sink.sendCompleted = [] {};
+        page->viewModel()->applyResponse(answer(listAnswer(3)), sink);
+        KPTipsUtil::hideHUD();
+        KOView::ex_makeViewVisible(page->resultsTable());
+        page->resultsTable()->reloadData();
+        return static_cast<QWidget*>(window);
+    },
+    [](QWidget* window) {
+        settle(window);
+        auto* page = qobject_cast<KORecipeSearchController*>(
+            static_cast<KONavigationController*>(static_cast<KTWindow*>(window)->rootViewController())
+                ->topViewController());
+        paintCards(page->resultsTable(), 3);
+        settle(window);
+    });
+KORVEL_GALLERY_ITEM(
+    QStringLiteral("recipes-favourites"),
+    [] {
+        auto* page = new KOCollectController;
+        KTWindow* window = windowWith(page);
+        page->view();
+        page->viewModel()->collectListCommand().cancel();
+        QJsonArray list;
+        for (int i = 0; i < 3; ++i)
+            list.append(QJsonObject{{"id", QString::number(10001 + i)},
+                                    {"name", QString::fromUtf8(kNames[i])},
+                                    {"createTime", "2024-03-01 08:05:09"}});
+        page->applyAnswer(
+            answer(QJsonObject{{"code", 0}, {"data", QJsonObject{{"list", list}, {"totalCount", 3}}}}));
+        return static_cast<QWidget*>(window);
+    },
+    [](QWidget* window) {
+        settle(window);
+        auto* page = qobject_cast<KOCollectController*>(
+            static_cast<KONavigationController*>(static_cast<KTWindow*>(window)->rootViewController())
+                ->topViewController());
+        for (int i = 0; i < 3; ++i)
+            if (auto* cell = qobject_cast<KOCollectCell*>(page->tableView()->cellForRow(KTIndexPath(i, 0))))
+                cell->imageView()->setImage(picture(QString::fromUtf8(kPictures[i]), QSize(192, 144)));
+        settle(window);
+    });
