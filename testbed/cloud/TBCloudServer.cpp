@@ -221,6 +221,10 @@ void TBCloudServer::run() {
         m_server->listen_after_bind();
 }
 
+bool TBCloudServer::isServing() const {
+    return m_server && m_server->is_running();
+}
+
 void TBCloudServer::stop() {
     if (m_server)
         m_server->stop();

@@ -45,6 +45,8 @@ public:
     // Serves until stop(); call on a thread of its own (or the main thread of the program).
     void run();
     void stop();
+    // True while run() is serving. A stop() before that is not seen by run(), which then serves on.
+    bool isServing() const;
 
     int port() const { return m_port; }
     std::string baseUrl() const; // "https://127.0.0.1:<port>/app"

@@ -1,5 +1,6 @@
 #include "KPNetworkTestSupport.h"
 
+#include <QNetworkAccessManager>
 #include <QTemporaryDir>
 
 #include "TestSupport.h"
@@ -15,10 +16,33 @@ const KPTestCertificate& KPNetworkTestSupport::certificate() {
     return cert;
 }
 
+namespace {
+KPTestHttpsServer* s_server = nullptr;
+
+// The server lives until every test has run, and then is stopped before main() returns: its
+// workers can still be in a TLS handshake with a connection a test cancelled, and an exit
+// around them tears OpenSSL down under their feet (a crash after all tests passed).
+class StopServerAfterTheTests : public ::testing::Environment {
+public:
+    void TearDown() override {
+        if (!s_server)
+            return;
+        // Connections the app keeps open would hold each worker for the server's keep-alive
+        // time (5 s); closed from this side, the workers end at once.
+        for (auto* manager : KPNetworkModule::shareModule()->findChildren<QNetworkAccessManager*>())
+            manager->clearConnectionCache();
+        s_server->stop();
+    }
+};
+[[maybe_unused]] ::testing::Environment* const s_stopServer =
+    ::testing::AddGlobalTestEnvironment(new StopServerAfterTheTests);
+} // namespace
+
 KPTestHttpsServer& KPNetworkTestSupport::server() {
     static KPTestHttpsServer* s = [] {
         auto* srv = new KPTestHttpsServer();
         EXPECT_TRUE(srv->start(certificate()));
+        s_server = srv;
         return srv;
     }();
     return *s;

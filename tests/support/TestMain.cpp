@@ -6,6 +6,11 @@
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Settings the app takes from the environment (the phone's size, the server to use) would
+    // make results depend on the shell the suite runs from, e.g. one inside the testbed script:
+    // tests that need them set them themselves.
+    for (const char* name : {"KORVEL_PHONE", "KORVEL_ENV_FILE", "KORVEL_TESTBED_ENV"})
+        qunsetenv(name);
     KTTestSupport::isolateStorage();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KorvelOvenTests"));

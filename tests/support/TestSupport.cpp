@@ -3,10 +3,16 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include "KTPaths.h"
+#include "KTSecretStore.h"
+
+#include <csignal>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 namespace KTTestSupport {
 
@@ -17,6 +23,9 @@ void isolateStorage() {
         s_root = new QTemporaryDir(QDir::tempPath() + QStringLiteral("/korvel-test-XXXXXX"));
     }
     KTPaths::setRootOverride(s_root->path());
+    // With a session bus the secrets would go to the person's real keyring, one item shared by
+    // every test process running at the same time: the private file lives in the folder above.
+    KTSecretStore::setBackend(KTSecretStore::BackendFile);
 }
 
 QString storageRoot() {
@@ -32,6 +41,16 @@ bool waitUntil(const std::function<bool()>& pred, int timeoutMs) {
         QThread::msleep(1);
     }
     return true;
+}
+
+void endWithTest(QProcess& process) {
+    const pid_t parent = ::getpid();
+    process.setChildProcessModifier([parent] {
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        // The test may have died between the fork and the line above.
+        if (::getppid() != parent)
+            ::raise(SIGTERM);
+    });
 }
 
 QString sourceDir() {

@@ -3,10 +3,13 @@
 #include <QString>
 #include <functional>
 
+class QProcess;
+
 namespace KTTestSupport {
 
 // Points every persistent folder of the app (defaults, secrets, documents, caches) at a fresh
-// temporary folder, so tests never touch a person's real settings. Called by the test main.
+// temporary folder, and keeps secrets in a file there rather than the system keyring, so tests
+// never touch a person's real settings nor share them. Called by the test main.
 void isolateStorage();
 
 // The temporary root chosen by isolateStorage().
@@ -15,6 +18,11 @@ QString storageRoot();
 // Processes events until pred() holds or timeoutMs passes; returns pred(). For waiting on real
 // sockets and processes only: the app's own delays are advanced with the manual clock.
 bool waitUntil(const std::function<bool()>& pred, int timeoutMs = 5000);
+
+// Makes a program the test starts get SIGTERM when the test process dies, so a test that
+// crashes or is killed (a time-out) leaves no server or simulator running. Call before start().
+// (A program that changes its user on start, as mosquitto run by root does, loses this.)
+void endWithTest(QProcess& process);
 
 // The repository's root folder (set by CTest in KORVEL_SOURCE_DIR).
 QString sourceDir();

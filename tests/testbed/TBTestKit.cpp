@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QStandardPaths>
 #include <QTcpServer>
-#include <QTcpSocket>
 
 #include <mosquitto.h>
 
@@ -37,7 +36,8 @@ bool Broker::start() {
         conf.open(QIODevice::WriteOnly | QIODevice::Truncate);
         conf.write(base.readAll());
         base.seek(0);
-        conf.write(QStringLiteral("\nlistener %1 127.0.0.1\n").arg(m_port).toUtf8());
+        // "running" (an information line) comes only once every listener is bound.
+        conf.write(QStringLiteral("\nlistener %1 127.0.0.1\nlog_type information\n").arg(m_port).toUtf8());
         conf.close();
         // The broker lives in sbin, which a normal user's PATH may lack.
         QString exe = QStandardPaths::findExecutable(QStringLiteral("mosquitto"));
@@ -48,14 +48,16 @@ bool Broker::start() {
         m_process.start(exe, {QStringLiteral("-c"), confPath});
         if (!m_process.waitForStarted(3000))
             return false;
-        const bool up = KTTestSupport::waitUntil(
+        // A port that merely answers could be another test's server that took it after it was
+        // found free; this broker then exits with the address in use, and another port is tried.
+        QByteArray said;
+        KTTestSupport::waitUntil(
             [&] {
-                QTcpSocket s;
-                s.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(m_port));
-                return s.waitForConnected(100);
+                said += m_process.readAllStandardError();
+                return said.contains(" running") || m_process.state() == QProcess::NotRunning;
             },
-            3000);
-        if (up)
+            20000);
+        if (said.contains(" running") && m_process.state() == QProcess::Running)
             return true;
         m_process.kill();
         m_process.waitForFinished(1000);

@@ -16,6 +16,7 @@
 #include <httplib.h>
 #include <zbar.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -51,7 +52,11 @@ protected:
         m_server = std::make_unique<TBCloudServer>();
         std::string error;
         ASSERT_TRUE(m_server->start(o, &error)) << error;
-        m_thread = std::thread([this] { m_server->run(); });
+        m_runReturned = false;
+        m_thread = std::thread([this] {
+            m_server->run();
+            m_runReturned = true;
+        });
         m_client = std::make_unique<httplib::SSLClient>("127.0.0.1", m_server->port());
         m_client->set_ca_cert_path(m_server->certificatePath().c_str());
         m_client->enable_server_certificate_verification(true);
@@ -60,8 +65,13 @@ protected:
 
     void stopCloud() {
         m_client.reset();
-        if (m_server)
+        if (m_server) {
+            // A stop that comes before the server's thread serves is lost, and the thread would
+            // serve for ever (a start whose health check failed gets here that early).
+            while (m_thread.joinable() && !m_server->isServing() && !m_runReturned)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
             m_server->stop();
+        }
         if (m_thread.joinable())
             m_thread.join();
         m_server.reset();
@@ -120,6 +130,7 @@ protected:
     QTemporaryDir m_dir;
     std::unique_ptr<TBCloudServer> m_server;
     std::thread m_thread;
+    std::atomic<bool> m_runReturned{false};
     std::unique_ptr<httplib::SSLClient> m_client;
 };
 

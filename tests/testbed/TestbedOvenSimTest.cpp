@@ -25,6 +25,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(m_broker.start());
         m_sim.setProcessChannelMode(QProcess::SeparateChannels);
+        KTTestSupport::endWithTest(m_sim);
         m_sim.start(QStringLiteral(TB_OVENSIM_BIN),
                     {QStringLiteral("--broker-port"), QString::number(m_broker.port()),
                      QStringLiteral("--ovens"),
@@ -39,6 +40,15 @@ protected:
             [&] {
                 m_client.publish(kDesired, query(1).dump());
                 return m_client.waitFor([](const auto& m) { return m.topic == kReported; }, 200).has_value();
+            },
+            8000));
+        // A probe answered after its 200 ms is answered all the same, into the test's own reports.
+        // The simulator answers in order, so once a query of another kind is answered, every
+        // earlier probe's answer is in.
+        m_client.publish(kDesired, query(2).dump());
+        ASSERT_TRUE(m_client.waitFor(
+            [](const auto& m) {
+                return m.topic == kReported && m.json()["state"]["reported"]["action"] == 2;
             },
             8000));
         m_client.clear();

@@ -27,10 +27,15 @@ protected:
         env.insert(QStringLiteral("KORVEL_TESTBED_SPEED"), QStringLiteral("60"));
         m_script.setProcessEnvironment(env);
         m_script.setProcessChannelMode(QProcess::MergedChannels);
+        // The script stops everything it started when it gets SIGTERM.
+        KTTestSupport::endWithTest(m_script);
     }
     void TearDown() override {
         if (m_script.state() != QProcess::NotRunning) {
-            m_script.kill();
+            // SIGTERM lets the script stop what it started; SIGKILL would leave all of it running.
+            m_script.terminate();
+            if (!m_script.waitForFinished(20000))
+                m_script.kill();
             m_script.waitForFinished(3000);
         }
     }

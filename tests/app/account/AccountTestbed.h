@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkAccessManager>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -78,6 +79,12 @@ inline void stop() {
     Cloud* c = cloud();
     if (!c)
         return;
+    // Connections the app keeps open would hold the cloud's workers for its keep-alive time
+    // (5 s on every test program); closed from this side, they end at once.
+    for (auto* manager : KPNetworkModule::shareModule()->findChildren<QNetworkAccessManager*>())
+        manager->clearConnectionCache();
+    // A stop before the cloud's thread serves would be lost, and the join below would not return.
+    KTTestSupport::waitUntil([c] { return c->server.isServing(); }, 10000);
     c->server.stop();
     if (c->thread.joinable())
         c->thread.join();

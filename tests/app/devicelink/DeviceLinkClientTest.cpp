@@ -11,7 +11,10 @@
 #include "TestSupport.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QMutex>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <gtest/gtest.h>
 
@@ -55,6 +58,14 @@ public:
         QMutexLocker l(&lock);
         return int(subscribed.size());
     }
+    // Every acknowledged topic, in the order of the acknowledgements.
+    QStringList subscribedTopics() {
+        QMutexLocker l(&lock);
+        QStringList all;
+        for (const auto& list : subscribed)
+            all << list;
+        return all;
+    }
     int receivedCount() {
         QMutexLocker l(&lock);
         return int(received.size());
@@ -84,13 +95,69 @@ struct NotificationLog {
     }
 };
 
+// The delays of the retries the link schedules, read from its "reconnecting in N s" lines: the
+// one sign that a retry is really set, since a failed attempt reaches the main thread later.
+class RetryLog {
+public:
+    RetryLog() {
+        s_current = this;
+        m_previous = qInstallMessageHandler(&RetryLog::handle);
+    }
+    ~RetryLog() {
+        qInstallMessageHandler(m_previous);
+        s_current = nullptr;
+    }
+    QList<int> delays() {
+        QMutexLocker l(&m_lock);
+        return m_delays;
+    }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        static const QRegularExpression line(QStringLiteral("^\\[mqtt\\] reconnecting in (\\d+) s$"));
+        const auto match = line.match(text);
+        if (match.hasMatch()) {
+            QMutexLocker l(&s_current->m_lock);
+            s_current->m_delays << match.captured(1).toInt();
+        }
+        s_current->m_previous(type, context, text);
+    }
+    static inline RetryLog* s_current = nullptr;
+    QtMessageHandler m_previous = nullptr;
+    QMutex m_lock;
+    QList<int> m_delays;
+};
+
+// Whether a network thread of the link is still alive in this process (they carry its queue's
+// label as their name). These tests never start the gateway, whose log queue's thread has the
+// same first 15 characters, the most a thread name keeps.
+bool linkThreadAlive() {
+    const QByteArray label = KRVClientMQTTFactory::CallbackQueueLabel.left(15).toLatin1();
+    QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == label)
+            return true;
+    }
+    return false;
+}
+
 class DeviceLinkClient : public ::testing::Test {
 protected:
     void SetUp() override {
         clock = KTManualScheduler::installNew();
         ASSERT_TRUE(broker.start());
     }
-    void TearDown() override { KTScheduler::install(nullptr); }
+    void TearDown() override {
+        // The shared connection outlives the test, and its network thread may still be reporting
+        // the last disconnect; were the process to end meanwhile, that report would reach
+        // notification and scheduler objects already destroyed. Let it finish first.
+        if (KRVClientManager::hasClient()) {
+            KRVConnect::shared()->disConnect();
+            EXPECT_TRUE(waitUntil([] { return !linkThreadAlive(); }, 10000));
+        }
+        KTScheduler::install(nullptr);
+    }
 
     std::shared_ptr<KTManualScheduler> clock;
     MosquittoBroker broker;
@@ -181,11 +248,9 @@ TEST_F(DeviceLinkClient, ALaterSubscribeCarriesThePendingOnes) {
     wrapper.connect(TransportConfig(KRVConnectionTypeTcp, broker.port()));
     ASSERT_TRUE(waitUntil([&] { return wrapper.isConnected(); }));
     EXPECT_TRUE(wrapper.subscribe(sub("fresh/two", KRVQOS::qos1)));
-    ASSERT_TRUE(waitUntil([&] { return session.subscribedCount() >= 1; }));
-    QStringList all;
-    for (const auto& list : session.subscribed)
-        all << list;
-    EXPECT_EQ(all, QStringList({"pending/one", "fresh/two"}));
+    // Two levels go out as two requests, each acknowledged on its own.
+    ASSERT_TRUE(waitUntil([&] { return session.subscribedTopics().size() >= 2; }));
+    EXPECT_EQ(session.subscribedTopics(), QStringList({"pending/one", "fresh/two"}));
 }
 
 TEST_F(DeviceLinkClient, ServicesPostTheirNotifications) {
@@ -245,8 +310,9 @@ TEST_F(DeviceLinkClient, ConnectingLatchClearsOnRefusalFailureAndTimeOut) {
     // Refused by the broker: no "connected" notification, and the latch opens again.
     MosquittoBroker closed(MosquittoBroker::Options{false, false});
     ASSERT_TRUE(closed.start());
+    // (The refusal clears the latch on the network thread, possibly before the next line here
+    // runs; the latch held during an attempt is checked below, with a listener that never answers.)
     connect->doConnectWithConnectConfig(TransportConfig(KRVConnectionTypeTcp, closed.port()));
-    EXPECT_TRUE(connect->isConnecting());
     ASSERT_TRUE(waitUntil([&] { return !connect->isConnecting(); }));
     EXPECT_EQ(connected.count(), 0);
 
@@ -277,6 +343,7 @@ TEST_F(DeviceLinkClient, ConnectingLatchClearsOnRefusalFailureAndTimeOut) {
 }
 
 TEST_F(DeviceLinkClient, ReconnectsWithinTheBackOffAfterTheBrokerComesBack) {
+    RetryLog retries;
     KRVMQTTClient wrapper;
     wrapper.connect(TransportConfig(KRVConnectionTypeTcp, broker.port()));
     ASSERT_TRUE(waitUntil([&] { return wrapper.isConnected(); }));
@@ -284,11 +351,13 @@ TEST_F(DeviceLinkClient, ReconnectsWithinTheBackOffAfterTheBrokerComesBack) {
     EXPECT_EQ(client->nextReconnectDelay(), 4);
 
     broker.stop();
-    ASSERT_TRUE(waitUntil([&] { return client->connState() == KRVClientConnStateDisconnected; }));
-    ASSERT_TRUE(waitUntil([&] { return clock->pendingCount() > 0; }));
+    ASSERT_TRUE(waitUntil([&] { return retries.delays().size() >= 1; }));
+    EXPECT_EQ(retries.delays().at(0), 4);
     // The first try after 4 s finds nobody; the next waits twice as long.
     clock->advance(4000);
-    ASSERT_TRUE(waitUntil([&] { return client->nextReconnectDelay() == 8 && clock->pendingCount() > 0; }));
+    ASSERT_TRUE(waitUntil([&] { return retries.delays().size() == 2; }));
+    EXPECT_EQ(retries.delays().last(), 8);
+    EXPECT_EQ(client->nextReconnectDelay(), 16);
     ASSERT_TRUE(broker.restart());
     clock->advance(7000);
     EXPECT_FALSE(wrapper.isConnected());
@@ -299,14 +368,17 @@ TEST_F(DeviceLinkClient, ReconnectsWithinTheBackOffAfterTheBrokerComesBack) {
 
     // The back-off never exceeds 64 s.
     broker.stop();
+    int n = int(retries.delays().size());
     for (int delay : {4, 8, 16, 32, 64, 64}) {
-        ASSERT_TRUE(
-            waitUntil([&] { return clock->pendingCount() > 0 && client->nextReconnectDelay() != 0; }));
-        EXPECT_EQ(client->nextReconnectDelay(), delay);
+        ++n;
+        ASSERT_TRUE(waitUntil([&] { return retries.delays().size() >= n; }));
+        EXPECT_EQ(retries.delays().at(n - 1), delay);
         clock->advance(delay * 1000);
-        ASSERT_TRUE(waitUntil([&] { return client->connState() == KRVClientConnStateDisconnected; }));
     }
-    // An explicit disconnect stops the retries.
+    // An explicit disconnect stops the retries, including the one just set.
+    ASSERT_TRUE(waitUntil([&] { return retries.delays().size() == n + 1; }));
+    EXPECT_EQ(retries.delays().last(), 64);
+    EXPECT_GT(clock->pendingCount(), 0);
     wrapper.disConnect();
     EXPECT_EQ(clock->pendingCount(), 0);
 }

@@ -32,14 +32,18 @@ protected:
             return;
         setSession(kUid, kSimDid);
         sim.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        KTTestSupport::endWithTest(sim);
         sim.start(QStringLiteral(KORVEL_OVENSIM_PATH),
                   {"--broker-port", QString::number(broker.port()), "--ovens",
                    KTTestSupport::sourceDir() + "/testbed/ovensim/ovens.json", "--speed", "40", "--quiet"});
         ASSERT_TRUE(sim.waitForStarted(5000));
-        // The cloud tells the simulator who is bound to the oven.
+        // The cloud tells the simulator who is bound to the oven, once the simulator listens: it
+        // announces its ovens (retained) right after subscribing, and a slow start would lose a
+        // message sent earlier.
         TestMqttPeer cloud(broker.port(), "cloud");
+        ASSERT_TRUE(cloud.subscribe(QStringLiteral("$krv/testbed/%1/online").arg(kSimDid)));
+        ASSERT_TRUE(waitUntil([&] { return !cloud.messages().isEmpty(); }, 15000));
         cloud.publish(QStringLiteral("$krv/testbed/%1/users").arg(kSimDid), QByteArray("[\"U7\"]"), 1);
-        waitUntil([] { return false; }, 300);
         KTNotificationCenter::defaultCenter().post(KOLoginUtil::CheckVersionFinishNotification);
     }
     void TearDown() override {
@@ -96,11 +100,11 @@ TEST_F(OvenSimFixture, ConnectsWithTheConfigurationFetchedFromTheCloud) {
     QTemporaryDir data;
     QProcess cloud;
     cloud.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    KTTestSupport::endWithTest(cloud);
     const QString ready = data.path() + "/env.json";
     cloud.start(QStringLiteral(KORVEL_CLOUD_PATH),
-                {"--data", data.path(), "--port", QString::number(MosquittoBroker::freePort()),
-                 "--broker-port", QString::number(broker.port()), "--ready-file", ready, "--ovens",
-                 KTTestSupport::sourceDir() + "/testbed/ovensim/ovens.json"});
+                {"--data", data.path(), "--broker-port", QString::number(broker.port()), "--ready-file",
+                 ready, "--ovens", KTTestSupport::sourceDir() + "/testbed/ovensim/ovens.json"});
     ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(ready); }, 15000));
     QFile envFile(ready);
     ASSERT_TRUE(envFile.open(QIODevice::ReadOnly));

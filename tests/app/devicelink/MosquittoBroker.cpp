@@ -6,7 +6,6 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTcpServer>
-#include <QTcpSocket>
 #include <QThread>
 #include <mosquitto.h>
 
@@ -50,10 +49,22 @@ bool MosquittoBroker::start() {
     if (!m_dir.isValid())
         return false;
     if (m_port == 0) {
-        m_port = freePort();
         if (m_options.tls && !makeCertificates())
             return false;
+        // A port found free can be taken by another test before the broker binds it: then try
+        // another one.
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            m_port = freePort();
+            if (launch())
+                return true;
+        }
+        return false;
     }
+    // A restart needs the same port, which a connection's local end may hold for a moment.
+    return KTTestSupport::waitUntil([this] { return launch(); }, 10000);
+}
+
+bool MosquittoBroker::launch() {
     QString conf = QStringLiteral("per_listener_settings false\nlistener %1 127.0.0.1\n").arg(m_port);
     conf += m_options.allowAnonymous ? QStringLiteral("allow_anonymous true\n")
                                      : QStringLiteral("allow_anonymous false\n");
@@ -82,6 +93,7 @@ bool MosquittoBroker::start() {
         return false;
     f.write(conf.toUtf8());
     f.close();
+    const qint64 logStart = QFileInfo(logFile).size();
     m_process = std::make_unique<QProcess>();
     m_process->setProcessChannelMode(QProcess::MergedChannels);
     // Debian puts the broker in /usr/sbin, which a normal user's PATH often lacks.
@@ -92,14 +104,18 @@ bool MosquittoBroker::start() {
     m_process->start(program, {QStringLiteral("-c"), f.fileName()});
     if (!m_process->waitForStarted(5000))
         return false;
-    // Ready when the port answers.
-    return KTTestSupport::waitUntil(
-        [this] {
-            QTcpSocket s;
-            s.connectToHost(QHostAddress::LocalHost, m_port);
-            return s.waitForConnected(100);
-        },
-        5000);
+    // Ready once it says it runs, which it does only after binding every listener; a port that
+    // merely answers could be another test's server. A broker that could not bind exits.
+    const auto said = [&](const char* text) {
+        QFile log(logFile.fileName());
+        return log.open(QIODevice::ReadOnly) && log.readAll().mid(logStart).contains(text);
+    };
+    KTTestSupport::waitUntil([&] { return said(" running") || m_process->state() == QProcess::NotRunning; },
+                             20000);
+    if (said(" running") && m_process->state() == QProcess::Running)
+        return true;
+    stop();
+    return false;
 }
 
 void MosquittoBroker::stop() {

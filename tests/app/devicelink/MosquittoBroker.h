@@ -44,6 +44,7 @@ public:
 
 private:
     bool makeCertificates();
+    bool launch(); // one try on m_port
     Options m_options;
     QTemporaryDir m_dir;
     std::unique_ptr<QProcess> m_process;

@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <chrono>
 #include <mutex>
 #include <thread>
@@ -61,6 +62,7 @@ struct ShellScriptedServer::Private {
     QTemporaryDir folder;
     std::unique_ptr<httplib::SSLServer> server;
     std::thread thread;
+    std::atomic<bool> listenEnded{false};
     int port = 0;
     mutable std::mutex lock;
     Handler handler;
@@ -72,8 +74,9 @@ ShellScriptedServer::ShellScriptedServer() : d(std::make_unique<Private>()) {}
 ShellScriptedServer::~ShellScriptedServer() {
     if (d->server) {
         // stop() only reaches a server that is already listening: one asked to stop before its
-        // thread got going would listen for ever and the join below would never return.
-        for (int i = 0; i < 2000 && d->thread.joinable() && !d->server->is_running(); ++i)
+        // thread got going would listen for ever and the join below would never return. No cap
+        // on the wait: a loaded machine may start the thread late, and it either listens or ends.
+        while (d->thread.joinable() && !d->server->is_running() && !d->listenEnded)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         d->server->stop();
     }
@@ -128,7 +131,10 @@ bool ShellScriptedServer::start() {
     d->port = d->server->bind_to_any_port("127.0.0.1");
     if (d->port <= 0)
         return false;
-    d->thread = std::thread([this]() { d->server->listen_after_bind(); });
+    d->thread = std::thread([this]() {
+        d->server->listen_after_bind();
+        d->listenEnded = true;
+    });
     return true;
 }
 

@@ -59,6 +59,7 @@ protected:
         g_state = new QTemporaryDir;
         g_cloud = new QProcess;
         g_cloud->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        KTTestSupport::endWithTest(*g_cloud);
         const QString envFile = g_state->filePath(QStringLiteral("env.json"));
         g_cloud->start(QStringLiteral(TESTBED_CLOUD_BIN),
                        {QStringLiteral("--data"), g_state->filePath(QStringLiteral("data")),
