@@ -24,5 +24,7 @@ int main(int argc, char** argv) {
     delegate->didFinishLaunchingWithOptions({});
     if (KTWindow* window = delegate->window())
         KTAppLifecycle::shared().watchWindow(window);
+    // Quitting is the app's termination: the device link is torn down while everything is alive.
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, [] { KTAppLifecycle::shared().terminate(); });
     return QApplication::exec();
 }

@@ -223,6 +223,16 @@ std::atomic<KRVMQTTClient*> gClientSlot{nullptr};
 std::mutex gSlotLock;
 } // namespace
 
+void KRVMQTTClient::shutdown() {
+    std::shared_ptr<KRVMosquittoClient> previous;
+    {
+        std::lock_guard<std::mutex> lock(m_clientLock);
+        previous = std::exchange(m_client, nullptr);
+    }
+    // Destroyed outside the lock: the network thread it joins may be waiting for that lock.
+    previous.reset();
+}
+
 KRVMQTTClient* KRVClientManager::getClient() {
     if (KRVMQTTClient* c = gClientSlot.load())
         return c;
@@ -230,6 +240,11 @@ KRVMQTTClient* KRVClientManager::getClient() {
     if (!gClientSlot.load())
         gClientSlot = new KRVMQTTClient;
     return gClientSlot.load();
+}
+
+void KRVClientManager::shutdown() {
+    if (KRVMQTTClient* c = gClientSlot.load())
+        c->shutdown();
 }
 
 bool KRVClientManager::hasClient() {

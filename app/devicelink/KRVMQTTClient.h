@@ -29,6 +29,9 @@ public:
     bool unSubscribe(const KRVMQTTUnsubscribe& request);
     bool publish(const KRVMQTTPublish& request);
     void disConnect();
+    // Ends the connection and stops its network thread before returning: the last step when the
+    // app terminates, so no event of that thread can arrive while the process is tearing down.
+    void shutdown();
     bool isConnected() const;
 
     KRVClientConnectDelagte* connectDelegate() const { return m_connectDelegate.load(); }
@@ -80,4 +83,6 @@ public:
     static bool setSessionDelegate(KRVClientDelagte* delegate);
     // Whether the wrapper has been made yet.
     static bool hasClient();
+    // Shuts the wrapper's client down (see KRVMQTTClient::shutdown), if there is one.
+    static void shutdown();
 };

@@ -1,5 +1,7 @@
 #include "devicelink/KRVMqttMsgService.h"
 
+#include "devicelink/KRVMQTTClient.h"
+
 #include "devicelink/KPMQTTRedirect.h"
 #include "devicelink/KRVClientConfig.h"
 #include "devicelink/KRVConnect.h"
@@ -292,6 +294,7 @@ void KRVMqttMsgService::applicationDidBecomeActiveNotification() {
 
 void KRVMqttMsgService::applicationWillTerminateNotification() {
     disConnectMQTTService();
+    KRVClientManager::shutdown();
 }
 
 void KRVMqttMsgService::networkDidChange(const KTNotification& notification) {

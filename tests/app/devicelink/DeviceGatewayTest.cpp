@@ -2,6 +2,7 @@
 
 #include "../shell/ShellTestPresenter.h"
 #include "devicelink/KPMQTTRedirect.h"
+#include "devicelink/KRVMQTTClient.h"
 #include "devicelink/KRVMQTTLaunch.h"
 #include "devicelink/KRVTipsReconnectHud.h"
 #include "shadow/KRVShadowData.h"
@@ -466,4 +467,18 @@ TEST_F(GatewayFixture, ReconnectCardWhileTheLinkIsDownGoneOnceAccepted) {
     ASSERT_TRUE(waitUntil([&] { return gateway->isConnectedSucc(); }));
     hud->hostView = nullptr;
     hud->shouldShow = nullptr;
+}
+
+TEST_F(GatewayFixture, TerminationEndsTheLinkAndStopsItsNetworkThreadAtOnce) {
+    openGate();
+    ASSERT_TRUE(connectAndSync());
+    ASSERT_NE(KRVClientManager::getClient()->client(), nullptr);
+    clock->advance(1000); // the life-cycle observers are set up a second after connecting
+    KTAppLifecycle::shared().terminate();
+    // The client (and with it its network thread) is gone before terminate() returns, so nothing
+    // of the link can report while the process tears its objects down.
+    EXPECT_EQ(KRVClientManager::getClient()->client(), nullptr);
+    EXPECT_FALSE(KRVConnect::shared()->isDidConnect());
+    // A later connection makes a new client.
+    ASSERT_TRUE(connectAndSync());
 }
