@@ -3,21 +3,10 @@
 #include "shadow/CookingTempList.h"
 #include "shadow/KRVControl.h"
 #include "shadow/KRVDevice.h"
+#include "shadow/KRVDeviceStatus.h"
 #include "shadow/KRVShadowEnums.h"
 
 #include <QJsonObject>
-
-// The connection state the gateway adds to a stored report under "device_status". The bound-oven
-// record declares the same values; whichever header comes first defines them.
-#ifndef KORVEL_DEVICE_STATUS_DEFINED
-#define KORVEL_DEVICE_STATUS_DEFINED
-enum DeviceStatus : int {
-    DeviceStatusOffline = 0,
-    DeviceStatusOnline = 1,
-    // Pages treat it as offline and clear the oven values.
-    DeviceStatusOfflineAlt = 2,
-};
-#endif
 
 // The root of the reported-state model: device part, control part, reported action,
 // temperature lists, business error and connection state, read from the normalised shadow

@@ -6,6 +6,8 @@
 #include <QVariantMap>
 #include <memory>
 
+#include "shadow/KRVDeviceStatus.h"
+
 // One oven bound to the signed-in user, as an element of the bound-device list describes it.
 // The JSON key of every field is its property name, in the server's list and in the stored
 // session record alike. Records are shared: the session store and the device gateway hold the
@@ -168,10 +170,3 @@ private:
 };
 
 using KOOvenDeviceModelPtr = std::shared_ptr<KOOvenDeviceModel>;
-
-// Connection state values of device_status.
-// The shadow model declares the same values; whichever header comes first defines them.
-#ifndef KORVEL_DEVICE_STATUS_DEFINED
-#define KORVEL_DEVICE_STATUS_DEFINED
-enum DeviceStatus : int { DeviceStatusOffline = 0, DeviceStatusOnline = 1, DeviceStatusOfflineAlt = 2 };
-#endif
