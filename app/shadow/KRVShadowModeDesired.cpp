@@ -10,31 +10,7 @@ QJsonObject cookingModeOnly(const QString& cookingMode) {
 
 } // namespace
 
-QJsonObject KRVShadowRecipeDesired::getDict() const {
-    return cookingModeOnly(m_cookingMode);
-}
-
-QJsonObject KRVShadowRoastDesired::getDict() const {
-    return cookingModeOnly(m_cookingMode);
-}
-
-QJsonObject KRVShadowCleanDesired::getDict() const {
-    return cookingModeOnly(m_cookingMode);
-}
-
-QJsonObject KRVShadowBakeDesired::getDict() const {
-    return cookingModeOnly(m_cookingMode);
-}
-
-QJsonObject KRVShadowToastDesired::getDict() const {
-    return cookingModeOnly(m_cookingMode);
-}
-
-QJsonObject KRVShadowKeepWarmDesired::getDict() const {
-    return cookingModeOnly(m_cookingMode);
-}
-
-QJsonObject KRVShadowBroilDesired::getDict() const {
+QJsonObject KRVShadowFixedModeDesired::getDict() const {
     return cookingModeOnly(m_cookingMode);
 }
 

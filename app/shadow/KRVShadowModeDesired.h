@@ -11,81 +11,52 @@
 // when made; several carry "4" rather than their own mode's number, as the oven firmware they
 // were written for expected. Their getDict never includes the inherited values.
 
-class KRVShadowRecipeDesired : public KRVShadowDesired {
+// A fragment that carries nothing but its mode text: {"cookingMode": the text}.
+class KRVShadowFixedModeDesired : public KRVShadowDesired {
 public:
-    KRVShadowRecipeDesired() = default;
     const QString& cookingMode() const { return m_cookingMode; }
-    // {"cookingMode": "4"}
     QJsonObject getDict() const override;
 
+protected:
+    explicit KRVShadowFixedModeDesired(const QString& cookingMode) : m_cookingMode(cookingMode) {}
+
 private:
-    const QString m_cookingMode = QStringLiteral("4");
+    const QString m_cookingMode;
 };
 
-class KRVShadowRoastDesired : public KRVShadowDesired {
+class KRVShadowRecipeDesired : public KRVShadowFixedModeDesired {
 public:
-    KRVShadowRoastDesired() = default;
-    const QString& cookingMode() const { return m_cookingMode; }
-    // {"cookingMode": "4"}
-    QJsonObject getDict() const override;
-
-private:
-    const QString m_cookingMode = QStringLiteral("4");
+    KRVShadowRecipeDesired() : KRVShadowFixedModeDesired(QStringLiteral("4")) {}
 };
 
-class KRVShadowCleanDesired : public KRVShadowDesired {
+class KRVShadowRoastDesired : public KRVShadowFixedModeDesired {
 public:
-    KRVShadowCleanDesired() = default;
-    const QString& cookingMode() const { return m_cookingMode; }
-    // {"cookingMode": "4"}
-    QJsonObject getDict() const override;
-
-private:
-    const QString m_cookingMode = QStringLiteral("4");
+    KRVShadowRoastDesired() : KRVShadowFixedModeDesired(QStringLiteral("4")) {}
 };
 
-class KRVShadowBakeDesired : public KRVShadowDesired {
+class KRVShadowCleanDesired : public KRVShadowFixedModeDesired {
 public:
-    KRVShadowBakeDesired() = default;
-    const QString& cookingMode() const { return m_cookingMode; }
-    // {"cookingMode": "4"}
-    QJsonObject getDict() const override;
-
-private:
-    const QString m_cookingMode = QStringLiteral("4");
+    KRVShadowCleanDesired() : KRVShadowFixedModeDesired(QStringLiteral("4")) {}
 };
 
-class KRVShadowToastDesired : public KRVShadowDesired {
+class KRVShadowBakeDesired : public KRVShadowFixedModeDesired {
 public:
-    KRVShadowToastDesired() = default;
-    const QString& cookingMode() const { return m_cookingMode; }
-    // {"cookingMode": "4"}
-    QJsonObject getDict() const override;
-
-private:
-    const QString m_cookingMode = QStringLiteral("4");
+    KRVShadowBakeDesired() : KRVShadowFixedModeDesired(QStringLiteral("4")) {}
 };
 
-class KRVShadowKeepWarmDesired : public KRVShadowDesired {
+class KRVShadowToastDesired : public KRVShadowFixedModeDesired {
 public:
-    KRVShadowKeepWarmDesired() = default;
-    const QString& cookingMode() const { return m_cookingMode; }
-    // {"cookingMode": "4"}
-    QJsonObject getDict() const override;
-
-private:
-    const QString m_cookingMode = QStringLiteral("4");
+    KRVShadowToastDesired() : KRVShadowFixedModeDesired(QStringLiteral("4")) {}
 };
 
-class KRVShadowBroilDesired : public KRVShadowDesired {
+class KRVShadowKeepWarmDesired : public KRVShadowFixedModeDesired {
 public:
-    KRVShadowBroilDesired() = default;
-    const QString& cookingMode() const { return m_cookingMode; }
-    // {"cookingMode": "4"}
-    QJsonObject getDict() const override;
+    KRVShadowKeepWarmDesired() : KRVShadowFixedModeDesired(QStringLiteral("4")) {}
+};
 
-private:
-    const QString m_cookingMode = QStringLiteral("4");
+class KRVShadowBroilDesired : public KRVShadowFixedModeDesired {
+public:
+    KRVShadowBroilDesired() : KRVShadowFixedModeDesired(QStringLiteral("4")) {}
 };
 
 class KRVShadowReheatDesired : public KRVShadowDesired {
