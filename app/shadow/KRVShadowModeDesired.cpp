@@ -30,12 +30,13 @@ QJsonObject KRVShadowDehydrateDesired::getDict() const {
     return QJsonObject();
 }
 
-KRVShadowSlowCookDesired::KRVShadowSlowCookDesired(const QString& heatingUpLevel, const QString& timeRange,
-                                                   const QString& step, const QString& probeTemperature)
+KRVShadowHeatingLevelDesired::KRVShadowHeatingLevelDesired(const QString& heatingUpLevel,
+                                                           const QString& timeRange, const QString& step,
+                                                           const QString& probeTemperature)
     : m_heatingUpLevel(heatingUpLevel), m_timeRange(timeRange), m_step(step),
       m_probeTemperature(probeTemperature) {}
 
-QJsonObject KRVShadowSlowCookDesired::getDict() const {
+QJsonObject KRVShadowHeatingLevelDesired::getDict() const {
     return QJsonObject();
 }
 
@@ -44,15 +45,6 @@ KRVShadowProofDesired::KRVShadowProofDesired(const QString& cavityTemperature, c
     : m_cavityTemperature(cavityTemperature), m_timeRange(timeRange), m_step(step) {}
 
 QJsonObject KRVShadowProofDesired::getDict() const {
-    return QJsonObject();
-}
-
-KRVShadowAirfryDesired::KRVShadowAirfryDesired(const QString& heatingUpLevel, const QString& timeRange,
-                                               const QString& step, const QString& probeTemperature)
-    : m_heatingUpLevel(heatingUpLevel), m_timeRange(timeRange), m_step(step),
-      m_probeTemperature(probeTemperature) {}
-
-QJsonObject KRVShadowAirfryDesired::getDict() const {
     return QJsonObject();
 }
 

@@ -97,10 +97,12 @@ private:
     QString m_probeTemperature;
 };
 
-class KRVShadowSlowCookDesired : public KRVShadowDesired {
+// The heating-level fragments (slow cook, air fry): mode "2", the level, time, step and probe
+// target; their dictionary is always empty.
+class KRVShadowHeatingLevelDesired : public KRVShadowDesired {
 public:
-    KRVShadowSlowCookDesired(const QString& heatingUpLevel, const QString& timeRange, const QString& step,
-                             const QString& probeTemperature);
+    KRVShadowHeatingLevelDesired(const QString& heatingUpLevel, const QString& timeRange, const QString& step,
+                                 const QString& probeTemperature);
     const QString& cookingMode() const { return m_cookingMode; }
     const QString& heatingUpLevel() const { return m_heatingUpLevel; }
     void setHeatingUpLevel(const QString& v) { m_heatingUpLevel = v; }
@@ -110,7 +112,6 @@ public:
     void setStep(const QString& v) { m_step = v; }
     const QString& probeTemperature() const { return m_probeTemperature; }
     void setProbeTemperature(const QString& v) { m_probeTemperature = v; }
-    // Always an empty dictionary.
     QJsonObject getDict() const override;
 
 private:
@@ -119,6 +120,11 @@ private:
     QString m_timeRange;
     QString m_step;
     QString m_probeTemperature;
+};
+
+class KRVShadowSlowCookDesired : public KRVShadowHeatingLevelDesired {
+public:
+    using KRVShadowHeatingLevelDesired::KRVShadowHeatingLevelDesired;
 };
 
 class KRVShadowProofDesired : public KRVShadowDesired {
@@ -141,28 +147,9 @@ private:
     QString m_step;
 };
 
-class KRVShadowAirfryDesired : public KRVShadowDesired {
+class KRVShadowAirfryDesired : public KRVShadowHeatingLevelDesired {
 public:
-    KRVShadowAirfryDesired(const QString& heatingUpLevel, const QString& timeRange, const QString& step,
-                           const QString& probeTemperature);
-    const QString& cookingMode() const { return m_cookingMode; }
-    const QString& heatingUpLevel() const { return m_heatingUpLevel; }
-    void setHeatingUpLevel(const QString& v) { m_heatingUpLevel = v; }
-    const QString& timeRange() const { return m_timeRange; }
-    void setTimeRange(const QString& v) { m_timeRange = v; }
-    const QString& step() const { return m_step; }
-    void setStep(const QString& v) { m_step = v; }
-    const QString& probeTemperature() const { return m_probeTemperature; }
-    void setProbeTemperature(const QString& v) { m_probeTemperature = v; }
-    // Always an empty dictionary.
-    QJsonObject getDict() const override;
-
-private:
-    const QString m_cookingMode = QStringLiteral("2");
-    QString m_heatingUpLevel;
-    QString m_timeRange;
-    QString m_step;
-    QString m_probeTemperature;
+    using KRVShadowHeatingLevelDesired::KRVShadowHeatingLevelDesired;
 };
 
 // A cancel fragment: "cookingMode" starts as the empty text and may be unset.
