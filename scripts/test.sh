@@ -5,5 +5,5 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 bash scripts/build.sh debug
 export QT_QPA_PLATFORM=offscreen
-# A test that fails once under a loaded machine gets one more run; a real failure fails twice.
-ctest --preset debug -j "$(nproc)" --repeat until-pass:2 "$@"
+# Every test once, in parallel and in any order: a test that fails under load is a bug to fix.
+ctest --preset debug -j "$(nproc)" --schedule-random "$@"

@@ -96,7 +96,6 @@ camera_port=$("$bin/testbed-freeport")
 pids+=($!)
 wait_for "the oven simulator" 10 grep -q "ovensim: connected" "$state/logs/ovensim.log"
 
-mv "$run/cloud-env.json" "$env_file"
 export KORVEL_TESTBED_ENV=$env_file
 cat <<INFO
 testbed: up
@@ -112,6 +111,9 @@ Control the ovens:  $bin/testbed-ovensim --broker-port $broker_port --send "[ove
   probe in|out, remote on|off|nopreheat, fault 193..201|clear, overheat oven|probe|clear, upgrade on|off,
   setup on|off, offline, online, unit c|f, speed <factor>"
 INFO
+# The entry appears last: whoever waits for it finds the testbed up and this script's own
+# helpers (the look-ups above) finished.
+mv "$run/cloud-env.json" "$env_file"
 
 if [ ${#command[@]} -gt 0 ]; then
     set +e
