@@ -1,9 +1,15 @@
 #!/usr/bin/env bash
-# Configures and builds one preset (debug by default).
+# Configures and builds one preset (debug by default), all of it or the targets named after it.
+#   scripts/build.sh [preset] [target...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset=${1:-debug}
+shift || true
 if [ ! -f "build/$preset/build.ninja" ]; then
   cmake --preset "$preset" >/dev/null
 fi
-cmake --build --preset "$preset"
+if [ $# -gt 0 ]; then
+  cmake --build --preset "$preset" --target "$@"
+else
+  cmake --build --preset "$preset"
+fi

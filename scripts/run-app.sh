@@ -8,8 +8,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 bash scripts/setup.sh
-bash scripts/build.sh debug
-app="$root/build/debug/bin/KorvelOvenApp"
+# The release app, as a person meets it, and the testbed's programs beside it.
+bash scripts/build.sh release KorvelOvenApp testbed-cloud testbed-ovensim testbed-freeport
+app="$root/build/release/bin/KorvelOvenApp"
+export KORVEL_TESTBED_BIN=${KORVEL_TESTBED_BIN:-$root/build/release/bin}
 
 pids=()
 cleanup() {
