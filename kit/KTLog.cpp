@@ -34,6 +34,26 @@ QSet<QString>& sensitiveKeys() {
         QStringLiteral("passphrase"),
         QStringLiteral("secret"),
         QStringLiteral("client_secret"),
+        // The app's own wire names: the oven's binding key, verification codes sent under their
+        // various names, outside-account codes and open ids, and who the member is.
+        QStringLiteral("key"),
+        QStringLiteral("mobile_code"),
+        QStringLiteral("mobilecode"),
+        QStringLiteral("third_code"),
+        QStringLiteral("opencode"),
+        QStringLiteral("fpassword"),
+        QStringLiteral("openid"),
+        QStringLiteral("open_id"),
+        QStringLiteral("unionid"),
+        QStringLiteral("identitytoken"),
+        QStringLiteral("authorizationcode"),
+        QStringLiteral("mobile_id"),
+        QStringLiteral("uid"),
+        QStringLiteral("member_id"),
+        QStringLiteral("usermemberid"),
+        QStringLiteral("nick_name"),
+        QStringLiteral("nickname"),
+        QStringLiteral("usermembernickname"),
     };
     return keys;
 }

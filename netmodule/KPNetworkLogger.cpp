@@ -206,13 +206,6 @@ QString KPNetworkLogger::signInfoWithString(const QString& text) {
 }
 
 QString KPNetworkLogger::redact(const QString& text) {
-    // The app's verification codes travel under these keys; keep them out of the console.
-    static const bool registered = [] {
-        for (const char* key : {"mobile_code", "third_code", "mobileCode", "fpassword"})
-            KTRedact::addSensitiveKey(QString::fromLatin1(key));
-        return true;
-    }();
-    (void)registered;
     return KTRedact::text(text);
 }
 

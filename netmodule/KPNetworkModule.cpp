@@ -229,8 +229,8 @@ QString KPNetworkModule::prepareSend(KPNetworkRequest* request, KPNetworkURLRequ
             KTLog::info(kCategory, QStringLiteral("该请求已经取消"));
         return QString();
     }
-    // The full dumps hold addresses, headers and parameters: debug builds with the switch on.
-    if (config->enableDebug() && KTLog::isDebugBuild())
+    // The full dumps hold addresses, headers and parameters: only with the switch on, redacted.
+    if (config->enableDebug())
         KPNetworkLogger::logDebugInfoWithRequest(request);
     *urlRequest = request->generateRequest();
     return QStringLiteral("ok");
@@ -472,7 +472,7 @@ void KPNetworkModule::replyFinished(const std::shared_ptr<KPNetworkTask>& task) 
 
     switch (task->kind) {
     case KPNetworkTask::KindData: {
-        if (!body.isEmpty() && KTLog::minimumLevel() <= KTLog::LevelDebug) {
+        if (!body.isEmpty() && KPNetworkConfigure::shareInstance()->enableDebug()) {
             const QJsonDocument doc = QJsonDocument::fromJson(body);
             const QString parsed = doc.isNull() ? QStringLiteral("(null)")
                                                 : QString::fromUtf8(doc.toJson(QJsonDocument::Compact));
@@ -554,7 +554,7 @@ void KPNetworkModule::requestFinishedWithBlock(const CompletionBlock& complete, 
                                                const KPNetworkURLRequest& request, int httpStatus,
                                                const QByteArray& data, const KPNetworkError& error,
                                                const QString& token, bool moduleBody) {
-    if (KPNetworkConfigure::shareInstance()->enableDebug() && KTLog::isDebugBuild())
+    if (KPNetworkConfigure::shareInstance()->enableDebug())
         KPNetworkLogger::logDebugInfoWithTask(request, httpStatus, &data, error.isValid() ? &error : nullptr);
     const KPNetworkResponse response =
         error.isValid() ? KPNetworkResponse(taskIdentifier, request, data, error, token)

@@ -71,7 +71,7 @@ QString userAgent() {
 KPNetworkRequest::KPNetworkRequest(QObject* parent) : QObject(parent) {}
 
 KPNetworkRequest::~KPNetworkRequest() {
-    if (KPNetworkConfigure::shareInstance()->enableDebug() && KTLog::isDebugBuild())
+    if (KPNetworkConfigure::shareInstance()->enableDebug())
         KTLog::debug(QStringLiteral("KPNetwork"),
                      QStringLiteral("dealloc: %1").arg(QString::fromLatin1(metaObject()->className())));
 }

@@ -72,10 +72,6 @@ KRVMqttMsgService* KRVMqttMsgService::share() {
 }
 
 KRVMqttMsgService::KRVMqttMsgService() {
-    // What the link writes to the console may hold these; they never appear in clear.
-    for (const char* key :
-         {"userMemberId", "userMemberNickname", "uid", "mobile_id", "member_id", "nick_name"})
-        KTRedact::addSensitiveKey(QString::fromLatin1(key));
     m_isReceiveMessage = false;
     m_hud = std::make_shared<KRVTipsReconnectHud>();
     initMQTTNotification();

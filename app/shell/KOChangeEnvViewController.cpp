@@ -56,7 +56,7 @@ void KOChangeEnvViewController::viewDidLoad() {
     m_tableView->setBackgroundColor(Qt::white);
     m_tableView->registerCell(KOEnvTabelViewCell::ReuseIdentifier, []() { return new KOEnvTabelViewCell; });
 
-    // The switch of the debugging aids, for builds that hide them.
+    // The switch of the debugging aids: the dot, the receive counters and the console dumps.
     auto* footer = new QWidget;
     auto* footerLayout = new QVBoxLayout(footer);
     footerLayout->setContentsMargins(16, 16, 16, 16);
@@ -64,7 +64,6 @@ void KOChangeEnvViewController::viewDidLoad() {
     m_debugSwitch->setObjectName(QStringLiteral("debugToolsSwitch"));
     m_debugSwitch->setFont(KTFont::regular(16));
     m_debugSwitch->setChecked(KODebugTools::isEnabled());
-    m_debugSwitch->setEnabled(!KODebugTools::isDebugBuild());
     connect(m_debugSwitch, &QCheckBox::toggled, this, [](bool on) { KODebugTools::setSwitchedOn(on); });
     footerLayout->addWidget(m_debugSwitch);
     footer->setFixedHeight(56);

@@ -1,36 +1,23 @@
 #include "shell/KODebugTools.h"
 
+#include <KPNetworkConfigure.h>
+#include <KTLog.h>
 #include <KTUserDefaults.h>
 
 const QString KODebugTools::EnabledKey = QStringLiteral("KODebugToolsEnabled");
 
-namespace {
-int g_buildOverride = -1;
-}
-
-bool KODebugTools::isDebugBuild() {
-    if (g_buildOverride >= 0)
-        return g_buildOverride == 1;
-#ifdef NDEBUG
-    return false;
-#else
-    return true;
-#endif
-}
-
-bool KODebugTools::isSwitchedOn() {
+bool KODebugTools::isEnabled() {
     return KTUserDefaults::standard().boolValue(EnabledKey);
 }
 
 void KODebugTools::setSwitchedOn(bool on) {
     KTUserDefaults::standard().setObject(EnabledKey, on);
     KTUserDefaults::standard().synchronize();
+    applySwitch();
 }
 
-bool KODebugTools::isEnabled() {
-    return isDebugBuild() || isSwitchedOn();
-}
-
-void KODebugTools::setDebugBuildOverrideForTesting(int debugBuild) {
-    g_buildOverride = debugBuild;
+void KODebugTools::applySwitch() {
+    const bool on = isEnabled();
+    KPNetworkConfigure::shareInstance()->setEnableDebug(on);
+    KTLog::setMinimumLevel(on || KTLog::isDebugBuild() ? KTLog::LevelDebug : KTLog::LevelInfo);
 }

@@ -2,17 +2,15 @@
 
 #include <QString>
 
-// Whether the debugging aids (the floating debug dot, the gateway's overlay labels) are offered:
-// always in a debug build, in a release build only after the hidden environment page switched
-// them on.
+// Whether the debugging aids (the floating debug dot, the gateway's receive counters, the request
+// and receive dumps on the console) are on: only after the hidden environment page switched them
+// on, in any build. The app a person meets shows none of them.
 class KODebugTools {
 public:
     static const QString EnabledKey; // "KODebugToolsEnabled"
 
     static bool isEnabled();
-    static bool isDebugBuild();
     static void setSwitchedOn(bool on);
-    static bool isSwitchedOn();
-    // Tests of the release rules.
-    static void setDebugBuildOverrideForTesting(int debugBuild); // -1 none, 0 release, 1 debug
+    // Brings the HTTP module's dumps and the console's level in line with the switch.
+    static void applySwitch();
 };

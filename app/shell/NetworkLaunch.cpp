@@ -1,5 +1,6 @@
 #include "shell/NetworkLaunch.h"
 
+#include "shell/KODebugTools.h"
 #include "shell/KOServerEnvironment.h"
 #include "shell/KOShellPresenter.h"
 #include "shell/KOUserInfo.h"
@@ -23,7 +24,7 @@ NetworkLaunch* NetworkLaunch::shareLaunch() {
 void NetworkLaunch::executeCommand() {
     KPNetworkConfigure* configure = KPNetworkConfigure::shareInstance();
     KOServerEnvironment::applyToNetworkModule();
-    configure->setEnableDebug(true);
+    KODebugTools::applySwitch();
     configure->setRespondeMsgKeys({QStringLiteral("msg"), QStringLiteral("message")});
     configure->setRespondeSuccessCode(QStringLiteral("0"));
     configure->setRespondeDataKeys({QStringLiteral("data")});
@@ -34,9 +35,6 @@ void NetworkLaunch::executeCommand() {
         headers.insert(QStringLiteral("version"), version.toString());
     configure->setGeneralHeaders(headers);
     configure->setGeneralDynamicHeaders([](const QJsonObject&) { return dynamicHeaders(); });
-    // The request dumps go to the console: the phone's identifier stays out of them, as tokens,
-    // passwords and codes do.
-    KTRedact::addSensitiveKey(QStringLiteral("mobile_id"));
     configure->setResponseUnifiedCallBack(
         [this](const QJsonValue& content, const KPNetworkError* error) { handleResponse(content, error); });
 }

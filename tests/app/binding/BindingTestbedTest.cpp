@@ -19,6 +19,7 @@
 #include "binding/KOScanFrameSource.h"
 #include "binding/KRVDeviceInfoRsp.h"
 #include "shell/KOAccountRequests.h"
+#include "shell/KODebugTools.h"
 #include "shell/KOLoginModViewModel.h"
 #include "shell/KOServerEnvironment.h"
 #include "shell/KOSessionNotifications.h"
@@ -46,6 +47,7 @@
 #include <QPainter>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -148,14 +150,21 @@ protected:
         return send(request).data().toObject().value(QStringLiteral("code")).toString();
     }
 
-    void signIn(const QString& phone) {
+    void signIn(const QString& phone) { logIn(phone, requestCode(phone)); }
+
+    // The code the cloud sends to the phone, as the person would read it off the message.
+    QString requestCode(const QString& phone) {
         auto code = std::make_shared<KOSendMsgRequest>();
         code->setPhone(phone);
         code->setFlag(1);
-        ASSERT_TRUE(send(code).isSuccess());
+        EXPECT_TRUE(send(code).isSuccess());
+        return lastCode(phone);
+    }
+
+    void logIn(const QString& phone, const QString& code) {
         auto login = std::make_shared<KOVerCodeLoginRequest>();
         login->setTelephone(phone);
-        login->setMobileCode(lastCode(phone));
+        login->setMobileCode(code);
         const KPNetworkResponse response = send(login);
         ASSERT_TRUE(response.isSuccess()) << response.message().toStdString();
         KOUserInfo::userInfo()->setMember_id(
@@ -750,3 +759,59 @@ TEST_F(DevicePages, DeviceListCommandGivesTheListAsTheServerSendsIt) {
 }
 
 } // namespace
+
+// Everything the app writes to the console while a person signs in and binds an oven with every
+// debugging aid switched on: the dumps are there, the secrets in them are not.
+QStringList* g_console = nullptr;
+void captureConsole(QtMsgType, const QMessageLogContext&, const QString& line) {
+    if (g_console)
+        g_console->append(line);
+}
+
+TEST_F(BindingTestbed, WithEveryDebugSwitchOnTheConsoleNeverShowsTheKeyTheCodeOrTheToken) {
+    const QString phone = QStringLiteral("13911112222");
+    const QString code = requestCode(phone);
+    ASSERT_FALSE(code.isEmpty());
+
+    QStringList console;
+    g_console = &console;
+    const QtMessageHandler previous = qInstallMessageHandler(captureConsole);
+    KODebugTools::setSwitchedOn(true);
+    logIn(phone, code);
+    const QString token = KOUserInfo::userInfo()->token();
+    const QString memberId = KOUserInfo::userInfo()->member_id();
+    openScanPage();
+    camera->feed(frameWithCode(QStringLiteral("{\"deviceId\":\"%1\",\"key\":\"%2\"}").arg(kOven, kOvenKey)));
+    settle(500);
+    ASSERT_TRUE(bindingPage());
+    const bool bound = KTTestSupport::waitUntil(
+        [&] {
+            clock->advance(100);
+            return bindingPage()->completeBtn()->isVisibleTo(bindingPage()->view());
+        },
+        10000);
+
+    qInstallMessageHandler(previous);
+    g_console = nullptr;
+    KODebugTools::setSwitchedOn(false);
+    ASSERT_TRUE(bound);
+    KODeviceMenuViewModel vm;
+    run(vm.unbindCommand(), {kOven, memberId});
+
+    const QString all = console.join(QLatin1Char('\n'));
+    ASSERT_FALSE(token.isEmpty());
+    EXPECT_TRUE(all.contains(QStringLiteral("/v1.0/users/login-by-code"))) << "the request dumps are on";
+    EXPECT_TRUE(all.contains(QStringLiteral("\"key\""))) << "the bind body is dumped, its key masked";
+    for (const QString& secret : {kOvenKey, token})
+        EXPECT_FALSE(all.contains(secret)) << secret.toStdString();
+    // The code and the member id are a few digits that may well stand in a time stamp: look for
+    // them beside their keys.
+    const auto besideKey = [&](const QString& keys, const QString& value) {
+        return all.contains(QRegularExpression(QStringLiteral("(%1)\\W+%2\\b").arg(keys, value),
+                                               QRegularExpression::CaseInsensitiveOption));
+    };
+    EXPECT_TRUE(all.contains(
+        QRegularExpression(QStringLiteral("mobile_?code"), QRegularExpression::CaseInsensitiveOption)));
+    EXPECT_FALSE(besideKey(QStringLiteral("mobile_?code"), code));
+    EXPECT_FALSE(besideKey(QStringLiteral("member_?id|userMemberId"), memberId));
+}

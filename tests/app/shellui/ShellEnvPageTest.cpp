@@ -88,14 +88,17 @@ TEST_F(ShellEnvPage, SavingAnotherServerForgetsEverythingAndShowsTheLoginPage) {
               QStringLiteral("KOInputPhoneNumVC"));
 }
 
-TEST_F(ShellEnvPage, DebugToolsSwitchTurnsTheAidsOnInABuildThatHidesThem) {
+TEST_F(ShellEnvPage, DebugToolsSwitchTurnsTheAidsAndTheRequestDumpsOnAndOff) {
     KOChangeEnvViewController* page = open();
     ASSERT_TRUE(page->debugToolsSwitch()->isEnabled());
-    EXPECT_FALSE(KODebugTools::isEnabled());
+    EXPECT_FALSE(KODebugTools::isEnabled()) << "off until somebody switches them on, in any build";
+    EXPECT_FALSE(KPNetworkConfigure::shareInstance()->enableDebug());
     page->debugToolsSwitch()->setChecked(true);
     EXPECT_TRUE(KODebugTools::isEnabled());
+    EXPECT_TRUE(KPNetworkConfigure::shareInstance()->enableDebug());
     page->debugToolsSwitch()->setChecked(false);
     EXPECT_FALSE(KODebugTools::isEnabled());
+    EXPECT_FALSE(KPNetworkConfigure::shareInstance()->enableDebug());
 }
 
 TEST_F(ShellEnvPage, FiveQuickTapsOpenThePage) {

@@ -38,7 +38,6 @@ protected:
         KOShellGateway::install(nullptr);
         KOFloatBall::install(nullptr);
         KOShellPresenter::install(std::make_shared<KOWindowShellPresenter>());
-        KODebugTools::setDebugBuildOverrideForTesting(0);
         PushLaunch::shareLaunch()->resetForTesting();
         KOPushClient::shared().resetForTesting();
         ComponentLaunch::shareLaunch()->stopMonitoring();
@@ -58,7 +57,6 @@ protected:
         LaunchHelper::share()->resetForTesting();
         PushLaunch::shareLaunch()->resetForTesting();
         ComponentLaunch::shareLaunch()->stopMonitoring();
-        KODebugTools::setDebugBuildOverrideForTesting(-1);
         KOShellPresenter::install(nullptr);
         flush();
         KTScheduler::install(nullptr);
