@@ -21,7 +21,7 @@
 #include <QUrl>
 
 namespace {
-const QString kCellId = QStringLiteral("KOAppSetupCell");
+const QString kSetupCellId = QStringLiteral("KOAppSetupCell");
 }
 
 KODeviceAboutHeader::KODeviceAboutHeader(const QRect& frame, QWidget* parent) : QWidget(parent) {
@@ -104,7 +104,7 @@ void KODeviceAboutController::viewDidLoad() {
     m_tableView->setEstimatedRowHeight(60);
     m_tableView->setSeparatorHidden(true);
     m_tableView->setBackgroundColor(Qt::transparent);
-    m_tableView->registerCell(kCellId, [] { return new KOAppSetupCell(kCellId); });
+    m_tableView->registerCell(kSetupCellId, [] { return new KOAppSetupCell(kSetupCellId); });
     const KTPhoneProfile& phone = KTPhoneProfile::current();
     const bool homeIndicator = phone.statusBarHeight + 44 > 64;
     m_tableView->setTableFooterView(
@@ -183,7 +183,7 @@ void KODeviceAboutController::showInfo(const QVariant& value) {
 }
 
 KTTableViewCell* KODeviceAboutController::cellForRow(KTTableView* table, const KTIndexPath& indexPath) {
-    auto* cell = static_cast<KOAppSetupCell*>(table->dequeueReusableCell(kCellId));
+    auto* cell = static_cast<KOAppSetupCell*>(table->dequeueReusableCell(kSetupCellId));
     cell->setLeftRightMagin(16);
     cell->setLayerCornerRadius(12);
     cell->customAccessoryView()->hide();

@@ -20,7 +20,7 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kCellId = QStringLiteral("KOAppSetupCell");
+const QString kMenuCellId = QStringLiteral("KOAppSetupCell");
 }
 
 KODeviceMenuController::KODeviceMenuController(QObject* parent) : KOMineBaseController(parent) {
@@ -42,7 +42,7 @@ void KODeviceMenuController::viewDidLoad() {
     m_tableView->setEstimatedRowHeight(60);
     m_tableView->setBackgroundColor(Qt::white);
     m_tableView->setSeparatorHidden(true);
-    m_tableView->registerCell(kCellId, [] { return new KOAppSetupCell(kCellId); });
+    m_tableView->registerCell(kMenuCellId, [] { return new KOAppSetupCell(kMenuCellId); });
 
     auto* footer = new QWidget;
     footer->setFixedHeight(119);
@@ -90,7 +90,7 @@ int KODeviceMenuController::numberOfSections(KTTableView*) {
 }
 
 KTTableViewCell* KODeviceMenuController::cellForRow(KTTableView* table, const KTIndexPath& indexPath) {
-    auto* cell = static_cast<KOAppSetupCell*>(table->dequeueReusableCell(kCellId));
+    auto* cell = static_cast<KOAppSetupCell*>(table->dequeueReusableCell(kMenuCellId));
     cell->titleLabel()->setText(m_titles.value(indexPath.section));
     // The row widget shows a picture only when one is set; the icons stay unset, as the rows
     // are plain text rows.

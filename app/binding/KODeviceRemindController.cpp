@@ -17,7 +17,7 @@
 #include <QRegularExpression>
 
 namespace {
-const QString kCellId = QStringLiteral("KODeviceRemindCell");
+const QString kRemindCellId = QStringLiteral("KODeviceRemindCell");
 }
 
 RemindSwitch::RemindSwitch(QWidget* parent) : QCheckBox(parent) {
@@ -45,7 +45,7 @@ void RemindSwitch::paintEvent(QPaintEvent*) {
     p.drawEllipse(QRectF(x, track.top() + 2, knob, knob));
 }
 
-KODeviceRemindCell::KODeviceRemindCell(QWidget* parent) : KOInsetGroupedCell(kCellId, parent) {
+KODeviceRemindCell::KODeviceRemindCell(QWidget* parent) : KOInsetGroupedCell(kRemindCellId, parent) {
     setSelectionStyle(SelectionStyleNone);
     m_titleLabel = new QLabel(contentView());
     m_titleLabel->setObjectName(QStringLiteral("remindTitle"));
@@ -141,7 +141,7 @@ void KODeviceRemindController::viewDidLoad() {
     m_tableView->setSeparatorHidden(true);
     m_tableView->setBackgroundColor(Qt::transparent);
     m_tableView->setAllowsSelection(false);
-    m_tableView->registerCell(kCellId, [] { return new KODeviceRemindCell; });
+    m_tableView->registerCell(kRemindCellId, [] { return new KODeviceRemindCell; });
 
     m_maskView = new QWidget(view());
     m_maskView->setObjectName(QStringLiteral("remindMask"));
@@ -261,7 +261,7 @@ bool KODeviceRemindController::switchShowsOn(int index) const {
 }
 
 KTTableViewCell* KODeviceRemindController::cellForRow(KTTableView* table, const KTIndexPath& indexPath) {
-    auto* cell = static_cast<KODeviceRemindCell*>(table->dequeueReusableCell(kCellId));
+    auto* cell = static_cast<KODeviceRemindCell*>(table->dequeueReusableCell(kRemindCellId));
     cell->titleLabel()->setText(m_titles.value(indexPath.section).value(indexPath.row));
     cell->setLeftRightMagin(16);
     cell->setLayerCornerRadius(12);

@@ -1,23 +1,14 @@
 #include "recipedetail/KOMenuDetailModel.h"
 
+#include "shadow/KRVJson.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
 
 namespace {
 QString textOf(const QJsonObject& o, const char* key) {
-    const QJsonValue v = o.value(QLatin1String(key));
-    if (v.isString())
-        return v.toString();
-    if (v.isDouble()) {
-        const double d = v.toDouble();
-        if (d == static_cast<double>(static_cast<qint64>(d)))
-            return QString::number(static_cast<qint64>(d));
-        return QString::number(d, 'g', 15);
-    }
-    if (v.isBool())
-        return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
-    return QString();
+    return KRVJson::textOrNumber(o.value(QLatin1String(key)));
 }
 
 qint64 integerOf(const QJsonObject& o, const char* key) {

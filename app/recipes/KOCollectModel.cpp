@@ -1,14 +1,6 @@
 #include "recipes/KOCollectModel.h"
 
-namespace {
-QString textOf(const QJsonValue& v) {
-    if (v.isString())
-        return v.toString();
-    if (v.isDouble())
-        return QString::number(static_cast<qint64>(v.toDouble()));
-    return QString();
-}
-} // namespace
+#include "shadow/KRVJson.h"
 
 KOCollectModel::KOCollectModel(uint option) {
     switch (option) {
@@ -40,11 +32,11 @@ qint64 KOCollectModel::pageSize() const {
 
 std::shared_ptr<KOCollectModel> KOCollectModel::fromJson(const QJsonObject& r) {
     auto m = std::make_shared<KOCollectModel>();
-    m->recipeId = textOf(r.value(QStringLiteral("id")));
-    m->cookId = textOf(r.value(QStringLiteral("cookId")));
-    m->name = textOf(r.value(QStringLiteral("name")));
-    m->img = textOf(r.value(QStringLiteral("img")));
-    m->createTime = textOf(r.value(QStringLiteral("createTime")));
-    m->cookTime = textOf(r.value(QStringLiteral("cookTime")));
+    m->recipeId = KRVJson::textOrNumber(r.value(QStringLiteral("id")));
+    m->cookId = KRVJson::textOrNumber(r.value(QStringLiteral("cookId")));
+    m->name = KRVJson::textOrNumber(r.value(QStringLiteral("name")));
+    m->img = KRVJson::textOrNumber(r.value(QStringLiteral("img")));
+    m->createTime = KRVJson::textOrNumber(r.value(QStringLiteral("createTime")));
+    m->cookTime = KRVJson::textOrNumber(r.value(QStringLiteral("cookTime")));
     return m;
 }

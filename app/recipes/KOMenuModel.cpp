@@ -1,34 +1,19 @@
 #include "recipes/KOMenuModel.h"
 
-#include <QJsonValue>
+#include "shadow/KRVJson.h"
 
-namespace {
-// A text field as the item gives it: texts unchanged, numbers written out, anything else nothing.
-QString textOf(const QJsonValue& value) {
-    if (value.isString())
-        return value.toString();
-    if (value.isDouble()) {
-        const double d = value.toDouble();
-        if (d == static_cast<double>(static_cast<qint64>(d)))
-            return QString::number(static_cast<qint64>(d));
-        return QString::number(d, 'g', 15);
-    }
-    if (value.isBool())
-        return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
-    return QString();
-}
-} // namespace
+#include <QJsonValue>
 
 std::shared_ptr<KOMenuModel> KOMenuModel::fromJson(const QJsonObject& item) {
     auto model = std::make_shared<KOMenuModel>();
-    model->app_pic_url = textOf(item.value(QStringLiteral("app_pic_url")));
-    model->name = textOf(item.value(QStringLiteral("name")));
-    model->subtitle = textOf(item.value(QStringLiteral("subtitle")));
-    model->menuID = textOf(item.value(QStringLiteral("id")));
-    model->total_time = textOf(item.value(QStringLiteral("total_time")));
-    model->prepare_time = textOf(item.value(QStringLiteral("prepare_time")));
-    model->cook_time = textOf(item.value(QStringLiteral("cook_time")));
-    model->food_weight = textOf(item.value(QStringLiteral("food_weight")));
+    model->app_pic_url = KRVJson::textOrNumber(item.value(QStringLiteral("app_pic_url")));
+    model->name = KRVJson::textOrNumber(item.value(QStringLiteral("name")));
+    model->subtitle = KRVJson::textOrNumber(item.value(QStringLiteral("subtitle")));
+    model->menuID = KRVJson::textOrNumber(item.value(QStringLiteral("id")));
+    model->total_time = KRVJson::textOrNumber(item.value(QStringLiteral("total_time")));
+    model->prepare_time = KRVJson::textOrNumber(item.value(QStringLiteral("prepare_time")));
+    model->cook_time = KRVJson::textOrNumber(item.value(QStringLiteral("cook_time")));
+    model->food_weight = KRVJson::textOrNumber(item.value(QStringLiteral("food_weight")));
     const QJsonValue favorite = item.value(QStringLiteral("favorite"));
     if (favorite.isBool())
         model->m_favorite = favorite.toBool();

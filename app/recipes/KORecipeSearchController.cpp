@@ -24,7 +24,7 @@
 #include <QLineEdit>
 
 namespace {
-constexpr int kPageSize = 10;
+constexpr int kSearchPageSize = 10;
 }
 
 KORecipeSearchController::KORecipeSearchController(QObject* parent) : KTViewController(parent) {}
@@ -276,7 +276,7 @@ void KORecipeSearchController::viewsDataRequest(int page) {
         return;
     m_page = page;
     KOMenuRequest* request = m_viewModel.menuRequest();
-    request->setPageSize(kPageSize);
+    request->setPageSize(kSearchPageSize);
     request->setPageNo(m_page);
     request->setRecipeName(m_searchKey);
     request->setDid(m_deviceId);

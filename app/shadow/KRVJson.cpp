@@ -27,6 +27,20 @@ std::optional<QString> KRVJson::optionalText(const QJsonValue& value) {
     return std::nullopt;
 }
 
+QString KRVJson::textOrNumber(const QJsonValue& value) {
+    if (value.isString())
+        return value.toString();
+    if (value.isDouble()) {
+        const double d = value.toDouble();
+        if (const std::optional<qint64> whole = integer(value))
+            return QString::number(*whole);
+        return QString::number(d, 'g', 15);
+    }
+    if (value.isBool())
+        return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    return QString();
+}
+
 std::optional<bool> KRVJson::boolean(const QJsonValue& value) {
     if (value.isBool())
         return value.toBool();

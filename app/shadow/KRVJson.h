@@ -25,6 +25,9 @@ public:
     // Only a JSON string is a text; anything else reads as the empty text.
     static QString text(const QJsonValue& value) { return value.isString() ? value.toString() : QString(); }
     static std::optional<QString> optionalText(const QJsonValue& value);
+    // A field the cloud sends as text or as number, as text: texts unchanged, whole numbers
+    // without a decimal point, fractions as written, true/false as 1/0, anything else empty.
+    static QString textOrNumber(const QJsonValue& value);
 
     // A flag of the recipe programme: true/false, or the whole numbers 1 and 0; anything else is NO.
     static bool flag(const QJsonValue& value) { return boolean(value).value_or(false); }

@@ -31,7 +31,7 @@ namespace {
 
 // A window whose navigation stack ends with the page (a login page under the others, so the
 // back control shows as it does in the app).
-QWidget* pageWindow(KTViewController* page, bool overLogin = true) {
+QWidget* accountPageWindow(KTViewController* page, bool overLogin = true) {
     KTManualScheduler::installNew();
     auto* window = new KTWindow;
     auto* nav = new KONavigationController(overLogin ? new KOInputPhoneNumVC : page);
@@ -46,14 +46,14 @@ template <class Page> Page* topPage(QWidget* window) {
     return nav ? qobject_cast<Page*>(nav->topViewController()) : nullptr;
 }
 
-void settle(QWidget*) {
+void accountSettle(QWidget*) {
     if (auto* clock = dynamic_cast<KTManualScheduler*>(&KTScheduler::shared()))
         clock->advance(600);
     QApplication::processEvents();
 }
 
-void finish(QWidget* window) {
-    settle(window);
+void accountFinish(QWidget* window) {
+    accountSettle(window);
     KTScheduler::install(nullptr);
     KOUserInfo::userInfo()->clearInfoCompletion();
 }
@@ -65,31 +65,33 @@ void typeInto(QLineEdit* field, const QString& text) {
 } // namespace
 
 KORVEL_GALLERY_ITEM(
-    QStringLiteral("account-phone-login"), [] { return pageWindow(new KOInputPhoneNumVC, false); }, finish);
+    QStringLiteral("account-phone-login"), [] { return accountPageWindow(new KOInputPhoneNumVC, false); },
+    accountFinish);
 KORVEL_GALLERY_ITEM(
-    QStringLiteral("account-phone-login-filled"), [] { return pageWindow(new KOInputPhoneNumVC, false); },
+    QStringLiteral("account-phone-login-filled"),
+    [] { return accountPageWindow(new KOInputPhoneNumVC, false); },
     [](QWidget* w) {
         typeInto(topPage<KOInputPhoneNumVC>(w)->phoneLogView()->mobileTextFl(),
                  QStringLiteral("13800138000"));
-        finish(w);
+        accountFinish(w);
     });
 KORVEL_GALLERY_ITEM(
-    QStringLiteral("account-password-login"), [] { return pageWindow(new KOPasswordLoginVC); },
+    QStringLiteral("account-password-login"), [] { return accountPageWindow(new KOPasswordLoginVC); },
     [](QWidget* w) {
         auto* page = topPage<KOPasswordLoginVC>(w);
         typeInto(page->pwdLogView()->mobileTextFl(), QStringLiteral("13800138000"));
         typeInto(page->pwdLogView()->pwdTextFl(), QStringLiteral("secret12"));
-        finish(w);
+        accountFinish(w);
     });
 KORVEL_GALLERY_ITEM(
     QStringLiteral("account-password-login-elsewhere-alert"),
-    [] { return pageWindow(new KOPasswordLoginVC); },
+    [] { return accountPageWindow(new KOPasswordLoginVC); },
     [](QWidget* w) {
-        settle(w);
+        accountSettle(w);
         KPAlertView::showSmartOvenAlertWithTitle(
             KOLocalized(QStringLiteral("您的账号已在其他设备登录，是否切换至本设备登录？")), true, QString(),
             KOLocalized(QStringLiteral("取消")), {}, KOLocalized(QStringLiteral("确定")), {});
-        finish(w);
+        accountFinish(w);
     });
 KORVEL_GALLERY_ITEM(
     QStringLiteral("account-code-page-counting"),
@@ -99,12 +101,12 @@ KORVEL_GALLERY_ITEM(
         page->setPhoneStr(QStringLiteral("13800138000"));
         page->setOverTime(45);
         page->setIsOverTime(true);
-        return pageWindow(page);
+        return accountPageWindow(page);
     },
     [](QWidget* w) {
         auto* page = topPage<KOInputVerificationCodeVC>(w);
         typeInto(page->verCodeView()->textView(), QStringLiteral("371"));
-        finish(w);
+        accountFinish(w);
     });
 KORVEL_GALLERY_ITEM(
     QStringLiteral("account-code-page-resend"),
@@ -112,43 +114,46 @@ KORVEL_GALLERY_ITEM(
         auto* page = new KOInputVerificationCodeVC;
         page->setMsgType(2);
         page->setPhoneStr(QStringLiteral("13800138000"));
-        return pageWindow(page);
+        return accountPageWindow(page);
     },
     [](QWidget* w) {
         if (auto* clock = dynamic_cast<KTManualScheduler*>(&KTScheduler::shared()))
             clock->advance(61000);
-        finish(w);
+        accountFinish(w);
     });
 KORVEL_GALLERY_ITEM(
-    QStringLiteral("account-forgot-password"), [] { return pageWindow(new KOForgetPwdVC); }, finish);
+    QStringLiteral("account-forgot-password"), [] { return accountPageWindow(new KOForgetPwdVC); },
+    accountFinish);
 KORVEL_GALLERY_ITEM(
     QStringLiteral("account-reset-password"),
     [] {
         auto* page = new KOResetPwdVC;
         page->setPhoneStr(QStringLiteral("13800138000"));
-        return pageWindow(page);
+        return accountPageWindow(page);
     },
     [](QWidget* w) {
         typeInto(topPage<KOResetPwdVC>(w)->operatePhoneView()->mobileTextFl(), QStringLiteral("newpass1"));
-        finish(w);
+        accountFinish(w);
     });
 KORVEL_GALLERY_ITEM(
     QStringLiteral("account-change-password-step1"),
     [] {
         KOUserInfo::userInfo()->setPhone(QStringLiteral("13800138000"));
-        return pageWindow(new KOChangePwdShowVC);
+        return accountPageWindow(new KOChangePwdShowVC);
     },
-    finish);
+    accountFinish);
 KORVEL_GALLERY_ITEM(
-    QStringLiteral("account-change-password"), [] { return pageWindow(new KOChangePwdVC); }, finish);
+    QStringLiteral("account-change-password"), [] { return accountPageWindow(new KOChangePwdVC); },
+    accountFinish);
 KORVEL_GALLERY_ITEM(
     QStringLiteral("account-bind-phone"),
     [] {
         auto* page = new KOBindPhoneNumVC;
         page->setLoginType(1);
         page->setThird_code(QStringLiteral("wx-code"));
-        return pageWindow(page);
+        return accountPageWindow(page);
     },
-    finish);
+    accountFinish);
 KORVEL_GALLERY_ITEM(
-    QStringLiteral("account-change-phone"), [] { return pageWindow(new KOChangeBindPhoneVC); }, finish);
+    QStringLiteral("account-change-phone"), [] { return accountPageWindow(new KOChangeBindPhoneVC); },
+    accountFinish);

@@ -53,7 +53,7 @@ void signInWithOven() {
 }
 
 // A window with the page pushed over a plain page, on a stopped clock.
-template <class Page> QWidget* pageWindow(Page* page, std::function<void(Page*)> after = {}) {
+template <class Page> QWidget* bindingPageWindow(Page* page, std::function<void(Page*)> after = {}) {
     KTManualScheduler::installNew();
     signInWithOven();
     auto* window = new KTWindow;
@@ -75,14 +75,14 @@ template <class Page> QWidget* rootWindow(Page* page, std::function<void(Page*)>
     return window;
 }
 
-void settle(QWidget*) {
+void bindingSettle(QWidget*) {
     if (auto* clock = dynamic_cast<KTManualScheduler*>(&KTScheduler::shared()))
         clock->advance(600);
     QApplication::processEvents();
 }
 
-void finish(QWidget* w) {
-    settle(w);
+void bindingFinish(QWidget* w) {
+    bindingSettle(w);
     KOScanFrameSource::installFactory({});
     KOShellPresenter::install(nullptr);
     KTScheduler::install(nullptr);
@@ -107,24 +107,25 @@ QImage cameraFrame() {
 } // namespace
 
 KORVEL_GALLERY_ITEM(
-    QStringLiteral("binding-start-page"), [] { return rootWindow(new KOBindPreviewViewController); }, finish);
+    QStringLiteral("binding-start-page"), [] { return rootWindow(new KOBindPreviewViewController); },
+    bindingFinish);
 
 KORVEL_GALLERY_ITEM(
     QStringLiteral("binding-scan-page"),
     [] {
         auto* source = new KOImageFrameSource;
         KOScanFrameSource::installFactory([source] { return source; });
-        return pageWindow(new KODeviceScanViewController);
+        return bindingPageWindow(new KODeviceScanViewController);
     },
     [](QWidget* w) {
-        settle(w);
+        bindingSettle(w);
         auto* window = static_cast<KTWindow*>(w);
         auto* nav = qobject_cast<KTNavigationController*>(window->rootViewController());
         auto* page = qobject_cast<KODeviceScanViewController*>(nav->topViewController());
         if (auto* source = qobject_cast<KOImageFrameSource*>(page->session()))
             source->feed(cameraFrame());
         page->turnOnLed();
-        finish(w);
+        bindingFinish(w);
     });
 
 KORVEL_GALLERY_ITEM(
@@ -132,86 +133,87 @@ KORVEL_GALLERY_ITEM(
     [] {
         auto* page = new KODeviceBindLoadingViewController;
         page->setQrCodeMessage(QStringLiteral("{\"key\":\"gallery\"}"));
-        return pageWindow(page);
+        return bindingPageWindow(page);
     },
     [](QWidget* w) {
         if (auto* clock = dynamic_cast<KTManualScheduler*>(&KTScheduler::shared()))
             clock->advance(48'000);
-        finish(w);
+        bindingFinish(w);
     });
 
 KORVEL_GALLERY_ITEM(
     QStringLiteral("binding-progress-success"),
     [] {
-        return pageWindow(new KODeviceBindLoadingViewController,
-                          std::function<void(KODeviceBindLoadingViewController*)>(
-                              [](auto* page) { page->bindSuccessHandel(); }));
+        return bindingPageWindow(new KODeviceBindLoadingViewController,
+                                 std::function<void(KODeviceBindLoadingViewController*)>(
+                                     [](auto* page) { page->bindSuccessHandel(); }));
     },
-    finish);
+    bindingFinish);
 
 KORVEL_GALLERY_ITEM(
     QStringLiteral("binding-progress-failure"),
     [] {
-        return pageWindow(new KODeviceBindLoadingViewController,
-                          std::function<void(KODeviceBindLoadingViewController*)>([](auto* page) {
-                              page->progressView()->invalidateTimer();
-                              page->bindFailHandel();
-                          }));
+        return bindingPageWindow(new KODeviceBindLoadingViewController,
+                                 std::function<void(KODeviceBindLoadingViewController*)>([](auto* page) {
+                                     page->progressView()->invalidateTimer();
+                                     page->bindFailHandel();
+                                 }));
     },
-    finish);
+    bindingFinish);
 
 KORVEL_GALLERY_ITEM(
     QStringLiteral("binding-failure-tips"),
     [] {
-        return pageWindow(new KODeviceBindLoadingViewController,
-                          std::function<void(KODeviceBindLoadingViewController*)>([](auto* page) {
-                              page->progressView()->invalidateTimer();
-                              page->bindFailHandel();
-                          }));
+        return bindingPageWindow(new KODeviceBindLoadingViewController,
+                                 std::function<void(KODeviceBindLoadingViewController*)>([](auto* page) {
+                                     page->progressView()->invalidateTimer();
+                                     page->bindFailHandel();
+                                 }));
     },
     [](QWidget* w) {
         auto* window = static_cast<KTWindow*>(w);
         auto* nav = qobject_cast<KTNavigationController*>(window->rootViewController());
         if (auto* page = qobject_cast<KODeviceBindLoadingViewController*>(nav->topViewController()))
             page->bindFailBtnHandel();
-        finish(w);
+        bindingFinish(w);
     });
 
 KORVEL_GALLERY_ITEM(
-    QStringLiteral("device-menu-page"), [] { return pageWindow(new KODeviceMenuController); }, finish);
+    QStringLiteral("device-menu-page"), [] { return bindingPageWindow(new KODeviceMenuController); },
+    bindingFinish);
 
 KORVEL_GALLERY_ITEM(
     QStringLiteral("device-rename-page"),
     [] {
         auto* page = new KODeviceEditNameController;
         page->setNickName(QStringLiteral("厨房的烤箱"));
-        return pageWindow(page);
+        return bindingPageWindow(page);
     },
-    finish);
+    bindingFinish);
 
 KORVEL_GALLERY_ITEM(
     QStringLiteral("device-feedback-page"),
     [] {
-        return pageWindow(new KODeviceFeedBackController,
-                          std::function<void(KODeviceFeedBackController*)>([](auto* page) {
-                              page->textView()->setText(QStringLiteral("烤箱门关上时有点紧，希望能改进。"));
-                          }));
+        return bindingPageWindow(
+            new KODeviceFeedBackController, std::function<void(KODeviceFeedBackController*)>([](auto* page) {
+                page->textView()->setText(QStringLiteral("烤箱门关上时有点紧，希望能改进。"));
+            }));
     },
-    finish);
+    bindingFinish);
 
 KORVEL_GALLERY_ITEM(
     QStringLiteral("device-remind-page-denied"),
     [] {
         KODeviceRemindController::notificationsDenied() = [] { return true; };
-        return pageWindow(new KODeviceRemindController);
+        return bindingPageWindow(new KODeviceRemindController);
     },
     [](QWidget* w) {
-        finish(w);
+        bindingFinish(w);
         KODeviceRemindController::notificationsDenied() = [] { return false; };
     });
 
 KORVEL_GALLERY_ITEM(
-    QStringLiteral("device-about-page"), [] { return pageWindow(new KODeviceAboutController); },
+    QStringLiteral("device-about-page"), [] { return bindingPageWindow(new KODeviceAboutController); },
     [](QWidget* w) {
         // Without a server the query fails at once and the rows fade in with their placeholders.
         for (int i = 0; i < 30; ++i) {
@@ -219,16 +221,16 @@ KORVEL_GALLERY_ITEM(
             if (auto* clock = dynamic_cast<KTManualScheduler*>(&KTScheduler::shared()))
                 clock->advance(50);
         }
-        finish(w);
+        bindingFinish(w);
     });
 
 KORVEL_GALLERY_ITEM(
-    QStringLiteral("device-share-page"), [] { return pageWindow(new KODeviceShareController); },
+    QStringLiteral("device-share-page"), [] { return bindingPageWindow(new KODeviceShareController); },
     [](QWidget* w) {
         for (int i = 0; i < 30; ++i) {
             QApplication::processEvents();
             if (auto* clock = dynamic_cast<KTManualScheduler*>(&KTScheduler::shared()))
                 clock->advance(50);
         }
-        finish(w);
+        bindingFinish(w);
     });

@@ -37,14 +37,14 @@ QWidget* card(const char* shadow) {
 }
 
 // Lets the rings and digits arrive at the reported values (and a few clock ticks pass).
-void settle(QWidget*) {
+void cookingSettle(QWidget*) {
     if (auto* clock = dynamic_cast<KTManualScheduler*>(&KTScheduler::shared()))
         clock->advance(3000);
     QApplication::processEvents();
 }
 
 void settleAndRelease(QWidget* w) {
-    settle(w);
+    cookingSettle(w);
     KTScheduler::install(nullptr);
 }
 

@@ -29,4 +29,4 @@ QString outputDir();
 #define KORVEL_GALLERY_CONCAT(a, b) KORVEL_GALLERY_CONCAT2(a, b)
 // KORVEL_GALLERY_ITEM("alert-two-buttons", [] { return new KPAlertView(...); });
 #define KORVEL_GALLERY_ITEM(name, ...)                                                                       \
-    static const bool KORVEL_GALLERY_CONCAT(s_galleryItem, __LINE__) = KTGallery::add({name, __VA_ARGS__})
+    static const bool KORVEL_GALLERY_CONCAT(s_galleryItem, __COUNTER__) = KTGallery::add({name, __VA_ARGS__})

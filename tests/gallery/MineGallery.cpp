@@ -50,7 +50,7 @@ QWidget* showPage(KTViewController* page, bool withNickname = true) {
     return window;
 }
 
-void settle(QWidget*) {
+void mineSettle(QWidget*) {
     QApplication::processEvents();
     if (auto* clock = dynamic_cast<KTManualScheduler*>(&KTScheduler::shared()))
         clock->advance(2000);
@@ -59,8 +59,8 @@ void settle(QWidget*) {
     QApplication::processEvents();
 }
 
-void finish(QWidget* w) {
-    settle(w);
+void mineFinish(QWidget* w) {
+    mineSettle(w);
     KOUserInfo::userInfo()->clearInfoCompletion();
     KTScheduler::install(nullptr);
 }
@@ -81,7 +81,7 @@ KOMessageListsModelPtr message(int i) {
 } // namespace
 
 KORVEL_GALLERY_ITEM(
-    QStringLiteral("mine-personal-centre"), [] { return showPage(nullptr); }, finish);
+    QStringLiteral("mine-personal-centre"), [] { return showPage(nullptr); }, mineFinish);
 KORVEL_GALLERY_ITEM(
     QStringLiteral("mine-personal-centre-signed-out"),
     [] {
@@ -89,9 +89,9 @@ KORVEL_GALLERY_ITEM(
         KOUserInfo::userInfo()->clearInfoCompletion();
         return w;
     },
-    finish);
+    mineFinish);
 KORVEL_GALLERY_ITEM(
-    QStringLiteral("mine-account"), [] { return showPage(new KOInfosEditController); }, finish);
+    QStringLiteral("mine-account"), [] { return showPage(new KOInfosEditController); }, mineFinish);
 KORVEL_GALLERY_ITEM(
     QStringLiteral("mine-nickname"),
     [] {
@@ -99,7 +99,7 @@ KORVEL_GALLERY_ITEM(
         page->setNickName(QStringLiteral("烘焙达人"));
         return showPage(page);
     },
-    finish);
+    mineFinish);
 KORVEL_GALLERY_ITEM(
     QStringLiteral("mine-linked-accounts"),
     [] {
@@ -114,9 +114,9 @@ KORVEL_GALLERY_ITEM(
         page->tableView()->reloadData();
         return w;
     },
-    finish);
+    mineFinish);
 KORVEL_GALLERY_ITEM(
-    QStringLiteral("mine-settings"), [] { return showPage(new KOAppSetupController); }, finish);
+    QStringLiteral("mine-settings"), [] { return showPage(new KOAppSetupController); }, mineFinish);
 KORVEL_GALLERY_ITEM(
     QStringLiteral("mine-language"),
     [] {
@@ -126,11 +126,11 @@ KORVEL_GALLERY_ITEM(
         page->tableView()->tapRow({0, 2});
         return w;
     },
-    finish);
+    mineFinish);
 KORVEL_GALLERY_ITEM(
-    QStringLiteral("mine-about"), [] { return showPage(new KOAppAboutController); }, finish);
+    QStringLiteral("mine-about"), [] { return showPage(new KOAppAboutController); }, mineFinish);
 KORVEL_GALLERY_ITEM(
-    QStringLiteral("mine-help"), [] { return showPage(new KOHelpAndFeedBackViewController); }, finish);
+    QStringLiteral("mine-help"), [] { return showPage(new KOHelpAndFeedBackViewController); }, mineFinish);
 KORVEL_GALLERY_ITEM(
     QStringLiteral("messages-centre-new-reminders"),
     [] {
@@ -141,7 +141,7 @@ KORVEL_GALLERY_ITEM(
         return showPage(new KOMessageCenterController);
     },
     [](QWidget* w) {
-        finish(w);
+        mineFinish(w);
         QFile::remove(KOMessageCenterController::suitePath());
     });
 
@@ -167,9 +167,9 @@ QWidget* messageList(bool editing) {
 } // namespace
 
 KORVEL_GALLERY_ITEM(
-    QStringLiteral("messages-list"), [] { return messageList(false); }, finish);
+    QStringLiteral("messages-list"), [] { return messageList(false); }, mineFinish);
 KORVEL_GALLERY_ITEM(
-    QStringLiteral("messages-list-editing"), [] { return messageList(true); }, finish);
+    QStringLiteral("messages-list-editing"), [] { return messageList(true); }, mineFinish);
 KORVEL_GALLERY_ITEM(
     QStringLiteral("messages-detail"),
     [] {
@@ -182,4 +182,4 @@ KORVEL_GALLERY_ITEM(
         page->setMessageModel(record);
         return w;
     },
-    finish);
+    mineFinish);

@@ -63,7 +63,7 @@ QWidget* sheet(const QString& modeId, uint type, const QString& title) {
 }
 
 // Views a reload replaced are deleted later; the picture shows the page as it settles.
-void settle(QWidget*) {
+void modesSettle(QWidget*) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
@@ -71,7 +71,7 @@ void settle(QWidget*) {
 
 KORVEL_GALLERY_ITEM("modes-tab", [] { return inWindow(new KOQuilOvenMenuController); });
 KORVEL_GALLERY_ITEM(
-    "modes-detail-roast", [] { return detail(QStringLiteral("9")); }, settle);
+    "modes-detail-roast", [] { return detail(QStringLiteral("9")); }, modesSettle);
 KORVEL_GALLERY_ITEM(
     "modes-detail-roast-probe-on",
     [] {
@@ -81,11 +81,11 @@ KORVEL_GALLERY_ITEM(
             extras->getMoreSetViewModelbyMoreSetType(MoreSetTypeRotate)->updateMoreSetIsEnable(false);
         });
     },
-    settle);
+    modesSettle);
 KORVEL_GALLERY_ITEM(
-    "modes-detail-broil", [] { return detail(QStringLiteral("7")); }, settle);
+    "modes-detail-broil", [] { return detail(QStringLiteral("7")); }, modesSettle);
 KORVEL_GALLERY_ITEM(
-    "modes-detail-keepwarm-note", [] { return detail(QStringLiteral("4")); }, settle);
+    "modes-detail-keepwarm-note", [] { return detail(QStringLiteral("4")); }, modesSettle);
 KORVEL_GALLERY_ITEM("settingsheet-temperature", [] {
     return sheet(QStringLiteral("8"), ModeSetTypeTemperature, QStringLiteral("温度"));
 });

@@ -130,7 +130,7 @@ KTWindow* windowWith(KTViewController* page) {
     return window;
 }
 
-void settle(QWidget*) {
+void recipesSettle(QWidget*) {
     if (auto* clock = dynamic_cast<KTManualScheduler*>(&KTScheduler::shared()))
         clock->advance(3000);
     QApplication::processEvents();
@@ -144,12 +144,12 @@ QWidget* recipesTab(int count) {
 }
 
 void paintTab(QWidget* window) {
-    settle(window);
+    recipesSettle(window);
     auto* page = qobject_cast<KOMenuHomeViewController*>(
         static_cast<KONavigationController*>(static_cast<KTWindow*>(window)->rootViewController())
             ->topViewController());
     paintCards(page->tableView(), 4);
-    settle(window);
+    recipesSettle(window);
 }
 
 QWidget* detailPage(const QJsonObject& shadow) {
@@ -169,9 +169,9 @@ QWidget* detailPage(const QJsonObject& shadow) {
 KORVEL_GALLERY_ITEM(
     QStringLiteral("recipes-tab-list"), [] { return recipesTab(4); }, paintTab);
 KORVEL_GALLERY_ITEM(
-    QStringLiteral("recipes-tab-empty"), [] { return recipesTab(0); }, settle);
+    QStringLiteral("recipes-tab-empty"), [] { return recipesTab(0); }, recipesSettle);
 KORVEL_GALLERY_ITEM(
-    QStringLiteral("recipes-detail"), [] { return detailPage({}); }, settle);
+    QStringLiteral("recipes-detail"), [] { return detailPage({}); }, recipesSettle);
 KORVEL_GALLERY_ITEM(
     QStringLiteral("recipes-detail-oven-cooking"),
     [] {
@@ -179,7 +179,7 @@ KORVEL_GALLERY_ITEM(
                                       {"device", QJsonObject{{"cookingStatus", 3}, {"ovenStatus", 1}}},
                                       {"control", QJsonObject{{"recipeMenu", 10}}}});
     },
-    settle);
+    recipesSettle);
 KORVEL_GALLERY_ITEM(
     QStringLiteral("recipes-search-history"),
     [] {
@@ -188,7 +188,7 @@ KORVEL_GALLERY_ITEM(
                                                          QStringLiteral("牛排"), QStringLiteral("披萨")});
         return static_cast<QWidget*>(windowWith(new KORecipeSearchController));
     },
-    settle);
+    recipesSettle);
 
 KORVEL_GALLERY_ITEM(
     QStringLiteral("recipes-search-results"),
@@ -210,12 +210,12 @@ KORVEL_GALLERY_ITEM(
         return static_cast<QWidget*>(window);
     },
     [](QWidget* window) {
-        settle(window);
+        recipesSettle(window);
         auto* page = qobject_cast<KORecipeSearchController*>(
             static_cast<KONavigationController*>(static_cast<KTWindow*>(window)->rootViewController())
                 ->topViewController());
         paintCards(page->resultsTable(), 3);
-        settle(window);
+        recipesSettle(window);
     });
 KORVEL_GALLERY_ITEM(
     QStringLiteral("recipes-favourites"),
@@ -234,12 +234,12 @@ KORVEL_GALLERY_ITEM(
         return static_cast<QWidget*>(window);
     },
     [](QWidget* window) {
-        settle(window);
+        recipesSettle(window);
         auto* page = qobject_cast<KOCollectController*>(
             static_cast<KONavigationController*>(static_cast<KTWindow*>(window)->rootViewController())
                 ->topViewController());
         for (int i = 0; i < 3; ++i)
             if (auto* cell = qobject_cast<KOCollectCell*>(page->tableView()->cellForRow(KTIndexPath(i, 0))))
                 cell->imageView()->setImage(picture(QString::fromUtf8(kPictures[i]), QSize(192, 144)));
-        settle(window);
+        recipesSettle(window);
     });

@@ -55,7 +55,7 @@ QWidget* rootScreen(Session session, int tab = -1, const QJsonObject& shadow = {
     return window;
 }
 
-void settle(QWidget*) {
+void shellSettle(QWidget*) {
     if (auto* clock = dynamic_cast<KTManualScheduler*>(&KTScheduler::shared()))
         clock->advance(2000);
     QApplication::processEvents();
@@ -67,23 +67,23 @@ void settle(QWidget*) {
 } // namespace
 
 KORVEL_GALLERY_ITEM(
-    QStringLiteral("shell-root-login"), [] { return rootScreen(LoggedOut); }, settle);
+    QStringLiteral("shell-root-login"), [] { return rootScreen(LoggedOut); }, shellSettle);
 KORVEL_GALLERY_ITEM(
-    QStringLiteral("shell-root-bind-start"), [] { return rootScreen(NoOven); }, settle);
+    QStringLiteral("shell-root-bind-start"), [] { return rootScreen(NoOven); }, shellSettle);
 KORVEL_GALLERY_ITEM(
-    QStringLiteral("shell-tab-recipes"), [] { return rootScreen(WithOven, TabIndexRecipes); }, settle);
+    QStringLiteral("shell-tab-recipes"), [] { return rootScreen(WithOven, TabIndexRecipes); }, shellSettle);
 KORVEL_GALLERY_ITEM(
-    QStringLiteral("shell-tab-modes"), [] { return rootScreen(WithOven, TabIndexModes); }, settle);
+    QStringLiteral("shell-tab-modes"), [] { return rootScreen(WithOven, TabIndexModes); }, shellSettle);
 KORVEL_GALLERY_ITEM(
-    QStringLiteral("shell-tab-oven"), [] { return rootScreen(WithOven, TabIndexOven); }, settle);
+    QStringLiteral("shell-tab-oven"), [] { return rootScreen(WithOven, TabIndexOven); }, shellSettle);
 KORVEL_GALLERY_ITEM(
-    QStringLiteral("shell-tab-mine"), [] { return rootScreen(WithOven, TabIndexMine); }, settle);
+    QStringLiteral("shell-tab-mine"), [] { return rootScreen(WithOven, TabIndexMine); }, shellSettle);
 KORVEL_GALLERY_ITEM(
     QStringLiteral("shell-tab-oven-cooking-dark"),
-    [] { return rootScreen(WithOven, TabIndexOven, cookingShadow(3)); }, settle);
+    [] { return rootScreen(WithOven, TabIndexOven, cookingShadow(3)); }, shellSettle);
 KORVEL_GALLERY_ITEM(
     QStringLiteral("shell-tab-recipes-timeout-dark"),
-    [] { return rootScreen(WithOven, TabIndexRecipes, cookingShadow(12)); }, settle);
+    [] { return rootScreen(WithOven, TabIndexRecipes, cookingShadow(12)); }, shellSettle);
 KORVEL_GALLERY_ITEM(
     QStringLiteral("shell-environment-page"),
     [] {
@@ -94,7 +94,7 @@ KORVEL_GALLERY_ITEM(
         nav->pushViewController(KOPageFactory::create(QStringLiteral("KOChangeEnvViewController")), false);
         return static_cast<QWidget*>(window);
     },
-    settle);
+    shellSettle);
 KORVEL_GALLERY_ITEM(
     QStringLiteral("shell-mine-base-page"),
     [] {
@@ -108,4 +108,4 @@ KORVEL_GALLERY_ITEM(
         page->setBaseNavRightTitle(QStringLiteral("保存"));
         return static_cast<QWidget*>(window);
     },
-    settle);
+    shellSettle);

@@ -40,7 +40,7 @@ void onClock(const std::function<void(KTManualScheduler&)>& fn) {
 }
 
 // A key window showing a plain page with a few lines of content, for the overlays.
-QWidget* pageWindow() {
+QWidget* widgetsPageWindow() {
     auto* window = new KTWindow;
     auto* page = new KTViewController;
     auto* content = new QLabel(QStringLiteral("菜谱 · 烤箱 · 我的\n\n今天想烤点什么？"), page->view());
@@ -55,7 +55,7 @@ QWidget* pageWindow() {
 }
 
 void alertItem(const QString& name, QString title, QString message, QString cancel, QString destructive) {
-    KTGallery::add({name, pageWindow, [=](QWidget*) {
+    KTGallery::add({name, widgetsPageWindow, [=](QWidget*) {
                         onClock([&](KTManualScheduler& clock) {
                             KPAlertView::showSmartOvenAlertWithTitle(title, true, message, cancel, nullptr,
                                                                      destructive, nullptr);
@@ -78,28 +78,28 @@ const bool s_alerts = [] {
 
 } // namespace
 
-KORVEL_GALLERY_ITEM(QStringLiteral("widgets-toast"), pageWindow, [](QWidget*) {
+KORVEL_GALLERY_ITEM(QStringLiteral("widgets-toast"), widgetsPageWindow, [](QWidget*) {
     onClock([](KTManualScheduler& clock) {
         KPTipsUtil::showTips(QStringLiteral("已添加到收藏"));
         clock.advance(250);
     });
 });
 
-KORVEL_GALLERY_ITEM(QStringLiteral("widgets-spinner"), pageWindow, [](QWidget*) {
+KORVEL_GALLERY_ITEM(QStringLiteral("widgets-spinner"), widgetsPageWindow, [](QWidget*) {
     onClock([](KTManualScheduler& clock) {
         KPTipsUtil::showHUDWithMessage(QStringLiteral("正在加载"));
         clock.advance(450);
     });
 });
 
-KORVEL_GALLERY_ITEM(QStringLiteral("widgets-success"), pageWindow, [](QWidget*) {
+KORVEL_GALLERY_ITEM(QStringLiteral("widgets-success"), widgetsPageWindow, [](QWidget*) {
     onClock([](KTManualScheduler& clock) {
         KPTipsUtil::showSuccessWithTips(QStringLiteral("绑定成功"));
         clock.advance(250);
     });
 });
 
-KORVEL_GALLERY_ITEM(QStringLiteral("widgets-reconnect-hud"), pageWindow, [](QWidget* window) {
+KORVEL_GALLERY_ITEM(QStringLiteral("widgets-reconnect-hud"), widgetsPageWindow, [](QWidget* window) {
     onClock([window](KTManualScheduler& clock) {
         KPTipsUtil::showTips(QString(), window, 3, 0, [](KOProgressHUD* hud) {
             hud->setMode(KOProgressHUD::ModeCustomView);
@@ -113,7 +113,7 @@ KORVEL_GALLERY_ITEM(QStringLiteral("widgets-reconnect-hud"), pageWindow, [](QWid
     });
 });
 
-KORVEL_GALLERY_ITEM(QStringLiteral("widgets-status-card"), pageWindow, [](QWidget*) {
+KORVEL_GALLERY_ITEM(QStringLiteral("widgets-status-card"), widgetsPageWindow, [](QWidget*) {
     onClock([](KTManualScheduler& clock) {
         KOStatusAlert::showWithImageName(QString(), QStringLiteral("烤箱门未关闭"),
                                          QStringLiteral("请关闭烤箱门后再开始烹饪。"),
@@ -122,7 +122,7 @@ KORVEL_GALLERY_ITEM(QStringLiteral("widgets-status-card"), pageWindow, [](QWidge
     });
 });
 
-KORVEL_GALLERY_ITEM(QStringLiteral("widgets-status-card-single"), pageWindow, [](QWidget*) {
+KORVEL_GALLERY_ITEM(QStringLiteral("widgets-status-card-single"), widgetsPageWindow, [](QWidget*) {
     onClock([](KTManualScheduler& clock) {
         KOStatusAlert::showWithImageName(QString(), QStringLiteral("远程控制已关闭"), QString(), nullptr);
         clock.advance(300);

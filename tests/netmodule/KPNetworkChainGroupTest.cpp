@@ -29,11 +29,6 @@ struct Outcome {
     }
 };
 
-class RefuseAll : public VNRequestInterceptorProtocol {
-public:
-    std::optional<bool> needRequestWithRequest(KPNetworkRequest*) override { return false; }
-};
-
 } // namespace
 
 TEST_F(KPNetworkTest, ChainRunsStepByStepAndStopsWhereTold) {

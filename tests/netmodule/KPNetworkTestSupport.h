@@ -20,6 +20,12 @@ public:
     static void resetSettings();
 };
 
+// An interceptor that refuses every request it is asked about.
+class RefuseAll : public VNRequestInterceptorProtocol {
+public:
+    std::optional<bool> needRequestWithRequest(KPNetworkRequest*) override { return false; }
+};
+
 class KPNetworkTest : public ::testing::Test {
 protected:
     void SetUp() override { KPNetworkTestSupport::configureLikeTheApp(); }

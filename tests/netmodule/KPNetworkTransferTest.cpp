@@ -10,10 +10,6 @@
 #include "TestSupport.h"
 
 namespace {
-class RefuseAll : public VNRequestInterceptorProtocol {
-public:
-    std::optional<bool> needRequestWithRequest(KPNetworkRequest*) override { return false; }
-};
 const QString nbsp = QString(QChar(0x00A0));
 } // namespace
 

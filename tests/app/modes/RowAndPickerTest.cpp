@@ -14,7 +14,7 @@
 
 namespace {
 
-KOQuilOvenModeSetViewModelPtr make(QVariantMap m) {
+KOQuilOvenModeSetViewModelPtr rowSetting(QVariantMap m) {
     QVariantMap base{{"type", "2"},           {"ownModelId", "9"}, {"tempUnit", "C"},
                      {"minValue", "30"},      {"maxValue", "230"}, {"minRealValue", "30"},
                      {"maxRealValue", "230"}, {"unitValue", "5"},  {"defaultValue", "180"},
@@ -24,7 +24,7 @@ KOQuilOvenModeSetViewModelPtr make(QVariantMap m) {
     return std::make_shared<KOQuilOvenModeSetViewModel>(KOQuilOvenFunSetModel::fromVariant(base));
 }
 
-QVariantMap extra(int type, const char* enable, const char* ctrl = "1") {
+QVariantMap rowExtra(int type, const char* enable, const char* ctrl = "1") {
     return {{"moreSetName", "热风"},
             {"moreType", QString::number(type)},
             {"moreSetImg", "mode_icon_hotwind"},
@@ -47,13 +47,13 @@ TEST(SettingRowTest, ValueTextsWithUnitsAndSpacers) {
     };
     for (const auto& c : cases) {
         KOQuilOvenModeSetCell cell;
-        cell.setViewModel(make(c.setting));
+        cell.setViewModel(rowSetting(c.setting));
         const auto runs = cell.getDetailAttributedString();
         EXPECT_EQ(KOQuilOvenModeSetCell::plainText(runs), QString::fromUtf8(c.shown));
         EXPECT_EQ(runs.size(), c.runs) << c.shown;
     }
     KOQuilOvenModeSetCell cell;
-    cell.setViewModel(make({}));
+    cell.setViewModel(rowSetting({}));
     const auto runs = cell.getDetailAttributedString();
     EXPECT_EQ(runs.at(0).color, QColor(Qt::black));
     EXPECT_EQ(runs.at(2).text, QStringLiteral("°C"));
@@ -64,10 +64,11 @@ TEST(SettingRowTest, ValueTextsWithUnitsAndSpacers) {
 TEST(SettingRowTest, GearRowsShowNamesForBroilAndNumbersForToast) {
     const QVariantList pairs{QVariantMap{{"gear", "3"}, {"name", "高"}, {"temp", "260"}}};
     KOQuilOvenModeSetCell cell;
-    cell.setViewModel(make({{"type", "1"}, {"ownModelId", "7"}, {"defaultValue", "3"}, {"gearTemp", pairs}}));
+    cell.setViewModel(
+        rowSetting({{"type", "1"}, {"ownModelId", "7"}, {"defaultValue", "3"}, {"gearTemp", pairs}}));
     EXPECT_EQ(KOQuilOvenModeSetCell::plainText(cell.getDetailAttributedString()), QStringLiteral("高"));
     cell.setViewModel(
-        make({{"type", "1"}, {"ownModelId", "11"}, {"defaultValue", "3"}, {"gearTemp", pairs}}));
+        rowSetting({{"type", "1"}, {"ownModelId", "11"}, {"defaultValue", "3"}, {"gearTemp", pairs}}));
     EXPECT_EQ(KOQuilOvenModeSetCell::plainText(cell.getDetailAttributedString()), QStringLiteral("3"));
     cell.setViewModel(nullptr);
     EXPECT_TRUE(cell.getDetailAttributedString().isEmpty());
@@ -75,9 +76,9 @@ TEST(SettingRowTest, GearRowsShowNamesForBroilAndNumbersForToast) {
 }
 
 TEST(SettingRowTest, ExtraRowsFollowTheirExtra) {
-    auto set = make({{"type", "4"},
-                     {"defaultValue", "65"},
-                     {"moreSet", QVariantList{extra(0, "1"), extra(1, "1"), extra(2, "0")}}});
+    auto set = rowSetting({{"type", "4"},
+                           {"defaultValue", "65"},
+                           {"moreSet", QVariantList{rowExtra(0, "1"), rowExtra(1, "1"), rowExtra(2, "0")}}});
     KOQuilOvenModeSetCell hot;
     hot.setViewModel(set);
     hot.setMoreType(uint(MoreSetTypeHotWind));
@@ -112,7 +113,7 @@ TEST(SettingRowTest, ExtraRowsFollowTheirExtra) {
 }
 
 TEST(PickerTest, OffersTheGridAndWritesThroughTheGuards) {
-    auto temp = make({{"minRealValue", "100"}, {"maxRealValue", "120"}, {"defaultValue", "110"}});
+    auto temp = rowSetting({{"minRealValue", "100"}, {"maxRealValue", "120"}, {"defaultValue", "110"}});
     EXPECT_EQ(KOModeSetPickerView::choosableValues(*temp), (QStringList{"100", "105", "110", "115", "120"}));
     KOModeSetPickerView picker;
     picker.setViewModel(temp);
@@ -121,11 +122,11 @@ TEST(PickerTest, OffersTheGridAndWritesThroughTheGuards) {
     EXPECT_EQ(temp->currentValue(), QStringLiteral("120"));
     EXPECT_FALSE(picker.selectValue(QStringLiteral("125")));
 
-    auto time = make({{"type", "3"},
-                      {"minRealValue", "600"},
-                      {"maxRealValue", "7200"},
-                      {"unitValue", "60"},
-                      {"defaultValue", "1800"}});
+    auto time = rowSetting({{"type", "3"},
+                            {"minRealValue", "600"},
+                            {"maxRealValue", "7200"},
+                            {"unitValue", "60"},
+                            {"defaultValue", "1800"}});
     picker.setViewModel(time);
     EXPECT_FALSE(picker.secondWheel()->isHidden());
     EXPECT_EQ(picker.firstWheel()->rows().size(), 3); // 0, 1 and 2 hours
@@ -138,11 +139,11 @@ TEST(PickerTest, OffersTheGridAndWritesThroughTheGuards) {
 
     const QVariantList presets{QVariantMap{{"gearId", "1"}, {"gearName", "低"}},
                                QVariantMap{{"gearId", "2"}, {"gearName", "高"}}};
-    auto gear = make({{"type", "0"},
-                      {"minRealValue", "1"},
-                      {"maxRealValue", "2"},
-                      {"defaultValue", "1"},
-                      {"gearTime", presets}});
+    auto gear = rowSetting({{"type", "0"},
+                            {"minRealValue", "1"},
+                            {"maxRealValue", "2"},
+                            {"defaultValue", "1"},
+                            {"gearTime", presets}});
     picker.setViewModel(gear);
     EXPECT_EQ(picker.rowTexts(), (QStringList{"低", "高"}));
     EXPECT_TRUE(picker.selectValue(QStringLiteral("2")));
@@ -152,14 +153,14 @@ TEST(PickerTest, OffersTheGridAndWritesThroughTheGuards) {
 
 TEST(PopupSheetTest, ProbeSheetCapsTheTargetAndSwitchesTheProbe) {
     auto clock = KTManualScheduler::installNew();
-    auto probeSet = make({{"type", "4"},
-                          {"minValue", "40"},
-                          {"minRealValue", "40"},
-                          {"maxRealValue", "100"},
-                          {"unitValue", "1"},
-                          {"defaultValue", "90"},
-                          {"moreSet", QVariantList{extra(2, "1")}}});
-    auto oven = make({{"defaultValue", "80"}});
+    auto probeSet = rowSetting({{"type", "4"},
+                                {"minValue", "40"},
+                                {"minRealValue", "40"},
+                                {"maxRealValue", "100"},
+                                {"unitValue", "1"},
+                                {"defaultValue", "90"},
+                                {"moreSet", QVariantList{rowExtra(2, "1")}}});
+    auto oven = rowSetting({{"defaultValue", "80"}});
     bool completed = false;
     bool cancelled = false;
     auto* sheet = KOPopupSettingView::popupInView(
