@@ -342,7 +342,9 @@ TEST_F(RecordsTestbed, MessageListPagesDeletesThroughTheCoordinatorAndEndsEmpty)
     list->setDelegate(root->coordinator());
     nav->pushViewController(list, false);
     ASSERT_TRUE(KTTestSupport::waitUntil([&] { return list->tableView()->numberOfSections() == 10; }, 10000));
-    EXPECT_TRUE(list->baseNavigationRightItem()->isVisibleTo(list->view()));
+    // The edit item follows the list's emptiness, which the view model reports a turn later.
+    EXPECT_TRUE(
+        KTTestSupport::waitUntil([&] { return list->baseNavigationRightItem()->isVisibleTo(list->view()); }));
     EXPECT_EQ(list->tableView()->rectForHeader(0).height(), 20);
     EXPECT_EQ(list->tableView()->rectForHeader(1).height(), 16);
 
