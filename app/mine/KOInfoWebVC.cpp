@@ -3,6 +3,7 @@
 
 #include "mine/KOWebDataStore.h"
 #include "shell/KOLoginUtil.h"
+#include "widgets/KOWebView.h"
 #include "widgets/KPTipsUtil.h"
 
 #include <KTLocalization.h>
@@ -10,10 +11,6 @@
 #include <KTPropertyList.h>
 
 #include <QUrl>
-#include <QWebEngineLoadingInfo>
-#include <QWebEnginePage>
-#include <QWebEngineSettings>
-#include <QWebEngineView>
 
 KOInfoWebVC::KOInfoWebVC(QObject* parent) : KOBaseViewController(parent) {}
 
@@ -50,19 +47,12 @@ void KOInfoWebVC::viewDidLoad() {
     resolveDocument();
     if (!webViewEnabled())
         return;
-    m_webView = new QWebEngineView(view());
-    auto* page = new QWebEnginePage(KOWebDataStore::profile(), m_webView);
-    m_webView->setPage(page);
-    page->settings()->setAttribute(QWebEngineSettings::PdfViewerEnabled, true);
-    page->settings()->setAttribute(QWebEngineSettings::PluginsEnabled, true);
-    // No context menu on a long press: the documents are for reading only.
-    m_webView->setContextMenuPolicy(Qt::NoContextMenu);
-    connect(page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
-        if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus)
-            loadFinished(true);
-        else if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus)
-            KPTipsUtil::showTips(info.errorString());
-    });
+    m_webView = KOWebView::create(view(), KOWebDataStore::storagePath(), KOWebDataStore::cachePath());
+    if (!m_webView)
+        return;
+    connect(m_webView, &KOWebView::loadSucceeded, this, [this] { loadFinished(true); });
+    connect(m_webView, &KOWebView::loadFailed, this,
+            [](const QString& error) { KPTipsUtil::showTips(error); });
     if (!m_url.trimmed().isEmpty())
         m_webView->load(QUrl(m_url));
     viewDidLayoutSubviews();
@@ -83,9 +73,7 @@ void KOInfoWebVC::loadFinished(bool ok) {
     if (!ok)
         return;
     if (title().isEmpty())
-        setTitle(m_webView->title());
-    m_webView->page()->runJavaScript(
-        QStringLiteral("document.documentElement.style.webkitUserSelect='none'"));
-    m_webView->page()->runJavaScript(
-        QStringLiteral("document.documentElement.style.webkitTouchCallout='none'"));
+        setTitle(m_webView->documentTitle());
+    m_webView->runJavaScript(QStringLiteral("document.documentElement.style.webkitUserSelect='none'"));
+    m_webView->runJavaScript(QStringLiteral("document.documentElement.style.webkitTouchCallout='none'"));
 }

@@ -1,13 +1,10 @@
 #pragma once
 
-#include <QWebEngineView>
-
 #include "shell/KOBaseViewController.h"
+#include "widgets/KOWebView.h"
 
 #include <QPointer>
 #include <QString>
-
-class QWebEngineView;
 
 enum InfoWebType : int { InfoWebTypeUserAgreement = 0, InfoWebTypePrivacyPolicy = 1 };
 
@@ -23,7 +20,7 @@ public:
     void setType(int type) { m_type = type; }
     QString url() const { return m_url; }
     void setUrl(const QString& url) { m_url = url; }
-    QWebEngineView* webView() const { return m_webView; }
+    KOWebView* webView() const { return m_webView; }
 
     // The fixed addresses of the two documents (from the app's documents list).
     static QString documentAddress(int type);
@@ -42,5 +39,5 @@ private:
     void loadFinished(bool ok);
     int m_type = InfoWebTypeUserAgreement;
     QString m_url;
-    QPointer<QWebEngineView> m_webView;
+    QPointer<KOWebView> m_webView;
 };

@@ -1,18 +1,11 @@
 #include "mine/KOWebDataStore.h"
 
+#include "widgets/KOWebView.h"
+
 #include <KTPaths.h>
 #include <KTScheduler.h>
 
 #include <QDir>
-#include <QWebEngineCookieStore>
-#include <QWebEngineProfile>
-
-namespace {
-QWebEngineProfile*& sharedProfile() {
-    static QWebEngineProfile* profile = nullptr;
-    return profile;
-}
-} // namespace
 
 QString KOWebDataStore::storagePath() {
     return KTPaths::appData() + QStringLiteral("/WebData");
@@ -23,26 +16,11 @@ QString KOWebDataStore::cachePath() {
 }
 
 bool KOWebDataStore::isProfileCreated() {
-    return sharedProfile() != nullptr;
-}
-
-QWebEngineProfile* KOWebDataStore::profile() {
-    QWebEngineProfile*& profile = sharedProfile();
-    if (!profile) {
-        profile = new QWebEngineProfile(QStringLiteral("KorvelWeb"));
-        profile->setPersistentStoragePath(storagePath());
-        profile->setCachePath(cachePath());
-        profile->setPersistentCookiesPolicy(QWebEngineProfile::ForcePersistentCookies);
-    }
-    return profile;
+    return KOWebView::isProfileCreated();
 }
 
 void KOWebDataStore::removeAllData(std::function<void()> done) {
-    if (QWebEngineProfile* profile = sharedProfile()) {
-        profile->clearHttpCache();
-        profile->cookieStore()->deleteAllCookies();
-        profile->clearAllVisitedLinks();
-    } else {
+    if (!KOWebView::clearProfileData()) {
         QDir(storagePath()).removeRecursively();
         QDir(cachePath()).removeRecursively();
     }

@@ -12,6 +12,8 @@ int main(int argc, char** argv) {
     for (const char* name : {"KORVEL_PHONE", "KORVEL_ENV_FILE", "KORVEL_TESTBED_ENV"})
         qunsetenv(name);
     KTTestSupport::isolateStorage();
+    // As the program does: the web engine module may be loaded later.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KorvelOvenTests"));
     ::testing::InitGoogleTest(&argc, argv);

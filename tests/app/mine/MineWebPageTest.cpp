@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QUrl>
-#include <QWebEngineView>
 #include <gtest/gtest.h>
 
 TEST(MineWebPage, GivenAddressLoadsAndTakesTheDocumentTitle) {

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "widgets/KOWebView.h"
+
+#include <QPointer>
+
+class QWebEngineView;
+class QWebEngineProfile;
+
+// KOWebView on the Qt web engine, in one persistent profile for every view.
+class KOWebEngineView : public KOWebView {
+    Q_OBJECT
+public:
+    KOWebEngineView(QWidget* parent, QWebEngineProfile* profile);
+
+    void load(const QUrl& url) override;
+    QString documentTitle() const override;
+    void runJavaScript(const QString& script) override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QWebEngineView* m_view = nullptr;
+};

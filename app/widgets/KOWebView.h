@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+#include <QWidget>
+
+// A web view for the app's in-app pages. The web engine behind it is a module of its own that is
+// loaded with the first view, so a start of the app never pays for it.
+class KOWebView : public QWidget {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+
+    // A new view in the persistent web profile kept at storagePath/cachePath (made with the
+    // first view), or nullptr when the engine module cannot be loaded.
+    static KOWebView* create(QWidget* parent, const QString& storagePath, const QString& cachePath);
+    // Whether a view has been made in this process (the profile then exists).
+    static bool isProfileCreated();
+    // Clears the profile's cache, cookies and visited links; false when there is no profile.
+    static bool clearProfileData();
+
+    virtual void load(const QUrl& url) = 0;
+    virtual QString documentTitle() const = 0;
+    virtual void runJavaScript(const QString& script) = 0;
+
+signals:
+    void loadSucceeded();
+    void loadFailed(const QString& error);
+};
