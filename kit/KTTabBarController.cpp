@@ -1,5 +1,7 @@
 #include "KTTabBarController.h"
 
+#include <utility>
+
 #include "KTAnimator.h"
 #include "KTPhoneProfile.h"
 
@@ -49,8 +51,12 @@ void KTTabBarController::setViewControllers(const QList<KTViewController*>& vcs)
             vc->view()->hide();
     }
     m_selected = -1;
-    if (!m_tabs.isEmpty())
-        setSelectedIndex(m_tabs.contains(old) ? int(m_tabs.indexOf(old)) : 0);
+    // A tab chosen before there were tabs is the first one shown: no other tab's page is made.
+    const int wished = std::exchange(m_wishedIndex, -1);
+    if (m_tabs.contains(old))
+        setSelectedIndex(int(m_tabs.indexOf(old)));
+    else if (!m_tabs.isEmpty())
+        setSelectedIndex(wished >= 0 && wished < m_tabs.size() ? wished : 0);
 }
 
 KTViewController* KTTabBarController::selectedViewController() const {
@@ -63,6 +69,10 @@ QList<KTViewController*> KTTabBarController::childViewControllersForAppearance()
 }
 
 void KTTabBarController::setSelectedIndex(int index) {
+    if (m_tabs.isEmpty() && index >= 0) {
+        m_wishedIndex = index;
+        return;
+    }
     if (index < 0 || index >= m_tabs.size())
         return;
     if (index != m_selected) {

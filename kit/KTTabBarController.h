@@ -68,6 +68,7 @@ private:
 
     QList<KTViewController*> m_tabs;
     int m_selected = -1;
+    int m_wishedIndex = -1; // chosen before the tabs were set
     QPointer<QWidget> m_bar;
     int m_barHeight = -1;
     bool m_barHidden = false;

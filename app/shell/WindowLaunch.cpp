@@ -59,6 +59,9 @@ void WindowLaunch::setRootViewControllerWithWindow(KTWindow* window) {
     if (key.startsWith(QLatin1String("tabs|"))) {
         auto* tabs = KOPageFactory::create(QStringLiteral("KOTabBarController"));
         root = tabs;
+        // Chosen before the page loads, so only the oven tab's page is made at start.
+        if (auto* tabController = qobject_cast<KTTabBarController*>(tabs))
+            tabController->setSelectedIndex(TabIndexOven);
         window->setRootViewController(root);
         if (auto* tabController = qobject_cast<KTTabBarController*>(tabs))
             tabController->setSelectedIndex(TabIndexOven);

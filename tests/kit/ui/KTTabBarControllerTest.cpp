@@ -144,3 +144,17 @@ TEST_F(TabFixture, PageHooksHaveTheLastWordOnTheBarAndTheBackSwipeBringsItBack) 
 }
 
 } // namespace
+
+TEST_F(WindowFixture, ATabChosenBeforeTheTabsAreSetIsTheOnlyPageMade) {
+    auto* first = new RecordingPage(QStringLiteral("A"), &journal);
+    auto* second = new RecordingPage(QStringLiteral("B"), &journal);
+    auto* tabs = new KTTabBarController;
+    tabs->setSelectedIndex(1);
+    EXPECT_EQ(tabs->selectedIndex(), -1) << "nothing to select yet";
+    tabs->setViewControllers({new KTNavigationController(first), new KTNavigationController(second)});
+    window->setRootViewController(tabs);
+    window->show();
+    EXPECT_EQ(tabs->selectedIndex(), 1);
+    EXPECT_EQ(journal, QStringList({"B:viewDidLoad", "B:viewWillAppear", "B:viewDidAppear"}));
+    EXPECT_FALSE(first->isViewLoaded());
+}
