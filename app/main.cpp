@@ -1,9 +1,9 @@
 #include <QApplication>
 
 #include "cooking/KOSuspendEntrance.h"
+#include "session/KOShellPresenter.h"
 #include "shell/AppDelegate.h"
 #include "shell/KOMqttShellGateway.h"
-#include "shell/KOShellPresenter.h"
 #include "shell/KOWindowShellPresenter.h"
 #include "shell/LaunchHelper.h"
 

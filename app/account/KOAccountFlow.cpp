@@ -1,9 +1,9 @@
 #include "account/KOAccountFlow.h"
 
 #include "account/KOInputVerificationCodeVC.h"
-#include "shell/KOLoginUtil.h"
+#include "session/KOLoginUtil.h"
+#include "session/KOUserInfo.h"
 #include "shell/KOPageFactory.h"
-#include "shell/KOUserInfo.h"
 #include "widgets/KOImages.h"
 #include "widgets/KPTipsUtil.h"
 

@@ -1,6 +1,6 @@
 #include "account/KOAccountViewModels.h"
 
-#include "shell/KOStringUtil.h"
+#include "session/KOStringUtil.h"
 
 #include <KPNetworkModule.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/KOAccountRequests.h"
-#include "shell/KOLoginUtil.h"
+#include "session/KOAccountRequests.h"
+#include "session/KOLoginUtil.h"
 
 #include <KPNetworkResponse.h>
 #include <KTCommand.h>

@@ -3,8 +3,8 @@
 #include "account/KOAccountFlow.h"
 #include "account/KOAccountStyle.h"
 #include "account/KOAccountViewModels.h"
-#include "shell/KOLoginUtil.h"
-#include "shell/KOUserInfo.h"
+#include "session/KOLoginUtil.h"
+#include "session/KOUserInfo.h"
 #include "widgets/KOLoadingButton.h"
 #include "widgets/KPTipsUtil.h"
 

@@ -3,8 +3,8 @@
 #include "account/KOAccountFlow.h"
 #include "account/KOAccountViewModels.h"
 #include "account/KOOperatePhonePwdView.h"
+#include "session/KOUserInfo.h"
 #include "shell/KOPageFactory.h"
-#include "shell/KOUserInfo.h"
 #include "widgets/KPTipsUtil.h"
 
 #include <KTLocalization.h>

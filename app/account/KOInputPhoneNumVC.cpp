@@ -4,9 +4,9 @@
 #include "account/KOAccountViewModels.h"
 #include "account/KOPasswordLoginVC.h"
 #include "account/KOPhoneNumLoginView.h"
-#include "shell/KOLoginModViewModel.h"
-#include "shell/KOLoginUtil.h"
-#include "shell/LaunchHelper.h"
+#include "session/KOLoginModViewModel.h"
+#include "session/KOLoginUtil.h"
+#include "session/KOShellPresenter.h"
 #include "widgets/KPTipsUtil.h"
 
 #include <KTLocalization.h>

@@ -6,11 +6,11 @@
 #include "account/KOChangePwdVC.h"
 #include "account/KOResetPwdVC.h"
 #include "account/KOVerCodeInputView.h"
-#include "shell/KOLoginModViewModel.h"
-#include "shell/KOLoginUtil.h"
+#include "session/KOLoginModViewModel.h"
+#include "session/KOLoginUtil.h"
+#include "session/KOShellPresenter.h"
+#include "session/KOUserInfo.h"
 #include "shell/KOPageFactory.h"
-#include "shell/KOUserInfo.h"
-#include "shell/LaunchHelper.h"
 #include "widgets/KOStyledButton.h"
 #include "widgets/KPAlertView.h"
 #include "widgets/KPTipsUtil.h"
@@ -351,7 +351,7 @@ void KOInputVerificationCodeVC::getuserInfoAndDeviceList() {
                 return;
             }
             if (hasOven) {
-                LaunchHelper::share()->updateRootViewController();
+                KOShellPresenter::shared().updateRootViewController();
                 return;
             }
             KTViewController* preview = KOAccountFlow::bindPreviewPage();

@@ -4,10 +4,10 @@
 #include "account/KOAccountViewModels.h"
 #include "account/KOBindPhoneNumVC.h"
 #include "account/KOThirdLoginBtnView.h"
-#include "shell/KOLoginModViewModel.h"
+#include "session/KOLoginModViewModel.h"
+#include "session/KOShellPresenter.h"
+#include "session/KOUserInfo.h"
 #include "shell/KOPageFactory.h"
-#include "shell/KOUserInfo.h"
-#include "shell/LaunchHelper.h"
 #include "widgets/KPAlertView.h"
 #include "widgets/KPTipsUtil.h"
 
@@ -61,7 +61,7 @@ void KOLoginBaseViewController::getuserInfoAndDeviceList() {
         if (touchesForm)
             weak->formLoadCompleted();
         if (hasOven) {
-            LaunchHelper::share()->updateRootViewController();
+            KOShellPresenter::shared().updateRootViewController();
             return;
         }
         KOAccountFlow::push(weak, KOAccountFlow::bindPreviewPage());

@@ -3,8 +3,8 @@
 #include "account/KOAccountFlow.h"
 #include "account/KOAccountViewModels.h"
 #include "account/KOOperatePhonePwdView.h"
-#include "shell/KOLoginModViewModel.h"
-#include "shell/KOLoginUtil.h"
+#include "session/KOLoginModViewModel.h"
+#include "session/KOLoginUtil.h"
 #include "widgets/KPAlertView.h"
 #include "widgets/KPTipsUtil.h"
 

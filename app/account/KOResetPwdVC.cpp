@@ -3,9 +3,9 @@
 #include "account/KOAccountFlow.h"
 #include "account/KOAccountViewModels.h"
 #include "account/KOOperatePhonePwdView.h"
-#include "shell/KOLoginModViewModel.h"
-#include "shell/KOUserInfo.h"
-#include "shell/LaunchHelper.h"
+#include "session/KOLoginModViewModel.h"
+#include "session/KOShellPresenter.h"
+#include "session/KOUserInfo.h"
 #include "widgets/KPTipsUtil.h"
 
 #include <KTLocalization.h>
@@ -77,7 +77,7 @@ void KOResetPwdVC::getuserInfoAndDeviceList() {
             KPTipsUtil::showTips(KOLocalized(QStringLiteral("密码重置设置成功")));
             weak->operatePhoneView()->loadCompleted();
             if (hasOven) {
-                LaunchHelper::share()->updateRootViewController();
+                KOShellPresenter::shared().updateRootViewController();
                 return;
             }
             KOAccountFlow::push(weak, KOAccountFlow::bindPreviewPage());

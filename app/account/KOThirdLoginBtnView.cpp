@@ -1,8 +1,8 @@
 #include "account/KOThirdLoginBtnView.h"
 
 #include "account/KOAccountStyle.h"
+#include "session/KOOutsideServices.h"
 #include "shell/KOHiddenEntrance.h"
-#include "shell/KOOutsideServices.h"
 #include "widgets/KOStyledButton.h"
 #include "widgets/KPTipsUtil.h"
 #include "widgets/LinkLabel.h"

@@ -1,7 +1,7 @@
 #include "account/KPAutoLoginManager.h"
 
-#include "shell/ComponentLaunch.h"
-#include "shell/KOServiceKeys.h"
+#include "session/KOOutsideRouting.h"
+#include "session/KOServiceKeys.h"
 #include "widgets/KPTipsUtil.h"
 
 #include <KTLocalization.h>
@@ -22,9 +22,9 @@ KPAutoLoginManager* KPAutoLoginManager::sharedManager() {
 }
 
 KPAutoLoginManager::KPAutoLoginManager() {
-    ComponentLaunch::setWechatSignInCheck(&KPAutoLoginManager::checkWechatAutoURL);
-    ComponentLaunch::setSignInResponder(this);
-    ComponentLaunch::setWeChatResponder(WXApiManager::sharedManager());
+    KOOutsideRouting::setWechatSignInCheck(&KPAutoLoginManager::checkWechatAutoURL);
+    KOOutsideRouting::setSignInResponder(this);
+    KOOutsideRouting::setWeChatResponder(WXApiManager::sharedManager());
     tencentRegisterApp(KOServiceKeys::qqAppId());
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/KOOutsideServices.h"
+#include "session/KOOutsideServices.h"
 
 #include <QObject>
 #include <QPointer>

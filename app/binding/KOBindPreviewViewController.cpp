@@ -2,9 +2,9 @@
 
 #include "binding/KOCameraFrameSource.h"
 #include "binding/KODeviceScanViewController.h"
-#include "shell/KOLoginModViewModel.h"
-#include "shell/KOShellPresenter.h"
-#include "shell/KOUserInfo.h"
+#include "session/KOLoginModViewModel.h"
+#include "session/KOShellPresenter.h"
+#include "session/KOUserInfo.h"
 #include "widgets/KPTipsUtil.h"
 
 #include <KTFont.h>

@@ -1,8 +1,8 @@
 #include "binding/KODeviceAboutController.h"
 
 #include "binding/KRVDeviceInfoRsp.h"
-#include "shell/KOShellPresenter.h"
-#include "shell/KOUserInfo.h"
+#include "session/KOShellPresenter.h"
+#include "session/KOUserInfo.h"
 #include "widgets/KOAppSetupCell.h"
 #include "widgets/KPTipsUtil.h"
 #include "widgets/LinkLabel.h"

@@ -3,9 +3,9 @@
 #include "binding/KODeviceBindingFailAlertView.h"
 #include "binding/KODeviceBindingProgressView.h"
 #include "binding/KODeviceQrText.h"
-#include "shell/KOLoginModViewModel.h"
-#include "shell/KOShellPresenter.h"
-#include "shell/KRVConstant.h"
+#include "session/KOLoginModViewModel.h"
+#include "session/KOShellPresenter.h"
+#include "session/KRVConstant.h"
 
 #include <KTFont.h>
 #include <KTImage.h>

@@ -1,6 +1,8 @@
 #include "binding/KODeviceEditNameController.h"
 
-#include "shell/KOUserInfo.h"
+#include "session/KOOvenDeviceModel.h"
+
+#include "session/KOUserInfo.h"
 #include "widgets/KPTipsUtil.h"
 #include <KTTextLimit.h>
 
@@ -13,7 +15,6 @@
 
 namespace {
 // Oven names are at most 16 UTF-16 units; a cut keeps characters whole.
-constexpr int kNameLimit = 16;
 } // namespace
 
 KODeviceEditNameController::KODeviceEditNameController(QObject* parent) : KOMineBaseController(parent) {
@@ -81,8 +82,8 @@ void KODeviceEditNameController::viewWillDisappear(bool) {
 
 void KODeviceEditNameController::textChanged(const QString& text) {
     baseNavigationRightItem()->setEnabled(!text.isEmpty());
-    if (text.size() > kNameLimit) {
-        m_nickNameTextF->setText(KTTextLimit::truncated(text, kNameLimit));
+    if (text.size() > KOOvenDeviceModel::CustomNameLimit) {
+        m_nickNameTextF->setText(KTTextLimit::truncated(text, KOOvenDeviceModel::CustomNameLimit));
         KPTipsUtil::showTips(KOLocalized(QStringLiteral("限制16个字符")), view());
     }
 }

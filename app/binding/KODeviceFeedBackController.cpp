@@ -1,6 +1,6 @@
 #include "binding/KODeviceFeedBackController.h"
 
-#include "shell/KOUserInfo.h"
+#include "session/KOUserInfo.h"
 #include "widgets/KPTipsUtil.h"
 
 #include <KTFont.h>

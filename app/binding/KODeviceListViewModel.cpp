@@ -1,8 +1,8 @@
 #include "binding/KODeviceListViewModel.h"
 
 #include "binding/KODeviceRequestRun.h"
-#include "shell/KOAccountRequests.h"
-#include "shell/KOUserInfo.h"
+#include "session/KOAccountRequests.h"
+#include "session/KOUserInfo.h"
 
 #include <QJsonObject>
 

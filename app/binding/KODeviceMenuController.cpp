@@ -4,8 +4,8 @@
 #include "binding/KODeviceEditNameController.h"
 #include "binding/KODeviceFeedBackController.h"
 #include "binding/KODeviceRemindController.h"
-#include "shell/KOShellPresenter.h"
-#include "shell/KOUserInfo.h"
+#include "session/KOShellPresenter.h"
+#include "session/KOUserInfo.h"
 #include "widgets/KOAppSetupCell.h"
 #include "widgets/KPTipsUtil.h"
 

@@ -1,6 +1,6 @@
 #include "binding/KODeviceMenuModel.h"
 
-#include "shell/KRVUrlCode.h"
+#include "session/KRVUrlCode.h"
 
 KODeviceMenuModel::KODeviceMenuModel(uint option) {
     switch (option) {

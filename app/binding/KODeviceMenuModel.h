@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/KONetworkBaseRequest.h"
+#include "session/KONetworkBaseRequest.h"
 
 // The operations on a bound oven; the number picks the request's path, method and encoding.
 enum DeviceMenuOption : uint {

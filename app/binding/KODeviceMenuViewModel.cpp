@@ -3,7 +3,7 @@
 #include "binding/KODeviceMenuModel.h"
 #include "binding/KODeviceRequestRun.h"
 #include "binding/KRVDeviceInfoRsp.h"
-#include "shell/KOObjectMapper.h"
+#include "session/KOObjectMapper.h"
 
 #include <QJsonObject>
 

@@ -1,7 +1,7 @@
 #include "binding/KODeviceRemindController.h"
 
-#include "shell/KOShellPresenter.h"
-#include "shell/KOUserInfo.h"
+#include "session/KOShellPresenter.h"
+#include "session/KOUserInfo.h"
 #include "widgets/KPTipsUtil.h"
 
 #include <KTAnimator.h>

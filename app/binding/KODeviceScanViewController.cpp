@@ -5,7 +5,7 @@
 #include "binding/KODeviceQrText.h"
 #include "binding/KOQrDecoder.h"
 #include "binding/KOScanFrameSource.h"
-#include "shell/KOShellPresenter.h"
+#include "session/KOShellPresenter.h"
 
 #include <KTFont.h>
 #include <KTImage.h>

@@ -1,6 +1,8 @@
 #include "binding/KODeviceShareController.h"
 
-#include "shell/KOUserInfo.h"
+#include "session/KOOvenDeviceModel.h"
+
+#include "session/KOUserInfo.h"
 #include "widgets/KPTipsUtil.h"
 
 #include <KTFont.h>
@@ -15,7 +17,6 @@
 #include <QPushButton>
 
 namespace {
-constexpr int kNameLimit = 16;
 constexpr int kRefreshSeconds = 60;
 constexpr qint64 kTapGapMs = 5000;
 } // namespace
@@ -222,8 +223,8 @@ void KODeviceShareController::clickCodeView() {
 }
 
 void KODeviceShareController::textChanged(const QString& text) {
-    if (text.size() > kNameLimit) {
-        m_deviceNameTextField->setText(KTTextLimit::truncated(text, kNameLimit));
+    if (text.size() > KOOvenDeviceModel::CustomNameLimit) {
+        m_deviceNameTextField->setText(KTTextLimit::truncated(text, KOOvenDeviceModel::CustomNameLimit));
         KPTipsUtil::showTips(KOLocalized(QStringLiteral("限制16个字符")), view());
     }
 }

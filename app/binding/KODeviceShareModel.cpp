@@ -1,6 +1,6 @@
 #include "binding/KODeviceShareModel.h"
 
-#include "shell/KRVUrlCode.h"
+#include "session/KRVUrlCode.h"
 
 #include <QImage>
 #include <QUrl>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/KONetworkBaseRequest.h"
+#include "session/KONetworkBaseRequest.h"
 
 // The oven's sharing code: asked for by device id, answered with the picture as Base64 text.
 class KODeviceShareModel : public KONetworkBaseRequest {

@@ -1,6 +1,6 @@
 #include "binding/KRVDeviceInfoRsp.h"
 
-#include "shell/KOObjectMapper.h"
+#include "session/KOObjectMapper.h"
 
 std::shared_ptr<KRVDeviceInfoRsp> KRVDeviceInfoRsp::fromDictionary(const QVariantMap& dictionary) {
     auto record = std::make_shared<KRVDeviceInfoRsp>();

@@ -1,6 +1,6 @@
 #include "cooking/KOCookingView.h"
 
-#include "shell/KODateText.h"
+#include "session/KODateText.h"
 #include "widgets/RQDynamicNumberView.h"
 
 #include "KTAppLifecycle.h"

@@ -1,6 +1,6 @@
 #include "cooking/KOSuspendEntrance.h"
 
-#include "shell/ComponentLaunch.h"
+#include "session/KONetworkStatus.h"
 
 #include "KTAnimator.h"
 #include "KTAppLifecycle.h"
@@ -120,8 +120,7 @@ void KOSuspendEntrance::updateSmartOvenShadow(const QJsonObject& shadow) {
 }
 
 void KOSuspendEntrance::ko_showFloatBall() {
-    if (m_selectedTabBarIndex == kOvenTab || listOnScreen() ||
-        ComponentLaunch::shareLaunch()->networkStatusValue() <= 0)
+    if (m_selectedTabBarIndex == kOvenTab || listOnScreen() || KONetworkStatus::value() <= 0)
         return;
     KTWindow* w = window();
     if (!w)

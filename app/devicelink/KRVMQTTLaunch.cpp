@@ -1,12 +1,12 @@
 #include "devicelink/KRVMQTTLaunch.h"
 
 #include "devicelink/KRVMqttMsgService.h"
+#include "session/KODateText.h"
+#include "session/KOLoginModViewModel.h"
+#include "session/KOUserInfo.h"
 #include "shadow/KRVShadowData.h"
 #include "shadow/KRVShadowEnums.h"
 #include "shadow/KRVShadowStopVideo.h"
-#include "shell/KODateText.h"
-#include "shell/KOLoginModViewModel.h"
-#include "shell/KOUserInfo.h"
 
 #include "KTScheduler.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "devicelink/KRVMQTTConfigInfos.h"
-#include "shell/LaunchCommand.h"
+#include "session/LaunchCommand.h"
 
 #include "KTDisposable.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "devicelink/KRVMQTTConfigInfos.h"
+#include "session/KOOvenDeviceModel.h"
 #include "shadow/KRVShadowSnapshot.h"
-#include "shell/KOOvenDeviceModel.h"
 
 #include "KTNotificationCenter.h"
 #include "KTObservable.h"

@@ -1,7 +1,7 @@
 #include "mine/KOAppLanguageViewController.h"
 #include "mine/KOPageLook.h"
 
-#include "shell/LaunchHelper.h"
+#include "session/KOShellPresenter.h"
 
 #include <KTFont.h>
 #include <KTImage.h>
@@ -138,7 +138,7 @@ void KOAppLanguageViewController::clickRightBtn() {
         return;
     }
     KTUserDefaults::standard().setObject(QStringLiteral("KOLanguage"), chosen);
-    LaunchHelper::share()->updateAPPLanguage();
+    KOShellPresenter::shared().updateAPPLanguage();
     // The rebuild above takes this page away; the request is not tied to it. Nobody waits for its
     // answer, and the latest choice is the one the server should end with.
     static auto* sender = new KOLanguageViewModel;

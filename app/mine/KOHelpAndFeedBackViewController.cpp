@@ -2,8 +2,8 @@
 #include "mine/KOPageLook.h"
 
 #include "mine/KOAppSetupController.h"
+#include "session/KOUserInfo.h"
 #include "shell/KOPageFactory.h"
-#include "shell/KOUserInfo.h"
 #include "widgets/KOAppSetupCell.h"
 
 #include <KTLocalization.h>

@@ -2,7 +2,7 @@
 #include "mine/KOPageLook.h"
 
 #include "mine/KOWebDataStore.h"
-#include "shell/KOLoginUtil.h"
+#include "session/KOLoginUtil.h"
 #include "widgets/KOWebView.h"
 #include "widgets/KPTipsUtil.h"
 

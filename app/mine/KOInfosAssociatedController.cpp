@@ -2,8 +2,8 @@
 #include "mine/KOPageLook.h"
 
 #include "mine/KOInfosAssociatedCell.h"
-#include "shell/KOLoginModViewModel.h"
-#include "shell/KOOutsideServices.h"
+#include "session/KOLoginModViewModel.h"
+#include "session/KOOutsideServices.h"
 #include "widgets/KOView.h"
 #include "widgets/KPAlertView.h"
 #include "widgets/KPTipsUtil.h"

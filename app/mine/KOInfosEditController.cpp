@@ -4,11 +4,11 @@
 #include "mine/KOInfosAssociatedController.h"
 #include "mine/KOInfosEditCell.h"
 #include "mine/KOInfosEditNameController.h"
-#include "shell/KOLoginModViewModel.h"
-#include "shell/KOLoginUtil.h"
+#include "session/KOLoginModViewModel.h"
+#include "session/KOLoginUtil.h"
+#include "session/KOShellPresenter.h"
+#include "session/KOUserInfo.h"
 #include "shell/KOPageFactory.h"
-#include "shell/KOUserInfo.h"
-#include "shell/LaunchHelper.h"
 #include "widgets/KPAlertView.h"
 #include "widgets/KPTipsUtil.h"
 #include "widgets/KrvOptionAlert.h"
@@ -261,7 +261,7 @@ void KOInfosEditController::showLogoutConfirmation() {
                     return;
                 }
                 KOUserInfo::userInfo()->clearInfoCompletion(
-                    []() { LaunchHelper::share()->updateRootViewController(); });
+                    []() { KOShellPresenter::shared().updateRootViewController(); });
             });
         });
 }

@@ -1,7 +1,7 @@
 #include "mine/KOInfosEditNameController.h"
 #include "mine/KOPageLook.h"
 
-#include "shell/KOUserInfo.h"
+#include "session/KOUserInfo.h"
 #include "widgets/KPTipsUtil.h"
 
 #include <KTFont.h>

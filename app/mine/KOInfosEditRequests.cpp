@@ -1,6 +1,6 @@
 #include "mine/KOInfosEditRequests.h"
 
-#include "shell/KRVUrlCode.h"
+#include "session/KRVUrlCode.h"
 
 KOInfosEditPhoto::KOInfosEditPhoto() {
     setRequestURL(KRVUrlCode::m_users_modify_photo());

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/KONetworkBaseRequest.h"
+#include "session/KONetworkBaseRequest.h"
 
 // The avatar upload: a multipart POST of the picture to "/v1.0/users/modify-photo".
 class KOInfosEditPhoto : public KONetworkBaseRequest {

@@ -2,7 +2,7 @@
 
 #include "mine/KOInfosEditRequests.h"
 #include "mine/KORequestWork.h"
-#include "shell/KOUserInfo.h"
+#include "session/KOUserInfo.h"
 
 #include <KPNetworkModule.h>
 

@@ -1,12 +1,12 @@
 #include "mine/KOMineCoordinator.h"
 
+#include "messages/KOMessageCenterController.h"
 #include "mine/KOAppSetupController.h"
 #include "mine/KOHelpAndFeedBackViewController.h"
 #include "mine/KOInfosEditController.h"
 #include "mine/KOMineModel.h"
-#include "records/KOMessageCenterController.h"
+#include "session/KOUserInfo.h"
 #include "shell/KOPageFactory.h"
-#include "shell/KOUserInfo.h"
 
 #include <KTNavigationController.h>
 #include <KTViewController.h>

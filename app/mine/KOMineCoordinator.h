@@ -1,6 +1,6 @@
 #pragma once
 
-#include "records/KOMessageListsControllerDelegate.h"
+#include "messages/KOMessageListsControllerDelegate.h"
 
 #include <KTIndexPath.h>
 #include <KTTableView.h>

@@ -1,6 +1,6 @@
 #include "mine/KOMineModel.h"
 
-#include "shell/KRVUrlCode.h"
+#include "session/KRVUrlCode.h"
 
 #include <KTLocalization.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/KONetworkBaseRequest.h"
+#include "session/KONetworkBaseRequest.h"
 
 #include <KTObservable.h>
 

@@ -3,7 +3,7 @@
 
 #include "mine/KOMineHeader.h"
 #include "mine/KOMineMenuCell.h"
-#include "shell/KOUserInfo.h"
+#include "session/KOUserInfo.h"
 
 #include <KTImageView.h>
 

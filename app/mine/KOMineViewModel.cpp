@@ -1,7 +1,7 @@
 #include "mine/KOMineViewModel.h"
 
 #include "mine/KORequestWork.h"
-#include "shell/KOUserInfo.h"
+#include "session/KOUserInfo.h"
 
 #include <KTLocalization.h>
 #include <KTScheduler.h>

@@ -1,11 +1,12 @@
 #include "modes/KOQuilOvenFunController.h"
+#include "modes/KOModesLook.h"
 
 #include "devicelink/KRVMqttMsgService.h"
 #include "modes/KOQuilOvenEmptyFooter.h"
 #include "modes/KOQuilOvenModeSetCell.h"
+#include "session/KONetworkStatus.h"
 #include "settingsheets/KOPopupSettingView.h"
 #include "shadow/KRVShadowEnums.h"
-#include "shell/ComponentLaunch.h"
 #include "shell/KONavigationController.h"
 #include "shell/KOPageFactory.h"
 #include "widgets/KOButton.h"
@@ -35,22 +36,10 @@
 using KOQuilText::integerValue;
 
 namespace {
-// A reported value as a number; an empty one (before the first shadow) reads as 0.
-qint64 ovenValue(const KOCookingViewModel::Value<qint64>& value) {
-    return value.value().value_or(0);
-}
-
-const QColor kPageBackground(245, 246, 248);
-const QString kCellIdentifier = QStringLiteral("KOQuilOvenModeSetCell");
+const QString kSettingCellIdentifier = QStringLiteral("KOQuilOvenModeSetCell");
 const QString kFooterIdentifier = QStringLiteral("KOQuilOvenEmptyFooter");
 const int kTabIndexOven = 2;
 
-int statusBarHeight() {
-    return KTPhoneProfile::current().statusBarHeight;
-}
-int tabBarHeight() {
-    return KTPhoneProfile::current().tabBarTotalHeight();
-}
 QString quoted(const QString& path) {
     return QStringLiteral("\"") + KOLocalized(path) + QStringLiteral("\"");
 }
@@ -76,7 +65,7 @@ void KOQuilOvenFunController::viewDidLoad() {
     QWidget* page = view();
     page->setAutoFillBackground(true);
     QPalette palette = page->palette();
-    palette.setColor(QPalette::Window, kPageBackground);
+    palette.setColor(QPalette::Window, KOModesLook::pageBackground());
     page->setPalette(palette);
     m_progress = 1.0;
     m_isWaitControlSuccess.set(false);
@@ -111,17 +100,18 @@ void KOQuilOvenFunController::viewLayout() {
     QWidget* page = view();
     m_tableView = new KTTableView(KTTableView::StyleGrouped, page);
     m_tableView->setObjectName(QStringLiteral("modeSetTable"));
-    m_tableView->setBackgroundColor(kPageBackground);
+    m_tableView->setBackgroundColor(KOModesLook::pageBackground());
     m_tableView->setSeparatorHidden(true);
     m_tableView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_tableView->registerCell(kCellIdentifier, [] { return new KOQuilOvenModeSetCell(kCellIdentifier); });
+    m_tableView->registerCell(kSettingCellIdentifier,
+                              [] { return new KOQuilOvenModeSetCell(kSettingCellIdentifier); });
     m_tableView->setDataSource(this);
     m_tableView->setDelegate(this);
 
     m_bottomBar = new QWidget(page);
     m_bottomBar->setAutoFillBackground(true);
     QPalette barPalette = m_bottomBar->palette();
-    barPalette.setColor(QPalette::Window, kPageBackground);
+    barPalette.setColor(QPalette::Window, KOModesLook::pageBackground());
     m_bottomBar->setPalette(barPalette);
 
     m_commitBtn = new KOButton(m_bottomBar);
@@ -158,8 +148,8 @@ void KOQuilOvenFunController::viewLayout() {
 
 void KOQuilOvenFunController::layoutViews() {
     const QRect bounds = view()->rect();
-    const int top = statusBarHeight() + 55;
-    const int barHeight = 38 + tabBarHeight();
+    const int top = KOModesLook::statusBarHeight() + 55;
+    const int barHeight = 38 + KOModesLook::tabBarHeight();
     m_customNaviView->setGeometry(0, 0, bounds.width(), top);
     m_backItem->setGeometry(18, top - 7 - 40, 40, 40);
     m_customNaviTitleLab->adjustSize();
@@ -245,7 +235,7 @@ void KOQuilOvenFunController::bindSingals() {
                              weakSelf->applyWorkingLook();
                      },
                      this);
-    m_bag += ComponentLaunch::shareLaunch()->networkStatus().signal().skip(1).subscribe(
+    m_bag += KONetworkStatus::observable().signal().skip(1).subscribe(
         [weakSelf](int status) {
             if (weakSelf)
                 weakSelf->networkDidChange(status);
@@ -284,8 +274,8 @@ QString KOQuilOvenFunController::cookingButtonTitle(qint64, qint64 cookingStatus
 
 void KOQuilOvenFunController::applyWorkingLook() {
     auto* state = cookingViewModel();
-    const bool working =
-        checkDeviceIsWorkingWithActionType(ovenValue(state->actionValue), ovenValue(state->ovenStatusValue));
+    const bool working = checkDeviceIsWorkingWithActionType(KOModesLook::ovenValue(state->actionValue),
+                                                            KOModesLook::ovenValue(state->ovenStatusValue));
     m_commitBtnMask->setVisible(working);
     m_commitBtnMask->raise();
     m_customNaviView->raise();
@@ -294,8 +284,8 @@ void KOQuilOvenFunController::applyWorkingLook() {
         KOStatusAlert::dismissStatusAlert();
         if (m_alertView)
             m_alertView->dismissActionCallBack(nullptr);
-        m_commitBtn->setText(
-            cookingButtonTitle(ovenValue(state->recipeMenuValue), ovenValue(state->cookingStatusValue)));
+        m_commitBtn->setText(cookingButtonTitle(KOModesLook::ovenValue(state->recipeMenuValue),
+                                                KOModesLook::ovenValue(state->cookingStatusValue)));
         if (isWaitControlSuccess())
             switchTabbarSelectedControllerToWorking();
     }
@@ -313,7 +303,8 @@ void KOQuilOvenFunController::switchTabbarSelectedControllerToWorking() {
 
 QString KOQuilOvenFunController::unitText() {
     // Before the first shadow the unit reads as Celsius.
-    return ovenValue(cookingViewModel()->tempUnitValue) == 0 ? QStringLiteral("°C") : QStringLiteral("°F");
+    return KOModesLook::ovenValue(cookingViewModel()->tempUnitValue) == 0 ? QStringLiteral("°C")
+                                                                          : QStringLiteral("°F");
 }
 
 QString KOQuilOvenFunController::proofMessage(qint64 ovenTemperature) {
@@ -337,9 +328,9 @@ void KOQuilOvenFunController::updateProofAlert(qint64 ovenTemperature) {
 
 void KOQuilOvenFunController::commitBtnClick() {
     auto* state = cookingViewModel();
-    const auto num = [](const KOCookingViewModel::Value<qint64>& v) { return ovenValue(v); };
+    const auto num = [](const KOCookingViewModel::Value<qint64>& v) { return KOModesLook::ovenValue(v); };
     // Phase A: states in which the oven tab is the place to be. The flow goes on regardless.
-    const int network = ComponentLaunch::shareLaunch()->networkStatusValue();
+    const int network = KONetworkStatus::value();
     const qint64 ovenStatus = num(state->ovenStatusValue);
     const bool handOver = num(state->device_status_value) != 1 || num(state->errorValue) > 0 ||
                           network == NetworkStatusUnknown || network == NetworkStatusNotReachable ||
@@ -441,12 +432,12 @@ void KOQuilOvenFunController::commitBtnClick() {
 void KOQuilOvenFunController::sendControl(const std::optional<QJsonObject>& control, bool probeEnable,
                                           bool preheat) {
     auto* state = cookingViewModel();
-    if (ovenValue(state->doorValue) == OvenDoorStateOpen) {
+    if (KOModesLook::ovenValue(state->doorValue) == OvenDoorStateOpen) {
         KOStatusAlert::showWithImageName(QString(), KOLocalized(QStringLiteral("箱门未关闭，请先关闭箱门")),
                                          QString(), KOLocalized(QStringLiteral("知道了")), nullptr);
         return;
     }
-    if (probeEnable && ovenValue(state->probeInsertValue) == OvenProbeStateOut && !preheat) {
+    if (probeEnable && KOModesLook::ovenValue(state->probeInsertValue) == OvenProbeStateOut && !preheat) {
         m_alertView = KPAlertView::showSmartOvenAlertWithTitle(
             KOLocalized(QStringLiteral("请将食物探针插入烤箱内左侧接口")), true, QString(), QString(),
             nullptr, KOLocalized(QStringLiteral("知道了")), []() {});
@@ -466,13 +457,13 @@ void KOQuilOvenFunController::showDeviceErrorToast(const QString& text, qint64 c
     Q_UNUSED(code);
     QPointer<KOQuilOvenFunController> weakSelf(this);
     m_errorHud = KOStatusHud::showWithImageName(
-        QStringLiteral("common_icon_fault"), KOLocalized(QStringLiteral("烤箱故障")), statusBarHeight() + 55,
-        view(), [weakSelf]() {
+        QStringLiteral("common_icon_fault"), KOLocalized(QStringLiteral("烤箱故障")),
+        KOModesLook::statusBarHeight() + 55, view(), [weakSelf]() {
             if (!weakSelf || !weakSelf->navigationController())
                 return;
             KTViewController* detail = KOPageFactory::create(QStringLiteral("KOErrorDetailViewController"));
             detail->setProperty("domain", KOLocalized(QStringLiteral("烤箱故障")));
-            detail->setProperty("code", ovenValue(weakSelf->cookingViewModel()->errorValue));
+            detail->setProperty("code", KOModesLook::ovenValue(weakSelf->cookingViewModel()->errorValue));
             detail->setTitle(KOLocalized(QStringLiteral("智能烤箱")));
             weakSelf->navigationController()->pushViewController(detail, true);
         });
@@ -600,7 +591,7 @@ int KOQuilOvenFunController::numberOfRows(KTTableView*, int section) {
 }
 
 KTTableViewCell* KOQuilOvenFunController::cellForRow(KTTableView* table, const KTIndexPath& indexPath) {
-    auto* cell = static_cast<KOQuilOvenModeSetCell*>(table->dequeueReusableCell(kCellIdentifier));
+    auto* cell = static_cast<KOQuilOvenModeSetCell*>(table->dequeueReusableCell(kSettingCellIdentifier));
     const auto mode = selectedMode();
     if (!mode || indexPath.section >= mode->modeSet().size())
         return cell;

@@ -1,4 +1,5 @@
 #include "modes/KOQuilOvenMenuController.h"
+#include "modes/KOModesLook.h"
 
 #include "devicelink/KRVMqttMsgService.h"
 #include "modes/KOQuilOvenFunController.h"
@@ -22,20 +23,7 @@
 #include <QLabel>
 
 namespace {
-// A reported value as a number; an empty one (before the first shadow) reads as 0.
-qint64 ovenValue(const KOCookingViewModel::Value<qint64>& value) {
-    return value.value().value_or(0);
-}
-
-const QString kCellIdentifier = QStringLiteral("KOQuilOvenFunMenuCell");
-const QColor kPageBackground(245, 246, 248);
-
-int statusBarHeight() {
-    return KTPhoneProfile::current().statusBarHeight;
-}
-int tabBarHeight() {
-    return KTPhoneProfile::current().tabBarTotalHeight();
-}
+const QString kMenuCellIdentifier = QStringLiteral("KOQuilOvenFunMenuCell");
 } // namespace
 
 KOQuilOvenMenuController::KOQuilOvenMenuController(QObject* parent) : KTViewController(parent) {}
@@ -70,7 +58,7 @@ void KOQuilOvenMenuController::viewDidLoad() {
     QWidget* page = view();
     page->setAutoFillBackground(true);
     QPalette palette = page->palette();
-    palette.setColor(QPalette::Window, kPageBackground);
+    palette.setColor(QPalette::Window, KOModesLook::pageBackground());
     page->setPalette(palette);
     page->setAttribute(Qt::WA_AcceptTouchEvents, false);
     setPrefersNavigationBarHidden(true);
@@ -87,7 +75,7 @@ void KOQuilOvenMenuController::viewLayout() {
     auto* layout = new KOCollectionViewHeaderFloatingLayout;
     layout->setFloatingType(2);
     // The grid ends clear of the tab bar's floating ball: 99 pt beyond the last row.
-    layout->setSectionInset(QMarginsF(16, 16, 16, 99 + tabBarHeight()));
+    layout->setSectionInset(QMarginsF(16, 16, 16, 99 + KOModesLook::tabBarHeight()));
     layout->setScrollDirection(KTCollectionViewFlowLayout::ScrollDirectionVertical);
     // Two tiles fill a row with 13 pt between them; the same gap keeps a last row of two
     // tiles aligned with the rows above.
@@ -95,14 +83,14 @@ void KOQuilOvenMenuController::viewLayout() {
     layout->setMinimumLineSpacing(KTScale(13));
     m_collectionView = new KTCollectionView(layout, view());
     m_collectionView->setObjectName(QStringLiteral("modesCollection"));
-    m_collectionView->setBackgroundColor(kPageBackground);
+    m_collectionView->setBackgroundColor(KOModesLook::pageBackground());
     m_collectionView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_collectionView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_collectionView->setBounces(true);
     m_collectionView->setPagingEnabled(false);
     m_collectionView->setScrollEnabled(true);
-    m_collectionView->registerCell(kCellIdentifier,
-                                   [] { return new KOQuilOvenFunMenuCell(kCellIdentifier); });
+    m_collectionView->registerCell(kMenuCellIdentifier,
+                                   [] { return new KOQuilOvenFunMenuCell(kMenuCellIdentifier); });
     m_collectionView->setDataSource(this);
     m_collectionView->setDelegate(this);
     connect(m_collectionView, &KTScrollView::didScroll, this,
@@ -113,7 +101,7 @@ void KOQuilOvenMenuController::viewLayout() {
 void KOQuilOvenMenuController::setupNavigationBar() {
     m_customNaviView = new KOMenuSearchNavigationBar(view());
     m_customNaviView->setObjectName(QStringLiteral("modesNaviBar"));
-    m_customNaviView->setBackgroundColor(kPageBackground);
+    m_customNaviView->setBackgroundColor(KOModesLook::pageBackground());
     m_customNaviView->bgView()->hide();
     m_customNaviView->titleLab()->setText(KOLocalized(QStringLiteral("烹饪模式")));
     m_customNaviView->raise();
@@ -122,10 +110,10 @@ void KOQuilOvenMenuController::setupNavigationBar() {
 
 void KOQuilOvenMenuController::layoutViews() {
     const QRect bounds = view()->rect();
-    const int top = statusBarHeight() + 55;
+    const int top = KOModesLook::statusBarHeight() + 55;
     if (m_collectionView)
         m_collectionView->setGeometry(0, top, bounds.width(),
-                                      qMax(0, bounds.height() - top - tabBarHeight()));
+                                      qMax(0, bounds.height() - top - KOModesLook::tabBarHeight()));
     if (m_customNaviView) {
         m_customNaviView->setGeometry(0, 0, KTPhoneProfile::current().width, top);
         m_customNaviView->titleLab()->setGeometry(16, top - 10 - 35, 160, 35);
@@ -169,7 +157,7 @@ void KOQuilOvenMenuController::showDeviceErrorToast(const QString& text, qint64 
     Q_UNUSED(text);
     Q_UNUSED(code);
     QPointer<KOQuilOvenMenuController> weakSelf(this);
-    const double offsetY = statusBarHeight() + 55 + 16;
+    const double offsetY = KOModesLook::statusBarHeight() + 55 + 16;
     m_errorHud = KOStatusHud::showWithImageName(
         QStringLiteral("common_icon_fault"), KOLocalized(QStringLiteral("烤箱故障")), offsetY, view(),
         [weakSelf]() {
@@ -178,7 +166,7 @@ void KOQuilOvenMenuController::showDeviceErrorToast(const QString& text, qint64 
             // The fault page reads its heading and code from these.
             KTViewController* detail = KOPageFactory::create(QStringLiteral("KOErrorDetailViewController"));
             detail->setProperty("domain", KOLocalized(QStringLiteral("烤箱故障")));
-            detail->setProperty("code", ovenValue(weakSelf->cookingViewModel()->errorValue));
+            detail->setProperty("code", KOModesLook::ovenValue(weakSelf->cookingViewModel()->errorValue));
             detail->setTitle(KOLocalized(QStringLiteral("智能烤箱")));
             weakSelf->navigationController()->pushViewController(detail, true);
         });
@@ -201,7 +189,7 @@ void KOQuilOvenMenuController::scrollViewDidScroll(double offsetY) {
         return;
     // The banner rides up with the list until it meets the bar, and follows a pull at 0.618.
     const QRect card = m_errorHud->cardGeometry();
-    const int base = statusBarHeight() + 55 + 16;
+    const int base = KOModesLook::statusBarHeight() + 55 + 16;
     const int shift = qRound(errorHudShift(offsetY));
     m_errorHud->move(m_errorHud->x(), m_errorHud->y() + (base - shift) - card.y());
 }
@@ -224,7 +212,8 @@ int KOQuilOvenMenuController::numberOfItems(KTCollectionView*, int) {
 
 KTCollectionViewCell* KOQuilOvenMenuController::cellForItem(KTCollectionView* collectionView,
                                                             const KTIndexPath& indexPath) {
-    auto* cell = static_cast<KOQuilOvenFunMenuCell*>(collectionView->dequeueReusableCell(kCellIdentifier));
+    auto* cell =
+        static_cast<KOQuilOvenFunMenuCell*>(collectionView->dequeueReusableCell(kMenuCellIdentifier));
     const auto modes = viewModel()->modelArr();
     if (indexPath.item() < 0 || indexPath.item() >= modes.size())
         return cell;

@@ -4,8 +4,8 @@
 #include "recipedetail/KOMenuDetailCells.h"
 #include "recipedetail/KOMenuDetailHeaderView.h"
 #include "recipes/KOMenuCellBottomView.h"
-#include "shell/ComponentLaunch.h"
-#include "shell/KODateText.h"
+#include "session/KODateText.h"
+#include "session/KONetworkStatus.h"
 #include "shell/KOTabBarController.h"
 #include "widgets/KONoteAlert.h"
 #include "widgets/KOStatusAlert.h"
@@ -285,8 +285,8 @@ void KOMenuDetailController::refreshButton() {
 void KOMenuDetailController::startCookingBtnClicked() {
     KPTipsUtil::hideHUD();
     const KOMenuStartDecision d =
-        KOMenuStartFlow::decide(m_oven, ComponentLaunch::shareLaunch()->networkStatusValue(), m_datasource,
-                                m_viewModel.optsModel(), m_viewModel.preferenceIndex());
+        KOMenuStartFlow::decide(m_oven, KONetworkStatus::value(), m_datasource, m_viewModel.optsModel(),
+                                m_viewModel.preferenceIndex());
     for (int i = 0; i < d.redirects; ++i)
         switchTabbarSelectedControllerToWorking();
     if (!d.tip.isEmpty()) {

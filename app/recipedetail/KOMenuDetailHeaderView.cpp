@@ -1,7 +1,7 @@
 #include "recipedetail/KOMenuDetailHeaderView.h"
 
 #include "recipedetail/KOMenuDetailViewModel.h"
-#include "shell/KODateText.h"
+#include "session/KODateText.h"
 
 #include <KTButton.h>
 #include <KTFont.h>

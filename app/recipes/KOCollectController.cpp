@@ -1,7 +1,7 @@
 #include "recipes/KOCollectController.h"
 
 #include "recipes/KOMenuViewModel.h"
-#include "shell/KOUserInfo.h"
+#include "session/KOUserInfo.h"
 #include "widgets/KOChooseView.h"
 #include "widgets/KORefreshAutoNormalFooter.h"
 #include "widgets/KORefreshNormalHeader.h"

@@ -3,9 +3,9 @@
 #include "recipedetail/KOMenuDetailController.h"
 #include "recipes/KOMenuTabCell.h"
 #include "recipes/KORecipeSearchController.h"
-#include "shell/KOLoginModViewModel.h"
-#include "shell/KOUserInfo.h"
-#include "shell/LaunchHelper.h"
+#include "session/KOLoginModViewModel.h"
+#include "session/KOShellPresenter.h"
+#include "session/KOUserInfo.h"
 #include "widgets/KOMenuSearchNavigationBar.h"
 #include "widgets/KORefreshAutoNormalFooter.h"
 #include "widgets/KORefreshNormalHeader.h"
@@ -195,7 +195,7 @@ void KOMenuHomeViewController::getDeviceList() {
     KOLoginModViewModel::getDeviceListCallback(false, [](bool success, bool hasOvens, const QString&) {
         if (success && !hasOvens)
             KOUserInfo::userInfo()->clearDeviceModel(
-                []() { LaunchHelper::share()->updateRootViewController(); });
+                []() { KOShellPresenter::shared().updateRootViewController(); });
     });
 }
 

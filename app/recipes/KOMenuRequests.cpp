@@ -1,6 +1,6 @@
 #include "recipes/KOMenuRequests.h"
 
-#include "shell/KRVUrlCode.h"
+#include "session/KRVUrlCode.h"
 
 KOMenuRequest::KOMenuRequest() {
     setRequestURL(KRVUrlCode::m_scene_app_recipes());

@@ -1,7 +1,7 @@
 #include "recipes/KOMenuTabCell.h"
 
 #include "recipes/KOMenuCellBottomView.h"
-#include "shell/KODateText.h"
+#include "session/KODateText.h"
 
 #include <KTButton.h>
 #include <KTFont.h>

@@ -2,7 +2,7 @@
 
 #include "recipedetail/KOMenuDetailController.h"
 #include "recipes/KOMenuTabCell.h"
-#include "shell/KOUserInfo.h"
+#include "session/KOUserInfo.h"
 #include "widgets/KOMenuSearchNavigationBar.h"
 #include "widgets/KORefreshAutoNormalFooter.h"
 #include "widgets/KOStyledButton.h"

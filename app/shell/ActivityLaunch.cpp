@@ -1,7 +1,7 @@
 #include "shell/ActivityLaunch.h"
 
-#include "shell/ComponentLaunch.h"
-#include "shell/KOOutsideServices.h"
+#include "session/KOOutsideRouting.h"
+#include "session/KOOutsideServices.h"
 
 const QString KOUserActivity::BrowsingWeb = QStringLiteral("NSUserActivityTypeBrowsingWeb");
 
@@ -13,9 +13,9 @@ ActivityLaunch* ActivityLaunch::shareLaunch() {
 bool ActivityLaunch::userActivity(const KOUserActivity& activity) {
     if (activity.activityType != KOUserActivity::BrowsingWeb)
         return false;
-    KOOutsideResponder* delegate = ComponentLaunch::checkWechatAutoURL(activity.webpageURL, {})
-                                       ? ComponentLaunch::signInResponder()
-                                       : ComponentLaunch::weChatResponder();
+    KOOutsideResponder* delegate = KOOutsideRouting::checkWechatAutoURL(activity.webpageURL, {})
+                                       ? KOOutsideRouting::signInResponder()
+                                       : KOOutsideRouting::weChatResponder();
     KOWeChatApi::handleOpenUniversalLink(activity.webpageURL, delegate);
     return true;
 }

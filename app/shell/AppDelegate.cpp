@@ -1,8 +1,8 @@
 #include "shell/AppDelegate.h"
 
+#include "session/KOLoginUtil.h"
+#include "session/KOSessionNotifications.h"
 #include "shell/ComponentLaunch.h"
-#include "shell/KOLoginUtil.h"
-#include "shell/KOSessionNotifications.h"
 #include "shell/LaunchHelper.h"
 #include "shell/PushLaunch.h"
 

@@ -1,6 +1,7 @@
 #include "shell/ComponentLaunch.h"
 
-#include "shell/KOServiceKeys.h"
+#include "session/KOOutsideRouting.h"
+#include "session/KOServiceKeys.h"
 #include "widgets/KPTipsUtil.h"
 
 #include <KTLog.h>
@@ -10,20 +11,11 @@
 #include <optional>
 
 namespace {
-struct Hooks {
-    std::function<bool(const QUrl&, const QVariantMap&)> wechatSignInCheck;
-    KOOutsideResponder* weChatResponder = nullptr;
-    KOOutsideResponder* signInResponder = nullptr;
-};
 // URL schemes compare without regard to case (QUrl keeps them in lower case).
 bool sameScheme(const QUrl& url, const QString& scheme) {
     return url.scheme().compare(scheme, Qt::CaseInsensitive) == 0;
 }
 
-Hooks& hooks() {
-    static Hooks h;
-    return h;
-}
 } // namespace
 
 ComponentLaunch* ComponentLaunch::shareLaunch() {
@@ -54,42 +46,18 @@ void ComponentLaunch::startMonitoring() {
         return;
     m_monitor = std::make_unique<QObject>();
     QObject::connect(&KTReachability::shared(), &KTReachability::statusChanged, m_monitor.get(),
-                     [this](int status) { m_networkStatus.set(status); });
+                     [this](int status) { KONetworkStatus::set(status); });
     KTReachability::shared().startMonitoring();
     // After each start the current status is reported once, then every change.
     QPointer<QObject> guard(m_monitor.get());
     KTScheduler::shared().after(0, [this, guard]() {
         if (guard)
-            m_networkStatus.set(KTReachability::shared().status());
+            KONetworkStatus::set(KTReachability::shared().status());
     });
 }
 
 void ComponentLaunch::stopMonitoring() {
     m_monitor.reset();
-}
-
-void ComponentLaunch::setWechatSignInCheck(std::function<bool(const QUrl&, const QVariantMap&)> check) {
-    hooks().wechatSignInCheck = std::move(check);
-}
-
-bool ComponentLaunch::checkWechatAutoURL(const QUrl& url, const QVariantMap& options) {
-    return hooks().wechatSignInCheck && hooks().wechatSignInCheck(url, options);
-}
-
-void ComponentLaunch::setWeChatResponder(KOOutsideResponder* responder) {
-    hooks().weChatResponder = responder;
-}
-
-KOOutsideResponder* ComponentLaunch::weChatResponder() {
-    return hooks().weChatResponder;
-}
-
-void ComponentLaunch::setSignInResponder(KOOutsideResponder* responder) {
-    hooks().signInResponder = responder;
-}
-
-KOOutsideResponder* ComponentLaunch::signInResponder() {
-    return hooks().signInResponder;
 }
 
 std::optional<int> ComponentLaunch::qqShareResult(const QUrl& url) {
@@ -118,15 +86,16 @@ bool ComponentLaunch::openURL(const QUrl& url, const QVariantMap& options) {
     if (url.host() == QStringLiteral("safepay"))
         return true;
     if (sameScheme(url, KOServiceKeys::weChatAppId())) {
-        if (checkWechatAutoURL(url, options))
+        if (KOOutsideRouting::checkWechatAutoURL(url, options))
             return true;
-        return KOWeChatApi::handleOpenURL(url, weChatResponder());
+        return KOWeChatApi::handleOpenURL(url, KOOutsideRouting::weChatResponder());
     }
     if (sameScheme(url, QStringLiteral("tencent") + qqId)) {
         if (const auto result = qqShareResult(url))
             KPTipsUtil::showTips(*result == 0 ? QStringLiteral("分享成功") : QStringLiteral("分享失败"));
         if (m_tencentOAuth && m_tencentOAuth->canHandleOpenURL(url))
-            return m_tencentOAuth->handleOpenURL(url, signInResponder() ? signInResponder() : this);
+            return m_tencentOAuth->handleOpenURL(
+                url, KOOutsideRouting::signInResponder() ? KOOutsideRouting::signInResponder() : this);
         return KOQQApiInterface::handleOpenURL(url, this);
     }
     if (sameScheme(url, QStringLiteral("QQ") + qqId))

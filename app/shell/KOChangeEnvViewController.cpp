@@ -1,7 +1,7 @@
 #include "shell/KOChangeEnvViewController.h"
 
+#include "session/KOServerEnvironment.h"
 #include "shell/KODebugTools.h"
-#include "shell/KOServerEnvironment.h"
 #include "shell/LaunchHelper.h"
 
 #include <KTFont.h>

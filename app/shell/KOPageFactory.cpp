@@ -10,6 +10,7 @@
 #include "binding/KODeviceMenuController.h"
 #include "binding/KODeviceRemindController.h"
 #include "binding/KODeviceShareController.h"
+#include "messages/KOMessageCenterController.h"
 #include "mine/KOAppAboutController.h"
 #include "mine/KOAppLanguageViewController.h"
 #include "mine/KOAppSetupController.h"
@@ -18,7 +19,6 @@
 #include "mine/KOMineViewController.h"
 #include "modes/KOQuilOvenFunController.h"
 #include "modes/KOQuilOvenMenuController.h"
-#include "records/KOMessageCenterController.h"
 #include "shell/KOChangeEnvViewController.h"
 #include "shell/KOTabBarController.h"
 

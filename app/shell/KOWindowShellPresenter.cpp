@@ -42,6 +42,10 @@ void KOWindowShellPresenter::updateRootViewController() {
     LaunchHelper::share()->updateRootViewController();
 }
 
+void KOWindowShellPresenter::updateAPPLanguage() {
+    LaunchHelper::share()->updateAPPLanguage();
+}
+
 void KOWindowShellPresenter::openSystemSettings() {
     // The desktop has no per-app settings page to open.
     KTLog::info(QStringLiteral("shell"), QStringLiteral("system settings requested"));

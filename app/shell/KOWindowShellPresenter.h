@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/KOShellPresenter.h"
+#include "session/KOShellPresenter.h"
 
 // The session and account services' view of the screen, on the app's window: the shared
 // widgets' tips and dialogs, and the root rebuild through LaunchHelper.
@@ -16,5 +16,6 @@ public:
     void showOptionAlert(const QString& title, const QString& content, const QList<KOPromptButton>& buttons,
                          std::function<void(int index)> click) override;
     void updateRootViewController() override;
+    void updateAPPLanguage() override;
     void openSystemSettings() override;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/LaunchCommand.h"
+#include "session/LaunchCommand.h"
 
 #include <QFont>
 #include <QString>

@@ -1,9 +1,9 @@
 #include "shell/NetworkLaunch.h"
 
+#include "session/KOServerEnvironment.h"
+#include "session/KOShellPresenter.h"
+#include "session/KOUserInfo.h"
 #include "shell/KODebugTools.h"
-#include "shell/KOServerEnvironment.h"
-#include "shell/KOShellPresenter.h"
-#include "shell/KOUserInfo.h"
 
 #include <KPNetworkConfigure.h>
 #include <KPNetworkError.h>

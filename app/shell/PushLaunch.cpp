@@ -1,9 +1,9 @@
 #include "shell/PushLaunch.h"
 
+#include "session/KOServerEnvironment.h"
+#include "session/KOServiceKeys.h"
+#include "session/KOUserInfo.h"
 #include "shell/AppDelegate.h"
-#include "shell/KOServerEnvironment.h"
-#include "shell/KOServiceKeys.h"
-#include "shell/KOUserInfo.h"
 
 #include <KTLog.h>
 #include <KTScheduler.h>

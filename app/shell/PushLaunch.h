@@ -1,7 +1,7 @@
 #pragma once
 
+#include "session/LaunchCommand.h"
 #include "shell/KOPushClient.h"
-#include "shell/LaunchCommand.h"
 
 #include <QObject>
 #include <QString>

@@ -1,12 +1,12 @@
 #include "shell/WindowLaunch.h"
 
+#include "session/KOServerEnvironment.h"
+#include "session/KOUserInfo.h"
 #include "shell/AppDelegate.h"
 #include "shell/KOHiddenEntrance.h"
 #include "shell/KONavigationController.h"
 #include "shell/KOPageFactory.h"
-#include "shell/KOServerEnvironment.h"
 #include "shell/KOTabBarController.h"
-#include "shell/KOUserInfo.h"
 #include "widgets/KOWindowCate.h"
 
 #include <KTScheduler.h>

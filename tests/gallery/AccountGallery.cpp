@@ -14,8 +14,8 @@
 #include "account/KOPwdLoginView.h"
 #include "account/KOResetPwdVC.h"
 #include "account/KOVerCodeInputView.h"
+#include "session/KOUserInfo.h"
 #include "shell/KONavigationController.h"
-#include "shell/KOUserInfo.h"
 #include "widgets/KOMarginTextField.h"
 #include "widgets/KPAlertView.h"
 

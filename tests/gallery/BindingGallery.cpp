@@ -13,9 +13,9 @@
 #include "binding/KODeviceScanViewController.h"
 #include "binding/KODeviceShareController.h"
 #include "binding/KOScanFrameSource.h"
+#include "session/KOShellPresenter.h"
+#include "session/KOUserInfo.h"
 #include "shell/KONavigationController.h"
-#include "shell/KOShellPresenter.h"
-#include "shell/KOUserInfo.h"
 
 #include <KTManualScheduler.h>
 #include <KTTextView.h>

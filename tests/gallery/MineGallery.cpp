@@ -1,6 +1,9 @@
 // The personal tab, its account and settings pages, and the message centre in their main states.
 #include "Gallery.h"
 
+#include "messages/KOMessageCenterController.h"
+#include "messages/KOMessageDetailController.h"
+#include "messages/KOMessageListsController.h"
 #include "mine/KOAppAboutController.h"
 #include "mine/KOAppLanguageViewController.h"
 #include "mine/KOAppSetupController.h"
@@ -9,11 +12,8 @@
 #include "mine/KOInfosEditController.h"
 #include "mine/KOInfosEditNameController.h"
 #include "mine/KOMineViewController.h"
-#include "records/KOMessageCenterController.h"
-#include "records/KOMessageDetailController.h"
-#include "records/KOMessageListsController.h"
+#include "session/KOUserInfo.h"
 #include "shell/KONavigationController.h"
-#include "shell/KOUserInfo.h"
 #include "widgets/KOView.h"
 #include "widgets/KPTipsUtil.h"
 

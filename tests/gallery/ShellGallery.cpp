@@ -1,6 +1,7 @@
 // The app shell's root screens, each tab of the tab shell in its looks, and the environment page.
 #include "Gallery.h"
 
+#include "session/KOUserInfo.h"
 #include "shell/ComponentLaunch.h"
 #include "shell/KOChangeEnvViewController.h"
 #include "shell/KOMineBaseController.h"
@@ -8,7 +9,6 @@
 #include "shell/KOPageFactory.h"
 #include "shell/KOShellGateway.h"
 #include "shell/KOTabBarController.h"
-#include "shell/KOUserInfo.h"
 #include "shell/WindowLaunch.h"
 
 #include <KTManualScheduler.h>

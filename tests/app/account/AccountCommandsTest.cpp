@@ -3,8 +3,8 @@
 #include "AccountTestbed.h"
 
 #include "account/KOAccountViewModels.h"
-#include "shell/KOSessionNotifications.h"
-#include "shell/KOUserInfo.h"
+#include "session/KOSessionNotifications.h"
+#include "session/KOUserInfo.h"
 #include "shell/NetworkLaunch.h"
 
 #include <KTManualScheduler.h>

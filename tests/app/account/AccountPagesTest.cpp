@@ -19,7 +19,7 @@
 #include "account/KOThirdLoginBtnView.h"
 #include "account/KOVerCodeInputView.h"
 #include "account/KPAutoLoginManager.h"
-#include "shell/KOLoginModViewModel.h"
+#include "session/KOLoginModViewModel.h"
 #include "shell/KOPageFactory.h"
 #include "widgets/KOLoadingButton.h"
 #include "widgets/KOMarginTextField.h"

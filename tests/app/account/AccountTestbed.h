@@ -5,7 +5,7 @@
 // address, certificate to pin, login key) named by KORVEL_ENV_FILE.
 #include "TBCloudServer.h"
 
-#include "shell/KOServerEnvironment.h"
+#include "session/KOServerEnvironment.h"
 
 #include <KPNetworkModule.h>
 #include <KPNetworkRequest.h>

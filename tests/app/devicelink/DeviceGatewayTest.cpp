@@ -5,10 +5,10 @@
 #include "devicelink/KRVMQTTClient.h"
 #include "devicelink/KRVMQTTLaunch.h"
 #include "devicelink/KRVTipsReconnectHud.h"
+#include "session/KOLoginUtil.h"
+#include "session/KOSessionNotifications.h"
+#include "session/KOStringUtil.h"
 #include "shadow/KRVShadowData.h"
-#include "shell/KOLoginUtil.h"
-#include "shell/KOSessionNotifications.h"
-#include "shell/KOStringUtil.h"
 #include "widgets/KOProgressHUD.h"
 #include "widgets/KRVHubCustomView.h"
 

@@ -1,7 +1,7 @@
 #include "devicelink/KRVMQTTLaunch.h"
 #include "devicelink/KRVMqttMsgService.h"
+#include "session/KOUserInfo.h"
 #include "shadow/KRVShadowData.h"
-#include "shell/KOUserInfo.h"
 
 #include "KTManualScheduler.h"
 #include "TestSupport.h"

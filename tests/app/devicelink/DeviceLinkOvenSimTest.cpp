@@ -1,10 +1,10 @@
 #include "GatewayFixture.h"
 
 #include "devicelink/KRVMQTTLaunch.h"
+#include "session/KOLoginModViewModel.h"
+#include "session/KOLoginUtil.h"
+#include "session/KOServerEnvironment.h"
 #include "shadow/KRVShadowData.h"
-#include "shell/KOLoginModViewModel.h"
-#include "shell/KOLoginUtil.h"
-#include "shell/KOServerEnvironment.h"
 #include "shell/NetworkLaunch.h"
 
 #include "KTNotificationCenter.h"

@@ -2,7 +2,7 @@
 
 #include "devicelink/KRVConnect.h"
 #include "devicelink/KRVMqttMsgService.h"
-#include "shell/KOUserInfo.h"
+#include "session/KOUserInfo.h"
 
 #include "KTManualScheduler.h"
 #include "MosquittoBroker.h"

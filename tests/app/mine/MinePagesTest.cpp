@@ -2,6 +2,8 @@
 #include "ShellUiFixture.h"
 #include "UiTestSupport.h"
 
+#include "messages/KOMessageCenterController.h"
+#include "messages/KOMessageListsController.h"
 #include "mine/KOAppAboutController.h"
 #include "mine/KOAppLanguageViewController.h"
 #include "mine/KOAppSetupController.h"
@@ -15,8 +17,6 @@
 #include "mine/KOMineModel.h"
 #include "mine/KOMineViewController.h"
 #include "mine/KOMineViewModel.h"
-#include "records/KOMessageCenterController.h"
-#include "records/KOMessageListsController.h"
 #include "shell/KONavigationController.h"
 #include "shell/KOPageFactory.h"
 #include "shell/KOTabBarController.h"

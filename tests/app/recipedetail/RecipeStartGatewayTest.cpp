@@ -1,8 +1,8 @@
 #include "GatewayFixture.h"
 
 #include "recipedetail/KOMenuDetailController.h"
+#include "session/KOLoginUtil.h"
 #include "shell/ComponentLaunch.h"
-#include "shell/KOLoginUtil.h"
 
 #include <KPNetworkURLRequest.h>
 #include <KTButton.h>

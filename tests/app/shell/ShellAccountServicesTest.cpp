@@ -1,11 +1,11 @@
 #include "ShellScriptedServer.h"
 #include "ShellTestPresenter.h"
 
-#include "shell/KOLoginModViewModel.h"
-#include "shell/KOLoginUtil.h"
-#include "shell/KOServerEnvironment.h"
-#include "shell/KOUserInfo.h"
-#include "shell/KRVConstant.h"
+#include "session/KOLoginModViewModel.h"
+#include "session/KOLoginUtil.h"
+#include "session/KOServerEnvironment.h"
+#include "session/KOUserInfo.h"
+#include "session/KRVConstant.h"
 #include "shell/NetworkLaunch.h"
 
 #include <KPNetworkModule.h>

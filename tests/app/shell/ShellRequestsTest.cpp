@@ -1,7 +1,7 @@
-#include "shell/KOAccountRequests.h"
-#include "shell/KOStringUtil.h"
-#include "shell/KRVMQTTConfigInfosRequest.h"
-#include "shell/KRVUrlCode.h"
+#include "session/KOAccountRequests.h"
+#include "session/KOStringUtil.h"
+#include "session/KRVMQTTConfigInfosRequest.h"
+#include "session/KRVUrlCode.h"
 
 #include <KPNetworkConfigure.h>
 #include <KTPropertyList.h>

@@ -1,9 +1,9 @@
 #include "ShellTestPresenter.h"
 
-#include "shell/KOServerEnvironment.h"
-#include "shell/KOSessionNotifications.h"
-#include "shell/KOUserInfo.h"
-#include "shell/KRVConstant.h"
+#include "session/KOServerEnvironment.h"
+#include "session/KOSessionNotifications.h"
+#include "session/KOUserInfo.h"
+#include "session/KRVConstant.h"
 #include "shell/NetworkLaunch.h"
 
 #include <KPNetworkConfigure.h>

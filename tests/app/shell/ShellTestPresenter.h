@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/KOShellPresenter.h"
+#include "session/KOShellPresenter.h"
 
 #include <QList>
 #include <QString>

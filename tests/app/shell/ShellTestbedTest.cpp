@@ -2,14 +2,14 @@
 // server: through the environment entry the cloud writes (address, certificate, login key).
 #include "ShellTestPresenter.h"
 
-#include "shell/KOAccountRequests.h"
-#include "shell/KOLoginModViewModel.h"
-#include "shell/KOLoginUtil.h"
-#include "shell/KOServerEnvironment.h"
-#include "shell/KOSessionNotifications.h"
-#include "shell/KOUserInfo.h"
-#include "shell/KRVConstant.h"
-#include "shell/KRVUrlCode.h"
+#include "session/KOAccountRequests.h"
+#include "session/KOLoginModViewModel.h"
+#include "session/KOLoginUtil.h"
+#include "session/KOServerEnvironment.h"
+#include "session/KOSessionNotifications.h"
+#include "session/KOUserInfo.h"
+#include "session/KRVConstant.h"
+#include "session/KRVUrlCode.h"
 #include "shell/NetworkLaunch.h"
 
 #include <KPNetworkModule.h>

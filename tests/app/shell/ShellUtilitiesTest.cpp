@@ -1,8 +1,8 @@
-#include "shell/KODateText.h"
-#include "shell/KOLoginUtil.h"
-#include "shell/KOStringUtil.h"
-#include "shell/KRVConstant.h"
-#include "shell/RSAUtil.h"
+#include "session/KODateText.h"
+#include "session/KOLoginUtil.h"
+#include "session/KOStringUtil.h"
+#include "session/KRVConstant.h"
+#include "session/RSAUtil.h"
 
 #include <KTLocalization.h>
 #include <KTManualScheduler.h>

@@ -1,10 +1,10 @@
 // The hidden environment page: marking, saving the same choice, and switching servers.
 #include "ShellUiFixture.h"
 
+#include "session/KOServerEnvironment.h"
 #include "shell/KOChangeEnvViewController.h"
 #include "shell/KOHiddenEntrance.h"
 #include "shell/KOPageFactory.h"
-#include "shell/KOServerEnvironment.h"
 
 #include <KPNetworkConfigure.h>
 #include <KTNavigationController.h>

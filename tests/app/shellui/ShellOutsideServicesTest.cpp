@@ -2,7 +2,7 @@
 // answering through their callback URLs into the app's URL routing.
 #include "ShellUiFixture.h"
 
-#include "shell/KOServiceKeys.h"
+#include "session/KOServiceKeys.h"
 #include "widgets/KPAlertView.h"
 
 #include <QUrlQuery>

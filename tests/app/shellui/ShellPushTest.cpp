@@ -2,8 +2,8 @@
 // notification service's payload handling with a real local HTTP server for the image.
 #include "ShellUiFixture.h"
 
-#include "shell/KOServerEnvironment.h"
-#include "shell/KOServiceKeys.h"
+#include "session/KOServerEnvironment.h"
+#include "session/KOServiceKeys.h"
 #include "shell/NotificationService.h"
 
 #include <KTPaths.h>

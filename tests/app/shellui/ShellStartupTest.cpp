@@ -2,10 +2,12 @@
 // refresh on network changes, URL and universal-link routing, and the life-cycle housekeeping.
 #include "ShellUiFixture.h"
 
+#include "session/KOOutsideRouting.h"
+
+#include "session/KOServiceKeys.h"
 #include "shell/ActivityLaunch.h"
 #include "shell/KONavigationController.h"
 #include "shell/KOPageFactory.h"
-#include "shell/KOServiceKeys.h"
 #include "shell/KOTabBarController.h"
 #include "shell/KeyboardLaunch.h"
 #include "shell/WindowLaunch.h"
@@ -212,9 +214,9 @@ TEST_F(ShellStartup, IncomingUrlsGoToTheServiceTheyBelongTo) {
     launch();
     clock->advance(0); // the outside services register after the commands
     Recorder weChat, signInManager;
-    ComponentLaunch::setWeChatResponder(&weChat);
-    ComponentLaunch::setSignInResponder(&signInManager);
-    ComponentLaunch::setWechatSignInCheck(
+    KOOutsideRouting::setWeChatResponder(&weChat);
+    KOOutsideRouting::setSignInResponder(&signInManager);
+    KOOutsideRouting::setWechatSignInCheck(
         [](const QUrl& url, const QVariantMap&) { return url.host() == QLatin1String("oauth"); });
     const QString wx = KOServiceKeys::weChatAppId();
     const QString qq = KOServiceKeys::qqAppId();
@@ -239,9 +241,9 @@ TEST_F(ShellStartup, IncomingUrlsGoToTheServiceTheyBelongTo) {
         EXPECT_EQ(weChat.calls.size(), c.weChatCalls);
         EXPECT_EQ(signInManager.calls.size(), c.signInCalls);
     }
-    ComponentLaunch::setWeChatResponder(nullptr);
-    ComponentLaunch::setSignInResponder(nullptr);
-    ComponentLaunch::setWechatSignInCheck({});
+    KOOutsideRouting::setWeChatResponder(nullptr);
+    KOOutsideRouting::setSignInResponder(nullptr);
+    KOOutsideRouting::setWechatSignInCheck({});
 }
 
 TEST_F(ShellStartup, QqShareResultIsReadFromTheCallbackText) {

@@ -3,11 +3,11 @@
 // then shows the four-tab shell on the oven tab.
 #include "ShellUiFixture.h"
 
-#include "shell/KOAccountRequests.h"
-#include "shell/KOLoginModViewModel.h"
-#include "shell/KONetworkBaseRequest.h"
+#include "session/KOAccountRequests.h"
+#include "session/KOLoginModViewModel.h"
+#include "session/KONetworkBaseRequest.h"
+#include "session/KOServerEnvironment.h"
 #include "shell/KOPageFactory.h"
-#include "shell/KOServerEnvironment.h"
 #include "shell/KOTabBarController.h"
 
 #include <KPNetworkRequest.h>

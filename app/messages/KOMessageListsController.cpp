@@ -1,0 +1,276 @@
+#include "messages/KOMessageListsController.h"
+#include "mine/KOPageLook.h"
+
+#include "messages/KOMessageDetailController.h"
+#include "messages/KOMessageListsCell.h"
+#include "session/KODateText.h"
+#include "widgets/KOChooseView.h"
+#include "widgets/KORefreshAutoNormalFooter.h"
+#include "widgets/KORefreshNormalHeader.h"
+#include "widgets/KOStyledButton.h"
+#include "widgets/KOView.h"
+#include "widgets/KPAlertView.h"
+#include "widgets/KPTipsUtil.h"
+
+#include <KTAnimator.h>
+#include <KTFont.h>
+#include <KTLocalization.h>
+#include <KTNavigationController.h>
+
+#include <QLabel>
+
+KOMessageListsController::KOMessageListsController(QObject* parent) : KOMineBaseController(parent) {}
+
+KOMessageListsController::~KOMessageListsController() {
+    m_bag.disposeAll();
+}
+
+KOMessageListsViewModel* KOMessageListsController::viewModel() {
+    if (!m_viewModel)
+        m_viewModel = std::make_unique<KOMessageListsViewModel>();
+    return m_viewModel.get();
+}
+
+void KOMessageListsController::viewDidLoad() {
+    KOMineBaseController::viewDidLoad();
+    setBaseNavLeftTitle(m_messageType == MessageTypeDevice ? KOLocalized(QStringLiteral("设备提醒"))
+                                                           : KOLocalized(QStringLiteral("系统提醒")));
+    KOFillBackground(baseNavigationBar(), QColor(245, 246, 248));
+    KOFillBackground(view(), QColor(245, 246, 248));
+    setBaseNavRightTitle(KOLocalized(QStringLiteral("编辑")));
+    KOBarButton* right = baseNavigationRightItem();
+    right->setTitleFont(KTFont::medium(16));
+    right->setTitleColorForState(QColor(255, 63, 0), KOBarButton::StateNormal);
+    right->hide();
+    connect(right, &QAbstractButton::clicked, this, [this]() { toggleEditing(!m_editing); });
+
+    m_chooseView = new KOChooseView(view());
+    m_tableView = new KTTableView(KTTableView::StylePlain, view());
+    m_tableView->setObjectName(QStringLiteral("messageTable"));
+    m_tableView->setBackgroundColor(QColor(245, 246, 248));
+    m_tableView->setSeparatorHidden(true);
+    m_tableView->setAllowsMultipleSelectionDuringEditing(true);
+    m_tableView->registerCell(KOMessageListsCell::ReuseIdentifier, []() { return new KOMessageListsCell; });
+    m_tableView->setDataSource(this);
+
+    QPointer<KOMessageListsController> weak(this);
+    m_header = KORefreshNormalHeader::headerWithRefreshingBlock([weak]() {
+        if (weak)
+            weak->collectListRequestWithFirstLoad(true);
+    });
+    m_header->attachToScrollView(m_tableView);
+    m_footer = KORefreshAutoNormalFooter::footerWithRefreshingBlock([weak]() {
+        if (weak)
+            weak->collectListRequestWithFirstLoad(false);
+    });
+    m_footer->attachToTableView(m_tableView);
+    m_tableView->setDelegate(this);
+
+    connect(m_chooseView->chooseBtn(), &QAbstractButton::clicked, this,
+            [this]() { toggleTableViewCellAllSelected(!isChooseAllSelected()); });
+    connect(m_chooseView->commitBtn(), &QAbstractButton::clicked, this,
+            [this]() { showDeleteConfirmation(); });
+
+    KOView::ex_prepareToShow(m_tableView);
+
+    KOMessageListsViewModel* vm = viewModel();
+    m_bag += vm->messageListCommand().values().subscribe([weak](const std::optional<KOMessagePage>& page) {
+        if (!weak)
+            return;
+        KOView::ex_makeViewVisible(weak->m_tableView);
+        KPTipsUtil::hideHUDWithView(weak->view());
+        if (page && page->noMoreData)
+            weak->m_footer->endRefreshingWithNoMoreData();
+        else
+            weak->m_footer->endRefreshing();
+        weak->m_header->endRefreshing();
+        weak->m_tableView->reloadData();
+        if (weak->m_editing && weak->isChooseAllSelected())
+            weak->toggleTableViewCellAllSelected(true);
+    });
+    m_bag += vm->messageListCommand().errors().subscribe([weak](const KTError& error) {
+        if (!weak)
+            return;
+        weak->m_header->endRefreshing();
+        if (error.code == ServerCodeNoMoreData)
+            weak->m_footer->endRefreshingWithNoMoreData();
+        else
+            weak->m_footer->endRefreshing();
+        KPTipsUtil::showTips(KOLocalized(error.domain), weak->view());
+    });
+    m_bag += vm->listEmptyCommand().values().subscribe([weak](const bool& empty) {
+        if (!weak)
+            return;
+        weak->m_footer->setVisible(!empty);
+        if (empty) {
+            KOView::showBlankWithMessage(weak->m_tableView, KOLocalized(QStringLiteral("消息列表为空～")));
+            weak->toggleEditing(false);
+        } else {
+            KOView::hideBlank(weak->m_tableView);
+        }
+        weak->baseNavigationRightItem()->setVisible(!empty);
+    });
+    m_bag += vm->deleteMessageListCommand().values().subscribe([weak](const QList<KTIndexPath>& rows) {
+        if (!weak)
+            return;
+        if (weak->m_delegate)
+            weak->m_delegate->deleteCenter(weak->m_tableView, weak->viewModel()->messageList(), rows);
+        weak->updateChooseViewStatus();
+    });
+    m_bag += vm->deleteMessageListCommand().errors().subscribe([weak](const KTError& error) {
+        if (weak)
+            KPTipsUtil::showTips(KOLocalized(error.domain), weak->view());
+    });
+    m_bag += vm->messageReadCommand().values().subscribe([weak](const KTIndexPath& indexPath) {
+        if (weak && weak->m_tableView)
+            weak->m_tableView->reloadRows({KTIndexPath(indexPath.section, 0)});
+    });
+
+    layoutForEditing(false);
+    KPTipsUtil::showHUDWithMessage(QString(), view());
+    collectListRequestWithFirstLoad(true);
+}
+
+void KOMessageListsController::viewDidLayoutSubviews() {
+    KOMineBaseController::viewDidLayoutSubviews();
+    layoutForEditing(false);
+}
+
+void KOMessageListsController::layoutForEditing(bool animated) {
+    if (!m_tableView || !m_chooseView)
+        return;
+    const int w = view()->width();
+    const int h = view()->height();
+    const int barH = m_chooseView->barHeight();
+    const QRect barFrame(0, m_editing ? h - barH : h, w, barH);
+    const int top = barHeight();
+    const QRect tableFrame(0, top, w, barFrame.top() - top);
+    // Off screen there is nothing to slide.
+    if (!animated || !view()->isVisible() || w <= 0 || h <= 0) {
+        m_chooseView->setGeometry(barFrame);
+        m_tableView->setGeometry(tableFrame);
+        return;
+    }
+    KTAnimator::geometry(m_chooseView, barFrame, 250);
+    KTAnimator::geometry(m_tableView, tableFrame, 250);
+}
+
+bool KOMessageListsController::isChooseAllSelected() const {
+    return m_chooseView && m_chooseView->chooseBtn()->isSelected();
+}
+
+void KOMessageListsController::collectListRequestWithFirstLoad(bool firstLoad) {
+    viewModel()->messageListCommand().execute(firstLoad);
+}
+
+void KOMessageListsController::messageListDeleteRequestWithIndexPaths(const QList<KTIndexPath>& indexPaths) {
+    viewModel()->deleteMessageListCommand().execute(indexPaths);
+}
+
+void KOMessageListsController::toggleEditing(bool editing) {
+    if (!m_tableView)
+        return;
+    const bool changed = m_editing != editing;
+    m_editing = editing;
+    m_tableView->setEditing(editing, true);
+    setBackSwipeEnabled(!editing);
+    setBaseNavRightTitle(editing ? KOLocalized(QStringLiteral("完成")) : KOLocalized(QStringLiteral("编辑")));
+    updateChooseViewStatus();
+    layoutForEditing(changed);
+}
+
+void KOMessageListsController::toggleTableViewCellAllSelected(bool selected) {
+    if (!m_tableView)
+        return;
+    if (selected) {
+        const int count = int(viewModel()->messageList().size());
+        for (int s = 0; s < count; ++s)
+            m_tableView->selectRow(KTIndexPath(s, 0), false);
+    } else {
+        for (const KTIndexPath& ip : m_tableView->indexPathsForSelectedRows())
+            m_tableView->deselectRow(ip, false);
+    }
+    updateChooseViewStatus();
+}
+
+void KOMessageListsController::updateChooseViewStatus() {
+    if (!m_chooseView || !m_tableView)
+        return;
+    const int count = int(viewModel()->messageList().size());
+    const int selected = int(m_tableView->indexPathsForSelectedRows().size());
+    m_chooseView->chooseBtn()->setSelected(count > 0 && selected == count);
+    m_chooseView->commitBtn()->setEnabled(selected > 0);
+}
+
+QString KOMessageListsController::deleteConfirmationTitle() const {
+    return isChooseAllSelected() ? KOLocalized(QStringLiteral("确认清空全部记录？"))
+                                 : KOLocalized(QStringLiteral("确认删除当前记录？"));
+}
+
+void KOMessageListsController::showDeleteConfirmation() {
+    QPointer<KOMessageListsController> weak(this);
+    KPAlertView::showSmartOvenAlertWithTitle(
+        deleteConfirmationTitle(), true, QString(), KOLocalized(QStringLiteral("取消")), {},
+        KOLocalized(QStringLiteral("确定")), [weak]() {
+            if (weak && weak->m_tableView)
+                weak->messageListDeleteRequestWithIndexPaths(weak->m_tableView->indexPathsForSelectedRows());
+        });
+}
+
+int KOMessageListsController::numberOfSections(KTTableView*) {
+    return int(viewModel()->messageList().size());
+}
+
+double KOMessageListsController::heightForRow(KTTableView*, const KTIndexPath&) {
+    return KOMessageListsCell::RowHeight;
+}
+
+KTTableViewCell* KOMessageListsController::cellForRow(KTTableView* table, const KTIndexPath& indexPath) {
+    auto* cell =
+        static_cast<KOMessageListsCell*>(table->dequeueReusableCell(KOMessageListsCell::ReuseIdentifier));
+    const KOMessageList& list = viewModel()->messageList();
+    if (indexPath.section < list.size()) {
+        const KOMessageListsModelPtr& record = list.at(indexPath.section);
+        cell->titleLabel()->setText(record->content);
+        cell->timeLabel()->setText(
+            KODateText::kp_timeStringWithDate(record->created_time, QStringLiteral("yyyy-MM-dd HH:mm")));
+    }
+    return cell;
+}
+
+void KOMessageListsController::didSelectRow(KTTableView* table, const KTIndexPath& indexPath) {
+    if (m_editing) {
+        updateChooseViewStatus();
+        return;
+    }
+    table->deselectRow(indexPath, true);
+    const KOMessageList& list = viewModel()->messageList();
+    if (indexPath.section >= list.size())
+        return;
+    auto* detail = new KOMessageDetailController;
+    detail->setMessageModel(list.at(indexPath.section));
+    if (KTNavigationController* nav = navigationController())
+        nav->pushViewController(detail, true);
+    else
+        delete detail;
+    viewModel()->messageReadCommand().execute(indexPath);
+}
+
+void KOMessageListsController::didDeselectRow(KTTableView*, const KTIndexPath&) {
+    if (m_editing)
+        updateChooseViewStatus();
+}
+
+QWidget* KOMessageListsController::trailingSwipeActionsView(KTTableView* table,
+                                                            const KTIndexPath& indexPath) {
+    QPointer<KOMessageListsController> weak(this);
+    QPointer<KTTableView> weakTable(table);
+    return KOMessageListsCell::makeSwipeDeleteButton(
+        KOMessageListsCell::RowHeight, [weak, weakTable, indexPath]() {
+            if (!weak)
+                return;
+            weak->messageListDeleteRequestWithIndexPaths({indexPath});
+            if (weakTable)
+                weakTable->closeSwipe(true);
+        });
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "widgets/KOChooseView.h"
+#include "widgets/KORefreshAutoNormalFooter.h"
+#include "widgets/KORefreshNormalHeader.h"
+
+#include "messages/KOMessageListsControllerDelegate.h"
+#include "messages/KOMessageListsViewModel.h"
+#include "shell/KOMineBaseController.h"
+
+#include <KTDisposable.h>
+#include <KTTableView.h>
+
+#include <QPointer>
+#include <memory>
+
+class KOChooseView;
+class KORefreshNormalHeader;
+class KORefreshAutoNormalFooter;
+
+// The kind a message list is titled for; the query itself carries no kind.
+enum MessageType : uint { MessageTypeDevice = 0, MessageTypeSystem = 1 };
+
+// The messages of one kind as white cards, ten at a time with pull-to-refresh and load-more.
+// A tap opens the message (and reports it read); a swipe deletes one; the edit mode selects
+// several for one delete.
+class KOMessageListsController : public KOMineBaseController,
+                                 public KTTableViewDataSource,
+                                 public KTTableViewDelegate {
+    Q_OBJECT
+public:
+    static constexpr int ServerCodeNoMoreData = 90008;
+
+    explicit KOMessageListsController(QObject* parent = nullptr);
+    ~KOMessageListsController() override;
+
+    uint messageType() const { return m_messageType; }
+    void setMessageType(uint type) { m_messageType = type; }
+    KOMessageListsControllerDelegate* delegate() const { return m_delegate; }
+    void setDelegate(KOMessageListsControllerDelegate* delegate) { m_delegate = delegate; }
+
+    KTTableView* tableView() const { return m_tableView; }
+    KOChooseView* chooseView() const { return m_chooseView; }
+    KORefreshNormalHeader* refreshHeader() const { return m_header; }
+    KORefreshAutoNormalFooter* refreshFooter() const { return m_footer; }
+    KOMessageListsViewModel* viewModel();
+    bool isChooseAllSelected() const;
+
+    void collectListRequestWithFirstLoad(bool firstLoad);
+    void messageListDeleteRequestWithIndexPaths(const QList<KTIndexPath>& indexPaths);
+    void toggleEditing(bool editing);
+    void toggleTableViewCellAllSelected(bool selected);
+    void updateChooseViewStatus();
+    void showDeleteConfirmation();
+    // The title the delete confirmation shows now.
+    QString deleteConfirmationTitle() const;
+
+    int numberOfSections(KTTableView*) override;
+    int numberOfRows(KTTableView*, int) override { return 1; }
+    KTTableViewCell* cellForRow(KTTableView* table, const KTIndexPath& indexPath) override;
+    bool canEditRow(KTTableView*, const KTIndexPath&) override { return true; }
+    double heightForRow(KTTableView*, const KTIndexPath&) override;
+    double heightForHeader(KTTableView*, int section) override { return section == 0 ? 20 : 16; }
+    double heightForFooter(KTTableView*, int) override { return 0.01; }
+    void didSelectRow(KTTableView* table, const KTIndexPath& indexPath) override;
+    void didDeselectRow(KTTableView* table, const KTIndexPath& indexPath) override;
+    QWidget* trailingSwipeActionsView(KTTableView* table, const KTIndexPath& indexPath) override;
+
+protected:
+    void viewDidLoad() override;
+    void viewDidLayoutSubviews() override;
+
+private:
+    void layoutForEditing(bool animated);
+    uint m_messageType = MessageTypeDevice;
+    KOMessageListsControllerDelegate* m_delegate = nullptr;
+    QPointer<KTTableView> m_tableView;
+    QPointer<KOChooseView> m_chooseView;
+    QPointer<KORefreshNormalHeader> m_header;
+    QPointer<KORefreshAutoNormalFooter> m_footer;
+    std::unique_ptr<KOMessageListsViewModel> m_viewModel;
+    KTDisposeBag m_bag;
+    bool m_editing = false;
+};

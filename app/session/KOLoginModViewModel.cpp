@@ -1,0 +1,299 @@
+#include "session/KOLoginModViewModel.h"
+
+#include "session/KOAccountRequests.h"
+#include "session/KOShellPresenter.h"
+#include "session/KOUserInfo.h"
+#include "session/KRVConstant.h"
+#include "session/KRVMQTTConfigInfosRequest.h"
+
+#include <KTLocalization.h>
+#include <KTNotificationCenter.h>
+#include <KTReachability.h>
+#include <KTScheduler.h>
+#include <KTUserDefaults.h>
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+const QString KOLoginModViewModel::LoginSuccessNotification = QStringLiteral("kUserLoginSuccessNotification");
+
+namespace {
+
+QString contentMsg(const KPNetworkResponse& response) {
+    const QJsonValue msg = response.content().toObject().value(QStringLiteral("msg"));
+    return msg.isString() ? msg.toString() : QString();
+}
+
+bool cacheBelongsToSession() {
+    const QString member = KOUserInfo::userInfo()->member_id();
+    return !member.isEmpty() &&
+           KTUserDefaults::standard().string(KRVConstant::USERDEFAUITS_CACHE_MEMBER()) == member;
+}
+
+void saveForSession(const QString& key, const QJsonValue& value) {
+    KTUserDefaults& defaults = KTUserDefaults::standard();
+    const QString member = KOUserInfo::userInfo()->member_id();
+    // A cache written for another account goes, so the two caches always share one owner.
+    if (defaults.string(KRVConstant::USERDEFAUITS_CACHE_MEMBER()) != member) {
+        defaults.removeObject(KRVConstant::USERDEFAUITS_DEVICE_DATA());
+        defaults.removeObject(KRVConstant::USERDEFAUITS_MQCONFIG_DATA());
+    }
+    // The value's own JSON text (any JSON value, a bare text or number too).
+    QByteArray bytes = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    bytes = bytes.mid(1, bytes.size() - 2);
+    defaults.setObject(key, bytes);
+    defaults.setObject(KRVConstant::USERDEFAUITS_CACHE_MEMBER(), member);
+    defaults.synchronize();
+}
+
+QJsonValue readForSession(const QString& key) {
+    if (!cacheBelongsToSession())
+        return QJsonValue(QJsonValue::Undefined);
+    const QVariant stored = KTUserDefaults::standard().object(key);
+    if (!stored.isValid())
+        return QJsonValue(QJsonValue::Undefined);
+    const QByteArray bytes = stored.toByteArray();
+    const QJsonDocument document = QJsonDocument::fromJson("[" + bytes + "]");
+    if (!document.isArray() || document.array().isEmpty())
+        return QJsonValue(QJsonValue::Undefined);
+    return document.array().first();
+}
+
+template <class Request>
+void sendForResult(const std::shared_ptr<Request>& request, KOLoginModViewModel::ResultBlock block) {
+    KONetworkBaseRequest::send(request, [block](const KPNetworkResponse& response) {
+        if (!block)
+            return;
+        if (response.isSuccess())
+            block(true, response.statueCode(), response.data(),
+                  KOLoginModViewModel::successMessage(response));
+        else
+            block(false, response.statueCode(), response.data(),
+                  KOLoginModViewModel::failureMessage(response));
+    });
+}
+
+// Sends a request that may be retried: a failure while a retry is left goes to the failure
+// handler; every other outcome to done.
+template <class Request>
+void sendRetrying(const std::shared_ptr<Request>& request, int retryCount,
+                  const std::function<void()>& failure, std::function<void(const KPNetworkResponse&)> done) {
+    KONetworkBaseRequest::send(request, [retryCount, failure, done](const KPNetworkResponse& response) {
+        if (!response.isSuccess() && retryCount != 0) {
+            if (failure)
+                failure();
+            return;
+        }
+        done(response);
+    });
+}
+
+// The failure handler of a first send: the same request once more after a pause, with no retry
+// left, reporting to secondBlock.
+template <class Request, class Block>
+std::function<void()> retryLater(const std::shared_ptr<Request>& request, Block secondBlock,
+                                 void (*send)(const std::shared_ptr<Request>&, int, Block,
+                                              std::function<void()>)) {
+    return [request, secondBlock, send]() {
+        KTScheduler::shared().after(KOLoginModViewModel::RetryDelayMs,
+                                    [request, secondBlock, send]() { send(request, 0, secondBlock, {}); });
+    };
+}
+
+} // namespace
+
+QString KOLoginModViewModel::failureMessage(const KPNetworkResponse& response) {
+    const KPNetworkError error = response.error();
+    if (error.isValid() && !error.domain().isEmpty())
+        return error.domain();
+    const QString msg = contentMsg(response);
+    if (!msg.isEmpty())
+        return msg;
+    return QStringLiteral("网络错误");
+}
+
+QString KOLoginModViewModel::successMessage(const KPNetworkResponse& response) {
+    return contentMsg(response);
+}
+
+void KOLoginModViewModel::getuserInfoCallback(UserInfoBlock block) {
+    if (KOUserInfo::userInfo()->token().isEmpty())
+        return;
+    auto request = std::make_shared<KOGetuserInfoRequest>();
+    KONetworkBaseRequest::send(request, [block](const KPNetworkResponse& response) {
+        if (!response.isSuccess()) {
+            KOUserInfo::userInfo()->clearInfoCompletion({});
+            if (block)
+                block(false, false, false, failureMessage(response), QStringLiteral(""));
+            return;
+        }
+        KOUserInfo* info = KOUserInfo::userInfo();
+        QVariantMap data = response.data().toObject().toVariantMap();
+        // The session keeps the token it signed in with.
+        data.remove(QStringLiteral("token"));
+        data.remove(QStringLiteral("deviceModel"));
+        info->fillFromDictionary(data);
+        KOUserInfo::cacheInfo(info);
+        KTNotificationCenter::defaultCenter().post(LoginSuccessNotification);
+        QString message = contentMsg(response);
+        if (message.isNull())
+            message = QStringLiteral("请求成功");
+        getDeviceListCallback(false,
+                              [block, message](bool success, bool hasOvens, const QString& listMessage) {
+                                  if (block)
+                                      block(true, success, hasOvens, message, listMessage);
+                              });
+    });
+}
+
+void KOLoginModViewModel::getDeviceListCallback(bool retry, DeviceListBlock block) {
+    auto request = std::make_shared<KODeviceListRequest>();
+    request->setUserId(KOUserInfo::userInfo()->member_id());
+    // The one retry: the same request again after a pause. When it fails as well the caller hears
+    // of the failure; the account's own cached list still brings its oven into the session.
+    auto secondBlock = [block](bool success, bool hasOvens, const QString& message) {
+        if (!success) {
+            const QJsonValue cached = parseBindDeviceData();
+            if (cached.isArray() && !cached.toArray().isEmpty())
+                parseBindDevices(cached.toArray());
+        }
+        if (block)
+            block(success, hasOvens, message);
+    };
+    requestBindDevices(
+        request, retry ? 1 : 0, block,
+        retryLater<KODeviceListRequest, DeviceListBlock>(request, secondBlock, &requestBindDevices));
+}
+
+void KOLoginModViewModel::requestBindDevices(const std::shared_ptr<KODeviceListRequest>& request,
+                                             int retryCount, DeviceListBlock block,
+                                             std::function<void()> failure) {
+    sendRetrying(request, retryCount, failure, [block](const KPNetworkResponse& response) {
+        if (!response.isSuccess()) {
+            if (block)
+                block(false, false, failureMessage(response));
+            return;
+        }
+        const QJsonValue data = response.data();
+        if (!data.isArray() || data.toArray().isEmpty()) {
+            if (block)
+                block(true, false, successMessage(response));
+            return;
+        }
+        parseBindDevices(data.toArray());
+        saveBindDecicesData(data.toArray());
+        if (block)
+            block(true, true, successMessage(response));
+    });
+}
+
+void KOLoginModViewModel::parseBindDevices(const QJsonArray& list) {
+    if (list.isEmpty() || !list.first().isObject())
+        return;
+    KOOvenDeviceModelPtr first = KOOvenDeviceModel::fromDictionary(list.first().toObject().toVariantMap());
+    KOUserInfo* info = KOUserInfo::userInfo();
+    if (!info->deviceModel() || info->deviceModel()->did() != first->did())
+        info->setDeviceModel(first);
+    if (!info->currDeviceModel())
+        info->setCurrDeviceModel(first);
+    KOUserInfo::cacheInfo(info);
+}
+
+void KOLoginModViewModel::saveBindDecicesData(const QJsonArray& list) {
+    saveForSession(KRVConstant::USERDEFAUITS_DEVICE_DATA(), list);
+}
+
+QJsonValue KOLoginModViewModel::parseBindDeviceData() {
+    return readForSession(KRVConstant::USERDEFAUITS_DEVICE_DATA());
+}
+
+void KOLoginModViewModel::saveMqttConfigData(const QJsonValue& data) {
+    saveForSession(KRVConstant::USERDEFAUITS_MQCONFIG_DATA(), data);
+}
+
+QJsonValue KOLoginModViewModel::parseeMqttConfigData() {
+    return readForSession(KRVConstant::USERDEFAUITS_MQCONFIG_DATA());
+}
+
+void KOLoginModViewModel::loginOutWithCallback(SignOutBlock block) {
+    auto request = std::make_shared<KOSignOutRequest>();
+    KONetworkBaseRequest::send(request, [block](const KPNetworkResponse& response) {
+        if (!block)
+            return;
+        if (response.isSuccess())
+            block(true, successMessage(response));
+        else
+            block(false, failureMessage(response));
+    });
+}
+
+void KOLoginModViewModel::monitorNetworkChangeClickBtnWithCallback(std::function<void()> block) {
+    const int status = KTReachability::shared().status();
+    if (status == KTReachability::StatusUnknown || status == KTReachability::StatusNotReachable) {
+        KOShellPresenter::shared().showSmartOvenAlert(
+            KOLocalized(QStringLiteral("检测到当前网络未打开")), true,
+            KOLocalized(QStringLiteral("是否打开网络进行刷新")), KOLocalized(QStringLiteral("取消")), {},
+            KOLocalized(QStringLiteral("确定")), []() { KOShellPresenter::shared().openSystemSettings(); });
+        return;
+    }
+    if (block)
+        block();
+}
+
+void KOLoginModViewModel::thirdLoginWithOpenId(const QString& openId, int loginType, bool loginConfirmFlag,
+                                               ResultBlock block) {
+    auto request = std::make_shared<KOThirdLoginRequest>();
+    request->setOpenCode(openId);
+    request->setFlag(loginType);
+    request->setLogin_confirm_flag(loginConfirmFlag);
+    request->setRequestMethod(RequestMethodPost);
+    sendForResult(request, std::move(block));
+}
+
+void KOLoginModViewModel::bindPhoneNumWithOpenId(const QString& openId, int loginType, bool loginConfirmFlag,
+                                                 ResultBlock block) {
+    auto request = std::make_shared<KOBindPhoneNumLoginRequest>();
+    request->setOpenCode(openId);
+    request->setFlag(loginType);
+    request->setLogin_confirm_flag(loginConfirmFlag);
+    sendForResult(request, std::move(block));
+}
+
+void KOLoginModViewModel::bindDevice(const QString& key, ResultBlock block) {
+    auto request = std::make_shared<KOBindDeviceLoginRequest>();
+    request->setKey(key);
+    sendForResult(request, std::move(block));
+}
+
+void KOLoginModViewModel::getMqttConfigWithCallback(bool retry, ResultBlock block) {
+    auto request = std::make_shared<KRVMQTTConfigInfosRequest>();
+    request->setType(QStringLiteral("APP"));
+    // As with the oven list: one retry after a pause; when that fails too, the failure is
+    // reported together with the account's own cached configuration, if it has one.
+    auto secondBlock = [block](bool success, qint64 code, const QJsonValue& data, const QString& message) {
+        if (!block)
+            return;
+        if (success)
+            block(true, code, data, message);
+        else
+            block(false, code, parseeMqttConfigData(), message);
+    };
+    requestMqttConfig(
+        request, retry ? 1 : 0, block,
+        retryLater<KRVMQTTConfigInfosRequest, ResultBlock>(request, secondBlock, &requestMqttConfig));
+}
+
+void KOLoginModViewModel::requestMqttConfig(const std::shared_ptr<KRVMQTTConfigInfosRequest>& request,
+                                            int retryCount, ResultBlock block,
+                                            std::function<void()> failure) {
+    sendRetrying(request, retryCount, failure, [block](const KPNetworkResponse& response) {
+        if (!response.isSuccess()) {
+            if (block)
+                block(false, response.statueCode(), response.data(), failureMessage(response));
+            return;
+        }
+        if (block)
+            block(true, response.statueCode(), response.data(), successMessage(response));
+        saveMqttConfigData(response.data());
+    });
+}

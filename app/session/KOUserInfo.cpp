@@ -1,0 +1,226 @@
+#include "session/KOUserInfo.h"
+
+#include "session/KOObjectMapper.h"
+#include "session/KRVConstant.h"
+
+#include <KTLog.h>
+#include <KTSecretStore.h>
+#include <KTUserDefaults.h>
+
+#include <QPointer>
+
+const QString KOUserInfo::TokenService = QStringLiteral("KOUserInfo");
+const QString KOUserInfo::TokenAccount = QStringLiteral("token");
+const QString KOUserInfo::DefaultsKey = QStringLiteral("KOUserInfo");
+
+namespace {
+
+const QString kDeviceModelKey = QStringLiteral("deviceModel");
+const QString kTokenKey = QStringLiteral("token");
+
+const KOObjectMapper::KeyMap& keyMap() {
+    static const KOObjectMapper::KeyMap map{{QStringLiteral("member_id"), QStringLiteral("id")}};
+    return map;
+}
+
+QString storedToken() {
+    bool found = false;
+    const QByteArray secret = KTSecretStore::get(KOUserInfo::TokenService, KOUserInfo::TokenAccount, &found);
+    return found ? QString::fromUtf8(secret) : QString();
+}
+
+// Fills a record from the stored entry and the stored token. An entry written before tokens
+// moved to the secret store still carries "token": it is moved over and dropped from the file.
+void restoreInto(KOUserInfo* info) {
+    KTUserDefaults& defaults = KTUserDefaults::standard();
+    const QVariant stored = defaults.object(KOUserInfo::DefaultsKey);
+    QVariantMap entry;
+    if (stored.metaType().id() == QMetaType::QVariantMap)
+        entry = stored.toMap();
+    QString legacyToken;
+    if (entry.contains(kTokenKey)) {
+        legacyToken = entry.take(kTokenKey).toString();
+        defaults.setObject(KOUserInfo::DefaultsKey, entry);
+        defaults.synchronize();
+    }
+    info->fillFromDictionary(entry);
+    QString token = storedToken();
+    if (token.isEmpty() && !legacyToken.isEmpty()) {
+        token = legacyToken;
+        KTSecretStore::set(KOUserInfo::TokenService, KOUserInfo::TokenAccount, token.toUtf8());
+    }
+    info->setToken(token.isEmpty() ? QString() : token);
+}
+
+} // namespace
+
+KOUserInfo* KOUserInfo::userInfo() {
+    static KOUserInfo* shared = []() {
+        auto* info = new KOUserInfo;
+        restoreInto(info);
+        return info;
+    }();
+    return shared;
+}
+
+void KOUserInfo::restoreShared() {
+    KOUserInfo* info = userInfo();
+    info->resetFields();
+    info->m_msgType = 0;
+    info->m_status = 0;
+    restoreInto(info);
+}
+
+bool KOUserInfo::isLogin() {
+    return !userInfo()->token().isEmpty();
+}
+
+void KOUserInfo::cacheInfo(KOUserInfo* info) {
+    if (!info)
+        return;
+    KTUserDefaults& defaults = KTUserDefaults::standard();
+    defaults.setObject(DefaultsKey, info->toDictionary());
+    defaults.synchronize();
+    info->persistToken();
+}
+
+QVariantMap KOUserInfo::toDictionary() const {
+    // The token never goes into the plain defaults file.
+    QVariantMap dictionary = KOObjectMapper::toDictionary(this, keyMap(), nullptr, {kTokenKey});
+    if (m_deviceModel)
+        dictionary.insert(kDeviceModelKey, m_deviceModel->toDictionary());
+    return dictionary;
+}
+
+void KOUserInfo::fillFromDictionary(const QVariantMap& dictionary) {
+    KOObjectMapper::fill(this, dictionary, keyMap());
+    const QVariant device = dictionary.value(kDeviceModelKey);
+    if (device.metaType().id() == QMetaType::QVariantMap)
+        setDeviceModel(KOOvenDeviceModel::fromDictionary(device.toMap()));
+}
+
+void KOUserInfo::persistToken() const {
+    if (m_token.isEmpty())
+        KTSecretStore::remove(TokenService, TokenAccount);
+    else
+        KTSecretStore::set(TokenService, TokenAccount, m_token.toUtf8());
+}
+
+void KOUserInfo::clearDeviceModel(const std::function<void()>& completion) {
+    KOUserInfo* shared = userInfo();
+    shared->setDeviceModel(nullptr);
+    shared->setCurrDeviceModel(nullptr);
+    cacheInfo(shared);
+    if (completion)
+        completion();
+}
+
+void KOUserInfo::resetFields() {
+    setDeviceModel(nullptr);
+    setCurrDeviceModel(nullptr);
+    m_successTime = QString();
+    setToken(QString());
+    setNick_name(QString());
+    setPhone(QString());
+    setPhoto(QString());
+    setMember_id(QString());
+}
+
+void KOUserInfo::clearInfoCompletion(const std::function<void()>& completion) {
+    resetFields();
+    KTSecretStore::remove(TokenService, TokenAccount);
+    KTUserDefaults& defaults = KTUserDefaults::standard();
+    defaults.removeObject(DefaultsKey);
+    defaults.removeObject(QStringLiteral("KOAppThemeImage"));
+    // The cached oven list and broker configuration belong to the account that just left.
+    defaults.removeObject(KRVConstant::USERDEFAUITS_DEVICE_DATA());
+    defaults.removeObject(KRVConstant::USERDEFAUITS_MQCONFIG_DATA());
+    defaults.removeObject(KRVConstant::USERDEFAUITS_CACHE_MEMBER());
+    defaults.synchronize();
+    if (completion)
+        completion();
+}
+
+void KOUserInfo::setTokenByResponseHeader(const QString& token) {
+    setToken(token);
+    // A renewed token must survive a restart; an empty one only ends the session in memory.
+    if (!token.isEmpty() && this == userInfo())
+        persistToken();
+}
+
+void KOUserInfo::setToken(const QString& token) {
+    if (m_token == token && m_token.isNull() == token.isNull())
+        return;
+    m_token = token;
+    emit tokenChanged();
+}
+
+void KOUserInfo::setMember_id(const QString& value) {
+    if (m_member_id == value)
+        return;
+    m_member_id = value;
+    emit member_idChanged();
+}
+
+void KOUserInfo::setNick_name(const QString& value) {
+    if (m_nick_name == value)
+        return;
+    m_nick_name = value;
+    emit nick_nameChanged();
+}
+
+void KOUserInfo::setPhone(const QString& value) {
+    if (m_phone == value)
+        return;
+    m_phone = value;
+    emit phoneChanged();
+}
+
+void KOUserInfo::setPhoto(const QString& value) {
+    if (m_photo == value)
+        return;
+    m_photo = value;
+    emit photoChanged();
+}
+
+void KOUserInfo::setDeviceModel(const KOOvenDeviceModelPtr& model) {
+    m_deviceModel = model;
+    emit deviceModelChanged();
+}
+
+void KOUserInfo::setCurrDeviceModel(const KOOvenDeviceModelPtr& model) {
+    m_currDeviceModel = model;
+    emit currDeviceModelChanged();
+}
+
+KTSignal<QString> KOUserInfo::currDeviceDidSignal() const {
+    QPointer<const KOUserInfo> self(this);
+    return KTSignal<QString>([self](KTSignal<QString>::Sink sink) -> KTDisposable {
+        if (!self)
+            return KTDisposable();
+        auto* info = const_cast<KOUserInfo*>(self.data());
+        // One connection to the current record's id, moved along when the record changes.
+        auto didConnection = std::make_shared<QMetaObject::Connection>();
+        auto current = [info]() {
+            return info->m_currDeviceModel ? info->m_currDeviceModel->did() : QString();
+        };
+        auto follow = [info, didConnection, sink, current]() {
+            QObject::disconnect(*didConnection);
+            if (info->m_currDeviceModel)
+                *didConnection =
+                    QObject::connect(info->m_currDeviceModel.get(), &KOOvenDeviceModel::didChanged, info,
+                                     [sink, current]() { sink(current()); });
+        };
+        follow();
+        auto modelConnection = std::make_shared<QMetaObject::Connection>(
+            QObject::connect(info, &KOUserInfo::currDeviceModelChanged, info, [follow, sink, current]() {
+                follow();
+                sink(current());
+            }));
+        sink(current());
+        return KTDisposable([didConnection, modelConnection]() {
+            QObject::disconnect(*didConnection);
+            QObject::disconnect(*modelConnection);
+        });
+    });
+}

@@ -1,0 +1,116 @@
+#pragma once
+
+#include "session/KOOvenDeviceModel.h"
+
+#include <KTObservable.h>
+
+#include <QObject>
+#include <QString>
+#include <QVariantMap>
+#include <functional>
+
+// The session store: the signed-in user's token and identity, the bound oven and the oven the
+// app works with in this run. One shared record for the process, restored from the user
+// defaults ("KOUserInfo") on first use; a session exists exactly when the token is non-empty.
+//
+// The stored entry holds everything but the token and the current oven: the token is a secret
+// and lives in the secret store, written the moment it changes, so a renewed token survives a
+// restart. Main-thread use.
+class KOUserInfo : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString token READ token WRITE setToken NOTIFY tokenChanged)
+    Q_PROPERTY(QString member_id READ member_id WRITE setMember_id NOTIFY member_idChanged)
+    Q_PROPERTY(QString successTime READ successTime WRITE setSuccessTime)
+    Q_PROPERTY(qint64 msgType READ msgType WRITE setMsgType)
+    Q_PROPERTY(QString nick_name READ nick_name WRITE setNick_name NOTIFY nick_nameChanged)
+    Q_PROPERTY(QString phone READ phone WRITE setPhone NOTIFY phoneChanged)
+    Q_PROPERTY(QString photo READ photo WRITE setPhoto NOTIFY photoChanged)
+    Q_PROPERTY(int status READ status WRITE setStatus)
+
+public:
+    // Where the token is kept in the secret store.
+    static const QString TokenService; // "KOUserInfo"
+    static const QString TokenAccount; // "token"
+    // The user-defaults key of the stored entry (the class's own name).
+    static const QString DefaultsKey; // "KOUserInfo"
+
+    KOUserInfo() = default;
+
+    // The shared record, created once: filled from the stored entry when there is one.
+    static KOUserInfo* userInfo();
+    static bool isLogin();
+    // Saves the record: its dictionary without the current oven (and without the token, which
+    // goes to the secret store) under "KOUserInfo".
+    static void cacheInfo(KOUserInfo* info);
+
+    // Clears the bound and current oven of the shared record (whatever the receiver) and saves it.
+    void clearDeviceModel(const std::function<void()>& completion = {});
+    // Local logout: token, identity and ovens cleared; the stored entry, the stored token, the
+    // theme choice and the account's cached device list and broker configuration removed.
+    // msgType and status keep their values.
+    void clearInfoCompletion(const std::function<void()>& completion = {});
+    // A renewed token from a response header. A non-empty token is stored at once.
+    void setTokenByResponseHeader(const QString& token);
+
+    // The record as stored: every set field, "id" for member_id, "deviceModel" nested.
+    QVariantMap toDictionary() const;
+    // Fills the identity fields (and the bound oven when the dictionary has one) by the same
+    // key mapping; keys that are absent leave their fields alone.
+    void fillFromDictionary(const QVariantMap& dictionary);
+
+    // Reads the shared record back from storage in place (what a restart does): tests and the
+    // environment switch use it; observers of the shared record stay connected.
+    static void restoreShared();
+
+    QString token() const { return m_token; }
+    void setToken(const QString& token);
+    QString member_id() const { return m_member_id; }
+    void setMember_id(const QString& value);
+    QString successTime() const { return m_successTime; }
+    void setSuccessTime(const QString& value) { m_successTime = value; }
+    qint64 msgType() const { return m_msgType; }
+    void setMsgType(qint64 value) { m_msgType = value; }
+    QString nick_name() const { return m_nick_name; }
+    void setNick_name(const QString& value);
+    QString phone() const { return m_phone; }
+    void setPhone(const QString& value);
+    QString photo() const { return m_photo; }
+    void setPhoto(const QString& value);
+    int status() const { return m_status; }
+    void setStatus(int value) { m_status = value; }
+
+    KOOvenDeviceModelPtr deviceModel() const { return m_deviceModel; }
+    void setDeviceModel(const KOOvenDeviceModelPtr& model);
+    KOOvenDeviceModelPtr currDeviceModel() const { return m_currDeviceModel; }
+    void setCurrDeviceModel(const KOOvenDeviceModelPtr& model);
+
+    // The current oven's device id: the value now on subscription, then the id after every
+    // assignment of the current oven and every change of its id (equal values too; use
+    // skip/distinct to see changes only). Empty text when there is no current oven.
+    KTSignal<QString> currDeviceDidSignal() const;
+
+signals:
+    void tokenChanged();
+    void member_idChanged();
+    void nick_nameChanged();
+    void phoneChanged();
+    void photoChanged();
+    void deviceModelChanged();
+    // Every assignment of currDeviceModel, the same record included.
+    void currDeviceModelChanged();
+
+private:
+    void persistToken() const;
+    void resetFields();
+
+    QString m_token;
+    QString m_member_id;
+    QString m_successTime;
+    qint64 m_msgType = 0;
+    QString m_nick_name;
+    QString m_phone;
+    QString m_photo;
+    int m_status = 0;
+    KOOvenDeviceModelPtr m_deviceModel;
+    KOOvenDeviceModelPtr m_currDeviceModel;
+};

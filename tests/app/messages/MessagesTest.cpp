@@ -1,0 +1,141 @@
+// The message records, requests and pages that need no server.
+#include "ShellUiFixture.h"
+
+#include "messages/KOMessageDetailController.h"
+#include "messages/KOMessageListsCell.h"
+#include "messages/KOMessageListsController.h"
+#include "messages/KOMessageListsModel.h"
+#include "messages/KOMessageListsViewModel.h"
+#include "shell/KONavigationController.h"
+#include "widgets/KOView.h"
+
+#include <QJsonObject>
+#include <QLabel>
+#include <QPushButton>
+
+TEST(MessageRequests, PageSizeReadsTenUnlessSet) {
+    KOMessageListsModel fresh;
+    EXPECT_EQ(fresh.pageSize(), 10);
+    KOMessageListsModel zero;
+    zero.setPageSize(0);
+    EXPECT_EQ(zero.normalParams().value(QStringLiteral("pageSize")).toInt(), 10);
+    KOMessageListsModel query(MessageRequestOptionQuery);
+    query.pageNo = 1;
+    const QJsonObject params = query.normalParams();
+    EXPECT_EQ(params.value(QStringLiteral("pageNo")).toInt(), 1);
+    EXPECT_FALSE(params.contains(QStringLiteral("createTime")));
+    EXPECT_EQ(query.requestMethod(), uint(RequestMethodGet));
+    EXPECT_EQ(query.requestURL(), QStringLiteral("/v1.0/messages/query"));
+}
+
+TEST(MessageRequests, OptionsFixPathAndMethod) {
+    KOMessageListsModel batch(MessageRequestOptionBatchDelete);
+    batch.messageIds = QStringLiteral("4,9");
+    EXPECT_EQ(batch.requestURL(), QStringLiteral("/v1.0/messages/batch"));
+    EXPECT_EQ(batch.requestMethod(), uint(RequestMethodDelete));
+    const QJsonObject params = batch.normalParams();
+    EXPECT_EQ(params.value(QStringLiteral("messageIds")).toString(), QStringLiteral("4,9"));
+    EXPECT_EQ(params.value(QStringLiteral("pageNo")).toInt(-1), 0);
+    KOMessageListsModel other(2);
+    EXPECT_TRUE(other.requestURL().isEmpty());
+    EXPECT_EQ(other.requestMethod(), uint(RequestMethodPost));
+}
+
+TEST(MessageRequests, RecordsMapIdAndKeepTheirTexts) {
+    const auto record = KOMessageListsModel::fromJson(QJsonObject{{"id", 1234567890123.0},
+                                                                  {"alert", "预热完成"},
+                                                                  {"content", "请放入食材"},
+                                                                  {"created_time", "2021-03-05 08:09:10"}});
+    EXPECT_EQ(record->messageId, QStringLiteral("1234567890123"));
+    EXPECT_EQ(record->alert, QStringLiteral("预热完成"));
+    EXPECT_EQ(record->created_time, QStringLiteral("2021-03-05 08:09:10"));
+    EXPECT_EQ(KOMessageListsModel::fromJson(QJsonObject{{"id", "77"}})->messageId, QStringLiteral("77"));
+}
+
+TEST(MessageRequests, ReadReportBuildsItsPathFromTheText) {
+    KOMessageRequest numeric(QStringLiteral("42"));
+    numeric.messageId = QStringLiteral("42").toLongLong();
+    EXPECT_EQ(numeric.requestURL(), QStringLiteral("/v1.0/messages/42/read-flag"));
+    EXPECT_EQ(numeric.requestMethod(), uint(RequestMethodPut));
+    EXPECT_EQ(numeric.requestContenType(), uint(RequestContentTypeForm));
+    EXPECT_EQ(numeric.normalParams().value(QStringLiteral("messageId")).toInt(), 42);
+    // An id that is not a number still names one path segment; its value is 0.
+    KOMessageRequest odd(QStringLiteral("a/b?c"));
+    odd.messageId = QStringLiteral("a/b?c").toLongLong();
+    EXPECT_EQ(odd.requestURL(), QStringLiteral("/v1.0/messages/a%2Fb%3Fc/read-flag"));
+    EXPECT_EQ(odd.normalParams().value(QStringLiteral("messageId")).toInt(-1), 0);
+}
+
+TEST(MessageRequests, NextPageFollowsTheLoadedCount) {
+    KOMessageListsViewModel vm;
+    EXPECT_EQ(vm.nextPageNo(false), 1);
+    for (int i = 0; i < 25; ++i)
+        vm.messageList().append(std::make_shared<KOMessageListsModel>());
+    EXPECT_EQ(vm.nextPageNo(false), 3);
+    EXPECT_EQ(vm.nextPageNo(true), 1);
+    vm.messageList().remove(0, 8);
+    EXPECT_EQ(vm.nextPageNo(false), 2);
+}
+
+class MessagePages : public ShellUiTest {};
+
+TEST_F(MessagePages, DetailShowsTheMessageAndGrowsWithItsContent) {
+    KOMessageDetailController page;
+    auto record = KOMessageListsModel::fromJson(QJsonObject{{"alert", "系统升级"},
+                                                            {"title", "烤箱固件有新版本"},
+                                                            {"created_time", "2021-03-05 08:09:10"},
+                                                            {"content", "第一段。\n第二段。"}});
+    page.setMessageModel(record);
+    KOMessageContentView* header = page.tableHeader();
+    EXPECT_EQ(header->titleLab()->text(), QStringLiteral("系统升级"));
+    EXPECT_EQ(header->detailLab()->text(), QStringLiteral("烤箱固件有新版本"));
+    EXPECT_EQ(header->timeLab()->text(), QStringLiteral("2021-03-05 08:09"));
+    const int shortHeight = header->height();
+    EXPECT_GT(shortHeight, KOMessageContentView::ContentTop + 20);
+    record->content =
+        QString(40, QLatin1Char('\n')).replace(QLatin1Char('\n'), QStringLiteral("很长的一段消息内容。\n"));
+    page.setMessageModel(record);
+    EXPECT_GT(header->height(), 812);
+    // A time in another form shows nothing.
+    record->created_time = QStringLiteral("yesterday");
+    page.setMessageModel(record);
+    EXPECT_TRUE(header->timeLab()->text().isEmpty());
+}
+
+TEST_F(MessagePages, DetailOpenedFromTheListIsShownOnScreen) {
+    auto* page = new KOMessageDetailController;
+    page->setMessageModel(
+        KOMessageListsModel::fromJson(QJsonObject{{"alert", "预热完成"}, {"content", "请放入食材。"}}));
+    auto* window = new KTWindow;
+    window->setRootViewController(new KONavigationController(page));
+    window->show();
+    clock->advance(1000);
+    QApplication::processEvents();
+    QScrollArea* scroll = page->tableView();
+    EXPECT_EQ(scroll->parentWidget(), page->view());
+    EXPECT_TRUE(scroll->isVisible());
+    EXPECT_DOUBLE_EQ(KOView::alpha(scroll), 1.0);
+    EXPECT_GT(scroll->height(), 600);
+    EXPECT_EQ(page->tableHeader()->width(), scroll->width());
+    EXPECT_TRUE(page->tableHeader()->isVisible());
+    delete window;
+}
+
+TEST_F(MessagePages, DetailWithoutAMessageShowsOnlyTheBar) {
+    auto* page = new KOMessageDetailController;
+    auto* window = new KTWindow;
+    window->setRootViewController(new KONavigationController(page));
+    window->show();
+    clock->advance(1000);
+    QApplication::processEvents();
+    EXPECT_DOUBLE_EQ(KOView::alpha(page->tableView()), 0.0);
+    delete window;
+}
+
+TEST(MessageRequests, SwipeActionShowsTheDeleteImageAtTheRowsHeight) {
+    int taps = 0;
+    std::unique_ptr<QWidget> button(KOMessageListsCell::makeSwipeDeleteButton(96, [&]() { ++taps; }));
+    EXPECT_EQ(button->size(), QSize(90, 96));
+    static_cast<QPushButton*>(button.get())->click();
+    EXPECT_EQ(taps, 1);
+}
