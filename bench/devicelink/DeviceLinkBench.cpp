@@ -2,8 +2,8 @@
 // round trip and the resident memory after 100 and after 10,000 received shadows.
 #include "devicelink/KRVConnect.h"
 #include "devicelink/KRVMqttMsgService.h"
-#include "shell/KOLoginUtil.h"
-#include "shell/KOUserInfo.h"
+#include "session/KOLoginUtil.h"
+#include "session/KOUserInfo.h"
 
 #include "devicelink/KPMQTTRedirect.h"
 

@@ -1,8 +1,8 @@
 // Costs of the REST layer on the sign-in path: a request's parameters read from its properties,
 // the password encrypted for the login text, and the session record saved.
-#include "shell/KOAccountRequests.h"
-#include "shell/KOLoginUtil.h"
-#include "shell/KOUserInfo.h"
+#include "session/KOAccountRequests.h"
+#include "session/KOLoginUtil.h"
+#include "session/KOUserInfo.h"
 
 #include <KPNetworkConfigure.h>
 #include <KTPaths.h>

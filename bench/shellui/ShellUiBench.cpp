@@ -2,7 +2,7 @@
 // window and the login page, drawn once), and building and drawing the four-tab shell on the oven
 // tab, which is the root after a restart with a bound oven.
 #include "shell/AppDelegate.h"
-#include "shell/KOUserInfo.h"
+#include "session/KOUserInfo.h"
 #include "shell/LaunchHelper.h"
 #include "shell/WindowLaunch.h"
 

@@ -2,8 +2,8 @@
 // the window up and the root screen painted once. The program reports its first painted frame
 // on its standard output (KORVEL_REPORT_FIRST_FRAME); the time counted here runs from the start
 // of the process to that line. Storage is a fresh folder per state, shared by every run of it.
-#include "shell/KOOvenDeviceModel.h"
-#include "shell/KOUserInfo.h"
+#include "session/KOOvenDeviceModel.h"
+#include "session/KOUserInfo.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
