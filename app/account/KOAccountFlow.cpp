@@ -3,8 +3,8 @@
 #include "account/KOInputVerificationCodeVC.h"
 #include "session/KOLoginUtil.h"
 #include "session/KOUserInfo.h"
-#include "shell/KOPageFactory.h"
 #include "widgets/KOImages.h"
+#include "widgets/KOPageFactory.h"
 #include "widgets/KPTipsUtil.h"
 
 #include <KTLocalization.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/KOBaseViewController.h"
+#include "widgets/KOBaseViewController.h"
 
 #include <KTDisposable.h>
 

@@ -4,7 +4,7 @@
 #include "account/KOAccountViewModels.h"
 #include "account/KOOperatePhonePwdView.h"
 #include "session/KOUserInfo.h"
-#include "shell/KOPageFactory.h"
+#include "widgets/KOPageFactory.h"
 #include "widgets/KPTipsUtil.h"
 
 #include <KTLocalization.h>

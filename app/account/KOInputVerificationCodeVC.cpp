@@ -10,7 +10,7 @@
 #include "session/KOLoginUtil.h"
 #include "session/KOShellPresenter.h"
 #include "session/KOUserInfo.h"
-#include "shell/KOPageFactory.h"
+#include "widgets/KOPageFactory.h"
 #include "widgets/KOStyledButton.h"
 #include "widgets/KPAlertView.h"
 #include "widgets/KPTipsUtil.h"

@@ -7,7 +7,7 @@
 #include "session/KOLoginModViewModel.h"
 #include "session/KOShellPresenter.h"
 #include "session/KOUserInfo.h"
-#include "shell/KOPageFactory.h"
+#include "widgets/KOPageFactory.h"
 #include "widgets/KPAlertView.h"
 #include "widgets/KPTipsUtil.h"
 

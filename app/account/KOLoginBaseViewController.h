@@ -2,7 +2,7 @@
 
 #include "account/KOThirdLoginBtnView.h"
 #include "account/KPAutoLoginManager.h"
-#include "shell/KOBaseViewController.h"
+#include "widgets/KOBaseViewController.h"
 
 #include <KTDisposable.h>
 

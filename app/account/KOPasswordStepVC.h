@@ -1,7 +1,7 @@
 #pragma once
 
 #include "account/KOOperatePhonePwdView.h"
-#include "shell/KOBaseViewController.h"
+#include "widgets/KOBaseViewController.h"
 
 #include <KTDisposable.h>
 

@@ -2,7 +2,7 @@
 
 #include "account/KOAccountStyle.h"
 #include "session/KOOutsideServices.h"
-#include "shell/KOHiddenEntrance.h"
+#include "widgets/KOHiddenEntrance.h"
 #include "widgets/KOStyledButton.h"
 #include "widgets/KPTipsUtil.h"
 #include "widgets/LinkLabel.h"

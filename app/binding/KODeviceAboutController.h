@@ -1,7 +1,7 @@
 #pragma once
 
 #include "binding/KODeviceMenuViewModel.h"
-#include "shell/KOMineBaseController.h"
+#include "widgets/KOMineBaseController.h"
 
 #include <KTTableView.h>
 

@@ -2,7 +2,7 @@
 
 #include "binding/KODeviceMenuViewModel.h"
 #include "binding/KODeviceShareViewModel.h"
-#include "shell/KOMineBaseController.h"
+#include "widgets/KOMineBaseController.h"
 
 #include <KTScheduler.h>
 

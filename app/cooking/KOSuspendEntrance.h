@@ -3,7 +3,7 @@
 #include "cooking/KOCookingViewModel.h"
 #include "cooking/KOFloatBallView.h"
 #include "cooking/KOFloatListView.h"
-#include "shell/KOShellGateway.h"
+#include "session/KOShellGateway.h"
 
 #include "KTDisposable.h"
 

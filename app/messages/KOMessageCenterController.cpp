@@ -2,7 +2,7 @@
 #include "mine/KOPageLook.h"
 
 #include "messages/KOMessageListsController.h"
-#include "shell/KOPageFactory.h"
+#include "widgets/KOPageFactory.h"
 
 #include <KTFont.h>
 #include <KTImageView.h>

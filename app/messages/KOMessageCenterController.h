@@ -1,8 +1,8 @@
 #pragma once
 
 #include "messages/KOMessageListsControllerDelegate.h"
-#include "shell/KOMineBaseController.h"
 #include "widgets/KOInsetGroupedCell.h"
+#include "widgets/KOMineBaseController.h"
 
 #include <KTDisposable.h>
 #include <KTTableView.h>

@@ -4,7 +4,7 @@
 #include <QScrollArea>
 
 #include "messages/KOMessageListsModel.h"
-#include "shell/KOMineBaseController.h"
+#include "widgets/KOMineBaseController.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -6,7 +6,7 @@
 
 #include "messages/KOMessageListsControllerDelegate.h"
 #include "messages/KOMessageListsViewModel.h"
-#include "shell/KOMineBaseController.h"
+#include "widgets/KOMineBaseController.h"
 
 #include <KTDisposable.h>
 #include <KTTableView.h>

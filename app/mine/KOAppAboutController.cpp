@@ -2,7 +2,7 @@
 #include "mine/KOPageLook.h"
 
 #include "mine/KOInfoWebVC.h"
-#include "shell/KOPageFactory.h"
+#include "widgets/KOPageFactory.h"
 #include "widgets/LinkLabel.h"
 
 #include <KTFont.h>

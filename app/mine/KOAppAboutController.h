@@ -4,7 +4,7 @@
 #include <KTImageView.h>
 #include <QLabel>
 
-#include "shell/KOMineBaseController.h"
+#include "widgets/KOMineBaseController.h"
 
 #include <QPointer>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "mine/KOLanguageViewModel.h"
-#include "shell/KOMineBaseController.h"
 #include "widgets/KOInsetGroupedCell.h"
+#include "widgets/KOMineBaseController.h"
 
 #include <KTTableView.h>
 

@@ -3,8 +3,8 @@
 
 #include "mine/KOAppSetupController.h"
 #include "session/KOUserInfo.h"
-#include "shell/KOPageFactory.h"
 #include "widgets/KOAppSetupCell.h"
+#include "widgets/KOPageFactory.h"
 
 #include <KTLocalization.h>
 #include <KTNavigationController.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/KOMineBaseController.h"
+#include "widgets/KOMineBaseController.h"
 
 #include <KTTableView.h>
 

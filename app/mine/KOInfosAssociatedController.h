@@ -1,7 +1,7 @@
 #pragma once
 
 #include "mine/KOMineViewModel.h"
-#include "shell/KOMineBaseController.h"
+#include "widgets/KOMineBaseController.h"
 
 #include <KTDisposable.h>
 #include <KTTableView.h>

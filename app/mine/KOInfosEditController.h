@@ -3,7 +3,7 @@
 #include <KTImageView.h>
 
 #include "mine/KOInfosEditViewModel.h"
-#include "shell/KOMineBaseController.h"
+#include "widgets/KOMineBaseController.h"
 
 #include <KTDisposable.h>
 #include <KTTableView.h>

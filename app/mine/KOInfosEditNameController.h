@@ -4,7 +4,7 @@
 #include <QLabel>
 
 #include "mine/KOInfosEditViewModel.h"
-#include "shell/KOMineBaseController.h"
+#include "widgets/KOMineBaseController.h"
 
 #include <KTDisposable.h>
 

@@ -6,7 +6,7 @@
 #include "mine/KOInfosEditController.h"
 #include "mine/KOMineModel.h"
 #include "session/KOUserInfo.h"
-#include "shell/KOPageFactory.h"
+#include "widgets/KOPageFactory.h"
 
 #include <KTNavigationController.h>
 #include <KTViewController.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/KOShellGateway.h"
+#include "session/KOShellGateway.h"
 
 // The shell's view of the real device gateway (KRVMqttMsgService): its shadow, the shadow query,
 // the debug overlay and the language reconnect. Installing it also gives the gateway its

@@ -1,11 +1,11 @@
 #include "shell/KOTabBarController.h"
 
+#include "session/KOShellGateway.h"
 #include "shell/ComponentLaunch.h"
 #include "shell/KODebugTools.h"
-#include "shell/KONavigationController.h"
-#include "shell/KOPageFactory.h"
-#include "shell/KOShellGateway.h"
-#include "shell/KOShellImages.h"
+#include "widgets/KONavigationController.h"
+#include "widgets/KOPageFactory.h"
+#include "widgets/KOShellImages.h"
 
 #include <KTFont.h>
 #include <KTLocalization.h>

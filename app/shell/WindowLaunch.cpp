@@ -3,10 +3,10 @@
 #include "session/KOServerEnvironment.h"
 #include "session/KOUserInfo.h"
 #include "shell/AppDelegate.h"
-#include "shell/KOHiddenEntrance.h"
-#include "shell/KONavigationController.h"
-#include "shell/KOPageFactory.h"
 #include "shell/KOTabBarController.h"
+#include "widgets/KOHiddenEntrance.h"
+#include "widgets/KONavigationController.h"
+#include "widgets/KOPageFactory.h"
 #include "widgets/KOWindowCate.h"
 
 #include <KTScheduler.h>

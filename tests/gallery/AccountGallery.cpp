@@ -15,8 +15,8 @@
 #include "account/KOResetPwdVC.h"
 #include "account/KOVerCodeInputView.h"
 #include "session/KOUserInfo.h"
-#include "shell/KONavigationController.h"
 #include "widgets/KOMarginTextField.h"
+#include "widgets/KONavigationController.h"
 #include "widgets/KPAlertView.h"
 
 #include <KTLocalization.h>

@@ -15,7 +15,7 @@
 #include "binding/KOScanFrameSource.h"
 #include "session/KOShellPresenter.h"
 #include "session/KOUserInfo.h"
-#include "shell/KONavigationController.h"
+#include "widgets/KONavigationController.h"
 
 #include <KTManualScheduler.h>
 #include <KTTextView.h>

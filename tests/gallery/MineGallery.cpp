@@ -13,7 +13,7 @@
 #include "mine/KOInfosEditNameController.h"
 #include "mine/KOMineViewController.h"
 #include "session/KOUserInfo.h"
-#include "shell/KONavigationController.h"
+#include "widgets/KONavigationController.h"
 #include "widgets/KOView.h"
 #include "widgets/KPTipsUtil.h"
 

@@ -8,7 +8,7 @@
 #include "settingsheets/KOPopupSettingView.h"
 #include "settingsheets/KOPreheatSheet.h"
 #include "settingsheets/KOPreheatTemp.h"
-#include "shell/KONavigationController.h"
+#include "widgets/KONavigationController.h"
 
 #include <KTManualScheduler.h>
 #include <KTWindow.h>

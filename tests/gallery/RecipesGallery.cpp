@@ -9,8 +9,8 @@
 #include "recipes/KORecipeSearchController.h"
 #include "session/KOUserInfo.h"
 #include "shell/ComponentLaunch.h"
-#include "shell/KONavigationController.h"
 #include "widgets/KOMenuSearchNavigationBar.h"
+#include "widgets/KONavigationController.h"
 #include "widgets/KOView.h"
 #include "widgets/KPTipsUtil.h"
 

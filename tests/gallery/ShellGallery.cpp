@@ -1,15 +1,15 @@
 // The app shell's root screens, each tab of the tab shell in its looks, and the environment page.
 #include "Gallery.h"
 
+#include "session/KOShellGateway.h"
 #include "session/KOUserInfo.h"
 #include "shell/ComponentLaunch.h"
 #include "shell/KOChangeEnvViewController.h"
-#include "shell/KOMineBaseController.h"
-#include "shell/KONavigationController.h"
-#include "shell/KOPageFactory.h"
-#include "shell/KOShellGateway.h"
 #include "shell/KOTabBarController.h"
 #include "shell/WindowLaunch.h"
+#include "widgets/KOMineBaseController.h"
+#include "widgets/KONavigationController.h"
+#include "widgets/KOPageFactory.h"
 
 #include <KTManualScheduler.h>
 #include <KTSecretStore.h>

@@ -12,7 +12,7 @@
 #include "session/KOOutsideServices.h"
 #include "session/KOServiceKeys.h"
 #include "session/KOUserInfo.h"
-#include "shell/KOHiddenEntrance.h"
+#include "widgets/KOHiddenEntrance.h"
 #include "widgets/KOLoadingButton.h"
 #include "widgets/KOMarginTextField.h"
 #include "widgets/KOProgressHUD.h"

@@ -6,7 +6,7 @@
 #include "messages/KOMessageListsController.h"
 #include "messages/KOMessageListsModel.h"
 #include "messages/KOMessageListsViewModel.h"
-#include "shell/KONavigationController.h"
+#include "widgets/KONavigationController.h"
 #include "widgets/KOView.h"
 
 #include <QJsonObject>

@@ -19,8 +19,8 @@
 #include "session/KONetworkBaseRequest.h"
 #include "session/KOOutsideServices.h"
 #include "session/KOServerEnvironment.h"
-#include "shell/KONavigationController.h"
-#include "shell/KOPageFactory.h"
+#include "widgets/KONavigationController.h"
+#include "widgets/KOPageFactory.h"
 #include "widgets/KOView.h"
 #include "widgets/KPAlertView.h"
 

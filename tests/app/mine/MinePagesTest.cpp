@@ -17,9 +17,9 @@
 #include "mine/KOMineModel.h"
 #include "mine/KOMineViewController.h"
 #include "mine/KOMineViewModel.h"
-#include "shell/KONavigationController.h"
-#include "shell/KOPageFactory.h"
 #include "shell/KOTabBarController.h"
+#include "widgets/KONavigationController.h"
+#include "widgets/KOPageFactory.h"
 #include "widgets/KOProgressHUD.h"
 
 #include <KTImageCache.h>

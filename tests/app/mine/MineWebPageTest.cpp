@@ -1,7 +1,7 @@
 // The in-app document page with the real web engine, offscreen and without its sandbox, on a
 // local page: the title comes from the document once it has loaded. Bounded waits only.
 #include "mine/KOInfoWebVC.h"
-#include "shell/KONavigationController.h"
+#include "widgets/KONavigationController.h"
 
 #include <KTWindow.h>
 #include <TestSupport.h>

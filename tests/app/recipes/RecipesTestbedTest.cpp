@@ -10,8 +10,8 @@
 #include "session/KOServerEnvironment.h"
 #include "session/KOSessionNotifications.h"
 #include "session/KOUserInfo.h"
-#include "shell/KONavigationController.h"
 #include "shell/NetworkLaunch.h"
+#include "widgets/KONavigationController.h"
 #include "widgets/KORefreshAutoNormalFooter.h"
 
 #include <KPNetworkModule.h>

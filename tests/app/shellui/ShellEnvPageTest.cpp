@@ -3,8 +3,8 @@
 
 #include "session/KOServerEnvironment.h"
 #include "shell/KOChangeEnvViewController.h"
-#include "shell/KOHiddenEntrance.h"
-#include "shell/KOPageFactory.h"
+#include "widgets/KOHiddenEntrance.h"
+#include "widgets/KOPageFactory.h"
 
 #include <KPNetworkConfigure.h>
 #include <KTNavigationController.h>

@@ -2,10 +2,10 @@
 // with its own bar.
 #include "ShellUiFixture.h"
 
-#include "shell/KOMineBaseController.h"
-#include "shell/KONavigationController.h"
-#include "shell/KOPageFactory.h"
 #include "shell/KOTabBarController.h"
+#include "widgets/KOMineBaseController.h"
+#include "widgets/KONavigationController.h"
+#include "widgets/KOPageFactory.h"
 #include "widgets/KOZoomTransitionAnimating.h"
 
 #include <KTFont.h>

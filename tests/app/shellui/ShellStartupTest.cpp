@@ -6,11 +6,11 @@
 
 #include "session/KOServiceKeys.h"
 #include "shell/ActivityLaunch.h"
-#include "shell/KONavigationController.h"
-#include "shell/KOPageFactory.h"
 #include "shell/KOTabBarController.h"
 #include "shell/KeyboardLaunch.h"
 #include "shell/WindowLaunch.h"
+#include "widgets/KONavigationController.h"
+#include "widgets/KOPageFactory.h"
 #include "widgets/KOProgressHUD.h"
 
 #include <KTNavigationController.h>

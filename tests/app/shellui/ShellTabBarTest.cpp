@@ -3,10 +3,10 @@
 #include "ShellUiFixture.h"
 
 #include "shell/KOMqttShellGateway.h"
-#include "shell/KONavigationController.h"
-#include "shell/KOPageFactory.h"
-#include "shell/KOShellImages.h"
 #include "shell/KOTabBarController.h"
+#include "widgets/KONavigationController.h"
+#include "widgets/KOPageFactory.h"
+#include "widgets/KOShellImages.h"
 
 #include <KTNotificationCenter.h>
 #include <KTReachability.h>

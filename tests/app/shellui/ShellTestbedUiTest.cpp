@@ -7,8 +7,8 @@
 #include "session/KOLoginModViewModel.h"
 #include "session/KONetworkBaseRequest.h"
 #include "session/KOServerEnvironment.h"
-#include "shell/KOPageFactory.h"
 #include "shell/KOTabBarController.h"
+#include "widgets/KOPageFactory.h"
 
 #include <KPNetworkRequest.h>
 #include <KPNetworkResponse.h>

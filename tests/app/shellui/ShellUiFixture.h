@@ -1,13 +1,13 @@
 #pragma once
 
 #include "session/KOOutsideServices.h"
+#include "session/KOShellGateway.h"
 #include "session/KOShellPresenter.h"
 #include "session/KOUserInfo.h"
 #include "shell/AppDelegate.h"
 #include "shell/ComponentLaunch.h"
 #include "shell/KODebugTools.h"
 #include "shell/KOPushClient.h"
-#include "shell/KOShellGateway.h"
 #include "shell/KOWindowShellPresenter.h"
 #include "shell/LaunchHelper.h"
 #include "shell/PushLaunch.h"

@@ -1,4 +1,4 @@
-#include "shell/KOBarButton.h"
+#include "widgets/KOBarButton.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "shell/KOShellImages.h"
+#include "widgets/KOShellImages.h"
 
 #include "widgets/KOImages.h"
 

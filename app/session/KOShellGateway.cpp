@@ -1,6 +1,6 @@
-#include "shell/KOShellGateway.h"
+#include "session/KOShellGateway.h"
 
-#include "shell/ComponentLaunch.h"
+#include "session/KONetworkStatus.h"
 
 #include <KTViewController.h>
 
@@ -52,7 +52,7 @@ void KOFloatBall::updateSmartOvenShadow(const QJsonObject& shadow) {
 }
 
 void KOFloatBall::ko_showFloatBall() {
-    if (m_selectedTabBarIndex == 2 || ComponentLaunch::shareLaunch()->networkStatusValue() <= 0)
+    if (m_selectedTabBarIndex == 2 || KONetworkStatus::value() <= 0)
         return;
     m_shown = true;
 }

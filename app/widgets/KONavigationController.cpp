@@ -1,7 +1,7 @@
-#include "shell/KONavigationController.h"
+#include "widgets/KONavigationController.h"
 
-#include "shell/KOPageFactory.h"
-#include "shell/KOShellImages.h"
+#include "widgets/KOPageFactory.h"
+#include "widgets/KOShellImages.h"
 #include "widgets/KOZoomTransitionAnimating.h"
 #include "widgets/KOZoomTransitionAnimator.h"
 

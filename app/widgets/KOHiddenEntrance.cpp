@@ -1,6 +1,6 @@
-#include "shell/KOHiddenEntrance.h"
+#include "widgets/KOHiddenEntrance.h"
 
-#include "shell/KOPageFactory.h"
+#include "widgets/KOPageFactory.h"
 
 #include <KTNavigationController.h>
 #include <KTScheduler.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/KOBarButton.h"
+#include "widgets/KOBarButton.h"
 
 #include <KTViewController.h>
 

@@ -1,6 +1,6 @@
-#include "shell/KOMineBaseController.h"
+#include "widgets/KOMineBaseController.h"
 
-#include "shell/KOShellImages.h"
+#include "widgets/KOShellImages.h"
 
 #include <KTFont.h>
 #include <KTNavigationController.h>

@@ -1,0 +1,11 @@
+// The pages of this folder that others open by class name.
+#include "recipedetail/KOMenuDetailController.h"
+#include "widgets/KOPageFactory.h"
+
+namespace {
+const bool kRecipeDetailPagesRegistered = [] {
+    KOPageFactory::registerClass(QStringLiteral("KOMenuDetailController"),
+                                 []() -> KTViewController* { return new KOMenuDetailController; });
+    return true;
+}();
+} // namespace
