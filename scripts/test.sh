@@ -3,6 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
+# No folder under app/ may reach itself through includes.
+python3 scripts/include-cycles.py
 bash scripts/build.sh debug
 export QT_QPA_PLATFORM=offscreen
 # Every test once, in parallel and in any order: a test that fails under load is a bug to fix.

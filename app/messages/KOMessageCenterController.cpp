@@ -1,5 +1,5 @@
 #include "messages/KOMessageCenterController.h"
-#include "mine/KOPageLook.h"
+#include "widgets/KOPageLook.h"
 
 #include "messages/KOMessageListsController.h"
 #include "widgets/KOPageFactory.h"

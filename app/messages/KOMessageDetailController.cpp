@@ -1,5 +1,5 @@
 #include "messages/KOMessageDetailController.h"
-#include "mine/KOPageLook.h"
+#include "widgets/KOPageLook.h"
 
 #include "session/KODateText.h"
 #include "widgets/KOView.h"

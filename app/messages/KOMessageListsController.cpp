@@ -1,5 +1,5 @@
 #include "messages/KOMessageListsController.h"
-#include "mine/KOPageLook.h"
+#include "widgets/KOPageLook.h"
 
 #include "messages/KOMessageDetailController.h"
 #include "messages/KOMessageListsCell.h"

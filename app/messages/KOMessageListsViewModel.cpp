@@ -1,6 +1,6 @@
 #include "messages/KOMessageListsViewModel.h"
 
-#include "mine/KORequestWork.h"
+#include "session/KORequestWork.h"
 
 #include <KTLog.h>
 #include <KTScheduler.h>

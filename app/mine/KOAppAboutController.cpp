@@ -1,5 +1,5 @@
 #include "mine/KOAppAboutController.h"
-#include "mine/KOPageLook.h"
+#include "widgets/KOPageLook.h"
 
 #include "mine/KOInfoWebVC.h"
 #include "widgets/KOPageFactory.h"

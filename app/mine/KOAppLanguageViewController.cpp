@@ -1,5 +1,5 @@
 #include "mine/KOAppLanguageViewController.h"
-#include "mine/KOPageLook.h"
+#include "widgets/KOPageLook.h"
 
 #include "session/KOShellPresenter.h"
 

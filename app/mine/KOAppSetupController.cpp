@@ -1,5 +1,5 @@
 #include "mine/KOAppSetupController.h"
-#include "mine/KOPageLook.h"
+#include "widgets/KOPageLook.h"
 
 #include "mine/KOAppAboutController.h"
 #include "mine/KOAppLanguageViewController.h"

@@ -1,5 +1,5 @@
 #include "mine/KOHelpAndFeedBackViewController.h"
-#include "mine/KOPageLook.h"
+#include "widgets/KOPageLook.h"
 
 #include "mine/KOAppSetupController.h"
 #include "session/KOUserInfo.h"

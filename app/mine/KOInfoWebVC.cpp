@@ -1,5 +1,5 @@
 #include "mine/KOInfoWebVC.h"
-#include "mine/KOPageLook.h"
+#include "widgets/KOPageLook.h"
 
 #include "mine/KOWebDataStore.h"
 #include "session/KOLoginUtil.h"

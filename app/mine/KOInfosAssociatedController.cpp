@@ -1,5 +1,5 @@
 #include "mine/KOInfosAssociatedController.h"
-#include "mine/KOPageLook.h"
+#include "widgets/KOPageLook.h"
 
 #include "mine/KOInfosAssociatedCell.h"
 #include "session/KOLoginModViewModel.h"

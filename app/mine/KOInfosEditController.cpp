@@ -1,5 +1,5 @@
 #include "mine/KOInfosEditController.h"
-#include "mine/KOPageLook.h"
+#include "widgets/KOPageLook.h"
 
 #include "mine/KOInfosAssociatedController.h"
 #include "mine/KOInfosEditCell.h"

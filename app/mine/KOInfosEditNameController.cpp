@@ -1,5 +1,5 @@
 #include "mine/KOInfosEditNameController.h"
-#include "mine/KOPageLook.h"
+#include "widgets/KOPageLook.h"
 
 #include "session/KOUserInfo.h"
 #include "widgets/KPTipsUtil.h"

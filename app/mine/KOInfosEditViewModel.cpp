@@ -1,7 +1,7 @@
 #include "mine/KOInfosEditViewModel.h"
 
 #include "mine/KOInfosEditRequests.h"
-#include "mine/KORequestWork.h"
+#include "session/KORequestWork.h"
 #include "session/KOUserInfo.h"
 
 #include <KPNetworkModule.h>

@@ -1,6 +1,6 @@
 #include "mine/KOLanguageViewModel.h"
 
-#include "mine/KORequestWork.h"
+#include "session/KORequestWork.h"
 
 #include <QUrl>
 

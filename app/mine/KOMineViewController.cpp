@@ -1,5 +1,5 @@
 #include "mine/KOMineViewController.h"
-#include "mine/KOPageLook.h"
+#include "widgets/KOPageLook.h"
 
 #include "mine/KOMineHeader.h"
 #include "mine/KOMineMenuCell.h"

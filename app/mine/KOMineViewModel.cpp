@@ -1,6 +1,6 @@
 #include "mine/KOMineViewModel.h"
 
-#include "mine/KORequestWork.h"
+#include "session/KORequestWork.h"
 #include "session/KOUserInfo.h"
 
 #include <KTLocalization.h>

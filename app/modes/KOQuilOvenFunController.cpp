@@ -3,9 +3,9 @@
 
 #include "devicelink/KRVMqttMsgService.h"
 #include "modes/KOQuilOvenEmptyFooter.h"
-#include "modes/KOQuilOvenModeSetCell.h"
 #include "session/KONetworkStatus.h"
 #include "settingsheets/KOPopupSettingView.h"
+#include "settingsheets/KOQuilOvenModeSetCell.h"
 #include "shadow/KRVShadowEnums.h"
 #include "widgets/KOButton.h"
 #include "widgets/KOImages.h"

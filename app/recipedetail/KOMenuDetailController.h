@@ -2,6 +2,7 @@
 
 #include "recipedetail/KOMenuDetailViewModel.h"
 #include "recipedetail/KOMenuStartFlow.h"
+#include "recipes/KOMenuDetailPage.h"
 
 #include "widgets/KOCardModalTranstionAnimator.h"
 #include "widgets/KOCardPresentTranstionAnimating.h"
@@ -30,24 +31,26 @@ class QLabel;
 class KOMenuDetailController : public KTViewController,
                                public KTTableViewDataSource,
                                public KTTableViewDelegate,
-                               public KOCardPresentTranstionAnimating {
+                               public KOCardPresentTranstionAnimating,
+                               public KOMenuDetailPage {
     Q_OBJECT
 public:
     explicit KOMenuDetailController(QObject* parent = nullptr);
     ~KOMenuDetailController() override;
 
     QString cookId() const { return m_cookId; }
-    void setCookId(const QString& v) { m_cookId = v; }
+    void setCookId(const QString& v) override { m_cookId = v; }
     QString deviceId() const { return m_deviceId; }
-    void setDeviceId(const QString& v) { m_deviceId = v; }
-    void setTitleStr(const QString& v);
-    void setCookTime(const QString& v);
-    void setPrepareTime(const QString& v);
-    void setTotalTime(const QString& v);
-    void setFoodWeight(const QString& v);
-    void setFavorite(bool v);
-    void setHeaderImage(const QImage& image);
-    void setPresentAnimator(const std::shared_ptr<KOCardModalTranstionAnimator>& animator);
+    void setDeviceId(const QString& v) override { m_deviceId = v; }
+    void setTitleStr(const QString& v) override;
+    void setCookTime(const QString& v) override;
+    void setPrepareTime(const QString& v) override;
+    void setTotalTime(const QString& v) override;
+    void setFoodWeight(const QString& v) override;
+    void setFavorite(bool v) override;
+    void setHeaderImage(const QImage& image) override;
+    void setPresentAnimator(const std::shared_ptr<KOCardModalTranstionAnimator>& animator) override;
+    KOCardPresentTranstionAnimating* cardTransitionSource() override { return this; }
 
     KOMenuDetailViewModel* viewModel() { return &m_viewModel; }
     KTTableView* tableView() const { return m_tableView; }

@@ -1,12 +1,13 @@
 #include "recipes/KOMenuHomeViewController.h"
 
-#include "recipedetail/KOMenuDetailController.h"
+#include "recipes/KOMenuDetailPage.h"
 #include "recipes/KOMenuTabCell.h"
 #include "recipes/KORecipeSearchController.h"
 #include "session/KOLoginModViewModel.h"
 #include "session/KOShellPresenter.h"
 #include "session/KOUserInfo.h"
 #include "widgets/KOMenuSearchNavigationBar.h"
+#include "widgets/KOPageFactory.h"
 #include "widgets/KORefreshAutoNormalFooter.h"
 #include "widgets/KORefreshNormalHeader.h"
 #include "widgets/KOView.h"
@@ -225,7 +226,12 @@ void KOMenuHomeViewController::openRecipeAt(int section) {
     if (!model)
         return;
     m_selectedIndexPath = KTIndexPath(section, 0);
-    auto* detail = new KOMenuDetailController;
+    KTViewController* page = KOPageFactory::create(QStringLiteral("KOMenuDetailController"));
+    auto* detail = dynamic_cast<KOMenuDetailPage*>(page);
+    if (!detail) {
+        delete page;
+        return;
+    }
     detail->setTitleStr(model->name);
     detail->setCookId(model->menuID);
     detail->setDeviceId(m_deviceId);
@@ -234,9 +240,9 @@ void KOMenuHomeViewController::openRecipeAt(int section) {
     detail->setTotalTime(model->total_time);
     detail->setFoodWeight(model->food_weight);
     detail->setFavorite(model->isFavorite());
-    detail->setTransitioningDelegate(this);
-    detail->view();
-    detail->setModalPresentationStyle(KTModalPresentationCustom);
+    page->setTransitioningDelegate(this);
+    page->view();
+    page->setModalPresentationStyle(KTModalPresentationCustom);
     if (auto* cell = qobject_cast<KOMenuTabCell*>(m_tableView->cellForRow(m_selectedIndexPath)))
         detail->setHeaderImage(cell->iconView()->grab().toImage());
     if (!m_animator) {
@@ -245,15 +251,15 @@ void KOMenuHomeViewController::openRecipeAt(int section) {
         m_animator->setModalStatus(0);
     }
     detail->setPresentAnimator(m_animator);
-    presentViewController(detail, true);
+    presentViewController(page, true);
 }
 
 std::shared_ptr<KTAnimatedTransitioning>
 KOMenuHomeViewController::animationControllerForPresented(KTViewController* presented, KTViewController*) {
-    auto* detail = qobject_cast<KOMenuDetailController*>(presented);
+    auto* detail = dynamic_cast<KOMenuDetailPage*>(presented);
     if (!detail || !m_animator)
         return nullptr;
-    m_animator->setDismissSource(detail);
+    m_animator->setDismissSource(detail->cardTransitionSource());
     return m_animator;
 }
 

@@ -1,9 +1,10 @@
 #include "recipes/KORecipeSearchController.h"
 
-#include "recipedetail/KOMenuDetailController.h"
+#include "recipes/KOMenuDetailPage.h"
 #include "recipes/KOMenuTabCell.h"
 #include "session/KOUserInfo.h"
 #include "widgets/KOMenuSearchNavigationBar.h"
+#include "widgets/KOPageFactory.h"
 #include "widgets/KORefreshAutoNormalFooter.h"
 #include "widgets/KOStyledButton.h"
 #include "widgets/KOView.h"
@@ -327,14 +328,19 @@ void KORecipeSearchController::didSelectRow(KTTableView*, const KTIndexPath& ind
     if (!model)
         return;
     m_selectedIndexPath = indexPath;
-    auto* detail = new KOMenuDetailController;
+    KTViewController* page = KOPageFactory::create(QStringLiteral("KOMenuDetailController"));
+    auto* detail = dynamic_cast<KOMenuDetailPage*>(page);
+    if (!detail) {
+        delete page;
+        return;
+    }
     detail->setTitleStr(model->name);
     detail->setCookId(model->menuID);
     detail->setDeviceId(m_deviceId);
     detail->setFavorite(model->isFavorite());
-    detail->setTransitioningDelegate(this);
-    detail->view();
-    detail->setModalPresentationStyle(KTModalPresentationCustom);
+    page->setTransitioningDelegate(this);
+    page->view();
+    page->setModalPresentationStyle(KTModalPresentationCustom);
     if (auto* cell = qobject_cast<KOMenuTabCell*>(m_tableView->cellForRow(indexPath)))
         detail->setHeaderImage(cell->iconView()->grab().toImage());
     if (!m_animator) {
@@ -343,15 +349,15 @@ void KORecipeSearchController::didSelectRow(KTTableView*, const KTIndexPath& ind
         m_animator->setModalStatus(0);
     }
     detail->setPresentAnimator(m_animator);
-    presentViewController(detail, true);
+    presentViewController(page, true);
 }
 
 std::shared_ptr<KTAnimatedTransitioning>
 KORecipeSearchController::animationControllerForPresented(KTViewController* presented, KTViewController*) {
-    auto* detail = qobject_cast<KOMenuDetailController*>(presented);
+    auto* detail = dynamic_cast<KOMenuDetailPage*>(presented);
     if (!detail || !m_animator)
         return nullptr;
-    m_animator->setDismissSource(detail);
+    m_animator->setDismissSource(detail->cardTransitionSource());
     return m_animator;
 }
 

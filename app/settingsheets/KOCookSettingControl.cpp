@@ -1,6 +1,6 @@
 #include "settingsheets/KOCookSettingControl.h"
 
-#include "modes/KOQuilOvenModeSetCell.h"
+#include "settingsheets/KOQuilOvenModeSetCell.h"
 #include "widgets/KOImages.h"
 
 #include <KTFont.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "modes/KOQuilOvenModeSetViewModel.h"
+#include "settingsheets/KOQuilOvenModeSetViewModel.h"
 
 #include <QWidget>
 #include <functional>

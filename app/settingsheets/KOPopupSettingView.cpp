@@ -1,7 +1,7 @@
 #include "settingsheets/KOPopupSettingView.h"
 
-#include "modes/KOQuilOvenModeSetCell.h"
 #include "settingsheets/KOModeSetPickerView.h"
+#include "settingsheets/KOQuilOvenModeSetCell.h"
 #include "widgets/KOWindowCate.h"
 
 #include <KTFont.h>

@@ -1,7 +1,7 @@
 // What a setting row shows and what the sheet's picker offers and writes.
-#include "modes/KOQuilOvenModeSetCell.h"
 #include "settingsheets/KOModeSetPickerView.h"
 #include "settingsheets/KOPopupSettingView.h"
+#include "settingsheets/KOQuilOvenModeSetCell.h"
 #include "widgets/KOPickerWheel.h"
 
 #include <KTManualScheduler.h>

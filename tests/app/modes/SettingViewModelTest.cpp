@@ -1,6 +1,6 @@
 // A setting keeps its value inside its range, follows gear presets, keeps rotation and probe
 // apart, and hands the sheets independent copies.
-#include "modes/KOQuilOvenModeSetViewModel.h"
+#include "settingsheets/KOQuilOvenModeSetViewModel.h"
 
 #include <KTLocalization.h>
 #include <KTLog.h>

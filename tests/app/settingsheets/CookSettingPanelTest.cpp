@@ -1,7 +1,7 @@
 // The cook-setting panel: which rows carry switches, what a switch or a tap reports and when,
 // and that closing without a choice reports nothing.
-#include "modes/KOQuilOvenModeSetCell.h"
 #include "settingsheets/KOCookSettingControl.h"
+#include "settingsheets/KOQuilOvenModeSetCell.h"
 
 #include <KTManualScheduler.h>
 

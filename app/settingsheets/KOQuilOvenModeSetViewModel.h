@@ -1,6 +1,6 @@
 #pragma once
 
-#include "modes/KOQuilOvenFunOptionViewModels.h"
+#include "settingsheets/KOQuilOvenFunOptionViewModels.h"
 
 #include <QList>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "modes/KOQuilOvenModeSetViewModel.h"
+#include "settingsheets/KOQuilOvenModeSetViewModel.h"
 
 #include <KTLocalization.h>
 #include <KTLog.h>

@@ -1,4 +1,4 @@
-#include "modes/KOQuilOvenFunModel.h"
+#include "settingsheets/KOQuilOvenFunModel.h"
 
 #include <KTPropertyList.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "modes/KOQuilOvenFunModel.h"
+#include "settingsheets/KOQuilOvenFunModel.h"
 
 #include <KTObservable.h>
 

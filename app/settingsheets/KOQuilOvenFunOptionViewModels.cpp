@@ -1,4 +1,4 @@
-#include "modes/KOQuilOvenFunOptionViewModels.h"
+#include "settingsheets/KOQuilOvenFunOptionViewModels.h"
 
 #include <KTLocalization.h>
 #include <KTLog.h>

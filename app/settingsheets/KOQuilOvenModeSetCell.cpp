@@ -1,4 +1,4 @@
-#include "modes/KOQuilOvenModeSetCell.h"
+#include "settingsheets/KOQuilOvenModeSetCell.h"
 
 #include "widgets/KOImages.h"
 
