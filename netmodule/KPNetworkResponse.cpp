@@ -1,5 +1,7 @@
 #include "KPNetworkResponse.h"
 
+#include <KTJson.h>
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -30,20 +32,7 @@ QString invalidReplyText() {
 } // namespace
 
 qint64 KPNetworkResponse::integerValue(const QJsonValue& value) {
-    if (value.isDouble()) {
-        const double d = value.toDouble();
-        if (!std::isfinite(d))
-            return 0;
-        return qint64(std::trunc(d));
-    }
-    if (value.isBool())
-        return value.toBool() ? 1 : 0;
-    if (value.isString()) {
-        static const QRegularExpression leading(QStringLiteral(R"(^\s*([+-]?\d+))"));
-        const auto m = leading.match(value.toString());
-        return m.hasMatch() ? m.captured(1).toLongLong() : 0;
-    }
-    return 0;
+    return KTJson::integer(value, 0);
 }
 
 void KPNetworkResponse::storeCommon(quint64 requestId, const KPNetworkURLRequest& request,

@@ -1,5 +1,7 @@
 #include "devicelink/KRVMqttMsgService.h"
 
+#include <KTJson.h>
+
 #include "devicelink/KRVMQTTClient.h"
 
 #include "devicelink/KPMQTTRedirect.h"
@@ -410,21 +412,7 @@ void KRVMqttMsgService::handleMessage(const QVariantMap& msg) {
 // MARK: debug overlay
 
 qint64 KRVMqttMsgService::integerValue(const QJsonValue& value) {
-    switch (value.type()) {
-    case QJsonValue::Bool:
-        return value.toBool() ? 1 : 0;
-    case QJsonValue::Double: {
-        const double d = value.toDouble();
-        return std::isfinite(d) && std::abs(d) < 9.2e18 ? qint64(d) : 0;
-    }
-    case QJsonValue::String: {
-        static const QRegularExpression leading(QStringLiteral("^\\s*([+-]?\\d+)"));
-        const auto match = leading.match(value.toString());
-        return match.hasMatch() ? match.captured(1).toLongLong() : 0;
-    }
-    default:
-        return 0;
-    }
+    return KTJson::integer(value, 0);
 }
 
 QJsonObject KRVMqttMsgService::updateSummary(const QJsonObject& shadow) {

@@ -1,5 +1,7 @@
 #include "recipedetail/KOMenuDetailModel.h"
 
+#include <KTJson.h>
+
 #include "shadow/KRVJson.h"
 
 #include <QJsonArray>
@@ -12,14 +14,7 @@ QString textOf(const QJsonObject& o, const char* key) {
 }
 
 qint64 integerOf(const QJsonObject& o, const char* key) {
-    const QJsonValue v = o.value(QLatin1String(key));
-    if (v.isDouble())
-        return static_cast<qint64>(v.toDouble());
-    if (v.isBool())
-        return v.toBool() ? 1 : 0;
-    if (v.isString())
-        return v.toString().trimmed().toLongLong();
-    return 0;
+    return KTJson::integer(o.value(QLatin1String(key)), 0);
 }
 
 bool boolOf(const QJsonObject& o, const char* key) {

@@ -1,20 +1,10 @@
 #include "recipedetail/KOMenuStartFlow.h"
 
+#include <KTJson.h>
+
 #include "recipes/KOMenuViewModel.h"
 
 #include <KTLocalization.h>
-
-namespace {
-qint64 integerOf(const QJsonValue& v) {
-    if (v.isDouble())
-        return static_cast<qint64>(v.toDouble());
-    if (v.isBool())
-        return v.toBool() ? 1 : 0;
-    if (v.isString())
-        return v.toString().trimmed().toLongLong();
-    return 0;
-}
-} // namespace
 
 KOMenuOvenState KOMenuOvenState::fromShadow(const QJsonObject& shadow) {
     KOMenuOvenState s;
@@ -22,19 +12,19 @@ KOMenuOvenState KOMenuOvenState::fromShadow(const QJsonObject& shadow) {
         return s;
     // The gateway adds "device_status"; a reported shadow without it is from an online oven.
     s.device_status_value = shadow.contains(QStringLiteral("device_status"))
-                                ? integerOf(shadow.value(QStringLiteral("device_status")))
+                                ? KTJson::integer(shadow.value(QStringLiteral("device_status")), 0)
                                 : 1;
     const QJsonObject device = shadow.value(QStringLiteral("device")).toObject();
     const QJsonObject control = shadow.value(QStringLiteral("control")).toObject();
-    s.errorValue = integerOf(device.value(QStringLiteral("error")));
-    s.recipeMenuValue = integerOf(control.value(QStringLiteral("recipeMenu")));
-    s.ovenStatusValue = integerOf(device.value(QStringLiteral("ovenStatus")));
-    s.actionValue = integerOf(shadow.value(QStringLiteral("action")));
-    s.remoteControlValue = integerOf(device.value(QStringLiteral("remoteControl")));
-    s.doorValue = integerOf(device.value(QStringLiteral("door")));
-    s.loadedFoodValue = integerOf(device.value(QStringLiteral("loadedFood")));
-    s.probeInsertValue = integerOf(device.value(QStringLiteral("probeInsert")));
-    s.cookingStatusValue = integerOf(device.value(QStringLiteral("cookingStatus")));
+    s.errorValue = KTJson::integer(device.value(QStringLiteral("error")), 0);
+    s.recipeMenuValue = KTJson::integer(control.value(QStringLiteral("recipeMenu")), 0);
+    s.ovenStatusValue = KTJson::integer(device.value(QStringLiteral("ovenStatus")), 0);
+    s.actionValue = KTJson::integer(shadow.value(QStringLiteral("action")), 0);
+    s.remoteControlValue = KTJson::integer(device.value(QStringLiteral("remoteControl")), 0);
+    s.doorValue = KTJson::integer(device.value(QStringLiteral("door")), 0);
+    s.loadedFoodValue = KTJson::integer(device.value(QStringLiteral("loadedFood")), 0);
+    s.probeInsertValue = KTJson::integer(device.value(QStringLiteral("probeInsert")), 0);
+    s.cookingStatusValue = KTJson::integer(device.value(QStringLiteral("cookingStatus")), 0);
     return s;
 }
 

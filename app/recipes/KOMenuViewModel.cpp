@@ -1,5 +1,7 @@
 #include "recipes/KOMenuViewModel.h"
 
+#include <KTJson.h>
+
 #include "widgets/KPTipsUtil.h"
 
 #include <KPNetworkModule.h>
@@ -17,13 +19,6 @@ namespace {
 // The favourites service answers 200 for success, not the envelope's usual "0".
 constexpr qint64 kFavoriteSuccessCode = 200;
 
-qint64 integerOf(const QJsonValue& value) {
-    if (value.isDouble())
-        return static_cast<qint64>(value.toDouble());
-    if (value.isString())
-        return value.toString().trimmed().toLongLong();
-    return 0;
-}
 } // namespace
 
 KOMenuViewModel::KOMenuViewModel() = default;
@@ -75,7 +70,7 @@ void KOMenuViewModel::applyResponse(const KPNetworkResponse& response, const KTC
                                                             : QStringLiteral("网络错误");
         error.code = response.error().code() != 0
                          ? static_cast<int>(response.error().code())
-                         : static_cast<int>(integerOf(content.value(QStringLiteral("code"))));
+                         : static_cast<int>(KTJson::integer(content.value(QStringLiteral("code")), 0));
         error.message = error.domain;
         sink.sendError(error);
         return;
@@ -95,7 +90,7 @@ void KOMenuViewModel::applyResponse(const KPNetworkResponse& response, const KTC
         else
             m_dataSourceArray.append(items);
         // Unsigned on purpose: a negative total never counts as complete.
-        const auto total = static_cast<quint64>(integerOf(content.value(QStringLiteral("total"))));
+        const auto total = static_cast<quint64>(KTJson::integer(content.value(QStringLiteral("total")), 0));
         m_isShowAllPage = total <= static_cast<quint64>(m_dataSourceArray.size());
     } else {
         if (request->pageNo() == 1)

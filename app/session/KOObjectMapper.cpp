@@ -1,5 +1,7 @@
 #include "session/KOObjectMapper.h"
 
+#include <KTJson.h>
+
 #include <QMetaObject>
 #include <QMetaProperty>
 #include <QObject>
@@ -48,34 +50,7 @@ template <class Fn> void forEachOwnProperty(const QMetaObject* meta, const QMeta
 } // namespace
 
 qint64 KOObjectMapper::integerValue(const QVariant& value) {
-    switch (value.metaType().id()) {
-    case QMetaType::UnknownType:
-    case QMetaType::Nullptr:
-        return 0;
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return qint64(value.toDouble());
-    case QMetaType::QString:
-    case QMetaType::QByteArray: {
-        const QString text = value.toString();
-        int i = 0;
-        while (i < text.size() && text.at(i).isSpace())
-            ++i;
-        bool negative = false;
-        if (i < text.size() && (text.at(i) == QLatin1Char('-') || text.at(i) == QLatin1Char('+'))) {
-            negative = text.at(i) == QLatin1Char('-');
-            ++i;
-        }
-        qint64 result = 0;
-        while (i < text.size() && text.at(i) >= QLatin1Char('0') && text.at(i) <= QLatin1Char('9')) {
-            result = result * 10 + (text.at(i).unicode() - '0');
-            ++i;
-        }
-        return negative ? -result : result;
-    }
-    default:
-        return value.toLongLong();
-    }
+    return KTJson::integer(value).value_or(0);
 }
 
 void KOObjectMapper::fill(QObject* object, const QVariantMap& dictionary, const KeyMap& renames,

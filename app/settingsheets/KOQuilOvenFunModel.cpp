@@ -1,5 +1,7 @@
 #include "settingsheets/KOQuilOvenFunModel.h"
 
+#include <KTJson.h>
+
 #include <KTPropertyList.h>
 
 #include <QVariantMap>
@@ -9,23 +11,7 @@
 namespace KOQuilText {
 
 qint64 integerValue(const QString& text) {
-    int i = 0;
-    const int n = int(text.size());
-    while (i < n && text.at(i).isSpace())
-        ++i;
-    bool negative = false;
-    if (i < n && (text.at(i) == QLatin1Char('+') || text.at(i) == QLatin1Char('-'))) {
-        negative = text.at(i) == QLatin1Char('-');
-        ++i;
-    }
-    qint64 value = 0;
-    while (i < n && text.at(i) >= QLatin1Char('0') && text.at(i) <= QLatin1Char('9')) {
-        // Saturate rather than overflow on absurd inputs.
-        if (value < (std::numeric_limits<qint64>::max() - 9) / 10)
-            value = value * 10 + (text.at(i).unicode() - '0');
-        ++i;
-    }
-    return negative ? -value : value;
+    return KTJson::leadingInteger(text).value_or(0);
 }
 
 bool boolValue(const QString& text) {

@@ -1,24 +1,15 @@
 #include "shadow/KRVJson.h"
 
+#include <KTJson.h>
+
 #include <QJsonDocument>
 #include <cmath>
 #include <limits>
 
 std::optional<qint64> KRVJson::integer(const QJsonValue& value) {
-    switch (value.type()) {
-    case QJsonValue::Bool:
+    if (value.isBool())
         return value.toBool() ? 1 : 0;
-    case QJsonValue::Double: {
-        // toInteger answers its default both for a real 0 and for a fraction or an out-of-range
-        // number, so a 0 answer is only trusted when the number itself is zero.
-        const qint64 whole = value.toInteger(0);
-        if (whole != 0 || value.toDouble() == 0.0)
-            return whole;
-        return std::nullopt;
-    }
-    default:
-        return std::nullopt;
-    }
+    return KTJson::wholeNumber(value);
 }
 
 std::optional<QString> KRVJson::optionalText(const QJsonValue& value) {

@@ -1,5 +1,7 @@
 #include "shell/KOTabBarController.h"
 
+#include <KTJson.h>
+
 #include "session/KOShellGateway.h"
 #include "shell/ComponentLaunch.h"
 #include "shell/KODebugTools.h"
@@ -27,19 +29,6 @@ const QColor kTitleSelected(0xFF, 0x3F, 0x00);
 const QSize kIconSize(26, 26);
 const QString kOvenPageClass = QStringLiteral("KOControlViewController");
 
-qint64 integerOf(const QJsonValue& value) {
-    if (value.isDouble())
-        return qint64(value.toDouble());
-    if (value.isBool())
-        return value.toBool() ? 1 : 0;
-    if (value.isString()) {
-        bool ok = false;
-        const qint64 n = value.toString().trimmed().toLongLong(&ok);
-        return ok ? n : 0;
-    }
-    return 0;
-}
-
 // Whether the process has seen a tab bar appear yet (the first appearance feeds the ball).
 bool g_appearedOnce = false;
 
@@ -47,12 +36,12 @@ bool g_appearedOnce = false;
 
 KOTabBarOvenState KOTabBarOvenState::fromShadow(const QJsonObject& shadow) {
     KOTabBarOvenState state;
-    state.device_status_value = integerOf(shadow.value(QStringLiteral("device_status")));
+    state.device_status_value = KTJson::integer(shadow.value(QStringLiteral("device_status")), 0);
     const QJsonObject control = shadow.value(QStringLiteral("control")).toObject();
     const QJsonObject device = shadow.value(QStringLiteral("device")).toObject();
-    state.recipeMenuValue = integerOf(control.value(QStringLiteral("recipeMenu")));
-    state.recipeCookingStatusValue = integerOf(device.value(QStringLiteral("cookingStatus")));
-    state.remoteControlValue = integerOf(device.value(QStringLiteral("remoteControl")));
+    state.recipeMenuValue = KTJson::integer(control.value(QStringLiteral("recipeMenu")), 0);
+    state.recipeCookingStatusValue = KTJson::integer(device.value(QStringLiteral("cookingStatus")), 0);
+    state.remoteControlValue = KTJson::integer(device.value(QStringLiteral("remoteControl")), 0);
     return state;
 }
 
