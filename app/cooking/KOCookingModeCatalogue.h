@@ -25,8 +25,7 @@ public:
     virtual std::optional<QString> gearName(qint64 modeId, int setType, qint64 gearId) const = 0;
 };
 
-// A catalogue held in memory: what tests and the gallery give the card, and a stand-in until
-// the mode catalogue itself is at hand.
+// A catalogue held in memory: a stand-in until the mode catalogue itself is at hand.
 class KOCookingModeTable : public KOCookingModeCatalogue {
 public:
     struct Mode {
@@ -42,9 +41,6 @@ public:
     std::optional<QString> modeNameKey(qint64 modeId) const override;
     std::optional<QString> imageUrl(qint64 modeId) const override;
     std::optional<QString> gearName(qint64 modeId, int setType, qint64 gearId) const override;
-
-    // The oven's twelve modes with their image stems and the gears of slow cook, broil and toast.
-    static KOCookingModeTable standard();
 
 private:
     QHash<qint64, Mode> m_modes;

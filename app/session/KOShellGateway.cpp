@@ -46,7 +46,6 @@ void KOFloatBall::install(std::shared_ptr<KOFloatBall> ball) {
 }
 
 void KOFloatBall::updateSmartOvenShadow(const QJsonObject& shadow) {
-    m_lastShadow = shadow;
     if (shadow.isEmpty())
         ko_dimissFloatBall();
 }

@@ -67,16 +67,12 @@ public:
     virtual void setSelectedTabBarIndex(int index) { m_selectedTabBarIndex = index; }
     virtual void setSnapVc(KTViewController* page);
     virtual KTViewController* snapVc() const;
-    virtual void disposableCookingTimer() { ++m_timerDisposals; }
+    virtual void disposableCookingTimer() {}
 
     bool isShown() const { return m_shown; }
-    QJsonObject lastShadow() const { return m_lastShadow; }
-    int timerDisposals() const { return m_timerDisposals; }
 
 private:
     bool m_shown = false;
     int m_selectedTabBarIndex = 0;
     QPointer<QObject> m_snapVc;
-    QJsonObject m_lastShadow;
-    int m_timerDisposals = 0;
 };

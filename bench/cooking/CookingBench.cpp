@@ -4,6 +4,7 @@
 // bindings moving its digits, rings and captions (painting excluded). Ball: the floating
 // entrance's model and its ball and list item. Each report re-announces the oven's elapsed
 // time, as a running oven does, so every one restarts the clock.
+#include "StandardModeTable.h"
 #include <QApplication>
 #include <QJsonDocument>
 #include <benchmark/benchmark.h>
@@ -40,7 +41,7 @@ void BM_ViewModel(benchmark::State& state) {
     const auto all = reports();
     KOCookingViewModel vm;
     vm.setUserTimer(true);
-    auto catalogue = std::make_shared<KOCookingModeTable>(KOCookingModeTable::standard());
+    auto catalogue = std::make_shared<KOCookingModeTable>(standardModeTable());
     vm.setFunViewModel(catalogue);
     size_t i = 0;
     for (auto _ : state)
@@ -51,7 +52,7 @@ BENCHMARK(BM_ViewModel)->Unit(benchmark::kMicrosecond);
 void BM_Card(benchmark::State& state) {
     const auto all = reports();
     KOCookingView card;
-    auto catalogue = std::make_shared<KOCookingModeTable>(KOCookingModeTable::standard());
+    auto catalogue = std::make_shared<KOCookingModeTable>(standardModeTable());
     card.viewModel()->setFunViewModel(catalogue);
     size_t i = 0;
     for (auto _ : state)

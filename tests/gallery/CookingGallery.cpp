@@ -1,4 +1,5 @@
 #include "Gallery.h"
+#include "StandardModeTable.h"
 
 #include "cooking/KOCookingView.h"
 #include "cooking/KOSuspendEntrance.h"
@@ -21,7 +22,7 @@ QJsonObject report(const char* text) {
 }
 
 std::shared_ptr<KOCookingModeTable> catalogue() {
-    static auto table = std::make_shared<KOCookingModeTable>(KOCookingModeTable::standard());
+    static auto table = std::make_shared<KOCookingModeTable>(standardModeTable());
     return table;
 }
 

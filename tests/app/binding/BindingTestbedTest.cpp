@@ -38,6 +38,7 @@
 #include <KTWindow.h>
 #include <TBQrCode.h>
 #include <TestSupport.h>
+#include <TestbedCloud.h>
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -58,8 +59,6 @@ const QString kOvenKey = QStringLiteral("bk-7f3a9c41e2d84b06");
 const QString kOven = QStringLiteral("KRV8A1C2E0001");
 const QString kSecondOvenKey = QStringLiteral("bk-2d51e8b0c7a94f13");
 
-QTemporaryDir* g_state = nullptr;
-QProcess* g_cloud = nullptr;
 int g_phone = 0;
 
 QImage qrImage(const QString& text, int scale = 4) {
@@ -82,27 +81,8 @@ QImage frameWithCode(const QString& text) {
 // meets, so every suite here talks to the same one.
 class CloudEnvironment : public ::testing::Environment {
 public:
-    void SetUp() override {
-        g_state = new QTemporaryDir;
-        g_cloud = new QProcess;
-        g_cloud->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        const QString envFile = g_state->filePath(QStringLiteral("env.json"));
-        g_cloud->start(QStringLiteral(TESTBED_CLOUD_BIN),
-                       {QStringLiteral("--data"), g_state->filePath(QStringLiteral("data")),
-                        QStringLiteral("--ovens"),
-                        KTTestSupport::sourceDir() + QStringLiteral("/testbed/ovensim/ovens.json"),
-                        QStringLiteral("--ready-file"), envFile});
-        ASSERT_TRUE(g_cloud->waitForStarted());
-        ASSERT_TRUE(KTTestSupport::waitUntil([&] { return QFile(envFile).size() > 0; }, 15000));
-        qputenv("KORVEL_ENV_FILE", envFile.toLocal8Bit());
-    }
-    void TearDown() override {
-        g_cloud->kill();
-        g_cloud->waitForFinished(3000);
-        delete g_cloud;
-        delete g_state;
-        qunsetenv("KORVEL_ENV_FILE");
-    }
+    void SetUp() override { ASSERT_TRUE(TestbedCloud::start(QStringLiteral(TESTBED_CLOUD_BIN))); }
+    void TearDown() override { TestbedCloud::stop(); }
 };
 [[maybe_unused]] ::testing::Environment* const g_environment =
     ::testing::AddGlobalTestEnvironment(new CloudEnvironment);

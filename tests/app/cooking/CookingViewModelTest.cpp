@@ -1,4 +1,5 @@
 #include "CookingTestSupport.h"
+#include "StandardModeTable.h"
 
 #include "cooking/KOCookingViewModel.h"
 
@@ -20,7 +21,7 @@ protected:
     void SetUp() override {
         clock = KTManualScheduler::installNew();
         KTLocalization::setLanguage(QStringLiteral("zh_CN"));
-        catalogue = std::make_shared<KOCookingModeTable>(KOCookingModeTable::standard());
+        catalogue = std::make_shared<KOCookingModeTable>(standardModeTable());
         vm.setUserTimer(true);
         vm.setFunViewModel(catalogue);
     }

@@ -1,4 +1,5 @@
 #include "CookingTestSupport.h"
+#include "StandardModeTable.h"
 
 #include "cooking/KOCookingView.h"
 #include "widgets/RQDynamicNumberView.h"
@@ -23,7 +24,7 @@ protected:
         card = std::make_unique<KOCookingView>();
         card->resize(375, 640);
         card->show();
-        catalogue = std::make_shared<KOCookingModeTable>(KOCookingModeTable::standard());
+        catalogue = std::make_shared<KOCookingModeTable>(standardModeTable());
         card->viewModel()->setFunViewModel(catalogue);
     }
     void TearDown() override {

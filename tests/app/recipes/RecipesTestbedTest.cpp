@@ -23,6 +23,7 @@
 #include <KTUserDefaults.h>
 #include <KTWindow.h>
 #include <TestSupport.h>
+#include <TestbedCloud.h>
 
 #include <QDateTime>
 #include <QFile>
@@ -40,35 +41,14 @@ const QString kOvenKey = QStringLiteral("bk-7f3a9c41e2d84b06");
 const QString kOven = QStringLiteral("KRV8A1C2E0001");
 const QString kOtherOven = QStringLiteral("KRV8A1C2E0002");
 
-QTemporaryDir* g_state = nullptr;
-QProcess* g_cloud = nullptr;
-
 // The recipe calls of the recipes tab, the search page and the detail page against the testbed
 // cloud, signed in with an account that has the first oven bound.
 class RecipesTestbed : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        g_state = new QTemporaryDir;
-        g_cloud = new QProcess;
-        g_cloud->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        const QString envFile = g_state->filePath(QStringLiteral("env.json"));
-        g_cloud->start(
-            QStringLiteral(TESTBED_CLOUD_BIN),
-            {QStringLiteral("--data"), g_state->filePath(QStringLiteral("data")), QStringLiteral("--static"),
-             KTTestSupport::sourceDir() + QStringLiteral("/testbed/cloud/static"), QStringLiteral("--ovens"),
-             KTTestSupport::sourceDir() + QStringLiteral("/testbed/ovensim/ovens.json"),
-             QStringLiteral("--ready-file"), envFile});
-        ASSERT_TRUE(g_cloud->waitForStarted());
-        ASSERT_TRUE(KTTestSupport::waitUntil([&] { return QFile(envFile).size() > 0; }, 15000));
-        qputenv("KORVEL_ENV_FILE", envFile.toLocal8Bit());
+        ASSERT_TRUE(TestbedCloud::start(QStringLiteral(TESTBED_CLOUD_BIN), {true}));
     }
-    static void TearDownTestSuite() {
-        g_cloud->kill();
-        g_cloud->waitForFinished(3000);
-        delete g_cloud;
-        delete g_state;
-        qunsetenv("KORVEL_ENV_FILE");
-    }
+    static void TearDownTestSuite() { TestbedCloud::stop(); }
 
     void SetUp() override {
         clock = KTManualScheduler::installNew();

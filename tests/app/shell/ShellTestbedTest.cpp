@@ -17,6 +17,7 @@
 #include <KTSecretStore.h>
 #include <KTUserDefaults.h>
 #include <TestSupport.h>
+#include <TestbedCloud.h>
 
 #include <QDateTime>
 #include <QFile>
@@ -33,8 +34,6 @@ const QString kFirstOven = QStringLiteral("KRV8A1C2E0001");
 const QString kSecondOvenKey = QStringLiteral("bk-2d51e8b0c7a94f13");
 
 // One cloud for the suite: the HTTP module trusts the certificate of the first server it meets.
-QTemporaryDir* g_state = nullptr;
-QProcess* g_cloud = nullptr;
 
 // A device request of the device pages, here only to meet the cloud's "device cleared" answer.
 class RenameOvenRequest : public KONetworkBaseRequest {
@@ -55,30 +54,8 @@ private:
 
 class ShellTestbed : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        g_state = new QTemporaryDir;
-        g_cloud = new QProcess;
-        g_cloud->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        KTTestSupport::endWithTest(*g_cloud);
-        const QString envFile = g_state->filePath(QStringLiteral("env.json"));
-        g_cloud->start(QStringLiteral(TESTBED_CLOUD_BIN),
-                       {QStringLiteral("--data"), g_state->filePath(QStringLiteral("data")),
-                        QStringLiteral("--ovens"),
-                        KTTestSupport::sourceDir() + QStringLiteral("/testbed/ovensim/ovens.json"),
-                        QStringLiteral("--ready-file"), envFile});
-        ASSERT_TRUE(g_cloud->waitForStarted());
-        ASSERT_TRUE(KTTestSupport::waitUntil([&] { return QFile(envFile).size() > 0; }, 15000));
-        qputenv("KORVEL_ENV_FILE", envFile.toLocal8Bit());
-    }
-    static void TearDownTestSuite() {
-        // The app's connections stay open (keep-alive) and would hold a graceful stop for their
-        // idle time; the cloud's state is thrown away with the folder anyway.
-        g_cloud->kill();
-        g_cloud->waitForFinished(3000);
-        delete g_cloud;
-        delete g_state;
-        qunsetenv("KORVEL_ENV_FILE");
-    }
+    static void SetUpTestSuite() { ASSERT_TRUE(TestbedCloud::start(QStringLiteral(TESTBED_CLOUD_BIN))); }
+    static void TearDownTestSuite() { TestbedCloud::stop(); }
 
     void SetUp() override {
         // The cloud checks that an encrypted password is fresh against its own clock.

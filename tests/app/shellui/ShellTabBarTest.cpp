@@ -234,13 +234,23 @@ TEST_F(ShellTabBar, UnselectedIconsSwitchToTheirDarkVariantsAndSelectedOnesStay)
     }
 }
 
+// The stand-in ball, counting how often its cooking timer is stopped.
+class CountingBall : public KOFloatBall {
+public:
+    void disposableCookingTimer() override { ++timerDisposals; }
+    int timerDisposals = 0;
+};
+
 TEST_F(ShellTabBar, GoingAwayClearsTheBallsPageAndStopsItsTimer) {
-    const int disposals = KOFloatBall::shared().timerDisposals();
+    auto ball = std::make_shared<CountingBall>();
+    ball->setSnapVc(KOFloatBall::shared().snapVc());
+    KOFloatBall::install(ball);
     KOUserInfo::userInfo()->clearInfoCompletion();
     LaunchHelper::share()->updateRootViewController();
     flush();
     EXPECT_EQ(KOFloatBall::shared().snapVc(), nullptr);
-    EXPECT_EQ(KOFloatBall::shared().timerDisposals(), disposals + 1);
+    EXPECT_EQ(ball->timerDisposals, 1);
+    KOFloatBall::install(nullptr);
 }
 
 TEST(ShellTabAnimations, EachTabAnimationDrawsItsIconAtRest) {

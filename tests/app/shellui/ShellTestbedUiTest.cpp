@@ -14,6 +14,7 @@
 #include <KPNetworkResponse.h>
 #include <KTNavigationController.h>
 #include <TestSupport.h>
+#include <TestbedCloud.h>
 
 #include <QDateTime>
 #include <QFile>
@@ -22,9 +23,6 @@
 #include <QTemporaryDir>
 
 namespace {
-
-QTemporaryDir* g_state = nullptr;
-QProcess* g_cloud = nullptr;
 
 QString rootPageClass(KTViewController* root) {
     auto* nav = qobject_cast<KTNavigationController*>(root);
@@ -35,30 +33,8 @@ QString rootPageClass(KTViewController* root) {
 
 class ShellTestbedUi : public ShellUiTest {
 protected:
-    static void SetUpTestSuite() {
-        g_state = new QTemporaryDir;
-        g_cloud = new QProcess;
-        g_cloud->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        const QString envFile = g_state->filePath(QStringLiteral("env.json"));
-        g_cloud->start(QStringLiteral(TESTBED_CLOUD_BIN),
-                       {QStringLiteral("--data"), g_state->filePath(QStringLiteral("data")),
-                        QStringLiteral("--ovens"),
-                        KTTestSupport::sourceDir() + QStringLiteral("/testbed/ovensim/ovens.json"),
-                        QStringLiteral("--ready-file"), envFile});
-        ASSERT_TRUE(g_cloud->waitForStarted());
-        ASSERT_TRUE(KTTestSupport::waitUntil([&] { return QFile(envFile).size() > 0; }, 15000));
-        qputenv("KORVEL_ENV_FILE", envFile.toLocal8Bit());
-    }
-    static void TearDownTestSuite() {
-        g_cloud->terminate();
-        if (!g_cloud->waitForFinished(3000)) {
-            g_cloud->kill();
-            g_cloud->waitForFinished(1000);
-        }
-        delete g_cloud;
-        delete g_state;
-        qunsetenv("KORVEL_ENV_FILE");
-    }
+    static void SetUpTestSuite() { ASSERT_TRUE(TestbedCloud::start(QStringLiteral(TESTBED_CLOUD_BIN))); }
+    static void TearDownTestSuite() { TestbedCloud::stop(); }
     void SetUp() override {
         ShellUiTest::SetUp();
         // The cloud checks the freshness of what the app sends against its own clock.

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "cooking/KOCookingModeCatalogue.h"
+
+#include <KTLocalization.h>
+
+// The oven's twelve modes with their image stems and the gears of slow cook, broil and toast, as
+// a catalogue held in memory: what the cooking card's tests, the gallery and the benchmarks give
+// the card.
+inline KOCookingModeTable standardModeTable() {
+    using Mode = KOCookingModeTable::Mode;
+    const QString low = KOLocalized(QStringLiteral("低"));
+    const QString middle = KOLocalized(QStringLiteral("中"));
+    const QString high = KOLocalized(QStringLiteral("高"));
+    KOCookingModeTable table;
+    const auto add = [&table](qint64 id, const char* key, const char* image,
+                              QHash<int, QHash<qint64, QString>> gears = {}) {
+        table.addMode(id, Mode{QString::fromUtf8(key), QString::fromUtf8(image), std::move(gears)});
+    };
+    add(1, "空气炸", "mode_airfry");
+    add(2, "慢炖", "mode_slowcook", {{KOCookingModeCatalogue::GearSetTypeTemp, {{1, low}, {2, high}}}});
+    add(3, "翻热", "mode_reheat");
+    add(4, "保温", "mode_keepwarm");
+    add(5, "烘干", "mode_dehydrate");
+    add(6, "发酵", "mode_proof");
+    add(7, "炙烤", "mode_broil",
+        {{KOCookingModeCatalogue::GearSetTypePower, {{1, low}, {2, middle}, {3, high}}}});
+    add(8, "烘焙", "mode_bake");
+    add(9, "烘烤", "mode_roast");
+    add(11, "烤吐司", "mode_toast", {{KOCookingModeCatalogue::GearSetTypePower, {}}});
+    add(12, "清洁", "mode_clean");
+    return table;
+}

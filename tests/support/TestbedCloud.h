@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+// The testbed cloud as a process of its own for one test program: a fresh state folder, the
+// simulator's ovens, and the app pointed at it through KORVEL_ENV_FILE. The HTTP module keeps
+// trusting the certificate of the first server it meets, so a program runs one cloud.
+namespace TestbedCloud {
+
+struct Options {
+    // Also serve the recipe pictures and documents under testbed/cloud/static.
+    bool staticFiles = false;
+};
+
+// Starts the cloud program and waits until it has written its environment entry; false when
+// it did not come up.
+bool start(const QString& program, Options options = {});
+// Stops it at once (the app's kept-alive connections would hold a graceful stop; the state is
+// thrown away with its folder) and forgets the environment entry.
+void stop();
+
+} // namespace TestbedCloud
