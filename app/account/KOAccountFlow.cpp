@@ -3,9 +3,9 @@
 #include "account/KOInputVerificationCodeVC.h"
 #include "session/KOLoginUtil.h"
 #include "session/KOUserInfo.h"
-#include "widgets/KOImages.h"
 #include "widgets/KOPageFactory.h"
 #include "widgets/KPTipsUtil.h"
+#include <KTImage.h>
 
 #include <KTLocalization.h>
 #include <KTNavigationController.h>
@@ -101,7 +101,7 @@ QToolButton* KOAccountFlow::addBackButton(KTViewController* page) {
     auto* back = new QToolButton(page->view());
     back->setObjectName(QStringLiteral("accountBackButton"));
     back->setAutoRaise(true);
-    back->setIcon(QIcon(KOImages::pixmapNamed(QStringLiteral("common_btn_back_black"), QSize(24, 24))));
+    back->setIcon(QIcon(KTImage::named(QStringLiteral("common_btn_back_black"), QSize(24, 24))));
     back->setIconSize(QSize(24, 24));
     back->setGeometry(4, statusBarHeight(), 44, 44);
     back->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));

@@ -16,25 +16,6 @@
 #include <QDir>
 #include <QLabel>
 
-void KOConfigureCardRow(KOAppSetupCell* cell, const QString& title, int row, int rows) {
-    cell->titleLabel()->setText(title);
-    cell->setLeftRightMagin(16);
-    cell->setLayerCornerRadius(12);
-    cell->lineView()->setVisible(true);
-    if (rows <= 1) {
-        cell->setCellCornerType(CellCornerTypeAll);
-        cell->lineView()->setVisible(false);
-    } else if (row == 0) {
-        cell->setCellCornerType(CellCornerTypeTop);
-    } else if (row == rows - 1) {
-        cell->setCellCornerType(CellCornerTypeBottom);
-        cell->lineView()->setVisible(false);
-    } else {
-        cell->setCellCornerType(CellCornerTypeNone);
-    }
-    cell->update();
-}
-
 KOAppSetupController::KOAppSetupController(QObject* parent) : KOMineBaseController(parent) {}
 
 void KOAppSetupController::viewDidLoad() {
@@ -66,7 +47,7 @@ void KOAppSetupController::viewDidLayoutSubviews() {
 
 KTTableViewCell* KOAppSetupController::cellForRow(KTTableView* table, const KTIndexPath& indexPath) {
     auto* cell = static_cast<KOAppSetupCell*>(table->dequeueReusableCell(QStringLiteral("KOAppSetupCell")));
-    KOConfigureCardRow(cell, m_titles.value(indexPath.row), indexPath.row, int(m_titles.size()));
+    cell->configureCardRow(m_titles.value(indexPath.row), indexPath.row, int(m_titles.size()));
     return cell;
 }
 

@@ -37,7 +37,3 @@ private:
     QPointer<KTTableView> m_tableView;
     QStringList m_titles;
 };
-
-// Fills a settings-style row by its place in a one-section card.
-class KOAppSetupCell;
-void KOConfigureCardRow(KOAppSetupCell* cell, const QString& title, int row, int rows);

@@ -41,7 +41,7 @@ void KOHelpAndFeedBackViewController::viewDidLayoutSubviews() {
 KTTableViewCell* KOHelpAndFeedBackViewController::cellForRow(KTTableView* table,
                                                              const KTIndexPath& indexPath) {
     auto* cell = static_cast<KOAppSetupCell*>(table->dequeueReusableCell(QStringLiteral("KOAppSetupCell")));
-    KOConfigureCardRow(cell, m_titles.value(indexPath.row), indexPath.row, int(m_titles.size()));
+    cell->configureCardRow(m_titles.value(indexPath.row), indexPath.row, int(m_titles.size()));
     return cell;
 }
 

@@ -8,7 +8,6 @@
 #include "settingsheets/KOQuilOvenModeSetCell.h"
 #include "shadow/KRVShadowEnums.h"
 #include "widgets/KOButton.h"
-#include "widgets/KOImages.h"
 #include "widgets/KONavigationController.h"
 #include "widgets/KONoteAlert.h"
 #include "widgets/KOPageFactory.h"
@@ -18,6 +17,7 @@
 #include "widgets/KOWindowCate.h"
 #include "widgets/KPAlertView.h"
 #include "widgets/KPTipsUtil.h"
+#include <KTImage.h>
 
 #include <KTFont.h>
 #include <KTGestureRecognizer.h>
@@ -135,7 +135,7 @@ void KOQuilOvenFunController::viewLayout() {
     m_backItem = new QLabel(m_customNaviView);
     m_backItem->setObjectName(QStringLiteral("modeBack"));
     m_backItem->setScaledContents(true);
-    m_backItem->setPixmap(KOImages::pixmapNamed(QStringLiteral("common_btn_back_black"), QSize(80, 80)));
+    m_backItem->setPixmap(KTImage::named(QStringLiteral("common_btn_back_black"), QSize(80, 80)));
     m_backItem->installEventFilter(this);
     m_customNaviTitleLab = new QLabel(m_customNaviView);
     m_customNaviTitleLab->setObjectName(QStringLiteral("modeTitle"));

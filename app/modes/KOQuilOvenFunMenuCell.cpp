@@ -1,6 +1,6 @@
 #include "modes/KOQuilOvenFunMenuCell.h"
 
-#include "widgets/KOImages.h"
+#include <KTImage.h>
 
 #include <KTCollectionView.h>
 #include <KTFont.h>
@@ -46,7 +46,7 @@ void KOQuilOvenFunMenuCell::setSelectBgColor(const QColor& color) {
 void KOQuilOvenFunMenuCell::setImageName(const QString& name) {
     m_imageName = name;
     const int side = qRound(KTScale(50));
-    m_imgView->setPixmap(KOImages::pixmapNamed(name, QSize(side, side) * 2));
+    m_imgView->setPixmap(KTImage::named(name, QSize(side, side) * 2));
 }
 
 void KOQuilOvenFunMenuCell::resizeEvent(QResizeEvent* event) {

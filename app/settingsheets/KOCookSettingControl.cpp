@@ -1,7 +1,7 @@
 #include "settingsheets/KOCookSettingControl.h"
 
 #include "settingsheets/KOQuilOvenModeSetCell.h"
-#include "widgets/KOImages.h"
+#include <KTImage.h>
 
 #include <KTFont.h>
 #include <KTLocalization.h>
@@ -44,7 +44,7 @@ void KOCookSettingTableViewCell::bindCookSettingModel(const KOCookSettingModelPt
     if (!model)
         return;
     m_contentLabel->setText(model->settingTitle);
-    m_icon->setPixmap(KOImages::pixmapNamed(model->settingImageName, QSize(70, 70)));
+    m_icon->setPixmap(KTImage::named(model->settingImageName, QSize(70, 70)));
     switch (model->settingType) {
     case CookSettingTypeHotWind:
         m_switchTag = 3;

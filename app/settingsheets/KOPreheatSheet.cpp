@@ -1,7 +1,7 @@
 #include "settingsheets/KOPreheatSheet.h"
 
-#include "widgets/KOImages.h"
 #include "widgets/KOWindowCate.h"
+#include <KTImage.h>
 
 #include <KTFont.h>
 #include <KTLocalization.h>
@@ -61,13 +61,13 @@ KOPreheatSheet::KOPreheatSheet(QWidget* parent) : QWidget(parent) {
     m_cancelBtn->setObjectName(QStringLiteral("preheatClose"));
     m_cancelBtn->setFlat(true);
     m_cancelBtn->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
-    m_cancelBtn->setIcon(QIcon(KOImages::pixmapNamed(QStringLiteral("preheat_btn_close"), QSize(80, 80))));
+    m_cancelBtn->setIcon(QIcon(KTImage::named(QStringLiteral("preheat_btn_close"), QSize(80, 80))));
     connect(m_cancelBtn, &QPushButton::clicked, this, [this]() { tapCallBack(); });
     const QStringList names = rowImageNames();
     for (int i = 0; i < m_rows.size(); ++i)
         m_rows.at(i)
             ->findChild<QLabel*>(QStringLiteral("icon"))
-            ->setPixmap(KOImages::pixmapNamed(names.at(i), QSize(100, 100)));
+            ->setPixmap(KTImage::named(names.at(i), QSize(100, 100)));
 }
 
 QString KOPreheatSheet::themeSubfix() {

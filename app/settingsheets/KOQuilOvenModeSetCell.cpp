@@ -1,6 +1,6 @@
 #include "settingsheets/KOQuilOvenModeSetCell.h"
 
-#include "widgets/KOImages.h"
+#include <KTImage.h>
 
 #include <KTFont.h>
 #include <KTLocalization.h>
@@ -53,8 +53,7 @@ KOQuilOvenModeSetCell::KOQuilOvenModeSetCell(const QString& reuseIdentifier, QWi
     m_detailLab->setStyleSheet(QStringLiteral("background: transparent;"));
     m_moreImgView = new QLabel(contentView());
     m_moreImgView->setScaledContents(true);
-    m_moreImgView->setPixmap(
-        KOImages::pixmapNamed(QStringLiteral("mode_icon_list_arrow_s_new"), QSize(32, 32)));
+    m_moreImgView->setPixmap(KTImage::named(QStringLiteral("mode_icon_list_arrow_s_new"), QSize(32, 32)));
     m_separatorView = new QWidget(contentView());
     m_separatorView->setAutoFillBackground(true);
     setCellSeparatorColor(m_separatorColor);
@@ -94,7 +93,7 @@ void KOQuilOvenModeSetCell::setCellSeparatorColor(const QColor& color) {
 
 void KOQuilOvenModeSetCell::setIcon(const QString& name) {
     m_iconName = name;
-    m_iconView->setPixmap(name.isEmpty() ? QPixmap() : KOImages::pixmapNamed(name, QSize(70, 70)));
+    m_iconView->setPixmap(name.isEmpty() ? QPixmap() : KTImage::named(name, QSize(70, 70)));
 }
 
 void KOQuilOvenModeSetCell::showDetail(const QList<KOQuilTextRun>& runs) {

@@ -5,8 +5,8 @@
 
 #include "KTFont.h"
 #include "widgets/KOBoxView.h"
-#include "widgets/KOImages.h"
 #include "widgets/KOLabel.h"
+#include <KTImage.h>
 
 KOAppSetupCell::KOAppSetupCell(QWidget* parent) : KOAppSetupCell(QString(), parent) {}
 
@@ -22,7 +22,7 @@ KOAppSetupCell::KOAppSetupCell(const QString& reuseIdentifier, QWidget* parent)
     m_subLabel->setFont(KTFont::regular(14));
     KOLabel::setTextColor(m_subLabel, QColor(175, 179, 193));
     m_subLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_accessory->setPixmap(KOImages::pixmapNamed(QStringLiteral("mine_btn_arrow_gray")));
+    m_accessory->setPixmap(KTImage::named(QStringLiteral("mine_btn_arrow_gray")));
     m_accessory->setAlignment(Qt::AlignCenter); // the image keeps its size
     m_middleLabel->setFont(KTFont::font(QStringLiteral("PingFangSC-Medium"), 16));
     KOLabel::setTextColor(m_middleLabel, QColor(255, 63, 0));
@@ -93,4 +93,23 @@ void KOAppSetupCell::layoutSubviews() {
     m_lineView->setGeometry(32, h - 1, qMax(0, w - 64), 1);
     m_selectedBackground->setGeometry(rect());
     m_selectedBackground->raise();
+}
+
+void KOAppSetupCell::configureCardRow(const QString& title, int row, int rows) {
+    titleLabel()->setText(title);
+    setLeftRightMagin(16);
+    setLayerCornerRadius(12);
+    lineView()->setVisible(true);
+    if (rows <= 1) {
+        setCellCornerType(CellCornerTypeAll);
+        lineView()->setVisible(false);
+    } else if (row == 0) {
+        setCellCornerType(CellCornerTypeTop);
+    } else if (row == rows - 1) {
+        setCellCornerType(CellCornerTypeBottom);
+        lineView()->setVisible(false);
+    } else {
+        setCellCornerType(CellCornerTypeNone);
+    }
+    update();
 }

@@ -31,6 +31,9 @@ public:
 
     QSize sizeHint() const override;
 
+    // Fills the row by its place in a one-section card: title, margins, rounded ends and line.
+    void configureCardRow(const QString& title, int row, int rows);
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     bool event(QEvent* event) override;

@@ -7,9 +7,9 @@
 #include "KTFont.h"
 #include "KTLocalization.h"
 #include "KTPhoneProfile.h"
-#include "widgets/KOImages.h"
 #include "widgets/KOStyledButton.h"
 #include "widgets/KOView.h"
+#include <KTImage.h>
 
 KOMenuSearchNavigationBar::KOMenuSearchNavigationBar(QWidget* parent)
     : KOBoxView(parent), m_titleLab(new QLabel(this)), m_bgView(nullptr),
@@ -37,7 +37,7 @@ KOMenuSearchNavigationBar::KOMenuSearchNavigationBar(QWidget* parent)
     KOView::setAlpha(m_cancelBtn, 0);
     connect(m_cancelBtn, &KOButton::touchUpInside, this, [this] { cancelAction(); });
 
-    m_icon->setPixmap(KOImages::pixmapNamed(QStringLiteral("menu_icon_search")));
+    m_icon->setPixmap(KTImage::named(QStringLiteral("menu_icon_search")));
     m_textField->setFrame(false);
     m_textField->setFont(KTFont::font(QStringLiteral("PingFangSC-Regular"), 14));
     m_textField->setClearButtonEnabled(true);
@@ -82,7 +82,7 @@ void KOMenuSearchNavigationBar::apply(const Frames& f) {
     m_titleLab->setGeometry(f.title.toRect());
     m_cancelBtn->setGeometry(f.cancel.toRect());
     m_bgView->setGeometry(f.bg.toRect());
-    const QSize iconSize = KOImages::naturalSize(QStringLiteral("menu_icon_search"));
+    const QSize iconSize = KTImage::naturalSize(QStringLiteral("menu_icon_search"));
     const int ih = iconSize.isValid() ? iconSize.height() : 16;
     const int iw = iconSize.isValid() ? iconSize.width() : 16;
     const int iconX = 16; // 16.5 in points: the nearest whole pixel

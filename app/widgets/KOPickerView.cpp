@@ -14,7 +14,7 @@
 #include "KTView.h"
 #include "KTViewController.h"
 #include "KTWindow.h"
-#include "widgets/KOImages.h"
+#include <KTImage.h>
 
 namespace {
 
@@ -105,7 +105,7 @@ void KOPickerView::setupUI() {
     m_cancelBtn = new KOButton(m_contentView);
     m_cancelBtn->setFlat(true);
     m_cancelBtn->setStyleSheet(QStringLiteral("border:none;background:transparent;"));
-    m_cancelBtn->setIcon(KOImages::pixmapNamed(QStringLiteral("common_pop_icon_close"), QSize(24, 24)));
+    m_cancelBtn->setIcon(KTImage::named(QStringLiteral("common_pop_icon_close"), QSize(24, 24)));
     m_cancelBtn->setIconSize(QSize(24, 24));
     m_commitBtn = new KOCommitButton(KOLocalized(QStringLiteral("确定")), m_contentView);
     m_commitBtn->setFont(KTFont::medium(scaled(18)));

@@ -1,6 +1,6 @@
 #include "widgets/KOShellImages.h"
 
-#include "widgets/KOImages.h"
+#include <KTImage.h>
 
 #include <QFile>
 #include <QGuiApplication>
@@ -16,13 +16,13 @@ QString shellPath(const QString& name) {
 } // namespace
 
 bool KOShellImages::exists(const QString& name) {
-    return !shellPath(name).isEmpty() || !KOImages::naturalSize(name).isEmpty();
+    return !shellPath(name).isEmpty() || !KTImage::naturalSize(name).isEmpty();
 }
 
 QPixmap KOShellImages::pixmapNamed(const QString& name, const QSize& requested) {
     const QString path = shellPath(name);
     if (path.isEmpty())
-        return KOImages::pixmapNamed(name, requested);
+        return KTImage::named(name, requested);
     QSvgRenderer renderer(path);
     const QSize size = requested.isValid() ? requested : renderer.defaultSize();
     const QScreen* screen = QGuiApplication::primaryScreen();

@@ -8,9 +8,9 @@
 #include "KTFont.h"
 #include "KTLocalization.h"
 #include "KTPhoneProfile.h"
-#include "widgets/KOImages.h"
 #include "widgets/KOShadowPainter.h"
 #include "widgets/KOSnapshotScale.h"
+#include <KTImage.h>
 
 namespace {
 // Room around the card for its drop shadow (offset 1, 3 and blur 5).
@@ -30,7 +30,7 @@ KOStatusHud::KOStatusHud(QWidget* parent) : QWidget(parent) {
     m_cancelBtn = new KOButton(this);
     m_cancelBtn->setFlat(true);
     m_cancelBtn->setStyleSheet(QStringLiteral("border:none;background:transparent;"));
-    m_cancelBtn->setIcon(KOImages::pixmapNamed(QStringLiteral("common_btn_closed"), QSize(30, 30)));
+    m_cancelBtn->setIcon(KTImage::named(QStringLiteral("common_btn_closed"), QSize(30, 30)));
     m_cancelBtn->setIconSize(QSize(30, 30));
     m_titleLabel = new QLabel(this);
     m_titleLabel->setFont(KTFont::regular(12));
@@ -57,7 +57,7 @@ KOStatusHud* KOStatusHud::showWithImageName(const QString& imageName, const QStr
     auto* hud = new KOStatusHud(inView);
     hud->completion = std::move(completion);
     hud->m_titleLabel->setText(title);
-    hud->m_statusIcon->setPixmap(KOImages::pixmapNamed(imageName, QSize(20, 20)));
+    hud->m_statusIcon->setPixmap(KTImage::named(imageName, QSize(20, 20)));
     hud->m_optionBtn->setText(KOLocalized(QStringLiteral("查看详情")));
     hud->m_offsetY = offsetY;
     hud->m_host = inView;

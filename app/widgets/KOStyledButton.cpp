@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "widgets/KOImages.h"
+#include <KTImage.h>
 
 KOStyledButton::KOStyledButton(QWidget* parent) : KOButton(parent) {
     setFlat(true);
@@ -59,7 +59,7 @@ void KOStyledButton::setImage(const QPixmap& image, int state) {
     update();
 }
 void KOStyledButton::setImageNamed(const QString& name, int state) {
-    m_images[state] = name.isEmpty() ? QPixmap() : KOImages::pixmapNamed(name);
+    m_images[state] = name.isEmpty() ? QPixmap() : KTImage::named(name);
     m_imageNames[state] = name;
     updateGeometry();
     update();

@@ -9,9 +9,9 @@
 #include "KTViewController.h"
 #include "KTWindow.h"
 #include "widgets/KHUDHelp.h"
-#include "widgets/KOImages.h"
 #include "widgets/KOProgressHUD.h"
 #include "widgets/KOWindowCate.h"
+#include <KTImage.h>
 
 KOProgressHUD* KPTipsUtil::buildHUD(const QString& message, QWidget* view, const QString& iconName,
                                     double yOffset) {
@@ -31,8 +31,8 @@ KOProgressHUD* KPTipsUtil::buildHUD(const QString& message, QWidget* view, const
     hud->setRemoveFromSuperViewOnHide(true);
     if (!iconName.isEmpty()) {
         auto* icon = new QLabel;
-        icon->setPixmap(KOImages::pixmapNamed(iconName));
-        icon->setFixedSize(KOImages::naturalSize(iconName));
+        icon->setPixmap(KTImage::named(iconName));
+        icon->setFixedSize(KTImage::naturalSize(iconName));
         hud->setCustomView(icon);
     }
     if (yOffset > 0)

@@ -7,7 +7,7 @@
 #include <QTextLine>
 
 #include "KTLog.h"
-#include "widgets/KOImages.h"
+#include <KTImage.h>
 
 namespace {
 
@@ -101,7 +101,7 @@ KORange KORange::fromString(const QString& text) {
 
 void LinkLabelModel::setImageName(const QString& name) {
     m_imageName = name;
-    image = KOImages::imageNamed(name);
+    image = KTImage::named(name).toImage();
 }
 
 void LinkLabelModel::replaceUrlWithString(const QString& text) {
