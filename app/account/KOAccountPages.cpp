@@ -6,12 +6,9 @@
 
 namespace {
 const bool kAccountPagesRegistered = [] {
-    KOPageFactory::registerClass(QStringLiteral("KOInputPhoneNumVC"),
-                                 []() -> KTViewController* { return new KOInputPhoneNumVC; });
-    KOPageFactory::registerClass(QStringLiteral("KOChangePwdShowVC"),
-                                 []() -> KTViewController* { return new KOChangePwdShowVC; });
-    KOPageFactory::registerClass(QStringLiteral("KOChangeBindPhoneVC"),
-                                 []() -> KTViewController* { return new KOChangeBindPhoneVC; });
+    KOPageFactory::registerClass<KOInputPhoneNumVC>(QStringLiteral("KOInputPhoneNumVC"));
+    KOPageFactory::registerClass<KOChangePwdShowVC>(QStringLiteral("KOChangePwdShowVC"));
+    KOPageFactory::registerClass<KOChangeBindPhoneVC>(QStringLiteral("KOChangeBindPhoneVC"));
     return true;
 }();
 } // namespace

@@ -10,20 +10,13 @@
 
 namespace {
 const bool kBindingPagesRegistered = [] {
-    KOPageFactory::registerClass(QStringLiteral("KOBindPreviewViewController"),
-                                 []() -> KTViewController* { return new KOBindPreviewViewController; });
-    KOPageFactory::registerClass(QStringLiteral("KODeviceMenuController"),
-                                 []() -> KTViewController* { return new KODeviceMenuController; });
-    KOPageFactory::registerClass(QStringLiteral("KODeviceEditNameController"),
-                                 []() -> KTViewController* { return new KODeviceEditNameController; });
-    KOPageFactory::registerClass(QStringLiteral("KODeviceRemindController"),
-                                 []() -> KTViewController* { return new KODeviceRemindController; });
-    KOPageFactory::registerClass(QStringLiteral("KODeviceAboutController"),
-                                 []() -> KTViewController* { return new KODeviceAboutController; });
-    KOPageFactory::registerClass(QStringLiteral("KODeviceShareController"),
-                                 []() -> KTViewController* { return new KODeviceShareController; });
-    KOPageFactory::registerClass(QStringLiteral("KODeviceFeedBackController"),
-                                 []() -> KTViewController* { return new KODeviceFeedBackController; });
+    KOPageFactory::registerClass<KOBindPreviewViewController>(QStringLiteral("KOBindPreviewViewController"));
+    KOPageFactory::registerClass<KODeviceMenuController>(QStringLiteral("KODeviceMenuController"));
+    KOPageFactory::registerClass<KODeviceEditNameController>(QStringLiteral("KODeviceEditNameController"));
+    KOPageFactory::registerClass<KODeviceRemindController>(QStringLiteral("KODeviceRemindController"));
+    KOPageFactory::registerClass<KODeviceAboutController>(QStringLiteral("KODeviceAboutController"));
+    KOPageFactory::registerClass<KODeviceShareController>(QStringLiteral("KODeviceShareController"));
+    KOPageFactory::registerClass<KODeviceFeedBackController>(QStringLiteral("KODeviceFeedBackController"));
     return true;
 }();
 } // namespace

@@ -4,8 +4,7 @@
 
 namespace {
 const bool kMessagesPagesRegistered = [] {
-    KOPageFactory::registerClass(QStringLiteral("KOMessageCenterController"),
-                                 []() -> KTViewController* { return new KOMessageCenterController; });
+    KOPageFactory::registerClass<KOMessageCenterController>(QStringLiteral("KOMessageCenterController"));
     return true;
 }();
 } // namespace

@@ -9,18 +9,12 @@
 
 namespace {
 const bool kMinePagesRegistered = [] {
-    KOPageFactory::registerClass(QStringLiteral("KOMineViewController"),
-                                 []() -> KTViewController* { return new KOMineViewController; });
-    KOPageFactory::registerClass(QStringLiteral("KOAppSetupController"),
-                                 []() -> KTViewController* { return new KOAppSetupController; });
-    KOPageFactory::registerClass(QStringLiteral("KOAppLanguageViewController"),
-                                 []() -> KTViewController* { return new KOAppLanguageViewController; });
-    KOPageFactory::registerClass(QStringLiteral("KOAppAboutController"),
-                                 []() -> KTViewController* { return new KOAppAboutController; });
-    KOPageFactory::registerClass(QStringLiteral("KOInfosEditController"),
-                                 []() -> KTViewController* { return new KOInfosEditController; });
-    KOPageFactory::registerClass(QStringLiteral("KOInfoWebVC"),
-                                 []() -> KTViewController* { return new KOInfoWebVC; });
+    KOPageFactory::registerClass<KOMineViewController>(QStringLiteral("KOMineViewController"));
+    KOPageFactory::registerClass<KOAppSetupController>(QStringLiteral("KOAppSetupController"));
+    KOPageFactory::registerClass<KOAppLanguageViewController>(QStringLiteral("KOAppLanguageViewController"));
+    KOPageFactory::registerClass<KOAppAboutController>(QStringLiteral("KOAppAboutController"));
+    KOPageFactory::registerClass<KOInfosEditController>(QStringLiteral("KOInfosEditController"));
+    KOPageFactory::registerClass<KOInfoWebVC>(QStringLiteral("KOInfoWebVC"));
     return true;
 }();
 } // namespace

@@ -5,10 +5,8 @@
 
 namespace {
 const bool kModesPagesRegistered = [] {
-    KOPageFactory::registerClass(QStringLiteral("KOQuilOvenMenuController"),
-                                 []() -> KTViewController* { return new KOQuilOvenMenuController; });
-    KOPageFactory::registerClass(QStringLiteral("KOQuilOvenFunController"),
-                                 []() -> KTViewController* { return new KOQuilOvenFunController; });
+    KOPageFactory::registerClass<KOQuilOvenMenuController>(QStringLiteral("KOQuilOvenMenuController"));
+    KOPageFactory::registerClass<KOQuilOvenFunController>(QStringLiteral("KOQuilOvenFunController"));
     return true;
 }();
 } // namespace

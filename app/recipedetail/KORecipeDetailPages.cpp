@@ -4,8 +4,7 @@
 
 namespace {
 const bool kRecipeDetailPagesRegistered = [] {
-    KOPageFactory::registerClass(QStringLiteral("KOMenuDetailController"),
-                                 []() -> KTViewController* { return new KOMenuDetailController; });
+    KOPageFactory::registerClass<KOMenuDetailController>(QStringLiteral("KOMenuDetailController"));
     return true;
 }();
 } // namespace

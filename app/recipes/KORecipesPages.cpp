@@ -5,10 +5,8 @@
 
 namespace {
 const bool kRecipesPagesRegistered = [] {
-    KOPageFactory::registerClass(QStringLiteral("KOMenuHomeViewController"),
-                                 []() -> KTViewController* { return new KOMenuHomeViewController; });
-    KOPageFactory::registerClass(QStringLiteral("KORecipeSearchController"),
-                                 []() -> KTViewController* { return new KORecipeSearchController; });
+    KOPageFactory::registerClass<KOMenuHomeViewController>(QStringLiteral("KOMenuHomeViewController"));
+    KOPageFactory::registerClass<KORecipeSearchController>(QStringLiteral("KORecipeSearchController"));
     return true;
 }();
 } // namespace

@@ -5,10 +5,8 @@
 
 namespace {
 const bool kShellPagesRegistered = [] {
-    KOPageFactory::registerClass(QStringLiteral("KOTabBarController"),
-                                 []() -> KTViewController* { return new KOTabBarController; });
-    KOPageFactory::registerClass(QStringLiteral("KOChangeEnvViewController"),
-                                 []() -> KTViewController* { return new KOChangeEnvViewController; });
+    KOPageFactory::registerClass<KOTabBarController>(QStringLiteral("KOTabBarController"));
+    KOPageFactory::registerClass<KOChangeEnvViewController>(QStringLiteral("KOChangeEnvViewController"));
     return true;
 }();
 } // namespace

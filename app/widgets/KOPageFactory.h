@@ -15,6 +15,10 @@ public:
     using Maker = std::function<KTViewController*()>;
 
     static void registerClass(const QString& className, Maker maker);
+    // Registers Page, made with its default constructor, under className.
+    template <class Page> static void registerClass(const QString& className) {
+        registerClass(className, []() -> KTViewController* { return new Page; });
+    }
     static void unregisterClass(const QString& className);
     static bool isRegistered(const QString& className);
 

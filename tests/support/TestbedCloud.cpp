@@ -2,7 +2,11 @@
 
 #include "TestSupport.h"
 
+#include <KPNetworkModule.h>
+
+#include <QCoreApplication>
 #include <QFile>
+#include <QNetworkAccessManager>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <memory>
@@ -38,6 +42,11 @@ bool TestbedCloud::start(const QString& program, Options options) {
 
 void TestbedCloud::stop() {
     if (g_cloud) {
+        // The app's kept-alive connections are closed from this side first: killed under them,
+        // the cloud would leave their errors to arrive while the program exits.
+        for (auto* manager : KPNetworkModule::shareModule()->findChildren<QNetworkAccessManager*>())
+            manager->clearConnectionCache();
+        QCoreApplication::processEvents();
         g_cloud->kill();
         g_cloud->waitForFinished(3000);
         g_cloud.reset();
