@@ -1,0 +1,203 @@
+// The personal centre's account pages against the local testbed cloud: linked accounts, nickname
+// and avatar, signing out.
+#include "SignedInTestbedFixture.h"
+
+#include "mine/KOInfosAssociatedCell.h"
+#include "mine/KOInfosAssociatedController.h"
+#include "mine/KOInfosEditCell.h"
+#include "mine/KOInfosEditController.h"
+#include "mine/KOInfosEditNameController.h"
+#include "mine/KOInfosEditViewModel.h"
+#include "mine/KOLanguageViewModel.h"
+#include "mine/KOMineViewController.h"
+#include "mine/KOMineViewModel.h"
+#include "session/KOAccountRequests.h"
+#include "session/KOLoginModViewModel.h"
+#include "session/KONetworkBaseRequest.h"
+#include "session/KOOutsideServices.h"
+#include "session/KOServerEnvironment.h"
+#include "widgets/KONavigationController.h"
+#include "widgets/KOPageFactory.h"
+#include "widgets/KOView.h"
+#include "widgets/KPAlertView.h"
+
+#include <KPNetworkRequest.h>
+#include <KPNetworkResponse.h>
+#include <KTImageView.h>
+#include <KTNavigationController.h>
+#include <KTTextField.h>
+#include <TestSupport.h>
+#include <TestbedCloud.h>
+
+#include <QPushButton>
+
+#include <QDateTime>
+#include <QFile>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+class AccountProfileTestbed : public SignedInTestbed {};
+
+TEST_F(AccountProfileTestbed, LinkedAccountsAreListedAndUnlinked) {
+    KOMineViewModel vm;
+    bool none = false;
+    ASSERT_TRUE(run(vm.associatedInfoCommand(), false, &none));
+    EXPECT_TRUE(vm.hasAssociatedInfos());
+    EXPECT_TRUE(vm.associatedInfos().isEmpty());
+
+    int linked = 0;
+    KOLoginModViewModel::bindPhoneNumWithOpenId(
+        QStringLiteral("qq-open-1"), ThirdLoginTypeQQ, false,
+        [&](bool success, qint64, const QJsonValue&, const QString&) { linked = success ? 1 : -1; });
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return linked != 0; }, 10000));
+    ASSERT_EQ(linked, 1);
+    ASSERT_TRUE(run(vm.associatedInfoCommand(), false, &none));
+    ASSERT_EQ(vm.associatedInfos().size(), 1);
+    EXPECT_EQ(vm.associatedInfos().first().value(QStringLiteral("third_type")).toInt(), 1);
+
+    int unlinked = -1;
+    ASSERT_TRUE(run(vm.unassociatedInfoCommand(), 1, &unlinked));
+    EXPECT_EQ(unlinked, 1);
+    ASSERT_TRUE(run(vm.associatedInfoCommand(), false, &none));
+    EXPECT_TRUE(vm.associatedInfos().isEmpty());
+}
+
+TEST_F(AccountProfileTestbed, NicknameAndAvatarChangeOnTheServer) {
+    KOInfosEditViewModel vm;
+    bool saved = false;
+    ASSERT_TRUE(run(vm.modifyNickNameCommand(), QStringLiteral("   "), &saved));
+    KOUploadedPhoto photo;
+    QImage big(3000, 2000, QImage::Format_RGB32);
+    big.fill(QColor(0xFF, 0x7A, 0x2F));
+    ASSERT_TRUE(run(vm.uploadUserPhotoCommand(), big, &photo));
+    EXPECT_EQ(photo.image.size(), QSize(120, 120));
+    EXPECT_FALSE(photo.address.isEmpty());
+
+    int calls = 0;
+    KOLoginModViewModel::getuserInfoCallback(
+        [&](bool, bool, bool, const QString&, const QString&) { ++calls; });
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return calls > 0; }, 10000));
+    EXPECT_EQ(KOUserInfo::userInfo()->nick_name(), QStringLiteral("   "));
+    EXPECT_EQ(KOUserInfo::userInfo()->photo(), photo.address);
+}
+
+namespace {
+// The alert card shown last on any window.
+KPAlertView* shownAlert() {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        const auto cards = top->findChildren<KPAlertView*>();
+        if (!cards.isEmpty())
+            return cards.last();
+    }
+    return nullptr;
+}
+QString rootClass(KTViewController* root) {
+    auto* nav = qobject_cast<KTNavigationController*>(root);
+    return nav ? KOPageFactory::classNameOf(nav->rootViewController()) : KOPageFactory::classNameOf(root);
+}
+} // namespace
+
+TEST_F(AccountProfileTestbed, AccountPageChangesTheAvatarAndSignsOut) {
+    const auto savedPicker = KOInfosEditController::imagePicker();
+    KOInfosEditController::imagePicker() = [](bool camera, QWidget*,
+                                              std::function<void(const QImage&)> picked) {
+        EXPECT_FALSE(camera);
+        QImage image(400, 300, QImage::Format_RGB32);
+        image.fill(QColor(0x1F, 0x1F, 0x1F));
+        picked(image);
+    };
+    auto* page = new KOInfosEditController;
+    AppDelegate::shared()->window()->setRootViewController(new KONavigationController(page));
+    clock->advance(500);
+    QApplication::processEvents();
+    page->pickImage(false);
+    ASSERT_TRUE(KTTestSupport::waitUntil([] { return !KOUserInfo::userInfo()->photo().isEmpty(); }, 10000));
+    ASSERT_TRUE(page->cellPictureView());
+    EXPECT_TRUE(page->cellPictureView()->hasImage());
+    // The new address is kept for the next start.
+    const QString address = KOUserInfo::userInfo()->photo();
+    KOUserInfo::restoreShared();
+    EXPECT_EQ(KOUserInfo::userInfo()->photo(), address);
+    KOInfosEditController::imagePicker() = savedPicker;
+
+    // "取消" sends nothing and keeps the session.
+    page->showLogoutConfirmation();
+    KPAlertView* alert = shownAlert();
+    ASSERT_TRUE(alert);
+    alert->dismissTapped();
+    clock->advance(500);
+    QApplication::processEvents();
+    EXPECT_TRUE(KOUserInfo::isLogin());
+
+    page->showLogoutConfirmation();
+    alert = shownAlert();
+    ASSERT_TRUE(alert);
+    alert->destructiveTapped();
+    clock->advance(500);
+    ASSERT_TRUE(KTTestSupport::waitUntil([] { return !KOUserInfo::isLogin(); }, 10000));
+    QApplication::processEvents();
+    EXPECT_EQ(rootClass(root()), QStringLiteral("KOInputPhoneNumVC"));
+}
+
+TEST_F(AccountProfileTestbed, LinkedAccountsPageLinksAndUnlinksQQ) {
+    KOSignInProvider::setScriptedAnswer(KOSignInProvider::AnswerGrant);
+    KOSignInProvider::setInstalled(KOSignInProvider::KindQQ, true);
+    auto* page = new KOInfosAssociatedController;
+    AppDelegate::shared()->window()->setRootViewController(new KONavigationController(page));
+    QApplication::processEvents();
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return page->viewModel()->hasAssociatedInfos(); }, 10000));
+    EXPECT_FALSE(page->isLinked(1));
+    EXPECT_EQ(page->tableView()->numberOfRows(0), 3);
+
+    auto* cell = qobject_cast<KOInfosAssociatedCell*>(page->tableView()->cellForRow({0, 1}));
+    ASSERT_TRUE(cell);
+    EXPECT_FALSE(cell->isBindSelected());
+    cell->bindBtn()->click();
+    clock->advance(10);  // the sign-in answers
+    clock->advance(600); // the link request follows half a second later
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return page->isLinked(1); }, 10000));
+    QApplication::processEvents();
+    cell = qobject_cast<KOInfosAssociatedCell*>(page->tableView()->cellForRow({0, 1}));
+    EXPECT_TRUE(cell->isBindSelected());
+
+    // On: a tap asks first, and "取消" keeps the link.
+    cell->bindBtn()->click();
+    KPAlertView* alert = shownAlert();
+    ASSERT_TRUE(alert);
+    alert->dismissTapped();
+    clock->advance(500);
+    EXPECT_TRUE(page->isLinked(1));
+    cell->bindBtn()->click();
+    alert = shownAlert();
+    ASSERT_TRUE(alert);
+    alert->destructiveTapped();
+    clock->advance(500);
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return !page->isLinked(1); }, 10000));
+    KOSignInProvider::resetForTesting();
+}
+
+TEST_F(AccountProfileTestbed, NicknamePageSavesAndReturnsToTheAccountPage) {
+    auto* account = new KOInfosEditController;
+    auto* nav = new KONavigationController(account);
+    AppDelegate::shared()->window()->setRootViewController(nav);
+    QApplication::processEvents();
+    auto* page = new KOInfosEditNameController;
+    page->setNickName(QStringLiteral("old"));
+    QString changed;
+    page->changeBlock = [&](const QString& name) { changed = name; };
+    nav->pushViewController(page, false);
+    QApplication::processEvents();
+    page->nickNameTextF()->setText(QStringLiteral("新的昵称"));
+    page->clickRightBtn();
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return !changed.isEmpty(); }, 10000));
+    EXPECT_EQ(changed, QStringLiteral("新的昵称"));
+    clock->advance(1000);
+    QApplication::processEvents();
+    EXPECT_EQ(nav->topViewController(), account);
+    KOUserInfo::restoreShared();
+    EXPECT_EQ(KOUserInfo::userInfo()->nick_name(), QStringLiteral("新的昵称"));
+    auto* row = qobject_cast<KOInfosEditCell*>(account->tableView()->cellForRow({0, 1}));
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->subLabel()->text(), QStringLiteral("新的昵称"));
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+// The fixture of the page tests that need a signed-in account on the testbed cloud.
+#include "ShellUiFixture.h"
+
+#include "session/KOAccountRequests.h"
+#include "session/KOLoginModViewModel.h"
+#include "session/KONetworkBaseRequest.h"
+#include "session/KOServerEnvironment.h"
+#include "session/KOUserInfo.h"
+
+#include <KPNetworkRequest.h>
+#include <KPNetworkResponse.h>
+#include <KTCommand.h>
+#include <KTDisposable.h>
+#include <TestSupport.h>
+#include <TestbedCloud.h>
+
+#include <QApplication>
+#include <QDateTime>
+#include <QJsonObject>
+#include <memory>
+#include <optional>
+
+// A person signed in on the launched app with a new account for every test, against the testbed
+// cloud that the test program starts once.
+class SignedInTestbed : public ShellUiTest {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(TestbedCloud::start(QStringLiteral(TESTBED_CLOUD_BIN))); }
+    static void TearDownTestSuite() { TestbedCloud::stop(); }
+    void SetUp() override {
+        ShellUiTest::SetUp();
+        clock->setWallNow(QDateTime::currentMSecsSinceEpoch());
+        launch();
+        signInFresh();
+    }
+
+    KPNetworkResponse send(const std::shared_ptr<KPNetworkRequest>& request) {
+        std::optional<KPNetworkResponse> result;
+        KONetworkBaseRequest::send(request, [&](const KPNetworkResponse& r) { result = r; });
+        EXPECT_TRUE(KTTestSupport::waitUntil([&] { return result.has_value(); }, 10000));
+        return result.value_or(KPNetworkResponse());
+    }
+
+    // A new account for each test, signed in with a text-message code.
+    void signInFresh() {
+        static int accounts = 0;
+        const QString phone = QStringLiteral("1390000%1").arg(4100 + (++accounts));
+        auto code = std::make_shared<KOSendMsgRequest>();
+        code->setPhone(phone);
+        code->setFlag(1);
+        ASSERT_TRUE(send(code).isSuccess());
+        auto outbox = std::make_shared<KPNetworkRequest>();
+        QString base = KOServerEnvironment::currentServer();
+        base.chop(4);
+        outbox->setBaseURL(base);
+        outbox->setRequestURL(QStringLiteral("/testbed/outbox"));
+        outbox->setRequestMethod(RequestMethodGet);
+        outbox->setNormalParams(QJsonObject{{"phone", phone}});
+        auto login = std::make_shared<KOVerCodeLoginRequest>();
+        login->setTelephone(phone);
+        login->setMobileCode(send(outbox).data().toObject().value(QStringLiteral("code")).toString());
+        const KPNetworkResponse answer = send(login);
+        ASSERT_TRUE(answer.isSuccess()) << answer.message().toStdString();
+        int calls = 0;
+        KOLoginModViewModel::getuserInfoCallback(
+            [&](bool, bool, bool, const QString&, const QString&) { ++calls; });
+        ASSERT_TRUE(KTTestSupport::waitUntil([&] { return calls > 0; }, 10000));
+        ASSERT_TRUE(KOUserInfo::isLogin());
+    }
+
+    // Runs one execution to its end; true on a value, false on an error.
+    template <class In, class Out>
+    bool run(KTCommand<In, Out>& command, const In& input, Out* value = nullptr, KTError* error = nullptr) {
+        bool ok = false;
+        KTDisposeBag bag;
+        bag += command.values().subscribe([&](const Out& v) {
+            ok = true;
+            if (value)
+                *value = v;
+        });
+        bag += command.errors().subscribe([&](const KTError& e) {
+            if (error)
+                *error = e;
+        });
+        EXPECT_TRUE(command.execute(input));
+        EXPECT_TRUE(KTTestSupport::waitUntil([&] { return !command.executing().value(); }, 10000));
+        QApplication::processEvents();
+        return ok;
+    }
+};
