@@ -1,8 +1,8 @@
 // Start-up to the first frame of the root screen: the whole launch (every start-up command, the
 // window and the login page, drawn once), and building and drawing the four-tab shell on the oven
 // tab, which is the root after a restart with a bound oven.
-#include "shell/AppDelegate.h"
 #include "session/KOUserInfo.h"
+#include "shell/AppDelegate.h"
 #include "shell/LaunchHelper.h"
 #include "shell/WindowLaunch.h"
 
