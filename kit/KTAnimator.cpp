@@ -5,6 +5,7 @@
 
 #include <QWidget>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 double KTTiming::value(double t, qint64 durationMs) const {
@@ -80,6 +81,7 @@ struct Driver {
         if (s->done)
             return;
         s->done = true;
+        s->end.cancel();
         s->step = nullptr;
         auto completion = std::move(s->completion);
         s->completion = nullptr;
@@ -168,6 +170,21 @@ KTAnimationHandle KTAnimator::animate(QObject* owner, const QByteArray& key, qin
     }
     s->duration = std::max<qint64>(durationMs, 0);
     driver.add(s);
+    if (s->duration < std::numeric_limits<qint64>::max() / 8) {
+        std::weak_ptr<KTAnimationState> weak = s;
+        s->end = KTScheduler::shared().after(s->delay + s->duration, [weak] {
+            const auto st = weak.lock();
+            if (!st || st->done)
+                return;
+            if (st->hasOwner && st->owner.isNull()) {
+                Driver::complete(st, false);
+                return;
+            }
+            if (st->step)
+                st->step(1.0);
+            Driver::complete(st, true);
+        });
+    }
     return KTAnimationHandle(s);
 }
 

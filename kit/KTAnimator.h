@@ -10,6 +10,8 @@
 #include <memory>
 #include <optional>
 
+#include "KTScheduler.h"
+
 class QWidget;
 
 // How an animation's progress moves over its duration: the usual curves and a spring.
@@ -68,6 +70,8 @@ struct KTAnimationState {
     std::function<void(double)> step;
     std::function<void(bool)> completion;
     bool done = false;
+    // Lands the last frame and the completion exactly at the end, between frame ticks.
+    KTTimerHandle end;
 };
 
 // Animations driven by the app's scheduler (KTScheduler), so tests run them by advancing the

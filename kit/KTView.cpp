@@ -1,5 +1,7 @@
 #include "KTView.h"
 
+#include "KTViewEffect.h"
+
 #include <QGraphicsOpacityEffect>
 #include <QPalette>
 #include <QVariant>
@@ -15,19 +17,19 @@ void KTView::setAlpha(QWidget* widget, double alpha) {
     alpha = std::clamp(alpha, 0.0, 1.0);
     widget->setProperty(kAlphaKey, alpha);
     auto* effect = widget->graphicsEffect();
-    auto* opacity = qobject_cast<QGraphicsOpacityEffect*>(effect);
+    if (auto* drawn = qobject_cast<KTViewEffect*>(effect)) {
+        drawn->setOpacity(alpha);
+        KTViewEffect::dropIfIdentity(widget);
+        return;
+    }
     if (alpha >= 1.0) {
-        if (opacity)
+        if (qobject_cast<QGraphicsOpacityEffect*>(effect))
             widget->setGraphicsEffect(nullptr);
         return;
     }
-    if (effect && !opacity)
+    if (effect && !qobject_cast<QGraphicsOpacityEffect*>(effect))
         return;
-    if (!opacity) {
-        opacity = new QGraphicsOpacityEffect(widget);
-        widget->setGraphicsEffect(opacity);
-    }
-    opacity->setOpacity(alpha);
+    KTViewEffect::of(widget)->setOpacity(alpha);
 }
 
 double KTView::alpha(const QWidget* widget) {

@@ -10,9 +10,10 @@ class QWidget;
 // whole widget tree, a transform the widget draws itself with, and a background colour.
 class KTView {
 public:
-    // Alpha for a widget and its children. Below 1 the widget gets a QGraphicsOpacityEffect;
-    // at 1 the effect is removed again so that fully opaque widgets pay nothing. A widget that
-    // carries another graphics effect keeps it and is drawn opaque.
+    // Alpha for a widget and its children: the one alpha of the app. Below 1 the widget is drawn
+    // through its KTViewEffect (an opacity effect that may also carry a drawn transform and clip);
+    // when nothing is left to draw the effect is removed again so that fully opaque widgets pay
+    // nothing. A widget that carries an unrelated graphics effect keeps it and is drawn opaque.
     static void setAlpha(QWidget* widget, double alpha);
     static double alpha(const QWidget* widget);
 

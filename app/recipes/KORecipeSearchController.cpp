@@ -1,5 +1,6 @@
 #include "recipes/KORecipeSearchController.h"
 
+#include "KTView.h"
 #include "recipes/KOMenuDetailPage.h"
 #include "recipes/KOMenuTabCell.h"
 #include "session/KOUserInfo.h"
@@ -142,7 +143,7 @@ void KORecipeSearchController::viewDidLoad() {
     showHistory(true);
     // The search layout: the large title moves out and the cancel button comes in.
     m_bar->animateToTitleLeftOffset(0, 0, {});
-    KOView::setAlpha(m_bar->cancelBtn(), 1);
+    KTView::setAlpha(m_bar->cancelBtn(), 1);
     viewDidLayoutSubviews();
 }
 

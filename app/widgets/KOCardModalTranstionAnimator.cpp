@@ -1,9 +1,9 @@
 #include "widgets/KOCardModalTranstionAnimator.h"
 
+#include "KTAnimator.h"
 #include "KTView.h"
 #include "KTViewController.h"
 #include "KTWindow.h"
-#include "widgets/KOAnimation.h"
 #include "widgets/KOBlurView.h"
 #include "widgets/KOBoxView.h"
 #include "widgets/KOCardPresentTranstionAnimating.h"
@@ -88,12 +88,12 @@ void KOCardModalTranstionAnimator::present(const std::shared_ptr<KTTransitionCon
     auto* blur = new KOBlurView(container);
     blur->setGeometry(container->rect());
     blur->setBackdrop(beneath);
-    KOView::setAlpha(blur, 0);
+    KTView::setAlpha(blur, 0);
     blur->show();
     auto* veil = new KOBoxView(container);
     veil->setGeometry(container->rect());
     veil->setBackgroundColor(Qt::black);
-    KOView::setAlpha(veil, 0);
+    KTView::setAlpha(veil, 0);
     veil->show();
 
     toView->setParent(container);
@@ -120,17 +120,20 @@ void KOCardModalTranstionAnimator::present(const std::shared_ptr<KTTransitionCon
 
     QPointer<QWidget> view(toView), blurPtr(blur), veilPtr(veil);
     std::weak_ptr<KTTransitionContext> weak = ctx;
-    KOAnimation::animate(
-        nullptr, kDurationMs,
+    KTAnimator::animate(
+        nullptr, {}, kDurationMs, {},
         [view, blurPtr, veilPtr, start, F](double p) {
             if (view)
                 placeCard(view, lerpRect(start, F, p), 12 * (1 - p));
             if (blurPtr)
-                KOView::setAlpha(blurPtr, p);
+                KTView::setAlpha(blurPtr, p);
             if (veilPtr)
-                KOView::setAlpha(veilPtr, kVeilAlpha * p);
+                KTView::setAlpha(veilPtr, kVeilAlpha * p);
         },
-        [weak, view] {
+        [weak, view](bool finished) {
+            if (!finished)
+                return;
+
             auto ctx = weak.lock();
             if (!ctx)
                 return;
@@ -175,13 +178,13 @@ void KOCardModalTranstionAnimator::dismiss(const std::shared_ptr<KTTransitionCon
         if (w == fromView)
             continue;
         others << w;
-        othersFrom << KOView::alpha(w);
+        othersFrom << KTView::alpha(w);
     }
     QPointer<QWidget> view(fromView), containerPtr(container);
     std::weak_ptr<KTTransitionContext> weak = ctx;
     KOCardModalTranstionAnimator* self = this;
-    KOAnimation::animate(
-        nullptr, kDurationMs,
+    KTAnimator::animate(
+        nullptr, {}, kDurationMs, {},
         [view, start, R, others, othersFrom](double p) {
             if (view)
                 placeCard(view, lerpRect(start, R, p), 12 * p);
@@ -190,10 +193,13 @@ void KOCardModalTranstionAnimator::dismiss(const std::shared_ptr<KTTransitionCon
                 if (!w)
                     continue;
                 // The blur clears as it loses its effect; the veil goes.
-                KOView::setAlpha(w, othersFrom[i] * (1 - p));
+                KTView::setAlpha(w, othersFrom[i] * (1 - p));
             }
         },
-        [weak, view, containerPtr, self, others] {
+        [weak, view, containerPtr, self, others](bool finished) {
+            if (!finished)
+                return;
+
             auto ctx = weak.lock();
             if (!ctx)
                 return;
@@ -211,14 +217,17 @@ void KOCardModalTranstionAnimator::dismiss(const std::shared_ptr<KTTransitionCon
                 P->unHideSelectedCell();
             if (containerPtr)
                 containerPtr->setAttribute(Qt::WA_TransparentForMouseEvents, true);
-            const double from = view ? KOView::alpha(view) : 1.0;
-            KOAnimation::animate(
-                nullptr, kFadeOutMs,
+            const double from = view ? KTView::alpha(view) : 1.0;
+            KTAnimator::animate(
+                nullptr, {}, kFadeOutMs, {},
                 [view, from](double p) {
                     if (view)
-                        KOView::setAlpha(view, from * (1 - p));
+                        KTView::setAlpha(view, from * (1 - p));
                 },
-                [weak, view] {
+                [weak, view](bool finished) {
+                    if (!finished)
+                        return;
+
                     auto ctx = weak.lock();
                     if (!ctx)
                         return;

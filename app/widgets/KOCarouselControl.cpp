@@ -196,7 +196,7 @@ void KOCarouselControl::updateIndicatorViewsBehavior(bool animated) {
         m_indicators[0]->hide();
         return;
     }
-    m_colourAnimation.cancel();
+    m_colourAnimation.stop();
     QList<QColor> from, to;
     for (int i = 0; i < m_indicators.size(); ++i) {
         KOCarouselIndicator* v = m_indicators[i];
@@ -218,7 +218,7 @@ void KOCarouselControl::updateIndicatorViewsBehavior(bool animated) {
         for (int i = 0; i < m_indicators.size(); ++i)
             m_indicators[i]->color = from[i];
         m_colourAnimation =
-            KOAnimation::animate(this, qRound64(m_animateDuring * 1000), [this, from, to](double t) {
+            KTAnimator::animate(this, {}, qRound64(m_animateDuring * 1000), {}, [this, from, to](double t) {
                 for (int i = 0; i < m_indicators.size() && i < from.size(); ++i) {
                     const QColor& a = from[i];
                     const QColor& b = to[i];

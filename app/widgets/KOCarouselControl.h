@@ -8,7 +8,7 @@
 #include <QSizeF>
 #include <QWidget>
 
-#include "widgets/KOAnimation.h"
+#include "KTAnimator.h"
 
 class KOCarouselIndicator;
 
@@ -117,5 +117,5 @@ private:
     QList<KOCarouselIndicator*> m_indicators;
     bool m_forceUpdate = false;
     bool m_animating = false;
-    KOAnimationHandle m_colourAnimation;
+    KTAnimationHandle m_colourAnimation;
 };

@@ -15,7 +15,7 @@ void KOLoadingButton::startLoading() {
     m_spinStart = KTScheduler::shared().now();
     setImageRotation(0);
     m_spin = KTScheduler::shared().every(
-        KOAnimation::kFrameMs,
+        KTAnimator::FrameInterval,
         [this] {
             const qint64 elapsed = KTScheduler::shared().now() - m_spinStart;
             setImageRotation(double(elapsed % 1000) * 360.0 / 1000.0);

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "KTAnimator.h"
 #include "KTScheduler.h"
-#include "widgets/KOAnimation.h"
 #include "widgets/KOStyledButton.h"
 
 // The submit button of the account pages: while loading it shows a spinning image instead of

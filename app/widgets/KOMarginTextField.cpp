@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <QToolButton>
 
-#include "widgets/KOAnimation.h"
+#include "KTAnimator.h"
 #include "widgets/KOBoxView.h"
 
 namespace {
@@ -110,7 +110,7 @@ void KOMarginTextField::textFieldTextDidBeginEditing() {
     m_redLineView->show();
     m_redProgress = 0;
     placeLines();
-    KOAnimation::animate(this, 150, [this](double t) {
+    KTAnimator::animate(this, {}, 150, {}, [this](double t) {
         if (m_redLineView->isHidden())
             return;
         m_redProgress = t;

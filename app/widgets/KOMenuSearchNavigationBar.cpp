@@ -7,6 +7,7 @@
 #include "KTFont.h"
 #include "KTLocalization.h"
 #include "KTPhoneProfile.h"
+#include "KTView.h"
 #include "widgets/KOStyledButton.h"
 #include "widgets/KOView.h"
 #include <KTImage.h>
@@ -34,7 +35,7 @@ KOMenuSearchNavigationBar::KOMenuSearchNavigationBar(QWidget* parent)
     m_cancelBtn->setContentAlignLeft(false);
     m_cancelBtn->setBackgroundColor(Qt::transparent);
     // Transparent until the page fades it in.
-    KOView::setAlpha(m_cancelBtn, 0);
+    KTView::setAlpha(m_cancelBtn, 0);
     connect(m_cancelBtn, &KOButton::touchUpInside, this, [this] { cancelAction(); });
 
     m_icon->setPixmap(KTImage::named(QStringLiteral("menu_icon_search")));
@@ -92,7 +93,7 @@ void KOMenuSearchNavigationBar::apply(const Frames& f) {
 }
 
 void KOMenuSearchNavigationBar::resizeEvent(QResizeEvent*) {
-    m_animation.cancel();
+    m_animation.stop();
     apply(framesFor(m_searching));
 }
 
@@ -109,17 +110,20 @@ void KOMenuSearchNavigationBar::animateToTitleLeftOffset(double titleLeftOffset,
                       a.width() + (b.width() - a.width()) * t, a.height() + (b.height() - a.height()) * t);
     };
     // A switch that replaces a running one still reports the end of the first.
-    const bool superseded = m_animation.isActive();
-    m_animation.cancel();
+    const bool superseded = m_animation.isRunning();
+    m_animation.stop();
     if (superseded && m_pendingComplete)
         std::exchange(m_pendingComplete, nullptr)();
     m_pendingComplete = complete;
-    m_animation = KOAnimation::animate(
-        this, 300,
+    m_animation = KTAnimator::animate(
+        this, {}, 300, {},
         [this, from, to, lerp](double t) {
             apply({lerp(from.title, to.title, t), lerp(from.cancel, to.cancel, t), lerp(from.bg, to.bg, t)});
         },
-        [this] {
+        [this](bool finished) {
+            if (!finished)
+                return;
+
             if (auto done = std::exchange(m_pendingComplete, nullptr))
                 done();
         });

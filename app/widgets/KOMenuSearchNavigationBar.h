@@ -3,7 +3,7 @@
 #include <QLineEdit>
 #include <functional>
 
-#include "widgets/KOAnimation.h"
+#include "KTAnimator.h"
 #include "widgets/KOBoxView.h"
 
 class KOStyledButton;
@@ -53,6 +53,6 @@ private:
     QLineEdit* m_textField;
     QLabel* m_icon;
     bool m_searching = false;
-    KOAnimationHandle m_animation;
+    KTAnimationHandle m_animation;
     std::function<void()> m_pendingComplete;
 };

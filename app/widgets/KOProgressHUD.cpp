@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include "KTFont.h"
+#include "KTView.h"
 #include "KTViewController.h"
 #include "KTWindow.h"
 #include "widgets/KOBoxView.h"
@@ -21,7 +22,7 @@ public:
     explicit KOHUDSpinner(QWidget* parent) : QWidget(parent) {
         setFixedSize(37, 37);
         m_tick = KTScheduler::shared().every(
-            KOAnimation::kFrameMs,
+            KTAnimator::FrameInterval,
             [this] {
                 if (isVisible()) {
                     m_angle = double(KTScheduler::shared().now() % 1000) * 0.36;
@@ -113,11 +114,11 @@ void KOProgressHUD::showAnimated(bool animated) {
     m_hiding = false;
     layoutBezel();
     if (!animated) {
-        KOView::setAlpha(this, 1);
+        KTView::setAlpha(this, 1);
         return;
     }
-    KOView::setAlpha(this, 0);
-    m_fade = KOAnimation::animate(this, kFadeMs, [this](double t) { KOView::setAlpha(this, t); });
+    KTView::setAlpha(this, 0);
+    m_fade = KTAnimator::animate(this, {}, kFadeMs, {}, [this](double t) { KTView::setAlpha(this, t); });
 }
 
 void KOProgressHUD::hideAnimated(bool animated) {
@@ -125,15 +126,19 @@ void KOProgressHUD::hideAnimated(bool animated) {
         return;
     m_hiding = true;
     m_delayedHide.cancel();
-    m_fade.cancel();
+    m_fade.stop();
     if (!animated) {
         done();
         return;
     }
-    const double from = KOView::alpha(this);
-    m_fade = KOAnimation::animate(
-        this, kFadeMs, [this, from](double t) { KOView::setAlpha(this, from * (1 - t)); },
-        [this] { done(); });
+    const double from = KTView::alpha(this);
+    m_fade = KTAnimator::animate(
+        this, {}, kFadeMs, {}, [this, from](double t) { KTView::setAlpha(this, from * (1 - t)); },
+        [this](bool finished) {
+            if (!finished)
+                return;
+            done();
+        });
 }
 
 void KOProgressHUD::hideAnimated(bool animated, double afterDelaySeconds) {

@@ -5,8 +5,8 @@
 #include <QWidget>
 #include <functional>
 
+#include "KTAnimator.h"
 #include "KTScheduler.h"
-#include "widgets/KOAnimation.h"
 
 class QLabel;
 class KOBoxView;
@@ -93,5 +93,5 @@ private:
     bool m_hiding = false;
     bool m_finished = false;
     KTTimerHandle m_delayedHide;
-    KOAnimationHandle m_fade;
+    KTAnimationHandle m_fade;
 };

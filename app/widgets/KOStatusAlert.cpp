@@ -5,10 +5,11 @@
 #include <QPointer>
 #include <cmath>
 
+#include "KTAnimator.h"
 #include "KTFont.h"
 #include "KTLocalization.h"
 #include "KTPhoneProfile.h"
-#include "widgets/KOAnimation.h"
+#include "KTView.h"
 #include "widgets/KOBoxView.h"
 #include "widgets/KOLabel.h"
 #include "widgets/KOStyledButton.h"
@@ -72,13 +73,13 @@ KOStatusAlert* KOStatusAlert::showWithImageName(const QString& imageName, const 
     }
     card->updateConstraints();
 
-    KOView::setAlpha(card->m_hubView, 0);
+    KTView::setAlpha(card->m_hubView, 0);
     KOView::setScale(card->m_contentView, 1.2);
     QPointer<KOStatusAlert> self(card);
-    KOAnimation::spring(card, 250, 0.9, 0.9, [self](double t) {
+    KTAnimator::animate(card, {}, 250, KTTiming::spring(0.9, 0.9), [self](double t) {
         if (!self)
             return;
-        KOView::setAlpha(self->m_hubView, qBound(0.0, t, 1.0));
+        KTView::setAlpha(self->m_hubView, qBound(0.0, t, 1.0));
         KOView::setScale(self->m_contentView, 1.2 - 0.2 * t);
     });
     return card;
@@ -110,16 +111,19 @@ void KOStatusAlert::dismiss() {
         return;
     m_closing = true;
     QPointer<KOStatusAlert> self(this);
-    KOAnimation::animate(
-        this, 250,
+    KTAnimator::animate(
+        this, {}, 250, {},
         [self](double t) {
             if (!self)
                 return;
-            KOView::setAlpha(self->m_hubView, 1 - t);
-            KOView::setAlpha(self->m_contentView, 1 - t);
+            KTView::setAlpha(self->m_hubView, 1 - t);
+            KTView::setAlpha(self->m_contentView, 1 - t);
             KOView::setScale(self->m_contentView, 1 - 0.2 * t);
         },
-        [self] {
+        [self](bool finished) {
+            if (!finished)
+                return;
+
             if (!self)
                 return;
             Completion done = self->completion;

@@ -9,13 +9,14 @@
 #include <QPointer>
 #include <QScreen>
 
+#include "KTAnimator.h"
+#include "KTView.h"
 #include "KTViewController.h"
+#include "KTViewEffect.h"
 #include "KTWindow.h"
-#include "widgets/KOAnimation.h"
 #include "widgets/KOBlankView.h"
 #include "widgets/KOBoxView.h"
 #include "widgets/KOLayerShadowView.h"
-#include "widgets/KOTransformEffect.h"
 
 namespace {
 
@@ -175,91 +176,53 @@ void KOView::addTapGestureAction(QWidget* view, std::function<void()> action) {
     view->installEventFilter(new KOTapFilter(view, std::move(action)));
 }
 
-double KOView::alpha(const QWidget* view) {
-    if (auto* e = qobject_cast<KOTransformEffect*>(view->graphicsEffect()))
-        return e->opacity();
-    return 1.0;
-}
-
 double KOView::scale(const QWidget* view) {
-    if (auto* e = qobject_cast<KOTransformEffect*>(view->graphicsEffect()))
+    if (auto* e = qobject_cast<KTViewEffect*>(view->graphicsEffect()))
         return e->scale();
     return 1.0;
 }
 
-namespace {
-
-KOTransformEffect* transformEffect(QWidget* view) {
-    auto* e = qobject_cast<KOTransformEffect*>(view->graphicsEffect());
-    if (!e) {
-        e = new KOTransformEffect(view);
-        view->setGraphicsEffect(e);
-    }
-    return e;
-}
-
-void dropIdentityEffect(QWidget* view) {
-    // Plain views draw directly: an effect costs an offscreen pass per frame.
-    auto* e = qobject_cast<KOTransformEffect*>(view->graphicsEffect());
-    if (e && e->isIdentity())
-        view->setGraphicsEffect(nullptr);
-}
-
-} // namespace
-
-void KOView::setAlpha(QWidget* view, double alpha) {
-    alpha = qBound(0.0, alpha, 1.0);
-    if (alpha >= 1.0 && !qobject_cast<KOTransformEffect*>(view->graphicsEffect()))
-        return;
-    transformEffect(view)->setOpacity(alpha);
-    dropIdentityEffect(view);
-}
-
 void KOView::setScale(QWidget* view, double scale) {
-    if (scale == 1.0 && !qobject_cast<KOTransformEffect*>(view->graphicsEffect()))
+    if (scale == 1.0 && !qobject_cast<KTViewEffect*>(view->graphicsEffect()))
         return;
-    transformEffect(view)->setScale(scale);
-    dropIdentityEffect(view);
+    KTViewEffect::of(view)->setScale(scale);
+    KTViewEffect::dropIfIdentity(view);
 }
 
 QTransform KOView::transform(const QWidget* view) {
-    if (auto* e = qobject_cast<KOTransformEffect*>(view->graphicsEffect()))
+    if (auto* e = qobject_cast<KTViewEffect*>(view->graphicsEffect()))
         return e->transform();
     return {};
 }
 
 void KOView::setTransform(QWidget* view, const QTransform& transform) {
-    if (transform.isIdentity() && !qobject_cast<KOTransformEffect*>(view->graphicsEffect()))
+    if (transform.isIdentity() && !qobject_cast<KTViewEffect*>(view->graphicsEffect()))
         return;
-    transformEffect(view)->setTransform(transform);
-    dropIdentityEffect(view);
+    KTViewEffect::of(view)->setTransform(transform);
+    KTViewEffect::dropIfIdentity(view);
 }
 
 void KOView::setClip(QWidget* view, const QRectF& rect, double radius) {
-    if (rect.isEmpty() && !qobject_cast<KOTransformEffect*>(view->graphicsEffect()))
+    if (rect.isEmpty() && !qobject_cast<KTViewEffect*>(view->graphicsEffect()))
         return;
-    transformEffect(view)->setClip(rect, radius);
-    dropIdentityEffect(view);
+    KTViewEffect::of(view)->setClip(rect, radius);
+    KTViewEffect::dropIfIdentity(view);
 }
 
 void KOView::resetDrawing(QWidget* view) {
-    if (qobject_cast<KOTransformEffect*>(view->graphicsEffect()))
+    if (qobject_cast<KTViewEffect*>(view->graphicsEffect()))
         view->setGraphicsEffect(nullptr);
+    KTView::setAlpha(view, 1.0);
 }
 
 void KOView::ex_prepareToShow(QWidget* view) {
-    setAlpha(view, 0);
+    KTView::setAlpha(view, 0);
 }
 
 void KOView::ex_makeViewVisible(QWidget* view) {
-    const double from = alpha(view);
-    if (from == 1.0)
+    if (KTView::alpha(view) == 1.0)
         return;
-    QPointer<QWidget> guard(view);
-    KOAnimation::animate(view, 350, [guard, from](double t) {
-        if (guard)
-            setAlpha(guard, from + (1.0 - from) * t);
-    });
+    KTAnimator::alpha(view, 1.0, 350);
 }
 
 namespace {

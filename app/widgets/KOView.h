@@ -42,10 +42,8 @@ public:
     // A one-tap action on the view (a press and release inside it).
     static void addTapGestureAction(QWidget* view, std::function<void()> action);
 
-    // Alpha of a view and its children (1 is opaque); below 1 an opacity effect draws it.
-    static double alpha(const QWidget* view);
-    static void setAlpha(QWidget* view, double alpha);
-    // A scale about the view's centre, drawn (the geometry stays).
+    // A scale about the view's centre, drawn with the view's alpha (KTView) by its KTViewEffect
+    // (the geometry stays).
     static double scale(const QWidget* view);
     static void setScale(QWidget* view, double scale);
     // Any transform about the view's centre, drawn.
@@ -53,7 +51,7 @@ public:
     static void setTransform(QWidget* view, const QTransform& transform);
     // A rounded clip in the view's own coordinates, drawn (an empty rectangle clips nothing).
     static void setClip(QWidget* view, const QRectF& rect, double radius);
-    // Drops any drawn alpha, transform and clip.
+    // Drops any drawn transform and clip and sets the alpha back to 1.
     static void resetDrawing(QWidget* view);
 
     static void ex_prepareToShow(QWidget* view);

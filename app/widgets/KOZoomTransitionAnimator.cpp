@@ -2,9 +2,9 @@
 
 #include <QLabel>
 
+#include "KTAnimator.h"
 #include "KTView.h"
 #include "KTViewController.h"
-#include "widgets/KOAnimation.h"
 #include "widgets/KOBlurView.h"
 #include "widgets/KOBoxView.h"
 #include "widgets/KOView.h"
@@ -65,14 +65,14 @@ struct ZoomState {
             return;
         if (source) {
             KOView::setTransform(source, sourceTransform);
-            KOView::setAlpha(source, sourceOpacity);
+            KTView::setAlpha(source, sourceOpacity);
         }
         // A clip as large as the page with square corners clips nothing.
         const bool noClip = radius <= 0 && page && clip.contains(QRectF(page->rect()));
         if (page) {
             KOView::setTransform(page, pageTransform);
             KOView::setClip(page, noClip ? QRectF() : clip, radius);
-            KOView::setAlpha(page, pageOpacity);
+            KTView::setAlpha(page, pageOpacity);
         }
         if (backing) {
             KOView::setTransform(backing, pageTransform);
@@ -82,12 +82,12 @@ struct ZoomState {
             KOView::setScale(content, contentScale);
         if (snapshot) {
             KOView::setScale(snapshot, contentScale);
-            KOView::setAlpha(snapshot, snapshotOpacity);
+            KTView::setAlpha(snapshot, snapshotOpacity);
         }
         if (backdrop)
-            KOView::setAlpha(backdrop, backdropOpacity);
+            KTView::setAlpha(backdrop, backdropOpacity);
         if (blur)
-            KOView::setAlpha(blur, blurOpacity);
+            KTView::setAlpha(blur, blurOpacity);
     }
 
     void cleanUp() {
@@ -246,14 +246,17 @@ void KOZoomTransitionAnimator::push(const std::shared_ptr<KTTransitionContext>& 
     KTScheduler::shared().after(0, [st, page, D, rT, weakCtx, self]() {
         const double r0 = st->radius;
         const QTransform srcStart = st->sourceTransform;
-        KOAnimation::animate(
-            nullptr, D,
+        KTAnimator::animate(
+            nullptr, {}, D, {},
             [st, page, srcStart](double p) {
                 st->sourceTransform = mix(srcStart, st->sourceTarget, p);
                 st->contentScale = 1 - 0.2 * p;
                 st->apply(page);
             },
-            [st, page, weakCtx, self]() {
+            [st, page, weakCtx, self](bool finished) {
+                if (!finished)
+                    return;
+
                 auto ctx = weakCtx.lock();
                 if (!ctx)
                     return;
@@ -262,34 +265,34 @@ void KOZoomTransitionAnimator::push(const std::shared_ptr<KTTransitionContext>& 
                 st->cleanUp();
                 ctx->completeTransition(!ctx->transitionWasCancelled());
             });
-        KOAnimation::animate(nullptr, D * 3 / 4, [st, page, r0, rT](double p) {
+        KTAnimator::animate(nullptr, {}, D * 3 / 4, {}, [st, page, r0, rT](double p) {
             st->radius = r0 + (rT - r0) * p;
             st->apply(page);
         });
         KTScheduler::shared().after(D * 3 / 4, [st, page, D] {
             const double r1 = st->radius;
-            KOAnimation::animate(nullptr, D / 4, [st, page, r1](double p) {
+            KTAnimator::animate(nullptr, {}, D / 4, {}, [st, page, r1](double p) {
                 st->radius = r1 * (1 - p);
                 st->apply(page);
             });
         });
-        KOAnimation::animate(nullptr, D * 5 / 8, [st, page](double p) {
+        KTAnimator::animate(nullptr, {}, D * 5 / 8, {}, [st, page](double p) {
             st->sourceOpacity = 1 - p;
             st->apply(page);
         });
-        KOAnimation::animate(
-            nullptr, D * 5 / 8,
+        KTAnimator::animate(
+            nullptr, {}, D * 5 / 8, KTTiming::easeInOut(),
             [st, page](double p) {
                 st->pageOpacity = p;
                 st->apply(page);
             },
-            {}, KOAnimation::CurveEaseInOut, D / 4);
-        KOAnimation::animate(nullptr, D / 2, [st, page](double p) {
+            {}, D / 4);
+        KTAnimator::animate(nullptr, {}, D / 2, {}, [st, page](double p) {
             st->backdropOpacity = 0.4 + 0.6 * p;
             st->snapshotOpacity = p;
             st->apply(page);
         });
-        KOAnimation::animate(nullptr, D * 3 / 4, [st, page](double p) {
+        KTAnimator::animate(nullptr, {}, D * 3 / 4, {}, [st, page](double p) {
             st->clip = mixRect(st->clipStart, st->clipEnd, p);
             st->pageTransform = mix(st->pageStart, st->pageTarget, p);
             st->apply(page);
@@ -391,14 +394,17 @@ void KOZoomTransitionAnimator::pop(const std::shared_ptr<KTTransitionContext>& c
     KOZoomTransitionAnimator* self = this;
     const double rEnd = rT / sx;
     KTScheduler::shared().after(0, [st, page, returned, D, rS, rEnd, weakCtx, self]() {
-        KOAnimation::animate(
-            nullptr, D,
+        KTAnimator::animate(
+            nullptr, {}, D, {},
             [st, page](double p) {
                 st->sourceTransform = mix(QTransform::fromScale(3, 3), st->sourceTarget, p);
                 st->pageTransform = mix(st->pageStart, st->pageTarget, p);
                 st->apply(page);
             },
-            [st, returned, weakCtx, self]() {
+            [st, returned, weakCtx, self](bool finished) {
+                if (!finished)
+                    return;
+
                 auto ctx = weakCtx.lock();
                 if (!ctx)
                     return;
@@ -410,34 +416,34 @@ void KOZoomTransitionAnimator::pop(const std::shared_ptr<KTTransitionContext>& c
                 ctx->completeTransition(!ctx->transitionWasCancelled());
             });
         const double r0 = st->radius;
-        KOAnimation::animate(nullptr, D / 4, [st, page, r0, rS](double p) {
+        KTAnimator::animate(nullptr, {}, D / 4, {}, [st, page, r0, rS](double p) {
             st->radius = r0 + (rS - r0) * p;
             st->apply(page);
         });
-        KOAnimation::animate(
-            nullptr, D / 4,
+        KTAnimator::animate(
+            nullptr, {}, D / 4, KTTiming::easeInOut(),
             [st, page](double p) {
                 st->backdropOpacity = 1 - p;
                 st->snapshotOpacity = 1 - p;
                 st->apply(page);
             },
-            {}, KOAnimation::CurveEaseInOut, D * 3 / 4);
-        KOAnimation::animate(
-            nullptr, D * 3 / 4,
+            {}, D * 3 / 4);
+        KTAnimator::animate(
+            nullptr, {}, D * 3 / 4, KTTiming::easeInOut(),
             [st, page, rS, rEnd](double p) {
                 st->sourceOpacity = p;
                 st->contentScale = 0.8 + 0.2 * p;
                 st->radius = rS + (rEnd - rS) * p;
                 st->apply(page);
             },
-            {}, KOAnimation::CurveEaseInOut, D / 4);
-        KOAnimation::animate(
-            nullptr, D * 5 / 8,
+            {}, D / 4);
+        KTAnimator::animate(
+            nullptr, {}, D * 5 / 8, KTTiming::easeInOut(),
             [st, page](double p) {
                 st->pageOpacity = 1 - p;
                 st->blurOpacity = 1 - p;
                 st->apply(page);
             },
-            {}, KOAnimation::CurveEaseInOut, D / 4);
+            {}, D / 4);
     });
 }

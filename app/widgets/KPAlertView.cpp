@@ -5,9 +5,10 @@
 #include <QMouseEvent>
 #include <cmath>
 
+#include "KTAnimator.h"
 #include "KTFont.h"
 #include "KTPhoneProfile.h"
-#include "widgets/KOAnimation.h"
+#include "KTView.h"
 #include "widgets/KOColor.h"
 #include "widgets/KOLabel.h"
 #include "widgets/KOStyledButton.h"
@@ -210,13 +211,13 @@ void KPAlertView::present(const QColor& maskColor, bool bringToFront) {
     layoutCard();
     mask->installEventFilter(this);
 
-    KOView::setAlpha(mask, 0);
+    KTView::setAlpha(mask, 0);
     KOView::setScale(this, 1.2);
     QPointer<QWidget> maskGuard(mask);
     QPointer<KPAlertView> self(this);
-    KOAnimation::animate(mask, 250, [maskGuard, self](double t) {
+    KTAnimator::animate(mask, {}, 250, {}, [maskGuard, self](double t) {
         if (maskGuard)
-            KOView::setAlpha(maskGuard, t);
+            KTView::setAlpha(maskGuard, t);
         if (self)
             KOView::setScale(self, 1.2 - 0.2 * t);
     });
@@ -246,14 +247,17 @@ void KPAlertView::dismissActionCallBack(Action block) {
         block();
         return;
     }
-    const double from = KOView::alpha(mask);
-    KOAnimation::animate(
-        this, 250,
+    const double from = KTView::alpha(mask);
+    KTAnimator::animate(
+        this, {}, 250, {},
         [mask, from](double t) {
             if (mask)
-                KOView::setAlpha(mask, from * (1 - t));
+                KTView::setAlpha(mask, from * (1 - t));
         },
-        [mask, block] {
+        [mask, block](bool finished) {
+            if (!finished)
+                return;
+
             if (mask)
                 KOWindowCate::removeOverlay(mask);
             block();

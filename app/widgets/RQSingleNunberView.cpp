@@ -124,7 +124,7 @@ void RQSingleNunberView::updateNumberWithAnimation(int animation, double duratio
     const double ch = cellHeight();
     QRectF target = m_stripFrame;
     target.moveTop(animation == DigitRollDown ? 0 : ch - m_stripFrame.height());
-    m_roll.cancel();
+    m_roll.stop();
     if (animation == DigitRollNone) {
         placeStrip(target);
         showNumberLabel()->show();
@@ -134,13 +134,16 @@ void RQSingleNunberView::updateNumberWithAnimation(int animation, double duratio
     showNumberLabel()->hide();
     numberLabel()->show();
     const QRectF start = m_stripFrame;
-    m_roll = KOAnimation::spring(
-        this, qRound64(duration * 1000), 0.6, 1.0,
+    m_roll = KTAnimator::animate(
+        this, {}, qRound64(duration * 1000), KTTiming::spring(0.6, 1.0),
         [this, start, target](double p) {
             placeStrip(
                 QRectF(start.x(), start.y() + (target.y() - start.y()) * p, start.width(), start.height()));
         },
-        [this] {
+        [this](bool finished) {
+            if (!finished)
+                return;
+
             numberLabel()->hide();
             showNumberLabel()->show();
         });

@@ -6,7 +6,7 @@
 #include <QRectF>
 #include <QWidget>
 
-#include "widgets/KOAnimation.h"
+#include "KTAnimator.h"
 
 // How a digit column rolls.
 enum DigitRoll : int {
@@ -77,5 +77,5 @@ private:
     qint64 m_currentNumber = 0;
     QRectF m_frame;
     QRectF m_stripFrame;
-    KOAnimationHandle m_roll;
+    KTAnimationHandle m_roll;
 };

@@ -1,5 +1,6 @@
 // The personal tab, its account and settings pages, and the message centre in their main states.
 #include "Gallery.h"
+#include "KTView.h"
 
 #include "messages/KOMessageCenterController.h"
 #include "messages/KOMessageDetailController.h"
@@ -109,7 +110,7 @@ KORVEL_GALLERY_ITEM(
         page->viewModel()->associatedInfoCommand().cancel();
         page->viewModel()->takeAssociatedInfos(
             QJsonObject{{"data", QJsonArray{QJsonObject{{"third_type", 0}}}}});
-        KOView::setAlpha(page->tableView(), 1);
+        KTView::setAlpha(page->tableView(), 1);
         KPTipsUtil::hideHUDWithView(page->view());
         page->tableView()->reloadData();
         return w;
@@ -153,7 +154,7 @@ QWidget* messageList(bool editing) {
     page->viewModel()->messageListCommand().cancel();
     for (int i = 0; i < 6; ++i)
         page->viewModel()->messageList().append(message(i));
-    KOView::setAlpha(page->tableView(), 1);
+    KTView::setAlpha(page->tableView(), 1);
     KPTipsUtil::hideHUDWithView(page->view());
     page->tableView()->reloadData();
     page->baseNavigationRightItem()->show();

@@ -163,7 +163,7 @@ KORVEL_GALLERY_ITEM(
         auto* searching = box->findChild<KOMenuSearchNavigationBar*>(QStringLiteral("searching"));
         onClock([searching](KTManualScheduler& clock) {
             searching->animateToTitleLeftOffset(-103, -60, nullptr);
-            KOView::setAlpha(searching->cancelBtn(), 1);
+            KTView::setAlpha(searching->cancelBtn(), 1);
             searching->textField()->setText(QStringLiteral("戚风蛋糕"));
             clock.advance(300);
         });

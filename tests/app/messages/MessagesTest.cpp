@@ -1,4 +1,5 @@
 // The message records, requests and pages that need no server.
+#include "KTView.h"
 #include "ShellUiFixture.h"
 
 #include "messages/KOMessageDetailController.h"
@@ -114,7 +115,7 @@ TEST_F(MessagePages, DetailOpenedFromTheListIsShownOnScreen) {
     QScrollArea* scroll = page->tableView();
     EXPECT_EQ(scroll->parentWidget(), page->view());
     EXPECT_TRUE(scroll->isVisible());
-    EXPECT_DOUBLE_EQ(KOView::alpha(scroll), 1.0);
+    EXPECT_DOUBLE_EQ(KTView::alpha(scroll), 1.0);
     EXPECT_GT(scroll->height(), 600);
     EXPECT_EQ(page->tableHeader()->width(), scroll->width());
     EXPECT_TRUE(page->tableHeader()->isVisible());
@@ -128,7 +129,7 @@ TEST_F(MessagePages, DetailWithoutAMessageShowsOnlyTheBar) {
     window->show();
     clock->advance(1000);
     QApplication::processEvents();
-    EXPECT_DOUBLE_EQ(KOView::alpha(page->tableView()), 0.0);
+    EXPECT_DOUBLE_EQ(KTView::alpha(page->tableView()), 0.0);
     delete window;
 }
 

@@ -1,6 +1,7 @@
 #include <QLabel>
 #include <QTest>
 
+#include "KTView.h"
 #include "OverlayFixture.h"
 #include "widgets/KOStatusAlert.h"
 #include "widgets/KOStyledButton.h"
@@ -95,12 +96,12 @@ TEST_F(AlertViewTest, ButtonsReportAfterTheFadeInOrder) {
             [&] { journal.append(QStringLiteral("destructive block")); });
         card->setDelegate(&delegate);
         clock->advance(250);
-        EXPECT_EQ(KOView::alpha(card->mask()), 1.0);
+        EXPECT_EQ(KTView::alpha(card->mask()), 1.0);
         QPointer<QWidget> mask = card->mask();
         QTest::mouseClick(destructive ? card->destructiveButton() : card->cancelButton(), Qt::LeftButton);
         clock->advance(200);
         EXPECT_TRUE(journal.isEmpty());
-        EXPECT_LT(KOView::alpha(mask), 1.0);
+        EXPECT_LT(KTView::alpha(mask), 1.0);
         clock->advance(50);
         EXPECT_TRUE(mask.isNull() || mask->isHidden());
         const QStringList expected =

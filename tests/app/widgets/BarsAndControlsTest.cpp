@@ -11,6 +11,7 @@
 #include "KTManualScheduler.h"
 #include "KTPhoneProfile.h"
 #include "KTTableView.h"
+#include "KTView.h"
 #include "widgets/KOAppSetupCell.h"
 #include "widgets/KOCarouselControl.h"
 #include "widgets/KOChooseView.h"
@@ -135,7 +136,7 @@ TEST_F(ClockTest, SearchBarSwitchesLayoutsAndCallsBackAfterTheAnimation) {
     EXPECT_EQ(bar.titleLab()->text(), QStringLiteral("菜谱"));
     EXPECT_EQ(bar.titleLab()->x(), 16);
     EXPECT_EQ(bar.cancelBtn()->x(), 375);
-    EXPECT_EQ(KOView::alpha(bar.cancelBtn()), 0.0);
+    EXPECT_EQ(KTView::alpha(bar.cancelBtn()), 0.0);
     EXPECT_EQ(bar.bgView()->x(), bar.titleLab()->geometry().right() + 1 + 16);
 
     int done = 0;

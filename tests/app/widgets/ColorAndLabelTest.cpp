@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "KTManualScheduler.h"
+#include "KTView.h"
 #include "widgets/KOBlankView.h"
 #include "widgets/KOBoxView.h"
 #include "widgets/KOColor.h"
@@ -129,21 +130,21 @@ TEST(KOViewTest, FadeInRunsFromTheCurrentAlpha) {
     auto clock = KTManualScheduler::installNew();
     QWidget view;
     KOView::ex_prepareToShow(&view);
-    EXPECT_EQ(KOView::alpha(&view), 0.0);
+    EXPECT_EQ(KTView::alpha(&view), 0.0);
     KOView::ex_makeViewVisible(&view);
     clock->advance(175);
-    EXPECT_GT(KOView::alpha(&view), 0.0);
-    EXPECT_LT(KOView::alpha(&view), 1.0);
+    EXPECT_GT(KTView::alpha(&view), 0.0);
+    EXPECT_LT(KTView::alpha(&view), 1.0);
     clock->advance(175);
-    EXPECT_EQ(KOView::alpha(&view), 1.0);
+    EXPECT_EQ(KTView::alpha(&view), 1.0);
     EXPECT_EQ(view.graphicsEffect(), nullptr);
 
-    KOView::setAlpha(&view, 0.5);
+    KTView::setAlpha(&view, 0.5);
     KOView::ex_makeViewVisible(&view);
     clock->advance(16);
-    EXPECT_GE(KOView::alpha(&view), 0.5);
+    EXPECT_GE(KTView::alpha(&view), 0.5);
     clock->advance(400);
-    EXPECT_EQ(KOView::alpha(&view), 1.0);
+    EXPECT_EQ(KTView::alpha(&view), 1.0);
     // Already opaque: nothing is scheduled.
     KOView::ex_makeViewVisible(&view);
     EXPECT_EQ(clock->pendingCount(), 0);

@@ -3,6 +3,7 @@
 
 #include "KTNavigationController.h"
 #include "KTPresentationController.h"
+#include "KTView.h"
 #include "OverlayFixture.h"
 #include "widgets/KOBlurView.h"
 #include "widgets/KOBoxView.h"
@@ -102,13 +103,13 @@ TEST_F(ZoomTest, PushGrowsOutOfTheSourceAndCompletesInTime) {
     // Starts on the source: drawn scaled down onto it, clipped with the source's corners.
     const QTransform start = KOView::transform(page);
     EXPECT_NEAR(start.m11(), 160.0 / page->width(), 1e-6);
-    EXPECT_NEAR(KOView::alpha(page), 0.0, 1e-9);
+    EXPECT_NEAR(KTView::alpha(page), 0.0, 1e-9);
     QPointer<QWidget> source = list->lastSource;
     ASSERT_FALSE(source.isNull());
     EXPECT_EQ(source->geometry(), QRect(20, 120, 160, 200));
 
     clock->advance(150);
-    EXPECT_GT(KOView::alpha(page), 0.0);
+    EXPECT_GT(KTView::alpha(page), 0.0);
     EXPECT_DOUBLE_EQ(KOView::transform(source).dy(), 0.0); // high on the page: grows in place
     clock->advance(140);
     EXPECT_EQ(nav->topViewController(), detail);
@@ -272,12 +273,12 @@ TEST_F(CardTest, PresentGrowsFromTheTappedCardToFullScreen) {
     clock->advance(160);
     EXPECT_EQ(page->geometry(), window->rect());
     EXPECT_EQ(page->graphicsEffect(), nullptr); // square corners
-    EXPECT_NEAR(KOView::alpha(blur), 1.0, 1e-9);
+    EXPECT_NEAR(KTView::alpha(blur), 1.0, 1e-9);
     bool veilFound = false;
     for (auto* box : container->findChildren<KOBoxView*>(QString(), Qt::FindDirectChildrenOnly))
         if (box->backgroundColor() == QColor(Qt::black)) {
             veilFound = true;
-            EXPECT_NEAR(KOView::alpha(box), 0.1, 1e-9);
+            EXPECT_NEAR(KTView::alpha(box), 0.1, 1e-9);
         }
     EXPECT_TRUE(veilFound);
     EXPECT_EQ(detail->appearanceState(), KTViewController::Appeared);
