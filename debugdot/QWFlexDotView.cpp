@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 
+#include "KTAnimator.h"
 #include "KTLog.h"
 #include "KTPhoneProfile.h"
 #include "QWDebugExplorerPage.h"
@@ -13,7 +14,6 @@
 
 namespace {
 constexpr qint64 kFadeDelayMs = 3000;
-constexpr qint64 kFrameMs = 16;
 constexpr double kTouchedAlpha = 0.8;
 constexpr double kDimAlpha = 0.3;
 // How far the finger moves before a press on the dot turns into a drag.
@@ -168,7 +168,7 @@ QPointF QWFlexDotView::tuckPoint(QPointF c, QSizeF dot, QSizeF screen) {
 }
 
 void QWFlexDotView::setCenterNow(QPointF c) {
-    m_moveAnimation.cancel();
+    KTAnimator::stopAll(this, "center");
     m_center = c;
     move((c - QPointF(width() / 2.0, height() / 2.0)).toPoint());
 }
@@ -176,38 +176,23 @@ void QWFlexDotView::setCenterNow(QPointF c) {
 void QWFlexDotView::animateCenter(QPointF c, qint64 ms) {
     const QPointF from = QRectF(geometry()).center();
     m_center = c;
-    const qint64 start = KTScheduler::shared().now();
     const QPointF half(width() / 2.0, height() / 2.0);
-    m_moveAnimation = KTScheduler::shared().every(
-        kFrameMs,
-        [this, from, c, start, ms, half] {
-            const double t = qMin(1.0, double(KTScheduler::shared().now() - start) / double(ms));
-            const double eased = t * t * (3 - 2 * t);
-            move((from + (c - from) * eased - half).toPoint());
-            if (t >= 1.0)
-                m_moveAnimation.cancel();
-        },
-        this);
+    KTAnimator::animate(this, "center", ms, KTTiming::linear(), [this, from, c, half](double t) {
+        const double eased = t * t * (3 - 2 * t);
+        move((from + (c - from) * eased - half).toPoint());
+    });
 }
 
 void QWFlexDotView::animateAlpha(double a, qint64 ms) {
     const double from = m_opacity->opacity();
     m_alpha = a;
-    m_alphaAnimation.cancel();
+    KTAnimator::stopAll(this, "alpha");
     if (ms <= 0) {
         m_opacity->setOpacity(a);
         return;
     }
-    const qint64 start = KTScheduler::shared().now();
-    m_alphaAnimation = KTScheduler::shared().every(
-        kFrameMs,
-        [this, from, a, start, ms] {
-            const double t = qMin(1.0, double(KTScheduler::shared().now() - start) / double(ms));
-            m_opacity->setOpacity(from + (a - from) * t);
-            if (t >= 1.0)
-                m_alphaAnimation.cancel();
-        },
-        this);
+    KTAnimator::value(this, "alpha", from, a, ms, KTTiming::linear(),
+                      [this](double value) { m_opacity->setOpacity(value); });
 }
 
 void QWFlexDotView::paintEvent(QPaintEvent*) {

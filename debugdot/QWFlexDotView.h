@@ -77,8 +77,6 @@ private:
     double m_alpha = 1.0;
     QPointF m_center;
     std::vector<KTTimerHandle> m_fadeSteps;
-    KTScopedTimer m_moveAnimation;
-    KTScopedTimer m_alphaAnimation;
     // Pan tracking on the button: a press becomes a pan once the finger moves.
     bool m_pressed = false;
     bool m_panning = false;

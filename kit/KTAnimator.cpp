@@ -269,7 +269,7 @@ void KTAnimator::stopAll(QObject* owner, const QByteArray& key) {
         Driver::shared().stopMatching(owner, key);
 }
 
-bool KTAnimator::isAnimating(QObject* owner, const QByteArray& key) {
+bool KTAnimator::isAnimating(const QObject* owner, const QByteArray& key) {
     for (const auto& s : Driver::shared().running) {
         if (!s->done && s->hasOwner && s->owner == owner && (key.isEmpty() || s->key == key))
             return true;

@@ -110,7 +110,7 @@ public:
 
     // Stops every animation of owner (all keys, or just key); completions run with false.
     static void stopAll(QObject* owner, const QByteArray& key = {});
-    static bool isAnimating(QObject* owner, const QByteArray& key = {});
+    static bool isAnimating(const QObject* owner, const QByteArray& key = {});
     // How many animations are running in the process.
     static int runningCount();
 

@@ -3,8 +3,9 @@
 #include <QMouseEvent>
 #include <cmath>
 
+#include "KTAnimator.h"
+
 namespace {
-constexpr qint64 kFrameMs = 16;
 constexpr qint64 kAnimationMs = 300;
 constexpr qint64 kVelocityWindowMs = 100;
 // Release speeds below this (points per ms) end the drag without a fling.
@@ -14,7 +15,9 @@ constexpr double kDecelerationRate = 0.998;
 constexpr double kStopSpeed = 0.02;
 } // namespace
 
-WDScrollSurface::WDScrollSurface(QWidget* parent) : QWidget(parent) {}
+WDScrollSurface::WDScrollSurface(QWidget* parent)
+    : QWidget(parent),
+      m_decelerationLink(new KTDisplayLink([this](qint64, qint64) { decelerationStep(); }, this)) {}
 
 void WDScrollSurface::setContentInset(double left, double right) {
     m_insetLeft = left;
@@ -42,8 +45,13 @@ void WDScrollSurface::applyOffset(double x) {
         didScroll(this);
 }
 
+void WDScrollSurface::stopFrames() {
+    m_decelerationLink->stop();
+    KTAnimator::stopAll(this, "contentOffset");
+}
+
 void WDScrollSurface::stopMotion() {
-    m_timer.cancel();
+    stopFrames();
     m_decelerating = false;
     m_animating = false;
 }
@@ -112,8 +120,7 @@ void WDScrollSurface::endDrag() {
         return;
     }
     m_lastStep = now;
-    m_timer = KTScheduler::shared().every(
-        kFrameMs, [this] { decelerationStep(); }, this);
+    m_decelerationLink->start();
 }
 
 void WDScrollSurface::decelerationStep() {
@@ -126,7 +133,7 @@ void WDScrollSurface::decelerationStep() {
     const double hi = maximumOffset();
     if (next < lo || next > hi) {
         if (!m_bounces) {
-            m_timer.cancel();
+            m_decelerationLink->stop();
             applyOffset(qBound(lo, next, hi));
             m_decelerating = false;
             if (didEndDecelerating)
@@ -135,14 +142,14 @@ void WDScrollSurface::decelerationStep() {
         }
         // Overshoot a little, then the rubber band brings it back.
         next = next < lo ? lo - qMin(30.0, lo - next) : hi + qMin(30.0, next - hi);
-        m_timer.cancel();
+        m_decelerationLink->stop();
         applyOffset(next);
         startBounceBack(true);
         return;
     }
     applyOffset(next);
     if (std::abs(m_velocity) < kStopSpeed) {
-        m_timer.cancel();
+        m_decelerationLink->stop();
         m_decelerating = false;
         if (didEndDecelerating)
             didEndDecelerating(this);
@@ -160,9 +167,8 @@ void WDScrollSurface::startBounceBack(bool thenEndDecelerating) {
 }
 
 void WDScrollSurface::animateTo(double x, qint64 durationMs, std::function<void()> done) {
-    m_timer.cancel();
+    stopFrames();
     const double from = m_offset;
-    const qint64 start = KTScheduler::shared().now();
     m_animating = true;
     if (from == x) {
         m_animating = false;
@@ -171,20 +177,18 @@ void WDScrollSurface::animateTo(double x, qint64 durationMs, std::function<void(
             done();
         return;
     }
-    m_timer = KTScheduler::shared().every(
-        kFrameMs,
-        [this, from, x, start, durationMs, done] {
-            const double t = qMin(1.0, double(KTScheduler::shared().now() - start) / double(durationMs));
+    KTAnimator::animate(
+        this, "contentOffset", durationMs, KTTiming::linear(),
+        [this, from, x](double t) {
             const double eased = 1.0 - (1.0 - t) * (1.0 - t) * (1.0 - t); // ease out
-            if (t >= 1.0) {
-                m_timer.cancel();
+            if (t >= 1.0)
                 m_animating = false;
-            }
             applyOffset(from + (x - from) * eased);
-            if (t >= 1.0 && done)
-                done();
         },
-        this);
+        [done](bool finished) {
+            if (finished && done)
+                done();
+        });
 }
 
 void WDScrollSurface::mousePressEvent(QMouseEvent* event) {

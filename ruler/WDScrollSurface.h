@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QWidget>
 #include <functional>
 
@@ -11,6 +10,8 @@
 // insets, finger dragging, a fling that slows down, a rubber band past the ends and animated
 // moves. Every step of time goes through KTScheduler, so tests drive flings with the manual clock.
 // The ruler listens to the three delegate calls below.
+class KTDisplayLink;
+
 class KPDIVIDINGRULER_EXPORT WDScrollSurface : public QWidget {
     Q_OBJECT
 public:
@@ -60,6 +61,7 @@ protected:
 private:
     void applyOffset(double x);
     void stopMotion();
+    void stopFrames();
     void decelerationStep();
     void startBounceBack(bool thenEndDecelerating);
     void animateTo(double x, qint64 durationMs, std::function<void()> done);
@@ -85,5 +87,6 @@ private:
     std::vector<Sample> m_samples;
     double m_velocity = 0; // points per millisecond, in offset direction
     qint64 m_lastStep = 0;
-    KTScopedTimer m_timer;
+    // The fling's frames; the moves to an offset run on KTAnimator.
+    KTDisplayLink* m_decelerationLink;
 };

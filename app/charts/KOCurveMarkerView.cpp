@@ -4,7 +4,10 @@
 #include <QPainter>
 #include <rlottie.h>
 
-KOCurveMarkerView::KOCurveMarkerView(const QString& animationName, QWidget* parent) : QWidget(parent) {
+#include "KTAnimator.h"
+
+KOCurveMarkerView::KOCurveMarkerView(const QString& animationName, QWidget* parent)
+    : QWidget(parent), m_link(new KTDisplayLink([this](qint64, qint64 since) { tick(since); }, this)) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_TranslucentBackground);
     QFile file(QStringLiteral(":/animations/%1.json").arg(animationName));
@@ -25,20 +28,25 @@ void KOCurveMarkerView::play() {
     if (m_playing)
         return;
     m_playing = true;
-    const qint64 interval = qMax<qint64>(16, qint64(1000.0 / m_frameRate));
-    m_ticker = KTScheduler::shared().every(
-        interval,
-        [this] {
-            m_frame = (m_frame + 1) % m_totalFrames;
-            renderFrame();
-            update();
-        },
-        this);
+    m_sinceFrame = 0;
+    m_link->start();
+}
+
+void KOCurveMarkerView::tick(qint64 sinceLastMs) {
+    // One frame of the animation for every frame interval of its own that has passed.
+    const qint64 interval = qMax<qint64>(KTAnimator::FrameInterval, qint64(1000.0 / m_frameRate));
+    m_sinceFrame += sinceLastMs;
+    if (m_sinceFrame < interval)
+        return;
+    m_frame = (m_frame + size_t(m_sinceFrame / interval)) % m_totalFrames;
+    m_sinceFrame %= interval;
+    renderFrame();
+    update();
 }
 
 void KOCurveMarkerView::stop() {
     m_playing = false;
-    m_ticker.cancel();
+    m_link->stop();
     m_frame = 0;
     renderFrame();
     update();

@@ -4,14 +4,14 @@
 #include <QWidget>
 #include <memory>
 
-#include "KTScheduler.h"
+class KTDisplayLink;
 
 namespace rlottie {
 class Animation;
 }
 
 // The pulsing marker at the end of a curve: a looping vector animation from the app's resources
-// (":/animations/<name>.json"), drawn frame by frame on the scheduler's clock. Stopped, it shows
+// (":/animations/<name>.json"), stepped at its own frame rate on the display link's frames. Stopped, it shows
 // its first frame.
 class KOCurveMarkerView : public QWidget {
     Q_OBJECT
@@ -29,6 +29,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void tick(qint64 sinceLastMs);
     void renderFrame();
 
     std::unique_ptr<rlottie::Animation> m_animation;
@@ -37,5 +38,6 @@ private:
     double m_frameRate = 25;
     bool m_playing = false;
     QImage m_image;
-    KTScopedTimer m_ticker;
+    KTDisplayLink* m_link;
+    qint64 m_sinceFrame = 0;
 };

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <cmath>
 
+#include "KTAnimator.h"
 #include "KTPhoneProfile.h"
 #include "charts/KOChartFonts.h"
 
@@ -188,8 +189,12 @@ void KOTimeView::setTargets(const std::array<double, 5>& lefts) {
     m_target = lefts;
 }
 
+bool KOTimeView::isLayoutAnimating() const {
+    return KTAnimator::isAnimating(this, "layout");
+}
+
 void KOTimeView::layoutNow() {
-    m_animation.cancel();
+    KTAnimator::stopAll(this, "layout");
     m_shown = m_target;
     applyShown();
 }
@@ -197,18 +202,12 @@ void KOTimeView::layoutNow() {
 void KOTimeView::animateLayout(qint64 durationMs) {
     const std::array<double, 5> from = m_shown;
     const std::array<double, 5> to = m_target;
-    const qint64 start = KTScheduler::shared().now();
-    m_animation = KTScheduler::shared().every(
-        16,
-        [this, from, to, start, durationMs] {
-            const double t = qMin(1.0, double(KTScheduler::shared().now() - start) / double(durationMs));
-            for (size_t i = 0; i < m_shown.size(); ++i)
-                m_shown[i] = from[i] + (to[i] - from[i]) * t; // linear, so one update a second glides on
-            applyShown();
-            if (t >= 1.0)
-                m_animation.cancel();
-        },
-        this);
+    // Linear, so one update a second glides on.
+    KTAnimator::animate(this, "layout", durationMs, KTTiming::linear(), [this, from, to](double t) {
+        for (size_t i = 0; i < m_shown.size(); ++i)
+            m_shown[i] = from[i] + (to[i] - from[i]) * t;
+        applyShown();
+    });
 }
 
 void KOTimeView::showLabelsWithTimeNow(qint64 timeNow) {

@@ -44,7 +44,7 @@ public:
     double labelLeft(int i) const { return m_target[size_t(i)]; }
     // Where label i stands on screen now (mid-animation this trails labelLeft).
     double labelShownLeft(int i) const { return m_shown[size_t(i)]; }
-    bool isLayoutAnimating() const { return m_animation.isActive(); }
+    bool isLayoutAnimating() const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -62,5 +62,4 @@ private:
     std::array<double, 5> m_target{};
     std::array<double, 5> m_shown{};
     QWidget* m_fades = nullptr;
-    KTScopedTimer m_animation;
 };
