@@ -1,5 +1,6 @@
 #include "KTView.h"
 
+#include "KTBoxView.h"
 #include "KTViewEffect.h"
 
 #include <QGraphicsOpacityEffect>
@@ -62,6 +63,11 @@ void KTView::setBackgroundColor(QWidget* widget, const QColor& color) {
     if (!widget)
         return;
     widget->setProperty(kBackgroundKey, color);
+    // A box paints the colour itself, inside its corners and border.
+    if (qobject_cast<KTBoxView*>(widget)) {
+        widget->update();
+        return;
+    }
     QPalette p = widget->palette();
     p.setColor(QPalette::Window, color);
     widget->setPalette(p);

@@ -26,7 +26,8 @@ public:
     static QTransform transformAboutCenter(const QTransform& transform, const QRectF& rect);
     static QTransform scale(double sx, double sy) { return QTransform::fromScale(sx, sy); }
 
-    // A filled background in colour (transparent colours allowed).
+    // A filled background in colour (transparent colours allowed): square, filled by Qt, or
+    // painted by a KTBoxView inside its curved corners and border.
     static void setBackgroundColor(QWidget* widget, const QColor& color);
     static QColor backgroundColor(const QWidget* widget);
 

@@ -3,8 +3,8 @@
 #include <QEvent>
 #include <QLabel>
 
+#include "KTBoxView.h"
 #include "KTFont.h"
-#include "widgets/KOBoxView.h"
 #include "widgets/KOLabel.h"
 #include <KTImage.h>
 
@@ -13,8 +13,8 @@ KOAppSetupCell::KOAppSetupCell(QWidget* parent) : KOAppSetupCell(QString(), pare
 KOAppSetupCell::KOAppSetupCell(const QString& reuseIdentifier, QWidget* parent)
     : KOInsetGroupedCell(reuseIdentifier, parent), m_pictureView(new QLabel(this)),
       m_titleLabel(new QLabel(this)), m_subLabel(new QLabel(this)), m_accessory(new QLabel(this)),
-      m_middleLabel(new QLabel(this)), m_lineView(new KOBoxView(this)),
-      m_selectedBackground(new KOBoxView(this)) {
+      m_middleLabel(new QLabel(this)), m_lineView(new KTBoxView(this)),
+      m_selectedBackground(new KTBoxView(this)) {
     m_pictureView->hide();
     m_pictureView->setAlignment(Qt::AlignCenter);
     m_titleLabel->setFont(KTFont::font(QStringLiteral("PingFangSC-Regular"), 16));

@@ -3,7 +3,7 @@
 #include "widgets/KOInsetGroupedCell.h"
 
 class QLabel;
-#include "widgets/KOBoxView.h"
+#include "KTBoxView.h"
 
 // The generic row of the settings-style lists: a title on the left, an optional value on the
 // right, a grey arrow, an optional centred action text and a thin bottom line, over the inset
@@ -21,8 +21,8 @@ public:
     QLabel* subLabel() const { return m_subLabel; }
     QLabel* customAccessoryView() const { return m_accessory; }
     QLabel* middleLabel() const { return m_middleLabel; }
-    KOBoxView* lineView() const { return m_lineView; }
-    KOBoxView* selectedBackgroundView() const { return m_selectedBackground; }
+    KTBoxView* lineView() const { return m_lineView; }
+    KTBoxView* selectedBackgroundView() const { return m_selectedBackground; }
 
     bool isHighlighted() const { return m_highlighted; }
     void setHighlighted(bool highlighted);
@@ -47,8 +47,8 @@ private:
     QLabel* m_subLabel;
     QLabel* m_accessory;
     QLabel* m_middleLabel;
-    KOBoxView* m_lineView;
-    KOBoxView* m_selectedBackground;
+    KTBoxView* m_lineView;
+    KTBoxView* m_selectedBackground;
     bool m_highlighted = false;
     bool m_selected = false;
 };

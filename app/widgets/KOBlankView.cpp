@@ -5,7 +5,7 @@
 #include "KTFont.h"
 #include "widgets/KOColor.h"
 
-KOBlankView::KOBlankView(QWidget* parent) : KOBoxView(parent), m_titleLabel(new QLabel(this)) {
+KOBlankView::KOBlankView(QWidget* parent) : KTBoxView(parent), m_titleLabel(new QLabel(this)) {
     m_titleLabel->setAlignment(Qt::AlignCenter);
     m_titleLabel->setFont(KTFont::font(QStringLiteral("PingFangSC-Regular"), 16));
     QPalette pal = m_titleLabel->palette();

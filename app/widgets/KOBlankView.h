@@ -1,11 +1,11 @@
 #pragma once
 
-#include "widgets/KOBoxView.h"
+#include "KTBoxView.h"
 
 class QLabel;
 
 // The empty-state view of lists: one centred line of grey text.
-class KOBlankView : public KOBoxView {
+class KOBlankView : public KTBoxView {
     Q_OBJECT
 public:
     explicit KOBlankView(QWidget* parent = nullptr);

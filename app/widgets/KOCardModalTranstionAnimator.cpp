@@ -1,11 +1,11 @@
 #include "widgets/KOCardModalTranstionAnimator.h"
 
 #include "KTAnimator.h"
+#include "KTBlurView.h"
+#include "KTBoxView.h"
 #include "KTView.h"
 #include "KTViewController.h"
 #include "KTWindow.h"
-#include "widgets/KOBlurView.h"
-#include "widgets/KOBoxView.h"
 #include "widgets/KOCardPresentTranstionAnimating.h"
 #include "widgets/KOView.h"
 
@@ -85,12 +85,13 @@ void KOCardModalTranstionAnimator::present(const std::shared_ptr<KTTransitionCon
         if (w != toView)
             delete w;
 
-    auto* blur = new KOBlurView(container);
+    auto* blur = new KTBlurView(KTBlurView::StyleLight, container);
+    blur->setAttribute(Qt::WA_TransparentForMouseEvents);
     blur->setGeometry(container->rect());
-    blur->setBackdrop(beneath);
+    blur->setSourcePixmap(beneath);
     KTView::setAlpha(blur, 0);
     blur->show();
-    auto* veil = new KOBoxView(container);
+    auto* veil = new KTBoxView(container);
     veil->setGeometry(container->rect());
     veil->setBackgroundColor(Qt::black);
     KTView::setAlpha(veil, 0);
@@ -211,8 +212,8 @@ void KOCardModalTranstionAnimator::dismiss(const std::shared_ptr<KTTransitionCon
                 return;
             }
             for (const auto& w : others)
-                if (auto* blur = qobject_cast<KOBlurView*>(w.data()))
-                    blur->setEffectEnabled(false);
+                if (auto* blur = qobject_cast<KTBlurView*>(w.data()))
+                    blur->hide(); // the blur clears at once
             if (KOCardPresentTranstionAnimating* P = self->presentSource())
                 P->unHideSelectedCell();
             if (containerPtr)

@@ -6,8 +6,8 @@
 #include "widgets/KOStyledButton.h"
 
 KOChooseView::KOChooseView(QWidget* parent)
-    : KOBoxView(parent), m_chooseBtn(new KOStyledButton(this)), m_commitBtn(new KOStyledButton(this)),
-      m_line(new KOBoxView(this)) {
+    : KTBoxView(parent), m_chooseBtn(new KOStyledButton(this)), m_commitBtn(new KOStyledButton(this)),
+      m_line(new KTBoxView(this)) {
     setBackgroundColor(Qt::white);
     m_bottomInset = KTPhoneProfile::current().safeArea.bottom();
 
@@ -33,7 +33,7 @@ KOChooseView::KOChooseView(QWidget* parent)
     m_commitBtn->setBackgroundColor(faint, KOStyledButton::StateDisabled);
     m_commitBtn->setEnabled(false);
 
-    static_cast<KOBoxView*>(m_line)->setBackgroundColor(QColor(238, 238, 238, 128));
+    static_cast<KTBoxView*>(m_line)->setBackgroundColor(QColor(238, 238, 238, 128));
     resize(KTPhoneProfile::current().width, barHeight());
 }
 

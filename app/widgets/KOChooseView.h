@@ -1,13 +1,13 @@
 #pragma once
 
-#include "widgets/KOBoxView.h"
+#include "KTBoxView.h"
 
 class KOStyledButton;
 
 // The bottom bar of a list page in edit mode: select-all on the left, delete on the right, above
 // the bottom safe area. The owning page wires both buttons, keeps their states in step with the
 // selection, and places and moves the bar.
-class KOChooseView : public KOBoxView {
+class KOChooseView : public KTBoxView {
     Q_OBJECT
 public:
     explicit KOChooseView(QWidget* parent = nullptr);

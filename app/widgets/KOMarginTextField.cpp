@@ -5,12 +5,12 @@
 #include <QToolButton>
 
 #include "KTAnimator.h"
-#include "widgets/KOBoxView.h"
+#include "KTBoxView.h"
 
 namespace {
 
 QWidget* makeLine(QWidget* parent, const QColor& color) {
-    auto* line = new KOBoxView(parent);
+    auto* line = new KTBoxView(parent);
     line->setBackgroundColor(color);
     line->setAttribute(Qt::WA_TransparentForMouseEvents);
     return line;

@@ -13,10 +13,10 @@
 #include <KTImage.h>
 
 KOMenuSearchNavigationBar::KOMenuSearchNavigationBar(QWidget* parent)
-    : KOBoxView(parent), m_titleLab(new QLabel(this)), m_bgView(nullptr),
+    : KTBoxView(parent), m_titleLab(new QLabel(this)), m_bgView(nullptr),
       m_cancelBtn(new KOStyledButton(this)), m_textField(nullptr), m_icon(nullptr) {
     setBackgroundColor(Qt::white);
-    m_bgView = new KOBoxView(this);
+    m_bgView = new KTBoxView(this);
     m_icon = new QLabel(m_bgView);
     m_textField = new QLineEdit(m_bgView);
 
@@ -60,7 +60,7 @@ bool KOMenuSearchNavigationBar::eventFilter(QObject* watched, QEvent* event) {
         if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !isReturnKeyEnabled())
             return true;
     }
-    return KOBoxView::eventFilter(watched, event);
+    return KTBoxView::eventFilter(watched, event);
 }
 
 KOMenuSearchNavigationBar::Frames KOMenuSearchNavigationBar::framesFor(bool searching) const {

@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "KTAnimator.h"
-#include "widgets/KOBoxView.h"
+#include "KTBoxView.h"
 
 class KOStyledButton;
 class QLabel;
@@ -14,13 +14,13 @@ class QLabel;
 // out to the left, field widened to the left edge, cancel button in at the right. The bar only
 // lays itself out and animates between the two; focus, search and the cancel button's fade are
 // the page's work.
-class KOMenuSearchNavigationBar : public KOBoxView {
+class KOMenuSearchNavigationBar : public KTBoxView {
     Q_OBJECT
 public:
     explicit KOMenuSearchNavigationBar(QWidget* parent = nullptr);
 
     QLabel* titleLab() const { return m_titleLab; }
-    KOBoxView* bgView() const { return m_bgView; }
+    KTBoxView* bgView() const { return m_bgView; }
     KOStyledButton* cancelBtn() const { return m_cancelBtn; }
     QLineEdit* textField() const { return m_textField; }
     QLabel* searchIcon() const { return m_icon; }
@@ -48,7 +48,7 @@ private:
     void apply(const Frames& f);
 
     QLabel* m_titleLab;
-    KOBoxView* m_bgView;
+    KTBoxView* m_bgView;
     KOStyledButton* m_cancelBtn;
     QLineEdit* m_textField;
     QLabel* m_icon;

@@ -5,11 +5,11 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "KTBoxView.h"
 #include "KTFont.h"
 #include "KTView.h"
 #include "KTViewController.h"
 #include "KTWindow.h"
-#include "widgets/KOBoxView.h"
 #include "widgets/KOLabel.h"
 #include "widgets/KOView.h"
 #include "widgets/KOWindowCate.h"
@@ -55,7 +55,7 @@ private:
 } // namespace
 
 KOProgressHUD::KOProgressHUD(QWidget* host)
-    : QWidget(nullptr), m_host(host), m_bezel(new KOBoxView(this)), m_label(new QLabel(m_bezel)) {
+    : QWidget(nullptr), m_host(host), m_bezel(new KTBoxView(this)), m_label(new QLabel(m_bezel)) {
     m_bezel->setCornerRadius(10);
     m_bezel->setBackgroundColor(QColor(230, 230, 230));
     m_label->setAlignment(Qt::AlignCenter);

@@ -9,7 +9,7 @@
 #include "KTScheduler.h"
 
 class QLabel;
-class KOBoxView;
+class KTBoxView;
 
 // The HUD the tips utility builds on: a bezel centred in its host view (shifted by an offset)
 // holding a spinner, a custom view or nothing above a label. It covers the host and takes its
@@ -38,7 +38,7 @@ public:
     QLabel* label() const { return m_label; }
     QColor contentColor() const { return m_contentColor; }
     void setContentColor(const QColor& color);
-    KOBoxView* bezelView() const { return m_bezel; }
+    KTBoxView* bezelView() const { return m_bezel; }
     void setBezelColor(const QColor& color);
     QColor bezelColor() const;
     // The HUD's own background over the whole host (clear by default).
@@ -80,7 +80,7 @@ private:
 
     QPointer<QWidget> m_host;
     Mode m_mode = ModeIndeterminate;
-    KOBoxView* m_bezel;
+    KTBoxView* m_bezel;
     QLabel* m_label;
     QWidget* m_indicator = nullptr;
     QPointer<QWidget> m_customView;

@@ -6,11 +6,11 @@
 #include <cmath>
 
 #include "KTAnimator.h"
+#include "KTBoxView.h"
 #include "KTFont.h"
 #include "KTLocalization.h"
 #include "KTPhoneProfile.h"
 #include "KTView.h"
-#include "widgets/KOBoxView.h"
 #include "widgets/KOLabel.h"
 #include "widgets/KOStyledButton.h"
 #include "widgets/KOView.h"
@@ -38,7 +38,7 @@ int heightFor(QLabel* l, int width) {
 } // namespace
 
 KOStatusAlert::KOStatusAlert(QWidget* parent)
-    : QWidget(parent), m_hubView(new KOBoxView(this)), m_contentView(new KOBoxView(this)),
+    : QWidget(parent), m_hubView(new KTBoxView(this)), m_contentView(new KTBoxView(this)),
       m_titleLabel(makeLabel(m_contentView, KTFont::font(QStringLiteral("PingFangSC-Medium"), 18))),
       m_messageLabel(makeLabel(m_contentView, KTFont::font(QStringLiteral("PingFangSC-Regular"), 16))),
       m_commitBtn(new KOStyledButton(m_contentView)) {

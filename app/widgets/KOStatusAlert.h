@@ -3,7 +3,7 @@
 #include <QWidget>
 #include <functional>
 
-class KOBoxView;
+class KTBoxView;
 class KOStyledButton;
 class QLabel;
 
@@ -30,8 +30,8 @@ public:
     // The button's action: closes this card with an animation, then runs its completion.
     void dismiss();
 
-    KOBoxView* hubView() const { return m_hubView; }
-    KOBoxView* contentView() const { return m_contentView; }
+    KTBoxView* hubView() const { return m_hubView; }
+    KTBoxView* contentView() const { return m_contentView; }
     // The card shows no icon; kept for callers that name one.
     QLabel* statusIcon() const { return nullptr; }
     QLabel* titleLabel() const { return m_titleLabel; }
@@ -48,8 +48,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
-    KOBoxView* m_hubView;
-    KOBoxView* m_contentView;
+    KTBoxView* m_hubView;
+    KTBoxView* m_contentView;
     QLabel* m_titleLabel;
     QLabel* m_messageLabel;
     KOStyledButton* m_commitBtn;

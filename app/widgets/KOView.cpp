@@ -10,12 +10,12 @@
 #include <QScreen>
 
 #include "KTAnimator.h"
+#include "KTBoxView.h"
 #include "KTView.h"
 #include "KTViewController.h"
 #include "KTViewEffect.h"
 #include "KTWindow.h"
 #include "widgets/KOBlankView.h"
-#include "widgets/KOBoxView.h"
 #include "widgets/KOLayerShadowView.h"
 
 namespace {
@@ -83,7 +83,7 @@ void KOView::setCenterY(QWidget* view, double y) {
 
 void KOView::setCornerRadius(QWidget* view, double radius) {
     view->setProperty(kRadiusProperty, radius);
-    if (auto* box = qobject_cast<KOBoxView*>(view)) {
+    if (auto* box = qobject_cast<KTBoxView*>(view)) {
         box->setCornerRadius(radius);
         return;
     }
@@ -93,7 +93,7 @@ void KOView::setCornerRadius(QWidget* view, double radius) {
 }
 
 void KOView::setCornerRadius(QWidget* view, double radius, double borderWidth, const QColor& borderColor) {
-    if (auto* box = qobject_cast<KOBoxView*>(view))
+    if (auto* box = qobject_cast<KTBoxView*>(view))
         box->setBorder(borderWidth, borderColor);
     setCornerRadius(view, radius);
 }
@@ -312,6 +312,6 @@ void KOView::hideBlank(QWidget* view) {
 }
 
 void KOView::setaBlankBgColor(QWidget* view, const QColor& color) {
-    if (auto* blank = qobject_cast<KOBoxView*>(viewWithTag(view, kBlankViewTag)))
+    if (auto* blank = qobject_cast<KTBoxView*>(viewWithTag(view, kBlankViewTag)))
         blank->setBackgroundColor(color);
 }

@@ -3,10 +3,10 @@
 #include <QLabel>
 
 #include "KTAnimator.h"
+#include "KTBlurView.h"
+#include "KTBoxView.h"
 #include "KTView.h"
 #include "KTViewController.h"
-#include "widgets/KOBlurView.h"
-#include "widgets/KOBoxView.h"
 #include "widgets/KOView.h"
 
 namespace {
@@ -172,7 +172,7 @@ void KOZoomTransitionAnimator::push(const std::shared_ptr<KTTransitionContext>& 
     st->fromView = fromView;
     st->toView = toView;
 
-    auto* backdrop = new KOBoxView(container);
+    auto* backdrop = new KTBoxView(container);
     backdrop->setGeometry(ctx->initialFrame(from));
     backdrop->setBackgroundColor(S->transitionSourceMaskColor());
     st->backdrop = backdrop;
@@ -189,7 +189,7 @@ void KOZoomTransitionAnimator::push(const std::shared_ptr<KTTransitionContext>& 
         KOView::setCornerRadius(v, rS);
         st->source = v;
     }
-    auto* w = new KOBoxView(container);
+    auto* w = new KTBoxView(container);
     w->setGeometry(fT.toRect());
     w->setBackgroundColor(Qt::white);
     st->backing = w;
@@ -198,8 +198,9 @@ void KOZoomTransitionAnimator::push(const std::shared_ptr<KTTransitionContext>& 
     if (c && c->isHidden())
         c = nullptr;
     if (c) {
-        auto* s = new KOBlurView(container);
-        s->setBackdrop(KTView::snapshot(c));
+        auto* s = new KTBlurView(KTBlurView::StyleLight, container);
+        s->setAttribute(Qt::WA_TransparentForMouseEvents);
+        s->setSourcePixmap(KTView::snapshot(c));
         s->setGeometry(QRect(c->mapTo(container, QPoint(0, 0)), c->size()));
         st->snapshot = s;
         st->blur = s;
@@ -324,7 +325,7 @@ void KOZoomTransitionAnimator::pop(const std::shared_ptr<KTTransitionContext>& c
     const double ty2 = (fT.center().y() - fS.center().y()) / sy;
     const QTransform T2 = scaleThenTranslate(sx, sy, tx, ty2);
 
-    auto* backdrop = new KOBoxView(container);
+    auto* backdrop = new KTBoxView(container);
     backdrop->setGeometry(ctx->finalFrame(to));
     backdrop->setBackgroundColor(S->transitionSourceMaskColor());
     st->backdrop = backdrop;
@@ -338,7 +339,7 @@ void KOZoomTransitionAnimator::pop(const std::shared_ptr<KTTransitionContext>& c
         st->sourceTransform = QTransform::fromScale(3, 3);
         st->sourceTarget = QTransform();
     }
-    auto* w2 = new KOBoxView(container);
+    auto* w2 = new KTBoxView(container);
     w2->setGeometry(fS.toRect());
     w2->setBackgroundColor(Qt::white);
     w2->setCornerRadius(rS);
@@ -348,10 +349,11 @@ void KOZoomTransitionAnimator::pop(const std::shared_ptr<KTTransitionContext>& c
     if (c2) {
         KOView::setTransform(c2, QTransform());
         const QImage image = convertViewToImage(toView);
-        auto* i = new KOBlurView(container);
+        auto* i = new KTBlurView(KTBlurView::StyleLight, container);
+        i->setAttribute(Qt::WA_TransparentForMouseEvents);
         i->setGeometry(fT.toRect());
         if (!image.isNull())
-            i->setBackdrop(QPixmap::fromImage(image));
+            i->setSourcePixmap(QPixmap::fromImage(image));
         st->snapshot = i;
         st->blur = i;
         st->content = c2;

@@ -46,13 +46,13 @@ KPAlertHelper* KPAlertHelper::defaultHelper() {
 
 KPAlertView::KPAlertView(const QString& title, const QString& message, const QString& cancelTitle,
                          const QString& destructiveTitle)
-    : KOBoxView(nullptr) {
+    : KTBoxView(nullptr) {
     buildCardStyle(title, message, cancelTitle, destructiveTitle);
 }
 
 KPAlertView::KPAlertView(const QString& title, bool isIOT, const QString& message, const QString& cancelTitle,
                          const QString& destructiveTitle, bool framed)
-    : KOBoxView(nullptr) {
+    : KTBoxView(nullptr) {
     if (framed)
         buildFramedStyle(title, isIOT, message, cancelTitle, destructiveTitle);
     else
@@ -191,7 +191,7 @@ void KPAlertView::show() {
 
 void KPAlertView::present(const QColor& maskColor, bool bringToFront) {
     QWidget* window = KOWindowCate::KO_KeyWindow();
-    auto* mask = new KOBoxView;
+    auto* mask = new KTBoxView;
     mask->setObjectName(QLatin1String(kMaskName));
     mask->setBackgroundColor(maskColor);
     m_mask = mask;
@@ -364,14 +364,14 @@ void KPAlertView::setParagraphLineSpacing(double spacing) {
 bool KPAlertView::eventFilter(QObject* watched, QEvent* e) {
     if (watched == m_mask && e->type() == QEvent::Resize)
         layoutCard();
-    return KOBoxView::eventFilter(watched, e);
+    return KTBoxView::eventFilter(watched, e);
 }
 
 bool KPAlertView::event(QEvent* e) {
     // A page may rewrite a label's text while the card is shown; the card follows.
     if (e->type() == QEvent::LayoutRequest && !m_layingOut)
         layoutCard();
-    return KOBoxView::event(e);
+    return KTBoxView::event(e);
 }
 
 void KPAlertView::mousePressEvent(QMouseEvent* e) {

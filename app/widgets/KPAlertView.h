@@ -3,7 +3,7 @@
 #include <QPointer>
 #include <functional>
 
-#include "widgets/KOBoxView.h"
+#include "KTBoxView.h"
 
 class KPAlertView;
 class KOStyledButton;
@@ -28,7 +28,7 @@ public:
 // the card with a 0.25 s fade and only then runs its block (and the delegate's messages). Each
 // show call stacks a new card; dissmiss() closes every card without running anything. The card
 // is deleted with its mask once it has gone, so a page that keeps one holds a QPointer.
-class KPAlertView : public KOBoxView {
+class KPAlertView : public KTBoxView {
     Q_OBJECT
 public:
     using Action = std::function<void()>;

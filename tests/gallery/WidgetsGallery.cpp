@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "Gallery.h"
+#include "KTBoxView.h"
 #include "KTFont.h"
 #include "KTManualScheduler.h"
 #include "KTPhoneProfile.h"
@@ -12,7 +13,6 @@
 #include "KTViewController.h"
 #include "KTWindow.h"
 #include "widgets/KOAppSetupCell.h"
-#include "widgets/KOBoxView.h"
 #include "widgets/KOCarouselControl.h"
 #include "widgets/KOChooseView.h"
 #include "widgets/KOInnerShadowLayer.h"
@@ -134,7 +134,7 @@ KORVEL_GALLERY_ITEM(QStringLiteral("widgets-edit-bar"), [] {
     bar->chooseBtn()->setSelected(true);
     bar->commitBtn()->setEnabled(true);
     auto* plain = new KOChooseView;
-    auto* box = new KOBoxView;
+    auto* box = new KTBoxView;
     box->setBackgroundColor(QColor(0xF7, 0xF7, 0xF7));
     box->resize(375, 2 * plain->height() + 30);
     plain->setParent(box);
@@ -147,7 +147,7 @@ KORVEL_GALLERY_ITEM(QStringLiteral("widgets-edit-bar"), [] {
 KORVEL_GALLERY_ITEM(
     QStringLiteral("widgets-search-bar"),
     [] {
-        auto* box = new KOBoxView;
+        auto* box = new KTBoxView;
         box->setBackgroundColor(QColor(0xF7, 0xF7, 0xF7));
         box->resize(375, 150);
         auto* browsing = new KOMenuSearchNavigationBar(box);
@@ -170,7 +170,7 @@ KORVEL_GALLERY_ITEM(
     });
 
 KORVEL_GALLERY_ITEM(QStringLiteral("widgets-settings-rows"), [] {
-    auto* box = new KOBoxView;
+    auto* box = new KTBoxView;
     box->setBackgroundColor(QColor(0xF7, 0xF7, 0xF7));
     box->resize(375, 330);
     const struct {
@@ -211,7 +211,7 @@ KORVEL_GALLERY_ITEM(QStringLiteral("widgets-settings-rows"), [] {
 KORVEL_GALLERY_ITEM(
     QStringLiteral("widgets-loading-button"),
     [] {
-        auto* box = new KOBoxView;
+        auto* box = new KTBoxView;
         box->setBackgroundColor(Qt::white);
         box->resize(375, 180);
         const char* names[] = {"idle", "loading", "done"};
@@ -237,7 +237,7 @@ KORVEL_GALLERY_ITEM(
 KORVEL_GALLERY_ITEM(
     QStringLiteral("widgets-rolling-digits"),
     [] {
-        auto* box = new KOBoxView;
+        auto* box = new KTBoxView;
         box->setBackgroundColor(QColor(0x1F, 0x1F, 0x1F));
         box->resize(375, 200);
         auto makeView = [box](int type, double space, int y, const char* name) {
@@ -269,7 +269,7 @@ KORVEL_GALLERY_ITEM(
     });
 
 KORVEL_GALLERY_ITEM(QStringLiteral("widgets-glow-shadow"), [] {
-    auto* box = new KOBoxView;
+    auto* box = new KTBoxView;
     box->setBackgroundColor(QColor(0xF7, 0xF7, 0xF7));
     box->resize(375, 260);
     auto* glow = new TZShadowLayer(QRect(20, 10, 240, 240), 3, box);
@@ -294,7 +294,7 @@ KORVEL_GALLERY_ITEM(QStringLiteral("widgets-glow-shadow"), [] {
 });
 
 KORVEL_GALLERY_ITEM(QStringLiteral("widgets-page-control"), [] {
-    auto* box = new KOBoxView;
+    auto* box = new KTBoxView;
     box->setBackgroundColor(Qt::white);
     box->resize(375, 80);
     auto* pills = new KOCarouselControl(box);
@@ -315,7 +315,7 @@ KORVEL_GALLERY_ITEM(QStringLiteral("widgets-page-control"), [] {
 KORVEL_GALLERY_ITEM(
     QStringLiteral("widgets-text-field"),
     [] {
-        auto* box = new KOBoxView;
+        auto* box = new KTBoxView;
         box->setBackgroundColor(Qt::white);
         box->resize(375, 140);
         auto* phone = new KOMarginTextField(box);
@@ -346,7 +346,7 @@ KORVEL_GALLERY_ITEM(
     });
 
 KORVEL_GALLERY_ITEM(QStringLiteral("widgets-blank-view"), [] {
-    auto* box = new KOBoxView;
+    auto* box = new KTBoxView;
     box->setBackgroundColor(Qt::white);
     box->resize(375, 200);
     KOView::showBlankWithMessage(box, QStringLiteral("没有烹饪记录，快去烹饪吧~"));

@@ -3,10 +3,10 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include "KTBoxView.h"
 #include "KTManualScheduler.h"
 #include "KTView.h"
 #include "widgets/KOBlankView.h"
-#include "widgets/KOBoxView.h"
 #include "widgets/KOColor.h"
 #include "widgets/KOLabel.h"
 #include "widgets/KOLayerShadowView.h"
@@ -154,7 +154,7 @@ TEST(KOViewTest, FadeInRunsFromTheCurrentAlpha) {
 TEST(KOViewTest, LayerShadowsAndDashedLines) {
     QWidget host;
     host.resize(375, 300);
-    auto* card = new KOBoxView(&host);
+    auto* card = new KTBoxView(&host);
     card->setGeometry(50, 100, 100, 60);
     host.show();
     KOView::kp_addSideShadowWithColor(card, Qt::black);

@@ -1,12 +1,12 @@
 #include <QLabel>
 #include <QMouseEvent>
 
+#include "KTBlurView.h"
+#include "KTBoxView.h"
 #include "KTNavigationController.h"
 #include "KTPresentationController.h"
 #include "KTView.h"
 #include "OverlayFixture.h"
-#include "widgets/KOBlurView.h"
-#include "widgets/KOBoxView.h"
 #include "widgets/KOCardModalTranstionAnimator.h"
 #include "widgets/KOCardPresentTranstionAnimating.h"
 #include "widgets/KOView.h"
@@ -20,7 +20,7 @@ public:
     ZoomPage(QString name, QStringList* journal, QRectF sourceFrame, std::optional<double> radius)
         : m_name(std::move(name)), m_journal(journal), m_frame(sourceFrame), m_radius(radius) {}
     QWidget* transitionSourceView() override {
-        auto* v = new KOBoxView;
+        auto* v = new KTBoxView;
         v->setBackgroundColor(QColor(0xFF, 0x7A, 0x2F));
         lastSource = v;
         return v;
@@ -86,7 +86,7 @@ protected:
 int leftovers(QWidget* container) {
     int n = 0;
     for (QWidget* w : container->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-        if (!w->isHidden() && (qobject_cast<KOBlurView*>(w) || qobject_cast<KOBoxView*>(w)))
+        if (!w->isHidden() && (qobject_cast<KTBlurView*>(w) || qobject_cast<KTBoxView*>(w)))
             ++n;
     return n;
 }
@@ -265,7 +265,7 @@ TEST_F(CardTest, PresentGrowsFromTheTappedCardToFullScreen) {
     EXPECT_EQ(journal, (QStringList{QStringLiteral("list hide"), QStringLiteral("detail unhide")}));
     QWidget* container = KTPresentationController::containerOf(detail);
     ASSERT_NE(container, nullptr);
-    auto* blur = container->findChild<KOBlurView*>();
+    auto* blur = container->findChild<KTBlurView*>();
     ASSERT_NE(blur, nullptr);
     clock->advance(150);
     EXPECT_GT(page->width(), 150);
@@ -275,7 +275,7 @@ TEST_F(CardTest, PresentGrowsFromTheTappedCardToFullScreen) {
     EXPECT_EQ(page->graphicsEffect(), nullptr); // square corners
     EXPECT_NEAR(KTView::alpha(blur), 1.0, 1e-9);
     bool veilFound = false;
-    for (auto* box : container->findChildren<KOBoxView*>(QString(), Qt::FindDirectChildrenOnly))
+    for (auto* box : container->findChildren<KTBoxView*>(QString(), Qt::FindDirectChildrenOnly))
         if (box->backgroundColor() == QColor(Qt::black)) {
             veilFound = true;
             EXPECT_NEAR(KTView::alpha(box), 0.1, 1e-9);

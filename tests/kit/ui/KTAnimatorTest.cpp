@@ -3,6 +3,7 @@
 #include "UiTestSupport.h"
 
 #include "KTAnimator.h"
+#include "KTBoxView.h"
 #include "KTView.h"
 
 #include <QGraphicsOpacityEffect>
@@ -123,6 +124,25 @@ TEST_F(AnimatorFixture, TransformAndColourInterpolate) {
     clock->advance(100);
     EXPECT_EQ(KTView::transform(&w), QTransform::fromScale(3, 3));
     EXPECT_EQ(KTView::backgroundColor(&w), QColor(255, 0, 0));
+}
+
+TEST_F(AnimatorFixture, ABoxPaintsTheViewsBackgroundColourInsideItsCorners) {
+    KTBoxView box;
+    box.resize(60, 40);
+    box.setCornerRadius(12);
+    KTAnimator::backgroundColor(&box, QColor(255, 0, 0), 100, KTTiming::linear());
+    clock->advance(120);
+    EXPECT_EQ(box.backgroundColor(), QColor(255, 0, 0));
+    EXPECT_FALSE(box.autoFillBackground()); // the box fills it, not Qt's square fill
+    const QImage picture = box.grab().toImage();
+    const qreal dpr = picture.devicePixelRatio();
+    EXPECT_EQ(picture.pixelColor(QPoint(30, 20) * dpr), QColor(255, 0, 0));
+    EXPECT_NE(picture.pixelColor(QPoint(0, 0)), QColor(255, 0, 0));
+
+    QWidget plain;
+    KTView::setBackgroundColor(&plain, QColor(0, 0, 255));
+    EXPECT_TRUE(plain.autoFillBackground());
+    EXPECT_EQ(KTView::backgroundColor(&plain), QColor(0, 0, 255));
 }
 
 TEST_F(AnimatorFixture, DisplayLinkTicksEveryFrameUntilStoppedOrGone) {

@@ -1,28 +1,34 @@
-#include "widgets/KOBoxView.h"
+#include "KTBoxView.h"
+
+#include "KTView.h"
 
 #include <QPainter>
 #include <QPainterPath>
 
-KOBoxView::KOBoxView(QWidget* parent) : QWidget(parent) {}
+KTBoxView::KTBoxView(QWidget* parent) : QWidget(parent) {}
 
-void KOBoxView::setBackgroundColor(const QColor& color) {
-    m_background = color;
-    update();
+QColor KTBoxView::backgroundColor() const {
+    return KTView::backgroundColor(this);
 }
 
-void KOBoxView::setCornerRadius(double radius) {
+void KTBoxView::setBackgroundColor(const QColor& color) {
+    KTView::setBackgroundColor(this, color);
+}
+
+void KTBoxView::setCornerRadius(double radius) {
     m_radius = qMax(0.0, radius);
     update();
 }
 
-void KOBoxView::setBorder(double width, const QColor& color) {
+void KTBoxView::setBorder(double width, const QColor& color) {
     m_borderWidth = qMax(0.0, width);
     m_borderColor = color;
     update();
 }
 
-void KOBoxView::paintEvent(QPaintEvent*) {
-    if (m_background.alpha() == 0 && m_borderWidth <= 0)
+void KTBoxView::paintEvent(QPaintEvent*) {
+    const QColor background = backgroundColor();
+    if (background.alpha() == 0 && m_borderWidth <= 0)
         return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing, m_radius > 0);
@@ -30,8 +36,8 @@ void KOBoxView::paintEvent(QPaintEvent*) {
         QRectF(rect()).adjusted(m_borderWidth / 2, m_borderWidth / 2, -m_borderWidth / 2, -m_borderWidth / 2);
     QPainterPath path;
     path.addRoundedRect(r, m_radius, m_radius);
-    if (m_background.alpha() > 0)
-        p.fillPath(path, m_background);
+    if (background.alpha() > 0)
+        p.fillPath(path, background);
     if (m_borderWidth > 0 && m_borderColor.isValid()) {
         p.setPen(QPen(m_borderColor, m_borderWidth));
         p.drawPath(path);

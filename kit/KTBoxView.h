@@ -3,14 +3,16 @@
 #include <QColor>
 #include <QWidget>
 
-// A plain view that paints what a layer would: a background colour with curved corners and an
-// optional border, antialiased. Cards, masks and bars of the shared widgets are built on it.
-class KOBoxView : public QWidget {
+// A plain view that paints what a layer would: its background colour (KTView's, the one
+// background colour of a view) with curved corners and an optional border, antialiased. Cards,
+// masks and bars are built on it; other widgets get a square background from KTView.
+class KTBoxView : public QWidget {
     Q_OBJECT
 public:
-    explicit KOBoxView(QWidget* parent = nullptr);
+    explicit KTBoxView(QWidget* parent = nullptr);
 
-    QColor backgroundColor() const { return m_background; }
+    // The same colour as KTView::backgroundColor(this).
+    QColor backgroundColor() const;
     void setBackgroundColor(const QColor& color);
     double cornerRadius() const { return m_radius; }
     void setCornerRadius(double radius);
@@ -22,7 +24,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QColor m_background = Qt::transparent;
     double m_radius = 0;
     double m_borderWidth = 0;
     QColor m_borderColor;
