@@ -3,13 +3,26 @@
 #include "KTDrawing.h"
 #include "KTFont.h"
 #include "KTImage.h"
+#include "KTTapGuard.h"
 
+#include <QMetaMethod>
 #include <QPainter>
 
 KTButton::KTButton(QWidget* parent) : QAbstractButton(parent) {
     setFont(KTFont::regular(15));
     m_titleColors.insert(StateNormal, QColor(0x1F, 0x1F, 0x1F));
     setCursor(Qt::PointingHandCursor);
+    // A tap on a button leaves the keyboard with the field being edited.
+    setFocusPolicy(Qt::NoFocus);
+    // An action is only sent when somebody listens for it, as a control sends only to its targets.
+    connect(this, &QAbstractButton::pressed, this, [this] {
+        if (isSignalConnected(QMetaMethod::fromSignal(&KTButton::touchDown)))
+            sendAction([this] { emit touchDown(); });
+    });
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        if (isSignalConnected(QMetaMethod::fromSignal(&KTButton::touchUpInside)))
+            sendAction([this] { emit touchUpInside(); });
+    });
 }
 
 KTButton::KTButton(const QString& title, QWidget* parent) : KTButton(parent) {
@@ -101,6 +114,11 @@ void KTButton::setImageSize(const QSize& size) {
     update();
 }
 
+void KTButton::setImageRotation(double degrees) {
+    m_rotation = degrees;
+    update();
+}
+
 void KTButton::setCornerRadius(double radius) {
     m_radius = radius;
     update();
@@ -127,16 +145,73 @@ KTButton::State KTButton::currentState() const {
     return StateNormal;
 }
 
+KTButton::State KTButton::lookupState(State state, const std::function<bool(int)>& has) const {
+    if (has(int(state)))
+        return state;
+    if (state == StateHighlighted && (m_selected || isChecked()) && has(int(StateSelected)))
+        return StateSelected;
+    return StateNormal;
+}
+
+KTButton::State KTButton::imageState(State state) const {
+    return lookupState(state, [this](int s) { return m_images.contains(s) || m_imageNames.contains(s); });
+}
+
 QPixmap KTButton::imageFor(State state) const {
-    auto it = m_images.constFind(int(state));
+    const int s = int(imageState(state));
+    auto it = m_images.constFind(s);
     if (it != m_images.constEnd())
         return *it;
-    QString name = m_imageNames.value(int(state));
-    if (name.isEmpty() && !m_images.contains(int(state)))
-        name = m_imageNames.value(int(StateNormal));
-    if (name.isEmpty())
-        return m_images.value(int(StateNormal));
-    return KTImage::named(name, m_imageSize);
+    const QString name = m_imageNames.value(s);
+    return name.isEmpty() ? QPixmap() : KTImage::named(name, m_imageSize);
+}
+
+QColor KTButton::drawnTitleColor(State state) const {
+    const State s = lookupState(state, [this](int k) { return m_titleColors.contains(k); });
+    QColor c = m_titleColors.value(int(s));
+    if (state == StateHighlighted && s == StateNormal)
+        c.setAlphaF(c.alphaF() * 0.5f);
+    return c;
+}
+
+QString KTButton::currentTitle() const {
+    return title(currentState());
+}
+
+QColor KTButton::currentTitleColor() const {
+    return drawnTitleColor(currentState());
+}
+
+QPixmap KTButton::currentImage() const {
+    return imageFor(currentState());
+}
+
+QString KTButton::currentImageName() const {
+    return m_imageNames.value(int(imageState(currentState())));
+}
+
+QColor KTButton::currentBackgroundColor() const {
+    return valueFor(m_backgrounds, currentState());
+}
+
+double KTButton::eventTimeInterval() const {
+    return KTTapGuard::eventTimeInterval(this);
+}
+
+void KTButton::setEventTimeInterval(double seconds) {
+    KTTapGuard::setEventTimeInterval(this, seconds);
+}
+
+bool KTButton::isIgnoreEvent() const {
+    return KTTapGuard::isIgnoreEvent(this);
+}
+
+void KTButton::setIsIgnoreEvent(bool ignore) {
+    KTTapGuard::setIsIgnoreEvent(this, ignore);
+}
+
+bool KTButton::sendAction(const std::function<void()>& send) {
+    return KTTapGuard::sendAction(this, send);
 }
 
 void KTButton::layoutContent(QRect* imageOut, QRect* titleOut) const {
@@ -233,15 +308,21 @@ void KTButton::paintEvent(QPaintEvent*) {
     QRect img, ttl;
     layoutContent(&img, &ttl);
     const QPixmap pm = imageFor(state);
-    if (!pm.isNull() && !img.isEmpty())
+    if (!pm.isNull() && !img.isEmpty()) {
+        p.save();
+        if (m_rotation != 0) {
+            const QPointF c = QRectF(img).center();
+            p.translate(c);
+            p.rotate(m_rotation);
+            p.translate(-c);
+        }
         p.drawPixmap(img, pm);
+        p.restore();
+    }
     const QString t = title(state);
     if (!t.isEmpty()) {
         p.setFont(font());
-        QColor c = titleColor(state);
-        if (state == StateHighlighted && !m_titleColors.contains(StateHighlighted))
-            c.setAlphaF(c.alphaF() * 0.5f);
-        p.setPen(c);
+        p.setPen(drawnTitleColor(state));
         p.drawText(ttl, Qt::AlignLeft | Qt::AlignVCenter,
                    QFontMetrics(font()).elidedText(t, Qt::ElideRight, ttl.width()));
     }

@@ -5,11 +5,14 @@
 #include <QHash>
 #include <QMargins>
 #include <QPixmap>
+#include <functional>
 
 // A button in the app's manner: title, title colour, image and background per state (normal,
 // highlighted while pressed, disabled, selected), a title font chosen by design name, image and
 // title laid out side by side (or stacked) and aligned left, centre or right, with insets.
-// A state without its own value falls back to normal.
+// A state without its own value falls back to normal; a pressed selected button without a
+// highlighted value keeps its selected one, and a pressed title without its own colour is dimmed.
+// Touch actions (touchDown, touchUpInside) go through the repeat-tap guard (KTTapGuard).
 class KTButton : public QAbstractButton {
     Q_OBJECT
 public:
@@ -39,30 +42,52 @@ public:
     void setImageInsets(const QMargins& insets);
     void setTitleInsets(const QMargins& insets);
     void setImageSize(const QSize& size);
+    // Turns the image about its centre (degrees), for spinners.
+    void setImageRotation(double degrees);
+    double imageRotation() const { return m_rotation; }
     void setCornerRadius(double radius);
     void setBorder(double width, const QColor& color);
 
     bool isSelected() const { return m_selected; }
     void setSelected(bool selected);
-    // The state the button draws now.
+    // The state the button draws now, and what it draws in it.
     State currentState() const;
+    QString currentTitle() const;
+    QColor currentTitleColor() const;
+    QPixmap currentImage() const;
+    QString currentImageName() const;
+    QColor currentBackgroundColor() const;
     // Where the image and the title are drawn (for tests and layouts).
     QRect imageRect() const;
     QRect titleRect() const;
 
     QSize sizeHint() const override;
 
+    // The repeat-tap guard's interval and state (KTTapGuard).
+    double eventTimeInterval() const;
+    void setEventTimeInterval(double seconds);
+    bool isIgnoreEvent() const;
+    void setIsIgnoreEvent(bool ignore);
+    // Delivers send() unless the guard is ignoring actions; returns whether it did.
+    bool sendAction(const std::function<void()>& send);
+
+signals:
+    void touchDown();
+    void touchUpInside();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The state whose value is shown in state: its own, else (pressed and selected) the selected
+    // one, else the normal one.
+    State lookupState(State state, const std::function<bool(int)>& has) const;
     template <class T> T valueFor(const QHash<int, T>& map, State state) const {
-        auto it = map.constFind(int(state));
-        if (it != map.constEnd())
-            return *it;
-        return map.value(int(StateNormal));
+        return map.value(int(lookupState(state, [&map](int s) { return map.contains(s); })));
     }
+    State imageState(State state) const;
     QPixmap imageFor(State state) const;
+    QColor drawnTitleColor(State state) const;
     void layoutContent(QRect* image, QRect* title) const;
     QHash<int, QString> m_titles;
     QHash<int, QColor> m_titleColors;
@@ -77,5 +102,6 @@ private:
     double m_radius = 0;
     double m_borderWidth = 0;
     QColor m_borderColor;
+    double m_rotation = 0;
     bool m_selected = false;
 };

@@ -1,8 +1,8 @@
 #include "account/KOAccountStyle.h"
 
+#include "KTButton.h"
 #include "widgets/KOLoadingButton.h"
 #include "widgets/KOMarginTextField.h"
-#include "widgets/KOStyledButton.h"
 #include "widgets/LinkLabel.h"
 
 #include <KTFont.h>
@@ -53,10 +53,10 @@ KOLoadingButton* actionButton(const QString& title, QWidget* parent) {
     button->setObjectName(QStringLiteral("loginBtn"));
     button->setTitle(title);
     button->setTitleColor(Qt::white);
-    button->setTitleColor(Qt::white, KOStyledButton::StateDisabled);
+    button->setTitleColor(Qt::white, KTButton::StateDisabled);
     button->setTitleFont(KTFont::medium(16));
     button->setBackgroundColor(Accent);
-    button->setBackgroundColor(Disabled, KOStyledButton::StateDisabled);
+    button->setBackgroundColor(Disabled, KTButton::StateDisabled);
     button->setCornerRadius(12);
     button->setCursor(Qt::PointingHandCursor);
     return button;
@@ -64,7 +64,7 @@ KOLoadingButton* actionButton(const QString& title, QWidget* parent) {
 
 void restoreButton(KOLoadingButton* button, const QString& title) {
     button->loadCompleted(); // stops the spin and takes touches again
-    button->setImageNamed(QString());
+    button->setImageName(QString());
     button->setTitle(title);
 }
 
@@ -93,8 +93,8 @@ int agreementTextWidth(const LinkLabel* label) {
     return QFontMetrics(KTFont::regular(11)).horizontalAdvance(label->text());
 }
 
-KOStyledButton* linkButton(const QString& title, QWidget* parent) {
-    auto* button = new KOStyledButton(parent);
+KTButton* linkButton(const QString& title, QWidget* parent) {
+    auto* button = new KTButton(parent);
     button->setTitle(title);
     button->setTitleColor(Qt::black);
     button->setTitleFont(KTFont::regular(14));

@@ -7,7 +7,7 @@
 class QLabel;
 class KOMarginTextField;
 class KOLoadingButton;
-class KOStyledButton;
+class KTButton;
 class QWidget;
 class LinkLabel;
 
@@ -33,7 +33,7 @@ LinkLabel* agreementLabel(QWidget* parent, std::function<void(int)> tapped);
 // Its one-line width in its font.
 int agreementTextWidth(const LinkLabel* label);
 // A black 14-point text link.
-KOStyledButton* linkButton(const QString& title, QWidget* parent);
+KTButton* linkButton(const QString& title, QWidget* parent);
 // True when the language in use is US Spanish, whose longer links are laid out centred.
 bool isSpanish();
 } // namespace KOAccountStyle

@@ -1,5 +1,6 @@
 #include "account/KOInputVerificationCodeVC.h"
 
+#include "KTButton.h"
 #include "account/KOAccountFlow.h"
 #include "account/KOAccountStyle.h"
 #include "account/KOAccountViewModels.h"
@@ -11,7 +12,6 @@
 #include "session/KOShellPresenter.h"
 #include "session/KOUserInfo.h"
 #include "widgets/KOPageFactory.h"
-#include "widgets/KOStyledButton.h"
 #include "widgets/KPAlertView.h"
 #include "widgets/KPTipsUtil.h"
 
@@ -96,11 +96,11 @@ void KOInputVerificationCodeVC::viewLayout() {
         });
     };
 
-    m_getCodeBtn = new KOStyledButton(view());
+    m_getCodeBtn = new KTButton(view());
     m_getCodeBtn->setObjectName(QStringLiteral("getCodeBtn"));
     m_getCodeBtn->setTitleFont(KTFont::regular(14));
     m_getCodeBtn->setTitleColor(KOAccountStyle::Accent);
-    m_getCodeBtn->setTitleColor(KOAccountStyle::Secondary, KOStyledButton::StateDisabled);
+    m_getCodeBtn->setTitleColor(KOAccountStyle::Secondary, KTButton::StateDisabled);
     m_getCodeBtn->setEnabled(false);
     m_getCodeBtn->setCursor(Qt::PointingHandCursor);
     connect(m_getCodeBtn, &QAbstractButton::clicked, this, [this]() { getBtnHandel(); });
@@ -236,8 +236,8 @@ void KOInputVerificationCodeVC::countDown() {
     m_getCodeBtn->setEnabled(false);
     m_timer = m_isOverTime ? m_overTime : KOAccountFlow::ResendSeconds;
     m_getCodeBtn->setTitle(KTFormat::string(KOLocalized(QStringLiteral("重新发送(%ds)")), {m_timer}),
-                           KOStyledButton::StateDisabled);
-    m_getCodeBtn->setTitleColor(KOAccountStyle::Secondary, KOStyledButton::StateDisabled);
+                           KTButton::StateDisabled);
+    m_getCodeBtn->setTitleColor(KOAccountStyle::Secondary, KTButton::StateDisabled);
     m_myTimer.cancel();
     m_myTimer = KTScheduler::shared().every(
         1000, [this]() { changeTime(); }, this);
@@ -246,7 +246,7 @@ void KOInputVerificationCodeVC::countDown() {
 void KOInputVerificationCodeVC::changeTime() {
     m_timer = m_timer > 0 ? m_timer - 1 : 0;
     m_getCodeBtn->setTitle(KTFormat::string(KOLocalized(QStringLiteral("重新发送(%ds)")), {m_timer}),
-                           KOStyledButton::StateDisabled);
+                           KTButton::StateDisabled);
     if (m_timer > 0)
         return;
     m_getCodeBtn->setTitle(KOLocalized(QStringLiteral("重新发送")));

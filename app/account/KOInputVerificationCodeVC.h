@@ -9,8 +9,8 @@
 #include <QPointer>
 #include <memory>
 
+#include "KTButton.h"
 #include "account/KOVerCodeInputView.h"
-#include "widgets/KOStyledButton.h"
 #include <QLabel>
 
 class KOSendMsgViewModel;
@@ -48,7 +48,7 @@ public:
 
     QLabel* titleLb() const { return m_titleLb; }
     QLabel* subTitleLb() const { return m_subTitleLb; }
-    KOStyledButton* getCodeBtn() const { return m_getCodeBtn; }
+    KTButton* getCodeBtn() const { return m_getCodeBtn; }
     KOVerCodeInputView* verCodeView() const { return m_verCodeView; }
     int timer() const { return m_timer; }
     bool isCounting() const { return m_myTimer.isActive(); }
@@ -91,7 +91,7 @@ private:
 
     QPointer<QLabel> m_titleLb;
     QPointer<QLabel> m_subTitleLb;
-    QPointer<KOStyledButton> m_getCodeBtn;
+    QPointer<KTButton> m_getCodeBtn;
     QPointer<KOVerCodeInputView> m_verCodeView;
     int m_timer = 0;
     KTTimerHandle m_myTimer;

@@ -1,10 +1,10 @@
 #include "account/KOPhoneNumLoginView.h"
 
+#include "KTButton.h"
 #include "account/KOAccountFlow.h"
 #include "account/KOAccountStyle.h"
 #include "widgets/KOLoadingButton.h"
 #include "widgets/KOMarginTextField.h"
-#include "widgets/KOStyledButton.h"
 
 #include <KTLocalization.h>
 
@@ -26,7 +26,8 @@ void KOPhoneNumLoginView::setupHeadViews() {
     m_loginBtn->setEnabled(false);
     m_switchBtn = KOAccountStyle::linkButton(KOLocalized(QStringLiteral("账号密码登录")), this);
     m_switchBtn->setObjectName(QStringLiteral("switchBtn"));
-    m_switchBtn->setContentAlignLeft(!KOAccountStyle::isSpanish());
+    m_switchBtn->setContentAlignment(KOAccountStyle::isSpanish() ? KTButton::ContentCenter
+                                                                 : KTButton::ContentLeft);
 }
 
 void KOPhoneNumLoginView::initSignals() {

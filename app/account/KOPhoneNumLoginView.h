@@ -6,7 +6,7 @@
 class QLabel;
 class KOMarginTextField;
 class KOLoadingButton;
-class KOStyledButton;
+class KTButton;
 
 // The phone-number form of the login entry page: a title, the number field, the get-code
 // button (enabled at 11 characters; the field keeps at most 11) and the link to password login.
@@ -21,7 +21,7 @@ public:
     QLabel* subTitleLb() const { return m_subTitleLb; }
     KOMarginTextField* mobileTextFl() const { return m_mobileTextFl; }
     KOLoadingButton* loginBtn() const { return m_loginBtn; }
-    KOStyledButton* switchBtn() const { return m_switchBtn; }
+    KTButton* switchBtn() const { return m_switchBtn; }
 
     std::function<void(const QString&)> loginActionBlock;
     std::function<void(QWidget*)> passwordLoginActionBlock;
@@ -43,5 +43,5 @@ private:
     QLabel* m_subTitleLb = nullptr;
     KOMarginTextField* m_mobileTextFl = nullptr;
     KOLoadingButton* m_loginBtn = nullptr;
-    KOStyledButton* m_switchBtn = nullptr;
+    KTButton* m_switchBtn = nullptr;
 };

@@ -1,10 +1,10 @@
 #include "account/KOPwdLoginView.h"
 
+#include "KTButton.h"
 #include "account/KOAccountFlow.h"
 #include "account/KOAccountStyle.h"
 #include "widgets/KOLoadingButton.h"
 #include "widgets/KOMarginTextField.h"
-#include "widgets/KOStyledButton.h"
 
 #include <KTLocalization.h>
 
@@ -30,7 +30,7 @@ void KOPwdLoginView::setupHeadViews() {
     m_forgetBtn = KOAccountStyle::linkButton(KOLocalized(QStringLiteral("忘记密码")), this);
     m_forgetBtn->setObjectName(QStringLiteral("forgetBtn"));
     const bool spanish = KOAccountStyle::isSpanish();
-    m_switchBtn->setContentAlignLeft(!spanish);
+    m_switchBtn->setContentAlignment(spanish ? KTButton::ContentCenter : KTButton::ContentLeft);
 }
 
 void KOPwdLoginView::initSignals() {

@@ -6,7 +6,7 @@
 class QLabel;
 class KOMarginTextField;
 class KOLoadingButton;
-class KOStyledButton;
+class KTButton;
 
 // The password login form: number and password fields (at most 11 and 16 characters), the
 // login button (enabled from 11 and 6 characters), and the links to code login and to the
@@ -24,8 +24,8 @@ public:
     KOMarginTextField* mobileTextFl() const { return m_mobileTextFl; }
     KOMarginTextField* pwdTextFl() const { return m_pwdTextFl; }
     KOLoadingButton* loginBtn() const { return m_loginBtn; }
-    KOStyledButton* switchBtn() const { return m_switchBtn; }
-    KOStyledButton* forgetBtn() const { return m_forgetBtn; }
+    KTButton* switchBtn() const { return m_switchBtn; }
+    KTButton* forgetBtn() const { return m_forgetBtn; }
 
     std::function<void(const QString& phone, const QString& password)> loginActionBlock;
     std::function<void()> verCodeLoginActionBlock;
@@ -52,6 +52,6 @@ private:
     KOMarginTextField* m_mobileTextFl = nullptr;
     KOMarginTextField* m_pwdTextFl = nullptr;
     KOLoadingButton* m_loginBtn = nullptr;
-    KOStyledButton* m_switchBtn = nullptr;
-    KOStyledButton* m_forgetBtn = nullptr;
+    KTButton* m_switchBtn = nullptr;
+    KTButton* m_forgetBtn = nullptr;
 };

@@ -1,9 +1,9 @@
 #include "account/KOThirdLoginBtnView.h"
 
+#include "KTButton.h"
 #include "account/KOAccountStyle.h"
 #include "session/KOOutsideServices.h"
 #include "widgets/KOHiddenEntrance.h"
-#include "widgets/KOStyledButton.h"
 #include "widgets/KPTipsUtil.h"
 #include "widgets/LinkLabel.h"
 
@@ -22,10 +22,10 @@ constexpr int kTitleToButtons = 18;
 constexpr int kButtonsToLink = 56;
 constexpr int kLinkToBottom = 26;
 
-KOStyledButton* imageButton(QWidget* parent, const QString& image, int tag, const char* name) {
-    auto* button = new KOStyledButton(parent);
+KTButton* imageButton(QWidget* parent, const QString& image, int tag, const char* name) {
+    auto* button = new KTButton(parent);
     button->setObjectName(QString::fromLatin1(name));
-    button->setImageNamed(image);
+    button->setImageName(image);
     button->setProperty("tag", tag);
     button->setFixedSize(kButton, kButton);
     button->setCursor(Qt::PointingHandCursor);
@@ -44,7 +44,7 @@ KOThirdLoginBtnView::KOThirdLoginBtnView(QWidget* parent) : QWidget(parent) {
     m_qqBtn = imageButton(this, QStringLiteral("common_btn_qq"), TagQQ, "qqBtn");
     // The Apple button: black, sign-in style, corner radius 20.
     m_appleBtn = imageButton(this, QStringLiteral("common_btn_apple"), TagApple, "appleBtn");
-    for (KOStyledButton* b : {m_wxBtn, m_qqBtn, m_appleBtn})
+    for (KTButton* b : {m_wxBtn, m_qqBtn, m_appleBtn})
         connect(b, &QAbstractButton::clicked, this, [this, b]() { btnHandel(b); });
 
     m_linkLabel = KOAccountStyle::agreementLabel(this, [this](int type) {
@@ -103,7 +103,7 @@ void KOThirdLoginBtnView::layoutViews() {
     m_modifyEnvView->raise();
 }
 
-void KOThirdLoginBtnView::btnHandel(KOStyledButton* button) {
+void KOThirdLoginBtnView::btnHandel(KTButton* button) {
     const int tag = button->property("tag").toInt();
     if (tag == TagWeChat && !KOSignInProvider::isInstalled(KOSignInProvider::KindWeChat)) {
         KPTipsUtil::showTips(KTFormat::string(KOLocalized(QStringLiteral("未安装\"%@\"，请用其他方式重试")),

@@ -4,7 +4,7 @@
 #include <functional>
 
 class QLabel;
-class KOStyledButton;
+class KTButton;
 class LinkLabel;
 
 // The bottom strip of the two login pages: the heading, the WeChat, QQ and Apple buttons (tags
@@ -27,13 +27,13 @@ public:
     std::function<void()> clickModifyEnv;
 
     QLabel* titleLab() const { return m_titleLab; }
-    KOStyledButton* wxBtn() const { return m_wxBtn; }
-    KOStyledButton* qqBtn() const { return m_qqBtn; }
-    KOStyledButton* appleBtn() const { return m_appleBtn; }
+    KTButton* wxBtn() const { return m_wxBtn; }
+    KTButton* qqBtn() const { return m_qqBtn; }
+    KTButton* appleBtn() const { return m_appleBtn; }
     LinkLabel* linkLabel() const { return m_linkLabel; }
     QLabel* modifyEnvView() const { return m_modifyEnvView; }
 
-    void btnHandel(KOStyledButton* button);
+    void btnHandel(KTButton* button);
 
     QSize sizeHint() const override;
 
@@ -45,9 +45,9 @@ private:
     int linkWidth() const;
 
     QLabel* m_titleLab = nullptr;
-    KOStyledButton* m_wxBtn = nullptr;
-    KOStyledButton* m_qqBtn = nullptr;
-    KOStyledButton* m_appleBtn = nullptr;
+    KTButton* m_wxBtn = nullptr;
+    KTButton* m_qqBtn = nullptr;
+    KTButton* m_appleBtn = nullptr;
     LinkLabel* m_linkLabel = nullptr;
     QLabel* m_modifyEnvView = nullptr;
 };

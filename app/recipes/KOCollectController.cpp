@@ -1,11 +1,11 @@
 #include "recipes/KOCollectController.h"
 
+#include "KTButton.h"
 #include "recipes/KOMenuViewModel.h"
 #include "session/KOUserInfo.h"
 #include "widgets/KOChooseView.h"
 #include "widgets/KORefreshAutoNormalFooter.h"
 #include "widgets/KORefreshNormalHeader.h"
-#include "widgets/KOStyledButton.h"
 #include "widgets/KOView.h"
 #include "widgets/KPAlertView.h"
 #include "widgets/KPTipsUtil.h"

@@ -1,5 +1,6 @@
 #include "recipes/KORecipeSearchController.h"
 
+#include "KTButton.h"
 #include "KTView.h"
 #include "recipes/KOMenuDetailPage.h"
 #include "recipes/KOMenuTabCell.h"
@@ -7,7 +8,6 @@
 #include "widgets/KOMenuSearchNavigationBar.h"
 #include "widgets/KOPageFactory.h"
 #include "widgets/KORefreshAutoNormalFooter.h"
-#include "widgets/KOStyledButton.h"
 #include "widgets/KOView.h"
 #include "widgets/KPAlertView.h"
 #include "widgets/KPTipsUtil.h"

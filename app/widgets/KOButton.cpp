@@ -1,12 +1,8 @@
 #include "KOButton.h"
 
 #include <QMetaMethod>
-#include <QPointer>
 
-#include "KTScheduler.h"
-
-static const char* const kIntervalKey = "UIControl_eventTimeInterval";
-static const char* const kIgnoreKey = "UIControl_enventIsIgnoreEvent";
+#include "KTTapGuard.h"
 
 KOButton::KOButton(QWidget* parent) : QPushButton(parent) {
     wire();
@@ -30,33 +26,18 @@ void KOButton::wire() {
 }
 
 double KOButton::eventTimeInterval() const {
-    return property(kIntervalKey).toDouble();
+    return KTTapGuard::eventTimeInterval(this);
 }
 void KOButton::setEventTimeInterval(double seconds) {
-    setProperty(kIntervalKey, seconds);
+    KTTapGuard::setEventTimeInterval(this, seconds);
 }
 bool KOButton::isIgnoreEvent() const {
-    return property(kIgnoreKey).toBool();
+    return KTTapGuard::isIgnoreEvent(this);
 }
 void KOButton::setIsIgnoreEvent(bool ignore) {
-    setProperty(kIgnoreKey, ignore);
+    KTTapGuard::setIsIgnoreEvent(this, ignore);
 }
 
 bool KOButton::ko_sendAction(const std::function<void()>& send) {
-    const double interval = eventTimeInterval();
-    // An interval of zero or less is no guard at all: a negative one must not lock the button for good.
-    if (interval <= 0) {
-        send();
-        return true;
-    }
-    if (isIgnoreEvent())
-        return false;
-    QPointer<KOButton> self(this);
-    KTScheduler::shared().after(qint64(interval * 1000.0), [self] {
-        if (self)
-            self->setIsIgnoreEvent(false);
-    });
-    setIsIgnoreEvent(true);
-    send();
-    return true;
+    return KTTapGuard::sendAction(this, send);
 }

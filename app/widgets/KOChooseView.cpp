@@ -1,12 +1,12 @@
 #include "widgets/KOChooseView.h"
 
+#include "KTButton.h"
 #include "KTFont.h"
 #include "KTLocalization.h"
 #include "KTPhoneProfile.h"
-#include "widgets/KOStyledButton.h"
 
 KOChooseView::KOChooseView(QWidget* parent)
-    : KTBoxView(parent), m_chooseBtn(new KOStyledButton(this)), m_commitBtn(new KOStyledButton(this)),
+    : KTBoxView(parent), m_chooseBtn(new KTButton(this)), m_commitBtn(new KTButton(this)),
       m_line(new KTBoxView(this)) {
     setBackgroundColor(Qt::white);
     m_bottomInset = KTPhoneProfile::current().safeArea.bottom();
@@ -14,12 +14,13 @@ KOChooseView::KOChooseView(QWidget* parent)
     m_chooseBtn->setTitleFont(KTFont::font(QStringLiteral("PingFangSC-Regular"), 14));
     m_chooseBtn->setTitle(KOLocalized(QStringLiteral("全选")));
     m_chooseBtn->setTitleColor(Qt::black);
-    m_chooseBtn->setImageNamed(QStringLiteral("mine_records_select_n"), KOStyledButton::StateNormal);
-    m_chooseBtn->setImageNamed(QStringLiteral("mine_records_select_n"), KOStyledButton::StateHighlighted);
-    m_chooseBtn->setImageNamed(QStringLiteral("mine_records_select_s"), KOStyledButton::StateSelected);
-    m_chooseBtn->setImageEdgeInsets(QMargins(16, 0, -16, 0));
-    m_chooseBtn->setTitleEdgeInsets(QMargins(24, 0, -24, 0));
-    m_chooseBtn->setContentAlignLeft(true);
+    m_chooseBtn->setImageName(QStringLiteral("mine_records_select_n"), KTButton::StateNormal);
+    m_chooseBtn->setImageName(QStringLiteral("mine_records_select_n"), KTButton::StateHighlighted);
+    m_chooseBtn->setImageName(QStringLiteral("mine_records_select_s"), KTButton::StateSelected);
+    // From the left edge: the image 16 points in, the title 24 points past the image.
+    m_chooseBtn->setImageInsets(QMargins(16, 0, 0, 0));
+    m_chooseBtn->setTitleInsets(QMargins(24, 0, 0, 0));
+    m_chooseBtn->setContentAlignment(KTButton::ContentLeft);
 
     const QColor red(255, 63, 0);
     QColor faint = red;
@@ -28,9 +29,9 @@ KOChooseView::KOChooseView(QWidget* parent)
     m_commitBtn->setTitle(KOLocalized(QStringLiteral("删除")));
     m_commitBtn->setTitleColor(Qt::white);
     m_commitBtn->setCornerRadius(9);
-    m_commitBtn->setBackgroundColor(red, KOStyledButton::StateNormal);
-    m_commitBtn->setBackgroundColor(faint, KOStyledButton::StateHighlighted);
-    m_commitBtn->setBackgroundColor(faint, KOStyledButton::StateDisabled);
+    m_commitBtn->setBackgroundColor(red, KTButton::StateNormal);
+    m_commitBtn->setBackgroundColor(faint, KTButton::StateHighlighted);
+    m_commitBtn->setBackgroundColor(faint, KTButton::StateDisabled);
     m_commitBtn->setEnabled(false);
 
     static_cast<KTBoxView*>(m_line)->setBackgroundColor(QColor(238, 238, 238, 128));

@@ -2,7 +2,7 @@
 
 #include "KTBoxView.h"
 
-class KOStyledButton;
+class KTButton;
 
 // The bottom bar of a list page in edit mode: select-all on the left, delete on the right, above
 // the bottom safe area. The owning page wires both buttons, keeps their states in step with the
@@ -12,8 +12,8 @@ class KOChooseView : public KTBoxView {
 public:
     explicit KOChooseView(QWidget* parent = nullptr);
 
-    KOStyledButton* chooseBtn() const { return m_chooseBtn; }
-    KOStyledButton* commitBtn() const { return m_commitBtn; }
+    KTButton* chooseBtn() const { return m_chooseBtn; }
+    KTButton* commitBtn() const { return m_commitBtn; }
 
     // Kept for the pages that call them; showing and hiding is the page's work, so these do
     // nothing and never run the block.
@@ -28,8 +28,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    KOStyledButton* m_chooseBtn;
-    KOStyledButton* m_commitBtn;
+    KTButton* m_chooseBtn;
+    KTButton* m_commitBtn;
     QWidget* m_line;
     int m_bottomInset = 0;
 };

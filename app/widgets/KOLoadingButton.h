@@ -1,12 +1,12 @@
 #pragma once
 
-#include "KTAnimator.h"
-#include "KTScheduler.h"
-#include "widgets/KOStyledButton.h"
+#include "KTButton.h"
+
+class KTDisplayLink;
 
 // The submit button of the account pages: while loading it shows a spinning image instead of
 // its title and ignores taps; once loaded it shows a tick.
-class KOLoadingButton : public KOStyledButton {
+class KOLoadingButton : public KTButton {
     Q_OBJECT
 public:
     explicit KOLoadingButton(QWidget* parent = nullptr);
@@ -20,7 +20,7 @@ public:
     void loadCompleted();
 
     // True while the spinner turns ("btnAnimation").
-    bool isSpinning() const { return m_spin.isActive(); }
+    bool isSpinning() const;
     bool isUserInteractionEnabled() const { return !testAttribute(Qt::WA_TransparentForMouseEvents); }
 
 protected:
@@ -31,6 +31,6 @@ private:
 
     QString m_titleLabelString;
     QPixmap m_imageViewImage;
-    KTTimerHandle m_spin;
+    KTDisplayLink* m_spin;
     qint64 m_spinStart = 0;
 };

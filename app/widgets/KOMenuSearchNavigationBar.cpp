@@ -4,17 +4,17 @@
 #include <QLabel>
 #include <cmath>
 
+#include "KTButton.h"
 #include "KTFont.h"
 #include "KTLocalization.h"
 #include "KTPhoneProfile.h"
 #include "KTView.h"
-#include "widgets/KOStyledButton.h"
 #include "widgets/KOView.h"
 #include <KTImage.h>
 
 KOMenuSearchNavigationBar::KOMenuSearchNavigationBar(QWidget* parent)
-    : KTBoxView(parent), m_titleLab(new QLabel(this)), m_bgView(nullptr),
-      m_cancelBtn(new KOStyledButton(this)), m_textField(nullptr), m_icon(nullptr) {
+    : KTBoxView(parent), m_titleLab(new QLabel(this)), m_bgView(nullptr), m_cancelBtn(new KTButton(this)),
+      m_textField(nullptr), m_icon(nullptr) {
     setBackgroundColor(Qt::white);
     m_bgView = new KTBoxView(this);
     m_icon = new QLabel(m_bgView);
@@ -32,11 +32,11 @@ KOMenuSearchNavigationBar::KOMenuSearchNavigationBar(QWidget* parent)
     m_cancelBtn->setTitle(KOLocalized(QStringLiteral("取消")));
     m_cancelBtn->setTitleColor(QColor(175, 179, 193));
     m_cancelBtn->setTitleFont(KTFont::font(QStringLiteral("PingFangSC-Regular"), 14));
-    m_cancelBtn->setContentAlignLeft(false);
+    m_cancelBtn->setContentAlignment(KTButton::ContentCenter);
     m_cancelBtn->setBackgroundColor(Qt::transparent);
     // Transparent until the page fades it in.
     KTView::setAlpha(m_cancelBtn, 0);
-    connect(m_cancelBtn, &KOButton::touchUpInside, this, [this] { cancelAction(); });
+    connect(m_cancelBtn, &KTButton::touchUpInside, this, [this] { cancelAction(); });
 
     m_icon->setPixmap(KTImage::named(QStringLiteral("menu_icon_search")));
     m_textField->setFrame(false);

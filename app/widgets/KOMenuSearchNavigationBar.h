@@ -6,7 +6,7 @@
 #include "KTAnimator.h"
 #include "KTBoxView.h"
 
-class KOStyledButton;
+class KTButton;
 class QLabel;
 
 // The large-title bar of the recipe pages and the modes tab. Browsing: title at the left,
@@ -21,7 +21,7 @@ public:
 
     QLabel* titleLab() const { return m_titleLab; }
     KTBoxView* bgView() const { return m_bgView; }
-    KOStyledButton* cancelBtn() const { return m_cancelBtn; }
+    KTButton* cancelBtn() const { return m_cancelBtn; }
     QLineEdit* textField() const { return m_textField; }
     QLabel* searchIcon() const { return m_icon; }
     std::function<void()> cancelBtnBlock;
@@ -49,7 +49,7 @@ private:
 
     QLabel* m_titleLab;
     KTBoxView* m_bgView;
-    KOStyledButton* m_cancelBtn;
+    KTButton* m_cancelBtn;
     QLineEdit* m_textField;
     QLabel* m_icon;
     bool m_searching = false;

@@ -7,12 +7,12 @@
 
 #include "KTAnimator.h"
 #include "KTBoxView.h"
+#include "KTButton.h"
 #include "KTFont.h"
 #include "KTLocalization.h"
 #include "KTPhoneProfile.h"
 #include "KTView.h"
 #include "widgets/KOLabel.h"
-#include "widgets/KOStyledButton.h"
 #include "widgets/KOView.h"
 #include "widgets/KOWindowCate.h"
 
@@ -41,14 +41,14 @@ KOStatusAlert::KOStatusAlert(QWidget* parent)
     : QWidget(parent), m_hubView(new KTBoxView(this)), m_contentView(new KTBoxView(this)),
       m_titleLabel(makeLabel(m_contentView, KTFont::font(QStringLiteral("PingFangSC-Medium"), 18))),
       m_messageLabel(makeLabel(m_contentView, KTFont::font(QStringLiteral("PingFangSC-Regular"), 16))),
-      m_commitBtn(new KOStyledButton(m_contentView)) {
+      m_commitBtn(new KTButton(m_contentView)) {
     m_hubView->setBackgroundColor(QColor(0, 0, 0, 128));
     m_contentView->setBackgroundColor(Qt::white);
     m_contentView->setCornerRadius(12);
     m_commitBtn->setTitleFont(KTFont::font(QStringLiteral("PingFangSC-Medium"), 18));
     m_commitBtn->setTitleColor(QColor(255, 63, 0));
     m_commitBtn->setTitle(KOLocalized(QStringLiteral("确定")));
-    connect(m_commitBtn, &KOButton::touchUpInside, this, &KOStatusAlert::dismiss);
+    connect(m_commitBtn, &KTButton::touchUpInside, this, &KOStatusAlert::dismiss);
 }
 
 KOStatusAlert* KOStatusAlert::showWithImageName(const QString& imageName, const QString& title,

@@ -4,7 +4,7 @@
 #include <functional>
 
 class KTBoxView;
-class KOStyledButton;
+class KTButton;
 class QLabel;
 
 // The status card: a dimmed backdrop over the whole key window and, centred on it, a white card
@@ -36,7 +36,7 @@ public:
     QLabel* statusIcon() const { return nullptr; }
     QLabel* titleLabel() const { return m_titleLabel; }
     QLabel* messageLabel() const { return m_messageLabel; }
-    KOStyledButton* commitBtn() const { return m_commitBtn; }
+    KTButton* commitBtn() const { return m_commitBtn; }
     Completion completion;
 
     bool isSingleTextLayout() const;
@@ -52,6 +52,6 @@ private:
     KTBoxView* m_contentView;
     QLabel* m_titleLabel;
     QLabel* m_messageLabel;
-    KOStyledButton* m_commitBtn;
+    KTButton* m_commitBtn;
     bool m_closing = false;
 };

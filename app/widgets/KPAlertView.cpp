@@ -6,12 +6,12 @@
 #include <cmath>
 
 #include "KTAnimator.h"
+#include "KTButton.h"
 #include "KTFont.h"
 #include "KTPhoneProfile.h"
 #include "KTView.h"
 #include "widgets/KOColor.h"
 #include "widgets/KOLabel.h"
-#include "widgets/KOStyledButton.h"
 #include "widgets/KOView.h"
 #include "widgets/KOWindowCate.h"
 
@@ -70,18 +70,18 @@ void KPAlertView::buildCardStyle(const QString& title, const QString& message, c
         m_messageLabel =
             makeLabel(this, message, black, KTFont::font(QStringLiteral("PingFangSC-Regular"), 16));
     if (!cancelTitle.isEmpty()) {
-        m_cancelButton = new KOStyledButton(this);
+        m_cancelButton = new KTButton(this);
         m_cancelButton->setTitleFont(KTFont::font(QStringLiteral("PingFangSC-Regular"), 18));
         m_cancelButton->setTitle(cancelTitle);
         m_cancelButton->setTitleColor(Qt::black);
-        connect(m_cancelButton, &KOButton::touchUpInside, this, &KPAlertView::dismissTapped);
+        connect(m_cancelButton, &KTButton::touchUpInside, this, &KPAlertView::dismissTapped);
     }
     if (!destructiveTitle.isEmpty()) {
-        m_destructiveButton = new KOStyledButton(this);
+        m_destructiveButton = new KTButton(this);
         m_destructiveButton->setTitleFont(KTFont::font(QStringLiteral("PingFangSC-Medium"), 18));
         m_destructiveButton->setTitle(destructiveTitle);
         m_destructiveButton->setTitleColor(QColor(255, 63, 0));
-        connect(m_destructiveButton, &KOButton::touchUpInside, this, &KPAlertView::destructiveTapped);
+        connect(m_destructiveButton, &KTButton::touchUpInside, this, &KPAlertView::destructiveTapped);
     }
 }
 
@@ -98,29 +98,29 @@ void KPAlertView::buildFramedStyle(const QString& title, bool isIOT, const QStri
         KOColor::colorWithHexString(title.isEmpty() ? QStringLiteral("222222") : QStringLiteral("333333")),
         KTFont::regular(14));
     const QColor grey(151, 151, 151), red(255, 24, 50), dark(34, 34, 34);
-    auto frame = [&](KOStyledButton* b) {
+    auto frame = [&](KTButton* b) {
         b->setCornerRadius(2);
         b->setBorder(1, isIOT ? grey : red);
         b->setTitleFont(KTFont::regular(isIOT ? 14 : 12));
     };
     if (!cancelTitle.isEmpty()) {
-        m_cancelButton = new KOStyledButton(this);
+        m_cancelButton = new KTButton(this);
         frame(m_cancelButton);
         m_cancelButton->setTitle(cancelTitle);
-        m_cancelButton->setTitleColor(isIOT ? dark : red, KOStyledButton::StateNormal);
-        m_cancelButton->setTitleColor(isIOT ? dark : QColor(Qt::white), KOStyledButton::StateHighlighted);
-        m_cancelButton->setBackgroundColor(Qt::white, KOStyledButton::StateNormal);
-        m_cancelButton->setBackgroundColor(isIOT ? QColor(Qt::white) : red, KOStyledButton::StateHighlighted);
-        connect(m_cancelButton, &KOButton::touchUpInside, this, &KPAlertView::dismissTapped);
+        m_cancelButton->setTitleColor(isIOT ? dark : red, KTButton::StateNormal);
+        m_cancelButton->setTitleColor(isIOT ? dark : QColor(Qt::white), KTButton::StateHighlighted);
+        m_cancelButton->setBackgroundColor(Qt::white, KTButton::StateNormal);
+        m_cancelButton->setBackgroundColor(isIOT ? QColor(Qt::white) : red, KTButton::StateHighlighted);
+        connect(m_cancelButton, &KTButton::touchUpInside, this, &KPAlertView::dismissTapped);
     }
-    m_destructiveButton = new KOStyledButton(this);
+    m_destructiveButton = new KTButton(this);
     frame(m_destructiveButton);
     m_destructiveButton->setTitle(destructiveTitle);
-    m_destructiveButton->setTitleColor(isIOT ? dark : QColor(Qt::white), KOStyledButton::StateNormal);
-    m_destructiveButton->setTitleColor(isIOT ? dark : red, KOStyledButton::StateHighlighted);
-    m_destructiveButton->setBackgroundColor(isIOT ? QColor(Qt::white) : red, KOStyledButton::StateNormal);
-    m_destructiveButton->setBackgroundColor(Qt::white, KOStyledButton::StateHighlighted);
-    connect(m_destructiveButton, &KOButton::touchUpInside, this, &KPAlertView::destructiveTapped);
+    m_destructiveButton->setTitleColor(isIOT ? dark : QColor(Qt::white), KTButton::StateNormal);
+    m_destructiveButton->setTitleColor(isIOT ? dark : red, KTButton::StateHighlighted);
+    m_destructiveButton->setBackgroundColor(isIOT ? QColor(Qt::white) : red, KTButton::StateNormal);
+    m_destructiveButton->setBackgroundColor(Qt::white, KTButton::StateHighlighted);
+    connect(m_destructiveButton, &KTButton::touchUpInside, this, &KPAlertView::destructiveTapped);
 }
 
 KPAlertView* KPAlertView::showSmartOvenAlertWithTitle(const QString& title, bool isIOT,
@@ -273,7 +273,7 @@ void KPAlertView::destructiveTapped() {
 
 void KPAlertView::buttonTapped(bool destructive) {
     QPointer<KPAlertView> self(this);
-    KOStyledButton* button = destructive ? m_destructiveButton : m_cancelButton;
+    KTButton* button = destructive ? m_destructiveButton : m_cancelButton;
     const QString title = button ? button->currentTitle() : QString();
     dismissActionCallBack([self, destructive, title] {
         if (!self)
@@ -418,7 +418,7 @@ void KPAlertView::layoutCardStyle() {
     if (m_cancelButton && m_destructiveButton) {
         m_cancelButton->setGeometry(0, buttonsTop, cw / 2, 60);
         m_destructiveButton->setGeometry(cw / 2, ch - 60, cw - cw / 2, 60);
-    } else if (KOStyledButton* only = m_cancelButton ? m_cancelButton : m_destructiveButton) {
+    } else if (KTButton* only = m_cancelButton ? m_cancelButton : m_destructiveButton) {
         only->setGeometry(0, buttonsTop, cw, 60);
     }
 }

@@ -6,7 +6,7 @@
 #include "KTBoxView.h"
 
 class KPAlertView;
-class KOStyledButton;
+class KTButton;
 class QLabel;
 
 // Receiver of the alert card's button messages, sent after the card has gone: first the index
@@ -79,8 +79,8 @@ public:
     void setDelegate(KPAlertDelegate* delegate);
     QLabel* titleLabel() const { return m_titleLabel; }
     QLabel* messageLabel() const { return m_messageLabel; }
-    KOStyledButton* cancelButton() const { return m_cancelButton; }
-    KOStyledButton* destructiveButton() const { return m_destructiveButton; }
+    KTButton* cancelButton() const { return m_cancelButton; }
+    KTButton* destructiveButton() const { return m_destructiveButton; }
     bool dismiss() const { return m_dismiss; }
     void setDismiss(bool dismiss) { m_dismiss = dismiss; }
     bool isIOT() const { return m_isIOT; }
@@ -125,8 +125,8 @@ private:
     bool m_delegateIsObject = false;
     QLabel* m_titleLabel = nullptr;
     QLabel* m_messageLabel = nullptr;
-    KOStyledButton* m_cancelButton = nullptr;
-    KOStyledButton* m_destructiveButton = nullptr;
+    KTButton* m_cancelButton = nullptr;
+    KTButton* m_destructiveButton = nullptr;
     bool m_dismiss = false;
     bool m_isIOT = false;
     bool m_canMaskTapCancel = false;

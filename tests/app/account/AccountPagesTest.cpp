@@ -3,6 +3,7 @@
 #include "AccountTestbed.h"
 #include "ShellUiFixture.h"
 
+#include "KTButton.h"
 #include "account/KOAccountViewModels.h"
 #include "account/KOBindPhoneNumVC.h"
 #include "account/KOChangeBindPhoneVC.h"
@@ -24,7 +25,6 @@
 #include "widgets/KOMarginTextField.h"
 #include "widgets/KOPageFactory.h"
 #include "widgets/KOProgressHUD.h"
-#include "widgets/KOStyledButton.h"
 #include "widgets/KPAlertView.h"
 
 #include <KTNavigationController.h>
@@ -361,8 +361,8 @@ TEST_F(AccountPages, EachOutsideAccountWithoutAPhoneOpensTheBindingPageForItsKin
         SCOPED_TRACE(c.loginType);
         const QString openId = QStringLiteral("open-%1").arg(c.loginType);
         KOSignInProvider::setGrantedOpenId(openId);
-        KOStyledButton* button = c.tag == KOThirdLoginBtnView::TagQQ ? login->thirdLogView()->qqBtn()
-                                                                     : login->thirdLogView()->appleBtn();
+        KTButton* button = c.tag == KOThirdLoginBtnView::TagQQ ? login->thirdLogView()->qqBtn()
+                                                               : login->thirdLogView()->appleBtn();
         button->click();
         auto* bind = waitForTop<KOBindPhoneNumVC>();
         ASSERT_TRUE(bind);

@@ -1,5 +1,6 @@
 // The account forms and widgets on their own: input rules, the code boxes, the sign-in bar, the
 // code page's countdown and the sign-in manager's recognition of WeChat answers.
+#include "KTButton.h"
 #include "account/KOAccountFlow.h"
 #include "account/KOInputVerificationCodeVC.h"
 #include "account/KOOperatePhonePwdView.h"
@@ -16,7 +17,6 @@
 #include "widgets/KOLoadingButton.h"
 #include "widgets/KOMarginTextField.h"
 #include "widgets/KOProgressHUD.h"
-#include "widgets/KOStyledButton.h"
 #include "widgets/LinkLabel.h"
 
 #include <KTLocalization.h>
@@ -264,7 +264,7 @@ TEST_F(AccountWidgets, CodePageCountsDownFromTheCallersRemainingSeconds) {
         window->setRootViewController(page);
         EXPECT_EQ(page->subTitleLb()->text(), QStringLiteral("已发送6位验证码至 13800000001"));
         EXPECT_FALSE(page->getCodeBtn()->isEnabled());
-        EXPECT_EQ(page->getCodeBtn()->title(KOStyledButton::StateDisabled),
+        EXPECT_EQ(page->getCodeBtn()->title(KTButton::StateDisabled),
                   QStringLiteral("重新发送(%1s)").arg(c.isOverTime ? c.overTime : 60));
         clock->advance(qint64(c.ticks - 1) * 1000);
         EXPECT_FALSE(page->getCodeBtn()->isEnabled());

@@ -1,10 +1,10 @@
 #include <QLabel>
 #include <QTest>
 
+#include "KTButton.h"
 #include "KTView.h"
 #include "OverlayFixture.h"
 #include "widgets/KOStatusAlert.h"
-#include "widgets/KOStyledButton.h"
 #include "widgets/KOView.h"
 #include "widgets/KPAlertView.h"
 

@@ -181,7 +181,7 @@ TEST_F(ClockTest, LoadingButtonSpinsOnceAndIgnoresTaps) {
     button.resize(300, 44);
     button.setTitle(QStringLiteral("登录"));
     int taps = 0;
-    QObject::connect(&button, &KOButton::touchUpInside, [&] { ++taps; });
+    QObject::connect(&button, &KTButton::touchUpInside, [&] { ++taps; });
     button.startLoading();
     button.startLoading();
     EXPECT_TRUE(button.isSpinning());

@@ -1,6 +1,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "KTButton.h"
 #include "KTManualScheduler.h"
 #include "widgets/KOButton.h"
 
@@ -59,4 +60,31 @@ TEST_F(ButtonGuardTest, OnePressSendingTwoActionsDeliversOnlyTheFirst) {
     b->setEventTimeInterval(5); // changing it does not move the pending clear
     clock->advance(500);
     EXPECT_FALSE(b->isIgnoreEvent());
+}
+
+TEST_F(ButtonGuardTest, TheAppsDrawnButtonsSendThroughTheSameGuard) {
+    KTButton b(QStringLiteral("确定"));
+    b.resize(100, 40);
+    QObject::connect(&b, &KTButton::touchUpInside, [this] { ++taps; });
+    const auto downConnection = QObject::connect(&b, &KTButton::touchDown, [this] { ++downs; });
+    b.setEventTimeInterval(0.5);
+    EXPECT_EQ(b.property("UIControl_eventTimeInterval").toDouble(), 0.5);
+    b.show();
+    QTest::mouseClick(&b, Qt::LeftButton);
+    EXPECT_EQ(downs, 1);
+    EXPECT_EQ(taps, 0); // the touch-up fell inside the interval opened by touch-down
+    EXPECT_TRUE(b.isIgnoreEvent());
+    clock->advance(500);
+    EXPECT_FALSE(b.isIgnoreEvent());
+    b.click(); // a press and a release: touch-down again opens the interval
+    EXPECT_EQ(downs, 2);
+    EXPECT_EQ(taps, 0);
+    clock->advance(500);
+    QObject::disconnect(downConnection); // with nobody listening, touch-down sends nothing
+    b.click();
+    b.click();
+    EXPECT_EQ(taps, 1);
+    clock->advance(600);
+    b.click();
+    EXPECT_EQ(taps, 2);
 }

@@ -85,4 +85,31 @@ TEST(Button, StatesFallBackToNormalAndLayoutFollowsInsets) {
     EXPECT_EQ(button.titleRect().right(), 330 - 1 - 16);
 }
 
+TEST(Button, APressedSelectedButtonKeepsItsSelectedLookAndAPressedPlainTitleDims) {
+    KTButton button(QStringLiteral("全选"));
+    button.setTitleColor(Qt::black);
+    button.setImageName(QStringLiteral("mine_records_select_n"));
+    button.setImageName(QStringLiteral("mine_records_select_s"), KTButton::StateSelected);
+    button.setTitleColor(QColor(255, 63, 0), KTButton::StateSelected);
+    button.setBackgroundColor(Qt::white);
+
+    button.setDown(true);
+    EXPECT_EQ(button.currentState(), KTButton::StateHighlighted);
+    EXPECT_EQ(button.currentImageName(), QStringLiteral("mine_records_select_n"));
+    EXPECT_NEAR(button.currentTitleColor().alphaF(), 0.5, 0.01);
+    EXPECT_EQ(button.currentTitleColor().rgb(), QColor(Qt::black).rgb());
+
+    button.setSelected(true);
+    EXPECT_EQ(button.currentImageName(), QStringLiteral("mine_records_select_s"));
+    EXPECT_EQ(button.currentTitleColor(), QColor(255, 63, 0));
+    EXPECT_EQ(button.currentBackgroundColor(), QColor(Qt::white));
+    EXPECT_EQ(button.currentTitle(), QStringLiteral("全选"));
+
+    // An own highlighted value wins over the selected one.
+    button.setImageName(QStringLiteral("mine_records_select_n"), KTButton::StateHighlighted);
+    EXPECT_EQ(button.currentImageName(), QStringLiteral("mine_records_select_n"));
+    button.setDown(false);
+    EXPECT_EQ(button.currentImageName(), QStringLiteral("mine_records_select_s"));
+}
+
 } // namespace
