@@ -4,8 +4,10 @@
 #include "devicelink/KRVMqttMsgService.h"
 #include "modes/KOQuilOvenEmptyFooter.h"
 #include "session/KONetworkStatus.h"
+#include "session/KOTabIndex.h"
 #include "settingsheets/KOPopupSettingView.h"
 #include "settingsheets/KOQuilOvenModeSetCell.h"
+#include "shadow/KOShadowStatus.h"
 #include "shadow/KRVShadowEnums.h"
 #include "widgets/KOButton.h"
 #include "widgets/KONavigationController.h"
@@ -38,7 +40,6 @@ using KOQuilText::integerValue;
 namespace {
 const QString kSettingCellIdentifier = QStringLiteral("KOQuilOvenModeSetCell");
 const QString kFooterIdentifier = QStringLiteral("KOQuilOvenEmptyFooter");
-const int kTabIndexOven = 2;
 
 QString quoted(const QString& path) {
     return QStringLiteral("\"") + KOLocalized(path) + QStringLiteral("\"");
@@ -254,24 +255,6 @@ bool KOQuilOvenFunController::checkDeviceIsWorkingWithActionType(qint64 action, 
     return ovenStatus == OvenStatusWorking || (ovenStatus == OvenStatusIdle && action == ActionTypeStart);
 }
 
-QString KOQuilOvenFunController::cookingButtonTitle(qint64, qint64 cookingStatus) {
-    switch (cookingStatus) {
-    case CookingStatusPreheating:
-    case CookingStatusPreheatingAlt:
-        return KOLocalized(QStringLiteral("预热中"));
-    case CookingStatusPreheatDone:
-        return KOLocalized(QStringLiteral("请放入食物"));
-    case CookingStatusCooking:
-    case CookingStatusCookingAlt:
-    case CookingStatusCountdownDone:
-        return KOLocalized(QStringLiteral("烹饪中"));
-    case CookingStatusComplete:
-        return KOLocalized(QStringLiteral("烹饪完成"));
-    default:
-        return QString();
-    }
-}
-
 void KOQuilOvenFunController::applyWorkingLook() {
     auto* state = cookingViewModel();
     const bool working = checkDeviceIsWorkingWithActionType(KOModesLook::ovenValue(state->actionValue),
@@ -284,8 +267,9 @@ void KOQuilOvenFunController::applyWorkingLook() {
         KOStatusAlert::dismissStatusAlert();
         if (m_alertView)
             m_alertView->dismissActionCallBack(nullptr);
-        m_commitBtn->setText(cookingButtonTitle(KOModesLook::ovenValue(state->recipeMenuValue),
-                                                KOModesLook::ovenValue(state->cookingStatusValue)));
+        m_commitBtn->setText(KOShadowStatus::showCookingBtnTitleWithMenu(state->recipeMenuValue.value(),
+                                                                         state->cookingStatusValue.value())
+                                 .value_or(QString()));
         if (isWaitControlSuccess())
             switchTabbarSelectedControllerToWorking();
     }
@@ -294,9 +278,9 @@ void KOQuilOvenFunController::applyWorkingLook() {
 void KOQuilOvenFunController::switchTabbarSelectedControllerToWorking() {
     m_isWaitControlSuccess.set(false);
     KTTabBarController* tabs = tabBarController();
-    if (!tabs || tabs->selectedIndex() == kTabIndexOven)
+    if (!tabs || tabs->selectedIndex() == TabIndexOven)
         return;
-    tabs->setSelectedIndex(kTabIndexOven);
+    tabs->setSelectedIndex(TabIndexOven);
     if (navigationController())
         navigationController()->popViewController(false);
 }

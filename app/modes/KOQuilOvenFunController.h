@@ -66,9 +66,6 @@ public:
     void updateModeSetViewModel(const KOQuilOvenModeSetViewModelPtr& set,
                                 const KOQuilOvenFunMoreSetViewModelPtr& extra, bool fromSwitch,
                                 std::function<void(bool)> callback);
-    // The start button's title while the oven is busy (empty when there is none to show).
-    static QString cookingButtonTitle(qint64 recipeMenu, qint64 cookingStatus);
-
     // Table.
     int numberOfSections(KTTableView* table) override;
     int numberOfRows(KTTableView* table, int section) override;

@@ -6,7 +6,8 @@
 #include "recipes/KOMenuCellBottomView.h"
 #include "session/KODateText.h"
 #include "session/KONetworkStatus.h"
-#include "shell/KOTabBarController.h"
+#include "session/KOTabIndex.h"
+#include "shadow/KOShadowStatus.h"
 #include "widgets/KONoteAlert.h"
 #include "widgets/KOStatusAlert.h"
 #include "widgets/KOStatusHud.h"
@@ -205,7 +206,7 @@ void KOMenuDetailController::detailArrived(const QJsonObject& answer) {
     m_cookingTimeLabel->setText(KOLocalized(QStringLiteral("烹饪时长")) + QLatin1Char(' ') +
                                 KODateText::showTimeFromSecond(opts ? opts->cookTime : 0));
     m_commitBtn->setEnabled(true);
-    if (KOMenuStartFlow::isShowWaiting(m_oven.recipeMenuValue, m_oven.cookingStatusValue))
+    if (KOShadowStatus::isShowWaiting(m_oven.recipeMenuValue, m_oven.cookingStatusValue))
         m_commitBtn->setTitle(opts && opts->preHeatEnable ? KOLocalized(QStringLiteral("开始预热"))
                                                           : KOLocalized(QStringLiteral("开始烹饪")));
 }
@@ -262,7 +263,7 @@ void KOMenuDetailController::updateSmartShadow(const QJsonObject& shadow) {
 void KOMenuDetailController::refreshButton() {
     if (!m_commitBtn)
         return;
-    const bool waiting = KOMenuStartFlow::isShowWaiting(m_oven.recipeMenuValue, m_oven.cookingStatusValue);
+    const bool waiting = KOShadowStatus::isShowWaiting(m_oven.recipeMenuValue, m_oven.cookingStatusValue);
     if (waiting || m_oven.device_status_value != 1) {
         m_commitBtn->setBackgroundColor(kReady);
         if (waiting)
@@ -270,10 +271,9 @@ void KOMenuDetailController::refreshButton() {
         return;
     }
     m_commitBtn->setBackgroundColor(kBusy);
-    const QString title =
-        KOMenuStartFlow::showCookingBtnTitleWithMenu(m_oven.recipeMenuValue, m_oven.cookingStatusValue);
-    if (!title.isEmpty())
-        m_commitBtn->setTitle(title);
+    if (const auto title =
+            KOShadowStatus::showCookingBtnTitleWithMenu(m_oven.recipeMenuValue, m_oven.cookingStatusValue))
+        m_commitBtn->setTitle(*title);
     KONoteAlert::dismissNoteAlert();
     KOStatusAlert::dismissStatusAlert();
     if (m_alertView)
@@ -315,7 +315,7 @@ void KOMenuDetailController::startCookingBtnClicked() {
 
 void KOMenuDetailController::switchTabbarSelectedControllerToWorking() {
     ++m_switchCount;
-    if (auto* tabs = qobject_cast<KOTabBarController*>(tabBarController())) {
+    if (KTTabBarController* tabs = tabBarController()) {
         tabs->setSelectedIndex(TabIndexOven);
         m_isWaitControlSuccess.reset();
     }
@@ -459,7 +459,7 @@ KTTableViewCell* KOMenuDetailController::cellForRow(KTTableView* table, const KT
             const auto opts = weak->m_viewModel.optsModel();
             weak->m_cookingTimeLabel->setText(KOLocalized(QStringLiteral("烹饪时长")) + QLatin1Char(' ') +
                                               KODateText::showTimeFromSecond(opts ? opts->cookTime : 0));
-            if (KOMenuStartFlow::isShowWaiting(weak->m_oven.recipeMenuValue, weak->m_oven.cookingStatusValue))
+            if (KOShadowStatus::isShowWaiting(weak->m_oven.recipeMenuValue, weak->m_oven.cookingStatusValue))
                 weak->m_commitBtn->setTitle(opts && opts->preHeatEnable
                                                 ? KOLocalized(QStringLiteral("开始预热"))
                                                 : KOLocalized(QStringLiteral("开始烹饪")));

@@ -32,31 +32,6 @@ bool KOMenuStartFlow::checkDeviceIsWorkingWithActionType(qint64 action, qint64 o
     return ovenStatus == 1 || (ovenStatus == 0 && action == 4);
 }
 
-bool KOMenuStartFlow::isShowWaiting(qint64 recipeMenu, qint64 cookingStatus) {
-    static const QList<qint64> idle{0, 6, 8, 10, 11, 12};
-    return idle.contains(cookingStatus) || recipeMenu == 0 || recipeMenu == 12;
-}
-
-QString KOMenuStartFlow::showCookingBtnTitleWithMenu(qint64 recipeMenu, qint64 cookingStatus) {
-    if (isShowWaiting(recipeMenu, cookingStatus))
-        return QString();
-    switch (cookingStatus) {
-    case 1:
-    case 9:
-        return KOLocalized(QStringLiteral("预热中"));
-    case 2:
-        return KOLocalized(QStringLiteral("请放入食物"));
-    case 3:
-    case 4:
-    case 7:
-        return KOLocalized(QStringLiteral("烹饪中"));
-    case 5:
-        return KOLocalized(QStringLiteral("烹饪完成"));
-    default:
-        return QString();
-    }
-}
-
 bool KOMenuStartFlow::confirmsStart(qint64 cookingStatus) {
     static const QList<qint64> notRunning{0, 6, 8, 10, 11};
     return !notRunning.contains(cookingStatus);

@@ -39,10 +39,6 @@ class KOMenuStartFlow {
 public:
     // A start was accepted: the oven works, or it is idle with start as its last action.
     static bool checkDeviceIsWorkingWithActionType(qint64 action, qint64 ovenStatus);
-    // Nothing is cooking (cooking status 0, 6, 8, 10, 11, 12, or menu 0 or 12).
-    static bool isShowWaiting(qint64 recipeMenu, qint64 cookingStatus);
-    // The running programme's button title; empty when nothing runs or the status has none.
-    static QString showCookingBtnTitleWithMenu(qint64 recipeMenu, qint64 cookingStatus);
     // A shadow after a start confirms it when the oven reports a running status.
     static bool confirmsStart(qint64 cookingStatus);
 

@@ -1,8 +1,9 @@
 #include "shell/KOTabBarController.h"
 
-#include <KTJson.h>
-
 #include "session/KOShellGateway.h"
+#include "shadow/KOShadowStatus.h"
+#include "shadow/KRVDeviceStatus.h"
+#include "shadow/KRVShadowEnums.h"
 #include "shell/ComponentLaunch.h"
 #include "shell/KODebugTools.h"
 #include "widgets/KONavigationController.h"
@@ -34,32 +35,12 @@ bool g_appearedOnce = false;
 
 } // namespace
 
-KOTabBarOvenState KOTabBarOvenState::fromShadow(const QJsonObject& shadow) {
-    KOTabBarOvenState state;
-    state.device_status_value = KTJson::integer(shadow.value(QStringLiteral("device_status")), 0);
-    const QJsonObject control = shadow.value(QStringLiteral("control")).toObject();
-    const QJsonObject device = shadow.value(QStringLiteral("device")).toObject();
-    state.recipeMenuValue = KTJson::integer(control.value(QStringLiteral("recipeMenu")), 0);
-    state.recipeCookingStatusValue = KTJson::integer(device.value(QStringLiteral("cookingStatus")), 0);
-    state.remoteControlValue = KTJson::integer(device.value(QStringLiteral("remoteControl")), 0);
-    return state;
-}
-
-bool KOTabBarOvenState::isShowWaiting(qint64 recipeMenu, qint64 cookingStatus) {
-    static const QList<qint64> idle{0, 6, 8, 10, 11, 12};
-    return idle.contains(cookingStatus) || recipeMenu == 0 || recipeMenu == 12;
-}
-
-bool KOTabBarOvenState::isCookingStatus(qint64 recipeMenu, qint64 cookingStatus) {
-    return recipeMenu != 0 && recipeMenu != 12 && (cookingStatus == 3 || cookingStatus == 4);
-}
-
-KOTabBarDecision KOTabBarController::decide(const KOTabBarOvenState& oven, int selectedIndex,
+KOTabBarDecision KOTabBarController::decide(const KOControlViewModel& oven, int selectedIndex,
                                             int networkStatus) {
-    if (oven.device_status_value != 1)
+    if (oven.device_status_value.value().value_or(0) != DeviceStatusOnline)
         return {true, false};
-    if (KOTabBarOvenState::isShowWaiting(oven.recipeMenuValue, oven.recipeCookingStatusValue))
-        return {oven.recipeCookingStatusValue != 12, false};
+    if (KOShadowStatus::isShowWaiting(oven.recipeMenuValue.value(), oven.recipeCookingStatusValue.value()))
+        return {oven.recipeCookingStatusValue.value().value_or(0) != CookingStatusTimeout, false};
     if (selectedIndex == TabIndexOven)
         return {!(networkStatus == 1 || networkStatus == 2), false};
     return {true, true};
@@ -70,7 +51,8 @@ int KOTabBarController::barHeight() {
     return phone.width >= 375 && phone.height >= 812 ? 83 : 49;
 }
 
-KOTabBarController::KOTabBarController(QObject* parent) : KTTabBarController(parent) {
+KOTabBarController::KOTabBarController(QObject* parent)
+    : KTTabBarController(parent), m_viewModel(new KOControlViewModel(this)) {
     setTabBarHeight(barHeight());
 }
 
@@ -232,9 +214,9 @@ bool KOTabBarController::shouldSelectViewController(KTViewController* vc) {
         return false;
     applyBarRules(index);
     if (index == TabIndexOven &&
-        KOTabBarOvenState::isCookingStatus(m_viewModel.recipeMenuValue,
-                                           m_viewModel.recipeCookingStatusValue) &&
-        m_viewModel.remoteControlValue != 1)
+        KOShadowStatus::isCookingStatus(m_viewModel->recipeMenuValue.value(),
+                                        m_viewModel->recipeCookingStatusValue.value()) &&
+        m_viewModel->remoteControlValue.value().value_or(0) != RemoteControlStateDisabled)
         KOShellGateway::shared().synShadowInfo();
     return true;
 }
@@ -250,14 +232,14 @@ void KOTabBarController::updateSmartOvenShadow(const QJsonObject& shadow) {
         updateAnimationViewStatus();
         return;
     }
-    m_viewModel = KOTabBarOvenState::fromShadow(shadow);
+    m_viewModel->updateSmartOvenShadow(shadow);
     KOFloatBall::shared().updateSmartOvenShadow(KOShellGateway::shared().smartOvenShadow());
     updateTabBarStatus();
 }
 
 void KOTabBarController::updateTabBarStatus() {
     const KOTabBarDecision decision =
-        decide(m_viewModel, selectedIndex(), ComponentLaunch::shareLaunch()->networkStatusValue());
+        decide(*m_viewModel, selectedIndex(), ComponentLaunch::shareLaunch()->networkStatusValue());
     updateTabBarColor(decision.white);
     if (decision.showBall)
         KOFloatBall::shared().ko_showFloatBall();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "session/KOTabIndex.h"
+#include "shadow/KOControlViewModel.h"
 #include "shell/KOTabAnimationView.h"
 #include "shell/KOTabBar.h"
 
@@ -10,22 +12,6 @@
 #include <QJsonObject>
 #include <QPointer>
 #include <QStringList>
-
-enum TabIndex : int { TabIndexRecipes = 0, TabIndexModes = 1, TabIndexOven = 2, TabIndexMine = 3 };
-
-// The numbers of the oven's shadow the tab bar's look follows (absent counts as 0).
-struct KOTabBarOvenState {
-    qint64 device_status_value = 0;
-    qint64 recipeMenuValue = 0;
-    qint64 recipeCookingStatusValue = 0;
-    qint64 remoteControlValue = 0;
-
-    static KOTabBarOvenState fromShadow(const QJsonObject& shadow);
-    // Nothing is cooking: cooking status 0, 6, 8, 10, 11 or 12, or recipe menu 0 or 12.
-    static bool isShowWaiting(qint64 recipeMenu, qint64 cookingStatus);
-    // Cooking: recipe menu neither 0 nor 12 and cooking status 3 or 4.
-    static bool isCookingStatus(qint64 recipeMenu, qint64 cookingStatus);
-};
 
 // The look of the bar and what happens to the floating cooking ball.
 struct KOTabBarDecision {
@@ -48,13 +34,14 @@ public:
 
     // The bar's height: 83 on a phone at least 375 x 812 points, else 49.
     static int barHeight();
-    static KOTabBarDecision decide(const KOTabBarOvenState& oven, int selectedIndex, int networkStatus);
+    // The oven's state as the tab bar's own state view model holds it.
+    static KOTabBarDecision decide(const KOControlViewModel& oven, int selectedIndex, int networkStatus);
 
     QStringList jsons() const { return m_jsons; }
     QStringList images() const { return m_images; }
     QList<KOTabAnimationView*> animations() const { return m_animations; }
     KOTabAnimationView* currentAnimation() const { return m_currentAnimation; }
-    KOTabBarOvenState viewModel() const { return m_viewModel; }
+    const KOControlViewModel& viewModel() const { return *m_viewModel; }
     QWidget* lineView() const;
     KOTabBar* koTabBar() const { return m_bar; }
     bool isWhite() const { return m_isWhite; }
@@ -96,7 +83,8 @@ private:
     QStringList m_images;
     QList<KOTabAnimationView*> m_animations;
     QPointer<KOTabAnimationView> m_currentAnimation;
-    KOTabBarOvenState m_viewModel;
+    // The tab bar's own oven-state view model, fed every shadow the tab bar sees.
+    KOControlViewModel* m_viewModel = nullptr;
     QPointer<KOTabBar> m_bar;
     bool m_isWhite = true;
     KTDisposeBag m_bag;

@@ -97,6 +97,7 @@ TEST_F(ModesPagesTest, StartSendsTheModesCommandAndHandsOverWhenTheOvenWorks) {
     // The oven reports the programme running: the button takes the working look.
     auto running = onlineReport({{"ovenStatus", 1}, {"cookingStatus", 1}});
     running.insert("action", 4);
+    running.insert("control", QJsonObject{{"recipeMenu", 8}});
     reportAndWait(running);
     EXPECT_FALSE(page->isWaitControlSuccess());
     EXPECT_FALSE(page->commitBtnMask()->isHidden());

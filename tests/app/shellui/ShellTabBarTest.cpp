@@ -2,6 +2,7 @@
 // moves, the animations and the icons of each look.
 #include "ShellUiFixture.h"
 
+#include "shadow/KOShadowStatus.h"
 #include "shell/KOMqttShellGateway.h"
 #include "shell/KOTabBarController.h"
 #include "widgets/KONavigationController.h"
@@ -32,41 +33,47 @@ bool samePicture(const QPixmap& a, const QString& name) {
 TEST(ShellTabBarRules, LookAndBallFollowOvenTabAndNetwork) {
     struct Case {
         const char* name;
-        KOTabBarOvenState oven;
+        QJsonObject oven;
         int tab;
         int network;
         KOTabBarDecision expected;
     };
     const Case cases[] = {
-        {"offline oven", {0, 3, 3, 0}, 2, 2, {true, false}},
-        {"no device status", {0, 0, 0, 0}, 0, 2, {true, false}},
-        {"online idle", {1, 0, 0, 0}, 2, 2, {true, false}},
-        {"menu 12 counts as idle", {1, 12, 3, 0}, 0, 2, {true, false}},
-        {"timeout is dark on any tab", {1, 5, 12, 0}, 0, 2, {false, false}},
-        {"timeout on the modes tab", {1, 5, 12, 0}, 1, 0, {false, false}},
-        {"cooking on the oven tab", {1, 5, 3, 0}, 2, 2, {false, false}},
-        {"cooking on the oven tab, mobile data", {1, 5, 4, 0}, 2, 1, {false, false}},
-        {"cooking on the oven tab, no network", {1, 5, 3, 0}, 2, 0, {true, false}},
-        {"cooking on the oven tab, unknown network", {1, 5, 3, 0}, 2, -1, {true, false}},
-        {"cooking elsewhere shows the ball", {1, 5, 3, 0}, 0, 2, {true, true}},
-        {"preheating elsewhere shows the ball", {1, 5, 2, 0}, 3, 2, {true, true}},
+        {"offline oven", shadow(0, 3, 3, 0), 2, 2, {true, false}},
+        {"no device status", shadow(0, 0, 0, 0), 0, 2, {true, false}},
+        {"online idle", shadow(1, 0, 0, 0), 2, 2, {true, false}},
+        {"menu 12 counts as idle", shadow(1, 12, 3, 0), 0, 2, {true, false}},
+        {"timeout is dark on any tab", shadow(1, 5, 12, 0), 0, 2, {false, false}},
+        {"timeout on the modes tab", shadow(1, 5, 12, 0), 1, 0, {false, false}},
+        {"cooking on the oven tab", shadow(1, 5, 3, 0), 2, 2, {false, false}},
+        {"cooking on the oven tab, mobile data", shadow(1, 5, 4, 0), 2, 1, {false, false}},
+        {"cooking on the oven tab, no network", shadow(1, 5, 3, 0), 2, 0, {true, false}},
+        {"cooking on the oven tab, unknown network", shadow(1, 5, 3, 0), 2, -1, {true, false}},
+        {"cooking elsewhere shows the ball", shadow(1, 5, 3, 0), 0, 2, {true, true}},
+        {"preheating elsewhere shows the ball", shadow(1, 5, 2, 0), 3, 2, {true, true}},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(KOTabBarController::decide(c.oven, c.tab, c.network), c.expected) << c.name;
+    for (const Case& c : cases) {
+        KOControlViewModel oven;
+        oven.updateSmartOvenShadow(c.oven);
+        EXPECT_EQ(KOTabBarController::decide(oven, c.tab, c.network), c.expected) << c.name;
+    }
 }
 
 TEST(ShellTabBarRules, ShadowNumbersReadAsIntegersWithMissingAsZero) {
-    const KOTabBarOvenState a = KOTabBarOvenState::fromShadow(shadow(1, 5, 3, 1));
-    EXPECT_EQ(a.device_status_value, 1);
-    EXPECT_EQ(a.recipeMenuValue, 5);
-    EXPECT_EQ(a.recipeCookingStatusValue, 3);
-    EXPECT_EQ(a.remoteControlValue, 1);
-    const KOTabBarOvenState b = KOTabBarOvenState::fromShadow(QJsonObject{{"device_status", "1"}});
-    EXPECT_EQ(b.device_status_value, 1);
-    EXPECT_EQ(b.recipeMenuValue, 0);
-    EXPECT_TRUE(KOTabBarOvenState::isShowWaiting(b.recipeMenuValue, b.recipeCookingStatusValue));
-    EXPECT_FALSE(KOTabBarOvenState::isCookingStatus(12, 3));
-    EXPECT_TRUE(KOTabBarOvenState::isCookingStatus(5, 4));
+    // Remote control 2 (preheat disabled) keeps the oven's values; 1 would clear them.
+    KOControlViewModel a;
+    a.updateSmartOvenShadow(shadow(1, 5, 3, 2));
+    EXPECT_EQ(a.device_status_value.value(), 1);
+    EXPECT_EQ(a.recipeMenuValue.value(), 5);
+    EXPECT_EQ(a.recipeCookingStatusValue.value(), 3);
+    EXPECT_EQ(a.remoteControlValue.value(), 2);
+    KOControlViewModel b;
+    b.updateSmartOvenShadow(QJsonObject{{"device_status", 1}});
+    EXPECT_EQ(b.device_status_value.value(), 1);
+    EXPECT_EQ(b.recipeMenuValue.value(), 0);
+    EXPECT_TRUE(KOShadowStatus::isShowWaiting(b.recipeMenuValue.value(), b.recipeCookingStatusValue.value()));
+    EXPECT_FALSE(KOShadowStatus::isCookingStatus(12, 3));
+    EXPECT_TRUE(KOShadowStatus::isCookingStatus(5, 4));
 }
 
 class ShellTabBar : public ShellUiTest {
