@@ -163,6 +163,20 @@ void KOTemperatureBezierPathView::appendProbeTemp(const QVariantMap& point) {
     m_probe.readings.push_back(parseReading(point));
 }
 
+void KOTemperatureBezierPathView::removeLastOvenTemp() {
+    if (m_oven.source.isEmpty())
+        return;
+    m_oven.source.removeLast();
+    m_oven.readings.resize(m_oven.source.size());
+}
+
+void KOTemperatureBezierPathView::removeLastProbeTemp() {
+    if (m_probe.source.isEmpty())
+        return;
+    m_probe.source.removeLast();
+    m_probe.readings.resize(m_probe.source.size());
+}
+
 // ---- owner calls ----
 
 void KOTemperatureBezierPathView::updateTimeNow(qint64 timeNow, bool animation) {

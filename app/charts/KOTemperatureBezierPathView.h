@@ -43,6 +43,9 @@ public:
     // (which makes the owner's copy and the chart's part ways, a copy of every reading).
     void appendOvenTemp(const QVariantMap& point);
     void appendProbeTemp(const QVariantMap& point);
+    // Drops the last reading (a live curve keeps only the ends of a run of equal readings).
+    void removeLastOvenTemp();
+    void removeLastProbeTemp();
     // Server lists arrive as JSON.
     static KOTemperaturePoints pointsFromJson(const QJsonArray& array);
 

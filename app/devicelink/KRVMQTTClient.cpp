@@ -110,8 +110,8 @@ bool KRVMQTTClient::publish(const KRVMQTTPublish& request) {
     if (!c || c->connState() != KRVClientConnStateConnected)
         return false;
     const int qos = request.qos() == KRVQOS::qos1 ? 1 : request.qos() == KRVQOS::qos2 ? 2 : 0;
-    c->publish(request.topic(), request.msg(), qos, request.retained(), request.dup());
-    return true;
+    // The library refuses a message it cannot queue (the socket has just gone): not sent.
+    return c->publish(request.topic(), request.msg(), qos, request.retained(), request.dup()) != 0;
 }
 
 void KRVMQTTClient::removeWillSubscribe(bool all, const QString& topic) {

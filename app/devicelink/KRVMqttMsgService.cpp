@@ -320,16 +320,14 @@ void KRVMqttMsgService::networkDidChange(const KTNotification& notification) {
 
 // MARK: commands and queries
 
-void KRVMqttMsgService::controlSmartOven(const QJsonObject& control, int action) {
+bool KRVMqttMsgService::controlSmartOven(const QJsonObject& control, int action) {
     if (!KRVConnect::shared()->isDidConnect())
-        return;
+        return false;
     QJsonObject shown = control;
     shown.insert(QStringLiteral("action"), action);
     showControlShadow(shown);
-    if (action == ActionTypeTempList) {
-        updateTempList();
-        return;
-    }
+    if (action == ActionTypeTempList)
+        return updateTempList();
     QJsonObject values = control;
     KOUserInfo* session = KOUserInfo::userInfo();
     if (!session->member_id().isEmpty())
@@ -339,13 +337,14 @@ void KRVMqttMsgService::controlSmartOven(const QJsonObject& control, int action)
     const KRVShadowSnapshot& held = m_smartOvenShadow.value();
     const qint64 version = held.isNull() ? 0 : integerValue(held.dict().value(QStringLiteral("version")));
     const QJsonObject desired{{QStringLiteral("control"), values}, {QStringLiteral("action"), action}};
-    pulish(QJsonObject{{QStringLiteral("state"), QJsonObject{{QStringLiteral("desired"), desired}}},
-                       {QStringLiteral("version"), version}});
+    return pulish(QJsonObject{{QStringLiteral("state"), QJsonObject{{QStringLiteral("desired"), desired}}},
+                              {QStringLiteral("version"), version}});
 }
 
-void KRVMqttMsgService::pulish(const QJsonObject& document) {
+bool KRVMqttMsgService::pulish(const QJsonObject& document) {
     if (auto request = KRVShadowResFactory::pulishWithUid(userId(), deviceId(), document))
-        KRVSession::shared()->publishWithRequest(*request);
+        return KRVSession::shared()->publishWithRequest(*request);
+    return false;
 }
 
 void KRVMqttMsgService::synShadowInfo() {
@@ -354,9 +353,9 @@ void KRVMqttMsgService::synShadowInfo() {
     showControlShadow(desired);
 }
 
-void KRVMqttMsgService::updateTempList() {
+bool KRVMqttMsgService::updateTempList() {
     const QJsonObject desired = KRVShadowTempListDesired().getDict();
-    pulish(KRVShadowRes().getShadowResWithDesired(desired, userId(), deviceId()));
+    return pulish(KRVShadowRes().getShadowResWithDesired(desired, userId(), deviceId()));
 }
 
 // MARK: received messages

@@ -64,11 +64,12 @@ public:
     void disConnectMQTTService();
     void updateLanguage();
 
-    // Commands and queries.
-    void controlSmartOven(const QJsonObject& control, int action);
+    // Commands and queries. controlSmartOven answers whether the document went out: false while
+    // the link is down (nothing is sent then), so a page can tell the user instead of waiting.
+    bool controlSmartOven(const QJsonObject& control, int action);
     void synShadowInfo();
-    void updateTempList();
-    void pulish(const QJsonObject& document);
+    bool updateTempList();
+    bool pulish(const QJsonObject& document);
 
     // Debug overlay.
     void debugViewsLayoutWithView(QWidget* view);

@@ -30,9 +30,9 @@ void KRVSession::unSubscribeWithRequest(const KRVMQTTUnsubscribe& request) {
         client->unSubscribe(request);
 }
 
-void KRVSession::publishWithRequest(const KRVMQTTPublish& request) {
-    if (KRVMQTTClient* client = m_client)
-        client->publish(request);
+bool KRVSession::publishWithRequest(const KRVMQTTPublish& request) {
+    KRVMQTTClient* client = m_client;
+    return client && client->publish(request);
 }
 
 void KRVSession::krv_clientWithDidSubscribeTopic(const QStringList& topics) {

@@ -20,7 +20,8 @@ public:
     void subscribeWithRequest(const KRVMQTTSubscribe& request);
     void subscribesWithRequests(const QList<KRVMQTTSubscribe>& requests);
     void unSubscribeWithRequest(const KRVMQTTUnsubscribe& request);
-    void publishWithRequest(const KRVMQTTPublish& request);
+    // False when no client is connected to take it.
+    bool publishWithRequest(const KRVMQTTPublish& request);
 
     void krv_clientWithDidSubscribeTopic(const QStringList& topics) override;
     void krv_clientWithDidPublishAck(quint16 id) override;

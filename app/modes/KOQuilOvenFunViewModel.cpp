@@ -1,11 +1,23 @@
 #include "modes/KOQuilOvenFunViewModel.h"
 
+#include "modes/KOQuilVideoPullRequest.h"
+#include "session/KORequestWork.h"
+#include "session/KOUserInfo.h"
+
+#include <KPNetworkResponse.h>
 #include <KTUserDefaults.h>
 
 #include <QDir>
+#include <QJsonObject>
+#include <QPointer>
 #include <cmath>
 
 namespace {
+// The play-address answers that mean another user is watching the stream; their text sits under
+// a different key each.
+constexpr qint64 kQuilVideoPullInUse = 202;
+constexpr qint64 kQuilVideoPullInUseAlt = 204;
+
 const QString kPromptProbeKey = QStringLiteral("KO_iS_PromptProbeInsert_Alert_Show");
 
 QString& tableDirectory() {
@@ -27,6 +39,76 @@ KOQuilOvenFunViewModel::KOQuilOvenFunViewModel(QObject* parent) : QObject(parent
     if (first)
         first->updateSelectedModeIsSelected(true);
     setCurSelected(first);
+}
+
+KOQuilOvenFunViewModel::~KOQuilOvenFunViewModel() {
+    m_queryVideoPullUrlCommand.reset();
+}
+
+KOQuilOvenFunViewModel::VideoPullCommand& KOQuilOvenFunViewModel::queryVideoPullUrlCommand() {
+    if (m_queryVideoPullUrlCommand)
+        return *m_queryVideoPullUrlCommand;
+    QPointer<KOQuilOvenFunViewModel> weak(this);
+    m_queryVideoPullUrlCommand = std::make_unique<VideoPullCommand>(
+        [weak](const std::optional<QString>& input, KTCommandSink<bool> sink) -> KTDisposable {
+            QString did;
+            if (input) {
+                did = *input;
+            } else if (const auto device = KOUserInfo::userInfo()->currDeviceModel()) {
+                did = device->did();
+            }
+            // Without an oven nothing is asked; ending the execution keeps the command usable.
+            if (!weak || did.isEmpty()) {
+                sink.sendCompleted();
+                return {};
+            }
+            auto request = std::make_shared<KOQuilVideoPullRequest>();
+            request->setDid(did);
+            weak->m_videoPullUrlRequesting.set(true);
+            auto complete = [weak, sink](const KPNetworkResponse& response) {
+                if (weak)
+                    weak->applyVideoPullResponse(response, sink);
+            };
+            if (weak->m_videoPullTransport)
+                return weak->m_videoPullTransport(request, complete);
+            return KORequestWork::send(request, complete);
+        });
+    return *m_queryVideoPullUrlCommand;
+}
+
+void KOQuilOvenFunViewModel::applyVideoPullResponse(const KPNetworkResponse& response,
+                                                    const KTCommandSink<bool>& sink) {
+    m_videoPullUrlRequesting.set(false);
+    const QJsonObject content = response.content().toObject();
+    if (response.status() != ResponseStatusSuccess) {
+        const qint64 code = response.statueCode();
+        if (code == kQuilVideoPullInUse || code == kQuilVideoPullInUseAlt) {
+            const QString text =
+                content.value(code == kQuilVideoPullInUse ? QStringLiteral("msg") : QStringLiteral("message"))
+                    .toString();
+            sink.sendError(KTError{int(code), text, text});
+            return;
+        }
+        sink.sendError(KORequestWork::errorOf(response));
+        return;
+    }
+    const QJsonObject data = content.value(QStringLiteral("data")).toObject();
+    m_videoThumbImageURL = QStringLiteral("");
+    const QString playUrl = data.value(QStringLiteral("rtmp_play_url")).toString();
+    if (!playUrl.isEmpty()) {
+        m_rtmpPlayUrl = playUrl;
+        m_videoPullUrl = playUrl;
+    }
+    const QString ip = data.value(QStringLiteral("ip_address")).toString();
+    if (ip.isEmpty()) {
+        m_ipAddress.clear();
+        sink.sendValue(false);
+    } else {
+        m_ipAddress = ip;
+        m_pullLiveIp = ip;
+        sink.sendValue(true);
+    }
+    sink.sendCompleted();
 }
 
 void KOQuilOvenFunViewModel::setTableDirectory(const QString& directory) {

@@ -2,18 +2,27 @@
 
 #include "modes/KOQuilOvenModeViewModel.h"
 
+#include <KTCommand.h>
 #include <KTObservable.h>
 
 #include <QObject>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class KOQuilVideoPullRequest;
+class KPNetworkResponse;
 
 // The catalogue of cooking modes: both tables loaded once, one list of modes per unit, the
 // current unit and the selected mode, which moves with its settings to the other list when the
 // oven's unit changes. Every page that needs modes owns its own instance. Its class side holds
-// the app's temperature conversion and ruler snapping.
+// the app's temperature conversion and ruler snapping. It also asks the REST service for the
+// oven camera's play address, for the oven tab's camera page.
 class KOQuilOvenFunViewModel : public QObject {
     Q_OBJECT
 public:
     explicit KOQuilOvenFunViewModel(QObject* parent = nullptr);
+    ~KOQuilOvenFunViewModel() override;
 
     uint tempType() const { return m_tempType; }
     const QList<KOQuilOvenModeViewModelPtr>& modelArr_C() const { return m_modelArrC; }
@@ -37,6 +46,32 @@ public:
     static bool isHadShowNotePreheatWhileProbeInsert();
     static void updateHadShowNotePreheatWhileProbeInsert(bool shown);
 
+    // The camera's play address. Input: a device id, or nothing for the current oven's. An empty
+    // id sends nothing and the execution ends without a value. A success empties the thumbnail,
+    // keeps a non-empty "rtmp_play_url" and "ip_address" and delivers whether the public address
+    // came back; a failure delivers an error (202 and 204, someone else is watching, with the
+    // server's own text). Results arrive on the main thread.
+    using VideoPullCommand = KTCommand<std::optional<QString>, bool>;
+    VideoPullCommand& queryVideoPullUrlCommand();
+    bool isVideoPullUrlRequesting() const { return m_videoPullUrlRequesting.value(); }
+    const KTObservable<bool>& videoPullUrlRequesting() const { return m_videoPullUrlRequesting; }
+    QString videoPullUrl() const { return m_videoPullUrl; }
+    QString pullLiveIp() const { return m_pullLiveIp; }
+    QString videoThumbImageURL() const { return m_videoThumbImageURL; }
+    void setVideoThumbImageURL(const QString& url) { m_videoThumbImageURL = url; }
+    // The last answer's values as received ("ip_address" is cleared by an answer without one).
+    QString ip_address() const { return m_ipAddress; }
+    QString rtmp_play_url() const { return m_rtmpPlayUrl; }
+    // Store the text given; a null text clears.
+    void updatePullLiveIp(const QString& ip) { m_pullLiveIp = ip; }
+    void updateVideoPullUrl(const QString& url) { m_videoPullUrl = url; }
+
+    // How the play-address request travels: the shared HTTP module unless a test installs its own
+    // transport (which answers through the completion and returns what cancels it).
+    using VideoPullTransport = std::function<KTDisposable(const std::shared_ptr<KOQuilVideoPullRequest>&,
+                                                          std::function<void(const KPNetworkResponse&)>)>;
+    void setVideoPullTransport(VideoPullTransport transport) { m_videoPullTransport = std::move(transport); }
+
     // Where the two tables are read from: the embedded resources unless a test points the
     // catalogue at a folder of its own (an empty text restores the resources).
     static void setTableDirectory(const QString& directory);
@@ -44,9 +79,20 @@ public:
 
 private:
     void setCurSelected(const KOQuilOvenModeViewModelPtr& mode);
+    void applyVideoPullResponse(const KPNetworkResponse& response, const KTCommandSink<bool>& sink);
 
     uint m_tempType = 0;
     QList<KOQuilOvenModeViewModelPtr> m_modelArrC;
     QList<KOQuilOvenModeViewModelPtr> m_modelArrF;
     KTObservable<KOQuilOvenModeViewModelPtr> m_curSelected;
+
+    KTObservable<bool> m_videoPullUrlRequesting{false};
+    QString m_videoPullUrl;
+    QString m_pullLiveIp;
+    QString m_videoThumbImageURL;
+    QString m_ipAddress;
+    QString m_rtmpPlayUrl;
+    VideoPullTransport m_videoPullTransport;
+    // Last, so it goes first: destroying it cancels a running request.
+    std::unique_ptr<VideoPullCommand> m_queryVideoPullUrlCommand;
 };

@@ -1,7 +1,9 @@
 #include "TBCloudEvents.h"
 
 #include <mosquitto.h>
+#include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <cstdio>
 #include <unistd.h>
 
@@ -56,14 +58,59 @@ int TBCloudEvents::deviceOnline(const std::string& did) {
 }
 
 void TBCloudEvents::onConnect(mosquitto* m, void*, int rc) {
-    if (rc == 0)
+    if (rc == 0) {
         mosquitto_subscribe(m, nullptr, "$krv/testbed/+/online", 1);
+        mosquitto_subscribe(m, nullptr, "$krv/iot/+/shadow/sub/reported", 1);
+    }
+}
+
+TBCloudEvents::LiveState TBCloudEvents::liveState(const std::string& did) {
+    std::lock_guard lock(m_mutex);
+    auto it = m_live.find(did);
+    return it == m_live.end() ? LiveState() : it->second;
+}
+
+void TBCloudEvents::onReported(const std::string& did, const std::string& payload) {
+    const nlohmann::json doc = nlohmann::json::parse(payload, nullptr, false);
+    if (!doc.is_object() || !doc.contains("state") || !doc["state"].is_object())
+        return;
+    const nlohmann::json& reported = doc["state"].value("reported", nlohmann::json::object());
+    if (!reported.is_object())
+        return;
+    std::lock_guard lock(m_mutex);
+    LiveState& live = m_live[did];
+    // Temperature-list answers carry neither part: they leave the camera state as it is.
+    if (reported.contains("device") && reported["device"].is_object()) {
+        const nlohmann::json& url = reported["device"].value("pullLiveUrl", nlohmann::json());
+        if (url.is_string())
+            live.pullLiveUrl = url.get<std::string>();
+    }
+    if (reported.contains("control") && reported["control"].is_object()) {
+        const nlohmann::json& user = reported["control"].value("pullLiveUser", nlohmann::json());
+        if (user.is_string() && user.get<std::string>() != live.pullLiveUser) {
+            live.pullLiveUser = user.get<std::string>();
+            using namespace std::chrono;
+            live.viewerChangedMs =
+                duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+        }
+    }
 }
 
 void TBCloudEvents::onMessage(mosquitto*, void* self, const mosquitto_message* msg) {
     auto* events = static_cast<TBCloudEvents*>(self);
-    // "$krv/testbed/<did>/online" with the payload "1" or "0".
     const std::string topic = msg->topic;
+    // "$krv/iot/<did>/shadow/sub/reported": the oven's reported state.
+    const std::string iot = "$krv/iot/";
+    const std::string reportedSuffix = "/shadow/sub/reported";
+    if (topic.rfind(iot, 0) == 0 && topic.size() > iot.size() + reportedSuffix.size() &&
+        topic.compare(topic.size() - reportedSuffix.size(), reportedSuffix.size(), reportedSuffix) == 0) {
+        const std::string did = topic.substr(iot.size(), topic.size() - iot.size() - reportedSuffix.size());
+        if (did.find('/') == std::string::npos)
+            events->onReported(did, std::string(static_cast<const char*>(msg->payload),
+                                                static_cast<size_t>(msg->payloadlen)));
+        return;
+    }
+    // "$krv/testbed/<did>/online" with the payload "1" or "0".
     const std::string prefix = "$krv/testbed/";
     const auto end = topic.rfind("/online");
     if (topic.rfind(prefix, 0) != 0 || end == std::string::npos || end <= prefix.size())

@@ -8,7 +8,8 @@ struct mosquitto;
 
 // The cloud's own link to the broker: it tells phones about sign-ins elsewhere and unbinding, tells
 // the oven simulator who is bound to each oven, and listens to the ovens' on-line state so the device
-// list can report it. Without a broker the cloud still works; the events are then only logged.
+// list can report it, and to their reported camera fields so the play-address route knows who watches.
+// Without a broker the cloud still works; the events are then only logged.
 class TBCloudEvents {
 public:
     TBCloudEvents() = default;
@@ -23,11 +24,23 @@ public:
     // The last on-line state an oven announced: 1 on line, 0 off line, -1 not known.
     int deviceOnline(const std::string& did);
 
+    // What an oven last reported of its camera: the stream address (device "pullLiveUrl"), the
+    // registered viewer (control "pullLiveUser", "<member id>$<name>", "" for nobody) and when that
+    // viewer last changed (ms since 1970, 0 when never seen).
+    struct LiveState {
+        std::string pullLiveUrl;
+        std::string pullLiveUser;
+        long long viewerChangedMs = 0;
+    };
+    LiveState liveState(const std::string& did);
+
 private:
     static void onConnect(mosquitto* m, void* self, int rc);
     static void onMessage(mosquitto* m, void* self, const struct mosquitto_message* msg);
+    void onReported(const std::string& did, const std::string& payload);
 
     mosquitto* m_mosq = nullptr;
     std::mutex m_mutex;
     std::map<std::string, int> m_online;
+    std::map<std::string, LiveState> m_live;
 };

@@ -44,6 +44,10 @@ enum TBCode : int {
     TBCodeBindKeyInvalid = 60104,
     TBCodeBoundToOther = 60105,
     TBCodeShareKeyExpired = 60110,
+    // The camera is taken: another user watches (text in "msg") or is starting to (text in
+    // "message").
+    TBCodeLiveInUse = 202,
+    TBCodeLiveStarting = 204,
 };
 
 struct TBCloudServer::Call {
@@ -384,6 +388,7 @@ void TBCloudServer::installRoutes() {
     // System
     route("GET", v + "/scene/app/recipes", true, bind(&TBCloudServer::recipeList));
     route("GET", v + R"(/scene/app/recipes/([^/]+)/infos)", true, bind(&TBCloudServer::recipeInfos));
+    route("GET", v + "/scene/app/qvs/rtmp-play-url", true, bind(&TBCloudServer::livePlayUrl));
     route("POST", "/app/cloudcookbook/insertdevicefavoritelist", true, bind(&TBCloudServer::favoriteInsert));
     route("POST", "/app/cloudcookbook/deletedevicefavoritelist", true, bind(&TBCloudServer::favoriteDelete));
     route("GET", "/app/cloudcookbook/selectdevicefavoritelist", true, bind(&TBCloudServer::favoriteList));
@@ -1205,6 +1210,45 @@ void TBCloudServer::favoriteDeleteAll(Call& c) {
         return c.reply(TBCodeDeviceCleared, "设备不存在");
     m_store.exec("DELETE FROM favorites WHERE did = ?", {did});
     c.reply(200, "取消收藏成功");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Camera
+
+namespace {
+// How long a play address handed to one user keeps the camera for them before the oven reports
+// them as its viewer.
+constexpr long long kLiveStartWindowMs = 30 * 1000;
+} // namespace
+
+void TBCloudServer::livePlayUrl(Call& c) {
+    const std::string did = str(c.params, "did").value_or("");
+    if (!userHasDevice(c.userId, did))
+        return c.reply(TBCodeDeviceCleared, "设备已解绑");
+    const TBCloudEvents::LiveState live = m_events.liveState(did);
+    const std::string viewer = live.pullLiveUser.substr(0, live.pullLiveUser.find('$'));
+    if (!viewer.empty() && viewer != std::to_string(c.userId))
+        return c.reply(TBCodeLiveInUse, "其他用户正在观看直播");
+    LiveHandout& handout = m_liveHandouts[did];
+    const long long now = nowMs();
+    // Another user was just handed the camera and the oven has not reported a viewer since.
+    if (viewer.empty() && handout.userId != 0 && handout.userId != c.userId &&
+        now - handout.atMs < kLiveStartWindowMs && handout.atMs >= live.viewerChangedMs) {
+        json body = {{"code", TBCodeLiveStarting},
+                     {"msg", ""},
+                     {"message", "其他用户正在开启直播"},
+                     {"data", nullptr}};
+        c.res.status = 200;
+        c.res.set_content(body.dump(), "application/json; charset=utf-8");
+        c.answered = true;
+        return;
+    }
+    handout = {c.userId, now};
+    // The phone's public address as the cloud sees it; the play address once the oven streams.
+    json data = {{"ip_address", c.req.remote_addr}};
+    if (!live.pullLiveUrl.empty())
+        data["rtmp_play_url"] = live.pullLiveUrl;
+    c.ok(data);
 }
 
 // ---------------------------------------------------------------------------------------------

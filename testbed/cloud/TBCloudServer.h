@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -101,6 +102,8 @@ private:
     void favoriteDelete(Call& c);
     void favoriteList(Call& c);
     void favoriteDeleteAll(Call& c);
+    // camera
+    void livePlayUrl(Call& c);
     // system
     void configInfos(Call& c);
     void upgradeDetect(Call& c);
@@ -127,5 +130,11 @@ private:
     std::unique_ptr<httplib::SSLServer> m_server;
     std::mutex m_lock; // one request at a time: the store's statements of a request see a stable state
     std::string m_publicKey;
+    // Per oven: who was last handed the play address, and when (ms since 1970).
+    struct LiveHandout {
+        long long userId = 0;
+        long long atMs = 0;
+    };
+    std::map<std::string, LiveHandout> m_liveHandouts;
     int m_port = 0;
 };

@@ -329,16 +329,25 @@ void TBOven::modifyProgram(const json& c, std::vector<Output>* out) {
         if (intValue(c, "probeEnable").value_or(1) == 0) {
             m_control["probeEnable"] = 0;
             m_control["probeTargetTemp"] = 0;
+            m_control["probeTime"] = 0;
+            m_probeTargetC = 0;
         }
         beginCooking();
     } else {
-        if (auto t = intValue(c, "upPipeTemp")) {
-            m_control["upPipeTemp"] = *t;
-            m_targetC = fromUnit(*t);
-        }
-        if (auto t = intValue(c, "preheatTargetTemp")) {
-            m_control["upPipeTemp"] = *t;
-            m_targetC = fromUnit(*t);
+        // One cavity: the lower element's temperature and time are the upper one's when the
+        // command names only those (the slow-cook gear and the toast level send both).
+        auto temp = intValue(c, "upPipeTemp");
+        if (!temp)
+            temp = intValue(c, "downPipeTemp");
+        if (auto t = intValue(c, "preheatTargetTemp"))
+            temp = t;
+        auto gear = intValue(c, "recipeGear");
+        // Broil heats by its power gear: a new gear is a new temperature.
+        if (!temp && gear && m_control["recipeMenu"] == 7)
+            temp = static_cast<long long>(toUnit(200.0 + 30.0 * std::max<long long>(0, *gear - 1)));
+        if (temp) {
+            m_control["upPipeTemp"] = *temp;
+            m_targetC = fromUnit(*temp);
         }
         for (const char* k :
              {"recipeGear", "hotWindEnable", "probeEnable", "probeTime", "downPipeEnable", "upPipeEnable"})
@@ -348,20 +357,26 @@ void TBOven::modifyProgram(const json& c, std::vector<Output>* out) {
             m_control["probeTargetTemp"] = *t;
             m_probeTargetC = fromUnit(*t);
         }
+        auto time = intValue(c, "upPipeTime");
+        if (!time)
+            time = intValue(c, "downPipeTime");
         const auto status = intValue(c, "recipeCookingStatus");
         if (status && *status == 1 && !m_probeInsert) {
             m_cookingStatus = 1;
             m_control["preheatBeginTemp"] = toUnit(m_ovenTemp);
             restartClock();
         } else if (status && *status == 3) {
-            if (auto t = intValue(c, "upPipeTime"))
-                m_control["upPipeTime"] = *t;
+            if (time)
+                m_control["upPipeTime"] = *time;
             beginCooking();
-        } else if (auto t = intValue(c, "upPipeTime")) {
-            // A new time counts from now; 0 turns the programme into an open-ended one.
-            m_control["upPipeTime"] = *t;
+        } else if (time) {
+            // A new time counts from now; 0 turns the programme into an open-ended one. After the
+            // set time ran out, a time (or 0) resumes cooking.
+            m_control["upPipeTime"] = *time;
             if (m_cookingStatus == 3 || m_cookingStatus == 4)
                 restartClock();
+            else if (m_cookingStatus == 7)
+                beginCooking();
         }
     }
     m_lastAction = 5;

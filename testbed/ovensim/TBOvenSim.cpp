@@ -211,8 +211,13 @@ void TBOvenSim::handleMessage(const std::string& topic, const std::string& paylo
             m_users[did].insert(uid);
         if (oven->applyDesired(document, &out, &reason)) {
             reason.clear();
+            // The phone asks for the picture with its public address and the live-video change
+            // (optType 7, a number or a numeric text); the oven then streams and reports where.
             const json& c = document["state"]["desired"].value("control", json::object());
-            if (c.is_object() && c.contains("pullLiveIp") && c["pullLiveIp"].is_string() &&
+            const json opt = c.is_object() ? c.value("optType", json()) : json();
+            const bool liveVideo = (opt.is_number_integer() && opt.get<long long>() == 7) ||
+                                   (opt.is_string() && opt.get<std::string>() == "7");
+            if (liveVideo && c.contains("pullLiveIp") && c["pullLiveIp"].is_string() &&
                 !c["pullLiveIp"].get<std::string>().empty())
                 startCamera(did);
         }

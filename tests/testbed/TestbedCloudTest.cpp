@@ -544,3 +544,65 @@ TEST_F(CloudFixture, RecipeBookPagesSearchesAndKeepsFavouritesPerOven) {
               10001);
     EXPECT_EQ(get("/app/v1.0/scene/app/recipes/99999/infos", owner).code(), 10001);
 }
+
+TEST_F(CloudFixture, CameraPlayAddressFollowsTheOvensViewer) {
+    TBTestKit::Broker broker;
+    ASSERT_TRUE(broker.start());
+    stopCloud();
+    startCloud(broker.port());
+    TBTestKit::Client oven;
+    ASSERT_TRUE(oven.connect(broker.port()));
+    auto report = [&](const json& device, const json& control) {
+        oven.publish(
+            "$krv/iot/" + kOvenDid + "/shadow/sub/reported",
+            json{{"state", {{"reported", {{"device", device}, {"control", control}}}}}, {"version", 1}}
+                .dump());
+    };
+    const std::string path = "/app/v1.0/scene/app/qvs/rtmp-play-url?did=" + kOvenDid;
+
+    const std::string owner = signIn("13800000031", "phone-A");
+    const std::string ownerId = get("/app/v1.0/users/infos", owner).body["data"]["id"];
+    ASSERT_EQ(post("/app/v1.0/users/user-bind/bind-device", {{"key", kOvenKey}}, owner).code(), 0);
+    const std::string guest = signIn("13800000032", "phone-G");
+    const std::string png = TBCloudCrypto::base64Decode(
+        get("/app/v1.0/users/user-bind/bind-qr-code?did=" + kOvenDid, owner).body["data"]["binary"]);
+    QImage image = QImage::fromData(reinterpret_cast<const uchar*>(png.data()), static_cast<int>(png.size()))
+                       .convertToFormat(QImage::Format_Grayscale8);
+    zbar::ImageScanner scanner;
+    zbar::Image zimg(image.width(), image.height(), "Y800", image.constBits(), image.sizeInBytes());
+    ASSERT_GT(scanner.scan(zimg), 0);
+    const json shared = json::parse(zimg.symbol_begin()->get_data());
+    ASSERT_EQ(post("/app/v1.0/users/user-bind/bind-device", {{"key", shared["key"]}}, guest).code(), 0);
+
+    // Nobody watches: the phone's own address comes back, no play address while the oven is quiet.
+    Answer first = get(path, owner);
+    ASSERT_EQ(first.code(), 0) << first.body.dump();
+    EXPECT_EQ(first.body["data"]["ip_address"], "127.0.0.1");
+    EXPECT_FALSE(first.body["data"].contains("rtmp_play_url"));
+    EXPECT_EQ(get("/app/v1.0/scene/app/qvs/rtmp-play-url?did=KRV-OTHER", owner).code(), 60101);
+
+    // The owner is starting the camera: the guest hears so, with the text under "message".
+    Answer starting = get(path, guest);
+    EXPECT_EQ(starting.code(), 204);
+    EXPECT_EQ(starting.body["message"], "其他用户正在开启直播");
+    EXPECT_EQ(starting.body["msg"], "");
+
+    // The oven streams and names the owner as its viewer.
+    const std::string stream = "rtmp://127.0.0.1:1935/live/" + kOvenDid;
+    report({{"pullLiveUrl", stream}}, {{"pullLiveUser", ownerId + "$Ann"}});
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return get(path, guest).code() == 202; }, 5000));
+    Answer watching = get(path, guest);
+    EXPECT_EQ(watching.body["msg"], "其他用户正在观看直播");
+    Answer again = get(path, owner);
+    ASSERT_EQ(again.code(), 0);
+    EXPECT_EQ(again.body["data"]["rtmp_play_url"], stream);
+
+    // A viewer whose id only begins with the owner's is someone else.
+    report({{"pullLiveUrl", stream}}, {{"pullLiveUser", ownerId + "9$Bob"}});
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return get(path, owner).code() == 202; }, 5000));
+
+    // The viewer is cleared: the guest may watch now, and is told where.
+    report({{"pullLiveUrl", stream}}, {{"pullLiveUser", ""}});
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return get(path, guest).code() == 0; }, 5000));
+    EXPECT_EQ(get(path, guest).body["data"]["rtmp_play_url"], stream);
+}

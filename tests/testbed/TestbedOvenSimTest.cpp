@@ -121,6 +121,48 @@ TEST_F(OvenSimFixture, StartCommandProducesTheReportedStatesInOrder) {
     EXPECT_EQ(statuses, (std::vector<int>{1, 2, 3, 7, 5}));
 }
 
+TEST_F(OvenSimFixture, ChangeCommandsComeBackAsTheReportedState) {
+    auto waitReport = [&](const std::function<bool(const json&)>& pred) {
+        return m_client
+            .waitFor(
+                [&](const auto& m) { return m.topic == kReported && pred(m.json()["state"]["reported"]); },
+                8000)
+            .has_value();
+    };
+    m_client.publish(
+        kDesired,
+        command(4, {{"recipeMenu", 2}, {"upPipeTemp", 90}, {"recipeGear", 1}, {"upPipeTime", 21600}}).dump());
+    ASSERT_TRUE(waitReport([](const json& r) { return r["device"]["cookingStatus"] == 3; }));
+    // The slow-cook gear: temperatures as texts, the gear as a number.
+    m_client.publish(
+        kDesired,
+        command(5, {{"upPipeTemp", "120"}, {"downPipeTemp", "120"}, {"recipeGear", 2}, {"optType", 5}})
+            .dump());
+    ASSERT_TRUE(waitReport([](const json& r) {
+        return r["action"] == 5 && r["control"]["upPipeTemp"] == 120 && r["control"]["recipeGear"] == 2 &&
+               r["control"]["optType"] == 5;
+    }));
+    // A probe target with the open-ended sentinel.
+    control(kDid + " probe in");
+    m_client.publish(kDesired, command(5, {{"probeTargetTemp", 70},
+                                           {"probeEnable", 1},
+                                           {"probeTime", 2147483647},
+                                           {"upPipeTime", 0},
+                                           {"downPipeTime", 0},
+                                           {"optType", 3}})
+                                   .dump());
+    ASSERT_TRUE(waitReport([](const json& r) {
+        return r["control"]["optType"] == 3 && r["control"]["probeEnable"] == 1 &&
+               r["control"]["probeTargetTemp"] == 70 && r["control"]["probeTime"] == 2147483647LL &&
+               r["control"]["upPipeTime"] == 0 && r["device"]["cookingStatus"] == 3;
+    }));
+    // Cancel: an empty control with the stop action.
+    m_client.publish(kDesired, command(6, json::object()).dump());
+    ASSERT_TRUE(waitReport([](const json& r) {
+        return r["action"] == 6 && r["device"]["ovenStatus"] == 0 && r["control"]["recipeMenu"] == 0;
+    }));
+}
+
 TEST_F(OvenSimFixture, QueriesAreAnsweredWithAndWithoutTheUserSegment) {
     m_client.publish("$krv/iot/" + kDid + "/shadow/pub/desired", query(2).dump());
     auto list = m_client.waitFor([](const auto& m) { return m.json()["state"]["reported"]["action"] == 2; });

@@ -260,3 +260,294 @@ TEST(TestbedOven, BindingCodeInTheThreeForms) {
     std::reverse(encoded.begin(), encoded.end());
     EXPECT_EQ(QByteArray::fromBase64(QByteArray::fromStdString(encoded)).toStdString(), oven.qrJson());
 }
+
+namespace {
+
+// An oven running the given mode in the given cooking status: 1 preheating, 2 preheated (no food
+// yet), 3 cooking, 7 the set time ran out, 5 complete.
+TBOven ovenRunning(int menu, int status, const json& extra = json::object(), bool probeIn = false) {
+    TBOven oven = makeOven();
+    std::vector<TBOven::Output> out;
+    std::string reason;
+    if (probeIn)
+        oven.control("probe in", &out, &reason);
+    json start = {{"recipeMenu", menu}, {"upPipeTemp", 180}, {"upPipeTime", 600}};
+    if (status == 1 || status == 2)
+        start["preheatEnable"] = 1;
+    if (status == 7 || status == 5)
+        start["upPipeTime"] = 60;
+    if (extra.is_object())
+        start.update(extra);
+    oven.applyDesired(command(4, start), &out, &reason);
+    if (status == 2)
+        oven.advance(900, &out);
+    else if (status == 7)
+        oven.advance(61, &out);
+    else if (status == 5)
+        oven.advance(61 + 61, &out);
+    return oven;
+}
+
+} // namespace
+
+// Every change the oven tab sends, as its table writes it, in the status it is meant for: the
+// oven takes the values (numbers or numeric texts), the optType and the status asked for, keeps
+// the probe-time sentinel, and reports the resulting state at once.
+TEST(TestbedOven, HonoursEveryChangeCommandOfTheOvenTab) {
+    const long long sentinel = 2147483647;
+    struct Case {
+        const char* name;
+        int menu;
+        int status;
+        bool probeIn;
+        json start; // extra start keys
+        int action;
+        json control;
+        int cookingStatus; // reported afterwards
+        json expect;       // reported control values
+    };
+    const Case cases[] = {
+        {"broil power",
+         7,
+         3,
+         false,
+         {{"recipeGear", 1}},
+         5,
+         {{"recipeGear", 3}, {"optType", 5}},
+         3,
+         {{"recipeGear", 3}, {"optType", 5}, {"upPipeTemp", 260}}},
+        {"broil power after the time ran out, probe released",
+         7,
+         7,
+         true,
+         {{"recipeGear", 1}},
+         5,
+         {{"recipeGear", 2},
+          {"upPipeTime", 0},
+          {"probeEnable", 0},
+          {"probeTargetTemp", 0},
+          {"probeTime", sentinel},
+          {"optType", 5}},
+         3,
+         {{"recipeGear", 2},
+          {"upPipeTime", 0},
+          {"upPipeTemp", 230},
+          {"probeTime", sentinel},
+          {"probeEnable", 0}}},
+        {"slow-cook gear as text",
+         2,
+         3,
+         false,
+         {{"upPipeTemp", 90}, {"recipeGear", 1}},
+         5,
+         {{"upPipeTemp", "120"}, {"downPipeTemp", "120"}, {"recipeGear", 2}, {"optType", 5}},
+         3,
+         {{"upPipeTemp", 120}, {"recipeGear", 2}, {"optType", 5}}},
+        {"slow-cook gear after the time ran out",
+         2,
+         7,
+         false,
+         {{"upPipeTemp", 90}, {"recipeGear", 1}},
+         5,
+         {{"upPipeTemp", "120"},
+          {"downPipeTemp", "120"},
+          {"recipeGear", 2},
+          {"recipeCookingStatus", 3},
+          {"upPipeTime", 0},
+          {"downPipeTime", 0},
+          {"optType", 5}},
+         3,
+         {{"upPipeTemp", 120}, {"upPipeTime", 0}, {"recipeGear", 2}}},
+        {"toast level as text",
+         11,
+         3,
+         false,
+         {{"recipeGear", 4}, {"upPipeTime", 210}},
+         5,
+         {{"upPipeTime", "180"}, {"downPipeTime", "180"}, {"recipeGear", 3}, {"optType", 5}},
+         3,
+         {{"upPipeTime", 180}, {"recipeGear", 3}, {"optType", 5}, {"timeNow", 0}}},
+        {"temperature while preheating",
+         8,
+         1,
+         false,
+         {},
+         5,
+         {{"upPipeTemp", 200}, {"preheatTargetTemp", 200}, {"optType", 1}},
+         1,
+         {{"upPipeTemp", 200}, {"optType", 1}}},
+        {"temperature after the preheat: preheats again",
+         8,
+         2,
+         false,
+         {},
+         5,
+         {{"upPipeTemp", 210}, {"preheatTargetTemp", 210}, {"recipeCookingStatus", 1}, {"optType", 1}},
+         1,
+         {{"upPipeTemp", 210}, {"optType", 1}}},
+        {"temperature after the time ran out: cooks on, open-ended",
+         9,
+         7,
+         false,
+         {},
+         5,
+         {{"upPipeTemp", 190}, {"recipeCookingStatus", 3}, {"upPipeTime", 0}, {"optType", 1}},
+         3,
+         {{"upPipeTemp", 190}, {"upPipeTime", 0}, {"optType", 1}}},
+        {"time ends probe control",
+         9,
+         3,
+         true,
+         {{"probeEnable", 1}, {"probeTargetTemp", 70}, {"probeTime", sentinel}},
+         5,
+         {{"upPipeTime", 900}, {"probeEnable", 0}, {"probeTargetTemp", 0}, {"probeTime", 0}, {"optType", 4}},
+         3,
+         {{"upPipeTime", 900}, {"probeEnable", 0}, {"probeTargetTemp", 0}, {"probeTime", 0}, {"optType", 4}}},
+        {"time after it ran out",
+         8,
+         7,
+         false,
+         {},
+         5,
+         {{"upPipeTime", 300},
+          {"probeEnable", 0},
+          {"probeTargetTemp", 0},
+          {"probeTime", 0},
+          {"recipeCookingStatus", 3},
+          {"optType", 4}},
+         3,
+         {{"upPipeTime", 300}, {"optType", 4}}},
+        {"probe target keeps the open-ended sentinel",
+         1,
+         3,
+         true,
+         {},
+         5,
+         {{"probeTargetTemp", 70},
+          {"probeEnable", 1},
+          {"probeTime", sentinel},
+          {"upPipeTime", 0},
+          {"downPipeTime", 0},
+          {"optType", 3}},
+         3,
+         {{"probeTargetTemp", 70},
+          {"probeEnable", 1},
+          {"probeTime", sentinel},
+          {"upPipeTime", 0},
+          {"optType", 3}}},
+        {"hot air off after the time ran out, probe released",
+         8,
+         7,
+         true,
+         {{"hotWindEnable", 1}},
+         5,
+         {{"hotWindEnable", 0},
+          {"recipeCookingStatus", 3},
+          {"upPipeTime", 0},
+          {"downPipeTime", 0},
+          {"probeEnable", 0},
+          {"probeTargetTemp", 0},
+          {"probeTime", sentinel},
+          {"optType", 2}},
+         3,
+         {{"hotWindEnable", 0}, {"upPipeTime", 0}, {"probeTime", sentinel}, {"optType", 2}}},
+        {"probe off",
+         9,
+         3,
+         true,
+         {{"probeEnable", 1}, {"probeTargetTemp", 70}, {"probeTime", sentinel}},
+         5,
+         {{"upPipeTime", 0}, {"probeEnable", 0}, {"probeTargetTemp", 0}, {"probeTime", 0}, {"optType", 3}},
+         3,
+         {{"upPipeTime", 0}, {"probeEnable", 0}, {"probeTargetTemp", 0}, {"probeTime", 0}, {"optType", 3}}},
+        {"continue after completion, probe released",
+         9,
+         5,
+         false,
+         {{"probeTargetTemp", 70}, {"probeTime", sentinel}},
+         5,
+         {{"upPipeTime", 0}, {"probeEnable", 0}, {"probeTargetTemp", 0}, {"optType", 6}},
+         3,
+         {{"upPipeTime", 0}, {"probeEnable", 0}, {"probeTargetTemp", 0}, {"probeTime", 0}, {"optType", 6}}},
+        {"cancel cooking", 8, 3, false, {}, 6, json::object(), 0, {{"recipeMenu", 0}, {"optType", 0}}},
+        {"done", 8, 5, false, {}, 6, {{"optType", 0}}, 0, {{"recipeMenu", 0}, {"optType", 0}}},
+        {"keep warm after completion",
+         8,
+         5,
+         false,
+         {},
+         4,
+         {{"recipeMenu", 4},
+          {"upPipeTemp", 70},
+          {"upPipeTime", 7200},
+          {"upPipeEnable", 1},
+          {"downPipeEnable", 1},
+          {"preheatEnable", 0},
+          {"hotWindEnable", 0},
+          {"probeEnable", 0},
+          {"probeTargetTemp", 0},
+          {"recipeGear", 0}},
+         3,
+         {{"recipeMenu", 4}, {"upPipeTemp", 70}, {"upPipeTime", 7200}}},
+    };
+    for (const auto& c : cases) {
+        TBOven oven = ovenRunning(c.menu, c.status, c.start, c.probeIn);
+        ASSERT_EQ(oven.reportedDocument()["state"]["reported"]["device"]["cookingStatus"], c.status)
+            << c.name;
+        std::vector<TBOven::Output> out;
+        std::string reason;
+        const long long before = oven.version();
+        ASSERT_TRUE(oven.applyDesired(command(c.action, c.control), &out, &reason)) << c.name << reason;
+        ASSERT_EQ(out.size(), 1u) << c.name << ": one report per change";
+        const json reported = out[0].document["state"]["reported"];
+        EXPECT_GT(out[0].document["version"].get<long long>(), before) << c.name;
+        EXPECT_EQ(reported["action"], c.action) << c.name;
+        EXPECT_EQ(reported["bizErrorCode"], 0) << c.name;
+        EXPECT_EQ(reported["device"]["cookingStatus"], c.cookingStatus) << c.name;
+        EXPECT_EQ(reported["device"]["ovenStatus"], c.cookingStatus == 0 ? 0 : 1) << c.name;
+        for (auto it = c.expect.begin(); it != c.expect.end(); ++it)
+            EXPECT_EQ(reported["control"][it.key()], it.value()) << c.name << ": " << it.key();
+    }
+}
+
+// What the changes mean for the programme afterwards: a new time counts down from the change, a
+// probe programme with the sentinel is ended by the food and never by a clock, and a broil gear
+// heats to its own temperature.
+TEST(TestbedOven, ChangedProgrammesRunOnTheirNewSettings) {
+    std::vector<TBOven::Output> out;
+    std::string reason;
+    auto statusOf = [](const TBOven& oven) {
+        return oven.reportedDocument()["state"]["reported"]["device"]["cookingStatus"].get<int>();
+    };
+
+    TBOven timed = ovenRunning(8, 7);
+    timed.applyDesired(command(5, {{"upPipeTime", 120}, {"recipeCookingStatus", 3}, {"optType", 4}}), &out,
+                       &reason);
+    timed.advance(119, &out);
+    EXPECT_EQ(statusOf(timed), 3) << "the new time counts from the change";
+    timed.advance(2, &out);
+    EXPECT_EQ(statusOf(timed), 7);
+
+    TBOven probe = ovenRunning(9, 3, json::object(), true);
+    probe.applyDesired(command(5, {{"probeTargetTemp", 45},
+                                   {"probeEnable", 1},
+                                   {"probeTime", 2147483647},
+                                   {"upPipeTime", 0},
+                                   {"downPipeTime", 0},
+                                   {"optType", 3}}),
+                       &out, &reason);
+    int seconds = 0;
+    while (statusOf(probe) == 3 && seconds < 4 * 3600) {
+        probe.advance(60, &out);
+        seconds += 60;
+    }
+    EXPECT_EQ(statusOf(probe), 5) << "ended by the food temperature";
+    EXPECT_GE(probe.reportedDocument()["state"]["reported"]["device"]["probeTemperature"].get<int>(), 45);
+    EXPECT_LT(seconds, 4 * 3600);
+
+    TBOven broil = ovenRunning(7, 3, {{"recipeGear", 1}, {"upPipeTemp", 0}, {"upPipeTime", 0}});
+    EXPECT_EQ(broil.reportedDocument()["state"]["reported"]["control"]["upPipeTemp"], 200);
+    broil.applyDesired(command(5, {{"recipeGear", 3}, {"optType", 5}}), &out, &reason);
+    broil.advance(1200, &out);
+    EXPECT_EQ(broil.reportedDocument()["state"]["reported"]["device"]["ovenTemperature"], 260);
+}

@@ -43,6 +43,22 @@ protected:
     QString script() const { return KTTestSupport::sourceDir() + QStringLiteral("/testbed/start.sh"); }
     QString envPath() const { return m_state.filePath(QStringLiteral("env.json")); }
 
+    // Starts the testbed and returns its environment entry once it is up (null when it did not come up).
+    json startAndReadEntry() {
+        m_script.start(QStringLiteral("bash"), {script()});
+        if (!KTTestSupport::waitUntil([&] { return QFile::exists(envPath()); }, 30000)) {
+            ADD_FAILURE() << m_script.readAll().toStdString();
+            return json();
+        }
+        QFile f(envPath());
+        return f.open(QIODevice::ReadOnly) ? json::parse(f.readAll().toStdString(), nullptr, false) : json();
+    }
+    // A reported shadow in which the oven names its stream address.
+    static bool isStreamingReport(const TBTestKit::Message& m) {
+        const json j = m.json();
+        return j.is_object() && j["state"]["reported"]["device"]["pullLiveUrl"] != "";
+    }
+
     // Processes whose command line names this test's state folder: the testbed's own pieces.
     int leftovers() const {
         int n = 0;
@@ -119,24 +135,15 @@ TEST_F(StartScriptFixture, RunsACommandAgainstTheTestbedAndStopsAfterIt) {
 }
 
 TEST_F(StartScriptFixture, CameraStartsWhenAnOvenIsAskedToStreamAndStopsWithTheTestbed) {
-    m_script.start(QStringLiteral("bash"), {script()});
-    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return QFile::exists(envPath()); }, 30000))
-        << m_script.readAll().toStdString();
-    QFile f(envPath());
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const json entry = json::parse(f.readAll().toStdString());
+    const json entry = startAndReadEntry();
+    ASSERT_TRUE(entry.is_object());
     TBTestKit::Client client;
     ASSERT_TRUE(client.connect(entry["broker"]["port"]));
     client.subscribe("$krv/iot/KRV8A1C2E0002/shadow/sub/reported");
     client.publish(
         "$krv/iot/7/KRV8A1C2E0002/shadow/pub/desired",
         R"({"state":{"desired":{"control":{"pullLiveIp":"127.0.0.1","optType":7},"action":5}},"version":0})");
-    auto streaming = client.waitFor(
-        [](const auto& m) {
-            const json j = m.json();
-            return j.is_object() && j["state"]["reported"]["device"]["pullLiveUrl"] != "";
-        },
-        15000);
+    auto streaming = client.waitFor(isStreamingReport, 15000);
     ASSERT_TRUE(streaming) << m_script.readAll().toStdString();
     const std::string url = streaming->json()["state"]["reported"]["device"]["pullLiveUrl"];
     EXPECT_EQ(url.rfind("rtmp://127.0.0.1:", 0), 0u) << url;
@@ -150,4 +157,97 @@ TEST_F(StartScriptFixture, CameraStartsWhenAnOvenIsAskedToStreamAndStopsWithTheT
     ::kill(static_cast<pid_t>(m_script.processId()), SIGTERM);
     ASSERT_TRUE(m_script.waitForFinished(15000));
     EXPECT_TRUE(KTTestSupport::waitUntil([&] { return leftovers() == 0 && ::kill(encoder, 0) != 0; }, 5000));
+}
+
+TEST_F(StartScriptFixture, PhoneGetsAPlayableCameraStreamFromTheCloudAndTheOven) {
+    const json entry = startAndReadEntry();
+    ASSERT_TRUE(entry.is_object());
+    httplib::SSLClient cloud("127.0.0.1", entry["serverPort"].get<int>());
+    cloud.set_ca_cert_path(entry["serverCertificate"].get<std::string>().c_str());
+    cloud.enable_server_certificate_verification(true);
+    httplib::Headers headers = {{"platform", "iOS"}, {"version", "1.0.0"}, {"lang", "zh_CN"}};
+    auto body = [](const httplib::Result& r) {
+        const json j = r ? json::parse(r->body, nullptr, false) : json();
+        EXPECT_TRUE(j.is_object()) << (r ? r->body : "no answer");
+        return j.is_object() ? j : json::object();
+    };
+
+    // Signed in with a code, the oven bound with the key on its screen.
+    const std::string phone = "13900005501";
+    ASSERT_EQ(body(cloud.Post("/app/v1.0/users/code/send-mobile-code", headers,
+                              json{{"phone", phone}, {"flag", 1}}.dump(), "application/json"))["code"],
+              0);
+    const std::string code = body(cloud.Get(("/testbed/outbox?phone=" + phone).c_str()))["data"]["code"];
+    auto login = cloud.Post("/app/v1.0/users/login-by-code", headers,
+                            json{{"phone", phone}, {"mobile_code", code}, {"mobile_id", "phone-A"}}.dump(),
+                            "application/json");
+    ASSERT_TRUE(login);
+    headers.emplace("token", login->get_header_value("token"));
+    const std::string uid = body(cloud.Get("/app/v1.0/users/infos", headers))["data"]["id"];
+    const std::string did = "KRV8A1C2E0002";
+    ASSERT_EQ(body(cloud.Post("/app/v1.0/users/user-bind/bind-device", headers,
+                              json{{"key", "bk-2d51e8b0c7a94f13"}}.dump(), "application/json"))["code"],
+              0);
+    const std::string playPath = "/app/v1.0/scene/app/qvs/rtmp-play-url?did=" + did;
+
+    // The cloud answers with the phone's address; the oven is not streaming yet.
+    const json first = body(cloud.Get(playPath.c_str(), headers));
+    ASSERT_EQ(first["code"], 0) << first.dump();
+    const std::string ip = first["data"]["ip_address"];
+    EXPECT_EQ(ip, "127.0.0.1");
+    EXPECT_FALSE(first["data"].contains("rtmp_play_url"));
+
+    // The phone hands that address to the oven, which streams and reports where.
+    TBTestKit::Client phoneLink;
+    ASSERT_TRUE(phoneLink.connect(entry["broker"]["port"]));
+    phoneLink.subscribe("$krv/iot/" + did + "/shadow/sub/reported");
+    const std::string desired = "$krv/iot/" + uid + "/" + did + "/shadow/pub/desired";
+    auto command = [](const json& control) {
+        return json{{"state", {{"desired", {{"control", control}, {"action", 5}}}}}, {"version", 0}}.dump();
+    };
+    phoneLink.publish(desired, command({{"pullLiveIp", ip}, {"optType", 7}}));
+    auto streaming = phoneLink.waitFor(isStreamingReport, 15000);
+    ASSERT_TRUE(streaming) << m_script.readAll().toStdString();
+    const std::string url = streaming->json()["state"]["reported"]["device"]["pullLiveUrl"];
+    EXPECT_EQ(url.rfind("rtmp://127.0.0.1:", 0), 0u) << url;
+    EXPECT_EQ(url.substr(url.size() - did.size() - 6), "/live/" + did);
+    EXPECT_EQ(streaming->json()["state"]["reported"]["control"]["pullLiveIp"], ip);
+
+    // Registered as the viewer, the phone is named in the oven's state and the cloud now hands out
+    // the play address itself.
+    const std::string viewer = uid + "$用户5501";
+    phoneLink.publish(desired, command({{"pullLiveUser", viewer}}));
+    ASSERT_TRUE(phoneLink.waitFor(
+        [&](const auto& m) {
+            const json j = m.json();
+            return j.is_object() && j["state"]["reported"]["control"]["pullLiveUser"] == viewer;
+        },
+        5000));
+    ASSERT_TRUE(KTTestSupport::waitUntil(
+        [&] { return body(cloud.Get(playPath.c_str(), headers))["data"].value("rtmp_play_url", "") == url; },
+        5000));
+
+    // The address plays: the test picture, 640x360 H.264.
+    QProcess probe;
+    probe.start(QStringLiteral("ffprobe"),
+                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
+                 QStringLiteral("v:0"), QStringLiteral("-show_entries"),
+                 QStringLiteral("stream=codec_name,width,height"), QStringLiteral("-of"),
+                 QStringLiteral("json"), QString::fromStdString(url)});
+    ASSERT_TRUE(probe.waitForFinished(20000));
+    const json streams = json::parse(probe.readAllStandardOutput().toStdString(), nullptr, false);
+    ASSERT_TRUE(streams.is_object()) << probe.readAllStandardError().toStdString();
+    ASSERT_EQ(streams["streams"].size(), 1u);
+    EXPECT_EQ(streams["streams"][0]["codec_name"], "h264");
+    EXPECT_EQ(streams["streams"][0]["width"], 640);
+    EXPECT_EQ(streams["streams"][0]["height"], 360);
+
+    // Clearing the viewer is kept by the oven too.
+    phoneLink.publish(desired, command({{"pullLiveUser", ""}}));
+    EXPECT_TRUE(phoneLink.waitFor(
+        [](const auto& m) {
+            const json j = m.json();
+            return j.is_object() && j["state"]["reported"]["control"]["pullLiveUser"] == "";
+        },
+        5000));
 }

@@ -30,6 +30,13 @@ protected:
     void feed(const QJsonObject& device, const QJsonObject& control) {
         vm.updateSmartOvenShadow(ovenShadow(device, control));
     }
+    void reportAnnounced(qint64 timeNow, qint64 updateTimeNow) {
+        feed({{"cookingStatus", 3}}, {{"recipeMenu", 8},
+                                      {"upPipeTime", 1800},
+                                      {"upPipeTemp", 180},
+                                      {"timeNow", timeNow},
+                                      {"updateTimeNow", updateTimeNow}});
+    }
 
     std::shared_ptr<KTManualScheduler> clock;
     std::shared_ptr<KOCookingModeTable> catalogue;
@@ -393,6 +400,31 @@ TEST_F(CookingViewModelTest, ThemeSuffixFollowsTheDefaultsAndItsNotification) {
     EXPECT_EQ(vm.themeSubfix(), QString());
     EXPECT_EQ(vm.completeText.value(), QStringLiteral("烘烤已完成"));
     KTUserDefaults::standard().setObject(QStringLiteral("KOAppThemeImage"), QStringLiteral("1"));
+}
+
+// The oven announces updateTimeNow as a reading of its millisecond clock: far beyond 32 bits.
+constexpr qint64 kCookingClockAnnounced = 1767225600000LL;
+
+TEST_F(CookingViewModelTest, ReportsThatRepeatTheAnnouncementDoNotRestartTheClock) {
+    reportAnnounced(60, kCookingClockAnnounced);
+    EXPECT_EQ(vm.timeNowValue.value(), 60);
+    // Reports twice a second, all with the same announcement (and the oven's elapsed time as it
+    // was announced): the local count goes on a second per second.
+    for (int i = 0; i < 6; ++i) {
+        clock->advance(500);
+        reportAnnounced(60, kCookingClockAnnounced);
+    }
+    EXPECT_EQ(vm.timeNowValue.value(), 63);
+    EXPECT_EQ(vm.progressTextDict.value()->value, QStringLiteral("28:57"));
+
+    // A new announcement takes the oven's time over.
+    reportAnnounced(100, kCookingClockAnnounced + 37000);
+    EXPECT_EQ(vm.timeNowValue.value(), 100);
+    clock->advance(1000);
+    EXPECT_EQ(vm.timeNowValue.value(), 101);
+    // Announcements that differ only above the low 32 bits are different announcements.
+    reportAnnounced(200, kCookingClockAnnounced + 37000 + (qint64(1) << 32));
+    EXPECT_EQ(vm.timeNowValue.value(), 200);
 }
 
 } // namespace

@@ -68,14 +68,7 @@ protected:
     static void SetUpTestSuite() {
         g_server = new ShellScriptedServer;
         ASSERT_TRUE(g_server->start());
-        // The app reaches the server through an ordinary environment entry.
-        const QVariantList local{QVariantMap{{"name", "Scripted"},
-                                             {"value", g_server->baseUrl()},
-                                             {"type", "local"},
-                                             {"certificate", g_server->certificatePath()}}};
-        QFile file(KOServerEnvironment::localEnvironmentsFile());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(KTPropertyList::toXml(local));
+        ASSERT_TRUE(g_server->writeLocalEnvironment());
     }
     static void TearDownTestSuite() {
         delete g_server;

@@ -1,5 +1,8 @@
 #include "ShellScriptedServer.h"
 
+#include "session/KOServerEnvironment.h"
+
+#include <KTPropertyList.h>
 #include <httplib.h>
 
 #include <QDir>
@@ -140,6 +143,13 @@ bool ShellScriptedServer::start() {
 
 QString ShellScriptedServer::baseUrl() const {
     return QStringLiteral("https://127.0.0.1:%1/app").arg(d->port);
+}
+
+bool ShellScriptedServer::writeLocalEnvironment() const {
+    const QVariantList local{QVariantMap{
+        {"name", "Scripted"}, {"value", baseUrl()}, {"type", "local"}, {"certificate", certificatePath()}}};
+    QFile file(KOServerEnvironment::localEnvironmentsFile());
+    return file.open(QIODevice::WriteOnly) && file.write(KTPropertyList::toXml(local)) > 0;
 }
 
 QString ShellScriptedServer::certificatePath() const {

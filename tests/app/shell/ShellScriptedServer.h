@@ -35,6 +35,9 @@ public:
     QString baseUrl() const;
     // The certificate as a ".cer" file (PEM) for the app's trust settings.
     QString certificatePath() const;
+    // Writes the app's local environment list with this server as its one entry ("Scripted"), so
+    // the app reaches it through an ordinary environment entry; false when the file is not written.
+    bool writeLocalEnvironment() const;
 
     void setHandler(Handler handler);
     QList<Call> calls() const;
