@@ -68,6 +68,9 @@ void KOPreheatTemp::dismiss(bool start) {
         const KOQuilOvenModeSetViewModelPtr chosen = start ? weakSelf->m_viewModel : nullptr;
         if (completion)
             completion(chosen);
+        // Detached from its parent above: nothing else frees it.
+        if (weakSelf)
+            weakSelf->deleteLater();
     });
 }
 

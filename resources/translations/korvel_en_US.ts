@@ -1162,6 +1162,22 @@ cooking time</translation>
         <translation>Cooking stopped because it ran too long</translation>
     </message>
     <message>
+        <source>烹饪参数</source>
+        <translation>Cooking parameters</translation>
+    </message>
+    <message>
+        <source>烤箱温度</source>
+        <translation>Oven temperature</translation>
+    </message>
+    <message>
+        <source>探针温度</source>
+        <translation>Probe temperature</translation>
+    </message>
+    <message>
+        <source>实时温度曲线</source>
+        <translation>Live temperature curves</translation>
+    </message>
+    <message>
         <source>烹饪设置</source>
         <translation>Cook settings</translation>
     </message>
@@ -1308,6 +1324,34 @@ cooking time</translation>
     <message>
         <source>空气炸温度</source>
         <translation>Air fry temperature</translation>
+    </message>
+    <message>
+        <source>其他用户正在观看直播，请稍后再试</source>
+        <translation>Another user is watching the live video. Please try again later.</translation>
+    </message>
+    <message>
+        <source>烘干温度</source>
+        <translation>Dehydrate temperature</translation>
+    </message>
+    <message>
+        <source>发酵温度</source>
+        <translation>Proofing temperature</translation>
+    </message>
+    <message>
+        <source>翻热温度</source>
+        <translation>Reheat temperature</translation>
+    </message>
+    <message>
+        <source>保温温度</source>
+        <translation>Keep warm temperature</translation>
+    </message>
+    <message>
+        <source>炙烤火力</source>
+        <translation>Broil power</translation>
+    </message>
+    <message>
+        <source>烤箱档位设置</source>
+        <translation>Oven level</translation>
     </message>
 </context>
 </TS>

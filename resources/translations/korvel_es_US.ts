@@ -1162,6 +1162,22 @@ tiempo de cocción</translation>
         <translation>Cocción detenida por exceso de tiempo</translation>
     </message>
     <message>
+        <source>烹饪参数</source>
+        <translation>Parámetros de cocción</translation>
+    </message>
+    <message>
+        <source>烤箱温度</source>
+        <translation>Temperatura del horno</translation>
+    </message>
+    <message>
+        <source>探针温度</source>
+        <translation>Temperatura de la sonda</translation>
+    </message>
+    <message>
+        <source>实时温度曲线</source>
+        <translation>Curvas de temperatura en vivo</translation>
+    </message>
+    <message>
         <source>烹饪设置</source>
         <translation>Ajustes de cocción</translation>
     </message>
@@ -1308,6 +1324,34 @@ tiempo de cocción</translation>
     <message>
         <source>空气炸温度</source>
         <translation>Temperatura de freír con aire</translation>
+    </message>
+    <message>
+        <source>其他用户正在观看直播，请稍后再试</source>
+        <translation>Otro usuario está viendo el video en vivo. Inténtelo de nuevo más tarde.</translation>
+    </message>
+    <message>
+        <source>烘干温度</source>
+        <translation>Temperatura de deshidratado</translation>
+    </message>
+    <message>
+        <source>发酵温度</source>
+        <translation>Temperatura de fermentación</translation>
+    </message>
+    <message>
+        <source>翻热温度</source>
+        <translation>Temperatura de recalentado</translation>
+    </message>
+    <message>
+        <source>保温温度</source>
+        <translation>Temperatura de mantener caliente</translation>
+    </message>
+    <message>
+        <source>炙烤火力</source>
+        <translation>Potencia de gratinado</translation>
+    </message>
+    <message>
+        <source>烤箱档位设置</source>
+        <translation>Nivel del horno</translation>
     </message>
 </context>
 </TS>

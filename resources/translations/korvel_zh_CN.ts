@@ -1162,6 +1162,22 @@ Copyright © Korvel. All Rights Reserved.</translation>
         <translation>烹饪已因时间过长而停止</translation>
     </message>
     <message>
+        <source>烹饪参数</source>
+        <translation>烹饪参数</translation>
+    </message>
+    <message>
+        <source>烤箱温度</source>
+        <translation>烤箱温度</translation>
+    </message>
+    <message>
+        <source>探针温度</source>
+        <translation>探针温度</translation>
+    </message>
+    <message>
+        <source>实时温度曲线</source>
+        <translation>实时温度曲线</translation>
+    </message>
+    <message>
         <source>烹饪设置</source>
         <translation>烹饪设置</translation>
     </message>
@@ -1308,6 +1324,34 @@ Copyright © Korvel. All Rights Reserved.</translation>
     <message>
         <source>空气炸温度</source>
         <translation>空气炸温度</translation>
+    </message>
+    <message>
+        <source>其他用户正在观看直播，请稍后再试</source>
+        <translation>其他用户正在观看直播，请稍后再试</translation>
+    </message>
+    <message>
+        <source>烘干温度</source>
+        <translation>烘干温度</translation>
+    </message>
+    <message>
+        <source>发酵温度</source>
+        <translation>发酵温度</translation>
+    </message>
+    <message>
+        <source>翻热温度</source>
+        <translation>翻热温度</translation>
+    </message>
+    <message>
+        <source>保温温度</source>
+        <translation>保温温度</translation>
+    </message>
+    <message>
+        <source>炙烤火力</source>
+        <translation>炙烤火力</translation>
+    </message>
+    <message>
+        <source>烤箱档位设置</source>
+        <translation>烤箱档位设置</translation>
     </message>
 </context>
 </TS>

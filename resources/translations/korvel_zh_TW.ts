@@ -1162,6 +1162,22 @@ Copyright © Korvel. All Rights Reserved.</translation>
         <translation>烹飪已因時間過長而停止</translation>
     </message>
     <message>
+        <source>烹饪参数</source>
+        <translation>烹飪參數</translation>
+    </message>
+    <message>
+        <source>烤箱温度</source>
+        <translation>烤箱溫度</translation>
+    </message>
+    <message>
+        <source>探针温度</source>
+        <translation>探針溫度</translation>
+    </message>
+    <message>
+        <source>实时温度曲线</source>
+        <translation>實時溫度曲線</translation>
+    </message>
+    <message>
         <source>烹饪设置</source>
         <translation>烹飪設置</translation>
     </message>
@@ -1308,6 +1324,34 @@ Copyright © Korvel. All Rights Reserved.</translation>
     <message>
         <source>空气炸温度</source>
         <translation>氣炸溫度</translation>
+    </message>
+    <message>
+        <source>其他用户正在观看直播，请稍后再试</source>
+        <translation>其他用戶正在觀看直播，請稍後再試</translation>
+    </message>
+    <message>
+        <source>烘干温度</source>
+        <translation>烘乾溫度</translation>
+    </message>
+    <message>
+        <source>发酵温度</source>
+        <translation>發酵溫度</translation>
+    </message>
+    <message>
+        <source>翻热温度</source>
+        <translation>翻熱溫度</translation>
+    </message>
+    <message>
+        <source>保温温度</source>
+        <translation>保溫溫度</translation>
+    </message>
+    <message>
+        <source>炙烤火力</source>
+        <translation>炙烤火力</translation>
+    </message>
+    <message>
+        <source>烤箱档位设置</source>
+        <translation>烤箱檔位設定</translation>
     </message>
 </context>
 </TS>

@@ -2,6 +2,7 @@
 // with its own bar.
 #include "ShellUiFixture.h"
 
+#include "oven/KOErrorDetailViewController.h"
 #include "shell/KOTabBarController.h"
 #include "widgets/KOMineBaseController.h"
 #include "widgets/KONavigationController.h"
@@ -46,7 +47,16 @@ protected:
         return qobject_cast<KONavigationController*>(tabs->viewControllers()[i]);
     }
     void settle() { clock->advance(800); }
+    // The fault page, hearing an oven whose fault stays (it would close itself otherwise).
+    KTViewController* faultPage() {
+        KTViewController* page = KOPageFactory::create(QStringLiteral("KOErrorDetailViewController"));
+        if (auto* fault = qobject_cast<KOErrorDetailViewController*>(page))
+            fault->setShadowSource(faultShadow.signal());
+        return page;
+    }
     KOTabBarController* tabs = nullptr;
+    KTObservable<KRVShadowSnapshot> faultShadow{
+        KRVShadowSnapshot(QJsonObject{{"device_status", 1}, {"device", QJsonObject{{"error", 196}}}})};
 };
 
 TEST_F(ShellNavigation, PushedPagesGetABackButtonAndHideTheBarButZoomPagesDoNot) {
@@ -88,7 +98,7 @@ TEST_F(ShellNavigation, ModeDetailSlidesTheBarAwayAndBackInAThirdOfASecond) {
     EXPECT_EQ(tabs->tabBar()->geometry(), tabs->tabBarHiddenFrame());
 
     // A fault page above it keeps the bar away.
-    KTViewController* fault = KOPageFactory::create(QStringLiteral("KOErrorDetailViewController"));
+    KTViewController* fault = faultPage();
     nav->pushViewController(fault, true);
     settle();
     EXPECT_FALSE(fault->hidesBottomBarWhenPushed());
@@ -108,7 +118,7 @@ TEST_F(ShellNavigation, FaultPageOnAnotherTabHidesTheBarTheUsualWay) {
     tabs->selectIndexByUser(TabIndexRecipes);
     KONavigationController* nav = tab(TabIndexRecipes);
     nav->pushViewController(KOPageFactory::create(QStringLiteral("KORecipeDetail")), false);
-    KTViewController* fault = KOPageFactory::create(QStringLiteral("KOErrorDetailViewController"));
+    KTViewController* fault = faultPage();
     nav->pushViewController(fault, false);
     EXPECT_TRUE(fault->hidesBottomBarWhenPushed());
 }

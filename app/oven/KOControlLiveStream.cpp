@@ -1,0 +1,267 @@
+#include "oven/KOControlLiveStream.h"
+
+#include "devicelink/KRVMqttMsgService.h"
+#include "modes/KOQuilOvenFunViewModel.h"
+#include "oven/KOVideoView.h"
+#include "session/KOTabIndex.h"
+#include "session/KOUserInfo.h"
+#include "shadow/KOControlViewModel.h"
+#include "shadow/KRVShadowEnums.h"
+#include "widgets/KPTipsUtil.h"
+
+#include <KTAppLifecycle.h>
+#include <KTLocalization.h>
+#include <KTTabBarController.h>
+#include <KTViewController.h>
+
+namespace {
+// The camera page's index among the oven tab's three pages, and the oven tab's among the tabs.
+constexpr int kLiveStreamVideoPage = 2;
+constexpr qint64 kLiveStreamCloseDelayMs = 1000;
+constexpr qint64 kLiveStreamViewerClearDelayMs = 10000;
+} // namespace
+
+KOControlLiveStream::KOControlLiveStream(KTViewController* page, KOControlViewModel* controlViewModel,
+                                         KOQuilOvenFunViewModel* funViewModel, KRVMqttMsgService* gateway,
+                                         KOVideoView* videoView, QObject* parent)
+    : QObject(parent), m_page(page), m_controlViewModel(controlViewModel), m_funViewModel(funViewModel),
+      m_gateway(gateway), m_videoView(videoView) {
+    QPointer<KRVMqttMsgService> weakGateway(gateway);
+    sendControl = [weakGateway](const QJsonObject& control, int action) {
+        return weakGateway && weakGateway->controlSmartOven(control, action);
+    };
+}
+
+KOControlLiveStream::~KOControlLiveStream() = default;
+
+int KOControlLiveStream::currentIndex() const {
+    return selectedIndex ? selectedIndex() : 0;
+}
+
+bool KOControlLiveStream::isOvenTabSelected() const {
+    const KTTabBarController* tabBar = m_page ? m_page->tabBarController() : nullptr;
+    return tabBar && tabBar->selectedIndex() == TabIndexOven;
+}
+
+QString KOControlLiveStream::registeredViewer() const {
+    if (!m_controlViewModel)
+        return {};
+    return m_controlViewModel->pullLiveUserValue.value().value_or(QString());
+}
+
+bool KOControlLiveStream::isViewer(const QString& pullLiveUser, const QString& memberId) {
+    if (memberId.isEmpty())
+        return false;
+    // "<member id>$<name>": the id must match whole, so "12" is not the viewer "123$Li".
+    const qsizetype separator = pullLiveUser.indexOf(QLatin1Char('$'));
+    return (separator < 0 ? pullLiveUser : pullLiveUser.left(separator)) == memberId;
+}
+
+bool KOControlLiveStream::isOurViewer() const {
+    return isViewer(registeredViewer(), KOUserInfo::userInfo()->member_id());
+}
+
+void KOControlLiveStream::clearAddresses() {
+    if (!m_funViewModel)
+        return;
+    m_funViewModel->updatePullLiveIp(QString());
+    m_funViewModel->updateVideoPullUrl(QString());
+}
+
+void KOControlLiveStream::videoViewSelected() {
+    if (hideStatusView)
+        hideStatusView();
+    pullLiveStreamingAction();
+}
+
+void KOControlLiveStream::pullLiveStreamingAction() {
+    cancelDelayedClose();
+    if (!m_videoView || !m_funViewModel)
+        return;
+    if (m_liveConnecting) {
+        m_videoView->hideWaiting();
+        return;
+    }
+    m_videoView->showWaiting();
+    if (currentIndex() != kLiveStreamVideoPage)
+        return;
+    if (!m_funViewModel->videoThumbImageURL().isEmpty())
+        m_videoView->setVideoThumbImageURL(m_funViewModel->videoThumbImageURL());
+    const QString pullLiveIp = m_funViewModel->pullLiveIp();
+    const bool hasPlayUrl = !m_funViewModel->videoPullUrl().isEmpty();
+    if (pullLiveIp.isEmpty() && !hasPlayUrl) {
+        if (!m_funViewModel->isVideoPullUrlRequesting())
+            getVideoIpOrUrl();
+        return;
+    }
+    if (!hasPlayUrl) {
+        if (!m_waitDeviceReply)
+            sendPullLiveIp(pullLiveIp);
+        return;
+    }
+    playLiveVideoAction();
+}
+
+void KOControlLiveStream::getVideoIpOrUrl() {
+    if (!m_funViewModel)
+        return;
+    if (m_funViewModel->queryVideoPullUrlCommand().execute(std::nullopt))
+        ++m_ipRequestCount;
+}
+
+void KOControlLiveStream::sendPullLiveIp(const QString& address) {
+    if (address.isEmpty() || !sendControl)
+        return;
+    const QJsonObject control{{QStringLiteral("pullLiveIp"), address},
+                              {QStringLiteral("optType"), int(CookingOptTypeLiveVideo)}};
+    // Only a command that went out waits for the oven; one the gateway dropped (link down) is
+    // sent again by the next pull step instead of leaving the page waiting for nothing.
+    m_waitDeviceReply = sendControl(control, ActionTypeModify);
+}
+
+void KOControlLiveStream::playLiveVideoAction() {
+    if (!m_videoView || !m_funViewModel)
+        return;
+    if (m_videoView->videoPullUrl() != m_funViewModel->videoPullUrl())
+        m_videoView->setVideoPullUrl(m_funViewModel->videoPullUrl());
+    if (m_funViewModel->isVideoPullUrlRequesting())
+        return;
+    const QString viewer = registeredViewer();
+    if (viewer.isEmpty() || isViewer(viewer, KOUserInfo::userInfo()->member_id())) {
+        m_viewerClear.cancel();
+        m_videoView->playVideo();
+    }
+}
+
+void KOControlLiveStream::playLiveStatusChange(bool playing) {
+    if (playing) {
+        m_liveConnecting = true;
+        updatePlayLiveUserToDevice(true);
+        return;
+    }
+    if (!m_liveConnecting)
+        return;
+    m_liveConnecting = false;
+    if (KTAppLifecycle::shared().state() == KTAppLifecycle::StateActive) {
+        m_viewerClear = KTScheduler::shared().after(
+            kLiveStreamViewerClearDelayMs, [this]() { updatePlayLiveUserToDevice(false); }, this);
+    } else {
+        m_viewerClear.cancel();
+        updatePlayLiveUserToDevice(false);
+    }
+}
+
+void KOControlLiveStream::updatePlayLiveUserToDevice(bool registering) {
+    const KOUserInfo* user = KOUserInfo::userInfo();
+    const QString memberId = user->member_id();
+    const QString name = user->nick_name().isEmpty() ? user->phone() : user->nick_name();
+    if (memberId.isEmpty() || name.isEmpty())
+        return;
+    const QString viewer = registeredViewer();
+    if (registering) {
+        if (!viewer.isEmpty() && !isViewer(viewer, memberId))
+            return;
+        if (sendControl)
+            sendControl({{QStringLiteral("pullLiveUser"), QStringLiteral("%1$%2").arg(memberId, name)}},
+                        ActionTypeModify);
+        m_registered = true;
+        return;
+    }
+    // Only our own registration is ours to clear: another viewer keeps theirs. An empty report
+    // right after our registration is the oven not having caught up yet, so that clear still goes.
+    if (isViewer(viewer, memberId) || (viewer.isEmpty() && m_registered)) {
+        if (sendControl)
+            sendControl({{QStringLiteral("pullLiveUser"), QStringLiteral("")}}, ActionTypeModify);
+        m_registered = false;
+    }
+    clearAddresses();
+}
+
+void KOControlLiveStream::closePullLiveStreamingAction(bool endLive) {
+    m_waitDeviceReply = false;
+    if (m_videoView) {
+        m_videoView->closeVideo();
+        m_videoView->resetOriginalFrame();
+    }
+    if (endLive)
+        playLiveStatusChange(false);
+}
+
+void KOControlLiveStream::scheduleDelayedClose() {
+    m_delayedClose = KTScheduler::shared().after(
+        kLiveStreamCloseDelayMs, [this]() { closePullLiveStreamingAction(true); }, this);
+}
+
+void KOControlLiveStream::cancelDelayedClose() {
+    m_delayedClose.cancel();
+}
+
+void KOControlLiveStream::addressResult(bool hasPublicAddress) {
+    m_ipRequestCount = 0;
+    if (currentIndex() != kLiveStreamVideoPage)
+        return;
+    if (hasPublicAddress || !m_liveConnecting)
+        pullLiveStreamingAction();
+}
+
+void KOControlLiveStream::addressRetry(const KTError& error) {
+    if (currentIndex() != kLiveStreamVideoPage)
+        return;
+    if (error.code == ServerCodeLiveInUse || error.code == ServerCodeLiveInUseAlt) {
+        // Someone else is watching: asking again changes nothing, so stop waiting and say why.
+        // The play button or coming back to the page asks once more.
+        showInUseTip();
+        return;
+    }
+    if (m_ipRequestCount > 2)
+        return;
+    closePullLiveStreamingAction(false);
+    clearAddresses();
+    getVideoIpOrUrl();
+}
+
+void KOControlLiveStream::showInUseTip() {
+    if (m_videoView)
+        m_videoView->hideWaiting();
+    QWidget* host = m_page ? m_page->view() : nullptr;
+    KPTipsUtil::showTips(KOLocalized(QStringLiteral("其他用户正在观看直播，请稍后再试")), host);
+}
+
+void KOControlLiveStream::streamAddressReported(const QString& pullLiveUrl) {
+    m_waitDeviceReply = false;
+    if (m_liveConnecting || currentIndex() != kLiveStreamVideoPage || !m_funViewModel)
+        return;
+    m_funViewModel->updateVideoPullUrl(pullLiveUrl.isEmpty() ? QString() : pullLiveUrl);
+    // The catalogue now holds the reported address; an empty report only clears it.
+    if (!pullLiveUrl.isEmpty())
+        playLiveVideoAction();
+}
+
+void KOControlLiveStream::connectionChanged(bool connected) {
+    if (!isOvenTabSelected() || currentIndex() != kLiveStreamVideoPage || !isOurViewer())
+        return;
+    if (!connected) {
+        closePullLiveStreamingAction(true);
+        clearAddresses();
+        return;
+    }
+    cancelDelayedClose();
+    pullLiveStreamingAction();
+}
+
+void KOControlLiveStream::ovenWorkingChanged(bool working) {
+    if (working) {
+        cancelDelayedClose();
+        return;
+    }
+    if (currentIndex() != kLiveStreamVideoPage || !m_videoView || m_videoView->videoPullUrl().isEmpty())
+        return;
+    if (setSelectedItemAtIndex)
+        setSelectedItemAtIndex(0);
+    closePullLiveStreamingAction(true);
+}
+
+void KOControlLiveStream::deviceIdCleared() {
+    closePullLiveStreamingAction(true);
+    clearAddresses();
+}

@@ -1,0 +1,122 @@
+#pragma once
+
+#include <KTCommand.h>
+#include <KTScheduler.h>
+
+#include <QJsonObject>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <functional>
+
+class KTViewController;
+class KOControlViewModel;
+class KOQuilOvenFunViewModel;
+class KRVMqttMsgService;
+class KOVideoView;
+
+// The oven camera's live picture as the oven tab runs it. The camera streams only on request:
+// the tab asks the REST service for a play address and the phone's public address, hands the
+// public address to the oven so that it starts pushing, waits for the oven to report the stream
+// address in its shadow, plays it and registers this user as the viewer. Leaving the camera page
+// stops the player and, 10 s later, tells the oven that nobody watches any more.
+//
+// The oven tab page owns one instance. It makes the bindings and hands each delivery to the
+// step named after it below; the stream keeps the three flags and the two delayed calls.
+// Main thread only.
+class KOControlLiveStream : public QObject {
+    Q_OBJECT
+public:
+    // All pointers are held weakly; the page outlives the stream.
+    KOControlLiveStream(KTViewController* page, KOControlViewModel* controlViewModel,
+                        KOQuilOvenFunViewModel* funViewModel, KRVMqttMsgService* gateway,
+                        KOVideoView* videoView, QObject* parent = nullptr);
+    ~KOControlLiveStream() override;
+
+    // What the stream asks of its page: which of the three pages is in front (0 cook, 1 status,
+    // 2 camera), switching it (the page's setSelectedItemAtIndex) and hiding the status page.
+    // Unset: page 0, nothing done.
+    std::function<int()> selectedIndex;
+    std::function<void(int)> setSelectedItemAtIndex;
+    // Tells the status page it is hidden (its showStatusView with false).
+    std::function<void()> hideStatusView;
+    // Sends one control document to the oven with an action; true when it went out. By default
+    // the gateway's controlSmartOven; tests put a fake in its place.
+    std::function<bool(const QJsonObject& control, int action)> sendControl;
+
+    // The public address went to the oven and no stream address has come back since.
+    bool isWaitDeviceReply() const { return m_waitDeviceReply; }
+    // The player has reported that it plays; ends only through a close with true.
+    bool isLiveConnecting() const { return m_liveConnecting; }
+    // Play-address requests sent since the last answer.
+    qint64 ipRequestCount() const { return m_ipRequestCount; }
+
+    // The camera page came to the front or its play button was tapped.
+    void videoViewSelected();
+    // The pull step: plays what is known, else asks for what is missing.
+    void pullLiveStreamingAction();
+    // Runs the catalogue's play-address request for the current oven and counts it.
+    void getVideoIpOrUrl();
+    // Asks the oven to stream to the given public address; empty sends nothing.
+    void sendPullLiveIp(const QString& address);
+    // The play step.
+    void playLiveVideoAction();
+    // The player's state as the page learns it.
+    void playLiveStatusChange(bool playing);
+    // Registers (true) or clears (false) this user as the oven's camera viewer.
+    void updatePlayLiveUserToDevice(bool registering);
+    // Stops the player; with true it also ends the live state.
+    void closePullLiveStreamingAction(bool endLive);
+
+    // The oven tab was left with the camera page in front: close with true 1.0 s later, unless a
+    // pull step comes first.
+    void scheduleDelayedClose();
+    void cancelDelayedClose();
+    bool isDelayedClosePending() const { return m_delayedClose.isActive(); }
+    // The viewer clear scheduled 10.0 s after the player stopped.
+    bool isViewerClearPending() const { return m_viewerClear.isActive(); }
+
+    // Binding steps the page hands over.
+    // A successful play-address answer; hasPublicAddress is the command's value.
+    void addressResult(bool hasPublicAddress);
+    // A failed play-address request (the command's error).
+    void addressRetry(const KTError& error);
+    // Every non-nil stream address the oven reports (device "pullLiveUrl"), repeats included.
+    void streamAddressReported(const QString& pullLiveUrl);
+    // The device link came up (true) or went down (false); the page runs it queued on the main
+    // loop as the binding asks.
+    void connectionChanged(bool connected);
+    // The oven's working/idle state after a change of cooking status or mode.
+    void ovenWorkingChanged(bool working);
+    // The current device id became empty.
+    void deviceIdCleared();
+
+    // The server codes of a play-address answer that mean another user is watching.
+    static constexpr int ServerCodeLiveInUse = 202;
+    static constexpr int ServerCodeLiveInUseAlt = 204;
+    // Whether a registered viewer text ("<member id>$<name>") names the given member.
+    static bool isViewer(const QString& pullLiveUser, const QString& memberId);
+
+private:
+    int currentIndex() const;
+    bool isOvenTabSelected() const;
+    bool isOurViewer() const;
+    QString registeredViewer() const;
+    void clearAddresses();
+    void showInUseTip();
+
+    QPointer<KTViewController> m_page;
+    QPointer<KOControlViewModel> m_controlViewModel;
+    QPointer<KOQuilOvenFunViewModel> m_funViewModel;
+    QPointer<KRVMqttMsgService> m_gateway;
+    QPointer<KOVideoView> m_videoView;
+
+    bool m_waitDeviceReply = false;
+    bool m_liveConnecting = false;
+    qint64 m_ipRequestCount = 0;
+    // A registration went out since the last clear: lets a clear go out before the oven's next
+    // report names us.
+    bool m_registered = false;
+    KTScopedTimer m_delayedClose;
+    KTScopedTimer m_viewerClear;
+};

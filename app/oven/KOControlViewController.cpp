@@ -1,0 +1,840 @@
+#include "oven/KOControlViewController.h"
+
+#include "cooking/KOCookingView.h"
+#include "devicelink/KRVMqttMsgService.h"
+#include "devicelink/NotificationName.h"
+#include "modes/KOQuilOvenFunModeCatalogue.h"
+#include "modes/KOQuilOvenFunViewModel.h"
+#include "oven/KOCategoryTitleView.h"
+#include "oven/KOControlCookSetting.h"
+#include "oven/KOControlLiveStream.h"
+#include "oven/KOErrorDetailViewController.h"
+#include "oven/KOStatusView.h"
+#include "oven/KOVeskPlayerController.h"
+#include "oven/KOVideoView.h"
+#include "oven/KOWaitingView.h"
+#include "session/KOUserInfo.h"
+#include "settingsheets/KOPreheatSheet.h"
+#include "settingsheets/KOPreheatTemp.h"
+#include "shadow/KOControlViewModel.h"
+#include "shadow/KOShadowStatus.h"
+#include "shadow/KRVShadowEnums.h"
+#include "widgets/KONoteAlert.h"
+#include "widgets/KOStatusAlert.h"
+#include "widgets/KOStatusHud.h"
+#include "widgets/KPTipsUtil.h"
+
+#include <KTAppLifecycle.h>
+#include <KTButton.h>
+#include <KTIdleTimer.h>
+#include <KTJson.h>
+#include <KTLocalization.h>
+#include <KTNavigationController.h>
+#include <KTNavigationItem.h>
+#include <KTPhoneProfile.h>
+#include <KTReachability.h>
+#include <KTScrollView.h>
+#include <KTView.h>
+
+#include <QJsonValue>
+
+namespace {
+
+// Dialog texts built around a quoted setting name, as the oven's menus spell it.
+QString controlPageQuoted(const QString& key) {
+    return QStringLiteral("\"") + KOLocalized(key) + QStringLiteral("\"");
+}
+
+qint64 controlPageNumber(const KOControlViewModel::Value<qint64>& value) {
+    return value.value().value_or(0);
+}
+
+// The current oven record's device_status: the value now on subscription, then after every
+// replacement of the record and every change of its status. A missing record or status reads as 0.
+KTSignal<qint64> controlPageDeviceRecordStatus() {
+    return KTSignal<qint64>([](KTSignal<qint64>::Sink sink) -> KTDisposable {
+        KOUserInfo* info = KOUserInfo::userInfo();
+        auto statusConnection = std::make_shared<QMetaObject::Connection>();
+        auto current = [info]() -> qint64 {
+            const auto device = info->currDeviceModel();
+            return device ? KTJson::integer(device->device_status()).value_or(0) : 0;
+        };
+        auto follow = [info, statusConnection, sink, current]() {
+            QObject::disconnect(*statusConnection);
+            if (const auto device = info->currDeviceModel())
+                *statusConnection = QObject::connect(device.get(), &KOOvenDeviceModel::device_statusChanged,
+                                                     info, [sink, current]() { sink(current()); });
+        };
+        follow();
+        auto recordConnection = std::make_shared<QMetaObject::Connection>(
+            QObject::connect(info, &KOUserInfo::currDeviceModelChanged, info, [follow, sink, current]() {
+                follow();
+                sink(current());
+            }));
+        sink(current());
+        return KTDisposable([statusConnection, recordConnection]() {
+            QObject::disconnect(*statusConnection);
+            QObject::disconnect(*recordConnection);
+        });
+    });
+}
+
+} // namespace
+
+KOControlViewController::KOControlViewController(QObject* parent) : KTViewController(parent) {
+    m_gateway = KRVMqttMsgService::share();
+    QPointer<KRVMqttMsgService> gateway = m_gateway;
+    sendControl = [gateway](const QJsonObject& control, int action) {
+        return gateway && gateway->controlSmartOven(control, action);
+    };
+}
+
+KOControlViewController::~KOControlViewController() {
+    KTNotificationCenter& center = KTNotificationCenter::defaultCenter();
+    for (const auto& token : m_tokens)
+        center.removeObserver(token);
+    m_tokens.clear();
+    m_bag.disposeAll();
+    if (m_cookingView)
+        m_cookingView->viewModel()->disposableCookingTimer();
+    if (m_statusView)
+        m_statusView->viewModel()->disposableCookingAllTimer();
+    // A page that goes while it keeps the screen awake must not leave it so.
+    if (m_keepsScreenAwake)
+        KTIdleTimer::setDisabled(false);
+}
+
+KOCategoryTitleView* KOControlViewController::categoryView() const {
+    return m_categoryView;
+}
+
+KTScrollView* KOControlViewController::scrollerView() const {
+    return m_scrollerView;
+}
+
+KOCookingView* KOControlViewController::cookingView() const {
+    return m_cookingView;
+}
+
+KOStatusView* KOControlViewController::statusView() const {
+    return m_statusView;
+}
+
+KOVideoView* KOControlViewController::videoView() const {
+    return m_videoView;
+}
+
+KOWaitingView* KOControlViewController::waitingView() const {
+    return m_waitingView;
+}
+
+KOPreheatSheet* KOControlViewController::preHeatSheet() const {
+    return m_preHeatSheet;
+}
+
+KOPreheatTemp* KOControlViewController::tempView() const {
+    return m_tempView;
+}
+
+int KOControlViewController::pagesBottomGap() {
+    return KTPhoneProfile::current().statusBarHeight + 44 > 64 ? 83 : 49;
+}
+
+// MARK: set-up
+
+void KOControlViewController::viewDidLoad() {
+    KTView::setBackgroundColor(view(), Qt::black);
+    setPrefersNavigationBarHidden(true);
+    setBarStyle(BarStyleDefault);
+
+    m_preheatIds = {QString::number(CookingModeBake), QString::number(CookingModeRoast),
+                    QString::number(CookingModeAirFry)};
+    m_controlViewModel = new KOControlViewModel(this);
+    m_funViewModel = new KOQuilOvenFunViewModel(this);
+    m_catalogue = std::make_shared<KOQuilOvenFunModeCatalogue>(m_funViewModel);
+
+    viewsLayout();
+    createRAC();
+    observeDeviceRecordStatus();
+    if (m_gateway)
+        updateSmartOvenShadow(m_gateway->smartOvenShadow().value());
+
+    if (m_gateway) {
+        QPointer<KOControlViewController> weakSelf(this);
+        QPointer<KRVMqttMsgService> gateway = m_gateway;
+        m_gateway->reconnectSmartOven = [weakSelf, gateway]() {
+            if (weakSelf && gateway)
+                weakSelf->m_reConnectedShadow = gateway->smartOvenShadow().value().dict();
+        };
+    }
+
+    KTNotificationCenter& center = KTNotificationCenter::defaultCenter();
+    QPointer<KOControlViewController> weakSelf(this);
+    m_tokens << center.addObserver(KTReachability::DidChangeNotification, this,
+                                   [weakSelf](const KTNotification& n) {
+                                       // Both handlers change views: on the main thread only.
+                                       if (KTScheduler::isMainThread()) {
+                                           if (weakSelf)
+                                               weakSelf->networkDidChange(n);
+                                           return;
+                                       }
+                                       KTScheduler::runOnMain([weakSelf, n] {
+                                           if (weakSelf)
+                                               weakSelf->networkDidChange(n);
+                                       });
+                                   });
+    m_tokens << center.addObserver(KTAppLifecycle::WillTerminate, this, [weakSelf](const KTNotification&) {
+        if (weakSelf)
+            weakSelf->applicationWillTerminate();
+    });
+}
+
+void KOControlViewController::viewsLayout() {
+    QWidget* root = view();
+    QPointer<KOControlViewController> weakSelf(this);
+
+    m_categoryView = new KOCategoryTitleView(root);
+    m_categoryView->setObjectName(QStringLiteral("controlCategoryView"));
+    m_categoryView->setTitles({KOLocalized(QStringLiteral("烹饪")), KOLocalized(QStringLiteral("状态")),
+                               KOLocalized(QStringLiteral("视频"))});
+    connect(m_categoryView, &KOCategoryTitleView::didSelectedItemAtIndex, this,
+            [this](int index) { titleBarDidSelect(index); });
+
+    m_scrollerView = new KTScrollView(root);
+    m_scrollerView->setObjectName(QStringLiteral("controlScrollerView"));
+    m_scrollerView->setPagingEnabled(true);
+    m_scrollerView->setScrollEnabled(false);
+    m_scrollerView->setBounces(false);
+    m_scrollerView->setFrameShape(QFrame::NoFrame);
+    m_scrollerView->setAutoFillBackground(false);
+    m_scrollerView->viewport()->setAutoFillBackground(false);
+    m_pagesContent = new QWidget;
+    m_pagesContent->setAutoFillBackground(false);
+    m_scrollerView->setWidget(m_pagesContent);
+
+    m_cookingView = new KOCookingView(m_pagesContent);
+    m_cookingView->setObjectName(QStringLiteral("controlCookingView"));
+    m_cookingView->viewModel()->setFunViewModel(m_catalogue);
+    m_cookingView->clickCookingViewBtn = [weakSelf](int tag) {
+        if (weakSelf && weakSelf->m_cookSetting)
+            weakSelf->m_cookSetting->showCookSettingView(tag);
+    };
+
+    m_statusView = new KOStatusView(m_pagesContent);
+    m_statusView->setObjectName(QStringLiteral("controlStatusView"));
+    m_statusView->clickCookingViewBtn = [weakSelf](int tag) {
+        if (weakSelf && weakSelf->m_cookSetting)
+            weakSelf->m_cookSetting->showCookSettingView(tag);
+    };
+
+    m_videoView = new KOVideoView(m_pagesContent);
+    m_videoView->setObjectName(QStringLiteral("controlVideoView"));
+    KTView::setBackgroundColor(m_videoView, Qt::black);
+    m_videoView->setParentVc(this);
+    m_videoView->setClickCookingViewBtn([weakSelf](int tag) {
+        if (weakSelf && weakSelf->m_cookSetting)
+            weakSelf->m_cookSetting->showCookSettingView(tag);
+    });
+    m_videoView->setPlayBtnAction([weakSelf]() {
+        if (weakSelf && weakSelf->m_liveStream)
+            weakSelf->m_liveStream->videoViewSelected();
+    });
+    m_videoView->setPlayStatusCallback([weakSelf](bool playing) {
+        // Only the start is passed on: the live state ends through a close alone.
+        if (playing && weakSelf && weakSelf->m_liveStream)
+            weakSelf->m_liveStream->playLiveStatusChange(true);
+    });
+
+    m_waitingView = new KOWaitingView(root);
+    m_waitingView->setObjectName(QStringLiteral("controlWaitingView"));
+    m_waitingView->clickWaitingViewBtn = [weakSelf](KTButton*) {
+        if (weakSelf)
+            weakSelf->clickOvenPreheat();
+    };
+    m_waitingView->show();
+    m_waitingView->raise();
+
+    m_cookSetting = new KOControlCookSetting(this, m_controlViewModel, m_cookingView->viewModel(),
+                                             m_funViewModel, m_gateway, this);
+    m_liveStream =
+        new KOControlLiveStream(this, m_controlViewModel, m_funViewModel, m_gateway, m_videoView, this);
+    m_liveStream->selectedIndex = [weakSelf]() { return weakSelf ? weakSelf->m_selectedIndex : 0; };
+    m_liveStream->setSelectedItemAtIndex = [weakSelf](int index) {
+        if (weakSelf)
+            weakSelf->setSelectedItemAtIndex(index);
+    };
+    m_liveStream->hideStatusView = [weakSelf]() {
+        if (weakSelf)
+            weakSelf->statusPageShown(false);
+    };
+
+    layoutPages();
+}
+
+void KOControlViewController::viewDidLayoutSubviews() {
+    layoutPages();
+}
+
+void KOControlViewController::layoutPages() {
+    QWidget* root = isViewLoaded() ? view() : nullptr;
+    if (!root || !m_scrollerView)
+        return;
+    const int width = root->width();
+    const int height = root->height();
+    const int statusBar = KTPhoneProfile::current().statusBarHeight;
+    m_categoryView->setGeometry(0, statusBar, width, kTitleBarHeight);
+    const int scrollerTop = statusBar + kTitleBarHeight;
+    const int scrollerHeight = std::max(0, height - scrollerTop);
+    m_scrollerView->setGeometry(0, scrollerTop, width, scrollerHeight);
+    const int pageHeight = std::max(0, scrollerHeight - pagesBottomGap());
+    m_scrollerView->setContentSize(QSize(width * 3, scrollerHeight));
+    m_cookingView->setGeometry(0, 0, width, pageHeight);
+    m_statusView->setGeometry(width, 0, width, pageHeight);
+    m_videoView->setGeometry(width * 2, 0, width, pageHeight);
+    m_scrollerView->setContentOffset(QPointF(m_selectedIndex * width, 0), false);
+    m_waitingView->setGeometry(0, 0, width, height);
+}
+
+// MARK: page switch
+
+void KOControlViewController::setSelectedItemAtIndex(int index) {
+    if (index < 0 || index > 2 || index == m_selectedIndex || !m_categoryView)
+        return;
+    m_categoryView->selectItemAtIndex(index);
+}
+
+void KOControlViewController::titleBarDidSelect(int index) {
+    const int screenWidth = KTPhoneProfile::current().width;
+    m_scrollerView->scrollRectToVisible(QRect(index * screenWidth, 0, screenWidth, 1), false);
+    if (index == m_selectedIndex)
+        return;
+    m_selectedIndex = index;
+    switch (index) {
+    case 0:
+        m_liveStream->closePullLiveStreamingAction(true);
+        statusPageShown(false);
+        break;
+    case 1:
+        m_liveStream->closePullLiveStreamingAction(true);
+        statusPageShown(true);
+        statusPageShadow();
+        break;
+    default:
+        m_liveStream->videoViewSelected();
+        break;
+    }
+}
+
+// MARK: appearing and disappearing
+
+bool KOControlViewController::isPageWorking() const {
+    if (!m_controlViewModel)
+        return false;
+    const qint64 status = controlPageNumber(m_controlViewModel->recipeCookingStatusValue);
+    static const QList<qint64> working{CookingStatusPreheating,    CookingStatusPreheatDone,
+                                       CookingStatusCooking,       CookingStatusCookingAlt,
+                                       CookingStatusCountdownDone, CookingStatusPreheatingAlt};
+    return working.contains(status) &&
+           KOShadowStatus::isShowWorkingMenu(m_controlViewModel->recipeMenuValue.value());
+}
+
+void KOControlViewController::viewDidAppear(bool animated) {
+    KTViewController::viewDidAppear(animated);
+    m_keepsScreenAwake = true;
+    KTIdleTimer::setDisabled(true);
+    navigationItem()->setTitle(QString());
+    if (!isPageWorking() ||
+        controlPageNumber(m_controlViewModel->remoteControlValue) == RemoteControlStateDisabled)
+        return;
+    switch (m_selectedIndex) {
+    case 0:
+        statusPageShown(false);
+        break;
+    case 1:
+        statusPageShown(true);
+        statusPageShadow();
+        break;
+    default:
+        statusPageShown(false);
+        if (m_waitingView->isHidden())
+            m_liveStream->pullLiveStreamingAction();
+        break;
+    }
+}
+
+void KOControlViewController::viewWillDisappear(bool animated) {
+    KTViewController::viewWillDisappear(animated);
+    m_keepsScreenAwake = false;
+    KTIdleTimer::setDisabled(false);
+    statusPageShown(false);
+    if (m_selectedIndex == 2 && m_waitingView->isHidden())
+        m_liveStream->scheduleDelayedClose();
+}
+
+// MARK: network and termination
+
+void KOControlViewController::networkDidChange(const KTNotification& notification) {
+    if (!m_waitingView)
+        return;
+    const int status = notification.userInfo.value(QStringLiteral("status")).toInt();
+    switch (status) {
+    case KTReachability::StatusUnknown:
+    case KTReachability::StatusNotReachable:
+        m_waitingView->setDress(KOWaitingView::networkLostDress());
+        m_waitingView->show();
+        m_waitingView->raise();
+        m_controlViewModel->clearControlViewModelData();
+        setBarStyle(BarStyleDefault);
+        break;
+    case KTReachability::StatusViaWWAN:
+    case KTReachability::StatusViaWiFi:
+        if (m_gateway)
+            updateSmartOvenShadow(m_gateway->smartOvenShadow().value());
+        break;
+    default:
+        break;
+    }
+}
+
+void KOControlViewController::applicationWillTerminate() {
+    if (m_liveStream)
+        m_liveStream->updatePlayLiveUserToDevice(false);
+}
+
+void KOControlViewController::setBarStyle(BarStyle style) {
+    // The phone's status-bar text follows the page; this platform draws no status bar, so the
+    // style is kept for whoever draws one.
+    m_barStyle = style;
+}
+
+// MARK: shadow dispatch
+
+void KOControlViewController::updateSmartOvenShadow(const KRVShadowSnapshot& snapshot) {
+    if (snapshot.isNull() || snapshot.dict().isEmpty() || !m_controlViewModel)
+        return;
+    if (!m_reConnectedShadow.isEmpty()) {
+        const auto menuOf = [](const QJsonObject& shadow) {
+            return KTJson::integer(
+                shadow.value(QStringLiteral("control")).toObject().value(QStringLiteral("recipeMenu")), 0);
+        };
+        // Another programme ran while the network was away: whatever the user had open is stale.
+        if (menuOf(snapshot.dict()) != menuOf(m_reConnectedShadow)) {
+            closeSettingSheets();
+            closePreheatSheets();
+        }
+        m_reConnectedShadow = QJsonObject();
+    }
+    m_controlViewModel->updateSmartOvenShadow(snapshot);
+    if (m_cookingView)
+        m_cookingView->updateSmartOvenShadow(snapshot);
+    if (m_statusView)
+        m_statusView->updateSmartOvenShadow(snapshot);
+}
+
+void KOControlViewController::closeSettingSheets() {
+    if (!m_cookSetting)
+        return;
+    m_cookSetting->closeChangeSheet();
+    m_cookSetting->closePanel();
+}
+
+void KOControlViewController::closePreheatSheets() {
+    if (m_preHeatSheet)
+        m_preHeatSheet->dismiss();
+    if (m_tempView)
+        m_tempView->dismiss();
+}
+
+void KOControlViewController::refreshOpenPanelRows(bool onlyWhenOnWindow) {
+    if (!m_cookSetting || (onlyWhenOnWindow && !m_cookSetting->isPanelOnWindow()))
+        return;
+    m_cookSetting->rebuildRows();
+}
+
+void KOControlViewController::createRAC() {
+    KOControlViewModel* state = m_controlViewModel;
+
+    // 1. Every shadow the gateway accepts.
+    if (m_gateway)
+        m_bag += m_gateway->smartOvenShadow()
+                     .signal()
+                     .filter([](const KRVShadowSnapshot& s) { return !s.isNull(); })
+                     .subscribe([this](const KRVShadowSnapshot& s) { updateSmartOvenShadow(s); }, this);
+
+    // 2. The device link's connection, every change, handled queued on the main loop.
+    {
+        QPointer<KOControlViewController> weakSelf(this);
+        auto connectionStep = [weakSelf](bool connected) {
+            KTScheduler::runOnMain([weakSelf, connected] {
+                if (weakSelf && weakSelf->m_liveStream)
+                    weakSelf->m_liveStream->connectionChanged(connected);
+            });
+        };
+        KTNotificationCenter& center = KTNotificationCenter::defaultCenter();
+        m_tokens << center.addObserver(NotificationName::rawValue(NotificationName::MQTT_didConnect_sucess),
+                                       this,
+                                       [connectionStep](const KTNotification&) { connectionStep(true); });
+        m_tokens << center.addObserver(NotificationName::rawValue(NotificationName::MQTT_didDisconnect), this,
+                                       [connectionStep](const KTNotification&) { connectionStep(false); });
+        connectionStep(m_gateway && m_gateway->isConnectedSucc());
+    }
+
+    // 3. The waiting card.
+    m_bag += state->showWaitingType.signal().ignoreNil().subscribe(
+        [this](const qint64& type) { applyWaitingType(type); }, this);
+
+    // 4. The fault banner.
+    m_bag += state->errorValue.signal().ignoreNil().distinct().subscribe(
+        [this](const qint64&) {
+            if (controlPageNumber(m_controlViewModel->device_status_value) == 1)
+                showErrorView();
+            else
+                KOStatusHud::dismissFormView(view());
+        },
+        this);
+
+    // 5. An oven that is not online can be set up from nothing the user holds open.
+    m_bag += state->device_status_value.signal().ignoreNil().subscribe(
+        [this](const qint64& status) {
+            if (status == 1)
+                return;
+            closeSettingSheets();
+            closePreheatSheets();
+        },
+        this);
+
+    // 6. Idle or working, from the running mode and the cooking status.
+    m_bag += KTCombineLatest(state->recipeMenuValue.signal().ignoreNil(),
+                             state->recipeCookingStatusValue.signal().ignoreNil())
+                 .subscribe(
+                     [this](const std::tuple<qint64, qint64>& pair) {
+                         idleOrWorkingStep(std::get<0>(pair), std::get<1>(pair));
+                     },
+                     this);
+
+    // 7-9. Rows of an open cook-setting panel follow the probe and the hot air.
+    m_bag += state->probeInsertValue.signal().ignoreNil().distinct().subscribe(
+        [this](const qint64&) {
+            if (controlPageNumber(m_controlViewModel->recipeMenuValue) == CookingModeSlowCook)
+                refreshOpenPanelRows(true);
+        },
+        this);
+    m_bag += state->probeEnableValue.signal().ignoreNil().distinct().subscribe(
+        [this](const qint64&) { refreshOpenPanelRows(true); }, this);
+    m_bag += m_cookingView->viewModel()->hotWindEnableValue.signal().ignoreNil().distinct().subscribe(
+        [this](const qint64&) { refreshOpenPanelRows(false); }, this);
+
+    // 10. The catalogue follows the oven's temperature unit.
+    m_bag += state->tempUnitValue.signal().ignoreNil().distinct().subscribe(
+        [this](const qint64& unit) {
+            if (unit != qint64(m_funViewModel->tempType()))
+                m_funViewModel->switchToTempType(uint(unit));
+        },
+        this);
+
+    // 11-12. The camera's play-address request: answers and failures.
+    m_bag += m_funViewModel->queryVideoPullUrlCommand().values().subscribe(
+        [this](const bool& hasPublicAddress) { m_liveStream->addressResult(hasPublicAddress); }, this);
+    m_bag += m_funViewModel->queryVideoPullUrlCommand().errors().subscribe(
+        [this](const KTError& error) { m_liveStream->addressRetry(error); }, this);
+
+    // 13. The stream address the oven reports, repeats included.
+    m_bag += state->pullLiveUrlValue.signal().ignoreNil().subscribe(
+        [this](const QString& url) { m_liveStream->streamAddressReported(url); }, this);
+
+    // 14. The stop step: the camera follows the oven stopping or working.
+    m_bag += KTCombineLatest(state->recipeCookingStatusValue.signal().ignoreNil().distinct(),
+                             state->recipeMenuValue.signal().ignoreNil().distinct(),
+                             state->device_status_value.signal().ignoreNil())
+                 .subscribe(
+                     [this](const std::tuple<qint64, qint64, qint64>& triple) {
+                         const bool idle =
+                             KOShadowStatus::isShowWhiteTabBar(std::get<1>(triple), std::get<0>(triple));
+                         m_liveStream->ovenWorkingChanged(!idle);
+                     },
+                     this);
+
+    // 15. Remote control switched off on the oven.
+    m_bag += state->remoteControlValue.signal().ignoreNil().subscribe(
+        [this](const qint64& remote) {
+            if (remote == RemoteControlStateDisabled)
+                closeSettingSheets();
+        },
+        this);
+
+    // 16. The current oven went away.
+    m_bag += KOUserInfo::userInfo()->currDeviceDidSignal().skip(1).distinct().subscribe(
+        [this](const QString& did) {
+            if (did.isEmpty())
+                m_liveStream->deviceIdCleared();
+        },
+        this);
+}
+
+void KOControlViewController::observeDeviceRecordStatus() {
+    m_bag += controlPageDeviceRecordStatus().distinct().subscribe(
+        [this](const qint64& status) {
+            m_waitingView->setDress(KOWaitingView::dressForDeviceStatus(status));
+            m_waitingView->show();
+            m_waitingView->raise();
+        },
+        this);
+}
+
+void KOControlViewController::applyWaitingType(qint64 showWaitingType) {
+    m_waitingView->applyWaitingType(showWaitingType);
+    if (!m_waitingView->isHidden())
+        m_waitingView->raise();
+}
+
+void KOControlViewController::idleOrWorkingStep(qint64 recipeMenu, qint64 cookingStatus) {
+    // Idle for this step: no programme, cleaning, or a cooking status of 0, 6, 8, 10 or 11.
+    if (KOShadowStatus::isShowWhiteTabBar(recipeMenu, cookingStatus)) {
+        setBarStyle(BarStyleDefault);
+        if (const auto mode = m_funViewModel->curSelectedViewModel())
+            mode->restoreViewWithModel();
+        closeSettingSheets();
+        setSelectedItemAtIndex(0);
+        statusPageScrollToTop();
+        m_funViewModel->updateVideoPullUrl(QString());
+        m_funViewModel->updatePullLiveIp(QString());
+        return;
+    }
+    preheatReplyArrived();
+    if (m_preHeatSheet)
+        m_preHeatSheet->dismiss();
+    KOStatusAlert::dismissStatusAlert();
+    KONoteAlert::dismissNoteAlert();
+    if (recipeMenu == CookingModeRecipe) {
+        if (m_cookSetting->panelRowCount() > 2)
+            m_cookSetting->closePanel();
+        m_cookSetting->closeChangeSheet();
+    }
+    if (cookingStatus == CookingStatusComplete) {
+        closeSettingSheets();
+        setSelectedItemAtIndex(0);
+        statusPageScrollToTop();
+        m_categoryView->hide();
+        m_funViewModel->updateVideoPullUrl(QString());
+        m_funViewModel->updatePullLiveIp(QString());
+    } else {
+        m_categoryView->show();
+    }
+    setBarStyle(BarStyleBlack);
+}
+
+// MARK: fault banner
+
+bool KOControlViewController::showErrorView() {
+    const qint64 code = controlPageNumber(m_controlViewModel->errorValue);
+    if (code < OvenDeviceErrorUpperSensorOpen || code > OvenDeviceErrorProbeShort) {
+        KOStatusHud::dismissFormView(view());
+        return false;
+    }
+    QPointer<KOControlViewController> weakSelf(this);
+    KOStatusHud::showWithImageName(QStringLiteral("common_icon_fault"),
+                                   KOLocalized(QStringLiteral("烤箱故障")),
+                                   KTPhoneProfile::current().statusBarHeight + 20, view(), [weakSelf]() {
+                                       if (weakSelf)
+                                           weakSelf->openErrorDetail();
+                                   });
+    return true;
+}
+
+void KOControlViewController::openErrorDetail() {
+    KTNavigationController* navigation = navigationController();
+    if (!navigation)
+        return;
+    auto* detail = new KOErrorDetailViewController;
+    detail->setDomain(KOLocalized(QStringLiteral("烤箱故障")));
+    detail->setTitle(KOLocalized(QStringLiteral("智能烤箱")));
+    detail->navigationItem()->setTitle(KOLocalized(QStringLiteral("智能烤箱")));
+    // The code when the button is tapped, not when the banner came up.
+    detail->setCode(controlPageNumber(m_controlViewModel->errorValue));
+    detail->setHidesBottomBarWhenPushed(true);
+    navigation->pushViewController(detail, true);
+}
+
+// MARK: preheat
+
+bool KOControlViewController::preheatDialogRefusal(bool withProbeOverheat) {
+    const KOControlViewModel* state = m_controlViewModel;
+    const qint64 ovenStatus = controlPageNumber(state->ovenStatusValue);
+    if (controlPageNumber(state->remoteControlValue) == RemoteControlStatePreheatDisabled &&
+        controlPageNumber(state->probeInsertValue) == OvenProbeStateOut &&
+        controlPageNumber(state->loadedFoodValue) == OvenLoadedFoodEmpty) {
+        KOStatusAlert::showWithImageName(
+            QString(), KOLocalized(QStringLiteral("烤箱已禁止远程预热")),
+            KOLocalized(QStringLiteral("您可以查看并改变烹饪设置，但无法远程启动预热。您可在烤箱的")) +
+                controlPageQuoted(QStringLiteral("设置-远程控制")) + KOLocalized(QStringLiteral("中修改。")),
+            KOLocalized(QStringLiteral("确定")), nullptr);
+        return true;
+    }
+    if (withProbeOverheat && ovenStatus == OvenStatusProbeOverheat) {
+        KOStatusAlert::showWithImageName(
+            QString(), KOLocalized(QStringLiteral("食物探针过热")),
+            KOLocalized(QStringLiteral(
+                "为避免探针损坏，烹饪已停止。请佩戴手套拔出探针，待探针充分冷却后再进行烹饪。")),
+            KOLocalized(QStringLiteral("知道了")), nullptr);
+        return true;
+    }
+    if (ovenStatus == OvenStatusOvenOverheat) {
+        KOStatusAlert::showWithImageName(
+            QString(), KOLocalized(QStringLiteral("烤箱过热")),
+            KOLocalized(QStringLiteral("请勿遮挡烤箱四周通风孔，在烤箱冷却的过程中请不要拔掉插头。")),
+            KOLocalized(QStringLiteral("知道了")), nullptr);
+        return true;
+    }
+    const qint64 status = controlPageNumber(state->recipeCookingStatusValue);
+    if (controlPageNumber(state->doorValue) == OvenDoorStateOpen && status != CookingStatusPreheating &&
+        status != CookingStatusPreheatingAlt && status != CookingStatusPreheatDone) {
+        KOStatusAlert::showWithImageName(QString(), KOLocalized(QStringLiteral("箱门未关闭，请先关闭箱门")),
+                                         QString(), KOLocalized(QStringLiteral("知道了")), nullptr);
+        return true;
+    }
+    return false;
+}
+
+void KOControlViewController::clickOvenPreheat() {
+    if (!m_controlViewModel || preheatDialogRefusal(true))
+        return;
+    if (KOQuilOvenFunViewModel::isHadShowNotePreheatWhileProbeInsert()) {
+        showPreheatModeSheet();
+        return;
+    }
+    QPointer<KOControlViewController> weakSelf(this);
+    KONoteAlert::showMessage(
+        KOLocalized(QStringLiteral("开启预热功能后请不要插入探针，\n否则会直接跳过预热")),
+        [weakSelf](bool dontRemind) {
+            if (dontRemind)
+                KOQuilOvenFunViewModel::updateHadShowNotePreheatWhileProbeInsert(true);
+            if (weakSelf)
+                weakSelf->showPreheatModeSheet();
+        },
+        nullptr);
+}
+
+void KOControlViewController::showPreheatModeSheet() {
+    QPointer<KOControlViewController> weakSelf(this);
+    m_preHeatSheet = KOPreheatSheet::showWithOperationCallBack([weakSelf](bool chosen, int index) {
+        if (chosen && weakSelf)
+            weakSelf->preheatModeChosen(index);
+    });
+}
+
+void KOControlViewController::preheatModeChosen(int index) {
+    if (index < 0 || index >= m_preheatIds.size())
+        return;
+    const QString modeId = m_preheatIds[index];
+    m_funViewModel->setSelectedModeByModeId(modeId);
+    const auto mode = m_funViewModel->curSelectedViewModel();
+    if (!mode)
+        return;
+    const QString nameKey = mode->modeNameKey();
+    const auto temperature = mode->getModeSetViewModelByType(ModeSetTypeTemperature);
+    const auto probe = mode->getModeSetViewModelByType(ModeSetTypeProbeTemp);
+    QPointer<KOControlViewController> weakSelf(this);
+    const qint64 chosenMode = modeId.toLongLong();
+    m_tempView = KOPreheatTemp::showInView(
+        view()->window(), QString(), nameKey, temperature,
+        [weakSelf, chosenMode, probe](const KOQuilOvenModeSetViewModelPtr& chosen) {
+            if (!weakSelf || !chosen)
+                return;
+            weakSelf->preheatTemperatureConfirmed(chosenMode, chosen->currentValue(), probe);
+        });
+    if (m_tempView)
+        m_tempView->updateTempUnitImage(controlPageNumber(m_controlViewModel->tempUnitValue));
+}
+
+void KOControlViewController::preheatTemperatureConfirmed(qint64 modeId, const QString& temperature,
+                                                          const KOQuilOvenModeSetViewModelPtr& probe) {
+    const KOControlViewModel* state = m_controlViewModel;
+    const qint64 ovenStatus = controlPageNumber(state->ovenStatusValue);
+    const qint64 menu = controlPageNumber(state->recipeMenuValue);
+    const qint64 status = controlPageNumber(state->recipeCookingStatusValue);
+    // States in which the oven cannot preheat; the card or the banner already says why.
+    if (ovenStatus == OvenStatusFirstBootSetup || ovenStatus == OvenStatusUpgrading ||
+        menu == CookingModeClean ||
+        controlPageNumber(state->remoteControlValue) == RemoteControlStateDisabled)
+        return;
+    if (showErrorView())
+        return;
+    if (ovenStatus == OvenStatusUnavailableA || status == CookingStatusCooking ||
+        status == CookingStatusCookingAlt || status == CookingStatusComplete ||
+        status == CookingStatusCountdownDone)
+        return;
+    if (preheatDialogRefusal(false))
+        return;
+    if (menu != CookingModeNone && menu != modeId)
+        return;
+    sendPreheatStart(modeId, KTJson::integer(QJsonValue(temperature), 0), probe);
+}
+
+void KOControlViewController::sendPreheatStart(qint64 modeId, qint64 temperature,
+                                               const KOQuilOvenModeSetViewModelPtr& probe) {
+    const KOControlViewModel* state = m_controlViewModel;
+    QJsonObject control;
+    control.insert(QStringLiteral("recipeMenu"), modeId);
+    const bool skipPreheat = controlPageNumber(state->probeInsertValue) == OvenProbeStateInserted ||
+                             controlPageNumber(state->loadedFoodValue) == OvenLoadedFoodLoaded;
+    control.insert(QStringLiteral("preheatEnable"), skipPreheat ? 0 : 1);
+    if (controlPageNumber(state->probeEnableValue) == 1) {
+        control.insert(QStringLiteral("probeEnable"), 0);
+        control.insert(QStringLiteral("probeTargetTemp"), 0);
+        control.insert(QStringLiteral("probeTime"), 0);
+    }
+    control.insert(QStringLiteral("downPipeEnable"), 1);
+    control.insert(QStringLiteral("upPipeEnable"), modeId == CookingModeBake ? 0 : 1);
+    control.insert(QStringLiteral("upPipeTime"), 0);
+    control.insert(QStringLiteral("upPipeTemp"), temperature);
+    // Only a mode with a probe setting carries the hot-air switch in its start.
+    if (probe) {
+        const auto hotWind = probe->getMoreSetViewModelbyMoreSetType(MoreSetTypeHotWind);
+        control.insert(QStringLiteral("hotWindEnable"), hotWind && hotWind->enable() ? 1 : 0);
+    }
+    if (!sendControl || !sendControl(control, ActionTypeStart)) {
+        // Nothing went out (the link is down): say so rather than wait for an answer.
+        KPTipsUtil::showTips(KOLocalized(QStringLiteral("请检查网络连接")), view());
+        return;
+    }
+    // Wait a bounded time for the oven to take the programme up; the button stays off meanwhile
+    // so one tap sends one start.
+    if (KTButton* button = m_waitingView->ovenPreheatBtn())
+        button->setEnabled(false);
+    QPointer<KOControlViewController> weakSelf(this);
+    m_preheatReply = KTScheduler::shared().after(
+        kPreheatReplyTimeoutMs,
+        [weakSelf]() {
+            if (!weakSelf)
+                return;
+            if (KTButton* button = weakSelf->m_waitingView->ovenPreheatBtn())
+                button->setEnabled(true);
+            KPTipsUtil::showTips(KOLocalized(QStringLiteral("操作失败，请重试!")), weakSelf->view());
+        },
+        this);
+}
+
+void KOControlViewController::preheatReplyArrived() {
+    if (!m_preheatReply.isActive())
+        return;
+    m_preheatReply.cancel();
+    if (KTButton* button = m_waitingView->ovenPreheatBtn())
+        button->setEnabled(true);
+}
+
+// MARK: the status page as the page drives it
+
+void KOControlViewController::statusPageShown(bool shown) {
+    if (m_statusView)
+        m_statusView->showStatusView(shown);
+}
+
+void KOControlViewController::statusPageShadow() {
+    if (m_statusView && m_gateway)
+        m_statusView->viewModel()->updateSmartOvenShadow(m_gateway->smartOvenShadow().value());
+}
+
+void KOControlViewController::statusPageScrollToTop() {
+    if (m_statusView)
+        m_statusView->scrollToTop();
+}

@@ -1,0 +1,167 @@
+#pragma once
+
+#include "settingsheets/KOQuilOvenModeSetViewModel.h"
+#include "shadow/KRVShadowSnapshot.h"
+
+#include <KTDisposable.h>
+#include <KTNotificationCenter.h>
+#include <KTScheduler.h>
+#include <KTViewController.h>
+
+#include <QJsonObject>
+#include <QPointer>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class KOCategoryTitleView;
+class KOControlCookSetting;
+class KOControlLiveStream;
+class KOControlViewModel;
+class KOCookingView;
+class KOPreheatSheet;
+class KOPreheatTemp;
+class KOQuilOvenFunModeCatalogue;
+class KOQuilOvenFunViewModel;
+class KOStatusView;
+class KOVideoView;
+class KOWaitingView;
+class KRVMqttMsgService;
+class KTScrollView;
+
+// The oven tab's root page. Three pages under a title bar -- the cooking card, the status page
+// (temperatures and curves) and the camera -- and, over them, the waiting card whenever the oven
+// cannot be driven from the phone. It follows every shadow the device gateway accepts: the
+// shadow goes to its oven-state view model, the cooking card's and the status page's, and the
+// page's bindings turn their values into the card, the fault banner, the page in front, the title
+// bar and which sheets stay open. It sends the tab's preheat command itself; the cook-setting
+// changes and the camera stream are run by the two helpers it owns.
+//
+// The tab bar creates it by name and reads its view at once, so everything below is set up while
+// the tab bar is built. Main thread only.
+class KOControlViewController : public KTViewController {
+    Q_OBJECT
+public:
+    // Navigation-bar styles the page asks for: default while idle, black while the oven works.
+    enum BarStyle : int { BarStyleDefault = 0, BarStyleBlack = 1 };
+
+    // How long a preheat start may go unanswered before the page stops waiting for it.
+    static constexpr qint64 kPreheatReplyTimeoutMs = 10000;
+    // Leaving the tab with the camera in front closes the stream this much later.
+    static constexpr qint64 kLeaveCloseDelayMs = 1000;
+    static constexpr int kTitleBarHeight = 55;
+
+    explicit KOControlViewController(QObject* parent = nullptr);
+    ~KOControlViewController() override;
+
+    // The parts of the page (built with the view).
+    KOCategoryTitleView* categoryView() const;
+    KTScrollView* scrollerView() const;
+    KOCookingView* cookingView() const;
+    KOStatusView* statusView() const;
+    KOVideoView* videoView() const;
+    KOWaitingView* waitingView() const;
+    KOControlViewModel* controlViewModel() const { return m_controlViewModel; }
+    KOQuilOvenFunViewModel* funViewModel() const { return m_funViewModel; }
+    KOControlCookSetting* cookSetting() const { return m_cookSetting; }
+    KOControlLiveStream* liveStream() const { return m_liveStream; }
+
+    // 0 cook, 1 status, 2 camera.
+    int selectedIndex() const { return m_selectedIndex; }
+    KOPreheatSheet* preHeatSheet() const;
+    KOPreheatTemp* tempView() const;
+    const QStringList& preheatIds() const { return m_preheatIds; }
+    const QJsonObject& reConnectedShadow() const { return m_reConnectedShadow; }
+    BarStyle barStyle() const { return m_barStyle; }
+    // Whether the screen is kept awake (from appearing to disappearing).
+    bool keepsScreenAwake() const { return m_keepsScreenAwake; }
+    // A preheat start went out and the oven has not answered it yet.
+    bool isWaitPreheatReply() const { return m_preheatReply.isActive(); }
+
+    // The pages end this far above the paging view's bottom, where the tab bar lies: 83 under a
+    // tall status bar (status bar + 44 > 64), else 49.
+    static int pagesBottomGap();
+
+    // Sends one control document with an action; true when it went out. By default the
+    // gateway's controlSmartOven; tests put a fake in its place.
+    std::function<bool(const QJsonObject& control, int action)> sendControl;
+
+    // Every reported shadow: the reconnect compare, then the three view models. A null one is
+    // ignored.
+    void updateSmartOvenShadow(const KRVShadowSnapshot& snapshot);
+    // Switches to page index (0 to 2) through the title bar; other values and the current page
+    // do nothing. The floating cooking ball's list calls it by name.
+    Q_INVOKABLE void setSelectedItemAtIndex(int index);
+
+    // Shows the fault banner when the oven reports a fault code of 193 to 201 and returns true;
+    // otherwise takes every banner off the page and returns false.
+    bool showErrorView();
+    // The waiting card's preheat button.
+    void clickOvenPreheat();
+
+    void networkDidChange(const KTNotification& notification);
+    void applicationWillTerminate();
+
+protected:
+    void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    void viewDidLayoutSubviews() override;
+
+private:
+    void viewsLayout();
+    void layoutPages();
+    void createRAC();
+    void observeDeviceRecordStatus();
+    void titleBarDidSelect(int index);
+    void applyWaitingType(qint64 showWaitingType);
+    void idleOrWorkingStep(qint64 recipeMenu, qint64 cookingStatus);
+    void closeSettingSheets();
+    void closePreheatSheets();
+    void setBarStyle(BarStyle style);
+    void openErrorDetail();
+    void refreshOpenPanelRows(bool onlyWhenOnWindow);
+    // The oven is working for the appearance rule: cooking status 1, 2, 3, 4, 7 or 9 with a mode
+    // other than 0 and 12.
+    bool isPageWorking() const;
+
+    // Preheat flow.
+    bool preheatDialogRefusal(bool withProbeOverheat);
+    void showPreheatModeSheet();
+    void preheatModeChosen(int index);
+    void preheatTemperatureConfirmed(qint64 modeId, const QString& temperature,
+                                     const KOQuilOvenModeSetViewModelPtr& probe);
+    void sendPreheatStart(qint64 modeId, qint64 temperature, const KOQuilOvenModeSetViewModelPtr& probe);
+    void preheatReplyArrived();
+
+    // The status and camera pages as the page drives them.
+    void statusPageShown(bool shown);
+    void statusPageShadow();
+    void statusPageScrollToTop();
+
+    QPointer<KOCategoryTitleView> m_categoryView;
+    QPointer<KTScrollView> m_scrollerView;
+    QPointer<QWidget> m_pagesContent;
+    QPointer<KOCookingView> m_cookingView;
+    QPointer<KOStatusView> m_statusView;
+    QPointer<KOVideoView> m_videoView;
+    QPointer<KOWaitingView> m_waitingView;
+    KOControlViewModel* m_controlViewModel = nullptr;
+    KOQuilOvenFunViewModel* m_funViewModel = nullptr;
+    std::shared_ptr<KOQuilOvenFunModeCatalogue> m_catalogue;
+    KOControlCookSetting* m_cookSetting = nullptr;
+    KOControlLiveStream* m_liveStream = nullptr;
+    QPointer<KRVMqttMsgService> m_gateway;
+
+    int m_selectedIndex = 0;
+    QPointer<KOPreheatSheet> m_preHeatSheet;
+    QPointer<KOPreheatTemp> m_tempView;
+    QStringList m_preheatIds;
+    QJsonObject m_reConnectedShadow;
+    BarStyle m_barStyle = BarStyleDefault;
+    bool m_keepsScreenAwake = false;
+    KTScopedTimer m_preheatReply;
+
+    KTDisposeBag m_bag;
+    QList<KTObserverToken> m_tokens;
+};

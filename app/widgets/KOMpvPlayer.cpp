@@ -1,0 +1,580 @@
+#include "KOMpvPlayer.h"
+
+#include "widgets/KOLiveStreamView.h"
+
+#include <KTAppLifecycle.h>
+#include <KTLog.h>
+
+#include <QLibrary>
+#include <QMetaObject>
+#include <QWidget>
+
+#include <mpv/client.h>
+#include <mpv/render.h>
+
+#include <atomic>
+#include <clocale>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <type_traits>
+
+namespace {
+
+std::atomic<int> s_mpvPlayerCores{0};
+
+// Frames are drawn at the video's own size, but never wider than this: the software renderer
+// scales on the CPU.
+constexpr int kMpvPlayerMaxFrameWidth = 1280;
+
+const char* const kMpvPlayerLogCategory = "player";
+
+enum KOMpvPlayerProperty : quint64 {
+    KOMpvPlayerPropertyPause = 1,
+    KOMpvPlayerPropertyPausedForCache = 2,
+    KOMpvPlayerPropertyWidth = 3,
+    KOMpvPlayerPropertyHeight = 4,
+    KOMpvPlayerPropertyVideoTrack = 5,
+};
+
+// The player's log level (0 none ... 5 verbose) as libmpv names it.
+const char* mpvPlayerLogLevelName(int level) {
+    switch (level) {
+    case 0:
+        return "no";
+    case 1:
+        return "fatal";
+    case 2:
+        return "error";
+    case 3:
+        return "warn";
+    case 4:
+        return "info";
+    default:
+        return "v";
+    }
+}
+
+KTLog::Level mpvPlayerLogLevel(mpv_log_level level) {
+    if (level <= MPV_LOG_LEVEL_ERROR)
+        return KTLog::LevelError;
+    if (level <= MPV_LOG_LEVEL_WARN)
+        return KTLog::LevelWarning;
+    if (level <= MPV_LOG_LEVEL_INFO)
+        return KTLog::LevelInfo;
+    return KTLog::LevelDebug;
+}
+
+// libmpv is loaded when the first player core is made, not when the app starts: it brings the
+// whole media stack with it, and most runs never open the camera page.
+struct KOMpvPlayerApi {
+    decltype(&::mpv_command_async) command_async = nullptr;
+    decltype(&::mpv_create) create = nullptr;
+    decltype(&::mpv_error_string) error_string = nullptr;
+    decltype(&::mpv_initialize) initialize = nullptr;
+    decltype(&::mpv_observe_property) observe_property = nullptr;
+    decltype(&::mpv_render_context_create) render_context_create = nullptr;
+    decltype(&::mpv_render_context_free) render_context_free = nullptr;
+    decltype(&::mpv_render_context_render) render_context_render = nullptr;
+    decltype(&::mpv_render_context_set_update_callback) render_context_set_update_callback = nullptr;
+    decltype(&::mpv_render_context_update) render_context_update = nullptr;
+    decltype(&::mpv_request_log_messages) request_log_messages = nullptr;
+    decltype(&::mpv_set_option_string) set_option_string = nullptr;
+    decltype(&::mpv_set_wakeup_callback) set_wakeup_callback = nullptr;
+    decltype(&::mpv_terminate_destroy) terminate_destroy = nullptr;
+    decltype(&::mpv_wait_event) wait_event = nullptr;
+    bool loaded = false;
+};
+
+const KOMpvPlayerApi& mpvApi() {
+    static const KOMpvPlayerApi api = [] {
+        KOMpvPlayerApi api;
+        QLibrary library(QStringLiteral("mpv"), 2);
+        if (!library.load()) {
+            KTLog::error(QString::fromLatin1(kMpvPlayerLogCategory),
+                         QStringLiteral("libmpv not loaded: ") + library.errorString());
+            return api;
+        }
+        bool all = true;
+        auto resolve = [&library, &all](auto& fn, const char* name) {
+            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(library.resolve(name));
+            all = all && fn;
+        };
+        resolve(api.command_async, "mpv_command_async");
+        resolve(api.create, "mpv_create");
+        resolve(api.error_string, "mpv_error_string");
+        resolve(api.initialize, "mpv_initialize");
+        resolve(api.observe_property, "mpv_observe_property");
+        resolve(api.render_context_create, "mpv_render_context_create");
+        resolve(api.render_context_free, "mpv_render_context_free");
+        resolve(api.render_context_render, "mpv_render_context_render");
+        resolve(api.render_context_set_update_callback, "mpv_render_context_set_update_callback");
+        resolve(api.render_context_update, "mpv_render_context_update");
+        resolve(api.request_log_messages, "mpv_request_log_messages");
+        resolve(api.set_option_string, "mpv_set_option_string");
+        resolve(api.set_wakeup_callback, "mpv_set_wakeup_callback");
+        resolve(api.terminate_destroy, "mpv_terminate_destroy");
+        resolve(api.wait_event, "mpv_wait_event");
+        api.loaded = all;
+        return api;
+    }();
+    return api;
+}
+} // namespace
+
+// What lives only between play and stop. The render thread draws into images and hands them to
+// the main thread through `latest`; it calls nothing of libmpv but the render functions, as the
+// library asks of a render thread.
+struct KOMpvPlayerCore {
+    mpv_handle* mpv = nullptr;
+    mpv_render_context* render = nullptr;
+    std::thread thread;
+    quint64 generation = 0;
+    // Set before the core's threads start and alive until they are gone (destroyCore).
+    KOMpvPlayer* owner = nullptr;
+
+    std::atomic<bool> wakeupQueued{false};
+
+    std::mutex mutex; // guards everything below
+    std::condition_variable wake;
+    bool updatePending = false;
+    bool forceRender = false;
+    bool quit = false;
+    QSize target;
+    QImage latest;
+    bool latestQueued = false;
+
+    void renderLoop();
+};
+
+void KOMpvPlayerCore::renderLoop() {
+    for (;;) {
+        QSize size;
+        bool force = false;
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            wake.wait(lock, [this] { return updatePending || quit; });
+            if (quit)
+                return;
+            updatePending = false;
+            force = forceRender;
+            forceRender = false;
+            size = target;
+        }
+        const uint64_t flags = mpvApi().render_context_update(render);
+        if (!(flags & MPV_RENDER_UPDATE_FRAME) && !force)
+            continue;
+        // Until the main thread has learnt the video's size there is nothing sensible to draw;
+        // it asks for the current frame again once it knows.
+        if (size.isEmpty())
+            continue;
+        QImage frame(size, QImage::Format_RGBX8888);
+        int sizeParam[2] = {size.width(), size.height()};
+        size_t stride = size_t(frame.bytesPerLine());
+        char format[] = "rgb0";
+        mpv_render_param params[] = {
+            {MPV_RENDER_PARAM_SW_SIZE, sizeParam}, {MPV_RENDER_PARAM_SW_FORMAT, format},
+            {MPV_RENDER_PARAM_SW_STRIDE, &stride}, {MPV_RENDER_PARAM_SW_POINTER, frame.bits()},
+            {MPV_RENDER_PARAM_INVALID, nullptr},
+        };
+        if (mpvApi().render_context_render(render, params) < 0)
+            continue;
+        bool post = false;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            latest = frame;
+            post = !latestQueued;
+            latestQueued = true;
+        }
+        // One hand-over waits on the main thread at a time; a newer frame replaces the waiting one.
+        if (post) {
+            const quint64 gen = generation;
+            KOMpvPlayer* target = owner;
+            QMetaObject::invokeMethod(
+                target, [target, gen] { target->frameReady(gen); }, Qt::QueuedConnection);
+        }
+    }
+}
+
+KOMpvPlayer::KOMpvPlayer(KOLivePlayerKind kind, const QUrl& url, const KOLiveStreamOptions& options,
+                         QObject* parent)
+    : KOLiveStreamPlayer(kind, url, options, parent) {
+    connect(&KTAppLifecycle::shared(), &KTAppLifecycle::didEnterBackground, this,
+            &KOMpvPlayer::enteredBackground);
+    connect(&KTAppLifecycle::shared(), &KTAppLifecycle::willEnterForeground, this,
+            &KOMpvPlayer::enteringForeground);
+}
+
+KOMpvPlayer::~KOMpvPlayer() {
+    destroyCore();
+    delete m_view.data();
+}
+
+int KOMpvPlayer::liveCoreCount() {
+    return s_mpvPlayerCores.load();
+}
+
+QWidget* KOMpvPlayer::view() {
+    if (!m_view)
+        m_view = new KOLiveStreamView;
+    return m_view;
+}
+
+bool KOMpvPlayer::ensureCore() {
+    if (m_core)
+        return true;
+    if (!mpvApi().loaded)
+        return false;
+    // libmpv reads numbers in the C locale.
+    std::setlocale(LC_NUMERIC, "C");
+    mpv_handle* mpv = mpvApi().create();
+    if (!mpv) {
+        KTLog::error(QString::fromLatin1(kMpvPlayerLogCategory),
+                     QStringLiteral("player core could not be created"));
+        return false;
+    }
+    auto core = std::make_unique<KOMpvPlayerCore>();
+    core->mpv = mpv;
+    core->generation = ++m_generation;
+    core->owner = this;
+    m_core = std::move(core);
+    applyOptions();
+    if (mpvApi().initialize(mpv) < 0) {
+        KTLog::error(QString::fromLatin1(kMpvPlayerLogCategory), QStringLiteral("player core did not start"));
+        mpvApi().terminate_destroy(mpv);
+        m_core.reset();
+        return false;
+    }
+    const int level = options().value(KOLiveStreamOptions::LogLevel).toInt();
+    mpvApi().request_log_messages(mpv, mpvPlayerLogLevelName(level));
+    mpvApi().observe_property(mpv, KOMpvPlayerPropertyPause, "pause", MPV_FORMAT_FLAG);
+    mpvApi().observe_property(mpv, KOMpvPlayerPropertyPausedForCache, "paused-for-cache", MPV_FORMAT_FLAG);
+    mpvApi().observe_property(mpv, KOMpvPlayerPropertyWidth, "dwidth", MPV_FORMAT_INT64);
+    mpvApi().observe_property(mpv, KOMpvPlayerPropertyHeight, "dheight", MPV_FORMAT_INT64);
+    mpvApi().observe_property(mpv, KOMpvPlayerPropertyVideoTrack, "vid", MPV_FORMAT_STRING);
+
+    char apiType[] = MPV_RENDER_API_TYPE_SW;
+    mpv_render_param params[] = {{MPV_RENDER_PARAM_API_TYPE, apiType}, {MPV_RENDER_PARAM_INVALID, nullptr}};
+    if (mpvApi().render_context_create(&m_core->render, mpv, params) < 0) {
+        KTLog::error(QString::fromLatin1(kMpvPlayerLogCategory),
+                     QStringLiteral("player renderer did not start"));
+        mpvApi().terminate_destroy(mpv);
+        m_core.reset();
+        return false;
+    }
+    KOMpvPlayerCore* c = m_core.get();
+    mpvApi().render_context_set_update_callback(
+        c->render,
+        [](void* data) {
+            auto* core = static_cast<KOMpvPlayerCore*>(data);
+            std::lock_guard<std::mutex> lock(core->mutex);
+            core->updatePending = true;
+            core->wake.notify_one();
+        },
+        c);
+    mpvApi().set_wakeup_callback(
+        mpv,
+        [](void* data) {
+            auto* core = static_cast<KOMpvPlayerCore*>(data);
+            if (core->wakeupQueued.exchange(true))
+                return;
+            KOMpvPlayer* target = core->owner;
+            const quint64 gen = core->generation;
+            QMetaObject::invokeMethod(
+                target, [target, gen] { target->drainEvents(gen); }, Qt::QueuedConnection);
+        },
+        c);
+    c->thread = std::thread([c] { c->renderLoop(); });
+    ++s_mpvPlayerCores;
+    return true;
+}
+
+void KOMpvPlayer::applyOptions() {
+    mpv_handle* mpv = m_core->mpv;
+    auto set = [mpv](const char* name, const QString& value) {
+        mpvApi().set_option_string(mpv, name, value.toUtf8().constData());
+    };
+    // Frames come through the render API; nothing of the player's own user interface, scripts,
+    // configuration files or terminal.
+    set("vo", QStringLiteral("libmpv"));
+    set("config", QStringLiteral("no"));
+    set("terminal", QStringLiteral("no"));
+    set("input-default-bindings", QStringLiteral("no"));
+    set("load-scripts", QStringLiteral("no"));
+    set("ytdl", QStringLiteral("no"));
+    set("osd-level", QStringLiteral("0"));
+    set("audio-display", QStringLiteral("no"));
+    set("idle", QStringLiteral("yes"));
+
+    const KOLiveStreamOptions& o = options();
+    set("network-timeout",
+        QString::number(o.value(KOLiveStreamOptions::PacketTimeoutMs).toDouble() / 1000.0));
+    const QString readAhead = QString::number(o.value(KOLiveStreamOptions::MaxBufferMs).toDouble() / 1000.0);
+    set("demuxer-readahead-secs", readAhead);
+    set("cache-secs", readAhead);
+    set("cache-pause-wait",
+        QString::number(o.value(KOLiveStreamOptions::MaxSecondBufferMs).toDouble() / 1000.0));
+    set("hwdec", o.value(KOLiveStreamOptions::HardwareDecoding).toBool() ? QStringLiteral("auto-copy-safe")
+                                                                         : QStringLiteral("no"));
+    // The container is named up front so the stream opens without probing, except where the wire
+    // format differs from the file's: RTMP always carries FLV, whatever file it plays.
+    const QString format = o.value(KOLiveStreamOptions::PreferredFormat).toString();
+    const bool rtmp = url().scheme().startsWith(QLatin1String("rtmp"), Qt::CaseInsensitive);
+    if (!format.isEmpty() && (!rtmp || format == QLatin1String("flv")))
+        set("demuxer-lavf-format", format);
+    set("loop-file", loopPlayback() ? QStringLiteral("inf") : QStringLiteral("no"));
+}
+
+void KOMpvPlayer::destroyCore() {
+    if (!m_core)
+        return;
+    m_reconnectTimer.cancel();
+    KOMpvPlayerCore* c = m_core.get();
+    mpvApi().set_wakeup_callback(c->mpv, nullptr, nullptr);
+    {
+        std::lock_guard<std::mutex> lock(c->mutex);
+        c->quit = true;
+        c->wake.notify_one();
+    }
+    if (c->thread.joinable())
+        c->thread.join();
+    // Only one render call at a time: the update callback is taken away once the render thread
+    // is gone. From here on libmpv runs none of our callbacks.
+    mpvApi().render_context_set_update_callback(c->render, nullptr, nullptr);
+    mpvApi().render_context_free(c->render);
+    mpvApi().terminate_destroy(c->mpv);
+    m_core.reset();
+    --s_mpvPlayerCores;
+    m_fileLoaded = false;
+    m_paused = false;
+    m_pausedForCache = false;
+    m_restarted = false;
+    m_videoWidth = 0;
+    m_videoHeight = 0;
+}
+
+void KOMpvPlayer::loadCurrentUrl() {
+    if (!m_core || url().isEmpty())
+        return;
+    m_fileLoaded = false;
+    m_restarted = false;
+    m_firstFrame = false;
+    const QByteArray address = url().toString(QUrl::FullyEncoded).toUtf8();
+    const char* command[] = {"loadfile", address.constData(), "replace", nullptr};
+    mpvApi().command_async(m_core->mpv, 0, command);
+    setStatus(KOLivePlayerStatusPreparing);
+}
+
+void KOMpvPlayer::playUrl(const QUrl& address, bool /*sameSource: libmpv has no such hint*/) {
+    setUrlValue(address);
+    play();
+}
+
+void KOMpvPlayer::play() {
+    m_reconnectTimer.cancel();
+    m_stoppedForBackground = false;
+    if (url().isEmpty())
+        return;
+    if (!ensureCore()) {
+        // Without libmpv (or a core) nothing can play: say so like any other failure.
+        setStatus(KOLivePlayerStatusError);
+        emit stoppedWithError(QStringLiteral("player unavailable"));
+        return;
+    }
+    if (m_paused) {
+        const char* command[] = {"set", "pause", "no", nullptr};
+        mpvApi().command_async(m_core->mpv, 0, command);
+    }
+    loadCurrentUrl();
+}
+
+void KOMpvPlayer::stop() {
+    m_reconnectTimer.cancel();
+    m_reconnects = 0;
+    destroyCore();
+    if (status() != KOLivePlayerStatusUnknown)
+        setStatus(KOLivePlayerStatusStopped);
+}
+
+void KOMpvPlayer::pause() {
+    if (!m_core || !m_fileLoaded)
+        return;
+    const char* command[] = {"set", "pause", "yes", nullptr};
+    mpvApi().command_async(m_core->mpv, 0, command);
+}
+
+void KOMpvPlayer::resume() {
+    if (m_core && m_fileLoaded && m_paused) {
+        const char* command[] = {"set", "pause", "no", nullptr};
+        mpvApi().command_async(m_core->mpv, 0, command);
+        return;
+    }
+    // Stopped, finished or failed: start again.
+    if (!isPlaying() && status() != KOLivePlayerStatusPaused)
+        play();
+}
+
+void KOMpvPlayer::enteredBackground() {
+    if (backgroundPlayback() || !isPlaying())
+        return;
+    // A live picture paused in the background would be stale when it comes back: drop the
+    // connection and open it afresh on return. A file just pauses.
+    if (kind() == KOLivePlayerKindLive) {
+        stop();
+        m_stoppedForBackground = true;
+    } else {
+        pause();
+    }
+}
+
+void KOMpvPlayer::enteringForeground() {
+    if (m_stoppedForBackground) {
+        m_stoppedForBackground = false;
+        play();
+    }
+}
+
+void KOMpvPlayer::drainEvents(quint64 generation) {
+    if (!m_core || m_core->generation != generation)
+        return;
+    m_core->wakeupQueued.store(false);
+    while (m_core && m_core->generation == generation) {
+        mpv_event* event = mpvApi().wait_event(m_core->mpv, 0);
+        if (event->event_id == MPV_EVENT_NONE)
+            break;
+        switch (event->event_id) {
+        case MPV_EVENT_LOG_MESSAGE: {
+            auto* msg = static_cast<mpv_event_log_message*>(event->data);
+            const QString text = QString::fromUtf8(msg->prefix) + QStringLiteral(": ") +
+                                 QString::fromUtf8(msg->text).trimmed();
+            KTLog::log(mpvPlayerLogLevel(msg->log_level), QString::fromLatin1(kMpvPlayerLogCategory),
+                       withoutUrlQueries(text));
+            break;
+        }
+        case MPV_EVENT_START_FILE:
+            setStatus(KOLivePlayerStatusPreparing);
+            break;
+        case MPV_EVENT_FILE_LOADED:
+            m_fileLoaded = true;
+            setStatus(KOLivePlayerStatusReady);
+            break;
+        case MPV_EVENT_PLAYBACK_RESTART:
+            m_restarted = true;
+            if (!m_hasVideo && !m_firstFrame) {
+                m_firstFrame = true;
+                emit firstFrameRendered(KOLivePlayerFrameAudio);
+                if (!m_core || m_core->generation != generation)
+                    return;
+            }
+            if (!m_paused && !m_pausedForCache) {
+                m_reconnects = 0;
+                setStatus(KOLivePlayerStatusPlaying);
+            }
+            break;
+        case MPV_EVENT_END_FILE: {
+            auto* end = static_cast<mpv_event_end_file*>(event->data);
+            if (end->reason == MPV_END_FILE_REASON_ERROR)
+                streamEnded(QString::fromUtf8(mpvApi().error_string(end->error)));
+            else if (end->reason == MPV_END_FILE_REASON_EOF)
+                streamEnded(QString());
+            // Stops and replacements are ours: the status is set where they are asked for.
+            break;
+        }
+        case MPV_EVENT_PROPERTY_CHANGE: {
+            auto* prop = static_cast<mpv_event_property*>(event->data);
+            switch (event->reply_userdata) {
+            case KOMpvPlayerPropertyPause:
+            case KOMpvPlayerPropertyPausedForCache: {
+                if (prop->format != MPV_FORMAT_FLAG)
+                    break;
+                const bool on = *static_cast<int*>(prop->data) != 0;
+                (event->reply_userdata == KOMpvPlayerPropertyPause ? m_paused : m_pausedForCache) = on;
+                if (!m_fileLoaded)
+                    break;
+                if (m_paused)
+                    setStatus(KOLivePlayerStatusPaused);
+                else if (m_pausedForCache)
+                    setStatus(KOLivePlayerStatusBuffering);
+                else if (m_restarted)
+                    setStatus(KOLivePlayerStatusPlaying);
+                break;
+            }
+            case KOMpvPlayerPropertyWidth:
+            case KOMpvPlayerPropertyHeight: {
+                const qint64 value =
+                    prop->format == MPV_FORMAT_INT64 ? *static_cast<int64_t*>(prop->data) : 0;
+                (event->reply_userdata == KOMpvPlayerPropertyWidth ? m_videoWidth : m_videoHeight) = value;
+                QSize size;
+                if (m_videoWidth > 0 && m_videoHeight > 0) {
+                    size = QSize(int(m_videoWidth), int(m_videoHeight));
+                    if (size.width() > kMpvPlayerMaxFrameWidth)
+                        size = size.scaled(kMpvPlayerMaxFrameWidth, kMpvPlayerMaxFrameWidth,
+                                           Qt::KeepAspectRatio);
+                }
+                std::lock_guard<std::mutex> lock(m_core->mutex);
+                if (size != m_core->target) {
+                    m_core->target = size;
+                    m_core->forceRender = true;
+                    m_core->updatePending = true;
+                    m_core->wake.notify_one();
+                }
+                break;
+            }
+            case KOMpvPlayerPropertyVideoTrack: {
+                const char* value =
+                    prop->format == MPV_FORMAT_STRING ? *static_cast<char**>(prop->data) : nullptr;
+                m_hasVideo = value && std::strcmp(value, "no") != 0 && std::strcmp(value, "false") != 0;
+                break;
+            }
+            default:
+                break;
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+}
+
+void KOMpvPlayer::frameReady(quint64 generation) {
+    if (!m_core || m_core->generation != generation)
+        return;
+    QImage frame;
+    {
+        std::lock_guard<std::mutex> lock(m_core->mutex);
+        frame = m_core->latest;
+        m_core->latest = QImage();
+        m_core->latestQueued = false;
+    }
+    if (frame.isNull())
+        return;
+    emit videoFrameWillRender();
+    static_cast<KOLiveStreamView*>(view())->setFrame(frame);
+    if (!m_firstFrame) {
+        m_firstFrame = true;
+        emit firstFrameRendered(KOLivePlayerFrameVideo);
+    }
+}
+
+void KOMpvPlayer::streamEnded(const QString& errorDomain) {
+    m_fileLoaded = false;
+    m_restarted = false;
+    if (kind() == KOLivePlayerKindLive && autoReconnect() && m_reconnects < ReconnectAttempts) {
+        ++m_reconnects;
+        setStatus(KOLivePlayerStatusAutoReconnecting);
+        m_reconnectTimer = KTScheduler::shared().after(
+            ReconnectDelayMs, [this] { loadCurrentUrl(); }, this);
+        return;
+    }
+    m_reconnects = 0;
+    if (errorDomain.isEmpty() && kind() == KOLivePlayerKindOnDemand) {
+        setStatus(KOLivePlayerStatusCompleted);
+        return;
+    }
+    // A live stream that ends and cannot be reopened has failed.
+    const QString domain = errorDomain.isEmpty() ? QStringLiteral("end of stream") : errorDomain;
+    setStatus(KOLivePlayerStatusError);
+    emit stoppedWithError(domain);
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "widgets/KOLiveStreamPlayer.h"
+
+#include <KTScheduler.h>
+
+#include <QImage>
+#include <QPointer>
+#include <memory>
+
+class KOLiveStreamView;
+struct KOMpvPlayerCore;
+
+// The stream player on libmpv. A player core (decoder, network connection and a render thread
+// that draws frames into images with libmpv's software renderer) exists only between play and
+// stop: stopping frees it. libmpv reports on its own threads; everything it says is handed to
+// the main thread before it touches the player or its view.
+class KOMpvPlayer : public KOLiveStreamPlayer {
+    Q_OBJECT
+public:
+    KOMpvPlayer(KOLivePlayerKind kind, const QUrl& url, const KOLiveStreamOptions& options,
+                QObject* parent = nullptr);
+    ~KOMpvPlayer() override;
+
+    QWidget* view() override;
+    void playUrl(const QUrl& url, bool sameSource) override;
+    void play() override;
+    void stop() override;
+    void pause() override;
+    void resume() override;
+
+    // Player cores alive in the process (each holds a decoder and a connection).
+    static int liveCoreCount();
+    // How often a broken live stream is reopened before the player gives up, and the pause
+    // between two attempts.
+    static constexpr int ReconnectAttempts = 3;
+    static constexpr qint64 ReconnectDelayMs = 1000;
+
+private:
+    friend struct KOMpvPlayerCore;
+    bool ensureCore();
+    void destroyCore();
+    void applyOptions();
+    void loadCurrentUrl();
+    void drainEvents(quint64 generation);
+    void frameReady(quint64 generation);
+    void streamEnded(const QString& errorDomain);
+    void enteredBackground();
+    void enteringForeground();
+
+    QPointer<KOLiveStreamView> m_view;
+    std::unique_ptr<KOMpvPlayerCore> m_core;
+    quint64 m_generation = 0;
+    bool m_fileLoaded = false;
+    bool m_paused = false;
+    bool m_pausedForCache = false;
+    bool m_restarted = false;
+    bool m_hasVideo = true;
+    qint64 m_videoWidth = 0;
+    qint64 m_videoHeight = 0;
+    bool m_firstFrame = false;
+    bool m_stoppedForBackground = false;
+    int m_reconnects = 0;
+    KTScopedTimer m_reconnectTimer;
+};

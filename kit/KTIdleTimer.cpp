@@ -1,0 +1,98 @@
+#include "KTIdleTimer.h"
+
+#include "KTLog.h"
+
+#include <QCoreApplication>
+
+#ifdef KT_HAVE_QTDBUS
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#endif
+
+namespace {
+
+bool s_idleTimerDisabled = false;
+
+#ifdef KT_HAVE_QTDBUS
+const char* const kIdleTimerService = "org.freedesktop.ScreenSaver";
+const char* const kIdleTimerPath = "/org/freedesktop/ScreenSaver";
+
+// The desktop's answer to Inhibit arrives later; a cookie that comes back after the timer was
+// enabled again is handed straight back.
+quint32 s_idleTimerCookie = 0;
+bool s_idleTimerInhibitPending = false;
+
+bool idleTimerBusAvailable() {
+    return QDBusConnection::sessionBus().isConnected();
+}
+
+void idleTimerUninhibit(quint32 cookie) {
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QString::fromLatin1(kIdleTimerService), QString::fromLatin1(kIdleTimerPath),
+        QString::fromLatin1(kIdleTimerService), QStringLiteral("UnInhibit"));
+    call << cookie;
+    QDBusConnection::sessionBus().asyncCall(call);
+}
+
+void idleTimerInhibit() {
+    if (s_idleTimerCookie != 0 || s_idleTimerInhibitPending || !idleTimerBusAvailable())
+        return;
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QString::fromLatin1(kIdleTimerService), QString::fromLatin1(kIdleTimerPath),
+        QString::fromLatin1(kIdleTimerService), QStringLiteral("Inhibit"));
+    const QString app = QCoreApplication::applicationName();
+    call << (app.isEmpty() ? QStringLiteral("Korvel") : app) << QStringLiteral("Playing video");
+    s_idleTimerInhibitPending = true;
+    auto* watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call));
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, [](QDBusPendingCallWatcher* w) {
+        w->deleteLater();
+        s_idleTimerInhibitPending = false;
+        QDBusPendingReply<quint32> reply = *w;
+        if (reply.isError()) {
+            // No screen saver on this bus: nothing to keep awake.
+            KTLog::debug(QStringLiteral("idle"),
+                         QStringLiteral("screen saver not inhibited: ") + reply.error().message());
+            return;
+        }
+        if (s_idleTimerDisabled)
+            s_idleTimerCookie = reply.value();
+        else
+            idleTimerUninhibit(reply.value());
+    });
+}
+
+void idleTimerRelease() {
+    if (s_idleTimerCookie == 0)
+        return;
+    idleTimerUninhibit(s_idleTimerCookie);
+    s_idleTimerCookie = 0;
+}
+#endif
+
+} // namespace
+
+bool KTIdleTimer::isDisabled() {
+    return s_idleTimerDisabled;
+}
+
+void KTIdleTimer::setDisabled(bool disabled) {
+    if (disabled == s_idleTimerDisabled)
+        return;
+    s_idleTimerDisabled = disabled;
+#ifdef KT_HAVE_QTDBUS
+    if (disabled)
+        idleTimerInhibit();
+    else
+        idleTimerRelease();
+#endif
+}
+
+bool KTIdleTimer::isInhibitingScreenSaver() {
+#ifdef KT_HAVE_QTDBUS
+    return s_idleTimerCookie != 0;
+#else
+    return false;
+#endif
+}

@@ -1,0 +1,675 @@
+// The oven tab page offscreen: the waiting card, the page in front, the title bar, the sheets
+// it closes, the reconnect compare, the network card, the fault banner, the preheat flow and the
+// page geometry, driven by reports the device gateway accepts.
+#include "ControlPageFixture.h"
+
+#include "cooking/KOCookingView.h"
+#include "oven/KOCategoryTitleView.h"
+#include "oven/KOControlLiveStream.h"
+#include "oven/KOErrorDetailViewController.h"
+#include "oven/KOStatusView.h"
+#include "oven/KOVeskPlayerController.h"
+#include "oven/KOVideoView.h"
+#include "oven/KOWaitingView.h"
+#include "settingsheets/KOPreheatSheet.h"
+#include "settingsheets/KOPreheatTemp.h"
+#include "shadow/KRVShadowEnums.h"
+#include "widgets/KOProgressHUD.h"
+
+#include <KTButton.h>
+#include <KTIdleTimer.h>
+#include <KTImageView.h>
+#include <KTLabel.h>
+#include <KTReachability.h>
+#include <KTScrollView.h>
+#include <KTUserDefaults.h>
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+class ControlPageTest : public ControlPageFixture {
+protected:
+    KOWaitingView* card() const { return page->waitingView(); }
+    QString cardTitle() const { return card()->topLabel()->text(); }
+    bool cardShown() const { return !card()->isHidden(); }
+
+    KOStatusAlert* statusAlert() const { return window->overlayOfType<KOStatusAlert>(); }
+    KOPreheatSheet* modeSheet() const {
+        for (KOPreheatSheet* sheet : window->findChildren<KOPreheatSheet*>())
+            if (!sheet->isClosing() && sheet->isVisible())
+                return sheet;
+        return nullptr;
+    }
+    KOPreheatTemp* tempSheet() const {
+        for (KOPreheatTemp* sheet : window->findChildren<KOPreheatTemp*>())
+            if (sheet->isVisible())
+                return sheet;
+        return nullptr;
+    }
+
+    // Taps the card's preheat button, picks mode row index and confirms temperature.
+    void preheat(int row, const QString& temperature) {
+        card()->ovenPreheatBtn()->click();
+        ASSERT_NE(modeSheet(), nullptr);
+        modeSheet()->didSelectItem(row);
+        clock->advance(300);
+        ASSERT_NE(tempSheet(), nullptr);
+        tempSheet()->viewModel()->updateCurrentValue(temperature);
+        tempSheet()->commitBtn()->click();
+        clock->advance(300);
+    }
+
+    void networkStatus(int status) {
+        KTNotificationCenter::defaultCenter().post(KTReachability::DidChangeNotification, nullptr,
+                                                   {{QStringLiteral("status"), status}});
+    }
+};
+
+// MARK: structure
+
+TEST_F(ControlPageTest, BuildsTitleBarPagesAndCardWithTheirFigures) {
+    openPage();
+    QWidget* root = page->view();
+    ASSERT_EQ(root->size(), QSize(375, 812));
+    EXPECT_TRUE(page->prefersNavigationBarHidden());
+
+    KOCategoryTitleView* bar = page->categoryView();
+    EXPECT_EQ(bar->geometry(), QRect(0, 44, 375, 55));
+    EXPECT_EQ(bar->titles(), (QStringList{"烹饪", "状态", "视频"}));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(bar->cellRect(i).width(), 90) << i;
+    EXPECT_EQ(bar->titleFont().pixelSize(), 16);
+    EXPECT_EQ(bar->titleSelectedFont().pixelSize(), 18);
+    EXPECT_TRUE(bar->titleSelectedFont().bold());
+    EXPECT_EQ(bar->currentTitleColor(0), QColor(Qt::white));
+    EXPECT_EQ(bar->currentTitleColor(1), QColor(118, 121, 131));
+    const QRectF indicator = bar->indicatorRect();
+    EXPECT_EQ(indicator.width(), 20);
+    EXPECT_DOUBLE_EQ(indicator.bottom(), 55 - 7.5);
+    EXPECT_DOUBLE_EQ(indicator.center().x(), bar->cellRect(0).center().x());
+
+    KTScrollView* pager = page->scrollerView();
+    EXPECT_EQ(pager->geometry(), QRect(0, 99, 375, 812 - 99));
+    EXPECT_TRUE(pager->isPagingEnabled());
+    EXPECT_FALSE(pager->isScrollEnabled());
+    EXPECT_EQ(pager->contentSize(), QSize(3 * 375, 812 - 99));
+    // A tall status bar: the pages end 83 above the pager's bottom, where the tab bar lies.
+    EXPECT_EQ(page->cookingView()->geometry(), QRect(0, 0, 375, 812 - 99 - 83));
+    EXPECT_EQ(page->statusView()->geometry(), QRect(375, 0, 375, 812 - 99 - 83));
+    EXPECT_EQ(page->videoView()->geometry(), QRect(750, 0, 375, 812 - 99 - 83));
+    EXPECT_EQ(page->videoView()->parentVc(), page);
+
+    // The card covers everything, bar included, and starts as the ready card.
+    EXPECT_EQ(card()->geometry(), QRect(0, 0, 375, 812));
+    EXPECT_TRUE(cardShown());
+    EXPECT_EQ(page->preheatIds(), (QStringList{"8", "9", "1"}));
+    EXPECT_EQ(page->selectedIndex(), 0);
+}
+
+TEST_F(ControlPageTest, PagesEnd49AboveThePagerUnderAShortStatusBar) {
+    KTPhoneProfile phone = KTPhoneProfile::phone375();
+    phone.statusBarHeight = 20;
+    phone.safeArea.setTop(20);
+    KTPhoneProfile::setCurrent(phone);
+    EXPECT_EQ(KOControlViewController::pagesBottomGap(), 49);
+    openPage();
+    EXPECT_EQ(page->categoryView()->geometry().top(), 20);
+    const QRect pager = page->scrollerView()->geometry();
+    EXPECT_EQ(pager.top(), 75);
+    EXPECT_EQ(page->cookingView()->height(), pager.height() - 49);
+    KTPhoneProfile::setCurrent(KTPhoneProfile::phone375());
+}
+
+TEST_F(ControlPageTest, SelectingAPageMovesThePagerOnceAndIgnoresOtherIndexes) {
+    openPage();
+    reportWorking(CookingModeBake, CookingStatusCooking);
+    for (int index : {-1, 3, 0}) {
+        page->setSelectedItemAtIndex(index);
+        EXPECT_EQ(page->selectedIndex(), 0) << index;
+        EXPECT_EQ(page->scrollerView()->contentOffset().x(), 0) << index;
+        EXPECT_FALSE(page->statusView()->isShowStatusView()) << index;
+    }
+    page->setSelectedItemAtIndex(1);
+    EXPECT_EQ(page->selectedIndex(), 1);
+    EXPECT_EQ(page->categoryView()->selectedIndex(), 1);
+    EXPECT_EQ(page->scrollerView()->contentOffset().x(), 375);
+    EXPECT_TRUE(page->statusView()->isShowStatusView());
+    // The status page got the gateway's shadow on the switch.
+    EXPECT_EQ(page->statusView()->viewModel()->recipeMenuValue.value(),
+              std::optional<qint64>(CookingModeBake));
+
+    // The title bar's move: stretched half-way, at rest after 0.25 s; colours blend meanwhile.
+    page->setSelectedItemAtIndex(2);
+    KOCategoryTitleView* bar = page->categoryView();
+    clock->advance(64);
+    EXPECT_GT(bar->indicatorRect().width(), 20);
+    EXPECT_NE(bar->currentTitleColor(2), QColor(Qt::white));
+    clock->advance(300);
+    EXPECT_EQ(bar->indicatorRect().width(), 20);
+    EXPECT_EQ(bar->currentTitleColor(2), QColor(Qt::white));
+    EXPECT_EQ(page->scrollerView()->contentOffset().x(), 750);
+    EXPECT_FALSE(page->statusView()->isShowStatusView());
+
+    // The floating ball's list reaches the page by the method's name.
+    ASSERT_TRUE(
+        QMetaObject::invokeMethod(page, "setSelectedItemAtIndex", Qt::DirectConnection, Q_ARG(int, 1)));
+    EXPECT_EQ(page->selectedIndex(), 1);
+    clock->advance(300);
+
+    // A tap on a title switches as well.
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->cellRect(0).center().toPoint());
+    EXPECT_EQ(page->selectedIndex(), 0);
+    EXPECT_EQ(page->scrollerView()->contentOffset().x(), 0);
+}
+
+// MARK: bindings
+
+TEST_F(ControlPageTest, WaitingCardFollowsTheReportedState) {
+    openPage();
+    struct Case {
+        const char* name;
+        QJsonObject device;
+        QJsonObject control;
+        bool shown;
+        QString title;
+        bool preheatButton;
+    } cases[] = {
+        {"ready", device(), {{"recipeMenu", 0}}, true, "准备烹饪！", true},
+        {"fault", device({{"error", 195}}), {}, true, "烤箱故障", false},
+        {"remote off", device({{"remoteControl", 1}}), {}, true, "烤箱已禁止远程控制", false},
+        {"upgrading", device({{"ovenStatus", 2}}), {}, true, "烤箱正在升级中", false},
+        {"first boot", device({{"ovenStatus", 4}}), {}, true, "烤箱正在准备", false},
+        {"unavailable", device({{"ovenStatus", 3}}), {}, true, "烤箱已断开", false},
+        {"cleaning",
+         device({{"ovenStatus", 1}, {"cookingStatus", 3}}),
+         {{"recipeMenu", 12}},
+         true,
+         "烤箱正在清洁中",
+         false},
+        {"cooking", device({{"ovenStatus", 1}, {"cookingStatus", 3}}), {{"recipeMenu", 8}}, false, "", false},
+    };
+    QString lastTitle;
+    for (const auto& c : cases) {
+        report(c.device, c.control);
+        EXPECT_EQ(cardShown(), c.shown) << c.name;
+        if (c.shown) {
+            EXPECT_EQ(cardTitle(), c.title) << c.name;
+            EXPECT_EQ(card()->ovenPreheatBtn()->isVisibleTo(card()), c.preheatButton) << c.name;
+            lastTitle = c.title;
+        } else {
+            // Hiding keeps the card's dress.
+            EXPECT_EQ(cardTitle(), lastTitle) << c.name;
+        }
+    }
+    // The unavailable card has no second line; the offline one has.
+    report(device({{"ovenStatus", 5}}));
+    EXPECT_EQ(cardTitle(), QStringLiteral("烤箱已断开"));
+    EXPECT_TRUE(card()->bottomLabel()->text().isEmpty());
+    dispatch(QJsonObject{{"device_status", 0}, {"device", device()}, {"control", QJsonObject{}}});
+    EXPECT_EQ(cardTitle(), QStringLiteral("烤箱已断开"));
+    EXPECT_EQ(card()->bottomLabel()->text(), QStringLiteral("请检查烤箱的网络连接是否正常。"));
+    EXPECT_EQ(card()->imageView()->imageName(), QStringLiteral("common_img_device_unconnected"));
+}
+
+TEST_F(ControlPageTest, DeviceRecordStatusDressesTheCard) {
+    openPage();
+    reportWorking(CookingModeBake, CookingStatusCooking);
+    ASSERT_FALSE(cardShown());
+    KOUserInfo::userInfo()->currDeviceModel()->setDevice_status(2);
+    EXPECT_TRUE(cardShown());
+    EXPECT_EQ(cardTitle(), QStringLiteral("烤箱已断开"));
+    EXPECT_EQ(card()->bottomLabel()->text(), QStringLiteral("请检查烤箱的网络连接是否正常。"));
+    EXPECT_FALSE(card()->ovenPreheatBtn()->isVisibleTo(card()));
+    KOUserInfo::userInfo()->currDeviceModel()->setDevice_status(1);
+    EXPECT_EQ(cardTitle(), QStringLiteral("准备烹饪！"));
+    EXPECT_TRUE(card()->ovenPreheatBtn()->isVisibleTo(card()));
+}
+
+TEST_F(ControlPageTest, IdleOvenBringsTheCookPageToTheFront) {
+    openPage();
+    reportWorking(CookingModeBake, CookingStatusCooking);
+    EXPECT_EQ(page->barStyle(), KOControlViewController::BarStyleBlack);
+    page->setSelectedItemAtIndex(1);
+    ASSERT_EQ(page->selectedIndex(), 1);
+    // Status 12 with a mode is still working for this rule.
+    reportWorking(CookingModeBake, CookingStatusTimeout);
+    EXPECT_EQ(page->selectedIndex(), 1);
+    for (int status : {0, 6, 8, 10, 11}) {
+        reportWorking(CookingModeBake, CookingStatusCooking);
+        page->setSelectedItemAtIndex(1);
+        reportWorking(CookingModeBake, status);
+        EXPECT_EQ(page->selectedIndex(), 0) << status;
+        EXPECT_EQ(page->scrollerView()->contentOffset().x(), 0) << status;
+        EXPECT_EQ(page->barStyle(), KOControlViewController::BarStyleDefault) << status;
+    }
+}
+
+TEST_F(ControlPageTest, IdleOvenDropsTheUsersModeEditsAndTheCameraAddresses) {
+    openPage();
+    KOQuilOvenFunViewModel* catalogue = page->funViewModel();
+    catalogue->setSelectedModeByModeId(QStringLiteral("8"));
+    auto temperature = catalogue->curSelectedViewModel()->getModeSetViewModelByType(ModeSetTypeTemperature);
+    const QString original = temperature->currentValue();
+    temperature->updateCurrentValue(QStringLiteral("200"));
+    catalogue->updateVideoPullUrl(QStringLiteral("rtmp://cam/1"));
+    catalogue->updatePullLiveIp(QStringLiteral("10.0.0.7"));
+    reportWorking(CookingModeBake, CookingStatusTimeout);
+    EXPECT_EQ(catalogue->videoPullUrl(), QStringLiteral("rtmp://cam/1"));
+    EXPECT_EQ(temperature->currentValue(), QStringLiteral("200"));
+    reportWorking(CookingModeClean, CookingStatusCooking);
+    EXPECT_TRUE(catalogue->videoPullUrl().isEmpty());
+    EXPECT_TRUE(catalogue->pullLiveIp().isEmpty());
+    EXPECT_EQ(
+        catalogue->curSelectedViewModel()->getModeSetViewModelByType(ModeSetTypeTemperature)->currentValue(),
+        original);
+}
+
+TEST_F(ControlPageTest, CompletionHidesTheTitleBarUntilTheOvenWorksOnAnotherStatus) {
+    openPage();
+    reportWorking(CookingModeBake, CookingStatusCooking);
+    page->setSelectedItemAtIndex(2);
+    EXPECT_FALSE(page->categoryView()->isHidden());
+    reportWorking(CookingModeBake, CookingStatusComplete);
+    EXPECT_TRUE(page->categoryView()->isHidden());
+    EXPECT_EQ(page->selectedIndex(), 0);
+    EXPECT_EQ(page->barStyle(), KOControlViewController::BarStyleBlack);
+    reportWorking(CookingModeBake, CookingStatusCooking);
+    EXPECT_FALSE(page->categoryView()->isHidden());
+}
+
+TEST_F(ControlPageTest, WorkingOvenSweepsDialogsAndTheModeSheet) {
+    openPage();
+    reportIdle();
+    card()->ovenPreheatBtn()->click();
+    ASSERT_NE(modeSheet(), nullptr);
+    KOStatusAlert::showWithImageName(QString(), QStringLiteral("t"), QStringLiteral("m"), nullptr);
+    KONoteAlert::showMessage(QStringLiteral("note"), nullptr, nullptr);
+    reportWorking(CookingModeBake, CookingStatusPreheating);
+    clock->advance(300);
+    flush();
+    EXPECT_EQ(modeSheet(), nullptr);
+    EXPECT_EQ(window->overlayOfType<KOStatusAlert>(), nullptr);
+    EXPECT_EQ(window->overlayOfType<KONoteAlert>(), nullptr);
+}
+
+TEST_F(ControlPageTest, OfflineOvenClosesThePreheatSheets) {
+    openPage();
+    reportIdle();
+    card()->ovenPreheatBtn()->click();
+    modeSheet()->didSelectItem(0);
+    clock->advance(300);
+    ASSERT_NE(tempSheet(), nullptr);
+    ASSERT_EQ(page->tempView(), tempSheet());
+    dispatch(QJsonObject{{"device_status", 0}, {"device", device()}, {"control", QJsonObject{}}});
+    clock->advance(300);
+    EXPECT_EQ(tempSheet(), nullptr);
+    // Closing the temperature sheet that way is a cancel: nothing is sent.
+    EXPECT_TRUE(sent.isEmpty());
+}
+
+TEST_F(ControlPageTest, AfterTheNetworkCameBackOnlyTheFirstShadowIsCompared) {
+    openPage();
+    reportIdle();
+    struct Case {
+        const char* name;
+        int firstMenu;
+        bool closed;
+    } cases[] = {{"another mode", 8, true}, {"the same mode", 0, false}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(bool(gateway->reconnectSmartOven));
+        gateway->reconnectSmartOven();
+        EXPECT_FALSE(page->reConnectedShadow().isEmpty()) << c.name;
+        card()->ovenPreheatBtn()->click();
+        ASSERT_NE(modeSheet(), nullptr) << c.name;
+        report(device(), QJsonObject{{"recipeMenu", c.firstMenu}});
+        clock->advance(300);
+        EXPECT_EQ(modeSheet() == nullptr, c.closed) << c.name;
+        EXPECT_TRUE(page->reConnectedShadow().isEmpty()) << c.name;
+        // The next shadow, even with another mode, closes nothing.
+        if (modeSheet()) {
+            report(device(), QJsonObject{{"recipeMenu", 9}});
+            clock->advance(300);
+            EXPECT_NE(modeSheet(), nullptr) << c.name;
+            modeSheet()->dismiss();
+        }
+        clock->advance(300);
+        reportIdle();
+    }
+}
+
+TEST_F(ControlPageTest, NetworkLossShowsTheNetworkCardAndItsReturnReappliesTheShadow) {
+    openPage();
+    reportWorking(CookingModeBake, CookingStatusCooking);
+    ASSERT_FALSE(cardShown());
+    for (int status : {0, -1}) {
+        networkStatus(status);
+        EXPECT_TRUE(cardShown()) << status;
+        EXPECT_EQ(cardTitle(), QStringLiteral("网络未连接")) << status;
+        EXPECT_EQ(card()->bottomLabel()->text(),
+                  QStringLiteral("请检查当前设备的移动数据网络或Wi-Fi是否已开启。"));
+        EXPECT_FALSE(card()->ovenPreheatBtn()->isVisibleTo(card()));
+        EXPECT_EQ(page->controlViewModel()->ovenStatusValue.value(), std::nullopt);
+        EXPECT_EQ(page->controlViewModel()->recipeMenuValue.value(), std::nullopt);
+        EXPECT_EQ(page->barStyle(), KOControlViewController::BarStyleDefault);
+        // Back on the network: the held shadow is applied again, no new report needed.
+        networkStatus(2);
+        EXPECT_FALSE(cardShown()) << status;
+        EXPECT_EQ(page->controlViewModel()->recipeMenuValue.value(), std::optional<qint64>(CookingModeBake));
+    }
+    networkStatus(7);
+    EXPECT_FALSE(cardShown());
+}
+
+TEST_F(ControlPageTest, FaultBannerFollowsTheFaultCodeAndOpensTheFaultPage) {
+    openPage();
+    reportIdle();
+    for (int code : {192, 202, 0})
+        report(device({{"error", code}}));
+    EXPECT_TRUE(banners().isEmpty());
+
+    report(device({{"error", 195}}));
+    ASSERT_EQ(banners().size(), 1);
+    KOStatusHud* banner = banners().first();
+    EXPECT_EQ(banner->titleLabel()->text(), QStringLiteral("烤箱故障"));
+    EXPECT_EQ(banner->offsetY(), 44 + 20);
+    // A change of code keeps the one banner; the details show the code at the tap.
+    report(device({{"error", 200}}));
+    ASSERT_EQ(banners().size(), 1);
+    banner->optionClick();
+    clock->advance(1000);
+    auto* detail = qobject_cast<KOErrorDetailViewController*>(nav->viewControllers().last());
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(detail->code(), 200);
+    EXPECT_EQ(detail->domain(), QStringLiteral("烤箱故障"));
+    EXPECT_EQ(detail->title(), QStringLiteral("智能烤箱"));
+    EXPECT_TRUE(detail->hidesBottomBarWhenPushed());
+    nav->popToRootViewController(false);
+    clock->advance(1000);
+
+    report(device({{"error", 0}}));
+    clock->advance(300);
+    flush();
+    EXPECT_TRUE(banners().isEmpty());
+
+    // While the oven is not online a fault shows no banner.
+    dispatch(
+        QJsonObject{{"device_status", 0}, {"device", device({{"error", 197}})}, {"control", QJsonObject{}}});
+    EXPECT_TRUE(banners().isEmpty());
+    EXPECT_EQ(cardTitle(), QStringLiteral("烤箱已断开"));
+}
+
+// MARK: preheat
+
+TEST_F(ControlPageTest, PreheatChecksRefuseWithTheirDialogs) {
+    openPage();
+    struct Case {
+        const char* name;
+        QJsonObject device;
+        QString dialog; // empty: the flow goes on to the mode sheet
+    } cases[] = {
+        {"remote preheat off", device({{"remoteControl", 2}}), "烤箱已禁止远程预热"},
+        {"remote preheat off, probe in", device({{"remoteControl", 2}, {"probeInsert", 1}}), ""},
+        {"remote preheat off, food in", device({{"remoteControl", 2}, {"loadedFood", 1}}), ""},
+        {"probe overheated", device({{"ovenStatus", 6}}), "食物探针过热"},
+        {"oven overheated", device({{"ovenStatus", 7}}), "烤箱过热"},
+        {"door open", device({{"door", 1}}), "箱门未关闭，请先关闭箱门"},
+    };
+    for (const auto& c : cases) {
+        report(c.device, QJsonObject{{"recipeMenu", 0}});
+        page->clickOvenPreheat();
+        if (c.dialog.isEmpty()) {
+            EXPECT_EQ(statusAlert(), nullptr) << c.name;
+            EXPECT_NE(modeSheet(), nullptr) << c.name;
+            if (modeSheet())
+                modeSheet()->dismiss();
+        } else {
+            ASSERT_NE(statusAlert(), nullptr) << c.name;
+            EXPECT_EQ(statusAlert()->titleLabel()->text(), c.dialog) << c.name;
+            EXPECT_EQ(modeSheet(), nullptr) << c.name;
+        }
+        KOStatusAlert::dismissStatusAlert();
+        clock->advance(300);
+        flush();
+    }
+    // While preheating the open door asks nothing.
+    for (int status : {1, 2, 9}) {
+        dispatch(QJsonObject{{"device_status", 1},
+                             {"device", device({{"door", 1}, {"cookingStatus", status}})},
+                             {"control", QJsonObject{{"recipeMenu", 0}}}});
+        page->clickOvenPreheat();
+        EXPECT_EQ(statusAlert(), nullptr) << status;
+        ASSERT_NE(modeSheet(), nullptr) << status;
+        modeSheet()->dismiss();
+        clock->advance(300);
+    }
+    EXPECT_TRUE(sent.isEmpty());
+}
+
+TEST_F(ControlPageTest, ProbeNoteComesUntilTheUserAsksNotToSeeItAgain) {
+    KOQuilOvenFunViewModel::updateHadShowNotePreheatWhileProbeInsert(false);
+    openPage();
+    reportIdle();
+    // "知道了": the mode sheet opens, and the note comes again next time.
+    card()->ovenPreheatBtn()->click();
+    auto* note = window->overlayOfType<KONoteAlert>();
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->msgLab()->text(), QStringLiteral("开启预热功能后请不要插入探针，\n否则会直接跳过预热"));
+    EXPECT_EQ(modeSheet(), nullptr);
+    note->knowButton()->click();
+    flush();
+    ASSERT_NE(modeSheet(), nullptr);
+    modeSheet()->dismiss();
+    clock->advance(300);
+    EXPECT_FALSE(KOQuilOvenFunViewModel::isHadShowNotePreheatWhileProbeInsert());
+
+    card()->ovenPreheatBtn()->click();
+    note = window->overlayOfType<KONoteAlert>();
+    ASSERT_NE(note, nullptr);
+    note->noRemindButton()->click();
+    flush();
+    ASSERT_NE(modeSheet(), nullptr);
+    modeSheet()->dismiss();
+    clock->advance(300);
+    EXPECT_TRUE(KOQuilOvenFunViewModel::isHadShowNotePreheatWhileProbeInsert());
+
+    card()->ovenPreheatBtn()->click();
+    EXPECT_EQ(window->overlayOfType<KONoteAlert>(), nullptr);
+    EXPECT_NE(modeSheet(), nullptr);
+}
+
+TEST_F(ControlPageTest, PreheatSendsTheStartCommandOfTheChosenMode) {
+    openPage();
+    reportIdle();
+    struct Case {
+        const char* name;
+        int row;
+        QJsonObject device;
+        QJsonObject control;
+        QJsonObject expected;
+    } cases[] = {
+        {"bake at 180",
+         0,
+         device(),
+         {{"recipeMenu", 0}},
+         {{"recipeMenu", 8},
+          {"preheatEnable", 1},
+          {"downPipeEnable", 1},
+          {"upPipeEnable", 0},
+          {"upPipeTime", 0},
+          {"upPipeTemp", 180},
+          {"hotWindEnable", 0}}},
+        {"roast with the probe on and food in",
+         1,
+         device({{"loadedFood", 1}}),
+         {{"recipeMenu", 0}, {"probeEnable", 1}},
+         {{"recipeMenu", 9},
+          {"preheatEnable", 0},
+          {"probeEnable", 0},
+          {"probeTargetTemp", 0},
+          {"probeTime", 0},
+          {"downPipeEnable", 1},
+          {"upPipeEnable", 1},
+          {"upPipeTime", 0},
+          {"upPipeTemp", 180},
+          {"hotWindEnable", 0}}},
+    };
+    for (const auto& c : cases) {
+        sent.clear();
+        report(c.device, c.control);
+        preheat(c.row, QStringLiteral("180"));
+        ASSERT_EQ(sent.size(), 1) << c.name;
+        EXPECT_EQ(sent[0].action, ActionTypeStart) << c.name;
+        // "hotWindEnable" goes only with a mode whose table has a probe setting: its hot-air extra.
+        QJsonObject expected = c.expected;
+        const auto mode = page->funViewModel()->getModeViewModelByModeId(
+            expected.value("recipeMenu").toVariant().toString());
+        ASSERT_TRUE(mode) << c.name;
+        expected.remove("hotWindEnable");
+        if (const auto probe = mode->getModeSetViewModelByType(ModeSetTypeProbeTemp)) {
+            const auto hotWind = probe->getMoreSetViewModelbyMoreSetType(MoreSetTypeHotWind);
+            expected.insert("hotWindEnable", hotWind && hotWind->enable() ? 1 : 0);
+        }
+        EXPECT_EQ(sent[0].control, expected)
+            << c.name << " " << QJsonDocument(sent[0].control).toJson().constData();
+        EXPECT_TRUE(page->isWaitPreheatReply());
+        // The oven takes it up: the wait ends without a tip.
+        reportWorking(c.expected.value("recipeMenu").toInt(), CookingStatusPreheating);
+        EXPECT_FALSE(page->isWaitPreheatReply());
+        EXPECT_TRUE(card()->ovenPreheatBtn()->isEnabled());
+        reportIdle();
+    }
+}
+
+TEST_F(ControlPageTest, AirFrySendsItsChosenTemperatureWithBothElements) {
+    openPage();
+    reportIdle();
+    preheat(2, QStringLiteral("200"));
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent[0].control.value("recipeMenu").toInt(), 1);
+    EXPECT_EQ(sent[0].control.value("upPipeEnable").toInt(), 1);
+    EXPECT_EQ(sent[0].control.value("upPipeTemp").toInt(), 200);
+}
+
+TEST_F(ControlPageTest, PreheatConfirmedInAStateThatCannotStartSendsNothing) {
+    openPage();
+    struct Case {
+        const char* name;
+        QJsonObject device;
+        QJsonObject control;
+        bool banner;
+        QString dialog;
+    } cases[] = {
+        {"fault", device({{"error", 195}}), {{"recipeMenu", 0}}, true, ""},
+        {"first boot", device({{"ovenStatus", 4}}), {{"recipeMenu", 0}}, false, ""},
+        {"upgrading", device({{"ovenStatus", 2}}), {{"recipeMenu", 0}}, false, ""},
+        {"remote off", device({{"remoteControl", 1}}), {{"recipeMenu", 0}}, false, ""},
+        {"unavailable", device({{"ovenStatus", 3}}), {{"recipeMenu", 0}}, false, ""},
+        {"cooking", device({{"cookingStatus", 3}}), {{"recipeMenu", 0}}, false, ""},
+        {"another mode runs", device({{"cookingStatus", 1}}), {{"recipeMenu", 9}}, false, ""},
+        {"door opened meanwhile",
+         device({{"door", 1}}),
+         {{"recipeMenu", 0}},
+         false,
+         "箱门未关闭，请先关闭箱门"},
+    };
+    for (const auto& c : cases) {
+        reportIdle();
+        card()->ovenPreheatBtn()->click();
+        ASSERT_NE(modeSheet(), nullptr) << c.name;
+        modeSheet()->didSelectItem(0);
+        clock->advance(300);
+        ASSERT_NE(tempSheet(), nullptr) << c.name;
+        // The oven's state moves on while the sheet is open (straight into the page, so that no
+        // binding closes the sheet first).
+        dispatch(QJsonObject{{"device_status", 1}, {"device", c.device}, {"control", c.control}});
+        if (!tempSheet()) {
+            ADD_FAILURE() << c.name << ": the sheet closed";
+            continue;
+        }
+        tempSheet()->commitBtn()->click();
+        clock->advance(300);
+        flush();
+        EXPECT_TRUE(sent.isEmpty()) << c.name;
+        EXPECT_EQ(banners().size(), c.banner ? 1 : 0) << c.name;
+        KOStatusAlert* alert = statusAlert();
+        EXPECT_EQ(alert ? alert->titleLabel()->text() : QString(), c.dialog) << c.name;
+        KOStatusAlert::dismissStatusAlert();
+        KOStatusHud::dismissFormView(page->view());
+        clock->advance(300);
+        flush();
+    }
+}
+
+TEST_F(ControlPageTest, PreheatThatCannotGoOutSaysSoAndWaitsForNothing) {
+    openPage();
+    reportIdle();
+    linkUp = false;
+    preheat(0, QStringLiteral("180"));
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_FALSE(page->isWaitPreheatReply());
+    EXPECT_TRUE(card()->ovenPreheatBtn()->isEnabled());
+    auto* tip = page->view()->findChild<KOProgressHUD*>();
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->label()->text(), QStringLiteral("请检查网络连接"));
+}
+
+TEST_F(ControlPageTest, UnansweredPreheatStopsWaitingAfterTenSecondsWithATip) {
+    openPage();
+    reportIdle();
+    preheat(0, QStringLiteral("180"));
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_TRUE(page->isWaitPreheatReply());
+    EXPECT_FALSE(card()->ovenPreheatBtn()->isEnabled());
+    // A report that is not the programme starting does not end the wait.
+    reportIdle();
+    clock->advance(9000);
+    EXPECT_TRUE(page->isWaitPreheatReply());
+    EXPECT_EQ(page->view()->findChild<KOProgressHUD*>(), nullptr);
+    clock->advance(1000);
+    EXPECT_FALSE(page->isWaitPreheatReply());
+    EXPECT_TRUE(card()->ovenPreheatBtn()->isEnabled());
+    auto* tip = page->view()->findChild<KOProgressHUD*>();
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->label()->text(), QStringLiteral("操作失败，请重试!"));
+}
+
+// MARK: appearing
+
+TEST_F(ControlPageTest, ScreenStaysAwakeWhileThePageIsShown) {
+    openPage();
+    EXPECT_TRUE(page->keepsScreenAwake());
+    EXPECT_TRUE(KTIdleTimer::isDisabled());
+    auto* other = new KTViewController;
+    nav->pushViewController(other, false);
+    clock->advance(1000);
+    EXPECT_FALSE(page->keepsScreenAwake());
+    EXPECT_FALSE(KTIdleTimer::isDisabled());
+}
+
+TEST_F(ControlPageTest, LeavingWithTheCameraInFrontClosesTheStreamASecondLaterUnlessBackFirst) {
+    openPage();
+    reportWorking(CookingModeBake, CookingStatusCooking);
+    page->setSelectedItemAtIndex(2);
+    clock->advance(300);
+    auto* other = new KTViewController;
+    nav->pushViewController(other, false);
+    clock->advance(100);
+    EXPECT_TRUE(page->liveStream()->isDelayedClosePending());
+    // Back within the second: the pull step cancels the close.
+    nav->popViewController(false);
+    clock->advance(100);
+    EXPECT_FALSE(page->liveStream()->isDelayedClosePending());
+    clock->advance(2000);
+    EXPECT_EQ(page->selectedIndex(), 2);
+
+    // On the cook page nothing is scheduled.
+    page->setSelectedItemAtIndex(0);
+    nav->pushViewController(new KTViewController, false);
+    clock->advance(100);
+    EXPECT_FALSE(page->liveStream()->isDelayedClosePending());
+}
+
+} // namespace

@@ -1,0 +1,472 @@
+// The oven camera's pull procedure: address request, asking the oven, playing, registering the
+// viewer, the delayed close and viewer clear, retries and "someone else is watching". The oven tab
+// page is played by the fixture (its bindings as the page makes them), the oven link is a fake
+// sender, the REST answers are given by hand, the player is the fake one.
+#include "FakeLiveStreamPlayer.h"
+
+#include "modes/KOQuilOvenFunViewModel.h"
+#include "modes/KOQuilVideoPullRequest.h"
+#include "oven/KOControlLiveStream.h"
+#include "oven/KOVeskPlayerController.h"
+#include "oven/KOVideoView.h"
+#include "session/KOOvenDeviceModel.h"
+#include "session/KOUserInfo.h"
+#include "shadow/KOControlViewModel.h"
+#include "widgets/KOActivityIndicatorView.h"
+
+#include <KPNetworkResponse.h>
+#include <KTAppLifecycle.h>
+#include <KTLocalization.h>
+#include <KTManualScheduler.h>
+#include <KTTabBarController.h>
+
+#include <QJsonDocument>
+#include <QLabel>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kLiveUrl = QStringLiteral("rtmp://127.0.0.1:1935/live/KRV1");
+const QString kInUseText = QStringLiteral("其他用户正在观看直播，请稍后再试");
+
+class LiveStream : public ::testing::Test {
+protected:
+    void SetUp() override {
+        clock = KTManualScheduler::installNew();
+        KTAppLifecycle::shared().simulate(KTAppLifecycle::StateActive);
+        KOUserInfo* user = KOUserInfo::userInfo();
+        user->setMember_id(QStringLiteral("42"));
+        user->setNick_name(QStringLiteral("Ann"));
+        user->setPhone(QStringLiteral("13800000000"));
+        user->setCurrDeviceModel(KOOvenDeviceModel::fromDictionary({{"did", "KRV1"}, {"device_status", 1}}));
+
+        // The oven tab inside the tab bar, on the oven tab (index 2).
+        tabBar = std::make_unique<KTTabBarController>();
+        page = new KTViewController;
+        tabBar->setViewControllers({new KTViewController, new KTViewController, page, new KTViewController});
+        tabBar->setSelectedIndex(2);
+        video = new KOVideoView(page->view());
+        video->setParentVc(page);
+
+        fun.setVideoPullTransport([this](const std::shared_ptr<KOQuilVideoPullRequest>& request,
+                                         std::function<void(const KPNetworkResponse&)> complete) {
+            requestedDids << request->did();
+            pending.append(std::move(complete));
+            return KTDisposable();
+        });
+
+        stream = std::make_unique<KOControlLiveStream>(page, &vm, &fun, nullptr, video);
+        stream->selectedIndex = [this]() { return index; };
+        stream->setSelectedItemAtIndex = [this](int i) {
+            switched << i;
+            index = i;
+        };
+        stream->hideStatusView = [this]() { ++statusHidden; };
+        stream->sendControl = [this](const QJsonObject& control, int action) {
+            sent << control;
+            EXPECT_EQ(action, 5);
+            return linkUp;
+        };
+        // The oven tab's bindings of the stream.
+        bag += fun.queryVideoPullUrlCommand().values().subscribe(
+            [this](const bool& hasIp) { stream->addressResult(hasIp); });
+        bag += fun.queryVideoPullUrlCommand().errors().subscribe(
+            [this](const KTError& error) { stream->addressRetry(error); });
+        bag += vm.pullLiveUrlValue.signal().ignoreNil().subscribe(
+            [this](const QString& url) { stream->streamAddressReported(url); });
+        video->setPlayStatusCallback([this](bool playing) {
+            if (playing)
+                stream->playLiveStatusChange(true);
+        });
+    }
+
+    void TearDown() override {
+        bag.disposeAll();
+        stream.reset();
+        tabBar.reset();
+        KOUserInfo* user = KOUserInfo::userInfo();
+        user->setMember_id(QString());
+        user->setNick_name(QString());
+        user->setPhone(QString());
+        user->setCurrDeviceModel(nullptr);
+        KTScheduler::install(nullptr);
+    }
+
+    // Answers the oldest request still waiting with the given body.
+    void answer(const QJsonObject& body) {
+        ASSERT_FALSE(pending.isEmpty());
+        auto complete = pending.takeFirst();
+        complete(KPNetworkResponse(1, KPNetworkURLRequest(),
+                                   QJsonDocument(body).toJson(QJsonDocument::Compact), 200, QString()));
+    }
+    static QJsonObject success(const QJsonObject& data) {
+        return {{"code", 0}, {"msg", "请求成功"}, {"data", data}};
+    }
+
+    // A reported shadow with the camera fields.
+    void report(const QString& pullLiveUrl, const QString& pullLiveUser) {
+        vm.updateSmartOvenShadow(
+            QJsonObject{{"device_status", 1},
+                        {"device", QJsonObject{{"ovenStatus", 1}, {"pullLiveUrl", pullLiveUrl}}},
+                        {"control", QJsonObject{{"recipeMenu", 8}, {"pullLiveUser", pullLiveUser}}}});
+    }
+
+    FakeLiveStreamPlayer* player() const {
+        return video->playerVc() ? dynamic_cast<FakeLiveStreamPlayer*>(video->playerVc()->player()) : nullptr;
+    }
+    bool waiting() const { return video->playerVc() && video->playerVc()->loadingView()->isAnimating(); }
+    bool played() const {
+        return player() && player()->calls.contains(QStringLiteral("playUrl %1 1").arg(kLiveUrl));
+    }
+
+    // The camera page in front, the address known, the player playing and the viewer registered.
+    void startPlaying() {
+        index = 2;
+        stream->videoViewSelected();
+        answer(success({{"rtmp_play_url", kLiveUrl}}));
+        ASSERT_TRUE(played());
+        player()->report(KOLivePlayerStatusPlaying);
+        ASSERT_TRUE(stream->isLiveConnecting());
+        report(kLiveUrl, QStringLiteral("42$Ann"));
+        sent.clear();
+    }
+
+    bool tipShown(const QString& text) const {
+        for (const QLabel* label : page->view()->findChildren<QLabel*>())
+            if (label->text() == text)
+                return true;
+        return false;
+    }
+
+    std::shared_ptr<KTManualScheduler> clock;
+    FakeLiveStreamPlayers players;
+    std::unique_ptr<KTTabBarController> tabBar;
+    KTViewController* page = nullptr;
+    KOVideoView* video = nullptr;
+    KOControlViewModel vm;
+    KOQuilOvenFunViewModel fun;
+    std::unique_ptr<KOControlLiveStream> stream;
+    KTDisposeBag bag;
+
+    int index = 0;
+    QList<int> switched;
+    int statusHidden = 0;
+    bool linkUp = true;
+    QList<QJsonObject> sent;
+    QStringList requestedDids;
+    QList<std::function<void(const KPNetworkResponse&)>> pending;
+};
+
+} // namespace
+
+TEST_F(LiveStream, PublicAddressGoesToTheOvenWhoseStreamAddressIsPlayedAndWatchedByUs) {
+    index = 2;
+    stream->videoViewSelected();
+    EXPECT_EQ(statusHidden, 1);
+    EXPECT_TRUE(waiting());
+    EXPECT_EQ(requestedDids, QStringList{QStringLiteral("KRV1")});
+    EXPECT_EQ(stream->ipRequestCount(), 1);
+
+    answer(success({{"ip_address", "203.0.113.5"}}));
+    EXPECT_EQ(stream->ipRequestCount(), 0);
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent[0], (QJsonObject{{"pullLiveIp", "203.0.113.5"}, {"optType", 7}}));
+    EXPECT_TRUE(stream->isWaitDeviceReply());
+    EXPECT_FALSE(played());
+
+    // While the oven has not answered, the play button asks it nothing more.
+    stream->videoViewSelected();
+    EXPECT_EQ(sent.size(), 1);
+    EXPECT_EQ(requestedDids.size(), 1);
+
+    report(kLiveUrl, QString());
+    EXPECT_FALSE(stream->isWaitDeviceReply());
+    EXPECT_EQ(fun.videoPullUrl(), kLiveUrl);
+    EXPECT_EQ(video->videoPullUrl(), kLiveUrl);
+    ASSERT_TRUE(played());
+
+    player()->report(KOLivePlayerStatusPlaying);
+    EXPECT_TRUE(stream->isLiveConnecting());
+    ASSERT_EQ(sent.size(), 2);
+    EXPECT_EQ(sent[1], (QJsonObject{{"pullLiveUser", "42$Ann"}}));
+    // Playing, the pull step only takes the indicator away.
+    stream->pullLiveStreamingAction();
+    EXPECT_FALSE(waiting());
+    EXPECT_EQ(requestedDids.size(), 1);
+}
+
+TEST_F(LiveStream, PlayAddressFromTheCloudPlaysWithoutAskingTheOven) {
+    index = 2;
+    stream->videoViewSelected();
+    answer(success({{"rtmp_play_url", kLiveUrl}}));
+    EXPECT_TRUE(played());
+    EXPECT_TRUE(sent.isEmpty());
+    EXPECT_TRUE(fun.pullLiveIp().isEmpty());
+}
+
+TEST_F(LiveStream, EmptyStreamReportClearsThePlayAddressAndPlaysNothing) {
+    index = 2;
+    fun.updateVideoPullUrl(kLiveUrl);
+    report(QString(""), QString());
+    EXPECT_TRUE(fun.videoPullUrl().isEmpty());
+    EXPECT_FALSE(played());
+}
+
+TEST_F(LiveStream, RequestIsSentOnlyFromTheCameraPage) {
+    index = 1;
+    stream->pullLiveStreamingAction();
+    EXPECT_TRUE(requestedDids.isEmpty());
+    EXPECT_TRUE(waiting());
+}
+
+TEST_F(LiveStream, ViewerIsTheMemberWhoseWholeIdComesBeforeTheDollar) {
+    struct Case {
+        QString viewer;
+        bool ours;
+    };
+    const QList<Case> cases = {{QString(), true},
+                               {QStringLiteral("42$Ann"), true},
+                               {QStringLiteral("42"), true},
+                               {QStringLiteral("421$Bob"), false},
+                               {QStringLiteral("4$Li"), false},
+                               {QStringLiteral("142$Cy"), false},
+                               {QStringLiteral("x42$Ann"), false}};
+    index = 2;
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.viewer.toStdString());
+        EXPECT_EQ(KOControlLiveStream::isViewer(c.viewer, QStringLiteral("42")),
+                  c.ours && !c.viewer.isEmpty());
+        // A new address per case gives a fresh player; the camera page holds it already, so only
+        // the play step can start it.
+        const QString url = QStringLiteral("rtmp://127.0.0.1/live/case%1").arg(++n);
+        fun.updateVideoPullUrl(url);
+        video->setVideoPullUrl(url);
+        ASSERT_TRUE(player());
+        player()->calls.clear();
+        report(url, c.viewer);
+        EXPECT_EQ(player()->calls.contains(QStringLiteral("playUrl %1 1").arg(url)), c.ours);
+        if (!c.ours) {
+            EXPECT_TRUE(waiting()) << "the indicator stays while someone else is the viewer";
+        }
+        // Registration follows the same rule.
+        sent.clear();
+        stream->playLiveStatusChange(true);
+        EXPECT_EQ(sent.size(), c.ours ? 1 : 0);
+        stream->closePullLiveStreamingAction(true);
+        clock->advance(10000);
+    }
+    EXPECT_FALSE(KOControlLiveStream::isViewer(QStringLiteral("$Ann"), QString()));
+}
+
+TEST_F(LiveStream, RegistrationNamesTheMemberByNicknameElsePhone) {
+    struct Case {
+        QString member;
+        QString nickname;
+        QString expected; // empty: nothing sent
+    };
+    const QList<Case> cases = {
+        {QStringLiteral("42"), QStringLiteral("Ann"), QStringLiteral("42$Ann")},
+        {QStringLiteral("42"), QString(), QStringLiteral("42$13800000000")},
+        {QString(), QStringLiteral("Ann"), QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected.toStdString());
+        KOUserInfo::userInfo()->setMember_id(c.member);
+        KOUserInfo::userInfo()->setNick_name(c.nickname);
+        sent.clear();
+        stream->updatePlayLiveUserToDevice(true);
+        if (c.expected.isEmpty()) {
+            EXPECT_TRUE(sent.isEmpty());
+        } else {
+            EXPECT_EQ(sent, (QList<QJsonObject>{QJsonObject{{"pullLiveUser", c.expected}}}));
+        }
+    }
+}
+
+TEST_F(LiveStream, FailedRequestsAreRepeatedTwiceThenWaitForTheUser) {
+    const QJsonObject failure{{"code", 500}, {"msg", "服务器异常"}, {"data", QJsonValue()}};
+    index = 2;
+    stream->videoViewSelected();
+    answer(failure);
+    answer(failure);
+    EXPECT_EQ(requestedDids.size(), 3);
+    answer(failure);
+    EXPECT_EQ(requestedDids.size(), 3) << "no fourth request in a row";
+    EXPECT_TRUE(pending.isEmpty());
+    EXPECT_EQ(stream->ipRequestCount(), 3);
+
+    // The play button asks once more; that failure is not repeated.
+    stream->videoViewSelected();
+    EXPECT_EQ(requestedDids.size(), 4);
+    answer(failure);
+    EXPECT_EQ(requestedDids.size(), 4);
+
+    stream->videoViewSelected();
+    answer(success({{"ip_address", "203.0.113.5"}}));
+    EXPECT_EQ(stream->ipRequestCount(), 0);
+
+    // Away from the camera page a failure is not repeated.
+    stream->closePullLiveStreamingAction(true);
+    fun.updatePullLiveIp(QString());
+    stream->videoViewSelected();
+    index = 0;
+    answer(failure);
+    EXPECT_TRUE(pending.isEmpty());
+}
+
+TEST_F(LiveStream, SomeoneElseWatchingStopsTheWaitAndSaysSo) {
+    const QList<QJsonObject> answers = {{{"code", 202}, {"msg", "其他用户正在观看"}, {"data", QJsonValue()}},
+                                        {{"code", 204}, {"msg", ""}, {"message", "其他用户正在观看"}}};
+    index = 2;
+    for (const QJsonObject& body : answers) {
+        SCOPED_TRACE(body.value("code").toInt());
+        for (QLabel* label : page->view()->findChildren<QLabel*>())
+            label->clear();
+        const qsizetype before = requestedDids.size();
+        stream->videoViewSelected();
+        EXPECT_TRUE(waiting());
+        answer(body);
+        EXPECT_EQ(requestedDids.size(), before + 1) << "asking again changes nothing";
+        EXPECT_TRUE(pending.isEmpty());
+        EXPECT_FALSE(waiting());
+        EXPECT_TRUE(tipShown(KOLocalized(kInUseText)));
+        clock->advance(5000);
+    }
+}
+
+TEST_F(LiveStream, LeavingTheTabClosesAfterOneSecondUnlessThePullStepComesFirst) {
+    startPlaying();
+    stream->scheduleDelayedClose();
+    clock->advance(999);
+    EXPECT_TRUE(stream->isLiveConnecting());
+    stream->pullLiveStreamingAction(); // back on the tab within the second
+    clock->advance(5000);
+    EXPECT_TRUE(stream->isLiveConnecting());
+    EXPECT_FALSE(player()->calls.contains(QStringLiteral("stop")));
+
+    stream->scheduleDelayedClose();
+    clock->advance(1000);
+    EXPECT_FALSE(stream->isLiveConnecting());
+    EXPECT_TRUE(player()->calls.contains(QStringLiteral("stop")));
+    EXPECT_TRUE(stream->isViewerClearPending());
+    clock->advance(9999);
+    EXPECT_TRUE(sent.isEmpty());
+    clock->advance(1);
+    EXPECT_EQ(sent, (QList<QJsonObject>{QJsonObject{{"pullLiveUser", ""}}}));
+    EXPECT_TRUE(fun.videoPullUrl().isEmpty());
+    EXPECT_TRUE(fun.pullLiveIp().isEmpty());
+}
+
+TEST_F(LiveStream, PlayingAgainWithinTenSecondsKeepsTheViewer) {
+    startPlaying();
+    stream->closePullLiveStreamingAction(true);
+    ASSERT_TRUE(stream->isViewerClearPending());
+    clock->advance(4000);
+    stream->playLiveVideoAction();
+    EXPECT_FALSE(stream->isViewerClearPending());
+    clock->advance(20000);
+    EXPECT_TRUE(sent.isEmpty());
+}
+
+TEST_F(LiveStream, PlayerStoppingInTheBackgroundClearsTheViewerAtOnce) {
+    startPlaying();
+    KTAppLifecycle::shared().simulate(KTAppLifecycle::StateBackground);
+    stream->closePullLiveStreamingAction(true);
+    KTAppLifecycle::shared().simulate(KTAppLifecycle::StateActive);
+    EXPECT_EQ(sent, (QList<QJsonObject>{QJsonObject{{"pullLiveUser", ""}}}));
+    EXPECT_FALSE(stream->isViewerClearPending());
+}
+
+TEST_F(LiveStream, ViewerClearLeavesAnotherUsersRegistration) {
+    struct Case {
+        QString viewer; // what the oven reports when the clear runs
+        bool registeredFirst;
+        bool clears;
+    };
+    const QList<Case> cases = {{QStringLiteral("42$Ann"), true, true},
+                               {QStringLiteral("7$Bob"), true, false},
+                               {QStringLiteral("421$Cy"), false, false},
+                               {QString(""), true, true}, // the oven has not shown ours yet
+                               {QString(""), false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.viewer.toStdString());
+        report(QString(), QString());
+        if (c.registeredFirst)
+            stream->updatePlayLiveUserToDevice(true);
+        report(QString(), c.viewer);
+        fun.updateVideoPullUrl(kLiveUrl);
+        fun.updatePullLiveIp(QStringLiteral("203.0.113.5"));
+        sent.clear();
+        stream->updatePlayLiveUserToDevice(false); // what termination runs
+        EXPECT_EQ(sent.size(), c.clears ? 1 : 0);
+        if (c.clears) {
+            EXPECT_EQ(sent[0], (QJsonObject{{"pullLiveUser", ""}}));
+        }
+        EXPECT_TRUE(fun.videoPullUrl().isEmpty());
+        EXPECT_TRUE(fun.pullLiveIp().isEmpty());
+    }
+}
+
+TEST_F(LiveStream, AskDroppedWhileTheLinkIsDownIsSentAgainByTheNextPullStep) {
+    index = 2;
+    linkUp = false;
+    stream->videoViewSelected();
+    answer(success({{"ip_address", "203.0.113.5"}}));
+    EXPECT_EQ(sent.size(), 1);
+    EXPECT_FALSE(stream->isWaitDeviceReply());
+    linkUp = true;
+    stream->pullLiveStreamingAction();
+    EXPECT_EQ(sent.size(), 2);
+    EXPECT_TRUE(stream->isWaitDeviceReply());
+    EXPECT_EQ(requestedDids.size(), 1);
+}
+
+TEST_F(LiveStream, LinkLossAndReturnWhileWeWatch) {
+    startPlaying();
+    stream->connectionChanged(false);
+    EXPECT_FALSE(stream->isLiveConnecting());
+    EXPECT_TRUE(fun.videoPullUrl().isEmpty());
+    EXPECT_TRUE(player()->calls.contains(QStringLiteral("stop")));
+
+    stream->scheduleDelayedClose();
+    stream->connectionChanged(true);
+    EXPECT_FALSE(stream->isDelayedClosePending());
+    EXPECT_EQ(requestedDids.size(), 2) << "the pull step asks for a new address";
+
+    // On another tab, or while someone else is the viewer, the link changes nothing here.
+    answer(success({{"rtmp_play_url", kLiveUrl}}));
+    player()->report(KOLivePlayerStatusPlaying);
+    ASSERT_TRUE(stream->isLiveConnecting());
+    tabBar->setSelectedIndex(0);
+    stream->connectionChanged(false);
+    EXPECT_TRUE(stream->isLiveConnecting());
+    tabBar->setSelectedIndex(2);
+    report(kLiveUrl, QStringLiteral("7$Bob"));
+    stream->connectionChanged(false);
+    EXPECT_TRUE(stream->isLiveConnecting());
+}
+
+TEST_F(LiveStream, IdleOvenLeavesTheCameraPageAndWorkingCancelsThePendingClose) {
+    startPlaying();
+    stream->scheduleDelayedClose();
+    stream->ovenWorkingChanged(true);
+    EXPECT_FALSE(stream->isDelayedClosePending());
+    clock->advance(2000);
+    EXPECT_TRUE(stream->isLiveConnecting());
+
+    stream->ovenWorkingChanged(false);
+    EXPECT_EQ(switched, QList<int>{0});
+    EXPECT_FALSE(stream->isLiveConnecting());
+    EXPECT_TRUE(player()->calls.contains(QStringLiteral("stop")));
+}
+
+TEST_F(LiveStream, ClearedDeviceIdClosesAndDropsTheAddresses) {
+    startPlaying();
+    fun.updatePullLiveIp(QStringLiteral("203.0.113.5"));
+    stream->deviceIdCleared();
+    EXPECT_FALSE(stream->isLiveConnecting());
+    EXPECT_TRUE(fun.videoPullUrl().isEmpty());
+    EXPECT_TRUE(fun.pullLiveIp().isEmpty());
+    EXPECT_TRUE(stream->isViewerClearPending());
+}

@@ -1,0 +1,193 @@
+// The camera player on libmpv against the testbed's camera: nginx with the RTMP module relaying
+// ffmpeg's test picture on loopback.
+
+#include "PlayerLogCapture.h"
+#include "TestCamera.h"
+#include "TestSupport.h"
+
+#include "oven/KOVeskPlayerController.h"
+#include "oven/KOVideoView.h"
+#include "widgets/KOActivityIndicatorView.h"
+#include "widgets/KOMpvPlayer.h"
+
+#include <KTButton.h>
+#include <KTIdleTimer.h>
+#include <KTImageView.h>
+#include <KTManualScheduler.h>
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QTcpServer>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The test picture's bars, sampled a third of the way down (clear of the counter and the moving
+// gradient): x as a share of the picture's width, and the colour there.
+struct VeskPlayerTestbedBar {
+    double x;
+    const char* name;
+    bool red, green, blue;
+};
+const VeskPlayerTestbedBar kVeskPlayerTestbedBars[] = {
+    {200.0 / 640, "magenta", true, false, true}, {280.0 / 640, "blue", false, false, true},
+    {360.0 / 640, "yellow", true, true, false},  {440.0 / 640, "green", false, true, false},
+    {40.0 / 640, "black", false, false, false},
+};
+
+bool veskPlayerChannelMatches(int value, bool on) {
+    return on ? value > 170 : value < 90;
+}
+
+class VeskPlayerTestbedTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        clock = KTManualScheduler::installNew();
+        KOVeskPlayerController::setRetryFlag(true);
+        KTIdleTimer::setDisabled(false);
+    }
+    void TearDown() override {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        KTScheduler::install(nullptr);
+        KTIdleTimer::setDisabled(false);
+    }
+    std::shared_ptr<KTManualScheduler> clock;
+};
+
+} // namespace
+
+TEST_F(VeskPlayerTestbedTest, CameraPicturePlaysInTheVideoPageAndStoppingFreesThePlayer) {
+    TestCamera camera;
+    QString why;
+    ASSERT_TRUE(camera.start(QStringLiteral("oven-test"), &why)) << why.toStdString();
+    PlayerLogCapture log;
+
+    KOVideoView view;
+    view.resize(375, 600);
+    view.show();
+    QList<bool> reports;
+    view.setPlayStatusCallback([&reports](bool playing) { reports << playing; });
+    // The address the cloud hands out carries a signature in its query.
+    const QString address = camera.url() + QStringLiteral("?sign=testbed-signature-4711&t=99");
+    view.setVideoPullUrl(address);
+    KOVeskPlayerController* page = view.playerVc();
+    ASSERT_NE(page, nullptr);
+    auto* player = qobject_cast<KOMpvPlayer*>(page->player());
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->kind(), KOLivePlayerKindLive);
+    EXPECT_EQ(KOMpvPlayer::liveCoreCount(), 1);
+    EXPECT_TRUE(page->loadingView()->isAnimating());
+    EXPECT_TRUE(KTIdleTimer::isDisabled());
+
+    // Waiting on nginx, ffmpeg and the decoder: real processes, not the app's clock.
+    const bool playing = KTTestSupport::waitUntil(
+        [&] { return page->thumbImageView()->isHidden() && reports.contains(true); }, 30000);
+    ASSERT_TRUE(playing) << "status " << int(player->status())
+                         << "; publisher: " << camera.publisherLog().toStdString()
+                         << "; log: " << log.lines().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(player->status(), KOLivePlayerStatusPlaying);
+    EXPECT_TRUE(view.isPlaying());
+    EXPECT_FALSE(page->loadingView()->isAnimating());
+    EXPECT_TRUE(page->playButton()->isHidden());
+    // A few more frames, so the picture is not the first, half-decoded one.
+    KTTestSupport::waitUntil([] { return false; }, 700);
+
+    // The painted picture: the 640 x 360 picture fitted into the 375-point-wide frame.
+    const QImage shot = page->view()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shot.size(), QSize(375, 281) * shot.devicePixelRatio());
+    const double dpr = shot.devicePixelRatio();
+    const double pictureHeight = 375.0 * 360 / 640;
+    const double top = (281 - pictureHeight) / 2;
+    for (const VeskPlayerTestbedBar& bar : kVeskPlayerTestbedBars) {
+        SCOPED_TRACE(bar.name);
+        const QColor c = shot.pixelColor(int(375 * bar.x * dpr), int((top + pictureHeight / 3) * dpr));
+        EXPECT_TRUE(veskPlayerChannelMatches(c.red(), bar.red) &&
+                    veskPlayerChannelMatches(c.green(), bar.green) &&
+                    veskPlayerChannelMatches(c.blue(), bar.blue))
+            << c.name().toStdString();
+    }
+
+    // Closing stops the player and frees its core (decoder, connection, render thread) at once.
+    view.closeVideo();
+    EXPECT_EQ(KOMpvPlayer::liveCoreCount(), 0);
+    EXPECT_EQ(player->status(), KOLivePlayerStatusStopped);
+    EXPECT_FALSE(view.isPlaying());
+    EXPECT_FALSE(page->playButton()->isHidden());
+    EXPECT_FALSE(KTIdleTimer::isDisabled());
+    EXPECT_EQ(reports.last(), false);
+
+    // Played again and then replaced by another address: the replaced page and its player go.
+    view.playVideo();
+    EXPECT_EQ(KOMpvPlayer::liveCoreCount(), 1);
+    QPointer<KOVeskPlayerController> replaced = page;
+    QPointer<KOMpvPlayer> replacedPlayer = player;
+    view.setVideoPullUrl(QString());
+    EXPECT_EQ(KOMpvPlayer::liveCoreCount(), 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(replaced.isNull());
+    EXPECT_TRUE(replacedPlayer.isNull());
+
+    // The signature never reached the console, though the address was logged.
+    EXPECT_FALSE(log.containing(QStringLiteral("-->播放地址: ") + camera.url()).isEmpty());
+    EXPECT_TRUE(log.containing(QStringLiteral("testbed-signature-4711")).isEmpty())
+        << log.containing(QStringLiteral("testbed-signature-4711")).join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(VeskPlayerTestbedTest, AddressesOfOtherSchemesAreNeverOpened) {
+    PlayerLogCapture log;
+    KOVeskPlayerController page;
+    for (const char* address :
+         {"file:///etc/hostname?x=.mp4", "file:///tmp/clip.mp4", "ftp://127.0.0.1/clip.mp4",
+          "rtsp://127.0.0.1/live.mp4", "udp://127.0.0.1:1234/clip.mp4"}) {
+        SCOPED_TRACE(address);
+        page.setUrl(QUrl(QString::fromLatin1(address)));
+        EXPECT_EQ(page.player(), nullptr);
+        EXPECT_EQ(KOMpvPlayer::liveCoreCount(), 0);
+    }
+    EXPECT_EQ(log.containing(QStringLiteral("no player for address")).size(), 5);
+}
+
+TEST_F(VeskPlayerTestbedTest, AStreamThatCannotBeOpenedFailsAfterReconnectingAndIsRetriedOnce) {
+    int port = 0;
+    {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        port = probe.serverPort();
+    }
+    PlayerLogCapture log;
+    KOVeskPlayerController page;
+    int errors = 0;
+    page.setPlayErrorCallback([&errors] { ++errors; });
+    page.setUrl(QUrl(QStringLiteral("rtmp://127.0.0.1:%1/live/oven-test?sign=unopened-signature").arg(port)));
+    auto* player = qobject_cast<KOMpvPlayer*>(page.player());
+    ASSERT_NE(player, nullptr);
+
+    // Nobody listens: each attempt fails in libmpv, and the player reconnects on the app's clock.
+    int reconnects = 0;
+    while (player->status() != KOLivePlayerStatusError && reconnects <= KOMpvPlayer::ReconnectAttempts) {
+        ASSERT_TRUE(KTTestSupport::waitUntil(
+            [&] {
+                return player->status() == KOLivePlayerStatusAutoReconnecting ||
+                       player->status() == KOLivePlayerStatusError;
+            },
+            20000))
+            << int(player->status());
+        if (player->status() == KOLivePlayerStatusAutoReconnecting) {
+            ++reconnects;
+            clock->advance(KOMpvPlayer::ReconnectDelayMs);
+        }
+    }
+    EXPECT_EQ(reconnects, KOMpvPlayer::ReconnectAttempts);
+    EXPECT_EQ(player->status(), KOLivePlayerStatusError);
+    EXPECT_EQ(errors, 1);
+    EXPECT_FALSE(KOVeskPlayerController::retryFlag());
+    EXPECT_EQ(log.containing(QStringLiteral("开始重试")).size(), 1);
+
+    // The page's own retry, 3 s later, opens the stream again.
+    clock->advance(3000);
+    EXPECT_EQ(player->status(), KOLivePlayerStatusPreparing);
+    page.stop();
+    EXPECT_EQ(KOMpvPlayer::liveCoreCount(), 0);
+    EXPECT_TRUE(log.containing(QStringLiteral("unopened-signature")).isEmpty())
+        << log.containing(QStringLiteral("unopened-signature")).join(QLatin1Char('\n')).toStdString();
+}
