@@ -39,8 +39,11 @@ void KOSnapshotScale::run(QWidget* target, double fromScale, double toScale, dou
             KTView::setAlpha(shot, fromAlpha + (toAlpha - fromAlpha) * t);
         },
         [shot, guard, completion, hideWhenDone](bool) {
-            if (shot)
+            if (shot) {
+                // Gone from the screen at once, not only when the event loop gets to the delete.
+                shot->hide();
                 shot->deleteLater();
+            }
             if (guard)
                 guard->setVisible(!hideWhenDone);
             if (completion)
