@@ -231,6 +231,11 @@ void KOControlLiveStream::streamAddressReported(const QString& pullLiveUrl) {
     m_waitDeviceReply = false;
     if (m_liveConnecting || currentIndex() != kLiveStreamVideoPage || !m_funViewModel)
         return;
+    // The oven repeats its address while it streams: once the user has left the oven tab, the
+    // report neither brings the address back nor starts anything.
+    const KTTabBarController* tabBar = m_page ? m_page->tabBarController() : nullptr;
+    if (tabBar && tabBar->selectedIndex() != TabIndexOven)
+        return;
     m_funViewModel->updateVideoPullUrl(pullLiveUrl.isEmpty() ? QString() : pullLiveUrl);
     // The catalogue now holds the reported address; an empty report only clears it.
     if (!pullLiveUrl.isEmpty())

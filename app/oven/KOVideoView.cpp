@@ -137,9 +137,22 @@ void KOVideoView::playVideo() {
     if (current.isEmpty())
         return;
     KOLiveStreamPlayer* player = m_playerVc->player();
-    if (current == QUrl(m_videoPullUrl) && player && player->status() == KOLivePlayerStatusPaused) {
-        m_playerVc->resume();
-        return;
+    if (current == QUrl(m_videoPullUrl) && player) {
+        switch (player->status()) {
+        case KOLivePlayerStatusPaused:
+            m_playerVc->resume();
+            return;
+        case KOLivePlayerStatusPreparing:
+        case KOLivePlayerStatusReady:
+        case KOLivePlayerStatusOpened:
+        case KOLivePlayerStatusBuffering:
+        case KOLivePlayerStatusPlaying:
+            // Already on its way: an oven repeats its stream address in every report, and opening
+            // the stream again each time would never let it start.
+            return;
+        default:
+            break;
+        }
     }
     m_playerVc->setUrl(QUrl(m_videoPullUrl));
     m_playerVc->play();

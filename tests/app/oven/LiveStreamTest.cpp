@@ -219,6 +219,25 @@ TEST_F(LiveStream, RequestIsSentOnlyFromTheCameraPage) {
     EXPECT_TRUE(waiting());
 }
 
+TEST_F(LiveStream, TheOvensRepeatedStreamAddressDoesNotReopenAStreamOnItsWay) {
+    index = 2;
+    stream->videoViewSelected();
+    answer(success({{"rtmp_play_url", kLiveUrl}}));
+    ASSERT_TRUE(played());
+    // Opening takes seconds; the oven reports its address again every second meanwhile.
+    for (int i = 0; i < 3; ++i) {
+        player()->calls.clear();
+        report(kLiveUrl, QString());
+        EXPECT_FALSE(played()) << "report " << i;
+        EXPECT_EQ(player()->status(), KOLivePlayerStatusPreparing);
+    }
+    // Once stopped, the next report starts it again.
+    player()->report(KOLivePlayerStatusStopped);
+    player()->calls.clear();
+    report(kLiveUrl, QString());
+    EXPECT_TRUE(played());
+}
+
 TEST_F(LiveStream, ViewerIsTheMemberWhoseWholeIdComesBeforeTheDollar) {
     struct Case {
         QString viewer;
@@ -245,8 +264,14 @@ TEST_F(LiveStream, ViewerIsTheMemberWhoseWholeIdComesBeforeTheDollar) {
         ASSERT_TRUE(player());
         player()->calls.clear();
         report(url, c.viewer);
-        EXPECT_EQ(player()->calls.contains(QStringLiteral("playUrl %1 1").arg(url)), c.ours);
-        if (!c.ours) {
+        if (c.ours) {
+            // Started by the play step, or already on its way with this address (the page starts
+            // its player when it gets one); either way it is not opened a second time.
+            const bool started = player()->calls.contains(QStringLiteral("playUrl %1 1").arg(url));
+            EXPECT_TRUE(started || player()->status() == KOLivePlayerStatusPreparing);
+            EXPECT_LE(player()->calls.count(QStringLiteral("playUrl %1 1").arg(url)), 1);
+        } else {
+            EXPECT_FALSE(player()->calls.contains(QStringLiteral("playUrl %1 1").arg(url)));
             EXPECT_TRUE(waiting()) << "the indicator stays while someone else is the viewer";
         }
         // Registration follows the same rule.
