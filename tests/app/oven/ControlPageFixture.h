@@ -17,6 +17,8 @@
 #include "widgets/KOStatusAlert.h"
 #include "widgets/KOStatusHud.h"
 
+#include "OvenTabSession.h"
+
 #include <KTLocalization.h>
 #include <KTManualScheduler.h>
 #include <KTNotificationCenter.h>
@@ -36,22 +38,8 @@ protected:
     };
 
     void SetUp() override {
-        clock = KTManualScheduler::installNew();
-        KTLocalization::setLanguage(QStringLiteral("zh_CN"));
-        KTPhoneProfile::setCurrent(KTPhoneProfile::phone375());
+        clock = ovenTabSignedInSession();
         gateway = KRVMqttMsgService::share();
-        gateway->disConnectMQTTService();
-        KOUserInfo* session = KOUserInfo::userInfo();
-        session->setMember_id(QStringLiteral("U7"));
-        session->setNick_name(QStringLiteral("Chef"));
-        auto device = std::make_shared<KOOvenDeviceModel>();
-        device->setDid(QStringLiteral("D1"));
-        device->setDevice_status(1);
-        session->setDeviceModel(device);
-        session->setCurrDeviceModel(device);
-        // The app's version check has finished: received reports are let in.
-        KTNotificationCenter::defaultCenter().post(KOLoginUtil::CheckVersionFinishNotification);
-        KOQuilOvenFunViewModel::updateHadShowNotePreheatWhileProbeInsert(true);
     }
 
     void TearDown() override {

@@ -4,16 +4,23 @@
 // the simulator. Every step checks what the broker carried and what the page shows.
 #include "../devicelink/MosquittoBroker.h"
 #include "../shellui/SignedInTestbedFixture.h"
+#include "TestCamera.h"
 
+#include "binding/KODeviceMenuModel.h"
 #include "binding/KODeviceQrText.h"
+#include "charts/KOTemperatureBezierPathView.h"
 #include "cooking/KOCookingView.h"
 #include "devicelink/KRVMqttMsgService.h"
 #include "modes/KOQuilOvenFunController.h"
 #include "modes/KOQuilOvenFunViewModel.h"
 #include "oven/KOCategoryTitleView.h"
 #include "oven/KOControlCookSetting.h"
+#include "oven/KOControlLiveStream.h"
 #include "oven/KOControlViewController.h"
 #include "oven/KOErrorDetailViewController.h"
+#include "oven/KOStatusView.h"
+#include "oven/KOVeskPlayerController.h"
+#include "oven/KOVideoView.h"
 #include "oven/KOWaitingView.h"
 #include "session/KOLoginModViewModel.h"
 #include "session/KOLoginUtil.h"
@@ -25,18 +32,26 @@
 #include "shell/KOMqttShellGateway.h"
 #include "shell/KOTabBarController.h"
 #include "widgets/KOButton.h"
+#include "widgets/KOMpvPlayer.h"
 #include "widgets/KOStatusAlert.h"
 #include "widgets/KOStatusHud.h"
 
+#include <KPNetworkModule.h>
+#include <KPNetworkRequest.h>
 #include <KTButton.h>
+#include <KTImageView.h>
 #include <KTLabel.h>
 #include <KTNavigationController.h>
 #include <TestSupport.h>
 
 #include <QFile>
+#include <QImage>
 #include <QJsonDocument>
+#include <QMouseEvent>
+#include <QMutex>
 #include <QProcess>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QTemporaryDir>
 
 using KTTestSupport::waitUntil;
@@ -44,6 +59,98 @@ using KTTestSupport::waitUntil;
 namespace {
 
 constexpr const char* kOvenTabDid = "KRV8A1C2E0001";
+
+// Every REST call the app sends, as "<method> <address>" with its parameters; it has no say in
+// whether the call goes out.
+class OvenTabRequestLog : public VNRequestInterceptorProtocol {
+public:
+    struct Call {
+        QString method;
+        QString address;
+        QJsonObject params;
+    };
+    std::optional<bool> needRequestWithRequest(KPNetworkRequest* request) override {
+        QMutexLocker lock(&s_mutex);
+        s_calls.append({request->requestMethodName(), request->baseURL() + request->requestURL(),
+                        request->normalParams()});
+        return std::nullopt;
+    }
+    static QList<Call> calls() {
+        QMutexLocker lock(&s_mutex);
+        return s_calls;
+    }
+    static void clear() {
+        QMutexLocker lock(&s_mutex);
+        s_calls.clear();
+    }
+
+private:
+    static inline QMutex s_mutex;
+    static inline QList<Call> s_calls;
+};
+
+// The test camera's picture bars, a third of the way down the picture: x as a share of the
+// picture's width, and the colour there (as the player test samples them).
+struct OvenTabCameraBar {
+    double x;
+    const char* name;
+    bool red, green, blue;
+};
+const OvenTabCameraBar kOvenTabCameraBars[] = {
+    {200.0 / 640, "magenta", true, false, true}, {280.0 / 640, "blue", false, false, true},
+    {360.0 / 640, "yellow", true, true, false},  {440.0 / 640, "green", false, true, false},
+    {40.0 / 640, "black", false, false, false},
+};
+
+bool ovenTabChannelMatches(int value, bool on) {
+    return on ? value > 170 : value < 90;
+}
+
+// Whether the player page paints the camera's 640 x 360 picture, fitted to the page's width and
+// centred in it; why not in *why.
+bool ovenTabShowsCameraPicture(QWidget* playerView, QString* why) {
+    const QImage shot = playerView->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const double dpr = shot.devicePixelRatio();
+    const double width = shot.width() / dpr;
+    const double height = shot.height() / dpr;
+    const double pictureHeight = width * 360 / 640;
+    const double top = (height - pictureHeight) / 2;
+    QStringList wrong;
+    for (const OvenTabCameraBar& bar : kOvenTabCameraBars) {
+        const QColor c = shot.pixelColor(int(width * bar.x * dpr), int((top + pictureHeight / 3) * dpr));
+        if (!(ovenTabChannelMatches(c.red(), bar.red) && ovenTabChannelMatches(c.green(), bar.green) &&
+              ovenTabChannelMatches(c.blue(), bar.blue)))
+            wrong << QStringLiteral("%1 %2").arg(QString::fromLatin1(bar.name), c.name());
+    }
+    *why = QStringLiteral("%1 x %2: %3").arg(width).arg(height).arg(wrong.join(QStringLiteral(", ")));
+    return wrong.isEmpty();
+}
+
+// A tap on a title of the oven tab's title bar.
+void ovenTabTapTitle(KOCategoryTitleView* bar, int index) {
+    const QPointF at = bar->cellRect(index).center();
+    const QPointF global = bar->mapToGlobal(at);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(bar, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(bar, &release);
+}
+
+// Runs its function when it goes out of scope, also when the test has stopped on a failure.
+class OvenTabAtExit {
+public:
+    explicit OvenTabAtExit(std::function<void()> f) : m_f(std::move(f)) {}
+    ~OvenTabAtExit() { m_f(); }
+    OvenTabAtExit(const OvenTabAtExit&) = delete;
+    OvenTabAtExit& operator=(const OvenTabAtExit&) = delete;
+
+private:
+    std::function<void()> m_f;
+};
+
+qint64 ovenTabPointTemp(const QVariantMap& point) {
+    return point.value(QStringLiteral("temp")).toString().toLongLong();
+}
 
 // A signed-in person (the shell fixture's), with the cloud started here beside a broker and the
 // oven simulator, so that the cloud's broker configuration and bindings reach both.
@@ -64,12 +171,26 @@ protected:
                         "--ready-file", ready});
         ASSERT_TRUE(waitUntil([&] { return QFile(ready).size() > 0; }, 15000));
         qputenv("KORVEL_ENV_FILE", ready.toLocal8Bit());
+        // The oven's camera: the simulator runs this when an oven is asked to stream. It waits (up
+        // to 20 s) for the test to start its camera and prints the camera's address (see
+        // cameraAddressFile); nothing when no camera comes.
+        const QString cameraScript = s_state->filePath(QStringLiteral("camera.sh"));
+        QFile script(cameraScript);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        const QByteArray addressFile = "'" + cameraAddressFile().toLocal8Bit() + "'";
+        script.write("#!/bin/sh\ni=0\nwhile [ ! -s " + addressFile +
+                     " ] && [ $i -lt 200 ]; do sleep 0.1; "
+                     "i=$((i+1)); done\ncat " +
+                     addressFile + " 2>/dev/null\n");
+        script.close();
+        ASSERT_TRUE(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         s_sim = new QProcess;
         s_sim->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         KTTestSupport::endWithTest(*s_sim);
         s_sim->start(QStringLiteral(KORVEL_OVENSIM_PATH),
                      {"--broker-port", port, "--ovens", ovens, "--speed", "200", "--quiet", "--qr-dir",
-                      s_state->filePath("qr")});
+                      s_state->filePath("qr"), "--camera", cameraScript, "--camera-port", "0", "--run-dir",
+                      s_state->path()});
         ASSERT_TRUE(s_sim->waitForStarted(5000));
     }
     static void TearDownTestSuite() {
@@ -99,6 +220,13 @@ protected:
         ASSERT_TRUE(person->subscribe(QStringLiteral("$krv/iot/+/+/shadow/pub/desired")));
     }
     void TearDown() override {
+        // The oven takes one owner: each test's new account gives it up for the next test (an
+        // account that never bound it is told so, which changes nothing).
+        if (KOUserInfo::isLogin()) {
+            auto unbind = std::make_shared<KODeviceMenuModel>(DeviceMenuOptionUnbind);
+            unbind->setDid(QString::fromLatin1(kOvenTabDid));
+            send(unbind);
+        }
         KRVMqttMsgService::share()->disConnectMQTTService();
         waitUntil([] { return !KRVMqttMsgService::share()->isConnectedSucc(); }, 2000);
         person.reset();
@@ -144,6 +272,76 @@ protected:
         person->publish(QStringLiteral("$krv/testbed/ovensim/control"),
                         QByteArray(kOvenTabDid) + " " + command.toUtf8());
     }
+    // The simulator's time factor (for every oven).
+    void simulatorSpeed(int factor) {
+        person->publish(QStringLiteral("$krv/testbed/ovensim/control"),
+                        "speed " + QByteArray::number(factor));
+    }
+    static QString cameraAddressFile() { return s_state->filePath(QStringLiteral("camera-address.txt")); }
+
+    // Binds the simulated oven to the signed-in person by its QR text and waits until the device
+    // link carries the oven's shadow; bindAndShowOvenTab then shows the oven tab.
+    void bindOven(KOTabBarController** tabsOut, KOControlViewController** pageOut) {
+        QFile qr(s_state->filePath(QStringLiteral("qr/%1-json.txt").arg(kOvenTabDid)));
+        ASSERT_TRUE(qr.open(QIODevice::ReadOnly));
+        bool keyOk = false;
+        const QString key = KODeviceQrText::bindingKey(QString::fromUtf8(qr.readAll()).trimmed(), &keyOk);
+        ASSERT_TRUE(keyOk);
+        int bound = 0;
+        KOLoginModViewModel::bindDevice(
+            key, [&](bool s, qint64, const QJsonValue&, const QString&) { bound = s ? 1 : -1; });
+        ASSERT_TRUE(waitUntil([&] { return bound != 0; }, 10000));
+        ASSERT_EQ(bound, 1);
+        ASSERT_TRUE(loadUser());
+        KTNotificationCenter::defaultCenter().post(KOLoginUtil::CheckVersionFinishNotification);
+        LaunchHelper::share()->updateRootViewController();
+        auto* tabs = qobject_cast<KOTabBarController*>(root());
+        ASSERT_TRUE(tabs);
+        auto* ovenNav = qobject_cast<KTNavigationController*>(tabs->viewControllers()[TabIndexOven]);
+        ASSERT_TRUE(ovenNav);
+        auto* page = qobject_cast<KOControlViewController*>(ovenNav->rootViewController());
+        ASSERT_TRUE(page);
+        KRVMqttMsgService* gateway = KRVMqttMsgService::share();
+        ASSERT_TRUE(until(
+            [&] { return gateway->isConnectedSucc() && !gateway->smartOvenShadow().value().isNull(); }));
+        *tabsOut = tabs;
+        *pageOut = page;
+    }
+
+    void bindAndShowOvenTab(KOTabBarController** tabsOut, KOControlViewController** pageOut) {
+        ASSERT_NO_FATAL_FAILURE(bindOven(tabsOut, pageOut));
+        (*tabsOut)->setSelectedIndex(TabIndexOven);
+        ASSERT_TRUE((*tabsOut)->isVisible());
+        ASSERT_TRUE((*pageOut)->view()->isVisible());
+    }
+
+    // Starts bake at the temperature from the modes tab's mode page, as a person would, and waits
+    // until the start document is on the oven's desired topic. The catalogue outlives the page.
+    void startBakeFromModesTab(KOTabBarController* tabs, KOQuilOvenFunViewModel* catalogue,
+                               const char* temperature, KOQuilOvenFunController** pageOut = nullptr) {
+        ASSERT_TRUE(catalogue->setSelectedModeByModeId(QStringLiteral("8")));
+        catalogue->curSelectedViewModel()
+            ->getModeSetViewModelByType(ModeSetTypeTemperature)
+            ->updateCurrentValue(QString::fromLatin1(temperature));
+        auto* modesNav = qobject_cast<KTNavigationController*>(tabs->viewControllers()[TabIndexModes]);
+        ASSERT_TRUE(modesNav);
+        auto* modePage = new KOQuilOvenFunController;
+        modePage->setViewModel(catalogue);
+        modesNav->pushViewController(modePage, false);
+        if (pageOut)
+            *pageOut = modePage;
+        modePage->commitBtn()->click();
+        ASSERT_TRUE(until([&] { return !desired(ActionTypeStart).isEmpty(); }));
+    }
+
+    // The control documents of the oven's desired topic that carry the key.
+    QList<QJsonObject> desiredWith(const QString& key) const {
+        QList<QJsonObject> out;
+        for (const QJsonObject& c : desired(ActionTypeModify))
+            if (c.contains(key))
+                out << c;
+        return out;
+    }
 
     static MosquittoBroker* s_broker;
     static QProcess* s_cloud;
@@ -159,29 +357,10 @@ QTemporaryDir* OvenTabTestbed::s_state = nullptr;
 
 TEST_F(OvenTabTestbed, BakeFromTheModesTabFollowedOnTheOvenTab) {
     // Signed in by a text-message code (the fixture); bind by the text of the oven's QR code.
-    QFile qr(s_state->filePath(QStringLiteral("qr/%1-json.txt").arg(kOvenTabDid)));
-    ASSERT_TRUE(qr.open(QIODevice::ReadOnly));
-    bool keyOk = false;
-    const QString key = KODeviceQrText::bindingKey(QString::fromUtf8(qr.readAll()).trimmed(), &keyOk);
-    ASSERT_TRUE(keyOk);
-    int bound = 0;
-    KOLoginModViewModel::bindDevice(
-        key, [&](bool s, qint64, const QJsonValue&, const QString&) { bound = s ? 1 : -1; });
-    ASSERT_TRUE(waitUntil([&] { return bound != 0; }, 10000));
-    ASSERT_EQ(bound, 1);
-    ASSERT_TRUE(loadUser());
-    KTNotificationCenter::defaultCenter().post(KOLoginUtil::CheckVersionFinishNotification);
-    LaunchHelper::share()->updateRootViewController();
-
-    auto* tabs = qobject_cast<KOTabBarController*>(root());
-    ASSERT_TRUE(tabs);
+    KOTabBarController* tabs = nullptr;
+    KOControlViewController* page = nullptr;
+    ASSERT_NO_FATAL_FAILURE(bindOven(&tabs, &page));
     auto* ovenNav = qobject_cast<KTNavigationController*>(tabs->viewControllers()[TabIndexOven]);
-    ASSERT_TRUE(ovenNav);
-    auto* page = qobject_cast<KOControlViewController*>(ovenNav->rootViewController());
-    ASSERT_TRUE(page);
-    KRVMqttMsgService* gateway = KRVMqttMsgService::share();
-    ASSERT_TRUE(
-        until([&] { return gateway->isConnectedSucc() && !gateway->smartOvenShadow().value().isNull(); }));
     // The oven is idle: the ready card with its preheat button.
     ASSERT_TRUE(
         until([&] { return page->waitingView()->topLabel()->text() == QStringLiteral("准备烹饪！"); }));
@@ -189,17 +368,8 @@ TEST_F(OvenTabTestbed, BakeFromTheModesTabFollowedOnTheOvenTab) {
 
     // Bake from the modes tab.
     KOQuilOvenFunViewModel catalogue;
-    ASSERT_TRUE(catalogue.setSelectedModeByModeId(QStringLiteral("8")));
-    catalogue.curSelectedViewModel()
-        ->getModeSetViewModelByType(ModeSetTypeTemperature)
-        ->updateCurrentValue("180");
-    auto* modesNav = qobject_cast<KTNavigationController*>(tabs->viewControllers()[TabIndexModes]);
-    ASSERT_TRUE(modesNav);
-    auto* modePage = new KOQuilOvenFunController;
-    modePage->setViewModel(&catalogue);
-    modesNav->pushViewController(modePage, false);
-    modePage->commitBtn()->click();
-    ASSERT_TRUE(until([&] { return !desired(ActionTypeStart).isEmpty(); }));
+    KOQuilOvenFunController* modePage = nullptr;
+    ASSERT_NO_FATAL_FAILURE(startBakeFromModesTab(tabs, &catalogue, "180", &modePage));
     const QJsonObject start = desired(ActionTypeStart).first();
     EXPECT_EQ(start.value("recipeMenu").toInt(), 8);
     EXPECT_EQ(start.value("upPipeTemp").toInt(), 180);
@@ -331,6 +501,203 @@ TEST_F(OvenTabTestbed, BakeFromTheModesTabFollowedOnTheOvenTab) {
     EXPECT_FALSE(page->waitingView()->isVisible());
     page->cookSetting()->showCookSettingView(CookingViewButtonTagDone);
     ASSERT_TRUE(until([&] { return page->waitingView()->isVisible(); }));
+}
+
+TEST_F(OvenTabTestbed, StatusCurvesRiseAndTheCameraPlaysDuringABakeAndLeavingTheTabEndsTheStream) {
+    // The oven's camera: started when the oven is asked to stream, as the oven starts its own.
+    TestCamera camera;
+    QFile::remove(cameraAddressFile());
+    KPNetworkModule::registerRequestInterceptor<OvenTabRequestLog>();
+    OvenTabRequestLog::clear();
+    const OvenTabAtExit restore([this] {
+        QFile::remove(cameraAddressFile());
+        KPNetworkModule::unregisterRequestInterceptor<OvenTabRequestLog>();
+        simulatorSpeed(200);
+    });
+
+    KOTabBarController* tabs = nullptr;
+    KOControlViewController* page = nullptr;
+    ASSERT_NO_FATAL_FAILURE(bindAndShowOvenTab(&tabs, &page));
+    KRVMqttMsgService* gateway = KRVMqttMsgService::share();
+    const auto ovenReport = [gateway] { return gateway->smartOvenShadow().value(); };
+    // Idle and cool, so that a bake at 200 heats for a while: at a time factor of 10 the oven
+    // gains 5 degrees and reports once every second.
+    ASSERT_TRUE(until(
+        [&] {
+            return page->waitingView()->topLabel()->text() == QStringLiteral("准备烹饪！") &&
+                   ovenReport().shadow().device().ovenTemperature() <= 60;
+        },
+        30000));
+    simulatorSpeed(10);
+    KOQuilOvenFunViewModel catalogue;
+    ASSERT_NO_FATAL_FAILURE(startBakeFromModesTab(tabs, &catalogue, "200"));
+    // Preheating, with a first reading in the oven's temperature list (taken every 10 s of the
+    // oven's time).
+    ASSERT_TRUE(until(
+        [&] {
+            return page->controlViewModel()->recipeCookingStatusValue.value() == std::optional<qint64>(1) &&
+                   ovenReport().shadow().control().timeNow() >= 10;
+        },
+        30000));
+    ASSERT_LT(ovenReport().shadow().device().ovenTemperature(), 160);
+
+    // The status page by its title: 1 s later it asks the oven for the lists and draws them.
+    KOStatusView* status = page->statusView();
+    KOStatusViewModel* statusModel = status->viewModel();
+    KOTemperatureBezierPathView* chart = status->chart();
+    person->clear();
+    ovenTabTapTitle(page->categoryView(), 1);
+    EXPECT_EQ(page->selectedIndex(), 1);
+    EXPECT_TRUE(status->isShowStatusView());
+    EXPECT_TRUE(chart->ovenTempsArray().isEmpty());
+    clock->advance(1000);
+    ASSERT_TRUE(waitUntil([&] { return !desired(ActionTypeTempList).isEmpty(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return !chart->ovenTempsArray().isEmpty(); }, 10000));
+    const int seededPoints = int(chart->ovenTempsArray().size());
+    const qint64 seededTemp = ovenTabPointTemp(chart->ovenTempsArray().last());
+    EXPECT_EQ(chart->ovenTempsArray().first().value(QStringLiteral("timeNow")).toLongLong(), 0);
+    // Each second of the app's clock extends the curve with the oven's latest reading: two new
+    // readings, each a degree or more above the last, make the curve longer and its end higher.
+    qint64 latest = statusModel->ovenTemperatureValue.value().value_or(0);
+    for (int tick = 0; tick < 2; ++tick) {
+        SCOPED_TRACE(tick);
+        ASSERT_TRUE(
+            waitUntil([&] { return statusModel->ovenTemperatureValue.value().value_or(0) > latest; }, 10000));
+        latest = statusModel->ovenTemperatureValue.value().value_or(0);
+        clock->advance(1000);
+        const QVariantMap end = chart->ovenTempsArray().last();
+        EXPECT_EQ(ovenTabPointTemp(end), latest);
+        EXPECT_EQ(end.value(QStringLiteral("timeNow")).toLongLong(),
+                  statusModel->timeNow.value().value_or(-1));
+        EXPECT_EQ(chart->timeNow(), statusModel->timeNow.value().value_or(-1));
+    }
+    EXPECT_GT(chart->ovenTempsArray().size(), seededPoints);
+    EXPECT_GT(ovenTabPointTemp(chart->ovenTempsArray().last()), seededTemp);
+    EXPECT_TRUE(status->ovenTempLabel()->text().startsWith(QString::number(latest)))
+        << status->ovenTempLabel()->text().toStdString();
+    chart->redrawNow();
+    EXPECT_TRUE(chart->drawn().ovenLineVisible);
+    const QList<QPointF> drawnPoints = chart->pointFromDataArray(chart->ovenTempsArray(), false);
+    ASSERT_GE(drawnPoints.size(), 2);
+    EXPECT_LT(drawnPoints.last().y(), drawnPoints.first().y()); // higher on the screen
+    EXPECT_GT(drawnPoints.last().x(), drawnPoints.first().x());
+
+    // The camera page by its title: the play address from the cloud, the public address to the
+    // oven, the stream address back from the oven, and the picture.
+    KOControlLiveStream* live = page->liveStream();
+    KOVideoView* video = page->videoView();
+    person->clear();
+    OvenTabRequestLog::clear();
+    ovenTabTapTitle(page->categoryView(), 2);
+    EXPECT_EQ(page->selectedIndex(), 2);
+    EXPECT_FALSE(status->isShowStatusView());
+    ASSERT_TRUE(waitUntil([&] { return !desiredWith(QStringLiteral("pullLiveIp")).isEmpty(); }, 15000));
+    QString why;
+    ASSERT_TRUE(camera.start(QString::fromLatin1(kOvenTabDid), &why)) << why.toStdString();
+    {
+        QSaveFile address(cameraAddressFile());
+        ASSERT_TRUE(address.open(QIODevice::WriteOnly));
+        address.write(camera.url().toUtf8());
+        ASSERT_TRUE(address.commit());
+    }
+    QList<OvenTabRequestLog::Call> playUrlCalls;
+    for (const OvenTabRequestLog::Call& call : OvenTabRequestLog::calls())
+        if (call.address.endsWith(QStringLiteral("/v1.0/scene/app/qvs/rtmp-play-url")))
+            playUrlCalls << call;
+    ASSERT_EQ(playUrlCalls.size(), 1);
+    EXPECT_EQ(playUrlCalls.first().method, QStringLiteral("GET"));
+    EXPECT_EQ(playUrlCalls.first().params.value(QStringLiteral("did")).toString(),
+              QString::fromLatin1(kOvenTabDid));
+    // The public address is the phone's as the cloud saw it: the loopback here.
+    const QJsonObject ask = desiredWith(QStringLiteral("pullLiveIp")).first();
+    EXPECT_EQ(ask.value(QStringLiteral("pullLiveIp")).toString(), QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(ask.value(QStringLiteral("optType")), QJsonValue(int(CookingOptTypeLiveVideo)));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return page->controlViewModel()->pullLiveUrlValue.value() == std::optional<QString>(camera.url());
+        },
+        20000));
+    // Waiting on nginx, ffmpeg and the decoder: real processes (the player's own reconnection
+    // runs on the app's clock, hence until).
+    const auto playing = [&] {
+        KOVeskPlayerController* player = video->playerVc();
+        return player && player->player() && player->player()->status() == KOLivePlayerStatusPlaying &&
+               player->thumbImageView()->isHidden();
+    };
+    ASSERT_TRUE(until(playing, 30000))
+        << "status "
+        << (video->playerVc() && video->playerVc()->player() ? int(video->playerVc()->player()->status())
+                                                             : -1)
+        << " away " << (video->playerVc() && video->playerVc()->isDisapper()) << " cores "
+        << KOMpvPlayer::liveCoreCount() << "; publisher: " << camera.publisherLog().toStdString();
+    EXPECT_EQ(video->videoPullUrl(), camera.url());
+    EXPECT_TRUE(video->isPlaying());
+    EXPECT_TRUE(live->isLiveConnecting());
+    EXPECT_FALSE(live->isWaitDeviceReply());
+    EXPECT_EQ(KOMpvPlayer::liveCoreCount(), 1);
+    // This person is registered as the viewer, and the oven reports them.
+    const KOUserInfo* user = KOUserInfo::userInfo();
+    const QString viewer = user->member_id() + QLatin1Char('$') +
+                           (user->nick_name().isEmpty() ? user->phone() : user->nick_name());
+    ASSERT_FALSE(user->member_id().isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return !desiredWith(QStringLiteral("pullLiveUser")).isEmpty(); }, 10000));
+    EXPECT_EQ(
+        desiredWith(QStringLiteral("pullLiveUser")).first().value(QStringLiteral("pullLiveUser")).toString(),
+        viewer);
+    ASSERT_TRUE(waitUntil(
+        [&] { return page->controlViewModel()->pullLiveUserValue.value() == std::optional<QString>(viewer); },
+        10000));
+    // A decoded picture reaches the page: the test picture's bars where they belong.
+    QString picture;
+    EXPECT_TRUE(
+        waitUntil([&] { return ovenTabShowsCameraPicture(video->playerVc()->view(), &picture); }, 10000))
+        << picture.toStdString();
+
+    // Leaving the oven tab: the stream closes 1.0 s later, and 10.0 s after that the oven is told
+    // that nobody watches.
+    const auto viewerClears = [&] {
+        QList<QJsonObject> out;
+        for (const QJsonObject& c : desiredWith(QStringLiteral("pullLiveUser")))
+            if (c.value(QStringLiteral("pullLiveUser")) == QJsonValue(QString()))
+                out << c;
+        return out;
+    };
+    tabs->setSelectedIndex(TabIndexModes);
+    EXPECT_TRUE(live->isDelayedClosePending());
+    clock->advance(999);
+    EXPECT_TRUE(live->isDelayedClosePending());
+    EXPECT_TRUE(live->isLiveConnecting());
+    EXPECT_FALSE(live->isViewerClearPending());
+    clock->advance(1);
+    EXPECT_FALSE(live->isDelayedClosePending());
+    EXPECT_FALSE(live->isLiveConnecting());
+    EXPECT_FALSE(video->isPlaying());
+    EXPECT_EQ(KOMpvPlayer::liveCoreCount(), 0);
+    EXPECT_TRUE(live->isViewerClearPending());
+    clock->advance(9999);
+    EXPECT_TRUE(live->isViewerClearPending());
+    EXPECT_TRUE(viewerClears().isEmpty());
+    clock->advance(1);
+    EXPECT_FALSE(live->isViewerClearPending());
+    ASSERT_TRUE(waitUntil([&] { return !viewerClears().isEmpty(); }, 10000));
+    EXPECT_EQ(viewerClears().size(), 1);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return page->controlViewModel()->pullLiveUserValue.value() == std::optional<QString>(QString());
+        },
+        10000));
+    EXPECT_TRUE(page->funViewModel()->pullLiveIp().isEmpty());
+    EXPECT_TRUE(page->funViewModel()->videoPullUrl().isEmpty());
+    EXPECT_EQ(KOMpvPlayer::liveCoreCount(), 0);
+    EXPECT_FALSE(video->isPlaying());
+
+    // The bake ends, at the suite's usual time factor.
+    simulatorSpeed(200);
+    person->clear();
+    page->cookSetting()->showCookSettingView(CookingViewButtonTagDone);
+    ASSERT_TRUE(until([&] { return !desired(ActionTypeStop).isEmpty(); }));
+    // The modes tab is in front: the card is up on the oven tab, which is not shown.
+    ASSERT_TRUE(until([&] { return !page->waitingView()->isHidden(); }));
 }
 
 } // namespace
