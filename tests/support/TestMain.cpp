@@ -12,6 +12,12 @@ int main(int argc, char** argv) {
     for (const char* name : {"KORVEL_PHONE", "KORVEL_ENV_FILE", "KORVEL_TESTBED_ENV"})
         qunsetenv(name);
     KTTestSupport::isolateStorage();
+    // Pages with a web view start the web engine; its sandbox cannot start as root, which is how
+    // containers and CI run the suite.
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu");
     // As the program does: the web engine module may be loaded later.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);

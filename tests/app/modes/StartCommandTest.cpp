@@ -126,7 +126,7 @@ TEST(StartCommandTest, RestoringDropsTheUsersChanges) {
 }
 
 // Every shipped mode's start command with its defaults, in both units, against the committed
-// documents (KORVEL_UPDATE_GOLDEN=1 rewrites them after a deliberate change of the tables).
+// documents, which were written by hand from the mode tables.
 TEST(StartCommandTest, ShippedModesMatchTheGoldenDocuments) {
     KOQuilOvenFunViewModel catalogue;
     QJsonObject actual;
@@ -140,11 +140,6 @@ TEST(StartCommandTest, ShippedModesMatchTheGoldenDocuments) {
     }
     const QString path =
         KTTestSupport::sourceDir() + QStringLiteral("/tests/app/modes/golden/start_commands.json");
-    if (qEnvironmentVariableIsSet("KORVEL_UPDATE_GOLDEN")) {
-        QFile out(path);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(QJsonDocument(actual).toJson(QJsonDocument::Indented));
-    }
     QFile in(path);
     ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << path.toStdString();
     EXPECT_EQ(QJsonDocument::fromJson(in.readAll()).object(), actual);
