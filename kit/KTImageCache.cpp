@@ -1,6 +1,7 @@
 #include "KTImageCache.h"
 
 #include "KTPaths.h"
+#include "KTServerTrust.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -62,6 +63,9 @@ void KTImageCache::load(const QUrl& url, QObject* context, std::function<void(co
     ++m_fetches;
     QNetworkRequest request(url);
     request.setTransferTimeout(30000);
+    // Pictures come from the app's own servers as often as from a CDN: the same trust as every
+    // other HTTPS client, following the environment in use.
+    KTServerTrust::prepare(m_network, request);
     QNetworkReply* reply = m_network->get(request);
     connect(reply, &QNetworkReply::finished, this, [this, reply, url, key] {
         reply->deleteLater();

@@ -11,7 +11,8 @@ class QNetworkAccessManager;
 
 // Pictures from URLs, kept in memory and on disk (the app's caches folder, one file per URL named
 // by its hash), so a picture seen once shows at once and without the network the next time.
-// Loads run on the main thread's event loop; the callback gets a null image on failure.
+// Loads run on the main thread's event loop; the callback gets a null image on failure. HTTPS
+// pictures are fetched under the app's one trust (KTServerTrust).
 class KTImageCache : public QObject {
     Q_OBJECT
 public:

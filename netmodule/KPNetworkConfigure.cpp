@@ -1,5 +1,7 @@
 #include "KPNetworkConfigure.h"
 
+#include "KPNetworkModule.h"
+
 KPNetworkConfigure* KPNetworkConfigure::shareInstance() {
     // Function-local statics are made exactly once, whichever thread asks first.
     static KPNetworkConfigure* instance = new KPNetworkConfigure();
@@ -30,4 +32,11 @@ void KPNetworkConfigure::addGeneralParameter(const QString& key, const QJsonValu
 void KPNetworkConfigure::removeGeneralParameter(const QString& key) {
     KPNetworkConfigure* config = shareInstance();
     config->m_generalParameters.remove(key);
+}
+
+void KPNetworkConfigure::setSecurityCerName(const QString& name) {
+    m_securityCerName = name;
+    // Only the shared settings are what the module sends with; a private copy changes nothing.
+    if (this == shareInstance())
+        KPNetworkModule::reloadServerTrust();
 }

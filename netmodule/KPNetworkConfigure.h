@@ -31,9 +31,10 @@ public:
 
     KPNetworkConfigure();
 
-    // Base name of the server certificate ("<name>.cer" among the app's resources).
+    // Base name of the server certificate ("<name>.cer" among the app's resources). Setting it
+    // on the shared settings reloads the trust of the app's HTTPS clients.
     QString securityCerName() const { return m_securityCerName; }
-    void setSecurityCerName(const QString& name) { m_securityCerName = name; }
+    void setSecurityCerName(const QString& name);
 
     QJsonObject generalParameters() const { return m_generalParameters; }
     void setGeneralParameters(const QJsonObject& parameters) { m_generalParameters = parameters; }

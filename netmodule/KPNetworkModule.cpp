@@ -16,6 +16,7 @@
 #include "KTLog.h"
 #include "KTPaths.h"
 #include "KTScheduler.h"
+#include "KTServerTrust.h"
 
 namespace {
 
@@ -31,13 +32,11 @@ QStringList& searchPaths() {
 }
 
 // The server certificate is the app's trust anchor for its own server, on top of the system's
-// authorities. Host names are always verified.
-QSslConfiguration makeSslConfiguration() {
-    QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
-    ssl.setPeerVerifyMode(QSslSocket::VerifyPeer);
+// authorities (KTServerTrust holds the trust every HTTPS client of the app uses).
+QList<QSslCertificate> loadServerCertificates() {
     const QString name = KPNetworkConfigure::shareInstance()->securityCerName();
     if (name.isEmpty())
-        return ssl;
+        return {};
     for (const QString& folder : searchPaths()) {
         QFile file(QDir(folder).filePath(name + QStringLiteral(".cer")));
         if (!file.open(QIODevice::ReadOnly))
@@ -46,14 +45,11 @@ QSslConfiguration makeSslConfiguration() {
         QList<QSslCertificate> certs = QSslCertificate::fromData(bytes, QSsl::Der);
         if (certs.isEmpty())
             certs = QSslCertificate::fromData(bytes, QSsl::Pem);
-        if (!certs.isEmpty()) {
-            // Naming authorities by hand turns off loading the system's on demand: list both.
-            ssl.setCaCertificates(QSslConfiguration::systemCaCertificates() + certs);
-            return ssl;
-        }
+        if (!certs.isEmpty())
+            return certs;
     }
     KTLog::warning(kCategory, QStringLiteral("server certificate %1.cer not found").arg(name));
-    return ssl;
+    return {};
 }
 
 qint64 urlErrorCode(QNetworkReply::NetworkError error) {
@@ -166,7 +162,7 @@ QByteArray failureBody(const KPNetworkError& error) {
 }
 
 QString tokenOf(QNetworkReply* reply) {
-    if (!reply || !reply->hasRawHeader("token"))
+    if (!reply || !reply->hasRawHeader("token") || reply->rawHeader("token").trimmed().isEmpty())
         return QString();
     return QString::fromUtf8(reply->rawHeader("token"));
 }
@@ -192,16 +188,19 @@ KPNetworkModule::~KPNetworkModule() = default;
 
 void KPNetworkModule::setCertificateSearchPaths(const QStringList& folders) {
     searchPaths() = folders;
+    reloadServerTrust();
+}
+
+void KPNetworkModule::reloadServerTrust() {
+    KTServerTrust::setServerCertificates(loadServerCertificates());
 }
 QStringList KPNetworkModule::certificateSearchPaths() {
     return searchPaths();
 }
 
 QNetworkAccessManager* KPNetworkModule::sessionManager() {
-    if (!m_sessionManager) {
+    if (!m_sessionManager)
         m_sessionManager = new QNetworkAccessManager(this);
-        m_sslConfiguration = std::make_unique<QSslConfiguration>(makeSslConfiguration());
-    }
     return m_sessionManager;
 }
 
@@ -304,7 +303,8 @@ QString KPNetworkModule::sendRequestWithConfigBlock(const ConfigBlock& configBlo
 }
 
 QString KPNetworkModule::requestMultipartData(KPNetworkRequest* request, const QByteArray& data,
-                                              ProgressBlock progress, CompletionBlock complete) {
+                                              ProgressBlock progress, CompletionBlock complete,
+                                              const QString& fileName, const QString& mimeType) {
     if (!request)
         return QString();
     KPNetworkURLRequest urlRequest;
@@ -317,6 +317,8 @@ QString KPNetworkModule::requestMultipartData(KPNetworkRequest* request, const Q
     task->kind = KPNetworkTask::KindMultipart;
     task->request = urlRequest;
     task->payload = data;
+    task->partFileName = fileName;
+    task->partContentType = mimeType;
     task->progress = std::move(progress);
     task->complete = std::move(complete);
     return startTask(task);
@@ -339,15 +341,15 @@ void KPNetworkModule::launch(const std::shared_ptr<KPNetworkTask>& task) {
     task->started = true;
     m_activePerHost[task->hostKey] += 1;
     QNetworkRequest request = task->request.toNetworkRequest();
-    request.setSslConfiguration(*m_sslConfiguration);
+    KTServerTrust::prepare(m_sessionManager, request);
     QNetworkReply* reply = nullptr;
     switch (task->kind) {
     case KPNetworkTask::KindMultipart: {
         auto* multiPart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
         QHttpPart part;
         part.setHeader(QNetworkRequest::ContentDispositionHeader,
-                       QStringLiteral("form-data; name=\"file\"; filename=\"image.png\""));
-        part.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("image/png"));
+                       QStringLiteral("form-data; name=\"file\"; filename=\"%1\"").arg(task->partFileName));
+        part.setHeader(QNetworkRequest::ContentTypeHeader, task->partContentType);
         part.setBody(task->payload);
         multiPart->append(part);
         reply = m_sessionManager->post(request, multiPart);
@@ -396,18 +398,17 @@ void KPNetworkModule::launch(const std::shared_ptr<KPNetworkTask>& task) {
     connect(
         reply, &QNetworkReply::finished, this, [this, task] { replyFinished(task); }, Qt::QueuedConnection);
     // The time-out counts time without progress, as on the phone: a long download that keeps
-    // receiving is not cut off, a stalled one is.
-    if (task->kind != KPNetworkTask::KindMultipart) {
-        armTimeout(task);
-        connect(reply, &QNetworkReply::downloadProgress, this, [this, weak] {
-            if (auto t = weak.lock())
-                armTimeout(t);
-        });
-        connect(reply, &QNetworkReply::uploadProgress, this, [this, weak] {
-            if (auto t = weak.lock())
-                armTimeout(t);
-        });
-    }
+    // receiving is not cut off, a stalled one is. Multipart uploads too, with the default time-out
+    // (their request's own setting is not used), so a stalled picture upload ends as a failure.
+    armTimeout(task);
+    connect(reply, &QNetworkReply::downloadProgress, this, [this, weak] {
+        if (auto t = weak.lock())
+            armTimeout(t);
+    });
+    connect(reply, &QNetworkReply::uploadProgress, this, [this, weak] {
+        if (auto t = weak.lock())
+            armTimeout(t);
+    });
 }
 
 void KPNetworkModule::armTimeout(const std::shared_ptr<KPNetworkTask>& task) {

@@ -21,7 +21,6 @@
 
 class QNetworkAccessManager;
 class QNetworkReply;
-class QSslConfiguration;
 class KPNetworkTask;
 
 // The module's one sender. send* returns the request identifier at once (the decimal number
@@ -63,10 +62,13 @@ public:
     QString sendRequestWithConfigBlock(const ConfigBlock& configBlock, const QByteArray& fromData,
                                        ProgressBlock progress, CompletionBlock complete);
 
-    // A multipart POST of one PNG image to baseURL + requestURL, carrying only the request's own
-    // headers. Not subject to the interceptors.
+    // A multipart POST of one image to baseURL + requestURL (part "file", labelled with the given
+    // file name and type), carrying only the request's own headers. Not subject to the
+    // interceptors.
     QString requestMultipartData(KPNetworkRequest* request, const QByteArray& data, ProgressBlock progress,
-                                 CompletionBlock complete);
+                                 CompletionBlock complete,
+                                 const QString& fileName = QStringLiteral("image.png"),
+                                 const QString& mimeType = QStringLiteral("image/png"));
 
     // The cancelled request still completes, once, as a failure.
     void cancelRequestWithRequestID(const QString& requestID);
@@ -111,10 +113,13 @@ public:
     int responseInterceptorCount() const { return int(m_responseInterceptorObjectArray.size()); }
 
     // Where the server certificate named by the shared settings is looked for, in order
-    // (default: the embedded ":/certificates" folder, then ":/"). Takes effect when the client
-    // is first made.
+    // (default: the embedded ":/certificates" folder, then ":/"). Takes effect at once.
     static void setCertificateSearchPaths(const QStringList& folders);
     static QStringList certificateSearchPaths();
+    // Reads the server certificate the shared settings name and makes it the trust of every
+    // HTTPS client of the app (KTServerTrust). Runs whenever the certificate's name or the
+    // search folders change; call it again after replacing a certificate file.
+    static void reloadServerTrust();
 
     // The finishing step every kind of task shares: builds the record (token, envelope,
     // unified callback, re-login check), hands it to the first response interceptor and then to
@@ -148,7 +153,6 @@ private:
 
     QHash<QString, std::shared_ptr<KPNetworkTask>> m_reqeustDictionary;
     QNetworkAccessManager* m_sessionManager = nullptr;
-    std::unique_ptr<QSslConfiguration> m_sslConfiguration;
     std::vector<std::unique_ptr<VNRequestInterceptorProtocol>> m_requestInterceptorObjectArray;
     std::vector<std::unique_ptr<VNResponseInterceptorProtocol>> m_responseInterceptorObjectArray;
     QHash<QString, QString> m_chainRequestDictionary;

@@ -43,7 +43,9 @@ void KPNetworkResponse::storeCommon(quint64 requestId, const KPNetworkURLRequest
 }
 
 void KPNetworkResponse::storeToken(const QString& token) {
-    if (token.isNull())
+    // An empty "token" header carries no session: passed on, it would replace the signed-in
+    // user's token with nothing and sign them out.
+    if (token.isEmpty())
         return;
     m_token = token;
     postUpdateToken(token);

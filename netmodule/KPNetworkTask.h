@@ -22,6 +22,9 @@ public:
     KPNetworkURLRequest request;
     // Upload body, or the image of a multipart upload.
     QByteArray payload;
+    // How a multipart upload labels its one file part.
+    QString partFileName;
+    QString partContentType;
     KPNetworkModule::CompletionBlock complete;
     KPNetworkModule::ProgressBlock progress;
     KPNetworkModule::DestinationBlock destination;

@@ -52,18 +52,31 @@ void KRVMQTTLaunch::executeCommand() {
     m_bag += KOUserInfo::userInfo()->currDeviceDidSignal().skip(1).distinct().subscribe(
         [this](const QString& did) {
             if (!did.isEmpty()) {
+                // A teardown still pending for the oven before must not end this oven's link.
+                m_teardownTimer.cancel();
                 KOLoginModViewModel::getMqttConfigWithCallback(
-                    true, [this](bool, qint64, const QJsonValue& data, const QString&) {
-                        handleConfigReply(data);
+                    true, [this, did](bool, qint64, const QJsonValue& data, const QString&) {
+                        handleConfigReply(data, did);
                     });
                 return;
             }
-            KTScheduler::shared().after(100, [] { KRVMqttMsgService::share()->disConnectMQTTService(); });
+            m_teardownTimer =
+                KTScheduler::shared().after(100, [] { KRVMqttMsgService::share()->disConnectMQTTService(); });
         });
 }
 
 void KRVMQTTLaunch::handleConfigReply(const QJsonValue& data) {
+    const auto current = KOUserInfo::userInfo()->currDeviceModel();
+    handleConfigReply(data, current ? current->did() : QString());
+}
+
+void KRVMQTTLaunch::handleConfigReply(const QJsonValue& data, const QString& requestedDid) {
     if (!data.isArray())
+        return;
+    // The reply is late when the oven it was asked for is gone (signed out, unbound) or was
+    // replaced by another: connecting now would bring up a link nobody wants.
+    const auto requested = KOUserInfo::userInfo()->currDeviceModel();
+    if (requestedDid.isEmpty() || !requested || requested->did() != requestedDid)
         return;
     QJsonObject entry;
     bool found = false;

@@ -4,6 +4,7 @@
 #include "session/LaunchCommand.h"
 
 #include "KTDisposable.h"
+#include "KTScheduler.h"
 
 #include <QJsonValue>
 #include <QString>
@@ -27,11 +28,15 @@ public:
     static QString getUserName(const QString& did, const QString& uid);
 
     // Handles the broker-configuration reply: the first "APP" entry of the list connects the
-    // gateway for the session's current oven. Only the data counts.
+    // gateway for the session's current oven. Only the data counts. requestedDid names the oven
+    // the configuration was asked for: a reply that arrives after that oven was cleared or
+    // replaced is ignored. Without it the reply is for the current oven.
     void handleConfigReply(const QJsonValue& data);
+    void handleConfigReply(const QJsonValue& data, const QString& requestedDid);
 
 private:
     KRVMQTTLaunch() = default;
     KTDisposeBag m_bag;
+    KTScopedTimer m_teardownTimer;
     bool m_executed = false;
 };

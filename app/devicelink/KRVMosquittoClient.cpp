@@ -9,6 +9,7 @@
 #include <openssl/x509.h>
 #include <pthread.h>
 #include <sys/socket.h>
+#include <utility>
 
 namespace {
 thread_local bool tOnCallbackThread = false;
@@ -54,6 +55,9 @@ KRVMosquittoClient::KRVMosquittoClient(const QString& clientID, const QString& h
     mosquitto_int_option(m_mosq, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V311);
     // Commands are small and should leave at once, not wait for the previous packet's ACK.
     mosquitto_int_option(m_mosq, MOSQ_OPT_TCP_NODELAY, 1);
+    // The network loop runs on a thread of ours: publishes from other threads queue their
+    // packets and wake it, as with the library's own thread.
+    mosquitto_threaded_set(m_mosq, true);
     mosquitto_connect_callback_set(m_mosq, &KRVMosquittoClient::onConnect);
     mosquitto_disconnect_callback_set(m_mosq, &KRVMosquittoClient::onDisconnect);
     mosquitto_publish_callback_set(m_mosq, &KRVMosquittoClient::onPublish);
@@ -74,6 +78,7 @@ KRVMosquittoClient::~KRVMosquittoClient() {
 }
 
 void KRVMosquittoClient::abortLoopThread() {
+    m_stopLoop = true;
     mosquitto_disconnect(m_mosq);
     // A peer that stopped answering (a stalled handshake, a silent listener) would keep the
     // network thread waiting until the keep-alive runs out; shutting the socket down wakes it at
@@ -148,15 +153,24 @@ void KRVMosquittoClient::startAttempt() {
     if (m_closing || m_userDisconnected)
         return;
     stopLoopThread();
+    {
+        // A thread let go while it was still resolving uses the library's state until its look-up
+        // returns: the next attempt starts when it has (it hands the attempt back), never beside it.
+        std::lock_guard<std::mutex> lock(m_resolveLock);
+        if (m_resolving) {
+            m_attemptAfterResolve = true;
+            return;
+        }
+        m_resolving = true;
+    }
     const quint64 attempt = ++m_attempt;
     setState(KRVClientConnStateConnecting);
-    const QByteArray host = m_host.toUtf8();
-    const int rc = mosquitto_connect_async(m_mosq, host.constData(), m_port, m_keepAlive);
-    if (rc != MOSQ_ERR_SUCCESS) {
-        connectionEnded(KRVError{QString::fromUtf8(mosquitto_strerror(rc)), rc}, true);
-        return;
-    }
-    m_loopRunning = mosquitto_loop_start(m_mosq) == MOSQ_ERR_SUCCESS;
+    // The host name is resolved and the socket opened on the client's own network thread, never
+    // on the caller's: a slow resolver must not hold the main thread (and the screen) up. The
+    // thread keeps the client alive while it resolves, so nobody has to wait for it to end.
+    m_stopLoop = false;
+    m_loopThread = std::thread(
+        [this, attempt, keep = m_weakSelf.lock()]() mutable { runNetworkThread(attempt, std::move(keep)); });
     std::weak_ptr<KRVMosquittoClient> weak = m_weakSelf;
     m_timeoutTimer = KTScheduler::shared().after(qint64(m_timeoutSeconds * 1000), [weak, attempt] {
         auto self = weak.lock();
@@ -171,11 +185,75 @@ void KRVMosquittoClient::startAttempt() {
     });
 }
 
-void KRVMosquittoClient::stopLoopThread() {
-    if (!m_loopRunning)
+void KRVMosquittoClient::runNetworkThread(quint64 attempt, std::shared_ptr<KRVMosquittoClient> keep) {
+    enterCallbackThread(m_callbackQueueLabel);
+    const QByteArray host = m_host.toUtf8();
+    const int rc = mosquitto_connect_async(m_mosq, host.constData(), m_port, m_keepAlive);
+    bool stopped = false;
+    bool retry = false;
+    {
+        std::lock_guard<std::mutex> lock(m_resolveLock);
+        // Stopped (timed out, let go) or disconnected by the user while the name was being
+        // resolved: this attempt ends here, before a next one may touch the library.
+        stopped = m_stopLoop || m_userDisconnected;
+        if (stopped)
+            mosquitto_disconnect(m_mosq);
+        retry = std::exchange(m_attemptAfterResolve, false);
+        m_resolving = false;
+    }
+    if (retry) {
+        KTScheduler::runOnMain([weak = m_weakSelf] {
+            if (auto self = weak.lock())
+                self->startAttempt();
+        });
+    }
+    if (stopped) {
+        // A disconnect that found no socket yet was reported by disconnect() itself.
+        int connecting = KRVClientConnStateConnecting;
+        if (m_userDisconnected && !m_closing && m_attempt == attempt &&
+            m_state.compare_exchange_strong(connecting, KRVClientConnStateDisconnected)) {
+            deliver([this](KRVMosquittoClientDelegate* d) {
+                d->mqttDidStateChange(this, KRVClientConnStateDisconnected);
+                d->mqttDidDisconnect(this, std::nullopt);
+            });
+        }
         return;
-    mosquitto_loop_stop(m_mosq, false);
-    m_loopRunning = false;
+    }
+    if (rc != MOSQ_ERR_SUCCESS) {
+        if (!m_closing && m_attempt == attempt)
+            connectionEnded(KRVError{QString::fromUtf8(mosquitto_strerror(rc)), rc}, true);
+        return;
+    }
+    // From here on the thread is joined by whoever stops it (the destructor included), and stops
+    // within one wait of the loop: it no longer needs to hold the client.
+    keep.reset();
+    // The library's own loop would reconnect by itself after a loss; this one ends with the
+    // connection (the disconnect callback has reported it) and leaves the back-off to the app.
+    while (!m_stopLoop) {
+        if (mosquitto_loop(m_mosq, 1000, 1) != MOSQ_ERR_SUCCESS)
+            break;
+    }
+}
+
+void KRVMosquittoClient::stopLoopThread() {
+    if (!m_loopThread.joinable())
+        return;
+    bool resolving = false;
+    {
+        std::lock_guard<std::mutex> lock(m_resolveLock);
+        m_stopLoop = true;
+        resolving = m_resolving;
+    }
+    // A thread still inside the look-up is not waited for (a stalled resolver would freeze the
+    // screen until it gives up): it holds the client, sees the stop when the look-up returns and
+    // ends by itself, disconnecting on its own.
+    if (resolving) {
+        m_loopThread.detach();
+        return;
+    }
+    // Wakes the loop's wait: a queued DISCONNECT is written through the library's wake-up pipe.
+    mosquitto_disconnect(m_mosq);
+    m_loopThread.join();
 }
 
 void KRVMosquittoClient::disconnect() {

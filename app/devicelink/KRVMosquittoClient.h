@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <thread>
 
 struct mosquitto;
 struct mosquitto_message;
@@ -53,8 +54,9 @@ public:
     virtual void mqttDidReceivePong(KRVMosquittoClient* client) = 0;
 };
 
-// The MQTT client of the link, on libmosquitto. Its network thread (started with the library's
-// own loop) is the client's callback queue: every event is delivered there, in order, unless the
+// The MQTT client of the link, on libmosquitto. Its network thread (one per connection attempt:
+// it resolves the host, opens the socket and then runs the library's loop) is the client's
+// callback queue: every event is delivered there, in order, unless the
 // client was given no queue label, in which case events hop to the main thread.
 //
 // Reconnection is driven from here rather than by the library, so the back-off delays go through
@@ -122,6 +124,7 @@ private:
     KRVMosquittoClient(const QString& clientID, const QString& host, quint16 port);
     void applySettings();
     void startAttempt();
+    void runNetworkThread(quint64 attempt, std::shared_ptr<KRVMosquittoClient> keep);
     void stopLoopThread();
     void abortLoopThread();
     void scheduleReconnect();
@@ -159,7 +162,13 @@ private:
     std::atomic<bool> m_closing{false};
     std::atomic<bool> m_userDisconnected{false};
     std::atomic<quint64> m_attempt{0};
-    bool m_loopRunning = false; // main thread only
+    std::thread m_loopThread; // started, joined or let go on the main thread only
+    std::atomic<bool> m_stopLoop{false};
+    // The network thread is inside the library's connect (the host name look-up). Guarded with the
+    // hand-over of an attempt asked for meanwhile by m_resolveLock.
+    std::mutex m_resolveLock;
+    std::atomic<bool> m_resolving{false};
+    bool m_attemptAfterResolve = false;
     double m_timeoutSeconds = 5;
     int m_reconnects = 0; // main thread only
     KTScopedTimer m_reconnectTimer;

@@ -106,6 +106,8 @@ void KRVMqttMsgService::connectMQTTServiceWithDevice(const KOOvenDeviceModelPtr&
         unSubscribeTopic();
         m_smartOvenShadow = KRVShadowSnapshot();
     }
+    // A disconnect or reconnect scheduled for the previous link must not reach this one.
+    cancelPendingTimers();
     m_deviceModel = device;
     m_mqttConfigInfos = config;
     m_controlCount = 0;
@@ -121,7 +123,9 @@ void KRVMqttMsgService::connnectMQTTService() {
 }
 
 void KRVMqttMsgService::krvMqtt() {
-    if (!m_mqttConfigInfos)
+    // Without an oven there is nothing to connect for: a link brought up now would subscribe
+    // topics with an empty device id.
+    if (!m_mqttConfigInfos || !m_deviceModel)
         return;
     KRVClientConfig config;
     config.setClientID(m_mqttConfigInfos->clientID());
@@ -154,7 +158,20 @@ void KRVMqttMsgService::cleanData() {
     KRVShadowData::shared().cleanData();
 }
 
+void KRVMqttMsgService::cancelPendingTimers() {
+    for (auto& handle : m_pendingDisconnects)
+        handle.cancel();
+    m_pendingDisconnects.clear();
+    m_observersTimer.cancel();
+    m_languageTimer.cancel();
+}
+
+bool KRVMqttMsgService::hasOven(const QString& did) const {
+    return m_deviceModel && m_deviceModel->did() == did;
+}
+
 void KRVMqttMsgService::disConnectMQTTService() {
+    cancelPendingTimers();
     if (disconnectSmartOven)
         disconnectSmartOven();
     cleanData();
@@ -170,6 +187,7 @@ void KRVMqttMsgService::disConnectMQTTService() {
     reconnectSmartOven = nullptr;
     m_smartOvenShadow = KRVShadowSnapshot();
     m_deviceModel.reset();
+    m_mqttConfigInfos.reset();
     disconnectSmartOven = nullptr;
 }
 
@@ -179,8 +197,15 @@ void KRVMqttMsgService::updateLanguage() {
     if (!m_deviceModel)
         return;
     disConnectMQTTServiceAction();
-    KTScheduler::shared().after(
-        200, [this] { connnectMQTTService(); }, this);
+    const QString did = m_deviceModel->did();
+    m_languageTimer = KTScheduler::shared().after(
+        200,
+        [this, did] {
+            // Signed out or on another oven meanwhile: that path decides about the link.
+            if (hasOven(did))
+                connnectMQTTService();
+        },
+        this);
 }
 
 void KRVMqttMsgService::showReconnectHub() {
@@ -245,6 +270,10 @@ void KRVMqttMsgService::stopObservingNetworkStatus() {
 
 void KRVMqttMsgService::didConenct() {
     KTScheduler::runOnMain([this] {
+        // An acceptance that arrives after the teardown (it was on its way from the MQTT
+        // thread) subscribes nothing: there is no oven to subscribe for.
+        if (!m_deviceModel)
+            return;
         if (m_hud)
             m_hud->hideHud();
         m_subscribedUid = userId();
@@ -252,14 +281,24 @@ void KRVMqttMsgService::didConenct() {
         m_hasSubscription = true;
         KRVSession::shared()->subscribesWithRequests(
             KRVShadowResFactory::getDefaultSubscribeTopicsWithUid(m_subscribedUid, m_subscribedDid));
-        KTScheduler::shared().after(
-            1000, [this] { initNotification(); }, this);
+        const QString did = m_deviceModel->did();
+        m_observersTimer = KTScheduler::shared().after(
+            1000,
+            [this, did] {
+                if (hasOven(did))
+                    initNotification();
+            },
+            this);
     });
 }
 
 void KRVMqttMsgService::didSubscribeTopic() {
-    // Posted on the MQTT thread; the query reads the session, which lives on the main thread.
-    KTScheduler::runOnMain([this] { synShadowInfo(); });
+    // Posted on the MQTT thread; the query reads the session, which lives on the main thread. An
+    // acknowledgement that arrives after the teardown asks nothing: there is no oven to ask.
+    KTScheduler::runOnMain([this] {
+        if (m_deviceModel)
+            synShadowInfo();
+    });
 }
 
 void KRVMqttMsgService::finishVersionCheck() {
@@ -267,16 +306,27 @@ void KRVMqttMsgService::finishVersionCheck() {
     synShadowInfo();
 }
 
-void KRVMqttMsgService::applicationDidEnterBackgroundNotification() {
+void KRVMqttMsgService::scheduleDisconnect(qint64 delayMs) {
     stopObservingNetworkStatus();
+    if (!m_deviceModel)
+        return;
+    // Bound to this oven: a link made for another oven since then is not this timer's to end.
+    const QString did = m_deviceModel->did();
     m_pendingDisconnects << KTScheduler::shared().after(
-        10000, [this] { disConnectMQTTServiceAction(); }, this);
+        delayMs,
+        [this, did] {
+            if (hasOven(did))
+                disConnectMQTTServiceAction();
+        },
+        this);
+}
+
+void KRVMqttMsgService::applicationDidEnterBackgroundNotification() {
+    scheduleDisconnect(10000);
 }
 
 void KRVMqttMsgService::applicationWillResignActiveNotification() {
-    stopObservingNetworkStatus();
-    m_pendingDisconnects << KTScheduler::shared().after(
-        30000, [this] { disConnectMQTTServiceAction(); }, this);
+    scheduleDisconnect(30000);
 }
 
 void KRVMqttMsgService::applicationDidBecomeActiveNotification() {
@@ -306,7 +356,7 @@ void KRVMqttMsgService::networkDidChange(const KTNotification& notification) {
         break;
     case KTReachability::StatusViaWWAN:
     case KTReachability::StatusViaWiFi:
-        if (isConnectedSucc())
+        if (isConnectedSucc() || !m_deviceModel)
             break;
         showReconnectHub();
         if (reconnectSmartOven)

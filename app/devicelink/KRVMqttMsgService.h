@@ -82,6 +82,10 @@ public:
 
     // The summary the update label shows for an accepted shadow.
     static QJsonObject updateSummary(const QJsonObject& shadow);
+    // Test hook: closes the receive gate again, as at process start, so a test of the gate runs
+    // in any order.
+    void resetReceiveGateForTesting() { m_isReceiveMessage = false; }
+
     // The integer reading of a summary or version value (the leading integer of a text, a number
     // cut to an integer, true as 1).
     static qint64 integerValue(const QJsonValue& value);
@@ -107,6 +111,11 @@ private:
     void removeSysNotification();
     void observeNetworkStatus();
     void stopObservingNetworkStatus();
+    void cancelPendingTimers();
+    // A disconnect after delayMs, for the oven of this moment only.
+    void scheduleDisconnect(qint64 delayMs);
+    // Whether the gateway still serves the oven did (not signed out, not switched).
+    bool hasOven(const QString& did) const;
 
     void didConenct();
     void didSubscribeTopic();
@@ -145,5 +154,8 @@ private:
     QList<KTObserverToken> m_sysTokens;
     KTObserverToken m_networkToken;
     KTObserverToken m_versionToken;
+    // Every delayed step of the link, so a teardown or another oven cancels what is pending.
     QList<KTTimerHandle> m_pendingDisconnects;
+    KTScopedTimer m_observersTimer;
+    KTScopedTimer m_languageTimer;
 };

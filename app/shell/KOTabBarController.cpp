@@ -60,7 +60,11 @@ KOTabBarController::~KOTabBarController() {
     if (m_networkToken.isValid())
         KTNotificationCenter::defaultCenter().removeObserver(m_networkToken);
     m_bag.disposeAll();
+    // A language change builds the new tab bar before this one goes: by then the ball belongs to
+    // the new bar's oven page, and its page and clock stay as they are.
     KOFloatBall& ball = KOFloatBall::shared();
+    if (ball.snapVc() != m_ovenPage.data())
+        return;
     ball.disposableCookingTimer();
     ball.setSnapVc(nullptr);
 }
@@ -143,6 +147,7 @@ void KOTabBarController::setControllerWithClassName(const QString& className, co
         QPalette pal = v->palette();
         pal.setColor(QPalette::Window, Qt::black);
         v->setPalette(pal);
+        m_ovenPage = page;
         KOFloatBall::shared().setSnapVc(page);
     }
     page->navigationItem()->setTitle(title);

@@ -89,4 +89,6 @@ private:
     bool m_isWhite = true;
     KTDisposeBag m_bag;
     KTObserverToken m_networkToken;
+    // The oven tab's page this bar gave the floating ball.
+    QPointer<KTViewController> m_ovenPage;
 };

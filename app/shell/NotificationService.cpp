@@ -1,6 +1,7 @@
 #include "shell/NotificationService.h"
 
 #include <KTPaths.h>
+#include <KTServerTrust.h>
 
 #include <QDir>
 #include <QFile>
@@ -92,6 +93,7 @@ void NotificationService::downloadAndSave(const QUrl& url, std::function<void(co
         m_network = new QNetworkAccessManager(this);
     QNetworkRequest request(url);
     request.setTransferTimeout(kDownloadTimeoutMs);
+    KTServerTrust::prepare(m_network, request);
     QNetworkReply* reply = m_network->get(request);
     connect(reply, &QNetworkReply::finished, this, [reply, url, handler]() {
         reply->deleteLater();

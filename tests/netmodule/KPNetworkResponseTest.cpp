@@ -254,3 +254,28 @@ TEST_F(KPNetworkTest, EnvelopeOverTheWire) {
     EXPECT_EQ(KPNetworkModule::shareModule()->responseInterceptorCount(), 0);
     s_order = nullptr;
 }
+
+// An empty "token" header is no token: it must not replace the signed-in user's token (which
+// would sign them out), on the record or over the wire.
+TEST_F(KPNetworkEnvelopeTest, AnEmptyTokenIsNoToken) {
+    EventLog log;
+    const KPNetworkResponse answer = answered(R"({"code":0})", QStringLiteral(""));
+    EXPECT_EQ(log.events, (QStringList{"unified:object"}));
+    EXPECT_TRUE(answer.token().isEmpty());
+    log.events.clear();
+    KPNetworkResponse(9, KPNetworkURLRequest(), QByteArray(), KPNetworkError("x", 500), QStringLiteral(""));
+    EXPECT_EQ(log.events, (QStringList{"unified:error:500"}));
+}
+
+TEST_F(KPNetworkTest, AnEmptyTokenHeaderOverTheWireIsNoToken) {
+    EventLog log;
+    KPNetworkRequest r;
+    r.setRequestURL(replyPath(200, "application/json", R"({"code":0})") + QStringLiteral("&token="));
+    const auto response = sendAndWait(&r);
+    ASSERT_TRUE(response);
+    EXPECT_EQ(KPNetworkTestSupport::server().lastRequest().params.value("token"), "");
+    EXPECT_TRUE(KPNetworkTestSupport::server().lastRequest().params.contains("token"));
+    EXPECT_TRUE(response->isSuccess());
+    EXPECT_TRUE(response->token().isEmpty());
+    EXPECT_FALSE(log.events.join(',').contains("token:")) << log.events.join(',').toStdString();
+}

@@ -148,3 +148,28 @@ TEST_F(KPNetworkTest, UploadTimeOutKeepsItsOwnError) {
     EXPECT_EQ(body.value("code").toInt(), -1001);
     EXPECT_EQ(body.value("message").toString(), "NSURLErrorDomain");
 }
+
+// A multipart upload whose server stops answering ends as a time-out after the default minute
+// without progress, as every other transfer does; before that it is still waiting.
+TEST_F(KPNetworkTest, StalledMultipartUploadTimesOut) {
+    auto clock = KTManualScheduler::installNew();
+    KPNetworkRequest r;
+    r.setBaseURL(server());
+    r.setRequestURL("/slow?ms=4000");
+    KPNetworkTestSupport::server().resetCounters();
+    std::optional<KPNetworkResponse> response;
+    KPNetworkModule::shareModule()->requestMultipartData(
+        &r, QByteArray("\x89PNG", 4), nullptr, [&](const KPNetworkResponse& resp) { response = resp; });
+    ASSERT_TRUE(KTTestSupport::waitUntil([] { return KPNetworkTestSupport::server().requestCount() > 0; }));
+    KTTestSupport::waitUntil([] { return false; }, 100); // the last upload progress is in
+    clock->advance(59000);
+    KTTestSupport::waitUntil([] { return false; }, 100);
+    EXPECT_FALSE(response.has_value());
+    clock->advance(1000);
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return response.has_value(); }, 2000));
+    KTScheduler::install(nullptr);
+    EXPECT_EQ(response->status(), ResponseStatusFailed);
+    EXPECT_EQ(response->error().domain(), "NSURLErrorDomain");
+    EXPECT_EQ(response->error().code(), -1001);
+    EXPECT_TRUE(response->token().isEmpty());
+}

@@ -5,8 +5,11 @@
 
 #include "KPTestHttpsServer.h"
 
+#include <QBuffer>
+#include <QColor>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QUrlQuery>
@@ -210,6 +213,20 @@ bool KPTestHttpsServer::start(const KPTestCertificate& certificate, const QStrin
             body[size_t(i)] = char('a' + i % 26);
         res.set_header("token", "download-token");
         res.set_content(body, "application/octet-stream");
+    });
+
+    // A small picture, for the image cache.
+    QByteArray png;
+    {
+        QImage picture(4, 3, QImage::Format_RGB32);
+        picture.fill(QColor(0x20, 0x80, 0xE0));
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+    }
+    svr.Get("/picture", [record, png](const httplib::Request& req, httplib::Response& res) {
+        record(req);
+        res.set_content(png.toStdString(), "image/png");
     });
 
     auto upload = [record](const httplib::Request& req, httplib::Response& res) {

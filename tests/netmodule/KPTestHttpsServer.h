@@ -40,6 +40,7 @@ struct KPTestSeenRequest {
 //   /slow?ms=[&count]     waits, then answers {"code":0}; with count, counts requests in flight
 //   /download?size=       that many bytes of application/octet-stream
 //   /upload, /multipart   {"code":0,"data":{...}} describing what arrived
+//   /picture              a 4 x 3 PNG
 class KPTestHttpsServer {
 public:
     KPTestHttpsServer();

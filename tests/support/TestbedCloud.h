@@ -3,8 +3,8 @@
 #include <QString>
 
 // The testbed cloud as a process of its own for one test program: a fresh state folder, the
-// simulator's ovens, and the app pointed at it through KORVEL_ENV_FILE. The HTTP module keeps
-// trusting the certificate of the first server it meets, so a program runs one cloud.
+// simulator's ovens, and the app pointed at it through KORVEL_ENV_FILE. One cloud at a time:
+// starting another stops the first (each start makes a new certificate).
 namespace TestbedCloud {
 
 struct Options {

@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QLabel>
+#include <QRegularExpression>
 
 using KTTestSupport::waitUntil;
 
@@ -37,11 +38,12 @@ QJsonObject cooking(int temp) {
 }
 } // namespace
 
-// Runs first in the suite: until the version check has finished nothing reaches the pages, and
-// the check opens the gate however late it finishes.
+// Until the version check has finished nothing reaches the pages, and the check opens the gate
+// however late it finishes. The gate is process-wide: closed again here, so the test runs in any
+// order (--gtest_shuffle).
 TEST_F(GatewayFixture, MessagesWaitForTheVersionCheckWhichOpensTheGateEvenLate) {
-    if (gateway->isReceiveMessage())
-        GTEST_SKIP() << "the gate of this process was opened by an earlier test";
+    gateway->resetReceiveGateForTesting();
+    ASSERT_FALSE(gateway->isReceiveMessage());
     ASSERT_TRUE(connectAndSync());
     clock->advance(1000); // the observers are refreshed; the version check has not finished yet
     report(cooking(180), 5);
@@ -481,4 +483,114 @@ TEST_F(GatewayFixture, TerminationEndsTheLinkAndStopsItsNetworkThreadAtOnce) {
     EXPECT_FALSE(KRVConnect::shared()->isDidConnect());
     // A later connection makes a new client.
     ASSERT_TRUE(connectAndSync());
+}
+
+// Signing out cancels every delayed step of the link: the observers' set-up 1 s after the
+// connection does not come back afterwards, so a network flap then brings nothing up (no link
+// for "no oven", with its empty device id in the topics).
+TEST_F(GatewayFixture, SignOutThenANetworkFlapLeavesTheLinkDown) {
+    openGate();
+    ASSERT_TRUE(connectAndSync());
+    gateway->disConnectMQTTService();
+    ASSERT_TRUE(waitUntil([&] { return !gateway->isConnectedSucc(); }));
+    int reconnects = 0;
+    gateway->reconnectSmartOven = [&] { ++reconnects; };
+    clock->advance(60000);
+    KTReachability::shared().setStatusForTesting(KTReachability::StatusNotReachable);
+    KTReachability::shared().setStatusForTesting(KTReachability::StatusViaWiFi);
+    waitUntil([] { return false; }, 300);
+    EXPECT_FALSE(gateway->isConnectedSucc());
+    EXPECT_FALSE(KRVConnect::shared()->isConnecting());
+    EXPECT_EQ(reconnects, 0);
+
+    // The same once the observers are in place: signed out, a flap connects nothing.
+    ASSERT_TRUE(connectAndSync());
+    clock->advance(1000);
+    gateway->disConnectMQTTService();
+    ASSERT_TRUE(waitUntil([&] { return !gateway->isConnectedSucc(); }));
+    KTReachability::shared().setStatusForTesting(KTReachability::StatusNotReachable);
+    KTReachability::shared().setStatusForTesting(KTReachability::StatusViaWiFi);
+    waitUntil([] { return false; }, 300);
+    EXPECT_FALSE(gateway->isConnectedSucc());
+    EXPECT_FALSE(KRVConnect::shared()->isConnecting());
+}
+
+// A language change's reconnect 0.2 s later belongs to the oven it was made for: signed out in
+// between, it stays down.
+TEST_F(GatewayFixture, LanguageChangeThenSignOutStaysDown) {
+    openGate();
+    ASSERT_TRUE(connectAndSync());
+    gateway->updateLanguage();
+    gateway->disConnectMQTTService();
+    ASSERT_TRUE(waitUntil([&] { return !gateway->isConnectedSucc(); }));
+    clock->advance(200);
+    waitUntil([] { return false; }, 300);
+    EXPECT_FALSE(gateway->isConnectedSucc());
+    EXPECT_FALSE(KRVConnect::shared()->isConnecting());
+}
+
+// The 30 s disconnect of a resign was for the oven of that moment: the link of the oven chosen
+// since then stays up when it runs out.
+TEST_F(GatewayFixture, AStaleBackgroundDisconnectSparesTheNextOvensLink) {
+    openGate();
+    ASSERT_TRUE(connectAndSync());
+    clock->advance(1000);
+    KTAppLifecycle::shared().simulate(KTAppLifecycle::StateInactive);
+    clock->advance(5000);
+    setSession(kUid, QStringLiteral("D2"));
+    gateway->connectMQTTServiceWithDevice(KOUserInfo::userInfo()->deviceModel(), config());
+    ASSERT_TRUE(waitUntil([&] { return gateway->isConnectedSucc(); }));
+    clock->advance(30000);
+    waitUntil([] { return false; }, 300);
+    EXPECT_TRUE(gateway->isConnectedSucc());
+    KTAppLifecycle::shared().simulate(KTAppLifecycle::StateActive);
+}
+
+// A broker-configuration answer is for the oven it was asked for: arriving after that oven was
+// cleared (unbound, signed out) or replaced, it connects nothing.
+TEST_F(GatewayFixture, ALateBrokerConfigurationAnswerConnectsNothing) {
+    openGate();
+    const QString param = QStringLiteral("{\"host\":\"127.0.0.1\",\"port\":\"%1\"}").arg(broker.port());
+    const QJsonArray reply{QJsonObject{{"type", "APP"}, {"param_value", param}}};
+    KRVMQTTLaunch* launch = KRVMQTTLaunch::shareLaunch();
+
+    KOUserInfo::userInfo()->setDeviceModel(nullptr);
+    KOUserInfo::userInfo()->setCurrDeviceModel(nullptr);
+    launch->handleConfigReply(reply, QString(kDid));
+    setSession(kUid, QStringLiteral("D2"));
+    launch->handleConfigReply(reply, QString(kDid));
+    waitUntil([] { return false; }, 300);
+    EXPECT_FALSE(gateway->isConnectedSucc());
+    EXPECT_FALSE(KRVConnect::shared()->isConnecting());
+    EXPECT_FALSE(gateway->deviceModel());
+
+    // The answer for the oven in use connects.
+    launch->handleConfigReply(reply, QStringLiteral("D2"));
+    ASSERT_TRUE(waitUntil([&] { return gateway->isConnectedSucc(); }));
+    EXPECT_EQ(gateway->deviceModel()->did(), "D2");
+}
+
+// Versions are whole 64-bit numbers: two that a double cannot tell apart are two versions, and
+// a command echoes the held one exactly.
+TEST_F(GatewayFixture, VersionsAbove2To53StayExact) {
+    openGate();
+    ASSERT_TRUE(connectAndSync());
+    const qint64 big = (qint64(1) << 53);
+    report(cooking(180), big);
+    ASSERT_TRUE(waitUntil([&] { return heldVersion() == big; }));
+    report(cooking(190), big + 1);
+    ASSERT_TRUE(waitUntil([&] { return heldVersion() == big + 1; }));
+    EXPECT_EQ(
+        gateway->smartOvenShadow().value().dict().value("control").toObject().value("targetTemp").toInt(),
+        190);
+
+    ASSERT_TRUE(gateway->controlSmartOven(QJsonObject{{"targetTemp", 200}}, 5));
+    ASSERT_TRUE(waitUntil([&] { return !queries(5).isEmpty(); }));
+    EXPECT_EQ(queries(5).first().value("version").toInteger(), big + 1);
+    // Exactly as text too: a reader on the oven's side need not go through a double either.
+    const QRegularExpression exact(QStringLiteral("\"version\":\\s*9007199254740993[^0-9.e]"));
+    bool echoed = false;
+    for (const auto& m : oven->messages())
+        echoed = echoed || exact.match(QString::fromUtf8(m.payload)).hasMatch();
+    EXPECT_TRUE(echoed);
 }

@@ -128,18 +128,20 @@ private:
     QList<int> m_delays;
 };
 
-// Whether a network thread of the link is still alive in this process (they carry its queue's
-// label as their name). These tests never start the gateway, whose log queue's thread has the
-// same first 15 characters, the most a thread name keeps.
-bool linkThreadAlive() {
+// How many threads of this process carry the link's queue label as their name: its network
+// threads, and the gateway's receive-log thread, whose label has the same first 15 characters
+// (the most a thread name keeps). These tests never start the gateway, but one that ran before
+// them in the same process may have left its log thread, so they count against a baseline.
+int linkThreadCount() {
     const QByteArray label = KRVClientMQTTFactory::CallbackQueueLabel.left(15).toLatin1();
     QDir tasks(QStringLiteral("/proc/self/task"));
+    int count = 0;
     for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
         if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == label)
-            return true;
+            ++count;
     }
-    return false;
+    return count;
 }
 
 class DeviceLinkClient : public ::testing::Test {
@@ -147,20 +149,28 @@ protected:
     void SetUp() override {
         clock = KTManualScheduler::installNew();
         ASSERT_TRUE(broker.start());
+        if (KRVClientManager::hasClient())
+            KRVConnect::shared()->disConnect();
+        waitUntil([&] { return linkThreadCount() <= otherLinkThreads(); }, 2000);
+        baselineThreads = linkThreadCount();
     }
+    // A thread of that name that is not the link's: the gateway's log queue, when a gateway test
+    // ran first.
+    static int otherLinkThreads() { return 1; }
     void TearDown() override {
         // The shared connection outlives the test, and its network thread may still be reporting
         // the last disconnect; were the process to end meanwhile, that report would reach
         // notification and scheduler objects already destroyed. Let it finish first.
         if (KRVClientManager::hasClient()) {
             KRVConnect::shared()->disConnect();
-            EXPECT_TRUE(waitUntil([] { return !linkThreadAlive(); }, 10000));
+            EXPECT_TRUE(waitUntil([&] { return linkThreadCount() <= baselineThreads; }, 10000));
         }
         KTScheduler::install(nullptr);
     }
 
     std::shared_ptr<KTManualScheduler> clock;
     MosquittoBroker broker;
+    int baselineThreads = 0;
 };
 } // namespace
 

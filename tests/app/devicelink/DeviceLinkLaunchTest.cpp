@@ -66,5 +66,14 @@ TEST(DeviceLinkLaunch, FollowsTheSessionsOvenAndTheOvensEvents) {
     // The teardown resets the store to its defaults, which triggers nothing more.
     EXPECT_TRUE(KRVShadowData::shared().deviceState().value().userUnbind);
     EXPECT_EQ(rebuilds, 1);
+
+    // A new oven within the 0.1 s: the teardown meant for the cleared oven does not end its link.
+    setOven("D3");
+    watchTeardown();
+    setOven(QString());
+    clock->advance(50);
+    setOven("D4");
+    clock->advance(1000);
+    EXPECT_EQ(teardowns, 2);
     KTScheduler::install(nullptr);
 }

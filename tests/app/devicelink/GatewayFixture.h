@@ -23,7 +23,6 @@ protected:
         gateway = KRVMqttMsgService::share();
         gateway->disConnectMQTTService();
         gateway->updateSmartOvenTempList = nullptr;
-        clock->advance(60000); // anything left over from an earlier test
         ASSERT_TRUE(broker.start());
         setSession(kUid, kDid);
         oven = std::make_unique<TestMqttPeer>(broker.port());

@@ -189,8 +189,7 @@ TEST_F(ShellRequests, EveryRequestSendsExactlyItsParameters) {
              });
          },
          "POST", QStringLiteral("/v1.0/users/third/bind-third"), "application/json",
-         QJsonObject{{"flag", 0},
-                     {"third_type", 2},
+         QJsonObject{{"third_type", 2},
                      {"third_code", "apple-code"},
                      {"login_confirm_flag", true},
                      {"mobile_id", id}}},

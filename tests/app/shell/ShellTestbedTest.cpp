@@ -33,7 +33,7 @@ const QString kFirstOvenKey = QStringLiteral("bk-7f3a9c41e2d84b06");
 const QString kFirstOven = QStringLiteral("KRV8A1C2E0001");
 const QString kSecondOvenKey = QStringLiteral("bk-2d51e8b0c7a94f13");
 
-// One cloud for the suite: the HTTP module trusts the certificate of the first server it meets.
+// One cloud for the suite (its start costs a new certificate and database).
 
 // A device request of the device pages, here only to meet the cloud's "device cleared" answer.
 class RenameOvenRequest : public KONetworkBaseRequest {

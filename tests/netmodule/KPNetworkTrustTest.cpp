@@ -1,0 +1,100 @@
+// One trust for every HTTPS client of the app: requests and pictures follow the server
+// certificate the settings name, and a change of certificate (an environment switch) takes
+// effect at once, without a restart.
+#include "KPNetworkTestSupport.h"
+
+#include "KTImageCache.h"
+#include "KTServerTrust.h"
+#include "TestSupport.h"
+
+#include <QTemporaryDir>
+
+namespace {
+
+// A second server with a certificate of its own, as another environment would have.
+struct KPTrustOtherServer {
+    QTemporaryDir folder;
+    KPTestCertificate certificate;
+    KPTestHttpsServer server;
+    KPTrustOtherServer() {
+        certificate = KPTestCertificate::generate(folder.path(), QStringLiteral("korvel-other-server"),
+                                                  QStringLiteral("IP:127.0.0.1"));
+        EXPECT_TRUE(server.start(certificate));
+    }
+    ~KPTrustOtherServer() {
+        for (auto* manager : KPNetworkModule::shareModule()->findChildren<QNetworkAccessManager*>())
+            manager->clearConnectionCache();
+        server.stop();
+    }
+};
+
+class KPNetworkTrustTest : public KPNetworkTest {
+protected:
+    // True when a plain request to base got the server's answer.
+    static bool reaches(const QString& base) {
+        KPNetworkRequest r;
+        r.setBaseURL(base);
+        r.setRequestURL(QStringLiteral("/echo"));
+        const auto response = sendAndWait(&r, 10000);
+        return response && response->isSuccess();
+    }
+    // The picture the image cache brings from url; null when it could not.
+    static QImage picture(KTImageCache& cache, const QString& url) {
+        bool done = false;
+        QImage image;
+        cache.load(QUrl(url), nullptr, [&](const QImage& img) {
+            image = img;
+            done = true;
+        });
+        EXPECT_TRUE(KTTestSupport::waitUntil([&] { return done; }, 10000));
+        return image;
+    }
+};
+
+} // namespace
+
+TEST_F(KPNetworkTrustTest, SwitchingTheCertificateTakesEffectForRequestsAndPictures) {
+    KPTrustOtherServer other;
+    QTemporaryDir cacheFolder;
+    KTImageCache cache(cacheFolder.path());
+    KPNetworkConfigure* config = KPNetworkConfigure::shareInstance();
+
+    // The first environment: its server is trusted, the other one is not, for both clients.
+    ASSERT_TRUE(reaches(server()));
+    EXPECT_FALSE(reaches(other.server.baseUrl()));
+    EXPECT_FALSE(picture(cache, server() + "/picture").isNull());
+    EXPECT_TRUE(picture(cache, other.server.baseUrl() + "/picture?a").isNull());
+
+    // Another environment with its own certificate, in another folder: no restart.
+    const quint64 before = KTServerTrust::generation();
+    KPNetworkModule::setCertificateSearchPaths(
+        {other.folder.path(), KPNetworkTestSupport::certificateFolder()});
+    config->setSecurityCerName(QStringLiteral("korvel-other-server"));
+    EXPECT_GT(KTServerTrust::generation(), before);
+    EXPECT_TRUE(reaches(other.server.baseUrl()));
+    EXPECT_FALSE(reaches(server())) << "the old server's certificate is no longer trusted";
+    const QImage image = picture(cache, other.server.baseUrl() + "/picture?b");
+    EXPECT_EQ(image.size(), QSize(4, 3));
+    EXPECT_EQ(image.pixelColor(0, 0), QColor(0x20, 0x80, 0xE0));
+
+    // And back.
+    config->setSecurityCerName(QStringLiteral("korvel-test-server"));
+    EXPECT_TRUE(reaches(server()));
+    EXPECT_FALSE(reaches(other.server.baseUrl()));
+}
+
+TEST_F(KPNetworkTrustTest, NamingTheSameCertificateAgainKeepsTheTrustAndItsConnections) {
+    ASSERT_TRUE(reaches(server()));
+    const quint64 before = KTServerTrust::generation();
+    const auto certificates = KTServerTrust::serverCertificates();
+    ASSERT_EQ(certificates.size(), 1);
+    KPNetworkConfigure::shareInstance()->setSecurityCerName(QStringLiteral("korvel-test-server"));
+    EXPECT_EQ(KTServerTrust::generation(), before);
+    EXPECT_EQ(KTServerTrust::serverCertificates(), certificates);
+    EXPECT_TRUE(KTServerTrust::configuration().caCertificates().contains(certificates.first()));
+    // No certificate named: the system's authorities only, peers still verified.
+    KPNetworkConfigure::shareInstance()->setSecurityCerName(QString());
+    EXPECT_TRUE(KTServerTrust::serverCertificates().isEmpty());
+    EXPECT_EQ(KTServerTrust::configuration().peerVerifyMode(), QSslSocket::VerifyPeer);
+    EXPECT_FALSE(reaches(server()));
+}
