@@ -1,10 +1,17 @@
 #include "KTViewEffect.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QWidget>
 
 KTViewEffect::KTViewEffect(QObject* parent) : QGraphicsOpacityEffect(parent) {}
+
+KTViewEffect::~KTViewEffect() {
+    // A widget that loses its effect draws untransformed again: its whole area is its own.
+    if (auto* widget = qobject_cast<QWidget*>(parent()); widget && m_masked)
+        widget->clearMask();
+}
 
 KTViewEffect* KTViewEffect::of(QWidget* widget) {
     auto* e = qobject_cast<KTViewEffect*>(widget->graphicsEffect());
@@ -20,8 +27,46 @@ KTViewEffect* KTViewEffect::of(QWidget* widget) {
 
 void KTViewEffect::dropIfIdentity(QWidget* widget) {
     auto* e = qobject_cast<KTViewEffect*>(widget->graphicsEffect());
-    if (e && e->isIdentity())
+    if (e && e->isIdentity()) {
+        e->m_transform = QTransform();
+        e->updateMask();
         widget->setGraphicsEffect(nullptr);
+    }
+}
+
+// The parent paints nothing under the opaque descendants of a child, at the places they have
+// untransformed; a child drawn smaller or moved would leave those places unpainted (black). A
+// mask on the transformed area tells the parent where the child really draws. The picture itself
+// is rendered ignoring the mask (see draw).
+void KTViewEffect::updateMask() {
+    auto* widget = qobject_cast<QWidget*>(parent());
+    // A window has no parent to paint under it.
+    if (!widget || (widget->isWindow() && !m_masked))
+        return;
+    if (m_transform.isIdentity() || widget->isWindow()) {
+        if (m_masked) {
+            m_masked = false;
+            widget->removeEventFilter(this);
+            widget->clearMask();
+        }
+        return;
+    }
+    // A widget that shapes itself with a mask of its own keeps it.
+    if (!m_masked && !widget->mask().isEmpty())
+        return;
+    const QRectF rect(widget->rect());
+    const QRect drawn = aboutCentre(rect).mapRect(rect).toAlignedRect() & widget->rect();
+    if (!m_masked)
+        widget->installEventFilter(this);
+    m_masked = true;
+    // An empty region would mean "no mask": keep one pixel masked in then.
+    widget->setMask(drawn.isEmpty() ? QRegion(0, 0, 1, 1) : QRegion(drawn));
+}
+
+bool KTViewEffect::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize && watched == parent())
+        updateMask();
+    return QGraphicsOpacityEffect::eventFilter(watched, event);
 }
 
 void KTViewEffect::setScale(double scale) {
@@ -30,6 +75,7 @@ void KTViewEffect::setScale(double scale) {
 
 void KTViewEffect::setTransform(const QTransform& transform) {
     m_transform = transform;
+    updateMask();
     updateBoundingRect();
     update();
 }
@@ -62,7 +108,18 @@ void KTViewEffect::draw(QPainter* painter) {
         }
     }
     QPoint offset;
-    const QPixmap pm = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
+    QPixmap pm;
+    auto* widget = qobject_cast<QWidget*>(parent());
+    if (m_masked && widget) {
+        // The mask says where the picture lands, not which part of the widget is drawn.
+        const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        pm = QPixmap((QSizeF(widget->size()) * dpr).toSize());
+        pm.setDevicePixelRatio(dpr);
+        pm.fill(Qt::transparent);
+        widget->render(&pm, QPoint(), QRegion(), QWidget::DrawChildren | QWidget::IgnoreMask);
+    } else {
+        pm = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
+    }
     const QRectF src = sourceBoundingRect(Qt::LogicalCoordinates);
     painter->save();
     painter->setOpacity(painter->opacity() * alpha);

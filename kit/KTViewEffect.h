@@ -11,6 +11,7 @@ class KTViewEffect : public QGraphicsOpacityEffect {
     Q_OBJECT
 public:
     explicit KTViewEffect(QObject* parent = nullptr);
+    ~KTViewEffect() override;
 
     // The widget's effect, made when it has none (an effect of another kind is replaced).
     static KTViewEffect* of(QWidget* widget);
@@ -34,11 +35,14 @@ public:
 
 protected:
     void draw(QPainter* painter) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QTransform aboutCentre(const QRectF& source) const;
+    void updateMask();
 
     QTransform m_transform;
     QRectF m_clip;
     double m_clipRadius = 0;
+    bool m_masked = false;
 };
