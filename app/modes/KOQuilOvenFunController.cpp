@@ -21,6 +21,8 @@
 #include "widgets/KPTipsUtil.h"
 #include <KTImage.h>
 
+#include <KTAnimator.h>
+#include <KTBlurView.h>
 #include <KTFont.h>
 #include <KTGestureRecognizer.h>
 #include <KTLocalization.h>
@@ -28,8 +30,10 @@
 #include <KTPanGestureRecognizer.h>
 #include <KTPhoneProfile.h>
 #include <KTScheduler.h>
+#include <KTSnapshotView.h>
 #include <KTTabBarController.h>
 #include <KTTableViewCell.h>
+#include <KTView.h>
 
 #include <QEvent>
 #include <QLabel>
@@ -50,6 +54,14 @@ KOQuilOvenFunController::KOQuilOvenFunController(QObject* parent) : KTViewContro
 
 KOQuilOvenFunController::~KOQuilOvenFunController() {
     m_bag.disposeAll();
+}
+
+void KOQuilOvenFunController::setBgImage(const QImage& image) {
+    m_bgImage = image;
+    if (m_bgView)
+        m_bgView->setPixmap(QPixmap::fromImage(image));
+    if (m_visualEffectView && !image.isNull())
+        m_visualEffectView->setSourcePixmap(QPixmap::fromImage(image));
 }
 
 KOCookingViewModel* KOQuilOvenFunController::cookingViewModel() {
@@ -95,6 +107,19 @@ void KOQuilOvenFunController::viewDidAppear(bool animated) {
     KTViewController::viewDidAppear(animated);
     m_frameViewRect = view()->geometry();
     m_hasFrameView = true;
+    // Once the push has settled, the tab bar is parked just below the screen's bottom edge, so a
+    // tab bar the navigation controller shows again cannot slide over the start button.
+    m_parkTabBar = KTScheduler::shared().after(
+        100,
+        [this]() {
+            KTTabBarController* tabs = tabBarController();
+            if (!tabs || !tabs->tabBar())
+                return;
+            const KTPhoneProfile& phone = KTPhoneProfile::current();
+            const int height = KOModesLook::tabBarHeight();
+            tabs->tabBar()->setGeometry(0, phone.height + height, phone.width, height);
+        },
+        this);
 }
 
 void KOQuilOvenFunController::viewLayout() {
@@ -123,7 +148,8 @@ void KOQuilOvenFunController::viewLayout() {
         QStringLiteral("QPushButton { background: rgb(255, 63, 0); color: white; border: none;"
                        " border-radius: 12px; }"));
     m_commitBtn->setEventTimeInterval(0.5);
-    connect(m_commitBtn, &QPushButton::clicked, this, [this]() { commitBtnClick(); });
+    // Through the repeat-tap guard: a quick second tap must not send a second start.
+    connect(m_commitBtn, &KOButton::touchUpInside, this, [this]() { commitBtnClick(); });
 
     m_commitBtnMask = new QWidget(page);
     m_commitBtnMask->setStyleSheet(QStringLiteral("background: rgba(255, 255, 255, 178);"));
@@ -144,6 +170,19 @@ void KOQuilOvenFunController::viewLayout() {
     m_customNaviTitleLab->setStyleSheet(QStringLiteral("color: #000000;"));
     m_customNaviTitleLab->installEventFilter(this);
     m_customNaviView->raise();
+
+    // What the back gesture shows around the shrinking page: the modes tab's picture under a
+    // light blur. Both stay hidden until a pull begins.
+    m_bgView = new QLabel(page);
+    m_bgView->setObjectName(QStringLiteral("modeBackground"));
+    m_bgView->setScaledContents(true);
+    m_bgView->setPixmap(QPixmap::fromImage(m_bgImage));
+    m_bgView->hide();
+    m_visualEffectView = new KTBlurView(KTBlurView::StyleLight, page);
+    m_visualEffectView->setObjectName(QStringLiteral("modeBlur"));
+    if (!m_bgImage.isNull())
+        m_visualEffectView->setSourcePixmap(QPixmap::fromImage(m_bgImage));
+    m_visualEffectView->hide();
     layoutViews();
 }
 
@@ -156,12 +195,28 @@ void KOQuilOvenFunController::layoutViews() {
     m_customNaviTitleLab->adjustSize();
     m_customNaviTitleLab->setGeometry(18 + 40 - 15, top - 7 - 40, qMax(m_customNaviTitleLab->width(), 40),
                                       40);
-    // The table runs under both bars; its content starts 20 pt below the top bar.
-    m_tableView->setGeometry(0, top + 20, bounds.width(), qMax(0, bounds.height() - top - 20));
-    m_tableView->setTableFooterView(nullptr);
+    // The table fills the page and runs under both bars; its content starts 20 pt below the top
+    // bar and ends 140 pt above the bottom, clear of the start button.
+    m_tableView->setGeometry(bounds);
+    const QMargins inset(0, KOModesLook::statusBarHeight() + 75, 0, 140);
+    if (inset != m_tableContentInset || !m_tableView->tableHeaderView()) {
+        m_tableContentInset = inset;
+        auto* head = new QWidget;
+        head->setAttribute(Qt::WA_TransparentForMouseEvents);
+        head->resize(bounds.width(), inset.top());
+        auto* tail = new QWidget;
+        tail->setAttribute(Qt::WA_TransparentForMouseEvents);
+        tail->resize(bounds.width(), inset.bottom());
+        m_tableView->setTableHeaderView(head);
+        m_tableView->setTableFooterView(tail);
+    }
     m_bottomBar->setGeometry(0, bounds.height() - barHeight, bounds.width(), barHeight);
     m_commitBtn->setGeometry(16, 16, bounds.width() - 32, 55);
     m_commitBtnMask->setGeometry(m_bottomBar->geometry());
+    if (m_bgView)
+        m_bgView->setGeometry(bounds);
+    if (m_visualEffectView)
+        m_visualEffectView->setGeometry(bounds);
 }
 
 bool KOQuilOvenFunController::eventFilter(QObject* watched, QEvent* event) {
@@ -464,17 +519,27 @@ void KOQuilOvenFunController::switchUnit(qint64 unit) {
         mode ? mode->getModeSetViewModelByType(m_popupSettingView->viewModel()->type()) : nullptr;
     if (!own)
         return;
+    const auto edited = m_popupSettingView->viewModel();
     auto copy = own->copyMyselfObject();
     auto associate = mode->getModeSetViewModelByType(ModeSetTypeTemperature);
     if (!associate)
         associate = mode->getModeSetViewModelByType(ModeSetTypeTempGear);
-    if (const auto probe = copy->getMoreSetViewModelbyMoreSetType(MoreSetTypeProbe))
-        probe->updateMoreSetIsEnable(true);
-    const uint to = unit == 0 ? 0 : 1;
-    const qint64 converted = KOQuilOvenFunViewModel::converTemp(
-        integerValue(m_popupSettingView->viewModel()->currentValue()), 1 - to, to);
-    copy->updateCurrentValue(KOQuilOvenFunViewModel::locationRulerValueWith(converted, *copy));
-    m_popupSettingView->updateTitle(KOLocalized(QStringLiteral("设置探针")), QString(), copy, associate,
+    // The probe keeps the state the user left on the sheet.
+    const auto editedProbe = edited->getMoreSetViewModelbyMoreSetType(MoreSetTypeProbe);
+    if (const auto probe = copy->getMoreSetViewModelbyMoreSetType(MoreSetTypeProbe); probe && editedProbe)
+        probe->updateMoreSetIsEnable(editedProbe->enable());
+    // Only a temperature changes with the unit: a time or a gear is carried over as it is.
+    if (edited->type() == ModeSetTypeTemperature || edited->type() == ModeSetTypeProbeTemp) {
+        const uint to = unit == 0 ? 0 : 1;
+        const qint64 converted =
+            KOQuilOvenFunViewModel::converTemp(integerValue(edited->currentValue()), 1 - to, to);
+        copy->updateCurrentValue(KOQuilOvenFunViewModel::locationRulerValueWith(converted, *copy));
+    } else if (edited->type() == ModeSetTypeTempGear && edited->curGearSelectViewModel()) {
+        copy->setSelectedGearByGearId(edited->curGearSelectViewModel()->gearId());
+    } else {
+        copy->updateCurrentValue(edited->currentValue());
+    }
+    m_popupSettingView->updateTitle(m_popupSettingView->titleLabel()->text(), QString(), copy, associate,
                                     m_popupSettingView->unitStr(), m_popupSettingView->isInCooking(),
                                     m_popupSettingView->isShowRulerOnly());
 }
@@ -498,47 +563,99 @@ void KOQuilOvenFunController::edgePanGesture(double translationX, int state) {
     const double width = qMax(1, page->width());
     const double ratio = qBound(0.0, translationX / width, 1.0);
     m_progress = qMax(0.8, 1.0 - ratio);
-    const auto pop = [this]() {
+    const auto hideBackdrop = [this]() {
+        m_bgView->hide();
+        m_visualEffectView->hide();
+    };
+    const auto pop = [this, page, hideBackdrop]() {
         m_popping = true;
-        if (m_snapView)
+        KTView::setAlpha(m_backItem, 0.2);
+        hideBackdrop();
+        if (m_snapView) {
+            m_snapView->hide();
             m_snapView->deleteLater();
+        }
+        m_snapView = nullptr;
+        // The zoom transition takes over from the shrunken page.
+        KTView::setTransform(page, KTView::scale(0.8, 0.8));
         if (navigationController())
             navigationController()->popViewController(true);
     };
-    if (state == KTGestureRecognizer::StateBegan) {
-        // The page shrinks as a picture of itself while the finger pulls.
-        m_snapView = new QLabel(page);
-        m_snapView->setAlignment(Qt::AlignCenter);
-        m_snapView->setStyleSheet(QStringLiteral("background: rgba(137, 137, 137, 153);"));
+    switch (state) {
+    case KTGestureRecognizer::StateBegan: {
+        if (KTAnimator::isAnimating(this, "backGesture")) {
+            // A spring-back still running ends where it was going.
+            KTAnimator::stopAll(this, "backGesture");
+            KTView::setAlpha(m_backItem, 1.0);
+            KTView::setTransform(page, QTransform());
+        }
+        // A picture left by a spring-back that is still running leaves the page before the new
+        // picture is taken, so that it is not drawn into it.
+        if (m_snapView) {
+            m_snapView->hide();
+            m_snapView->deleteLater();
+        }
+        // One picture of the page as it is, taken before anything of the gesture lies on it.
+        hideBackdrop();
+        const QPixmap picture = KTView::snapshot(page);
+        m_bgView->show();
+        m_visualEffectView->show();
+        m_bgView->raise();
+        m_visualEffectView->raise();
+        m_snapView = new KTSnapshotView(picture, page);
+        m_snapView->setObjectName(QStringLiteral("modeSnapshot"));
         m_snapView->setGeometry(page->rect());
-        m_snapView->setPixmap(page->grab());
         m_snapView->show();
         m_snapView->raise();
         return;
     }
-    if (state == KTGestureRecognizer::StateChanged) {
+    case KTGestureRecognizer::StateChanged:
         if (m_progress <= 0.8) {
             pop();
             return;
         }
+        KTView::setAlpha(m_backItem, 1 - 4.000000000000001 * (1 - m_progress));
         if (m_snapView) {
-            const QPixmap full = page->grab();
-            m_snapView->hide();
-            m_snapView->setPixmap(
-                full.scaled(full.size() * m_progress, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-            m_snapView->show();
+            m_snapView->setCornerRadius(transitionSourceViewCornerRadius().value_or(36) * (1 - m_progress) /
+                                        0.3);
+            KTView::setTransform(m_snapView, KTView::scale(m_progress, m_progress));
         }
         return;
-    }
-    if (state == KTGestureRecognizer::StateEnded || state == KTGestureRecognizer::StateCancelled ||
-        state == KTGestureRecognizer::StateFailed) {
+    case KTGestureRecognizer::StateEnded:
+    case KTGestureRecognizer::StateCancelled:
+    case KTGestureRecognizer::StateFailed: {
         if (m_progress <= 0.8) {
             pop();
             return;
         }
         m_progress = 1.0;
-        if (m_snapView)
-            m_snapView->deleteLater();
+        // Everything springs back in 0.3 s; the backdrop goes once the page is whole again.
+        QPointer<KTSnapshotView> snap = m_snapView;
+        const double alphaFrom = KTView::alpha(m_backItem);
+        const QTransform snapFrom = snap ? KTView::transform(snap) : QTransform();
+        const double radiusFrom = snap ? snap->cornerRadius() : 0;
+        const QTransform pageFrom = KTView::transform(page);
+        KTAnimator::animate(
+            this, "backGesture", 300, KTTiming::easeInOut(),
+            [this, page, snap, alphaFrom, snapFrom, radiusFrom, pageFrom](double t) {
+                KTView::setAlpha(m_backItem, KTAnimator::lerp(alphaFrom, 1.0, t));
+                KTView::setTransform(page, KTAnimator::lerp(pageFrom, QTransform(), t));
+                if (snap) {
+                    KTView::setTransform(snap, KTAnimator::lerp(snapFrom, QTransform(), t));
+                    snap->setCornerRadius(KTAnimator::lerp(radiusFrom, 0.0, t));
+                }
+            },
+            [this, snap, hideBackdrop](bool) {
+                hideBackdrop();
+                if (snap) {
+                    snap->hide();
+                    snap->deleteLater();
+                }
+            });
+        return;
+    }
+    default:
+        return;
     }
 }
 
@@ -624,7 +741,8 @@ double KOQuilOvenFunController::heightForFooter(KTTableView* table, int section)
         return 16;
     if (mode->canControlledModeViewModelCount() > 0)
         return 48;
-    return qMax(48, table->height() - 140);
+    // The whole visible area between the bars, so that the note stands in its middle.
+    return qMax(0, table->height() - m_tableContentInset.top() - m_tableContentInset.bottom());
 }
 
 QWidget* KOQuilOvenFunController::viewForFooter(KTTableView*, int section) {

@@ -8,15 +8,19 @@
 #include "widgets/KPAlertView.h"
 
 #include <KTDisposable.h>
+#include <KTScheduler.h>
+#include <KTSnapshotView.h>
 #include <KTTableView.h>
 #include <KTViewController.h>
 
 #include <QImage>
 #include <QJsonObject>
+#include <QMargins>
 #include <QPointer>
 
 class QLabel;
 class KOButton;
+class KTBlurView;
 
 // The mode detail page: the selected mode's settings as a grouped table, the value sheets that
 // edit them, and the start button that checks the oven's reported state and hands the mode's
@@ -35,7 +39,8 @@ public:
 
     void setViewModel(KOQuilOvenFunViewModel* viewModel) { m_viewModel = viewModel; }
     KOQuilOvenFunViewModel* viewModel() const { return m_viewModel; }
-    void setBgImage(const QImage& image) { m_bgImage = image; }
+    // The modes tab behind the page, shown around it while the back gesture runs.
+    void setBgImage(const QImage& image);
     QImage bgImage() const { return m_bgImage; }
     KOCookingViewModel* cookingViewModel();
     KOQuilOvenModeViewModelPtr selectedMode() const;
@@ -60,7 +65,13 @@ public:
     // The back gesture: a horizontal pull of 20 % of the width pops the page; less springs back.
     void edgePanGesture(double translationX, int state);
     double progress() const { return m_progress; }
-    QWidget* snapView() const { return m_snapView; }
+    KTSnapshotView* snapView() const { return m_snapView; }
+    QLabel* bgView() const { return m_bgView; }
+    KTBlurView* visualEffectView() const { return m_visualEffectView; }
+    QLabel* backItem() const { return m_backItem; }
+    // The table's content runs under both bars: its rows start this far below the page's top
+    // and end this far above its bottom.
+    QMargins tableContentInset() const { return m_tableContentInset; }
     void updateSmartShadow(const KRVShadowSnapshot& snapshot);
     // Edits one setting or extra; the callback learns whether a value was taken.
     void updateModeSetViewModel(const KOQuilOvenModeSetViewModelPtr& set,
@@ -118,7 +129,11 @@ private:
     QPointer<KPAlertView> m_alertView;
     int m_alertViewTag = 0;
     QPointer<KOStatusHud> m_errorHud;
-    QPointer<QLabel> m_snapView;
+    QLabel* m_bgView = nullptr;
+    KTBlurView* m_visualEffectView = nullptr;
+    QPointer<KTSnapshotView> m_snapView;
+    QMargins m_tableContentInset;
+    KTScopedTimer m_parkTabBar;
     bool m_popping = false;
     KTDisposeBag m_bag;
 };

@@ -3,10 +3,12 @@
 #include "settingsheets/KOQuilOvenModeSetCell.h"
 #include <KTImage.h>
 
+#include <KTAnimator.h>
 #include <KTFont.h>
 #include <KTLocalization.h>
 #include <KTPhoneProfile.h>
 #include <KTScheduler.h>
+#include <KTView.h>
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -96,13 +98,13 @@ KOCookSettingControl::KOCookSettingControl(QWidget* parent) : QWidget(parent) {
     QPalette p = m_tableView->palette();
     p.setColor(QPalette::Window, kPanelColor);
     m_tableView->setPalette(p);
-    m_cancelBtn = new QPushButton(m_contentView);
+    m_cancelBtn = new KOButton(m_contentView);
     m_cancelBtn->setObjectName(QStringLiteral("cookSettingBack"));
     m_cancelBtn->setText(KOLocalized(QStringLiteral("返回")));
     m_cancelBtn->setFont(KTFont::medium(18));
     m_cancelBtn->setStyleSheet(QStringLiteral("QPushButton { background: #2A2A2F; color: white; border: none;"
                                               " border-radius: 12px; }"));
-    connect(m_cancelBtn, &QPushButton::clicked, this, [this]() { clickCancelBtn(); });
+    connect(m_cancelBtn, &KOButton::touchUpInside, this, [this]() { clickCancelBtn(); });
 }
 
 void KOCookSettingControl::setDataSource(const QList<KOCookSettingModelPtr>& rows) {
@@ -154,31 +156,56 @@ void KOCookSettingControl::didSelectRow(int row) {
 }
 
 void KOCookSettingControl::showInView(QWidget* view) {
+    // A new showing supersedes a close still under way: its end must not take this one away.
+    ++m_showGeneration;
     m_closing = false;
+    setAttribute(Qt::WA_TransparentForMouseEvents, false);
     setParent(view);
     if (view)
         setGeometry(view->rect());
-    layoutContent();
     QWidget::show();
     raise();
+    layoutContent();
+    // The panel fades in while the list and the back button rise from below.
+    KTView::setAlpha(this, 0);
+    const double from = m_contentView->height();
+    setContentDrop(from);
+    KTAnimator::animate(this, "present", 500, KTTiming::spring(1.0, 0.5), [this, from](double t) {
+        KTView::setAlpha(this, KTAnimator::lerp(0.0, 1.0, t));
+        setContentDrop(KTAnimator::lerp(from, 0.0, t));
+    });
 }
 
 void KOCookSettingControl::dissmiss(std::function<void(bool)> done) {
     if (m_closing)
         return;
     m_closing = true;
-    m_contentView->move(0, height());
-    update();
+    // A closing panel is only a picture: taps go to the page beneath it.
+    setAttribute(Qt::WA_TransparentForMouseEvents);
     QPointer<KOCookSettingControl> weakSelf(this);
-    KTScheduler::shared().after(250, [weakSelf, done = std::move(done)]() {
-        if (done)
-            done(true);
-        if (weakSelf) {
+    const quint64 generation = m_showGeneration;
+    const double fromAlpha = KTView::alpha(this);
+    const double fromDrop = m_contentDrop;
+    KTAnimator::animate(
+        this, "present", 250, KTTiming::easeInOut(),
+        [this, fromAlpha, fromDrop](double t) {
+            KTView::setAlpha(this, KTAnimator::lerp(fromAlpha, 0.0, t));
+            setContentDrop(KTAnimator::lerp(fromDrop, m_contentView->height(), t));
+        },
+        [weakSelf, generation, done = std::move(done)](bool finished) {
+            if (done)
+                done(finished);
+            if (!weakSelf || weakSelf->m_showGeneration != generation)
+                return;
             weakSelf->hide();
             weakSelf->setParent(nullptr);
             weakSelf->m_closing = false;
-        }
-    });
+        });
+}
+
+void KOCookSettingControl::setContentDrop(double drop) {
+    m_contentDrop = drop;
+    layoutContent();
 }
 
 void KOCookSettingControl::clickCancelBtn() {
@@ -197,7 +224,7 @@ void KOCookSettingControl::mouseReleaseEvent(QMouseEvent*) {
 
 void KOCookSettingControl::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.fillRect(rect(), QColor(0, 0, 0, m_closing ? 0 : 204));
+    p.fillRect(rect(), QColor(0, 0, 0, 204));
 }
 
 void KOCookSettingControl::layoutContent() {
@@ -206,7 +233,7 @@ void KOCookSettingControl::layoutContent() {
     const int tableHeight = int(m_cells.size()) * kRowHeight;
     const int safeBottom = KTPhoneProfile::current().safeArea.bottom();
     const int contentHeight = tableHeight + 12 + 55 + qMax(0, safeBottom - 2);
-    m_contentView->setGeometry(0, m_closing ? h : h - contentHeight, w, contentHeight);
+    m_contentView->setGeometry(0, h - contentHeight + qRound(m_contentDrop), w, contentHeight);
     m_tableView->setGeometry(16, 0, w - 32, tableHeight);
     m_tableView->setVisible(tableHeight > 0);
     QPainterPath path;

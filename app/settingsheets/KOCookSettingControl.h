@@ -1,13 +1,13 @@
 #pragma once
 
 #include "settingsheets/KOCookSettingModel.h"
+#include "widgets/KOButton.h"
 
 #include <QList>
 #include <QWidget>
 #include <functional>
 
 class QLabel;
-class QPushButton;
 class QVBoxLayout;
 class KOQuilSwitch;
 
@@ -60,7 +60,7 @@ public:
     void didSelectRow(int row);
 
     QList<KOCookSettingTableViewCell*> cells() const { return m_cells; }
-    QPushButton* cancelBtn() const { return m_cancelBtn; }
+    KOButton* cancelBtn() const { return m_cancelBtn; }
     QWidget* contentView() const { return m_contentView; }
     QWidget* tableView() const { return m_tableView; }
     bool isClosing() const { return m_closing; }
@@ -74,12 +74,15 @@ protected:
 
 private:
     void layoutContent();
+    void setContentDrop(double drop);
     void switchChanged(const KOCookSettingModelPtr& model, KOQuilSwitch* sw, int tag);
 
     QWidget* m_contentView;
     QWidget* m_tableView;
-    QPushButton* m_cancelBtn;
+    KOButton* m_cancelBtn;
     QList<KOCookSettingModelPtr> m_dataSource;
     QList<KOCookSettingTableViewCell*> m_cells;
     bool m_closing = false;
+    double m_contentDrop = 0;
+    quint64 m_showGeneration = 0;
 };

@@ -1,178 +1,480 @@
 #include "settingsheets/KOModeSetPickerView.h"
 
+#include "shadow/KRVShadowEnums.h"
 #include "widgets/KOPickerWheel.h"
 
-#include <KTFont.h>
+#include <KTLabel.h>
 #include <KTLocalization.h>
+#include <KTLog.h>
+#include <KTPhoneProfile.h>
 
-#include <QLabel>
+#include <vector>
 
 using KOQuilText::integerValue;
 
 namespace {
-bool isTime(const KOQuilOvenModeSetViewModelPtr& set) {
-    return set && set->type() == ModeSetTypeTime;
-}
-bool isGear(const KOQuilOvenModeSetViewModel& set) {
-    return set.type() == ModeSetTypeTempGear || set.type() == ModeSetTypePowerGear;
+const QColor kModeSetPickerAccent(0xFF, 0x3F, 0x00);
+const QColor kModeSetPickerToastRed(0xFF, 0x00, 0x00);
+const QColor kModeSetPickerGrey(0xAF, 0xB3, 0xC1);
+const QString kModeSetPickerCategory = QStringLiteral("KOModeSetPickerView");
+
+// Division that rounds towards minus infinity, so grid multiples below zero come out right too.
+qint64 modeSetPickerFloorDiv(qint64 a, qint64 b) {
+    qint64 q = a / b;
+    if ((a % b != 0) && ((a < 0) != (b < 0)))
+        --q;
+    return q;
 }
 } // namespace
 
 KOModeSetPickerView::KOModeSetPickerView(QWidget* parent) : QWidget(parent) {
-    m_first = new KOPickerWheel(this);
-    m_first->setObjectName(QStringLiteral("pickerFirstWheel"));
-    m_second = new KOPickerWheel(this);
-    m_second->setObjectName(QStringLiteral("pickerSecondWheel"));
-    m_unitLabel = new QLabel(this);
-    m_secondUnitLabel = new QLabel(this);
-    for (QLabel* l : {m_unitLabel, m_secondUnitLabel}) {
-        l->setStyleSheet(QStringLiteral("color: rgb(175, 179, 193); background: transparent;"));
-        l->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_itemHeight = 50 * KTPhoneProfile::current().scale();
+    m_pickerViewLeft = new KOPickerWheel(this);
+    m_pickerViewLeft->setObjectName(QStringLiteral("pickerViewLeft"));
+    m_pickerViewRight = new KOPickerWheel(this);
+    m_pickerViewRight->setObjectName(QStringLiteral("pickerViewRight"));
+    m_pickerViewLeftUnit = new KTLabel(this);
+    m_pickerViewLeftUnit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_pickerViewRightUnit = new KTLabel(this);
+    m_pickerViewRightUnit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    for (KTLabel* label : {m_pickerViewLeftUnit, m_pickerViewRightUnit}) {
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        label->hide();
     }
-    // The chosen value in the accent colour, the others in the quiet grey.
-    for (KOPickerWheel* wheel : {m_first, m_second}) {
-        wheel->rowColor = [wheel](int row) {
-            return row == wheel->selectedRow() ? QColor(0xFF, 0x3F, 0x00) : QColor(0xAF, 0xB3, 0xC1);
+    for (KOPickerWheel* wheel : {m_pickerViewLeft, m_pickerViewRight}) {
+        const bool left = wheel == m_pickerViewLeft;
+        // No selection band: the selected row stands out by its colour alone.
+        wheel->selectionLineColor = Qt::transparent;
+        wheel->setRowHeight(m_itemHeight);
+        wheel->rowFont = [this, wheel](int) { return m_bigFont ? *m_bigFont : wheel->font(); };
+        wheel->rowColor = [this, left](int row) {
+            const KTAttributedString text = getDetailAttributedString(left, row);
+            return text.isEmpty() ? QColor(Qt::transparent)
+                                  : text.attributesAt(0).color.value_or(QColor(Qt::black));
         };
+        connect(wheel, &KOPickerWheel::didSelectRow, this,
+                [this, left](int row) { didSelectRow(left, row); });
+        wheel->hide();
     }
-    connect(m_first, &KOPickerWheel::didSelectRow, this, [this](int) { applyRow(); });
-    connect(m_second, &KOPickerWheel::didSelectRow, this, [this](int) { applyRow(); });
 }
 
-QStringList KOModeSetPickerView::choosableValues(const KOQuilOvenModeSetViewModel& set) {
-    QStringList values;
-    if (isGear(set)) {
-        for (const auto& gear : set.gearTime())
-            values << gear->gearId();
-        return values;
+void KOModeSetPickerView::setItemHeight(double height) {
+    m_itemHeight = height;
+    m_pickerViewLeft->setRowHeight(height);
+    m_pickerViewRight->setRowHeight(height);
+    layoutWheels();
+}
+
+void KOModeSetPickerView::setBigFont(const QFont& font) {
+    m_bigFont = font;
+    m_pickerViewLeft->update();
+    m_pickerViewRight->update();
+}
+
+void KOModeSetPickerView::setUnitFont(const QFont& font) {
+    m_unitFont = font;
+    setupUnitLabels();
+    layoutWheels();
+}
+
+bool KOModeSetPickerView::isTime() const {
+    return m_viewModel && m_viewModel->type() == ModeSetTypeTime;
+}
+
+bool KOModeSetPickerView::isSlowCookGear() const {
+    return m_viewModel && m_viewModel->type() == ModeSetTypeTempGear &&
+           integerValue(m_viewModel->ownModelId()) == CookingModeSlowCook;
+}
+
+// A setting without a positive step has nothing to step through: the picker then offers its
+// current value alone and writes nothing new.
+bool KOModeSetPickerView::hasStep() const {
+    return stepValue() > 0;
+}
+
+qint64 KOModeSetPickerView::minValue() const {
+    return m_viewModel ? integerValue(m_viewModel->minRealValue()) : 0;
+}
+
+qint64 KOModeSetPickerView::maxValue() const {
+    return m_viewModel ? integerValue(m_viewModel->maxRealValue()) : 0;
+}
+
+qint64 KOModeSetPickerView::stepValue() const {
+    return m_viewModel ? integerValue(m_viewModel->unitValue()) : 0;
+}
+
+// The multiple of the step at or below the minimum: inner rows sit on this grid.
+qint64 KOModeSetPickerView::gridBase() const {
+    const qint64 step = stepValue();
+    return step > 0 ? step * modeSetPickerFloorDiv(minValue(), step) : minValue();
+}
+
+int KOModeSetPickerView::numberOfRows(bool leftWheel) const {
+    if (!m_viewModel)
+        return 0;
+    const qint64 min = minValue();
+    const qint64 max = maxValue();
+    const qint64 step = stepValue();
+    if (step <= 0)
+        return 1;
+    if (isTime()) {
+        const qint64 firstHour = qMax<qint64>(0, min) / 3600;
+        const qint64 lastHour = qMax(firstHour, max / 3600);
+        if (leftWheel)
+            return int(lastHour - firstHour + 1);
+        // Minutes of the selected hour: the first hour starts at the minimum, the last ends at
+        // the maximum's minutes.
+        const int lastRow = int(lastHour - firstHour);
+        const qint64 from = m_selectedIndexLeft <= 0 ? qMax<qint64>(0, min) % 3600 : 0;
+        const qint64 to = m_selectedIndexLeft >= lastRow ? max % 3600 : 3599;
+        return to < from ? 1 : int((to - from) / step + 1);
     }
-    const qint64 min = integerValue(set.minRealValue());
-    const qint64 max = integerValue(set.maxRealValue());
-    const qint64 step = integerValue(set.unitValue());
-    if (step <= 0 || max < min || (max - min) / step > 5000)
-        return {set.currentValue()};
-    for (qint64 v = min; v <= max; v += step)
-        values << QString::number(v);
-    return values;
+    if (max > min && (max - min) % step != 0)
+        KTLog::warning(kModeSetPickerCategory,
+                       QStringLiteral("---> 警告，数据不能被步进整除,请检查数据。(首尾可能存在)"));
+    return valueRowCount();
+}
+
+// Rows of a value wheel: both ends, and every multiple of the step strictly between them.
+int KOModeSetPickerView::valueRowCount() const {
+    const qint64 min = minValue();
+    const qint64 max = maxValue();
+    const qint64 step = stepValue();
+    if (step <= 0 || max <= min)
+        return 1;
+    if (isSlowCookGear())
+        return 2;
+    return int(2 + modeSetPickerFloorDiv(max - 1, step) - modeSetPickerFloorDiv(min, step));
+}
+
+QString KOModeSetPickerView::valueOfLeftRow(int row) const {
+    if (!m_viewModel)
+        return QString();
+    if (!hasStep())
+        return m_viewModel->currentValue();
+    if (isSlowCookGear())
+        return row == 0 ? m_viewModel->maxRealValue() : m_viewModel->minRealValue();
+    if (row <= 0)
+        return m_viewModel->minRealValue();
+    if (row >= valueRowCount() - 1)
+        return m_viewModel->maxRealValue();
+    return QString::number(stepValue() * row + gridBase());
+}
+
+qint64 KOModeSetPickerView::hourOfRow(int row) const {
+    return qMax<qint64>(0, minValue()) / 3600 + qMax(0, row);
+}
+
+qint64 KOModeSetPickerView::minuteOfRow(int row) const {
+    const qint64 from = m_selectedIndexLeft <= 0 ? qMax<qint64>(0, minValue()) % 3600 : 0;
+    const qint64 seconds = qMax<qint64>(0, from + qint64(qMax(0, row)) * qMax<qint64>(0, stepValue()));
+    return seconds / 60;
+}
+
+KTAttributedString KOModeSetPickerView::configAttributeString(const QString& text, const QStringList& units,
+                                                              bool isSelected,
+                                                              const QColor& mainColor) const {
+    if (text.isEmpty())
+        return {};
+    KTTextAttributes base;
+    base.color = isSelected ? mainColor : kModeSetPickerGrey;
+    if (m_bigFont)
+        base.font = *m_bigFont;
+    KTTextAttributes unit = base;
+    unit.color = kModeSetPickerGrey;
+    if (m_unitFont)
+        unit.font = *m_unitFont;
+    KTTextAttributes spacer;
+    spacer.color = QColor(Qt::transparent);
+    QFont spacerFont;
+    spacerFont.setPixelSize(10);
+    spacer.font = spacerFont;
+    // One attribute set per character, so spacers can be put in place before the runs are made.
+    QString chars = text;
+    std::vector<const KTTextAttributes*> at(size_t(text.size()), &base);
+    bool spaced = false;
+    for (const QString& part : units) {
+        const qsizetype found = part.isEmpty() ? -1 : chars.indexOf(part);
+        if (found < 0)
+            continue;
+        for (qsizetype i = found; i < found + part.size(); ++i)
+            at[size_t(i)] = &unit;
+        chars.insert(found + part.size(), QLatin1Char('_'));
+        at.insert(at.begin() + found + part.size(), &spacer);
+        chars.insert(found, QLatin1Char('_'));
+        at.insert(at.begin() + found, &spacer);
+        spaced = true;
+    }
+    KTAttributedString result;
+    qsizetype start = 0;
+    for (qsizetype i = 1; i <= chars.size(); ++i) {
+        if (i == chars.size() || at[size_t(i)] != at[size_t(start)]) {
+            result.append(chars.mid(start, i - start), *at[size_t(start)]);
+            start = i;
+        }
+    }
+    if (spaced)
+        result.setLineSpacing(5);
+    return result;
+}
+
+KTAttributedString KOModeSetPickerView::getDetailAttributedString(bool leftWheel, int row) const {
+    if (!m_viewModel || m_viewModel->type() > ModeSetTypeProbeTemp)
+        return {};
+    const auto& set = *m_viewModel;
+    const bool time = isTime();
+    const bool selected = (time && !leftWheel) ? row == m_selectedIndexRight : row == m_selectedIndexLeft;
+    switch (set.type()) {
+    case ModeSetTypeTempGear:
+    case ModeSetTypePowerGear: {
+        const QString value = valueOfLeftRow(row);
+        const auto pair = set.getGearTempViewModelWithGearId(value);
+        const bool numbers =
+            set.type() == ModeSetTypePowerGear && integerValue(set.ownModelId()) != CookingModeBroil;
+        QString text;
+        if (pair) {
+            text = numbers ? pair->gear() : pair->name();
+        } else {
+            // A gear without a name pair shows the name of its preset.
+            for (const auto& gear : set.gearTime())
+                if (gear->gearId() == value)
+                    text = gear->gearName();
+        }
+        return configAttributeString(text, {}, selected,
+                                     numbers ? kModeSetPickerToastRed : kModeSetPickerAccent);
+    }
+    case ModeSetTypeTemperature:
+    case ModeSetTypeProbeTemp:
+        return configAttributeString(valueOfLeftRow(row), {QStringLiteral("°C"), QStringLiteral("°F")},
+                                     selected, kModeSetPickerAccent);
+    case ModeSetTypeTime:
+        if (leftWheel)
+            return configAttributeString(QString::asprintf("%02lld", hourOfRow(row)), {QStringLiteral("时")},
+                                         selected, kModeSetPickerAccent);
+        return configAttributeString(QString::asprintf("%02lld", minuteOfRow(row) % 60),
+                                     {QStringLiteral("分")}, selected, kModeSetPickerAccent);
+    default:
+        return {};
+    }
 }
 
 void KOModeSetPickerView::setViewModel(const KOQuilOvenModeSetViewModelPtr& viewModel) {
     m_viewModel = viewModel;
-    reload();
+    reconfigure();
 }
 
-QStringList KOModeSetPickerView::rowTexts() const {
-    return m_first->rows();
-}
-
-void KOModeSetPickerView::reload() {
-    m_values.clear();
+void KOModeSetPickerView::reconfigure() {
     if (!m_viewModel) {
-        m_first->setRows({});
-        m_second->setRows({});
+        for (QWidget* w :
+             {static_cast<QWidget*>(m_pickerViewLeft), static_cast<QWidget*>(m_pickerViewRight),
+              static_cast<QWidget*>(m_pickerViewLeftUnit), static_cast<QWidget*>(m_pickerViewRightUnit)})
+            w->setVisible(false);
+        m_selectedIndexLeft = 0;
+        m_selectedIndexRight = 0;
+        m_pickerViewLeft->setRows({});
+        m_pickerViewRight->setRows({});
         return;
     }
-    const auto& set = *m_viewModel;
-    const bool time = isTime(m_viewModel);
-    m_second->setVisible(time);
-    m_secondUnitLabel->setVisible(time);
-    if (time) {
-        // Hours and minutes of the time's range; the minutes wheel always offers the whole hour.
-        const qint64 max = integerValue(set.maxRealValue());
-        QStringList hours, minutes;
-        for (qint64 h = 0; h <= max / 3600; ++h)
-            hours << QString::asprintf("%02lld", h);
-        const qint64 step = qMax<qint64>(1, integerValue(set.unitValue()) / 60);
-        for (qint64 m = 0; m < 60; m += step)
-            minutes << QString::asprintf("%02lld", m);
-        m_first->setRows(hours);
-        m_second->setRows(minutes);
-        const qint64 current = integerValue(set.currentValue());
-        m_first->selectRow(int(current / 3600), false);
-        m_second->selectRow(int(((current % 3600) / 60) / step), false);
-        m_unitLabel->setText(KOLocalized(QStringLiteral("时")));
-        m_secondUnitLabel->setText(KOLocalized(QStringLiteral("分")));
-        m_first->rowFont = [](int) { return KTFont::font(QStringLiteral("Rubik-Regular"), 40); };
-        m_second->rowFont = m_first->rowFont;
-    } else {
-        m_values = choosableValues(set);
-        QStringList rows;
-        for (const QString& v : m_values) {
-            if (isGear(set)) {
-                const auto pair = set.getGearTempViewModelWithGearId(v);
-                QString name;
-                for (const auto& gear : set.gearTime())
-                    if (gear->gearId() == v)
-                        name = gear->gearName();
-                rows << (name.isEmpty() && pair ? pair->name() : name);
-            } else {
-                rows << v;
-            }
-        }
-        m_first->setRows(rows);
-        const qsizetype at = isGear(set) ? m_values.indexOf(set.curGearSelectViewModel()
-                                                                ? set.curGearSelectViewModel()->gearId()
-                                                                : set.currentValue())
-                                         : m_values.indexOf(set.currentValue());
-        m_first->selectRow(int(qMax<qsizetype>(0, at)), false);
-        const bool temperature = set.type() == ModeSetTypeTemperature || set.type() == ModeSetTypeProbeTemp;
-        m_unitLabel->setText(
-            temperature ? (set.tempUnit() == QLatin1String("C") ? QStringLiteral("°C") : QStringLiteral("°F"))
-                        : QString());
-        const bool toast = set.type() == ModeSetTypePowerGear && integerValue(set.ownModelId()) == 11;
-        const QFont font =
-            isGear(set) && !toast ? KTFont::medium(32) : KTFont::font(QStringLiteral("Rubik-Regular"), 40);
-        m_first->rowFont = [font](int) { return font; };
+    const bool time = isTime();
+    const bool toast = integerValue(m_viewModel->ownModelId()) == CookingModeToast;
+    m_pickerViewLeft->setVisible(true);
+    m_pickerViewRight->setVisible(time);
+    m_pickerViewLeftUnit->setVisible(!toast);
+    m_pickerViewRightUnit->setVisible(time && !toast);
+    for (KOPickerWheel* wheel : {m_pickerViewLeft, m_pickerViewRight}) {
+        const bool left = wheel == m_pickerViewLeft;
+        wheel->rowAlignment = !time ? Qt::AlignHCenter : (left ? Qt::AlignRight : Qt::AlignLeft);
     }
+    setupUnitLabels();
+    // The selected rows start at the top so that the first count sees the first hour.
+    m_selectedIndexLeft = 0;
+    m_selectedIndexRight = 0;
+    setupSelectedIndexLeft();
+    if (time)
+        setupSelectedIndexRight();
+    else
+        reloadData();
     layoutWheels();
+}
+
+void KOModeSetPickerView::setupUnitLabels() {
+    if (!m_viewModel)
+        return;
+    const auto& set = *m_viewModel;
+    KTAttributedString left;
+    KTAttributedString right;
+    switch (set.type()) {
+    case ModeSetTypeTime: {
+        const QString hour = KOLocalized(QStringLiteral("时"));
+        const QString minute = KOLocalized(QStringLiteral("分"));
+        left = configAttributeString(QStringLiteral("00") + hour, {hour}, true, Qt::transparent);
+        right = configAttributeString(QStringLiteral("00") + minute, {minute}, true, Qt::transparent);
+        break;
+    }
+    case ModeSetTypeTemperature:
+    case ModeSetTypeProbeTemp: {
+        const QString unit =
+            set.tempUnit() == QLatin1String("C") ? QStringLiteral("°C") : QStringLiteral("°F");
+        left = configAttributeString(QStringLiteral("000 ") + unit,
+                                     {QStringLiteral("°C"), QStringLiteral("°F")}, true, Qt::transparent);
+        break;
+    }
+    case ModeSetTypePowerGear:
+        // Shown as it stands: the gear sign is not translated.
+        if (integerValue(set.ownModelId()) != CookingModeBroil)
+            left =
+                configAttributeString(QStringLiteral("00档"), {QStringLiteral("档")}, true, Qt::transparent);
+        break;
+    default:
+        break;
+    }
+    m_pickerViewLeftUnit->setAttributedText(left);
+    m_pickerViewRightUnit->setAttributedText(right);
+}
+
+void KOModeSetPickerView::setupSelectedIndexLeft() {
+    const qint64 cur = integerValue(m_viewModel->currentValue());
+    const int last = qMax(0, numberOfRows(true) - 1);
+    int index = 0;
+    if (!hasStep()) {
+        index = 0;
+    } else if (isTime()) {
+        index = int(qMax<qint64>(0, cur) / 3600 - qMax<qint64>(0, minValue()) / 3600);
+    } else if (isSlowCookGear()) {
+        index = cur == minValue() ? 1 : 0;
+    } else if (cur == minValue()) {
+        index = 0;
+    } else if (cur == maxValue()) {
+        index = last;
+    } else {
+        index = int(modeSetPickerFloorDiv(cur - gridBase(), stepValue()));
+    }
+    setSelectedIndexLeft(qBound(0, index, last));
+}
+
+void KOModeSetPickerView::setupSelectedIndexRight() {
+    const qint64 cur = integerValue(m_viewModel->currentValue());
+    const qint64 step = stepValue();
+    int index = 0;
+    if (step > 0) {
+        const qint64 from = hourOfRow(m_selectedIndexLeft) * 3600 +
+                            (m_selectedIndexLeft == 0 ? qMax<qint64>(0, minValue()) % 3600 : 0);
+        index = int(modeSetPickerFloorDiv(cur - from, step));
+    }
+    // A current value off the range or the grid would point past the minutes: hold it on the wheel.
+    setSelectedIndexRight(qBound(0, index, qMax(0, numberOfRows(false) - 1)));
+}
+
+void KOModeSetPickerView::setSelectedIndexLeft(int index) {
+    m_selectedIndexLeft = index;
+    reloadData();
+}
+
+void KOModeSetPickerView::setSelectedIndexRight(int index) {
+    m_selectedIndexRight = index;
+    reloadData();
+}
+
+void KOModeSetPickerView::reloadData() {
+    if (!m_viewModel) {
+        m_pickerViewLeft->setRows({});
+        m_pickerViewRight->setRows({});
+        return;
+    }
+    QStringList left;
+    const int leftRows = numberOfRows(true);
+    for (int row = 0; row < leftRows; ++row)
+        left << getDetailAttributedString(true, row).text().remove(QLatin1Char('_'));
+    QStringList right;
+    if (isTime()) {
+        const int rightRows = numberOfRows(false);
+        for (int row = 0; row < rightRows; ++row)
+            right << getDetailAttributedString(false, row).text().remove(QLatin1Char('_'));
+    }
+    m_pickerViewLeft->setRows(left);
+    m_pickerViewRight->setRows(right);
+    m_pickerViewLeft->selectRow(m_selectedIndexLeft, false);
+    m_pickerViewRight->selectRow(m_selectedIndexRight, false);
+}
+
+void KOModeSetPickerView::didSelectRow(bool leftWheel, int row) {
+    if (!m_viewModel)
+        return;
+    const bool time = isTime();
+    if (leftWheel) {
+        const int old = m_selectedIndexLeft;
+        setSelectedIndexLeft(row);
+        if (time && hasStep()) {
+            // Keep the same minute on the dial where the new hour has it.
+            const int shift = int((qMax<qint64>(0, minValue()) % 3600) / stepValue());
+            if (old == 0 && row != 0)
+                setSelectedIndexRight(qMin(m_selectedIndexRight + shift, numberOfRows(false) - 1));
+            else if (old != 0 && row == 0)
+                setSelectedIndexRight(qMax(0, m_selectedIndexRight - shift));
+        }
+    } else {
+        setSelectedIndexRight(row);
+    }
+    if (time) {
+        const int lastLeft = numberOfRows(true) - 1;
+        if ((m_selectedIndexLeft == 0 || m_selectedIndexLeft == lastLeft) &&
+            (m_selectedIndexRight == 0 || m_selectedIndexRight >= numberOfRows(false)))
+            setSelectedIndexRight(0);
+    }
+    updateViewModelCurrentValue();
+}
+
+void KOModeSetPickerView::updateViewModelCurrentValue() {
+    auto& set = *m_viewModel;
+    if (!hasStep())
+        return;
+    switch (set.type()) {
+    case ModeSetTypeTempGear:
+        set.setSelectedGearByGearId(valueOfLeftRow(m_selectedIndexLeft));
+        break;
+    case ModeSetTypePowerGear:
+    case ModeSetTypeTemperature:
+    case ModeSetTypeProbeTemp:
+        set.updateCurrentValue(valueOfLeftRow(m_selectedIndexLeft));
+        break;
+    case ModeSetTypeTime: {
+        const qint64 firstMinutes = m_selectedIndexLeft == 0 ? qMax<qint64>(0, minValue()) % 3600 : 0;
+        const qint64 seconds =
+            hourOfRow(m_selectedIndexLeft) * 3600 + firstMinutes + stepValue() * qint64(m_selectedIndexRight);
+        set.updateCurrentValue(QString::number(seconds));
+        break;
+    }
+    default:
+        break;
+    }
 }
 
 bool KOModeSetPickerView::selectValue(const QString& value) {
     if (!m_viewModel)
         return false;
-    if (isTime(m_viewModel)) {
-        const qint64 seconds = integerValue(value);
-        const qint64 step = qMax<qint64>(1, integerValue(m_viewModel->unitValue()) / 60);
-        const int hour = int(seconds / 3600);
-        const int minuteRow = int(((seconds % 3600) / 60) / step);
-        if (hour >= m_first->rows().size() || minuteRow >= m_second->rows().size())
+    const qint64 wanted = integerValue(value);
+    if (isTime()) {
+        const int hourRow = int(wanted / 3600 - qMax<qint64>(0, minValue()) / 3600);
+        if (wanted < 0 || hourRow < 0 || hourRow >= numberOfRows(true))
             return false;
-        m_first->selectRow(hour, false);
-        m_second->selectRow(minuteRow, false);
-    } else {
-        const qsizetype at = m_values.indexOf(value);
-        if (at < 0)
-            return false;
-        m_first->selectRow(int(at), false);
+        didSelectRow(true, hourRow);
+        for (int row = 0; row < numberOfRows(false); ++row) {
+            if (hourOfRow(hourRow) * 3600 + minuteOfRow(row) * 60 == wanted) {
+                didSelectRow(false, row);
+                return true;
+            }
+        }
+        return false;
     }
-    applyRow();
-    return true;
-}
-
-void KOModeSetPickerView::applyRow() {
-    if (!m_viewModel)
-        return;
-    auto& set = *m_viewModel;
-    if (isTime(m_viewModel)) {
-        const qint64 step = qMax<qint64>(1, integerValue(set.unitValue()) / 60);
-        qint64 seconds = qint64(m_first->selectedRow()) * 3600 + qint64(m_second->selectedRow()) * step * 60;
-        // A time outside the range settles on its nearest end, as the wheel cannot show a gap.
-        seconds = qBound(integerValue(set.minRealValue()), seconds, integerValue(set.maxRealValue()));
-        set.updateCurrentValue(QString::number(seconds));
-        const qint64 now = integerValue(set.currentValue());
-        m_first->selectRow(int(now / 3600), true);
-        m_second->selectRow(int(((now % 3600) / 60) / step), true);
-    } else {
-        const int row = m_first->selectedRow();
-        if (row < 0 || row >= m_values.size())
-            return;
-        if (set.type() == ModeSetTypeTempGear || set.type() == ModeSetTypePowerGear)
-            set.setSelectedGearByGearId(m_values.at(row));
-        else
-            set.updateCurrentValue(m_values.at(row));
+    const int rows = numberOfRows(true);
+    for (int row = 0; row < rows; ++row) {
+        if (integerValue(valueOfLeftRow(row)) == wanted) {
+            didSelectRow(true, row);
+            return true;
+        }
     }
-    KOQuilOvenModeSetViewModel::showShockByCallView(this);
-    emit valueChanged(set.currentValue());
+    return false;
 }
 
 void KOModeSetPickerView::resizeEvent(QResizeEvent* event) {
@@ -181,15 +483,34 @@ void KOModeSetPickerView::resizeEvent(QResizeEvent* event) {
 }
 
 void KOModeSetPickerView::layoutWheels() {
-    const QRect r = rect();
-    if (isTime(m_viewModel)) {
-        const int w = r.width() / 2;
-        m_first->setGeometry(0, 0, w - 30, r.height());
-        m_unitLabel->setGeometry(w - 30, r.height() / 2 - 10, 30, 20);
-        m_second->setGeometry(w, 0, w - 30, r.height());
-        m_secondUnitLabel->setGeometry(r.width() - 30, r.height() / 2 - 10, 30, 20);
+    const double s = KTPhoneProfile::current().scale();
+    const double w = width();
+    const double h = height();
+    const double rowH = m_itemHeight;
+    const double centreX = w / 2;
+    // The time layout: hours left of the centre line, minutes right of it.
+    const double wheelW = 0.4 * w;
+    const QRectF leftTime(centreX - 20 * s - wheelW, 0, wheelW, h);
+    const QRectF rightTime(leftTime.right() + 40 * s, 0, wheelW, h);
+    m_pickerViewRight->setGeometry(rightTime.toRect());
+    const double rightUnitX = centreX + 40 - s;
+    m_pickerViewRightUnit->setGeometry(
+        QRectF(rightUnitX, leftTime.center().y() - rowH / 2, qMax(0.0, w - rightUnitX), rowH).toRect());
+    if (isTime()) {
+        m_pickerViewLeft->setGeometry(leftTime.toRect());
+        const double unitRight = centreX - 15 * s;
+        m_pickerViewLeftUnit->setGeometry(
+            QRectF(0, leftTime.center().y() - rowH / 2, unitRight, rowH).toRect());
     } else {
-        m_first->setGeometry(0, 0, r.width(), r.height());
-        m_unitLabel->setGeometry(r.width() / 2 + 60, r.height() / 2 - 10, 40, 20);
+        const double single = qMax(0.0, w - (m_unitFont ? 60 : 20));
+        const QRectF left((w - single) / 2, 0, single, h);
+        m_pickerViewLeft->setGeometry(left.toRect());
+        const double unitW = m_pickerViewLeftUnit->sizeHint().width();
+        const double unitCentreX = left.center().x() + 15 - 4 * s;
+        m_pickerViewLeftUnit->setGeometry(
+            QRectF(unitCentreX - unitW / 2, left.center().y() - 1 - rowH / 2, unitW, rowH).toRect());
     }
+    // A row's text keeps 20 clear of either edge of its wheel.
+    for (KOPickerWheel* wheel : {m_pickerViewLeft, m_pickerViewRight})
+        wheel->rowInset = qMin(20.0, wheel->width() / 2.0);
 }

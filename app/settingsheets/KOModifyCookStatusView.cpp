@@ -1,7 +1,11 @@
 #include "settingsheets/KOModifyCookStatusView.h"
 
 #include "settingsheets/KOModeSetPickerView.h"
+#include "widgets/KOView.h"
 #include "widgets/KOWindowCate.h"
+
+#include <KTAnimator.h>
+#include <KTView.h>
 
 #include <KTFont.h>
 #include <KTLocalization.h>
@@ -45,7 +49,19 @@ KOModifyCookStatusView* KOModifyCookStatusView::showCookStatusViewWith(
         KOWindowCate::addOverlay(window, sheet);
     else
         sheet->resize(KTPhoneProfile::current().size());
+    // Fonts by the kind of value: gear names large, numbers in Rubik with their unit beside them.
+    const uint type = sheet->m_viewModel ? sheet->m_viewModel->type() : uint(ModeSetTypeTime);
+    if (type == ModeSetTypePowerGear) {
+        sheet->m_picker->setBigFont(KTFont::medium(45));
+    } else if (type == ModeSetTypeTemperature || type == ModeSetTypeProbeTemp) {
+        sheet->m_picker->setBigFont(KTFont::font(QStringLiteral("Rubik-Regular"), 60));
+        sheet->m_picker->setUnitFont(KTFont::font(QStringLiteral("Rubik-Regular"), 28));
+    } else if (type != ModeSetTypeTempGear) {
+        sheet->m_picker->setBigFont(KTFont::font(QStringLiteral("Rubik-Regular"), 60));
+        sheet->m_picker->setUnitFont(KTFont::regular(18));
+    }
     sheet->m_picker->setViewModel(sheet->m_viewModel);
+    sheet->m_picker->reloadData();
     sheet->show();
     return sheet;
 }
@@ -57,40 +73,67 @@ KOModifyCookStatusView::KOModifyCookStatusView(QWidget* parent) : QWidget(parent
     m_titleLabel->setFont(KTFont::medium(18));
     m_titleLabel->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
     m_picker = new KOModeSetPickerView(this);
-    m_cancelBtn = new QPushButton(KOLocalized(QStringLiteral("取消")), this);
+    m_picker->setItemHeight(90 * KTPhoneProfile::current().scale());
+    m_cancelBtn = new KOButton(KOLocalized(QStringLiteral("取消")), this);
     m_cancelBtn->setFont(KTFont::regular(18));
     m_cancelBtn->setStyleSheet(QStringLiteral("QPushButton { background: #2A2A2F; color: white; border: none;"
                                               " border-radius: 12px; }"));
-    m_okBtn = new QPushButton(KOLocalized(QStringLiteral("确定")), this);
+    m_okBtn = new KOButton(KOLocalized(QStringLiteral("确定")), this);
     m_okBtn->setFont(KTFont::medium(18));
     m_okBtn->setStyleSheet(QStringLiteral("QPushButton { background: #FF3F00; color: white; border: none;"
                                           " border-radius: 12px; }"));
-    connect(m_cancelBtn, &QPushButton::clicked, this, [this]() { clickCancelBtn(); });
-    connect(m_okBtn, &QPushButton::clicked, this, [this]() { clickOkBtn(); });
+    connect(m_cancelBtn, &KOButton::touchUpInside, this, [this]() { clickCancelBtn(); });
+    connect(m_okBtn, &KOButton::touchUpInside, this, [this]() { clickOkBtn(); });
 }
 
 void KOModifyCookStatusView::show() {
     QWidget::show();
     raise();
     layoutContent();
+    // Springs in from a little smaller and fully transparent; touches are taken meanwhile.
+    KTView::setAlpha(this, 0);
+    KOView::setScale(this, 0.8);
+    KTAnimator::animate(this, "present", 500, KTTiming::spring(1.0, 0.5), [this](double t) {
+        KTView::setAlpha(this, KTAnimator::lerp(0.0, 1.0, t));
+        KOView::setScale(this, KTAnimator::lerp(0.8, 1.0, t));
+    });
 }
 
 void KOModifyCookStatusView::dismiss(std::function<void()> done) {
-    if (m_dismissing)
-        return;
-    m_dismissing = true;
-    QPointer<KOModifyCookStatusView> weakSelf(this);
-    KTScheduler::shared().after(500, [weakSelf, done = std::move(done)]() {
-        if (weakSelf)
-            KOWindowCate::removeOverlay(weakSelf);
+    if (m_dismissing) {
+        // Already closing: the block runs when that close ends.
         if (done)
-            done();
-    });
+            m_pendingDismissBlocks.push_back(std::move(done));
+        return;
+    }
+    m_dismissing = true;
+    // A closing sheet is only a picture: taps go to what lies beneath it.
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    QPointer<KOModifyCookStatusView> weakSelf(this);
+    const double fromAlpha = KTView::alpha(this);
+    const double fromScale = KOView::scale(this);
+    KTAnimator::animate(
+        this, "present", 500, KTTiming::spring(1.0, 0.5),
+        [this, fromAlpha, fromScale](double t) {
+            KTView::setAlpha(this, KTAnimator::lerp(fromAlpha, 0.0, t));
+            KOView::setScale(this, KTAnimator::lerp(fromScale, 0.8, t));
+        },
+        [weakSelf, done = std::move(done)](bool) {
+            std::vector<std::function<void()>> pending;
+            if (weakSelf) {
+                pending = std::exchange(weakSelf->m_pendingDismissBlocks, {});
+                KOWindowCate::removeOverlay(weakSelf);
+            }
+            if (done)
+                done();
+            for (const auto& block : pending)
+                block();
+        });
 }
 
 void KOModifyCookStatusView::updateTempUnitImage(qint64 tempUnit) {
     m_tempUnit = tempUnit;
-    m_picker->setViewModel(m_viewModel);
+    m_picker->reloadData();
 }
 
 void KOModifyCookStatusView::clickCancelBtn() {
@@ -112,39 +155,6 @@ void KOModifyCookStatusView::clickOkBtn() {
     });
 }
 
-QString KOModifyCookStatusView::getReturnString(const KOQuilOvenModeSetViewModel& set, double value,
-                                                bool needUnit, bool isRule, const QString& unitStr) {
-    switch (set.type()) {
-    case ModeSetTypePowerGear:
-        return QString::number(value, 'f', 0) + unitStr;
-    case ModeSetTypeTemperature:
-    case ModeSetTypeProbeTemp:
-        return QString::number(value, 'f', 0) + (needUnit ? QStringLiteral("°C") : QString());
-    case ModeSetTypeTime: {
-        const qint64 seconds = qint64(value);
-        const qint64 h = seconds / 3600;
-        const qint64 m = (seconds / 60) % 60;
-        if (isRule)
-            return QString::asprintf("%lld:%02lld:00", h, m);
-        if (h > 0) {
-            const qint64 step = KOQuilText::integerValue(set.unitValue()) / 60;
-            if (step >= 60 || step == 10) {
-                // Hours with up to two decimals, trailing zeros dropped.
-                QString text = QString::number(double(h) + double(m) / 60.0, 'f', 2);
-                while (text.contains(QLatin1Char('.')) &&
-                       (text.endsWith(QLatin1Char('0')) || text.endsWith(QLatin1Char('.'))))
-                    text.chop(1);
-                return text + QStringLiteral("h");
-            }
-            return QString::asprintf("%lld:%02lld", h, m);
-        }
-        return QString::number(m);
-    }
-    default:
-        return QString();
-    }
-}
-
 void KOModifyCookStatusView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     layoutContent();
@@ -152,7 +162,7 @@ void KOModifyCookStatusView::resizeEvent(QResizeEvent* event) {
 
 void KOModifyCookStatusView::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.fillRect(rect(), m_dismissing ? QColor(0, 0, 0, 0) : QColor(Qt::black));
+    p.fillRect(rect(), Qt::black);
 }
 
 void KOModifyCookStatusView::layoutContent() {

@@ -1,13 +1,14 @@
 #pragma once
 
 #include "settingsheets/KOQuilOvenModeSetViewModel.h"
+#include "widgets/KOButton.h"
 
 #include <QWidget>
 #include <functional>
+#include <vector>
 
 class KOModeSetPickerView;
 class QLabel;
-class QPushButton;
 
 // The full-window sheet in which one setting of the running programme is changed: a title, the
 // setting picker, Cancel and OK. It edits a copy; the caller's validation block may refuse the
@@ -38,13 +39,9 @@ public:
     qint64 tempUnit() const { return m_tempUnit; }
     KOModeSetPickerView* setPickView() const { return m_picker; }
     QLabel* titleLabel() const { return m_titleLabel; }
-    QPushButton* cancelBtn() const { return m_cancelBtn; }
-    QPushButton* okBtn() const { return m_okBtn; }
+    KOButton* cancelBtn() const { return m_cancelBtn; }
+    KOButton* okBtn() const { return m_okBtn; }
     bool isDismissing() const { return m_dismissing; }
-
-    // A value as the ruler row of this sheet writes it (seconds for a time setting).
-    static QString getReturnString(const KOQuilOvenModeSetViewModel& set, double value, bool needUnit,
-                                   bool isRule, const QString& unitStr = QString());
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -55,8 +52,8 @@ private:
 
     KOModeSetPickerView* m_picker;
     QLabel* m_titleLabel;
-    QPushButton* m_cancelBtn;
-    QPushButton* m_okBtn;
+    KOButton* m_cancelBtn;
+    KOButton* m_okBtn;
     KOQuilOvenModeSetViewModelPtr m_viewModel;
     QString m_title;
     qint64 m_tempUnit = 0;
@@ -64,4 +61,6 @@ private:
     std::function<void()> m_cancleBlock;
     OkBlock m_okBlock;
     Completion m_completion;
+    // Blocks of dismiss calls made while the sheet was already closing.
+    std::vector<std::function<void()>> m_pendingDismissBlocks;
 };

@@ -1,15 +1,15 @@
 #pragma once
 
 #include "settingsheets/KOQuilOvenModeSetViewModel.h"
+#include "widgets/KOButton.h"
 
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <vector>
 
 class KOModeSetPickerView;
 class QLabel;
-class QPushButton;
-class QAbstractButton;
 
 // The bottom sheet in which one value of a mode is set before it starts: a title, the setting
 // picker, an OK button and, for a probe target, the probe switch. It edits a copy; the owner's
@@ -47,8 +47,10 @@ public:
     bool isInCooking() const { return m_inCooking; }
     bool isShowRulerOnly() const { return m_showRulerOnly; }
     QLabel* titleLabel() const { return m_titleLabel; }
-    QPushButton* commitBtn() const { return m_commitBtn; }
-    QAbstractButton* probeSwitch() const { return m_switch; }
+    KOButton* commitBtn() const { return m_commitBtn; }
+    QLabel* probeSwitch() const { return m_switchImg; }
+    QString switchImageName() const { return m_switchImageName; }
+    QWidget* maskView() const { return m_mask; }
     KOModeSetPickerView* pickerView() const { return m_pickerView; }
     QWidget* rulerMask() const { return m_rulerMask; }
     QWidget* contentView() const { return m_contentView; }
@@ -56,17 +58,23 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void layoutContent();
     void refreshProbe();
+    void setSwitchImage(bool on);
+    void setVeilAlpha(double alpha);
+    // The content's distance below its resting place (0 shown, its height hidden).
+    void setContentDrop(double drop);
 
+    QWidget* m_mask;
     QWidget* m_contentView;
     QLabel* m_titleLabel;
-    QAbstractButton* m_switch;
-    QPushButton* m_commitBtn;
+    QLabel* m_switchImg;
+    QString m_switchImageName;
+    double m_contentDrop = 0;
+    KOButton* m_commitBtn;
     KOModeSetPickerView* m_pickerView;
     QWidget* m_rulerMask;
     KOQuilOvenModeSetViewModelPtr m_viewModel;
@@ -76,4 +84,6 @@ private:
     bool m_hiding = false;
     Completion m_completion;
     Cancel m_cancleBlock;
+    // Blocks of hide: calls made while the sheet was already closing.
+    std::vector<std::function<void()>> m_pendingHideBlocks;
 };

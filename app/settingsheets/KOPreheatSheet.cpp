@@ -1,19 +1,93 @@
 #include "settingsheets/KOPreheatSheet.h"
 
+#include "widgets/KOButton.h"
 #include "widgets/KOWindowCate.h"
 #include <KTImage.h>
 
+#include <KTAnimator.h>
+#include <KTBlurView.h>
 #include <KTFont.h>
 #include <KTLocalization.h>
 #include <KTPhoneProfile.h>
 #include <KTScheduler.h>
 #include <KTUserDefaults.h>
+#include <KTView.h>
 
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPointer>
-#include <QPushButton>
+
+namespace {
+const QString kPreheatSheetCellIdentifier = QStringLiteral("KOPreheatModelCell");
+constexpr int kPreheatSheetRowHeight = 90;
+constexpr double kPreheatSheetCardRadius = 9;
+} // namespace
+
+KOPreheatModelCell::KOPreheatModelCell(const QString& reuseIdentifier, QWidget* parent)
+    : KTCollectionViewCell(reuseIdentifier, parent) {
+    setObjectName(QStringLiteral("preheatModelCell"));
+    m_imageView = new QLabel(contentView());
+    m_imageView->setObjectName(QStringLiteral("icon"));
+    m_imageView->setAlignment(Qt::AlignCenter);
+    m_imageView->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_titleLabel = new QLabel(contentView());
+    m_titleLabel->setObjectName(QStringLiteral("title"));
+    m_titleLabel->setAlignment(Qt::AlignCenter);
+    m_titleLabel->setFont(KTFont::medium(16));
+    m_titleLabel->setStyleSheet(QStringLiteral("color: black; background: transparent;"));
+    m_titleLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    layoutCard();
+}
+
+void KOPreheatModelCell::setImageName(const QString& name) {
+    m_imageName = name;
+    showImage();
+}
+
+void KOPreheatModelCell::setSelected(bool selected) {
+    KTCollectionViewCell::setSelected(selected);
+    // A tapped row shows no selected look: the same icon in every state.
+    showImage();
+}
+
+void KOPreheatModelCell::showImage() {
+    if (m_imageName.isEmpty()) {
+        m_imageView->clear();
+        return;
+    }
+    // Aspect-fit into the 50 x 50 box.
+    m_imageView->setPixmap(KTImage::named(m_imageName, QSize(100, 100))
+                               .scaled(QSize(50, 50), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
+void KOPreheatModelCell::resizeEvent(QResizeEvent* event) {
+    KTCollectionViewCell::resizeEvent(event);
+    layoutCard();
+    showImage();
+}
+
+void KOPreheatModelCell::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath card;
+    card.addRoundedRect(QRectF(rect()), kPreheatSheetCardRadius, kPreheatSheetCardRadius);
+    p.fillPath(card, Qt::white);
+}
+
+void KOPreheatModelCell::layoutCard() {
+    const int w = width();
+    const int h = height();
+    m_imageView->setGeometry(w - 48 - 50, (h - 50) / 2, 50, 50);
+    const QSize title = m_titleLabel->sizeHint();
+    m_titleLabel->setGeometry(48, (h - title.height()) / 2, qMin(title.width(), qMax(0, w - 48 - 48 - 50)),
+                              title.height());
+    // The card clips what it holds to its curved corners.
+    QPainterPath card;
+    card.addRoundedRect(QRectF(rect()), kPreheatSheetCardRadius, kPreheatSheetCardRadius);
+    setMask(QRegion(card.toFillPolygon().toPolygon()));
+}
 
 KOPreheatSheet* KOPreheatSheet::showWithOperationCallBack(Completion completion, QWidget* host) {
     auto* sheet = new KOPreheatSheet;
@@ -25,6 +99,7 @@ KOPreheatSheet* KOPreheatSheet::showWithOperationCallBack(Completion completion,
         sheet->resize(KTPhoneProfile::current().size());
     sheet->layoutContent();
     sheet->show();
+    sheet->present();
     return sheet;
 }
 
@@ -34,40 +109,39 @@ KOPreheatSheet::KOPreheatSheet(QWidget* parent) : QWidget(parent) {
                     QStringLiteral("mode_btn_airfry")};
     m_titles = {KOLocalized(QStringLiteral("烘焙")), KOLocalized(QStringLiteral("烘烤")),
                 KOLocalized(QStringLiteral("空气炸"))};
+    m_visualEffectView = new KTBlurView(KTBlurView::StyleLight, this);
+    m_hubView = new QWidget(this);
+    m_hubView->setObjectName(QStringLiteral("preheatHub"));
+    KTView::setBackgroundColor(m_hubView, QColor(0xF5, 0xF6, 0xF8));
+    m_hubView->installEventFilter(this);
     m_contentView = new QWidget(this);
+    m_contentView->setObjectName(QStringLiteral("preheatContent"));
     m_titleLabel = new QLabel(KOLocalized(QStringLiteral("请选择一种模式以预热")), m_contentView);
     m_titleLabel->setAlignment(Qt::AlignCenter);
     m_titleLabel->setFont(KTFont::medium(21));
     m_titleLabel->setStyleSheet(QStringLiteral("color: black; background: transparent;"));
-    for (int i = 0; i < m_titles.size(); ++i) {
-        // A white card: the name on the left, the icon on the right.
-        auto* row = new QPushButton(m_contentView);
-        row->setObjectName(QStringLiteral("preheatRow%1").arg(i));
-        row->setStyleSheet(
-            QStringLiteral("QPushButton { background: white; border: none; border-radius: 9px; }"));
-        auto* title = new QLabel(m_titles.at(i), row);
-        title->setObjectName(QStringLiteral("title"));
-        title->setFont(KTFont::medium(16));
-        title->setStyleSheet(QStringLiteral("color: black; background: transparent;"));
-        title->setAttribute(Qt::WA_TransparentForMouseEvents);
-        auto* icon = new QLabel(row);
-        icon->setObjectName(QStringLiteral("icon"));
-        icon->setScaledContents(true);
-        icon->setAttribute(Qt::WA_TransparentForMouseEvents);
-        connect(row, &QPushButton::clicked, this, [this, i]() { didSelectItem(i); });
-        m_rows.append(row);
-    }
-    m_cancelBtn = new QPushButton(m_contentView);
+    // The rows: one card a line, 20 apart and 20 in from either side.
+    auto* layout = new KTCollectionViewFlowLayout;
+    layout->setScrollDirection(KTCollectionViewFlowLayout::ScrollDirectionVertical);
+    layout->setMinimumLineSpacing(20);
+    layout->setMinimumInteritemSpacing(20);
+    layout->setSectionInset(QMarginsF(20, 0, 20, 0));
+    m_collection = new KTCollectionView(layout, m_contentView);
+    m_collection->setObjectName(QStringLiteral("preheatCollection"));
+    m_collection->setBackgroundColor(Qt::transparent);
+    m_collection->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_collection->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_collection->registerCell(kPreheatSheetCellIdentifier,
+                               [] { return new KOPreheatModelCell(kPreheatSheetCellIdentifier); });
+    m_collection->setDataSource(this);
+    m_collection->setDelegate(this);
+    m_cancelBtn = new KOButton(m_contentView);
     m_cancelBtn->setObjectName(QStringLiteral("preheatClose"));
     m_cancelBtn->setFlat(true);
     m_cancelBtn->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
     m_cancelBtn->setIcon(QIcon(KTImage::named(QStringLiteral("preheat_btn_close"), QSize(80, 80))));
-    connect(m_cancelBtn, &QPushButton::clicked, this, [this]() { tapCallBack(); });
-    const QStringList names = rowImageNames();
-    for (int i = 0; i < m_rows.size(); ++i)
-        m_rows.at(i)
-            ->findChild<QLabel*>(QStringLiteral("icon"))
-            ->setPixmap(KTImage::named(names.at(i), QSize(100, 100)));
+    connect(m_cancelBtn, &KOButton::touchUpInside, this, [this]() { tapCallBack(); });
+    m_collection->reloadData();
 }
 
 QString KOPreheatSheet::themeSubfix() {
@@ -87,19 +161,74 @@ QStringList KOPreheatSheet::rowImageNames() {
     return names;
 }
 
+int KOPreheatSheet::numberOfItems(KTCollectionView*, int) {
+    return int(m_titles.size());
+}
+
+KTCollectionViewCell* KOPreheatSheet::cellForItem(KTCollectionView* collectionView,
+                                                  const KTIndexPath& indexPath) {
+    auto* cell =
+        static_cast<KOPreheatModelCell*>(collectionView->dequeueReusableCell(kPreheatSheetCellIdentifier));
+    const int row = indexPath.item();
+    const QStringList names = rowImageNames();
+    cell->titleLabel()->setText(m_titles.value(row));
+    cell->setImageName(names.value(row));
+    cell->setSelected(false);
+    return cell;
+}
+
+void KOPreheatSheet::didSelectItem(KTCollectionView*, const KTIndexPath& indexPath) {
+    didSelectItem(indexPath.item());
+}
+
+QSizeF KOPreheatSheet::sizeForItem(KTCollectionView* collectionView, const KTIndexPath&) {
+    return {qMax(0.0, collectionView->width() - 40.0), double(kPreheatSheetRowHeight)};
+}
+
+KOPreheatModelCell* KOPreheatSheet::cellForRow(int row) const {
+    return static_cast<KOPreheatModelCell*>(m_collection->cellForItem(KTIndexPath::forItem(row, 0)));
+}
+
+void KOPreheatSheet::present() {
+    // The panel rises from just below its place while the veil comes up over the blur.
+    KTView::setAlpha(m_hubView, 0);
+    KTView::setAlpha(m_visualEffectView, 1);
+    const double from = m_contentView->height();
+    setContentDrop(from);
+    KTAnimator::animate(this, "present", 350, KTTiming::spring(1.0, 0.5), [this, from](double t) {
+        KTView::setAlpha(m_hubView, KTAnimator::lerp(0.0, 0.75, t));
+        setContentDrop(KTAnimator::lerp(from, 0.0, t));
+    });
+}
+
 void KOPreheatSheet::close(std::function<void()> then) {
     if (m_closing)
         return;
     m_closing = true;
-    m_contentView->move(0, height());
-    update();
+    // A closing sheet is only a picture: taps go to the page beneath it.
+    setAttribute(Qt::WA_TransparentForMouseEvents);
     QPointer<KOPreheatSheet> weakSelf(this);
-    KTScheduler::shared().after(250, [weakSelf, then = std::move(then)]() {
-        if (then)
-            then();
-        if (weakSelf)
-            KOWindowCate::removeOverlay(weakSelf);
-    });
+    const double hub = KTView::alpha(m_hubView);
+    const double blur = KTView::alpha(m_visualEffectView);
+    const double drop = m_contentDrop;
+    KTAnimator::animate(
+        this, "present", 250, KTTiming::easeInOut(),
+        [this, hub, blur, drop](double t) {
+            KTView::setAlpha(m_hubView, KTAnimator::lerp(hub, 0.0, t));
+            KTView::setAlpha(m_visualEffectView, KTAnimator::lerp(blur, 0.0, t));
+            setContentDrop(KTAnimator::lerp(drop, m_contentView->height(), t));
+        },
+        [weakSelf, then = std::move(then)](bool) {
+            if (then)
+                then();
+            if (weakSelf)
+                KOWindowCate::removeOverlay(weakSelf);
+        });
+}
+
+void KOPreheatSheet::setContentDrop(double drop) {
+    m_contentDrop = drop;
+    layoutContent();
 }
 
 void KOPreheatSheet::dismiss() {
@@ -128,17 +257,13 @@ void KOPreheatSheet::resizeEvent(QResizeEvent* event) {
     layoutContent();
 }
 
-void KOPreheatSheet::mouseReleaseEvent(QMouseEvent* event) {
-    // The veil above the panel closes the sheet.
-    if (!m_contentView->geometry().contains(event->position().toPoint()))
+bool KOPreheatSheet::eventFilter(QObject* watched, QEvent* event) {
+    // A tap on the veil above the panel closes the sheet.
+    if (watched == m_hubView && event->type() == QEvent::MouseButtonRelease) {
         tapCallBack();
-}
-
-void KOPreheatSheet::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    QColor veil(0xF5, 0xF6, 0xF8);
-    veil.setAlphaF(m_closing ? 0.0 : 0.75);
-    p.fillRect(rect(), veil);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void KOPreheatSheet::layoutContent() {
@@ -150,14 +275,16 @@ void KOPreheatSheet::layoutContent() {
     const int rowsTop = titleTop + 21 + qRound(57 * s);
     const int rowsHeight = 310;
     const int contentHeight = rowsTop + rowsHeight + qRound(140 * s) + b;
-    m_contentView->setGeometry(0, m_closing ? h : h - contentHeight, w, contentHeight);
-    m_titleLabel->setGeometry(0, titleTop, w, 28);
-    for (int i = 0; i < m_rows.size(); ++i) {
-        QPushButton* row = m_rows.at(i);
-        row->setGeometry(20, rowsTop + i * 110, w - 40, 90);
-        row->findChild<QLabel*>(QStringLiteral("title"))->setGeometry(48, 0, w / 2, 90);
-        row->findChild<QLabel*>(QStringLiteral("icon"))->setGeometry(w - 40 - 48 - 50, 20, 50, 50);
-    }
+    m_visualEffectView->setGeometry(0, 0, w, h);
+    m_hubView->setGeometry(0, 0, w, h);
+    m_contentView->setGeometry(0, h - contentHeight + qRound(m_contentDrop), w, contentHeight);
+    m_titleLabel->setGeometry(0, titleTop, w, 21);
+    const bool widthChanged = m_collection->width() != w;
+    m_collection->setGeometry(0, rowsTop, w, rowsHeight);
+    // The cards take their width from the collection's: lay them out again for a new width even
+    // while the sheet is not on screen yet.
+    if (widthChanged)
+        m_collection->collectionViewLayout()->invalidateLayout();
     const int side = qRound(40 * s);
     m_cancelBtn->setGeometry((w - side) / 2, contentHeight - qRound(30 * s) - b - side, side, side);
     m_cancelBtn->setIconSize(QSize(side, side));

@@ -1,6 +1,11 @@
 #include "settingsheets/KOPreheatTemp.h"
 
 #include "settingsheets/KOModeSetPickerView.h"
+#include "widgets/KOView.h"
+#include "widgets/KOWindowCate.h"
+
+#include <KTAnimator.h>
+#include <KTView.h>
 
 #include <KTFont.h>
 #include <KTLocalization.h>
@@ -15,19 +20,28 @@ KOPreheatTemp* KOPreheatTemp::showInView(QWidget* view, const QString& unityStri
                                          const KOQuilOvenModeSetViewModelPtr& viewModel,
                                          Completion completion) {
     Q_UNUSED(unityString);
-    auto* page = new KOPreheatTemp(view);
+    auto* page = new KOPreheatTemp;
     page->m_viewModel = viewModel ? viewModel->copyMyselfObject() : nullptr;
+    // Pinned to the host's four edges: it follows the host's size while it is open.
     if (view)
-        page->setGeometry(view->rect());
+        KOWindowCate::addOverlay(view, page);
     else
         page->resize(KTPhoneProfile::current().size());
     page->m_completion = std::move(completion);
     page->m_picker->setViewModel(page->m_viewModel);
+    page->m_picker->reloadData();
     page->m_titleLabel->setText(KOLocalized(KTFormat::string(QStringLiteral("%@温度"), {modeName})));
     page->m_commitBtn->setText(KOLocalized(KTFormat::string(QStringLiteral("开始%@"), {modeName})));
     page->layoutContent();
     page->show();
     page->raise();
+    // Grows in from a little smaller while it fades in.
+    KTView::setAlpha(page, 0);
+    KOView::setScale(page, 0.8);
+    KTAnimator::animate(page, "present", 500, KTTiming::spring(1.0, 0.5), [page](double t) {
+        KTView::setAlpha(page, KTAnimator::lerp(0.0, 1.0, t));
+        KOView::setScale(page, KTAnimator::lerp(0.8, 1.0, t));
+    });
     return page;
 }
 
@@ -37,12 +51,12 @@ KOPreheatTemp::KOPreheatTemp(QWidget* parent) : QWidget(parent) {
     QPalette p = palette();
     p.setColor(QPalette::Window, Qt::white);
     setPalette(p);
-    m_commitBtn = new QPushButton(KOLocalized(QStringLiteral("确定")), this);
+    m_commitBtn = new KOButton(KOLocalized(QStringLiteral("确定")), this);
     m_commitBtn->setObjectName(QStringLiteral("preheatStart"));
     m_commitBtn->setFont(KTFont::medium(19));
     m_commitBtn->setStyleSheet(QStringLiteral("QPushButton { background: #FF3F00; color: white; border: none;"
                                               " border-radius: 12px; }"));
-    m_cancleBtn = new QPushButton(KOLocalized(QStringLiteral("取消")), this);
+    m_cancleBtn = new KOButton(KOLocalized(QStringLiteral("取消")), this);
     m_cancleBtn->setObjectName(QStringLiteral("preheatCancel"));
     m_cancleBtn->setFont(KTFont::medium(19));
     m_cancleBtn->setStyleSheet(
@@ -53,25 +67,41 @@ KOPreheatTemp::KOPreheatTemp(QWidget* parent) : QWidget(parent) {
     m_titleLabel->setFont(KTFont::medium(18));
     m_titleLabel->setStyleSheet(QStringLiteral("color: black;"));
     m_picker = new KOModeSetPickerView(this);
-    connect(m_commitBtn, &QPushButton::clicked, this, [this]() { dismiss(true); });
-    connect(m_cancleBtn, &QPushButton::clicked, this, [this]() { dismiss(false); });
+    m_picker->setItemHeight(90 * KTPhoneProfile::current().scale());
+    m_picker->setBigFont(KTFont::font(QStringLiteral("Rubik-Regular"), 60));
+    m_picker->setUnitFont(KTFont::font(QStringLiteral("Rubik-Regular"), 28));
+    connect(m_commitBtn, &KOButton::touchUpInside, this, [this]() { dismiss(true); });
+    connect(m_cancleBtn, &KOButton::touchUpInside, this, [this]() { dismiss(false); });
 }
 
 void KOPreheatTemp::dismiss(bool start) {
+    // One close per page: a second tap on Start (or Cancel, or the owner's dismiss) while it closes
+    // must not start a second preheat or report twice.
+    if (m_closing)
+        return;
+    m_closing = true;
+    setAttribute(Qt::WA_TransparentForMouseEvents);
     QPointer<KOPreheatTemp> weakSelf(this);
-    KTScheduler::shared().after(250, [weakSelf, start]() {
-        if (!weakSelf)
-            return;
-        weakSelf->hide();
-        weakSelf->setParent(nullptr);
-        const Completion completion = weakSelf->m_completion;
-        const KOQuilOvenModeSetViewModelPtr chosen = start ? weakSelf->m_viewModel : nullptr;
-        if (completion)
-            completion(chosen);
-        // Detached from its parent above: nothing else frees it.
-        if (weakSelf)
+    const double fromAlpha = KTView::alpha(this);
+    const double fromScale = KOView::scale(this);
+    KTAnimator::animate(
+        this, "present", 250, KTTiming::easeInOut(),
+        [this, fromAlpha, fromScale](double t) {
+            KTView::setAlpha(this, KTAnimator::lerp(fromAlpha, 0.0, t));
+            KOView::setScale(this, KTAnimator::lerp(fromScale, 0.8, t));
+        },
+        [weakSelf, start](bool) {
+            if (!weakSelf)
+                return;
+            weakSelf->hide();
+            weakSelf->setParent(nullptr);
+            const Completion completion = weakSelf->m_completion;
+            const KOQuilOvenModeSetViewModelPtr chosen = start ? weakSelf->m_viewModel : nullptr;
+            // Detached from its host above: nothing else frees it.
             weakSelf->deleteLater();
-    });
+            if (completion)
+                completion(chosen);
+        });
 }
 
 void KOPreheatTemp::updateTempUnitImage(qint64 unit) {
@@ -96,7 +126,7 @@ void KOPreheatTemp::layoutContent() {
     m_commitBtn->setGeometry(w - qRound(16 * s) - buttonWidth, buttonTop, buttonWidth, 55);
     m_cancleBtn->setGeometry(qRound(16 * s), buttonTop, buttonWidth, 55);
     const int titleTop = statusBar + qRound(20 * s);
-    m_titleLabel->setGeometry(0, titleTop, w, 24);
+    m_titleLabel->setGeometry(0, titleTop, w, 18);
     const int pickerTop = titleTop + 18 + qRound(60 * s);
     m_picker->setGeometry(0, pickerTop, w, qMax(0, buttonTop - qRound(50 * s) - pickerTop));
 }

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "settingsheets/KOQuilOvenModeSetViewModel.h"
+#include "widgets/KOButton.h"
 
 #include <QWidget>
 #include <functional>
 
 class KOModeSetPickerView;
 class QLabel;
-class QPushButton;
 
 // The preheat temperature page: the chosen mode's temperature on the setting picker, Cancel and
 // Start. It edits a copy and reports it on Start, or nothing for any other close.
@@ -28,10 +28,11 @@ public:
 
     KOQuilOvenModeSetViewModelPtr viewModel() const { return m_viewModel; }
     QLabel* titleLabel() const { return m_titleLabel; }
-    QPushButton* commitBtn() const { return m_commitBtn; }
-    QPushButton* cancleBtn() const { return m_cancleBtn; }
+    KOButton* commitBtn() const { return m_commitBtn; }
+    KOButton* cancleBtn() const { return m_cancleBtn; }
     KOModeSetPickerView* setPickView() const { return m_picker; }
     QString tempUnitImageName() const { return m_tempUnitImageName; }
+    bool isClosing() const { return m_closing; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -40,10 +41,11 @@ private:
     void layoutContent();
 
     QLabel* m_titleLabel;
-    QPushButton* m_commitBtn;
-    QPushButton* m_cancleBtn;
+    KOButton* m_commitBtn;
+    KOButton* m_cancleBtn;
     KOModeSetPickerView* m_picker;
     KOQuilOvenModeSetViewModelPtr m_viewModel;
     QString m_tempUnitImageName;
+    bool m_closing = false;
     Completion m_completion;
 };

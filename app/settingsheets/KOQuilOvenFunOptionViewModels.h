@@ -44,7 +44,9 @@ class KOQuilOvenFunGearTimeViewModel {
 public:
     explicit KOQuilOvenFunGearTimeViewModel(const KOQuilOvenFunGearTimeModel& model);
 
-    bool selected() const { return m_selected; }
+    bool selected() const { return m_selected.value(); }
+    // Notifies every change of the selection, so that a row's items follow it.
+    const KTObservable<bool>& selectedObservable() const { return m_selected; }
     QString gearId() const { return m_model.gearId; }
     QString gearName() const { return m_model.gearName; }
     QString gearImg() const { return m_model.gearImg; }
@@ -62,11 +64,11 @@ public:
     qint64 associateAble() const { return m_associateAble; }
     const KOQuilOvenFunGearTimeModel& model() const { return m_model; }
 
-    void updateMoreSetIsSelected(bool selected) { m_selected = selected; }
+    void updateMoreSetIsSelected(bool selected) { m_selected.set(selected); }
 
 private:
     KOQuilOvenFunGearTimeModel m_model;
-    bool m_selected = false;
+    KTObservable<bool> m_selected{false};
     uint m_associateType = 0;
     qint64 m_associateAble = 0;
 };

@@ -84,7 +84,8 @@ void KOPickerWheel::paintEvent(QPaintEvent*) {
         p.setOpacity(1.0 - 0.6 * distance);
         p.setFont(rowFont ? rowFont(row) : font());
         p.setPen(rowColor ? rowColor(row) : QColor(Qt::black));
-        p.drawText(QRectF(0, y - m_rowHeight / 2, width(), m_rowHeight), Qt::AlignCenter, m_rows.at(row));
+        p.drawText(QRectF(rowInset, y - m_rowHeight / 2, qMax(0.0, width() - 2 * rowInset), m_rowHeight),
+                   int(rowAlignment | Qt::AlignVCenter), m_rows.at(row));
     }
     p.setOpacity(1);
     // The selection band's two hairlines.

@@ -28,6 +28,9 @@ public:
     // Text colour of a row; black when not set.
     std::function<QColor(int row)> rowColor;
     QColor selectionLineColor = QColor(238, 238, 238);
+    // Where a row's text sits: inside the wheel less rowInset on either side, aligned as asked.
+    Qt::Alignment rowAlignment = Qt::AlignCenter;
+    double rowInset = 0;
 
     QSize sizeHint() const override { return {300, 216}; }
 

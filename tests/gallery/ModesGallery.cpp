@@ -40,6 +40,7 @@ QWidget* detail(const QString& modeId, const std::function<void(KOQuilOvenFunVie
 
 // A value sheet over a plain backdrop, editing a setting of a shipped mode.
 QWidget* sheet(const QString& modeId, uint type, const QString& title) {
+    KTManualScheduler::installNew();
     auto* backdrop = new QWidget;
     backdrop->resize(375, 812);
     backdrop->setAutoFillBackground(true);
@@ -67,6 +68,12 @@ void modesSettle(QWidget*) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// The sheets open with an animation on the manual clock: let it run to its end.
+void modesGallerySettleSheet(QWidget*) {
+    if (auto* clock = dynamic_cast<KTManualScheduler*>(&KTScheduler::shared()))
+        clock->advance(1000);
+}
+
 } // namespace
 
 KORVEL_GALLERY_ITEM("modes-tab", [] { return inWindow(new KOQuilOvenMenuController); });
@@ -86,66 +93,85 @@ KORVEL_GALLERY_ITEM(
     "modes-detail-broil", [] { return detail(QStringLiteral("7")); }, modesSettle);
 KORVEL_GALLERY_ITEM(
     "modes-detail-keepwarm-note", [] { return detail(QStringLiteral("4")); }, modesSettle);
-KORVEL_GALLERY_ITEM("settingsheet-temperature", [] {
-    return sheet(QStringLiteral("8"), ModeSetTypeTemperature, QStringLiteral("温度"));
-});
-KORVEL_GALLERY_ITEM("settingsheet-time",
-                    [] { return sheet(QStringLiteral("8"), ModeSetTypeTime, QStringLiteral("烹饪时间")); });
-KORVEL_GALLERY_ITEM("settingsheet-gear",
-                    [] { return sheet(QStringLiteral("2"), ModeSetTypeTempGear, QStringLiteral("档位")); });
-KORVEL_GALLERY_ITEM("settingsheet-probe", [] {
-    return sheet(QStringLiteral("9"), ModeSetTypeProbeTemp, QStringLiteral("设置探针"));
-});
+KORVEL_GALLERY_ITEM(
+    "settingsheet-temperature",
+    [] { return sheet(QStringLiteral("8"), ModeSetTypeTemperature, QStringLiteral("温度")); },
+    modesGallerySettleSheet);
+KORVEL_GALLERY_ITEM(
+    "settingsheet-time",
+    [] { return sheet(QStringLiteral("8"), ModeSetTypeTime, QStringLiteral("烹饪时间")); },
+    modesGallerySettleSheet);
+KORVEL_GALLERY_ITEM(
+    "settingsheet-gear",
+    [] { return sheet(QStringLiteral("2"), ModeSetTypeTempGear, QStringLiteral("档位")); },
+    modesGallerySettleSheet);
+KORVEL_GALLERY_ITEM(
+    "settingsheet-probe",
+    [] { return sheet(QStringLiteral("9"), ModeSetTypeProbeTemp, QStringLiteral("设置探针")); },
+    modesGallerySettleSheet);
 
-KORVEL_GALLERY_ITEM("settingsheet-cook-panel", [] {
-    KTManualScheduler::installNew();
-    auto* backdrop = new QWidget;
-    backdrop->resize(375, 812);
-    auto* panel = new KOCookSettingControl;
-    panel->setDataSource(
-        {KOCookSettingModel::fromDictionary({{"settingTitle", "取消烹饪"},
-                                             {"settingType", 0},
-                                             {"settingImageName", "common_icon_time_s_new"}}),
-         KOCookSettingModel::fromDictionary({{"settingTitle", "温度"},
-                                             {"settingType", 1},
-                                             {"settingImageName", "common_icon_temperature_s_new"}}),
-         KOCookSettingModel::fromDictionary({{"settingTitle", "热风"},
-                                             {"settingType", 3},
-                                             {"settingDefaultValue", "1"},
-                                             {"settingImageName", "mode_icon_hotwind_s_new"}}),
-         KOCookSettingModel::fromDictionary({{"settingTitle", "设置探针"},
-                                             {"settingType", 4},
-                                             {"settingDefaultValue", "65"},
-                                             {"settingImageName", "mode_icon_probe_s_new"}})});
-    panel->showInView(backdrop);
-    return backdrop;
-});
-KORVEL_GALLERY_ITEM("settingsheet-change-while-cooking", [] {
-    KTManualScheduler::installNew();
-    auto* backdrop = new QWidget;
-    backdrop->resize(375, 812);
-    auto* catalogue = new KOQuilOvenFunViewModel(backdrop);
-    catalogue->setSelectedModeByModeId(QStringLiteral("8"));
-    const auto temp = catalogue->curSelectedViewModel()->getModeSetViewModelByType(ModeSetTypeTemperature);
-    KOModifyCookStatusView::showCookStatusViewWith(QStringLiteral("温度"), temp, nullptr, QString(), false,
-                                                   nullptr, nullptr, nullptr, backdrop);
-    return backdrop;
-});
-KORVEL_GALLERY_ITEM("settingsheet-preheat-mode", [] {
-    KTManualScheduler::installNew();
-    auto* backdrop = new QWidget;
-    backdrop->resize(375, 812);
-    KOPreheatSheet::showWithOperationCallBack(nullptr, backdrop);
-    return backdrop;
-});
-KORVEL_GALLERY_ITEM("settingsheet-preheat-temperature", [] {
-    KTManualScheduler::installNew();
-    auto* backdrop = new QWidget;
-    backdrop->resize(375, 812);
-    auto* catalogue = new KOQuilOvenFunViewModel(backdrop);
-    catalogue->setSelectedModeByModeId(QStringLiteral("8"));
-    const auto mode = catalogue->curSelectedViewModel();
-    KOPreheatTemp::showInView(backdrop, QString(), mode->modeNameKey(),
-                              mode->getModeSetViewModelByType(ModeSetTypeTemperature), nullptr);
-    return backdrop;
-});
+KORVEL_GALLERY_ITEM(
+    "settingsheet-cook-panel",
+    [] {
+        KTManualScheduler::installNew();
+        auto* backdrop = new QWidget;
+        backdrop->resize(375, 812);
+        auto* panel = new KOCookSettingControl;
+        panel->setDataSource(
+            {KOCookSettingModel::fromDictionary({{"settingTitle", "取消烹饪"},
+                                                 {"settingType", 0},
+                                                 {"settingImageName", "common_icon_time_s_new"}}),
+             KOCookSettingModel::fromDictionary({{"settingTitle", "温度"},
+                                                 {"settingType", 1},
+                                                 {"settingImageName", "common_icon_temperature_s_new"}}),
+             KOCookSettingModel::fromDictionary({{"settingTitle", "热风"},
+                                                 {"settingType", 3},
+                                                 {"settingDefaultValue", "1"},
+                                                 {"settingImageName", "mode_icon_hotwind_s_new"}}),
+             KOCookSettingModel::fromDictionary({{"settingTitle", "设置探针"},
+                                                 {"settingType", 4},
+                                                 {"settingDefaultValue", "65"},
+                                                 {"settingImageName", "mode_icon_probe_s_new"}})});
+        panel->showInView(backdrop);
+        return backdrop;
+    },
+    modesGallerySettleSheet);
+KORVEL_GALLERY_ITEM(
+    "settingsheet-change-while-cooking",
+    [] {
+        KTManualScheduler::installNew();
+        auto* backdrop = new QWidget;
+        backdrop->resize(375, 812);
+        auto* catalogue = new KOQuilOvenFunViewModel(backdrop);
+        catalogue->setSelectedModeByModeId(QStringLiteral("8"));
+        const auto temp =
+            catalogue->curSelectedViewModel()->getModeSetViewModelByType(ModeSetTypeTemperature);
+        KOModifyCookStatusView::showCookStatusViewWith(QStringLiteral("温度"), temp, nullptr, QString(),
+                                                       false, nullptr, nullptr, nullptr, backdrop);
+        return backdrop;
+    },
+    modesGallerySettleSheet);
+KORVEL_GALLERY_ITEM(
+    "settingsheet-preheat-mode",
+    [] {
+        KTManualScheduler::installNew();
+        auto* backdrop = new QWidget;
+        backdrop->resize(375, 812);
+        KOPreheatSheet::showWithOperationCallBack(nullptr, backdrop);
+        return backdrop;
+    },
+    modesGallerySettleSheet);
+KORVEL_GALLERY_ITEM(
+    "settingsheet-preheat-temperature",
+    [] {
+        KTManualScheduler::installNew();
+        auto* backdrop = new QWidget;
+        backdrop->resize(375, 812);
+        auto* catalogue = new KOQuilOvenFunViewModel(backdrop);
+        catalogue->setSelectedModeByModeId(QStringLiteral("8"));
+        const auto mode = catalogue->curSelectedViewModel();
+        KOPreheatTemp::showInView(backdrop, QString(), mode->modeNameKey(),
+                                  mode->getModeSetViewModelByType(ModeSetTypeTemperature), nullptr);
+        return backdrop;
+    },
+    modesGallerySettleSheet);

@@ -60,56 +60,101 @@ QWidget* ovenSettingsSheet(const QJsonObject& device, const QJsonObject& control
     return scene.window;
 }
 
+// The sheets open with an animation on the manual clock: let it run to its end.
+void ovenSettingsGallerySettle(QWidget*) {
+    if (auto* clock = dynamic_cast<KTManualScheduler*>(&KTScheduler::shared()))
+        clock->advance(1000);
+}
+
 } // namespace
 
-KORVEL_GALLERY_ITEM("oven-settings-panel-bake", [] {
-    return ovenSettingsPanel({}, {{"recipeMenu", 8},
-                                  {"upPipeTemp", 180},
-                                  {"hotWindEnable", 1},
-                                  {"probeEnable", 1},
-                                  {"probeTargetTemp", 65}});
-});
-KORVEL_GALLERY_ITEM("oven-settings-panel-broil", [] {
-    return ovenSettingsPanel({}, {{"recipeMenu", 7}, {"recipeGear", 2}});
-});
-KORVEL_GALLERY_ITEM("oven-settings-panel-slowcook-probe-in", [] {
-    return ovenSettingsPanel({{"probeInsert", 1}, {"tempUnit", 1}},
-                             {{"recipeMenu", 2}, {"probeEnable", 1}, {"probeTargetTemp", 150}});
-});
-KORVEL_GALLERY_ITEM("oven-settings-panel-slowcook-probe-out", [] {
-    return ovenSettingsPanel({{"probeInsert", 0}}, {{"recipeMenu", 2}});
-});
-KORVEL_GALLERY_ITEM("oven-settings-panel-toast", [] {
-    return ovenSettingsPanel({}, {{"recipeMenu", 11}, {"recipeGear", 4}});
-});
-KORVEL_GALLERY_ITEM("oven-settings-sheet-bake-temperature", [] {
-    return ovenSettingsSheet({}, {{"recipeMenu", 8}, {"upPipeTemp", 190}}, CookSettingTypeTemperature);
-});
-KORVEL_GALLERY_ITEM("oven-settings-sheet-broil-power", [] {
-    return ovenSettingsSheet({}, {{"recipeMenu", 7}, {"recipeGear", 2}}, CookSettingTypeTemperature);
-});
-KORVEL_GALLERY_ITEM("oven-settings-sheet-slowcook-gear", [] {
-    return ovenSettingsSheet({}, {{"recipeMenu", 2}, {"recipeGear", 2}, {"upPipeTemp", 120}},
-                             CookSettingTypeTemperature);
-});
-KORVEL_GALLERY_ITEM("oven-settings-sheet-toast-level", [] {
-    return ovenSettingsSheet({}, {{"recipeMenu", 11}, {"recipeGear", 4}}, CookSettingTypeTemperature);
-});
-KORVEL_GALLERY_ITEM("oven-settings-sheet-time", [] {
-    return ovenSettingsSheet({}, {{"recipeMenu", 8}, {"upPipeTime", 2400}}, CookSettingTypeTime);
-});
-KORVEL_GALLERY_ITEM("oven-settings-sheet-slowcook-time", [] {
-    return ovenSettingsSheet({},
-                             {{"recipeMenu", 2}, {"recipeGear", 2}, {"upPipeTemp", 120}, {"upPipeTime", 0}},
-                             CookSettingTypeTime);
-});
-KORVEL_GALLERY_ITEM("oven-settings-sheet-probe-target", [] {
-    return ovenSettingsSheet(
-        {{"probeInsert", 1}},
-        {{"recipeMenu", 1}, {"upPipeTemp", 200}, {"probeEnable", 1}, {"probeTargetTemp", 70}},
-        CookSettingTypeProbe);
-});
-KORVEL_GALLERY_ITEM("oven-settings-sheet-probe-target-fahrenheit", [] {
-    return ovenSettingsSheet({{"probeInsert", 1}, {"tempUnit", 1}}, {{"recipeMenu", 9}, {"upPipeTemp", 375}},
-                             CookSettingTypeProbe);
-});
+KORVEL_GALLERY_ITEM(
+    "oven-settings-panel-bake",
+    [] {
+        return ovenSettingsPanel({}, {{"recipeMenu", 8},
+                                      {"upPipeTemp", 180},
+                                      {"hotWindEnable", 1},
+                                      {"probeEnable", 1},
+                                      {"probeTargetTemp", 65}});
+    },
+    ovenSettingsGallerySettle);
+KORVEL_GALLERY_ITEM(
+    "oven-settings-panel-broil",
+    [] {
+        return ovenSettingsPanel({}, {{"recipeMenu", 7}, {"recipeGear", 2}});
+    },
+    ovenSettingsGallerySettle);
+KORVEL_GALLERY_ITEM(
+    "oven-settings-panel-slowcook-probe-in",
+    [] {
+        return ovenSettingsPanel({{"probeInsert", 1}, {"tempUnit", 1}},
+                                 {{"recipeMenu", 2}, {"probeEnable", 1}, {"probeTargetTemp", 150}});
+    },
+    ovenSettingsGallerySettle);
+KORVEL_GALLERY_ITEM(
+    "oven-settings-panel-slowcook-probe-out",
+    [] {
+        return ovenSettingsPanel({{"probeInsert", 0}}, {{"recipeMenu", 2}});
+    },
+    ovenSettingsGallerySettle);
+KORVEL_GALLERY_ITEM(
+    "oven-settings-panel-toast",
+    [] {
+        return ovenSettingsPanel({}, {{"recipeMenu", 11}, {"recipeGear", 4}});
+    },
+    ovenSettingsGallerySettle);
+KORVEL_GALLERY_ITEM(
+    "oven-settings-sheet-bake-temperature",
+    [] {
+        return ovenSettingsSheet({}, {{"recipeMenu", 8}, {"upPipeTemp", 190}}, CookSettingTypeTemperature);
+    },
+    ovenSettingsGallerySettle);
+KORVEL_GALLERY_ITEM(
+    "oven-settings-sheet-broil-power",
+    [] {
+        return ovenSettingsSheet({}, {{"recipeMenu", 7}, {"recipeGear", 2}}, CookSettingTypeTemperature);
+    },
+    ovenSettingsGallerySettle);
+KORVEL_GALLERY_ITEM(
+    "oven-settings-sheet-slowcook-gear",
+    [] {
+        return ovenSettingsSheet({}, {{"recipeMenu", 2}, {"recipeGear", 2}, {"upPipeTemp", 120}},
+                                 CookSettingTypeTemperature);
+    },
+    ovenSettingsGallerySettle);
+KORVEL_GALLERY_ITEM(
+    "oven-settings-sheet-toast-level",
+    [] {
+        return ovenSettingsSheet({}, {{"recipeMenu", 11}, {"recipeGear", 4}}, CookSettingTypeTemperature);
+    },
+    ovenSettingsGallerySettle);
+KORVEL_GALLERY_ITEM(
+    "oven-settings-sheet-time",
+    [] {
+        return ovenSettingsSheet({}, {{"recipeMenu", 8}, {"upPipeTime", 2400}}, CookSettingTypeTime);
+    },
+    ovenSettingsGallerySettle);
+KORVEL_GALLERY_ITEM(
+    "oven-settings-sheet-slowcook-time",
+    [] {
+        return ovenSettingsSheet(
+            {}, {{"recipeMenu", 2}, {"recipeGear", 2}, {"upPipeTemp", 120}, {"upPipeTime", 0}},
+            CookSettingTypeTime);
+    },
+    ovenSettingsGallerySettle);
+KORVEL_GALLERY_ITEM(
+    "oven-settings-sheet-probe-target",
+    [] {
+        return ovenSettingsSheet(
+            {{"probeInsert", 1}},
+            {{"recipeMenu", 1}, {"upPipeTemp", 200}, {"probeEnable", 1}, {"probeTargetTemp", 70}},
+            CookSettingTypeProbe);
+    },
+    ovenSettingsGallerySettle);
+KORVEL_GALLERY_ITEM(
+    "oven-settings-sheet-probe-target-fahrenheit",
+    [] {
+        return ovenSettingsSheet({{"probeInsert", 1}, {"tempUnit", 1}},
+                                 {{"recipeMenu", 9}, {"upPipeTemp", 375}}, CookSettingTypeProbe);
+    },
+    ovenSettingsGallerySettle);

@@ -6,6 +6,7 @@
 
 #include "KTLocalization.h"
 #include "KTManualScheduler.h"
+#include "KTScrollView.h"
 
 #include <QApplication>
 

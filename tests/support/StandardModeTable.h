@@ -17,17 +17,17 @@ inline KOCookingModeTable standardModeTable() {
                               QHash<int, QHash<qint64, QString>> gears = {}) {
         table.addMode(id, Mode{QString::fromUtf8(key), QString::fromUtf8(image), std::move(gears)});
     };
-    add(1, "空气炸", "mode_airfry");
-    add(2, "慢炖", "mode_slowcook", {{KOCookingModeCatalogue::GearSetTypeTemp, {{1, low}, {2, high}}}});
-    add(3, "翻热", "mode_reheat");
-    add(4, "保温", "mode_keepwarm");
-    add(5, "烘干", "mode_dehydrate");
-    add(6, "发酵", "mode_proof");
-    add(7, "炙烤", "mode_broil",
+    add(1, "空气炸", "mode_icon_airfry");
+    add(2, "慢炖", "mode_icon_slowcook", {{KOCookingModeCatalogue::GearSetTypeTemp, {{1, low}, {2, high}}}});
+    add(3, "翻热", "mode_icon_reheat");
+    add(4, "保温", "mode_icon_keepwarm");
+    add(5, "烘干", "mode_icon_dehydrate");
+    add(6, "发酵", "mode_icon_proof");
+    add(7, "炙烤", "mode_icon_broil",
         {{KOCookingModeCatalogue::GearSetTypePower, {{1, low}, {2, middle}, {3, high}}}});
-    add(8, "烘焙", "mode_bake");
-    add(9, "烘烤", "mode_roast");
-    add(11, "烤吐司", "mode_toast", {{KOCookingModeCatalogue::GearSetTypePower, {}}});
-    add(12, "清洁", "mode_clean");
+    add(8, "烘焙", "mode_icon_bake");
+    add(9, "烘烤", "mode_icon_roast");
+    add(11, "烤吐司", "mode_icon_toast", {{KOCookingModeCatalogue::GearSetTypePower, {}}});
+    add(12, "清洁", "mode_icon_clean");
     return table;
 }

@@ -367,7 +367,7 @@ TEST_F(CookingViewModelTest, CompletionCountdownDoneAndTimeout) {
     feed({{"cookingStatus", 5}}, {{"recipeMenu", 8}, {"cookFinishedTime", 0}});
     EXPECT_EQ(vm.completeText.value(), QStringLiteral("烘焙已完成"));
     EXPECT_EQ(vm.completeTimeText.value(), QString());
-    EXPECT_EQ(vm.completeImageName.value(), QStringLiteral("mode_bake_w_new"));
+    EXPECT_EQ(vm.completeImageName.value(), QStringLiteral("mode_icon_bake_w_new"));
     EXPECT_DOUBLE_EQ(*vm.progressValue.value(), 0.0);
 
     feed({{"cookingStatus", 5}, {"probeInsert", 1}, {"probeTemperature", 63}},

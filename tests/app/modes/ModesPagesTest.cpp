@@ -12,12 +12,21 @@
 #include "shell/ComponentLaunch.h"
 #include "widgets/KOButton.h"
 #include "widgets/KONavigationController.h"
+#include "widgets/KONoteAlert.h"
+#include "widgets/KOProgressHUD.h"
 #include "widgets/KOStatusAlert.h"
 #include "widgets/KOStatusHud.h"
+#include "widgets/KOWindowCate.h"
 #include "widgets/KPAlertView.h"
 
+#include <KTBlurView.h>
+#include <KTButton.h>
 #include <KTGestureRecognizer.h>
+#include <KTPhoneProfile.h>
+#include <KTSnapshotView.h>
+#include <KTTabBarController.h>
 #include <KTUserDefaults.h>
+#include <KTView.h>
 #include <KTWindow.h>
 
 #include <KTPropertyList.h>
@@ -28,6 +37,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace {
 
@@ -46,6 +56,11 @@ class ModesPagesTest : public GatewayFixture {
 protected:
     void SetUp() override {
         GatewayFixture::SetUp();
+        // The key window: the home of the alerts, cards and toasts the start flow shows.
+        window = std::make_unique<KTWindow>();
+        window->resize(375, 812);
+        window->makeKeyAndVisible();
+        KOWindowCate::setMainWindow(window.get());
         ComponentLaunch::shareLaunch()->setNetworkStatus(NetworkStatusWiFi);
         KOQuilOvenFunViewModel::updateHadShowNotePreheatWhileProbeInsert(true);
         // The app's version check has finished: received shadows are let in.
@@ -56,8 +71,46 @@ protected:
     void TearDown() override {
         KOStatusAlert::dismissStatusAlert();
         KPAlertView::dissmiss();
+        KONoteAlert::dismissNoteAlert();
+        KOWindowCate::setMainWindow(nullptr);
+        window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         GatewayFixture::TearDown();
     }
+    // The titles of the status cards on the key window.
+    QStringList statusAlertTitles() const {
+        QStringList titles;
+        for (KOStatusAlert* alert : window->overlaysOfType<KOStatusAlert>())
+            if (!alert->isHidden())
+                titles << alert->titleLabel()->text();
+        return titles;
+    }
+    QStringList statusAlertMessages() const {
+        QStringList messages;
+        for (KOStatusAlert* alert : window->overlaysOfType<KOStatusAlert>())
+            if (!alert->isHidden())
+                messages << alert->messageLabel()->text();
+        return messages;
+    }
+    QStringList toastTexts() const {
+        QStringList texts;
+        for (KOProgressHUD* hud : window->findChildren<KOProgressHUD*>())
+            if (hud->isVisible())
+                texts << hud->label()->text();
+        return texts;
+    }
+    KONoteAlert* noteAlert() const {
+        const auto notes = window->overlaysOfType<KONoteAlert>();
+        return notes.isEmpty() ? nullptr : notes.last();
+    }
+    void clearCards() {
+        KOStatusAlert::dismissStatusAlert();
+        KPAlertView::dissmiss();
+        clock->advance(3000);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+    std::unique_ptr<KTWindow> window;
     // Reports a shadow and waits until the gateway holds it.
     void reportAndWait(const QJsonObject& reported) {
         report(reported, ++version);
@@ -110,17 +163,43 @@ TEST_F(ModesPagesTest, ChecksStopTheStartBeforeAnythingIsSent) {
     struct Case {
         const char* name;
         QJsonObject device;
+        QString alertTitle;
+        QString alertMessage;
+        QString toast;
     } cases[] = {
-        {"door open", {{"door", 1}}},
-        {"remote control off", {{"remoteControl", 1}}},
-        {"probe overheated", {{"ovenStatus", 6}}},
-        {"oven overheated", {{"ovenStatus", 7}}},
-        {"already working", {{"ovenStatus", 1}}},
+        {"door open", {{"door", 1}}, QStringLiteral("箱门未关闭，请先关闭箱门"), QString(), QString()},
+        {"remote control off",
+         {{"remoteControl", 1}},
+         QStringLiteral("烤箱已禁止远程控制"),
+         QStringLiteral("您无法对烤箱进行任何远程操作。可在烤箱的\"设置-远程控制\"中修改。"),
+         QString()},
+        {"probe overheated",
+         {{"ovenStatus", 6}},
+         QStringLiteral("食物探针过热"),
+         QStringLiteral("为避免探针损坏，烹饪已停止。请佩戴手套拔出探针，待探针充分冷却后再进行烹饪。"),
+         QString()},
+        {"oven overheated",
+         {{"ovenStatus", 7}},
+         QStringLiteral("烤箱过热"),
+         QStringLiteral("请勿遮挡烤箱四周通风孔，在烤箱冷却的过程中请不要拔掉插头。"),
+         QString()},
+        {"already working", {{"ovenStatus", 1}}, QString(), QString(), QStringLiteral("烤箱工作中")},
     };
     for (const auto& c : cases) {
         reportAndWait(onlineReport(c.device));
         page->commitBtnClick();
-        KOStatusAlert::dismissStatusAlert();
+        if (c.alertTitle.isEmpty()) {
+            EXPECT_TRUE(statusAlertTitles().isEmpty()) << c.name;
+        } else {
+            EXPECT_EQ(statusAlertTitles(), QStringList{c.alertTitle}) << c.name;
+            EXPECT_EQ(statusAlertMessages(), QStringList{c.alertMessage}) << c.name;
+        }
+        if (c.toast.isEmpty())
+            EXPECT_FALSE(toastTexts().contains(QStringLiteral("烤箱工作中"))) << c.name;
+        else
+            EXPECT_EQ(toastTexts(), QStringList{c.toast}) << c.name;
+        EXPECT_FALSE(page->isWaitControlSuccess()) << c.name;
+        clearCards();
     }
     // Probe on but not inserted, preheat off: the reminder, and nothing sent.
     reportAndWait(onlineReport({{"probeInsert", 0}}));
@@ -129,19 +208,150 @@ TEST_F(ModesPagesTest, ChecksStopTheStartBeforeAnythingIsSent) {
     extras->getMoreSetViewModelbyMoreSetType(MoreSetTypeProbe)->updateMoreSetIsEnable(true);
     page->commitBtnClick();
     ASSERT_TRUE(page->alertView());
+    EXPECT_EQ(page->alertView()->titleLabel()->text(), QStringLiteral("请将食物探针插入烤箱内左侧接口"));
+    EXPECT_EQ(page->alertViewTag(), 0);
     clock->advance(1000);
     QCoreApplication::processEvents();
     EXPECT_TRUE(starts().isEmpty());
     EXPECT_FALSE(page->isWaitControlSuccess());
 
-    // Inserted: the command carries the probe and no time.
+    // Inserted: the command carries the probe and no time; it is the only command the oven got.
     reportAndWait(onlineReport({{"probeInsert", 1}}));
     page->commitBtnClick();
     ASSERT_TRUE(KTTestSupport::waitUntil([&] { return !starts().isEmpty(); }));
+    EXPECT_EQ(starts().size(), 1);
     const QJsonObject control = controlOf(starts().first());
     EXPECT_EQ(control.value("probeEnable").toInt(), 1);
     EXPECT_EQ(control.value("upPipeTime").toInt(), 0);
     EXPECT_EQ(control.value("probeTargetTemp").toInt(), 65);
+}
+
+TEST_F(ModesPagesTest, PreheatNoteCardStartsFromEitherButtonAndNotFromOutside) {
+    reportAndWait(onlineReport());
+    KOQuilOvenFunViewModel::updateHadShowNotePreheatWhileProbeInsert(false);
+    KOQuilOvenFunViewModel catalogue;
+    std::unique_ptr<KOQuilOvenFunController> page(openMode(&catalogue, QStringLiteral("8")));
+
+    // A tap beside the card closes it and starts nothing.
+    page->commitBtnClick();
+    KONoteAlert* note = noteAlert();
+    ASSERT_TRUE(note);
+    EXPECT_EQ(note->msgLab()->text(), QStringLiteral("开启预热功能后请不要插入探针，\n否则会直接跳过预热"));
+    QTest::mouseClick(note, Qt::LeftButton, {}, QPoint(4, 4));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(noteAlert());
+    EXPECT_FALSE(page->isWaitControlSuccess());
+
+    // "知道了" starts and stores nothing, so the card comes again.
+    page->commitBtnClick();
+    ASSERT_TRUE(noteAlert());
+    noteAlert()->knowButton()->click();
+    EXPECT_TRUE(page->isWaitControlSuccess());
+    EXPECT_FALSE(KOQuilOvenFunViewModel::isHadShowNotePreheatWhileProbeInsert());
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return starts().size() == 1; }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // "不再提醒" stores the flag and starts; later starts skip the card.
+    page->commitBtnClick();
+    ASSERT_TRUE(noteAlert());
+    noteAlert()->noRemindButton()->click();
+    EXPECT_TRUE(KOQuilOvenFunViewModel::isHadShowNotePreheatWhileProbeInsert());
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return starts().size() == 2; }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    page->commitBtnClick();
+    EXPECT_FALSE(noteAlert());
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return starts().size() == 3; }));
+    // The tap beside the card sent nothing: the oven got exactly the three starts.
+    EXPECT_EQ(starts().size(), 3);
+}
+
+TEST_F(ModesPagesTest, ProofingWarningFollowsTheOvenAndClosesWhenItHasCooled) {
+    reportAndWait(onlineReport({{"ovenTemperature", 40}}));
+    KOQuilOvenFunViewModel catalogue;
+    std::unique_ptr<KOQuilOvenFunController> page(openMode(&catalogue, QStringLiteral("6")));
+    catalogue.curSelectedViewModel()
+        ->getModeSetViewModelByType(ModeSetTypeTemperature)
+        ->updateCurrentValue(QStringLiteral("35"));
+    const auto message = [](int t) {
+        return QStringLiteral(
+                   "烤箱当前温度%1°C，高于您设置的发酵温度。建议打开箱门静置几分钟后再点击“开始发酵”")
+            .arg(t);
+    };
+
+    page->commitBtnClick();
+    QPointer<KPAlertView> warning = page->alertView();
+    ASSERT_TRUE(warning);
+    EXPECT_EQ(page->alertViewTag(), KOQuilOvenFunController::kProofAlertTag);
+    EXPECT_EQ(warning->titleLabel()->text(), QStringLiteral("烤箱温度过高"));
+    EXPECT_EQ(warning->messageLabel()->text(), message(40));
+    reportAndWait(onlineReport({{"ovenTemperature", 41}}));
+    EXPECT_EQ(warning->messageLabel()->text(), message(41));
+
+    // Cooled to the set temperature: the warning closes by itself and nothing is started.
+    reportAndWait(onlineReport({{"ovenTemperature", 35}}));
+    clock->advance(1000);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(warning.isNull() || warning->isHidden());
+    EXPECT_FALSE(page->isWaitControlSuccess());
+
+    // Warm again: "开始发酵" starts with the prepared values.
+    reportAndWait(onlineReport({{"ovenTemperature", 44}}));
+    page->commitBtnClick();
+    warning = page->alertView();
+    ASSERT_TRUE(warning);
+    ASSERT_TRUE(warning->destructiveButton());
+    EXPECT_EQ(warning->destructiveButton()->text(), QStringLiteral("开始发酵"));
+    warning->destructiveButton()->click();
+    clock->advance(1000);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return !starts().isEmpty(); }));
+    EXPECT_EQ(starts().size(), 1);
+    EXPECT_EQ(controlOf(starts().first()).value("upPipeTemp").toInt(), 35);
+}
+
+TEST_F(ModesPagesTest, RemotePreheatDisabledRefusesOnlyAPreheatingStart) {
+    KOQuilOvenFunViewModel catalogue;
+    std::unique_ptr<KOQuilOvenFunController> page(openMode(&catalogue, QStringLiteral("8")));
+    const QString title = QStringLiteral("烤箱已禁止远程预热");
+
+    // Preheat on, neither probe nor food: refused with its alert.
+    reportAndWait(onlineReport({{"remoteControl", 2}}));
+    page->commitBtnClick();
+    EXPECT_EQ(statusAlertTitles(), QStringList{title});
+    EXPECT_EQ(statusAlertMessages(),
+              QStringList{QStringLiteral(
+                  "您可以查看并改变烹饪设置，但无法远程启动预热。您可在烤箱的\"设置-远程控制\"中修改。")});
+    EXPECT_FALSE(page->isWaitControlSuccess());
+    clearCards();
+
+    // With a probe inserted, or with food loaded, preheat is skipped and the start goes out.
+    struct Case {
+        const char* name;
+        QJsonObject device;
+    } cases[] = {{"probe inserted", {{"remoteControl", 2}, {"probeInsert", 1}}},
+                 {"food loaded", {{"remoteControl", 2}, {"loadedFood", 1}}}};
+    int sent = 0;
+    for (const auto& c : cases) {
+        reportAndWait(onlineReport(c.device));
+        page->commitBtnClick();
+        EXPECT_TRUE(statusAlertTitles().isEmpty()) << c.name;
+        ++sent;
+        ASSERT_TRUE(KTTestSupport::waitUntil([&] { return starts().size() == sent; })) << c.name;
+        EXPECT_EQ(controlOf(starts().last()).value("preheatEnable").toInt(), 0) << c.name;
+    }
+
+    // Preheat switched off: the start goes out whatever the oven reports.
+    reportAndWait(onlineReport({{"remoteControl", 2}}));
+    catalogue.curSelectedViewModel()
+        ->getModeSetViewModelByType(ModeSetTypeProbeTemp)
+        ->getMoreSetViewModelbyMoreSetType(MoreSetTypePreheat)
+        ->updateMoreSetIsEnable(false);
+    page->commitBtnClick();
+    EXPECT_TRUE(statusAlertTitles().isEmpty());
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return starts().size() == sent + 1; }));
+    EXPECT_EQ(controlOf(starts().last()).value("preheatEnable").toInt(), 0);
+    // The refused start never reached the oven.
+    EXPECT_EQ(starts().size(), sent + 1);
 }
 
 TEST_F(ModesPagesTest, OvenUnitSwitchesTheCatalogueAndTheTitleFollows) {
@@ -314,37 +524,148 @@ TEST(ModeDetailTest, SheetEditsACopyAndRefusesBelowTheProbeTarget) {
 
 namespace {
 
-TEST(ModeDetailTest, BackGesturePopsPastAFifthOfTheWidth) {
+TEST(ModeDetailTest, BackGestureShrinksOnePictureOfThePageAndSpringsBackOrPops) {
     auto clock = KTManualScheduler::installNew();
     KTWindow window;
     window.resize(375, 812);
     auto* tab = new KOQuilOvenMenuController;
     auto* nav = new KONavigationController(tab);
-    window.setRootViewController(nav);
+    auto* tabs = new KTTabBarController;
+    tabs->setTabBar(new QWidget);
+    tabs->setViewControllers({nav});
+    window.setRootViewController(tabs);
+    window.show();
     auto* page = new KOQuilOvenFunController;
     page->setViewModel(tab->viewModel());
+    QImage modesPicture(375, 812, QImage::Format_ARGB32);
+    modesPicture.fill(Qt::darkGreen);
+    page->setBgImage(modesPicture);
     nav->pushViewController(page, false);
     clock->advance(1000);
+    QCoreApplication::processEvents();
     ASSERT_EQ(nav->viewControllers().size(), 2);
+    // 0.1 s after appearing the tab bar is parked just below the screen.
+    const int barHeight = KTPhoneProfile::current().tabBarTotalHeight();
+    EXPECT_EQ(tabs->tabBar()->geometry(), QRect(0, 812 + barHeight, 375, barHeight));
+    EXPECT_FALSE(page->bgView()->isVisibleTo(page->view()));
+    EXPECT_FALSE(page->visualEffectView()->isVisibleTo(page->view()));
 
     page->edgePanGesture(0, KTGestureRecognizer::StateBegan);
-    ASSERT_TRUE(page->snapView());
+    QPointer<KTSnapshotView> snap = page->snapView();
+    ASSERT_TRUE(snap);
+    EXPECT_EQ(snap->geometry(), page->view()->rect());
+    EXPECT_TRUE(page->bgView()->isVisibleTo(page->view()));
+    EXPECT_TRUE(page->visualEffectView()->isVisibleTo(page->view()));
+    // The picture shows the page as it was: its start button's colour, not the modes tab's
+    // picture that the gesture put behind it.
+    const QImage picture = snap->pixmap().toImage();
+    const QPoint button = page->commitBtn()->mapTo(page->view(), page->commitBtn()->rect().center());
+    const qreal dpr = snap->pixmap().devicePixelRatio();
+    EXPECT_EQ(QColor(picture.pixel(button * dpr)).rgb(), QColor(255, 63, 0).rgb());
+    const qint64 pictureKey = snap->pixmap().cacheKey();
+
     page->edgePanGesture(37.5, KTGestureRecognizer::StateChanged);
     EXPECT_NEAR(page->progress(), 0.9, 1e-9);
+    EXPECT_NEAR(KTView::transform(snap).m11(), 0.9, 1e-9);
+    EXPECT_NEAR(KTView::transform(snap).m22(), 0.9, 1e-9);
+    EXPECT_NEAR(snap->cornerRadius(), 12, 1e-6);
+    EXPECT_NEAR(KTView::alpha(page->backItem()), 0.6, 1e-6);
+    page->edgePanGesture(60, KTGestureRecognizer::StateChanged);
+    // One picture for the whole gesture: moves scale it, they do not take it again.
+    EXPECT_EQ(page->snapView(), snap.data());
+    EXPECT_EQ(snap->pixmap().cacheKey(), pictureKey);
     page->edgePanGesture(-50, KTGestureRecognizer::StateChanged);
     EXPECT_DOUBLE_EQ(page->progress(), 1.0);
+
+    // Released short of the end: everything springs back in 0.3 s.
+    page->edgePanGesture(37.5, KTGestureRecognizer::StateChanged);
     page->edgePanGesture(37.5, KTGestureRecognizer::StateEnded);
     EXPECT_DOUBLE_EQ(page->progress(), 1.0);
+    clock->advance(150);
+    EXPECT_TRUE(page->bgView()->isVisibleTo(page->view()));
+    EXPECT_GT(KTView::alpha(page->backItem()), 0.6);
+    EXPECT_LT(KTView::alpha(page->backItem()), 1.0);
+    clock->advance(200);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(snap.isNull());
+    EXPECT_DOUBLE_EQ(KTView::alpha(page->backItem()), 1.0);
+    EXPECT_TRUE(KTView::transform(page->view()).isIdentity());
+    EXPECT_FALSE(page->bgView()->isVisibleTo(page->view()));
+    EXPECT_FALSE(page->visualEffectView()->isVisibleTo(page->view()));
     EXPECT_EQ(nav->viewControllers().size(), 2);
 
+    // A new pull while the page is still springing back takes a fresh picture of the page alone:
+    // the shrunken picture of the previous pull is neither kept nor drawn into it.
     page->edgePanGesture(0, KTGestureRecognizer::StateBegan);
+    page->edgePanGesture(37.5, KTGestureRecognizer::StateChanged);
+    page->edgePanGesture(37.5, KTGestureRecognizer::StateEnded);
+    clock->advance(150);
+    QPointer<KTSnapshotView> springing = page->snapView();
+    ASSERT_TRUE(springing);
+    page->edgePanGesture(0, KTGestureRecognizer::StateBegan);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(springing.isNull());
+    ASSERT_TRUE(page->snapView());
+    EXPECT_EQ(page->view()->findChildren<KTSnapshotView*>().size(), 1);
+    EXPECT_DOUBLE_EQ(KTView::alpha(page->backItem()), 1.0);
+    // Just above the start button's bottom edge: in a picture with the shrunken one drawn into it
+    // the button would stand higher and this point would show the bar.
+    const QImage fresh = page->snapView()->pixmap().toImage();
+    const QRect startButton(page->commitBtn()->mapTo(page->view(), QPoint(0, 0)), page->commitBtn()->size());
+    const QPoint nearBottom(startButton.center().x(), startButton.bottom() - 3);
+    EXPECT_EQ(QColor(fresh.pixel(nearBottom * page->snapView()->pixmap().devicePixelRatio())).rgb(),
+              QColor(255, 63, 0).rgb());
+    // Past a fifth of the width the page pops while the finger is still down.
     page->edgePanGesture(80, KTGestureRecognizer::StateChanged);
+    EXPECT_DOUBLE_EQ(KTView::alpha(page->backItem()), 0.2);
+    EXPECT_NEAR(KTView::transform(page->view()).m11(), 0.8, 1e-9);
+    EXPECT_FALSE(page->bgView()->isVisibleTo(page->view()));
     clock->advance(1000);
     QCoreApplication::processEvents();
     EXPECT_EQ(nav->viewControllers().size(), 1);
     window.setRootViewController(nullptr);
-    delete nav;
+    delete tabs;
     KTScheduler::install(nullptr);
+}
+
+TEST(ModeDetailTest, TableRunsUnderBothBarsWithItsContentBetweenThem) {
+    struct Case {
+        const char* name;
+        KTPhoneProfile profile;
+    } cases[] = {{"375", KTPhoneProfile::phone375()}, {"414", KTPhoneProfile::phone414()}};
+    const KTPhoneProfile previous = KTPhoneProfile::current();
+    for (const auto& c : cases) {
+        KTPhoneProfile::setCurrent(c.profile);
+        const int status = c.profile.statusBarHeight;
+        KOQuilOvenFunViewModel catalogue;
+        ASSERT_TRUE(catalogue.setSelectedModeByModeId(QStringLiteral("9")));
+        KOQuilOvenFunController page;
+        page.setViewModel(&catalogue);
+        page.view()->resize(c.profile.width, c.profile.height);
+        page.view()->show();
+        QCoreApplication::processEvents();
+        KTTableView* table = page.tableView();
+        EXPECT_EQ(table->geometry(), page.view()->rect()) << c.name;
+        EXPECT_EQ(page.tableContentInset(), QMargins(0, status + 75, 0, 140)) << c.name;
+        // The first row starts 20 below the top bar (status bar + 55).
+        EXPECT_EQ(table->rectForRow(KTIndexPath(0, 0)).top(), status + 75) << c.name;
+        // Scrolled to the end, the last row and its 48-pt footer end 140 above the bottom, clear of
+        // the start button's bar.
+        table->setContentOffset(table->maximumContentOffset());
+        const QRect last = table->rectForRow(KTIndexPath(2, 3));
+        const double lastBottomOnScreen = last.bottom() + 1 - table->contentOffset().y();
+        if (table->contentSize().height() > table->height())
+            EXPECT_NEAR(lastBottomOnScreen + 48 + 140, c.profile.height, 1) << c.name;
+        else
+            EXPECT_LE(lastBottomOnScreen + 48 + 140, c.profile.height) << c.name;
+        const int bar = 38 + c.profile.tabBarTotalHeight();
+        EXPECT_LE(lastBottomOnScreen, c.profile.height - bar) << c.name;
+
+        // Nothing to adjust: the note's footer fills the space between the two insets.
+        ASSERT_TRUE(catalogue.setSelectedModeByModeId(QStringLiteral("4")));
+        EXPECT_DOUBLE_EQ(page.heightForFooter(table, 1), c.profile.height - (status + 75) - 140) << c.name;
+    }
+    KTPhoneProfile::setCurrent(previous);
 }
 
 } // namespace

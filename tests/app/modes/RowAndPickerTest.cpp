@@ -1,5 +1,4 @@
 // What a setting row shows and what the sheet's picker offers and writes.
-#include "settingsheets/KOModeSetPickerView.h"
 #include "settingsheets/KOPopupSettingView.h"
 #include "settingsheets/KOQuilOvenModeSetCell.h"
 #include "widgets/KOPickerWheel.h"
@@ -112,44 +111,7 @@ TEST(SettingRowTest, ExtraRowsFollowTheirExtra) {
     EXPECT_FALSE(rotate.separatorView()->isHidden());
 }
 
-TEST(PickerTest, OffersTheGridAndWritesThroughTheGuards) {
-    auto temp = rowSetting({{"minRealValue", "100"}, {"maxRealValue", "120"}, {"defaultValue", "110"}});
-    EXPECT_EQ(KOModeSetPickerView::choosableValues(*temp), (QStringList{"100", "105", "110", "115", "120"}));
-    KOModeSetPickerView picker;
-    picker.setViewModel(temp);
-    EXPECT_EQ(picker.firstWheel()->selectedRow(), 2);
-    EXPECT_TRUE(picker.selectValue(QStringLiteral("120")));
-    EXPECT_EQ(temp->currentValue(), QStringLiteral("120"));
-    EXPECT_FALSE(picker.selectValue(QStringLiteral("125")));
-
-    auto time = rowSetting({{"type", "3"},
-                            {"minRealValue", "600"},
-                            {"maxRealValue", "7200"},
-                            {"unitValue", "60"},
-                            {"defaultValue", "1800"}});
-    picker.setViewModel(time);
-    EXPECT_FALSE(picker.secondWheel()->isHidden());
-    EXPECT_EQ(picker.firstWheel()->rows().size(), 3); // 0, 1 and 2 hours
-    EXPECT_EQ(picker.secondWheel()->selectedRow(), 30);
-    EXPECT_TRUE(picker.selectValue(QStringLiteral("5400")));
-    EXPECT_EQ(time->currentValue(), QStringLiteral("5400"));
-    // Zero time is below the range: the wheel settles on the shortest time.
-    EXPECT_TRUE(picker.selectValue(QStringLiteral("0")));
-    EXPECT_EQ(time->currentValue(), QStringLiteral("600"));
-
-    const QVariantList presets{QVariantMap{{"gearId", "1"}, {"gearName", "低"}},
-                               QVariantMap{{"gearId", "2"}, {"gearName", "高"}}};
-    auto gear = rowSetting({{"type", "0"},
-                            {"minRealValue", "1"},
-                            {"maxRealValue", "2"},
-                            {"defaultValue", "1"},
-                            {"gearTime", presets}});
-    picker.setViewModel(gear);
-    EXPECT_EQ(picker.rowTexts(), (QStringList{"低", "高"}));
-    EXPECT_TRUE(picker.selectValue(QStringLiteral("2")));
-    EXPECT_EQ(gear->currentValue(), QStringLiteral("2"));
-    EXPECT_EQ(gear->curGearSelectViewModel()->gearId(), QStringLiteral("2"));
-}
+// The picker's rows and write-back are covered by tests/app/settingsheets/ModeSetPickerTest.cpp.
 
 TEST(PopupSheetTest, ProbeSheetCapsTheTargetAndSwitchesTheProbe) {
     auto clock = KTManualScheduler::installNew();

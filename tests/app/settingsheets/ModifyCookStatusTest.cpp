@@ -1,5 +1,6 @@
 // The change-while-cooking sheet: what it edits, when it asks and closes, and how it writes a
 // value for its ruler row.
+#include "settingsheets/KOModifyCookStatusTableViewCell.h"
 #include "settingsheets/KOModifyCookStatusView.h"
 
 #include <KTManualScheduler.h>
@@ -97,17 +98,24 @@ TEST_F(ModifySheetTest, CancelRunsNothingAndTimeFollowsTheGear) {
 TEST(ModifySheetTextTest, RulerRowTexts) {
     auto time10 = make({{"type", "3"}, {"unitValue", "600"}});
     auto time1 = make({{"type", "3"}, {"unitValue", "60"}});
-    EXPECT_EQ(KOModifyCookStatusView::getReturnString(*time10, 5400, false, false), QStringLiteral("1.5h"));
-    EXPECT_EQ(KOModifyCookStatusView::getReturnString(*time1, 5400, false, false), QStringLiteral("1:30"));
-    EXPECT_EQ(KOModifyCookStatusView::getReturnString(*time1, 1500, false, false), QStringLiteral("25"));
-    EXPECT_EQ(KOModifyCookStatusView::getReturnString(*time1, 5400, false, true), QStringLiteral("1:30:00"));
+    EXPECT_EQ(KOModifyCookStatusTableViewCell::getReturnString(*time10, 5400, false, false),
+              QStringLiteral("1.5h"));
+    EXPECT_EQ(KOModifyCookStatusTableViewCell::getReturnString(*time1, 5400, false, false),
+              QStringLiteral("1:30"));
+    EXPECT_EQ(KOModifyCookStatusTableViewCell::getReturnString(*time1, 1500, false, false),
+              QStringLiteral("25"));
+    EXPECT_EQ(KOModifyCookStatusTableViewCell::getReturnString(*time1, 5400, false, true),
+              QStringLiteral("1:30:00"));
     auto temp = make({});
-    EXPECT_EQ(KOModifyCookStatusView::getReturnString(*temp, 180, true, false), QStringLiteral("180°C"));
-    EXPECT_EQ(KOModifyCookStatusView::getReturnString(*temp, 180, false, false), QStringLiteral("180"));
+    EXPECT_EQ(KOModifyCookStatusTableViewCell::getReturnString(*temp, 180, true, false),
+              QStringLiteral("180°C"));
+    EXPECT_EQ(KOModifyCookStatusTableViewCell::getReturnString(*temp, 180, false, false),
+              QStringLiteral("180"));
     auto power = make({{"type", "1"}});
-    EXPECT_EQ(KOModifyCookStatusView::getReturnString(*power, 3, false, false, QStringLiteral("档")),
+    EXPECT_EQ(KOModifyCookStatusTableViewCell::getReturnString(*power, 3, false, false, QStringLiteral("档")),
               QStringLiteral("3档"));
-    EXPECT_EQ(KOModifyCookStatusView::getReturnString(*make({{"type", "0"}}), 3, false, false), QString());
+    EXPECT_EQ(KOModifyCookStatusTableViewCell::getReturnString(*make({{"type", "0"}}), 3, false, false),
+              QString());
 }
 
 } // namespace

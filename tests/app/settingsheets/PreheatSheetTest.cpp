@@ -5,6 +5,7 @@
 #include <KTManualScheduler.h>
 #include <KTUserDefaults.h>
 
+#include <QLabel>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -25,8 +26,8 @@ protected:
 TEST_F(PreheatSheetTest, RowReportsOnceAfterClosing) {
     auto* sheet = KOPreheatSheet::showWithOperationCallBack(
         [this](bool chosen, int index) { reports << std::make_pair(chosen, index); }, &host);
-    ASSERT_EQ(sheet->rows().size(), 3);
-    sheet->rows().at(2)->click();
+    ASSERT_EQ(sheet->collection()->numberOfItems(0), 3);
+    sheet->collection()->tapItem(KTIndexPath::forItem(2, 0));
     EXPECT_TRUE(reports.isEmpty());
     clock->advance(250);
     EXPECT_EQ(reports, (QList<std::pair<bool, int>>{{true, 2}}));
@@ -46,6 +47,37 @@ TEST_F(PreheatSheetTest, CloseButtonReportsNothing) {
     auto* quiet = KOPreheatSheet::showWithOperationCallBack(nullptr, &host);
     quiet->didSelectItem(0);
     clock->advance(300);
+}
+
+// Each row is a white card 90 high, 20 in from either side and 20 below the one above, with the
+// mode's name 48 in from the left and its 50 x 50 icon 48 in from the right.
+TEST_F(PreheatSheetTest, RowsAreCardsWithNameAndIcon) {
+    KTUserDefaults::standard().removeObject(QStringLiteral("KOAppThemeImage"));
+    host.show();
+    auto* sheet = KOPreheatSheet::showWithOperationCallBack(nullptr, &host);
+    clock->advance(400);
+    const QStringList names{"mode_btn_down_n_new", "mode_btn_updown_n_new", "mode_btn_airfry_n_new"};
+    int previousBottom = -1;
+    for (int row = 0; row < 3; ++row) {
+        KOPreheatModelCell* cell = sheet->cellForRow(row);
+        ASSERT_NE(cell, nullptr) << row;
+        EXPECT_EQ(cell->titleLabel()->text(), sheet->titles().at(row));
+        EXPECT_EQ(cell->imageName(), names.at(row));
+        EXPECT_FALSE(cell->imageView()->pixmap().isNull()) << row;
+        EXPECT_EQ(cell->geometry().x(), 20);
+        EXPECT_EQ(cell->size(), QSize(375 - 40, 90));
+        if (previousBottom >= 0) {
+            EXPECT_EQ(cell->geometry().top() - previousBottom, 20);
+        }
+        previousBottom = cell->geometry().bottom() + 1;
+        EXPECT_EQ(cell->imageView()->size(), QSize(50, 50));
+        EXPECT_EQ(cell->width() - (cell->imageView()->geometry().right() + 1), 48);
+        EXPECT_EQ(cell->imageView()->y(), (cell->height() - 50) / 2);
+        EXPECT_EQ(cell->titleLabel()->x(), 48);
+        // A tapped row keeps its icon: no selected look.
+        cell->setSelected(true);
+        EXPECT_EQ(cell->imageName(), names.at(row));
+    }
 }
 
 TEST_F(PreheatSheetTest, IconNamesFollowTheTheme) {
