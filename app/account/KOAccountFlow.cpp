@@ -1,7 +1,6 @@
 #include "account/KOAccountFlow.h"
 
 #include "account/KOInputVerificationCodeVC.h"
-#include "session/KOLoginUtil.h"
 #include "session/KOUserInfo.h"
 #include "widgets/KOPageFactory.h"
 #include "widgets/KPTipsUtil.h"
@@ -10,38 +9,32 @@
 #include <KTLocalization.h>
 #include <KTNavigationController.h>
 #include <KTPhoneProfile.h>
+#include <KTScheduler.h>
 #include <KTViewController.h>
 
 #include <QApplication>
 #include <QPalette>
 #include <QToolButton>
+#include <algorithm>
 
-std::optional<int> KOAccountFlow::resendSecondsLeft(const QString& phone, int purpose, bool checkPhone) {
-    KOUserInfo* info = KOUserInfo::userInfo();
-    if (info->successTime().isEmpty() || info->msgType() != purpose)
+std::optional<int> KOAccountFlow::resendSecondsLeft(const QString& phone, int purpose) {
+    const std::optional<qint64> sentAt = KOUserInfo::userInfo()->codeSentAt(purpose, phone);
+    if (!sentAt)
         return std::nullopt;
-    if (checkPhone && phone != info->phone())
+    const qint64 elapsedMs =
+        std::clamp<qint64>(KTScheduler::shared().now() - *sentAt, 0, ResendSeconds * 1000);
+    const int left = ResendSeconds - int(elapsedMs / 1000);
+    if (left <= 0)
         return std::nullopt;
-    const qint64 elapsed =
-        KOLoginUtil::getSecondWithStartTime(info->successTime(), KOLoginUtil::getNSDateToSecond())
-            .toLongLong();
-    if (elapsed >= ResendSeconds)
-        return std::nullopt;
-    return int(ResendSeconds - elapsed);
+    return left;
 }
 
 void KOAccountFlow::recordCodeSent(int purpose, const QString& phone) {
-    KOUserInfo* info = KOUserInfo::userInfo();
-    info->setSuccessTime(KOLoginUtil::getNSDateToSecond());
-    if (!phone.isNull())
-        info->setPhone(phone);
-    info->setMsgType(purpose);
+    KOUserInfo::userInfo()->setCodeSentAt(purpose, phone, KTScheduler::shared().now());
 }
 
-void KOAccountFlow::clearCodeRecord() {
-    KOUserInfo* info = KOUserInfo::userInfo();
-    info->setSuccessTime(QString());
-    info->setMsgType(0);
+void KOAccountFlow::clearCodeRecord(int purpose, const QString& phone) {
+    KOUserInfo::userInfo()->removeCodeSentAt(purpose, phone);
 }
 
 void KOAccountFlow::showErrorTip(const KTError& error) {

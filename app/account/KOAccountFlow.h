@@ -16,13 +16,15 @@ class KOAccountFlow {
 public:
     static constexpr int ResendSeconds = 60;
 
-    // The seconds left of the resend window when the last code went to this number for this
-    // purpose less than 60 s ago (the elapsed time is signed: a clock set back stays inside);
-    // nothing when a new code is due. An empty phone skips the number test.
-    static std::optional<int> resendSecondsLeft(const QString& phone, int purpose, bool checkPhone = true);
-    // A code was sent now; phone is written only when given.
-    static void recordCodeSent(int purpose, const QString& phone = QString());
-    static void clearCodeRecord();
+    // The seconds left of the resend window when a code for this purpose went to this number
+    // less than 60 s ago; nothing when a new code is due. Measured on the scheduler's monotonic
+    // clock and kept within 0..60, so a wall clock set back or forward changes nothing.
+    static std::optional<int> resendSecondsLeft(const QString& phone, int purpose);
+    // A code for this purpose went to this number now. Each purpose and number keeps its own
+    // record, apart from the account's own phone number.
+    static void recordCodeSent(int purpose, const QString& phone);
+    // The code for this purpose and number was used: the next request sends a new one.
+    static void clearCodeRecord(int purpose, const QString& phone);
 
     // The tip of a failed request: the error's text through the language table.
     static void showErrorTip(const KTError& error);

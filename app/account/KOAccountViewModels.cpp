@@ -46,22 +46,30 @@ void KOPwdLoginViewModel::configure(KOPwdLoginRequest& request) {
     request.setMobile_id(KOStringUtil::uniqueDeviceIdentifier());
 }
 
+// Only the outgoing value is encrypted: the request keeps the page's password, so a repeated
+// execution (the confirmed sign-in after "signed in elsewhere", a retry) sends it encrypted once,
+// with a fresh time stamp.
+namespace {
+template <class Request> void accountViewModelEncryptPassword(Request& request) {
+    request.setOutgoingPassword(KOLoginUtil::encryptPassword(request.password()));
+}
+} // namespace
+
 void KOPwdLoginViewModel::prepare() {
     auto r = request();
     r->setRequestMethod(RequestMethodPost);
-    r->setPassword(KOLoginUtil::encryptPassword(r->password()));
+    accountViewModelEncryptPassword(*r);
 }
 
 void KOResetPwdViewModel::prepare() {
-    auto r = request();
-    r->setPassword(KOLoginUtil::encryptPassword(r->password()));
+    accountViewModelEncryptPassword(*request());
 }
 
 void KOChangePwdViewModel::prepare() {
     auto r = request();
     r->setRequestMethod(RequestMethodPut);
     r->setRequestContenType(RequestContentTypeForm);
-    r->setPassword(KOLoginUtil::encryptPassword(r->password()));
+    accountViewModelEncryptPassword(*r);
 }
 
 void KOChangeBindPhoneNumViewModel::configure(KOChangeBindPhoneNumRequest& request) {

@@ -11,6 +11,5 @@ public:
 
 protected:
     uint formType() const override;
-    bool recordsPhone() const override { return false; }
     int phoneTakenCode() const override;
 };

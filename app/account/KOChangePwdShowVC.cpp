@@ -70,7 +70,7 @@ void KOChangePwdShowVC::initSignals() {
         if (!weak)
             return;
         weak->loadCompleted();
-        KOAccountFlow::recordCodeSent(VerifyCodeTypeChangePassword);
+        KOAccountFlow::recordCodeSent(VerifyCodeTypeChangePassword, weak->viewModel()->sendMsgReq()->phone());
         KOAccountFlow::push(weak, KOAccountFlow::verificationPage(VerifyCodeTypeChangePassword,
                                                                   KOUserInfo::userInfo()->phone(), 0, false));
         KTScheduler::shared().after(FormResetDelayMs, [weak]() {
@@ -96,7 +96,7 @@ void KOChangePwdShowVC::viewsDataRequest() {
         KPTipsUtil::showTips(KOLocalized(QStringLiteral("手机号码为空")));
         return;
     }
-    if (const auto left = KOAccountFlow::resendSecondsLeft(phone, VerifyCodeTypeChangePassword, false)) {
+    if (const auto left = KOAccountFlow::resendSecondsLeft(phone, VerifyCodeTypeChangePassword)) {
         KOAccountFlow::push(
             this, KOAccountFlow::verificationPage(VerifyCodeTypeChangePassword, phone, *left, true));
         return;

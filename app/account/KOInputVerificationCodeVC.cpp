@@ -137,7 +137,7 @@ void KOInputVerificationCodeVC::initSignals() {
         if (!weak)
             return;
         KPTipsUtil::hideHUDWithView(weak->view());
-        KOAccountFlow::recordCodeSent(weak->m_msgType);
+        KOAccountFlow::recordCodeSent(weak->m_msgType, weak->m_phoneStr);
         weak->countDown();
     });
     m_bag += viewModel()->sendMsgCommand()->errors().subscribe([weak](const KTError& error) {
@@ -153,13 +153,10 @@ void KOInputVerificationCodeVC::initSignals() {
                 return;
             KPTipsUtil::hideHUDWithView(weak->view());
             if (r.statueCode() == ServerCodeLoggedInElsewhere) {
-                KPAlertView::showSmartOvenAlertWithTitle(
-                    KOLocalized(QStringLiteral("您的账号已在其他设备登录，是否切换至本设备登录？")), true,
-                    QString(), KOLocalized(QStringLiteral("取消")), {}, KOLocalized(QStringLiteral("确定")),
-                    [weak]() {
-                        if (weak)
-                            weak->codeLogin(true, QString());
-                    });
+                weak->askToTakeOver([weak]() {
+                    if (weak)
+                        weak->codeLogin(true, QString());
+                });
                 return;
             }
             if (!r.token().isNull())
@@ -191,7 +188,21 @@ void KOInputVerificationCodeVC::initSignals() {
         if (KOUserInfo::isLogin())
             weak->getuserInfoAndDeviceList();
     });
-    m_bag += bindPhoneNumVM()->bindPhoneNumCommand()->errors().subscribe(failure);
+    // The account of that number is signed in on another phone: asked first, as the code sign-in
+    // asks, and taken over with the same code when confirmed.
+    m_bag += bindPhoneNumVM()->bindPhoneNumCommand()->errors().subscribe([weak](const KTError& error) {
+        if (!weak)
+            return;
+        if (error.code != ServerCodeLoggedInElsewhere) {
+            weak->failed(error);
+            return;
+        }
+        KPTipsUtil::hideHUDWithView(weak->view());
+        weak->askToTakeOver([weak]() {
+            if (weak)
+                weak->phoneNumberLogin(true, QString());
+        });
+    });
     // Purpose 5: the account moved to the new number; its new token comes with the answer.
     m_bag += changeBindPhoneNumVM()->changeBindPhoneNumCommand()->values().subscribe(
         [weak](const KPNetworkResponse& r) {
@@ -199,9 +210,14 @@ void KOInputVerificationCodeVC::initSignals() {
                 return;
             KOUserInfo* info = KOUserInfo::userInfo();
             info->setPhone(weak->m_phoneStr);
+            // Only a text or a number can be a token: an empty or structured "data" keeps the
+            // session's token instead of ending the session with an unusable one.
             const QJsonValue data = r.content().toObject().value(QStringLiteral("data"));
-            if (!data.isUndefined() && !data.isNull())
-                info->setToken(data.isString() ? data.toString() : data.toVariant().toString());
+            const QString token = data.isString()   ? data.toString()
+                                  : data.isDouble() ? data.toVariant().toString()
+                                                    : QString();
+            if (!token.isEmpty())
+                info->setToken(token);
             KOUserInfo::cacheInfo(info);
             KTScheduler::shared().after(ChangePhoneReturnDelayMs, [weak]() {
                 if (!weak)
@@ -219,6 +235,13 @@ void KOInputVerificationCodeVC::initSignals() {
             });
         });
     m_bag += changeBindPhoneNumVM()->changeBindPhoneNumCommand()->errors().subscribe(failure);
+}
+
+void KOInputVerificationCodeVC::askToTakeOver(const std::function<void()>& confirmed) {
+    // "取消" closes the alert and leaves the code in the boxes.
+    KPAlertView::showSmartOvenAlertWithTitle(
+        KOLocalized(QStringLiteral("您的账号已在其他设备登录，是否切换至本设备登录？")), true, QString(),
+        KOLocalized(QStringLiteral("取消")), {}, KOLocalized(QStringLiteral("确定")), confirmed);
 }
 
 void KOInputVerificationCodeVC::failed(const KTError& error) {
@@ -326,13 +349,18 @@ void KOInputVerificationCodeVC::phoneNumberLogin(bool confirm, const QString& co
     auto request = bindPhoneNumVM()->bindPhoneNumReq();
     request->setTelephone(m_phoneStr);
     request->setLogin_confirm_flag(confirm);
-    request->setMobileCode(code);
+    // The confirmed repeat keeps the code of the first attempt.
+    if (!code.isEmpty())
+        request->setMobileCode(code);
     request->setFlag(m_loginType);
     request->setOpenCode(m_thirdCode);
     bindPhoneNumVM()->bindPhoneNumCommand()->execute(QVariant());
 }
 
 void KOInputVerificationCodeVC::getuserInfoAndDeviceList() {
+    // Without a session the load never answers: no indicator is left spinning over the page.
+    if (!KOUserInfo::isLogin())
+        return;
     QPointer<KOInputVerificationCodeVC> weak(this);
     KPTipsUtil::showHUDWithMessage(QString(), view());
     KOLoginModViewModel::getuserInfoCallback(
@@ -373,5 +401,5 @@ void KOInputVerificationCodeVC::removeVerCodeVCToPush(KTViewController* pushed) 
         }
         nav->setViewControllers(stack, false);
     }
-    KOAccountFlow::clearCodeRecord();
+    KOAccountFlow::clearCodeRecord(m_msgType, m_phoneStr);
 }

@@ -7,6 +7,7 @@
 #include <KTScheduler.h>
 
 #include <QPointer>
+#include <functional>
 #include <memory>
 
 #include "KTButton.h"
@@ -81,6 +82,8 @@ private:
     void viewLayout();
     void restartEntry();
     void failed(const KTError& error);
+    // The "signed in on another phone" question; confirmed runs on "确定".
+    void askToTakeOver(const std::function<void()>& confirmed);
 
     int m_msgType = 0;
     QString m_phoneStr;

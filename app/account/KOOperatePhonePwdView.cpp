@@ -8,6 +8,7 @@
 #include <KTFont.h>
 #include <KTLocalization.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QLabel>
 
@@ -39,6 +40,7 @@ void KOOperatePhonePwdView::setupHeadViews() {
     m_noticeLabel->setObjectName(QStringLiteral("noticeLabel"));
     m_mobileTextFl = KOAccountStyle::textField(QString(), true, this);
     m_mobileTextFl->setObjectName(QStringLiteral("mobileTextFl"));
+    m_secureEntryToggle = KOAccountStyle::addSecureEntryToggle(m_mobileTextFl);
     m_loginBtn = KOAccountStyle::actionButton(QString(), this);
     m_loginBtn->setEnabled(false);
 }
@@ -63,11 +65,15 @@ void KOOperatePhonePwdView::setOperateType(uint type) {
     m_btnStr = KOLocalized(QString::fromUtf8(texts.button));
     m_mobileTextFl->setPlaceholderText(KOLocalized(QString::fromUtf8(texts.placeholder)));
     if (isPasswordForm()) {
-        // The new password shows while it is typed, so a slip is seen before it is sent.
+        // A new password is hidden while typed; the control at the field's end shows it on
+        // request, so a slip can still be seen before it is sent.
         m_mobileTextFl->setInputMethodHints(Qt::ImhPreferLatin | Qt::ImhNoPredictiveText);
+        KOAccountStyle::hideSecureEntry(m_secureEntryToggle);
     } else {
+        m_mobileTextFl->setEchoMode(QLineEdit::Normal);
         m_mobileTextFl->setInputMethodHints(Qt::ImhDialableCharactersOnly);
     }
+    m_secureEntryToggle->setVisible(isPasswordForm());
     m_noticeLabel->setVisible(type == OperatePhonePwdTypeBindPhone);
     m_loginBtn->setTitle(m_btnStr);
     layoutViews();

@@ -59,7 +59,7 @@ void KOPhoneCodeStepVC::initSignals() {
         if (!weak)
             return;
         weak->operatePhoneView()->loadCompleted();
-        KOAccountFlow::recordCodeSent(weak->purpose(), weak->recordsPhone() ? weak->m_phoneNum : QString());
+        KOAccountFlow::recordCodeSent(weak->purpose(), weak->m_phoneNum);
         weak->openCodePage(0, false);
     });
     m_bag += viewModel()->sendMsgCommand()->errors().subscribe([weak](const KTError& error) {

@@ -33,9 +33,6 @@ public:
 
 protected:
     virtual uint formType() const = 0;
-    // Whether a sent code records the number in the session (the change page keeps the
-    // account's own number there).
-    virtual bool recordsPhone() const { return true; }
     // The refusal that means "this number belongs to another account" (0: none).
     virtual int phoneTakenCode() const { return 0; }
     // What the send request and the code page carry besides number and purpose.

@@ -133,8 +133,13 @@ void KOVerCodeInputView::endEdit() {
 }
 
 void KOVerCodeInputView::textFieldChange() {
-    QString text = m_textView->text();
-    text.remove(QLatin1Char(' '));
+    // A code is six ASCII digits: blanks, letters and full-width or other scripts' digits from a
+    // paste are dropped, so the boxes never hold what the server cannot match.
+    QString text;
+    for (const QChar c : m_textView->text()) {
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            text.append(c);
+    }
     if (text.size() >= m_maxLenght) {
         text = text.left(m_maxLenght);
         endEdit();

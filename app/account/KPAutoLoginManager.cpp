@@ -8,6 +8,9 @@
 #include <KTLog.h>
 #include <KTViewController.h>
 
+#include <QRandomGenerator>
+#include <utility>
+
 namespace {
 const QString kLog = QStringLiteral("account");
 } // namespace
@@ -71,28 +74,41 @@ void KPAutoLoginManager::wechatAutoLoginRequestInViewController(
     sendAutoReqToWechatInViewController(viewController);
 }
 
+QString KPAutoLoginManager::newWechatState() {
+    // The fixed prefix is what the callback URLs are recognised by; the random part ties an answer
+    // to the one request that is waiting for it.
+    quint64 random[2];
+    QRandomGenerator::system()->fillRange(random);
+    return WechatState +
+           QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(random), sizeof(random)).toHex());
+}
+
 void KPAutoLoginManager::sendAutoReqToWechatInViewController(KTViewController*) {
     KTLog::info(kLog, QStringLiteral("sendAuthReq %1").arg(QStringLiteral("YES")));
+    m_wechatState = newWechatState();
     // A granted answer comes back through the callback URL when the app routes it; the direct
     // answer covers a refusal, and a grant that no URL brought (the receivers are cleared by
     // whichever came first).
-    KOSignInProvider::authorize(KOSignInProvider::KindWeChat,
-                                [this](KOSignInProvider::Answer answer, const QVariantMap& credentials) {
-                                    if (!hasPendingWechatReceiver())
-                                        return;
-                                    KOWeChatAuthResp response;
-                                    response.state = WechatState;
-                                    if (answer == KOSignInProvider::AnswerGrant) {
-                                        response.code = credentials.value(QStringLiteral("code")).toString();
-                                    } else {
-                                        response.errCode = answer == KOSignInProvider::AnswerDeny ? -4 : -2;
-                                    }
-                                    onWechatResponse(QStringLiteral("auth"), response);
-                                });
+    KOSignInProvider::authorize(
+        KOSignInProvider::KindWeChat,
+        [this](KOSignInProvider::Answer answer, const QVariantMap& credentials) {
+            if (!hasPendingWechatReceiver())
+                return;
+            KOWeChatAuthResp response;
+            response.state = credentials.value(QStringLiteral("state")).toString();
+            if (answer == KOSignInProvider::AnswerGrant) {
+                response.code = credentials.value(QStringLiteral("code")).toString();
+            } else {
+                response.errCode = answer == KOSignInProvider::AnswerDeny ? -4 : -2;
+            }
+            onWechatResponse(QStringLiteral("auth"), response);
+        },
+        m_wechatState);
 }
 
 void KPAutoLoginManager::onWechatResponse(const QString& kind, const KOWeChatAuthResp& response) {
     if (kind != QStringLiteral("auth")) {
+        m_wechatState.clear();
         m_wechatAutoDelegate.clear();
         m_wechatAutoCompleteBlock = nullptr;
         KTLog::info(kLog, QStringLiteral("非授权回调消息"));
@@ -100,14 +116,24 @@ void KPAutoLoginManager::onWechatResponse(const QString& kind, const KOWeChatAut
     }
     KTLog::info(
         kLog, QStringLiteral("RESP:code:%1,state:%2\n").arg(KTRedact::secret(response.code), response.state));
+    // A grant counts only with the state of the request that is waiting: anything else (a forged
+    // or replayed callback, an answer to an older request) is a failed authorisation, and its code
+    // is never used.
+    const QString expected = std::exchange(m_wechatState, QString());
+    KOWeChatAuthResp checked = response;
+    if (checked.errCode == 0 && (expected.isEmpty() || checked.state != expected)) {
+        KTLog::warning(kLog, QStringLiteral("WeChat answer refused: its state is not the request's"));
+        checked.code.clear();
+        checked.errCode = WechatStateMismatch;
+    }
     auto block = std::move(m_wechatAutoCompleteBlock);
     QPointer<QObject> delegateObject = m_wechatAutoDelegate;
     m_wechatAutoCompleteBlock = nullptr;
     m_wechatAutoDelegate.clear();
     if (block)
-        block(response);
+        block(checked);
     if (auto* delegate = dynamic_cast<KPWechatAutoLoginDelegate*>(delegateObject.data()))
-        delegate->wechatDidRecvAuthResponse(response);
+        delegate->wechatDidRecvAuthResponse(checked);
 }
 
 void KPAutoLoginManager::onOutsideResponse(const QString& service, const QVariantMap& response) {
@@ -235,6 +261,7 @@ void KPAutoLoginManager::resetForTesting() {
     m_appleViewController.clear();
     m_qqPending = false;
     m_tencentOpenId.clear();
+    m_wechatState.clear();
     tencentRegisterApp(KOServiceKeys::qqAppId());
 }
 

@@ -53,8 +53,11 @@ public:
 class KPAutoLoginManager : public QObject, public KOOutsideResponder, public KOTencentSessionDelegate {
     Q_OBJECT
 public:
-    static const QString WechatScope;  // "snsapi_userinfo"
-    static const QString WechatState;  // "KPPlus"
+    static const QString WechatScope; // "snsapi_userinfo"
+    // The prefix of every WeChat request's state ("KPPlus"); each request adds a random part.
+    static const QString WechatState;
+    // errCode of an answer whose state is not the waiting request's (reported as a failure).
+    static constexpr int WechatStateMismatch = -1;
     static const QString QQPermission; // "get_simple_userinfo"
 
     // Made on first use; it also becomes the shell's checker of WeChat sign-in URLs and the
@@ -96,12 +99,15 @@ public:
     void tencentDidNotNetWork() override;
 
     bool hasPendingWechatReceiver() const;
+    // The state the waiting WeChat request carries (empty: none waits).
+    QString pendingWechatState() const { return m_wechatState; }
     void resetForTesting();
 
 private:
     KPAutoLoginManager();
     KPWechatAutoLoginDelegate* wechatDelegate() const;
     KOTencentSessionDelegate* qqSessionDelegate() const;
+    static QString newWechatState();
 
     QPointer<QObject> m_wechatAutoDelegate;
     std::function<void(const KOWeChatAuthResp&)> m_wechatAutoCompleteBlock;
@@ -110,6 +116,7 @@ private:
     QPointer<KTViewController> m_appleViewController;
     QString m_tencentAppId;
     QString m_tencentOpenId;
+    QString m_wechatState;
     bool m_qqPending = false;
 };
 

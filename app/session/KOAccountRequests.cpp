@@ -27,6 +27,18 @@ void KOVerCodeLoginRequest::setMobileCode(const QString& value) {
     m_mobile_code = value;
 }
 
+QJsonObject KOPasswordRequest::normalParams() const {
+    QJsonObject params = KONetworkBaseRequest::normalParams();
+    if (!m_outgoingPassword)
+        return params;
+    // A text that holds nothing is left out, like every other text parameter.
+    if (m_outgoingPassword->isEmpty())
+        params.remove(QStringLiteral("password"));
+    else
+        params.insert(QStringLiteral("password"), *m_outgoingPassword);
+    return params;
+}
+
 KOPwdLoginRequest::KOPwdLoginRequest() {
     setRequestURL(KRVUrlCode::m_users_login_by_pwd());
     m_mobile_id = KOStringUtil::uniqueDeviceIdentifier();
@@ -145,6 +157,12 @@ KOThirdLoginRequest::KOThirdLoginRequest() {
 
 KOBindPhoneNumLoginRequest::KOBindPhoneNumLoginRequest() {
     setRequestURL(KRVUrlCode::m_users_third_bind_third());
+}
+
+QJsonObject KOBindPhoneNumLoginRequest::normalParams() const {
+    QJsonObject params = KOThirdAccountRequest::normalParams();
+    params.remove(QStringLiteral("flag"));
+    return params;
 }
 
 KRVCheckVersionRequest::KRVCheckVersionRequest() {

@@ -3,6 +3,7 @@
 #include "session/KONetworkBaseRequest.h"
 
 #include <QString>
+#include <optional>
 
 // The account and device requests. Each fixes its path and method; its properties are its
 // parameters. Several offer setters under friendlier names that store into another wire field.
@@ -76,9 +77,25 @@ private:
     QString m_mobile_id;
 };
 
+// The requests that carry a password. password() keeps the text the page wrote; the sender sets
+// the encrypted form that goes out in its place just before each send, so sending again encrypts
+// the page's text afresh instead of the earlier output. Without an outgoing form the stored
+// password goes out as it is.
+class KOPasswordRequest : public KONetworkBaseRequest {
+    Q_OBJECT
+
+public:
+    void setOutgoingPassword(const QString& encrypted) { m_outgoingPassword = encrypted; }
+    std::optional<QString> outgoingPassword() const { return m_outgoingPassword; }
+    QJsonObject normalParams() const override;
+
+private:
+    std::optional<QString> m_outgoingPassword;
+};
+
 // Signs in with a phone number and a password; the sender replaces password with its encrypted form before
 // each send.
-class KOPwdLoginRequest : public KONetworkBaseRequest {
+class KOPwdLoginRequest : public KOPasswordRequest {
     Q_OBJECT
     Q_PROPERTY(QString telephone READ telephone WRITE setTelephone)
     Q_PROPERTY(QString fpassword READ fpassword WRITE setFpassword)
@@ -172,7 +189,7 @@ private:
 };
 
 // Sets a new (encrypted) password for a phone number.
-class KOResetPwdRequest : public KONetworkBaseRequest {
+class KOResetPwdRequest : public KOPasswordRequest {
     Q_OBJECT
     Q_PROPERTY(QString telephone READ telephone WRITE setTelephone)
     Q_PROPERTY(QString fpassword READ fpassword WRITE setFpassword)
@@ -200,7 +217,7 @@ private:
 };
 
 // Changes the signed-in user's password; telephone is sent under its own name.
-class KOChangePwdRequest : public KONetworkBaseRequest {
+class KOChangePwdRequest : public KOPasswordRequest {
     Q_OBJECT
     Q_PROPERTY(QString telephone READ telephone WRITE setTelephone)
     Q_PROPERTY(QString fpassword READ fpassword WRITE setFpassword)
@@ -371,6 +388,8 @@ class KOBindPhoneNumLoginRequest : public KOThirdAccountRequest {
     Q_OBJECT
 public:
     KOBindPhoneNumLoginRequest();
+    // third_type, third_code, login_confirm_flag and mobile_id: flag only feeds third_type.
+    QJsonObject normalParams() const override;
 };
 
 // Asks whether this app version should be updated.

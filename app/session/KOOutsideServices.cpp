@@ -7,6 +7,7 @@
 #include <KTLog.h>
 #include <KTPaths.h>
 #include <KTScheduler.h>
+#include <KTUserDefaults.h>
 
 #include <QDateTime>
 #include <QDir>
@@ -235,6 +236,19 @@ SignInState& signIn() {
     return state;
 }
 
+// The one account this phone holds at each provider: made on the first grant and kept, so every
+// later grant signs in the same account (as the real platforms do for one user on one phone).
+QString signInStandInOpenId(KOSignInProvider::Kind kind) {
+    const QString key = QStringLiteral("KOSignInProviderOpenId%1").arg(int(kind));
+    KTUserDefaults& defaults = KTUserDefaults::standard();
+    QString openId = defaults.string(key);
+    if (openId.isEmpty()) {
+        openId = QUuid::createUuid().toString(QUuid::WithoutBraces).remove(QLatin1Char('-'));
+        defaults.setObject(key, openId);
+    }
+    return openId;
+}
+
 KOSignInProvider::Answer answerFromEnvironment() {
     const QByteArray value = qgetenv("KORVEL_SIGNIN_ANSWER").toLower();
     if (value == "grant")
@@ -274,18 +288,20 @@ void KOSignInProvider::setUrlRouter(std::function<bool(const QUrl&)> router) {
 
 void KOSignInProvider::resetForTesting() {
     signIn() = SignInState();
+    for (int kind : {KindWeChat, KindQQ, KindApple})
+        KTUserDefaults::standard().removeObject(QStringLiteral("KOSignInProviderOpenId%1").arg(kind));
 }
 
-void KOSignInProvider::authorize(Kind kind, Completion completion) {
+void KOSignInProvider::authorize(Kind kind, Completion completion, const QString& state) {
     if (!isInstalled(kind)) {
-        answer(kind, AnswerCancel, completion);
+        answer(kind, AnswerCancel, completion, state);
         return;
     }
     const Answer scripted = scriptedAnswer();
     if (scripted != AnswerAsk) {
         // The other app answers after the round trip, never inside the call.
-        KTScheduler::shared().after(0,
-                                    [kind, scripted, completion]() { answer(kind, scripted, completion); });
+        KTScheduler::shared().after(
+            0, [kind, scripted, completion, state]() { answer(kind, scripted, completion, state); });
         return;
     }
     const QString service = kind == KindWeChat ? QStringLiteral("WeChat")
@@ -294,15 +310,19 @@ void KOSignInProvider::authorize(Kind kind, Completion completion) {
     KOShellPresenter::shared().showSmartOvenAlert(
         KTFormat::string(KOLocalized(QStringLiteral("%@ 授权登录")), {service}), false,
         KOLocalized(QStringLiteral("开发环境：是否同意授权？")), KOLocalized(QStringLiteral("拒绝")),
-        [kind, completion]() { answer(kind, AnswerDeny, completion); }, KOLocalized(QStringLiteral("同意")),
-        [kind, completion]() { answer(kind, AnswerGrant, completion); });
+        [kind, completion, state]() { answer(kind, AnswerDeny, completion, state); },
+        KOLocalized(QStringLiteral("同意")),
+        [kind, completion, state]() { answer(kind, AnswerGrant, completion, state); });
 }
 
-void KOSignInProvider::answer(Kind kind, Answer a, const Completion& completion) {
+void KOSignInProvider::answer(Kind kind, Answer a, const Completion& completion, const QString& state) {
     QString openId = signIn().openId;
     if (openId.isEmpty())
-        openId = QUuid::createUuid().toString(QUuid::WithoutBraces).remove(QLatin1Char('-'));
-    const QString code = QUuid::createUuid().toString(QUuid::WithoutBraces).remove(QLatin1Char('-'));
+        openId = signInStandInOpenId(kind);
+    // A WeChat code is good for one exchange; the stand-in's code names its account before the
+    // one-time part, which is how the testbed cloud exchanges it for the open id.
+    const QString nonce = QUuid::createUuid().toString(QUuid::WithoutBraces).remove(QLatin1Char('-'));
+    const QString code = kind == KindWeChat ? openId + QLatin1Char('.') + nonce : nonce;
     if (a == AnswerGrant && kind != KindApple && signIn().router) {
         QUrl url;
         QUrlQuery query;
@@ -311,7 +331,9 @@ void KOSignInProvider::answer(Kind kind, Answer a, const Completion& completion)
                                                          : KOWeChatApi::appId());
             url.setHost(QStringLiteral("oauth"));
             query.addQueryItem(QStringLiteral("code"), code);
-            query.addQueryItem(QStringLiteral("state"), QStringLiteral("KPPlus"));
+            // The platform hands back the state the request carried, untouched.
+            if (!state.isEmpty())
+                query.addQueryItem(QStringLiteral("state"), state);
         } else {
             url.setScheme(QStringLiteral("tencent") + KOServiceKeys::qqAppId());
             url.setHost(QStringLiteral("qzapp"));
@@ -328,6 +350,8 @@ void KOSignInProvider::answer(Kind kind, Answer a, const Completion& completion)
     if (a == AnswerGrant) {
         credentials.insert(kind == KindApple ? QStringLiteral("user") : QStringLiteral("openId"), openId);
         credentials.insert(QStringLiteral("code"), code);
+        if (!state.isEmpty())
+            credentials.insert(QStringLiteral("state"), state);
     }
     completion(a, credentials);
 }

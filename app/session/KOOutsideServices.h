@@ -85,15 +85,17 @@ public:
     // ("grant", "deny", "cancel"), else AnswerAsk.
     static void setScriptedAnswer(Answer answer);
     static Answer scriptedAnswer();
-    // The account the granted answer signs in with.
+    // The account the granted answer signs in with; without one, each provider keeps one account
+    // of its own for this phone (made on its first grant, then the same on every grant).
     static void setGrantedOpenId(const QString& openId);
 
     // WeChat and QQ answer through their callback URL, handed to urlRouter (the app's URL
-    // routing); Apple and every refusal answer through completion.
-    static void authorize(Kind kind, Completion completion);
+    // routing); Apple and every refusal answer through completion. A WeChat grant carries state
+    // back unchanged (in the URL and as the credential "state").
+    static void authorize(Kind kind, Completion completion, const QString& state = QString());
     static void setUrlRouter(std::function<bool(const QUrl&)> router);
     static void resetForTesting();
 
 private:
-    static void answer(Kind kind, Answer a, const Completion& completion);
+    static void answer(Kind kind, Answer a, const Completion& completion, const QString& state);
 };

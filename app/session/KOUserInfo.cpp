@@ -115,7 +115,29 @@ void KOUserInfo::clearDeviceModel(const std::function<void()>& completion) {
         completion();
 }
 
+namespace {
+QString userInfoCodeRecordKey(int purpose, const QString& phone) {
+    return QString::number(purpose) + QLatin1Char(':') + phone;
+}
+} // namespace
+
+std::optional<qint64> KOUserInfo::codeSentAt(int purpose, const QString& phone) const {
+    const auto it = m_codeSentAt.constFind(userInfoCodeRecordKey(purpose, phone));
+    if (it == m_codeSentAt.constEnd())
+        return std::nullopt;
+    return it.value();
+}
+
+void KOUserInfo::setCodeSentAt(int purpose, const QString& phone, qint64 monotonicMs) {
+    m_codeSentAt.insert(userInfoCodeRecordKey(purpose, phone), monotonicMs);
+}
+
+void KOUserInfo::removeCodeSentAt(int purpose, const QString& phone) {
+    m_codeSentAt.remove(userInfoCodeRecordKey(purpose, phone));
+}
+
 void KOUserInfo::resetFields() {
+    m_codeSentAt.clear();
     setDeviceModel(nullptr);
     setCurrDeviceModel(nullptr);
     m_successTime = QString();

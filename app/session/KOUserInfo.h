@@ -4,10 +4,12 @@
 
 #include <KTObservable.h>
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
 #include <functional>
+#include <optional>
 
 // The session store: the signed-in user's token and identity, the bound oven and the oven the
 // app works with in this run. One shared record for the process, restored from the user
@@ -79,6 +81,13 @@ public:
     int status() const { return m_status; }
     void setStatus(int value) { m_status = value; }
 
+    // When the last verification code for this purpose went to this number, on the scheduler's
+    // monotonic clock (a wall clock set back or forward moves nothing). In memory only; cleared
+    // with the identity fields.
+    std::optional<qint64> codeSentAt(int purpose, const QString& phone) const;
+    void setCodeSentAt(int purpose, const QString& phone, qint64 monotonicMs);
+    void removeCodeSentAt(int purpose, const QString& phone);
+
     KOOvenDeviceModelPtr deviceModel() const { return m_deviceModel; }
     void setDeviceModel(const KOOvenDeviceModelPtr& model);
     KOOvenDeviceModelPtr currDeviceModel() const { return m_currDeviceModel; }
@@ -111,6 +120,7 @@ private:
     QString m_phone;
     QString m_photo;
     int m_status = 0;
+    QHash<QString, qint64> m_codeSentAt;
     KOOvenDeviceModelPtr m_deviceModel;
     KOOvenDeviceModelPtr m_currDeviceModel;
 };

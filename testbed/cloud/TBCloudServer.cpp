@@ -417,6 +417,10 @@ void TBCloudServer::installRoutes() {
                      {c.params.dump()});
         c.ok();
     });
+    route("GET", "/testbed/last-photo-part", false, [this](Call& c) {
+        const json row = m_store.queryOne("SELECT value FROM settings WHERE name = 'last_photo_part'");
+        c.ok(row.is_null() ? json() : json::parse(row["value"].get<std::string>(), nullptr, false));
+    });
     route("POST", "/testbed/sessions/expire", false, [this](Call& c) {
         m_store.exec("UPDATE sessions SET expires_ms = ? WHERE revoked = 0", {nowMs()});
         c.ok();
@@ -607,6 +611,10 @@ void TBCloudServer::sendCode(Call& c) {
         return c.reply(TBCodeNotRegistered, "该手机号未注册");
     if (purpose == 5 && owner != 0)
         return c.reply(TBCodePhoneBoundAlt, "该手机号已绑定其他账号");
+    // Binding a number to an outside account: refused up front when the number's account already
+    // has another account of that provider.
+    if (purpose == 4 && owner != 0 && linkedToOtherThirdAccount(c, owner))
+        return c.reply(TBCodePhoneBound, "手机号已绑定其他账号，请登录该账号解绑后重试");
     const long long now = nowMs();
     json last = m_store.queryOne(
         "SELECT created_ms FROM codes WHERE phone = ? AND purpose = ? ORDER BY id DESC LIMIT 1",
@@ -773,6 +781,10 @@ void TBCloudServer::modifyPhoto(Call& c) {
     out.close();
     const std::string url = baseUrl() + "/static/photos/" + name;
     m_store.exec("UPDATE users SET photo = ? WHERE id = ?", {url, c.userId});
+    // How the client labelled the part, for tests to read back.
+    m_store.exec("INSERT INTO settings (name, value) VALUES ('last_photo_part', ?)"
+                 " ON CONFLICT(name) DO UPDATE SET value = excluded.value",
+                 {json{{"filename", file.filename}, {"content_type", file.content_type}}.dump()});
     c.ok(url, "上传成功");
 }
 
@@ -785,10 +797,28 @@ void TBCloudServer::modifyLanguage(Call& c) {
 }
 
 // Outside accounts (WeChat 0, QQ 1, Apple 2 as "third_type"): the app's stand-in providers hand out
-// open codes, and any non-empty code is an account of that provider here.
+// open codes, and any non-empty code is an account of that provider here. A WeChat code is a
+// one-time code that the service exchanges for the open id; the stand-in's codes read
+// "<open id>.<one-time part>", so the exchange here keeps the part before the dot.
+std::string TBCloudServer::thirdAccountId(long long type, const std::string& code) {
+    if (type != 0)
+        return code;
+    return code.substr(0, code.find('.'));
+}
+
+bool TBCloudServer::linkedToOtherThirdAccount(Call& c, long long userId) {
+    const long long type = integer(c.params, "third_type").value_or(-1);
+    const std::string code = thirdAccountId(type, str(c.params, "third_code").value_or(""));
+    if (type < 0 || type > 2 || code.empty())
+        return false;
+    json other = m_store.queryOne(
+        "SELECT third_code FROM third_accounts WHERE user_id = ? AND third_type = ?", {userId, type});
+    return !other.is_null() && other["third_code"] != code;
+}
+
 void TBCloudServer::thirdLogin(Call& c) {
     const long long type = integer(c.params, "third_type").value_or(-1);
-    const std::string code = str(c.params, "third_code").value_or("");
+    const std::string code = thirdAccountId(type, str(c.params, "third_code").value_or(""));
     if (type < 0 || type > 2 || code.empty())
         return c.reply(TBCodeBadRequest, "参数错误");
     json link = m_store.queryOne("SELECT user_id FROM third_accounts WHERE third_type = ? AND third_code = ?",
@@ -801,7 +831,7 @@ void TBCloudServer::thirdLogin(Call& c) {
 
 void TBCloudServer::thirdLoginBindPhone(Call& c) {
     const long long type = integer(c.params, "third_type").value_or(-1);
-    const std::string code = str(c.params, "third_code").value_or("");
+    const std::string code = thirdAccountId(type, str(c.params, "third_code").value_or(""));
     const std::string phone = str(c.params, "phone").value_or("");
     if (type < 0 || type > 2 || code.empty())
         return c.reply(TBCodeBadRequest, "参数错误");
@@ -814,24 +844,23 @@ void TBCloudServer::thirdLoginBindPhone(Call& c) {
     const long long existing = userByPhone(phone, false);
     if (!link.is_null() && !link["user_id"].is_null() && link["user_id"].get<long long>() != existing)
         return c.reply(TBCodeThirdAccountBound, "该账号已绑定其他手机号");
-    if (existing != 0) {
-        json other = m_store.queryOne(
-            "SELECT third_code FROM third_accounts WHERE user_id = ? AND third_type = ?", {existing, type});
-        if (!other.is_null() && other["third_code"] != code)
-            return c.reply(TBCodePhoneBound, "手机号已绑定其他账号，请登录该账号解绑后重试");
-    }
+    if (existing != 0 && linkedToOtherThirdAccount(c, existing))
+        return c.reply(TBCodePhoneBound, "手机号已绑定其他账号，请登录该账号解绑后重试");
     const long long userId = existing != 0 ? existing : userByPhone(phone, true);
+    signIn(c, userId, str(c.params, "mobile_id").value_or(""), boolean(c.params, "login_confirm_flag"));
+    // Linked only with the sign-in: an answer "signed in elsewhere" leaves nothing behind, and the
+    // confirmed repeat (same code) links and signs in.
+    if (!c.res.has_header("token"))
+        return;
     m_store.exec("INSERT INTO third_accounts (third_type, third_code, user_id, created_time) VALUES (?,?,?,?)"
                  " ON CONFLICT(third_type, third_code) DO UPDATE SET user_id = excluded.user_id",
                  {type, code, userId, nowText()});
-    signIn(c, userId, str(c.params, "mobile_id").value_or(""), boolean(c.params, "login_confirm_flag"));
-    if (c.res.has_header("token"))
-        consumeCode(phone, 4);
+    consumeCode(phone, 4);
 }
 
 void TBCloudServer::thirdBind(Call& c) {
     const long long type = integer(c.params, "third_type").value_or(-1);
-    const std::string code = str(c.params, "third_code").value_or("");
+    const std::string code = thirdAccountId(type, str(c.params, "third_code").value_or(""));
     if (type < 0 || type > 2 || code.empty())
         return c.reply(TBCodeBadRequest, "参数错误");
     json link = m_store.queryOne("SELECT user_id FROM third_accounts WHERE third_type = ? AND third_code = ?",
@@ -866,6 +895,9 @@ void TBCloudServer::bindDevice(Call& c) {
     const std::string key = str(c.params, "key").value_or("");
     if (key.empty())
         return c.reply(TBCodeBindKeyInvalid, "二维码无效");
+    // Keys are short tokens; anything longer is not a key at all.
+    if (key.size() > 64)
+        return c.reply(TBCodeBadRequest, "参数错误");
     std::string did;
     json device = m_store.queryOne("SELECT did FROM devices WHERE bind_key = ?", {key});
     if (!device.is_null()) {
@@ -1044,8 +1076,8 @@ void TBCloudServer::messagesQuery(Call& c) {
     seedMessages(c.userId);
     const long long pageNo = std::max(1LL, integer(c.params, "pageNo").value_or(1));
     const long long pageSize = std::clamp(integer(c.params, "pageSize").value_or(10), 1LL, 50LL);
-    // Later pages are asked relative to the newest message the client holds, so messages that
-    // arrive meanwhile do not shift the pages under it.
+    // A later page carries a creation time: only messages created at or before it are counted
+    // and paged, so messages that arrive meanwhile do not shift the pages under the client.
     const std::string cursor = str(c.params, "createTime").value_or("");
     const std::string where = cursor.empty() ? "user_id = ?" : "user_id = ? AND created_time <= ?";
     json args = cursor.empty() ? json::array({c.userId}) : json::array({c.userId, cursor});

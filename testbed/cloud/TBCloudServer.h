@@ -76,6 +76,10 @@ private:
     void modifyNickname(Call& c);
     void modifyPhoto(Call& c);
     void modifyLanguage(Call& c);
+    // The open id behind an outside account's code ("third_code" of "third_type").
+    static std::string thirdAccountId(long long type, const std::string& code);
+    // Whether the user already has another account of the request's provider.
+    bool linkedToOtherThirdAccount(Call& c, long long userId);
     void thirdLogin(Call& c);
     void thirdLoginBindPhone(Call& c);
     void thirdBind(Call& c);

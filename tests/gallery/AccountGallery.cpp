@@ -23,6 +23,7 @@
 #include <KTManualScheduler.h>
 #include <KTWindow.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
@@ -133,6 +134,19 @@ KORVEL_GALLERY_ITEM(
     },
     [](QWidget* w) {
         typeInto(topPage<KOResetPwdVC>(w)->operatePhoneView()->mobileTextFl(), QStringLiteral("newpass1"));
+        accountFinish(w);
+    });
+KORVEL_GALLERY_ITEM(
+    QStringLiteral("account-reset-password-shown"),
+    [] {
+        auto* page = new KOResetPwdVC;
+        page->setPhoneStr(QStringLiteral("13800138000"));
+        return accountPageWindow(page);
+    },
+    [](QWidget* w) {
+        KOOperatePhonePwdView* form = topPage<KOResetPwdVC>(w)->operatePhoneView();
+        typeInto(form->mobileTextFl(), QStringLiteral("newpass1"));
+        form->secureEntryToggle()->trigger();
         accountFinish(w);
     });
 KORVEL_GALLERY_ITEM(

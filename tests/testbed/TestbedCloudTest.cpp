@@ -353,6 +353,15 @@ TEST_F(CloudFixture, OutsideAccountsSignInOnceLinkedToAPhone) {
     Answer again = post("/app/v1.0/users/third/login-by-third", third);
     EXPECT_EQ(again.code(), 0);
     EXPECT_FALSE(again.token.empty());
+    // A WeChat code names its account before its one-time part: a later code of the same account
+    // signs in, and another account cannot have a code sent to the number already linked.
+    json later = third;
+    later["third_code"] = "wx-open-1.f00d";
+    EXPECT_EQ(post("/app/v1.0/users/third/login-by-third", later).code(), 0);
+    EXPECT_EQ(post("/app/v1.0/users/code/send-mobile-code",
+                   {{"phone", phone}, {"flag", 4}, {"third_type", 0}, {"third_code", "wx-open-2.beef"}})
+                  .code(),
+              60004);
 
     const std::string other = signIn("13800000008", "phone-O");
     EXPECT_EQ(

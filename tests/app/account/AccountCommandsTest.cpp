@@ -150,7 +150,11 @@ TEST_F(AccountCommands, PasswordLoginEncryptsBeforeEachSendAndFallsBackToCodes) 
     const Outcome noPassword = run(vm.pwdLoginCommand());
     EXPECT_EQ(noPassword.errors, 1);
     EXPECT_EQ(noPassword.error.code, ServerCodeUsePhoneCode);
-    EXPECT_NE(vm.pwdLoginReq()->password(), QStringLiteral("secret12"));
+    // Only what goes out is encrypted: the request keeps the page's password.
+    EXPECT_EQ(vm.pwdLoginReq()->password(), QStringLiteral("secret12"));
+    const QString sent = vm.pwdLoginReq()->normalParams().value(QStringLiteral("password")).toString();
+    EXPECT_FALSE(sent.isEmpty());
+    EXPECT_NE(sent, QStringLiteral("secret12"));
     EXPECT_EQ(vm.pwdLoginReq()->requestMethod(), uint(RequestMethodPost));
 
     // Set one through the change command: PUT with a form body, the password encrypted.
@@ -165,20 +169,27 @@ TEST_F(AccountCommands, PasswordLoginEncryptsBeforeEachSendAndFallsBackToCodes) 
     ASSERT_EQ(run(verify.forgetPwdCommand()).values, 1);
     const Outcome changed = run(change.changePwdCommand());
     ASSERT_EQ(changed.values, 1) << changed.error.domain.toStdString();
+    EXPECT_EQ(change.changePwdReq()->password(), QStringLiteral("secret12"));
     EXPECT_EQ(change.changePwdReq()->requestMethod(), uint(RequestMethodPut));
     EXPECT_EQ(change.changePwdReq()->requestContenType(), uint(RequestContentTypeForm));
 
-    // The page writes the plain password before every execution.
-    vm.pwdLoginReq()->setPassword(QStringLiteral("secret12"));
+    // The same view model again, the password not written a second time: it goes out encrypted
+    // once, with a fresh time, and signs in.
     const Outcome ok = run(vm.pwdLoginCommand());
     ASSERT_EQ(ok.values, 1) << ok.error.domain.toStdString();
     EXPECT_TRUE(ok.value.isSuccess());
-
-    // Executed again without rewriting it, the encrypted text is encrypted once more and the
-    // server cannot read it.
+    const QString firstSent = vm.pwdLoginReq()->normalParams().value(QStringLiteral("password")).toString();
+    clock->setWallNow(clock->wallNow() + 1000);
     const Outcome twice = run(vm.pwdLoginCommand());
-    EXPECT_EQ(twice.errors, 1);
-    EXPECT_EQ(twice.error.code, 60014);
+    ASSERT_EQ(twice.values, 1) << twice.error.domain.toStdString();
+    EXPECT_TRUE(twice.value.isSuccess());
+    EXPECT_NE(vm.pwdLoginReq()->normalParams().value(QStringLiteral("password")).toString(), firstSent);
+
+    // A wrong password is the server's refusal, not a garbled text.
+    vm.pwdLoginReq()->setPassword(QStringLiteral("wrong-pass"));
+    const Outcome wrong = run(vm.pwdLoginCommand());
+    EXPECT_EQ(wrong.errors, 1);
+    EXPECT_EQ(wrong.error.code, 60012);
 }
 
 TEST_F(AccountCommands, ABusyCommandRefusesASecondExecutionAndReportsNothingForIt) {

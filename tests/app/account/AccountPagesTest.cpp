@@ -4,6 +4,7 @@
 #include "ShellUiFixture.h"
 
 #include "KTButton.h"
+#include "account/KOAccountFlow.h"
 #include "account/KOAccountViewModels.h"
 #include "account/KOBindPhoneNumVC.h"
 #include "account/KOChangeBindPhoneVC.h"
@@ -32,6 +33,7 @@
 
 #include <QDateTime>
 #include <QLabel>
+#include <QPointer>
 #include <QTest>
 
 namespace {
@@ -112,6 +114,71 @@ protected:
             KTTestSupport::waitUntil([&] { return !login.verCodeLoginCommand()->executing().value(); }));
         KOUserInfo::userInfo()->clearInfoCompletion();
     }
+
+    // Runs a command of the account view models to its end; true on a value.
+    static bool runToEnd(KOAccountCommand* command) {
+        bool value = false;
+        KTDisposeBag bag;
+        bag += command->values().subscribe([&](const KPNetworkResponse&) { value = true; });
+        EXPECT_TRUE(command->execute(QVariant()));
+        EXPECT_TRUE(KTTestSupport::waitUntil([&] { return !command->executing().value(); }));
+        return value;
+    }
+
+    // An account with a password, signed in on another phone.
+    static void accountWithPasswordOnAnotherPhone(const QString& phone, const QString& password) {
+        signInOnAnotherPhone(phone);
+        KOSendMsgViewModel send;
+        send.sendMsgReq()->setPhone(phone);
+        send.sendMsgReq()->setFlag(VerifyCodeTypeForgotPassword);
+        ASSERT_TRUE(runToEnd(send.sendMsgCommand()));
+        KOForgetPwdViewModel verify;
+        verify.forgetPwdReq()->setTelephone(phone);
+        verify.forgetPwdReq()->setMobileCode(AccountTestbed::lastCode(phone));
+        verify.forgetPwdReq()->setType(VerifyCodeTypeForgotPassword);
+        ASSERT_TRUE(runToEnd(verify.forgetPwdCommand()));
+        KOResetPwdViewModel reset;
+        reset.resetPwdReq()->setTelephone(phone);
+        reset.resetPwdReq()->setFpassword(password);
+        ASSERT_TRUE(runToEnd(reset.resetPwdCommand()));
+        // The reset ended every session; the other phone signs in again.
+        KOUserInfo::userInfo()->clearInfoCompletion();
+        signInOnAnotherPhone(phone);
+    }
+
+    // A WeChat sign-in of an account without a phone, from the login page through the binding
+    // page to the code page, where the code for this number is typed. Null when a page is missing.
+    KOInputVerificationCodeVC* wechatBindingCodeTyped(const QString& phone) {
+        auto* login = qobject_cast<KOInputPhoneNumVC*>(nav()->rootViewController());
+        login->thirdLogView()->wxBtn()->click();
+        auto* bind = waitForTop<KOBindPhoneNumVC>();
+        if (!bind)
+            return nullptr;
+        QTest::keyClicks(bind->operatePhoneView()->mobileTextFl(), phone);
+        bind->operatePhoneView()->loginBtn()->click();
+        auto* code = waitForTop<KOInputVerificationCodeVC>();
+        if (code)
+            typeCode(code);
+        return code;
+    }
+
+    // A WeChat sign-in through the pages that binds this number; ends signed out on the login page.
+    void bindWechatThroughThePages(const QString& phone) {
+        ASSERT_TRUE(wechatBindingCodeTyped(phone));
+        ASSERT_TRUE(
+            settle([&] { return pageClass(top()) == QStringLiteral("KOBindPreviewViewController"); }));
+        ASSERT_TRUE(KOUserInfo::isLogin());
+        signOutToTheLoginPage();
+    }
+
+    void signOutToTheLoginPage() {
+        bool signedOut = false;
+        KOLoginModViewModel::loginOutWithCallback([&](bool, const QString&) { signedOut = true; });
+        ASSERT_TRUE(settle([&] { return signedOut; }));
+        KOUserInfo::userInfo()->clearInfoCompletion();
+        nav()->popToRootViewController(false);
+        ASSERT_TRUE(settle([&] { return qobject_cast<KOInputPhoneNumVC*>(top()) != nullptr; }));
+    }
 };
 
 TEST_F(AccountPages, ACodeSignInOfANewNumberEndsOnTheBindingStartPage) {
@@ -128,8 +195,7 @@ TEST_F(AccountPages, ACodeSignInOfANewNumberEndsOnTheBindingStartPage) {
     ASSERT_TRUE(code);
     EXPECT_EQ(code->msgType(), VerifyCodeTypeLogin);
     EXPECT_EQ(code->timer(), 60);
-    EXPECT_EQ(KOUserInfo::userInfo()->msgType(), VerifyCodeTypeLogin);
-    EXPECT_EQ(KOUserInfo::userInfo()->phone(), QStringLiteral("13811000001"));
+    EXPECT_EQ(KOAccountFlow::resendSecondsLeft(QStringLiteral("13811000001"), VerifyCodeTypeLogin), 60);
     // The form is ready again half a second after the code page opened.
     EXPECT_TRUE(settle([&] { return form->loginBtn()->title() == QStringLiteral("获取验证码"); }));
 
@@ -140,7 +206,8 @@ TEST_F(AccountPages, ACodeSignInOfANewNumberEndsOnTheBindingStartPage) {
     settle([&] { return !nav()->isTransitioning(); });
     EXPECT_EQ(nav()->viewControllers().size(), 2);
     EXPECT_EQ(nav()->viewControllers().first(), login);
-    EXPECT_TRUE(KOUserInfo::userInfo()->successTime().isEmpty());
+    // The code was used: the next sign-in sends a new one.
+    EXPECT_FALSE(KOAccountFlow::resendSecondsLeft(QStringLiteral("13811000001"), VerifyCodeTypeLogin));
 }
 
 TEST_F(AccountPages, TheSameNumberWithinSixtySecondsContinuesTheCountdownWithoutANewCode) {
@@ -189,11 +256,44 @@ TEST_F(AccountPages, PasswordSignInAsksBeforeTakingOverAndFallsBackToACode) {
     EXPECT_EQ(code->phoneStr(), QStringLiteral("13811000003"));
     EXPECT_FALSE(code->isOverTime());
 
-    // Back on the password page, a wrong password for an account with one is refused by the
-    // server with its message, and the button is ready again.
+    // Back on the password page, once the account has a password (and is signed in on another
+    // phone): a wrong one is refused with the server's message, and the button is ready again.
     nav()->popViewController(false);
-    settle([&] { return top() == pwdPage; });
-    settle([&] { return form->loginBtn()->title() == QStringLiteral("登录"); });
+    ASSERT_TRUE(
+        settle([&] { return top() == pwdPage && form->loginBtn()->title() == QStringLiteral("登录"); }));
+    accountWithPasswordOnAnotherPhone(QStringLiteral("13811000003"), QStringLiteral("secret12"));
+    form->pwdTextFl()->clear();
+    QTest::keyClicks(form->pwdTextFl(), QStringLiteral("wrong-pass"));
+    form->loginBtn()->click();
+    ASSERT_TRUE(settle([&] { return toastText() == QStringLiteral("账号或密码错误"); }));
+    EXPECT_TRUE(settle([&] { return !form->loginBtn()->isSpinning(); }));
+    EXPECT_EQ(form->loginBtn()->title(), QStringLiteral("登录"));
+    EXPECT_EQ(top(), pwdPage);
+    EXPECT_FALSE(KOUserInfo::isLogin());
+
+    // The right password meets the other phone's session: asked first. Declining signs nobody
+    // in and leaves the form ready.
+    form->pwdTextFl()->clear();
+    QTest::keyClicks(form->pwdTextFl(), QStringLiteral("secret12"));
+    form->loginBtn()->click();
+    ASSERT_TRUE(settle([&] { return alert() != nullptr; }));
+    EXPECT_EQ(alert()->title(), QStringLiteral("您的账号已在其他设备登录，是否切换至本设备登录？"));
+    EXPECT_FALSE(KOUserInfo::isLogin());
+    EXPECT_TRUE(form->loginBtn()->isSpinning());
+    QPointer<KPAlertView> asked = alert();
+    asked->dismissTapped();
+    ASSERT_TRUE(settle([&] { return !form->loginBtn()->isSpinning(); }));
+    EXPECT_EQ(form->loginBtn()->title(), QStringLiteral("登录"));
+    EXPECT_TRUE(form->loginBtn()->isUserInteractionEnabled());
+    EXPECT_FALSE(KOUserInfo::isLogin());
+    EXPECT_EQ(top(), pwdPage);
+
+    // Asked again and confirmed: the same password signs in here.
+    form->loginBtn()->click();
+    ASSERT_TRUE(settle([&] { return alert() != nullptr && alert() != asked.data(); }));
+    alert()->destructiveTapped();
+    ASSERT_TRUE(settle([&] { return pageClass(top()) == QStringLiteral("KOBindPreviewViewController"); }));
+    EXPECT_TRUE(KOUserInfo::isLogin());
 }
 
 TEST_F(AccountPages, ACodeSignInTakenOverFromAnotherPhoneIsConfirmedFirst) {
@@ -279,6 +379,56 @@ TEST_F(AccountPages, AWechatAccountWithoutAPhoneBindsOneAndIsSignedIn) {
     typeCode(code);
     ASSERT_TRUE(settle([&] { return pageClass(top()) == QStringLiteral("KOBindPreviewViewController"); }));
     EXPECT_TRUE(KOUserInfo::isLogin());
+
+    // Signed out, the same WeChat account signs straight in: no binding page this time.
+    signOutToTheLoginPage();
+    ASSERT_FALSE(KOUserInfo::isLogin());
+    qobject_cast<KOInputPhoneNumVC*>(top())->thirdLogView()->wxBtn()->click();
+    ASSERT_TRUE(settle([&] { return pageClass(top()) == QStringLiteral("KOBindPreviewViewController"); }));
+    EXPECT_TRUE(KOUserInfo::isLogin());
+    EXPECT_EQ(KOUserInfo::userInfo()->phone(), QStringLiteral("13811000006"));
+    for (KTViewController* page : nav()->viewControllers())
+        EXPECT_FALSE(qobject_cast<KOBindPhoneNumVC*>(page));
+}
+
+TEST_F(AccountPages, ANumberLinkedToAnotherWechatAccountIsRefusedWithTheDialog) {
+    const QString phone = QStringLiteral("13811000013");
+    KOSignInProvider::setScriptedAnswer(KOSignInProvider::AnswerGrant);
+    KOSignInProvider::setGrantedOpenId(QStringLiteral("wx-first"));
+    bindWechatThroughThePages(phone);
+    const QString sent = AccountTestbed::lastCode(phone);
+
+    // Another WeChat account asks to bind the same number: refused before any code is sent.
+    KOSignInProvider::setGrantedOpenId(QStringLiteral("wx-second"));
+    qobject_cast<KOInputPhoneNumVC*>(top())->thirdLogView()->wxBtn()->click();
+    auto* bind = waitForTop<KOBindPhoneNumVC>();
+    ASSERT_TRUE(bind);
+    QTest::keyClicks(bind->operatePhoneView()->mobileTextFl(), phone);
+    bind->operatePhoneView()->loginBtn()->click();
+    ASSERT_TRUE(settle([&] { return alert() != nullptr; }));
+    EXPECT_EQ(alert()->title(), QStringLiteral("手机号已绑定其他账号，请登录该账号解绑后重试"));
+    EXPECT_EQ(alert()->destructiveTitle(), QStringLiteral("知道了"));
+    EXPECT_EQ(top(), bind);
+    EXPECT_EQ(bind->operatePhoneView()->loginBtn()->title(), QStringLiteral("获取验证码"));
+    EXPECT_EQ(AccountTestbed::lastCode(phone), sent);
+    EXPECT_FALSE(KOUserInfo::isLogin());
+}
+
+TEST_F(AccountPages, BindingANumberSignedInOnAnotherPhoneAsksToTakeOver) {
+    const QString phone = QStringLiteral("13811000014");
+    signInOnAnotherPhone(phone);
+    KOSignInProvider::setScriptedAnswer(KOSignInProvider::AnswerGrant);
+    auto* code = wechatBindingCodeTyped(phone);
+    ASSERT_TRUE(code);
+    ASSERT_TRUE(settle([&] { return alert() != nullptr; }));
+    EXPECT_EQ(alert()->title(), QStringLiteral("您的账号已在其他设备登录，是否切换至本设备登录？"));
+    EXPECT_FALSE(KOUserInfo::isLogin());
+    EXPECT_EQ(top(), code);
+    // Confirmed: the same code binds the number and signs in here.
+    alert()->destructiveTapped();
+    ASSERT_TRUE(settle([&] { return pageClass(top()) == QStringLiteral("KOBindPreviewViewController"); }));
+    EXPECT_TRUE(KOUserInfo::isLogin());
+    EXPECT_EQ(KOUserInfo::userInfo()->phone(), phone);
 }
 
 TEST_F(AccountPages, ACancelledWechatAuthorisationShowsATipAndSendsNothing) {
@@ -349,6 +499,36 @@ TEST_F(AccountProfilePages, APhoneChangeStoresTheNewNumberAndToken) {
     EXPECT_TRUE(KOUserInfo::isLogin());
 }
 
+TEST_F(AccountProfilePages, ANewNumberSubmittedAgainWithinSixtySecondsContinuesTheCountdown) {
+    const QString newPhone = QStringLiteral("13811000015");
+    auto* change = new KOChangeBindPhoneVC;
+    nav()->pushViewController(change, false);
+    settle([&] { return top() == change; });
+    QTest::keyClicks(change->operatePhoneView()->mobileTextFl(), newPhone);
+    change->operatePhoneView()->loginBtn()->click();
+    auto* code = waitForTop<KOInputVerificationCodeVC>();
+    ASSERT_TRUE(code);
+    EXPECT_EQ(code->timer(), 60);
+    const QString sent = AccountTestbed::lastCode(newPhone);
+    ASSERT_EQ(sent.size(), 6);
+
+    nav()->popViewController(false);
+    ASSERT_TRUE(settle([&] {
+        return top() == change &&
+               change->operatePhoneView()->loginBtn()->title() == QStringLiteral("获取验证码");
+    }));
+    clock->advance(15000);
+    change->operatePhoneView()->loginBtn()->click();
+    auto* again = waitForTop<KOInputVerificationCodeVC>();
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(again->isOverTime());
+    EXPECT_NEAR(again->overTime(), 45, 1);
+    EXPECT_EQ(again->phoneStr(), newPhone);
+    EXPECT_EQ(AccountTestbed::lastCode(newPhone), sent);
+    // The account's own number is untouched.
+    EXPECT_EQ(KOUserInfo::userInfo()->phone(), QStringLiteral("13811000007"));
+}
+
 TEST_F(AccountPages, EachOutsideAccountWithoutAPhoneOpensTheBindingPageForItsKind) {
     KOSignInProvider::setScriptedAnswer(KOSignInProvider::AnswerGrant);
     struct Case {
@@ -408,7 +588,7 @@ TEST_F(AccountPages, ResendAfterTheWaitSendsANewCodeAndStartsAnotherMinute) {
     ASSERT_TRUE(settle([&] { return !code->getCodeBtn()->isEnabled(); }));
     EXPECT_GE(code->timer(), 59);
     EXPECT_NE(AccountTestbed::lastCode(phone), first);
-    EXPECT_EQ(KOUserInfo::userInfo()->msgType(), VerifyCodeTypeLogin);
+    EXPECT_GE(KOAccountFlow::resendSecondsLeft(phone, VerifyCodeTypeLogin).value_or(0), 59);
 }
 
 TEST_F(AccountPages, WithoutANetworkTheAlertShowsAndNothingIsSent) {

@@ -2,6 +2,7 @@
 // code page's countdown and the sign-in manager's recognition of WeChat answers.
 #include "KTButton.h"
 #include "account/KOAccountFlow.h"
+#include "account/KOAccountViewModels.h"
 #include "account/KOInputVerificationCodeVC.h"
 #include "account/KOOperatePhonePwdView.h"
 #include "account/KOPhoneNumLoginView.h"
@@ -24,6 +25,7 @@
 #include <KTUserDefaults.h>
 #include <KTWindow.h>
 
+#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -95,10 +97,23 @@ TEST_F(AccountWidgets, CodeBoxesMirrorTheFieldAndReportACompleteCodeOnce) {
     EXPECT_EQ(codes.last(), QStringLiteral("987654"));
     EXPECT_EQ(boxes.textView()->text(), QStringLiteral("987654"));
 
+    // Only ASCII digits count: letters, full-width and other scripts' digits are dropped.
+    paste(boxes.textView(), QStringLiteral("a1\uFF12\u0663b2 3x45"));
+    EXPECT_EQ(boxes.textView()->text(), QStringLiteral("12345"));
+    EXPECT_EQ(codes.size(), 2);
+    EXPECT_EQ(boxes.viewArr().at(1)->digit(), QStringLiteral("2"));
+    EXPECT_TRUE(boxes.viewArr().at(5)->isCursorShown());
+    boxes.textView()->insert(QStringLiteral("\uFF16"));
+    EXPECT_EQ(codes.size(), 2);
+    type(boxes.textView(), QStringLiteral("6"));
+    EXPECT_EQ(codes.last(), QStringLiteral("123456"));
+    paste(boxes.textView(), QStringLiteral("987654"));
+    EXPECT_EQ(codes.size(), 4);
+
     // Shortened to five: the cursor waits in the last box.
     boxes.textView()->end(false);
     QTest::keyClick(boxes.textView(), Qt::Key_Backspace);
-    EXPECT_EQ(codes.size(), 2);
+    EXPECT_EQ(codes.size(), 4);
     EXPECT_TRUE(boxes.viewArr().at(5)->isCursorShown());
 
     // Building again leaves one empty row.
@@ -151,6 +166,22 @@ TEST_F(AccountWidgets, FormsEnableTheirButtonAtTheThresholdAndCutLongInput) {
         QTest::keyClick(form.mobileTextFl(), Qt::Key_Backspace);
         if (c.threshold == c.limit) {
             EXPECT_FALSE(form.loginBtn()->isEnabled());
+        }
+        // A password is hidden while typed; the control at the field's end shows and hides it.
+        const bool password = c.threshold != c.limit;
+        ASSERT_TRUE(form.secureEntryToggle());
+        EXPECT_EQ(form.secureEntryToggle()->isVisible(), password);
+        EXPECT_EQ(form.mobileTextFl()->echoMode(), password ? QLineEdit::Password : QLineEdit::Normal);
+        if (password) {
+            form.secureEntryToggle()->trigger();
+            EXPECT_EQ(form.mobileTextFl()->echoMode(), QLineEdit::Normal);
+            form.secureEntryToggle()->trigger();
+            EXPECT_EQ(form.mobileTextFl()->echoMode(), QLineEdit::Password);
+            // Shown, then the form set up again: hidden once more.
+            form.secureEntryToggle()->trigger();
+            form.setOperateType(c.type);
+            EXPECT_EQ(form.mobileTextFl()->echoMode(), QLineEdit::Password);
+            EXPECT_FALSE(form.secureEntryToggle()->isChecked());
         }
         // Loading, then completed, then restored for another try.
         form.startLoading();
@@ -276,23 +307,42 @@ TEST_F(AccountWidgets, CodePageCountsDownFromTheCallersRemainingSeconds) {
 }
 
 TEST_F(AccountWidgets, ResendWindowHoldsForTheSameNumberAndPurposeForSixtySeconds) {
-    KOUserInfo* info = KOUserInfo::userInfo();
     const QString phone = QStringLiteral("13800000001");
-    KOAccountFlow::recordCodeSent(1, phone);
+    const QString other = QStringLiteral("13800000002");
+    KOAccountFlow::recordCodeSent(VerifyCodeTypeLogin, phone);
     clock->advance(20000);
-    EXPECT_EQ(KOAccountFlow::resendSecondsLeft(phone, 1), 40);
-    EXPECT_FALSE(KOAccountFlow::resendSecondsLeft(QStringLiteral("13800000002"), 1));
-    EXPECT_FALSE(KOAccountFlow::resendSecondsLeft(phone, 2));
-    // The change-password step skips the number test.
-    EXPECT_EQ(KOAccountFlow::resendSecondsLeft(QString(), 1, false), 40);
-    clock->advance(40000);
-    EXPECT_FALSE(KOAccountFlow::resendSecondsLeft(phone, 1));
-    // A clock set back keeps the window open, with more than 60 seconds left.
-    info->setSuccessTime(QString::number(KOLoginUtil::getNSDateToSecond().toLongLong() + 5));
-    EXPECT_EQ(KOAccountFlow::resendSecondsLeft(phone, 1), 65);
-    KOAccountFlow::clearCodeRecord();
-    EXPECT_FALSE(KOAccountFlow::resendSecondsLeft(phone, 1));
-    EXPECT_EQ(info->msgType(), 0);
+    EXPECT_EQ(KOAccountFlow::resendSecondsLeft(phone, VerifyCodeTypeLogin), 40);
+    EXPECT_FALSE(KOAccountFlow::resendSecondsLeft(other, VerifyCodeTypeLogin));
+    EXPECT_FALSE(KOAccountFlow::resendSecondsLeft(phone, VerifyCodeTypeForgotPassword));
+
+    // Each purpose and number keeps its own record: a code for a new number (a phone change)
+    // neither ends the sign-in window nor touches the account's own number.
+    KOUserInfo::userInfo()->setPhone(phone);
+    KOAccountFlow::recordCodeSent(VerifyCodeTypeChangePhone, other);
+    EXPECT_EQ(KOAccountFlow::resendSecondsLeft(other, VerifyCodeTypeChangePhone), 60);
+    EXPECT_EQ(KOAccountFlow::resendSecondsLeft(phone, VerifyCodeTypeLogin), 40);
+    EXPECT_FALSE(KOAccountFlow::resendSecondsLeft(phone, VerifyCodeTypeChangePhone));
+    EXPECT_EQ(KOUserInfo::userInfo()->phone(), phone);
+
+    // The wall clock set back an hour, or forward a day, moves nothing.
+    clock->setWallNow(clock->wallNow() - 3600 * 1000);
+    EXPECT_EQ(KOAccountFlow::resendSecondsLeft(phone, VerifyCodeTypeLogin), 40);
+    clock->setWallNow(clock->wallNow() + 24 * 3600 * 1000);
+    EXPECT_EQ(KOAccountFlow::resendSecondsLeft(phone, VerifyCodeTypeLogin), 40);
+
+    clock->advance(39999);
+    EXPECT_EQ(KOAccountFlow::resendSecondsLeft(phone, VerifyCodeTypeLogin), 1);
+    clock->advance(1);
+    EXPECT_FALSE(KOAccountFlow::resendSecondsLeft(phone, VerifyCodeTypeLogin));
+    EXPECT_EQ(KOAccountFlow::resendSecondsLeft(other, VerifyCodeTypeChangePhone), 20);
+
+    // A used code ends its own window only; a cleared session ends them all.
+    KOAccountFlow::recordCodeSent(VerifyCodeTypeLogin, phone);
+    KOAccountFlow::clearCodeRecord(VerifyCodeTypeChangePhone, other);
+    EXPECT_FALSE(KOAccountFlow::resendSecondsLeft(other, VerifyCodeTypeChangePhone));
+    EXPECT_EQ(KOAccountFlow::resendSecondsLeft(phone, VerifyCodeTypeLogin), 60);
+    KOUserInfo::userInfo()->clearInfoCompletion();
+    EXPECT_FALSE(KOAccountFlow::resendSecondsLeft(phone, VerifyCodeTypeLogin));
 }
 
 TEST_F(AccountWidgets, WechatAnswersAreRecognisedByHostAndState) {
@@ -329,30 +379,100 @@ TEST_F(AccountWidgets, AWechatAnswerReachesBothReceiversOnceAndAShareClearsThem)
     manager->resetForTesting();
     struct Page : QObject, KPWechatAutoLoginDelegate {
         QStringList codes;
-        void wechatDidRecvAuthResponse(const KOWeChatAuthResp& r) override { codes.append(r.code); }
+        QList<int> errCodes;
+        void wechatDidRecvAuthResponse(const KOWeChatAuthResp& r) override {
+            codes.append(r.code);
+            errCodes.append(r.errCode);
+        }
         void appleDidReceAppleIDCredential(const KOAppleIDCredential&) override {}
     } page;
     QStringList blockCodes;
     KOSignInProvider::setScriptedAnswer(KOSignInProvider::AnswerGrant);
     manager->wechatAutoLoginRequestInViewController(
         nullptr, [&](const KOWeChatAuthResp& r) { blockCodes.append(r.code); });
-    manager->wechatAutoLoginRequestInViewController(nullptr, &page);
     clock->advance(1);
+    ASSERT_EQ(blockCodes.size(), 1);
+    EXPECT_FALSE(blockCodes.first().isEmpty());
+    // A block left over from an earlier request hears the next answer too.
+    manager->wechatAutoLoginRequestInViewController(
+        nullptr, [&](const KOWeChatAuthResp& r) { blockCodes.append(r.code); });
+    manager->wechatAutoLoginRequestInViewController(nullptr, &page);
+    EXPECT_TRUE(manager->pendingWechatState().startsWith(KPAutoLoginManager::WechatState));
+    clock->advance(1);
+    // The answer to the superseded request carries an old state: refused, and the request
+    // that waits fails with it.
     ASSERT_EQ(page.codes.size(), 1);
-    EXPECT_EQ(blockCodes, page.codes);
-    EXPECT_FALSE(page.codes.first().isEmpty());
+    EXPECT_TRUE(page.codes.first().isEmpty());
+    EXPECT_EQ(page.errCodes.first(), KPAutoLoginManager::WechatStateMismatch);
+    EXPECT_EQ(blockCodes.size(), 2);
+    EXPECT_TRUE(blockCodes.last().isEmpty());
     EXPECT_FALSE(manager->hasPendingWechatReceiver());
+
+    // Every request carries a state of its own.
+    manager->wechatAutoLoginRequestInViewController(nullptr, &page);
+    const QString first = manager->pendingWechatState();
+    clock->advance(1);
+    ASSERT_EQ(page.codes.size(), 2);
+    EXPECT_FALSE(page.codes.last().isEmpty());
+    EXPECT_EQ(page.errCodes.last(), 0);
+    manager->wechatAutoLoginRequestInViewController(nullptr, &page);
+    EXPECT_NE(manager->pendingWechatState(), first);
+    EXPECT_GT(manager->pendingWechatState().size(), KPAutoLoginManager::WechatState.size() + 16);
+    clock->advance(1);
+    ASSERT_EQ(page.codes.size(), 3);
 
     // A refusal reaches the page without a code; a share clears the receiver unheard.
     KOSignInProvider::setScriptedAnswer(KOSignInProvider::AnswerCancel);
     manager->wechatAutoLoginRequestInViewController(nullptr, &page);
     clock->advance(1);
-    ASSERT_EQ(page.codes.size(), 2);
+    ASSERT_EQ(page.codes.size(), 4);
     EXPECT_TRUE(page.codes.last().isEmpty());
+    EXPECT_EQ(page.errCodes.last(), -2);
     manager->wechatAutoLoginRequestInViewController(nullptr, &page);
     manager->onOutsideResponse(QStringLiteral("wechat"), {{"kind", "share"}});
     EXPECT_FALSE(manager->hasPendingWechatReceiver());
     clock->advance(1);
-    EXPECT_EQ(page.codes.size(), 2);
+    EXPECT_EQ(page.codes.size(), 4);
     manager->resetForTesting();
+}
+
+TEST_F(AccountWidgets, AWechatCallbackWithAnotherStateIsAFailedAuthorisation) {
+    KOWeChatApi::registerApp(KOServiceKeys::weChatAppId(), KOServiceKeys::universalLink());
+    KPAutoLoginManager* manager = KPAutoLoginManager::sharedManager();
+    manager->resetForTesting();
+    QList<KOWeChatAuthResp> answers;
+    // The provider's own answers wait on the clock, which stays still: only the callbacks below
+    // reply.
+    KOSignInProvider::setScriptedAnswer(KOSignInProvider::AnswerGrant);
+    const QString wx = KOServiceKeys::weChatAppId();
+    struct Case {
+        QString state; // "pending": the waiting request's own state
+        bool granted;
+    };
+    const Case cases[] = {
+        {QStringLiteral("KPPlus"), false},
+        {QStringLiteral("pending"), true},
+        {QStringLiteral("pending-other"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state.toStdString());
+        manager->wechatAutoLoginRequestInViewController(
+            nullptr, [&](const KOWeChatAuthResp& r) { answers.append(r); });
+        const QString pending = manager->pendingWechatState();
+        const QString state = c.state == QStringLiteral("pending")         ? pending
+                              : c.state == QStringLiteral("pending-other") ? pending + QStringLiteral("0")
+                                                                           : c.state;
+        ASSERT_TRUE(KPAutoLoginManager::checkWechatAutoURL(
+            QUrl(wx + QStringLiteral("://oauth?code=abc&state=") + state), {}));
+        ASSERT_FALSE(answers.isEmpty());
+        EXPECT_EQ(answers.last().code, c.granted ? QStringLiteral("abc") : QString());
+        EXPECT_EQ(answers.last().errCode, c.granted ? 0 : KPAutoLoginManager::WechatStateMismatch);
+        EXPECT_TRUE(manager->pendingWechatState().isEmpty());
+    }
+    EXPECT_EQ(answers.size(), 3);
+    // A replay of the accepted answer, with nothing waiting, reaches nobody.
+    manager->onOutsideResponse(QStringLiteral("wechat"), {{"code", "abc"}, {"state", "KPPlus"}});
+    EXPECT_EQ(answers.size(), 3);
+    manager->resetForTesting();
+    KOWeChatApi::resetForTesting();
 }
