@@ -1,6 +1,7 @@
 #include "binding/DeviceScanBackgroundView.h"
 
 #include <KTImage.h>
+#include <KTNavigationBar.h>
 #include <KTPhoneProfile.h>
 
 #include <QPainter>
@@ -11,8 +12,8 @@ DeviceScanBackgroundView::DeviceScanBackgroundView(QWidget* parent) : QWidget(pa
     m_clearBackgroundImageView = new QLabel(this);
     m_clearBackgroundImageView->setObjectName(QStringLiteral("clearBackgroundImageView"));
     m_clearBackgroundImageView->setScaledContents(true);
-    m_clearBackgroundImageView->setGeometry(clearZone());
-    const QRect zone = clearZone();
+    const QRect zone = clearZoneInPage();
+    m_clearBackgroundImageView->setGeometry(zone);
     m_clearBackgroundImageView->setPixmap(KTImage::named(QStringLiteral("scan_frame"), zone.size()));
 }
 
@@ -23,9 +24,13 @@ QRect DeviceScanBackgroundView::clearZone() {
     return QRect(int(w / 6), int(44 + phone.statusBarHeight + w / 4), side, side);
 }
 
+QRect DeviceScanBackgroundView::clearZoneInPage() {
+    return clearZone().translated(0, -KTNavigationBar::preferredHeight());
+}
+
 void DeviceScanBackgroundView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    m_clearBackgroundImageView->setGeometry(clearZone());
+    m_clearBackgroundImageView->setGeometry(clearZoneInPage());
 }
 
 void DeviceScanBackgroundView::paintEvent(QPaintEvent*) {
@@ -35,6 +40,6 @@ void DeviceScanBackgroundView::paintEvent(QPaintEvent*) {
     QPainterPath dim;
     dim.setFillRule(Qt::OddEvenFill);
     dim.addRect(rect());
-    dim.addRect(clearZone().intersected(rect()));
+    dim.addRect(clearZoneInPage().intersected(rect()));
     p.fillPath(dim, QColor(0, 0, 0, 128));
 }

@@ -11,8 +11,11 @@ public:
     explicit DeviceScanBackgroundView(QWidget* parent = nullptr);
 
     QLabel* clearBackgroundImageView() const { return m_clearBackgroundImageView; }
-    // The clear square, computed afresh from the phone's width and status bar on every read.
+    // The clear square on the screen, computed afresh from the phone's width and status bar on
+    // every read: a quarter of the width below the navigation bar, two thirds of it wide.
     static QRect clearZone();
+    // The same square in the page's own coordinates (the page starts below the bar).
+    static QRect clearZoneInPage();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -5,19 +5,26 @@
 #include "session/KOLoginModViewModel.h"
 #include "session/KOShellPresenter.h"
 #include "session/KOUserInfo.h"
+#include "widgets/KOLiveStreamPlayer.h"
 #include "widgets/KPTipsUtil.h"
 
 #include <KTFont.h>
 #include <KTImage.h>
 #include <KTLocalization.h>
 #include <KTNavigationController.h>
+#include <KTPaths.h>
 #include <KTPhoneProfile.h>
 #include <KTScrollView.h>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPointer>
 #include <QPushButton>
+#include <QSaveFile>
 #include <cmath>
 
 namespace {
@@ -102,7 +109,16 @@ void KOBindPreviewViewController::viewsLayout() {
         firstPicture = QStringLiteral("bindImage_01_zh_CN");
     const QStringList pictures{QStringLiteral("bindImage_guide"), firstPicture,
                                QStringLiteral("bindImage_02")};
+    const bool tall = KTPhoneProfile::current().statusBarHeight + 44 > 64;
     for (int i = 0; i < 3; ++i) {
+        // On a phone with a 20-pt status bar the texts sit in white cards over the panels' foot.
+        if (!tall) {
+            auto* card = new QWidget(m_pageContent);
+            card->setObjectName(QStringLiteral("guideCard%1").arg(i));
+            card->setAttribute(Qt::WA_StyledBackground);
+            card->setStyleSheet(QStringLiteral("background: white;"));
+            m_cards.append(card);
+        }
         auto* panel = new QLabel(m_pageContent);
         panel->setObjectName(QStringLiteral("guidePanel%1").arg(i));
         panel->setScaledContents(true);
@@ -126,9 +142,45 @@ void KOBindPreviewViewController::viewsLayout() {
         m_descriptions.append(description);
     }
 
+    // The cards lie over the lower part of their panels, the texts over the cards.
+    for (QWidget* card : std::as_const(m_cards))
+        card->raise();
+    for (int i = 0; i < 3; ++i) {
+        m_titles[i]->raise();
+        m_descriptions[i]->raise();
+    }
+
+    // Panel 0 plays the two guide videos, the second hidden until the first has ended.
+    for (int n = 1; n <= 2; ++n) {
+        const QString path = guideVideoPath(n, lang);
+        KOLiveStreamPlayer* player = KOLiveStreamPlayer::create(
+            KOLivePlayerKindOnDemand, path.isEmpty() ? QUrl() : QUrl::fromLocalFile(path),
+            KOLiveStreamOptions::defaultOptions());
+        player->setParent(this);
+        player->setLoopPlayback(n == 2);
+        player->setBackgroundPlayback(true);
+        player->view()->setParent(m_panels.first());
+        player->view()->setObjectName(QStringLiteral("guideVideo%1").arg(n));
+        player->view()->setAttribute(Qt::WA_TransparentForMouseEvents);
+        (n == 1 ? m_player1 : m_player2) = player;
+    }
+    m_player2->view()->hide();
+    m_player1->view()->show();
+    connect(m_player1, &KOLiveStreamPlayer::statusChanged, this, [this](KOLivePlayerStatus status) {
+        if (status == KOLivePlayerStatusCompleted)
+            playbackFinished();
+    });
+    m_player1->play();
+
     m_sheetEdge = new QWidget(view());
     m_sheetEdge->setObjectName(QStringLiteral("sheetEdge"));
     m_sheetEdge->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_sheetEdge->setAttribute(Qt::WA_StyledBackground);
+    m_sheetEdge->setStyleSheet(QStringLiteral("#sheetEdge { background: white; }"));
+    m_sheetShadow = new QLabel(m_sheetEdge);
+    m_sheetShadow->setObjectName(QStringLiteral("sheetShadow"));
+    m_sheetShadow->setScaledContents(true);
+    m_sheetShadow->setStyleSheet(QStringLiteral("background: transparent;"));
 
     m_bindingBtn = new QPushButton(KOLocalized(QStringLiteral("扫码绑定")), view());
     m_bindingBtn->setObjectName(QStringLiteral("bindingBtn"));
@@ -183,10 +235,21 @@ void KOBindPreviewViewController::layoutViews() {
         m_titles[i]->setGeometry(W * i + 20, titleTop, W - 40, titleHeight);
         const int descHeight = std::max(20, m_descriptions[i]->heightForWidth(W - 56));
         m_descriptions[i]->setGeometry(W * i + 28, titleTop + titleHeight + 20, W - 56, descHeight);
-        Q_UNUSED(cardHeight);
+        if (QWidget* card = m_cards.value(i))
+            card->setGeometry(W * i, int(W * 0.912), W, cardHeight);
+    }
+    for (KOLiveStreamPlayer* player : {m_player1, m_player2}) {
+        if (player)
+            player->view()->setGeometry(0, 0, W, H);
     }
     const int sheetTop = tall ? H - 24 : int(W * 0.912) - 24;
     m_sheetEdge->setGeometry(0, sheetTop, W, 48);
+    // The shadow strip's lower half shows inside the sheet; the sheet's top corners are round.
+    m_sheetShadow->setGeometry(0, 24 - 48, W, 48);
+    m_sheetShadow->setPixmap(KTImage::named(QStringLiteral("common_img_shadow"), QSize(W, 48)));
+    QPainterPath outline;
+    outline.addRoundedRect(QRectF(0, 0, W, 48 + 24), 24, 24);
+    m_sheetEdge->setMask(QRegion(outline.toFillPolygon().toPolygon()));
     const int buttonBottom = Hview - (bottomInset > 0 ? 50 : 16);
     m_bindingBtn->setGeometry(16, buttonBottom - 55, W - 32, 55);
     m_pageControl->setGeometry((W - 200) / 2, buttonBottom - 55 - (tall ? 26 : 20) - 10, 200, 10);
@@ -203,6 +266,34 @@ void KOBindPreviewViewController::scrollViewDidScroll() {
     static_cast<PageDots*>(m_pageControl)->setCurrent(page);
 }
 
+QString KOBindPreviewViewController::guideVideoPath(int n, const QString& lang) {
+    for (const QString& code : {lang, QStringLiteral("en_US")}) {
+        const QString name = QStringLiteral("引导页手机绑定%1_%2.mp4").arg(n).arg(code);
+        QFile resource(QStringLiteral(":/videos/") + name);
+        if (!resource.exists())
+            continue;
+        // The player reads files, not the app's built-in resources: the video is copied out once
+        // (again when the built-in one has changed size).
+        const QString folder = KTPaths::caches() + QStringLiteral("/guide");
+        QDir().mkpath(folder);
+        const QString target = folder + QLatin1Char('/') + name;
+        if (QFileInfo(target).size() != resource.size()) {
+            QSaveFile out(target);
+            if (!resource.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly) ||
+                out.write(resource.readAll()) != resource.size() || !out.commit())
+                return QString();
+        }
+        return target;
+    }
+    return QString();
+}
+
+void KOBindPreviewViewController::playbackFinished() {
+    m_player2->view()->show();
+    m_player2->view()->raise();
+    m_player2->play();
+}
+
 void KOBindPreviewViewController::bindingBtnHandel() {
     const bool hasCamera = validateCamera()();
     if (hasCamera && !canUseCamera()()) {
@@ -214,9 +305,8 @@ void KOBindPreviewViewController::bindingBtnHandel() {
         return;
     }
     if (!hasCamera) {
-        // The scan page also reads a saved picture of the code, so a computer without a camera
-        // can still bind; the tip says why the live picture stays dark.
         KOShellPresenter::shared().showTips(KOLocalized(QStringLiteral("没有摄像头或摄像头不可用")));
+        return;
     }
     if (KTNavigationController* nav = navigationController())
         nav->pushViewController(new KODeviceScanViewController, true);

@@ -6,6 +6,7 @@
 #include "binding/KODeviceMenuController.h"
 #include "binding/KODeviceRemindController.h"
 #include "binding/KODeviceShareController.h"
+#include "binding/KODeviceSpecificationsController.h"
 #include "widgets/KOPageFactory.h"
 
 namespace {
@@ -17,6 +18,8 @@ const bool kBindingPagesRegistered = [] {
     KOPageFactory::registerClass<KODeviceAboutController>(QStringLiteral("KODeviceAboutController"));
     KOPageFactory::registerClass<KODeviceShareController>(QStringLiteral("KODeviceShareController"));
     KOPageFactory::registerClass<KODeviceFeedBackController>(QStringLiteral("KODeviceFeedBackController"));
+    KOPageFactory::registerClass<KODeviceSpecificationsController>(
+        QStringLiteral("KODeviceSpecificationsController"));
     return true;
 }();
 } // namespace

@@ -48,6 +48,10 @@ void KOCameraFrameSource::setUp() {
     if (device.isNull())
         return;
     m_camera = new QCamera(device, this);
+    connect(m_camera, &QCamera::errorOccurred, this, [this](QCamera::Error error, const QString& text) {
+        if (error != QCamera::NoError)
+            emit errorOccurred(text);
+    });
     if (m_camera->isFocusModeSupported(QCamera::FocusModeAuto))
         m_camera->setFocusMode(QCamera::FocusModeAuto);
     if (m_camera->isWhiteBalanceModeSupported(QCamera::WhiteBalanceAuto))
@@ -73,6 +77,8 @@ void KOCameraFrameSource::start() {
     setUp();
     if (m_camera)
         m_camera->start();
+    else
+        emit errorOccurred(QStringLiteral("no camera"));
 }
 
 void KOCameraFrameSource::stop() {

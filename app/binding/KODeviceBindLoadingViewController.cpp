@@ -3,11 +3,14 @@
 #include "binding/KODeviceBindingFailAlertView.h"
 #include "binding/KODeviceBindingProgressView.h"
 #include "binding/KODeviceQrText.h"
+#include "session/KOAccountRequests.h"
 #include "session/KOLoginModViewModel.h"
+#include "session/KONetworkBaseRequest.h"
 #include "session/KOShellPresenter.h"
 #include "session/KRVConstant.h"
 
 #include <KTFont.h>
+#include <KTIdleTimer.h>
 #include <KTImage.h>
 #include <KTLocalization.h>
 #include <KTLog.h>
@@ -15,6 +18,8 @@
 #include <KTNavigationItem.h>
 #include <KTPhoneProfile.h>
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
 #include <cmath>
@@ -25,8 +30,6 @@ constexpr qint64 kCodeAlreadyBound = 20004;
 constexpr qint64 kCodeBindFailA = 60104;
 constexpr qint64 kCodeBindFailB = 60105;
 constexpr qint64 kCodeBindFailC = 60110;
-
-int g_awakePages = 0;
 
 QPushButton* orangeButton(const QString& title, const QString& name, QWidget* parent) {
     auto* button = new QPushButton(title, parent);
@@ -49,11 +52,7 @@ KODeviceBindLoadingViewController::~KODeviceBindLoadingViewController() {
     if (m_progressView)
         m_progressView->invalidateTimer();
     if (m_awake)
-        --g_awakePages;
-}
-
-bool KODeviceBindLoadingViewController::isKeepingScreenAwake() {
-    return g_awakePages > 0;
+        KTIdleTimer::setDisabled(false);
 }
 
 void KODeviceBindLoadingViewController::viewDidLoad() {
@@ -64,10 +63,9 @@ void KODeviceBindLoadingViewController::viewDidLoad() {
 }
 
 void KODeviceBindLoadingViewController::viewWillAppear(bool) {
-    if (!m_awake) {
-        m_awake = true;
-        ++g_awakePages;
-    }
+    // The screen stays on while the oven is being bound.
+    m_awake = true;
+    KTIdleTimer::setDisabled(true);
 }
 
 void KODeviceBindLoadingViewController::viewWillDisappear(bool) {
@@ -76,7 +74,7 @@ void KODeviceBindLoadingViewController::viewWillDisappear(bool) {
         m_progressView->invalidateTimer();
     if (m_awake) {
         m_awake = false;
-        --g_awakePages;
+        KTIdleTimer::setDisabled(false);
     }
 }
 
@@ -163,7 +161,9 @@ void KODeviceBindLoadingViewController::layoutViews() {
     const int w = view()->width() > 0 ? view()->width() : phone.width;
     const int h = view()->height() > 0 ? view()->height() : phone.height;
     const double scale = phone.width / 375.0;
-    const int ringTop = phone.statusBarHeight + int(std::ceil(213.5 * scale));
+    // The ring keeps its place on the screen when the failure shows the bar (the page's view then
+    // starts below it).
+    const int ringTop = phone.statusBarHeight + int(std::ceil(213.5 * scale)) - view()->y();
     m_progressView->move((w - 115) / 2, ringTop);
     const int tipsTop = ringTop + 115 + int(55 * scale);
     const int tipsHeight = m_tipsLabel->heightForWidth(w - 100);
@@ -181,6 +181,7 @@ void KODeviceBindLoadingViewController::layoutViews() {
 void KODeviceBindLoadingViewController::deviceBinding() {
     bool ok = false;
     const QString key = KODeviceQrText::bindingKey(m_qrCodeMessage, &ok);
+    m_deviceId = KODeviceQrText::deviceId(m_qrCodeMessage);
     QPointer<KODeviceBindLoadingViewController> weak(this);
     if (!ok) {
         KOShellPresenter::shared().showTips(KOLocalized(QStringLiteral("二维码信息有误")));
@@ -206,38 +207,68 @@ void KODeviceBindLoadingViewController::deviceBinding() {
 
 void KODeviceBindLoadingViewController::bindDevice(const QString& key) {
     QPointer<KODeviceBindLoadingViewController> weak(this);
-    KOLoginModViewModel::bindDevice(
-        key, [weak](bool success, qint64 code, const QJsonValue&, const QString& message) {
-            if (!weak)
-                return;
-            if (success || code == kCodeAlreadyBound) {
-                weak->confirmByDeviceList(true);
-                return;
-            }
-            if (code == kCodeBindFailA || code == kCodeBindFailB || code == kCodeBindFailC) {
-                if (weak->m_progressView)
-                    weak->m_progressView->invalidateTimer();
-                KOShellPresenter::shared().showTips(message);
-                weak->m_delay = KTScheduler::shared().after(
-                    1000,
-                    [weak] {
-                        if (weak)
-                            weak->leaveToStartPage();
-                    },
-                    weak);
-                return;
-            }
-            weak->confirmByDeviceList(false);
-        });
+    auto request = std::make_shared<KOBindDeviceLoginRequest>();
+    request->setKey(key);
+    KONetworkBaseRequest::send(request, [weak](const KPNetworkResponse& response) {
+        if (!weak)
+            return;
+        const qint64 code = response.statueCode();
+        // The service names the oven it bound; the scanned code usually does as well.
+        const QString did = response.data().toObject().value(QStringLiteral("did")).toString();
+        if (!did.isEmpty())
+            weak->m_deviceId = did;
+        if (response.isSuccess() || code == kCodeAlreadyBound) {
+            weak->confirmByDeviceList(ConfirmAfterSuccess);
+            return;
+        }
+        // A reply with the service's envelope is its verdict; without one (no connection, a
+        // time-out, a broken reply) the binding may still have gone through.
+        const bool answered = response.content().isObject();
+        if (answered && (code == kCodeBindFailA || code == kCodeBindFailB || code == kCodeBindFailC)) {
+            if (weak->m_progressView)
+                weak->m_progressView->invalidateTimer();
+            KOShellPresenter::shared().showTips(KOLoginModViewModel::failureMessage(response));
+            weak->m_delay = KTScheduler::shared().after(
+                1000,
+                [weak] {
+                    if (weak)
+                        weak->leaveToStartPage();
+                },
+                weak);
+            return;
+        }
+        if (answered) {
+            // Any other refusal is final: waiting out the ring would change nothing.
+            if (weak->m_progressView)
+                weak->m_progressView->invalidateTimer();
+            weak->bindFailHandel();
+            return;
+        }
+        weak->confirmByDeviceList(ConfirmAfterNoAnswer);
+    });
 }
 
-void KODeviceBindLoadingViewController::confirmByDeviceList(bool afterSuccess) {
+bool KODeviceBindLoadingViewController::listHoldsScannedOven(bool afterSuccess) const {
+    // An account may already hold other ovens: only the scanned one confirms this binding.
+    // After the service said yes without naming the oven, any listed oven does.
+    if (m_deviceId.isEmpty())
+        return afterSuccess;
+    const QJsonArray list = KOLoginModViewModel::parseBindDeviceData().toArray();
+    for (const QJsonValue& oven : list) {
+        if (oven.toObject().value(QStringLiteral("did")).toString() == m_deviceId)
+            return true;
+    }
+    return false;
+}
+
+void KODeviceBindLoadingViewController::confirmByDeviceList(ConfirmReason reason) {
     QPointer<KODeviceBindLoadingViewController> weak(this);
     KOLoginModViewModel::getDeviceListCallback(
-        false, [weak, afterSuccess](bool success, bool hasOvens, const QString&) {
+        false, [weak, reason](bool success, bool hasOvens, const QString&) {
             if (!weak)
                 return;
-            if (success && hasOvens) {
+            const bool afterSuccess = reason == ConfirmAfterSuccess;
+            if (success && hasOvens && weak->listHoldsScannedOven(afterSuccess)) {
                 if (weak->m_progressView)
                     weak->m_progressView->toFinish([weak] {
                         if (weak)
@@ -251,9 +282,10 @@ void KODeviceBindLoadingViewController::confirmByDeviceList(bool afterSuccess) {
                 weak->bindFailHandel();
                 return;
             }
-            // The service may still be finishing the binding: look once more and leave the verdict
-            // to the ring's time-out.
-            KOLoginModViewModel::getDeviceListCallback(false, {});
+            // No answer to the binding and the oven not (yet) listed: look once more, and leave
+            // the verdict to the ring's time-out when it is still missing.
+            if (reason == ConfirmAfterNoAnswer)
+                weak->confirmByDeviceList(ConfirmLastLook);
         });
 }
 

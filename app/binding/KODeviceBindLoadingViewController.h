@@ -38,9 +38,6 @@ public:
     void retryBtnHandel();
     void completeBtnHandel();
 
-    // Whether the page keeps the screen awake (it does while shown).
-    static bool isKeepingScreenAwake();
-
 protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -51,11 +48,15 @@ private:
     void initView();
     void deviceBinding();
     void bindDevice(const QString& key);
-    void confirmByDeviceList(bool afterSuccess);
+    enum ConfirmReason : int { ConfirmAfterSuccess, ConfirmAfterNoAnswer, ConfirmLastLook };
+    void confirmByDeviceList(ConfirmReason reason);
+    bool listHoldsScannedOven(bool afterSuccess) const;
     void leaveToStartPage();
     void layoutViews();
 
     QString m_qrCodeMessage;
+    // The oven being bound, from the code or the service's answer; empty while neither names it.
+    QString m_deviceId;
     QPointer<KODeviceBindingProgressView> m_progressView;
     QLabel* m_tipsLabel = nullptr;
     QLabel* m_subTipsLabel = nullptr;

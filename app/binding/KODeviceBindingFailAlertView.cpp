@@ -3,6 +3,8 @@
 #include <KTAnimator.h>
 #include <KTFont.h>
 #include <KTLocalization.h>
+#include <KTSnapshotView.h>
+#include <KTView.h>
 
 #include <QEvent>
 #include <QLabel>
@@ -27,9 +29,14 @@ KODeviceBindingFailAlertView::KODeviceBindingFailAlertView(QWidget* parent)
     setObjectName(QStringLiteral("bindFailAlert"));
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral("#bindFailAlert { background: white; border-radius: 12px; }"));
+    // The texts keep 20 from each side; the button below them spans the whole card.
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(20, 40, 20, 0);
+    layout->setContentsMargins(0, 40, 0, 0);
     layout->setSpacing(0);
+    auto* texts = new QVBoxLayout;
+    texts->setContentsMargins(20, 0, 20, 0);
+    texts->setSpacing(0);
+    layout->addLayout(texts);
 
     auto* title = new QLabel(KOLocalized(QStringLiteral("绑定失败？")), this);
     title->setObjectName(QStringLiteral("failTitle"));
@@ -37,15 +44,14 @@ KODeviceBindingFailAlertView::KODeviceBindingFailAlertView(QWidget* parent)
     title->setStyleSheet(QStringLiteral("color: #000000;"));
     title->setAlignment(Qt::AlignCenter);
     title->setWordWrap(true);
-    layout->addWidget(title);
-    layout->addSpacing(16);
-    layout->addWidget(
-        hintLabel(KOLocalized(QStringLiteral("1、请检查设备和路由器是否正常接入网络。")), this));
-    layout->addSpacing(32);
-    layout->addWidget(
+    texts->addWidget(title);
+    texts->addSpacing(16);
+    texts->addWidget(hintLabel(KOLocalized(QStringLiteral("1、请检查设备和路由器是否正常接入网络。")), this));
+    texts->addSpacing(32);
+    texts->addWidget(
         hintLabel(KOLocalized(QStringLiteral("2、可能是路由器允许接入的设备数量已经超过最大限制。")), this));
-    layout->addSpacing(32);
-    layout->addWidget(
+    texts->addSpacing(32);
+    texts->addWidget(
         hintLabel(KOLocalized(QStringLiteral("3、可能是路由器的WiFi为5G频段，请切换到2.4G频段。")), this));
     layout->addSpacing(16);
 
@@ -57,9 +63,7 @@ KODeviceBindingFailAlertView::KODeviceBindingFailAlertView(QWidget* parent)
     m_commit->setStyleSheet(
         QStringLiteral("QPushButton { color: #FF3F00; background: transparent; border: none; }"));
     m_commit->setFixedHeight(60);
-    // The button spans the whole card, outside the text margins.
     layout->addWidget(m_commit);
-    layout->setContentsMargins(20, 40, 20, 0);
     connect(m_commit, &QPushButton::clicked, this, [this] { commitBtnHandel(); });
 }
 
@@ -78,9 +82,35 @@ void KODeviceBindingFailAlertView::showInView(QWidget* view) {
     mask->show();
     mask->raise();
     show();
-    mask->setWindowOpacity(0);
     KTAnimator::alpha(mask, 0.0, 0);
     KTAnimator::alpha(mask, 1.0, 250);
+    // The card comes in from 1.2 times its size: a picture of it shrinks in its place (a card of
+    // live widgets would reflow rather than scale), then the card itself is shown.
+    const QPixmap picture = KTView::snapshot(this);
+    if (picture.isNull())
+        return;
+    auto* zoom = new KTSnapshotView(picture, mask);
+    zoom->setObjectName(QStringLiteral("bindFailZoom"));
+    zoom->setAttribute(Qt::WA_TransparentForMouseEvents);
+    zoom->setGeometry(geometry());
+    KTView::setTransform(zoom, KTView::scale(1.2, 1.2));
+    zoom->show();
+    hide();
+    QPointer<KODeviceBindingFailAlertView> self(this);
+    QPointer<KTSnapshotView> stand(zoom);
+    KTAnimator::transform(zoom, QTransform(), 250, {}, [self, stand](bool) {
+        if (self && self->m_mask)
+            self->show();
+        if (stand) {
+            stand->hide();
+            stand->deleteLater();
+        }
+    });
+}
+
+bool KODeviceBindingFailAlertView::isZooming() const {
+    return m_mask && m_mask->findChild<KTSnapshotView*>(QStringLiteral("bindFailZoom")) &&
+           m_mask->findChild<KTSnapshotView*>(QStringLiteral("bindFailZoom"))->isVisible();
 }
 
 void KODeviceBindingFailAlertView::layoutInMask() {

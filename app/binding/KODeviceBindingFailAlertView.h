@@ -20,6 +20,8 @@ public:
 
     QWidget* maskView() const { return m_mask; }
     QPushButton* commitButton() const { return m_commit; }
+    // While it comes in, a picture of the card zooms from 1.2 times its size down to it.
+    bool isZooming() const;
 
 private:
     void layoutInMask();

@@ -4,9 +4,11 @@
 #include "binding/KODeviceEditNameController.h"
 #include "binding/KODeviceFeedBackController.h"
 #include "binding/KODeviceRemindController.h"
+#include "mine/KOAppSetupFooter.h"
 #include "session/KOShellPresenter.h"
 #include "session/KOUserInfo.h"
 #include "widgets/KOAppSetupCell.h"
+#include "widgets/KOPageLook.h"
 #include "widgets/KPTipsUtil.h"
 
 #include <KTFont.h>
@@ -17,7 +19,6 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace {
 const QString kMenuCellId = QStringLiteral("KOAppSetupCell");
@@ -31,7 +32,8 @@ void KODeviceMenuController::viewDidLoad() {
     KOMineBaseController::viewDidLoad();
     setBaseNavLeftTitle(KOLocalized(QStringLiteral("设备菜单")));
     view()->setObjectName(QStringLiteral("deviceMenuPage"));
-    view()->setStyleSheet(QStringLiteral("#deviceMenuPage { background: #FCFCFC; }"));
+    // Filled, not styled: a style sheet here would reach the table and grey its white out.
+    KOFillBackground(view(), QColor(0xFC, 0xFC, 0xFC));
     m_titles = {KOLocalized(QStringLiteral("编辑名称")), KOLocalized(QStringLiteral("进度提醒")),
                 KOLocalized(QStringLiteral("设备信息")), KOLocalized(QStringLiteral("意见反馈"))};
     m_images = {QStringLiteral("my_list_icon_edit"), QStringLiteral("my_list_icon_reminder"),
@@ -44,18 +46,14 @@ void KODeviceMenuController::viewDidLoad() {
     m_tableView->setSeparatorHidden(true);
     m_tableView->registerCell(kMenuCellId, [] { return new KOAppSetupCell(kMenuCellId); });
 
-    auto* footer = new QWidget;
+    auto* footer = new KOAppSetupFooter(QRect(0, 0, view()->width() > 0 ? view()->width() : 375, 119));
+    footer->setObjectName(QStringLiteral("deviceMenuFooter"));
     footer->setFixedHeight(119);
-    auto* layout = new QVBoxLayout(footer);
-    layout->setContentsMargins(16, 32, 16, 32);
-    m_exitBtn = new QPushButton(KOLocalized(QStringLiteral("设备解绑")), footer);
+    footer->setAttribute(Qt::WA_StyledBackground);
+    footer->setStyleSheet(QStringLiteral("#deviceMenuFooter { background: white; }"));
+    m_exitBtn = footer->exitBtn();
     m_exitBtn->setObjectName(QStringLiteral("deviceUnbindBtn"));
-    m_exitBtn->setFixedHeight(55);
-    m_exitBtn->setFont(KTFont::medium(16));
-    m_exitBtn->setCursor(Qt::PointingHandCursor);
-    m_exitBtn->setStyleSheet(QStringLiteral(
-        "QPushButton { color: #FF3F00; background: #FFF0E5; border: none; border-radius: 12px; }"));
-    layout->addWidget(m_exitBtn);
+    m_exitBtn->setText(KOLocalized(QStringLiteral("设备解绑")));
     m_tableView->setTableFooterView(footer);
     connect(m_exitBtn, &QPushButton::clicked, this, [this] { unbindConfirm(); });
 

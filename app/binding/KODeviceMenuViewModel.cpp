@@ -14,16 +14,27 @@ QVariant nothing(const KPNetworkResponse&) {
     return QVariant();
 }
 
+// Commands about one oven take its id first. Without it the service would answer as for an oven
+// that is gone, and the app would drop the oven it does hold: such a run fails before sending.
+enum KODeviceMenuDid : bool { KODeviceMenuDidOptional = false, KODeviceMenuDidRequired = true };
+
 std::unique_ptr<KODeviceCommand>
 makeCommand(uint option, std::function<void(KODeviceMenuModel&, const QVariantList&)> fill,
-            std::function<QVariant(const QVariantList&, const KPNetworkResponse&)> value) {
-    return std::make_unique<KODeviceCommand>([option, fill, value](const QVariantList& input, Sink sink) {
-        auto request = std::make_shared<KODeviceMenuModel>(option);
-        fill(*request, input);
-        return KODeviceRequestRun::send<QVariant>(
-            request, sink,
-            [input, value](const KPNetworkResponse& response) { return value(input, response); });
-    });
+            std::function<QVariant(const QVariantList&, const KPNetworkResponse&)> value,
+            KODeviceMenuDid did = KODeviceMenuDidRequired) {
+    return std::make_unique<KODeviceCommand>(
+        [option, fill, value, did](const QVariantList& input, Sink sink) {
+            if (did == KODeviceMenuDidRequired && input.value(0).toString().isEmpty()) {
+                const QString text = QStringLiteral("获取设备信息失败");
+                sink.sendError(KTError{0, text, text});
+                return KTDisposable();
+            }
+            auto request = std::make_shared<KODeviceMenuModel>(option);
+            fill(*request, input);
+            return KODeviceRequestRun::send<QVariant>(
+                request, sink,
+                [input, value](const KPNetworkResponse& response) { return value(input, response); });
+        });
 }
 
 QJsonObject dataObject(const KPNetworkResponse& response) {
@@ -39,6 +50,24 @@ bool hasDataObject(const KPNetworkResponse& response) {
     return content.isObject() && content.toObject().value(QStringLiteral("data")).isObject();
 }
 } // namespace
+
+QVariant KODeviceMenuViewModel::switchValues(const KPNetworkResponse& response) {
+    if (!hasDataObject(response))
+        return QVariant();
+    const QJsonObject data = dataObject(response);
+    QVariantList values;
+    for (const QString& key : switchKeys())
+        values.append(data.contains(key) ? data.value(key).toVariant()
+                                         : QVariant(QString(QLatin1String(""))));
+    return values;
+}
+
+QVariant KODeviceMenuViewModel::deviceInfoValue(const KPNetworkResponse& response) {
+    if (!hasDataObject(response))
+        return QVariantList{QString(QLatin1String("")), QString(QLatin1String("")),
+                            QString(QLatin1String(""))};
+    return QVariant::fromValue(KRVDeviceInfoRsp::fromDictionary(dataObject(response).toVariantMap()));
+}
 
 const QStringList& KODeviceMenuViewModel::switchKeys() {
     static const QStringList keys{QStringLiteral("warm_up_switch"), QStringLiteral("count_down_switch"),
@@ -73,16 +102,7 @@ KODeviceCommand& KODeviceMenuViewModel::getSwitchmsgCommand() {
         m_getSwitchmsg = makeCommand(
             DeviceMenuOptionDeviceInfos,
             [](KODeviceMenuModel& r, const QVariantList& in) { r.setDid(in.value(0).toString()); },
-            [](const QVariantList&, const KPNetworkResponse& response) -> QVariant {
-                if (!hasDataObject(response))
-                    return QVariant();
-                const QJsonObject data = dataObject(response);
-                QVariantList values;
-                for (const QString& key : switchKeys())
-                    values.append(data.contains(key) ? data.value(key).toVariant()
-                                                     : QVariant(QString(QLatin1String(""))));
-                return values;
-            });
+            [](const QVariantList&, const KPNetworkResponse& response) { return switchValues(response); });
     return *m_getSwitchmsg;
 }
 
@@ -93,8 +113,7 @@ KODeviceCommand& KODeviceMenuViewModel::switchmsgCommand() {
             [](KODeviceMenuModel& r, const QVariantList& in) {
                 // The oven's id travels too, so the change reaches only the oven on screen
                 // rather than every oven of the account.
-                if (!in.value(0).toString().isEmpty())
-                    r.setDid(in.value(0).toString());
+                r.setDid(in.value(0).toString());
                 if (in.size() > 2)
                     r.setValue(KOObjectMapper::integerValue(in.value(2)));
                 if (in.size() > 3)
@@ -112,7 +131,8 @@ KODeviceCommand& KODeviceMenuViewModel::feedbackCommand() {
                 r.setProduct_id(KOObjectMapper::integerValue(in.value(0)));
                 r.setFeedback_content(in.value(1).toString());
             },
-            [](const QVariantList&, const KPNetworkResponse& response) { return nothing(response); });
+            [](const QVariantList&, const KPNetworkResponse& response) { return nothing(response); },
+            KODeviceMenuDidOptional);
     return *m_feedback;
 }
 
@@ -120,16 +140,7 @@ KODeviceCommand& KODeviceMenuViewModel::getmydeviceversionCommand() {
     if (!m_getmydeviceversion)
         m_getmydeviceversion = makeCommand(
             DeviceMenuOptionDeviceInfos,
-            [](KODeviceMenuModel& r, const QVariantList& in) {
-                if (!in.value(0).toString().isEmpty())
-                    r.setDid(in.value(0).toString());
-            },
-            [](const QVariantList&, const KPNetworkResponse& response) -> QVariant {
-                if (!hasDataObject(response))
-                    return QVariantList{QString(QLatin1String("")), QString(QLatin1String("")),
-                                        QString(QLatin1String(""))};
-                return QVariant::fromValue(
-                    KRVDeviceInfoRsp::fromDictionary(dataObject(response).toVariantMap()));
-            });
+            [](KODeviceMenuModel& r, const QVariantList& in) { r.setDid(in.value(0).toString()); },
+            [](const QVariantList&, const KPNetworkResponse& response) { return deviceInfoValue(response); });
     return *m_getmydeviceversion;
 }

@@ -2,6 +2,8 @@
 
 #include <KTCommand.h>
 
+class KPNetworkResponse;
+
 #include <QVariant>
 #include <QVariantList>
 #include <memory>
@@ -12,7 +14,8 @@ using KODeviceCommand = KTCommand<QVariantList, QVariant>;
 // rename (did, name); unbind (did, …); getSwitchmsg (did) gives the five reminder values in
 // switch order or nothing; switchmsg (did, index, on, key) gives its input back; feedback
 // (product id, text); getmydeviceversion (did) gives a KRVDeviceInfoRsp (as a shared pointer)
-// or three empty texts. Each command runs one request at a time.
+// or three empty texts. Each command runs one request at a time. A command about one oven
+// (all but feedback) fails with "获取设备信息失败" and sends nothing when the device id is empty.
 class KODeviceMenuViewModel {
 public:
     KODeviceCommand& renameCommand();
@@ -24,6 +27,10 @@ public:
 
     // The keys of the reminder switches by index.
     static const QStringList& switchKeys();
+    // The values of a successful answer: the five switches (or nothing when the answer's "data"
+    // is not an object), and the device record (or three empty texts, likewise).
+    static QVariant switchValues(const KPNetworkResponse& response);
+    static QVariant deviceInfoValue(const KPNetworkResponse& response);
 
 private:
     std::unique_ptr<KODeviceCommand> m_rename;

@@ -5,6 +5,7 @@
 #include <QStringDecoder>
 #include <QStringList>
 #include <QUrl>
+#include <QUrlQuery>
 
 QString KODeviceQrText::handleScannerResult(const QString& text) {
     QJsonParseError error;
@@ -50,39 +51,58 @@ QString KODeviceQrText::dencodeBase64String(const QString& text) {
 
 QString KODeviceQrText::bindingKey(const QString& qrCodeMessage, bool* ok) {
     *ok = false;
-    if (qrCodeMessage.contains(QLatin1String("http")) && qrCodeMessage.contains(QLatin1String("key"))) {
-        const QUrl url(qrCodeMessage, QUrl::StrictMode);
-        if (!url.isValid() || !url.hasQuery())
+    // JSON first: a JSON code may well hold an address among its values, and is still JSON.
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(qrCodeMessage.toUtf8(), &error);
+    if (error.error == QJsonParseError::NoError && doc.isObject()) {
+        if (!doc.object().contains(QLatin1String("key")))
             return QString();
-        const QStringList items = url.query(QUrl::FullyEncoded).split(QLatin1Char('&'));
-        if (items.size() > 3 || !items.first().contains(QLatin1String("key")))
-            return QString();
-        const QStringList pieces = items.first().split(QLatin1Char('='));
-        // A first item that merely contains the letters (another name, or in the value) carries
-        // no key; binding with an empty key could only fail on the server, so it is refused here.
-        if (pieces.first() != QLatin1String("key"))
-            return QString();
-        const QString key = QUrl::fromPercentEncoding(pieces.last().toUtf8());
+        const QJsonValue value = doc.object().value(QLatin1String("key"));
+        QString key;
+        if (value.isString())
+            key = value.toString();
+        else if (value.isDouble())
+            key = QString::number(value.toDouble(), 'g', 17);
+        else if (value.isBool())
+            key = value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+        else if (value.isObject() || value.isArray())
+            key = QString::fromUtf8(
+                QJsonDocument::fromVariant(value.toVariant()).toJson(QJsonDocument::Compact));
+        // A null or empty key would go out as no key at all: nothing the service could bind.
         if (key.isEmpty())
             return QString();
         *ok = true;
         return key;
     }
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(qrCodeMessage.toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject() ||
-        !doc.object().contains(QLatin1String("key")))
+    if (!qrCodeMessage.contains(QLatin1String("http")) || !qrCodeMessage.contains(QLatin1String("key")))
         return QString();
-    const QJsonValue value = doc.object().value(QLatin1String("key"));
-    QString key;
-    if (value.isString())
-        key = value.toString();
-    else if (value.isDouble())
-        key = QString::number(value.toDouble(), 'g', 17);
-    else if (value.isBool())
-        key = value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    else if (value.isObject() || value.isArray())
-        key = QString::fromUtf8(QJsonDocument::fromVariant(value.toVariant()).toJson(QJsonDocument::Compact));
+    const QUrl url(qrCodeMessage, QUrl::StrictMode);
+    if (!url.isValid() || !url.hasQuery())
+        return QString();
+    const QStringList items = url.query(QUrl::FullyEncoded).split(QLatin1Char('&'));
+    if (items.size() > 3 || !items.first().contains(QLatin1String("key")))
+        return QString();
+    const QStringList pieces = items.first().split(QLatin1Char('='));
+    // A first item that merely contains the letters (another name, or in the value) carries
+    // no key; binding with an empty key could only fail on the server, so it is refused here.
+    if (pieces.first() != QLatin1String("key"))
+        return QString();
+    const QString key = QUrl::fromPercentEncoding(pieces.last().toUtf8());
+    if (key.isEmpty())
+        return QString();
     *ok = true;
     return key;
+}
+
+QString KODeviceQrText::deviceId(const QString& qrCodeMessage) {
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(qrCodeMessage.toUtf8(), &error);
+    if (error.error == QJsonParseError::NoError && doc.isObject()) {
+        const QJsonValue did = doc.object().value(QLatin1String("deviceId"));
+        return did.isString() ? did.toString() : QString();
+    }
+    const QUrl url(qrCodeMessage, QUrl::StrictMode);
+    if (!url.isValid() || !url.hasQuery())
+        return QString();
+    return QUrlQuery(url).queryItemValue(QStringLiteral("deviceId"), QUrl::FullyDecoded);
 }

@@ -21,4 +21,7 @@ public:
 
     // The binding key in an accepted text; ok is false when the text carries none.
     static QString bindingKey(const QString& qrCodeMessage, bool* ok);
+    // The oven's device id the text names ("deviceId" of the JSON form or of the address's
+    // query); empty when it names none.
+    static QString deviceId(const QString& qrCodeMessage);
 };

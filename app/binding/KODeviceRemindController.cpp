@@ -7,6 +7,7 @@
 #include <KTAnimator.h>
 #include <KTAppLifecycle.h>
 #include <KTFont.h>
+#include <KTIdleTimer.h>
 #include <KTImage.h>
 #include <KTLocalization.h>
 
@@ -84,7 +85,25 @@ KODeviceRemindController::KODeviceRemindController(QObject* parent) : KOMineBase
     setHidesBottomBarWhenPushed(true);
 }
 
-KODeviceRemindController::~KODeviceRemindController() = default;
+KODeviceRemindController::~KODeviceRemindController() {
+    if (m_awake)
+        KTIdleTimer::setDisabled(false);
+}
+
+void KODeviceRemindController::viewWillAppear(bool animated) {
+    KOMineBaseController::viewWillAppear(animated);
+    // The screen stays on while the page is shown.
+    m_awake = true;
+    KTIdleTimer::setDisabled(true);
+}
+
+void KODeviceRemindController::viewWillDisappear(bool animated) {
+    KOMineBaseController::viewWillDisappear(animated);
+    if (m_awake) {
+        m_awake = false;
+        KTIdleTimer::setDisabled(false);
+    }
+}
 
 bool KODeviceRemindController::isOn(const QVariant& value) {
     if (!value.isValid() || value.isNull())
@@ -153,8 +172,12 @@ void KODeviceRemindController::viewDidLoad() {
             return;
         const QVariantList tuple = value.toList();
         const int index = tuple.value(1).toInt();
-        if (index >= 0 && index < weak->m_status.size())
+        if (index >= 0 && index < KODeviceMenuViewModel::switchKeys().size()) {
+            // The service took the change: the switch keeps the state it was flipped to.
+            while (weak->m_status.size() <= index)
+                weak->m_status.append(QString(QLatin1String("")));
             weak->m_status[index] = tuple.value(2).toBool() ? QStringLiteral("1") : QStringLiteral("0");
+        }
         weak->m_tableView->reloadData();
     }));
     m_bag.add(m_viewModel.switchmsgCommand().errors().subscribe([weak](const KTError& error) {
@@ -167,12 +190,22 @@ void KODeviceRemindController::viewDidLoad() {
         if (!weak)
             return;
         KPTipsUtil::hideHUDWithView(weak->view());
-        weak->m_status = value.toList();
-        weak->m_tableView->reloadData();
+        const QVariantList status = value.toList();
+        // A reply without the switches says nothing about them: offer to read again rather
+        // than show five switches off.
+        if (status.size() != KODeviceMenuViewModel::switchKeys().size()) {
+            weak->showReadFailure(true);
+            return;
+        }
+        weak->m_status = status;
+        weak->showReadFailure(false);
     }));
     m_bag.add(m_viewModel.getSwitchmsgCommand().errors().subscribe([weak](const KTError& error) {
-        if (weak)
-            KPTipsUtil::showTips(KOLocalized(error.domain), weak->view());
+        if (!weak)
+            return;
+        KPTipsUtil::hideHUDWithView(weak->view());
+        KPTipsUtil::showTips(KOLocalized(error.domain), weak->view());
+        weak->showReadFailure(true);
     }));
 
     m_tableView->setDataSource(this);
@@ -180,9 +213,17 @@ void KODeviceRemindController::viewDidLoad() {
     layoutViews();
     applyPermission(notificationsDenied()(), false);
 
-    KPTipsUtil::showHUDWithMessage(QString(), view());
-    const KOOvenDeviceModelPtr oven = KOUserInfo::userInfo()->deviceModel();
-    m_viewModel.getSwitchmsgCommand().execute({oven ? oven->did() : QString()});
+    m_readRetryBtn = new QPushButton(KOLocalized(QStringLiteral("操作失败，请重试!")), view());
+    m_readRetryBtn->setObjectName(QStringLiteral("remindReadRetryBtn"));
+    m_readRetryBtn->setFlat(true);
+    m_readRetryBtn->setFont(KTFont::regular(14));
+    m_readRetryBtn->setCursor(Qt::PointingHandCursor);
+    m_readRetryBtn->setStyleSheet(
+        QStringLiteral("QPushButton { color: #FF3F00; background: transparent; border: none; }"));
+    m_readRetryBtn->hide();
+    connect(m_readRetryBtn, &QPushButton::clicked, this, [this] { readSwitches(); });
+    layoutViews();
+    readSwitches();
 
     connect(&KTAppLifecycle::shared(), &KTAppLifecycle::didBecomeActive, this,
             [this] { applicationDidBecomeActiveNotification(); });
@@ -209,6 +250,10 @@ void KODeviceRemindController::layoutViews() {
     const int tableTop = m_alertView->geometry().bottom() + 1;
     m_tableView->setGeometry(0, tableTop, w, view()->height() - tableTop);
     m_maskView->setGeometry(m_tableView->geometry());
+    if (m_readRetryBtn) {
+        const QSize retry = m_readRetryBtn->sizeHint();
+        m_readRetryBtn->setGeometry((w - retry.width()) / 2, tableTop + 40, retry.width(), retry.height());
+    }
     baseNavigationBar()->raise();
 }
 
@@ -254,6 +299,21 @@ void KODeviceRemindController::clickRemindControllerBtn(QPushButton* sender) {
     KOShellPresenter::shared().openSystemSettings();
 }
 
+void KODeviceRemindController::readSwitches() {
+    m_readRetryBtn->hide();
+    KPTipsUtil::showHUDWithMessage(QString(), view());
+    const KOOvenDeviceModelPtr oven = KOUserInfo::userInfo()->deviceModel();
+    m_viewModel.getSwitchmsgCommand().execute({oven ? oven->did() : QString()});
+}
+
+void KODeviceRemindController::showReadFailure(bool failed) {
+    m_readFailed = failed;
+    m_readRetryBtn->setVisible(failed);
+    if (failed)
+        m_readRetryBtn->raise();
+    m_tableView->reloadData();
+}
+
 bool KODeviceRemindController::switchShowsOn(int index) const {
     if (m_maskView && m_maskView->isVisible())
         return false;
@@ -277,6 +337,8 @@ KTTableViewCell* KODeviceRemindController::cellForRow(KTTableView* table, const 
     // The reminder row of a new oven binding is read from the last value of the list.
     const int statusIndex = indexPath.section == 0 ? indexPath.row : int(m_status.size()) - 1;
     cell->switchView()->setChecked(!m_maskView->isVisible() && isOn(m_status.value(statusIndex)));
+    // Until the switches are read there is no state to flip from.
+    cell->switchView()->setEnabled(m_status.size() == KODeviceMenuViewModel::switchKeys().size());
     QPointer<KODeviceRemindController> weak(this);
     cell->onFlip = [weak, index](bool on) {
         if (!weak)

@@ -69,6 +69,9 @@ public:
     KODeviceMenuViewModel& viewModel() { return m_viewModel; }
     // The value the switch of that index shows now.
     bool switchShowsOn(int index) const;
+    // Shown while the switches could not be read; tapping it reads them again.
+    QPushButton* readRetryBtn() const { return m_readRetryBtn; }
+    bool isReadFailed() const { return m_readFailed; }
     void clickRemindControllerBtn(QPushButton* sender);
     void applicationDidBecomeActiveNotification();
     // Reads a reminder value as the server sends it: a non-zero number, or a text beginning
@@ -86,10 +89,14 @@ public:
 
 protected:
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
     void viewDidLayoutSubviews() override;
 
 private:
     void applyPermission(bool denied, bool animated);
+    void readSwitches();
+    void showReadFailure(bool failed);
     void layoutViews();
 
     KTTableView* m_tableView = nullptr;
@@ -102,6 +109,10 @@ private:
     QPushButton* m_startOpenBtn = nullptr;
     QWidget* m_maskView = nullptr;
     bool m_bannerShown = true;
+    QPushButton* m_readRetryBtn = nullptr;
+    bool m_readFailed = false;
+    // The page holds the screen awake while it is shown.
+    bool m_awake = false;
     KODeviceMenuViewModel m_viewModel;
     KTDisposeBag m_bag;
 };

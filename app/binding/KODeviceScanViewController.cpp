@@ -3,7 +3,7 @@
 #include "binding/DeviceScanBackgroundView.h"
 #include "binding/KODeviceBindLoadingViewController.h"
 #include "binding/KODeviceQrText.h"
-#include "binding/KOQrDecoder.h"
+#include "binding/KOQrDecodeWorker.h"
 #include "binding/KOScanFrameSource.h"
 #include "session/KOShellPresenter.h"
 
@@ -11,12 +11,11 @@
 #include <KTImage.h>
 #include <KTLocalization.h>
 #include <KTLog.h>
+#include <KTNavigationBar.h>
 #include <KTNavigationController.h>
 #include <KTNavigationItem.h>
 #include <KTPhoneProfile.h>
 
-#include <QFileDialog>
-#include <QImageReader>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -101,15 +100,6 @@ void KODeviceScanViewController::commitInit() {
     m_hintLabel->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
     m_hintLabel->setAlignment(Qt::AlignCenter);
 
-    // A picture of the code, saved or received, can be read without the camera.
-    auto* album = new QPushButton(KOLocalized(QStringLiteral("相册")));
-    album->setObjectName(QStringLiteral("scanAlbumBtn"));
-    album->setFlat(true);
-    album->setFont(KTFont::regular(16));
-    album->setStyleSheet(
-        QStringLiteral("QPushButton { color: #1F1F1F; background: transparent; border: none; }"));
-    connect(album, &QPushButton::clicked, this, [this] { chooseImageFile(); });
-    navigationItem()->setRightBarWidget(album);
     layoutViews();
 }
 
@@ -123,7 +113,7 @@ void KODeviceScanViewController::layoutViews() {
     const QRect all = view()->rect();
     m_preview->setGeometry(all);
     m_backImageView->setGeometry(all);
-    const QRect zone = DeviceScanBackgroundView::clearZone();
+    const QRect zone = DeviceScanBackgroundView::clearZoneInPage();
     const QSize labelSize = m_lightLabelBtn->sizeHint();
     const int labelTop = zone.height() - 20 - labelSize.height();
     m_lightLabelBtn->setGeometry((zone.width() - labelSize.width()) / 2, labelTop, labelSize.width(),
@@ -135,6 +125,14 @@ void KODeviceScanViewController::layoutViews() {
 }
 
 void KODeviceScanViewController::viewWillAppear(bool) {
+    // A black bar with white title and items, only while this page is on top.
+    if (KTNavigationController* nav = navigationController()) {
+        KTNavigationBar* bar = nav->navigationBar();
+        m_previousBarTint = bar->barTintColor();
+        bar->setBarTintColor(Qt::black);
+        bar->setTitleColor(Qt::white);
+        bar->setTintColor(Qt::white);
+    }
     if (!m_session)
         setupCamera();
 }
@@ -145,20 +143,45 @@ void KODeviceScanViewController::viewDidAppear(bool) {
 
 void KODeviceScanViewController::viewWillDisappear(bool) {
     stopScan();
+    if (KTNavigationController* nav = navigationController()) {
+        KTNavigationBar* bar = nav->navigationBar();
+        bar->setBarTintColor(m_previousBarTint);
+        bar->setTitleColor(Qt::black);
+        bar->setTintColor(Qt::black);
+    }
 }
 
 void KODeviceScanViewController::setupCamera() {
+    m_decoder = new KOQrDecodeWorker(this);
+    connect(m_decoder, &KOQrDecodeWorker::decoded, this, [this](const QStringList& texts) {
+        // A frame read after scanning stopped (a code was taken, the page left) counts no more.
+        if (!m_isScan || texts.isEmpty() || texts.first().isEmpty())
+            return;
+        handleScannerResult(texts.first());
+    });
     m_session = KOScanFrameSource::create();
     m_session->setParent(this);
     connect(m_session, &KOScanFrameSource::frameAvailable, this,
             [this](const QImage& frame) { captureOutput(frame); });
+    connect(m_session, &KOScanFrameSource::errorOccurred, this, [this](const QString&) { cameraFailed(); });
     m_session->start();
 }
 
+void KODeviceScanViewController::cameraFailed() {
+    // Without a picture the page would stay black: say why instead of sweeping an empty square.
+    m_cameraFailed = true;
+    const QString text = KOLocalized(QStringLiteral("没有摄像头或摄像头不可用"));
+    m_hintLabel->setText(text);
+    KOShellPresenter::shared().showTips(text);
+    stopScan();
+}
+
 void KODeviceScanViewController::startScan() {
+    if (m_cameraFailed)
+        return;
     if (m_session)
         m_session->start();
-    const QRect zone = DeviceScanBackgroundView::clearZone();
+    const QRect zone = DeviceScanBackgroundView::clearZoneInPage();
     if (!m_scanContainer) {
         m_scanContainer = new QWidget(view());
         m_scanContainer->setObjectName(QStringLiteral("scanLineContainer"));
@@ -184,7 +207,7 @@ void KODeviceScanViewController::startScan() {
 void KODeviceScanViewController::lineAnimation() {
     if (!m_scanImageView)
         return;
-    const QRect zone = DeviceScanBackgroundView::clearZone();
+    const QRect zone = DeviceScanBackgroundView::clearZoneInPage();
     QPointer<KODeviceScanViewController> weak(this);
     QPointer<QLabel> line = m_scanImageView;
     m_lineAnimation =
@@ -216,7 +239,7 @@ QRect KODeviceScanViewController::frameRectForClearZone(const QSize& frameSize, 
     const double factor = double(frameSize.width()) / scaled.width();
     const double offsetX = (scaled.width() - viewSize.width()) / 2.0;
     const double offsetY = (scaled.height() - viewSize.height()) / 2.0;
-    const QRect zone = DeviceScanBackgroundView::clearZone();
+    const QRect zone = DeviceScanBackgroundView::clearZoneInPage();
     const QRectF inFrame((zone.x() + offsetX) * factor, (zone.y() + offsetY) * factor, zone.width() * factor,
                          zone.height() * factor);
     return inFrame.toAlignedRect().intersected(QRect(QPoint(0, 0), frameSize));
@@ -231,30 +254,13 @@ void KODeviceScanViewController::captureOutput(const QImage& frame) {
     const QRect crop = frameRectForClearZone(frame.size(), viewSize);
     if (crop.isEmpty())
         return;
-    const QStringList texts = KOQrDecoder::decode(frame.copy(crop));
-    if (texts.isEmpty() || texts.first().isEmpty())
-        return;
-    handleScannerResult(texts.first());
+    // Read off the main thread; frames arriving meanwhile are skipped.
+    if (m_decoder && !m_decoder->isBusy())
+        m_decoder->submit(frame.copy(crop));
 }
 
-void KODeviceScanViewController::scanImageFile(const QString& path) {
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    const QImage image = reader.read();
-    const QStringList texts = KOQrDecoder::decode(image);
-    if (texts.isEmpty()) {
-        KOShellPresenter::shared().showTips(KOLocalized(QStringLiteral("二维码信息有误")));
-        return;
-    }
-    handleScannerResult(texts.first());
-}
-
-void KODeviceScanViewController::chooseImageFile() {
-    const QString path =
-        QFileDialog::getOpenFileName(view(), KOLocalized(QStringLiteral("相册")), QString(),
-                                     QStringLiteral("Images (*.png *.jpg *.jpeg *.bmp *.gif *.webp)"));
-    if (!path.isEmpty())
-        scanImageFile(path);
+bool KODeviceScanViewController::isDecoding() const {
+    return m_decoder && m_decoder->isBusy();
 }
 
 void KODeviceScanViewController::handleScannerResult(const QString& text) {

@@ -4,18 +4,19 @@
 #include <KTScheduler.h>
 #include <KTViewController.h>
 
+#include <QColor>
 #include <QImage>
 #include <QPointer>
 
 class DeviceScanBackgroundView;
+class KOQrDecodeWorker;
 #include "binding/KOScanFrameSource.h"
 #include <QLabel>
 class QPushButton;
 
 // The first step of binding: the camera picture under a dimmed cover with a clear square; the
 // first QR code read inside the square is checked, decoded where it is in the oven's encoded
-// form, and handed to the binding page. A picture file can be read the same way. A torch
-// switch helps in dim light.
+// form, and handed to the binding page. A torch switch helps in dim light.
 class KODeviceScanViewController : public KTViewController {
     Q_OBJECT
 public:
@@ -40,8 +41,10 @@ public:
     void handleScannerResult(const QString& text);
     void networkRequestWithScanResult(const QString& text);
     void bindingDevice();
-    // Reads a picture file the user chose (the whole picture counts).
-    void scanImageFile(const QString& path);
+    // Whether a frame is being read now (later frames are skipped meanwhile).
+    bool isDecoding() const;
+    bool isCameraFailed() const { return m_cameraFailed; }
+    QLabel* hintLabel() const { return m_hintLabel; }
     // The part of a frame that lies under the clear square when the frame fills the page
     // (scaled to cover it, centred).
     static QRect frameRectForClearZone(const QSize& frameSize, const QSize& viewSize);
@@ -56,7 +59,7 @@ protected:
 private:
     void commitInit();
     void lineAnimation();
-    void chooseImageFile();
+    void cameraFailed();
     void layoutViews();
 
     QPointer<KOScanFrameSource> m_session;
@@ -70,6 +73,9 @@ private:
     bool m_isLock = false;
     bool m_isScan = false;
     QString m_scanResult;
+    KOQrDecodeWorker* m_decoder = nullptr;
+    bool m_cameraFailed = false;
+    QColor m_previousBarTint = Qt::white;
     KTScopedTimer m_closeTimer;
     KTAnimationHandle m_lineAnimation;
 };

@@ -46,8 +46,8 @@ void KODeviceShareController::viewDidLoad() {
         QStringLiteral("QLineEdit { border: none; background: transparent; }"));
     const KOOvenDeviceModelPtr oven = KOUserInfo::userInfo()->deviceModel();
     const QString saved = oven ? oven->custom_device_name() : QString();
-    m_deviceNameTextField->setText(saved == QStringLiteral("智能烤箱") ? QStringLiteral("Smart Oven")
-                                                                       : saved);
+    m_shownName = saved == QStringLiteral("智能烤箱") ? QStringLiteral("Smart Oven") : saved;
+    m_deviceNameTextField->setText(m_shownName);
     m_line = new QWidget(view());
     m_line->setStyleSheet(QStringLiteral("background: #F5F6F8;"));
     m_deviceNameLenthLabel = new QLabel(KOLocalized(QStringLiteral("最多16个字符")), view());
@@ -103,6 +103,7 @@ void KODeviceShareController::viewDidLoad() {
             return;
         KPTipsUtil::showTips(KOLocalized(QStringLiteral("烤箱修改名称成功")));
         const QString name = weak->m_deviceNameTextField->text();
+        weak->m_shownName = name;
         KOUserInfo* info = KOUserInfo::userInfo();
         if (info->deviceModel()) {
             info->deviceModel()->setCustom_device_name(name);
@@ -233,7 +234,9 @@ void KODeviceShareController::changeDeviceName() {
     m_deviceNameTextField->clearFocus();
     const QString name = m_deviceNameTextField->text();
     const KOOvenDeviceModelPtr oven = KOUserInfo::userInfo()->deviceModel();
-    if (name.isEmpty() || (oven && name == oven->custom_device_name()))
+    // The default name is shown in its English form but stored as the oven gave it: the name as
+    // first shown is no change, whatever form it was shown in.
+    if (name.isEmpty() || name == m_shownName || (oven && name == oven->custom_device_name()))
         return;
     KPTipsUtil::showHUDWithMessage(QString(), view());
     m_menuViewModel.renameCommand().execute({currentDid(), name});

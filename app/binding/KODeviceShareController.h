@@ -52,6 +52,7 @@ private:
 
     std::function<void(const QString&)> m_changeBlock;
     KTTextField* m_deviceNameTextField = nullptr;
+    QString m_shownName;
     QWidget* m_line = nullptr;
     QLabel* m_deviceNameLenthLabel = nullptr;
     QLabel* m_botTipLabel = nullptr;

@@ -9,6 +9,12 @@ KTCommand<QString, QImage>& KODeviceShareViewModel::deviceInfosCommand() {
     if (!m_command)
         m_command =
             std::make_unique<KTCommand<QString, QImage>>([](const QString& did, KTCommandSink<QImage> sink) {
+                // Without the oven's id the service would answer as for an oven that is gone.
+                if (did.isEmpty()) {
+                    const QString text = QStringLiteral("获取设备信息失败");
+                    sink.sendError(KTError{0, text, text});
+                    return KTDisposable();
+                }
                 auto request = std::make_shared<KODeviceShareModel>();
                 request->setDid(did);
                 return KODeviceRequestRun::send<QImage>(request, sink, [](const KPNetworkResponse& response) {

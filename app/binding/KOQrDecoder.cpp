@@ -2,9 +2,16 @@
 
 #include <zbar.h>
 
-using namespace zbar;
+KOQrDecoder::KOQrDecoder() : m_scanner(zbar::zbar_image_scanner_create()) {
+    zbar::zbar_image_scanner_set_config(m_scanner, zbar::ZBAR_NONE, zbar::ZBAR_CFG_ENABLE, 0);
+    zbar::zbar_image_scanner_set_config(m_scanner, zbar::ZBAR_QRCODE, zbar::ZBAR_CFG_ENABLE, 1);
+}
 
-QStringList KOQrDecoder::decode(const QImage& image) {
+KOQrDecoder::~KOQrDecoder() {
+    zbar::zbar_image_scanner_destroy(m_scanner);
+}
+
+QStringList KOQrDecoder::scan(const QImage& image) {
     QStringList texts;
     if (image.isNull())
         return texts;
@@ -16,24 +23,25 @@ QStringList KOQrDecoder::decode(const QImage& image) {
     for (int y = 0; y < height; ++y)
         memcpy(packed.data() + qsizetype(y) * width, gray.constScanLine(y), size_t(width));
 
-    zbar_image_scanner_t* scanner = zbar_image_scanner_create();
-    zbar_image_scanner_set_config(scanner, ZBAR_NONE, ZBAR_CFG_ENABLE, 0);
-    zbar_image_scanner_set_config(scanner, ZBAR_QRCODE, ZBAR_CFG_ENABLE, 1);
-    zbar_image_t* zimage = zbar_image_create();
-    zbar_image_set_format(zimage, zbar_fourcc('Y', '8', '0', '0'));
-    zbar_image_set_size(zimage, unsigned(width), unsigned(height));
-    zbar_image_set_data(zimage, packed.constData(), size_t(packed.size()), nullptr);
-    if (zbar_scan_image(scanner, zimage) > 0) {
-        for (const zbar_symbol_t* symbol = zbar_image_first_symbol(zimage); symbol;
-             symbol = zbar_symbol_next(symbol)) {
-            if (zbar_symbol_get_type(symbol) != ZBAR_QRCODE)
+    zbar::zbar_image_t* zimage = zbar::zbar_image_create();
+    zbar::zbar_image_set_format(zimage, zbar_fourcc('Y', '8', '0', '0'));
+    zbar::zbar_image_set_size(zimage, unsigned(width), unsigned(height));
+    zbar::zbar_image_set_data(zimage, packed.constData(), size_t(packed.size()), nullptr);
+    if (zbar::zbar_scan_image(m_scanner, zimage) > 0) {
+        for (const zbar::zbar_symbol_t* symbol = zbar::zbar_image_first_symbol(zimage); symbol;
+             symbol = zbar::zbar_symbol_next(symbol)) {
+            if (zbar::zbar_symbol_get_type(symbol) != zbar::ZBAR_QRCODE)
                 continue;
-            const char* data = zbar_symbol_get_data(symbol);
-            const unsigned length = zbar_symbol_get_data_length(symbol);
+            const char* data = zbar::zbar_symbol_get_data(symbol);
+            const unsigned length = zbar::zbar_symbol_get_data_length(symbol);
             texts.append(QString::fromUtf8(data, qsizetype(length)));
         }
     }
-    zbar_image_destroy(zimage);
-    zbar_image_scanner_destroy(scanner);
+    zbar::zbar_image_destroy(zimage);
     return texts;
+}
+
+QStringList KOQrDecoder::decode(const QImage& image) {
+    KOQrDecoder decoder;
+    return decoder.scan(image);
 }

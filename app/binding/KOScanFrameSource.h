@@ -25,6 +25,8 @@ public:
 
 signals:
     void frameAvailable(const QImage& frame);
+    // The camera cannot deliver pictures (missing, busy, refused).
+    void errorOccurred(const QString& text);
 };
 
 // A source that delivers what it is given, for tests and the gallery.
@@ -43,6 +45,11 @@ public:
     bool hasTorch() const override { return m_hasTorch; }
     void setTorchOn(bool on) override { torchOn = on; }
     void setHasTorch(bool has) { m_hasTorch = has; }
+    // Fails as a camera that cannot start.
+    void fail(const QString& text) {
+        m_running = false;
+        emit errorOccurred(text);
+    }
 
     // Delivers a frame, as a running camera would (a stopped source delivers nothing).
     void feed(const QImage& frame) {

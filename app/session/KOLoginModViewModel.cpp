@@ -1,6 +1,7 @@
 #include "session/KOLoginModViewModel.h"
 
 #include "session/KOAccountRequests.h"
+#include "session/KOObjectMapper.h"
 #include "session/KOShellPresenter.h"
 #include "session/KOUserInfo.h"
 #include "session/KRVConstant.h"
@@ -192,10 +193,27 @@ void KOLoginModViewModel::parseBindDevices(const QJsonArray& list) {
         return;
     KOOvenDeviceModelPtr first = KOOvenDeviceModel::fromDictionary(list.first().toObject().toVariantMap());
     KOUserInfo* info = KOUserInfo::userInfo();
+    // A record the session already holds for a listed oven is brought up to date in place (a
+    // name changed here or on another phone), so whoever follows it keeps following it.
+    const auto refresh = [&list](const KOOvenDeviceModelPtr& held) {
+        if (!held)
+            return;
+        for (const QJsonValue& entry : list) {
+            const QVariantMap record = entry.toObject().toVariantMap();
+            if (record.value(QStringLiteral("did")).toString() == held->did()) {
+                KOObjectMapper::fill(held.get(), record);
+                return;
+            }
+        }
+    };
     if (!info->deviceModel() || info->deviceModel()->did() != first->did())
         info->setDeviceModel(first);
+    else
+        refresh(info->deviceModel());
     if (!info->currDeviceModel())
         info->setCurrDeviceModel(first);
+    else if (info->currDeviceModel() != info->deviceModel())
+        refresh(info->currDeviceModel());
     KOUserInfo::cacheInfo(info);
 }
 

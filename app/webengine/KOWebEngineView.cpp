@@ -1,6 +1,9 @@
 #include "webengine/KOWebEngineView.h"
 
+#include <KTServerTrust.h>
+
 #include <QResizeEvent>
+#include <QWebEngineCertificateError>
 #include <QWebEngineCookieStore>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
@@ -9,6 +12,20 @@
 #include <QWebEngineView>
 
 namespace {
+// The page of an in-app web view: script alerts can be answered silently, and the app server's
+// own certificate is trusted as the HTTP module trusts it (nothing beyond it).
+class KOWebEnginePage : public QWebEnginePage {
+public:
+    using QWebEnginePage::QWebEnginePage;
+    bool silentAlerts = false;
+
+protected:
+    void javaScriptAlert(const QUrl& origin, const QString& message) override {
+        if (!silentAlerts)
+            QWebEnginePage::javaScriptAlert(origin, message);
+    }
+};
+
 QPointer<QWebEngineProfile>& sharedProfile() {
     static QPointer<QWebEngineProfile> profile;
     return profile;
@@ -17,12 +34,24 @@ QPointer<QWebEngineProfile>& sharedProfile() {
 
 KOWebEngineView::KOWebEngineView(QWidget* parent, QWebEngineProfile* profile)
     : KOWebView(parent), m_view(new QWebEngineView(this)) {
-    auto* page = new QWebEnginePage(profile, m_view);
+    auto* page = new KOWebEnginePage(profile, m_view);
     m_view->setPage(page);
     page->settings()->setAttribute(QWebEngineSettings::PdfViewerEnabled, true);
     page->settings()->setAttribute(QWebEngineSettings::PluginsEnabled, true);
     // No context menu on a long press: the documents are for reading only.
     m_view->setContextMenuPolicy(Qt::NoContextMenu);
+    connect(page, &QWebEnginePage::certificateError, this, [](QWebEngineCertificateError error) {
+        // A certificate the system does not know is taken only when it is the server's own,
+        // the one the app's HTTPS clients trust; a wrong host name or any other fault is not.
+        const QList<QSslCertificate> chain = error.certificateChain();
+        if (error.type() == QWebEngineCertificateError::CertificateAuthorityInvalid && !chain.isEmpty() &&
+            KTServerTrust::serverCertificates().contains(chain.first())) {
+            error.acceptCertificate();
+            return;
+        }
+        error.rejectCertificate();
+    });
+    connect(m_view, &QWebEngineView::loadProgress, this, &KOWebView::loadProgress);
     connect(page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
         if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus)
             emit loadSucceeded();
@@ -33,6 +62,10 @@ KOWebEngineView::KOWebEngineView(QWidget* parent, QWebEngineProfile* profile)
 
 void KOWebEngineView::load(const QUrl& url) {
     m_view->load(url);
+}
+
+void KOWebEngineView::setScriptAlertsSilenced(bool silenced) {
+    static_cast<KOWebEnginePage*>(m_view->page())->silentAlerts = silenced;
 }
 
 QString KOWebEngineView::documentTitle() const {

@@ -16,6 +16,7 @@ public:
     void load(const QUrl& url) override;
     QString documentTitle() const override;
     void runJavaScript(const QString& script) override;
+    void setScriptAlertsSilenced(bool silenced) override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

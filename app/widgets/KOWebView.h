@@ -22,8 +22,12 @@ public:
     virtual void load(const QUrl& url) = 0;
     virtual QString documentTitle() const = 0;
     virtual void runJavaScript(const QString& script) = 0;
+    // Whether alerts raised by the page's scripts are answered at once without showing anything.
+    virtual void setScriptAlertsSilenced(bool silenced) { Q_UNUSED(silenced); }
 
 signals:
+    // Loading progress of the current page, 0 to 100.
+    void loadProgress(int percent);
     void loadSucceeded();
     void loadFailed(const QString& error);
 };

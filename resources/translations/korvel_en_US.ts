@@ -510,6 +510,10 @@ Copyright © Korvel. All Rights Reserved.</translation>
         <translation>Oven manual</translation>
     </message>
     <message>
+        <source>加载失败</source>
+        <translation>Failed to load</translation>
+    </message>
+    <message>
         <source>手机号登录/注册</source>
         <translation>Sign in or sign up with your phone</translation>
     </message>
@@ -1022,6 +1026,18 @@ cooking time</translation>
         <translation>Serves %@</translation>
     </message>
     <message>
+        <source>准备</source>
+        <translation>Prep</translation>
+    </message>
+    <message>
+        <source>烹饪</source>
+        <translation>Cook</translation>
+    </message>
+    <message>
+        <source>份量</source>
+        <translation>Serves</translation>
+    </message>
+    <message>
         <source>历史搜索</source>
         <translation>Recent searches</translation>
     </message>
@@ -1352,6 +1368,18 @@ cooking time</translation>
     <message>
         <source>烤箱档位设置</source>
         <translation>Oven level</translation>
+    </message>
+    <message>
+        <source>加载失败，点击重试</source>
+        <translation>Loading failed. Tap to try again</translation>
+    </message>
+    <message>
+        <source>确认删除已加载的%d条记录？</source>
+        <translation>Delete the %d loaded records?</translation>
+    </message>
+    <message>
+        <source>部分缓存未能清除</source>
+        <translation>Some of the cache could not be cleared</translation>
     </message>
 </context>
 </TS>

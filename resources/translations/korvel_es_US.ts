@@ -510,6 +510,10 @@ Copyright © Korvel. All Rights Reserved.</translation>
         <translation>Manual del horno</translation>
     </message>
     <message>
+        <source>加载失败</source>
+        <translation>Error al cargar</translation>
+    </message>
+    <message>
         <source>手机号登录/注册</source>
         <translation>Inicia sesión o regístrate con tu teléfono</translation>
     </message>
@@ -1022,6 +1026,18 @@ tiempo de cocción</translation>
         <translation>Para %@</translation>
     </message>
     <message>
+        <source>准备</source>
+        <translation>Preparación</translation>
+    </message>
+    <message>
+        <source>烹饪</source>
+        <translation>Cocción</translation>
+    </message>
+    <message>
+        <source>份量</source>
+        <translation>Porciones</translation>
+    </message>
+    <message>
         <source>历史搜索</source>
         <translation>Búsquedas recientes</translation>
     </message>
@@ -1352,6 +1368,18 @@ tiempo de cocción</translation>
     <message>
         <source>烤箱档位设置</source>
         <translation>Nivel del horno</translation>
+    </message>
+    <message>
+        <source>加载失败，点击重试</source>
+        <translation>Error al cargar. Toca para reintentar</translation>
+    </message>
+    <message>
+        <source>确认删除已加载的%d条记录？</source>
+        <translation>¿Eliminar los %d registros cargados?</translation>
+    </message>
+    <message>
+        <source>部分缓存未能清除</source>
+        <translation>No se pudo borrar parte de la caché</translation>
     </message>
 </context>
 </TS>

@@ -462,6 +462,10 @@ Copyright © Korvel. All Rights Reserved.</translation>
         <translation>智能烤箱说明书</translation>
     </message>
     <message>
+        <source>加载失败</source>
+        <translation>加载失败</translation>
+    </message>
+    <message>
         <source>手机号登录/注册</source>
         <translation>手机号登录/注册</translation>
     </message>
@@ -1022,6 +1026,18 @@ Copyright © Korvel. All Rights Reserved.</translation>
         <translation>%@人份</translation>
     </message>
     <message>
+        <source>准备</source>
+        <translation>准备</translation>
+    </message>
+    <message>
+        <source>烹饪</source>
+        <translation>烹饪</translation>
+    </message>
+    <message>
+        <source>份量</source>
+        <translation>份量</translation>
+    </message>
+    <message>
         <source>历史搜索</source>
         <translation>历史搜索</translation>
     </message>
@@ -1352,6 +1368,18 @@ Copyright © Korvel. All Rights Reserved.</translation>
     <message>
         <source>烤箱档位设置</source>
         <translation>烤箱档位设置</translation>
+    </message>
+    <message>
+        <source>加载失败，点击重试</source>
+        <translation>加载失败，点击重试</translation>
+    </message>
+    <message>
+        <source>确认删除已加载的%d条记录？</source>
+        <translation>确认删除已加载的%d条记录？</translation>
+    </message>
+    <message>
+        <source>部分缓存未能清除</source>
+        <translation>部分缓存未能清除</translation>
     </message>
 </context>
 </TS>

@@ -462,6 +462,10 @@ Copyright © Korvel. All Rights Reserved.</translation>
         <translation>智慧烤箱說明書</translation>
     </message>
     <message>
+        <source>加载失败</source>
+        <translation>載入失敗</translation>
+    </message>
+    <message>
         <source>用户协议</source>
         <translation>使用者協議</translation>
     </message>
@@ -1022,6 +1026,18 @@ Copyright © Korvel. All Rights Reserved.</translation>
         <translation>%@人份</translation>
     </message>
     <message>
+        <source>准备</source>
+        <translation>準備</translation>
+    </message>
+    <message>
+        <source>烹饪</source>
+        <translation>烹飪</translation>
+    </message>
+    <message>
+        <source>份量</source>
+        <translation>份量</translation>
+    </message>
+    <message>
         <source>历史搜索</source>
         <translation>歷史搜索</translation>
     </message>
@@ -1352,6 +1368,18 @@ Copyright © Korvel. All Rights Reserved.</translation>
     <message>
         <source>烤箱档位设置</source>
         <translation>烤箱檔位設定</translation>
+    </message>
+    <message>
+        <source>加载失败，点击重试</source>
+        <translation>載入失敗，點擊重試</translation>
+    </message>
+    <message>
+        <source>确认删除已加载的%d条记录？</source>
+        <translation>確認刪除已載入的%d條記錄？</translation>
+    </message>
+    <message>
+        <source>部分缓存未能清除</source>
+        <translation>部分快取未能清除</translation>
     </message>
 </context>
 </TS>

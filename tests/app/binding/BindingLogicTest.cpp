@@ -1,16 +1,25 @@
 // The binding flow's own logic: what a scanned text turns into, which key it carries, the
 // QR decoder on real code pictures, and the 120-second ring on the manual clock.
 #include "binding/KODeviceBindingProgressView.h"
+#include "binding/KODeviceMenuViewModel.h"
 #include "binding/KODeviceQrText.h"
 #include "binding/KODeviceScanViewController.h"
+#include "binding/KODeviceShareViewModel.h"
+#include "binding/KOQrDecodeWorker.h"
 #include "binding/KOQrDecoder.h"
+#include "binding/KRVDeviceInfoRsp.h"
 
+#include <KPNetworkResponse.h>
 #include <KTManualScheduler.h>
+#include <TestSupport.h>
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
+#include <QThread>
 #include <gtest/gtest.h>
+#include <optional>
 #include <qrencode.h>
 
 namespace {
@@ -90,8 +99,13 @@ TEST(BindingQrText, BindingKeyTable) {
         {QStringLiteral("https://o.example/bind"), false, {}},                   // no query
         // Letters "key" in another name carry no key: refused instead of binding with none.
         {QStringLiteral("https://o.example/bind?monkey=1"), false, {}},
-        // JSON whose values hold "http" and "key" is read as an address and rejected.
-        {QStringLiteral("{\"key\":\"k\",\"url\":\"http://x\"}"), false, {}},
+        // JSON is read as JSON even when its values hold "http" and "key".
+        {QStringLiteral("{\"key\":\"k\",\"url\":\"http://x.example/?key=other\"}"), true,
+         QStringLiteral("k")},
+        // A key that would go out as no key is refused.
+        {QStringLiteral("{\"key\":null}"), false, {}},
+        {QStringLiteral("{\"key\":\"\"}"), false, {}},
+        {QStringLiteral("not json, no address"), false, {}},
     };
     for (const Case& c : cases) {
         bool ok = true;
@@ -101,6 +115,78 @@ TEST(BindingQrText, BindingKeyTable) {
             EXPECT_EQ(key, c.key) << c.text.toStdString();
         }
     }
+}
+
+TEST(BindingQrText, DeviceIdTable) {
+    const std::pair<QString, QString> cases[] = {
+        {QStringLiteral("{\"key\":\"k\",\"deviceId\":\"KRV1\"}"), QStringLiteral("KRV1")},
+        {QStringLiteral("{\"key\":\"k\",\"deviceId\":7}"), QString()}, // not a text
+        {QStringLiteral("{\"key\":\"k\"}"), QString()},
+        {QStringLiteral("https://o.example/bind?key=k&deviceId=KRV%202"), QStringLiteral("KRV 2")},
+        {QStringLiteral("https://o.example/bind?key=k"), QString()},
+        {QStringLiteral("garbage"), QString()},
+    };
+    for (const auto& [text, did] : cases)
+        EXPECT_EQ(KODeviceQrText::deviceId(text), did) << text.toStdString();
+}
+
+namespace {
+KPNetworkResponse answer(const char* body) {
+    return KPNetworkResponse(1, KPNetworkURLRequest(), QByteArray(body), 200, QString());
+}
+} // namespace
+
+TEST(DeviceMenuValues, DeviceInfoAndSwitchesFromTheAnswer) {
+    // A record when "data" is an object; three empty texts when it is anything else.
+    const QVariant record = KODeviceMenuViewModel::deviceInfoValue(
+        answer(R"({"code":0,"data":{"product_model":"KO-A1","product_id":6001,"did":"KRV1"}})"));
+    ASSERT_TRUE(record.canConvert<KRVDeviceInfoRspPtr>());
+    ASSERT_TRUE(record.value<KRVDeviceInfoRspPtr>());
+    EXPECT_EQ(record.value<KRVDeviceInfoRspPtr>()->product_model, QStringLiteral("KO-A1"));
+    EXPECT_EQ(record.value<KRVDeviceInfoRspPtr>()->product_id, 6001);
+    const QVariantList threeEmpty{QString(QLatin1String("")), QString(QLatin1String("")),
+                                  QString(QLatin1String(""))};
+    for (const char* body : {R"({"code":0,"data":[{"did":"KRV1"}]})", R"({"code":0,"data":"KRV1"})",
+                             R"({"code":0,"data":null})", R"({"code":0})"}) {
+        const QVariant value = KODeviceMenuViewModel::deviceInfoValue(answer(body));
+        EXPECT_FALSE(value.canConvert<KRVDeviceInfoRspPtr>() && value.value<KRVDeviceInfoRspPtr>()) << body;
+        EXPECT_EQ(value.toList(), threeEmpty) << body;
+    }
+
+    const QVariantList switches =
+        KODeviceMenuViewModel::switchValues(answer(R"({"code":0,"data":{"warm_up_switch":1}})")).toList();
+    ASSERT_EQ(switches.size(), 5);
+    EXPECT_EQ(switches.at(0).toInt(), 1);
+    for (int i = 1; i < 5; ++i)
+        EXPECT_EQ(switches.at(i), QVariant(QString(QLatin1String("")))) << i;
+    for (const char* body : {R"({"code":0,"data":[1]})", R"({"code":0,"data":null})", R"({"code":0})"})
+        EXPECT_FALSE(KODeviceMenuViewModel::switchValues(answer(body)).isValid()) << body;
+}
+
+TEST(DeviceMenuValues, CommandsAboutAnOvenRefuseAnEmptyDeviceId) {
+    // Refused before anything is sent: no request module is even set up here.
+    KODeviceMenuViewModel vm;
+    for (KODeviceCommand* command : {&vm.renameCommand(), &vm.unbindCommand(), &vm.getSwitchmsgCommand(),
+                                     &vm.switchmsgCommand(), &vm.getmydeviceversionCommand()}) {
+        std::optional<KTError> error;
+        bool valued = false;
+        auto e = command->errors().subscribe([&](const KTError& x) { error = x; });
+        auto v = command->values().subscribe([&](const QVariant&) { valued = true; });
+        EXPECT_TRUE(command->execute({QString(), QStringLiteral("x"), 1, QStringLiteral("warm_up_switch")}));
+        ASSERT_TRUE(error.has_value());
+        EXPECT_EQ(error->domain, QStringLiteral("获取设备信息失败"));
+        EXPECT_FALSE(valued);
+        EXPECT_FALSE(command->executing().value());
+        e.dispose();
+        v.dispose();
+    }
+    KODeviceShareViewModel share;
+    std::optional<KTError> error;
+    auto e = share.deviceInfosCommand().errors().subscribe([&](const KTError& x) { error = x; });
+    EXPECT_TRUE(share.deviceInfosCommand().execute(QString()));
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->domain, QStringLiteral("获取设备信息失败"));
+    e.dispose();
 }
 
 TEST(BindingQrDecoder, ReadsEveryFormOfTheOvenCode) {
@@ -115,6 +201,28 @@ TEST(BindingQrDecoder, ReadsEveryFormOfTheOvenCode) {
     QImage blank(200, 200, QImage::Format_RGB32);
     blank.fill(Qt::white);
     EXPECT_TRUE(KOQrDecoder::decode(blank).isEmpty());
+}
+
+TEST(BindingQrDecoder, TheWorkerReadsOneFrameAtATimeOffTheMainThread) {
+    KOQrDecodeWorker worker;
+    QList<QStringList> results;
+    QObject::connect(&worker, &KOQrDecodeWorker::decoded, [&](const QStringList& texts) {
+        EXPECT_EQ(QThread::currentThread(), qApp->thread());
+        results.append(texts);
+    });
+    const QImage code = qrImage(QStringLiteral("{\"key\":\"k\"}"));
+    EXPECT_TRUE(worker.submit(code));
+    EXPECT_TRUE(worker.isBusy());
+    EXPECT_FALSE(worker.submit(code)) << "a frame arriving meanwhile is skipped";
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return !results.isEmpty(); }, 10000));
+    EXPECT_FALSE(worker.isBusy());
+    EXPECT_EQ(results, QList<QStringList>{QStringList{QStringLiteral("{\"key\":\"k\"}")}});
+    // The same decoder reads the next frame.
+    QImage blank(120, 120, QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    EXPECT_TRUE(worker.submit(blank));
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return results.size() == 2; }, 10000));
+    EXPECT_TRUE(results.last().isEmpty());
 }
 
 TEST(BindingQrDecoder, OnlyTheClearSquareOfAFrameCounts) {

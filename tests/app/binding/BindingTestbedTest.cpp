@@ -1,8 +1,10 @@
 // Binding an oven and managing it, against the local testbed cloud: a signed-in user scans the
 // oven's code (fed to the scan page as camera frames), binds it, and then renames, reads and
 // sets the reminders, reads the device information, sends feedback and unbinds it.
+#include "../oven/FakeLiveStreamPlayer.h"
 #include "../shell/ShellTestPresenter.h"
 
+#include "binding/DeviceScanBackgroundView.h"
 #include "binding/KOBindPreviewViewController.h"
 #include "binding/KODeviceAboutController.h"
 #include "binding/KODeviceBindLoadingViewController.h"
@@ -16,8 +18,10 @@
 #include "binding/KODeviceRemindController.h"
 #include "binding/KODeviceScanViewController.h"
 #include "binding/KODeviceShareController.h"
+#include "binding/KODeviceSpecificationsController.h"
 #include "binding/KOScanFrameSource.h"
 #include "binding/KRVDeviceInfoRsp.h"
+#include "mine/KOAppSetupFooter.h"
 #include "session/KOAccountRequests.h"
 #include "session/KOLoginModViewModel.h"
 #include "session/KOServerEnvironment.h"
@@ -25,12 +29,18 @@
 #include "session/KOUserInfo.h"
 #include "shell/KODebugTools.h"
 #include "shell/NetworkLaunch.h"
+#include "widgets/KOBarButton.h"
 #include "widgets/KOProgressHUD.h"
 
 #include <KPNetworkConfigure.h>
 #include <KPNetworkModule.h>
+#include <KTIdleTimer.h>
+#include <KTLocalization.h>
 #include <KTManualScheduler.h>
+#include <KTNavigationBar.h>
 #include <KTNavigationController.h>
+#include <KTPaths.h>
+#include <KTPhoneProfile.h>
 #include <KTSecretStore.h>
 #include <KTTextField.h>
 #include <KTTextView.h>
@@ -42,7 +52,9 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QPainter>
@@ -51,6 +63,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -67,10 +80,10 @@ QImage qrImage(const QString& text, int scale = 4) {
 }
 
 // A camera frame the size of the page with the code in the middle of the clear square.
-QImage frameWithCode(const QString& text) {
+QImage frameWithCode(const QString& text, int scale = 4) {
     QImage frame(375, 812, QImage::Format_RGB32);
     frame.fill(QColor(60, 60, 60));
-    const QImage code = qrImage(text);
+    const QImage code = qrImage(text, scale);
     const QRect square = KODeviceScanViewController::frameRectForClearZone(frame.size(), frame.size());
     QPainter p(&frame);
     p.drawImage(square.center() - QPoint(code.width() / 2, code.height() / 2), code);
@@ -81,7 +94,11 @@ QImage frameWithCode(const QString& text) {
 // meets, so every suite here talks to the same one.
 class CloudEnvironment : public ::testing::Environment {
 public:
-    void SetUp() override { ASSERT_TRUE(TestbedCloud::start(QStringLiteral(TESTBED_CLOUD_BIN))); }
+    void SetUp() override {
+        TestbedCloud::Options options;
+        options.staticFiles = true; // the manuals
+        ASSERT_TRUE(TestbedCloud::start(QStringLiteral(TESTBED_CLOUD_BIN), options));
+    }
     void TearDown() override { TestbedCloud::stop(); }
 };
 [[maybe_unused]] ::testing::Environment* const g_environment =
@@ -174,6 +191,15 @@ protected:
         }
     }
 
+    // Shows the camera a frame and waits while the scan page reads it (off the main thread).
+    void feedFrame(const QImage& frame) {
+        auto* scan = qobject_cast<KODeviceScanViewController*>(nav->topViewController());
+        ASSERT_TRUE(scan);
+        camera->feed(frame);
+        ASSERT_TRUE(KTTestSupport::waitUntil([&] { return !scan->isDecoding(); }, 10000));
+        QCoreApplication::processEvents();
+    }
+
     KODeviceBindLoadingViewController* bindingPage() {
         return qobject_cast<KODeviceBindLoadingViewController*>(nav->topViewController());
     }
@@ -196,6 +222,7 @@ protected:
 
     std::shared_ptr<KTManualScheduler> clock;
     std::shared_ptr<ShellTestPresenter> presenter;
+    FakeLiveStreamPlayers players; // the start page's guide videos
     QPointer<KOImageFrameSource> camera;
     std::unique_ptr<KTWindow> window;
     KOBindPreviewViewController* start = nullptr;
@@ -211,18 +238,18 @@ TEST_F(BindingTestbed, ScanningTheOvenCodeBindsItAndCompleteRebuildsTheRoot) {
         QPainter p(&aside);
         p.drawImage(QPoint(0, 0), qrImage(QStringLiteral("{\"key\":\"x\"}")));
     }
-    camera->feed(aside);
+    feedFrame(aside);
     EXPECT_EQ(nav->viewControllers().size(), 2);
 
     // The oven's encoded form, as its screen shows it.
     const QString json =
         QStringLiteral("{\"deviceId\":\"%1\",\"key\":\"%2\",\"productId\":6001}").arg(kOven, kOvenKey);
-    camera->feed(frameWithCode(KODeviceQrText::reverseString(QString::fromLatin1(json.toUtf8().toBase64()))));
+    feedFrame(frameWithCode(KODeviceQrText::reverseString(QString::fromLatin1(json.toUtf8().toBase64()))));
     settle(500);
     ASSERT_TRUE(bindingPage());
     EXPECT_FALSE(camera->isRunning()) << "the first code read ends scanning";
     EXPECT_EQ(bindingPage()->qrCodeMessage(), json);
-    EXPECT_TRUE(KODeviceBindLoadingViewController::isKeepingScreenAwake());
+    EXPECT_TRUE(KTIdleTimer::isDisabled());
 
     ASSERT_TRUE(KTTestSupport::waitUntil(
         [&] {
@@ -253,7 +280,7 @@ TEST_F(BindingTestbed, AnOvenBoundToAnotherAccountReturnsToTheStartPage) {
     signIn(QStringLiteral("13911112222"));
     KOUserInfo::userInfo()->clearDeviceModel();
     openScanPage();
-    camera->feed(frameWithCode(
+    feedFrame(frameWithCode(
         QStringLiteral("https://oven.korvel.example/bind?key=%1&deviceId=x").arg(kSecondOvenKey)));
     ASSERT_TRUE(KTTestSupport::waitUntil(
         [&] {
@@ -268,10 +295,75 @@ TEST_F(BindingTestbed, AnOvenBoundToAnotherAccountReturnsToTheStartPage) {
     EXPECT_FALSE(KOUserInfo::userInfo()->deviceModel());
 }
 
+TEST_F(BindingTestbed, AnOvenTheAccountAlreadyHoldsCountsAsBound) {
+    // Bound earlier (another phone of the same account): the service answers 20004.
+    std::optional<qint64> first;
+    KOLoginModViewModel::bindDevice(
+        kOvenKey, [&](bool ok, qint64 code, const QJsonValue&, const QString&) { first = ok ? 0 : code; });
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return first.has_value(); }, 10000));
+    ASSERT_EQ(*first, 0);
+    std::optional<qint64> again;
+    KOLoginModViewModel::bindDevice(
+        kOvenKey, [&](bool ok, qint64 code, const QJsonValue&, const QString&) { again = ok ? 0 : code; });
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return again.has_value(); }, 10000));
+    ASSERT_EQ(*again, 20004) << "the testbed answers a second binding so";
+
+    openScanPage();
+    feedFrame(frameWithCode(QStringLiteral("{\"deviceId\":\"%1\",\"key\":\"%2\"}").arg(kOven, kOvenKey)));
+    settle(300);
+    ASSERT_TRUE(bindingPage());
+    ASSERT_TRUE(KTTestSupport::waitUntil(
+        [&] {
+            clock->advance(100);
+            return bindingPage()->completeBtn()->isVisibleTo(bindingPage()->view());
+        },
+        10000));
+    EXPECT_EQ(bindingPage()->tipsLabel()->text(), QStringLiteral("绑定成功"));
+    EXPECT_TRUE(presenter->tips.isEmpty());
+    KODeviceMenuViewModel vm;
+    run(vm.unbindCommand(), {kOven, QString()});
+}
+
+TEST_F(BindingTestbed, ARefusalFailsAtOnceThoughTheAccountHoldsAnotherOven) {
+    // The account holds the first oven; the code shown names the second, with a key the
+    // service refuses outright (10001).
+    std::optional<bool> bound;
+    KOLoginModViewModel::bindDevice(kOvenKey,
+                                    [&](bool ok, qint64, const QJsonValue&, const QString&) { bound = ok; });
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return bound.has_value(); }, 10000));
+    ASSERT_TRUE(*bound);
+
+    openScanPage();
+    const qint64 started = clock->now();
+    const QString badKey(70, QLatin1Char('z'));
+    feedFrame(
+        frameWithCode(QStringLiteral("{\"deviceId\":\"KRV8A1C2E0002\",\"key\":\"%1\"}").arg(badKey), 3));
+    settle(300);
+    KODeviceBindLoadingViewController* page = bindingPage();
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(KTTestSupport::waitUntil(
+        [&] {
+            clock->advance(100);
+            return page->tipsLabel()->text() != QStringLiteral("正在绑定");
+        },
+        10000));
+    // Well within the ring's 120 s: the verdict is the service's, not the time-out's.
+    EXPECT_LT(clock->now() - started, 60'000);
+    EXPECT_EQ(page->tipsLabel()->text(), QStringLiteral("绑定失败"));
+    EXPECT_FALSE(page->retryBtn()->isHidden());
+    EXPECT_TRUE(page->completeBtn()->isHidden());
+    EXPECT_FALSE(page->progressView()->isTicking());
+    settle(2000);
+    EXPECT_EQ(page->tipsLabel()->text(), QStringLiteral("绑定失败")) << "never success";
+
+    KODeviceMenuViewModel vm;
+    run(vm.unbindCommand(), {kOven, QString()});
+}
+
 TEST_F(BindingTestbed, AnUnusableCodeIsRefusedWithoutARequest) {
     openScanPage();
     // Valid JSON without a key: the scan page passes it on, the binding page refuses it.
-    camera->feed(frameWithCode(QStringLiteral("{\"deviceId\":\"x\"}")));
+    feedFrame(frameWithCode(QStringLiteral("{\"deviceId\":\"x\"}")));
     settle(300);
     ASSERT_TRUE(bindingPage());
     EXPECT_EQ(presenter->tips, QStringList{QStringLiteral("二维码信息有误")});
@@ -281,7 +373,7 @@ TEST_F(BindingTestbed, AnUnusableCodeIsRefusedWithoutARequest) {
     // Garbage that does not decode: the scan page itself closes.
     start->bindingBtnHandel();
     settle();
-    camera->feed(frameWithCode(QStringLiteral("not a code of ours")));
+    feedFrame(frameWithCode(QStringLiteral("not a code of ours")));
     settle(300);
     EXPECT_EQ(presenter->tips.size(), 2);
     EXPECT_EQ(nav->viewControllers().size(), 2);
@@ -291,7 +383,7 @@ TEST_F(BindingTestbed, AnUnusableCodeIsRefusedWithoutARequest) {
 
 TEST_F(BindingTestbed, AnUnknownKeyReturnsToTheStartPage) {
     openScanPage();
-    camera->feed(frameWithCode(QStringLiteral("{\"key\":\"bk-unknown\"}")));
+    feedFrame(frameWithCode(QStringLiteral("{\"key\":\"bk-unknown\"}")));
     settle(300);
     ASSERT_TRUE(bindingPage());
     ASSERT_TRUE(KTTestSupport::waitUntil(
@@ -353,7 +445,7 @@ TEST_F(BindingTestbed, NoAnswerWaitsForTheRingThenFailsAndRetryScansAgain) {
     // The service cannot be reached: neither the binding nor the oven list answers.
     const QString server = KPNetworkConfigure::shareInstance()->generalServer();
     KPNetworkConfigure::shareInstance()->setGeneralServer(QStringLiteral("https://127.0.0.1:1/app"));
-    camera->feed(frameWithCode(QStringLiteral("{\"key\":\"%1\"}").arg(kOvenKey)));
+    feedFrame(frameWithCode(QStringLiteral("{\"key\":\"%1\"}").arg(kOvenKey)));
     settle(300);
     ASSERT_TRUE(bindingPage());
     KODeviceBindLoadingViewController* page = bindingPage();
@@ -362,6 +454,11 @@ TEST_F(BindingTestbed, NoAnswerWaitsForTheRingThenFailsAndRetryScansAgain) {
     settle(1000);
     EXPECT_EQ(page->tipsLabel()->text(), QStringLiteral("正在绑定"));
     EXPECT_TRUE(page->retryBtn()->isHidden());
+    // The ring sits S + 213.5 W / 375 (rounded up) below the top of the screen.
+    const KTPhoneProfile& phone = KTPhoneProfile::current();
+    const QPoint ring(int(375 - 115) / 2,
+                      phone.statusBarHeight + int(std::ceil(213.5 * phone.width / 375.0)));
+    EXPECT_EQ(page->progressView()->mapTo(window.get(), QPoint(0, 0)), ring);
     clock->advance(110'000);
     EXPECT_EQ(page->tipsLabel()->text(), QStringLiteral("正在绑定"));
     clock->advance(10'000);
@@ -370,12 +467,24 @@ TEST_F(BindingTestbed, NoAnswerWaitsForTheRingThenFailsAndRetryScansAgain) {
     EXPECT_FALSE(page->retryBtn()->isHidden());
     EXPECT_FALSE(page->bindFailBtn()->isHidden());
     EXPECT_TRUE(page->completeBtn()->isHidden());
+    settle(300);
+    EXPECT_EQ(page->progressView()->mapTo(window.get(), QPoint(0, 0)), ring)
+        << "showing the bar does not move the ring";
     KPNetworkConfigure::shareInstance()->setGeneralServer(server);
 
-    // The tips open over the whole screen and close again.
+    // The tips open over the whole screen, zooming in from 1.2 times their size, and close again.
     page->bindFailBtn()->click();
-    settle(400);
     ASSERT_TRUE(page->failAlertView()->maskView());
+    EXPECT_TRUE(page->failAlertView()->isZooming());
+    EXPECT_FALSE(page->failAlertView()->isVisible()) << "its picture stands in while it zooms";
+    settle(400);
+    EXPECT_FALSE(page->failAlertView()->isZooming());
+    EXPECT_TRUE(page->failAlertView()->isVisible());
+    ASSERT_TRUE(page->failAlertView()->maskView());
+    // The card is 80 % of the screen wide, its button across the whole card at its bottom.
+    EXPECT_EQ(page->failAlertView()->width(), int(page->failAlertView()->maskView()->width() * 0.8));
+    EXPECT_EQ(page->failAlertView()->commitButton()->geometry(),
+              QRect(0, page->failAlertView()->height() - 60, page->failAlertView()->width(), 60));
     page->failAlertView()->commitButton()->click();
     settle(400);
     EXPECT_FALSE(page->failAlertView()->maskView());
@@ -388,10 +497,33 @@ TEST_F(BindingTestbed, NoAnswerWaitsForTheRingThenFailsAndRetryScansAgain) {
     EXPECT_EQ(camera, firstCamera) << "no second camera set-up";
     EXPECT_GT(firstCamera->startCount, starts);
     EXPECT_TRUE(firstCamera->isRunning());
-    EXPECT_FALSE(KODeviceBindLoadingViewController::isKeepingScreenAwake());
+    EXPECT_FALSE(KTIdleTimer::isDisabled());
 }
 
-TEST_F(BindingTestbed, TorchButtonsAndAPictureFile) {
+TEST_F(BindingTestbed, ScanPageBarAndClearSquare) {
+    openScanPage();
+    auto* scan = qobject_cast<KODeviceScanViewController*>(nav->topViewController());
+    ASSERT_TRUE(scan);
+    settle(500);
+    // On the screen: a sixth of the width in, a quarter of the width below the 44-pt bar under
+    // the status bar, two thirds of the width square.
+    const KTPhoneProfile& phone = KTPhoneProfile::current();
+    const double w = phone.width;
+    QLabel* frame = scan->backImageView()->clearBackgroundImageView();
+    const QRect onScreen(frame->mapTo(window.get(), QPoint(0, 0)), frame->size());
+    EXPECT_EQ(onScreen,
+              QRect(int(w / 6), int(44 + phone.statusBarHeight + w / 4), int(2 * w / 3), int(2 * w / 3)));
+    // The hint sits 45 pt below the square.
+    EXPECT_EQ(scan->hintLabel()->mapTo(window.get(), QPoint(0, 0)).y(), onScreen.bottom() + 1 + 45);
+    // A black bar with white title while the page is on top; the white bar again once it goes.
+    EXPECT_EQ(nav->navigationBar()->barTintColor(), QColor(Qt::black));
+    EXPECT_EQ(nav->navigationBar()->titleText(), QStringLiteral("扫描设备二维码"));
+    nav->popViewController(false);
+    settle(300);
+    EXPECT_EQ(nav->navigationBar()->barTintColor(), QColor(Qt::white));
+}
+
+TEST_F(BindingTestbed, TorchButtons) {
     openScanPage();
     auto* scan = qobject_cast<KODeviceScanViewController*>(nav->topViewController());
     ASSERT_TRUE(scan);
@@ -410,23 +542,100 @@ TEST_F(BindingTestbed, TorchButtonsAndAPictureFile) {
     EXPECT_FALSE(scan->isLock());
     EXPECT_FALSE(camera->torchOn);
     EXPECT_FALSE(scan->lightLabelBtn()->property("selected").toBool());
+}
 
-    // A saved picture of the oven's code is read whole and leads to the binding page.
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("code.png"));
-    ASSERT_TRUE(qrImage(QStringLiteral("{\"key\":\"%1\"}").arg(kOvenKey)).save(file));
-    scan->scanImageFile(file);
+TEST_F(BindingTestbed, ACameraThatCannotStartSaysSoAndReadsNothing) {
+    openScanPage();
+    auto* scan = qobject_cast<KODeviceScanViewController*>(nav->topViewController());
+    ASSERT_TRUE(scan);
+    camera->fail(QStringLiteral("busy"));
+    EXPECT_TRUE(scan->isCameraFailed());
+    EXPECT_EQ(presenter->tips, QStringList{QStringLiteral("没有摄像头或摄像头不可用")});
+    EXPECT_EQ(scan->hintLabel()->text(), QStringLiteral("没有摄像头或摄像头不可用"));
+    EXPECT_FALSE(scan->isScan());
+    EXPECT_FALSE(scan->scanImageView()) << "no scan line over a dead picture";
+}
+
+TEST_F(BindingTestbed, StartPagePlaysTheFirstGuideVideoThenLoopsTheSecond) {
+    openScanPage();
+    ASSERT_TRUE(start->player1() && start->player2());
+    auto* first = dynamic_cast<FakeLiveStreamPlayer*>(start->player1());
+    auto* second = dynamic_cast<FakeLiveStreamPlayer*>(start->player2());
+    ASSERT_TRUE(first && second);
+    // The language has no videos of its own: the English ones play, from files the player can open.
+    EXPECT_TRUE(first->url().isLocalFile());
+    EXPECT_TRUE(first->url().toLocalFile().endsWith(QStringLiteral("引导页手机绑定1_en_US.mp4")));
+    EXPECT_TRUE(second->url().toLocalFile().endsWith(QStringLiteral("引导页手机绑定2_en_US.mp4")));
+    EXPECT_TRUE(QFileInfo(first->url().toLocalFile()).size() > 0);
+    EXPECT_EQ(first->calls, QStringList{QStringLiteral("play")});
+    EXPECT_TRUE(second->calls.isEmpty());
+    EXPECT_FALSE(first->loopPlayback());
+    EXPECT_TRUE(second->loopPlayback());
+    EXPECT_FALSE(second->view()->isVisibleTo(start->view()));
+    // The scan page on top leaves them playing; the first ends, the second covers it and loops.
+    first->report(KOLivePlayerStatusCompleted);
+    EXPECT_EQ(second->calls, QStringList{QStringLiteral("play")});
+    EXPECT_TRUE(second->view()->isVisibleTo(start->view()));
+    EXPECT_EQ(first->calls, QStringList{QStringLiteral("play")}) << "the first is not played again";
+    EXPECT_EQ(second->view()->geometry(), QRect(0, 0, 375, int(std::ceil(375 / 375.0f * 450.0f))));
+}
+
+TEST_F(BindingTestbed, StartPageWithoutACameraStaysPut) {
+    KOBindPreviewViewController::validateCamera() = [] { return false; };
+    window = std::make_unique<KTWindow>();
+    window->resize(375, 812);
+    start = new KOBindPreviewViewController;
+    nav = new KTNavigationController(start);
+    window->setRootViewController(nav);
+    window->show();
     settle(300);
-    ASSERT_TRUE(bindingPage());
-    EXPECT_EQ(bindingPage()->qrCodeMessage(), QStringLiteral("{\"key\":\"%1\"}").arg(kOvenKey));
-    ASSERT_TRUE(KTTestSupport::waitUntil(
-        [&] {
-            clock->advance(100);
-            return bindingPage()->completeBtn()->isVisibleTo(bindingPage()->view());
-        },
-        10000));
-    KODeviceMenuViewModel vm;
-    run(vm.unbindCommand(), {kOven, QString()});
+    start->bindingBtnHandel();
+    settle(500);
+    EXPECT_EQ(presenter->tips, QStringList{QStringLiteral("没有摄像头或摄像头不可用")});
+    EXPECT_EQ(nav->viewControllers().size(), 1);
+    KOBindPreviewViewController::validateCamera() = [] { return true; };
+}
+
+TEST_F(BindingTestbed, StartPageLayoutForBothStatusBars) {
+    struct Case {
+        int statusBar;
+        int bottomInset;
+        bool cards;
+        int buttonGap;    // scan button's bottom above the page's bottom
+        int indicatorGap; // indicator's bottom above the button's top
+    } cases[] = {{44, 34, false, 50, 26}, {20, 0, true, 16, 20}};
+    const KTPhoneProfile saved = KTPhoneProfile::current();
+    for (const Case& c : cases) {
+        KTPhoneProfile phone = KTPhoneProfile::phone375();
+        phone.statusBarHeight = c.statusBar;
+        phone.safeArea = QMargins(0, c.statusBar, 0, c.bottomInset);
+        KTPhoneProfile::setCurrent(phone);
+        auto page = std::make_unique<KOBindPreviewViewController>();
+        page->view()->resize(375, 812);
+        page->view()->show();
+        QCoreApplication::processEvents();
+        const int W = 375;
+        const int H = int(std::ceil(W / 375.0f * 450.0f));
+        EXPECT_EQ(page->textCard(0) != nullptr, c.cards) << c.statusBar;
+        if (c.cards) {
+            EXPECT_EQ(page->textCard(1)->geometry(),
+                      QRect(W, int(W * 0.912), W, int(std::ceil(W / 375.0 * 183))));
+            EXPECT_EQ(page->panelTitle(1)->geometry().top(), int(W * 0.912) + 24);
+            EXPECT_EQ(page->sheetEdge()->geometry().top(), int(W * 0.912) - 24);
+        } else {
+            EXPECT_EQ(page->panelTitle(1)->geometry().top(), H + int(std::ceil(W / 375.0 * 25)));
+            EXPECT_EQ(page->sheetEdge()->geometry().top(), H - 24);
+        }
+        EXPECT_EQ(page->sheetEdge()->height(), 48);
+        // Rounded top corners: the very corner is cut away, the middle of the top edge is not.
+        EXPECT_FALSE(page->sheetEdge()->mask().contains(QPoint(0, 0)));
+        EXPECT_TRUE(page->sheetEdge()->mask().contains(QPoint(W / 2, 0)));
+        const QRect button = page->bindingBtn()->geometry();
+        EXPECT_EQ(812 - (button.bottom() + 1), c.buttonGap) << c.statusBar;
+        EXPECT_EQ(button.top() - (page->pageControl()->geometry().bottom() + 1), c.indicatorGap)
+            << c.statusBar;
+    }
+    KTPhoneProfile::setCurrent(saved);
 }
 
 TEST_F(BindingTestbed, StartPageSignsOutAfterConfirming) {
@@ -549,16 +758,25 @@ TEST_F(DevicePages, RenamePageLimitsSavesAndTellsItsOpener) {
 }
 
 TEST_F(DevicePages, RenameWithTheSameNameSendsNothing) {
-    auto* page = push(new KODeviceEditNameController);
-    page->setNickName(QString());
-    page->nickNameTextF()->setText(QString());
+    const QString name = KOUserInfo::userInfo()->deviceModel()->custom_device_name();
+    ASSERT_FALSE(name.isEmpty());
+    auto* page = new KODeviceEditNameController;
+    page->setNickName(name);
+    QStringList told;
+    page->setChangeBlock([&](const QString& changed) { told.append(changed); });
+    push(page);
+    EXPECT_EQ(page->nickNameTextF()->text(), name);
+    QPointer<KODeviceEditNameController> alive(page);
     page->save();
+    // A run would stay executing until the service answers, which needs the event loop.
+    EXPECT_FALSE(page->viewModel().renameCommand().executing().value());
     settle(500);
     EXPECT_EQ(nav->topViewController(), base);
-    EXPECT_FALSE(page->viewModel().renameCommand().executing().value());
+    EXPECT_TRUE(told.isEmpty());
 }
 
 TEST_F(DevicePages, RemindPageReadsAndFlipsTheSwitches) {
+    KTIdleTimer::setDisabled(false);
     auto* page = push(new KODeviceRemindController);
     ASSERT_TRUE(until([&] { return page->status().size() == 5; }));
     for (int i = 0; i < 5; ++i)
@@ -577,6 +795,72 @@ TEST_F(DevicePages, RemindPageReadsAndFlipsTheSwitches) {
     const QVariantList read = run(vm.getSwitchmsgCommand(), {kOven}).toList();
     EXPECT_EQ(read.value(4).toString(), QStringLiteral("0"));
     EXPECT_EQ(read.value(1).toString(), QStringLiteral("1"));
+
+    // The screen stays on while the page is shown and may dim again once it has gone.
+    EXPECT_TRUE(KTIdleTimer::isDisabled());
+    nav->popViewController(false);
+    settle(100);
+    EXPECT_FALSE(KTIdleTimer::isDisabled());
+}
+
+TEST_F(DevicePages, RemindPageOffersToReadAgainAfterAFailedRead) {
+    const QString server = KPNetworkConfigure::shareInstance()->generalServer();
+    KPNetworkConfigure::shareInstance()->setGeneralServer(QStringLiteral("https://127.0.0.1:1/app"));
+    auto* page = push(new KODeviceRemindController);
+    ASSERT_TRUE(until([&] { return page->isReadFailed(); }));
+    KPNetworkConfigure::shareInstance()->setGeneralServer(server);
+    EXPECT_TRUE(page->readRetryBtn()->isVisible());
+    EXPECT_FALSE(presenter->tips.isEmpty() && hudTexts(page->view()).isEmpty()) << "the failure is told";
+    // No switch pretends to be off: none can be flipped until the values are known.
+    auto* cell = static_cast<KODeviceRemindCell*>(page->tableView()->cellForRow(KTIndexPath(0, 0)));
+    ASSERT_TRUE(cell);
+    EXPECT_FALSE(cell->switchView()->isEnabled());
+
+    page->readRetryBtn()->click();
+    ASSERT_TRUE(until([&] { return page->status().size() == 5; }));
+    EXPECT_FALSE(page->isReadFailed());
+    EXPECT_FALSE(page->readRetryBtn()->isVisible());
+    cell = static_cast<KODeviceRemindCell*>(page->tableView()->cellForRow(KTIndexPath(0, 0)));
+    ASSERT_TRUE(cell);
+    EXPECT_TRUE(cell->switchView()->isEnabled());
+    EXPECT_TRUE(page->switchShowsOn(0));
+    // A flip the service takes stays flipped.
+    cell->switchView()->click();
+    ASSERT_TRUE(until([&] { return !page->viewModel().switchmsgCommand().executing().value(); }));
+    EXPECT_FALSE(page->switchShowsOn(0));
+    settle(300);
+    EXPECT_FALSE(page->switchShowsOn(0));
+}
+
+TEST_F(DevicePages, ANameChangedElsewhereReachesTheSessionWithTheNextList) {
+    KOUserInfo* info = KOUserInfo::userInfo();
+    const KOOvenDeviceModelPtr bound = info->deviceModel();
+    ASSERT_TRUE(bound);
+    // The current oven as a record of its own, as after a restart.
+    const KOOvenDeviceModelPtr current = KOOvenDeviceModel::fromDictionary(bound->toDictionary());
+    info->setCurrDeviceModel(current);
+
+    // Another phone renames the oven.
+    KODeviceMenuViewModel vm;
+    run(vm.renameCommand(), {kOven, QStringLiteral("书房烤箱")});
+    EXPECT_EQ(bound->custom_device_name(), QStringLiteral("智能烤箱"));
+
+    std::optional<bool> listed;
+    KOLoginModViewModel::getDeviceListCallback(
+        false, [&](bool ok, bool has, const QString&) { listed = ok && has; });
+    ASSERT_TRUE(until([&] { return listed.has_value(); }));
+    ASSERT_TRUE(*listed);
+    EXPECT_EQ(info->deviceModel(), bound) << "the same record, brought up to date";
+    EXPECT_EQ(info->deviceModel()->custom_device_name(), QStringLiteral("书房烤箱"));
+    EXPECT_EQ(info->currDeviceModel(), current);
+    EXPECT_EQ(info->currDeviceModel()->custom_device_name(), QStringLiteral("书房烤箱"));
+    EXPECT_EQ(KOLoginModViewModel::parseBindDeviceData()
+                  .toArray()
+                  .first()
+                  .toObject()
+                  .value(QStringLiteral("custom_device_name"))
+                  .toString(),
+              QStringLiteral("书房烤箱"));
 }
 
 TEST_F(DevicePages, RemindPageWithNotificationsDeniedShowsTheBannerAndNoSwitches) {
@@ -633,11 +917,26 @@ TEST_F(DevicePages, AboutPageShowsTheOvenAndUnbinds) {
 
 TEST_F(DevicePages, MenuPageUnbindAsksFirstAndCancelSendsNothing) {
     auto* page = push(new KODeviceMenuController);
+    // The unbind button sits in the shared settings footer, 119 high, below the four rows.
+    auto* footer = qobject_cast<KOAppSetupFooter*>(page->unbindButton()->parentWidget());
+    ASSERT_TRUE(footer);
+    EXPECT_EQ(footer->height(), 119);
+    EXPECT_EQ(footer->exitBtn()->text(), KOLocalized(QStringLiteral("设备解绑")));
+    const QImage shot = page->view()->grab().toImage();
+    const QPoint belowFooter = footer->mapTo(page->view(), QPoint(4, footer->height() + 20));
+    ASSERT_LT(belowFooter.y(), shot.height());
+    EXPECT_EQ(QColor(shot.pixel(belowFooter)), QColor(Qt::white)) << "the table is white";
     page->unbindButton()->click();
     ASSERT_EQ(presenter->dialogs.size(), 1);
     EXPECT_EQ(presenter->dialogs.last().message, QStringLiteral("解绑后，该用户将不能再使用手机端控制设备"));
-    presenter->dialogs.last().actions.value(0); // "取消" only closes
+    EXPECT_EQ(presenter->dialogs.last().buttons.value(0), QStringLiteral("取消"));
+    presenter->press(int(presenter->dialogs.size()) - 1, 0); // "取消" only closes
+    EXPECT_TRUE(presenter->dialogs.isEmpty());
     EXPECT_FALSE(page->viewModel().unbindCommand().executing().value());
+    settle(300);
+    ASSERT_TRUE(KOUserInfo::userInfo()->deviceModel());
+    KODeviceMenuViewModel vm;
+    EXPECT_EQ(run(vm.getSwitchmsgCommand(), {kOven}).toList().size(), 5) << "the oven is still bound";
     // Rows open their pages.
     page->didSelectRow(page->tableView(), KTIndexPath(2, 0));
     settle(600);
@@ -646,7 +945,7 @@ TEST_F(DevicePages, MenuPageUnbindAsksFirstAndCancelSendsNothing) {
     settle(100);
     presenter->dialogs.clear();
     page->unbindButton()->click();
-    presenter->dialogs.last().actions.value(1)();
+    presenter->press(int(presenter->dialogs.size()) - 1, 1);
     ASSERT_TRUE(until([&] { return presenter->rootRebuilds == 1; }));
     EXPECT_FALSE(KOUserInfo::userInfo()->deviceModel());
 }
@@ -694,12 +993,25 @@ TEST_F(DevicePages, SharePageFetchesRefreshesAndThrottlesTaps) {
     EXPECT_FALSE(page->isCountingDown());
     ASSERT_TRUE(KTTestSupport::waitUntil([&] { return page->isCountingDown(); }, 10000));
 
-    // "完成" with the untranslated name renames the oven to the shown text.
+    EXPECT_NE(page->codeImage(), first) << "every fetch brings a new code";
+
+    // "完成" on the name as shown (the default name in its English form) changes nothing.
+    page->changeDeviceName();
+    EXPECT_FALSE(page->menuViewModel().renameCommand().executing().value());
+    settle(300);
+    EXPECT_EQ(KOUserInfo::userInfo()->deviceModel()->custom_device_name(), QStringLiteral("智能烤箱"));
+    KODeviceMenuViewModel vm;
+    const KRVDeviceInfoRspPtr stored =
+        run(vm.getmydeviceversionCommand(), {kOven}).value<KRVDeviceInfoRspPtr>();
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->custom_device_name, QStringLiteral("智能烤箱"));
+
+    // An edited name is saved.
+    page->deviceNameTextField()->setText(QStringLiteral("客厅烤箱"));
     page->changeDeviceName();
     ASSERT_TRUE(until([&] {
-        return KOUserInfo::userInfo()->deviceModel()->custom_device_name() == QStringLiteral("Smart Oven");
+        return KOUserInfo::userInfo()->deviceModel()->custom_device_name() == QStringLiteral("客厅烤箱");
     }));
-    Q_UNUSED(first);
 }
 
 TEST_F(DevicePages, SharePageFailureOffersARetry) {
@@ -717,6 +1029,100 @@ TEST_F(DevicePages, SharePageFailureOffersARetry) {
     ASSERT_TRUE(until([&] { return !page->codeImage().isNull(); }));
     EXPECT_FALSE(page->failLabel()->isVisible());
     EXPECT_TRUE(page->timeLabel()->isVisible());
+}
+
+TEST_F(DevicePages, ManualPageKeepsAPdfFromTheServerAndLoadsPagesDirectly) {
+    KODeviceSpecificationsController::webViewEnabled() = false;
+    QTemporaryDir root;
+    KTPaths::setRootOverride(root.path());
+    QString server = KOServerEnvironment::currentServer(); // ".../app"
+    const QString pdf = server + QStringLiteral("/static/KO-A2-Manual.pdf?rev=2");
+    const QString local = KODeviceSpecificationsController::localPath(pdf);
+    EXPECT_TRUE(local.startsWith(KTPaths::temporary()));
+    EXPECT_NE(local, KODeviceSpecificationsController::localPath(server +
+                                                                 QStringLiteral("/static/KO-A2-Manual.pdf")))
+        << "another address, another copy";
+
+    auto open = [&](const QString& address) {
+        auto* page = new KODeviceSpecificationsController;
+        page->setUrl(address);
+        return push(page);
+    };
+    // First visit: downloaded, kept, shown from the copy.
+    auto* page = open(pdf);
+    EXPECT_EQ(page->baseNavigationLeftItem()->currentTitle(), KOLocalized(QStringLiteral("智能烤箱_说明书")));
+    ASSERT_TRUE(until([&] { return !page->isDownloading(); }));
+    EXPECT_EQ(page->shownUrl(), QUrl::fromLocalFile(local));
+    QFile copy(local);
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(copy.readAll().startsWith("%PDF-"));
+    EXPECT_TRUE(QDir(KTPaths::temporary()).entryList({QStringLiteral("download-*")}, QDir::Files).isEmpty())
+        << "the download itself is not left behind";
+    nav->popViewController(false);
+    settle(100);
+
+    // Second visit: shown from the copy at once, nothing fetched.
+    page = open(pdf);
+    EXPECT_FALSE(page->isDownloading());
+    EXPECT_EQ(page->shownUrl(), QUrl::fromLocalFile(local));
+    nav->popViewController(false);
+    settle(100);
+
+    // A PDF that is not there: nothing kept, and the page says so.
+    const QString missing = server + QStringLiteral("/static/missing.pdf");
+    page = open(missing);
+    ASSERT_TRUE(until([&] { return !page->isDownloading(); }));
+    EXPECT_FALSE(QFileInfo::exists(KODeviceSpecificationsController::localPath(missing)));
+    EXPECT_TRUE(page->shownUrl().isEmpty());
+    EXPECT_TRUE(hudTexts(page->view()).contains(QStringLiteral("加载失败")));
+    nav->popViewController(false);
+    settle(100);
+
+    // A web page, and a PDF on another host, go to the web view as they are.
+    for (const QString& address : {server + QStringLiteral("/static/manual.html"),
+                                   QStringLiteral("https://docs.invalid/Manual.PDF")}) {
+        page = open(address);
+        EXPECT_FALSE(page->isDownloading()) << address.toStdString();
+        EXPECT_EQ(page->shownUrl(), QUrl(address));
+        nav->popViewController(false);
+        settle(100);
+    }
+    KTPaths::setRootOverride(QString());
+    KODeviceSpecificationsController::webViewEnabled() = true;
+}
+
+TEST(DeviceManual, PdfAddressesAndWhatIsKept) {
+    EXPECT_TRUE(
+        KODeviceSpecificationsController::isPdfAddress(QStringLiteral("https://a.example/x/Manual.PDF")));
+    EXPECT_TRUE(
+        KODeviceSpecificationsController::isPdfAddress(QStringLiteral("https://a.example/m.pdf?v=1")));
+    EXPECT_FALSE(
+        KODeviceSpecificationsController::isPdfAddress(QStringLiteral("https://a.example/pdf/index.html")));
+    EXPECT_FALSE(KODeviceSpecificationsController::isPdfAddress(QString()));
+
+    QTemporaryDir dir;
+    const QString pdfFile = dir.filePath(QStringLiteral("in.pdf"));
+    const QString htmlFile = dir.filePath(QStringLiteral("in.html"));
+    {
+        QFile f(pdfFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("%PDF-1.4\n...");
+        QFile h(htmlFile);
+        ASSERT_TRUE(h.open(QIODevice::WriteOnly));
+        h.write("<html>not found</html>");
+    }
+    struct Case {
+        QString file;
+        int status;
+        bool kept;
+    } cases[] = {{pdfFile, 200, true}, {htmlFile, 200, false}, {pdfFile, 404, false}, {pdfFile, 206, false}};
+    for (const Case& c : cases) {
+        const QString target = dir.filePath(QStringLiteral("kept/out.pdf"));
+        QFile::remove(target);
+        EXPECT_EQ(KODeviceSpecificationsController::storeDownloadedPdf(c.file, c.status, target), c.kept)
+            << c.file.toStdString() << c.status;
+        EXPECT_EQ(QFileInfo::exists(target), c.kept);
+    }
 }
 
 TEST_F(DevicePages, DeviceListCommandGivesTheListAsTheServerSendsIt) {
@@ -749,7 +1155,8 @@ void captureConsole(QtMsgType, const QMessageLogContext&, const QString& line) {
 }
 
 TEST_F(BindingTestbed, WithEveryDebugSwitchOnTheConsoleNeverShowsTheKeyTheCodeOrTheToken) {
-    const QString phone = QStringLiteral("13911112222");
+    // A number of its own: another test's code for a shared one would still block a new code.
+    const QString phone = QStringLiteral("13911113333");
     const QString code = requestCode(phone);
     ASSERT_FALSE(code.isEmpty());
 
@@ -761,7 +1168,7 @@ TEST_F(BindingTestbed, WithEveryDebugSwitchOnTheConsoleNeverShowsTheKeyTheCodeOr
     const QString token = KOUserInfo::userInfo()->token();
     const QString memberId = KOUserInfo::userInfo()->member_id();
     openScanPage();
-    camera->feed(frameWithCode(QStringLiteral("{\"deviceId\":\"%1\",\"key\":\"%2\"}").arg(kOven, kOvenKey)));
+    feedFrame(frameWithCode(QStringLiteral("{\"deviceId\":\"%1\",\"key\":\"%2\"}").arg(kOven, kOvenKey)));
     settle(500);
     ASSERT_TRUE(bindingPage());
     const bool bound = KTTestSupport::waitUntil(

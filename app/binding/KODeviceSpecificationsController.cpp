@@ -1,0 +1,182 @@
+#include "binding/KODeviceSpecificationsController.h"
+
+#include "mine/KOWebDataStore.h"
+#include "widgets/KOPageLook.h"
+#include "widgets/KOWebView.h"
+#include "widgets/KPTipsUtil.h"
+
+#include <KPNetworkConfigure.h>
+#include <KPNetworkModule.h>
+#include <KTLocalization.h>
+#include <KTLog.h>
+#include <KTPaths.h>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QProgressBar>
+#include <QSaveFile>
+
+namespace {
+// A PDF file starts with this, whatever the server calls it.
+const QByteArray kSpecificationsPdfMagic = QByteArrayLiteral("%PDF-");
+
+} // namespace
+
+bool KODeviceSpecificationsController::storeDownloadedPdf(const QString& downloaded, int httpStatus,
+                                                          const QString& target) {
+    if (httpStatus != 200)
+        return false;
+    QFile in(downloaded);
+    if (!in.open(QIODevice::ReadOnly) || in.peek(kSpecificationsPdfMagic.size()) != kSpecificationsPdfMagic)
+        return false;
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    while (!in.atEnd()) {
+        const QByteArray chunk = in.read(1 << 16);
+        if (chunk.isEmpty() || out.write(chunk) != chunk.size()) {
+            out.cancelWriting();
+            return false;
+        }
+    }
+    return out.commit();
+}
+
+KODeviceSpecificationsController::KODeviceSpecificationsController(QObject* parent)
+    : KOMineBaseController(parent) {
+    setHidesBottomBarWhenPushed(true);
+}
+
+// A download still running when the page goes is kept all the same for the next visit.
+KODeviceSpecificationsController::~KODeviceSpecificationsController() = default;
+
+bool& KODeviceSpecificationsController::webViewEnabled() {
+    static bool enabled = true;
+    return enabled;
+}
+
+bool KODeviceSpecificationsController::isPdfAddress(const QString& address) {
+    const QString path = QUrl(address).path();
+    const QString last = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+    return last.contains(QLatin1String(".pdf"), Qt::CaseInsensitive);
+}
+
+QString KODeviceSpecificationsController::localPath(const QString& address) {
+    const QByteArray hash = QCryptographicHash::hash(address.toUtf8(), QCryptographicHash::Sha256).toHex();
+    return KTPaths::temporary() + QStringLiteral("/manuals/") + QString::fromLatin1(hash) +
+           QStringLiteral(".pdf");
+}
+
+void KODeviceSpecificationsController::viewDidLoad() {
+    KOMineBaseController::viewDidLoad();
+    setBaseNavLeftTitle(KOLocalized(QStringLiteral("智能烤箱_说明书")));
+    view()->setObjectName(QStringLiteral("deviceSpecificationsPage"));
+    KOFillBackground(view(), Qt::white);
+    if (webViewEnabled()) {
+        m_webView = KOWebView::create(view(), KOWebDataStore::storagePath(), KOWebDataStore::cachePath());
+        if (m_webView) {
+            m_webView->setObjectName(QStringLiteral("specificationsWebView"));
+            m_webView->setScriptAlertsSilenced(true);
+            connect(m_webView, &KOWebView::loadProgress, this, [this](int percent) { setProgress(percent); });
+            connect(m_webView, &KOWebView::loadFailed, this, [](const QString& error) {
+                KTLog::info(QStringLiteral("manual"), QStringLiteral("加载失败 %1").arg(error));
+            });
+        }
+    }
+    m_progressView = new QProgressBar(view());
+    m_progressView->setObjectName(QStringLiteral("specificationsProgress"));
+    m_progressView->setRange(0, 100);
+    m_progressView->setTextVisible(false);
+    m_progressView->setStyleSheet(QStringLiteral("QProgressBar { background: transparent; border: none; }"
+                                                 "QProgressBar::chunk { background: #333333; }"));
+    m_progressView->hide();
+    viewDidLayoutSubviews();
+    loadRequest(m_url);
+}
+
+void KODeviceSpecificationsController::viewDidLayoutSubviews() {
+    KOMineBaseController::viewDidLayoutSubviews();
+    if (!m_progressView)
+        return;
+    const QRect content(0, barHeight(), view()->width(), std::max(0, view()->height() - barHeight()));
+    if (m_webView)
+        m_webView->setGeometry(content);
+    m_progressView->setGeometry(0, content.top(), content.width(), 2);
+    m_progressView->raise();
+}
+
+void KODeviceSpecificationsController::setProgress(int percent) {
+    if (percent >= 100) {
+        m_progressView->setValue(0);
+        m_progressView->hide();
+        return;
+    }
+    m_progressView->setValue(percent);
+    m_progressView->show();
+    m_progressView->raise();
+}
+
+void KODeviceSpecificationsController::show(const QUrl& url) {
+    m_shownUrl = url;
+    if (m_webView)
+        m_webView->load(url);
+}
+
+void KODeviceSpecificationsController::loadRequest(const QString& address) {
+    const QUrl remote(address.trimmed());
+    if (address.trimmed().isEmpty() || !remote.isValid())
+        return;
+    // Only a PDF from the app's own server goes through the HTTP module: its requests carry the
+    // session's headers, which no other host is to see. Elsewhere the web view fetches the file
+    // itself and its PDF viewer shows it.
+    const QUrl server(KPNetworkConfigure::shareInstance()->generalServer());
+    const bool ownServer = remote.scheme() == QLatin1String("https") &&
+                           remote.host().compare(server.host(), Qt::CaseInsensitive) == 0 &&
+                           remote.port(443) == server.port(443);
+    if (!isPdfAddress(address) || !ownServer) {
+        show(remote);
+        return;
+    }
+    const QString local = localPath(address);
+    if (QFileInfo(local).isFile()) {
+        show(QUrl::fromLocalFile(local));
+        return;
+    }
+    KPTipsUtil::showHUDWithMessage(QString(), view());
+    KPNetworkRequest request;
+    request.setBaseURL(remote.toString(QUrl::FullyEncoded));
+    request.setRequestURL(QString());
+    request.setRequestMethod(RequestMethodGet);
+    request.setReqeustTimeoutInterval(60);
+    auto stored = std::make_shared<bool>(false);
+    QPointer<KODeviceSpecificationsController> weak(this);
+    m_downloadId = KPNetworkModule::shareModule()->sendRequest(
+        &request,
+        [stored, local](const QUrl& temporary, int httpStatus) {
+            *stored = storeDownloadedPdf(temporary.toLocalFile(), httpStatus, local);
+            // The download itself is not kept: the copy (if any) is all that stays.
+            QFile::remove(temporary.toLocalFile());
+            return temporary;
+        },
+        {},
+        [weak, stored, local](const KPNetworkResponse&) {
+            if (weak)
+                weak->downloadFinished(local, *stored);
+        });
+    if (m_downloadId.isNull())
+        downloadFinished(local, false);
+}
+
+void KODeviceSpecificationsController::downloadFinished(const QString& path, bool stored) {
+    m_downloadId.clear();
+    KPTipsUtil::hideHUDWithView(view());
+    if (!stored) {
+        KPTipsUtil::showTips(KOLocalized(QStringLiteral("加载失败")), view());
+        return;
+    }
+    show(QUrl::fromLocalFile(path));
+}

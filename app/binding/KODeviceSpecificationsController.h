@@ -1,0 +1,58 @@
+#pragma once
+
+#include "widgets/KOMineBaseController.h"
+#include "widgets/KOWebView.h"
+
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+
+class QProgressBar;
+
+// The current oven's manual in a web view. A web page is loaded directly. A PDF manual from the
+// app's own server is downloaded through the HTTP module (and its trust) once, kept in the
+// temporary folder under a name made from the whole address, and shown in the engine's PDF
+// viewer; later visits show the kept copy. A failed download keeps nothing and says so.
+class KODeviceSpecificationsController : public KOMineBaseController {
+    Q_OBJECT
+    Q_PROPERTY(QString url READ url WRITE setUrl)
+public:
+    explicit KODeviceSpecificationsController(QObject* parent = nullptr);
+    ~KODeviceSpecificationsController() override;
+
+    QString url() const { return m_url; }
+    void setUrl(const QString& url) { m_url = url; }
+    KOWebView* webView() const { return m_webView; }
+    QProgressBar* progressView() const { return m_progressView; }
+    // What the web view was last asked to show (also when tests run without a web engine).
+    QUrl shownUrl() const { return m_shownUrl; }
+    bool isDownloading() const { return !m_downloadId.isEmpty(); }
+
+    // Whether the address names a PDF: its last path component contains ".pdf", any case.
+    static bool isPdfAddress(const QString& address);
+    // Where the copy of a PDF manual is kept: a hash of the whole address in the temporary
+    // folder (two manuals of the same file name on different servers do not meet).
+    static QString localPath(const QString& address);
+    // Keeps a finished download at target when it is a whole PDF answered with HTTP 200: written
+    // in full under another name, then renamed, so a half-written copy is never found later.
+    static bool storeDownloadedPdf(const QString& downloaded, int httpStatus, const QString& target);
+    // Whether the web engine starts; tests switch it off and read shownUrl().
+    static bool& webViewEnabled();
+
+    void loadRequest(const QString& address);
+
+protected:
+    void viewDidLoad() override;
+    void viewDidLayoutSubviews() override;
+
+private:
+    void show(const QUrl& url);
+    void downloadFinished(const QString& path, bool stored);
+    void setProgress(int percent);
+
+    QString m_url;
+    QPointer<KOWebView> m_webView;
+    QProgressBar* m_progressView = nullptr;
+    QUrl m_shownUrl;
+    QString m_downloadId;
+};
