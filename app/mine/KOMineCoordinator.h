@@ -1,6 +1,7 @@
 #pragma once
 
 #include "messages/KOMessageListsControllerDelegate.h"
+#include "recipes/KOCollectController.h"
 
 #include <KTIndexPath.h>
 #include <KTTableView.h>
@@ -26,6 +27,7 @@ public:
 // navigation controller its root page sat in when the coordinator was made.
 class KOMineCoordinator : public QObject,
                           public KOMineViewControllerDelegate,
+                          public KOCollectControllerDelegate,
                           public KOMessageListsControllerDelegate {
     Q_OBJECT
 public:
@@ -37,11 +39,20 @@ public:
     KTViewController*
     instantiateMessageListControllerWithDelegate(KOMessageListsControllerDelegate* delegate);
 
+    // A new favourites page whose delegate is delegate (no screen opens one yet).
+    KOCollectController* instantiateCollectControllerWithDelegate(KOCollectControllerDelegate* delegate);
+
     void didSelecteMenuIndexPath(const KTIndexPath& indexPath, const QVariant& parameters) override;
 
-    // A favourite chosen in the recipes tab's favourites list: its recipe page, opened as a
-    // favourite for the bound oven. The list page passes its row model's name, id and time.
+    // A favourite chosen in the favourites list: its recipe page, opened as a favourite for the
+    // bound oven.
+    void didSelecteCollectIndexPath(const KTIndexPath& indexPath,
+                                    const KOCollectModelPtr& parameters) override;
+    // The same from the row model's name, recipe id and cooking time.
     void didSelecteCollect(const QString& name, const QString& cookId, const QString& cookTime);
+    // Removed favourites leave the list and the table; their rows slide out to the left.
+    void deleteCollect(KTTableView* table, QList<KOCollectModelPtr>& source,
+                       const QList<KTIndexPath>& selectRows) override;
     void deleteCenter(KTTableView* table, KOMessageList& source,
                       const QList<KTIndexPath>& selectRows) override;
 

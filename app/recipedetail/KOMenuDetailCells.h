@@ -4,32 +4,68 @@
 
 #include <KTTableViewCell.h>
 
-#include <QList>
+#include <QWidget>
 #include <functional>
+#include <optional>
 
-class KTButton;
-class KTImageView;
+class KTAnimatedImageView;
+class KTLabel;
+class KTTagCloudView;
 class QLabel;
-class QPushButton;
 
-// The rows of the detail table: a setting with its values to pick from, an ingredient (two
-// columns), a cooking step (heading, text, picture) and a plain text row (tools, "暂无数据").
+// The section headers and rows of the detail table: a setting with its values as tags to pick
+// from, an ingredient (two columns), a cooking step (heading, text, picture) and a plain text row
+// (tools, "暂无数据"). Every row sizes itself to its width.
+
+// A section's title in black with its subtitle, "(g)", beside it in grey.
+class KOMenuDetailSectionHeader : public QWidget {
+    Q_OBJECT
+public:
+    static const QString ReuseIdentifier; // the class name
+    explicit KOMenuDetailSectionHeader(QWidget* parent = nullptr);
+    void setViewModel(const KOMenuDetailSectionViewModel& viewModel);
+    // The spacer section: no texts.
+    void clearTexts();
+    QLabel* titleLb() const { return m_titleLb; }
+    QLabel* subTitleLabel() const { return m_subTitleLabel; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QLabel* m_titleLb = nullptr;
+    QLabel* m_subTitleLabel = nullptr;
+};
 
 class KOMenuDetailSettingCell : public KTTableViewCell {
     Q_OBJECT
 public:
     static const QString ReuseIdentifier; // "cellId"
     explicit KOMenuDetailSettingCell(QWidget* parent = nullptr);
-    void setItem(const KOMenuDetailItemViewModel& item);
-    // Runs with the index of the value the user picked.
-    std::function<void(int)> pickCallBack;
-    QList<QPushButton*> valueButtons() const { return m_buttons; }
+    // Takes the row's values once; the row asked for again keeps the choice the user made here.
+    void setViewModel(const KOMenuDetailItemViewModel& item);
+    std::optional<KOMenuDetailItemViewModel> viewModel() const { return m_item; }
+    // Runs with the index of the value the user picked (never for the value already chosen).
+    std::function<void(int)> clickSettingIndex;
+    KTTagCloudView* hotTagCollectionView() const { return m_cloud; }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int) const override { return 16 + 45 + 16; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    QList<QPushButton*> m_buttons;
+    KTTagCloudView* m_cloud = nullptr;
+    std::optional<KOMenuDetailItemViewModel> m_item;
+};
+
+// Where an ingredient row stands in its section; it picks the row's top and bottom margins.
+enum MajorRowPosition : int {
+    MajorRowPositionOnly = -1,
+    MajorRowPositionFirst = 0,
+    MajorRowPositionLast = 1,
+    MajorRowPositionMiddle = 2,
 };
 
 class KOMenuDetailMajorCell : public KTTableViewCell {
@@ -37,16 +73,24 @@ class KOMenuDetailMajorCell : public KTTableViewCell {
 public:
     static const QString ReuseIdentifier; // "majorCellId"
     explicit KOMenuDetailMajorCell(QWidget* parent = nullptr);
-    void setItem(const KOMenuDetailItemViewModel& item);
-    QLabel* noteLabel() const { return m_note; }
-    QLabel* titleLabel() const { return m_title; }
+    void setViewModel(const KOMenuDetailItemViewModel& item);
+    void updateLabelConstraint(MajorRowPosition position);
+    KTLabel* leftLabel() const { return m_leftLabel; }
+    KTLabel* rightLabel() const { return m_rightLabel; }
+    int topMargin() const { return m_top; }
+    int bottomMargin() const { return m_bottom; }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    QLabel* m_note = nullptr;
-    QLabel* m_title = nullptr;
+    KTLabel* m_leftLabel = nullptr;
+    KTLabel* m_rightLabel = nullptr;
+    int m_top = 12;
+    int m_bottom = 12;
 };
 
 class KOMenuDetailCookStepCell : public KTTableViewCell {
@@ -54,17 +98,29 @@ class KOMenuDetailCookStepCell : public KTTableViewCell {
 public:
     static const QString ReuseIdentifier; // "KOMenuDetailCookStepCell"
     explicit KOMenuDetailCookStepCell(QWidget* parent = nullptr);
-    void setItem(const KOMenuDetailItemViewModel& item);
-    static int heightFor(const KOMenuDetailItemViewModel& item, int width);
+    void setViewModel(const KOMenuDetailItemViewModel& item);
+    // YES for the section's last step: 24 more below it.
+    void updateBottomConstraint(bool isLast);
+    QLabel* titleLb() const { return m_titleLb; }
+    KTLabel* contentLb() const { return m_contentLb; }
+    KTAnimatedImageView* topImageView() const { return m_topImageView; }
+    int contentLbTop() const { return m_contentLbTop; }
+    int topImageViewHeight() const { return m_topImageViewHeight; }
+    int contentLbBottom() const { return m_contentLbBottom; }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    QLabel* m_title = nullptr;
-    QLabel* m_content = nullptr;
-    KTImageView* m_image = nullptr;
-    bool m_hasImage = false;
+    QLabel* m_titleLb = nullptr;
+    KTLabel* m_contentLb = nullptr;
+    KTAnimatedImageView* m_topImageView = nullptr;
+    int m_contentLbTop = 16;
+    int m_topImageViewHeight = 163;
+    int m_contentLbBottom = 0;
 };
 
 class KOMenuDetailBlankCell : public KTTableViewCell {
@@ -72,12 +128,16 @@ class KOMenuDetailBlankCell : public KTTableViewCell {
 public:
     static const QString ReuseIdentifier; // "normalCellId"
     explicit KOMenuDetailBlankCell(QWidget* parent = nullptr);
-    void setItem(const KOMenuDetailItemViewModel& item);
-    QLabel* textLabel() const { return m_text; }
+    // nullopt: a row of a kind the table does not know, shown empty.
+    void setViewModel(const std::optional<KOMenuDetailItemViewModel>& item);
+    KTLabel* contentLb() const { return m_contentLb; }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    QLabel* m_text = nullptr;
+    KTLabel* m_contentLb = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "recipedetail/KOMenuDetailController.h"
 
+#include "cooking/KOCookingViewModel.h"
 #include "devicelink/KRVMqttMsgService.h"
 #include "recipedetail/KOMenuDetailCells.h"
 #include "recipedetail/KOMenuDetailHeaderView.h"
@@ -9,11 +10,15 @@
 #include "session/KOTabIndex.h"
 #include "shadow/KOShadowStatus.h"
 #include "widgets/KONoteAlert.h"
+#include "widgets/KOProgressHUD.h"
 #include "widgets/KOStatusAlert.h"
 #include "widgets/KOStatusHud.h"
 #include "widgets/KPAlertView.h"
 #include "widgets/KPTipsUtil.h"
 
+#include <KTAnimator.h>
+#include <KTBlurView.h>
+#include <KTBoxView.h>
 #include <KTButton.h>
 #include <KTFont.h>
 #include <KTImageView.h>
@@ -22,6 +27,8 @@
 #include <KTPhoneProfile.h>
 #include <KTScreenEdgePanGestureRecognizer.h>
 #include <KTTabBarController.h>
+#include <KTView.h>
+#include <KTViewEffect.h>
 #include <KTWindow.h>
 
 #include <QLabel>
@@ -29,11 +36,41 @@
 namespace {
 const QColor kReady(255, 63, 0);
 const QColor kBusy(252, 194, 175);
-constexpr int kSectionHeader = 44;
 
 int bottomBarHeight() {
     const KTPhoneProfile& phone = KTPhoneProfile::current();
     return 86 + (phone.width >= 375 && phone.height >= 812 ? 34 : 0);
+}
+
+constexpr int kMenuDetailStripHeight = 78;
+constexpr double kMenuDetailSlide = 200;
+constexpr qint64 kMenuDetailCardMs = 500;
+constexpr qint64 kMenuDetailBackMs = 350;
+
+// A transform the widget is drawn through (and that KTView reports), about its centre.
+void menuDetailSetDrawn(QWidget* widget, const QTransform& transform) {
+    if (!widget)
+        return;
+    KTView::setTransform(widget, transform);
+    if (transform.isIdentity()) {
+        if (auto* effect = qobject_cast<KTViewEffect*>(widget->graphicsEffect())) {
+            effect->setTransform(transform);
+            KTViewEffect::dropIfIdentity(widget);
+        }
+        return;
+    }
+    KTViewEffect::of(widget)->setTransform(transform);
+}
+
+void menuDetailAnimateDrawn(QWidget* widget, const QTransform& to, qint64 ms) {
+    if (!widget)
+        return;
+    const QTransform from = KTView::transform(widget);
+    QPointer<QWidget> weak(widget);
+    KTAnimator::value(widget, "transform", 0, 1, ms, KTTiming::easeInOut(), [weak, from, to](double t) {
+        if (weak)
+            menuDetailSetDrawn(weak, KTAnimator::lerp(from, to, t));
+    });
 }
 } // namespace
 
@@ -77,12 +114,20 @@ void KOMenuDetailController::setPresentAnimator(
     m_presentAnimator = animator;
     delete m_pan;
     m_pan = nullptr;
-    if (animator && isViewLoaded()) {
+    if (!isViewLoaded())
+        return;
+    if (animator) {
         QPointer<KOMenuDetailController> weak(this);
         m_pan = new KTScreenEdgePanGestureRecognizer(view(), [weak](KTGestureRecognizer*) {
             if (weak)
                 weak->panRecognized();
         });
+        m_pan->edge = KTScreenEdgePanGestureRecognizer::EdgeLeft;
+    }
+    // A card shows the tapped card's picture standing behind the table; a pushed page its own.
+    if (m_headerView && m_headerImgView) {
+        KTView::setAlpha(m_headerView->headerImageView(), animator ? 0 : 1);
+        KTView::setAlpha(m_headerImgView, animator ? 1 : 0);
     }
 }
 
@@ -107,13 +152,40 @@ void KOMenuDetailController::setupUI() {
     root->setPalette(palette);
     const int w = KTPhoneProfile::current().width;
 
+    // The standalone picture behind the table, with the card's strip: what the card showed, so
+    // the card can grow into the page without a jump.
     m_headerImgView = new KTImageView(root);
-    m_headerImgView->setContentMode(KTImageView::ScaleAspectFill);
-    m_headerImgView->hide();
+    m_headerImgView->setObjectName(QStringLiteral("menuDetailStandalonePicture"));
+    m_headerImgView->setContentMode(KTImageView::ScaleToFill);
+    if (!m_headerImage.isNull())
+        m_headerImgView->setImage(m_headerImage);
+    KTView::setAlpha(m_headerImgView, 0);
+    m_bottomV = new KOMenuCellBottomView(m_headerImgView);
+    m_bottomV->setObjectName(QStringLiteral("menuDetailStrip"));
+    KTView::setAlpha(m_bottomV, 0);
+    m_headTLabel = new QLabel(m_bottomV);
+    m_headTLabel->setObjectName(QStringLiteral("menuDetailStripName"));
+    m_headTLabel->setFont(KTFont::medium(18));
+    m_headTLabel->setTextFormat(Qt::PlainText);
+    m_headTLabel->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    m_subTLabel = new QLabel(m_bottomV);
+    m_subTLabel->setObjectName(QStringLiteral("menuDetailStripTime"));
+    m_subTLabel->setFont(KTFont::regular(14.0 * w / 375.0));
+    m_subTLabel->setTextFormat(Qt::PlainText);
+    m_subTLabel->setStyleSheet(QStringLiteral("color: #D8DBE5; background: transparent;"));
+    m_heartBtn = new KTButton(m_bottomV);
+    m_heartBtn->setObjectName(QStringLiteral("menuDetailStripHeart"));
+    m_heartBtn->setImageName(QStringLiteral("menu_detail_btn_collect_n"), KTButton::StateNormal);
+    m_heartBtn->setImageName(QStringLiteral("menu_detail_btn_collect_n"), KTButton::StateSelected);
+    m_heartBtn->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_heartBtn->hide();
 
     m_tableView = new KTTableView(KTTableView::StyleGrouped, root);
     m_tableView->setObjectName(QStringLiteral("menuDetailTable"));
-    m_tableView->setBackgroundColor(QColor(242, 242, 247));
+    m_tableView->setBackgroundColor(Qt::transparent);
+    m_tableView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_tableView->setBounces(false);
+    m_tableView->setEstimatedRowHeight(100);
     m_tableView->registerCell(KOMenuDetailSettingCell::ReuseIdentifier,
                               []() { return new KOMenuDetailSettingCell; });
     m_tableView->registerCell(KOMenuDetailCookStepCell::ReuseIdentifier,
@@ -133,17 +205,19 @@ void KOMenuDetailController::setupUI() {
             weak->favoriteBtnClicked();
     };
     m_tableView->setTableHeaderView(m_headerView);
+    // The spacer section keeps the last rows clear of the bottom bar; the footer itself is empty.
     auto* footer = new QWidget;
-    footer->setFixedHeight(bottomBarHeight() + 12);
+    footer->setFixedHeight(0);
     m_tableView->setTableFooterView(footer);
     m_tableView->setDataSource(this);
     m_tableView->setDelegate(this);
+    connect(m_tableView, &KTScrollView::didScroll, this, [this]() { scrollViewDidScroll(); });
 
     m_bottomBar = new QWidget(root);
     m_bottomBar->setObjectName(QStringLiteral("menuDetailBottomBar"));
-    m_bottomBar->setStyleSheet(
-        QStringLiteral("#menuDetailBottomBar { background: white; border-top: 1px solid "
-                       "rgba(238,238,238,128); }"));
+    KTView::setBackgroundColor(m_bottomBar, Qt::white);
+    m_hairline = new QWidget(m_bottomBar);
+    KTView::setBackgroundColor(m_hairline, QColor(238, 238, 238, qRound(0.5 * 255)));
     m_commitBtn = new KTButton(m_bottomBar);
     m_commitBtn->setObjectName(QStringLiteral("menuDetailCommit"));
     m_commitBtn->setTitle(KOLocalized(QStringLiteral("开始烹饪")));
@@ -153,17 +227,20 @@ void KOMenuDetailController::setupUI() {
     m_commitBtn->setBackgroundColor(kReady.lighter(130), KTButton::StateDisabled);
     m_commitBtn->setCornerRadius(12);
     m_commitBtn->setEnabled(false);
-    connect(m_commitBtn, &QAbstractButton::clicked, this, [this]() { startCookingBtnClicked(); });
+    // A quick second tap must not send a second start: the button swallows taps for half a second.
+    m_commitBtn->setEventTimeInterval(0.5);
+    connect(m_commitBtn, &KTButton::touchUpInside, this, [this]() { startCookingBtnClicked(); });
     m_selectedSettingLabel = new QLabel(m_bottomBar);
     m_selectedSettingLabel->setFont(KTFont::medium(14));
+    m_selectedSettingLabel->setStyleSheet(QStringLiteral("color: black; background: transparent;"));
     m_selectedSettingLabel->hide();
     m_cookingTimeLabel = new QLabel(m_bottomBar);
     m_cookingTimeLabel->setFont(KTFont::regular(14));
-    m_cookingTimeLabel->setStyleSheet(QStringLiteral("color: #AFB3C1;"));
+    m_cookingTimeLabel->setStyleSheet(QStringLiteral("color: #AFB3C1; background: transparent;"));
     m_cookingTimeLabel->hide();
-    if (!m_presentAnimator.expired())
-        setPresentAnimator(m_presentAnimator.lock());
+    setPresentAnimator(m_presentAnimator.lock());
     viewDidLayoutSubviews();
+    scrollViewDidScroll();
 }
 
 void KOMenuDetailController::viewDidLayoutSubviews() {
@@ -171,12 +248,25 @@ void KOMenuDetailController::viewDidLayoutSubviews() {
         return;
     const int w = view()->width();
     const int h = view()->height();
+    const double screenW = KTPhoneProfile::current().width;
     m_headerImgView->setGeometry(0, 0, w, w * 14 / 15);
+    // The strip sits where a recipe card's strip sits: its bottom 270/375 of the width down.
+    const int stripBottom = qRound(270.0 * screenW / 375.0);
+    m_bottomV->setGeometry(0, stripBottom - kMenuDetailStripHeight, w, kMenuDetailStripHeight);
+    m_headTLabel->setGeometry(QRectF(15.5, 12, w - 15.5 - 16, 16).toRect());
+    m_subTLabel->setGeometry(QRectF(15.5, 12 + 16 + 12, w - 15.5 - 45, 14).toRect());
+    m_heartBtn->setGeometry(w - 56 - 30, kMenuDetailStripHeight - 16 - 30, 30, 30);
     m_tableView->setGeometry(0, 0, w, h);
     const int barH = bottomBarHeight();
-    m_bottomBar->setGeometry(0, h - barH, w, barH);
+    m_bottomBar->setGeometry(0, m_tableView->geometry().bottom() + 1 - barH, w, barH);
+    m_hairline->setGeometry(0, 0, w, 1);
     // The button spans the bar between 16-point insets.
     m_commitBtn->setGeometry(16, 16, w - 32, 55);
+    m_selectedSettingLabel->setGeometry(14, 16, qMax(0, m_commitBtn->x() - 20 - 14), 18);
+    if (m_selectedSettingLabel->text().isEmpty())
+        m_cookingTimeLabel->setGeometry(16, (barH - 14) / 2, qMax(0, m_commitBtn->x() - 16), 14);
+    else
+        m_cookingTimeLabel->setGeometry(16, 16 + 18 + 10, qMax(0, m_commitBtn->x() - 16), 14);
 }
 
 void KOMenuDetailController::bindVM() {
@@ -190,6 +280,20 @@ void KOMenuDetailController::bindVM() {
         KPTipsUtil::showErrorWithTips(KOLocalized(error.domain));
         Q_UNUSED(weak);
     });
+    // The card strip's texts and heart follow the recipe.
+    auto strip = [this]() {
+        if (!m_headTLabel)
+            return;
+        m_headTLabel->setText(m_viewModel.name);
+        m_subTLabel->setText(m_viewModel.cookTime.isEmpty()
+                                 ? QString()
+                                 : KOLocalized(QStringLiteral("烹饪时长：")) +
+                                       KODateText::showTimeFromSecond(m_viewModel.cookTime.toLongLong()));
+        m_heartBtn->setSelected(m_viewModel.favoriteOn());
+    };
+    strip();
+    connect(&m_viewModel, &KOMenuDetailViewModel::headerChanged, this, strip);
+    connect(&m_viewModel, &KOMenuDetailViewModel::favoriteChanged, this, strip);
     connect(&m_viewModel, &KOMenuDetailViewModel::sectionsChanged, this, [this]() {
         if (m_tableView)
             m_tableView->reloadData();
@@ -201,10 +305,8 @@ void KOMenuDetailController::detailArrived(const QJsonObject& answer) {
     KPTipsUtil::hideHUD();
     m_datasource = answer;
     m_answered = true;
-    m_selectedSettingLabel->setText(m_viewModel.selectedSettingsText());
+    refreshSummary();
     const auto opts = m_viewModel.optsModel();
-    m_cookingTimeLabel->setText(KOLocalized(QStringLiteral("烹饪时长")) + QLatin1Char(' ') +
-                                KODateText::showTimeFromSecond(opts ? opts->cookTime : 0));
     m_commitBtn->setEnabled(true);
     if (KOShadowStatus::isShowWaiting(m_oven.recipeMenuValue, m_oven.cookingStatusValue))
         m_commitBtn->setTitle(opts && opts->preHeatEnable ? KOLocalized(QStringLiteral("开始预热"))
@@ -245,13 +347,25 @@ void KOMenuDetailController::bindSingals() {
 void KOMenuDetailController::viewDidAppear(bool) {
     const KRVShadowSnapshot snapshot = KRVMqttMsgService::share()->smartOvenShadow().value();
     updateSmartShadow(snapshot.isNull() ? QJsonObject() : snapshot.dict());
+    // Swiping back belongs to a pushed page; a card leaves by its own edge pan.
+    if (KTNavigationController* nav = navigationController())
+        if (nav->interactivePopGestureRecognizer())
+            nav->interactivePopGestureRecognizer()->setEnabled(true);
+}
+
+KOCookingViewModel* KOMenuDetailController::cookingViewModel() {
+    if (!m_cookingViewModel)
+        m_cookingViewModel = std::make_unique<KOCookingViewModel>();
+    return m_cookingViewModel.get();
 }
 
 void KOMenuDetailController::updateSmartShadow(const QJsonObject& shadow) {
     KPTipsUtil::hideHUDWithView(isViewLoaded() ? view() : nullptr);
     if (shadow.isEmpty())
         return;
-    m_oven = KOMenuOvenState::fromShadow(shadow);
+    // The shared shadow model reads the oven's values, with the same defaults every page uses.
+    cookingViewModel()->updateSmartOvenShadow(shadow);
+    m_oven = KOMenuOvenState::fromCookingViewModel(*cookingViewModel());
     m_haveShadow = true;
     if (KOMenuStartFlow::confirmsStart(m_oven.cookingStatusValue) && m_isClickedCookBtn) {
         m_isWaitControlSuccess = true;
@@ -284,13 +398,23 @@ void KOMenuDetailController::refreshButton() {
 
 void KOMenuDetailController::startCookingBtnClicked() {
     KPTipsUtil::hideHUD();
+    // The programme is resolved once, here: its position and options come from the same reading.
+    const KOMenuProgrammeChoice programme = m_viewModel.resolveProgramme();
     const KOMenuStartDecision d =
-        KOMenuStartFlow::decide(m_oven, KONetworkStatus::value(), m_datasource, m_viewModel.optsModel(),
-                                m_viewModel.preferenceIndex());
-    for (int i = 0; i < d.redirects; ++i)
+        KOMenuStartFlow::decide(m_oven, KONetworkStatus::value(), m_datasource, programme);
+    if (d.redirect) {
         switchTabbarSelectedControllerToWorking();
+        return;
+    }
     if (!d.tip.isEmpty()) {
-        KPTipsUtil::showTips(d.tip, KTWindow::keyWindow(), 2.0, 0);
+        KPTipsUtil::showTips(d.tip, KTWindow::keyWindow(), 2.0, 0, [](KOProgressHUD* hud) {
+            if (!hud)
+                return;
+            hud->setBezelColor(QColor(0, 0, 0, 204));
+            hud->label()->setFont(KTFont::regular(17));
+            hud->bezelView()->setCornerRadius(8);
+            hud->setMinSize(QSizeF(150, 60));
+        });
         return;
     }
     if (!d.alertTitle.isEmpty()) {
@@ -298,9 +422,6 @@ void KOMenuDetailController::startCookingBtnClicked() {
                                          KOLocalized(QStringLiteral("知道了")), {});
         return;
     }
-    if (d.readyAlert)
-        KOStatusAlert::showWithImageName(QString(), KOLocalized(QStringLiteral("烤箱已就绪")),
-                                         KOLocalized(QStringLiteral("放入食物以开始烹饪")), {});
     if (d.probePrompt) {
         m_alertView = KPAlertView::showSmartOvenAlertWithTitle(
             KOLocalized(QStringLiteral("请将食物探针插入烤箱内左侧接口")), true, QString(), QString(), {},
@@ -309,8 +430,14 @@ void KOMenuDetailController::startCookingBtnClicked() {
     }
     if (!d.send)
         return;
+    // Only a start that went out waits for the oven; with the link down nothing was sent and
+    // there is nothing to wait for, so the ready alert stays away too.
+    if (!KRVMqttMsgService::share()->controlSmartOven(d.control, 4))
+        return;
     m_isClickedCookBtn = true;
-    KRVMqttMsgService::share()->controlSmartOven(d.control, 4);
+    if (d.readyAlert)
+        KOStatusAlert::showWithImageName(QString(), KOLocalized(QStringLiteral("烤箱已就绪")),
+                                         KOLocalized(QStringLiteral("放入食物以开始烹饪")), {});
 }
 
 void KOMenuDetailController::switchTabbarSelectedControllerToWorking() {
@@ -340,34 +467,122 @@ void KOMenuDetailController::backWithAnimate(bool animated) {
     if (!presentingViewController())
         return;
     setTransitioningDelegate(this);
-    if (!animated)
+    // Undo the edge pan's scaling; the content returns to the top and the strip comes back as
+    // the card shrinks onto the list.
+    menuDetailSetDrawn(view(), QTransform());
+    if (m_tableView) {
+        QPointer<KTTableView> table(m_tableView);
+        KTAnimator::value(m_tableView, "contentOffset", m_tableView->contentOffset().y(), 0,
+                          kMenuDetailBackMs, KTTiming::easeInOut(), [table](double y) {
+                              if (table)
+                                  table->setContentOffset(QPointF(0, y), false);
+                          });
+    }
+    if (m_bottomV)
+        KTAnimator::alpha(m_bottomV, 0.8, kMenuDetailBackMs);
+    if (!animated) {
+        // Leaving at once: neither the page nor the blur behind the card may show while the
+        // dismissal runs.
         view()->hide();
+        if (QWidget* container = view()->parentWidget())
+            for (KTBlurView* blur : container->findChildren<KTBlurView*>(Qt::FindDirectChildrenOnly))
+                blur->hide();
+    } else {
+        view()->show();
+    }
     presentingViewController()->dismissViewController(true);
 }
 
 void KOMenuDetailController::panRecognized() {
-    if (m_presentAnimator.expired() || !m_pan)
+    if (m_pan)
+        panRecognizedWith(m_pan->translation().x(), m_pan->state());
+}
+
+void KOMenuDetailController::panRecognizedWith(double translationX, int state) {
+    if (m_presentAnimator.expired() || !isViewLoaded())
         return;
+    // The card follows the finger down to 40 points narrower than the screen; reaching that
+    // size sends it away at once, before the finger lifts.
     const double width = qMax(1, view()->width());
-    const double p = qBound(0.0, m_pan->translation().x() / width, 1.0);
+    const double p = qBound(0.0, translationX / width, 1.0);
     const double screenW = KTPhoneProfile::current().width;
     const double minScale = (screenW - 40) / screenW;
     m_progress = qMax(1 - p, minScale);
-    switch (m_pan->state()) {
+    switch (state) {
     case KTGestureRecognizer::StateBegan:
         m_progress = 1.0;
         break;
     case KTGestureRecognizer::StateChanged:
+        if (m_progress <= minScale) {
+            menuDetailSetDrawn(view(), QTransform::fromScale(minScale, minScale));
+            back();
+        } else {
+            menuDetailSetDrawn(view(), QTransform::fromScale(m_progress, m_progress));
+        }
+        break;
     case KTGestureRecognizer::StateEnded:
     case KTGestureRecognizer::StateCancelled:
-        if (m_progress <= minScale)
-            backWithAnimate(true);
-        else if (m_pan->state() != KTGestureRecognizer::StateChanged)
+        if (m_progress <= minScale) {
+            menuDetailSetDrawn(view(), QTransform::fromScale(minScale, minScale));
+            back();
+        } else {
             m_progress = 1.0;
+            menuDetailSetDrawn(view(), QTransform());
+        }
         break;
     default:
         break;
     }
+}
+
+void KOMenuDetailController::scrollViewDidScroll() {
+    if (!m_tableView || !m_headerView)
+        return;
+    const KTPhoneProfile& phone = KTPhoneProfile::current();
+    const double w = phone.width;
+    const double y = m_tableView->contentOffset().y();
+    const double divisor = w * 14.0 / 15.0 - (phone.statusBarHeight + 44) - 40;
+    const double p = qBound(0.0, divisor > 0 ? y / divisor : 1.0, 1.0);
+    m_headerView->heartView()->setVisible(p < 1.0);
+    m_statusBarStyle = p > 0.5 ? StatusBarStyleDefault : StatusBarStyleBlack;
+    // As a card the page lies over the selected tab's top page, which owns the status bar then.
+    KTViewController* owner = this;
+    if (transitioningDelegate()) {
+        KTWindow* window = KTWindow::keyWindow();
+        if (auto* tabs = qobject_cast<KTTabBarController*>(window ? window->rootViewController() : nullptr))
+            if (auto* nav = qobject_cast<KTNavigationController*>(tabs->selectedViewController()))
+                if (nav->topViewController())
+                    owner = nav->topViewController();
+    }
+    m_statusBarStyleOwner = owner;
+}
+
+void KOMenuDetailController::unHideSelectedCell() {
+    // The card is being presented: the content slides up into place and the heart grows in while
+    // the card's strip fades away.
+    if (!m_tableView || !m_headerView)
+        return;
+    menuDetailSetDrawn(m_tableView, QTransform::fromTranslate(0, kMenuDetailSlide * m_progress));
+    KTView::setTransform(m_headerView->heartView(), QTransform::fromScale(0, 0));
+    KTAnimator::alpha(m_bottomV, 0, kMenuDetailCardMs);
+    if (m_progress == 1.0)
+        menuDetailAnimateDrawn(m_bottomV, QTransform::fromTranslate(0, kMenuDetailSlide * m_progress),
+                               kMenuDetailCardMs);
+    menuDetailAnimateDrawn(m_tableView, QTransform(), kMenuDetailCardMs);
+    KTAnimator::transform(m_headerView->heartView(), QTransform(), kMenuDetailCardMs);
+}
+
+void KOMenuDetailController::hideSelectedCell() {
+    // The card is being dismissed: back to the top, the strip returns, the heart shrinks and
+    // the content slides away.
+    if (!m_tableView || !m_headerView)
+        return;
+    m_tableView->setContentOffset(QPointF(0, 0), false);
+    KTAnimator::alpha(m_bottomV, 0.8, kMenuDetailCardMs);
+    if (m_progress == 1.0)
+        menuDetailAnimateDrawn(m_bottomV, QTransform(), kMenuDetailCardMs);
+    KTAnimator::transform(m_headerView->heartView(), QTransform::fromScale(0.01, 0.01), kMenuDetailCardMs);
+    menuDetailAnimateDrawn(m_tableView, QTransform::fromTranslate(0, kMenuDetailSlide), kMenuDetailCardMs);
 }
 
 void KOMenuDetailController::favoriteBtnClicked() {
@@ -402,63 +617,60 @@ void KOMenuDetailController::favoriteBtnClicked() {
 }
 
 int KOMenuDetailController::numberOfSections(KTTableView*) {
-    return int(m_viewModel.sections().size());
+    // The last section is a spacer that keeps the last rows clear of the bottom bar.
+    return int(m_viewModel.sections().size()) + 1;
 }
 
 int KOMenuDetailController::numberOfRows(KTTableView*, int section) {
-    return int(m_viewModel.sections().value(section).items.size());
+    return section < m_viewModel.sections().size() ? int(m_viewModel.sections().at(section).items.size()) : 0;
 }
 
-double KOMenuDetailController::heightForHeader(KTTableView*, int) {
-    return kSectionHeader + 15.0 * KTPhoneProfile::current().width / 375.0;
+double KOMenuDetailController::heightForHeader(KTTableView*, int section) {
+    if (section < m_viewModel.sections().size())
+        return 49;
+    const KTPhoneProfile& phone = KTPhoneProfile::current();
+    return 91.0 * phone.width / 375.0 + 72 + (phone.width >= 375 && phone.height >= 812 ? 34 : 0);
 }
 
 QWidget* KOMenuDetailController::viewForHeader(KTTableView*, int section) {
-    const KOMenuDetailSectionViewModel s = m_viewModel.sections().value(section);
-    auto* label = new QLabel;
-    label->setObjectName(QStringLiteral("menuDetailSectionHeader"));
-    label->setFont(KTFont::medium(18));
-    label->setContentsMargins(16, 12, 16, 0);
-    label->setStyleSheet(QStringLiteral("color: #1F1F1F; background: transparent;"));
-    label->setText(s.subTitle.isEmpty() ? s.title : QStringLiteral("%1 (%2)").arg(s.title, s.subTitle));
-    return label;
+    auto* header = new KOMenuDetailSectionHeader;
+    if (section < m_viewModel.sections().size())
+        header->setViewModel(m_viewModel.sections().at(section));
+    else
+        header->clearTexts();
+    return header;
 }
 
-double KOMenuDetailController::heightForRow(KTTableView*, const KTIndexPath& indexPath) {
-    const KOMenuDetailItemViewModel item =
-        m_viewModel.sections().value(indexPath.section).items.value(indexPath.row);
-    const int w = KTPhoneProfile::current().width;
-    switch (item.cellType) {
-    case MenuDetailCellTypeSetting:
-        return 48 + 42 * qMax(0, (int(item.settings.size()) - 1) / 4);
-    case MenuDetailCellTypeIngredient:
-        return 44;
-    case MenuDetailCellTypeCookStep:
-        return KOMenuDetailCookStepCell::heightFor(item, w);
-    default:
-        return 48;
-    }
+double KOMenuDetailController::heightForRow(KTTableView*, const KTIndexPath&) {
+    return KTTableView::AutomaticDimension;
+}
+
+void KOMenuDetailController::refreshSummary() {
+    m_selectedSettingLabel->setText(m_viewModel.selectedSettingsText());
+    const auto opts = m_viewModel.optsModel();
+    m_cookingTimeLabel->setText(KOLocalized(QStringLiteral("烹饪时长")) + QLatin1Char(' ') +
+                                KODateText::showTimeFromSecond(opts ? opts->cookTime : 0));
+    viewDidLayoutSubviews();
 }
 
 KTTableViewCell* KOMenuDetailController::cellForRow(KTTableView* table, const KTIndexPath& indexPath) {
-    const KOMenuDetailItemViewModel item =
-        m_viewModel.sections().value(indexPath.section).items.value(indexPath.row);
+    const KOMenuDetailSectionViewModel section = m_viewModel.sections().value(indexPath.section);
+    const KOMenuDetailItemViewModel item = section.items.value(indexPath.row);
+    const int last = int(section.items.size()) - 1;
     switch (item.cellType) {
     case MenuDetailCellTypeSetting: {
         auto* cell = static_cast<KOMenuDetailSettingCell*>(
             table->dequeueReusableCell(KOMenuDetailSettingCell::ReuseIdentifier));
-        cell->setItem(item);
+        cell->setViewModel(item);
         QPointer<KOMenuDetailController> weak(this);
-        const int section = indexPath.section;
+        const int sectionIndex = indexPath.section;
         const int row = indexPath.row;
-        cell->pickCallBack = [weak, section, row](int index) {
+        cell->clickSettingIndex = [weak, sectionIndex, row](int index) {
             if (!weak)
                 return;
-            weak->m_viewModel.pickerSettingItem(section, row, index);
-            weak->m_selectedSettingLabel->setText(weak->m_viewModel.selectedSettingsText());
+            weak->m_viewModel.pickerSettingItem(sectionIndex, row, index);
+            weak->refreshSummary();
             const auto opts = weak->m_viewModel.optsModel();
-            weak->m_cookingTimeLabel->setText(KOLocalized(QStringLiteral("烹饪时长")) + QLatin1Char(' ') +
-                                              KODateText::showTimeFromSecond(opts ? opts->cookTime : 0));
             if (KOShadowStatus::isShowWaiting(weak->m_oven.recipeMenuValue, weak->m_oven.cookingStatusValue))
                 weak->m_commitBtn->setTitle(opts && opts->preHeatEnable
                                                 ? KOLocalized(QStringLiteral("开始预热"))
@@ -466,22 +678,39 @@ KTTableViewCell* KOMenuDetailController::cellForRow(KTTableView* table, const KT
         };
         return cell;
     }
-    case MenuDetailCellTypeIngredient: {
-        auto* cell = static_cast<KOMenuDetailMajorCell*>(
-            table->dequeueReusableCell(KOMenuDetailMajorCell::ReuseIdentifier));
-        cell->setItem(item);
-        return cell;
-    }
     case MenuDetailCellTypeCookStep: {
         auto* cell = static_cast<KOMenuDetailCookStepCell*>(
             table->dequeueReusableCell(KOMenuDetailCookStepCell::ReuseIdentifier));
-        cell->setItem(item);
+        cell->setViewModel(item);
+        cell->updateBottomConstraint(indexPath.row == last);
+        return cell;
+    }
+    case MenuDetailCellTypeIngredient: {
+        auto* cell = static_cast<KOMenuDetailMajorCell*>(
+            table->dequeueReusableCell(KOMenuDetailMajorCell::ReuseIdentifier));
+        cell->setViewModel(item);
+        MajorRowPosition position = MajorRowPositionMiddle;
+        if (last == 0)
+            position = MajorRowPositionOnly;
+        else if (indexPath.row == 0)
+            position = MajorRowPositionFirst;
+        else if (indexPath.row == last)
+            position = MajorRowPositionLast;
+        cell->updateLabelConstraint(position);
+        return cell;
+    }
+    case MenuDetailCellTypeTools:
+    case MenuDetailCellTypeText:
+    case MenuDetailCellTypeNoData: {
+        auto* cell = static_cast<KOMenuDetailBlankCell*>(
+            table->dequeueReusableCell(KOMenuDetailBlankCell::ReuseIdentifier));
+        cell->setViewModel(item);
         return cell;
     }
     default: {
         auto* cell = static_cast<KOMenuDetailBlankCell*>(
             table->dequeueReusableCell(KOMenuDetailBlankCell::ReuseIdentifier));
-        cell->setItem(item);
+        cell->setViewModel(std::nullopt);
         return cell;
     }
     }

@@ -17,6 +17,8 @@
 #include <memory>
 #include <optional>
 
+class KOCookingViewModel;
+class KOMenuCellBottomView;
 class KOMenuDetailHeaderView;
 class KPAlertView;
 class KTButton;
@@ -56,10 +58,33 @@ public:
     KTTableView* tableView() const { return m_tableView; }
     KTButton* commitBtn() const { return m_commitBtn; }
     KOMenuDetailHeaderView* headerView() const { return m_headerView; }
+    KTImageView* headerImgView() const { return m_headerImgView; }
+    KOMenuCellBottomView* bottomV() const { return m_bottomV; }
+    QLabel* headTLabel() const { return m_headTLabel; }
+    QLabel* subTLabel() const { return m_subTLabel; }
+    KTButton* heartBtn() const { return m_heartBtn; }
+    QLabel* selectedSettingLabel() const { return m_selectedSettingLabel; }
+    QLabel* cookingTimeLabel() const { return m_cookingTimeLabel; }
+    double progress() const { return m_progress; }
+    KTScreenEdgePanGestureRecognizer* panGestureRecognizer() const { return m_pan; }
+
+    // The status-bar content over the page: dark (default) once the picture has mostly scrolled
+    // away, light (black style) over the picture. This platform draws no status bar; the style
+    // is kept on the page that owns the bar at the moment, for whoever draws one.
+    enum StatusBarStyle : int { StatusBarStyleDefault = 0, StatusBarStyleBlack = 1 };
+    StatusBarStyle statusBarStyle() const { return m_statusBarStyle; }
+    KTViewController* statusBarStyleOwner() const { return m_statusBarStyleOwner; }
+    // The scroll handler: status-bar style and the header heart's visibility follow the offset.
+    void scrollViewDidScroll();
+    // The edge pan's step with its horizontal translation and state (the recognizer feeds it).
+    void panRecognizedWith(double translationX, int state);
+    void back() { backWithAnimate(true); }
     QJsonObject datasource() const { return m_datasource; }
     bool isClickedCookBtn() const { return m_isClickedCookBtn; }
     std::optional<bool> isWaitControlSuccess() const { return m_isWaitControlSuccess; }
     KOMenuOvenState ovenState() const { return m_oven; }
+    // The oven as this page follows it: every shadow the gateway holds is handed over here.
+    KOCookingViewModel* cookingViewModel();
 
     void startCookingBtnClicked();
     void updateSmartShadow(const QJsonObject& shadow);
@@ -78,13 +103,14 @@ public:
     KTTableViewCell* cellForRow(KTTableView* table, const KTIndexPath& indexPath) override;
     double heightForRow(KTTableView*, const KTIndexPath& indexPath) override;
     double heightForHeader(KTTableView*, int) override;
-    double heightForFooter(KTTableView*, int) override { return 0.1; }
+    double heightForFooter(KTTableView*, int) override { return 0.0001; }
     QWidget* viewForHeader(KTTableView*, int section) override;
+    bool shouldSelectRow(KTTableView*, const KTIndexPath&) override { return false; }
 
     // KOCardPresentTranstionAnimating
     QRect selectedCellFrameInWindow() override;
-    void hideSelectedCell() override {}
-    void unHideSelectedCell() override {}
+    void hideSelectedCell() override;
+    void unHideSelectedCell() override;
     std::shared_ptr<KTAnimatedTransitioning>
     animationControllerForDismissed(KTViewController* dismissed) override;
 
@@ -101,6 +127,7 @@ private:
     void detailArrived(const QJsonObject& answer);
     void refreshButton();
     void panRecognized();
+    void refreshSummary();
 
     QString m_cookId;
     QString m_deviceId;
@@ -110,6 +137,7 @@ private:
     std::optional<bool> m_isWaitControlSuccess;
     bool m_answered = false;
     KOMenuOvenState m_oven;
+    std::unique_ptr<KOCookingViewModel> m_cookingViewModel;
     bool m_haveShadow = false;
     int m_switchCount = 0;
     double m_progress = 1.0;
@@ -118,6 +146,13 @@ private:
     KTTableView* m_tableView = nullptr;
     KOMenuDetailHeaderView* m_headerView = nullptr;
     KTImageView* m_headerImgView = nullptr;
+    KOMenuCellBottomView* m_bottomV = nullptr;
+    QLabel* m_headTLabel = nullptr;
+    QLabel* m_subTLabel = nullptr;
+    KTButton* m_heartBtn = nullptr;
+    QWidget* m_hairline = nullptr;
+    StatusBarStyle m_statusBarStyle = StatusBarStyleBlack;
+    QPointer<KTViewController> m_statusBarStyleOwner;
     QWidget* m_bottomBar = nullptr;
     KTButton* m_commitBtn = nullptr;
     QLabel* m_selectedSettingLabel = nullptr;

@@ -43,8 +43,13 @@ KOMenuDetailViewModel::KOMenuDetailViewModel() {
     QPointer<KOMenuDetailViewModel> weak(this);
     m_command = std::make_unique<KTCommand<QVariantMap, QJsonObject>>(
         [weak](const QVariantMap& input, KTCommandSink<QJsonObject> sink) -> KTDisposable {
-            auto request =
-                std::make_shared<KOMenuDetailRequest>(input.value(QStringLiteral("id")).toString());
+            const QString cookId = input.value(QStringLiteral("id")).toString();
+            if (!KOMenuDetailRequest::isPathSegment(cookId)) {
+                sink.sendError(
+                    KTError{ServerCodeLocalFailure, QStringLiteral("网络错误"), QStringLiteral("网络错误")});
+                return KTDisposable();
+            }
+            auto request = std::make_shared<KOMenuDetailRequest>(cookId);
             const QString requestId =
                 KONetworkBaseRequest::send(request, [weak, sink](const KPNetworkResponse& r) {
                     if (weak)
@@ -211,12 +216,13 @@ void KOMenuDetailViewModel::pickerSettingItem(int section, int item, int index) 
     row.selectSettingsIndex = index;
 }
 
-std::optional<KOMenuOptsModel> KOMenuDetailViewModel::optsModel() {
-    std::optional<KOMenuOptsModel> found;
+KOMenuProgrammeChoice KOMenuDetailViewModel::resolveProgramme() {
+    KOMenuProgrammeChoice choice;
     if (!m_detail)
-        return found;
+        return choice;
     const bool hasWeight = !m_weight.isEmpty();
     const bool hasGrade = !m_fireGradeLable.isEmpty();
+    // A later match overwrites an earlier one: the last matching programme wins.
     for (int i = 0; i < m_detail->control_steps.size(); ++i) {
         const KOMenuDetailCodeModel& p = m_detail->control_steps[i];
         if (hasWeight || hasGrade) {
@@ -224,17 +230,27 @@ std::optional<KOMenuOptsModel> KOMenuDetailViewModel::optsModel() {
                 (!hasWeight || p.weight == m_weight) && (!hasGrade || p.fireGrade == m_fireGradeLable);
             if (!matches)
                 continue;
-            if (auto opts = KOMenuOptsModel::fromStepListText(p.code))
-                found = opts;
-            m_cookParamsIndex = p.menuCodeID;
-            m_preferenceIndex = i;
+            // The options belong to the programme that wins, never to an earlier match.
+            choice.opts = KOMenuOptsModel::fromStepListText(p.code);
+            choice.matched = true;
+            choice.menuCodeID = p.menuCodeID;
+            choice.index = i;
         } else if (auto opts = KOMenuOptsModel::fromStepListText(p.control_step)) {
-            found = opts;
-            m_cookParamsIndex = p.menuCodeID;
-            m_preferenceIndex = i;
+            choice.opts = opts;
+            choice.matched = true;
+            choice.menuCodeID = p.menuCodeID;
+            choice.index = i;
         }
     }
-    return found;
+    if (choice.matched) {
+        m_cookParamsIndex = choice.menuCodeID;
+        m_preferenceIndex = choice.index;
+    }
+    return choice;
+}
+
+std::optional<KOMenuOptsModel> KOMenuDetailViewModel::optsModel() {
+    return resolveProgramme().opts;
 }
 
 QString KOMenuDetailViewModel::selectedSettingsText() const {

@@ -40,6 +40,16 @@ struct KOMenuDetailItemViewModel {
     QString status;
 };
 
+// The programme the current weight / doneness choice picks: its position in the detail's
+// control_steps and its options. matched is false when no programme fits the choice (or, with
+// nothing chosen, none has a usable step list); there is then nothing to start.
+struct KOMenuProgrammeChoice {
+    bool matched = false;
+    qint32 index = 0;
+    QString menuCodeID;
+    std::optional<KOMenuOptsModel> opts;
+};
+
 struct KOMenuDetailSectionViewModel {
     QString title;
     QString subTitle;
@@ -68,8 +78,12 @@ public:
     qint32 preferenceIndex() const { return m_preferenceIndex; }
     QString cookParamsIndex() const { return m_cookParamsIndex; }
 
-    // Options of the programme matching the choice; recomputes preferenceIndex on every read.
+    // Options of the programme matching the choice; recomputes preferenceIndex on every read
+    // (a choice that matches nothing leaves the index where it was).
     std::optional<KOMenuOptsModel> optsModel();
+    // The programme of the current choice in one step: a start reads its position and options
+    // from here, never from a preferenceIndex that an earlier read left behind.
+    KOMenuProgrammeChoice resolveProgramme();
 
     // Input {"id": recipe id}; one value, the whole answer, on success.
     KTCommand<QVariantMap, QJsonObject>& recipepackageCommand() { return *m_command; }

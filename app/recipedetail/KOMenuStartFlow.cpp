@@ -1,30 +1,22 @@
 #include "recipedetail/KOMenuStartFlow.h"
 
-#include <KTJson.h>
-
+#include "cooking/KOCookingViewModel.h"
 #include "recipes/KOMenuViewModel.h"
 
 #include <KTLocalization.h>
 
-KOMenuOvenState KOMenuOvenState::fromShadow(const QJsonObject& shadow) {
+KOMenuOvenState KOMenuOvenState::fromCookingViewModel(const KOCookingViewModel& c) {
     KOMenuOvenState s;
-    if (shadow.isEmpty())
-        return s;
-    // The gateway adds "device_status"; a reported shadow without it is from an online oven.
-    s.device_status_value = shadow.contains(QStringLiteral("device_status"))
-                                ? KTJson::integer(shadow.value(QStringLiteral("device_status")), 0)
-                                : 1;
-    const QJsonObject device = shadow.value(QStringLiteral("device")).toObject();
-    const QJsonObject control = shadow.value(QStringLiteral("control")).toObject();
-    s.errorValue = KTJson::integer(device.value(QStringLiteral("error")), 0);
-    s.recipeMenuValue = KTJson::integer(control.value(QStringLiteral("recipeMenu")), 0);
-    s.ovenStatusValue = KTJson::integer(device.value(QStringLiteral("ovenStatus")), 0);
-    s.actionValue = KTJson::integer(shadow.value(QStringLiteral("action")), 0);
-    s.remoteControlValue = KTJson::integer(device.value(QStringLiteral("remoteControl")), 0);
-    s.doorValue = KTJson::integer(device.value(QStringLiteral("door")), 0);
-    s.loadedFoodValue = KTJson::integer(device.value(QStringLiteral("loadedFood")), 0);
-    s.probeInsertValue = KTJson::integer(device.value(QStringLiteral("probeInsert")), 0);
-    s.cookingStatusValue = KTJson::integer(device.value(QStringLiteral("cookingStatus")), 0);
+    s.device_status_value = c.device_status_value.value().value_or(0);
+    s.errorValue = c.errorValue.value().value_or(0);
+    s.recipeMenuValue = c.recipeMenuValue.value().value_or(0);
+    s.ovenStatusValue = c.ovenStatusValue.value().value_or(0);
+    s.actionValue = c.actionValue.value().value_or(0);
+    s.remoteControlValue = c.remoteControlValue.value().value_or(0);
+    s.doorValue = c.doorValue.value().value_or(0);
+    s.loadedFoodValue = c.loadedFoodValue.value().value_or(0);
+    s.probeInsertValue = c.probeInsertValue.value().value_or(0);
+    s.cookingStatusValue = c.cookingStatusValue.value().value_or(0);
     return s;
 }
 
@@ -39,21 +31,16 @@ bool KOMenuStartFlow::confirmsStart(qint64 cookingStatus) {
 
 KOMenuStartDecision KOMenuStartFlow::decide(const KOMenuOvenState& oven, int networkStatus,
                                             const QJsonObject& datasource,
-                                            const std::optional<KOMenuOptsModel>& opts,
-                                            qint32 preferenceIndex) {
+                                            const KOMenuProgrammeChoice& programme) {
     KOMenuStartDecision d;
-    // Each redirect check runs whatever the one before it found.
-    if (oven.device_status_value != 1)
-        ++d.redirects;
-    if (oven.errorValue > 0)
-        ++d.redirects;
-    if (networkStatus == -1 || networkStatus == 0)
-        ++d.redirects;
-    if (oven.recipeMenuValue == 12)
-        ++d.redirects;
-    for (qint64 status : {2, 4, 3, 5})
-        if (oven.ovenStatusValue == status)
-            ++d.redirects;
+    // An oven the phone cannot start goes to the oven tab, which shows why; that ends the tap.
+    // Going on would start the oven behind the page that has just been left.
+    static const QList<qint64> kMenuStartUnavailable{2, 4, 3, 5};
+    if (oven.device_status_value != 1 || oven.errorValue > 0 || networkStatus == -1 || networkStatus == 0 ||
+        oven.recipeMenuValue == 12 || kMenuStartUnavailable.contains(oven.ovenStatusValue)) {
+        d.redirect = true;
+        return d;
+    }
     if (checkDeviceIsWorkingWithActionType(oven.actionValue, oven.ovenStatusValue)) {
         d.tip = KOLocalized(QStringLiteral("烤箱工作中"));
         return d;
@@ -81,24 +68,28 @@ KOMenuStartDecision KOMenuStartFlow::decide(const KOMenuOvenState& oven, int net
         d.alertTitle = KOLocalized(QStringLiteral("箱门未关闭，请先关闭箱门"));
         return d;
     }
+    // The programme of the chosen weight and doneness; when none fits the choice there is nothing
+    // to start (an older programme would cook the wrong weight).
+    if (!programme.matched)
+        return d;
     const std::optional<QJsonObject> fragment =
-        KOMenuViewModel::getRecipeControlByRecipeData(datasource, preferenceIndex);
+        KOMenuViewModel::getRecipeControlByRecipeData(datasource, programme.index);
     if (oven.loadedFoodValue == 0) {
         // The oven takes the programme and waits for the food. Without a usable programme there is
         // nothing to start: a bare start would leave the oven with no recipe at all.
-        d.readyAlert = true;
         if (!fragment)
             return d;
+        d.readyAlert = true;
         d.control = *fragment;
         d.control.insert(QStringLiteral("recipeCookingStatus"), 10);
         d.send = true;
         return d;
     }
-    if (opts && opts->probeEnable && oven.probeInsertValue == 0) {
+    if (programme.opts && programme.opts->probeEnable && oven.probeInsertValue == 0) {
         d.probePrompt = true;
         return d;
     }
-    if (!opts || !fragment)
+    if (!programme.opts || !fragment)
         return d;
     d.control = *fragment;
     d.send = true;

@@ -1,12 +1,16 @@
 #pragma once
 
 #include "recipedetail/KOMenuDetailModel.h"
+#include "recipedetail/KOMenuDetailViewModel.h"
 
 #include <QJsonObject>
 #include <QString>
 #include <optional>
 
-// The oven's numbers the recipe start reads from the gateway's shadow (absent counts as 0).
+class KOCookingViewModel;
+
+// The oven's numbers the recipe start reads, as the page's cooking view model holds them from
+// the gateway's shadow (a value the oven has not reported reads 0).
 struct KOMenuOvenState {
     qint64 device_status_value = 0;
     qint64 errorValue = 0;
@@ -19,17 +23,17 @@ struct KOMenuOvenState {
     qint64 probeInsertValue = 0;
     qint64 cookingStatusValue = 0;
 
-    static KOMenuOvenState fromShadow(const QJsonObject& shadow);
+    static KOMenuOvenState fromCookingViewModel(const KOCookingViewModel& cooking);
 };
 
-// What one tap on the start button does: how often the app goes to the oven tab, which refusal
-// it shows, and the start command it sends (control and action 4).
+// What one tap on the start button does: whether the app goes to the oven tab (which ends the
+// tap), which refusal it shows, and the start command it sends (control and action 4).
 struct KOMenuStartDecision {
-    int redirects = 0;  // switches to the oven tab (each true redirect check counts)
-    QString tip;        // "烤箱工作中"
-    QString alertTitle; // a status alert's title and message
+    bool redirect = false; // to the oven tab, which shows the oven's state; nothing else happens
+    QString tip;           // "烤箱工作中"
+    QString alertTitle;    // a status alert's title and message
     QString alertMessage;
-    bool readyAlert = false; // "烤箱已就绪": informs, the start goes on
+    bool readyAlert = false; // "烤箱已就绪": shown once the start went out, never in its place
     bool probePrompt = false;
     bool send = false;
     QJsonObject control;
@@ -43,6 +47,5 @@ public:
     static bool confirmsStart(qint64 cookingStatus);
 
     static KOMenuStartDecision decide(const KOMenuOvenState& oven, int networkStatus,
-                                      const QJsonObject& datasource,
-                                      const std::optional<KOMenuOptsModel>& opts, qint32 preferenceIndex);
+                                      const QJsonObject& datasource, const KOMenuProgrammeChoice& programme);
 };

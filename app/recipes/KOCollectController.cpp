@@ -1,6 +1,5 @@
 #include "recipes/KOCollectController.h"
 
-#include "KTButton.h"
 #include "recipes/KOMenuViewModel.h"
 #include "session/KOUserInfo.h"
 #include "widgets/KOChooseView.h"
@@ -10,45 +9,134 @@
 #include "widgets/KPAlertView.h"
 #include "widgets/KPTipsUtil.h"
 
+#include <KTAnimator.h>
 #include <KTButton.h>
 #include <KTFont.h>
+#include <KTImage.h>
 #include <KTImageView.h>
 #include <KTLocalization.h>
+#include <KTNavigationBar.h>
 #include <KTNavigationController.h>
 #include <KTNavigationItem.h>
+#include <KTScreenEdgePanGestureRecognizer.h>
+#include <KTView.h>
+#include <KTWindow.h>
 
+#include <QEvent>
 #include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+const QColor kCollectGroupedBackground(242, 242, 247);
+const QColor kCollectAccent(255, 63, 0);
+constexpr int kCollectRowHeight = 96;
+constexpr int kCollectPictureWidth = 103;
+constexpr qint64 kCollectEditSlideMs = 250;
+
+// The swipe action of a favourite row: the cell restyles it (KOCollectCell::resetSwipView).
+class KOCollectSwipeButton : public KTButton {
+public:
+    using KTButton::KTButton;
+    QSize sizeHint() const override { return m_hint; }
+    QSize m_hint{80, kCollectRowHeight};
+};
+} // namespace
 
 const QString KOCollectCell::ReuseIdentifier = QStringLiteral("KOCollectCell");
 
 KOCollectCell::KOCollectCell(QWidget* parent) : KTTableViewCell(ReuseIdentifier, parent) {
+    setSelectionStyle(SelectionStyleNone);
+    setBackgroundColor(Qt::transparent);
     m_card = new QWidget(contentView());
     m_card->setObjectName(QStringLiteral("collectCard"));
     m_card->setStyleSheet(QStringLiteral("#collectCard { background: white; border-radius: 12px; }"));
-    m_image = new KTImageView(m_card);
-    m_image->setContentMode(KTImageView::ScaleAspectFill);
-    m_image->setCornerRadius(8);
-    m_title = new QLabel(m_card);
-    m_title->setFont(KTFont::medium(16));
-    m_title->setStyleSheet(QStringLiteral("color: #1F1F1F; background: transparent;"));
-    m_time = new QLabel(m_card);
-    m_time->setFont(KTFont::regular(13));
-    m_time->setStyleSheet(QStringLiteral("color: #8A8A8A; background: transparent;"));
+    m_image = new KTImageView(contentView());
+    m_image->setContentMode(KTImageView::Center);
+    KTView::setBackgroundColor(m_image, QColor(222, 222, 222));
+    // Rounded on the left only: the card's own corners; the picture meets the text square.
+    QPainterPath path;
+    const double r = 12;
+    path.moveTo(r, 0);
+    path.lineTo(kCollectPictureWidth, 0);
+    path.lineTo(kCollectPictureWidth, kCollectRowHeight);
+    path.lineTo(r, kCollectRowHeight);
+    path.arcTo(0, kCollectRowHeight - 2 * r, 2 * r, 2 * r, 270, -90);
+    path.lineTo(0, r);
+    path.arcTo(0, 0, 2 * r, 2 * r, 180, -90);
+    path.closeSubpath();
+    m_image->setMask(QRegion(path.toFillPolygon().toPolygon()));
+    m_title = new QLabel(contentView());
+    m_title->setTextFormat(Qt::PlainText);
+    m_title->setFont(KTFont::font(QStringLiteral("PingFangSC-Medium"), 16));
+    m_title->setStyleSheet(QStringLiteral("color: black; background: transparent;"));
+    m_time = new QLabel(contentView());
+    m_time->setTextFormat(Qt::PlainText);
+    m_time->setFont(KTFont::font(QStringLiteral("PingFangSC-Regular"), 14));
+    m_time->setStyleSheet(QStringLiteral("color: rgb(175, 179, 193); background: transparent;"));
+    contentView()->installEventFilter(this);
 }
 
 void KOCollectCell::resizeEvent(QResizeEvent* event) {
     KTTableViewCell::resizeEvent(event);
+    layoutRow();
+}
+
+bool KOCollectCell::eventFilter(QObject* watched, QEvent* event) {
+    // Editing narrows the content without resizing the cell: the row follows its content view.
+    if (watched == contentView() && event->type() == QEvent::Resize)
+        layoutRow();
+    return KTTableViewCell::eventFilter(watched, event);
+}
+
+void KOCollectCell::layoutRow() {
     const int w = contentView()->width();
-    m_card->setGeometry(16, 0, w - 32, 96);
-    m_image->setGeometry(12, 12, 96, 72);
-    m_title->setGeometry(122, 18, w - 32 - 134, 24);
-    m_time->setGeometry(122, 56, w - 32 - 134, 20);
+    m_card->setGeometry(16, 0, qMax(0, w - 32), contentView()->height());
+    m_image->setGeometry(15, 0, kCollectPictureWidth, kCollectRowHeight);
+    const int textX = 15 + kCollectPictureWidth + 16;
+    const int textW = qMax(0, w - 16 - textX);
+    m_title->setGeometry(textX, 25, textW, 16);
+    m_time->setGeometry(textX, 25 + 16 + 16, textW, m_time->fontMetrics().height());
+}
+
+QString KOCollectCell::editMarkImageName() const {
+    if (!isEditing())
+        return QString();
+    return isSelected() ? QStringLiteral("mine_records_select_s") : QStringLiteral("mine_records_select_n");
+}
+
+void KOCollectCell::paintEvent(QPaintEvent*) {
+    // A clear row: the card is the only background. In editing the app's own 20-point mark sits
+    // where the table leaves room for it, and follows the selection at once.
+    const QString mark = editMarkImageName();
+    if (mark.isEmpty())
+        return;
+    QPainter p(this);
+    const QSize size(EditMarkSize, EditMarkSize);
+    const QRect at(qRound(EditingInset / 2.0 - EditMarkSize / 2.0 - swipeOffset()),
+                   (height() - EditMarkSize) / 2, EditMarkSize, EditMarkSize);
+    p.drawPixmap(at, KTImage::named(mark, size));
+}
+
+void KOCollectCell::resetSwipView(KTButton* button, int height) {
+    if (!button)
+        return;
+    const QSize size(qRound(0.9375 * height), height);
+    if (auto* swipe = dynamic_cast<KOCollectSwipeButton*>(button))
+        swipe->m_hint = size;
+    button->setGeometry(0, 0, size.width(), size.height());
+    // The picture is the whole button; the action's placeholder title stays invisible over it.
+    button->setImageName(QStringLiteral("mine_records__delete"));
+    button->setImageSize(size);
+    button->setTitleColor(Qt::transparent);
 }
 
 KOCollectController::KOCollectController(QObject* parent) : KTViewController(parent) {}
 
 KOCollectController::~KOCollectController() {
     KTNotificationCenter::defaultCenter().removeObserver(m_token);
+    // The bar lives on the key window, not in the page's view: it goes with the page.
+    delete m_chooseView.data();
 }
 
 QString KOCollectController::deviceId() const {
@@ -57,26 +145,56 @@ QString KOCollectController::deviceId() const {
 }
 
 void KOCollectController::viewDidLoad() {
-    navigationItem()->setTitle(KOLocalized(QStringLiteral("我的收藏")));
+    QPointer<KOCollectController> weak(this);
+    KTView::setBackgroundColor(view(), kCollectGroupedBackground);
+
+    // The back button carries the page title; in edit mode only the title stays.
+    m_backBtn = new KTButton;
+    m_backBtn->setObjectName(QStringLiteral("collectBack"));
+    m_backBtn->setImageName(QStringLiteral("common_btn_back_black"));
+    m_backBtn->setTitle(KOLocalized(QStringLiteral("我的收藏")));
+    m_backBtn->setTitleFont(KTFont::font(QStringLiteral("PingFangSC-Medium"), 24));
+    m_backBtn->setTitleColor(Qt::black);
+    m_backBtn->setTitleColor(Qt::black, KTButton::StateDisabled);
+    m_backBtn->setTitleInsets(QMargins(-18, 0, 0, 0));
+    m_backBtn->setContentAlignment(KTButton::ContentLeft);
+    // 82 points wide; a widget clips what it draws, so the title that runs past it widens it.
+    const int titleWidth = QFontMetrics(m_backBtn->titleFont()).horizontalAdvance(m_backBtn->title());
+    m_backBtn->setFixedSize(qMax(82, 24 - 18 + titleWidth + 2), 44);
+    connect(m_backBtn, &KTButton::touchUpInside, this, [this]() { back(); });
+    navigationItem()->setHidesBackButton(true);
+    navigationItem()->setLeftBarWidget(m_backBtn);
+
     m_editBtn = new KTButton;
     m_editBtn->setObjectName(QStringLiteral("collectEdit"));
     m_editBtn->setTitle(KOLocalized(QStringLiteral("编辑")));
-    m_editBtn->setTitleFont(KTFont::regular(18));
-    m_editBtn->setTitleColor(QColor(255, 63, 0));
+    m_editBtn->setTitleFont(KTFont::font(QStringLiteral("PingFangSC-Regular"), 18));
+    m_editBtn->setTitleColor(kCollectAccent);
     m_editBtn->setTitleColor(QColor(229, 229, 229), KTButton::StateDisabled);
+    m_editBtn->setContentAlignment(KTButton::ContentRight);
     m_editBtn->setFixedSize(44, 44);
     m_editBtn->hide();
-    connect(m_editBtn, &QAbstractButton::clicked, this,
+    connect(m_editBtn, &KTButton::touchUpInside, this,
             [this]() { toggleEditing(!m_tableView->isEditing()); });
     navigationItem()->setRightBarWidget(m_editBtn);
 
     m_tableView = new KTTableView(KTTableView::StyleGrouped, view());
     m_tableView->setObjectName(QStringLiteral("collectTable"));
+    m_tableView->setEstimatedRowHeight(kCollectRowHeight);
+    m_tableView->setSeparatorHidden(true);
+    m_tableView->setBackgroundColor(kCollectGroupedBackground);
     m_tableView->registerCell(KOCollectCell::ReuseIdentifier, []() { return new KOCollectCell; });
     m_tableView->setAllowsMultipleSelectionDuringEditing(true);
-    m_chooseView = new KOChooseView(view());
-    m_chooseView->hide();
-    QPointer<KOCollectController> weak(this);
+
+    // The select-all bar waits below the key window and slides up in edit mode.
+    m_chooseView = new KOChooseView;
+    if (KTWindow* window = KTWindow::keyWindow())
+        window->addOverlay(m_chooseView, KTWindow::OverlayKeepGeometry);
+    else
+        m_chooseView->setParent(view());
+    m_chooseView->setGeometry(chooseViewFrame(false));
+    m_chooseView->show();
+
     m_token = KTNotificationCenter::defaultCenter().addObserver(
         KOFavoriteListNotification, this, [weak](const KTNotification&) {
             if (weak)
@@ -94,9 +212,11 @@ void KOCollectController::viewDidLoad() {
     m_footer->attachToTableView(m_tableView);
     m_tableView->setDataSource(this);
     m_tableView->setDelegate(this);
-    connect(m_chooseView->chooseBtn(), &QAbstractButton::clicked, this,
-            [this]() { toggleTableViewCellAllSelected(!m_chooseView->chooseBtn()->isChecked()); });
-    connect(m_chooseView->commitBtn(), &QAbstractButton::clicked, this, [this]() { commitDeletion(); });
+    connect(m_chooseView->chooseBtn(), &KTButton::touchUpInside, this, [this]() {
+        toggleTableViewCellAllSelected(!m_chooseView->chooseBtn()->isSelected());
+        storeTableSelection();
+    });
+    connect(m_chooseView->commitBtn(), &KTButton::touchUpInside, this, [this]() { commitDeletion(); });
     KOView::ex_prepareToShow(m_tableView);
 
     m_bag +=
@@ -125,21 +245,52 @@ void KOCollectController::viewDidLoad() {
     });
     m_bag += m_viewModel.deleteCollectListCommand().values().subscribe(
         [weak](const KOCollectViewModel::Removal& removal) {
-            if (!weak)
-                return;
-            if (weak->delegate)
-                weak->delegate->deleteCollect(weak->m_tableView, weak->m_viewModel.collectList(),
-                                              weak->m_indexPathsForSelectedRows);
-            weak->m_indexPathsForSelectedRows.clear();
-            weak->updateChooseViewStatus();
-            QVariantMap info;
-            if (!removal.all)
-                info.insert(QStringLiteral("object"), removal.ids);
-            KTNotificationCenter::defaultCenter().post(CollectListEmptyNotification, nullptr, info);
+            if (weak)
+                weak->removalArrived(removal);
         });
     KPTipsUtil::showHUDWithMessage(QString(), view());
     collectListRequestWithFirstLoad(true);
     viewDidLayoutSubviews();
+}
+
+void KOCollectController::viewWillAppear(bool) {
+    if (KTNavigationController* nav = navigationController()) {
+        nav->navigationBar()->setShadowHidden(true);
+        nav->navigationBar()->setBarTintColor(kCollectGroupedBackground);
+    }
+}
+
+void KOCollectController::viewWillDisappear(bool) {
+    if (m_chooseView) {
+        KTAnimator::stopAll(m_chooseView);
+        m_chooseView->setGeometry(chooseViewFrame(false));
+    }
+}
+
+QRect KOCollectController::chooseViewFrame(bool shown) {
+    QWidget* host = m_chooseView ? m_chooseView->parentWidget() : nullptr;
+    const QSize area = host ? host->size() : view()->size();
+    const int h = m_chooseView ? m_chooseView->barHeight() : 0;
+    return QRect(0, shown ? area.height() - h : area.height(), area.width(), h);
+}
+
+QRect KOCollectController::tableFrame(bool editing) {
+    return QRect(0, 0, view()->width(), view()->height() - (editing ? 20 : 0));
+}
+
+void KOCollectController::viewDidLayoutSubviews() {
+    if (!m_tableView)
+        return;
+    const bool editing = m_tableView->isEditing();
+    if (!KTAnimator::isAnimating(m_tableView))
+        m_tableView->setGeometry(tableFrame(editing));
+    if (m_chooseView && !KTAnimator::isAnimating(m_chooseView))
+        m_chooseView->setGeometry(chooseViewFrame(editing));
+}
+
+void KOCollectController::back() {
+    if (KTNavigationController* nav = navigationController())
+        nav->popViewController(true);
 }
 
 void KOCollectController::pageArrived(const KOCollectViewModel::Page& page) {
@@ -151,10 +302,37 @@ void KOCollectController::pageArrived(const KOCollectViewModel::Page& page) {
         m_footer->endRefreshing();
     m_header->endRefreshing();
     m_tableView->reloadData();
-    if (m_tableView->isEditing() && m_chooseView->chooseBtn()->isChecked())
+    if (m_tableView->isEditing() && m_chooseView->chooseBtn()->isSelected()) {
+        // Rows of a newly loaded page join a select-all.
         toggleTableViewCellAllSelected(true);
-    else if (!m_tableView->isEditing())
-        m_indexPathsForSelectedRows.clear();
+    } else if (m_tableView->isEditing()) {
+        // The reload moved rows: the marks follow the stored favourites, not the old row numbers.
+        for (const KTIndexPath& p : m_tableView->indexPathsForSelectedRows())
+            m_tableView->deselectRow(p);
+        selectIndexPathsForSelectedRows();
+        updateChooseViewStatus();
+    } else {
+        m_selectedRecipeIds.clear();
+    }
+}
+
+void KOCollectController::removalArrived(const KOCollectViewModel::Removal& removal) {
+    // Matched by id against the list as it is now: a refresh since the tap may have moved them.
+    QList<KTIndexPath> rows;
+    if (removal.all) {
+        for (int i = 0; i < m_viewModel.collectList().size(); ++i)
+            rows << KTIndexPath(i, 0);
+    } else {
+        rows = m_viewModel.indexPathsOf(removal.ids);
+    }
+    if (delegate)
+        delegate->deleteCollect(m_tableView, m_viewModel.collectList(), rows);
+    m_selectedRecipeIds.clear();
+    updateChooseViewStatus();
+    QVariantMap info;
+    if (!removal.all)
+        info.insert(QStringLiteral("object"), removal.ids);
+    KTNotificationCenter::defaultCenter().post(CollectListEmptyNotification, nullptr, info);
 }
 
 void KOCollectController::applyAnswer(const KPNetworkResponse& response) {
@@ -169,13 +347,20 @@ void KOCollectController::applyAnswer(const KPNetworkResponse& response) {
     m_viewModel.applyListResponse(1, response, sink);
 }
 
-void KOCollectController::viewDidLayoutSubviews() {
-    if (!m_tableView)
-        return;
-    const int barH = m_chooseView->barHeight();
-    const bool editing = m_tableView->isEditing();
-    m_tableView->setGeometry(0, 0, view()->width(), view()->height() - (editing ? barH : 0));
-    m_chooseView->setGeometry(0, view()->height() - barH, view()->width(), barH);
+void KOCollectController::applyRemovalAnswer(const KOCollectViewModel::Removal& removal,
+                                             const KPNetworkResponse& response) {
+    QPointer<KOCollectController> weak(this);
+    KTCommandSink<KOCollectViewModel::Removal> sink;
+    sink.sendValue = [weak](const KOCollectViewModel::Removal& r) {
+        if (weak)
+            weak->removalArrived(r);
+    };
+    sink.sendError = [weak](const KTError& error) {
+        if (weak)
+            KPTipsUtil::showTips(KOLocalized(error.domain), weak->view());
+    };
+    sink.sendCompleted = [] {};
+    m_viewModel.applyDeleteResponse(removal, response, sink);
 }
 
 void KOCollectController::collectListRequestWithFirstLoad(bool firstLoad) {
@@ -184,7 +369,23 @@ void KOCollectController::collectListRequestWithFirstLoad(bool firstLoad) {
 
 void KOCollectController::collectListDeleteRequestWithIndexPaths(
     const std::optional<QList<KTIndexPath>>& paths) {
-    m_viewModel.deleteCollectListCommand().execute({deviceId(), paths});
+    if (!paths) {
+        collectListDeleteRequestWithRecipeIds(std::nullopt);
+        return;
+    }
+    collectListDeleteRequestWithRecipeIds(m_viewModel.recipeIdsAt(*paths));
+}
+
+void KOCollectController::collectListDeleteRequestWithRecipeIds(const std::optional<QStringList>& ids) {
+    m_viewModel.deleteCollectListCommand().execute({deviceId(), ids});
+}
+
+QList<KTIndexPath> KOCollectController::indexPathsForSelectedRows() const {
+    return m_viewModel.indexPathsOf(m_selectedRecipeIds);
+}
+
+void KOCollectController::storeTableSelection() {
+    m_selectedRecipeIds = m_viewModel.recipeIdsAt(m_tableView->indexPathsForSelectedRows());
 }
 
 KTTableViewCell* KOCollectController::cellForRow(KTTableView* table, const KTIndexPath& indexPath) {
@@ -201,63 +402,106 @@ KTTableViewCell* KOCollectController::cellForRow(KTTableView* table, const KTInd
 void KOCollectController::toggleEditing(bool editing) {
     if (!m_tableView)
         return;
+    m_tableView->closeSwipe(false);
     m_tableView->setEditing(editing, true);
+    // Nothing leaves the page while favourites are being picked: no back button, no swipe back.
+    if (KTNavigationController* nav = navigationController()) {
+        if (auto* pop = nav->interactivePopGestureRecognizer())
+            pop->setEnabled(!editing);
+        nav->navigationBar()->setTintColor(editing ? QColor(Qt::transparent) : kCollectAccent);
+    }
+    m_backBtn->setEnabled(!editing);
+    // The arrow goes clear in place, so the title does not move.
+    const QPixmap arrow = KTImage::named(QStringLiteral("common_btn_back_black"));
+    if (editing) {
+        QPixmap clear(arrow.size());
+        clear.setDevicePixelRatio(arrow.devicePixelRatio());
+        clear.fill(Qt::transparent);
+        m_backBtn->setImage(clear);
+    } else {
+        m_backBtn->setImage(arrow);
+    }
     m_editBtn->setTitle(editing ? KOLocalized(QStringLiteral("完成")) : KOLocalized(QStringLiteral("编辑")));
-    m_chooseView->setVisible(editing);
     if (editing)
-        for (const KTIndexPath& p : m_indexPathsForSelectedRows)
-            m_tableView->selectRow(p);
+        selectIndexPathsForSelectedRows();
     updateChooseViewStatus();
-    viewDidLayoutSubviews();
+    KTAnimator::geometry(m_tableView, tableFrame(editing), kCollectEditSlideMs);
+    if (m_chooseView)
+        KTAnimator::geometry(m_chooseView, chooseViewFrame(editing), kCollectEditSlideMs);
+}
+
+void KOCollectController::selectIndexPathsForSelectedRows() {
+    for (const KTIndexPath& p : indexPathsForSelectedRows())
+        m_tableView->selectRow(p);
 }
 
 void KOCollectController::toggleTableViewCellAllSelected(bool selected) {
     if (selected) {
         for (int i = 0; i < m_viewModel.collectList().size(); ++i)
             m_tableView->selectRow(KTIndexPath(i, 0));
-        m_indexPathsForSelectedRows = m_tableView->indexPathsForSelectedRows();
+        storeTableSelection();
     } else {
         for (const KTIndexPath& p : m_tableView->indexPathsForSelectedRows())
             m_tableView->deselectRow(p);
-        m_indexPathsForSelectedRows.clear();
+        m_selectedRecipeIds.clear();
     }
     updateChooseViewStatus();
 }
 
 void KOCollectController::updateChooseViewStatus() {
+    if (!m_chooseView)
+        return;
     const qsizetype selected = m_tableView->indexPathsForSelectedRows().size();
-    m_chooseView->chooseBtn()->setCheckable(true);
-    m_chooseView->chooseBtn()->setChecked(!m_viewModel.collectList().isEmpty() &&
-                                          selected == m_viewModel.collectList().size());
+    m_chooseView->chooseBtn()->setSelected(!m_viewModel.collectList().isEmpty() &&
+                                           selected == m_viewModel.collectList().size());
     m_chooseView->commitBtn()->setEnabled(selected > 0);
 }
 
 void KOCollectController::commitDeletion() {
-    const bool all = m_chooseView->chooseBtn()->isChecked();
+    const bool all = m_chooseView->chooseBtn()->isSelected();
+    // The favourites named when the question is asked are the ones removed on "确定".
+    const QStringList ids = m_selectedRecipeIds;
     QPointer<KOCollectController> weak(this);
-    KPAlertView::showSmartOvenAlertWithTitle(
-        all ? KOLocalized(QStringLiteral("确认清空全部收藏？"))
-            : KOLocalized(QStringLiteral("确认删除当前收藏？")),
-        true, QString(), KOLocalized(QStringLiteral("取消")), {}, KOLocalized(QStringLiteral("确定")),
-        [weak, all]() {
-            if (!weak)
-                return;
-            if (all)
-                weak->collectListDeleteRequestWithIndexPaths(std::nullopt);
-            else
-                weak->collectListDeleteRequestWithIndexPaths(weak->m_indexPathsForSelectedRows);
-        });
+    KPAlertView::showSmartOvenAlertWithTitle(all ? KOLocalized(QStringLiteral("确认清空全部收藏？"))
+                                                 : KOLocalized(QStringLiteral("确认删除当前收藏？")),
+                                             true, QString(), KOLocalized(QStringLiteral("取消")), {},
+                                             KOLocalized(QStringLiteral("确定")), [weak, all, ids]() {
+                                                 if (!weak)
+                                                     return;
+                                                 if (all)
+                                                     weak->collectListDeleteRequestWithRecipeIds(
+                                                         std::nullopt);
+                                                 else
+                                                     weak->collectListDeleteRequestWithRecipeIds(ids);
+                                             });
 }
 
 void KOCollectController::commitDelete(KTTableView* table, const KTIndexPath& indexPath) {
-    m_indexPathsForSelectedRows = {indexPath};
-    collectListDeleteRequestWithIndexPaths(QList<KTIndexPath>{indexPath});
+    // A swipe removes its favourite at once, without a question.
+    m_selectedRecipeIds = m_viewModel.recipeIdsAt({indexPath});
+    collectListDeleteRequestWithRecipeIds(m_selectedRecipeIds);
+    table->closeSwipe(true);
     table->setEditing(false, true);
+}
+
+QWidget* KOCollectController::trailingSwipeActionsView(KTTableView* table, const KTIndexPath& indexPath) {
+    auto* button = new KOCollectSwipeButton;
+    button->setObjectName(QStringLiteral("collectSwipeDelete"));
+    // No placeholder title: the button's size is given outright, and the picture fills it.
+    button->setBackgroundColor(kCollectGroupedBackground);
+    KOCollectCell::resetSwipView(button, kCollectRowHeight);
+    QPointer<KOCollectController> weak(this);
+    QPointer<KTTableView> weakTable(table);
+    connect(button, &KTButton::touchUpInside, this, [weak, weakTable, indexPath]() {
+        if (weak && weakTable)
+            weak->commitDelete(weakTable, indexPath);
+    });
+    return button;
 }
 
 void KOCollectController::didSelectRow(KTTableView* table, const KTIndexPath& indexPath) {
     if (table->isEditing()) {
-        m_indexPathsForSelectedRows = table->indexPathsForSelectedRows();
+        storeTableSelection();
         updateChooseViewStatus();
         return;
     }
@@ -269,6 +513,6 @@ void KOCollectController::didSelectRow(KTTableView* table, const KTIndexPath& in
 void KOCollectController::didDeselectRow(KTTableView* table, const KTIndexPath&) {
     if (!table->isEditing())
         return;
-    m_indexPathsForSelectedRows = table->indexPathsForSelectedRows();
+    storeTableSelection();
     updateChooseViewStatus();
 }

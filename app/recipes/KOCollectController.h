@@ -1,6 +1,7 @@
 #pragma once
 
 #include "recipes/KOCollectViewModel.h"
+#include "widgets/KOChooseView.h"
 
 #include <KTDisposable.h>
 #include <KTNotificationCenter.h>
@@ -10,14 +11,15 @@
 
 #include <QPointer>
 
-class KOChooseView;
 class KORefreshAutoNormalFooter;
 class KORefreshNormalHeader;
 class KTButton;
 class KTImageView;
 class QLabel;
 
-// One favourite: a white card with the picture, the name and when it was kept.
+// One favourite: a white card with the picture on the left, the name and when it was kept on the
+// right. In multiple-selection editing it shows the app's own round marks, and a row swiped left
+// shows the app's delete picture in place of a titled button.
 class KOCollectCell : public KTTableViewCell {
     Q_OBJECT
 public:
@@ -26,11 +28,22 @@ public:
     QLabel* titleLabel() const { return m_title; }
     QLabel* timeLabel() const { return m_time; }
     KTImageView* imageView() const { return m_image; }
+    // The picture of the edit mark the cell shows now ("mine_records_select_s" / "_n"), empty
+    // outside editing.
+    QString editMarkImageName() const;
+    static constexpr int EditMarkSize = 20;
+
+    // Restyles a swipe action button: as wide as 0.9375 times its height, the delete picture as
+    // its background, its title invisible.
+    static void resetSwipView(KTButton* button, int height);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void layoutRow();
     QWidget* m_card = nullptr;
     KTImageView* m_image = nullptr;
     QLabel* m_title = nullptr;
@@ -64,15 +77,26 @@ public:
     KTTableView* tableView() const { return m_tableView; }
     KOChooseView* chooseView() const { return m_chooseView; }
     KTButton* editButton() const { return m_editBtn; }
+    KTButton* backBtn() const { return m_backBtn; }
+    // The stored selection: the favourites a removal will name, by id, and the rows they are on now.
+    QStringList selectedRecipeIds() const { return m_selectedRecipeIds; }
+    QList<KTIndexPath> indexPathsForSelectedRows() const;
 
     void collectListRequestWithFirstLoad(bool firstLoad);
+    // Removes the favourites on these rows (nothing: all favourites of the oven). The rows are
+    // turned into ids at once; the answer is matched to the list by id.
     void collectListDeleteRequestWithIndexPaths(const std::optional<QList<KTIndexPath>>& indexPaths);
+    void collectListDeleteRequestWithRecipeIds(const std::optional<QStringList>& recipeIds);
     void toggleEditing(bool editing);
     void toggleTableViewCellAllSelected(bool selected);
+    void selectIndexPathsForSelectedRows();
     void updateChooseViewStatus();
     void commitDeletion();
+    void back();
     // Applies a first-page answer as a finished load does (pages shown without a server use it).
     void applyAnswer(const KPNetworkResponse& response);
+    // Applies the answer to a removal of these favourites as a finished removal does.
+    void applyRemovalAnswer(const KOCollectViewModel::Removal& removal, const KPNetworkResponse& response);
 
     int numberOfSections(KTTableView*) override { return int(m_viewModel.collectList().size()); }
     int numberOfRows(KTTableView*, int) override { return 1; }
@@ -84,22 +108,31 @@ public:
     void commitDelete(KTTableView*, const KTIndexPath& indexPath) override;
     void didSelectRow(KTTableView*, const KTIndexPath& indexPath) override;
     void didDeselectRow(KTTableView*, const KTIndexPath&) override;
+    QWidget* trailingSwipeActionsView(KTTableView*, const KTIndexPath& indexPath) override;
 
 protected:
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
     void viewDidLayoutSubviews() override;
 
 private:
     QString deviceId() const;
     void pageArrived(const KOCollectViewModel::Page& page);
+    void removalArrived(const KOCollectViewModel::Removal& removal);
+    void storeTableSelection();
+    // Where the select-all bar waits (below the window) and where it shows (on its bottom edge).
+    QRect chooseViewFrame(bool shown);
+    QRect tableFrame(bool editing);
 
     KOCollectViewModel m_viewModel;
     KTTableView* m_tableView = nullptr;
-    KOChooseView* m_chooseView = nullptr;
+    QPointer<KOChooseView> m_chooseView;
+    KTButton* m_backBtn = nullptr;
     KTButton* m_editBtn = nullptr;
     KORefreshNormalHeader* m_header = nullptr;
     KORefreshAutoNormalFooter* m_footer = nullptr;
-    QList<KTIndexPath> m_indexPathsForSelectedRows;
+    QStringList m_selectedRecipeIds;
     KTDisposeBag m_bag;
     KTObserverToken m_token;
 };

@@ -50,19 +50,17 @@ KOCollectViewModel::KOCollectViewModel() {
                 return KTDisposable();
             }
             // Without an oven there is nothing to name: never let it reach the server as "all".
-            if (in.deviceId.isEmpty() || (in.indexPaths && in.indexPaths->isEmpty())) {
+            if (in.deviceId.isEmpty() || (in.recipeIds && in.recipeIds->isEmpty())) {
                 sink.sendError(KTError{0, QStringLiteral("网络连接失败"), QStringLiteral("网络连接失败")});
                 return KTDisposable();
             }
             Removal removal;
-            removal.all = !in.indexPaths.has_value();
+            removal.all = !in.recipeIds.has_value();
             auto request = std::make_shared<KOCollectModel>(removal.all ? CollectOptionDeleteAll
                                                                         : CollectOptionDeleteListed);
             request->setDeviceId(in.deviceId);
-            if (in.indexPaths) {
-                for (const KTIndexPath& p : *in.indexPaths)
-                    if (auto m = weak->m_collectList.value(p.section))
-                        removal.ids << m->recipeId;
+            if (in.recipeIds) {
+                removal.ids = *in.recipeIds;
                 request->setCookIds(QString::fromUtf8(
                     QJsonDocument(QJsonArray::fromStringList(removal.ids)).toJson(QJsonDocument::Compact)));
             }
@@ -81,6 +79,22 @@ KOCollectViewModel::~KOCollectViewModel() {
 
 qint64 KOCollectViewModel::pageFor(bool firstLoad) const {
     return firstLoad ? 1 : m_collectList.size() / 20 + 1;
+}
+
+QStringList KOCollectViewModel::recipeIdsAt(const QList<KTIndexPath>& indexPaths) const {
+    QStringList ids;
+    for (const KTIndexPath& p : indexPaths)
+        if (const KOCollectModelPtr m = m_collectList.value(p.section))
+            ids << m->recipeId;
+    return ids;
+}
+
+QList<KTIndexPath> KOCollectViewModel::indexPathsOf(const QStringList& recipeIds) const {
+    QList<KTIndexPath> paths;
+    for (int i = 0; i < m_collectList.size(); ++i)
+        if (m_collectList[i] && recipeIds.contains(m_collectList[i]->recipeId))
+            paths << KTIndexPath(i, 0);
+    return paths;
 }
 
 void KOCollectViewModel::startEmptyCheck() {

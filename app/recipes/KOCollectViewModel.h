@@ -28,9 +28,11 @@ public:
         bool firstLoad = true;
         QString deviceId;
     };
+    // The favourites to remove are named by their ids, never by row: rows move when a refresh
+    // lands between the choice and the answer.
     struct DeleteInput {
         QString deviceId;
-        std::optional<QList<KTIndexPath>> indexPaths; // nothing: remove all
+        std::optional<QStringList> recipeIds; // nothing: remove all
     };
 
     KOCollectViewModel();
@@ -45,6 +47,10 @@ public:
 
     // The page a further load asks for: 1 for a first load, else rows / 20 + 1.
     qint64 pageFor(bool firstLoad) const;
+    // The ids of the favourites at these rows (a row's section is its place in collectList).
+    QStringList recipeIdsAt(const QList<KTIndexPath>& indexPaths) const;
+    // The rows that hold these favourites now, in list order.
+    QList<KTIndexPath> indexPathsOf(const QStringList& recipeIds) const;
     void applyListResponse(qint64 page, const KPNetworkResponse& response, const KTCommandSink<Page>& sink);
     void applyDeleteResponse(const Removal& removal, const KPNetworkResponse& response,
                              const KTCommandSink<Removal>& sink);

@@ -1,6 +1,7 @@
 #include "recipes/KOMenuCellBottomView.h"
 
-#include <QLinearGradient>
+#include <KTImage.h>
+
 #include <QPainter>
 
 KOMenuCellBottomView::KOMenuCellBottomView(QWidget* parent) : QWidget(parent) {
@@ -9,8 +10,5 @@ KOMenuCellBottomView::KOMenuCellBottomView(QWidget* parent) : QWidget(parent) {
 
 void KOMenuCellBottomView::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    QLinearGradient shade(0, 0, 0, height());
-    shade.setColorAt(0, QColor(0, 0, 0, 0));
-    shade.setColorAt(1, QColor(0, 0, 0, 150));
-    p.fillRect(rect(), shade);
+    p.drawPixmap(rect(), KTImage::named(QStringLiteral("menu_img_bgshadow"), size()));
 }

@@ -2,7 +2,8 @@
 
 #include <QWidget>
 
-// The shading strip along a recipe card's bottom: it keeps the white name readable on any picture.
+// The shading strip along a recipe card's bottom ("menu_img_bgshadow" stretched over the strip):
+// it keeps the white name readable on any picture.
 class KOMenuCellBottomView : public QWidget {
     Q_OBJECT
 public:

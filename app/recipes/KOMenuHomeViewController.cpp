@@ -13,6 +13,7 @@
 #include "widgets/KOView.h"
 #include "widgets/KPTipsUtil.h"
 
+#include <KTAnimator.h>
 #include <KTFont.h>
 #include <KTImageView.h>
 #include <KTLocalization.h>
@@ -20,6 +21,7 @@
 #include <KTNavigationItem.h>
 #include <KTPhoneProfile.h>
 #include <KTTabBarController.h>
+#include <KTView.h>
 
 #include <QEvent>
 #include <QLabel>
@@ -145,7 +147,8 @@ void KOMenuHomeViewController::pullToRefresh() {
 }
 
 void KOMenuHomeViewController::loadMore() {
-    m_page += 1;
+    // The page after the last one that arrived: a failed or refused load is asked for again.
+    m_page = int(m_viewModel.loadedPageNo()) + 1;
     viewsDataRequest(m_page);
 }
 
@@ -273,13 +276,16 @@ QRect KOMenuHomeViewController::selectedCellFrameInWindow() {
 }
 
 void KOMenuHomeViewController::hideSelectedCell() {
+    // The card leaves its place in the list: the tapped card fades out while the page grows.
     if (QWidget* cell = m_tableView ? m_tableView->cellForRow(m_selectedIndexPath) : nullptr)
-        cell->setVisible(false);
+        KTAnimator::alpha(cell, 0, 500);
 }
 
 void KOMenuHomeViewController::unHideSelectedCell() {
-    if (QWidget* cell = m_tableView ? m_tableView->cellForRow(m_selectedIndexPath) : nullptr)
-        cell->setVisible(true);
+    if (QWidget* cell = m_tableView ? m_tableView->cellForRow(m_selectedIndexPath) : nullptr) {
+        KTAnimator::stopAll(cell, "alpha");
+        KTView::setAlpha(cell, 1);
+    }
 }
 
 void KOMenuHomeViewController::textFieldBeginEditingCallBack() {

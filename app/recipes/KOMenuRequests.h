@@ -68,9 +68,13 @@ private:
     QString m_deviceId;
 };
 
-// One recipe's detail; the id travels only in the path.
+// One recipe's detail; the id travels only in the path, percent-encoded as one segment.
 class KOMenuDetailRequest : public KONetworkBaseRequest {
     Q_OBJECT
 public:
     explicit KOMenuDetailRequest(const QString& cookId);
+    static QString pathSegment(const QString& cookId);
+    // False for an id that no encoding keeps inside its segment ("." and ".."); such an id is
+    // never sent.
+    static bool isPathSegment(const QString& cookId);
 };

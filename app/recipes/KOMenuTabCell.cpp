@@ -3,37 +3,50 @@
 #include "recipes/KOMenuCellBottomView.h"
 #include "session/KODateText.h"
 
+#include <KTBoxView.h>
 #include <KTButton.h>
+#include <KTDrawing.h>
 #include <KTFont.h>
 #include <KTImageView.h>
 #include <KTLocalization.h>
+#include <KTLottieView.h>
 #include <KTPhoneProfile.h>
 
+#include <QFontMetrics>
 #include <QLabel>
+#include <QPointer>
 
 const QString KOMenuTabCell::ReuseIdentifier = QStringLiteral("KOMenuTabCell");
 
 namespace {
-QImage greyPlaceholder() {
-    QImage image(1, 1, QImage::Format_RGB32);
-    image.fill(QColor(230, 230, 230));
-    return image;
-}
+
+constexpr double kMenuTabCellRadius = 12;
+constexpr int kMenuTabCellStripHeight = 78;
+constexpr double kMenuTabCellLotSize = 27.5;
+
 } // namespace
 
 KOMenuTabCell::KOMenuTabCell(QWidget* parent) : KTTableViewCell(ReuseIdentifier, parent) {
     setSelectionStyle(SelectionStyleNone);
-    m_bgView = new QWidget(contentView());
-    m_bgView->setObjectName(QStringLiteral("menuCardView"));
+    auto* shadow = new KTBoxView(contentView());
+    shadow->setBackgroundColor(Qt::white);
+    shadow->setCornerRadius(kMenuTabCellRadius);
+    m_shadowView = shadow;
+    auto* card = new KTBoxView(contentView());
+    card->setObjectName(QStringLiteral("menuCardView"));
+    card->setBackgroundColor(Qt::white);
+    card->setCornerRadius(kMenuTabCellRadius);
+    m_bgView = card;
     m_iconView = new KTImageView(m_bgView);
     m_iconView->setObjectName(QStringLiteral("menuCardPicture"));
-    m_iconView->setContentMode(KTImageView::ScaleAspectFill);
-    m_iconView->setCornerRadius(12);
+    m_iconView->setContentMode(KTImageView::ScaleToFill);
+    m_iconView->setCornerRadius(kMenuTabCellRadius);
     m_bottomView = new KOMenuCellBottomView(m_bgView);
     m_headTLabel = new QLabel(m_bottomView);
     m_headTLabel->setObjectName(QStringLiteral("menuCardName"));
     m_headTLabel->setFont(KTFont::medium(18));
     m_headTLabel->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    m_headTLabel->setTextFormat(Qt::PlainText);
     m_subTLabel = new QLabel(m_bottomView);
     m_subTLabel->setObjectName(QStringLiteral("menuCardTime"));
     m_subTLabel->setFont(KTFont::regular(14 * KTPhoneProfile::current().scale()));
@@ -45,7 +58,35 @@ KOMenuTabCell::KOMenuTabCell(QWidget* parent) : KTTableViewCell(ReuseIdentifier,
     // The heart stays hidden on the card; its selected state still follows the recipe.
     m_heartBtn->hide();
     connect(m_heartBtn, &QAbstractButton::clicked, this, [this]() { hearBtnClick(); });
+    m_likeLotView = heartAnimationView(QStringLiteral("dianzan1"), m_heartBtn);
+    m_dislikeLotView = heartAnimationView(QStringLiteral("quxiaodianzan1"), m_heartBtn);
     refresh();
+}
+
+QImage KOMenuTabCell::placeholderImage() {
+    QImage image(1, 1, QImage::Format_RGB32);
+    image.fill(QColor(230, 230, 230));
+    return image;
+}
+
+KTLottieView* KOMenuTabCell::heartAnimationView(const QString& name, QWidget* heart) {
+    auto* view = new KTLottieView(heart);
+    view->setAnimationNamed(name);
+    view->setLoops(false);
+    view->setAttribute(Qt::WA_TransparentForMouseEvents);
+    view->hide();
+    return view;
+}
+
+void KOMenuTabCell::playHeartAnimation(KTLottieView* view) {
+    QPointer<KTLottieView> weak(view);
+    view->show();
+    view->raise();
+    view->stop();
+    view->play([weak](bool) {
+        if (weak)
+            weak->hide();
+    });
 }
 
 int KOMenuTabCell::cardHeight() {
@@ -69,7 +110,7 @@ void KOMenuTabCell::setModel(const KOMenuModelPtr& model) {
 
 void KOMenuTabCell::refresh() {
     if (!m_model) {
-        m_iconView->setImage(greyPlaceholder());
+        m_iconView->setImage(placeholderImage());
         m_shownUrl.clear();
         m_headTLabel->clear();
         m_subTLabel->clear();
@@ -78,13 +119,15 @@ void KOMenuTabCell::refresh() {
     }
     if (m_shownUrl != m_model->app_pic_url || !m_iconView->hasImage()) {
         m_shownUrl = m_model->app_pic_url;
-        m_iconView->setImage(greyPlaceholder());
+        m_iconView->setImage(placeholderImage());
         const QUrl url(m_model->app_pic_url);
         if (url.isValid() && !url.scheme().isEmpty())
             m_iconView->setUrl(url);
     }
     if (m_model->isMenu)
         m_headTLabel->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    // A name is text, never markup: a search highlight may have left the label in rich text.
+    m_headTLabel->setTextFormat(Qt::PlainText);
     m_headTLabel->setText(m_model->name);
     m_subTLabel->setText(timeLine(m_model->total_time));
     m_heartBtn->setSelected(m_model->isFavorite());
@@ -105,19 +148,33 @@ void KOMenuTabCell::refreshTLabelForString(const QString& keyword) {
 }
 
 void KOMenuTabCell::hearBtnClick() {
+    playHeartAnimation(m_heartBtn->isSelected() ? m_dislikeLotView : m_likeLotView);
     if (favoritesCallBack)
         favoritesCallBack(m_heartBtn);
 }
 
 void KOMenuTabCell::resizeEvent(QResizeEvent* event) {
     KTTableViewCell::resizeEvent(event);
+    // The card stands 16 from the sides with 10 above and below; the picture is as wide as the
+    // screen and 350/375 of it high, its left edge on the card's, so the card crops its right
+    // 32 points and whatever lies below the card.
     const int w = contentView()->width();
+    const double screenW = KTPhoneProfile::current().width;
     const int cardW = qMax(0, w - 32);
     const int cardH = qMax(0, contentView()->height() - 20);
+    m_shadowView->setGeometry(16, 10, cardW, cardH);
     m_bgView->setGeometry(16, 10, cardW, cardH);
-    m_iconView->setGeometry(0, 0, cardW, cardH);
-    m_bottomView->setGeometry(0, cardH - 78, cardW, 78);
-    m_headTLabel->setGeometry(15, 10, cardW - 31, 26);
-    m_subTLabel->setGeometry(15, 44, cardW - 60, 20);
-    m_heartBtn->setGeometry(cardW - 46, 78 - 46, 30, 30);
+    m_bgView->setMask(QRegion(
+        KTDrawing::roundedPath(QRectF(0, 0, cardW, cardH), kMenuTabCellRadius).toFillPolygon().toPolygon()));
+    m_iconView->setGeometry(0, 0, qRound(screenW), qRound(screenW * 350.0 / 375.0));
+    m_bottomView->setGeometry(0, cardH - kMenuTabCellStripHeight, cardW, kMenuTabCellStripHeight);
+    const int nameH = QFontMetrics(m_headTLabel->font()).height();
+    const int timeH = QFontMetrics(m_subTLabel->font()).height();
+    m_headTLabel->setGeometry(QRectF(15.5, 10, cardW - 15.5 - 16, nameH).toRect());
+    m_subTLabel->setGeometry(QRectF(15.5, 10 + nameH + 10, cardW - 15.5 - 45, timeH).toRect());
+    m_heartBtn->setGeometry(cardW - 16 - 30, kMenuTabCellStripHeight - 16 - 30, 30, 30);
+    const QRectF lot((30 - kMenuTabCellLotSize) / 2, (30 - kMenuTabCellLotSize) / 2, kMenuTabCellLotSize,
+                     kMenuTabCellLotSize);
+    m_likeLotView->setGeometry(lot.toRect());
+    m_dislikeLotView->setGeometry(lot.toRect());
 }

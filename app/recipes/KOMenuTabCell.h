@@ -9,6 +9,7 @@
 
 class KTButton;
 class KTImageView;
+class KTLottieView;
 class KOMenuCellBottomView;
 class QLabel;
 
@@ -30,13 +31,25 @@ public:
     QLabel* headTLabel() const { return m_headTLabel; }
     QLabel* subTLabel() const { return m_subTLabel; }
     KTButton* heartBtn() const { return m_heartBtn; }
+    KTLottieView* likeLotView() const { return m_likeLotView; }
+    KTLottieView* dislikeLotView() const { return m_dislikeLotView; }
+    QWidget* shadowView() const { return m_shadowView; }
+    KOMenuCellBottomView* bottomView() const { return m_bottomView; }
 
     // Colours the first occurrence of the keyword in the name with the accent.
     void refreshTLabelForString(const QString& keyword);
+    // The heart's action: plays the like (or, on a selected heart, the unlike) animation once,
+    // then hands the heart to favoritesCallBack. The selected state follows the model only.
     void hearBtnClick();
 
     // The card's height on the current screen (the row is 20 higher).
     static int cardHeight();
+    // The 1 x 1 grey (#E6E6E6) picture shown until a recipe's picture arrives.
+    static QImage placeholderImage();
+    // A hidden, non-looping like or unlike animation over a heart (the detail header's too), and
+    // its one play: shown, played once, hidden again when it ends.
+    static KTLottieView* heartAnimationView(const QString& name, QWidget* heart);
+    static void playHeartAnimation(KTLottieView* view);
     // "烹饪时长：1小时30分钟"; empty for an empty time.
     static QString timeLine(const QString& totalTime);
 
@@ -48,11 +61,14 @@ private:
 
     KOMenuModelPtr m_model;
     QMetaObject::Connection m_modelConnection;
+    QWidget* m_shadowView = nullptr;
     QWidget* m_bgView = nullptr;
     KTImageView* m_iconView = nullptr;
     KOMenuCellBottomView* m_bottomView = nullptr;
     QLabel* m_headTLabel = nullptr;
     QLabel* m_subTLabel = nullptr;
     KTButton* m_heartBtn = nullptr;
+    KTLottieView* m_likeLotView = nullptr;
+    KTLottieView* m_dislikeLotView = nullptr;
     QString m_shownUrl;
 };

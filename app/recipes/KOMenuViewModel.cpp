@@ -43,11 +43,13 @@ KTCommand<QVariant, QVariant>& KOMenuViewModel::menuCommand() {
                     sink.sendCompleted();
                     return {};
                 }
-                weak->menuRequest();
+                const KOMenuRequest* request = weak->menuRequest();
+                const qint64 pageNo = request->pageNo();
+                const QString recipeName = request->recipeName();
                 const QString requestId = KONetworkBaseRequest::send(
-                    weak->m_menuRequest, [weak, sink](const KPNetworkResponse& response) {
+                    weak->m_menuRequest, [weak, sink, pageNo, recipeName](const KPNetworkResponse& response) {
                         if (weak)
-                            weak->applyResponse(response, sink);
+                            weak->applyResponse(response, pageNo, recipeName, sink);
                     });
                 return KTDisposable([requestId]() {
                     if (!requestId.isEmpty())
@@ -59,6 +61,19 @@ KTCommand<QVariant, QVariant>& KOMenuViewModel::menuCommand() {
 }
 
 void KOMenuViewModel::applyResponse(const KPNetworkResponse& response, const KTCommandSink<QVariant>& sink) {
+    const KOMenuRequest* request = menuRequest();
+    applyResponse(response, request->pageNo(), request->recipeName(), sink);
+}
+
+qint64 KOMenuViewModel::loadedPageNo() const {
+    const KOMenuRequest* request = m_menuRequest.get();
+    const QString recipeName = request ? request->recipeName() : QString();
+    return recipeName == m_loadedRecipeName ? m_loadedPageNo : 0;
+}
+
+void KOMenuViewModel::applyResponse(const KPNetworkResponse& response, qint64 pageNo,
+                                    const QString& recipeName, const KTCommandSink<QVariant>& sink) {
+    const bool isMenu = recipeName.isEmpty();
     const QJsonObject content = response.content().toObject();
     if (response.status() != ResponseStatusSuccess) {
         // The module gives every failure an error; an empty message falls back to the answer's own
@@ -76,16 +91,14 @@ void KOMenuViewModel::applyResponse(const KPNetworkResponse& response, const KTC
         return;
     }
     const QJsonValue data = content.value(QStringLiteral("data"));
-    const KOMenuRequest* request = menuRequest();
     if (data.isArray()) {
-        const bool isMenu = request->recipeName().isEmpty();
         QList<KOMenuModelPtr> items;
         for (const QJsonValue& v : data.toArray()) {
             KOMenuModelPtr model = KOMenuModel::fromJson(v.toObject());
             model->isMenu = isMenu;
             items.append(model);
         }
-        if (request->pageNo() == 1)
+        if (pageNo == 1)
             m_dataSourceArray = items;
         else
             m_dataSourceArray.append(items);
@@ -93,10 +106,12 @@ void KOMenuViewModel::applyResponse(const KPNetworkResponse& response, const KTC
         const auto total = static_cast<quint64>(KTJson::integer(content.value(QStringLiteral("total")), 0));
         m_isShowAllPage = total <= static_cast<quint64>(m_dataSourceArray.size());
     } else {
-        if (request->pageNo() == 1)
+        if (pageNo == 1)
             m_dataSourceArray.clear();
         m_isShowAllPage = true;
     }
+    m_loadedPageNo = pageNo;
+    m_loadedRecipeName = recipeName;
     sink.sendValue(QVariant());
     sink.sendCompleted();
 }

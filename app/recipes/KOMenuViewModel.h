@@ -42,6 +42,11 @@ public:
     // One list load per execution (input ignored); one value on success, an error otherwise.
     KTCommand<QVariant, QVariant>& menuCommand();
 
+    // The page of the last load that succeeded (0 before any): loading more asks for the one after
+    // it, so a failed or refused load never makes the list skip a page.
+    // A load for another search text starts again from its first page.
+    qint64 loadedPageNo() const;
+
     // Applies one list answer as a load does (public for the pages' own tests).
     void applyResponse(const KPNetworkResponse& response, const KTCommandSink<QVariant>& sink);
 
@@ -60,8 +65,15 @@ public:
     static std::optional<QJsonObject> getRecipeControlByRecipeData(const QJsonObject& response, qint32 index);
 
 private:
+    // The answer to a request sent for pageNo, with or without search text: values a later,
+    // refused execution may have changed on the shared request by the time it arrives.
+    void applyResponse(const KPNetworkResponse& response, qint64 pageNo, const QString& recipeName,
+                       const KTCommandSink<QVariant>& sink);
+
     QList<KOMenuModelPtr> m_dataSourceArray;
     bool m_isShowAllPage = false;
+    qint64 m_loadedPageNo = 0;
+    QString m_loadedRecipeName; // the search text of that load
     std::shared_ptr<KOMenuRequest> m_menuRequest;
     std::unique_ptr<KTCommand<QVariant, QVariant>> m_menuCommand;
 };

@@ -8,10 +8,12 @@
 #include "widgets/KOMenuSearchNavigationBar.h"
 #include "widgets/KOPageFactory.h"
 #include "widgets/KORefreshAutoNormalFooter.h"
+#include "widgets/KORefreshNormalHeader.h"
 #include "widgets/KOView.h"
 #include "widgets/KPAlertView.h"
 #include "widgets/KPTipsUtil.h"
 
+#include <KTAnimator.h>
 #include <KTButton.h>
 #include <KTFont.h>
 #include <KTImageView.h>
@@ -21,13 +23,55 @@
 #include <KTScheduler.h>
 #include <KTUserDefaults.h>
 
+#include <QAction>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QToolButton>
 
 namespace {
 constexpr int kSearchPageSize = 10;
+constexpr qint64 kSearchPageSlideMs = 300;
+constexpr int kSearchPageHistoryHeader = 75;
+
+// Moves a widget by dy from its resting place (its frame is the layout's; dy = 0 is at rest).
+void searchPageSetOffset(QWidget* widget, double dy) {
+    if (!widget)
+        return;
+    widget->setProperty("ko_restY", widget->property("ko_restY").isValid() ? widget->property("ko_restY")
+                                                                           : QVariant(widget->y()));
+    widget->setProperty("ko_offsetY", dy);
+    widget->move(widget->x(), widget->property("ko_restY").toInt() + qRound(dy));
 }
+
+double searchPageOffset(const QWidget* widget) {
+    return widget ? widget->property("ko_offsetY").toDouble() : 0;
+}
+
+void searchPageAnimateOffset(QWidget* widget, double to) {
+    QPointer<QWidget> weak(widget);
+    KTAnimator::value(widget, "offsetY", searchPageOffset(widget), to, kSearchPageSlideMs,
+                      KTTiming::easeInOut(), [weak](double v) { searchPageSetOffset(weak, v); });
+}
+
+// Sees the field's clear button before it clears the text, so the page can tell a clear from
+// typing the text away.
+class KORecipeSearchClearWatcher : public QObject {
+public:
+    KORecipeSearchClearWatcher(QObject* parent, bool* flag) : QObject(parent), m_flag(flag) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonRelease)
+            *m_flag = true;
+        return false;
+    }
+
+private:
+    bool* m_flag;
+};
+} // namespace
 
 KORecipeSearchController::KORecipeSearchController(QObject* parent) : KTViewController(parent) {}
 
@@ -59,16 +103,45 @@ void KORecipeSearchController::viewDidLoad() {
         if (weak)
             weak->back();
     };
-    connect(m_bar->textField(), &QLineEdit::textEdited, this, [this]() { searchTFContentChanged(); });
-    connect(m_bar->textField(), &QLineEdit::returnPressed, this, [this]() {
+    connect(m_bar->textField(), &QLineEdit::textEdited, this, [this]() {
+        if (m_clearing) {
+            m_clearing = false;
+            textFieldShouldClear();
+            return;
+        }
+        searchTFContentChanged();
+    });
+    m_bar->textField()->setClearButtonEnabled(true);
+    for (QToolButton* clear : m_bar->textField()->findChildren<QToolButton*>())
+        clear->installEventFilter(new KORecipeSearchClearWatcher(this, &m_clearing));
+    // Return and the end of editing (the field losing focus) both search the text without its
+    // spaces and end editing; Return does both, and the busy command refuses the second start.
+    connect(m_bar->textField(), &QLineEdit::editingFinished, this, [this]() {
         QString text = m_bar->textField()->text();
         text.remove(QLatin1Char(' '));
         queryAssociativeKeywordsWithKeyword(text);
+        m_bar->textField()->clearFocus();
     });
+
+    // The tab's picture, below the bar at the place where the tab showed it.
+    m_snapImgBgView = new QWidget(root);
+    m_snapImgBgView->setObjectName(QStringLiteral("recipeSearchSnapshot"));
+    m_snapImgView = new KTImageView(m_snapImgBgView);
+    m_snapImgView->setContentMode(KTImageView::ScaleToFill);
+
+    m_historyTB = new KTTableView(KTTableView::StyleGrouped, root);
+    m_historyTB->setObjectName(QStringLiteral("recipeSearchHistory"));
+    // Clear: the tab's picture shows through while it slides away behind the history.
+    m_historyTB->setBackgroundColor(Qt::transparent);
+    m_historyTB->setEstimatedRowHeight(50);
+    m_historyTB->setDataSource(this);
+    m_historyTB->setDelegate(this);
 
     m_tableView = new KTTableView(KTTableView::StylePlain, root);
     m_tableView->setObjectName(QStringLiteral("recipeSearchResults"));
-    m_tableView->setBackgroundColor(Qt::white);
+    m_tableView->setBackgroundColor(Qt::transparent);
+    m_tableView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_tableView->setEstimatedRowHeight(415);
     m_tableView->registerCell(KOMenuTabCell::ReuseIdentifier, []() { return new KOMenuTabCell; });
     m_tableView->setDataSource(this);
     m_tableView->setDelegate(this);
@@ -77,32 +150,14 @@ void KORecipeSearchController::viewDidLoad() {
             weak->loadMore();
     });
     m_footer->attachToTableView(m_tableView);
+    m_header = KORefreshNormalHeader::headerWithRefreshingBlock([weak]() {
+        if (weak)
+            weak->pullToRefresh();
+    });
+    m_header->attachToScrollView(m_tableView);
     m_footer->setTitle(KOLocalized(QStringLiteral("没有更多了")),
                        KORefreshAutoNormalFooter::RefreshStateNoMoreData);
     KOView::ex_prepareToShow(m_tableView);
-
-    m_historyView = new QWidget(root);
-    m_historyView->setObjectName(QStringLiteral("recipeSearchHistory"));
-    m_historyView->setAutoFillBackground(true);
-    m_historyView->setPalette(palette);
-    m_historyTitle = new QLabel(KOLocalized(QStringLiteral("历史搜索")), m_historyView);
-    m_historyTitle->setFont(KTFont::medium(16));
-    m_historyTitle->setStyleSheet(QStringLiteral("color: #1F1F1F;"));
-    m_clearBtn = new KTButton(m_historyView);
-    m_clearBtn->setObjectName(QStringLiteral("recipeSearchClear"));
-    m_clearBtn->setTitle(KOLocalized(QStringLiteral("清空")));
-    m_clearBtn->setTitleColor(QColor(0x8A, 0x8A, 0x8A));
-    m_clearBtn->setTitleFont(KTFont::regular(14));
-    connect(m_clearBtn, &QAbstractButton::clicked, this, [this]() {
-        m_bar->textField()->clearFocus();
-        QPointer<KORecipeSearchController> weakPage(this);
-        KPAlertView::showSmartOvenAlertWithTitle(KOLocalized(QStringLiteral("确定删除全部历史搜索？")), true,
-                                                 QString(), KOLocalized(QStringLiteral("取消")), {},
-                                                 KOLocalized(QStringLiteral("确定")), [weakPage]() {
-                                                     if (weakPage)
-                                                         weakPage->clearHistory();
-                                                 });
-    });
 
     m_bag += m_viewModel.menuCommand().values().subscribe([weak](const QVariant&) {
         if (!weak)
@@ -139,23 +194,50 @@ void KORecipeSearchController::viewDidLoad() {
             weak->m_isRefresh = true;
             weak->m_refreshAry = n.userInfo.value(QStringLiteral("object")).toList();
         });
+    viewDidLayoutSubviews();
     loadSearchHistory();
     showHistory(true);
-    // The search layout: the large title moves out and the cancel button comes in.
-    m_bar->animateToTitleLeftOffset(0, 0, {});
-    KTView::setAlpha(m_bar->cancelBtn(), 1);
-    viewDidLayoutSubviews();
+    // From the bottom: history, results, the tab's picture, the bar.
+    m_historyTB->lower();
+    m_snapImgBgView->raise();
+    m_bar->raise();
+}
+
+void KORecipeSearchController::startAnimateWithImage(const QImage& image) {
+    view();
+    m_snapshot = image;
+    m_bar->textField()->setFocus();
+    m_historyTB->raise();
+    const double snapH = m_snapImgBgView->height();
+    if (!image.isNull()) {
+        m_snapImgView->setImage(image);
+        searchPageSetOffset(m_snapImgBgView, -snapH);
+    }
+    searchPageSetOffset(m_historyTB, 0.3 * snapH);
+    KTAnimator::backgroundColor(view(), Qt::white, kSearchPageSlideMs);
+    KTAnimator::alpha(m_bar->cancelBtn(), 1, kSearchPageSlideMs);
+    KTAnimator::backgroundColor(m_bar->bgView(), QColor(245, 246, 248), kSearchPageSlideMs);
+    KTAnimator::backgroundColor(m_bar, Qt::white, kSearchPageSlideMs);
+    searchPageAnimateOffset(m_snapImgBgView, 0);
+    searchPageAnimateOffset(m_historyTB, 0);
+    m_bar->animateToTitleLeftOffset(-103, -80, [] {});
 }
 
 void KORecipeSearchController::viewDidLayoutSubviews() {
     if (!m_bar)
         return;
     const int w = view()->width();
-    const int barH = KTPhoneProfile::current().statusBarHeight + 55;
+    const KTPhoneProfile& phone = KTPhoneProfile::current();
+    const int barH = phone.statusBarHeight + 55;
+    const int h = view()->height();
     m_bar->setGeometry(0, 0, w, barH);
-    m_tableView->setGeometry(0, barH, w, qMax(0, view()->height() - barH));
-    m_historyView->setGeometry(0, barH, w, qMax(0, view()->height() - barH));
-    rebuildTags();
+    m_tableView->setGeometry(0, barH + 8, w, qMax(0, h - barH - 8));
+    m_historyTB->setProperty("ko_restY", barH);
+    m_historyTB->setGeometry(0, barH + qRound(searchPageOffset(m_historyTB)), w, qMax(0, h - barH));
+    m_snapImgBgView->setProperty("ko_restY", barH);
+    m_snapImgBgView->setGeometry(0, barH + qRound(searchPageOffset(m_snapImgBgView)), w, qMax(0, h - barH));
+    // The picture is the whole screen; its bottom on the container's shows the part below the bar.
+    m_snapImgView->setGeometry(0, m_snapImgBgView->height() - phone.height, w, phone.height);
 }
 
 void KORecipeSearchController::viewWillAppear(bool) {
@@ -185,15 +267,22 @@ void KORecipeSearchController::viewWillDisappear(bool) {
 }
 
 void KORecipeSearchController::showHistory(bool show) {
-    m_historyView->setVisible(show);
+    m_historyTB->setVisible(show);
     m_tableView->setVisible(!show);
+}
+
+void KORecipeSearchController::reloadHistory() {
+    if (m_hotSearchCell)
+        m_hotSearchCell->setTags(m_history);
+    if (m_historyTB)
+        m_historyTB->reloadData();
 }
 
 void KORecipeSearchController::loadSearchHistory() {
     m_history.clear();
     for (const QVariant& v : KTUserDefaults::standard().array(historyKey()))
         m_history.append(v.toString());
-    rebuildTags();
+    reloadHistory();
 }
 
 void KORecipeSearchController::updateHistoryWithKeyword(const QString& keyword) {
@@ -201,7 +290,7 @@ void KORecipeSearchController::updateHistoryWithKeyword(const QString& keyword) 
     m_history.prepend(keyword);
     KTUserDefaults::standard().setObject(historyKey(), QVariant(m_history));
     KTUserDefaults::standard().synchronize();
-    rebuildTags();
+    reloadHistory();
     showHistory(false);
 }
 
@@ -209,42 +298,29 @@ void KORecipeSearchController::clearHistory() {
     m_history.clear();
     KTUserDefaults::standard().setObject(historyKey(), QVariant(QStringList()));
     KTUserDefaults::standard().synchronize();
-    rebuildTags();
+    reloadHistory();
 }
 
-void KORecipeSearchController::rebuildTags() {
-    if (!m_historyView)
-        return;
-    qDeleteAll(m_tagButtons);
-    m_tagButtons.clear();
-    const bool any = !m_history.isEmpty();
-    m_historyTitle->setVisible(any);
-    m_clearBtn->setVisible(any);
-    const int w = m_historyView->width() > 0 ? m_historyView->width() : KTPhoneProfile::current().width;
-    m_historyTitle->setGeometry(16, 24, w - 100, 26);
-    m_clearBtn->setGeometry(w - 76, 24, 60, 26);
-    int x = 16;
-    int y = 75;
-    const QFont font = KTFont::regular(14);
-    for (const QString& tag : m_history) {
-        auto* b = new KTButton(m_historyView);
-        b->setObjectName(QStringLiteral("historyTag"));
-        b->setTitle(tag);
-        b->setTitleFont(font);
-        b->setTitleColor(QColor(0x1F, 0x1F, 0x1F));
-        b->setBackgroundColor(QColor(0xF7, 0xF7, 0xF7));
-        b->setCornerRadius(15);
-        const int bw = qMin(w - 32, QFontMetrics(font).horizontalAdvance(tag) + 28);
-        if (x + bw > w - 16 && x > 16) {
-            x = 16;
-            y += 40;
-        }
-        b->setGeometry(x, y, bw, 30);
-        x += bw + 10;
-        connect(b, &QAbstractButton::clicked, this, [this, tag]() { searchGoodsWithKeyword(tag); });
-        b->show();
-        m_tagButtons.append(b);
-    }
+void KORecipeSearchController::clearHistoryAction() {
+    m_bar->textField()->clearFocus();
+    QPointer<KORecipeSearchController> weak(this);
+    KPAlertView::showSmartOvenAlertWithTitle(KOLocalized(QStringLiteral("确定删除全部历史搜索？")), true,
+                                             QString(), KOLocalized(QStringLiteral("取消")), {},
+                                             KOLocalized(QStringLiteral("确定")), [weak]() {
+                                                 if (weak)
+                                                     weak->clearHistory();
+                                             });
+}
+
+void KORecipeSearchController::textFieldShouldClear() {
+    m_tableView->setVisible(false);
+    m_historyTB->setVisible(true);
+}
+
+void KORecipeSearchController::pullToRefresh() {
+    m_page = 1;
+    m_viewModel.dataSourceArray().clear();
+    viewsDataRequest(m_page);
 }
 
 void KORecipeSearchController::searchTFContentChanged() {
@@ -286,11 +362,25 @@ void KORecipeSearchController::viewsDataRequest(int page) {
 }
 
 void KORecipeSearchController::loadMore() {
-    viewsDataRequest(m_page + 1);
+    // The page after the last one that arrived: a failed or refused load is asked for again.
+    viewsDataRequest(int(m_viewModel.loadedPageNo()) + 1);
 }
 
 void KORecipeSearchController::back() {
     m_bar->textField()->setText(QString());
+    if (!m_snapImgView->hasImage() || m_snapshot.isNull()) {
+        // No picture of the tab: nothing slides, the bar still changes back before the pop.
+    } else {
+        m_snapImgBgView->raise();
+        const double snapH = m_snapImgBgView->height();
+        KTAnimator::backgroundColor(view(), Qt::white, kSearchPageSlideMs);
+        KTAnimator::alpha(m_tableView, 0, kSearchPageSlideMs);
+        KTAnimator::alpha(m_bar->cancelBtn(), 0, kSearchPageSlideMs);
+        KTAnimator::backgroundColor(m_bar->bgView(), QColor(245, 246, 248), kSearchPageSlideMs);
+        KTAnimator::backgroundColor(m_bar, Qt::white, kSearchPageSlideMs);
+        searchPageAnimateOffset(m_snapImgBgView, -snapH);
+        searchPageAnimateOffset(m_historyTB, 0.3 * snapH);
+    }
     m_bar->textField()->clearFocus();
     QPointer<KORecipeSearchController> weak(this);
     m_bar->animateToTitleLeftOffset(16, -16, [weak]() {
@@ -301,15 +391,69 @@ void KORecipeSearchController::back() {
     });
 }
 
-int KORecipeSearchController::numberOfSections(KTTableView*) {
+int KORecipeSearchController::numberOfSections(KTTableView* table) {
+    if (table == m_historyTB)
+        return 1;
     return int(m_viewModel.dataSourceArray().size());
 }
 
-double KORecipeSearchController::heightForRow(KTTableView*, const KTIndexPath&) {
+double KORecipeSearchController::heightForRow(KTTableView* table, const KTIndexPath&) {
+    if (table == m_historyTB)
+        return m_hotSearchCell ? m_hotSearchCell->height() : KTTableView::AutomaticDimension;
     return KOMenuTabCell::cardHeight() + 20;
 }
 
+double KORecipeSearchController::heightForHeader(KTTableView* table, int) {
+    if (table == m_historyTB)
+        return m_history.isEmpty() ? 0 : kSearchPageHistoryHeader;
+    return 0;
+}
+
+double KORecipeSearchController::heightForFooter(KTTableView* table, int) {
+    return table == m_historyTB ? 0.01 : 5;
+}
+
+QWidget* KORecipeSearchController::viewForHeader(KTTableView* table, int) {
+    if (table != m_historyTB || m_history.isEmpty())
+        return nullptr;
+    // The history section's header: its title and the delete button.
+    const int w = KTPhoneProfile::current().width;
+    auto* header = new QWidget;
+    header->setObjectName(QStringLiteral("recipeSearchHistoryHeader"));
+    header->setFixedSize(w, kSearchPageHistoryHeader);
+    m_historyTitle = new QLabel(KOLocalized(QStringLiteral("历史搜索")), header);
+    m_historyTitle->setFont(KTFont::medium(16));
+    m_historyTitle->setStyleSheet(QStringLiteral("color: #000000; background: transparent;"));
+    m_historyTitle->setGeometry(20, 40, qMax(0, w - 80), 17);
+    m_clearBtn = new KTButton(header);
+    m_clearBtn->setObjectName(QStringLiteral("recipeSearchClear"));
+    m_clearBtn->setImageName(QStringLiteral("menu_search_history_btn_delete"), KTButton::StateNormal);
+    m_clearBtn->setImageName(QStringLiteral("menu_search_history_btn_delete"), KTButton::StateSelected);
+    m_clearBtn->setGeometry(w - 20 - 20, 40 + (17 - 20) / 2, 20, 20);
+    connect(m_clearBtn, &KTButton::touchUpInside, this, [this]() { clearHistoryAction(); });
+    m_clearHistoryView = header;
+    return header;
+}
+
+QWidget* KORecipeSearchController::viewForFooter(KTTableView* table, int) {
+    if (table == m_historyTB)
+        return nullptr;
+    auto* clear = new QWidget;
+    return clear;
+}
+
 KTTableViewCell* KORecipeSearchController::cellForRow(KTTableView* table, const KTIndexPath& indexPath) {
+    if (table == m_historyTB) {
+        // A new tag cell each time the table asks; the page keeps the last one.
+        auto* cell = new KORecipeSearchHistoryCell(QStringLiteral("KPRecipeSearchHistoryCell"));
+        cell->setSelectionStyle(KTTableViewCell::SelectionStyleNone);
+        KTView::setBackgroundColor(cell, Qt::transparent);
+        KTView::setBackgroundColor(cell->contentView(), Qt::transparent);
+        cell->setDelegate(this, this);
+        cell->setTags(m_history);
+        m_hotSearchCell = cell;
+        return cell;
+    }
     auto* cell = static_cast<KOMenuTabCell*>(table->dequeueReusableCell(KOMenuTabCell::ReuseIdentifier));
     const KOMenuModelPtr model = m_viewModel.dataSourceArray().value(indexPath.section);
     cell->setModel(model);
@@ -324,7 +468,16 @@ KTTableViewCell* KORecipeSearchController::cellForRow(KTTableView* table, const 
     return cell;
 }
 
-void KORecipeSearchController::didSelectRow(KTTableView*, const KTIndexPath& indexPath) {
+void KORecipeSearchController::willDisplayCell(KTTableView* table, KTTableViewCell* cell,
+                                               const KTIndexPath&) {
+    // A result card stands on the page's own background: its row is clear.
+    if (table == m_tableView && cell)
+        cell->setBackgroundColor(Qt::transparent);
+}
+
+void KORecipeSearchController::didSelectRow(KTTableView* table, const KTIndexPath& indexPath) {
+    if (table == m_historyTB)
+        return;
     const KOMenuModelPtr model = m_viewModel.dataSourceArray().value(indexPath.section);
     if (!model)
         return;
@@ -371,11 +524,14 @@ QRect KORecipeSearchController::selectedCellFrameInWindow() {
 }
 
 void KORecipeSearchController::hideSelectedCell() {
+    // The card leaves its place in the list: the tapped card fades out while the page grows.
     if (QWidget* cell = m_tableView ? m_tableView->cellForRow(m_selectedIndexPath) : nullptr)
-        cell->setVisible(false);
+        KTAnimator::alpha(cell, 0, 500);
 }
 
 void KORecipeSearchController::unHideSelectedCell() {
-    if (QWidget* cell = m_tableView ? m_tableView->cellForRow(m_selectedIndexPath) : nullptr)
-        cell->setVisible(true);
+    if (QWidget* cell = m_tableView ? m_tableView->cellForRow(m_selectedIndexPath) : nullptr) {
+        KTAnimator::stopAll(cell, "alpha");
+        KTView::setAlpha(cell, 1);
+    }
 }

@@ -1,37 +1,43 @@
 #pragma once
 
 #include "recipes/KOMenuViewModel.h"
+#include "recipes/KORecipeSearchHistoryCell.h"
 
 #include "widgets/KOCardModalTranstionAnimator.h"
 #include "widgets/KOCardPresentTranstionAnimating.h"
 
+#include <KTButton.h>
 #include <KTDisposable.h>
 #include <KTNotificationCenter.h>
 #include <KTTableView.h>
 #include <KTViewController.h>
 
 #include <QImage>
+#include <QLabel>
 #include <QStringList>
 #include <memory>
 
 class KOMenuSearchNavigationBar;
 class KORefreshAutoNormalFooter;
-class KTButton;
-class QLabel;
+class KORefreshNormalHeader;
+class KTImageView;
 
 // Recipe search: a history of searched keywords as tags (per user), and the results as recipe
 // cards with the keyword highlighted. A result opens the recipe detail as a card.
 class KORecipeSearchController : public KTViewController,
                                  public KTTableViewDataSource,
                                  public KTTableViewDelegate,
-                                 public KOCardPresentTranstionAnimating {
+                                 public KOCardPresentTranstionAnimating,
+                                 public KORecipeSearchHistoryCellDelegate {
     Q_OBJECT
 public:
     explicit KORecipeSearchController(QObject* parent = nullptr);
     ~KORecipeSearchController() override;
 
     void setDeviceId(const QString& did) { m_deviceId = did; }
-    void startAnimateWithImage(const QImage& image) { m_snapshot = image; }
+    // The opening animation: the tab's picture slides up under the bar while the history
+    // slides in and the bar changes to its search layout. A null image skips the picture.
+    void startAnimateWithImage(const QImage& image);
 
     // The defaults key of the signed-in user's history ("0" when nobody is signed in).
     static QString historyKey();
@@ -39,24 +45,44 @@ public:
     KOMenuViewModel* viewModel() { return &m_viewModel; }
     KOMenuSearchNavigationBar* searchBar() const { return m_bar; }
     KTTableView* resultsTable() const { return m_tableView; }
-    QWidget* historyView() const { return m_historyView; }
+    QWidget* historyView() const { return m_historyTB; }
+    KTTableView* historyTB() const { return m_historyTB; }
+    QWidget* clearHistoryView() const { return m_clearHistoryView; }
+    KTButton* clearHistoryButton() const { return m_clearBtn; }
+    KORecipeSearchHistoryCell* hotSearchCell() const { return m_hotSearchCell; }
+    QWidget* snapImgBgView() const { return m_snapImgBgView; }
+    KTImageView* snapImgView() const { return m_snapImgView; }
+    KORefreshNormalHeader* refreshHeader() const { return m_header; }
+    KORefreshAutoNormalFooter* refreshFooter() const { return m_footer; }
     QStringList historySearchs() const { return m_history; }
-    QList<KTButton*> tagButtons() const { return m_tagButtons; }
     QString searchKey() const { return m_searchKey; }
 
     void queryAssociativeKeywordsWithKeyword(const QString& keyword);
     void searchGoodsWithKeyword(const QString& tag);
     void clearHistory();
+    // The delete button: asks before the whole history goes.
+    void clearHistoryAction();
     void searchTFContentChanged();
+    // The field's clear button: back to the history, the results kept for the next search.
+    void textFieldShouldClear();
+    void pullToRefresh();
     void loadMore();
     void back();
 
-    int numberOfSections(KTTableView*) override;
+    int numberOfSections(KTTableView* table) override;
     int numberOfRows(KTTableView*, int) override { return 1; }
     KTTableViewCell* cellForRow(KTTableView* table, const KTIndexPath& indexPath) override;
-    double heightForRow(KTTableView*, const KTIndexPath&) override;
-    double heightForFooter(KTTableView*, int) override { return 5; }
-    void didSelectRow(KTTableView*, const KTIndexPath& indexPath) override;
+    double heightForRow(KTTableView* table, const KTIndexPath&) override;
+    double heightForHeader(KTTableView* table, int) override;
+    double heightForFooter(KTTableView* table, int) override;
+    QWidget* viewForHeader(KTTableView* table, int) override;
+    QWidget* viewForFooter(KTTableView* table, int) override;
+    void didSelectRow(KTTableView* table, const KTIndexPath& indexPath) override;
+    void willDisplayCell(KTTableView* table, KTTableViewCell* cell, const KTIndexPath& indexPath) override;
+
+    void textTagCollectionView(KTTagCloudView*, const QString& tag, int, bool) override {
+        searchGoodsWithKeyword(tag);
+    }
 
     QRect selectedCellFrameInWindow() override;
     void hideSelectedCell() override;
@@ -75,7 +101,7 @@ private:
     void viewsDataRequest(int page);
     void loadSearchHistory();
     void updateHistoryWithKeyword(const QString& keyword);
-    void rebuildTags();
+    void reloadHistory();
     void showHistory(bool show);
 
     KOMenuViewModel m_viewModel;
@@ -89,10 +115,15 @@ private:
     KOMenuSearchNavigationBar* m_bar = nullptr;
     KTTableView* m_tableView = nullptr;
     KORefreshAutoNormalFooter* m_footer = nullptr;
-    QWidget* m_historyView = nullptr;
-    QLabel* m_historyTitle = nullptr;
-    KTButton* m_clearBtn = nullptr;
-    QList<KTButton*> m_tagButtons;
+    KORefreshNormalHeader* m_header = nullptr;
+    KTTableView* m_historyTB = nullptr;
+    QPointer<QWidget> m_clearHistoryView;
+    QPointer<QLabel> m_historyTitle;
+    QPointer<KTButton> m_clearBtn;
+    QPointer<KORecipeSearchHistoryCell> m_hotSearchCell;
+    QWidget* m_snapImgBgView = nullptr;
+    KTImageView* m_snapImgView = nullptr;
+    bool m_clearing = false;
     KTIndexPath m_selectedIndexPath;
     std::shared_ptr<KOCardModalTranstionAnimator> m_animator;
     KTDisposeBag m_bag;

@@ -232,11 +232,30 @@ bool TBOven::applyDesired(const json& document, std::vector<Output>* out, std::s
     return true;
 }
 
+// The options of a recipe programme's first position ("opts"), or an empty object.
+static json recipeOptions(const json& c) {
+    if (!c.contains("recipeCtrl") || !c["recipeCtrl"].is_object())
+        return json::object();
+    const json& steps = c["recipeCtrl"].value("control_steps", json::array());
+    if (!steps.is_array() || steps.empty() || !steps[0].is_object())
+        return json::object();
+    const json& pos = steps[0].value("control_step", json::array());
+    if (!pos.is_array() || pos.empty() || !pos[0].is_object() || !pos[0].contains("opts") ||
+        !pos[0]["opts"].is_object())
+        return json::object();
+    return pos[0]["opts"];
+}
+
 void TBOven::startProgram(const json& c, std::vector<Output>* out) {
     const long long menu = intValue(c, "recipeMenu").value_or(-1);
-    // A preheat is asked for by the switch or by the status the programme is to take; 3 means cook now.
+    // A recipe carries its settings in its first position when the command leaves them out.
+    const json recipeOpts = menu == 10 ? recipeOptions(c) : json::object();
+    const bool recipePreheat = intValue(recipeOpts, "preHeatEnable").value_or(0) == 1;
+    // A preheat is asked for by the switch, by the recipe or by the status the programme is to
+    // take; 3 means cook now.
     const long long requested = intValue(c, "recipeCookingStatus").value_or(0);
-    const bool preheat = (intValue(c, "preheatEnable").value_or(0) == 1 || requested == 1) && requested != 3;
+    const bool preheat =
+        (intValue(c, "preheatEnable").value_or(0) == 1 || recipePreheat || requested == 1) && requested != 3;
     const bool blocked = m_ovenStatus >= 2 || m_error != 0;
     const bool remotePreheatRefused = m_remoteControl == 2 && preheat && !m_probeInsert && !m_loadedFood;
     if (menu < 1 || menu > 12 || blocked || m_door == 1 || remotePreheatRefused)
@@ -254,24 +273,19 @@ void TBOven::startProgram(const json& c, std::vector<Output>* out) {
         control["recipeCtrl"] = c["recipeCtrl"];
     if (c.contains("recipeStep") && c["recipeStep"].is_string())
         control["recipeStep"] = c["recipeStep"];
-    // A recipe carries its settings in its first position when the command leaves them out.
-    if (menu == 10) {
-        const json& steps = control["recipeCtrl"].value("control_steps", json::array());
-        if (steps.is_array() && !steps.empty() && steps[0].is_object()) {
-            const json& pos = steps[0].value("control_step", json::array());
-            if (pos.is_array() && !pos.empty() && pos[0].is_object() && pos[0].contains("opts")) {
-                const json& o = pos[0]["opts"];
-                if (control["upPipeTemp"] == 0)
-                    control["upPipeTemp"] = intValue(o, "ovenTemp").value_or(180);
-                if (control["upPipeTime"] == 0)
-                    control["upPipeTime"] = intValue(o, "cookTime").value_or(0);
-                if (intValue(o, "probe").value_or(0) == 1 && control["probeEnable"] == 0) {
-                    control["probeEnable"] = 1;
-                    control["probeTargetTemp"] = intValue(o, "probeTemp").value_or(0);
-                }
-                control["programsCookMode"] = intValue(o, "cookMode").value_or(0);
-            }
+    if (menu == 10 && !recipeOpts.empty()) {
+        const json& o = recipeOpts;
+        if (control["upPipeTemp"] == 0)
+            control["upPipeTemp"] = intValue(o, "ovenTemp").value_or(180);
+        if (control["upPipeTime"] == 0)
+            control["upPipeTime"] = intValue(o, "cookTime").value_or(0);
+        if (intValue(o, "probeEnable").value_or(0) == 1 && control["probeEnable"] == 0) {
+            control["probeEnable"] = 1;
+            control["probeTargetTemp"] = intValue(o, "probeTemp").value_or(0);
         }
+        if (recipePreheat)
+            control["preheatEnable"] = 1;
+        control["programsCookMode"] = intValue(o, "cookMode").value_or(0);
     }
     // Modes without a temperature get one the oven chooses: broil by power gear, keep warm low.
     long long temp = control["upPipeTemp"].get<long long>();

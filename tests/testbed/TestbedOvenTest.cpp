@@ -551,3 +551,37 @@ TEST(TestbedOven, ChangedProgrammesRunOnTheirNewSettings) {
     broil.advance(1200, &out);
     EXPECT_EQ(broil.reportedDocument()["state"]["reported"]["device"]["ovenTemperature"], 260);
 }
+
+TEST(TestbedOven, RecipeProgrammeOptionsChooseProbeAndPreheat) {
+    // A recipe's own options, as the app sends them inside the programme's first position.
+    auto recipe = [](bool probe, bool preheat) {
+        const json opts{{"cookTime", 900},      {"ovenTemp", 200}, {"cookMode", 1},
+                        {"probeEnable", probe}, {"probeTemp", 65}, {"preHeatEnable", preheat},
+                        {"preHeatTemp", 200}};
+        return json{{"recipeMenu", 10},
+                    {"recipeCtrl",
+                     {{"control_steps",
+                       json::array({{{"control_step", json::array({{{"position", 1}, {"opts", opts}}})}}})},
+                      {"id", "10001"},
+                      {"lang", "zh_CN"},
+                      {"name", "r"}}}};
+    };
+    struct Case {
+        const char* name;
+        bool probe, preheat;
+        int probeEnable, preheatEnable, cookingStatus;
+    };
+    for (const Case& c : {Case{"probe", true, false, 1, 0, 3}, Case{"preheat", false, true, 0, 1, 1},
+                          Case{"plain", false, false, 0, 0, 3}}) {
+        SCOPED_TRACE(c.name);
+        TBOven oven = makeOven();
+        std::vector<TBOven::Output> out;
+        std::string reason;
+        ASSERT_TRUE(oven.applyDesired(command(4, recipe(c.probe, c.preheat)), &out, &reason)) << reason;
+        const json reported = oven.reportedDocument()["state"]["reported"];
+        EXPECT_EQ(reported["control"]["probeEnable"], c.probeEnable);
+        EXPECT_EQ(reported["control"]["preheatEnable"], c.preheatEnable);
+        EXPECT_EQ(reported["control"]["probeTargetTemp"], c.probe ? 65 : 0);
+        EXPECT_EQ(reported["device"]["cookingStatus"], c.cookingStatus);
+    }
+}

@@ -1,15 +1,22 @@
+#include "cooking/KOCookingViewModel.h"
 #include "recipedetail/KOMenuDetailController.h"
 #include "recipedetail/KOMenuDetailViewModel.h"
 #include "recipedetail/KOMenuStartFlow.h"
+#include "session/KONetworkStatus.h"
+#include "widgets/KOProgressHUD.h"
 
 #include <KPNetworkConfigure.h>
 #include <KPNetworkURLRequest.h>
 #include <KTButton.h>
+#include <KTFont.h>
 #include <KTLocalization.h>
+#include <KTManualScheduler.h>
+#include <KTWindow.h>
 
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLabel>
 #include <gtest/gtest.h>
 
 namespace {
@@ -186,93 +193,114 @@ TEST_F(RecipeDetail, ProgrammesWithoutAChoiceAndFailures) {
     EXPECT_EQ(vm.name, QStringLiteral("蜜汁烤鸡翅")); // kept
 }
 
-TEST_F(RecipeDetail, StartDecisionFollowsTheOvensState) {
+TEST_F(RecipeDetail, StartDecisionSaysWhatIsSentAndWhatIsShown) {
     KOMenuDetailViewModel vm;
     const QJsonObject datasource = wingsAnswer();
     load(vm, answer(datasource));
-    const auto opts = vm.optsModel();
+    vm.pickerSettingItem(0, 0, 1); // 500 g, grade 3: the third programme
+    const KOMenuProgrammeChoice chosen = vm.resolveProgramme();
+    ASSERT_TRUE(chosen.matched);
+    ASSERT_EQ(chosen.index, 2);
+    KOMenuProgrammeChoice unmatched;
     KOMenuOvenState ready;
     ready.device_status_value = 1;
     ready.loadedFoodValue = 1;
+    struct Expect {
+        bool redirect = false;
+        QString tip;
+        QString alert;
+        bool readyAlert = false;
+        bool probePrompt = false;
+        // What goes to the gateway: nothing, or the chosen programme with or without the
+        // status that makes the oven wait for food.
+        enum { Nothing, Start, StartAndWaitForFood } sent = Nothing;
+    };
+    auto nothing = [] { return Expect(); };
+    auto redirect = [] {
+        Expect e;
+        e.redirect = true;
+        return e;
+    };
+    auto tip = [](const QString& text) {
+        Expect e;
+        e.tip = text;
+        return e;
+    };
+    auto alert = [](const QString& title) {
+        Expect e;
+        e.alert = title;
+        return e;
+    };
+    auto start = [](bool waitForFood) {
+        Expect e;
+        e.sent = waitForFood ? Expect::StartAndWaitForFood : Expect::Start;
+        e.readyAlert = waitForFood;
+        return e;
+    };
     struct Case {
         const char* name;
         std::function<void(KOMenuOvenState&)> change;
         int network;
-        int redirects;
-        QString tip;
-        QString alert;
-        bool send;
-        bool waitFood;
+        bool matched;
+        Expect expect;
     };
     const Case cases[] = {
-        {"ready with food", [](auto&) {}, 2, 0, {}, {}, true, false},
-        {"no shadow yet", [](auto& o) { o = KOMenuOvenState(); }, 2, 1, {}, {}, true, true},
-        {"working",
-         [](auto& o) { o.ovenStatusValue = 1; },
-         2,
-         0,
-         QStringLiteral("烤箱工作中"),
-         {},
-         false,
-         false},
-        {"idle after a start",
-         [](auto& o) { o.actionValue = 4; },
-         2,
-         0,
-         QStringLiteral("烤箱工作中"),
-         {},
-         false,
-         false},
-        {"remote off and door open",
-         [](auto& o) { o.remoteControlValue = 1, o.doorValue = 1; },
-         2,
-         0,
-         {},
-         QStringLiteral("烤箱已禁止远程控制"),
-         false,
-         false},
-        {"status 7 is the oven",
-         [](auto& o) { o.ovenStatusValue = 7; },
-         2,
-         0,
-         {},
-         QStringLiteral("烤箱过热"),
-         false,
-         false},
-        {"status 6 is the probe",
-         [](auto& o) { o.ovenStatusValue = 6; },
-         2,
-         0,
-         {},
-         QStringLiteral("食物探针过热"),
-         false,
-         false},
-        {"door open",
-         [](auto& o) { o.doorValue = 1; },
-         2,
-         0,
-         {},
-         QStringLiteral("箱门未关闭，请先关闭箱门"),
-         false,
-         false},
-        {"offline network and fault", [](auto& o) { o.errorValue = 193; }, 0, 2, {}, {}, true, false},
+        {"ready with food", [](auto&) {}, 2, true, start(false)},
+        // A redirect ends the tap: the page has left, nothing may start behind it.
+        {"no shadow yet", [](auto& o) { o = KOMenuOvenState(); }, 2, true, redirect()},
+        {"offline network and fault", [](auto& o) { o.errorValue = 193; }, 0, true, redirect()},
+        {"network unknown", [](auto&) {}, -1, true, redirect()},
+        {"cleaning", [](auto& o) { o.recipeMenuValue = 12; }, 2, true, redirect()},
+        {"upgrading", [](auto& o) { o.ovenStatusValue = 2; }, 2, true, redirect()},
+        {"first boot setup", [](auto& o) { o.ovenStatusValue = 4; }, 2, true, redirect()},
+        {"unavailable", [](auto& o) { o.ovenStatusValue = 5; }, 2, true, redirect()},
+        {"working", [](auto& o) { o.ovenStatusValue = 1; }, 2, true, tip(QStringLiteral("烤箱工作中"))},
+        {"idle after a start", [](auto& o) { o.actionValue = 4; }, 2, true,
+         tip(QStringLiteral("烤箱工作中"))},
+        {"remote off and door open", [](auto& o) { o.remoteControlValue = 1, o.doorValue = 1; }, 2, true,
+         alert(QStringLiteral("烤箱已禁止远程控制"))},
+        {"status 7 is the oven", [](auto& o) { o.ovenStatusValue = 7; }, 2, true,
+         alert(QStringLiteral("烤箱过热"))},
+        {"status 6 is the probe", [](auto& o) { o.ovenStatusValue = 6; }, 2, true,
+         alert(QStringLiteral("食物探针过热"))},
+        {"door open", [](auto& o) { o.doorValue = 1; }, 2, true,
+         alert(QStringLiteral("箱门未关闭，请先关闭箱门"))},
+        {"no food", [](auto& o) { o.loadedFoodValue = 0; }, 2, true, start(true)},
+        // Nothing fits the choice: no programme of another weight is started.
+        {"no programme for the choice", [](auto&) {}, 2, false, nothing()},
+        {"no programme for the choice, no food", [](auto& o) { o.loadedFoodValue = 0; }, 2, false, nothing()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         KOMenuOvenState oven = ready;
         c.change(oven);
         const KOMenuStartDecision d =
-            KOMenuStartFlow::decide(oven, c.network, datasource, opts, vm.preferenceIndex());
-        EXPECT_EQ(d.redirects, c.redirects);
-        EXPECT_EQ(d.tip, c.tip);
-        EXPECT_EQ(d.alertTitle, c.alert);
-        EXPECT_EQ(d.send, c.send);
-        EXPECT_EQ(d.control.contains("recipeCookingStatus"), c.waitFood);
-        if (c.send) {
-            EXPECT_EQ(d.control.value("recipeMenu"), QJsonValue(10));
-            EXPECT_EQ(d.readyAlert, c.waitFood);
+            KOMenuStartFlow::decide(oven, c.network, datasource, c.matched ? chosen : unmatched);
+        EXPECT_EQ(d.redirect, c.expect.redirect);
+        EXPECT_EQ(d.tip, c.expect.tip);
+        EXPECT_EQ(d.alertTitle, c.expect.alert);
+        EXPECT_EQ(d.readyAlert, c.expect.readyAlert);
+        EXPECT_EQ(d.probePrompt, c.expect.probePrompt);
+        EXPECT_EQ(d.send, c.expect.sent != Expect::Nothing);
+        if (c.expect.sent == Expect::Nothing) {
+            EXPECT_TRUE(d.control.isEmpty());
+            continue;
         }
+        const QJsonObject ctrl = d.control.value("recipeCtrl").toObject();
+        const QJsonArray programmes = ctrl.value("control_steps").toArray();
+        ASSERT_EQ(programmes.size(), 1);
+        EXPECT_EQ(programmes.first().toObject().value("id"), QJsonValue("p2"));
+        EXPECT_EQ(d.control.value("recipeMenu"), QJsonValue(10));
+        EXPECT_EQ(d.control.value("recipeCookingStatus"), c.expect.sent == Expect::StartAndWaitForFood
+                                                              ? QJsonValue(10)
+                                                              : QJsonValue(QJsonValue::Undefined));
     }
+    // The overheat texts keep their advice.
+    KOMenuOvenState hot = ready;
+    hot.ovenStatusValue = 6;
+    EXPECT_EQ(KOMenuStartFlow::decide(hot, 2, datasource, chosen).alertMessage,
+              QStringLiteral("为避免探针损坏，烹饪已停止。请佩戴手套拔出探针，待探针充分冷却后再进行烹饪。"));
+
     // A programme that needs the probe: refused while it is out, but not on the no-food path.
     QJsonObject probeBody = datasource;
     QJsonObject data = probeBody.value("data").toObject();
@@ -282,20 +310,69 @@ TEST_F(RecipeDetail, StartDecisionFollowsTheOvensState) {
     probeBody.insert("data", data);
     KOMenuDetailViewModel probeVm;
     load(probeVm, answer(probeBody));
-    const auto probeOpts = probeVm.optsModel();
-    KOMenuStartDecision d = KOMenuStartFlow::decide(ready, 2, probeBody, probeOpts, 0);
+    const KOMenuProgrammeChoice probe = probeVm.resolveProgramme();
+    ASSERT_TRUE(probe.matched);
+    KOMenuStartDecision d = KOMenuStartFlow::decide(ready, 2, probeBody, probe);
     EXPECT_TRUE(d.probePrompt);
     EXPECT_FALSE(d.send);
+    KOMenuOvenState inserted = ready;
+    inserted.probeInsertValue = 1;
+    d = KOMenuStartFlow::decide(inserted, 2, probeBody, probe);
+    EXPECT_TRUE(d.send);
+    EXPECT_FALSE(d.control.contains("recipeCookingStatus"));
     KOMenuOvenState empty = ready;
     empty.loadedFoodValue = 0;
-    d = KOMenuStartFlow::decide(empty, 2, probeBody, probeOpts, 0);
+    d = KOMenuStartFlow::decide(empty, 2, probeBody, probe);
     EXPECT_FALSE(d.probePrompt);
     EXPECT_TRUE(d.send);
-    // Nothing usable to start: no command at all (a bare start would carry no recipe).
-    d = KOMenuStartFlow::decide(empty, 2, QJsonObject{{"code", 0}}, probeOpts, 0);
+    // Nothing usable to start: no command and no ready alert (a bare start would carry no recipe).
+    d = KOMenuStartFlow::decide(empty, 2, QJsonObject{{"code", 0}}, probe);
     EXPECT_FALSE(d.send);
+    EXPECT_FALSE(d.readyAlert);
     EXPECT_TRUE(KOMenuStartFlow::confirmsStart(12));
     EXPECT_FALSE(KOMenuStartFlow::confirmsStart(10));
+}
+
+TEST_F(RecipeDetail, TheProgrammeIsResolvedOnceAndAMissingMatchStartsNothing) {
+    KOMenuDetailViewModel vm;
+    QJsonObject body = wingsAnswer();
+    QJsonObject data = body.value("data").toObject();
+    // 800 g has no programme of grade 5.
+    QJsonArray programmes = data.value("control_steps").toArray();
+    programmes.removeAt(5);
+    data.insert("control_steps", programmes);
+    body.insert("data", data);
+    load(vm, answer(body));
+    vm.pickerSettingItem(0, 0, 2); // 800 g
+    KOMenuProgrammeChoice choice = vm.resolveProgramme();
+    ASSERT_TRUE(choice.matched);
+    EXPECT_EQ(choice.index, 4);
+    EXPECT_EQ(vm.preferenceIndex(), 4);
+    vm.pickerSettingItem(1, 0, 0); // grade 5: nothing for 800 g
+    choice = vm.resolveProgramme();
+    EXPECT_FALSE(choice.matched);
+    EXPECT_FALSE(choice.opts.has_value());
+    EXPECT_EQ(vm.preferenceIndex(), 4); // left as it was, but a start no longer reads it
+    KOMenuOvenState oven;
+    oven.device_status_value = 1;
+    oven.loadedFoodValue = 1;
+    EXPECT_FALSE(KOMenuStartFlow::decide(oven, 2, body, choice).send);
+    // Back to 300 g, grade 5: the resolution itself names the second programme, whatever an
+    // earlier read left in preferenceIndex.
+    vm.pickerSettingItem(0, 0, 0);
+    choice = vm.resolveProgramme();
+    ASSERT_TRUE(choice.matched);
+    EXPECT_EQ(choice.index, 1);
+    const KOMenuStartDecision d = KOMenuStartFlow::decide(oven, 2, body, choice);
+    ASSERT_TRUE(d.send);
+    EXPECT_EQ(d.control.value("recipeCtrl")
+                  .toObject()
+                  .value("control_steps")
+                  .toArray()
+                  .first()
+                  .toObject()
+                  .value("id"),
+              QJsonValue("p1"));
 }
 
 TEST_F(RecipeDetail, StartCommandMatchesTheGoldenDocument) {
@@ -303,19 +380,54 @@ TEST_F(RecipeDetail, StartCommandMatchesTheGoldenDocument) {
     const QJsonObject datasource = wingsAnswer();
     load(vm, answer(datasource));
     vm.pickerSettingItem(0, 0, 1); // 500 g
-    const auto opts = vm.optsModel();
     KOMenuOvenState oven;
     oven.device_status_value = 1;
-    const KOMenuStartDecision d = KOMenuStartFlow::decide(oven, 2, datasource, opts, vm.preferenceIndex());
+    const KOMenuStartDecision d = KOMenuStartFlow::decide(oven, 2, datasource, vm.resolveProgramme());
     ASSERT_TRUE(d.send);
     QFile golden(QStringLiteral(RECIPES_GOLDEN_DIR "/recipe_start_wings_500g.json"));
-    if (qEnvironmentVariableIsSet("KORVEL_UPDATE_GOLDEN")) {
-        ASSERT_TRUE(golden.open(QIODevice::WriteOnly));
-        golden.write(QJsonDocument(d.control).toJson(QJsonDocument::Indented));
-        return;
-    }
     ASSERT_TRUE(golden.open(QIODevice::ReadOnly)) << "missing golden file";
     EXPECT_EQ(QJsonDocument::fromJson(golden.readAll()).object(), d.control);
+}
+
+TEST_F(RecipeDetail, PageReadsTheOvenThroughTheSharedShadowModel) {
+    KOMenuDetailController page;
+    page.view()->resize(375, 812);
+    // A report without "device_status": the shared model reads it as 0 (not online), like every
+    // other page, and the start button keeps its ready look.
+    page.updateSmartShadow(QJsonObject{{"device", QJsonObject{{"cookingStatus", 0}, {"loadedFood", 1}}},
+                                       {"control", QJsonObject{{"recipeMenu", 0}}}});
+    EXPECT_EQ(page.ovenState().device_status_value, 0);
+    EXPECT_EQ(page.cookingViewModel()->device_status_value.value(), std::optional<qint64>(0));
+    page.updateSmartShadow(QJsonObject{{"device_status", 1},
+                                       {"action", 4},
+                                       {"device", QJsonObject{{"ovenStatus", 0}, {"door", 1}}},
+                                       {"control", QJsonObject{{"recipeMenu", 10}}}});
+    EXPECT_EQ(page.ovenState().device_status_value, 1);
+    EXPECT_EQ(page.ovenState().actionValue, 4);
+    EXPECT_EQ(page.ovenState().doorValue, 1);
+    EXPECT_EQ(page.ovenState().recipeMenuValue, 10);
+}
+
+TEST_F(RecipeDetail, AQuickSecondTapOnStartIsSwallowed) {
+    auto clock = KTManualScheduler::installNew();
+    {
+        KOMenuDetailController page;
+        page.view()->resize(375, 812);
+        page.applyAnswer(answer(wingsAnswer()));
+        KTButton* start = page.commitBtn();
+        ASSERT_TRUE(start->isEnabled());
+        EXPECT_DOUBLE_EQ(start->eventTimeInterval(), 0.5);
+        // No shadow yet: every accepted tap moves the app to the oven tab once.
+        start->click();
+        EXPECT_EQ(page.switchCount(), 1);
+        clock->advance(300);
+        start->click();
+        EXPECT_EQ(page.switchCount(), 1);
+        clock->advance(300);
+        start->click();
+        EXPECT_EQ(page.switchCount(), 2);
+    }
+    KTScheduler::install(nullptr);
 }
 
 TEST_F(RecipeDetail, PageShowsTheRecipeAndKeepsTheStartButtonOffUntilTheDetailArrives) {
@@ -336,4 +448,30 @@ TEST_F(RecipeDetail, PageShowsTheRecipeAndKeepsTheStartButtonOffUntilTheDetailAr
     EXPECT_EQ(page.switchCount(), 0);
     // The floating cooking ball finds the page's exit by name.
     EXPECT_GE(page.metaObject()->indexOfMethod("backWithAnimate(bool)"), 0);
+}
+
+TEST_F(RecipeDetail, AWorkingOvenShowsTheStyledTipAndSendsNothing) {
+    auto clock = KTManualScheduler::installNew();
+    KONetworkStatus::set(2);
+    {
+        KTWindow window;
+        window.makeKeyAndVisible();
+        KOMenuDetailController page;
+        page.view()->resize(375, 812);
+        page.applyAnswer(answer(wingsAnswer()));
+        page.updateSmartShadow(QJsonObject{{"device_status", 1},
+                                           {"device", QJsonObject{{"ovenStatus", 1}, {"loadedFood", 1}}},
+                                           {"control", QJsonObject{{"recipeMenu", 0}}}});
+        page.commitBtn()->click();
+        KOProgressHUD* hud = KOProgressHUD::HUDForView(&window);
+        ASSERT_TRUE(hud);
+        EXPECT_EQ(hud->label()->text(), QStringLiteral("烤箱工作中"));
+        EXPECT_EQ(hud->bezelColor(), QColor(0, 0, 0, 204));
+        EXPECT_EQ(hud->label()->font().pointSizeF(), KTFont::regular(17).pointSizeF());
+        EXPECT_EQ(hud->minSize(), QSizeF(150, 60));
+        EXPECT_FALSE(page.isClickedCookBtn());
+        EXPECT_EQ(page.switchCount(), 0);
+        clock->advance(2500);
+    }
+    KTScheduler::install(nullptr);
 }

@@ -3,14 +3,17 @@
 #include "recipedetail/KOMenuDetailController.h"
 #include "session/KOLoginUtil.h"
 #include "shell/ComponentLaunch.h"
+#include "widgets/KOStatusAlert.h"
 
 #include <KPNetworkURLRequest.h>
 #include <KTButton.h>
 #include <KTLocalization.h>
 #include <KTNotificationCenter.h>
 
+#include <QApplication>
 #include <QFile>
 #include <QJsonArray>
+#include <QLabel>
 
 using KTTestSupport::waitUntil;
 
@@ -77,6 +80,15 @@ protected:
         return page;
     }
 
+    // Ready alerts ("烤箱已就绪") on screen.
+    static int readyAlerts() {
+        int n = 0;
+        for (QWidget* w : QApplication::allWidgets())
+            if (auto* alert = qobject_cast<KOStatusAlert*>(w))
+                n += alert->titleLabel()->text() == QStringLiteral("烤箱已就绪") ? 1 : 0;
+        return n;
+    }
+
     // The start documents (action 4) the oven received.
     QList<QJsonObject> starts() const { return queries(4); }
     static QJsonObject controlOf(const QJsonObject& doc) {
@@ -102,14 +114,12 @@ TEST_F(RecipeStartGateway, StartReachesTheOvenAndItsRunningReportLeavesThePage) 
     EXPECT_FALSE(control.contains("recipeCookingStatus")); // the food is in
     control.remove("userMemberId");
     control.remove("userMemberNickname");
+    // The 500 g programme, the one chosen, not the one an earlier read had left behind.
     QFile golden(QStringLiteral(RECIPES_GOLDEN_DIR "/recipe_start_published_500g.json"));
-    if (qEnvironmentVariableIsSet("KORVEL_UPDATE_GOLDEN")) {
-        ASSERT_TRUE(golden.open(QIODevice::WriteOnly));
-        golden.write(QJsonDocument(control).toJson(QJsonDocument::Indented));
-    } else {
-        ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
-        EXPECT_EQ(QJsonDocument::fromJson(golden.readAll()).object(), control);
-    }
+    ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QJsonDocument::fromJson(golden.readAll()).object(), control);
+    // A quick second tap is swallowed by the button.
+    page->commitBtn()->click();
     EXPECT_TRUE(page->isClickedCookBtn());
     EXPECT_EQ(page->switchCount(), 0);
 
@@ -128,6 +138,42 @@ TEST_F(RecipeStartGateway, StartReachesTheOvenAndItsRunningReportLeavesThePage) 
     ASSERT_TRUE(waitUntil([&] { return page->switchCount() > 0; }));
     EXPECT_FALSE(page->isClickedCookBtn());
     EXPECT_EQ(page->commitBtn()->title(), QStringLiteral("预热中"));
+    EXPECT_EQ(starts().size(), 1);
+}
+
+TEST_F(RecipeStartGateway, WithoutAShadowTheTapOnlyGoesToTheOvenTab) {
+    ASSERT_EQ(heldVersion(), -1);
+    auto page = openPage(false);
+    const int alerts = readyAlerts();
+    page->commitBtn()->click();
+    EXPECT_EQ(page->switchCount(), 1); // once, and that ends the tap
+    EXPECT_FALSE(page->isClickedCookBtn());
+    EXPECT_EQ(readyAlerts(), alerts);
+    // A later round trip through the broker shows that nothing was sent before it.
+    report(idle(0), 2);
+    ASSERT_TRUE(waitUntil([&] { return heldVersion() == 2; }));
+    EXPECT_TRUE(starts().isEmpty());
+}
+
+TEST_F(RecipeStartGateway, TheReadyAlertFollowsOnlyAStartThatWentOut) {
+    report(idle(0), 3);
+    ASSERT_TRUE(waitUntil([&] { return heldVersion() == 3; }));
+    auto page = openPage(false);
+    gateway->disConnectMQTTService();
+    ASSERT_TRUE(waitUntil([&] { return !gateway->isConnectedSucc(); }));
+    const int alerts = readyAlerts();
+    page->commitBtn()->click();
+    EXPECT_EQ(readyAlerts(), alerts);
+    EXPECT_FALSE(page->isClickedCookBtn()); // nothing to wait for
+    EXPECT_EQ(page->switchCount(), 0);
+
+    ASSERT_TRUE(connectAndSync());
+    clock->advance(600); // past the button's half second
+    page->commitBtn()->click();
+    ASSERT_TRUE(waitUntil([&] { return !starts().isEmpty(); }));
+    EXPECT_EQ(readyAlerts(), alerts + 1);
+    EXPECT_TRUE(page->isClickedCookBtn());
+    EXPECT_EQ(controlOf(starts().first()).value("recipeCookingStatus"), QJsonValue(10));
 }
 
 TEST_F(RecipeStartGateway, NoFoodStartsAndWaitsWhileABusyOvenRefuses) {

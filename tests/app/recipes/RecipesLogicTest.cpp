@@ -1,14 +1,25 @@
+#include "mine/KOMineCoordinator.h"
+#include "recipedetail/KOMenuDetailViewModel.h"
+#include "recipes/KOCollectController.h"
 #include "recipes/KOCollectViewModel.h"
+#include "recipes/KOMenuHomeViewController.h"
 #include "recipes/KOMenuRequests.h"
 #include "recipes/KOMenuTabCell.h"
 #include "recipes/KOMenuViewModel.h"
+#include "recipes/KORecipeSearchController.h"
 
 #include <KPNetworkConfigure.h>
 #include <KPNetworkURLRequest.h>
 #include <KTButton.h>
 #include <KTLocalization.h>
+#include <KTManualScheduler.h>
+#include <KTNavigationController.h>
 #include <KTNotificationCenter.h>
+#include <KTScreenEdgePanGestureRecognizer.h>
+#include <KTSnapshotView.h>
+#include <KTWindow.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -96,11 +107,41 @@ TEST_F(RecipesLogic, RequestsCarryExactlyTheirParametersOnTheWire) {
     EXPECT_EQ(cancel.generateRequest().url().path(),
               QStringLiteral("/app/cloudcookbook/deletedevicefavoritelist"));
 
-    // The recipe id goes into the path as it is.
-    KOMenuDetailRequest detail(QStringLiteral("a/b c"));
-    EXPECT_EQ(detail.requestURL(), QStringLiteral("/v1.0/scene/app/recipes/a/b c/infos"));
-    EXPECT_TRUE(detail.normalParams().isEmpty());
-    EXPECT_EQ(detail.generateRequest().httpMethod(), QStringLiteral("GET"));
+    // The recipe id is one path segment, whatever it holds: nothing in it can end the path, start
+    // a query or a fragment, or climb out of the recipe.
+    struct IdCase {
+        const char* id;
+        const char* path;
+    };
+    const IdCase ids[] = {
+        {"10001", "/app/v1.0/scene/app/recipes/10001/infos"},
+        {"a/b c", "/app/v1.0/scene/app/recipes/a%2Fb%20c/infos"},
+        {"1?x=2#top", "/app/v1.0/scene/app/recipes/1%3Fx%3D2%23top/infos"},
+        {"../../users", "/app/v1.0/scene/app/recipes/..%2F..%2Fusers/infos"},
+        {"50%", "/app/v1.0/scene/app/recipes/50%25/infos"},
+        {"鸡", "/app/v1.0/scene/app/recipes/%E9%B8%A1/infos"},
+    };
+    for (const IdCase& c : ids) {
+        SCOPED_TRACE(c.id);
+        KOMenuDetailRequest detail(QString::fromUtf8(c.id));
+        const QUrl url = detail.generateRequest().url();
+        EXPECT_EQ(url.path(QUrl::FullyEncoded), QString::fromLatin1(c.path));
+        EXPECT_FALSE(url.hasQuery());
+        EXPECT_FALSE(url.hasFragment());
+        EXPECT_TRUE(detail.normalParams().isEmpty());
+        EXPECT_EQ(detail.generateRequest().httpMethod(), QStringLiteral("GET"));
+    }
+    // A bare dot segment stays one whatever its encoding: such an id is never sent.
+    EXPECT_FALSE(KOMenuDetailRequest::isPathSegment(QStringLiteral("..")));
+    EXPECT_FALSE(KOMenuDetailRequest::isPathSegment(QStringLiteral(".")));
+    EXPECT_TRUE(KOMenuDetailRequest::isPathSegment(QStringLiteral("...1")));
+    KOMenuDetailViewModel detailVm;
+    std::optional<KTError> refused;
+    KTDisposeBag bag;
+    bag += detailVm.recipepackageCommand().errors().subscribe([&](const KTError& e) { refused = e; });
+    detailVm.recipepackageCommand().execute(QVariantMap{{QStringLiteral("id"), QStringLiteral("..")}});
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_EQ(refused->domain, QStringLiteral("网络错误"));
 }
 
 TEST_F(RecipesLogic, ListLoadsReplaceExtendAndKnowWhenTheListIsComplete) {
@@ -351,4 +392,217 @@ TEST_F(RecipesLogic, FavouritesRequestsPagesAndTimes) {
     EXPECT_EQ(KOCollectViewModel::getTimestampWithFormatString(QStringLiteral("yyyy-MM-dd HH:mm:ss"),
                                                                QStringLiteral("nonsense")),
               0);
+}
+
+namespace {
+KPNetworkResponse failure(const QString& message) {
+    return KPNetworkResponse(1, KPNetworkURLRequest(), QByteArray("{\"code\":500}"),
+                             KPNetworkError(message, 500), QString());
+}
+} // namespace
+
+TEST_F(RecipesLogic, LoadingMoreAfterAFailureAsksForTheSamePageAgain) {
+    // The view model remembers the last page that arrived; a failure changes nothing.
+    KOMenuViewModel vm;
+    EXPECT_EQ(vm.loadedPageNo(), 0);
+    vm.menuRequest()->setPageNo(1);
+    ASSERT_TRUE(apply(vm, answer({{"code", 0}, {"data", items(10)}, {"total", 30}})).value);
+    EXPECT_EQ(vm.loadedPageNo(), 1);
+    vm.menuRequest()->setPageNo(2);
+    ASSERT_TRUE(apply(vm, failure(QStringLiteral("网络连接失败"))).error.has_value());
+    EXPECT_EQ(vm.loadedPageNo(), 1);
+    EXPECT_EQ(vm.dataSourceArray().size(), 10);
+
+    // The recipes tab: page 1 arrived, page 2 failed; loading more asks for page 2 again.
+    {
+        KOMenuHomeViewController tab;
+        tab.view()->resize(375, 812);
+        tab.applyAnswer(answer({{"code", 0}, {"data", items(10)}, {"total", 30}}));
+        tab.loadMore();
+        EXPECT_EQ(tab.viewModel()->menuRequest()->pageNo(), 2);
+        tab.applyAnswer(failure(QStringLiteral("网络连接失败")));
+        tab.loadMore(); // refused or failed, the next try is the same page
+        EXPECT_EQ(tab.viewModel()->menuRequest()->pageNo(), 2);
+        tab.loadMore();
+        EXPECT_EQ(tab.viewModel()->menuRequest()->pageNo(), 2);
+    }
+    // The search page likewise.
+    {
+        KORecipeSearchController search;
+        search.view()->resize(375, 812);
+        search.queryAssociativeKeywordsWithKeyword(QStringLiteral("鸡"));
+        KOMenuViewModel* svm = search.viewModel();
+        EXPECT_EQ(svm->menuRequest()->pageNo(), 1);
+        ASSERT_TRUE(apply(*svm, answer({{"code", 0}, {"data", items(10)}, {"total", 30}})).value);
+        search.loadMore();
+        EXPECT_EQ(svm->menuRequest()->pageNo(), 2);
+        ASSERT_TRUE(apply(*svm, failure(QStringLiteral("网络连接失败"))).error.has_value());
+        search.loadMore();
+        EXPECT_EQ(svm->menuRequest()->pageNo(), 2);
+        search.loadMore();
+        EXPECT_EQ(svm->menuRequest()->pageNo(), 2);
+        // A new search whose first page failed: loading more asks for that search's first page,
+        // not for a page after the old search's.
+        search.queryAssociativeKeywordsWithKeyword(QStringLiteral("鱼"));
+        ASSERT_TRUE(apply(*svm, failure(QStringLiteral("网络连接失败"))).error.has_value());
+        search.loadMore();
+        EXPECT_EQ(svm->menuRequest()->pageNo(), 1);
+        EXPECT_EQ(svm->menuRequest()->recipeName(), QStringLiteral("鱼"));
+    }
+}
+
+namespace {
+QJsonArray favourites(const QStringList& ids) {
+    QJsonArray list;
+    for (const QString& id : ids)
+        list.append(QJsonObject{{"id", id}, {"cookId", "r" + id}, {"name", "菜" + id}});
+    return list;
+}
+KPNetworkResponse favouritesPage(const QStringList& ids) {
+    return answer(
+        {{"code", 0}, {"data", QJsonObject{{"list", favourites(ids)}, {"totalCount", ids.size()}}}});
+}
+QStringList idsOf(KOCollectController& page) {
+    QStringList ids;
+    for (const auto& m : page.viewModel()->collectList())
+        ids << m->recipeId;
+    return ids;
+}
+} // namespace
+
+TEST_F(RecipesLogic, FavouritesAreRemovedByIdWhenARefreshMovedTheirRows) {
+    KOCollectController page;
+    // The personal centre's coordinator takes the removed rows out.
+    KOMineCoordinator delegate(nullptr);
+    page.delegate = &delegate;
+    page.view()->resize(375, 812);
+    page.applyAnswer(favouritesPage({"a", "b", "c", "d"}));
+    page.toggleEditing(true);
+    page.tableView()->tapRow(KTIndexPath(2, 0));
+    EXPECT_EQ(page.selectedRecipeIds(), QStringList{"c"});
+    // A favourite added elsewhere refreshes the list while the removal is on its way: every row
+    // moves down by one.
+    page.applyAnswer(favouritesPage({"x", "a", "b", "c", "d"}));
+    EXPECT_EQ(page.indexPathsForSelectedRows(), QList<KTIndexPath>{KTIndexPath(3, 0)});
+    EXPECT_EQ(page.tableView()->indexPathsForSelectedRows(), QList<KTIndexPath>{KTIndexPath(3, 0)});
+    EXPECT_EQ(page.selectedRecipeIds(), QStringList{"c"}); // what "删除" names now
+
+    QStringList announced;
+    QObject owner;
+    KTNotificationCenter::defaultCenter().addObserver(
+        CollectListEmptyNotification, &owner,
+        [&](const KTNotification& n) { announced = n.userInfo.value("object").toStringList(); });
+    KOCollectViewModel::Removal removal;
+    removal.ids = QStringList{"c"};
+    page.applyRemovalAnswer(removal, answer({{"code", 0}}));
+    EXPECT_EQ(idsOf(page), (QStringList{"x", "a", "b", "d"}));
+    EXPECT_EQ(announced, QStringList{"c"});
+    EXPECT_TRUE(page.selectedRecipeIds().isEmpty());
+
+    // A swipe names its own favourite; a removal answer for a favourite that a refresh already
+    // dropped removes nothing else.
+    page.toggleEditing(false);
+    removal.ids = QStringList{"gone"};
+    page.applyRemovalAnswer(removal, answer({{"code", 0}}));
+    EXPECT_EQ(idsOf(page), (QStringList{"x", "a", "b", "d"}));
+}
+
+TEST_F(RecipesLogic, FavouritesEditModeShowsItsMarksAndSlidesTheBarIn) {
+    auto clock = KTManualScheduler::installNew();
+    {
+        KTWindow window;
+        auto* navigation = new KTNavigationController(new KTViewController);
+        KTNavigationController& nav = *navigation;
+        window.setRootViewController(navigation);
+        window.makeKeyAndVisible();
+        auto* page = new KOCollectController;
+        nav.pushViewController(page, false);
+        clock->advance(1000);
+        QApplication::processEvents();
+        page->applyAnswer(favouritesPage({"a", "b"}));
+        KOChooseView* bar = page->chooseView();
+        const int below = bar->parentWidget()->height();
+        EXPECT_EQ(bar->y(), below); // waiting out of sight
+        EXPECT_EQ(page->backBtn()->currentTitle(), QStringLiteral("我的收藏"));
+        EXPECT_TRUE(page->backBtn()->isEnabled());
+        page->toggleEditing(true);
+        EXPECT_EQ(page->editButton()->title(), QStringLiteral("完成"));
+        EXPECT_FALSE(page->backBtn()->isEnabled());
+        EXPECT_EQ(page->backBtn()->currentTitle(), QStringLiteral("我的收藏"));
+        ASSERT_TRUE(nav.interactivePopGestureRecognizer());
+        EXPECT_FALSE(nav.interactivePopGestureRecognizer()->isEnabled());
+        clock->advance(125); // half way through the quarter second
+        EXPECT_GT(bar->y(), below - bar->barHeight());
+        EXPECT_LT(bar->y(), below);
+        clock->advance(200);
+        EXPECT_EQ(bar->y(), below - bar->barHeight());
+        EXPECT_EQ(page->tableView()->height(), page->view()->height() - 20);
+
+        page->tableView()->tapRow(KTIndexPath(1, 0));
+        auto* cell = qobject_cast<KOCollectCell*>(page->tableView()->cellForRow(KTIndexPath(1, 0)));
+        auto* other = qobject_cast<KOCollectCell*>(page->tableView()->cellForRow(KTIndexPath(0, 0)));
+        ASSERT_TRUE(cell && other);
+        EXPECT_EQ(cell->editMarkImageName(), QStringLiteral("mine_records_select_s"));
+        EXPECT_EQ(other->editMarkImageName(), QStringLiteral("mine_records_select_n"));
+        EXPECT_TRUE(page->chooseView()->commitBtn()->isEnabled());
+        EXPECT_FALSE(page->chooseView()->chooseBtn()->isSelected());
+        page->tableView()->tapRow(KTIndexPath(0, 0));
+        EXPECT_TRUE(page->chooseView()->chooseBtn()->isSelected()); // every row picked one by one
+
+        page->toggleEditing(false);
+        clock->advance(300);
+        EXPECT_EQ(bar->y(), below);
+        EXPECT_TRUE(page->backBtn()->isEnabled());
+        EXPECT_EQ(cell->editMarkImageName(), QString());
+        EXPECT_TRUE(nav.interactivePopGestureRecognizer()->isEnabled());
+
+        // The swipe action: the delete picture, 0.9375 times as wide as the row is high.
+        auto* swipe =
+            qobject_cast<KTButton*>(page->trailingSwipeActionsView(page->tableView(), KTIndexPath(0, 0)));
+        ASSERT_TRUE(swipe);
+        EXPECT_EQ(swipe->sizeHint(), QSize(90, 96));
+        EXPECT_EQ(swipe->currentImageName(), QStringLiteral("mine_records__delete"));
+        EXPECT_EQ(swipe->currentTitleColor().alpha(), 0);
+        delete swipe;
+    }
+    KTScheduler::install(nullptr);
+}
+
+TEST_F(RecipesLogic, RemovedFavouritesSlideOutToTheLeft) {
+    auto clock = KTManualScheduler::installNew();
+    {
+        KTWindow window;
+        auto* navigation = new KTNavigationController(new KTViewController);
+        window.setRootViewController(navigation);
+        window.makeKeyAndVisible();
+        auto* page = new KOCollectController;
+        KOMineCoordinator coordinator(nullptr);
+        page->delegate = &coordinator;
+        navigation->pushViewController(page, false);
+        clock->advance(1000);
+        QApplication::processEvents();
+        page->applyAnswer(favouritesPage({"a", "b", "c"}));
+        QWidget* content = page->tableView()->contentWidget();
+        auto leaving = [content] {
+            return content->findChildren<KTSnapshotView*>(QStringLiteral("removedRowSlidingOut"));
+        };
+        ASSERT_TRUE(page->tableView()->cellForRow(KTIndexPath(1, 0)));
+        const QRect row = page->tableView()->rectForRow(KTIndexPath(1, 0));
+        KOCollectViewModel::Removal removal;
+        removal.ids = QStringList{"b"};
+        page->applyRemovalAnswer(removal, answer({{"code", 0}}));
+        EXPECT_EQ(idsOf(*page), (QStringList{"a", "c"}));
+        EXPECT_EQ(page->tableView()->numberOfSections(), 2);
+        // The removed row's picture stands where the row was and slides out to the left.
+        ASSERT_EQ(leaving().size(), 1);
+        EXPECT_EQ(leaving().first()->geometry(), row);
+        clock->advance(150);
+        EXPECT_LT(leaving().first()->x(), row.x());
+        EXPECT_GT(leaving().first()->x(), -row.width());
+        EXPECT_EQ(leaving().first()->y(), row.y());
+        clock->advance(200);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(leaving().isEmpty());
+    }
+    KTScheduler::install(nullptr);
 }

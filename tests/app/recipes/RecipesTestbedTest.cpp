@@ -214,21 +214,16 @@ TEST_F(RecipesTestbed, DetailLoadsAndItsStartCommandMatchesTheGoldenDocument) {
     ASSERT_GE(vm.sections().size(), 5);
     EXPECT_EQ(vm.sections()[0].items.first().settings, (QStringList{"300", "500", "800"}));
     vm.pickerSettingItem(0, 0, 1);
-    const auto opts = vm.optsModel();
-    ASSERT_TRUE(opts.has_value());
+    const KOMenuProgrammeChoice programme = vm.resolveProgramme();
+    ASSERT_TRUE(programme.opts.has_value());
     KOMenuOvenState oven;
     oven.device_status_value = 1;
     oven.loadedFoodValue = 1;
-    const KOMenuStartDecision d = KOMenuStartFlow::decide(oven, 2, *answer, opts, vm.preferenceIndex());
+    const KOMenuStartDecision d = KOMenuStartFlow::decide(oven, 2, *answer, programme);
     ASSERT_TRUE(d.send);
     QFile golden(QStringLiteral(RECIPES_GOLDEN_DIR "/recipe_start_cloud_10001_500g.json"));
-    if (qEnvironmentVariableIsSet("KORVEL_UPDATE_GOLDEN")) {
-        ASSERT_TRUE(golden.open(QIODevice::WriteOnly));
-        golden.write(QJsonDocument(d.control).toJson(QJsonDocument::Indented));
-    } else {
-        ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
-        EXPECT_EQ(QJsonDocument::fromJson(golden.readAll()).object(), d.control);
-    }
+    ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QJsonDocument::fromJson(golden.readAll()).object(), d.control);
 
     KOMenuDetailViewModel missing;
     std::optional<KTError> missingError;

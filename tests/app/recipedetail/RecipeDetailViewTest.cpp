@@ -1,0 +1,691 @@
+// The recipe detail page's views and transitions, the recipe card's and header's like
+// animations, the search page's history and opening, and the kit's animated picture view.
+#include "recipedetail/KOMenuDetailCells.h"
+#include "recipedetail/KOMenuDetailController.h"
+#include "recipedetail/KOMenuDetailHeaderView.h"
+#include "recipes/KOMenuCellBottomView.h"
+#include "recipes/KOMenuTabCell.h"
+#include "recipes/KORecipeSearchController.h"
+#include "recipes/KORecipeSearchHistoryCell.h"
+#include "widgets/KOCardModalTranstionAnimator.h"
+#include "widgets/KOMenuSearchNavigationBar.h"
+#include "widgets/KPTipsUtil.h"
+
+#include <KPNetworkURLRequest.h>
+#include <KTAnimatedImageView.h>
+#include <KTButton.h>
+#include <KTLabel.h>
+#include <KTLocalization.h>
+#include <KTLottieView.h>
+#include <KTManualScheduler.h>
+#include <KTPhoneProfile.h>
+#include <KTScreenEdgePanGestureRecognizer.h>
+#include <KTTagCloudView.h>
+#include <KTUserDefaults.h>
+#include <KTView.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString programmeSteps(int cookTime) {
+    return QString::fromUtf8(
+        QJsonDocument(
+            QJsonArray{QJsonObject{
+                {"position", 1},
+                {"opts", QJsonObject{{"cookTime", cookTime}, {"preHeatEnable", false}, {"ovenTemp", 200}}}}})
+            .toJson(QJsonDocument::Compact));
+}
+
+// Two settings (weight in g, doneness without a unit), `ingredients` ingredient lines, tools and
+// four steps, the last one with a picture.
+QJsonObject detailAnswer(int ingredients) {
+    QJsonArray programmes;
+    int n = 0;
+    for (const char* w : {"300", "500"})
+        for (const char* g : {"3", "5"}) {
+            const QString s = programmeSteps(1200 + 600 * n++);
+            programmes.append(QJsonObject{{"id", QStringLiteral("p%1").arg(n)},
+                                          {"weight", w},
+                                          {"fireGrade", g},
+                                          {"code", s},
+                                          {"control_step", s}});
+        }
+    QJsonArray material;
+    for (int i = 0; i < ingredients; ++i)
+        material.append(QJsonObject{{"note", QStringLiteral("食材%1").arg(i)}, {"title", "100g"}});
+    QJsonArray steps;
+    for (int i = 1; i <= 4; ++i)
+        steps.append(
+            QJsonObject{{"position", i},
+                        {"content", QStringLiteral("第%1步，把食材放进烤盘。").arg(i)},
+                        {"image", i == 4 ? QStringLiteral("file:///nonexistent/step4.gif") : QString()}});
+    return QJsonObject{
+        {"code", 0},
+        {"data",
+         QJsonObject{
+             {"id", "10001"},
+             {"name", "蜜汁烤鸡翅"},
+             {"cook_time", "5400"},
+             {"prepare_time", "900"},
+             {"food_weight", "2"},
+             {"favorite", "0"},
+             {"setings",
+              QJsonArray{QJsonObject{{"fieldName", "weight"},
+                                     {"paramName", "食材重量"},
+                                     {"value", QJsonArray{QJsonObject{{"value", "300"}, {"unit", "g"}},
+                                                          QJsonObject{{"value", "500"}, {"unit", "g"}}}}},
+                         QJsonObject{{"fieldName", "fireGrade"},
+                                     {"paramName", "熟度"},
+                                     {"value", QJsonArray{QJsonObject{{"value", "3"}},
+                                                          QJsonObject{{"value", "5"}}}}}}},
+             {"control_steps", programmes},
+             {"food_material", material},
+             {"container_info", QJsonArray{QJsonObject{{"name", "烤盘"}}}},
+             {"cook_step", steps}}}};
+}
+
+KPNetworkResponse response(const QJsonObject& body) {
+    return KPNetworkResponse(1, KPNetworkURLRequest(), QJsonDocument(body).toJson(QJsonDocument::Compact),
+                             200, QString());
+}
+
+// An animated GIF of 2 x 2 solid frames, 100 ms each, looping for ever. Each pixel is written
+// after a clear code, so the codes stay 3 bits wide and need no dictionary.
+QByteArray solidGif(const QList<int>& colourIndexes) {
+    QByteArray gif("GIF89a");
+    gif += QByteArray::fromHex("0200020091"
+                               "0000"); // 2 x 2, 4-colour table
+    gif += QByteArray::fromHex("ff0000"
+                               "00ff00"
+                               "0000ff"
+                               "000000"); // red, green, blue, black
+    gif += QByteArray::fromHex("21ff0b") + "NETSCAPE2.0" +
+           QByteArray::fromHex("03010000"
+                               "00");
+    for (int index : colourIndexes) {
+        gif += QByteArray::fromHex("21f904"
+                                   "000a00"
+                                   "00"
+                                   "00"); // 10 cs delay
+        gif += QByteArray::fromHex("2c"
+                                   "00000000"
+                                   "02000200"
+                                   "00");
+        gif += char(2); // LZW minimum code size
+        QList<int> codes;
+        for (int i = 0; i < 4; ++i)
+            codes << 4 << index;
+        codes << 5;
+        QByteArray data;
+        quint32 acc = 0;
+        int bits = 0;
+        for (int code : codes) {
+            acc |= quint32(code) << bits;
+            bits += 3;
+            while (bits >= 8) {
+                data += char(acc & 0xff);
+                acc >>= 8;
+                bits -= 8;
+            }
+        }
+        if (bits > 0)
+            data += char(acc & 0xff);
+        gif += char(data.size()) + data + char(0);
+    }
+    gif += char(0x3b);
+    return gif;
+}
+
+QColor centre(KTAnimatedImageView& view) {
+    return view.grab().toImage().pixelColor(view.width() / 2, view.height() / 2);
+}
+
+class RecipeDetailView : public ::testing::Test {
+protected:
+    void SetUp() override {
+        KTLocalization::setLanguage(QStringLiteral("zh_CN"));
+        KTPhoneProfile::setCurrent(KTPhoneProfile::phone375());
+        clock = KTManualScheduler::installNew();
+    }
+    void TearDown() override {
+        KPTipsUtil::hideHUD();
+        KTPhoneProfile::setCurrent(KTPhoneProfile::phone375());
+        KTScheduler::install(nullptr);
+    }
+
+    std::unique_ptr<KOMenuDetailController> loadedPage(int ingredients = 3) {
+        auto page = std::make_unique<KOMenuDetailController>();
+        page->setTitleStr(QStringLiteral("蜜汁烤鸡翅"));
+        page->setCookId(QStringLiteral("10001"));
+        page->view()->resize(375, 812);
+        page->applyAnswer(response(detailAnswer(ingredients)));
+        page->view()->show();
+        page->tableView()->reloadData();
+        QApplication::processEvents();
+        return page;
+    }
+
+    std::shared_ptr<KTManualScheduler> clock;
+};
+
+} // namespace
+
+TEST_F(RecipeDetailView, ScrollingSetsTheStatusBarStyleAndHidesTheHeartView) {
+    auto page = loadedPage();
+    ASSERT_GE(page->tableView()->maximumContentOffset().y(), 240);
+    // 375-point screen, 44-point status bar: the picture has scrolled away after 222 points.
+    const struct {
+        double offset;
+        KOMenuDetailController::StatusBarStyle style;
+        bool heartVisible;
+    } cases[] = {
+        {0, KOMenuDetailController::StatusBarStyleBlack, true},
+        {110, KOMenuDetailController::StatusBarStyleBlack, true},
+        {112, KOMenuDetailController::StatusBarStyleDefault, true},
+        {221, KOMenuDetailController::StatusBarStyleDefault, true},
+        {222, KOMenuDetailController::StatusBarStyleDefault, false},
+        {240, KOMenuDetailController::StatusBarStyleDefault, false},
+        {0, KOMenuDetailController::StatusBarStyleBlack, true},
+    };
+    for (const auto& c : cases) {
+        page->tableView()->setContentOffset(QPointF(0, c.offset));
+        EXPECT_EQ(page->statusBarStyle(), c.style) << c.offset;
+        EXPECT_EQ(page->headerView()->heartView()->isVisibleTo(page->headerView()), c.heartVisible)
+            << c.offset;
+    }
+    // A pushed page (no card delegate) keeps the style itself.
+    EXPECT_EQ(page->statusBarStyleOwner(), page.get());
+}
+
+TEST_F(RecipeDetailView, CardFollowsTheFingerAndLeavesAtFortyPoints) {
+    auto page = loadedPage();
+    // Pushed (no animator): the pan is ignored.
+    page->panRecognizedWith(100, KTGestureRecognizer::StateChanged);
+    EXPECT_EQ(page->progress(), 1.0);
+    EXPECT_TRUE(KTView::transform(page->view()).isIdentity());
+
+    auto animator = std::make_shared<KOCardModalTranstionAnimator>();
+    page->setPresentAnimator(animator);
+    page->panRecognizedWith(0, KTGestureRecognizer::StateBegan);
+    page->panRecognizedWith(39, KTGestureRecognizer::StateChanged);
+    EXPECT_DOUBLE_EQ(page->progress(), 336.0 / 375.0);
+    EXPECT_DOUBLE_EQ(KTView::transform(page->view()).m11(), 336.0 / 375.0);
+    EXPECT_FALSE(page->view()->testAttribute(Qt::WA_TransparentForMouseEvents));
+    // Let go above the smallest size: back to full size at once.
+    page->panRecognizedWith(39, KTGestureRecognizer::StateEnded);
+    EXPECT_EQ(page->progress(), 1.0);
+    EXPECT_TRUE(KTView::transform(page->view()).isIdentity());
+    // Reaching 40 points sends the card away before the finger lifts.
+    page->panRecognizedWith(40, KTGestureRecognizer::StateChanged);
+    EXPECT_DOUBLE_EQ(KTView::transform(page->view()).m11(), 335.0 / 375.0);
+    EXPECT_TRUE(page->view()->testAttribute(Qt::WA_TransparentForMouseEvents));
+}
+
+// The card drawn smaller mid-pan: what lies under it shows in the margins all the way down, also
+// beside the white rows and the bottom bar (the places the page's opaque parts would take unscaled).
+TEST_F(RecipeDetailView, ACardDrawnSmallerLeavesWhatLiesUnderItVisible) {
+    QWidget host;
+    host.resize(375, 812);
+    host.setAutoFillBackground(true);
+    QPalette palette = host.palette();
+    palette.setColor(QPalette::Window, QColor(60, 60, 60));
+    host.setPalette(palette);
+    auto page = std::make_unique<KOMenuDetailController>();
+    page->setTitleStr(QStringLiteral("蜜汁烤鸡翅"));
+    page->view()->setParent(&host);
+    page->view()->setGeometry(0, 0, 375, 812);
+    page->applyAnswer(response(detailAnswer(3)));
+    host.show();
+    QApplication::processEvents();
+    auto animator = std::make_shared<KOCardModalTranstionAnimator>();
+    page->setPresentAnimator(animator);
+    page->panRecognizedWith(0, KTGestureRecognizer::StateBegan);
+    page->panRecognizedWith(25, KTGestureRecognizer::StateChanged);
+    QApplication::processEvents();
+    QImage shot = host.grab().toImage();
+    for (int y : {20, 300, 500, 700, 790}) {
+        EXPECT_EQ(shot.pixelColor(3, y), QColor(60, 60, 60)) << y;
+        EXPECT_EQ(shot.pixelColor(371, y), QColor(60, 60, 60)) << y;
+    }
+    // The card itself still shows its bottom bar's start button, drawn smaller.
+    EXPECT_EQ(shot.pixelColor(60, 712), QColor(255, 63, 0));
+    // Back at full size the page covers the host again and draws unmasked.
+    page->panRecognizedWith(25, KTGestureRecognizer::StateEnded);
+    QApplication::processEvents();
+    EXPECT_TRUE(page->view()->mask().isEmpty());
+    shot = host.grab().toImage();
+    EXPECT_NE(shot.pixelColor(3, 700), QColor(60, 60, 60));
+    page->view()->setParent(nullptr);
+}
+
+TEST_F(RecipeDetailView, PresentAnimatorSwapsThePicturesAndKeepsOneEdgePan) {
+    auto page = loadedPage();
+    EXPECT_EQ(KTView::alpha(page->headerImgView()), 0.0);
+    EXPECT_EQ(KTView::alpha(page->headerView()->headerImageView()), 1.0);
+    auto animator = std::make_shared<KOCardModalTranstionAnimator>();
+    page->setPresentAnimator(animator);
+    page->setPresentAnimator(animator);
+    EXPECT_EQ(page->view()->findChildren<KTScreenEdgePanGestureRecognizer*>().size(), 1);
+    EXPECT_EQ(KTView::alpha(page->headerImgView()), 1.0);
+    EXPECT_EQ(KTView::alpha(page->headerView()->headerImageView()), 0.0);
+    page->setPresentAnimator(nullptr);
+    EXPECT_EQ(page->view()->findChildren<KTScreenEdgePanGestureRecognizer*>().size(), 0);
+    EXPECT_EQ(page->panGestureRecognizer(), nullptr);
+    EXPECT_EQ(KTView::alpha(page->headerImgView()), 0.0);
+    EXPECT_EQ(KTView::alpha(page->headerView()->headerImageView()), 1.0);
+}
+
+TEST_F(RecipeDetailView, PresentingSlidesTheContentUpAndDismissingSlidesItAway) {
+    auto page = loadedPage();
+    auto animator = std::make_shared<KOCardModalTranstionAnimator>();
+    page->setPresentAnimator(animator);
+    QWidget* heart = page->headerView()->heartView();
+
+    page->unHideSelectedCell();
+    EXPECT_EQ(KTView::transform(page->tableView()).dy(), 200.0);
+    EXPECT_EQ(KTView::transform(heart).m11(), 0.0);
+    clock->advance(600);
+    EXPECT_TRUE(KTView::transform(page->tableView()).isIdentity());
+    EXPECT_TRUE(KTView::transform(heart).isIdentity());
+    EXPECT_EQ(KTView::alpha(page->bottomV()), 0.0);
+    EXPECT_EQ(KTView::transform(page->bottomV()).dy(), 200.0);
+
+    page->tableView()->setContentOffset(QPointF(0, 150));
+    page->hideSelectedCell();
+    EXPECT_EQ(page->tableView()->contentOffset().y(), 0.0);
+    clock->advance(600);
+    EXPECT_DOUBLE_EQ(KTView::alpha(page->bottomV()), 0.8);
+    EXPECT_TRUE(KTView::transform(page->bottomV()).isIdentity());
+    EXPECT_NEAR(KTView::transform(heart).m11(), 0.01, 1e-9);
+    EXPECT_EQ(KTView::transform(page->tableView()).dy(), 200.0);
+}
+
+TEST_F(RecipeDetailView, DismissingMidPanLeavesTheStripWhereItIs) {
+    auto page = loadedPage();
+    auto animator = std::make_shared<KOCardModalTranstionAnimator>();
+    page->setPresentAnimator(animator);
+    page->panRecognizedWith(20, KTGestureRecognizer::StateChanged);
+    ASSERT_LT(page->progress(), 1.0);
+    page->unHideSelectedCell();
+    clock->advance(600);
+    // Only a card at rest moves its strip down.
+    EXPECT_TRUE(KTView::transform(page->bottomV()).isIdentity());
+    EXPECT_DOUBLE_EQ(KTView::transform(page->tableView()).dy(), 0.0);
+}
+
+TEST_F(RecipeDetailView, TableHasASpacerSectionAndSizedHeaders) {
+    auto page = loadedPage();
+    KTTableView* table = page->tableView();
+    const int real = int(page->viewModel()->sections().size());
+    ASSERT_GT(real, 0);
+    EXPECT_EQ(page->numberOfSections(table), real + 1);
+    EXPECT_EQ(page->numberOfRows(table, real), 0);
+    EXPECT_EQ(page->heightForHeader(table, 0), 49.0);
+
+    const struct {
+        KTPhoneProfile phone;
+        double spacer;
+    } phones[] = {{[] {
+                       KTPhoneProfile p = KTPhoneProfile::phone375();
+                       p.height = 667;
+                       return p;
+                   }(),
+                   163},
+                  {KTPhoneProfile::phone375(), 197},
+                  {KTPhoneProfile::phone414(), 91.0 * 414 / 375 + 72 + 34}};
+    for (const auto& c : phones) {
+        KTPhoneProfile::setCurrent(c.phone);
+        EXPECT_NEAR(page->heightForHeader(table, real), c.spacer, 0.01)
+            << c.phone.width << "x" << c.phone.height;
+    }
+    KTPhoneProfile::setCurrent(KTPhoneProfile::phone375());
+
+    // The weight section shows its unit as a subtitle; doneness has none.
+    auto* weight = qobject_cast<KOMenuDetailSectionHeader*>(page->viewForHeader(table, 0));
+    ASSERT_NE(weight, nullptr);
+    EXPECT_EQ(weight->subTitleLabel()->text(), QStringLiteral("(g)"));
+    auto* doneness = qobject_cast<KOMenuDetailSectionHeader*>(page->viewForHeader(table, 1));
+    ASSERT_NE(doneness, nullptr);
+    EXPECT_TRUE(doneness->subTitleLabel()->text().isEmpty());
+    auto* spacer = qobject_cast<KOMenuDetailSectionHeader*>(page->viewForHeader(table, real));
+    EXPECT_TRUE(spacer->titleLb()->text().isEmpty());
+    delete weight;
+    delete doneness;
+    delete spacer;
+}
+
+TEST_F(RecipeDetailView, IngredientRowsTakeTheirMarginsFromTheirPlace) {
+    for (const auto& [count, expected] :
+         {std::pair{1, QList<QPair<int, int>>{{28, 28}}},
+          std::pair{3, QList<QPair<int, int>>{{28, 12}, {12, 12}, {12, 28}}}}) {
+        auto page = loadedPage(count);
+        int section = -1;
+        for (int s = 0; s < page->viewModel()->sections().size(); ++s)
+            if (page->viewModel()->sections().at(s).items.value(0).cellType == MenuDetailCellTypeIngredient)
+                section = s;
+        ASSERT_GE(section, 0);
+        QList<QPair<int, int>> margins;
+        for (int row = 0; row < count; ++row) {
+            auto* cell = qobject_cast<KOMenuDetailMajorCell*>(
+                page->cellForRow(page->tableView(), KTIndexPath(section, row)));
+            ASSERT_NE(cell, nullptr);
+            margins << qMakePair(cell->topMargin(), cell->bottomMargin());
+            EXPECT_EQ(cell->leftLabel()->text(), QStringLiteral("食材%1").arg(row));
+            EXPECT_EQ(cell->heightForWidth(375),
+                      cell->topMargin() +
+                          qMax(cell->leftLabel()->heightForWidth(80),
+                               cell->rightLabel()->heightForWidth(375 - 140 - 16)) +
+                          cell->bottomMargin());
+        }
+        EXPECT_EQ(margins, expected) << count;
+    }
+}
+
+TEST_F(RecipeDetailView, PickingASettingTagMovesTheChoiceOnce) {
+    auto page = loadedPage();
+    auto* cell =
+        qobject_cast<KOMenuDetailSettingCell*>(page->cellForRow(page->tableView(), KTIndexPath(0, 0)));
+    ASSERT_NE(cell, nullptr);
+    KTTagCloudView* cloud = cell->hotTagCollectionView();
+    ASSERT_EQ(cloud->allTags(), (QStringList{QStringLiteral("300"), QStringLiteral("500")}));
+    const int chosen = page->viewModel()->sections().at(0).items.at(0).selectSettingsIndex;
+    QList<int> picks;
+    auto forward = cell->clickSettingIndex;
+    cell->clickSettingIndex = [&](int index) {
+        picks << index;
+        forward(index);
+    };
+    cloud->tapTag(chosen);
+    EXPECT_TRUE(picks.isEmpty());
+    EXPECT_EQ(cloud->selectedIndexes(), QList<int>{chosen});
+    const int other = 1 - chosen;
+    cloud->tapTag(other);
+    EXPECT_EQ(picks, QList<int>{other});
+    EXPECT_EQ(cloud->selectedIndexes(), QList<int>{other});
+    EXPECT_EQ(page->viewModel()->sections().at(0).items.at(0).selectSettingsIndex, other);
+    EXPECT_TRUE(
+        page->selectedSettingLabel()->text().startsWith(cloud->allTags().at(other) + QStringLiteral(" g")));
+    // The row asked for again keeps the choice it shows.
+    page->cellForRow(page->tableView(), KTIndexPath(0, 0));
+    EXPECT_EQ(cloud->selectedIndexes(), QList<int>{other});
+}
+
+TEST_F(RecipeDetailView, StepAndTextRowsSizeAndColourThemselves) {
+    KOMenuDetailCookStepCell step;
+    KOMenuDetailItemViewModel item;
+    item.cellType = MenuDetailCellTypeCookStep;
+    item.title = QStringLiteral("第1步");
+    item.content = QStringLiteral("把鸡翅放进烤盘。");
+    step.setViewModel(item);
+    EXPECT_EQ(step.topImageViewHeight(), 0);
+    EXPECT_EQ(step.contentLbTop(), 0);
+    const int plain = step.heightForWidth(375);
+    step.updateBottomConstraint(true);
+    EXPECT_EQ(step.heightForWidth(375), plain + 24);
+    item.image = QStringLiteral("file:///nonexistent/step.gif");
+    step.setViewModel(item);
+    EXPECT_EQ(step.heightForWidth(375), plain + 24 + 20 + 190);
+
+    KOMenuDetailBlankCell blank;
+    KOMenuDetailItemViewModel tools;
+    tools.cellType = MenuDetailCellTypeTools;
+    tools.title = QStringLiteral("烤盘");
+    blank.setViewModel(tools);
+    EXPECT_EQ(blank.contentLb()->text(), QStringLiteral("烤盘"));
+    EXPECT_EQ(blank.contentLb()->textColor(), QColor(0, 0, 0));
+    KOMenuDetailItemViewModel none;
+    none.cellType = MenuDetailCellTypeNoData;
+    none.content = QStringLiteral("暂无数据");
+    blank.setViewModel(none);
+    EXPECT_EQ(blank.contentLb()->text(), QStringLiteral("暂无数据"));
+    EXPECT_EQ(blank.contentLb()->textColor(), QColor(175, 179, 193));
+}
+
+TEST_F(RecipeDetailView, HeaderInfoRowShowsTheRecipesTimesAndServings) {
+    auto page = loadedPage();
+    KOMenuDetailHeaderView* header = page->headerView();
+    EXPECT_EQ(header->height(), 520);
+    EXPECT_EQ(header->headerImageView()->height(), 350);
+    QStringList captions, values;
+    for (int i = 0; i < 3; ++i) {
+        auto* cell = qobject_cast<KORecipeHeaderCollectionViewCell*>(
+            header->cellForItem(header->collectionView(), KTIndexPath::forItem(i, 0)));
+        ASSERT_NE(cell, nullptr);
+        captions << cell->topLabel()->text();
+        values << cell->topValueLabel()->text();
+    }
+    EXPECT_EQ(captions,
+              (QStringList{QStringLiteral("准备"), QStringLiteral("烹饪"), QStringLiteral("份量")}));
+    EXPECT_EQ(values, (QStringList{QStringLiteral("15分钟"), QStringLiteral("1小时30分钟"),
+                                   QStringLiteral("2人份")}));
+    EXPECT_EQ(header->nameLb()->text(), QStringLiteral("蜜汁烤鸡翅"));
+    EXPECT_EQ(page->headTLabel()->text(), QStringLiteral("蜜汁烤鸡翅"));
+    EXPECT_EQ(page->subTLabel()->text(), QStringLiteral("烹饪时长：1小时30分钟"));
+}
+
+TEST_F(RecipeDetailView, LikeAnimationsPlayOnceAndHide) {
+    KOMenuDetailHeaderView header;
+    header.resize(375, 520);
+    int calls = 0;
+    header.favoritesCallBack = [&](KTButton*) { ++calls; };
+    ASSERT_TRUE(header.likeLotView()->isLoaded());
+    header.hearBtnClick();
+    EXPECT_TRUE(header.heartBtn()->isSelected());
+    EXPECT_FALSE(header.likeLotView()->isHidden());
+    EXPECT_TRUE(header.dislikeLotView()->isHidden());
+    EXPECT_EQ(calls, 1);
+    clock->advance(2000);
+    EXPECT_TRUE(header.likeLotView()->isHidden());
+    header.hearBtnClick();
+    EXPECT_FALSE(header.heartBtn()->isSelected());
+    EXPECT_FALSE(header.dislikeLotView()->isHidden());
+    clock->advance(2000);
+    EXPECT_TRUE(header.dislikeLotView()->isHidden());
+
+    // The card's heart plays the animation but its state follows only the recipe.
+    KOMenuTabCell cell;
+    cell.resize(375, 290);
+    KTButton* handed = nullptr;
+    cell.favoritesCallBack = [&](KTButton* b) { handed = b; };
+    cell.hearBtnClick();
+    EXPECT_EQ(handed, cell.heartBtn());
+    EXPECT_FALSE(cell.heartBtn()->isSelected());
+    EXPECT_FALSE(cell.likeLotView()->isHidden());
+    clock->advance(2000);
+    EXPECT_TRUE(cell.likeLotView()->isHidden());
+}
+
+TEST_F(RecipeDetailView, RecipeCardCropsThePictureAndKeepsNamesPlain) {
+    KOMenuTabCell cell;
+    cell.resize(375, 290);
+    cell.show();
+    QApplication::processEvents();
+    EXPECT_EQ(cell.bgView()->geometry(), QRect(16, 10, 343, 270));
+    EXPECT_EQ(cell.iconView()->geometry(), QRect(0, 0, 375, 350));
+    EXPECT_EQ(cell.bottomView()->geometry(), QRect(0, 270 - 78, 343, 78));
+    EXPECT_EQ(cell.heartBtn()->geometry(), QRect(343 - 46, 78 - 46, 30, 30));
+    auto model = std::make_shared<KOMenuModel>();
+    model->name = QStringLiteral("<b>烤&鸡</b>");
+    cell.setModel(model);
+    cell.refreshTLabelForString(QStringLiteral("烤"));
+    model->setFavorite(true);
+    EXPECT_EQ(cell.headTLabel()->textFormat(), Qt::PlainText);
+    EXPECT_EQ(cell.headTLabel()->text(), QStringLiteral("<b>烤&鸡</b>"));
+}
+
+TEST_F(RecipeDetailView, AnimatedPictureAdvancesOnTheAppClock) {
+    KTAnimatedImageView view;
+    view.resize(20, 20);
+    view.setContentMode(KTImageView::ScaleToFill);
+    view.setAnimatedData(solidGif({0, 1, 2}));
+    ASSERT_EQ(view.frameCount(), 3);
+    EXPECT_TRUE(view.isAnimating());
+    EXPECT_EQ(view.currentFrameNumber(), 0);
+    EXPECT_EQ(centre(view), QColor(255, 0, 0));
+    clock->advance(100);
+    EXPECT_EQ(view.currentFrameNumber(), 1);
+    EXPECT_EQ(centre(view), QColor(0, 255, 0));
+    clock->advance(100);
+    EXPECT_EQ(centre(view), QColor(0, 0, 255));
+    clock->advance(100);
+    EXPECT_EQ(view.currentFrameNumber(), 0);
+    view.stopAnimating();
+    clock->advance(500);
+    EXPECT_EQ(view.currentFrameNumber(), 0);
+
+    // A still picture shows without a clock; data that is no picture leaves the view as it was.
+    KTAnimatedImageView still;
+    still.resize(20, 20);
+    still.setAnimatedData(solidGif({1}));
+    EXPECT_FALSE(still.isAnimating());
+    EXPECT_EQ(centre(still), QColor(0, 255, 0));
+    still.setAnimatedData("not a picture");
+    EXPECT_EQ(still.frameCount(), 0);
+    EXPECT_FALSE(still.isAnimating());
+}
+
+class RecipeSearchView : public RecipeDetailView {
+protected:
+    void SetUp() override {
+        RecipeDetailView::SetUp();
+        KTUserDefaults::standard().setObject(KORecipeSearchController::historyKey(),
+                                             QStringList{QStringLiteral("鸡翅"), QStringLiteral("蛋挞")});
+        page = std::make_unique<KORecipeSearchController>();
+        page->view()->resize(375, 812);
+        page->view()->show();
+        QApplication::processEvents();
+    }
+    void TearDown() override {
+        page.reset();
+        KTUserDefaults::standard().removeObject(KORecipeSearchController::historyKey());
+        RecipeDetailView::TearDown();
+    }
+    void answerWith(int count) {
+        QJsonArray data;
+        for (int i = 0; i < count; ++i)
+            data.append(QJsonObject{{"id", QString::number(i)}, {"name", QStringLiteral("烤鸡%1").arg(i)}});
+        page->viewModel()->menuCommand().cancel();
+        KTCommandSink<QVariant> sink;
+        sink.sendValue = [](const QVariant&) {};
+        sink.sendError = [](const KTError&) {};
+        sink.sendCompleted = [] {};
+        page->viewModel()->applyResponse(response(QJsonObject{{"code", 0}, {"data", data}, {"total", count}}),
+                                         sink);
+    }
+    std::unique_ptr<KORecipeSearchController> page;
+};
+
+TEST_F(RecipeSearchView, HistoryShowsItsHeaderAndClearingKeepsTheRow) {
+    KTTableView* history = page->historyTB();
+    EXPECT_EQ(page->heightForHeader(history, 0), 75.0);
+    history->reloadData();
+    QApplication::processEvents();
+    ASSERT_NE(page->hotSearchCell(), nullptr);
+    EXPECT_EQ(page->hotSearchCell()->tags(), (QStringList{QStringLiteral("鸡翅"), QStringLiteral("蛋挞")}));
+    EXPECT_EQ(page->hotSearchCell()->hotTagCollectionView()->width(), 329);
+    const double oneLine = page->hotSearchCell()->height();
+    EXPECT_EQ(oneLine, 30 + 10);
+    page->clearHistory();
+    EXPECT_TRUE(page->historySearchs().isEmpty());
+    EXPECT_TRUE(KTUserDefaults::standard().array(KORecipeSearchController::historyKey()).isEmpty());
+    EXPECT_EQ(page->heightForHeader(history, 0), 0.0);
+    EXPECT_EQ(page->numberOfSections(history), 1);
+    ASSERT_NE(page->hotSearchCell(), nullptr);
+    EXPECT_EQ(page->hotSearchCell()->height(), 10.0);
+}
+
+TEST_F(RecipeSearchView, ATappedHistoryTagIsSearched) {
+    page->historyTB()->reloadData();
+    QApplication::processEvents();
+    ASSERT_NE(page->hotSearchCell(), nullptr);
+    page->hotSearchCell()->hotTagCollectionView()->tapTag(1);
+    EXPECT_EQ(page->searchBar()->textField()->text(), QStringLiteral("蛋挞"));
+    EXPECT_EQ(page->searchKey(), QStringLiteral("蛋挞"));
+    EXPECT_EQ(page->historySearchs().first(), QStringLiteral("蛋挞"));
+    EXPECT_TRUE(page->historyTB()->isHidden());
+}
+
+// Return and the end of editing both search the typed text without its spaces; the result rows
+// are clear on the page's background.
+TEST_F(RecipeSearchView, EndingEditingSearchesTheTextWithoutSpaces) {
+    QLineEdit* field = page->searchBar()->textField();
+    QTest::keyClicks(field, QStringLiteral("ab c"));
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(page->searchKey(), QStringLiteral("abc"));
+    EXPECT_EQ(page->historySearchs().count(QStringLiteral("abc")), 1);
+    EXPECT_TRUE(page->historyTB()->isHidden());
+    EXPECT_FALSE(field->hasFocus());
+
+    page->viewModel()->menuCommand().cancel();
+    QTest::keyClicks(field, QStringLiteral(" d"));
+    QFocusEvent out(QEvent::FocusOut, Qt::OtherFocusReason);
+    QApplication::sendEvent(field, &out);
+    EXPECT_EQ(page->searchKey(), QStringLiteral("abcd"));
+    EXPECT_EQ(page->historySearchs().first(), QStringLiteral("abcd"));
+
+    answerWith(2);
+    page->resultsTable()->reloadData();
+    QApplication::processEvents();
+    const auto cells = page->resultsTable()->findChildren<KOMenuTabCell*>();
+    ASSERT_FALSE(cells.isEmpty());
+    for (KOMenuTabCell* cell : cells)
+        EXPECT_EQ(cell->backgroundColor(), QColor(Qt::transparent));
+}
+
+TEST_F(RecipeSearchView, TheClearButtonShowsTheHistoryAndKeepsTheResults) {
+    page->searchBar()->textField()->setText(QStringLiteral("烤鸡"));
+    page->queryAssociativeKeywordsWithKeyword(QStringLiteral("烤鸡"));
+    answerWith(3);
+    ASSERT_EQ(page->viewModel()->dataSourceArray().size(), 3);
+    ASSERT_FALSE(page->resultsTable()->isHidden());
+
+    QToolButton* clear = nullptr;
+    for (QToolButton* b : page->searchBar()->textField()->findChildren<QToolButton*>())
+        if (b->isVisible())
+            clear = b;
+    ASSERT_NE(clear, nullptr);
+    QTest::mouseClick(clear, Qt::LeftButton);
+    EXPECT_TRUE(page->searchBar()->textField()->text().isEmpty());
+    EXPECT_TRUE(page->resultsTable()->isHidden());
+    EXPECT_FALSE(page->historyTB()->isHidden());
+    EXPECT_EQ(page->viewModel()->dataSourceArray().size(), 3);
+
+    // Typing the text away is different: it empties the list.
+    page->searchBar()->textField()->setText(QStringLiteral("烤"));
+    QTest::keyClick(page->searchBar()->textField(), Qt::Key_Backspace);
+    EXPECT_TRUE(page->viewModel()->dataSourceArray().isEmpty());
+}
+
+TEST_F(RecipeSearchView, OpeningSlidesThePictureAwayAndTheHistoryIn) {
+    QImage tab(375, 812, QImage::Format_RGB32);
+    tab.fill(Qt::darkGray);
+    page->startAnimateWithImage(tab);
+    QWidget* snap = page->snapImgBgView();
+    const int barH = KTPhoneProfile::current().statusBarHeight + 55;
+    const int snapH = snap->height();
+    EXPECT_EQ(snapH, 812 - barH);
+    EXPECT_EQ(snap->y(), barH - snapH);
+    EXPECT_EQ(page->historyTB()->y(), barH + qRound(0.3 * snapH));
+    clock->advance(150);
+    EXPECT_GT(snap->y(), barH - snapH);
+    EXPECT_LT(snap->y(), barH);
+    clock->advance(200);
+    EXPECT_EQ(snap->y(), barH);
+    EXPECT_EQ(page->historyTB()->y(), barH);
+    EXPECT_EQ(KTView::alpha(page->searchBar()->cancelBtn()), 1.0);
+    EXPECT_TRUE(page->searchBar()->isSearching());
+
+    page->back();
+    clock->advance(400);
+    EXPECT_EQ(snap->y(), barH - snapH);
+    EXPECT_EQ(page->historyTB()->y(), barH + qRound(0.3 * snapH));
+    EXPECT_EQ(KTView::alpha(page->resultsTable()), 0.0);
+    EXPECT_FALSE(page->searchBar()->isSearching());
+}
