@@ -5,6 +5,7 @@
 #include "widgets/KOView.h"
 
 #include <KTFont.h>
+#include <KTLabel.h>
 #include <KTPhoneProfile.h>
 
 #include <QLabel>
@@ -26,12 +27,12 @@ QString contentHtml(const QString& text) {
 } // namespace
 
 KOMessageContentView::KOMessageContentView(QWidget* parent) : QWidget(parent) {
-    m_title = new QLabel(this);
+    m_title = new KTLabel(QString(), Qt::black, KTFont::medium(24), this);
     m_title->setObjectName(QStringLiteral("titleLab"));
-    m_title->setFont(KTFont::medium(24));
-    m_detail = new QLabel(this);
+    m_title->setNumberOfLines(1);
+    m_detail = new KTLabel(QString(), Qt::black, KTFont::regular(24), this);
     m_detail->setObjectName(QStringLiteral("detailLab"));
-    m_detail->setFont(KTFont::regular(24));
+    m_detail->setNumberOfLines(1);
     m_time = new QLabel(this);
     m_time->setObjectName(QStringLiteral("timeLab"));
     m_time->setFont(KTFont::regular(14));

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class KTLabel;
 class QLabel;
 class QScrollArea;
 
@@ -18,8 +19,9 @@ class KOMessageContentView : public QWidget {
 public:
     static constexpr int ContentTop = 166; // 20 + 24 + 12 + 36 + 20 + 14 + 40
     explicit KOMessageContentView(QWidget* parent = nullptr);
-    QLabel* titleLab() const { return m_title; }
-    QLabel* detailLab() const { return m_detail; }
+    // The headline and the second line take one line each, ending in "…" when cut.
+    KTLabel* titleLab() const { return m_title; }
+    KTLabel* detailLab() const { return m_detail; }
     QLabel* timeLab() const { return m_time; }
     QLabel* contentLab() const { return m_content; }
     // The content as shown: the app's paragraph style over the whole text.
@@ -31,8 +33,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    QLabel* m_title;
-    QLabel* m_detail;
+    KTLabel* m_title;
+    KTLabel* m_detail;
     QLabel* m_time;
     QLabel* m_content;
 };

@@ -3,6 +3,7 @@
 #include <KTFont.h>
 #include <KTImage.h>
 #include <KTImageView.h>
+#include <KTLabel.h>
 
 #include <QLabel>
 #include <QPainter>
@@ -19,10 +20,9 @@ KOMessageListsCell::KOMessageListsCell(QWidget* parent) : KTTableViewCell(ReuseI
     m_bg->setStyleSheet(QStringLiteral("#bgView { background: white; border-radius: 12px; }"));
     m_picture = new KTImageView(QStringLiteral("message_icon_read"), m_bg);
     m_picture->setContentMode(KTImageView::Center);
-    m_title = new QLabel(m_bg);
+    m_title = new KTLabel(QString(), Qt::black, KTFont::medium(16), m_bg);
     m_title->setObjectName(QStringLiteral("titleLabel"));
-    m_title->setFont(KTFont::medium(16));
-    m_title->setStyleSheet(QStringLiteral("color: black; background: transparent;"));
+    m_title->setNumberOfLines(1);
     m_time = new QLabel(m_bg);
     m_time->setObjectName(QStringLiteral("timeLabel"));
     m_time->setFont(KTFont::regular(14));

@@ -3,6 +3,7 @@
 #include <KTTableViewCell.h>
 
 class KTImageView;
+class KTLabel;
 class QLabel;
 
 // A row of a message list: a white card with the message icon, the text and the time. In edit
@@ -16,7 +17,8 @@ public:
 
     QWidget* bgView() const { return m_bg; }
     KTImageView* pictureView() const { return m_picture; }
-    QLabel* titleLabel() const { return m_title; }
+    // One line, ending in "…" when the text is longer than the row.
+    KTLabel* titleLabel() const { return m_title; }
     QLabel* timeLabel() const { return m_time; }
     // The check image the row shows in edit mode now.
     QString markImageName() const;
@@ -34,6 +36,6 @@ protected:
 private:
     QWidget* m_bg;
     KTImageView* m_picture;
-    QLabel* m_title;
+    KTLabel* m_title;
     QLabel* m_time;
 };

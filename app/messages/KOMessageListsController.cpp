@@ -17,7 +17,11 @@
 #include <KTLocalization.h>
 #include <KTNavigationController.h>
 
+#include <QEvent>
 #include <QLabel>
+
+#include <algorithm>
+#include <functional>
 
 KOMessageListsController::KOMessageListsController(QObject* parent) : KOMineBaseController(parent) {}
 
@@ -27,7 +31,7 @@ KOMessageListsController::~KOMessageListsController() {
 
 KOMessageListsViewModel* KOMessageListsController::viewModel() {
     if (!m_viewModel)
-        m_viewModel = std::make_unique<KOMessageListsViewModel>();
+        m_viewModel = std::make_unique<KOMessageListsViewModel>(m_messageType);
     return m_viewModel.get();
 }
 
@@ -79,6 +83,8 @@ void KOMessageListsController::viewDidLoad() {
             return;
         KOView::ex_makeViewVisible(weak->m_tableView);
         KPTipsUtil::hideHUDWithView(weak->view());
+        weak->m_loadFailed = false;
+        weak->m_noMoreData = page && page->noMoreData;
         if (page && page->noMoreData)
             weak->m_footer->endRefreshingWithNoMoreData();
         else
@@ -97,11 +103,16 @@ void KOMessageListsController::viewDidLoad() {
         else
             weak->m_footer->endRefreshing();
         KPTipsUtil::showTips(KOLocalized(error.domain), weak->view());
+        // Without a first page there is nothing to show but the failure: the list comes into
+        // view with it, and pulling down or tapping it asks again.
+        if (!weak->viewModel()->hasMessageList())
+            weak->showLoadFailure(KOLocalized(error.domain));
     });
     m_bag += vm->listEmptyCommand().values().subscribe([weak](const bool& empty) {
         if (!weak)
             return;
         weak->m_footer->setVisible(!empty);
+        weak->m_loadFailed = false;
         if (empty) {
             KOView::showBlankWithMessage(weak->m_tableView, KOLocalized(QStringLiteral("消息列表为空～")));
             weak->toggleEditing(false);
@@ -113,8 +124,22 @@ void KOMessageListsController::viewDidLoad() {
     m_bag += vm->deleteMessageListCommand().values().subscribe([weak](const QList<KTIndexPath>& rows) {
         if (!weak)
             return;
-        if (weak->m_delegate)
-            weak->m_delegate->deleteCenter(weak->m_tableView, weak->viewModel()->messageList(), rows);
+        if (!rows.isEmpty()) {
+            if (weak->m_delegate) {
+                weak->m_delegate->deleteCenter(weak->m_tableView, weak->viewModel()->messageList(), rows);
+            } else {
+                // Opened on its own: the page removes what the server deleted itself.
+                QList<int> sections;
+                for (const KTIndexPath& ip : rows)
+                    sections.append(ip.section);
+                std::sort(sections.begin(), sections.end(), std::greater<int>());
+                KOMessageList& list = weak->viewModel()->messageList();
+                for (int section : sections)
+                    if (section >= 0 && section < list.size())
+                        list.removeAt(section);
+                weak->m_tableView->reloadData();
+            }
+        }
         weak->updateChooseViewStatus();
     });
     m_bag += vm->deleteMessageListCommand().errors().subscribe([weak](const KTError& error) {
@@ -122,7 +147,7 @@ void KOMessageListsController::viewDidLoad() {
             KPTipsUtil::showTips(KOLocalized(error.domain), weak->view());
     });
     m_bag += vm->messageReadCommand().values().subscribe([weak](const KTIndexPath& indexPath) {
-        if (weak && weak->m_tableView)
+        if (weak && weak->m_tableView && indexPath.section >= 0)
             weak->m_tableView->reloadRows({KTIndexPath(indexPath.section, 0)});
     });
 
@@ -164,7 +189,38 @@ void KOMessageListsController::collectListRequestWithFirstLoad(bool firstLoad) {
 }
 
 void KOMessageListsController::messageListDeleteRequestWithIndexPaths(const QList<KTIndexPath>& indexPaths) {
-    viewModel()->deleteMessageListCommand().execute(indexPaths);
+    // The rows are named by their messages now, so that a refresh before the answer cannot
+    // turn them into other rows.
+    const KOMessageList& list = viewModel()->messageList();
+    QStringList ids;
+    for (const KTIndexPath& ip : indexPaths)
+        if (ip.section >= 0 && ip.section < list.size() && !ids.contains(list.at(ip.section)->messageId))
+            ids.append(list.at(ip.section)->messageId);
+    viewModel()->deleteMessages(ids);
+}
+
+void KOMessageListsController::showLoadFailure(const QString& message) {
+    if (!m_tableView)
+        return;
+    m_loadFailed = true;
+    KPTipsUtil::hideHUDWithView(view());
+    KOView::ex_makeViewVisible(m_tableView);
+    m_footer->setVisible(false);
+    baseNavigationRightItem()->setVisible(false);
+    KOView::showBlankWithMessage(m_tableView, message + QLatin1Char('\n') +
+                                                  KOLocalized(QStringLiteral("加载失败，点击重试")));
+    if (QWidget* blank = KOView::viewWithTag(m_tableView, KOView::kBlankViewTag))
+        blank->installEventFilter(this);
+}
+
+bool KOMessageListsController::eventFilter(QObject* watched, QEvent* event) {
+    if (m_loadFailed && event->type() == QEvent::MouseButtonRelease && m_tableView &&
+        watched == KOView::viewWithTag(m_tableView, KOView::kBlankViewTag)) {
+        KPTipsUtil::showHUDWithMessage(QString(), view());
+        collectListRequestWithFirstLoad(true);
+        return true;
+    }
+    return KOMineBaseController::eventFilter(watched, event);
 }
 
 void KOMessageListsController::toggleEditing(bool editing) {
@@ -203,8 +259,14 @@ void KOMessageListsController::updateChooseViewStatus() {
 }
 
 QString KOMessageListsController::deleteConfirmationTitle() const {
-    return isChooseAllSelected() ? KOLocalized(QStringLiteral("确认清空全部记录？"))
-                                 : KOLocalized(QStringLiteral("确认删除当前记录？"));
+    if (!isChooseAllSelected())
+        return KOLocalized(QStringLiteral("确认删除当前记录？"));
+    // Only loaded messages can be chosen: while the server holds more, the title says that the
+    // loaded ones go, not all of them.
+    if (m_noMoreData)
+        return KOLocalized(QStringLiteral("确认清空全部记录？"));
+    return KTFormat::string(KOLocalized(QStringLiteral("确认删除已加载的%d条记录？")),
+                            {qlonglong(m_viewModel ? m_viewModel->messageList().size() : 0)});
 }
 
 void KOMessageListsController::showDeleteConfirmation() {
@@ -253,7 +315,8 @@ void KOMessageListsController::didSelectRow(KTTableView* table, const KTIndexPat
         nav->pushViewController(detail, true);
     else
         delete detail;
-    viewModel()->messageReadCommand().execute(indexPath);
+    // Queued behind a report still running, so no opened message goes unreported.
+    viewModel()->reportRead(list.at(indexPath.section));
 }
 
 void KOMessageListsController::didDeselectRow(KTTableView*, const KTIndexPath&) {

@@ -54,6 +54,11 @@ public:
     void showDeleteConfirmation();
     // The title the delete confirmation shows now.
     QString deleteConfirmationTitle() const;
+    // A first load that failed: the list comes into view with the failure and a way to retry.
+    void showLoadFailure(const QString& message);
+    bool isShowingLoadFailure() const { return m_loadFailed; }
+    // Whether the last load found nothing more on the server.
+    bool isShowingEverything() const { return m_noMoreData; }
 
     int numberOfSections(KTTableView*) override;
     int numberOfRows(KTTableView*, int) override { return 1; }
@@ -69,6 +74,7 @@ public:
 protected:
     void viewDidLoad() override;
     void viewDidLayoutSubviews() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void layoutForEditing(bool animated);
@@ -81,4 +87,6 @@ private:
     std::unique_ptr<KOMessageListsViewModel> m_viewModel;
     KTDisposeBag m_bag;
     bool m_editing = false;
+    bool m_loadFailed = false;
+    bool m_noMoreData = false;
 };

@@ -7,19 +7,28 @@
 
 #include <QJsonArray>
 
-KOMessageListsViewModel::KOMessageListsViewModel() = default;
+KOMessageListsViewModel::KOMessageListsViewModel(uint kind) : m_kind(kind) {}
 
 KOMessageListsViewModel::~KOMessageListsViewModel() {
     *m_alive = false;
+    m_bag.disposeAll();
 }
 
-int KOMessageListsViewModel::nextPageNo(bool firstLoad) const {
-    return firstLoad ? 1 : int(m_list.size()) / PageSize + 1;
+bool KOMessageListsViewModel::acceptsRecord(const KOMessageListsModel& record) const {
+    const bool device = record.type == QStringLiteral("0");
+    return m_kind == 0 ? device : !device;
+}
+
+int KOMessageListsViewModel::indexOfMessage(const QString& messageId) const {
+    for (int i = 0; i < m_list.size(); ++i)
+        if (m_list.at(i)->messageId == messageId)
+            return i;
+    return -1;
 }
 
 namespace {
 // Starts work on a later turn of the main loop; the returned disposable cancels what it started.
-KTDisposable later(std::function<KTDisposable()> start) {
+KTDisposable koMessageListsLater(std::function<KTDisposable()> start) {
     auto state = std::make_shared<std::pair<bool, KTDisposable>>(false, KTDisposable());
     KTScheduler::runOnMain([state, start]() {
         if (!state->first)
@@ -33,111 +42,201 @@ KTDisposable later(std::function<KTDisposable()> start) {
 } // namespace
 
 KTCommand<bool, std::optional<KOMessagePage>>& KOMessageListsViewModel::messageListCommand() {
-    if (!m_load) {
-        std::weak_ptr<bool> alive = m_alive;
-        m_load = std::make_unique<KTCommand<bool, std::optional<KOMessagePage>>>(
-            [this, alive](const bool& firstLoad, KTCommandSink<std::optional<KOMessagePage>> sink) {
-                return later([this, alive, firstLoad, sink]() {
-                    auto request = std::make_shared<KOMessageListsModel>(MessageRequestOptionQuery);
-                    request->pageNo = nextPageNo(firstLoad);
-                    if (!firstLoad && !m_list.isEmpty())
-                        request->createTime = m_list.first()->created_time;
-                    const qint64 pageNo = request->pageNo;
-                    return KORequestWork::send(request, [this, alive, sink,
-                                                         pageNo](const KPNetworkResponse& response) {
+    if (m_load)
+        return *m_load;
+    std::weak_ptr<bool> alive = m_alive;
+    m_load = std::make_unique<KTCommand<bool, std::optional<KOMessagePage>>>(
+        [this, alive](const bool& firstLoad, KTCommandSink<std::optional<KOMessagePage>> sink) {
+            // One execution may ask several pages: a page that brings nothing of this list's kind
+            // (or only messages already shown) is followed by the next one while more remain.
+            auto running = std::make_shared<KTDisposable>();
+            auto ask = std::make_shared<std::function<void(bool, int)>>();
+            std::weak_ptr<std::function<void(bool, int)>> weakAsk = ask;
+            *ask = [this, alive, sink, running, weakAsk](bool replace, int round) {
+                auto request = std::make_shared<KOMessageListsModel>(MessageRequestOptionQuery);
+                const QString cursor = replace ? QString() : m_cursor;
+                const int pageNo = replace ? 1 : m_cursorPage + 1;
+                request->pageNo = pageNo;
+                request->createTime = cursor;
+                *running = KORequestWork::send(request, [this, alive, sink, replace, round, cursor, pageNo,
+                                                         weakAsk](const KPNetworkResponse& response) {
+                    if (alive.expired())
+                        return;
+                    if (!response.isSuccess()) {
+                        sink.sendError(KORequestWork::errorOf(response));
+                        return;
+                    }
+                    const QJsonObject body = response.content().toObject();
+                    const QJsonValue data = body.value(QStringLiteral("data"));
+                    std::optional<KOMessagePage> page;
+                    bool askAgain = false;
+                    if (data.isArray()) {
+                        const QJsonArray raw = data.toArray();
+                        if (replace) {
+                            m_list.clear();
+                            m_cursor.clear();
+                            m_cursorPage = 0;
+                        }
+                        QSet<QString> known;
+                        for (const KOMessageListsModelPtr& record : std::as_const(m_list))
+                            known.insert(record->messageId);
+                        int added = 0;
+                        QString oldest;
+                        for (const QJsonValue& item : raw) {
+                            KOMessageListsModelPtr record = KOMessageListsModel::fromJson(item.toObject());
+                            if (!record->created_time.isEmpty())
+                                oldest = record->created_time;
+                            if (!acceptsRecord(*record) ||
+                                (!record->messageId.isEmpty() && known.contains(record->messageId)))
+                                continue;
+                            known.insert(record->messageId);
+                            m_list.append(record);
+                            ++added;
+                        }
+                        // The next page is asked at the oldest time seen; while that time does
+                        // not move (many messages of one second) the page number moves on.
+                        if (!oldest.isEmpty() && oldest != cursor) {
+                            m_cursor = oldest;
+                            m_cursorPage = 0;
+                        } else {
+                            m_cursor = cursor;
+                            m_cursorPage = pageNo;
+                        }
+                        m_hasList = true;
+                        const qint64 total = body.value(QStringLiteral("total")).toVariant().toLongLong();
+                        const qint64 seen = qint64(pageNo - 1) * PageSize + raw.size();
+                        const bool noMore = raw.isEmpty() || seen >= total || m_list.size() > ListCap;
+                        page = KOMessagePage{noMore, total};
+                        askAgain = !noMore && added == 0 && round + 1 < ListCap / PageSize;
+                    }
+                    if (askAgain) {
+                        if (auto next = weakAsk.lock())
+                            (*next)(false, round + 1);
+                        return;
+                    }
+                    listEmptyCommand().execute(true);
+                    sink.sendValue(page);
+                    sink.sendCompleted();
+                });
+            };
+            return koMessageListsLater([ask, running, firstLoad]() {
+                (*ask)(firstLoad, 0);
+                return KTDisposable([ask, running]() { running->dispose(); });
+            });
+        });
+    return *m_load;
+}
+
+KTCommand<QStringList, QList<KTIndexPath>>& KOMessageListsViewModel::deleteMessageListCommand() {
+    if (m_delete)
+        return *m_delete;
+    std::weak_ptr<bool> alive = m_alive;
+    m_delete = std::make_unique<KTCommand<QStringList, QList<KTIndexPath>>>(
+        [this, alive](const QStringList& ids, KTCommandSink<QList<KTIndexPath>> sink) {
+            return koMessageListsLater([this, alive, ids, sink]() {
+                if (ids.isEmpty()) {
+                    sink.sendCompleted();
+                    return KTDisposable();
+                }
+                auto request = std::make_shared<KOMessageListsModel>(MessageRequestOptionBatchDelete);
+                request->messageIds = ids.join(QLatin1Char(','));
+                return KORequestWork::send(request,
+                                           [this, alive, ids, sink](const KPNetworkResponse& response) {
+                                               if (alive.expired())
+                                                   return;
+                                               if (!response.isSuccess()) {
+                                                   sink.sendError(KORequestWork::errorOf(response));
+                                                   return;
+                                               }
+                                               // The rows are found by id now: a refresh while the request
+                                               // ran may have moved them, or taken them away already.
+                                               QList<KTIndexPath> rows;
+                                               for (const QString& id : ids) {
+                                                   const int index = indexOfMessage(id);
+                                                   if (index >= 0)
+                                                       rows.append(KTIndexPath(index, 0));
+                                               }
+                                               // The check runs after the page's delegate removed the rows.
+                                               listEmptyCommand().execute(true);
+                                               sink.sendValue(rows);
+                                               sink.sendCompleted();
+                                           });
+            });
+        });
+    m_bag += m_delete->executing().subscribe([this](const bool& busy) {
+        if (!busy)
+            KTScheduler::runOnMain([this, alive = std::weak_ptr<bool>(m_alive)]() {
+                if (!alive.expired())
+                    drainDeletes();
+            });
+    });
+    return *m_delete;
+}
+
+KTCommand<KOMessageListsModelPtr, KTIndexPath>& KOMessageListsViewModel::messageReadCommand() {
+    if (m_read)
+        return *m_read;
+    std::weak_ptr<bool> alive = m_alive;
+    m_read = std::make_unique<KTCommand<KOMessageListsModelPtr, KTIndexPath>>(
+        [this, alive](const KOMessageListsModelPtr& record, KTCommandSink<KTIndexPath> sink) {
+            return koMessageListsLater([this, alive, record, sink]() {
+                if (!record) {
+                    sink.sendCompleted();
+                    return KTDisposable();
+                }
+                auto request = std::make_shared<KOMessageRequest>(record->messageId);
+                request->messageId = record->messageId.toLongLong();
+                return KORequestWork::send(
+                    request, [this, alive, record, sink](const KPNetworkResponse& response) {
                         if (alive.expired())
                             return;
                         if (!response.isSuccess()) {
                             sink.sendError(KORequestWork::errorOf(response));
                             return;
                         }
-                        const QJsonObject body = response.content().toObject();
-                        const QJsonValue data = body.value(QStringLiteral("data"));
-                        std::optional<KOMessagePage> page;
-                        if (data.isArray()) {
-                            KOMessageList records;
-                            for (const QJsonValue& item : data.toArray())
-                                records.append(KOMessageListsModel::fromJson(item.toObject()));
-                            if (pageNo == 1)
-                                m_list = records;
-                            else
-                                m_list.append(records);
-                            m_hasList = true;
-                            const qint64 total = body.value(QStringLiteral("total")).toVariant().toLongLong();
-                            const quint64 count = quint64(m_list.size());
-                            page = KOMessagePage{
-                                count >= quint64(std::max<qint64>(total, 0)) || count > ListCap, total};
-                        }
-                        listEmptyCommand().execute(true);
-                        sink.sendValue(page);
+                        KTLog::info(QStringLiteral("messages"), QStringLiteral("消息已读上报成功！"));
+                        record->read_flag = QStringLiteral("1");
+                        sink.sendValue(KTIndexPath(indexOfMessage(record->messageId), 0));
                         sink.sendCompleted();
                     });
-                });
             });
-    }
-    return *m_load;
-}
-
-KTCommand<QList<KTIndexPath>, QList<KTIndexPath>>& KOMessageListsViewModel::deleteMessageListCommand() {
-    if (!m_delete) {
-        std::weak_ptr<bool> alive = m_alive;
-        m_delete = std::make_unique<KTCommand<QList<KTIndexPath>, QList<KTIndexPath>>>(
-            [this, alive](const QList<KTIndexPath>& rows, KTCommandSink<QList<KTIndexPath>> sink) {
-                return later([this, alive, rows, sink]() {
-                    QStringList ids;
-                    for (const KTIndexPath& ip : rows)
-                        if (ip.section >= 0 && ip.section < m_list.size())
-                            ids.append(m_list.at(ip.section)->messageId);
-                    auto request = std::make_shared<KOMessageListsModel>(MessageRequestOptionBatchDelete);
-                    request->messageIds = ids.join(QLatin1Char(','));
-                    return KORequestWork::send(request,
-                                               [this, alive, rows, sink](const KPNetworkResponse& response) {
-                                                   if (alive.expired())
-                                                       return;
-                                                   if (!response.isSuccess()) {
-                                                       sink.sendError(KORequestWork::errorOf(response));
-                                                       return;
-                                                   }
-                                                   // The check runs after the page's delegate removed the
-                                                   // rows.
-                                                   listEmptyCommand().execute(true);
-                                                   sink.sendValue(rows);
-                                                   sink.sendCompleted();
-                                               });
-                });
+        });
+    m_bag += m_read->executing().subscribe([this](const bool& busy) {
+        if (!busy)
+            KTScheduler::runOnMain([this, alive = std::weak_ptr<bool>(m_alive)]() {
+                if (!alive.expired())
+                    drainReads();
             });
-    }
-    return *m_delete;
-}
-
-KTCommand<KTIndexPath, KTIndexPath>& KOMessageListsViewModel::messageReadCommand() {
-    if (!m_read) {
-        std::weak_ptr<bool> alive = m_alive;
-        m_read = std::make_unique<KTCommand<KTIndexPath, KTIndexPath>>(
-            [this, alive](const KTIndexPath& indexPath, KTCommandSink<KTIndexPath> sink) {
-                return later([this, alive, indexPath, sink]() {
-                    if (indexPath.section < 0 || indexPath.section >= m_list.size()) {
-                        sink.sendCompleted();
-                        return KTDisposable();
-                    }
-                    KOMessageListsModelPtr record = m_list.at(indexPath.section);
-                    auto request = std::make_shared<KOMessageRequest>(record->messageId);
-                    request->messageId = record->messageId.toLongLong();
-                    return KORequestWork::send(
-                        request, [record, indexPath, sink](const KPNetworkResponse& response) {
-                            if (!response.isSuccess()) {
-                                sink.sendError(KORequestWork::errorOf(response));
-                                return;
-                            }
-                            KTLog::info(QStringLiteral("messages"), QStringLiteral("消息已读上报成功！"));
-                            record->read_flag = QStringLiteral("1");
-                            sink.sendValue(indexPath);
-                            sink.sendCompleted();
-                        });
-                });
-            });
-    }
+    });
     return *m_read;
+}
+
+void KOMessageListsViewModel::deleteMessages(const QStringList& ids) {
+    if (ids.isEmpty())
+        return;
+    m_pendingDeletes.append(ids);
+    drainDeletes();
+}
+
+void KOMessageListsViewModel::reportRead(const KOMessageListsModelPtr& record) {
+    if (!record)
+        return;
+    m_pendingReads.append(record);
+    drainReads();
+}
+
+void KOMessageListsViewModel::drainDeletes() {
+    if (m_pendingDeletes.isEmpty() || deleteMessageListCommand().executing().value())
+        return;
+    if (deleteMessageListCommand().execute(m_pendingDeletes.first()))
+        m_pendingDeletes.removeFirst();
+}
+
+void KOMessageListsViewModel::drainReads() {
+    if (m_pendingReads.isEmpty() || messageReadCommand().executing().value())
+        return;
+    if (messageReadCommand().execute(m_pendingReads.first()))
+        m_pendingReads.removeFirst();
 }
 
 KTCommand<bool, bool>& KOMessageListsViewModel::listEmptyCommand() {
@@ -145,7 +244,7 @@ KTCommand<bool, bool>& KOMessageListsViewModel::listEmptyCommand() {
         std::weak_ptr<bool> alive = m_alive;
         m_empty =
             std::make_unique<KTCommand<bool, bool>>([this, alive](const bool&, KTCommandSink<bool> sink) {
-                return later([this, alive, sink]() {
+                return koMessageListsLater([this, alive, sink]() {
                     if (!alive.expired()) {
                         sink.sendValue(m_list.isEmpty());
                         sink.sendCompleted();

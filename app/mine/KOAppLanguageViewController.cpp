@@ -139,9 +139,7 @@ void KOAppLanguageViewController::clickRightBtn() {
     }
     KTUserDefaults::standard().setObject(QStringLiteral("KOLanguage"), chosen);
     KOShellPresenter::shared().updateAPPLanguage();
-    // The rebuild above takes this page away; the request is not tied to it. Nobody waits for its
-    // answer, and the latest choice is the one the server should end with.
-    static auto* sender = new KOLanguageViewModel;
-    sender->modifyLanguageCommand().cancel();
-    sender->modifyLanguageCommand().execute(chosen);
+    // The rebuild above takes this page away; the request is not tied to it. A change the server
+    // does not take now is sent again later.
+    KOLanguageViewModel::syncLanguage(chosen);
 }

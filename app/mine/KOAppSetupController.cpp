@@ -10,6 +10,7 @@
 
 #include <KTImageCache.h>
 #include <KTLocalization.h>
+#include <KTLog.h>
 #include <KTNavigationController.h>
 #include <KTScheduler.h>
 
@@ -77,17 +78,29 @@ void KOAppSetupController::showCacheConfirmation() {
                                              KOLocalized(QStringLiteral("确定")), []() { purgeCaches(); });
 }
 
-void KOAppSetupController::purgeCaches() {
+void KOAppSetupController::purgeCaches(std::function<void(const QStringList& failed)> finished) {
     KPTipsUtil::showHUDWithMessage(KOLocalized(QStringLiteral("清除缓存")));
     // Pictures on disk only: those in memory stay until the app ends.
+    QStringList failedPictures;
     const QString folder = KTImageCache::shared().folder();
     if (!folder.isEmpty()) {
         QDir dir(folder);
         for (const QString& name : dir.entryList(QDir::Files | QDir::NoDotAndDotDot))
-            dir.remove(name);
+            if (!dir.remove(name))
+                failedPictures = {QStringLiteral("pictures")};
     }
-    KOWebDataStore::removeAllData([]() {
-        KTScheduler::shared().after(
-            500, []() { KPTipsUtil::showSuccessWithTips(KOLocalized(QStringLiteral("清除成功"))); });
+    KOWebDataStore::removeAllData([failedPictures, finished](const QStringList& failedWeb) {
+        const QStringList failed = failedPictures + failedWeb;
+        KTScheduler::shared().after(500, [failed, finished]() {
+            if (failed.isEmpty()) {
+                KPTipsUtil::showSuccessWithTips(KOLocalized(QStringLiteral("清除成功")));
+            } else {
+                KTLog::warning(QStringLiteral("mine"),
+                               QStringLiteral("cache purge left: %1").arg(failed.join(QStringLiteral(", "))));
+                KPTipsUtil::showErrorWithTips(KOLocalized(QStringLiteral("部分缓存未能清除")));
+            }
+            if (finished)
+                finished(failed);
+        });
     });
 }

@@ -6,6 +6,7 @@
 
 #include <QPointer>
 #include <QStringList>
+#include <functional>
 
 // The settings list: language, clearing the caches, and the about page.
 class KOAppSetupController : public KOMineBaseController,
@@ -20,7 +21,8 @@ public:
 
     void showCacheConfirmation();
     // Empties the picture cache on disk and every kind of web data, then says so.
-    static void purgeCaches();
+    // finished (tests) gets what could not be removed once the toast is up.
+    static void purgeCaches(std::function<void(const QStringList& failed)> finished = {});
 
     int numberOfRows(KTTableView*, int) override { return int(m_titles.size()); }
     KTTableViewCell* cellForRow(KTTableView* table, const KTIndexPath& indexPath) override;

@@ -3,12 +3,12 @@
 
 #include "mine/KOWebDataStore.h"
 #include "session/KOLoginUtil.h"
+#include "session/KOServerEnvironment.h"
 #include "widgets/KOWebView.h"
 #include "widgets/KPTipsUtil.h"
 
 #include <KTLocalization.h>
 #include <KTNavigationController.h>
-#include <KTPropertyList.h>
 
 #include <QUrl>
 
@@ -20,12 +20,12 @@ bool& KOInfoWebVC::webViewEnabled() {
 }
 
 QString KOInfoWebVC::documentAddress(int type) {
-    const QVariantMap documents =
-        KTPropertyList::fromFile(QStringLiteral(":/plists/KODocuments.plist")).toMap();
     if (type == InfoWebTypeUserAgreement)
-        return documents.value(QStringLiteral("userAgreement")).toString();
+        return KOServerEnvironment::documentAddress(QStringLiteral("userAgreement"),
+                                                    QStringLiteral("user-agreement.html"));
     if (type == InfoWebTypePrivacyPolicy)
-        return documents.value(QStringLiteral("privacyPolicy")).toString();
+        return KOServerEnvironment::documentAddress(QStringLiteral("privacyPolicy"),
+                                                    QStringLiteral("privacy-policy.html"));
     return QString();
 }
 

@@ -22,7 +22,7 @@ public:
     void setUrl(const QString& url) { m_url = url; }
     KOWebView* webView() const { return m_webView; }
 
-    // The fixed addresses of the two documents (from the app's documents list).
+    // The addresses of the two documents on the server in use (over https only).
     static QString documentAddress(int type);
     // Fills url and the title from type when url is blank; done before the web view exists.
     void resolveDocument();

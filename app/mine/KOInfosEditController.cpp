@@ -1,6 +1,7 @@
 #include "mine/KOInfosEditController.h"
 #include "widgets/KOPageLook.h"
 
+#include "mine/KOCameraCaptureView.h"
 #include "mine/KOInfosAssociatedController.h"
 #include "mine/KOInfosEditCell.h"
 #include "mine/KOInfosEditNameController.h"
@@ -20,10 +21,8 @@
 #include <KTNavigationController.h>
 #include <KTScheduler.h>
 
-#include <QCameraDevice>
 #include <QFileDialog>
 #include <QLabel>
-#include <QMediaDevices>
 #include <QUrl>
 
 namespace {
@@ -33,11 +32,12 @@ const QColor kPageColour(245, 246, 248);
 KOInfosEditController::ImagePicker& KOInfosEditController::imagePicker() {
     static ImagePicker picker = [](bool camera, QWidget* host, std::function<void(const QImage&)> picked) {
         if (camera) {
-            // Taking a picture needs a camera; a machine without one only says so.
-            if (QMediaDevices::videoInputs().isEmpty()) {
-                KTLog::info(QStringLiteral("mine"), QStringLiteral("模拟器不支持拍照功能"));
+            if (KOCameraCaptureView::hasCamera()) {
+                KOCameraCaptureView::present(host, picked);
                 return;
             }
+            // Without a camera the album is the only source of a picture.
+            KTLog::info(QStringLiteral("mine"), QStringLiteral("模拟器不支持拍照功能"));
         }
         auto* dialog = new QFileDialog(host, KOLocalized(QStringLiteral("相册")));
         dialog->setOption(QFileDialog::DontUseNativeDialog);
@@ -88,14 +88,8 @@ void KOInfosEditController::viewDidLoad() {
 
     QPointer<KOInfosEditController> weak(this);
     m_bag += viewModel()->uploadUserPhotoCommand().values().subscribe([weak](const KOUploadedPhoto& photo) {
-        if (!weak)
-            return;
-        if (weak->m_cellPictureView)
-            weak->m_cellPictureView->setImage(photo.image);
-        KOUserInfo* info = KOUserInfo::userInfo();
-        info->setPhoto(photo.address);
-        KOUserInfo::cacheInfo(info);
-        KPTipsUtil::hideHUD();
+        if (weak)
+            weak->didUploadPhoto(photo);
     });
     m_bag += viewModel()->uploadUserPhotoCommand().errors().subscribe([weak](const KTError& error) {
         if (weak)
@@ -249,19 +243,34 @@ void KOInfosEditController::didFinishPickingImage(const QImage& image) {
     viewModel()->uploadUserPhotoCommand().execute(image);
 }
 
+void KOInfosEditController::signOut() {
+    // The request takes the session's token as it is sent, so the server hears of the sign-out
+    // whenever it can be reached; the phone signs out whatever the answer, offline too.
+    KOLoginModViewModel::loginOutWithCallback([](bool success, const QString& message) {
+        if (!success)
+            KTLog::info(QStringLiteral("mine"),
+                        QStringLiteral("sign-out not confirmed by the server: %1").arg(message));
+    });
+    KOUserInfo::userInfo()->clearInfoCompletion(
+        []() { KOShellPresenter::shared().updateRootViewController(); });
+}
+
+void KOInfosEditController::didUploadPhoto(const KOUploadedPhoto& photo) {
+    if (m_cellPictureView)
+        m_cellPictureView->setImage(photo.image);
+    // An answer without the new address keeps the one stored: the next start still shows a
+    // picture, if the old one.
+    if (!photo.address.isEmpty()) {
+        KOUserInfo* info = KOUserInfo::userInfo();
+        info->setPhoto(photo.address);
+        KOUserInfo::cacheInfo(info);
+    }
+    KPTipsUtil::hideHUD();
+}
+
 void KOInfosEditController::showLogoutConfirmation() {
     QPointer<KOInfosEditController> weak(this);
-    KPAlertView::showSmartOvenAlertWithTitle(
-        KOLocalized(QStringLiteral("是否确定退出登录？")), true, QString(),
-        KOLocalized(QStringLiteral("取消")), {}, KOLocalized(QStringLiteral("确定")), []() {
-            KOLoginModViewModel::loginOutWithCallback([](bool success, const QString& message) {
-                if (!success) {
-                    // The message comes as the sign-out reports it.
-                    KPTipsUtil::showTips(message);
-                    return;
-                }
-                KOUserInfo::userInfo()->clearInfoCompletion(
-                    []() { KOShellPresenter::shared().updateRootViewController(); });
-            });
-        });
+    KPAlertView::showSmartOvenAlertWithTitle(KOLocalized(QStringLiteral("是否确定退出登录？")), true,
+                                             QString(), KOLocalized(QStringLiteral("取消")), {},
+                                             KOLocalized(QStringLiteral("确定")), []() { signOut(); });
 }

@@ -40,7 +40,11 @@ public:
     void showAvatarSheet();
     void pickImage(bool camera);
     void didFinishPickingImage(const QImage& image);
+    // The upload's answer: the new picture in the row and its address in the session.
+    void didUploadPhoto(const KOUploadedPhoto& photo);
     void showLogoutConfirmation();
+    // Signs out on this phone at once and tells the server.
+    static void signOut();
 
     int numberOfSections(KTTableView*) override;
     int numberOfRows(KTTableView*, int section) override;

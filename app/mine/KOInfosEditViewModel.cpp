@@ -73,7 +73,8 @@ KTCommand<QImage, KOUploadedPhoto>& KOInfosEditViewModel::uploadUserPhotoCommand
                     const QJsonValue data = response.content().toObject().value(QStringLiteral("data"));
                     sink.sendValue(KOUploadedPhoto{scaled, data.isString() ? data.toString() : QString()});
                     sink.sendCompleted();
-                });
+                },
+                QStringLiteral("image.jpg"), QStringLiteral("image/jpeg"));
             return KTDisposable([cancelled, requestId]() {
                 if (*cancelled)
                     return;

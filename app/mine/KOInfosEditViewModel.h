@@ -21,7 +21,8 @@ public:
 
     // Input: the new nickname. Sends true on success.
     KTCommand<QString, bool>& modifyNickNameCommand();
-    // Input: the picture. Uploads it as a 120 x 120 JPEG at quality 0.8.
+    // Input: the picture. Uploads it as a 120 x 120 JPEG at quality 0.8, labelled "image.jpg",
+    // "image/jpeg". The address is empty when the answer carried none.
     KTCommand<QImage, KOUploadedPhoto>& uploadUserPhotoCommand();
 
     // The picture as uploaded: the whole picture drawn into a 120 x 120 square.

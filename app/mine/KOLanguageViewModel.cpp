@@ -1,6 +1,11 @@
 #include "mine/KOLanguageViewModel.h"
 
 #include "session/KORequestWork.h"
+#include "session/KOUserInfo.h"
+
+#include <KTLog.h>
+#include <KTReachability.h>
+#include <KTUserDefaults.h>
 
 #include <QUrl>
 
@@ -11,6 +16,63 @@ KOModifyLanguageRequset::KOModifyLanguageRequset(const QString& language) : m_la
     setRequestMethod(RequestMethodPut);
     setRequestContenType(RequestContentTypeForm);
     setRequestSerializer(RequestSerializerTypeJson);
+}
+
+const QString KOLanguageViewModel::PendingLanguageKey = QStringLiteral("KOLanguagePendingSync");
+
+QString KOLanguageViewModel::pendingLanguage() {
+    return KTUserDefaults::standard().string(PendingLanguageKey);
+}
+
+namespace {
+KOLanguageViewModel*& koLanguageSender() {
+    static KOLanguageViewModel* sender = nullptr;
+    return sender;
+}
+} // namespace
+
+bool KOLanguageViewModel::isSyncingLanguage() {
+    return koLanguageSender() && koLanguageSender()->modifyLanguageCommand().executing().value();
+}
+
+void KOLanguageViewModel::syncLanguage(const QString& code) {
+    if (code.isEmpty())
+        return;
+    KTUserDefaults::standard().setObject(PendingLanguageKey, code);
+    // Not tied to any page: the language change rebuilds the pages that asked for it.
+    static KOLanguageViewModel* sender = koLanguageSender() = [] {
+        auto* model = new KOLanguageViewModel;
+        static KTDisposeBag bag;
+        bag += model->modifyLanguageCommand().values().subscribe([](const QString& taken) {
+            if (pendingLanguage() == taken)
+                KTUserDefaults::standard().removeObject(PendingLanguageKey);
+        });
+        bag += model->modifyLanguageCommand().errors().subscribe([](const KTError& error) {
+            KTLog::warning(
+                QStringLiteral("mine"),
+                QStringLiteral("language not taken by the server, kept for later: %1").arg(error.domain));
+            // Once the network is back the stored code goes again; otherwise at the next start.
+            static QMetaObject::Connection waiting;
+            if (waiting)
+                return;
+            waiting = QObject::connect(&KTReachability::shared(), &KTReachability::statusChanged, [](int) {
+                if (!KTReachability::shared().isReachable())
+                    return;
+                QObject::disconnect(waiting);
+                waiting = {};
+                syncPendingLanguage();
+            });
+        });
+        return model;
+    }();
+    sender->modifyLanguageCommand().cancel();
+    sender->modifyLanguageCommand().execute(code);
+}
+
+void KOLanguageViewModel::syncPendingLanguage() {
+    const QString code = pendingLanguage();
+    if (!code.isEmpty() && KOUserInfo::isLogin())
+        syncLanguage(code);
 }
 
 KOLanguageViewModel::KOLanguageViewModel() = default;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 // The web data of the app's in-app pages (cache, cookies, local storage), kept in one persistent
@@ -11,6 +12,7 @@ public:
     static bool isProfileCreated();
     static QString storagePath();
     static QString cachePath();
-    // Removes every kind of web data; done runs on a later turn of the main loop.
-    static void removeAllData(std::function<void()> done);
+    // Removes every kind of web data: cache, cookies, local storage and IndexedDB. done runs on a
+    // later turn of the main loop with the kinds that could not be removed (empty when all went).
+    static void removeAllData(std::function<void(const QStringList& failed)> done);
 };

@@ -98,6 +98,24 @@ QString KOServerEnvironment::currentServer() {
     return stored.isEmpty() ? defaultServer() : stored;
 }
 
+QString KOServerEnvironment::documentAddress(const QString& key, const QString& fileName) {
+    auto secure = [](const QString& address) {
+        const QUrl url(address);
+        return url.isValid() && url.scheme() == QLatin1String("https") && !url.host().isEmpty() ? address
+                                                                                                : QString();
+    };
+    const QString own = currentEnvironment().value(key).toString().trimmed();
+    if (!own.isEmpty())
+        return secure(own);
+    QString server = currentServer();
+    while (server.endsWith(QLatin1Char('/')))
+        server.chop(1);
+    if (server.isEmpty() || fileName.isEmpty())
+        return QString();
+    return secure(server + QStringLiteral("/static/docs/") +
+                  QString::fromLatin1(QUrl::toPercentEncoding(fileName)));
+}
+
 QVariantMap KOServerEnvironment::currentEnvironment() {
     return entryFor(currentServer());
 }
@@ -126,21 +144,24 @@ QString KOServerEnvironment::rsaPublicKey() {
 void KOServerEnvironment::applyToNetworkModule() {
     KPNetworkConfigure* configure = KPNetworkConfigure::shareInstance();
     configure->setGeneralServer(currentServer());
-    configure->setSecurityCerName(certificateName());
     const QString path = certificatePath();
-    if (path.isEmpty())
-        return;
-    // The HTTP module looks for "<name>.cer" in its certificate folders: the deployment's file is
-    // installed under that name in a folder of the app's own, searched first.
-    const QString folder = KTPaths::appData() + QStringLiteral("/certificates");
-    QDir().mkpath(folder);
-    const QString installed = QDir(folder).filePath(certificateName() + QStringLiteral(".cer"));
-    QFile::remove(installed);
-    if (!QFile::copy(path, installed))
-        return;
-    QStringList paths = KPNetworkModule::certificateSearchPaths();
-    paths.removeAll(folder);
-    KPNetworkModule::setCertificateSearchPaths(QStringList{folder} + paths);
+    if (!path.isEmpty()) {
+        // The HTTP module looks for "<name>.cer" in its certificate folders: the deployment's
+        // file is installed under that name in a folder of the app's own, searched first.
+        const QString folder = KTPaths::appData() + QStringLiteral("/certificates");
+        QDir().mkpath(folder);
+        const QString installed = QDir(folder).filePath(certificateName() + QStringLiteral(".cer"));
+        QFile::remove(installed);
+        if (QFile::copy(path, installed)) {
+            QStringList paths = KPNetworkModule::certificateSearchPaths();
+            paths.removeAll(folder);
+            KPNetworkModule::setCertificateSearchPaths(QStringList{folder} + paths);
+        }
+    }
+    // Last, once the certificate file is in place: naming it reloads the trust of every HTTPS
+    // client of the app, so a switch to a server with another certificate needs no restart
+    // (two environments may well name their files alike).
+    configure->setSecurityCerName(certificateName());
 }
 
 bool KOServerEnvironment::saveEnvironment(const QString& value, const QString& type,

@@ -48,6 +48,11 @@ public:
     static QString certificatePath();
     static QString rsaPublicKey();
 
+    // Where one of the app's documents is read: the address the environment entry gives under
+    // key (e.g. "userAgreement"), else the server's "<address>/static/docs/<fileName>". Only
+    // https addresses are given out; anything else yields the empty text.
+    static QString documentAddress(const QString& key, const QString& fileName);
+
     // Saves a choice made on the environment page. When it is the address in use nothing
     // happens and false is returned. Otherwise every stored default goes (session, language,
     // theme, caches, the previous environment), the session is logged out locally, the HTTP
@@ -57,6 +62,7 @@ public:
                                 const std::function<void()>& updateRoot = {});
 
     // Points the HTTP module at the environment in use: server and certificate (a certificate
-    // named by path is installed among the app's own certificates first).
+    // named by path is installed among the app's own certificates first). The certificate becomes
+    // the trust of every HTTPS client of the app at once, so a switch needs no restart.
     static void applyToNetworkModule();
 };

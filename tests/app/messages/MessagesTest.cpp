@@ -2,6 +2,7 @@
 #include "KTView.h"
 #include "ShellUiFixture.h"
 
+#include "KTLabel.h"
 #include "messages/KOMessageDetailController.h"
 #include "messages/KOMessageListsCell.h"
 #include "messages/KOMessageListsController.h"
@@ -67,15 +68,30 @@ TEST(MessageRequests, ReadReportBuildsItsPathFromTheText) {
     EXPECT_EQ(odd.normalParams().value(QStringLiteral("messageId")).toInt(-1), 0);
 }
 
-TEST(MessageRequests, NextPageFollowsTheLoadedCount) {
+TEST(MessageRequests, EachListHoldsOnlyItsKind) {
+    struct Case {
+        const char* type;
+        bool device;
+        bool system;
+    };
+    const Case cases[] = {{"0", true, false}, {"1", false, true}, {"", false, true}, {"7", false, true}};
+    const KOMessageListsViewModel device(MessageTypeDevice);
+    const KOMessageListsViewModel system(MessageTypeSystem);
+    for (const Case& c : cases) {
+        const auto record = KOMessageListsModel::fromJson(QJsonObject{{"id", 1}, {"type", c.type}});
+        EXPECT_EQ(device.acceptsRecord(*record), c.device) << c.type;
+        EXPECT_EQ(system.acceptsRecord(*record), c.system) << c.type;
+    }
+}
+
+TEST(MessageRequests, MessagesAreFoundByIdWhereverTheyMoved) {
     KOMessageListsViewModel vm;
-    EXPECT_EQ(vm.nextPageNo(false), 1);
-    for (int i = 0; i < 25; ++i)
-        vm.messageList().append(std::make_shared<KOMessageListsModel>());
-    EXPECT_EQ(vm.nextPageNo(false), 3);
-    EXPECT_EQ(vm.nextPageNo(true), 1);
-    vm.messageList().remove(0, 8);
-    EXPECT_EQ(vm.nextPageNo(false), 2);
+    for (const char* id : {"5", "9", "12"})
+        vm.messageList().append(KOMessageListsModel::fromJson(QJsonObject{{"id", id}}));
+    EXPECT_EQ(vm.indexOfMessage(QStringLiteral("12")), 2);
+    vm.messageList().prepend(KOMessageListsModel::fromJson(QJsonObject{{"id", "20"}}));
+    EXPECT_EQ(vm.indexOfMessage(QStringLiteral("12")), 3);
+    EXPECT_EQ(vm.indexOfMessage(QStringLiteral("4")), -1);
 }
 
 class MessagePages : public ShellUiTest {};
@@ -139,4 +155,36 @@ TEST(MessageRequests, SwipeActionShowsTheDeleteImageAtTheRowsHeight) {
     EXPECT_EQ(button->size(), QSize(90, 96));
     static_cast<QPushButton*>(button.get())->click();
     EXPECT_EQ(taps, 1);
+}
+
+TEST_F(MessagePages, LongTitlesEndInAnEllipsisOnOneLine) {
+    const QString longText = QString(60, QChar(0x4E2D)) + QStringLiteral("🍞");
+    KOMessageListsCell cell;
+    cell.resize(375, KOMessageListsCell::RowHeight);
+    cell.show();
+    cell.titleLabel()->setText(longText);
+    QApplication::processEvents();
+    EXPECT_EQ(cell.titleLabel()->text(), longText);
+    EXPECT_TRUE(cell.titleLabel()->isTruncated());
+    EXPECT_EQ(cell.titleLabel()->visibleLineCount(), 1);
+    EXPECT_LE(cell.titleLabel()->geometry().right(), cell.width());
+
+    auto* page = new KOMessageDetailController;
+    page->setMessageModel(
+        KOMessageListsModel::fromJson(QJsonObject{{"alert", longText}, {"title", longText}}));
+    auto* window = new KTWindow;
+    window->setRootViewController(new KONavigationController(page));
+    window->show();
+    clock->advance(1000);
+    QApplication::processEvents();
+    KOMessageContentView* header = page->tableHeader();
+    for (KTLabel* label : {header->titleLab(), header->detailLab()}) {
+        EXPECT_GT(label->width(), 300);
+        EXPECT_TRUE(label->isTruncated());
+        EXPECT_EQ(label->visibleLineCount(), 1);
+    }
+    // A short title is shown whole.
+    page->setMessageModel(KOMessageListsModel::fromJson(QJsonObject{{"alert", "预热完成"}}));
+    EXPECT_FALSE(header->titleLab()->isTruncated());
+    delete window;
 }

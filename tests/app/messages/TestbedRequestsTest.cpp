@@ -12,20 +12,26 @@
 #include "session/KONetworkBaseRequest.h"
 #include "session/KOOutsideServices.h"
 #include "session/KOServerEnvironment.h"
+#include "widgets/KOBlankView.h"
 #include "widgets/KONavigationController.h"
 #include "widgets/KOPageFactory.h"
 #include "widgets/KOView.h"
 #include "widgets/KPAlertView.h"
 
+#include <KPNetworkConfigure.h>
 #include <KPNetworkRequest.h>
 #include <KPNetworkResponse.h>
 #include <KTImageView.h>
 #include <KTNavigationController.h>
 #include <KTTextField.h>
+#include <KTView.h>
 #include <TestSupport.h>
 #include <TestbedCloud.h>
 
+#include <QLabel>
 #include <QPushButton>
+#include <QSet>
+#include <QTest>
 
 #include <QDateTime>
 #include <QFile>
@@ -33,53 +39,133 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-class MessagesTestbed : public SignedInTestbed {};
+class MessagesTestbed : public SignedInTestbed {
+protected:
+    // The server's kinds: of the 23 messages a new account holds, 15 are device reminders.
+    static constexpr int DeviceMessages = 15;
+    static constexpr int SystemMessages = 8;
 
-TEST_F(MessagesTestbed, MessagesArePagedReadAndDeleted) {
-    KOMessageListsViewModel vm;
-    std::optional<KOMessagePage> page;
-    QList<bool> empties;
-    KTDisposeBag bag;
-    bag += vm.listEmptyCommand().values().subscribe([&](const bool& e) { empties.append(e); });
-
-    ASSERT_TRUE(run(vm.messageListCommand(), true, &page));
-    ASSERT_TRUE(page.has_value());
-    EXPECT_EQ(page->total, 23);
-    EXPECT_FALSE(page->noMoreData);
-    ASSERT_EQ(vm.messageList().size(), 10);
-    const QString newest = vm.messageList().first()->created_time;
-    EXPECT_FALSE(vm.messageList().first()->alert.isEmpty());
-    EXPECT_FALSE(vm.messageList().first()->messageId.isEmpty());
-    QApplication::processEvents();
-    EXPECT_EQ(empties, QList<bool>{false});
-
-    ASSERT_TRUE(run(vm.messageListCommand(), false, &page));
-    EXPECT_EQ(vm.messageList().size(), 20);
-    EXPECT_FALSE(page->noMoreData);
-    ASSERT_TRUE(run(vm.messageListCommand(), false, &page));
-    EXPECT_EQ(vm.messageList().size(), 23);
-    EXPECT_TRUE(page->noMoreData);
-    EXPECT_EQ(vm.messageList().first()->created_time, newest);
-
-    KOMessageListsModelPtr unread = vm.messageList().first();
-    unread->read_flag = QStringLiteral("0");
-    KTIndexPath read;
-    ASSERT_TRUE(run(vm.messageReadCommand(), KTIndexPath(0, 0), &read));
-    EXPECT_EQ(read, KTIndexPath(0, 0));
-    EXPECT_EQ(unread->read_flag, QStringLiteral("1"));
-
-    // Rows 0 and 2 go; the page's delegate removes them, then a fresh first page shows the rest.
-    const QString first = vm.messageList().at(0)->messageId;
-    const QString third = vm.messageList().at(2)->messageId;
-    QList<KTIndexPath> deleted;
-    ASSERT_TRUE(run(vm.deleteMessageListCommand(), QList<KTIndexPath>{{0, 0}, {2, 0}}, &deleted));
-    EXPECT_EQ(deleted.size(), 2);
-    ASSERT_TRUE(run(vm.messageListCommand(), true, &page));
-    EXPECT_EQ(page->total, 21);
-    for (const auto& record : vm.messageList()) {
-        EXPECT_NE(record->messageId, first);
-        EXPECT_NE(record->messageId, third);
+    static QStringList idsOf(const KOMessageList& list) {
+        QStringList ids;
+        for (const auto& record : list)
+            ids.append(record->messageId);
+        return ids;
     }
+    static bool unique(const QStringList& ids) {
+        return QSet<QString>(ids.begin(), ids.end()).size() == ids.size();
+    }
+    // Loads pages until the server has no more; every page is checked on the way.
+    void loadAll(KOMessageListsViewModel& vm, uint kind) {
+        std::optional<KOMessagePage> page;
+        ASSERT_TRUE(run(vm.messageListCommand(), true, &page));
+        for (int guard = 0; page && !page->noMoreData && guard < 10; ++guard)
+            ASSERT_TRUE(run(vm.messageListCommand(), false, &page));
+        ASSERT_TRUE(page.has_value());
+        EXPECT_TRUE(page->noMoreData);
+        for (const auto& record : vm.messageList())
+            EXPECT_EQ(record->type, QString::number(kind));
+    }
+};
+
+TEST_F(MessagesTestbed, EachKindIsPagedWholeAndOnlyOnce) {
+    struct Case {
+        uint kind;
+        int count;
+    };
+    for (const Case& c : {Case{MessageTypeDevice, DeviceMessages}, Case{MessageTypeSystem, SystemMessages}}) {
+        SCOPED_TRACE(c.kind);
+        KOMessageListsViewModel vm(c.kind);
+        std::optional<KOMessagePage> page;
+        ASSERT_TRUE(run(vm.messageListCommand(), true, &page));
+        ASSERT_TRUE(page.has_value());
+        EXPECT_EQ(page->total, 23);
+        EXPECT_FALSE(page->noMoreData);
+        EXPECT_FALSE(vm.messageList().isEmpty());
+        loadAll(vm, c.kind);
+        EXPECT_EQ(vm.messageList().size(), c.count);
+        EXPECT_TRUE(unique(idsOf(vm.messageList())));
+        // Newest first, as the server orders them.
+        for (int i = 1; i < vm.messageList().size(); ++i)
+            EXPECT_GE(vm.messageList().at(i - 1)->created_time, vm.messageList().at(i)->created_time);
+    }
+}
+
+TEST_F(MessagesTestbed, LoadingMoreAfterDeletesShowsEachMessageOnce) {
+    KOMessageListsViewModel all(MessageTypeDevice);
+    loadAll(all, MessageTypeDevice);
+    const QStringList expected = idsOf(all.messageList());
+
+    KOMessageListsViewModel vm(MessageTypeDevice);
+    ASSERT_TRUE(run(vm.messageListCommand(), true));
+    ASSERT_TRUE(run(vm.messageListCommand(), false));
+    ASSERT_GE(vm.messageList().size(), 9);
+    // Three go on the server; the delegate's part is played here.
+    const QStringList gone{vm.messageList().at(0)->messageId, vm.messageList().at(4)->messageId,
+                           vm.messageList().at(8)->messageId};
+    QList<KTIndexPath> rows;
+    ASSERT_TRUE(run(vm.deleteMessageListCommand(), gone, &rows));
+    EXPECT_EQ(rows, (QList<KTIndexPath>{{0, 0}, {4, 0}, {8, 0}}));
+    for (int i = rows.size() - 1; i >= 0; --i)
+        vm.messageList().removeAt(rows.at(i).section);
+
+    std::optional<KOMessagePage> page;
+    for (int guard = 0; guard < 10 && !(page && page->noMoreData); ++guard)
+        ASSERT_TRUE(run(vm.messageListCommand(), false, &page));
+    const QStringList ids = idsOf(vm.messageList());
+    EXPECT_TRUE(unique(ids));
+    QStringList rest = expected;
+    for (const QString& id : gone)
+        rest.removeAll(id);
+    EXPECT_EQ(ids, rest);
+}
+
+TEST_F(MessagesTestbed, DeletesAndReadReportsFindTheirMessagesByIdAndWaitTheirTurn) {
+    // The newest device reminders are the unread ones.
+    KOMessageListsViewModel vm(MessageTypeDevice);
+    ASSERT_TRUE(run(vm.messageListCommand(), true));
+    ASSERT_GE(vm.messageList().size(), 3);
+    KOMessageListsModelPtr first = vm.messageList().at(0);
+    KOMessageListsModelPtr second = vm.messageList().at(1);
+    KOMessageListsModelPtr third = vm.messageList().at(2);
+    first->read_flag = second->read_flag = QStringLiteral("0");
+
+    QList<QList<KTIndexPath>> deleted;
+    QList<KTIndexPath> reads;
+    KTDisposeBag bag;
+    bag += vm.deleteMessageListCommand().values().subscribe([&](const QList<KTIndexPath>& rows) {
+        deleted.append(rows);
+        // The page's delegate removes what the answer names.
+        for (int i = rows.size() - 1; i >= 0; --i)
+            vm.messageList().removeAt(rows.at(i).section);
+    });
+    bag += vm.messageReadCommand().values().subscribe([&](const KTIndexPath& row) { reads.append(row); });
+
+    // Two reports and two deletes asked at once: none is dropped.
+    vm.reportRead(first);
+    vm.reportRead(second);
+    vm.deleteMessages({third->messageId});
+    vm.deleteMessages({first->messageId});
+    // A refresh-like move before the answers: a new message on top shifts every row.
+    vm.messageList().prepend(KOMessageListsModel::fromJson(QJsonObject{{"id", "987654"}, {"type", "0"}}));
+    ASSERT_TRUE(KTTestSupport::waitUntil(
+        [&] { return deleted.size() == 2 && reads.size() == 2 && vm.pendingReads() == 0; }, 10000));
+    EXPECT_EQ(first->read_flag, QStringLiteral("1"));
+    EXPECT_EQ(second->read_flag, QStringLiteral("1"));
+    // third was row 2 when asked and is row 3 after the move; first moved from 0 to 1.
+    EXPECT_EQ(deleted.at(0), (QList<KTIndexPath>{{3, 0}}));
+    EXPECT_EQ(deleted.at(1), (QList<KTIndexPath>{{1, 0}}));
+    EXPECT_EQ(vm.indexOfMessage(first->messageId), -1);
+    EXPECT_EQ(vm.indexOfMessage(third->messageId), -1);
+    EXPECT_EQ(vm.indexOfMessage(second->messageId), 1);
+
+    // The server agrees: a fresh list has neither, and both reports were taken.
+    KOMessageListsViewModel fresh(MessageTypeDevice);
+    loadAll(fresh, MessageTypeDevice);
+    const QStringList ids = idsOf(fresh.messageList());
+    EXPECT_FALSE(ids.contains(first->messageId));
+    EXPECT_FALSE(ids.contains(third->messageId));
+    EXPECT_EQ(fresh.messageList().at(fresh.indexOfMessage(second->messageId))->read_flag,
+              QStringLiteral("1"));
 }
 
 TEST_F(MessagesTestbed, ServerRefusalsReachTheErrorStream) {
@@ -87,7 +173,7 @@ TEST_F(MessagesTestbed, ServerRefusalsReachTheErrorStream) {
     ASSERT_TRUE(run(vm.messageListCommand(), true));
     vm.messageList().first()->messageId = QStringLiteral("999999");
     KTError error;
-    EXPECT_FALSE(run(vm.messageReadCommand(), KTIndexPath(0, 0), (KTIndexPath*)nullptr, &error));
+    EXPECT_FALSE(run(vm.messageReadCommand(), vm.messageList().first(), (KTIndexPath*)nullptr, &error));
     EXPECT_EQ(error.code, 10001);
     EXPECT_FALSE(error.domain.isEmpty());
 
@@ -104,9 +190,15 @@ TEST_F(MessagesTestbed, MessageListPagesDeletesThroughTheCoordinatorAndEndsEmpty
     AppDelegate::shared()->window()->setRootViewController(nav);
     QApplication::processEvents();
     auto* list = new KOMessageListsController;
+    list->setMessageType(MessageTypeDevice);
     list->setDelegate(root->coordinator());
     nav->pushViewController(list, false);
-    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return list->tableView()->numberOfSections() == 10; }, 10000));
+    KOMessageListsViewModel* vm = list->viewModel();
+    auto settled = [&] { return vm->hasMessageList() && !vm->messageListCommand().executing().value(); };
+    ASSERT_TRUE(KTTestSupport::waitUntil(settled, 10000));
+    const int firstPage = list->tableView()->numberOfSections();
+    ASSERT_GT(firstPage, 0);
+    EXPECT_EQ(firstPage, vm->messageList().size());
     // The edit item follows the list's emptiness, which the view model reports a turn later.
     EXPECT_TRUE(
         KTTestSupport::waitUntil([&] { return list->baseNavigationRightItem()->isVisibleTo(list->view()); }));
@@ -114,7 +206,7 @@ TEST_F(MessagesTestbed, MessageListPagesDeletesThroughTheCoordinatorAndEndsEmpty
     EXPECT_EQ(list->tableView()->rectForHeader(1).height(), 16);
 
     // Outside the edit mode a tap opens the message and reports it read.
-    KOMessageListsModelPtr first = list->viewModel()->messageList().first();
+    KOMessageListsModelPtr first = vm->messageList().first();
     first->read_flag = QStringLiteral("0");
     list->tableView()->tapRow({0, 0});
     auto* detail = qobject_cast<KOMessageDetailController*>(nav->topViewController());
@@ -128,17 +220,20 @@ TEST_F(MessagesTestbed, MessageListPagesDeletesThroughTheCoordinatorAndEndsEmpty
     list->toggleEditing(true);
     list->toggleTableViewCellAllSelected(true);
     EXPECT_TRUE(list->isChooseAllSelected());
-    EXPECT_EQ(list->deleteConfirmationTitle(), QStringLiteral("确认清空全部记录？"));
     // More rows arrive selected while everything is chosen.
     list->collectListRequestWithFirstLoad(false);
-    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return list->tableView()->numberOfSections() == 20; }, 10000));
-    EXPECT_EQ(list->tableView()->indexPathsForSelectedRows().size(), 20);
+    ASSERT_TRUE(KTTestSupport::waitUntil(
+        [&] { return settled() && list->tableView()->numberOfSections() > firstPage; }, 10000));
+    const int loaded = list->tableView()->numberOfSections();
+    EXPECT_EQ(list->tableView()->indexPathsForSelectedRows().size(), loaded);
+    // The server holds more than is loaded: the confirmation says what goes.
+    EXPECT_EQ(list->deleteConfirmationTitle(), QStringLiteral("确认删除已加载的%1条记录？").arg(loaded));
     list->toggleTableViewCellAllSelected(false);
     list->tableView()->tapRow({0, 0});
     EXPECT_FALSE(list->isChooseAllSelected());
     EXPECT_EQ(list->deleteConfirmationTitle(), QStringLiteral("确认删除当前记录？"));
 
-    // Delete all that are loaded, then refresh: three remain on the server.
+    // The loaded ones go, as the confirmation said; a refresh shows the rest of the server's.
     list->toggleTableViewCellAllSelected(true);
     list->messageListDeleteRequestWithIndexPaths(list->tableView()->indexPathsForSelectedRows());
     ASSERT_TRUE(KTTestSupport::waitUntil([&] { return list->tableView()->numberOfSections() == 0; }, 10000));
@@ -146,11 +241,53 @@ TEST_F(MessagesTestbed, MessageListPagesDeletesThroughTheCoordinatorAndEndsEmpty
         [&] { return !list->baseNavigationRightItem()->isVisibleTo(list->view()); }, 10000));
     EXPECT_FALSE(list->tableView()->isEditing());
     list->collectListRequestWithFirstLoad(true);
-    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return list->tableView()->numberOfSections() == 3; }, 10000));
-    list->messageListDeleteRequestWithIndexPaths({{0, 0}, {1, 0}, {2, 0}});
+    ASSERT_TRUE(KTTestSupport::waitUntil(settled, 10000));
+    for (int guard = 0; guard < 5 && !list->isShowingEverything(); ++guard) {
+        list->collectListRequestWithFirstLoad(false);
+        ASSERT_TRUE(KTTestSupport::waitUntil(settled, 10000));
+    }
+    EXPECT_EQ(list->tableView()->numberOfSections(), DeviceMessages - loaded);
+    // Now all that the server holds is loaded: choosing all clears all.
+    list->toggleEditing(true);
+    list->toggleTableViewCellAllSelected(true);
+    EXPECT_EQ(list->deleteConfirmationTitle(), QStringLiteral("确认清空全部记录？"));
+    list->messageListDeleteRequestWithIndexPaths(list->tableView()->indexPathsForSelectedRows());
     ASSERT_TRUE(KTTestSupport::waitUntil([&] { return list->viewModel()->messageList().isEmpty(); }, 10000));
     QApplication::processEvents();
     QWidget* blank = KOView::viewWithTag(list->tableView(), KOView::kBlankViewTag);
     ASSERT_TRUE(blank);
     EXPECT_TRUE(blank->isVisibleTo(list->tableView()));
+    // The system notices are untouched.
+    KOMessageListsViewModel system(MessageTypeSystem);
+    loadAll(system, MessageTypeSystem);
+    EXPECT_EQ(system.messageList().size(), SystemMessages);
+}
+
+TEST_F(MessagesTestbed, AFailedFirstLoadShowsTheFailureAndATapLoadsAgain) {
+    KPNetworkConfigure* settings = KPNetworkConfigure::shareInstance();
+    const QString server = settings->generalServer();
+    // Nothing listens on port 9 of this machine.
+    settings->setGeneralServer(QStringLiteral("https://127.0.0.1:9/app"));
+    auto* list = new KOMessageListsController;
+    list->setMessageType(MessageTypeSystem);
+    auto* nav = new KONavigationController(list);
+    AppDelegate::shared()->window()->setRootViewController(nav);
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return list->isShowingLoadFailure(); }, 10000));
+    clock->advance(400);
+    QApplication::processEvents();
+    EXPECT_DOUBLE_EQ(KTView::alpha(list->tableView()), 1.0);
+    QWidget* blank = KOView::viewWithTag(list->tableView(), KOView::kBlankViewTag);
+    ASSERT_TRUE(blank);
+    EXPECT_TRUE(blank->isVisibleTo(list->tableView()));
+    auto* blankView = qobject_cast<KOBlankView*>(blank);
+    ASSERT_TRUE(blankView);
+    EXPECT_TRUE(blankView->titleLabel()->text().contains(QStringLiteral("加载失败，点击重试")));
+    EXPECT_FALSE(list->baseNavigationRightItem()->isVisibleTo(list->view()));
+
+    settings->setGeneralServer(server);
+    QTest::mouseClick(blank, Qt::LeftButton, {}, blank->rect().center());
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return list->tableView()->numberOfSections() > 0; }, 10000));
+    QApplication::processEvents();
+    EXPECT_FALSE(list->isShowingLoadFailure());
+    EXPECT_FALSE(blank->isVisibleTo(list->tableView()));
 }

@@ -7,6 +7,7 @@
 #include "mine/KOAppAboutController.h"
 #include "mine/KOAppLanguageViewController.h"
 #include "mine/KOAppSetupController.h"
+#include "mine/KOCameraCaptureView.h"
 #include "mine/KOHelpAndFeedBackViewController.h"
 #include "mine/KOInfoWebVC.h"
 #include "mine/KOInfosEditCell.h"
@@ -17,22 +18,41 @@
 #include "mine/KOMineModel.h"
 #include "mine/KOMineViewController.h"
 #include "mine/KOMineViewModel.h"
+#include "mine/KOWebDataStore.h"
+#include "recipedetail/KOMenuDetailController.h"
+#include "recipes/KOCollectController.h"
+#include "session/KOAccountRequests.h"
+#include "session/KOServerEnvironment.h"
+#include "session/KOUserInfo.h"
 #include "shell/KOTabBarController.h"
 #include "widgets/KONavigationController.h"
 #include "widgets/KOPageFactory.h"
 #include "widgets/KOProgressHUD.h"
 
+#include <KPNetworkConfigure.h>
+#include <KPNetworkURLRequest.h>
+#include <KTButton.h>
 #include <KTImageCache.h>
+#include <KTImageView.h>
 #include <KTNavigationController.h>
 #include <KTNotificationCenter.h>
 #include <KTTabBarController.h>
 #include <KTTapGestureRecognizer.h>
 #include <KTTextField.h>
+#include <KTUserDefaults.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QLabel>
+#include <QPointer>
+#include <QProcess>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
 
 namespace {
 
@@ -303,7 +323,12 @@ TEST_F(MinePages, AboutPageOpensDocumentsAndTheEnvironmentPageOnFiveTaps) {
     ASSERT_TRUE(doc);
     EXPECT_EQ(doc->type(), int(InfoWebTypePrivacyPolicy));
     EXPECT_EQ(doc->title(), QStringLiteral("隐私政策"));
-    EXPECT_TRUE(doc->url().contains(QStringLiteral("0e18087d38714a8f926bebbae3589d74.pdf")));
+    // On the server in use, over https.
+    const QUrl address(doc->url());
+    EXPECT_EQ(address.scheme(), QStringLiteral("https"));
+    EXPECT_EQ(address.host(), QUrl(KOServerEnvironment::currentServer()).host());
+    EXPECT_TRUE(address.path().endsWith(QStringLiteral("/static/docs/privacy-policy.html")));
+    EXPECT_TRUE(address.query().isEmpty());
     nav->popViewController(false);
     settle();
 
@@ -329,8 +354,44 @@ TEST_F(MinePages, DocumentPageUsesAGivenAddressUnchanged) {
     KOInfoWebVC blank;
     blank.setUrl(QStringLiteral("  \n"));
     blank.resolveDocument();
-    EXPECT_TRUE(blank.url().contains(QStringLiteral("fc16e8163aa04d43b12fc3f33a1d8111.pdf")));
+    EXPECT_EQ(blank.url(),
+              KOServerEnvironment::currentServer() + QStringLiteral("/static/docs/user-agreement.html"));
     EXPECT_EQ(blank.title(), QStringLiteral("用户协议"));
+}
+
+TEST_F(MinePages, DocumentAddressesComeFromTheEnvironmentOverHttpsOnly) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("env.json"));
+    struct Case {
+        const char* name;
+        QString server;
+        QString own; // the entry's own address for the user agreement
+        QString expected;
+    };
+    const Case cases[] = {
+        {"server's folder", QStringLiteral("https://docs-a.invalid:8443/app"), QString(),
+         QStringLiteral("https://docs-a.invalid:8443/app/static/docs/user-agreement.html")},
+        {"entry's own address", QStringLiteral("https://docs-b.invalid/app"),
+         QStringLiteral("https://cdn.invalid/ua.html"), QStringLiteral("https://cdn.invalid/ua.html")},
+        {"plain http is refused", QStringLiteral("https://docs-c.invalid/app"),
+         QStringLiteral("http://cdn.invalid/ua.pdf?OSSAccessKeyId=x"), QString()},
+        {"plain http server", QStringLiteral("http://docs-d.invalid/app"), QString(), QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QJsonObject entry{{"name", "docs"}, {"value", c.server}, {"type", "test"}};
+        if (!c.own.isEmpty())
+            entry.insert(QStringLiteral("userAgreement"), c.own);
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(QJsonDocument(entry).toJson());
+        out.close();
+        qputenv("KORVEL_ENV_FILE", file.toUtf8());
+        KTUserDefaults::standard().setObject(KOServerEnvironment::CurrentEnvKey, c.server);
+        EXPECT_EQ(KOInfoWebVC::documentAddress(InfoWebTypeUserAgreement), c.expected);
+    }
+    qunsetenv("KORVEL_ENV_FILE");
+    KTUserDefaults::standard().removeObject(KOServerEnvironment::CurrentEnvKey);
 }
 
 TEST_F(MinePages, NicknameIsHeldToSixteenCodeUnits) {
@@ -412,15 +473,14 @@ TEST_F(MinePages, MessageCentreShowsTheDotOnlyForDeviceReminders) {
     QFile::remove(KOMessageCenterController::suitePath());
 }
 
-TEST_F(MinePages, CachePurgeEmptiesThePictureFolderAndSaysSoHalfASecondLater) {
+TEST_F(MinePages, CachePurgeRemovesPicturesAndEveryKindOfWebDataAndSaysWhatFailed) {
     auto* setup = new KOAppSetupController;
     host(setup);
-    const QString folder = KTImageCache::shared().folder();
-    QDir().mkpath(folder);
-    QFile picture(folder + QStringLiteral("/cached.png"));
-    ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
-    picture.write("x");
-    picture.close();
+    auto put = [](const QString& path) {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write("x") == 1;
+    };
     auto toastTexts = [&]() {
         QStringList texts;
         for (QWidget* top : QApplication::topLevelWidgets())
@@ -429,14 +489,145 @@ TEST_F(MinePages, CachePurgeEmptiesThePictureFolderAndSaysSoHalfASecondLater) {
                     texts.append(hud->label()->text());
         return texts;
     };
-    KOAppSetupController::purgeCaches();
-    EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/cached.png")));
-    EXPECT_TRUE(toastTexts().contains(QStringLiteral("清除缓存")));
-    QApplication::processEvents(); // the web data store reports back
-    clock->advance(400);
-    EXPECT_FALSE(toastTexts().contains(QStringLiteral("清除成功")));
-    clock->advance(200);
-    EXPECT_TRUE(toastTexts().contains(QStringLiteral("清除成功")));
+    const QString picture = KTImageCache::shared().folder() + QStringLiteral("/cached.png");
+    const QString store = KOWebDataStore::storagePath();
+    const QStringList webData{store + QStringLiteral("/Local Storage/leveldb/000003.log"),
+                              store + QStringLiteral("/IndexedDB/https_docs_0.indexeddb.leveldb/LOG"),
+                              store + QStringLiteral("/Cookies"),
+                              KOWebDataStore::cachePath() + QStringLiteral("/Cache/index")};
+    struct Case {
+        const char* name;
+        bool blockIndexedDb;
+        QString toast;
+    };
+    const Case cases[] = {{"everything goes", false, QStringLiteral("清除成功")},
+                          {"IndexedDB cannot go", true, QStringLiteral("部分缓存未能清除")}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(put(picture));
+        for (const QString& path : webData)
+            ASSERT_TRUE(put(path));
+        const QString blocked = store + QStringLiteral("/IndexedDB/https_docs_0.indexeddb.leveldb");
+        if (c.blockIndexedDb &&
+            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), blocked}) != 0)
+            GTEST_SKIP() << "this file system keeps no folder from being removed";
+        std::optional<QStringList> failed;
+        KOAppSetupController::purgeCaches([&](const QStringList& left) { failed = left; });
+        EXPECT_FALSE(QFile::exists(picture));
+        EXPECT_TRUE(toastTexts().contains(QStringLiteral("清除缓存")));
+        QApplication::processEvents(); // the web data store reports back
+        clock->advance(400);
+        EXPECT_FALSE(failed.has_value());
+        clock->advance(200);
+        ASSERT_TRUE(failed.has_value());
+        EXPECT_TRUE(toastTexts().contains(c.toast));
+        if (c.blockIndexedDb) {
+            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), blocked});
+            EXPECT_EQ(*failed, QStringList{QStringLiteral("IndexedDB")});
+            EXPECT_FALSE(toastTexts().contains(QStringLiteral("清除成功")));
+        } else {
+            EXPECT_TRUE(failed->isEmpty());
+        }
+        // Local storage, cookies and the cache went either way.
+        for (int k : {0, 2, 3})
+            EXPECT_FALSE(QFile::exists(webData.at(k))) << webData.at(k).toStdString();
+        clock->advance(3000);
+        QApplication::processEvents();
+    }
+}
+
+TEST_F(MinePages, SigningOutOfflineStillEndsTheSessionOnThePhone) {
+    signIn();
+    KPNetworkConfigure* settings = KPNetworkConfigure::shareInstance();
+    const QString server = settings->generalServer();
+    // Nothing listens on port 9 of this machine: the server cannot be reached.
+    settings->setGeneralServer(QStringLiteral("https://127.0.0.1:9/app"));
+    KOInfosEditController::signOut();
+    EXPECT_FALSE(KOUserInfo::isLogin());
+    EXPECT_FALSE(KTUserDefaults::standard().contains(QStringLiteral("KOUserInfo")));
+    settle(2000);
+    EXPECT_FALSE(KOUserInfo::isLogin());
+    settings->setGeneralServer(server);
+}
+
+TEST_F(MinePages, AnUploadAnswerWithoutAnAddressKeepsTheStoredPhoto) {
+    signIn();
+    KOUserInfo::userInfo()->setPhoto(QStringLiteral("https://photos.invalid/old.jpg"));
+    auto* account = new KOInfosEditController;
+    host(account);
+    QImage picture(120, 120, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    struct Case {
+        QString address;
+        QString stored;
+    };
+    const Case cases[] = {
+        {QString(), QStringLiteral("https://photos.invalid/old.jpg")},
+        {QStringLiteral("https://photos.invalid/new.jpg"), QStringLiteral("https://photos.invalid/new.jpg")}};
+    for (const Case& c : cases) {
+        account->didUploadPhoto(KOUploadedPhoto{picture, c.address});
+        EXPECT_EQ(KOUserInfo::userInfo()->photo(), c.stored);
+        ASSERT_TRUE(account->cellPictureView());
+        const QImage shown = account->cellPictureView()->grab().toImage();
+        EXPECT_EQ(shown.pixelColor(shown.width() / 2, shown.height() / 2), QColor(Qt::red));
+    }
+}
+
+TEST_F(MinePages, TheCameraViewHandsOnOnlyATakenPicture) {
+    window = new KTWindow;
+    window->resize(375, 812);
+    window->show();
+    int calls = 0;
+    QImage got;
+    auto picked = [&](const QImage& image) {
+        ++calls;
+        got = image;
+    };
+    QPointer<KOCameraCaptureView> cancelled = KOCameraCaptureView::present(window, picked);
+    EXPECT_EQ(cancelled->geometry(), window->rect());
+    EXPECT_TRUE(cancelled->shutterButton()->isVisibleTo(cancelled));
+    QTest::mouseClick(cancelled->cancelButton(), Qt::LeftButton);
+    settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(calls, 0);
+    EXPECT_TRUE(cancelled.isNull());
+
+    QPointer<KOCameraCaptureView> taken = KOCameraCaptureView::present(window, picked);
+    QImage photo(64, 48, QImage::Format_RGB32);
+    photo.fill(Qt::blue);
+    taken->finish(photo);
+    taken->finish(photo);
+    settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(got, photo);
+    EXPECT_TRUE(taken.isNull());
+}
+
+TEST_F(MinePages, TakingAPictureWithoutACameraOpensTheAlbum) {
+    if (KOCameraCaptureView::hasCamera())
+        GTEST_SKIP() << "this machine has a camera";
+    window = new KTWindow;
+    window->show();
+    KOInfosEditController::imagePicker()(true, window, [](const QImage&) {});
+    settle();
+    QFileDialog* album = window->findChild<QFileDialog*>();
+    ASSERT_TRUE(album);
+    EXPECT_EQ(album->windowTitle(), QStringLiteral("相册"));
+    EXPECT_TRUE(window->findChildren<KOCameraCaptureView*>().isEmpty());
+    album->reject();
+}
+
+TEST_F(MinePages, LinkingAnAccountSendsOnlyItsFourFields) {
+    KOBindPhoneNumLoginRequest request;
+    request.setFlag(2);
+    request.setOpenCode(QStringLiteral("qq-open"));
+    request.setLogin_confirm_flag(false);
+    const QJsonObject params = request.normalParams();
+    const QStringList keys = params.keys();
+    EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()),
+              (QSet<QString>{"third_type", "third_code", "login_confirm_flag", "mobile_id"}));
+    EXPECT_EQ(params.value(QStringLiteral("third_type")).toInt(), 1);
 }
 
 TEST_F(MinePages, HelpOpensFeedbackAndTheManualOfTheCurrentOven) {
@@ -470,15 +661,49 @@ TEST_F(MinePages, FavouriteOpensItsRecipeForTheBoundOven) {
     KOUserInfo::userInfo()->setCurrDeviceModel(oven(QStringLiteral("oven-current")));
     auto* page = new KOMineViewController;
     KTNavigationController* nav = host(page);
-    page->coordinator()->didSelecteCollect(QStringLiteral("烤鸡翅"), QStringLiteral("r-7"),
-                                           QStringLiteral("25分钟"));
+    // The favourites list with the personal centre's coordinator as its delegate, as an opener
+    // sets it up.
+    auto* favourites = new KOCollectController;
+    favourites->delegate = page->coordinator();
+    nav->pushViewController(favourites, false);
     settle();
-    KTViewController* detail = nav->topViewController();
-    ASSERT_TRUE(KOPageFactory::isPageOfClass(detail, QStringLiteral("KOMenuDetailController")));
+    const QJsonArray list{
+        QJsonObject{{"id", "f-1"}, {"cookId", "r-6"}, {"name", "烤红薯"}},
+        QJsonObject{{"id", "f-2"}, {"cookId", "r-7"}, {"name", "烤鸡翅"}, {"cookTime", "25分钟"}}};
+    favourites->applyAnswer(KPNetworkResponse(
+        1, KPNetworkURLRequest(),
+        QJsonDocument(QJsonObject{{"code", 0}, {"data", QJsonObject{{"list", list}, {"totalCount", 2}}}})
+            .toJson(),
+        200, QString()));
+    ASSERT_EQ(favourites->tableView()->numberOfSections(), 2);
+    favourites->tableView()->tapRow(KTIndexPath(1, 0));
+    settle();
+    auto* detail = qobject_cast<KOMenuDetailController*>(nav->topViewController());
+    ASSERT_TRUE(detail);
     EXPECT_TRUE(detail->hidesBottomBarWhenPushed());
-    EXPECT_EQ(detail->property("titleStr").toString(), QStringLiteral("烤鸡翅"));
-    EXPECT_EQ(detail->property("cookId").toString(), QStringLiteral("r-7"));
-    EXPECT_EQ(detail->property("deviceId").toString(), QStringLiteral("oven-1"));
-    EXPECT_EQ(detail->property("cookTime").toString(), QStringLiteral("25分钟"));
-    EXPECT_TRUE(detail->property("favorite").toBool());
+    // The page's own values, which its detail request and its header read.
+    EXPECT_EQ(detail->cookId(), QStringLiteral("r-7"));
+    EXPECT_EQ(detail->deviceId(), QStringLiteral("oven-1"));
+    EXPECT_EQ(detail->viewModel()->name, QStringLiteral("烤鸡翅"));
+    EXPECT_EQ(detail->viewModel()->cookTime, QStringLiteral("25分钟"));
+    EXPECT_TRUE(detail->viewModel()->favoriteOn());
+}
+
+TEST_F(MinePages, CoordinatorTakesRemovedFavouritesOutOfTheList) {
+    signIn();
+    auto* page = new KOMineViewController;
+    host(page);
+    QList<KOCollectModelPtr> source;
+    for (int i = 0; i < 6; ++i) {
+        auto m = std::make_shared<KOCollectModel>(CollectOptionList);
+        m->recipeId = QString::number(i);
+        source << m;
+    }
+    KTTableView table;
+    page->coordinator()->deleteCollect(
+        &table, source, {KTIndexPath(2, 0), KTIndexPath(0, 0), KTIndexPath(5, 0), KTIndexPath(6, 0)});
+    QStringList left;
+    for (const auto& m : source)
+        left << m->recipeId;
+    EXPECT_EQ(left, (QStringList{"1", "3", "4"}));
 }

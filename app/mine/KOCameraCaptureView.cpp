@@ -1,0 +1,149 @@
+#include "mine/KOCameraCaptureView.h"
+
+#include "widgets/KPTipsUtil.h"
+
+#include <KTButton.h>
+#include <KTFont.h>
+#include <KTLocalization.h>
+#include <KTLog.h>
+
+#include <QCamera>
+#include <QCameraDevice>
+#include <QImageCapture>
+#include <QMediaCaptureSession>
+#include <QMediaDevices>
+#include <QPainter>
+#include <QVideoFrame>
+#include <QVideoSink>
+
+namespace {
+constexpr int kCameraCaptureBarHeight = 140;
+constexpr int kCameraCaptureShutterSize = 72;
+} // namespace
+
+bool KOCameraCaptureView::hasCamera() {
+    return !QMediaDevices::videoInputs().isEmpty();
+}
+
+KOCameraCaptureView* KOCameraCaptureView::present(QWidget* host, Picked picked) {
+    QWidget* window = host ? host->window() : nullptr;
+    auto* view = new KOCameraCaptureView(window, std::move(picked));
+    if (window)
+        view->setGeometry(window->rect());
+    view->show();
+    view->raise();
+    return view;
+}
+
+KOCameraCaptureView::KOCameraCaptureView(QWidget* parent, Picked picked)
+    : QWidget(parent), m_picked(std::move(picked)) {
+    setObjectName(QStringLiteral("cameraCaptureView"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+
+    m_shutter = new KTButton(this);
+    m_shutter->setObjectName(QStringLiteral("cameraShutter"));
+    m_shutter->setBackgroundColor(Qt::white);
+    m_shutter->setCornerRadius(kCameraCaptureShutterSize / 2.0);
+    m_shutter->setBorder(4, QColor(255, 63, 0));
+    m_shutter->setAccessibleName(KOLocalized(QStringLiteral("拍照")));
+    connect(m_shutter, &KTButton::touchUpInside, this, [this]() { capture(); });
+
+    m_cancel = new KTButton(KOLocalized(QStringLiteral("取消")), this);
+    m_cancel->setObjectName(QStringLiteral("cameraCancel"));
+    m_cancel->setTitleColor(Qt::white);
+    m_cancel->setTitleFont(KTFont::regular(16));
+    connect(m_cancel, &KTButton::touchUpInside, this, [this]() { finish(QImage()); });
+
+    if (!hasCamera())
+        return;
+    // A portrait is taken with the front camera where there is one.
+    QCameraDevice device = QMediaDevices::defaultVideoInput();
+    for (const QCameraDevice& candidate : QMediaDevices::videoInputs())
+        if (candidate.position() == QCameraDevice::FrontFace) {
+            device = candidate;
+            break;
+        }
+    m_camera = new QCamera(device, this);
+    m_session = new QMediaCaptureSession(this);
+    m_capture = new QImageCapture(this);
+    m_sink = new QVideoSink(this);
+    m_session->setCamera(m_camera);
+    m_session->setImageCapture(m_capture);
+    m_session->setVideoSink(m_sink);
+    connect(m_sink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame& frame) {
+        m_frame = frame.toImage();
+        update();
+    });
+    connect(m_capture, &QImageCapture::imageCaptured, this,
+            [this](int, const QImage& image) { finish(image); });
+    auto fail = [this](const QString& text) {
+        KTLog::warning(QStringLiteral("mine"), QStringLiteral("camera: %1").arg(text));
+        KPTipsUtil::showTips(text);
+        finish(QImage());
+    };
+    connect(m_camera, &QCamera::errorOccurred, this, [fail](QCamera::Error error, const QString& text) {
+        if (error != QCamera::NoError)
+            fail(text);
+    });
+    connect(m_capture, &QImageCapture::errorOccurred, this,
+            [fail](int, QImageCapture::Error error, const QString& text) {
+                if (error != QImageCapture::NoError)
+                    fail(text);
+            });
+    m_camera->start();
+}
+
+KOCameraCaptureView::~KOCameraCaptureView() {
+    if (m_camera)
+        m_camera->stop();
+}
+
+void KOCameraCaptureView::capture() {
+    if (m_done)
+        return;
+    if (m_capture && m_capture->isReadyForCapture()) {
+        m_capture->capture();
+        return;
+    }
+    // The still picture is not ready (or there is no capture at all): the live frame is the
+    // picture the user sees, so that one is taken.
+    if (!m_frame.isNull())
+        finish(m_frame);
+}
+
+void KOCameraCaptureView::finish(const QImage& image) {
+    if (m_done)
+        return;
+    m_done = true;
+    if (m_camera)
+        m_camera->stop();
+    hide();
+    Picked picked = m_picked;
+    deleteLater();
+    if (picked && !image.isNull())
+        picked(image);
+}
+
+void KOCameraCaptureView::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), Qt::black);
+    if (m_frame.isNull())
+        return;
+    // The live picture fills the area above the bar, cut to its shape.
+    const QRect area(0, 0, width(), std::max(0, height() - kCameraCaptureBarHeight));
+    const QSize scaled = m_frame.size().scaled(area.size(), Qt::KeepAspectRatioByExpanding);
+    const QRect target(area.center().x() - scaled.width() / 2, area.center().y() - scaled.height() / 2,
+                       scaled.width(), scaled.height());
+    p.setClipRect(area);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(target, m_frame);
+}
+
+void KOCameraCaptureView::resizeEvent(QResizeEvent*) {
+    const int barTop = height() - kCameraCaptureBarHeight;
+    const int centreY = barTop + kCameraCaptureBarHeight / 2;
+    m_shutter->setGeometry(width() / 2 - kCameraCaptureShutterSize / 2,
+                           centreY - kCameraCaptureShutterSize / 2, kCameraCaptureShutterSize,
+                           kCameraCaptureShutterSize);
+    m_cancel->setGeometry(16, centreY - 22, 80, 44);
+}

@@ -1,0 +1,129 @@
+// The personal centre's account and settings work against the local testbed cloud.
+#include "SignedInTestbedFixture.h"
+
+#include "mine/KOInfoWebVC.h"
+#include "mine/KOInfosEditController.h"
+#include "mine/KOInfosEditViewModel.h"
+#include "mine/KOLanguageViewModel.h"
+#include "session/KOServerEnvironment.h"
+#include "session/KOUserInfo.h"
+
+#include <KPNetworkConfigure.h>
+#include <KPNetworkRequest.h>
+#include <KPNetworkResponse.h>
+#include <KTReachability.h>
+#include <KTUserDefaults.h>
+#include <TestSupport.h>
+#include <TestbedCloud.h>
+
+#include <QImage>
+#include <QJsonObject>
+#include <QUrl>
+
+class MineTestbed : public SignedInTestbed {
+protected:
+    // The documents are among the testbed's static files.
+    static void SetUpTestSuite() {
+        TestbedCloud::Options options;
+        options.staticFiles = true;
+        ASSERT_TRUE(TestbedCloud::start(QStringLiteral(TESTBED_CLOUD_BIN), options));
+    }
+    void TearDown() override {
+        KPNetworkConfigure::shareInstance()->setGeneralServer(m_server);
+        KTUserDefaults::standard().removeObject(KOLanguageViewModel::PendingLanguageKey);
+        SignedInTestbed::TearDown();
+    }
+    // Points every request at a port nothing listens on: the server cannot be reached.
+    void goOffline() {
+        m_server = KPNetworkConfigure::shareInstance()->generalServer();
+        KPNetworkConfigure::shareInstance()->setGeneralServer(QStringLiteral("https://127.0.0.1:9/app"));
+    }
+    void goOnline() { KPNetworkConfigure::shareInstance()->setGeneralServer(m_server); }
+    // The account as the server holds it, asked with the given token.
+    KPNetworkResponse userInfoWith(const QString& token) {
+        auto request = std::make_shared<KPNetworkRequest>();
+        request->setRequestURL(QStringLiteral("/v1.0/users/infos"));
+        request->setRequestMethod(RequestMethodGet);
+        request->setRequestHeader({{QStringLiteral("token"), token}});
+        return send(request);
+    }
+    // A testbed control route (outside the app's "/app" prefix).
+    KPNetworkResponse control(const QString& path) {
+        auto request = std::make_shared<KPNetworkRequest>();
+        QString base = KOServerEnvironment::currentServer();
+        base.chop(4);
+        request->setBaseURL(base);
+        request->setRequestURL(path);
+        request->setRequestMethod(RequestMethodGet);
+        return send(request);
+    }
+    QString m_server = KPNetworkConfigure::shareInstance()->generalServer();
+};
+
+TEST_F(MineTestbed, SigningOutEndsTheSessionHereAndOnTheServer) {
+    const QString token = KOUserInfo::userInfo()->token();
+    ASSERT_TRUE(userInfoWith(token).isSuccess());
+    KOInfosEditController::signOut();
+    EXPECT_FALSE(KOUserInfo::isLogin());
+    // The server hears of it: the old token is refused from then on.
+    EXPECT_TRUE(KTTestSupport::waitUntil([&] { return !userInfoWith(token).isSuccess(); }, 10000));
+}
+
+TEST_F(MineTestbed, ALanguageTheServerDidNotTakeIsSentAgainLaterAndAtTheNextStart) {
+    const QString token = KOUserInfo::userInfo()->token();
+    auto serverLanguage = [&] {
+        return userInfoWith(token).data().toObject().value(QStringLiteral("lang")).toString();
+    };
+    goOffline();
+    KOLanguageViewModel::syncLanguage(QStringLiteral("en_US"));
+    ASSERT_TRUE(KTTestSupport::waitUntil([] { return !KOLanguageViewModel::isSyncingLanguage(); }, 10000));
+    EXPECT_EQ(KOLanguageViewModel::pendingLanguage(), QStringLiteral("en_US"));
+
+    // The network comes back: the kept choice goes.
+    goOnline();
+    KTReachability::shared().setStatusForTesting(KTReachability::StatusNotReachable);
+    KTReachability::shared().setStatusForTesting(KTReachability::StatusViaWiFi);
+    ASSERT_TRUE(
+        KTTestSupport::waitUntil([] { return KOLanguageViewModel::pendingLanguage().isEmpty(); }, 10000));
+    EXPECT_EQ(serverLanguage(), QStringLiteral("en_US"));
+
+    // A choice left from an earlier run goes at the start of this one.
+    KTUserDefaults::standard().setObject(KOLanguageViewModel::PendingLanguageKey, QStringLiteral("zh_TW"));
+    KOLanguageViewModel::syncPendingLanguage();
+    ASSERT_TRUE(
+        KTTestSupport::waitUntil([] { return KOLanguageViewModel::pendingLanguage().isEmpty(); }, 10000));
+    EXPECT_EQ(serverLanguage(), QStringLiteral("zh_TW"));
+}
+
+TEST_F(MineTestbed, BothDocumentsAreServedOverHttpsOnTheServerInUse) {
+    struct Case {
+        int type;
+        const char* heading;
+    };
+    for (const Case& c : {Case{InfoWebTypeUserAgreement, "科维尔App用户协议"},
+                          Case{InfoWebTypePrivacyPolicy, "科维尔App隐私政策"}}) {
+        const QString address = KOInfoWebVC::documentAddress(c.type);
+        EXPECT_EQ(QUrl(address).scheme(), QStringLiteral("https"));
+        EXPECT_TRUE(address.startsWith(KOServerEnvironment::currentServer())) << address.toStdString();
+        auto request = std::make_shared<KPNetworkRequest>();
+        request->setBaseURL(address);
+        request->setRequestURL(QString());
+        request->setRequestMethod(RequestMethodGet);
+        const KPNetworkResponse answer = send(request);
+        EXPECT_TRUE(QString::fromUtf8(answer.rawData()).contains(QString::fromUtf8(c.heading)))
+            << address.toStdString();
+    }
+}
+
+TEST_F(MineTestbed, TheAvatarGoesUpLabelledAsTheJpegItIs) {
+    KOInfosEditViewModel vm;
+    QImage picture(300, 200, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    KOUploadedPhoto photo;
+    ASSERT_TRUE(run(vm.uploadUserPhotoCommand(), picture, &photo));
+    EXPECT_FALSE(photo.address.isEmpty());
+    const QJsonObject part = control(QStringLiteral("/testbed/last-photo-part")).data().toObject();
+    EXPECT_EQ(part.value(QStringLiteral("filename")).toString(), QStringLiteral("image.jpg"));
+    EXPECT_EQ(part.value(QStringLiteral("content_type")).toString(), QStringLiteral("image/jpeg"));
+    EXPECT_TRUE(KOInfosEditViewModel::jpegBytes(picture).startsWith("\xFF\xD8\xFF"));
+}
