@@ -381,15 +381,7 @@ void KOQuilOvenFunController::commitBtnClick() {
 
     // Phase B: refusals and questions.
     if (checkDeviceIsWorkingWithActionType(num(state->actionValue), ovenStatus)) {
-        KPTipsUtil::showTips(KOLocalized(QStringLiteral("烤箱工作中")), KOWindowCate::KO_KeyWindow(), 2, 0,
-                             [](KOProgressHUD* hud) {
-                                 if (!hud)
-                                     return;
-                                 hud->setProperty("koBezelColor", QColor(0, 0, 0, 204));
-                                 hud->setProperty("koLabelFont", KTFont::regular(17));
-                                 hud->setProperty("koCornerRadius", 8);
-                                 hud->setProperty("koMinSize", QSize(150, 60));
-                             });
+        KPTipsUtil::showLargeTips(KOLocalized(QStringLiteral("烤箱工作中")), KOWindowCate::KO_KeyWindow(), 2);
         return;
     }
     const qint64 remote = num(state->remoteControlValue);

@@ -367,6 +367,10 @@ void KOMenuDetailController::updateSmartShadow(const QJsonObject& shadow) {
     cookingViewModel()->updateSmartOvenShadow(shadow);
     m_oven = KOMenuOvenState::fromCookingViewModel(*cookingViewModel());
     m_haveShadow = true;
+    if (const auto menu = cookingViewModel()->recipeMenuValue.value())
+        m_lastRecipeMenu = menu;
+    if (const auto status = cookingViewModel()->cookingStatusValue.value())
+        m_lastCookingStatus = status;
     if (KOMenuStartFlow::confirmsStart(m_oven.cookingStatusValue) && m_isClickedCookBtn) {
         m_isWaitControlSuccess = true;
         m_isClickedCookBtn = false;
@@ -377,16 +381,22 @@ void KOMenuDetailController::updateSmartShadow(const QJsonObject& shadow) {
 void KOMenuDetailController::refreshButton() {
     if (!m_commitBtn)
         return;
-    const bool waiting = KOShadowStatus::isShowWaiting(m_oven.recipeMenuValue, m_oven.cookingStatusValue);
-    if (waiting || m_oven.device_status_value != 1) {
+    // An oven that is not online keeps the button in its ready colour; the busy title, the
+    // closing of open alerts and the move to the oven tab still follow the last programme and
+    // cooking status the oven reported.
+    const bool online = m_oven.device_status_value == 1;
+    if (!online)
         m_commitBtn->setBackgroundColor(kReady);
-        if (waiting)
-            m_commitBtn->setTitle(KOLocalized(QStringLiteral("开始烹饪")));
+    if (!m_lastRecipeMenu || !m_lastCookingStatus)
+        return;
+    if (KOShadowStatus::isShowWaiting(*m_lastRecipeMenu, *m_lastCookingStatus)) {
+        m_commitBtn->setBackgroundColor(kReady);
+        m_commitBtn->setTitle(KOLocalized(QStringLiteral("开始烹饪")));
         return;
     }
-    m_commitBtn->setBackgroundColor(kBusy);
+    m_commitBtn->setBackgroundColor(online ? kBusy : kReady);
     if (const auto title =
-            KOShadowStatus::showCookingBtnTitleWithMenu(m_oven.recipeMenuValue, m_oven.cookingStatusValue))
+            KOShadowStatus::showCookingBtnTitleWithMenu(*m_lastRecipeMenu, *m_lastCookingStatus))
         m_commitBtn->setTitle(*title);
     KONoteAlert::dismissNoteAlert();
     KOStatusAlert::dismissStatusAlert();
@@ -407,14 +417,7 @@ void KOMenuDetailController::startCookingBtnClicked() {
         return;
     }
     if (!d.tip.isEmpty()) {
-        KPTipsUtil::showTips(d.tip, KTWindow::keyWindow(), 2.0, 0, [](KOProgressHUD* hud) {
-            if (!hud)
-                return;
-            hud->setBezelColor(QColor(0, 0, 0, 204));
-            hud->label()->setFont(KTFont::regular(17));
-            hud->bezelView()->setCornerRadius(8);
-            hud->setMinSize(QSizeF(150, 60));
-        });
+        KPTipsUtil::showLargeTips(d.tip, KTWindow::keyWindow(), 2.0);
         return;
     }
     if (!d.alertTitle.isEmpty()) {

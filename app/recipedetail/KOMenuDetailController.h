@@ -139,6 +139,10 @@ private:
     KOMenuOvenState m_oven;
     std::unique_ptr<KOCookingViewModel> m_cookingViewModel;
     bool m_haveShadow = false;
+    // The last reported programme and cooking status: an offline report clears the programme in
+    // the shared model, and the button keeps following the last one the oven named.
+    std::optional<qint64> m_lastRecipeMenu;
+    std::optional<qint64> m_lastCookingStatus;
     int m_switchCount = 0;
     double m_progress = 1.0;
     QImage m_headerImage;

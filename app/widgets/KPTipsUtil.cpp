@@ -11,6 +11,7 @@
 #include "widgets/KHUDHelp.h"
 #include "widgets/KOProgressHUD.h"
 #include "widgets/KOWindowCate.h"
+#include <KTBoxView.h>
 #include <KTImage.h>
 
 KOProgressHUD* KPTipsUtil::buildHUD(const QString& message, QWidget* view, const QString& iconName,
@@ -83,6 +84,17 @@ void KPTipsUtil::showTips(const QString& text, QWidget* view, double delay, doub
     if (configBlock)
         configBlock(hud);
     hideLater(hud, view, delay);
+}
+
+void KPTipsUtil::showLargeTips(const QString& text, QWidget* view, double delay) {
+    showTips(text, view, delay, 0, [](KOProgressHUD* hud) {
+        if (!hud)
+            return;
+        hud->setBezelColor(QColor(0, 0, 0, 204));
+        hud->label()->setFont(KTFont::regular(17));
+        hud->bezelView()->setCornerRadius(8);
+        hud->setMinSize(QSizeF(150, 60));
+    });
 }
 
 void KPTipsUtil::showHUD() {

@@ -34,6 +34,10 @@ public:
     static void showTips(const QString& text, QWidget* view, double delay, double yOffset,
                          const ConfigBlock& configBlock);
 
+    // The larger text tip a page shows over its window when it refuses a tap: black panel at 0.8,
+    // label 17, panel corners 8, at least 150 x 60, no vertical offset.
+    static void showLargeTips(const QString& text, QWidget* view, double delay);
+
     static void showHUD();
     static void showHUDWithMessage(const QString& message);
     static void showHUDWithMessage(const QString& message, QWidget* view);

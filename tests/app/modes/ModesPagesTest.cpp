@@ -20,7 +20,9 @@
 #include "widgets/KPAlertView.h"
 
 #include <KTBlurView.h>
+#include <KTBoxView.h>
 #include <KTButton.h>
+#include <KTFont.h>
 #include <KTGestureRecognizer.h>
 #include <KTPhoneProfile.h>
 #include <KTSnapshotView.h>
@@ -198,6 +200,15 @@ TEST_F(ModesPagesTest, ChecksStopTheStartBeforeAnythingIsSent) {
             EXPECT_FALSE(toastTexts().contains(QStringLiteral("烤箱工作中"))) << c.name;
         else
             EXPECT_EQ(toastTexts(), QStringList{c.toast}) << c.name;
+        if (!c.toast.isEmpty()) {
+            // The working tip is the larger dark tip.
+            KOProgressHUD* hud = KOProgressHUD::HUDForView(window.get());
+            ASSERT_TRUE(hud) << c.name;
+            EXPECT_EQ(hud->bezelColor(), QColor(0, 0, 0, 204));
+            EXPECT_EQ(hud->label()->font().pointSizeF(), KTFont::regular(17).pointSizeF());
+            EXPECT_EQ(hud->bezelView()->cornerRadius(), 8);
+            EXPECT_EQ(hud->minSize(), QSizeF(150, 60));
+        }
         EXPECT_FALSE(page->isWaitControlSuccess()) << c.name;
         clearCards();
     }

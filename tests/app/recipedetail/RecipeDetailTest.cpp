@@ -4,9 +4,11 @@
 #include "recipedetail/KOMenuStartFlow.h"
 #include "session/KONetworkStatus.h"
 #include "widgets/KOProgressHUD.h"
+#include "widgets/KOStatusAlert.h"
 
 #include <KPNetworkConfigure.h>
 #include <KPNetworkURLRequest.h>
+#include <KTBoxView.h>
 #include <KTButton.h>
 #include <KTFont.h>
 #include <KTLocalization.h>
@@ -17,6 +19,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QPointer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -468,10 +471,46 @@ TEST_F(RecipeDetail, AWorkingOvenShowsTheStyledTipAndSendsNothing) {
         EXPECT_EQ(hud->label()->text(), QStringLiteral("烤箱工作中"));
         EXPECT_EQ(hud->bezelColor(), QColor(0, 0, 0, 204));
         EXPECT_EQ(hud->label()->font().pointSizeF(), KTFont::regular(17).pointSizeF());
+        EXPECT_EQ(hud->bezelView()->cornerRadius(), 8);
         EXPECT_EQ(hud->minSize(), QSizeF(150, 60));
         EXPECT_FALSE(page.isClickedCookBtn());
         EXPECT_EQ(page.switchCount(), 0);
         clock->advance(2500);
     }
     KTScheduler::install(nullptr);
+}
+
+TEST_F(RecipeDetail, AnOfflineBusyOvenKeepsTheReadyColourButTheBusyTitleAndClosesAlerts) {
+    KTWindow window;
+    window.makeKeyAndVisible();
+    KOMenuDetailController page;
+    page.view()->resize(375, 812);
+    page.applyAnswer(answer(wingsAnswer()));
+    const QColor ready(255, 63, 0);
+    const QColor busy(252, 194, 175);
+    const auto report = [&](int deviceStatus, int cookingStatus) {
+        page.updateSmartShadow(QJsonObject{{"device_status", deviceStatus},
+                                           {"device", QJsonObject{{"cookingStatus", cookingStatus}}},
+                                           {"control", QJsonObject{{"recipeMenu", 10}}}});
+    };
+    for (const int offline : {0, 2}) {
+        SCOPED_TRACE(offline);
+        report(1, 0);
+        EXPECT_EQ(page.commitBtn()->title(), QStringLiteral("开始烹饪"));
+        EXPECT_EQ(page.commitBtn()->currentBackgroundColor(), ready);
+        report(1, 3);
+        EXPECT_EQ(page.commitBtn()->title(), QStringLiteral("烹饪中"));
+        EXPECT_EQ(page.commitBtn()->currentBackgroundColor(), busy);
+        // The oven drops off the link mid-programme while an alert is open: the ready colour
+        // comes back, but the title stays busy and the alert closes.
+        QPointer<KOStatusAlert> alert = KOStatusAlert::showWithImageName(
+            QString(), QStringLiteral("烤箱过热"), QStringLiteral("请勿遮挡"), QStringLiteral("知道了"), {});
+        ASSERT_TRUE(alert);
+        ASSERT_FALSE(alert->isHidden());
+        report(offline, 3);
+        EXPECT_EQ(page.commitBtn()->currentBackgroundColor(), ready);
+        EXPECT_EQ(page.commitBtn()->title(), QStringLiteral("烹饪中"));
+        EXPECT_TRUE(!alert || alert->isHidden());
+        EXPECT_EQ(page.switchCount(), 0); // no start of this page's was waiting
+    }
 }
