@@ -79,7 +79,7 @@ void KODeviceSpecificationsController::viewDidLoad() {
     if (webViewEnabled()) {
         m_webView = KOWebView::create(view(), KOWebDataStore::storagePath(), KOWebDataStore::cachePath());
         if (m_webView) {
-            m_webView->setObjectName(QStringLiteral("specificationsWebView"));
+            m_webView->setObjectName(QStringLiteral("manualWebView"));
             m_webView->setScriptAlertsSilenced(true);
             connect(m_webView, &KOWebView::loadProgress, this, [this](int percent) { setProgress(percent); });
             connect(m_webView, &KOWebView::loadFailed, this, [](const QString& error) {
@@ -88,7 +88,7 @@ void KODeviceSpecificationsController::viewDidLoad() {
         }
     }
     m_progressView = new QProgressBar(view());
-    m_progressView->setObjectName(QStringLiteral("specificationsProgress"));
+    m_progressView->setObjectName(QStringLiteral("manualProgress"));
     m_progressView->setRange(0, 100);
     m_progressView->setTextVisible(false);
     m_progressView->setStyleSheet(QStringLiteral("QProgressBar { background: transparent; border: none; }"
