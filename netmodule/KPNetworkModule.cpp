@@ -357,7 +357,6 @@ void KPNetworkModule::launch(const std::shared_ptr<KPNetworkTask>& task) {
         break;
     }
     case KPNetworkTask::KindDownload: {
-        QDir().mkpath(KTPaths::temporary());
         task->downloadFile =
             std::make_unique<QFile>(QDir(KTPaths::temporary())
                                         .filePath(QStringLiteral("download-%1-%2.tmp")
@@ -365,6 +364,8 @@ void KPNetworkModule::launch(const std::shared_ptr<KPNetworkTask>& task) {
                                                       .arg(task->identifier)));
         if (!task->downloadFile->open(QIODevice::WriteOnly | QIODevice::Truncate))
             task->downloadFile.reset();
+        else
+            KTPaths::makePrivate(*task->downloadFile);
         [[fallthrough]];
     }
     default: {

@@ -52,6 +52,7 @@ TEST_F(KPNetworkTest, DownloadWithProgressAndDestination) {
     EXPECT_EQ(response->data().toObject().value("downloadURL").toString(),
               server() + "/download?size=200000");
     EXPECT_EQ(QFileInfo(target).size(), 200000);
+    EXPECT_TRUE(KTTestSupport::isPrivateToTheUser(target));
     EXPECT_EQ(tokens, QStringList{"download-token"});
 
     // A missing file is a failure, not a saved error page.

@@ -258,7 +258,13 @@ TEST_F(GatewayFixture, TeardownLanguageChangeAndTheReceiveLog) {
     openGate();
     ASSERT_TRUE(connectAndSync());
     report(cooking(180), 1);
-    report(cooking(181), 2);
+    // Who started the cook is masked in the file as on the console.
+    QJsonObject started = cooking(181);
+    QJsonObject control = started.value("control").toObject();
+    control.insert("userMemberId", "M-20481632");
+    control.insert("userMemberNickName", "Ada Lovelace");
+    started.insert("control", control);
+    report(started, 2);
     ASSERT_TRUE(waitUntil([&] { return heldVersion() == 2; }));
     const QString logPath = gateway->redirect()->fileName();
     EXPECT_TRUE(logPath.endsWith("/LOG-D1.txt"));
@@ -268,6 +274,11 @@ TEST_F(GatewayFixture, TeardownLanguageChangeAndTheReceiveLog) {
     const QString text = QString::fromUtf8(log.readAll());
     EXPECT_TRUE(text.startsWith(QStringLiteral("第1条消息 时间 = ")));
     EXPECT_TRUE(text.contains(QStringLiteral("第2条消息")));
+    EXPECT_TRUE(text.contains("\"targetTemp\": 181"));
+    EXPECT_TRUE(text.contains("\"userMemberId\": \"M-")) << "the key stays, its value is masked";
+    EXPECT_FALSE(text.contains("20481632"));
+    EXPECT_FALSE(text.contains("Lovelace"));
+    EXPECT_TRUE(KTTestSupport::isPrivateToTheUser(logPath));
     EXPECT_EQ(gateway->updateCount(), 2u);
     EXPECT_FALSE(gateway->isUpdateLabelHidden());
 
@@ -378,6 +389,8 @@ TEST(DeviceGatewayLog, ReceiveLogIsNumberedBoundedAndConfinedToItsFolder) {
     EXPECT_LE(QFileInfo(log.fileName()).size(), KPMQTTRedirect::MaxBytes);
     EXPECT_LE(QFileInfo(log.fileName() + ".1").size(), KPMQTTRedirect::MaxBytes);
     EXPECT_TRUE(QFileInfo::exists(log.fileName() + ".1"));
+    for (const QString& path : {log.fileName(), log.fileName() + ".1"})
+        EXPECT_TRUE(KTTestSupport::isPrivateToTheUser(path)) << path.toStdString();
     log.closeFile();
     log.saveRedirect("after close");
     log.flush();
