@@ -75,9 +75,10 @@ void KTImageCache::load(const QUrl& url, QObject* context, std::function<void(co
             img.loadFromData(data);
             // Only what decodes as a picture is kept.
             if (!img.isNull()) {
-                QDir().mkpath(m_folder);
+                KTPaths::makePrivatePath(m_folder);
                 QSaveFile file(fileFor(url));
                 if (file.open(QIODevice::WriteOnly)) {
+                    KTPaths::makePrivate(file);
                     file.write(data);
                     file.commit();
                 }

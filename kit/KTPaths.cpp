@@ -1,7 +1,18 @@
 #include "KTPaths.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
+
+namespace {
+constexpr QFileDevice::Permissions kPrivateFolder =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+constexpr QFileDevice::Permissions kPrivateFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+constexpr QFileDevice::Permissions kAnyoneElse = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                                 QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                                 QFileDevice::WriteOther | QFileDevice::ExeOther;
+} // namespace
 
 static QString s_root;
 
@@ -13,8 +24,36 @@ QString KTPaths::rootOverride() {
 }
 
 QString KTPaths::ensure(const QString& path) {
-    QDir().mkpath(path);
+    makePrivatePath(path);
+    // A folder an earlier version made readable to everyone is closed too.
+    if (QFile::permissions(path) & kAnyoneElse)
+        QFile::setPermissions(path, kPrivateFolder);
     return path;
+}
+
+bool KTPaths::makePrivatePath(const QString& path) {
+    if (path.isEmpty())
+        return false;
+    QStringList missing;
+    QString at = QDir::cleanPath(QDir(path).absolutePath());
+    while (!QFileInfo::exists(at)) {
+        missing.prepend(at);
+        const QString parent = QFileInfo(at).path();
+        if (parent == at)
+            break;
+        at = parent;
+    }
+    for (const QString& folder : missing)
+        QDir().mkdir(folder, kPrivateFolder); // may lose a race to another thread: checked below
+    return QFileInfo(path).isDir();
+}
+
+bool KTPaths::makePrivate(QFileDevice& file) {
+    return file.setPermissions(kPrivateFile);
+}
+
+bool KTPaths::makePrivateFile(const QString& filePath) {
+    return QFile::setPermissions(filePath, kPrivateFile);
 }
 
 QString KTPaths::documents() {

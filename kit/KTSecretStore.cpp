@@ -31,11 +31,11 @@ bool writeFile(const QJsonObject& items) {
     QSaveFile f(KTSecretStore::filePath());
     if (!f.open(QIODevice::WriteOnly))
         return false;
-    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    KTPaths::makePrivate(f);
     f.write(QJsonDocument(items).toJson(QJsonDocument::Compact));
     if (!f.commit())
         return false;
-    QFile::setPermissions(KTSecretStore::filePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    KTPaths::makePrivateFile(KTSecretStore::filePath());
     return true;
 }
 

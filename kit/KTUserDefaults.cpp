@@ -36,6 +36,7 @@ struct KTUserDefaults::Private {
             KTLog::warning(QStringLiteral("defaults"), QStringLiteral("cannot write %1").arg(path));
             return;
         }
+        KTPaths::makePrivate(f);
         QDataStream out(&f);
         out.setVersion(QDataStream::Qt_6_4);
         out << QByteArray("KTUD1") << values;

@@ -357,7 +357,6 @@ void KPNetworkModule::launch(const std::shared_ptr<KPNetworkTask>& task) {
         break;
     }
     case KPNetworkTask::KindDownload: {
-        QDir().mkpath(KTPaths::temporary());
         task->downloadFile =
             std::make_unique<QFile>(QDir(KTPaths::temporary())
                                         .filePath(QStringLiteral("download-%1-%2.tmp")
@@ -365,6 +364,8 @@ void KPNetworkModule::launch(const std::shared_ptr<KPNetworkTask>& task) {
                                                       .arg(task->identifier)));
         if (!task->downloadFile->open(QIODevice::WriteOnly | QIODevice::Truncate))
             task->downloadFile.reset();
+        else
+            KTPaths::makePrivate(*task->downloadFile);
         [[fallthrough]];
     }
     default: {
@@ -456,10 +457,13 @@ void KPNetworkModule::replyFinished(const std::shared_ptr<KPNetworkTask>& task) 
     task->timeout.cancel();
     QNetworkReply* reply = task->reply;
     const int httpStatus = reply ? reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() : 0;
+    // An aborted reply (cancelled or timed out) is closed: it has nothing left to read, and
+    // reading it only makes Qt complain.
+    const bool readable = reply && !task->cancelled && !task->timedOut && reply->isOpen();
     QByteArray body;
-    if (reply && task->kind != KPNetworkTask::KindDownload)
+    if (readable && task->kind != KPNetworkTask::KindDownload)
         body = reply->readAll();
-    else if (reply && task->downloadFile)
+    else if (readable && task->downloadFile)
         task->downloadFile->write(reply->readAll());
     const KPNetworkError reported = clientError(*task, reply, httpStatus, body);
     const QString token = tokenOf(reply);

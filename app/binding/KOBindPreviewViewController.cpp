@@ -16,7 +16,6 @@
 #include <KTPhoneProfile.h>
 #include <KTScrollView.h>
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -275,12 +274,13 @@ QString KOBindPreviewViewController::guideVideoPath(int n, const QString& lang) 
         // The player reads files, not the app's built-in resources: the video is copied out once
         // (again when the built-in one has changed size).
         const QString folder = KTPaths::caches() + QStringLiteral("/guide");
-        QDir().mkpath(folder);
+        KTPaths::makePrivatePath(folder);
         const QString target = folder + QLatin1Char('/') + name;
         if (QFileInfo(target).size() != resource.size()) {
             QSaveFile out(target);
             if (!resource.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly) ||
-                out.write(resource.readAll()) != resource.size() || !out.commit())
+                !KTPaths::makePrivate(out) || out.write(resource.readAll()) != resource.size() ||
+                !out.commit())
                 return QString();
         }
         return target;

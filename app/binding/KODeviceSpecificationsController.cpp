@@ -12,7 +12,6 @@
 #include <KTPaths.h>
 
 #include <QCryptographicHash>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
@@ -32,10 +31,11 @@ bool KODeviceSpecificationsController::storeDownloadedPdf(const QString& downloa
     QFile in(downloaded);
     if (!in.open(QIODevice::ReadOnly) || in.peek(kSpecificationsPdfMagic.size()) != kSpecificationsPdfMagic)
         return false;
-    QDir().mkpath(QFileInfo(target).absolutePath());
+    KTPaths::makePrivatePath(QFileInfo(target).absolutePath());
     QSaveFile out(target);
     if (!out.open(QIODevice::WriteOnly))
         return false;
+    KTPaths::makePrivate(out);
     while (!in.atEnd()) {
         const QByteArray chunk = in.read(1 << 16);
         if (chunk.isEmpty() || out.write(chunk) != chunk.size()) {

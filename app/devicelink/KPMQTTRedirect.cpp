@@ -1,5 +1,6 @@
 #include "devicelink/KPMQTTRedirect.h"
 
+#include "KTLog.h"
 #include "KTPaths.h"
 #include "KTSerialQueue.h"
 
@@ -14,6 +15,8 @@ KPMQTTRedirect::KPMQTTRedirect(const QString& deviceId)
     m_file = std::make_unique<QFile>(m_fileName);
     if (!m_file->open(QIODevice::WriteOnly | QIODevice::Truncate))
         m_file.reset();
+    else
+        KTPaths::makePrivate(*m_file);
 }
 
 KPMQTTRedirect::~KPMQTTRedirect() {
@@ -33,7 +36,8 @@ QString KPMQTTRedirect::safeFileComponent(const QString& deviceId) {
 void KPMQTTRedirect::saveRedirect(const QString& text) {
     if (m_closed)
         return;
-    m_queue->async([this, text] { append(text); });
+    // The file keeps what the console line keeps: who the member is stays masked.
+    m_queue->async([this, text] { append(KTRedact::text(text)); });
 }
 
 void KPMQTTRedirect::append(const QString& text) {
@@ -51,6 +55,7 @@ void KPMQTTRedirect::append(const QString& text) {
             m_file.reset();
             return;
         }
+        KTPaths::makePrivate(*m_file);
     }
     m_file->seek(m_file->size());
     m_file->write(entry);

@@ -8,7 +8,8 @@ class KTSerialQueue;
 class QFile;
 
 // The receive log: every shadow the gateway accepts, appended as a numbered entry to the oven's
-// "LOG-<did>.txt" in the documents folder. Started afresh at every connect request for an oven.
+// "LOG-<did>.txt" in the documents folder, with secrets masked as on the console, readable by
+// the user only. Started afresh at every connect request for an oven.
 // Appends run in order on a queue of their own; the file is kept under MaxBytes by moving a full
 // file aside to "LOG-<did>.txt.1" (one older file kept), so a long cook cannot fill the disk.
 class KPMQTTRedirect {

@@ -1,9 +1,5 @@
 #include "devicelink/KRVClientConfig.h"
 
-#include "KTUserDefaults.h"
-
-const QString KRVClientConfig::CertPassphraseDefaultsKey = QStringLiteral("KRVMQTTClientCertPassphrase");
-
 std::optional<KRVConnectionType> KRVConnectionTypeFromRaw(int raw) {
     if (raw < 0 || raw > 4)
         return std::nullopt;
@@ -12,10 +8,8 @@ std::optional<KRVConnectionType> KRVConnectionTypeFromRaw(int raw) {
 
 KRVClientConfig::KRVClientConfig()
     : m_clientID(QStringLiteral("mqtt_ios_app")), m_host(QStringLiteral("127.0.0.1")),
-      m_port(QStringLiteral("1883")), m_certName(QStringLiteral("client")) {
-    const QString stored = KTUserDefaults::standard().string(CertPassphraseDefaultsKey);
-    m_certPassword = stored.isEmpty() ? QStringLiteral("vortex_bluemang") : stored;
-}
+      m_port(QStringLiteral("1883")), m_certName(QStringLiteral("client")),
+      m_certPassword(QStringLiteral("vortex_bluemang")) {}
 
 QString KRVClientConfig::hostPortProblem() const {
     if (m_host.trimmed().isEmpty())

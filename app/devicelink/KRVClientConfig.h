@@ -32,13 +32,11 @@ public:
 
     KRVConnectionType connectionType() const { return m_connectionType; }
     QString certName() const { return m_certName; }
+    // The passphrase of the certificate the app ships. No user setting changes it: the user
+    // defaults are a plain file, no place for a passphrase.
     QString certPassword() const { return m_certPassword; }
     int connectTimeout() const { return m_connectTimeout; }
     bool asyn() const { return m_asyn; }
-
-    // The client-certificate passphrase lives in the user defaults under this key; without an
-    // entry the shipped certificate's passphrase applies.
-    static const QString CertPassphraseDefaultsKey;
 
     // The host and port the connection service will accept: a non-empty host and a decimal port
     // from 1 to 65535. Empty when they are usable, else why not.

@@ -10,7 +10,6 @@
 #include <KTUserDefaults.h>
 
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QUrlQuery>
@@ -182,7 +181,7 @@ void KOCrashReporter::startWithAppId(const QString& appId) {
     CrashState& state = crash();
     state.appId = appId;
     state.folder = reportsFolder();
-    QDir().mkpath(state.folder);
+    KTPaths::makePrivatePath(state.folder);
     state.folderBytes = QFile::encodeName(state.folder);
     std::strncpy(g_crashFolder, state.folderBytes.constData(), sizeof(g_crashFolder) - 1);
     g_crashFolder[sizeof(g_crashFolder) - 1] = 0;
@@ -203,13 +202,13 @@ QString KOCrashReporter::reportsFolder() {
 }
 
 QString KOCrashReporter::recordCrash(const QString& reason) {
-    QDir().mkpath(reportsFolder());
+    KTPaths::makePrivatePath(reportsFolder());
     const QString path =
         reportsFolder() + QStringLiteral("/crash-%1.txt").arg(QDateTime::currentMSecsSinceEpoch());
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return {};
-    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    KTPaths::makePrivate(file);
     file.write(QStringLiteral("app %1\n%2\n").arg(crash().appId, reason).toUtf8());
     return path;
 }

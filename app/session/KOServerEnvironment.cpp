@@ -149,10 +149,10 @@ void KOServerEnvironment::applyToNetworkModule() {
         // The HTTP module looks for "<name>.cer" in its certificate folders: the deployment's
         // file is installed under that name in a folder of the app's own, searched first.
         const QString folder = KTPaths::appData() + QStringLiteral("/certificates");
-        QDir().mkpath(folder);
+        KTPaths::makePrivatePath(folder);
         const QString installed = QDir(folder).filePath(certificateName() + QStringLiteral(".cer"));
         QFile::remove(installed);
-        if (QFile::copy(path, installed)) {
+        if (QFile::copy(path, installed) && KTPaths::makePrivateFile(installed)) {
             QStringList paths = KPNetworkModule::certificateSearchPaths();
             paths.removeAll(folder);
             KPNetworkModule::setCertificateSearchPaths(QStringList{folder} + paths);

@@ -6,7 +6,6 @@
 #include <KTPaths.h>
 #include <KTScheduler.h>
 
-#include <QDir>
 #include <QFile>
 #include <QUuid>
 
@@ -49,9 +48,8 @@ QString KOPushClient::installationId() {
             return id;
         file.close();
     }
-    QDir().mkpath(KTPaths::appData());
     const QString id = QUuid::createUuid().toString(QUuid::Id128).left(19);
-    if (file.open(QIODevice::WriteOnly))
+    if (file.open(QIODevice::WriteOnly) && KTPaths::makePrivate(file))
         file.write(id.toUtf8());
     return id;
 }

@@ -3,7 +3,6 @@
 #include <KTPaths.h>
 #include <KTServerTrust.h>
 
-#include <QDir>
 #include <QFile>
 #include <QImageReader>
 #include <QNetworkAccessManager>
@@ -101,11 +100,11 @@ void NotificationService::downloadAndSave(const QUrl& url, std::function<void(co
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (reply->error() == QNetworkReply::NoError && (status == 0 || (status >= 200 && status < 300))) {
             const QString folder = KTPaths::temporary();
-            QDir().mkpath(folder);
             const QString destination = QStringLiteral("%1/%2").arg(folder, safeFileName(url));
             QFile::remove(destination);
             QFile file(destination);
-            if (file.open(QIODevice::WriteOnly) && file.write(reply->readAll()) >= 0 && file.flush())
+            if (file.open(QIODevice::WriteOnly) && KTPaths::makePrivate(file) &&
+                file.write(reply->readAll()) >= 0 && file.flush())
                 result = destination;
         }
         if (handler)

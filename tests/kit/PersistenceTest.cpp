@@ -7,6 +7,7 @@
 #include "KTPropertyList.h"
 #include "KTSecretStore.h"
 #include "KTUserDefaults.h"
+#include "TestSupport.h"
 
 TEST(UserDefaultsTest, EveryValueKindSurvivesARestartWithItsType) {
     const QVariantMap dict{{"a", 1}, {"b", QVariantList{true, "x"}}};
@@ -54,6 +55,41 @@ TEST(UserDefaultsTest, CorruptFileStartsEmptyInsteadOfFailing) {
     EXPECT_EQ(KTUserDefaults(path).integer("k"), 1);
 }
 
+// The defaults hold the phone number and who the member is: the folders and the file are the
+// user's alone, also where an earlier version left them open to everyone.
+TEST(UserDefaultsTest, DataFoldersAndTheDefaultsFileArePrivateToTheUser) {
+    const QFileDevice::Permissions open =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+        QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
+    for (const QString& folder :
+         {KTPaths::appData(), KTPaths::documents(), KTPaths::caches(), KTPaths::temporary()}) {
+        EXPECT_TRUE(KTTestSupport::isPrivateToTheUser(folder)) << folder.toStdString();
+        ASSERT_TRUE(QFile::setPermissions(folder, open));
+    }
+    for (const QString& folder :
+         {KTPaths::appData(), KTPaths::documents(), KTPaths::caches(), KTPaths::temporary()})
+        EXPECT_TRUE(KTTestSupport::isPrivateToTheUser(folder)) << "reopened: " << folder.toStdString();
+
+    KTUserDefaults& d = KTUserDefaults::standard();
+    d.setObject("userPhone", QStringLiteral("13800000000"));
+    const QString file = d.filePath();
+    EXPECT_TRUE(KTTestSupport::isPrivateToTheUser(file));
+    ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    d.setObject("userPhone", QStringLiteral("13900000000"));
+    EXPECT_TRUE(KTTestSupport::isPrivateToTheUser(file));
+    EXPECT_EQ(KTUserDefaults(file).string("userPhone"), "13900000000");
+    d.removeObject("userPhone");
+
+    // Folders made on the way down are private too, not only the last one.
+    const QString nested = KTPaths::caches() + "/a/b/c";
+    EXPECT_TRUE(KTPaths::makePrivatePath(nested));
+    EXPECT_TRUE(KTTestSupport::isPrivateToTheUser(KTPaths::caches() + "/a"));
+    EXPECT_TRUE(KTTestSupport::isPrivateToTheUser(nested));
+    EXPECT_TRUE(KTPaths::makePrivatePath(nested)) << "an existing folder is fine";
+    EXPECT_FALSE(KTPaths::makePrivatePath(file)) << "a file is no folder";
+}
+
 TEST(SecretStoreTest, FileBackendRoundTripIsPrivateToTheUser) {
     KTSecretStore::setBackend(KTSecretStore::BackendFile);
     EXPECT_TRUE(KTSecretStore::set("Rudev_Edod", "Rudev_Edod_ID", "abc\0def"));
@@ -65,10 +101,8 @@ TEST(SecretStoreTest, FileBackendRoundTripIsPrivateToTheUser) {
     EXPECT_TRUE(KTSecretStore::remove("svc", "token"));
     EXPECT_EQ(KTSecretStore::get("svc", "token", &found), QByteArray());
     EXPECT_FALSE(found);
-    const auto perms = QFile::permissions(KTSecretStore::filePath());
-    EXPECT_TRUE(perms & QFileDevice::ReadOwner);
-    EXPECT_FALSE(perms & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup |
-                          QFileDevice::WriteOther));
+    EXPECT_TRUE(QFile::permissions(KTSecretStore::filePath()) & QFileDevice::ReadOwner);
+    EXPECT_TRUE(KTTestSupport::isPrivateToTheUser(KTSecretStore::filePath()));
     KTSecretStore::setBackend(KTSecretStore::BackendAuto);
 }
 

@@ -66,6 +66,48 @@ void KPNetworkTestSupport::configureLikeTheApp() {
                                {QStringLiteral("channel"), QStringLiteral("App Store")}});
 }
 
+KPQtWarningWatch::KPQtWarningWatch() {
+    QMutexLocker lock(&s_mutex);
+    s_warnings.clear();
+    s_previous = qInstallMessageHandler(&KPQtWarningWatch::handle);
+}
+
+KPQtWarningWatch::~KPQtWarningWatch() {
+    qInstallMessageHandler(s_previous);
+    QMutexLocker lock(&s_mutex);
+    s_previous = nullptr;
+}
+
+QStringList KPQtWarningWatch::warnings() const {
+    QMutexLocker lock(&s_mutex);
+    return s_warnings;
+}
+
+void KPQtWarningWatch::handle(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    QtMessageHandler previous = nullptr;
+    {
+        QMutexLocker lock(&s_mutex);
+        if (type == QtWarningMsg || type == QtCriticalMsg)
+            s_warnings << message;
+        previous = s_previous;
+    }
+    if (previous)
+        previous(type, context, message);
+}
+
+void KPNetworkTest::SetUp() {
+    m_warnings.emplace();
+    KPNetworkTestSupport::configureLikeTheApp();
+}
+
+void KPNetworkTest::TearDown() {
+    KPNetworkTestSupport::resetSettings();
+    const QStringList seen = m_warnings->warnings();
+    m_warnings.reset();
+    for (const QString& warning : seen)
+        ADD_FAILURE() << "unexpected Qt warning: " << warning.toStdString();
+}
+
 std::optional<KPNetworkResponse> KPNetworkTest::sendAndWait(KPNetworkRequest* request, int timeoutMs) {
     std::optional<KPNetworkResponse> result;
     int calls = 0;

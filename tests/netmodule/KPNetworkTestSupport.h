@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QMutex>
 #include <QString>
+#include <QStringList>
+#include <QtGlobal>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -26,12 +29,35 @@ public:
     std::optional<bool> needRequestWithRequest(KPNetworkRequest*) override { return false; }
 };
 
+// Qt's warnings and errors while it lives, from any thread (the server's workers run on their
+// own). They still reach the console through the handler that was there before.
+class KPQtWarningWatch {
+public:
+    KPQtWarningWatch();
+    ~KPQtWarningWatch();
+    KPQtWarningWatch(const KPQtWarningWatch&) = delete;
+    KPQtWarningWatch& operator=(const KPQtWarningWatch&) = delete;
+
+    QStringList warnings() const;
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message);
+    static inline QMutex s_mutex;
+    static inline QStringList s_warnings;
+    static inline QtMessageHandler s_previous = nullptr;
+};
+
+// A test of the module fails on any Qt warning: one is the module misusing Qt (reading a reply
+// that was aborted, say).
 class KPNetworkTest : public ::testing::Test {
 protected:
-    void SetUp() override { KPNetworkTestSupport::configureLikeTheApp(); }
-    void TearDown() override { KPNetworkTestSupport::resetSettings(); }
+    void SetUp() override;
+    void TearDown() override;
 
     // Sends and waits (real sockets) for the one completion.
     static std::optional<KPNetworkResponse> sendAndWait(KPNetworkRequest* request, int timeoutMs = 5000);
     static QString server() { return KPNetworkTestSupport::server().baseUrl(); }
+
+private:
+    std::optional<KPQtWarningWatch> m_warnings;
 };

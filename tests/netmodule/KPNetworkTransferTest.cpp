@@ -52,6 +52,7 @@ TEST_F(KPNetworkTest, DownloadWithProgressAndDestination) {
     EXPECT_EQ(response->data().toObject().value("downloadURL").toString(),
               server() + "/download?size=200000");
     EXPECT_EQ(QFileInfo(target).size(), 200000);
+    EXPECT_TRUE(KTTestSupport::isPrivateToTheUser(target));
     EXPECT_EQ(tokens, QStringList{"download-token"});
 
     // A missing file is a failure, not a saved error page.
@@ -69,6 +70,31 @@ TEST_F(KPNetworkTest, DownloadWithProgressAndDestination) {
     const QJsonObject failureBody = QJsonDocument::fromJson(response->rawData()).object();
     EXPECT_EQ(failureBody.value("code").toInt(), 404);
     EXPECT_EQ(failureBody.value("message").toString(), response->error().domain());
+}
+
+TEST_F(KPNetworkTest, CancelledDownloadLeavesNoFileBehind) {
+    KPNetworkRequest r;
+    r.setRequestURL("/slow?ms=2000");
+    r.setRequestMethod(RequestMethodGet);
+    const QString target = QDir(KTPaths::documents()).filePath("cancelled-download.bin");
+    bool askedWhere = false;
+    std::optional<KPNetworkResponse> response;
+    KPNetworkTestSupport::server().resetCounters();
+    const QString id = KPNetworkModule::shareModule()->sendRequest(
+        &r,
+        [&](const QUrl&, int) {
+            askedWhere = true;
+            return QUrl::fromLocalFile(target);
+        },
+        nullptr, [&](const KPNetworkResponse& resp) { response = resp; });
+    ASSERT_TRUE(KTTestSupport::waitUntil([] { return KPNetworkTestSupport::server().requestCount() > 0; }));
+    KPNetworkModule::shareModule()->cancelRequestWithRequestID(id);
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return response.has_value(); }));
+    EXPECT_EQ(response->status(), ResponseStatusFailed);
+    EXPECT_EQ(response->error().domain(), "网络连接失败");
+    EXPECT_FALSE(askedWhere);
+    EXPECT_FALSE(QFile::exists(target));
+    EXPECT_TRUE(QDir(KTPaths::temporary()).entryList({"download-*"}, QDir::Files).isEmpty());
 }
 
 TEST_F(KPNetworkTest, UploadReplacesTheServersBody) {

@@ -24,6 +24,9 @@ bool waitUntil(const std::function<bool()>& pred, int timeoutMs = 5000);
 // (A program that changes its user on start, as mosquitto run by root does, loses this.)
 void endWithTest(QProcess& process);
 
+// True when no other account on the machine may read, write or enter path.
+bool isPrivateToTheUser(const QString& path);
+
 // The repository's root folder (set by CTest in KORVEL_SOURCE_DIR).
 QString sourceDir();
 

@@ -47,7 +47,7 @@ TEST_F(GatewayFixture, MessagesWaitForTheVersionCheckWhichOpensTheGateEvenLate) 
     ASSERT_TRUE(connectAndSync());
     clock->advance(1000); // the observers are refreshed; the version check has not finished yet
     report(cooking(180), 5);
-    waitUntil([] { return false; }, 300);
+    ASSERT_TRUE(ovenSentinelPassed());
     EXPECT_EQ(heldVersion(), -1);
 
     const int before = queries(1).size();
@@ -114,8 +114,11 @@ TEST_F(GatewayFixture, CommandsCarryTheMemberAndTheHeldVersionAndAreDroppedWhile
     ASSERT_TRUE(waitUntil([&] { return !gateway->isConnectedSucc(); }));
     oven->clear();
     gateway->controlSmartOven(QJsonObject{{"cookingMode", 1}}, 5);
-    waitUntil([] { return false; }, 200);
-    EXPECT_TRUE(oven->messages().isEmpty());
+    // Back on line, a command sent afterwards reaches the oven without it: the dropped one was
+    // not kept for later either.
+    ASSERT_TRUE(connectAndSync());
+    ASSERT_TRUE(gatewaySentinelPassed());
+    EXPECT_TRUE(queries(5).isEmpty());
 }
 
 TEST_F(GatewayFixture, ReceivedShadowsVersionsTemperatureListsAndEvents) {
@@ -162,7 +165,7 @@ TEST_F(GatewayFixture, ReceivedShadowsVersionsTemperatureListsAndEvents) {
 
     // Another oven's report on the same broker never reaches the pages.
     report(cooking(220), 99, "D9");
-    waitUntil([] { return false; }, 200);
+    ASSERT_TRUE(ovenSentinelPassed());
     EXPECT_EQ(heldVersion(), 3);
     sub.dispose();
 }
@@ -238,7 +241,7 @@ TEST_F(GatewayFixture, SwitchingOvensDropsTheOldShadowAndItsMessages) {
     // link still carries the old oven's topics, but its reports no longer count.
     setSession(kUid, "D2");
     report(cooking(150), 10, "D1");
-    waitUntil([] { return false; }, 300);
+    ASSERT_TRUE(ovenSentinelPassed()); // the link still carries the old oven's topics
     EXPECT_EQ(heldVersion(), 9);
 
     broker.clearLog();
@@ -258,7 +261,13 @@ TEST_F(GatewayFixture, TeardownLanguageChangeAndTheReceiveLog) {
     openGate();
     ASSERT_TRUE(connectAndSync());
     report(cooking(180), 1);
-    report(cooking(181), 2);
+    // Who started the cook is masked in the file as on the console.
+    QJsonObject started = cooking(181);
+    QJsonObject control = started.value("control").toObject();
+    control.insert("userMemberId", "M-20481632");
+    control.insert("userMemberNickName", "Ada Lovelace");
+    started.insert("control", control);
+    report(started, 2);
     ASSERT_TRUE(waitUntil([&] { return heldVersion() == 2; }));
     const QString logPath = gateway->redirect()->fileName();
     EXPECT_TRUE(logPath.endsWith("/LOG-D1.txt"));
@@ -268,6 +277,11 @@ TEST_F(GatewayFixture, TeardownLanguageChangeAndTheReceiveLog) {
     const QString text = QString::fromUtf8(log.readAll());
     EXPECT_TRUE(text.startsWith(QStringLiteral("第1条消息 时间 = ")));
     EXPECT_TRUE(text.contains(QStringLiteral("第2条消息")));
+    EXPECT_TRUE(text.contains("\"targetTemp\": 181"));
+    EXPECT_TRUE(text.contains("\"userMemberId\": \"M-")) << "the key stays, its value is masked";
+    EXPECT_FALSE(text.contains("20481632"));
+    EXPECT_FALSE(text.contains("Lovelace"));
+    EXPECT_TRUE(KTTestSupport::isPrivateToTheUser(logPath));
     EXPECT_EQ(gateway->updateCount(), 2u);
     EXPECT_FALSE(gateway->isUpdateLabelHidden());
 
@@ -288,8 +302,9 @@ TEST_F(GatewayFixture, TeardownLanguageChangeAndTheReceiveLog) {
     // With no oven held a language change brings nothing back.
     gateway->updateLanguage();
     clock->advance(1000);
-    waitUntil([] { return false; }, 200);
+    ASSERT_TRUE(mainThreadSentinelPassed());
     EXPECT_FALSE(gateway->isConnectedSucc());
+    EXPECT_FALSE(KRVConnect::shared()->isConnecting());
 
     // With an oven it disconnects and reconnects 0.2 s later.
     ASSERT_TRUE(connectAndSync());
@@ -336,7 +351,7 @@ TEST_F(GatewayFixture, BrokerConfigurationReplyConnectsWithTheAppEntry) {
     KRVMQTTLaunch::shareLaunch()->handleConfigReply(QJsonArray{QJsonObject{{"type", "WEB"}}});
     KRVMQTTLaunch::shareLaunch()->handleConfigReply(
         QJsonArray{QJsonObject{{"type", "APP"}, {"param_value", "{\"host\":\"127.0.0.1\"}"}}});
-    waitUntil([] { return false; }, 200);
+    ASSERT_TRUE(mainThreadSentinelPassed());
     EXPECT_FALSE(gateway->isConnectedSucc());
     EXPECT_FALSE(KRVConnect::shared()->isConnecting());
 }
@@ -378,6 +393,8 @@ TEST(DeviceGatewayLog, ReceiveLogIsNumberedBoundedAndConfinedToItsFolder) {
     EXPECT_LE(QFileInfo(log.fileName()).size(), KPMQTTRedirect::MaxBytes);
     EXPECT_LE(QFileInfo(log.fileName() + ".1").size(), KPMQTTRedirect::MaxBytes);
     EXPECT_TRUE(QFileInfo::exists(log.fileName() + ".1"));
+    for (const QString& path : {log.fileName(), log.fileName() + ".1"})
+        EXPECT_TRUE(KTTestSupport::isPrivateToTheUser(path)) << path.toStdString();
     log.closeFile();
     log.saveRedirect("after close");
     log.flush();
@@ -498,7 +515,7 @@ TEST_F(GatewayFixture, SignOutThenANetworkFlapLeavesTheLinkDown) {
     clock->advance(60000);
     KTReachability::shared().setStatusForTesting(KTReachability::StatusNotReachable);
     KTReachability::shared().setStatusForTesting(KTReachability::StatusViaWiFi);
-    waitUntil([] { return false; }, 300);
+    ASSERT_TRUE(mainThreadSentinelPassed());
     EXPECT_FALSE(gateway->isConnectedSucc());
     EXPECT_FALSE(KRVConnect::shared()->isConnecting());
     EXPECT_EQ(reconnects, 0);
@@ -510,7 +527,7 @@ TEST_F(GatewayFixture, SignOutThenANetworkFlapLeavesTheLinkDown) {
     ASSERT_TRUE(waitUntil([&] { return !gateway->isConnectedSucc(); }));
     KTReachability::shared().setStatusForTesting(KTReachability::StatusNotReachable);
     KTReachability::shared().setStatusForTesting(KTReachability::StatusViaWiFi);
-    waitUntil([] { return false; }, 300);
+    ASSERT_TRUE(mainThreadSentinelPassed());
     EXPECT_FALSE(gateway->isConnectedSucc());
     EXPECT_FALSE(KRVConnect::shared()->isConnecting());
 }
@@ -524,7 +541,7 @@ TEST_F(GatewayFixture, LanguageChangeThenSignOutStaysDown) {
     gateway->disConnectMQTTService();
     ASSERT_TRUE(waitUntil([&] { return !gateway->isConnectedSucc(); }));
     clock->advance(200);
-    waitUntil([] { return false; }, 300);
+    ASSERT_TRUE(mainThreadSentinelPassed());
     EXPECT_FALSE(gateway->isConnectedSucc());
     EXPECT_FALSE(KRVConnect::shared()->isConnecting());
 }
@@ -541,7 +558,8 @@ TEST_F(GatewayFixture, AStaleBackgroundDisconnectSparesTheNextOvensLink) {
     gateway->connectMQTTServiceWithDevice(KOUserInfo::userInfo()->deviceModel(), config());
     ASSERT_TRUE(waitUntil([&] { return gateway->isConnectedSucc(); }));
     clock->advance(30000);
-    waitUntil([] { return false; }, 300);
+    // A command sent after the stale timer ran still reaches the oven: the link stayed up.
+    ASSERT_TRUE(gatewaySentinelPassed());
     EXPECT_TRUE(gateway->isConnectedSucc());
     KTAppLifecycle::shared().simulate(KTAppLifecycle::StateActive);
 }
@@ -559,7 +577,7 @@ TEST_F(GatewayFixture, ALateBrokerConfigurationAnswerConnectsNothing) {
     launch->handleConfigReply(reply, QString(kDid));
     setSession(kUid, QStringLiteral("D2"));
     launch->handleConfigReply(reply, QString(kDid));
-    waitUntil([] { return false; }, 300);
+    ASSERT_TRUE(mainThreadSentinelPassed());
     EXPECT_FALSE(gateway->isConnectedSucc());
     EXPECT_FALSE(KRVConnect::shared()->isConnecting());
     EXPECT_FALSE(gateway->deviceModel());

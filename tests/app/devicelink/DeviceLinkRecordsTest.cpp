@@ -75,7 +75,7 @@ TEST(DeviceLinkTopics, NotificationNames) {
         EXPECT_EQ(NotificationName::fromRaw(NotificationName::rawValue(NotificationName::Name(i))), i);
 }
 
-TEST(DeviceLinkConfig, DefaultsAndPassphraseSetting) {
+TEST(DeviceLinkConfig, DefaultsAndTheShippedPassphrase) {
     KRVClientConfig config;
     EXPECT_EQ(config.clientID(), "mqtt_ios_app");
     EXPECT_EQ(config.port(), "1883");
@@ -89,9 +89,10 @@ TEST(DeviceLinkConfig, DefaultsAndPassphraseSetting) {
     config.setPort(" 80x");
     EXPECT_EQ(config.port(), " 80x");
 
-    KTUserDefaults::standard().setObject(KRVClientConfig::CertPassphraseDefaultsKey, "rotated");
-    EXPECT_EQ(KRVClientConfig().certPassword(), "rotated");
-    KTUserDefaults::standard().removeObject(KRVClientConfig::CertPassphraseDefaultsKey);
+    // The plain defaults file is no source of a passphrase, whatever an earlier version read.
+    KTUserDefaults::standard().setObject("KRVMQTTClientCertPassphrase", "rotated");
+    EXPECT_EQ(KRVClientConfig().certPassword(), "vortex_bluemang");
+    KTUserDefaults::standard().removeObject("KRVMQTTClientCertPassphrase");
 }
 
 TEST(DeviceLinkConfig, HostAndPortChecks) {

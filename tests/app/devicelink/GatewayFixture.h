@@ -2,15 +2,20 @@
 
 #include "devicelink/KRVConnect.h"
 #include "devicelink/KRVMqttMsgService.h"
+#include "devicelink/NotificationName.h"
 #include "session/KOUserInfo.h"
 
 #include "KTManualScheduler.h"
+#include "KTNotificationCenter.h"
 #include "MosquittoBroker.h"
 #include "TestSupport.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QUuid>
+#include <atomic>
 #include <gtest/gtest.h>
+#include <memory>
 
 // A session with a bound oven, a broker, and a peer on it playing the oven.
 class GatewayFixture : public ::testing::Test {
@@ -83,6 +88,49 @@ protected:
                const QString& did = QString(kDid)) {
         oven->publish("$krv/iot/" + uid + "/" + did + "/biz/event",
                       QJsonDocument(payload).toJson(QJsonDocument::Compact));
+    }
+
+    // Ordered sentinels. A check that something did not happen first waits for a marker that
+    // went the same way after it, never for a fixed time: on a slow machine a fixed wait passes
+    // without having tested anything.
+
+    // The oven sends a marker event after what it sent before, on the event topic of uid/did
+    // (one the link subscribes to), and this waits until the marker has come through the
+    // link onto the main thread: every earlier message has then been handled or dropped by the
+    // gateway, its gate included. The marker is an event of no kind the app knows: it does
+    // nothing.
+    bool ovenSentinelPassed(const QString& uid = QString(kUid), const QString& did = QString(kDid)) {
+        const QString marker = QUuid::createUuid().toString(QUuid::Id128);
+        auto arrived = std::make_shared<std::atomic<bool>>(false);
+        KTNotificationCenter& center = KTNotificationCenter::defaultCenter();
+        // On the link's thread, after the gateway's own observer has seen every earlier
+        // message; the hop to the main thread queues behind the hops the gateway made for them.
+        const KTObserverToken token = center.addObserver(
+            NotificationName::rawValue(NotificationName::MQTT_didReceiveMessage), nullptr,
+            [arrived, marker](const KTNotification& n) {
+                if (n.userInfo.value("msg").toMap().value("string").toString().contains(marker))
+                    KTScheduler::runOnMain([arrived] { *arrived = true; });
+            });
+        event({{"eventType", "testSentinel"}, {"marker", marker}}, uid, did);
+        const bool passed = KTTestSupport::waitUntil([&] { return arrived->load(); });
+        center.removeObserver(token);
+        return passed;
+    }
+
+    // The gateway sends a temperature-list query and this waits until the oven has it: every
+    // command the gateway sent before it has then reached the oven too.
+    bool gatewaySentinelPassed() {
+        const qsizetype before = queries(2).size();
+        return gateway->updateTempList() &&
+               KTTestSupport::waitUntil([&] { return queries(2).size() > before; });
+    }
+
+    // Waits until everything already queued for the main thread has run: a delayed step, a
+    // reply or a notification that must not start anything has had its chance to.
+    static bool mainThreadSentinelPassed() {
+        auto arrived = std::make_shared<bool>(false);
+        KTScheduler::runOnMain([arrived] { *arrived = true; });
+        return KTTestSupport::waitUntil([&] { return *arrived; });
     }
 
     qint64 heldVersion() const {

@@ -191,6 +191,6 @@ TEST_F(RecipeStartGateway, NoFoodStartsAndWaitsWhileABusyOvenRefuses) {
     ASSERT_TRUE(waitUntil([&] { return heldVersion() == 4; }));
     auto second = openPage(false);
     second->commitBtn()->click();
-    waitUntil([] { return false; }, 300);
+    ASSERT_TRUE(gatewaySentinelPassed());
     EXPECT_EQ(starts().size(), 1);
 }
