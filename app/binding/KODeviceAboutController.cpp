@@ -96,8 +96,9 @@ void KODeviceAboutController::viewDidLoad() {
     m_titles = {{KOLocalized(QStringLiteral("产品型号")), KOLocalized(QStringLiteral("Y-flow OS"))},
                 {KOLocalized(QStringLiteral("设备解绑"))}};
     const KOOvenDeviceModelPtr oven = KOUserInfo::userInfo()->currDeviceModel();
-    const QString name = oven ? oven->custom_device_name() : QString(QLatin1String(""));
-    m_versionsArray = {name, name};
+    // Until the oven answers, neither value is known: a failed query leaves both rows empty rather
+    // than showing the oven's own name as its model and its system.
+    m_versionsArray = {QString(QLatin1String("")), QString(QLatin1String(""))};
 
     m_tableView = new KTTableView(KTTableView::StyleGrouped, view());
     m_tableView->setObjectName(QStringLiteral("deviceAboutTable"));
