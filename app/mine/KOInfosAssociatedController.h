@@ -33,6 +33,8 @@ public:
     void bindPhoneNum(const QString& credential, int loginType);
     void requestWith(const QString& credential, int loginType, bool confirm);
     void confirmUnbind(int row);
+    // The first list could not be fetched: the failure fills the page, and a tap asks again.
+    void showLoadFailure(const QString& message);
 
     int numberOfRows(KTTableView*, int) override { return int(m_titles.size()); }
     KTTableViewCell* cellForRow(KTTableView* table, const KTIndexPath& indexPath) override;
@@ -44,9 +46,11 @@ public:
 protected:
     void viewDidLoad() override;
     void viewDidLayoutSubviews() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QPointer<KTTableView> m_tableView;
+    QPointer<QWidget> m_retryView; // the failure shown over the list, tapped to ask again
     QStringList m_titles;
     QStringList m_images;
     std::unique_ptr<KOMineViewModel> m_viewModel;
