@@ -173,6 +173,34 @@ protected:
         signOutToTheLoginPage();
     }
 
+    // From the login page through the forgotten-password page and the code sent to this number,
+    // to the reset page. Null when a page is missing.
+    KOResetPwdVC* resetPageFor(const QString& phone) {
+        auto* login = qobject_cast<KOInputPhoneNumVC*>(nav()->rootViewController());
+        login->phoneLogView()->switchBtn()->click();
+        auto* pwdPage = waitForTop<KOPasswordLoginVC>();
+        if (!pwdPage)
+            return nullptr;
+        pwdPage->pwdLogView()->forgetBtn()->click();
+        auto* forget = waitForTop<KOForgetPwdVC>();
+        if (!forget)
+            return nullptr;
+        QTest::keyClicks(forget->operatePhoneView()->mobileTextFl(), phone);
+        forget->operatePhoneView()->loginBtn()->click();
+        auto* code = waitForTop<KOInputVerificationCodeVC>();
+        if (!code)
+            return nullptr;
+        EXPECT_EQ(code->msgType(), VerifyCodeTypeForgotPassword);
+        typeCode(code);
+        auto* reset = waitForTop<KOResetPwdVC>();
+        if (!reset)
+            return nullptr;
+        EXPECT_EQ(reset->phoneStr(), phone);
+        // The code page left the stack: back from the reset page is the forgotten-password page.
+        EXPECT_EQ(nav()->viewControllers().at(nav()->viewControllers().size() - 2), forget);
+        return reset;
+    }
+
     void signOutToTheLoginPage() {
         bool signedOut = false;
         KOLoginModViewModel::loginOutWithCallback([&](bool, const QString&) { signedOut = true; });
@@ -318,24 +346,8 @@ TEST_F(AccountPages, ACodeSignInTakenOverFromAnotherPhoneIsConfirmedFirst) {
 TEST_F(AccountPages, AForgottenPasswordIsResetAndThePasswordThenSignsIn) {
     const QString phone = QStringLiteral("13811000005");
     signInOnAnotherPhone(phone); // the account exists
-    auto* login = qobject_cast<KOInputPhoneNumVC*>(nav()->rootViewController());
-    login->phoneLogView()->switchBtn()->click();
-    auto* pwdPage = waitForTop<KOPasswordLoginVC>();
-    ASSERT_TRUE(pwdPage);
-    pwdPage->pwdLogView()->forgetBtn()->click();
-    auto* forget = waitForTop<KOForgetPwdVC>();
-    ASSERT_TRUE(forget);
-    QTest::keyClicks(forget->operatePhoneView()->mobileTextFl(), phone);
-    forget->operatePhoneView()->loginBtn()->click();
-    auto* code = waitForTop<KOInputVerificationCodeVC>();
-    ASSERT_TRUE(code);
-    EXPECT_EQ(code->msgType(), VerifyCodeTypeForgotPassword);
-    typeCode(code);
-    auto* reset = waitForTop<KOResetPwdVC>();
+    auto* reset = resetPageFor(phone);
     ASSERT_TRUE(reset);
-    EXPECT_EQ(reset->phoneStr(), phone);
-    // The code page left the stack: back from the reset page is the forgotten-password page.
-    EXPECT_EQ(nav()->viewControllers().at(nav()->viewControllers().size() - 2), forget);
 
     QTest::keyClicks(reset->operatePhoneView()->mobileTextFl(), QStringLiteral("newpass1"));
     reset->operatePhoneView()->loginBtn()->click();
@@ -364,22 +376,12 @@ TEST_F(AccountPages, AForgottenPasswordIsResetAndThePasswordThenSignsIn) {
 }
 
 TEST_F(AccountPages, AResetAnsweredWithoutASessionSaysSoAndLeadsToSignIn) {
-    const QString phone = QStringLiteral("13811000015");
+    const QString phone = QStringLiteral("13811000016");
     signInOnAnotherPhone(phone); // the account exists
-    auto* login = qobject_cast<KOInputPhoneNumVC*>(nav()->rootViewController());
-    login->phoneLogView()->switchBtn()->click();
-    auto* pwdPage = waitForTop<KOPasswordLoginVC>();
-    ASSERT_TRUE(pwdPage);
-    pwdPage->pwdLogView()->forgetBtn()->click();
-    auto* forget = waitForTop<KOForgetPwdVC>();
-    ASSERT_TRUE(forget);
-    QTest::keyClicks(forget->operatePhoneView()->mobileTextFl(), phone);
-    forget->operatePhoneView()->loginBtn()->click();
-    auto* code = waitForTop<KOInputVerificationCodeVC>();
-    ASSERT_TRUE(code);
-    typeCode(code);
-    auto* reset = waitForTop<KOResetPwdVC>();
+    auto* reset = resetPageFor(phone);
     ASSERT_TRUE(reset);
+    auto* pwdPage = qobject_cast<KOPasswordLoginVC*>(nav()->viewControllers().value(1));
+    ASSERT_TRUE(pwdPage);
 
     // A service that changes the password without opening a session: whatever token the answer
     // brings is dropped as soon as it arrives.
