@@ -25,9 +25,9 @@ KPAutoLoginManager* KPAutoLoginManager::sharedManager() {
 }
 
 KPAutoLoginManager::KPAutoLoginManager() {
-    KOOutsideRouting::setWechatSignInCheck(&KPAutoLoginManager::checkWechatAutoURL);
+    // The WeChat routes are installed with the folder (KOAccountRouting.cpp); the QQ answers need
+    // the manager itself.
     KOOutsideRouting::setSignInResponder(this);
-    KOOutsideRouting::setWeChatResponder(WXApiManager::sharedManager());
     tencentRegisterApp(KOServiceKeys::qqAppId());
 }
 

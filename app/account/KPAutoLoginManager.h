@@ -60,8 +60,7 @@ public:
     static constexpr int WechatStateMismatch = -1;
     static const QString QQPermission; // "get_simple_userinfo"
 
-    // Made on first use; it also becomes the shell's checker of WeChat sign-in URLs and the
-    // receiver of QQ sign-in answers.
+    // Made on first use; it also becomes the receiver of QQ sign-in answers.
     static KPAutoLoginManager* sharedManager();
 
     // Whether the URL answers this app's WeChat sign-in; if so it is handled here.
@@ -132,6 +131,7 @@ public:
     static WXApiManager* sharedManager();
     // Set by nobody in the app; gets granted authorisations.
     KPWechatAutoLoginDelegate* delegate = nullptr;
+    // Gets every share answer; installed with the folder's routes (KOAccountRouting.cpp).
     std::function<void(const QVariantMap&)> WXShareCallBack;
     void onOutsideResponse(const QString& service, const QVariantMap& response) override;
 };

@@ -14,6 +14,7 @@
 #include "session/KOOutsideServices.h"
 #include "session/KOServiceKeys.h"
 #include "session/KOUserInfo.h"
+#include "shell/ComponentLaunch.h"
 #include "widgets/KOHiddenEntrance.h"
 #include "widgets/KOLoadingButton.h"
 #include "widgets/KOMarginTextField.h"
@@ -585,9 +586,9 @@ TEST_F(AccountWidgets, WechatResponsesAreSortedByTheirTypeNotByTheirKeys) {
     } delegate;
     QList<int> shares;
     wx->delegate = &delegate;
-    wx->WXShareCallBack = [&](const QVariantMap& r) {
+    const auto appShareCallback = std::exchange(wx->WXShareCallBack, [&](const QVariantMap& r) {
         shares.append(r.value(QStringLiteral("errCode")).toInt());
-    };
+    });
     struct Case {
         QString address;
         int shares;
@@ -618,6 +619,34 @@ TEST_F(AccountWidgets, WechatResponsesAreSortedByTheirTypeNotByTheirKeys) {
     EXPECT_EQ(shares, (QList<int>{-2, 0}));
     EXPECT_EQ(delegate.codes, QStringList{QStringLiteral("granted")});
     wx->delegate = nullptr;
-    wx->WXShareCallBack = nullptr;
+    wx->WXShareCallBack = appShareCallback;
     KOWeChatApi::resetForTesting();
+}
+
+namespace {
+QStringList* g_accountConsole = nullptr;
+void captureAccountConsole(QtMsgType, const QMessageLogContext&, const QString& message) {
+    if (g_accountConsole)
+        g_accountConsole->append(message);
+}
+} // namespace
+
+TEST_F(AccountWidgets, AShareAnswerOpenedByTheAppReachesTheShareCallbackFromTheStart) {
+    // No sign-in has been asked for: the routes are there from the start, and the share answer
+    // is only noted with its error code.
+    KOWeChatApi::registerApp(KOServiceKeys::weChatAppId(), KOServiceKeys::universalLink());
+    const QString scheme = KOServiceKeys::weChatAppId() + QStringLiteral("://");
+    QStringList console;
+    g_accountConsole = &console;
+    const QtMessageHandler previous = qInstallMessageHandler(captureAccountConsole);
+    const bool share = ComponentLaunch::shareLaunch()->openURL(QUrl(scheme + "share?errCode=-3"), {});
+    const bool pay = ComponentLaunch::shareLaunch()->openURL(QUrl(scheme + "pay?errCode=-5"), {});
+    qInstallMessageHandler(previous);
+    g_accountConsole = nullptr;
+    KOWeChatApi::resetForTesting();
+    EXPECT_TRUE(share);
+    EXPECT_TRUE(pay);
+    EXPECT_EQ(console.filter(QStringLiteral("share errCode:")).join(QLatin1Char('|')).toStdString(),
+              "[account] share errCode:-3");
+    EXPECT_EQ(toastText(), QString()) << "a share answer is no failed authorisation";
 }
