@@ -46,6 +46,7 @@
 #include <KTTextField.h>
 #include <KTTextView.h>
 #include <KTUserDefaults.h>
+#include <KTView.h>
 #include <KTWindow.h>
 #include <TBQrCode.h>
 #include <TestSupport.h>
@@ -921,10 +922,12 @@ TEST_F(DevicePages, AboutPageAfterAFailedQueryShowsNeitherValue) {
     const QString server = KPNetworkConfigure::shareInstance()->generalServer();
     KPNetworkConfigure::shareInstance()->setGeneralServer(QStringLiteral("https://127.0.0.1:1/app"));
     auto* page = push(new KODeviceAboutController);
+    EXPECT_EQ(KTView::alpha(page->tableView()), 0.0) << "hidden until the query ends";
     const bool failed = until([&] { return !hudTexts(page->view()).isEmpty(); });
     KPNetworkConfigure::shareInstance()->setGeneralServer(server);
     ASSERT_TRUE(failed);
     settle(400);
+    EXPECT_EQ(KTView::alpha(page->tableView()), 1.0) << "the failure fades the table in";
     for (int row : {0, 1}) {
         auto* cell = qobject_cast<KOAppSetupCell*>(page->tableView()->cellForRow(KTIndexPath(0, row)));
         ASSERT_TRUE(cell) << row;
