@@ -6,6 +6,7 @@
 #include "session/KOLoginModViewModel.h"
 #include "session/KOShellPresenter.h"
 #include "session/KOUserInfo.h"
+#include "widgets/KOPageFactory.h"
 #include "widgets/KPAlertView.h"
 #include "widgets/KPTipsUtil.h"
 
@@ -74,7 +75,7 @@ void KOResetPwdVC::offerSignIn() {
             KTNavigationController* nav = weak->navigationController();
             const QList<KTViewController*> pages = nav->viewControllers();
             for (auto it = pages.crbegin(); it != pages.crend(); ++it) {
-                if ((*it)->inherits("KOPasswordLoginVC")) {
+                if (KOPageFactory::isPageOfClass(*it, QStringLiteral("KOPasswordLoginVC"))) {
                     nav->popToViewController(*it, true);
                     return;
                 }

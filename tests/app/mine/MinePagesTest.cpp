@@ -409,6 +409,12 @@ TEST_F(MinePages, DocumentPageWithoutASecureAddressShowsTheFailure) {
     auto* page = new KOInfoWebVC;
     page->setType(InfoWebTypePrivacyPolicy);
     host(page);
+    // The tip is still up a second after the page opened.
+    QStringList tips;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        for (KOProgressHUD* hud : top->findChildren<KOProgressHUD*>())
+            if (hud->isVisible())
+                tips.append(hud->label()->text());
     settle();
     qunsetenv("KORVEL_ENV_FILE");
     KTUserDefaults::standard().removeObject(KOServerEnvironment::CurrentEnvKey);
@@ -419,6 +425,7 @@ TEST_F(MinePages, DocumentPageWithoutASecureAddressShowsTheFailure) {
     EXPECT_TRUE(blank->isVisible());
     EXPECT_EQ(blank->titleLabel()->text(), QStringLiteral("加载失败"));
     EXPECT_EQ(blank->geometry(), page->view()->rect());
+    EXPECT_EQ(tips.join(QLatin1Char('|')).toStdString(), "加载失败");
 }
 
 TEST_F(MinePages, NicknameIsHeldToSixteenCodeUnits) {
