@@ -184,26 +184,30 @@ void KOInfosAssociatedController::bindTelphoneWithIndex(int row) {
             KTFormat::string(KOLocalized(QStringLiteral("未安装\"%@\"，请安装后重试")), {name}));
         return;
     }
-    QPointer<KOInfosAssociatedController> weak(this);
-    KOSignInProvider::authorize(kind, [weak, kind](KOSignInProvider::Answer answer,
-                                                   const QVariantMap& credentials) {
-        if (!weak)
-            return;
-        if (answer == KOSignInProvider::AnswerGrant) {
-            const QString credential =
-                kind == KOSignInProvider::KindWeChat ? credentials.value(QStringLiteral("code")).toString()
-                : kind == KOSignInProvider::KindQQ   ? credentials.value(QStringLiteral("openId")).toString()
-                                                     : credentials.value(QStringLiteral("user")).toString();
-            weak->bindPhoneNum(credential, int(kind));
-        } else if (kind == KOSignInProvider::KindWeChat) {
-            // WeChat answers a refusal too, without a code; QQ and Apple stay silent.
-            weak->bindPhoneNum(QString(), int(kind));
-        }
-    });
+    KPAutoLoginManager* manager = KPAutoLoginManager::sharedManager();
+    if (kind == KOSignInProvider::KindWeChat)
+        manager->wechatAutoLoginRequestInViewController(this, this);
+    else if (kind == KOSignInProvider::KindQQ)
+        manager->tencentAutoLoginRequestWithDelegate(this);
+    else
+        manager->appleAutoLoginRequestInViewController(this, this);
+}
+
+void KOInfosAssociatedController::wechatDidRecvAuthResponse(const KOWeChatAuthResp& response) {
+    // A refused or cancelled authorisation, or an answer that is not this request's, has no code.
+    bindPhoneNum(response.code, ThirdLoginTypeWeChat);
+}
+
+void KOInfosAssociatedController::appleDidReceAppleIDCredential(const KOAppleIDCredential& credential) {
+    bindPhoneNum(credential.user, ThirdLoginTypeApple);
+}
+
+void KOInfosAssociatedController::tencentDidLogin() {
+    bindPhoneNum(KPAutoLoginManager::sharedManager()->tencentOpenId(), ThirdLoginTypeQQ);
 }
 
 void KOInfosAssociatedController::bindPhoneNum(const QString& credential, int loginType) {
-    if (credential.isNull()) {
+    if (credential.isEmpty()) {
         KPTipsUtil::showErrorWithTips(KOLocalized(QStringLiteral("用户授权失败")));
         return;
     }

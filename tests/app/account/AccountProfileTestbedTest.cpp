@@ -2,6 +2,7 @@
 // and avatar, signing out.
 #include "SignedInTestbedFixture.h"
 
+#include "account/KPAutoLoginManager.h"
 #include "mine/KOInfosAssociatedCell.h"
 #include "mine/KOInfosAssociatedController.h"
 #include "mine/KOInfosEditCell.h"
@@ -16,11 +17,13 @@
 #include "session/KONetworkBaseRequest.h"
 #include "session/KOOutsideServices.h"
 #include "session/KOServerEnvironment.h"
+#include "session/KOServiceKeys.h"
 #include "widgets/KOBlankView.h"
 #include "widgets/KONavigationController.h"
 #include "widgets/KOPageFactory.h"
 #include "widgets/KOProgressHUD.h"
 #include "widgets/KOView.h"
+#include "widgets/KOWindowCate.h"
 #include "widgets/KPAlertView.h"
 
 #include <KPNetworkConfigure.h>
@@ -41,6 +44,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrlQuery>
 
 class AccountProfileTestbed : public SignedInTestbed {};
 
@@ -198,6 +202,56 @@ TEST_F(AccountProfileTestbed, LinkedAccountsPageLinksAndUnlinksQQ) {
     clock->advance(500);
     ASSERT_TRUE(KTTestSupport::waitUntil([&] { return !page->isLinked(1); }, 10000));
     KOSignInProvider::resetForTesting();
+}
+
+TEST_F(AccountProfileTestbed, LinkedAccountsPageLinksWechatOnlyWithItsOwnRequestsAnswer) {
+    KOWeChatApi::registerApp(KOServiceKeys::weChatAppId(), KOServiceKeys::universalLink());
+    KOSignInProvider::setScriptedAnswer(KOSignInProvider::AnswerGrant);
+    KOSignInProvider::setInstalled(KOSignInProvider::KindWeChat, true);
+    KOSignInProvider::setGrantedOpenId(QStringLiteral("wx-linked-page"));
+    // WeChat answers through its callback address, which comes back first. On the first try the
+    // address carries another request's state, as a replayed or forged answer would.
+    bool replay = true;
+    KOSignInProvider::setUrlRouter([&](const QUrl& url) {
+        QUrl answer = url;
+        if (replay) {
+            QUrlQuery query(url);
+            query.removeAllQueryItems(QStringLiteral("state"));
+            query.addQueryItem(QStringLiteral("state"), KPAutoLoginManager::WechatState);
+            answer.setQuery(query);
+        }
+        return KPAutoLoginManager::checkWechatAutoURL(answer, {});
+    });
+    auto* page = new KOInfosAssociatedController;
+    AppDelegate::shared()->window()->setRootViewController(new KONavigationController(page));
+    QApplication::processEvents();
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return page->viewModel()->hasAssociatedInfos(); }, 10000));
+    ASSERT_FALSE(page->isLinked(0));
+    auto tip = [] {
+        KOProgressHUD* hud = KOProgressHUD::HUDForView(KOWindowCate::mainWindow());
+        return hud && hud->isVisible() ? hud->label()->text() : QString();
+    };
+
+    auto* cell = qobject_cast<KOInfosAssociatedCell*>(page->tableView()->cellForRow({0, 0}));
+    ASSERT_TRUE(cell);
+    cell->bindBtn()->click();
+    clock->advance(10); // the sign-in answers
+    EXPECT_EQ(tip(), QStringLiteral("用户授权失败"));
+    KOProgressHUD* spinner = KOProgressHUD::HUDForView(page->view());
+    EXPECT_FALSE(spinner && spinner->isVisible()) << "nothing is sent";
+    EXPECT_FALSE(KPAutoLoginManager::sharedManager()->hasPendingWechatReceiver());
+
+    // Its own answer links the account.
+    replay = false;
+    cell->bindBtn()->click();
+    clock->advance(10);
+    clock->advance(600); // the link request follows half a second later
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return page->isLinked(0); }, 10000));
+    QApplication::processEvents();
+    cell = qobject_cast<KOInfosAssociatedCell*>(page->tableView()->cellForRow({0, 0}));
+    EXPECT_TRUE(cell->isBindSelected());
+    KOSignInProvider::resetForTesting();
+    KOWeChatApi::resetForTesting();
 }
 
 TEST_F(AccountProfileTestbed, LinkedAccountsPageOffersARetryWhenTheFirstListFails) {
