@@ -32,6 +32,7 @@
 #include <KTImageView.h>
 #include <KTNavigationController.h>
 #include <KTTextField.h>
+#include <KTView.h>
 #include <TestSupport.h>
 #include <TestbedCloud.h>
 
@@ -275,7 +276,7 @@ TEST_F(AccountProfileTestbed, LinkedAccountsPageOffersARetryWhenTheFirstListFail
     KOProgressHUD* spinner = KOProgressHUD::HUDForView(page->view());
     EXPECT_FALSE(spinner && spinner->isVisible()) << "the spinner goes with the failure";
     clock->advance(500);
-    EXPECT_TRUE(page->tableView()->isVisible());
+    EXPECT_EQ(KTView::alpha(page->tableView()), 1.0) << "the failure brings the list into view";
 
     QTest::mouseClick(blank(), Qt::LeftButton, {}, blank()->rect().center());
     ASSERT_TRUE(KTTestSupport::waitUntil([&] { return page->viewModel()->hasAssociatedInfos(); }, 10000));
