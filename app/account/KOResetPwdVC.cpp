@@ -6,9 +6,12 @@
 #include "session/KOLoginModViewModel.h"
 #include "session/KOShellPresenter.h"
 #include "session/KOUserInfo.h"
+#include "widgets/KOPageFactory.h"
+#include "widgets/KPAlertView.h"
 #include "widgets/KPTipsUtil.h"
 
 #include <KTLocalization.h>
+#include <KTNavigationController.h>
 #include <KTScheduler.h>
 
 KOResetPwdVC::KOResetPwdVC(QObject* parent) : KOPasswordStepVC(parent) {
@@ -35,7 +38,7 @@ void KOResetPwdVC::initSignals() {
         if (KOUserInfo::isLogin())
             weak->getuserInfoAndDeviceList();
         else
-            weak->operatePhoneView()->initialize(); // nothing signed in: the form stays usable
+            weak->offerSignIn();
     });
     bag() += resetPwdVM()->resetPwdCommand()->errors().subscribe([weak](const KTError& error) {
         if (!weak)
@@ -56,6 +59,29 @@ void KOResetPwdVC::viewsDataRequest() {
         request->setFpassword(weak->pwd());
         weak->resetPwdVM()->resetPwdCommand()->execute(QVariant());
     });
+}
+
+void KOResetPwdVC::offerSignIn() {
+    // The password has changed even though the answer opened no session: the user must know that
+    // the old password is gone, and signs in with the new one.
+    operatePhoneView()->initialize();
+    QPointer<KOResetPwdVC> weak(this);
+    KPAlertView::showSmartOvenAlertWithTitle(
+        KOLocalized(QStringLiteral("密码重置设置成功")), true,
+        KOLocalized(QStringLiteral("请使用新密码登录")), KOLocalized(QStringLiteral("取消")), {},
+        KOLocalized(QStringLiteral("登录")), [weak]() {
+            if (!weak || !weak->navigationController())
+                return;
+            KTNavigationController* nav = weak->navigationController();
+            const QList<KTViewController*> pages = nav->viewControllers();
+            for (auto it = pages.crbegin(); it != pages.crend(); ++it) {
+                if (KOPageFactory::isPageOfClass(*it, QStringLiteral("KOPasswordLoginVC"))) {
+                    nav->popToViewController(*it, true);
+                    return;
+                }
+            }
+            nav->popToRootViewController(true);
+        });
 }
 
 void KOResetPwdVC::getuserInfoAndDeviceList() {

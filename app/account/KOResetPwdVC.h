@@ -9,8 +9,8 @@
 
 class KOResetPwdViewModel;
 
-// The last step of a forgotten password: the new password is set, which also signs the user
-// in; the user and oven list are then loaded.
+// The last step of a forgotten password: the new password is set, which normally also signs the
+// user in; the user and oven list are then loaded.
 class KOResetPwdVC : public KOPasswordStepVC {
     Q_OBJECT
 public:
@@ -26,6 +26,8 @@ public:
 
     void viewsDataRequest() override;
     void getuserInfoAndDeviceList();
+    // The reset went through without signing in: says so and leads to the sign-in page.
+    void offerSignIn();
 
 protected:
     uint formType() const override;

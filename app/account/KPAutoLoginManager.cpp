@@ -25,9 +25,9 @@ KPAutoLoginManager* KPAutoLoginManager::sharedManager() {
 }
 
 KPAutoLoginManager::KPAutoLoginManager() {
-    KOOutsideRouting::setWechatSignInCheck(&KPAutoLoginManager::checkWechatAutoURL);
+    // The WeChat routes are installed with the folder (KOAccountRouting.cpp); the QQ answers need
+    // the manager itself.
     KOOutsideRouting::setSignInResponder(this);
-    KOOutsideRouting::setWeChatResponder(WXApiManager::sharedManager());
     tencentRegisterApp(KOServiceKeys::qqAppId());
 }
 
@@ -74,18 +74,18 @@ void KPAutoLoginManager::wechatAutoLoginRequestInViewController(
     sendAutoReqToWechatInViewController(viewController);
 }
 
-QString KPAutoLoginManager::newWechatState() {
-    // The fixed prefix is what the callback URLs are recognised by; the random part ties an answer
-    // to the one request that is waiting for it.
+QString KPAutoLoginManager::newRequestState(const QString& prefix) {
+    // The fixed prefix is what WeChat's callback URLs are recognised by; the random part ties an
+    // answer to the one request that is waiting for it.
     quint64 random[2];
     QRandomGenerator::system()->fillRange(random);
-    return WechatState +
+    return prefix +
            QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(random), sizeof(random)).toHex());
 }
 
 void KPAutoLoginManager::sendAutoReqToWechatInViewController(KTViewController*) {
     KTLog::info(kLog, QStringLiteral("sendAuthReq %1").arg(QStringLiteral("YES")));
-    m_wechatState = newWechatState();
+    m_wechatState = newRequestState(WechatState);
     // A granted answer comes back through the callback URL when the app routes it; the direct
     // answer covers a refusal, and a grant that no URL brought (the receivers are cleared by
     // whichever came first).
@@ -136,26 +136,26 @@ void KPAutoLoginManager::onWechatResponse(const QString& kind, const KOWeChatAut
         delegate->wechatDidRecvAuthResponse(checked);
 }
 
+KOWeChatAuthResp KPAutoLoginManager::authResponseOf(const QVariantMap& response) {
+    KOWeChatAuthResp auth;
+    auth.errCode = response.value(QStringLiteral("errCode"), 0).toInt();
+    auth.code = response.value(QStringLiteral("code")).toString();
+    auth.state = response.value(QStringLiteral("state")).toString();
+    return auth;
+}
+
 void KPAutoLoginManager::onOutsideResponse(const QString& service, const QVariantMap& response) {
     if (service == QStringLiteral("wechat")) {
-        if (!response.contains(QStringLiteral("code"))) {
+        // A refused or cancelled authorisation comes back without a code: it is still the
+        // answer the waiting page needs to hear.
+        if (response.value(QStringLiteral("kind")).toString() == QStringLiteral("auth"))
+            onWechatResponse(QStringLiteral("auth"), authResponseOf(response));
+        else
             onWechatResponse(QStringLiteral("other"), {});
-            return;
-        }
-        KOWeChatAuthResp auth;
-        auth.code = response.value(QStringLiteral("code")).toString();
-        auth.state = response.value(QStringLiteral("state")).toString();
-        onWechatResponse(QStringLiteral("auth"), auth);
         return;
     }
-    if (service == QStringLiteral("qq") && response.contains(QStringLiteral("openid"))) {
-        m_tencentOpenId = response.value(QStringLiteral("openid")).toString();
-        if (!m_qqPending)
-            return;
-        m_qqPending = false;
-        if (KOTencentSessionDelegate* delegate = qqSessionDelegate())
-            delegate->tencentDidLogin();
-    }
+    if (service == QStringLiteral("qq"))
+        onTencentResponse(response);
 }
 
 void KPAutoLoginManager::tencentRegisterApp(const QString& appId) {
@@ -181,12 +181,15 @@ void KPAutoLoginManager::tencentAutoLoginRequestWithDelegate(KOTencentSessionDel
     }
     if (delegate)
         m_tencentSessionDelegate = dynamic_cast<QObject*>(delegate);
-    m_qqPending = true;
+    m_qqState = newRequestState(QString());
+    const QString state = m_qqState;
     KOSignInProvider::authorize(
-        KOSignInProvider::KindQQ, [this](KOSignInProvider::Answer answer, const QVariantMap& credentials) {
-            if (!m_qqPending)
-                return; // the callback URL answered first
-            m_qqPending = false;
+        KOSignInProvider::KindQQ,
+        [this, state](KOSignInProvider::Answer answer, const QVariantMap& credentials) {
+            // Answered already by the callback URL, or a later request took over.
+            if (m_qqState.isEmpty() || m_qqState != state)
+                return;
+            m_qqState.clear();
             KOTencentSessionDelegate* session = qqSessionDelegate();
             if (!session)
                 return;
@@ -196,7 +199,27 @@ void KPAutoLoginManager::tencentAutoLoginRequestWithDelegate(KOTencentSessionDel
             } else {
                 session->tencentDidNotLogin(answer == KOSignInProvider::AnswerCancel);
             }
-        });
+        },
+        state);
+}
+
+void KPAutoLoginManager::onTencentResponse(const QVariantMap& response) {
+    // With no sign-in waiting, a callback address signs nobody in and leaves the open id alone.
+    if (m_qqState.isEmpty())
+        return;
+    const QString expected = std::exchange(m_qqState, QString());
+    KOTencentSessionDelegate* session = qqSessionDelegate();
+    const QString openId = response.value(QStringLiteral("openid")).toString();
+    // Only the answer to the waiting request counts: any other address fails the sign-in.
+    if (response.value(QStringLiteral("state")).toString() != expected || openId.isEmpty()) {
+        KTLog::warning(kLog, QStringLiteral("QQ answer refused: its state is not the request's"));
+        if (session)
+            session->tencentDidNotLogin(false);
+        return;
+    }
+    m_tencentOpenId = openId;
+    if (session)
+        session->tencentDidLogin();
 }
 
 void KPAutoLoginManager::tencentDidLogin() {
@@ -259,7 +282,7 @@ void KPAutoLoginManager::resetForTesting() {
     m_tencentSessionDelegate.clear();
     m_tencentAutoDelegate.clear();
     m_appleViewController.clear();
-    m_qqPending = false;
+    m_qqState.clear();
     m_tencentOpenId.clear();
     m_wechatState.clear();
     tencentRegisterApp(KOServiceKeys::qqAppId());
@@ -273,20 +296,19 @@ WXApiManager* WXApiManager::sharedManager() {
 void WXApiManager::onOutsideResponse(const QString& service, const QVariantMap& response) {
     if (service != QStringLiteral("wechat"))
         return;
-    if (response.contains(QStringLiteral("code")) || response.contains(QStringLiteral("errCode"))) {
-        const int errCode = response.value(QStringLiteral("errCode"), 0).toInt();
-        KTLog::info(kLog, QStringLiteral("RESP:code:%1,state:%2")
-                              .arg(KTRedact::secret(response.value(QStringLiteral("code")).toString()),
-                                   response.value(QStringLiteral("state")).toString()));
-        if (errCode == -4 || errCode == -2) {
+    // Sorted by the response's type: a share answer carries an error code too, and it is the
+    // share callback's, never a failed authorisation.
+    const QString kind = response.value(QStringLiteral("kind")).toString();
+    if (kind == QStringLiteral("auth")) {
+        const KOWeChatAuthResp auth = KPAutoLoginManager::authResponseOf(response);
+        KTLog::info(kLog,
+                    QStringLiteral("RESP:code:%1,state:%2").arg(KTRedact::secret(auth.code), auth.state));
+        if (auth.errCode == -4 || auth.errCode == -2)
             KPTipsUtil::showTips(KOLocalized(QStringLiteral("用户授权失败")));
-        } else if (errCode == 0 && delegate) {
-            KOWeChatAuthResp auth{0, response.value(QStringLiteral("code")).toString(),
-                                  response.value(QStringLiteral("state")).toString()};
+        else if (auth.errCode == 0 && delegate)
             delegate->wechatDidRecvAuthResponse(auth);
-        }
         return;
     }
-    if (response.value(QStringLiteral("kind")).toString() == QStringLiteral("share") && WXShareCallBack)
+    if (kind == QStringLiteral("share") && WXShareCallBack)
         WXShareCallBack(response);
 }

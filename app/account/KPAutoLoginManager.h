@@ -60,8 +60,7 @@ public:
     static constexpr int WechatStateMismatch = -1;
     static const QString QQPermission; // "get_simple_userinfo"
 
-    // Made on first use; it also becomes the shell's checker of WeChat sign-in URLs and the
-    // receiver of QQ sign-in answers.
+    // Made on first use; it also becomes the receiver of QQ sign-in answers.
     static KPAutoLoginManager* sharedManager();
 
     // Whether the URL answers this app's WeChat sign-in; if so it is handled here.
@@ -92,6 +91,8 @@ public:
     // The WeChat platform's response callback (and the QQ answers through the shell's URL routing).
     void onOutsideResponse(const QString& service, const QVariantMap& response) override;
     void onWechatResponse(const QString& kind, const KOWeChatAuthResp& response);
+    // The authorisation answer a WeChat response carries (errCode 0 when it names none).
+    static KOWeChatAuthResp authResponseOf(const QVariantMap& response);
 
     // The manager as its own QQ session delegate.
     void tencentDidLogin() override;
@@ -101,13 +102,16 @@ public:
     bool hasPendingWechatReceiver() const;
     // The state the waiting WeChat request carries (empty: none waits).
     QString pendingWechatState() const { return m_wechatState; }
+    // The same for the waiting QQ request.
+    QString pendingTencentState() const { return m_qqState; }
     void resetForTesting();
 
 private:
     KPAutoLoginManager();
     KPWechatAutoLoginDelegate* wechatDelegate() const;
     KOTencentSessionDelegate* qqSessionDelegate() const;
-    static QString newWechatState();
+    static QString newRequestState(const QString& prefix);
+    void onTencentResponse(const QVariantMap& response);
 
     QPointer<QObject> m_wechatAutoDelegate;
     std::function<void(const KOWeChatAuthResp&)> m_wechatAutoCompleteBlock;
@@ -117,7 +121,7 @@ private:
     QString m_tencentAppId;
     QString m_tencentOpenId;
     QString m_wechatState;
-    bool m_qqPending = false;
+    QString m_qqState; // the waiting QQ request's (empty: none waits)
 };
 
 // Receives the WeChat platform's responses that are not sign-in answers (shares; an
@@ -127,6 +131,7 @@ public:
     static WXApiManager* sharedManager();
     // Set by nobody in the app; gets granted authorisations.
     KPWechatAutoLoginDelegate* delegate = nullptr;
+    // Gets every share answer; installed with the folder's routes (KOAccountRouting.cpp).
     std::function<void(const QVariantMap&)> WXShareCallBack;
     void onOutsideResponse(const QString& service, const QVariantMap& response) override;
 };

@@ -4,17 +4,16 @@
 #include "session/KOShellPresenter.h"
 #include "session/KOUserInfo.h"
 #include "widgets/KOAppSetupCell.h"
+#include "widgets/KOView.h"
 #include "widgets/KPTipsUtil.h"
 #include "widgets/LinkLabel.h"
 
-#include <KTAnimator.h>
 #include <KTFont.h>
 #include <KTImage.h>
 #include <KTImageCache.h>
 #include <KTLocalization.h>
 #include <KTPhoneProfile.h>
 
-#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPointer>
 #include <QRegularExpression>
@@ -96,8 +95,9 @@ void KODeviceAboutController::viewDidLoad() {
     m_titles = {{KOLocalized(QStringLiteral("产品型号")), KOLocalized(QStringLiteral("Y-flow OS"))},
                 {KOLocalized(QStringLiteral("设备解绑"))}};
     const KOOvenDeviceModelPtr oven = KOUserInfo::userInfo()->currDeviceModel();
-    const QString name = oven ? oven->custom_device_name() : QString(QLatin1String(""));
-    m_versionsArray = {name, name};
+    // Until the oven answers, neither value is known: a failed query leaves both rows empty rather
+    // than showing the oven's own name as its model and its system.
+    m_versionsArray = {QString(QLatin1String("")), QString(QLatin1String(""))};
 
     m_tableView = new KTTableView(KTTableView::StyleGrouped, view());
     m_tableView->setObjectName(QStringLiteral("deviceAboutTable"));
@@ -124,9 +124,7 @@ void KODeviceAboutController::viewDidLoad() {
     }));
 
     // Hidden until the device information (or its failure) arrives.
-    auto* effect = new QGraphicsOpacityEffect(m_tableView);
-    effect->setOpacity(0);
-    m_tableView->setGraphicsEffect(effect);
+    KOView::ex_prepareToShow(m_tableView);
 
     m_bag.add(m_viewModel.getmydeviceversionCommand().values().subscribe([weak](const QVariant& value) {
         if (weak)
@@ -155,15 +153,7 @@ void KODeviceAboutController::viewDidLayoutSubviews() {
 }
 
 void KODeviceAboutController::showInfo(const QVariant& value) {
-    if (auto* effect = qobject_cast<QGraphicsOpacityEffect*>(m_tableView->graphicsEffect())) {
-        if (effect->opacity() < 1.0) {
-            QPointer<QGraphicsOpacityEffect> fade(effect);
-            KTAnimator::value(m_tableView, "aboutFade", effect->opacity(), 1.0, 350, {}, [fade](double v) {
-                if (fade)
-                    fade->setOpacity(v);
-            });
-        }
-    }
+    KOView::ex_makeViewVisible(m_tableView);
     if (!value.canConvert<KRVDeviceInfoRspPtr>())
         return;
     const KRVDeviceInfoRspPtr info = value.value<KRVDeviceInfoRspPtr>();

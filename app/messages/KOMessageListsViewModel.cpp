@@ -214,7 +214,8 @@ KTCommand<KOMessageListsModelPtr, KTIndexPath>& KOMessageListsViewModel::message
 void KOMessageListsViewModel::deleteMessages(const QStringList& ids) {
     if (ids.isEmpty())
         return;
-    m_pendingDeletes.append(ids);
+    for (qsizetype at = 0; at < ids.size(); at += DeleteBatchMax)
+        m_pendingDeletes.append(ids.mid(at, DeleteBatchMax));
     drainDeletes();
 }
 

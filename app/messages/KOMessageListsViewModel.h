@@ -28,6 +28,9 @@ class KOMessageListsViewModel {
 public:
     static constexpr int PageSize = 10;
     static constexpr int ListCap = 200;
+    // The most ids one delete request may carry: the service refuses a longer list, and a full
+    // list (up to ListCap + PageSize messages) is deleted in more than one request.
+    static constexpr int DeleteBatchMax = 200;
 
     // kind: the MessageType of the page ("type" "0" device reminders; everything else is a
     // system notice).
@@ -56,7 +59,7 @@ public:
     KTCommand<bool, bool>& listEmptyCommand();
 
     // Deletes and read reports asked while an earlier one is still running wait their turn
-    // instead of being refused.
+    // instead of being refused. A delete of more than DeleteBatchMax ids goes as several.
     void deleteMessages(const QStringList& ids);
     void reportRead(const KOMessageListsModelPtr& record);
     int pendingDeletes() const { return int(m_pendingDeletes.size()); }

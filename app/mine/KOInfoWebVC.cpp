@@ -4,6 +4,7 @@
 #include "mine/KOWebDataStore.h"
 #include "session/KOLoginUtil.h"
 #include "session/KOServerEnvironment.h"
+#include "widgets/KOView.h"
 #include "widgets/KOWebView.h"
 #include "widgets/KPTipsUtil.h"
 
@@ -45,6 +46,13 @@ void KOInfoWebVC::viewDidLoad() {
     KOBaseViewController::viewDidLoad();
     KOFillBackground(view(), Qt::white);
     resolveDocument();
+    if (m_url.trimmed().isEmpty()) {
+        // No address to load (the server offers none over https): say so rather than leave an
+        // empty page.
+        KOView::showBlankWithMessage(view(), KOLocalized(QStringLiteral("加载失败")));
+        KPTipsUtil::showTips(KOLocalized(QStringLiteral("加载失败")));
+        return;
+    }
     if (!webViewEnabled())
         return;
     m_webView = KOWebView::create(view(), KOWebDataStore::storagePath(), KOWebDataStore::cachePath());
@@ -53,8 +61,7 @@ void KOInfoWebVC::viewDidLoad() {
     connect(m_webView, &KOWebView::loadSucceeded, this, [this] { loadFinished(true); });
     connect(m_webView, &KOWebView::loadFailed, this,
             [](const QString& error) { KPTipsUtil::showTips(error); });
-    if (!m_url.trimmed().isEmpty())
-        m_webView->load(QUrl(m_url));
+    m_webView->load(QUrl(m_url));
     viewDidLayoutSubviews();
 }
 

@@ -12,6 +12,7 @@
 #include <KTLocalization.h>
 #include <KTScheduler.h>
 
+#include <QEvent>
 #include <QLabel>
 #include <QPushButton>
 
@@ -54,11 +55,17 @@ void KOInfosAssociatedController::viewDidLoad() {
         if (!weak)
             return;
         KOView::ex_makeViewVisible(weak->m_tableView);
+        KOView::hideBlank(weak->m_tableView);
         KPTipsUtil::hideHUDWithView(weak->view());
         weak->m_tableView->reloadData();
     });
-    m_bag += vm->associatedInfoCommand().errors().subscribe(
-        [](const KTError& error) { KPTipsUtil::showErrorWithTips(KOLocalized(error.domain)); });
+    m_bag += vm->associatedInfoCommand().errors().subscribe([weak](const KTError& error) {
+        KPTipsUtil::showErrorWithTips(KOLocalized(error.domain));
+        // Without a first list the switches mean nothing: the page shows the failure instead,
+        // and a tap on it asks again. A later refresh that fails keeps the list it has.
+        if (weak && !weak->viewModel()->hasAssociatedInfos())
+            weak->showLoadFailure(KOLocalized(error.domain));
+    });
     m_bag += vm->unassociatedInfoCommand().values().subscribe([weak](const int& row) {
         if (!weak)
             return;
@@ -80,6 +87,28 @@ void KOInfosAssociatedController::viewDidLoad() {
     viewDidLayoutSubviews();
     KPTipsUtil::showHUDWithMessage(QString(), view());
     vm->associatedInfoCommand().execute(false);
+}
+
+void KOInfosAssociatedController::showLoadFailure(const QString& message) {
+    if (!m_tableView)
+        return;
+    KPTipsUtil::hideHUDWithView(view());
+    KOView::ex_makeViewVisible(m_tableView);
+    KOView::showBlankWithMessage(m_tableView, message + QLatin1Char('\n') +
+                                                  KOLocalized(QStringLiteral("加载失败，点击重试")));
+    m_retryView = KOView::viewWithTag(m_tableView, KOView::kBlankViewTag);
+    if (m_retryView)
+        m_retryView->installEventFilter(this);
+}
+
+bool KOInfosAssociatedController::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonRelease && m_retryView && watched == m_retryView &&
+        m_retryView->isVisible() && !viewModel()->associatedInfoCommand().executing().value()) {
+        KPTipsUtil::showHUDWithMessage(QString(), view());
+        viewModel()->associatedInfoCommand().execute(false);
+        return true;
+    }
+    return KOMineBaseController::eventFilter(watched, event);
 }
 
 void KOInfosAssociatedController::viewDidLayoutSubviews() {
@@ -155,26 +184,30 @@ void KOInfosAssociatedController::bindTelphoneWithIndex(int row) {
             KTFormat::string(KOLocalized(QStringLiteral("未安装\"%@\"，请安装后重试")), {name}));
         return;
     }
-    QPointer<KOInfosAssociatedController> weak(this);
-    KOSignInProvider::authorize(kind, [weak, kind](KOSignInProvider::Answer answer,
-                                                   const QVariantMap& credentials) {
-        if (!weak)
-            return;
-        if (answer == KOSignInProvider::AnswerGrant) {
-            const QString credential =
-                kind == KOSignInProvider::KindWeChat ? credentials.value(QStringLiteral("code")).toString()
-                : kind == KOSignInProvider::KindQQ   ? credentials.value(QStringLiteral("openId")).toString()
-                                                     : credentials.value(QStringLiteral("user")).toString();
-            weak->bindPhoneNum(credential, int(kind));
-        } else if (kind == KOSignInProvider::KindWeChat) {
-            // WeChat answers a refusal too, without a code; QQ and Apple stay silent.
-            weak->bindPhoneNum(QString(), int(kind));
-        }
-    });
+    KPAutoLoginManager* manager = KPAutoLoginManager::sharedManager();
+    if (kind == KOSignInProvider::KindWeChat)
+        manager->wechatAutoLoginRequestInViewController(this, this);
+    else if (kind == KOSignInProvider::KindQQ)
+        manager->tencentAutoLoginRequestWithDelegate(this);
+    else
+        manager->appleAutoLoginRequestInViewController(this, this);
+}
+
+void KOInfosAssociatedController::wechatDidRecvAuthResponse(const KOWeChatAuthResp& response) {
+    // A refused or cancelled authorisation, or an answer that is not this request's, has no code.
+    bindPhoneNum(response.code, ThirdLoginTypeWeChat);
+}
+
+void KOInfosAssociatedController::appleDidReceAppleIDCredential(const KOAppleIDCredential& credential) {
+    bindPhoneNum(credential.user, ThirdLoginTypeApple);
+}
+
+void KOInfosAssociatedController::tencentDidLogin() {
+    bindPhoneNum(KPAutoLoginManager::sharedManager()->tencentOpenId(), ThirdLoginTypeQQ);
 }
 
 void KOInfosAssociatedController::bindPhoneNum(const QString& credential, int loginType) {
-    if (credential.isNull()) {
+    if (credential.isEmpty()) {
         KPTipsUtil::showErrorWithTips(KOLocalized(QStringLiteral("用户授权失败")));
         return;
     }

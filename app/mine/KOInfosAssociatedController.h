@@ -1,5 +1,6 @@
 #pragma once
 
+#include "account/KPAutoLoginManager.h"
 #include "mine/KOMineViewModel.h"
 #include "widgets/KOMineBaseController.h"
 
@@ -11,10 +12,13 @@
 #include <memory>
 
 // Links the account to WeChat, QQ or Sign in with Apple, or unlinks it. Row r stands for the
-// service whose wire "third_type" is r (the sign-in kind is r + 1).
+// service whose wire "third_type" is r (the sign-in kind is r + 1). The sign-ins run through the
+// shared sign-in manager, which hands back only the answer to the page's own request.
 class KOInfosAssociatedController : public KOMineBaseController,
                                     public KTTableViewDataSource,
-                                    public KTTableViewDelegate {
+                                    public KTTableViewDelegate,
+                                    public KPWechatAutoLoginDelegate,
+                                    public KOTencentSessionDelegate {
     Q_OBJECT
 public:
     static constexpr int ServerCodeLoggedInElsewhere = 60015;
@@ -29,10 +33,12 @@ public:
     bool isLinked(int row);
 
     void bindTelphoneWithIndex(int row);
-    // Every sign-in result ends here; a null credential means the user did not authorise.
+    // Every sign-in result ends here; no credential means the user did not authorise.
     void bindPhoneNum(const QString& credential, int loginType);
     void requestWith(const QString& credential, int loginType, bool confirm);
     void confirmUnbind(int row);
+    // The first list could not be fetched: the failure fills the page, and a tap asks again.
+    void showLoadFailure(const QString& message);
 
     int numberOfRows(KTTableView*, int) override { return int(m_titles.size()); }
     KTTableViewCell* cellForRow(KTTableView* table, const KTIndexPath& indexPath) override;
@@ -41,12 +47,22 @@ public:
     double heightForFooter(KTTableView*, int) override { return 0.01; }
     bool shouldSelectRow(KTTableView*, const KTIndexPath&) override { return false; }
 
+    // The sign-in manager's answers.
+    void wechatDidRecvAuthResponse(const KOWeChatAuthResp& response) override;
+    void appleDidReceAppleIDCredential(const KOAppleIDCredential& credential) override;
+    void tencentDidLogin() override;
+    // A QQ sign-in that was cancelled or had no network leaves the page as it was.
+    void tencentDidNotLogin(bool) override {}
+    void tencentDidNotNetWork() override {}
+
 protected:
     void viewDidLoad() override;
     void viewDidLayoutSubviews() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QPointer<KTTableView> m_tableView;
+    QPointer<QWidget> m_retryView; // the failure shown over the list, tapped to ask again
     QStringList m_titles;
     QStringList m_images;
     std::unique_ptr<KOMineViewModel> m_viewModel;

@@ -38,7 +38,11 @@ QImage KOInfosEditViewModel::scaledPhoto(const QImage& image) {
     scaled.fill(Qt::white);
     QPainter p(&scaled);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawImage(QRect(0, 0, 120, 120), image);
+    // The avatar is shown square: the middle square of the picture is kept, so nothing is
+    // stretched (the picker hands over whatever shape the photo has).
+    const int side = qMin(image.width(), image.height());
+    const QRect middle((image.width() - side) / 2, (image.height() - side) / 2, side, side);
+    p.drawImage(QRect(0, 0, 120, 120), image, middle);
     return scaled;
 }
 

@@ -50,6 +50,22 @@ QVariantMap responseOf(const QUrl& url) {
     return response;
 }
 
+// The type of a WeChat response, from what the address answers: an authorisation ("oauth", and
+// "wapoauth" from the Messages app), a payment or a share. A universal link names it in its path.
+QVariantMap weChatResponseOf(const QUrl& url, bool universal) {
+    const QString name = universal ? url.path().section(QLatin1Char('/'), -1) : url.host();
+    QVariantMap response = responseOf(url);
+    QString kind = QStringLiteral("other");
+    if (name == QLatin1String("oauth") || name == QLatin1String("wapoauth"))
+        kind = QStringLiteral("auth");
+    else if (name == QLatin1String("pay"))
+        kind = QStringLiteral("pay");
+    else if (name == QLatin1String("share"))
+        kind = QStringLiteral("share");
+    response.insert(QStringLiteral("kind"), kind);
+    return response;
+}
+
 } // namespace
 
 bool KOWeChatApi::registerApp(const QString& appId, const QString& universalLink) {
@@ -80,7 +96,7 @@ bool KOWeChatApi::handleOpenURL(const QUrl& url, KOOutsideResponder* delegate) {
     if (!isRegistered() || !sameScheme(url, weChat().appId))
         return false;
     if (delegate)
-        delegate->onOutsideResponse(QStringLiteral("wechat"), responseOf(url));
+        delegate->onOutsideResponse(QStringLiteral("wechat"), weChatResponseOf(url, false));
     return true;
 }
 
@@ -89,7 +105,7 @@ bool KOWeChatApi::handleOpenUniversalLink(const QUrl& webpageURL, KOOutsideRespo
         !webpageURL.toString().startsWith(weChat().universalLink))
         return false;
     if (delegate)
-        delegate->onOutsideResponse(QStringLiteral("wechat"), responseOf(webpageURL));
+        delegate->onOutsideResponse(QStringLiteral("wechat"), weChatResponseOf(webpageURL, true));
     return true;
 }
 
@@ -339,6 +355,8 @@ void KOSignInProvider::answer(Kind kind, Answer a, const Completion& completion,
             url.setPath(QStringLiteral("/mqzone/0"));
             query.addQueryItem(QStringLiteral("openid"), openId);
             query.addQueryItem(QStringLiteral("access_token"), code);
+            if (!state.isEmpty())
+                query.addQueryItem(QStringLiteral("state"), state);
         }
         url.setQuery(query);
         signIn().router(url);

@@ -15,7 +15,9 @@
 class KOOutsideResponder {
 public:
     virtual ~KOOutsideResponder() = default;
-    // service: "wechat" or "qq"; response: the callback's query items plus "url".
+    // service: "wechat" or "qq"; response: the callback's query items plus "url". A WeChat
+    // response also carries its type as "kind" ("auth", "pay", "share" or "other"), which the
+    // platform reads from the address, never from the query.
     virtual void onOutsideResponse(const QString& service, const QVariantMap& response) = 0;
 };
 
@@ -90,8 +92,8 @@ public:
     static void setGrantedOpenId(const QString& openId);
 
     // WeChat and QQ answer through their callback URL, handed to urlRouter (the app's URL
-    // routing); Apple and every refusal answer through completion. A WeChat grant carries state
-    // back unchanged (in the URL and as the credential "state").
+    // routing); Apple and every refusal answer through completion. A WeChat or QQ grant carries
+    // state back unchanged (in the URL and as the credential "state").
     static void authorize(Kind kind, Completion completion, const QString& state = QString());
     static void setUrlRouter(std::function<bool(const QUrl&)> router);
     static void resetForTesting();

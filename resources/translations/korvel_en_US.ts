@@ -926,6 +926,10 @@ Copyright © Korvel. All Rights Reserved.</translation>
         <translation>Password reset</translation>
     </message>
     <message>
+        <source>请使用新密码登录</source>
+        <translation>Sign in with your new password</translation>
+    </message>
+    <message>
         <source>您无法对烤箱进行任何远程操作。可在烤箱的"设置-远程控制"中修改。</source>
         <translation>You cannot control the oven remotely. Change it on the oven under "Settings - Remote control".</translation>
     </message>

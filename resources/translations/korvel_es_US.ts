@@ -926,6 +926,10 @@ Copyright © Korvel. All Rights Reserved.</translation>
         <translation>Contraseña restablecida</translation>
     </message>
     <message>
+        <source>请使用新密码登录</source>
+        <translation>Inicia sesión con tu nueva contraseña</translation>
+    </message>
+    <message>
         <source>您无法对烤箱进行任何远程操作。可在烤箱的"设置-远程控制"中修改。</source>
         <translation>No puede controlar el horno a distancia. Cámbielo en el horno en "Ajustes - Control remoto".</translation>
     </message>

@@ -930,6 +930,10 @@ Copyright © Korvel. All Rights Reserved.</translation>
         <translation>密码重置设置成功</translation>
     </message>
     <message>
+        <source>请使用新密码登录</source>
+        <translation>请使用新密码登录</translation>
+    </message>
+    <message>
         <source>预计时间</source>
         <translation>预计时间</translation>
     </message>

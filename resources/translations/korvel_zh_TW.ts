@@ -930,6 +930,10 @@ Copyright © Korvel. All Rights Reserved.</translation>
         <translation>密碼重置設置成功</translation>
     </message>
     <message>
+        <source>请使用新密码登录</source>
+        <translation>請使用新密碼登錄</translation>
+    </message>
+    <message>
         <source>预计时间</source>
         <translation>預計時間</translation>
     </message>

@@ -19,6 +19,9 @@
 using nlohmann::json;
 namespace fs = std::filesystem;
 
+// The most message ids one batch delete takes; the app sends a longer list as several requests.
+constexpr long TBMessagesDeleteMax = 200;
+
 // Result codes of the envelope. The app reacts to several of them by number; the rest only show
 // their message. testbed/README.md lists them all.
 enum TBCode : int {
@@ -1095,7 +1098,8 @@ void TBCloudServer::messagesQuery(Call& c) {
 
 void TBCloudServer::messagesBatchDelete(Call& c) {
     const std::string ids = str(c.params, "messageIds").value_or("");
-    if (!std::regex_match(ids, std::regex("^[0-9]{1,18}(,[0-9]{1,18}){0,199}$")))
+    if (!std::regex_match(ids, std::regex("^[0-9]{1,18}(,[0-9]{1,18})*$")) ||
+        std::count(ids.begin(), ids.end(), ',') >= TBMessagesDeleteMax)
         return c.reply(TBCodeBadRequest, "参数错误");
     std::lock_guard lock(m_store.mutex());
     std::stringstream list(ids);

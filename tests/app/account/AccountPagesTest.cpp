@@ -22,6 +22,7 @@
 #include "account/KOVerCodeInputView.h"
 #include "account/KPAutoLoginManager.h"
 #include "session/KOLoginModViewModel.h"
+#include "session/KOSessionNotifications.h"
 #include "widgets/KOLoadingButton.h"
 #include "widgets/KOMarginTextField.h"
 #include "widgets/KOPageFactory.h"
@@ -29,6 +30,7 @@
 #include "widgets/KPAlertView.h"
 
 #include <KTNavigationController.h>
+#include <KTNotificationCenter.h>
 #include <KTReachability.h>
 
 #include <QDateTime>
@@ -169,6 +171,34 @@ protected:
             settle([&] { return pageClass(top()) == QStringLiteral("KOBindPreviewViewController"); }));
         ASSERT_TRUE(KOUserInfo::isLogin());
         signOutToTheLoginPage();
+    }
+
+    // From the login page through the forgotten-password page and the code sent to this number,
+    // to the reset page. Null when a page is missing.
+    KOResetPwdVC* resetPageFor(const QString& phone) {
+        auto* login = qobject_cast<KOInputPhoneNumVC*>(nav()->rootViewController());
+        login->phoneLogView()->switchBtn()->click();
+        auto* pwdPage = waitForTop<KOPasswordLoginVC>();
+        if (!pwdPage)
+            return nullptr;
+        pwdPage->pwdLogView()->forgetBtn()->click();
+        auto* forget = waitForTop<KOForgetPwdVC>();
+        if (!forget)
+            return nullptr;
+        QTest::keyClicks(forget->operatePhoneView()->mobileTextFl(), phone);
+        forget->operatePhoneView()->loginBtn()->click();
+        auto* code = waitForTop<KOInputVerificationCodeVC>();
+        if (!code)
+            return nullptr;
+        EXPECT_EQ(code->msgType(), VerifyCodeTypeForgotPassword);
+        typeCode(code);
+        auto* reset = waitForTop<KOResetPwdVC>();
+        if (!reset)
+            return nullptr;
+        EXPECT_EQ(reset->phoneStr(), phone);
+        // The code page left the stack: back from the reset page is the forgotten-password page.
+        EXPECT_EQ(nav()->viewControllers().at(nav()->viewControllers().size() - 2), forget);
+        return reset;
     }
 
     void signOutToTheLoginPage() {
@@ -316,24 +346,8 @@ TEST_F(AccountPages, ACodeSignInTakenOverFromAnotherPhoneIsConfirmedFirst) {
 TEST_F(AccountPages, AForgottenPasswordIsResetAndThePasswordThenSignsIn) {
     const QString phone = QStringLiteral("13811000005");
     signInOnAnotherPhone(phone); // the account exists
-    auto* login = qobject_cast<KOInputPhoneNumVC*>(nav()->rootViewController());
-    login->phoneLogView()->switchBtn()->click();
-    auto* pwdPage = waitForTop<KOPasswordLoginVC>();
-    ASSERT_TRUE(pwdPage);
-    pwdPage->pwdLogView()->forgetBtn()->click();
-    auto* forget = waitForTop<KOForgetPwdVC>();
-    ASSERT_TRUE(forget);
-    QTest::keyClicks(forget->operatePhoneView()->mobileTextFl(), phone);
-    forget->operatePhoneView()->loginBtn()->click();
-    auto* code = waitForTop<KOInputVerificationCodeVC>();
-    ASSERT_TRUE(code);
-    EXPECT_EQ(code->msgType(), VerifyCodeTypeForgotPassword);
-    typeCode(code);
-    auto* reset = waitForTop<KOResetPwdVC>();
+    auto* reset = resetPageFor(phone);
     ASSERT_TRUE(reset);
-    EXPECT_EQ(reset->phoneStr(), phone);
-    // The code page left the stack: back from the reset page is the forgotten-password page.
-    EXPECT_EQ(nav()->viewControllers().at(nav()->viewControllers().size() - 2), forget);
 
     QTest::keyClicks(reset->operatePhoneView()->mobileTextFl(), QStringLiteral("newpass1"));
     reset->operatePhoneView()->loginBtn()->click();
@@ -357,6 +371,39 @@ TEST_F(AccountPages, AForgottenPasswordIsResetAndThePasswordThenSignsIn) {
     QTest::keyClicks(pwd2->pwdLogView()->mobileTextFl(), phone);
     QTest::keyClicks(pwd2->pwdLogView()->pwdTextFl(), QStringLiteral("newpass1"));
     pwd2->pwdLogView()->loginBtn()->click();
+    ASSERT_TRUE(settle([&] { return pageClass(top()) == QStringLiteral("KOBindPreviewViewController"); }));
+    EXPECT_TRUE(KOUserInfo::isLogin());
+}
+
+TEST_F(AccountPages, AResetAnsweredWithoutASessionSaysSoAndLeadsToSignIn) {
+    const QString phone = QStringLiteral("13811000016");
+    signInOnAnotherPhone(phone); // the account exists
+    auto* reset = resetPageFor(phone);
+    ASSERT_TRUE(reset);
+    auto* pwdPage = qobject_cast<KOPasswordLoginVC*>(nav()->viewControllers().value(1));
+    ASSERT_TRUE(pwdPage);
+
+    // A service that changes the password without opening a session: whatever token the answer
+    // brings is dropped as soon as it arrives.
+    KTObserverToken dropToken = KTNotificationCenter::defaultCenter().addObserver(
+        KOSessionNotifications::UpdateTokenNotification, nullptr,
+        [](const KTNotification&) { KOUserInfo::userInfo()->setToken(QString()); });
+    QTest::keyClicks(reset->operatePhoneView()->mobileTextFl(), QStringLiteral("newpass2"));
+    reset->operatePhoneView()->loginBtn()->click();
+    ASSERT_TRUE(settle([&] { return alert() != nullptr; }));
+    KTNotificationCenter::defaultCenter().removeObserver(dropToken);
+    EXPECT_FALSE(KOUserInfo::isLogin());
+    EXPECT_EQ(alert()->title(), QStringLiteral("密码重置设置成功"));
+    EXPECT_EQ(alert()->message(), QStringLiteral("请使用新密码登录"));
+    EXPECT_EQ(alert()->destructiveTitle(), QStringLiteral("登录"));
+    EXPECT_FALSE(reset->operatePhoneView()->loginBtn()->isSpinning());
+
+    // Sign-in leads back to the password page, where the new password is the one that works.
+    alert()->destructiveTapped();
+    ASSERT_TRUE(settle([&] { return top() == pwdPage && !nav()->isTransitioning(); }));
+    QTest::keyClicks(pwdPage->pwdLogView()->mobileTextFl(), phone);
+    QTest::keyClicks(pwdPage->pwdLogView()->pwdTextFl(), QStringLiteral("newpass2"));
+    pwdPage->pwdLogView()->loginBtn()->click();
     ASSERT_TRUE(settle([&] { return pageClass(top()) == QStringLiteral("KOBindPreviewViewController"); }));
     EXPECT_TRUE(KOUserInfo::isLogin());
 }

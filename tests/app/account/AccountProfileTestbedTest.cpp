@@ -2,6 +2,7 @@
 // and avatar, signing out.
 #include "SignedInTestbedFixture.h"
 
+#include "account/KPAutoLoginManager.h"
 #include "mine/KOInfosAssociatedCell.h"
 #include "mine/KOInfosAssociatedController.h"
 #include "mine/KOInfosEditCell.h"
@@ -16,16 +17,22 @@
 #include "session/KONetworkBaseRequest.h"
 #include "session/KOOutsideServices.h"
 #include "session/KOServerEnvironment.h"
+#include "session/KOServiceKeys.h"
+#include "widgets/KOBlankView.h"
 #include "widgets/KONavigationController.h"
 #include "widgets/KOPageFactory.h"
+#include "widgets/KOProgressHUD.h"
 #include "widgets/KOView.h"
+#include "widgets/KOWindowCate.h"
 #include "widgets/KPAlertView.h"
 
+#include <KPNetworkConfigure.h>
 #include <KPNetworkRequest.h>
 #include <KPNetworkResponse.h>
 #include <KTImageView.h>
 #include <KTNavigationController.h>
 #include <KTTextField.h>
+#include <KTView.h>
 #include <TestSupport.h>
 #include <TestbedCloud.h>
 
@@ -34,8 +41,11 @@
 #include <QDateTime>
 #include <QFile>
 #include <QJsonObject>
+#include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QUrlQuery>
 
 class AccountProfileTestbed : public SignedInTestbed {};
 
@@ -67,12 +77,30 @@ TEST_F(AccountProfileTestbed, NicknameAndAvatarChangeOnTheServer) {
     KOInfosEditViewModel vm;
     bool saved = false;
     ASSERT_TRUE(run(vm.modifyNickNameCommand(), QStringLiteral("   "), &saved));
+    // A wide photo: blue bands either side of its middle square, and a black square of a fifth
+    // of the height in the centre. The avatar keeps the middle square unstretched.
     KOUploadedPhoto photo;
     QImage big(3000, 2000, QImage::Format_RGB32);
-    big.fill(QColor(0xFF, 0x7A, 0x2F));
+    big.fill(Qt::blue);
+    {
+        QPainter p(&big);
+        p.fillRect(500, 0, 2000, 2000, QColor(0xFF, 0x7A, 0x2F));
+        p.fillRect(1300, 800, 400, 400, Qt::black);
+    }
     ASSERT_TRUE(run(vm.uploadUserPhotoCommand(), big, &photo));
-    EXPECT_EQ(photo.image.size(), QSize(120, 120));
+    ASSERT_EQ(photo.image.size(), QSize(120, 120));
     EXPECT_FALSE(photo.address.isEmpty());
+    int darkColumns = 0;
+    int darkRows = 0;
+    for (int i = 0; i < 120; ++i) {
+        darkColumns += qGray(photo.image.pixel(i, 60)) < 40 ? 1 : 0;
+        darkRows += qGray(photo.image.pixel(60, i)) < 40 ? 1 : 0;
+    }
+    // 400 of 2000 points: 24 of 120, the same across as down.
+    EXPECT_NEAR(darkColumns, 24, 2);
+    EXPECT_NEAR(darkRows, 24, 2);
+    for (const QPoint corner : {QPoint(1, 1), QPoint(118, 1), QPoint(1, 118), QPoint(118, 118)})
+        EXPECT_GT(qRed(photo.image.pixel(corner)), 200) << "no band is left at " << corner.x();
 
     int calls = 0;
     KOLoginModViewModel::getuserInfoCallback(
@@ -175,6 +203,88 @@ TEST_F(AccountProfileTestbed, LinkedAccountsPageLinksAndUnlinksQQ) {
     clock->advance(500);
     ASSERT_TRUE(KTTestSupport::waitUntil([&] { return !page->isLinked(1); }, 10000));
     KOSignInProvider::resetForTesting();
+}
+
+TEST_F(AccountProfileTestbed, LinkedAccountsPageLinksWechatOnlyWithItsOwnRequestsAnswer) {
+    KOWeChatApi::registerApp(KOServiceKeys::weChatAppId(), KOServiceKeys::universalLink());
+    KOSignInProvider::setScriptedAnswer(KOSignInProvider::AnswerGrant);
+    KOSignInProvider::setInstalled(KOSignInProvider::KindWeChat, true);
+    KOSignInProvider::setGrantedOpenId(QStringLiteral("wx-linked-page"));
+    // WeChat answers through its callback address, which comes back first. On the first try the
+    // address carries another request's state, as a replayed or forged answer would.
+    bool replay = true;
+    KOSignInProvider::setUrlRouter([&](const QUrl& url) {
+        QUrl answer = url;
+        if (replay) {
+            QUrlQuery query(url);
+            query.removeAllQueryItems(QStringLiteral("state"));
+            query.addQueryItem(QStringLiteral("state"), KPAutoLoginManager::WechatState);
+            answer.setQuery(query);
+        }
+        return KPAutoLoginManager::checkWechatAutoURL(answer, {});
+    });
+    auto* page = new KOInfosAssociatedController;
+    AppDelegate::shared()->window()->setRootViewController(new KONavigationController(page));
+    QApplication::processEvents();
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return page->viewModel()->hasAssociatedInfos(); }, 10000));
+    ASSERT_FALSE(page->isLinked(0));
+    auto tip = [] {
+        KOProgressHUD* hud = KOProgressHUD::HUDForView(KOWindowCate::mainWindow());
+        return hud && hud->isVisible() ? hud->label()->text() : QString();
+    };
+
+    auto* cell = qobject_cast<KOInfosAssociatedCell*>(page->tableView()->cellForRow({0, 0}));
+    ASSERT_TRUE(cell);
+    cell->bindBtn()->click();
+    clock->advance(10); // the sign-in answers
+    EXPECT_EQ(tip(), QStringLiteral("用户授权失败"));
+    KOProgressHUD* spinner = KOProgressHUD::HUDForView(page->view());
+    EXPECT_FALSE(spinner && spinner->isVisible()) << "nothing is sent";
+    EXPECT_FALSE(KPAutoLoginManager::sharedManager()->hasPendingWechatReceiver());
+
+    // Its own answer links the account.
+    replay = false;
+    cell->bindBtn()->click();
+    clock->advance(10);
+    clock->advance(600); // the link request follows half a second later
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return page->isLinked(0); }, 10000));
+    QApplication::processEvents();
+    cell = qobject_cast<KOInfosAssociatedCell*>(page->tableView()->cellForRow({0, 0}));
+    EXPECT_TRUE(cell->isBindSelected());
+    KOSignInProvider::resetForTesting();
+    KOWeChatApi::resetForTesting();
+}
+
+TEST_F(AccountProfileTestbed, LinkedAccountsPageOffersARetryWhenTheFirstListFails) {
+    const QString server = KPNetworkConfigure::shareInstance()->generalServer();
+    KPNetworkConfigure::shareInstance()->setGeneralServer(QStringLiteral("https://127.0.0.1:1/app"));
+    auto* page = new KOInfosAssociatedController;
+    AppDelegate::shared()->window()->setRootViewController(new KONavigationController(page));
+    QApplication::processEvents();
+    auto blank = [&]() -> KOBlankView* {
+        return qobject_cast<KOBlankView*>(KOView::viewWithTag(page->tableView(), KOView::kBlankViewTag));
+    };
+    const bool failed = KTTestSupport::waitUntil(
+        [&] {
+            clock->advance(20);
+            return blank() && blank()->isVisible();
+        },
+        10000);
+    KPNetworkConfigure::shareInstance()->setGeneralServer(server);
+    ASSERT_TRUE(failed);
+    EXPECT_TRUE(blank()->titleLabel()->text().endsWith(QStringLiteral("加载失败，点击重试")));
+    KOProgressHUD* spinner = KOProgressHUD::HUDForView(page->view());
+    EXPECT_FALSE(spinner && spinner->isVisible()) << "the spinner goes with the failure";
+    clock->advance(500);
+    EXPECT_EQ(KTView::alpha(page->tableView()), 1.0) << "the failure brings the list into view";
+
+    QTest::mouseClick(blank(), Qt::LeftButton, {}, blank()->rect().center());
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return page->viewModel()->hasAssociatedInfos(); }, 10000));
+    QApplication::processEvents();
+    EXPECT_FALSE(blank()->isVisible());
+    EXPECT_EQ(page->tableView()->numberOfRows(0), 3);
+    spinner = KOProgressHUD::HUDForView(page->view());
+    EXPECT_FALSE(spinner && spinner->isVisible());
 }
 
 TEST_F(AccountProfileTestbed, NicknamePageSavesAndReturnsToTheAccountPage) {

@@ -14,10 +14,12 @@
 #include "session/KOOutsideServices.h"
 #include "session/KOServiceKeys.h"
 #include "session/KOUserInfo.h"
+#include "shell/ComponentLaunch.h"
 #include "widgets/KOHiddenEntrance.h"
 #include "widgets/KOLoadingButton.h"
 #include "widgets/KOMarginTextField.h"
 #include "widgets/KOProgressHUD.h"
+#include "widgets/KPTipsUtil.h"
 #include "widgets/LinkLabel.h"
 
 #include <KTLocalization.h>
@@ -29,6 +31,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QUrlQuery>
 #include <gtest/gtest.h>
 
 namespace {
@@ -471,8 +474,179 @@ TEST_F(AccountWidgets, AWechatCallbackWithAnotherStateIsAFailedAuthorisation) {
     }
     EXPECT_EQ(answers.size(), 3);
     // A replay of the accepted answer, with nothing waiting, reaches nobody.
-    manager->onOutsideResponse(QStringLiteral("wechat"), {{"code", "abc"}, {"state", "KPPlus"}});
+    manager->onOutsideResponse(QStringLiteral("wechat"),
+                               {{"kind", "auth"}, {"code", "abc"}, {"state", "KPPlus"}});
     EXPECT_EQ(answers.size(), 3);
     manager->resetForTesting();
     KOWeChatApi::resetForTesting();
+}
+
+TEST_F(AccountWidgets, ARefusalThatComesBackAsACallbackAddressReachesTheWaitingReceiver) {
+    KOWeChatApi::registerApp(KOServiceKeys::weChatAppId(), KOServiceKeys::universalLink());
+    KPAutoLoginManager* manager = KPAutoLoginManager::sharedManager();
+    manager->resetForTesting();
+    KOSignInProvider::setScriptedAnswer(KOSignInProvider::AnswerGrant); // the clock stays still
+    const QString wx = KOServiceKeys::weChatAppId();
+    for (const int errCode : {-2, -4}) {
+        SCOPED_TRACE(errCode);
+        QList<KOWeChatAuthResp> answers;
+        manager->wechatAutoLoginRequestInViewController(
+            nullptr, [&](const KOWeChatAuthResp& r) { answers.append(r); });
+        const QString url =
+            wx +
+            QStringLiteral("://oauth?errCode=%1&state=%2").arg(errCode).arg(manager->pendingWechatState());
+        ASSERT_TRUE(KPAutoLoginManager::checkWechatAutoURL(QUrl(url), {}));
+        ASSERT_EQ(answers.size(), 1);
+        EXPECT_EQ(answers.first().errCode, errCode);
+        EXPECT_TRUE(answers.first().code.isEmpty());
+        EXPECT_FALSE(manager->hasPendingWechatReceiver());
+    }
+    manager->resetForTesting();
+    KOWeChatApi::resetForTesting();
+}
+
+TEST_F(AccountWidgets, AQQAnswerCountsOnlyForTheRequestThatWaitsForIt) {
+    KPAutoLoginManager* manager = KPAutoLoginManager::sharedManager();
+    manager->resetForTesting();
+    struct Page : QObject, KOTencentSessionDelegate {
+        QStringList events;
+        void tencentDidLogin() override {
+            events.append(QStringLiteral("login ") + KPAutoLoginManager::sharedManager()->tencentOpenId());
+        }
+        void tencentDidNotLogin(bool cancelled) override {
+            events.append(cancelled ? QStringLiteral("cancelled") : QStringLiteral("failed"));
+        }
+        void tencentDidNotNetWork() override { events.append(QStringLiteral("offline")); }
+    } page;
+    const QString qq =
+        QStringLiteral("tencent") + KOServiceKeys::qqAppId() + QStringLiteral("://qzapp/mqzone/0");
+    auto answer = [&](const QString& query) {
+        manager->onOutsideResponse(QStringLiteral("qq"),
+                                   {{"openid", QUrlQuery(query).queryItemValue("openid")},
+                                    {"state", QUrlQuery(query).queryItemValue("state")},
+                                    {"url", qq + "?" + query}});
+    };
+    // The provider's own answers wait on the clock, which stays still: only the addresses reply.
+    KOSignInProvider::setScriptedAnswer(KOSignInProvider::AnswerGrant);
+
+    // Nothing waits: an address signs nobody in and leaves the open id alone.
+    answer(QStringLiteral("openid=stray"));
+    EXPECT_TRUE(page.events.isEmpty());
+    EXPECT_TRUE(manager->tencentOpenId().isEmpty());
+
+    struct Case {
+        QString state; // "pending": the waiting request's own
+        QString event;
+    };
+    const Case cases[] = {
+        {QString(), QStringLiteral("failed")},
+        {QStringLiteral("pending-other"), QStringLiteral("failed")},
+        {QStringLiteral("pending"), QStringLiteral("login forged")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state.toStdString());
+        manager->tencentAutoLoginRequestWithDelegate(&page);
+        const QString pending = manager->pendingTencentState();
+        ASSERT_FALSE(pending.isEmpty());
+        const QString state = c.state == QStringLiteral("pending")         ? pending
+                              : c.state == QStringLiteral("pending-other") ? pending + QStringLiteral("0")
+                                                                           : QString();
+        answer(QStringLiteral("openid=forged&state=") + state);
+        ASSERT_FALSE(page.events.isEmpty());
+        EXPECT_EQ(page.events.last(), c.event);
+        EXPECT_TRUE(manager->pendingTencentState().isEmpty());
+    }
+    EXPECT_EQ(page.events.size(), 3);
+    EXPECT_EQ(manager->tencentOpenId(), QStringLiteral("forged"));
+    // The provider's answer to a request already answered reaches nobody.
+    clock->advance(1);
+    EXPECT_EQ(page.events.size(), 3);
+
+    // A real round trip: the provider's address carries the request's state back.
+    manager->resetForTesting();
+    KOSignInProvider::setGrantedOpenId(QStringLiteral("open-qq"));
+    KOSignInProvider::setUrlRouter([&](const QUrl& url) {
+        answer(url.query(QUrl::FullyDecoded));
+        return true;
+    });
+    manager->tencentAutoLoginRequestWithDelegate(&page);
+    clock->advance(1);
+    ASSERT_EQ(page.events.size(), 4);
+    EXPECT_EQ(page.events.last(), QStringLiteral("login open-qq"));
+    manager->resetForTesting();
+}
+
+TEST_F(AccountWidgets, WechatResponsesAreSortedByTheirTypeNotByTheirKeys) {
+    KOWeChatApi::registerApp(KOServiceKeys::weChatAppId(), KOServiceKeys::universalLink());
+    WXApiManager* wx = WXApiManager::sharedManager();
+    struct Delegate : KPWechatAutoLoginDelegate {
+        QStringList codes;
+        void wechatDidRecvAuthResponse(const KOWeChatAuthResp& r) override { codes.append(r.code); }
+        void appleDidReceAppleIDCredential(const KOAppleIDCredential&) override {}
+    } delegate;
+    QList<int> shares;
+    wx->delegate = &delegate;
+    const auto appShareCallback = std::exchange(wx->WXShareCallBack, [&](const QVariantMap& r) {
+        shares.append(r.value(QStringLiteral("errCode")).toInt());
+    });
+    struct Case {
+        QString address;
+        int shares;
+        QString tip;
+        int granted;
+    };
+    const QString scheme = KOServiceKeys::weChatAppId() + QStringLiteral("://");
+    const QString link = KOServiceKeys::universalLink();
+    const Case cases[] = {
+        {scheme + "share?errCode=-2", 1, QString(), 0},
+        {scheme + "share?errCode=0&code=x&kind=auth", 2, QString(), 0},
+        {scheme + "pay?errCode=-2&code=x", 2, QString(), 0},
+        {scheme + "oauth?errCode=-2", 2, QStringLiteral("用户授权失败"), 0},
+        {link + "oauth?errCode=-4", 2, QStringLiteral("用户授权失败"), 0},
+        {scheme + "oauth?errCode=0&code=granted", 2, QString(), 1},
+        {scheme + "oauth?errCode=-1&code=x", 2, QString(), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address.toStdString());
+        KPTipsUtil::hideHUDWithView(KTWindow::keyWindow());
+        const QUrl url(c.address);
+        ASSERT_TRUE(url.scheme() == QStringLiteral("https") ? KOWeChatApi::handleOpenUniversalLink(url, wx)
+                                                            : KOWeChatApi::handleOpenURL(url, wx));
+        EXPECT_EQ(shares.size(), c.shares);
+        EXPECT_EQ(toastText(), c.tip);
+        EXPECT_EQ(delegate.codes.size(), c.granted);
+    }
+    EXPECT_EQ(shares, (QList<int>{-2, 0}));
+    EXPECT_EQ(delegate.codes, QStringList{QStringLiteral("granted")});
+    wx->delegate = nullptr;
+    wx->WXShareCallBack = appShareCallback;
+    KOWeChatApi::resetForTesting();
+}
+
+namespace {
+QStringList* g_accountConsole = nullptr;
+void captureAccountConsole(QtMsgType, const QMessageLogContext&, const QString& message) {
+    if (g_accountConsole)
+        g_accountConsole->append(message);
+}
+} // namespace
+
+TEST_F(AccountWidgets, AShareAnswerOpenedByTheAppReachesTheShareCallbackFromTheStart) {
+    // No sign-in has been asked for: the routes are there from the start, and the share answer
+    // is only noted with its error code.
+    KOWeChatApi::registerApp(KOServiceKeys::weChatAppId(), KOServiceKeys::universalLink());
+    const QString scheme = KOServiceKeys::weChatAppId() + QStringLiteral("://");
+    QStringList console;
+    g_accountConsole = &console;
+    const QtMessageHandler previous = qInstallMessageHandler(captureAccountConsole);
+    const bool share = ComponentLaunch::shareLaunch()->openURL(QUrl(scheme + "share?errCode=-3"), {});
+    const bool pay = ComponentLaunch::shareLaunch()->openURL(QUrl(scheme + "pay?errCode=-5"), {});
+    qInstallMessageHandler(previous);
+    g_accountConsole = nullptr;
+    KOWeChatApi::resetForTesting();
+    EXPECT_TRUE(share);
+    EXPECT_TRUE(pay);
+    EXPECT_EQ(console.filter(QStringLiteral("share errCode:")).join(QLatin1Char('|')).toStdString(),
+              "[account] share errCode:-3");
+    EXPECT_EQ(toastText(), QString()) << "a share answer is no failed authorisation";
 }

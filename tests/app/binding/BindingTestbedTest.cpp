@@ -29,6 +29,7 @@
 #include "session/KOUserInfo.h"
 #include "shell/KODebugTools.h"
 #include "shell/NetworkLaunch.h"
+#include "widgets/KOAppSetupCell.h"
 #include "widgets/KOBarButton.h"
 #include "widgets/KOProgressHUD.h"
 
@@ -45,6 +46,7 @@
 #include <KTTextField.h>
 #include <KTTextView.h>
 #include <KTUserDefaults.h>
+#include <KTView.h>
 #include <KTWindow.h>
 #include <TBQrCode.h>
 #include <TestSupport.h>
@@ -913,6 +915,25 @@ TEST_F(DevicePages, AboutPageShowsTheOvenAndUnbinds) {
     ASSERT_TRUE(until([&] { return presenter->rootRebuilds == 1; }));
     EXPECT_FALSE(KOUserInfo::userInfo()->deviceModel());
     EXPECT_FALSE(KOUserInfo::userInfo()->currDeviceModel());
+}
+
+TEST_F(DevicePages, AboutPageAfterAFailedQueryShowsNeitherValue) {
+    ASSERT_FALSE(KOUserInfo::userInfo()->currDeviceModel()->custom_device_name().isEmpty());
+    const QString server = KPNetworkConfigure::shareInstance()->generalServer();
+    KPNetworkConfigure::shareInstance()->setGeneralServer(QStringLiteral("https://127.0.0.1:1/app"));
+    auto* page = push(new KODeviceAboutController);
+    EXPECT_EQ(KTView::alpha(page->tableView()), 0.0) << "hidden until the query ends";
+    const bool failed = until([&] { return !hudTexts(page->view()).isEmpty(); });
+    KPNetworkConfigure::shareInstance()->setGeneralServer(server);
+    ASSERT_TRUE(failed);
+    settle(400);
+    EXPECT_EQ(KTView::alpha(page->tableView()), 1.0) << "the failure fades the table in";
+    for (int row : {0, 1}) {
+        auto* cell = qobject_cast<KOAppSetupCell*>(page->tableView()->cellForRow(KTIndexPath(0, row)));
+        ASSERT_TRUE(cell) << row;
+        EXPECT_TRUE(cell->isVisible()) << row;
+        EXPECT_EQ(cell->subLabel()->text(), QString()) << row;
+    }
 }
 
 TEST_F(DevicePages, MenuPageUnbindAsksFirstAndCancelSendsNothing) {

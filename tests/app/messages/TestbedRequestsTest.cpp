@@ -119,6 +119,45 @@ TEST_F(MessagesTestbed, LoadingMoreAfterDeletesShowsEachMessageOnce) {
     EXPECT_EQ(ids, rest);
 }
 
+TEST_F(MessagesTestbed, AFullListIsDeletedInRequestsTheServiceTakes) {
+    // The longest list the page can hold, all chosen: the account's own device reminders at the
+    // end, so that every request deletes some of them; the rest are ids the server does not know.
+    KOMessageListsViewModel vm(MessageTypeDevice);
+    loadAll(vm, MessageTypeDevice);
+    const QStringList own = idsOf(vm.messageList());
+    ASSERT_EQ(own.size(), DeviceMessages);
+    const int longest = KOMessageListsViewModel::ListCap + KOMessageListsViewModel::PageSize;
+    QStringList ids;
+    for (int i = 0; ids.size() < longest - own.size(); ++i)
+        ids.append(QString::number(990000000 + i));
+    ids += own;
+
+    QList<QList<KTIndexPath>> deleted;
+    QStringList errors;
+    KTDisposeBag bag;
+    bag += vm.deleteMessageListCommand().values().subscribe(
+        [&](const QList<KTIndexPath>& rows) { deleted.append(rows); });
+    bag += vm.deleteMessageListCommand().errors().subscribe(
+        [&](const KTError& error) { errors.append(error.domain); });
+    vm.deleteMessages(ids);
+    ASSERT_TRUE(KTTestSupport::waitUntil(
+        [&] {
+            return deleted.size() + errors.size() == 2 && vm.pendingDeletes() == 0 &&
+                   !vm.deleteMessageListCommand().executing().value();
+        },
+        10000));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char(' ')).toStdString();
+    ASSERT_EQ(deleted.size(), 2);
+    const int inFirst = KOMessageListsViewModel::DeleteBatchMax - (longest - DeviceMessages);
+    EXPECT_EQ(deleted.at(0).size(), inFirst);
+    EXPECT_EQ(deleted.at(1).size(), DeviceMessages - inFirst);
+
+    KOMessageListsViewModel after(MessageTypeDevice);
+    std::optional<KOMessagePage> page;
+    ASSERT_TRUE(run(after.messageListCommand(), true, &page));
+    EXPECT_TRUE(after.messageList().isEmpty());
+}
+
 TEST_F(MessagesTestbed, DeletesAndReadReportsFindTheirMessagesByIdAndWaitTheirTurn) {
     // The newest device reminders are the unread ones.
     KOMessageListsViewModel vm(MessageTypeDevice);

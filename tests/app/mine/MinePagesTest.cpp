@@ -25,9 +25,11 @@
 #include "session/KOServerEnvironment.h"
 #include "session/KOUserInfo.h"
 #include "shell/KOTabBarController.h"
+#include "widgets/KOBlankView.h"
 #include "widgets/KONavigationController.h"
 #include "widgets/KOPageFactory.h"
 #include "widgets/KOProgressHUD.h"
+#include "widgets/KOView.h"
 
 #include <KPNetworkConfigure.h>
 #include <KPNetworkURLRequest.h>
@@ -392,6 +394,38 @@ TEST_F(MinePages, DocumentAddressesComeFromTheEnvironmentOverHttpsOnly) {
     }
     qunsetenv("KORVEL_ENV_FILE");
     KTUserDefaults::standard().removeObject(KOServerEnvironment::CurrentEnvKey);
+}
+
+TEST_F(MinePages, DocumentPageWithoutASecureAddressShowsTheFailure) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("env.json"));
+    const QString server = QStringLiteral("http://docs-e.invalid/app");
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(QJsonDocument(QJsonObject{{"name", "docs"}, {"value", server}, {"type", "test"}}).toJson());
+    out.close();
+    qputenv("KORVEL_ENV_FILE", file.toUtf8());
+    KTUserDefaults::standard().setObject(KOServerEnvironment::CurrentEnvKey, server);
+    auto* page = new KOInfoWebVC;
+    page->setType(InfoWebTypePrivacyPolicy);
+    host(page);
+    // The tip is still up a second after the page opened.
+    QStringList tips;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        for (KOProgressHUD* hud : top->findChildren<KOProgressHUD*>())
+            if (hud->isVisible())
+                tips.append(hud->label()->text());
+    settle();
+    qunsetenv("KORVEL_ENV_FILE");
+    KTUserDefaults::standard().removeObject(KOServerEnvironment::CurrentEnvKey);
+    EXPECT_TRUE(page->url().isEmpty());
+    EXPECT_EQ(page->title(), QStringLiteral("隐私政策"));
+    auto* blank = qobject_cast<KOBlankView*>(KOView::viewWithTag(page->view(), KOView::kBlankViewTag));
+    ASSERT_TRUE(blank);
+    EXPECT_TRUE(blank->isVisible());
+    EXPECT_EQ(blank->titleLabel()->text(), QStringLiteral("加载失败"));
+    EXPECT_EQ(blank->geometry(), page->view()->rect());
+    EXPECT_EQ(tips.join(QLatin1Char('|')).toStdString(), "加载失败");
 }
 
 TEST_F(MinePages, NicknameIsHeldToSixteenCodeUnits) {
