@@ -333,10 +333,18 @@ void KRVMqttMsgService::applicationDidBecomeActiveNotification() {
     for (auto& handle : m_pendingDisconnects)
         handle.cancel();
     m_pendingDisconnects.clear();
-    if (isConnectedSucc())
+    if (isConnectedSucc()) {
         synShadowInfo();
-    else
+    } else {
         showReconnectHub();
+        // The link went down while the app was away. The network monitor reports changes only,
+        // so on the same network nothing else would ever bring it back: reconnect now.
+        if (m_deviceModel) {
+            if (reconnectSmartOven)
+                reconnectSmartOven();
+            connnectMQTTService();
+        }
+    }
     observeNetworkStatus();
 }
 
@@ -346,8 +354,10 @@ void KRVMqttMsgService::applicationWillTerminateNotification() {
 }
 
 void KRVMqttMsgService::networkDidChange(const KTNotification& notification) {
-    const int status = notification.userInfo.value(QStringLiteral("status")).toInt();
-    switch (status) {
+    const std::optional<int> status = KTReachability::notifiedStatus(notification.userInfo);
+    if (!status)
+        return;
+    switch (*status) {
     case KTReachability::StatusUnknown:
     case KTReachability::StatusNotReachable:
         if (disconnectSmartOven)

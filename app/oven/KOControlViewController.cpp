@@ -376,8 +376,10 @@ void KOControlViewController::viewWillDisappear(bool animated) {
 void KOControlViewController::networkDidChange(const KTNotification& notification) {
     if (!m_waitingView)
         return;
-    const int status = notification.userInfo.value(QStringLiteral("status")).toInt();
-    switch (status) {
+    const std::optional<int> status = KTReachability::notifiedStatus(notification.userInfo);
+    if (!status)
+        return;
+    switch (*status) {
     case KTReachability::StatusUnknown:
     case KTReachability::StatusNotReachable:
         m_waitingView->setDress(KOWaitingView::networkLostDress());

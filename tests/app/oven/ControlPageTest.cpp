@@ -361,6 +361,13 @@ TEST_F(ControlPageTest, NetworkLossShowsTheNetworkCardAndItsReturnReappliesTheSh
     }
     networkStatus(7);
     EXPECT_FALSE(cardShown());
+    // A notification without a status, or with one that is not a number, says nothing either.
+    for (const QVariantMap& info :
+         {QVariantMap{}, QVariantMap{{QStringLiteral("status"), QStringLiteral("wifi")}}}) {
+        KTNotificationCenter::defaultCenter().post(KTReachability::DidChangeNotification, nullptr, info);
+        EXPECT_FALSE(cardShown()) << info.size();
+        EXPECT_EQ(page->controlViewModel()->recipeMenuValue.value(), std::optional<qint64>(CookingModeBake));
+    }
 }
 
 TEST_F(ControlPageTest, FaultBannerFollowsTheFaultCodeAndOpensTheFaultPage) {
