@@ -402,7 +402,12 @@ bool KRVMqttMsgService::controlSmartOven(const QJsonObject& control, int action)
 }
 
 bool KRVMqttMsgService::pulish(const QJsonObject& document) {
-    if (auto request = KRVShadowResFactory::pulishWithUid(userId(), deviceId(), document))
+    // To the oven whose topics the link holds: the teardown after a sign-out or an unbinding runs
+    // once the session has let go of its account and oven, and its stop-video command must still
+    // reach that oven.
+    const QString uid = m_hasSubscription ? m_subscribedUid : userId();
+    const QString did = m_hasSubscription ? m_subscribedDid : deviceId();
+    if (auto request = KRVShadowResFactory::pulishWithUid(uid, did, document))
         return KRVSession::shared()->publishWithRequest(*request);
     return false;
 }

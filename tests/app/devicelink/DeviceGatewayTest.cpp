@@ -359,6 +359,28 @@ TEST_F(GatewayFixture, BrokerConfigurationReplyConnectsWithTheAppEntry) {
     EXPECT_FALSE(KRVConnect::shared()->isConnecting());
 }
 
+// Signing out or unbinding clears the session's ovens 0.1 s before the teardown: the stop-video
+// command of the teardown still goes to the oven the link was connected to.
+TEST_F(GatewayFixture, TeardownStopsTheVideoOfTheOvenTheLinkWasFor) {
+    openGate();
+    const QString param = QStringLiteral("{\"host\":\"127.0.0.1\",\"port\":\"%1\"}").arg(broker.port());
+    KRVMQTTLaunch::shareLaunch()->handleConfigReply(
+        QJsonArray{QJsonObject{{"type", "APP"}, {"param_value", param}}});
+    ASSERT_TRUE(waitUntil([&] { return gateway->isConnectedSucc(); }));
+    ASSERT_TRUE(waitUntil([&] { return !queries(1).isEmpty(); }));
+
+    KOUserInfo::userInfo()->setCurrDeviceModel(nullptr);
+    KOUserInfo::userInfo()->setDeviceModel(nullptr);
+    gateway->disConnectMQTTService();
+    ASSERT_TRUE(waitUntil([&] { return queries(5).size() == 1; })) << broker.log().toStdString();
+    const QList<TestMqttPeer::Message> sent = oven->messages();
+    const auto stop = std::find_if(sent.begin(), sent.end(), [](const TestMqttPeer::Message& m) {
+        return m.payload.contains("\"optType\"");
+    });
+    ASSERT_NE(stop, sent.end());
+    EXPECT_EQ(stop->topic, "$krv/iot/U7/D1/shadow/pub/desired");
+}
+
 TEST(DeviceGatewaySummary, UpdateLabelSummary) {
     const QJsonObject shadow{{"device_status", 1},
                              {"action", 0},
