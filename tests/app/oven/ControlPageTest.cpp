@@ -648,11 +648,17 @@ TEST_F(ControlPageTest, UnansweredPreheatStopsWaitingAfterTenSecondsWithATip) {
 TEST_F(ControlPageTest, ScreenStaysAwakeWhileThePageIsShown) {
     openPage();
     EXPECT_TRUE(page->keepsScreenAwake());
-    EXPECT_TRUE(KTIdleTimer::isDisabled());
+    EXPECT_TRUE(KTIdleTimer::isHeldBy(page));
+    // Another holder (a video, the app in front) keeps its own hold when the page lets go.
+    const int video = 0;
+    KTIdleTimer::hold(&video);
     auto* other = new KTViewController;
     nav->pushViewController(other, false);
     clock->advance(1000);
     EXPECT_FALSE(page->keepsScreenAwake());
+    EXPECT_FALSE(KTIdleTimer::isHeldBy(page));
+    EXPECT_TRUE(KTIdleTimer::isDisabled());
+    KTIdleTimer::release(&video);
     EXPECT_FALSE(KTIdleTimer::isDisabled());
 }
 
