@@ -29,6 +29,8 @@ constexpr int kVeskPlayerBlurScale = 4;
 // Shared by every player page: a failure is retried once until the next play, stop, resume or
 // play-button tap sets it again.
 bool s_veskPlayerRetry = true;
+
+// Each page holds the screen awake on its own while it plays.
 void veskPlayerKeepAwake(const KOVeskPlayerController* page) {
     KTIdleTimer::hold(page);
 }
