@@ -3,6 +3,7 @@
 #include "KTLog.h"
 
 #include <QCoreApplication>
+#include <QSet>
 
 #ifdef KT_HAVE_QTDBUS
 #include <QDBusConnection>
@@ -13,7 +14,10 @@
 
 namespace {
 
-bool s_idleTimerDisabled = false;
+QSet<const void*>& idleTimerHolds() {
+    static QSet<const void*> holds;
+    return holds;
+}
 
 #ifdef KT_HAVE_QTDBUS
 const char* const kIdleTimerService = "org.freedesktop.ScreenSaver";
@@ -56,7 +60,7 @@ void idleTimerInhibit() {
                          QStringLiteral("screen saver not inhibited: ") + reply.error().message());
             return;
         }
-        if (s_idleTimerDisabled)
+        if (!idleTimerHolds().isEmpty())
             s_idleTimerCookie = reply.value();
         else
             idleTimerUninhibit(reply.value());
@@ -74,18 +78,29 @@ void idleTimerRelease() {
 } // namespace
 
 bool KTIdleTimer::isDisabled() {
-    return s_idleTimerDisabled;
+    return !idleTimerHolds().isEmpty();
 }
 
-void KTIdleTimer::setDisabled(bool disabled) {
-    if (disabled == s_idleTimerDisabled)
-        return;
-    s_idleTimerDisabled = disabled;
+bool KTIdleTimer::isHeldBy(const void* owner) {
+    return idleTimerHolds().contains(owner);
+}
+
+void KTIdleTimer::hold(const void* owner) {
+    const bool first = idleTimerHolds().isEmpty();
+    idleTimerHolds().insert(owner);
 #ifdef KT_HAVE_QTDBUS
-    if (disabled)
+    if (first)
         idleTimerInhibit();
-    else
-        idleTimerRelease();
+#else
+    Q_UNUSED(first);
+#endif
+}
+
+void KTIdleTimer::release(const void* owner) {
+    if (!idleTimerHolds().remove(owner) || !idleTimerHolds().isEmpty())
+        return;
+#ifdef KT_HAVE_QTDBUS
+    idleTimerRelease();
 #endif
 }
 

@@ -47,6 +47,15 @@ void KTReachability::startMonitoring() {
     });
 }
 
+std::optional<int> KTReachability::notifiedStatus(const QVariantMap& userInfo) {
+    const QVariant value = userInfo.value(QStringLiteral("status"));
+    bool ok = false;
+    const int status = value.toInt(&ok);
+    if (!ok)
+        return std::nullopt;
+    return status;
+}
+
 void KTReachability::setStatusForTesting(Status status) {
     m_testOverride = true;
     update(status);

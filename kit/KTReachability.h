@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QObject>
+#include <QVariantMap>
+
+#include <optional>
 
 // Whether the network can be reached, as the app's reachability monitor reports it. Uses Qt's
 // network-information backend where one loads; without one the network counts as reachable
@@ -22,6 +25,9 @@ public:
     void setStatusForTesting(Status status);
 
     static const QString DidChangeNotification; // user info: "status"
+    // The status a DidChangeNotification carries; nothing when the item is missing or not a
+    // number, which every observer ignores rather than taking it for a lost network.
+    static std::optional<int> notifiedStatus(const QVariantMap& userInfo);
 
 signals:
     void statusChanged(int status);

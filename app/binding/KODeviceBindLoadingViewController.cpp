@@ -52,7 +52,7 @@ KODeviceBindLoadingViewController::~KODeviceBindLoadingViewController() {
     if (m_progressView)
         m_progressView->invalidateTimer();
     if (m_awake)
-        KTIdleTimer::setDisabled(false);
+        KTIdleTimer::release(this);
 }
 
 void KODeviceBindLoadingViewController::viewDidLoad() {
@@ -65,7 +65,7 @@ void KODeviceBindLoadingViewController::viewDidLoad() {
 void KODeviceBindLoadingViewController::viewWillAppear(bool) {
     // The screen stays on while the oven is being bound.
     m_awake = true;
-    KTIdleTimer::setDisabled(true);
+    KTIdleTimer::hold(this);
 }
 
 void KODeviceBindLoadingViewController::viewWillDisappear(bool) {
@@ -74,7 +74,7 @@ void KODeviceBindLoadingViewController::viewWillDisappear(bool) {
         m_progressView->invalidateTimer();
     if (m_awake) {
         m_awake = false;
-        KTIdleTimer::setDisabled(false);
+        KTIdleTimer::release(this);
     }
 }
 

@@ -7,7 +7,6 @@
 #include <KTAnimator.h>
 #include <KTAppLifecycle.h>
 #include <KTFont.h>
-#include <KTIdleTimer.h>
 #include <KTImage.h>
 #include <KTLocalization.h>
 
@@ -85,25 +84,7 @@ KODeviceRemindController::KODeviceRemindController(QObject* parent) : KOMineBase
     setHidesBottomBarWhenPushed(true);
 }
 
-KODeviceRemindController::~KODeviceRemindController() {
-    if (m_awake)
-        KTIdleTimer::setDisabled(false);
-}
-
-void KODeviceRemindController::viewWillAppear(bool animated) {
-    KOMineBaseController::viewWillAppear(animated);
-    // The screen stays on while the page is shown.
-    m_awake = true;
-    KTIdleTimer::setDisabled(true);
-}
-
-void KODeviceRemindController::viewWillDisappear(bool animated) {
-    KOMineBaseController::viewWillDisappear(animated);
-    if (m_awake) {
-        m_awake = false;
-        KTIdleTimer::setDisabled(false);
-    }
-}
+KODeviceRemindController::~KODeviceRemindController() = default;
 
 bool KODeviceRemindController::isOn(const QVariant& value) {
     if (!value.isValid() || value.isNull())

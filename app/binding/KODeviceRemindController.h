@@ -89,8 +89,6 @@ public:
 
 protected:
     void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
-    void viewWillDisappear(bool animated) override;
     void viewDidLayoutSubviews() override;
 
 private:
@@ -111,8 +109,6 @@ private:
     bool m_bannerShown = true;
     QPushButton* m_readRetryBtn = nullptr;
     bool m_readFailed = false;
-    // The page holds the screen awake while it is shown.
-    bool m_awake = false;
     KODeviceMenuViewModel m_viewModel;
     KTDisposeBag m_bag;
 };

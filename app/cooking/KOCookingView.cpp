@@ -165,7 +165,8 @@ KOCookingView::KOCookingView(QWidget* parent) : QWidget(parent), m_viewModel(new
     m_keepWarmBtn = makeButton(QStringLiteral("保温"), CookingViewButtonTagKeepWarm, false);
     m_continuBtn = makeButton(QStringLiteral("继续烹饪"), CookingViewButtonTagContinue, false);
 
-    // The clock stops while the app is away; the spin freezes with it.
+    // The clock stops while the app is away; the spin freezes with it. Back in front, the clock
+    // takes the oven's elapsed time from its next report, so it does not run behind by the time away.
     KTNotificationCenter& center = KTNotificationCenter::defaultCenter();
     const auto away = [this](const KTNotification&) {
         m_viewModel->disposableCookingTimer();
@@ -173,8 +174,10 @@ KOCookingView::KOCookingView(QWidget* parent) : QWidget(parent), m_viewModel(new
     };
     center.addObserver(KTAppLifecycle::WillResignActive, this, away);
     center.addObserver(KTAppLifecycle::DidEnterBackground, this, away);
-    center.addObserver(KTAppLifecycle::DidBecomeActive, this,
-                       [this](const KTNotification&) { m_keepWarm->lineLayer()->resume(); });
+    center.addObserver(KTAppLifecycle::DidBecomeActive, this, [this](const KTNotification&) {
+        m_viewModel->retakeTimeNowFromOven();
+        m_keepWarm->lineLayer()->resume();
+    });
 
     layoutCard();
     hiddenCookingControl();

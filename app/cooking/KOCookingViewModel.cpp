@@ -161,7 +161,8 @@ void KOCookingViewModel::applyShadow(const std::shared_ptr<const KRVShadow>& sha
     // The oven re-announces its elapsed time now and then; only then is the local count reset.
     // The full 64 bits: the oven announces it as a millisecond clock reading, which does not fit
     // in 32 bits, so a cut copy never matches and would restart the count on every report.
-    if (!updateTimeNowValue.value() || c.updateTimeNow() != *updateTimeNowValue.value()) {
+    if (m_retakeTimeNow || !updateTimeNowValue.value() || c.updateTimeNow() != *updateTimeNowValue.value()) {
+        m_retakeTimeNow = false;
         disposableCookingTimer();
         updateTimeNowValue = c.updateTimeNow();
         const qint64 pipe = num(pipeTimeValue);

@@ -74,6 +74,9 @@ public:
     // Stops the one-second clock (owners call it when they go away or the app goes inactive).
     void disposableCookingTimer();
     void stopTimerAndResetTimeNow();
+    // Takes the elapsed time over from the oven's next report even when it repeats updateTimeNow:
+    // the clock stood still while the app was away, so the local count is behind the oven.
+    void retakeTimeNowFromOven() { m_retakeTimeNow = true; }
     bool isClockRunning() const { return m_cookingTimer.isActive(); }
 
     std::optional<QString> recipeNameFromRecipeId(qint64 modeId) const;
@@ -156,5 +159,6 @@ private:
     bool m_userTimer = false;
     std::weak_ptr<const KOCookingModeCatalogue> m_funViewModel;
     KTScopedTimer m_cookingTimer;
+    bool m_retakeTimeNow = false;
     std::optional<QString> m_themeSubfix;
 };

@@ -49,6 +49,14 @@ void KRVMQTTLaunch::executeCommand() {
         if (!online)
             KRVMqttMsgService::share()->synShadowInfo();
     });
+    // The oven's word on its link goes into the current oven's record too, which the oven tab
+    // shows: the disconnected oven's card while it is away, its state again once it is back.
+    // Without it the tab went on showing a cook the oven could no longer be reached for. (The
+    // value at subscription is the store's default, not the oven's word.)
+    m_bag += KRVShadowData::shared().observeDeviceOnline().skip(1).subscribe([](bool online) {
+        if (const auto device = KOUserInfo::userInfo()->currDeviceModel())
+            device->setDevice_status(online ? 1 : 0);
+    });
     m_bag += KOUserInfo::userInfo()->currDeviceDidSignal().skip(1).distinct().subscribe(
         [this](const QString& did) {
             if (!did.isEmpty()) {

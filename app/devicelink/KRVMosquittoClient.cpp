@@ -141,6 +141,9 @@ bool KRVMosquittoClient::connect(double timeoutSeconds) {
     if (!m_mosq)
         return false;
     m_userDisconnected = false;
+    // A connect asked for after a disconnect that still waits for its publishes wins.
+    m_drainTimer.cancel();
+    m_disconnectWhenDelivered = false;
     m_reconnects = 0;
     m_timeoutSeconds = timeoutSeconds;
     applySettings();
@@ -262,6 +265,32 @@ void KRVMosquittoClient::disconnect() {
     m_timeoutTimer.cancel();
     if (!m_mosq)
         return;
+    if (m_state == KRVClientConnStateConnected) {
+        // The last command before a disconnect (the teardown's stop-video) must still reach the
+        // oven: the broker passes a QoS 2 message on only when its handshake ends.
+        bool pending = false;
+        {
+            std::lock_guard<std::mutex> lock(m_pendingLock);
+            pending = !m_pendingPublish.isEmpty();
+            m_disconnectWhenDelivered = pending;
+        }
+        if (pending) {
+            std::weak_ptr<KRVMosquittoClient> weak = m_weakSelf;
+            m_drainTimer = KTScheduler::shared().after(1000, [weak] {
+                if (auto self = weak.lock())
+                    self->finishDisconnect();
+            });
+            return;
+        }
+    }
+    finishDisconnect();
+}
+
+void KRVMosquittoClient::finishDisconnect() {
+    m_drainTimer.cancel();
+    m_disconnectWhenDelivered = false;
+    if (!m_mosq)
+        return;
     const int state = m_state;
     if (state == KRVClientConnStateConnected || state == KRVClientConnStateConnecting) {
         if (mosquitto_disconnect(m_mosq) == MOSQ_ERR_NO_CONN)
@@ -364,6 +393,9 @@ void KRVMosquittoClient::onPublish(mosquitto*, void* self, int mid) {
             entry = it.value();
             c->m_pendingPublish.erase(it);
         }
+        // The last publish a disconnect waited for has finished: it may go out now.
+        if (c->m_pendingPublish.isEmpty() && c->m_disconnectWhenDelivered.exchange(false))
+            mosquitto_disconnect(c->m_mosq);
     }
     if (!entry || c->m_closing)
         return;

@@ -131,6 +131,8 @@ private:
     void setState(KRVClientConnState state);
     void deliver(std::function<void(KRVMosquittoClientDelegate*)> fn);
     void connectionEnded(const std::optional<KRVError>& error, bool mayReconnect);
+    // Sends the DISCONNECT once, whether the publishes it waited for finished or not.
+    void finishDisconnect();
 
     static void onConnect(mosquitto*, void* self, int rc);
     static void onDisconnect(mosquitto*, void* self, int rc);
@@ -173,6 +175,10 @@ private:
     int m_reconnects = 0; // main thread only
     KTScopedTimer m_reconnectTimer;
     KTScopedTimer m_timeoutTimer;
+    // A disconnect asked for while publishes were still in their handshake waits for them (a
+    // broker passes a QoS 2 message on only once its handshake ends), for a second at most.
+    std::atomic<bool> m_disconnectWhenDelivered{false};
+    KTScopedTimer m_drainTimer;
 
     std::mutex m_pendingLock;
     QMap<int, QPair<KRVMosquittoMessage, quint16>> m_pendingPublish;

@@ -333,10 +333,18 @@ void KRVMqttMsgService::applicationDidBecomeActiveNotification() {
     for (auto& handle : m_pendingDisconnects)
         handle.cancel();
     m_pendingDisconnects.clear();
-    if (isConnectedSucc())
+    if (isConnectedSucc()) {
         synShadowInfo();
-    else
+    } else {
         showReconnectHub();
+        // The link went down while the app was away. The network monitor reports changes only,
+        // so on the same network nothing else would ever bring it back: reconnect now.
+        if (m_deviceModel) {
+            if (reconnectSmartOven)
+                reconnectSmartOven();
+            connnectMQTTService();
+        }
+    }
     observeNetworkStatus();
 }
 
@@ -346,8 +354,10 @@ void KRVMqttMsgService::applicationWillTerminateNotification() {
 }
 
 void KRVMqttMsgService::networkDidChange(const KTNotification& notification) {
-    const int status = notification.userInfo.value(QStringLiteral("status")).toInt();
-    switch (status) {
+    const std::optional<int> status = KTReachability::notifiedStatus(notification.userInfo);
+    if (!status)
+        return;
+    switch (*status) {
     case KTReachability::StatusUnknown:
     case KTReachability::StatusNotReachable:
         if (disconnectSmartOven)
@@ -392,7 +402,12 @@ bool KRVMqttMsgService::controlSmartOven(const QJsonObject& control, int action)
 }
 
 bool KRVMqttMsgService::pulish(const QJsonObject& document) {
-    if (auto request = KRVShadowResFactory::pulishWithUid(userId(), deviceId(), document))
+    // To the oven whose topics the link holds: the teardown after a sign-out or an unbinding runs
+    // once the session has let go of its account and oven, and its stop-video command must still
+    // reach that oven.
+    const QString uid = m_hasSubscription ? m_subscribedUid : userId();
+    const QString did = m_hasSubscription ? m_subscribedDid : deviceId();
+    if (auto request = KRVShadowResFactory::pulishWithUid(uid, did, document))
         return KRVSession::shared()->publishWithRequest(*request);
     return false;
 }

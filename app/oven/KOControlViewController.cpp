@@ -101,7 +101,7 @@ KOControlViewController::~KOControlViewController() {
         m_statusView->viewModel()->disposableCookingAllTimer();
     // A page that goes while it keeps the screen awake must not leave it so.
     if (m_keepsScreenAwake)
-        KTIdleTimer::setDisabled(false);
+        KTIdleTimer::release(this);
 }
 
 KOCategoryTitleView* KOControlViewController::categoryView() const {
@@ -341,7 +341,7 @@ bool KOControlViewController::isPageWorking() const {
 void KOControlViewController::viewDidAppear(bool animated) {
     KTViewController::viewDidAppear(animated);
     m_keepsScreenAwake = true;
-    KTIdleTimer::setDisabled(true);
+    KTIdleTimer::hold(this);
     navigationItem()->setTitle(QString());
     if (!isPageWorking() ||
         controlPageNumber(m_controlViewModel->remoteControlValue) == RemoteControlStateDisabled)
@@ -365,7 +365,7 @@ void KOControlViewController::viewDidAppear(bool animated) {
 void KOControlViewController::viewWillDisappear(bool animated) {
     KTViewController::viewWillDisappear(animated);
     m_keepsScreenAwake = false;
-    KTIdleTimer::setDisabled(false);
+    KTIdleTimer::release(this);
     statusPageShown(false);
     if (m_selectedIndex == 2 && m_waitingView->isHidden())
         m_liveStream->scheduleDelayedClose();
@@ -376,8 +376,10 @@ void KOControlViewController::viewWillDisappear(bool animated) {
 void KOControlViewController::networkDidChange(const KTNotification& notification) {
     if (!m_waitingView)
         return;
-    const int status = notification.userInfo.value(QStringLiteral("status")).toInt();
-    switch (status) {
+    const std::optional<int> status = KTReachability::notifiedStatus(notification.userInfo);
+    if (!status)
+        return;
+    switch (*status) {
     case KTReachability::StatusUnknown:
     case KTReachability::StatusNotReachable:
         m_waitingView->setDress(KOWaitingView::networkLostDress());

@@ -236,11 +236,8 @@ void KOErrorDetailViewController::closeTest(const KRVShadow* shadow) {
 }
 
 void KOErrorDetailViewController::networkDidChange(const KTNotification& notification) {
-    const QVariant status = notification.userInfo.value(QStringLiteral("status"));
-    if (!status.isValid())
-        return;
-    const int value = status.toInt();
-    if (value == KTReachability::StatusUnknown || value == KTReachability::StatusNotReachable)
+    const std::optional<int> status = KTReachability::notifiedStatus(notification.userInfo);
+    if (status == KTReachability::StatusUnknown || status == KTReachability::StatusNotReachable)
         closePage();
 }
 

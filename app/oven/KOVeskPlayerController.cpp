@@ -29,19 +29,14 @@ constexpr int kVeskPlayerBlurScale = 4;
 // Shared by every player page: a failure is retried once until the next play, stop, resume or
 // play-button tap sets it again.
 bool s_veskPlayerRetry = true;
-// The page that last kept the screen awake; a page that goes away while it still does lets the
-// screen dim again.
-const KOVeskPlayerController* s_veskPlayerAwakeOwner = nullptr;
 
+// Each page holds the screen awake on its own while it plays.
 void veskPlayerKeepAwake(const KOVeskPlayerController* page) {
-    s_veskPlayerAwakeOwner = page;
-    if (!KTIdleTimer::isDisabled())
-        KTIdleTimer::setDisabled(true);
+    KTIdleTimer::hold(page);
 }
 
-void veskPlayerLetDim() {
-    s_veskPlayerAwakeOwner = nullptr;
-    KTIdleTimer::setDisabled(false);
+void veskPlayerLetDim(const KOVeskPlayerController* page) {
+    KTIdleTimer::release(page);
 }
 
 // The first picture of the thumbnail: one pixel of the camera page's near-black.
@@ -83,8 +78,8 @@ KOVeskPlayerController::~KOVeskPlayerController() {
         disconnect(m_player, nullptr, this, nullptr);
         delete m_player.data();
     }
-    if (s_veskPlayerAwakeOwner == this)
-        veskPlayerLetDim();
+    // A page that goes away while it keeps the screen awake lets it dim again.
+    veskPlayerLetDim(this);
 }
 
 bool KOVeskPlayerController::retryFlag() {
@@ -181,7 +176,7 @@ void KOVeskPlayerController::stop() {
     m_retry.cancel();
     if (m_player)
         m_player->stop();
-    veskPlayerLetDim();
+    veskPlayerLetDim(this);
 }
 
 void KOVeskPlayerController::resume() {

@@ -123,7 +123,11 @@ void KOLoginModViewModel::getuserInfoCallback(UserInfoBlock block) {
     auto request = std::make_shared<KOGetuserInfoRequest>();
     KONetworkBaseRequest::send(request, [block](const KPNetworkResponse& response) {
         if (!response.isSuccess()) {
-            KOUserInfo::userInfo()->clearInfoCompletion({});
+            // A refusal from the server ends the session; no answer at all (the server out of
+            // reach, the network lost: transport codes of 0 and below) is no reason to sign the
+            // person out.
+            if (!response.message().isNull() || response.error().code() > 0)
+                KOUserInfo::userInfo()->clearInfoCompletion({});
             if (block)
                 block(false, false, false, failureMessage(response), QStringLiteral(""));
             return;

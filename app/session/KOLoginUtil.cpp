@@ -7,6 +7,7 @@
 #include "session/KRVConstant.h"
 #include "session/RSAUtil.h"
 
+#include <KTJson.h>
 #include <KTLocalization.h>
 #include <KTLog.h>
 #include <KTNotificationCenter.h>
@@ -73,10 +74,9 @@ void KOLoginUtil::checkVersion(const std::function<void(const QVariant&)>&) {
             return;
         }
         const QJsonObject data = response.data().toObject();
-        const qint64 mode =
-            data.contains(QStringLiteral("upgrade_mode"))
-                ? KOObjectMapper::integerValue(data.value(QStringLiteral("upgrade_mode")).toVariant())
-                : 1;
+        // A null or non-numeric mode counts as none: read as 0 it would demand the forced update,
+        // whose dialog never lets the oven's messages in.
+        const qint64 mode = KTJson::integer(data.value(QStringLiteral("upgrade_mode"))).value_or(1);
         const QJsonValue promptValue = data.value(QStringLiteral("upgrade_prompt"));
         const QString prompt = promptValue.isString() ? promptValue.toString() : QString();
         QString title;

@@ -7,6 +7,7 @@
 #include "shell/PushLaunch.h"
 
 #include <KTAppLifecycle.h>
+#include <KTIdleTimer.h>
 #include <KTUserDefaults.h>
 #include <KTWindow.h>
 
@@ -15,8 +16,15 @@ KOApplication& KOApplication::sharedApplication() {
     return application;
 }
 
+bool KOApplication::isIdleTimerDisabled() const {
+    return KTIdleTimer::isHeldBy(this);
+}
+
 void KOApplication::setIdleTimerDisabled(bool disabled) {
-    m_idleTimerDisabled = disabled;
+    if (disabled)
+        KTIdleTimer::hold(this);
+    else
+        KTIdleTimer::release(this);
 }
 
 quint64 KOApplication::beginBackgroundTask() {
@@ -53,6 +61,8 @@ std::function<void()>& AppDelegate::foregroundVersionCheck() {
 
 bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap& launchOptions) {
     KOSessionNotifications::globalNoti();
+    // The app starts in front, and the screen stays on while it is.
+    KOApplication::sharedApplication().setIdleTimerDisabled(true);
     // The new image set, on every launch; the personal centre may change it while the app runs.
     KTUserDefaults::standard().setObject(QStringLiteral("KOAppThemeImage"), QStringLiteral("1"));
     LaunchHelper::share()->launchWithApplication(launchOptions);

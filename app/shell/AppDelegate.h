@@ -20,7 +20,8 @@ public:
 
     int applicationIconBadgeNumber() const { return m_badge; }
     void setApplicationIconBadgeNumber(int badge) { m_badge = badge; }
-    bool isIdleTimerDisabled() const { return m_idleTimerDisabled; }
+    // The app's own hold on the screen's idle timer (KTIdleTimer), taken while it is in front.
+    bool isIdleTimerDisabled() const;
     void setIdleTimerDisabled(bool disabled);
     quint64 beginBackgroundTask();
     void endBackgroundTask(quint64 identifier);
@@ -32,7 +33,6 @@ public:
 
 private:
     int m_badge = 0;
-    bool m_idleTimerDisabled = false;
     quint64 m_nextTask = 1;
     QList<quint64> m_runningTasks;
     int m_localCancels = 0;

@@ -293,7 +293,7 @@ void KOTabBarController::showTabBar() {
 }
 
 void KOTabBarController::networkDidChange(const KTNotification& notification) {
-    const int status = notification.userInfo.value(QStringLiteral("status"), 99).toInt();
+    const int status = KTReachability::notifiedStatus(notification.userInfo).value_or(99);
     if (status == -1 || status == 0) {
         updateTabBarColor(true);
         KOFloatBall::shared().ko_dimissFloatBall();

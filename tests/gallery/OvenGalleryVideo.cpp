@@ -8,7 +8,6 @@
 #include "oven/KOVeskPlayerController.h"
 #include "oven/KOVideoView.h"
 
-#include <KTIdleTimer.h>
 #include <KTImageView.h>
 #include <KTLocalization.h>
 #include <KTPhoneProfile.h>
@@ -90,5 +89,4 @@ KORVEL_GALLERY_ITEM(
         view->closeVideo();
         QApplication::processEvents();
         ovenGalleryCamera().reset();
-        KTIdleTimer::setDisabled(false);
     });

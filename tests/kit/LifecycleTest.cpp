@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "KTAppLifecycle.h"
+#include "KTIdleTimer.h"
 #include "KTNotificationCenter.h"
 #include "KTReachability.h"
 
@@ -33,4 +34,21 @@ TEST(ReachabilityTest, TestHookReportsChangesOnce) {
     r.setStatusForTesting(KTReachability::StatusViaWiFi);
     EXPECT_EQ(seen, (QList<int>{0, 2}));
     EXPECT_TRUE(r.isReachable());
+}
+
+// Each owner holds the screen awake on its own: one letting go never ends another's hold.
+TEST(IdleTimerTest, TheScreenStaysOnWhileAnyOwnerHoldsIt) {
+    const int binding = 0, video = 0;
+    EXPECT_FALSE(KTIdleTimer::isDisabled());
+    KTIdleTimer::hold(&binding);
+    KTIdleTimer::hold(&binding);
+    KTIdleTimer::hold(&video);
+    EXPECT_TRUE(KTIdleTimer::isHeldBy(&binding));
+    KTIdleTimer::release(&video);
+    EXPECT_TRUE(KTIdleTimer::isDisabled()) << "the binding page still holds it";
+    KTIdleTimer::release(&video);
+    EXPECT_TRUE(KTIdleTimer::isDisabled());
+    KTIdleTimer::release(&binding);
+    EXPECT_FALSE(KTIdleTimer::isDisabled()) << "holding twice is one hold";
+    EXPECT_FALSE(KTIdleTimer::isHeldBy(&binding));
 }

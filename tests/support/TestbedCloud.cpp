@@ -6,6 +6,8 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -14,43 +16,78 @@
 namespace {
 std::unique_ptr<QTemporaryDir> g_state;
 std::unique_ptr<QProcess> g_cloud;
+QString g_program;
+QStringList g_arguments;
+
+QString readyFile() {
+    return g_state->filePath(QStringLiteral("env.json"));
+}
+
+bool startCloud(const QStringList& arguments) {
+    g_cloud = std::make_unique<QProcess>();
+    g_cloud->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    KTTestSupport::endWithTest(*g_cloud);
+    g_cloud->start(g_program, arguments);
+    return g_cloud->waitForStarted() &&
+           KTTestSupport::waitUntil([] { return QFile(readyFile()).size() > 0; }, 15000);
+}
+
+void killCloud() {
+    // The app's kept-alive connections are closed from this side first: killed under them, the
+    // cloud would leave their errors to arrive while the program exits.
+    for (auto* manager : KPNetworkModule::shareModule()->findChildren<QNetworkAccessManager*>())
+        manager->clearConnectionCache();
+    QCoreApplication::processEvents();
+    g_cloud->kill();
+    g_cloud->waitForFinished(3000);
+    g_cloud.reset();
+}
 } // namespace
 
 bool TestbedCloud::start(const QString& program, Options options) {
     stop();
     g_state = std::make_unique<QTemporaryDir>();
-    g_cloud = std::make_unique<QProcess>();
-    g_cloud->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    KTTestSupport::endWithTest(*g_cloud);
-    const QString envFile = g_state->filePath(QStringLiteral("env.json"));
-    QStringList arguments{QStringLiteral("--data"),
-                          g_state->filePath(QStringLiteral("data")),
-                          QStringLiteral("--ovens"),
-                          KTTestSupport::sourceDir() + QStringLiteral("/testbed/ovensim/ovens.json"),
-                          QStringLiteral("--ready-file"),
-                          envFile};
+    g_program = program;
+    g_arguments = QStringList{QStringLiteral("--data"),
+                              g_state->filePath(QStringLiteral("data")),
+                              QStringLiteral("--ovens"),
+                              KTTestSupport::sourceDir() + QStringLiteral("/testbed/ovensim/ovens.json"),
+                              QStringLiteral("--ready-file"),
+                              readyFile()};
     if (options.staticFiles)
-        arguments << QStringLiteral("--static")
-                  << KTTestSupport::sourceDir() + QStringLiteral("/testbed/cloud/static");
-    g_cloud->start(program, arguments);
-    if (!g_cloud->waitForStarted() ||
-        !KTTestSupport::waitUntil([&] { return QFile(envFile).size() > 0; }, 15000))
+        g_arguments << QStringLiteral("--static")
+                    << KTTestSupport::sourceDir() + QStringLiteral("/testbed/cloud/static");
+    if (options.brokerPort > 0)
+        g_arguments << QStringLiteral("--broker-port") << QString::number(options.brokerPort);
+    if (!startCloud(g_arguments))
         return false;
-    qputenv("KORVEL_ENV_FILE", envFile.toLocal8Bit());
+    qputenv("KORVEL_ENV_FILE", readyFile().toLocal8Bit());
     return true;
 }
 
+void TestbedCloud::kill() {
+    if (g_cloud)
+        killCloud();
+}
+
+bool TestbedCloud::restart() {
+    if (!g_state || g_cloud)
+        return false;
+    QFile ready(readyFile());
+    if (!ready.open(QIODevice::ReadOnly))
+        return false;
+    const int port =
+        QJsonDocument::fromJson(ready.readAll()).object().value(QStringLiteral("serverPort")).toInt();
+    ready.close();
+    // The entry is written anew once the cloud listens again.
+    QFile::remove(readyFile());
+    return port > 0 &&
+           startCloud(QStringList(g_arguments) << QStringLiteral("--port") << QString::number(port));
+}
+
 void TestbedCloud::stop() {
-    if (g_cloud) {
-        // The app's kept-alive connections are closed from this side first: killed under them,
-        // the cloud would leave their errors to arrive while the program exits.
-        for (auto* manager : KPNetworkModule::shareModule()->findChildren<QNetworkAccessManager*>())
-            manager->clearConnectionCache();
-        QCoreApplication::processEvents();
-        g_cloud->kill();
-        g_cloud->waitForFinished(3000);
-        g_cloud.reset();
-    }
+    if (g_cloud)
+        killCloud();
     g_state.reset();
     qunsetenv("KORVEL_ENV_FILE");
 }

@@ -10,6 +10,8 @@ namespace TestbedCloud {
 struct Options {
     // Also serve the recipe pictures and documents under testbed/cloud/static.
     bool staticFiles = false;
+    // The broker whose address the cloud hands out and whose event topics it uses (0: none).
+    int brokerPort = 0;
 };
 
 // Starts the cloud program and waits until it has written its environment entry; false when
@@ -18,5 +20,12 @@ bool start(const QString& program, Options options = {});
 // Stops it at once (the app's kept-alive connections would hold a graceful stop; the state is
 // thrown away with its folder) and forgets the environment entry.
 void stop();
+
+// Kills the cloud as a crash would, keeping its state, certificate and address for restart():
+// requests meanwhile fail as against an unreachable server.
+void kill();
+// Starts the killed cloud again on its address with its state, so sessions stay valid; false
+// when it did not come up.
+bool restart();
 
 } // namespace TestbedCloud

@@ -778,7 +778,6 @@ TEST_F(DevicePages, RenameWithTheSameNameSendsNothing) {
 }
 
 TEST_F(DevicePages, RemindPageReadsAndFlipsTheSwitches) {
-    KTIdleTimer::setDisabled(false);
     auto* page = push(new KODeviceRemindController);
     ASSERT_TRUE(until([&] { return page->status().size() == 5; }));
     for (int i = 0; i < 5; ++i)
@@ -798,11 +797,8 @@ TEST_F(DevicePages, RemindPageReadsAndFlipsTheSwitches) {
     EXPECT_EQ(read.value(4).toString(), QStringLiteral("0"));
     EXPECT_EQ(read.value(1).toString(), QStringLiteral("1"));
 
-    // The screen stays on while the page is shown and may dim again once it has gone.
-    EXPECT_TRUE(KTIdleTimer::isDisabled());
-    nav->popViewController(false);
-    settle(100);
-    EXPECT_FALSE(KTIdleTimer::isDisabled());
+    // Reading the reminders is no reason to keep the screen on.
+    EXPECT_FALSE(KTIdleTimer::isHeldBy(page));
 }
 
 TEST_F(DevicePages, RemindPageOffersToReadAgainAfterAFailedRead) {

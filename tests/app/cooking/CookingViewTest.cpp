@@ -176,4 +176,41 @@ TEST_F(CookingViewTest, LeavingTheAppStopsTheClockAndFreezesTheSpin) {
     EXPECT_FALSE(card->keepWarmProgressView()->lineLayer()->isPaused());
 }
 
+// The card's clock stands still while the app is away; the ball's does not. Back in front, the
+// oven's next report, though it repeats updateTimeNow, sets the card's clock to the oven's time, so
+// card, ball and oven agree again.
+TEST_F(CookingViewTest, BackInFrontTheClockTakesTheOvensTimeAndAgreesWithTheBall) {
+    KOCookingViewModel ball;
+    ball.setUserTimer(true);
+    ball.setFunViewModel(catalogue);
+    const auto report = [&](int timeNow) {
+        const QJsonObject shadow =
+            ovenShadow({{"cookingStatus", 3}},
+                       {{"recipeMenu", 8}, {"upPipeTime", 600}, {"timeNow", timeNow}, {"updateTimeNow", 1}});
+        card->updateSmartOvenShadow(shadow);
+        ball.updateSmartOvenShadow(shadow);
+    };
+    const auto shownClock = [&] {
+        return card->viewModel()->progressTextDict.value().value_or(KOProgressTextDict()).value;
+    };
+    report(100);
+    clock->advance(5000);
+    EXPECT_EQ(shownClock(), QStringLiteral("8:15"));
+
+    KTAppLifecycle::shared().simulate(KTAppLifecycle::StateBackground);
+    clock->advance(15000);
+    KTAppLifecycle::shared().simulate(KTAppLifecycle::StateActive);
+    report(120);
+    EXPECT_EQ(card->viewModel()->timeNowValue.value(), std::optional<qint64>(120));
+    EXPECT_EQ(shownClock(), QStringLiteral("8:00"));
+    EXPECT_EQ(card->viewModel()->progressTextDict.value(), ball.progressTextDict.value());
+    EXPECT_EQ(card->workingMinuteNumberView()->currentNumber(), 800);
+
+    // Running again, and a later report with the same updateTimeNow leaves the clock alone.
+    clock->advance(3000);
+    report(110);
+    EXPECT_EQ(shownClock(), QStringLiteral("7:57"));
+    EXPECT_EQ(card->viewModel()->progressTextDict.value(), ball.progressTextDict.value());
+}
+
 } // namespace

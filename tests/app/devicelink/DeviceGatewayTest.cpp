@@ -189,46 +189,64 @@ TEST_F(GatewayFixture, BrokerRestartReconnectsWithinTheBackOffAndSubscribesOnce)
 }
 
 TEST_F(GatewayFixture, BackgroundAndResignDisconnectOnlyAfterTheirDelays) {
+    // The network is there all along unless a step below takes it away.
+    KTReachability::shared().setStatusForTesting(KTReachability::StatusViaWiFi);
     openGate();
     ASSERT_TRUE(connectAndSync());
     clock->advance(1000); // the life-cycle observers come 1 s after the connection
     int stops = 0;
     gateway->disconnectSmartOven = [&] { ++stops; };
+    int reconnects = 0;
+    gateway->reconnectSmartOven = [&] { ++reconnects; };
 
     // Back within 10 s: still connected, and a query goes out.
     KTAppLifecycle::shared().simulate(KTAppLifecycle::StateBackground);
     clock->advance(9000);
-    const int before = queries(1).size();
+    int before = queries(1).size();
     KTAppLifecycle::shared().simulate(KTAppLifecycle::StateActive);
     clock->advance(60000);
     EXPECT_TRUE(gateway->isConnectedSucc());
     ASSERT_TRUE(waitUntil([&] { return queries(1).size() > before; }));
     EXPECT_EQ(stops, 0);
+    EXPECT_EQ(reconnects, 0);
 
-    // Background: disconnected after 10 s.
+    // Background: disconnected after 10 s. Becoming active on the same network, which reports no
+    // change, brings the link back at once and asks for the shadow again.
     KTAppLifecycle::shared().simulate(KTAppLifecycle::StateBackground);
     clock->advance(10000);
     EXPECT_EQ(stops, 1);
     ASSERT_TRUE(waitUntil([&] { return !gateway->isConnectedSucc(); }));
+    before = queries(1).size();
     KTAppLifecycle::shared().simulate(KTAppLifecycle::StateActive);
-    EXPECT_FALSE(gateway->isConnectedSucc()) << "becoming active alone starts no connection";
-
-    // The network coming back reconnects with the stored settings.
-    int reconnects = 0;
-    gateway->reconnectSmartOven = [&] { ++reconnects; };
-    KTReachability::shared().setStatusForTesting(KTReachability::StatusNotReachable);
-    KTReachability::shared().setStatusForTesting(KTReachability::StatusViaWiFi);
     EXPECT_EQ(reconnects, 1);
     ASSERT_TRUE(waitUntil([&] { return gateway->isConnectedSucc(); }));
+    ASSERT_TRUE(waitUntil([&] { return queries(1).size() > before; }));
+    gateway->controlSmartOven(QJsonObject{{"cookingMode", 3}}, 5);
+    ASSERT_TRUE(waitUntil([&] { return queries(5).size() == 1; })) << "commands go out again";
     clock->advance(1000);
 
-    // Resign active: 30 s.
+    // Losing the network disconnects; its return reconnects with the stored settings.
+    KTReachability::shared().setStatusForTesting(KTReachability::StatusNotReachable);
+    EXPECT_EQ(stops, 2);
+    ASSERT_TRUE(waitUntil([&] { return !gateway->isConnectedSucc(); }));
+    KTReachability::shared().setStatusForTesting(KTReachability::StatusViaWiFi);
+    EXPECT_EQ(reconnects, 2);
+    ASSERT_TRUE(waitUntil([&] { return gateway->isConnectedSucc(); }));
+    clock->advance(1000);
+    // A notification without a status is no loss of network.
+    KTNotificationCenter::defaultCenter().post(KTReachability::DidChangeNotification);
+    EXPECT_EQ(stops, 2);
+    EXPECT_TRUE(gateway->isConnectedSucc());
+
+    // Resign active: 30 s; becoming active again reconnects as well.
     KTAppLifecycle::shared().simulate(KTAppLifecycle::StateInactive);
     clock->advance(29000);
     EXPECT_TRUE(gateway->isConnectedSucc());
     clock->advance(1000);
     ASSERT_TRUE(waitUntil([&] { return !gateway->isConnectedSucc(); }));
     KTAppLifecycle::shared().simulate(KTAppLifecycle::StateActive);
+    EXPECT_EQ(reconnects, 3);
+    ASSERT_TRUE(waitUntil([&] { return gateway->isConnectedSucc(); }));
 }
 
 TEST_F(GatewayFixture, SwitchingOvensDropsTheOldShadowAndItsMessages) {
@@ -354,6 +372,28 @@ TEST_F(GatewayFixture, BrokerConfigurationReplyConnectsWithTheAppEntry) {
     ASSERT_TRUE(mainThreadSentinelPassed());
     EXPECT_FALSE(gateway->isConnectedSucc());
     EXPECT_FALSE(KRVConnect::shared()->isConnecting());
+}
+
+// Signing out or unbinding clears the session's ovens 0.1 s before the teardown: the stop-video
+// command of the teardown still goes to the oven the link was connected to.
+TEST_F(GatewayFixture, TeardownStopsTheVideoOfTheOvenTheLinkWasFor) {
+    openGate();
+    const QString param = QStringLiteral("{\"host\":\"127.0.0.1\",\"port\":\"%1\"}").arg(broker.port());
+    KRVMQTTLaunch::shareLaunch()->handleConfigReply(
+        QJsonArray{QJsonObject{{"type", "APP"}, {"param_value", param}}});
+    ASSERT_TRUE(waitUntil([&] { return gateway->isConnectedSucc(); }));
+    ASSERT_TRUE(waitUntil([&] { return !queries(1).isEmpty(); }));
+
+    KOUserInfo::userInfo()->setCurrDeviceModel(nullptr);
+    KOUserInfo::userInfo()->setDeviceModel(nullptr);
+    gateway->disConnectMQTTService();
+    ASSERT_TRUE(waitUntil([&] { return queries(5).size() == 1; })) << broker.log().toStdString();
+    const QList<TestMqttPeer::Message> sent = oven->messages();
+    const auto stop = std::find_if(sent.begin(), sent.end(), [](const TestMqttPeer::Message& m) {
+        return m.payload.contains("\"optType\"");
+    });
+    ASSERT_NE(stop, sent.end());
+    EXPECT_EQ(stop->topic, "$krv/iot/U7/D1/shadow/pub/desired");
 }
 
 TEST(DeviceGatewaySummary, UpdateLabelSummary) {

@@ -361,6 +361,13 @@ TEST_F(ControlPageTest, NetworkLossShowsTheNetworkCardAndItsReturnReappliesTheSh
     }
     networkStatus(7);
     EXPECT_FALSE(cardShown());
+    // A notification without a status, or with one that is not a number, says nothing either.
+    for (const QVariantMap& info :
+         {QVariantMap{}, QVariantMap{{QStringLiteral("status"), QStringLiteral("wifi")}}}) {
+        KTNotificationCenter::defaultCenter().post(KTReachability::DidChangeNotification, nullptr, info);
+        EXPECT_FALSE(cardShown()) << info.size();
+        EXPECT_EQ(page->controlViewModel()->recipeMenuValue.value(), std::optional<qint64>(CookingModeBake));
+    }
 }
 
 TEST_F(ControlPageTest, FaultBannerFollowsTheFaultCodeAndOpensTheFaultPage) {
@@ -641,11 +648,17 @@ TEST_F(ControlPageTest, UnansweredPreheatStopsWaitingAfterTenSecondsWithATip) {
 TEST_F(ControlPageTest, ScreenStaysAwakeWhileThePageIsShown) {
     openPage();
     EXPECT_TRUE(page->keepsScreenAwake());
-    EXPECT_TRUE(KTIdleTimer::isDisabled());
+    EXPECT_TRUE(KTIdleTimer::isHeldBy(page));
+    // Another holder (a video, the app in front) keeps its own hold when the page lets go.
+    const int video = 0;
+    KTIdleTimer::hold(&video);
     auto* other = new KTViewController;
     nav->pushViewController(other, false);
     clock->advance(1000);
     EXPECT_FALSE(page->keepsScreenAwake());
+    EXPECT_FALSE(KTIdleTimer::isHeldBy(page));
+    EXPECT_TRUE(KTIdleTimer::isDisabled());
+    KTIdleTimer::release(&video);
     EXPECT_FALSE(KTIdleTimer::isDisabled());
 }
 

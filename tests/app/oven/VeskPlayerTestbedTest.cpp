@@ -44,12 +44,10 @@ protected:
     void SetUp() override {
         clock = KTManualScheduler::installNew();
         KOVeskPlayerController::setRetryFlag(true);
-        KTIdleTimer::setDisabled(false);
     }
     void TearDown() override {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         KTScheduler::install(nullptr);
-        KTIdleTimer::setDisabled(false);
     }
     std::shared_ptr<KTManualScheduler> clock;
 };

@@ -27,7 +27,6 @@ protected:
     void SetUp() override {
         clock = KTManualScheduler::installNew();
         KOVeskPlayerController::setRetryFlag(true);
-        KTIdleTimer::setDisabled(false);
         page = std::make_unique<KOVeskPlayerController>();
         page->setPlaySuccessCallback([this] { events << QStringLiteral("success"); });
         page->setPlayStopCallback([this] { events << QStringLiteral("stop"); });
@@ -37,7 +36,6 @@ protected:
     void TearDown() override {
         page.reset();
         KTScheduler::install(nullptr);
-        KTIdleTimer::setDisabled(false);
     }
     FakeLiveStreamPlayer* player() const { return dynamic_cast<FakeLiveStreamPlayer*>(page->player()); }
     int playUrlCalls() const {
@@ -222,7 +220,7 @@ TEST_F(VeskPlayerPageTest, AFailureIsRetriedOnceThreeSecondsLater) {
     PlayerLogCapture log;
     page->setUrl(QUrl(QString::fromLatin1(kVideoViewCamera)));
     page->showWaiting();
-    KTIdleTimer::setDisabled(false);
+    KTIdleTimer::release(page.get()); // so the retry is seen to hold the screen again
     player()->fail(QStringLiteral("loading failed"));
     EXPECT_EQ(events, QStringList{QStringLiteral("error")});
     EXPECT_FALSE(KOVeskPlayerController::retryFlag());
@@ -233,7 +231,7 @@ TEST_F(VeskPlayerPageTest, AFailureIsRetriedOnceThreeSecondsLater) {
     EXPECT_EQ(playUrlCalls(), 2);
     EXPECT_EQ(player()->calls.last(),
               QStringLiteral("playUrl %1 1").arg(QString::fromLatin1(kVideoViewCamera)));
-    EXPECT_TRUE(KTIdleTimer::isDisabled());
+    EXPECT_TRUE(KTIdleTimer::isHeldBy(page.get()));
 
     // A second failure with nothing asked in between is not retried.
     player()->fail(QStringLiteral("loading failed"));
@@ -371,7 +369,6 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         KTAppLifecycle::shared().simulate(KTAppLifecycle::StateActive);
         KTScheduler::install(nullptr);
-        KTIdleTimer::setDisabled(false);
     }
     FakeLiveStreamPlayer* player() const {
         return view->playerVc() ? dynamic_cast<FakeLiveStreamPlayer*>(view->playerVc()->player()) : nullptr;

@@ -409,6 +409,32 @@ TEST_F(ShellAccountServices, VersionCheckPrompts) {
     EXPECT_EQ(presenter->dialogs[0].message, QStringLiteral("新功能"));
     presenter->dialogs.clear();
 
+    // A null or non-numeric mode is no mode either: an offered update, never the required one
+    // (whose dialog would keep the oven's messages out for the whole run).
+    for (const QJsonValue& mode : {QJsonValue(QJsonValue::Null), QJsonValue("soon"),
+                                   QJsonValue(QJsonArray{0}), QJsonValue(QJsonObject{})}) {
+        finished = 0;
+        script({{kUpgrade, ShellScriptedServer::envelope(0, QStringLiteral("ok"),
+                                                         QJsonObject{{"upgrade_mode", mode}})}});
+        KOLoginUtil::checkVersion();
+        ASSERT_TRUE(KTTestSupport::waitUntil([&] { return presenter->dialogs.size() == 2; })) << mode.type();
+        EXPECT_EQ(presenter->dialogs[0].title, QStringLiteral("发现新版本")) << mode.type();
+        presenter->press(0, 0);
+        EXPECT_EQ(finished, 1) << mode.type();
+        presenter->dialogs.clear();
+    }
+
+    // Any mode other than 0 and 1 needs no dialog and lets the oven's messages in at once.
+    for (const QJsonValue& mode : {QJsonValue(2), QJsonValue(-1), QJsonValue("3")}) {
+        finished = 0;
+        script({{kUpgrade, ShellScriptedServer::envelope(0, QStringLiteral("ok"),
+                                                         QJsonObject{{"upgrade_mode", mode}})}});
+        KOLoginUtil::checkVersion();
+        ASSERT_TRUE(KTTestSupport::waitUntil([&] { return finished == 1; }))
+            << mode.toVariant().toString().toStdString();
+        EXPECT_TRUE(presenter->dialogs.isEmpty());
+    }
+
     // Required update: one dialog, never a notification; an http address is not opened.
     finished = 0;
     opened.urls.clear();

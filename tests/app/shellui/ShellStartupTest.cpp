@@ -13,6 +13,7 @@
 #include "widgets/KOPageFactory.h"
 #include "widgets/KOProgressHUD.h"
 
+#include <KTIdleTimer.h>
 #include <KTNavigationController.h>
 #include <KTReachability.h>
 #include <QFile>
@@ -276,6 +277,9 @@ TEST_F(ShellStartup, BackgroundTaskAndVersionCheckFollowTheLifeCycle) {
     events.clear();
     AppDelegate* delegate = AppDelegate::shared();
     KOApplication& app = KOApplication::sharedApplication();
+    // The app in front keeps the screen on, from the launch.
+    EXPECT_TRUE(app.isIdleTimerDisabled());
+    EXPECT_TRUE(KTIdleTimer::isDisabled());
     app.setApplicationIconBadgeNumber(5);
     delegate->applicationWillResignActive();
     EXPECT_FALSE(ComponentLaunch::shareLaunch()->isMonitoring());
@@ -285,11 +289,13 @@ TEST_F(ShellStartup, BackgroundTaskAndVersionCheckFollowTheLifeCycle) {
     EXPECT_TRUE(app.isBackgroundTaskRunning(task));
     EXPECT_EQ(app.applicationIconBadgeNumber(), 0);
     EXPECT_FALSE(app.isIdleTimerDisabled());
+    EXPECT_FALSE(KTIdleTimer::isDisabled());
 
     delegate->applicationWillEnterForeground();
     EXPECT_FALSE(app.isBackgroundTaskRunning(task));
     EXPECT_EQ(delegate->idiaskIdentifier(), KOApplication::InvalidBackgroundTask);
     EXPECT_TRUE(app.isIdleTimerDisabled());
+    EXPECT_TRUE(KTIdleTimer::isDisabled());
     delegate->applicationDidBecomeActive();
     EXPECT_TRUE(ComponentLaunch::shareLaunch()->isMonitoring());
     delegate->applicationWillEnterForeground();

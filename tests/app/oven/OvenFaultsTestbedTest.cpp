@@ -1,0 +1,244 @@
+// Faults the oven tab survives, against the real testbed: each row starts from a cook in progress
+// on the oven tab, lets something go wrong or restart (the broker, the cloud, the window, the app,
+// the oven's link) and checks what the person sees afterwards and what went over the wire.
+#include "OvenTabTestbed.h"
+
+#include "cooking/KOCookingView.h"
+#include "cooking/KOCookingViewModel.h"
+#include "oven/KOWaitingView.h"
+#include "shadow/KOControlViewModel.h"
+
+#include <KTAppLifecycle.h>
+#include <KTLabel.h>
+
+#include <QJsonArray>
+
+using KTTestSupport::waitUntil;
+
+namespace {
+
+// The programme every row starts from: bake at 180 °C for 30 minutes, cooking at once.
+constexpr int kFaultsCookSeconds = 1800;
+
+class OvenFaults;
+
+struct OvenFaultRow {
+    const char* name;
+    void (OvenFaults::*ride)();
+};
+
+class OvenFaults : public OvenTabTestbed, public ::testing::WithParamInterface<OvenFaultRow> {
+public:
+    void brokerStopsForTenSeconds();
+    void cloudStopsAndStarts();
+    void windowMinimisedForFifteenSeconds();
+    void appQuitsAndStartsAgain();
+    void ovenGoesOfflineAndComesBack();
+
+protected:
+    // The oven's time runs as the wall clock does, so a row does not outlive the programme.
+    static void SetUpTestSuite() { startTestbed("1"); }
+
+    void SetUp() override {
+        OvenTabTestbed::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_NO_FATAL_FAILURE(bindAndShowOvenTab(&tabs, &page));
+        ASSERT_TRUE(gateway()->controlSmartOven(QJsonObject{{"recipeMenu", 8},
+                                                            {"upPipeTemp", 180},
+                                                            {"upPipeTime", kFaultsCookSeconds},
+                                                            {"recipeCookingStatus", 3}},
+                                                ActionTypeStart));
+        ASSERT_TRUE(until([&] { return showsTheCook(); }));
+    }
+
+    static KRVMqttMsgService* gateway() { return KRVMqttMsgService::share(); }
+    KOCookingViewModel* card() const { return page->cookingView()->viewModel(); }
+
+    QJsonObject heldShadow() const { return gateway()->smartOvenShadow().value().dict(); }
+    qint64 heldVersion() const { return heldShadow().value("version").toInteger(-1); }
+    qint64 ovenTimeNow() const {
+        return heldShadow().value("control").toObject().value("timeNow").toInteger(-1);
+    }
+
+    // The oven tab shows the running bake: no waiting card, the cooking status and the clock.
+    bool showsTheCook() const {
+        return page->controlViewModel()->recipeCookingStatusValue.value() == std::optional<qint64>(3) &&
+               !page->waitingView()->isVisible() && card()->timeNowValue.value().has_value();
+    }
+
+    // The card's clock says what the oven's last report says: the same elapsed time and the
+    // programme's remaining time on the clock. Checked right after the report that set it, before
+    // the app's clock moves on.
+    void expectTheCardsClockIsTheOvens() const {
+        const qint64 oven = ovenTimeNow();
+        ASSERT_GE(oven, 0);
+        EXPECT_EQ(card()->timeNowValue.value(), std::optional<qint64>(oven));
+        const qint64 left = kFaultsCookSeconds - oven;
+        EXPECT_EQ(card()->progressTextDict.value().value_or(KOProgressTextDict()).value,
+                  QStringLiteral("%1:%2").arg(left / 60).arg(left % 60, 2, 10, QLatin1Char('0')));
+    }
+
+    // A change of temperature, sent as the cook-setting panel sends it; true once the oven runs
+    // with it. Every row checks that it went out exactly once.
+    bool changeTemperature(int temperature) {
+        if (!gateway()->controlSmartOven(
+                QJsonObject{{"optType", CookingOptTypeTemperature}, {"upPipeTemp", temperature}},
+                ActionTypeModify))
+            return false;
+        return until([&] { return card()->pipeTempValue.value() == std::optional<qint64>(temperature); });
+    }
+    int sentTemperatureChanges(int temperature) const {
+        int count = 0;
+        for (const QJsonObject& c : desiredWith(QStringLiteral("upPipeTemp")))
+            count += c.value("upPipeTemp").toInteger() == temperature ? 1 : 0;
+        return count;
+    }
+
+    KOTabBarController* tabs = nullptr;
+    KOControlViewController* page = nullptr;
+};
+
+// The broker stops for ten seconds of the app's time and starts again on its port: the link comes
+// back by itself within the back-off, the tab shows the live cook again, and nothing is sent twice.
+void OvenFaults::brokerStopsForTenSeconds() {
+    EXPECT_EQ(desired(ActionTypeStart).size(), 1);
+    s_broker->stop();
+    ASSERT_TRUE(until([&] { return !gateway()->isConnectedSucc(); }));
+    // Ten seconds of the app's time without a broker, a second at a time; the link's attempts
+    // meanwhile fail.
+    for (int second = 0; second < 10; ++second) {
+        clock->advance(1000);
+        waitUntil([] { return KRVMqttMsgService::share()->isConnectedSucc(); }, 200);
+    }
+    EXPECT_FALSE(gateway()->isConnectedSucc());
+    ASSERT_TRUE(s_broker->restart());
+    person = std::make_unique<TestMqttPeer>(s_broker->port(), QStringLiteral("person"));
+    ASSERT_TRUE(person->subscribe(QStringLiteral("$krv/iot/+/+/shadow/pub/desired")));
+    // Back by the link's own back-off (no network change), a second of the app's time at a time,
+    // each given time for an attempt that falls due in it.
+    const qint64 before = heldVersion();
+    int seconds = 0;
+    while (!gateway()->isConnectedSucc() && seconds < 30) {
+        clock->advance(1000);
+        ++seconds;
+        waitUntil([] { return KRVMqttMsgService::share()->isConnectedSucc(); }, 1000);
+    }
+    ASSERT_TRUE(gateway()->isConnectedSucc());
+    EXPECT_LE(seconds, 10) << "the link came back " << seconds << " s after the broker";
+    ASSERT_TRUE(until([&] { return heldVersion() > before && showsTheCook(); }));
+
+    ASSERT_TRUE(changeTemperature(200));
+    EXPECT_EQ(sentTemperatureChanges(200), 1);
+    EXPECT_TRUE(desired(ActionTypeStart).isEmpty()) << "the start is not sent again";
+}
+
+// The cloud stops and starts again: requests in between fail as on a lost server, the next ones
+// succeed on the same session, and the oven tab is not disturbed.
+void OvenFaults::cloudStopsAndStarts() {
+    const QString token = KOUserInfo::userInfo()->token();
+    TestbedCloud::kill();
+    QString failure;
+    bool answered = false;
+    bool succeeded = true;
+    KOLoginModViewModel::getuserInfoCallback(
+        [&](bool success, bool, bool, const QString& message, const QString&) {
+            answered = true;
+            succeeded = success;
+            failure = message;
+        });
+    ASSERT_TRUE(waitUntil([&] { return answered; }, 15000));
+    EXPECT_FALSE(succeeded);
+    EXPECT_EQ(failure, QStringLiteral("网络连接失败"));
+    EXPECT_TRUE(KOUserInfo::isLogin()) << "an unreachable server signs nobody out";
+
+    ASSERT_TRUE(TestbedCloud::restart());
+    EXPECT_TRUE(loadUser()) << "the same session, without signing in again";
+    EXPECT_EQ(KOUserInfo::userInfo()->token(), token);
+    EXPECT_TRUE(showsTheCook());
+    ASSERT_TRUE(changeTemperature(190));
+    EXPECT_EQ(sentTemperatureChanges(190), 1);
+}
+
+// The window is minimised for fifteen seconds and restored: the link, dropped after ten, comes back
+// at once on the same network, the card's clock is the oven's again and a change goes out.
+void OvenFaults::windowMinimisedForFifteenSeconds() {
+    // The gateway follows the life cycle from a second after the link was accepted.
+    clock->advance(1000);
+    KTAppLifecycle::shared().simulate(KTAppLifecycle::StateBackground);
+    clock->advance(15000);
+    ASSERT_TRUE(until([&] { return !gateway()->isConnectedSucc(); }));
+    const qint64 before = heldVersion();
+    KTAppLifecycle::shared().simulate(KTAppLifecycle::StateActive);
+    // The app's clock stands still here, so the card's clock is seen as the first report set it.
+    ASSERT_TRUE(waitUntil([&] { return gateway()->isConnectedSucc() && heldVersion() > before; }, 15000));
+    ASSERT_TRUE(showsTheCook());
+    expectTheCardsClockIsTheOvens();
+
+    ASSERT_TRUE(changeTemperature(210));
+    EXPECT_EQ(sentTemperatureChanges(210), 1);
+}
+
+// The app quits mid-cook and starts again from what it saved: the oven tab opens on the running cook
+// with the oven's remaining time.
+void OvenFaults::appQuitsAndStartsAgain() {
+    // Quitting: the link goes and the window with it; a new process knows only what was saved.
+    gateway()->disConnectMQTTService();
+    ASSERT_TRUE(waitUntil([&] { return !gateway()->isConnectedSucc(); }, 5000));
+    AppDelegate::shared()->setWindow(nullptr);
+    flush();
+    tabs = nullptr;
+    page = nullptr;
+    KOUserInfo::restoreShared();
+    ASSERT_TRUE(KOUserInfo::isLogin());
+    ASSERT_FALSE(KOUserInfo::userInfo()->currDeviceModel());
+
+    launch();
+    ASSERT_TRUE(loadUser());
+    LaunchHelper::share()->updateRootViewController();
+    tabs = qobject_cast<KOTabBarController*>(root());
+    ASSERT_TRUE(tabs);
+    tabs->setSelectedIndex(TabIndexOven);
+    auto* ovenNav = qobject_cast<KTNavigationController*>(tabs->viewControllers()[TabIndexOven]);
+    ASSERT_TRUE(ovenNav);
+    page = qobject_cast<KOControlViewController*>(ovenNav->rootViewController());
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(page->view()->isVisible());
+    // The app's clock stands still, so the card's clock is seen as the first report set it.
+    ASSERT_TRUE(waitUntil([&] { return showsTheCook(); }, 15000));
+    expectTheCardsClockIsTheOvens();
+    EXPECT_TRUE(desired(ActionTypeStart).size() == 1) << "nothing is started again";
+}
+
+// The oven loses its link and gets it back: the tab shows the disconnected oven's card, then the
+// cook again.
+void OvenFaults::ovenGoesOfflineAndComesBack() {
+    simulator(QStringLiteral("offline"));
+    ASSERT_TRUE(until([&] {
+        return page->waitingView()->isVisible() &&
+               page->waitingView()->topLabel()->text() == QStringLiteral("烤箱已断开");
+    }));
+    simulator(QStringLiteral("online"));
+    ASSERT_TRUE(until([&] { return showsTheCook(); }));
+    ASSERT_TRUE(changeTemperature(170));
+    EXPECT_EQ(sentTemperatureChanges(170), 1);
+}
+
+TEST_P(OvenFaults, TheOvenTabSurvives) {
+    (this->*GetParam().ride)();
+}
+
+const OvenFaultRow kOvenFaultRows[] = {
+    {"BrokerStopsForTenSeconds", &OvenFaults::brokerStopsForTenSeconds},
+    {"CloudStopsAndStarts", &OvenFaults::cloudStopsAndStarts},
+    {"WindowMinimisedForFifteenSeconds", &OvenFaults::windowMinimisedForFifteenSeconds},
+    {"AppQuitsAndStartsAgain", &OvenFaults::appQuitsAndStartsAgain},
+    {"OvenGoesOfflineAndComesBack", &OvenFaults::ovenGoesOfflineAndComesBack},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, OvenFaults, ::testing::ValuesIn(kOvenFaultRows),
+                         [](const ::testing::TestParamInfo<OvenFaultRow>& info) {
+                             return std::string(info.param.name);
+                         });
+
+} // namespace
