@@ -226,7 +226,7 @@ void KOCollectController::viewDidLoad() {
         });
     auto failed = [weak](const KTError& error) {
         if (weak)
-            KPTipsUtil::showTips(KOLocalized(error.domain), weak->view());
+            weak->requestFailed(error);
     };
     m_bag += m_viewModel.collectListCommand().errors().subscribe(failed);
     m_bag += m_viewModel.deleteCollectListCommand().errors().subscribe(failed);
@@ -316,6 +316,14 @@ void KOCollectController::pageArrived(const KOCollectViewModel::Page& page) {
     }
 }
 
+void KOCollectController::requestFailed(const KTError& error) {
+    KPTipsUtil::showTips(KOLocalized(error.domain), view());
+    // As on the recipes tab: a header or footer left spinning after a failure would never load
+    // again, so no further pull would be possible.
+    m_header->endRefreshing();
+    m_footer->endRefreshing();
+}
+
 void KOCollectController::removalArrived(const KOCollectViewModel::Removal& removal) {
     // Matched by id against the list as it is now: a refresh since the tap may have moved them.
     QList<KTIndexPath> rows;
@@ -342,7 +350,10 @@ void KOCollectController::applyAnswer(const KPNetworkResponse& response) {
         if (weak)
             weak->pageArrived(page);
     };
-    sink.sendError = [](const KTError&) {};
+    sink.sendError = [weak](const KTError& error) {
+        if (weak)
+            weak->requestFailed(error);
+    };
     sink.sendCompleted = [] {};
     m_viewModel.applyListResponse(1, response, sink);
 }
@@ -357,7 +368,7 @@ void KOCollectController::applyRemovalAnswer(const KOCollectViewModel::Removal& 
     };
     sink.sendError = [weak](const KTError& error) {
         if (weak)
-            KPTipsUtil::showTips(KOLocalized(error.domain), weak->view());
+            weak->requestFailed(error);
     };
     sink.sendCompleted = [] {};
     m_viewModel.applyDeleteResponse(removal, response, sink);

@@ -92,6 +92,8 @@ public:
     void selectIndexPathsForSelectedRows();
     void updateChooseViewStatus();
     void commitDeletion();
+    KORefreshNormalHeader* header() const { return m_header; }
+    KORefreshAutoNormalFooter* footer() const { return m_footer; }
     void back();
     // Applies a first-page answer as a finished load does (pages shown without a server use it).
     void applyAnswer(const KPNetworkResponse& response);
@@ -120,6 +122,7 @@ private:
     QString deviceId() const;
     void pageArrived(const KOCollectViewModel::Page& page);
     void removalArrived(const KOCollectViewModel::Removal& removal);
+    void requestFailed(const KTError& error);
     void storeTableSelection();
     // Where the select-all bar waits (below the window) and where it shows (on its bottom edge).
     QRect chooseViewFrame(bool shown);

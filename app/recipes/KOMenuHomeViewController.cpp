@@ -176,6 +176,8 @@ void KOMenuHomeViewController::loadSucceeded() {
     m_tableView->reloadData();
     if (m_viewModel.dataSourceArray().isEmpty()) {
         KOView::showBlankWithMessage(m_tableView, KOLocalized(QStringLiteral("没有找到相关菜谱~")));
+        // In the middle of the area below the navigation bar rather than of the list.
+        KOView::setBlankTitleLift(m_tableView, (KTPhoneProfile::current().statusBarHeight + 55) / 2.0);
         m_footer->hide();
     } else {
         // A later load with recipes brings the footer back (an empty answer had hidden it).

@@ -7,6 +7,10 @@
 #include "recipes/KOMenuTabCell.h"
 #include "recipes/KOMenuViewModel.h"
 #include "recipes/KORecipeSearchController.h"
+#include "widgets/KOBlankView.h"
+#include "widgets/KORefreshAutoNormalFooter.h"
+#include "widgets/KORefreshNormalHeader.h"
+#include "widgets/KOView.h"
 
 #include <KPNetworkConfigure.h>
 #include <KPNetworkURLRequest.h>
@@ -15,6 +19,7 @@
 #include <KTManualScheduler.h>
 #include <KTNavigationController.h>
 #include <KTNotificationCenter.h>
+#include <KTPhoneProfile.h>
 #include <KTScreenEdgePanGestureRecognizer.h>
 #include <KTSnapshotView.h>
 #include <KTWindow.h>
@@ -470,6 +475,29 @@ QStringList idsOf(KOCollectController& page) {
 }
 } // namespace
 
+TEST_F(RecipesLogic, AnEmptyRecipesTabCentresItsNoteBelowTheBarAndAFullOneHidesIt) {
+    for (const KTPhoneProfile& phone : {KTPhoneProfile::phone375(), KTPhoneProfile::phone414()}) {
+        KTPhoneProfile::setCurrent(phone);
+        KOMenuHomeViewController tab;
+        tab.view()->resize(phone.width, phone.height);
+        tab.applyAnswer(answer({{"code", 0}, {"data", QJsonArray()}, {"total", 0}}));
+        auto* blank = qobject_cast<KOBlankView*>(KOView::viewWithTag(tab.tableView(), KOView::kBlankViewTag));
+        ASSERT_TRUE(blank) << phone.width;
+        EXPECT_FALSE(blank->isHidden());
+        QLabel* note = blank->titleLabel();
+        EXPECT_EQ(note->text(), QStringLiteral("没有找到相关菜谱~"));
+        EXPECT_EQ(note->x(), 15);
+        EXPECT_EQ(note->width(), blank->width() - 30);
+        const double lift = (phone.statusBarHeight + 55) / 2.0;
+        EXPECT_NEAR(note->y() + note->height() / 2.0, blank->height() / 2.0 - lift, 1.0) << phone.width;
+        EXPECT_TRUE(tab.footer()->isHidden());
+
+        tab.applyAnswer(answer({{"code", 0}, {"data", items(3)}, {"total", 3}}));
+        EXPECT_TRUE(blank->isHidden());
+    }
+    KTPhoneProfile::setCurrent(KTPhoneProfile::phone375());
+}
+
 TEST_F(RecipesLogic, FavouritesAreRemovedByIdWhenARefreshMovedTheirRows) {
     KOCollectController page;
     // The personal centre's coordinator takes the removed rows out.
@@ -505,6 +533,37 @@ TEST_F(RecipesLogic, FavouritesAreRemovedByIdWhenARefreshMovedTheirRows) {
     removal.ids = QStringList{"gone"};
     page.applyRemovalAnswer(removal, answer({{"code", 0}}));
     EXPECT_EQ(idsOf(page), (QStringList{"x", "a", "b", "d"}));
+}
+
+TEST_F(RecipesLogic, AFailedFavouritesLoadOrRemovalEndsTheRefreshesSoThatAPullWorksAgain) {
+    auto clock = KTManualScheduler::installNew();
+    {
+        KOCollectController page;
+        page.view()->resize(375, 812);
+        page.applyAnswer(favouritesPage({"a", "b"}));
+        ASSERT_FALSE(page.header()->isRefreshing());
+        KOCollectViewModel::Removal removal;
+        removal.ids = QStringList{"a"};
+        struct Case {
+            const char* name;
+            std::function<void()> fail;
+        } cases[] = {
+            {"load", [&] { page.applyAnswer(failure(QStringLiteral("网络连接失败"))); }},
+            {"removal", [&] { page.applyRemovalAnswer(removal, failure(QStringLiteral("网络连接失败"))); }},
+        };
+        for (const Case& c : cases) {
+            page.header()->beginRefreshing();
+            page.footer()->beginRefreshing();
+            ASSERT_TRUE(page.header()->isRefreshing()) << c.name;
+            c.fail();
+            EXPECT_FALSE(page.header()->isRefreshing()) << c.name;
+            EXPECT_FALSE(page.footer()->isRefreshing()) << c.name;
+            // The rows stay as they were.
+            EXPECT_EQ(idsOf(page), (QStringList{"a", "b"})) << c.name;
+            clock->advance(2000);
+        }
+    }
+    KTScheduler::install(nullptr);
 }
 
 TEST_F(RecipesLogic, FavouritesEditModeShowsItsMarksAndSlidesTheBarIn) {
