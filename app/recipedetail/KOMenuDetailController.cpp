@@ -134,8 +134,8 @@ void KOMenuDetailController::setPresentAnimator(
 void KOMenuDetailController::viewDidLoad() {
     m_isClickedCookBtn = false;
     // The picture runs to the top of the screen; a pushed page has no bar of its own either.
-    if (navigationController())
-        navigationController()->setNavigationBarHidden(true);
+    // Only this page goes without it: the page below keeps its bar, title and items.
+    setPrefersNavigationBarHidden(true);
     setupUI();
     bindVM();
     bindSingals();
@@ -306,11 +306,16 @@ void KOMenuDetailController::detailArrived(const QJsonObject& answer) {
     m_datasource = answer;
     m_answered = true;
     refreshSummary();
-    const auto opts = m_viewModel.optsModel();
     m_commitBtn->setEnabled(true);
     if (KOShadowStatus::isShowWaiting(m_oven.recipeMenuValue, m_oven.cookingStatusValue))
-        m_commitBtn->setTitle(opts && opts->preHeatEnable ? KOLocalized(QStringLiteral("开始预热"))
-                                                          : KOLocalized(QStringLiteral("开始烹饪")));
+        m_commitBtn->setTitle(idleStartTitle());
+}
+
+QString KOMenuDetailController::idleStartTitle() {
+    // A programme that preheats first says so on the button of an idle oven.
+    const auto opts = m_viewModel.optsModel();
+    return opts && opts->preHeatEnable ? KOLocalized(QStringLiteral("开始预热"))
+                                       : KOLocalized(QStringLiteral("开始烹饪"));
 }
 
 void KOMenuDetailController::applyAnswer(const KPNetworkResponse& response) {
@@ -391,7 +396,7 @@ void KOMenuDetailController::refreshButton() {
         return;
     if (KOShadowStatus::isShowWaiting(*m_lastRecipeMenu, *m_lastCookingStatus)) {
         m_commitBtn->setBackgroundColor(kReady);
-        m_commitBtn->setTitle(KOLocalized(QStringLiteral("开始烹饪")));
+        m_commitBtn->setTitle(idleStartTitle());
         return;
     }
     m_commitBtn->setBackgroundColor(online ? kBusy : kReady);
@@ -673,11 +678,8 @@ KTTableViewCell* KOMenuDetailController::cellForRow(KTTableView* table, const KT
                 return;
             weak->m_viewModel.pickerSettingItem(sectionIndex, row, index);
             weak->refreshSummary();
-            const auto opts = weak->m_viewModel.optsModel();
             if (KOShadowStatus::isShowWaiting(weak->m_oven.recipeMenuValue, weak->m_oven.cookingStatusValue))
-                weak->m_commitBtn->setTitle(opts && opts->preHeatEnable
-                                                ? KOLocalized(QStringLiteral("开始预热"))
-                                                : KOLocalized(QStringLiteral("开始烹饪")));
+                weak->m_commitBtn->setTitle(weak->idleStartTitle());
         };
         return cell;
     }
