@@ -5,6 +5,7 @@
 #include "recipedetail/KOMenuDetailCells.h"
 #include "recipedetail/KOMenuDetailHeaderView.h"
 #include "recipes/KOMenuCellBottomView.h"
+#include "recipes/KOMenuViewModel.h"
 #include "session/KODateText.h"
 #include "session/KONetworkStatus.h"
 #include "session/KOTabIndex.h"
@@ -599,9 +600,12 @@ void KOMenuDetailController::favoriteBtnClicked() {
     QPointer<KOMenuDetailController> weak(this);
     const bool removing = m_viewModel.favoriteOn();
     auto done = [weak, cookId, removing](const KPNetworkResponse& response) {
-        if (response.statueCode() != 200) {
+        if (!KOMenuViewModel::isFavoriteSuccess(response)) {
             const QString msg = response.content().toObject().value(QStringLiteral("msg")).toString();
             KPTipsUtil::showTips(msg.isEmpty() ? KOLocalized(QStringLiteral("操作失败，请重试!")) : msg);
+            // The header flipped its heart at the tap; the state did not change, so it goes back.
+            if (weak)
+                weak->m_viewModel.setIsFavorite(weak->m_viewModel.isFavorite());
             return;
         }
         if (weak)
