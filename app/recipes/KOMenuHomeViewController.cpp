@@ -48,8 +48,9 @@ void KOMenuHomeViewController::viewDidLoad() {
     QPalette palette = view()->palette();
     palette.setColor(QPalette::Window, QColor(244, 243, 244));
     view()->setPalette(palette);
-    if (navigationController())
-        navigationController()->setNavigationBarHidden(true);
+    // The page draws its own search bar; the system bar is hidden for this page only, so a page
+    // pushed on top keeps its own.
+    setPrefersNavigationBarHidden(true);
 
     m_customNaviView = new KOMenuSearchNavigationBar(view());
     m_customNaviView->setObjectName(QStringLiteral("menuSearchBar"));

@@ -91,8 +91,9 @@ void KORecipeSearchController::viewDidLoad() {
     QPalette palette = root->palette();
     palette.setColor(QPalette::Window, Qt::white);
     root->setPalette(palette);
-    if (navigationController())
-        navigationController()->setNavigationBarHidden(true);
+    // The page draws its own search bar; the system bar is hidden for this page only, so the page
+    // below has its own back when this one is popped.
+    setPrefersNavigationBarHidden(true);
     // The page leaves only through its own closing animation, never by an edge swipe.
     setBackSwipeEnabled(false);
     QPointer<KORecipeSearchController> weak(this);

@@ -17,7 +17,9 @@
 #include <KTButton.h>
 #include <KTLocalization.h>
 #include <KTManualScheduler.h>
+#include <KTNavigationBar.h>
 #include <KTNavigationController.h>
+#include <KTNavigationItem.h>
 #include <KTNotificationCenter.h>
 #include <KTPhoneProfile.h>
 #include <KTScreenEdgePanGestureRecognizer.h>
@@ -662,6 +664,58 @@ TEST_F(RecipesLogic, RemovedFavouritesSlideOutToTheLeft) {
         clock->advance(200);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(leaving().isEmpty());
+    }
+    KTScheduler::install(nullptr);
+}
+
+TEST_F(RecipesLogic, TheTabAndTheSearchPageHideTheSystemBarForThemselvesOnly) {
+    auto clock = KTManualScheduler::installNew();
+    {
+        const auto settle = [&] {
+            clock->advance(1000);
+            QApplication::processEvents();
+        };
+        const auto titled = [](const QString& title) {
+            auto* page = new KTViewController;
+            page->navigationItem()->setTitle(title);
+            return page;
+        };
+        KTWindow window;
+        auto* tab = new KOMenuHomeViewController;
+        auto* nav = new KTNavigationController(tab);
+        window.setRootViewController(nav);
+        window.resize(375, 812);
+        window.show();
+        settle();
+        ASSERT_TRUE(tab->isViewLoaded());
+        EXPECT_TRUE(nav->navigationBar()->isHidden());
+
+        // A page pushed on the tab keeps its bar and title, and the tab hides it again on return.
+        nav->pushViewController(titled(QStringLiteral("设置")), false);
+        settle();
+        EXPECT_FALSE(nav->navigationBar()->isHidden());
+        EXPECT_EQ(nav->navigationBar()->titleText(), QStringLiteral("设置"));
+        nav->popViewController(false);
+        settle();
+        EXPECT_EQ(nav->topViewController(), tab);
+        EXPECT_TRUE(nav->navigationBar()->isHidden());
+
+        // The search page over a page with a bar: hidden while it is on top, back once it is popped.
+        auto* below = titled(QStringLiteral("菜谱"));
+        auto* other = new KTNavigationController(below);
+        window.setRootViewController(other);
+        settle();
+        ASSERT_FALSE(other->navigationBar()->isHidden());
+        auto* search = new KORecipeSearchController;
+        other->pushViewController(search, false);
+        settle();
+        ASSERT_TRUE(search->isViewLoaded());
+        EXPECT_TRUE(other->navigationBar()->isHidden());
+        other->popViewController(false);
+        settle();
+        EXPECT_EQ(other->topViewController(), below);
+        EXPECT_FALSE(other->navigationBar()->isHidden());
+        EXPECT_EQ(other->navigationBar()->titleText(), QStringLiteral("菜谱"));
     }
     KTScheduler::install(nullptr);
 }
