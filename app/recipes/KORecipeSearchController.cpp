@@ -80,7 +80,9 @@ KORecipeSearchController::~KORecipeSearchController() {
 }
 
 QString KORecipeSearchController::historyKey() {
-    const QString member = KOUserInfo::userInfo()->member_id();
+    // Only a signed-in user has a history of their own: a record left without a session shares
+    // the signed-out history rather than showing the last account's searches.
+    const QString member = KOUserInfo::isLogin() ? KOUserInfo::userInfo()->member_id() : QString();
     return QStringLiteral("KOHistoryForRecipeSearchKey") + (member.isEmpty() ? QStringLiteral("0") : member);
 }
 

@@ -7,6 +7,7 @@
 #include "recipes/KOMenuTabCell.h"
 #include "recipes/KOMenuViewModel.h"
 #include "recipes/KORecipeSearchController.h"
+#include "session/KOUserInfo.h"
 #include "widgets/KOBlankView.h"
 #include "widgets/KORefreshAutoNormalFooter.h"
 #include "widgets/KORefreshNormalHeader.h"
@@ -718,4 +719,30 @@ TEST_F(RecipesLogic, TheTabAndTheSearchPageHideTheSystemBarForThemselvesOnly) {
         EXPECT_EQ(other->navigationBar()->titleText(), QStringLiteral("菜谱"));
     }
     KTScheduler::install(nullptr);
+}
+
+TEST_F(RecipesLogic, SearchHistoryIsKeptPerSignedInAccount) {
+    KOUserInfo* user = KOUserInfo::userInfo();
+    const QString token = user->token();
+    const QString member = user->member_id();
+    struct Case {
+        const char* token;
+        const char* member;
+        const char* key;
+    };
+    const Case cases[] = {
+        {"tok", "m1", "KOHistoryForRecipeSearchKeym1"},
+        {"tok", "m2", "KOHistoryForRecipeSearchKeym2"},
+        // A record without a session is signed out, whatever member id it still holds.
+        {"", "m1", "KOHistoryForRecipeSearchKey0"},
+        {"", "", "KOHistoryForRecipeSearchKey0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        user->setToken(QString::fromLatin1(c.token));
+        user->setMember_id(QString::fromLatin1(c.member));
+        EXPECT_EQ(KORecipeSearchController::historyKey(), QString::fromLatin1(c.key));
+    }
+    user->setToken(token);
+    user->setMember_id(member);
 }
