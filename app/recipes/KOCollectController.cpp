@@ -254,13 +254,24 @@ void KOCollectController::viewDidLoad() {
 }
 
 void KOCollectController::viewWillAppear(bool) {
+    // The bar takes the page's grouped colour without its hairline only while this page is on
+    // top: the bar is the whole stack's.
     if (KTNavigationController* nav = navigationController()) {
+        if (nav->navigationBar()->barTintColor() != kCollectGroupedBackground)
+            m_previousBarTint = nav->navigationBar()->barTintColor();
         nav->navigationBar()->setShadowHidden(true);
         nav->navigationBar()->setBarTintColor(kCollectGroupedBackground);
     }
 }
 
 void KOCollectController::viewWillDisappear(bool) {
+    if (KTNavigationController* nav = navigationController()) {
+        KTNavigationBar* bar = nav->navigationBar();
+        bar->setShadowHidden(false);
+        if (m_previousBarTint.isValid())
+            bar->setBarTintColor(m_previousBarTint);
+        bar->setTintColor(Qt::black);
+    }
     if (m_chooseView) {
         KTAnimator::stopAll(m_chooseView);
         m_chooseView->setGeometry(chooseViewFrame(false));

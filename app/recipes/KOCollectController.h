@@ -9,6 +9,7 @@
 #include <KTTableViewCell.h>
 #include <KTViewController.h>
 
+#include <QColor>
 #include <QPointer>
 
 class KORefreshAutoNormalFooter;
@@ -138,4 +139,5 @@ private:
     QStringList m_selectedRecipeIds;
     KTDisposeBag m_bag;
     KTObserverToken m_token;
+    QColor m_previousBarTint; // the bar's colour before this page took the bar
 };

@@ -9,6 +9,7 @@
 #include "recipes/KORecipeSearchController.h"
 #include "session/KOUserInfo.h"
 #include "widgets/KOBlankView.h"
+#include "widgets/KONavigationController.h"
 #include "widgets/KORefreshAutoNormalFooter.h"
 #include "widgets/KORefreshNormalHeader.h"
 #include "widgets/KOView.h"
@@ -745,4 +746,35 @@ TEST_F(RecipesLogic, SearchHistoryIsKeptPerSignedInAccount) {
     }
     user->setToken(token);
     user->setMember_id(member);
+}
+
+TEST_F(RecipesLogic, TheFavouritesPageColoursTheBarOnlyWhileItIsOnTop) {
+    auto clock = KTManualScheduler::installNew();
+    {
+        const auto settle = [&] {
+            clock->advance(1000);
+            QApplication::processEvents();
+        };
+        KTWindow window;
+        auto* below = new KTViewController;
+        below->navigationItem()->setTitle(QStringLiteral("我的"));
+        auto* nav = new KONavigationController(below);
+        window.setRootViewController(nav);
+        window.resize(375, 812);
+        window.makeKeyAndVisible();
+        settle();
+        const QColor plain = nav->navigationBar()->barTintColor();
+        ASSERT_NE(plain, QColor(242, 242, 247));
+
+        for (int visit = 0; visit < 2; ++visit) {
+            nav->pushViewController(new KOCollectController, false);
+            settle();
+            EXPECT_EQ(nav->navigationBar()->barTintColor(), QColor(242, 242, 247)) << visit;
+            nav->popViewController(false);
+            settle();
+            EXPECT_EQ(nav->topViewController(), below);
+            EXPECT_EQ(nav->navigationBar()->barTintColor(), plain) << visit;
+        }
+    }
+    KTScheduler::install(nullptr);
 }
