@@ -479,7 +479,12 @@ void KOQuilOvenFunController::sendControl(const std::optional<QJsonObject>& cont
     // the page must not wait for it either.
     if (!control)
         return;
-    KRVMqttMsgService::share()->controlSmartOven(*control, ActionTypeStart);
+    // With the link down the gateway sends nothing: the user is told, and the page does not wait
+    // for an oven that never got the start.
+    if (!KRVMqttMsgService::share()->controlSmartOven(*control, ActionTypeStart)) {
+        KPTipsUtil::showTips(KOLocalized(QStringLiteral("网络连接失败")));
+        return;
+    }
     m_isWaitControlSuccess.set(true);
 }
 

@@ -5,6 +5,7 @@
 #include "recipedetail/KOMenuDetailCells.h"
 #include "recipedetail/KOMenuDetailHeaderView.h"
 #include "recipes/KOMenuCellBottomView.h"
+#include "recipes/KOMenuViewModel.h"
 #include "session/KODateText.h"
 #include "session/KONetworkStatus.h"
 #include "session/KOTabIndex.h"
@@ -134,8 +135,8 @@ void KOMenuDetailController::setPresentAnimator(
 void KOMenuDetailController::viewDidLoad() {
     m_isClickedCookBtn = false;
     // The picture runs to the top of the screen; a pushed page has no bar of its own either.
-    if (navigationController())
-        navigationController()->setNavigationBarHidden(true);
+    // Only this page goes without it: the page below keeps its bar, title and items.
+    setPrefersNavigationBarHidden(true);
     setupUI();
     bindVM();
     bindSingals();
@@ -306,11 +307,16 @@ void KOMenuDetailController::detailArrived(const QJsonObject& answer) {
     m_datasource = answer;
     m_answered = true;
     refreshSummary();
-    const auto opts = m_viewModel.optsModel();
     m_commitBtn->setEnabled(true);
     if (KOShadowStatus::isShowWaiting(m_oven.recipeMenuValue, m_oven.cookingStatusValue))
-        m_commitBtn->setTitle(opts && opts->preHeatEnable ? KOLocalized(QStringLiteral("开始预热"))
-                                                          : KOLocalized(QStringLiteral("开始烹饪")));
+        m_commitBtn->setTitle(idleStartTitle());
+}
+
+QString KOMenuDetailController::idleStartTitle() {
+    // A programme that preheats first says so on the button of an idle oven.
+    const auto opts = m_viewModel.optsModel();
+    return opts && opts->preHeatEnable ? KOLocalized(QStringLiteral("开始预热"))
+                                       : KOLocalized(QStringLiteral("开始烹饪"));
 }
 
 void KOMenuDetailController::applyAnswer(const KPNetworkResponse& response) {
@@ -391,7 +397,7 @@ void KOMenuDetailController::refreshButton() {
         return;
     if (KOShadowStatus::isShowWaiting(*m_lastRecipeMenu, *m_lastCookingStatus)) {
         m_commitBtn->setBackgroundColor(kReady);
-        m_commitBtn->setTitle(KOLocalized(QStringLiteral("开始烹饪")));
+        m_commitBtn->setTitle(idleStartTitle());
         return;
     }
     m_commitBtn->setBackgroundColor(online ? kBusy : kReady);
@@ -594,9 +600,12 @@ void KOMenuDetailController::favoriteBtnClicked() {
     QPointer<KOMenuDetailController> weak(this);
     const bool removing = m_viewModel.favoriteOn();
     auto done = [weak, cookId, removing](const KPNetworkResponse& response) {
-        if (response.statueCode() != 200) {
+        if (!KOMenuViewModel::isFavoriteSuccess(response)) {
             const QString msg = response.content().toObject().value(QStringLiteral("msg")).toString();
             KPTipsUtil::showTips(msg.isEmpty() ? KOLocalized(QStringLiteral("操作失败，请重试!")) : msg);
+            // The header flipped its heart at the tap; the state did not change, so it goes back.
+            if (weak)
+                weak->m_viewModel.setIsFavorite(weak->m_viewModel.isFavorite());
             return;
         }
         if (weak)
@@ -673,11 +682,8 @@ KTTableViewCell* KOMenuDetailController::cellForRow(KTTableView* table, const KT
                 return;
             weak->m_viewModel.pickerSettingItem(sectionIndex, row, index);
             weak->refreshSummary();
-            const auto opts = weak->m_viewModel.optsModel();
             if (KOShadowStatus::isShowWaiting(weak->m_oven.recipeMenuValue, weak->m_oven.cookingStatusValue))
-                weak->m_commitBtn->setTitle(opts && opts->preHeatEnable
-                                                ? KOLocalized(QStringLiteral("开始预热"))
-                                                : KOLocalized(QStringLiteral("开始烹饪")));
+                weak->m_commitBtn->setTitle(weak->idleStartTitle());
         };
         return cell;
     }

@@ -126,6 +126,8 @@ private:
     void requestData();
     void detailArrived(const QJsonObject& answer);
     void refreshButton();
+    // The start button's title while the oven is idle: the chosen programme's preheat decides it.
+    QString idleStartTitle();
     void panRecognized();
     void refreshSummary();
 

@@ -226,7 +226,7 @@ void KOCollectController::viewDidLoad() {
         });
     auto failed = [weak](const KTError& error) {
         if (weak)
-            KPTipsUtil::showTips(KOLocalized(error.domain), weak->view());
+            weak->requestFailed(error);
     };
     m_bag += m_viewModel.collectListCommand().errors().subscribe(failed);
     m_bag += m_viewModel.deleteCollectListCommand().errors().subscribe(failed);
@@ -254,13 +254,24 @@ void KOCollectController::viewDidLoad() {
 }
 
 void KOCollectController::viewWillAppear(bool) {
+    // The bar takes the page's grouped colour without its hairline only while this page is on
+    // top: the bar is the whole stack's.
     if (KTNavigationController* nav = navigationController()) {
+        if (nav->navigationBar()->barTintColor() != kCollectGroupedBackground)
+            m_previousBarTint = nav->navigationBar()->barTintColor();
         nav->navigationBar()->setShadowHidden(true);
         nav->navigationBar()->setBarTintColor(kCollectGroupedBackground);
     }
 }
 
 void KOCollectController::viewWillDisappear(bool) {
+    if (KTNavigationController* nav = navigationController()) {
+        KTNavigationBar* bar = nav->navigationBar();
+        bar->setShadowHidden(false);
+        if (m_previousBarTint.isValid())
+            bar->setBarTintColor(m_previousBarTint);
+        bar->setTintColor(Qt::black);
+    }
     if (m_chooseView) {
         KTAnimator::stopAll(m_chooseView);
         m_chooseView->setGeometry(chooseViewFrame(false));
@@ -316,6 +327,14 @@ void KOCollectController::pageArrived(const KOCollectViewModel::Page& page) {
     }
 }
 
+void KOCollectController::requestFailed(const KTError& error) {
+    KPTipsUtil::showTips(KOLocalized(error.domain), view());
+    // As on the recipes tab: a header or footer left spinning after a failure would never load
+    // again, so no further pull would be possible.
+    m_header->endRefreshing();
+    m_footer->endRefreshing();
+}
+
 void KOCollectController::removalArrived(const KOCollectViewModel::Removal& removal) {
     // Matched by id against the list as it is now: a refresh since the tap may have moved them.
     QList<KTIndexPath> rows;
@@ -342,7 +361,10 @@ void KOCollectController::applyAnswer(const KPNetworkResponse& response) {
         if (weak)
             weak->pageArrived(page);
     };
-    sink.sendError = [](const KTError&) {};
+    sink.sendError = [weak](const KTError& error) {
+        if (weak)
+            weak->requestFailed(error);
+    };
     sink.sendCompleted = [] {};
     m_viewModel.applyListResponse(1, response, sink);
 }
@@ -357,7 +379,7 @@ void KOCollectController::applyRemovalAnswer(const KOCollectViewModel::Removal& 
     };
     sink.sendError = [weak](const KTError& error) {
         if (weak)
-            KPTipsUtil::showTips(KOLocalized(error.domain), weak->view());
+            weak->requestFailed(error);
     };
     sink.sendCompleted = [] {};
     m_viewModel.applyDeleteResponse(removal, response, sink);

@@ -9,6 +9,7 @@
 #include <KTTableViewCell.h>
 #include <KTViewController.h>
 
+#include <QColor>
 #include <QPointer>
 
 class KORefreshAutoNormalFooter;
@@ -92,6 +93,8 @@ public:
     void selectIndexPathsForSelectedRows();
     void updateChooseViewStatus();
     void commitDeletion();
+    KORefreshNormalHeader* header() const { return m_header; }
+    KORefreshAutoNormalFooter* footer() const { return m_footer; }
     void back();
     // Applies a first-page answer as a finished load does (pages shown without a server use it).
     void applyAnswer(const KPNetworkResponse& response);
@@ -120,6 +123,7 @@ private:
     QString deviceId() const;
     void pageArrived(const KOCollectViewModel::Page& page);
     void removalArrived(const KOCollectViewModel::Removal& removal);
+    void requestFailed(const KTError& error);
     void storeTableSelection();
     // Where the select-all bar waits (below the window) and where it shows (on its bottom edge).
     QRect chooseViewFrame(bool shown);
@@ -135,4 +139,5 @@ private:
     QStringList m_selectedRecipeIds;
     KTDisposeBag m_bag;
     KTObserverToken m_token;
+    QColor m_previousBarTint; // the bar's colour before this page took the bar
 };

@@ -48,8 +48,9 @@ void KOMenuHomeViewController::viewDidLoad() {
     QPalette palette = view()->palette();
     palette.setColor(QPalette::Window, QColor(244, 243, 244));
     view()->setPalette(palette);
-    if (navigationController())
-        navigationController()->setNavigationBarHidden(true);
+    // The page draws its own search bar; the system bar is hidden for this page only, so a page
+    // pushed on top keeps its own.
+    setPrefersNavigationBarHidden(true);
 
     m_customNaviView = new KOMenuSearchNavigationBar(view());
     m_customNaviView->setObjectName(QStringLiteral("menuSearchBar"));
@@ -176,6 +177,8 @@ void KOMenuHomeViewController::loadSucceeded() {
     m_tableView->reloadData();
     if (m_viewModel.dataSourceArray().isEmpty()) {
         KOView::showBlankWithMessage(m_tableView, KOLocalized(QStringLiteral("没有找到相关菜谱~")));
+        // In the middle of the area below the navigation bar rather than of the list.
+        KOView::setBlankTitleLift(m_tableView, (KTPhoneProfile::current().statusBarHeight + 55) / 2.0);
         m_footer->hide();
     } else {
         // A later load with recipes brings the footer back (an empty answer had hidden it).

@@ -137,6 +137,11 @@ void KOMenuViewModel::deleteCollectionWithGoodsIdList(const QStringList& ids, co
     KONetworkBaseRequest::send(request, std::move(callback));
 }
 
+bool KOMenuViewModel::isFavoriteSuccess(const KPNetworkResponse& response) {
+    // Only an answer the server wrote has a parsed body; a failed transfer has none.
+    return response.content().isObject() && response.statueCode() == kFavoriteSuccessCode;
+}
+
 void KOMenuViewModel::postFavoriteChange(const QString& cookId, bool favorite) {
     const QVariantList list{QVariantMap{{QStringLiteral("cookId"), cookId},
                                         {QStringLiteral("favorite"), favorite},
@@ -152,7 +157,7 @@ void KOMenuViewModel::addOrDeleteCollectionWith(const KOMenuModelPtr& model, con
     const bool removing = model->isFavorite();
     QPointer<KTButton> weakButton(button);
     auto done = [model, weakButton, addNotifi, removing](const KPNetworkResponse& response) {
-        if (response.statueCode() != kFavoriteSuccessCode) {
+        if (!isFavoriteSuccess(response)) {
             const QString msg = response.content().toObject().value(QStringLiteral("msg")).toString();
             KPTipsUtil::showTips(msg.isEmpty() ? QStringLiteral("操作失败，请重试!") : msg);
             return;

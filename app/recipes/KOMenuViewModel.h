@@ -58,6 +58,10 @@ public:
     static void addOrDeleteCollectionWith(const KOMenuModelPtr& model, const QString& deviceId,
                                           KTButton* button, bool addNotifi);
     static void postFavoriteChange(const QString& cookId, bool favorite);
+    // Whether a favourite call succeeded: the answer's own result code is 200 (the favourites
+    // service's success, not the envelope's usual "0"). A transfer that failed after an HTTP 200
+    // (a cut body, a content type we do not read) carries 200 as its code as well and is a failure.
+    static bool isFavoriteSuccess(const KPNetworkResponse& response);
 
     // The control fragment that starts a recipe's programme: {"recipeCtrl": {"control_steps":
     // [the chosen programme, its step list parsed], "id", "lang", "name"}, "recipeMenu": 10}.

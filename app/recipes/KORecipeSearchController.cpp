@@ -80,7 +80,9 @@ KORecipeSearchController::~KORecipeSearchController() {
 }
 
 QString KORecipeSearchController::historyKey() {
-    const QString member = KOUserInfo::userInfo()->member_id();
+    // Only a signed-in user has a history of their own: a record left without a session shares
+    // the signed-out history rather than showing the last account's searches.
+    const QString member = KOUserInfo::isLogin() ? KOUserInfo::userInfo()->member_id() : QString();
     return QStringLiteral("KOHistoryForRecipeSearchKey") + (member.isEmpty() ? QStringLiteral("0") : member);
 }
 
@@ -91,8 +93,11 @@ void KORecipeSearchController::viewDidLoad() {
     QPalette palette = root->palette();
     palette.setColor(QPalette::Window, Qt::white);
     root->setPalette(palette);
-    if (navigationController())
-        navigationController()->setNavigationBarHidden(true);
+    // The page draws its own search bar; the system bar is hidden for this page only, so the page
+    // below has its own back when this one is popped.
+    setPrefersNavigationBarHidden(true);
+    // The page leaves only through its own closing animation, never by an edge swipe.
+    setBackSwipeEnabled(false);
     QPointer<KORecipeSearchController> weak(this);
 
     m_bar = new KOMenuSearchNavigationBar(root);
@@ -157,6 +162,8 @@ void KORecipeSearchController::viewDidLoad() {
     m_header->attachToScrollView(m_tableView);
     m_footer->setTitle(KOLocalized(QStringLiteral("没有更多了")),
                        KORefreshAutoNormalFooter::RefreshStateNoMoreData);
+    m_footer->stateLabel()->setFont(KTFont::regular(12));
+    m_footer->stateLabel()->setStyleSheet(QStringLiteral("color: rgb(136,136,136);"));
     KOView::ex_prepareToShow(m_tableView);
 
     m_bag += m_viewModel.menuCommand().values().subscribe([weak](const QVariant&) {
@@ -165,11 +172,15 @@ void KORecipeSearchController::viewDidLoad() {
         KPTipsUtil::hideHUDWithView(weak->view());
         KOView::hideBlank(weak->m_tableView);
         KOView::ex_makeViewVisible(weak->m_tableView);
+        weak->m_header->endRefreshing();
         weak->m_footer->endRefreshing();
         weak->m_tableView->reloadData();
         if (weak->m_viewModel.dataSourceArray().isEmpty()) {
             KOView::showBlankWithMessage(weak->m_tableView, KOLocalized(QStringLiteral("没有找到相关菜谱~")));
             KOView::setaBlankBgColor(weak->m_tableView, Qt::white);
+            // In the middle of the screen below the bar rather than of the list.
+            KOView::setBlankTitleLift(weak->m_tableView,
+                                      (63 + KTPhoneProfile::current().statusBarHeight) / 2.0);
             weak->m_footer->hide();
         } else {
             // A search that finds recipes after one that found none offers loading more again.
@@ -185,6 +196,9 @@ void KORecipeSearchController::viewDidLoad() {
             return;
         KPTipsUtil::hideHUDWithView(weak->view());
         KOView::ex_makeViewVisible(weak->m_tableView);
+        // A failed load ends whichever refresh asked for it, as on the recipes tab: a header or
+        // footer left spinning would never load again.
+        weak->m_header->endRefreshing();
         weak->m_footer->endRefreshing();
     });
     m_favoriteToken = KTNotificationCenter::defaultCenter().addObserver(
@@ -341,6 +355,13 @@ void KORecipeSearchController::searchGoodsWithKeyword(const QString& tag) {
 void KORecipeSearchController::queryAssociativeKeywordsWithKeyword(const QString& keyword) {
     if (keyword.isEmpty())
         return;
+    // The newest keyword wins: a load still running for anything else gives way, so its answer
+    // cannot show under the new keyword. The same keyword's first page (Return, then the end of
+    // editing) is already on its way and goes out once.
+    KTCommand<QVariant, QVariant>& command = m_viewModel.menuCommand();
+    const KOMenuRequest* running = m_viewModel.menuRequest();
+    if (command.executing().value() && (running->recipeName() != keyword || running->pageNo() != 1))
+        command.cancel();
     m_searchKey = keyword;
     updateHistoryWithKeyword(keyword);
     showHistory(false);

@@ -1,6 +1,7 @@
 #include "settingsheets/KOCookSettingControl.h"
 
-#include "settingsheets/KOQuilOvenModeSetCell.h"
+#include "widgets/KOQuilSwitch.h"
+
 #include <KTImage.h>
 
 #include <KTAnimator.h>
@@ -31,7 +32,8 @@ KOCookSettingTableViewCell::KOCookSettingTableViewCell(QWidget* parent) : QWidge
     m_resultLabel = new QLabel(this);
     m_resultLabel->setFont(KTFont::regular(16));
     m_resultLabel->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
-    m_switchBtn = new KOQuilSwitch(this);
+    // The dark panel's own look: a dark off track, not the light one of the mode page.
+    m_switchBtn = new KOQuilSwitch(KOQuilSwitch::StyleDark, this);
     for (QWidget* w : {static_cast<QWidget*>(m_icon), static_cast<QWidget*>(m_contentLabel),
                        static_cast<QWidget*>(m_resultLabel)})
         w->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -137,8 +139,9 @@ void KOCookSettingControl::switchChanged(const KOCookSettingModelPtr& model, KOQ
     model->settingDefaultValue = sw->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
     if (cookSettingControlSelectedIndex)
         cookSettingControlSelectedIndex(model);
+    // The close belongs to this showing: a new showing cancels it (showInView).
     QPointer<KOCookSettingControl> weakSelf(this);
-    KTScheduler::shared().after(100, [weakSelf]() {
+    m_switchClose = KTScheduler::shared().after(100, [weakSelf]() {
         if (weakSelf)
             weakSelf->dissmiss(nullptr);
     });
@@ -158,6 +161,7 @@ void KOCookSettingControl::didSelectRow(int row) {
 void KOCookSettingControl::showInView(QWidget* view) {
     // A new showing supersedes a close still under way: its end must not take this one away.
     ++m_showGeneration;
+    m_switchClose.cancel();
     m_closing = false;
     setAttribute(Qt::WA_TransparentForMouseEvents, false);
     setParent(view);

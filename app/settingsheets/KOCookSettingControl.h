@@ -3,6 +3,8 @@
 #include "settingsheets/KOCookSettingModel.h"
 #include "widgets/KOButton.h"
 
+#include <KTScheduler.h>
+
 #include <QList>
 #include <QWidget>
 #include <functional>
@@ -85,4 +87,5 @@ private:
     bool m_closing = false;
     double m_contentDrop = 0;
     quint64 m_showGeneration = 0;
+    KTScopedTimer m_switchClose;
 };

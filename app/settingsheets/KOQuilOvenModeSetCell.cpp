@@ -6,7 +6,6 @@
 #include <KTLocalization.h>
 
 #include <QLabel>
-#include <QPainter>
 #include <QPainterPath>
 
 namespace {
@@ -16,25 +15,6 @@ QFont rubik(double size) {
     return KTFont::font(QStringLiteral("Rubik-Regular"), size);
 }
 } // namespace
-
-KOQuilSwitch::KOQuilSwitch(QWidget* parent) : QAbstractButton(parent) {
-    setCheckable(true);
-    setCursor(Qt::PointingHandCursor);
-}
-
-void KOQuilSwitch::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF track = QRectF(rect()).adjusted(1, 1, -1, -1);
-    const double r = track.height() / 2;
-    p.setPen(Qt::NoPen);
-    p.setBrush(isChecked() ? QColor(255, 63, 0) : QColor(216, 219, 229));
-    p.drawRoundedRect(track, r, r);
-    const double knob = track.height() - 4;
-    const double x = isChecked() ? track.right() - 2 - knob : track.left() + 2;
-    p.setBrush(Qt::white);
-    p.drawEllipse(QRectF(x, track.top() + 2, knob, knob));
-}
 
 KOQuilOvenModeSetCell::KOQuilOvenModeSetCell(const QString& reuseIdentifier, QWidget* parent)
     : KOInsetGroupedCell(reuseIdentifier, parent) {

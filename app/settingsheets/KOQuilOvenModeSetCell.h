@@ -2,26 +2,15 @@
 
 #include "settingsheets/KOQuilOvenModeSetViewModel.h"
 #include "widgets/KOInsetGroupedCell.h"
+#include "widgets/KOQuilSwitch.h"
 
 #include <KTDisposable.h>
 
-#include <QAbstractButton>
 #include <QColor>
 #include <QFont>
 #include <optional>
 
 class QLabel;
-
-// The on/off switch of an extra's row: an orange track when on, a grey one when off.
-class KOQuilSwitch : public QAbstractButton {
-    Q_OBJECT
-public:
-    explicit KOQuilSwitch(QWidget* parent = nullptr);
-    QSize sizeHint() const override { return {51, 31}; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-};
 
 // One run of a row's value text: digits large and black, units small and grey, and invisible
 // spacers that keep a little air between them.

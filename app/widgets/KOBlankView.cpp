@@ -13,8 +13,17 @@ KOBlankView::KOBlankView(QWidget* parent) : KTBoxView(parent), m_titleLabel(new 
     m_titleLabel->setPalette(pal);
 }
 
+void KOBlankView::setTitleLift(double lift) {
+    m_titleLift = lift;
+    layoutTitle();
+}
+
 void KOBlankView::resizeEvent(QResizeEvent*) {
-    // 15 from both sides, centred vertically, one line high.
+    layoutTitle();
+}
+
+void KOBlankView::layoutTitle() {
+    // 15 from both sides, one line high, centred vertically less the lift.
     const int h = m_titleLabel->sizeHint().height();
-    m_titleLabel->setGeometry(15, (height() - h) / 2, qMax(0, width() - 30), h);
+    m_titleLabel->setGeometry(15, (height() - h) / 2 - qRound(m_titleLift), qMax(0, width() - 30), h);
 }

@@ -10,10 +10,15 @@ class KOBlankView : public KTBoxView {
 public:
     explicit KOBlankView(QWidget* parent = nullptr);
     QLabel* titleLabel() const { return m_titleLabel; }
+    // How far the text's middle sits above the view's middle (0: centred).
+    double titleLift() const { return m_titleLift; }
+    void setTitleLift(double lift);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void layoutTitle();
     QLabel* m_titleLabel;
+    double m_titleLift = 0;
 };

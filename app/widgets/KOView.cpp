@@ -311,6 +311,11 @@ void KOView::hideBlank(QWidget* view) {
         blank->hide();
 }
 
+void KOView::setBlankTitleLift(QWidget* view, double lift) {
+    if (auto* blank = qobject_cast<KOBlankView*>(viewWithTag(view, kBlankViewTag)))
+        blank->setTitleLift(lift);
+}
+
 void KOView::setaBlankBgColor(QWidget* view, const QColor& color) {
     if (auto* blank = qobject_cast<KTBoxView*>(viewWithTag(view, kBlankViewTag)))
         blank->setBackgroundColor(color);

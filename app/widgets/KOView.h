@@ -74,4 +74,6 @@ public:
     static void showBlankWithMessage(QWidget* view, const QString& message);
     static void hideBlank(QWidget* view);
     static void setaBlankBgColor(QWidget* view, const QColor& color);
+    // Raises the empty-state text this far above the middle of the view's empty-state view.
+    static void setBlankTitleLift(QWidget* view, double lift);
 };

@@ -237,6 +237,20 @@ TEST_F(ModesPagesTest, ChecksStopTheStartBeforeAnythingIsSent) {
     EXPECT_EQ(control.value("probeTargetTemp").toInt(), 65);
 }
 
+TEST_F(ModesPagesTest, AStartWithTheLinkDownIsToldAndNotWaitedFor) {
+    reportAndWait(onlineReport());
+    KOQuilOvenFunViewModel catalogue;
+    std::unique_ptr<KOQuilOvenFunController> page(openMode(&catalogue, QStringLiteral("9")));
+    gateway->disConnectMQTTService();
+    ASSERT_TRUE(KTTestSupport::waitUntil([] { return !KRVConnect::shared()->isDidConnect(); }));
+
+    page->commitBtnClick();
+    EXPECT_EQ(toastTexts(), QStringList{QStringLiteral("网络连接失败")});
+    EXPECT_FALSE(page->isWaitControlSuccess());
+    EXPECT_TRUE(page->commitBtnMask()->isHidden());
+    EXPECT_TRUE(starts().isEmpty());
+}
+
 TEST_F(ModesPagesTest, PreheatNoteCardStartsFromEitherButtonAndNotFromOutside) {
     reportAndWait(onlineReport());
     KOQuilOvenFunViewModel::updateHadShowNotePreheatWhileProbeInsert(false);

@@ -493,10 +493,12 @@ TEST_F(RecipeDetail, AnOfflineBusyOvenKeepsTheReadyColourButTheBusyTitleAndClose
                                            {"device", QJsonObject{{"cookingStatus", cookingStatus}}},
                                            {"control", QJsonObject{{"recipeMenu", 10}}}});
     };
+    // The first programme preheats: an idle oven's reports keep the button's preheat title.
+    EXPECT_EQ(page.commitBtn()->title(), QStringLiteral("开始预热"));
     for (const int offline : {0, 2}) {
         SCOPED_TRACE(offline);
         report(1, 0);
-        EXPECT_EQ(page.commitBtn()->title(), QStringLiteral("开始烹饪"));
+        EXPECT_EQ(page.commitBtn()->title(), QStringLiteral("开始预热"));
         EXPECT_EQ(page.commitBtn()->currentBackgroundColor(), ready);
         report(1, 3);
         EXPECT_EQ(page.commitBtn()->title(), QStringLiteral("烹饪中"));
@@ -513,4 +515,8 @@ TEST_F(RecipeDetail, AnOfflineBusyOvenKeepsTheReadyColourButTheBusyTitleAndClose
         EXPECT_TRUE(!alert || alert->isHidden());
         EXPECT_EQ(page.switchCount(), 0); // no start of this page's was waiting
     }
+    // A programme without preheat reads "开始烹饪" on the next idle report.
+    page.viewModel()->pickerSettingItem(0, 0, 1);
+    report(1, 0);
+    EXPECT_EQ(page.commitBtn()->title(), QStringLiteral("开始烹饪"));
 }

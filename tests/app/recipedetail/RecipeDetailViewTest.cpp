@@ -18,11 +18,15 @@
 #include <KTLocalization.h>
 #include <KTLottieView.h>
 #include <KTManualScheduler.h>
+#include <KTNavigationBar.h>
+#include <KTNavigationController.h>
+#include <KTNavigationItem.h>
 #include <KTPhoneProfile.h>
 #include <KTScreenEdgePanGestureRecognizer.h>
 #include <KTTagCloudView.h>
 #include <KTUserDefaults.h>
 #include <KTView.h>
+#include <KTWindow.h>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -202,6 +206,39 @@ TEST_F(RecipeDetailView, ScrollingSetsTheStatusBarStyleAndHidesTheHeartView) {
     }
     // A pushed page (no card delegate) keeps the style itself.
     EXPECT_EQ(page->statusBarStyleOwner(), page.get());
+}
+
+TEST_F(RecipeDetailView, APushedPageHidesTheBarForItselfOnly) {
+    KTWindow window;
+    auto* below = new KTViewController;
+    below->navigationItem()->setTitle(QStringLiteral("我的收藏"));
+    auto* edit = new QLabel(QStringLiteral("编辑"));
+    below->navigationItem()->setRightBarWidget(edit);
+    auto* nav = new KTNavigationController(below);
+    window.setRootViewController(nav);
+    window.resize(375, 812);
+    window.show();
+    const auto settle = [&] {
+        clock->advance(1000);
+        QApplication::processEvents();
+    };
+    settle();
+    ASSERT_FALSE(nav->navigationBar()->isHidden());
+
+    auto* detail = new KOMenuDetailController;
+    detail->setTitleStr(QStringLiteral("蜜汁烤鸡翅"));
+    detail->setCookId(QStringLiteral("10001"));
+    nav->pushViewController(detail, false);
+    settle();
+    ASSERT_TRUE(detail->isViewLoaded());
+    EXPECT_TRUE(nav->navigationBar()->isHidden());
+
+    nav->popViewController(false);
+    settle();
+    EXPECT_EQ(nav->topViewController(), below);
+    EXPECT_FALSE(nav->navigationBar()->isHidden());
+    EXPECT_EQ(nav->navigationBar()->titleText(), QStringLiteral("我的收藏"));
+    EXPECT_TRUE(edit->isVisibleTo(nav->navigationBar()));
 }
 
 TEST_F(RecipeDetailView, CardFollowsTheFingerAndLeavesAtFortyPoints) {

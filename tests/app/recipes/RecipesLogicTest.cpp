@@ -7,14 +7,23 @@
 #include "recipes/KOMenuTabCell.h"
 #include "recipes/KOMenuViewModel.h"
 #include "recipes/KORecipeSearchController.h"
+#include "session/KOUserInfo.h"
+#include "widgets/KOBlankView.h"
+#include "widgets/KONavigationController.h"
+#include "widgets/KORefreshAutoNormalFooter.h"
+#include "widgets/KORefreshNormalHeader.h"
+#include "widgets/KOView.h"
 
 #include <KPNetworkConfigure.h>
 #include <KPNetworkURLRequest.h>
 #include <KTButton.h>
 #include <KTLocalization.h>
 #include <KTManualScheduler.h>
+#include <KTNavigationBar.h>
 #include <KTNavigationController.h>
+#include <KTNavigationItem.h>
 #include <KTNotificationCenter.h>
+#include <KTPhoneProfile.h>
 #include <KTScreenEdgePanGestureRecognizer.h>
 #include <KTSnapshotView.h>
 #include <KTWindow.h>
@@ -470,6 +479,29 @@ QStringList idsOf(KOCollectController& page) {
 }
 } // namespace
 
+TEST_F(RecipesLogic, AnEmptyRecipesTabCentresItsNoteBelowTheBarAndAFullOneHidesIt) {
+    for (const KTPhoneProfile& phone : {KTPhoneProfile::phone375(), KTPhoneProfile::phone414()}) {
+        KTPhoneProfile::setCurrent(phone);
+        KOMenuHomeViewController tab;
+        tab.view()->resize(phone.width, phone.height);
+        tab.applyAnswer(answer({{"code", 0}, {"data", QJsonArray()}, {"total", 0}}));
+        auto* blank = qobject_cast<KOBlankView*>(KOView::viewWithTag(tab.tableView(), KOView::kBlankViewTag));
+        ASSERT_TRUE(blank) << phone.width;
+        EXPECT_FALSE(blank->isHidden());
+        QLabel* note = blank->titleLabel();
+        EXPECT_EQ(note->text(), QStringLiteral("没有找到相关菜谱~"));
+        EXPECT_EQ(note->x(), 15);
+        EXPECT_EQ(note->width(), blank->width() - 30);
+        const double lift = (phone.statusBarHeight + 55) / 2.0;
+        EXPECT_NEAR(note->y() + note->height() / 2.0, blank->height() / 2.0 - lift, 1.0) << phone.width;
+        EXPECT_TRUE(tab.footer()->isHidden());
+
+        tab.applyAnswer(answer({{"code", 0}, {"data", items(3)}, {"total", 3}}));
+        EXPECT_TRUE(blank->isHidden());
+    }
+    KTPhoneProfile::setCurrent(KTPhoneProfile::phone375());
+}
+
 TEST_F(RecipesLogic, FavouritesAreRemovedByIdWhenARefreshMovedTheirRows) {
     KOCollectController page;
     // The personal centre's coordinator takes the removed rows out.
@@ -505,6 +537,37 @@ TEST_F(RecipesLogic, FavouritesAreRemovedByIdWhenARefreshMovedTheirRows) {
     removal.ids = QStringList{"gone"};
     page.applyRemovalAnswer(removal, answer({{"code", 0}}));
     EXPECT_EQ(idsOf(page), (QStringList{"x", "a", "b", "d"}));
+}
+
+TEST_F(RecipesLogic, AFailedFavouritesLoadOrRemovalEndsTheRefreshesSoThatAPullWorksAgain) {
+    auto clock = KTManualScheduler::installNew();
+    {
+        KOCollectController page;
+        page.view()->resize(375, 812);
+        page.applyAnswer(favouritesPage({"a", "b"}));
+        ASSERT_FALSE(page.header()->isRefreshing());
+        KOCollectViewModel::Removal removal;
+        removal.ids = QStringList{"a"};
+        struct Case {
+            const char* name;
+            std::function<void()> fail;
+        } cases[] = {
+            {"load", [&] { page.applyAnswer(failure(QStringLiteral("网络连接失败"))); }},
+            {"removal", [&] { page.applyRemovalAnswer(removal, failure(QStringLiteral("网络连接失败"))); }},
+        };
+        for (const Case& c : cases) {
+            page.header()->beginRefreshing();
+            page.footer()->beginRefreshing();
+            ASSERT_TRUE(page.header()->isRefreshing()) << c.name;
+            c.fail();
+            EXPECT_FALSE(page.header()->isRefreshing()) << c.name;
+            EXPECT_FALSE(page.footer()->isRefreshing()) << c.name;
+            // The rows stay as they were.
+            EXPECT_EQ(idsOf(page), (QStringList{"a", "b"})) << c.name;
+            clock->advance(2000);
+        }
+    }
+    KTScheduler::install(nullptr);
 }
 
 TEST_F(RecipesLogic, FavouritesEditModeShowsItsMarksAndSlidesTheBarIn) {
@@ -603,6 +666,115 @@ TEST_F(RecipesLogic, RemovedFavouritesSlideOutToTheLeft) {
         clock->advance(200);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(leaving().isEmpty());
+    }
+    KTScheduler::install(nullptr);
+}
+
+TEST_F(RecipesLogic, TheTabAndTheSearchPageHideTheSystemBarForThemselvesOnly) {
+    auto clock = KTManualScheduler::installNew();
+    {
+        const auto settle = [&] {
+            clock->advance(1000);
+            QApplication::processEvents();
+        };
+        const auto titled = [](const QString& title) {
+            auto* page = new KTViewController;
+            page->navigationItem()->setTitle(title);
+            return page;
+        };
+        KTWindow window;
+        auto* tab = new KOMenuHomeViewController;
+        auto* nav = new KTNavigationController(tab);
+        window.setRootViewController(nav);
+        window.resize(375, 812);
+        window.show();
+        settle();
+        ASSERT_TRUE(tab->isViewLoaded());
+        EXPECT_TRUE(nav->navigationBar()->isHidden());
+
+        // A page pushed on the tab keeps its bar and title, and the tab hides it again on return.
+        nav->pushViewController(titled(QStringLiteral("设置")), false);
+        settle();
+        EXPECT_FALSE(nav->navigationBar()->isHidden());
+        EXPECT_EQ(nav->navigationBar()->titleText(), QStringLiteral("设置"));
+        nav->popViewController(false);
+        settle();
+        EXPECT_EQ(nav->topViewController(), tab);
+        EXPECT_TRUE(nav->navigationBar()->isHidden());
+
+        // The search page over a page with a bar: hidden while it is on top, back once it is popped.
+        auto* below = titled(QStringLiteral("菜谱"));
+        auto* other = new KTNavigationController(below);
+        window.setRootViewController(other);
+        settle();
+        ASSERT_FALSE(other->navigationBar()->isHidden());
+        auto* search = new KORecipeSearchController;
+        other->pushViewController(search, false);
+        settle();
+        ASSERT_TRUE(search->isViewLoaded());
+        EXPECT_TRUE(other->navigationBar()->isHidden());
+        other->popViewController(false);
+        settle();
+        EXPECT_EQ(other->topViewController(), below);
+        EXPECT_FALSE(other->navigationBar()->isHidden());
+        EXPECT_EQ(other->navigationBar()->titleText(), QStringLiteral("菜谱"));
+    }
+    KTScheduler::install(nullptr);
+}
+
+TEST_F(RecipesLogic, SearchHistoryIsKeptPerSignedInAccount) {
+    KOUserInfo* user = KOUserInfo::userInfo();
+    const QString token = user->token();
+    const QString member = user->member_id();
+    struct Case {
+        const char* token;
+        const char* member;
+        const char* key;
+    };
+    const Case cases[] = {
+        {"tok", "m1", "KOHistoryForRecipeSearchKeym1"},
+        {"tok", "m2", "KOHistoryForRecipeSearchKeym2"},
+        // A record without a session is signed out, whatever member id it still holds.
+        {"", "m1", "KOHistoryForRecipeSearchKey0"},
+        {"", "", "KOHistoryForRecipeSearchKey0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        user->setToken(QString::fromLatin1(c.token));
+        user->setMember_id(QString::fromLatin1(c.member));
+        EXPECT_EQ(KORecipeSearchController::historyKey(), QString::fromLatin1(c.key));
+    }
+    user->setToken(token);
+    user->setMember_id(member);
+}
+
+TEST_F(RecipesLogic, TheFavouritesPageColoursTheBarOnlyWhileItIsOnTop) {
+    auto clock = KTManualScheduler::installNew();
+    {
+        const auto settle = [&] {
+            clock->advance(1000);
+            QApplication::processEvents();
+        };
+        KTWindow window;
+        auto* below = new KTViewController;
+        below->navigationItem()->setTitle(QStringLiteral("我的"));
+        auto* nav = new KONavigationController(below);
+        window.setRootViewController(nav);
+        window.resize(375, 812);
+        window.makeKeyAndVisible();
+        settle();
+        const QColor plain = nav->navigationBar()->barTintColor();
+        ASSERT_NE(plain, QColor(242, 242, 247));
+
+        for (int visit = 0; visit < 2; ++visit) {
+            nav->pushViewController(new KOCollectController, false);
+            settle();
+            EXPECT_EQ(nav->navigationBar()->barTintColor(), QColor(242, 242, 247)) << visit;
+            nav->popViewController(false);
+            settle();
+            EXPECT_EQ(nav->topViewController(), below);
+            EXPECT_EQ(nav->navigationBar()->barTintColor(), plain) << visit;
+        }
     }
     KTScheduler::install(nullptr);
 }

@@ -11,14 +11,20 @@
 #include "session/KOSessionNotifications.h"
 #include "session/KOUserInfo.h"
 #include "shell/NetworkLaunch.h"
+#include "widgets/KOBlankView.h"
+#include "widgets/KOMenuSearchNavigationBar.h"
 #include "widgets/KONavigationController.h"
 #include "widgets/KORefreshAutoNormalFooter.h"
+#include "widgets/KORefreshNormalHeader.h"
+#include "widgets/KOView.h"
 
 #include <KPNetworkModule.h>
 #include <KTButton.h>
+#include <KTFont.h>
 #include <KTManualScheduler.h>
 #include <KTNavigationController.h>
 #include <KTNotificationCenter.h>
+#include <KTPhoneProfile.h>
 #include <KTSecretStore.h>
 #include <KTUserDefaults.h>
 #include <KTWindow.h>
@@ -29,6 +35,8 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -277,6 +285,63 @@ TEST_F(RecipesTestbed, RecipesTabPagesThroughTheBookAndFollowsFavouriteChanges) 
     EXPECT_EQ(search->historySearchs(), (QStringList{QStringLiteral("蛋挞"), QStringLiteral("牛排")}));
     EXPECT_EQ(KTUserDefaults::standard().array(KORecipeSearchController::historyKey()).size(), 2);
     EXPECT_TRUE(KORecipeSearchController::historyKey().endsWith(KOUserInfo::userInfo()->member_id()));
+}
+
+TEST_F(RecipesTestbed, SearchPageEndsItsPullsLetsTheNewestKeywordWinAndCentresItsEmptyNote) {
+    KTWindow window;
+    auto* nav = new KONavigationController(new KTViewController);
+    window.setRootViewController(nav);
+    window.resize(375, 812);
+    window.show();
+    auto* search = new KORecipeSearchController;
+    search->setDeviceId(kOven);
+    nav->pushViewController(search, false);
+    search->view()->resize(375, 812);
+    // Only its own closing animation takes the page away.
+    EXPECT_FALSE(search->isBackSwipeEnabled());
+    QLabel* footerLabel = search->refreshFooter()->stateLabel();
+    footerLabel->ensurePolished();
+    EXPECT_EQ(footerLabel->font().pointSizeF(), KTFont::regular(12).pointSizeF());
+    EXPECT_EQ(footerLabel->palette().color(QPalette::WindowText), QColor(136, 136, 136));
+    const auto idle = [&] { return !search->viewModel()->menuCommand().executing().value(); };
+    const auto firstName = [&] {
+        const auto& list = search->viewModel()->dataSourceArray();
+        return list.isEmpty() ? QString() : list.first()->name;
+    };
+
+    // A second keyword while the first one loads: the second one's recipes are what shows.
+    search->queryAssociativeKeywordsWithKeyword(QStringLiteral("蛋挞"));
+    search->searchBar()->textField()->setText(QStringLiteral("牛排"));
+    search->queryAssociativeKeywordsWithKeyword(QStringLiteral("牛排"));
+    ASSERT_TRUE(KTTestSupport::waitUntil(idle, 10000));
+    EXPECT_EQ(firstName(), QStringLiteral("香煎牛排"));
+    EXPECT_EQ(search->searchKey(), QStringLiteral("牛排"));
+
+    // Pulling loads page 1 again and ends; the next pull does the same.
+    for (int pull = 0; pull < 2; ++pull) {
+        search->refreshHeader()->beginRefreshing();
+        clock->advance(500); // the header settles in sight, then asks
+        EXPECT_FALSE(idle()) << pull;
+        ASSERT_TRUE(KTTestSupport::waitUntil([&] { return !search->refreshHeader()->isRefreshing(); }, 10000))
+            << pull;
+        EXPECT_EQ(firstName(), QStringLiteral("香煎牛排")) << pull;
+    }
+
+    // Nothing found: the note stands 15 from the sides, raised to the middle below the bar.
+    search->queryAssociativeKeywordsWithKeyword(QStringLiteral("没有这道菜"));
+    ASSERT_TRUE(KTTestSupport::waitUntil(idle, 10000));
+    ASSERT_TRUE(search->viewModel()->dataSourceArray().isEmpty());
+    auto* blank =
+        qobject_cast<KOBlankView*>(KOView::viewWithTag(search->resultsTable(), KOView::kBlankViewTag));
+    ASSERT_TRUE(blank);
+    EXPECT_FALSE(blank->isHidden());
+    QLabel* note = blank->titleLabel();
+    EXPECT_EQ(note->text(), QStringLiteral("没有找到相关菜谱~"));
+    EXPECT_EQ(note->x(), 15);
+    EXPECT_EQ(note->width(), blank->width() - 30);
+    const double lift = (63 + KTPhoneProfile::current().statusBarHeight) / 2.0;
+    EXPECT_NEAR(note->y() + note->height() / 2.0, blank->height() / 2.0 - lift, 1.0);
+    EXPECT_TRUE(search->refreshFooter()->isHidden());
 }
 
 namespace {

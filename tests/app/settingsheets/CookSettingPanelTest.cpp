@@ -2,9 +2,11 @@
 // and that closing without a choice reports nothing.
 #include "settingsheets/KOCookSettingControl.h"
 #include "settingsheets/KOQuilOvenModeSetCell.h"
+#include "widgets/KOQuilSwitch.h"
 
 #include <KTManualScheduler.h>
 
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -80,6 +82,51 @@ TEST_F(PanelTest, SwitchReportsAtOnceAndTheProbeOffIsItsOwnKind) {
     panel->showInView(&host);
     panel->cells().at(3)->switchBtn()->click();
     EXPECT_EQ(reported.last(), std::make_pair(uint(CookSettingTypeProbe), QStringLiteral("1")));
+}
+
+TEST_F(PanelTest, ASwitchCloseDoesNotTakeAwayTheNextShowing) {
+    panel->setDataSource(rows(QStringLiteral("70")));
+    panel->showInView(&host);
+    panel->cells().at(2)->switchBtn()->click();
+    ASSERT_EQ(reported.size(), 1);
+    // Shown again before the flip's close came due: the new showing stays.
+    clock->advance(50);
+    panel->setDataSource(rows(QStringLiteral("70")));
+    panel->showInView(&host);
+    clock->advance(1000);
+    EXPECT_FALSE(panel->isClosing());
+    EXPECT_EQ(panel->parentWidget(), &host);
+    EXPECT_FALSE(panel->isHidden());
+
+    // A flip on the new showing still closes it.
+    panel->cells().at(2)->switchBtn()->click();
+    clock->advance(100);
+    EXPECT_TRUE(panel->isClosing());
+    clock->advance(300);
+    EXPECT_EQ(panel->parentWidget(), nullptr);
+}
+
+// The colour in the middle of the track's far end from the knob, with the switch off.
+QColor offTrackColour(KOQuilSwitch* sw) {
+    sw->setChecked(false);
+    const QImage picture = sw->grab().toImage();
+    return picture.pixelColor(picture.width() - 6, picture.height() / 2);
+}
+
+TEST_F(PanelTest, ThePanelSwitchIsDarkAndTheModePageSwitchLight) {
+    panel->setDataSource(rows(QStringLiteral("70")));
+    panel->showInView(&host);
+    KOQuilSwitch* dark = panel->cells().at(2)->switchBtn();
+    EXPECT_EQ(offTrackColour(dark), QColor(0x49, 0x49, 0x4E));
+    dark->setChecked(true);
+    const QImage on = dark->grab().toImage();
+    EXPECT_EQ(on.pixelColor(5, on.height() / 2), QColor(0xFF, 0x3F, 0x00));
+
+    KOQuilOvenModeSetCell modeRow;
+    modeRow.resize(343, 90);
+    ASSERT_TRUE(modeRow.switchBtn());
+    modeRow.switchBtn()->resize(51, 31);
+    EXPECT_EQ(offTrackColour(modeRow.switchBtn()), QColor(216, 219, 229));
 }
 
 TEST_F(PanelTest, TapReportsAfterClosingAndBackReportsNothing) {

@@ -107,7 +107,8 @@ bool ShellScriptedServer::start() {
             call.path = call.path.mid(4);
         for (const auto& [k, v] : request.params)
             call.query.addQueryItem(QString::fromStdString(k), QString::fromStdString(v));
-        call.body = QJsonDocument::fromJson(QByteArray::fromStdString(request.body)).object();
+        call.rawBody = QByteArray::fromStdString(request.body);
+        call.body = QJsonDocument::fromJson(call.rawBody).object();
         for (const auto& [k, v] : request.headers)
             call.headers.insert(QString::fromStdString(k).toLower(), QString::fromStdString(v));
         Handler handler;
@@ -118,7 +119,7 @@ bool ShellScriptedServer::start() {
         }
         const Reply reply = handler ? handler(call) : envelope(0, QStringLiteral("ok"));
         response.status = reply.status;
-        response.set_content(reply.body.toStdString(), "application/json");
+        response.set_content(reply.body.toStdString(), reply.contentType.toStdString());
     };
     for (const char* method : {"GET", "POST", "PUT", "DELETE"}) {
         const std::string m = method;

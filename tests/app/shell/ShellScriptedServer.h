@@ -20,11 +20,13 @@ public:
         QString path; // without the "/app" prefix
         QUrlQuery query;
         QJsonObject body;
+        QByteArray rawBody;             // as sent, for bodies that are not JSON (form-encoded)
         QMap<QString, QString> headers; // names in lower case
     };
     struct Reply {
         int status = 200;
         QByteArray body;
+        QByteArray contentType = "application/json";
     };
     using Handler = std::function<Reply(const Call&)>;
 
