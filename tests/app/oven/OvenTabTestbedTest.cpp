@@ -6,8 +6,11 @@
 #include "../shellui/SignedInTestbedFixture.h"
 #include "TestCamera.h"
 
+#include "binding/KOBindPreviewViewController.h"
+#include "binding/KODeviceBindLoadingViewController.h"
 #include "binding/KODeviceMenuModel.h"
 #include "binding/KODeviceQrText.h"
+#include "binding/KODeviceScanViewController.h"
 #include "charts/KOTemperatureBezierPathView.h"
 #include "cooking/KOCookingView.h"
 #include "devicelink/KRVMqttMsgService.h"
@@ -22,6 +25,7 @@
 #include "oven/KOVeskPlayerController.h"
 #include "oven/KOVideoView.h"
 #include "oven/KOWaitingView.h"
+#include "session/KOAccountRequests.h"
 #include "session/KOLoginModViewModel.h"
 #include "session/KOLoginUtil.h"
 #include "settingsheets/KOCookSettingControl.h"
@@ -45,7 +49,9 @@
 #include <TestSupport.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QMouseEvent>
 #include <QMutex>
@@ -701,3 +707,52 @@ TEST_F(OvenTabTestbed, StatusCurvesRiseAndTheCameraPlaysDuringABakeAndLeavingThe
 }
 
 } // namespace
+
+TEST_F(OvenTabTestbed, TheStandInCameraFilmsTheOvensDisplayAndBindingLandsOnTheOvenTab) {
+    // A machine without a camera: the scan page films the simulator's picture of the oven's
+    // display (KORVEL_CAMERA), as scripts/run-app.sh sets it up.
+    const QString display = s_state->filePath(QStringLiteral("qr/%1-screen.png").arg(kOvenTabDid));
+    ASSERT_TRUE(QFileInfo(display).size() > 0);
+    qputenv("KORVEL_CAMERA", display.toLocal8Bit());
+    const OvenTabAtExit restore([] { qunsetenv("KORVEL_CAMERA"); });
+    LaunchHelper::share()->updateRootViewController();
+    auto* nav = qobject_cast<KTNavigationController*>(root());
+    ASSERT_TRUE(nav);
+    auto* start = qobject_cast<KOBindPreviewViewController*>(nav->rootViewController());
+    ASSERT_TRUE(start);
+    start->bindingBtn()->click();
+    ASSERT_TRUE(
+        until([&] { return qobject_cast<KODeviceScanViewController*>(nav->topViewController()); }, 5000))
+        << "the stand-in counts as a camera";
+    auto* scan = qobject_cast<KODeviceScanViewController*>(nav->topViewController());
+    EXPECT_FALSE(scan->isCameraFailed());
+
+    // The code is read from the frames; the binding page binds the oven through the cloud.
+    ASSERT_TRUE(
+        until([&] { return qobject_cast<KODeviceBindLoadingViewController*>(nav->topViewController()); }));
+    auto* binding = qobject_cast<KODeviceBindLoadingViewController*>(nav->topViewController());
+    bool keyOk = false;
+    EXPECT_FALSE(KODeviceQrText::bindingKey(binding->qrCodeMessage(), &keyOk).isEmpty());
+    EXPECT_TRUE(keyOk);
+    ASSERT_TRUE(until([&] { return binding->completeBtn()->isVisibleTo(binding->view()); }));
+    EXPECT_EQ(binding->tipsLabel()->text(), QStringLiteral("绑定成功"));
+    auto list = std::make_shared<KODeviceListRequest>();
+    list->setUserId(KOUserInfo::userInfo()->member_id());
+    const QJsonArray held = send(list).data().toArray();
+    ASSERT_EQ(held.size(), 1) << "the account holds the oven in the cloud";
+    EXPECT_EQ(held.first().toObject().value("did").toString(), QString::fromLatin1(kOvenTabDid));
+
+    // "完成": the tabs, on the oven tab, which follows the oven.
+    binding->completeBtn()->click();
+    KTNotificationCenter::defaultCenter().post(KOLoginUtil::CheckVersionFinishNotification);
+    auto* tabs = qobject_cast<KOTabBarController*>(root());
+    ASSERT_TRUE(tabs);
+    EXPECT_EQ(tabs->selectedIndex(), TabIndexOven);
+    EXPECT_TRUE(tabs->view()->isVisible());
+    auto* ovenNav = qobject_cast<KTNavigationController*>(tabs->viewControllers()[TabIndexOven]);
+    ASSERT_TRUE(ovenNav);
+    auto* page = qobject_cast<KOControlViewController*>(ovenNav->rootViewController());
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(
+        until([&] { return page->waitingView()->topLabel()->text() == QStringLiteral("准备烹饪！"); }));
+}
