@@ -756,3 +756,41 @@ TEST_F(OvenTabTestbed, TheStandInCameraFilmsTheOvensDisplayAndBindingLandsOnTheO
     ASSERT_TRUE(
         until([&] { return page->waitingView()->topLabel()->text() == QStringLiteral("准备烹饪！"); }));
 }
+
+TEST_F(OvenTabTestbed, ABakeRunToItsEndShowsTheMinutesItCooked) {
+    const OvenTabAtExit restore([this] { simulatorSpeed(200); });
+    KOTabBarController* tabs = nullptr;
+    KOControlViewController* page = nullptr;
+    ASSERT_NO_FATAL_FAILURE(bindAndShowOvenTab(&tabs, &page));
+    ASSERT_TRUE(
+        until([&] { return page->waitingView()->topLabel()->text() == QStringLiteral("准备烹饪！"); }));
+    // Bake with the mode's own time (at the simulator's time factor of 200, half an hour takes
+    // nine seconds).
+    KOQuilOvenFunViewModel catalogue;
+    ASSERT_NO_FATAL_FAILURE(startBakeFromModesTab(tabs, &catalogue, "180"));
+    const qint64 programme = desired(ActionTypeStart).first().value("upPipeTime").toInt();
+    ASSERT_GE(programme, 60);
+    ASSERT_TRUE(until(
+        [&] {
+            const auto status = page->controlViewModel()->recipeCookingStatusValue.value();
+            return status == std::optional<qint64>(2) || status == std::optional<qint64>(3);
+        },
+        60000));
+    simulator(QStringLiteral("food load"));
+    // Complete: the oven keeps the card for ten of its minutes; slowed down, it stays while the
+    // page is looked at.
+    ASSERT_TRUE(until(
+        [&] {
+            return page->controlViewModel()->recipeCookingStatusValue.value() == std::optional<qint64>(5);
+        },
+        60000));
+    simulatorSpeed(1);
+    const KRVShadowSnapshot reported = KRVMqttMsgService::share()->smartOvenShadow().value();
+    EXPECT_EQ(reported.shadow().control().cookFinishedTime(), programme)
+        << "the length of the cook, in seconds";
+    ASSERT_TRUE(until([&] { return page->cookingView()->completeLabel()->isVisibleTo(page->view()); }, 5000));
+    EXPECT_EQ(page->cookingView()->completeLabel()->text(),
+              QStringLiteral("烹饪已完成%1分钟").arg(programme / 60));
+    page->cookSetting()->showCookSettingView(CookingViewButtonTagDone);
+    ASSERT_TRUE(until([&] { return page->waitingView()->isVisible(); }));
+}
