@@ -42,6 +42,12 @@ if [ "${KORVEL_NO_TESTBED:-0}" != "1" ]; then
         exit 1
     fi
     cat "$KORVEL_TESTBED_STATE/start.log"
+    # Without a camera the app films the testbed's picture of the first oven's display, so the
+    # scan page can bind it (see the testbed's text above for the other oven and sharing codes).
+    if [ -z "${KORVEL_CAMERA:-}" ] && ! compgen -G "/dev/video*" >/dev/null; then
+        export KORVEL_CAMERA="$KORVEL_TESTBED_STATE/camera.png"
+        echo "run-app: no camera here; the scan page films $KORVEL_CAMERA"
+    fi
 fi
 
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then

@@ -81,7 +81,7 @@ wait_for "the broker" 10 port_open "$broker_port"
 
 # Cloud
 "$bin/testbed-cloud" --data "$state/data" --static "$here/cloud/static" --ovens "$here/ovensim/ovens.json" \
-    --broker-port "$broker_port" --session-ttl "$ttl" --ready-file "$run/cloud-env.json" \
+    --broker-port "$broker_port" --session-ttl "$ttl" --ready-file "$run/cloud-env.json" --qr-dir "$state/qr" \
     >"$state/logs/cloud.log" 2>&1 &
 pids+=($!)
 wait_for "the cloud" 20 test -s "$run/cloud-env.json"
@@ -96,6 +96,12 @@ camera_port=$("$bin/testbed-freeport")
 pids+=($!)
 wait_for "the oven simulator" 10 grep -q "ovensim: connected" "$state/logs/ovensim.log"
 
+# What a camera would film: the first oven's display, until someone points the link elsewhere.
+ovens=($(sed -n 's/^ovensim: oven \([^ ]*\) .*/\1/p' "$state/logs/ovensim.log"))
+camera_file="$state/camera.png"
+ln -sfn "qr/${ovens[0]}-screen.png" "$camera_file"
+oven_lines=$(for did in "${ovens[@]}"; do printf '    %s  %s\n' "$did" "$state/qr/$did-screen.png"; done)
+
 export KORVEL_TESTBED_ENV=$env_file
 cat <<INFO
 testbed: up
@@ -105,8 +111,15 @@ testbed: up
   environment  $env_file
 Sign in: enter any phone number of 11 digits starting with 1 and ask for a code; the code is in
   $state/data/outbox.txt  (or https://127.0.0.1:$cloud_port/testbed/outbox?phone=<number>)
-Bind an oven: scan or paste a binding code from $state/qr/ (JSON, web address or encoded form):
-$(sed -n 's/^ovensim:   json *//p' "$state/logs/ovensim.log" | sed 's/^/  /')
+Bind an oven: on the start page tap "扫码绑定" and show the camera the oven's display. Pictures of
+  the displays (the codes alone, in all three forms, are beside them in $state/qr/):
+$oven_lines
+  Without a camera the app films the picture named by KORVEL_CAMERA; scripts/run-app.sh sets it to
+  $camera_file, which shows ${ovens[0]}. To bind the other oven instead, before tapping "扫码绑定":
+    ln -sfn qr/${ovens[1]:-<oven id>}-screen.png $camera_file
+Share an oven: the code its sharing page shows is also written as $state/qr/share-<oven id>.png
+  (valid 5 minutes). Sign in with another phone number, then before tapping "扫码绑定":
+    ln -sfn qr/share-<oven id>.png $camera_file
 Control the ovens:  $bin/testbed-ovensim --broker-port $broker_port --send "[oven id] door open|close, food load|remove,
   probe in|out, remote on|off|nopreheat, fault 193..201|clear, overheat oven|probe|clear, upgrade on|off,
   setup on|off, offline, online, unit c|f, speed <factor>"

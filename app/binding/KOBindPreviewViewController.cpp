@@ -1,7 +1,7 @@
 #include "binding/KOBindPreviewViewController.h"
 
-#include "binding/KOCameraFrameSource.h"
 #include "binding/KODeviceScanViewController.h"
+#include "binding/KOScanFrameSource.h"
 #include "session/KOLoginModViewModel.h"
 #include "session/KOShellPresenter.h"
 #include "session/KOUserInfo.h"
@@ -62,7 +62,7 @@ QString currentLanguage() {
 } // namespace
 
 std::function<bool()>& KOBindPreviewViewController::validateCamera() {
-    static std::function<bool()> check = [] { return KOCameraFrameSource::hasCamera(); };
+    static std::function<bool()> check = [] { return KOScanFrameSource::hasSource(); };
     return check;
 }
 

@@ -41,7 +41,8 @@ public:
     // The first video ended: the second covers it and loops.
     void playbackFinished();
 
-    // Whether a camera exists and whether its use is allowed. Tests replace them.
+    // Whether a camera (or the file standing in for one) exists and whether its use is allowed.
+    // Tests replace them.
     static std::function<bool()>& validateCamera();
     static std::function<bool()>& canUseCamera();
 

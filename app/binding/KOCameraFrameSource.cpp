@@ -1,5 +1,7 @@
 #include "binding/KOCameraFrameSource.h"
 
+#include "binding/KOFileFrameSource.h"
+
 #include <QCamera>
 #include <QCameraDevice>
 #include <QMediaCaptureSession>
@@ -21,7 +23,15 @@ void KOScanFrameSource::installFactory(Factory factory) {
 KOScanFrameSource* KOScanFrameSource::create() {
     if (factorySlot())
         return factorySlot()();
+    // A file named by KORVEL_CAMERA stands in for the camera (machines without one).
+    const QString file = KOFileFrameSource::configuredPath();
+    if (!file.isEmpty())
+        return new KOFileFrameSource(file);
     return new KOCameraFrameSource;
+}
+
+bool KOScanFrameSource::hasSource() {
+    return !KOFileFrameSource::configuredPath().isEmpty() || KOCameraFrameSource::hasCamera();
 }
 
 KOCameraFrameSource::KOCameraFrameSource(QObject* parent) : KOScanFrameSource(parent) {}

@@ -4,8 +4,9 @@
 #include <QObject>
 #include <functional>
 
-// Where the scan page's pictures come from: the phone's rear camera in the program, a test's
-// own images in tests. The page starts and stops it and draws every frame it delivers.
+// Where the scan page's pictures come from: the phone's rear camera in the program (or a file
+// standing in for it on a machine without one), a test's own images in tests. The page starts
+// and stops it and draws every frame it delivers.
 class KOScanFrameSource : public QObject {
     Q_OBJECT
 public:
@@ -18,10 +19,13 @@ public:
     virtual bool hasTorch() const = 0;
     virtual void setTorchOn(bool on) = 0;
 
-    // What the scan page uses when nobody installed another (the camera); tests install theirs.
+    // What the scan page uses when nobody installed another: the file named by KORVEL_CAMERA
+    // when it is set, else the camera; tests install theirs.
     using Factory = std::function<KOScanFrameSource*()>;
     static void installFactory(Factory factory);
     static KOScanFrameSource* create();
+    // Whether create() has pictures to offer here: a stand-in file is named or a camera exists.
+    static bool hasSource();
 
 signals:
     void frameAvailable(const QImage& frame);

@@ -79,6 +79,15 @@ void WindowLaunch::setRootViewControllerWithWindow(KTWindow* window) {
             KOHiddenEntrance::attachEnvironmentPage(first->view(), nav);
     }
     root->setProperty(kRootKeyProperty, key);
+    // The sign-in pages sign in without a new root (an account without an oven gets the start
+    // page pushed onto the sign-in page's stack). A root built on one side of a sign-in stands no
+    // longer for the session once it has crossed to the other, so the next request rebuilds it.
+    const bool builtSignedIn = KOUserInfo::isLogin();
+    QPointer<KTViewController> weakRoot(root);
+    QObject::connect(KOUserInfo::userInfo(), &KOUserInfo::tokenChanged, root, [weakRoot, builtSignedIn] {
+        if (weakRoot && KOUserInfo::isLogin() != builtSignedIn)
+            weakRoot->setProperty(kRootKeyProperty, QString());
+    });
 }
 
 void WindowLaunch::updateRootViewController() {

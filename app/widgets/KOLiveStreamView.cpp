@@ -15,6 +15,7 @@ void KOLiveStreamView::setFrame(const QImage& frame) {
     m_frame = frame;
     ++m_frames;
     update();
+    emit frameShown(frame);
 }
 
 void KOLiveStreamView::clearFrame() {

@@ -21,6 +21,10 @@ public:
     // Frames shown since the view was made.
     int frameCount() const { return m_frames; }
 
+signals:
+    // A new frame was set (whether or not the view is on screen).
+    void frameShown(const QImage& frame);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 

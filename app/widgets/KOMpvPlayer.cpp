@@ -5,6 +5,7 @@
 #include <KTAppLifecycle.h>
 #include <KTLog.h>
 
+#include <QDir>
 #include <QLibrary>
 #include <QMetaObject>
 #include <QWidget>
@@ -64,6 +65,36 @@ KTLog::Level mpvPlayerLogLevel(mpv_log_level level) {
     if (level <= MPV_LOG_LEVEL_INFO)
         return KTLog::LevelInfo;
     return KTLog::LevelDebug;
+}
+
+// The hardware decoder to try, as libmpv names it. Only the copy-back decoders suit the software
+// renderer, and only where the machine has a device for them: probing the drivers of a machine
+// without one fills the console with their complaints (libvdpau even writes to stderr itself),
+// though software decoding then plays the picture just as well.
+QString mpvPlayerHardwareDecoder() {
+#ifdef Q_OS_LINUX
+    static const QString choice = [] {
+        const QDir::Filters devices = QDir::System | QDir::Files;
+        if (!QDir(QStringLiteral("/dev")).entryList({QStringLiteral("nvidia[0-9]*")}, devices).isEmpty())
+            return QStringLiteral("nvdec-copy");
+        if (!QDir(QStringLiteral("/dev/dri")).entryList({QStringLiteral("renderD*")}, devices).isEmpty())
+            return QStringLiteral("vaapi-copy");
+        return QStringLiteral("no");
+    }();
+    return choice;
+#else
+    return QStringLiteral("auto-copy-safe");
+#endif
+}
+
+// What a hardware decoder says while it is being tried: when it cannot start, the player falls
+// back to software decoding, which is no failure for the user (the debug log keeps it).
+bool mpvPlayerIsHardwareProbe(const char* prefix, const char* text) {
+    const QByteArray from(prefix);
+    if (from == "vaapi" || from == "vdpau" || from == "cuda" || from == "nvdec" || from == "drm")
+        return true;
+    const QByteArray line(text);
+    return from == "ffmpeg" && (line.startsWith("AVHWDeviceContext") || line.startsWith("AVHWFramesContext"));
 }
 
 // libmpv is loaded when the first player core is made, not when the app starts: it brings the
@@ -315,7 +346,7 @@ void KOMpvPlayer::applyOptions() {
     set("cache-secs", readAhead);
     set("cache-pause-wait",
         QString::number(o.value(KOLiveStreamOptions::MaxSecondBufferMs).toDouble() / 1000.0));
-    set("hwdec", o.value(KOLiveStreamOptions::HardwareDecoding).toBool() ? QStringLiteral("auto-copy-safe")
+    set("hwdec", o.value(KOLiveStreamOptions::HardwareDecoding).toBool() ? mpvPlayerHardwareDecoder()
                                                                          : QStringLiteral("no"));
     // The container is named up front so the stream opens without probing, except where the wire
     // format differs from the file's: RTMP always carries FLV, whatever file it plays.
@@ -448,8 +479,10 @@ void KOMpvPlayer::drainEvents(quint64 generation) {
             auto* msg = static_cast<mpv_event_log_message*>(event->data);
             const QString text = QString::fromUtf8(msg->prefix) + QStringLiteral(": ") +
                                  QString::fromUtf8(msg->text).trimmed();
-            KTLog::log(mpvPlayerLogLevel(msg->log_level), QString::fromLatin1(kMpvPlayerLogCategory),
-                       withoutUrlQueries(text));
+            const KTLog::Level level = mpvPlayerIsHardwareProbe(msg->prefix, msg->text)
+                                           ? KTLog::LevelDebug
+                                           : mpvPlayerLogLevel(msg->log_level);
+            KTLog::log(level, QString::fromLatin1(kMpvPlayerLogCategory), withoutUrlQueries(text));
             break;
         }
         case MPV_EVENT_START_FILE:

@@ -3,6 +3,7 @@
 
 #include "TBCloudCrypto.h"
 #include "TBQrCode.h"
+#include "TBScreenPicture.h"
 
 #include <httplib.h>
 
@@ -1030,6 +1031,16 @@ void TBCloudServer::shareQrCode(Call& c) {
     m_store.exec("INSERT INTO share_keys (share_key, did, user_id, expires_ms) VALUES (?,?,?,?)",
                  {key, did, c.userId, nowMs() + m_options.shareKeyTtlMs});
     const std::string text = json{{"key", key}, {"deviceId", did}}.dump();
+    // The phone shows the code on its sharing page; the picture of that screen lets a second
+    // account on the same machine scan it with the app's stand-in camera. Written whole under a
+    // temporary name, so a scan never reads half a picture.
+    if (!m_options.qrDir.empty()) {
+        std::error_code ignored;
+        std::filesystem::create_directories(m_options.qrDir, ignored);
+        const std::string path = m_options.qrDir + "/share-" + did + ".png";
+        std::ofstream(path + ".part", std::ios::binary) << TBScreenPicture::png(text);
+        std::filesystem::rename(path + ".part", path, ignored);
+    }
     c.ok(json{{"did", did}, {"binary", TBCloudCrypto::base64Encode(TBQrCode::png(text, 8))}});
 }
 

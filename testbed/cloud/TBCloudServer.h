@@ -21,6 +21,7 @@ struct TBCloudOptions {
     std::string dataDir;   // database, certificate, keys, outbox, uploaded pictures
     std::string staticDir; // pictures and pages the cloud serves under /app/static
     std::string ovensFile; // the ovens the cloud knows (shared with the simulator)
+    std::string qrDir;     // where each sharing code issued is written as a camera picture; empty: not
     std::string host = "127.0.0.1";
     int port = 0; // 0: any free port
     std::string brokerHost = "127.0.0.1";

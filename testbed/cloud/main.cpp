@@ -19,9 +19,9 @@ void onSignal(int) {
 }
 
 void usage() {
-    std::fprintf(stderr,
-                 "usage: testbed-cloud --data DIR [--port N] [--static DIR] [--ovens FILE]\n"
-                 "                     [--broker-port N] [--session-ttl SECONDS] [--ready-file FILE]\n");
+    std::fprintf(stderr, "usage: testbed-cloud --data DIR [--port N] [--static DIR] [--ovens FILE]\n"
+                         "                     [--broker-port N] [--session-ttl SECONDS] [--ready-file FILE] "
+                         "[--qr-dir DIR]\n");
 }
 
 } // namespace
@@ -48,6 +48,8 @@ int main(int argc, char** argv) {
             options.brokerPort = std::atoi(next);
         else if (a == "--session-ttl")
             options.sessionTtlMs = std::atoll(next) * 1000;
+        else if (a == "--qr-dir")
+            options.qrDir = next;
         else if (a == "--ready-file")
             readyFile = next;
         else {

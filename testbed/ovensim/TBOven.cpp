@@ -472,13 +472,16 @@ void TBOven::step(double dt, std::vector<Output>* out) {
     } else if (status == 3 || status == 4) {
         const long long time = m_control["upPipeTime"].get<long long>();
         const bool probeProgramme = m_control["probeEnable"] == 1;
+        // cookFinishedTime is the length of the cook in seconds (the app shows its minutes), not
+        // a time of day; the minute the oven holds "countdown done" is not cooking.
         if (probeProgramme && m_probeInsert && m_probeTargetC > 0 && m_probeTemp >= m_probeTargetC) {
             m_cookingStatus = 5;
-            m_control["cookFinishedTime"] = m_clockMs;
+            m_control["cookFinishedTime"] = std::llround(inStatus);
             m_statusSinceMs = m_clockMs;
         } else if (!probeProgramme && time > 0 && time != kOpenEnded &&
                    inStatus >= static_cast<double>(time)) {
             m_cookingStatus = 7;
+            m_cookedSeconds = time; // the set time ran out
             m_statusSinceMs = m_clockMs;
         } else if (inStatus >= kCountUpLimit) {
             m_cookingStatus = 12;
@@ -487,7 +490,7 @@ void TBOven::step(double dt, std::vector<Output>* out) {
     } else if (status == 7) {
         if (inStatus >= kCountdownDoneHold) {
             m_cookingStatus = 5;
-            m_control["cookFinishedTime"] = m_clockMs;
+            m_control["cookFinishedTime"] = m_cookedSeconds;
             m_statusSinceMs = m_clockMs;
         }
     } else if (status == 5) {

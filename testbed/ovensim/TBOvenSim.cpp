@@ -1,6 +1,7 @@
 #include "TBOvenSim.h"
 
 #include "TBQrCode.h"
+#include "TBScreenPicture.h"
 
 #include <mosquitto.h>
 
@@ -98,6 +99,11 @@ void TBOvenSim::writeQrCodes() {
             std::ofstream(base + ".txt") << text << "\n";
             std::ofstream(base + ".png", std::ios::binary) << TBQrCode::png(text, 8);
         }
+        // What a phone's camera sees of the oven's display, which shows the encoded form: the
+        // picture the app plays as its camera on a machine without one.
+        if (!m_options.qrDir.empty())
+            std::ofstream(m_options.qrDir + "/" + did + "-screen.png", std::ios::binary)
+                << TBScreenPicture::png(oven->qrEncoded());
         if (m_options.printQr) {
             std::printf("ovensim: oven %s (product %lld), binding code:\n%s", did.c_str(),
                         oven->identity().productId, TBQrCode::terminal(oven->qrJson()).c_str());

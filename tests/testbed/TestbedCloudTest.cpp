@@ -49,6 +49,7 @@ protected:
         o.brokerPort = brokerPort;
         o.sessionTtlMs = ttlMs;
         o.codeResendMs = 0; // tests ask for several codes in a row
+        o.qrDir = m_dir.filePath(QStringLiteral("qr")).toStdString();
         m_server = std::make_unique<TBCloudServer>();
         std::string error;
         ASSERT_TRUE(m_server->start(o, &error)) << error;
@@ -305,6 +306,16 @@ TEST_F(CloudFixture, BindingAndManagingAnOven) {
     ASSERT_GT(scanner.scan(zimg), 0);
     const json shared = json::parse(zimg.symbol_begin()->get_data());
     EXPECT_EQ(shared["deviceId"], kOvenDid);
+    // The same code as a camera would film the sharing page, for a second account on this machine:
+    // the code sits in the scan square of the app's page (a third of the width in, a quarter of
+    // it down, two thirds of it wide).
+    QImage filmed(m_dir.filePath(QStringLiteral("qr/share-%1.png").arg(QString::fromStdString(kOvenDid))));
+    ASSERT_FALSE(filmed.isNull());
+    const int w = filmed.width();
+    filmed = filmed.copy(w / 6, w / 4, 2 * w / 3, 2 * w / 3).convertToFormat(QImage::Format_Grayscale8);
+    zbar::Image square(filmed.width(), filmed.height(), "Y800", filmed.constBits(), filmed.sizeInBytes());
+    ASSERT_GT(scanner.scan(square), 0);
+    EXPECT_EQ(json::parse(square.symbol_begin()->get_data()), shared);
     EXPECT_EQ(post("/app/v1.0/users/user-bind/bind-device", {{"key", shared["key"]}}, guest).code(), 0);
 
     // Rename, switches, information, feedback: each checks the oven belongs to the caller.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <optional>
 
 using nlohmann::json;
 
@@ -64,6 +65,15 @@ TEST(TestbedOven, BakeWithPreheatRunsThroughTheCookingStatusesInOrder) {
     r.take(out);
     EXPECT_EQ(r.statuses, (std::vector<int>{1, 2, 3, 7, 5, 0}));
     EXPECT_EQ(r.lastDevice()["ovenStatus"], 0);
+    // The completion reports the length of the cook in seconds: the programme's ten minutes, not
+    // the minute the oven waited at "countdown done" nor a time of day.
+    std::optional<json> complete;
+    for (const auto& o : r.all)
+        if (!complete && o.document["state"]["reported"].contains("device") &&
+            o.document["state"]["reported"]["device"]["cookingStatus"] == 5)
+            complete = o.document["state"]["reported"]["control"];
+    ASSERT_TRUE(complete);
+    EXPECT_EQ((*complete)["cookFinishedTime"], 600);
 
     long long last = 0;
     for (const auto& o : r.all) {
@@ -178,13 +188,19 @@ TEST(TestbedOven, ProbeProgrammeEndsAtTheFoodTemperature) {
                       &out, &reason);
     out.clear();
     int probe = 0;
+    int cooked = 0;
     for (int i = 0; i < 120 && oven.reportedDocument()["state"]["reported"]["device"]["cookingStatus"] != 5;
          ++i) {
         oven.advance(30, &out);
+        cooked += 30;
         probe = oven.reportedDocument()["state"]["reported"]["device"]["probeTemperature"];
     }
     EXPECT_EQ(oven.reportedDocument()["state"]["reported"]["device"]["cookingStatus"], 5);
     EXPECT_GE(probe, 59);
+    // The seconds it cooked until the food reached its temperature (within the last step).
+    const long long length = oven.reportedDocument()["state"]["reported"]["control"]["cookFinishedTime"];
+    EXPECT_GT(length, cooked - 30);
+    EXPECT_LE(length, cooked);
     const json list = oven.tempListDocument()["state"]["reported"]["tempList"];
     ASSERT_GT(list["ovenTempList"].size(), 10u);
     ASSERT_GT(list["probeTempList"].size(), 10u);

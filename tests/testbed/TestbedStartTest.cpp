@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -97,6 +98,24 @@ TEST_F(StartScriptFixture, BringsEverythingUpAndDownLeavingNothingBehind) {
     EXPECT_TRUE(QFile::exists(QString::fromStdString(entry["serverCertificate"])));
     EXPECT_EQ(entry["broker"]["host"], "127.0.0.1");
     EXPECT_TRUE(QFile::exists(m_state.filePath(QStringLiteral("qr/KRV8A1C2E0001-json.png"))));
+    // What a stand-in camera films: the first oven's display. The text says how to show it the
+    // other oven or a sharing code, and nothing needs pasting.
+    EXPECT_EQ(QFileInfo(m_state.filePath(QStringLiteral("camera.png"))).canonicalFilePath(),
+              QFileInfo(m_state.filePath(QStringLiteral("qr/KRV8A1C2E0001-screen.png"))).canonicalFilePath());
+    EXPECT_GT(QFileInfo(m_state.filePath(QStringLiteral("qr/KRV8A1C2E0002-screen.png"))).size(), 0);
+    QString text;
+    EXPECT_TRUE(KTTestSupport::waitUntil(
+        [&] {
+            text += QString::fromUtf8(m_script.readAll());
+            return text.contains(QStringLiteral("Control the ovens"));
+        },
+        5000));
+    EXPECT_TRUE(text.contains(QStringLiteral("扫码绑定")));
+    EXPECT_TRUE(text.contains(m_state.filePath(QStringLiteral("qr/KRV8A1C2E0001-screen.png"))));
+    EXPECT_TRUE(text.contains(QStringLiteral("ln -sfn qr/KRV8A1C2E0002-screen.png ") +
+                              m_state.filePath(QStringLiteral("camera.png"))));
+    EXPECT_TRUE(text.contains(QStringLiteral("qr/share-<oven id>.png")));
+    EXPECT_FALSE(text.contains(QStringLiteral("paste"))) << text.toStdString();
 
     // The cloud answers over HTTPS with its own certificate, and hands out the broker it runs with.
     httplib::SSLClient cloud("127.0.0.1", entry["serverPort"].get<int>());

@@ -49,12 +49,14 @@
 #include <KTView.h>
 #include <KTWindow.h>
 #include <TBQrCode.h>
+#include <TBScreenPicture.h>
 #include <TestSupport.h>
 #include <TestbedCloud.h>
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QInputMethodEvent>
@@ -63,6 +65,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
@@ -126,6 +129,7 @@ protected:
         signIn(QStringLiteral("1390000%1").arg(++g_phone + 1000, 4, 10, QLatin1Char('0')));
     }
     void TearDown() override {
+        qunsetenv("KORVEL_CAMERA");
         KOScanFrameSource::installFactory({});
         KOShellPresenter::install(nullptr);
         KTScheduler::install(nullptr);
@@ -171,19 +175,58 @@ protected:
     }
 
     // Runs the window's navigation stack: start page, scan page on top.
-    void openScanPage() {
+    // The start page alone in the window's navigation stack.
+    void showStartPage(int settleMs = 300) {
         window = std::make_unique<KTWindow>();
         window->resize(375, 812);
         start = new KOBindPreviewViewController;
         nav = new KTNavigationController(start);
         window->setRootViewController(nav);
         window->show();
-        settle();
+        settle(settleMs);
+    }
+
+    void openScanPage() {
+        showStartPage(1000);
         start->bindingBtnHandel();
         settle();
         ASSERT_EQ(nav->viewControllers().size(), 2);
         ASSERT_TRUE(camera);
         ASSERT_TRUE(camera->isRunning());
+    }
+
+    // The start page and the scan page over it, with the file as the camera (KORVEL_CAMERA), as
+    // on a machine without one.
+    KODeviceScanViewController* openScanPageFilming(const QString& file) {
+        qputenv("KORVEL_CAMERA", file.toLocal8Bit());
+        KOScanFrameSource::installFactory({});
+        KOBindPreviewViewController::validateCamera() = [] { return KOScanFrameSource::hasSource(); };
+        if (!window)
+            showStartPage();
+        start->bindingBtnHandel();
+        settle(500);
+        return qobject_cast<KODeviceScanViewController*>(nav->topViewController());
+    }
+
+    // Runs the stand-in camera's clock until pred holds: frames come every 200 ms and are read
+    // off the main thread.
+    bool filmUntil(const std::function<bool()>& pred, int timeoutMs = 15000) {
+        return KTTestSupport::waitUntil(
+            [&] {
+                clock->advance(100);
+                QCoreApplication::processEvents();
+                return pred();
+            },
+            timeoutMs);
+    }
+
+    // The colour the scan page's picture shows in the middle of the page.
+    QColor previewColour(KODeviceScanViewController* scan) {
+        auto* preview = scan->view()->findChild<QWidget*>(QStringLiteral("scanPreview"));
+        if (!preview)
+            return QColor();
+        const QImage shot = preview->grab().toImage();
+        return shot.pixelColor(shot.width() / 2, shot.height() - 10);
     }
 
     void settle(int ms = 1000) {
@@ -558,6 +601,113 @@ TEST_F(BindingTestbed, ACameraThatCannotStartSaysSoAndReadsNothing) {
     EXPECT_FALSE(scan->scanImageView()) << "no scan line over a dead picture";
 }
 
+TEST_F(BindingTestbed, TheStandInCameraFilmsAPictureUntilItShowsTheOvensDisplay) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // A picture with no code: the page shows it as its camera picture and keeps scanning.
+    const QString blank = dir.filePath(QStringLiteral("wall.png"));
+    QImage wall(750, 1448, QImage::Format_RGB32);
+    wall.fill(QColor(30, 140, 60));
+    ASSERT_TRUE(wall.save(blank));
+    KODeviceScanViewController* scan = openScanPageFilming(blank);
+    ASSERT_TRUE(scan) << "the stand-in counts as a camera";
+    EXPECT_TRUE(presenter->tips.isEmpty());
+    ASSERT_TRUE(scan->session());
+    EXPECT_TRUE(scan->session()->isRunning());
+    int frames = 0;
+    QObject::connect(scan->session(), &KOScanFrameSource::frameAvailable, scan, [&frames] { ++frames; });
+    settle(3000);
+    EXPECT_GE(frames, 10) << "a steady picture, several frames a second";
+    EXPECT_EQ(previewColour(scan), QColor(30, 140, 60));
+    EXPECT_TRUE(scan->isScan());
+    EXPECT_TRUE(scan->scanImageView()) << "the scan line sweeps";
+    EXPECT_EQ(nav->topViewController(), scan);
+    EXPECT_TRUE(presenter->tips.isEmpty());
+
+    // Back to the start page; the camera now films the oven's display (the testbed's picture),
+    // read afresh when the scan page opens again.
+    nav->popViewController(false);
+    settle(300);
+    const QString display = dir.filePath(QStringLiteral("oven.png"));
+    const QString json =
+        QStringLiteral("{\"deviceId\":\"%1\",\"key\":\"%2\",\"productId\":6001}").arg(kOven, kOvenKey);
+    const std::string picture = TBScreenPicture::png(
+        KODeviceQrText::reverseString(QString::fromLatin1(json.toUtf8().toBase64())).toStdString());
+    {
+        QFile out(display);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(picture.data(), qint64(picture.size()));
+    }
+    scan = openScanPageFilming(display);
+    ASSERT_TRUE(scan);
+    ASSERT_TRUE(filmUntil([&] { return bindingPage() != nullptr; }));
+    EXPECT_EQ(bindingPage()->qrCodeMessage(), json);
+    EXPECT_FALSE(scan->session()->isRunning()) << "the first code read ends the filming";
+    ASSERT_TRUE(filmUntil([&] { return bindingPage()->completeBtn()->isVisibleTo(bindingPage()->view()); }));
+    ASSERT_TRUE(KOUserInfo::userInfo()->deviceModel());
+    EXPECT_EQ(KOUserInfo::userInfo()->deviceModel()->did(), kOven);
+    KODeviceMenuViewModel vm;
+    run(vm.unbindCommand(), {kOven, KOUserInfo::userInfo()->member_id()});
+}
+
+TEST_F(BindingTestbed, AStandInCameraFileThatCannotBePlayedSaysSo) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString garbage = dir.filePath(QStringLiteral("notes.png"));
+    {
+        QFile out(garbage);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(QByteArray(4096, '\x5a'));
+    }
+    // The player is the real one: a file that is neither a picture nor a video fails in it.
+    KOLiveStreamPlayer::setFactory({});
+    for (const QString& file : {dir.filePath(QStringLiteral("missing.png")), garbage}) {
+        SCOPED_TRACE(file.toStdString());
+        presenter->tips.clear();
+        KODeviceScanViewController* scan = openScanPageFilming(file);
+        ASSERT_TRUE(scan);
+        ASSERT_TRUE(filmUntil([&] { return scan->isCameraFailed(); }));
+        EXPECT_EQ(presenter->tips, QStringList{QStringLiteral("没有摄像头或摄像头不可用")});
+        EXPECT_EQ(scan->hintLabel()->text(), QStringLiteral("没有摄像头或摄像头不可用"));
+        EXPECT_FALSE(scan->isScan());
+        EXPECT_FALSE(scan->session()->isRunning());
+        nav->popViewController(false);
+        settle(300);
+    }
+}
+
+TEST_F(BindingTestbed, AStandInCameraVideoLoops) {
+    const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
+    if (ffmpeg.isEmpty())
+        GTEST_SKIP() << "ffmpeg is not installed";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // Half a second of a red picture.
+    const QString video = dir.filePath(QStringLiteral("clip.mp4"));
+    QProcess make;
+    make.start(ffmpeg, {"-nostdin", "-loglevel", "error", "-f", "lavfi", "-i",
+                        "color=c=red:s=320x240:r=10:d=0.5", "-pix_fmt", "yuv420p", video});
+    ASSERT_TRUE(make.waitForFinished(30000));
+    ASSERT_EQ(make.exitCode(), 0) << make.readAllStandardError().toStdString();
+    KOLiveStreamPlayer::setFactory({});
+    KODeviceScanViewController* scan = openScanPageFilming(video);
+    ASSERT_TRUE(scan);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    qint64 lastFrameAt = -1;
+    QColor colour;
+    QObject::connect(scan->session(), &KOScanFrameSource::frameAvailable, scan, [&](const QImage& frame) {
+        lastFrameAt = elapsed.elapsed();
+        colour = frame.pixelColor(frame.width() / 2, frame.height() / 2);
+    });
+    // Frames still come well after the clip's end: it starts again.
+    ASSERT_TRUE(filmUntil([&] { return lastFrameAt > 2000; }, 20000));
+    EXPECT_GT(colour.red(), 200);
+    EXPECT_LT(colour.green(), 60);
+    EXPECT_FALSE(scan->isCameraFailed());
+    EXPECT_TRUE(scan->isScan());
+}
+
 TEST_F(BindingTestbed, StartPagePlaysTheFirstGuideVideoThenLoopsTheSecond) {
     openScanPage();
     ASSERT_TRUE(start->player1() && start->player2());
@@ -584,13 +734,7 @@ TEST_F(BindingTestbed, StartPagePlaysTheFirstGuideVideoThenLoopsTheSecond) {
 
 TEST_F(BindingTestbed, StartPageWithoutACameraStaysPut) {
     KOBindPreviewViewController::validateCamera() = [] { return false; };
-    window = std::make_unique<KTWindow>();
-    window->resize(375, 812);
-    start = new KOBindPreviewViewController;
-    nav = new KTNavigationController(start);
-    window->setRootViewController(nav);
-    window->show();
-    settle(300);
+    showStartPage();
     start->bindingBtnHandel();
     settle(500);
     EXPECT_EQ(presenter->tips, QStringList{QStringLiteral("没有摄像头或摄像头不可用")});

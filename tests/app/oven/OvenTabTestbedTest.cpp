@@ -5,8 +5,11 @@
 #include "OvenTabTestbed.h"
 #include "TestCamera.h"
 
+#include "binding/KOBindPreviewViewController.h"
+#include "binding/KODeviceBindLoadingViewController.h"
 #include "binding/KODeviceMenuModel.h"
 #include "binding/KODeviceQrText.h"
+#include "binding/KODeviceScanViewController.h"
 #include "charts/KOTemperatureBezierPathView.h"
 #include "cooking/KOCookingView.h"
 #include "devicelink/KRVMqttMsgService.h"
@@ -21,6 +24,7 @@
 #include "oven/KOVeskPlayerController.h"
 #include "oven/KOVideoView.h"
 #include "oven/KOWaitingView.h"
+#include "session/KOAccountRequests.h"
 #include "session/KOLoginModViewModel.h"
 #include "session/KOLoginUtil.h"
 #include "settingsheets/KOCookSettingControl.h"
@@ -44,7 +48,9 @@
 #include <TestSupport.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QMouseEvent>
 #include <QMutex>
@@ -495,3 +501,90 @@ TEST_F(OvenTabTestbed, StatusCurvesRiseAndTheCameraPlaysDuringABakeAndLeavingThe
 }
 
 } // namespace
+
+TEST_F(OvenTabTestbed, TheStandInCameraFilmsTheOvensDisplayAndBindingLandsOnTheOvenTab) {
+    // A machine without a camera: the scan page films the simulator's picture of the oven's
+    // display (KORVEL_CAMERA), as scripts/run-app.sh sets it up.
+    const QString display = s_state->filePath(QStringLiteral("qr/%1-screen.png").arg(kOvenTabDid));
+    ASSERT_TRUE(QFileInfo(display).size() > 0);
+    qputenv("KORVEL_CAMERA", display.toLocal8Bit());
+    const OvenTabAtExit restore([] { qunsetenv("KORVEL_CAMERA"); });
+    LaunchHelper::share()->updateRootViewController();
+    auto* nav = qobject_cast<KTNavigationController*>(root());
+    ASSERT_TRUE(nav);
+    auto* start = qobject_cast<KOBindPreviewViewController*>(nav->rootViewController());
+    ASSERT_TRUE(start);
+    start->bindingBtn()->click();
+    ASSERT_TRUE(
+        until([&] { return qobject_cast<KODeviceScanViewController*>(nav->topViewController()); }, 5000))
+        << "the stand-in counts as a camera";
+    auto* scan = qobject_cast<KODeviceScanViewController*>(nav->topViewController());
+    EXPECT_FALSE(scan->isCameraFailed());
+
+    // The code is read from the frames; the binding page binds the oven through the cloud.
+    ASSERT_TRUE(
+        until([&] { return qobject_cast<KODeviceBindLoadingViewController*>(nav->topViewController()); }));
+    auto* binding = qobject_cast<KODeviceBindLoadingViewController*>(nav->topViewController());
+    bool keyOk = false;
+    EXPECT_FALSE(KODeviceQrText::bindingKey(binding->qrCodeMessage(), &keyOk).isEmpty());
+    EXPECT_TRUE(keyOk);
+    ASSERT_TRUE(until([&] { return binding->completeBtn()->isVisibleTo(binding->view()); }));
+    EXPECT_EQ(binding->tipsLabel()->text(), QStringLiteral("绑定成功"));
+    auto list = std::make_shared<KODeviceListRequest>();
+    list->setUserId(KOUserInfo::userInfo()->member_id());
+    const QJsonArray held = send(list).data().toArray();
+    ASSERT_EQ(held.size(), 1) << "the account holds the oven in the cloud";
+    EXPECT_EQ(held.first().toObject().value("did").toString(), QString::fromLatin1(kOvenTabDid));
+
+    // "完成": the tabs, on the oven tab, which follows the oven.
+    binding->completeBtn()->click();
+    KTNotificationCenter::defaultCenter().post(KOLoginUtil::CheckVersionFinishNotification);
+    auto* tabs = qobject_cast<KOTabBarController*>(root());
+    ASSERT_TRUE(tabs);
+    EXPECT_EQ(tabs->selectedIndex(), TabIndexOven);
+    EXPECT_TRUE(tabs->view()->isVisible());
+    auto* ovenNav = qobject_cast<KTNavigationController*>(tabs->viewControllers()[TabIndexOven]);
+    ASSERT_TRUE(ovenNav);
+    auto* page = qobject_cast<KOControlViewController*>(ovenNav->rootViewController());
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(
+        until([&] { return page->waitingView()->topLabel()->text() == QStringLiteral("准备烹饪！"); }));
+}
+
+TEST_F(OvenTabTestbed, ABakeRunToItsEndShowsTheMinutesItCooked) {
+    const OvenTabAtExit restore([this] { simulatorSpeed(200); });
+    KOTabBarController* tabs = nullptr;
+    KOControlViewController* page = nullptr;
+    ASSERT_NO_FATAL_FAILURE(bindAndShowOvenTab(&tabs, &page));
+    ASSERT_TRUE(
+        until([&] { return page->waitingView()->topLabel()->text() == QStringLiteral("准备烹饪！"); }));
+    // Bake with the mode's own time (at the simulator's time factor of 200, half an hour takes
+    // nine seconds).
+    KOQuilOvenFunViewModel catalogue;
+    ASSERT_NO_FATAL_FAILURE(startBakeFromModesTab(tabs, &catalogue, "180"));
+    const qint64 programme = desired(ActionTypeStart).first().value("upPipeTime").toInt();
+    ASSERT_GE(programme, 60);
+    ASSERT_TRUE(until(
+        [&] {
+            const auto status = page->controlViewModel()->recipeCookingStatusValue.value();
+            return status == std::optional<qint64>(2) || status == std::optional<qint64>(3);
+        },
+        60000));
+    simulator(QStringLiteral("food load"));
+    // Complete: the oven keeps the card for ten of its minutes; slowed down, it stays while the
+    // page is looked at.
+    ASSERT_TRUE(until(
+        [&] {
+            return page->controlViewModel()->recipeCookingStatusValue.value() == std::optional<qint64>(5);
+        },
+        60000));
+    simulatorSpeed(1);
+    const KRVShadowSnapshot reported = KRVMqttMsgService::share()->smartOvenShadow().value();
+    EXPECT_EQ(reported.shadow().control().cookFinishedTime(), programme)
+        << "the length of the cook, in seconds";
+    ASSERT_TRUE(until([&] { return page->cookingView()->completeLabel()->isVisibleTo(page->view()); }, 5000));
+    EXPECT_EQ(page->cookingView()->completeLabel()->text(),
+              QStringLiteral("烹饪已完成%1分钟").arg(programme / 60));
+    page->cookSetting()->showCookSettingView(CookingViewButtonTagDone);
+    ASSERT_TRUE(until([&] { return page->waitingView()->isVisible(); }));
+}

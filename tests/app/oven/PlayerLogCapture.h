@@ -11,9 +11,12 @@ public:
     PlayerLogCapture() {
         QMutexLocker lock(&s_mutex);
         s_lines.clear();
-        m_previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
+        s_loud.clear();
+        m_previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& m) {
             QMutexLocker l(&s_mutex);
             s_lines << m;
+            if (type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg)
+                s_loud << m;
         });
     }
     ~PlayerLogCapture() { qInstallMessageHandler(m_previous); }
@@ -24,11 +27,17 @@ public:
         QMutexLocker lock(&s_mutex);
         return s_lines;
     }
+    // The warnings and errors: what a release build shows on the console.
+    QStringList warningsAndErrors() const {
+        QMutexLocker lock(&s_mutex);
+        return s_loud;
+    }
     QStringList containing(const QString& text) const { return lines().filter(text); }
     int count(const QString& text) const { return int(containing(text).size()); }
 
 private:
     static inline QMutex s_mutex;
     static inline QStringList s_lines;
+    static inline QStringList s_loud;
     QtMessageHandler m_previous = nullptr;
 };

@@ -125,6 +125,13 @@ TEST_F(VeskPlayerTestbedTest, CameraPicturePlaysInTheVideoPageAndStoppingFreesTh
     EXPECT_TRUE(replaced.isNull());
     EXPECT_TRUE(replacedPlayer.isNull());
 
+    // Hardware decoding was asked for (the camera page does): where the machine cannot do it the
+    // player decodes in software without a driver failure on the console.
+    for (const QString& line : log.warningsAndErrors()) {
+        for (const char* driver : {"AVHWDevice", "libva", "vaapi", "VDPAU", "vdpau", "cuda", "CUDA"})
+            EXPECT_FALSE(line.contains(QLatin1String(driver))) << line.toStdString();
+    }
+
     // The signature never reached the console, though the address was logged.
     EXPECT_FALSE(log.containing(QStringLiteral("-->播放地址: ") + camera.url()).isEmpty());
     EXPECT_TRUE(log.containing(QStringLiteral("testbed-signature-4711")).isEmpty())
@@ -180,6 +187,9 @@ TEST_F(VeskPlayerTestbedTest, AStreamThatCannotBeOpenedFailsAfterReconnectingAnd
     EXPECT_EQ(errors, 1);
     EXPECT_FALSE(KOVeskPlayerController::retryFlag());
     EXPECT_EQ(log.containing(QStringLiteral("开始重试")).size(), 1);
+    // A real failure stays on the console.
+    EXPECT_FALSE(log.warningsAndErrors().filter(QStringLiteral("[player]")).isEmpty())
+        << log.lines().join(QLatin1Char('\n')).toStdString();
 
     // The page's own retry, 3 s later, opens the stream again.
     clock->advance(3000);

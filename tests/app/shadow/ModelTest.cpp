@@ -50,7 +50,7 @@ TEST(ShadowModel, DeviceAndControlReadEveryFieldExactly) {
     const KRVControl control = KRVControl().upDateControlWithDict(jsonObject(R"({
         "updateTimeNow": 1767225600123, "optType": 4, "downPipeEnable": 1, "upPipeEnable": true,
         "upPipeTemp": 200.5, "upPipeTime": "600", "recipeGear": 3, "currentCookingTime": 1767225660000,
-        "cookFinishedTime": 1767229200000, "hotWindEnable": 1, "preheatBeginTemp": 25, "preheatEnable": 1,
+        "cookFinishedTime": 3605, "hotWindEnable": 1, "preheatBeginTemp": 25, "preheatEnable": 1,
         "probeTime": 2147483647, "probeTargetTemp": 70, "probeBeginTemp": 20, "probeEnable": 1,
         "recipeMenu": 10, "timeNow": 1767225600999, "startCookingTime": 1767225600000,
         "userMemberId": 12345, "userMemberNickname": "厨师", "pullLiveIp": "10.0.0.2", "pullLiveUser": "u1",
@@ -64,7 +64,7 @@ TEST(ShadowModel, DeviceAndControlReadEveryFieldExactly) {
     EXPECT_EQ(control.upPipeTime(), 0); // nor is a text holding digits
     EXPECT_EQ(control.recipeGear(), 3);
     EXPECT_EQ(control.currentCookingTime(), 1767225660000LL);
-    EXPECT_EQ(control.cookFinishedTime(), 1767229200000LL);
+    EXPECT_EQ(control.cookFinishedTime(), 3605) << "the length of the finished cook, in seconds";
     EXPECT_EQ(control.hotWindEnable(), OvenHotWindEnableOn);
     EXPECT_EQ(control.preheatBeginTemp(), 25);
     EXPECT_EQ(control.preheatEnable(), 1);

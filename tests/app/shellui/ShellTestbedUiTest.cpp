@@ -3,15 +3,19 @@
 // then shows the four-tab shell on the oven tab.
 #include "ShellUiFixture.h"
 
+#include "account/KOLoginBaseViewController.h"
+#include "binding/KOBindPreviewViewController.h"
 #include "session/KOAccountRequests.h"
 #include "session/KOLoginModViewModel.h"
 #include "session/KONetworkBaseRequest.h"
 #include "session/KOServerEnvironment.h"
 #include "shell/KOTabBarController.h"
 #include "widgets/KOPageFactory.h"
+#include "widgets/KPAlertView.h"
 
 #include <KPNetworkRequest.h>
 #include <KPNetworkResponse.h>
+#include <KTButton.h>
 #include <KTNavigationController.h>
 #include <TestSupport.h>
 #include <TestbedCloud.h>
@@ -20,7 +24,9 @@
 #include <QFile>
 #include <QJsonObject>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace {
 
@@ -60,6 +66,27 @@ protected:
         return send(request).data().toObject().value(QStringLiteral("code")).toString();
     }
 
+    // Asks for a text-message code and signs in with it, through the account requests.
+    void signInByCode(const QString& phone) {
+        auto code = std::make_shared<KOSendMsgRequest>();
+        code->setPhone(phone);
+        code->setFlag(1);
+        ASSERT_TRUE(send(code).isSuccess());
+        auto login = std::make_shared<KOVerCodeLoginRequest>();
+        login->setTelephone(phone);
+        login->setMobileCode(lastCode(phone));
+        const KPNetworkResponse answer = send(login);
+        ASSERT_TRUE(answer.isSuccess()) << answer.message().toStdString();
+    }
+
+    // Lets the screen's animations run out.
+    void settle() {
+        for (int i = 0; i < 20; ++i) {
+            clock->advance(50);
+            flush();
+        }
+    }
+
     bool loadUser(bool* hasOvens) {
         int calls = 0;
         bool success = false;
@@ -78,16 +105,7 @@ TEST_F(ShellTestbedUi, SignsInBindsAnOvenAndLandsOnTheOvenTab) {
     ASSERT_NE(KOServerEnvironment::currentServer(), KOServerEnvironment::productionServer());
     EXPECT_EQ(rootPageClass(root()), QStringLiteral("KOInputPhoneNumVC"));
 
-    const QString phone = QStringLiteral("13900000031");
-    auto code = std::make_shared<KOSendMsgRequest>();
-    code->setPhone(phone);
-    code->setFlag(1);
-    ASSERT_TRUE(send(code).isSuccess());
-    auto login = std::make_shared<KOVerCodeLoginRequest>();
-    login->setTelephone(phone);
-    login->setMobileCode(lastCode(phone));
-    const KPNetworkResponse answer = send(login);
-    ASSERT_TRUE(answer.isSuccess()) << answer.message().toStdString();
+    ASSERT_NO_FATAL_FAILURE(signInByCode(QStringLiteral("13900000031")));
     bool hasOvens = true;
     ASSERT_TRUE(loadUser(&hasOvens));
     EXPECT_FALSE(hasOvens);
@@ -111,4 +129,47 @@ TEST_F(ShellTestbedUi, SignsInBindsAnOvenAndLandsOnTheOvenTab) {
     EXPECT_EQ(tabs->viewControllers().size(), 4);
     EXPECT_TRUE(tabs->view()->isVisible());
     EXPECT_EQ(rootPageClass(tabs->selectedViewController()), QStringLiteral("KOControlViewController"));
+}
+
+TEST_F(ShellTestbedUi, SigningOutFromTheStartPageLandsOnTheSignInPage) {
+    launch();
+    auto* nav = qobject_cast<KTNavigationController*>(root());
+    ASSERT_TRUE(nav);
+    auto* signIn = qobject_cast<KOLoginBaseViewController*>(nav->rootViewController());
+    ASSERT_TRUE(signIn);
+    // Signed in by a code, then the sign-in page finishes as it does for an account without an
+    // oven: the start page goes onto the sign-in page's own stack (no new root).
+    ASSERT_NO_FATAL_FAILURE(signInByCode(QStringLiteral("13900000032")));
+    signIn->getuserInfoAndDeviceList();
+    ASSERT_TRUE(KTTestSupport::waitUntil(
+        [&] {
+            clock->advance(100);
+            return qobject_cast<KOBindPreviewViewController*>(nav->topViewController()) != nullptr;
+        },
+        10000));
+    auto* start = qobject_cast<KOBindPreviewViewController*>(nav->topViewController());
+    settle();
+
+    // "退出登录", then "确定" on the question, as a person taps them.
+    QTest::mouseClick(start->logoutBtn(), Qt::LeftButton);
+    auto* question = AppDelegate::shared()->window()->findChild<KPAlertView*>();
+    ASSERT_TRUE(question);
+    EXPECT_EQ(question->title(), QStringLiteral("是否确定退出登录？"));
+    QTest::mouseClick(question->destructiveButton(), Qt::LeftButton);
+    ASSERT_TRUE(KTTestSupport::waitUntil(
+        [&] {
+            clock->advance(100);
+            flush();
+            auto* shown = qobject_cast<KTNavigationController*>(root());
+            return !KOUserInfo::isLogin() && shown && shown->viewControllers().size() == 1 &&
+                   KOPageFactory::classNameOf(shown->topViewController()) ==
+                       QStringLiteral("KOInputPhoneNumVC");
+        },
+        10000))
+        << "signed in: " << KOUserInfo::isLogin();
+    EXPECT_FALSE(KOUserInfo::isLogin());
+    EXPECT_TRUE(root()->view()->isVisible());
+    // The next start shows the sign-in page as well.
+    KOUserInfo::restoreShared();
+    EXPECT_FALSE(KOUserInfo::isLogin());
 }
