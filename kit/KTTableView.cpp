@@ -346,8 +346,9 @@ void KTTableView::reloadData() {
     m_footers.clear();
     m_measured.clear();
     computeLayout();
-    // Rows that no longer exist cannot stay selected.
-    m_selected.removeIf([this](const KTIndexPath& ip) { return ip.row >= numberOfRows(ip.section); });
+    // After a reload a row number may stand for other data: a selection kept by number would
+    // mark rows the user never chose. Callers that keep choices put them back by their data.
+    m_selected.clear();
     layoutVisible();
 }
 
@@ -385,6 +386,25 @@ void KTTableView::deleteRows(const QList<KTIndexPath>& rows, bool) {
     const auto selected = m_selected;
     reloadData();
     m_selected = selected;
+    setContentOffset(offset);
+    layoutVisible();
+}
+
+void KTTableView::deleteSections(const QList<int>& sections, bool) {
+    QSet<KTIndexPath> moved;
+    for (KTIndexPath ip : std::as_const(m_selected)) {
+        if (sections.contains(ip.section))
+            continue;
+        QSet<int> below;
+        for (int gone : sections)
+            if (gone < ip.section)
+                below.insert(gone);
+        ip.section -= int(below.size());
+        moved.insert(ip);
+    }
+    const QPointF offset = contentOffset();
+    reloadData();
+    m_selected = moved;
     setContentOffset(offset);
     layoutVisible();
 }

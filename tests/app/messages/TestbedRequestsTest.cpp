@@ -13,6 +13,7 @@
 #include "session/KOOutsideServices.h"
 #include "session/KOServerEnvironment.h"
 #include "widgets/KOBlankView.h"
+#include "widgets/KOChooseView.h"
 #include "widgets/KONavigationController.h"
 #include "widgets/KOPageFactory.h"
 #include "widgets/KOView.h"
@@ -21,6 +22,7 @@
 #include <KPNetworkConfigure.h>
 #include <KPNetworkRequest.h>
 #include <KPNetworkResponse.h>
+#include <KTButton.h>
 #include <KTImageView.h>
 #include <KTNavigationController.h>
 #include <KTTextField.h>
@@ -261,6 +263,62 @@ TEST_F(MessagesTestbed, MessageListPagesDeletesThroughTheCoordinatorAndEndsEmpty
     KOMessageListsViewModel system(MessageTypeSystem);
     loadAll(system, MessageTypeSystem);
     EXPECT_EQ(system.messageList().size(), SystemMessages);
+}
+
+TEST_F(MessagesTestbed, ChoicesStayWithTheirMessagesThroughDeletesAndRefreshes) {
+    auto* root = new KOMineViewController;
+    auto* nav = new KONavigationController(root);
+    AppDelegate::shared()->window()->setRootViewController(nav);
+    QApplication::processEvents();
+    auto* list = new KOMessageListsController;
+    list->setMessageType(MessageTypeDevice);
+    list->setDelegate(root->coordinator());
+    nav->pushViewController(list, false);
+    KOMessageListsViewModel* vm = list->viewModel();
+    KTTableView* table = list->tableView();
+    auto settled = [&] { return vm->hasMessageList() && !vm->messageListCommand().executing().value(); };
+    ASSERT_TRUE(KTTestSupport::waitUntil(settled, 10000));
+    const int loaded = table->numberOfSections();
+    ASSERT_GE(loaded, 5);
+    auto chosenIds = [&] {
+        QStringList ids;
+        for (const KTIndexPath& ip : table->indexPathsForSelectedRows())
+            ids.append(vm->messageList().at(ip.section)->messageId);
+        return ids;
+    };
+    KOChooseView* bar = list->chooseView();
+
+    // The first and the third go; the fourth, chosen too, keeps its mark; nothing else is marked.
+    list->toggleEditing(true);
+    for (int s : {0, 2, 3})
+        table->tapRow({s, 0});
+    const QString kept = vm->messageList().at(3)->messageId;
+    list->messageListDeleteRequestWithIndexPaths({{0, 0}, {2, 0}});
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return table->numberOfSections() == loaded - 2; }, 10000));
+    EXPECT_EQ(chosenIds(), QStringList{kept});
+    EXPECT_EQ(table->indexPathsForSelectedRows(), QList<KTIndexPath>{KTIndexPath(1, 0)});
+    EXPECT_TRUE(bar->commitBtn()->isEnabled());
+    EXPECT_FALSE(bar->chooseBtn()->isSelected());
+    EXPECT_EQ(list->deleteConfirmationTitle(), QStringLiteral("确认删除当前记录？"));
+
+    // Elsewhere the newest message goes; a refresh moves every row up by one and the mark goes
+    // with its message.
+    KOMessageListsViewModel other(MessageTypeDevice);
+    ASSERT_TRUE(run(other.messageListCommand(), true));
+    ASSERT_EQ(other.messageList().first()->messageId, vm->messageList().first()->messageId);
+    ASSERT_TRUE(run(other.deleteMessageListCommand(), QStringList{other.messageList().first()->messageId}));
+    list->collectListRequestWithFirstLoad(true);
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return settled() && vm->indexOfMessage(kept) == 0; }, 10000));
+    EXPECT_TRUE(list->tableView()->isEditing());
+    EXPECT_EQ(chosenIds(), QStringList{kept});
+    EXPECT_TRUE(bar->commitBtn()->isEnabled());
+
+    // Once the chosen message is gone, nothing is chosen and "删除" has nothing to delete.
+    list->messageListDeleteRequestWithIndexPaths(table->indexPathsForSelectedRows());
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return vm->indexOfMessage(kept) == -1; }, 10000));
+    EXPECT_TRUE(table->indexPathsForSelectedRows().isEmpty());
+    EXPECT_FALSE(bar->commitBtn()->isEnabled());
+    EXPECT_FALSE(bar->chooseBtn()->isSelected());
 }
 
 TEST_F(MessagesTestbed, AFailedFirstLoadShowsTheFailureAndATapLoadsAgain) {

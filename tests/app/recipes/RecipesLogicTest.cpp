@@ -507,6 +507,41 @@ TEST_F(RecipesLogic, FavouritesAreRemovedByIdWhenARefreshMovedTheirRows) {
     EXPECT_EQ(idsOf(page), (QStringList{"x", "a", "b", "d"}));
 }
 
+TEST_F(RecipesLogic, RemovedFavouritesTakeTheirMarksWithThem) {
+    KOCollectController page;
+    KOMineCoordinator delegate(nullptr);
+    page.delegate = &delegate;
+    page.view()->resize(375, 812);
+    page.applyAnswer(favouritesPage({"a", "b", "c", "d"}));
+    page.toggleEditing(true);
+    page.tableView()->tapRow(KTIndexPath(0, 0));
+    page.tableView()->tapRow(KTIndexPath(1, 0));
+    KOCollectViewModel::Removal removal;
+    removal.ids = QStringList{"a", "b"};
+    // "d" is marked while the removal of "a" and "b" is on its way.
+    page.tableView()->tapRow(KTIndexPath(3, 0));
+    page.applyRemovalAnswer(removal, answer({{"code", 0}}));
+    ASSERT_EQ(idsOf(page), (QStringList{"c", "d"}));
+    // Only "d" is still chosen: the rows moving up into the removed places are not.
+    EXPECT_EQ(page.tableView()->indexPathsForSelectedRows(), QList<KTIndexPath>{KTIndexPath(1, 0)});
+    EXPECT_EQ(page.selectedRecipeIds(), QStringList{"d"});
+    EXPECT_FALSE(page.chooseView()->chooseBtn()->isSelected());
+    EXPECT_TRUE(page.chooseView()->commitBtn()->isEnabled());
+
+    // "c" chosen alone and removed: the one row left, "d", moves into its place unchosen, and
+    // "全选" does not turn on.
+    page.tableView()->tapRow(KTIndexPath(1, 0));
+    page.tableView()->tapRow(KTIndexPath(0, 0));
+    EXPECT_EQ(page.selectedRecipeIds(), QStringList{"c"});
+    removal.ids = QStringList{"c"};
+    page.applyRemovalAnswer(removal, answer({{"code", 0}}));
+    ASSERT_EQ(idsOf(page), QStringList{"d"});
+    EXPECT_TRUE(page.tableView()->indexPathsForSelectedRows().isEmpty());
+    EXPECT_TRUE(page.selectedRecipeIds().isEmpty());
+    EXPECT_FALSE(page.chooseView()->chooseBtn()->isSelected());
+    EXPECT_FALSE(page.chooseView()->commitBtn()->isEnabled());
+}
+
 TEST_F(RecipesLogic, FavouritesEditModeShowsItsMarksAndSlidesTheBarIn) {
     auto clock = KTManualScheduler::installNew();
     {

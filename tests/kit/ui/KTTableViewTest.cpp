@@ -153,6 +153,32 @@ TEST_F(TableFixture, MultiSelectEditingReportsTheTappedRows) {
     EXPECT_EQ(table->indexPathsForSelectedRows(), (QList<KTIndexPath>{{0, 4}}));
 }
 
+TEST_F(TableFixture, SelectionsFollowTheirRowsWhenSectionsGoAndClearOnReload) {
+    fill(5, 1);
+    table->setEditing(true);
+    for (int s : {0, 2, 3})
+        table->tapRow({s, 0});
+    // The data of sections 0 and 2 go: "3-0" is now section 1 and keeps its mark alone.
+    rows.sections.removeAt(2);
+    rows.sections.removeAt(0);
+    table->deleteSections({2, 0});
+    EXPECT_EQ(table->numberOfSections(), 3);
+    EXPECT_EQ(table->indexPathsForSelectedRows(), (QList<KTIndexPath>{{1, 0}}));
+    for (int s = 0; s < 3; ++s) {
+        KTTableViewCell* cell = table->cellForRow({s, 0});
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(cell->isSelected(), s == 1) << s;
+    }
+    EXPECT_EQ(static_cast<LabelCell*>(table->cellForRow({1, 0}))->label->text(), QStringLiteral("3-0"));
+
+    // A reload may put other data under every row number: no mark stays behind.
+    rows.sections.prepend({QStringLiteral("new")});
+    table->reloadData();
+    EXPECT_TRUE(table->indexPathsForSelectedRows().isEmpty());
+    for (KTTableViewCell* cell : table->visibleCells())
+        EXPECT_FALSE(cell->isSelected());
+}
+
 TEST_F(TableFixture, SwipeToDeleteReportsTheSwipedRow) {
     fill(2, 10);
     table->selectRow({1, 6});
