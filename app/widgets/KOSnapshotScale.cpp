@@ -7,6 +7,12 @@
 #include "KTSnapshotView.h"
 #include "KTView.h"
 
+namespace {
+constexpr char kKOSnapshotScaleKey[] = "ko.snapshot.scale";
+// Each picture names the widget it stands in for.
+constexpr char kKOSnapshotScaleTarget[] = "ko.snapshot.scale.target";
+} // namespace
+
 void KOSnapshotScale::run(QWidget* target, double fromScale, double toScale, double fromAlpha, double toAlpha,
                           qint64 durationMs, std::function<void()> completion, bool hideWhenDone) {
     if (!target || !target->parentWidget()) {
@@ -14,6 +20,12 @@ void KOSnapshotScale::run(QWidget* target, double fromScale, double toScale, dou
             completion();
         return;
     }
+    // A run cut short by a new one ends first, so that it cannot show the widget again behind
+    // the new picture when its own time is up.
+    const auto siblings = target->parentWidget()->findChildren<KTSnapshotView*>(Qt::FindDirectChildrenOnly);
+    for (KTSnapshotView* earlier : siblings)
+        if (earlier->property(kKOSnapshotScaleTarget).value<QObject*>() == target)
+            KTAnimator::stopAll(earlier, kKOSnapshotScaleKey);
     target->setVisible(true);
     // Rendered without the window background, so rounded cards keep their transparent corners.
     const qreal dpr = target->devicePixelRatioF();
@@ -27,10 +39,11 @@ void KOSnapshotScale::run(QWidget* target, double fromScale, double toScale, dou
     target->setVisible(false);
     snapshot->show();
     snapshot->raise();
+    snapshot->setProperty(kKOSnapshotScaleTarget, QVariant::fromValue<QObject*>(target));
     QPointer<QWidget> guard(target);
     QPointer<KTSnapshotView> shot(snapshot);
     KTAnimator::value(
-        snapshot, "ko.snapshot.scale", 0, 1, durationMs, KTTiming::easeInOut(),
+        snapshot, kKOSnapshotScaleKey, 0, 1, durationMs, KTTiming::easeInOut(),
         [shot, fromScale, toScale, fromAlpha, toAlpha](double t) {
             if (!shot)
                 return;
