@@ -21,11 +21,17 @@ void KOSnapshotScale::run(QWidget* target, double fromScale, double toScale, dou
         return;
     }
     // A run cut short by a new one ends first, so that it cannot show the widget again behind
-    // the new picture when its own time is up.
+    // the new picture when its own time is up; the new one starts where the earlier picture
+    // stood, as a layer animation picks up from what is on screen.
     const auto siblings = target->parentWidget()->findChildren<KTSnapshotView*>(Qt::FindDirectChildrenOnly);
-    for (KTSnapshotView* earlier : siblings)
-        if (earlier->property(kKOSnapshotScaleTarget).value<QObject*>() == target)
-            KTAnimator::stopAll(earlier, kKOSnapshotScaleKey);
+    for (KTSnapshotView* earlier : siblings) {
+        if (earlier->property(kKOSnapshotScaleTarget).value<QObject*>() != target ||
+            !KTAnimator::isAnimating(earlier, kKOSnapshotScaleKey))
+            continue;
+        fromScale = KTView::transform(earlier).m11();
+        fromAlpha = KTView::alpha(earlier);
+        KTAnimator::stopAll(earlier, kKOSnapshotScaleKey);
+    }
     target->setVisible(true);
     // Rendered without the window background, so rounded cards keep their transparent corners.
     const qreal dpr = target->devicePixelRatioF();
@@ -37,6 +43,9 @@ void KOSnapshotScale::run(QWidget* target, double fromScale, double toScale, dou
     snapshot->setGeometry(target->geometry());
     snapshot->setAttribute(Qt::WA_TransparentForMouseEvents);
     target->setVisible(false);
+    // The first frame comes a tick later: until then the picture stands as the run starts.
+    KTView::setTransform(snapshot, QTransform::fromScale(fromScale, fromScale));
+    KTView::setAlpha(snapshot, fromAlpha);
     snapshot->show();
     snapshot->raise();
     snapshot->setProperty(kKOSnapshotScaleTarget, QVariant::fromValue<QObject*>(target));

@@ -56,6 +56,19 @@ protected:
     static bool unique(const QStringList& ids) {
         return QSet<QString>(ids.begin(), ids.end()).size() == ids.size();
     }
+    // A device-reminder list opened from the personal centre, whose coordinator removes the
+    // deleted rows.
+    static KOMessageListsController* openDeviceList() {
+        auto* root = new KOMineViewController;
+        auto* nav = new KONavigationController(root);
+        AppDelegate::shared()->window()->setRootViewController(nav);
+        QApplication::processEvents();
+        auto* list = new KOMessageListsController;
+        list->setMessageType(MessageTypeDevice);
+        list->setDelegate(root->coordinator());
+        nav->pushViewController(list, false);
+        return list;
+    }
     // Loads pages until the server has no more; every page is checked on the way.
     void loadAll(KOMessageListsViewModel& vm, uint kind) {
         std::optional<KOMessagePage> page;
@@ -187,14 +200,8 @@ TEST_F(MessagesTestbed, ServerRefusalsReachTheErrorStream) {
 }
 
 TEST_F(MessagesTestbed, MessageListPagesDeletesThroughTheCoordinatorAndEndsEmpty) {
-    auto* root = new KOMineViewController;
-    auto* nav = new KONavigationController(root);
-    AppDelegate::shared()->window()->setRootViewController(nav);
-    QApplication::processEvents();
-    auto* list = new KOMessageListsController;
-    list->setMessageType(MessageTypeDevice);
-    list->setDelegate(root->coordinator());
-    nav->pushViewController(list, false);
+    KOMessageListsController* list = openDeviceList();
+    KTNavigationController* nav = list->navigationController();
     KOMessageListsViewModel* vm = list->viewModel();
     auto settled = [&] { return vm->hasMessageList() && !vm->messageListCommand().executing().value(); };
     ASSERT_TRUE(KTTestSupport::waitUntil(settled, 10000));
@@ -266,14 +273,7 @@ TEST_F(MessagesTestbed, MessageListPagesDeletesThroughTheCoordinatorAndEndsEmpty
 }
 
 TEST_F(MessagesTestbed, ChoicesStayWithTheirMessagesThroughDeletesAndRefreshes) {
-    auto* root = new KOMineViewController;
-    auto* nav = new KONavigationController(root);
-    AppDelegate::shared()->window()->setRootViewController(nav);
-    QApplication::processEvents();
-    auto* list = new KOMessageListsController;
-    list->setMessageType(MessageTypeDevice);
-    list->setDelegate(root->coordinator());
-    nav->pushViewController(list, false);
+    KOMessageListsController* list = openDeviceList();
     KOMessageListsViewModel* vm = list->viewModel();
     KTTableView* table = list->tableView();
     auto settled = [&] { return vm->hasMessageList() && !vm->messageListCommand().executing().value(); };

@@ -470,7 +470,7 @@ QStringList idsOf(KOCollectController& page) {
 }
 } // namespace
 
-TEST_F(RecipesLogic, FavouritesAreRemovedByIdWhenARefreshMovedTheirRows) {
+TEST_F(RecipesLogic, FavouritesAreRemovedByIdAndTheirMarksGoWithThem) {
     KOCollectController page;
     // The personal centre's coordinator takes the removed rows out.
     KOMineCoordinator delegate(nullptr);
@@ -505,35 +505,25 @@ TEST_F(RecipesLogic, FavouritesAreRemovedByIdWhenARefreshMovedTheirRows) {
     removal.ids = QStringList{"gone"};
     page.applyRemovalAnswer(removal, answer({{"code", 0}}));
     EXPECT_EQ(idsOf(page), (QStringList{"x", "a", "b", "d"}));
-}
 
-TEST_F(RecipesLogic, RemovedFavouritesTakeTheirMarksWithThem) {
-    KOCollectController page;
-    KOMineCoordinator delegate(nullptr);
-    page.delegate = &delegate;
-    page.view()->resize(375, 812);
-    page.applyAnswer(favouritesPage({"a", "b", "c", "d"}));
+    // Marks go with their favourites: "d", marked while the removal of "a" and "b" is on its
+    // way, keeps its mark alone, and the rows moving up into the removed places are not marked.
     page.toggleEditing(true);
-    page.tableView()->tapRow(KTIndexPath(0, 0));
     page.tableView()->tapRow(KTIndexPath(1, 0));
-    KOCollectViewModel::Removal removal;
+    page.tableView()->tapRow(KTIndexPath(2, 0));
     removal.ids = QStringList{"a", "b"};
-    // "d" is marked while the removal of "a" and "b" is on its way.
     page.tableView()->tapRow(KTIndexPath(3, 0));
     page.applyRemovalAnswer(removal, answer({{"code", 0}}));
-    ASSERT_EQ(idsOf(page), (QStringList{"c", "d"}));
-    // Only "d" is still chosen: the rows moving up into the removed places are not.
+    ASSERT_EQ(idsOf(page), (QStringList{"x", "d"}));
     EXPECT_EQ(page.tableView()->indexPathsForSelectedRows(), QList<KTIndexPath>{KTIndexPath(1, 0)});
     EXPECT_EQ(page.selectedRecipeIds(), QStringList{"d"});
     EXPECT_FALSE(page.chooseView()->chooseBtn()->isSelected());
     EXPECT_TRUE(page.chooseView()->commitBtn()->isEnabled());
-
-    // "c" chosen alone and removed: the one row left, "d", moves into its place unchosen, and
-    // "全选" does not turn on.
+    // "x" chosen alone and removed: "d" moves into its place unmarked, and "全选" stays off.
     page.tableView()->tapRow(KTIndexPath(1, 0));
     page.tableView()->tapRow(KTIndexPath(0, 0));
-    EXPECT_EQ(page.selectedRecipeIds(), QStringList{"c"});
-    removal.ids = QStringList{"c"};
+    EXPECT_EQ(page.selectedRecipeIds(), QStringList{"x"});
+    removal.ids = QStringList{"x"};
     page.applyRemovalAnswer(removal, answer({{"code", 0}}));
     ASSERT_EQ(idsOf(page), QStringList{"d"});
     EXPECT_TRUE(page.tableView()->indexPathsForSelectedRows().isEmpty());

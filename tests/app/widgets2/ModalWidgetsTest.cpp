@@ -6,6 +6,7 @@
 #include "KTManualScheduler.h"
 #include "KTPhoneProfile.h"
 #include "KTSnapshotView.h"
+#include "KTView.h"
 #include "KTWindow.h"
 #include "widgets/KONoteAlert.h"
 #include "widgets/KOPickerView.h"
@@ -228,7 +229,14 @@ TEST_F(ModalWidgetsTest, BannerClosedWhileGrowingDoesNotShowAgain) {
             shown += shot->isVisible() ? 1 : 0;
         return shown;
     };
-    EXPECT_EQ(pictures(), 1); // only the shrinking one
+    EXPECT_EQ(pictures(), 1); // only the shrinking one, from where the growing one stood
+    KTSnapshotView* shrinking = nullptr;
+    for (auto* shot : page.findChildren<KTSnapshotView*>(Qt::FindDirectChildrenOnly))
+        if (shot->isVisible())
+            shrinking = shot;
+    ASSERT_TRUE(shrinking);
+    EXPECT_GT(KTView::transform(shrinking).m11(), 0.0);
+    EXPECT_LT(KTView::transform(shrinking).m11(), 0.8);
     // The time the grow-in would have ended: the banner stays hidden behind the shrinking picture.
     for (int ms = 0; ms < 240; ms += 20) {
         clock->advance(20);
