@@ -56,15 +56,15 @@ protected:
     static bool unique(const QStringList& ids) {
         return QSet<QString>(ids.begin(), ids.end()).size() == ids.size();
     }
-    // A device-reminder list opened from the personal centre, whose coordinator removes the
-    // deleted rows.
-    static KOMessageListsController* openDeviceList() {
+    // A message list (device reminders unless told) opened from the personal centre, whose
+    // coordinator removes the deleted rows.
+    static KOMessageListsController* openList(uint kind = MessageTypeDevice) {
         auto* root = new KOMineViewController;
         auto* nav = new KONavigationController(root);
         AppDelegate::shared()->window()->setRootViewController(nav);
         QApplication::processEvents();
         auto* list = new KOMessageListsController;
-        list->setMessageType(MessageTypeDevice);
+        list->setMessageType(kind);
         list->setDelegate(root->coordinator());
         nav->pushViewController(list, false);
         return list;
@@ -200,7 +200,7 @@ TEST_F(MessagesTestbed, ServerRefusalsReachTheErrorStream) {
 }
 
 TEST_F(MessagesTestbed, MessageListPagesDeletesThroughTheCoordinatorAndEndsEmpty) {
-    KOMessageListsController* list = openDeviceList();
+    KOMessageListsController* list = openList();
     KTNavigationController* nav = list->navigationController();
     KOMessageListsViewModel* vm = list->viewModel();
     auto settled = [&] { return vm->hasMessageList() && !vm->messageListCommand().executing().value(); };
@@ -273,7 +273,7 @@ TEST_F(MessagesTestbed, MessageListPagesDeletesThroughTheCoordinatorAndEndsEmpty
 }
 
 TEST_F(MessagesTestbed, ChoicesStayWithTheirMessagesThroughDeletesAndRefreshes) {
-    KOMessageListsController* list = openDeviceList();
+    KOMessageListsController* list = openList();
     KOMessageListsViewModel* vm = list->viewModel();
     KTTableView* table = list->tableView();
     auto settled = [&] { return vm->hasMessageList() && !vm->messageListCommand().executing().value(); };
@@ -319,6 +319,54 @@ TEST_F(MessagesTestbed, ChoicesStayWithTheirMessagesThroughDeletesAndRefreshes) 
     EXPECT_TRUE(table->indexPathsForSelectedRows().isEmpty());
     EXPECT_FALSE(bar->commitBtn()->isEnabled());
     EXPECT_FALSE(bar->chooseBtn()->isSelected());
+}
+
+TEST_F(MessagesTestbed, ARefreshAskingSeveralPagesKeepsTheRowsAndTheirChoicesUntilItsAnswer) {
+    // The server keeps messages of both kinds in one order: the notices are 3rd, 4th, 8th, 9th,
+    // 13th, 14th, 18th and 19th from the newest.
+    KOMessageListsController* list = openList(MessageTypeSystem);
+    KOMessageListsViewModel* vm = list->viewModel();
+    KTTableView* table = list->tableView();
+    auto settled = [&] { return vm->hasMessageList() && !vm->messageListCommand().executing().value(); };
+    ASSERT_TRUE(KTTestSupport::waitUntil(settled, 10000));
+    for (int guard = 0; guard < 5 && !list->isShowingEverything(); ++guard) {
+        list->collectListRequestWithFirstLoad(false);
+        ASSERT_TRUE(KTTestSupport::waitUntil(settled, 10000));
+    }
+    const QStringList shown = idsOf(vm->messageList());
+    ASSERT_EQ(shown.size(), SystemMessages);
+    list->toggleEditing(true);
+    table->tapRow({6, 0});
+    const QString kept = shown.at(6);
+
+    // Elsewhere the six newest notices go: the ten newest messages are now all reminders, so a
+    // refresh asks a second page before it answers.
+    KOMessageListsViewModel other(MessageTypeSystem);
+    ASSERT_TRUE(run(other.deleteMessageListCommand(), shown.mid(0, 6)));
+    list->collectListRequestWithFirstLoad(true);
+    // Until the answer the rows shown are the list's, and a choice changed meanwhile (a row
+    // picked and put back) names the messages shown.
+    int polls = 0;
+    bool matched = true;
+    ASSERT_TRUE(KTTestSupport::waitUntil(
+        [&] {
+            if (!vm->messageListCommand().executing().value())
+                return true;
+            ++polls;
+            matched = matched && table->numberOfSections() == vm->messageList().size();
+            table->tapRow({0, 0});
+            table->tapRow({0, 0});
+            return false;
+        },
+        10000));
+    EXPECT_GT(polls, 0);
+    EXPECT_TRUE(matched);
+    EXPECT_EQ(idsOf(vm->messageList()), shown.mid(6));
+    EXPECT_EQ(table->numberOfSections(), 2);
+    EXPECT_EQ(table->indexPathsForSelectedRows(), QList<KTIndexPath>{KTIndexPath(0, 0)});
+    EXPECT_EQ(vm->messageList().first()->messageId, kept);
+    EXPECT_TRUE(list->chooseView()->commitBtn()->isEnabled());
+    EXPECT_FALSE(list->chooseView()->chooseBtn()->isSelected());
 }
 
 TEST_F(MessagesTestbed, AFailedFirstLoadShowsTheFailureAndATapLoadsAgain) {
