@@ -179,6 +179,40 @@ TEST_F(TableFixture, SelectionsFollowTheirRowsWhenSectionsGoAndClearOnReload) {
         EXPECT_FALSE(cell->isSelected());
 }
 
+TEST_F(TableFixture, SelectionsFollowTheirRowsWhenRowsGoOrCome) {
+    fill(2, 6);
+    table->setEditing(true);
+    table->setAllowsMultipleSelectionDuringEditing(true);
+    // Marked: "0-1", "0-3", "0-5" and "1-2".
+    for (const KTIndexPath& ip : {KTIndexPath(0, 1), KTIndexPath(0, 3), KTIndexPath(0, 5), KTIndexPath(1, 2)})
+        table->tapRow(ip);
+    auto markedTexts = [&] {
+        QStringList texts;
+        for (const KTIndexPath& ip : table->indexPathsForSelectedRows())
+            texts.append(rows.sections[ip.section][ip.row]);
+        texts.sort();
+        return texts;
+    };
+    // Rows 0 and 3 of the first section go ("0-3" with them); the others keep their marks.
+    rows.sections[0].removeAt(3);
+    rows.sections[0].removeAt(0);
+    table->deleteRows({{0, 3}, {0, 0}});
+    EXPECT_EQ(markedTexts(), (QStringList{"0-1", "0-5", "1-2"}));
+    EXPECT_EQ(table->indexPathsForSelectedRows().size(), 3);
+    // Two rows come in at the top of the first section and one above "1-2".
+    rows.sections[0].insert(0, QStringLiteral("new-a"));
+    rows.sections[0].insert(0, QStringLiteral("new-b"));
+    rows.sections[1].insert(1, QStringLiteral("new-c"));
+    table->insertRows({{0, 0}, {0, 1}, {1, 1}});
+    EXPECT_EQ(markedTexts(), (QStringList{"0-1", "0-5", "1-2"}));
+    // The cells on screen show the marks of their own rows.
+    for (KTTableViewCell* cell : table->visibleCells()) {
+        const KTIndexPath ip = cell->indexPath();
+        const QString text = rows.sections[ip.section][ip.row];
+        EXPECT_EQ(cell->isSelected(), text == "0-1" || text == "0-5" || text == "1-2") << text.toStdString();
+    }
+}
+
 TEST_F(TableFixture, SwipeToDeleteReportsTheSwipedRow) {
     fill(2, 10);
     table->selectRow({1, 6});
