@@ -16,6 +16,7 @@
 #include <KTFont.h>
 #include <KTLocalization.h>
 #include <KTNavigationController.h>
+#include <KTPhoneProfile.h>
 
 #include <QEvent>
 #include <QLabel>
@@ -46,6 +47,8 @@ void KOMessageListsController::viewDidLoad() {
     KOBarButton* right = baseNavigationRightItem();
     right->setTitleFont(KTFont::medium(16));
     right->setTitleColorForState(QColor(255, 63, 0), KOBarButton::StateNormal);
+    // The title ends at the button's right edge, 8 inside the bar's (viewDidLayoutSubviews).
+    right->setTitleRightInset(0);
     right->hide();
     connect(right, &QAbstractButton::clicked, this, [this]() { toggleEditing(!m_editing); });
 
@@ -161,6 +164,9 @@ void KOMessageListsController::viewDidLoad() {
 
 void KOMessageListsController::viewDidLayoutSubviews() {
     KOMineBaseController::viewDidLayoutSubviews();
+    // This page's "编辑" is a narrow button close to the bar's right edge, unlike the base's.
+    const int status = KTPhoneProfile::current().statusBarHeight;
+    baseNavigationRightItem()->setGeometry(view()->width() - 8 - 46, status, 46, barHeight() - status);
     layoutForEditing(false);
 }
 

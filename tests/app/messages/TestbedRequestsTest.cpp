@@ -213,6 +213,10 @@ TEST_F(MessagesTestbed, MessageListPagesDeletesThroughTheCoordinatorAndEndsEmpty
         KTTestSupport::waitUntil([&] { return list->baseNavigationRightItem()->isVisibleTo(list->view()); }));
     EXPECT_EQ(list->tableView()->rectForHeader(0).height(), 20);
     EXPECT_EQ(list->tableView()->rectForHeader(1).height(), 16);
+    // "编辑" stands in a button 46 wide whose right edge is 8 inside the bar's.
+    const QRect edit = list->baseNavigationRightItem()->geometry();
+    EXPECT_EQ(edit.width(), 46);
+    EXPECT_EQ(edit.right() + 1, list->view()->width() - 8);
 
     // Outside the edit mode a tap opens the message and reports it read.
     KOMessageListsModelPtr first = vm->messageList().first();
