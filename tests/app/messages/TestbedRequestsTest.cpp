@@ -57,7 +57,7 @@ protected:
         return QSet<QString>(ids.begin(), ids.end()).size() == ids.size();
     }
     // A message list (device reminders unless told) opened from the personal centre, whose
-    // coordinator removes the deleted rows.
+    // coordinator removes the deleted rows, once its first page is in.
     static KOMessageListsController* openList(uint kind = MessageTypeDevice) {
         auto* root = new KOMineViewController;
         auto* nav = new KONavigationController(root);
@@ -67,7 +67,13 @@ protected:
         list->setMessageType(kind);
         list->setDelegate(root->coordinator());
         nav->pushViewController(list, false);
+        KOMessageListsViewModel* vm = list->viewModel();
+        EXPECT_TRUE(KTTestSupport::waitUntil([vm] { return loadSettled(vm); }, 10000));
         return list;
+    }
+    // The list holds a first page and no load is running.
+    static bool loadSettled(KOMessageListsViewModel* vm) {
+        return vm->hasMessageList() && !vm->messageListCommand().executing().value();
     }
     // Loads pages until the server has no more; every page is checked on the way.
     void loadAll(KOMessageListsViewModel& vm, uint kind) {
@@ -203,8 +209,8 @@ TEST_F(MessagesTestbed, MessageListPagesDeletesThroughTheCoordinatorAndEndsEmpty
     KOMessageListsController* list = openList();
     KTNavigationController* nav = list->navigationController();
     KOMessageListsViewModel* vm = list->viewModel();
-    auto settled = [&] { return vm->hasMessageList() && !vm->messageListCommand().executing().value(); };
-    ASSERT_TRUE(KTTestSupport::waitUntil(settled, 10000));
+    auto settled = [&] { return loadSettled(vm); };
+    ASSERT_TRUE(settled());
     const int firstPage = list->tableView()->numberOfSections();
     ASSERT_GT(firstPage, 0);
     EXPECT_EQ(firstPage, vm->messageList().size());
@@ -280,8 +286,8 @@ TEST_F(MessagesTestbed, ChoicesStayWithTheirMessagesThroughDeletesAndRefreshes) 
     KOMessageListsController* list = openList();
     KOMessageListsViewModel* vm = list->viewModel();
     KTTableView* table = list->tableView();
-    auto settled = [&] { return vm->hasMessageList() && !vm->messageListCommand().executing().value(); };
-    ASSERT_TRUE(KTTestSupport::waitUntil(settled, 10000));
+    auto settled = [&] { return loadSettled(vm); };
+    ASSERT_TRUE(settled());
     const int loaded = table->numberOfSections();
     ASSERT_GE(loaded, 5);
     auto chosenIds = [&] {
@@ -331,8 +337,8 @@ TEST_F(MessagesTestbed, ARefreshAskingSeveralPagesKeepsTheRowsAndTheirChoicesUnt
     KOMessageListsController* list = openList(MessageTypeSystem);
     KOMessageListsViewModel* vm = list->viewModel();
     KTTableView* table = list->tableView();
-    auto settled = [&] { return vm->hasMessageList() && !vm->messageListCommand().executing().value(); };
-    ASSERT_TRUE(KTTestSupport::waitUntil(settled, 10000));
+    auto settled = [&] { return loadSettled(vm); };
+    ASSERT_TRUE(settled());
     for (int guard = 0; guard < 5 && !list->isShowingEverything(); ++guard) {
         list->collectListRequestWithFirstLoad(false);
         ASSERT_TRUE(KTTestSupport::waitUntil(settled, 10000));
