@@ -99,7 +99,7 @@ public:
     // A pooled cell for the identifier, or a new one from its registered factory, or nullptr.
     KTTableViewCell* dequeueReusableCell(const QString& identifier);
 
-    // Shows the data source anew and clears the selection.
+    // Shows the data source anew and clears the selection. A new size or look keeps it.
     void reloadData();
     void reloadRows(const QList<KTIndexPath>& rows);
     // After the data source removed / added these rows' data; the rows in sight update at once.
@@ -169,6 +169,8 @@ private:
         int bottom = 0;
     };
     void replaceAccessory(QPointer<QWidget>& slot, QWidget* view);
+    // Lays the rows out anew for the same data (a new size or look): the selection stays.
+    void rebuild();
     void computeLayout();
     int rowHeightFor(const KTIndexPath& ip);
     int cellX() const;

@@ -581,6 +581,23 @@ TEST_F(RecipesLogic, FavouritesEditModeShowsItsMarksAndSlidesTheBarIn) {
         EXPECT_EQ(cell->editMarkImageName(), QString());
         EXPECT_TRUE(nav.interactivePopGestureRecognizer()->isEnabled());
 
+        // Back in the edit mode the favourites picked before are marked again, and stay marked
+        // while the table shrinks for the bar sliding in.
+        page->toggleEditing(true);
+        clock->advance(300);
+        EXPECT_EQ(page->tableView()->height(), page->view()->height() - 20);
+        EXPECT_EQ(page->tableView()->indexPathsForSelectedRows().size(), 2);
+        for (int section : {0, 1}) {
+            auto* marked =
+                qobject_cast<KOCollectCell*>(page->tableView()->cellForRow(KTIndexPath(section, 0)));
+            ASSERT_TRUE(marked);
+            EXPECT_EQ(marked->editMarkImageName(), QStringLiteral("mine_records_select_s")) << section;
+        }
+        EXPECT_TRUE(page->chooseView()->chooseBtn()->isSelected());
+        EXPECT_TRUE(page->chooseView()->commitBtn()->isEnabled());
+        page->toggleEditing(false);
+        clock->advance(300);
+
         // The swipe action: the delete picture, 0.9375 times as wide as the row is high.
         auto* swipe =
             qobject_cast<KTButton*>(page->trailingSwipeActionsView(page->tableView(), KTIndexPath(0, 0)));

@@ -213,6 +213,27 @@ TEST_F(TableFixture, SelectionsFollowTheirRowsWhenRowsGoOrCome) {
     }
 }
 
+TEST_F(TableFixture, SelectionsStayWhenOnlyTheLookChanges) {
+    fill(3, 4);
+    table->setEditing(true);
+    table->setAllowsMultipleSelectionDuringEditing(true);
+    const QList<KTIndexPath> marked{{0, 1}, {2, 3}};
+    for (const KTIndexPath& ip : marked)
+        table->tapRow(ip);
+    auto sorted = [](QList<KTIndexPath> list) {
+        std::sort(list.begin(), list.end());
+        return list;
+    };
+    // The data stays the same: a new size (the edit bar sliding in) or a new look keeps the marks.
+    table->resize(table->width(), table->height() - 60);
+    EXPECT_EQ(sorted(table->indexPathsForSelectedRows()), marked);
+    table->setSeparatorHidden(true);
+    table->setRowHeight(50);
+    EXPECT_EQ(sorted(table->indexPathsForSelectedRows()), marked);
+    for (KTTableViewCell* cell : table->visibleCells())
+        EXPECT_EQ(cell->isSelected(), marked.contains(cell->indexPath())) << cell->indexPath().section;
+}
+
 TEST_F(TableFixture, SwipeToDeleteReportsTheSwipedRow) {
     fill(2, 10);
     table->selectRow({1, 6});
