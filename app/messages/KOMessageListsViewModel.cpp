@@ -109,7 +109,6 @@ KTCommand<bool, std::optional<KOMessagePage>>& KOMessageListsViewModel::messageL
                             m_cursor = cursor;
                             m_cursorPage = pageNo;
                         }
-                        m_hasList = true;
                         const qint64 total = body.value(QStringLiteral("total")).toVariant().toLongLong();
                         const qint64 seen = qint64(pageNo - 1) * PageSize + raw.size();
                         const qsizetype listed = (firstLoad ? 0 : m_list.size()) + arrived->size();
@@ -124,6 +123,7 @@ KTCommand<bool, std::optional<KOMessagePage>>& KOMessageListsViewModel::messageL
                     }
                     // A later round is only asked after a page came (possibly with nothing to keep).
                     if (page || round > 0) {
+                        m_hasList = true;
                         if (firstLoad)
                             m_list = *arrived;
                         else
