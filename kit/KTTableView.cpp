@@ -99,7 +99,7 @@ void KTTableView::setDelegate(KTTableViewDelegate* delegate) {
     m_delegateObject = dynamic_cast<QObject*>(delegate);
     if (!m_delegateObject)
         m_delegateObject = this;
-    reloadData();
+    rebuild();
 }
 
 KTTableViewDataSource* KTTableView::dataSource() const {
@@ -111,17 +111,17 @@ KTTableViewDelegate* KTTableView::delegate() const {
 
 void KTTableView::setRowHeight(double height) {
     m_rowHeight = height;
-    reloadData();
+    rebuild();
 }
 
 void KTTableView::setSectionHeaderHeight(double height) {
     m_headerHeight = height;
-    reloadData();
+    rebuild();
 }
 
 void KTTableView::setSectionFooterHeight(double height) {
     m_footerHeight = height;
-    reloadData();
+    rebuild();
 }
 
 void KTTableView::replaceAccessory(QPointer<QWidget>& slot, QWidget* view) {
@@ -134,7 +134,7 @@ void KTTableView::replaceAccessory(QPointer<QWidget>& slot, QWidget* view) {
         view->setParent(contentWidget());
         view->show();
     }
-    reloadData();
+    rebuild();
 }
 
 void KTTableView::setTableHeaderView(QWidget* view) {
@@ -156,7 +156,7 @@ void KTTableView::setBackgroundColor(const QColor& color) {
 
 void KTTableView::setInsetMargin(int margin) {
     m_insetMargin = margin;
-    reloadData();
+    rebuild();
 }
 
 void KTTableView::setSeparatorColor(const QColor& color) {
@@ -166,7 +166,7 @@ void KTTableView::setSeparatorColor(const QColor& color) {
 
 void KTTableView::setSeparatorHidden(bool hidden) {
     m_separatorHidden = hidden;
-    reloadData();
+    rebuild();
 }
 
 void KTTableView::registerCell(const QString& identifier, std::function<KTTableViewCell*()> factory) {
@@ -332,6 +332,15 @@ QList<KTIndexPath> KTTableView::indexPathsForVisibleRows() const {
 void KTTableView::reloadData() {
     if (m_inLayout)
         return;
+    // After a reload a row number may stand for other data: a selection kept by number would
+    // mark rows the user never chose. Callers that keep choices put them back by their data.
+    m_selected.clear();
+    rebuild();
+}
+
+void KTTableView::rebuild() {
+    if (m_inLayout)
+        return;
     closeSwipe(false);
     for (KTTableViewCell* cell : std::as_const(m_visible))
         enqueue(cell);
@@ -382,9 +391,26 @@ void KTTableView::shiftSelectionAfterChange(const QList<KTIndexPath>& rows, int 
 void KTTableView::deleteRows(const QList<KTIndexPath>& rows, bool) {
     shiftSelectionAfterChange(rows, -1);
     const QPointF offset = contentOffset();
-    const auto selected = m_selected;
-    reloadData();
-    m_selected = selected;
+    rebuild();
+    setContentOffset(offset);
+    layoutVisible();
+}
+
+void KTTableView::deleteSections(const QList<int>& sections, bool) {
+    QSet<KTIndexPath> moved;
+    for (KTIndexPath ip : std::as_const(m_selected)) {
+        if (sections.contains(ip.section))
+            continue;
+        QSet<int> below;
+        for (int gone : sections)
+            if (gone < ip.section)
+                below.insert(gone);
+        ip.section -= int(below.size());
+        moved.insert(ip);
+    }
+    m_selected = moved;
+    const QPointF offset = contentOffset();
+    rebuild();
     setContentOffset(offset);
     layoutVisible();
 }
@@ -392,9 +418,7 @@ void KTTableView::deleteRows(const QList<KTIndexPath>& rows, bool) {
 void KTTableView::insertRows(const QList<KTIndexPath>& rows, bool) {
     shiftSelectionAfterChange(rows, +1);
     const QPointF offset = contentOffset();
-    const auto selected = m_selected;
-    reloadData();
-    m_selected = selected;
+    rebuild();
     setContentOffset(offset);
     layoutVisible();
 }
@@ -430,7 +454,7 @@ void KTTableView::contentOffsetChanged() {
 void KTTableView::resizeEvent(QResizeEvent* event) {
     KTScrollView::resizeEvent(event);
     const QPointF offset = contentOffset();
-    reloadData();
+    rebuild();
     setContentOffset(offset);
 }
 

@@ -99,11 +99,15 @@ public:
     // A pooled cell for the identifier, or a new one from its registered factory, or nullptr.
     KTTableViewCell* dequeueReusableCell(const QString& identifier);
 
+    // Shows the data source anew and clears the selection. A new size or look keeps it.
     void reloadData();
     void reloadRows(const QList<KTIndexPath>& rows);
     // After the data source removed / added these rows' data; the rows in sight update at once.
     void deleteRows(const QList<KTIndexPath>& rows, bool animated = true);
     void insertRows(const QList<KTIndexPath>& rows, bool animated = true);
+    // After the data source removed these sections' data; selections of the remaining rows move
+    // with them, those of the removed sections go.
+    void deleteSections(const QList<int>& sections, bool animated = true);
 
     int numberOfSections() const { return int(m_sections.size()); }
     int numberOfRows(int section) const;
@@ -165,6 +169,8 @@ private:
         int bottom = 0;
     };
     void replaceAccessory(QPointer<QWidget>& slot, QWidget* view);
+    // Lays the rows out anew for the same data (a new size or look): the selection stays.
+    void rebuild();
     void computeLayout();
     int rowHeightFor(const KTIndexPath& ip);
     int cellX() const;

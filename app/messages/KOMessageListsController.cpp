@@ -16,9 +16,11 @@
 #include <KTFont.h>
 #include <KTLocalization.h>
 #include <KTNavigationController.h>
+#include <KTPhoneProfile.h>
 
 #include <QEvent>
 #include <QLabel>
+#include <QSet>
 
 #include <algorithm>
 #include <functional>
@@ -45,6 +47,8 @@ void KOMessageListsController::viewDidLoad() {
     KOBarButton* right = baseNavigationRightItem();
     right->setTitleFont(KTFont::medium(16));
     right->setTitleColorForState(QColor(255, 63, 0), KOBarButton::StateNormal);
+    // The title ends at the button's right edge, 8 inside the bar's (viewDidLayoutSubviews).
+    right->setTitleRightInset(0);
     right->hide();
     connect(right, &QAbstractButton::clicked, this, [this]() { toggleEditing(!m_editing); });
 
@@ -90,9 +94,7 @@ void KOMessageListsController::viewDidLoad() {
         else
             weak->m_footer->endRefreshing();
         weak->m_header->endRefreshing();
-        weak->m_tableView->reloadData();
-        if (weak->m_editing && weak->isChooseAllSelected())
-            weak->toggleTableViewCellAllSelected(true);
+        weak->reloadKeepingChoices();
     });
     m_bag += vm->messageListCommand().errors().subscribe([weak](const KTError& error) {
         if (!weak)
@@ -133,11 +135,15 @@ void KOMessageListsController::viewDidLoad() {
                 for (const KTIndexPath& ip : rows)
                     sections.append(ip.section);
                 std::sort(sections.begin(), sections.end(), std::greater<int>());
+                sections.erase(std::unique(sections.begin(), sections.end()), sections.end());
                 KOMessageList& list = weak->viewModel()->messageList();
+                QList<int> removed;
                 for (int section : sections)
-                    if (section >= 0 && section < list.size())
+                    if (section >= 0 && section < list.size()) {
                         list.removeAt(section);
-                weak->m_tableView->reloadData();
+                        removed.append(section);
+                    }
+                weak->m_tableView->deleteSections(removed);
             }
         }
         weak->updateChooseViewStatus();
@@ -158,6 +164,9 @@ void KOMessageListsController::viewDidLoad() {
 
 void KOMessageListsController::viewDidLayoutSubviews() {
     KOMineBaseController::viewDidLayoutSubviews();
+    // This page's "编辑" is a narrow button close to the bar's right edge, unlike the base's.
+    const int status = KTPhoneProfile::current().statusBarHeight;
+    baseNavigationRightItem()->setGeometry(view()->width() - 8 - 46, status, 46, barHeight() - status);
     layoutForEditing(false);
 }
 
@@ -178,6 +187,24 @@ void KOMessageListsController::layoutForEditing(bool animated) {
     }
     KTAnimator::geometry(m_chooseView, barFrame, 250);
     KTAnimator::geometry(m_tableView, tableFrame, 250);
+}
+
+void KOMessageListsController::reloadKeepingChoices() {
+    // A load may replace or move every row: the choices are kept by message, not by row.
+    const QSet<QString> chosen = m_chosenMessageIds;
+    m_tableView->reloadData();
+    if (!m_editing)
+        return;
+    if (isChooseAllSelected()) {
+        // Messages that just arrived join a select-all.
+        toggleTableViewCellAllSelected(true);
+        return;
+    }
+    const KOMessageList& list = viewModel()->messageList();
+    for (int s = 0; s < list.size(); ++s)
+        if (chosen.contains(list.at(s)->messageId))
+            m_tableView->selectRow(KTIndexPath(s, 0), false);
+    updateChooseViewStatus();
 }
 
 bool KOMessageListsController::isChooseAllSelected() const {
@@ -252,8 +279,15 @@ void KOMessageListsController::toggleTableViewCellAllSelected(bool selected) {
 void KOMessageListsController::updateChooseViewStatus() {
     if (!m_chooseView || !m_tableView)
         return;
-    const int count = int(viewModel()->messageList().size());
-    const int selected = int(m_tableView->indexPathsForSelectedRows().size());
+    const KOMessageList& list = viewModel()->messageList();
+    const QList<KTIndexPath> rows = m_tableView->indexPathsForSelectedRows();
+    // Every change of the choice comes through here while the rows still match the list.
+    m_chosenMessageIds.clear();
+    for (const KTIndexPath& ip : rows)
+        if (ip.section < list.size())
+            m_chosenMessageIds.insert(list.at(ip.section)->messageId);
+    const int count = int(list.size());
+    const int selected = int(rows.size());
     m_chooseView->chooseBtn()->setSelected(count > 0 && selected == count);
     m_chooseView->commitBtn()->setEnabled(selected > 0);
 }

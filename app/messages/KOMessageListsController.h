@@ -12,6 +12,7 @@
 #include <KTTableView.h>
 
 #include <QPointer>
+#include <QSet>
 #include <memory>
 
 class KOChooseView;
@@ -78,6 +79,7 @@ protected:
 
 private:
     void layoutForEditing(bool animated);
+    void reloadKeepingChoices();
     uint m_messageType = MessageTypeDevice;
     KOMessageListsControllerDelegate* m_delegate = nullptr;
     QPointer<KTTableView> m_tableView;
@@ -86,6 +88,8 @@ private:
     QPointer<KORefreshAutoNormalFooter> m_footer;
     std::unique_ptr<KOMessageListsViewModel> m_viewModel;
     KTDisposeBag m_bag;
+    // The messages chosen in the edit mode, by id.
+    QSet<QString> m_chosenMessageIds;
     bool m_editing = false;
     bool m_loadFailed = false;
     bool m_noMoreData = false;

@@ -50,16 +50,21 @@ KTCommand<bool, std::optional<KOMessagePage>>& KOMessageListsViewModel::messageL
             // One execution may ask several pages: a page that brings nothing of this list's kind
             // (or only messages already shown) is followed by the next one while more remain.
             auto running = std::make_shared<KTDisposable>();
+            // The messages of this execution gather here and reach the list only with its answer:
+            // while a further page is asked, the table still shows the list as it was, and its row
+            // numbers (a choice, a delete's answer) must keep naming the same messages.
+            auto arrived = std::make_shared<KOMessageList>();
             auto ask = std::make_shared<std::function<void(bool, int)>>();
             std::weak_ptr<std::function<void(bool, int)>> weakAsk = ask;
-            *ask = [this, alive, sink, running, weakAsk](bool replace, int round) {
+            *ask = [this, alive, sink, running, weakAsk, firstLoad, arrived](bool replace, int round) {
                 auto request = std::make_shared<KOMessageListsModel>(MessageRequestOptionQuery);
                 const QString cursor = replace ? QString() : m_cursor;
                 const int pageNo = replace ? 1 : m_cursorPage + 1;
                 request->pageNo = pageNo;
                 request->createTime = cursor;
                 *running = KORequestWork::send(request, [this, alive, sink, replace, round, cursor, pageNo,
-                                                         weakAsk](const KPNetworkResponse& response) {
+                                                         weakAsk, firstLoad,
+                                                         arrived](const KPNetworkResponse& response) {
                     if (alive.expired())
                         return;
                     if (!response.isSuccess()) {
@@ -73,12 +78,14 @@ KTCommand<bool, std::optional<KOMessagePage>>& KOMessageListsViewModel::messageL
                     if (data.isArray()) {
                         const QJsonArray raw = data.toArray();
                         if (replace) {
-                            m_list.clear();
                             m_cursor.clear();
                             m_cursorPage = 0;
                         }
                         QSet<QString> known;
-                        for (const KOMessageListsModelPtr& record : std::as_const(m_list))
+                        if (!firstLoad)
+                            for (const KOMessageListsModelPtr& record : std::as_const(m_list))
+                                known.insert(record->messageId);
+                        for (const KOMessageListsModelPtr& record : std::as_const(*arrived))
                             known.insert(record->messageId);
                         int added = 0;
                         QString oldest;
@@ -90,7 +97,7 @@ KTCommand<bool, std::optional<KOMessagePage>>& KOMessageListsViewModel::messageL
                                 (!record->messageId.isEmpty() && known.contains(record->messageId)))
                                 continue;
                             known.insert(record->messageId);
-                            m_list.append(record);
+                            arrived->append(record);
                             ++added;
                         }
                         // The next page is asked at the oldest time seen; while that time does
@@ -102,10 +109,10 @@ KTCommand<bool, std::optional<KOMessagePage>>& KOMessageListsViewModel::messageL
                             m_cursor = cursor;
                             m_cursorPage = pageNo;
                         }
-                        m_hasList = true;
                         const qint64 total = body.value(QStringLiteral("total")).toVariant().toLongLong();
                         const qint64 seen = qint64(pageNo - 1) * PageSize + raw.size();
-                        const bool noMore = raw.isEmpty() || seen >= total || m_list.size() > ListCap;
+                        const qsizetype listed = (firstLoad ? 0 : m_list.size()) + arrived->size();
+                        const bool noMore = raw.isEmpty() || seen >= total || listed > ListCap;
                         page = KOMessagePage{noMore, total};
                         askAgain = !noMore && added == 0 && round + 1 < ListCap / PageSize;
                     }
@@ -113,6 +120,14 @@ KTCommand<bool, std::optional<KOMessagePage>>& KOMessageListsViewModel::messageL
                         if (auto next = weakAsk.lock())
                             (*next)(false, round + 1);
                         return;
+                    }
+                    // A later round is only asked after a page came (possibly with nothing to keep).
+                    if (page || round > 0) {
+                        m_hasList = true;
+                        if (firstLoad)
+                            m_list = *arrived;
+                        else
+                            m_list.append(*arrived);
                     }
                     listEmptyCommand().execute(true);
                     sink.sendValue(page);

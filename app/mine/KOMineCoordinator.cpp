@@ -151,22 +151,20 @@ void KOMineCoordinator::didSelecteCollect(const QString& name, const QString& co
 
 void KOMineCoordinator::deleteCollect(KTTableView* table, QList<KOCollectModelPtr>& source,
                                       const QList<KTIndexPath>& selectRows) {
-    const QList<int> removed = removeSections(source, selectRows);
-    if (!table || removed.isEmpty())
-        return;
-    const QList<KOMineCoordinatorLeavingRow> leaving = mineCoordinatorLeavingRows(table, removed);
-    table->reloadData();
-    mineCoordinatorSlideOut(table, leaving);
+    removeRows(table, removeSections(source, selectRows));
 }
 
 void KOMineCoordinator::deleteCenter(KTTableView* table, KOMessageList& source,
                                      const QList<KTIndexPath>& selectRows) {
-    const QList<int> removed = removeSections(source, selectRows);
-    // The table keeps no section count of its own: a reload after the data changed shows the
-    // remaining sections, and the removed rows slide out over them.
+    removeRows(table, removeSections(source, selectRows));
+}
+
+void KOMineCoordinator::removeRows(KTTableView* table, const QList<int>& removed) {
     if (!table || removed.isEmpty())
         return;
     const QList<KOMineCoordinatorLeavingRow> leaving = mineCoordinatorLeavingRows(table, removed);
-    table->reloadData();
+    // The table takes the sections out itself, so the rows still chosen keep their marks and
+    // the rows that move up into the removed places are not marked in their stead.
+    table->deleteSections(removed);
     mineCoordinatorSlideOut(table, leaving);
 }

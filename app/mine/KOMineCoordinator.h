@@ -78,5 +78,7 @@ public:
 
 private:
     void push(KTViewController* page);
+    // The table's part of the clean-up: the removed sections leave it.
+    void removeRows(KTTableView* table, const QList<int>& removed);
     QPointer<KTNavigationController> m_navigationController;
 };

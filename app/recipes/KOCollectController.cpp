@@ -346,7 +346,8 @@ void KOCollectController::removalArrived(const KOCollectViewModel::Removal& remo
     }
     if (delegate)
         delegate->deleteCollect(m_tableView, m_viewModel.collectList(), rows);
-    m_selectedRecipeIds.clear();
+    // The removed favourites' marks went with their rows; favourites still marked stay chosen.
+    storeTableSelection();
     updateChooseViewStatus();
     QVariantMap info;
     if (!removal.all)

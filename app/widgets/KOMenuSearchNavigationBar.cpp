@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
 #include <cmath>
 
 #include "KTButton.h"
@@ -109,22 +110,22 @@ void KOMenuSearchNavigationBar::animateToTitleLeftOffset(double titleLeftOffset,
         return QRectF(a.x() + (b.x() - a.x()) * t, a.y() + (b.y() - a.y()) * t,
                       a.width() + (b.width() - a.width()) * t, a.height() + (b.height() - a.height()) * t);
     };
-    // A switch that replaces a running one still reports the end of the first.
-    const bool superseded = m_animation.isRunning();
+    // A switch that replaces a running one still reports the end of the first (stopping it
+    // runs its completion).
     m_animation.stop();
-    if (superseded && m_pendingComplete)
-        std::exchange(m_pendingComplete, nullptr)();
     m_pendingComplete = complete;
+    QPointer<KOMenuSearchNavigationBar> self(this);
     m_animation = KTAnimator::animate(
         this, {}, 300, {},
         [this, from, to, lerp](double t) {
             apply({lerp(from.title, to.title, t), lerp(from.cancel, to.cancel, t), lerp(from.bg, to.bg, t)});
         },
-        [this](bool finished) {
-            if (!finished)
+        [self](bool) {
+            // Finished or cut short (a resize lays the bar out at once), the owner is told: its
+            // block may be what leaves the page.
+            if (!self)
                 return;
-
-            if (auto done = std::exchange(m_pendingComplete, nullptr))
+            if (auto done = std::exchange(self->m_pendingComplete, nullptr))
                 done();
         });
 }

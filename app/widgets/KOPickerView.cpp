@@ -244,6 +244,9 @@ void KOPickerView::dismiss() {
 }
 
 void KOPickerView::canceBtnClicked() {
+    // Once closing, the sheet has given its answer: a tap during the slide-out changes nothing.
+    if (m_dismissing)
+        return;
     if (auto* d = delegateInterface())
         d->pickSelectViewCancelled(this);
     if (cancelAction)
@@ -252,6 +255,8 @@ void KOPickerView::canceBtnClicked() {
 }
 
 void KOPickerView::commitBtnClicked() {
+    if (m_dismissing)
+        return;
     const int row = m_pickerView->selectedRow();
     // An empty list has no row to report.
     if (row >= 0) {

@@ -144,9 +144,8 @@ void KORefreshNormalHeader::setState(int state) {
             view->pause();
             view->stop();
         }
-    } else if (state == RefreshStatePulling) {
-        startAnimationFromTheTop();
-    } else if (state == RefreshStateRefreshing) {
+    } else if (state == RefreshStatePulling || state == RefreshStateRefreshing) {
+        // A pull during the fade after a refresh would otherwise play the arrow unseen.
         KTAnimator::stopAll(view, "alpha");
         KTView::setAlpha(view, 1);
         startAnimationFromTheTop();

@@ -7,12 +7,30 @@
 #include "KTSnapshotView.h"
 #include "KTView.h"
 
+namespace {
+constexpr char kKOSnapshotScaleKey[] = "ko.snapshot.scale";
+// Each picture names the widget it stands in for.
+constexpr char kKOSnapshotScaleTarget[] = "ko.snapshot.scale.target";
+} // namespace
+
 void KOSnapshotScale::run(QWidget* target, double fromScale, double toScale, double fromAlpha, double toAlpha,
                           qint64 durationMs, std::function<void()> completion, bool hideWhenDone) {
     if (!target || !target->parentWidget()) {
         if (completion)
             completion();
         return;
+    }
+    // A run cut short by a new one ends first, so that it cannot show the widget again behind
+    // the new picture when its own time is up; the new one starts where the earlier picture
+    // stood, as a layer animation picks up from what is on screen.
+    const auto siblings = target->parentWidget()->findChildren<KTSnapshotView*>(Qt::FindDirectChildrenOnly);
+    for (KTSnapshotView* earlier : siblings) {
+        if (earlier->property(kKOSnapshotScaleTarget).value<QObject*>() != target ||
+            !KTAnimator::isAnimating(earlier, kKOSnapshotScaleKey))
+            continue;
+        fromScale = KTView::transform(earlier).m11();
+        fromAlpha = KTView::alpha(earlier);
+        KTAnimator::stopAll(earlier, kKOSnapshotScaleKey);
     }
     target->setVisible(true);
     // Rendered without the window background, so rounded cards keep their transparent corners.
@@ -25,12 +43,16 @@ void KOSnapshotScale::run(QWidget* target, double fromScale, double toScale, dou
     snapshot->setGeometry(target->geometry());
     snapshot->setAttribute(Qt::WA_TransparentForMouseEvents);
     target->setVisible(false);
+    // The first frame comes a tick later: until then the picture stands as the run starts.
+    KTView::setTransform(snapshot, QTransform::fromScale(fromScale, fromScale));
+    KTView::setAlpha(snapshot, fromAlpha);
     snapshot->show();
     snapshot->raise();
+    snapshot->setProperty(kKOSnapshotScaleTarget, QVariant::fromValue<QObject*>(target));
     QPointer<QWidget> guard(target);
     QPointer<KTSnapshotView> shot(snapshot);
     KTAnimator::value(
-        snapshot, "ko.snapshot.scale", 0, 1, durationMs, KTTiming::easeInOut(),
+        snapshot, kKOSnapshotScaleKey, 0, 1, durationMs, KTTiming::easeInOut(),
         [shot, fromScale, toScale, fromAlpha, toAlpha](double t) {
             if (!shot)
                 return;

@@ -46,8 +46,10 @@ void KPTipsUtil::hideLater(KOProgressHUD* hud, QWidget* view, double delay) {
         return;
     QPointer<QWidget> listed(view);
     if (view) {
+        // The view leaves the list only when nothing else is up on it: a spinner shown there
+        // after this toast must still go with the next hideHUD().
         hud->completionBlock = [listed] {
-            if (listed)
+            if (listed && !KOProgressHUD::HUDForView(listed))
                 KHUDHelp::share()->removeAll(listed);
         };
     }

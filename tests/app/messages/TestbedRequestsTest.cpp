@@ -13,6 +13,7 @@
 #include "session/KOOutsideServices.h"
 #include "session/KOServerEnvironment.h"
 #include "widgets/KOBlankView.h"
+#include "widgets/KOChooseView.h"
 #include "widgets/KONavigationController.h"
 #include "widgets/KOPageFactory.h"
 #include "widgets/KOView.h"
@@ -21,6 +22,7 @@
 #include <KPNetworkConfigure.h>
 #include <KPNetworkRequest.h>
 #include <KPNetworkResponse.h>
+#include <KTButton.h>
 #include <KTImageView.h>
 #include <KTNavigationController.h>
 #include <KTTextField.h>
@@ -53,6 +55,25 @@ protected:
     }
     static bool unique(const QStringList& ids) {
         return QSet<QString>(ids.begin(), ids.end()).size() == ids.size();
+    }
+    // A message list (device reminders unless told) opened from the personal centre, whose
+    // coordinator removes the deleted rows, once its first page is in.
+    static KOMessageListsController* openList(uint kind = MessageTypeDevice) {
+        auto* root = new KOMineViewController;
+        auto* nav = new KONavigationController(root);
+        AppDelegate::shared()->window()->setRootViewController(nav);
+        QApplication::processEvents();
+        auto* list = new KOMessageListsController;
+        list->setMessageType(kind);
+        list->setDelegate(root->coordinator());
+        nav->pushViewController(list, false);
+        KOMessageListsViewModel* vm = list->viewModel();
+        EXPECT_TRUE(KTTestSupport::waitUntil([vm] { return loadSettled(vm); }, 10000));
+        return list;
+    }
+    // The list holds a first page and no load is running.
+    static bool loadSettled(KOMessageListsViewModel* vm) {
+        return vm->hasMessageList() && !vm->messageListCommand().executing().value();
     }
     // Loads pages until the server has no more; every page is checked on the way.
     void loadAll(KOMessageListsViewModel& vm, uint kind) {
@@ -224,17 +245,11 @@ TEST_F(MessagesTestbed, ServerRefusalsReachTheErrorStream) {
 }
 
 TEST_F(MessagesTestbed, MessageListPagesDeletesThroughTheCoordinatorAndEndsEmpty) {
-    auto* root = new KOMineViewController;
-    auto* nav = new KONavigationController(root);
-    AppDelegate::shared()->window()->setRootViewController(nav);
-    QApplication::processEvents();
-    auto* list = new KOMessageListsController;
-    list->setMessageType(MessageTypeDevice);
-    list->setDelegate(root->coordinator());
-    nav->pushViewController(list, false);
+    KOMessageListsController* list = openList();
+    KTNavigationController* nav = list->navigationController();
     KOMessageListsViewModel* vm = list->viewModel();
-    auto settled = [&] { return vm->hasMessageList() && !vm->messageListCommand().executing().value(); };
-    ASSERT_TRUE(KTTestSupport::waitUntil(settled, 10000));
+    auto settled = [&] { return loadSettled(vm); };
+    ASSERT_TRUE(settled());
     const int firstPage = list->tableView()->numberOfSections();
     ASSERT_GT(firstPage, 0);
     EXPECT_EQ(firstPage, vm->messageList().size());
@@ -243,6 +258,10 @@ TEST_F(MessagesTestbed, MessageListPagesDeletesThroughTheCoordinatorAndEndsEmpty
         KTTestSupport::waitUntil([&] { return list->baseNavigationRightItem()->isVisibleTo(list->view()); }));
     EXPECT_EQ(list->tableView()->rectForHeader(0).height(), 20);
     EXPECT_EQ(list->tableView()->rectForHeader(1).height(), 16);
+    // "编辑" stands in a button 46 wide whose right edge is 8 inside the bar's.
+    const QRect edit = list->baseNavigationRightItem()->geometry();
+    EXPECT_EQ(edit.width(), 46);
+    EXPECT_EQ(edit.right() + 1, list->view()->width() - 8);
 
     // Outside the edit mode a tap opens the message and reports it read.
     KOMessageListsModelPtr first = vm->messageList().first();
@@ -300,6 +319,103 @@ TEST_F(MessagesTestbed, MessageListPagesDeletesThroughTheCoordinatorAndEndsEmpty
     KOMessageListsViewModel system(MessageTypeSystem);
     loadAll(system, MessageTypeSystem);
     EXPECT_EQ(system.messageList().size(), SystemMessages);
+}
+
+TEST_F(MessagesTestbed, ChoicesStayWithTheirMessagesThroughDeletesAndRefreshes) {
+    KOMessageListsController* list = openList();
+    KOMessageListsViewModel* vm = list->viewModel();
+    KTTableView* table = list->tableView();
+    auto settled = [&] { return loadSettled(vm); };
+    ASSERT_TRUE(settled());
+    const int loaded = table->numberOfSections();
+    ASSERT_GE(loaded, 5);
+    auto chosenIds = [&] {
+        QStringList ids;
+        for (const KTIndexPath& ip : table->indexPathsForSelectedRows())
+            ids.append(vm->messageList().at(ip.section)->messageId);
+        return ids;
+    };
+    KOChooseView* bar = list->chooseView();
+
+    // The first and the third go; the fourth, chosen too, keeps its mark; nothing else is marked.
+    list->toggleEditing(true);
+    for (int s : {0, 2, 3})
+        table->tapRow({s, 0});
+    const QString kept = vm->messageList().at(3)->messageId;
+    list->messageListDeleteRequestWithIndexPaths({{0, 0}, {2, 0}});
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return table->numberOfSections() == loaded - 2; }, 10000));
+    EXPECT_EQ(chosenIds(), QStringList{kept});
+    EXPECT_EQ(table->indexPathsForSelectedRows(), QList<KTIndexPath>{KTIndexPath(1, 0)});
+    EXPECT_TRUE(bar->commitBtn()->isEnabled());
+    EXPECT_FALSE(bar->chooseBtn()->isSelected());
+    EXPECT_EQ(list->deleteConfirmationTitle(), QStringLiteral("确认删除当前记录？"));
+
+    // Elsewhere the newest message goes; a refresh moves every row up by one and the mark goes
+    // with its message.
+    KOMessageListsViewModel other(MessageTypeDevice);
+    ASSERT_TRUE(run(other.messageListCommand(), true));
+    ASSERT_EQ(other.messageList().first()->messageId, vm->messageList().first()->messageId);
+    ASSERT_TRUE(run(other.deleteMessageListCommand(), QStringList{other.messageList().first()->messageId}));
+    list->collectListRequestWithFirstLoad(true);
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return settled() && vm->indexOfMessage(kept) == 0; }, 10000));
+    EXPECT_TRUE(list->tableView()->isEditing());
+    EXPECT_EQ(chosenIds(), QStringList{kept});
+    EXPECT_TRUE(bar->commitBtn()->isEnabled());
+
+    // Once the chosen message is gone, nothing is chosen and "删除" has nothing to delete.
+    list->messageListDeleteRequestWithIndexPaths(table->indexPathsForSelectedRows());
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return vm->indexOfMessage(kept) == -1; }, 10000));
+    EXPECT_TRUE(table->indexPathsForSelectedRows().isEmpty());
+    EXPECT_FALSE(bar->commitBtn()->isEnabled());
+    EXPECT_FALSE(bar->chooseBtn()->isSelected());
+}
+
+TEST_F(MessagesTestbed, ARefreshAskingSeveralPagesKeepsTheRowsAndTheirChoicesUntilItsAnswer) {
+    // The server keeps messages of both kinds in one order: the notices are 3rd, 4th, 8th, 9th,
+    // 13th, 14th, 18th and 19th from the newest.
+    KOMessageListsController* list = openList(MessageTypeSystem);
+    KOMessageListsViewModel* vm = list->viewModel();
+    KTTableView* table = list->tableView();
+    auto settled = [&] { return loadSettled(vm); };
+    ASSERT_TRUE(settled());
+    for (int guard = 0; guard < 5 && !list->isShowingEverything(); ++guard) {
+        list->collectListRequestWithFirstLoad(false);
+        ASSERT_TRUE(KTTestSupport::waitUntil(settled, 10000));
+    }
+    const QStringList shown = idsOf(vm->messageList());
+    ASSERT_EQ(shown.size(), SystemMessages);
+    list->toggleEditing(true);
+    table->tapRow({6, 0});
+    const QString kept = shown.at(6);
+
+    // Elsewhere the six newest notices go: the ten newest messages are now all reminders, so a
+    // refresh asks a second page before it answers.
+    KOMessageListsViewModel other(MessageTypeSystem);
+    ASSERT_TRUE(run(other.deleteMessageListCommand(), shown.mid(0, 6)));
+    list->collectListRequestWithFirstLoad(true);
+    // Until the answer the rows shown are the list's, and a choice changed meanwhile (a row
+    // picked and put back) names the messages shown.
+    int polls = 0;
+    bool matched = true;
+    ASSERT_TRUE(KTTestSupport::waitUntil(
+        [&] {
+            if (!vm->messageListCommand().executing().value())
+                return true;
+            ++polls;
+            matched = matched && table->numberOfSections() == vm->messageList().size();
+            table->tapRow({0, 0});
+            table->tapRow({0, 0});
+            return false;
+        },
+        10000));
+    EXPECT_GT(polls, 0);
+    EXPECT_TRUE(matched);
+    EXPECT_EQ(idsOf(vm->messageList()), shown.mid(6));
+    EXPECT_EQ(table->numberOfSections(), 2);
+    EXPECT_EQ(table->indexPathsForSelectedRows(), QList<KTIndexPath>{KTIndexPath(0, 0)});
+    EXPECT_EQ(vm->messageList().first()->messageId, kept);
+    EXPECT_TRUE(list->chooseView()->commitBtn()->isEnabled());
+    EXPECT_FALSE(list->chooseView()->chooseBtn()->isSelected());
 }
 
 TEST_F(MessagesTestbed, AFailedFirstLoadShowsTheFailureAndATapLoadsAgain) {

@@ -502,7 +502,7 @@ TEST_F(RecipesLogic, AnEmptyRecipesTabCentresItsNoteBelowTheBarAndAFullOneHidesI
     KTPhoneProfile::setCurrent(KTPhoneProfile::phone375());
 }
 
-TEST_F(RecipesLogic, FavouritesAreRemovedByIdWhenARefreshMovedTheirRows) {
+TEST_F(RecipesLogic, FavouritesAreRemovedByIdAndTheirMarksGoWithThem) {
     KOCollectController page;
     // The personal centre's coordinator takes the removed rows out.
     KOMineCoordinator delegate(nullptr);
@@ -537,6 +537,31 @@ TEST_F(RecipesLogic, FavouritesAreRemovedByIdWhenARefreshMovedTheirRows) {
     removal.ids = QStringList{"gone"};
     page.applyRemovalAnswer(removal, answer({{"code", 0}}));
     EXPECT_EQ(idsOf(page), (QStringList{"x", "a", "b", "d"}));
+
+    // Marks go with their favourites: "d", marked while the removal of "a" and "b" is on its
+    // way, keeps its mark alone, and the rows moving up into the removed places are not marked.
+    page.toggleEditing(true);
+    page.tableView()->tapRow(KTIndexPath(1, 0));
+    page.tableView()->tapRow(KTIndexPath(2, 0));
+    removal.ids = QStringList{"a", "b"};
+    page.tableView()->tapRow(KTIndexPath(3, 0));
+    page.applyRemovalAnswer(removal, answer({{"code", 0}}));
+    ASSERT_EQ(idsOf(page), (QStringList{"x", "d"}));
+    EXPECT_EQ(page.tableView()->indexPathsForSelectedRows(), QList<KTIndexPath>{KTIndexPath(1, 0)});
+    EXPECT_EQ(page.selectedRecipeIds(), QStringList{"d"});
+    EXPECT_FALSE(page.chooseView()->chooseBtn()->isSelected());
+    EXPECT_TRUE(page.chooseView()->commitBtn()->isEnabled());
+    // "x" chosen alone and removed: "d" moves into its place unmarked, and "全选" stays off.
+    page.tableView()->tapRow(KTIndexPath(1, 0));
+    page.tableView()->tapRow(KTIndexPath(0, 0));
+    EXPECT_EQ(page.selectedRecipeIds(), QStringList{"x"});
+    removal.ids = QStringList{"x"};
+    page.applyRemovalAnswer(removal, answer({{"code", 0}}));
+    ASSERT_EQ(idsOf(page), QStringList{"d"});
+    EXPECT_TRUE(page.tableView()->indexPathsForSelectedRows().isEmpty());
+    EXPECT_TRUE(page.selectedRecipeIds().isEmpty());
+    EXPECT_FALSE(page.chooseView()->chooseBtn()->isSelected());
+    EXPECT_FALSE(page.chooseView()->commitBtn()->isEnabled());
 }
 
 TEST_F(RecipesLogic, AFailedFavouritesLoadOrRemovalEndsTheRefreshesSoThatAPullWorksAgain) {
@@ -618,6 +643,23 @@ TEST_F(RecipesLogic, FavouritesEditModeShowsItsMarksAndSlidesTheBarIn) {
         EXPECT_TRUE(page->backBtn()->isEnabled());
         EXPECT_EQ(cell->editMarkImageName(), QString());
         EXPECT_TRUE(nav.interactivePopGestureRecognizer()->isEnabled());
+
+        // Back in the edit mode the favourites picked before are marked again, and stay marked
+        // while the table shrinks for the bar sliding in.
+        page->toggleEditing(true);
+        clock->advance(300);
+        EXPECT_EQ(page->tableView()->height(), page->view()->height() - 20);
+        EXPECT_EQ(page->tableView()->indexPathsForSelectedRows().size(), 2);
+        for (int section : {0, 1}) {
+            auto* marked =
+                qobject_cast<KOCollectCell*>(page->tableView()->cellForRow(KTIndexPath(section, 0)));
+            ASSERT_TRUE(marked);
+            EXPECT_EQ(marked->editMarkImageName(), QStringLiteral("mine_records_select_s")) << section;
+        }
+        EXPECT_TRUE(page->chooseView()->chooseBtn()->isSelected());
+        EXPECT_TRUE(page->chooseView()->commitBtn()->isEnabled());
+        page->toggleEditing(false);
+        clock->advance(300);
 
         // The swipe action: the delete picture, 0.9375 times as wide as the row is high.
         auto* swipe =

@@ -176,6 +176,33 @@ TEST_F(ClockTest, SearchBarSwitchesLayoutsAndCallsBackAfterTheAnimation) {
     EXPECT_EQ(cancelled, 1);
 }
 
+TEST_F(ClockTest, SearchBarCallsBackOnceWhenItsAnimationIsCutShort) {
+    KOMenuSearchNavigationBar bar;
+    bar.resize(375, 64);
+    bar.show();
+    int done = 0;
+    bar.animateToTitleLeftOffset(-103, -60, [&] { ++done; });
+    clock->advance(100);
+    // A resize lays the bar out at once in the layout it was heading for; the block still runs.
+    bar.resize(414, 64);
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(bar.bgView()->x(), 16);
+    EXPECT_EQ(bar.cancelBtn()->geometry().right() + 1, 414 - 16);
+    clock->advance(1000);
+    EXPECT_EQ(done, 1);
+
+    // A switch replacing a running one reports the first at once and the second at its end.
+    int second = 0;
+    bar.animateToTitleLeftOffset(16, -16, [&] { ++done; });
+    clock->advance(100);
+    bar.animateToTitleLeftOffset(-103, -60, [&] { ++second; });
+    EXPECT_EQ(done, 2);
+    EXPECT_EQ(second, 0);
+    clock->advance(300);
+    EXPECT_EQ(second, 1);
+    EXPECT_EQ(done, 2);
+}
+
 TEST_F(ClockTest, LoadingButtonSpinsOnceAndIgnoresTaps) {
     KOLoadingButton button;
     button.resize(300, 44);

@@ -96,11 +96,13 @@ TEST_F(TipsTest, HiddenByCallAndTheListFollows) {
     EXPECT_EQ(shown(page), 0);
     EXPECT_TRUE(KHUDHelp::share()->hudViews().isEmpty());
 
-    // The main window named twice stands in the list twice; the first timed hide clears both.
+    // The main window named twice stands in the list twice; it leaves once neither toast is up.
     KPTipsUtil::showTips(QStringLiteral("一"), window.get(), 1.0, 0, nullptr);
     KPTipsUtil::showTips(QStringLiteral("二"), window.get(), 3.0, 0, nullptr);
     EXPECT_EQ(KHUDHelp::share()->hudViews(), (QList<QWidget*>{window.get(), window.get()}));
     clock->advance(1000 + KOProgressHUD::kFadeMs);
+    EXPECT_EQ(KHUDHelp::share()->hudViews(), (QList<QWidget*>{window.get(), window.get()}));
+    clock->advance(2000);
     EXPECT_TRUE(KHUDHelp::share()->hudViews().isEmpty());
 
     KPTipsUtil::showHUD();
@@ -116,6 +118,24 @@ TEST_F(TipsTest, HiddenByCallAndTheListFollows) {
     KPTipsUtil::showHUDWithMessage(QString(), other, 0.5);
     clock->advance(500 + KOProgressHUD::kFadeMs);
     EXPECT_EQ(shown(other), 0);
+    EXPECT_TRUE(KHUDHelp::share()->hudViews().isEmpty());
+}
+
+TEST_F(TipsTest, AToastFinishingLateLeavesALaterSpinnerListed) {
+    KPTipsUtil::showTips(QStringLiteral("已保存"), page);
+    clock->advance(500);
+    // The spinner clears the toast; the toast finishes fading while the spinner is up.
+    KPTipsUtil::showHUDWithMessage(QStringLiteral("加载中"), page);
+    KOProgressHUD* spinner = KOProgressHUD::HUDForView(page);
+    ASSERT_NE(spinner, nullptr);
+    clock->advance(1500 + KOProgressHUD::kFadeMs);
+    EXPECT_EQ(shown(page), 1);
+    EXPECT_EQ(KHUDHelp::share()->hudViews(), QList<QWidget*>{page});
+    // One call still clears everything: no spinner stays to block the page.
+    KPTipsUtil::hideHUD();
+    EXPECT_TRUE(spinner->isHiding());
+    clock->advance(KOProgressHUD::kFadeMs);
+    EXPECT_EQ(shown(page), 0);
     EXPECT_TRUE(KHUDHelp::share()->hudViews().isEmpty());
 }
 

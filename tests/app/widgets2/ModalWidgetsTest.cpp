@@ -1,9 +1,12 @@
 #include <QApplication>
+#include <QPointer>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include "KTManualScheduler.h"
 #include "KTPhoneProfile.h"
+#include "KTSnapshotView.h"
+#include "KTView.h"
 #include "KTWindow.h"
 #include "widgets/KONoteAlert.h"
 #include "widgets/KOPickerView.h"
@@ -176,6 +179,74 @@ TEST_F(ModalWidgetsTest, PickerMaskTapCancelsEmptyListReportsNothingAndDelegateI
     EXPECT_EQ(cancels, 1);
     settle();
     EXPECT_EQ(window->overlays().size(), 0);
+}
+
+TEST_F(ModalWidgetsTest, PickerTakesNoTapWhileSlidingOut) {
+    PickerDelegate delegate;
+    int cancels = 0, confirms = 0;
+    auto* picker = KOPickerView::showPickerViewtWithTitle(
+        QStringLiteral("温度"), QStringLiteral("℃"), {"100", "150"}, [&] { ++cancels; }, QString(),
+        [&](qint64) { ++confirms; });
+    picker->setDelegate(&delegate);
+    settle();
+    tapAt(picker->commitBtn(), QPoint(20, 20));
+    ASSERT_EQ(confirms, 1);
+    settle(100); // a third of the way down
+    tapAt(picker->commitBtn(), QPoint(20, 20));
+    tapAt(picker->maskView(), QPoint(5, 5));
+    tapAt(picker->cancelBtn(), QPoint(5, 5));
+    EXPECT_EQ(confirms, 1);
+    EXPECT_EQ(cancels, 0);
+    EXPECT_EQ(delegate.events, QStringList{"row 0"});
+    settle();
+    EXPECT_EQ(window->overlays().size(), 0);
+
+    // The same after a cancel: one cancel, no confirm.
+    auto* second = KOPickerView::showPickerViewtWithTitle(
+        QStringLiteral("温度"), QString(), {"1"}, [&] { ++cancels; }, QString(), [&](qint64) { ++confirms; });
+    settle();
+    tapAt(second->maskView(), QPoint(5, 5));
+    settle(100);
+    tapAt(second->maskView(), QPoint(5, 5));
+    tapAt(second->commitBtn(), QPoint(20, 20));
+    EXPECT_EQ(cancels, 1);
+    EXPECT_EQ(confirms, 1);
+    settle();
+    EXPECT_EQ(window->overlays().size(), 0);
+}
+
+TEST_F(ModalWidgetsTest, BannerClosedWhileGrowingDoesNotShowAgain) {
+    QWidget page(window);
+    page.resize(KTPhoneProfile::current().size());
+    page.show();
+    QPointer<KOStatusHud> banner =
+        KOStatusHud::showWithImageName("common_icon_fault", QStringLiteral("烤箱故障"), 64, &page, nullptr);
+    clock->advance(100); // under half grown
+    banner->dismiss();
+    auto pictures = [&] {
+        int shown = 0;
+        for (auto* shot : page.findChildren<KTSnapshotView*>(Qt::FindDirectChildrenOnly))
+            shown += shot->isVisible() ? 1 : 0;
+        return shown;
+    };
+    EXPECT_EQ(pictures(), 1); // only the shrinking one, from where the growing one stood
+    KTSnapshotView* shrinking = nullptr;
+    for (auto* shot : page.findChildren<KTSnapshotView*>(Qt::FindDirectChildrenOnly))
+        if (shot->isVisible())
+            shrinking = shot;
+    ASSERT_TRUE(shrinking);
+    EXPECT_GT(KTView::transform(shrinking).m11(), 0.0);
+    EXPECT_LT(KTView::transform(shrinking).m11(), 0.8);
+    // The time the grow-in would have ended: the banner stays hidden behind the shrinking picture.
+    for (int ms = 0; ms < 240; ms += 20) {
+        clock->advance(20);
+        ASSERT_TRUE(banner);
+        EXPECT_FALSE(banner->isVisible()) << ms;
+        EXPECT_LE(pictures(), 1) << ms;
+    }
+    settle();
+    EXPECT_FALSE(banner);
+    EXPECT_EQ(pictures(), 0);
 }
 
 TEST_F(ModalWidgetsTest, BannerIsReusedPerViewAndSweptOnlyAmongDirectChildren) {

@@ -147,19 +147,23 @@ TEST_F(RefreshHeaderTest, AnimationFollowsTheStates) {
     EXPECT_DOUBLE_EQ(KTView::alpha(anim), 1);
     EXPECT_FALSE(anim->isPlaying());
 
-    // A pull during the fade restarts the animation, yet the fade ends at 0 and stays there
-    // until the next refresh.
+    // A pull during the fade restarts the animation in full sight: the fade is dropped, and
+    // the arrow stays visible through the pull and the idle and pull that follow.
     header.setState(KORefreshStateHeader::RefreshStateRefreshing);
     header.setState(KORefreshStateHeader::RefreshStateIdle);
     clock->advance(100);
+    ASSERT_LT(KTView::alpha(anim), 1);
     header.setState(KORefreshStateHeader::RefreshStatePulling);
     EXPECT_TRUE(anim->isPlaying());
+    EXPECT_EQ(anim->currentProgress(), 0);
+    EXPECT_DOUBLE_EQ(KTView::alpha(anim), 1);
     clock->advance(KORefreshStateHeader::SlowAnimationMs);
-    EXPECT_DOUBLE_EQ(KTView::alpha(anim), 0);
+    EXPECT_DOUBLE_EQ(KTView::alpha(anim), 1);
     EXPECT_TRUE(anim->isPlaying());
     header.setState(KORefreshStateHeader::RefreshStateIdle);
+    EXPECT_FALSE(anim->isPlaying());
     header.setState(KORefreshStateHeader::RefreshStatePulling);
-    EXPECT_DOUBLE_EQ(KTView::alpha(anim), 0);
+    EXPECT_DOUBLE_EQ(KTView::alpha(anim), 1);
     header.setState(KORefreshStateHeader::RefreshStateRefreshing);
     EXPECT_DOUBLE_EQ(KTView::alpha(anim), 1);
 }

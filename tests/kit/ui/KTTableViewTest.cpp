@@ -153,6 +153,87 @@ TEST_F(TableFixture, MultiSelectEditingReportsTheTappedRows) {
     EXPECT_EQ(table->indexPathsForSelectedRows(), (QList<KTIndexPath>{{0, 4}}));
 }
 
+TEST_F(TableFixture, SelectionsFollowTheirRowsWhenSectionsGoAndClearOnReload) {
+    fill(5, 1);
+    table->setEditing(true);
+    for (int s : {0, 2, 3})
+        table->tapRow({s, 0});
+    // The data of sections 0 and 2 go: "3-0" is now section 1 and keeps its mark alone.
+    rows.sections.removeAt(2);
+    rows.sections.removeAt(0);
+    table->deleteSections({2, 0});
+    EXPECT_EQ(table->numberOfSections(), 3);
+    EXPECT_EQ(table->indexPathsForSelectedRows(), (QList<KTIndexPath>{{1, 0}}));
+    for (int s = 0; s < 3; ++s) {
+        KTTableViewCell* cell = table->cellForRow({s, 0});
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(cell->isSelected(), s == 1) << s;
+    }
+    EXPECT_EQ(static_cast<LabelCell*>(table->cellForRow({1, 0}))->label->text(), QStringLiteral("3-0"));
+
+    // A reload may put other data under every row number: no mark stays behind.
+    rows.sections.prepend({QStringLiteral("new")});
+    table->reloadData();
+    EXPECT_TRUE(table->indexPathsForSelectedRows().isEmpty());
+    for (KTTableViewCell* cell : table->visibleCells())
+        EXPECT_FALSE(cell->isSelected());
+}
+
+TEST_F(TableFixture, SelectionsFollowTheirRowsWhenRowsGoOrCome) {
+    fill(2, 6);
+    table->setEditing(true);
+    table->setAllowsMultipleSelectionDuringEditing(true);
+    // Marked: "0-1", "0-3", "0-5" and "1-2".
+    for (const KTIndexPath& ip : {KTIndexPath(0, 1), KTIndexPath(0, 3), KTIndexPath(0, 5), KTIndexPath(1, 2)})
+        table->tapRow(ip);
+    auto markedTexts = [&] {
+        QStringList texts;
+        for (const KTIndexPath& ip : table->indexPathsForSelectedRows())
+            texts.append(rows.sections[ip.section][ip.row]);
+        texts.sort();
+        return texts;
+    };
+    // Rows 0 and 3 of the first section go ("0-3" with them); the others keep their marks.
+    rows.sections[0].removeAt(3);
+    rows.sections[0].removeAt(0);
+    table->deleteRows({{0, 3}, {0, 0}});
+    EXPECT_EQ(markedTexts(), (QStringList{"0-1", "0-5", "1-2"}));
+    EXPECT_EQ(table->indexPathsForSelectedRows().size(), 3);
+    // Two rows come in at the top of the first section and one above "1-2".
+    rows.sections[0].insert(0, QStringLiteral("new-a"));
+    rows.sections[0].insert(0, QStringLiteral("new-b"));
+    rows.sections[1].insert(1, QStringLiteral("new-c"));
+    table->insertRows({{0, 0}, {0, 1}, {1, 1}});
+    EXPECT_EQ(markedTexts(), (QStringList{"0-1", "0-5", "1-2"}));
+    // The cells on screen show the marks of their own rows.
+    for (KTTableViewCell* cell : table->visibleCells()) {
+        const KTIndexPath ip = cell->indexPath();
+        const QString text = rows.sections[ip.section][ip.row];
+        EXPECT_EQ(cell->isSelected(), text == "0-1" || text == "0-5" || text == "1-2") << text.toStdString();
+    }
+}
+
+TEST_F(TableFixture, SelectionsStayWhenOnlyTheLookChanges) {
+    fill(3, 4);
+    table->setEditing(true);
+    table->setAllowsMultipleSelectionDuringEditing(true);
+    const QList<KTIndexPath> marked{{0, 1}, {2, 3}};
+    for (const KTIndexPath& ip : marked)
+        table->tapRow(ip);
+    auto sorted = [](QList<KTIndexPath> list) {
+        std::sort(list.begin(), list.end());
+        return list;
+    };
+    // The data stays the same: a new size (the edit bar sliding in) or a new look keeps the marks.
+    table->resize(table->width(), table->height() - 60);
+    EXPECT_EQ(sorted(table->indexPathsForSelectedRows()), marked);
+    table->setSeparatorHidden(true);
+    table->setRowHeight(50);
+    EXPECT_EQ(sorted(table->indexPathsForSelectedRows()), marked);
+    for (KTTableViewCell* cell : table->visibleCells())
+        EXPECT_EQ(cell->isSelected(), marked.contains(cell->indexPath())) << cell->indexPath().section;
+}
+
 TEST_F(TableFixture, SwipeToDeleteReportsTheSwipedRow) {
     fill(2, 10);
     table->selectRow({1, 6});
