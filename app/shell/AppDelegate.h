@@ -70,9 +70,6 @@ public:
     void applicationDidEnterBackground();
     void applicationWillEnterForeground();
 
-    // The version check run on every return to the foreground (tests replace it).
-    static std::function<void()>& foregroundVersionCheck();
-
 private:
     AppDelegate() = default;
     QPointer<KTWindow> m_window;

@@ -12,6 +12,8 @@
 #include "shell/LaunchHelper.h"
 #include "shell/PushLaunch.h"
 
+#include "TestLaunchServices.h"
+
 #include <KTLocalization.h>
 #include <KTManualScheduler.h>
 #include <KTSecretStore.h>
@@ -44,12 +46,8 @@ protected:
         ComponentLaunch::shareLaunch()->setNetworkStatus(0);
         LaunchHelper* helper = LaunchHelper::share();
         helper->resetForTesting();
-        helper->versionCheck = [this]() { events.append(QStringLiteral("versionCheck")); };
-        helper->deviceListFetch = [this](std::function<void(bool, bool, const QString&)> block) {
-            ++deviceListFetches;
-            pendingDeviceList = std::move(block);
-        };
-        AppDelegate::foregroundVersionCheck() = [this]() { events.append(QStringLiteral("versionCheck")); };
+        services = std::make_shared<TestLaunchServices>(&events);
+        helper->installServices(services);
     }
 
     void TearDown() override {
@@ -96,6 +94,5 @@ protected:
 
     std::shared_ptr<KTManualScheduler> clock;
     QStringList events;
-    int deviceListFetches = 0;
-    std::function<void(bool, bool, const QString&)> pendingDeviceList;
+    std::shared_ptr<TestLaunchServices> services;
 };
