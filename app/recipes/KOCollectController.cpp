@@ -344,7 +344,7 @@ void KOCollectController::removalArrived(const KOCollectViewModel::Removal& remo
     } else {
         rows = m_viewModel.indexPathsOf(removal.ids);
     }
-    if (delegate)
+    if (KOCollectControllerDelegate* delegate = m_delegate.get())
         delegate->deleteCollect(m_tableView, m_viewModel.collectList(), rows);
     m_selectedRecipeIds.clear();
     updateChooseViewStatus();
@@ -528,7 +528,7 @@ void KOCollectController::didSelectRow(KTTableView* table, const KTIndexPath& in
         return;
     }
     table->deselectRow(indexPath);
-    if (delegate)
+    if (KOCollectControllerDelegate* delegate = m_delegate.get())
         delegate->didSelecteCollectIndexPath(indexPath, m_viewModel.collectList().value(indexPath.section));
 }
 

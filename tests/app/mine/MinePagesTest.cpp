@@ -694,7 +694,7 @@ TEST_F(MinePages, FavouriteOpensItsRecipeForTheBoundOven) {
     // The favourites list with the personal centre's coordinator as its delegate, as an opener
     // sets it up.
     auto* favourites = new KOCollectController;
-    favourites->delegate = page->coordinator();
+    favourites->setDelegate(page->coordinator());
     nav->pushViewController(favourites, false);
     settle();
     const QJsonArray list{
