@@ -157,7 +157,7 @@ TEST_F(ShellStartup, LanguageChangeRebuildsThePersonalTabWithSettingsAndKeepsOve
     EXPECT_NE(tabs, before);
     EXPECT_EQ(tabs->selectedIndex(), TabIndexMine);
     EXPECT_EQ(window->overlays(), QList<QWidget*>{overlay});
-    EXPECT_EQ(KOShellGateway::shared().updateLanguageCount(), 1);
+    EXPECT_EQ(gateway->updateLanguageCount, 1);
     auto* nav = qobject_cast<KTNavigationController*>(tabs->selectedViewController());
     ASSERT_TRUE(nav);
     EXPECT_EQ(stackClasses(nav),
@@ -342,15 +342,15 @@ TEST_F(ShellStartup, DebugDotAppearsOnlyWhereTheDebugToolsAreOnAndOnlyOnce) {
     tabs->configFlex();
     EXPECT_TRUE(window->findChildren<QWFlexDotView*>().isEmpty());
     tabs->swipeGesture();
-    EXPECT_FALSE(KOShellGateway::shared().debugViewsShown());
+    EXPECT_FALSE(gateway->debugViewsShown);
 
     KODebugTools::setSwitchedOn(true);
     tabs->configFlex();
     EXPECT_EQ(window->findChildren<QWFlexDotView*>().size(), 1);
     tabs->swipeGesture();
-    EXPECT_TRUE(KOShellGateway::shared().debugViewsShown());
+    EXPECT_TRUE(gateway->debugViewsShown);
     tabs->swipeGesture();
-    EXPECT_FALSE(KOShellGateway::shared().debugViewsShown());
+    EXPECT_FALSE(gateway->debugViewsShown);
 
     // A new tab shell after a logout and a login keeps the one dot.
     KOUserInfo::userInfo()->clearInfoCompletion();

@@ -12,7 +12,9 @@
 #include "shell/LaunchHelper.h"
 #include "shell/PushLaunch.h"
 
+#include "TestFloatBall.h"
 #include "TestLaunchServices.h"
+#include "TestShellGateway.h"
 
 #include <KTLocalization.h>
 #include <KTManualScheduler.h>
@@ -37,8 +39,10 @@ protected:
         KTSecretStore::remove(KOUserInfo::TokenService, KOUserInfo::TokenAccount);
         KOUserInfo::restoreShared();
         KTLocalization::reload();
-        KOShellGateway::install(nullptr);
-        KOFloatBall::install(nullptr);
+        gateway = std::make_shared<TestShellGateway>();
+        KOShellGateway::install(gateway);
+        ball = std::make_shared<TestFloatBall>();
+        KOFloatBall::install(ball);
         KOShellPresenter::install(std::make_shared<KOWindowShellPresenter>());
         PushLaunch::shareLaunch()->resetForTesting();
         KOPushClient::shared().resetForTesting();
@@ -95,4 +99,6 @@ protected:
     std::shared_ptr<KTManualScheduler> clock;
     QStringList events;
     std::shared_ptr<TestLaunchServices> services;
+    std::shared_ptr<TestShellGateway> gateway;
+    std::shared_ptr<TestFloatBall> ball;
 };
