@@ -108,7 +108,6 @@ void AppDelegate::applicationWillResignActive() {
 void AppDelegate::applicationDidEnterBackground() {
     KOApplication& app = KOApplication::sharedApplication();
     app.setApplicationIconBadgeNumber(0);
-    app.cancelAllLocalNotifications();
     app.setIdleTimerDisabled(false);
     ComponentLaunch::shareLaunch()->stopMonitoring();
     m_idiaskIdentifier = app.beginBackgroundTask();
@@ -117,7 +116,6 @@ void AppDelegate::applicationDidEnterBackground() {
 void AppDelegate::applicationWillEnterForeground() {
     KOApplication& app = KOApplication::sharedApplication();
     app.setApplicationIconBadgeNumber(0);
-    app.removeAllPendingNotificationRequests();
     // The screen stays on while the app is in front.
     app.setIdleTimerDisabled(true);
     app.endBackgroundTask(m_idiaskIdentifier);
