@@ -76,12 +76,13 @@ int main(int argc, char** argv) {
     // The version check sets up TLS and the HTTP session: it waits for the first frame rather
     // than holding it up.
     LaunchHelper* launch = LaunchHelper::share();
-    std::function<void()> versionCheck = std::exchange(launch->versionCheck, nullptr);
+    launch->setDefersVersionCheck(true);
+    const std::function<void()> versionCheck = [launch] { launch->services().checkVersion(); };
     delegate->didFinishLaunchingWithOptions({});
     if (KTWindow* window = delegate->window()) {
         KTAppLifecycle::shared().watchWindow(window);
         new FirstFrameWatcher(window, versionCheck);
-    } else if (versionCheck) {
+    } else {
         versionCheck();
     }
     // Quitting is the app's termination: the device link is torn down while everything is alive.

@@ -18,14 +18,10 @@ constexpr double kTouchedAlpha = 0.8;
 constexpr double kDimAlpha = 0.3;
 // How far the finger moves before a press on the dot turns into a drag.
 constexpr double kPanSlop = 4;
-
-std::function<void(QWidget*)>& explorerHandler() {
-    static std::function<void(QWidget*)> handler;
-    return handler;
-}
 } // namespace
 
-QWFlexDotView::QWFlexDotView(const QRect& frame, QWidget* parent) : QWidget(parent) {
+QWFlexDotView::QWFlexDotView(const QRect& frame, QWidget* parent, ShowExplorer showExplorer)
+    : QWidget(parent), m_showExplorer(std::move(showExplorer)) {
     setGeometry(frame);
     m_center = QRectF(frame).center();
     QWDebugLogBuffer::install();
@@ -84,8 +80,8 @@ void QWFlexDotView::scheduleFade() {
 void QWFlexDotView::cBtnClicked() {
     KTLog::debug(QStringLiteral("QWFlexDotView"), QStringLiteral("tap tap tap"));
     animateAlpha(kTouchedAlpha, 0);
-    if (auto& handler = explorerHandler())
-        handler(window());
+    if (m_showExplorer)
+        m_showExplorer(window());
     else
         QWDebugExplorerPage::showOver(window());
 
@@ -243,10 +239,6 @@ bool QWFlexDotView::eventFilter(QObject* watched, QEvent* event) {
         break;
     }
     return QWidget::eventFilter(watched, event);
-}
-
-void QWFlexDotView::setShowExplorerHandler(std::function<void(QWidget*)> handler) {
-    explorerHandler() = std::move(handler);
 }
 
 QWFlexDotView* QWFlexDotView::installOnce(QWidget* window) {

@@ -25,7 +25,10 @@ public:
     // The pan states the drag handler reacts to.
     enum PanState : int { PanStateBegan = 1, PanStateChanged = 2, PanStateEnded = 3, PanStateCancelled = 4 };
 
-    explicit QWFlexDotView(const QRect& frame, QWidget* parent = nullptr);
+    // What a tap opens over the dot's window; without it the dot opens a QWDebugExplorerPage.
+    using ShowExplorer = std::function<void(QWidget* window)>;
+
+    explicit QWFlexDotView(const QRect& frame, QWidget* parent = nullptr, ShowExplorer showExplorer = {});
     ~QWFlexDotView() override;
 
     QPushButton* cBtn() const { return m_cBtn; }
@@ -48,10 +51,6 @@ public:
     // Where a resting dot with centre c tucks in.
     static QPointF tuckPoint(QPointF c, QSizeF dot, QSizeF screen);
 
-    // What a tap opens. The app sets its own debug page here; without one the dot opens a
-    // QWDebugExplorerPage over its window.
-    static void setShowExplorerHandler(std::function<void(QWidget* window)> handler);
-
     // Adds the one dot of the process, frame (0, 200, 60, 60), to window. Later calls do nothing
     // and return nullptr. The caller decides whether the dot belongs in this build.
     static QWFlexDotView* installOnce(QWidget* window);
@@ -71,6 +70,7 @@ private:
     void animateAlpha(double a, qint64 ms);
     QSizeF screenSize() const;
 
+    ShowExplorer m_showExplorer;
     QPushButton* m_cBtn = nullptr;
     QGraphicsOpacityEffect* m_opacity = nullptr;
     QColor m_color;

@@ -1,7 +1,7 @@
 #include "binding/KOBindPreviewViewController.h"
 
+#include "binding/KOCameraAccess.h"
 #include "binding/KODeviceScanViewController.h"
-#include "binding/KOScanFrameSource.h"
 #include "session/KOLoginModViewModel.h"
 #include "session/KOShellPresenter.h"
 #include "session/KOUserInfo.h"
@@ -61,18 +61,12 @@ QString currentLanguage() {
 }
 } // namespace
 
-std::function<bool()>& KOBindPreviewViewController::validateCamera() {
-    static std::function<bool()> check = [] { return KOScanFrameSource::hasSource(); };
-    return check;
-}
+KOBindPreviewViewController::KOBindPreviewViewController(QObject* parent)
+    : KOBindPreviewViewController(std::make_shared<KODeviceCameraAccess>(), parent) {}
 
-std::function<bool()>& KOBindPreviewViewController::canUseCamera() {
-    // The desktop has no camera permission of its own; the system decides when the camera opens.
-    static std::function<bool()> check = [] { return true; };
-    return check;
-}
-
-KOBindPreviewViewController::KOBindPreviewViewController(QObject* parent) : KTViewController(parent) {}
+KOBindPreviewViewController::KOBindPreviewViewController(std::shared_ptr<KOCameraAccess> camera,
+                                                         QObject* parent)
+    : KTViewController(parent), m_camera(std::move(camera)) {}
 
 void KOBindPreviewViewController::viewDidLoad() {
     viewsLayout();
@@ -295,8 +289,8 @@ void KOBindPreviewViewController::playbackFinished() {
 }
 
 void KOBindPreviewViewController::bindingBtnHandel() {
-    const bool hasCamera = validateCamera()();
-    if (hasCamera && !canUseCamera()()) {
+    const bool hasCamera = m_camera->hasCamera();
+    if (hasCamera && !m_camera->canUseCamera()) {
         KOShellPresenter::shared().showSmartOvenAlert(
             QString(), true,
             KOLocalized(QStringLiteral("相机权限未开启，请进入“设置-隐私-相机”中开启相机权限")),

@@ -2,8 +2,9 @@
 
 #include <KTViewController.h>
 
-#include <functional>
+#include <memory>
 
+class KOCameraAccess;
 class KOLiveStreamPlayer;
 class KTScrollView;
 class QLabel;
@@ -18,6 +19,8 @@ class KOBindPreviewViewController : public KTViewController {
     Q_OBJECT
 public:
     explicit KOBindPreviewViewController(QObject* parent = nullptr);
+    // Asks camera whether the scan page can open instead of the phone (tests give their own).
+    explicit KOBindPreviewViewController(std::shared_ptr<KOCameraAccess> camera, QObject* parent = nullptr);
 
     QPushButton* bindingBtn() const { return m_bindingBtn; }
     KTScrollView* contentScrollView() const { return m_contentScrollView; }
@@ -41,11 +44,6 @@ public:
     // The first video ended: the second covers it and loops.
     void playbackFinished();
 
-    // Whether a camera (or the file standing in for one) exists and whether its use is allowed.
-    // Tests replace them.
-    static std::function<bool()>& validateCamera();
-    static std::function<bool()>& canUseCamera();
-
 protected:
     void viewDidLoad() override;
     void viewDidLayoutSubviews() override;
@@ -54,6 +52,7 @@ private:
     void viewsLayout();
     void layoutViews();
 
+    std::shared_ptr<KOCameraAccess> m_camera;
     QPushButton* m_bindingBtn = nullptr;
     KTScrollView* m_contentScrollView = nullptr;
     QWidget* m_pageContent = nullptr;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QHash>
 #include <QString>
 #include <optional>
 
@@ -23,25 +22,4 @@ public:
     // The name of gear gearId in the mode's first setting of that kind: nothing when the mode or
     // the setting is missing, the empty text when the setting has no such gear.
     virtual std::optional<QString> gearName(qint64 modeId, int setType, qint64 gearId) const = 0;
-};
-
-// A catalogue held in memory: a stand-in until the mode catalogue itself is at hand.
-class KOCookingModeTable : public KOCookingModeCatalogue {
-public:
-    struct Mode {
-        QString nameKey;
-        QString imageUrl;
-        // gears[setType][gearId] = name
-        QHash<int, QHash<qint64, QString>> gears;
-    };
-
-    void addMode(qint64 modeId, const Mode& mode) { m_modes.insert(modeId, mode); }
-
-    std::optional<QString> modeName(qint64 modeId) const override;
-    std::optional<QString> modeNameKey(qint64 modeId) const override;
-    std::optional<QString> imageUrl(qint64 modeId) const override;
-    std::optional<QString> gearName(qint64 modeId, int setType, qint64 gearId) const override;
-
-private:
-    QHash<qint64, Mode> m_modes;
 };

@@ -1,5 +1,8 @@
 #include "cooking/KOSuspendEntrance.h"
 
+#include "cooking/KOOvenTabPage.h"
+#include "cooking/KOSelfClosingPage.h"
+
 #include "session/KONetworkStatus.h"
 
 #include "KTAnimator.h"
@@ -17,7 +20,6 @@
 
 #include <QCoreApplication>
 #include <QFontMetricsF>
-#include <QMetaObject>
 #include <QPainterPath>
 #include <QRegion>
 
@@ -294,8 +296,8 @@ void KOSuspendEntrance::didSelectItem(KOFloatListView*, KOFloatItemView* item) {
     KTWindow* w = window();
     if (page) {
         // The oven page's cook page first, then the page grows out of the item's pill.
-        if (page->metaObject()->indexOfMethod("setSelectedItemAtIndex(int)") >= 0)
-            QMetaObject::invokeMethod(page, "setSelectedItemAtIndex", Qt::DirectConnection, Q_ARG(int, 0));
+        if (auto* ovenPage = dynamic_cast<KOOvenTabPage*>(page))
+            ovenPage->setSelectedItemAtIndex(0);
         QWidget* view = page->view();
         // Through screen coordinates: the oven page need not lie in the window yet.
         const QRect r =
@@ -328,9 +330,8 @@ void KOSuspendEntrance::didSelectItem(KOFloatListView*, KOFloatItemView* item) {
         return;
     if (KTNavigationController* nav = top->navigationController())
         nav->popToRootViewController(false);
-    else if (QByteArray(top->metaObject()->className()) == "KOMenuDetailController" &&
-             top->metaObject()->indexOfMethod("backWithAnimate(bool)") >= 0)
-        QMetaObject::invokeMethod(top, "backWithAnimate", Qt::DirectConnection, Q_ARG(bool, false));
+    else if (auto* closing = dynamic_cast<KOSelfClosingPage*>(top))
+        closing->backWithAnimate(false);
     else if (top->presentingViewController())
         top->dismissViewController(false);
 }

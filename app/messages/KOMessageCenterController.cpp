@@ -127,7 +127,7 @@ void KOMessageCenterController::didSelectRow(KTTableView* table, const KTIndexPa
     table->deselectRow(indexPath, true);
     auto* page = new KOMessageListsController;
     page->setMessageType(indexPath.section == 0 ? MessageTypeDevice : MessageTypeSystem);
-    page->setDelegate(m_delegate);
+    page->setDelegate(delegate());
     if (KTNavigationController* nav = navigationController())
         nav->pushViewController(page, true);
     else

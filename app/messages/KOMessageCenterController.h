@@ -6,6 +6,7 @@
 
 #include <KTDisposable.h>
 #include <KTTableView.h>
+#include <KTWeakDelegate.h>
 
 #include <QPointer>
 
@@ -46,8 +47,8 @@ public:
     explicit KOMessageCenterController(QObject* parent = nullptr);
     ~KOMessageCenterController() override;
 
-    KOMessageListsControllerDelegate* delegate() const { return m_delegate; }
-    void setDelegate(KOMessageListsControllerDelegate* delegate) { m_delegate = delegate; }
+    KOMessageListsControllerDelegate* delegate() const { return m_delegate.get(); }
+    void setDelegate(KOMessageListsControllerDelegate* delegate) { m_delegate.set(delegate); }
     KTTableView* tableView() const { return m_tableView; }
 
     static bool isHadNewDeviceNotice();
@@ -69,6 +70,6 @@ protected:
     void viewDidLayoutSubviews() override;
 
 private:
-    KOMessageListsControllerDelegate* m_delegate = nullptr;
+    KTWeakDelegate<KOMessageListsControllerDelegate> m_delegate;
     QPointer<KTTableView> m_tableView;
 };

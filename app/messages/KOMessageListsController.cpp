@@ -127,8 +127,8 @@ void KOMessageListsController::viewDidLoad() {
         if (!weak)
             return;
         if (!rows.isEmpty()) {
-            if (weak->m_delegate) {
-                weak->m_delegate->deleteCenter(weak->m_tableView, weak->viewModel()->messageList(), rows);
+            if (KOMessageListsControllerDelegate* delegate = weak->delegate()) {
+                delegate->deleteCenter(weak->m_tableView, weak->viewModel()->messageList(), rows);
             } else {
                 // Opened on its own: the page removes what the server deleted itself.
                 QList<int> sections;

@@ -10,6 +10,7 @@
 
 #include <KTDisposable.h>
 #include <KTTableView.h>
+#include <KTWeakDelegate.h>
 
 #include <QPointer>
 #include <QSet>
@@ -37,8 +38,8 @@ public:
 
     uint messageType() const { return m_messageType; }
     void setMessageType(uint type) { m_messageType = type; }
-    KOMessageListsControllerDelegate* delegate() const { return m_delegate; }
-    void setDelegate(KOMessageListsControllerDelegate* delegate) { m_delegate = delegate; }
+    KOMessageListsControllerDelegate* delegate() const { return m_delegate.get(); }
+    void setDelegate(KOMessageListsControllerDelegate* delegate) { m_delegate.set(delegate); }
 
     KTTableView* tableView() const { return m_tableView; }
     KOChooseView* chooseView() const { return m_chooseView; }
@@ -81,7 +82,7 @@ private:
     void layoutForEditing(bool animated);
     void reloadKeepingChoices();
     uint m_messageType = MessageTypeDevice;
-    KOMessageListsControllerDelegate* m_delegate = nullptr;
+    KTWeakDelegate<KOMessageListsControllerDelegate> m_delegate;
     QPointer<KTTableView> m_tableView;
     QPointer<KOChooseView> m_chooseView;
     QPointer<KORefreshNormalHeader> m_header;

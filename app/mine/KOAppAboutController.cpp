@@ -16,7 +16,11 @@
 #include <QLabel>
 #include <QRegularExpression>
 
-KOAppAboutController::KOAppAboutController(QObject* parent) : KOMineBaseController(parent) {}
+KOAppAboutController::KOAppAboutController(QObject* parent)
+    : KOAppAboutController(&KOInfoWebVC::makeProfileWebView, parent) {}
+
+KOAppAboutController::KOAppAboutController(KOInfoWebVC::WebViewMaker makeWebView, QObject* parent)
+    : KOMineBaseController(parent), m_makeWebView(std::move(makeWebView)) {}
 
 QString KOAppAboutController::versionText() {
     return QStringLiteral("V%1.%2").arg(KTBundle::version(), KTBundle::buildVersion());
@@ -95,7 +99,7 @@ void KOAppAboutController::viewDidLayoutSubviews() {
 }
 
 void KOAppAboutController::openDocument(const QString& tappedText) {
-    auto* page = new KOInfoWebVC;
+    auto* page = new KOInfoWebVC(m_makeWebView);
     page->setType(tappedText.contains(KOLocalized(QStringLiteral("科维尔App《用户协议》")))
                       ? InfoWebTypeUserAgreement
                       : InfoWebTypePrivacyPolicy);

@@ -4,6 +4,7 @@
 #include <KTImageView.h>
 #include <QLabel>
 
+#include "mine/KOInfoWebVC.h"
 #include "widgets/KOMineBaseController.h"
 
 #include <QPointer>
@@ -19,6 +20,9 @@ class KOAppAboutController : public KOMineBaseController {
     Q_OBJECT
 public:
     explicit KOAppAboutController(QObject* parent = nullptr);
+    // The document pages it opens make their web views with makeWebView (tests start no web
+    // engine).
+    explicit KOAppAboutController(KOInfoWebVC::WebViewMaker makeWebView, QObject* parent = nullptr);
 
     KTImageView* logoView() const { return m_logo; }
     QLabel* titleLabel() const { return m_title; }
@@ -44,4 +48,5 @@ private:
     QPointer<QLabel> m_descri;
     QPointer<LinkLabel> m_link;
     KTTapGestureRecognizer* m_envTap = nullptr;
+    KOInfoWebVC::WebViewMaker m_makeWebView;
 };

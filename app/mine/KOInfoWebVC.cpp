@@ -13,11 +13,13 @@
 
 #include <QUrl>
 
-KOInfoWebVC::KOInfoWebVC(QObject* parent) : KOBaseViewController(parent) {}
+KOInfoWebVC::KOInfoWebVC(QObject* parent) : KOInfoWebVC(&KOInfoWebVC::makeProfileWebView, parent) {}
 
-bool& KOInfoWebVC::webViewEnabled() {
-    static bool enabled = true;
-    return enabled;
+KOInfoWebVC::KOInfoWebVC(WebViewMaker makeWebView, QObject* parent)
+    : KOBaseViewController(parent), m_makeWebView(std::move(makeWebView)) {}
+
+KOWebView* KOInfoWebVC::makeProfileWebView(QWidget* parent) {
+    return KOWebView::create(parent, KOWebDataStore::storagePath(), KOWebDataStore::cachePath());
 }
 
 QString KOInfoWebVC::documentAddress(int type) {
@@ -53,9 +55,8 @@ void KOInfoWebVC::viewDidLoad() {
         KPTipsUtil::showTips(KOLocalized(QStringLiteral("加载失败")));
         return;
     }
-    if (!webViewEnabled())
-        return;
-    m_webView = KOWebView::create(view(), KOWebDataStore::storagePath(), KOWebDataStore::cachePath());
+    if (m_makeWebView)
+        m_webView = m_makeWebView(view());
     if (!m_webView)
         return;
     connect(m_webView, &KOWebView::loadSucceeded, this, [this] { loadFinished(true); });

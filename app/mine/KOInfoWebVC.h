@@ -5,6 +5,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <functional>
 
 enum InfoWebType : int { InfoWebTypeUserAgreement = 0, InfoWebTypePrivacyPolicy = 1 };
 
@@ -14,7 +15,14 @@ class KOInfoWebVC : public KOBaseViewController {
     Q_OBJECT
     Q_PROPERTY(QString url READ url WRITE setUrl)
 public:
+    // Makes the page's web view on parent; nothing made leaves the page without one.
+    using WebViewMaker = std::function<KOWebView*(QWidget* parent)>;
+    // The web view of the app's own web profile.
+    static KOWebView* makeProfileWebView(QWidget* parent);
+
     explicit KOInfoWebVC(QObject* parent = nullptr);
+    // The web view from makeWebView instead (tests start no web engine).
+    explicit KOInfoWebVC(WebViewMaker makeWebView, QObject* parent = nullptr);
 
     int type() const { return m_type; }
     void setType(int type) { m_type = type; }
@@ -27,9 +35,6 @@ public:
     // Fills url and the title from type when url is blank; done before the web view exists.
     void resolveDocument();
 
-    // Where the page loads its address; replaced in tests so no web engine starts.
-    static bool& webViewEnabled();
-
 protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -37,6 +42,7 @@ protected:
 
 private:
     void loadFinished(bool ok);
+    WebViewMaker m_makeWebView;
     int m_type = InfoWebTypeUserAgreement;
     QString m_url;
     QPointer<KOWebView> m_webView;

@@ -29,32 +29,34 @@ namespace {
 const QColor kPageColour(245, 246, 248);
 }
 
-KOInfosEditController::ImagePicker& KOInfosEditController::imagePicker() {
-    static ImagePicker picker = [](bool camera, QWidget* host, std::function<void(const QImage&)> picked) {
-        if (camera) {
-            if (KOCameraCaptureView::hasCamera()) {
-                KOCameraCaptureView::present(host, picked);
-                return;
-            }
-            // Without a camera the album is the only source of a picture.
-            KTLog::info(QStringLiteral("mine"), QStringLiteral("模拟器不支持拍照功能"));
+void KOInfosEditController::pickFromDevice(bool camera, QWidget* host,
+                                           std::function<void(const QImage&)> picked) {
+    if (camera) {
+        if (KOCameraCaptureView::hasCamera()) {
+            KOCameraCaptureView::present(host, picked);
+            return;
         }
-        auto* dialog = new QFileDialog(host, KOLocalized(QStringLiteral("相册")));
-        dialog->setOption(QFileDialog::DontUseNativeDialog);
-        dialog->setNameFilter(QStringLiteral("Images (*.png *.jpg *.jpeg *.bmp *.webp)"));
-        dialog->setFileMode(QFileDialog::ExistingFile);
-        dialog->setAttribute(Qt::WA_DeleteOnClose);
-        QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [picked](const QString& file) {
-            const QImage image(file);
-            if (!image.isNull() && picked)
-                picked(image);
-        });
-        dialog->open();
-    };
-    return picker;
+        // Without a camera the album is the only source of a picture.
+        KTLog::info(QStringLiteral("mine"), QStringLiteral("模拟器不支持拍照功能"));
+    }
+    auto* dialog = new QFileDialog(host, KOLocalized(QStringLiteral("相册")));
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setNameFilter(QStringLiteral("Images (*.png *.jpg *.jpeg *.bmp *.webp)"));
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [picked](const QString& file) {
+        const QImage image(file);
+        if (!image.isNull() && picked)
+            picked(image);
+    });
+    dialog->open();
 }
 
-KOInfosEditController::KOInfosEditController(QObject* parent) : KOMineBaseController(parent) {}
+KOInfosEditController::KOInfosEditController(QObject* parent)
+    : KOInfosEditController(&KOInfosEditController::pickFromDevice, parent) {}
+
+KOInfosEditController::KOInfosEditController(ImagePicker picker, QObject* parent)
+    : KOMineBaseController(parent), m_imagePicker(std::move(picker)) {}
 
 KOInfosEditController::~KOInfosEditController() {
     m_bag.disposeAll();
@@ -229,8 +231,8 @@ void KOInfosEditController::showAvatarSheet() {
 
 void KOInfosEditController::pickImage(bool camera) {
     QPointer<KOInfosEditController> weak(this);
-    if (imagePicker())
-        imagePicker()(camera, view()->window(), [weak](const QImage& image) {
+    if (m_imagePicker)
+        m_imagePicker(camera, view()->window(), [weak](const QImage& image) {
             if (weak)
                 weak->didFinishPickingImage(image);
         });

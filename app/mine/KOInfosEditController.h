@@ -24,12 +24,15 @@ class KOInfosEditController : public KOMineBaseController,
     Q_OBJECT
 public:
     // Where a new avatar comes from: "拍照" (true) or "相册" (false). The picker calls back with
-    // the chosen picture, or not at all when the user gives up. Replaced in tests.
+    // the chosen picture, or not at all when the user gives up.
     using ImagePicker =
         std::function<void(bool camera, QWidget* host, std::function<void(const QImage&)> picked)>;
-    static ImagePicker& imagePicker();
+    // The phone's own picker: the camera when asked for and present, else the album.
+    static void pickFromDevice(bool camera, QWidget* host, std::function<void(const QImage&)> picked);
 
     explicit KOInfosEditController(QObject* parent = nullptr);
+    // Pictures from picker instead of the phone's own (tests give theirs).
+    explicit KOInfosEditController(ImagePicker picker, QObject* parent = nullptr);
     ~KOInfosEditController() override;
 
     KTTableView* tableView() const { return m_tableView; }
@@ -65,5 +68,6 @@ private:
     QList<QStringList> m_titles;
     std::unique_ptr<KOInfosEditViewModel> m_viewModel;
     QPointer<KTImageView> m_cellPictureView;
+    ImagePicker m_imagePicker;
     KTDisposeBag m_bag;
 };

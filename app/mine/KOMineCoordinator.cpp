@@ -82,7 +82,7 @@ KOMineCoordinator::instantiateMessageListControllerWithDelegate(KOMessageListsCo
 KOCollectController*
 KOMineCoordinator::instantiateCollectControllerWithDelegate(KOCollectControllerDelegate* delegate) {
     auto* page = new KOCollectController;
-    page->delegate = delegate;
+    page->setDelegate(delegate);
     return page;
 }
 

@@ -34,7 +34,7 @@ KOMineViewModel* KOMineViewController::viewModel() {
 void KOMineViewController::viewDidLoad() {
     // The page sits in its navigation controller by now, which the coordinator keeps.
     m_coordinator = new KOMineCoordinator(this, this);
-    m_delegate = m_coordinator;
+    m_delegate.set(m_coordinator);
 
     setTitle(QString());
     setPrefersNavigationBarHidden(true);
@@ -105,6 +105,6 @@ KTTableViewCell* KOMineViewController::cellForRow(KTTableView* table, const KTIn
 
 void KOMineViewController::didSelectRow(KTTableView* table, const KTIndexPath& indexPath) {
     table->deselectRow(indexPath, true);
-    if (m_delegate)
-        m_delegate->didSelecteMenuIndexPath(KTIndexPath(indexPath.section, 0), QVariant());
+    if (KOMineViewControllerDelegate* delegate = m_delegate.get())
+        delegate->didSelecteMenuIndexPath(KTIndexPath(indexPath.section, 0), QVariant());
 }

@@ -6,6 +6,7 @@
 #include <KTDisposable.h>
 #include <KTTableView.h>
 #include <KTViewController.h>
+#include <KTWeakDelegate.h>
 
 #include <QPointer>
 #include <memory>
@@ -21,8 +22,8 @@ public:
     explicit KOMineViewController(QObject* parent = nullptr);
     ~KOMineViewController() override;
 
-    KOMineViewControllerDelegate* delegate() const { return m_delegate; }
-    void setDelegate(KOMineViewControllerDelegate* delegate) { m_delegate = delegate; }
+    KOMineViewControllerDelegate* delegate() const { return m_delegate.get(); }
+    void setDelegate(KOMineViewControllerDelegate* delegate) { m_delegate.set(delegate); }
     KOMineCoordinator* coordinator() const { return m_coordinator; }
     KOMineViewModel* viewModel();
     KTTableView* collectionView() const { return m_list; }
@@ -41,7 +42,7 @@ protected:
     void viewDidLayoutSubviews() override;
 
 private:
-    KOMineViewControllerDelegate* m_delegate = nullptr;
+    KTWeakDelegate<KOMineViewControllerDelegate> m_delegate;
     QPointer<KOMineCoordinator> m_coordinator;
     std::unique_ptr<KOMineViewModel> m_viewModel;
     QPointer<KTTableView> m_list;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cooking/KOOvenTabPage.h"
 #include "settingsheets/KOQuilOvenModeSetViewModel.h"
 #include "shadow/KRVShadowSnapshot.h"
 
@@ -39,7 +40,7 @@ class KTScrollView;
 //
 // The tab bar creates it by name and reads its view at once, so everything below is set up while
 // the tab bar is built. Main thread only.
-class KOControlViewController : public KTViewController {
+class KOControlViewController : public KTViewController, public KOOvenTabPage {
     Q_OBJECT
 public:
     // Navigation-bar styles the page asks for: default while idle, black while the oven works.
@@ -90,8 +91,8 @@ public:
     // ignored.
     void updateSmartOvenShadow(const KRVShadowSnapshot& snapshot);
     // Switches to page index (0 to 2) through the title bar; other values and the current page
-    // do nothing. The floating cooking ball's list calls it by name.
-    Q_INVOKABLE void setSelectedItemAtIndex(int index);
+    // do nothing. The floating cooking ball's list shows the cook page through it.
+    void setSelectedItemAtIndex(int index) override;
 
     // Shows the fault banner when the oven reports a fault code of 193 to 201 and returns true;
     // otherwise takes every banner off the page and returns false.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cooking/KOSelfClosingPage.h"
 #include "recipedetail/KOMenuDetailViewModel.h"
 #include "recipedetail/KOMenuStartFlow.h"
 #include "recipes/KOMenuDetailPage.h"
@@ -34,7 +35,8 @@ class KOMenuDetailController : public KTViewController,
                                public KTTableViewDataSource,
                                public KTTableViewDelegate,
                                public KOCardPresentTranstionAnimating,
-                               public KOMenuDetailPage {
+                               public KOMenuDetailPage,
+                               public KOSelfClosingPage {
     Q_OBJECT
 public:
     explicit KOMenuDetailController(QObject* parent = nullptr);
@@ -89,8 +91,8 @@ public:
     void startCookingBtnClicked();
     void updateSmartShadow(const QJsonObject& shadow);
     void switchTabbarSelectedControllerToWorking();
-    // Invokable: the floating cooking ball closes a detail page it finds on top by name.
-    Q_INVOKABLE void backWithAnimate(bool animated);
+    // The floating cooking ball closes the page through it when it returns to the oven tab.
+    void backWithAnimate(bool animated) override;
     void favoriteBtnClicked();
     // Applies one detail answer as a finished load does (pages shown without a server use it).
     void applyAnswer(const KPNetworkResponse& response);

@@ -344,7 +344,7 @@ void KOCollectController::removalArrived(const KOCollectViewModel::Removal& remo
     } else {
         rows = m_viewModel.indexPathsOf(removal.ids);
     }
-    if (delegate)
+    if (KOCollectControllerDelegate* delegate = m_delegate.get())
         delegate->deleteCollect(m_tableView, m_viewModel.collectList(), rows);
     // The removed favourites' marks went with their rows; favourites still marked stay chosen.
     storeTableSelection();
@@ -529,7 +529,7 @@ void KOCollectController::didSelectRow(KTTableView* table, const KTIndexPath& in
         return;
     }
     table->deselectRow(indexPath);
-    if (delegate)
+    if (KOCollectControllerDelegate* delegate = m_delegate.get())
         delegate->didSelecteCollectIndexPath(indexPath, m_viewModel.collectList().value(indexPath.section));
 }
 

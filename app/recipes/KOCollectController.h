@@ -8,6 +8,7 @@
 #include <KTTableView.h>
 #include <KTTableViewCell.h>
 #include <KTViewController.h>
+#include <KTWeakDelegate.h>
 
 #include <QColor>
 #include <QPointer>
@@ -73,7 +74,9 @@ public:
     explicit KOCollectController(QObject* parent = nullptr);
     ~KOCollectController() override;
 
-    KOCollectControllerDelegate* delegate = nullptr;
+    // Not owned; held weakly.
+    KOCollectControllerDelegate* delegate() const { return m_delegate.get(); }
+    void setDelegate(KOCollectControllerDelegate* delegate) { m_delegate.set(delegate); }
     KOCollectViewModel* viewModel() { return &m_viewModel; }
     KTTableView* tableView() const { return m_tableView; }
     KOChooseView* chooseView() const { return m_chooseView; }
@@ -130,6 +133,7 @@ private:
     QRect tableFrame(bool editing);
 
     KOCollectViewModel m_viewModel;
+    KTWeakDelegate<KOCollectControllerDelegate> m_delegate;
     KTTableView* m_tableView = nullptr;
     QPointer<KOChooseView> m_chooseView;
     KTButton* m_backBtn = nullptr;

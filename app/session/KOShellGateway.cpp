@@ -1,16 +1,38 @@
 #include "session/KOShellGateway.h"
 
-#include "session/KONetworkStatus.h"
-
-#include <KTViewController.h>
-
 namespace {
+// No device link: no shadow, nothing to query or show.
+class KONoShellGateway : public KOShellGateway {
+public:
+    QJsonObject smartOvenShadow() const override { return QJsonObject(); }
+    KTDisposable observeSmartOvenShadow(std::function<void(const QJsonObject&)>, const QObject*) override {
+        return KTDisposable();
+    }
+    void synShadowInfo() override {}
+    void debugViewsLayoutWithView(QWidget*) override {}
+    void debugViewsHidden(int) override {}
+    void updateLanguage() override {}
+};
+
+// No cooking card: no ball to show and no page to return to.
+class KONoFloatBall : public KOFloatBall {
+public:
+    void updateSmartOvenShadow(const QJsonObject&) override {}
+    void ko_showFloatBall() override {}
+    void ko_dimissFloatBall() override {}
+    int selectedTabBarIndex() const override { return 0; }
+    void setSelectedTabBarIndex(int) override {}
+    void setSnapVc(KTViewController*) override {}
+    KTViewController* snapVc() const override { return nullptr; }
+    void disposableCookingTimer() override {}
+};
+
 std::shared_ptr<KOShellGateway>& currentGateway() {
-    static std::shared_ptr<KOShellGateway> gateway = std::make_shared<KOShellGateway>();
+    static std::shared_ptr<KOShellGateway> gateway = std::make_shared<KONoShellGateway>();
     return gateway;
 }
 std::shared_ptr<KOFloatBall>& currentBall() {
-    static std::shared_ptr<KOFloatBall> ball = std::make_shared<KOFloatBall>();
+    static std::shared_ptr<KOFloatBall> ball = std::make_shared<KONoFloatBall>();
     return ball;
 }
 } // namespace
@@ -20,21 +42,7 @@ KOShellGateway& KOShellGateway::shared() {
 }
 
 void KOShellGateway::install(std::shared_ptr<KOShellGateway> gateway) {
-    currentGateway() = gateway ? std::move(gateway) : std::make_shared<KOShellGateway>();
-}
-
-KTDisposable KOShellGateway::observeSmartOvenShadow(std::function<void(const QJsonObject&)> sink,
-                                                    const QObject* owner) {
-    return m_shadow.signal()
-        .filter([](const QJsonObject& shadow) { return !shadow.isEmpty(); })
-        .subscribe(std::move(sink), owner);
-}
-
-void KOShellGateway::debugViewsHidden(int mode) {
-    if (mode == DebugViewsModeToggle)
-        m_debugShown = !m_debugShown;
-    else
-        m_debugShown = mode == DebugViewsModeShow;
+    currentGateway() = gateway ? std::move(gateway) : std::make_shared<KONoShellGateway>();
 }
 
 KOFloatBall& KOFloatBall::shared() {
@@ -42,24 +50,5 @@ KOFloatBall& KOFloatBall::shared() {
 }
 
 void KOFloatBall::install(std::shared_ptr<KOFloatBall> ball) {
-    currentBall() = ball ? std::move(ball) : std::make_shared<KOFloatBall>();
-}
-
-void KOFloatBall::updateSmartOvenShadow(const QJsonObject& shadow) {
-    if (shadow.isEmpty())
-        ko_dimissFloatBall();
-}
-
-void KOFloatBall::ko_showFloatBall() {
-    if (m_selectedTabBarIndex == 2 || KONetworkStatus::value() <= 0)
-        return;
-    m_shown = true;
-}
-
-void KOFloatBall::setSnapVc(KTViewController* page) {
-    m_snapVc = page;
-}
-
-KTViewController* KOFloatBall::snapVc() const {
-    return qobject_cast<KTViewController*>(m_snapVc.data());
+    currentBall() = ball ? std::move(ball) : std::make_shared<KONoFloatBall>();
 }

@@ -1,6 +1,5 @@
 #include "shell/AppDelegate.h"
 
-#include "session/KOLoginUtil.h"
 #include "session/KOSessionNotifications.h"
 #include "shell/ComponentLaunch.h"
 #include "shell/LaunchHelper.h"
@@ -52,11 +51,6 @@ void AppDelegate::setWindow(KTWindow* window) {
     if (m_window)
         m_window->deleteLater();
     m_window = window;
-}
-
-std::function<void()>& AppDelegate::foregroundVersionCheck() {
-    static std::function<void()> check = []() { KOLoginUtil::checkVersion([](const QVariant&) {}); };
-    return check;
 }
 
 bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap& launchOptions) {
@@ -114,7 +108,6 @@ void AppDelegate::applicationWillResignActive() {
 void AppDelegate::applicationDidEnterBackground() {
     KOApplication& app = KOApplication::sharedApplication();
     app.setApplicationIconBadgeNumber(0);
-    app.cancelAllLocalNotifications();
     app.setIdleTimerDisabled(false);
     ComponentLaunch::shareLaunch()->stopMonitoring();
     m_idiaskIdentifier = app.beginBackgroundTask();
@@ -123,11 +116,9 @@ void AppDelegate::applicationDidEnterBackground() {
 void AppDelegate::applicationWillEnterForeground() {
     KOApplication& app = KOApplication::sharedApplication();
     app.setApplicationIconBadgeNumber(0);
-    app.removeAllPendingNotificationRequests();
     // The screen stays on while the app is in front.
     app.setIdleTimerDisabled(true);
     app.endBackgroundTask(m_idiaskIdentifier);
     m_idiaskIdentifier = KOApplication::InvalidBackgroundTask;
-    if (foregroundVersionCheck())
-        foregroundVersionCheck()();
+    LaunchHelper::share()->services().checkVersion();
 }

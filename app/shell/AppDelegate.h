@@ -12,7 +12,8 @@
 #include <KTWindow.h>
 
 // What the phone's application object keeps for the app and this platform lacks: the icon
-// badge, the screen's idle timer, background tasks and scheduled local notifications.
+// badge, the screen's idle timer and background tasks. The app schedules no local notifications
+// of its own, so there are none to cancel here.
 class KOApplication {
 public:
     static constexpr quint64 InvalidBackgroundTask = 0;
@@ -26,17 +27,11 @@ public:
     quint64 beginBackgroundTask();
     void endBackgroundTask(quint64 identifier);
     bool isBackgroundTaskRunning(quint64 identifier) const;
-    void cancelAllLocalNotifications() { ++m_localCancels; }
-    void removeAllPendingNotificationRequests() { ++m_pendingRemovals; }
-    int localNotificationCancels() const { return m_localCancels; }
-    int pendingNotificationRemovals() const { return m_pendingRemovals; }
 
 private:
     int m_badge = 0;
     quint64 m_nextTask = 1;
     QList<quint64> m_runningTasks;
-    int m_localCancels = 0;
-    int m_pendingRemovals = 0;
 };
 
 // The application delegate: starts the app when launching finishes, forwards the platform's URL,
@@ -69,9 +64,6 @@ public:
     void applicationWillResignActive();
     void applicationDidEnterBackground();
     void applicationWillEnterForeground();
-
-    // The version check run on every return to the foreground (tests replace it).
-    static std::function<void()>& foregroundVersionCheck();
 
 private:
     AppDelegate() = default;

@@ -1,8 +1,6 @@
 #include "shell/LaunchHelper.h"
 
 #include "devicelink/KRVMQTTLaunch.h"
-#include "session/KOLoginModViewModel.h"
-#include "session/KOLoginUtil.h"
 #include "session/KOShellGateway.h"
 #include "session/KOUserInfo.h"
 #include "shell/ActivityLaunch.h"
@@ -31,11 +29,12 @@ LaunchHelper* LaunchHelper::share() {
 
 void LaunchHelper::resetForTesting() {
     m_bag.disposeAll();
-    commandObserver = {};
-    versionCheck = []() { KOLoginUtil::checkVersion([](const QVariant&) {}); };
-    deviceListFetch = [](std::function<void(bool, bool, const QString&)> block) {
-        KOLoginModViewModel::getDeviceListCallback(true, std::move(block));
-    };
+    installServices(nullptr);
+    m_defersVersionCheck = false;
+}
+
+void LaunchHelper::installServices(std::shared_ptr<KOLaunchServices> services) {
+    m_services = services ? std::move(services) : std::make_shared<KOCloudLaunchServices>();
 }
 
 void LaunchHelper::launchWithApplication(const QVariantMap& options) {
@@ -58,21 +57,16 @@ void LaunchHelper::launchWithApplication(const QVariantMap& options) {
 }
 
 void LaunchHelper::helperExecute() {
-    for (int i = 0; i < m_commands.size(); ++i) {
-        LaunchCommand* command = m_commands[i];
-        if (!command)
-            continue;
-        command->executeCommand();
-        if (commandObserver)
-            commandObserver(m_names.value(i));
-    }
+    for (LaunchCommand* command : m_commands)
+        if (command)
+            command->executeCommand();
     NetworkLaunch::shareLaunch()->setUpdateRootViewController(
         []() { LaunchHelper::share()->updateRootViewController(); });
     KRVMQTTLaunch::shareLaunch()->updateRootViewController = []() {
         LaunchHelper::share()->updateRootViewController();
     };
-    if (versionCheck)
-        versionCheck();
+    if (!m_defersVersionCheck)
+        m_services->checkVersion();
     if (KOUserInfo::isLogin()) {
         m_bag += ComponentLaunch::shareLaunch()->networkStatus().signal().skip(1).distinct().subscribe(
             [this](const int& status) { networkStatusChanged(status); });
@@ -86,9 +80,7 @@ void LaunchHelper::networkStatusChanged(int status) {
     const bool onTabs = window && qobject_cast<KTTabBarController*>(window->rootViewController());
     if (KOUserInfo::userInfo()->currDeviceModel() || !onTabs)
         return;
-    if (!deviceListFetch)
-        return;
-    deviceListFetch([](bool success, bool hasOvens, const QString&) {
+    m_services->fetchDeviceList([](bool success, bool hasOvens, const QString&) {
         if (success && !hasOvens) {
             KOUserInfo::userInfo()->clearDeviceModel(
                 []() { LaunchHelper::share()->updateRootViewController(); });

@@ -1,13 +1,14 @@
 #pragma once
 
 #include "session/LaunchCommand.h"
+#include "shell/KOLaunchServices.h"
 
 #include <KTDisposable.h>
 
 #include <QList>
 #include <QStringList>
 #include <QVariantMap>
-#include <functional>
+#include <memory>
 
 // The start-up driver: builds the ordered list of start-up commands, runs them, then starts the
 // version check and (for a user signed in at launch) fetches the oven list as soon as the
@@ -31,19 +32,21 @@ public:
     // The network-status step for a signed-in user (value v of ComponentLaunch's status).
     void networkStatusChanged(int status);
 
-    // Seams for tests: each command's run is reported by name; the version check and the oven
-    // list fetch can be replaced.
-    std::function<void(const QString& name)> commandObserver;
-    std::function<void()> versionCheck;
-    std::function<void(std::function<void(bool success, bool hasOvens, const QString& message)>)>
-        deviceListFetch;
+    // The cloud calls of the start-up (the cloud's own unless others are installed).
+    KOLaunchServices& services() const { return *m_services; }
+    void installServices(std::shared_ptr<KOLaunchServices> services);
+    // Whether helperExecute leaves the version check to its caller (the program runs it once
+    // the first frame is on screen).
+    void setDefersVersionCheck(bool defers) { m_defersVersionCheck = defers; }
 
-    // Drops the network observation and the test seams (a fresh launch in tests).
+    // Drops the network observation and the installed services (a fresh launch in tests).
     void resetForTesting();
 
 private:
     LaunchHelper();
     QList<LaunchCommand*> m_commands;
     QStringList m_names;
+    std::shared_ptr<KOLaunchServices> m_services;
+    bool m_defersVersionCheck = false;
     KTDisposeBag m_bag;
 };

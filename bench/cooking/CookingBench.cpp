@@ -41,7 +41,7 @@ void BM_ViewModel(benchmark::State& state) {
     const auto all = reports();
     KOCookingViewModel vm;
     vm.setUserTimer(true);
-    auto catalogue = std::make_shared<KOCookingModeTable>(standardModeTable());
+    auto catalogue = std::make_shared<TestModeCatalogue>(standardModeTable());
     vm.setFunViewModel(catalogue);
     size_t i = 0;
     for (auto _ : state)
@@ -52,7 +52,7 @@ BENCHMARK(BM_ViewModel)->Unit(benchmark::kMicrosecond);
 void BM_Card(benchmark::State& state) {
     const auto all = reports();
     KOCookingView card;
-    auto catalogue = std::make_shared<KOCookingModeTable>(standardModeTable());
+    auto catalogue = std::make_shared<TestModeCatalogue>(standardModeTable());
     card.viewModel()->setFunViewModel(catalogue);
     size_t i = 0;
     for (auto _ : state)

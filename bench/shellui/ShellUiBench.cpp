@@ -6,6 +6,8 @@
 #include "shell/LaunchHelper.h"
 #include "shell/WindowLaunch.h"
 
+#include "TestLaunchServices.h"
+
 #include <KTManualScheduler.h>
 #include <KTPaths.h>
 #include <KTSecretStore.h>
@@ -38,7 +40,7 @@ void signInWithOven() {
 static void BM_ColdLaunchToFirstFrame(benchmark::State& state) {
     isolate();
     KTManualScheduler::installNew();
-    LaunchHelper::share()->versionCheck = [] {};
+    LaunchHelper::share()->installServices(std::make_shared<TestLaunchServices>());
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();

@@ -18,13 +18,11 @@ class FlexDotTest : public ::testing::Test {
 protected:
     void SetUp() override {
         clock = KTManualScheduler::installNew();
-        QWFlexDotView::setShowExplorerHandler([this](QWidget*) { ++explorerOpened; });
         window.resize(int(W), int(H));
-        dot = new QWFlexDotView(QRect(0, 200, 60, 60), &window);
+        dot = new QWFlexDotView(QRect(0, 200, 60, 60), &window, [this](QWidget*) { ++explorerOpened; });
     }
     void TearDown() override {
         delete dot;
-        QWFlexDotView::setShowExplorerHandler(nullptr);
         KTScheduler::install(nullptr);
     }
     std::shared_ptr<KTManualScheduler> clock;

@@ -21,8 +21,8 @@ QJsonObject report(const char* text) {
     return QJsonDocument::fromJson(QByteArray(text)).object();
 }
 
-std::shared_ptr<KOCookingModeTable> catalogue() {
-    static auto table = std::make_shared<KOCookingModeTable>(standardModeTable());
+std::shared_ptr<TestModeCatalogue> catalogue() {
+    static auto table = std::make_shared<TestModeCatalogue>(standardModeTable());
     return table;
 }
 

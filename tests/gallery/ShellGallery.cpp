@@ -1,6 +1,9 @@
 // The app shell's root screens, each tab of the tab shell in its looks, and the environment page.
 #include "Gallery.h"
 
+#include "TestFloatBall.h"
+#include "TestShellGateway.h"
+
 #include "session/KOShellGateway.h"
 #include "session/KOUserInfo.h"
 #include "shell/ComponentLaunch.h"
@@ -43,10 +46,11 @@ QJsonObject cookingShadow(int cookingStatus) {
 // animations can be shown at rest.
 QWidget* rootScreen(Session session, int tab = -1, const QJsonObject& shadow = {}) {
     KTManualScheduler::installNew();
-    KOShellGateway::install(nullptr);
-    KOFloatBall::install(nullptr);
+    auto gateway = std::make_shared<TestShellGateway>();
+    gateway->setSmartOvenShadow(shadow);
+    KOShellGateway::install(gateway);
+    KOFloatBall::install(std::make_shared<TestFloatBall>());
     ComponentLaunch::shareLaunch()->setNetworkStatus(2);
-    KOShellGateway::shared().setSmartOvenShadow(shadow);
     setSession(session);
     auto* window = new KTWindow;
     WindowLaunch::shareLaunch()->setRootViewControllerWithWindow(window);

@@ -1,18 +1,18 @@
 #pragma once
 
-#include "cooking/KOCookingModeCatalogue.h"
+#include "TestModeCatalogue.h"
 
 #include <KTLocalization.h>
 
 // The oven's twelve modes with their image stems and the gears of slow cook, broil and toast, as
 // a catalogue held in memory: what the cooking card's tests, the gallery and the benchmarks give
 // the card.
-inline KOCookingModeTable standardModeTable() {
-    using Mode = KOCookingModeTable::Mode;
+inline TestModeCatalogue standardModeTable() {
+    using Mode = TestModeCatalogue::Mode;
     const QString low = KOLocalized(QStringLiteral("低"));
     const QString middle = KOLocalized(QStringLiteral("中"));
     const QString high = KOLocalized(QStringLiteral("高"));
-    KOCookingModeTable table;
+    TestModeCatalogue table;
     const auto add = [&table](qint64 id, const char* key, const char* image,
                               QHash<int, QHash<qint64, QString>> gears = {}) {
         table.addMode(id, Mode{QString::fromUtf8(key), QString::fromUtf8(image), std::move(gears)});

@@ -127,15 +127,13 @@ QString rootClass(KTViewController* root) {
 } // namespace
 
 TEST_F(AccountProfileTestbed, AccountPageChangesTheAvatarAndSignsOut) {
-    const auto savedPicker = KOInfosEditController::imagePicker();
-    KOInfosEditController::imagePicker() = [](bool camera, QWidget*,
-                                              std::function<void(const QImage&)> picked) {
-        EXPECT_FALSE(camera);
-        QImage image(400, 300, QImage::Format_RGB32);
-        image.fill(QColor(0x1F, 0x1F, 0x1F));
-        picked(image);
-    };
-    auto* page = new KOInfosEditController;
+    auto* page =
+        new KOInfosEditController([](bool camera, QWidget*, std::function<void(const QImage&)> picked) {
+            EXPECT_FALSE(camera);
+            QImage image(400, 300, QImage::Format_RGB32);
+            image.fill(QColor(0x1F, 0x1F, 0x1F));
+            picked(image);
+        });
     AppDelegate::shared()->window()->setRootViewController(new KONavigationController(page));
     clock->advance(500);
     QApplication::processEvents();
@@ -147,7 +145,6 @@ TEST_F(AccountProfileTestbed, AccountPageChangesTheAvatarAndSignsOut) {
     const QString address = KOUserInfo::userInfo()->photo();
     KOUserInfo::restoreShared();
     EXPECT_EQ(KOUserInfo::userInfo()->photo(), address);
-    KOInfosEditController::imagePicker() = savedPicker;
 
     // "取消" sends nothing and keeps the session.
     page->showLogoutConfirmation();

@@ -3,6 +3,7 @@
 // sets the reminders, reads the device information, sends feedback and unbinds it.
 #include "../oven/FakeLiveStreamPlayer.h"
 #include "../shell/ShellTestPresenter.h"
+#include "TestCameraAccess.h"
 
 #include "binding/DeviceScanBackgroundView.h"
 #include "binding/KOBindPreviewViewController.h"
@@ -125,7 +126,7 @@ protected:
             camera = new KOImageFrameSource;
             return camera.data();
         });
-        KOBindPreviewViewController::validateCamera() = [] { return true; };
+        cameraAccess = std::make_shared<TestCameraAccess>();
         signIn(QStringLiteral("1390000%1").arg(++g_phone + 1000, 4, 10, QLatin1Char('0')));
     }
     void TearDown() override {
@@ -179,7 +180,7 @@ protected:
     void showStartPage(int settleMs = 300) {
         window = std::make_unique<KTWindow>();
         window->resize(375, 812);
-        start = new KOBindPreviewViewController;
+        start = new KOBindPreviewViewController(cameraAccess);
         nav = new KTNavigationController(start);
         window->setRootViewController(nav);
         window->show();
@@ -200,7 +201,7 @@ protected:
     KODeviceScanViewController* openScanPageFilming(const QString& file) {
         qputenv("KORVEL_CAMERA", file.toLocal8Bit());
         KOScanFrameSource::installFactory({});
-        KOBindPreviewViewController::validateCamera() = [] { return KOScanFrameSource::hasSource(); };
+        cameraAccess->camera = KOScanFrameSource::hasSource();
         if (!window)
             showStartPage();
         start->bindingBtnHandel();
@@ -269,6 +270,7 @@ protected:
     std::shared_ptr<ShellTestPresenter> presenter;
     FakeLiveStreamPlayers players; // the start page's guide videos
     QPointer<KOImageFrameSource> camera;
+    std::shared_ptr<TestCameraAccess> cameraAccess;
     std::unique_ptr<KTWindow> window;
     KOBindPreviewViewController* start = nullptr;
     KTNavigationController* nav = nullptr;
@@ -733,13 +735,12 @@ TEST_F(BindingTestbed, StartPagePlaysTheFirstGuideVideoThenLoopsTheSecond) {
 }
 
 TEST_F(BindingTestbed, StartPageWithoutACameraStaysPut) {
-    KOBindPreviewViewController::validateCamera() = [] { return false; };
+    cameraAccess->camera = false;
     showStartPage();
     start->bindingBtnHandel();
     settle(500);
     EXPECT_EQ(presenter->tips, QStringList{QStringLiteral("没有摄像头或摄像头不可用")});
     EXPECT_EQ(nav->viewControllers().size(), 1);
-    KOBindPreviewViewController::validateCamera() = [] { return true; };
 }
 
 TEST_F(BindingTestbed, StartPageLayoutForBothStatusBars) {

@@ -21,7 +21,7 @@ protected:
     void SetUp() override {
         clock = KTManualScheduler::installNew();
         KTLocalization::setLanguage(QStringLiteral("zh_CN"));
-        catalogue = std::make_shared<KOCookingModeTable>(standardModeTable());
+        catalogue = std::make_shared<TestModeCatalogue>(standardModeTable());
         vm.setUserTimer(true);
         vm.setFunViewModel(catalogue);
     }
@@ -39,7 +39,7 @@ protected:
     }
 
     std::shared_ptr<KTManualScheduler> clock;
-    std::shared_ptr<KOCookingModeTable> catalogue;
+    std::shared_ptr<TestModeCatalogue> catalogue;
     KOCookingViewModel vm;
 };
 

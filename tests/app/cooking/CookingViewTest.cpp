@@ -24,7 +24,7 @@ protected:
         card = std::make_unique<KOCookingView>();
         card->resize(375, 640);
         card->show();
-        catalogue = std::make_shared<KOCookingModeTable>(standardModeTable());
+        catalogue = std::make_shared<TestModeCatalogue>(standardModeTable());
         card->viewModel()->setFunViewModel(catalogue);
     }
     void TearDown() override {
@@ -38,7 +38,7 @@ protected:
 
     std::shared_ptr<KTManualScheduler> clock;
     std::unique_ptr<KOCookingView> card;
-    std::shared_ptr<KOCookingModeTable> catalogue;
+    std::shared_ptr<TestModeCatalogue> catalogue;
 };
 
 TEST_F(CookingViewTest, ANewCardShowsNeitherGroupAndIsLaidOutForThePhone) {

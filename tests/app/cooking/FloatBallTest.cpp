@@ -1,5 +1,6 @@
 #include "CookingTestSupport.h"
 
+#include "cooking/KOSelfClosingPage.h"
 #include "cooking/KOSuspendEntrance.h"
 #include "shell/ComponentLaunch.h"
 
@@ -21,6 +22,13 @@
 namespace {
 
 const QString kFrameKey = QString::fromLatin1(kSEFloatingBallFrameKey);
+
+// A page over the tabs that closes itself, as the recipe page does.
+class SelfClosingPage : public KTViewController, public KOSelfClosingPage {
+public:
+    void backWithAnimate(bool animated) override { closes.append(animated); }
+    QList<bool> closes;
+};
 
 class FloatBallTest : public ::testing::Test {
 protected:
@@ -261,6 +269,31 @@ TEST_F(FloatBallTest, ChoosingTheItemReturnsToTheOvenTab) {
     // The page grows out of the item; no mask is left once it has.
     clock->advance(400);
     EXPECT_TRUE(ovenPage->view()->mask().isEmpty());
+}
+
+TEST_F(FloatBallTest, ChoosingTheItemClosesThePageOnTop) {
+    auto* root = new KTViewController;
+    window->setRootViewController(root);
+    clock->advance(1000);
+
+    // A page that closes itself is asked to, at once; a plain presented page is dismissed.
+    auto* closing = new SelfClosingPage;
+    root->presentViewController(closing, false);
+    clock->advance(1000);
+    KOSuspendEntrance& e = makeEntrance();
+    e.didSelectItem(e.floatingList(), e.floatingList()->itemView());
+    EXPECT_EQ(closing->closes, QList<bool>{false});
+    EXPECT_EQ(root->presentedViewController(), closing) << "the page closes itself";
+
+    root->dismissViewController(false);
+    clock->advance(1000);
+    auto* plain = new KTViewController;
+    root->presentViewController(plain, false);
+    clock->advance(1000);
+    ASSERT_EQ(root->presentedViewController(), plain);
+    e.didSelectItem(e.floatingList(), e.floatingList()->itemView());
+    clock->advance(1000);
+    EXPECT_EQ(root->presentedViewController(), nullptr);
 }
 
 } // namespace

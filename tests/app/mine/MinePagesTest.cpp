@@ -60,13 +60,8 @@ namespace {
 
 class MinePages : public ShellUiTest {
 protected:
-    void SetUp() override {
-        ShellUiTest::SetUp();
-        KOInfoWebVC::webViewEnabled() = false;
-    }
     void TearDown() override {
         delete window;
-        KOInfoWebVC::webViewEnabled() = true;
         ShellUiTest::TearDown();
     }
     // A window whose root is a navigation controller holding page.
@@ -313,7 +308,8 @@ TEST_F(MinePages, ChangingTheLanguageRebuildsOnTheSettingsPage) {
 }
 
 TEST_F(MinePages, AboutPageOpensDocumentsAndTheEnvironmentPageOnFiveTaps) {
-    auto* about = new KOAppAboutController;
+    // The document pages come without a web view: no web engine starts here.
+    auto* about = new KOAppAboutController(KOInfoWebVC::WebViewMaker{});
     KTNavigationController* nav = host(about);
     EXPECT_EQ(about->versionLabel()->text(), KOAppAboutController::versionText());
     EXPECT_TRUE(about->versionLabel()->text().startsWith(QLatin1Char('V')));
@@ -406,7 +402,7 @@ TEST_F(MinePages, DocumentPageWithoutASecureAddressShowsTheFailure) {
     out.close();
     qputenv("KORVEL_ENV_FILE", file.toUtf8());
     KTUserDefaults::standard().setObject(KOServerEnvironment::CurrentEnvKey, server);
-    auto* page = new KOInfoWebVC;
+    auto* page = new KOInfoWebVC(KOInfoWebVC::WebViewMaker{});
     page->setType(InfoWebTypePrivacyPolicy);
     host(page);
     // The tip is still up a second after the page opened.
@@ -643,7 +639,7 @@ TEST_F(MinePages, TakingAPictureWithoutACameraOpensTheAlbum) {
         GTEST_SKIP() << "this machine has a camera";
     window = new KTWindow;
     window->show();
-    KOInfosEditController::imagePicker()(true, window, [](const QImage&) {});
+    KOInfosEditController::pickFromDevice(true, window, [](const QImage&) {});
     settle();
     QFileDialog* album = window->findChild<QFileDialog*>();
     ASSERT_TRUE(album);
@@ -698,7 +694,7 @@ TEST_F(MinePages, FavouriteOpensItsRecipeForTheBoundOven) {
     // The favourites list with the personal centre's coordinator as its delegate, as an opener
     // sets it up.
     auto* favourites = new KOCollectController;
-    favourites->delegate = page->coordinator();
+    favourites->setDelegate(page->coordinator());
     nav->pushViewController(favourites, false);
     settle();
     const QJsonArray list{

@@ -4,6 +4,7 @@
 #include "ControlPageFixture.h"
 
 #include "cooking/KOCookingView.h"
+#include "cooking/KOSuspendEntrance.h"
 #include "oven/KOCategoryTitleView.h"
 #include "oven/KOControlLiveStream.h"
 #include "oven/KOErrorDetailViewController.h"
@@ -153,16 +154,26 @@ TEST_F(ControlPageTest, SelectingAPageMovesThePagerOnceAndIgnoresOtherIndexes) {
     EXPECT_EQ(page->scrollerView()->contentOffset().x(), 750);
     EXPECT_FALSE(page->statusView()->isShowStatusView());
 
-    // The floating ball's list reaches the page by the method's name.
-    ASSERT_TRUE(
-        QMetaObject::invokeMethod(page, "setSelectedItemAtIndex", Qt::DirectConnection, Q_ARG(int, 1)));
-    EXPECT_EQ(page->selectedIndex(), 1);
-    clock->advance(300);
-
     // A tap on a title switches as well.
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->cellRect(0).center().toPoint());
     EXPECT_EQ(page->selectedIndex(), 0);
     EXPECT_EQ(page->scrollerView()->contentOffset().x(), 0);
+}
+
+TEST_F(ControlPageTest, TheFloatingBallReturnsToTheCookPage) {
+    openPage();
+    reportWorking(CookingModeBake, CookingStatusCooking);
+    page->setSelectedItemAtIndex(1);
+    clock->advance(300);
+    ASSERT_EQ(page->selectedIndex(), 1);
+    KOSuspendEntrance entrance;
+    entrance.setSnapVc(page);
+    entrance.didSelectItem(entrance.floatingList(), entrance.floatingList()->itemView());
+    EXPECT_EQ(page->selectedIndex(), 0);
+    EXPECT_EQ(page->categoryView()->selectedIndex(), 0);
+    clock->advance(400);
+    EXPECT_EQ(page->scrollerView()->contentOffset().x(), 0);
+    EXPECT_TRUE(page->view()->mask().isEmpty());
 }
 
 // MARK: bindings

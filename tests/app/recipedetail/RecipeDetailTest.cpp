@@ -449,8 +449,6 @@ TEST_F(RecipeDetail, PageShowsTheRecipeAndKeepsTheStartButtonOffUntilTheDetailAr
     EXPECT_FALSE(page.isWaitControlSuccess().value_or(false));
     EXPECT_EQ(page.commitBtn()->title(), QStringLiteral("烹饪中"));
     EXPECT_EQ(page.switchCount(), 0);
-    // The floating cooking ball finds the page's exit by name.
-    EXPECT_GE(page.metaObject()->indexOfMethod("backWithAnimate(bool)"), 0);
 }
 
 TEST_F(RecipeDetail, AWorkingOvenShowsTheStyledTipAndSendsNothing) {

@@ -506,7 +506,7 @@ TEST_F(RecipesLogic, FavouritesAreRemovedByIdAndTheirMarksGoWithThem) {
     KOCollectController page;
     // The personal centre's coordinator takes the removed rows out.
     KOMineCoordinator delegate(nullptr);
-    page.delegate = &delegate;
+    page.setDelegate(&delegate);
     page.view()->resize(375, 812);
     page.applyAnswer(favouritesPage({"a", "b", "c", "d"}));
     page.toggleEditing(true);
@@ -682,7 +682,7 @@ TEST_F(RecipesLogic, RemovedFavouritesSlideOutToTheLeft) {
         window.makeKeyAndVisible();
         auto* page = new KOCollectController;
         KOMineCoordinator coordinator(nullptr);
-        page->delegate = &coordinator;
+        page->setDelegate(&coordinator);
         navigation->pushViewController(page, false);
         clock->advance(1000);
         QApplication::processEvents();

@@ -367,7 +367,7 @@ TEST_F(RecipesTestbed, FavouritesPageListsRemovesOneAndThenAll) {
         ASSERT_EQ(favourite(true, QString::fromLatin1(id), kOven).statueCode(), 200);
     auto* page = new KOCollectController;
     RemovingDelegate delegate;
-    page->delegate = &delegate;
+    page->setDelegate(&delegate);
     KTWindow window;
     window.setRootViewController(new KONavigationController(page));
     window.resize(375, 812);

@@ -7,13 +7,6 @@
 
 namespace {
 
-// The ball as the shell sees it, counting the times its cooking clock is stopped.
-class ShellLifetimeBall : public KOFloatBall {
-public:
-    int clockStops = 0;
-    void disposableCookingTimer() override { ++clockStops; }
-};
-
 KTViewController* shellLifetimeOvenPage(KOTabBarController* tabs) {
     auto* nav = qobject_cast<KTNavigationController*>(tabs->viewControllers().value(TabIndexOven));
     return nav ? nav->rootViewController() : nullptr;
@@ -24,8 +17,6 @@ KTViewController* shellLifetimeOvenPage(KOTabBarController* tabs) {
 class ShellTabBarLifetime : public ShellUiTest {};
 
 TEST_F(ShellTabBarLifetime, ALanguageChangeKeepsTheFloatingBallWorking) {
-    auto ball = std::make_shared<ShellLifetimeBall>();
-    KOFloatBall::install(ball);
     signIn();
     launch();
     auto* first = qobject_cast<KOTabBarController*>(root());
@@ -44,12 +35,11 @@ TEST_F(ShellTabBarLifetime, ALanguageChangeKeepsTheFloatingBallWorking) {
     flush();
     ASSERT_FALSE(old);
     EXPECT_EQ(ball->snapVc(), secondOven) << "the old tab bar let go of the new bar's page";
-    EXPECT_EQ(ball->clockStops, 0) << "the old tab bar stopped the ball's clock";
+    EXPECT_EQ(ball->cookingTimerStops, 0) << "the old tab bar stopped the ball's clock";
 
     // The bar the ball belongs to does let go of it when it goes.
     AppDelegate::shared()->window()->setRootViewController(nullptr);
     flush();
     EXPECT_EQ(ball->snapVc(), nullptr);
-    EXPECT_EQ(ball->clockStops, 1);
-    KOFloatBall::install(nullptr);
+    EXPECT_EQ(ball->cookingTimerStops, 1);
 }

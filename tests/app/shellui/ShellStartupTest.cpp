@@ -48,10 +48,15 @@ public:
 using ShellStartup = ShellUiTest;
 
 TEST_F(ShellStartup, CommandsRunInTheirOrderAndTheVersionCheckStartsAfterTheLast) {
-    LaunchHelper::share()->commandObserver = [this](const QString& name) { events.append(name); };
+    // The version check starts once the commands have run: the window is up by then.
+    bool windowAtVersionCheck = false;
+    services->onVersionCheck = [&] { windowAtVersionCheck = AppDelegate::shared()->window(); };
     launch();
-    EXPECT_EQ(events, QStringList({"WindowLaunch", "PushLaunch", "ComponentLaunch", "ActivityLaunch",
-                                   "KeyboardLaunch", "NetworkLaunch", "KRVMQTTLaunch", "versionCheck"}));
+    EXPECT_EQ(LaunchHelper::share()->commandNames(),
+              QStringList({"WindowLaunch", "PushLaunch", "ComponentLaunch", "ActivityLaunch",
+                           "KeyboardLaunch", "NetworkLaunch", "KRVMQTTLaunch"}));
+    EXPECT_EQ(events, QStringList({"versionCheck"}));
+    EXPECT_TRUE(windowAtVersionCheck);
     EXPECT_EQ(LaunchHelper::share()->commands().size(), 7);
     EXPECT_EQ(KOKeyboardManager::sharedManager().toolbarDoneBarButtonItemText(),
               KOLocalized(QStringLiteral("完成")));
@@ -152,7 +157,7 @@ TEST_F(ShellStartup, LanguageChangeRebuildsThePersonalTabWithSettingsAndKeepsOve
     EXPECT_NE(tabs, before);
     EXPECT_EQ(tabs->selectedIndex(), TabIndexMine);
     EXPECT_EQ(window->overlays(), QList<QWidget*>{overlay});
-    EXPECT_EQ(KOShellGateway::shared().updateLanguageCount(), 1);
+    EXPECT_EQ(gateway->updateLanguageCount, 1);
     auto* nav = qobject_cast<KTNavigationController*>(tabs->selectedViewController());
     ASSERT_TRUE(nav);
     EXPECT_EQ(stackClasses(nav),
@@ -170,27 +175,27 @@ TEST_F(ShellStartup, NetworkReturnFetchesTheOvenListOnlyForASignedInTabShellWith
 
     component->setNetworkStatus(0);
     component->setNetworkStatus(-1);
-    EXPECT_EQ(deviceListFetches, 0);
+    EXPECT_EQ(services->deviceListFetches, 0);
     component->setNetworkStatus(2);
-    EXPECT_EQ(deviceListFetches, 1);
+    EXPECT_EQ(services->deviceListFetches, 1);
     component->setNetworkStatus(2);
-    EXPECT_EQ(deviceListFetches, 1);
+    EXPECT_EQ(services->deviceListFetches, 1);
     component->setNetworkStatus(1);
-    EXPECT_EQ(deviceListFetches, 2);
+    EXPECT_EQ(services->deviceListFetches, 2);
 
     // A failure shows the tip and changes nothing.
-    pendingDeviceList(false, false, QStringLiteral("x"));
+    services->pendingDeviceList(false, false, QStringLiteral("x"));
     auto* hud = AppDelegate::shared()->window()->findChild<KOProgressHUD*>();
     ASSERT_TRUE(hud);
     EXPECT_EQ(hud->label()->text(), KOLocalized(QStringLiteral("获取设备信息失败")));
     EXPECT_TRUE(qobject_cast<KOTabBarController*>(root()));
 
     // An empty list: the oven is forgotten and the binding start page shown.
-    pendingDeviceList(true, false, QString());
+    services->pendingDeviceList(true, false, QString());
     EXPECT_FALSE(KOUserInfo::userInfo()->deviceModel());
     EXPECT_EQ(rootPageClass(root()), QStringLiteral("KOBindPreviewViewController"));
     component->setNetworkStatus(2);
-    EXPECT_EQ(deviceListFetches, 2); // not on the tab shell any more
+    EXPECT_EQ(services->deviceListFetches, 2); // not on the tab shell any more
 }
 
 TEST_F(ShellStartup, NetworkChangesNeverFetchWhenNobodyWasSignedInAtLaunch) {
@@ -200,7 +205,7 @@ TEST_F(ShellStartup, NetworkChangesNeverFetchWhenNobodyWasSignedInAtLaunch) {
     ASSERT_TRUE(qobject_cast<KOTabBarController*>(root()));
     ComponentLaunch::shareLaunch()->setNetworkStatus(2);
     ComponentLaunch::shareLaunch()->setNetworkStatus(1);
-    EXPECT_EQ(deviceListFetches, 0);
+    EXPECT_EQ(services->deviceListFetches, 0);
 }
 
 TEST_F(ShellStartup, CurrentOvenStopsTheRefresh) {
@@ -208,7 +213,7 @@ TEST_F(ShellStartup, CurrentOvenStopsTheRefresh) {
     launch();
     KOUserInfo::userInfo()->setCurrDeviceModel(KOUserInfo::userInfo()->deviceModel());
     ComponentLaunch::shareLaunch()->setNetworkStatus(2);
-    EXPECT_EQ(deviceListFetches, 0);
+    EXPECT_EQ(services->deviceListFetches, 0);
 }
 
 TEST_F(ShellStartup, IncomingUrlsGoToTheServiceTheyBelongTo) {
@@ -337,15 +342,15 @@ TEST_F(ShellStartup, DebugDotAppearsOnlyWhereTheDebugToolsAreOnAndOnlyOnce) {
     tabs->configFlex();
     EXPECT_TRUE(window->findChildren<QWFlexDotView*>().isEmpty());
     tabs->swipeGesture();
-    EXPECT_FALSE(KOShellGateway::shared().debugViewsShown());
+    EXPECT_FALSE(gateway->debugViewsShown);
 
     KODebugTools::setSwitchedOn(true);
     tabs->configFlex();
     EXPECT_EQ(window->findChildren<QWFlexDotView*>().size(), 1);
     tabs->swipeGesture();
-    EXPECT_TRUE(KOShellGateway::shared().debugViewsShown());
+    EXPECT_TRUE(gateway->debugViewsShown);
     tabs->swipeGesture();
-    EXPECT_FALSE(KOShellGateway::shared().debugViewsShown());
+    EXPECT_FALSE(gateway->debugViewsShown);
 
     // A new tab shell after a logout and a login keeps the one dot.
     KOUserInfo::userInfo()->clearInfoCompletion();

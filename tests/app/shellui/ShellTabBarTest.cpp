@@ -86,7 +86,7 @@ protected:
         ASSERT_TRUE(tabs);
         ComponentLaunch::shareLaunch()->setNetworkStatus(2);
     }
-    void setShadow(const QJsonObject& s) { KOShellGateway::shared().setSmartOvenShadow(s); }
+    void setShadow(const QJsonObject& s) { gateway->setSmartOvenShadow(s); }
     KTNavigationController* tab(int i) {
         return qobject_cast<KTNavigationController*>(tabs->viewControllers()[i]);
     }
@@ -126,20 +126,20 @@ TEST_F(ShellTabBar, CookingDarkensTheOvenTabAndShowsTheBallElsewhere) {
     setShadow(shadow(1, 5, 3));
     EXPECT_FALSE(tabs->isWhite());
     EXPECT_FALSE(tabs->lineView()->isVisibleTo(tabs->koTabBar()));
-    EXPECT_FALSE(KOFloatBall::shared().isShown());
+    EXPECT_FALSE(ball->shown);
     EXPECT_EQ(tabs->koTabBar()->backgroundColor(), QColor(Qt::black));
 
     tabs->selectIndexByUser(TabIndexRecipes);
     EXPECT_TRUE(tabs->isWhite());
     EXPECT_TRUE(tabs->lineView()->isVisibleTo(tabs->koTabBar()));
-    EXPECT_TRUE(KOFloatBall::shared().isShown());
+    EXPECT_TRUE(ball->shown);
     EXPECT_EQ(KOFloatBall::shared().selectedTabBarIndex(), TabIndexRecipes);
 
     // Timeout: dark on any tab, no ball, hairline kept away from the oven tab only.
     setShadow(shadow(1, 5, 12));
     EXPECT_FALSE(tabs->isWhite());
     EXPECT_TRUE(tabs->lineView()->isVisibleTo(tabs->koTabBar()));
-    EXPECT_FALSE(KOFloatBall::shared().isShown());
+    EXPECT_FALSE(ball->shown);
 }
 
 TEST_F(ShellTabBar, LosingTheNetworkWhileCookingForcesTheWhiteLook) {
@@ -150,7 +150,7 @@ TEST_F(ShellTabBar, LosingTheNetworkWhileCookingForcesTheWhiteLook) {
                                                {{"status", 0}});
     EXPECT_TRUE(tabs->isWhite());
     EXPECT_TRUE(tabs->lineView()->isVisibleTo(tabs->koTabBar()));
-    EXPECT_FALSE(KOFloatBall::shared().isShown());
+    EXPECT_FALSE(ball->shown);
 
     ComponentLaunch::shareLaunch()->setNetworkStatus(2);
     KTNotificationCenter::defaultCenter().post(KTReachability::DidChangeNotification, nullptr,
@@ -161,9 +161,9 @@ TEST_F(ShellTabBar, LosingTheNetworkWhileCookingForcesTheWhiteLook) {
 TEST_F(ShellTabBar, NoShadowDismissesTheBallAndKeepsTheLook) {
     setShadow(shadow(1, 5, 3));
     tabs->selectIndexByUser(TabIndexMine);
-    ASSERT_TRUE(KOFloatBall::shared().isShown());
+    ASSERT_TRUE(ball->shown);
     tabs->updateSmartOvenShadow(QJsonObject());
-    EXPECT_FALSE(KOFloatBall::shared().isShown());
+    EXPECT_FALSE(ball->shown);
     EXPECT_TRUE(tabs->isWhite());
 }
 
@@ -189,12 +189,13 @@ TEST_F(ShellTabBar, ChoosingTheOvenTabQueriesTheShadowOnlyWhileCookingUnderRemot
         {"idle", shadow(1, 0, 0, 0), 0},
     };
     for (const Case& c : cases) {
-        KOShellGateway::install(nullptr);
+        gateway = std::make_shared<TestShellGateway>();
+        KOShellGateway::install(gateway);
         tabs->setSelectedIndex(TabIndexRecipes);
         setShadow(c.shadow);
         tabs->updateSmartOvenShadow(c.shadow);
         tabs->selectIndexByUser(TabIndexOven);
-        EXPECT_EQ(KOShellGateway::shared().synShadowInfoCount(), c.queries) << c.name;
+        EXPECT_EQ(gateway->synShadowInfoCount, c.queries) << c.name;
         EXPECT_EQ(tabs->selectedIndex(), TabIndexOven);
     }
 }
@@ -241,23 +242,14 @@ TEST_F(ShellTabBar, UnselectedIconsSwitchToTheirDarkVariantsAndSelectedOnesStay)
     }
 }
 
-// The stand-in ball, counting how often its cooking timer is stopped.
-class CountingBall : public KOFloatBall {
-public:
-    void disposableCookingTimer() override { ++timerDisposals; }
-    int timerDisposals = 0;
-};
-
 TEST_F(ShellTabBar, GoingAwayClearsTheBallsPageAndStopsItsTimer) {
-    auto ball = std::make_shared<CountingBall>();
-    ball->setSnapVc(KOFloatBall::shared().snapVc());
-    KOFloatBall::install(ball);
+    ASSERT_NE(ball->snapVc(), nullptr);
+    const int stops = ball->cookingTimerStops;
     KOUserInfo::userInfo()->clearInfoCompletion();
     LaunchHelper::share()->updateRootViewController();
     flush();
     EXPECT_EQ(KOFloatBall::shared().snapVc(), nullptr);
-    EXPECT_EQ(ball->timerDisposals, 1);
-    KOFloatBall::install(nullptr);
+    EXPECT_EQ(ball->cookingTimerStops, stops + 1);
 }
 
 TEST(ShellTabAnimations, EachTabAnimationDrawsItsIconAtRest) {

@@ -12,6 +12,10 @@
 #include "shell/LaunchHelper.h"
 #include "shell/PushLaunch.h"
 
+#include "TestFloatBall.h"
+#include "TestLaunchServices.h"
+#include "TestShellGateway.h"
+
 #include <KTLocalization.h>
 #include <KTManualScheduler.h>
 #include <KTSecretStore.h>
@@ -35,8 +39,10 @@ protected:
         KTSecretStore::remove(KOUserInfo::TokenService, KOUserInfo::TokenAccount);
         KOUserInfo::restoreShared();
         KTLocalization::reload();
-        KOShellGateway::install(nullptr);
-        KOFloatBall::install(nullptr);
+        gateway = std::make_shared<TestShellGateway>();
+        KOShellGateway::install(gateway);
+        ball = std::make_shared<TestFloatBall>();
+        KOFloatBall::install(ball);
         KOShellPresenter::install(std::make_shared<KOWindowShellPresenter>());
         PushLaunch::shareLaunch()->resetForTesting();
         KOPushClient::shared().resetForTesting();
@@ -44,12 +50,8 @@ protected:
         ComponentLaunch::shareLaunch()->setNetworkStatus(0);
         LaunchHelper* helper = LaunchHelper::share();
         helper->resetForTesting();
-        helper->versionCheck = [this]() { events.append(QStringLiteral("versionCheck")); };
-        helper->deviceListFetch = [this](std::function<void(bool, bool, const QString&)> block) {
-            ++deviceListFetches;
-            pendingDeviceList = std::move(block);
-        };
-        AppDelegate::foregroundVersionCheck() = [this]() { events.append(QStringLiteral("versionCheck")); };
+        services = std::make_shared<TestLaunchServices>(&events);
+        helper->installServices(services);
     }
 
     void TearDown() override {
@@ -96,6 +98,7 @@ protected:
 
     std::shared_ptr<KTManualScheduler> clock;
     QStringList events;
-    int deviceListFetches = 0;
-    std::function<void(bool, bool, const QString&)> pendingDeviceList;
+    std::shared_ptr<TestLaunchServices> services;
+    std::shared_ptr<TestShellGateway> gateway;
+    std::shared_ptr<TestFloatBall> ball;
 };
