@@ -25,7 +25,10 @@ KTCollectionView::KTCollectionView(KTCollectionViewLayout* layout, QWidget* pare
         const KTIndexPath ip = indexPathForItemAt(p);
         if (!ip.isValid())
             return;
-        if (KTCollectionViewCell* cell = cellForItem(ip)) {
+        // A cell that someone took out of the grid is no longer under the tap: mapping into it
+        // would walk a parent chain that never reaches the content.
+        KTCollectionViewCell* cell = cellForItem(ip);
+        if (cell && contentWidget()->isAncestorOf(cell)) {
             for (QWidget* w = cell->childAt(cell->mapFrom(contentWidget(), p.toPoint())); w && w != cell;
                  w = w->parentWidget())
                 if (qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w))

@@ -682,7 +682,10 @@ void KTTableView::onTap(const QPointF& viewportPoint) {
     const KTIndexPath ip = indexPathForRowAt(contentPoint);
     if (!ip.isValid())
         return;
-    if (KTTableViewCell* cell = cellForRow(ip)) {
+    // A cell that someone took out of the list is no longer under the tap: mapping into it would
+    // walk a parent chain that never reaches the content.
+    KTTableViewCell* cell = cellForRow(ip);
+    if (cell && contentWidget()->isAncestorOf(cell)) {
         QWidget* hit = cell->childAt(cell->mapFrom(contentWidget(), contentPoint));
         if (isInteractive(hit, cell))
             return;

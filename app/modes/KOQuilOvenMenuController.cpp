@@ -214,15 +214,22 @@ KTCollectionViewCell* KOQuilOvenMenuController::cellForItem(KTCollectionView* co
                                                             const KTIndexPath& indexPath) {
     auto* cell =
         static_cast<KOQuilOvenFunMenuCell*>(collectionView->dequeueReusableCell(kMenuCellIdentifier));
+    configureTile(cell, collectionView, indexPath);
+    return cell;
+}
+
+bool KOQuilOvenMenuController::configureTile(KOQuilOvenFunMenuCell* cell, KTCollectionView* collectionView,
+                                             const KTIndexPath& indexPath) {
     const auto modes = viewModel()->modelArr();
-    if (indexPath.item() < 0 || indexPath.item() >= modes.size())
-        return cell;
+    if (!cell || indexPath.item() < 0 || indexPath.item() >= modes.size())
+        return false;
     const auto mode = modes.at(indexPath.item());
     cell->setCollectionView(collectionView);
     cell->setImageName(mode->imageUrl() + themeSubfix());
     cell->nameLab()->setText(mode->modeName());
+    // A tile may come back hidden from a zoom.
     cell->setVisible(true);
-    return cell;
+    return true;
 }
 
 QSizeF KOQuilOvenMenuController::sizeForItem(KTCollectionView* collectionView, const KTIndexPath&) {
@@ -257,15 +264,32 @@ void KOQuilOvenMenuController::didSelectItem(KTCollectionView* collectionView, c
 }
 
 QWidget* KOQuilOvenMenuController::transitionSourceView() {
-    return m_curCell ? static_cast<QWidget*>(m_curCell) : view();
+    // The zoom takes its source view and deletes it when it ends, so it gets a tile of its own
+    // built like the grid's: the grid keeps every tile it shows, however the mode page is left.
+    if (!m_collectionView)
+        return nullptr;
+    const auto frame = m_collectionView->layoutAttributesForItem(m_selectedIndexPath);
+    auto* tile = new KOQuilOvenFunMenuCell(kMenuCellIdentifier);
+    if (!frame || !configureTile(tile, m_collectionView, m_selectedIndexPath)) {
+        delete tile;
+        return nullptr;
+    }
+    tile->resize(frame->frame.size().toSize());
+    QPalette palette = tile->contentView()->palette();
+    palette.setColor(QPalette::Window, Qt::transparent);
+    tile->contentView()->setPalette(palette);
+    return tile;
 }
 
 QRectF KOQuilOvenMenuController::transitionSourceViewFrameInCornerView(QWidget* target) {
-    if (!m_curCell || !target)
+    const auto frame =
+        m_collectionView ? m_collectionView->layoutAttributesForItem(m_selectedIndexPath) : std::nullopt;
+    if (!frame || !target)
         return view()->rect();
-    return QRectF(m_curCell->mapTo(target->window(), QPoint(0, 0)) -
-                      target->mapTo(target->window(), QPoint(0, 0)),
-                  QSizeF(m_curCell->size()));
+    // The tile's place in the grid's content, wherever the grid has scrolled to.
+    QWidget* content = m_collectionView->contentWidget();
+    return frame->frame.translated(content->mapTo(content->window(), QPoint(0, 0)) -
+                                   target->mapTo(target->window(), QPoint(0, 0)));
 }
 
 QColor KOQuilOvenMenuController::transitionSourceMaskColor() {

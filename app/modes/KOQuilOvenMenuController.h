@@ -70,6 +70,9 @@ private:
     void bindSingals();
     void scrollViewDidScroll(double offsetY);
     void layoutViews();
+    // Fills a tile with the mode at indexPath; false when there is no such mode.
+    bool configureTile(KOQuilOvenFunMenuCell* cell, KTCollectionView* collectionView,
+                       const KTIndexPath& indexPath);
 
     KOQuilOvenFunViewModel* m_viewModel = nullptr;
     KOCookingViewModel* m_cookingViewModel = nullptr;

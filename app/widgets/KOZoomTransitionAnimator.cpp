@@ -5,6 +5,7 @@
 #include "KTAnimator.h"
 #include "KTBlurView.h"
 #include "KTBoxView.h"
+#include "KTSnapshotView.h"
 #include "KTView.h"
 #include "KTViewController.h"
 #include "widgets/KOView.h"
@@ -37,6 +38,15 @@ QTransform mix(const QTransform& a, const QTransform& b, double t) {
 
 QRectF centred(const QSizeF& size, const QWidget* in) {
     return QRectF(QPointF((in->width() - size.width()) / 2, (in->height() - size.height()) / 2), size);
+}
+
+// The zoom animates its source view and deletes it at the end, so it must be a copy. A view
+// that still lives in a page (a list's own cell) is never taken from it: a picture of it stands
+// in, and the page keeps the view however it is left.
+QWidget* standAlone(QWidget* view) {
+    if (!view || !view->parentWidget())
+        return view;
+    return new KTSnapshotView(KTView::snapshot(view));
 }
 
 QRectF mixRect(const QRectF& a, const QRectF& b, double t) {
@@ -183,7 +193,7 @@ void KOZoomTransitionAnimator::push(const std::shared_ptr<KTTransitionContext>& 
     const double ty1 = -(fT.center().y() - fS.center().y()) / sx;
     const QTransform T1 = scaleThenTranslate(sx, sx, tx, ty1);
 
-    if (QWidget* v = S->transitionSourceView()) {
+    if (QWidget* v = standAlone(S->transitionSourceView())) {
         v->setParent(container);
         v->setGeometry(fS.toRect());
         KOView::setCornerRadius(v, rS);
@@ -330,7 +340,7 @@ void KOZoomTransitionAnimator::pop(const std::shared_ptr<KTTransitionContext>& c
     backdrop->setBackgroundColor(S->transitionSourceMaskColor());
     st->backdrop = backdrop;
 
-    if (QWidget* u = T->transitionSourceView()) {
+    if (QWidget* u = standAlone(T->transitionSourceView())) {
         u->setParent(container);
         u->setGeometry(fT.toRect());
         KOView::setCornerRadius(u, rS);

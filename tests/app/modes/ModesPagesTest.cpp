@@ -7,6 +7,7 @@
 #include "modes/KOQuilOvenFunMenuCell.h"
 #include "modes/KOQuilOvenMenuController.h"
 #include "session/KOLoginUtil.h"
+#include "session/KOTabIndex.h"
 #include "settingsheets/KOPopupSettingView.h"
 #include "settingsheets/KOQuilOvenModeSetCell.h"
 #include "shell/ComponentLaunch.h"
@@ -17,6 +18,7 @@
 #include "widgets/KOStatusAlert.h"
 #include "widgets/KOStatusHud.h"
 #include "widgets/KOWindowCate.h"
+#include "widgets/KOZoomTransitionAnimator.h"
 #include "widgets/KPAlertView.h"
 
 #include <KTBlurView.h>
@@ -32,8 +34,10 @@
 #include <KTWindow.h>
 
 #include <KTPropertyList.h>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QMouseEvent>
 
 #include <QDir>
 #include <QFile>
@@ -406,6 +410,110 @@ TEST_F(ModesPagesTest, FaultBannerShowsOncePerCode) {
     clock->advance(1000);
     QCoreApplication::processEvents();
     EXPECT_TRUE(!tab.errorHud() || tab.errorHud()->isDismissing());
+}
+
+namespace {
+
+// A finger on the window: the press goes to the deepest widget under the point and the release
+// to the same widget, as the windowing system delivers them.
+void tapWindow(QWidget* window, QPoint pos) {
+    QWidget* receiver = window->childAt(pos);
+    if (!receiver)
+        receiver = window;
+    const QPointF local = receiver->mapFrom(window, QPointF(pos));
+    for (const auto& [type, buttons] :
+         {std::pair{QEvent::MouseButtonPress, Qt::MouseButtons(Qt::LeftButton)},
+          std::pair{QEvent::MouseButtonRelease, Qt::MouseButtons(Qt::NoButton)}}) {
+        QMouseEvent e(type, local, receiver->mapToGlobal(local), Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(receiver, &e);
+    }
+}
+
+} // namespace
+
+// The real tab bar, the real modes tab and the real zoom: a mode started from its page hands the
+// app over to the oven tab, and the tile it was opened from is back in the grid and opens the
+// mode again, however often that is done.
+TEST_F(ModesPagesTest, TheTileOfAStartedModeIsBackInTheGridAndOpensItAgain) {
+    reportAndWait(onlineReport());
+    auto* menu = new KOQuilOvenMenuController;
+    auto* modesNav = new KONavigationController(menu);
+    auto* tabs = new KTTabBarController;
+    tabs->setViewControllers({new KONavigationController(new KTViewController), modesNav,
+                              new KONavigationController(new KTViewController),
+                              new KONavigationController(new KTViewController)});
+    tabs->setSelectedIndex(TabIndexModes);
+    window->setRootViewController(tabs);
+    clock->advance(0);
+    QCoreApplication::processEvents();
+
+    const auto modes = menu->viewModel()->modelArr();
+    qsizetype item = -1;
+    for (qsizetype i = 0; i < modes.size(); ++i)
+        if (modes.at(i)->modeName() == QStringLiteral("翻热"))
+            item = i;
+    ASSERT_GE(item, 0);
+    const QString modeId = modes.at(item)->modeId();
+    const KTIndexPath ip(0, int(item));
+    KTCollectionView* grid = menu->collectionView();
+    grid->scrollToItem(ip, KTCollectionView::ScrollPositionCenteredVertically, false);
+    clock->advance(0);
+    KTCollectionViewCell* tile = grid->cellForItem(ip);
+    ASSERT_TRUE(tile);
+    const QPoint spot = tile->mapTo(window.get(), tile->rect().center());
+
+    // The first time the page is left by its own pop; then twice by a start, which hands over to
+    // the oven tab and takes the page away without a zoom.
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        // Open the mode from its tile; the zoom runs its whole course.
+        tapWindow(window.get(), spot);
+        clock->advance(1);
+        clock->advance(0);
+        EXPECT_TRUE(tile->isHidden()) << "the tile makes way for the zoom";
+        clock->advance(KOZoomTransitionAnimator::kDurationMs + 50);
+        QCoreApplication::processEvents();
+        auto* page = qobject_cast<KOQuilOvenFunController*>(modesNav->topViewController());
+        ASSERT_TRUE(page);
+        EXPECT_FALSE(modesNav->isTransitioning());
+        EXPECT_EQ(page->commitBtn()->text(), QStringLiteral("开始翻热"));
+        // The grid still owns the tile it was opened from, shown in its place.
+        EXPECT_EQ(grid->cellForItem(ip), tile);
+        EXPECT_TRUE(grid->isAncestorOf(tile));
+        EXPECT_FALSE(tile->isHidden());
+
+        if (round == 0) {
+            modesNav->popViewController(true);
+            clock->advance(0);
+            clock->advance(KOZoomTransitionAnimator::kDurationMs + 50);
+        } else {
+            page->commitBtn()->click();
+            ASSERT_TRUE(KTTestSupport::waitUntil([&] { return starts().size() == round; }));
+            auto running = onlineReport({{"ovenStatus", 1}, {"cookingStatus", 1}});
+            running.insert("action", 4);
+            running.insert("control", QJsonObject{{"recipeMenu", modeId.toInt()}});
+            reportAndWait(running);
+            clock->advance(1000);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(tabs->selectedIndex(), TabIndexOven);
+
+            // Back on the modes tab.
+            reportAndWait(onlineReport());
+            tabs->setSelectedIndex(TabIndexModes);
+            clock->advance(1000);
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        // The tile is in its place and a tap there opens the mode again.
+        EXPECT_TRUE(menu->view()->isVisible());
+        ASSERT_EQ(modesNav->viewControllers(), QList<KTViewController*>{menu});
+        tile = grid->cellForItem(ip);
+        ASSERT_TRUE(tile);
+        EXPECT_TRUE(grid->isAncestorOf(tile));
+        EXPECT_TRUE(tile->isVisible());
+        EXPECT_EQ(tile->mapTo(window.get(), tile->rect().center()), spot);
+        EXPECT_EQ(window->childAt(spot) == tile || tile->isAncestorOf(window->childAt(spot)), true);
+    }
 }
 
 TEST(ModesTabTest, BannerShiftFollowsTheScroll) {

@@ -20,6 +20,8 @@ public:
     ZoomPage(QString name, QStringList* journal, QRectF sourceFrame, std::optional<double> radius)
         : m_name(std::move(name)), m_journal(journal), m_frame(sourceFrame), m_radius(radius) {}
     QWidget* transitionSourceView() override {
+        if (ownSource)
+            return ownSource;
         auto* v = new KTBoxView;
         v->setBackgroundColor(QColor(0xFF, 0x7A, 0x2F));
         lastSource = v;
@@ -37,6 +39,8 @@ public:
     }
     std::optional<double> scaleProgress;
     QPointer<QWidget> lastSource;
+    // When set, the page answers with a view of its own instead of a copy.
+    QPointer<QWidget> ownSource;
 
 protected:
     void loadView() override {
@@ -176,6 +180,35 @@ TEST_F(ZoomTest, PopShrinksBackAndACancelledPopLeavesBothPagesAsTheyWere) {
     EXPECT_TRUE(list->view()->isVisible());
     EXPECT_EQ(journal.last(), QStringLiteral("did list 1"));
     EXPECT_TRUE(leaving.isNull());
+}
+
+TEST_F(ZoomTest, AViewThatLivesInAPageStaysInItThroughPushAndPop) {
+    // A list that answers with its own tile rather than a copy.
+    auto* tile = new KTBoxView(list->view()->findChild<QLabel*>());
+    tile->setGeometry(20, 120, 160, 200);
+    tile->show();
+    list->ownSource = tile;
+    QPointer<QWidget> guard(tile);
+    QWidget* home = tile->parentWidget();
+
+    // Each zoom runs its whole course; the tile is where it was after both.
+    for (const bool push : {true, false}) {
+        SCOPED_TRACE(push ? "push" : "pop");
+        if (push)
+            nav->pushViewController(detail, true);
+        else
+            nav->popViewController(true);
+        clock->advance(0);
+        clock->advance(350);
+        flushDeletes();
+        EXPECT_EQ(nav->topViewController(), push ? static_cast<KTViewController*>(detail) : list);
+        ASSERT_FALSE(guard.isNull());
+        EXPECT_EQ(tile->parentWidget(), home);
+        EXPECT_EQ(tile->geometry(), QRect(20, 120, 160, 200));
+        EXPECT_FALSE(tile->isHidden());
+    }
+    EXPECT_TRUE(tile->isVisible());
+    EXPECT_EQ(leftovers(list->view()->parentWidget()), 0);
 }
 
 TEST_F(ZoomTest, OnlyTwoTakingPartGetTheZoom) {

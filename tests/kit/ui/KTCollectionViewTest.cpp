@@ -79,6 +79,23 @@ protected:
     Items items;
 };
 
+TEST_F(CollectionFixture, ATapWhereACellWasTakenAwayStillSelectsItsItem) {
+    make(new KTCollectionViewFlowLayout);
+    items.counts = {12};
+    cv->setDataSource(&items);
+    cv->setDelegate(&items);
+    const KTIndexPath ip{0, 4};
+    KTCollectionViewCell* cell = cv->cellForItem(ip);
+    ASSERT_TRUE(cell);
+    const QPoint spot = cell->mapTo(&host, cell->rect().center());
+    // Another view borrows the cell, as a transition might.
+    QWidget elsewhere;
+    cell->setParent(&elsewhere);
+    Finger finger(&host);
+    finger.tap(spot);
+    EXPECT_EQ(items.selected, QList<KTIndexPath>{ip});
+}
+
 TEST_F(CollectionFixture, FlowLayoutFillsLinesAndSharesSpareRoom) {
     auto* layout = new KTCollectionViewFlowLayout;
     make(layout);

@@ -279,6 +279,20 @@ TEST_F(TableFixture, SelfSizingRowsTakeTheirMeasuredHeights) {
         EXPECT_EQ(cell->geometry(), table->rectForRow(cell->indexPath()));
 }
 
+TEST_F(TableFixture, ATapWhereACellWasTakenAwayStillSelectsItsRow) {
+    fill(1, 10);
+    const KTIndexPath ip{0, 3};
+    KTTableViewCell* cell = table->cellForRow(ip);
+    ASSERT_TRUE(cell);
+    const QPoint spot = centerOf(ip);
+    // Another view borrows the cell, as a transition might.
+    QWidget elsewhere;
+    cell->setParent(&elsewhere);
+    Finger finger(&host);
+    finger.tap(spot);
+    EXPECT_EQ(rows.selected, QList<KTIndexPath>{ip});
+}
+
 TEST_F(TableFixture, ButtonsInsideCellsKeepTheirTaps) {
     struct ButtonRows : Rows {
         int clicks = 0;
