@@ -1,6 +1,8 @@
 #include "account/KOAccountFlow.h"
 
 #include "account/KOInputVerificationCodeVC.h"
+#include "session/KOLoginModViewModel.h"
+#include "session/KOShellPresenter.h"
 #include "session/KOUserInfo.h"
 #include "widgets/KOPageFactory.h"
 #include "widgets/KPTipsUtil.h"
@@ -14,6 +16,7 @@
 
 #include <QApplication>
 #include <QPalette>
+#include <QPointer>
 #include <QToolButton>
 #include <algorithm>
 
@@ -35,6 +38,33 @@ void KOAccountFlow::recordCodeSent(int purpose, const QString& phone) {
 
 void KOAccountFlow::clearCodeRecord(int purpose, const QString& phone) {
     KOUserInfo::userInfo()->removeCodeSentAt(purpose, phone);
+}
+
+void KOAccountFlow::finishSignIn(KTViewController* page, SignInFinishHooks hooks) {
+    QPointer<KTViewController> weak(page);
+    KOLoginModViewModel::getuserInfoCallback(
+        [weak, hooks = std::move(hooks)](bool userOk, bool listOk, bool hasOven, const QString& message,
+                                         const QString& listMessage) {
+            if (!weak)
+                return;
+            KPTipsUtil::hideHUDWithView(weak->view());
+            if (!userOk || !listOk) {
+                KPTipsUtil::showTips(userOk ? listMessage : message);
+                if (hooks.failed)
+                    hooks.failed();
+                return;
+            }
+            if (hooks.loaded)
+                hooks.loaded();
+            if (hasOven) {
+                KOShellPresenter::shared().updateRootViewController();
+                return;
+            }
+            KTViewController* preview = bindPreviewPage();
+            push(weak, preview);
+            if (hooks.previewPushed)
+                hooks.previewPushed(preview);
+        });
 }
 
 void KOAccountFlow::showErrorTip(const KTError& error) {

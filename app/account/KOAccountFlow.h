@@ -3,6 +3,7 @@
 #include <KTCommand.h>
 
 #include <QString>
+#include <functional>
 #include <optional>
 
 class KTViewController;
@@ -33,6 +34,18 @@ public:
     static KTViewController* verificationPage(int msgType, const QString& phone, int overTime,
                                               bool isOverTime, int loginType = 0,
                                               const QString& thirdCode = QString());
+    // A page's own steps around the finish after a sign-in; an absent step is skipped.
+    struct SignInFinishHooks {
+        std::function<void()> failed;                         // after the failure's tip
+        std::function<void()> loaded;                         // user and ovens loaded, before going on
+        std::function<void(KTViewController*)> previewPushed; // the binding start page went on
+    };
+    // The finish after a sign-in, shared by the pages that sign in: loads the user and the ovens
+    // into the session and goes on, to the tab shell when an oven is bound, else to the binding
+    // start page. The spinner over the page goes with the answer; an answer that arrives after
+    // the page has gone is dropped.
+    static void finishSignIn(KTViewController* page, SignInFinishHooks hooks);
+
     // The binding start page and the agreement pages of the other features.
     static KTViewController* bindPreviewPage();
     static KTViewController* infoWebPage(int type);

@@ -35,6 +35,14 @@ QLabel* subTitleLabel(const QString& text, QWidget* parent) {
     return label;
 }
 
+QString limitEntry(QLineEdit* field, const QString& typed, int max) {
+    if (typed.size() <= max)
+        return typed;
+    const QString cut = typed.left(max);
+    field->setText(cut);
+    return cut;
+}
+
 KOMarginTextField* textField(const QString& placeholder, bool phone, QWidget* parent) {
     auto* field = new KOMarginTextField(parent);
     field->setClearButtonMode(KOMarginTextField::ClearButtonWhileEditing);

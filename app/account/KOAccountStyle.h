@@ -15,6 +15,13 @@ class LinkLabel;
 
 // The look the account forms share.
 namespace KOAccountStyle {
+// The limits of the account fields: a phone number has 11 characters, a password 6 to 16.
+inline constexpr int PhoneLength = 11;
+inline constexpr int PasswordMin = 6;
+inline constexpr int PasswordMax = 16;
+// What was typed into the field, cut to max characters (the field then holds the cut text).
+QString limitEntry(QLineEdit* field, const QString& typed, int max);
+
 inline const QColor Accent(0xFF, 0x3F, 0x00);
 inline const QColor Secondary(0xAF, 0xB3, 0xC1);
 inline const QColor Disabled(0xD8, 0xDB, 0xE5);

@@ -9,7 +9,6 @@
 #include "account/KOVerCodeInputView.h"
 #include "session/KOLoginModViewModel.h"
 #include "session/KOLoginUtil.h"
-#include "session/KOShellPresenter.h"
 #include "session/KOUserInfo.h"
 #include "widgets/KOPageFactory.h"
 #include "widgets/KPAlertView.h"
@@ -363,29 +362,17 @@ void KOInputVerificationCodeVC::getuserInfoAndDeviceList() {
         return;
     QPointer<KOInputVerificationCodeVC> weak(this);
     KPTipsUtil::showHUDWithMessage(QString(), view());
-    KOLoginModViewModel::getuserInfoCallback(
-        [weak](bool userOk, bool listOk, bool hasOven, const QString& message, const QString& listMessage) {
-            if (!weak)
-                return;
-            KPTipsUtil::hideHUDWithView(weak->view());
-            if (!userOk) {
-                KPTipsUtil::showTips(message);
-                weak->restartEntry();
-                return;
-            }
-            if (!listOk) {
-                KPTipsUtil::showTips(listMessage);
-                weak->restartEntry();
-                return;
-            }
-            if (hasOven) {
-                KOShellPresenter::shared().updateRootViewController();
-                return;
-            }
-            KTViewController* preview = KOAccountFlow::bindPreviewPage();
-            KOAccountFlow::push(weak, preview);
-            weak->removeVerCodeVCToPush(preview);
-        });
+    KOAccountFlow::finishSignIn(this, {.failed =
+                                           [weak]() {
+                                               if (weak)
+                                                   weak->restartEntry();
+                                           },
+                                       .loaded = nullptr,
+                                       .previewPushed =
+                                           [weak](KTViewController* preview) {
+                                               if (weak)
+                                                   weak->removeVerCodeVCToPush(preview);
+                                           }});
 }
 
 void KOInputVerificationCodeVC::removeVerCodeVCToPush(KTViewController* pushed) {

@@ -5,7 +5,6 @@
 #include "account/KOBindPhoneNumVC.h"
 #include "account/KOThirdLoginBtnView.h"
 #include "session/KOLoginModViewModel.h"
-#include "session/KOShellPresenter.h"
 #include "session/KOUserInfo.h"
 #include "widgets/KOPageFactory.h"
 #include "widgets/KPAlertView.h"
@@ -44,30 +43,23 @@ void KOLoginBaseViewController::bindLoginCodeSignals() {
 }
 
 void KOLoginBaseViewController::getuserInfoAndDeviceList() {
-    QPointer<KOLoginBaseViewController> weak(this);
-    const bool touchesForm = finishTouchesForm();
-    KOLoginModViewModel::getuserInfoCallback([weak, touchesForm](bool userOk, bool listOk, bool hasOven,
-                                                                 const QString& message,
-                                                                 const QString& listMessage) {
-        if (!weak)
-            return;
-        KPTipsUtil::hideHUDWithView(weak->view());
-        if (!userOk || !listOk) {
-            KPTipsUtil::showTips(userOk ? listMessage : message);
-            if (touchesForm)
+    KOAccountFlow::SignInFinishHooks hooks;
+    if (finishTouchesForm()) {
+        QPointer<KOLoginBaseViewController> weak(this);
+        hooks.failed = [weak]() {
+            if (weak)
                 weak->formInitialize();
-            return;
-        }
-        if (touchesForm)
-            weak->formLoadCompleted();
-        if (hasOven) {
-            KOShellPresenter::shared().updateRootViewController();
-            return;
-        }
-        KOAccountFlow::push(weak, KOAccountFlow::bindPreviewPage());
-        if (touchesForm)
-            weak->resetFormLater();
-    });
+        };
+        hooks.loaded = [weak]() {
+            if (weak)
+                weak->formLoadCompleted();
+        };
+        hooks.previewPushed = [weak](KTViewController*) {
+            if (weak)
+                weak->resetFormLater();
+        };
+    }
+    KOAccountFlow::finishSignIn(this, std::move(hooks));
 }
 
 void KOLoginBaseViewController::requestLoginCode() {

@@ -24,9 +24,6 @@ const FormTexts kForms[] = {
     {"重置密码", "确认", "6-16位大小写字母/数字/符号"}, {"修改密码", "确认", "6-16位大小写字母/数字/符号"},
     {"修改绑定手机号", "获取验证码", "输入新手机号码"},
 };
-constexpr int kPhoneLength = 11;
-constexpr int kPasswordMin = 6;
-constexpr int kPasswordMax = 16;
 } // namespace
 
 KOOperatePhonePwdView::KOOperatePhonePwdView(QWidget* parent) : QWidget(parent) {
@@ -80,19 +77,14 @@ void KOOperatePhonePwdView::setOperateType(uint type) {
 }
 
 void KOOperatePhonePwdView::initSignals() {
-    connect(m_mobileTextFl, &QLineEdit::textEdited, this, [this](const QString& text) {
+    connect(m_mobileTextFl, &QLineEdit::textEdited, this, [this](const QString& typed) {
         if (isPhoneForm()) {
-            if (text.size() >= kPhoneLength) {
-                m_loginBtn->setEnabled(true);
-                if (text.size() > kPhoneLength)
-                    m_mobileTextFl->setText(text.left(kPhoneLength));
-            } else {
-                m_loginBtn->setEnabled(false);
-            }
+            const QString text =
+                KOAccountStyle::limitEntry(m_mobileTextFl, typed, KOAccountStyle::PhoneLength);
+            m_loginBtn->setEnabled(text.size() >= KOAccountStyle::PhoneLength);
         } else if (isPasswordForm()) {
-            m_loginBtn->setEnabled(text.size() >= kPasswordMin);
-            if (text.size() > kPasswordMax)
-                m_mobileTextFl->setText(text.left(kPasswordMax));
+            m_loginBtn->setEnabled(typed.size() >= KOAccountStyle::PasswordMin);
+            KOAccountStyle::limitEntry(m_mobileTextFl, typed, KOAccountStyle::PasswordMax);
         }
     });
     connect(m_mobileTextFl, &QLineEdit::returnPressed, m_mobileTextFl, &QWidget::clearFocus);

@@ -31,14 +31,9 @@ void KOPhoneNumLoginView::setupHeadViews() {
 }
 
 void KOPhoneNumLoginView::initSignals() {
-    connect(m_mobileTextFl, &QLineEdit::textEdited, this, [this](const QString& text) {
-        if (text.size() < PhoneLength) {
-            m_loginBtn->setEnabled(false);
-            return;
-        }
-        if (text.size() > PhoneLength)
-            m_mobileTextFl->setText(text.left(PhoneLength));
-        m_loginBtn->setEnabled(true);
+    connect(m_mobileTextFl, &QLineEdit::textEdited, this, [this](const QString& typed) {
+        const QString text = KOAccountStyle::limitEntry(m_mobileTextFl, typed, KOAccountStyle::PhoneLength);
+        m_loginBtn->setEnabled(text.size() >= KOAccountStyle::PhoneLength);
     });
     connect(m_mobileTextFl, &QLineEdit::returnPressed, m_mobileTextFl, &QWidget::clearFocus);
     connect(m_loginBtn, &QAbstractButton::clicked, this, [this]() {

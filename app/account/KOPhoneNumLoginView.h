@@ -13,8 +13,6 @@ class KTButton;
 class KOPhoneNumLoginView : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int PhoneLength = 11;
-
     explicit KOPhoneNumLoginView(QWidget* parent = nullptr);
 
     QLabel* titleLb() const { return m_titleLb; }

@@ -34,14 +34,12 @@ void KOPwdLoginView::setupHeadViews() {
 }
 
 void KOPwdLoginView::initSignals() {
-    connect(m_mobileTextFl, &QLineEdit::textEdited, this, [this](const QString& text) {
-        if (text.size() > PhoneLength)
-            m_mobileTextFl->setText(text.left(PhoneLength));
+    connect(m_mobileTextFl, &QLineEdit::textEdited, this, [this](const QString& typed) {
+        KOAccountStyle::limitEntry(m_mobileTextFl, typed, KOAccountStyle::PhoneLength);
         updateLoginEnabled();
     });
-    connect(m_pwdTextFl, &QLineEdit::textEdited, this, [this](const QString& text) {
-        if (text.size() > PasswordMax)
-            m_pwdTextFl->setText(text.left(PasswordMax));
+    connect(m_pwdTextFl, &QLineEdit::textEdited, this, [this](const QString& typed) {
+        KOAccountStyle::limitEntry(m_pwdTextFl, typed, KOAccountStyle::PasswordMax);
         updateLoginEnabled();
     });
     for (KOMarginTextField* field : {m_mobileTextFl, m_pwdTextFl})
@@ -61,8 +59,8 @@ void KOPwdLoginView::initSignals() {
 }
 
 void KOPwdLoginView::updateLoginEnabled() {
-    m_loginBtn->setEnabled(m_mobileTextFl->text().size() >= PhoneLength &&
-                           m_pwdTextFl->text().size() >= PasswordMin);
+    m_loginBtn->setEnabled(m_mobileTextFl->text().size() >= KOAccountStyle::PhoneLength &&
+                           m_pwdTextFl->text().size() >= KOAccountStyle::PasswordMin);
 }
 
 void KOPwdLoginView::resizeEvent(QResizeEvent* event) {

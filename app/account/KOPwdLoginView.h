@@ -14,10 +14,6 @@ class KTButton;
 class KOPwdLoginView : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int PhoneLength = 11;
-    static constexpr int PasswordMin = 6;
-    static constexpr int PasswordMax = 16;
-
     explicit KOPwdLoginView(QWidget* parent = nullptr);
 
     QLabel* titleLb() const { return m_titleLb; }

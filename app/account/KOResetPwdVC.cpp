@@ -4,7 +4,6 @@
 #include "account/KOAccountViewModels.h"
 #include "account/KOOperatePhonePwdView.h"
 #include "session/KOLoginModViewModel.h"
-#include "session/KOShellPresenter.h"
 #include "session/KOUserInfo.h"
 #include "widgets/KOPageFactory.h"
 #include "widgets/KPAlertView.h"
@@ -86,31 +85,26 @@ void KOResetPwdVC::offerSignIn() {
 
 void KOResetPwdVC::getuserInfoAndDeviceList() {
     QPointer<KOResetPwdVC> weak(this);
-    KOLoginModViewModel::getuserInfoCallback(
-        [weak](bool userOk, bool listOk, bool hasOven, const QString& message, const QString& listMessage) {
-            if (!weak)
-                return;
-            if (!userOk) {
-                KPTipsUtil::showTips(message);
-                weak->operatePhoneView()->initialize();
-                return;
-            }
-            if (!listOk) {
-                KPTipsUtil::showTips(listMessage);
-                weak->operatePhoneView()->initialize();
-                return;
-            }
-            KPTipsUtil::showTips(KOLocalized(QStringLiteral("密码重置设置成功")));
-            weak->operatePhoneView()->loadCompleted();
-            if (hasOven) {
-                KOShellPresenter::shared().updateRootViewController();
-                return;
-            }
-            KOAccountFlow::push(weak, KOAccountFlow::bindPreviewPage());
-            QPointer<KOOperatePhonePwdView> form = weak->operatePhoneView();
-            KTScheduler::shared().after(FormResetDelayMs, [form]() {
-                if (form)
-                    form->initialize();
-            });
-        });
+    KOAccountFlow::finishSignIn(
+        this, {.failed =
+                   [weak]() {
+                       if (weak)
+                           weak->operatePhoneView()->initialize();
+                   },
+               .loaded =
+                   [weak]() {
+                       KPTipsUtil::showTips(KOLocalized(QStringLiteral("密码重置设置成功")));
+                       if (weak)
+                           weak->operatePhoneView()->loadCompleted();
+                   },
+               .previewPushed =
+                   [weak](KTViewController*) {
+                       if (!weak)
+                           return;
+                       QPointer<KOOperatePhonePwdView> form = weak->operatePhoneView();
+                       KTScheduler::shared().after(FormResetDelayMs, [form]() {
+                           if (form)
+                               form->initialize();
+                       });
+                   }});
 }

@@ -3,9 +3,7 @@
 #include "binding/KODeviceBindingFailAlertView.h"
 #include "binding/KODeviceBindingProgressView.h"
 #include "binding/KODeviceQrText.h"
-#include "session/KOAccountRequests.h"
 #include "session/KOLoginModViewModel.h"
-#include "session/KONetworkBaseRequest.h"
 #include "session/KOShellPresenter.h"
 #include "session/KRVConstant.h"
 
@@ -207,45 +205,42 @@ void KODeviceBindLoadingViewController::deviceBinding() {
 
 void KODeviceBindLoadingViewController::bindDevice(const QString& key) {
     QPointer<KODeviceBindLoadingViewController> weak(this);
-    auto request = std::make_shared<KOBindDeviceLoginRequest>();
-    request->setKey(key);
-    KONetworkBaseRequest::send(request, [weak](const KPNetworkResponse& response) {
-        if (!weak)
-            return;
-        const qint64 code = response.statueCode();
-        // The service names the oven it bound; the scanned code usually does as well.
-        const QString did = response.data().toObject().value(QStringLiteral("did")).toString();
-        if (!did.isEmpty())
-            weak->m_deviceId = did;
-        if (response.isSuccess() || code == kCodeAlreadyBound) {
-            weak->confirmByDeviceList(ConfirmAfterSuccess);
-            return;
-        }
-        // A reply with the service's envelope is its verdict; without one (no connection, a
-        // time-out, a broken reply) the binding may still have gone through.
-        const bool answered = response.content().isObject();
-        if (answered && (code == kCodeBindFailA || code == kCodeBindFailB || code == kCodeBindFailC)) {
-            if (weak->m_progressView)
-                weak->m_progressView->invalidateTimer();
-            KOShellPresenter::shared().showTips(KOLoginModViewModel::failureMessage(response));
-            weak->m_delay = KTScheduler::shared().after(
-                1000,
-                [weak] {
-                    if (weak)
-                        weak->leaveToStartPage();
-                },
-                weak);
-            return;
-        }
-        if (answered) {
-            // Any other refusal is final: waiting out the ring would change nothing.
-            if (weak->m_progressView)
-                weak->m_progressView->invalidateTimer();
-            weak->bindFailHandel();
-            return;
-        }
-        weak->confirmByDeviceList(ConfirmAfterNoAnswer);
-    });
+    KOLoginModViewModel::bindDevice(
+        key, KOLoginModViewModel::BindBlock([weak](const KOLoginModViewModel::BindAnswer& answer) {
+            if (!weak)
+                return;
+            // The service names the oven it bound; the scanned code usually does as well.
+            if (!answer.deviceId.isEmpty())
+                weak->m_deviceId = answer.deviceId;
+            const qint64 code = answer.code;
+            if (answer.success || code == kCodeAlreadyBound) {
+                weak->confirmByDeviceList(ConfirmAfterSuccess);
+                return;
+            }
+            // Without the service's verdict the binding may still have gone through.
+            if (answer.answered &&
+                (code == kCodeBindFailA || code == kCodeBindFailB || code == kCodeBindFailC)) {
+                if (weak->m_progressView)
+                    weak->m_progressView->invalidateTimer();
+                KOShellPresenter::shared().showTips(answer.message);
+                weak->m_delay = KTScheduler::shared().after(
+                    1000,
+                    [weak] {
+                        if (weak)
+                            weak->leaveToStartPage();
+                    },
+                    weak);
+                return;
+            }
+            if (answer.answered) {
+                // Any other refusal is final: waiting out the ring would change nothing.
+                if (weak->m_progressView)
+                    weak->m_progressView->invalidateTimer();
+                weak->bindFailHandel();
+                return;
+            }
+            weak->confirmByDeviceList(ConfirmAfterNoAnswer);
+        }));
 }
 
 bool KODeviceBindLoadingViewController::listHoldsScannedOven(bool afterSuccess) const {

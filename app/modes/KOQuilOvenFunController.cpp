@@ -1,6 +1,7 @@
 #include "modes/KOQuilOvenFunController.h"
 #include "modes/KOModesLook.h"
 
+#include "cooking/KOCookingStart.h"
 #include "devicelink/KRVMqttMsgService.h"
 #include "modes/KOQuilOvenEmptyFooter.h"
 #include "session/KONetworkStatus.h"
@@ -306,14 +307,10 @@ void KOQuilOvenFunController::updateSmartShadow(const KRVShadowSnapshot& snapsho
     cookingViewModel()->updateSmartOvenShadow(snapshot);
 }
 
-bool KOQuilOvenFunController::checkDeviceIsWorkingWithActionType(qint64 action, qint64 ovenStatus) {
-    return ovenStatus == OvenStatusWorking || (ovenStatus == OvenStatusIdle && action == ActionTypeStart);
-}
-
 void KOQuilOvenFunController::applyWorkingLook() {
     auto* state = cookingViewModel();
-    const bool working = checkDeviceIsWorkingWithActionType(KOModesLook::ovenValue(state->actionValue),
-                                                            KOModesLook::ovenValue(state->ovenStatusValue));
+    const bool working = KOShadowStatus::checkDeviceIsWorkingWithActionType(
+        KOModesLook::ovenValue(state->actionValue), KOModesLook::ovenValue(state->ovenStatusValue));
     m_commitBtnMask->setVisible(working);
     m_commitBtnMask->raise();
     m_customNaviView->raise();
@@ -380,7 +377,7 @@ void KOQuilOvenFunController::commitBtnClick() {
         switchTabbarSelectedControllerToWorking();
 
     // Phase B: refusals and questions.
-    if (checkDeviceIsWorkingWithActionType(num(state->actionValue), ovenStatus)) {
+    if (KOShadowStatus::checkDeviceIsWorkingWithActionType(num(state->actionValue), ovenStatus)) {
         KPTipsUtil::showLargeTips(KOLocalized(QStringLiteral("烤箱工作中")), KOWindowCate::KO_KeyWindow(), 2);
         return;
     }
@@ -479,12 +476,8 @@ void KOQuilOvenFunController::sendControl(const std::optional<QJsonObject>& cont
     // the page must not wait for it either.
     if (!control)
         return;
-    // With the link down the gateway sends nothing: the user is told, and the page does not wait
-    // for an oven that never got the start.
-    if (!KRVMqttMsgService::share()->controlSmartOven(*control, ActionTypeStart)) {
-        KPTipsUtil::showTips(KOLocalized(QStringLiteral("网络连接失败")));
+    if (!KOCookingStart::send(*control))
         return;
-    }
     m_isWaitControlSuccess.set(true);
 }
 

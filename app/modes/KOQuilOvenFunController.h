@@ -58,7 +58,6 @@ public:
     void back();
     void commitBtnClick();
     void sendControl(const std::optional<QJsonObject>& control, bool probeEnable, bool preheat);
-    static bool checkDeviceIsWorkingWithActionType(qint64 action, qint64 ovenStatus);
     void switchTabbarSelectedControllerToWorking();
     void showDeviceErrorToast(const QString& text, qint64 code);
     void networkDidChange(int status);

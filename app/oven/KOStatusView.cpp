@@ -29,7 +29,6 @@
 namespace {
 const QColor kStatusViewPanelGrey(25, 26, 30);
 const QColor kStatusViewCaptionGrey(118, 121, 131);
-const QColor kStatusViewAxisGrey(159, 162, 172);
 const QColor kStatusViewButtonOrange(255, 63, 0);
 constexpr int kStatusViewBottomStrip = 87;
 constexpr int kStatusViewPanelHeight = 130;
@@ -178,20 +177,7 @@ void KOStatusView::buildViews() {
                                         KTFont::regular(18), kStatusViewCaptionGrey);
     m_bezierPathLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
-    auto config = std::make_shared<KOBezierPathConfig>();
-    config->moveLeftAxisX = 16;
-    config->moveRightAxisX = 16;
-    config->moveAxisY = 40;
-    config->startAxisYValue = 0;
-    config->tempUnit = m_viewModel->tempUnitValue.value().value_or(0);
-    config->endAxisYValue = config->tempUnit == 1 ? 500 : 250;
-    config->axisYStepValue = config->tempUnit == 1 ? 100 : 50;
-    config->checkLeftAxisX = 26;
-    config->checkRightAxisX = 32;
-    config->timeTextColor = kStatusViewCaptionGrey;
-    config->axisXColor = QColor::fromRgbF(1, 1, 1, 0.1f);
-    config->yLineColor = kStatusViewAxisGrey;
-    config->gradientColor = kStatusViewPanelGrey;
+    const auto config = KOBezierPathConfig::statusPageConfig(m_viewModel->tempUnitValue.value().value_or(0));
     m_statuBezierPathView = new KOStatusBezierPathView(config, m_content);
     m_statuBezierPathView->setHiddenTempLable(true);
     m_statuBezierPathView->resize(qRound(W), m_statuBezierPathView->sizeHint().height());

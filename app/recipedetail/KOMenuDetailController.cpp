@@ -1,5 +1,6 @@
 #include "recipedetail/KOMenuDetailController.h"
 
+#include "cooking/KOCookingStart.h"
 #include "cooking/KOCookingViewModel.h"
 #include "devicelink/KRVMqttMsgService.h"
 #include "recipedetail/KOMenuDetailCells.h"
@@ -377,7 +378,7 @@ void KOMenuDetailController::updateSmartShadow(const QJsonObject& shadow) {
         m_lastRecipeMenu = menu;
     if (const auto status = cookingViewModel()->cookingStatusValue.value())
         m_lastCookingStatus = status;
-    if (KOMenuStartFlow::confirmsStart(m_oven.cookingStatusValue) && m_isClickedCookBtn) {
+    if (KOShadowStatus::confirmsStart(m_oven.cookingStatusValue) && m_isClickedCookBtn) {
         m_isWaitControlSuccess = true;
         m_isClickedCookBtn = false;
     }
@@ -441,7 +442,7 @@ void KOMenuDetailController::startCookingBtnClicked() {
         return;
     // Only a start that went out waits for the oven; with the link down nothing was sent and
     // there is nothing to wait for, so the ready alert stays away too.
-    if (!KRVMqttMsgService::share()->controlSmartOven(d.control, 4))
+    if (!KOCookingStart::send(d.control))
         return;
     m_isClickedCookBtn = true;
     if (d.readyAlert)

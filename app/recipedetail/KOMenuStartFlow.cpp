@@ -2,6 +2,7 @@
 
 #include "cooking/KOCookingViewModel.h"
 #include "recipes/KOMenuViewModel.h"
+#include "shadow/KOShadowStatus.h"
 
 #include <KTLocalization.h>
 
@@ -20,15 +21,6 @@ KOMenuOvenState KOMenuOvenState::fromCookingViewModel(const KOCookingViewModel& 
     return s;
 }
 
-bool KOMenuStartFlow::checkDeviceIsWorkingWithActionType(qint64 action, qint64 ovenStatus) {
-    return ovenStatus == 1 || (ovenStatus == 0 && action == 4);
-}
-
-bool KOMenuStartFlow::confirmsStart(qint64 cookingStatus) {
-    static const QList<qint64> notRunning{0, 6, 8, 10, 11};
-    return !notRunning.contains(cookingStatus);
-}
-
 KOMenuStartDecision KOMenuStartFlow::decide(const KOMenuOvenState& oven, int networkStatus,
                                             const QJsonObject& datasource,
                                             const KOMenuProgrammeChoice& programme) {
@@ -41,7 +33,7 @@ KOMenuStartDecision KOMenuStartFlow::decide(const KOMenuOvenState& oven, int net
         d.redirect = true;
         return d;
     }
-    if (checkDeviceIsWorkingWithActionType(oven.actionValue, oven.ovenStatusValue)) {
+    if (KOShadowStatus::checkDeviceIsWorkingWithActionType(oven.actionValue, oven.ovenStatusValue)) {
         d.tip = KOLocalized(QStringLiteral("烤箱工作中"));
         return d;
     }

@@ -41,11 +41,6 @@ struct KOMenuStartDecision {
 
 class KOMenuStartFlow {
 public:
-    // A start was accepted: the oven works, or it is idle with start as its last action.
-    static bool checkDeviceIsWorkingWithActionType(qint64 action, qint64 ovenStatus);
-    // A shadow after a start confirms it when the oven reports a running status.
-    static bool confirmsStart(qint64 cookingStatus);
-
     static KOMenuStartDecision decide(const KOMenuOvenState& oven, int networkStatus,
                                       const QJsonObject& datasource, const KOMenuProgrammeChoice& programme);
 };

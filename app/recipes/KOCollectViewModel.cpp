@@ -1,6 +1,7 @@
 #include "recipes/KOCollectViewModel.h"
 
 #include <KPNetworkModule.h>
+#include <KTJson.h>
 #include <KTScheduler.h>
 
 #include <QJsonArray>
@@ -125,7 +126,7 @@ void KOCollectViewModel::applyListResponse(qint64 page, const KPNetworkResponse&
             m_collectList = records;
         else
             m_collectList.append(records);
-        m_totalCount = static_cast<qint64>(data.toObject().value(QStringLiteral("totalCount")).toDouble());
+        m_totalCount = KTJson::integer(data.toObject().value(QStringLiteral("totalCount")), 0);
         result.valid = true;
         result.noMore = static_cast<quint64>(m_collectList.size()) >= static_cast<quint64>(m_totalCount);
     }

@@ -2,6 +2,7 @@
 
 #include "recipes/KOMenuDetailPage.h"
 #include "recipes/KOMenuTabCell.h"
+#include "recipes/KORecipeCardPresenter.h"
 #include "recipes/KORecipeSearchController.h"
 #include "session/KOLoginModViewModel.h"
 #include "session/KOShellPresenter.h"
@@ -32,7 +33,8 @@ const QColor kListBackground(245, 246, 248);
 constexpr int kPageSize = 10;
 } // namespace
 
-KOMenuHomeViewController::KOMenuHomeViewController(QObject* parent) : KTViewController(parent) {}
+KOMenuHomeViewController::KOMenuHomeViewController(QObject* parent)
+    : KTViewController(parent), m_cardPresenter(new KORecipeCardPresenter(this)) {}
 
 KOMenuHomeViewController::~KOMenuHomeViewController() {
     KTNotificationCenter::defaultCenter().removeObserver(m_favoriteToken);
@@ -231,64 +233,14 @@ void KOMenuHomeViewController::openRecipeAt(int section) {
     const KOMenuModelPtr model = m_viewModel.dataSourceArray().value(section);
     if (!model)
         return;
-    m_selectedIndexPath = KTIndexPath(section, 0);
-    KTViewController* page = KOPageFactory::create(QStringLiteral("KOMenuDetailController"));
-    auto* detail = dynamic_cast<KOMenuDetailPage*>(page);
-    if (!detail) {
-        delete page;
-        return;
-    }
-    detail->setTitleStr(model->name);
-    detail->setCookId(model->menuID);
-    detail->setDeviceId(m_deviceId);
-    detail->setCookTime(model->cook_time);
-    detail->setPrepareTime(model->prepare_time);
-    detail->setTotalTime(model->total_time);
-    detail->setFoodWeight(model->food_weight);
-    detail->setFavorite(model->isFavorite());
-    page->setTransitioningDelegate(this);
-    page->view();
-    page->setModalPresentationStyle(KTModalPresentationCustom);
-    if (auto* cell = qobject_cast<KOMenuTabCell*>(m_tableView->cellForRow(m_selectedIndexPath)))
-        detail->setHeaderImage(cell->iconView()->grab().toImage());
-    if (!m_animator) {
-        m_animator = std::make_shared<KOCardModalTranstionAnimator>();
-        m_animator->setPresentSource(this);
-        m_animator->setModalStatus(0);
-    }
-    detail->setPresentAnimator(m_animator);
-    presentViewController(page, true);
-}
-
-std::shared_ptr<KTAnimatedTransitioning>
-KOMenuHomeViewController::animationControllerForPresented(KTViewController* presented, KTViewController*) {
-    auto* detail = dynamic_cast<KOMenuDetailPage*>(presented);
-    if (!detail || !m_animator)
-        return nullptr;
-    m_animator->setDismissSource(detail->cardTransitionSource());
-    return m_animator;
-}
-
-QRect KOMenuHomeViewController::selectedCellFrameInWindow() {
-    auto* cell =
-        qobject_cast<KOMenuTabCell*>(m_tableView ? m_tableView->cellForRow(m_selectedIndexPath) : nullptr);
-    if (!cell)
-        return {};
-    QWidget* window = view()->window();
-    return QRect(cell->bgView()->mapTo(window, QPoint(0, 0)), cell->bgView()->size());
-}
-
-void KOMenuHomeViewController::hideSelectedCell() {
-    // The card leaves its place in the list: the tapped card fades out while the page grows.
-    if (QWidget* cell = m_tableView ? m_tableView->cellForRow(m_selectedIndexPath) : nullptr)
-        KTAnimator::alpha(cell, 0, 500);
-}
-
-void KOMenuHomeViewController::unHideSelectedCell() {
-    if (QWidget* cell = m_tableView ? m_tableView->cellForRow(m_selectedIndexPath) : nullptr) {
-        KTAnimator::stopAll(cell, "alpha");
-        KTView::setAlpha(cell, 1);
-    }
+    m_cardPresenter->setTableView(m_tableView);
+    m_cardPresenter->openRecipe(model, KTIndexPath(section, 0), m_deviceId,
+                                [&model](KOMenuDetailPage& detail) {
+                                    detail.setCookTime(model->cook_time);
+                                    detail.setPrepareTime(model->prepare_time);
+                                    detail.setTotalTime(model->total_time);
+                                    detail.setFoodWeight(model->food_weight);
+                                });
 }
 
 void KOMenuHomeViewController::textFieldBeginEditingCallBack() {

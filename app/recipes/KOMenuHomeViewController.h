@@ -2,9 +2,6 @@
 
 #include "recipes/KOMenuViewModel.h"
 
-#include "widgets/KOCardModalTranstionAnimator.h"
-#include "widgets/KOCardPresentTranstionAnimating.h"
-
 #include <KTDisposable.h>
 #include <KTNotificationCenter.h>
 #include <KTTableView.h>
@@ -16,6 +13,7 @@
 class KOMenuSearchNavigationBar;
 class KORefreshNormalHeader;
 class KORefreshAutoNormalFooter;
+class KORecipeCardPresenter;
 
 // The recipes tab: the current oven's cloud recipes as large picture cards, ten per page, with
 // pull-to-refresh and load-more. The search field opens the search page; a card opens the recipe
@@ -23,8 +21,7 @@ class KORefreshAutoNormalFooter;
 // two favourite notifications. An account left without an oven goes back to the binding page.
 class KOMenuHomeViewController : public KTViewController,
                                  public KTTableViewDataSource,
-                                 public KTTableViewDelegate,
-                                 public KOCardPresentTranstionAnimating {
+                                 public KTTableViewDelegate {
     Q_OBJECT
 public:
     explicit KOMenuHomeViewController(QObject* parent = nullptr);
@@ -60,13 +57,6 @@ public:
         openRecipeAt(indexPath.section);
     }
 
-    // KOCardPresentTranstionAnimating
-    QRect selectedCellFrameInWindow() override;
-    void hideSelectedCell() override;
-    void unHideSelectedCell() override;
-    std::shared_ptr<KTAnimatedTransitioning>
-    animationControllerForPresented(KTViewController* presented, KTViewController* presenting) override;
-
 protected:
     void viewDidLoad() override;
     void viewDidLayoutSubviews() override;
@@ -84,8 +74,7 @@ private:
     KOMenuSearchNavigationBar* m_customNaviView = nullptr;
     KORefreshNormalHeader* m_header = nullptr;
     KORefreshAutoNormalFooter* m_footer = nullptr;
-    KTIndexPath m_selectedIndexPath;
-    std::shared_ptr<KOCardModalTranstionAnimator> m_animator;
+    KORecipeCardPresenter* m_cardPresenter = nullptr;
     QVariantList m_refreshAry;
     KTDisposeBag m_bag;
     KTObserverToken m_favoriteToken;

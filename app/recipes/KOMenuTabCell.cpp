@@ -8,6 +8,7 @@
 #include <KTDrawing.h>
 #include <KTFont.h>
 #include <KTImageView.h>
+#include <KTJson.h>
 #include <KTLocalization.h>
 #include <KTLottieView.h>
 #include <KTPhoneProfile.h>
@@ -96,7 +97,8 @@ int KOMenuTabCell::cardHeight() {
 QString KOMenuTabCell::timeLine(const QString& totalTime) {
     if (totalTime.isEmpty())
         return QString();
-    return KOLocalized(QStringLiteral("烹饪时长：")) + KODateText::showTimeFromSecond(totalTime.toLongLong());
+    return KOLocalized(QStringLiteral("烹饪时长：")) +
+           KODateText::showTimeFromSecond(KTJson::leadingInteger(totalTime).value_or(0));
 }
 
 void KOMenuTabCell::setModel(const KOMenuModelPtr& model) {

@@ -4,6 +4,7 @@
 #include "KTView.h"
 #include "recipes/KOMenuDetailPage.h"
 #include "recipes/KOMenuTabCell.h"
+#include "recipes/KORecipeCardPresenter.h"
 #include "session/KOUserInfo.h"
 #include "widgets/KOMenuSearchNavigationBar.h"
 #include "widgets/KOPageFactory.h"
@@ -73,7 +74,8 @@ private:
 };
 } // namespace
 
-KORecipeSearchController::KORecipeSearchController(QObject* parent) : KTViewController(parent) {}
+KORecipeSearchController::KORecipeSearchController(QObject* parent)
+    : KTViewController(parent), m_cardPresenter(new KORecipeCardPresenter(this)) {}
 
 KORecipeSearchController::~KORecipeSearchController() {
     KTNotificationCenter::defaultCenter().removeObserver(m_favoriteToken);
@@ -499,60 +501,7 @@ void KORecipeSearchController::willDisplayCell(KTTableView* table, KTTableViewCe
 void KORecipeSearchController::didSelectRow(KTTableView* table, const KTIndexPath& indexPath) {
     if (table == m_historyTB)
         return;
-    const KOMenuModelPtr model = m_viewModel.dataSourceArray().value(indexPath.section);
-    if (!model)
-        return;
-    m_selectedIndexPath = indexPath;
-    KTViewController* page = KOPageFactory::create(QStringLiteral("KOMenuDetailController"));
-    auto* detail = dynamic_cast<KOMenuDetailPage*>(page);
-    if (!detail) {
-        delete page;
-        return;
-    }
-    detail->setTitleStr(model->name);
-    detail->setCookId(model->menuID);
-    detail->setDeviceId(m_deviceId);
-    detail->setFavorite(model->isFavorite());
-    page->setTransitioningDelegate(this);
-    page->view();
-    page->setModalPresentationStyle(KTModalPresentationCustom);
-    if (auto* cell = qobject_cast<KOMenuTabCell*>(m_tableView->cellForRow(indexPath)))
-        detail->setHeaderImage(cell->iconView()->grab().toImage());
-    if (!m_animator) {
-        m_animator = std::make_shared<KOCardModalTranstionAnimator>();
-        m_animator->setPresentSource(this);
-        m_animator->setModalStatus(0);
-    }
-    detail->setPresentAnimator(m_animator);
-    presentViewController(page, true);
-}
-
-std::shared_ptr<KTAnimatedTransitioning>
-KORecipeSearchController::animationControllerForPresented(KTViewController* presented, KTViewController*) {
-    auto* detail = dynamic_cast<KOMenuDetailPage*>(presented);
-    if (!detail || !m_animator)
-        return nullptr;
-    m_animator->setDismissSource(detail->cardTransitionSource());
-    return m_animator;
-}
-
-QRect KORecipeSearchController::selectedCellFrameInWindow() {
-    auto* cell =
-        qobject_cast<KOMenuTabCell*>(m_tableView ? m_tableView->cellForRow(m_selectedIndexPath) : nullptr);
-    if (!cell)
-        return {};
-    return QRect(cell->bgView()->mapTo(view()->window(), QPoint(0, 0)), cell->bgView()->size());
-}
-
-void KORecipeSearchController::hideSelectedCell() {
-    // The card leaves its place in the list: the tapped card fades out while the page grows.
-    if (QWidget* cell = m_tableView ? m_tableView->cellForRow(m_selectedIndexPath) : nullptr)
-        KTAnimator::alpha(cell, 0, 500);
-}
-
-void KORecipeSearchController::unHideSelectedCell() {
-    if (QWidget* cell = m_tableView ? m_tableView->cellForRow(m_selectedIndexPath) : nullptr) {
-        KTAnimator::stopAll(cell, "alpha");
-        KTView::setAlpha(cell, 1);
-    }
+    m_cardPresenter->setTableView(m_tableView);
+    m_cardPresenter->openRecipe(m_viewModel.dataSourceArray().value(indexPath.section), indexPath,
+                                m_deviceId);
 }

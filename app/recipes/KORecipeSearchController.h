@@ -3,9 +3,6 @@
 #include "recipes/KOMenuViewModel.h"
 #include "recipes/KORecipeSearchHistoryCell.h"
 
-#include "widgets/KOCardModalTranstionAnimator.h"
-#include "widgets/KOCardPresentTranstionAnimating.h"
-
 #include <KTButton.h>
 #include <KTDisposable.h>
 #include <KTNotificationCenter.h>
@@ -20,6 +17,7 @@
 class KOMenuSearchNavigationBar;
 class KORefreshAutoNormalFooter;
 class KORefreshNormalHeader;
+class KORecipeCardPresenter;
 class KTImageView;
 
 // Recipe search: a history of searched keywords as tags (per user), and the results as recipe
@@ -27,7 +25,6 @@ class KTImageView;
 class KORecipeSearchController : public KTViewController,
                                  public KTTableViewDataSource,
                                  public KTTableViewDelegate,
-                                 public KOCardPresentTranstionAnimating,
                                  public KORecipeSearchHistoryCellDelegate {
     Q_OBJECT
 public:
@@ -84,12 +81,6 @@ public:
         searchGoodsWithKeyword(tag);
     }
 
-    QRect selectedCellFrameInWindow() override;
-    void hideSelectedCell() override;
-    void unHideSelectedCell() override;
-    std::shared_ptr<KTAnimatedTransitioning>
-    animationControllerForPresented(KTViewController* presented, KTViewController* presenting) override;
-
 protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -124,8 +115,7 @@ private:
     QWidget* m_snapImgBgView = nullptr;
     KTImageView* m_snapImgView = nullptr;
     bool m_clearing = false;
-    KTIndexPath m_selectedIndexPath;
-    std::shared_ptr<KOCardModalTranstionAnimator> m_animator;
+    KORecipeCardPresenter* m_cardPresenter = nullptr;
     KTDisposeBag m_bag;
     KTObserverToken m_favoriteToken;
 };

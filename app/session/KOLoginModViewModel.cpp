@@ -281,10 +281,28 @@ void KOLoginModViewModel::bindPhoneNumWithOpenId(const QString& openId, int logi
     sendForResult(request, std::move(block));
 }
 
-void KOLoginModViewModel::bindDevice(const QString& key, ResultBlock block) {
+void KOLoginModViewModel::bindDevice(const QString& key, BindBlock block) {
     auto request = std::make_shared<KOBindDeviceLoginRequest>();
     request->setKey(key);
-    sendForResult(request, std::move(block));
+    KONetworkBaseRequest::send(request, [block](const KPNetworkResponse& response) {
+        if (!block)
+            return;
+        BindAnswer answer;
+        answer.success = response.isSuccess();
+        answer.code = response.statueCode();
+        answer.answered = response.content().isObject();
+        answer.deviceId = response.data().toObject().value(QStringLiteral("did")).toString();
+        answer.data = response.data();
+        answer.message = answer.success ? successMessage(response) : failureMessage(response);
+        block(answer);
+    });
+}
+
+void KOLoginModViewModel::bindDevice(const QString& key, ResultBlock block) {
+    bindDevice(key, BindBlock([block](const BindAnswer& answer) {
+                   if (block)
+                       block(answer.success, answer.code, answer.data, answer.message);
+               }));
 }
 
 void KOLoginModViewModel::getMqttConfigWithCallback(bool retry, ResultBlock block) {

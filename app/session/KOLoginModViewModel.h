@@ -32,6 +32,20 @@ public:
         std::function<void(bool success, qint64 code, const QJsonValue& data, const QString& message)>;
     using SignOutBlock = std::function<void(bool success, const QString& message)>;
 
+    // The service's answer to binding an oven. A reply with the service's envelope is its
+    // verdict (answered); without one (no connection, a time-out, a broken reply) the binding may
+    // still have gone through. deviceId is the oven the service says it bound, empty when it
+    // names none.
+    struct BindAnswer {
+        bool success = false;
+        qint64 code = 0;
+        bool answered = false;
+        QString deviceId;
+        QJsonValue data;
+        QString message;
+    };
+    using BindBlock = std::function<void(const BindAnswer& answer)>;
+
     static const QString LoginSuccessNotification; // "kUserLoginSuccessNotification"
     // How long a failed list or broker-configuration fetch waits before its one retry.
     static constexpr int RetryDelayMs = 5000;
@@ -56,6 +70,8 @@ public:
                                      ResultBlock block);
     static void bindPhoneNumWithOpenId(const QString& openId, int loginType, bool loginConfirmFlag,
                                        ResultBlock block);
+    static void bindDevice(const QString& key, BindBlock block);
+    // The same, for callers that need only the result.
     static void bindDevice(const QString& key, ResultBlock block);
 
     static void getMqttConfigWithCallback(bool retry, ResultBlock block);

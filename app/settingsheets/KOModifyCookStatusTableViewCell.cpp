@@ -110,12 +110,12 @@ void KOModifyCookStatusTableViewCell::updateRulerViewData(const KOQuilOvenModeSe
         return;
     const double div = viewModel->type() == ModeSetTypeTime ? 60.0 : 1.0;
     auto& ruler = m_rulerView->settings();
-    ruler.minValue = viewModel->minValue().toDouble() / div;
-    ruler.maxValue = viewModel->maxValue().toDouble() / div;
-    ruler.minRealValue = viewModel->minRealValue().toDouble() / div;
-    ruler.maxRealValue = viewModel->maxRealValue().toDouble() / div;
-    ruler.unitValue = viewModel->unitValue().toDouble() / div;
-    ruler.defaultValue = viewModel->currentValue().toDouble() / div;
+    ruler.minValue = double(integerValue(viewModel->minValue())) / div;
+    ruler.maxValue = double(integerValue(viewModel->maxValue())) / div;
+    ruler.minRealValue = double(integerValue(viewModel->minRealValue())) / div;
+    ruler.maxRealValue = double(integerValue(viewModel->maxRealValue())) / div;
+    ruler.unitValue = double(integerValue(viewModel->unitValue())) / div;
+    ruler.defaultValue = double(integerValue(viewModel->currentValue())) / div;
     const qint64 textStep = integerValue(viewModel->textStep());
     const qint64 rulerStep = integerValue(viewModel->rulerStep());
     ruler.scalesCountBetweenScaleText = textStep;

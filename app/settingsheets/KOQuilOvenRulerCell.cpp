@@ -17,8 +17,9 @@
 #include <QMouseEvent>
 
 namespace {
+// The table's numbers are whole; the ruler measures in doubles.
 double rulerCellNumber(const QString& text) {
-    return text.toDouble();
+    return double(KOQuilText::integerValue(text));
 }
 } // namespace
 
@@ -156,8 +157,8 @@ void KOQuilOvenRulerCell::updateRulerViewData(const KOQuilOvenModeSetViewModelPt
     r.maxRealValue = rulerCellNumber(viewModel->maxRealValue()) / d;
     r.unitValue = rulerCellNumber(viewModel->unitValue()) / d;
     r.defaultValue = rulerCellNumber(viewModel->currentValue()) / d;
-    const qint64 textStep = qint64(rulerCellNumber(viewModel->textStep()));
-    const qint64 rulerStep = qint64(rulerCellNumber(viewModel->rulerStep()));
+    const qint64 textStep = KOQuilText::integerValue(viewModel->textStep());
+    const qint64 rulerStep = KOQuilText::integerValue(viewModel->rulerStep());
     r.scalesCountBetweenScaleText = textStep;
     r.scalesCountBetweenLargeLine = rulerStep;
     r.lineSpace = textStep <= 2 && rulerStep <= 2 ? 37 : 18;
@@ -189,9 +190,10 @@ QString KOQuilOvenRulerCell::scaleText(double value) const {
 QString KOQuilOvenRulerCell::didScroll(double value) {
     const double t = value * divisor();
     if (m_viewModel) {
-        const qint64 minReal = qint64(rulerCellNumber(m_viewModel->minRealValue()));
-        const qint64 maxReal = qint64(rulerCellNumber(m_viewModel->maxRealValue()));
-        if (minReal <= t && t <= maxReal && m_viewModel->currentValue().toLongLong() != qint64(t))
+        const qint64 minReal = KOQuilText::integerValue(m_viewModel->minRealValue());
+        const qint64 maxReal = KOQuilText::integerValue(m_viewModel->maxRealValue());
+        if (minReal <= t && t <= maxReal &&
+            KOQuilText::integerValue(m_viewModel->currentValue()) != qint64(t))
             m_viewModel->updateCurrentValue(QString::number(t, 'f', 0));
         if (m_viewModel->type() == ModeSetTypeTemperature)
             return QString::number(value, 'f', 0) + QStringLiteral("°C");
@@ -229,7 +231,7 @@ QString KOQuilOvenRulerCell::getReturnString(double value, bool needUnit) const 
         const qint64 h = total / 3600;
         const qint64 m = (total / 60) % 60;
         if (h > 0) {
-            const qint64 stepMinutes = m_viewModel->unitValue().toLongLong() / 60;
+            const qint64 stepMinutes = KOQuilText::integerValue(m_viewModel->unitValue()) / 60;
             if (stepMinutes >= 60 || stepMinutes == 10)
                 return KOStringUtil::stringWithDecimal(double(h) + double(m) / 60.0, 2) + QStringLiteral("h");
             return QStringLiteral("%1:%2").arg(h).arg(m, 2, 10, QLatin1Char('0'));

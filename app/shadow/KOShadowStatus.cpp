@@ -47,9 +47,18 @@ bool KOShadowStatus::isPreHeatStatus(Number, Number shadowMode) {
 }
 
 bool KOShadowStatus::isShowWhiteTabBar(Number recipeMenu, Number shadowMode) {
+    return koShadowStatusIsIdleMenu(koShadowStatusValue(recipeMenu)) || !confirmsStart(shadowMode);
+}
+
+bool KOShadowStatus::checkDeviceIsWorkingWithActionType(Number action, Number ovenStatus) {
+    const qint64 status = koShadowStatusValue(ovenStatus);
+    return status == OvenStatusWorking ||
+           (status == OvenStatusIdle && koShadowStatusValue(action) == ActionTypeStart);
+}
+
+bool KOShadowStatus::confirmsStart(Number shadowMode) {
     const qint64 status = koShadowStatusValue(shadowMode);
-    return koShadowStatusIsIdleMenu(koShadowStatusValue(recipeMenu)) ||
-           (status != CookingStatusTimeout && koShadowStatusIsWaitingStatus(status));
+    return status == CookingStatusTimeout || !koShadowStatusIsWaitingStatus(status);
 }
 
 bool KOShadowStatus::isCookingStatus(Number recipeMenu, Number shadowMode) {

@@ -33,6 +33,13 @@ public:
     // A mode other than 0 and 12.
     static bool isShowWorkingMenu(Number recipeMenu);
 
+    // The oven has a programme in hand: it works (oven status 1), or it is idle with start
+    // (action 4) as its last command. A start page refuses a second start then.
+    static bool checkDeviceIsWorkingWithActionType(Number action, Number ovenStatus);
+    // A shadow after a start confirms it when the cooking status is not a waiting one (a
+    // timed-out programme, 12, still counts as the start having arrived).
+    static bool confirmsStart(Number shadowMode);
+
     // The start button's title while the oven is busy, localised; nullopt while it waits or for
     // a status without a title.
     static std::optional<QString> showCookingBtnTitleWithMenu(Number recipeMenu, Number shadowMode);

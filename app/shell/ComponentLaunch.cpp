@@ -4,10 +4,13 @@
 #include "session/KOServiceKeys.h"
 #include "widgets/KPTipsUtil.h"
 
+#include <KTJson.h>
 #include <KTLog.h>
 #include <KTReachability.h>
 #include <KTScheduler.h>
 
+#include <algorithm>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -68,16 +71,10 @@ std::optional<int> ComponentLaunch::qqShareResult(const QUrl& url) {
     const int at = text.indexOf(marker);
     if (at < 0)
         return std::nullopt;
-    // Leading digits only: the value stops at the next "&".
-    int i = at + int(marker.size());
-    QString digits;
-    if (i < text.size() && (text.at(i) == QLatin1Char('-') || text.at(i) == QLatin1Char('+')))
-        digits.append(text.at(i++));
-    while (i < text.size() && text.at(i).isDigit())
-        digits.append(text.at(i++));
-    bool ok = false;
-    const int value = digits.toInt(&ok);
-    return ok ? value : 0;
+    // Leading digits only: the value stops at the next "&"; none reads as 0. A number beyond an
+    // int is a failure all the same.
+    const qint64 value = KTJson::leadingInteger(QStringView(text).mid(at + marker.size())).value_or(0);
+    return int(std::clamp<qint64>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 bool ComponentLaunch::openURL(const QUrl& url, const QVariantMap& options) {

@@ -344,11 +344,14 @@ TEST_F(BindingTestbed, AnOvenBoundToAnotherAccountReturnsToTheStartPage) {
 
 TEST_F(BindingTestbed, AnOvenTheAccountAlreadyHoldsCountsAsBound) {
     // Bound earlier (another phone of the same account): the service answers 20004.
-    std::optional<qint64> first;
+    std::optional<KOLoginModViewModel::BindAnswer> first;
     KOLoginModViewModel::bindDevice(
-        kOvenKey, [&](bool ok, qint64 code, const QJsonValue&, const QString&) { first = ok ? 0 : code; });
+        kOvenKey,
+        KOLoginModViewModel::BindBlock([&](const KOLoginModViewModel::BindAnswer& a) { first = a; }));
     ASSERT_TRUE(KTTestSupport::waitUntil([&] { return first.has_value(); }, 10000));
-    ASSERT_EQ(*first, 0);
+    ASSERT_TRUE(first->success);
+    EXPECT_TRUE(first->answered);
+    EXPECT_EQ(first->deviceId, kOven) << "the service names the oven it bound";
     std::optional<qint64> again;
     KOLoginModViewModel::bindDevice(
         kOvenKey, [&](bool ok, qint64 code, const QJsonValue&, const QString&) { again = ok ? 0 : code; });

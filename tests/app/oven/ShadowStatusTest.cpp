@@ -67,6 +67,28 @@ TEST(ShadowStatus, WorkingMenuIsAnyModeButNoneAndCleaning) {
         EXPECT_TRUE(KOShadowStatus::isShowWorkingMenu(menu)) << menu;
 }
 
+TEST(ShadowStatus, AProgrammeInHandIsAWorkingOvenOrAnIdleOneLastToldToStart) {
+    struct Case {
+        ShadowStatusNumber action;
+        ShadowStatusNumber ovenStatus;
+        bool working;
+    };
+    const Case cases[] = {
+        {0, 1, true},
+        {6, 1, true},
+        {4, 0, true},
+        {5, 0, false},
+        {4, 2, false},
+        {4, 6, false},
+        {shadowStatusNil, shadowStatusNil, false},
+        {4, shadowStatusNil, true},
+        {shadowStatusNil, 1, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(KOShadowStatus::checkDeviceIsWorkingWithActionType(c.action, c.ovenStatus), c.working)
+            << c.action.value_or(-1) << " " << c.ovenStatus.value_or(-1);
+}
+
 TEST(ShadowStatus, TitleIsLookedUpInTheCurrentLanguage) {
     KTLocalization::setTableOverride(QStringLiteral("en_US"),
                                      {{QStringLiteral("烹饪中"), QStringLiteral("Cooking")}});

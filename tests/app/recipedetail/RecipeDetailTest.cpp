@@ -3,6 +3,7 @@
 #include "recipedetail/KOMenuDetailViewModel.h"
 #include "recipedetail/KOMenuStartFlow.h"
 #include "session/KONetworkStatus.h"
+#include "shadow/KOShadowStatus.h"
 #include "widgets/KOProgressHUD.h"
 #include "widgets/KOStatusAlert.h"
 
@@ -332,8 +333,8 @@ TEST_F(RecipeDetail, StartDecisionSaysWhatIsSentAndWhatIsShown) {
     d = KOMenuStartFlow::decide(empty, 2, QJsonObject{{"code", 0}}, probe);
     EXPECT_FALSE(d.send);
     EXPECT_FALSE(d.readyAlert);
-    EXPECT_TRUE(KOMenuStartFlow::confirmsStart(12));
-    EXPECT_FALSE(KOMenuStartFlow::confirmsStart(10));
+    EXPECT_TRUE(KOShadowStatus::confirmsStart(12));
+    EXPECT_FALSE(KOShadowStatus::confirmsStart(10));
 }
 
 TEST_F(RecipeDetail, TheProgrammeIsResolvedOnceAndAMissingMatchStartsNothing) {

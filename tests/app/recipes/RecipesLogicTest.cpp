@@ -330,6 +330,7 @@ TEST_F(RecipesLogic, CardShowsNameTimeAndFollowsItsRecipe) {
     const TimeCase times[] = {{QString(), QString()},
                               {QStringLiteral("0"), QStringLiteral("烹饪时长：0分钟")},
                               {QStringLiteral("90"), QStringLiteral("烹饪时长：1分钟")},
+                              {QStringLiteral("90.5"), QStringLiteral("烹饪时长：1分钟")},
                               {QStringLiteral("3600"), QStringLiteral("烹饪时长：1小时")},
                               {QStringLiteral("5400"), QStringLiteral("烹饪时长：1小时30分钟")}};
     for (const TimeCase& t : times)

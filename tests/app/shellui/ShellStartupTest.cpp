@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QWFlexDotView.h>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -261,6 +262,8 @@ TEST_F(ShellStartup, QqShareResultIsReadFromTheCallbackText) {
         {"tencent1://response?a=1&error=0&version=3", 0},
         {"tencent1://response?a=1&error=-4&version=3", -4},
         {"tencent1://response?a=1&error=12x&version=3", 12},
+        // Too large for an int is still a failure, never read as 0 (success).
+        {"tencent1://response?a=1&error=99999999999&version=3", std::numeric_limits<int>::max()},
         {"tencent1://response?a=1&error=0", std::nullopt},
         {"tencent1://response?a=1&version=3", std::nullopt},
     };
