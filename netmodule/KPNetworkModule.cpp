@@ -221,23 +221,23 @@ bool KPNetworkModule::needRequestInterceptor(KPNetworkRequest* request) const {
     return send;
 }
 
-QString KPNetworkModule::prepareSend(KPNetworkRequest* request, KPNetworkURLRequest* urlRequest) {
+bool KPNetworkModule::prepareSend(KPNetworkRequest* request, KPNetworkURLRequest* urlRequest) {
     KPNetworkConfigure* config = KPNetworkConfigure::shareInstance();
     if (!request || !needRequestInterceptor(request)) {
         if (config->enableDebug())
             KTLog::info(kCategory, QStringLiteral("该请求已经取消"));
-        return QString();
+        return false;
     }
     // The full dumps hold addresses, headers and parameters: only with the switch on, redacted.
     if (config->enableDebug())
         KPNetworkLogger::logDebugInfoWithRequest(request);
     *urlRequest = request->generateRequest();
-    return QStringLiteral("ok");
+    return true;
 }
 
 QString KPNetworkModule::sendRequest(KPNetworkRequest* request, CompletionBlock complete) {
     KPNetworkURLRequest urlRequest;
-    if (prepareSend(request, &urlRequest).isNull())
+    if (!prepareSend(request, &urlRequest))
         return QString();
     auto task = std::make_shared<KPNetworkTask>();
     task->kind = KPNetworkTask::KindData;
@@ -257,7 +257,7 @@ QString KPNetworkModule::sendRequestWithConfigBlock(const ConfigBlock& configBlo
 QString KPNetworkModule::sendRequest(KPNetworkRequest* request, DestinationBlock destination,
                                      ProgressBlock progress, CompletionBlock complete) {
     KPNetworkURLRequest urlRequest;
-    if (prepareSend(request, &urlRequest).isNull())
+    if (!prepareSend(request, &urlRequest))
         return QString();
     auto task = std::make_shared<KPNetworkTask>();
     task->kind = KPNetworkTask::KindDownload;
@@ -280,7 +280,7 @@ QString KPNetworkModule::sendRequestWithConfigBlock(const ConfigBlock& configBlo
 QString KPNetworkModule::sendRequest(KPNetworkRequest* request, const QByteArray& fromData,
                                      ProgressBlock progress, CompletionBlock complete) {
     KPNetworkURLRequest urlRequest;
-    if (prepareSend(request, &urlRequest).isNull())
+    if (!prepareSend(request, &urlRequest))
         return QString();
     urlRequest.setHttpBody(fromData);
     urlRequest.removeHeader(QStringLiteral("Content-Length"));

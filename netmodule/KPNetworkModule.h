@@ -149,7 +149,8 @@ private:
     void releaseSlot(const std::shared_ptr<KPNetworkTask>& task);
     void replyFinished(const std::shared_ptr<KPNetworkTask>& task);
     void sendChainStep(const std::shared_ptr<KPNetworkChainRequest>& chain, const QString& uuid);
-    QString prepareSend(KPNetworkRequest* request, KPNetworkURLRequest* urlRequest);
+    // False when an interceptor declined the request (nothing is sent); otherwise fills urlRequest.
+    bool prepareSend(KPNetworkRequest* request, KPNetworkURLRequest* urlRequest);
 
     QHash<QString, std::shared_ptr<KPNetworkTask>> m_reqeustDictionary;
     QNetworkAccessManager* m_sessionManager = nullptr;

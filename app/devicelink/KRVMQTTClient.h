@@ -2,8 +2,8 @@
 
 #include "devicelink/KRVClientConfig.h"
 #include "devicelink/KRVClientDelagte.h"
+#include "devicelink/KRVMQTTRequests.h"
 #include "devicelink/KRVMosquittoClient.h"
-#include "devicelink/KRVQOS.h"
 
 #include <QList>
 #include <QPair>

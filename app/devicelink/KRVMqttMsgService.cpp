@@ -7,31 +7,27 @@
 #include "devicelink/KPMQTTRedirect.h"
 #include "devicelink/KRVClientConfig.h"
 #include "devicelink/KRVConnect.h"
+#include "devicelink/KRVParsingRev.h"
 #include "devicelink/KRVSession.h"
+#include "devicelink/KRVShadowResFactory.h"
 #include "devicelink/KRVTipsReconnectHud.h"
 #include "devicelink/NotificationName.h"
+#include "devicelink/Topic.h"
 #include "session/KOLoginUtil.h"
 #include "session/KOSessionNotifications.h"
 #include "session/KOStringUtil.h"
 #include "session/KOUserInfo.h"
-#include "shadow/KRVParsingRev.h"
 #include "shadow/KRVShadowData.h"
 #include "shadow/KRVShadowDesired.h"
 #include "shadow/KRVShadowEnums.h"
 #include "shadow/KRVShadowRes.h"
-#include "shadow/KRVShadowResFactory.h"
-#include "shadow/KRVTopic.h"
 
 #include "KTAppLifecycle.h"
 #include "KTLog.h"
-#include "KTPhoneProfile.h"
 #include "KTReachability.h"
 
-#include <QEvent>
 #include <QJsonDocument>
-#include <QLabel>
 #include <QRegularExpression>
-#include <QWidget>
 
 namespace {
 const QString kCategory = QStringLiteral("mqtt");
@@ -40,32 +36,6 @@ QString compactJson(const QJsonObject& object) {
     return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
 }
 
-// The dictionary as the overlay shows it: one "key = value;" per line, nested values indented,
-// so a narrow label wraps between members rather than inside them.
-QString describe(const QJsonValue& value, int depth) {
-    const QString indent(depth * 4, QLatin1Char(' '));
-    if (value.isObject()) {
-        const QJsonObject object = value.toObject();
-        QString out = QStringLiteral("{\n");
-        for (auto it = object.begin(); it != object.end(); ++it)
-            out += indent + QStringLiteral("    ") + it.key() + QStringLiteral(" = ") +
-                   describe(it.value(), depth + 1) + QStringLiteral(";\n");
-        return out + indent + QLatin1Char('}');
-    }
-    if (value.isArray()) {
-        QStringList items;
-        for (const QJsonValue& item : value.toArray())
-            items << describe(item, depth + 1);
-        return QLatin1Char('(') + items.join(QStringLiteral(", ")) + QLatin1Char(')');
-    }
-    if (value.isString())
-        return value.toString();
-    if (value.isBool())
-        return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
-    if (value.isDouble())
-        return QString::number(value.toDouble(), 'g', 17);
-    return QStringLiteral("<null>");
-}
 } // namespace
 
 KRVMqttMsgService* KRVMqttMsgService::share() {
@@ -110,8 +80,7 @@ void KRVMqttMsgService::connectMQTTServiceWithDevice(const KOOvenDeviceModelPtr&
     cancelPendingTimers();
     m_deviceModel = device;
     m_mqttConfigInfos = config;
-    m_controlCount = 0;
-    m_updateCount = 0;
+    m_debugOverlay.resetCounts();
     debugViewsHidden(DebugViewsModeShow);
     m_redirect = std::make_unique<KPMQTTRedirect>(newDid);
     connnectMQTTService();
@@ -179,8 +148,7 @@ void KRVMqttMsgService::disConnectMQTTService() {
     KRVConnect::shared()->disConnect();
     KTLog::info(kCategory, QStringLiteral("app >>>>>>> disConnectMQTTService"));
     debugViewsHidden(DebugViewsModeHide);
-    m_controlCount = 0;
-    m_updateCount = 0;
+    m_debugOverlay.resetCounts();
     if (m_redirect)
         m_redirect->closeFile();
     removeSysNotification();
@@ -511,95 +479,20 @@ QJsonObject KRVMqttMsgService::updateSummary(const QJsonObject& shadow) {
     return summary;
 }
 
-static QLabel* makeDebugLabel(int tag) {
-    auto* label = new QLabel;
-    QFont font = label->font();
-    font.setBold(true);
-    font.setPixelSize(15);
-    label->setFont(font);
-    label->setWordWrap(true);
-    label->setStyleSheet(QStringLiteral("color: blue; background-color: rgba(0, 0, 0, 77);"));
-    label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    label->setProperty("tag", tag);
-    return label;
-}
-
-QLabel* KRVMqttMsgService::controlLabel() {
-    if (!m_controlLabel)
-        m_controlLabel = makeDebugLabel(20);
-    return m_controlLabel;
-}
-
-QLabel* KRVMqttMsgService::updateLabel() {
-    if (!m_updateLabel)
-        m_updateLabel = makeDebugLabel(10);
-    return m_updateLabel;
-}
-
 void KRVMqttMsgService::debugViewsLayoutWithView(QWidget* view) {
-    if (!view)
-        return;
-    if (m_debugHost && m_debugHost != view)
-        m_debugHost->removeEventFilter(this);
-    m_debugHost = view;
-    updateLabel()->setParent(view);
-    controlLabel()->setParent(view);
-    view->installEventFilter(this);
-    layoutDebugViews();
-    applyDebugVisibility();
-    updateLabel()->raise();
-    controlLabel()->raise();
-}
-
-void KRVMqttMsgService::layoutDebugViews() {
-    if (!m_debugHost)
-        return;
-    const int width = m_debugHost->width();
-    QLabel* update = updateLabel();
-    const int top = KTPhoneProfile::current().statusBarHeight + 44;
-    update->setGeometry(3, top, width / 2, update->heightForWidth(width / 2));
-    QLabel* control = controlLabel();
-    const int height = control->heightForWidth(width);
-    control->setGeometry(0, m_debugHost->height() - height, width, height);
-}
-
-bool KRVMqttMsgService::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_debugHost && event->type() == QEvent::Resize)
-        layoutDebugViews();
-    return QObject::eventFilter(watched, event);
+    m_debugOverlay.layoutWithView(view);
 }
 
 void KRVMqttMsgService::debugViewsHidden(int mode) {
-    if (mode == DebugViewsModeToggle) {
-        m_updateHidden = !m_updateHidden;
-        m_controlHidden = !m_controlHidden;
-    } else {
-        m_updateHidden = m_controlHidden = mode != 0;
-    }
-    applyDebugVisibility();
-}
-
-void KRVMqttMsgService::applyDebugVisibility() {
-    // A label not yet placed in a window keeps only the flag; placing it applies it.
-    if (updateLabel()->parentWidget())
-        updateLabel()->setVisible(!m_updateHidden);
-    if (controlLabel()->parentWidget())
-        controlLabel()->setVisible(!m_controlHidden);
+    m_debugOverlay.setHidden(mode);
 }
 
 void KRVMqttMsgService::showControlShadow(const QJsonObject& dict) {
-    if (dict.isEmpty())
-        return;
-    ++m_controlCount;
-    controlLabel()->setText(QStringLiteral("第%1次\n%2").arg(m_controlCount).arg(describe(dict, 0)));
-    layoutDebugViews();
+    m_debugOverlay.showControl(dict);
 }
 
 void KRVMqttMsgService::showUpdataShadow(const QJsonObject& shadow) {
     if (m_redirect)
         m_redirect->saveRedirect(QString::fromUtf8(QJsonDocument(shadow).toJson(QJsonDocument::Indented)));
-    ++m_updateCount;
-    updateLabel()->setText(
-        QStringLiteral("第%1次收到数据\n%2").arg(m_updateCount).arg(describe(updateSummary(shadow), 0)));
-    layoutDebugViews();
+    m_debugOverlay.showUpdate(updateSummary(shadow));
 }

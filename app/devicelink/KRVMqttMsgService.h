@@ -1,5 +1,6 @@
 #pragma once
 
+#include "devicelink/KRVGatewayDebugOverlay.h"
 #include "devicelink/KRVMQTTConfigInfos.h"
 #include "session/KOOvenDeviceModel.h"
 #include "shadow/KRVShadowSnapshot.h"
@@ -19,8 +20,6 @@
 class KPMQTTRedirect;
 class QLabel;
 class QWidget;
-
-enum DebugViewsMode : int { DebugViewsModeShow = 0, DebugViewsModeHide = 1, DebugViewsModeToggle = 2 };
 
 // What the gateway shows on screen while the link comes back: by default the "iot_load" card
 // (KRVTipsReconnectHud); the tab bar sets its host and when to skip it.
@@ -52,12 +51,12 @@ public:
     std::shared_ptr<KRVMQTTConfigInfos> mqttConfigInfos() const { return m_mqttConfigInfos; }
     bool isReceiveMessage() const { return m_isReceiveMessage; }
     KPMQTTRedirect* redirect() const { return m_redirect.get(); }
-    QLabel* controlLabel();
-    QLabel* updateLabel();
-    quint64 updateCount() const { return m_updateCount; }
-    quint64 controlCount() const { return m_controlCount; }
-    bool isUpdateLabelHidden() const { return m_updateHidden; }
-    bool isControlLabelHidden() const { return m_controlHidden; }
+    QLabel* controlLabel() { return m_debugOverlay.controlLabel(); }
+    QLabel* updateLabel() { return m_debugOverlay.updateLabel(); }
+    quint64 updateCount() const { return m_debugOverlay.updateCount(); }
+    quint64 controlCount() const { return m_debugOverlay.controlCount(); }
+    bool isUpdateLabelHidden() const { return m_debugOverlay.isUpdateLabelHidden(); }
+    bool isControlLabelHidden() const { return m_debugOverlay.isControlLabelHidden(); }
 
     void connectMQTTServiceWithDevice(const KOOvenDeviceModelPtr& device,
                                       const std::shared_ptr<KRVMQTTConfigInfos>& config);
@@ -89,9 +88,6 @@ public:
     // The integer reading of a summary or version value (the leading integer of a text, a number
     // cut to an integer, true as 1).
     static qint64 integerValue(const QJsonValue& value);
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     KRVMqttMsgService();
@@ -127,8 +123,6 @@ private:
     void applicationDidBecomeActiveNotification();
     void applicationWillTerminateNotification();
     void networkDidChange(const KTNotification& notification);
-    void layoutDebugViews();
-    void applyDebugVisibility();
     static QString userId();
     static QString deviceId();
 
@@ -137,13 +131,7 @@ private:
     std::shared_ptr<KRVMQTTConfigInfos> m_mqttConfigInfos;
     std::atomic<bool> m_isReceiveMessage{false};
     std::unique_ptr<KPMQTTRedirect> m_redirect;
-    QPointer<QLabel> m_controlLabel;
-    QPointer<QLabel> m_updateLabel;
-    QPointer<QWidget> m_debugHost;
-    bool m_updateHidden = false;
-    bool m_controlHidden = false;
-    quint64 m_updateCount = 0;
-    quint64 m_controlCount = 0;
+    KRVGatewayDebugOverlay m_debugOverlay;
     std::shared_ptr<KRVReconnectHud> m_hud;
 
     // The topics of the last subscription, so a switch or a teardown unsubscribes exactly those.

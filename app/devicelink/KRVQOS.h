@@ -1,11 +1,10 @@
 #pragma once
 
-// The level enumeration and the request records are shared with the shadow model, which fills
-// the records in.
-#include "shadow/KRVMQTTRequests.h"
-
 #include <QString>
 #include <optional>
+
+// The MQTT quality of service of a request.
+enum class KRVQOS : int { qos0 = 0, qos1 = 1, qos2 = 2 };
 
 // Levels 0 to 2 map to their case; anything else is no level at all.
 inline std::optional<KRVQOS> KRVQOSFromRaw(int raw) {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "devicelink/KRVClientDelagte.h"
-#include "devicelink/KRVQOS.h"
+#include "devicelink/KRVMQTTRequests.h"
 
 #include <QObject>
 #include <QVariantMap>

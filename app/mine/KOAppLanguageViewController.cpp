@@ -1,6 +1,7 @@
 #include "mine/KOAppLanguageViewController.h"
 #include "widgets/KOPageLook.h"
 
+#include "session/KOLanguageSync.h"
 #include "session/KOShellPresenter.h"
 
 #include <KTFont.h>
@@ -141,5 +142,5 @@ void KOAppLanguageViewController::clickRightBtn() {
     KOShellPresenter::shared().updateAPPLanguage();
     // The rebuild above takes this page away; the request is not tied to it. A change the server
     // does not take now is sent again later.
-    KOLanguageViewModel::syncLanguage(chosen);
+    KOLanguageSync::shared().syncLanguage(chosen);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mine/KOLanguageViewModel.h"
+#include "session/KOLanguageViewModel.h"
 #include "widgets/KOInsetGroupedCell.h"
 #include "widgets/KOMineBaseController.h"
 

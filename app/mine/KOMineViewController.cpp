@@ -1,7 +1,6 @@
 #include "mine/KOMineViewController.h"
 #include "widgets/KOPageLook.h"
 
-#include "mine/KOLanguageViewModel.h"
 #include "mine/KOMineHeader.h"
 #include "mine/KOMineMenuCell.h"
 #include "session/KOUserInfo.h"
@@ -11,15 +10,7 @@
 #include <QLabel>
 #include <QUrl>
 
-KOMineViewController::KOMineViewController(QObject* parent) : KTViewController(parent) {
-    // The tab bar makes this page at every start of a signed-in session: a language change the
-    // server did not take last time goes to it now, once per run.
-    static bool languageSynced = false;
-    if (!languageSynced && KOUserInfo::isLogin()) {
-        languageSynced = true;
-        KOLanguageViewModel::syncPendingLanguage();
-    }
-}
+KOMineViewController::KOMineViewController(QObject* parent) : KTViewController(parent) {}
 
 KOMineViewController::~KOMineViewController() {
     m_bag.disposeAll();

@@ -7,6 +7,7 @@
 #include "session/KRVConstant.h"
 #include "session/RSAUtil.h"
 
+#include <KTFont.h>
 #include <KTJson.h>
 #include <KTLocalization.h>
 #include <KTLog.h>
@@ -110,13 +111,8 @@ void KOLoginUtil::showAlerView(qint64 mode, const QString& title, const QString&
     }
     presenter.showStatusAlert(QString(), KOLocalized(title), KOLocalized(content),
                               KOLocalized(QStringLiteral("知道了")), []() { postFinished(); });
-    QFont regular(QStringLiteral("PingFang SC"));
-    regular.setPixelSize(16);
-    QFont medium(QStringLiteral("PingFang SC"));
-    medium.setPixelSize(16);
-    medium.setWeight(QFont::Medium);
-    const QList<KOPromptButton> buttons{{QStringLiteral("暂不更新"), QColor(Qt::black), regular},
-                                        {QStringLiteral("立即更新"), QColor(255, 63, 0), medium}};
+    const QList<KOPromptButton> buttons{{QStringLiteral("暂不更新"), QColor(Qt::black), KTFont::regular(16)},
+                                        {QStringLiteral("立即更新"), QColor(255, 63, 0), KTFont::medium(16)}};
     presenter.showOptionAlert(title, content, buttons, [url](int index) {
         postFinished();
         if (index == 1)

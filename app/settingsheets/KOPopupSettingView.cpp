@@ -211,7 +211,7 @@ void KOPopupSettingView::hide(std::function<void()> done) {
         });
 }
 
-void KOPopupSettingView::hide() {
+void KOPopupSettingView::cancel() {
     if (m_hiding)
         return;
     if (m_cancleBlock)
@@ -258,7 +258,7 @@ void KOPopupSettingView::resizeEvent(QResizeEvent* event) {
 bool KOPopupSettingView::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_mask && event->type() == QEvent::MouseButtonPress) {
         // A touch on the dimmed background cancels.
-        hide();
+        cancel();
         return true;
     }
     if (watched == m_switchImg && event->type() == QEvent::MouseButtonRelease && m_switchImg->isVisible()) {

@@ -35,8 +35,8 @@ public:
     void show();
     // Slides the sheet away over 0.5 s, then runs the callback and removes the sheet.
     void hide(std::function<void()> done);
-    // The cancel path: the backdrop and the cancel button.
-    void hide();
+    // The cancel path (a touch on the dimmed backdrop): runs the owner's cancel block, then closes.
+    void cancel();
     // The OK path.
     void commitCallBack();
     // The probe switch.

@@ -1,5 +1,6 @@
 #include "shell/NetworkLaunch.h"
 
+#include "session/KOLanguageSync.h"
 #include "session/KOServerEnvironment.h"
 #include "session/KOShellPresenter.h"
 #include "session/KOUserInfo.h"
@@ -37,6 +38,9 @@ void NetworkLaunch::executeCommand() {
     configure->setGeneralDynamicHeaders([](const QJsonObject&) { return dynamicHeaders(); });
     configure->setResponseUnifiedCallBack(
         [this](const QJsonValue& content, const KPNetworkError* error) { handleResponse(content, error); });
+    // A language the server did not take in an earlier run goes now that requests can be sent,
+    // and again at each sign-in.
+    KOLanguageSync::shared().start();
 }
 
 QMap<QString, QString> NetworkLaunch::dynamicHeaders() {

@@ -14,10 +14,6 @@
 
 #include <QPointer>
 
-namespace {
-const char* const kRootKeyProperty = "koRootKey";
-}
-
 WindowLaunch* WindowLaunch::shareLaunch() {
     static WindowLaunch* launch = new WindowLaunch;
     return launch;
@@ -36,27 +32,44 @@ void WindowLaunch::executeCommand() {
     AppDelegate::shared()->window()->makeKeyAndVisible();
 }
 
-QString WindowLaunch::rootKeyForSession() {
+WindowLaunch::RootKey WindowLaunch::rootKeyForSession() {
     KOUserInfo* info = KOUserInfo::userInfo();
-    const QString server = KOServerEnvironment::currentServer();
+    RootKey key;
+    key.server = KOServerEnvironment::currentServer();
     if (!KOUserInfo::isLogin())
-        return QStringLiteral("login|") + server;
+        return key;
+    key.memberId = info->member_id();
     const KOOvenDeviceModelPtr device = info->deviceModel();
-    if (device && !device->did().isNull())
-        return QStringLiteral("tabs|%1|%2|%3").arg(info->member_id(), device->did(), server);
-    return QStringLiteral("bind|%1|%2").arg(info->member_id(), server);
+    if (device && !device->did().isNull()) {
+        key.screen = RootKey::ScreenTabs;
+        key.did = device->did();
+    } else {
+        key.screen = RootKey::ScreenBind;
+    }
+    return key;
 }
 
-QString WindowLaunch::rootKeyOf(const KTViewController* root) {
-    return root ? root->property(kRootKeyProperty).toString() : QString();
+void WindowLaunch::keyRoot(KTViewController* root, const RootKey& key) {
+    m_keyedRoot = root;
+    m_rootKey = key;
+    // The sign-in pages sign in without a new root (an account without an oven gets the start
+    // page pushed onto the sign-in page's stack). A root built on one side of a sign-in stands no
+    // longer for the session once it has crossed to the other, so the next request rebuilds it.
+    const bool builtSignedIn = KOUserInfo::isLogin();
+    QPointer<KTViewController> weakRoot(root);
+    QObject::connect(KOUserInfo::userInfo(), &KOUserInfo::tokenChanged, root,
+                     [this, weakRoot, builtSignedIn] {
+                         if (weakRoot && weakRoot == m_keyedRoot && KOUserInfo::isLogin() != builtSignedIn)
+                             m_rootKey.reset();
+                     });
 }
 
 void WindowLaunch::setRootViewControllerWithWindow(KTWindow* window) {
     if (!window)
         return;
-    const QString key = rootKeyForSession();
+    const RootKey key = rootKeyForSession();
     KTViewController* root = nullptr;
-    if (key.startsWith(QLatin1String("tabs|"))) {
+    if (key.screen == RootKey::ScreenTabs) {
         auto* tabs = KOPageFactory::create(QStringLiteral("KOTabBarController"));
         root = tabs;
         // Chosen before the page loads, so only the oven tab's page is made at start.
@@ -66,9 +79,8 @@ void WindowLaunch::setRootViewControllerWithWindow(KTWindow* window) {
         if (auto* tabController = qobject_cast<KTTabBarController*>(tabs))
             tabController->setSelectedIndex(TabIndexOven);
     } else {
-        const QString page = key.startsWith(QLatin1String("bind|"))
-                                 ? QStringLiteral("KOBindPreviewViewController")
-                                 : QStringLiteral("KOInputPhoneNumVC");
+        const QString page = key.screen == RootKey::ScreenBind ? QStringLiteral("KOBindPreviewViewController")
+                                                               : QStringLiteral("KOInputPhoneNumVC");
         KTViewController* first = KOPageFactory::create(page);
         auto* nav = new KONavigationController(first);
         root = nav;
@@ -78,16 +90,7 @@ void WindowLaunch::setRootViewControllerWithWindow(KTWindow* window) {
         if (qobject_cast<KOPlaceholderPage*>(first))
             KOHiddenEntrance::attachEnvironmentPage(first->view(), nav);
     }
-    root->setProperty(kRootKeyProperty, key);
-    // The sign-in pages sign in without a new root (an account without an oven gets the start
-    // page pushed onto the sign-in page's stack). A root built on one side of a sign-in stands no
-    // longer for the session once it has crossed to the other, so the next request rebuilds it.
-    const bool builtSignedIn = KOUserInfo::isLogin();
-    QPointer<KTViewController> weakRoot(root);
-    QObject::connect(KOUserInfo::userInfo(), &KOUserInfo::tokenChanged, root, [weakRoot, builtSignedIn] {
-        if (weakRoot && KOUserInfo::isLogin() != builtSignedIn)
-            weakRoot->setProperty(kRootKeyProperty, QString());
-    });
+    keyRoot(root, key);
 }
 
 void WindowLaunch::updateRootViewController() {
@@ -97,7 +100,8 @@ void WindowLaunch::updateRootViewController() {
     // Several session events can ask for the same screen in a row (a lost session seen by
     // several requests, a logout notice after the local logout): the screen already shown for
     // this session stays, with whatever dialog the first event put over it.
-    if (window->rootViewController() && rootKeyOf(window->rootViewController()) == rootKeyForSession()) {
+    KTViewController* shown = window->rootViewController();
+    if (shown && shown == m_keyedRoot && m_rootKey == rootKeyForSession()) {
         window->makeKeyAndVisible();
         return;
     }
@@ -123,7 +127,7 @@ void WindowLaunch::updateAPPLanguage() {
     }
     // Overlays stay: the language page's own confirmation may still be fading out.
     window->setRootViewController(tabs);
-    tabs->setProperty(kRootKeyProperty, rootKeyForSession());
+    keyRoot(tabs, rootKeyForSession());
     QPointer<KTNavigationController> weakNav(nav);
     KTScheduler::shared().after(LanguagePopDelayMs, [weakNav]() {
         if (weakNav)

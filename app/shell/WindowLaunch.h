@@ -2,7 +2,10 @@
 
 #include "session/LaunchCommand.h"
 
+#include <QPointer>
 #include <QString>
+
+#include <optional>
 
 class KTWindow;
 class KTViewController;
@@ -23,12 +26,26 @@ public:
 
     // Which root the session asks for, with what it was built from; a rebuild that would show
     // the same thing again leaves the screen (and what is shown over it) as it is.
-    static QString rootKeyForSession();
-    static QString rootKeyOf(const KTViewController* root);
+    struct RootKey {
+        enum Screen : int { ScreenLogin, ScreenBind, ScreenTabs };
+        Screen screen = ScreenLogin;
+        QString memberId;
+        QString did;
+        QString server;
+        bool operator==(const RootKey&) const = default;
+    };
+    static RootKey rootKeyForSession();
 
     // How long after a language change the language page slides back.
     static constexpr qint64 LanguagePopDelayMs = 100;
 
 private:
     WindowLaunch() = default;
+    // Remembers which session the given root was built for.
+    void keyRoot(KTViewController* root, const RootKey& key);
+
+    // The root last built here and the session it stands for; empty once a sign-in or sign-out
+    // has crossed it.
+    QPointer<KTViewController> m_keyedRoot;
+    std::optional<RootKey> m_rootKey;
 };

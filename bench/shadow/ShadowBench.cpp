@@ -1,7 +1,7 @@
 // Reading a received report: the device link's message in, the shared model out.
 //   cmake --build --preset release --target bench_shadow
 //   build/release/bin/bench_shadow --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
-#include "shadow/KRVParsingRev.h"
+#include "devicelink/KRVParsingRev.h"
 #include "shadow/KRVShadowData.h"
 #include "shadow/KRVShadowSnapshot.h"
 

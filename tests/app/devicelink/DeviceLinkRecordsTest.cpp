@@ -2,6 +2,7 @@
 #include "devicelink/KRVClientDelagte.h"
 #include "devicelink/KRVClientMQTTFactory.h"
 #include "devicelink/KRVClientMsg.h"
+#include "devicelink/KRVMQTTRequests.h"
 #include "devicelink/KRVMQTTSSL.h"
 #include "devicelink/KRVQOS.h"
 #include "devicelink/NotificationName.h"

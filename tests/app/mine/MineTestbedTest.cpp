@@ -4,7 +4,7 @@
 #include "mine/KOInfoWebVC.h"
 #include "mine/KOInfosEditController.h"
 #include "mine/KOInfosEditViewModel.h"
-#include "mine/KOLanguageViewModel.h"
+#include "session/KOLanguageSync.h"
 #include "session/KOServerEnvironment.h"
 #include "session/KOUserInfo.h"
 
@@ -30,7 +30,7 @@ protected:
     }
     void TearDown() override {
         KPNetworkConfigure::shareInstance()->setGeneralServer(m_server);
-        KTUserDefaults::standard().removeObject(KOLanguageViewModel::PendingLanguageKey);
+        KTUserDefaults::standard().removeObject(KOLanguageSync::PendingLanguageKey);
         SignedInTestbed::TearDown();
     }
     // Points every request at a port nothing listens on: the server cannot be reached.
@@ -69,30 +69,44 @@ TEST_F(MineTestbed, SigningOutEndsTheSessionHereAndOnTheServer) {
     EXPECT_TRUE(KTTestSupport::waitUntil([&] { return !userInfoWith(token).isSuccess(); }, 10000));
 }
 
-TEST_F(MineTestbed, ALanguageTheServerDidNotTakeIsSentAgainLaterAndAtTheNextStart) {
+TEST_F(MineTestbed, ALanguageTheServerDidNotTakeIsSentAgainLaterAtTheNextStartAndSignIn) {
     const QString token = KOUserInfo::userInfo()->token();
     auto serverLanguage = [&] {
         return userInfoWith(token).data().toObject().value(QStringLiteral("lang")).toString();
     };
     goOffline();
-    KOLanguageViewModel::syncLanguage(QStringLiteral("en_US"));
-    ASSERT_TRUE(KTTestSupport::waitUntil([] { return !KOLanguageViewModel::isSyncingLanguage(); }, 10000));
-    EXPECT_EQ(KOLanguageViewModel::pendingLanguage(), QStringLiteral("en_US"));
+    KOLanguageSync::shared().syncLanguage(QStringLiteral("en_US"));
+    ASSERT_TRUE(
+        KTTestSupport::waitUntil([] { return !KOLanguageSync::shared().isSyncingLanguage(); }, 10000));
+    EXPECT_EQ(KOLanguageSync::pendingLanguage(), QStringLiteral("en_US"));
 
     // The network comes back: the kept choice goes.
     goOnline();
     KTReachability::shared().setStatusForTesting(KTReachability::StatusNotReachable);
     KTReachability::shared().setStatusForTesting(KTReachability::StatusViaWiFi);
-    ASSERT_TRUE(
-        KTTestSupport::waitUntil([] { return KOLanguageViewModel::pendingLanguage().isEmpty(); }, 10000));
+    ASSERT_TRUE(KTTestSupport::waitUntil([] { return KOLanguageSync::pendingLanguage().isEmpty(); }, 10000));
     EXPECT_EQ(serverLanguage(), QStringLiteral("en_US"));
 
     // A choice left from an earlier run goes at the start of this one.
-    KTUserDefaults::standard().setObject(KOLanguageViewModel::PendingLanguageKey, QStringLiteral("zh_TW"));
-    KOLanguageViewModel::syncPendingLanguage();
-    ASSERT_TRUE(
-        KTTestSupport::waitUntil([] { return KOLanguageViewModel::pendingLanguage().isEmpty(); }, 10000));
+    KTUserDefaults::standard().setObject(KOLanguageSync::PendingLanguageKey, QStringLiteral("zh_TW"));
+    KOLanguageSync::shared().start();
+    ASSERT_TRUE(KTTestSupport::waitUntil([] { return KOLanguageSync::pendingLanguage().isEmpty(); }, 10000));
     EXPECT_EQ(serverLanguage(), QStringLiteral("zh_TW"));
+
+    // One kept while signed out goes with the next sign-in.
+    KOInfosEditController::signOut();
+    ASSERT_FALSE(KOUserInfo::isLogin());
+    KTUserDefaults::standard().setObject(KOLanguageSync::PendingLanguageKey, QStringLiteral("es_US"));
+    KOLanguageSync::shared().syncPendingLanguage();
+    EXPECT_EQ(KOLanguageSync::pendingLanguage(), QStringLiteral("es_US"));
+    signInFresh();
+    ASSERT_TRUE(KTTestSupport::waitUntil([] { return KOLanguageSync::pendingLanguage().isEmpty(); }, 10000));
+    EXPECT_EQ(userInfoWith(KOUserInfo::userInfo()->token())
+                  .data()
+                  .toObject()
+                  .value(QStringLiteral("lang"))
+                  .toString(),
+              QStringLiteral("es_US"));
 }
 
 TEST_F(MineTestbed, BothDocumentsAreServedOverHttpsOnTheServerInUse) {

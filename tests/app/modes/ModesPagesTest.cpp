@@ -645,7 +645,7 @@ TEST(ModeDetailTest, SheetEditsACopyAndRefusesBelowTheProbeTarget) {
     sheet = page.popupSettingView();
     ASSERT_TRUE(sheet);
     sheet->viewModel()->updateCurrentValue(QStringLiteral("600"));
-    sheet->hide();
+    sheet->cancel();
     EXPECT_EQ(page.popupSettingView(), nullptr);
     EXPECT_EQ(mode->getModeSetViewModelByType(ModeSetTypeTime)->currentValue(), QStringLiteral("3600"));
     clock->advance(1000);

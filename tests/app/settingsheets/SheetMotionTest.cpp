@@ -342,7 +342,7 @@ TEST_F(ModePageSheetTest, UnitSwitchConvertsOnlyTemperatures) {
                       sheet->viewModel()->currentValue());
         }
         page->updateSmartShadow(unitReport(0));
-        sheet->hide();
+        sheet->cancel();
         clock->advance(600);
         motionFlushDeletes();
     }
@@ -369,7 +369,7 @@ TEST_F(ModePageSheetTest, UnitSwitchKeepsTheChosenGear) {
     EXPECT_EQ(sheet->viewModel()->currentValue(), QStringLiteral("1"));
     // Slow cooking lists its high gear first: the wheel stays on the low one below it.
     EXPECT_EQ(sheet->pickerView()->selectedIndexLeft(), 1);
-    sheet->hide();
+    sheet->cancel();
     clock->advance(600);
     motionFlushDeletes();
 }

@@ -1,13 +1,13 @@
 #include "ShadowTestSupport.h"
 
-#include "shadow/KRVShadowCommandFactory.h"
+#include "devicelink/KRVShadowCommandFactory.h"
+#include "devicelink/KRVShadowResFactory.h"
+#include "devicelink/Topic.h"
 #include "shadow/KRVShadowModeDesired.h"
 #include "shadow/KRVShadowRes.h"
-#include "shadow/KRVShadowResFactory.h"
 #include "shadow/KRVShadowStopVideo.h"
 #include "shadow/KRVShadowTool.h"
 #include "shadow/KRVShadowVersion.h"
-#include "shadow/KRVTopic.h"
 #include "shadow/KrvOvenDataService.h"
 
 #include "KTManualScheduler.h"

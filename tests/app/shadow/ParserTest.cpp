@@ -1,6 +1,6 @@
 #include "ShadowTestSupport.h"
 
-#include "shadow/KRVParsingRev.h"
+#include "devicelink/KRVParsingRev.h"
 #include "shadow/KRVShadowData.h"
 #include "shadow/KRVShadowSnapshot.h"
 
@@ -93,6 +93,8 @@ TEST(ShadowParser, TopicTimesPayload) {
         {"other topic of the oven", "$krv/iot/U1/D1/shadow/pub/desired", report, "{}", 0},
         {"reported with user segment", "$krv/iot/U1/D1/shadow/sub/reported", report, "{}", 0},
         {"no prefix", "D1/shadow/sub/reported", report, "{}", 0},
+        {"another root of the same shape", "$krv/iox/D1/shadow/sub/reported", report, "{}", 0},
+        {"event with a segment too many", "$krv/iot/U1/X/D1/biz/event", online, "{}", 0},
         {"word inside a segment", "$krv/iot/U1/D1/biz/events", online, "{}", 0},
         // An oven id holding "event" must not hide the oven's reports; a user id holding
         // "reported" must not turn events into reports.

@@ -1,8 +1,8 @@
 // Feeds arbitrary bytes to the received-message parser as the device link would hand them over,
 // then reads every report into the model and writes every result back as JSON, so a crash, a
 // leak or a broken invariant anywhere on the way in shows up.
+#include "devicelink/KRVParsingRev.h"
 #include "shadow/KRVJson.h"
-#include "shadow/KRVParsingRev.h"
 #include "shadow/KRVShadowData.h"
 #include "shadow/KRVShadowSnapshot.h"
 

@@ -27,17 +27,6 @@ public:
     // Input: the language code; sends it back on success.
     KTCommand<QString, QString>& modifyLanguageCommand();
 
-    // Tells the server the language the app now shows. Until the server has taken it the code
-    // stays stored under PendingLanguageKey: it is sent again when the network comes back and
-    // at the next start (syncPendingLanguage()). The latest choice wins.
-    static void syncLanguage(const QString& code);
-    // Sends the stored code, if any, when signed in.
-    static void syncPendingLanguage();
-    static QString pendingLanguage();
-    // Whether a code is on its way to the server now.
-    static bool isSyncingLanguage();
-    static const QString PendingLanguageKey; // "KOLanguagePendingSync"
-
 private:
     std::unique_ptr<KTCommand<QString, QString>> m_command;
 };

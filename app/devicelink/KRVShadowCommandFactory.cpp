@@ -1,6 +1,6 @@
-#include "shadow/KRVShadowCommandFactory.h"
+#include "devicelink/KRVShadowCommandFactory.h"
 
-#include "shadow/KRVTopic.h"
+#include "devicelink/Topic.h"
 
 KRVMQTTPublish KRVShadowCommandFactory::pulishPublicWithUid(const QString& uid, const QString& did,
                                                             const QString&, qint64, const QJsonValue&) {

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <QString>
+#include "devicelink/KRVQOS.h"
 
-// The MQTT quality of service of a request.
-enum class KRVQOS : int { qos0 = 0, qos1 = 1, qos2 = 2 };
+#include <QString>
 
 // A message to publish: the device link's session sends msg as text on topic, only while the
 // client is connected.

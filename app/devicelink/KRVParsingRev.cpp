@@ -1,5 +1,6 @@
-#include "shadow/KRVParsingRev.h"
+#include "devicelink/KRVParsingRev.h"
 
+#include "devicelink/Topic.h"
 #include "shadow/KRVJson.h"
 #include "shadow/KRVShadowData.h"
 
@@ -54,17 +55,16 @@ QJsonObject normaliseReport(const QJsonObject& document) {
 } // namespace
 
 KRVParsingRev::TopicKind KRVParsingRev::topicKind(const QString& topic) {
-    static const QLatin1String root("$krv/iot/");
-    if (!topic.startsWith(root))
+    // Both forms are "$krv/iot/" and four segments, with ids that hold no "/": the ids are read
+    // from their places and the topic must be exactly what the builders make of them.
+    const QList<QStringView> segments = QStringView(topic).split(QLatin1Char('/'));
+    if (segments.size() != 6)
         return TopicKind::Other;
-    const QStringView rest = QStringView(topic).mid(root.size());
-    // "<uid>/<did>/biz/event": the ids themselves hold no "/".
-    static const QLatin1String biz("/biz/event");
-    if (rest.endsWith(biz) && rest.count(QLatin1Char('/')) == 3)
+    // "<uid>/<did>/biz/event".
+    if (topic == getBizTopic(segments.at(3).toString(), segments.at(2).toString()))
         return TopicKind::BizEvent;
     // "<did>/shadow/sub/reported".
-    static const QLatin1String reported("/shadow/sub/reported");
-    if (rest.endsWith(reported) && rest.count(QLatin1Char('/')) == 3)
+    if (topic == getShadowTopic(QString(), segments.at(2).toString(), Topic::Shadow::SUB_REPORTED))
         return TopicKind::Reported;
     return TopicKind::Other;
 }

@@ -1,7 +1,7 @@
-#include "shadow/KRVShadowResFactory.h"
+#include "devicelink/KRVShadowResFactory.h"
 
+#include "devicelink/Topic.h"
 #include "shadow/KRVJson.h"
-#include "shadow/KRVTopic.h"
 
 namespace {
 

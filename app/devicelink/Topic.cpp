@@ -1,4 +1,4 @@
-#include "shadow/KRVTopic.h"
+#include "devicelink/Topic.h"
 
 QString Topic::suffix(Shadow type) {
     switch (type) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shadow/KRVMQTTRequests.h"
+#include "devicelink/KRVMQTTRequests.h"
 
 #include <QJsonValue>
 #include <QString>

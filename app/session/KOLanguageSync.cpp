@@ -1,0 +1,83 @@
+#include "session/KOLanguageSync.h"
+
+#include "session/KOUserInfo.h"
+
+#include <KTLog.h>
+#include <KTReachability.h>
+#include <KTUserDefaults.h>
+
+#include <QCoreApplication>
+#include <QPointer>
+
+const QString KOLanguageSync::PendingLanguageKey = QStringLiteral("KOLanguagePendingSync");
+
+KOLanguageSync& KOLanguageSync::shared() {
+    static QPointer<KOLanguageSync> instance;
+    if (!instance)
+        instance = new KOLanguageSync(QCoreApplication::instance());
+    return *instance;
+}
+
+KOLanguageSync::KOLanguageSync(QObject* parent) : QObject(parent) {
+    m_bag += m_model.modifyLanguageCommand().values().subscribe([](const QString& taken) {
+        if (pendingLanguage() == taken)
+            KTUserDefaults::standard().removeObject(PendingLanguageKey);
+    });
+    m_bag += m_model.modifyLanguageCommand().errors().subscribe(
+        [this](const KTError& error) { languageRefused(error); });
+}
+
+// The bag goes before the model: the answers' subscribers point back here.
+KOLanguageSync::~KOLanguageSync() = default;
+
+QString KOLanguageSync::pendingLanguage() {
+    return KTUserDefaults::standard().string(PendingLanguageKey);
+}
+
+void KOLanguageSync::start() {
+    m_signedIn = KOUserInfo::isLogin();
+    if (!m_signInWatch) {
+        m_signInWatch = connect(KOUserInfo::userInfo(), &KOUserInfo::tokenChanged, this, [this] {
+            const bool signedIn = KOUserInfo::isLogin();
+            const bool signedInNow = signedIn && !m_signedIn;
+            m_signedIn = signedIn;
+            if (signedInNow)
+                syncPendingLanguage();
+        });
+    }
+    syncPendingLanguage();
+}
+
+bool KOLanguageSync::isSyncingLanguage() {
+    return m_model.modifyLanguageCommand().executing().value();
+}
+
+void KOLanguageSync::syncLanguage(const QString& code) {
+    if (code.isEmpty())
+        return;
+    KTUserDefaults::standard().setObject(PendingLanguageKey, code);
+    m_model.modifyLanguageCommand().cancel();
+    m_model.modifyLanguageCommand().execute(code);
+}
+
+void KOLanguageSync::syncPendingLanguage() {
+    const QString code = pendingLanguage();
+    if (!code.isEmpty() && KOUserInfo::isLogin())
+        syncLanguage(code);
+}
+
+void KOLanguageSync::languageRefused(const KTError& error) {
+    KTLog::warning(QStringLiteral("mine"),
+                   QStringLiteral("language not taken by the server, kept for later: %1").arg(error.domain));
+    // Once the network is back the stored code goes again; otherwise at the next start.
+    if (m_waitingForNetwork)
+        return;
+    m_waitingForNetwork =
+        connect(&KTReachability::shared(), &KTReachability::statusChanged, this, [this](int) {
+            if (!KTReachability::shared().isReachable())
+                return;
+            QObject::disconnect(m_waitingForNetwork);
+            m_waitingForNetwork = {};
+            syncPendingLanguage();
+        });
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "session/KOLanguageViewModel.h"
+
+#include <KTDisposable.h>
+
+#include <QObject>
+#include <QString>
+
+// Tells the server the language the app now shows. Until the server has taken it the code stays
+// stored under PendingLanguageKey: it is sent again when the network comes back, at the next
+// start and at the next sign-in. The latest choice wins.
+class KOLanguageSync : public QObject {
+    Q_OBJECT
+public:
+    // Not tied to any page (a language change rebuilds the pages that asked for it): it lives as
+    // long as the application object.
+    static KOLanguageSync& shared();
+    ~KOLanguageSync() override;
+
+    // Called at start, once the HTTP module is set up: sends a stored code now when signed in,
+    // and again at every sign-in from then on.
+    void start();
+    void syncLanguage(const QString& code);
+    // Sends the stored code, if any, when signed in.
+    void syncPendingLanguage();
+    // Whether a code is on its way to the server now.
+    bool isSyncingLanguage();
+
+    static QString pendingLanguage();
+    static const QString PendingLanguageKey; // "KOLanguagePendingSync"
+
+private:
+    explicit KOLanguageSync(QObject* parent);
+    void languageRefused(const KTError& error);
+
+    KOLanguageViewModel m_model;
+    KTDisposeBag m_bag;
+    // Waits for the network after a refusal; one wait at a time.
+    QMetaObject::Connection m_waitingForNetwork;
+    QMetaObject::Connection m_signInWatch;
+    bool m_signedIn = false;
+};
