@@ -118,8 +118,8 @@ $oven_lines
   $camera_file, which shows ${ovens[0]}. To bind the other oven instead, before tapping "扫码绑定":
     ln -sfn qr/${ovens[1]:-<oven id>}-screen.png $camera_file
 Share an oven: the code its sharing page shows is also written as $state/qr/share-<oven id>.png
-  (valid 5 minutes). Sign in with another phone number, then before tapping "扫码绑定":
-    ln -sfn qr/share-<oven id>.png $camera_file
+  (valid 5 minutes). Sign in with another phone number, then before tapping "扫码绑定" (for ${ovens[0]}):
+    ln -sfn qr/share-${ovens[0]}.png $camera_file
 Control the ovens:  $bin/testbed-ovensim --broker-port $broker_port --send "[oven id] door open|close, food load|remove,
   probe in|out, remote on|off|nopreheat, fault 193..201|clear, overheat oven|probe|clear, upgrade on|off,
   setup on|off, offline, online, unit c|f, speed <factor>"

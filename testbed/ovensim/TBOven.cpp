@@ -305,6 +305,7 @@ void TBOven::startProgram(const json& c, std::vector<Output>* out) {
     m_probeTargetC = fromUnit(control["probeTargetTemp"].get<long long>());
     control["optType"] = intValue(c, "optType").value_or(0);
     m_control = control;
+    m_cookedMs = 0;
     m_ovenStatus = 1;
     m_lastAction = 4;
     m_ovenTempList = json::array();
@@ -433,7 +434,8 @@ void TBOven::advance(double seconds, std::vector<Output>* out) {
 }
 
 void TBOven::step(double dt, std::vector<Output>* out) {
-    m_clockMs += static_cast<long long>(dt * 1000);
+    const long long stepMs = static_cast<long long>(dt * 1000);
+    m_clockMs += stepMs;
     const bool heating = working() && m_cookingStatus != 5 && m_cookingStatus != 12;
     const double before = m_ovenTemp;
     if (heating && m_ovenTemp < m_targetC) {
@@ -456,6 +458,8 @@ void TBOven::step(double dt, std::vector<Output>* out) {
     }
     const double inStatus = static_cast<double>(m_clockMs - m_statusSinceMs) / 1000.0;
     const int status = m_cookingStatus;
+    if (status == 3 || status == 4)
+        m_cookedMs += stepMs;
     m_control["timeNow"] = static_cast<long long>(inStatus);
     if (status == 1 || status == 9) {
         if (m_ovenTemp >= m_targetC - 0.5) {
@@ -473,15 +477,17 @@ void TBOven::step(double dt, std::vector<Output>* out) {
         const long long time = m_control["upPipeTime"].get<long long>();
         const bool probeProgramme = m_control["probeEnable"] == 1;
         // cookFinishedTime is the length of the cook in seconds (the app shows its minutes), not
-        // a time of day; the minute the oven holds "countdown done" is not cooking.
+        // a time of day: every second the programme cooked, across new times and continuing, but
+        // not the minute the oven holds "countdown done".
         if (probeProgramme && m_probeInsert && m_probeTargetC > 0 && m_probeTemp >= m_probeTargetC) {
             m_cookingStatus = 5;
-            m_control["cookFinishedTime"] = std::llround(inStatus);
+            m_control["cookFinishedTime"] = (m_cookedMs + 500) / 1000;
             m_statusSinceMs = m_clockMs;
         } else if (!probeProgramme && time > 0 && time != kOpenEnded &&
                    inStatus >= static_cast<double>(time)) {
             m_cookingStatus = 7;
-            m_cookedSeconds = time; // the set time ran out
+            // The time ran out within this step: what it ran over was not cooked.
+            m_cookedMs -= (m_clockMs - m_statusSinceMs) - time * 1000;
             m_statusSinceMs = m_clockMs;
         } else if (inStatus >= kCountUpLimit) {
             m_cookingStatus = 12;
@@ -490,7 +496,7 @@ void TBOven::step(double dt, std::vector<Output>* out) {
     } else if (status == 7) {
         if (inStatus >= kCountdownDoneHold) {
             m_cookingStatus = 5;
-            m_control["cookFinishedTime"] = m_cookedSeconds;
+            m_control["cookFinishedTime"] = (m_cookedMs + 500) / 1000;
             m_statusSinceMs = m_clockMs;
         }
     } else if (status == 5) {

@@ -97,7 +97,8 @@ private:
     double m_targetC = 0;      // heating target
     double m_probeTargetC = 0; // probe target
     long long m_statusSinceMs = 0;
-    long long m_cookedSeconds = 0; // how long the food cooked when the time ran out
+    // Oven milliseconds the programme has cooked, new times and continuing included.
+    long long m_cookedMs = 0;
     double m_sampleClock = 0;
     double m_reportClock = 0;
     double m_reportEvery = 1.0;

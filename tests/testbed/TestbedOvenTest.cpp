@@ -210,6 +210,49 @@ TEST(TestbedOven, ProbeProgrammeEndsAtTheFoodTemperature) {
     }
 }
 
+TEST(TestbedOven, AFinishedCookReportsEverySecondItCooked) {
+    // A bake without preheat whose time is changed halfway, then continued after it completed:
+    // the length reported at each completion is what the food cooked in all, never the set time
+    // alone nor the minute at "countdown done".
+    TBOven oven = makeOven();
+    std::vector<TBOven::Output> out;
+    std::string reason;
+    const auto status = [&] {
+        return oven.reportedDocument()["state"]["reported"]["device"]["cookingStatus"];
+    };
+    const auto length = [&] {
+        return oven.reportedDocument()["state"]["reported"]["control"]["cookFinishedTime"];
+    };
+    ASSERT_TRUE(oven.applyDesired(command(4, {{"recipeMenu", 8}, {"upPipeTemp", 180}, {"upPipeTime", 600}}),
+                                  &out, &reason))
+        << reason;
+    ASSERT_EQ(status(), 3);
+    oven.advance(300, &out);
+    EXPECT_EQ(length(), 0) << "nothing finished yet";
+    ASSERT_TRUE(oven.applyDesired(command(5, {{"upPipeTime", 120}}), &out, &reason)) << reason;
+    oven.advance(120 + 30, &out);
+    EXPECT_EQ(status(), 7);
+    oven.advance(31, &out);
+    ASSERT_EQ(status(), 5);
+    EXPECT_EQ(length(), 300 + 120);
+    ASSERT_TRUE(oven.applyDesired(command(5, {{"optType", 6}, {"upPipeTime", 60}}), &out, &reason)) << reason;
+    ASSERT_EQ(status(), 3);
+    oven.advance(60 + 61, &out);
+    ASSERT_EQ(status(), 5);
+    EXPECT_EQ(length(), 300 + 120 + 60);
+
+    // A new programme starts counting afresh, in the uneven slices of the simulator's real clock.
+    ASSERT_TRUE(oven.applyDesired(command(6, json::object()), &out, &reason)) << reason;
+    ASSERT_TRUE(oven.applyDesired(command(4, {{"recipeMenu", 8}, {"upPipeTemp", 180}, {"upPipeTime", 60}}),
+                                  &out, &reason))
+        << reason;
+    EXPECT_EQ(length(), 0);
+    for (int i = 0; i < 330 && status() != 5; ++i)
+        oven.advance(0.37, &out);
+    ASSERT_EQ(status(), 5);
+    EXPECT_EQ(length(), 60);
+}
+
 TEST(TestbedOven, QueriesAnswerWithoutChangingTheVersion) {
     TBOven oven = makeOven();
     std::vector<TBOven::Output> out;

@@ -114,7 +114,8 @@ TEST_F(StartScriptFixture, BringsEverythingUpAndDownLeavingNothingBehind) {
     EXPECT_TRUE(text.contains(m_state.filePath(QStringLiteral("qr/KRV8A1C2E0001-screen.png"))));
     EXPECT_TRUE(text.contains(QStringLiteral("ln -sfn qr/KRV8A1C2E0002-screen.png ") +
                               m_state.filePath(QStringLiteral("camera.png"))));
-    EXPECT_TRUE(text.contains(QStringLiteral("qr/share-<oven id>.png")));
+    EXPECT_TRUE(text.contains(QStringLiteral("ln -sfn qr/share-KRV8A1C2E0001.png ") +
+                              m_state.filePath(QStringLiteral("camera.png"))));
     EXPECT_FALSE(text.contains(QStringLiteral("paste"))) << text.toStdString();
 
     // The cloud answers over HTTPS with its own certificate, and hands out the broker it runs with.

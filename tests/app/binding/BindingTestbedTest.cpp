@@ -20,6 +20,7 @@
 #include "binding/KODeviceScanViewController.h"
 #include "binding/KODeviceShareController.h"
 #include "binding/KODeviceSpecificationsController.h"
+#include "binding/KOQrDecodeWorker.h"
 #include "binding/KOScanFrameSource.h"
 #include "binding/KRVDeviceInfoRsp.h"
 #include "mine/KOAppSetupFooter.h"
@@ -621,8 +622,14 @@ TEST_F(BindingTestbed, TheStandInCameraFilmsAPictureUntilItShowsTheOvensDisplay)
     EXPECT_TRUE(scan->session()->isRunning());
     int frames = 0;
     QObject::connect(scan->session(), &KOScanFrameSource::frameAvailable, scan, [&frames] { ++frames; });
+    auto* decoder = scan->findChild<KOQrDecodeWorker*>();
+    ASSERT_TRUE(decoder);
+    int reads = 0;
+    QObject::connect(decoder, &KOQrDecodeWorker::decoded, scan, [&reads] { ++reads; });
     settle(3000);
     EXPECT_GE(frames, 10) << "a steady picture, several frames a second";
+    // Read by the decoder (off the main thread) and found empty, more than once.
+    ASSERT_TRUE(filmUntil([&] { return reads >= 3; }));
     EXPECT_EQ(previewColour(scan), QColor(30, 140, 60));
     EXPECT_TRUE(scan->isScan());
     EXPECT_TRUE(scan->scanImageView()) << "the scan line sweeps";
@@ -699,14 +706,18 @@ TEST_F(BindingTestbed, AStandInCameraVideoLoops) {
     ASSERT_TRUE(scan);
     QElapsedTimer elapsed;
     elapsed.start();
+    qint64 firstFrameAt = -1;
     qint64 lastFrameAt = -1;
     QColor colour;
     QObject::connect(scan->session(), &KOScanFrameSource::frameAvailable, scan, [&](const QImage& frame) {
         lastFrameAt = elapsed.elapsed();
+        if (firstFrameAt < 0)
+            firstFrameAt = lastFrameAt;
         colour = frame.pixelColor(frame.width() / 2, frame.height() / 2);
     });
-    // Frames still come well after the clip's end: it starts again.
-    ASSERT_TRUE(filmUntil([&] { return lastFrameAt > 2000; }, 20000));
+    // Frames still come well after the clip's end, counted from its first frame (the player may
+    // be slow to open it on a busy machine): it starts again.
+    ASSERT_TRUE(filmUntil([&] { return firstFrameAt >= 0 && lastFrameAt - firstFrameAt > 2000; }, 20000));
     EXPECT_GT(colour.red(), 200);
     EXPECT_LT(colour.green(), 60);
     EXPECT_FALSE(scan->isCameraFailed());

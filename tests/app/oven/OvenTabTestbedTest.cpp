@@ -571,8 +571,19 @@ TEST_F(OvenTabTestbed, ABakeRunToItsEndShowsTheMinutesItCooked) {
         },
         60000));
     simulator(QStringLiteral("food load"));
-    // Complete: the oven keeps the card for ten of its minutes; slowed down, it stays while the
-    // page is looked at.
+    // The oven keeps the completion for ten of its minutes, three seconds at 200: too short to be
+    // sure of on a busy machine. From the last five minutes of cooking it runs at 40, so the
+    // completion stays for fifteen seconds; then it is slowed down while the card is looked at.
+    ASSERT_TRUE(until(
+        [&] {
+            const auto status = page->controlViewModel()->recipeCookingStatusValue.value();
+            const qint64 cooked =
+                KRVMqttMsgService::share()->smartOvenShadow().value().shadow().control().timeNow();
+            return status == std::optional<qint64>(5) || status == std::optional<qint64>(7) ||
+                   (status == std::optional<qint64>(3) && cooked >= programme - 300);
+        },
+        60000));
+    simulatorSpeed(40);
     ASSERT_TRUE(until(
         [&] {
             return page->controlViewModel()->recipeCookingStatusValue.value() == std::optional<qint64>(5);
