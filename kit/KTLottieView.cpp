@@ -136,8 +136,17 @@ void KTLottieView::tick(qint64 sinceLastMs) {
             return;
         }
     }
+    // The display ticks faster than most animations change their picture: a tick that stays on
+    // the same frame paints nothing.
+    const bool newFrame = frameAt(next) != frameAt(m_progress);
     m_progress = next;
-    update();
+    if (newFrame)
+        update();
+}
+
+size_t KTLottieView::frameAt(double progress) const {
+    const size_t frames = d->animation ? d->animation->totalFrame() : 0;
+    return frames ? std::min(frames - 1, size_t(std::llround(progress * double(frames - 1)))) : 0;
 }
 
 void KTLottieView::finish(bool finished) {
@@ -153,9 +162,7 @@ QImage KTLottieView::currentFrameImage() const {
         return {};
     const qreal dpr = devicePixelRatioF();
     const QSize pixels = (QSizeF(size()) * dpr).toSize();
-    const size_t frames = d->animation->totalFrame();
-    const size_t frame =
-        frames ? std::min(frames - 1, size_t(std::llround(m_progress * double(frames - 1)))) : 0;
+    const size_t frame = frameAt(m_progress);
     if (frame == d->cachedFrame && d->cached.size() == pixels && d->cached.devicePixelRatio() == dpr)
         return d->cached;
     QImage img(pixels, QImage::Format_ARGB32_Premultiplied);

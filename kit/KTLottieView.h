@@ -47,6 +47,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The animation's frame shown at progress (0 without an animation).
+    size_t frameAt(double progress) const;
     void tick(qint64 sinceLastMs);
     void finish(bool finished);
     struct Private;
