@@ -87,6 +87,7 @@ void KTLottieView::playFromProgress(double from, double to, std::function<void(b
     m_to = std::clamp(to, 0.0, 1.0);
     m_progress = m_from;
     m_completion = std::move(completion);
+    m_suspended = false;
     update();
     if (!d->animation || duration() <= 0) {
         finish(false);
@@ -97,17 +98,19 @@ void KTLottieView::playFromProgress(double from, double to, std::function<void(b
 
 void KTLottieView::pause() {
     m_link->stop();
+    m_suspended = false;
 }
 
 void KTLottieView::stop() {
     m_link->stop();
+    m_suspended = false;
     m_progress = m_from;
     update();
     finish(false);
 }
 
 bool KTLottieView::isPlaying() const {
-    return m_link->isRunning();
+    return m_link->isRunning() || m_suspended;
 }
 
 void KTLottieView::setCurrentProgress(double progress) {
@@ -116,6 +119,13 @@ void KTLottieView::setCurrentProgress(double progress) {
 }
 
 void KTLottieView::tick(qint64 sinceLastMs) {
+    // A shown loop out of sight (its page scrolled away) stops its clock until it is painted
+    // again and goes on from where it was.
+    if (m_loop && isVisible() && visibleRegion().isEmpty()) {
+        m_link->stop();
+        m_suspended = true;
+        return;
+    }
     const double span = m_to - m_from;
     if (span == 0) {
         m_link->stop();
@@ -177,6 +187,10 @@ QImage KTLottieView::currentFrameImage() const {
 }
 
 void KTLottieView::paintEvent(QPaintEvent*) {
+    if (m_suspended) {
+        m_suspended = false;
+        m_link->start();
+    }
     const QImage img = currentFrameImage();
     if (img.isNull())
         return;

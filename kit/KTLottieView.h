@@ -54,6 +54,8 @@ private:
     struct Private;
     std::unique_ptr<Private> d;
     KTDisplayLink* m_link = nullptr;
+    // A looping play whose clock stopped while the view was out of sight.
+    bool m_suspended = false;
     bool m_loop = false;
     double m_speed = 1.0;
     double m_progress = 0;

@@ -3,6 +3,7 @@
 #include "KTPhoneProfile.h"
 #include "KTScheduler.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
@@ -31,9 +32,9 @@ KOEmitterCircleProgress::KOEmitterCircleProgress(const QRectF& frame, const KOPr
 }
 
 qint64 KOEmitterCircleProgress::frameIntervalMs() const {
-    // The specks drift under 10 pixels a second: 20 frames a second move them half a pixel each.
-    // The sweep is a soft gradient turning once in eight seconds: 25 frames a second.
-    return config().isShowNeedle ? 50 : 40;
+    // The specks drift under 9 pixels a second: 15 frames a second move them about half a pixel
+    // each. The sweep is a soft gradient turning once in eight seconds: 20 frames a second.
+    return config().isShowNeedle ? 67 : 50;
 }
 
 double KOEmitterCircleProgress::inset() const {
@@ -126,18 +127,18 @@ QPainterPath KOEmitterCircleProgress::sectorPath(double shown) const {
     return sector;
 }
 
-void KOEmitterCircleProgress::paintEvent(QPaintEvent*) {
+void KOEmitterCircleProgress::paintEvent(QPaintEvent* event) {
     frameDone();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     if (!config().isShowNeedle) {
-        paintGradientRing(p);
+        paintGradientRing(p, event->region());
         return;
     }
-    paintNeedleRing(p, qBound(0.0, shownProgress(), 1.0));
+    paintNeedleRing(p, qBound(0.0, shownProgress(), 1.0), event->region());
 }
 
-void KOEmitterCircleProgress::paintGradientRing(QPainter& p) {
+void KOEmitterCircleProgress::paintGradientRing(QPainter& p, const QRegion& area) {
     const KOProgressConfig& c = config();
     const double W = frameWidth();
     const double E = bandDiameter();
@@ -186,7 +187,12 @@ void KOEmitterCircleProgress::paintGradientRing(QPainter& p) {
             for (double radius : {E / 2 + 2, E / 2 - pw - 2})
                 box |= QRectF(radius * std::sin(a), -radius * std::cos(a), 0, 0).adjusted(-2, -2, 2, 2);
         }
-        p.setClipRect(turn.mapRect(box).toAlignedRect(), Qt::IntersectClip);
+        const QRect lit = turn.mapRect(box).toAlignedRect();
+        if (!area.intersects(lit)) {
+            p.restore();
+            return;
+        }
+        p.setClipRect(lit, Qt::IntersectClip);
     }
     p.setTransform(turn);
     p.drawEllipse(QPointF(0, 0), r, r);
@@ -290,7 +296,7 @@ void KOEmitterCircleProgress::makeLayers(double shown, const QPainterPath& secto
     m_layers = Layers{under, over, shown, innerColor().rgba(), outerColor().rgba(), bandColor().rgba(), dpr};
 }
 
-void KOEmitterCircleProgress::paintNeedleRing(QPainter& p, double shown) {
+void KOEmitterCircleProgress::paintNeedleRing(QPainter& p, double shown, const QRegion& area) {
     if (shown <= 0 && !m_needleShown) {
         // Only the track.
         const KOProgressConfig& c = config();
@@ -306,12 +312,12 @@ void KOEmitterCircleProgress::paintNeedleRing(QPainter& p, double shown) {
     if (!layersAreCurrent(shown))
         makeLayers(shown, sectorPath(shown));
     p.drawPixmap(0, 0, m_layers.under);
-    paintParticles(p, m_layers.shown);
+    paintParticles(p, m_layers.shown, area);
     p.drawPixmap(0, 0, m_layers.over);
     paintNeedle(p, m_layers.shown);
 }
 
-void KOEmitterCircleProgress::paintParticles(QPainter& p, double shown) const {
+void KOEmitterCircleProgress::paintParticles(QPainter& p, double shown, const QRegion& area) const {
     // Specks leaving the band inwards, each on its own three-second life, inside the sector.
     // Only a speck across one of the sector's edges needs the sector as a clip.
     const double W = frameWidth();
@@ -336,9 +342,15 @@ void KOEmitterCircleProgress::paintParticles(QPainter& p, double shown) const {
         const bool outside = shown < 1 && at - margin >= sweep && at + margin <= 360;
         if (outside)
             continue;
+        const QPointF place(centre.x() + r * std::sin(a), centre.y() - r * std::cos(a));
+        // A frame that repaints only part of the ring (a digit rolling above it) leaves the
+        // specks elsewhere alone.
+        const double reach = size + 1;
+        if (!area.intersects(
+                QRectF(place.x() - reach, place.y() - reach, 2 * reach, 2 * reach).toAlignedRect()))
+            continue;
         speck.setAlphaF(qBound(0.0, 0.9 - life, 1.0));
         p.setBrush(speck);
-        const QPointF place(centre.x() + r * std::sin(a), centre.y() - r * std::cos(a));
         if (inside) {
             p.drawEllipse(place, size, size);
             continue;

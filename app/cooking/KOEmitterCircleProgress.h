@@ -41,9 +41,9 @@ private:
         QRgb inner = 0, outer = 0, band = 0;
         qreal dpr = 0;
     };
-    void paintNeedleRing(QPainter& p, double shown);
-    void paintGradientRing(QPainter& p);
-    void paintParticles(QPainter& p, double shown) const;
+    void paintNeedleRing(QPainter& p, double shown, const QRegion& area);
+    void paintGradientRing(QPainter& p, const QRegion& area);
+    void paintParticles(QPainter& p, double shown, const QRegion& area) const;
     void paintNeedle(QPainter& p, double shown) const;
     bool layersAreCurrent(double shown) const;
     void makeLayers(double shown, const QPainterPath& sector);
