@@ -1,5 +1,7 @@
 #include "devicelink/KPMQTTRedirect.h"
 
+#include <QJsonDocument>
+
 #include "KTPaths.h"
 #include "KTSerialQueue.h"
 
@@ -34,6 +36,13 @@ void KPMQTTRedirect::saveRedirect(const QString& text) {
     if (m_closed)
         return;
     m_queue->async([this, text] { append(text); });
+}
+
+void KPMQTTRedirect::saveRedirect(const QJsonObject& shadow) {
+    if (m_closed)
+        return;
+    m_queue->async(
+        [this, shadow] { append(QString::fromUtf8(QJsonDocument(shadow).toJson(QJsonDocument::Indented))); });
 }
 
 void KPMQTTRedirect::append(const QString& text) {

@@ -512,13 +512,28 @@ static QLabel* makeDebugLabel(int tag) {
 QLabel* KRVMqttMsgService::controlLabel() {
     if (!m_controlLabel)
         m_controlLabel = makeDebugLabel(20);
+    if (m_controlTextStale) {
+        m_controlTextStale = false;
+        m_controlLabel->setText(
+            QStringLiteral("第%1次\n%2").arg(m_controlCount).arg(describe(m_controlShown, 0)));
+    }
     return m_controlLabel;
 }
 
 QLabel* KRVMqttMsgService::updateLabel() {
     if (!m_updateLabel)
         m_updateLabel = makeDebugLabel(10);
+    if (m_updateTextStale) {
+        m_updateTextStale = false;
+        m_updateLabel->setText(QStringLiteral("第%1次收到数据\n%2")
+                                   .arg(m_updateCount)
+                                   .arg(describe(updateSummary(m_updateShown), 0)));
+    }
     return m_updateLabel;
+}
+
+bool KRVMqttMsgService::debugLabelsSeen() const {
+    return m_debugHost && (!m_updateHidden || !m_controlHidden);
 }
 
 void KRVMqttMsgService::debugViewsLayoutWithView(QWidget* view) {
@@ -570,21 +585,26 @@ void KRVMqttMsgService::applyDebugVisibility() {
         updateLabel()->setVisible(!m_updateHidden);
     if (controlLabel()->parentWidget())
         controlLabel()->setVisible(!m_controlHidden);
+    // Labels shown again take their texts (read above) and their heights.
+    layoutDebugViews();
 }
 
 void KRVMqttMsgService::showControlShadow(const QJsonObject& dict) {
     if (dict.isEmpty())
         return;
     ++m_controlCount;
-    controlLabel()->setText(QStringLiteral("第%1次\n%2").arg(m_controlCount).arg(describe(dict, 0)));
-    layoutDebugViews();
+    m_controlShown = dict;
+    m_controlTextStale = true;
+    if (debugLabelsSeen())
+        layoutDebugViews();
 }
 
 void KRVMqttMsgService::showUpdataShadow(const QJsonObject& shadow) {
     if (m_redirect)
-        m_redirect->saveRedirect(QString::fromUtf8(QJsonDocument(shadow).toJson(QJsonDocument::Indented)));
+        m_redirect->saveRedirect(shadow);
     ++m_updateCount;
-    updateLabel()->setText(
-        QStringLiteral("第%1次收到数据\n%2").arg(m_updateCount).arg(describe(updateSummary(shadow), 0)));
-    layoutDebugViews();
+    m_updateShown = shadow;
+    m_updateTextStale = true;
+    if (debugLabelsSeen())
+        layoutDebugViews();
 }

@@ -54,6 +54,8 @@ public:
     KPMQTTRedirect* redirect() const { return m_redirect.get(); }
     QLabel* controlLabel();
     QLabel* updateLabel();
+    // Whether a debug label is placed in a window and not hidden.
+    bool debugLabelsSeen() const;
     quint64 updateCount() const { return m_updateCount; }
     quint64 controlCount() const { return m_controlCount; }
     bool isUpdateLabelHidden() const { return m_updateHidden; }
@@ -144,6 +146,12 @@ private:
     bool m_controlHidden = false;
     quint64 m_updateCount = 0;
     quint64 m_controlCount = 0;
+    // What the labels last had to show; a hidden label takes it when it is next read or shown,
+    // so the receive path pays for no text nobody sees.
+    QJsonObject m_controlShown;
+    QJsonObject m_updateShown;
+    bool m_controlTextStale = false;
+    bool m_updateTextStale = false;
     std::shared_ptr<KRVReconnectHud> m_hud;
 
     // The topics of the last subscription, so a switch or a teardown unsubscribes exactly those.
