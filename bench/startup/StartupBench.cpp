@@ -4,6 +4,8 @@
 // of the process to that line. Storage is a fresh folder per state, shared by every run of it.
 // Each run of the program is followed by a run of a bare Qt window (bench_startup_bare_window),
 // and the ratio of the two medians is printed per state.
+#include "BenchMain.h"
+
 #include "session/KOOvenDeviceModel.h"
 #include "session/KOUserInfo.h"
 
@@ -111,14 +113,8 @@ static void BM_ProcessStartSignedInWithOven(benchmark::State& state) {
 }
 BENCHMARK(BM_ProcessStartSignedInWithOven)->UseManualTime()->Iterations(9)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    // The program's own names, so that the stored session lands where it reads it.
+// The program's own names, so that the stored session lands where it reads it.
+static const KorvelBenchSetUp startupBenchNames([] {
     QApplication::setApplicationName(QStringLiteral("KorvelOvenApp"));
     QApplication::setOrganizationName(QStringLiteral("Korvel"));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+});
