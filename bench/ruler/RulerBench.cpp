@@ -1,5 +1,6 @@
-// One finger move on the ruler: the surface moves, the scale follows, the value is reported and
-// dressed and the haptic test runs. The cost must not grow with the number of lines.
+// One finger move on the ruler, i.e. the time per scroll event of a drag: the surface moves, the
+// scale follows, the value is reported and dressed (only the value and its unit are laid out
+// again) and the haptic test runs. The cost must not grow with the number of lines.
 //   bench_ruler --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include "BenchMain.h"
 
