@@ -87,6 +87,7 @@ void KTLottieView::playFromProgress(double from, double to, std::function<void(b
     m_to = std::clamp(to, 0.0, 1.0);
     m_progress = m_from;
     m_completion = std::move(completion);
+    m_suspended = false;
     update();
     if (!d->animation || duration() <= 0) {
         finish(false);
@@ -97,17 +98,19 @@ void KTLottieView::playFromProgress(double from, double to, std::function<void(b
 
 void KTLottieView::pause() {
     m_link->stop();
+    m_suspended = false;
 }
 
 void KTLottieView::stop() {
     m_link->stop();
+    m_suspended = false;
     m_progress = m_from;
     update();
     finish(false);
 }
 
 bool KTLottieView::isPlaying() const {
-    return m_link->isRunning();
+    return m_link->isRunning() || m_suspended;
 }
 
 void KTLottieView::setCurrentProgress(double progress) {
@@ -116,6 +119,13 @@ void KTLottieView::setCurrentProgress(double progress) {
 }
 
 void KTLottieView::tick(qint64 sinceLastMs) {
+    // A shown loop out of sight (its page scrolled away) stops its clock until it is painted
+    // again and goes on from where it was.
+    if (m_loop && isVisible() && visibleRegion().isEmpty()) {
+        m_link->stop();
+        m_suspended = true;
+        return;
+    }
     const double span = m_to - m_from;
     if (span == 0) {
         m_link->stop();
@@ -136,8 +146,17 @@ void KTLottieView::tick(qint64 sinceLastMs) {
             return;
         }
     }
+    // The display ticks faster than most animations change their picture: a tick that stays on
+    // the same frame paints nothing.
+    const bool newFrame = frameAt(next) != frameAt(m_progress);
     m_progress = next;
-    update();
+    if (newFrame)
+        update();
+}
+
+size_t KTLottieView::frameAt(double progress) const {
+    const size_t frames = d->animation ? d->animation->totalFrame() : 0;
+    return frames ? std::min(frames - 1, size_t(std::llround(progress * double(frames - 1)))) : 0;
 }
 
 void KTLottieView::finish(bool finished) {
@@ -153,9 +172,7 @@ QImage KTLottieView::currentFrameImage() const {
         return {};
     const qreal dpr = devicePixelRatioF();
     const QSize pixels = (QSizeF(size()) * dpr).toSize();
-    const size_t frames = d->animation->totalFrame();
-    const size_t frame =
-        frames ? std::min(frames - 1, size_t(std::llround(m_progress * double(frames - 1)))) : 0;
+    const size_t frame = frameAt(m_progress);
     if (frame == d->cachedFrame && d->cached.size() == pixels && d->cached.devicePixelRatio() == dpr)
         return d->cached;
     QImage img(pixels, QImage::Format_ARGB32_Premultiplied);
@@ -170,6 +187,10 @@ QImage KTLottieView::currentFrameImage() const {
 }
 
 void KTLottieView::paintEvent(QPaintEvent*) {
+    if (m_suspended) {
+        m_suspended = false;
+        m_link->start();
+    }
     const QImage img = currentFrameImage();
     if (img.isNull())
         return;

@@ -47,11 +47,15 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The animation's frame shown at progress (0 without an animation).
+    size_t frameAt(double progress) const;
     void tick(qint64 sinceLastMs);
     void finish(bool finished);
     struct Private;
     std::unique_ptr<Private> d;
     KTDisplayLink* m_link = nullptr;
+    // A looping play whose clock stopped while the view was out of sight.
+    bool m_suspended = false;
     bool m_loop = false;
     double m_speed = 1.0;
     double m_progress = 0;

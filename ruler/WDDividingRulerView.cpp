@@ -101,6 +101,7 @@ void WDDividingRulerView::setScaleSelLableFontName(const QString& name) {
 
 void WDDividingRulerView::setCumsTemBol(const QImage& image) {
     m_cumsTemBol = image;
+    m_unitPictureStale = true;
     cumsTemBolView()->setPixmap(QPixmap::fromImage(image));
 }
 
@@ -417,20 +418,7 @@ void WDDividingRulerView::buildData() {
 void WDDividingRulerView::layoutRuler() {
     const auto& s = m_settings;
     const double w = width();
-    auto* label = currentValueLabel();
-    const double labelWidth = qMin(double(label->sizeHint().width()), w + 80);
-    label->setGeometry(QRectF((w - labelWidth) / 2, 0, labelWidth, kValueLabelHeight).toRect());
-
-    auto* unit = cumsTemBolView();
-    const double unitHeight = 0.7 * kValueLabelHeight;
-    const double aspect = m_cumsTemBol.isNull() || m_cumsTemBol.height() == 0
-                              ? 2.0 / 7.0
-                              : double(m_cumsTemBol.width()) / m_cumsTemBol.height();
-    unit->setGeometry(
-        QRectF(label->geometry().right() + 1 + 3, 3.5, unitHeight * aspect, unitHeight).toRect());
-    if (!m_cumsTemBol.isNull())
-        unit->setPixmap(QPixmap::fromImage(m_cumsTemBol)
-                            .scaled(unit->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    layoutValueText();
 
     const double scaleTop = kValueLabelHeight + kScaleGapBelowLabel;
     const double bandHeight = s.largeLineHeight + s.scaleTextLargeLineSpace + 17;
@@ -451,6 +439,30 @@ void WDDividingRulerView::layoutRuler() {
 void WDDividingRulerView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     layoutRuler();
+}
+
+// Only the value and its unit picture follow the text; the scale, the surface, the indicator and
+// the masks stay where they are while the ruler moves.
+void WDDividingRulerView::layoutValueText() {
+    const double w = width();
+    auto* label = currentValueLabel();
+    const double labelWidth = qMin(double(label->sizeHint().width()), w + 80);
+    label->setGeometry(QRectF((w - labelWidth) / 2, 0, labelWidth, kValueLabelHeight).toRect());
+
+    auto* unit = cumsTemBolView();
+    const double unitHeight = 0.7 * kValueLabelHeight;
+    const double aspect = m_cumsTemBol.isNull() || m_cumsTemBol.height() == 0
+                              ? 2.0 / 7.0
+                              : double(m_cumsTemBol.width()) / m_cumsTemBol.height();
+    unit->setGeometry(
+        QRectF(label->geometry().right() + 1 + 3, 3.5, unitHeight * aspect, unitHeight).toRect());
+    // The picture is scaled once for each size it is shown at, not on every move.
+    if (!m_cumsTemBol.isNull() && (m_unitPictureSize != unit->size() || m_unitPictureStale)) {
+        unit->setPixmap(QPixmap::fromImage(m_cumsTemBol)
+                            .scaled(unit->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        m_unitPictureSize = unit->size();
+        m_unitPictureStale = false;
+    }
 }
 
 // ---- moving, reporting, ticking ----
@@ -570,7 +582,7 @@ void WDDividingRulerView::setupDividingRulerStyle() {
         html = timeStyleText(m_rawText);
     }
     label->setText(html);
-    layoutRuler();
+    layoutValueText();
 }
 
 void WDDividingRulerView::deviceShockAction() {

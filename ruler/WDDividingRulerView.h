@@ -174,6 +174,7 @@ protected:
 
 private:
     void layoutRuler();
+    void layoutValueText();
     void buildData();
     QString checkRules() const;
     bool checkShowRulerText(qint64 index, const WDDividingRulerModel& model) const;
@@ -184,6 +185,8 @@ private:
 
     WDDividingRulerSettings m_settings;
     QImage m_cumsTemBol;
+    QSize m_unitPictureSize;
+    bool m_unitPictureStale = true;
     bool m_lrGLayerUserInterface = false;
 
     std::vector<WDDividingRulerModel> m_dataArray;

@@ -28,11 +28,19 @@ void KOCurveMarkerView::play() {
     if (m_playing)
         return;
     m_playing = true;
+    m_suspended = false;
     m_sinceFrame = 0;
     m_link->start();
 }
 
 void KOCurveMarkerView::tick(qint64 sinceLastMs) {
+    // Out of sight (the status page scrolled away) the marker stops its clock until it is
+    // painted again.
+    if (isVisible() && visibleRegion().isEmpty()) {
+        m_link->stop();
+        m_suspended = true;
+        return;
+    }
     // One frame of the animation for every frame interval of its own that has passed.
     const qint64 interval = qMax<qint64>(KTAnimator::FrameInterval, qint64(1000.0 / m_frameRate));
     m_sinceFrame += sinceLastMs;
@@ -46,6 +54,7 @@ void KOCurveMarkerView::tick(qint64 sinceLastMs) {
 
 void KOCurveMarkerView::stop() {
     m_playing = false;
+    m_suspended = false;
     m_link->stop();
     m_frame = 0;
     renderFrame();
@@ -67,6 +76,10 @@ void KOCurveMarkerView::renderFrame() {
 }
 
 void KOCurveMarkerView::paintEvent(QPaintEvent*) {
+    if (m_suspended) {
+        m_suspended = false;
+        m_link->start();
+    }
     if (m_image.isNull() || m_image.size() != (QSizeF(size()) * devicePixelRatioF()).toSize())
         renderFrame();
     if (m_image.isNull())

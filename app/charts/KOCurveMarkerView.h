@@ -37,6 +37,7 @@ private:
     size_t m_totalFrames = 1;
     double m_frameRate = 25;
     bool m_playing = false;
+    bool m_suspended = false;
     QImage m_image;
     KTDisplayLink* m_link;
     qint64 m_sinceFrame = 0;

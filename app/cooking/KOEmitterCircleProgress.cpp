@@ -3,17 +3,38 @@
 #include "KTPhoneProfile.h"
 #include "KTScheduler.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
 #include <cmath>
 
+namespace {
+// Particles: how many, how far inwards they drift from the band's middle over their life, and
+// their largest radius.
+constexpr int kEmitterParticles = 48;
+constexpr double kEmitterDriftMax = 10 + 4 * 4;
+constexpr double kEmitterSpeckMax = 2.2;
+// How far the band's head may lag the ring's moving value before the layers are made anew.
+constexpr double kEmitterLayerLagPx = 0.75;
+constexpr int kEmitterColourLag = 4;
+// Where the sweep's gradient leaves its first colour (0 at the bottom, 1 at the top).
+constexpr double kEmitterSweepStart = 0.75;
+// The tiles the changing area is made of.
+constexpr int kEmitterTile = 12;
+} // namespace
+
 KOEmitterCircleProgress::KOEmitterCircleProgress(const QRectF& frame, const KOProgressConfig& config,
                                                  QWidget* parent)
-    : KOProgressRing(frame, config, parent),
-      m_particles(new KTDisplayLink([this](qint64, qint64) { update(); }, this)) {
+    : KOProgressRing(frame, config, parent) {
     if (!config.isShowNeedle)
         initialiseFull();
+}
+
+qint64 KOEmitterCircleProgress::frameIntervalMs() const {
+    // The specks drift under 9 pixels a second: 15 frames a second move them about half a pixel
+    // each. The sweep is a soft gradient turning once in eight seconds: 20 frames a second.
+    return config().isShowNeedle ? 67 : 50;
 }
 
 double KOEmitterCircleProgress::inset() const {
@@ -33,132 +54,338 @@ void KOEmitterCircleProgress::updateHiddenNeedleStatus(bool show) {
 
 void KOEmitterCircleProgress::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    // Particles drift only while someone can see them.
-    if (config().isShowNeedle)
-        m_particles->start();
+    // Particles drift only while the ring is shown.
+    if (config().isShowNeedle && !m_particles.isActive())
+        m_particles = KTScheduler::shared().every(
+            frameIntervalMs(), [this] { particleFrame(); }, this);
 }
 
 void KOEmitterCircleProgress::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
-    m_particles->stop();
+    m_particles.cancel();
 }
 
-void KOEmitterCircleProgress::paintEvent(QPaintEvent*) {
+void KOEmitterCircleProgress::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    m_movingArea = QRegion();
+    m_layers = Layers();
+}
+
+QRegion KOEmitterCircleProgress::spinArea() const {
+    return movingArea();
+}
+
+void KOEmitterCircleProgress::particleFrame() {
+    // Nothing drifts on an empty ring, and a ring scrolled out of sight (the card behind the
+    // status page) paints nothing.
+    if (visibleRegion().isEmpty())
+        return;
+    const bool drifting = shownProgress() > 0 || m_needleShown;
+    clockFrame(drifting ? movingArea() : QRegion());
+}
+
+bool KOEmitterCircleProgress::hasFrameClock() const {
+    return m_particles.isActive() || KOProgressRing::hasFrameClock();
+}
+
+QRegion KOEmitterCircleProgress::movingArea() const {
+    if (!m_movingArea.isEmpty())
+        return m_movingArea;
+    const KOProgressConfig& c = config();
+    const double W = frameWidth();
+    const double outerR = bandDiameter() / 2;
+    const double pw = c.progressLineWidth;
+    // A needle ring: the specks from the band's middle inwards; a gradient ring: the band.
+    const double rIn =
+        c.isShowNeedle ? outerR - pw / 2 - kEmitterDriftMax - kEmitterSpeckMax - 2 : outerR - pw - 2;
+    const double rOut = c.isShowNeedle ? outerR - pw / 2 + kEmitterSpeckMax + 2 : outerR + 2;
+    const QPointF centre(W / 2, W / 2);
+    QRegion area;
+    const int side = int(std::ceil(W));
+    for (int y = 0; y < side; y += kEmitterTile) {
+        for (int x = 0; x < side; x += kEmitterTile) {
+            const QRectF tile(x, y, kEmitterTile, kEmitterTile);
+            // Nearest and farthest points of the tile from the centre.
+            const double nx = qBound(tile.left(), centre.x(), tile.right()) - centre.x();
+            const double ny = qBound(tile.top(), centre.y(), tile.bottom()) - centre.y();
+            const double fx = qMax(std::abs(tile.left() - centre.x()), std::abs(tile.right() - centre.x()));
+            const double fy = qMax(std::abs(tile.top() - centre.y()), std::abs(tile.bottom() - centre.y()));
+            if (std::hypot(nx, ny) <= rOut && std::hypot(fx, fy) >= rIn)
+                area += tile.toAlignedRect();
+        }
+    }
+    const_cast<KOEmitterCircleProgress*>(this)->m_movingArea = area;
+    return area;
+}
+
+QPainterPath KOEmitterCircleProgress::sectorPath(double shown) const {
+    const double W = frameWidth();
+    QPainterPath sector;
+    sector.moveTo(W / 2, W / 2);
+    sector.arcTo(QRectF(0, 0, W, W), 90, -shown * 360);
+    sector.closeSubpath();
+    return sector;
+}
+
+void KOEmitterCircleProgress::paintEvent(QPaintEvent* event) {
+    frameDone();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (!config().isShowNeedle) {
+        paintGradientRing(p, event->region());
+        return;
+    }
+    paintNeedleRing(p, qBound(0.0, shownProgress(), 1.0), event->region());
+}
+
+void KOEmitterCircleProgress::paintGradientRing(QPainter& p, const QRegion& area) {
     const KOProgressConfig& c = config();
     const double W = frameWidth();
     const double E = bandDiameter();
     const double pw = c.progressLineWidth;
     const QPointF centre(W / 2, W / 2);
-    const double outerR = E / 2;
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-
-    // Track: the whole circle along the band's middle.
-    if (c.backgroundProgressLineWitdh > 0) {
-        p.setPen(QPen(trackColor(), c.backgroundProgressLineWitdh));
-        p.setBrush(Qt::NoBrush);
-        const double r = outerR - pw / 2;
-        p.drawEllipse(centre, r, r);
+    const double r = E / 2 - pw / 2;
+    // The track and the band do not move: they are drawn once and copied on every turn.
+    const qreal dpr = devicePixelRatioF();
+    if (m_layers.dpr != dpr || m_layers.band != bandColor().rgba()) {
+        QPixmap base((QSizeF(size()) * dpr).toSize());
+        base.setDevicePixelRatio(dpr);
+        base.fill(Qt::transparent);
+        QPainter b(&base);
+        b.setRenderHint(QPainter::Antialiasing);
+        if (c.backgroundProgressLineWitdh > 0) {
+            b.setPen(QPen(trackColor(), c.backgroundProgressLineWitdh));
+            b.setBrush(Qt::NoBrush);
+            b.drawEllipse(centre, r, r);
+        }
+        b.setPen(QPen(bandColor(), pw));
+        b.drawEllipse(centre, r, r);
+        m_layers = Layers{base, QPixmap(), 1, 0, 0, bandColor().rgba(), dpr};
     }
-
-    const double shown = qBound(0.0, shownProgress(), 1.0);
-    if (!c.isShowNeedle) {
-        p.setPen(QPen(bandColor(), pw));
-        const double r = outerR - pw / 2;
-        p.drawEllipse(centre, r, r);
-        if (c.gradientLayerColors.size() >= 2) {
-            p.save();
-            p.translate(centre);
-            p.rotate(rotateLayer()->angle());
-            QLinearGradient sweep(QPointF(0, E / 2), QPointF(0, -E / 2));
-            sweep.setColorAt(0, c.gradientLayerColors.at(0));
-            sweep.setColorAt(0.75, c.gradientLayerColors.at(0));
-            sweep.setColorAt(1, c.gradientLayerColors.at(1));
-            p.setPen(QPen(QBrush(sweep), pw));
-            p.drawEllipse(QPointF(0, 0), r, r);
+    p.drawPixmap(0, 0, m_layers.under);
+    if (c.gradientLayerColors.size() < 2)
+        return;
+    p.save();
+    QTransform turn;
+    turn.translate(centre.x(), centre.y());
+    turn.rotate(rotateLayer()->angle());
+    QLinearGradient sweep(QPointF(0, E / 2), QPointF(0, -E / 2));
+    sweep.setColorAt(0, c.gradientLayerColors.at(0));
+    sweep.setColorAt(kEmitterSweepStart, c.gradientLayerColors.at(0));
+    sweep.setColorAt(1, c.gradientLayerColors.at(1));
+    // The sweep's first colour is clear: only the part of the band above the gradient's clear
+    // part (where the band's outer edge crosses it, and a few degrees for the soft edge) takes
+    // any colour, so the stroke is clipped to that part's bounding box; the pixels it leaves out
+    // would have been left as they were.
+    p.setPen(QPen(QBrush(sweep), pw));
+    if (c.gradientLayerColors.at(0).alpha() == 0) {
+        const double clearEdge = std::acos(qBound(-1.0, 2 * kEmitterSweepStart - 1, 1.0)) * 180.0 / M_PI;
+        const double half = clearEdge + 4;
+        QRectF box;
+        for (int k = 0; k <= 32; ++k) {
+            const double a = (-half + 2 * half * k / 32) * M_PI / 180.0;
+            for (double radius : {E / 2 + 2, E / 2 - pw - 2})
+                box |= QRectF(radius * std::sin(a), -radius * std::cos(a), 0, 0).adjusted(-2, -2, 2, 2);
+        }
+        const QRect lit = turn.mapRect(box).toAlignedRect();
+        if (!area.intersects(lit)) {
             p.restore();
+            return;
+        }
+        p.setClipRect(lit, Qt::IntersectClip);
+    }
+    p.setTransform(turn);
+    p.drawEllipse(QPointF(0, 0), r, r);
+    p.restore();
+}
+
+bool KOEmitterCircleProgress::layersAreCurrent(double shown) const {
+    if (m_layers.dpr != devicePixelRatioF())
+        return false;
+    const bool same = shown == m_layers.shown && m_layers.inner == innerColor().rgba() &&
+                      m_layers.outer == outerColor().rgba() && m_layers.band == bandColor().rgba();
+    if (same)
+        return true;
+    // While the band moves, a head under a pixel behind or colours a few steps off are not seen
+    // (the needle follows the layers, so head and needle stay together); at rest the layers show
+    // the value and the colours exactly.
+    const bool moving = isColorAnimating() || shownProgress() != progress();
+    if (!moving)
+        return false;
+    const auto near = [](QRgb a, QRgb b) {
+        return std::abs(qRed(a) - qRed(b)) <= kEmitterColourLag &&
+               std::abs(qGreen(a) - qGreen(b)) <= kEmitterColourLag &&
+               std::abs(qBlue(a) - qBlue(b)) <= kEmitterColourLag &&
+               std::abs(qAlpha(a) - qAlpha(b)) <= kEmitterColourLag;
+    };
+    const double lagPx = std::abs(shown - m_layers.shown) * M_PI * bandDiameter();
+    return lagPx < kEmitterLayerLagPx && near(m_layers.inner, innerColor().rgba()) &&
+           near(m_layers.outer, outerColor().rgba()) && near(m_layers.band, bandColor().rgba());
+}
+
+void KOEmitterCircleProgress::makeLayers(double shown, const QPainterPath& sector) {
+    const KOProgressConfig& c = config();
+    const double W = frameWidth();
+    const double pw = c.progressLineWidth;
+    const QPointF centre(W / 2, W / 2);
+    const double outerR = bandDiameter() / 2;
+    const qreal dpr = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * dpr).toSize();
+    const auto layer = [&pixels, dpr] {
+        QPixmap pixmap(pixels);
+        pixmap.setDevicePixelRatio(dpr);
+        pixmap.fill(Qt::transparent);
+        return pixmap;
+    };
+
+    // Under the particles: the track over the whole circle, the glows inside the sector.
+    QPixmap under = layer();
+    {
+        QPainter p(&under);
+        p.setRenderHint(QPainter::Antialiasing);
+        if (c.backgroundProgressLineWitdh > 0) {
+            p.setPen(QPen(trackColor(), c.backgroundProgressLineWitdh));
+            p.setBrush(Qt::NoBrush);
+            const double r = outerR - pw / 2;
+            p.drawEllipse(centre, r, r);
+        }
+        p.setClipPath(sector);
+        // Outer glow.
+        if (c.outerShadowRadius > 0) {
+            QRadialGradient glow(centre, outerR + c.outerShadowRadius);
+            QColor o = outerColor();
+            o.setAlphaF(0.5);
+            QColor clear = o;
+            clear.setAlpha(0);
+            // A shadow of the band's disc: nothing inside the band, fading out beyond it.
+            const double edge = (outerR - 1) / (outerR + c.outerShadowRadius);
+            glow.setColorAt(0, clear);
+            glow.setColorAt(qMax(0.0, edge - 0.001), clear);
+            glow.setColorAt(edge, o);
+            glow.setColorAt(1, clear);
+            p.setPen(Qt::NoPen);
+            p.setBrush(glow);
+            p.drawEllipse(centre, outerR + c.outerShadowRadius, outerR + c.outerShadowRadius);
+        }
+        // Inner glow: strongest under the band, fading towards the middle.
+        const double innerR = outerR - pw + 1;
+        if (innerR > 0) {
+            QRadialGradient inner(centre, innerR);
+            QColor in = innerColor();
+            QColor clear = in;
+            clear.setAlpha(0);
+            inner.setColorAt(0.0, clear);
+            inner.setColorAt(0.72, clear);
+            in.setAlphaF(0.55);
+            inner.setColorAt(1.0, in);
+            p.setPen(Qt::NoPen);
+            p.setBrush(inner);
+            p.drawEllipse(centre, innerR, innerR);
+        }
+    }
+    // Over the particles: the band inside the sector.
+    QPixmap over = layer();
+    {
+        QPainter p(&over);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setClipPath(sector);
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(bandColor(), pw, Qt::SolidLine, Qt::FlatCap));
+        p.drawEllipse(centre, outerR - pw / 2, outerR - pw / 2);
+    }
+    m_layers = Layers{under, over, shown, innerColor().rgba(), outerColor().rgba(), bandColor().rgba(), dpr};
+}
+
+void KOEmitterCircleProgress::paintNeedleRing(QPainter& p, double shown, const QRegion& area) {
+    if (shown <= 0 && !m_needleShown) {
+        // Only the track.
+        const KOProgressConfig& c = config();
+        if (c.backgroundProgressLineWitdh > 0) {
+            const double W = frameWidth();
+            const double r = bandDiameter() / 2 - c.progressLineWidth / 2;
+            p.setPen(QPen(trackColor(), c.backgroundProgressLineWitdh));
+            p.setBrush(Qt::NoBrush);
+            p.drawEllipse(QPointF(W / 2, W / 2), r, r);
         }
         return;
     }
-    if (shown <= 0 && !m_needleShown)
-        return;
+    if (!layersAreCurrent(shown))
+        makeLayers(shown, sectorPath(shown));
+    p.drawPixmap(0, 0, m_layers.under);
+    paintParticles(p, m_layers.shown, area);
+    p.drawPixmap(0, 0, m_layers.over);
+    paintNeedle(p, m_layers.shown);
+}
 
-    // Everything of the band lives in the sector from 12 o'clock through the progress.
-    QPainterPath sector;
-    sector.moveTo(centre);
-    sector.arcTo(QRectF(0, 0, W, W), 90, -shown * 360);
-    sector.closeSubpath();
-    p.save();
-    p.setClipPath(sector);
-    // Outer glow.
-    if (c.outerShadowRadius > 0) {
-        QRadialGradient glow(centre, outerR + c.outerShadowRadius);
-        QColor o = outerColor();
-        o.setAlphaF(0.5);
-        QColor clear = o;
-        clear.setAlpha(0);
-        // A shadow of the band's disc: nothing inside the band, fading out beyond it.
-        const double edge = (outerR - 1) / (outerR + c.outerShadowRadius);
-        glow.setColorAt(0, clear);
-        glow.setColorAt(qMax(0.0, edge - 0.001), clear);
-        glow.setColorAt(edge, o);
-        glow.setColorAt(1, clear);
-        p.setPen(Qt::NoPen);
-        p.setBrush(glow);
-        p.drawEllipse(centre, outerR + c.outerShadowRadius, outerR + c.outerShadowRadius);
-    }
-    // Inner glow: strongest under the band, fading towards the middle.
-    const double innerR = outerR - pw + 1;
-    if (innerR > 0) {
-        QRadialGradient inner(centre, innerR);
-        QColor in = innerColor();
-        QColor clear = in;
-        clear.setAlpha(0);
-        inner.setColorAt(0.0, clear);
-        inner.setColorAt(0.72, clear);
-        in.setAlphaF(0.55);
-        inner.setColorAt(1.0, in);
-        p.setPen(Qt::NoPen);
-        p.setBrush(inner);
-        p.drawEllipse(centre, innerR, innerR);
-    }
-    // Particles: specks leaving the band inwards, each on its own three-second life.
+void KOEmitterCircleProgress::paintParticles(QPainter& p, double shown, const QRegion& area) const {
+    // Specks leaving the band inwards, each on its own three-second life, inside the sector.
+    // Only a speck across one of the sector's edges needs the sector as a clip.
+    const double W = frameWidth();
+    const QPointF centre(W / 2, W / 2);
+    const double outerR = bandDiameter() / 2;
+    const double pw = config().progressLineWidth;
+    const double sweep = shown * 360;
     const qint64 now = KTScheduler::shared().now();
     QColor speck = emitterColor();
     p.setPen(Qt::NoPen);
-    for (int k = 0; k < 48; ++k) {
-        const double a = (k * 137.508) * M_PI / 180.0;
+    QPainterPath sector;
+    for (int k = 0; k < kEmitterParticles; ++k) {
+        const double degrees = k * 137.508;
+        const double a = degrees * M_PI / 180.0;
         const double life = std::fmod(double(now) / 3000.0 + k * 0.173, 1.0);
         const double r = outerR - pw / 2 - life * (10 + (k % 5) * 4);
+        const double size = qMax(0.8, kEmitterSpeckMax - life * 1.2);
+        // The speck's half-width seen from the centre, with a pixel for its soft edge.
+        const double margin = r > 0 ? (size + 1.5) / r * 180.0 / M_PI : 360;
+        const double at = std::fmod(degrees, 360.0);
+        const bool inside = shown >= 1 || (at >= margin && at + margin <= sweep);
+        const bool outside = shown < 1 && at - margin >= sweep && at + margin <= 360;
+        if (outside)
+            continue;
+        const QPointF place(centre.x() + r * std::sin(a), centre.y() - r * std::cos(a));
+        // A frame that repaints only part of the ring (a digit rolling above it) leaves the
+        // specks elsewhere alone.
+        const double reach = size + 1;
+        if (!area.intersects(
+                QRectF(place.x() - reach, place.y() - reach, 2 * reach, 2 * reach).toAlignedRect()))
+            continue;
         speck.setAlphaF(qBound(0.0, 0.9 - life, 1.0));
         p.setBrush(speck);
-        const double size = qMax(0.8, 2.2 - life * 1.2);
-        p.drawEllipse(QPointF(centre.x() + r * std::sin(a), centre.y() - r * std::cos(a)), size, size);
-    }
-    // Band.
-    p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(bandColor(), pw, Qt::SolidLine, Qt::FlatCap));
-    p.drawEllipse(centre, outerR - pw / 2, outerR - pw / 2);
-    p.restore();
-
-    // Needle at the head of the sector, reaching a little beyond the band.
-    if (m_needleShown && needleColor().alpha() > 0) {
-        const double s = KTPhoneProfile::current().scale();
+        if (inside) {
+            p.drawEllipse(place, size, size);
+            continue;
+        }
+        if (sector.isEmpty())
+            sector = sectorPath(shown);
         p.save();
-        p.translate(centre);
-        p.rotate(shown * 360);
-        QPainterPath arrow;
-        const double top = -(outerR + 2 * s);
-        const double bottom = -(outerR - pw - 2 * s);
-        arrow.moveTo(0, top);
-        arrow.lineTo(4, top + 6);
-        arrow.lineTo(1.5, bottom);
-        arrow.lineTo(-1.5, bottom);
-        arrow.lineTo(-4, top + 6);
-        arrow.closeSubpath();
-        p.setPen(Qt::NoPen);
-        p.setBrush(needleColor());
-        p.drawPath(arrow);
+        p.setClipPath(sector);
+        p.drawEllipse(place, size, size);
         p.restore();
     }
+}
+
+void KOEmitterCircleProgress::paintNeedle(QPainter& p, double shown) const {
+    // Needle at the head of the sector, reaching a little beyond the band.
+    if (!m_needleShown || needleColor().alpha() <= 0)
+        return;
+    const double W = frameWidth();
+    const double outerR = bandDiameter() / 2;
+    const double pw = config().progressLineWidth;
+    const double s = KTPhoneProfile::current().scale();
+    p.save();
+    p.translate(W / 2, W / 2);
+    p.rotate(shown * 360);
+    QPainterPath arrow;
+    const double top = -(outerR + 2 * s);
+    const double bottom = -(outerR - pw - 2 * s);
+    arrow.moveTo(0, top);
+    arrow.lineTo(4, top + 6);
+    arrow.lineTo(1.5, bottom);
+    arrow.lineTo(-1.5, bottom);
+    arrow.lineTo(-4, top + 6);
+    arrow.closeSubpath();
+    p.setPen(Qt::NoPen);
+    p.setBrush(needleColor());
+    p.drawPath(arrow);
+    p.restore();
 }

@@ -2,6 +2,9 @@
 
 #include "cooking/KOProgressRing.h"
 
+#include <QPainterPath>
+#include <QPixmap>
+
 // The large ring of the cooking card. A needle ring shows a band that grows clockwise from
 // 12 o'clock with its glows and drifting particles inside the revealed sector and an arrow needle
 // at its head; a gradient ring shows the whole band under a gradient sweep that its owner spins.
@@ -19,11 +22,39 @@ public:
 
 protected:
     bool isAlwaysFull() const override { return !config().isShowNeedle; }
+    qint64 frameIntervalMs() const override;
+    QRegion spinArea() const override;
+    bool hasFrameClock() const override;
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // What a frame of a needle ring draws under and over the particles, kept between frames:
+    // the track and the glows of the revealed sector under them, the band over them. Made anew
+    // when the sector or the colours change by a visible amount.
+    struct Layers {
+        QPixmap under;
+        QPixmap over;
+        double shown = -1;
+        QRgb inner = 0, outer = 0, band = 0;
+        qreal dpr = 0;
+    };
+    void paintNeedleRing(QPainter& p, double shown, const QRegion& area);
+    void paintGradientRing(QPainter& p, const QRegion& area);
+    void paintParticles(QPainter& p, double shown, const QRegion& area) const;
+    void paintNeedle(QPainter& p, double shown) const;
+    bool layersAreCurrent(double shown) const;
+    void makeLayers(double shown, const QPainterPath& sector);
+    QPainterPath sectorPath(double shown) const;
+    // The annulus the particles move in (a needle ring) or the band (a gradient ring): all that
+    // changes on a frame where only they move.
+    QRegion movingArea() const;
+    void particleFrame();
+
     bool m_needleShown = true;
-    KTDisplayLink* m_particles;
+    KTScopedTimer m_particles;
+    Layers m_layers;
+    QRegion m_movingArea;
 };

@@ -53,6 +53,7 @@ KOProgressConfig KONormalProgressView::keepWarmConfig() {
 }
 
 void KONormalProgressView::paintEvent(QPaintEvent*) {
+    frameDone();
     const KOProgressConfig& c = config();
     const double W = frameWidth();
     const double L = c.progressLineWidth;

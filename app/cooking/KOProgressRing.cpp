@@ -31,9 +31,13 @@ QColor KOProgressConfig::colorAt(const QList<QColor>& colors, const QList<double
     return KOColor::mixColorWithFirstColor(entry(k - 1), entry(k), (p - locations.at(k - 1)) / gap);
 }
 
-KOSpinLayer::KOSpinLayer(QWidget* host)
-    : QObject(host), m_host(host),
-      m_link(new KTDisplayLink([this](qint64, qint64) { m_host->update(); }, this)) {}
+KOSpinLayer::KOSpinLayer(QWidget* host, std::function<qint64()> frameInterval, std::function<void()> frame)
+    : QObject(host), m_host(host), m_frameInterval(std::move(frameInterval)), m_frame(std::move(frame)) {}
+
+void KOSpinLayer::startFrames() {
+    m_frames = KTScheduler::shared().every(
+        qMax<qint64>(1, m_frameInterval()), [this] { m_frame(); }, this);
+}
 
 void KOSpinLayer::addRotation(qint64 periodMs) {
     if (m_spinning)
@@ -42,13 +46,13 @@ void KOSpinLayer::addRotation(qint64 periodMs) {
     m_paused = false;
     m_period = qMax<qint64>(1, periodMs);
     m_start = KTScheduler::shared().now();
-    m_link->start();
+    startFrames();
 }
 
 void KOSpinLayer::removeRotation() {
     m_spinning = false;
     m_paused = false;
-    m_link->stop();
+    m_frames.cancel();
     m_host->update();
 }
 
@@ -57,7 +61,7 @@ void KOSpinLayer::pause() {
         return;
     m_paused = true;
     m_pausedAt = KTScheduler::shared().now();
-    m_link->stop();
+    m_frames.cancel();
 }
 
 void KOSpinLayer::resume() {
@@ -65,7 +69,7 @@ void KOSpinLayer::resume() {
         return;
     m_paused = false;
     m_start += KTScheduler::shared().now() - m_pausedAt;
-    m_link->start();
+    startFrames();
 }
 
 double KOSpinLayer::angle() const {
@@ -78,7 +82,8 @@ double KOSpinLayer::angle() const {
 KOProgressRing::KOProgressRing(const QRectF& frame, const KOProgressConfig& config, QWidget* parent)
     : QWidget(parent), m_config(config), m_frameWidth(frame.width()),
       m_colorLink(new KTDisplayLink([this](qint64 now, qint64) { colorFrame(now); }, this)),
-      m_spin(new KOSpinLayer(this)) {
+      m_spin(new KOSpinLayer(
+          this, [this] { return frameIntervalMs(); }, [this] { clockFrame(spinArea()); })) {
     setGeometry(frame.toAlignedRect());
     setAttribute(Qt::WA_TranslucentBackground);
     m_inner = KOProgressConfig::first(config.innerColors, QColor(207, 128, 0));
@@ -128,7 +133,7 @@ void KOProgressRing::setProgress(double progress, bool animated, double duration
         if (!self)
             return;
         self->m_shown = v;
-        self->update();
+        self->requestFrame();
     });
 }
 
@@ -144,5 +149,45 @@ void KOProgressRing::colorFrame(qint64 now) {
     m_band = KOProgressConfig::colorAt(m_config.progressColors, at, real, m_band);
     m_needle = KOProgressConfig::colorAt(m_config.needleColors, at, real, m_needle);
     m_progress = m_shown = real;
-    update();
+    requestFrame();
+}
+
+void KOProgressRing::requestFrame(const QRegion& area) {
+    if (area.isEmpty())
+        m_pendingAll = true;
+    else
+        m_pendingArea += area;
+    // A running frame clock paints what is asked on its next tick.
+    if (hasFrameClock() || m_pendingFrame.isActive())
+        return;
+    const qint64 wait = m_lastFrame + frameIntervalMs() - KTScheduler::shared().now();
+    if (wait <= 0)
+        flushFrame();
+    else
+        m_pendingFrame = KTScheduler::shared().after(
+            wait, [this] { flushFrame(); }, this);
+}
+
+void KOProgressRing::clockFrame(const QRegion& moving) {
+    if (!moving.isEmpty())
+        m_pendingArea += moving;
+    m_pendingFrame.cancel();
+    flushFrame();
+}
+
+void KOProgressRing::flushFrame() {
+    if (m_pendingAll)
+        update();
+    else if (!m_pendingArea.isEmpty())
+        update(m_pendingArea);
+    m_pendingAll = false;
+    m_pendingArea = QRegion();
+}
+
+bool KOProgressRing::hasFrameClock() const {
+    return m_spin->hasRotation() && !m_spin->isPaused();
+}
+
+void KOProgressRing::frameDone() {
+    m_lastFrame = KTScheduler::shared().now();
 }

@@ -4,15 +4,22 @@
 
 #include "KTAnimator.h"
 
+#include <QRegion>
 #include <QWidget>
+#include <limits>
+
+#include "KTScheduler.h"
+
+#include <functional>
 
 // A layer of a ring that its owner may spin for good (the keep-warm sweep): one turn every
 // duration, clockwise, under the key "rotation". The spin can be frozen and resumed where it
-// stood, so the app going inactive does not leave it turning unseen.
+// stood, so the app going inactive does not leave it turning unseen. While it turns it asks its
+// ring for a frame every frame interval of the ring, no more often.
 class KOSpinLayer : public QObject {
     Q_OBJECT
 public:
-    explicit KOSpinLayer(QWidget* host);
+    KOSpinLayer(QWidget* host, std::function<qint64()> frameInterval, std::function<void()> frame);
 
     // Starts the spin unless one runs already.
     void addRotation(qint64 periodMs = 8000);
@@ -25,8 +32,12 @@ public:
     double angle() const;
 
 private:
+    void startFrames();
+
     QWidget* m_host;
-    KTDisplayLink* m_link;
+    std::function<qint64()> m_frameInterval;
+    std::function<void()> m_frame;
+    KTScopedTimer m_frames;
     bool m_spinning = false;
     bool m_paused = false;
     qint64 m_period = 8000;
@@ -67,9 +78,26 @@ protected:
     // True for rings that never move their band (full from the start).
     virtual bool isAlwaysFull() const = 0;
     double frameWidth() const { return m_frameWidth; }
+    // The shortest time between two frames of this ring. What moves on a ring is slow (a band
+    // growing a few pixels a second, drifting specks, a soft sweep), so fewer frames than the
+    // display's look the same and cost a fraction.
+    virtual qint64 frameIntervalMs() const { return 33; }
+    // Asks for a repaint of area (all of the ring when empty) no sooner than one frame interval
+    // after the last frame; requests in between share the one frame.
+    void requestFrame(const QRegion& area = QRegion());
+    // What a turn of the spin repaints (all of the ring when empty).
+    virtual QRegion spinArea() const { return QRegion(); }
+    // Called by paintEvent: a frame was painted now.
+    void frameDone();
+    // Whether a clock of the ring's own ticks every frame interval (a spin, drifting particles):
+    // then every frame is painted on its tick, with what was asked since the last one.
+    virtual bool hasFrameClock() const;
+    // A tick of that clock: paints what was asked, and moving (when not empty) as well.
+    void clockFrame(const QRegion& moving);
 
 private:
     void colorFrame(qint64 now);
+    void flushFrame();
 
     KOProgressConfig m_config;
     double m_frameWidth = 0;
@@ -81,6 +109,10 @@ private:
     qint64 m_durationMs = 1000;
     KTDisplayLink* m_colorLink;
     KOSpinLayer* m_spin;
+    KTScopedTimer m_pendingFrame;
+    QRegion m_pendingArea;
+    bool m_pendingAll = false;
+    qint64 m_lastFrame = std::numeric_limits<qint64>::min() / 2;
     QColor m_inner, m_emitter, m_outer, m_band, m_needle;
 
 protected:

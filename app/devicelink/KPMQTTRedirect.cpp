@@ -1,5 +1,7 @@
 #include "devicelink/KPMQTTRedirect.h"
 
+#include <QJsonDocument>
+
 #include "KTLog.h"
 #include "KTPaths.h"
 #include "KTSerialQueue.h"
@@ -38,6 +40,16 @@ void KPMQTTRedirect::saveRedirect(const QString& text) {
         return;
     // The file keeps what the console line keeps: who the member is stays masked.
     m_queue->async([this, text] { append(KTRedact::text(text)); });
+}
+
+void KPMQTTRedirect::saveRedirect(const QJsonObject& shadow) {
+    if (m_closed)
+        return;
+    // Written out on the log's queue, so the receive path pays nothing for the indented text; the
+    // file keeps what the console line keeps.
+    m_queue->async([this, shadow] {
+        append(KTRedact::text(QString::fromUtf8(QJsonDocument(shadow).toJson(QJsonDocument::Indented))));
+    });
 }
 
 void KPMQTTRedirect::append(const QString& text) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonObject>
 #include <QString>
 #include <atomic>
 #include <memory>
@@ -27,6 +28,8 @@ public:
     quint64 count() const { return m_count; }
 
     void saveRedirect(const QString& text);
+    // A received shadow, written out indented on the log's own queue, off the main thread.
+    void saveRedirect(const QJsonObject& shadow);
     // Appends queued before this still complete; later ones do nothing.
     void closeFile();
     // Waits until every queued append has been written (tests and teardown).

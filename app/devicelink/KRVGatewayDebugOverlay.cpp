@@ -55,13 +55,28 @@ QLabel* makeDebugLabel(int tag) {
 QLabel* KRVGatewayDebugOverlay::controlLabel() {
     if (!m_controlLabel)
         m_controlLabel = makeDebugLabel(20);
+    if (m_controlTextStale) {
+        m_controlTextStale = false;
+        m_controlLabel->setText(
+            QStringLiteral("第%1次\n%2").arg(m_controlCount).arg(describe(m_controlShown, 0)));
+    }
     return m_controlLabel;
 }
 
 QLabel* KRVGatewayDebugOverlay::updateLabel() {
     if (!m_updateLabel)
         m_updateLabel = makeDebugLabel(10);
+    if (m_updateTextStale) {
+        m_updateTextStale = false;
+        const QJsonObject summary = m_summarise ? m_summarise(m_updateShown) : m_updateShown;
+        m_updateLabel->setText(
+            QStringLiteral("第%1次收到数据\n%2").arg(m_updateCount).arg(describe(summary, 0)));
+    }
     return m_updateLabel;
+}
+
+bool KRVGatewayDebugOverlay::labelsSeen() const {
+    return m_host && (!m_updateHidden || !m_controlHidden);
 }
 
 void KRVGatewayDebugOverlay::resetCounts() {
@@ -118,18 +133,24 @@ void KRVGatewayDebugOverlay::applyVisibility() {
         updateLabel()->setVisible(!m_updateHidden);
     if (controlLabel()->parentWidget())
         controlLabel()->setVisible(!m_controlHidden);
+    // Labels shown again take their texts (read above) and their heights.
+    layout();
 }
 
 void KRVGatewayDebugOverlay::showControl(const QJsonObject& dict) {
     if (dict.isEmpty())
         return;
     ++m_controlCount;
-    controlLabel()->setText(QStringLiteral("第%1次\n%2").arg(m_controlCount).arg(describe(dict, 0)));
-    layout();
+    m_controlShown = dict;
+    m_controlTextStale = true;
+    if (labelsSeen())
+        layout();
 }
 
-void KRVGatewayDebugOverlay::showUpdate(const QJsonObject& summary) {
+void KRVGatewayDebugOverlay::showUpdate(const QJsonObject& shadow) {
     ++m_updateCount;
-    updateLabel()->setText(QStringLiteral("第%1次收到数据\n%2").arg(m_updateCount).arg(describe(summary, 0)));
-    layout();
+    m_updateShown = shadow;
+    m_updateTextStale = true;
+    if (labelsSeen())
+        layout();
 }

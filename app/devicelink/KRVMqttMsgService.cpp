@@ -493,6 +493,6 @@ void KRVMqttMsgService::showControlShadow(const QJsonObject& dict) {
 
 void KRVMqttMsgService::showUpdataShadow(const QJsonObject& shadow) {
     if (m_redirect)
-        m_redirect->saveRedirect(QString::fromUtf8(QJsonDocument(shadow).toJson(QJsonDocument::Indented)));
-    m_debugOverlay.showUpdate(updateSummary(shadow));
+        m_redirect->saveRedirect(shadow);
+    m_debugOverlay.showUpdate(shadow);
 }

@@ -131,7 +131,7 @@ private:
     std::shared_ptr<KRVMQTTConfigInfos> m_mqttConfigInfos;
     std::atomic<bool> m_isReceiveMessage{false};
     std::unique_ptr<KPMQTTRedirect> m_redirect;
-    KRVGatewayDebugOverlay m_debugOverlay;
+    KRVGatewayDebugOverlay m_debugOverlay{&KRVMqttMsgService::updateSummary};
     std::shared_ptr<KRVReconnectHud> m_hud;
 
     // The topics of the last subscription, so a switch or a teardown unsubscribes exactly those.

@@ -4,6 +4,8 @@
 // Append: what one live update costs: the owner's list grows by one reading and is handed over
 // whole (or the reading is appended in place), and the span moves on. Painting excluded; that
 // is the redraw above.
+#include "BenchMain.h"
+
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
@@ -130,14 +132,6 @@ BENCHMARK(BM_AppendOneReadingAndRedraw)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    // The axis glides and the markers pulse on the scheduler; a clock that never moves keeps
-    // those out of the figures.
-    KTManualScheduler::installNew();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+// The axis glides and the markers pulse on the scheduler; a clock that never moves keeps those out
+// of the figures.
+static const KorvelBenchSetUp chartsBenchClock([] { KTManualScheduler::installNew(); });

@@ -4,6 +4,8 @@
 // bindings moving its digits, rings and captions (painting excluded). Ball: the floating
 // entrance's model and its ball and list item. Each report re-announces the oven's elapsed
 // time, as a running oven does, so every one restarts the clock.
+#include "BenchMain.h"
+
 #include "StandardModeTable.h"
 #include <QApplication>
 #include <QJsonDocument>
@@ -74,13 +76,5 @@ BENCHMARK(BM_Ball)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    // The rings and the clock run on the scheduler; a clock that never moves keeps them out.
-    KTManualScheduler::installNew();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+// The rings and the clock run on the scheduler; a clock that never moves keeps them out.
+static const KorvelBenchSetUp cookingBenchClock([] { KTManualScheduler::installNew(); });

@@ -19,6 +19,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <vector>
 
@@ -110,8 +111,22 @@ int main(int argc, char** argv) {
         return 1;
     KTTestSupport::waitUntil([] { return false; }, 300);
 
+    // The broker's own floor: a bare client publishing the app's command at quality of service 2
+    // to a bare echo client that answers it at quality of service 2. Its rounds alternate with the
+    // app's, so both meet the machine in the same state.
+    TestMqttPeer echo(broker.port(), QStringLiteral("bare-echo"));
+    echo.onMessage = [&echo](const TestMqttPeer::Message& m) {
+        echo.publish("bench/bare/reply", m.payload, 2);
+    };
+    echo.subscribe("bench/bare/command", 2);
+    TestMqttPeer asker(broker.port(), QStringLiteral("bare-asker"));
+    std::atomic<int> echoes{0};
+    asker.onMessage = [&echoes](const TestMqttPeer::Message&) { ++echoes; };
+    asker.subscribe("bench/bare/reply", 2);
+    QByteArray command;
+
     // Tap to publish: the command call itself (document, session, the client's queue).
-    std::vector<double> tap, trip;
+    std::vector<double> tap, trip, bare;
     QElapsedTimer timer;
     for (int i = 0; i < rounds; ++i) {
         const qint64 before = gateway->smartOvenShadow().value().dict().value("version").toInteger();
@@ -121,10 +136,26 @@ int main(int argc, char** argv) {
         spinUntil(
             [&] { return gateway->smartOvenShadow().value().dict().value("version").toInteger() != before; });
         trip.push_back(timer.nsecsElapsed() / 1000.0);
+
+        if (command.isEmpty()) {
+            const QList<TestMqttPeer::Message> sent = oven.messages();
+            command = sent.isEmpty() ? QByteArray("{}") : sent.last().payload;
+        }
+        const int echoed = echoes;
+        timer.start();
+        asker.publish("bench/bare/command", command, 2);
+        const bool answered = spinUntil([&] { return echoes != echoed; });
+        if (answered)
+            bare.push_back(timer.nsecsElapsed() / 1000.0);
     }
+    const double bareMedian = median(bare);
+    const auto ratio = [bareMedian](double v) { return bareMedian > 0 ? v / bareMedian : 0.0; };
     std::printf("tap-to-publish median: %.1f us (%d commands)\n", median(tap), rounds);
-    std::printf("command-to-report round trip through a plain peer, median: %.1f us (%d commands)\n",
-                median(trip), rounds);
+    std::printf("bare broker echo (quality of service 2 both ways), median: %.1f us (%zu commands)\n",
+                bareMedian, bare.size());
+    std::printf("command-to-report round trip through a plain peer, median: %.1f us (%d commands); "
+                "round trip / bare broker echo: %.2f\n",
+                median(trip), rounds, ratio(median(trip)));
 #ifdef KORVEL_OVENSIM_PATH
     {
         // The same through the testbed's simulated oven: a running programme whose target
@@ -157,8 +188,9 @@ int main(int argc, char** argv) {
             simTrip.push_back(timer.nsecsElapsed() / 1000.0);
         }
         std::printf(
-            "command-to-report round trip through the oven simulator, median: %.1f us (%zu commands)\n",
-            median(simTrip), simTrip.size());
+            "command-to-report round trip through the oven simulator, median: %.1f us (%zu commands); "
+            "round trip / bare broker echo: %.2f\n",
+            median(simTrip), simTrip.size(), ratio(median(simTrip)));
         gateway->controlSmartOven(QJsonObject{}, 6);
         gateway->disConnectMQTTService();
         sim.terminate();

@@ -1,6 +1,8 @@
 // Costs of the kit services on the app's hot paths: a notification post reaching its observers,
 // an observable assignment reaching its subscribers, a timer scheduled and fired on the manual
 // clock.
+#include "BenchMain.h"
+
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
 
@@ -45,10 +47,3 @@ static void BM_ManualTimerScheduleAndFire(benchmark::State& state) {
     benchmark::DoNotOptimize(fired);
 }
 BENCHMARK(BM_ManualTimerScheduleAndFire);
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}

@@ -1,6 +1,8 @@
 // Costs of the platform layer's lists on the scrolling path: a 10,000-row table moved by one
 // screen height and drawn again (cells reused for the rows that came into sight), offscreen.
 // Run: build/<preset>/bin/bench_kitui --benchmark_repetitions=15 --benchmark_report_aggregates_only=true
+#include "BenchMain.h"
+
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
@@ -67,13 +69,3 @@ void BM_TableScrollByScreenHeightAndRedraw(benchmark::State& state) {
 BENCHMARK(BM_TableScrollByScreenHeightAndRedraw)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

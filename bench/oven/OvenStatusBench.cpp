@@ -4,6 +4,8 @@
 // Redraw: one second of the page's life (the clock ticks, both curves grow by a point and the
 // span moves on) and the whole page painted into an offscreen image.
 // Tick: the same second without painting.
+#include "BenchMain.h"
+
 #include <QApplication>
 #include <QImage>
 #include <QJsonArray>
@@ -103,12 +105,4 @@ BENCHMARK(BM_StatusPageSecondWithoutPainting)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    KTScheduler::install(nullptr);
-    return 0;
-}
+static const KorvelBenchSetUp ovenStatusBenchClock({}, [] { KTScheduler::install(nullptr); });

@@ -5,6 +5,8 @@
 // The oven's reports reach it the way the app's do: as MQTT messages the device gateway takes up
 // on the main loop. The reports are the oven simulator's, one a second, from OvenStatusSequence.
 // Commands go nowhere; the temperature-list query is answered as the oven answers it.
+// With the real clock (RealClock) the page's animations run in real time, for the figures that
+// watch the page as a person does (CPU time, frames).
 
 #include "OvenStatusSequence.h"
 
@@ -37,8 +39,14 @@
 
 class OvenTabBenchPage {
 public:
-    OvenTabBenchPage() {
+    enum ClockKind { ManualClock, RealClock };
+
+    explicit OvenTabBenchPage(ClockKind kind = ManualClock) {
         clock = ovenTabSignedInSession();
+        if (kind == RealClock) {
+            KTScheduler::install(nullptr);
+            clock.reset();
+        }
         gateway = KRVMqttMsgService::share();
 
         window = new KTWindow;
@@ -59,7 +67,8 @@ public:
 
     ~OvenTabBenchPage() {
         delete window;
-        clock->advance(60000);
+        if (clock)
+            clock->advance(60000);
         flush();
         gateway->disConnectMQTTService();
         KTScheduler::install(nullptr);

@@ -10,6 +10,8 @@
 // page's dispatch.
 // Each iteration carries the next second (a new version, clock and count), so nothing is
 // skipped as unchanged; the hour of reports is made before timing and then used round.
+#include "BenchMain.h"
+
 #include "OvenTabBenchPage.h"
 
 #include "charts/KOTemperatureBezierPathView.h"
@@ -100,12 +102,3 @@ void BM_OvenTabShadowPageDispatch(benchmark::State& state) {
 BENCHMARK(BM_OvenTabShadowPageDispatch)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -1,6 +1,9 @@
-// One finger move on the ruler: the surface moves, the scale follows, the value is reported and
-// dressed and the haptic test runs. The cost must not grow with the number of lines.
+// One finger move on the ruler, i.e. the time per scroll event of a drag: the surface moves, the
+// scale follows, the value is reported and dressed (only the value and its unit are laid out
+// again) and the haptic test runs. The cost must not grow with the number of lines.
 //   bench_ruler --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+#include "BenchMain.h"
+
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
@@ -42,12 +45,5 @@ BENCHMARK(BM_RulerMove)->Arg(3000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    KTManualScheduler::installNew(); // settle animations wait for a clock that never moves
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+// Settle animations wait for a clock that never moves.
+static const KorvelBenchSetUp rulerBenchClock([] { KTManualScheduler::installNew(); });

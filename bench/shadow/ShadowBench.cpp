@@ -1,6 +1,8 @@
 // Reading a received report: the device link's message in, the shared model out.
 //   cmake --build --preset release --target bench_shadow
 //   build/release/bin/bench_shadow --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
+#include "BenchMain.h"
+
 #include "devicelink/KRVParsingRev.h"
 #include "shadow/KRVShadowData.h"
 #include "shadow/KRVShadowSnapshot.h"
@@ -133,11 +135,3 @@ void BM_JsonDecodeOnly(benchmark::State& state) {
 BENCHMARK(BM_JsonDecodeOnly)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -1,5 +1,7 @@
 // Costs of the REST layer on the sign-in path: a request's parameters read from its properties,
 // the password encrypted for the login text, and the session record saved.
+#include "BenchMain.h"
+
 #include "session/KOAccountRequests.h"
 #include "session/KOLoginUtil.h"
 #include "session/KOUserInfo.h"
@@ -61,11 +63,3 @@ static void BM_SaveSession(benchmark::State& state) {
         KOUserInfo::cacheInfo(info);
 }
 BENCHMARK(BM_SaveSession)->Unit(benchmark::kMicrosecond);
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -1,6 +1,8 @@
 // Start-up to the first frame of the root screen: the whole launch (every start-up command, the
 // window and the login page, drawn once), and building and drawing the four-tab shell on the oven
 // tab, which is the root after a restart with a bound oven.
+#include "BenchMain.h"
+
 #include "session/KOUserInfo.h"
 #include "shell/AppDelegate.h"
 #include "shell/LaunchHelper.h"
@@ -68,12 +70,3 @@ static void BM_TabShellRootFirstFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_TabShellRootFirstFrame)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -2,6 +2,10 @@
 // the window up and the root screen painted once. The program reports its first painted frame
 // on its standard output (KORVEL_REPORT_FIRST_FRAME); the time counted here runs from the start
 // of the process to that line. Storage is a fresh folder per state, shared by every run of it.
+// Each run of the program is followed by a run of a bare Qt window (bench_startup_bare_window),
+// and the ratio of the two medians is printed per state.
+#include "BenchMain.h"
+
 #include "session/KOOvenDeviceModel.h"
 #include "session/KOUserInfo.h"
 
@@ -9,7 +13,10 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -37,54 +44,77 @@ void storeSignedInSession(const QString& root) {
     KOUserInfo::cacheInfo(info);
 }
 
-void launchToFirstFrame(benchmark::State& state, const QString& root) {
-    double total = 0;
+// Starts program and waits for its first painted frame: the milliseconds from the start, or -1
+// when it painted nothing within 10 s.
+double launchOnce(const QString& program, const QProcessEnvironment& env) {
+    QProcess app;
+    app.setProcessEnvironment(env);
+    QElapsedTimer timer;
+    timer.start();
+    app.start(program, {});
+    QByteArray out;
+    while (!out.contains("first-frame") && app.waitForReadyRead(10000))
+        out += app.readAllStandardOutput();
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    app.kill();
+    app.waitForFinished(5000);
+    return out.contains("first-frame") ? ms : -1;
+}
+
+double startupMedian(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n == 0 ? 0 : (n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2);
+}
+
+// Each iteration starts the program and then the bare window, so both meet the machine in the
+// same state; the ratio of their medians is printed with the state's name.
+void launchToFirstFrame(benchmark::State& state, const QString& root, const char* name) {
+    std::vector<double> app, bare;
     for (auto _ : state) {
-        QProcess app;
-        app.setProcessEnvironment(environmentFor(root));
-        QElapsedTimer timer;
-        timer.start();
-        app.start(QStringLiteral(KORVEL_APP_PATH), {});
-        QByteArray out;
-        while (!out.contains("first-frame") && app.waitForReadyRead(10000))
-            out += app.readAllStandardOutput();
-        const double ms = double(timer.nsecsElapsed()) / 1e6;
-        app.kill();
-        app.waitForFinished(5000);
-        if (!out.contains("first-frame")) {
+        const double ms = launchOnce(QStringLiteral(KORVEL_APP_PATH), environmentFor(root));
+        if (ms < 0) {
             state.SkipWithError("the program painted no frame within 10 s");
             return;
         }
         state.SetIterationTime(ms / 1000.0);
-        total += ms;
+        app.push_back(ms);
+        state.PauseTiming();
+        QProcessEnvironment plain = QProcessEnvironment::systemEnvironment();
+        plain.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        const double floor = launchOnce(QStringLiteral(KORVEL_BARE_WINDOW_PATH), plain);
+        if (floor > 0)
+            bare.push_back(floor);
+        state.ResumeTiming();
     }
-    state.counters["first_frame_ms"] = total / double(state.iterations());
+    const double appMedian = startupMedian(app);
+    const double bareMedian = startupMedian(bare);
+    state.counters["first_frame_ms"] = appMedian;
+    state.counters["bare_window_ms"] = bareMedian;
+    state.counters["ratio"] = bareMedian > 0 ? appMedian / bareMedian : 0;
+    std::printf("%s: start-up median %.1f ms, bare Qt window %.1f ms; start-up / bare Qt window: %.2f\n",
+                name, appMedian, bareMedian, bareMedian > 0 ? appMedian / bareMedian : 0.0);
+    std::fflush(stdout);
 }
 
 } // namespace
 
 static void BM_ProcessStartSignedOut(benchmark::State& state) {
     static QTemporaryDir root;
-    launchToFirstFrame(state, root.path());
+    launchToFirstFrame(state, root.path(), "signed out");
 }
-BENCHMARK(BM_ProcessStartSignedOut)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProcessStartSignedOut)->UseManualTime()->Iterations(9)->Unit(benchmark::kMillisecond);
 
 static void BM_ProcessStartSignedInWithOven(benchmark::State& state) {
     static QTemporaryDir root;
     static const bool stored = (storeSignedInSession(root.path()), true);
     (void)stored;
-    launchToFirstFrame(state, root.path());
+    launchToFirstFrame(state, root.path(), "signed in with an oven");
 }
-BENCHMARK(BM_ProcessStartSignedInWithOven)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProcessStartSignedInWithOven)->UseManualTime()->Iterations(9)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    // The program's own names, so that the stored session lands where it reads it.
+// The program's own names, so that the stored session lands where it reads it.
+static const KorvelBenchSetUp startupBenchNames([] {
     QApplication::setApplicationName(QStringLiteral("KorvelOvenApp"));
     QApplication::setOrganizationName(QStringLiteral("Korvel"));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+});

@@ -6,6 +6,7 @@
 #include "KTPhoneProfile.h"
 #include "widgets/KOColor.h"
 
+#include <QApplication>
 #include <gtest/gtest.h>
 
 namespace {
@@ -125,6 +126,66 @@ TEST_F(CookingRingsTest, TheCardsRingsFitThePhone) {
     EXPECT_FALSE(card.preHeatProgressView()->isNeedleShown());
     card.keepWarmProgressView()->updateHiddenNeedleStatus(false);
     EXPECT_TRUE(card.keepWarmProgressView()->isNeedleShown());
+}
+
+// Counts the paint events a widget receives.
+class RingPaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// Runs a second of the manual clock in display-sized steps, letting the rings paint in between.
+int ringPaintsInOneSecond(std::shared_ptr<KTManualScheduler>& clock, QWidget* ring) {
+    RingPaintCounter counter;
+    ring->installEventFilter(&counter);
+    for (int ms = 0; ms < 1000; ms += 8) {
+        clock->advance(8);
+        QApplication::processEvents();
+    }
+    ring->removeEventFilter(&counter);
+    return counter.paints;
+}
+
+TEST_F(CookingRingsTest, RingsPaintOnTheirOwnFrameClockAndNotWhileHidden) {
+    QWidget window;
+    window.resize(300, 300);
+    auto* particles =
+        new KOEmitterCircleProgress(QRectF(0, 0, 276, 276), KOCookingView::preheatRingConfig(), &window);
+    auto* sweep =
+        new KOEmitterCircleProgress(QRectF(0, 0, 276, 276), KOCookingView::keepWarmRingConfig(), &window);
+    sweep->hide();
+    window.show();
+    QApplication::processEvents();
+
+    // The specks drift at 15 frames a second, however often the band and its colours move in
+    // between (a colour ring moves over one second).
+    particles->setProgress(0.5, true, 1.5);
+    const int specks = ringPaintsInOneSecond(clock, particles);
+    EXPECT_GE(specks, 10);
+    EXPECT_LE(specks, 16);
+    EXPECT_NEAR(particles->shownProgress(), 0.5, 0.01);
+
+    // The sweep turns at 20 frames a second.
+    particles->hide();
+    sweep->show();
+    sweep->rotateLayer()->addRotation(8000);
+    QApplication::processEvents();
+    const int turns = ringPaintsInOneSecond(clock, sweep);
+    EXPECT_GE(turns, 15);
+    EXPECT_LE(turns, 21);
+    EXPECT_EQ(ringPaintsInOneSecond(clock, particles), 0);
+
+    // A paused spin paints nothing more.
+    sweep->rotateLayer()->pause();
+    QApplication::processEvents();
+    EXPECT_EQ(ringPaintsInOneSecond(clock, sweep), 0);
 }
 
 } // namespace

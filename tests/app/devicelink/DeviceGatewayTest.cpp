@@ -463,6 +463,26 @@ TEST(DeviceGatewayOverlay, DebugLabelsToggleAndCount) {
         QStringLiteral("第%1次\n{\n    action = 1;").arg(count + 1)));
     EXPECT_EQ(gateway->updateLabel()->property("tag").toInt(), 10);
     EXPECT_EQ(gateway->controlLabel()->property("tag").toInt(), 20);
+
+    // Placed in a window but hidden, the update label still reads the latest shadow, and shows it
+    // with its height when shown.
+    QWidget host;
+    host.resize(375, 812);
+    gateway->debugViewsLayoutWithView(&host);
+    gateway->debugViewsHidden(DebugViewsModeHide);
+    const quint64 updates = gateway->updateCount();
+    gateway->showUpdataShadow(QJsonObject{{"version", 7}, {"device", QJsonObject{{"ovenTemperature", 181}}}});
+    gateway->showUpdataShadow(QJsonObject{{"version", 8}, {"device", QJsonObject{{"ovenTemperature", 182}}}});
+    EXPECT_EQ(gateway->updateCount(), updates + 2);
+    gateway->debugViewsHidden(DebugViewsModeShow);
+    const QString text = gateway->updateLabel()->text();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("第%1次收到数据").arg(updates + 2))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("182"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("181")));
+    EXPECT_GE(gateway->updateLabel()->height(), gateway->updateLabel()->heightForWidth(375 / 2));
+    gateway->debugViewsHidden(DebugViewsModeHide);
+    gateway->updateLabel()->setParent(nullptr);
+    gateway->controlLabel()->setParent(nullptr);
 }
 
 // Only a forced update (mode 0) keeps the gate shut; an answer that shows no dialog opens it.
