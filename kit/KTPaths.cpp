@@ -5,6 +5,10 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
 namespace {
 constexpr QFileDevice::Permissions kPrivateFolder =
     QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
@@ -12,6 +16,27 @@ constexpr QFileDevice::Permissions kPrivateFile = QFileDevice::ReadOwner | QFile
 constexpr QFileDevice::Permissions kAnyoneElse = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
                                                  QFileDevice::ExeGroup | QFileDevice::ReadOther |
                                                  QFileDevice::WriteOther | QFileDevice::ExeOther;
+
+// A folder the app may keep its files in: a real folder (not a link to somewhere else), of this
+// user's, closed to everyone else.
+bool isOwnPrivateFolder(const QString& path) {
+    const QFileInfo info(path);
+    if (info.isSymLink() || !info.isDir() || (info.permissions() & kAnyoneElse))
+        return false;
+#ifdef Q_OS_UNIX
+    return info.ownerId() == ::getuid();
+#else
+    return true;
+#endif
+}
+
+QString userTag() {
+#ifdef Q_OS_UNIX
+    return QString::number(::getuid());
+#else
+    return QString();
+#endif
+}
 } // namespace
 
 static QString s_root;
@@ -72,7 +97,14 @@ QString KTPaths::caches() {
 QString KTPaths::temporary() {
     if (!s_root.isEmpty())
         return ensure(s_root + QStringLiteral("/tmp"));
-    return ensure(QDir::tempPath() + QStringLiteral("/KorvelOvenApp"));
+    // The system's temporary folder is shared by every account on the machine, and any of them
+    // may make the app's folder there first, to read or swap what the app writes into it. The
+    // folder is named after the user and used only when it is theirs alone; else the app's
+    // temporary files go into its caches, which no one else can reach.
+    const QString shared = ensure(QDir::tempPath() + QStringLiteral("/KorvelOvenApp-") + userTag());
+    if (isOwnPrivateFolder(shared))
+        return shared;
+    return ensure(caches() + QStringLiteral("/tmp"));
 }
 
 QString KTPaths::appData() {

@@ -75,9 +75,10 @@ void KOLoginUtil::checkVersion(const std::function<void(const QVariant&)>&) {
             return;
         }
         const QJsonObject data = response.data().toObject();
-        // A null or non-numeric mode counts as none: read as 0 it would demand the forced update,
-        // whose dialog never lets the oven's messages in.
-        const qint64 mode = KTJson::integer(data.value(QStringLiteral("upgrade_mode"))).value_or(1);
+        // A null or non-numeric mode (a truth value included) counts as none: read as 0 it would
+        // demand the forced update, whose dialog never lets the oven's messages in.
+        const QJsonValue modeValue = data.value(QStringLiteral("upgrade_mode"));
+        const qint64 mode = (modeValue.isBool() ? std::nullopt : KTJson::integer(modeValue)).value_or(1);
         const QJsonValue promptValue = data.value(QStringLiteral("upgrade_prompt"));
         const QString prompt = promptValue.isString() ? promptValue.toString() : QString();
         QString title;

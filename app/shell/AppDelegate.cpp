@@ -55,8 +55,8 @@ void AppDelegate::setWindow(KTWindow* window) {
 
 bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap& launchOptions) {
     KOSessionNotifications::globalNoti();
-    // The app starts in front, and the screen stays on while it is.
-    KOApplication::sharedApplication().setIdleTimerDisabled(true);
+    // A cold start leaves the screen's idle timer as the platform has it: the app takes its hold
+    // from the first return to the foreground on.
     // The new image set, on every launch; the personal centre may change it while the app runs.
     KTUserDefaults::standard().setObject(QStringLiteral("KOAppThemeImage"), QStringLiteral("1"));
     LaunchHelper::share()->launchWithApplication(launchOptions);

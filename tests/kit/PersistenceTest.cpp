@@ -1,7 +1,10 @@
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "KTPaths.h"
 #include "KTPropertyList.h"
@@ -88,6 +91,56 @@ TEST(UserDefaultsTest, DataFoldersAndTheDefaultsFileArePrivateToTheUser) {
     EXPECT_TRUE(KTTestSupport::isPrivateToTheUser(nested));
     EXPECT_TRUE(KTPaths::makePrivatePath(nested)) << "an existing folder is fine";
     EXPECT_FALSE(KTPaths::makePrivatePath(file)) << "a file is no folder";
+}
+
+// The system's temporary folder is shared by every account. The app's folder there is used only
+// when it is the user's alone: one another account made first, or a link planted in its place, is
+// passed over for a folder in the app's caches.
+TEST(UserDefaultsTest, TheTemporaryFolderIsTheUsersAlone) {
+    QTemporaryDir place;
+    ASSERT_TRUE(place.isValid());
+    const QString sharedTemp = place.filePath("tmp");
+    const QString cacheHome = place.filePath("cache");
+    ASSERT_TRUE(QDir().mkpath(sharedTemp));
+    ASSERT_TRUE(QFile::setPermissions(sharedTemp, QFileDevice::Permissions(0x7777)));
+    struct Restore {
+        QString root = KTPaths::rootOverride();
+        QByteArray tmp = qgetenv("TMPDIR");
+        QByteArray cache = qgetenv("XDG_CACHE_HOME");
+        ~Restore() {
+            KTPaths::setRootOverride(root);
+            qputenv("TMPDIR", tmp);
+            qputenv("XDG_CACHE_HOME", cache);
+        }
+    } restore;
+    qputenv("TMPDIR", QFile::encodeName(sharedTemp));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cacheHome));
+    KTPaths::setRootOverride(QString());
+
+    const QString own = KTPaths::temporary();
+    EXPECT_EQ(QFileInfo(own).dir().absolutePath(), QDir(sharedTemp).absolutePath());
+    EXPECT_TRUE(QFileInfo(own).fileName().startsWith("KorvelOvenApp-"));
+    EXPECT_TRUE(KTTestSupport::isPrivateToTheUser(own));
+    EXPECT_NE(QFileInfo(own).fileName(), "KorvelOvenApp") << "named after the user";
+
+    // A link where the folder would be.
+    ASSERT_TRUE(QDir(own).removeRecursively());
+    const QString elsewhere = place.filePath("elsewhere");
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    ASSERT_TRUE(QFile::link(elsewhere, own));
+    QString used = KTPaths::temporary();
+    EXPECT_TRUE(used.startsWith(cacheHome + "/")) << used.toStdString();
+    EXPECT_TRUE(KTTestSupport::isPrivateToTheUser(used));
+    ASSERT_TRUE(QFile::remove(own));
+
+    // A folder another account made first, open to all (only root can make one here).
+    if (::geteuid() == 0) {
+        ASSERT_TRUE(QDir().mkdir(own));
+        ASSERT_TRUE(QFile::setPermissions(own, QFileDevice::Permissions(0x7777)));
+        ASSERT_EQ(::chown(QFile::encodeName(own).constData(), 65534, 65534), 0);
+        used = KTPaths::temporary();
+        EXPECT_TRUE(used.startsWith(cacheHome + "/")) << used.toStdString();
+    }
 }
 
 TEST(SecretStoreTest, FileBackendRoundTripIsPrivateToTheUser) {

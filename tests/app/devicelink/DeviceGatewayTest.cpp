@@ -396,6 +396,26 @@ TEST_F(GatewayFixture, TeardownStopsTheVideoOfTheOvenTheLinkWasFor) {
     EXPECT_EQ(stop->topic, "$krv/iot/U7/D1/shadow/pub/desired");
 }
 
+// A disconnect waits for the handshake of the last command (the teardown's stop-video), but a
+// broker that stops answering holds it up for one second of the app's time, no longer.
+TEST_F(GatewayFixture, ADisconnectWaitsForTheLastCommandASecondAtMost) {
+    openGate();
+    ASSERT_TRUE(connectAndSync());
+    ASSERT_TRUE(broker.pause());
+    struct Resume {
+        MosquittoBroker& broker;
+        ~Resume() { broker.resume(); }
+    } resume{broker};
+    ASSERT_TRUE(gateway->controlSmartOven(QJsonObject{{"optType", 7}}, 5));
+    KRVConnect::shared()->disConnect();
+    ASSERT_TRUE(mainThreadSentinelPassed());
+    clock->advance(999);
+    ASSERT_TRUE(mainThreadSentinelPassed());
+    EXPECT_TRUE(gateway->isConnectedSucc()) << "the command's handshake is still awaited";
+    clock->advance(1);
+    EXPECT_TRUE(waitUntil([&] { return !gateway->isConnectedSucc(); }));
+}
+
 TEST(DeviceGatewaySummary, UpdateLabelSummary) {
     const QJsonObject shadow{{"device_status", 1},
                              {"action", 0},

@@ -8,6 +8,7 @@
 #include <QTcpServer>
 #include <QThread>
 #include <mosquitto.h>
+#include <signal.h>
 
 quint16 MosquittoBroker::freePort() {
     QTcpServer server;
@@ -129,6 +130,14 @@ void MosquittoBroker::stop() {
 bool MosquittoBroker::restart() {
     stop();
     return start();
+}
+
+bool MosquittoBroker::pause() {
+    return m_process && ::kill(pid_t(m_process->processId()), SIGSTOP) == 0;
+}
+
+bool MosquittoBroker::resume() {
+    return m_process && ::kill(pid_t(m_process->processId()), SIGCONT) == 0;
 }
 
 QString MosquittoBroker::log() const {

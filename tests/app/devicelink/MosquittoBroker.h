@@ -30,6 +30,10 @@ public:
     bool start();
     void stop();    // kills it (SIGKILL), as a crash or a lost network would
     bool restart(); // same port again
+    // Stops the broker's process where it is (it answers nothing, its connections stay open) and
+    // lets it go on.
+    bool pause();
+    bool resume();
     quint16 port() const { return m_port; }
     QString log() const;
     // Lines of the log that mention text.

@@ -57,9 +57,6 @@ protected:
 
     QJsonObject heldShadow() const { return gateway()->smartOvenShadow().value().dict(); }
     qint64 heldVersion() const { return heldShadow().value("version").toInteger(-1); }
-    qint64 ovenTimeNow() const {
-        return heldShadow().value("control").toObject().value("timeNow").toInteger(-1);
-    }
 
     // The oven tab shows the running bake: no waiting card, the cooking status and the clock.
     bool showsTheCook() const {
@@ -67,11 +64,27 @@ protected:
                !page->waitingView()->isVisible() && card()->timeNowValue.value().has_value();
     }
 
-    // The card's clock says what the oven's last report says: the same elapsed time and the
-    // programme's remaining time on the clock. Checked right after the report that set it, before
-    // the app's clock moves on.
+    // The oven reports every second, and the card takes its clock from the first report after it
+    // came back (the later ones repeat updateTimeNow): that report is the one the card is held to.
+    // On a loaded machine the gateway may hold a later one by the time the test looks. With
+    // skipHeld the shadow held now is not counted; without it, it is.
+    void watchForTheFirstReport(bool skipHeld) {
+        m_firstReport.disposeAll();
+        m_firstTimeNow.reset();
+        const auto record = [this](const KRVShadowSnapshot& shadow) {
+            if (!m_firstTimeNow && !shadow.isNull())
+                m_firstTimeNow = shadow.dict().value("control").toObject().value("timeNow").toInteger(-1);
+        };
+        m_firstReport += skipHeld ? gateway()->smartOvenShadow().signal().skip(1).subscribe(record)
+                                  : gateway()->smartOvenShadow().signal().subscribe(record);
+    }
+
+    // The card's clock says what the oven's first report (see watchForTheFirstReport) says: the
+    // same elapsed time and the programme's remaining time on the clock. The app's clock stands
+    // still meanwhile.
     void expectTheCardsClockIsTheOvens() const {
-        const qint64 oven = ovenTimeNow();
+        ASSERT_TRUE(m_firstTimeNow.has_value());
+        const qint64 oven = *m_firstTimeNow;
         ASSERT_GE(oven, 0);
         EXPECT_EQ(card()->timeNowValue.value(), std::optional<qint64>(oven));
         const qint64 left = kFaultsCookSeconds - oven;
@@ -97,6 +110,10 @@ protected:
 
     KOTabBarController* tabs = nullptr;
     KOControlViewController* page = nullptr;
+
+private:
+    std::optional<qint64> m_firstTimeNow;
+    KTDisposeBag m_firstReport;
 };
 
 // The broker stops for ten seconds of the app's time and starts again on its port: the link comes
@@ -113,6 +130,9 @@ void OvenFaults::brokerStopsForTenSeconds() {
     }
     EXPECT_FALSE(gateway()->isConnectedSucc());
     ASSERT_TRUE(s_broker->restart());
+    // The old peer goes first: it reconnects by itself under the same client id, and two clients
+    // of one id throw each other off the broker.
+    person.reset();
     person = std::make_unique<TestMqttPeer>(s_broker->port(), QStringLiteral("person"));
     ASSERT_TRUE(person->subscribe(QStringLiteral("$krv/iot/+/+/shadow/pub/desired")));
     // Back by the link's own back-off (no network change), a second of the app's time at a time,
@@ -169,6 +189,7 @@ void OvenFaults::windowMinimisedForFifteenSeconds() {
     clock->advance(15000);
     ASSERT_TRUE(until([&] { return !gateway()->isConnectedSucc(); }));
     const qint64 before = heldVersion();
+    watchForTheFirstReport(true);
     KTAppLifecycle::shared().simulate(KTAppLifecycle::StateActive);
     // The app's clock stands still here, so the card's clock is seen as the first report set it.
     ASSERT_TRUE(waitUntil([&] { return gateway()->isConnectedSucc() && heldVersion() > before; }, 15000));
@@ -203,6 +224,8 @@ void OvenFaults::appQuitsAndStartsAgain() {
     ASSERT_TRUE(ovenNav);
     page = qobject_cast<KOControlViewController*>(ovenNav->rootViewController());
     ASSERT_TRUE(page);
+    // The new page took the shadow held at its creation, if any, else the first one to come.
+    watchForTheFirstReport(false);
     ASSERT_TRUE(page->view()->isVisible());
     // The app's clock stands still, so the card's clock is seen as the first report set it.
     ASSERT_TRUE(waitUntil([&] { return showsTheCook(); }, 15000));

@@ -22,6 +22,7 @@
 #include <TestSupport.h>
 #include <TestbedCloud.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QProcess>
@@ -65,6 +66,12 @@ protected:
                       s_state->filePath("qr"), "--camera", cameraScript, "--camera-port", "0", "--run-dir",
                       s_state->path()});
         ASSERT_TRUE(s_sim->waitForStarted(5000));
+        // Ready once it announces its ovens, which it does after subscribing to their topics and
+        // writing their pictures: a query sent before would go unanswered, and on a loaded
+        // machine that can be well after the process started.
+        TestMqttPeer watcher(s_broker->port(), QStringLiteral("testbed-ready"));
+        ASSERT_TRUE(watcher.subscribe(QStringLiteral("$krv/testbed/+/online")));
+        ASSERT_TRUE(KTTestSupport::waitUntil([&] { return !watcher.messages().isEmpty(); }, 15000));
     }
     static void TearDownTestSuite() {
         if (s_sim) {
@@ -105,11 +112,18 @@ protected:
     }
 
     // Waits for a condition on real sockets and processes, moving the app's clock along so that
-    // its own short delays (subscriptions, sheet animations) pass too.
+    // its own short delays (subscriptions, sheet animations) pass too. The app's clock keeps pace
+    // with the wall clock and never runs ahead of it: ahead, it would give up on a connection or a
+    // request (their time-outs run on it) before a loaded machine has made it.
     bool until(const std::function<bool()>& pred, int timeoutMs = 15000) {
+        QElapsedTimer real;
+        real.start();
+        qint64 moved = 0;
         return KTTestSupport::waitUntil(
             [&] {
-                clock->advance(50);
+                const qint64 now = real.elapsed();
+                clock->advance(now - moved);
+                moved = now;
                 // Widgets that took themselves away are deleted on the way.
                 QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
                 return pred();
@@ -173,8 +187,10 @@ protected:
         auto* page = qobject_cast<KOControlViewController*>(ovenNav->rootViewController());
         ASSERT_TRUE(page);
         KRVMqttMsgService* gateway = KRVMqttMsgService::share();
-        ASSERT_TRUE(until(
-            [&] { return gateway->isConnectedSucc() && !gateway->smartOvenShadow().value().isNull(); }));
+        ASSERT_TRUE(until([&] {
+            return gateway->isConnectedSucc() && !gateway->smartOvenShadow().value().isNull();
+        })) << "connected: "
+            << gateway->isConnectedSucc();
         *tabsOut = tabs;
         *pageOut = page;
     }

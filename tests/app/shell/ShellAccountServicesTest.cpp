@@ -411,7 +411,7 @@ TEST_F(ShellAccountServices, VersionCheckPrompts) {
 
     // A null or non-numeric mode is no mode either: an offered update, never the required one
     // (whose dialog would keep the oven's messages out for the whole run).
-    for (const QJsonValue& mode : {QJsonValue(QJsonValue::Null), QJsonValue("soon"),
+    for (const QJsonValue& mode : {QJsonValue(QJsonValue::Null), QJsonValue("soon"), QJsonValue(false),
                                    QJsonValue(QJsonArray{0}), QJsonValue(QJsonObject{})}) {
         finished = 0;
         script({{kUpgrade, ShellScriptedServer::envelope(0, QStringLiteral("ok"),

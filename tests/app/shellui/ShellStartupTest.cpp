@@ -285,9 +285,10 @@ TEST_F(ShellStartup, BackgroundTaskAndVersionCheckFollowTheLifeCycle) {
     events.clear();
     AppDelegate* delegate = AppDelegate::shared();
     KOApplication& app = KOApplication::sharedApplication();
-    // The app in front keeps the screen on, from the launch.
-    EXPECT_TRUE(app.isIdleTimerDisabled());
-    EXPECT_TRUE(KTIdleTimer::isDisabled());
+    // A cold start leaves the screen's idle timer alone; the app holds the screen on from its
+    // first return to the foreground.
+    EXPECT_FALSE(app.isIdleTimerDisabled());
+    EXPECT_FALSE(KTIdleTimer::isDisabled());
     app.setApplicationIconBadgeNumber(5);
     delegate->applicationWillResignActive();
     EXPECT_FALSE(ComponentLaunch::shareLaunch()->isMonitoring());
