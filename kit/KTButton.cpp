@@ -5,8 +5,10 @@
 #include "KTImage.h"
 #include "KTTapGuard.h"
 
+#include <QFontMetricsF>
 #include <QMetaMethod>
 #include <QPainter>
+#include <cmath>
 
 KTButton::KTButton(QWidget* parent) : QAbstractButton(parent) {
     setFont(KTFont::regular(15));
@@ -214,15 +216,22 @@ bool KTButton::sendAction(const std::function<void()>& send) {
     return KTTapGuard::sendAction(this, send);
 }
 
+QSize KTButton::titleSizeFor(const QString& text) const {
+    if (text.isEmpty())
+        return {0, 0};
+    // Rounded up: a width rounded down leaves the text a fraction of a point too long for its own
+    // room, and it is drawn cut short with an ellipsis.
+    const QFontMetricsF fm(font());
+    return {int(std::ceil(fm.horizontalAdvance(text))), QFontMetrics(font()).height()};
+}
+
 void KTButton::layoutContent(QRect* imageOut, QRect* titleOut) const {
     const QPixmap pm = imageFor(currentState());
     const QSize imageSize =
         pm.isNull()
             ? QSize(0, 0)
             : (m_imageSize.isValid() ? m_imageSize : (QSizeF(pm.size()) / pm.devicePixelRatio()).toSize());
-    const QString t = title(currentState());
-    const QFontMetrics fm(font());
-    const QSize titleSize = t.isEmpty() ? QSize(0, 0) : QSize(fm.horizontalAdvance(t), fm.height());
+    const QSize titleSize = titleSizeFor(title(currentState()));
     const QRect area = rect().marginsRemoved(m_contentInsets);
     const bool stacked = m_imagePosition == ImageTop || m_imagePosition == ImageBottom;
     const int gap = (!imageSize.isEmpty() && !titleSize.isEmpty()) ? m_spacing : 0;
@@ -283,9 +292,7 @@ QSize KTButton::sizeHint() const {
         pm.isNull()
             ? QSize(0, 0)
             : (m_imageSize.isValid() ? m_imageSize : (QSizeF(pm.size()) / pm.devicePixelRatio()).toSize());
-    const QString t = title(StateNormal);
-    const QFontMetrics fm(font());
-    const QSize titleSize = t.isEmpty() ? QSize(0, 0) : QSize(fm.horizontalAdvance(t), fm.height());
+    const QSize titleSize = titleSizeFor(title(StateNormal));
     const int gap = (!imageSize.isEmpty() && !titleSize.isEmpty()) ? m_spacing : 0;
     const bool stacked = m_imagePosition == ImageTop || m_imagePosition == ImageBottom;
     QSize s = stacked ? QSize(std::max(imageSize.width(), titleSize.width()),

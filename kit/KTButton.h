@@ -89,6 +89,7 @@ private:
     QPixmap imageFor(State state) const;
     QColor drawnTitleColor(State state) const;
     void layoutContent(QRect* image, QRect* title) const;
+    QSize titleSizeFor(const QString& text) const;
     QHash<int, QString> m_titles;
     QHash<int, QColor> m_titleColors;
     QHash<int, QString> m_imageNames;

@@ -125,11 +125,21 @@ void KOVerCodeInputView::resizeEvent(QResizeEvent* event) {
 }
 
 void KOVerCodeInputView::beginEdit() {
+    m_wantsEditing = true;
     m_textView->setFocus(Qt::OtherFocusReason);
 }
 
 void KOVerCodeInputView::endEdit() {
+    m_wantsEditing = false;
     m_textView->clearFocus();
+}
+
+void KOVerCodeInputView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The owner builds the row while its page is still off screen, where the field cannot take
+    // the keyboard; it takes it once the page is shown, so the code is typed without a tap.
+    if (m_wantsEditing)
+        m_textView->setFocus(Qt::OtherFocusReason);
 }
 
 void KOVerCodeInputView::textFieldChange() {

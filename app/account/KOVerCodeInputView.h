@@ -74,6 +74,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void layoutContainer();
@@ -87,4 +88,6 @@ private:
     QColor m_viewColorHL = Qt::transparent;
     QColor m_lineColor = QColor(0xFF, 0x3F, 0x00);
     double m_gap = 0;
+    // Editing was asked for and not ended since.
+    bool m_wantsEditing = false;
 };

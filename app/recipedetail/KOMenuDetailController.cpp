@@ -135,9 +135,8 @@ void KOMenuDetailController::setPresentAnimator(
 
 void KOMenuDetailController::viewDidLoad() {
     m_isClickedCookBtn = false;
-    // The picture runs to the top of the screen; a pushed page has no bar of its own either.
-    // Only this page goes without it: the page below keeps its bar, title and items.
-    setPrefersNavigationBarHidden(true);
+    // A pushed page keeps the navigation bar: its back button is the way back to the favourites
+    // (a card has no bar and leaves by its edge pan).
     setupUI();
     bindVM();
     bindSingals();

@@ -33,6 +33,7 @@
 #include <KTNotificationCenter.h>
 #include <KTReachability.h>
 
+#include <QApplication>
 #include <QDateTime>
 #include <QLabel>
 #include <QPointer>
@@ -636,6 +637,34 @@ TEST_F(AccountPages, ResendAfterTheWaitSendsANewCodeAndStartsAnotherMinute) {
     EXPECT_GE(code->timer(), 59);
     EXPECT_NE(AccountTestbed::lastCode(phone), first);
     EXPECT_GE(KOAccountFlow::resendSecondsLeft(phone, VerifyCodeTypeLogin).value_or(0), 59);
+}
+
+// The keyboard goes to the code boxes as soon as the page is in front, and again after a resend
+// has cleared them: nothing has to be tapped before the digits are typed.
+TEST_F(AccountPages, TheCodePageTakesTypingWithoutATapOnTheBoxes) {
+    const QString phone = QStringLiteral("13811000013");
+    auto* login = qobject_cast<KOInputPhoneNumVC*>(nav()->rootViewController());
+    QTest::keyClicks(login->phoneLogView()->mobileTextFl(), phone);
+    login->phoneLogView()->loginBtn()->click();
+    auto* code = waitForTop<KOInputVerificationCodeVC>();
+    ASSERT_TRUE(code);
+    QWidget* typedInto = QApplication::focusWidget();
+    ASSERT_EQ(typedInto, code->verCodeView()->textView());
+    QTest::keyClicks(typedInto, QStringLiteral("12"));
+    const QList<KOVerCodeBox*>& boxes = code->verCodeView()->viewArr();
+    ASSERT_EQ(boxes.size(), 6);
+    EXPECT_EQ(boxes.at(0)->digit(), QStringLiteral("1"));
+    EXPECT_EQ(boxes.at(1)->digit(), QStringLiteral("2"));
+    EXPECT_TRUE(boxes.at(2)->isCursorShown());
+
+    clock->advance(60000);
+    ASSERT_TRUE(code->getCodeBtn()->isEnabled());
+    code->getCodeBtn()->click();
+    ASSERT_TRUE(settle([&] { return !code->getCodeBtn()->isEnabled(); }));
+    EXPECT_EQ(QApplication::focusWidget(), code->verCodeView()->textView());
+    QTest::keyClicks(QApplication::focusWidget(), AccountTestbed::lastCode(phone));
+    ASSERT_TRUE(settle([&] { return pageClass(top()) == QStringLiteral("KOBindPreviewViewController"); }));
+    EXPECT_TRUE(KOUserInfo::isLogin());
 }
 
 TEST_F(AccountPages, WithoutANetworkTheAlertShowsAndNothingIsSent) {

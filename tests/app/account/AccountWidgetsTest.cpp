@@ -24,10 +24,12 @@
 
 #include <KTLocalization.h>
 #include <KTManualScheduler.h>
+#include <KTPhoneProfile.h>
 #include <KTUserDefaults.h>
 #include <KTWindow.h>
 
 #include <QAction>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -307,6 +309,31 @@ TEST_F(AccountWidgets, CodePageCountsDownFromTheCallersRemainingSeconds) {
         EXPECT_EQ(page->getCodeBtn()->title(), QStringLiteral("重新发送"));
         EXPECT_FALSE(page->isCounting());
     }
+}
+
+// Every second of the wait is readable in full in the 150-point button, on both phone widths.
+TEST_F(AccountWidgets, CodePageCountdownTitleIsNeverCut) {
+    for (const KTPhoneProfile& profile : {KTPhoneProfile::phone375(), KTPhoneProfile::phone414()}) {
+        SCOPED_TRACE(profile.width);
+        KTPhoneProfile::setCurrent(profile);
+        window->resize(profile.width, profile.height);
+        auto* page = static_cast<KOInputVerificationCodeVC*>(
+            KOAccountFlow::verificationPage(1, QStringLiteral("13800000001"), 0, false));
+        window->setRootViewController(page);
+        KTButton* button = page->getCodeBtn();
+        EXPECT_EQ(button->size(), QSize(150, 30));
+        for (int left = 60; left >= 1; --left) {
+            const QString title = button->title(KTButton::StateDisabled);
+            ASSERT_EQ(title, QStringLiteral("重新发送(%1s)").arg(left));
+            const QRect room = button->titleRect();
+            EXPECT_GE(room.width(), QFontMetricsF(button->font()).horizontalAdvance(title))
+                << title.toStdString();
+            EXPECT_EQ(QFontMetrics(button->font()).elidedText(title, Qt::ElideRight, room.width()), title);
+            EXPECT_TRUE(button->rect().contains(room)) << title.toStdString();
+            clock->advance(1000);
+        }
+    }
+    KTPhoneProfile::setCurrent(KTPhoneProfile::phone375());
 }
 
 TEST_F(AccountWidgets, ResendWindowHoldsForTheSameNumberAndPurposeForSixtySeconds) {

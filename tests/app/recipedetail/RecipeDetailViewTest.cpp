@@ -9,6 +9,7 @@
 #include "recipes/KORecipeSearchHistoryCell.h"
 #include "widgets/KOCardModalTranstionAnimator.h"
 #include "widgets/KOMenuSearchNavigationBar.h"
+#include "widgets/KONavigationController.h"
 #include "widgets/KPTipsUtil.h"
 
 #include <KPNetworkURLRequest.h>
@@ -208,13 +209,15 @@ TEST_F(RecipeDetailView, ScrollingSetsTheStatusBarStyleAndHidesTheHeartView) {
     EXPECT_EQ(page->statusBarStyleOwner(), page.get());
 }
 
-TEST_F(RecipeDetailView, APushedPageHidesTheBarForItselfOnly) {
+// A pushed page (the favourites' way in) has the navigation bar with its back button: tapping it
+// returns to the page below, whose bar, title and items are as they were.
+TEST_F(RecipeDetailView, APushedPageHasABackButtonInItsBar) {
     KTWindow window;
     auto* below = new KTViewController;
     below->navigationItem()->setTitle(QStringLiteral("我的收藏"));
     auto* edit = new QLabel(QStringLiteral("编辑"));
     below->navigationItem()->setRightBarWidget(edit);
-    auto* nav = new KTNavigationController(below);
+    auto* nav = new KONavigationController(below);
     window.setRootViewController(nav);
     window.resize(375, 812);
     window.show();
@@ -231,9 +234,16 @@ TEST_F(RecipeDetailView, APushedPageHidesTheBarForItselfOnly) {
     nav->pushViewController(detail, false);
     settle();
     ASSERT_TRUE(detail->isViewLoaded());
-    EXPECT_TRUE(nav->navigationBar()->isHidden());
+    EXPECT_TRUE(nav->navigationBar()->isVisible());
+    auto* back = nav->navigationBar()->findChild<QAbstractButton*>(QStringLiteral("backButton"));
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(back->isVisible());
+    // The page lies below the bar, its start button whole on the screen.
+    const QRect start(detail->commitBtn()->mapTo(&window, QPoint(0, 0)), detail->commitBtn()->size());
+    EXPECT_GE(detail->view()->mapTo(&window, QPoint(0, 0)).y(), nav->navigationBar()->geometry().bottom());
+    EXPECT_TRUE(window.rect().contains(start)) << start.y();
 
-    nav->popViewController(false);
+    QTest::mouseClick(back, Qt::LeftButton);
     settle();
     EXPECT_EQ(nav->topViewController(), below);
     EXPECT_FALSE(nav->navigationBar()->isHidden());
