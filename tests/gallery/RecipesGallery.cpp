@@ -20,6 +20,7 @@
 #include <KTManualScheduler.h>
 #include <KTUserDefaults.h>
 #include <KTWindow.h>
+#include <TestRequestSender.h>
 #include <TestSupport.h>
 
 #include <QApplication>
@@ -136,10 +137,17 @@ void recipesSettle(QWidget*) {
     QApplication::processEvents();
 }
 
+// The recipe pages' loads, answered here; a page the gallery deletes takes its waiting load along.
+TestRequestSender& recipesSender() {
+    static TestRequestSender sender;
+    return sender;
+}
+
 QWidget* recipesTab(int count) {
-    auto* page = new KOMenuHomeViewController;
+    auto* page = new KOMenuHomeViewController(&recipesSender());
     KTWindow* window = windowWith(page);
-    page->applyAnswer(answer(listAnswer(count)));
+    page->view();
+    recipesSender().answer(answer(listAnswer(count)));
     return window;
 }
 
@@ -193,17 +201,12 @@ KORVEL_GALLERY_ITEM(
 KORVEL_GALLERY_ITEM(
     QStringLiteral("recipes-search-results"),
     [] {
-        auto* page = new KORecipeSearchController;
+        auto* page = new KORecipeSearchController(&recipesSender());
         KTWindow* window = windowWith(page);
         page->view();
         page->searchBar()->textField()->setText(QStringLiteral("烤"));
         page->queryAssociativeKeywordsWithKeyword(QStringLiteral("烤"));
-        page->viewModel()->menuCommand().cancel();
-        KTCommandSink<QVariant> sink;
-        sink.sendValue = [](const QVariant&) {};
-        sink.sendError = [](const KTError&) {};
-        sink.sendCompleted = [] {};
-        page->viewModel()->applyResponse(answer(listAnswer(3)), sink);
+        recipesSender().answer(answer(listAnswer(3)));
         KPTipsUtil::hideHUD();
         KOView::ex_makeViewVisible(page->resultsTable());
         page->resultsTable()->reloadData();

@@ -27,6 +27,7 @@
 #include <KTUserDefaults.h>
 #include <KTView.h>
 #include <KTWindow.h>
+#include <TestRequestSender.h>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -594,7 +595,7 @@ protected:
         RecipeDetailView::SetUp();
         KTUserDefaults::standard().setObject(KORecipeSearchController::historyKey(),
                                              QStringList{QStringLiteral("鸡翅"), QStringLiteral("蛋挞")});
-        page = std::make_unique<KORecipeSearchController>();
+        page = std::make_unique<KORecipeSearchController>(&sender);
         page->view()->resize(375, 812);
         page->view()->show();
         QApplication::processEvents();
@@ -608,14 +609,11 @@ protected:
         QJsonArray data;
         for (int i = 0; i < count; ++i)
             data.append(QJsonObject{{"id", QString::number(i)}, {"name", QStringLiteral("烤鸡%1").arg(i)}});
-        page->viewModel()->menuCommand().cancel();
-        KTCommandSink<QVariant> sink;
-        sink.sendValue = [](const QVariant&) {};
-        sink.sendError = [](const KTError&) {};
-        sink.sendCompleted = [] {};
-        page->viewModel()->applyResponse(response(QJsonObject{{"code", 0}, {"data", data}, {"total", count}}),
-                                         sink);
+        // The search the test started is the one load waiting.
+        ASSERT_EQ(sender.waitingCount(), 1);
+        ASSERT_TRUE(sender.answer(response(QJsonObject{{"code", 0}, {"data", data}, {"total", count}})));
     }
+    TestRequestSender sender;
     std::unique_ptr<KORecipeSearchController> page;
 };
 

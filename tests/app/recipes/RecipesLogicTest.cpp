@@ -27,6 +27,7 @@
 #include <KTScreenEdgePanGestureRecognizer.h>
 #include <KTSnapshotView.h>
 #include <KTWindow.h>
+#include <TestRequestSender.h>
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -61,13 +62,16 @@ struct LoadResult {
     std::optional<KTError> error;
 };
 
-LoadResult apply(KOMenuViewModel& vm, const KPNetworkResponse& response) {
+// Answers the list load waiting at sender (running one on vm first when none waits) and reports
+// what the load gave.
+LoadResult apply(KOMenuViewModel& vm, TestRequestSender& sender, const KPNetworkResponse& response) {
     LoadResult r;
-    KTCommandSink<QVariant> sink;
-    sink.sendValue = [&](const QVariant&) { r.value = true; };
-    sink.sendError = [&](const KTError& e) { r.error = e; };
-    sink.sendCompleted = [] {};
-    vm.applyResponse(response, sink);
+    KTDisposeBag bag;
+    bag += vm.menuCommand().values().subscribe([&](const QVariant&) { r.value = true; });
+    bag += vm.menuCommand().errors().subscribe([&](const KTError& e) { r.error = e; });
+    if (sender.waitingCount() == 0)
+        vm.menuCommand().execute(QVariant());
+    EXPECT_TRUE(sender.answer(response));
     return r;
 }
 
@@ -197,12 +201,13 @@ TEST_F(RecipesLogic, ListLoadsReplaceExtendAndKnowWhenTheListIsComplete) {
          true,
          false},
     };
-    KOMenuViewModel vm;
+    TestRequestSender sender;
+    KOMenuViewModel vm(&sender);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         vm.menuRequest()->setPageNo(c.pageNo);
         vm.menuRequest()->setRecipeName(c.recipeName);
-        const LoadResult r = apply(vm, answer(c.body));
+        const LoadResult r = apply(vm, sender, answer(c.body));
         EXPECT_TRUE(r.value);
         EXPECT_EQ(vm.dataSourceArray().size(), c.count);
         EXPECT_EQ(vm.isShowAllPage(), c.all);
@@ -213,15 +218,17 @@ TEST_F(RecipesLogic, ListLoadsReplaceExtendAndKnowWhenTheListIsComplete) {
 }
 
 TEST_F(RecipesLogic, AFailedLoadKeepsTheListAndCarriesTheServersMessage) {
-    KOMenuViewModel vm;
+    TestRequestSender sender;
+    KOMenuViewModel vm(&sender);
     vm.menuRequest()->setPageNo(1);
-    apply(vm, answer({{"code", 0}, {"data", items(3)}, {"total", 9}}));
-    LoadResult r = apply(vm, answer({{"code", 10001}}));
+    apply(vm, sender, answer({{"code", 0}, {"data", items(3)}, {"total", 9}}));
+    LoadResult r = apply(vm, sender, answer({{"code", 10001}}));
     ASSERT_TRUE(r.error.has_value());
     EXPECT_EQ(r.error->domain, QStringLiteral("网络错误"));
     EXPECT_EQ(r.error->code, 10001);
-    r = apply(vm, KPNetworkResponse(1, KPNetworkURLRequest(), QByteArray("{\"code\":7}"),
-                                    KPNetworkError(QString(), 0), QString()));
+    r = apply(vm, sender,
+              KPNetworkResponse(1, KPNetworkURLRequest(), QByteArray("{\"code\":7}"),
+                                KPNetworkError(QString(), 0), QString()));
     ASSERT_TRUE(r.error.has_value());
     EXPECT_EQ(r.error->domain, QStringLiteral("网络错误"));
     EXPECT_EQ(r.error->code, 0); // a transport failure has no answer to read a code from
@@ -413,24 +420,26 @@ KPNetworkResponse failure(const QString& message) {
 
 TEST_F(RecipesLogic, LoadingMoreAfterAFailureAsksForTheSamePageAgain) {
     // The view model remembers the last page that arrived; a failure changes nothing.
-    KOMenuViewModel vm;
+    TestRequestSender sender;
+    KOMenuViewModel vm(&sender);
     EXPECT_EQ(vm.loadedPageNo(), 0);
     vm.menuRequest()->setPageNo(1);
-    ASSERT_TRUE(apply(vm, answer({{"code", 0}, {"data", items(10)}, {"total", 30}})).value);
+    ASSERT_TRUE(apply(vm, sender, answer({{"code", 0}, {"data", items(10)}, {"total", 30}})).value);
     EXPECT_EQ(vm.loadedPageNo(), 1);
     vm.menuRequest()->setPageNo(2);
-    ASSERT_TRUE(apply(vm, failure(QStringLiteral("网络连接失败"))).error.has_value());
+    ASSERT_TRUE(apply(vm, sender, failure(QStringLiteral("网络连接失败"))).error.has_value());
     EXPECT_EQ(vm.loadedPageNo(), 1);
     EXPECT_EQ(vm.dataSourceArray().size(), 10);
 
     // The recipes tab: page 1 arrived, page 2 failed; loading more asks for page 2 again.
     {
-        KOMenuHomeViewController tab;
+        TestRequestSender tabSender;
+        KOMenuHomeViewController tab(&tabSender);
         tab.view()->resize(375, 812);
-        tab.applyAnswer(answer({{"code", 0}, {"data", items(10)}, {"total", 30}}));
+        ASSERT_TRUE(tabSender.answer(answer({{"code", 0}, {"data", items(10)}, {"total", 30}})));
         tab.loadMore();
         EXPECT_EQ(tab.viewModel()->menuRequest()->pageNo(), 2);
-        tab.applyAnswer(failure(QStringLiteral("网络连接失败")));
+        ASSERT_TRUE(tabSender.answer(failure(QStringLiteral("网络连接失败"))));
         tab.loadMore(); // refused or failed, the next try is the same page
         EXPECT_EQ(tab.viewModel()->menuRequest()->pageNo(), 2);
         tab.loadMore();
@@ -438,15 +447,15 @@ TEST_F(RecipesLogic, LoadingMoreAfterAFailureAsksForTheSamePageAgain) {
     }
     // The search page likewise.
     {
-        KORecipeSearchController search;
+        KORecipeSearchController search(&sender);
         search.view()->resize(375, 812);
         search.queryAssociativeKeywordsWithKeyword(QStringLiteral("鸡"));
         KOMenuViewModel* svm = search.viewModel();
         EXPECT_EQ(svm->menuRequest()->pageNo(), 1);
-        ASSERT_TRUE(apply(*svm, answer({{"code", 0}, {"data", items(10)}, {"total", 30}})).value);
+        ASSERT_TRUE(apply(*svm, sender, answer({{"code", 0}, {"data", items(10)}, {"total", 30}})).value);
         search.loadMore();
         EXPECT_EQ(svm->menuRequest()->pageNo(), 2);
-        ASSERT_TRUE(apply(*svm, failure(QStringLiteral("网络连接失败"))).error.has_value());
+        ASSERT_TRUE(apply(*svm, sender, failure(QStringLiteral("网络连接失败"))).error.has_value());
         search.loadMore();
         EXPECT_EQ(svm->menuRequest()->pageNo(), 2);
         search.loadMore();
@@ -454,7 +463,7 @@ TEST_F(RecipesLogic, LoadingMoreAfterAFailureAsksForTheSamePageAgain) {
         // A new search whose first page failed: loading more asks for that search's first page,
         // not for a page after the old search's.
         search.queryAssociativeKeywordsWithKeyword(QStringLiteral("鱼"));
-        ASSERT_TRUE(apply(*svm, failure(QStringLiteral("网络连接失败"))).error.has_value());
+        ASSERT_TRUE(apply(*svm, sender, failure(QStringLiteral("网络连接失败"))).error.has_value());
         search.loadMore();
         EXPECT_EQ(svm->menuRequest()->pageNo(), 1);
         EXPECT_EQ(svm->menuRequest()->recipeName(), QStringLiteral("鱼"));
@@ -483,9 +492,10 @@ QStringList idsOf(KOCollectController& page) {
 TEST_F(RecipesLogic, AnEmptyRecipesTabCentresItsNoteBelowTheBarAndAFullOneHidesIt) {
     for (const KTPhoneProfile& phone : {KTPhoneProfile::phone375(), KTPhoneProfile::phone414()}) {
         KTPhoneProfile::setCurrent(phone);
-        KOMenuHomeViewController tab;
+        TestRequestSender sender;
+        KOMenuHomeViewController tab(&sender);
         tab.view()->resize(phone.width, phone.height);
-        tab.applyAnswer(answer({{"code", 0}, {"data", QJsonArray()}, {"total", 0}}));
+        ASSERT_TRUE(sender.answer(answer({{"code", 0}, {"data", QJsonArray()}, {"total", 0}})));
         auto* blank = qobject_cast<KOBlankView*>(KOView::viewWithTag(tab.tableView(), KOView::kBlankViewTag));
         ASSERT_TRUE(blank) << phone.width;
         EXPECT_FALSE(blank->isHidden());
@@ -497,7 +507,8 @@ TEST_F(RecipesLogic, AnEmptyRecipesTabCentresItsNoteBelowTheBarAndAFullOneHidesI
         EXPECT_NEAR(note->y() + note->height() / 2.0, blank->height() / 2.0 - lift, 1.0) << phone.width;
         EXPECT_TRUE(tab.footer()->isHidden());
 
-        tab.applyAnswer(answer({{"code", 0}, {"data", items(3)}, {"total", 3}}));
+        tab.pullToRefresh();
+        ASSERT_TRUE(sender.answer(answer({{"code", 0}, {"data", items(3)}, {"total", 3}})));
         EXPECT_TRUE(blank->isHidden());
     }
     KTPhoneProfile::setCurrent(KTPhoneProfile::phone375());
