@@ -223,16 +223,15 @@ KORVEL_GALLERY_ITEM(
 KORVEL_GALLERY_ITEM(
     QStringLiteral("recipes-favourites"),
     [] {
-        auto* page = new KOCollectController;
+        auto* page = new KOCollectController(&recipesSender());
         KTWindow* window = windowWith(page);
         page->view();
-        page->viewModel()->collectListCommand().cancel();
         QJsonArray list;
         for (int i = 0; i < 3; ++i)
             list.append(QJsonObject{{"id", QString::number(10001 + i)},
                                     {"name", QString::fromUtf8(kNames[i])},
                                     {"createTime", "2024-03-01 08:05:09"}});
-        page->applyAnswer(
+        recipesSender().answer(
             answer(QJsonObject{{"code", 0}, {"data", QJsonObject{{"list", list}, {"totalCount", 3}}}}));
         return static_cast<QWidget*>(window);
     },

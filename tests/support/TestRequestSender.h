@@ -31,6 +31,15 @@ public:
             waiting.complete(response);
         return true;
     }
+    // Answers the request sent last of those still waiting; false when none waits.
+    bool answerLatest(const KPNetworkResponse& response) {
+        if (m_waiting.isEmpty())
+            return false;
+        const Waiting waiting = m_waiting.takeLast();
+        if (waiting.complete)
+            waiting.complete(response);
+        return true;
+    }
     int waitingCount() const { return int(m_waiting.size()); }
     // Every request sent, oldest first.
     const QList<std::shared_ptr<KPNetworkRequest>>& sent() const { return m_sent; }

@@ -7,6 +7,7 @@
 #include "recipes/KOMenuTabCell.h"
 #include "recipes/KOMenuViewModel.h"
 #include "recipes/KORecipeSearchController.h"
+#include "session/KOOvenDeviceModel.h"
 #include "session/KOUserInfo.h"
 #include "widgets/KOBlankView.h"
 #include "widgets/KONavigationController.h"
@@ -481,6 +482,13 @@ KPNetworkResponse favouritesPage(const QStringList& ids) {
     return answer(
         {{"code", 0}, {"data", QJsonObject{{"list", favourites(ids)}, {"totalCount", ids.size()}}}});
 }
+// Binds an oven for as long as it lives: the favourites page names it in its removals.
+struct FavouritesOven {
+    FavouritesOven() {
+        KOUserInfo::userInfo()->setDeviceModel(KOOvenDeviceModel::fromDictionary({{"did", "KRV1"}}));
+    }
+    ~FavouritesOven() { KOUserInfo::userInfo()->setDeviceModel(nullptr); }
+};
 QStringList idsOf(KOCollectController& page) {
     QStringList ids;
     for (const auto& m : page.viewModel()->collectList())
@@ -515,18 +523,21 @@ TEST_F(RecipesLogic, AnEmptyRecipesTabCentresItsNoteBelowTheBarAndAFullOneHidesI
 }
 
 TEST_F(RecipesLogic, FavouritesAreRemovedByIdAndTheirMarksGoWithThem) {
-    KOCollectController page;
+    TestRequestSender sender;
+    FavouritesOven oven;
+    KOCollectController page(&sender);
     // The personal centre's coordinator takes the removed rows out.
     KOMineCoordinator delegate(nullptr);
     page.setDelegate(&delegate);
     page.view()->resize(375, 812);
-    page.applyAnswer(favouritesPage({"a", "b", "c", "d"}));
+    ASSERT_TRUE(sender.answer(favouritesPage({"a", "b", "c", "d"})));
     page.toggleEditing(true);
     page.tableView()->tapRow(KTIndexPath(2, 0));
     EXPECT_EQ(page.selectedRecipeIds(), QStringList{"c"});
     // A favourite added elsewhere refreshes the list while the removal is on its way: every row
     // moves down by one.
-    page.applyAnswer(favouritesPage({"x", "a", "b", "c", "d"}));
+    page.collectListRequestWithFirstLoad(true);
+    ASSERT_TRUE(sender.answer(favouritesPage({"x", "a", "b", "c", "d"})));
     EXPECT_EQ(page.indexPathsForSelectedRows(), QList<KTIndexPath>{KTIndexPath(3, 0)});
     EXPECT_EQ(page.tableView()->indexPathsForSelectedRows(), QList<KTIndexPath>{KTIndexPath(3, 0)});
     EXPECT_EQ(page.selectedRecipeIds(), QStringList{"c"}); // what "删除" names now
@@ -536,9 +547,8 @@ TEST_F(RecipesLogic, FavouritesAreRemovedByIdAndTheirMarksGoWithThem) {
     KTNotificationCenter::defaultCenter().addObserver(
         CollectListEmptyNotification, &owner,
         [&](const KTNotification& n) { announced = n.userInfo.value("object").toStringList(); });
-    KOCollectViewModel::Removal removal;
-    removal.ids = QStringList{"c"};
-    page.applyRemovalAnswer(removal, answer({{"code", 0}}));
+    page.collectListDeleteRequestWithIndexPaths(page.indexPathsForSelectedRows());
+    ASSERT_TRUE(sender.answer(answer({{"code", 0}})));
     EXPECT_EQ(idsOf(page), (QStringList{"x", "a", "b", "d"}));
     EXPECT_EQ(announced, QStringList{"c"});
     EXPECT_TRUE(page.selectedRecipeIds().isEmpty());
@@ -546,8 +556,8 @@ TEST_F(RecipesLogic, FavouritesAreRemovedByIdAndTheirMarksGoWithThem) {
     // A swipe names its own favourite; a removal answer for a favourite that a refresh already
     // dropped removes nothing else.
     page.toggleEditing(false);
-    removal.ids = QStringList{"gone"};
-    page.applyRemovalAnswer(removal, answer({{"code", 0}}));
+    page.collectListDeleteRequestWithRecipeIds(QStringList{"gone"});
+    ASSERT_TRUE(sender.answer(answer({{"code", 0}})));
     EXPECT_EQ(idsOf(page), (QStringList{"x", "a", "b", "d"}));
 
     // Marks go with their favourites: "d", marked while the removal of "a" and "b" is on its
@@ -555,9 +565,9 @@ TEST_F(RecipesLogic, FavouritesAreRemovedByIdAndTheirMarksGoWithThem) {
     page.toggleEditing(true);
     page.tableView()->tapRow(KTIndexPath(1, 0));
     page.tableView()->tapRow(KTIndexPath(2, 0));
-    removal.ids = QStringList{"a", "b"};
+    page.collectListDeleteRequestWithRecipeIds(QStringList{"a", "b"});
     page.tableView()->tapRow(KTIndexPath(3, 0));
-    page.applyRemovalAnswer(removal, answer({{"code", 0}}));
+    ASSERT_TRUE(sender.answer(answer({{"code", 0}})));
     ASSERT_EQ(idsOf(page), (QStringList{"x", "d"}));
     EXPECT_EQ(page.tableView()->indexPathsForSelectedRows(), QList<KTIndexPath>{KTIndexPath(1, 0)});
     EXPECT_EQ(page.selectedRecipeIds(), QStringList{"d"});
@@ -567,8 +577,8 @@ TEST_F(RecipesLogic, FavouritesAreRemovedByIdAndTheirMarksGoWithThem) {
     page.tableView()->tapRow(KTIndexPath(1, 0));
     page.tableView()->tapRow(KTIndexPath(0, 0));
     EXPECT_EQ(page.selectedRecipeIds(), QStringList{"x"});
-    removal.ids = QStringList{"x"};
-    page.applyRemovalAnswer(removal, answer({{"code", 0}}));
+    page.collectListDeleteRequestWithRecipeIds(QStringList{"x"});
+    ASSERT_TRUE(sender.answer(answer({{"code", 0}})));
     ASSERT_EQ(idsOf(page), QStringList{"d"});
     EXPECT_TRUE(page.tableView()->indexPathsForSelectedRows().isEmpty());
     EXPECT_TRUE(page.selectedRecipeIds().isEmpty());
@@ -579,18 +589,28 @@ TEST_F(RecipesLogic, FavouritesAreRemovedByIdAndTheirMarksGoWithThem) {
 TEST_F(RecipesLogic, AFailedFavouritesLoadOrRemovalEndsTheRefreshesSoThatAPullWorksAgain) {
     auto clock = KTManualScheduler::installNew();
     {
-        KOCollectController page;
+        TestRequestSender sender;
+        FavouritesOven oven;
+        KOCollectController page(&sender);
         page.view()->resize(375, 812);
-        page.applyAnswer(favouritesPage({"a", "b"}));
+        ASSERT_TRUE(sender.answer(favouritesPage({"a", "b"})));
         ASSERT_FALSE(page.header()->isRefreshing());
-        KOCollectViewModel::Removal removal;
-        removal.ids = QStringList{"a"};
         struct Case {
             const char* name;
             std::function<void()> fail;
         } cases[] = {
-            {"load", [&] { page.applyAnswer(failure(QStringLiteral("网络连接失败"))); }},
-            {"removal", [&] { page.applyRemovalAnswer(removal, failure(QStringLiteral("网络连接失败"))); }},
+            // The pull's load fails.
+            {"load",
+             [&] {
+                 page.collectListRequestWithFirstLoad(true);
+                 ASSERT_TRUE(sender.answerLatest(failure(QStringLiteral("网络连接失败"))));
+             }},
+            // A removal sent during the pull fails.
+            {"removal",
+             [&] {
+                 page.collectListDeleteRequestWithRecipeIds(QStringList{"a"});
+                 ASSERT_TRUE(sender.answerLatest(failure(QStringLiteral("网络连接失败"))));
+             }},
         };
         for (const Case& c : cases) {
             page.header()->beginRefreshing();
@@ -610,16 +630,17 @@ TEST_F(RecipesLogic, AFailedFavouritesLoadOrRemovalEndsTheRefreshesSoThatAPullWo
 TEST_F(RecipesLogic, FavouritesEditModeShowsItsMarksAndSlidesTheBarIn) {
     auto clock = KTManualScheduler::installNew();
     {
+        TestRequestSender sender;
         KTWindow window;
         auto* navigation = new KTNavigationController(new KTViewController);
         KTNavigationController& nav = *navigation;
         window.setRootViewController(navigation);
         window.makeKeyAndVisible();
-        auto* page = new KOCollectController;
+        auto* page = new KOCollectController(&sender);
         nav.pushViewController(page, false);
         clock->advance(1000);
         QApplication::processEvents();
-        page->applyAnswer(favouritesPage({"a", "b"}));
+        ASSERT_TRUE(sender.answer(favouritesPage({"a", "b"})));
         KOChooseView* bar = page->chooseView();
         const int below = bar->parentWidget()->height();
         EXPECT_EQ(bar->y(), below); // waiting out of sight
@@ -688,26 +709,27 @@ TEST_F(RecipesLogic, FavouritesEditModeShowsItsMarksAndSlidesTheBarIn) {
 TEST_F(RecipesLogic, RemovedFavouritesSlideOutToTheLeft) {
     auto clock = KTManualScheduler::installNew();
     {
+        TestRequestSender sender;
+        FavouritesOven oven;
         KTWindow window;
         auto* navigation = new KTNavigationController(new KTViewController);
         window.setRootViewController(navigation);
         window.makeKeyAndVisible();
-        auto* page = new KOCollectController;
+        auto* page = new KOCollectController(&sender);
         KOMineCoordinator coordinator(nullptr);
         page->setDelegate(&coordinator);
         navigation->pushViewController(page, false);
         clock->advance(1000);
         QApplication::processEvents();
-        page->applyAnswer(favouritesPage({"a", "b", "c"}));
+        ASSERT_TRUE(sender.answer(favouritesPage({"a", "b", "c"})));
         QWidget* content = page->tableView()->contentWidget();
         auto leaving = [content] {
             return content->findChildren<KTSnapshotView*>(QStringLiteral("removedRowSlidingOut"));
         };
         ASSERT_TRUE(page->tableView()->cellForRow(KTIndexPath(1, 0)));
         const QRect row = page->tableView()->rectForRow(KTIndexPath(1, 0));
-        KOCollectViewModel::Removal removal;
-        removal.ids = QStringList{"b"};
-        page->applyRemovalAnswer(removal, answer({{"code", 0}}));
+        page->collectListDeleteRequestWithRecipeIds(QStringList{"b"});
+        ASSERT_TRUE(sender.answer(answer({{"code", 0}})));
         EXPECT_EQ(idsOf(*page), (QStringList{"a", "c"}));
         EXPECT_EQ(page->tableView()->numberOfSections(), 2);
         // The removed row's picture stands where the row was and slides out to the left.
