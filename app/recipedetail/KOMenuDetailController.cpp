@@ -76,7 +76,8 @@ void menuDetailAnimateDrawn(QWidget* widget, const QTransform& to, qint64 ms) {
 }
 } // namespace
 
-KOMenuDetailController::KOMenuDetailController(QObject* parent) : KTViewController(parent) {}
+KOMenuDetailController::KOMenuDetailController(KORequestSender* sender, QObject* parent)
+    : KTViewController(parent), m_viewModel(sender) {}
 
 KOMenuDetailController::~KOMenuDetailController() {
     m_bag.disposeAll();
@@ -318,21 +319,6 @@ QString KOMenuDetailController::idleStartTitle() {
     const auto opts = m_viewModel.optsModel();
     return opts && opts->preHeatEnable ? KOLocalized(QStringLiteral("开始预热"))
                                        : KOLocalized(QStringLiteral("开始烹饪"));
-}
-
-void KOMenuDetailController::applyAnswer(const KPNetworkResponse& response) {
-    QPointer<KOMenuDetailController> weak(this);
-    KTCommandSink<QJsonObject> sink;
-    sink.sendValue = [weak](const QJsonObject& answer) {
-        if (weak)
-            weak->detailArrived(answer);
-    };
-    sink.sendError = [](const KTError& error) {
-        KPTipsUtil::hideHUD();
-        KPTipsUtil::showErrorWithTips(KOLocalized(error.domain));
-    };
-    sink.sendCompleted = [] {};
-    m_viewModel.applyResponse(response, sink);
 }
 
 void KOMenuDetailController::requestData() {

@@ -161,12 +161,13 @@ void paintTab(QWidget* window) {
 }
 
 QWidget* detailPage(const QJsonObject& shadow) {
-    auto* page = new KOMenuDetailController;
+    auto* page = new KOMenuDetailController(&recipesSender());
     page->setTitleStr(QStringLiteral("蜜汁烤鸡翅"));
     page->setCookId(QStringLiteral("10001"));
     KTWindow* window = windowWith(page);
+    page->view();
     page->setHeaderImage(picture(QStringLiteral("wings"), QSize(750, 700)));
-    page->applyAnswer(answer(detailAnswer()));
+    recipesSender().answer(answer(detailAnswer()));
     if (!shadow.isEmpty())
         page->updateSmartShadow(shadow);
     return window;

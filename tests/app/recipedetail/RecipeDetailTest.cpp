@@ -15,6 +15,7 @@
 #include <KTLocalization.h>
 #include <KTManualScheduler.h>
 #include <KTWindow.h>
+#include <TestRequestSender.h>
 
 #include <QFile>
 #include <QJsonArray>
@@ -94,13 +95,15 @@ struct Loaded {
     std::optional<KTError> error;
 };
 
-Loaded load(KOMenuDetailViewModel& vm, const KPNetworkResponse& r) {
+// Loads recipe "10001" on vm, answers the request with r through sender and reports what the
+// load gave.
+Loaded load(KOMenuDetailViewModel& vm, TestRequestSender& sender, const KPNetworkResponse& r) {
     Loaded out;
-    KTCommandSink<QJsonObject> sink;
-    sink.sendValue = [&](const QJsonObject& v) { out.value = v; };
-    sink.sendError = [&](const KTError& e) { out.error = e; };
-    sink.sendCompleted = [] {};
-    vm.applyResponse(r, sink);
+    KTDisposeBag bag;
+    bag += vm.recipepackageCommand().values().subscribe([&](const QJsonObject& v) { out.value = v; });
+    bag += vm.recipepackageCommand().errors().subscribe([&](const KTError& e) { out.error = e; });
+    vm.recipepackageCommand().execute(QVariantMap{{QStringLiteral("id"), QStringLiteral("10001")}});
+    EXPECT_TRUE(sender.answer(r));
     return out;
 }
 
@@ -119,7 +122,8 @@ protected:
 } // namespace
 
 TEST_F(RecipeDetail, FreshViewModelShowsPlaceholdersAndNoProgramme) {
-    KOMenuDetailViewModel vm;
+    TestRequestSender sender;
+    KOMenuDetailViewModel vm(&sender);
     EXPECT_EQ(titles(vm), (QStringList{QStringLiteral("食材清单"), QStringLiteral("烹饪步骤")}));
     for (const auto& s : vm.sections()) {
         ASSERT_EQ(s.items.size(), 1);
@@ -130,8 +134,9 @@ TEST_F(RecipeDetail, FreshViewModelShowsPlaceholdersAndNoProgramme) {
 }
 
 TEST_F(RecipeDetail, LoadBuildsSectionsAndTheInitialChoice) {
-    KOMenuDetailViewModel vm;
-    const Loaded r = load(vm, answer(wingsAnswer()));
+    TestRequestSender sender;
+    KOMenuDetailViewModel vm(&sender);
+    const Loaded r = load(vm, sender, answer(wingsAnswer()));
     ASSERT_TRUE(r.value.has_value());
     EXPECT_EQ(vm.name, QStringLiteral("蜜汁烤鸡翅"));
     EXPECT_TRUE(vm.favoriteOn());
@@ -172,7 +177,8 @@ TEST_F(RecipeDetail, LoadBuildsSectionsAndTheInitialChoice) {
 }
 
 TEST_F(RecipeDetail, ProgrammesWithoutAChoiceAndFailures) {
-    KOMenuDetailViewModel vm;
+    TestRequestSender sender;
+    KOMenuDetailViewModel vm(&sender);
     QJsonObject body = wingsAnswer();
     QJsonObject data = body.value("data").toObject();
     data.remove("setings");
@@ -180,7 +186,7 @@ TEST_F(RecipeDetail, ProgrammesWithoutAChoiceAndFailures) {
     data.insert("food_material", QJsonValue());
     data.insert("control_steps", QJsonArray{QJsonObject{{"id", "only"}, {"control_step", steps(5400)}}});
     body.insert("data", data);
-    ASSERT_TRUE(load(vm, answer(body)).value.has_value());
+    ASSERT_TRUE(load(vm, sender, answer(body)).value.has_value());
     EXPECT_EQ(titles(vm), (QStringList{QStringLiteral("食材清单"), QStringLiteral("烹饪步骤")}));
     EXPECT_EQ(vm.sections()[0].items.first().cellType, MenuDetailCellTypeNoData);
     auto opts = vm.optsModel();
@@ -189,8 +195,9 @@ TEST_F(RecipeDetail, ProgrammesWithoutAChoiceAndFailures) {
     EXPECT_EQ(vm.preferenceIndex(), 0);
     EXPECT_EQ(vm.selectedSettingsText(), QString());
 
-    const Loaded failed = load(vm, KPNetworkResponse(1, KPNetworkURLRequest(), QByteArray("{\"code\":9}"),
-                                                     KPNetworkError(QString(), 0), QString()));
+    const Loaded failed = load(vm, sender,
+                               KPNetworkResponse(1, KPNetworkURLRequest(), QByteArray("{\"code\":9}"),
+                                                 KPNetworkError(QString(), 0), QString()));
     ASSERT_TRUE(failed.error.has_value());
     EXPECT_EQ(failed.error->domain, QStringLiteral("网络错误"));
     EXPECT_EQ(failed.error->code, 4001);
@@ -198,9 +205,10 @@ TEST_F(RecipeDetail, ProgrammesWithoutAChoiceAndFailures) {
 }
 
 TEST_F(RecipeDetail, StartDecisionSaysWhatIsSentAndWhatIsShown) {
-    KOMenuDetailViewModel vm;
+    TestRequestSender sender;
+    KOMenuDetailViewModel vm(&sender);
     const QJsonObject datasource = wingsAnswer();
-    load(vm, answer(datasource));
+    load(vm, sender, answer(datasource));
     vm.pickerSettingItem(0, 0, 1); // 500 g, grade 3: the third programme
     const KOMenuProgrammeChoice chosen = vm.resolveProgramme();
     ASSERT_TRUE(chosen.matched);
@@ -312,8 +320,8 @@ TEST_F(RecipeDetail, StartDecisionSaysWhatIsSentAndWhatIsShown) {
     data.insert("control_steps",
                 QJsonArray{QJsonObject{{"id", "p"}, {"control_step", steps(600, false, true)}}});
     probeBody.insert("data", data);
-    KOMenuDetailViewModel probeVm;
-    load(probeVm, answer(probeBody));
+    KOMenuDetailViewModel probeVm(&sender);
+    load(probeVm, sender, answer(probeBody));
     const KOMenuProgrammeChoice probe = probeVm.resolveProgramme();
     ASSERT_TRUE(probe.matched);
     KOMenuStartDecision d = KOMenuStartFlow::decide(ready, 2, probeBody, probe);
@@ -338,7 +346,8 @@ TEST_F(RecipeDetail, StartDecisionSaysWhatIsSentAndWhatIsShown) {
 }
 
 TEST_F(RecipeDetail, TheProgrammeIsResolvedOnceAndAMissingMatchStartsNothing) {
-    KOMenuDetailViewModel vm;
+    TestRequestSender sender;
+    KOMenuDetailViewModel vm(&sender);
     QJsonObject body = wingsAnswer();
     QJsonObject data = body.value("data").toObject();
     // 800 g has no programme of grade 5.
@@ -346,7 +355,7 @@ TEST_F(RecipeDetail, TheProgrammeIsResolvedOnceAndAMissingMatchStartsNothing) {
     programmes.removeAt(5);
     data.insert("control_steps", programmes);
     body.insert("data", data);
-    load(vm, answer(body));
+    load(vm, sender, answer(body));
     vm.pickerSettingItem(0, 0, 2); // 800 g
     KOMenuProgrammeChoice choice = vm.resolveProgramme();
     ASSERT_TRUE(choice.matched);
@@ -380,9 +389,10 @@ TEST_F(RecipeDetail, TheProgrammeIsResolvedOnceAndAMissingMatchStartsNothing) {
 }
 
 TEST_F(RecipeDetail, StartCommandMatchesTheGoldenDocument) {
-    KOMenuDetailViewModel vm;
+    TestRequestSender sender;
+    KOMenuDetailViewModel vm(&sender);
     const QJsonObject datasource = wingsAnswer();
-    load(vm, answer(datasource));
+    load(vm, sender, answer(datasource));
     vm.pickerSettingItem(0, 0, 1); // 500 g
     KOMenuOvenState oven;
     oven.device_status_value = 1;
@@ -415,9 +425,11 @@ TEST_F(RecipeDetail, PageReadsTheOvenThroughTheSharedShadowModel) {
 TEST_F(RecipeDetail, AQuickSecondTapOnStartIsSwallowed) {
     auto clock = KTManualScheduler::installNew();
     {
-        KOMenuDetailController page;
+        TestRequestSender sender;
+        KOMenuDetailController page(&sender);
+        page.setCookId(QStringLiteral("10001"));
         page.view()->resize(375, 812);
-        page.applyAnswer(answer(wingsAnswer()));
+        ASSERT_TRUE(sender.answer(answer(wingsAnswer())));
         KTButton* start = page.commitBtn();
         ASSERT_TRUE(start->isEnabled());
         EXPECT_DOUBLE_EQ(start->eventTimeInterval(), 0.5);
@@ -456,11 +468,13 @@ TEST_F(RecipeDetail, AWorkingOvenShowsTheStyledTipAndSendsNothing) {
     auto clock = KTManualScheduler::installNew();
     KONetworkStatus::set(2);
     {
+        TestRequestSender sender;
         KTWindow window;
         window.makeKeyAndVisible();
-        KOMenuDetailController page;
+        KOMenuDetailController page(&sender);
+        page.setCookId(QStringLiteral("10001"));
         page.view()->resize(375, 812);
-        page.applyAnswer(answer(wingsAnswer()));
+        ASSERT_TRUE(sender.answer(answer(wingsAnswer())));
         page.updateSmartShadow(QJsonObject{{"device_status", 1},
                                            {"device", QJsonObject{{"ovenStatus", 1}, {"loadedFood", 1}}},
                                            {"control", QJsonObject{{"recipeMenu", 0}}}});
@@ -480,11 +494,13 @@ TEST_F(RecipeDetail, AWorkingOvenShowsTheStyledTipAndSendsNothing) {
 }
 
 TEST_F(RecipeDetail, AnOfflineBusyOvenKeepsTheReadyColourButTheBusyTitleAndClosesAlerts) {
+    TestRequestSender sender;
     KTWindow window;
     window.makeKeyAndVisible();
-    KOMenuDetailController page;
+    KOMenuDetailController page(&sender);
+    page.setCookId(QStringLiteral("10001"));
     page.view()->resize(375, 812);
-    page.applyAnswer(answer(wingsAnswer()));
+    ASSERT_TRUE(sender.answer(answer(wingsAnswer())));
     const QColor ready(255, 63, 0);
     const QColor busy(252, 194, 175);
     const auto report = [&](int deviceStatus, int cookingStatus) {

@@ -166,11 +166,11 @@ protected:
     }
 
     std::unique_ptr<KOMenuDetailController> loadedPage(int ingredients = 3) {
-        auto page = std::make_unique<KOMenuDetailController>();
+        auto page = std::make_unique<KOMenuDetailController>(&sender);
         page->setTitleStr(QStringLiteral("蜜汁烤鸡翅"));
         page->setCookId(QStringLiteral("10001"));
         page->view()->resize(375, 812);
-        page->applyAnswer(response(detailAnswer(ingredients)));
+        EXPECT_TRUE(sender.answer(response(detailAnswer(ingredients))));
         page->view()->show();
         page->tableView()->reloadData();
         QApplication::processEvents();
@@ -178,6 +178,8 @@ protected:
     }
 
     std::shared_ptr<KTManualScheduler> clock;
+    // Answers the pages' loads; outlives every page a test builds.
+    TestRequestSender sender;
 };
 
 } // namespace
@@ -275,11 +277,12 @@ TEST_F(RecipeDetailView, ACardDrawnSmallerLeavesWhatLiesUnderItVisible) {
     QPalette palette = host.palette();
     palette.setColor(QPalette::Window, QColor(60, 60, 60));
     host.setPalette(palette);
-    auto page = std::make_unique<KOMenuDetailController>();
+    auto page = std::make_unique<KOMenuDetailController>(&sender);
     page->setTitleStr(QStringLiteral("蜜汁烤鸡翅"));
+    page->setCookId(QStringLiteral("10001"));
     page->view()->setParent(&host);
     page->view()->setGeometry(0, 0, 375, 812);
-    page->applyAnswer(response(detailAnswer(3)));
+    ASSERT_TRUE(sender.answer(response(detailAnswer(3))));
     host.show();
     QApplication::processEvents();
     auto animator = std::make_shared<KOCardModalTranstionAnimator>();
@@ -613,7 +616,6 @@ protected:
         ASSERT_EQ(sender.waitingCount(), 1);
         ASSERT_TRUE(sender.answer(response(QJsonObject{{"code", 0}, {"data", data}, {"total", count}})));
     }
-    TestRequestSender sender;
     std::unique_ptr<KORecipeSearchController> page;
 };
 

@@ -9,6 +9,7 @@
 #include <KTButton.h>
 #include <KTLocalization.h>
 #include <KTNotificationCenter.h>
+#include <TestRequestSender.h>
 
 #include <QApplication>
 #include <QFile>
@@ -72,13 +73,16 @@ protected:
     }
 
     std::unique_ptr<KOMenuDetailController> openPage(bool probe) {
-        auto page = std::make_unique<KOMenuDetailController>();
+        auto page = std::make_unique<KOMenuDetailController>(&sender);
         page->setCookId(QStringLiteral("20001"));
         page->view()->resize(375, 812);
-        page->applyAnswer(KPNetworkResponse(1, KPNetworkURLRequest(), QJsonDocument(recipe(probe)).toJson(),
-                                            200, QString()));
+        EXPECT_TRUE(sender.answer(KPNetworkResponse(1, KPNetworkURLRequest(),
+                                                    QJsonDocument(recipe(probe)).toJson(), 200, QString())));
         return page;
     }
+
+    // Answers the pages' detail loads; outlives every page a test opens.
+    TestRequestSender sender;
 
     // Ready alerts ("烤箱已就绪") on screen.
     static int readyAlerts() {
