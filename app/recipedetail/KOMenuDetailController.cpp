@@ -437,7 +437,6 @@ void KOMenuDetailController::startCookingBtnClicked() {
 }
 
 void KOMenuDetailController::switchTabbarSelectedControllerToWorking() {
-    ++m_switchCount;
     if (KTTabBarController* tabs = tabBarController()) {
         tabs->setSelectedIndex(TabIndexOven);
         m_isWaitControlSuccess.reset();

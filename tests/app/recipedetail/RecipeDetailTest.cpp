@@ -15,6 +15,7 @@
 #include <KTLocalization.h>
 #include <KTManualScheduler.h>
 #include <KTWindow.h>
+#include <TestOvenTabs.h>
 #include <TestRequestSender.h>
 
 #include <QFile>
@@ -426,6 +427,9 @@ TEST_F(RecipeDetail, AQuickSecondTapOnStartIsSwallowed) {
     auto clock = KTManualScheduler::installNew();
     {
         TestRequestSender sender;
+        KTWindow window;
+        window.makeKeyAndVisible();
+        TestOvenTabs tabs(window);
         KOMenuDetailController page(&sender);
         page.setCookId(QStringLiteral("10001"));
         page.view()->resize(375, 812);
@@ -435,18 +439,21 @@ TEST_F(RecipeDetail, AQuickSecondTapOnStartIsSwallowed) {
         EXPECT_DOUBLE_EQ(start->eventTimeInterval(), 0.5);
         // No shadow yet: every accepted tap moves the app to the oven tab once.
         start->click();
-        EXPECT_EQ(page.switchCount(), 1);
+        EXPECT_EQ(tabs.ovenSwitches(), 1);
         clock->advance(300);
         start->click();
-        EXPECT_EQ(page.switchCount(), 1);
+        EXPECT_EQ(tabs.ovenSwitches(), 1);
         clock->advance(300);
         start->click();
-        EXPECT_EQ(page.switchCount(), 2);
+        EXPECT_EQ(tabs.ovenSwitches(), 2);
     }
     KTScheduler::install(nullptr);
 }
 
 TEST_F(RecipeDetail, PageShowsTheRecipeAndKeepsTheStartButtonOffUntilTheDetailArrives) {
+    KTWindow window;
+    window.makeKeyAndVisible();
+    TestOvenTabs tabs(window);
     KOMenuDetailController page;
     page.setTitleStr(QStringLiteral("蜜汁烤鸡翅"));
     page.setCookId(QStringLiteral("10001"));
@@ -461,7 +468,7 @@ TEST_F(RecipeDetail, PageShowsTheRecipeAndKeepsTheStartButtonOffUntilTheDetailAr
                                        {"control", QJsonObject{{"recipeMenu", 10}}}});
     EXPECT_FALSE(page.isWaitControlSuccess().value_or(false));
     EXPECT_EQ(page.commitBtn()->title(), QStringLiteral("烹饪中"));
-    EXPECT_EQ(page.switchCount(), 0);
+    EXPECT_EQ(tabs.ovenSwitches(), 0);
 }
 
 TEST_F(RecipeDetail, AWorkingOvenShowsTheStyledTipAndSendsNothing) {
@@ -471,6 +478,7 @@ TEST_F(RecipeDetail, AWorkingOvenShowsTheStyledTipAndSendsNothing) {
         TestRequestSender sender;
         KTWindow window;
         window.makeKeyAndVisible();
+        TestOvenTabs tabs(window);
         KOMenuDetailController page(&sender);
         page.setCookId(QStringLiteral("10001"));
         page.view()->resize(375, 812);
@@ -487,7 +495,7 @@ TEST_F(RecipeDetail, AWorkingOvenShowsTheStyledTipAndSendsNothing) {
         EXPECT_EQ(hud->bezelView()->cornerRadius(), 8);
         EXPECT_EQ(hud->minSize(), QSizeF(150, 60));
         EXPECT_FALSE(page.isClickedCookBtn());
-        EXPECT_EQ(page.switchCount(), 0);
+        EXPECT_EQ(tabs.ovenSwitches(), 0);
         clock->advance(2500);
     }
     KTScheduler::install(nullptr);
@@ -497,6 +505,7 @@ TEST_F(RecipeDetail, AnOfflineBusyOvenKeepsTheReadyColourButTheBusyTitleAndClose
     TestRequestSender sender;
     KTWindow window;
     window.makeKeyAndVisible();
+    TestOvenTabs tabs(window);
     KOMenuDetailController page(&sender);
     page.setCookId(QStringLiteral("10001"));
     page.view()->resize(375, 812);
@@ -528,7 +537,7 @@ TEST_F(RecipeDetail, AnOfflineBusyOvenKeepsTheReadyColourButTheBusyTitleAndClose
         EXPECT_EQ(page.commitBtn()->currentBackgroundColor(), ready);
         EXPECT_EQ(page.commitBtn()->title(), QStringLiteral("烹饪中"));
         EXPECT_TRUE(!alert || alert->isHidden());
-        EXPECT_EQ(page.switchCount(), 0); // no start of this page's was waiting
+        EXPECT_EQ(tabs.ovenSwitches(), 0); // no start of this page's was waiting
     }
     // A programme without preheat reads "开始烹饪" on the next idle report.
     page.viewModel()->pickerSettingItem(0, 0, 1);
