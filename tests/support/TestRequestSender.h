@@ -23,28 +23,23 @@ public:
     }
 
     // Answers the oldest request still waiting; false when none waits.
-    bool answer(const KPNetworkResponse& response) {
-        if (m_waiting.isEmpty())
-            return false;
-        const Waiting waiting = m_waiting.takeFirst();
-        if (waiting.complete)
-            waiting.complete(response);
-        return true;
-    }
+    bool answer(const KPNetworkResponse& response) { return answerAt(0, response); }
     // Answers the request sent last of those still waiting; false when none waits.
-    bool answerLatest(const KPNetworkResponse& response) {
-        if (m_waiting.isEmpty())
-            return false;
-        const Waiting waiting = m_waiting.takeLast();
-        if (waiting.complete)
-            waiting.complete(response);
-        return true;
-    }
+    bool answerLatest(const KPNetworkResponse& response) { return answerAt(m_waiting.size() - 1, response); }
     int waitingCount() const { return int(m_waiting.size()); }
     // Every request sent, oldest first.
     const QList<std::shared_ptr<KPNetworkRequest>>& sent() const { return m_sent; }
 
 private:
+    bool answerAt(qsizetype index, const KPNetworkResponse& response) {
+        if (m_waiting.isEmpty())
+            return false;
+        const Waiting waiting = m_waiting.takeAt(index);
+        if (waiting.complete)
+            waiting.complete(response);
+        return true;
+    }
+
     struct Waiting {
         QString id;
         std::shared_ptr<KPNetworkRequest> request;

@@ -98,6 +98,23 @@ struct Loaded {
 
 // Loads recipe "10001" on vm, answers the request with r through sender and reports what the
 // load gave.
+// The wings recipe's page on a key window whose root is the shell's tab bar, its load answered.
+struct WingsDetailPage {
+    WingsDetailPage() {
+        window.makeKeyAndVisible();
+        tabs = std::make_unique<TestOvenTabs>(window);
+        page = std::make_unique<KOMenuDetailController>(&sender);
+        page->setCookId(QStringLiteral("10001"));
+        page->view()->resize(375, 812);
+        loaded = sender.answer(answer(wingsAnswer()));
+    }
+    TestRequestSender sender;
+    KTWindow window;
+    std::unique_ptr<TestOvenTabs> tabs;
+    std::unique_ptr<KOMenuDetailController> page;
+    bool loaded = false;
+};
+
 Loaded load(KOMenuDetailViewModel& vm, TestRequestSender& sender, const KPNetworkResponse& r) {
     Loaded out;
     KTDisposeBag bag;
@@ -426,14 +443,10 @@ TEST_F(RecipeDetail, PageReadsTheOvenThroughTheSharedShadowModel) {
 TEST_F(RecipeDetail, AQuickSecondTapOnStartIsSwallowed) {
     auto clock = KTManualScheduler::installNew();
     {
-        TestRequestSender sender;
-        KTWindow window;
-        window.makeKeyAndVisible();
-        TestOvenTabs tabs(window);
-        KOMenuDetailController page(&sender);
-        page.setCookId(QStringLiteral("10001"));
-        page.view()->resize(375, 812);
-        ASSERT_TRUE(sender.answer(answer(wingsAnswer())));
+        WingsDetailPage host;
+        ASSERT_TRUE(host.loaded);
+        KOMenuDetailController& page = *host.page;
+        TestOvenTabs& tabs = *host.tabs;
         KTButton* start = page.commitBtn();
         ASSERT_TRUE(start->isEnabled());
         EXPECT_DOUBLE_EQ(start->eventTimeInterval(), 0.5);
@@ -475,19 +488,15 @@ TEST_F(RecipeDetail, AWorkingOvenShowsTheStyledTipAndSendsNothing) {
     auto clock = KTManualScheduler::installNew();
     KONetworkStatus::set(2);
     {
-        TestRequestSender sender;
-        KTWindow window;
-        window.makeKeyAndVisible();
-        TestOvenTabs tabs(window);
-        KOMenuDetailController page(&sender);
-        page.setCookId(QStringLiteral("10001"));
-        page.view()->resize(375, 812);
-        ASSERT_TRUE(sender.answer(answer(wingsAnswer())));
+        WingsDetailPage host;
+        ASSERT_TRUE(host.loaded);
+        KOMenuDetailController& page = *host.page;
+        TestOvenTabs& tabs = *host.tabs;
         page.updateSmartShadow(QJsonObject{{"device_status", 1},
                                            {"device", QJsonObject{{"ovenStatus", 1}, {"loadedFood", 1}}},
                                            {"control", QJsonObject{{"recipeMenu", 0}}}});
         page.commitBtn()->click();
-        KOProgressHUD* hud = KOProgressHUD::HUDForView(&window);
+        KOProgressHUD* hud = KOProgressHUD::HUDForView(&host.window);
         ASSERT_TRUE(hud);
         EXPECT_EQ(hud->label()->text(), QStringLiteral("烤箱工作中"));
         EXPECT_EQ(hud->bezelColor(), QColor(0, 0, 0, 204));
@@ -502,14 +511,10 @@ TEST_F(RecipeDetail, AWorkingOvenShowsTheStyledTipAndSendsNothing) {
 }
 
 TEST_F(RecipeDetail, AnOfflineBusyOvenKeepsTheReadyColourButTheBusyTitleAndClosesAlerts) {
-    TestRequestSender sender;
-    KTWindow window;
-    window.makeKeyAndVisible();
-    TestOvenTabs tabs(window);
-    KOMenuDetailController page(&sender);
-    page.setCookId(QStringLiteral("10001"));
-    page.view()->resize(375, 812);
-    ASSERT_TRUE(sender.answer(answer(wingsAnswer())));
+    WingsDetailPage host;
+    ASSERT_TRUE(host.loaded);
+    KOMenuDetailController& page = *host.page;
+    TestOvenTabs& tabs = *host.tabs;
     const QColor ready(255, 63, 0);
     const QColor busy(252, 194, 175);
     const auto report = [&](int deviceStatus, int cookingStatus) {
