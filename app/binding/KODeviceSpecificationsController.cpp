@@ -1,6 +1,5 @@
 #include "binding/KODeviceSpecificationsController.h"
 
-#include "mine/KOWebDataStore.h"
 #include "widgets/KOPageLook.h"
 #include "widgets/KOWebView.h"
 #include "widgets/KPTipsUtil.h"
@@ -47,17 +46,16 @@ bool KODeviceSpecificationsController::storeDownloadedPdf(const QString& downloa
 }
 
 KODeviceSpecificationsController::KODeviceSpecificationsController(QObject* parent)
-    : KOMineBaseController(parent) {
+    : KODeviceSpecificationsController(&KOInfoWebVC::makeProfileWebView, parent) {}
+
+KODeviceSpecificationsController::KODeviceSpecificationsController(KOInfoWebVC::WebViewMaker makeWebView,
+                                                                   QObject* parent)
+    : KOMineBaseController(parent), m_makeWebView(std::move(makeWebView)) {
     setHidesBottomBarWhenPushed(true);
 }
 
 // A download still running when the page goes is kept all the same for the next visit.
 KODeviceSpecificationsController::~KODeviceSpecificationsController() = default;
-
-bool& KODeviceSpecificationsController::webViewEnabled() {
-    static bool enabled = true;
-    return enabled;
-}
 
 bool KODeviceSpecificationsController::isPdfAddress(const QString& address) {
     const QString path = QUrl(address).path();
@@ -76,8 +74,8 @@ void KODeviceSpecificationsController::viewDidLoad() {
     setBaseNavLeftTitle(KOLocalized(QStringLiteral("智能烤箱_说明书")));
     view()->setObjectName(QStringLiteral("deviceSpecificationsPage"));
     KOFillBackground(view(), Qt::white);
-    if (webViewEnabled()) {
-        m_webView = KOWebView::create(view(), KOWebDataStore::storagePath(), KOWebDataStore::cachePath());
+    if (m_makeWebView) {
+        m_webView = m_makeWebView(view());
         if (m_webView) {
             m_webView->setObjectName(QStringLiteral("manualWebView"));
             m_webView->setScriptAlertsSilenced(true);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mine/KOInfoWebVC.h"
 #include "widgets/KOMineBaseController.h"
 #include "widgets/KOWebView.h"
 
@@ -18,6 +19,9 @@ class KODeviceSpecificationsController : public KOMineBaseController {
     Q_PROPERTY(QString url READ url WRITE setUrl)
 public:
     explicit KODeviceSpecificationsController(QObject* parent = nullptr);
+    // The web view from makeWebView instead (tests start no web engine).
+    explicit KODeviceSpecificationsController(KOInfoWebVC::WebViewMaker makeWebView,
+                                              QObject* parent = nullptr);
     ~KODeviceSpecificationsController() override;
 
     QString url() const { return m_url; }
@@ -36,8 +40,6 @@ public:
     // Keeps a finished download at target when it is a whole PDF answered with HTTP 200: written
     // in full under another name, then renamed, so a half-written copy is never found later.
     static bool storeDownloadedPdf(const QString& downloaded, int httpStatus, const QString& target);
-    // Whether the web engine starts; tests switch it off and read shownUrl().
-    static bool& webViewEnabled();
 
     void loadRequest(const QString& address);
 
@@ -50,6 +52,7 @@ private:
     void downloadFinished(const QString& path, bool stored);
     void setProgress(int percent);
 
+    KOInfoWebVC::WebViewMaker m_makeWebView;
     QString m_url;
     QPointer<KOWebView> m_webView;
     QProgressBar* m_progressView = nullptr;

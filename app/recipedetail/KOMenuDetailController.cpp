@@ -76,7 +76,8 @@ void menuDetailAnimateDrawn(QWidget* widget, const QTransform& to, qint64 ms) {
 }
 } // namespace
 
-KOMenuDetailController::KOMenuDetailController(QObject* parent) : KTViewController(parent) {}
+KOMenuDetailController::KOMenuDetailController(KORequestSender* sender, QObject* parent)
+    : KTViewController(parent), m_viewModel(sender) {}
 
 KOMenuDetailController::~KOMenuDetailController() {
     m_bag.disposeAll();
@@ -319,21 +320,6 @@ QString KOMenuDetailController::idleStartTitle() {
                                        : KOLocalized(QStringLiteral("开始烹饪"));
 }
 
-void KOMenuDetailController::applyAnswer(const KPNetworkResponse& response) {
-    QPointer<KOMenuDetailController> weak(this);
-    KTCommandSink<QJsonObject> sink;
-    sink.sendValue = [weak](const QJsonObject& answer) {
-        if (weak)
-            weak->detailArrived(answer);
-    };
-    sink.sendError = [](const KTError& error) {
-        KPTipsUtil::hideHUD();
-        KPTipsUtil::showErrorWithTips(KOLocalized(error.domain));
-    };
-    sink.sendCompleted = [] {};
-    m_viewModel.applyResponse(response, sink);
-}
-
 void KOMenuDetailController::requestData() {
     KPTipsUtil::showHUD();
     m_viewModel.recipepackageCommand().execute(
@@ -450,7 +436,6 @@ void KOMenuDetailController::startCookingBtnClicked() {
 }
 
 void KOMenuDetailController::switchTabbarSelectedControllerToWorking() {
-    ++m_switchCount;
     if (KTTabBarController* tabs = tabBarController()) {
         tabs->setSelectedIndex(TabIndexOven);
         m_isWaitControlSuccess.reset();

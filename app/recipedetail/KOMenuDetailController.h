@@ -39,7 +39,8 @@ class KOMenuDetailController : public KTViewController,
                                public KOSelfClosingPage {
     Q_OBJECT
 public:
-    explicit KOMenuDetailController(QObject* parent = nullptr);
+    // The detail load goes through sender (the shared HTTP module when null).
+    explicit KOMenuDetailController(KORequestSender* sender = nullptr, QObject* parent = nullptr);
     ~KOMenuDetailController() override;
 
     QString cookId() const { return m_cookId; }
@@ -94,10 +95,6 @@ public:
     // The floating cooking ball closes the page through it when it returns to the oven tab.
     void backWithAnimate(bool animated) override;
     void favoriteBtnClicked();
-    // Applies one detail answer as a finished load does (pages shown without a server use it).
-    void applyAnswer(const KPNetworkResponse& response);
-    // How many times the page moved the app to the oven tab (tests read it).
-    int switchCount() const { return m_switchCount; }
 
     // KTTableViewDataSource / KTTableViewDelegate
     int numberOfSections(KTTableView*) override;
@@ -147,7 +144,6 @@ private:
     // the shared model, and the button keeps following the last one the oven named.
     std::optional<qint64> m_lastRecipeMenu;
     std::optional<qint64> m_lastCookingStatus;
-    int m_switchCount = 0;
     double m_progress = 1.0;
     QImage m_headerImage;
     std::weak_ptr<KOCardModalTranstionAnimator> m_presentAnimator;

@@ -1,8 +1,8 @@
 #include "recipedetail/KOMenuDetailViewModel.h"
 
 #include "recipes/KOMenuRequests.h"
+#include "session/KORequestSender.h"
 
-#include <KPNetworkModule.h>
 #include <KTLocalization.h>
 #include <KTLog.h>
 
@@ -38,11 +38,13 @@ KOMenuDetailItemViewModel textRow(MenuDetailCellType type, const QString& title)
 }
 } // namespace
 
-KOMenuDetailViewModel::KOMenuDetailViewModel() {
+KOMenuDetailViewModel::KOMenuDetailViewModel(KORequestSender* sender) {
+    if (!sender)
+        sender = KORequestSender::shared();
     createSectionsWithDetailModel(nullptr);
     QPointer<KOMenuDetailViewModel> weak(this);
     m_command = std::make_unique<KTCommand<QVariantMap, QJsonObject>>(
-        [weak](const QVariantMap& input, KTCommandSink<QJsonObject> sink) -> KTDisposable {
+        [weak, sender](const QVariantMap& input, KTCommandSink<QJsonObject> sink) -> KTDisposable {
             const QString cookId = input.value(QStringLiteral("id")).toString();
             if (!KOMenuDetailRequest::isPathSegment(cookId)) {
                 sink.sendError(
@@ -50,15 +52,11 @@ KOMenuDetailViewModel::KOMenuDetailViewModel() {
                 return KTDisposable();
             }
             auto request = std::make_shared<KOMenuDetailRequest>(cookId);
-            const QString requestId =
-                KONetworkBaseRequest::send(request, [weak, sink](const KPNetworkResponse& r) {
-                    if (weak)
-                        weak->applyResponse(r, sink);
-                });
-            return KTDisposable([requestId]() {
-                if (!requestId.isEmpty())
-                    KPNetworkModule::shareModule()->cancelRequestWithRequestID(requestId);
+            const QString requestId = sender->send(request, [weak, sink](const KPNetworkResponse& r) {
+                if (weak)
+                    weak->applyResponse(r, sink);
             });
+            return KTDisposable([sender, requestId]() { sender->cancel(requestId); });
         });
 }
 

@@ -62,7 +62,8 @@ struct KOMenuDetailSectionViewModel {
 class KOMenuDetailViewModel : public QObject {
     Q_OBJECT
 public:
-    KOMenuDetailViewModel();
+    // The detail loads go through sender (the shared HTTP module when null).
+    explicit KOMenuDetailViewModel(KORequestSender* sender = nullptr);
     ~KOMenuDetailViewModel() override;
 
     QString name, cookTime, prepare_time, total_time, food_weight, headerImg;
@@ -87,8 +88,6 @@ public:
 
     // Input {"id": recipe id}; one value, the whole answer, on success.
     KTCommand<QVariantMap, QJsonObject>& recipepackageCommand() { return *m_command; }
-    // Applies one answer as a load does (public for tests without a server).
-    void applyResponse(const KPNetworkResponse& response, const KTCommandSink<QJsonObject>& sink);
 
     void createSectionsWithDetailModel(const std::shared_ptr<KOMenuDetailModel>& detail);
     // Applies a value picked in the setting row at (section, item).
@@ -112,6 +111,8 @@ signals:
     void sectionsChanged();
 
 private:
+    void applyResponse(const KPNetworkResponse& response, const KTCommandSink<QJsonObject>& sink);
+
     QString m_isFavorite;
     std::shared_ptr<KOMenuDetailModel> m_detail;
     QList<KOMenuDetailSectionViewModel> m_sections;

@@ -131,7 +131,8 @@ void KOCollectCell::resetSwipView(KTButton* button, int height) {
     button->setTitleColor(Qt::transparent);
 }
 
-KOCollectController::KOCollectController(QObject* parent) : KTViewController(parent) {}
+KOCollectController::KOCollectController(KORequestSender* sender, QObject* parent)
+    : KTViewController(parent), m_viewModel(sender) {}
 
 KOCollectController::~KOCollectController() {
     KTNotificationCenter::defaultCenter().removeObserver(m_token);
@@ -353,37 +354,6 @@ void KOCollectController::removalArrived(const KOCollectViewModel::Removal& remo
     if (!removal.all)
         info.insert(QStringLiteral("object"), removal.ids);
     KTNotificationCenter::defaultCenter().post(CollectListEmptyNotification, nullptr, info);
-}
-
-void KOCollectController::applyAnswer(const KPNetworkResponse& response) {
-    QPointer<KOCollectController> weak(this);
-    KTCommandSink<KOCollectViewModel::Page> sink;
-    sink.sendValue = [weak](const KOCollectViewModel::Page& page) {
-        if (weak)
-            weak->pageArrived(page);
-    };
-    sink.sendError = [weak](const KTError& error) {
-        if (weak)
-            weak->requestFailed(error);
-    };
-    sink.sendCompleted = [] {};
-    m_viewModel.applyListResponse(1, response, sink);
-}
-
-void KOCollectController::applyRemovalAnswer(const KOCollectViewModel::Removal& removal,
-                                             const KPNetworkResponse& response) {
-    QPointer<KOCollectController> weak(this);
-    KTCommandSink<KOCollectViewModel::Removal> sink;
-    sink.sendValue = [weak](const KOCollectViewModel::Removal& r) {
-        if (weak)
-            weak->removalArrived(r);
-    };
-    sink.sendError = [weak](const KTError& error) {
-        if (weak)
-            weak->requestFailed(error);
-    };
-    sink.sendCompleted = [] {};
-    m_viewModel.applyDeleteResponse(removal, response, sink);
 }
 
 void KOCollectController::collectListRequestWithFirstLoad(bool firstLoad) {

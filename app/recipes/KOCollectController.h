@@ -71,7 +71,8 @@ class KOCollectController : public KTViewController,
                             public KTTableViewDelegate {
     Q_OBJECT
 public:
-    explicit KOCollectController(QObject* parent = nullptr);
+    // The list loads and removals go through sender (the shared HTTP module when null).
+    explicit KOCollectController(KORequestSender* sender = nullptr, QObject* parent = nullptr);
     ~KOCollectController() override;
 
     // Not owned; held weakly.
@@ -99,10 +100,6 @@ public:
     KORefreshNormalHeader* header() const { return m_header; }
     KORefreshAutoNormalFooter* footer() const { return m_footer; }
     void back();
-    // Applies a first-page answer as a finished load does (pages shown without a server use it).
-    void applyAnswer(const KPNetworkResponse& response);
-    // Applies the answer to a removal of these favourites as a finished removal does.
-    void applyRemovalAnswer(const KOCollectViewModel::Removal& removal, const KPNetworkResponse& response);
 
     int numberOfSections(KTTableView*) override { return int(m_viewModel.collectList().size()); }
     int numberOfRows(KTTableView*, int) override { return 1; }

@@ -1,6 +1,7 @@
 #include "recipes/KOCollectViewModel.h"
 
-#include <KPNetworkModule.h>
+#include "session/KORequestSender.h"
+
 #include <KTJson.h>
 #include <KTScheduler.h>
 
@@ -19,33 +20,32 @@ KTError errorOf(const KPNetworkResponse& r) {
     return e;
 }
 
-KTDisposable cancelling(const QString& requestId) {
-    return KTDisposable([requestId]() {
-        if (!requestId.isEmpty())
-            KPNetworkModule::shareModule()->cancelRequestWithRequestID(requestId);
-    });
-}
 } // namespace
 
-KOCollectViewModel::KOCollectViewModel() {
+KOCollectViewModel::KOCollectViewModel(KORequestSender* sender) {
+    if (!sender)
+        sender = KORequestSender::shared();
+    const auto cancelling = [sender](const QString& requestId) {
+        return KTDisposable([sender, requestId]() { sender->cancel(requestId); });
+    };
     QPointer<KOCollectViewModel> weak(this);
-    m_list = std::make_unique<KTCommand<LoadInput, Page>>([weak](const LoadInput& in,
-                                                                 KTCommandSink<Page> sink) {
-        if (!weak) {
-            sink.sendCompleted();
-            return KTDisposable();
-        }
-        auto request = std::make_shared<KOCollectModel>(CollectOptionList);
-        request->setPage(weak->pageFor(in.firstLoad));
-        request->setDeviceId(in.deviceId);
-        const qint64 page = request->page();
-        return cancelling(KONetworkBaseRequest::send(request, [weak, page, sink](const KPNetworkResponse& r) {
-            if (weak)
-                weak->applyListResponse(page, r, sink);
-        }));
-    });
+    m_list = std::make_unique<KTCommand<LoadInput, Page>>(
+        [weak, sender, cancelling](const LoadInput& in, KTCommandSink<Page> sink) {
+            if (!weak) {
+                sink.sendCompleted();
+                return KTDisposable();
+            }
+            auto request = std::make_shared<KOCollectModel>(CollectOptionList);
+            request->setPage(weak->pageFor(in.firstLoad));
+            request->setDeviceId(in.deviceId);
+            const qint64 page = request->page();
+            return cancelling(sender->send(request, [weak, page, sink](const KPNetworkResponse& r) {
+                if (weak)
+                    weak->applyListResponse(page, r, sink);
+            }));
+        });
     m_delete = std::make_unique<KTCommand<DeleteInput, Removal>>(
-        [weak](const DeleteInput& in, KTCommandSink<Removal> sink) {
+        [weak, sender, cancelling](const DeleteInput& in, KTCommandSink<Removal> sink) {
             if (!weak) {
                 sink.sendCompleted();
                 return KTDisposable();
@@ -65,11 +65,10 @@ KOCollectViewModel::KOCollectViewModel() {
                 request->setCookIds(QString::fromUtf8(
                     QJsonDocument(QJsonArray::fromStringList(removal.ids)).toJson(QJsonDocument::Compact)));
             }
-            return cancelling(
-                KONetworkBaseRequest::send(request, [weak, removal, sink](const KPNetworkResponse& r) {
-                    if (weak)
-                        weak->applyDeleteResponse(removal, r, sink);
-                }));
+            return cancelling(sender->send(request, [weak, removal, sink](const KPNetworkResponse& r) {
+                if (weak)
+                    weak->applyDeleteResponse(removal, r, sink);
+            }));
         });
 }
 

@@ -12,6 +12,8 @@
 #include <QStringList>
 #include <optional>
 
+class KORequestSender;
+
 // The favourites of the current oven, 20 a page, and their removal.
 class KOCollectViewModel : public QObject {
     Q_OBJECT
@@ -35,7 +37,8 @@ public:
         std::optional<QStringList> recipeIds; // nothing: remove all
     };
 
-    KOCollectViewModel();
+    // Loads and removals go through sender (the shared HTTP module when null).
+    explicit KOCollectViewModel(KORequestSender* sender = nullptr);
     ~KOCollectViewModel() override;
 
     QList<KOCollectModelPtr>& collectList() { return m_collectList; }
@@ -51,9 +54,6 @@ public:
     QStringList recipeIdsAt(const QList<KTIndexPath>& indexPaths) const;
     // The rows that hold these favourites now, in list order.
     QList<KTIndexPath> indexPathsOf(const QStringList& recipeIds) const;
-    void applyListResponse(qint64 page, const KPNetworkResponse& response, const KTCommandSink<Page>& sink);
-    void applyDeleteResponse(const Removal& removal, const KPNetworkResponse& response,
-                             const KTCommandSink<Removal>& sink);
 
     static qint64 getTimestampWithFormatString(const QString& format, const QString& date);
     // "今天 08:05", "昨天 08:05" or "2024年3月1日 08:05", against now.
@@ -61,6 +61,9 @@ public:
     static QString conversionTimeStringWithTimestamp(const QString& time);
 
 private:
+    void applyListResponse(qint64 page, const KPNetworkResponse& response, const KTCommandSink<Page>& sink);
+    void applyDeleteResponse(const Removal& removal, const KPNetworkResponse& response,
+                             const KTCommandSink<Removal>& sink);
     void startEmptyCheck();
 
     QList<KOCollectModelPtr> m_collectList;

@@ -33,8 +33,9 @@ const QColor kListBackground(245, 246, 248);
 constexpr int kPageSize = 10;
 } // namespace
 
-KOMenuHomeViewController::KOMenuHomeViewController(QObject* parent)
-    : KTViewController(parent), m_cardPresenter(new KORecipeCardPresenter(this)) {}
+KOMenuHomeViewController::KOMenuHomeViewController(KORequestSender* sender, QObject* parent)
+    : KTViewController(parent), m_sender(sender), m_viewModel(sender),
+      m_cardPresenter(new KORecipeCardPresenter(this)) {}
 
 KOMenuHomeViewController::~KOMenuHomeViewController() {
     KTNotificationCenter::defaultCenter().removeObserver(m_favoriteToken);
@@ -155,21 +156,6 @@ void KOMenuHomeViewController::loadMore() {
     viewsDataRequest(m_page);
 }
 
-void KOMenuHomeViewController::applyAnswer(const KPNetworkResponse& response) {
-    QPointer<KOMenuHomeViewController> weak(this);
-    KTCommandSink<QVariant> sink;
-    sink.sendValue = [weak](const QVariant&) {
-        if (weak)
-            weak->loadSucceeded();
-    };
-    sink.sendError = [weak](const KTError&) {
-        if (weak)
-            weak->loadFailed();
-    };
-    sink.sendCompleted = [] {};
-    m_viewModel.applyResponse(response, sink);
-}
-
 void KOMenuHomeViewController::loadSucceeded() {
     KPTipsUtil::hideHUDWithView(view());
     KOView::hideBlank(m_tableView);
@@ -250,7 +236,7 @@ void KOMenuHomeViewController::textFieldBeginEditingCallBack() {
     QImage snapshot;
     if (KTTabBarController* tabs = tabBarController())
         snapshot = tabs->view()->grab().toImage();
-    auto* search = new KORecipeSearchController;
+    auto* search = new KORecipeSearchController(m_sender);
     search->setHidesBottomBarWhenPushed(true);
     search->setDeviceId(m_deviceId);
     nav->pushViewController(search, false);

@@ -24,7 +24,8 @@ class KOMenuHomeViewController : public KTViewController,
                                  public KTTableViewDelegate {
     Q_OBJECT
 public:
-    explicit KOMenuHomeViewController(QObject* parent = nullptr);
+    // The list loads go through sender (the shared HTTP module when null).
+    explicit KOMenuHomeViewController(KORequestSender* sender = nullptr, QObject* parent = nullptr);
     ~KOMenuHomeViewController() override;
 
     KOMenuViewModel* viewModel() { return &m_viewModel; }
@@ -43,8 +44,6 @@ public:
     void textFieldBeginEditingCallBack();
     void refreshMenuDetailData(const QVariantList& changes);
     void refreshViewsData(const QStringList& removedIds);
-    // Applies one list answer as a finished load does (pages shown without a server use it).
-    void applyAnswer(const KPNetworkResponse& response);
 
     // KTTableViewDataSource / KTTableViewDelegate
     int numberOfSections(KTTableView*) override;
@@ -67,6 +66,7 @@ private:
     void loadFailed();
     void getDeviceList();
 
+    KORequestSender* m_sender;
     KOMenuViewModel m_viewModel;
     int m_page = 1;
     QString m_deviceId;

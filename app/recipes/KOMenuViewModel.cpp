@@ -2,6 +2,7 @@
 
 #include <KTJson.h>
 
+#include "session/KORequestSender.h"
 #include "widgets/KPTipsUtil.h"
 
 #include <KPNetworkModule.h>
@@ -21,7 +22,8 @@ constexpr qint64 kFavoriteSuccessCode = 200;
 
 } // namespace
 
-KOMenuViewModel::KOMenuViewModel() = default;
+KOMenuViewModel::KOMenuViewModel(KORequestSender* sender)
+    : m_sender(sender ? sender : KORequestSender::shared()) {}
 
 KOMenuViewModel::~KOMenuViewModel() {
     // The command cancels its running request; it must go before the list it fills.
@@ -46,23 +48,16 @@ KTCommand<QVariant, QVariant>& KOMenuViewModel::menuCommand() {
                 const KOMenuRequest* request = weak->menuRequest();
                 const qint64 pageNo = request->pageNo();
                 const QString recipeName = request->recipeName();
-                const QString requestId = KONetworkBaseRequest::send(
+                KORequestSender* sender = weak->m_sender;
+                const QString requestId = sender->send(
                     weak->m_menuRequest, [weak, sink, pageNo, recipeName](const KPNetworkResponse& response) {
                         if (weak)
                             weak->applyResponse(response, pageNo, recipeName, sink);
                     });
-                return KTDisposable([requestId]() {
-                    if (!requestId.isEmpty())
-                        KPNetworkModule::shareModule()->cancelRequestWithRequestID(requestId);
-                });
+                return KTDisposable([sender, requestId]() { sender->cancel(requestId); });
             });
     }
     return *m_menuCommand;
-}
-
-void KOMenuViewModel::applyResponse(const KPNetworkResponse& response, const KTCommandSink<QVariant>& sink) {
-    const KOMenuRequest* request = menuRequest();
-    applyResponse(response, request->pageNo(), request->recipeName(), sink);
 }
 
 qint64 KOMenuViewModel::loadedPageNo() const {

@@ -17,6 +17,7 @@
 #include <optional>
 
 class KTButton;
+class KORequestSender;
 
 // Posted after a favourite was added or removed. The payload (userInfo "object") is a list of
 // maps {"cookId": id text, "favorite": bool, "favId": ""}.
@@ -32,7 +33,8 @@ class KOMenuViewModel : public QObject {
 public:
     using Callback = std::function<void(const KPNetworkResponse&)>;
 
-    KOMenuViewModel();
+    // Loads go through sender (the shared HTTP module when null).
+    explicit KOMenuViewModel(KORequestSender* sender = nullptr);
     ~KOMenuViewModel() override;
 
     QList<KOMenuModelPtr>& dataSourceArray() { return m_dataSourceArray; }
@@ -46,9 +48,6 @@ public:
     // it, so a failed or refused load never makes the list skip a page.
     // A load for another search text starts again from its first page.
     qint64 loadedPageNo() const;
-
-    // Applies one list answer as a load does (public for the pages' own tests).
-    void applyResponse(const KPNetworkResponse& response, const KTCommandSink<QVariant>& sink);
 
     static void addCollectionWithGoodId(const QString& cookId, const QString& deviceId, Callback callback);
     static void deleteCollectionWithGoodsIdList(const QStringList& ids, const QString& deviceId,
@@ -74,6 +73,7 @@ private:
     void applyResponse(const KPNetworkResponse& response, qint64 pageNo, const QString& recipeName,
                        const KTCommandSink<QVariant>& sink);
 
+    KORequestSender* m_sender;
     QList<KOMenuModelPtr> m_dataSourceArray;
     bool m_isShowAllPage = false;
     qint64 m_loadedPageNo = 0;

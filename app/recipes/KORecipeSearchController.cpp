@@ -74,8 +74,8 @@ private:
 };
 } // namespace
 
-KORecipeSearchController::KORecipeSearchController(QObject* parent)
-    : KTViewController(parent), m_cardPresenter(new KORecipeCardPresenter(this)) {}
+KORecipeSearchController::KORecipeSearchController(KORequestSender* sender, QObject* parent)
+    : KTViewController(parent), m_viewModel(sender), m_cardPresenter(new KORecipeCardPresenter(this)) {}
 
 KORecipeSearchController::~KORecipeSearchController() {
     KTNotificationCenter::defaultCenter().removeObserver(m_favoriteToken);

@@ -28,7 +28,8 @@ class KORecipeSearchController : public KTViewController,
                                  public KORecipeSearchHistoryCellDelegate {
     Q_OBJECT
 public:
-    explicit KORecipeSearchController(QObject* parent = nullptr);
+    // The list loads go through sender (the shared HTTP module when null).
+    explicit KORecipeSearchController(KORequestSender* sender = nullptr, QObject* parent = nullptr);
     ~KORecipeSearchController() override;
 
     void setDeviceId(const QString& did) { m_deviceId = did; }

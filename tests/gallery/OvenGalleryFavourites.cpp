@@ -12,6 +12,7 @@
 #include <KTImageView.h>
 #include <KTManualScheduler.h>
 #include <KTWindow.h>
+#include <TestRequestSender.h>
 #include <TestSupport.h>
 
 #include <QApplication>
@@ -49,22 +50,23 @@ KOCollectController* favouritesPage(QWidget* window) {
 
 // The page on a key window (the select-all bar lives there), filled from a local answer.
 QWidget* favouritesWindow() {
+    // Answers the page's own list load; a page the gallery deletes takes its waiting load along.
+    static TestRequestSender sender;
     KTManualScheduler::installNew();
     ComponentLaunch::shareLaunch()->setNetworkStatus(2);
-    auto* page = new KOCollectController;
+    auto* page = new KOCollectController(&sender);
     auto* window = new KTWindow;
     window->setRootViewController(new KONavigationController(page));
     window->makeKeyAndVisible();
     QApplication::processEvents();
     page->view();
-    page->viewModel()->collectListCommand().cancel();
     QJsonArray list;
     for (int i = 0; i < 4; ++i)
         list.append(QJsonObject{{"id", QString::number(10001 + i)},
                                 {"cookId", QString::number(10001 + i)},
                                 {"name", QString::fromUtf8(kFavouritesNames[i])},
                                 {"createTime", "2024-03-01 08:05:09"}});
-    page->applyAnswer(KPNetworkResponse(
+    sender.answer(KPNetworkResponse(
         1, KPNetworkURLRequest(),
         QJsonDocument(QJsonObject{{"code", 0}, {"data", QJsonObject{{"list", list}, {"totalCount", 4}}}})
             .toJson(QJsonDocument::Compact),

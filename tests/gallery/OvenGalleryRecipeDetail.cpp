@@ -18,6 +18,7 @@
 #include <KTTableView.h>
 #include <KTUserDefaults.h>
 #include <KTWindow.h>
+#include <TestRequestSender.h>
 #include <TestSupport.h>
 
 #include <QApplication>
@@ -112,8 +113,14 @@ void detailGallerySettle(QWidget*) {
     QApplication::processEvents();
 }
 
+// The detail pages' loads, answered here; a page the gallery deletes takes its waiting load along.
+TestRequestSender& detailGallerySender() {
+    static TestRequestSender sender;
+    return sender;
+}
+
 QWidget* detailGalleryPage(bool card) {
-    auto* page = new KOMenuDetailController;
+    auto* page = new KOMenuDetailController(&detailGallerySender());
     page->setTitleStr(QStringLiteral("蜜汁烤鸡翅"));
     page->setCookId(QStringLiteral("10001"));
     page->setCookTime(QStringLiteral("1500"));
@@ -121,7 +128,7 @@ QWidget* detailGalleryPage(bool card) {
     page->view();
     const QImage picture = detailGalleryPicture(QStringLiteral("wings"), QSize(750, 700));
     page->setHeaderImage(picture);
-    page->applyAnswer(detailGalleryResponse(detailGalleryAnswer()));
+    detailGallerySender().answer(detailGalleryResponse(detailGalleryAnswer()));
     page->headerView()->headerImageView()->setImage(picture);
     KPTipsUtil::hideHUD();
     if (card) {
@@ -163,7 +170,7 @@ KORVEL_GALLERY_ITEM(
         QPalette palette = host->palette();
         palette.setColor(QPalette::Window, QColor(60, 60, 60));
         host->setPalette(palette);
-        auto* page = new KOMenuDetailController(host);
+        auto* page = new KOMenuDetailController(&detailGallerySender(), host);
         page->setTitleStr(QStringLiteral("蜜汁烤鸡翅"));
         page->setCookId(QStringLiteral("10001"));
         page->setCookTime(QStringLiteral("1500"));
@@ -171,7 +178,7 @@ KORVEL_GALLERY_ITEM(
         page->view()->setGeometry(0, 0, 375, 812);
         const QImage picture = detailGalleryPicture(QStringLiteral("wings"), QSize(750, 700));
         page->setHeaderImage(picture);
-        page->applyAnswer(detailGalleryResponse(detailGalleryAnswer()));
+        detailGallerySender().answer(detailGalleryResponse(detailGalleryAnswer()));
         KPTipsUtil::hideHUD();
         static std::shared_ptr<KOCardModalTranstionAnimator> animator =
             std::make_shared<KOCardModalTranstionAnimator>();

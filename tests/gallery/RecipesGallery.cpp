@@ -20,6 +20,7 @@
 #include <KTManualScheduler.h>
 #include <KTUserDefaults.h>
 #include <KTWindow.h>
+#include <TestRequestSender.h>
 #include <TestSupport.h>
 
 #include <QApplication>
@@ -136,10 +137,17 @@ void recipesSettle(QWidget*) {
     QApplication::processEvents();
 }
 
+// The recipe pages' loads, answered here; a page the gallery deletes takes its waiting load along.
+TestRequestSender& recipesSender() {
+    static TestRequestSender sender;
+    return sender;
+}
+
 QWidget* recipesTab(int count) {
-    auto* page = new KOMenuHomeViewController;
+    auto* page = new KOMenuHomeViewController(&recipesSender());
     KTWindow* window = windowWith(page);
-    page->applyAnswer(answer(listAnswer(count)));
+    page->view();
+    recipesSender().answer(answer(listAnswer(count)));
     return window;
 }
 
@@ -153,12 +161,13 @@ void paintTab(QWidget* window) {
 }
 
 QWidget* detailPage(const QJsonObject& shadow) {
-    auto* page = new KOMenuDetailController;
+    auto* page = new KOMenuDetailController(&recipesSender());
     page->setTitleStr(QStringLiteral("蜜汁烤鸡翅"));
     page->setCookId(QStringLiteral("10001"));
     KTWindow* window = windowWith(page);
+    page->view();
     page->setHeaderImage(picture(QStringLiteral("wings"), QSize(750, 700)));
-    page->applyAnswer(answer(detailAnswer()));
+    recipesSender().answer(answer(detailAnswer()));
     if (!shadow.isEmpty())
         page->updateSmartShadow(shadow);
     return window;
@@ -193,17 +202,12 @@ KORVEL_GALLERY_ITEM(
 KORVEL_GALLERY_ITEM(
     QStringLiteral("recipes-search-results"),
     [] {
-        auto* page = new KORecipeSearchController;
+        auto* page = new KORecipeSearchController(&recipesSender());
         KTWindow* window = windowWith(page);
         page->view();
         page->searchBar()->textField()->setText(QStringLiteral("烤"));
         page->queryAssociativeKeywordsWithKeyword(QStringLiteral("烤"));
-        page->viewModel()->menuCommand().cancel();
-        KTCommandSink<QVariant> sink;
-        sink.sendValue = [](const QVariant&) {};
-        sink.sendError = [](const KTError&) {};
-        sink.sendCompleted = [] {};
-        page->viewModel()->applyResponse(answer(listAnswer(3)), sink);
+        recipesSender().answer(answer(listAnswer(3)));
         KPTipsUtil::hideHUD();
         KOView::ex_makeViewVisible(page->resultsTable());
         page->resultsTable()->reloadData();
@@ -220,16 +224,15 @@ KORVEL_GALLERY_ITEM(
 KORVEL_GALLERY_ITEM(
     QStringLiteral("recipes-favourites"),
     [] {
-        auto* page = new KOCollectController;
+        auto* page = new KOCollectController(&recipesSender());
         KTWindow* window = windowWith(page);
         page->view();
-        page->viewModel()->collectListCommand().cancel();
         QJsonArray list;
         for (int i = 0; i < 3; ++i)
             list.append(QJsonObject{{"id", QString::number(10001 + i)},
                                     {"name", QString::fromUtf8(kNames[i])},
                                     {"createTime", "2024-03-01 08:05:09"}});
-        page->applyAnswer(
+        recipesSender().answer(
             answer(QJsonObject{{"code", 0}, {"data", QJsonObject{{"list", list}, {"totalCount", 3}}}}));
         return static_cast<QWidget*>(window);
     },

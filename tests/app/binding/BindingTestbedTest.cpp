@@ -1208,7 +1208,6 @@ TEST_F(DevicePages, SharePageFailureOffersARetry) {
 }
 
 TEST_F(DevicePages, ManualPageKeepsAPdfFromTheServerAndLoadsPagesDirectly) {
-    KODeviceSpecificationsController::webViewEnabled() = false;
     QTemporaryDir root;
     KTPaths::setRootOverride(root.path());
     QString server = KOServerEnvironment::currentServer(); // ".../app"
@@ -1220,7 +1219,8 @@ TEST_F(DevicePages, ManualPageKeepsAPdfFromTheServerAndLoadsPagesDirectly) {
         << "another address, another copy";
 
     auto open = [&](const QString& address) {
-        auto* page = new KODeviceSpecificationsController;
+        // No web engine: the page tells what it would show through shownUrl().
+        auto* page = new KODeviceSpecificationsController(KOInfoWebVC::WebViewMaker{});
         page->setUrl(address);
         return push(page);
     };
@@ -1264,7 +1264,6 @@ TEST_F(DevicePages, ManualPageKeepsAPdfFromTheServerAndLoadsPagesDirectly) {
         settle(100);
     }
     KTPaths::setRootOverride(QString());
-    KODeviceSpecificationsController::webViewEnabled() = true;
 }
 
 TEST(DeviceManual, PdfAddressesAndWhatIsKept) {

@@ -42,6 +42,7 @@
 #include <KTTapGestureRecognizer.h>
 #include <KTTextField.h>
 #include <KTUserDefaults.h>
+#include <TestRequestSender.h>
 
 #include <QDir>
 #include <QFile>
@@ -64,6 +65,8 @@ protected:
         delete window;
         ShellUiTest::TearDown();
     }
+    // Answers the loads of the pages a test builds with it; outlives the window that holds them.
+    TestRequestSender sender;
     // A window whose root is a navigation controller holding page.
     KTNavigationController* host(KTViewController* page) {
         window = new KTWindow;
@@ -693,18 +696,18 @@ TEST_F(MinePages, FavouriteOpensItsRecipeForTheBoundOven) {
     KTNavigationController* nav = host(page);
     // The favourites list with the personal centre's coordinator as its delegate, as an opener
     // sets it up.
-    auto* favourites = new KOCollectController;
+    auto* favourites = new KOCollectController(&sender);
     favourites->setDelegate(page->coordinator());
     nav->pushViewController(favourites, false);
     settle();
     const QJsonArray list{
         QJsonObject{{"id", "f-1"}, {"cookId", "r-6"}, {"name", "烤红薯"}},
         QJsonObject{{"id", "f-2"}, {"cookId", "r-7"}, {"name", "烤鸡翅"}, {"cookTime", "25分钟"}}};
-    favourites->applyAnswer(KPNetworkResponse(
+    ASSERT_TRUE(sender.answer(KPNetworkResponse(
         1, KPNetworkURLRequest(),
         QJsonDocument(QJsonObject{{"code", 0}, {"data", QJsonObject{{"list", list}, {"totalCount", 2}}}})
             .toJson(),
-        200, QString()));
+        200, QString())));
     ASSERT_EQ(favourites->tableView()->numberOfSections(), 2);
     favourites->tableView()->tapRow(KTIndexPath(1, 0));
     settle();

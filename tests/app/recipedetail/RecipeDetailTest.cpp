@@ -15,6 +15,8 @@
 #include <KTLocalization.h>
 #include <KTManualScheduler.h>
 #include <KTWindow.h>
+#include <TestOvenTabs.h>
+#include <TestRequestSender.h>
 
 #include <QFile>
 #include <QJsonArray>
@@ -94,13 +96,32 @@ struct Loaded {
     std::optional<KTError> error;
 };
 
-Loaded load(KOMenuDetailViewModel& vm, const KPNetworkResponse& r) {
+// Loads recipe "10001" on vm, answers the request with r through sender and reports what the
+// load gave.
+// The wings recipe's page on a key window whose root is the shell's tab bar, its load answered.
+struct WingsDetailPage {
+    WingsDetailPage() {
+        window.makeKeyAndVisible();
+        tabs = std::make_unique<TestOvenTabs>(window);
+        page = std::make_unique<KOMenuDetailController>(&sender);
+        page->setCookId(QStringLiteral("10001"));
+        page->view()->resize(375, 812);
+        loaded = sender.answer(answer(wingsAnswer()));
+    }
+    TestRequestSender sender;
+    KTWindow window;
+    std::unique_ptr<TestOvenTabs> tabs;
+    std::unique_ptr<KOMenuDetailController> page;
+    bool loaded = false;
+};
+
+Loaded load(KOMenuDetailViewModel& vm, TestRequestSender& sender, const KPNetworkResponse& r) {
     Loaded out;
-    KTCommandSink<QJsonObject> sink;
-    sink.sendValue = [&](const QJsonObject& v) { out.value = v; };
-    sink.sendError = [&](const KTError& e) { out.error = e; };
-    sink.sendCompleted = [] {};
-    vm.applyResponse(r, sink);
+    KTDisposeBag bag;
+    bag += vm.recipepackageCommand().values().subscribe([&](const QJsonObject& v) { out.value = v; });
+    bag += vm.recipepackageCommand().errors().subscribe([&](const KTError& e) { out.error = e; });
+    vm.recipepackageCommand().execute(QVariantMap{{QStringLiteral("id"), QStringLiteral("10001")}});
+    EXPECT_TRUE(sender.answer(r));
     return out;
 }
 
@@ -119,7 +140,8 @@ protected:
 } // namespace
 
 TEST_F(RecipeDetail, FreshViewModelShowsPlaceholdersAndNoProgramme) {
-    KOMenuDetailViewModel vm;
+    TestRequestSender sender;
+    KOMenuDetailViewModel vm(&sender);
     EXPECT_EQ(titles(vm), (QStringList{QStringLiteral("食材清单"), QStringLiteral("烹饪步骤")}));
     for (const auto& s : vm.sections()) {
         ASSERT_EQ(s.items.size(), 1);
@@ -130,8 +152,9 @@ TEST_F(RecipeDetail, FreshViewModelShowsPlaceholdersAndNoProgramme) {
 }
 
 TEST_F(RecipeDetail, LoadBuildsSectionsAndTheInitialChoice) {
-    KOMenuDetailViewModel vm;
-    const Loaded r = load(vm, answer(wingsAnswer()));
+    TestRequestSender sender;
+    KOMenuDetailViewModel vm(&sender);
+    const Loaded r = load(vm, sender, answer(wingsAnswer()));
     ASSERT_TRUE(r.value.has_value());
     EXPECT_EQ(vm.name, QStringLiteral("蜜汁烤鸡翅"));
     EXPECT_TRUE(vm.favoriteOn());
@@ -172,7 +195,8 @@ TEST_F(RecipeDetail, LoadBuildsSectionsAndTheInitialChoice) {
 }
 
 TEST_F(RecipeDetail, ProgrammesWithoutAChoiceAndFailures) {
-    KOMenuDetailViewModel vm;
+    TestRequestSender sender;
+    KOMenuDetailViewModel vm(&sender);
     QJsonObject body = wingsAnswer();
     QJsonObject data = body.value("data").toObject();
     data.remove("setings");
@@ -180,7 +204,7 @@ TEST_F(RecipeDetail, ProgrammesWithoutAChoiceAndFailures) {
     data.insert("food_material", QJsonValue());
     data.insert("control_steps", QJsonArray{QJsonObject{{"id", "only"}, {"control_step", steps(5400)}}});
     body.insert("data", data);
-    ASSERT_TRUE(load(vm, answer(body)).value.has_value());
+    ASSERT_TRUE(load(vm, sender, answer(body)).value.has_value());
     EXPECT_EQ(titles(vm), (QStringList{QStringLiteral("食材清单"), QStringLiteral("烹饪步骤")}));
     EXPECT_EQ(vm.sections()[0].items.first().cellType, MenuDetailCellTypeNoData);
     auto opts = vm.optsModel();
@@ -189,8 +213,9 @@ TEST_F(RecipeDetail, ProgrammesWithoutAChoiceAndFailures) {
     EXPECT_EQ(vm.preferenceIndex(), 0);
     EXPECT_EQ(vm.selectedSettingsText(), QString());
 
-    const Loaded failed = load(vm, KPNetworkResponse(1, KPNetworkURLRequest(), QByteArray("{\"code\":9}"),
-                                                     KPNetworkError(QString(), 0), QString()));
+    const Loaded failed = load(vm, sender,
+                               KPNetworkResponse(1, KPNetworkURLRequest(), QByteArray("{\"code\":9}"),
+                                                 KPNetworkError(QString(), 0), QString()));
     ASSERT_TRUE(failed.error.has_value());
     EXPECT_EQ(failed.error->domain, QStringLiteral("网络错误"));
     EXPECT_EQ(failed.error->code, 4001);
@@ -198,9 +223,10 @@ TEST_F(RecipeDetail, ProgrammesWithoutAChoiceAndFailures) {
 }
 
 TEST_F(RecipeDetail, StartDecisionSaysWhatIsSentAndWhatIsShown) {
-    KOMenuDetailViewModel vm;
+    TestRequestSender sender;
+    KOMenuDetailViewModel vm(&sender);
     const QJsonObject datasource = wingsAnswer();
-    load(vm, answer(datasource));
+    load(vm, sender, answer(datasource));
     vm.pickerSettingItem(0, 0, 1); // 500 g, grade 3: the third programme
     const KOMenuProgrammeChoice chosen = vm.resolveProgramme();
     ASSERT_TRUE(chosen.matched);
@@ -312,8 +338,8 @@ TEST_F(RecipeDetail, StartDecisionSaysWhatIsSentAndWhatIsShown) {
     data.insert("control_steps",
                 QJsonArray{QJsonObject{{"id", "p"}, {"control_step", steps(600, false, true)}}});
     probeBody.insert("data", data);
-    KOMenuDetailViewModel probeVm;
-    load(probeVm, answer(probeBody));
+    KOMenuDetailViewModel probeVm(&sender);
+    load(probeVm, sender, answer(probeBody));
     const KOMenuProgrammeChoice probe = probeVm.resolveProgramme();
     ASSERT_TRUE(probe.matched);
     KOMenuStartDecision d = KOMenuStartFlow::decide(ready, 2, probeBody, probe);
@@ -338,7 +364,8 @@ TEST_F(RecipeDetail, StartDecisionSaysWhatIsSentAndWhatIsShown) {
 }
 
 TEST_F(RecipeDetail, TheProgrammeIsResolvedOnceAndAMissingMatchStartsNothing) {
-    KOMenuDetailViewModel vm;
+    TestRequestSender sender;
+    KOMenuDetailViewModel vm(&sender);
     QJsonObject body = wingsAnswer();
     QJsonObject data = body.value("data").toObject();
     // 800 g has no programme of grade 5.
@@ -346,7 +373,7 @@ TEST_F(RecipeDetail, TheProgrammeIsResolvedOnceAndAMissingMatchStartsNothing) {
     programmes.removeAt(5);
     data.insert("control_steps", programmes);
     body.insert("data", data);
-    load(vm, answer(body));
+    load(vm, sender, answer(body));
     vm.pickerSettingItem(0, 0, 2); // 800 g
     KOMenuProgrammeChoice choice = vm.resolveProgramme();
     ASSERT_TRUE(choice.matched);
@@ -380,9 +407,10 @@ TEST_F(RecipeDetail, TheProgrammeIsResolvedOnceAndAMissingMatchStartsNothing) {
 }
 
 TEST_F(RecipeDetail, StartCommandMatchesTheGoldenDocument) {
-    KOMenuDetailViewModel vm;
+    TestRequestSender sender;
+    KOMenuDetailViewModel vm(&sender);
     const QJsonObject datasource = wingsAnswer();
-    load(vm, answer(datasource));
+    load(vm, sender, answer(datasource));
     vm.pickerSettingItem(0, 0, 1); // 500 g
     KOMenuOvenState oven;
     oven.device_status_value = 1;
@@ -415,26 +443,30 @@ TEST_F(RecipeDetail, PageReadsTheOvenThroughTheSharedShadowModel) {
 TEST_F(RecipeDetail, AQuickSecondTapOnStartIsSwallowed) {
     auto clock = KTManualScheduler::installNew();
     {
-        KOMenuDetailController page;
-        page.view()->resize(375, 812);
-        page.applyAnswer(answer(wingsAnswer()));
+        WingsDetailPage host;
+        ASSERT_TRUE(host.loaded);
+        KOMenuDetailController& page = *host.page;
+        TestOvenTabs& tabs = *host.tabs;
         KTButton* start = page.commitBtn();
         ASSERT_TRUE(start->isEnabled());
         EXPECT_DOUBLE_EQ(start->eventTimeInterval(), 0.5);
         // No shadow yet: every accepted tap moves the app to the oven tab once.
         start->click();
-        EXPECT_EQ(page.switchCount(), 1);
+        EXPECT_EQ(tabs.ovenSwitches(), 1);
         clock->advance(300);
         start->click();
-        EXPECT_EQ(page.switchCount(), 1);
+        EXPECT_EQ(tabs.ovenSwitches(), 1);
         clock->advance(300);
         start->click();
-        EXPECT_EQ(page.switchCount(), 2);
+        EXPECT_EQ(tabs.ovenSwitches(), 2);
     }
     KTScheduler::install(nullptr);
 }
 
 TEST_F(RecipeDetail, PageShowsTheRecipeAndKeepsTheStartButtonOffUntilTheDetailArrives) {
+    KTWindow window;
+    window.makeKeyAndVisible();
+    TestOvenTabs tabs(window);
     KOMenuDetailController page;
     page.setTitleStr(QStringLiteral("蜜汁烤鸡翅"));
     page.setCookId(QStringLiteral("10001"));
@@ -449,23 +481,22 @@ TEST_F(RecipeDetail, PageShowsTheRecipeAndKeepsTheStartButtonOffUntilTheDetailAr
                                        {"control", QJsonObject{{"recipeMenu", 10}}}});
     EXPECT_FALSE(page.isWaitControlSuccess().value_or(false));
     EXPECT_EQ(page.commitBtn()->title(), QStringLiteral("烹饪中"));
-    EXPECT_EQ(page.switchCount(), 0);
+    EXPECT_EQ(tabs.ovenSwitches(), 0);
 }
 
 TEST_F(RecipeDetail, AWorkingOvenShowsTheStyledTipAndSendsNothing) {
     auto clock = KTManualScheduler::installNew();
     KONetworkStatus::set(2);
     {
-        KTWindow window;
-        window.makeKeyAndVisible();
-        KOMenuDetailController page;
-        page.view()->resize(375, 812);
-        page.applyAnswer(answer(wingsAnswer()));
+        WingsDetailPage host;
+        ASSERT_TRUE(host.loaded);
+        KOMenuDetailController& page = *host.page;
+        TestOvenTabs& tabs = *host.tabs;
         page.updateSmartShadow(QJsonObject{{"device_status", 1},
                                            {"device", QJsonObject{{"ovenStatus", 1}, {"loadedFood", 1}}},
                                            {"control", QJsonObject{{"recipeMenu", 0}}}});
         page.commitBtn()->click();
-        KOProgressHUD* hud = KOProgressHUD::HUDForView(&window);
+        KOProgressHUD* hud = KOProgressHUD::HUDForView(&host.window);
         ASSERT_TRUE(hud);
         EXPECT_EQ(hud->label()->text(), QStringLiteral("烤箱工作中"));
         EXPECT_EQ(hud->bezelColor(), QColor(0, 0, 0, 204));
@@ -473,18 +504,17 @@ TEST_F(RecipeDetail, AWorkingOvenShowsTheStyledTipAndSendsNothing) {
         EXPECT_EQ(hud->bezelView()->cornerRadius(), 8);
         EXPECT_EQ(hud->minSize(), QSizeF(150, 60));
         EXPECT_FALSE(page.isClickedCookBtn());
-        EXPECT_EQ(page.switchCount(), 0);
+        EXPECT_EQ(tabs.ovenSwitches(), 0);
         clock->advance(2500);
     }
     KTScheduler::install(nullptr);
 }
 
 TEST_F(RecipeDetail, AnOfflineBusyOvenKeepsTheReadyColourButTheBusyTitleAndClosesAlerts) {
-    KTWindow window;
-    window.makeKeyAndVisible();
-    KOMenuDetailController page;
-    page.view()->resize(375, 812);
-    page.applyAnswer(answer(wingsAnswer()));
+    WingsDetailPage host;
+    ASSERT_TRUE(host.loaded);
+    KOMenuDetailController& page = *host.page;
+    TestOvenTabs& tabs = *host.tabs;
     const QColor ready(255, 63, 0);
     const QColor busy(252, 194, 175);
     const auto report = [&](int deviceStatus, int cookingStatus) {
@@ -512,7 +542,7 @@ TEST_F(RecipeDetail, AnOfflineBusyOvenKeepsTheReadyColourButTheBusyTitleAndClose
         EXPECT_EQ(page.commitBtn()->currentBackgroundColor(), ready);
         EXPECT_EQ(page.commitBtn()->title(), QStringLiteral("烹饪中"));
         EXPECT_TRUE(!alert || alert->isHidden());
-        EXPECT_EQ(page.switchCount(), 0); // no start of this page's was waiting
+        EXPECT_EQ(tabs.ovenSwitches(), 0); // no start of this page's was waiting
     }
     // A programme without preheat reads "开始烹饪" on the next idle report.
     page.viewModel()->pickerSettingItem(0, 0, 1);

@@ -28,6 +28,7 @@
 #include <KTUserDefaults.h>
 #include <KTView.h>
 #include <KTWindow.h>
+#include <TestRequestSender.h>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -166,11 +167,11 @@ protected:
     }
 
     std::unique_ptr<KOMenuDetailController> loadedPage(int ingredients = 3) {
-        auto page = std::make_unique<KOMenuDetailController>();
+        auto page = std::make_unique<KOMenuDetailController>(&sender);
         page->setTitleStr(QStringLiteral("蜜汁烤鸡翅"));
         page->setCookId(QStringLiteral("10001"));
         page->view()->resize(375, 812);
-        page->applyAnswer(response(detailAnswer(ingredients)));
+        EXPECT_TRUE(sender.answer(response(detailAnswer(ingredients))));
         page->view()->show();
         page->tableView()->reloadData();
         QApplication::processEvents();
@@ -178,6 +179,8 @@ protected:
     }
 
     std::shared_ptr<KTManualScheduler> clock;
+    // Answers the pages' loads; outlives every page a test builds.
+    TestRequestSender sender;
 };
 
 } // namespace
@@ -284,11 +287,12 @@ TEST_F(RecipeDetailView, ACardDrawnSmallerLeavesWhatLiesUnderItVisible) {
     QPalette palette = host.palette();
     palette.setColor(QPalette::Window, QColor(60, 60, 60));
     host.setPalette(palette);
-    auto page = std::make_unique<KOMenuDetailController>();
+    auto page = std::make_unique<KOMenuDetailController>(&sender);
     page->setTitleStr(QStringLiteral("蜜汁烤鸡翅"));
+    page->setCookId(QStringLiteral("10001"));
     page->view()->setParent(&host);
     page->view()->setGeometry(0, 0, 375, 812);
-    page->applyAnswer(response(detailAnswer(3)));
+    ASSERT_TRUE(sender.answer(response(detailAnswer(3))));
     host.show();
     QApplication::processEvents();
     auto animator = std::make_shared<KOCardModalTranstionAnimator>();
@@ -604,7 +608,7 @@ protected:
         RecipeDetailView::SetUp();
         KTUserDefaults::standard().setObject(KORecipeSearchController::historyKey(),
                                              QStringList{QStringLiteral("鸡翅"), QStringLiteral("蛋挞")});
-        page = std::make_unique<KORecipeSearchController>();
+        page = std::make_unique<KORecipeSearchController>(&sender);
         page->view()->resize(375, 812);
         page->view()->show();
         QApplication::processEvents();
@@ -618,13 +622,9 @@ protected:
         QJsonArray data;
         for (int i = 0; i < count; ++i)
             data.append(QJsonObject{{"id", QString::number(i)}, {"name", QStringLiteral("烤鸡%1").arg(i)}});
-        page->viewModel()->menuCommand().cancel();
-        KTCommandSink<QVariant> sink;
-        sink.sendValue = [](const QVariant&) {};
-        sink.sendError = [](const KTError&) {};
-        sink.sendCompleted = [] {};
-        page->viewModel()->applyResponse(response(QJsonObject{{"code", 0}, {"data", data}, {"total", count}}),
-                                         sink);
+        // The search the test started is the one load waiting.
+        ASSERT_EQ(sender.waitingCount(), 1);
+        ASSERT_TRUE(sender.answer(response(QJsonObject{{"code", 0}, {"data", data}, {"total", count}})));
     }
     std::unique_ptr<KORecipeSearchController> page;
 };

@@ -9,6 +9,9 @@
 #include <KTButton.h>
 #include <KTLocalization.h>
 #include <KTNotificationCenter.h>
+#include <KTWindow.h>
+#include <TestOvenTabs.h>
+#include <TestRequestSender.h>
 
 #include <QApplication>
 #include <QFile>
@@ -69,16 +72,25 @@ protected:
         ComponentLaunch::shareLaunch()->setNetworkStatus(2);
         KTNotificationCenter::defaultCenter().post(KOLoginUtil::CheckVersionFinishNotification);
         ASSERT_TRUE(connectAndSync());
+        window.makeKeyAndVisible();
+        ovenTabs = std::make_unique<TestOvenTabs>(window);
     }
 
     std::unique_ptr<KOMenuDetailController> openPage(bool probe) {
-        auto page = std::make_unique<KOMenuDetailController>();
+        auto page = std::make_unique<KOMenuDetailController>(&sender);
         page->setCookId(QStringLiteral("20001"));
         page->view()->resize(375, 812);
-        page->applyAnswer(KPNetworkResponse(1, KPNetworkURLRequest(), QJsonDocument(recipe(probe)).toJson(),
-                                            200, QString()));
+        EXPECT_TRUE(sender.answer(KPNetworkResponse(1, KPNetworkURLRequest(),
+                                                    QJsonDocument(recipe(probe)).toJson(), 200, QString())));
         return page;
     }
+
+    // Answers the pages' detail loads; outlives every page a test opens.
+    TestRequestSender sender;
+    // The shell's tabs on the key window: a page that sees its start running moves the app to the
+    // oven tab.
+    KTWindow window;
+    std::unique_ptr<TestOvenTabs> ovenTabs;
 
     // Ready alerts ("烤箱已就绪") on screen.
     static int readyAlerts() {
@@ -121,7 +133,7 @@ TEST_F(RecipeStartGateway, StartReachesTheOvenAndItsRunningReportLeavesThePage) 
     // A quick second tap is swallowed by the button.
     page->commitBtn()->click();
     EXPECT_TRUE(page->isClickedCookBtn());
-    EXPECT_EQ(page->switchCount(), 0);
+    EXPECT_EQ(ovenTabs->ovenSwitches(), 0);
 
     // Taking the programme and waiting for food is not yet running.
     QJsonObject waiting = idle(1);
@@ -129,13 +141,13 @@ TEST_F(RecipeStartGateway, StartReachesTheOvenAndItsRunningReportLeavesThePage) 
     waiting.insert("control", QJsonObject{{"recipeMenu", 10}});
     report(waiting, 6);
     ASSERT_TRUE(waitUntil([&] { return heldVersion() == 6; }));
-    EXPECT_EQ(page->switchCount(), 0);
+    EXPECT_EQ(ovenTabs->ovenSwitches(), 0);
     EXPECT_TRUE(page->isClickedCookBtn());
 
     QJsonObject running = waiting;
     running.insert("device", QJsonObject{{"ovenStatus", 1}, {"cookingStatus", 1}, {"loadedFood", 1}});
     report(running, 7);
-    ASSERT_TRUE(waitUntil([&] { return page->switchCount() > 0; }));
+    ASSERT_TRUE(waitUntil([&] { return ovenTabs->ovenSwitches() > 0; }));
     EXPECT_FALSE(page->isClickedCookBtn());
     EXPECT_EQ(page->commitBtn()->title(), QStringLiteral("预热中"));
     EXPECT_EQ(starts().size(), 1);
@@ -146,7 +158,7 @@ TEST_F(RecipeStartGateway, WithoutAShadowTheTapOnlyGoesToTheOvenTab) {
     auto page = openPage(false);
     const int alerts = readyAlerts();
     page->commitBtn()->click();
-    EXPECT_EQ(page->switchCount(), 1); // once, and that ends the tap
+    EXPECT_EQ(ovenTabs->ovenSwitches(), 1); // once, and that ends the tap
     EXPECT_FALSE(page->isClickedCookBtn());
     EXPECT_EQ(readyAlerts(), alerts);
     // A later round trip through the broker shows that nothing was sent before it.
@@ -165,7 +177,7 @@ TEST_F(RecipeStartGateway, TheReadyAlertFollowsOnlyAStartThatWentOut) {
     page->commitBtn()->click();
     EXPECT_EQ(readyAlerts(), alerts);
     EXPECT_FALSE(page->isClickedCookBtn()); // nothing to wait for
-    EXPECT_EQ(page->switchCount(), 0);
+    EXPECT_EQ(ovenTabs->ovenSwitches(), 0);
 
     ASSERT_TRUE(connectAndSync());
     clock->advance(600); // past the button's half second

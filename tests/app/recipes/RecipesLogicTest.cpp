@@ -7,6 +7,7 @@
 #include "recipes/KOMenuTabCell.h"
 #include "recipes/KOMenuViewModel.h"
 #include "recipes/KORecipeSearchController.h"
+#include "session/KOOvenDeviceModel.h"
 #include "session/KOUserInfo.h"
 #include "widgets/KOBlankView.h"
 #include "widgets/KONavigationController.h"
@@ -27,6 +28,7 @@
 #include <KTScreenEdgePanGestureRecognizer.h>
 #include <KTSnapshotView.h>
 #include <KTWindow.h>
+#include <TestRequestSender.h>
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -61,13 +63,16 @@ struct LoadResult {
     std::optional<KTError> error;
 };
 
-LoadResult apply(KOMenuViewModel& vm, const KPNetworkResponse& response) {
+// Answers the list load waiting at sender (running one on vm first when none waits) and reports
+// what the load gave.
+LoadResult apply(KOMenuViewModel& vm, TestRequestSender& sender, const KPNetworkResponse& response) {
     LoadResult r;
-    KTCommandSink<QVariant> sink;
-    sink.sendValue = [&](const QVariant&) { r.value = true; };
-    sink.sendError = [&](const KTError& e) { r.error = e; };
-    sink.sendCompleted = [] {};
-    vm.applyResponse(response, sink);
+    KTDisposeBag bag;
+    bag += vm.menuCommand().values().subscribe([&](const QVariant&) { r.value = true; });
+    bag += vm.menuCommand().errors().subscribe([&](const KTError& e) { r.error = e; });
+    if (sender.waitingCount() == 0)
+        vm.menuCommand().execute(QVariant());
+    EXPECT_TRUE(sender.answer(response));
     return r;
 }
 
@@ -197,12 +202,13 @@ TEST_F(RecipesLogic, ListLoadsReplaceExtendAndKnowWhenTheListIsComplete) {
          true,
          false},
     };
-    KOMenuViewModel vm;
+    TestRequestSender sender;
+    KOMenuViewModel vm(&sender);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         vm.menuRequest()->setPageNo(c.pageNo);
         vm.menuRequest()->setRecipeName(c.recipeName);
-        const LoadResult r = apply(vm, answer(c.body));
+        const LoadResult r = apply(vm, sender, answer(c.body));
         EXPECT_TRUE(r.value);
         EXPECT_EQ(vm.dataSourceArray().size(), c.count);
         EXPECT_EQ(vm.isShowAllPage(), c.all);
@@ -213,15 +219,17 @@ TEST_F(RecipesLogic, ListLoadsReplaceExtendAndKnowWhenTheListIsComplete) {
 }
 
 TEST_F(RecipesLogic, AFailedLoadKeepsTheListAndCarriesTheServersMessage) {
-    KOMenuViewModel vm;
+    TestRequestSender sender;
+    KOMenuViewModel vm(&sender);
     vm.menuRequest()->setPageNo(1);
-    apply(vm, answer({{"code", 0}, {"data", items(3)}, {"total", 9}}));
-    LoadResult r = apply(vm, answer({{"code", 10001}}));
+    apply(vm, sender, answer({{"code", 0}, {"data", items(3)}, {"total", 9}}));
+    LoadResult r = apply(vm, sender, answer({{"code", 10001}}));
     ASSERT_TRUE(r.error.has_value());
     EXPECT_EQ(r.error->domain, QStringLiteral("网络错误"));
     EXPECT_EQ(r.error->code, 10001);
-    r = apply(vm, KPNetworkResponse(1, KPNetworkURLRequest(), QByteArray("{\"code\":7}"),
-                                    KPNetworkError(QString(), 0), QString()));
+    r = apply(vm, sender,
+              KPNetworkResponse(1, KPNetworkURLRequest(), QByteArray("{\"code\":7}"),
+                                KPNetworkError(QString(), 0), QString()));
     ASSERT_TRUE(r.error.has_value());
     EXPECT_EQ(r.error->domain, QStringLiteral("网络错误"));
     EXPECT_EQ(r.error->code, 0); // a transport failure has no answer to read a code from
@@ -413,24 +421,26 @@ KPNetworkResponse failure(const QString& message) {
 
 TEST_F(RecipesLogic, LoadingMoreAfterAFailureAsksForTheSamePageAgain) {
     // The view model remembers the last page that arrived; a failure changes nothing.
-    KOMenuViewModel vm;
+    TestRequestSender sender;
+    KOMenuViewModel vm(&sender);
     EXPECT_EQ(vm.loadedPageNo(), 0);
     vm.menuRequest()->setPageNo(1);
-    ASSERT_TRUE(apply(vm, answer({{"code", 0}, {"data", items(10)}, {"total", 30}})).value);
+    ASSERT_TRUE(apply(vm, sender, answer({{"code", 0}, {"data", items(10)}, {"total", 30}})).value);
     EXPECT_EQ(vm.loadedPageNo(), 1);
     vm.menuRequest()->setPageNo(2);
-    ASSERT_TRUE(apply(vm, failure(QStringLiteral("网络连接失败"))).error.has_value());
+    ASSERT_TRUE(apply(vm, sender, failure(QStringLiteral("网络连接失败"))).error.has_value());
     EXPECT_EQ(vm.loadedPageNo(), 1);
     EXPECT_EQ(vm.dataSourceArray().size(), 10);
 
     // The recipes tab: page 1 arrived, page 2 failed; loading more asks for page 2 again.
     {
-        KOMenuHomeViewController tab;
+        TestRequestSender tabSender;
+        KOMenuHomeViewController tab(&tabSender);
         tab.view()->resize(375, 812);
-        tab.applyAnswer(answer({{"code", 0}, {"data", items(10)}, {"total", 30}}));
+        ASSERT_TRUE(tabSender.answer(answer({{"code", 0}, {"data", items(10)}, {"total", 30}})));
         tab.loadMore();
         EXPECT_EQ(tab.viewModel()->menuRequest()->pageNo(), 2);
-        tab.applyAnswer(failure(QStringLiteral("网络连接失败")));
+        ASSERT_TRUE(tabSender.answer(failure(QStringLiteral("网络连接失败"))));
         tab.loadMore(); // refused or failed, the next try is the same page
         EXPECT_EQ(tab.viewModel()->menuRequest()->pageNo(), 2);
         tab.loadMore();
@@ -438,15 +448,15 @@ TEST_F(RecipesLogic, LoadingMoreAfterAFailureAsksForTheSamePageAgain) {
     }
     // The search page likewise.
     {
-        KORecipeSearchController search;
+        KORecipeSearchController search(&sender);
         search.view()->resize(375, 812);
         search.queryAssociativeKeywordsWithKeyword(QStringLiteral("鸡"));
         KOMenuViewModel* svm = search.viewModel();
         EXPECT_EQ(svm->menuRequest()->pageNo(), 1);
-        ASSERT_TRUE(apply(*svm, answer({{"code", 0}, {"data", items(10)}, {"total", 30}})).value);
+        ASSERT_TRUE(apply(*svm, sender, answer({{"code", 0}, {"data", items(10)}, {"total", 30}})).value);
         search.loadMore();
         EXPECT_EQ(svm->menuRequest()->pageNo(), 2);
-        ASSERT_TRUE(apply(*svm, failure(QStringLiteral("网络连接失败"))).error.has_value());
+        ASSERT_TRUE(apply(*svm, sender, failure(QStringLiteral("网络连接失败"))).error.has_value());
         search.loadMore();
         EXPECT_EQ(svm->menuRequest()->pageNo(), 2);
         search.loadMore();
@@ -454,7 +464,7 @@ TEST_F(RecipesLogic, LoadingMoreAfterAFailureAsksForTheSamePageAgain) {
         // A new search whose first page failed: loading more asks for that search's first page,
         // not for a page after the old search's.
         search.queryAssociativeKeywordsWithKeyword(QStringLiteral("鱼"));
-        ASSERT_TRUE(apply(*svm, failure(QStringLiteral("网络连接失败"))).error.has_value());
+        ASSERT_TRUE(apply(*svm, sender, failure(QStringLiteral("网络连接失败"))).error.has_value());
         search.loadMore();
         EXPECT_EQ(svm->menuRequest()->pageNo(), 1);
         EXPECT_EQ(svm->menuRequest()->recipeName(), QStringLiteral("鱼"));
@@ -472,6 +482,13 @@ KPNetworkResponse favouritesPage(const QStringList& ids) {
     return answer(
         {{"code", 0}, {"data", QJsonObject{{"list", favourites(ids)}, {"totalCount", ids.size()}}}});
 }
+// Binds an oven for as long as it lives: the favourites page names it in its removals.
+struct FavouritesOven {
+    FavouritesOven() {
+        KOUserInfo::userInfo()->setDeviceModel(KOOvenDeviceModel::fromDictionary({{"did", "KRV1"}}));
+    }
+    ~FavouritesOven() { KOUserInfo::userInfo()->setDeviceModel(nullptr); }
+};
 QStringList idsOf(KOCollectController& page) {
     QStringList ids;
     for (const auto& m : page.viewModel()->collectList())
@@ -483,9 +500,10 @@ QStringList idsOf(KOCollectController& page) {
 TEST_F(RecipesLogic, AnEmptyRecipesTabCentresItsNoteBelowTheBarAndAFullOneHidesIt) {
     for (const KTPhoneProfile& phone : {KTPhoneProfile::phone375(), KTPhoneProfile::phone414()}) {
         KTPhoneProfile::setCurrent(phone);
-        KOMenuHomeViewController tab;
+        TestRequestSender sender;
+        KOMenuHomeViewController tab(&sender);
         tab.view()->resize(phone.width, phone.height);
-        tab.applyAnswer(answer({{"code", 0}, {"data", QJsonArray()}, {"total", 0}}));
+        ASSERT_TRUE(sender.answer(answer({{"code", 0}, {"data", QJsonArray()}, {"total", 0}})));
         auto* blank = qobject_cast<KOBlankView*>(KOView::viewWithTag(tab.tableView(), KOView::kBlankViewTag));
         ASSERT_TRUE(blank) << phone.width;
         EXPECT_FALSE(blank->isHidden());
@@ -497,25 +515,29 @@ TEST_F(RecipesLogic, AnEmptyRecipesTabCentresItsNoteBelowTheBarAndAFullOneHidesI
         EXPECT_NEAR(note->y() + note->height() / 2.0, blank->height() / 2.0 - lift, 1.0) << phone.width;
         EXPECT_TRUE(tab.footer()->isHidden());
 
-        tab.applyAnswer(answer({{"code", 0}, {"data", items(3)}, {"total", 3}}));
+        tab.pullToRefresh();
+        ASSERT_TRUE(sender.answer(answer({{"code", 0}, {"data", items(3)}, {"total", 3}})));
         EXPECT_TRUE(blank->isHidden());
     }
     KTPhoneProfile::setCurrent(KTPhoneProfile::phone375());
 }
 
 TEST_F(RecipesLogic, FavouritesAreRemovedByIdAndTheirMarksGoWithThem) {
-    KOCollectController page;
+    TestRequestSender sender;
+    FavouritesOven oven;
+    KOCollectController page(&sender);
     // The personal centre's coordinator takes the removed rows out.
     KOMineCoordinator delegate(nullptr);
     page.setDelegate(&delegate);
     page.view()->resize(375, 812);
-    page.applyAnswer(favouritesPage({"a", "b", "c", "d"}));
+    ASSERT_TRUE(sender.answer(favouritesPage({"a", "b", "c", "d"})));
     page.toggleEditing(true);
     page.tableView()->tapRow(KTIndexPath(2, 0));
     EXPECT_EQ(page.selectedRecipeIds(), QStringList{"c"});
     // A favourite added elsewhere refreshes the list while the removal is on its way: every row
     // moves down by one.
-    page.applyAnswer(favouritesPage({"x", "a", "b", "c", "d"}));
+    page.collectListRequestWithFirstLoad(true);
+    ASSERT_TRUE(sender.answer(favouritesPage({"x", "a", "b", "c", "d"})));
     EXPECT_EQ(page.indexPathsForSelectedRows(), QList<KTIndexPath>{KTIndexPath(3, 0)});
     EXPECT_EQ(page.tableView()->indexPathsForSelectedRows(), QList<KTIndexPath>{KTIndexPath(3, 0)});
     EXPECT_EQ(page.selectedRecipeIds(), QStringList{"c"}); // what "删除" names now
@@ -525,9 +547,8 @@ TEST_F(RecipesLogic, FavouritesAreRemovedByIdAndTheirMarksGoWithThem) {
     KTNotificationCenter::defaultCenter().addObserver(
         CollectListEmptyNotification, &owner,
         [&](const KTNotification& n) { announced = n.userInfo.value("object").toStringList(); });
-    KOCollectViewModel::Removal removal;
-    removal.ids = QStringList{"c"};
-    page.applyRemovalAnswer(removal, answer({{"code", 0}}));
+    page.collectListDeleteRequestWithIndexPaths(page.indexPathsForSelectedRows());
+    ASSERT_TRUE(sender.answer(answer({{"code", 0}})));
     EXPECT_EQ(idsOf(page), (QStringList{"x", "a", "b", "d"}));
     EXPECT_EQ(announced, QStringList{"c"});
     EXPECT_TRUE(page.selectedRecipeIds().isEmpty());
@@ -535,8 +556,8 @@ TEST_F(RecipesLogic, FavouritesAreRemovedByIdAndTheirMarksGoWithThem) {
     // A swipe names its own favourite; a removal answer for a favourite that a refresh already
     // dropped removes nothing else.
     page.toggleEditing(false);
-    removal.ids = QStringList{"gone"};
-    page.applyRemovalAnswer(removal, answer({{"code", 0}}));
+    page.collectListDeleteRequestWithRecipeIds(QStringList{"gone"});
+    ASSERT_TRUE(sender.answer(answer({{"code", 0}})));
     EXPECT_EQ(idsOf(page), (QStringList{"x", "a", "b", "d"}));
 
     // Marks go with their favourites: "d", marked while the removal of "a" and "b" is on its
@@ -544,9 +565,9 @@ TEST_F(RecipesLogic, FavouritesAreRemovedByIdAndTheirMarksGoWithThem) {
     page.toggleEditing(true);
     page.tableView()->tapRow(KTIndexPath(1, 0));
     page.tableView()->tapRow(KTIndexPath(2, 0));
-    removal.ids = QStringList{"a", "b"};
+    page.collectListDeleteRequestWithRecipeIds(QStringList{"a", "b"});
     page.tableView()->tapRow(KTIndexPath(3, 0));
-    page.applyRemovalAnswer(removal, answer({{"code", 0}}));
+    ASSERT_TRUE(sender.answer(answer({{"code", 0}})));
     ASSERT_EQ(idsOf(page), (QStringList{"x", "d"}));
     EXPECT_EQ(page.tableView()->indexPathsForSelectedRows(), QList<KTIndexPath>{KTIndexPath(1, 0)});
     EXPECT_EQ(page.selectedRecipeIds(), QStringList{"d"});
@@ -556,8 +577,8 @@ TEST_F(RecipesLogic, FavouritesAreRemovedByIdAndTheirMarksGoWithThem) {
     page.tableView()->tapRow(KTIndexPath(1, 0));
     page.tableView()->tapRow(KTIndexPath(0, 0));
     EXPECT_EQ(page.selectedRecipeIds(), QStringList{"x"});
-    removal.ids = QStringList{"x"};
-    page.applyRemovalAnswer(removal, answer({{"code", 0}}));
+    page.collectListDeleteRequestWithRecipeIds(QStringList{"x"});
+    ASSERT_TRUE(sender.answer(answer({{"code", 0}})));
     ASSERT_EQ(idsOf(page), QStringList{"d"});
     EXPECT_TRUE(page.tableView()->indexPathsForSelectedRows().isEmpty());
     EXPECT_TRUE(page.selectedRecipeIds().isEmpty());
@@ -568,18 +589,28 @@ TEST_F(RecipesLogic, FavouritesAreRemovedByIdAndTheirMarksGoWithThem) {
 TEST_F(RecipesLogic, AFailedFavouritesLoadOrRemovalEndsTheRefreshesSoThatAPullWorksAgain) {
     auto clock = KTManualScheduler::installNew();
     {
-        KOCollectController page;
+        TestRequestSender sender;
+        FavouritesOven oven;
+        KOCollectController page(&sender);
         page.view()->resize(375, 812);
-        page.applyAnswer(favouritesPage({"a", "b"}));
+        ASSERT_TRUE(sender.answer(favouritesPage({"a", "b"})));
         ASSERT_FALSE(page.header()->isRefreshing());
-        KOCollectViewModel::Removal removal;
-        removal.ids = QStringList{"a"};
         struct Case {
             const char* name;
             std::function<void()> fail;
         } cases[] = {
-            {"load", [&] { page.applyAnswer(failure(QStringLiteral("网络连接失败"))); }},
-            {"removal", [&] { page.applyRemovalAnswer(removal, failure(QStringLiteral("网络连接失败"))); }},
+            // The pull's load fails.
+            {"load",
+             [&] {
+                 page.collectListRequestWithFirstLoad(true);
+                 ASSERT_TRUE(sender.answerLatest(failure(QStringLiteral("网络连接失败"))));
+             }},
+            // A removal sent during the pull fails.
+            {"removal",
+             [&] {
+                 page.collectListDeleteRequestWithRecipeIds(QStringList{"a"});
+                 ASSERT_TRUE(sender.answerLatest(failure(QStringLiteral("网络连接失败"))));
+             }},
         };
         for (const Case& c : cases) {
             page.header()->beginRefreshing();
@@ -599,16 +630,17 @@ TEST_F(RecipesLogic, AFailedFavouritesLoadOrRemovalEndsTheRefreshesSoThatAPullWo
 TEST_F(RecipesLogic, FavouritesEditModeShowsItsMarksAndSlidesTheBarIn) {
     auto clock = KTManualScheduler::installNew();
     {
+        TestRequestSender sender;
         KTWindow window;
         auto* navigation = new KTNavigationController(new KTViewController);
         KTNavigationController& nav = *navigation;
         window.setRootViewController(navigation);
         window.makeKeyAndVisible();
-        auto* page = new KOCollectController;
+        auto* page = new KOCollectController(&sender);
         nav.pushViewController(page, false);
         clock->advance(1000);
         QApplication::processEvents();
-        page->applyAnswer(favouritesPage({"a", "b"}));
+        ASSERT_TRUE(sender.answer(favouritesPage({"a", "b"})));
         KOChooseView* bar = page->chooseView();
         const int below = bar->parentWidget()->height();
         EXPECT_EQ(bar->y(), below); // waiting out of sight
@@ -677,26 +709,27 @@ TEST_F(RecipesLogic, FavouritesEditModeShowsItsMarksAndSlidesTheBarIn) {
 TEST_F(RecipesLogic, RemovedFavouritesSlideOutToTheLeft) {
     auto clock = KTManualScheduler::installNew();
     {
+        TestRequestSender sender;
+        FavouritesOven oven;
         KTWindow window;
         auto* navigation = new KTNavigationController(new KTViewController);
         window.setRootViewController(navigation);
         window.makeKeyAndVisible();
-        auto* page = new KOCollectController;
+        auto* page = new KOCollectController(&sender);
         KOMineCoordinator coordinator(nullptr);
         page->setDelegate(&coordinator);
         navigation->pushViewController(page, false);
         clock->advance(1000);
         QApplication::processEvents();
-        page->applyAnswer(favouritesPage({"a", "b", "c"}));
+        ASSERT_TRUE(sender.answer(favouritesPage({"a", "b", "c"})));
         QWidget* content = page->tableView()->contentWidget();
         auto leaving = [content] {
             return content->findChildren<KTSnapshotView*>(QStringLiteral("removedRowSlidingOut"));
         };
         ASSERT_TRUE(page->tableView()->cellForRow(KTIndexPath(1, 0)));
         const QRect row = page->tableView()->rectForRow(KTIndexPath(1, 0));
-        KOCollectViewModel::Removal removal;
-        removal.ids = QStringList{"b"};
-        page->applyRemovalAnswer(removal, answer({{"code", 0}}));
+        page->collectListDeleteRequestWithRecipeIds(QStringList{"b"});
+        ASSERT_TRUE(sender.answer(answer({{"code", 0}})));
         EXPECT_EQ(idsOf(*page), (QStringList{"a", "c"}));
         EXPECT_EQ(page->tableView()->numberOfSections(), 2);
         // The removed row's picture stands where the row was and slides out to the left.
