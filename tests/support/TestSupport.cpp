@@ -3,12 +3,14 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 
+#include "KTManualScheduler.h"
 #include "KTPaths.h"
 #include "KTSecretStore.h"
 
@@ -43,6 +45,20 @@ bool waitUntil(const std::function<bool()>& pred, int timeoutMs) {
         QThread::msleep(1);
     }
     return true;
+}
+
+bool waitUntil(KTManualScheduler& clock, const std::function<bool()>& pred, int timeoutMs) {
+    QElapsedTimer real;
+    real.start();
+    qint64 moved = 0;
+    return waitUntil(
+        [&] {
+            const qint64 now = real.elapsed();
+            clock.advance(now - moved);
+            moved = now;
+            return pred();
+        },
+        timeoutMs);
 }
 
 bool isPrivateToTheUser(const QString& path) {

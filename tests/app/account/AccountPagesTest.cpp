@@ -68,15 +68,10 @@ protected:
     KTNavigationController* nav() const { return qobject_cast<KTNavigationController*>(root()); }
     KTViewController* top() const { return nav() ? nav()->topViewController() : nullptr; }
 
-    // Waits for the cloud while the app's own clock moves in small steps (page transitions,
-    // the 0.3 s and 0.5 s steps of the pages).
+    // Waits for the cloud while the app's own clock moves along (page transitions, the 0.3 s and
+    // 0.5 s steps of the pages).
     bool settle(const std::function<bool()>& pred, int timeoutMs = 10000) {
-        return KTTestSupport::waitUntil(
-            [&] {
-                clock->advance(20);
-                return pred();
-            },
-            timeoutMs);
+        return KTTestSupport::waitUntil(*clock, pred, timeoutMs);
     }
 
     template <class Page> Page* waitForTop() {

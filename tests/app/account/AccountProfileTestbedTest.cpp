@@ -262,11 +262,7 @@ TEST_F(AccountProfileTestbed, LinkedAccountsPageOffersARetryWhenTheFirstListFail
         return qobject_cast<KOBlankView*>(KOView::viewWithTag(page->tableView(), KOView::kBlankViewTag));
     };
     const bool failed = KTTestSupport::waitUntil(
-        [&] {
-            clock->advance(20);
-            return blank() && blank()->isVisible();
-        },
-        10000);
+        *clock, [&] { return blank() && blank()->isVisible(); }, 10000);
     KPNetworkConfigure::shareInstance()->setGeneralServer(server);
     ASSERT_TRUE(failed);
     EXPECT_TRUE(blank()->titleLabel()->text().endsWith(QStringLiteral("加载失败，点击重试")));

@@ -211,11 +211,11 @@ protected:
     }
 
     // Runs the stand-in camera's clock until pred holds: frames come every 200 ms and are read
-    // off the main thread.
+    // off the main thread; the binding they lead to asks the cloud.
     bool filmUntil(const std::function<bool()>& pred, int timeoutMs = 15000) {
         return KTTestSupport::waitUntil(
+            *clock,
             [&] {
-                clock->advance(100);
                 QCoreApplication::processEvents();
                 return pred();
             },
@@ -300,11 +300,7 @@ TEST_F(BindingTestbed, ScanningTheOvenCodeBindsItAndCompleteRebuildsTheRoot) {
     EXPECT_TRUE(KTIdleTimer::isDisabled());
 
     ASSERT_TRUE(KTTestSupport::waitUntil(
-        [&] {
-            clock->advance(100);
-            return bindingPage()->completeBtn()->isVisibleTo(bindingPage()->view());
-        },
-        10000));
+        *clock, [&] { return bindingPage()->completeBtn()->isVisibleTo(bindingPage()->view()); }, 10000));
     EXPECT_EQ(bindingPage()->tipsLabel()->text(), QStringLiteral("绑定成功"));
     EXPECT_TRUE(bindingPage()->retryBtn()->isHidden());
     ASSERT_TRUE(KOUserInfo::userInfo()->deviceModel());
@@ -331,11 +327,7 @@ TEST_F(BindingTestbed, AnOvenBoundToAnotherAccountReturnsToTheStartPage) {
     feedFrame(frameWithCode(
         QStringLiteral("https://oven.korvel.example/bind?key=%1&deviceId=x").arg(kSecondOvenKey)));
     ASSERT_TRUE(KTTestSupport::waitUntil(
-        [&] {
-            clock->advance(100);
-            return !presenter->tips.isEmpty();
-        },
-        10000));
+        *clock, [&] { return !presenter->tips.isEmpty(); }, 10000));
     EXPECT_FALSE(presenter->tips.last().isEmpty());
     EXPECT_EQ(nav->viewControllers().size(), 3);
     settle(1500);
@@ -364,11 +356,7 @@ TEST_F(BindingTestbed, AnOvenTheAccountAlreadyHoldsCountsAsBound) {
     settle(300);
     ASSERT_TRUE(bindingPage());
     ASSERT_TRUE(KTTestSupport::waitUntil(
-        [&] {
-            clock->advance(100);
-            return bindingPage()->completeBtn()->isVisibleTo(bindingPage()->view());
-        },
-        10000));
+        *clock, [&] { return bindingPage()->completeBtn()->isVisibleTo(bindingPage()->view()); }, 10000));
     EXPECT_EQ(bindingPage()->tipsLabel()->text(), QStringLiteral("绑定成功"));
     EXPECT_TRUE(presenter->tips.isEmpty());
     KODeviceMenuViewModel vm;
@@ -393,11 +381,7 @@ TEST_F(BindingTestbed, ARefusalFailsAtOnceThoughTheAccountHoldsAnotherOven) {
     KODeviceBindLoadingViewController* page = bindingPage();
     ASSERT_TRUE(page);
     ASSERT_TRUE(KTTestSupport::waitUntil(
-        [&] {
-            clock->advance(100);
-            return page->tipsLabel()->text() != QStringLiteral("正在绑定");
-        },
-        10000));
+        *clock, [&] { return page->tipsLabel()->text() != QStringLiteral("正在绑定"); }, 10000));
     // Well within the ring's 120 s: the verdict is the service's, not the time-out's.
     EXPECT_LT(clock->now() - started, 60'000);
     EXPECT_EQ(page->tipsLabel()->text(), QStringLiteral("绑定失败"));
@@ -438,11 +422,7 @@ TEST_F(BindingTestbed, AnUnknownKeyReturnsToTheStartPage) {
     settle(300);
     ASSERT_TRUE(bindingPage());
     ASSERT_TRUE(KTTestSupport::waitUntil(
-        [&] {
-            clock->advance(100);
-            return !presenter->tips.isEmpty();
-        },
-        10000));
+        *clock, [&] { return !presenter->tips.isEmpty(); }, 10000));
     settle(1500);
     EXPECT_EQ(nav->viewControllers().size(), 1);
 }
@@ -809,11 +789,7 @@ TEST_F(BindingTestbed, StartPageSignsOutAfterConfirming) {
     EXPECT_TRUE(KOUserInfo::isLogin()) << "nothing happens before confirming";
     presenter->dialogs.last().actions.value(1)();
     ASSERT_TRUE(KTTestSupport::waitUntil(
-        [&] {
-            clock->advance(50);
-            return presenter->rootRebuilds == 1;
-        },
-        10000));
+        *clock, [&] { return presenter->rootRebuilds == 1; }, 10000));
     EXPECT_FALSE(KOUserInfo::isLogin());
     settle(500);
     EXPECT_TRUE(start->view()->findChildren<KOProgressHUD*>().isEmpty() ||
@@ -862,14 +838,7 @@ protected:
         return page;
     }
     // Turns the clock until cond holds (network answers arrive meanwhile).
-    bool until(const std::function<bool()>& cond) {
-        return KTTestSupport::waitUntil(
-            [&] {
-                clock->advance(20);
-                return cond();
-            },
-            10000);
-    }
+    bool until(const std::function<bool()>& cond) { return KTTestSupport::waitUntil(*clock, cond, 10000); }
     // Text as an input method commits it (the way Chinese and emoji arrive).
     static void type(QWidget* field, const QString& text) {
         QInputMethodEvent event;
@@ -1347,11 +1316,7 @@ TEST_F(BindingTestbed, WithEveryDebugSwitchOnTheConsoleNeverShowsTheKeyTheCodeOr
     settle(500);
     ASSERT_TRUE(bindingPage());
     const bool bound = KTTestSupport::waitUntil(
-        [&] {
-            clock->advance(100);
-            return bindingPage()->completeBtn()->isVisibleTo(bindingPage()->view());
-        },
-        10000);
+        *clock, [&] { return bindingPage()->completeBtn()->isVisibleTo(bindingPage()->view()); }, 10000);
 
     qInstallMessageHandler(previous);
     g_console = nullptr;

@@ -22,7 +22,6 @@
 #include <TestSupport.h>
 #include <TestbedCloud.h>
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QProcess>
@@ -111,19 +110,12 @@ protected:
         SignedInTestbed::TearDown();
     }
 
-    // Waits for a condition on real sockets and processes, moving the app's clock along so that
-    // its own short delays (subscriptions, sheet animations) pass too. The app's clock keeps pace
-    // with the wall clock and never runs ahead of it: ahead, it would give up on a connection or a
-    // request (their time-outs run on it) before a loaded machine has made it.
+    // Waits for a condition on real sockets and processes, the app's clock keeping the wall's pace
+    // so that its own short delays (subscriptions, sheet animations) pass too.
     bool until(const std::function<bool()>& pred, int timeoutMs = 15000) {
-        QElapsedTimer real;
-        real.start();
-        qint64 moved = 0;
         return KTTestSupport::waitUntil(
+            *clock,
             [&] {
-                const qint64 now = real.elapsed();
-                clock->advance(now - moved);
-                moved = now;
                 // Widgets that took themselves away are deleted on the way.
                 QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
                 return pred();

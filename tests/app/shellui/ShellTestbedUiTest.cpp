@@ -142,10 +142,8 @@ TEST_F(ShellTestbedUi, SigningOutFromTheStartPageLandsOnTheSignInPage) {
     ASSERT_NO_FATAL_FAILURE(signInByCode(QStringLiteral("13900000032")));
     signIn->getuserInfoAndDeviceList();
     ASSERT_TRUE(KTTestSupport::waitUntil(
-        [&] {
-            clock->advance(100);
-            return qobject_cast<KOBindPreviewViewController*>(nav->topViewController()) != nullptr;
-        },
+        *clock,
+        [&] { return qobject_cast<KOBindPreviewViewController*>(nav->topViewController()) != nullptr; },
         10000));
     auto* start = qobject_cast<KOBindPreviewViewController*>(nav->topViewController());
     settle();
@@ -157,8 +155,8 @@ TEST_F(ShellTestbedUi, SigningOutFromTheStartPageLandsOnTheSignInPage) {
     EXPECT_EQ(question->title(), QStringLiteral("是否确定退出登录？"));
     QTest::mouseClick(question->destructiveButton(), Qt::LeftButton);
     ASSERT_TRUE(KTTestSupport::waitUntil(
+        *clock,
         [&] {
-            clock->advance(100);
             flush();
             auto* shown = qobject_cast<KTNavigationController*>(root());
             return !KOUserInfo::isLogin() && shown && shown->viewControllers().size() == 1 &&
