@@ -2,6 +2,7 @@
 // it closes, the reconnect compare, the network card, the fault banner, the preheat flow and the
 // page geometry, driven by reports the device gateway accepts.
 #include "ControlPageFixture.h"
+#include "TestPaintCounter.h"
 
 #include "cooking/KOCookingView.h"
 #include "cooking/KOSuspendEntrance.h"
@@ -697,19 +698,6 @@ TEST_F(ControlPageTest, LeavingWithTheCameraInFrontClosesTheStreamASecondLaterUn
     EXPECT_FALSE(page->liveStream()->isDelayedClosePending());
 }
 
-// Counts the frames the status page's oven picture paints.
-class ControlPagePictureFrames : public QObject {
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
-
 // The fan's animation runs its clock only while the status page is in front and uncovered: out
 // of sight it neither advances nor paints, and it goes on from where it stood once seen again.
 TEST_F(ControlPageTest, OvenPictureAnimatesOnlyWhileTheStatusPageIsSeen) {
@@ -718,7 +706,7 @@ TEST_F(ControlPageTest, OvenPictureAnimatesOnlyWhileTheStatusPageIsSeen) {
     reportWorking(CookingModeBake, CookingStatusCooking, {}, fanOn);
     KTLottieView* picture = page->statusView()->animationView();
     ASSERT_EQ(page->statusView()->shownPictureName(), QStringLiteral("control_device_pic_updown.json"));
-    ControlPagePictureFrames frames;
+    TestPaintCounter frames;
     picture->installEventFilter(&frames);
     // A second of the clock in display-sized steps, painting in between.
     const auto runSecond = [&] {

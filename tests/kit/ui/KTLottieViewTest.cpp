@@ -3,6 +3,7 @@
 #include "UiTestSupport.h"
 
 #include "KTLottieView.h"
+#include "TestPaintCounter.h"
 
 #include <QApplication>
 #include <QFile>
@@ -134,25 +135,12 @@ TEST_F(LottieFixture, HeldClockNeitherAdvancesNorEndsThePlayUntilReleased) {
     EXPECT_FALSE(view.isPlaying());
 }
 
-// Counts the frames a view paints.
-class LottiePaintCounter : public QObject {
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
-
 TEST_F(LottieFixture, ALoopThatKeepsEveryThirdFramePaintsOnlyThose) {
     view.setFrameCacheLimit(20 * 120 * 120 * 4);
     view.setLoops(true);
     view.show();
     QApplication::processEvents();
-    LottiePaintCounter counter;
+    TestPaintCounter counter;
     view.installEventFilter(&counter);
     view.play();
     // A second in display-sized steps: 30 frames of the animation, 10 of them shown.
