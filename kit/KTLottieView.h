@@ -78,7 +78,7 @@ private:
     // The clock of an animation that keeps its frames (see startClock).
     KTScopedTimer m_frameTimer;
     qint64 m_frameTimerLast = 0;
-    // A looping play whose clock stopped while the view was out of sight.
+    // A play whose clock stopped while the view was out of sight or held.
     bool m_suspended = false;
     bool m_held = false;
     qint64 m_frameCacheLimit = 0;
