@@ -4,7 +4,10 @@
 
 #include <QFile>
 #include <QPainter>
+#include <algorithm>
+#include <cmath>
 #include <rlottie.h>
+#include <vector>
 
 struct KTLottieView::Private {
     std::unique_ptr<rlottie::Animation> animation;
@@ -12,6 +15,17 @@ struct KTLottieView::Private {
     // do not render again.
     QImage cached;
     size_t cachedFrame = size_t(-1);
+    // With a frame cache: the frames drawn so far at framesPixels, by frame number.
+    std::vector<QImage> frames;
+    QSize framesPixels;
+    qreal framesDpr = 0;
+
+    void forgetFrames() {
+        cached = QImage();
+        cachedFrame = size_t(-1);
+        frames.clear();
+        framesPixels = QSize();
+    }
 };
 
 KTLottieView::KTLottieView(QWidget* parent) : QWidget(parent), d(std::make_unique<Private>()) {
@@ -42,8 +56,7 @@ bool KTLottieView::setAnimationNamed(const QString& name) {
             return setAnimationData(f.readAll(), path);
     }
     d->animation.reset();
-    d->cached = QImage();
-    d->cachedFrame = size_t(-1);
+    d->forgetFrames();
     update();
     return false;
 }
@@ -52,8 +65,7 @@ bool KTLottieView::setAnimationData(const QByteArray& json, const QString& cache
     stop();
     d->animation =
         rlottie::Animation::loadFromData(json.toStdString(), cacheKey.toStdString(), "", !cacheKey.isEmpty());
-    d->cached = QImage();
-    d->cachedFrame = size_t(-1);
+    d->forgetFrames();
     m_progress = 0;
     update();
     return d->animation != nullptr;
@@ -93,16 +105,78 @@ void KTLottieView::playFromProgress(double from, double to, std::function<void(b
         finish(false);
         return;
     }
-    m_link->start();
+    if (m_held) {
+        m_suspended = true;
+        return;
+    }
+    startClock();
+}
+
+void KTLottieView::setFrameCacheLimit(qint64 bytes) {
+    m_frameCacheLimit = qMax<qint64>(0, bytes);
+    d->forgetFrames();
+    update();
+}
+
+void KTLottieView::setClockHeld(bool held) {
+    if (m_held == held)
+        return;
+    m_held = held;
+    if (held) {
+        if (clockRunning()) {
+            stopClock();
+            m_suspended = true;
+        }
+    } else if (m_suspended) {
+        resumeClock();
+    }
+}
+
+void KTLottieView::startClock() {
+    // An animation that keeps its frames shows a new one only every step-th of its frames: it
+    // wakes at that pace rather than at every display frame.
+    const size_t step = frameStep();
+    const double shownPerSecond = frameRate() * m_speed / double(step);
+    if (m_frameCacheLimit <= 0 || step <= 1 || shownPerSecond <= 0) {
+        m_link->start();
+        return;
+    }
+    if (m_frameTimer.isActive())
+        return;
+    const qint64 period = qMax<qint64>(1, qint64(std::ceil(1000.0 / shownPerSecond)));
+    m_frameTimerLast = KTScheduler::shared().now();
+    m_frameTimer = KTScheduler::shared().every(
+        period,
+        [this] {
+            const qint64 now = KTScheduler::shared().now();
+            const qint64 since = now - m_frameTimerLast;
+            m_frameTimerLast = now;
+            tick(since);
+        },
+        this);
+}
+
+void KTLottieView::stopClock() {
+    m_link->stop();
+    m_frameTimer.cancel();
+}
+
+bool KTLottieView::clockRunning() const {
+    return m_link->isRunning() || m_frameTimer.isActive();
+}
+
+void KTLottieView::resumeClock() {
+    m_suspended = false;
+    startClock();
 }
 
 void KTLottieView::pause() {
-    m_link->stop();
+    stopClock();
     m_suspended = false;
 }
 
 void KTLottieView::stop() {
-    m_link->stop();
+    stopClock();
     m_suspended = false;
     m_progress = m_from;
     update();
@@ -110,7 +184,7 @@ void KTLottieView::stop() {
 }
 
 bool KTLottieView::isPlaying() const {
-    return m_link->isRunning() || m_suspended;
+    return clockRunning() || m_suspended;
 }
 
 void KTLottieView::setCurrentProgress(double progress) {
@@ -121,14 +195,14 @@ void KTLottieView::setCurrentProgress(double progress) {
 void KTLottieView::tick(qint64 sinceLastMs) {
     // A shown loop out of sight (its page scrolled away) stops its clock until it is painted
     // again and goes on from where it was.
-    if (m_loop && isVisible() && visibleRegion().isEmpty()) {
-        m_link->stop();
+    if (m_held || (m_loop && isVisible() && visibleRegion().isEmpty())) {
+        stopClock();
         m_suspended = true;
         return;
     }
     const double span = m_to - m_from;
     if (span == 0) {
-        m_link->stop();
+        stopClock();
         finish(true);
         return;
     }
@@ -140,7 +214,7 @@ void KTLottieView::tick(qint64 sinceLastMs) {
             next = m_from + std::fmod(next - m_from, span);
         } else {
             m_progress = m_to;
-            m_link->stop();
+            stopClock();
             update();
             finish(true);
             return;
@@ -156,7 +230,36 @@ void KTLottieView::tick(qint64 sinceLastMs) {
 
 size_t KTLottieView::frameAt(double progress) const {
     const size_t frames = d->animation ? d->animation->totalFrame() : 0;
-    return frames ? std::min(frames - 1, size_t(std::llround(progress * double(frames - 1)))) : 0;
+    if (!frames)
+        return 0;
+    const size_t frame = std::min(frames - 1, size_t(std::llround(progress * double(frames - 1))));
+    const size_t step = frameStep();
+    return step > 1 ? frame / step * step : frame;
+}
+
+QSize KTLottieView::framePixels() const {
+    return (QSizeF(size()) * devicePixelRatioF()).toSize();
+}
+
+size_t KTLottieView::frameStep() const {
+    const size_t frames = d->animation ? d->animation->totalFrame() : 0;
+    const QSize pixels = framePixels();
+    const qint64 frameBytes = qint64(pixels.width()) * pixels.height() * 4;
+    if (m_frameCacheLimit <= 0 || frames == 0 || frameBytes <= 0 || frameBytes > m_frameCacheLimit)
+        return 1;
+    const qint64 fit = m_frameCacheLimit / frameBytes; // frames the cache holds, at least 1
+    // The smallest step whose kept frames (0, step, 2 step, ...) fit.
+    return std::max<size_t>(1, (frames + size_t(fit) - 1) / size_t(fit));
+}
+
+QImage KTLottieView::renderFrame(size_t frame, const QSize& pixels, qreal dpr) const {
+    QImage img(pixels, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    rlottie::Surface surface(reinterpret_cast<uint32_t*>(img.bits()), size_t(img.width()),
+                             size_t(img.height()), size_t(img.bytesPerLine()));
+    d->animation->renderSync(frame, surface);
+    img.setDevicePixelRatio(dpr);
+    return img;
 }
 
 void KTLottieView::finish(bool finished) {
@@ -171,26 +274,33 @@ QImage KTLottieView::currentFrameImage() const {
     if (!d->animation || width() <= 0 || height() <= 0)
         return {};
     const qreal dpr = devicePixelRatioF();
-    const QSize pixels = (QSizeF(size()) * dpr).toSize();
+    const QSize pixels = framePixels();
     const size_t frame = frameAt(m_progress);
+    const qint64 frameBytes = qint64(pixels.width()) * pixels.height() * 4;
+    if (m_frameCacheLimit > 0 && frameBytes <= m_frameCacheLimit) {
+        // A new size (or screen) draws the frames anew; only the shown ones (every step-th) are
+        // ever drawn, so the cache stays within its limit.
+        if (d->framesPixels != pixels || d->framesDpr != dpr) {
+            d->frames.assign(d->animation->totalFrame(), QImage());
+            d->framesPixels = pixels;
+            d->framesDpr = dpr;
+        }
+        QImage& slot = d->frames[frame];
+        if (slot.isNull())
+            slot = renderFrame(frame, pixels, dpr);
+        return slot;
+    }
     if (frame == d->cachedFrame && d->cached.size() == pixels && d->cached.devicePixelRatio() == dpr)
         return d->cached;
-    QImage img(pixels, QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::transparent);
-    rlottie::Surface surface(reinterpret_cast<uint32_t*>(img.bits()), size_t(img.width()),
-                             size_t(img.height()), size_t(img.bytesPerLine()));
-    d->animation->renderSync(frame, surface);
-    img.setDevicePixelRatio(dpr);
+    QImage img = renderFrame(frame, pixels, dpr);
     d->cached = img;
     d->cachedFrame = frame;
     return img;
 }
 
 void KTLottieView::paintEvent(QPaintEvent*) {
-    if (m_suspended) {
-        m_suspended = false;
-        m_link->start();
-    }
+    if (m_suspended && !m_held)
+        resumeClock();
     const QImage img = currentFrameImage();
     if (img.isNull())
         return;

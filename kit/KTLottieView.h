@@ -1,5 +1,7 @@
 #pragma once
 
+#include "KTScheduler.h"
+
 #include <QImage>
 #include <QWidget>
 #include <functional>
@@ -38,6 +40,17 @@ public:
     void stop();
     bool isPlaying() const;
 
+    // Keeps the frames drawn at the view's size, up to `bytes`, so a loop renders each frame once.
+    // When the whole animation does not fit, every n-th frame is kept and only those are shown:
+    // the animation runs at a lower frame rate, at its own speed. 0 (the default) keeps only the
+    // last frame drawn.
+    void setFrameCacheLimit(qint64 bytes);
+    qint64 frameCacheLimit() const { return m_frameCacheLimit; }
+    // Holds the clock of a play while its page is away: no frame is drawn or counted until it is
+    // released, and the play goes on from where it was.
+    void setClockHeld(bool held);
+    bool isClockHeld() const { return m_held; }
+
     double currentProgress() const { return m_progress; }
     void setCurrentProgress(double progress);
     // The frame at the current progress, at the widget's size.
@@ -49,13 +62,26 @@ protected:
 private:
     // The animation's frame shown at progress (0 without an animation).
     size_t frameAt(double progress) const;
+    // Every how many frames one is shown: 1 unless the frame cache cannot hold them all.
+    size_t frameStep() const;
+    QSize framePixels() const;
+    QImage renderFrame(size_t frame, const QSize& pixels, qreal dpr) const;
+    void resumeClock();
+    void startClock();
+    void stopClock();
+    bool clockRunning() const;
     void tick(qint64 sinceLastMs);
     void finish(bool finished);
     struct Private;
     std::unique_ptr<Private> d;
     KTDisplayLink* m_link = nullptr;
-    // A looping play whose clock stopped while the view was out of sight.
+    // The clock of an animation that keeps its frames (see startClock).
+    KTScopedTimer m_frameTimer;
+    qint64 m_frameTimerLast = 0;
+    // A play whose clock stopped while the view was out of sight or held.
     bool m_suspended = false;
+    bool m_held = false;
+    qint64 m_frameCacheLimit = 0;
     bool m_loop = false;
     double m_speed = 1.0;
     double m_progress = 0;

@@ -33,6 +33,9 @@ const QColor kStatusViewButtonOrange(255, 63, 0);
 constexpr int kStatusViewBottomStrip = 87;
 constexpr int kStatusViewPanelHeight = 130;
 const QString kStatusViewLog = QStringLiteral("status");
+// The fan's animation keeps its frames once drawn, within a few MB: at the picture's size on a
+// 375-point phone that is every third of its 60 frames, 12 a second at its speed of 1.2.
+constexpr qint64 kStatusViewPictureFrameCache = 5 * 1024 * 1024;
 
 // The card behind the page's content: rounded top corners; a filler squares the lower ones.
 class KOStatusViewCard : public QWidget {
@@ -151,6 +154,9 @@ void KOStatusView::buildViews() {
     m_ovenImageView = new KTImageView(m_content);
     m_ovenImageView->setContentMode(KTImageView::ScaleAspectFit);
     m_animationView = new KTLottieView(m_content);
+    m_animationView->setFrameCacheLimit(kStatusViewPictureFrameCache);
+    // Its clock runs only while the page is on screen (showStatusView).
+    m_animationView->setClockHeld(true);
     m_animationView->hide();
 
     m_tempLabel = statusViewLabel(m_content, KOLocalized(QStringLiteral("烹饪参数")), KTFont::regular(18),
@@ -258,6 +264,7 @@ void KOStatusView::layoutPanel() {
 void KOStatusView::showStatusView(bool shown) {
     m_isShowStatusView = shown;
     m_viewModel->setIsShowStatusView(shown);
+    m_animationView->setClockHeld(!shown);
     if (shown)
         queryTempListLater(1000);
 }

@@ -6,6 +6,8 @@
 #include "KTPhoneProfile.h"
 #include "widgets/KOColor.h"
 
+#include "TestPaintCounter.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -128,22 +130,9 @@ TEST_F(CookingRingsTest, TheCardsRingsFitThePhone) {
     EXPECT_TRUE(card.keepWarmProgressView()->isNeedleShown());
 }
 
-// Counts the paint events a widget receives.
-class RingPaintCounter : public QObject {
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
-
 // Runs a second of the manual clock in display-sized steps, letting the rings paint in between.
 int ringPaintsInOneSecond(std::shared_ptr<KTManualScheduler>& clock, QWidget* ring) {
-    RingPaintCounter counter;
+    TestPaintCounter counter;
     ring->installEventFilter(&counter);
     for (int ms = 0; ms < 1000; ms += 8) {
         clock->advance(8);

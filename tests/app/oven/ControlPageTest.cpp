@@ -2,6 +2,7 @@
 // it closes, the reconnect compare, the network card, the fault banner, the preheat flow and the
 // page geometry, driven by reports the device gateway accepts.
 #include "ControlPageFixture.h"
+#include "TestPaintCounter.h"
 
 #include "cooking/KOCookingView.h"
 #include "cooking/KOSuspendEntrance.h"
@@ -21,6 +22,7 @@
 #include <KTIdleTimer.h>
 #include <KTImageView.h>
 #include <KTLabel.h>
+#include <KTLottieView.h>
 #include <KTReachability.h>
 #include <KTScrollView.h>
 #include <KTUserDefaults.h>
@@ -694,6 +696,72 @@ TEST_F(ControlPageTest, LeavingWithTheCameraInFrontClosesTheStreamASecondLaterUn
     nav->pushViewController(new KTViewController, false);
     clock->advance(100);
     EXPECT_FALSE(page->liveStream()->isDelayedClosePending());
+}
+
+// The fan's animation runs its clock only while the status page is in front and uncovered: out
+// of sight it neither advances nor paints, and it goes on from where it stood once seen again.
+TEST_F(ControlPageTest, OvenPictureAnimatesOnlyWhileTheStatusPageIsSeen) {
+    openPage();
+    const QJsonObject fanOn{{"hotWindEnable", 1}};
+    reportWorking(CookingModeBake, CookingStatusCooking, {}, fanOn);
+    KTLottieView* picture = page->statusView()->animationView();
+    ASSERT_EQ(page->statusView()->shownPictureName(), QStringLiteral("control_device_pic_updown.json"));
+    TestPaintCounter frames;
+    picture->installEventFilter(&frames);
+    // A second of the clock in display-sized steps, painting in between.
+    const auto runSecond = [&] {
+        frames.paints = 0;
+        const double before = picture->currentProgress();
+        for (int ms = 0; ms < 1000; ms += 16) {
+            clock->advance(16);
+            QApplication::processEvents();
+        }
+        return picture->currentProgress() != before;
+    };
+
+    // Behind the cook page.
+    EXPECT_TRUE(picture->isPlaying());
+    EXPECT_FALSE(runSecond());
+    EXPECT_EQ(frames.paints, 0);
+
+    page->setSelectedItemAtIndex(1);
+    EXPECT_TRUE(runSecond());
+    EXPECT_GT(frames.paints, 5);
+
+    struct Case {
+        const char* name;
+        std::function<void()> leave;
+    } cases[] = {
+        // The oven reports idle with the programme still set: the ready card covers the page.
+        {"idle under the card",
+         [&] {
+             report(device({{"cookingStatus", 3}}), {{"recipeMenu", 8}, {"hotWindEnable", 1}});
+         }},
+        // Idle with no programme: the cook page comes to the front as well.
+        {"idle, cook page", [&] { reportIdle(); }},
+        {"another page", [&] { page->setSelectedItemAtIndex(0); }},
+        {"tab left", [&] { nav->pushViewController(new KTViewController, false); }},
+    };
+    for (const auto& c : cases) {
+        c.leave();
+        QApplication::processEvents();
+        const double stood = picture->currentProgress();
+        EXPECT_FALSE(runSecond()) << c.name;
+        EXPECT_EQ(frames.paints, 0) << c.name;
+        // The picture is kept as it was: the same animation, still looping.
+        EXPECT_EQ(page->statusView()->shownPictureName(), QStringLiteral("control_device_pic_updown.json"))
+            << c.name;
+        EXPECT_TRUE(picture->isPlaying()) << c.name;
+
+        if (nav->topViewController() != page)
+            nav->popViewController(false);
+        reportWorking(CookingModeBake, CookingStatusCooking, {}, fanOn);
+        page->setSelectedItemAtIndex(1);
+        QApplication::processEvents();
+        EXPECT_DOUBLE_EQ(picture->currentProgress(), stood) << c.name;
+        EXPECT_TRUE(runSecond()) << c.name;
+        EXPECT_GT(frames.paints, 5) << c.name;
+    }
 }
 
 } // namespace

@@ -3,8 +3,12 @@
 #include "UiTestSupport.h"
 
 #include "KTLottieView.h"
+#include "TestPaintCounter.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QMap>
+#include <QSet>
 
 #include "TestSupport.h"
 
@@ -74,6 +78,79 @@ TEST_F(LottieFixture, LoopsRangesAndStops) {
     clock->advance(2100);
     EXPECT_EQ(second, QList<bool>{true});
     EXPECT_FALSE(view.setAnimationNamed(QStringLiteral("no_such_animation")));
+}
+
+// The frame shown at frame number f of the 60, as the view holds it.
+qint64 lottieFrameKey(KTLottieView& view, int f) {
+    view.setCurrentProgress(f / 59.0);
+    return view.currentFrameImage().cacheKey();
+}
+
+TEST_F(LottieFixture, FrameCacheDrawsEachShownFrameOnceWithinItsLimit) {
+    // Room for 20 of the 60 frames at 120 x 120: every third frame is shown, each drawn once.
+    view.setFrameCacheLimit(20 * 120 * 120 * 4);
+    QMap<int, qint64> firstPass;
+    for (int f = 0; f < 60; ++f)
+        firstPass.insert(f, lottieFrameKey(view, f));
+    for (int f = 0; f < 60; ++f) {
+        EXPECT_EQ(firstPass.value(f), firstPass.value(f / 3 * 3)) << f;
+        EXPECT_EQ(lottieFrameKey(view, f), firstPass.value(f)) << "drawn again: " << f;
+    }
+    EXPECT_EQ(QSet<qint64>(firstPass.cbegin(), firstPass.cend()).size(), 20);
+    EXPECT_EQ(view.currentFrameImage().size(), QSize(120, 120));
+
+    // Smaller, all 60 fit: every frame is its own, at the new size.
+    view.resize(60, 60);
+    EXPECT_NE(lottieFrameKey(view, 4), lottieFrameKey(view, 3));
+    EXPECT_EQ(lottieFrameKey(view, 4), lottieFrameKey(view, 4));
+    EXPECT_EQ(view.currentFrameImage().size(), QSize(60, 60));
+
+    // A limit below one frame keeps only the last frame drawn, as without a cache.
+    view.setFrameCacheLimit(1000);
+    const qint64 first = lottieFrameKey(view, 0);
+    lottieFrameKey(view, 30);
+    EXPECT_NE(lottieFrameKey(view, 0), first);
+}
+
+TEST_F(LottieFixture, HeldClockNeitherAdvancesNorEndsThePlayUntilReleased) {
+    QList<bool> done;
+    view.setClockHeld(true);
+    view.play([&](bool f) { done.append(f); });
+    clock->advance(3000);
+    EXPECT_TRUE(view.isPlaying());
+    EXPECT_DOUBLE_EQ(view.currentProgress(), 0.0);
+    EXPECT_TRUE(done.isEmpty());
+
+    view.setClockHeld(false);
+    clock->advance(1000);
+    EXPECT_NEAR(view.currentProgress(), 0.5, 0.02);
+    // Held midway: it stands there, then goes on to its end.
+    view.setClockHeld(true);
+    clock->advance(5000);
+    EXPECT_NEAR(view.currentProgress(), 0.5, 0.02);
+    EXPECT_TRUE(done.isEmpty());
+    view.setClockHeld(false);
+    clock->advance(1100);
+    EXPECT_EQ(done, QList<bool>{true});
+    EXPECT_FALSE(view.isPlaying());
+}
+
+TEST_F(LottieFixture, ALoopThatKeepsEveryThirdFramePaintsOnlyThose) {
+    view.setFrameCacheLimit(20 * 120 * 120 * 4);
+    view.setLoops(true);
+    view.show();
+    QApplication::processEvents();
+    TestPaintCounter counter;
+    view.installEventFilter(&counter);
+    view.play();
+    // A second in display-sized steps: 30 frames of the animation, 10 of them shown.
+    for (int ms = 0; ms < 1000; ms += 8) {
+        clock->advance(8);
+        QApplication::processEvents();
+    }
+    EXPECT_GE(counter.paints, 9);
+    EXPECT_LE(counter.paints, 11);
+    EXPECT_NEAR(view.currentProgress(), 30 / 59.0, 0.03);
 }
 
 } // namespace
