@@ -62,11 +62,13 @@ QString currentLanguage() {
 } // namespace
 
 KOBindPreviewViewController::KOBindPreviewViewController(QObject* parent)
-    : KOBindPreviewViewController(std::make_shared<KODeviceCameraAccess>(), parent) {}
+    : KOBindPreviewViewController(std::make_shared<KODeviceCameraAccess>(), &KOScanFrameSource::create,
+                                  parent) {}
 
 KOBindPreviewViewController::KOBindPreviewViewController(std::shared_ptr<KOCameraAccess> camera,
+                                                         KOScanFrameSource::Factory frameSources,
                                                          QObject* parent)
-    : KTViewController(parent), m_camera(std::move(camera)) {}
+    : KTViewController(parent), m_camera(std::move(camera)), m_frameSources(std::move(frameSources)) {}
 
 void KOBindPreviewViewController::viewDidLoad() {
     viewsLayout();
@@ -303,7 +305,7 @@ void KOBindPreviewViewController::bindingBtnHandel() {
         return;
     }
     if (KTNavigationController* nav = navigationController())
-        nav->pushViewController(new KODeviceScanViewController, true);
+        nav->pushViewController(new KODeviceScanViewController(m_frameSources), true);
 }
 
 void KOBindPreviewViewController::clickLoginoutBtn() {

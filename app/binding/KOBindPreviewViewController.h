@@ -1,5 +1,7 @@
 #pragma once
 
+#include "binding/KOScanFrameSource.h"
+
 #include <KTViewController.h>
 
 #include <memory>
@@ -19,8 +21,10 @@ class KOBindPreviewViewController : public KTViewController {
     Q_OBJECT
 public:
     explicit KOBindPreviewViewController(QObject* parent = nullptr);
-    // Asks camera whether the scan page can open instead of the phone (tests give their own).
-    explicit KOBindPreviewViewController(std::shared_ptr<KOCameraAccess> camera, QObject* parent = nullptr);
+    // Asks camera whether the scan page can open, and has the scan page film what frameSources
+    // makes, instead of the phone's (tests give their own).
+    KOBindPreviewViewController(std::shared_ptr<KOCameraAccess> camera,
+                                KOScanFrameSource::Factory frameSources, QObject* parent = nullptr);
 
     QPushButton* bindingBtn() const { return m_bindingBtn; }
     KTScrollView* contentScrollView() const { return m_contentScrollView; }
@@ -53,6 +57,7 @@ private:
     void layoutViews();
 
     std::shared_ptr<KOCameraAccess> m_camera;
+    KOScanFrameSource::Factory m_frameSources;
     QPushButton* m_bindingBtn = nullptr;
     KTScrollView* m_contentScrollView = nullptr;
     QWidget* m_pageContent = nullptr;

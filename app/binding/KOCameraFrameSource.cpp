@@ -9,20 +9,7 @@
 #include <QVideoFrame>
 #include <QVideoSink>
 
-namespace {
-KOScanFrameSource::Factory& factorySlot() {
-    static KOScanFrameSource::Factory factory;
-    return factory;
-}
-} // namespace
-
-void KOScanFrameSource::installFactory(Factory factory) {
-    factorySlot() = std::move(factory);
-}
-
 KOScanFrameSource* KOScanFrameSource::create() {
-    if (factorySlot())
-        return factorySlot()();
     // A file named by KORVEL_CAMERA stands in for the camera (machines without one).
     const QString file = KOFileFrameSource::configuredPath();
     if (!file.isEmpty())

@@ -51,7 +51,12 @@ constexpr int kLineHeight = 120;
 constexpr qint64 kLineDurationMs = 2300;
 } // namespace
 
-KODeviceScanViewController::KODeviceScanViewController(QObject* parent) : KTViewController(parent) {
+KODeviceScanViewController::KODeviceScanViewController(QObject* parent)
+    : KODeviceScanViewController(&KOScanFrameSource::create, parent) {}
+
+KODeviceScanViewController::KODeviceScanViewController(KOScanFrameSource::Factory frameSources,
+                                                       QObject* parent)
+    : KTViewController(parent), m_frameSources(std::move(frameSources)) {
     setHidesBottomBarWhenPushed(true);
 }
 
@@ -159,7 +164,7 @@ void KODeviceScanViewController::setupCamera() {
             return;
         handleScannerResult(texts.first());
     });
-    m_session = KOScanFrameSource::create();
+    m_session = m_frameSources();
     m_session->setParent(this);
     connect(m_session, &KOScanFrameSource::frameAvailable, this,
             [this](const QImage& frame) { captureOutput(frame); });

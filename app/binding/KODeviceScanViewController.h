@@ -21,6 +21,8 @@ class KODeviceScanViewController : public KTViewController {
     Q_OBJECT
 public:
     explicit KODeviceScanViewController(QObject* parent = nullptr);
+    // Films what frameSources makes instead of the phone's camera (tests and the gallery give their own).
+    explicit KODeviceScanViewController(KOScanFrameSource::Factory frameSources, QObject* parent = nullptr);
     ~KODeviceScanViewController() override;
 
     KOScanFrameSource* session() const { return m_session; }
@@ -62,6 +64,7 @@ private:
     void cameraFailed();
     void layoutViews();
 
+    KOScanFrameSource::Factory m_frameSources;
     QPointer<KOScanFrameSource> m_session;
     QWidget* m_preview = nullptr;
     DeviceScanBackgroundView* m_backImageView = nullptr;

@@ -19,10 +19,9 @@ public:
     virtual bool hasTorch() const = 0;
     virtual void setTorchOn(bool on) = 0;
 
-    // What the scan page uses when nobody installed another: the file named by KORVEL_CAMERA
-    // when it is set, else the camera; tests install theirs.
+    // Makes the scan page's source; pages take one in their constructors (tests give their own).
     using Factory = std::function<KOScanFrameSource*()>;
-    static void installFactory(Factory factory);
+    // The program's source: the file named by KORVEL_CAMERA when it is set, else the camera.
     static KOScanFrameSource* create();
     // Whether create() has pictures to offer here: a stand-in file is named or a camera exists.
     static bool hasSource();

@@ -69,7 +69,7 @@ KOPopupSettingView* KOPopupSettingView::popupInView(QWidget* view, const QString
         KOWindowCate::addOverlay(host, sheet);
     else
         sheet->resize(KTPhoneProfile::current().size());
-    sheet->show();
+    sheet->present();
     return sheet;
 }
 
@@ -166,8 +166,8 @@ void KOPopupSettingView::setContentDrop(double drop) {
     layoutContent();
 }
 
-void KOPopupSettingView::show() {
-    QWidget::show();
+void KOPopupSettingView::present() {
+    show();
     raise();
     layoutContent();
     // The white sheet slides up from below while the dimmed background fades in.

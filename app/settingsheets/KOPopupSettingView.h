@@ -32,7 +32,8 @@ public:
                      const KOQuilOvenModeSetViewModelPtr& viewModel,
                      const KOQuilOvenModeSetViewModelPtr& associateVM, const QString& unitString,
                      bool inCooking, bool showRulerOnlyWithMoreSet);
-    void show();
+    // Shows the sheet over its host: the white sheet slides up while the backdrop dims (0.5 s).
+    void present();
     // Slides the sheet away over 0.5 s, then runs the callback and removes the sheet.
     void hide(std::function<void()> done);
     // The cancel path (a touch on the dimmed backdrop): runs the owner's cancel block, then closes.

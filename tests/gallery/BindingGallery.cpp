@@ -83,7 +83,6 @@ void bindingSettle(QWidget*) {
 
 void bindingFinish(QWidget* w) {
     bindingSettle(w);
-    KOScanFrameSource::installFactory({});
     KOShellPresenter::install(nullptr);
     KTScheduler::install(nullptr);
 }
@@ -112,11 +111,7 @@ KORVEL_GALLERY_ITEM(
 
 KORVEL_GALLERY_ITEM(
     QStringLiteral("binding-scan-page"),
-    [] {
-        auto* source = new KOImageFrameSource;
-        KOScanFrameSource::installFactory([source] { return source; });
-        return bindingPageWindow(new KODeviceScanViewController);
-    },
+    [] { return bindingPageWindow(new KODeviceScanViewController([] { return new KOImageFrameSource; })); },
     [](QWidget* w) {
         bindingSettle(w);
         auto* window = static_cast<KTWindow*>(w);

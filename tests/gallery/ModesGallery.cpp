@@ -59,7 +59,7 @@ QWidget* sheet(const QString& modeId, uint type, const QString& title) {
     if (auto probe = copy->getMoreSetViewModelbyMoreSetType(MoreSetTypeProbe))
         probe->updateMoreSetIsEnable(true);
     view->updateTitle(title, QString(), copy, associate, QString(), false, true);
-    view->show();
+    view->present();
     return backdrop;
 }
 

@@ -123,16 +123,12 @@ protected:
         KOSessionNotifications::globalNoti();
         NetworkLaunch::shareLaunch()->executeCommand();
         camera = nullptr;
-        KOScanFrameSource::installFactory([this] {
-            camera = new KOImageFrameSource;
-            return camera.data();
-        });
+        filming = false;
         cameraAccess = std::make_shared<TestCameraAccess>();
         signIn(QStringLiteral("1390000%1").arg(++g_phone + 1000, 4, 10, QLatin1Char('0')));
     }
     void TearDown() override {
         qunsetenv("KORVEL_CAMERA");
-        KOScanFrameSource::installFactory({});
         KOShellPresenter::install(nullptr);
         KTScheduler::install(nullptr);
     }
@@ -181,7 +177,12 @@ protected:
     void showStartPage(int settleMs = 300) {
         window = std::make_unique<KTWindow>();
         window->resize(375, 812);
-        start = new KOBindPreviewViewController(cameraAccess);
+        start = new KOBindPreviewViewController(cameraAccess, [this]() -> KOScanFrameSource* {
+            if (filming)
+                return KOScanFrameSource::create();
+            camera = new KOImageFrameSource;
+            return camera.data();
+        });
         nav = new KTNavigationController(start);
         window->setRootViewController(nav);
         window->show();
@@ -201,7 +202,7 @@ protected:
     // on a machine without one.
     KODeviceScanViewController* openScanPageFilming(const QString& file) {
         qputenv("KORVEL_CAMERA", file.toLocal8Bit());
-        KOScanFrameSource::installFactory({});
+        filming = true;
         cameraAccess->camera = KOScanFrameSource::hasSource();
         if (!window)
             showStartPage();
@@ -271,6 +272,8 @@ protected:
     std::shared_ptr<ShellTestPresenter> presenter;
     FakeLiveStreamPlayers players; // the start page's guide videos
     QPointer<KOImageFrameSource> camera;
+    // The scan page films the file named by KORVEL_CAMERA, as the program would, not camera.
+    bool filming = false;
     std::shared_ptr<TestCameraAccess> cameraAccess;
     std::unique_ptr<KTWindow> window;
     KOBindPreviewViewController* start = nullptr;
