@@ -208,7 +208,13 @@ protected:
             showStartPage();
         start->bindingBtnHandel();
         settle(500);
-        return qobject_cast<KODeviceScanViewController*>(nav->topViewController());
+        // A picture with a code may already have been read and the binding page pushed on top of
+        // the scan page by now, so the scan page is looked for anywhere in the stack.
+        for (KTViewController* page : nav->viewControllers()) {
+            if (auto* scan = qobject_cast<KODeviceScanViewController*>(page))
+                return scan;
+        }
+        return nullptr;
     }
 
     // Runs the stand-in camera's clock until pred holds: frames come every 200 ms and are read

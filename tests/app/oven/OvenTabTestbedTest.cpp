@@ -515,11 +515,17 @@ TEST_F(OvenTabTestbed, TheStandInCameraFilmsTheOvensDisplayAndBindingLandsOnTheO
     auto* start = qobject_cast<KOBindPreviewViewController*>(nav->rootViewController());
     ASSERT_TRUE(start);
     start->bindingBtn()->click();
-    ASSERT_TRUE(
-        until([&] { return qobject_cast<KODeviceScanViewController*>(nav->topViewController()); }, 5000))
-        << "the stand-in counts as a camera";
-    auto* scan = qobject_cast<KODeviceScanViewController*>(nav->topViewController());
-    EXPECT_FALSE(scan->isCameraFailed());
+    // The code may be read, and the binding page pushed on top of the scan page, before the first
+    // look, so the scan page is looked for anywhere in the stack.
+    const auto scanPage = [nav]() -> KODeviceScanViewController* {
+        for (KTViewController* page : nav->viewControllers()) {
+            if (auto* scan = qobject_cast<KODeviceScanViewController*>(page))
+                return scan;
+        }
+        return nullptr;
+    };
+    ASSERT_TRUE(until([&] { return scanPage() != nullptr; }, 5000)) << "the stand-in counts as a camera";
+    EXPECT_FALSE(scanPage()->isCameraFailed());
 
     // The code is read from the frames; the binding page binds the oven through the cloud.
     ASSERT_TRUE(
