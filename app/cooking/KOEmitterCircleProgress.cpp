@@ -268,20 +268,7 @@ void KOEmitterCircleProgress::makeLayers(double shown, const QPainterPath& secto
             p.drawEllipse(centre, outerR + c.outerShadowRadius, outerR + c.outerShadowRadius);
         }
         // Inner glow: strongest under the band, fading towards the middle.
-        const double innerR = outerR - pw + 1;
-        if (innerR > 0) {
-            QRadialGradient inner(centre, innerR);
-            QColor in = innerColor();
-            QColor clear = in;
-            clear.setAlpha(0);
-            inner.setColorAt(0.0, clear);
-            inner.setColorAt(0.72, clear);
-            in.setAlphaF(0.55);
-            inner.setColorAt(1.0, in);
-            p.setPen(Qt::NoPen);
-            p.setBrush(inner);
-            p.drawEllipse(centre, innerR, innerR);
-        }
+        paintInnerGlow(p, centre, outerR - pw + 1, 0.72, 0.55);
     }
     // Over the particles: the band inside the sector.
     QPixmap over = layer();

@@ -74,20 +74,7 @@ void KONormalProgressView::paintEvent(QPaintEvent*) {
     sector.closeSubpath();
     p.setClipPath(sector);
     // Inner glow under the ring.
-    const double glowR = W / 2 - L + 2;
-    if (glowR > 0) {
-        QRadialGradient glow(centre, glowR);
-        QColor in = innerColor();
-        QColor clear = in;
-        clear.setAlpha(0);
-        glow.setColorAt(0.0, clear);
-        glow.setColorAt(0.55, clear);
-        in.setAlphaF(0.6);
-        glow.setColorAt(1.0, in);
-        p.setPen(Qt::NoPen);
-        p.setBrush(glow);
-        p.drawEllipse(centre, glowR, glowR);
-    }
+    paintInnerGlow(p, centre, W / 2 - L + 2, 0.55, 0.6);
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(bandColor(), L, Qt::SolidLine, Qt::FlatCap));
     p.drawEllipse(centre, W / 2 - L / 2, W / 2 - L / 2);

@@ -4,7 +4,9 @@
 
 #include "KTScheduler.h"
 
+#include <QPainter>
 #include <QPointer>
+#include <QRadialGradient>
 #include <cmath>
 
 QColor KOProgressConfig::colorAt(const QList<QColor>& colors, const QList<double>& locations, double p,
@@ -190,4 +192,21 @@ bool KOProgressRing::hasFrameClock() const {
 
 void KOProgressRing::frameDone() {
     m_lastFrame = KTScheduler::shared().now();
+}
+
+void KOProgressRing::paintInnerGlow(QPainter& p, const QPointF& centre, double radius, double clearUntil,
+                                    double alpha) const {
+    if (radius <= 0)
+        return;
+    QRadialGradient glow(centre, radius);
+    QColor in = innerColor();
+    QColor clear = in;
+    clear.setAlpha(0);
+    glow.setColorAt(0.0, clear);
+    glow.setColorAt(clearUntil, clear);
+    in.setAlphaF(alpha);
+    glow.setColorAt(1.0, in);
+    p.setPen(Qt::NoPen);
+    p.setBrush(glow);
+    p.drawEllipse(centre, radius, radius);
 }

@@ -4,8 +4,11 @@
 
 #include "KTAnimator.h"
 
+#include <QPointF>
 #include <QRegion>
 #include <QWidget>
+
+class QPainter;
 #include <limits>
 
 #include "KTScheduler.h"
@@ -94,6 +97,10 @@ protected:
     virtual bool hasFrameClock() const;
     // A tick of that clock: paints what was asked, and moving (when not empty) as well.
     void clockFrame(const QRegion& moving);
+    // The glow inside the band: the inner colour at alpha on the rim, fading to nothing at
+    // clearUntil (a fraction of radius) and clear inside it.
+    void paintInnerGlow(QPainter& p, const QPointF& centre, double radius, double clearUntil,
+                        double alpha) const;
 
 private:
     void colorFrame(qint64 now);
