@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <utility>
 
 namespace {
 const QString kRemindCellId = QStringLiteral("KODeviceRemindCell");
@@ -75,12 +76,11 @@ void KODeviceRemindCell::resizeEvent(QResizeEvent* event) {
     m_lineView->setGeometry(32, h - 1, w - 64, 1);
 }
 
-std::function<bool()>& KODeviceRemindController::notificationsDenied() {
-    static std::function<bool()> check = [] { return false; };
-    return check;
-}
+KODeviceRemindController::KODeviceRemindController(QObject* parent)
+    : KODeviceRemindController([] { return false; }, parent) {}
 
-KODeviceRemindController::KODeviceRemindController(QObject* parent) : KOMineBaseController(parent) {
+KODeviceRemindController::KODeviceRemindController(NotificationsDenied notificationsDenied, QObject* parent)
+    : KOMineBaseController(parent), m_notificationsDenied(std::move(notificationsDenied)) {
     setHidesBottomBarWhenPushed(true);
 }
 
@@ -192,7 +192,7 @@ void KODeviceRemindController::viewDidLoad() {
     m_tableView->setDataSource(this);
     m_tableView->setDelegate(this);
     layoutViews();
-    applyPermission(notificationsDenied()(), false);
+    applyPermission(m_notificationsDenied(), false);
 
     m_readRetryBtn = new QPushButton(KOLocalized(QStringLiteral("操作失败，请重试!")), view());
     m_readRetryBtn->setObjectName(QStringLiteral("remindReadRetryBtn"));
@@ -259,7 +259,7 @@ void KODeviceRemindController::applyPermission(bool denied, bool animated) {
 }
 
 void KODeviceRemindController::applicationDidBecomeActiveNotification() {
-    applyPermission(notificationsDenied()(), true);
+    applyPermission(m_notificationsDenied(), true);
 }
 
 void KODeviceRemindController::clickRemindControllerBtn(QPushButton* sender) {

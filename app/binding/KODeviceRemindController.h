@@ -53,12 +53,14 @@ class KODeviceRemindController : public KOMineBaseController,
                                  public KTTableViewDelegate {
     Q_OBJECT
 public:
-    explicit KODeviceRemindController(QObject* parent = nullptr);
-    ~KODeviceRemindController() override;
+    // Whether the system refuses the app's notifications, asked when the page loads and each time
+    // the app comes back to the front.
+    using NotificationsDenied = std::function<bool()>;
 
-    // Whether the system refuses the app's notifications; the desktop never does unless a test
-    // says so.
-    static std::function<bool()>& notificationsDenied();
+    // The desktop never refuses notifications.
+    explicit KODeviceRemindController(QObject* parent = nullptr);
+    explicit KODeviceRemindController(NotificationsDenied notificationsDenied, QObject* parent = nullptr);
+    ~KODeviceRemindController() override;
 
     KTTableView* tableView() const { return m_tableView; }
     QWidget* alertView() const { return m_alertView; }
@@ -111,4 +113,5 @@ private:
     bool m_readFailed = false;
     KODeviceMenuViewModel m_viewModel;
     KTDisposeBag m_bag;
+    NotificationsDenied m_notificationsDenied;
 };

@@ -34,8 +34,10 @@ public:
                      bool inCooking, bool showRulerOnlyWithMoreSet);
     // Shows the sheet over its host: the white sheet slides up while the backdrop dims (0.5 s).
     void present();
-    // Slides the sheet away over 0.5 s, then runs the callback and removes the sheet.
+    // Slides the sheet away over 0.5 s, then runs the callback and removes the sheet. The
+    // widget's own hide() stays reachable beside it and does only what it does on any widget.
     void hide(std::function<void()> done);
+    using QWidget::hide;
     // The cancel path (a touch on the dimmed backdrop): runs the owner's cancel block, then closes.
     void cancel();
     // The OK path.

@@ -2,6 +2,7 @@
 // the server show what they show before (or without) an answer; the gallery has no server.
 #include "Gallery.h"
 
+#include "TestFrameSource.h"
 #include "binding/KOBindPreviewViewController.h"
 #include "binding/KODeviceAboutController.h"
 #include "binding/KODeviceBindLoadingViewController.h"
@@ -111,13 +112,13 @@ KORVEL_GALLERY_ITEM(
 
 KORVEL_GALLERY_ITEM(
     QStringLiteral("binding-scan-page"),
-    [] { return bindingPageWindow(new KODeviceScanViewController([] { return new KOImageFrameSource; })); },
+    [] { return bindingPageWindow(new KODeviceScanViewController([] { return new TestFrameSource; })); },
     [](QWidget* w) {
         bindingSettle(w);
         auto* window = static_cast<KTWindow*>(w);
         auto* nav = qobject_cast<KTNavigationController*>(window->rootViewController());
         auto* page = qobject_cast<KODeviceScanViewController*>(nav->topViewController());
-        if (auto* source = qobject_cast<KOImageFrameSource*>(page->session()))
+        if (auto* source = dynamic_cast<TestFrameSource*>(page->session()))
             source->feed(cameraFrame());
         page->turnOnLed();
         bindingFinish(w);
@@ -198,14 +199,7 @@ KORVEL_GALLERY_ITEM(
 
 KORVEL_GALLERY_ITEM(
     QStringLiteral("device-remind-page-denied"),
-    [] {
-        KODeviceRemindController::notificationsDenied() = [] { return true; };
-        return bindingPageWindow(new KODeviceRemindController);
-    },
-    [](QWidget* w) {
-        bindingFinish(w);
-        KODeviceRemindController::notificationsDenied() = [] { return false; };
-    });
+    [] { return bindingPageWindow(new KODeviceRemindController([] { return true; })); }, bindingFinish);
 
 KORVEL_GALLERY_ITEM(
     QStringLiteral("device-about-page"), [] { return bindingPageWindow(new KODeviceAboutController); },

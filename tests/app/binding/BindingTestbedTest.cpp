@@ -5,6 +5,7 @@
 #include "../shell/ShellTestPresenter.h"
 #include "TestCameraAccess.h"
 
+#include "TestFrameSource.h"
 #include "binding/DeviceScanBackgroundView.h"
 #include "binding/KOBindPreviewViewController.h"
 #include "binding/KODeviceAboutController.h"
@@ -72,6 +73,7 @@
 #include <QTest>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -180,7 +182,7 @@ protected:
         start = new KOBindPreviewViewController(cameraAccess, [this]() -> KOScanFrameSource* {
             if (filming)
                 return KOScanFrameSource::create();
-            camera = new KOImageFrameSource;
+            camera = new TestFrameSource;
             return camera.data();
         });
         nav = new KTNavigationController(start);
@@ -277,7 +279,7 @@ protected:
     std::shared_ptr<KTManualScheduler> clock;
     std::shared_ptr<ShellTestPresenter> presenter;
     FakeLiveStreamPlayers players; // the start page's guide videos
-    QPointer<KOImageFrameSource> camera;
+    QPointer<TestFrameSource> camera;
     // The scan page films the file named by KORVEL_CAMERA, as the program would, not camera.
     bool filming = false;
     std::shared_ptr<TestCameraAccess> cameraAccess;
@@ -481,7 +483,7 @@ TEST_F(BindingTestbed, DeviceCommandsManageTheBoundOven) {
 
 TEST_F(BindingTestbed, NoAnswerWaitsForTheRingThenFailsAndRetryScansAgain) {
     openScanPage();
-    KOImageFrameSource* firstCamera = camera;
+    TestFrameSource* firstCamera = camera;
     // The service cannot be reached: neither the binding nor the oven list answers.
     const QString server = KPNetworkConfigure::shareInstance()->generalServer();
     KPNetworkConfigure::shareInstance()->setGeneralServer(QStringLiteral("https://127.0.0.1:1/app"));
@@ -838,7 +840,6 @@ protected:
             vm.unbindCommand().execute({kOven, QString()});
             KTTestSupport::waitUntil([&] { return done.has_value(); }, 10000);
         }
-        KODeviceRemindController::notificationsDenied() = [] { return false; };
         BindingTestbed::TearDown();
     }
     template <class Page> Page* push(Page* page) {
@@ -999,8 +1000,9 @@ TEST_F(DevicePages, ANameChangedElsewhereReachesTheSessionWithTheNextList) {
 }
 
 TEST_F(DevicePages, RemindPageWithNotificationsDeniedShowsTheBannerAndNoSwitches) {
-    KODeviceRemindController::notificationsDenied() = [] { return true; };
-    auto* page = push(new KODeviceRemindController);
+    // Shared with the page, which may outlive this scope until the fixture tears the window down.
+    auto denied = std::make_shared<bool>(true);
+    auto* page = push(new KODeviceRemindController([denied] { return *denied; }));
     ASSERT_TRUE(until([&] { return page->status().size() == 5; }));
     EXPECT_TRUE(page->alertView()->isVisible());
     EXPECT_TRUE(page->maskView()->isVisible());
@@ -1009,7 +1011,7 @@ TEST_F(DevicePages, RemindPageWithNotificationsDeniedShowsTheBannerAndNoSwitches
     page->startOpenBtn()->click();
     EXPECT_EQ(presenter->settingsOpened, 1);
     // Allowed on coming back: the banner slides away and the switches show the values read.
-    KODeviceRemindController::notificationsDenied() = [] { return false; };
+    *denied = false;
     page->applicationDidBecomeActiveNotification();
     settle(500);
     EXPECT_FALSE(page->alertView()->isVisible());
