@@ -14,6 +14,7 @@
 #include "KTView.h"
 #include "KTViewController.h"
 #include "KTWindow.h"
+#include "widgets/KOWindowCate.h"
 #include <KTImage.h>
 
 namespace {
@@ -200,7 +201,7 @@ void KOPickerView::resizeEvent(QResizeEvent* event) {
 }
 
 void KOPickerView::show() {
-    KTWindow* window = KTWindow::keyWindow();
+    auto* window = qobject_cast<KTWindow*>(KOWindowCate::KO_KeyWindow());
     if (!window || m_container)
         return;
     m_container = new QWidget;
@@ -232,15 +233,16 @@ void KOPickerView::dismiss() {
     m_dismissing = true;
     QPointer<QWidget> container(m_container);
     KTAnimator::alpha(m_maskView, 0, 350);
-    KTAnimator::geometry(
-        this, QRect(0, m_container->height(), width(), height()), 350, {}, [container](bool) {
-            if (!container)
-                return;
-            if (auto* window = KTWindow::keyWindow(); window && window->overlays().contains(container))
-                window->removeOverlay(container);
-            else
-                container->deleteLater();
-        });
+    KTAnimator::geometry(this, QRect(0, m_container->height(), width(), height()), 350, {},
+                         [container](bool) {
+                             if (!container)
+                                 return;
+                             if (auto* window = qobject_cast<KTWindow*>(KOWindowCate::KO_KeyWindow());
+                                 window && window->overlays().contains(container))
+                                 window->removeOverlay(container);
+                             else
+                                 container->deleteLater();
+                         });
 }
 
 void KOPickerView::canceBtnClicked() {
