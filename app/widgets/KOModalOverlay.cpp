@@ -107,7 +107,7 @@ void KOModalOverlay::runEntrance() {
     }
 }
 
-void KOModalOverlay::close(std::function<void()> done) {
+void KOModalOverlay::closeOverlay(std::function<void()> done) {
     if (m_closing && !m_style.closeRestarts)
         return;
     m_closing = true;

@@ -87,7 +87,7 @@ public:
     void runEntrance();
     // Runs the style's exit, takes the overlay off its window and then runs done, unless the
     // overlay is closing already.
-    void close(std::function<void()> done = {});
+    void closeOverlay(std::function<void()> done = {});
     // Takes the overlay off its window at once.
     void removeNow();
 
@@ -106,7 +106,7 @@ public:
                 KOWindowCate::removeOverlay(w);
     }
 
-    // Called when the overlay's size changes and when it is placed.
+    // Lays out a card handed in (the default layoutCard()), whenever the overlay's size changes.
     std::function<void()> layoutBlock;
     // Called for a tap on the dimming outside the card.
     std::function<void()> outsideTapBlock;

@@ -211,7 +211,7 @@ void KOPickerView::show() {
 
 void KOPickerView::dismiss() {
     if (m_overlay)
-        m_overlay->close();
+        m_overlay->closeOverlay();
 }
 
 QWidget* KOPickerView::maskView() const {

@@ -85,7 +85,7 @@ void KOStatusAlert::dismissStatusAlert() {
 void KOStatusAlert::dismiss() {
     QPointer<KOStatusAlert> self(this);
     // The completion is read once the card has gone, so one set while it closes still runs.
-    close([self] {
+    closeOverlay([self] {
         if (!self)
             return;
         const Completion done = self->completion;

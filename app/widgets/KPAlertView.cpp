@@ -226,7 +226,7 @@ void KPAlertView::dismissActionCallBack(Action block) {
         block();
         return;
     }
-    mask->close(std::move(block));
+    mask->closeOverlay(std::move(block));
 }
 
 void KPAlertView::dismissTapped() {
