@@ -4,6 +4,7 @@
 #include "cooking/KOSelfClosingPage.h"
 
 #include "session/KONetworkStatus.h"
+#include "widgets/KOWindowCate.h"
 
 #include "KTAnimator.h"
 #include "KTAppLifecycle.h"
@@ -90,7 +91,7 @@ void KOSuspendEntrance::buildViews() {
 }
 
 KTWindow* KOSuspendEntrance::window() const {
-    return KTWindow::keyWindow();
+    return qobject_cast<KTWindow*>(KOWindowCate::KO_KeyWindow());
 }
 
 bool KOSuspendEntrance::isBallShown() const {

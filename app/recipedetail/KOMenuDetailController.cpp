@@ -15,6 +15,7 @@
 #include "widgets/KOProgressHUD.h"
 #include "widgets/KOStatusAlert.h"
 #include "widgets/KOStatusHud.h"
+#include "widgets/KOWindowCate.h"
 #include "widgets/KPAlertView.h"
 #include "widgets/KPTipsUtil.h"
 
@@ -409,7 +410,7 @@ void KOMenuDetailController::startCookingBtnClicked() {
         return;
     }
     if (!d.tip.isEmpty()) {
-        KPTipsUtil::showLargeTips(d.tip, KTWindow::keyWindow(), 2.0);
+        KPTipsUtil::showLargeTips(d.tip, KOWindowCate::KO_KeyWindow(), 2.0);
         return;
     }
     if (!d.alertTitle.isEmpty()) {
@@ -440,7 +441,7 @@ void KOMenuDetailController::switchTabbarSelectedControllerToWorking() {
         tabs->setSelectedIndex(TabIndexOven);
         m_isWaitControlSuccess.reset();
     }
-    KTWindow* window = KTWindow::keyWindow();
+    auto* window = qobject_cast<KTWindow*>(KOWindowCate::KO_KeyWindow());
     if (auto* root = qobject_cast<KTTabBarController*>(window ? window->rootViewController() : nullptr))
         root->setSelectedIndex(TabIndexOven);
     if (KTNavigationController* nav = navigationController())
@@ -542,7 +543,7 @@ void KOMenuDetailController::scrollViewDidScroll() {
     // As a card the page lies over the selected tab's top page, which owns the status bar then.
     KTViewController* owner = this;
     if (transitioningDelegate()) {
-        KTWindow* window = KTWindow::keyWindow();
+        auto* window = qobject_cast<KTWindow*>(KOWindowCate::KO_KeyWindow());
         if (auto* tabs = qobject_cast<KTTabBarController*>(window ? window->rootViewController() : nullptr))
             if (auto* nav = qobject_cast<KTNavigationController*>(tabs->selectedViewController()))
                 if (nav->topViewController())

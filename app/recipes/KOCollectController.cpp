@@ -6,6 +6,7 @@
 #include "widgets/KORefreshAutoNormalFooter.h"
 #include "widgets/KORefreshNormalHeader.h"
 #include "widgets/KOView.h"
+#include "widgets/KOWindowCate.h"
 #include "widgets/KPAlertView.h"
 #include "widgets/KPTipsUtil.h"
 
@@ -189,7 +190,7 @@ void KOCollectController::viewDidLoad() {
 
     // The select-all bar waits below the key window and slides up in edit mode.
     m_chooseView = new KOChooseView;
-    if (KTWindow* window = KTWindow::keyWindow())
+    if (auto* window = qobject_cast<KTWindow*>(KOWindowCate::KO_KeyWindow()))
         window->addOverlay(m_chooseView, KTWindow::OverlayKeepGeometry);
     else
         m_chooseView->setParent(view());

@@ -9,13 +9,13 @@
 #include "widgets/KONavigationController.h"
 #include "widgets/KOPageFactory.h"
 #include "widgets/KOShellImages.h"
+#include "widgets/KOWindowCate.h"
 
 #include <KTFont.h>
 #include <KTLocalization.h>
 #include <KTNavigationItem.h>
 #include <KTPhoneProfile.h>
 #include <KTReachability.h>
-#include <KTWindow.h>
 #include <QWFlexDotView.h>
 
 #include <QJsonValue>
@@ -327,7 +327,7 @@ void KOTabBarController::configFlex() {
         return;
     QWidget* host = window();
     if (!host)
-        host = KTWindow::keyWindow();
+        host = KOWindowCate::KO_KeyWindow();
     if (host)
         QWFlexDotView::installOnce(host);
 }

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <QColor>
 #include <QWidget>
+#include <functional>
 #include <typeinfo>
 
-#include "KTViewController.h"
-#include "KTWindow.h"
+#include "KTAnimator.h"
+#include "widgets/KOWindowCate.h"
+
+class KTBoxView;
 
 // The white card of the app's modal dialogs: 12-point corners that clip its content.
 class KOAlertCard : public QWidget {
@@ -16,42 +20,110 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
-// A modal dialog's base: it covers the key window with black at half opacity, holds a card in
-// the middle, grows the card in from 0.3 when shown, closes at once, and reports taps on the
-// dimmed area outside the card.
+// How a modal overlay looks and moves: the dimming's colour and the entrance and exit the app's
+// dialogs use, each with the duration and curve its dialog has always had.
+struct KOOverlayStyle {
+    enum Entrance : int {
+        EntranceAtOnce = 0,
+        // The card grows in from 0.3 (a still picture of it stands in) over the dimming as it is.
+        EntranceGrowCard = 1,
+        // The dimming fades in while the card settles from 1.2 to its size.
+        EntranceScaleAndFade = 2,
+        // The dimming fades in while the card rises from below the bottom edge to its place.
+        EntranceSlideUp = 3,
+    };
+    enum Exit : int {
+        ExitAtOnce = 0,
+        // The whole overlay fades from its current alpha, card and all.
+        ExitFade = 1,
+        // The dimming and the card fade while the card shrinks to 0.8.
+        ExitFadeAndShrink = 2,
+        // The dimming fades out while the card sinks below the bottom edge.
+        ExitSlideDown = 3,
+    };
+
+    QColor maskColor = QColor(0, 0, 0, 128);
+    Entrance entrance = EntranceAtOnce;
+    Exit exit = ExitAtOnce;
+    qint64 durationMs = 250;
+    KTTiming entranceTiming;
+    // EntranceScaleAndFade: the card fades in with the dimming rather than only scaling.
+    bool cardFadesIn = false;
+    // A close asked while closing starts the exit over and drops the earlier one's completion;
+    // otherwise it is ignored.
+    bool closeRestarts = false;
+
+    // Notices and option lists: the card grows in, and the dialog leaves at once.
+    static KOOverlayStyle growingCard();
+    // The alert card: everything fades in as the card settles, and fades out together.
+    static KOOverlayStyle fadingCard(const QColor& maskColor);
+    // The status card: the dimming fades in on a spring as the card settles; on leaving the card
+    // shrinks as both fade.
+    static KOOverlayStyle springingCard();
+    // Bottom sheets: the card slides up from the bottom edge and back down, 0.35 s each way.
+    static KOOverlayStyle bottomSheet(const QColor& maskColor);
+};
+
+// A modal overlay on the key window: a dimming mask over the whole window and a card above it.
+// It puts itself on the window and takes itself off through the window's overlay API, runs its
+// style's entrance and exit, takes every touch meant for the page beneath, reports taps on the
+// dimming outside the card, and refuses a second close while closing. The card is either the
+// overlay's own white card or a widget handed in (which the overlay then holds).
 class KOModalOverlay : public QWidget {
     Q_OBJECT
 public:
-    explicit KOModalOverlay(QWidget* parent = nullptr);
+    explicit KOModalOverlay(const KOOverlayStyle& style = KOOverlayStyle::growingCard(),
+                            QWidget* card = nullptr, QWidget* parent = nullptr);
 
-    KOAlertCard* card() const { return m_card; }
+    QWidget* card() const { return m_card; }
+    KTBoxView* maskView() const { return m_mask; }
+    const KOOverlayStyle& style() const { return m_style; }
+    bool isClosing() const { return m_closing; }
 
-    // Puts the dialog on the key window (growing the card in when animated).
+    // Puts the overlay on the key window; false when there is none (it is then sized to the
+    // phone and left off screen).
+    bool placeOnKeyWindow();
+    // Runs the style's entrance (the overlay must be placed and laid out).
+    void runEntrance();
+    // Runs the style's exit, takes the overlay off its window and then runs done, unless the
+    // overlay is closing already.
+    void closeOverlay(std::function<void()> done = {});
+    // Takes the overlay off its window at once.
+    void removeNow();
+
+    // Puts the dialog on the key window (with its entrance when animated); with no key window
+    // the dialog is thrown away.
     void showAnimate(bool animated);
     // Takes the dialog off at once; the flag has no effect (removal is never animated).
     void hiddenAnimate(bool animated);
 
-    // Removes every dialog of exactly class T from the key window at once.
+    // Every overlay on the key window, bottom to top.
+    static QList<QWidget*> keyWindowOverlays();
+    // Removes every overlay of exactly class T from the key window at once.
     template <class T> static void dismissAllOfExactType() {
-        KTWindow* window = KTWindow::keyWindow();
-        if (!window)
-            return;
-        for (QWidget* w : window->overlays())
+        for (QWidget* w : keyWindowOverlays())
             if (typeid(*w) == typeid(T))
-                window->removeOverlay(w);
+                KOWindowCate::removeOverlay(w);
     }
+
+    // Lays out a card handed in (the default layoutCard()), whenever the overlay's size changes.
+    std::function<void()> layoutBlock;
+    // Called for a tap on the dimming outside the card.
+    std::function<void()> outsideTapBlock;
 
 protected:
     // Lays the card out for the current size.
-    virtual void layoutCard() = 0;
+    virtual void layoutCard();
     // A tap on the dimmed area outside the card.
-    virtual void tappedOutsideCard() = 0;
+    virtual void tappedOutsideCard();
 
-    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    KOAlertCard* m_card;
+    KOOverlayStyle m_style;
+    KTBoxView* m_mask;
+    QWidget* m_card;
+    bool m_closing = false;
 };

@@ -29,7 +29,7 @@ QWidget* separator(QWidget* parent) {
 
 } // namespace
 
-KONoteAlert::KONoteAlert(QWidget* parent) : KOModalOverlay(parent) {
+KONoteAlert::KONoteAlert(QWidget* parent) : KOModalOverlay(KOOverlayStyle::growingCard(), nullptr, parent) {
     m_contentV = card();
     m_msgLab = new QLabel(m_contentV);
     m_msgLab->setFont(KTFont::regular(16));

@@ -1,19 +1,15 @@
 #include "KOPickerView.h"
 
-#include <QEvent>
 #include <QFontMetricsF>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <cmath>
 
-#include "KTAnimator.h"
+#include "KTBoxView.h"
 #include "KTFont.h"
 #include "KTLocalization.h"
 #include "KTPhoneProfile.h"
-#include "KTView.h"
-#include "KTViewController.h"
-#include "KTWindow.h"
+#include "widgets/KOWindowCate.h"
 #include <KTImage.h>
 
 namespace {
@@ -200,52 +196,35 @@ void KOPickerView::resizeEvent(QResizeEvent* event) {
 }
 
 void KOPickerView::show() {
-    KTWindow* window = KTWindow::keyWindow();
-    if (!window || m_container)
+    if (m_overlay || !KOWindowCate::KO_KeyWindow())
         return;
-    m_container = new QWidget;
-    m_container->setAttribute(Qt::WA_TranslucentBackground);
-    window->addOverlay(m_container);
-    m_maskView = new QWidget(m_container);
-    m_maskView->setAutoFillBackground(true);
-    QPalette pal = m_maskView->palette();
-    pal.setColor(QPalette::Window, QColor(34, 34, 34, int(0.45 * 255)));
-    m_maskView->setPalette(pal);
-    m_maskView->setGeometry(m_container->rect());
-    m_maskView->installEventFilter(this);
-    m_container->installEventFilter(this);
-    setParent(m_container);
-    const int w = m_container->width();
-    const int h = int(sheetHeight());
-    setGeometry(0, m_container->height(), w, h);
+    auto* overlay =
+        new KOModalOverlay(KOOverlayStyle::bottomSheet(QColor(34, 34, 34, int(0.45 * 255))), this);
+    m_overlay = overlay;
+    // The overlay holds the sheet, so the sheet outlives every tap it reports.
+    overlay->outsideTapBlock = [this] { canceBtnClicked(); };
+    overlay->placeOnKeyWindow();
+    resize(overlay->width(), int(sheetHeight()));
     QWidget::show();
-    m_container->show();
-    KTView::setAlpha(m_maskView, 0);
-    const QRect shown(0, m_container->height() - h, w, h);
-    KTAnimator::alpha(m_maskView, 1, 350);
-    KTAnimator::geometry(this, shown, 350);
+    overlay->runEntrance();
 }
 
 void KOPickerView::dismiss() {
-    if (!m_container || m_dismissing)
-        return;
-    m_dismissing = true;
-    QPointer<QWidget> container(m_container);
-    KTAnimator::alpha(m_maskView, 0, 350);
-    KTAnimator::geometry(
-        this, QRect(0, m_container->height(), width(), height()), 350, {}, [container](bool) {
-            if (!container)
-                return;
-            if (auto* window = KTWindow::keyWindow(); window && window->overlays().contains(container))
-                window->removeOverlay(container);
-            else
-                container->deleteLater();
-        });
+    if (m_overlay)
+        m_overlay->closeOverlay();
+}
+
+QWidget* KOPickerView::maskView() const {
+    return m_overlay ? m_overlay->maskView() : nullptr;
+}
+
+bool KOPickerView::isDismissing() const {
+    return m_overlay && m_overlay->isClosing();
 }
 
 void KOPickerView::canceBtnClicked() {
     // Once closing, the sheet has given its answer: a tap during the slide-out changes nothing.
-    if (m_dismissing)
+    if (isDismissing())
         return;
     if (auto* d = delegateInterface())
         d->pickSelectViewCancelled(this);
@@ -255,7 +234,7 @@ void KOPickerView::canceBtnClicked() {
 }
 
 void KOPickerView::commitBtnClicked() {
-    if (m_dismissing)
+    if (isDismissing())
         return;
     const int row = m_pickerView->selectedRow();
     // An empty list has no row to report.
@@ -266,14 +245,4 @@ void KOPickerView::commitBtnClicked() {
             destructiveAction(row);
     }
     dismiss();
-}
-
-bool KOPickerView::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_maskView && event->type() == QEvent::MouseButtonRelease) {
-        canceBtnClicked();
-        return true;
-    }
-    if (watched == m_container && event->type() == QEvent::Resize && m_maskView)
-        m_maskView->setGeometry(m_container->rect());
-    return QWidget::eventFilter(watched, event);
 }

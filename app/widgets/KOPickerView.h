@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "widgets/KOButton.h"
+#include "widgets/KOModalOverlay.h"
 #include "widgets/KOPickerWheel.h"
 
 class KOPickerView;
@@ -62,7 +63,7 @@ public:
     void commitBtnClicked();
     static double getStrWidth(const QString& text, const QFont& font);
 
-    QWidget* maskView() const { return m_maskView; }
+    QWidget* maskView() const;
     QWidget* contentView() const { return m_contentView; }
     QLabel* titleLb() const { return m_titleLb; }
     QLabel* unitLb() const { return m_unitLb; }
@@ -77,15 +78,15 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void setupUI();
     void layoutContent();
     KOPickerViewDelegate* delegateInterface() const;
+    bool isDismissing() const;
 
-    QWidget* m_container = nullptr;
-    QWidget* m_maskView = nullptr;
+    // The dimming the sheet rises over; it holds the sheet while shown.
+    QPointer<KOModalOverlay> m_overlay;
     QWidget* m_contentView;
     QLabel* m_titleLb;
     QLabel* m_unitLb;
@@ -96,5 +97,4 @@ private:
     qint64 m_selectIndex = 0;
     double m_unitOffset = 0;
     QPointer<QObject> m_delegate;
-    bool m_dismissing = false;
 };

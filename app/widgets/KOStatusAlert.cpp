@@ -1,20 +1,15 @@
 #include "widgets/KOStatusAlert.h"
 
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPointer>
 #include <cmath>
 
-#include "KTAnimator.h"
 #include "KTBoxView.h"
 #include "KTButton.h"
 #include "KTFont.h"
 #include "KTLocalization.h"
 #include "KTPhoneProfile.h"
-#include "KTView.h"
 #include "widgets/KOLabel.h"
-#include "widgets/KOView.h"
-#include "widgets/KOWindowCate.h"
 
 namespace {
 
@@ -38,11 +33,11 @@ int heightFor(QLabel* l, int width) {
 } // namespace
 
 KOStatusAlert::KOStatusAlert(QWidget* parent)
-    : QWidget(parent), m_hubView(new KTBoxView(this)), m_contentView(new KTBoxView(this)),
+    : KOModalOverlay(KOOverlayStyle::springingCard(), new KTBoxView, parent), m_hubView(maskView()),
+      m_contentView(static_cast<KTBoxView*>(card())),
       m_titleLabel(makeLabel(m_contentView, KTFont::font(QStringLiteral("PingFangSC-Medium"), 18))),
       m_messageLabel(makeLabel(m_contentView, KTFont::font(QStringLiteral("PingFangSC-Regular"), 16))),
       m_commitBtn(new KTButton(m_contentView)) {
-    m_hubView->setBackgroundColor(QColor(0, 0, 0, 128));
     m_contentView->setBackgroundColor(Qt::white);
     m_contentView->setCornerRadius(12);
     m_commitBtn->setTitleFont(KTFont::font(QStringLiteral("PingFangSC-Medium"), 18));
@@ -57,10 +52,7 @@ KOStatusAlert* KOStatusAlert::showWithImageName(const QString& imageName, const 
         return nullptr;
     Q_UNUSED(imageName); // the card shows no icon
     auto* card = new KOStatusAlert;
-    if (QWidget* window = KOWindowCate::KO_KeyWindow())
-        KOWindowCate::addOverlay(window, card);
-    else
-        card->resize(KTPhoneProfile::current().size());
+    card->placeOnKeyWindow();
     card->completion = std::move(completion);
     // A single text shows once, in title style: a message without a title takes the title's
     // place rather than appearing in both labels.
@@ -72,16 +64,7 @@ KOStatusAlert* KOStatusAlert::showWithImageName(const QString& imageName, const 
         card->m_messageLabel->setText(msg);
     }
     card->updateConstraints();
-
-    KTView::setAlpha(card->m_hubView, 0);
-    KOView::setScale(card->m_contentView, 1.2);
-    QPointer<KOStatusAlert> self(card);
-    KTAnimator::animate(card, {}, 250, KTTiming::spring(0.9, 0.9), [self](double t) {
-        if (!self)
-            return;
-        KTView::setAlpha(self->m_hubView, qBound(0.0, t, 1.0));
-        KOView::setScale(self->m_contentView, 1.2 - 0.2 * t);
-    });
+    card->runEntrance();
     return card;
 }
 
@@ -95,42 +78,20 @@ KOStatusAlert* KOStatusAlert::showWithImageName(const QString& imageName, const 
 }
 
 void KOStatusAlert::dismissStatusAlert() {
-    QWidget* window = KOWindowCate::KO_KeyWindow();
-    if (!window)
-        return;
-    for (QObject* child : window->children()) {
-        auto* w = qobject_cast<QWidget*>(child);
-        // Exactly this class: a subclass is some other card.
-        if (w && !w->isHidden() && w->metaObject() == &KOStatusAlert::staticMetaObject)
-            KOWindowCate::removeOverlay(w);
-    }
+    // Exactly this class: a subclass is some other card.
+    dismissAllOfExactType<KOStatusAlert>();
 }
 
 void KOStatusAlert::dismiss() {
-    if (m_closing)
-        return;
-    m_closing = true;
     QPointer<KOStatusAlert> self(this);
-    KTAnimator::animate(
-        this, {}, 250, {},
-        [self](double t) {
-            if (!self)
-                return;
-            KTView::setAlpha(self->m_hubView, 1 - t);
-            KTView::setAlpha(self->m_contentView, 1 - t);
-            KOView::setScale(self->m_contentView, 1 - 0.2 * t);
-        },
-        [self](bool finished) {
-            if (!finished)
-                return;
-
-            if (!self)
-                return;
-            Completion done = self->completion;
-            KOWindowCate::removeOverlay(self);
-            if (done)
-                done();
-        });
+    // The completion is read once the card has gone, so one set while it closes still runs.
+    closeOverlay([self] {
+        if (!self)
+            return;
+        const Completion done = self->completion;
+        if (done)
+            done();
+    });
 }
 
 bool KOStatusAlert::isSingleTextLayout() const {
@@ -162,13 +123,4 @@ void KOStatusAlert::updateConstraints() {
     const int ch = buttonTop + buttonH;
     m_hubView->setGeometry(rect());
     m_contentView->setGeometry((width() - cw) / 2, (height() - ch) / 2, cw, ch);
-}
-
-void KOStatusAlert::resizeEvent(QResizeEvent*) {
-    updateConstraints();
-}
-
-void KOStatusAlert::mousePressEvent(QMouseEvent* event) {
-    // The backdrop takes every touch: the page beneath cannot be used while a card is shown.
-    event->accept();
 }

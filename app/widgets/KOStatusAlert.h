@@ -3,6 +3,8 @@
 #include <QWidget>
 #include <functional>
 
+#include "widgets/KOModalOverlay.h"
+
 class KTBoxView;
 class KTButton;
 class QLabel;
@@ -12,7 +14,7 @@ class QLabel;
 // completion. Every show call stacks a new card; dismissStatusAlert() sweeps them all away at
 // once without running any completion. With one of the two texts empty the card shows the other
 // alone, in title style.
-class KOStatusAlert : public QWidget {
+class KOStatusAlert : public KOModalOverlay {
     Q_OBJECT
 public:
     using Completion = std::function<void()>;
@@ -44,8 +46,7 @@ public:
     void updateConstraints();
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
+    void layoutCard() override { updateConstraints(); }
 
 private:
     KTBoxView* m_hubView;
@@ -53,5 +54,4 @@ private:
     QLabel* m_titleLabel;
     QLabel* m_messageLabel;
     KTButton* m_commitBtn;
-    bool m_closing = false;
 };

@@ -17,6 +17,7 @@
 #include "KTWindow.h"
 #include "widgets/KOBlankView.h"
 #include "widgets/KOLayerShadowView.h"
+#include "widgets/KOWindowCate.h"
 
 namespace {
 
@@ -239,7 +240,7 @@ void collectPages(KTViewController* vc, QList<KTViewController*>& out) {
 } // namespace
 
 KTViewController* KOView::viewController(const QWidget* view) {
-    KTWindow* window = KTWindow::keyWindow();
+    auto* window = qobject_cast<KTWindow*>(KOWindowCate::KO_KeyWindow());
     if (!view || !window)
         return nullptr;
     QList<KTViewController*> pages;

@@ -7,7 +7,8 @@
 // In this app they are normally the same window.
 class KOWindowCate {
 public:
-    // The kit's key window, else the active window, else the first visible top-level window.
+    // The app's one way to the key window (the kit's accessor is for kit/ alone): the kit's key
+    // window, else the active window, else the first visible top-level window.
     static QWidget* KO_KeyWindow();
     // The app's main window as set by the shell, else the key window.
     static QWidget* mainWindow();

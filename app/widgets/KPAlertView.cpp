@@ -5,15 +5,12 @@
 #include <QMouseEvent>
 #include <cmath>
 
-#include "KTAnimator.h"
 #include "KTButton.h"
 #include "KTFont.h"
 #include "KTPhoneProfile.h"
-#include "KTView.h"
 #include "widgets/KOColor.h"
 #include "widgets/KOLabel.h"
-#include "widgets/KOView.h"
-#include "widgets/KOWindowCate.h"
+#include "widgets/KOModalOverlay.h"
 
 namespace {
 
@@ -182,55 +179,37 @@ KPAlertView* KPAlertView::showAlertWithTitle(const QString& title, bool isIOT, c
 }
 
 void KPAlertView::newShow() {
-    present(QColor(0, 0, 0, 128), true);
+    present(QColor(0, 0, 0, 128));
 }
 
 void KPAlertView::show() {
-    present(QColor(34, 34, 34, 77), false);
+    present(QColor(34, 34, 34, 77));
 }
 
-void KPAlertView::present(const QColor& maskColor, bool bringToFront) {
-    QWidget* window = KOWindowCate::KO_KeyWindow();
-    auto* mask = new KTBoxView;
+void KPAlertView::present(const QColor& maskColor) {
+    // The mask holds the card; a newly added mask lies above everything shown already.
+    auto* mask = new KOModalOverlay(KOOverlayStyle::fadingCard(maskColor), this);
     mask->setObjectName(QLatin1String(kMaskName));
-    mask->setBackgroundColor(maskColor);
     m_mask = mask;
-    KOView::addTapGestureAction(mask, [self = QPointer<KPAlertView>(this)] {
+    QPointer<KPAlertView> self(this);
+    mask->outsideTapBlock = [self] {
         if (self)
             self->maskViewTap();
-    });
-    // A newly added mask lies above everything shown already, brought to the front or not.
-    Q_UNUSED(bringToFront);
-    if (window) {
-        KOWindowCate::addOverlay(window, mask);
-    } else {
-        mask->resize(KTPhoneProfile::current().size());
-    }
-    setParent(mask);
+    };
+    mask->layoutBlock = [self] {
+        if (self)
+            self->layoutCard();
+    };
+    mask->placeOnKeyWindow();
     QWidget::show();
     layoutCard();
-    mask->installEventFilter(this);
-
-    KTView::setAlpha(mask, 0);
-    KOView::setScale(this, 1.2);
-    QPointer<QWidget> maskGuard(mask);
-    QPointer<KPAlertView> self(this);
-    KTAnimator::animate(mask, {}, 250, {}, [maskGuard, self](double t) {
-        if (maskGuard)
-            KTView::setAlpha(maskGuard, t);
-        if (self)
-            KOView::setScale(self, 1.2 - 0.2 * t);
-    });
+    mask->runEntrance();
 }
 
 void KPAlertView::dissmiss() {
-    QWidget* window = KOWindowCate::KO_KeyWindow();
-    if (!window)
-        return;
-    const auto masks = window->findChildren<QWidget*>(QLatin1String(kMaskName), Qt::FindDirectChildrenOnly);
-    for (QWidget* mask : masks) {
-        if (mask->isHidden())
-            continue; // already closed, waiting to be deleted
+    for (QWidget* mask : KOModalOverlay::keyWindowOverlays()) {
+        if (mask->objectName() != QLatin1String(kMaskName) || mask->isHidden())
+            continue; // not a card's, or already closed and waiting to be deleted
         for (KPAlertView* card : mask->findChildren<KPAlertView*>(QString(), Qt::FindDirectChildrenOnly))
             card->dismissActionCallBack(nullptr);
     }
@@ -241,27 +220,13 @@ void KPAlertView::dismissActionCallBack(Action block) {
         block = [] {};
     if (!m_dismiss)
         return;
-    QPointer<QWidget> mask = m_mask;
+    auto* mask = qobject_cast<KOModalOverlay*>(m_mask.data());
     if (!mask) {
         // A kept card that has left the screen only runs its block.
         block();
         return;
     }
-    const double from = KTView::alpha(mask);
-    KTAnimator::animate(
-        this, {}, 250, {},
-        [mask, from](double t) {
-            if (mask)
-                KTView::setAlpha(mask, from * (1 - t));
-        },
-        [mask, block](bool finished) {
-            if (!finished)
-                return;
-
-            if (mask)
-                KOWindowCate::removeOverlay(mask);
-            block();
-        });
+    mask->closeOverlay(std::move(block));
 }
 
 void KPAlertView::dismissTapped() {
@@ -359,12 +324,6 @@ void KPAlertView::setParagraphLineSpacing(double spacing) {
     KOLabel::setParagraphWithSpace(m_messageLabel, spacing);
     m_messageLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     layoutCard();
-}
-
-bool KPAlertView::eventFilter(QObject* watched, QEvent* e) {
-    if (watched == m_mask && e->type() == QEvent::Resize)
-        layoutCard();
-    return KTBoxView::eventFilter(watched, e);
 }
 
 bool KPAlertView::event(QEvent* e) {

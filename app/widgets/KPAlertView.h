@@ -106,7 +106,6 @@ public:
 
 protected:
     bool event(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
@@ -114,7 +113,7 @@ private:
                         const QString& destructiveTitle);
     void buildFramedStyle(const QString& title, bool isIOT, const QString& message,
                           const QString& cancelTitle, const QString& destructiveTitle);
-    void present(const QColor& maskColor, bool bringToFront);
+    void present(const QColor& maskColor);
     void buttonTapped(bool destructive);
     void layoutCardStyle();
     void layoutFramedStyle();

@@ -203,7 +203,7 @@ void KPTipsUtil::showNormalTips(int type) {
 }
 
 KTViewController* KPTipsUtil::getCurrentWindowVC() {
-    KTWindow* window = KTWindow::keyWindow();
+    auto* window = qobject_cast<KTWindow*>(KOWindowCate::KO_KeyWindow());
     if (!window)
         return nullptr;
     // The window's root page stands in front of it; presented pages lie above it.

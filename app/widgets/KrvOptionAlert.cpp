@@ -23,7 +23,8 @@ int twoLineHeight(QLabel* label, int width) {
 
 } // namespace
 
-KrvOptionAlert::KrvOptionAlert(QWidget* parent) : KOModalOverlay(parent) {
+KrvOptionAlert::KrvOptionAlert(QWidget* parent)
+    : KOModalOverlay(KOOverlayStyle::growingCard(), nullptr, parent) {
     m_backtView = card();
     m_titleView = new QWidget(m_backtView);
     m_titleLable = new QLabel(m_titleView);

@@ -267,3 +267,22 @@ TEST_F(StatusAlertTest, ButtonClosesTheTopCardThenRunsItsCompletion) {
     EXPECT_TRUE(window->overlaysOfType<KOStatusAlert>().isEmpty());
     EXPECT_EQ(journal, QStringList{QStringLiteral("upper")});
 }
+
+TEST_F(StatusAlertTest, ASecondTapWhileClosingRunsNothingMoreAndTheBackdropTakesTaps) {
+    int done = 0;
+    KOStatusAlert* card =
+        KOStatusAlert::showWithImageName(QString(), QStringLiteral("炉门未关"), QString(), [&] { ++done; });
+    clock->advance(250);
+    // A tap on the dimming beside the card neither closes it nor reaches the page.
+    QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(5, 5));
+    clock->advance(500);
+    EXPECT_EQ(window->overlaysOfType<KOStatusAlert>(), QList<KOStatusAlert*>{card});
+    QTest::mouseClick(card->commitBtn(), Qt::LeftButton);
+    clock->advance(100);
+    QTest::mouseClick(card->commitBtn(), Qt::LeftButton);
+    clock->advance(150);
+    EXPECT_EQ(done, 1);
+    EXPECT_TRUE(window->overlaysOfType<KOStatusAlert>().isEmpty());
+    clock->advance(250);
+    EXPECT_EQ(done, 1);
+}

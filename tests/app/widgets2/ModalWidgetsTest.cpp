@@ -181,6 +181,27 @@ TEST_F(ModalWidgetsTest, PickerMaskTapCancelsEmptyListReportsNothingAndDelegateI
     EXPECT_EQ(window->overlays().size(), 0);
 }
 
+TEST_F(ModalWidgetsTest, PickerDimsTheWindowAndATapOnTheDimmingThroughTheWindowCancels) {
+    int cancels = 0;
+    auto* picker = KOPickerView::showPickerViewtWithTitle(
+        QStringLiteral("温度"), QStringLiteral("℃"), {"100", "150"}, [&] { ++cancels; }, QString(), nullptr);
+    settle();
+    ASSERT_NE(picker->maskView(), nullptr);
+    EXPECT_TRUE(picker->maskView()->isVisible());
+    EXPECT_EQ(picker->maskView()->geometry(), window->rect());
+    EXPECT_EQ(KTView::alpha(picker->maskView()), 1.0);
+    const QImage shot = window->grab().toImage();
+    // The window beneath is white; the dimming is RGB(34, 34, 34) at 0.45 over it.
+    const QColor dimmed = shot.pixelColor(20, 20);
+    for (const int channel : {dimmed.red(), dimmed.green(), dimmed.blue()})
+        EXPECT_NEAR(channel, 156, 1);
+    // A real tap above the sheet, found by the window, not handed to the mask.
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_EQ(cancels, 1);
+    settle();
+    EXPECT_EQ(window->overlays().size(), 0);
+}
+
 TEST_F(ModalWidgetsTest, PickerTakesNoTapWhileSlidingOut) {
     PickerDelegate delegate;
     int cancels = 0, confirms = 0;
