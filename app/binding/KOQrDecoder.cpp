@@ -2,13 +2,71 @@
 
 #include <zbar.h>
 
-KOQrDecoder::KOQrDecoder() : m_scanner(zbar::zbar_image_scanner_create()) {
-    zbar::zbar_image_scanner_set_config(m_scanner, zbar::ZBAR_NONE, zbar::ZBAR_CFG_ENABLE, 0);
-    zbar::zbar_image_scanner_set_config(m_scanner, zbar::ZBAR_QRCODE, zbar::ZBAR_CFG_ENABLE, 1);
+#include <QLibrary>
+
+namespace {
+
+// ZBar's functions, looked up when the first decoder is made: only the scan page reads codes, and
+// the library (with the video and image libraries it brings) need not load with every start.
+struct ZbarLibrary {
+    decltype(&zbar::zbar_image_scanner_create) zbar_image_scanner_create = nullptr;
+    decltype(&zbar::zbar_image_scanner_set_config) zbar_image_scanner_set_config = nullptr;
+    decltype(&zbar::zbar_image_scanner_destroy) zbar_image_scanner_destroy = nullptr;
+    decltype(&zbar::zbar_image_create) zbar_image_create = nullptr;
+    decltype(&zbar::zbar_image_set_format) zbar_image_set_format = nullptr;
+    decltype(&zbar::zbar_image_set_size) zbar_image_set_size = nullptr;
+    decltype(&zbar::zbar_image_set_data) zbar_image_set_data = nullptr;
+    decltype(&zbar::zbar_scan_image) zbar_scan_image = nullptr;
+    decltype(&zbar::zbar_image_first_symbol) zbar_image_first_symbol = nullptr;
+    decltype(&zbar::zbar_symbol_next) zbar_symbol_next = nullptr;
+    decltype(&zbar::zbar_symbol_get_type) zbar_symbol_get_type = nullptr;
+    decltype(&zbar::zbar_symbol_get_data) zbar_symbol_get_data = nullptr;
+    decltype(&zbar::zbar_symbol_get_data_length) zbar_symbol_get_data_length = nullptr;
+    decltype(&zbar::zbar_image_destroy) zbar_image_destroy = nullptr;
+};
+
+template <typename F> void resolveZbar(QLibrary& library, F& function, const char* name) {
+    function = reinterpret_cast<F>(library.resolve(name));
+    if (!function)
+        qFatal("%s not found in %s", name, qPrintable(library.fileName()));
+}
+
+// The library is a dependency of the app as much as Qt is: without it this ends the program
+// with a message, as a failed start did.
+const ZbarLibrary& zbarLibrary() {
+    static const ZbarLibrary functions = [] {
+        QLibrary library(QStringLiteral("zbar"), 0);
+        if (!library.load())
+            qFatal("libzbar could not be loaded: %s", qPrintable(library.errorString()));
+        ZbarLibrary f;
+        resolveZbar(library, f.zbar_image_scanner_create, "zbar_image_scanner_create");
+        resolveZbar(library, f.zbar_image_scanner_set_config, "zbar_image_scanner_set_config");
+        resolveZbar(library, f.zbar_image_scanner_destroy, "zbar_image_scanner_destroy");
+        resolveZbar(library, f.zbar_image_create, "zbar_image_create");
+        resolveZbar(library, f.zbar_image_set_format, "zbar_image_set_format");
+        resolveZbar(library, f.zbar_image_set_size, "zbar_image_set_size");
+        resolveZbar(library, f.zbar_image_set_data, "zbar_image_set_data");
+        resolveZbar(library, f.zbar_scan_image, "zbar_scan_image");
+        resolveZbar(library, f.zbar_image_first_symbol, "zbar_image_first_symbol");
+        resolveZbar(library, f.zbar_symbol_next, "zbar_symbol_next");
+        resolveZbar(library, f.zbar_symbol_get_type, "zbar_symbol_get_type");
+        resolveZbar(library, f.zbar_symbol_get_data, "zbar_symbol_get_data");
+        resolveZbar(library, f.zbar_symbol_get_data_length, "zbar_symbol_get_data_length");
+        resolveZbar(library, f.zbar_image_destroy, "zbar_image_destroy");
+        return f;
+    }();
+    return functions;
+}
+
+} // namespace
+
+KOQrDecoder::KOQrDecoder() : m_scanner(zbarLibrary().zbar_image_scanner_create()) {
+    zbarLibrary().zbar_image_scanner_set_config(m_scanner, zbar::ZBAR_NONE, zbar::ZBAR_CFG_ENABLE, 0);
+    zbarLibrary().zbar_image_scanner_set_config(m_scanner, zbar::ZBAR_QRCODE, zbar::ZBAR_CFG_ENABLE, 1);
 }
 
 KOQrDecoder::~KOQrDecoder() {
-    zbar::zbar_image_scanner_destroy(m_scanner);
+    zbarLibrary().zbar_image_scanner_destroy(m_scanner);
 }
 
 QStringList KOQrDecoder::scan(const QImage& image) {
@@ -23,21 +81,21 @@ QStringList KOQrDecoder::scan(const QImage& image) {
     for (int y = 0; y < height; ++y)
         memcpy(packed.data() + qsizetype(y) * width, gray.constScanLine(y), size_t(width));
 
-    zbar::zbar_image_t* zimage = zbar::zbar_image_create();
-    zbar::zbar_image_set_format(zimage, zbar_fourcc('Y', '8', '0', '0'));
-    zbar::zbar_image_set_size(zimage, unsigned(width), unsigned(height));
-    zbar::zbar_image_set_data(zimage, packed.constData(), size_t(packed.size()), nullptr);
-    if (zbar::zbar_scan_image(m_scanner, zimage) > 0) {
-        for (const zbar::zbar_symbol_t* symbol = zbar::zbar_image_first_symbol(zimage); symbol;
-             symbol = zbar::zbar_symbol_next(symbol)) {
-            if (zbar::zbar_symbol_get_type(symbol) != zbar::ZBAR_QRCODE)
+    zbar::zbar_image_t* zimage = zbarLibrary().zbar_image_create();
+    zbarLibrary().zbar_image_set_format(zimage, zbar_fourcc('Y', '8', '0', '0'));
+    zbarLibrary().zbar_image_set_size(zimage, unsigned(width), unsigned(height));
+    zbarLibrary().zbar_image_set_data(zimage, packed.constData(), size_t(packed.size()), nullptr);
+    if (zbarLibrary().zbar_scan_image(m_scanner, zimage) > 0) {
+        for (const zbar::zbar_symbol_t* symbol = zbarLibrary().zbar_image_first_symbol(zimage); symbol;
+             symbol = zbarLibrary().zbar_symbol_next(symbol)) {
+            if (zbarLibrary().zbar_symbol_get_type(symbol) != zbar::ZBAR_QRCODE)
                 continue;
-            const char* data = zbar::zbar_symbol_get_data(symbol);
-            const unsigned length = zbar::zbar_symbol_get_data_length(symbol);
+            const char* data = zbarLibrary().zbar_symbol_get_data(symbol);
+            const unsigned length = zbarLibrary().zbar_symbol_get_data_length(symbol);
             texts.append(QString::fromUtf8(data, qsizetype(length)));
         }
     }
-    zbar::zbar_image_destroy(zimage);
+    zbarLibrary().zbar_image_destroy(zimage);
     return texts;
 }
 
