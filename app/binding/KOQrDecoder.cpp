@@ -2,7 +2,7 @@
 
 #include <zbar.h>
 
-#include <QLibrary>
+#include <KTSystemLibrary.h>
 
 namespace {
 
@@ -25,34 +25,24 @@ struct ZbarLibrary {
     decltype(&zbar::zbar_image_destroy) zbar_image_destroy = nullptr;
 };
 
-template <typename F> void resolveZbar(QLibrary& library, F& function, const char* name) {
-    function = reinterpret_cast<F>(library.resolve(name));
-    if (!function)
-        qFatal("%s not found in %s", name, qPrintable(library.fileName()));
-}
-
-// The library is a dependency of the app as much as Qt is: without it this ends the program
-// with a message, as a failed start did.
 const ZbarLibrary& zbarLibrary() {
     static const ZbarLibrary functions = [] {
-        QLibrary library(QStringLiteral("zbar"), 0);
-        if (!library.load())
-            qFatal("libzbar could not be loaded: %s", qPrintable(library.errorString()));
+        KTSystemLibrary library(QStringLiteral("zbar"), 0);
         ZbarLibrary f;
-        resolveZbar(library, f.zbar_image_scanner_create, "zbar_image_scanner_create");
-        resolveZbar(library, f.zbar_image_scanner_set_config, "zbar_image_scanner_set_config");
-        resolveZbar(library, f.zbar_image_scanner_destroy, "zbar_image_scanner_destroy");
-        resolveZbar(library, f.zbar_image_create, "zbar_image_create");
-        resolveZbar(library, f.zbar_image_set_format, "zbar_image_set_format");
-        resolveZbar(library, f.zbar_image_set_size, "zbar_image_set_size");
-        resolveZbar(library, f.zbar_image_set_data, "zbar_image_set_data");
-        resolveZbar(library, f.zbar_scan_image, "zbar_scan_image");
-        resolveZbar(library, f.zbar_image_first_symbol, "zbar_image_first_symbol");
-        resolveZbar(library, f.zbar_symbol_next, "zbar_symbol_next");
-        resolveZbar(library, f.zbar_symbol_get_type, "zbar_symbol_get_type");
-        resolveZbar(library, f.zbar_symbol_get_data, "zbar_symbol_get_data");
-        resolveZbar(library, f.zbar_symbol_get_data_length, "zbar_symbol_get_data_length");
-        resolveZbar(library, f.zbar_image_destroy, "zbar_image_destroy");
+        library.resolve(f.zbar_image_scanner_create, "zbar_image_scanner_create");
+        library.resolve(f.zbar_image_scanner_set_config, "zbar_image_scanner_set_config");
+        library.resolve(f.zbar_image_scanner_destroy, "zbar_image_scanner_destroy");
+        library.resolve(f.zbar_image_create, "zbar_image_create");
+        library.resolve(f.zbar_image_set_format, "zbar_image_set_format");
+        library.resolve(f.zbar_image_set_size, "zbar_image_set_size");
+        library.resolve(f.zbar_image_set_data, "zbar_image_set_data");
+        library.resolve(f.zbar_scan_image, "zbar_scan_image");
+        library.resolve(f.zbar_image_first_symbol, "zbar_image_first_symbol");
+        library.resolve(f.zbar_symbol_next, "zbar_symbol_next");
+        library.resolve(f.zbar_symbol_get_type, "zbar_symbol_get_type");
+        library.resolve(f.zbar_symbol_get_data, "zbar_symbol_get_data");
+        library.resolve(f.zbar_symbol_get_data_length, "zbar_symbol_get_data_length");
+        library.resolve(f.zbar_image_destroy, "zbar_image_destroy");
         return f;
     }();
     return functions;

@@ -1,9 +1,9 @@
 #include "devicelink/KRVMosquittoClient.h"
 
 #include "KTLog.h"
+#include "KTSystemLibrary.h"
 #include "session/KOOpenSSL.h"
 
-#include <QLibrary>
 #include <QThread>
 #include <cstring>
 #include <mosquitto.h>
@@ -42,44 +42,34 @@ struct MosquittoLibrary {
     decltype(&::mosquitto_unsubscribe) mosquitto_unsubscribe = nullptr;
 };
 
-template <typename F> void resolveMosquitto(QLibrary& library, F& function, const char* name) {
-    function = reinterpret_cast<F>(library.resolve(name));
-    if (!function)
-        qFatal("%s not found in %s", name, qPrintable(library.fileName()));
-}
-
-// The library is a dependency of the app as much as Qt is: without it this ends the program
-// with a message, as a failed start did.
 const MosquittoLibrary& mosquittoLibrary() {
     static const MosquittoLibrary functions = [] {
-        QLibrary library(QStringLiteral("mosquitto"), 1);
-        if (!library.load())
-            qFatal("libmosquitto could not be loaded: %s", qPrintable(library.errorString()));
+        KTSystemLibrary library(QStringLiteral("mosquitto"), 1);
         MosquittoLibrary f;
-        resolveMosquitto(library, f.mosquitto_lib_init, "mosquitto_lib_init");
-        resolveMosquitto(library, f.mosquitto_new, "mosquitto_new");
-        resolveMosquitto(library, f.mosquitto_int_option, "mosquitto_int_option");
-        resolveMosquitto(library, f.mosquitto_threaded_set, "mosquitto_threaded_set");
-        resolveMosquitto(library, f.mosquitto_connect_callback_set, "mosquitto_connect_callback_set");
-        resolveMosquitto(library, f.mosquitto_disconnect_callback_set, "mosquitto_disconnect_callback_set");
-        resolveMosquitto(library, f.mosquitto_publish_callback_set, "mosquitto_publish_callback_set");
-        resolveMosquitto(library, f.mosquitto_message_callback_set, "mosquitto_message_callback_set");
-        resolveMosquitto(library, f.mosquitto_subscribe_callback_set, "mosquitto_subscribe_callback_set");
-        resolveMosquitto(library, f.mosquitto_unsubscribe_callback_set, "mosquitto_unsubscribe_callback_set");
-        resolveMosquitto(library, f.mosquitto_log_callback_set, "mosquitto_log_callback_set");
-        resolveMosquitto(library, f.mosquitto_destroy, "mosquitto_destroy");
-        resolveMosquitto(library, f.mosquitto_disconnect, "mosquitto_disconnect");
-        resolveMosquitto(library, f.mosquitto_socket, "mosquitto_socket");
-        resolveMosquitto(library, f.mosquitto_username_pw_set, "mosquitto_username_pw_set");
-        resolveMosquitto(library, f.mosquitto_will_set, "mosquitto_will_set");
-        resolveMosquitto(library, f.mosquitto_will_clear, "mosquitto_will_clear");
-        resolveMosquitto(library, f.mosquitto_opts_set, "mosquitto_opts_set");
-        resolveMosquitto(library, f.mosquitto_connect_async, "mosquitto_connect_async");
-        resolveMosquitto(library, f.mosquitto_strerror, "mosquitto_strerror");
-        resolveMosquitto(library, f.mosquitto_loop, "mosquitto_loop");
-        resolveMosquitto(library, f.mosquitto_publish, "mosquitto_publish");
-        resolveMosquitto(library, f.mosquitto_subscribe_multiple, "mosquitto_subscribe_multiple");
-        resolveMosquitto(library, f.mosquitto_unsubscribe, "mosquitto_unsubscribe");
+        library.resolve(f.mosquitto_lib_init, "mosquitto_lib_init");
+        library.resolve(f.mosquitto_new, "mosquitto_new");
+        library.resolve(f.mosquitto_int_option, "mosquitto_int_option");
+        library.resolve(f.mosquitto_threaded_set, "mosquitto_threaded_set");
+        library.resolve(f.mosquitto_connect_callback_set, "mosquitto_connect_callback_set");
+        library.resolve(f.mosquitto_disconnect_callback_set, "mosquitto_disconnect_callback_set");
+        library.resolve(f.mosquitto_publish_callback_set, "mosquitto_publish_callback_set");
+        library.resolve(f.mosquitto_message_callback_set, "mosquitto_message_callback_set");
+        library.resolve(f.mosquitto_subscribe_callback_set, "mosquitto_subscribe_callback_set");
+        library.resolve(f.mosquitto_unsubscribe_callback_set, "mosquitto_unsubscribe_callback_set");
+        library.resolve(f.mosquitto_log_callback_set, "mosquitto_log_callback_set");
+        library.resolve(f.mosquitto_destroy, "mosquitto_destroy");
+        library.resolve(f.mosquitto_disconnect, "mosquitto_disconnect");
+        library.resolve(f.mosquitto_socket, "mosquitto_socket");
+        library.resolve(f.mosquitto_username_pw_set, "mosquitto_username_pw_set");
+        library.resolve(f.mosquitto_will_set, "mosquitto_will_set");
+        library.resolve(f.mosquitto_will_clear, "mosquitto_will_clear");
+        library.resolve(f.mosquitto_opts_set, "mosquitto_opts_set");
+        library.resolve(f.mosquitto_connect_async, "mosquitto_connect_async");
+        library.resolve(f.mosquitto_strerror, "mosquitto_strerror");
+        library.resolve(f.mosquitto_loop, "mosquitto_loop");
+        library.resolve(f.mosquitto_publish, "mosquitto_publish");
+        library.resolve(f.mosquitto_subscribe_multiple, "mosquitto_subscribe_multiple");
+        library.resolve(f.mosquitto_unsubscribe, "mosquitto_unsubscribe");
         return f;
     }();
     return functions;

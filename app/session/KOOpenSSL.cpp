@@ -1,24 +1,14 @@
 #include "session/KOOpenSSL.h"
 
-#include <QLibrary>
-#include <QtGlobal>
+#include <KTSystemLibrary.h>
 
 namespace {
 
-template <typename F> void resolveSymbol(QLibrary& library, F& function, const char* name) {
-    function = reinterpret_cast<F>(library.resolve(name));
-    if (!function)
-        qFatal("%s not found in %s", name, qPrintable(library.fileName()));
-}
-
 KOOpenSSL loadOpenSSL() {
-    QLibrary crypto(QStringLiteral("crypto"), 3);
-    QLibrary ssl(QStringLiteral("ssl"), 3);
-    if (!crypto.load() || !ssl.load())
-        qFatal("OpenSSL 3 could not be loaded: %s %s", qPrintable(crypto.errorString()),
-               qPrintable(ssl.errorString()));
+    KTSystemLibrary crypto(QStringLiteral("crypto"), 3);
+    KTSystemLibrary ssl(QStringLiteral("ssl"), 3);
     KOOpenSSL f;
-#define KO_OPENSSL_RESOLVE(library, name) resolveSymbol(library, f.name, #name)
+#define KO_OPENSSL_RESOLVE(library, name) library.resolve(f.name, #name)
     KO_OPENSSL_RESOLVE(crypto, ERR_clear_error);
     KO_OPENSSL_RESOLVE(crypto, ERR_get_error);
     KO_OPENSSL_RESOLVE(crypto, ERR_error_string_n);

@@ -57,8 +57,7 @@ struct KOOpenSSL {
     decltype(&::SSL_CTX_use_certificate) SSL_CTX_use_certificate = nullptr;
     decltype(&::SSL_CTX_use_PrivateKey) SSL_CTX_use_PrivateKey = nullptr;
 
-    // The functions, loaded on the first call. The libraries are a dependency of the app as
-    // much as Qt is: without them this ends the program with a message, as a failed start did.
+    // The functions, loaded on the first call.
     static const KOOpenSSL& api();
     // Frees a stack of certificates with everything in it.
     void freeCertificates(STACK_OF(X509) * certificates) const {
