@@ -73,17 +73,16 @@ int main(int argc, char** argv) {
     KOFloatBall::install(KOSuspendEntrance::ko_shareEntrance());
     AppDelegate* delegate = AppDelegate::shared();
     delegate->watchLifecycle();
-    // The version check sets up TLS and the HTTP session: it waits for the first frame rather
-    // than holding it up.
+    // What the first screen does not need waits for the first frame rather than holding it up.
     LaunchHelper* launch = LaunchHelper::share();
-    launch->setDefersVersionCheck(true);
-    const std::function<void()> versionCheck = [launch] { launch->services().checkVersion(); };
+    launch->setDefersToFirstFrame(true);
+    const std::function<void()> afterFirstFrame = [launch] { launch->firstFrameShown(); };
     delegate->didFinishLaunchingWithOptions({});
     if (KTWindow* window = delegate->window()) {
         KTAppLifecycle::shared().watchWindow(window);
-        new FirstFrameWatcher(window, versionCheck);
+        new FirstFrameWatcher(window, afterFirstFrame);
     } else {
-        versionCheck();
+        afterFirstFrame();
     }
     // Quitting is the app's termination: the device link is torn down while everything is alive.
     QObject::connect(&app, &QCoreApplication::aboutToQuit, [] { KTAppLifecycle::shared().terminate(); });

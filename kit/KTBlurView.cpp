@@ -47,14 +47,21 @@ void KTBlurView::updateBackdrop() {
 }
 
 void KTBlurView::rebuild() {
-    if (m_source.isNull()) {
-        m_blurred = QImage();
-    } else {
+    // Blurring is the costly part and only a paint shows it: a view built but not yet on screen
+    // (a page beside the one in front, a sheet not yet opened) never pays for it.
+    m_blurred = QImage();
+    m_blurPending = !m_source.isNull();
+    update();
+}
+
+const QImage& KTBlurView::blurredSource() {
+    if (m_blurPending) {
+        m_blurPending = false;
         const qreal dpr = m_source.devicePixelRatio();
         m_blurred = KTDrawing::blurred(m_source.toImage(), m_radius * dpr);
         m_blurred.setDevicePixelRatio(dpr);
     }
-    update();
+    return m_blurred;
 }
 
 void KTBlurView::showEvent(QShowEvent* event) {
@@ -74,9 +81,9 @@ void KTBlurView::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     if (!m_source.isNull() && m_intensity < 1.0)
         p.drawPixmap(rect(), m_source);
-    if (!m_blurred.isNull()) {
+    if (const QImage& blurred = blurredSource(); !blurred.isNull()) {
         p.setOpacity(m_intensity);
-        p.drawImage(rect(), m_blurred);
+        p.drawImage(rect(), blurred);
     }
     QColor tint;
     switch (m_style) {

@@ -31,11 +31,14 @@ protected:
 
 private:
     void rebuild();
+    // The blurred backdrop, blurred now if the backdrop or radius changed since.
+    const QImage& blurredSource();
     Style m_style;
     double m_radius = 20;
     double m_intensity = 1.0;
     bool m_explicitSource = false;
     bool m_grabbing = false;
+    bool m_blurPending = false;
     QPixmap m_source;
     QImage m_blurred;
 };

@@ -2,12 +2,7 @@
 
 #include "binding/KOFileFrameSource.h"
 
-#include <QCamera>
-#include <QCameraDevice>
-#include <QMediaCaptureSession>
-#include <QMediaDevices>
-#include <QVideoFrame>
-#include <QVideoSink>
+#include "widgets/KOCameraFeed.h"
 
 KOScanFrameSource* KOScanFrameSource::create() {
     // A file named by KORVEL_CAMERA stands in for the camera (machines without one).
@@ -24,46 +19,22 @@ bool KOScanFrameSource::hasSource() {
 KOCameraFrameSource::KOCameraFrameSource(QObject* parent) : KOScanFrameSource(parent) {}
 
 KOCameraFrameSource::~KOCameraFrameSource() {
-    if (m_camera)
-        m_camera->stop();
+    if (m_feed)
+        m_feed->stop();
 }
 
 bool KOCameraFrameSource::hasCamera() {
-    return !QMediaDevices::videoInputs().isEmpty();
+    return KOCameraFeed::hasCamera();
 }
 
 void KOCameraFrameSource::setUp() {
-    if (m_camera)
+    if (m_feed)
         return;
-    QCameraDevice device = QMediaDevices::defaultVideoInput();
-    for (const QCameraDevice& candidate : QMediaDevices::videoInputs()) {
-        if (candidate.position() == QCameraDevice::BackFace) {
-            device = candidate;
-            break;
-        }
-    }
-    if (device.isNull())
+    m_feed = KOCameraFeed::create(KOCameraFeed::PurposeScanning, this);
+    if (!m_feed)
         return;
-    m_camera = new QCamera(device, this);
-    connect(m_camera, &QCamera::errorOccurred, this, [this](QCamera::Error error, const QString& text) {
-        if (error != QCamera::NoError)
-            emit errorOccurred(text);
-    });
-    if (m_camera->isFocusModeSupported(QCamera::FocusModeAuto))
-        m_camera->setFocusMode(QCamera::FocusModeAuto);
-    if (m_camera->isWhiteBalanceModeSupported(QCamera::WhiteBalanceAuto))
-        m_camera->setWhiteBalanceMode(QCamera::WhiteBalanceAuto);
-    if (m_camera->isExposureModeSupported(QCamera::ExposureAuto))
-        m_camera->setExposureMode(QCamera::ExposureAuto);
-    m_session = new QMediaCaptureSession(this);
-    m_sink = new QVideoSink(this);
-    m_session->setCamera(m_camera);
-    m_session->setVideoSink(m_sink);
-    connect(m_sink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame& frame) {
-        const QImage image = frame.toImage();
-        if (!image.isNull())
-            emit frameAvailable(image);
-    });
+    connect(m_feed, &KOCameraFeed::errorOccurred, this, &KOScanFrameSource::errorOccurred);
+    connect(m_feed, &KOCameraFeed::frameAvailable, this, &KOScanFrameSource::frameAvailable);
 }
 
 bool KOCameraFrameSource::isAvailable() const {
@@ -72,29 +43,26 @@ bool KOCameraFrameSource::isAvailable() const {
 
 void KOCameraFrameSource::start() {
     setUp();
-    if (m_camera)
-        m_camera->start();
+    if (m_feed)
+        m_feed->start();
     else
         emit errorOccurred(QStringLiteral("no camera"));
 }
 
 void KOCameraFrameSource::stop() {
-    if (m_camera)
-        m_camera->stop();
+    if (m_feed)
+        m_feed->stop();
 }
 
 bool KOCameraFrameSource::isRunning() const {
-    return m_camera && m_camera->isActive();
+    return m_feed && m_feed->isActive();
 }
 
 bool KOCameraFrameSource::hasTorch() const {
-    return m_camera && m_camera->isTorchModeSupported(QCamera::TorchOn);
+    return m_feed && m_feed->hasTorch();
 }
 
 void KOCameraFrameSource::setTorchOn(bool on) {
-    if (!m_camera)
-        return;
-    m_camera->setTorchMode(on ? QCamera::TorchOn : QCamera::TorchOff);
-    if (m_camera->isFlashModeSupported(on ? QCamera::FlashOn : QCamera::FlashOff))
-        m_camera->setFlashMode(on ? QCamera::FlashOn : QCamera::FlashOff);
+    if (m_feed)
+        m_feed->setTorchOn(on);
 }

@@ -2,14 +2,10 @@
 
 #include "binding/KOScanFrameSource.h"
 
-#include <QPointer>
+class KOCameraFeed;
 
-class QCamera;
-class QMediaCaptureSession;
-class QVideoSink;
-
-// The rear (else the default) camera through Qt Multimedia: frames arrive on a video sink and
-// are handed on as images.
+// The rear (else the default) camera: the camera module's scanning feed, set up when the page
+// first starts it.
 class KOCameraFrameSource : public KOScanFrameSource {
     Q_OBJECT
 public:
@@ -29,7 +25,5 @@ public:
 private:
     void setUp();
 
-    QCamera* m_camera = nullptr;
-    QMediaCaptureSession* m_session = nullptr;
-    QVideoSink* m_sink = nullptr;
+    KOCameraFeed* m_feed = nullptr;
 };

@@ -1,12 +1,10 @@
 #include "devicelink/KRVMQTTSSL.h"
 
+#include "session/KOOpenSSL.h"
+
 #include <QFile>
 #include <QMutex>
 #include <QStringList>
-
-#include <openssl/err.h>
-#include <openssl/pkcs12.h>
-#include <openssl/x509.h>
 
 namespace {
 QMutex gSearchLock;
@@ -47,31 +45,33 @@ std::optional<QList<KRVClientIdentity>> KRVMQTTSSL::loadClientCertificates(const
         return std::nullopt;
 
     const unsigned char* cursor = reinterpret_cast<const unsigned char*>(bytes.constData());
-    PKCS12* p12 = d2i_PKCS12(nullptr, &cursor, long(bytes.size()));
+    PKCS12* p12 = KOOpenSSL::api().d2i_PKCS12(nullptr, &cursor, long(bytes.size()));
     if (!p12) {
-        ERR_clear_error();
+        KOOpenSSL::api().ERR_clear_error();
         return std::nullopt;
     }
     EVP_PKEY* key = nullptr;
     X509* cert = nullptr;
     STACK_OF(X509)* extra = nullptr;
     const QByteArray pass = passphrase.toUtf8();
-    const int ok = PKCS12_parse(p12, pass.constData(), &key, &cert, &extra);
-    PKCS12_free(p12);
-    ERR_clear_error();
+    const int ok = KOOpenSSL::api().PKCS12_parse(p12, pass.constData(), &key, &cert, &extra);
+    KOOpenSSL::api().PKCS12_free(p12);
+    KOOpenSSL::api().ERR_clear_error();
     if (!ok || !cert || !key) {
-        X509_free(cert);
-        EVP_PKEY_free(key);
-        sk_X509_pop_free(extra, X509_free);
+        KOOpenSSL::api().X509_free(cert);
+        KOOpenSSL::api().EVP_PKEY_free(key);
+        KOOpenSSL::api().freeCertificates(extra);
         return std::nullopt;
     }
     KRVClientIdentity identity;
-    identity.certificate.reset(cert, X509_free);
-    identity.privateKey.reset(key, EVP_PKEY_free);
+    identity.certificate.reset(cert, KOOpenSSL::api().X509_free);
+    identity.privateKey.reset(key, KOOpenSSL::api().EVP_PKEY_free);
     if (extra) {
-        while (sk_X509_num(extra) > 0)
-            identity.chain.prepend(std::shared_ptr<X509>(sk_X509_pop(extra), X509_free));
-        sk_X509_free(extra);
+        while (KOOpenSSL::api().OPENSSL_sk_num(reinterpret_cast<OPENSSL_STACK*>(extra)) > 0)
+            identity.chain.prepend(std::shared_ptr<X509>(
+                static_cast<X509*>(KOOpenSSL::api().OPENSSL_sk_pop(reinterpret_cast<OPENSSL_STACK*>(extra))),
+                KOOpenSSL::api().X509_free));
+        KOOpenSSL::api().OPENSSL_sk_free(reinterpret_cast<OPENSSL_STACK*>(extra));
     }
     return QList<KRVClientIdentity>{identity};
 }

@@ -1,15 +1,81 @@
 #include "devicelink/KRVMosquittoClient.h"
 
 #include "KTLog.h"
+#include "KTSystemLibrary.h"
+#include "session/KOOpenSSL.h"
 
 #include <QThread>
 #include <cstring>
 #include <mosquitto.h>
-#include <openssl/ssl.h>
-#include <openssl/x509.h>
 #include <pthread.h>
 #include <sys/socket.h>
 #include <utility>
+
+namespace {
+
+// libmosquitto's functions, looked up when the first client is made: the library, with the
+// OpenSSL it brings, is large and the app's first screen never talks to the broker.
+struct MosquittoLibrary {
+    decltype(&::mosquitto_lib_init) mosquitto_lib_init = nullptr;
+    decltype(&::mosquitto_new) mosquitto_new = nullptr;
+    decltype(&::mosquitto_int_option) mosquitto_int_option = nullptr;
+    decltype(&::mosquitto_threaded_set) mosquitto_threaded_set = nullptr;
+    decltype(&::mosquitto_connect_callback_set) mosquitto_connect_callback_set = nullptr;
+    decltype(&::mosquitto_disconnect_callback_set) mosquitto_disconnect_callback_set = nullptr;
+    decltype(&::mosquitto_publish_callback_set) mosquitto_publish_callback_set = nullptr;
+    decltype(&::mosquitto_message_callback_set) mosquitto_message_callback_set = nullptr;
+    decltype(&::mosquitto_subscribe_callback_set) mosquitto_subscribe_callback_set = nullptr;
+    decltype(&::mosquitto_unsubscribe_callback_set) mosquitto_unsubscribe_callback_set = nullptr;
+    decltype(&::mosquitto_log_callback_set) mosquitto_log_callback_set = nullptr;
+    decltype(&::mosquitto_destroy) mosquitto_destroy = nullptr;
+    decltype(&::mosquitto_disconnect) mosquitto_disconnect = nullptr;
+    decltype(&::mosquitto_socket) mosquitto_socket = nullptr;
+    decltype(&::mosquitto_username_pw_set) mosquitto_username_pw_set = nullptr;
+    decltype(&::mosquitto_will_set) mosquitto_will_set = nullptr;
+    decltype(&::mosquitto_will_clear) mosquitto_will_clear = nullptr;
+    decltype(&::mosquitto_opts_set) mosquitto_opts_set = nullptr;
+    decltype(&::mosquitto_connect_async) mosquitto_connect_async = nullptr;
+    decltype(&::mosquitto_strerror) mosquitto_strerror = nullptr;
+    decltype(&::mosquitto_loop) mosquitto_loop = nullptr;
+    decltype(&::mosquitto_publish) mosquitto_publish = nullptr;
+    decltype(&::mosquitto_subscribe_multiple) mosquitto_subscribe_multiple = nullptr;
+    decltype(&::mosquitto_unsubscribe) mosquitto_unsubscribe = nullptr;
+};
+
+const MosquittoLibrary& mosquittoLibrary() {
+    static const MosquittoLibrary functions = [] {
+        KTSystemLibrary library(QStringLiteral("mosquitto"), 1);
+        MosquittoLibrary f;
+        library.resolve(f.mosquitto_lib_init, "mosquitto_lib_init");
+        library.resolve(f.mosquitto_new, "mosquitto_new");
+        library.resolve(f.mosquitto_int_option, "mosquitto_int_option");
+        library.resolve(f.mosquitto_threaded_set, "mosquitto_threaded_set");
+        library.resolve(f.mosquitto_connect_callback_set, "mosquitto_connect_callback_set");
+        library.resolve(f.mosquitto_disconnect_callback_set, "mosquitto_disconnect_callback_set");
+        library.resolve(f.mosquitto_publish_callback_set, "mosquitto_publish_callback_set");
+        library.resolve(f.mosquitto_message_callback_set, "mosquitto_message_callback_set");
+        library.resolve(f.mosquitto_subscribe_callback_set, "mosquitto_subscribe_callback_set");
+        library.resolve(f.mosquitto_unsubscribe_callback_set, "mosquitto_unsubscribe_callback_set");
+        library.resolve(f.mosquitto_log_callback_set, "mosquitto_log_callback_set");
+        library.resolve(f.mosquitto_destroy, "mosquitto_destroy");
+        library.resolve(f.mosquitto_disconnect, "mosquitto_disconnect");
+        library.resolve(f.mosquitto_socket, "mosquitto_socket");
+        library.resolve(f.mosquitto_username_pw_set, "mosquitto_username_pw_set");
+        library.resolve(f.mosquitto_will_set, "mosquitto_will_set");
+        library.resolve(f.mosquitto_will_clear, "mosquitto_will_clear");
+        library.resolve(f.mosquitto_opts_set, "mosquitto_opts_set");
+        library.resolve(f.mosquitto_connect_async, "mosquitto_connect_async");
+        library.resolve(f.mosquitto_strerror, "mosquitto_strerror");
+        library.resolve(f.mosquitto_loop, "mosquitto_loop");
+        library.resolve(f.mosquitto_publish, "mosquitto_publish");
+        library.resolve(f.mosquitto_subscribe_multiple, "mosquitto_subscribe_multiple");
+        library.resolve(f.mosquitto_unsubscribe, "mosquitto_unsubscribe");
+        return f;
+    }();
+    return functions;
+}
+
+} // namespace
 
 namespace {
 thread_local bool tOnCallbackThread = false;
@@ -32,7 +98,7 @@ std::once_flag gLibInit;
 
 std::shared_ptr<KRVMosquittoClient> KRVMosquittoClient::create(const QString& clientID, const QString& host,
                                                                quint16 port) {
-    std::call_once(gLibInit, [] { mosquitto_lib_init(); });
+    std::call_once(gLibInit, [] { mosquittoLibrary().mosquitto_lib_init(); });
     // The destructor joins the network thread, so it must never run on that thread: a publish
     // from a callback can hold the last reference for a moment.
     std::shared_ptr<KRVMosquittoClient> client(new KRVMosquittoClient(clientID, host, port),
@@ -49,22 +115,22 @@ std::shared_ptr<KRVMosquittoClient> KRVMosquittoClient::create(const QString& cl
 KRVMosquittoClient::KRVMosquittoClient(const QString& clientID, const QString& host, quint16 port)
     : m_clientID(clientID), m_host(host), m_port(port) {
     const QByteArray id = clientID.toUtf8();
-    m_mosq = mosquitto_new(id.isEmpty() ? nullptr : id.constData(), true, this);
+    m_mosq = mosquittoLibrary().mosquitto_new(id.isEmpty() ? nullptr : id.constData(), true, this);
     if (!m_mosq)
         return;
-    mosquitto_int_option(m_mosq, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V311);
+    mosquittoLibrary().mosquitto_int_option(m_mosq, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V311);
     // Commands are small and should leave at once, not wait for the previous packet's ACK.
-    mosquitto_int_option(m_mosq, MOSQ_OPT_TCP_NODELAY, 1);
+    mosquittoLibrary().mosquitto_int_option(m_mosq, MOSQ_OPT_TCP_NODELAY, 1);
     // The network loop runs on a thread of ours: publishes from other threads queue their
     // packets and wake it, as with the library's own thread.
-    mosquitto_threaded_set(m_mosq, true);
-    mosquitto_connect_callback_set(m_mosq, &KRVMosquittoClient::onConnect);
-    mosquitto_disconnect_callback_set(m_mosq, &KRVMosquittoClient::onDisconnect);
-    mosquitto_publish_callback_set(m_mosq, &KRVMosquittoClient::onPublish);
-    mosquitto_message_callback_set(m_mosq, &KRVMosquittoClient::onMessage);
-    mosquitto_subscribe_callback_set(m_mosq, &KRVMosquittoClient::onSubscribe);
-    mosquitto_unsubscribe_callback_set(m_mosq, &KRVMosquittoClient::onUnsubscribe);
-    mosquitto_log_callback_set(m_mosq, &KRVMosquittoClient::onLog);
+    mosquittoLibrary().mosquitto_threaded_set(m_mosq, true);
+    mosquittoLibrary().mosquitto_connect_callback_set(m_mosq, &KRVMosquittoClient::onConnect);
+    mosquittoLibrary().mosquitto_disconnect_callback_set(m_mosq, &KRVMosquittoClient::onDisconnect);
+    mosquittoLibrary().mosquitto_publish_callback_set(m_mosq, &KRVMosquittoClient::onPublish);
+    mosquittoLibrary().mosquitto_message_callback_set(m_mosq, &KRVMosquittoClient::onMessage);
+    mosquittoLibrary().mosquitto_subscribe_callback_set(m_mosq, &KRVMosquittoClient::onSubscribe);
+    mosquittoLibrary().mosquitto_unsubscribe_callback_set(m_mosq, &KRVMosquittoClient::onUnsubscribe);
+    mosquittoLibrary().mosquitto_log_callback_set(m_mosq, &KRVMosquittoClient::onLog);
 }
 
 KRVMosquittoClient::~KRVMosquittoClient() {
@@ -74,16 +140,16 @@ KRVMosquittoClient::~KRVMosquittoClient() {
     if (!m_mosq)
         return;
     abortLoopThread();
-    mosquitto_destroy(m_mosq);
+    mosquittoLibrary().mosquitto_destroy(m_mosq);
 }
 
 void KRVMosquittoClient::abortLoopThread() {
     m_stopLoop = true;
-    mosquitto_disconnect(m_mosq);
+    mosquittoLibrary().mosquitto_disconnect(m_mosq);
     // A peer that stopped answering (a stalled handshake, a silent listener) would keep the
     // network thread waiting until the keep-alive runs out; shutting the socket down wakes it at
     // once, so the main thread never waits on the network here.
-    const int fd = mosquitto_socket(m_mosq);
+    const int fd = mosquittoLibrary().mosquitto_socket(m_mosq);
     if (fd >= 0)
         ::shutdown(fd, SHUT_RDWR);
     stopLoopThread();
@@ -103,38 +169,38 @@ int KRVMosquittoClient::nextReconnectDelay() const {
 void KRVMosquittoClient::applySettings() {
     const QByteArray user = m_username ? m_username->toUtf8() : QByteArray();
     const QByteArray pass = m_password ? m_password->toUtf8() : QByteArray();
-    mosquitto_username_pw_set(m_mosq, m_username ? user.constData() : nullptr,
-                              m_password && m_username ? pass.constData() : nullptr);
+    mosquittoLibrary().mosquitto_username_pw_set(m_mosq, m_username ? user.constData() : nullptr,
+                                                 m_password && m_username ? pass.constData() : nullptr);
     if (m_will) {
         const QByteArray topic = m_will->topic.toUtf8();
-        mosquitto_will_set(m_mosq, topic.constData(), int(m_will->payload.size()),
-                           m_will->payload.constData(), m_will->qos, m_will->retained);
+        mosquittoLibrary().mosquitto_will_set(m_mosq, topic.constData(), int(m_will->payload.size()),
+                                              m_will->payload.constData(), m_will->qos, m_will->retained);
     } else {
-        mosquitto_will_clear(m_mosq);
+        mosquittoLibrary().mosquitto_will_clear(m_mosq);
     }
     if (!m_enableSSL)
         return;
-    SSL_CTX* ctx = SSL_CTX_new(TLS_client_method());
+    SSL_CTX* ctx = KOOpenSSL::api().SSL_CTX_new(KOOpenSSL::api().TLS_client_method());
     if (!ctx)
         return;
-    SSL_CTX_set_min_proto_version(ctx, TLS1_2_VERSION);
+    KOOpenSSL::api().SSL_CTX_ctrl(ctx, SSL_CTRL_SET_MIN_PROTO_VERSION, TLS1_2_VERSION, nullptr);
     if (m_allowUntrustCA) {
-        SSL_CTX_set_verify(ctx, SSL_VERIFY_NONE, nullptr);
+        KOOpenSSL::api().SSL_CTX_set_verify(ctx, SSL_VERIFY_NONE, nullptr);
     } else {
-        SSL_CTX_set_default_verify_paths(ctx);
-        SSL_CTX_set_verify(ctx, SSL_VERIFY_PEER, nullptr);
+        KOOpenSSL::api().SSL_CTX_set_default_verify_paths(ctx);
+        KOOpenSSL::api().SSL_CTX_set_verify(ctx, SSL_VERIFY_PEER, nullptr);
     }
     if (m_sslSettings && !m_sslSettings->certificates.isEmpty()) {
         const KRVClientIdentity& identity = m_sslSettings->certificates.first();
-        SSL_CTX_use_certificate(ctx, identity.certificate.get());
-        SSL_CTX_use_PrivateKey(ctx, identity.privateKey.get());
+        KOOpenSSL::api().SSL_CTX_use_certificate(ctx, identity.certificate.get());
+        KOOpenSSL::api().SSL_CTX_use_PrivateKey(ctx, identity.privateKey.get());
         for (const auto& extra : identity.chain)
-            SSL_CTX_add1_chain_cert(ctx, extra.get());
+            KOOpenSSL::api().SSL_CTX_ctrl(ctx, SSL_CTRL_CHAIN_CERT, 1, extra.get());
     }
     // The library takes its own reference and uses the context exactly as built here.
-    mosquitto_opts_set(m_mosq, MOSQ_OPT_SSL_CTX, ctx);
-    mosquitto_int_option(m_mosq, MOSQ_OPT_SSL_CTX_WITH_DEFAULTS, 0);
-    SSL_CTX_free(ctx);
+    mosquittoLibrary().mosquitto_opts_set(m_mosq, MOSQ_OPT_SSL_CTX, ctx);
+    mosquittoLibrary().mosquitto_int_option(m_mosq, MOSQ_OPT_SSL_CTX_WITH_DEFAULTS, 0);
+    KOOpenSSL::api().SSL_CTX_free(ctx);
 }
 
 bool KRVMosquittoClient::connect(double timeoutSeconds) {
@@ -191,7 +257,7 @@ void KRVMosquittoClient::startAttempt() {
 void KRVMosquittoClient::runNetworkThread(quint64 attempt, std::shared_ptr<KRVMosquittoClient> keep) {
     enterCallbackThread(m_callbackQueueLabel);
     const QByteArray host = m_host.toUtf8();
-    const int rc = mosquitto_connect_async(m_mosq, host.constData(), m_port, m_keepAlive);
+    const int rc = mosquittoLibrary().mosquitto_connect_async(m_mosq, host.constData(), m_port, m_keepAlive);
     bool stopped = false;
     bool retry = false;
     {
@@ -200,7 +266,7 @@ void KRVMosquittoClient::runNetworkThread(quint64 attempt, std::shared_ptr<KRVMo
         // resolved: this attempt ends here, before a next one may touch the library.
         stopped = m_stopLoop || m_userDisconnected;
         if (stopped)
-            mosquitto_disconnect(m_mosq);
+            mosquittoLibrary().mosquitto_disconnect(m_mosq);
         retry = std::exchange(m_attemptAfterResolve, false);
         m_resolving = false;
     }
@@ -224,7 +290,7 @@ void KRVMosquittoClient::runNetworkThread(quint64 attempt, std::shared_ptr<KRVMo
     }
     if (rc != MOSQ_ERR_SUCCESS) {
         if (!m_closing && m_attempt == attempt)
-            connectionEnded(KRVError{QString::fromUtf8(mosquitto_strerror(rc)), rc}, true);
+            connectionEnded(KRVError{QString::fromUtf8(mosquittoLibrary().mosquitto_strerror(rc)), rc}, true);
         return;
     }
     // From here on the thread is joined by whoever stops it (the destructor included), and stops
@@ -233,7 +299,7 @@ void KRVMosquittoClient::runNetworkThread(quint64 attempt, std::shared_ptr<KRVMo
     // The library's own loop would reconnect by itself after a loss; this one ends with the
     // connection (the disconnect callback has reported it) and leaves the back-off to the app.
     while (!m_stopLoop) {
-        if (mosquitto_loop(m_mosq, 1000, 1) != MOSQ_ERR_SUCCESS)
+        if (mosquittoLibrary().mosquitto_loop(m_mosq, 1000, 1) != MOSQ_ERR_SUCCESS)
             break;
     }
 }
@@ -255,7 +321,7 @@ void KRVMosquittoClient::stopLoopThread() {
         return;
     }
     // Wakes the loop's wait: a queued DISCONNECT is written through the library's wake-up pipe.
-    mosquitto_disconnect(m_mosq);
+    mosquittoLibrary().mosquitto_disconnect(m_mosq);
     m_loopThread.join();
 }
 
@@ -293,7 +359,7 @@ void KRVMosquittoClient::finishDisconnect() {
         return;
     const int state = m_state;
     if (state == KRVClientConnStateConnected || state == KRVClientConnStateConnecting) {
-        if (mosquitto_disconnect(m_mosq) == MOSQ_ERR_NO_CONN)
+        if (mosquittoLibrary().mosquitto_disconnect(m_mosq) == MOSQ_ERR_NO_CONN)
             connectionEnded(std::nullopt, false);
     }
 }
@@ -378,8 +444,8 @@ void KRVMosquittoClient::onDisconnect(mosquitto* mosq, void* self, int rc) {
     }
     // Take reconnection away from the library: this ends its loop thread, and the back-off runs
     // on the app's scheduler instead.
-    mosquitto_disconnect(mosq);
-    c->connectionEnded(KRVError{QString::fromUtf8(mosquitto_strerror(rc)), rc}, true);
+    mosquittoLibrary().mosquitto_disconnect(mosq);
+    c->connectionEnded(KRVError{QString::fromUtf8(mosquittoLibrary().mosquitto_strerror(rc)), rc}, true);
 }
 
 void KRVMosquittoClient::onPublish(mosquitto*, void* self, int mid) {
@@ -395,7 +461,7 @@ void KRVMosquittoClient::onPublish(mosquitto*, void* self, int mid) {
         }
         // The last publish a disconnect waited for has finished: it may go out now.
         if (c->m_pendingPublish.isEmpty() && c->m_disconnectWhenDelivered.exchange(false))
-            mosquitto_disconnect(c->m_mosq);
+            mosquittoLibrary().mosquitto_disconnect(c->m_mosq);
     }
     if (!entry || c->m_closing)
         return;
@@ -475,8 +541,8 @@ quint16 KRVMosquittoClient::publish(const QString& topic, const QString& payload
     const QByteArray t = topic.toUtf8();
     std::lock_guard<std::mutex> lock(m_pendingLock);
     int mid = 0;
-    const int rc = mosquitto_publish(m_mosq, &mid, t.constData(), int(message.payload.size()),
-                                     message.payload.constData(), qos, retained);
+    const int rc = mosquittoLibrary().mosquitto_publish(
+        m_mosq, &mid, t.constData(), int(message.payload.size()), message.payload.constData(), qos, retained);
     if (rc != MOSQ_ERR_SUCCESS)
         return 0;
     m_pendingPublish.insert(mid, {message, quint16(mid)});
@@ -503,8 +569,8 @@ void KRVMosquittoClient::subscribe(const QList<QPair<QString, int>>& topics) {
             pointers.push_back(n.data());
         std::lock_guard<std::mutex> lock(m_pendingLock);
         int mid = 0;
-        if (mosquitto_subscribe_multiple(m_mosq, &mid, int(pointers.size()), pointers.data(), qos, 0,
-                                         nullptr) == MOSQ_ERR_SUCCESS)
+        if (mosquittoLibrary().mosquitto_subscribe_multiple(
+                m_mosq, &mid, int(pointers.size()), pointers.data(), qos, 0, nullptr) == MOSQ_ERR_SUCCESS)
             m_pendingSubscribe.insert(mid, group);
     }
 }
@@ -515,6 +581,6 @@ void KRVMosquittoClient::unsubscribe(const QString& topic) {
     const QByteArray t = topic.toUtf8();
     std::lock_guard<std::mutex> lock(m_pendingLock);
     int mid = 0;
-    if (mosquitto_unsubscribe(m_mosq, &mid, t.constData()) == MOSQ_ERR_SUCCESS)
+    if (mosquittoLibrary().mosquitto_unsubscribe(m_mosq, &mid, t.constData()) == MOSQ_ERR_SUCCESS)
         m_pendingUnsubscribe.insert(mid, topic);
 }

@@ -1,5 +1,6 @@
 #include "mine/KOCameraCaptureView.h"
 
+#include "widgets/KOCameraFeed.h"
 #include "widgets/KPTipsUtil.h"
 
 #include <KTButton.h>
@@ -7,14 +8,7 @@
 #include <KTLocalization.h>
 #include <KTLog.h>
 
-#include <QCamera>
-#include <QCameraDevice>
-#include <QImageCapture>
-#include <QMediaCaptureSession>
-#include <QMediaDevices>
 #include <QPainter>
-#include <QVideoFrame>
-#include <QVideoSink>
 
 namespace {
 constexpr int kCameraCaptureBarHeight = 140;
@@ -22,7 +16,7 @@ constexpr int kCameraCaptureShutterSize = 72;
 } // namespace
 
 bool KOCameraCaptureView::hasCamera() {
-    return !QMediaDevices::videoInputs().isEmpty();
+    return KOCameraFeed::hasCamera();
 }
 
 KOCameraCaptureView* KOCameraCaptureView::present(QWidget* host, Picked picked) {
@@ -57,39 +51,19 @@ KOCameraCaptureView::KOCameraCaptureView(QWidget* parent, Picked picked)
     if (!hasCamera())
         return;
     // A portrait is taken with the front camera where there is one.
-    QCameraDevice device = QMediaDevices::defaultVideoInput();
-    for (const QCameraDevice& candidate : QMediaDevices::videoInputs())
-        if (candidate.position() == QCameraDevice::FrontFace) {
-            device = candidate;
-            break;
-        }
-    m_camera = new QCamera(device, this);
-    m_session = new QMediaCaptureSession(this);
-    m_capture = new QImageCapture(this);
-    m_sink = new QVideoSink(this);
-    m_session->setCamera(m_camera);
-    m_session->setImageCapture(m_capture);
-    m_session->setVideoSink(m_sink);
-    connect(m_sink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame& frame) {
-        m_frame = frame.toImage();
+    m_camera = KOCameraFeed::create(KOCameraFeed::PurposePortrait, this);
+    if (!m_camera)
+        return;
+    connect(m_camera, &KOCameraFeed::frameAvailable, this, [this](const QImage& frame) {
+        m_frame = frame;
         update();
     });
-    connect(m_capture, &QImageCapture::imageCaptured, this,
-            [this](int, const QImage& image) { finish(image); });
-    auto fail = [this](const QString& text) {
+    connect(m_camera, &KOCameraFeed::imageCaptured, this, [this](const QImage& image) { finish(image); });
+    connect(m_camera, &KOCameraFeed::errorOccurred, this, [this](const QString& text) {
         KTLog::warning(QStringLiteral("mine"), QStringLiteral("camera: %1").arg(text));
         KPTipsUtil::showTips(text);
         finish(QImage());
-    };
-    connect(m_camera, &QCamera::errorOccurred, this, [fail](QCamera::Error error, const QString& text) {
-        if (error != QCamera::NoError)
-            fail(text);
     });
-    connect(m_capture, &QImageCapture::errorOccurred, this,
-            [fail](int, QImageCapture::Error error, const QString& text) {
-                if (error != QImageCapture::NoError)
-                    fail(text);
-            });
     m_camera->start();
 }
 
@@ -101,8 +75,8 @@ KOCameraCaptureView::~KOCameraCaptureView() {
 void KOCameraCaptureView::capture() {
     if (m_done)
         return;
-    if (m_capture && m_capture->isReadyForCapture()) {
-        m_capture->capture();
+    if (m_camera && m_camera->isReadyForCapture()) {
+        m_camera->capture();
         return;
     }
     // The still picture is not ready (or there is no capture at all): the live frame is the

@@ -5,11 +5,8 @@
 #include <QWidget>
 #include <functional>
 
+class KOCameraFeed;
 class KTButton;
-class QCamera;
-class QImageCapture;
-class QMediaCaptureSession;
-class QVideoSink;
 
 // Takes one picture with the phone's camera for the avatar: a view over the whole window with
 // the live picture, the shutter button "拍照" and "取消". The front camera is preferred, as for
@@ -42,10 +39,7 @@ protected:
 private:
     Picked m_picked;
     QImage m_frame;
-    QCamera* m_camera = nullptr;
-    QMediaCaptureSession* m_session = nullptr;
-    QImageCapture* m_capture = nullptr;
-    QVideoSink* m_sink = nullptr;
+    KOCameraFeed* m_camera = nullptr;
     KTButton* m_shutter = nullptr;
     KTButton* m_cancel = nullptr;
     bool m_done = false;

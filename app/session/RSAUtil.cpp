@@ -1,23 +1,18 @@
 #include "session/RSAUtil.h"
 
+#include "session/KOOpenSSL.h"
+
 #include <KTLog.h>
 
 #include <QFile>
 #include <QStringDecoder>
-
-#include <openssl/err.h>
-#include <openssl/evp.h>
-#include <openssl/pkcs12.h>
-#include <openssl/rsa.h>
-#include <openssl/x509.h>
-#include <openssl/x509_vfy.h>
 
 namespace {
 
 const QString kCategory = QStringLiteral("rsa");
 
 RSAKeyRef wrap(EVP_PKEY* key) {
-    return key ? RSAKeyRef(key, EVP_PKEY_free) : RSAKeyRef();
+    return key ? RSAKeyRef(key, KOOpenSSL::api().EVP_PKEY_free) : RSAKeyRef();
 }
 
 QString utf8OrNull(const QByteArray& bytes) {
@@ -54,9 +49,9 @@ bool skipLength(const QByteArray& der, qsizetype& index) {
 }
 
 QString opensslError() {
-    const unsigned long code = ERR_get_error();
+    const unsigned long code = KOOpenSSL::api().ERR_get_error();
     char buffer[256] = {};
-    ERR_error_string_n(code, buffer, sizeof buffer);
+    KOOpenSSL::api().ERR_error_string_n(code, buffer, sizeof buffer);
     return QString::fromLatin1(buffer);
 }
 
@@ -67,12 +62,13 @@ using CryptFn = int (*)(EVP_PKEY_CTX*, unsigned char*, size_t*, const unsigned c
 // results. Empty input gives an empty (not null) result; any failed chunk gives null.
 QByteArray transformBlocks(const RSAKeyRef& key, const QByteArray& data, int chunkSize, InitFn init,
                            CryptFn crypt) {
-    const int blockSize = EVP_PKEY_get_size(key.get());
+    const int blockSize = KOOpenSSL::api().EVP_PKEY_get_size(key.get());
     if (chunkSize <= 0 || blockSize <= 0)
         return {};
-    std::unique_ptr<EVP_PKEY_CTX, decltype(&EVP_PKEY_CTX_free)> ctx(EVP_PKEY_CTX_new(key.get(), nullptr),
-                                                                    EVP_PKEY_CTX_free);
-    if (!ctx || init(ctx.get()) <= 0 || EVP_PKEY_CTX_set_rsa_padding(ctx.get(), RSA_PKCS1_PADDING) <= 0)
+    std::unique_ptr<EVP_PKEY_CTX, decltype(&EVP_PKEY_CTX_free)> ctx(
+        KOOpenSSL::api().EVP_PKEY_CTX_new(key.get(), nullptr), KOOpenSSL::api().EVP_PKEY_CTX_free);
+    if (!ctx || init(ctx.get()) <= 0 ||
+        KOOpenSSL::api().EVP_PKEY_CTX_set_rsa_padding(ctx.get(), RSA_PKCS1_PADDING) <= 0)
         return {};
     QByteArray result("");
     for (qsizetype offset = 0; offset < data.size(); offset += chunkSize) {
@@ -141,7 +137,7 @@ RSAKeyRef RSAUtil::addPublicKey(const QString& key) {
     if (rsaPublicKey.isEmpty())
         return {};
     const auto* p = reinterpret_cast<const unsigned char*>(rsaPublicKey.constData());
-    return wrap(d2i_PublicKey(EVP_PKEY_RSA, nullptr, &p, long(rsaPublicKey.size())));
+    return wrap(KOOpenSSL::api().d2i_PublicKey(EVP_PKEY_RSA, nullptr, &p, long(rsaPublicKey.size())));
 }
 
 RSAKeyRef RSAUtil::addPrivateKey(const QString& key) {
@@ -151,16 +147,17 @@ RSAKeyRef RSAUtil::addPrivateKey(const QString& key) {
     if (rsaPrivateKey.isEmpty())
         return {};
     const auto* p = reinterpret_cast<const unsigned char*>(rsaPrivateKey.constData());
-    return wrap(d2i_PrivateKey(EVP_PKEY_RSA, nullptr, &p, long(rsaPrivateKey.size())));
+    return wrap(KOOpenSSL::api().d2i_PrivateKey(EVP_PKEY_RSA, nullptr, &p, long(rsaPrivateKey.size())));
 }
 
 QByteArray RSAUtil::encryptData(const QByteArray& data, const RSAKeyRef& publicKey) {
     if (!publicKey)
         return {};
-    const int blockSize = EVP_PKEY_get_size(publicKey.get());
+    const int blockSize = KOOpenSSL::api().EVP_PKEY_get_size(publicKey.get());
     // PKCS#1 v1.5 padding takes 11 bytes of every block.
     const QByteArray cipher =
-        transformBlocks(publicKey, data, blockSize - 11, EVP_PKEY_encrypt_init, EVP_PKEY_encrypt);
+        transformBlocks(publicKey, data, blockSize - 11, KOOpenSSL::api().EVP_PKEY_encrypt_init,
+                        KOOpenSSL::api().EVP_PKEY_encrypt);
     if (cipher.isNull())
         KTLog::warning(kCategory, QStringLiteral("SecKeyEncrypt fail. Error Code: %1").arg(opensslError()));
     return cipher;
@@ -169,9 +166,10 @@ QByteArray RSAUtil::encryptData(const QByteArray& data, const RSAKeyRef& publicK
 QByteArray RSAUtil::decryptData(const QByteArray& data, const RSAKeyRef& privateKey) {
     if (!privateKey)
         return {};
-    const QByteArray plain = transformBlocks(privateKey, data, EVP_PKEY_get_size(privateKey.get()),
-                                             EVP_PKEY_decrypt_init, EVP_PKEY_decrypt);
-    ERR_clear_error();
+    const QByteArray plain =
+        transformBlocks(privateKey, data, KOOpenSSL::api().EVP_PKEY_get_size(privateKey.get()),
+                        KOOpenSSL::api().EVP_PKEY_decrypt_init, KOOpenSSL::api().EVP_PKEY_decrypt);
+    KOOpenSSL::api().ERR_clear_error();
     return plain;
 }
 
@@ -205,24 +203,25 @@ RSAKeyRef RSAUtil::getPublicKeyRefWithContentsOfFile(const QString& certificateP
         return {};
     const QByteArray der = file.readAll();
     const auto* p = reinterpret_cast<const unsigned char*>(der.constData());
-    std::unique_ptr<X509, decltype(&X509_free)> certificate(d2i_X509(nullptr, &p, long(der.size())),
-                                                            X509_free);
+    std::unique_ptr<X509, decltype(&X509_free)> certificate(
+        KOOpenSSL::api().d2i_X509(nullptr, &p, long(der.size())), KOOpenSSL::api().X509_free);
     if (!certificate)
         return {};
     // Only a certificate the system trusts may supply the key the login text is encrypted with.
-    std::unique_ptr<X509_STORE, decltype(&X509_STORE_free)> store(X509_STORE_new(), X509_STORE_free);
-    std::unique_ptr<X509_STORE_CTX, decltype(&X509_STORE_CTX_free)> context(X509_STORE_CTX_new(),
-                                                                            X509_STORE_CTX_free);
-    if (!store || !context || X509_STORE_set_default_paths(store.get()) != 1 ||
-        X509_STORE_CTX_init(context.get(), store.get(), certificate.get(), nullptr) != 1)
+    std::unique_ptr<X509_STORE, decltype(&X509_STORE_free)> store(KOOpenSSL::api().X509_STORE_new(),
+                                                                  KOOpenSSL::api().X509_STORE_free);
+    std::unique_ptr<X509_STORE_CTX, decltype(&X509_STORE_CTX_free)> context(
+        KOOpenSSL::api().X509_STORE_CTX_new(), KOOpenSSL::api().X509_STORE_CTX_free);
+    if (!store || !context || KOOpenSSL::api().X509_STORE_set_default_paths(store.get()) != 1 ||
+        KOOpenSSL::api().X509_STORE_CTX_init(context.get(), store.get(), certificate.get(), nullptr) != 1)
         return {};
-    if (X509_verify_cert(context.get()) != 1) {
+    if (KOOpenSSL::api().X509_verify_cert(context.get()) != 1) {
         KTLog::warning(kCategory, QStringLiteral("certificate not trusted: %1")
-                                      .arg(QString::fromLatin1(X509_verify_cert_error_string(
-                                          X509_STORE_CTX_get_error(context.get())))));
+                                      .arg(QString::fromLatin1(KOOpenSSL::api().X509_verify_cert_error_string(
+                                          KOOpenSSL::api().X509_STORE_CTX_get_error(context.get())))));
         return {};
     }
-    return wrap(X509_get_pubkey(certificate.get()));
+    return wrap(KOOpenSSL::api().X509_get_pubkey(certificate.get()));
 }
 
 QString RSAUtil::encryptStringWithContentsOfFile(const QString& text, const QString& certificatePath) {
@@ -237,20 +236,21 @@ RSAKeyRef RSAUtil::getPrivateKeyRefWithContentsOfFile(const QString& pkcs12Path,
         return {};
     const QByteArray bytes = file.readAll();
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
-    std::unique_ptr<PKCS12, decltype(&PKCS12_free)> pkcs12(d2i_PKCS12(nullptr, &p, long(bytes.size())),
-                                                           PKCS12_free);
+    std::unique_ptr<PKCS12, decltype(&PKCS12_free)> pkcs12(
+        KOOpenSSL::api().d2i_PKCS12(nullptr, &p, long(bytes.size())), KOOpenSSL::api().PKCS12_free);
     if (!pkcs12)
         return {};
     EVP_PKEY* key = nullptr;
     X509* certificate = nullptr;
     STACK_OF(X509)* chain = nullptr;
     const QByteArray passphrase = password.toUtf8();
-    const int ok = PKCS12_parse(pkcs12.get(), passphrase.constData(), &key, &certificate, &chain);
-    X509_free(certificate);
-    sk_X509_pop_free(chain, X509_free);
+    const int ok =
+        KOOpenSSL::api().PKCS12_parse(pkcs12.get(), passphrase.constData(), &key, &certificate, &chain);
+    KOOpenSSL::api().X509_free(certificate);
+    KOOpenSSL::api().freeCertificates(chain);
     if (ok != 1) {
-        EVP_PKEY_free(key);
-        ERR_clear_error();
+        KOOpenSSL::api().EVP_PKEY_free(key);
+        KOOpenSSL::api().ERR_clear_error();
         return {};
     }
     return wrap(key);

@@ -28,8 +28,9 @@ ComponentLaunch* ComponentLaunch::shareLaunch() {
 
 void ComponentLaunch::executeCommand() {
     // Registration is slow on the phone and never needed for the first frame: it runs after the
-    // other start-up commands have returned.
-    KTScheduler::shared().after(0, [this]() { registerServices(); });
+    // other start-up commands have returned, or later still when the program says when.
+    if (!m_defersRegistration)
+        KTScheduler::shared().after(0, [this]() { registerServices(); });
 }
 
 void ComponentLaunch::registerServices() {

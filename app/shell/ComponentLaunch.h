@@ -20,6 +20,10 @@ public:
     static ComponentLaunch* shareLaunch();
 
     void executeCommand() override;
+    // Registers the outside services and starts the network monitor: right after the start-up
+    // commands, or, once deferred, when the program calls it (after its first frame).
+    void registerServices();
+    void setDefersRegistration(bool defers) { m_defersRegistration = defers; }
     bool openURL(const QUrl& url, const QVariantMap& options) override;
 
     void startMonitoring();
@@ -42,8 +46,8 @@ public:
 
 private:
     ComponentLaunch() = default;
-    void registerServices();
 
     std::unique_ptr<KOTencentOAuth> m_tencentOAuth;
     std::unique_ptr<QObject> m_monitor;
+    bool m_defersRegistration = false;
 };

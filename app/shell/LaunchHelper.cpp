@@ -30,7 +30,7 @@ LaunchHelper* LaunchHelper::share() {
 void LaunchHelper::resetForTesting() {
     m_bag.disposeAll();
     installServices(nullptr);
-    m_defersVersionCheck = false;
+    m_defersToFirstFrame = false;
 }
 
 void LaunchHelper::installServices(std::shared_ptr<KOLaunchServices> services) {
@@ -57,6 +57,7 @@ void LaunchHelper::launchWithApplication(const QVariantMap& options) {
 }
 
 void LaunchHelper::helperExecute() {
+    ComponentLaunch::shareLaunch()->setDefersRegistration(m_defersToFirstFrame);
     for (LaunchCommand* command : m_commands)
         if (command)
             command->executeCommand();
@@ -65,12 +66,17 @@ void LaunchHelper::helperExecute() {
     KRVMQTTLaunch::shareLaunch()->updateRootViewController = []() {
         LaunchHelper::share()->updateRootViewController();
     };
-    if (!m_defersVersionCheck)
+    if (!m_defersToFirstFrame)
         m_services->checkVersion();
     if (KOUserInfo::isLogin()) {
         m_bag += ComponentLaunch::shareLaunch()->networkStatus().signal().skip(1).distinct().subscribe(
             [this](const int& status) { networkStatusChanged(status); });
     }
+}
+
+void LaunchHelper::firstFrameShown() {
+    m_services->checkVersion();
+    ComponentLaunch::shareLaunch()->registerServices();
 }
 
 void LaunchHelper::networkStatusChanged(int status) {

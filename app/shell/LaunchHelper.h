@@ -35,9 +35,12 @@ public:
     // The cloud calls of the start-up (the cloud's own unless others are installed).
     KOLaunchServices& services() const { return *m_services; }
     void installServices(std::shared_ptr<KOLaunchServices> services);
-    // Whether helperExecute leaves the version check to its caller (the program runs it once
-    // the first frame is on screen).
-    void setDefersVersionCheck(bool defers) { m_defersVersionCheck = defers; }
+    // Whether helperExecute leaves what the first screen does not need (the version check, which
+    // sets up TLS and the HTTP session, and the outside services with the network monitor, which
+    // loads the platform's network backend and, signed in, fetches the oven list) to
+    // firstFrameShown(): the program runs them once its first frame is on screen.
+    void setDefersToFirstFrame(bool defers) { m_defersToFirstFrame = defers; }
+    void firstFrameShown();
 
     // Drops the network observation and the installed services (a fresh launch in tests).
     void resetForTesting();
@@ -47,6 +50,6 @@ private:
     QList<LaunchCommand*> m_commands;
     QStringList m_names;
     std::shared_ptr<KOLaunchServices> m_services;
-    bool m_defersVersionCheck = false;
+    bool m_defersToFirstFrame = false;
     KTDisposeBag m_bag;
 };

@@ -63,6 +63,29 @@ TEST_F(ShellStartup, CommandsRunInTheirOrderAndTheVersionCheckStartsAfterTheLast
               KOLocalized(QStringLiteral("完成")));
 }
 
+TEST_F(ShellStartup, DeferredStepsWaitForTheFirstFrameAndThenAllRun) {
+    // The program's start: nothing of the version check, the outside services or the network
+    // monitor before the first frame, all of them after it; signed in, the monitor's first report
+    // then fetches the oven list as at an undeferred start.
+    signIn();
+    KTReachability::shared().setStatusForTesting(KTReachability::StatusViaWiFi);
+    LaunchHelper* helper = LaunchHelper::share();
+    helper->setDefersToFirstFrame(true);
+    launch();
+    clock->advance(1000);
+    EXPECT_TRUE(events.isEmpty());
+    EXPECT_FALSE(ComponentLaunch::shareLaunch()->isMonitoring());
+    EXPECT_EQ(ComponentLaunch::shareLaunch()->networkStatusValue(), 0);
+    EXPECT_EQ(services->deviceListFetches, 0);
+
+    helper->firstFrameShown();
+    clock->advance(0);
+    EXPECT_EQ(events, QStringList({"versionCheck"}));
+    EXPECT_TRUE(ComponentLaunch::shareLaunch()->isMonitoring());
+    EXPECT_EQ(ComponentLaunch::shareLaunch()->networkStatusValue(), 2);
+    EXPECT_EQ(services->deviceListFetches, 1);
+}
+
 TEST_F(ShellStartup, LaunchStoresTheLanguageDefaultOnceAndTheThemeEveryTime) {
     KTUserDefaults& defaults = KTUserDefaults::standard();
     defaults.setObject(QStringLiteral("KOAppThemeImage"), QStringLiteral("0"));

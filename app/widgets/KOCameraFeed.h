@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QImage>
+#include <QObject>
+
+// A running camera's pictures: the live frames, a still picture on request, and its failures.
+// The cameras are reached through Qt Multimedia, which with the sound and video libraries it
+// brings is large and needed only once a page films: it lives in a module loaded on first use.
+class KOCameraFeed : public QObject {
+    Q_OBJECT
+public:
+    // The scan page reads codes with the rear camera focusing and exposing by itself; a
+    // portrait is taken with the front camera as a still picture.
+    enum Purpose : int { PurposeScanning = 0, PurposePortrait = 1 };
+
+    using QObject::QObject;
+
+    virtual void start() = 0;
+    virtual void stop() = 0;
+    virtual bool isActive() const = 0;
+    virtual bool hasTorch() const = 0;
+    virtual void setTorchOn(bool on) = 0;
+    // Whether capture() can take a still picture now (only a portrait feed takes them).
+    virtual bool isReadyForCapture() const = 0;
+    virtual void capture() = 0;
+
+    // Whether the machine has any camera at all (false without the camera module).
+    static bool hasCamera();
+    // A feed from the camera that suits purpose, or nullptr when there is none.
+    static KOCameraFeed* create(Purpose purpose, QObject* parent);
+
+signals:
+    void frameAvailable(const QImage& frame);
+    void imageCaptured(const QImage& image);
+    // The camera cannot deliver pictures (missing, busy, refused) or the still failed.
+    void errorOccurred(const QString& text);
+};
