@@ -33,7 +33,8 @@ KOOverlayStyle KOOverlayStyle::fadingCard(const QColor& maskColor) {
     s.entrance = EntranceScaleAndFade;
     s.exit = ExitFade;
     s.cardFadesIn = true;
-    // A later close (the sweep of every card) takes over from a button's and drops its blocks.
+    // The sweep of every card may close one a button is already closing: the button's block
+    // still runs when its fade ends, the sweep's runs nothing.
     s.closeRestarts = true;
     return s;
 }
@@ -148,10 +149,8 @@ void KOModalOverlay::closeOverlay(std::function<void()> done) {
                 KTView::setAlpha(self->m_card, 1 - t);
                 KOView::setScale(self->m_card, 1 - 0.2 * t);
             },
-            [self, finish](bool finished) {
-                if (finished && self)
-                    finish();
-            });
+            // Cut short (the card swept away meanwhile) or not, the close ends here.
+            [finish](bool) { finish(); });
         break;
     case KOOverlayStyle::ExitSlideDown:
         KTAnimator::alpha(m_mask, 0, duration);
@@ -179,8 +178,7 @@ void KOModalOverlay::hiddenAnimate(bool) {
     removeNow();
 }
 
-QList<QWidget*> KOModalOverlay::keyWindowOverlays() {
-    QWidget* window = KOWindowCate::KO_KeyWindow();
+QList<QWidget*> KOModalOverlay::overlaysOf(QWidget* window) {
     if (!window)
         return {};
     if (auto* kt = qobject_cast<KTWindow*>(window))
@@ -215,7 +213,6 @@ void KOModalOverlay::mousePressEvent(QMouseEvent* event) {
 
 void KOModalOverlay::mouseReleaseEvent(QMouseEvent* event) {
     // Taps inside the card do nothing here; its buttons take their own.
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) &&
-        !m_card->geometry().contains(event->position().toPoint()))
+    if (!m_card->geometry().contains(event->position().toPoint()))
         tappedOutsideCard();
 }

@@ -49,8 +49,8 @@ struct KOOverlayStyle {
     KTTiming entranceTiming;
     // EntranceScaleAndFade: the card fades in with the dimming rather than only scaling.
     bool cardFadesIn = false;
-    // A close asked while closing starts the exit over and drops the earlier one's completion;
-    // otherwise it is ignored.
+    // A close asked while closing runs its own exit beside the one under way, and each close's
+    // completion runs when its exit ends; otherwise a close asked while closing is ignored.
     bool closeRestarts = false;
 
     // Notices and option lists: the card grows in, and the dialog leaves at once.
@@ -67,7 +67,8 @@ struct KOOverlayStyle {
 // A modal overlay on the key window: a dimming mask over the whole window and a card above it.
 // It puts itself on the window and takes itself off through the window's overlay API, runs its
 // style's entrance and exit, takes every touch meant for the page beneath, reports taps on the
-// dimming outside the card, and refuses a second close while closing. The card is either the
+// dimming outside the card, and ignores a second close while closing unless its style says
+// otherwise. The card is either the
 // overlay's own white card or a widget handed in (which the overlay then holds).
 class KOModalOverlay : public QWidget {
     Q_OBJECT
@@ -85,8 +86,8 @@ public:
     bool placeOnKeyWindow();
     // Runs the style's entrance (the overlay must be placed and laid out).
     void runEntrance();
-    // Runs the style's exit, takes the overlay off its window and then runs done, unless the
-    // overlay is closing already.
+    // Runs the style's exit, takes the overlay off its window and then runs done (ignored while
+    // closing already, unless the style's closeRestarts).
     void closeOverlay(std::function<void()> done = {});
     // Takes the overlay off its window at once.
     void removeNow();
@@ -97,11 +98,13 @@ public:
     // Takes the dialog off at once; the flag has no effect (removal is never animated).
     void hiddenAnimate(bool animated);
 
+    // Every overlay on window (none without one), bottom to top.
+    static QList<QWidget*> overlaysOf(QWidget* window);
     // Every overlay on the key window, bottom to top.
-    static QList<QWidget*> keyWindowOverlays();
-    // Removes every overlay of exactly class T from the key window at once.
-    template <class T> static void dismissAllOfExactType() {
-        for (QWidget* w : keyWindowOverlays())
+    static QList<QWidget*> keyWindowOverlays() { return overlaysOf(KOWindowCate::KO_KeyWindow()); }
+    // Removes every overlay of exactly class T from window at once.
+    template <class T> static void dismissAllOfExactType(QWidget* window) {
+        for (QWidget* w : overlaysOf(window))
             if (typeid(*w) == typeid(T))
                 KOWindowCate::removeOverlay(w);
     }

@@ -5,6 +5,7 @@
 #include "KTFont.h"
 #include "KTLocalization.h"
 #include "KTPhoneProfile.h"
+#include "KTWindow.h"
 
 namespace {
 
@@ -56,7 +57,9 @@ void KONoteAlert::showMessage(const QString& message, std::function<void(bool)> 
 }
 
 void KONoteAlert::dismissNoteAlert() {
-    dismissAllOfExactType<KONoteAlert>();
+    // The application's own key window, not KO_KeyWindow's choice: with no key window there is
+    // nothing to sweep.
+    dismissAllOfExactType<KONoteAlert>(KTWindow::keyWindow());
 }
 
 void KONoteAlert::hidden() {

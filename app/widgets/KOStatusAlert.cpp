@@ -79,16 +79,23 @@ KOStatusAlert* KOStatusAlert::showWithImageName(const QString& imageName, const 
 
 void KOStatusAlert::dismissStatusAlert() {
     // Exactly this class: a subclass is some other card.
-    dismissAllOfExactType<KOStatusAlert>();
+    dismissAllOfExactType<KOStatusAlert>(KOWindowCate::KO_KeyWindow());
+}
+
+KOStatusAlert::~KOStatusAlert() {
+    if (m_closingCompletion)
+        *m_closingCompletion = completion;
 }
 
 void KOStatusAlert::dismiss() {
+    if (isClosing())
+        return;
     QPointer<KOStatusAlert> self(this);
-    // The completion is read once the card has gone, so one set while it closes still runs.
-    closeOverlay([self] {
-        if (!self)
-            return;
-        const Completion done = self->completion;
+    m_closingCompletion = std::make_shared<Completion>();
+    // The completion is read once the card has gone, so one set while it closes still runs; a
+    // card swept away meanwhile has left it behind.
+    closeOverlay([self, left = m_closingCompletion] {
+        const Completion done = self ? self->completion : *left;
         if (done)
             done();
     });

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 #include "widgets/KOModalOverlay.h"
 
@@ -28,8 +29,10 @@ public:
     static void dismissStatusAlert();
 
     explicit KOStatusAlert(QWidget* parent = nullptr);
+    ~KOStatusAlert() override;
 
-    // The button's action: closes this card with an animation, then runs its completion.
+    // The button's action: closes this card with an animation, then runs its completion, also
+    // when the card is swept away before the animation ends.
     void dismiss();
 
     KTBoxView* hubView() const { return m_hubView; }
@@ -54,4 +57,7 @@ private:
     QLabel* m_titleLabel;
     QLabel* m_messageLabel;
     KTButton* m_commitBtn;
+    // While closing: where the card leaves its completion when it is deleted before the close
+    // has run it.
+    std::shared_ptr<Completion> m_closingCompletion;
 };

@@ -33,14 +33,16 @@ private:
 QWidget* KOWindowCate::KO_KeyWindow() {
     if (KTWindow* key = KTWindow::keyWindow())
         return key;
-    if (QWidget* active = QApplication::activeWindow())
-        return active;
-    const auto tops = QApplication::topLevelWidgets();
-    for (QWidget* w : tops)
-        if (w->isVisible() && w->isWindow() &&
-            !(w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip))
-            return w;
-    return nullptr;
+    // None is key: the app's first window; a plain top-level widget only where the app has none
+    // of its own (a page hosted on its own).
+    QWidget* firstPlain = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* window = qobject_cast<KTWindow*>(w))
+            return window;
+        if (!firstPlain && w->isVisible() && w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip)
+            firstPlain = w;
+    }
+    return firstPlain;
 }
 
 QWidget* KOWindowCate::mainWindow() {

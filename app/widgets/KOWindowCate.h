@@ -7,8 +7,10 @@
 // In this app they are normally the same window.
 class KOWindowCate {
 public:
-    // The app's one way to the key window (the kit's accessor is for kit/ alone): the kit's key
-    // window, else the active window, else the first visible top-level window.
+    // The app's one way to the key window: the kit's key window, else the app's window when
+    // none is key (nothing only when the app has no window). A page hosted in a plain top-level
+    // widget of its own gets that widget. The few sweeps that must find only what sits on the
+    // kit's key window ask the kit (KTWindow::keyWindow()).
     static QWidget* KO_KeyWindow();
     // The app's main window as set by the shell, else the key window.
     static QWidget* mainWindow();

@@ -4,6 +4,7 @@
 
 #include "KTFont.h"
 #include "KTPhoneProfile.h"
+#include "KTWindow.h"
 
 namespace {
 
@@ -53,7 +54,9 @@ void KrvOptionAlert::showAlertTitle(const QString& title, const QString& content
 }
 
 void KrvOptionAlert::dismiss() {
-    dismissAllOfExactType<KrvOptionAlert>();
+    // The application's own key window, not KO_KeyWindow's choice: with no key window there is
+    // nothing to sweep.
+    dismissAllOfExactType<KrvOptionAlert>(KTWindow::keyWindow());
 }
 
 bool KrvOptionAlert::createTitle(const QString& title) {

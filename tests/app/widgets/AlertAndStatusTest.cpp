@@ -286,3 +286,21 @@ TEST_F(StatusAlertTest, ASecondTapWhileClosingRunsNothingMoreAndTheBackdropTakes
     clock->advance(250);
     EXPECT_EQ(done, 1);
 }
+
+TEST_F(StatusAlertTest, ACardSweptAwayWhileItsButtonClosesItStillRunsItsCompletionOnce) {
+    QStringList journal;
+    KOStatusAlert* closing = KOStatusAlert::showWithImageName(
+        QString(), QStringLiteral("立即更新"), QString(), [&] { journal << QStringLiteral("closing"); });
+    KOStatusAlert::showWithImageName(QString(), QStringLiteral("炉门未关"), QString(),
+                                     [&] { journal << QStringLiteral("untouched"); });
+    clock->advance(250);
+    QTest::mouseClick(closing->commitBtn(), Qt::LeftButton);
+    clock->advance(100);
+    // A completion set while the card closes is the one that runs.
+    closing->completion = [&] { journal << QStringLiteral("closing, set late"); };
+    KOStatusAlert::dismissStatusAlert();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    clock->advance(1000);
+    EXPECT_TRUE(window->overlaysOfType<KOStatusAlert>().isEmpty());
+    EXPECT_EQ(journal, QStringList{QStringLiteral("closing, set late")});
+}
