@@ -12,12 +12,16 @@
 #include <QPixmapCache>
 #include <QScreen>
 #include <QSvgRenderer>
+#include <optional>
 
 namespace {
 
 struct Entry {
     QString path;
     int scale = 1; // 1, 2 or 3 for PNGs; 0 for SVG
+    // The size in points, read from the file on first use: an image view asks for it on every
+    // paint, and reading it parses the whole SVG.
+    mutable std::optional<QSize> natural;
 };
 
 struct Index {
@@ -43,7 +47,7 @@ struct Index {
                 // SVG wins; among bitmaps the sharpest.
                 if (existing == byName.constEnd() ||
                     (existing->scale != 0 && (scale == 0 || scale > existing->scale)))
-                    byName.insert(name, {path, scale});
+                    byName.insert(name, Entry{path, scale, std::nullopt});
             }
         }
         built = true;
@@ -93,10 +97,10 @@ QSize KTImage::naturalSize(const QString& name) {
     const Entry* e = index().find(name);
     if (!e)
         return {};
-    if (e->scale == 0)
-        return QSvgRenderer(e->path).defaultSize();
-    const QSize px = QImageReader(e->path).size();
-    return px / e->scale;
+    if (!e->natural)
+        e->natural =
+            e->scale == 0 ? QSvgRenderer(e->path).defaultSize() : QImageReader(e->path).size() / e->scale;
+    return *e->natural;
 }
 
 QPixmap KTImage::named(const QString& name, const QSize& requested, qreal dpr) {

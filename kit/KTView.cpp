@@ -90,6 +90,10 @@ QPixmap KTView::snapshot(QWidget* widget) {
     return widget->grab();
 }
 
+bool KTView::isOutOfSight(const QWidget* widget) {
+    return widget && widget->isVisible() && widget->visibleRegion().isEmpty();
+}
+
 QRect KTView::frameIn(const QWidget* widget, const QWidget* target) {
     if (!widget)
         return {};

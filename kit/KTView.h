@@ -36,4 +36,10 @@ public:
 
     // Geometry of widget in the coordinates of target (which need not be an ancestor).
     static QRect frameIn(const QWidget* widget, const QWidget* target);
+
+    // Shown, yet with nothing of it on screen: scrolled away inside an ancestor (a page of a
+    // paged scroll view that is not in front) or covered by an opaque widget. Movements there
+    // are not seen, so they may jump to where they end and clocks may stand until the widget is
+    // painted again.
+    static bool isOutOfSight(const QWidget* widget);
 };

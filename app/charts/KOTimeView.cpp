@@ -5,8 +5,8 @@
 #include <QPainter>
 #include <cmath>
 
-#include "KTAnimator.h"
 #include "KTPhoneProfile.h"
+#include "KTScheduler.h"
 #include "charts/KOChartFonts.h"
 
 namespace {
@@ -190,24 +190,70 @@ void KOTimeView::setTargets(const std::array<double, 5>& lefts) {
 }
 
 bool KOTimeView::isLayoutAnimating() const {
-    return KTAnimator::isAnimating(this, "layout");
+    return m_glideMs > 0 && KTScheduler::shared().now() - m_glideStart < m_glideMs;
+}
+
+double KOTimeView::labelShownLeft(int i) const {
+    return shownAt(KTScheduler::shared().now())[size_t(i)];
+}
+
+std::array<double, 5> KOTimeView::shownAt(qint64 now) const {
+    if (m_glideMs <= 0)
+        return m_shown;
+    const double t = qBound(0.0, double(now - m_glideStart) / double(m_glideMs), 1.0);
+    if (t >= 1)
+        return m_glideTo;
+    std::array<double, 5> at{};
+    for (size_t i = 0; i < at.size(); ++i)
+        at[i] = m_glideFrom[i] + (m_glideTo[i] - m_glideFrom[i]) * t;
+    return at;
 }
 
 void KOTimeView::layoutNow() {
-    KTAnimator::stopAll(this, "layout");
+    m_glideMs = 0;
+    m_glideTimer.cancel();
     m_shown = m_target;
     applyShown();
 }
 
 void KOTimeView::animateLayout(qint64 durationMs) {
-    const std::array<double, 5> from = m_shown;
-    const std::array<double, 5> to = m_target;
-    // Linear, so one update a second glides on.
-    KTAnimator::animate(this, "layout", durationMs, KTTiming::linear(), [this, from, to](double t) {
-        for (size_t i = 0; i < m_shown.size(); ++i)
-            m_shown[i] = from[i] + (to[i] - from[i]) * t;
-        applyShown();
-    });
+    if (durationMs <= 0) {
+        layoutNow();
+        return;
+    }
+    // Linear, so one update a second glides on from where the last one stands.
+    const qint64 now = KTScheduler::shared().now();
+    m_glideFrom = shownAt(now);
+    m_glideTo = m_target;
+    m_glideStart = now;
+    m_glideMs = durationMs;
+    glideStep();
+}
+
+void KOTimeView::glideStep() {
+    const qint64 now = KTScheduler::shared().now();
+    const qint64 end = m_glideStart + m_glideMs;
+    m_shown = shownAt(now);
+    applyShown();
+    if (now >= end) {
+        m_glideMs = 0;
+        m_glideTimer.cancel();
+        return;
+    }
+    // The labels stand on whole pixels and glide a pixel or so a second: the next step is when
+    // the first of them reaches its next pixel (or the glide ends), not every display frame.
+    qint64 next = end;
+    for (size_t i = 0; i < m_shown.size(); ++i) {
+        const double distance = m_glideTo[i] - m_glideFrom[i];
+        if (distance == 0)
+            continue;
+        const double pixel = double(std::lround(m_shown[i]));
+        const double edge = distance > 0 ? pixel + 0.5 : pixel - 0.5;
+        const double at = double(m_glideStart) + double(m_glideMs) * (edge - m_glideFrom[i]) / distance;
+        next = qMin(next, qMax(now + 1, qint64(std::ceil(at))));
+    }
+    m_glideTimer = KTScheduler::shared().after(
+        next - now, [this] { glideStep(); }, this);
 }
 
 void KOTimeView::showLabelsWithTimeNow(qint64 timeNow) {

@@ -43,7 +43,7 @@ public:
     // Where label i (0-based) is going: its left edge from the axis's left, after the shift.
     double labelLeft(int i) const { return m_target[size_t(i)]; }
     // Where label i stands on screen now (mid-animation this trails labelLeft).
-    double labelShownLeft(int i) const { return m_shown[size_t(i)]; }
+    double labelShownLeft(int i) const;
     bool isLayoutAnimating() const;
 
 protected:
@@ -53,6 +53,9 @@ private:
     void setTargets(const std::array<double, 5>& lefts);
     void layoutNow();
     void animateLayout(qint64 durationMs);
+    void glideStep();
+    // Where the labels stand at now: along the running glide, else where they were put.
+    std::array<double, 5> shownAt(qint64 now) const;
     void applyShown();
 
     KOTimeViewConfig m_config;
@@ -61,5 +64,11 @@ private:
     std::array<double, 5> m_leftDis{}; // base offsets, before the running shift
     std::array<double, 5> m_target{};
     std::array<double, 5> m_shown{};
+    // The running glide (linear, from m_glideFrom to m_glideTo); none while m_glideMs is 0.
+    std::array<double, 5> m_glideFrom{};
+    std::array<double, 5> m_glideTo{};
+    qint64 m_glideStart = 0;
+    qint64 m_glideMs = 0;
+    KTScopedTimer m_glideTimer;
     QWidget* m_fades = nullptr;
 };

@@ -12,6 +12,7 @@
 #include "KTLocalization.h"
 #include "KTNotificationCenter.h"
 #include "KTPhoneProfile.h"
+#include "KTView.h"
 
 #include <QPointer>
 #include <cmath>
@@ -483,7 +484,8 @@ void KOCookingView::applyProgressText(const KOProgressTextDict& d) {
         digitsOnly.remove(QLatin1Char(':'));
         if (setCount)
             view->setNumberCount(digitsOnly.size());
-        view->updateNumbers(digitsOnly.toLongLong(), view->isVisible(), 0.25);
+        // Digits scrolled out of sight (the status page in front) change without rolling.
+        view->updateNumbers(digitsOnly.toLongLong(), view->isVisible() && !KTView::isOutOfSight(view), 0.25);
     };
     const auto only = [this](QWidget* shown) {
         for (QWidget* w : std::initializer_list<QWidget*>{m_preHeatNumber, m_minuteNumber, m_hourNumber})

@@ -2,6 +2,7 @@
 
 #include "KTPhoneProfile.h"
 #include "KTScheduler.h"
+#include "KTView.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -55,14 +56,20 @@ void KOEmitterCircleProgress::updateHiddenNeedleStatus(bool show) {
 void KOEmitterCircleProgress::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     // Particles drift only while the ring is shown.
-    if (config().isShowNeedle && !m_particles.isActive())
-        m_particles = KTScheduler::shared().every(
-            frameIntervalMs(), [this] { particleFrame(); }, this);
+    startParticles();
 }
 
 void KOEmitterCircleProgress::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
     m_particles.cancel();
+    m_particlesHeld = false;
+}
+
+void KOEmitterCircleProgress::startParticles() {
+    m_particlesHeld = false;
+    if (config().isShowNeedle && !m_particles.isActive())
+        m_particles = KTScheduler::shared().every(
+            frameIntervalMs(), [this] { particleFrame(); }, this);
 }
 
 void KOEmitterCircleProgress::resizeEvent(QResizeEvent* event) {
@@ -75,11 +82,35 @@ QRegion KOEmitterCircleProgress::spinArea() const {
     return movingArea();
 }
 
+QRegion KOEmitterCircleProgress::progressArea() const {
+    // While the band moves, its layers are kept until its head lags by a visible amount (see
+    // layersAreCurrent): until then a step changes only the specks (their colour follows the
+    // ring's) and the needle's colour, so the middle of the ring, with the digits over it, is
+    // left alone. A step that makes the layers anew repaints the whole ring.
+    if (!config().isShowNeedle || m_layers.dpr == 0)
+        return QRegion();
+    const double shown = qBound(0.0, shownProgress(), 1.0);
+    if ((shown <= 0 && !m_needleShown) || !layersAreCurrent(shown))
+        return QRegion();
+    QRegion area = movingArea();
+    if (m_needleShown) {
+        const double W = frameWidth();
+        QTransform at;
+        at.translate(W / 2, W / 2);
+        at.rotate(m_layers.shown * 360);
+        area += at.map(needlePath()).boundingRect().toAlignedRect().adjusted(-2, -2, 2, 2);
+    }
+    return area;
+}
+
 void KOEmitterCircleProgress::particleFrame() {
-    // Nothing drifts on an empty ring, and a ring scrolled out of sight (the card behind the
-    // status page) paints nothing.
-    if (visibleRegion().isEmpty())
+    // Nothing drifts on an empty ring. A ring scrolled out of sight (the card behind the status
+    // page) paints nothing: its clock stands until the ring is painted again.
+    if (KTView::isOutOfSight(this)) {
+        m_particles.cancel();
+        m_particlesHeld = true;
         return;
+    }
     const bool drifting = shownProgress() > 0 || m_needleShown;
     clockFrame(drifting ? movingArea() : QRegion());
 }
@@ -128,6 +159,8 @@ QPainterPath KOEmitterCircleProgress::sectorPath(double shown) const {
 }
 
 void KOEmitterCircleProgress::paintEvent(QPaintEvent* event) {
+    if (m_particlesHeld)
+        startParticles();
     frameDone();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -356,12 +389,20 @@ void KOEmitterCircleProgress::paintNeedle(QPainter& p, double shown) const {
     if (!m_needleShown || needleColor().alpha() <= 0)
         return;
     const double W = frameWidth();
-    const double outerR = bandDiameter() / 2;
-    const double pw = config().progressLineWidth;
-    const double s = KTPhoneProfile::current().scale();
     p.save();
     p.translate(W / 2, W / 2);
     p.rotate(shown * 360);
+    p.setPen(Qt::NoPen);
+    p.setBrush(needleColor());
+    p.drawPath(needlePath());
+    p.restore();
+}
+
+QPainterPath KOEmitterCircleProgress::needlePath() const {
+    // Pointing up from the ring's centre, at 12 o'clock.
+    const double outerR = bandDiameter() / 2;
+    const double pw = config().progressLineWidth;
+    const double s = KTPhoneProfile::current().scale();
     QPainterPath arrow;
     const double top = -(outerR + 2 * s);
     const double bottom = -(outerR - pw - 2 * s);
@@ -371,8 +412,5 @@ void KOEmitterCircleProgress::paintNeedle(QPainter& p, double shown) const {
     arrow.lineTo(-1.5, bottom);
     arrow.lineTo(-4, top + 6);
     arrow.closeSubpath();
-    p.setPen(Qt::NoPen);
-    p.setBrush(needleColor());
-    p.drawPath(arrow);
-    p.restore();
+    return arrow;
 }

@@ -24,6 +24,7 @@ protected:
     bool isAlwaysFull() const override { return !config().isShowNeedle; }
     qint64 frameIntervalMs() const override;
     QRegion spinArea() const override;
+    QRegion progressArea() const override;
     bool hasFrameClock() const override;
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -45,6 +46,7 @@ private:
     void paintGradientRing(QPainter& p, const QRegion& area);
     void paintParticles(QPainter& p, double shown, const QRegion& area) const;
     void paintNeedle(QPainter& p, double shown) const;
+    QPainterPath needlePath() const;
     bool layersAreCurrent(double shown) const;
     void makeLayers(double shown, const QPainterPath& sector);
     QPainterPath sectorPath(double shown) const;
@@ -52,9 +54,12 @@ private:
     // changes on a frame where only they move.
     QRegion movingArea() const;
     void particleFrame();
+    void startParticles();
 
     bool m_needleShown = true;
     KTScopedTimer m_particles;
+    // The particles' clock stopped while the ring was out of sight.
+    bool m_particlesHeld = false;
     Layers m_layers;
     QRegion m_movingArea;
 };

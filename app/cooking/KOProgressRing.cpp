@@ -3,6 +3,7 @@
 #include "widgets/KOColor.h"
 
 #include "KTScheduler.h"
+#include "KTView.h"
 
 #include <QPainter>
 #include <QPointer>
@@ -107,14 +108,23 @@ QColor KOProgressRing::trackColor() const {
 void KOProgressRing::setProgress(double progress, bool animated, double duration) {
     if (isAlwaysFull())
         return;
+    // A ring scrolled out of sight (the card behind the status page) takes the new value at once:
+    // no one sees it move, and its frames would keep the animation clock ticking every frame.
+    const bool unseen = KTView::isOutOfSight(this);
     if (m_config.isUpdateColor) {
         if (progress == m_to)
             return;
-        m_start = KTScheduler::shared().now();
+        const qint64 now = KTScheduler::shared().now();
+        m_start = now;
         m_from = m_progress;
         m_to = progress;
         m_durationMs = 1000;
         m_colorLink->stop();
+        if (unseen) {
+            m_start = now - m_durationMs;
+            colorFrame(now);
+            return;
+        }
         m_colorLink->start();
         return;
     }
@@ -124,7 +134,7 @@ void KOProgressRing::setProgress(double progress, bool animated, double duration
     m_progress = progress;
     const qint64 ms =
         m_smallRingTiming ? (animated ? 1000 : 0) : qint64(std::lround(qMax(0.0, duration) * 1000));
-    if (ms <= 0) {
+    if (ms <= 0 || unseen) {
         KTAnimator::stopAll(this, "progress");
         m_shown = progress;
         update();
@@ -135,7 +145,7 @@ void KOProgressRing::setProgress(double progress, bool animated, double duration
         if (!self)
             return;
         self->m_shown = v;
-        self->requestFrame();
+        self->requestFrame(self->progressArea());
     });
 }
 
@@ -151,7 +161,7 @@ void KOProgressRing::colorFrame(qint64 now) {
     m_band = KOProgressConfig::colorAt(m_config.progressColors, at, real, m_band);
     m_needle = KOProgressConfig::colorAt(m_config.needleColors, at, real, m_needle);
     m_progress = m_shown = real;
-    requestFrame();
+    requestFrame(progressArea());
 }
 
 void KOProgressRing::requestFrame(const QRegion& area) {

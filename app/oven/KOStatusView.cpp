@@ -373,16 +373,24 @@ KTAttributedString statusViewTemperatureText(qint64 value, const std::optional<q
 } // namespace
 
 void KOStatusView::applyOvenTemperature(qint64 value) {
-    m_ovenTempLabel->setAttributedText(statusViewTemperatureText(value, m_viewModel->tempUnitValue.value()));
+    const KTAttributedString text = statusViewTemperatureText(value, m_viewModel->tempUnitValue.value());
+    // The oven reports every second, mostly the same reading: an unchanged text is not set and
+    // laid out again.
+    if (m_ovenTempShown == text.text())
+        return;
+    m_ovenTempShown = text.text();
+    m_ovenTempLabel->setAttributedText(text);
     layoutPanel();
 }
 
 void KOStatusView::applyProbeTemperature(qint64 value) {
-    if (m_rightView->isHidden())
-        m_probeTempLabel->setAttributedText(KTAttributedString());
-    else
-        m_probeTempLabel->setAttributedText(
-            statusViewTemperatureText(value, m_viewModel->tempUnitValue.value()));
+    const KTAttributedString text =
+        m_rightView->isHidden() ? KTAttributedString()
+                                : statusViewTemperatureText(value, m_viewModel->tempUnitValue.value());
+    if (m_probeTempShown == text.text())
+        return;
+    m_probeTempShown = text.text();
+    m_probeTempLabel->setAttributedText(text);
     layoutPanel();
 }
 

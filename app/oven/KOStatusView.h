@@ -6,6 +6,7 @@
 
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class KOStatusBezierPathView;
 class KOTemperatureBezierPathView;
@@ -103,5 +104,8 @@ private:
     KOStatusBezierPathView* m_statuBezierPathView = nullptr;
     KTButton* m_cookSettingBtn = nullptr;
     QString m_shownPictureName;
+    // The temperature texts as last set (none before the first value).
+    std::optional<QString> m_ovenTempShown;
+    std::optional<QString> m_probeTempShown;
     KTDisposeBag m_bag;
 };

@@ -5,6 +5,7 @@
 #include "TestPaintCounter.h"
 
 #include "cooking/KOCookingView.h"
+#include "cooking/KOEmitterCircleProgress.h"
 #include "cooking/KOSuspendEntrance.h"
 #include "oven/KOCategoryTitleView.h"
 #include "oven/KOControlLiveStream.h"
@@ -17,7 +18,10 @@
 #include "settingsheets/KOPreheatTemp.h"
 #include "shadow/KRVShadowEnums.h"
 #include "widgets/KOProgressHUD.h"
+#include "widgets/RQDynamicNumberView.h"
+#include "widgets/RQSingleNunberView.h"
 
+#include <KTAnimator.h>
 #include <KTButton.h>
 #include <KTIdleTimer.h>
 #include <KTImageView.h>
@@ -765,3 +769,51 @@ TEST_F(ControlPageTest, OvenPictureAnimatesOnlyWhileTheStatusPageIsSeen) {
 }
 
 } // namespace
+
+// With the status page in front the card behind it is out of sight: its digits and its ring take
+// each new reading at once, so no animation clock runs for them; and a reading the status page
+// already shows is not set and laid out again.
+TEST_F(ControlPageTest, TheCardBehindTheStatusPageTakesReadingsWithoutAnimating) {
+    openPage();
+    const QJsonObject preheat{{"upPipeTemp", 180}, {"preheatBeginTemp", 25}};
+    const auto reading = [&](int celsius) {
+        reportWorking(CookingModeBake, CookingStatusPreheating, {{"ovenTemperature", celsius}}, preheat);
+    };
+    KOCookingView* card = page->cookingView();
+    KOEmitterCircleProgress* ring = card->preHeatProgressView();
+    const auto digitsRolling = [card] {
+        for (RQSingleNunberView* digit : card->preHeatNumberView()->findChildren<RQSingleNunberView*>())
+            if (KTAnimator::isAnimating(digit))
+                return true;
+        return false;
+    };
+    reading(60);
+    ASSERT_TRUE(ring->isVisible());
+    clock->advance(3000);
+    flush();
+
+    page->setSelectedItemAtIndex(1);
+    flush();
+    reading(71);
+    EXPECT_FALSE(digitsRolling());
+    EXPECT_FALSE(ring->isColorAnimating());
+    EXPECT_GT(ring->shownProgress(), 0);
+    EXPECT_EQ(page->statusView()->ovenTempLabel()->text(), QStringLiteral("71 °C"));
+
+    TestPaintCounter paints;
+    page->statusView()->ovenTempLabel()->installEventFilter(&paints);
+    reading(72);
+    flush();
+    EXPECT_GT(paints.paints, 0);
+    paints.paints = 0;
+    reading(72);
+    flush();
+    EXPECT_EQ(paints.paints, 0);
+
+    // In front again, the card moves as before.
+    page->setSelectedItemAtIndex(0);
+    flush();
+    reading(90);
+    EXPECT_TRUE(digitsRolling());
+    EXPECT_TRUE(ring->isColorAnimating());
+}
