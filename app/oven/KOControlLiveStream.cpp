@@ -34,6 +34,10 @@ KOControlLiveStream::KOControlLiveStream(KTViewController* page, KOControlViewMo
 
 KOControlLiveStream::~KOControlLiveStream() = default;
 
+void KOControlLiveStream::setVideoView(KOVideoView* videoView) {
+    m_videoView = videoView;
+}
+
 int KOControlLiveStream::currentIndex() const {
     return selectedIndex ? selectedIndex() : 0;
 }

@@ -33,6 +33,10 @@ public:
                         KOVideoView* videoView, QObject* parent = nullptr);
     ~KOControlLiveStream() override;
 
+    // The camera page, once the oven tab has built it (it is built when it first comes to the
+    // front; until then the stream has no picture to show).
+    void setVideoView(KOVideoView* videoView);
+
     // What the stream asks of its page: which of the three pages is in front (0 cook, 1 status,
     // 2 camera), switching it (the page's setSelectedItemAtIndex) and hiding the status page.
     // Unset: page 0, nothing done.

@@ -10,6 +10,7 @@
 #include "oven/KOControlLiveStream.h"
 #include "oven/KOErrorDetailViewController.h"
 #include "oven/KOStatusView.h"
+#include "oven/KOStatusViewModel.h"
 #include "oven/KOVeskPlayerController.h"
 #include "oven/KOVideoView.h"
 #include "oven/KOWaitingView.h"
@@ -97,8 +98,10 @@ KOControlViewController::~KOControlViewController() {
     m_bag.disposeAll();
     if (m_cookingView)
         m_cookingView->viewModel()->disposableCookingTimer();
-    if (m_statusView)
-        m_statusView->viewModel()->disposableCookingAllTimer();
+    if (m_statusViewModel)
+        m_statusViewModel->disposableCookingAllTimer();
+    // The status page binds to a model this page owns: it goes first.
+    delete m_statusView.data();
     // A page that goes while it keeps the screen awake must not leave it so.
     if (m_keepsScreenAwake)
         KTIdleTimer::release(this);
@@ -116,12 +119,12 @@ KOCookingView* KOControlViewController::cookingView() const {
     return m_cookingView;
 }
 
-KOStatusView* KOControlViewController::statusView() const {
-    return m_statusView;
+KOStatusView* KOControlViewController::statusView() {
+    return statusPage();
 }
 
-KOVideoView* KOControlViewController::videoView() const {
-    return m_videoView;
+KOVideoView* KOControlViewController::videoView() {
+    return videoPage();
 }
 
 KOWaitingView* KOControlViewController::waitingView() const {
@@ -220,13 +223,56 @@ void KOControlViewController::viewsLayout() {
             weakSelf->m_cookSetting->showCookSettingView(tag);
     };
 
-    m_statusView = new KOStatusView(m_pagesContent);
+    // The status and camera pages are built when they first come to the front (statusPage(),
+    // videoPage()): under the waiting card at start they would only slow the first frame. The
+    // status page's model follows every shadow from now on, so the page starts from it.
+    m_statusViewModel = new KOStatusViewModel(this);
+
+    m_waitingView = new KOWaitingView(root);
+    m_waitingView->setObjectName(QStringLiteral("controlWaitingView"));
+    m_waitingView->clickWaitingViewBtn = [weakSelf](KTButton*) {
+        if (weakSelf)
+            weakSelf->clickOvenPreheat();
+    };
+    m_waitingView->show();
+    m_waitingView->raise();
+
+    m_cookSetting = new KOControlCookSetting(this, m_controlViewModel, m_cookingView->viewModel(),
+                                             m_funViewModel, m_gateway, this);
+    m_liveStream =
+        new KOControlLiveStream(this, m_controlViewModel, m_funViewModel, m_gateway, nullptr, this);
+    m_liveStream->selectedIndex = [weakSelf]() { return weakSelf ? weakSelf->m_selectedIndex : 0; };
+    m_liveStream->setSelectedItemAtIndex = [weakSelf](int index) {
+        if (weakSelf)
+            weakSelf->setSelectedItemAtIndex(index);
+    };
+    m_liveStream->hideStatusView = [weakSelf]() {
+        if (weakSelf)
+            weakSelf->statusPageShown(false);
+    };
+
+    layoutPages();
+}
+
+KOStatusView* KOControlViewController::statusPage() {
+    if (m_statusView || !m_pagesContent)
+        return m_statusView;
+    QPointer<KOControlViewController> weakSelf(this);
+    m_statusView = new KOStatusView(m_statusViewModel, m_pagesContent);
     m_statusView->setObjectName(QStringLiteral("controlStatusView"));
     m_statusView->clickCookingViewBtn = [weakSelf](int tag) {
         if (weakSelf && weakSelf->m_cookSetting)
             weakSelf->m_cookSetting->showCookSettingView(tag);
     };
+    m_statusView->setGeometry(pageRect(1));
+    m_statusView->show();
+    return m_statusView;
+}
 
+KOVideoView* KOControlViewController::videoPage() {
+    if (m_videoView || !m_pagesContent)
+        return m_videoView;
+    QPointer<KOControlViewController> weakSelf(this);
     m_videoView = new KOVideoView(m_pagesContent);
     m_videoView->setObjectName(QStringLiteral("controlVideoView"));
     KTView::setBackgroundColor(m_videoView, Qt::black);
@@ -244,31 +290,20 @@ void KOControlViewController::viewsLayout() {
         if (playing && weakSelf && weakSelf->m_liveStream)
             weakSelf->m_liveStream->playLiveStatusChange(true);
     });
+    m_videoView->setGeometry(pageRect(2));
+    m_videoView->show();
+    m_liveStream->setVideoView(m_videoView);
+    return m_videoView;
+}
 
-    m_waitingView = new KOWaitingView(root);
-    m_waitingView->setObjectName(QStringLiteral("controlWaitingView"));
-    m_waitingView->clickWaitingViewBtn = [weakSelf](KTButton*) {
-        if (weakSelf)
-            weakSelf->clickOvenPreheat();
-    };
-    m_waitingView->show();
-    m_waitingView->raise();
-
-    m_cookSetting = new KOControlCookSetting(this, m_controlViewModel, m_cookingView->viewModel(),
-                                             m_funViewModel, m_gateway, this);
-    m_liveStream =
-        new KOControlLiveStream(this, m_controlViewModel, m_funViewModel, m_gateway, m_videoView, this);
-    m_liveStream->selectedIndex = [weakSelf]() { return weakSelf ? weakSelf->m_selectedIndex : 0; };
-    m_liveStream->setSelectedItemAtIndex = [weakSelf](int index) {
-        if (weakSelf)
-            weakSelf->setSelectedItemAtIndex(index);
-    };
-    m_liveStream->hideStatusView = [weakSelf]() {
-        if (weakSelf)
-            weakSelf->statusPageShown(false);
-    };
-
-    layoutPages();
+QRect KOControlViewController::pageRect(int index) {
+    const QWidget* root = isViewLoaded() ? view() : nullptr;
+    if (!root)
+        return QRect();
+    const int width = root->width();
+    const int scrollerHeight =
+        std::max(0, root->height() - KTPhoneProfile::current().statusBarHeight - kTitleBarHeight);
+    return QRect(index * width, 0, width, std::max(0, scrollerHeight - pagesBottomGap()));
 }
 
 void KOControlViewController::viewDidLayoutSubviews() {
@@ -286,11 +321,12 @@ void KOControlViewController::layoutPages() {
     const int scrollerTop = statusBar + kTitleBarHeight;
     const int scrollerHeight = std::max(0, height - scrollerTop);
     m_scrollerView->setGeometry(0, scrollerTop, width, scrollerHeight);
-    const int pageHeight = std::max(0, scrollerHeight - pagesBottomGap());
     m_scrollerView->setContentSize(QSize(width * 3, scrollerHeight));
-    m_cookingView->setGeometry(0, 0, width, pageHeight);
-    m_statusView->setGeometry(width, 0, width, pageHeight);
-    m_videoView->setGeometry(width * 2, 0, width, pageHeight);
+    m_cookingView->setGeometry(pageRect(0));
+    if (m_statusView)
+        m_statusView->setGeometry(pageRect(1));
+    if (m_videoView)
+        m_videoView->setGeometry(pageRect(2));
     m_scrollerView->setContentOffset(QPointF(m_selectedIndex * width, 0), false);
     m_waitingView->setGeometry(0, 0, width, height);
 }
@@ -316,10 +352,12 @@ void KOControlViewController::titleBarDidSelect(int index) {
         break;
     case 1:
         m_liveStream->closePullLiveStreamingAction(true);
+        statusPage();
         statusPageShown(true);
         statusPageShadow();
         break;
     default:
+        videoPage();
         m_liveStream->videoViewSelected();
         break;
     }
@@ -429,8 +467,7 @@ void KOControlViewController::updateSmartOvenShadow(const KRVShadowSnapshot& sna
     m_controlViewModel->updateSmartOvenShadow(snapshot);
     if (m_cookingView)
         m_cookingView->updateSmartOvenShadow(snapshot);
-    if (m_statusView)
-        m_statusView->updateSmartOvenShadow(snapshot);
+    m_statusViewModel->updateSmartOvenShadow(snapshot);
 }
 
 void KOControlViewController::closeSettingSheets() {
@@ -827,13 +864,14 @@ void KOControlViewController::preheatReplyArrived() {
 // MARK: the status page as the page drives it
 
 void KOControlViewController::statusPageShown(bool shown) {
+    // A status page not built yet has never been shown: there is nothing to hide.
     if (m_statusView)
         m_statusView->showStatusView(shown);
 }
 
 void KOControlViewController::statusPageShadow() {
-    if (m_statusView && m_gateway)
-        m_statusView->viewModel()->updateSmartOvenShadow(m_gateway->smartOvenShadow().value());
+    if (m_statusViewModel && m_gateway)
+        m_statusViewModel->updateSmartOvenShadow(m_gateway->smartOvenShadow().value());
 }
 
 void KOControlViewController::statusPageScrollToTop() {

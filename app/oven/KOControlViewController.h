@@ -25,6 +25,7 @@ class KOPreheatTemp;
 class KOQuilOvenFunModeCatalogue;
 class KOQuilOvenFunViewModel;
 class KOStatusView;
+class KOStatusViewModel;
 class KOVideoView;
 class KOWaitingView;
 class KRVMqttMsgService;
@@ -39,7 +40,8 @@ class KTScrollView;
 // changes and the camera stream are run by the two helpers it owns.
 //
 // The tab bar creates it by name and reads its view at once, so everything below is set up while
-// the tab bar is built. Main thread only.
+// the tab bar is built, except the status and camera pages: they are built when they first come to
+// the front, the status page over a model that has followed every shadow since. Main thread only.
 class KOControlViewController : public KTViewController, public KOOvenTabPage {
     Q_OBJECT
 public:
@@ -55,12 +57,13 @@ public:
     explicit KOControlViewController(QObject* parent = nullptr);
     ~KOControlViewController() override;
 
-    // The parts of the page (built with the view).
+    // The parts of the page (built with the view; the status and camera pages, built when they
+    // first come to the front, are built when asked for).
     KOCategoryTitleView* categoryView() const;
     KTScrollView* scrollerView() const;
     KOCookingView* cookingView() const;
-    KOStatusView* statusView() const;
-    KOVideoView* videoView() const;
+    KOStatusView* statusView();
+    KOVideoView* videoView();
     KOWaitingView* waitingView() const;
     KOControlViewModel* controlViewModel() const { return m_controlViewModel; }
     KOQuilOvenFunViewModel* funViewModel() const { return m_funViewModel; }
@@ -112,6 +115,11 @@ protected:
 private:
     void viewsLayout();
     void layoutPages();
+    // Page index's place in the paging view.
+    QRect pageRect(int index);
+    // The status and camera pages, built on first use.
+    KOStatusView* statusPage();
+    KOVideoView* videoPage();
     void createRAC();
     void observeDeviceRecordStatus();
     void titleBarDidSelect(int index);
@@ -148,6 +156,7 @@ private:
     QPointer<KOVideoView> m_videoView;
     QPointer<KOWaitingView> m_waitingView;
     KOControlViewModel* m_controlViewModel = nullptr;
+    KOStatusViewModel* m_statusViewModel = nullptr;
     KOQuilOvenFunViewModel* m_funViewModel = nullptr;
     std::shared_ptr<KOQuilOvenFunModeCatalogue> m_catalogue;
     KOControlCookSetting* m_cookSetting = nullptr;

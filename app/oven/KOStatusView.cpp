@@ -110,7 +110,10 @@ KOTemperaturePoints statusViewConvertPoints(const KOTemperaturePoints& points, q
 }
 } // namespace
 
-KOStatusView::KOStatusView(QWidget* parent) : QWidget(parent), m_viewModel(new KOStatusViewModel(this)) {
+KOStatusView::KOStatusView(QWidget* parent) : KOStatusView(nullptr, parent) {}
+
+KOStatusView::KOStatusView(KOStatusViewModel* viewModel, QWidget* parent)
+    : QWidget(parent), m_viewModel(viewModel ? viewModel : new KOStatusViewModel(this)) {
     const KTPhoneProfile& phone = KTPhoneProfile::current();
     resize(phone.width, phone.height - phone.topBarsHeight() - phone.tabBarTotalHeight());
     // Black like the cooking card beside it; the card and the bottom strip are the panel grey.

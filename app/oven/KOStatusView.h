@@ -25,6 +25,9 @@ class KOStatusView : public QWidget {
     Q_OBJECT
 public:
     explicit KOStatusView(QWidget* parent = nullptr);
+    // Over a model the caller keeps: it follows the shadows while the page is not built yet, and
+    // the page takes its state from it when it is.
+    KOStatusView(KOStatusViewModel* viewModel, QWidget* parent);
     ~KOStatusView() override;
 
     KOStatusViewModel* viewModel() const { return m_viewModel; }

@@ -182,6 +182,56 @@ TEST_F(ControlPageTest, TheFloatingBallReturnsToTheCookPage) {
     EXPECT_TRUE(page->view()->mask().isEmpty());
 }
 
+// The status and camera pages are built when they first come to the front, not under the card at
+// start; the status page then shows what the oven reported while it was not there.
+TEST_F(ControlPageTest, PagesBuiltOnFirstUseShowTheReportsTheyMissed) {
+    openPage();
+    const auto built = [this](const char* name) {
+        return page->view()->findChild<QWidget*>(name) != nullptr;
+    };
+    EXPECT_TRUE(built("controlCookingView"));
+    EXPECT_FALSE(built("controlStatusView"));
+    EXPECT_FALSE(built("controlVideoView"));
+
+    reportWorking(CookingModeBake, CookingStatusCooking,
+                  {{"tempUnit", 1}, {"ovenTemperature", 356}, {"probeInsert", 1}, {"probeTemperature", 140}},
+                  {{"hotWindEnable", 1}});
+    clock->advance(2000);
+    reportWorking(CookingModeBake, CookingStatusCooking,
+                  {{"tempUnit", 1}, {"ovenTemperature", 360}, {"probeInsert", 1}, {"probeTemperature", 142}},
+                  {{"hotWindEnable", 1}});
+    EXPECT_FALSE(built("controlStatusView"));
+
+    page->setSelectedItemAtIndex(1);
+    ASSERT_TRUE(built("controlStatusView"));
+    KOStatusView* status = page->statusView();
+    EXPECT_TRUE(status->isVisible());
+    EXPECT_EQ(status->geometry(), QRect(375, 0, 375, 812 - 99 - 83));
+    EXPECT_TRUE(status->isShowStatusView());
+    EXPECT_EQ(status->ovenTempLabel()->text(), QStringLiteral("360 °F"));
+    EXPECT_EQ(status->probeTempLabel()->text(), QStringLiteral("142 °F"));
+    EXPECT_EQ(status->shownPictureName(), QStringLiteral("control_device_pic_updown.json"));
+    EXPECT_TRUE(status->animationView()->isPlaying());
+    EXPECT_EQ(status->viewModel()->recipeMenuValue.value(), std::optional<qint64>(CookingModeBake));
+    EXPECT_FALSE(built("controlVideoView"));
+
+    // Later reports reach the page it now is.
+    reportWorking(CookingModeBake, CookingStatusCooking,
+                  {{"tempUnit", 1}, {"ovenTemperature", 365}, {"probeInsert", 1}, {"probeTemperature", 145}},
+                  {{"hotWindEnable", 1}});
+    EXPECT_EQ(status->ovenTempLabel()->text(), QStringLiteral("365 °F"));
+
+    page->setSelectedItemAtIndex(2);
+    ASSERT_TRUE(built("controlVideoView"));
+    KOVideoView* video = page->videoView();
+    EXPECT_TRUE(video->isVisible());
+    EXPECT_EQ(video->geometry(), QRect(750, 0, 375, 812 - 99 - 83));
+    EXPECT_EQ(video->parentVc(), page);
+    EXPECT_FALSE(status->isShowStatusView());
+    // The camera page asked for the play address as soon as it came to the front.
+    EXPECT_EQ(videoPullRequests, 1);
+}
+
 // MARK: bindings
 
 TEST_F(ControlPageTest, WaitingCardFollowsTheReportedState) {
