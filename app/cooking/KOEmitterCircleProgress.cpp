@@ -82,27 +82,6 @@ QRegion KOEmitterCircleProgress::spinArea() const {
     return movingArea();
 }
 
-QRegion KOEmitterCircleProgress::progressArea() const {
-    // While the band moves, its layers are kept until its head lags by a visible amount (see
-    // layersAreCurrent): until then a step changes only the specks (their colour follows the
-    // ring's) and the needle's colour, so the middle of the ring, with the digits over it, is
-    // left alone. A step that makes the layers anew repaints the whole ring.
-    if (!config().isShowNeedle || m_layers.dpr == 0)
-        return QRegion();
-    const double shown = qBound(0.0, shownProgress(), 1.0);
-    if ((shown <= 0 && !m_needleShown) || !layersAreCurrent(shown))
-        return QRegion();
-    QRegion area = movingArea();
-    if (m_needleShown) {
-        const double W = frameWidth();
-        QTransform at;
-        at.translate(W / 2, W / 2);
-        at.rotate(m_layers.shown * 360);
-        area += at.map(needlePath()).boundingRect().toAlignedRect().adjusted(-2, -2, 2, 2);
-    }
-    return area;
-}
-
 void KOEmitterCircleProgress::particleFrame() {
     // Nothing drifts on an empty ring. A ring scrolled out of sight (the card behind the status
     // page) paints nothing: its clock stands until the ring is painted again.

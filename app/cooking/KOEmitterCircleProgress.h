@@ -24,7 +24,6 @@ protected:
     bool isAlwaysFull() const override { return !config().isShowNeedle; }
     qint64 frameIntervalMs() const override;
     QRegion spinArea() const override;
-    QRegion progressArea() const override;
     bool hasFrameClock() const override;
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;

@@ -145,7 +145,7 @@ void KOProgressRing::setProgress(double progress, bool animated, double duration
         if (!self)
             return;
         self->m_shown = v;
-        self->requestFrame(self->progressArea());
+        self->requestFrame();
     });
 }
 
@@ -161,7 +161,7 @@ void KOProgressRing::colorFrame(qint64 now) {
     m_band = KOProgressConfig::colorAt(m_config.progressColors, at, real, m_band);
     m_needle = KOProgressConfig::colorAt(m_config.needleColors, at, real, m_needle);
     m_progress = m_shown = real;
-    requestFrame(progressArea());
+    requestFrame();
 }
 
 void KOProgressRing::requestFrame(const QRegion& area) {

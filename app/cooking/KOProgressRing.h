@@ -90,8 +90,6 @@ protected:
     void requestFrame(const QRegion& area = QRegion());
     // What a turn of the spin repaints (all of the ring when empty).
     virtual QRegion spinArea() const { return QRegion(); }
-    // What a step of the band's value or colours repaints (all of the ring when empty).
-    virtual QRegion progressArea() const { return QRegion(); }
     // Called by paintEvent: a frame was painted now.
     void frameDone();
     // Whether a clock of the ring's own ticks every frame interval (a spin, drifting particles):
