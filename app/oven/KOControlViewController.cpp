@@ -119,14 +119,6 @@ KOCookingView* KOControlViewController::cookingView() const {
     return m_cookingView;
 }
 
-KOStatusView* KOControlViewController::statusView() {
-    return statusPage();
-}
-
-KOVideoView* KOControlViewController::videoView() {
-    return videoPage();
-}
-
 KOWaitingView* KOControlViewController::waitingView() const {
     return m_waitingView;
 }
@@ -223,8 +215,8 @@ void KOControlViewController::viewsLayout() {
             weakSelf->m_cookSetting->showCookSettingView(tag);
     };
 
-    // The status and camera pages are built when they first come to the front (statusPage(),
-    // videoPage()): under the waiting card at start they would only slow the first frame. The
+    // The status and camera pages are built when they first come to the front (statusView(),
+    // videoView()): under the waiting card at start they would only slow the first frame. The
     // status page's model follows every shadow from now on, so the page starts from it.
     m_statusViewModel = new KOStatusViewModel(this);
 
@@ -254,7 +246,7 @@ void KOControlViewController::viewsLayout() {
     layoutPages();
 }
 
-KOStatusView* KOControlViewController::statusPage() {
+KOStatusView* KOControlViewController::statusView() {
     if (m_statusView || !m_pagesContent)
         return m_statusView;
     QPointer<KOControlViewController> weakSelf(this);
@@ -269,7 +261,7 @@ KOStatusView* KOControlViewController::statusPage() {
     return m_statusView;
 }
 
-KOVideoView* KOControlViewController::videoPage() {
+KOVideoView* KOControlViewController::videoView() {
     if (m_videoView || !m_pagesContent)
         return m_videoView;
     QPointer<KOControlViewController> weakSelf(this);
@@ -352,12 +344,12 @@ void KOControlViewController::titleBarDidSelect(int index) {
         break;
     case 1:
         m_liveStream->closePullLiveStreamingAction(true);
-        statusPage();
+        statusView();
         statusPageShown(true);
         statusPageShadow();
         break;
     default:
-        videoPage();
+        videoView();
         m_liveStream->videoViewSelected();
         break;
     }

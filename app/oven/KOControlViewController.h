@@ -57,8 +57,8 @@ public:
     explicit KOControlViewController(QObject* parent = nullptr);
     ~KOControlViewController() override;
 
-    // The parts of the page (built with the view; the status and camera pages, built when they
-    // first come to the front, are built when asked for).
+    // The parts of the page (built with the view; the status and camera pages when they first
+    // come to the front, or when first asked for).
     KOCategoryTitleView* categoryView() const;
     KTScrollView* scrollerView() const;
     KOCookingView* cookingView() const;
@@ -117,9 +117,6 @@ private:
     void layoutPages();
     // Page index's place in the paging view.
     QRect pageRect(int index);
-    // The status and camera pages, built on first use.
-    KOStatusView* statusPage();
-    KOVideoView* videoPage();
     void createRAC();
     void observeDeviceRecordStatus();
     void titleBarDidSelect(int index);
