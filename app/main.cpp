@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KorvelOvenApp"));
     QApplication::setOrganizationName(QStringLiteral("Korvel"));
-    KTFont::registerBundledFonts();
+    KTFont::useAsApplicationDefault();
 
     KOShellPresenter::install(std::make_shared<KOWindowShellPresenter>());
     KOMqttShellGateway::installShared();

@@ -1,5 +1,6 @@
 #include "KTFont.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -50,15 +51,21 @@ bool KTFont::registerFontFile(const QString& path) {
     return true;
 }
 
+void KTFont::useAsApplicationDefault() {
+    QApplication::setFont(regular(17));
+}
+
 QString KTFont::familyFor(const QString& designName) {
-    registerBundledFonts();
     const QString lower = designName.toLower();
     if (lower.startsWith(QLatin1String("pingfangtc")) || lower.startsWith(QLatin1String("pingfang tc")))
         return QStringLiteral("Noto Sans CJK TC");
     if (lower.startsWith(QLatin1String("pingfang")))
         return QStringLiteral("Noto Sans CJK SC");
-    if (lower.startsWith(QLatin1String("rubik")))
+    if (lower.startsWith(QLatin1String("rubik"))) {
+        // The only bundled face: registering the bundled files waits for its first use.
+        registerBundledFonts();
         return bundledRubikFamily().isEmpty() ? QStringLiteral("DejaVu Sans") : bundledRubikFamily();
+    }
     if (lower.startsWith(QLatin1String("din")))
         return QStringLiteral("DejaVu Sans Condensed");
     return QStringLiteral("Noto Sans CJK SC");

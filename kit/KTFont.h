@@ -21,7 +21,11 @@ public:
     static QFont semibold(double size) { return font(QStringLiteral("PingFangSC-Semibold"), size); }
     // The family a design name maps to (after the bundled fonts were registered).
     static QString familyFor(const QString& designName);
-    // Registers the bundled fonts once; font() calls it, tests may call it early.
+    // The app's regular text face as the default of every widget. A widget that lays out text
+    // before its own font is set (a line edit does at construction) then loads no other face;
+    // the program, the tests and the benchmarks set it once after making the application.
+    static void useAsApplicationDefault();
+    // Registers the bundled fonts once; the first font that maps onto one of them calls it.
     static void registerBundledFonts();
     // Registers one more font file; a Karla file becomes the face that stands for Rubik.
     static bool registerFontFile(const QString& path);

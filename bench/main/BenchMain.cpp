@@ -1,5 +1,7 @@
 #include "BenchMain.h"
 
+#include <KTFont.h>
+
 #include <QApplication>
 #include <benchmark/benchmark.h>
 #include <vector>
@@ -29,6 +31,8 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // As the program does.
+    KTFont::useAsApplicationDefault();
     for (const auto& setUp : korvelBenchHooks().setUps)
         setUp();
     benchmark::Initialize(&argc, argv);

@@ -3,6 +3,8 @@
 
 #include "TestSupport.h"
 
+#include <KTFont.h>
+
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -22,6 +24,8 @@ int main(int argc, char** argv) {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KorvelOvenTests"));
+    // As the program does, so that pages and pictures show the program's default face.
+    KTFont::useAsApplicationDefault();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
