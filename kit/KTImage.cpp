@@ -3,7 +3,6 @@
 #include "KTLocalization.h"
 
 #include <QDirIterator>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHash>
 #include <QImageReader>
@@ -29,27 +28,37 @@ struct Index {
     QHash<QString, Entry> byName;
     bool built = false;
 
+    void add(const QString& path, const QString& file) {
+        const qsizetype dot = file.lastIndexOf(QLatin1Char('.'));
+        if (dot <= 0)
+            return;
+        const QStringView suffix = QStringView(file).mid(dot + 1);
+        int scale = 1;
+        if (suffix.compare(QLatin1String("svg"), Qt::CaseInsensitive) == 0)
+            scale = 0;
+        else if (suffix.compare(QLatin1String("png"), Qt::CaseInsensitive) != 0 &&
+                 suffix.compare(QLatin1String("jpg"), Qt::CaseInsensitive) != 0)
+            return;
+        QString name = file.left(dot);
+        if (scale && (name.endsWith(QLatin1String("@2x")) || name.endsWith(QLatin1String("@3x")))) {
+            scale = name.at(name.size() - 2).digitValue();
+            name.chop(3);
+        }
+        auto existing = byName.constFind(name);
+        // SVG wins; among bitmaps the sharpest.
+        if (existing == byName.constEnd() ||
+            (existing->scale != 0 && (scale == 0 || scale > existing->scale)))
+            byName.insert(name, Entry{path, scale, std::nullopt});
+    }
     void build() {
         byName.clear();
-        for (const QString& root : std::as_const(roots)) {
-            QDirIterator it(root, {QStringLiteral("*.svg"), QStringLiteral("*.png"), QStringLiteral("*.jpg")},
-                            QDir::Files, QDirIterator::Subdirectories);
-            while (it.hasNext()) {
+        // Suffixes are compared here rather than through name filters, which match every file
+        // against a regular expression: the index is built before the first screen is painted.
+        for (const QString& root : std::as_const(roots))
+            for (QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
                 const QString path = it.next();
-                const QFileInfo fi(path);
-                QString name = fi.completeBaseName();
-                int scale = fi.suffix().compare(QLatin1String("svg"), Qt::CaseInsensitive) == 0 ? 0 : 1;
-                if (scale && (name.endsWith(QLatin1String("@2x")) || name.endsWith(QLatin1String("@3x")))) {
-                    scale = name.at(name.size() - 2).digitValue();
-                    name.chop(3);
-                }
-                auto existing = byName.constFind(name);
-                // SVG wins; among bitmaps the sharpest.
-                if (existing == byName.constEnd() ||
-                    (existing->scale != 0 && (scale == 0 || scale > existing->scale)))
-                    byName.insert(name, Entry{path, scale, std::nullopt});
+                add(path, it.fileName());
             }
-        }
         built = true;
     }
     const Entry* find(const QString& name) {
