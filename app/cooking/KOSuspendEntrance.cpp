@@ -37,7 +37,8 @@ std::shared_ptr<KOSuspendEntrance> KOSuspendEntrance::ko_shareEntrance() {
 
 KOSuspendEntrance::KOSuspendEntrance() : m_viewModel(new KOCookingViewModel(this)) {
     m_viewModel->setUserTimer(true);
-    buildViews();
+    // The ball and the list are built when first needed: most starts show neither, and the
+    // first screen should not wait for them.
     bindViewModel();
     KTNotificationCenter& center = KTNotificationCenter::defaultCenter();
     center.addObserver(KTAppLifecycle::DidBecomeActive, this,
