@@ -2,8 +2,10 @@
 
 #include "KTPhoneProfile.h"
 #include "KTPresentationController.h"
+#include "KTScheduler.h"
 #include "KTViewController.h"
 
+#include <QApplication>
 #include <QResizeEvent>
 
 static QPointer<KTWindow>& keyWindowSlot() {
@@ -143,6 +145,11 @@ void KTWindow::resizeEvent(QResizeEvent* event) {
 
 void KTWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    // Watches for the first frame (see eventFilter()).
+    if (!m_firstFramePainted && !m_watchesFirstFrame) {
+        m_watchesFirstFrame = true;
+        qApp->installEventFilter(this);
+    }
     if (m_root && m_root->appearanceState() == KTViewController::Disappeared) {
         m_root->beginAppearanceTransition(true, false);
         m_root->endAppearanceTransition();
@@ -158,4 +165,34 @@ void KTWindow::hideEvent(QHideEvent* event) {
         m_root->beginAppearanceTransition(false, false);
         m_root->endAppearanceTransition();
     }
+}
+
+bool KTWindow::eventFilter(QObject* watched, QEvent* event) {
+    // The window's own paint event is not a sign: a page that covers it is painted instead.
+    if (!m_firstFramePainted && event->type() == QEvent::Paint && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->window() == this) {
+        m_firstFramePainted = true;
+        qApp->removeEventFilter(this);
+        // The frame is complete once this event and the rest of its pass have been handled.
+        KTScheduler::shared().after(
+            0,
+            [this] {
+                m_firstFrameShown = true;
+                const std::vector<std::function<void()>> work = std::move(m_afterFirstFrame);
+                m_afterFirstFrame.clear();
+                for (const auto& w : work)
+                    w();
+            },
+            this);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void KTWindow::afterFirstFrame(std::function<void()> work) {
+    if (!work)
+        return;
+    if (m_firstFrameShown)
+        work();
+    else
+        m_afterFirstFrame.push_back(std::move(work));
 }

@@ -4,6 +4,9 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+#include <vector>
+
 #include "KTViewController.h"
 
 // The app's key window: a phone-sized surface holding the root page, the pages presented over it
@@ -66,6 +69,11 @@ public:
     // Keeps the overlays above a newly added layer (presented pages call this).
     void raiseOverlays();
 
+    // Runs work once the window's first frame has been painted, or at once when it has been:
+    // what the first screen does not show waits for it rather than holding it up.
+    void afterFirstFrame(std::function<void()> work);
+    bool hasShownFirstFrame() const { return m_firstFrameShown; }
+
 signals:
     void rootViewControllerChanged(KTViewController* root);
 
@@ -73,6 +81,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void pruneOverlays();
@@ -82,4 +91,8 @@ private:
         OverlayPlacement placement;
     };
     QList<Overlay> m_overlays;
+    bool m_watchesFirstFrame = false;
+    bool m_firstFramePainted = false;
+    bool m_firstFrameShown = false;
+    std::vector<std::function<void()>> m_afterFirstFrame;
 };

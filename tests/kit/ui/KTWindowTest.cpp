@@ -2,9 +2,12 @@
 
 #include "UiTestSupport.h"
 
+#include "KTManualScheduler.h"
 #include "KTPhoneProfile.h"
+#include "KTViewController.h"
 #include "KTWindow.h"
 
+#include <QApplication>
 #include <QLabel>
 
 namespace {
@@ -89,6 +92,55 @@ TEST(Window, OverlaysAreFoundAndSweptByType) {
     window.addOverlay(new MaskOverlay);
     window.removeAllOverlays();
     EXPECT_TRUE(window.overlays().isEmpty());
+}
+
+TEST(Window, WorkForAfterTheFirstFrameWaitsForAPaintInsideTheWindowAndTheEndOfItsPass) {
+    const auto clock = KTManualScheduler::installNew();
+    QStringList ran;
+    {
+        KTWindow window;
+        // A page that covers the whole window: the window itself is never painted, its page is.
+        auto* page = new KTViewController;
+        window.setRootViewController(page);
+        window.afterFirstFrame([&] { ran << "before show"; });
+
+        // Another window's paint is not this window's frame.
+        QWidget elsewhere;
+        elsewhere.resize(10, 10);
+        elsewhere.show();
+        QApplication::processEvents();
+        elsewhere.repaint();
+        clock->advance(0);
+        EXPECT_TRUE(ran.isEmpty());
+        EXPECT_FALSE(window.hasShownFirstFrame());
+
+        window.makeKeyAndVisible();
+        window.afterFirstFrame([&] { ran << "after show"; });
+        QApplication::processEvents();
+        page->view()->repaint();
+        EXPECT_TRUE(ran.isEmpty()) << "the frame's pass has not ended yet";
+        clock->advance(0);
+        EXPECT_EQ(ran, QStringList({"before show", "after show"}));
+        EXPECT_TRUE(window.hasShownFirstFrame());
+
+        // Once the first frame is on screen, work runs at once, and later frames run nothing again.
+        window.afterFirstFrame([&] { ran << "later"; });
+        EXPECT_EQ(ran.size(), 3);
+        page->view()->repaint();
+        clock->advance(0);
+        EXPECT_EQ(ran, QStringList({"before show", "after show", "later"}));
+
+        // A window gone before its first frame's pass ended runs nothing.
+        auto* unpainted = new KTWindow;
+        unpainted->afterFirstFrame([&] { ran << "unpainted"; });
+        unpainted->show();
+        QApplication::processEvents();
+        unpainted->repaint();
+        delete unpainted;
+        clock->advance(0);
+        EXPECT_EQ(ran.size(), 3);
+    }
+    KTScheduler::install(nullptr);
 }
 
 } // namespace
