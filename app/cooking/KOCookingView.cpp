@@ -121,8 +121,14 @@ KTButton* KOCookingView::makeButton(const QString& title, int tag, bool solid) {
     return b;
 }
 
-KOCookingView::KOCookingView(QWidget* parent) : QWidget(parent), m_viewModel(new KOCookingViewModel(this)) {
-    m_viewModel->setUserTimer(true);
+KOCookingView::KOCookingView(QWidget* parent) : KOCookingView(nullptr, parent) {}
+
+KOCookingView::KOCookingView(KOCookingViewModel* viewModel, QWidget* parent)
+    : QWidget(parent), m_viewModel(viewModel ? viewModel : new KOCookingViewModel(this)) {
+    if (!viewModel) {
+        m_viewModel->setUserTimer(true);
+        m_viewModel->followAppLifecycle();
+    }
     const KTPhoneProfile& phone = KTPhoneProfile::current();
     resize(phone.width, phone.height - phone.topBarsHeight() - phone.tabBarTotalHeight());
     setAttribute(Qt::WA_StyledBackground);
@@ -166,19 +172,13 @@ KOCookingView::KOCookingView(QWidget* parent) : QWidget(parent), m_viewModel(new
     m_keepWarmBtn = makeButton(QStringLiteral("保温"), CookingViewButtonTagKeepWarm, false);
     m_continuBtn = makeButton(QStringLiteral("继续烹饪"), CookingViewButtonTagContinue, false);
 
-    // The clock stops while the app is away; the spin freezes with it. Back in front, the clock
-    // takes the oven's elapsed time from its next report, so it does not run behind by the time away.
+    // The spin freezes while the app is away, as the model's clock does.
     KTNotificationCenter& center = KTNotificationCenter::defaultCenter();
-    const auto away = [this](const KTNotification&) {
-        m_viewModel->disposableCookingTimer();
-        m_keepWarm->lineLayer()->pause();
-    };
+    const auto away = [this](const KTNotification&) { m_keepWarm->lineLayer()->pause(); };
     center.addObserver(KTAppLifecycle::WillResignActive, this, away);
     center.addObserver(KTAppLifecycle::DidEnterBackground, this, away);
-    center.addObserver(KTAppLifecycle::DidBecomeActive, this, [this](const KTNotification&) {
-        m_viewModel->retakeTimeNowFromOven();
-        m_keepWarm->lineLayer()->resume();
-    });
+    center.addObserver(KTAppLifecycle::DidBecomeActive, this,
+                       [this](const KTNotification&) { m_keepWarm->lineLayer()->resume(); });
 
     layoutCard();
     hiddenCookingControl();

@@ -29,7 +29,10 @@ enum CookingViewButtonTag : int {
 class KOCookingView : public QWidget {
     Q_OBJECT
 public:
+    // A card over a model of its own, or over one its owner keeps (the oven tab's model follows
+    // every shadow before the card is built).
     explicit KOCookingView(QWidget* parent = nullptr);
+    explicit KOCookingView(KOCookingViewModel* viewModel, QWidget* parent = nullptr);
     ~KOCookingView() override;
 
     KOCookingViewModel* viewModel() const { return m_viewModel; }

@@ -2,6 +2,7 @@
 
 #include "shadow/KrvOvenDataService.h"
 
+#include "KTAppLifecycle.h"
 #include "KTFont.h"
 #include "KTLocalization.h"
 #include "KTLog.h"
@@ -25,6 +26,15 @@ QString dec(qint64 v) {
 KOCookingViewModel::KOCookingViewModel(QObject* parent) : QObject(parent) {
     KTNotificationCenter::defaultCenter().addObserver(kThemeKey, this,
                                                       [this](const KTNotification&) { reloadDataNotifi(); });
+}
+
+void KOCookingViewModel::followAppLifecycle() {
+    KTNotificationCenter& center = KTNotificationCenter::defaultCenter();
+    const auto away = [this](const KTNotification&) { disposableCookingTimer(); };
+    center.addObserver(KTAppLifecycle::WillResignActive, this, away);
+    center.addObserver(KTAppLifecycle::DidEnterBackground, this, away);
+    center.addObserver(KTAppLifecycle::DidBecomeActive, this,
+                       [this](const KTNotification&) { retakeTimeNowFromOven(); });
 }
 
 KOCookingViewModel::~KOCookingViewModel() {

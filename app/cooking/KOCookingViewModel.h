@@ -77,6 +77,10 @@ public:
     // Takes the elapsed time over from the oven's next report even when it repeats updateTimeNow:
     // the clock stood still while the app was away, so the local count is behind the oven.
     void retakeTimeNowFromOven() { m_retakeTimeNow = true; }
+    // The clock stops while the app is away and, back in front, takes the oven's elapsed time
+    // from its next report, so it does not run behind by the time away. Owners of a card's model
+    // call it once.
+    void followAppLifecycle();
     bool isClockRunning() const { return m_cookingTimer.isActive(); }
 
     std::optional<QString> recipeNameFromRecipeId(qint64 modeId) const;

@@ -1,6 +1,7 @@
 #include "oven/KOControlViewController.h"
 
 #include "cooking/KOCookingView.h"
+#include "cooking/KOCookingViewModel.h"
 #include "devicelink/KRVMqttMsgService.h"
 #include "devicelink/NotificationName.h"
 #include "modes/KOQuilOvenFunModeCatalogue.h"
@@ -23,6 +24,7 @@
 #include "widgets/KONoteAlert.h"
 #include "widgets/KOStatusAlert.h"
 #include "widgets/KOStatusHud.h"
+#include "widgets/KOWindowCate.h"
 #include "widgets/KPTipsUtil.h"
 
 #include <KTAppLifecycle.h>
@@ -36,6 +38,7 @@
 #include <KTReachability.h>
 #include <KTScrollView.h>
 #include <KTView.h>
+#include <KTWindow.h>
 
 #include <QJsonValue>
 
@@ -96,11 +99,12 @@ KOControlViewController::~KOControlViewController() {
         center.removeObserver(token);
     m_tokens.clear();
     m_bag.disposeAll();
-    if (m_cookingView)
-        m_cookingView->viewModel()->disposableCookingTimer();
+    if (m_cookingViewModel)
+        m_cookingViewModel->disposableCookingTimer();
     if (m_statusViewModel)
         m_statusViewModel->disposableCookingAllTimer();
-    // The status page binds to a model this page owns: it goes first.
+    // The cooking card and the status page bind to models this page owns: they go first.
+    delete m_cookingView.data();
     delete m_statusView.data();
     // A page that goes while it keeps the screen awake must not leave it so.
     if (m_keepsScreenAwake)
@@ -113,10 +117,6 @@ KOCategoryTitleView* KOControlViewController::categoryView() const {
 
 KTScrollView* KOControlViewController::scrollerView() const {
     return m_scrollerView;
-}
-
-KOCookingView* KOControlViewController::cookingView() const {
-    return m_cookingView;
 }
 
 KOWaitingView* KOControlViewController::waitingView() const {
@@ -207,18 +207,22 @@ void KOControlViewController::viewsLayout() {
     m_pagesContent->setAutoFillBackground(false);
     m_scrollerView->setWidget(m_pagesContent);
 
-    m_cookingView = new KOCookingView(m_pagesContent);
-    m_cookingView->setObjectName(QStringLiteral("controlCookingView"));
-    m_cookingView->viewModel()->setFunViewModel(m_catalogue);
-    m_cookingView->clickCookingViewBtn = [weakSelf](int tag) {
-        if (weakSelf && weakSelf->m_cookSetting)
-            weakSelf->m_cookSetting->showCookSettingView(tag);
-    };
-
-    // The status and camera pages are built when they first come to the front (statusView(),
-    // videoView()): under the waiting card at start they would only slow the first frame. The
-    // status page's model follows every shadow from now on, so the page starts from it.
+    // Under the waiting card at start the pages would only slow the first frame: the cooking card
+    // is built once that frame is on screen (cookingView()), the status and camera pages when
+    // they first come to the front (statusView(), videoView()). The models of the card and the
+    // status page follow every shadow from now on, so each page starts from its model.
+    m_cookingViewModel = new KOCookingViewModel(this);
+    m_cookingViewModel->setUserTimer(true);
+    m_cookingViewModel->followAppLifecycle();
+    m_cookingViewModel->setFunViewModel(m_catalogue);
     m_statusViewModel = new KOStatusViewModel(this);
+    if (auto* window = qobject_cast<KTWindow*>(KOWindowCate::KO_KeyWindow()))
+        window->afterFirstFrame([weakSelf] {
+            if (weakSelf)
+                weakSelf->cookingView();
+        });
+    else
+        cookingView();
 
     m_waitingView = new KOWaitingView(root);
     m_waitingView->setObjectName(QStringLiteral("controlWaitingView"));
@@ -229,8 +233,8 @@ void KOControlViewController::viewsLayout() {
     m_waitingView->show();
     m_waitingView->raise();
 
-    m_cookSetting = new KOControlCookSetting(this, m_controlViewModel, m_cookingView->viewModel(),
-                                             m_funViewModel, m_gateway, this);
+    m_cookSetting = new KOControlCookSetting(this, m_controlViewModel, m_cookingViewModel, m_funViewModel,
+                                             m_gateway, this);
     m_liveStream =
         new KOControlLiveStream(this, m_controlViewModel, m_funViewModel, m_gateway, nullptr, this);
     m_liveStream->selectedIndex = [weakSelf]() { return weakSelf ? weakSelf->m_selectedIndex : 0; };
@@ -244,6 +248,21 @@ void KOControlViewController::viewsLayout() {
     };
 
     layoutPages();
+}
+
+KOCookingView* KOControlViewController::cookingView() {
+    if (m_cookingView || !m_pagesContent)
+        return m_cookingView;
+    QPointer<KOControlViewController> weakSelf(this);
+    m_cookingView = new KOCookingView(m_cookingViewModel, m_pagesContent);
+    m_cookingView->setObjectName(QStringLiteral("controlCookingView"));
+    m_cookingView->clickCookingViewBtn = [weakSelf](int tag) {
+        if (weakSelf && weakSelf->m_cookSetting)
+            weakSelf->m_cookSetting->showCookSettingView(tag);
+    };
+    m_cookingView->setGeometry(pageRect(0));
+    m_cookingView->show();
+    return m_cookingView;
 }
 
 KOStatusView* KOControlViewController::statusView() {
@@ -314,7 +333,8 @@ void KOControlViewController::layoutPages() {
     const int scrollerHeight = std::max(0, height - scrollerTop);
     m_scrollerView->setGeometry(0, scrollerTop, width, scrollerHeight);
     m_scrollerView->setContentSize(QSize(width * 3, scrollerHeight));
-    m_cookingView->setGeometry(pageRect(0));
+    if (m_cookingView)
+        m_cookingView->setGeometry(pageRect(0));
     if (m_statusView)
         m_statusView->setGeometry(pageRect(1));
     if (m_videoView)
@@ -457,8 +477,7 @@ void KOControlViewController::updateSmartOvenShadow(const KRVShadowSnapshot& sna
         m_reConnectedShadow = QJsonObject();
     }
     m_controlViewModel->updateSmartOvenShadow(snapshot);
-    if (m_cookingView)
-        m_cookingView->updateSmartOvenShadow(snapshot);
+    m_cookingViewModel->updateSmartOvenShadow(snapshot);
     m_statusViewModel->updateSmartOvenShadow(snapshot);
 }
 
@@ -552,7 +571,7 @@ void KOControlViewController::createRAC() {
         this);
     m_bag += state->probeEnableValue.signal().ignoreNil().distinct().subscribe(
         [this](const qint64&) { refreshOpenPanelRows(true); }, this);
-    m_bag += m_cookingView->viewModel()->hotWindEnableValue.signal().ignoreNil().distinct().subscribe(
+    m_bag += m_cookingViewModel->hotWindEnableValue.signal().ignoreNil().distinct().subscribe(
         [this](const qint64&) { refreshOpenPanelRows(false); }, this);
 
     // 10. The catalogue follows the oven's temperature unit.

@@ -20,6 +20,7 @@ class KOControlCookSetting;
 class KOControlLiveStream;
 class KOControlViewModel;
 class KOCookingView;
+class KOCookingViewModel;
 class KOPreheatSheet;
 class KOPreheatTemp;
 class KOQuilOvenFunModeCatalogue;
@@ -57,11 +58,13 @@ public:
     explicit KOControlViewController(QObject* parent = nullptr);
     ~KOControlViewController() override;
 
-    // The parts of the page (built with the view; the status and camera pages when they first
-    // come to the front, or when first asked for).
+    // The parts of the page (built with the view; the cooking card once the window's first frame
+    // is on screen, the status and camera pages when they first come to the front, each when
+    // first asked for if sooner).
     KOCategoryTitleView* categoryView() const;
     KTScrollView* scrollerView() const;
-    KOCookingView* cookingView() const;
+    KOCookingView* cookingView();
+    KOCookingViewModel* cookingViewModel() const { return m_cookingViewModel; }
     KOStatusView* statusView();
     KOVideoView* videoView();
     KOWaitingView* waitingView() const;
@@ -154,6 +157,7 @@ private:
     QPointer<KOWaitingView> m_waitingView;
     KOControlViewModel* m_controlViewModel = nullptr;
     KOStatusViewModel* m_statusViewModel = nullptr;
+    KOCookingViewModel* m_cookingViewModel = nullptr;
     KOQuilOvenFunViewModel* m_funViewModel = nullptr;
     std::shared_ptr<KOQuilOvenFunModeCatalogue> m_catalogue;
     KOControlCookSetting* m_cookSetting = nullptr;

@@ -184,18 +184,51 @@ TEST_F(ControlPageTest, TheFloatingBallReturnsToTheCookPage) {
 
 // The status and camera pages are built when they first come to the front, not under the card at
 // start; the status page then shows what the oven reported while it was not there.
+namespace {
+
+// What a cooking card shows: which of its parts are up, and its caption texts.
+QStringList cardLooks(KOCookingView* c) {
+    QStringList out;
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             c->preHeatProgressView(), c->workingProgressView(), c->keepWarmProgressView(),
+             c->preHeatNumberView(), c->workingMinuteNumberView(), c->workingHourNumberView(),
+             c->workingTextLabel(), c->topLabel(), c->centerLabel(), c->bottomLabel(), c->cookSettingBtn(),
+             c->completeImageView(), c->completeLabel(), c->completeBtn(), c->continuBtn()})
+        out << QString::number(w->isVisibleTo(c));
+    out << c->topLabel()->text() << c->centerLabel()->text() << c->bottomLabel()->text()
+        << c->completeLabel()->text();
+    return out;
+}
+
+} // namespace
+
 TEST_F(ControlPageTest, PagesBuiltOnFirstUseShowTheReportsTheyMissed) {
     openPage();
     const auto built = [this](const char* name) {
         return page->view()->findChild<QWidget*>(name) != nullptr;
     };
-    EXPECT_TRUE(built("controlCookingView"));
+    // The cooking card waits for the window's first frame. Built late, it shows what a card that
+    // followed the same model from the start shows.
+    EXPECT_FALSE(built("controlCookingView"));
     EXPECT_FALSE(built("controlStatusView"));
     EXPECT_FALSE(built("controlVideoView"));
+    KOCookingView early(page->cookingViewModel());
+    early.resize(375, 812 - 99 - 83);
 
     reportWorking(CookingModeBake, CookingStatusCooking,
                   {{"tempUnit", 1}, {"ovenTemperature", 356}, {"probeInsert", 1}, {"probeTemperature", 140}},
                   {{"hotWindEnable", 1}});
+    window->repaint();
+    EXPECT_FALSE(built("controlCookingView"));
+    clock->advance(0);
+    ASSERT_TRUE(built("controlCookingView"));
+    KOCookingView* card = page->cookingView();
+    EXPECT_EQ(card->viewModel(), page->cookingViewModel());
+    EXPECT_TRUE(card->isVisible());
+    EXPECT_EQ(card->geometry(), QRect(0, 0, 375, 812 - 99 - 83));
+    EXPECT_EQ(cardLooks(card), cardLooks(&early));
+    EXPECT_TRUE(card->keepWarmProgressView()->isVisibleTo(card) ||
+                card->workingProgressView()->isVisibleTo(card));
     clock->advance(2000);
     reportWorking(CookingModeBake, CookingStatusCooking,
                   {{"tempUnit", 1}, {"ovenTemperature", 360}, {"probeInsert", 1}, {"probeTemperature", 142}},
@@ -233,6 +266,32 @@ TEST_F(ControlPageTest, PagesBuiltOnFirstUseShowTheReportsTheyMissed) {
 }
 
 // MARK: bindings
+
+TEST_F(ControlPageTest, ACookingCardBuiltAfterTheFirstFrameShowsWhatOneBuiltAtTheStartShows) {
+    const struct {
+        const char* name;
+        int menu;
+        int status;
+    } states[] = {{"preheating", CookingModeBake, CookingStatusPreheating},
+                  {"preheated", CookingModeBake, CookingStatusPreheatDone},
+                  {"cooking", CookingModeRoast, CookingStatusCooking},
+                  {"keeping warm", CookingModeKeepWarm, CookingStatusCooking},
+                  {"done", CookingModeBake, CookingStatusComplete}};
+    for (const auto& state : states) {
+        SCOPED_TRACE(state.name);
+        // Each from an idle oven, as a card built once the first frame is on screen meets it.
+        delete window;
+        reportIdle();
+        openPage();
+        KOCookingView early(page->cookingViewModel());
+        early.resize(375, 812 - 99 - 83);
+        reportWorking(state.menu, state.status, {{"ovenTemperature", 150}});
+        window->repaint();
+        clock->advance(0);
+        ASSERT_TRUE(page->view()->findChild<QWidget*>("controlCookingView"));
+        EXPECT_EQ(cardLooks(page->cookingView()), cardLooks(&early));
+    }
+}
 
 TEST_F(ControlPageTest, WaitingCardFollowsTheReportedState) {
     openPage();
