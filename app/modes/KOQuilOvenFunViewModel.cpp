@@ -28,13 +28,8 @@ QString& tableDirectory() {
 
 KOQuilOvenFunViewModel::KOQuilOvenFunViewModel(QObject* parent) : QObject(parent) {
     m_tempType = 0;
-    for (uint unit = 0; unit <= 1; ++unit) {
-        QList<KOQuilOvenModeViewModelPtr> modes;
-        for (const auto& record : getModelsWithTempType(unit))
-            if (record.canControlled == QLatin1String("1"))
-                modes.append(std::make_shared<KOQuilOvenModeViewModel>(record));
-        (unit == 0 ? m_modelArrC : m_modelArrF) = modes;
-    }
+    m_modelArrC = controlledModes(getModelsWithTempType(0));
+    m_tablePathF = tablePath(1);
     const auto first = m_modelArrC.isEmpty() ? nullptr : m_modelArrC.first();
     if (first)
         first->updateSelectedModeIsSelected(true);
@@ -129,11 +124,26 @@ QList<KOQuilOvenFunModel> KOQuilOvenFunViewModel::getModelsWithTempType(uint tem
     return KOQuilOvenFunModel::listFromFile(tablePath(tempType));
 }
 
+QList<KOQuilOvenModeViewModelPtr>
+KOQuilOvenFunViewModel::controlledModes(const QList<KOQuilOvenFunModel>& records) {
+    QList<KOQuilOvenModeViewModelPtr> modes;
+    for (const auto& record : records)
+        if (record.canControlled == QLatin1String("1"))
+            modes.append(std::make_shared<KOQuilOvenModeViewModel>(record));
+    return modes;
+}
+
+const QList<KOQuilOvenModeViewModelPtr>& KOQuilOvenFunViewModel::modelArr_F() const {
+    if (!m_modelArrF)
+        m_modelArrF = controlledModes(KOQuilOvenFunModel::listFromFile(m_tablePathF));
+    return *m_modelArrF;
+}
+
 QList<KOQuilOvenModeViewModelPtr> KOQuilOvenFunViewModel::modelArr() const {
     if (m_tempType == 0)
         return m_modelArrC;
     if (m_tempType == 1)
-        return m_modelArrF;
+        return modelArr_F();
     return {};
 }
 

@@ -26,7 +26,8 @@ public:
 
     uint tempType() const { return m_tempType; }
     const QList<KOQuilOvenModeViewModelPtr>& modelArr_C() const { return m_modelArrC; }
-    const QList<KOQuilOvenModeViewModelPtr>& modelArr_F() const { return m_modelArrF; }
+    // The °F table is read when first asked for: most ovens report in °C.
+    const QList<KOQuilOvenModeViewModelPtr>& modelArr_F() const;
     // The list of the current unit; empty for a unit other than 0 and 1.
     QList<KOQuilOvenModeViewModelPtr> modelArr() const;
     KOQuilOvenModeViewModelPtr curSelectedViewModel() const { return m_curSelected.value(); }
@@ -79,11 +80,15 @@ public:
 
 private:
     void setCurSelected(const KOQuilOvenModeViewModelPtr& mode);
+    // The modes the app controls among a table's records.
+    static QList<KOQuilOvenModeViewModelPtr> controlledModes(const QList<KOQuilOvenFunModel>& records);
     void applyVideoPullResponse(const KPNetworkResponse& response, const KTCommandSink<bool>& sink);
 
     uint m_tempType = 0;
     QList<KOQuilOvenModeViewModelPtr> m_modelArrC;
-    QList<KOQuilOvenModeViewModelPtr> m_modelArrF;
+    mutable std::optional<QList<KOQuilOvenModeViewModelPtr>> m_modelArrF;
+    // Where the °F table was when the catalogue was made (a test may point elsewhere since).
+    QString m_tablePathF;
     KTObservable<KOQuilOvenModeViewModelPtr> m_curSelected;
 
     KTObservable<bool> m_videoPullUrlRequesting{false};
