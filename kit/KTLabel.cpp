@@ -66,6 +66,7 @@ void KTLabel::setAlignment(Qt::Alignment alignment) {
 
 void KTLabel::setNumberOfLines(int lines) {
     m_lines = std::max(0, lines);
+    forgetLayout();
     updateGeometry();
     update();
 }
@@ -93,12 +94,39 @@ void KTLabel::rebuild() const {
         return;
     effectiveText().fillDocument(m_doc.get(), m_font, m_color);
     m_dirty = false;
+    forgetLayout();
+}
+
+void KTLabel::forgetLayout() const {
+    m_layoutValid = false;
+    m_sizeHint.reset();
+}
+
+void KTLabel::setDocumentWidth(double width) const {
+    // Setting a width lays the whole document out again, even the width it has.
+    if (m_doc->textWidth() != width)
+        m_doc->setTextWidth(width);
 }
 
 KTLabel::Layout KTLabel::layoutFor(double width) const {
     rebuild();
     // Single lines do not wrap: they are cut at the width instead.
-    m_doc->setTextWidth(m_lines == 1 ? -1 : std::max(1.0, width));
+    const double textWidth = m_lines == 1 ? -1 : std::max(1.0, width);
+    setDocumentWidth(textWidth);
+    // Layouts, size hints and paints ask again and again for the text at the width it has: it
+    // is measured once per text and width.
+    if (!m_layoutValid || m_layoutWidth != textWidth) {
+        m_layout = measureLayout();
+        m_layoutWidth = textWidth;
+        m_layoutValid = true;
+    }
+    Layout out = m_layout;
+    if (m_lines == 1 && out.naturalWidth > width + 0.5)
+        out.truncated = true;
+    return out;
+}
+
+KTLabel::Layout KTLabel::measureLayout() const {
     Layout out;
     out.naturalWidth = m_doc->idealWidth();
     int counted = 0;
@@ -118,8 +146,6 @@ KTLabel::Layout KTLabel::layoutFor(double width) const {
         if (out.truncated)
             break;
     }
-    if (m_lines == 1 && out.naturalWidth > width + 0.5)
-        out.truncated = true;
     out.lines = counted;
     out.height = std::ceil(bottom);
     return out;
@@ -134,10 +160,13 @@ bool KTLabel::isTruncated() const {
 
 QSize KTLabel::sizeHint() const {
     rebuild();
-    m_doc->setTextWidth(-1);
+    if (m_sizeHint)
+        return *m_sizeHint;
+    setDocumentWidth(-1);
     const double w = std::ceil(m_doc->idealWidth());
     const Layout l = layoutFor(m_lines == 1 ? w : std::max(w, 1.0));
-    return QSize(int(w), std::max(int(l.height), QFontMetrics(m_font).height()));
+    m_sizeHint = QSize(int(w), std::max(int(l.height), QFontMetrics(m_font).height()));
+    return *m_sizeHint;
 }
 
 QSize KTLabel::minimumSizeHint() const {

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 class QTextDocument;
 
@@ -57,7 +58,11 @@ private:
         double naturalWidth = 0;
     };
     void rebuild() const;
+    void forgetLayout() const;
+    void setDocumentWidth(double width) const;
     Layout layoutFor(double width) const;
+    // The document's lines as laid out at its current width.
+    Layout measureLayout() const;
     KTAttributedString effectiveText() const;
 
     KTAttributedString m_attributed;
@@ -69,4 +74,9 @@ private:
     double m_lineSpacing = 0;
     mutable std::unique_ptr<QTextDocument> m_doc;
     mutable bool m_dirty = true;
+    // The last layout measured and the document width it was measured at; the size hint.
+    mutable Layout m_layout;
+    mutable double m_layoutWidth = 0;
+    mutable bool m_layoutValid = false;
+    mutable std::optional<QSize> m_sizeHint;
 };

@@ -13,15 +13,15 @@ struct KTLottieView::Private {
     std::unique_ptr<rlottie::Animation> animation;
     // The last frame drawn: repaints without a new frame (a tab bar redrawn around its icon)
     // do not render again.
-    QImage cached;
+    QPixmap cached;
     size_t cachedFrame = size_t(-1);
     // With a frame cache: the frames drawn so far at framesPixels, by frame number.
-    std::vector<QImage> frames;
+    std::vector<QPixmap> frames;
     QSize framesPixels;
     qreal framesDpr = 0;
 
     void forgetFrames() {
-        cached = QImage();
+        cached = QPixmap();
         cachedFrame = size_t(-1);
         frames.clear();
         framesPixels = QSize();
@@ -132,6 +132,14 @@ void KTLottieView::setClockHeld(bool held) {
     }
 }
 
+void KTLottieView::setBackdropColor(const QColor& colour) {
+    m_backdrop = colour.isValid() && colour.alpha() == 255 ? colour : QColor();
+    // Opaque, the view is painted on its own: nothing beneath it is drawn first.
+    setAttribute(Qt::WA_OpaquePaintEvent, m_backdrop.isValid());
+    d->forgetFrames();
+    update();
+}
+
 void KTLottieView::startClock() {
     // An animation that keeps its frames shows a new one only every step-th of its frames: it
     // wakes at that pace rather than at every display frame.
@@ -222,18 +230,22 @@ void KTLottieView::tick(qint64 sinceLastMs) {
     }
     // The display ticks faster than most animations change their picture: a tick that stays on
     // the same frame paints nothing.
-    const bool newFrame = frameAt(next) != frameAt(m_progress);
+    const size_t shownEvery = frameStep();
+    const bool newFrame = frameAt(next, shownEvery) != frameAt(m_progress, shownEvery);
     m_progress = next;
     if (newFrame)
         update();
 }
 
 size_t KTLottieView::frameAt(double progress) const {
+    return frameAt(progress, frameStep());
+}
+
+size_t KTLottieView::frameAt(double progress, size_t step) const {
     const size_t frames = d->animation ? d->animation->totalFrame() : 0;
     if (!frames)
         return 0;
     const size_t frame = std::min(frames - 1, size_t(std::llround(progress * double(frames - 1))));
-    const size_t step = frameStep();
     return step > 1 ? frame / step * step : frame;
 }
 
@@ -252,14 +264,24 @@ size_t KTLottieView::frameStep() const {
     return std::max<size_t>(1, (frames + size_t(fit) - 1) / size_t(fit));
 }
 
-QImage KTLottieView::renderFrame(size_t frame, const QSize& pixels, qreal dpr) const {
+QPixmap KTLottieView::renderFrame(size_t frame, const QSize& pixels, qreal dpr) const {
     QImage img(pixels, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
     rlottie::Surface surface(reinterpret_cast<uint32_t*>(img.bits()), size_t(img.width()),
                              size_t(img.height()), size_t(img.bytesPerLine()));
     d->animation->renderSync(frame, surface);
+    if (m_backdrop.isValid()) {
+        // The same blend the window would do over the backdrop on every paint, done once.
+        QImage over(pixels, QImage::Format_RGB32);
+        over.fill(m_backdrop);
+        QPainter p(&over);
+        p.drawImage(0, 0, img);
+        p.end();
+        img = std::move(over);
+    }
     img.setDevicePixelRatio(dpr);
-    return img;
+    // In the window's own format (an opaque frame in its opaque one): painting it is a copy.
+    return QPixmap::fromImage(std::move(img));
 }
 
 void KTLottieView::finish(bool finished) {
@@ -271,6 +293,10 @@ void KTLottieView::finish(bool finished) {
 }
 
 QImage KTLottieView::currentFrameImage() const {
+    return currentFramePixmap().toImage();
+}
+
+QPixmap KTLottieView::currentFramePixmap() const {
     if (!d->animation || width() <= 0 || height() <= 0)
         return {};
     const qreal dpr = devicePixelRatioF();
@@ -281,18 +307,18 @@ QImage KTLottieView::currentFrameImage() const {
         // A new size (or screen) draws the frames anew; only the shown ones (every step-th) are
         // ever drawn, so the cache stays within its limit.
         if (d->framesPixels != pixels || d->framesDpr != dpr) {
-            d->frames.assign(d->animation->totalFrame(), QImage());
+            d->frames.assign(d->animation->totalFrame(), QPixmap());
             d->framesPixels = pixels;
             d->framesDpr = dpr;
         }
-        QImage& slot = d->frames[frame];
+        QPixmap& slot = d->frames[frame];
         if (slot.isNull())
             slot = renderFrame(frame, pixels, dpr);
         return slot;
     }
     if (frame == d->cachedFrame && d->cached.size() == pixels && d->cached.devicePixelRatio() == dpr)
         return d->cached;
-    QImage img = renderFrame(frame, pixels, dpr);
+    QPixmap img = renderFrame(frame, pixels, dpr);
     d->cached = img;
     d->cachedFrame = frame;
     return img;
@@ -301,9 +327,13 @@ QImage KTLottieView::currentFrameImage() const {
 void KTLottieView::paintEvent(QPaintEvent*) {
     if (m_suspended && !m_held)
         resumeClock();
-    const QImage img = currentFrameImage();
-    if (img.isNull())
+    const QPixmap frame = currentFramePixmap();
+    if (frame.isNull() && !m_backdrop.isValid())
         return;
     QPainter p(this);
-    p.drawImage(QPointF(0, 0), img);
+    // Opaque without a frame to show: the backdrop alone, as nothing beneath is drawn.
+    if (frame.isNull() || (m_backdrop.isValid() && frame.deviceIndependentSize() != QSizeF(size())))
+        p.fillRect(rect(), m_backdrop);
+    if (!frame.isNull())
+        p.drawPixmap(QPointF(0, 0), frame);
 }

@@ -2,7 +2,9 @@
 
 #include "KTScheduler.h"
 
+#include <QColor>
 #include <QImage>
+#include <QPixmap>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -50,10 +52,16 @@ public:
     // released, and the play goes on from where it was.
     void setClockHeld(bool held);
     bool isClockHeld() const { return m_held; }
+    // The plain colour the view stands on, for a view over one colour (a page's background):
+    // each frame is composed over it once, as it is kept, and the view paints opaquely, so
+    // showing a kept frame is a plain copy into the window instead of filling what lies beneath
+    // and blending over it. Invalid (the default): frames are drawn over whatever is beneath.
+    void setBackdropColor(const QColor& colour);
+    QColor backdropColor() const { return m_backdrop; }
 
     double currentProgress() const { return m_progress; }
     void setCurrentProgress(double progress);
-    // The frame at the current progress, at the widget's size.
+    // The frame at the current progress, at the widget's size (over the backdrop colour if set).
     QImage currentFrameImage() const;
 
 protected:
@@ -62,10 +70,12 @@ protected:
 private:
     // The animation's frame shown at progress (0 without an animation).
     size_t frameAt(double progress) const;
+    size_t frameAt(double progress, size_t step) const;
     // Every how many frames one is shown: 1 unless the frame cache cannot hold them all.
     size_t frameStep() const;
     QSize framePixels() const;
-    QImage renderFrame(size_t frame, const QSize& pixels, qreal dpr) const;
+    QPixmap renderFrame(size_t frame, const QSize& pixels, qreal dpr) const;
+    QPixmap currentFramePixmap() const;
     void resumeClock();
     void startClock();
     void stopClock();
@@ -82,6 +92,7 @@ private:
     bool m_suspended = false;
     bool m_held = false;
     qint64 m_frameCacheLimit = 0;
+    QColor m_backdrop;
     bool m_loop = false;
     double m_speed = 1.0;
     double m_progress = 0;

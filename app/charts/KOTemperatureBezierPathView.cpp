@@ -4,6 +4,7 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QLinearGradient>
+#include <QPaintEvent>
 #include <QPainter>
 #include <climits>
 #include <cmath>
@@ -575,7 +576,7 @@ void KOTemperatureBezierPathView::paintCurve(QPainter& painter, const QPainterPa
     painter.restore();
 }
 
-void KOTemperatureBezierPathView::paintEvent(QPaintEvent*) {
+void KOTemperatureBezierPathView::paintEvent(QPaintEvent* event) {
     if (m_dirty)
         redrawNow();
     const auto& c = *m_config;
@@ -592,13 +593,21 @@ void KOTemperatureBezierPathView::paintEvent(QPaintEvent*) {
         painter.setPen(QPen(orDefault(c.yLineColor, kDefaultGrey), kHairline));
         painter.drawLine(d.endLine);
     }
-    if (d.ovenLineVisible)
+    // On the status page mostly a strip of the chart is in sight, the rest scrolled away: a
+    // curve that does not reach the part being painted (by its line's width) is neither stroked
+    // nor filled.
+    const double reach = 2 * kLineWidth;
+    const QRectF exposed = QRectF(event->rect()).adjusted(-reach, -reach, reach, reach);
+    const auto reaches = [&exposed](const QPainterPath& path) {
+        return path.controlPointRect().intersects(exposed);
+    };
+    if (d.ovenLineVisible && reaches(d.ovenLine))
         paintCurve(painter, d.ovenLine, d.ovenDense, kOvenColour, 1.0);
-    if (d.probeLineVisible)
+    if (d.probeLineVisible && reaches(d.probeLine))
         paintCurve(painter, d.probeLine, d.probeDense, kProbeColour, 1.0);
-    if (d.probeFillVisible)
+    if (d.probeFillVisible && reaches(d.probeFill))
         paintCurve(painter, d.probeFill, true, kProbeColour, 0.4);
-    if (d.ovenFillVisible)
+    if (d.ovenFillVisible && reaches(d.ovenFill))
         paintCurve(painter, d.ovenFill, true, kOvenColour, 0.4);
 }
 

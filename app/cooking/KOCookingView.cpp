@@ -491,8 +491,10 @@ void KOCookingView::applyProgressText(const KOProgressTextDict& d) {
         for (QWidget* w : std::initializer_list<QWidget*>{m_preHeatNumber, m_minuteNumber, m_hourNumber})
             w->setVisible(w == shown);
     };
+    RQDynamicNumberView* shown = nullptr;
     switch (d.type) {
     case ProgressTextTypeTemperature:
+        shown = m_preHeatNumber;
         showDigits(m_preHeatNumber, d.value, true);
         only(m_preHeatNumber);
         m_workingText->hide();
@@ -500,6 +502,7 @@ void KOCookingView::applyProgressText(const KOProgressTextDict& d) {
     case ProgressTextTypeMinutes:
     case ProgressTextTypeHours: {
         RQDynamicNumberView* v = d.type == ProgressTextTypeMinutes ? m_minuteNumber : m_hourNumber;
+        shown = v;
         showDigits(v, d.value, true);
         only(v);
         m_workingText->hide();
@@ -516,6 +519,7 @@ void KOCookingView::applyProgressText(const KOProgressTextDict& d) {
     case ProgressTextTypeMinutesCaption:
     case ProgressTextTypeHoursCaption: {
         RQDynamicNumberView* v = d.type == ProgressTextTypeMinutesCaption ? m_minuteNumber : m_hourNumber;
+        shown = v;
         showDigits(v, d.value, false);
         only(v);
         m_workingText->setText(d.bottomValue);
@@ -528,6 +532,13 @@ void KOCookingView::applyProgressText(const KOProgressTextDict& d) {
     default:
         return;
     }
+    // A new reading rolls the digits in place: the card is laid out again only when what it is
+    // laid out by changed (the kind of text, the digit columns, the text with or instead of them).
+    ProgressLayout laidOut{d.type, shown ? qint64(shown->numberViews().size()) : 0,
+                           m_workingText->isHidden() ? QString() : m_workingText->text()};
+    if (m_progressLayout == laidOut)
+        return;
+    m_progressLayout = std::move(laidOut);
     layoutCard();
 }
 

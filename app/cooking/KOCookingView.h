@@ -8,6 +8,7 @@
 
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class KTButton;
 class KTImageView;
@@ -118,5 +119,13 @@ private:
     KTButton* m_continuBtn;
     bool m_continueAboveDone = false;
     bool m_captionBelowDigits = false;
+    // What the card was last laid out for by a progress text.
+    struct ProgressLayout {
+        int type = 0;
+        qint64 columns = 0;
+        QString text;
+        bool operator==(const ProgressLayout&) const = default;
+    };
+    std::optional<ProgressLayout> m_progressLayout;
     KTDisposeBag m_bag;
 };

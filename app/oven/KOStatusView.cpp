@@ -158,6 +158,9 @@ void KOStatusView::buildViews() {
     m_ovenImageView->setContentMode(KTImageView::ScaleAspectFit);
     m_animationView = new KTLottieView(m_content);
     m_animationView->setFrameCacheLimit(kStatusViewPictureFrameCache);
+    // It stands on the content's black: its frames are kept over that black, and showing one is
+    // a copy of the picture's own rectangle, with nothing beneath it painted again.
+    m_animationView->setBackdropColor(Qt::black);
     // Its clock runs only while the page is on screen (showStatusView).
     m_animationView->setClockHeld(true);
     m_animationView->hide();

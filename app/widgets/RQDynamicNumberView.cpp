@@ -3,7 +3,13 @@
 #include "KTFont.h"
 
 RQDynamicNumberView::RQDynamicNumberView(QWidget* parent)
-    : QWidget(parent), m_numberFont(KTFont::regular(15)) {}
+    : QWidget(parent), m_numberFont(KTFont::regular(15)),
+      m_numberCell(RQSingleNunberView::digitCell(m_numberFont)) {}
+
+void RQDynamicNumberView::setNumberFont(const QFont& f) {
+    m_numberFont = f;
+    m_numberCell = RQSingleNunberView::digitCell(m_numberFont);
+}
 
 RQSingleNunberView* RQDynamicNumberView::lastNumberView() const {
     return m_numberViews.isEmpty() ? nullptr : m_numberViews.last();
@@ -75,8 +81,7 @@ void RQDynamicNumberView::updateNumbers(qint64 n, bool animation, double duratio
         m_spaceViews.prepend(l);
     }
 
-    const QSizeF cell = RQSingleNunberView::digitCell(m_numberFont);
-    const double cw = cell.width(), ch = cell.height();
+    const double cw = m_numberCell.width(), ch = m_numberCell.height();
     double rowWidth = 0;
     if (type == NumberViewTypePlain)
         rowWidth = N * cw + (N - 1) * m_numberSpace;

@@ -32,7 +32,7 @@ public:
     const QList<QLabel*>& spaceViews() const { return m_spaceViews; }
 
     QFont numberFont() const { return m_numberFont; }
-    void setNumberFont(const QFont& f) { m_numberFont = f; }
+    void setNumberFont(const QFont& f);
     QColor numberColor() const { return m_numberColor; }
     void setNumberColor(const QColor& c) { m_numberColor = c; }
     QColor numberBackColor() const { return m_numberBackColor; }
@@ -66,6 +66,8 @@ private:
     QList<RQSingleNunberView*> m_numberViews;
     QList<QLabel*> m_spaceViews;
     QFont m_numberFont;
+    // RQSingleNunberView::digitCell(m_numberFont), which every number's layout needs.
+    QSizeF m_numberCell;
     QColor m_numberColor = Qt::black;
     QColor m_numberBackColor = Qt::white;
     int m_numberAlignment = NumberAlignmentCenter;

@@ -20,7 +20,13 @@ void RQDigitStrip::paintEvent(QPaintEvent*) {
         p.drawText(QRectF(0, i * ch, width(), ch), Qt::AlignCenter, ls[i]);
 }
 
-RQSingleNunberView::RQSingleNunberView(QWidget* parent) : QWidget(parent), m_font(KTFont::regular(15)) {}
+RQSingleNunberView::RQSingleNunberView(QWidget* parent)
+    : QWidget(parent), m_font(KTFont::regular(15)), m_cell(digitCell(m_font)) {}
+
+void RQSingleNunberView::setNumberFont(const QFont& f) {
+    m_font = f;
+    m_cell = digitCell(m_font);
+}
 
 QSizeF RQSingleNunberView::digitCell(const QFont& font) {
     const QFontMetricsF fm(font);
@@ -28,7 +34,7 @@ QSizeF RQSingleNunberView::digitCell(const QFont& font) {
 }
 
 double RQSingleNunberView::cellHeight() const {
-    return digitCell(m_font).height();
+    return m_cell.height();
 }
 
 void RQSingleNunberView::setBackgroundColor(const QColor& c) {

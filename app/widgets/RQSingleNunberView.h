@@ -41,7 +41,7 @@ public:
     QLabel* showNumberLabel();
 
     QFont numberFont() const { return m_font; }
-    void setNumberFont(const QFont& f) { m_font = f; }
+    void setNumberFont(const QFont& f);
     QColor numberColor() const { return m_color; }
     void setNumberColor(const QColor& c) { m_color = c; }
     QColor backgroundColor() const { return m_background; }
@@ -72,6 +72,8 @@ private:
     RQDigitStrip* m_numberLabel = nullptr;
     QLabel* m_showNumberLabel = nullptr;
     QFont m_font;
+    // digitCell(m_font): every new number places the strip by it.
+    QSizeF m_cell;
     QColor m_color = Qt::black;
     QColor m_background = Qt::white;
     qint64 m_currentNumber = 0;

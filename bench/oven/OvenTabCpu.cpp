@@ -167,7 +167,7 @@ int main(int argc, char** argv) {
                 if (!only.isEmpty() && !QByteArray(states[k].name).contains(only))
                     continue;
                 const OvenTabCpuFigure f = ovenTabCpuMeasure(page, states[k], version, seconds, counter);
-                std::printf("  round %d  %-30s %5.1f %% of a core, %3.0f frames/s\n", r + 1, states[k].name,
+                std::printf("  round %d  %-30s %5.2f %% of a core, %4.1f frames/s\n", r + 1, states[k].name,
                             f.cpuShare * 100, f.framesPerSecond);
                 std::fflush(stdout);
                 cpu[k].push_back(f.cpuShare);
@@ -178,7 +178,7 @@ int main(int argc, char** argv) {
     std::printf("medians over %d rounds of %d s:\n", rounds, seconds);
     for (size_t k = 0; k < states.size(); ++k)
         if (!cpu[k].empty())
-            std::printf("%s: %.1f %% of a core, %.0f frames/s\n", states[k].name,
+            std::printf("%s: %.2f %% of a core, %.1f frames/s\n", states[k].name,
                         ovenTabCpuMedian(cpu[k]) * 100, ovenTabCpuMedian(fps[k]));
     return 0;
 }

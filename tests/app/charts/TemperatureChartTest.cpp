@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <algorithm>
+#include <cstdlib>
 
 #include "KTManualScheduler.h"
 #include "charts/KOCurveMarkerView.h"
@@ -308,6 +311,50 @@ TEST_F(ChartTest, LongCookIsDrawnAsTheBandItsLineCovers) {
     chart->redrawNow();
     EXPECT_FALSE(chart->drawn().ovenDense);
     EXPECT_NEAR(chart->drawn().ovenLine.currentPosition().y(), 265 - 60 * 0.9, 1e-9);
+}
+
+// A repaint of a strip of the chart (the status page mostly shows only its top) paints there
+// what a repaint of the whole chart does: curves that miss the strip are left out, those that
+// reach into it are not.
+TEST_F(ChartTest, AStripRepaintsAsTheWholeChartDoes) {
+    chart->show();
+    // The oven's curve held at 240 degrees (y = 265 - 240 * 0.9 = 49), the probe's rising.
+    KOTemperaturePoints oven, probe;
+    for (int t = 0; t <= 600; t += 30) {
+        oven.push_back(reading(240, t));
+        probe.push_back(reading(20 + t / 5, t));
+    }
+    chart->setOvenTempsArray(oven);
+    chart->setProbeTempsArray(probe);
+    chart->updateTimeNow(600, false);
+    const auto paint = [this](const QRect& part) {
+        QImage image(chart->size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::black);
+        chart->render(&image, part.topLeft(), QRegion(part), QWidget::RenderFlags());
+        return image.copy(part);
+    };
+    const QImage whole = paint(chart->rect());
+    // The top strip, above the oven's curve; the edge of its curve; through it; the middle,
+    // with both curves; the base line.
+    for (const QRect strip : {QRect(0, 0, 375, 31), QRect(0, 47, 375, 2), QRect(0, 45, 375, 8),
+                              QRect(0, 120, 375, 40), QRect(0, 250, 375, 20)}) {
+        const QImage part = paint(strip);
+        const QImage expected = whole.copy(strip);
+        // Clipped, Qt's antialiasing may round a level apart; a curve left out is far more.
+        int worst = 0;
+        for (int y = 0; y < part.height(); ++y)
+            for (int x = 0; x < part.width(); ++x) {
+                const QRgb a = part.pixel(x, y), b = expected.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                  std::abs(qBlue(a) - qBlue(b))});
+            }
+        EXPECT_LE(worst, 2) << strip.y();
+    }
+    // And the curves are there to be left out or not: the oven's reddens its row.
+    int reddest = 0;
+    for (int x = 42; x < 327; ++x)
+        reddest = std::max(reddest, qRed(whole.pixel(x, 49)));
+    EXPECT_GT(reddest, 50);
 }
 
 TEST(ChartJson, ServerListsBecomeReadings) {

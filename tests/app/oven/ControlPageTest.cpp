@@ -32,6 +32,8 @@
 #include <KTUserDefaults.h>
 
 #include <QLabel>
+#include <QMap>
+#include <QPaintEvent>
 #include <QPushButton>
 #include <QTest>
 
@@ -875,6 +877,51 @@ TEST_F(ControlPageTest, OvenPictureAnimatesOnlyWhileTheStatusPageIsSeen) {
         EXPECT_TRUE(runSecond()) << c.name;
         EXPECT_GT(frames.paints, 5) << c.name;
     }
+}
+
+// A frame of the fan's animation repaints the picture's own rectangle and nothing under or
+// beside it: not the page's content, its card, its panel or its curves.
+TEST_F(ControlPageTest, AFrameOfTheOvenPictureRepaintsOnlyThePicture) {
+    openPage();
+    reportWorking(CookingModeBake, CookingStatusCooking, {}, {{"hotWindEnable", 1}});
+    page->setSelectedItemAtIndex(1);
+    flush();
+    KOStatusView* status = page->statusView();
+    KTLottieView* picture = status->animationView();
+    ASSERT_EQ(status->shownPictureName(), QStringLiteral("control_device_pic_updown.json"));
+
+    struct PaintLog : QObject {
+        QMap<QObject*, int> paints;
+        QList<QRect> pictureRects;
+        QObject* picture = nullptr;
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (event->type() == QEvent::Paint) {
+                ++paints[watched];
+                if (watched == picture)
+                    pictureRects.append(static_cast<QPaintEvent*>(event)->rect());
+            }
+            return false;
+        }
+    } log;
+    log.picture = picture;
+    status->installEventFilter(&log);
+    for (QWidget* w : status->findChildren<QWidget*>())
+        w->installEventFilter(&log);
+    for (int ms = 0; ms < 1000; ms += 16) {
+        clock->advance(16);
+        QApplication::processEvents();
+    }
+
+    EXPECT_GE(log.paints.value(picture), 10);
+    for (const QRect& r : log.pictureRects)
+        EXPECT_EQ(r, picture->rect());
+    log.paints.remove(picture);
+    for (auto it = log.paints.cbegin(); it != log.paints.cend(); ++it)
+        ADD_FAILURE() << "repainted with the picture: " << it.key()->metaObject()->className() << " "
+                      << qPrintable(it.key()->objectName()) << " x" << it.value();
+    // Painted opaquely, the picture still shows the frame over the page's black.
+    const QImage frame = picture->currentFrameImage();
+    EXPECT_EQ(frame.pixel(0, 0), qRgb(0, 0, 0));
 }
 
 } // namespace

@@ -153,4 +153,49 @@ TEST_F(LottieFixture, ALoopThatKeepsEveryThirdFramePaintsOnlyThose) {
     EXPECT_NEAR(view.currentProgress(), 30 / 59.0, 0.03);
 }
 
+// Over a backdrop colour the view paints opaquely what the transparent frame shows over that
+// colour, pixel for pixel, kept or not.
+TEST_F(LottieFixture, ABackdropFrameIsTheFrameOverThatColour) {
+    const QColor backdrop(20, 40, 60);
+    QWidget under;
+    under.resize(120, 120);
+    QPalette palette = under.palette();
+    palette.setColor(QPalette::Window, backdrop);
+    under.setPalette(palette);
+    under.setAutoFillBackground(true);
+    auto* plain = new KTLottieView(&under);
+    plain->resize(120, 120);
+    ASSERT_TRUE(plain->setAnimationData(pulse(), QStringLiteral("kit_pulse")));
+    KTLottieView opaque;
+    opaque.resize(120, 120);
+    ASSERT_TRUE(opaque.setAnimationData(pulse(), QStringLiteral("kit_pulse")));
+    opaque.setBackdropColor(backdrop);
+    EXPECT_TRUE(opaque.testAttribute(Qt::WA_OpaquePaintEvent));
+    EXPECT_FALSE(plain->testAttribute(Qt::WA_OpaquePaintEvent));
+
+    for (const qint64 cache : {qint64(0), qint64(20 * 120 * 120 * 4)}) {
+        plain->setFrameCacheLimit(cache);
+        opaque.setFrameCacheLimit(cache);
+        for (const double progress : {0.0, 0.3, 0.5}) {
+            plain->setCurrentProgress(progress);
+            opaque.setCurrentProgress(progress);
+            const QImage expected = under.grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const QImage shown = opaque.grab().toImage().convertToFormat(QImage::Format_RGB32);
+            EXPECT_EQ(shown, expected) << cache << " " << progress;
+            // The frame is not the backdrop alone, and its corner is the backdrop.
+            EXPECT_NE(shown.pixelColor(60, 60), backdrop) << progress;
+            EXPECT_EQ(opaque.currentFrameImage().pixelColor(0, 0), backdrop) << progress;
+        }
+    }
+    // Without an animation the backdrop alone.
+    KTLottieView empty;
+    empty.resize(10, 10);
+    empty.setBackdropColor(backdrop);
+    EXPECT_EQ(empty.grab().toImage().pixelColor(5, 5), backdrop);
+    // A see-through colour is no backdrop: the view stays transparent.
+    opaque.setBackdropColor(QColor(20, 40, 60, 128));
+    EXPECT_FALSE(opaque.testAttribute(Qt::WA_OpaquePaintEvent));
+    EXPECT_FALSE(opaque.backdropColor().isValid());
+}
+
 } // namespace
