@@ -80,7 +80,9 @@ void KTNavigationBar::rebuild() {
         w->setParent(this);
         w->show();
     }
-    m_title->setVisible(!m_titleView);
+    // An empty title is not shown: it would draw nothing, and showing it measures it in the
+    // title's bold face, which a page without a title (the sign-in page) need not load.
+    m_title->setVisible(!m_titleView && !m_title->text().isEmpty());
     m_back->setVisible(!m_left && m_showsBack && !(m_item && m_item->hidesBackButton()));
     relayout();
 }
