@@ -80,11 +80,12 @@ void KTNavigationBar::rebuild() {
         w->setParent(this);
         w->show();
     }
-    // An empty title is not shown: it would draw nothing, and showing it measures it in the
-    // title's bold face, which a page without a title (the sign-in page) need not load.
-    m_title->setVisible(!m_titleView && !m_title->text().isEmpty());
     m_back->setVisible(!m_left && m_showsBack && !(m_item && m_item->hidesBackButton()));
     relayout();
+    // The title is shown once placed (a label shown before it has a size measures itself), and
+    // an empty one not at all: it would draw nothing. Either way its bold face is loaded only
+    // when a title is drawn, not for a bar that stays hidden or a page without a title.
+    m_title->setVisible(!m_titleView && !m_title->text().isEmpty());
 }
 
 void KTNavigationBar::relayout() {
