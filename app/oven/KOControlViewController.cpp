@@ -250,33 +250,31 @@ void KOControlViewController::viewsLayout() {
     layoutPages();
 }
 
-KOCookingView* KOControlViewController::cookingView() {
-    if (m_cookingView || !m_pagesContent)
-        return m_cookingView;
+// The cooking card and the status page: the index-th page of the pager, their buttons opening
+// the cook settings.
+template <class Page> Page* KOControlViewController::placePage(Page* page, const QString& name, int index) {
     QPointer<KOControlViewController> weakSelf(this);
-    m_cookingView = new KOCookingView(m_cookingViewModel, m_pagesContent);
-    m_cookingView->setObjectName(QStringLiteral("controlCookingView"));
-    m_cookingView->clickCookingViewBtn = [weakSelf](int tag) {
+    page->setObjectName(name);
+    page->clickCookingViewBtn = [weakSelf](int tag) {
         if (weakSelf && weakSelf->m_cookSetting)
             weakSelf->m_cookSetting->showCookSettingView(tag);
     };
-    m_cookingView->setGeometry(pageRect(0));
-    m_cookingView->show();
+    page->setGeometry(pageRect(index));
+    page->show();
+    return page;
+}
+
+KOCookingView* KOControlViewController::cookingView() {
+    if (!m_cookingView && m_pagesContent)
+        m_cookingView = placePage(new KOCookingView(m_cookingViewModel, m_pagesContent),
+                                  QStringLiteral("controlCookingView"), 0);
     return m_cookingView;
 }
 
 KOStatusView* KOControlViewController::statusView() {
-    if (m_statusView || !m_pagesContent)
-        return m_statusView;
-    QPointer<KOControlViewController> weakSelf(this);
-    m_statusView = new KOStatusView(m_statusViewModel, m_pagesContent);
-    m_statusView->setObjectName(QStringLiteral("controlStatusView"));
-    m_statusView->clickCookingViewBtn = [weakSelf](int tag) {
-        if (weakSelf && weakSelf->m_cookSetting)
-            weakSelf->m_cookSetting->showCookSettingView(tag);
-    };
-    m_statusView->setGeometry(pageRect(1));
-    m_statusView->show();
+    if (!m_statusView && m_pagesContent)
+        m_statusView = placePage(new KOStatusView(m_statusViewModel, m_pagesContent),
+                                 QStringLiteral("controlStatusView"), 1);
     return m_statusView;
 }
 

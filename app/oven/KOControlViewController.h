@@ -120,6 +120,7 @@ private:
     void layoutPages();
     // Page index's place in the paging view.
     QRect pageRect(int index);
+    template <class Page> Page* placePage(Page* page, const QString& name, int index);
     void createRAC();
     void observeDeviceRecordStatus();
     void titleBarDidSelect(int index);
