@@ -28,12 +28,29 @@ QString& tableDirectory() {
 
 KOQuilOvenFunViewModel::KOQuilOvenFunViewModel(QObject* parent) : QObject(parent) {
     m_tempType = 0;
-    m_modelArrC = controlledModes(getModelsWithTempType(0));
+    m_tablePathC = tablePath(0);
     m_tablePathF = tablePath(1);
+}
+
+void KOQuilOvenFunViewModel::readTables() const {
+    if (m_tablesRead)
+        return;
+    m_tablesRead = true;
+    m_modelArrC = controlledModes(KOQuilOvenFunModel::listFromFile(m_tablePathC));
     const auto first = m_modelArrC.isEmpty() ? nullptr : m_modelArrC.first();
     if (first)
         first->updateSelectedModeIsSelected(true);
-    setCurSelected(first);
+    m_curSelected.set(first);
+}
+
+const QList<KOQuilOvenModeViewModelPtr>& KOQuilOvenFunViewModel::modelArr_C() const {
+    readTables();
+    return m_modelArrC;
+}
+
+const KTObservable<KOQuilOvenModeViewModelPtr>& KOQuilOvenFunViewModel::curSelectedObservable() const {
+    readTables();
+    return m_curSelected;
 }
 
 KOQuilOvenFunViewModel::~KOQuilOvenFunViewModel() {
@@ -141,13 +158,14 @@ const QList<KOQuilOvenModeViewModelPtr>& KOQuilOvenFunViewModel::modelArr_F() co
 
 QList<KOQuilOvenModeViewModelPtr> KOQuilOvenFunViewModel::modelArr() const {
     if (m_tempType == 0)
-        return m_modelArrC;
+        return modelArr_C();
     if (m_tempType == 1)
         return modelArr_F();
     return {};
 }
 
 void KOQuilOvenFunViewModel::setCurSelected(const KOQuilOvenModeViewModelPtr& mode) {
+    readTables();
     m_curSelected.set(mode);
 }
 

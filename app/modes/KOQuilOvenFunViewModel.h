@@ -25,14 +25,16 @@ public:
     ~KOQuilOvenFunViewModel() override;
 
     uint tempType() const { return m_tempType; }
-    const QList<KOQuilOvenModeViewModelPtr>& modelArr_C() const { return m_modelArrC; }
+    // The tables are read when the modes are first asked for (the oven tab makes a catalogue
+    // while the first screen is built, and needs no mode until a report or a tap).
+    const QList<KOQuilOvenModeViewModelPtr>& modelArr_C() const;
     // The °F table is read when first asked for: most ovens report in °C.
     const QList<KOQuilOvenModeViewModelPtr>& modelArr_F() const;
     // The list of the current unit; empty for a unit other than 0 and 1.
     QList<KOQuilOvenModeViewModelPtr> modelArr() const;
-    KOQuilOvenModeViewModelPtr curSelectedViewModel() const { return m_curSelected.value(); }
+    KOQuilOvenModeViewModelPtr curSelectedViewModel() const { return curSelectedObservable().value(); }
     // Delivers the selected mode at once and on every selection (a unit switch included).
-    const KTObservable<KOQuilOvenModeViewModelPtr>& curSelectedObservable() const { return m_curSelected; }
+    const KTObservable<KOQuilOvenModeViewModelPtr>& curSelectedObservable() const;
 
     // The records of a unit's table, all of them in table order; empty for other units.
     QList<KOQuilOvenFunModel> getModelsWithTempType(uint tempType) const;
@@ -85,11 +87,15 @@ private:
     void applyVideoPullResponse(const KPNetworkResponse& response, const KTCommandSink<bool>& sink);
 
     uint m_tempType = 0;
-    QList<KOQuilOvenModeViewModelPtr> m_modelArrC;
+    // Reads the Celsius table and selects its first mode, once.
+    void readTables() const;
+    mutable bool m_tablesRead = false;
+    mutable QList<KOQuilOvenModeViewModelPtr> m_modelArrC;
+    QString m_tablePathC;
     mutable std::optional<QList<KOQuilOvenModeViewModelPtr>> m_modelArrF;
-    // Where the °F table was when the catalogue was made (a test may point elsewhere since).
+    // Where the tables were when the catalogue was made (a test may point elsewhere since).
     QString m_tablePathF;
-    KTObservable<KOQuilOvenModeViewModelPtr> m_curSelected;
+    mutable KTObservable<KOQuilOvenModeViewModelPtr> m_curSelected;
 
     KTObservable<bool> m_videoPullUrlRequesting{false};
     QString m_videoPullUrl;
