@@ -30,6 +30,17 @@ KOEmitterCircleProgress::KOEmitterCircleProgress(const QRectF& frame, const KOPr
     : KOProgressRing(frame, config, parent) {
     if (!config.isShowNeedle)
         initialiseFull();
+    // The ring paints its backdrop itself, so Qt need not repaint the views under it each frame.
+    if (hasBackdrop())
+        setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+bool KOEmitterCircleProgress::hasBackdrop() const {
+    return config().backdropColor.isValid() && config().backdropColor.alpha() == 255;
+}
+
+QColor KOEmitterCircleProgress::backdrop() const {
+    return hasBackdrop() ? config().backdropColor : QColor(Qt::transparent);
 }
 
 qint64 KOEmitterCircleProgress::frameIntervalMs() const {
@@ -162,7 +173,7 @@ void KOEmitterCircleProgress::paintGradientRing(QPainter& p, const QRegion& area
     if (m_layers.dpr != dpr || m_layers.band != bandColor().rgba()) {
         QPixmap base((QSizeF(size()) * dpr).toSize());
         base.setDevicePixelRatio(dpr);
-        base.fill(Qt::transparent);
+        base.fill(backdrop());
         QPainter b(&base);
         b.setRenderHint(QPainter::Antialiasing);
         if (c.backgroundProgressLineWitdh > 0) {
@@ -243,15 +254,16 @@ void KOEmitterCircleProgress::makeLayers(double shown, const QPainterPath& secto
     const double outerR = bandDiameter() / 2;
     const qreal dpr = devicePixelRatioF();
     const QSize pixels = (QSizeF(size()) * dpr).toSize();
-    const auto layer = [&pixels, dpr] {
+    const auto layer = [&pixels, dpr](const QColor& fill) {
         QPixmap pixmap(pixels);
         pixmap.setDevicePixelRatio(dpr);
-        pixmap.fill(Qt::transparent);
+        pixmap.fill(fill);
         return pixmap;
     };
 
-    // Under the particles: the track over the whole circle, the glows inside the sector.
-    QPixmap under = layer();
+    // Under the particles: the backdrop, the track over the whole circle, the glows inside the
+    // sector.
+    QPixmap under = layer(backdrop());
     {
         QPainter p(&under);
         p.setRenderHint(QPainter::Antialiasing);
@@ -283,7 +295,7 @@ void KOEmitterCircleProgress::makeLayers(double shown, const QPainterPath& secto
         paintInnerGlow(p, centre, outerR - pw + 1, 0.72, 0.55);
     }
     // Over the particles: the band inside the sector.
-    QPixmap over = layer();
+    QPixmap over = layer(Qt::transparent);
     {
         QPainter p(&over);
         p.setRenderHint(QPainter::Antialiasing);
@@ -299,6 +311,8 @@ void KOEmitterCircleProgress::paintNeedleRing(QPainter& p, double shown, const Q
     if (shown <= 0 && !m_needleShown) {
         // Only the track.
         const KOProgressConfig& c = config();
+        if (hasBackdrop())
+            p.fillRect(rect(), c.backdropColor);
         if (c.backgroundProgressLineWitdh > 0) {
             const double W = frameWidth();
             const double r = bandDiameter() / 2 - c.progressLineWidth / 2;

@@ -47,6 +47,9 @@ private:
     void paintNeedle(QPainter& p, double shown) const;
     QPainterPath needlePath() const;
     bool layersAreCurrent(double shown) const;
+    // Whether the ring paints an opaque backdrop under itself, and that backdrop (clear if not).
+    bool hasBackdrop() const;
+    QColor backdrop() const;
     void makeLayers(double shown, const QPainterPath& sector);
     QPainterPath sectorPath(double shown) const;
     // The annulus the particles move in (a needle ring) or the band (a gradient ring): all that
