@@ -19,6 +19,8 @@ constexpr double kEmitterSpeckMax = 2.2;
 // How far the band's head may lag the ring's moving value before the layers are made anew.
 constexpr double kEmitterLayerLagPx = 0.75;
 constexpr int kEmitterColourLag = 4;
+// Where the inner glow turns clear, as a fraction of its radius.
+constexpr double kEmitterInnerGlowClear = 0.72;
 // Where the sweep's gradient leaves its first colour (0 at the bottom, 1 at the top).
 constexpr double kEmitterSweepStart = 0.75;
 // The tiles the changing area is made of.
@@ -87,6 +89,7 @@ void KOEmitterCircleProgress::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     m_movingArea = QRegion();
     m_layers = Layers();
+    m_full = FullLayers();
 }
 
 QRegion KOEmitterCircleProgress::spinArea() const {
@@ -176,11 +179,7 @@ void KOEmitterCircleProgress::paintGradientRing(QPainter& p, const QRegion& area
         base.fill(backdrop());
         QPainter b(&base);
         b.setRenderHint(QPainter::Antialiasing);
-        if (c.backgroundProgressLineWitdh > 0) {
-            b.setPen(QPen(trackColor(), c.backgroundProgressLineWitdh));
-            b.setBrush(Qt::NoBrush);
-            b.drawEllipse(centre, r, r);
-        }
+        paintTrack(b);
         b.setPen(QPen(bandColor(), pw));
         b.drawEllipse(centre, r, r);
         m_layers = Layers{base, QPixmap(), 1, 0, 0, bandColor().rgba(), dpr};
@@ -225,15 +224,24 @@ void KOEmitterCircleProgress::paintGradientRing(QPainter& p, const QRegion& area
 bool KOEmitterCircleProgress::layersAreCurrent(double shown) const {
     if (m_layers.dpr != devicePixelRatioF())
         return false;
-    const bool same = shown == m_layers.shown && m_layers.inner == innerColor().rgba() &&
-                      m_layers.outer == outerColor().rgba() && m_layers.band == bandColor().rgba();
-    if (same)
+    if (shown == m_layers.shown && coloursAreCurrent(m_layers.inner, m_layers.outer, m_layers.band, false))
         return true;
-    // While the band moves, a head under a pixel behind or colours a few steps off are not seen
-    // (the needle follows the layers, so head and needle stay together); at rest the layers show
-    // the value and the colours exactly.
-    const bool moving = isColorAnimating() || shownProgress() != progress();
-    if (!moving)
+    // While the band moves, a head under a pixel behind is not seen (the needle follows the
+    // layers, so head and needle stay together); at rest the layers show the value exactly.
+    const double lagPx = std::abs(shown - m_layers.shown) * M_PI * bandDiameter();
+    return isMoving() && lagPx < kEmitterLayerLagPx &&
+           coloursAreCurrent(m_layers.inner, m_layers.outer, m_layers.band, true);
+}
+
+bool KOEmitterCircleProgress::isMoving() const {
+    return isColorAnimating() || shownProgress() != progress();
+}
+
+bool KOEmitterCircleProgress::coloursAreCurrent(QRgb inner, QRgb outer, QRgb band, bool whileMoving) const {
+    if (inner == innerColor().rgba() && outer == outerColor().rgba() && band == bandColor().rgba())
+        return true;
+    // While the colours move, a few steps off are not seen; at rest they show exactly.
+    if (!whileMoving || !isMoving())
         return false;
     const auto near = [](QRgb a, QRgb b) {
         return std::abs(qRed(a) - qRed(b)) <= kEmitterColourLag &&
@@ -241,12 +249,22 @@ bool KOEmitterCircleProgress::layersAreCurrent(double shown) const {
                std::abs(qBlue(a) - qBlue(b)) <= kEmitterColourLag &&
                std::abs(qAlpha(a) - qAlpha(b)) <= kEmitterColourLag;
     };
-    const double lagPx = std::abs(shown - m_layers.shown) * M_PI * bandDiameter();
-    return lagPx < kEmitterLayerLagPx && near(m_layers.inner, innerColor().rgba()) &&
-           near(m_layers.outer, outerColor().rgba()) && near(m_layers.band, bandColor().rgba());
+    return near(inner, innerColor().rgba()) && near(outer, outerColor().rgba()) &&
+           near(band, bandColor().rgba());
 }
 
-void KOEmitterCircleProgress::makeLayers(double shown, const QPainterPath& sector) {
+void KOEmitterCircleProgress::paintTrack(QPainter& p) const {
+    const KOProgressConfig& c = config();
+    if (c.backgroundProgressLineWitdh <= 0)
+        return;
+    const double W = frameWidth();
+    const double r = bandDiameter() / 2 - c.progressLineWidth / 2;
+    p.setPen(QPen(trackColor(), c.backgroundProgressLineWitdh));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QPointF(W / 2, W / 2), r, r);
+}
+
+void KOEmitterCircleProgress::makeFullLayers() {
     const KOProgressConfig& c = config();
     const double W = frameWidth();
     const double pw = c.progressLineWidth;
@@ -261,19 +279,18 @@ void KOEmitterCircleProgress::makeLayers(double shown, const QPainterPath& secto
         return pixmap;
     };
 
-    // Under the particles: the backdrop, the track over the whole circle, the glows inside the
-    // sector.
-    QPixmap under = layer(backdrop());
-    {
-        QPainter p(&under);
+    // The track does not change colour: it is kept while the size stays.
+    QPixmap track = m_full.track;
+    if (m_full.dpr != dpr || m_full.size != size()) {
+        track = layer(backdrop());
+        QPainter p(&track);
         p.setRenderHint(QPainter::Antialiasing);
-        if (c.backgroundProgressLineWitdh > 0) {
-            p.setPen(QPen(trackColor(), c.backgroundProgressLineWitdh));
-            p.setBrush(Qt::NoBrush);
-            const double r = outerR - pw / 2;
-            p.drawEllipse(centre, r, r);
-        }
-        p.setClipPath(sector);
+        paintTrack(p);
+    }
+    QPixmap glows = layer(Qt::transparent);
+    {
+        QPainter p(&glows);
+        p.setRenderHint(QPainter::Antialiasing);
         // Outer glow.
         if (c.outerShadowRadius > 0) {
             QRadialGradient glow(centre, outerR + c.outerShadowRadius);
@@ -292,38 +309,108 @@ void KOEmitterCircleProgress::makeLayers(double shown, const QPainterPath& secto
             p.drawEllipse(centre, outerR + c.outerShadowRadius, outerR + c.outerShadowRadius);
         }
         // Inner glow: strongest under the band, fading towards the middle.
-        paintInnerGlow(p, centre, outerR - pw + 1, 0.72, 0.55);
+        paintInnerGlow(p, centre, outerR - pw + 1, kEmitterInnerGlowClear, 0.55);
     }
-    // Over the particles: the band inside the sector.
-    QPixmap over = layer(Qt::transparent);
+    QPixmap stroke = layer(Qt::transparent);
     {
-        QPainter p(&over);
+        QPainter p(&stroke);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setClipPath(sector);
         p.setBrush(Qt::NoBrush);
         p.setPen(QPen(bandColor(), pw, Qt::SolidLine, Qt::FlatCap));
         p.drawEllipse(centre, outerR - pw / 2, outerR - pw / 2);
     }
-    m_layers = Layers{under, over, shown, innerColor().rgba(), outerColor().rgba(), bandColor().rgba(), dpr};
+    m_full = FullLayers{track, glows, stroke, innerColor().rgba(), outerColor().rgba(), bandColor().rgba(),
+                        dpr,   size()};
+}
+
+QRect KOEmitterCircleProgress::changedArea(double from, double to) const {
+    const double lo = qMin(from, to);
+    const double hi = qMax(from, to);
+    // A long move changes most of the ring anyway.
+    if (hi - lo > 0.25)
+        return rect();
+    const double W = frameWidth();
+    const double pw = config().progressLineWidth;
+    // Inside the inner glow's clear part and beyond the frame's edge every sector is the same.
+    const double rIn = qMax(0.0, (bandDiameter() / 2 - pw + 1) * kEmitterInnerGlowClear - 2);
+    const double rOut = W / 2;
+    // The wedge's corners and points along its outer arc, at most 5 degrees apart (the arc
+    // bulges a tenth of a pixel past their chords), and two pixels for the soft edges.
+    const int steps = qMax(1, int(std::ceil((hi - lo) * 360 / 5)));
+    double left = W, top = W, right = 0, bottom = 0;
+    for (int k = 0; k <= steps; ++k) {
+        const double a = (lo + (hi - lo) * k / steps) * 2 * M_PI;
+        for (double r : {rIn, rOut}) {
+            const double x = W / 2 + r * std::sin(a);
+            const double y = W / 2 - r * std::cos(a);
+            left = qMin(left, x);
+            right = qMax(right, x);
+            top = qMin(top, y);
+            bottom = qMax(bottom, y);
+        }
+    }
+    return QRectF(QPointF(left, top), QPointF(right, bottom)).adjusted(-2, -2, 2, 2).toAlignedRect() & rect();
+}
+
+void KOEmitterCircleProgress::makeLayers(double shown) {
+    const qreal dpr = devicePixelRatioF();
+    if (m_full.dpr != dpr || m_full.size != size() ||
+        !coloursAreCurrent(m_full.inner, m_full.outer, m_full.band, true))
+        makeFullLayers();
+    // Layers of the same colours need only the wedge between the old head and the new one
+    // redrawn; anything else is drawn whole.
+    const bool sameLook = !m_layers.under.isNull() && m_layers.dpr == m_full.dpr &&
+                          m_layers.under.size() == m_full.track.size() && m_layers.inner == m_full.inner &&
+                          m_layers.outer == m_full.outer && m_layers.band == m_full.band;
+    const QRect area = sameLook ? changedArea(m_layers.shown, shown) : rect();
+    // A new pixmap is filled clear first so that it has an alpha channel to keep.
+    const auto fresh = [this, dpr] {
+        QPixmap pixmap(m_full.track.size());
+        pixmap.setDevicePixelRatio(dpr);
+        pixmap.fill(Qt::transparent);
+        return pixmap;
+    };
+    QPixmap under = sameLook ? m_layers.under : fresh();
+    QPixmap over = sameLook ? m_layers.over : fresh();
+    // Dropped before painting, so the pixmaps are not shared and are painted in place.
+    m_layers = Layers();
+    const QPainterPath sector = sectorPath(shown);
+    // Under the particles: the backdrop and the track over the whole circle, the glows inside
+    // the sector.
+    {
+        QPainter p(&under);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setClipRect(area);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawPixmap(0, 0, m_full.track);
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        p.setClipPath(sector, Qt::IntersectClip);
+        p.drawPixmap(0, 0, m_full.glows);
+    }
+    // Over the particles: the band inside the sector.
+    {
+        QPainter p(&over);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setClipRect(area);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.fillRect(area, Qt::transparent);
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        p.setClipPath(sector, Qt::IntersectClip);
+        p.drawPixmap(0, 0, m_full.stroke);
+    }
+    m_layers = Layers{under, over, shown, m_full.inner, m_full.outer, m_full.band, dpr};
 }
 
 void KOEmitterCircleProgress::paintNeedleRing(QPainter& p, double shown, const QRegion& area) {
     if (shown <= 0 && !m_needleShown) {
         // Only the track.
-        const KOProgressConfig& c = config();
         if (hasBackdrop())
-            p.fillRect(rect(), c.backdropColor);
-        if (c.backgroundProgressLineWitdh > 0) {
-            const double W = frameWidth();
-            const double r = bandDiameter() / 2 - c.progressLineWidth / 2;
-            p.setPen(QPen(trackColor(), c.backgroundProgressLineWitdh));
-            p.setBrush(Qt::NoBrush);
-            p.drawEllipse(QPointF(W / 2, W / 2), r, r);
-        }
+            p.fillRect(rect(), config().backdropColor);
+        paintTrack(p);
         return;
     }
     if (!layersAreCurrent(shown))
-        makeLayers(shown, sectorPath(shown));
+        makeLayers(shown);
     p.drawPixmap(0, 0, m_layers.under);
     paintParticles(p, m_layers.shown, area);
     p.drawPixmap(0, 0, m_layers.over);
