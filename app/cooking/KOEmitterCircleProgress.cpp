@@ -23,6 +23,8 @@ constexpr int kEmitterColourLag = 4;
 constexpr double kEmitterInnerGlowClear = 0.72;
 // Where the sweep's gradient leaves its first colour (0 at the bottom, 1 at the top).
 constexpr double kEmitterSweepStart = 0.75;
+// The most rows of pixels the sweep fills in one go.
+constexpr int kEmitterSweepRows = 64;
 // The tiles the changing area is made of.
 constexpr int kEmitterTile = 12;
 } // namespace
@@ -90,6 +92,7 @@ void KOEmitterCircleProgress::resizeEvent(QResizeEvent* event) {
     m_movingArea = QRegion();
     m_layers = Layers();
     m_full = FullLayers();
+    m_sweepMask = QImage();
 }
 
 QRegion KOEmitterCircleProgress::spinArea() const {
@@ -197,8 +200,8 @@ void KOEmitterCircleProgress::paintGradientRing(QPainter& p, const QRegion& area
     sweep.setColorAt(1, c.gradientLayerColors.at(1));
     // The sweep's first colour is clear: only the part of the band above the gradient's clear
     // part (where the band's outer edge crosses it, and a few degrees for the soft edge) takes
-    // any colour, so the stroke is clipped to that part's bounding box; the pixels it leaves out
-    // would have been left as they were.
+    // any colour, so only that part's bounding box is painted; the pixels it leaves out would
+    // have been left as they were.
     p.setPen(QPen(QBrush(sweep), pw));
     if (c.gradientLayerColors.at(0).alpha() == 0) {
         const double clearEdge = std::acos(qBound(-1.0, 2 * kEmitterSweepStart - 1, 1.0)) * 180.0 / M_PI;
@@ -209,16 +212,59 @@ void KOEmitterCircleProgress::paintGradientRing(QPainter& p, const QRegion& area
             for (double radius : {E / 2 + 2, E / 2 - pw - 2})
                 box |= QRectF(radius * std::sin(a), -radius * std::cos(a), 0, 0).adjusted(-2, -2, 2, 2);
         }
-        const QRect lit = turn.mapRect(box).toAlignedRect();
-        if (!area.intersects(lit)) {
-            p.restore();
-            return;
-        }
-        p.setClipRect(lit, Qt::IntersectClip);
+        const QRect lit = turn.mapRect(box).toAlignedRect() & rect();
+        p.restore();
+        if (area.intersects(lit))
+            paintSweep(p, turn, sweep, lit);
+        return;
     }
     p.setTransform(turn);
     p.drawEllipse(QPointF(0, 0), r, r);
     p.restore();
+}
+
+void KOEmitterCircleProgress::paintSweep(QPainter& p, const QTransform& turn, const QLinearGradient& sweep,
+                                         const QRect& lit) {
+    // The band's coverage is kept as a mask; the gradient is filled into the lit part of it
+    // (source-in keeps the gradient where the band is, as much as the band covers the pixel),
+    // which is what stroking the band with the gradient gives, without stroking a circle each
+    // frame.
+    const qreal dpr = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * dpr).toSize();
+    if (m_sweepMask.size() != pixels) {
+        const double W = frameWidth();
+        const double pw = config().progressLineWidth;
+        const double r = bandDiameter() / 2 - pw / 2;
+        m_sweepMask = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        m_sweepMask.setDevicePixelRatio(dpr);
+        m_sweepMask.fill(Qt::transparent);
+        QPainter m(&m_sweepMask);
+        m.setRenderHint(QPainter::Antialiasing);
+        m.setPen(QPen(Qt::white, pw));
+        m.drawEllipse(QPointF(W / 2, W / 2), r, r);
+    }
+    const QRect source =
+        QRectF(QPointF(lit.topLeft()) * dpr, QSizeF(lit.size()) * dpr).toAlignedRect() & m_sweepMask.rect();
+    if (source.isEmpty())
+        return;
+    QImage piece = m_sweepMask.copy(source);
+    piece.setDevicePixelRatio(dpr);
+    const QPointF origin = QPointF(source.topLeft()) / dpr;
+    {
+        QPainter g(&piece);
+        g.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        g.translate(-origin);
+        QBrush brush(sweep);
+        brush.setTransform(turn);
+        // Filled a few rows at a time: Qt spreads a fill of more rows over its thread pool, which
+        // for a fill this small costs more in waking threads than it saves.
+        const double rows = qMax(1.0, std::floor(kEmitterSweepRows / dpr));
+        const QSizeF extent = QSizeF(piece.size()) / dpr;
+        for (double y = 0; y < extent.height(); y += rows)
+            g.fillRect(QRectF(origin.x(), origin.y() + y, extent.width(), qMin(rows, extent.height() - y)),
+                       brush);
+    }
+    p.drawImage(origin, piece);
 }
 
 bool KOEmitterCircleProgress::layersAreCurrent(double shown) const {

@@ -2,6 +2,8 @@
 
 #include "cooking/KOProgressRing.h"
 
+#include <QImage>
+#include <QLinearGradient>
 #include <QPainterPath>
 #include <QPixmap>
 
@@ -54,6 +56,7 @@ private:
     };
     void paintNeedleRing(QPainter& p, double shown, const QRegion& area);
     void paintGradientRing(QPainter& p, const QRegion& area);
+    void paintSweep(QPainter& p, const QTransform& turn, const QLinearGradient& sweep, const QRect& lit);
     void paintParticles(QPainter& p, double shown, const QRegion& area) const;
     void paintNeedle(QPainter& p, double shown) const;
     QPainterPath needlePath() const;
@@ -84,5 +87,7 @@ private:
     bool m_particlesHeld = false;
     Layers m_layers;
     FullLayers m_full;
+    // The band's coverage, for the sweep of a gradient ring.
+    QImage m_sweepMask;
     QRegion m_movingArea;
 };
