@@ -93,10 +93,44 @@ void KOEmitterCircleProgress::resizeEvent(QResizeEvent* event) {
     m_layers = Layers();
     m_full = FullLayers();
     m_sweepMask = QImage();
+    m_lastLit = QRect();
 }
 
 QRegion KOEmitterCircleProgress::spinArea() const {
+    // A turn repaints where the lit part was and where it is now, as one rectangle: Qt copies
+    // the layers into a rectangle directly, but into a region of several through its thread
+    // pool.
+    if (!config().isShowNeedle && !m_lastLit.isNull()) {
+        const QRect lit = litArea(sweepTurn());
+        if (!lit.isNull())
+            return QRegion(lit.united(m_lastLit));
+    }
     return movingArea();
+}
+
+QTransform KOEmitterCircleProgress::sweepTurn() const {
+    const double W = frameWidth();
+    QTransform turn;
+    turn.translate(W / 2, W / 2);
+    turn.rotate(rotateLayer()->angle());
+    return turn;
+}
+
+QRect KOEmitterCircleProgress::litArea(const QTransform& turn) const {
+    const KOProgressConfig& c = config();
+    if (c.gradientLayerColors.size() < 2 || c.gradientLayerColors.at(0).alpha() != 0)
+        return QRect();
+    const double E = bandDiameter();
+    const double pw = c.progressLineWidth;
+    const double clearEdge = std::acos(qBound(-1.0, 2 * kEmitterSweepStart - 1, 1.0)) * 180.0 / M_PI;
+    const double half = clearEdge + 4;
+    QRectF box;
+    for (int k = 0; k <= 32; ++k) {
+        const double a = (-half + 2 * half * k / 32) * M_PI / 180.0;
+        for (double radius : {E / 2 + 2, E / 2 - pw - 2})
+            box |= QRectF(radius * std::sin(a), -radius * std::cos(a), 0, 0).adjusted(-2, -2, 2, 2);
+    }
+    return turn.mapRect(box).toAlignedRect() & rect();
 }
 
 void KOEmitterCircleProgress::particleFrame() {
@@ -191,9 +225,7 @@ void KOEmitterCircleProgress::paintGradientRing(QPainter& p, const QRegion& area
     if (c.gradientLayerColors.size() < 2)
         return;
     p.save();
-    QTransform turn;
-    turn.translate(centre.x(), centre.y());
-    turn.rotate(rotateLayer()->angle());
+    const QTransform turn = sweepTurn();
     QLinearGradient sweep(QPointF(0, E / 2), QPointF(0, -E / 2));
     sweep.setColorAt(0, c.gradientLayerColors.at(0));
     sweep.setColorAt(kEmitterSweepStart, c.gradientLayerColors.at(0));
@@ -203,17 +235,10 @@ void KOEmitterCircleProgress::paintGradientRing(QPainter& p, const QRegion& area
     // any colour, so only that part's bounding box is painted; the pixels it leaves out would
     // have been left as they were.
     p.setPen(QPen(QBrush(sweep), pw));
-    if (c.gradientLayerColors.at(0).alpha() == 0) {
-        const double clearEdge = std::acos(qBound(-1.0, 2 * kEmitterSweepStart - 1, 1.0)) * 180.0 / M_PI;
-        const double half = clearEdge + 4;
-        QRectF box;
-        for (int k = 0; k <= 32; ++k) {
-            const double a = (-half + 2 * half * k / 32) * M_PI / 180.0;
-            for (double radius : {E / 2 + 2, E / 2 - pw - 2})
-                box |= QRectF(radius * std::sin(a), -radius * std::cos(a), 0, 0).adjusted(-2, -2, 2, 2);
-        }
-        const QRect lit = turn.mapRect(box).toAlignedRect() & rect();
+    const QRect lit = litArea(turn);
+    if (!lit.isNull()) {
         p.restore();
+        m_lastLit = lit;
         if (area.intersects(lit))
             paintSweep(p, turn, sweep, lit);
         return;

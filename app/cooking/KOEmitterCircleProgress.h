@@ -56,6 +56,10 @@ private:
     };
     void paintNeedleRing(QPainter& p, double shown, const QRegion& area);
     void paintGradientRing(QPainter& p, const QRegion& area);
+    // Where the sweep's gradient stands (a turn about the ring's centre), and the rectangle of the
+    // band it can colour there (null when the whole band takes colour).
+    QTransform sweepTurn() const;
+    QRect litArea(const QTransform& turn) const;
     void paintSweep(QPainter& p, const QTransform& turn, const QLinearGradient& sweep, const QRect& lit);
     void paintParticles(QPainter& p, double shown, const QRegion& area) const;
     void paintNeedle(QPainter& p, double shown) const;
@@ -89,5 +93,7 @@ private:
     FullLayers m_full;
     // The band's coverage, for the sweep of a gradient ring.
     QImage m_sweepMask;
+    // Where the sweep was last painted.
+    QRect m_lastLit;
     QRegion m_movingArea;
 };

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QScreen>
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -232,6 +233,27 @@ TEST_F(CookingRingsTest, ABandMovedFrameByFrameLooksLikeOneDrawnAtItsValue) {
         // Both at the same moment, so the specks stand in the same places.
         EXPECT_LE(largestDifference(moved->grab().toImage(), direct->grab().toImage()), 2);
     }
+}
+
+// A turn of the sweep repaints only around the lit part; what the window shows after many turns
+// is the ring painted whole at that moment.
+TEST_F(CookingRingsTest, TheSweepTurnedFrameByFrameLeavesNothingBehind) {
+    QWidget window;
+    window.resize(276, 276);
+    auto* sweep =
+        new KOEmitterCircleProgress(QRectF(0, 0, 276, 276), KOCookingView::keepWarmRingConfig(), &window);
+    window.show();
+    QApplication::processEvents();
+    sweep->rotateLayer()->addRotation(8000);
+    for (int ms = 0; ms < 3000; ms += 8) {
+        clock->advance(8);
+        QApplication::processEvents();
+    }
+    sweep->rotateLayer()->pause();
+    QApplication::processEvents();
+    const QImage shown = window.screen()->grabWindow(window.winId()).toImage();
+    ASSERT_EQ(shown.size(), QSize(276, 276));
+    EXPECT_LE(largestDifference(shown, sweep->grab().toImage()), 2);
 }
 
 } // namespace
