@@ -25,8 +25,6 @@ constexpr double kEmitterInnerGlowClear = 0.72;
 constexpr double kEmitterSweepStart = 0.75;
 // The most rows of pixels the sweep fills in one go.
 constexpr int kEmitterSweepRows = 64;
-// The tiles the changing area is made of.
-constexpr int kEmitterTile = 12;
 } // namespace
 
 KOEmitterCircleProgress::KOEmitterCircleProgress(const QRectF& frame, const KOProgressConfig& config,
@@ -161,20 +159,16 @@ QRegion KOEmitterCircleProgress::movingArea() const {
         c.isShowNeedle ? outerR - pw / 2 - kEmitterDriftMax - kEmitterSpeckMax - 2 : outerR - pw - 2;
     const double rOut = c.isShowNeedle ? outerR - pw / 2 + kEmitterSpeckMax + 2 : outerR + 2;
     const QPointF centre(W / 2, W / 2);
-    QRegion area;
-    const int side = int(std::ceil(W));
-    for (int y = 0; y < side; y += kEmitterTile) {
-        for (int x = 0; x < side; x += kEmitterTile) {
-            const QRectF tile(x, y, kEmitterTile, kEmitterTile);
-            // Nearest and farthest points of the tile from the centre.
-            const double nx = qBound(tile.left(), centre.x(), tile.right()) - centre.x();
-            const double ny = qBound(tile.top(), centre.y(), tile.bottom()) - centre.y();
-            const double fx = qMax(std::abs(tile.left() - centre.x()), std::abs(tile.right() - centre.x()));
-            const double fy = qMax(std::abs(tile.top() - centre.y()), std::abs(tile.bottom() - centre.y()));
-            if (std::hypot(nx, ny) <= rOut && std::hypot(fx, fy) >= rIn)
-                area += tile.toAlignedRect();
-        }
+    // The square around the annulus less the square inside its hole (where the digits stand):
+    // four rectangles, each of which a frame paints with a plain rectangular clip.
+    QRegion area(QRectF(centre.x() - rOut, centre.y() - rOut, 2 * rOut, 2 * rOut).toAlignedRect());
+    if (rIn > 2) {
+        const double half = rIn / std::sqrt(2.0);
+        area -= QRegion(QRectF(centre.x() - half, centre.y() - half, 2 * half, 2 * half)
+                            .adjusted(1, 1, -1, -1)
+                            .toAlignedRect());
     }
+    area &= rect();
     const_cast<KOEmitterCircleProgress*>(this)->m_movingArea = area;
     return area;
 }
@@ -482,10 +476,17 @@ void KOEmitterCircleProgress::paintNeedleRing(QPainter& p, double shown, const Q
     }
     if (!layersAreCurrent(shown))
         makeLayers(shown);
-    p.drawPixmap(0, 0, m_layers.under);
-    paintParticles(p, m_layers.shown, area);
-    p.drawPixmap(0, 0, m_layers.over);
-    paintNeedle(p, m_layers.shown);
+    // Painted a rectangle at a time: Qt copies a layer into a rectangular clip directly, but
+    // into a clip of several rectangles through its span fill and thread pool.
+    const bool inParts = area.rectCount() > 1;
+    for (const QRect& part : area) {
+        if (inParts)
+            p.setClipRect(part);
+        p.drawPixmap(0, 0, m_layers.under);
+        paintParticles(p, m_layers.shown, QRegion(part));
+        p.drawPixmap(0, 0, m_layers.over);
+        paintNeedle(p, m_layers.shown, part);
+    }
 }
 
 void KOEmitterCircleProgress::paintParticles(QPainter& p, double shown, const QRegion& area) const {
@@ -529,23 +530,27 @@ void KOEmitterCircleProgress::paintParticles(QPainter& p, double shown, const QR
         if (sector.isEmpty())
             sector = sectorPath(shown);
         p.save();
-        p.setClipPath(sector);
+        p.setClipPath(sector, Qt::IntersectClip);
         p.drawEllipse(place, size, size);
         p.restore();
     }
 }
 
-void KOEmitterCircleProgress::paintNeedle(QPainter& p, double shown) const {
+void KOEmitterCircleProgress::paintNeedle(QPainter& p, double shown, const QRect& area) const {
     // Needle at the head of the sector, reaching a little beyond the band.
     if (!m_needleShown || needleColor().alpha() <= 0)
         return;
     const double W = frameWidth();
+    QTransform turn;
+    turn.translate(W / 2, W / 2);
+    turn.rotate(shown * 360);
+    const QPainterPath needle = turn.map(needlePath());
+    if (!area.intersects(needle.boundingRect().toAlignedRect().adjusted(-1, -1, 1, 1)))
+        return;
     p.save();
-    p.translate(W / 2, W / 2);
-    p.rotate(shown * 360);
     p.setPen(Qt::NoPen);
     p.setBrush(needleColor());
-    p.drawPath(needlePath());
+    p.drawPath(needle);
     p.restore();
 }
 

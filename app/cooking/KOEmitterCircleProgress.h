@@ -62,7 +62,7 @@ private:
     QRect litArea(const QTransform& turn) const;
     void paintSweep(QPainter& p, const QTransform& turn, const QLinearGradient& sweep, const QRect& lit);
     void paintParticles(QPainter& p, double shown, const QRegion& area) const;
-    void paintNeedle(QPainter& p, double shown) const;
+    void paintNeedle(QPainter& p, double shown, const QRect& area) const;
     QPainterPath needlePath() const;
     bool layersAreCurrent(double shown) const;
     bool isMoving() const;

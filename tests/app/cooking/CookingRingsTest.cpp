@@ -235,25 +235,31 @@ TEST_F(CookingRingsTest, ABandMovedFrameByFrameLooksLikeOneDrawnAtItsValue) {
     }
 }
 
-// A turn of the sweep repaints only around the lit part; what the window shows after many turns
-// is the ring painted whole at that moment.
-TEST_F(CookingRingsTest, TheSweepTurnedFrameByFrameLeavesNothingBehind) {
-    QWidget window;
-    window.resize(276, 276);
-    auto* sweep =
-        new KOEmitterCircleProgress(QRectF(0, 0, 276, 276), KOCookingView::keepWarmRingConfig(), &window);
-    window.show();
-    QApplication::processEvents();
-    sweep->rotateLayer()->addRotation(8000);
-    for (int ms = 0; ms < 3000; ms += 8) {
-        clock->advance(8);
+// A frame of the specks or of the sweep repaints only the part that moves; what the window shows
+// after many frames is the ring painted whole at that moment.
+TEST_F(CookingRingsTest, FramesThatRepaintPartOfTheRingLeaveNothingBehind) {
+    // The specks' frames come every 67 ms, the sweep's every 50: the clock stops on a frame, so
+    // the last frame painted shows the moment the whole ring is painted at.
+    const QList<QPair<KOProgressConfig, int>> rings{{KOCookingView::workingRingConfig(), 67},
+                                                    {KOCookingView::keepWarmRingConfig(), 50}};
+    for (const auto& [config, frameMs] : rings) {
+        SCOPED_TRACE(config.isShowNeedle ? "specks" : "sweep");
+        QWidget window;
+        window.resize(276, 276);
+        auto* ring = new KOEmitterCircleProgress(QRectF(0, 0, 276, 276), config, &window);
+        window.show();
+        ring->setProgress(0.6, false, 0);
         QApplication::processEvents();
+        if (!config.isShowNeedle)
+            ring->rotateLayer()->addRotation(8000);
+        for (int frame = 0; frame < 60; ++frame) {
+            clock->advance(frameMs);
+            QApplication::processEvents();
+        }
+        const QImage shown = window.screen()->grabWindow(window.winId()).toImage();
+        ASSERT_EQ(shown.size(), QSize(276, 276));
+        EXPECT_LE(largestDifference(shown, ring->grab().toImage()), 2);
     }
-    sweep->rotateLayer()->pause();
-    QApplication::processEvents();
-    const QImage shown = window.screen()->grabWindow(window.winId()).toImage();
-    ASSERT_EQ(shown.size(), QSize(276, 276));
-    EXPECT_LE(largestDifference(shown, sweep->grab().toImage()), 2);
 }
 
 } // namespace
