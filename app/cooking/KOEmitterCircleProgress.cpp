@@ -491,7 +491,7 @@ void KOEmitterCircleProgress::paintNeedleRing(QPainter& p, double shown, const Q
 
 void KOEmitterCircleProgress::paintParticles(QPainter& p, double shown, const QRegion& area) const {
     // Specks leaving the band inwards, each on its own three-second life, inside the sector.
-    // Only a speck across one of the sector's edges needs the sector as a clip.
+    // Only a speck across one of the sector's edges needs a clip: the sector's edge near it.
     const double W = frameWidth();
     const QPointF centre(W / 2, W / 2);
     const double outerR = bandDiameter() / 2;
@@ -500,7 +500,6 @@ void KOEmitterCircleProgress::paintParticles(QPainter& p, double shown, const QR
     const qint64 now = KTScheduler::shared().now();
     QColor speck = emitterColor();
     p.setPen(Qt::NoPen);
-    QPainterPath sector;
     for (int k = 0; k < kEmitterParticles; ++k) {
         const double degrees = k * 137.508;
         const double a = degrees * M_PI / 180.0;
@@ -527,10 +526,33 @@ void KOEmitterCircleProgress::paintParticles(QPainter& p, double shown, const QR
             p.drawEllipse(place, size, size);
             continue;
         }
-        if (sector.isEmpty())
-            sector = sectorPath(shown);
+        // The part of the sector around the speck: its radial edges are the sector's own, its
+        // other sides lie well clear of the speck. Rasterising it as the clip costs a few rows
+        // where the whole sector costs the ring's height.
+        // A speck across 12 o'clock lies on both sides of it: near a full ring it reaches the
+        // sector's head as well as its start.
+        const auto point = [&centre](double degrees, double radius) {
+            const double angle = degrees * M_PI / 180.0;
+            return QPointF(centre.x() + radius * std::sin(angle), centre.y() - radius * std::cos(angle));
+        };
+        const double near = qMax(0.0, r - reach - 1);
+        const double far = r + reach + 1;
+        QPainterPath local;
+        for (double around : {at - 360, at, at + 360}) {
+            const double from = qMax(0.0, around - 2 * margin);
+            const double to = qMin(sweep, around + 2 * margin);
+            if (to <= from)
+                continue;
+            local.moveTo(point(from, near));
+            local.lineTo(point(from, far));
+            local.lineTo(point(to, far));
+            local.lineTo(point(to, near));
+            local.closeSubpath();
+        }
+        if (local.isEmpty())
+            continue;
         p.save();
-        p.setClipPath(sector, Qt::IntersectClip);
+        p.setClipPath(local, Qt::IntersectClip);
         p.drawEllipse(place, size, size);
         p.restore();
     }
