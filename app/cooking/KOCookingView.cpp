@@ -25,6 +25,8 @@ double scaleK() {
 double S(double x) {
     return std::ceil(float(x * scaleK()));
 }
+// The card's background, which its rings paint under themselves.
+const QColor kCookingCardBackground(0, 0, 0);
 bool tallStatusBar() {
     return KTPhoneProfile::current().statusBarHeight > 20;
 }
@@ -58,6 +60,7 @@ KOProgressConfig ringBase() {
     const double side = std::ceil(float(KOCookingView::ringSize()));
     c.progressCircleRadius = side * 0.5 - 10;
     c.needleCircleRadius = side * 0.5;
+    c.backdropColor = kCookingCardBackground;
     return c;
 }
 QList<QColor> hex(std::initializer_list<quint32> values) {
@@ -132,7 +135,7 @@ KOCookingView::KOCookingView(KOCookingViewModel* viewModel, QWidget* parent)
     const KTPhoneProfile& phone = KTPhoneProfile::current();
     resize(phone.width, phone.height - phone.topBarsHeight() - phone.tabBarTotalHeight());
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("KOCookingView { background: #000000; }"));
+    setStyleSheet(QStringLiteral("KOCookingView { background: %1; }").arg(kCookingCardBackground.name()));
 
     const double side = ringSize();
     m_preHeat = new KOEmitterCircleProgress(QRectF(0, 0, std::ceil(float(side)), std::ceil(float(side))),

@@ -19,10 +19,12 @@ constexpr double kEmitterSpeckMax = 2.2;
 // How far the band's head may lag the ring's moving value before the layers are made anew.
 constexpr double kEmitterLayerLagPx = 0.75;
 constexpr int kEmitterColourLag = 4;
+// Where the inner glow turns clear, as a fraction of its radius.
+constexpr double kEmitterInnerGlowClear = 0.72;
 // Where the sweep's gradient leaves its first colour (0 at the bottom, 1 at the top).
 constexpr double kEmitterSweepStart = 0.75;
-// The tiles the changing area is made of.
-constexpr int kEmitterTile = 12;
+// The most rows of pixels the sweep fills in one go.
+constexpr int kEmitterSweepRows = 64;
 } // namespace
 
 KOEmitterCircleProgress::KOEmitterCircleProgress(const QRectF& frame, const KOProgressConfig& config,
@@ -30,6 +32,17 @@ KOEmitterCircleProgress::KOEmitterCircleProgress(const QRectF& frame, const KOPr
     : KOProgressRing(frame, config, parent) {
     if (!config.isShowNeedle)
         initialiseFull();
+    // The ring paints its backdrop itself, so Qt need not repaint the views under it each frame.
+    if (hasBackdrop())
+        setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+bool KOEmitterCircleProgress::hasBackdrop() const {
+    return config().backdropColor.isValid() && config().backdropColor.alpha() == 255;
+}
+
+QColor KOEmitterCircleProgress::backdrop() const {
+    return hasBackdrop() ? config().backdropColor : QColor(Qt::transparent);
 }
 
 qint64 KOEmitterCircleProgress::frameIntervalMs() const {
@@ -76,10 +89,46 @@ void KOEmitterCircleProgress::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     m_movingArea = QRegion();
     m_layers = Layers();
+    m_full = FullLayers();
+    m_sweepMask = QImage();
+    m_lastLit = QRect();
 }
 
 QRegion KOEmitterCircleProgress::spinArea() const {
+    // A turn repaints where the lit part was and where it is now, as one rectangle: Qt copies
+    // the layers into a rectangle directly, but into a region of several through its thread
+    // pool.
+    if (!config().isShowNeedle && !m_lastLit.isNull()) {
+        const QRect lit = litArea(sweepTurn());
+        if (!lit.isNull())
+            return QRegion(lit.united(m_lastLit));
+    }
     return movingArea();
+}
+
+QTransform KOEmitterCircleProgress::sweepTurn() const {
+    const double W = frameWidth();
+    QTransform turn;
+    turn.translate(W / 2, W / 2);
+    turn.rotate(rotateLayer()->angle());
+    return turn;
+}
+
+QRect KOEmitterCircleProgress::litArea(const QTransform& turn) const {
+    const KOProgressConfig& c = config();
+    if (c.gradientLayerColors.size() < 2 || c.gradientLayerColors.at(0).alpha() != 0)
+        return QRect();
+    const double E = bandDiameter();
+    const double pw = c.progressLineWidth;
+    const double clearEdge = std::acos(qBound(-1.0, 2 * kEmitterSweepStart - 1, 1.0)) * 180.0 / M_PI;
+    const double half = clearEdge + 4;
+    QRectF box;
+    for (int k = 0; k <= 32; ++k) {
+        const double a = (-half + 2 * half * k / 32) * M_PI / 180.0;
+        for (double radius : {E / 2 + 2, E / 2 - pw - 2})
+            box |= QRectF(radius * std::sin(a), -radius * std::cos(a), 0, 0).adjusted(-2, -2, 2, 2);
+    }
+    return turn.mapRect(box).toAlignedRect() & rect();
 }
 
 void KOEmitterCircleProgress::particleFrame() {
@@ -110,20 +159,16 @@ QRegion KOEmitterCircleProgress::movingArea() const {
         c.isShowNeedle ? outerR - pw / 2 - kEmitterDriftMax - kEmitterSpeckMax - 2 : outerR - pw - 2;
     const double rOut = c.isShowNeedle ? outerR - pw / 2 + kEmitterSpeckMax + 2 : outerR + 2;
     const QPointF centre(W / 2, W / 2);
-    QRegion area;
-    const int side = int(std::ceil(W));
-    for (int y = 0; y < side; y += kEmitterTile) {
-        for (int x = 0; x < side; x += kEmitterTile) {
-            const QRectF tile(x, y, kEmitterTile, kEmitterTile);
-            // Nearest and farthest points of the tile from the centre.
-            const double nx = qBound(tile.left(), centre.x(), tile.right()) - centre.x();
-            const double ny = qBound(tile.top(), centre.y(), tile.bottom()) - centre.y();
-            const double fx = qMax(std::abs(tile.left() - centre.x()), std::abs(tile.right() - centre.x()));
-            const double fy = qMax(std::abs(tile.top() - centre.y()), std::abs(tile.bottom() - centre.y()));
-            if (std::hypot(nx, ny) <= rOut && std::hypot(fx, fy) >= rIn)
-                area += tile.toAlignedRect();
-        }
+    // The square around the annulus less the square inside its hole (where the digits stand):
+    // four rectangles, each of which a frame paints with a plain rectangular clip.
+    QRegion area(QRectF(centre.x() - rOut, centre.y() - rOut, 2 * rOut, 2 * rOut).toAlignedRect());
+    if (rIn > 2) {
+        const double half = rIn / std::sqrt(2.0);
+        area -= QRegion(QRectF(centre.x() - half, centre.y() - half, 2 * half, 2 * half)
+                            .adjusted(1, 1, -1, -1)
+                            .toAlignedRect());
     }
+    area &= rect();
     const_cast<KOEmitterCircleProgress*>(this)->m_movingArea = area;
     return area;
 }
@@ -162,14 +207,10 @@ void KOEmitterCircleProgress::paintGradientRing(QPainter& p, const QRegion& area
     if (m_layers.dpr != dpr || m_layers.band != bandColor().rgba()) {
         QPixmap base((QSizeF(size()) * dpr).toSize());
         base.setDevicePixelRatio(dpr);
-        base.fill(Qt::transparent);
+        base.fill(backdrop());
         QPainter b(&base);
         b.setRenderHint(QPainter::Antialiasing);
-        if (c.backgroundProgressLineWitdh > 0) {
-            b.setPen(QPen(trackColor(), c.backgroundProgressLineWitdh));
-            b.setBrush(Qt::NoBrush);
-            b.drawEllipse(centre, r, r);
-        }
+        paintTrack(b);
         b.setPen(QPen(bandColor(), pw));
         b.drawEllipse(centre, r, r);
         m_layers = Layers{base, QPixmap(), 1, 0, 0, bandColor().rgba(), dpr};
@@ -178,51 +219,94 @@ void KOEmitterCircleProgress::paintGradientRing(QPainter& p, const QRegion& area
     if (c.gradientLayerColors.size() < 2)
         return;
     p.save();
-    QTransform turn;
-    turn.translate(centre.x(), centre.y());
-    turn.rotate(rotateLayer()->angle());
+    const QTransform turn = sweepTurn();
     QLinearGradient sweep(QPointF(0, E / 2), QPointF(0, -E / 2));
     sweep.setColorAt(0, c.gradientLayerColors.at(0));
     sweep.setColorAt(kEmitterSweepStart, c.gradientLayerColors.at(0));
     sweep.setColorAt(1, c.gradientLayerColors.at(1));
     // The sweep's first colour is clear: only the part of the band above the gradient's clear
     // part (where the band's outer edge crosses it, and a few degrees for the soft edge) takes
-    // any colour, so the stroke is clipped to that part's bounding box; the pixels it leaves out
-    // would have been left as they were.
+    // any colour, so only that part's bounding box is painted; the pixels it leaves out would
+    // have been left as they were.
     p.setPen(QPen(QBrush(sweep), pw));
-    if (c.gradientLayerColors.at(0).alpha() == 0) {
-        const double clearEdge = std::acos(qBound(-1.0, 2 * kEmitterSweepStart - 1, 1.0)) * 180.0 / M_PI;
-        const double half = clearEdge + 4;
-        QRectF box;
-        for (int k = 0; k <= 32; ++k) {
-            const double a = (-half + 2 * half * k / 32) * M_PI / 180.0;
-            for (double radius : {E / 2 + 2, E / 2 - pw - 2})
-                box |= QRectF(radius * std::sin(a), -radius * std::cos(a), 0, 0).adjusted(-2, -2, 2, 2);
-        }
-        const QRect lit = turn.mapRect(box).toAlignedRect();
-        if (!area.intersects(lit)) {
-            p.restore();
-            return;
-        }
-        p.setClipRect(lit, Qt::IntersectClip);
+    const QRect lit = litArea(turn);
+    if (!lit.isNull()) {
+        p.restore();
+        m_lastLit = lit;
+        if (area.intersects(lit))
+            paintSweep(p, turn, sweep, lit);
+        return;
     }
     p.setTransform(turn);
     p.drawEllipse(QPointF(0, 0), r, r);
     p.restore();
 }
 
+void KOEmitterCircleProgress::paintSweep(QPainter& p, const QTransform& turn, const QLinearGradient& sweep,
+                                         const QRect& lit) {
+    // The band's coverage is kept as a mask; the gradient is filled into the lit part of it
+    // (source-in keeps the gradient where the band is, as much as the band covers the pixel),
+    // which is what stroking the band with the gradient gives, without stroking a circle each
+    // frame.
+    const qreal dpr = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * dpr).toSize();
+    if (m_sweepMask.size() != pixels) {
+        const double W = frameWidth();
+        const double pw = config().progressLineWidth;
+        const double r = bandDiameter() / 2 - pw / 2;
+        m_sweepMask = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        m_sweepMask.setDevicePixelRatio(dpr);
+        m_sweepMask.fill(Qt::transparent);
+        QPainter m(&m_sweepMask);
+        m.setRenderHint(QPainter::Antialiasing);
+        m.setPen(QPen(Qt::white, pw));
+        m.drawEllipse(QPointF(W / 2, W / 2), r, r);
+    }
+    const QRect source =
+        QRectF(QPointF(lit.topLeft()) * dpr, QSizeF(lit.size()) * dpr).toAlignedRect() & m_sweepMask.rect();
+    if (source.isEmpty())
+        return;
+    QImage piece = m_sweepMask.copy(source);
+    piece.setDevicePixelRatio(dpr);
+    const QPointF origin = QPointF(source.topLeft()) / dpr;
+    {
+        QPainter g(&piece);
+        g.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        g.translate(-origin);
+        QBrush brush(sweep);
+        brush.setTransform(turn);
+        // Filled a few rows at a time: Qt spreads a fill of more rows over its thread pool, which
+        // for a fill this small costs more in waking threads than it saves.
+        const double rows = qMax(1.0, std::floor(kEmitterSweepRows / dpr));
+        const QSizeF extent = QSizeF(piece.size()) / dpr;
+        for (double y = 0; y < extent.height(); y += rows)
+            g.fillRect(QRectF(origin.x(), origin.y() + y, extent.width(), qMin(rows, extent.height() - y)),
+                       brush);
+    }
+    p.drawImage(origin, piece);
+}
+
 bool KOEmitterCircleProgress::layersAreCurrent(double shown) const {
     if (m_layers.dpr != devicePixelRatioF())
         return false;
-    const bool same = shown == m_layers.shown && m_layers.inner == innerColor().rgba() &&
-                      m_layers.outer == outerColor().rgba() && m_layers.band == bandColor().rgba();
-    if (same)
+    if (shown == m_layers.shown && coloursAreCurrent(m_layers.inner, m_layers.outer, m_layers.band, false))
         return true;
-    // While the band moves, a head under a pixel behind or colours a few steps off are not seen
-    // (the needle follows the layers, so head and needle stay together); at rest the layers show
-    // the value and the colours exactly.
-    const bool moving = isColorAnimating() || shownProgress() != progress();
-    if (!moving)
+    // While the band moves, a head under a pixel behind is not seen (the needle follows the
+    // layers, so head and needle stay together); at rest the layers show the value exactly.
+    const double lagPx = std::abs(shown - m_layers.shown) * M_PI * bandDiameter();
+    return isMoving() && lagPx < kEmitterLayerLagPx &&
+           coloursAreCurrent(m_layers.inner, m_layers.outer, m_layers.band, true);
+}
+
+bool KOEmitterCircleProgress::isMoving() const {
+    return isColorAnimating() || shownProgress() != progress();
+}
+
+bool KOEmitterCircleProgress::coloursAreCurrent(QRgb inner, QRgb outer, QRgb band, bool whileMoving) const {
+    if (inner == innerColor().rgba() && outer == outerColor().rgba() && band == bandColor().rgba())
+        return true;
+    // While the colours move, a few steps off are not seen; at rest they show exactly.
+    if (!whileMoving || !isMoving())
         return false;
     const auto near = [](QRgb a, QRgb b) {
         return std::abs(qRed(a) - qRed(b)) <= kEmitterColourLag &&
@@ -230,12 +314,22 @@ bool KOEmitterCircleProgress::layersAreCurrent(double shown) const {
                std::abs(qBlue(a) - qBlue(b)) <= kEmitterColourLag &&
                std::abs(qAlpha(a) - qAlpha(b)) <= kEmitterColourLag;
     };
-    const double lagPx = std::abs(shown - m_layers.shown) * M_PI * bandDiameter();
-    return lagPx < kEmitterLayerLagPx && near(m_layers.inner, innerColor().rgba()) &&
-           near(m_layers.outer, outerColor().rgba()) && near(m_layers.band, bandColor().rgba());
+    return near(inner, innerColor().rgba()) && near(outer, outerColor().rgba()) &&
+           near(band, bandColor().rgba());
 }
 
-void KOEmitterCircleProgress::makeLayers(double shown, const QPainterPath& sector) {
+void KOEmitterCircleProgress::paintTrack(QPainter& p) const {
+    const KOProgressConfig& c = config();
+    if (c.backgroundProgressLineWitdh <= 0)
+        return;
+    const double W = frameWidth();
+    const double r = bandDiameter() / 2 - c.progressLineWidth / 2;
+    p.setPen(QPen(trackColor(), c.backgroundProgressLineWitdh));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QPointF(W / 2, W / 2), r, r);
+}
+
+void KOEmitterCircleProgress::makeFullLayers() {
     const KOProgressConfig& c = config();
     const double W = frameWidth();
     const double pw = c.progressLineWidth;
@@ -243,25 +337,25 @@ void KOEmitterCircleProgress::makeLayers(double shown, const QPainterPath& secto
     const double outerR = bandDiameter() / 2;
     const qreal dpr = devicePixelRatioF();
     const QSize pixels = (QSizeF(size()) * dpr).toSize();
-    const auto layer = [&pixels, dpr] {
+    const auto layer = [&pixels, dpr](const QColor& fill) {
         QPixmap pixmap(pixels);
         pixmap.setDevicePixelRatio(dpr);
-        pixmap.fill(Qt::transparent);
+        pixmap.fill(fill);
         return pixmap;
     };
 
-    // Under the particles: the track over the whole circle, the glows inside the sector.
-    QPixmap under = layer();
-    {
-        QPainter p(&under);
+    // The track does not change colour: it is kept while the size stays.
+    QPixmap track = m_full.track;
+    if (m_full.dpr != dpr || m_full.size != size()) {
+        track = layer(backdrop());
+        QPainter p(&track);
         p.setRenderHint(QPainter::Antialiasing);
-        if (c.backgroundProgressLineWitdh > 0) {
-            p.setPen(QPen(trackColor(), c.backgroundProgressLineWitdh));
-            p.setBrush(Qt::NoBrush);
-            const double r = outerR - pw / 2;
-            p.drawEllipse(centre, r, r);
-        }
-        p.setClipPath(sector);
+        paintTrack(p);
+    }
+    QPixmap glows = layer(Qt::transparent);
+    {
+        QPainter p(&glows);
+        p.setRenderHint(QPainter::Antialiasing);
         // Outer glow.
         if (c.outerShadowRadius > 0) {
             QRadialGradient glow(centre, outerR + c.outerShadowRadius);
@@ -280,45 +374,124 @@ void KOEmitterCircleProgress::makeLayers(double shown, const QPainterPath& secto
             p.drawEllipse(centre, outerR + c.outerShadowRadius, outerR + c.outerShadowRadius);
         }
         // Inner glow: strongest under the band, fading towards the middle.
-        paintInnerGlow(p, centre, outerR - pw + 1, 0.72, 0.55);
+        paintInnerGlow(p, centre, outerR - pw + 1, kEmitterInnerGlowClear, 0.55);
     }
-    // Over the particles: the band inside the sector.
-    QPixmap over = layer();
+    QPixmap stroke = layer(Qt::transparent);
     {
-        QPainter p(&over);
+        QPainter p(&stroke);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setClipPath(sector);
         p.setBrush(Qt::NoBrush);
         p.setPen(QPen(bandColor(), pw, Qt::SolidLine, Qt::FlatCap));
         p.drawEllipse(centre, outerR - pw / 2, outerR - pw / 2);
     }
-    m_layers = Layers{under, over, shown, innerColor().rgba(), outerColor().rgba(), bandColor().rgba(), dpr};
+    m_full = FullLayers{track, glows, stroke, innerColor().rgba(), outerColor().rgba(), bandColor().rgba(),
+                        dpr,   size()};
+}
+
+QRect KOEmitterCircleProgress::changedArea(double from, double to) const {
+    const double lo = qMin(from, to);
+    const double hi = qMax(from, to);
+    // A long move changes most of the ring anyway.
+    if (hi - lo > 0.25)
+        return rect();
+    const double W = frameWidth();
+    const double pw = config().progressLineWidth;
+    // Inside the inner glow's clear part and beyond the frame's edge every sector is the same.
+    const double rIn = qMax(0.0, (bandDiameter() / 2 - pw + 1) * kEmitterInnerGlowClear - 2);
+    const double rOut = W / 2;
+    // The wedge's corners and points along its outer arc, at most 5 degrees apart (the arc
+    // bulges a tenth of a pixel past their chords), and two pixels for the soft edges.
+    const int steps = qMax(1, int(std::ceil((hi - lo) * 360 / 5)));
+    double left = W, top = W, right = 0, bottom = 0;
+    for (int k = 0; k <= steps; ++k) {
+        const double a = (lo + (hi - lo) * k / steps) * 2 * M_PI;
+        for (double r : {rIn, rOut}) {
+            const double x = W / 2 + r * std::sin(a);
+            const double y = W / 2 - r * std::cos(a);
+            left = qMin(left, x);
+            right = qMax(right, x);
+            top = qMin(top, y);
+            bottom = qMax(bottom, y);
+        }
+    }
+    return QRectF(QPointF(left, top), QPointF(right, bottom)).adjusted(-2, -2, 2, 2).toAlignedRect() & rect();
+}
+
+void KOEmitterCircleProgress::makeLayers(double shown) {
+    const qreal dpr = devicePixelRatioF();
+    if (m_full.dpr != dpr || m_full.size != size() ||
+        !coloursAreCurrent(m_full.inner, m_full.outer, m_full.band, true))
+        makeFullLayers();
+    // Layers of the same colours need only the wedge between the old head and the new one
+    // redrawn; anything else is drawn whole.
+    const bool sameLook = !m_layers.under.isNull() && m_layers.dpr == m_full.dpr &&
+                          m_layers.under.size() == m_full.track.size() && m_layers.inner == m_full.inner &&
+                          m_layers.outer == m_full.outer && m_layers.band == m_full.band;
+    const QRect area = sameLook ? changedArea(m_layers.shown, shown) : rect();
+    // A new pixmap is filled clear first so that it has an alpha channel to keep.
+    const auto fresh = [this, dpr] {
+        QPixmap pixmap(m_full.track.size());
+        pixmap.setDevicePixelRatio(dpr);
+        pixmap.fill(Qt::transparent);
+        return pixmap;
+    };
+    QPixmap under = sameLook ? m_layers.under : fresh();
+    QPixmap over = sameLook ? m_layers.over : fresh();
+    // Dropped before painting, so the pixmaps are not shared and are painted in place.
+    m_layers = Layers();
+    const QPainterPath sector = sectorPath(shown);
+    // Under the particles: the backdrop and the track over the whole circle, the glows inside
+    // the sector.
+    {
+        QPainter p(&under);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setClipRect(area);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawPixmap(0, 0, m_full.track);
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        p.setClipPath(sector, Qt::IntersectClip);
+        p.drawPixmap(0, 0, m_full.glows);
+    }
+    // Over the particles: the band inside the sector.
+    {
+        QPainter p(&over);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setClipRect(area);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.fillRect(area, Qt::transparent);
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        p.setClipPath(sector, Qt::IntersectClip);
+        p.drawPixmap(0, 0, m_full.stroke);
+    }
+    m_layers = Layers{under, over, shown, m_full.inner, m_full.outer, m_full.band, dpr};
 }
 
 void KOEmitterCircleProgress::paintNeedleRing(QPainter& p, double shown, const QRegion& area) {
     if (shown <= 0 && !m_needleShown) {
         // Only the track.
-        const KOProgressConfig& c = config();
-        if (c.backgroundProgressLineWitdh > 0) {
-            const double W = frameWidth();
-            const double r = bandDiameter() / 2 - c.progressLineWidth / 2;
-            p.setPen(QPen(trackColor(), c.backgroundProgressLineWitdh));
-            p.setBrush(Qt::NoBrush);
-            p.drawEllipse(QPointF(W / 2, W / 2), r, r);
-        }
+        if (hasBackdrop())
+            p.fillRect(rect(), config().backdropColor);
+        paintTrack(p);
         return;
     }
     if (!layersAreCurrent(shown))
-        makeLayers(shown, sectorPath(shown));
-    p.drawPixmap(0, 0, m_layers.under);
-    paintParticles(p, m_layers.shown, area);
-    p.drawPixmap(0, 0, m_layers.over);
-    paintNeedle(p, m_layers.shown);
+        makeLayers(shown);
+    // Painted a rectangle at a time: Qt copies a layer into a rectangular clip directly, but
+    // into a clip of several rectangles through its span fill and thread pool.
+    const bool inParts = area.rectCount() > 1;
+    for (const QRect& part : area) {
+        if (inParts)
+            p.setClipRect(part);
+        p.drawPixmap(0, 0, m_layers.under);
+        paintParticles(p, m_layers.shown, QRegion(part));
+        p.drawPixmap(0, 0, m_layers.over);
+        paintNeedle(p, m_layers.shown, part);
+    }
 }
 
 void KOEmitterCircleProgress::paintParticles(QPainter& p, double shown, const QRegion& area) const {
     // Specks leaving the band inwards, each on its own three-second life, inside the sector.
-    // Only a speck across one of the sector's edges needs the sector as a clip.
+    // Only a speck across one of the sector's edges needs a clip: the sector's edge near it.
     const double W = frameWidth();
     const QPointF centre(W / 2, W / 2);
     const double outerR = bandDiameter() / 2;
@@ -327,7 +500,6 @@ void KOEmitterCircleProgress::paintParticles(QPainter& p, double shown, const QR
     const qint64 now = KTScheduler::shared().now();
     QColor speck = emitterColor();
     p.setPen(Qt::NoPen);
-    QPainterPath sector;
     for (int k = 0; k < kEmitterParticles; ++k) {
         const double degrees = k * 137.508;
         const double a = degrees * M_PI / 180.0;
@@ -354,26 +526,53 @@ void KOEmitterCircleProgress::paintParticles(QPainter& p, double shown, const QR
             p.drawEllipse(place, size, size);
             continue;
         }
-        if (sector.isEmpty())
-            sector = sectorPath(shown);
+        // The part of the sector around the speck: its radial edges are the sector's own, its
+        // other sides lie well clear of the speck. Rasterising it as the clip costs a few rows
+        // where the whole sector costs the ring's height.
+        // A speck across 12 o'clock lies on both sides of it: near a full ring it reaches the
+        // sector's head as well as its start.
+        const auto point = [&centre](double degrees, double radius) {
+            const double angle = degrees * M_PI / 180.0;
+            return QPointF(centre.x() + radius * std::sin(angle), centre.y() - radius * std::cos(angle));
+        };
+        const double near = qMax(0.0, r - reach - 1);
+        const double far = r + reach + 1;
+        QPainterPath local;
+        for (double around : {at - 360, at, at + 360}) {
+            const double from = qMax(0.0, around - 2 * margin);
+            const double to = qMin(sweep, around + 2 * margin);
+            if (to <= from)
+                continue;
+            local.moveTo(point(from, near));
+            local.lineTo(point(from, far));
+            local.lineTo(point(to, far));
+            local.lineTo(point(to, near));
+            local.closeSubpath();
+        }
+        if (local.isEmpty())
+            continue;
         p.save();
-        p.setClipPath(sector);
+        p.setClipPath(local, Qt::IntersectClip);
         p.drawEllipse(place, size, size);
         p.restore();
     }
 }
 
-void KOEmitterCircleProgress::paintNeedle(QPainter& p, double shown) const {
+void KOEmitterCircleProgress::paintNeedle(QPainter& p, double shown, const QRect& area) const {
     // Needle at the head of the sector, reaching a little beyond the band.
     if (!m_needleShown || needleColor().alpha() <= 0)
         return;
     const double W = frameWidth();
+    QTransform turn;
+    turn.translate(W / 2, W / 2);
+    turn.rotate(shown * 360);
+    const QPainterPath needle = turn.map(needlePath());
+    if (!area.intersects(needle.boundingRect().toAlignedRect().adjusted(-1, -1, 1, 1)))
+        return;
     p.save();
-    p.translate(W / 2, W / 2);
-    p.rotate(shown * 360);
     p.setPen(Qt::NoPen);
     p.setBrush(needleColor());
-    p.drawPath(needlePath());
+    p.drawPath(needle);
     p.restore();
 }
 

@@ -2,6 +2,8 @@
 
 #include "cooking/KOProgressRing.h"
 
+#include <QImage>
+#include <QLinearGradient>
 #include <QPainterPath>
 #include <QPixmap>
 
@@ -32,8 +34,8 @@ protected:
 
 private:
     // What a frame of a needle ring draws under and over the particles, kept between frames:
-    // the track and the glows of the revealed sector under them, the band over them. Made anew
-    // when the sector or the colours change by a visible amount.
+    // the track and the glows of the revealed sector under them, the band over them. Brought up
+    // to date when the sector or the colours change by a visible amount.
     struct Layers {
         QPixmap under;
         QPixmap over;
@@ -41,13 +43,41 @@ private:
         QRgb inner = 0, outer = 0, band = 0;
         qreal dpr = 0;
     };
+    // The whole circle of each layer at the current colours: the backdrop with the track, the
+    // glows, the band's stroke. The layers of a sector are these drawn through the sector, so a move of
+    // the band redraws only the wedge it moved over.
+    struct FullLayers {
+        QPixmap track;
+        QPixmap glows;
+        QPixmap stroke;
+        QRgb inner = 0, outer = 0, band = 0;
+        qreal dpr = 0;
+        QSize size;
+    };
     void paintNeedleRing(QPainter& p, double shown, const QRegion& area);
     void paintGradientRing(QPainter& p, const QRegion& area);
+    // Where the sweep's gradient stands (a turn about the ring's centre), and the rectangle of the
+    // band it can colour there (null when the whole band takes colour).
+    QTransform sweepTurn() const;
+    QRect litArea(const QTransform& turn) const;
+    void paintSweep(QPainter& p, const QTransform& turn, const QLinearGradient& sweep, const QRect& lit);
     void paintParticles(QPainter& p, double shown, const QRegion& area) const;
-    void paintNeedle(QPainter& p, double shown) const;
+    void paintNeedle(QPainter& p, double shown, const QRect& area) const;
     QPainterPath needlePath() const;
     bool layersAreCurrent(double shown) const;
-    void makeLayers(double shown, const QPainterPath& sector);
+    bool isMoving() const;
+    // Whether layers made in these colours may stand for the current ones: exactly, or a few
+    // steps off while the ring moves (whileMoving).
+    bool coloursAreCurrent(QRgb inner, QRgb outer, QRgb band, bool whileMoving) const;
+    void paintTrack(QPainter& p) const;
+    // Whether the ring paints an opaque backdrop under itself, and that backdrop (clear if not).
+    bool hasBackdrop() const;
+    QColor backdrop() const;
+    void makeLayers(double shown);
+    void makeFullLayers();
+    // The part of the layers that differs between two sectors: the wedge between their heads,
+    // from the glows' inner edge out.
+    QRect changedArea(double from, double to) const;
     QPainterPath sectorPath(double shown) const;
     // The annulus the particles move in (a needle ring) or the band (a gradient ring): all that
     // changes on a frame where only they move.
@@ -60,5 +90,10 @@ private:
     // The particles' clock stopped while the ring was out of sight.
     bool m_particlesHeld = false;
     Layers m_layers;
+    FullLayers m_full;
+    // The band's coverage, for the sweep of a gradient ring.
+    QImage m_sweepMask;
+    // Where the sweep was last painted.
+    QRect m_lastLit;
     QRegion m_movingArea;
 };

@@ -23,6 +23,9 @@ struct KOProgressConfig {
     QList<QColor> progressColors;
     QList<QColor> needleColors;
     QList<double> locations;
+    // What lies under the ring (invalid: the ring is see-through). An opaque colour lets the ring
+    // paint it itself, so a frame of the ring repaints the ring alone and not every view under it.
+    QColor backdropColor;
 
     // The colour of a stop array at progress p: entry 0 up to and including locations[0], the
     // last entry above the last location, and a blend of the two neighbouring entries between.

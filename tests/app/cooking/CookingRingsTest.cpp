@@ -9,6 +9,9 @@
 #include "TestPaintCounter.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QScreen>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -175,6 +178,88 @@ TEST_F(CookingRingsTest, RingsPaintOnTheirOwnFrameClockAndNotWhileHidden) {
     sweep->rotateLayer()->pause();
     QApplication::processEvents();
     EXPECT_EQ(ringPaintsInOneSecond(clock, sweep), 0);
+}
+
+// The largest difference of any channel between two pictures of the same size.
+int largestDifference(const QImage& a, const QImage& b) {
+    const QImage x = a.convertToFormat(QImage::Format_ARGB32);
+    const QImage y = b.convertToFormat(QImage::Format_ARGB32);
+    if (x.size() != y.size())
+        return 255;
+    int most = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        const auto* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
+        const auto* q = reinterpret_cast<const QRgb*>(y.constScanLine(row));
+        for (int col = 0; col < x.width(); ++col)
+            most = std::max(
+                {most, std::abs(qRed(p[col]) - qRed(q[col])), std::abs(qGreen(p[col]) - qGreen(q[col])),
+                 std::abs(qBlue(p[col]) - qBlue(q[col])), std::abs(qAlpha(p[col]) - qAlpha(q[col]))});
+    }
+    return most;
+}
+
+// A band that moved frame by frame (its layers brought up to date a wedge at a time) ends up
+// drawn as a ring that was given its value at once, whatever the stretch it moved over.
+TEST_F(CookingRingsTest, ABandMovedFrameByFrameLooksLikeOneDrawnAtItsValue) {
+    struct Move {
+        KOProgressConfig config;
+        double from, to;
+    };
+    const QList<Move> moves{{KOCookingView::workingRingConfig(), 0.0, 0.3},
+                            {KOCookingView::workingRingConfig(), 0.7, 0.55},
+                            {KOCookingView::workingRingConfig(), 0.12, 0.9},
+                            {KOCookingView::preheatRingConfig(), 0.05, 0.35}};
+    for (const Move& move : moves) {
+        SCOPED_TRACE(move.to);
+        QWidget window;
+        window.resize(560, 280);
+        auto* moved = new KOEmitterCircleProgress(QRectF(0, 0, 276, 276), move.config, &window);
+        auto* direct = new KOEmitterCircleProgress(QRectF(280, 0, 276, 276), move.config, &window);
+        window.show();
+        moved->setProgress(move.from, false, 0);
+        clock->advance(1100);
+        moved->grab();
+        moved->setProgress(move.to, true, 1.5);
+        for (int ms = 0; ms < 1600; ms += 16) {
+            clock->advance(16);
+            moved->grab();
+        }
+        ASSERT_DOUBLE_EQ(moved->shownProgress(), move.to);
+
+        direct->setProgress(move.to, false, 0);
+        // A colour ring takes a second to arrive whatever it is asked.
+        clock->advance(1100);
+        ASSERT_DOUBLE_EQ(direct->shownProgress(), move.to);
+        // Both at the same moment, so the specks stand in the same places.
+        EXPECT_LE(largestDifference(moved->grab().toImage(), direct->grab().toImage()), 2);
+    }
+}
+
+// A frame of the specks or of the sweep repaints only the part that moves; what the window shows
+// after many frames is the ring painted whole at that moment.
+TEST_F(CookingRingsTest, FramesThatRepaintPartOfTheRingLeaveNothingBehind) {
+    // The specks' frames come every 67 ms, the sweep's every 50: the clock stops on a frame, so
+    // the last frame painted shows the moment the whole ring is painted at.
+    const QList<QPair<KOProgressConfig, int>> rings{{KOCookingView::workingRingConfig(), 67},
+                                                    {KOCookingView::keepWarmRingConfig(), 50}};
+    for (const auto& [config, frameMs] : rings) {
+        SCOPED_TRACE(config.isShowNeedle ? "specks" : "sweep");
+        QWidget window;
+        window.resize(276, 276);
+        auto* ring = new KOEmitterCircleProgress(QRectF(0, 0, 276, 276), config, &window);
+        window.show();
+        ring->setProgress(0.6, false, 0);
+        QApplication::processEvents();
+        if (!config.isShowNeedle)
+            ring->rotateLayer()->addRotation(8000);
+        for (int frame = 0; frame < 60; ++frame) {
+            clock->advance(frameMs);
+            QApplication::processEvents();
+        }
+        const QImage shown = window.screen()->grabWindow(window.winId()).toImage();
+        ASSERT_EQ(shown.size(), QSize(276, 276));
+        EXPECT_LE(largestDifference(shown, ring->grab().toImage()), 2);
+    }
 }
 
 } // namespace

@@ -12,6 +12,9 @@
 #include "KTManualScheduler.h"
 #include "KTPhoneProfile.h"
 
+#include "TestPaintCounter.h"
+
+#include <QApplication>
 #include <gtest/gtest.h>
 
 namespace {
@@ -110,6 +113,25 @@ TEST_F(CookingViewTest, CookingShowsTheClockAndTheRingsByClockKind) {
     feed({{"cookingStatus", 3}}, {{"recipeMenu", 4}, {"updateTimeNow", 4}});
     EXPECT_TRUE(shown(card->keepWarmProgressView()));
     EXPECT_FALSE(shown(card->workingProgressView()));
+}
+
+// The ring paints the card's background under itself: its frames (and the digits rolling on it)
+// repaint the ring and the digits, not the card or the other views on it.
+TEST_F(CookingViewTest, TheRingsFramesDoNotRepaintTheCardUnderThem) {
+    feed({{"cookingStatus", 3}},
+         {{"recipeMenu", 8}, {"upPipeTime", 1200}, {"timeNow", 475}, {"updateTimeNow", 1}});
+    QApplication::processEvents();
+    TestPaintCounter cardPaints, ringPaints, buttonPaints;
+    card->installEventFilter(&cardPaints);
+    card->workingProgressView()->installEventFilter(&ringPaints);
+    card->cookSettingBtn()->installEventFilter(&buttonPaints);
+    for (int ms = 0; ms < 2000; ms += 8) {
+        clock->advance(8);
+        QApplication::processEvents();
+    }
+    EXPECT_GE(ringPaints.paints, 20);
+    EXPECT_EQ(cardPaints.paints, 0);
+    EXPECT_EQ(buttonPaints.paints, 0);
 }
 
 TEST_F(CookingViewTest, CompletionButtonsFollowTheMode) {
