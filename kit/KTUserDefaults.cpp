@@ -72,6 +72,11 @@ void KTUserDefaults::setObject(const QString& key, const QVariant& value) {
         removeObject(key);
         return;
     }
+    // A value set again unchanged is not written again: the app sets some on every launch, and
+    // each write is synced to disk before the first screen.
+    const auto it = d->values.constFind(key);
+    if (it != d->values.constEnd() && it->metaType() == value.metaType() && *it == value)
+        return;
     d->values.insert(key, value);
     d->save();
 }

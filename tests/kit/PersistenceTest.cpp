@@ -58,6 +58,23 @@ TEST(UserDefaultsTest, CorruptFileStartsEmptyInsteadOfFailing) {
     EXPECT_EQ(KTUserDefaults(path).integer("k"), 1);
 }
 
+TEST(UserDefaultsTest, AValueSetAgainUnchangedIsNotWrittenAgain) {
+    const QString path = KTPaths::temporary() + "/unchanged.dat";
+    QFile::remove(path);
+    KTUserDefaults d(path);
+    d.setObject("theme", QStringLiteral("1"));
+    // Another writer adds a key: a write of d's map would take it away again.
+    KTUserDefaults(path).setObject("marker", true);
+    d.setObject("theme", QStringLiteral("1"));
+    EXPECT_TRUE(KTUserDefaults(path).contains("marker"));
+    // The same text as another type is a change, and so is another value.
+    d.setObject("theme", 1);
+    EXPECT_FALSE(KTUserDefaults(path).contains("marker"));
+    EXPECT_EQ(KTUserDefaults(path).object("theme").typeId(), QMetaType::Int);
+    d.setObject("theme", 2);
+    EXPECT_EQ(KTUserDefaults(path).integer("theme"), 2);
+}
+
 // The defaults hold the phone number and who the member is: the folders and the file are the
 // user's alone, also where an earlier version left them open to everyone.
 TEST(UserDefaultsTest, DataFoldersAndTheDefaultsFileArePrivateToTheUser) {
