@@ -82,19 +82,19 @@ public:
 
 private:
     void setCurSelected(const KOQuilOvenModeViewModelPtr& mode);
+    // Reads the Celsius table and selects its first mode, once.
+    void readTables() const;
     // The modes the app controls among a table's records.
     static QList<KOQuilOvenModeViewModelPtr> controlledModes(const QList<KOQuilOvenFunModel>& records);
     void applyVideoPullResponse(const KPNetworkResponse& response, const KTCommandSink<bool>& sink);
 
     uint m_tempType = 0;
-    // Reads the Celsius table and selects its first mode, once.
-    void readTables() const;
+    // Where the tables were when the catalogue was made (a test may point elsewhere since).
+    QString m_tablePathC;
+    QString m_tablePathF;
     mutable bool m_tablesRead = false;
     mutable QList<KOQuilOvenModeViewModelPtr> m_modelArrC;
-    QString m_tablePathC;
     mutable std::optional<QList<KOQuilOvenModeViewModelPtr>> m_modelArrF;
-    // Where the tables were when the catalogue was made (a test may point elsewhere since).
-    QString m_tablePathF;
     mutable KTObservable<KOQuilOvenModeViewModelPtr> m_curSelected;
 
     KTObservable<bool> m_videoPullUrlRequesting{false};
