@@ -37,14 +37,14 @@ int main(int argc, char** argv) {
     delegate->didFinishLaunchingWithOptions({});
     if (KTWindow* window = delegate->window()) {
         KTAppLifecycle::shared().watchWindow(window);
-        window->afterFirstFrame([launch, sinceStart] {
-            // The start-up benchmark's report ("first-frame <ms since main>").
-            if (qEnvironmentVariableIsSet("KORVEL_REPORT_FIRST_FRAME")) {
+        // The start-up benchmark's report ("first-frame <ms since main>"), as soon as the frame is
+        // on screen and before what waited for it.
+        if (qEnvironmentVariableIsSet("KORVEL_REPORT_FIRST_FRAME"))
+            QObject::connect(window, &KTWindow::firstFrameShown, [sinceStart] {
                 std::printf("first-frame %.1f\n", double(sinceStart.nsecsElapsed()) / 1e6);
                 std::fflush(stdout);
-            }
-            launch->firstFrameShown();
-        });
+            });
+        window->afterFirstFrame([launch] { launch->firstFrameShown(); });
     } else {
         launch->firstFrameShown();
     }

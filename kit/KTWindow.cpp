@@ -178,6 +178,7 @@ bool KTWindow::eventFilter(QObject* watched, QEvent* event) {
             0,
             [this] {
                 m_firstFrameShown = true;
+                emit firstFrameShown();
                 const std::vector<std::function<void()>> work = std::move(m_afterFirstFrame);
                 m_afterFirstFrame.clear();
                 for (const auto& w : work)

@@ -76,6 +76,9 @@ public:
 
 signals:
     void rootViewControllerChanged(KTViewController* root);
+    // The first frame is on screen: emitted once, before the work that waits for it runs (the
+    // start-up report times the frame, not that work).
+    void firstFrameShown();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -116,19 +116,21 @@ TEST(Window, WorkForAfterTheFirstFrameWaitsForAPaintInsideTheWindowAndTheEndOfIt
 
         window.makeKeyAndVisible();
         window.afterFirstFrame([&] { ran << "after show"; });
+        QObject::connect(&window, &KTWindow::firstFrameShown, [&] { ran << "shown"; });
         QApplication::processEvents();
         page->view()->repaint();
         EXPECT_TRUE(ran.isEmpty()) << "the frame's pass has not ended yet";
         clock->advance(0);
-        EXPECT_EQ(ran, QStringList({"before show", "after show"}));
+        // The frame is announced before the work that waited for it runs.
+        EXPECT_EQ(ran, QStringList({"shown", "before show", "after show"}));
         EXPECT_TRUE(window.hasShownFirstFrame());
 
         // Once the first frame is on screen, work runs at once, and later frames run nothing again.
         window.afterFirstFrame([&] { ran << "later"; });
-        EXPECT_EQ(ran.size(), 3);
+        EXPECT_EQ(ran.size(), 4);
         page->view()->repaint();
         clock->advance(0);
-        EXPECT_EQ(ran, QStringList({"before show", "after show", "later"}));
+        EXPECT_EQ(ran, QStringList({"shown", "before show", "after show", "later"}));
 
         // A window gone before its first frame's pass ended runs nothing.
         auto* unpainted = new KTWindow;
@@ -138,7 +140,7 @@ TEST(Window, WorkForAfterTheFirstFrameWaitsForAPaintInsideTheWindowAndTheEndOfIt
         unpainted->repaint();
         delete unpainted;
         clock->advance(0);
-        EXPECT_EQ(ran.size(), 3);
+        EXPECT_EQ(ran.size(), 4);
     }
     KTScheduler::install(nullptr);
 }
