@@ -1,8 +1,10 @@
 #include "KTIdleTimer.h"
 
 #include "KTLog.h"
+#include "KTWindow.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QSet>
 
 #ifdef KT_HAVE_QTDBUS
@@ -67,6 +69,32 @@ void idleTimerInhibit() {
     });
 }
 
+// Reaching the session bus starts D-Bus's own thread and connects, which a first screen that
+// holds the timer (the oven tab) must not wait for: until the key window's first frame is on
+// screen, the call waits for it.
+QPointer<KTWindow>& idleTimerWaitsFor() {
+    static QPointer<KTWindow> window;
+    return window;
+}
+
+void idleTimerInhibitSoon() {
+    KTWindow* window = KTWindow::keyWindow();
+    if (!window || window->hasShownFirstFrame()) {
+        idleTimerInhibit();
+        return;
+    }
+    // Already waiting for this window's frame (a window gone first runs nothing, so a wait on it
+    // no longer counts).
+    if (idleTimerWaitsFor() == window)
+        return;
+    idleTimerWaitsFor() = window;
+    window->afterFirstFrame([] {
+        idleTimerWaitsFor() = nullptr;
+        if (!idleTimerHolds().isEmpty())
+            idleTimerInhibit();
+    });
+}
+
 void idleTimerRelease() {
     if (s_idleTimerCookie == 0)
         return;
@@ -90,7 +118,7 @@ void KTIdleTimer::hold(const void* owner) {
     idleTimerHolds().insert(owner);
 #ifdef KT_HAVE_QTDBUS
     if (first)
-        idleTimerInhibit();
+        idleTimerInhibitSoon();
 #else
     Q_UNUSED(first);
 #endif

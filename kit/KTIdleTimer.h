@@ -6,7 +6,8 @@
 // in front, a video playing, an oven being bound). Each owner takes and lets go of its own hold,
 // so one page letting go never ends another's. On Linux the desktop's screen saver is inhibited
 // over the session bus when there is one; without a session bus (or without D-Bus support in the
-// build) only the holds change. Main thread only.
+// build) only the holds change. A hold taken before the key window's first frame reaches the bus
+// once that frame is on screen. Main thread only.
 class KTIdleTimer {
 public:
     // Whether any hold exists.

@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include "KTIdleTimer.h"
+#include "KTManualScheduler.h"
+#include "KTViewController.h"
+#include "KTWindow.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+// The names of this process's threads (D-Bus runs its connections on one named after it).
+QStringList threadNames() {
+    QStringList names;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
+        if (comm.open(QIODevice::ReadOnly))
+            names << QString::fromUtf8(comm.readAll()).trimmed();
+    }
+    return names;
+}
+
+} // namespace
+
+// A first screen that keeps the screen awake (the oven tab) must not wait for the session bus:
+// the hold counts at once, the bus is reached once the first frame is on screen.
+TEST(IdleTimer, AHoldTakenBeforeTheFirstFrameReachesTheBusOnceTheFrameIsOnScreen) {
+    const auto clock = KTManualScheduler::installNew();
+    {
+        KTWindow window;
+        auto* page = new KTViewController;
+        window.setRootViewController(page);
+        window.makeKeyAndVisible();
+        ASSERT_EQ(KTWindow::keyWindow(), &window);
+        const int oven = 0, binding = 0;
+        KTIdleTimer::hold(&oven);
+        KTIdleTimer::release(&oven);
+        KTIdleTimer::hold(&binding);
+        EXPECT_TRUE(KTIdleTimer::isHeldBy(&binding));
+        QApplication::processEvents();
+        EXPECT_FALSE(threadNames().contains(QStringLiteral("QDBusConnection")));
+
+        page->view()->repaint();
+        clock->advance(0);
+        ASSERT_TRUE(window.hasShownFirstFrame());
+        EXPECT_TRUE(KTIdleTimer::isHeldBy(&binding));
+#ifdef KT_HAVE_QTDBUS
+        EXPECT_TRUE(threadNames().contains(QStringLiteral("QDBusConnection")));
+#endif
+        KTIdleTimer::release(&binding);
+        EXPECT_FALSE(KTIdleTimer::isDisabled());
+    }
+    KTScheduler::install(nullptr);
+}
