@@ -1,5 +1,7 @@
 #include "shell/KOTabBar.h"
 
+#include "widgets/KOShellImages.h"
+
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -11,13 +13,23 @@ KOTabBarItem::KOTabBarItem(const QString& title, QWidget* parent) : QAbstractBut
     m_icon->setObjectName(QStringLiteral("iconView"));
     m_icon->setAlignment(Qt::AlignCenter);
     m_icon->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_icon->installEventFilter(this);
     setCursor(Qt::PointingHandCursor);
 }
 
-void KOTabBarItem::setImages(const QPixmap& unselected, const QPixmap& selected) {
-    m_unselected = unselected;
-    m_selectedImage = selected;
+void KOTabBarItem::setImages(const QString& unselected, const QString& selected, const QSize& size) {
+    m_unselectedName = unselected;
+    m_selectedName = selected;
+    m_imageSize = size;
     refreshIcon();
+}
+
+QPixmap KOTabBarItem::unselectedImage() const {
+    return KOShellImages::pixmapNamed(m_unselectedName, m_imageSize);
+}
+
+QPixmap KOTabBarItem::selectedImage() const {
+    return KOShellImages::pixmapNamed(m_selectedName, m_imageSize);
 }
 
 void KOTabBarItem::setTitleColors(const QColor& unselected, const QColor& selected) {
@@ -38,8 +50,22 @@ void KOTabBarItem::setItemSelected(bool selected) {
 }
 
 void KOTabBarItem::refreshIcon() {
+    // Only a picture in sight is drawn (once; the kit keeps it): the selected item shows its
+    // animation instead of its icon, so a bar of four needs three of its eight pictures for its
+    // first frame.
+    if (!m_icon->isVisible()) {
+        m_iconStale = true;
+        return;
+    }
+    m_iconStale = false;
     // Icons are drawn with their own colours, never tinted.
-    m_icon->setPixmap(m_selected ? m_selectedImage : m_unselected);
+    m_icon->setPixmap(m_selected ? selectedImage() : unselectedImage());
+}
+
+bool KOTabBarItem::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_icon && event->type() == QEvent::Show && m_iconStale)
+        refreshIcon();
+    return QAbstractButton::eventFilter(watched, event);
 }
 
 QPoint KOTabBarItem::iconCenter() const {

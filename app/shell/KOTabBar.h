@@ -18,9 +18,11 @@ public:
     explicit KOTabBarItem(const QString& title, QWidget* parent = nullptr);
 
     QLabel* iconView() const { return m_icon; }
-    void setImages(const QPixmap& unselected, const QPixmap& selected);
-    QPixmap unselectedImage() const { return m_unselected; }
-    QPixmap selectedImage() const { return m_selectedImage; }
+    // The shell images the icon shows unselected and selected, at size points. Each is drawn
+    // when the item first shows it.
+    void setImages(const QString& unselected, const QString& selected, const QSize& size);
+    QPixmap unselectedImage() const;
+    QPixmap selectedImage() const;
     void setTitleColors(const QColor& unselected, const QColor& selected);
     QColor unselectedTitleColor() const { return m_unselectedColor; }
     QColor selectedTitleColor() const { return m_selectedColor; }
@@ -40,12 +42,15 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void refreshIcon();
     QLabel* m_icon;
-    QPixmap m_unselected;
-    QPixmap m_selectedImage;
+    QString m_unselectedName;
+    QString m_selectedName;
+    QSize m_imageSize;
+    bool m_iconStale = false;
     QColor m_unselectedColor;
     QColor m_selectedColor;
     QFont m_font;

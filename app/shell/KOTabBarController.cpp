@@ -8,7 +8,6 @@
 #include "shell/KODebugTools.h"
 #include "widgets/KONavigationController.h"
 #include "widgets/KOPageFactory.h"
-#include "widgets/KOShellImages.h"
 #include "widgets/KOWindowCate.h"
 
 #include <KTFont.h>
@@ -155,8 +154,7 @@ void KOTabBarController::setControllerWithClassName(const QString& className, co
     auto* nav = new KONavigationController(page);
     auto* item = new KOTabBarItem(title);
     item->setObjectName(QStringLiteral("tabItem_%1").arg(className));
-    item->setImages(KOShellImages::pixmapNamed(imageName, kIconSize),
-                    KOShellImages::pixmapNamed(variantName(imageName, selectedImageSuffix), kIconSize));
+    item->setImages(imageName, variantName(imageName, selectedImageSuffix), kIconSize);
     item->setTitleColors(kTitleWhite, kTitleSelected);
     item->setTitleFont(KTFont::medium(11));
     item->setTitleOffset(-2);
@@ -170,9 +168,8 @@ void KOTabBarController::applyItemLook(bool white) {
     const QList<KOTabBarItem*> items = m_bar->items();
     for (int i = 0; i < items.size() && i < m_images.size(); ++i) {
         const QString name = m_images[i];
-        items[i]->setImages(
-            KOShellImages::pixmapNamed(white ? name : variantName(name, QStringLiteral("w")), kIconSize),
-            KOShellImages::pixmapNamed(variantName(name, QStringLiteral("s")), kIconSize));
+        items[i]->setImages(white ? name : variantName(name, QStringLiteral("w")),
+                            variantName(name, QStringLiteral("s")), kIconSize);
         items[i]->setTitleColors(white ? kTitleWhite : kTitleDark, kTitleSelected);
     }
 }

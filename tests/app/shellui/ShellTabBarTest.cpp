@@ -242,6 +242,38 @@ TEST_F(ShellTabBar, UnselectedIconsSwitchToTheirDarkVariantsAndSelectedOnesStay)
     }
 }
 
+// Icons are drawn when they come into sight: the oven item's icon, hidden under its animation
+// while the look changes, shows the look of the moment once another tab is chosen.
+TEST_F(ShellTabBar, EveryIconInSightShowsItsItemsPictureForTheLook) {
+    const QList<KOTabBarItem*> items = tabs->koTabBar()->items();
+    const auto check = [&](const char* when) {
+        int inSight = 0;
+        for (int i = 0; i < 4; ++i) {
+            QLabel* icon = items[i]->iconView();
+            if (!icon->isVisible())
+                continue;
+            ++inSight;
+            const QPixmap expected =
+                items[i]->isItemSelected() ? items[i]->selectedImage() : items[i]->unselectedImage();
+            EXPECT_FALSE(icon->pixmap().isNull()) << when << " " << i;
+            EXPECT_EQ(icon->pixmap().toImage(), expected.toImage()) << when << " " << i;
+        }
+        EXPECT_EQ(inSight, 3) << when;
+    };
+    ASSERT_FALSE(items[TabIndexOven]->iconView()->isVisible());
+    check("at start");
+    setShadow(shadow(1, 5, 3));
+    ASSERT_FALSE(tabs->isWhite());
+    check("dark");
+    tabs->selectIndexByUser(TabIndexRecipes);
+    ASSERT_TRUE(items[TabIndexOven]->iconView()->isVisible());
+    check("recipes chosen");
+    setShadow(shadow(0, 0, 0));
+    check("white again");
+    tabs->selectIndexByUser(TabIndexOven);
+    check("oven chosen");
+}
+
 TEST_F(ShellTabBar, GoingAwayClearsTheBallsPageAndStopsItsTimer) {
     ASSERT_NE(ball->snapVc(), nullptr);
     const int stops = ball->cookingTimerStops;
