@@ -1,6 +1,7 @@
 #include "account/KOAccountStyle.h"
 
 #include "KTButton.h"
+#include "widgets/KOLabel.h"
 #include "widgets/KOLoadingButton.h"
 #include "widgets/KOMarginTextField.h"
 #include "widgets/LinkLabel.h"
@@ -22,7 +23,7 @@ QLabel* titleLabel(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setObjectName(QStringLiteral("titleLb"));
     label->setFont(KTFont::medium(24));
-    label->setStyleSheet(QStringLiteral("color: #000000;"));
+    KOLabel::setTextColor(label, QColor(0x00, 0x00, 0x00));
     return label;
 }
 
@@ -30,7 +31,7 @@ QLabel* subTitleLabel(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setObjectName(QStringLiteral("subTitleLb"));
     label->setFont(KTFont::regular(14));
-    label->setStyleSheet(QStringLiteral("color: #AFB3C1;"));
+    KOLabel::setTextColor(label, QColor(0xAF, 0xB3, 0xC1));
     label->setWordWrap(true);
     return label;
 }

@@ -4,6 +4,7 @@
 #include "account/KOAccountStyle.h"
 #include "session/KOOutsideServices.h"
 #include "widgets/KOHiddenEntrance.h"
+#include "widgets/KOLabel.h"
 #include "widgets/KPTipsUtil.h"
 #include "widgets/LinkLabel.h"
 
@@ -37,7 +38,7 @@ KOThirdLoginBtnView::KOThirdLoginBtnView(QWidget* parent) : QWidget(parent) {
     m_titleLab = new QLabel(KOLocalized(QStringLiteral("其他登录方式")), this);
     m_titleLab->setObjectName(QStringLiteral("titleLab"));
     m_titleLab->setFont(KTFont::regular(14));
-    m_titleLab->setStyleSheet(QStringLiteral("color: #AFB3C1;"));
+    KOLabel::setTextColor(m_titleLab, QColor(0xAF, 0xB3, 0xC1));
     m_titleLab->setAlignment(Qt::AlignCenter);
 
     m_wxBtn = imageButton(this, QStringLiteral("common_btn_wechat"), TagWeChat, "wxBtn");

@@ -42,6 +42,12 @@ void KOMarginTextField::viewsLayout() {
     m_lineView = makeLine(this, QColor(216, 219, 229));
     m_redLineView = makeLine(this, QColor(255, 63, 0));
     m_redLineView->hide();
+    placeLines();
+}
+
+// Made when first shown: most fields are never edited, and its style sheet is costly to set up
+// on a page's first frame.
+void KOMarginTextField::makeClearButton() {
     m_clearButton = new QToolButton(this);
     m_clearButton->setCursor(Qt::ArrowCursor);
     m_clearButton->setAutoRaise(true);
@@ -51,7 +57,6 @@ void KOMarginTextField::viewsLayout() {
         QStringLiteral("QToolButton { border: none; color: #8A8A8A; font-size: 18px; }"));
     m_clearButton->hide();
     connect(m_clearButton, &QToolButton::clicked, this, [this] { clear(); });
-    placeLines();
 }
 
 QRect KOMarginTextField::clearButtonRectForBounds(const QRect& b) {
@@ -80,6 +85,13 @@ void KOMarginTextField::updateClearButton() {
         break;
     }
     show = show && !text().isEmpty();
+    if (!m_clearButton) {
+        // Not made for a field out of sight (nor while its window is being torn down): it is
+        // placed again when the field shows.
+        if (!show || !isVisible())
+            return;
+        makeClearButton();
+    }
     m_clearButton->setGeometry(clearButtonRectForBounds(rect()));
     m_clearButton->setVisible(show);
     setTextMargins(0, 0, show ? 36 : 0, 0);
@@ -96,6 +108,12 @@ void KOMarginTextField::placeLines() {
     // Red: one high on the grey line, from the left edge to the grown width. (At whole pixels
     // "centred on the grey line" and "bottom on its bottom" are the same row.)
     m_redLineView->setGeometry(0, h - 1, qRound(w * m_redProgress), 1);
+}
+
+void KOMarginTextField::showEvent(QShowEvent* event) {
+    QLineEdit::showEvent(event);
+    if (!m_clearButton)
+        updateClearButton();
 }
 
 void KOMarginTextField::resizeEvent(QResizeEvent* event) {

@@ -33,6 +33,7 @@ public:
 
     void setClearButtonMode(int mode);
     int clearButtonMode() const { return m_clearMode; }
+    // Null until the button is first shown.
     QToolButton* clearButton() const { return m_clearButton; }
 
     void textFieldTextDidBeginEditing();
@@ -43,9 +44,11 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void viewsLayout();
+    void makeClearButton();
     void placeLines();
     void updateClearButton();
 

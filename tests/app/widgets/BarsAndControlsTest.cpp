@@ -4,6 +4,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -295,6 +296,49 @@ TEST_F(ClockTest, UnderlineGrowsWhileEditingAndAnyEndCollapsesIt) {
 
     EXPECT_EQ(KOMarginTextField::clearButtonRectForBounds(QRect(0, 0, 300, 44)), QRect(264, 0, 44, 44));
     EXPECT_EQ(KOMarginTextField::textRectForBounds(QRect(0, 0, 300, 44)), QRect(0, 0, 300, 44));
+}
+
+// The clear button follows the mode, the focus and the text; it is made the first time it shows.
+TEST(MarginTextFieldTest, ClearButtonFollowsItsModeAndClearsTheText) {
+    const struct {
+        int mode;
+        bool whileEditing, otherwise;
+    } cases[] = {{KOMarginTextField::ClearButtonNever, false, false},
+                 {KOMarginTextField::ClearButtonWhileEditing, true, false},
+                 {KOMarginTextField::ClearButtonUnlessEditing, false, true},
+                 {KOMarginTextField::ClearButtonAlways, true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        QWidget window;
+        window.resize(375, 200);
+        auto* field = new KOMarginTextField(&window);
+        auto* other = new KOMarginTextField(&window);
+        field->setGeometry(0, 0, 300, 44);
+        other->setGeometry(0, 60, 300, 44);
+        field->setClearButtonMode(c.mode);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        other->setFocus();
+        QApplication::processEvents();
+        const auto shown = [field] { return field->clearButton() && field->clearButton()->isVisible(); };
+        EXPECT_FALSE(shown()) << "no text";
+        EXPECT_EQ(field->clearButton(), nullptr) << "made when it first shows";
+
+        field->setText(QStringLiteral("13912345678"));
+        EXPECT_EQ(shown(), c.otherwise);
+        field->setFocus();
+        QApplication::processEvents();
+        EXPECT_EQ(shown(), c.whileEditing);
+        EXPECT_EQ(field->textMargins().right(), c.whileEditing ? 36 : 0);
+        if (!c.whileEditing)
+            continue;
+        EXPECT_EQ(field->clearButton()->geometry(), QRect(264, 0, 44, 44));
+        QTest::mouseClick(field->clearButton(), Qt::LeftButton);
+        EXPECT_TRUE(field->text().isEmpty());
+        EXPECT_FALSE(shown());
+        EXPECT_EQ(field->textMargins().right(), 0);
+    }
 }
 
 TEST(SettingsRowTest, ArrowLabelsVeilAndPicture) {
