@@ -3,7 +3,9 @@
 // on its standard output (KORVEL_REPORT_FIRST_FRAME); the time counted here runs from the start
 // of the process to that line. Storage is a fresh folder per state, shared by every run of it.
 // Each run of the program is followed by a run of a bare Qt window (bench_startup_bare_window),
-// and the ratio of the two medians is printed per state.
+// and the ratio of the two medians is printed per state. Signed out, a third program follows:
+// the least that shows the sign-in page with the outside libraries the program loads
+// (bench_startup_first_screen_floor), what no program showing that page can start faster than.
 #include "BenchMain.h"
 
 #include "session/KOOvenDeviceModel.h"
@@ -67,10 +69,12 @@ double startupMedian(std::vector<double> v) {
     return n == 0 ? 0 : (n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2);
 }
 
-// Each iteration starts the program and then the bare window, so both meet the machine in the
-// same state; the ratio of their medians is printed with the state's name.
-void launchToFirstFrame(benchmark::State& state, const QString& root, const char* name) {
-    std::vector<double> app, bare;
+// Each iteration starts the program and then the bare window (and the first screen's floor when
+// one is given), so all meet the machine in the same state; the ratios of their medians are
+// printed with the state's name.
+void launchToFirstFrame(benchmark::State& state, const QString& root, const char* name,
+                        const QString& firstScreenFloor = QString()) {
+    std::vector<double> app, bare, floor;
     for (auto _ : state) {
         const double ms = launchOnce(QStringLiteral(KORVEL_APP_PATH), environmentFor(root));
         if (ms < 0) {
@@ -82,9 +86,14 @@ void launchToFirstFrame(benchmark::State& state, const QString& root, const char
         state.PauseTiming();
         QProcessEnvironment plain = QProcessEnvironment::systemEnvironment();
         plain.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        const double floor = launchOnce(QStringLiteral(KORVEL_BARE_WINDOW_PATH), plain);
-        if (floor > 0)
-            bare.push_back(floor);
+        const double bareMs = launchOnce(QStringLiteral(KORVEL_BARE_WINDOW_PATH), plain);
+        if (bareMs > 0)
+            bare.push_back(bareMs);
+        if (!firstScreenFloor.isEmpty()) {
+            const double floorMs = launchOnce(firstScreenFloor, plain);
+            if (floorMs > 0)
+                floor.push_back(floorMs);
+        }
         state.ResumeTiming();
     }
     const double appMedian = startupMedian(app);
@@ -94,6 +103,14 @@ void launchToFirstFrame(benchmark::State& state, const QString& root, const char
     state.counters["ratio"] = bareMedian > 0 ? appMedian / bareMedian : 0;
     std::printf("%s: start-up median %.1f ms, bare Qt window %.1f ms; start-up / bare Qt window: %.2f\n",
                 name, appMedian, bareMedian, bareMedian > 0 ? appMedian / bareMedian : 0.0);
+    if (!floor.empty()) {
+        const double floorMedian = startupMedian(floor);
+        state.counters["first_screen_floor_ms"] = floorMedian;
+        std::printf("%s: the page's texts and pictures with the program's outside libraries %.1f ms; "
+                    "floor / bare Qt window: %.2f; start-up / floor: %.2f\n",
+                    name, floorMedian, bareMedian > 0 ? floorMedian / bareMedian : 0.0,
+                    floorMedian > 0 ? appMedian / floorMedian : 0.0);
+    }
     std::fflush(stdout);
 }
 
@@ -101,7 +118,7 @@ void launchToFirstFrame(benchmark::State& state, const QString& root, const char
 
 static void BM_ProcessStartSignedOut(benchmark::State& state) {
     static QTemporaryDir root;
-    launchToFirstFrame(state, root.path(), "signed out");
+    launchToFirstFrame(state, root.path(), "signed out", QStringLiteral(KORVEL_FIRST_SCREEN_FLOOR_PATH));
 }
 BENCHMARK(BM_ProcessStartSignedOut)->UseManualTime()->Iterations(9)->Unit(benchmark::kMillisecond);
 
