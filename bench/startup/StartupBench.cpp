@@ -3,9 +3,10 @@
 // on its standard output (KORVEL_REPORT_FIRST_FRAME); the time counted here runs from the start
 // of the process to that line. Storage is a fresh folder per state, shared by every run of it.
 // Each run of the program is followed by a run of a bare Qt window (bench_startup_bare_window),
-// and the ratio of the two medians is printed per state. Signed out, a third program follows:
-// the least that shows the sign-in page with the outside libraries the program loads
-// (bench_startup_first_screen_floor), what no program showing that page can start faster than.
+// and the ratio of the two medians is printed per state. Signed out, two more follow: the least
+// that shows the sign-in page (bench_startup_first_screen_texts) and the same loading the outside
+// libraries the program loads (bench_startup_first_screen_floor), which no program showing that
+// page with those libraries starts faster than.
 #include "BenchMain.h"
 
 #include "session/KOOvenDeviceModel.h"
@@ -69,12 +70,18 @@ double startupMedian(std::vector<double> v) {
     return n == 0 ? 0 : (n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2);
 }
 
-// Each iteration starts the program and then the bare window (and the first screen's floor when
-// one is given), so all meet the machine in the same state; the ratios of their medians are
-// printed with the state's name.
+// A floor beyond the bare window: a program and what it shows.
+struct Floor {
+    QString program;
+    const char* what;
+};
+
+// Each iteration starts the program, then the bare window, then the further floors, so all meet
+// the machine in the same state; the ratios of their medians are printed with the state's name.
 void launchToFirstFrame(benchmark::State& state, const QString& root, const char* name,
-                        const QString& firstScreenFloor = QString()) {
-    std::vector<double> app, bare, floor;
+                        const std::vector<Floor>& floors = {}) {
+    std::vector<double> app, bare;
+    std::vector<std::vector<double>> floorTimes(floors.size());
     for (auto _ : state) {
         const double ms = launchOnce(QStringLiteral(KORVEL_APP_PATH), environmentFor(root));
         if (ms < 0) {
@@ -89,10 +96,10 @@ void launchToFirstFrame(benchmark::State& state, const QString& root, const char
         const double bareMs = launchOnce(QStringLiteral(KORVEL_BARE_WINDOW_PATH), plain);
         if (bareMs > 0)
             bare.push_back(bareMs);
-        if (!firstScreenFloor.isEmpty()) {
-            const double floorMs = launchOnce(firstScreenFloor, plain);
+        for (size_t i = 0; i < floors.size(); ++i) {
+            const double floorMs = launchOnce(floors[i].program, plain);
             if (floorMs > 0)
-                floor.push_back(floorMs);
+                floorTimes[i].push_back(floorMs);
         }
         state.ResumeTiming();
     }
@@ -103,12 +110,10 @@ void launchToFirstFrame(benchmark::State& state, const QString& root, const char
     state.counters["ratio"] = bareMedian > 0 ? appMedian / bareMedian : 0;
     std::printf("%s: start-up median %.1f ms, bare Qt window %.1f ms; start-up / bare Qt window: %.2f\n",
                 name, appMedian, bareMedian, bareMedian > 0 ? appMedian / bareMedian : 0.0);
-    if (!floor.empty()) {
-        const double floorMedian = startupMedian(floor);
-        state.counters["first_screen_floor_ms"] = floorMedian;
-        std::printf("%s: the page's texts and pictures with the program's outside libraries %.1f ms; "
-                    "floor / bare Qt window: %.2f; start-up / floor: %.2f\n",
-                    name, floorMedian, bareMedian > 0 ? floorMedian / bareMedian : 0.0,
+    for (size_t i = 0; i < floors.size(); ++i) {
+        const double floorMedian = startupMedian(floorTimes[i]);
+        std::printf("%s: %s %.1f ms; floor / bare Qt window: %.2f; start-up / floor: %.2f\n", name,
+                    floors[i].what, floorMedian, bareMedian > 0 ? floorMedian / bareMedian : 0.0,
                     floorMedian > 0 ? appMedian / floorMedian : 0.0);
     }
     std::fflush(stdout);
@@ -118,7 +123,11 @@ void launchToFirstFrame(benchmark::State& state, const QString& root, const char
 
 static void BM_ProcessStartSignedOut(benchmark::State& state) {
     static QTemporaryDir root;
-    launchToFirstFrame(state, root.path(), "signed out", QStringLiteral(KORVEL_FIRST_SCREEN_FLOOR_PATH));
+    launchToFirstFrame(
+        state, root.path(), "signed out",
+        {{QStringLiteral(KORVEL_FIRST_SCREEN_TEXTS_PATH), "the sign-in page's texts and pictures"},
+         {QStringLiteral(KORVEL_FIRST_SCREEN_FLOOR_PATH),
+          "the same with the program's outside libraries loaded"}});
 }
 BENCHMARK(BM_ProcessStartSignedOut)->UseManualTime()->Iterations(9)->Unit(benchmark::kMillisecond);
 
