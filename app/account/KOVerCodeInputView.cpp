@@ -11,6 +11,16 @@ namespace {
 // The blink: full opacity fading out (ease-in) over 0.9 s, then at once full again.
 constexpr qint64 kBlinkMs = 900;
 constexpr qint64 kBlinkFrameMs = 50;
+
+// The field that takes the typing: it draws nothing at all. (Its caret is drawn by inverting what
+// lies under it, so no colour in a style sheet hides it.)
+class KOVerCodeField : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void paintEvent(QPaintEvent*) override {}
+};
 } // namespace
 
 KOVerCodeBox::KOVerCodeBox(QWidget* parent) : QWidget(parent) {
@@ -62,12 +72,10 @@ void KOVerCodeBox::paintEvent(QPaintEvent*) {
 }
 
 KOVerCodeInputView::KOVerCodeInputView(QWidget* parent) : QWidget(parent) {
-    m_textView = new QLineEdit;
-    m_textView->setObjectName(QStringLiteral("verCodeField"));
     // Nothing of the field shows, not even its caret: the boxes mirror it.
-    m_textView->setStyleSheet(QStringLiteral(
-        "QLineEdit { background: transparent; border: none; color: transparent; selection-color: "
-        "transparent; selection-background-color: transparent; }"));
+    m_textView = new KOVerCodeField;
+    m_textView->setObjectName(QStringLiteral("verCodeField"));
+    m_textView->setFrame(false);
     m_textView->setInputMethodHints(Qt::ImhDigitsOnly);
     connect(m_textView, &QLineEdit::textEdited, this, [this]() { textFieldChange(); });
 }

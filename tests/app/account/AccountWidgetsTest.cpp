@@ -134,6 +134,22 @@ TEST_F(AccountWidgets, CodeBoxesMirrorTheFieldAndReportACompleteCodeOnce) {
     EXPECT_TRUE(none.viewArr().isEmpty());
 }
 
+// The boxes mirror the field; nothing of the field itself shows, not even its caret.
+TEST_F(AccountWidgets, NothingOfTheCodeFieldShowsNotEvenItsCaret) {
+    KOVerCodeInputView boxes(window.get());
+    boxes.setGeometry(32, 100, 311, 56);
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    boxes.show();
+    boxes.goVerCodeViewWithMaxLenght();
+    type(boxes.textView(), QStringLiteral("3"));
+    ASSERT_TRUE(boxes.textView()->hasFocus());
+    const QImage withField = boxes.grab().toImage();
+    boxes.textView()->hide();
+    EXPECT_EQ(withField, boxes.grab().toImage());
+}
+
 TEST_F(AccountWidgets, FormsEnableTheirButtonAtTheThresholdAndCutLongInput) {
     struct Case {
         uint type;
