@@ -31,6 +31,18 @@ protected:
     std::shared_ptr<KTManualScheduler> clock;
 };
 
+// A form's two fields, one above the other.
+struct TwoFields {
+    TwoFields() {
+        window.resize(375, 200);
+        first->setGeometry(0, 0, 300, 44);
+        second->setGeometry(0, 60, 300, 44);
+    }
+    QWidget window;
+    KOMarginTextField* first = new KOMarginTextField(&window);
+    KOMarginTextField* second = new KOMarginTextField(&window);
+};
+
 } // namespace
 
 TEST(CarouselControlTest, DefaultDotsAreCentredAndColoured) {
@@ -262,12 +274,10 @@ TEST(LoadMoreFooterTest, RunsItsBlockAtTheEndUntilNoMoreData) {
 }
 
 TEST_F(ClockTest, UnderlineGrowsWhileEditingAndAnyEndCollapsesIt) {
-    QWidget window;
-    window.resize(375, 200);
-    auto* first = new KOMarginTextField(&window);
-    auto* second = new KOMarginTextField(&window);
-    first->setGeometry(0, 0, 300, 44);
-    second->setGeometry(0, 60, 300, 44);
+    TwoFields form;
+    QWidget& window = form.window;
+    KOMarginTextField* first = form.first;
+    KOMarginTextField* second = form.second;
     EXPECT_TRUE(first->redLineView()->isHidden());
     second->setFocusPolicy(Qt::NoFocus);
     first->setFocusPolicy(Qt::NoFocus);
@@ -309,12 +319,10 @@ TEST(MarginTextFieldTest, ClearButtonFollowsItsModeAndClearsTheText) {
                  {KOMarginTextField::ClearButtonAlways, true, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
-        QWidget window;
-        window.resize(375, 200);
-        auto* field = new KOMarginTextField(&window);
-        auto* other = new KOMarginTextField(&window);
-        field->setGeometry(0, 0, 300, 44);
-        other->setGeometry(0, 60, 300, 44);
+        TwoFields form;
+        QWidget& window = form.window;
+        KOMarginTextField* field = form.first;
+        KOMarginTextField* other = form.second;
         field->setClearButtonMode(c.mode);
         window.show();
         window.activateWindow();
