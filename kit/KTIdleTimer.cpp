@@ -72,9 +72,15 @@ void idleTimerInhibit() {
 // Reaching the session bus starts D-Bus's own thread and connects, which a first screen that
 // holds the timer (the oven tab) must not wait for: until the key window's first frame is on
 // screen, the call waits for it.
-QPointer<KTWindow>& idleTimerWaitsFor() {
-    static QPointer<KTWindow> window;
-    return window;
+// The window whose first frame the bus call waits for, and the watch on that window going first.
+struct IdleTimerWait {
+    QPointer<KTWindow> window;
+    QMetaObject::Connection gone;
+};
+
+IdleTimerWait& idleTimerWait() {
+    static IdleTimerWait wait;
+    return wait;
 }
 
 void idleTimerInhibitSoon() {
@@ -83,13 +89,21 @@ void idleTimerInhibitSoon() {
         idleTimerInhibit();
         return;
     }
-    // Already waiting for this window's frame (a window gone first runs nothing, so a wait on it
-    // no longer counts).
-    if (idleTimerWaitsFor() == window)
+    IdleTimerWait& wait = idleTimerWait();
+    if (wait.window == window)
         return;
-    idleTimerWaitsFor() = window;
+    QObject::disconnect(wait.gone);
+    wait.window = window;
+    // A window gone before its first frame runs nothing that waited for it: the holds left then
+    // ask again (of the next key window, or of the bus at once).
+    wait.gone = QObject::connect(window, &QObject::destroyed, [] {
+        idleTimerWait().window = nullptr;
+        if (!idleTimerHolds().isEmpty())
+            idleTimerInhibitSoon();
+    });
     window->afterFirstFrame([] {
-        idleTimerWaitsFor() = nullptr;
+        QObject::disconnect(idleTimerWait().gone);
+        idleTimerWait().window = nullptr;
         if (!idleTimerHolds().isEmpty())
             idleTimerInhibit();
     });

@@ -55,3 +55,30 @@ TEST(IdleTimer, AHoldTakenBeforeTheFirstFrameReachesTheBusOnceTheFrameIsOnScreen
     }
     KTScheduler::install(nullptr);
 }
+
+// A key window gone before its first frame runs nothing that waited for that frame: the hold
+// still reaches the bus.
+TEST(IdleTimer, AHoldWaitingForAWindowGoneBeforeItsFrameStillReachesTheBus) {
+    const auto clock = KTManualScheduler::installNew();
+    {
+        auto* first = new KTWindow;
+        ASSERT_EQ(KTWindow::keyWindow(), first);
+        const int oven = 0;
+        KTIdleTimer::hold(&oven);
+        EXPECT_FALSE(threadNames().contains(QStringLiteral("QDBusConnection")));
+        delete first;
+        KTWindow next;
+        auto* page = new KTViewController;
+        next.setRootViewController(page);
+        next.show();
+        QApplication::processEvents();
+        page->view()->repaint();
+        clock->advance(0);
+        EXPECT_TRUE(KTIdleTimer::isHeldBy(&oven));
+#ifdef KT_HAVE_QTDBUS
+        EXPECT_TRUE(threadNames().contains(QStringLiteral("QDBusConnection")));
+#endif
+        KTIdleTimer::release(&oven);
+    }
+    KTScheduler::install(nullptr);
+}
