@@ -178,7 +178,10 @@ bool KTWindow::eventFilter(QObject* watched, QEvent* event) {
             0,
             [this] {
                 m_firstFrameShown = true;
+                const QPointer<KTWindow> self(this);
                 emit firstFrameShown();
+                if (!self)
+                    return;
                 const std::vector<std::function<void()>> work = std::move(m_afterFirstFrame);
                 m_afterFirstFrame.clear();
                 for (const auto& w : work)
