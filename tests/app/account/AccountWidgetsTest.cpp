@@ -18,9 +18,11 @@
 #include "widgets/KOHiddenEntrance.h"
 #include "widgets/KOLoadingButton.h"
 #include "widgets/KOMarginTextField.h"
+
 #include "widgets/KOProgressHUD.h"
 #include "widgets/KPTipsUtil.h"
 #include "widgets/LinkLabel.h"
+#include <QToolButton>
 
 #include <KTLocalization.h>
 #include <KTManualScheduler.h>
@@ -142,12 +144,40 @@ TEST_F(AccountWidgets, NothingOfTheCodeFieldShowsNotEvenItsCaret) {
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     boxes.show();
+    // A caret that never blinks, so that it would be drawn in the picture.
+    const int flashTime = QApplication::cursorFlashTime();
+    QApplication::setCursorFlashTime(0);
     boxes.goVerCodeViewWithMaxLenght();
     type(boxes.textView(), QStringLiteral("3"));
     ASSERT_TRUE(boxes.textView()->hasFocus());
     const QImage withField = boxes.grab().toImage();
     boxes.textView()->hide();
     EXPECT_EQ(withField, boxes.grab().toImage());
+    QApplication::setCursorFlashTime(flashTime);
+}
+
+// While a password is typed, the control at the field's end stays above the field's clear button.
+TEST_F(AccountWidgets, ThePasswordToggleStaysAboveTheClearButton) {
+    KOOperatePhonePwdView form(window.get());
+    form.setOperateType(OperatePhonePwdTypeResetPassword);
+    form.setGeometry(0, 0, 375, 252);
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    form.show();
+    KOMarginTextField* field = form.mobileTextFl();
+    field->setFocus();
+    QApplication::processEvents();
+    type(field, QStringLiteral("secret1"));
+    ASSERT_TRUE(field->clearButton());
+    ASSERT_TRUE(field->clearButton()->isVisible());
+    QWidget* toggle = nullptr;
+    for (QObject* object : form.secureEntryToggle()->associatedObjects())
+        if (auto* widget = qobject_cast<QWidget*>(object))
+            toggle = widget;
+    ASSERT_TRUE(toggle);
+    EXPECT_TRUE(field->clearButton()->geometry().intersects(toggle->geometry()));
+    EXPECT_EQ(field->childAt(toggle->geometry().center()), toggle);
 }
 
 TEST_F(AccountWidgets, FormsEnableTheirButtonAtTheThresholdAndCutLongInput) {

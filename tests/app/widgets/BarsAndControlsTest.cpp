@@ -347,6 +347,18 @@ TEST(MarginTextFieldTest, ClearButtonFollowsItsModeAndClearsTheText) {
         EXPECT_FALSE(shown());
         EXPECT_EQ(field->textMargins().right(), 0);
     }
+
+    // Text given while the form is out of sight: the button is made when the field shows.
+    TwoFields later;
+    later.first->setClearButtonMode(KOMarginTextField::ClearButtonAlways);
+    later.first->setText(QStringLiteral("13912345678"));
+    EXPECT_EQ(later.first->clearButton(), nullptr);
+    later.window.show();
+    QApplication::processEvents();
+    ASSERT_TRUE(later.first->clearButton());
+    EXPECT_TRUE(later.first->clearButton()->isVisible());
+    EXPECT_EQ(later.first->clearButton()->geometry(), QRect(264, 0, 44, 44));
+    EXPECT_EQ(later.first->textMargins().right(), 36);
 }
 
 TEST(SettingsRowTest, ArrowLabelsVeilAndPicture) {
