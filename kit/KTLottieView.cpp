@@ -3,9 +3,11 @@
 #include "KTAnimator.h"
 
 #include <QFile>
+#include <QHash>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <rlottie.h>
 #include <vector>
 
@@ -19,14 +21,48 @@ struct KTLottieView::Private {
     std::vector<QPixmap> frames;
     QSize framesPixels;
     qreal framesDpr = 0;
+    // With a frame cache: the pixels that differ from one kept frame to the next shown, by the
+    // pair (from << 32 | to); a null rectangle when the two pictures are the same.
+    QHash<quint64, QRect> changes;
 
     void forgetFrames() {
         cached = QPixmap();
         cachedFrame = size_t(-1);
         frames.clear();
         framesPixels = QSize();
+        changes.clear();
     }
 };
+
+namespace {
+
+// The smallest rectangle holding every pixel in which two pictures of 32 bits a pixel differ.
+QRect differingPixels(const QImage& a, const QImage& b) {
+    if (a.size() != b.size() || a.format() != b.format() || a.depth() != 32)
+        return a.rect() | b.rect();
+    const int width = a.width();
+    int top = -1, bottom = -1, left = width, right = -1;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* rowA = reinterpret_cast<const quint32*>(a.constScanLine(y));
+        const auto* rowB = reinterpret_cast<const quint32*>(b.constScanLine(y));
+        if (std::memcmp(rowA, rowB, size_t(width) * 4) == 0)
+            continue;
+        if (top < 0)
+            top = y;
+        bottom = y;
+        int x0 = 0;
+        while (rowA[x0] == rowB[x0])
+            ++x0;
+        int x1 = width - 1;
+        while (rowA[x1] == rowB[x1])
+            --x1;
+        left = std::min(left, x0);
+        right = std::max(right, x1);
+    }
+    return top < 0 ? QRect() : QRect(left, top, right - left + 1, bottom - top + 1);
+}
+
+} // namespace
 
 KTLottieView::KTLottieView(QWidget* parent) : QWidget(parent), d(std::make_unique<Private>()) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -231,10 +267,31 @@ void KTLottieView::tick(qint64 sinceLastMs) {
     // The display ticks faster than most animations change their picture: a tick that stays on
     // the same frame paints nothing.
     const size_t shownEvery = frameStep();
-    const bool newFrame = frameAt(next, shownEvery) != frameAt(m_progress, shownEvery);
+    const size_t before = frameAt(m_progress, shownEvery);
+    const size_t after = frameAt(next, shownEvery);
     m_progress = next;
-    if (newFrame)
-        update();
+    if (before != after)
+        update(changedArea(before, after));
+}
+
+QRect KTLottieView::changedArea(size_t from, size_t to) const {
+    // Known only between kept frames of the size shown, and worth knowing only in sight.
+    if (!isVisible() || !d->animation || d->framesPixels != framePixels() ||
+        d->framesDpr != devicePixelRatioF() || from >= d->frames.size() || d->frames[from].isNull())
+        return rect();
+    const quint64 key = (quint64(from) << 32) | quint64(to);
+    auto it = d->changes.constFind(key);
+    if (it == d->changes.constEnd()) {
+        // The progress is at `to` already: this draws and keeps the frame the paint will show.
+        const QPixmap next = currentFramePixmap();
+        if (to >= d->frames.size() || d->frames[to].isNull())
+            return rect();
+        it = d->changes.insert(key, differingPixels(d->frames[from].toImage(), next.toImage()));
+    }
+    if (it->isNull())
+        return QRect();
+    const qreal dpr = d->framesDpr;
+    return QRectF(QPointF(it->topLeft()) / dpr, QSizeF(it->size()) / dpr).toAlignedRect() & rect();
 }
 
 size_t KTLottieView::frameAt(double progress) const {

@@ -76,6 +76,9 @@ private:
     QSize framePixels() const;
     QPixmap renderFrame(size_t frame, const QSize& pixels, qreal dpr) const;
     QPixmap currentFramePixmap() const;
+    // The part of the view to repaint when the shown frame goes from one to the other: the
+    // pixels that differ between two kept frames, the whole view otherwise.
+    QRect changedArea(size_t from, size_t to) const;
     void resumeClock();
     void startClock();
     void stopClock();

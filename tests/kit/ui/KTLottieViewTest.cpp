@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QMap>
+#include <QPaintEvent>
+#include <QScreen>
 #include <QSet>
 
 #include "TestSupport.h"
@@ -151,6 +153,52 @@ TEST_F(LottieFixture, ALoopThatKeepsEveryThirdFramePaintsOnlyThose) {
     EXPECT_GE(counter.paints, 9);
     EXPECT_LE(counter.paints, 11);
     EXPECT_NEAR(view.currentProgress(), 30 / 59.0, 0.03);
+}
+
+// The areas of the paint events of the widgets it is installed on.
+class PaintedAreas : public QObject {
+public:
+    QList<QRect> areas;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            areas.append(static_cast<QPaintEvent*>(event)->rect());
+        return false;
+    }
+};
+
+// With kept frames a new frame repaints only the pixels that changed from the frame before (the
+// pulse's square), and the window then shows that frame as a whole repaint would.
+TEST_F(LottieFixture, AKeptFrameRepaintsOnlyWhatChangedFromTheFrameBefore) {
+    view.setFrameCacheLimit(60 * 120 * 120 * 4);
+    view.setBackdropColor(QColor(20, 40, 60));
+    view.setLoops(true);
+    view.show();
+    QApplication::processEvents();
+    PaintedAreas painted;
+    view.installEventFilter(&painted);
+    view.play();
+    // Two loops: the first draws the frames and finds what changes, the second reuses both.
+    for (int ms = 8; ms <= 4000; ms += 8) {
+        clock->advance(8);
+        QApplication::processEvents();
+        if (ms % 96 == 0) {
+            const QImage shown = view.screen()->grabWindow(view.winId()).toImage();
+            ASSERT_EQ(shown.convertToFormat(QImage::Format_RGB32),
+                      view.currentFrameImage().convertToFormat(QImage::Format_RGB32))
+                << ms;
+        }
+    }
+    ASSERT_GE(painted.areas.size(), 100);
+    // The pulse's square grows from 36 to 104 points of the view's 120; only a frame that
+    // follows one not yet kept repaints the whole view.
+    int partial = 0;
+    for (const QRect& area : std::as_const(painted.areas)) {
+        EXPECT_TRUE(view.rect().contains(area)) << area.x() << "," << area.y();
+        partial += area.width() <= 104 && area.height() <= 104 ? 1 : 0;
+    }
+    EXPECT_GE(partial, painted.areas.size() * 9 / 10);
 }
 
 // Over a backdrop colour the view paints opaquely what the transparent frame shows over that
