@@ -276,7 +276,7 @@ void KTLottieView::tick(qint64 sinceLastMs) {
 
 QRect KTLottieView::changedArea(size_t from, size_t to) const {
     // Known only between kept frames of the size shown, and worth knowing only in sight.
-    if (!isVisible() || !d->animation || d->framesPixels != framePixels() ||
+    if (!isVisible() || visibleRegion().isEmpty() || !d->animation || d->framesPixels != framePixels() ||
         d->framesDpr != devicePixelRatioF() || from >= d->frames.size() || d->frames[from].isNull())
         return rect();
     const quint64 key = (quint64(from) << 32) | quint64(to);
@@ -364,6 +364,7 @@ QPixmap KTLottieView::currentFramePixmap() const {
         // A new size (or screen) draws the frames anew; only the shown ones (every step-th) are
         // ever drawn, so the cache stays within its limit.
         if (d->framesPixels != pixels || d->framesDpr != dpr) {
+            d->forgetFrames();
             d->frames.assign(d->animation->totalFrame(), QPixmap());
             d->framesPixels = pixels;
             d->framesDpr = dpr;

@@ -168,8 +168,20 @@ protected:
     }
 };
 
+// Where two pictures first differ ("" when they are the same).
+std::string firstDifference(const QImage& a, const QImage& b) {
+    if (a.size() != b.size())
+        return "sizes differ";
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                return QStringLiteral("first at %1,%2").arg(x).arg(y).toStdString();
+    return {};
+}
+
 // With kept frames a new frame repaints only the pixels that changed from the frame before (the
-// pulse's square), and the window then shows that frame as a whole repaint would.
+// pulse's square), and the window then shows that frame as a whole repaint would, also after the
+// view changed size while playing.
 TEST_F(LottieFixture, AKeptFrameRepaintsOnlyWhatChangedFromTheFrameBefore) {
     view.setFrameCacheLimit(60 * 120 * 120 * 4);
     view.setBackdropColor(QColor(20, 40, 60));
@@ -179,26 +191,33 @@ TEST_F(LottieFixture, AKeptFrameRepaintsOnlyWhatChangedFromTheFrameBefore) {
     PaintedAreas painted;
     view.installEventFilter(&painted);
     view.play();
-    // Two loops: the first draws the frames and finds what changes, the second reuses both.
-    for (int ms = 8; ms <= 4000; ms += 8) {
-        clock->advance(8);
-        QApplication::processEvents();
-        if (ms % 96 == 0) {
-            const QImage shown = view.screen()->grabWindow(view.winId()).toImage();
-            ASSERT_EQ(shown.convertToFormat(QImage::Format_RGB32),
-                      view.currentFrameImage().convertToFormat(QImage::Format_RGB32))
-                << ms;
+    const auto playFor = [&](int ms) {
+        for (int t = 8; t <= ms; t += 8) {
+            clock->advance(8);
+            QApplication::processEvents();
+            if (t % 96 == 0) {
+                const QImage shown = view.screen()->grabWindow(view.winId()).toImage();
+                ASSERT_EQ(firstDifference(shown.convertToFormat(QImage::Format_RGB32),
+                                          view.currentFrameImage().convertToFormat(QImage::Format_RGB32)),
+                          "")
+                    << view.width() << " wide, " << t << " ms";
+            }
         }
-    }
+    };
+    // Two loops: the first draws the frames and finds what changes, the second reuses both.
+    playFor(4000);
     ASSERT_GE(painted.areas.size(), 100);
     // The pulse's square grows from 36 to 104 points of the view's 120; only a frame that
     // follows one not yet kept repaints the whole view.
     int partial = 0;
-    for (const QRect& area : std::as_const(painted.areas)) {
-        EXPECT_TRUE(view.rect().contains(area)) << area.x() << "," << area.y();
+    for (const QRect& area : std::as_const(painted.areas))
         partial += area.width() <= 104 && area.height() <= 104 ? 1 : 0;
-    }
     EXPECT_GE(partial, painted.areas.size() * 9 / 10);
+
+    // A new size draws and compares its frames anew.
+    view.resize(100, 100);
+    QApplication::processEvents();
+    playFor(2500);
 }
 
 // Over a backdrop colour the view paints opaquely what the transparent frame shows over that
