@@ -69,9 +69,6 @@ void idleTimerInhibit() {
     });
 }
 
-// Reaching the session bus starts D-Bus's own thread and connects, which a first screen that
-// holds the timer (the oven tab) must not wait for: until the key window's first frame is on
-// screen, the call waits for it.
 // The window whose first frame the bus call waits for, and the watch on that window going first.
 struct IdleTimerWait {
     QPointer<KTWindow> window;
@@ -83,6 +80,9 @@ IdleTimerWait& idleTimerWait() {
     return wait;
 }
 
+// Reaching the session bus starts D-Bus's own thread and connects, which a first screen that
+// holds the timer (the oven tab) must not wait for: until the key window's first frame is on
+// screen, the call waits for it.
 void idleTimerInhibitSoon() {
     KTWindow* window = KTWindow::keyWindow();
     if (!window || window->hasShownFirstFrame()) {

@@ -3,12 +3,11 @@
 #include "KTFont.h"
 
 RQDynamicNumberView::RQDynamicNumberView(QWidget* parent)
-    : QWidget(parent), m_numberFont(KTFont::regular(15)),
-      m_numberCell(RQSingleNunberView::digitCell(m_numberFont)) {}
+    : QWidget(parent), m_numberFont(KTFont::regular(15)) {}
 
 void RQDynamicNumberView::setNumberFont(const QFont& f) {
     m_numberFont = f;
-    m_numberCell = RQSingleNunberView::digitCell(m_numberFont);
+    m_numberCell = QSizeF();
 }
 
 RQSingleNunberView* RQDynamicNumberView::lastNumberView() const {
@@ -81,6 +80,8 @@ void RQDynamicNumberView::updateNumbers(qint64 n, bool animation, double duratio
         m_spaceViews.prepend(l);
     }
 
+    if (!m_numberCell.isValid())
+        m_numberCell = RQSingleNunberView::digitCell(m_numberFont);
     const double cw = m_numberCell.width(), ch = m_numberCell.height();
     double rowWidth = 0;
     if (type == NumberViewTypePlain)

@@ -66,7 +66,7 @@ private:
     QList<RQSingleNunberView*> m_numberViews;
     QList<QLabel*> m_spaceViews;
     QFont m_numberFont;
-    // RQSingleNunberView::digitCell(m_numberFont), which every number's layout needs.
+    // RQSingleNunberView::digitCell(m_numberFont), measured when a number is first laid out.
     QSizeF m_numberCell;
     QColor m_numberColor = Qt::black;
     QColor m_numberBackColor = Qt::white;

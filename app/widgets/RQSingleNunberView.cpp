@@ -20,12 +20,11 @@ void RQDigitStrip::paintEvent(QPaintEvent*) {
         p.drawText(QRectF(0, i * ch, width(), ch), Qt::AlignCenter, ls[i]);
 }
 
-RQSingleNunberView::RQSingleNunberView(QWidget* parent)
-    : QWidget(parent), m_font(KTFont::regular(15)), m_cell(digitCell(m_font)) {}
+RQSingleNunberView::RQSingleNunberView(QWidget* parent) : QWidget(parent), m_font(KTFont::regular(15)) {}
 
 void RQSingleNunberView::setNumberFont(const QFont& f) {
     m_font = f;
-    m_cell = digitCell(m_font);
+    m_cell = QSizeF();
 }
 
 QSizeF RQSingleNunberView::digitCell(const QFont& font) {
@@ -34,6 +33,8 @@ QSizeF RQSingleNunberView::digitCell(const QFont& font) {
 }
 
 double RQSingleNunberView::cellHeight() const {
+    if (!m_cell.isValid())
+        m_cell = digitCell(m_font);
     return m_cell.height();
 }
 

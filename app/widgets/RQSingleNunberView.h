@@ -72,8 +72,8 @@ private:
     RQDigitStrip* m_numberLabel = nullptr;
     QLabel* m_showNumberLabel = nullptr;
     QFont m_font;
-    // digitCell(m_font): every new number places the strip by it.
-    QSizeF m_cell;
+    // digitCell(m_font), measured when first needed: every new number places the strip by it.
+    mutable QSizeF m_cell;
     QColor m_color = Qt::black;
     QColor m_background = Qt::white;
     qint64 m_currentNumber = 0;
