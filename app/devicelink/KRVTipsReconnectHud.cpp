@@ -1,6 +1,7 @@
 #include "devicelink/KRVTipsReconnectHud.h"
 
 #include "widgets/KOProgressHUD.h"
+#include "widgets/KOView.h"
 #include "widgets/KOWindowCate.h"
 #include "widgets/KPTipsUtil.h"
 #include "widgets/KRVHubCustomView.h"
@@ -19,6 +20,8 @@ void KRVTipsReconnectHud::configure(KOProgressHUD* hud) {
     auto* card = new KRVHubCustomView;
     card->setGeometry(0, 0, 78, 78);
     card->setFixedSize(78, 78);
+    // Rounded like the card around it; the animation is cut at the curved corners.
+    KOView::setCornerRadius(card, 12);
     card->playLoopingAnimation(QStringLiteral("iot_load"));
     hud->setCustomView(card);
 }

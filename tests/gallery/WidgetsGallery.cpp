@@ -12,6 +12,7 @@
 #include "KTView.h"
 #include "KTViewController.h"
 #include "KTWindow.h"
+#include "devicelink/KRVTipsReconnectHud.h"
 #include "widgets/KOAppSetupCell.h"
 #include "widgets/KOCarouselControl.h"
 #include "widgets/KOChooseView.h"
@@ -25,7 +26,6 @@
 #include "widgets/KOWindowCate.h"
 #include "widgets/KPAlertView.h"
 #include "widgets/KPTipsUtil.h"
-#include "widgets/KRVHubCustomView.h"
 #include "widgets/RQDynamicNumberView.h"
 #include "widgets/TZShadowLayer.h"
 
@@ -101,14 +101,7 @@ KORVEL_GALLERY_ITEM(QStringLiteral("widgets-success"), widgetsPageWindow, [](QWi
 
 KORVEL_GALLERY_ITEM(QStringLiteral("widgets-reconnect-hud"), widgetsPageWindow, [](QWidget* window) {
     onClock([window](KTManualScheduler& clock) {
-        KPTipsUtil::showTips(QString(), window, 3, 0, [](KOProgressHUD* hud) {
-            hud->setMode(KOProgressHUD::ModeCustomView);
-            hud->setMinSize(QSizeF(100, 100));
-            hud->setMargin(10);
-            auto* hub = new KRVHubCustomView;
-            hud->setCustomView(hub);
-            hub->playLoopingAnimation(QStringLiteral("iot_load"));
-        });
+        KPTipsUtil::showTips(QString(), window, 3, 0, &KRVTipsReconnectHud::configure);
         clock.advance(700);
     });
 });

@@ -1,8 +1,10 @@
 #include <QLabel>
 
 #include "OverlayFixture.h"
+#include "devicelink/KRVTipsReconnectHud.h"
 #include "widgets/KHUDHelp.h"
 #include "widgets/KOProgressHUD.h"
+#include "widgets/KOView.h"
 #include "widgets/KPTipsUtil.h"
 #include "widgets/KRVHubCustomView.h"
 
@@ -207,4 +209,22 @@ TEST_F(TipsTest, ReconnectHudPlaysItsLoopingAnimation) {
     EXPECT_TRUE(hub->isAnimating());
     KRVHubCustomView missing;
     EXPECT_FALSE(missing.playLoopingAnimation(QStringLiteral("no_such_animation")));
+}
+
+TEST_F(TipsTest, ReconnectCardsViewIsRoundedAndCutsItsAnimationAtTheCorners) {
+    KPTipsUtil::showTips(QString(), page, KRVTipsReconnectHud::kSeconds, 0, &KRVTipsReconnectHud::configure);
+    KOProgressHUD* hud = KOProgressHUD::HUDForView(page);
+    ASSERT_NE(hud, nullptr);
+    auto* hub = qobject_cast<KRVHubCustomView*>(hud->customView());
+    ASSERT_NE(hub, nullptr);
+    EXPECT_TRUE(hub->isAnimating());
+    EXPECT_EQ(hub->size(), QSize(78, 78));
+    EXPECT_EQ(KOView::cornerRadius(hub), 12);
+    EXPECT_FALSE(hub->autoFillBackground()); // clear behind the animation
+    // Clipped to its rounded bounds: the corners are cut away, the sides and the middle kept.
+    const QRegion clip = hub->mask();
+    for (const QPoint corner : {QPoint(0, 0), QPoint(77, 0), QPoint(0, 77), QPoint(77, 77), QPoint(2, 2)})
+        EXPECT_FALSE(clip.contains(corner)) << corner.x() << "," << corner.y();
+    for (const QPoint inside : {QPoint(39, 39), QPoint(39, 0), QPoint(0, 39), QPoint(77, 39), QPoint(5, 5)})
+        EXPECT_TRUE(clip.contains(inside)) << inside.x() << "," << inside.y();
 }
