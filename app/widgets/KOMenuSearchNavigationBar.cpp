@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
+#include <QToolButton>
 #include <cmath>
 
 #include "KTButton.h"
@@ -43,6 +44,9 @@ KOMenuSearchNavigationBar::KOMenuSearchNavigationBar(QWidget* parent)
     m_textField->setFrame(false);
     m_textField->setFont(KTFont::font(QStringLiteral("PingFangSC-Regular"), 14));
     m_textField->setClearButtonEnabled(true);
+    // The field's own clear button comes and goes with the text; the bar also keeps it away while
+    // the field is not being edited (run after the field's own handling of the same change).
+    connect(m_textField, &QLineEdit::textChanged, this, [this] { updateClearButton(); });
     m_textField->setPlaceholderText(KOLocalized(QStringLiteral("搜一搜你想吃的")));
     QPalette fp = m_textField->palette();
     fp.setColor(QPalette::Text, Qt::black);
@@ -55,6 +59,8 @@ KOMenuSearchNavigationBar::KOMenuSearchNavigationBar(QWidget* parent)
 }
 
 bool KOMenuSearchNavigationBar::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_textField && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        updateClearButton();
     // The search key does nothing while the field is empty.
     if (watched == m_textField && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
@@ -62,6 +68,16 @@ bool KOMenuSearchNavigationBar::eventFilter(QObject* watched, QEvent* event) {
             return true;
     }
     return KTBoxView::eventFilter(watched, event);
+}
+
+void KOMenuSearchNavigationBar::updateClearButton() {
+    const bool editing = m_textField->hasFocus();
+    for (QToolButton* clear : m_textField->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly)) {
+        if (!editing)
+            clear->hide();
+        else if (!m_textField->text().isEmpty())
+            clear->show();
+    }
 }
 
 KOMenuSearchNavigationBar::Frames KOMenuSearchNavigationBar::framesFor(bool searching) const {

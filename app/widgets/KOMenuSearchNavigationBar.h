@@ -46,6 +46,8 @@ private:
     };
     Frames framesFor(bool searching) const;
     void apply(const Frames& f);
+    // The clear button: only while the field is being edited and holds text.
+    void updateClearButton();
 
     QLabel* m_titleLab;
     KTBoxView* m_bgView;

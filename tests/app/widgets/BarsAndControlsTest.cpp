@@ -1,11 +1,14 @@
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "KTLocalization.h"
@@ -187,6 +190,45 @@ TEST_F(ClockTest, SearchBarSwitchesLayoutsAndCallsBackAfterTheAnimation) {
     bar.cancelBtnBlock = [&] { ++cancelled; };
     bar.cancelAction();
     EXPECT_EQ(cancelled, 1);
+}
+
+TEST(SearchBarTest, ClearButtonShowsOnlyWhileTheFieldIsBeingEdited) {
+    QWidget window;
+    window.resize(375, 200);
+    auto* bar = new KOMenuSearchNavigationBar(&window);
+    bar->resize(375, 64);
+    auto* elsewhere = new QLineEdit(&window);
+    elsewhere->setGeometry(0, 120, 200, 30);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    elsewhere->setFocus();
+    QLineEdit* field = bar->textField();
+    const auto clearShown = [field] {
+        for (QToolButton* button : field->findChildren<QToolButton*>())
+            if (button->isVisible())
+                return true;
+        return false;
+    };
+    field->setText(QStringLiteral("蛋糕"));
+    QApplication::processEvents();
+    EXPECT_FALSE(clearShown()) << "text, but not being edited";
+
+    field->setFocus();
+    QApplication::processEvents();
+    EXPECT_TRUE(clearShown()) << "being edited";
+    ASSERT_FALSE(field->findChildren<QToolButton*>().isEmpty());
+    QTest::mouseClick(field->findChildren<QToolButton*>().first(), Qt::LeftButton);
+    EXPECT_TRUE(field->text().isEmpty()) << "it clears the field";
+
+    field->setText(QStringLiteral("面包"));
+    elsewhere->setFocus(); // the keyboard goes
+    QApplication::processEvents();
+    EXPECT_FALSE(clearShown()) << "editing ended";
+    EXPECT_EQ(field->text(), QStringLiteral("面包"));
+    field->setFocus();
+    QApplication::processEvents();
+    EXPECT_TRUE(clearShown()) << "edited again";
 }
 
 TEST_F(ClockTest, SearchBarCallsBackOnceWhenItsAnimationIsCutShort) {
