@@ -2,6 +2,7 @@
 
 #include <QAbstractScrollArea>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -85,6 +86,20 @@ void KORefreshAutoNormalFooter::scrolled(int value) {
         return;
     QScrollBar* bar = m_area->verticalScrollBar();
     if (bar->maximum() > 0 && value >= bar->maximum())
+        beginRefreshing();
+}
+
+void KORefreshAutoNormalFooter::mousePressEvent(QMouseEvent* event) {
+    m_pressed = event->button() == Qt::LeftButton;
+    event->accept();
+}
+
+void KORefreshAutoNormalFooter::mouseReleaseEvent(QMouseEvent* event) {
+    // A tap loads as the idle text offers: a first page too short to scroll still reaches the next.
+    const bool tapped = m_pressed && rect().contains(event->position().toPoint());
+    m_pressed = false;
+    event->accept();
+    if (tapped)
         beginRefreshing();
 }
 

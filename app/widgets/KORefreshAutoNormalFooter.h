@@ -10,7 +10,7 @@ class QLabel;
 class KTTableView;
 
 // The load-more footer of paged lists: attached under a scrolling list, it runs its block when
-// the user scrolls to the end, shows what it is doing in its state label, and offers no more
+// the user scrolls to the end or taps it, shows what it is doing in its state label, and offers no more
 // loading once the owner says there is no more data.
 class KORefreshAutoNormalFooter : public QWidget {
     Q_OBJECT
@@ -45,6 +45,8 @@ public:
 protected:
     // The set-up hook: the state texts of the app.
     virtual void prepare();
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     void setState(int state);
@@ -54,6 +56,7 @@ private:
     QLabel* m_stateLabel;
     QHash<int, QString> m_titles;
     int m_state = RefreshStateIdle;
+    bool m_pressed = false;
     std::function<void()> m_block;
     QPointer<QAbstractScrollArea> m_area;
     QPointer<KTTableView> m_table;

@@ -315,6 +315,84 @@ TEST(LoadMoreFooterTest, RunsItsBlockAtTheEndUntilNoMoreData) {
     EXPECT_EQ(loads, 2);
 }
 
+TEST(LoadMoreFooterTest, ATapLoadsWhileIdleSoAShortFirstPageReachesTheNext) {
+    KTLocalization::setLanguage(QStringLiteral("zh_CN"));
+    int loads = 0;
+    KORefreshAutoNormalFooter* footer =
+        KORefreshAutoNormalFooter::footerWithRefreshingBlock([&] { ++loads; });
+    QListWidget list;
+    list.resize(375, 600);
+    for (int i = 0; i < 3; ++i) // fits: the list cannot be pulled to its end
+        list.addItem(QString::number(i));
+    footer->setParent(&list);
+    footer->setGeometry(0, 200, 375, 44);
+    list.show();
+    footer->attachToScrollArea(&list);
+    EXPECT_EQ(footer->stateLabel()->text(), QStringLiteral("点击或上拉加载更多"));
+
+    const struct {
+        const char* when;
+        std::function<void()> before;
+        int loads;
+    } taps[] = {
+        {"idle", [] {}, 1},
+        {"loading", [] {}, 1},
+        {"idle again", [footer] { footer->endRefreshing(); }, 2},
+        {"no more data",
+         [footer] {
+             footer->endRefreshing();
+             footer->endRefreshingWithNoMoreData();
+         },
+         2},
+    };
+    for (const auto& tap : taps) {
+        tap.before();
+        QTest::mouseClick(footer->stateLabel(), Qt::LeftButton);
+        EXPECT_EQ(loads, tap.loads) << tap.when;
+    }
+    // A press that slides off before the release is no tap.
+    footer->resetNoMoreData();
+    QTest::mousePress(footer, Qt::LeftButton, {}, QPoint(10, 10));
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(10, 100), footer->mapToGlobal(QPointF(10, 100)),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(footer, &release);
+    EXPECT_EQ(loads, 2);
+    EXPECT_FALSE(footer->isRefreshing());
+}
+
+namespace {
+
+struct ThreeRows : KTTableViewDataSource {
+    int numberOfRows(KTTableView*, int) override { return 3; }
+    KTTableViewCell* cellForRow(KTTableView* table, const KTIndexPath&) override {
+        return table->dequeueReusableCell(QStringLiteral("row"));
+    }
+};
+
+} // namespace
+
+TEST(LoadMoreFooterTest, ATapUnderATableThatFitsLoadsTheNextPage) {
+    auto clock = KTManualScheduler::installNew();
+    int loads = 0;
+    ThreeRows rows;
+    {
+        KTTableView table;
+        table.resize(375, 600);
+        table.registerCell(QStringLiteral("row"), [] { return new KTTableViewCell(QStringLiteral("row")); });
+        table.setRowHeight(60);
+        table.setDataSource(&rows);
+        auto* footer = KORefreshAutoNormalFooter::footerWithRefreshingBlock([&] { ++loads; });
+        footer->attachToTableView(&table);
+        table.show();
+        QApplication::processEvents();
+        ASSERT_TRUE(footer->isVisible());
+        QTest::mouseClick(footer, Qt::LeftButton, {}, footer->rect().center());
+        EXPECT_EQ(loads, 1);
+        EXPECT_TRUE(footer->isRefreshing());
+    }
+    KTScheduler::install(nullptr);
+}
+
 TEST_F(ClockTest, UnderlineGrowsWhileEditingAndAnyEndCollapsesIt) {
     TwoFields form;
     QWidget& window = form.window;
