@@ -1,7 +1,12 @@
 #include "widgets/KOLabel.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QEvent>
 #include <QFontMetricsF>
+#include <QPainter>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 
 #include "KTFont.h"
 #include "widgets/KOColor.h"
@@ -9,6 +14,7 @@
 namespace {
 
 const char* kPlainProperty = "ko_plainText";
+const char* kTruncationName = "ko_tailTruncation";
 
 void setMarkup(QLabel* label, const QString& plain, const QString& html) {
     label->setProperty(kPlainProperty, plain);
@@ -24,6 +30,93 @@ QString lineHeightStyle(const QLabel* label, double lineSpacing) {
 QString escapedLines(const QString& plain) {
     return plain.toHtmlEscaped().replace(u'\n', QStringLiteral("<br/>"));
 }
+
+// Line-spaced text that does not fit its label ends in "…" on the last line that fits (the
+// label's own sizes still measure the whole text, so a layout can grow it to show everything).
+class KOTailTruncation : public QObject {
+public:
+    explicit KOTailTruncation(QLabel* label) : QObject(label) {
+        setObjectName(QLatin1String(kTruncationName));
+    }
+    double lineSpacing = 0;
+    QString markup; // what the helper set; other text is drawn by the label as it is
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Paint || watched != parent())
+            return false;
+        auto* label = static_cast<QLabel*>(watched);
+        if (label->textFormat() != Qt::RichText || label->text() != markup)
+            return false;
+        const QRect area = label->contentsRect();
+        const QString plain = KOLabel::plainText(label);
+        QTextDocument doc;
+        layOut(doc, label, plain, area.width());
+        if (doc.size().height() <= area.height() + 0.5 && doc.idealWidth() <= area.width() + 0.5)
+            return false;
+        layOut(doc, label, truncated(doc, label, plain, area), area.width());
+        QPainter p(label);
+        double top = area.top();
+        if (label->alignment() & Qt::AlignVCenter)
+            top += (area.height() - doc.size().height()) / 2;
+        else if (label->alignment() & Qt::AlignBottom)
+            top += area.height() - doc.size().height();
+        p.translate(area.left(), top);
+        p.setClipRect(QRectF(0, area.top() - top, area.width(), area.height()));
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.palette = label->palette();
+        context.palette.setColor(QPalette::Text, label->palette().color(label->foregroundRole()));
+        doc.documentLayout()->draw(&p, context);
+        return true;
+    }
+
+private:
+    void layOut(QTextDocument& doc, const QLabel* label, const QString& plain, int width) const {
+        doc.setDocumentMargin(0);
+        doc.setDefaultFont(label->font());
+        QTextOption option = doc.defaultTextOption();
+        option.setAlignment(label->alignment() & Qt::AlignHorizontal_Mask);
+        option.setWrapMode(label->wordWrap() ? QTextOption::WrapAtWordBoundaryOrAnywhere
+                                             : QTextOption::NoWrap);
+        doc.setDefaultTextOption(option);
+        doc.setHtml(QStringLiteral("<p style=\"%1\">%2</p>")
+                        .arg(lineHeightStyle(label, lineSpacing), escapedLines(plain)));
+        doc.setTextWidth(label->wordWrap() ? width : -1);
+    }
+
+    // The text up to the last line that fits the area, that line cut with "…" at the width.
+    static QString truncated(const QTextDocument& doc, const QLabel* label, const QString& plain,
+                             const QRect& area) {
+        int lastStart = 0;
+        bool any = false;
+        for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+            const QRectF blockRect = doc.documentLayout()->blockBoundingRect(block);
+            const QTextLayout* layout = block.layout();
+            for (int i = 0; i < layout->lineCount(); ++i) {
+                const QTextLine line = layout->lineAt(i);
+                if (any && blockRect.top() + line.y() + line.height() > area.height() + 0.5)
+                    return head(plain, lastStart) + tail(label, plain.mid(lastStart), area.width());
+                any = true;
+                lastStart = block.position() + line.textStart();
+            }
+        }
+        return head(plain, lastStart) + tail(label, plain.mid(lastStart), area.width());
+    }
+    static QString head(const QString& plain, int length) { return plain.left(length); }
+    // The rest of the text from the last shown line, on one line, cut with "…" at the width.
+    static QString tail(const QLabel* label, QString rest, int width) {
+        const int end = rest.indexOf(u'\n');
+        const bool more = end >= 0;
+        if (more)
+            rest.truncate(end);
+        const QFontMetricsF metrics(label->font());
+        QString cut = metrics.elidedText(rest, Qt::ElideRight, width);
+        if (more && !cut.endsWith(QChar(0x2026)))
+            cut = metrics.elidedText(rest + QChar(0x2026), Qt::ElideRight, width);
+        if (more && !cut.endsWith(QChar(0x2026)))
+            cut += QChar(0x2026);
+        return cut;
+    }
+};
 
 } // namespace
 
@@ -112,4 +205,12 @@ void KOLabel::setParagraphWithSpace(QLabel* label, double lineSpacing) {
     setMarkup(label, text,
               QStringLiteral("<p style=\"%1\">%2</p>")
                   .arg(lineHeightStyle(label, lineSpacing), escapedLines(text)));
+    auto* truncation = static_cast<KOTailTruncation*>(
+        label->findChild<QObject*>(QLatin1String(kTruncationName), Qt::FindDirectChildrenOnly));
+    if (!truncation) {
+        truncation = new KOTailTruncation(label);
+        label->installEventFilter(truncation);
+    }
+    truncation->lineSpacing = lineSpacing;
+    truncation->markup = label->text();
 }

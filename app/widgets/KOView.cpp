@@ -1,5 +1,6 @@
 #include "widgets/KOView.h"
 
+#include <QChildEvent>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLabel>
@@ -11,6 +12,7 @@
 
 #include "KTAnimator.h"
 #include "KTBoxView.h"
+#include "KTDrawing.h"
 #include "KTView.h"
 #include "KTViewController.h"
 #include "KTViewEffect.h"
@@ -23,6 +25,10 @@ namespace {
 
 const char* kTagProperty = "ko_tag";
 const char* kRadiusProperty = "ko_cornerRadius";
+// Names of the helpers a view gets once; found again by name (they carry no meta-object of their
+// own to be found by type).
+const char* kCornerMaskName = "ko_cornerMask";
+const char* kBorderName = "ko_border";
 
 // Keeps a rounded mask in step with the view's size for views that do not draw their own
 // corners.
@@ -44,6 +50,47 @@ public:
         path.addRoundedRect(QRectF(w->rect()), r, r);
         w->setMask(QRegion(path.toFillPolygon().toPolygon()));
     }
+};
+
+// The border a layer draws over its content: a rounded outline on top of the view's children
+// (raised again whenever a child joins), following the view's size and corner radius.
+class KOBorderOverlay : public QWidget {
+public:
+    explicit KOBorderOverlay(QWidget* host) : QWidget(host) {
+        setObjectName(QLatin1String(kBorderName));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setGeometry(host->rect());
+        host->installEventFilter(this);
+        show();
+    }
+    void setBorder(double width, const QColor& color) {
+        m_width = qMax(0.0, width);
+        m_color = color;
+        update();
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == parent()) {
+            if (event->type() == QEvent::Resize)
+                setGeometry(static_cast<QWidget*>(watched)->rect());
+            else if (event->type() == QEvent::ChildAdded && static_cast<QChildEvent*>(event)->child() != this)
+                raise();
+        }
+        return false;
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        if (m_width <= 0 || !m_color.isValid())
+            return;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        KTDrawing::strokeRounded(p, rect(), parentWidget()->property(kRadiusProperty).toDouble(), m_width,
+                                 m_color);
+    }
+
+private:
+    double m_width = 0;
+    QColor m_color;
 };
 
 class KOTapFilter : public QObject {
@@ -88,14 +135,25 @@ void KOView::setCornerRadius(QWidget* view, double radius) {
         box->setCornerRadius(radius);
         return;
     }
-    if (!view->findChild<KOCornerMaskFilter*>(QString(), Qt::FindDirectChildrenOnly))
-        view->installEventFilter(new KOCornerMaskFilter(view));
+    if (!view->findChild<QObject*>(QLatin1String(kCornerMaskName), Qt::FindDirectChildrenOnly)) {
+        auto* filter = new KOCornerMaskFilter(view);
+        filter->setObjectName(QLatin1String(kCornerMaskName));
+        view->installEventFilter(filter);
+    }
     KOCornerMaskFilter::apply(view);
 }
 
 void KOView::setCornerRadius(QWidget* view, double radius, double borderWidth, const QColor& borderColor) {
-    if (auto* box = qobject_cast<KTBoxView*>(view))
+    if (auto* box = qobject_cast<KTBoxView*>(view)) {
         box->setBorder(borderWidth, borderColor);
+    } else {
+        auto* border = static_cast<KOBorderOverlay*>(
+            view->findChild<QWidget*>(QLatin1String(kBorderName), Qt::FindDirectChildrenOnly));
+        if (!border)
+            border = new KOBorderOverlay(view);
+        border->setBorder(borderWidth, borderColor);
+        border->raise();
+    }
     setCornerRadius(view, radius);
 }
 

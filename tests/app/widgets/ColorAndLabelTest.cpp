@@ -1,9 +1,13 @@
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QPainterPath>
 #include <QWidget>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "KTBoxView.h"
+#include "KTButton.h"
+#include "KTFont.h"
 #include "KTManualScheduler.h"
 #include "KTView.h"
 #include "widgets/KOBlankView.h"
@@ -180,4 +184,161 @@ TEST(KOViewTest, LayerShadowsAndDashedLines) {
     EXPECT_EQ(QColor(img.pixel(1, 1)), QColor(Qt::blue));
     EXPECT_NE(QColor(img.pixel(5, 1)), QColor(Qt::blue));
     EXPECT_EQ(QColor(img.pixel(7, 1)), QColor(Qt::blue));
+}
+
+namespace {
+
+// A view of each kind the pages frame: a plain view, a label, a button and a box.
+struct BorderCase {
+    const char* kind;
+    std::function<QWidget*(QWidget*)> make;
+};
+
+} // namespace
+
+TEST(KOViewTest, ABorderIsDrawnOnEveryKindOfViewAboveItsContent) {
+    const QColor red(255, 24, 50);
+    const BorderCase cases[] = {
+        {"view", [](QWidget* host) { return new QWidget(host); }},
+        {"label", [](QWidget* host) { return new QLabel(QStringLiteral("确定"), host); }},
+        {"button", [](QWidget* host) { return new KTButton(host); }},
+        {"box", [](QWidget* host) { return new KTBoxView(host); }},
+    };
+    for (const BorderCase& c : cases) {
+        SCOPED_TRACE(c.kind);
+        QWidget host;
+        host.resize(200, 100);
+        KTView::setBackgroundColor(&host, Qt::white);
+        QWidget* view = c.make(&host);
+        view->setGeometry(20, 20, 120, 44);
+        host.show();
+        KOView::setCornerRadius(view, 8, 2, red);
+        EXPECT_EQ(KOView::cornerRadius(view), 8);
+        const auto pixel = [&](int x, int y) { return host.grab().toImage().pixelColor(20 + x, 20 + y); };
+        // The border runs along every edge, inside the bounds.
+        for (const QPoint edge : {QPoint(0, 22), QPoint(119, 22), QPoint(60, 0), QPoint(60, 43)})
+            EXPECT_EQ(pixel(edge.x(), edge.y()), red) << edge.x() << "," << edge.y();
+        EXPECT_NE(pixel(60, 22), red);
+        // Rounded: the very corner lies outside the curve.
+        EXPECT_NE(pixel(0, 0), red);
+
+        // The view grows: the border follows its new edges.
+        view->resize(160, 60);
+        EXPECT_EQ(pixel(159, 30), red);
+        EXPECT_EQ(pixel(80, 59), red);
+
+        // Set again: one border, restyled.
+        KOView::setCornerRadius(view, 8, 2, Qt::blue);
+        EXPECT_EQ(pixel(0, 30), QColor(Qt::blue));
+        KOView::setCornerRadius(view, 8, 0, Qt::blue);
+        EXPECT_NE(pixel(0, 30), QColor(Qt::blue)) << "a zero width draws no border";
+    }
+
+    // A layer's border lies over its sublayers: children added later do not cover it.
+    QWidget host;
+    host.resize(200, 100);
+    auto* view = new QWidget(&host);
+    view->setGeometry(0, 0, 120, 44);
+    host.show();
+    KOView::setCornerRadius(view, 8, 2, red);
+    auto* fill = new KTBoxView(view);
+    fill->setBackgroundColor(Qt::green);
+    fill->setGeometry(view->rect());
+    fill->show();
+    const QImage picture = host.grab().toImage();
+    EXPECT_EQ(picture.pixelColor(0, 22), red);
+    EXPECT_EQ(picture.pixelColor(60, 22), QColor(Qt::green));
+}
+
+TEST(KOViewTest, RoundedClipFollowsTheSizeOfAViewThatHasChildren) {
+    QWidget view;
+    view.resize(100, 40);
+    new QLabel(QStringLiteral("child"), &view);
+    view.show();
+    KOView::setCornerRadius(&view, 10);
+    EXPECT_FALSE(view.mask().contains(QPoint(0, 0)));
+    EXPECT_TRUE(view.mask().contains(QPoint(50, 20)));
+    view.resize(300, 120);
+    EXPECT_TRUE(view.mask().contains(QPoint(250, 100))) << "the clip grew with the view";
+    EXPECT_FALSE(view.mask().contains(QPoint(299, 119)));
+    KOView::setCornerRadius(&view, 0);
+    EXPECT_TRUE(view.mask().isEmpty());
+}
+
+namespace {
+
+// Rows of the picture with ink (dark pixels) in them, top to bottom.
+QList<int> inkedRows(const QImage& picture) {
+    QList<int> rows;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            if (qGray(picture.pixel(x, y)) < 160) {
+                rows << y;
+                break;
+            }
+        }
+    }
+    return rows;
+}
+
+// A label as the alert card makes one: 16-point text, centred, wrapping, on white.
+QLabel* paragraphLabel(QWidget* host, const QString& text, const QSize& size) {
+    auto* label = new QLabel(text, host);
+    label->setFont(KTFont::regular(16));
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    label->setGeometry(QRect(QPoint(0, 0), size));
+    KTView::setBackgroundColor(label, Qt::white);
+    return label;
+}
+
+} // namespace
+
+TEST(KOLabelTest, LineSpacedTextEndsInAnEllipsisOnTheLastLineThatFits) {
+    QWidget host;
+    host.resize(375, 400);
+    host.show();
+    const double lineHeight = QFontMetricsF(KTFont::regular(16)).lineSpacing() + 6;
+    const QSize twoLines(300, int(2 * lineHeight) + 2);
+
+    // Text that fits is drawn as the label draws it.
+    QLabel* fits = paragraphLabel(&host, QStringLiteral("预热完成"), twoLines);
+    const QImage plainFit = fits->grab().toImage();
+    KOLabel::setParagraphWithSpace(fits, 6);
+    EXPECT_EQ(KOLabel::plainText(fits), QStringLiteral("预热完成"));
+    QLabel* fitsReference = paragraphLabel(&host, fits->text(), twoLines);
+    fitsReference->setTextFormat(Qt::RichText);
+    EXPECT_EQ(fits->grab().toImage(), fitsReference->grab().toImage());
+    EXPECT_NE(fits->grab().toImage(), plainFit) << "spaced as asked";
+
+    // Five lines where two fit: the second ends in "…" and nothing shows below it.
+    const QString five = QStringLiteral("第一行\n第二行\n第三行\n第四行\n第五行");
+    QLabel* cut = paragraphLabel(&host, five, twoLines);
+    KOLabel::setParagraphWithSpace(cut, 6);
+    EXPECT_EQ(KOLabel::plainText(cut), five) << "the text itself is kept whole";
+    EXPECT_GT(cut->heightForWidth(twoLines.width()), twoLines.height()) << "a layout still measures it all";
+    QLabel* expected = paragraphLabel(&host, QStringLiteral("第一行\n第二行…"), twoLines);
+    KOLabel::setParagraphWithSpace(expected, 6);
+    EXPECT_EQ(cut->grab().toImage(), expected->grab().toImage());
+
+    // Wrapped text too long for its height: no part of a third line is drawn.
+    const QString longText =
+        QStringLiteral("烤箱正在预热，请不要打开烤箱门，预热完成后将自动开始烹饪，请耐心等待。"
+                       "预热完成后将自动开始烹饪，请耐心等待。");
+    QLabel* wrapped = paragraphLabel(&host, longText, QSize(160, int(2.5 * lineHeight)));
+    QLabel* uncut = paragraphLabel(&host, QString(), wrapped->size());
+    KOLabel::setParagraphWithSpace(wrapped, 6);
+    uncut->setTextFormat(Qt::RichText);
+    uncut->setText(wrapped->text());
+    const QList<int> drawn = inkedRows(wrapped->grab().toImage());
+    const QList<int> whole = inkedRows(uncut->grab().toImage());
+    ASSERT_FALSE(drawn.isEmpty());
+    ASSERT_FALSE(whole.isEmpty());
+    EXPECT_LT(drawn.last(), int(2 * lineHeight));
+    EXPECT_GE(whole.last(), int(2 * lineHeight)) << "the label alone shows the top of a third line";
+
+    // Given new text, the label draws that text as it is.
+    cut->setText(QStringLiteral("新的文字"));
+    QLabel* fresh = paragraphLabel(&host, QStringLiteral("新的文字"), twoLines);
+    EXPECT_EQ(cut->grab().toImage(), fresh->grab().toImage());
 }
