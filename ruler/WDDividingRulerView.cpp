@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "KTLog.h"
+#include "KTView.h"
 #include "WDDividingRulerCell.h"
 #include "WDHapticFeedback.h"
 #include "WDMaskView.h"
@@ -595,9 +596,14 @@ void WDDividingRulerView::deviceShockAction() {
 
 // ---- touches ----
 
-QWidget* WDDividingRulerView::hitTest(QPoint pos) {
+bool WDDividingRulerView::takesTouches() const {
+    // The alpha is the ruler's own (KTView's); a child widget's windowOpacity() is always 1.
     const bool explicitlyHidden = isHidden() && testAttribute(Qt::WA_WState_ExplicitShowHide);
-    if (!isEnabled() || explicitlyHidden || windowOpacity() <= 0.01)
+    return isEnabled() && !explicitlyHidden && KTView::alpha(this) > 0.01;
+}
+
+QWidget* WDDividingRulerView::hitTest(QPoint pos) {
+    if (!takesTouches())
         return nullptr;
     m_igoreStep = false;
     if (m_settings.fullViewSlide)
@@ -607,8 +613,15 @@ QWidget* WDDividingRulerView::hitTest(QPoint pos) {
 }
 
 bool WDDividingRulerView::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonPress &&
-        (watched == m_maskScrollView || watched == m_collectionView))
+    const QEvent::Type type = event->type();
+    const bool mouse =
+        type == QEvent::MouseButtonPress || type == QEvent::MouseMove || type == QEvent::MouseButtonRelease;
+    if (mouse && watched == m_maskScrollView && !takesTouches() && !m_maskScrollView->isDragging()) {
+        // A ruler that takes no touches lets them go to what holds it.
+        event->ignore();
+        return true;
+    }
+    if (type == QEvent::MouseButtonPress && (watched == m_maskScrollView || watched == m_collectionView))
         m_igoreStep = false;
     return QWidget::eventFilter(watched, event);
 }

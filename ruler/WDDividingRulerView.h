@@ -173,6 +173,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    // Enabled, not hidden and with an alpha above 0.01.
+    bool takesTouches() const;
     void layoutRuler();
     void layoutValueText();
     void buildData();

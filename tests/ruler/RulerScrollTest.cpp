@@ -3,6 +3,7 @@
 #include <QTest>
 
 #include "KTManualScheduler.h"
+#include "KTView.h"
 #include "WDDividingRulerView.h"
 #include "WDHapticFeedback.h"
 #include "WDScrollSurface.h"
@@ -210,6 +211,46 @@ TEST_F(RulerScrollTest, AFlingSettlesOnceWhenItStops) {
     ASSERT_EQ(ended.size(), 1u);
     EXPECT_NEAR(linesIn(), std::round(linesIn()), 1e-9);
     EXPECT_DOUBLE_EQ(ended.back(), std::round(linesIn()));
+}
+
+TEST_F(RulerScrollTest, ARulerAsGoodAsTransparentTakesNoTouches) {
+    ruler.settings().fullViewSlide = true;
+    ruler.updateRuler();
+    QWidget host;
+    host.resize(375, 200);
+    ruler.setParent(&host);
+    host.show();
+    const struct {
+        const char* name;
+        double alpha;
+        bool enabled;
+        bool answers;
+    } cases[] = {
+        {"opaque", 1.0, true, true},         {"half", 0.5, true, true},   {"faint", 0.02, true, true},
+        {"at the limit", 0.01, true, false}, {"clear", 0.0, true, false}, {"disabled", 1.0, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ruler.updateRuler(); // ticks off until a touch reaches the ruler
+        KTView::setAlpha(&ruler, c.alpha);
+        ruler.setEnabled(c.enabled);
+        EXPECT_EQ(ruler.hitTest(QPoint(187, 90)), c.answers ? surface() : nullptr);
+        EXPECT_EQ(ruler.isIgoreStep(), !c.answers) << "only a touch the ruler takes enables the tick";
+
+        // A drag straight on the surface moves the scale only when the ruler takes touches.
+        const double start = linesIn();
+        QTest::mousePress(surface(), Qt::LeftButton, {}, QPoint(300, 30));
+        QMouseEvent move(QEvent::MouseMove, QPointF(300 - 19 * 2, 30),
+                         surface()->mapToGlobal(QPointF(300 - 19 * 2, 30)), Qt::NoButton, Qt::LeftButton, {});
+        QApplication::sendEvent(surface(), &move);
+        QTest::mouseRelease(surface(), Qt::LeftButton, {}, QPoint(300 - 19 * 2, 30));
+        clock->advance(400);
+        if (c.answers)
+            EXPECT_NEAR(linesIn(), start + 2, 1e-9);
+        else
+            EXPECT_DOUBLE_EQ(linesIn(), start);
+    }
+    ruler.setParent(nullptr);
 }
 
 TEST_F(RulerScrollTest, FullViewSlideDragsFromTheLabel) {
