@@ -350,8 +350,9 @@ void KOControlViewController::setSelectedItemAtIndex(int index) {
 }
 
 void KOControlViewController::titleBarDidSelect(int index) {
-    const int screenWidth = KTPhoneProfile::current().width;
-    m_scrollerView->scrollRectToVisible(QRect(index * screenWidth, 0, screenWidth, 1), false);
+    // The page's own rectangle: pages are placed by the page view's width, not the profile's.
+    const QRect page = pageRect(index);
+    m_scrollerView->scrollRectToVisible(QRect(page.x(), 0, page.width(), 1), false);
     if (index == m_selectedIndex)
         return;
     m_selectedIndex = index;

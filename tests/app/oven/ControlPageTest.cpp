@@ -168,6 +168,24 @@ TEST_F(ControlPageTest, SelectingAPageMovesThePagerOnceAndIgnoresOtherIndexes) {
     EXPECT_EQ(page->scrollerView()->contentOffset().x(), 0);
 }
 
+TEST_F(ControlPageTest, APageSwitchScrollsByTheWidthThePagesArePlacedBy) {
+    openPage();
+    reportWorking(CookingModeBake, CookingStatusCooking);
+    // The phone profile and the page's view disagree (a profile switched after the page was laid
+    // out): the pager moves by the view's width, where the pages stand.
+    KTPhoneProfile::setCurrent(KTPhoneProfile::phone414());
+    for (int index : {1, 2, 0}) {
+        page->setSelectedItemAtIndex(index);
+        EXPECT_EQ(page->selectedIndex(), index);
+        EXPECT_EQ(page->scrollerView()->contentOffset().x(), index * 375) << index;
+        const QWidget* shown = index == 0   ? static_cast<QWidget*>(page->cookingView())
+                               : index == 1 ? static_cast<QWidget*>(page->statusView())
+                                            : static_cast<QWidget*>(page->videoView());
+        EXPECT_EQ(shown->x(), index * 375) << index;
+    }
+    KTPhoneProfile::setCurrent(KTPhoneProfile::phone375());
+}
+
 TEST_F(ControlPageTest, TheFloatingBallReturnsToTheCookPage) {
     openPage();
     reportWorking(CookingModeBake, CookingStatusCooking);
