@@ -62,7 +62,7 @@ KOModifyCookStatusView* KOModifyCookStatusView::showCookStatusViewWith(
     }
     sheet->m_picker->setViewModel(sheet->m_viewModel);
     sheet->m_picker->reloadData();
-    sheet->show();
+    sheet->present();
     return sheet;
 }
 
@@ -86,8 +86,8 @@ KOModifyCookStatusView::KOModifyCookStatusView(QWidget* parent) : QWidget(parent
     connect(m_okBtn, &KOButton::touchUpInside, this, [this]() { clickOkBtn(); });
 }
 
-void KOModifyCookStatusView::show() {
-    QWidget::show();
+void KOModifyCookStatusView::present() {
+    show();
     raise();
     layoutContent();
     // Springs in from a little smaller and fully transparent; touches are taken meanwhile.

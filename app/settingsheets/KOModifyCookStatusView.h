@@ -27,7 +27,8 @@ public:
 
     explicit KOModifyCookStatusView(QWidget* parent = nullptr);
 
-    void show();
+    // Shows the sheet over its host: it springs in from a little smaller and transparent (0.5 s).
+    void present();
     // Fades and shrinks the sheet away over 0.5 s, removes it, then runs the block.
     void dismiss(std::function<void()> done);
     void updateTempUnitImage(qint64 tempUnit);
