@@ -1,5 +1,6 @@
 #include "settingsheets/KOCookSettingControl.h"
 
+#include "settingsheets/KOQuilOvenFunModel.h"
 #include "widgets/KOQuilSwitch.h"
 
 #include <KTImage.h>
@@ -54,7 +55,7 @@ void KOCookSettingTableViewCell::bindCookSettingModel(const KOCookSettingModelPt
         m_switchTag = 3;
         m_switchBtn->show();
         m_resultLabel->hide();
-        m_switchBtn->setChecked(model->settingDefaultValue.toLongLong() != 0);
+        m_switchBtn->setChecked(KOQuilText::integerValue(model->settingDefaultValue) != 0);
         break;
     case CookSettingTypeProbe:
         m_switchTag = 5;

@@ -65,6 +65,24 @@ TEST_F(PanelTest, RowsShowSwitchesAndTheProbeTarget) {
     EXPECT_TRUE(panel->tableView()->isHidden());
 }
 
+TEST_F(PanelTest, TheHotAirSwitchReadsItsDefaultAsAnInteger) {
+    const struct {
+        QVariant value;
+        bool on;
+    } cases[] = {
+        {"1", true},  {"1.0", true},  {" 1", true}, {"2", true},    {1, true},  {1.0, true},
+        {"0", false}, {"0.0", false}, {"", false},  {"off", false}, {0, false}, {QVariant(), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value.toString().toStdString());
+        panel->setDataSource({KOCookSettingModel::fromDictionary(
+            {{"settingTitle", "热风"}, {"settingType", 3}, {"settingDefaultValue", c.value}})});
+        panel->showInView(&host);
+        ASSERT_EQ(panel->cells().size(), 1);
+        EXPECT_EQ(panel->cells().at(0)->switchBtn()->isChecked(), c.on);
+    }
+}
+
 TEST_F(PanelTest, SwitchReportsAtOnceAndTheProbeOffIsItsOwnKind) {
     panel->setDataSource(rows(QStringLiteral("70")));
     panel->showInView(&host);
