@@ -390,6 +390,12 @@ void KOCookingViewModel::setCalculatingTexts(bool recalculating) {
 void KOCookingViewModel::updateProbeInsertAndProbeEnable(bool* showMore, const QString& unit) {
     centerText = grey(fmt(QStringLiteral("%@ %@%@"), {KOLocalized(QStringLiteral("食物目标温度")),
                                                       dec(num(probeTargetTempValue)), unit}));
+    updateProbeTargetLines(showMore, unit);
+}
+
+// Below the centre line, a probe programme with the probe in: the food's temperature and the
+// probe's countdown (or the calculating card). A recipe step shares these under its own centre.
+void KOCookingViewModel::updateProbeTargetLines(bool* showMore, const QString& unit) {
     bottomText = white(foodNowText(unit));
     const qint64 pipe = num(pipeTimeValue);
     if (pipe > 0 && pipe != kRecalculating) {
@@ -423,6 +429,11 @@ void KOCookingViewModel::updateProbeInsertAndNotProbeEnable(const QString& unit)
 void KOCookingViewModel::updateNotProbeInsertAndProbeEnable(const QString& unit) {
     centerText = grey(fmt(QStringLiteral("%@ %@%@"), {KOLocalized(QStringLiteral("食物目标温度")),
                                                       dec(num(probeTargetTempValue)), unit}));
+    updateProbeMissingLines();
+}
+
+// Below the centre line, a probe programme waiting for its probe.
+void KOCookingViewModel::updateProbeMissingLines() {
     bottomText = white(KOLocalized(QStringLiteral("请插入探针")));
     progressType = qint64(ProgressTypeCalculating);
     progressValue = 1.0;
@@ -614,28 +625,11 @@ void KOCookingViewModel::setpageDataWithCooking(const QString& unit) {
             fmt(QStringLiteral("%@%@ %@"), {prefix, stepName, recipeStepValue.value().value_or(QString())}));
         const bool enable = num(probeEnableValue) == 1;
         const qint64 insert = num(probeInsertValue);
-        const qint64 pipe = num(pipeTimeValue);
+        // The centre keeps the step; the probe cases fill the rest as the modes' do.
         if (enable && insert == 1) {
-            bottomText = white(foodNowText(unit));
-            if (pipe > 0 && pipe != kRecalculating) {
-                progressType = qint64(ProgressTypeCountDown);
-                updateCenterLabelText(pipe - num(timeNowValue), true);
-                showMore = true;
-                const qint64 begin = num(probeBeginTempValue);
-                const qint64 target = num(probeTargetTempValue);
-                progressValue = begin >= target ? 1.0
-                                                : 1.0 - double(num(probeTemperatureValue) - begin) /
-                                                            double(target - begin);
-            } else {
-                setCalculatingTexts(pipe != 0);
-            }
+            updateProbeTargetLines(&showMore, unit);
         } else if (enable && insert == 0) {
-            bottomText = white(KOLocalized(QStringLiteral("请插入探针")));
-            progressType = qint64(ProgressTypeCalculating);
-            progressValue = 1.0;
-            progressText = big(KOLocalized(QStringLiteral("正在计算\n烹饪时间")));
-            floatStrDict = KOFloatStrDict{KOLocalized(QStringLiteral("请插入探针_浮窗")), ballWordFont()};
-            progressTextDict = KOProgressTextDict{progressText.value()->text(), ProgressTextTypeText, {}};
+            updateProbeMissingLines();
         } else {
             bottomText = white(insert == 1 ? foodNowText(unit) : QString());
             updateTimedCountdown();

@@ -148,6 +148,8 @@ private:
     void updateProbeInsertAndNotProbeEnable(const QString& unit);
     void updateNotProbeInsertAndProbeEnable(const QString& unit);
     void updateNotProbeInsertAndNotProbeEnable(const QString& unit);
+    void updateProbeTargetLines(bool* showMore, const QString& unit);
+    void updateProbeMissingLines();
     void updateTimedCountdown();
     void setCalculatingTexts(bool recalculating);
     void startClockIfNeeded(bool showMore);

@@ -323,6 +323,46 @@ TEST_F(CookingViewModelTest, ProbeCookingShowsTheFoodTargetAndEstimates) {
     EXPECT_FALSE(vm.isClockRunning());
 }
 
+TEST_F(CookingViewModelTest, ARecipeStepToAProbeTargetKeepsItsStepInTheCentre) {
+    struct ProbeStep {
+        const char* name;
+        int insert;
+        int probeTime;
+        const char* bottom;
+        const char* progress;
+        int textType;
+        const char* ball;
+    };
+    const ProbeStep steps[] = {
+        {"counting down", 1, 1800, "食物当前45°C", "20:00", ProgressTextTypeMinutesCaption, "20:00"},
+        {"calculating", 1, 0, "食物当前45°C", "正在计算\n烹饪时间", ProgressTextTypeText, "计算时间中"},
+        {"recalculating", 1, 2147483647, "食物当前45°C", "重新计算\n烹饪时间", ProgressTextTypeText,
+         "重新计算时间"},
+        {"probe missing", 0, 1800, "请插入探针", "正在计算\n烹饪时间", ProgressTextTypeText,
+         "请插入探针_浮窗"},
+    };
+    int version = 0;
+    for (const ProbeStep& step : steps) {
+        SCOPED_TRACE(step.name);
+        feed({{"cookingStatus", 3}, {"probeInsert", step.insert}, {"probeTemperature", 45}},
+             {{"recipeMenu", 10},
+              {"programsCookMode", 8},
+              {"recipeStep", "第2步"},
+              {"probeEnable", 1},
+              {"probeTime", step.probeTime},
+              {"probeBeginTemp", 20},
+              {"probeTargetTemp", 70},
+              {"timeNow", 600},
+              {"updateTimeNow", ++version}});
+        EXPECT_EQ(text(vm.centerText), QStringLiteral("烘焙 第2步"));
+        EXPECT_EQ(text(vm.bottomText), QString::fromUtf8(step.bottom));
+        EXPECT_EQ(vm.progressTextDict.value()->value, QString::fromUtf8(step.progress));
+        EXPECT_EQ(vm.progressTextDict.value()->type, step.textType);
+        EXPECT_EQ(vm.floatStrDict.value()->value, QString::fromUtf8(step.ball));
+        EXPECT_DOUBLE_EQ(*vm.progressValue.value(), step.textType == ProgressTextTypeText ? 1.0 : 0.5);
+    }
+}
+
 TEST_F(CookingViewModelTest, RecipeStepsAndGearModes) {
     feed({{"cookingStatus", 3}}, {{"recipeMenu", 10},
                                   {"programsCookMode", 8},
