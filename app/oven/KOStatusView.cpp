@@ -4,6 +4,7 @@
 #include "charts/KOStatusBezierPathView.h"
 #include "charts/KOTemperatureBezierPathView.h"
 #include "cooking/KOCookingView.h"
+#include "modes/KOQuilOvenFunViewModel.h"
 #include "session/KOUserInfo.h"
 
 #include "KTAttributedString.h"
@@ -24,7 +25,6 @@
 #include <QPainter>
 #include <QPointer>
 #include <algorithm>
-#include <cmath>
 
 namespace {
 const QColor kStatusViewPanelGrey(25, 26, 30);
@@ -90,20 +90,16 @@ QList<QPair<qint64, QJsonObject>> statusViewSortedItems(const QJsonValue& list, 
     return items;
 }
 
-qint64 statusViewConvertTemp(qint64 temp, qint64 fromUnit, qint64 toUnit) {
-    if ((fromUnit == 1) == (toUnit == 1))
-        return temp;
-    return toUnit == 1 ? std::llround(double(temp) * 9.0 / 5.0 + 32.0)
-                       : std::llround((double(temp) - 32.0) * 5.0 / 9.0);
-}
-
 KOTemperaturePoints statusViewConvertPoints(const KOTemperaturePoints& points, qint64 fromUnit,
                                             qint64 toUnit) {
+    // The chart reads any unit but 1 as Celsius.
+    const uint from = fromUnit == 1 ? 1 : 0;
+    const uint to = toUnit == 1 ? 1 : 0;
     KOTemperaturePoints out;
     out.reserve(points.size());
     for (QVariantMap p : points) {
         const qint64 temp = KTJson::integer(p.value(QStringLiteral("temp"))).value_or(0);
-        p.insert(QStringLiteral("temp"), statusViewConvertTemp(temp, fromUnit, toUnit));
+        p.insert(QStringLiteral("temp"), KOQuilOvenFunViewModel::converTemp(temp, from, to));
         out.append(p);
     }
     return out;
