@@ -1,4 +1,5 @@
 #include "modes/KOQuilOvenFunController.h"
+#include "modes/KOModesFaultBanner.h"
 #include "modes/KOModesLook.h"
 
 #include "cooking/KOCookingStart.h"
@@ -13,7 +14,6 @@
 #include "widgets/KOButton.h"
 #include "widgets/KONavigationController.h"
 #include "widgets/KONoteAlert.h"
-#include "widgets/KOPageFactory.h"
 #include "widgets/KOProgressHUD.h"
 #include "widgets/KOStatusAlert.h"
 #include "widgets/KOStatusHud.h"
@@ -485,17 +485,9 @@ void KOQuilOvenFunController::showDeviceErrorToast(const QString& text, qint64 c
     Q_UNUSED(text);
     Q_UNUSED(code);
     QPointer<KOQuilOvenFunController> weakSelf(this);
-    m_errorHud = KOStatusHud::showWithImageName(
-        QStringLiteral("common_icon_fault"), KOLocalized(QStringLiteral("烤箱故障")),
-        KOModesLook::statusBarHeight() + 55, view(), [weakSelf]() {
-            if (!weakSelf || !weakSelf->navigationController())
-                return;
-            KTViewController* detail = KOPageFactory::create(QStringLiteral("KOErrorDetailViewController"));
-            detail->setProperty("domain", KOLocalized(QStringLiteral("烤箱故障")));
-            detail->setProperty("code", KOModesLook::ovenValue(weakSelf->cookingViewModel()->errorValue));
-            detail->setTitle(KOLocalized(QStringLiteral("智能烤箱")));
-            weakSelf->navigationController()->pushViewController(detail, true);
-        });
+    m_errorHud = KOModesFaultBanner::show(this, KOModesLook::statusBarHeight() + 55, [weakSelf]() {
+        return weakSelf ? KOModesLook::ovenValue(weakSelf->cookingViewModel()->errorValue) : 0;
+    });
 }
 
 void KOQuilOvenFunController::switchUnit(qint64 unit) {

@@ -1,4 +1,5 @@
 #include "modes/KOQuilOvenMenuController.h"
+#include "modes/KOModesFaultBanner.h"
 #include "modes/KOModesLook.h"
 
 #include "devicelink/KRVMqttMsgService.h"
@@ -6,7 +7,6 @@
 #include "modes/KOQuilOvenFunMenuCell.h"
 #include "widgets/KOCollectionViewHeaderFloatingLayout.h"
 #include "widgets/KOMenuSearchNavigationBar.h"
-#include "widgets/KOPageFactory.h"
 #include "widgets/KOStatusHud.h"
 #include "widgets/KOView.h"
 #include "widgets/KPTipsUtil.h"
@@ -158,18 +158,9 @@ void KOQuilOvenMenuController::showDeviceErrorToast(const QString& text, qint64 
     Q_UNUSED(code);
     QPointer<KOQuilOvenMenuController> weakSelf(this);
     const double offsetY = KOModesLook::statusBarHeight() + 55 + 16;
-    m_errorHud = KOStatusHud::showWithImageName(
-        QStringLiteral("common_icon_fault"), KOLocalized(QStringLiteral("烤箱故障")), offsetY, view(),
-        [weakSelf]() {
-            if (!weakSelf || !weakSelf->navigationController())
-                return;
-            // The fault page reads its heading and code from these.
-            KTViewController* detail = KOPageFactory::create(QStringLiteral("KOErrorDetailViewController"));
-            detail->setProperty("domain", KOLocalized(QStringLiteral("烤箱故障")));
-            detail->setProperty("code", KOModesLook::ovenValue(weakSelf->cookingViewModel()->errorValue));
-            detail->setTitle(KOLocalized(QStringLiteral("智能烤箱")));
-            weakSelf->navigationController()->pushViewController(detail, true);
-        });
+    m_errorHud = KOModesFaultBanner::show(this, offsetY, [weakSelf]() {
+        return weakSelf ? KOModesLook::ovenValue(weakSelf->cookingViewModel()->errorValue) : 0;
+    });
     if (m_customNaviView)
         m_customNaviView->raise();
     if (m_collectionView)

@@ -14,6 +14,7 @@
 #include "widgets/KOButton.h"
 #include "widgets/KONavigationController.h"
 #include "widgets/KONoteAlert.h"
+#include "widgets/KOPageFactory.h"
 #include "widgets/KOProgressHUD.h"
 #include "widgets/KOStatusAlert.h"
 #include "widgets/KOStatusHud.h"
@@ -410,6 +411,48 @@ TEST_F(ModesPagesTest, FaultBannerShowsOncePerCode) {
     clock->advance(1000);
     QCoreApplication::processEvents();
     EXPECT_TRUE(!tab.errorHud() || tab.errorHud()->isDismissing());
+}
+
+// The banner's button on either page opens the fault page with the code the oven reports when
+// it is tapped.
+TEST_F(ModesPagesTest, TheFaultBannerOfTheTabAndOfTheModePageOpensTheFaultPage) {
+    reportAndWait(onlineReport());
+    KOQuilOvenFunViewModel catalogue;
+    const struct {
+        const char* name;
+        std::function<KTViewController*()> make;
+        std::function<KOStatusHud*(KTViewController*)> banner;
+    } pages[] = {
+        {"modes tab", [] { return new KOQuilOvenMenuController; },
+         [](KTViewController* p) { return static_cast<KOQuilOvenMenuController*>(p)->errorHud(); }},
+        {"mode page", [&] { return openMode(&catalogue, QStringLiteral("9")); },
+         [](KTViewController* p) { return static_cast<KOQuilOvenFunController*>(p)->errorHud(); }},
+    };
+    for (const auto& entry : pages) {
+        SCOPED_TRACE(entry.name);
+        KTViewController* page = entry.make();
+        auto* nav = new KONavigationController(page);
+        window->setRootViewController(nav);
+        page->view()->resize(375, 812);
+        clock->advance(0);
+        reportAndWait(onlineReport({{"error", 196}}));
+        KOStatusHud* banner = entry.banner(page);
+        ASSERT_TRUE(banner);
+        EXPECT_EQ(banner->parentWidget(), page->view());
+        reportAndWait(onlineReport({{"error", 197}})); // the code changes while the banner stays up
+        ASSERT_TRUE(entry.banner(page));
+        entry.banner(page)->optionBtn()->click();
+        clock->advance(1000);
+        KTViewController* fault = nav->topViewController();
+        ASSERT_NE(fault, page);
+        EXPECT_TRUE(KOPageFactory::isPageOfClass(fault, QStringLiteral("KOErrorDetailViewController")));
+        EXPECT_EQ(fault->property("code").toLongLong(), 197);
+        EXPECT_EQ(fault->property("domain").toString(), QStringLiteral("烤箱故障"));
+        EXPECT_EQ(fault->title(), QStringLiteral("智能烤箱"));
+        reportAndWait(onlineReport({{"error", 0}}));
+        window->setRootViewController(nullptr);
+        clock->advance(1000);
+    }
 }
 
 namespace {
