@@ -5,6 +5,7 @@
 #include <KTFont.h>
 #include <KTImage.h>
 #include <KTPhoneProfile.h>
+#include <KTView.h>
 #include <WDDividingRulerView.h>
 
 #include <QLabel>
@@ -174,8 +175,9 @@ QString KOModifyCookStatusTableViewCell::getReturnString(const KOQuilOvenModeSet
 }
 
 QWidget* KOModifyCookStatusTableViewCell::hitTest(QPoint pos) {
+    // The row's own alpha (KTView's): a child widget's windowOpacity() is always 1.
     if (!isEnabled() || testAttribute(Qt::WA_TransparentForMouseEvents) || isHidden() ||
-        windowOpacity() <= 0.01)
+        KTView::alpha(this) <= 0.01)
         return nullptr;
     if (rect().contains(pos)) {
         QWidget* child = childAt(pos);

@@ -238,6 +238,18 @@ TEST_F(SheetMotionTest, CookSettingPanelShownAgainWhileClosingStays) {
     delete panel;
 }
 
+TEST_F(SheetMotionTest, ARulerRowAsGoodAsTransparentTakesNoTouches) {
+    KOModifyCookStatusTableViewCell cell;
+    cell.resize(375, 300);
+    cell.setViewModel(motionSetting({}));
+    cell.show();
+    for (const auto& [alpha, answers] :
+         {std::pair{1.0, true}, std::pair{0.02, true}, std::pair{0.01, false}, std::pair{0.0, false}}) {
+        KTView::setAlpha(&cell, alpha);
+        EXPECT_EQ(cell.hitTest(QPoint(187, 150)) != nullptr, answers) << alpha;
+    }
+}
+
 TEST_F(SheetMotionTest, RulerRowPutsTheSettingOnItsRuler) {
     KOModifyCookStatusTableViewCell cell;
     cell.resize(375, 600);
