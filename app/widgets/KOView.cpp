@@ -141,6 +141,8 @@ void KOView::setCornerRadius(QWidget* view, double radius) {
         view->installEventFilter(filter);
     }
     KOCornerMaskFilter::apply(view);
+    if (QWidget* border = view->findChild<QWidget*>(QLatin1String(kBorderName), Qt::FindDirectChildrenOnly))
+        border->update(); // drawn along the new curve
 }
 
 void KOView::setCornerRadius(QWidget* view, double radius, double borderWidth, const QColor& borderColor) {
