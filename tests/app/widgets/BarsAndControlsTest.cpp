@@ -360,39 +360,6 @@ TEST(LoadMoreFooterTest, ATapLoadsWhileIdleSoAShortFirstPageReachesTheNext) {
     EXPECT_FALSE(footer->isRefreshing());
 }
 
-namespace {
-
-struct ThreeRows : KTTableViewDataSource {
-    int numberOfRows(KTTableView*, int) override { return 3; }
-    KTTableViewCell* cellForRow(KTTableView* table, const KTIndexPath&) override {
-        return table->dequeueReusableCell(QStringLiteral("row"));
-    }
-};
-
-} // namespace
-
-TEST(LoadMoreFooterTest, ATapUnderATableThatFitsLoadsTheNextPage) {
-    auto clock = KTManualScheduler::installNew();
-    int loads = 0;
-    ThreeRows rows;
-    {
-        KTTableView table;
-        table.resize(375, 600);
-        table.registerCell(QStringLiteral("row"), [] { return new KTTableViewCell(QStringLiteral("row")); });
-        table.setRowHeight(60);
-        table.setDataSource(&rows);
-        auto* footer = KORefreshAutoNormalFooter::footerWithRefreshingBlock([&] { ++loads; });
-        footer->attachToTableView(&table);
-        table.show();
-        QApplication::processEvents();
-        ASSERT_TRUE(footer->isVisible());
-        QTest::mouseClick(footer, Qt::LeftButton, {}, footer->rect().center());
-        EXPECT_EQ(loads, 1);
-        EXPECT_TRUE(footer->isRefreshing());
-    }
-    KTScheduler::install(nullptr);
-}
-
 TEST_F(ClockTest, UnderlineGrowsWhileEditingAndAnyEndCollapsesIt) {
     TwoFields form;
     QWidget& window = form.window;
@@ -530,38 +497,63 @@ TEST(WidgetTextsTest, TextsTheWidgetsSetThemselvesAreLocalised) {
 namespace {
 
 struct Rows : KTTableViewDataSource {
-    int numberOfRows(KTTableView*, int) override { return 60; }
+    explicit Rows(int count) : count(count) {}
+    int numberOfRows(KTTableView*, int) override { return count; }
     KTTableViewCell* cellForRow(KTTableView* table, const KTIndexPath&) override {
         return table->dequeueReusableCell(QStringLiteral("row"));
     }
+    int count;
+};
+
+// A shown table of rows 60 high in 600 points with the load-more footer under it, counting loads.
+struct FooterUnderTable {
+    explicit FooterUnderTable(int rowCount) : rows(rowCount) {
+        table.resize(375, 600);
+        table.registerCell(QStringLiteral("row"), [] { return new KTTableViewCell(QStringLiteral("row")); });
+        table.setRowHeight(60);
+        table.setDataSource(&rows);
+        footer = KORefreshAutoNormalFooter::footerWithRefreshingBlock([this] { ++loads; });
+        footer->attachToTableView(&table);
+        table.show();
+    }
+    Rows rows;
+    KTTableView table;
+    KORefreshAutoNormalFooter* footer = nullptr;
+    int loads = 0;
 };
 
 } // namespace
 
 TEST(LoadMoreFooterTest, SitsUnderATableAndLoadsAtItsEnd) {
     auto clock = KTManualScheduler::installNew();
-    int loads = 0;
-    Rows rows;
     {
-        KTTableView table;
-        table.resize(375, 600);
-        table.registerCell(QStringLiteral("row"), [] { return new KTTableViewCell(QStringLiteral("row")); });
-        table.setRowHeight(60);
-        table.setDataSource(&rows);
-        auto* footer = KORefreshAutoNormalFooter::footerWithRefreshingBlock([&] { ++loads; });
-        footer->attachToTableView(&table);
-        table.show();
+        FooterUnderTable list(60);
+        KTTableView& table = list.table;
+        KORefreshAutoNormalFooter* footer = list.footer;
         EXPECT_EQ(table.tableFooterView(), footer);
         table.setContentOffset(QPointF(0, 300));
-        EXPECT_EQ(loads, 0);
+        EXPECT_EQ(list.loads, 0);
         table.setContentOffset(table.maximumContentOffset());
-        EXPECT_EQ(loads, 1);
+        EXPECT_EQ(list.loads, 1);
         footer->endRefreshing();
         EXPECT_EQ(footer->stateLabel()->text(), footer->title(KORefreshAutoNormalFooter::RefreshStateIdle));
         footer->hide(); // a hidden footer offers no more loading
         table.setContentOffset(QPointF(0, 0));
         table.setContentOffset(table.maximumContentOffset());
-        EXPECT_EQ(loads, 1);
+        EXPECT_EQ(list.loads, 1);
+    }
+    KTScheduler::install(nullptr);
+}
+
+TEST(LoadMoreFooterTest, ATapUnderATableThatFitsLoadsTheNextPage) {
+    auto clock = KTManualScheduler::installNew();
+    {
+        FooterUnderTable list(3);
+        QApplication::processEvents();
+        ASSERT_TRUE(list.footer->isVisible());
+        QTest::mouseClick(list.footer, Qt::LeftButton, {}, list.footer->rect().center());
+        EXPECT_EQ(list.loads, 1);
+        EXPECT_TRUE(list.footer->isRefreshing());
     }
     KTScheduler::install(nullptr);
 }

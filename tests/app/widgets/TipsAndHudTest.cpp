@@ -227,4 +227,7 @@ TEST_F(TipsTest, ReconnectCardsViewIsRoundedAndCutsItsAnimationAtTheCorners) {
         EXPECT_FALSE(clip.contains(corner)) << corner.x() << "," << corner.y();
     for (const QPoint inside : {QPoint(39, 39), QPoint(39, 0), QPoint(0, 39), QPoint(77, 39), QPoint(5, 5)})
         EXPECT_TRUE(clip.contains(inside)) << inside.x() << "," << inside.y();
+    // Gone after its three seconds.
+    clock->advance(qint64(KRVTipsReconnectHud::kSeconds * 1000) + KOProgressHUD::kFadeMs);
+    EXPECT_EQ(shown(page), 0);
 }
