@@ -122,7 +122,7 @@ Share an oven: the code its sharing page shows is also written as $state/qr/shar
     ln -sfn qr/share-${ovens[0]}.png $camera_file
 Control the ovens:  $bin/testbed-ovensim --broker-port $broker_port --send "[oven id] door open|close, food load|remove,
   probe in|out, remote on|off|nopreheat, fault 193..201|clear, overheat oven|probe|clear, upgrade on|off,
-  setup on|off, offline, online, unit c|f, speed <factor>"
+  setup on|off, offline, online, unit c|f, speed <factor>"  (prints "ok" or why the line was refused)
 INFO
 # The entry appears last: whoever waits for it finds the testbed up and this script's own
 # helpers (the look-ups above) finished.

@@ -148,6 +148,7 @@ void TBOvenSim::onConnect(mosquitto* m, void* self, int rc) {
     if (rc != 0)
         return;
     mosquitto_subscribe(m, nullptr, controlTopic, 1);
+    mosquitto_subscribe(m, nullptr, (std::string(controlTopic) + "/+").c_str(), 1);
     mosquitto_subscribe(m, nullptr, "$krv/testbed/+/users", 1);
     std::lock_guard lock(sim->m_mutex);
     for (auto& oven : sim->m_ovens) {
@@ -176,13 +177,20 @@ TBOven* TBOvenSim::find(const std::string& did) {
 
 void TBOvenSim::handleMessage(const std::string& topic, const std::string& payload) {
     std::lock_guard lock(m_mutex);
-    if (topic == controlTopic) {
-        const std::string answer = command(payload);
-        std::printf("ovensim: control \"%s\": %s\n", payload.c_str(), answer.c_str());
+    const auto parts = split(topic, '/');
+    const std::string replyPrefix = std::string(controlTopic) + "/";
+    if (topic == controlTopic || topic.rfind(replyPrefix, 0) == 0) {
+        const Answer answer = command(payload);
+        std::printf("ovensim: control \"%s\": %s\n", payload.c_str(), answer.text.c_str());
         std::fflush(stdout);
+        if (topic != controlTopic) {
+            const std::string text = json{{"accepted", answer.accepted}, {"text", answer.text}}.dump();
+            const std::string to = std::string(answerTopic) + "/" + parts.back();
+            mosquitto_publish(m_mosq, nullptr, to.c_str(), static_cast<int>(text.size()), text.data(), 1,
+                              false);
+        }
         return;
     }
-    const auto parts = split(topic, '/');
     // $krv/testbed/<did>/users: who is bound to the oven, as the cloud keeps it.
     if (parts.size() == 4 && parts[1] == "testbed" && parts[3] == "users") {
         json uids = json::parse(payload, nullptr, false);
@@ -285,7 +293,7 @@ void TBOvenSim::startCamera(const std::string& did) {
     }).detach();
 }
 
-std::string TBOvenSim::command(const std::string& rawLine) {
+TBOvenSim::Answer TBOvenSim::command(const std::string& rawLine) {
     std::lock_guard lock(m_mutex);
     std::string line = rawLine;
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r' || line.back() == ' '))
@@ -294,23 +302,13 @@ std::string TBOvenSim::command(const std::string& rawLine) {
     std::string first;
     in >> first;
     if (first.empty())
-        return "empty command";
-    if (first == "speed") {
-        double factor = 0;
-        in >> factor;
-        if (factor <= 0 || factor > 100000)
-            return "speed needs a factor above 0";
-        m_speed = factor;
-        for (auto& oven : m_ovens)
-            oven->setReportEvery(factor);
-        return "ok";
-    }
+        return {false, "empty command"};
     if (first == "ovens" || first == "status") {
         std::string text;
         for (auto& oven : m_ovens)
-            text += oven->identity().did + (first == "status" ? " " + oven->reportedDocument().dump() : "") +
-                    "\n";
-        return text;
+            text += (text.empty() ? "" : "\n") + oven->identity().did +
+                    (first == "status" ? " " + oven->reportedDocument().dump() : "");
+        return {true, text};
     }
     TBOven* oven = find(first);
     std::string rest = line;
@@ -320,10 +318,24 @@ std::string TBOvenSim::command(const std::string& rawLine) {
     } else {
         oven = m_ovens.front().get();
     }
+    std::istringstream restIn(rest);
+    std::string cmd;
+    restIn >> cmd;
+    // The ovens share one clock, so the factor named after an oven id is every oven's.
+    if (cmd == "speed") {
+        double factor = 0;
+        std::string extra;
+        if (!(restIn >> factor) || (restIn >> extra) || factor <= 0 || factor > 100000)
+            return {false, "speed needs one factor above 0 and at most 100000"};
+        m_speed = factor;
+        for (auto& o : m_ovens)
+            o->setReportEvery(factor);
+        return {true, "ok"};
+    }
     std::vector<TBOven::Output> out;
     std::string reason;
     if (!oven->control(rest, &out, &reason))
-        return reason;
+        return {false, reason};
     emit(*oven, out);
-    return "ok";
+    return {true, "ok"};
 }

@@ -36,10 +36,19 @@ public:
     void run(); // ticks until stop()
     void stop();
 
-    // One control line, optionally starting with an oven id; answers a text for the console.
-    std::string command(const std::string& line);
+    // What a control line came to: "ok", what the simulator lists, or why it refused the line.
+    struct Answer {
+        bool accepted = false;
+        std::string text;
+    };
+    // One control line, optionally starting with an oven id.
+    Answer command(const std::string& line);
 
+    // A line on controlTopic is obeyed and answered on the console only; a line on
+    // controlTopic/<reply id> is answered on answerTopic/<reply id> as {"accepted", "text"}, so
+    // whoever sent it learns whether it took effect.
     static constexpr const char* controlTopic = "$krv/testbed/ovensim/control";
+    static constexpr const char* answerTopic = "$krv/testbed/ovensim/answer";
 
 private:
     static void onConnect(mosquitto* m, void* self, int rc);

@@ -203,6 +203,72 @@ TEST_F(OvenSimFixture, OnlineEventsReachTheBoundUsers) {
     ASSERT_TRUE(on);
 }
 
+// A line sent from a shell with --send comes back with the simulator's answer: "ok" and status 0
+// when it took effect, why it was refused and status 1 when not.
+TEST_F(OvenSimFixture, SendPrintsTheSimulatorsAnswer) {
+    struct Case {
+        std::string line;
+        int status;
+        std::string out; // stdout, then stderr
+        std::string err;
+    };
+    const Case cases[] = {
+        {kDid + " door open", 0, "ok\n", ""},
+        {"door sideways", 1, "", "ovensim: refused: door open|close\n"},
+        {kDid + " bake now", 1, "", "ovensim: refused: unknown command: bake\n"},
+        {"speed 40", 0, "ok\n", ""},
+        {kDid + " speed 2", 0, "ok\n", ""},
+        {kDid + " speed fast", 1, "",
+         "ovensim: refused: speed needs one factor above 0 and at most 100000\n"},
+        {"speed 0", 1, "", "ovensim: refused: speed needs one factor above 0 and at most 100000\n"},
+        {"ovens", 0, kDid + "\nKRV8A1C2E0002\n", ""},
+    };
+    for (const Case& c : cases) {
+        QProcess send;
+        send.start(QStringLiteral(TB_OVENSIM_BIN),
+                   {QStringLiteral("--broker-port"), QString::number(m_broker.port()),
+                    QStringLiteral("--send"), QString::fromStdString(c.line)});
+        ASSERT_TRUE(send.waitForFinished(10000)) << c.line;
+        EXPECT_EQ(send.exitStatus(), QProcess::NormalExit) << c.line;
+        EXPECT_EQ(send.exitCode(), c.status) << c.line;
+        EXPECT_EQ(send.readAllStandardOutput().toStdString(), c.out) << c.line;
+        EXPECT_EQ(send.readAllStandardError().toStdString(), c.err) << c.line;
+    }
+    // The accepted lines took effect: the door is open, and the oven clock runs at the last factor
+    // accepted, 2 (it started at 300): over a measured wall interval it gains about twice that.
+    auto ovenClock = [&] {
+        m_client.clear();
+        m_client.publish(kDesired, query(1).dump());
+        auto report = m_client.waitForBlocking([](const auto& m) { return m.topic == kReported; }, 5000);
+        EXPECT_TRUE(report);
+        return report ? report->json() : json();
+    };
+    QElapsedTimer wall;
+    wall.start();
+    const json first = ovenClock();
+    EXPECT_EQ(first["state"]["reported"]["device"]["door"], 1);
+    ASSERT_FALSE(m_client.waitFor([](const auto&) { return false; }, 400)); // lets wall time pass
+    const json second = ovenClock();
+    const double ovenMs = second["timestamp"].get<double>() - first["timestamp"].get<double>();
+    EXPECT_GT(ovenMs, 0);
+    EXPECT_LT(ovenMs, 20.0 * static_cast<double>(wall.elapsed())) << "the clock still runs at x300";
+}
+
+// Without a simulator on the broker nothing answers, and --send says so rather than passing quietly.
+TEST(OvenSimSend, NoSimulatorIsAFailure) {
+    TBTestKit::Broker broker;
+    ASSERT_TRUE(broker.start());
+    QProcess send;
+    send.start(QStringLiteral(TB_OVENSIM_BIN),
+               {QStringLiteral("--broker-port"), QString::number(broker.port()), QStringLiteral("--send"),
+                QStringLiteral("door open")});
+    ASSERT_TRUE(send.waitForFinished(15000));
+    EXPECT_EQ(send.exitCode(), 1);
+    EXPECT_EQ(send.readAllStandardOutput().toStdString(), "");
+    EXPECT_EQ(send.readAllStandardError().toStdString(),
+              "ovensim: no answer from the simulator on port " + std::to_string(broker.port()) + "\n");
+}
+
 // Desired-to-reported round trip through the broker on loopback (the figure in the closing note).
 TEST_F(OvenSimFixture, RoundTripFigure) {
     std::vector<double> ms;
