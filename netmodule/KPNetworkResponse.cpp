@@ -74,6 +74,7 @@ KPNetworkResponse::KPNetworkResponse(quint64 requestId, const KPNetworkURLReques
     const QJsonValue msg = lookup(m_content, config->respondeMsgKeys());
     m_message = msg.isUndefined() ? QStringLiteral("") : msg.toVariant().toString();
 
+    m_answered = !moduleBody && m_content.isObject() && !code.isUndefined();
     if (moduleBody) {
         m_status = ResponseStatusSuccess;
     } else if (!m_content.isObject() || code.isUndefined()) {
@@ -100,6 +101,13 @@ KPNetworkResponse::KPNetworkResponse(quint64 requestId, const KPNetworkURLReques
     storeCommon(requestId, request, responseData);
     m_statueCode = error.code();
     m_error = error;
+    // A refusal may come with an HTTP error status; its body is still the service's envelope.
+    if (error.code() > 0) {
+        const QJsonDocument doc = QJsonDocument::fromJson(responseData);
+        m_answered =
+            doc.isObject() &&
+            !lookup(doc.object(), KPNetworkConfigure::shareInstance()->respondeSuccessKeys()).isUndefined();
+    }
     storeToken(token);
     if (const auto unified = KPNetworkConfigure::shareInstance()->responseUnifiedCallBack())
         unified(QJsonValue(QJsonValue::Undefined), &m_error);

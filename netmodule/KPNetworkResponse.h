@@ -47,6 +47,10 @@ public:
     qint64 statueCode() const { return m_statueCode; }
     // The server's message; "" when the body has none, null after a failed transfer.
     QString message() const { return m_message; }
+    // Whether the service itself answered: the body is its envelope (an object with a result
+    // code), whatever the HTTP status. No reply, a time-out, a proxy's error page (a 502 or 503)
+    // or any other page (an HTML page with status 200) is no answer from it.
+    bool isAnswered() const { return m_answered; }
     QString requestId() const { return m_requestId; }
     KPNetworkURLRequest request() const { return m_request; }
     // The reply's "token" header; null when there was none.
@@ -73,6 +77,7 @@ private:
     KPNetworkError m_error;
     qint64 m_statueCode = 0;
     QString m_message;
+    bool m_answered = false;
     QString m_requestId;
     KPNetworkURLRequest m_request;
     QString m_token;

@@ -123,11 +123,13 @@ void KOLoginModViewModel::getuserInfoCallback(UserInfoBlock block) {
     auto request = std::make_shared<KOGetuserInfoRequest>();
     KONetworkBaseRequest::send(request, [block](const KPNetworkResponse& response) {
         if (!response.isSuccess()) {
-            // A refusal from the server ends the session; no answer at all (the server out of
-            // reach, the network lost: transport codes of 0 and below) is no reason to sign the
-            // person out.
-            if (!response.message().isNull() || response.error().code() > 0)
-                KOUserInfo::userInfo()->clearInfoCompletion({});
+            // A session counts once it is whole. Right after a sign-in (no account filled in yet)
+            // any failure ends it: a token without its account would open the app on an empty
+            // member. A whole session ends only when the server refuses; no answer at all (out of
+            // reach, a proxy's error page, a page that is not the server's) keeps it.
+            KOUserInfo* info = KOUserInfo::userInfo();
+            if (response.isAnswered() || info->member_id().isEmpty())
+                info->clearInfoCompletion({});
             if (block)
                 block(false, false, false, failureMessage(response), QStringLiteral(""));
             return;

@@ -50,6 +50,8 @@ public:
     // How long a failed list or broker-configuration fetch waits before its one retry.
     static constexpr int RetryDelayMs = 5000;
 
+    // Fills the session with the account and its ovens (nothing without a token). A failure
+    // before the session was ever whole signs the person out; after that only a refusal does.
     static void getuserInfoCallback(UserInfoBlock block);
 
     static void getDeviceListCallback(bool retry, DeviceListBlock block);

@@ -167,6 +167,7 @@ TEST_F(KPNetworkTest, EnvelopeOverTheWire) {
         ResponseStatus status;
         qint64 code;
         QStringList events;
+        bool answered; // the service's envelope came back, whatever the HTTP status
     };
     const std::vector<Case> cases = {
         {200,
@@ -175,49 +176,56 @@ TEST_F(KPNetworkTest, EnvelopeOverTheWire) {
          "tok1",
          ResponseStatusSuccess,
          0,
-         {"token:tok1", "unified:object", "interceptor", "completion"}},
+         {"token:tok1", "unified:object", "interceptor", "completion"},
+         true},
         {200,
          "text/plain",
          R"({"code":1003,"msg":"expired"})",
          {},
          ResponseStatusFailed,
          1003,
-         {"unified:object", "relogin", "interceptor", "completion"}},
+         {"unified:object", "relogin", "interceptor", "completion"},
+         true},
         {200,
          "application/json",
          R"({"code":231})",
          {},
          ResponseStatusFailed,
          231,
-         {"unified:object", "interceptor", "completion"}},
+         {"unified:object", "interceptor", "completion"},
+         true},
         {401,
          "application/json",
          R"({"code":401})",
          "tok2",
          ResponseStatusFailed,
          401,
-         {"token:tok2", "unified:error:401", "interceptor", "completion"}},
+         {"token:tok2", "unified:error:401", "interceptor", "completion"},
+         true},
         {403,
          "text/html",
          "<html>forbidden</html>",
          {},
          ResponseStatusFailed,
          403,
-         {"unified:error:403", "interceptor", "completion"}},
+         {"unified:error:403", "interceptor", "completion"},
+         false},
         {200,
          "application/xml",
          "<a/>",
          {},
          ResponseStatusFailed,
          200,
-         {"unified:error:200", "interceptor", "completion"}},
+         {"unified:error:200", "interceptor", "completion"},
+         false},
         {200,
          "text/html",
          "<html>captive portal</html>",
          {},
          ResponseStatusFailed,
          0,
-         {"unified:none", "interceptor", "completion"}},
+         {"unified:none", "interceptor", "completion"},
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.body.toStdString());
@@ -238,6 +246,7 @@ TEST_F(KPNetworkTest, EnvelopeOverTheWire) {
         EXPECT_EQ(response->requestId(), id);
         EXPECT_FALSE(KPNetworkModule::shareModule()->runningRequestIDs().contains(id));
         EXPECT_EQ(log.events, c.events);
+        EXPECT_EQ(response->isAnswered(), c.answered);
         if (c.httpStatus != 200) {
             EXPECT_EQ(response->error().domain(), QStringLiteral("Request failed: %1 (%2)")
                                                       .arg(c.httpStatus == 401 ? "unauthorized" : "forbidden")

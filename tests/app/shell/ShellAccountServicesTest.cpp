@@ -158,6 +158,57 @@ TEST_F(ShellAccountServices, FailedUserInformationEndsTheSession) {
     EXPECT_FALSE(KOUserInfo::isLogin());
 }
 
+// Only the server's refusal ends a whole session; a session not yet whole (right after the
+// sign-in answer) ends on any failure, so no token without its account is kept.
+TEST_F(ShellAccountServices, UserInformationFailureEndsTheSessionWhenRefusedOrNotYetWhole) {
+    const ShellScriptedServer::Reply page{200, "<html><body>Sign in to the hotspot</body></html>",
+                                          "text/html"};
+    const ShellScriptedServer::Reply badGateway{502, "<html><body>502 Bad Gateway</body></html>",
+                                                "text/html"};
+    const ShellScriptedServer::Reply unavailable{503, "<html><body>503 Service Unavailable</body></html>",
+                                                 "text/html"};
+    struct Case {
+        const char* name;
+        ShellScriptedServer::Reply reply;
+        bool whole;
+        bool signedInAfter;
+    };
+    const Case cases[] = {
+        {"refused, whole", failure(10001, QStringLiteral("参数格式错误")), true, false},
+        {"refused, just signed in", failure(10001, QStringLiteral("参数格式错误")), false, false},
+        {"a proxy's 502, whole", badGateway, true, true},
+        {"a proxy's 502, just signed in", badGateway, false, false},
+        {"a proxy's 503, whole", unavailable, true, true},
+        {"a proxy's 503, just signed in", unavailable, false, false},
+        {"an HTML page with 200, whole", page, true, true},
+        {"an HTML page with 200, just signed in", page, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KOUserInfo::userInfo()->clearInfoCompletion({});
+        signIn(c.whole ? QStringLiteral("42") : QString());
+        script({{kInfos, c.reply}});
+        int calls = 0;
+        bool ok = true;
+        QString message;
+        KOLoginModViewModel::getuserInfoCallback(
+            [&](bool s, bool l, bool h, const QString& m, const QString&) {
+                ++calls;
+                ok = s || l || h;
+                message = m;
+            });
+        ASSERT_TRUE(KTTestSupport::waitUntil([&] { return calls > 0; }));
+        EXPECT_FALSE(ok);
+        EXPECT_FALSE(message.isEmpty());
+        EXPECT_EQ(KOUserInfo::isLogin(), c.signedInAfter);
+        // What the next start reads back.
+        KOUserInfo::restoreShared();
+        EXPECT_EQ(KOUserInfo::isLogin(), c.signedInAfter);
+        EXPECT_EQ(KOUserInfo::userInfo()->member_id(), c.signedInAfter ? QStringLiteral("42") : QString());
+        EXPECT_TRUE(g_server->callsTo(kList).isEmpty());
+    }
+}
+
 TEST_F(ShellAccountServices, UserInformationThenOvensIntoTheSession) {
     signIn();
     script({{kInfos, ShellScriptedServer::envelope(0, QStringLiteral("info ok"),

@@ -11,6 +11,7 @@
 #include "session/KOServerEnvironment.h"
 #include "shell/KOTabBarController.h"
 #include "widgets/KOPageFactory.h"
+#include "widgets/KOProgressHUD.h"
 #include "widgets/KPAlertView.h"
 
 #include <KPNetworkRequest.h>
@@ -23,6 +24,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QJsonObject>
+#include <QLabel>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -85,6 +87,26 @@ protected:
             clock->advance(50);
             flush();
         }
+    }
+
+    // The app started anew on the state this run left: the session read back from storage, a
+    // new window and start-up.
+    void relaunch() {
+        AppDelegate::shared()->setWindow(nullptr);
+        LaunchHelper::share()->resetForTesting();
+        LaunchHelper::share()->installServices(services);
+        flush();
+        KOUserInfo::restoreShared();
+        launch();
+    }
+
+    static QStringList shownTips() {
+        QStringList texts;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            for (KOProgressHUD* hud : top->findChildren<KOProgressHUD*>())
+                if (hud->isVisible())
+                    texts.append(hud->label()->text());
+        return texts;
     }
 
     bool loadUser(bool* hasOvens) {
@@ -170,4 +192,56 @@ TEST_F(ShellTestbedUi, SigningOutFromTheStartPageLandsOnTheSignInPage) {
     // The next start shows the sign-in page as well.
     KOUserInfo::restoreShared();
     EXPECT_FALSE(KOUserInfo::isLogin());
+}
+
+// The cloud goes away between the sign-in answer and the request for the account: the person is
+// left signed out with the failure, and the next start opens on the sign-in page, not on the
+// binding start page of an account without a member.
+TEST_F(ShellTestbedUi, ASignInWhoseAccountNeverArrivesLeavesThePersonSignedOut) {
+    launch();
+    auto* nav = qobject_cast<KTNavigationController*>(root());
+    ASSERT_TRUE(nav);
+    auto* signIn = qobject_cast<KOLoginBaseViewController*>(nav->rootViewController());
+    ASSERT_TRUE(signIn);
+    ASSERT_NO_FATAL_FAILURE(signInByCode(QStringLiteral("13900000033")));
+    ASSERT_TRUE(KOUserInfo::isLogin()); // the sign-in answer's token
+
+    TestbedCloud::kill();
+    signIn->getuserInfoAndDeviceList();
+    ASSERT_TRUE(KTTestSupport::waitUntil(
+        *clock, [] { return !KOUserInfo::isLogin(); }, 10000));
+    flush();
+    EXPECT_TRUE(shownTips().contains(QStringLiteral("网络连接失败"))) << shownTips().join(u'|').toStdString();
+    EXPECT_EQ(nav->topViewController(), signIn);
+    ASSERT_TRUE(TestbedCloud::restart());
+
+    relaunch();
+    EXPECT_FALSE(KOUserInfo::isLogin());
+    EXPECT_EQ(rootPageClass(root()), QStringLiteral("KOInputPhoneNumVC"));
+    EXPECT_EQ(services->deviceListFetches, 0);
+}
+
+// A session that is whole keeps itself when a later request for the account gets no answer, and
+// the next start opens on it.
+TEST_F(ShellTestbedUi, AWholeSessionOutlivesAnAccountRequestWithoutAnAnswer) {
+    launch();
+    ASSERT_NO_FATAL_FAILURE(signInByCode(QStringLiteral("13900000034")));
+    bool hasOvens = true;
+    ASSERT_TRUE(loadUser(&hasOvens));
+    const QString member = KOUserInfo::userInfo()->member_id();
+    ASSERT_FALSE(member.isEmpty());
+
+    TestbedCloud::kill();
+    EXPECT_FALSE(loadUser(&hasOvens));
+    EXPECT_TRUE(KOUserInfo::isLogin());
+    EXPECT_EQ(KOUserInfo::userInfo()->member_id(), member);
+    ASSERT_TRUE(TestbedCloud::restart());
+
+    relaunch();
+    EXPECT_TRUE(KOUserInfo::isLogin());
+    EXPECT_EQ(KOUserInfo::userInfo()->member_id(), member);
+    EXPECT_EQ(KOUserInfo::userInfo()->phone(), QStringLiteral("13900000034"));
+    EXPECT_EQ(rootPageClass(root()), QStringLiteral("KOBindPreviewViewController"));
+    // The account is still good with the cloud.
+    ASSERT_TRUE(loadUser(&hasOvens));
 }
