@@ -11,6 +11,8 @@ struct KTError {
     int code = 0;
     QString message;
     QString domain;
+    // The other side gave this verdict (a refusal); false when no answer came at all.
+    bool answered = false;
 };
 
 // What a command's work reports to: any number of values, then one error or completion.

@@ -24,7 +24,7 @@ KOLanguageSync::KOLanguageSync(QObject* parent) : QObject(parent) {
             KTUserDefaults::standard().removeObject(PendingLanguageKey);
     });
     m_bag += m_model.modifyLanguageCommand().errors().subscribe(
-        [this](const KTError& error) { languageRefused(error); });
+        [this](const KTError& error) { languageFailed(error); });
 }
 
 // The bag goes before the model: the answers' subscribers point back here.
@@ -56,6 +56,7 @@ void KOLanguageSync::syncLanguage(const QString& code) {
     if (code.isEmpty())
         return;
     KTUserDefaults::standard().setObject(PendingLanguageKey, code);
+    m_sending = code;
     m_model.modifyLanguageCommand().cancel();
     m_model.modifyLanguageCommand().execute(code);
 }
@@ -66,7 +67,14 @@ void KOLanguageSync::syncPendingLanguage() {
         syncLanguage(code);
 }
 
-void KOLanguageSync::languageRefused(const KTError& error) {
+void KOLanguageSync::languageFailed(const KTError& error) {
+    if (error.answered) {
+        KTLog::warning(QStringLiteral("mine"),
+                       QStringLiteral("language %1 refused by the server: %2").arg(m_sending, error.domain));
+        if (pendingLanguage() == m_sending)
+            KTUserDefaults::standard().removeObject(PendingLanguageKey);
+        return;
+    }
     KTLog::warning(QStringLiteral("mine"),
                    QStringLiteral("language not taken by the server, kept for later: %1").arg(error.domain));
     // Once the network is back the stored code goes again; otherwise at the next start.

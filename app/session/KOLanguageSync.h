@@ -7,9 +7,10 @@
 #include <QObject>
 #include <QString>
 
-// Tells the server the language the app now shows. Until the server has taken it the code stays
-// stored under PendingLanguageKey: it is sent again when the network comes back, at the next
-// start and at the next sign-in. The latest choice wins.
+// Tells the server the language the app now shows. Until the server has answered the code stays
+// stored under PendingLanguageKey: while no answer comes it is sent again when the network comes
+// back, at the next start and at the next sign-in. A code the server refuses is dropped, since
+// sending it again would be refused again. The latest choice wins.
 class KOLanguageSync : public QObject {
     Q_OBJECT
 public:
@@ -32,11 +33,13 @@ public:
 
 private:
     explicit KOLanguageSync(QObject* parent);
-    void languageRefused(const KTError& error);
+    void languageFailed(const KTError& error);
 
     KOLanguageViewModel m_model;
     KTDisposeBag m_bag;
-    // Waits for the network after a refusal; one wait at a time.
+    // The code of the send under way.
+    QString m_sending;
+    // Waits for the network after a send that got no answer; one wait at a time.
     QMetaObject::Connection m_waitingForNetwork;
     QMetaObject::Connection m_signInWatch;
     bool m_signedIn = false;

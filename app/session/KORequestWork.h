@@ -35,6 +35,6 @@ public:
     // The failure as commands report it: the text pages show travels in the domain.
     static KTError errorOf(const KPNetworkResponse& response) {
         const KPNetworkError error = response.error();
-        return KTError{int(error.code()), error.domain(), error.domain()};
+        return KTError{int(error.code()), error.domain(), error.domain(), response.isAnswered()};
     }
 };

@@ -109,6 +109,22 @@ TEST_F(MineTestbed, ALanguageTheServerDidNotTakeIsSentAgainLaterAtTheNextStartAn
               QStringLiteral("es_US"));
 }
 
+TEST_F(MineTestbed, ALanguageTheServerRefusesIsDroppedNotSentAgain) {
+    const QString token = KOUserInfo::userInfo()->token();
+    // A code the server does not support: it answers with a refusal (10001).
+    KOLanguageSync::shared().syncLanguage(QStringLiteral("xx_XX"));
+    ASSERT_TRUE(
+        KTTestSupport::waitUntil([] { return !KOLanguageSync::shared().isSyncingLanguage(); }, 10000));
+    EXPECT_TRUE(KOLanguageSync::pendingLanguage().isEmpty());
+    // Nothing waits for the network, a start or a sign-in to send it again.
+    KTReachability::shared().setStatusForTesting(KTReachability::StatusNotReachable);
+    KTReachability::shared().setStatusForTesting(KTReachability::StatusViaWiFi);
+    KOLanguageSync::shared().start();
+    EXPECT_FALSE(KOLanguageSync::shared().isSyncingLanguage());
+    EXPECT_NE(userInfoWith(token).data().toObject().value(QStringLiteral("lang")).toString(),
+              QStringLiteral("xx_XX"));
+}
+
 TEST_F(MineTestbed, BothDocumentsAreServedOverHttpsOnTheServerInUse) {
     struct Case {
         int type;
