@@ -334,6 +334,10 @@ void KORecipeSearchController::textFieldShouldClear() {
 }
 
 void KORecipeSearchController::pullToRefresh() {
+    // The refresh starts the list again: a page still loading for the old list gives way, as for
+    // a new keyword, so its answer cannot land in the emptied list.
+    if (m_viewModel.menuCommand().executing().value())
+        m_viewModel.menuCommand().cancel();
     m_page = 1;
     m_viewModel.dataSourceArray().clear();
     viewsDataRequest(m_page);

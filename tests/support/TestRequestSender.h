@@ -5,6 +5,7 @@
 #include <KPNetworkRequest.h>
 #include <KPNetworkResponse.h>
 
+#include <QJsonObject>
 #include <QList>
 
 // Holds every request a page sends until the test answers it, so a test drives the page's own
@@ -15,7 +16,8 @@ public:
                  KPNetworkModule::CompletionBlock complete) override {
         const QString id = QString::number(++m_lastId);
         m_sent.append(request);
-        m_waiting.append(Waiting{id, request, std::move(complete)});
+        // The parameters as they went out: a page may change its request object later.
+        m_waiting.append(Waiting{id, request, request->normalParams(), std::move(complete)});
         return id;
     }
     void cancel(const QString& requestId) override {
@@ -27,6 +29,10 @@ public:
     // Answers the request sent last of those still waiting; false when none waits.
     bool answerLatest(const KPNetworkResponse& response) { return answerAt(m_waiting.size() - 1, response); }
     int waitingCount() const { return int(m_waiting.size()); }
+    // The parameters of the oldest request still waiting, as they were when it was sent.
+    QJsonObject oldestWaitingParams() const {
+        return m_waiting.isEmpty() ? QJsonObject() : m_waiting.first().params;
+    }
     // Every request sent, oldest first.
     const QList<std::shared_ptr<KPNetworkRequest>>& sent() const { return m_sent; }
 
@@ -43,6 +49,7 @@ private:
     struct Waiting {
         QString id;
         std::shared_ptr<KPNetworkRequest> request;
+        QJsonObject params;
         KPNetworkModule::CompletionBlock complete;
     };
     int m_lastId = 0;

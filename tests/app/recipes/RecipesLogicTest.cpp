@@ -471,6 +471,52 @@ TEST_F(RecipesLogic, LoadingMoreAfterAFailureAsksForTheSamePageAgain) {
     }
 }
 
+// A pull-to-refresh while more results load: the refresh wins, and the list is the first page
+// again, never a later page without the ones before it.
+TEST_F(RecipesLogic, SearchRefreshDuringALoadMoreGivesTheListFromItsFirstPage) {
+    TestRequestSender sender;
+    KORecipeSearchController search(&sender);
+    search.view()->resize(375, 812);
+    KOMenuViewModel* vm = search.viewModel();
+    // The server: page n of "鸡" holds recipes 10n-9 to 10n, of 30.
+    auto serve = [&] {
+        while (sender.waitingCount() > 0) {
+            const int page = sender.oldestWaitingParams().value(QStringLiteral("pageNo")).toInt();
+            ASSERT_TRUE(sender.answer(
+                answer({{"code", 0}, {"data", items(10, 10 * (page - 1) + 1)}, {"total", 30}})));
+        }
+    };
+    auto names = [&] {
+        QStringList list;
+        for (const auto& m : vm->dataSourceArray())
+            list << m->name;
+        return list;
+    };
+    auto firstRecipes = [](int count) {
+        QStringList list;
+        for (int i = 1; i <= count; ++i)
+            list << QStringLiteral("菜%1").arg(i);
+        return list;
+    };
+    search.queryAssociativeKeywordsWithKeyword(QStringLiteral("鸡"));
+    serve();
+    ASSERT_EQ(names(), firstRecipes(10));
+
+    search.loadMore(); // page 2 on its way
+    ASSERT_EQ(sender.waitingCount(), 1);
+    search.pullToRefresh();
+    serve();
+    EXPECT_EQ(names(), firstRecipes(10));
+    EXPECT_EQ(vm->loadedPageNo(), 1);
+    EXPECT_FALSE(vm->menuCommand().executing().value());
+    EXPECT_EQ(search.resultsTable()->numberOfSections(), 10);
+
+    // Loading more goes on from there.
+    search.loadMore();
+    serve();
+    EXPECT_EQ(names(), firstRecipes(20));
+}
+
 namespace {
 QJsonArray favourites(const QStringList& ids) {
     QJsonArray list;
