@@ -22,6 +22,7 @@ namespace KOAccountStyle {
 QLabel* titleLabel(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setObjectName(QStringLiteral("titleLb"));
+    label->setTextFormat(Qt::PlainText);
     label->setFont(KTFont::medium(24));
     KOLabel::setTextColor(label, QColor(0x00, 0x00, 0x00));
     return label;
@@ -30,6 +31,7 @@ QLabel* titleLabel(const QString& text, QWidget* parent) {
 QLabel* subTitleLabel(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setObjectName(QStringLiteral("subTitleLb"));
+    label->setTextFormat(Qt::PlainText);
     label->setFont(KTFont::regular(14));
     KOLabel::setTextColor(label, QColor(0xAF, 0xB3, 0xC1));
     label->setWordWrap(true);

@@ -40,6 +40,7 @@ void KOChangePwdShowVC::viewLayout() {
     m_subTitlePhone =
         new QLabel(KOLoginUtil::transPhoneNumWithString(KOUserInfo::userInfo()->phone()), view());
     m_subTitlePhone->setObjectName(QStringLiteral("subTitlePhone"));
+    m_subTitlePhone->setTextFormat(Qt::PlainText);
     m_subTitlePhone->setFont(KTFont::font(QStringLiteral("Rubik-Regular"), 28));
     m_subTitlePhone->setStyleSheet(QStringLiteral("color: #000000;"));
     m_subTitlePhone->setAlignment(Qt::AlignCenter);

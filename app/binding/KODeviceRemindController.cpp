@@ -49,6 +49,7 @@ void RemindSwitch::paintEvent(QPaintEvent*) {
 KODeviceRemindCell::KODeviceRemindCell(QWidget* parent) : KOInsetGroupedCell(kRemindCellId, parent) {
     setSelectionStyle(SelectionStyleNone);
     m_titleLabel = new QLabel(contentView());
+    m_titleLabel->setTextFormat(Qt::PlainText);
     m_titleLabel->setObjectName(QStringLiteral("remindTitle"));
     m_titleLabel->setFont(KTFont::regular(16));
     m_titleLabel->setStyleSheet(QStringLiteral("color: #000000; background: transparent;"));

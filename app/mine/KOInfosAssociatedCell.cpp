@@ -18,6 +18,7 @@ KOInfosAssociatedCell::KOInfosAssociatedCell(QWidget* parent) : KOInsetGroupedCe
     m_picture = new KTImageView(content);
     m_picture->setContentMode(KTImageView::Center);
     m_title = new QLabel(content);
+    m_title->setTextFormat(Qt::PlainText);
     m_title->setObjectName(QStringLiteral("titleLabel"));
     m_title->setFont(KTFont::regular(16));
     m_title->setStyleSheet(QStringLiteral("color: black; background: transparent;"));

@@ -14,15 +14,18 @@ KOInfosEditCell::KOInfosEditCell(QWidget* parent) : KOInsetGroupedCell(ReuseIden
     setSelectionStyle(SelectionStyleNone);
     QWidget* content = contentView();
     m_title = new QLabel(content);
+    m_title->setTextFormat(Qt::PlainText);
     m_title->setObjectName(QStringLiteral("titleLabel"));
     m_title->setFont(KTFont::regular(16));
     m_title->setStyleSheet(QStringLiteral("color: black; background: transparent;"));
     m_sub = new QLabel(content);
+    m_sub->setTextFormat(Qt::PlainText);
     m_sub->setObjectName(QStringLiteral("subLabel"));
     m_sub->setFont(KTFont::regular(14));
     m_sub->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_sub->setStyleSheet(QStringLiteral("color: rgb(175, 179, 193); background: transparent;"));
     m_middle = new QLabel(content);
+    m_middle->setTextFormat(Qt::PlainText);
     m_middle->setObjectName(QStringLiteral("middleLabel"));
     m_middle->setFont(KTFont::medium(16));
     m_middle->setAlignment(Qt::AlignCenter);

@@ -24,10 +24,12 @@ KOMineHeader::KOMineHeader(QWidget* parent) : KTTableViewCell(ReuseIdentifier, p
     m_accessory = new KTImageView(QStringLiteral("mine_btn_arrow_gray"), content);
     m_accessory->setContentMode(KTImageView::Center);
     m_title = new QLabel(content);
+    m_title->setTextFormat(Qt::PlainText);
     m_title->setObjectName(QStringLiteral("titleLabel"));
     m_title->setFont(KTFont::medium(24));
     m_title->setStyleSheet(QStringLiteral("color: black; background: transparent;"));
     m_phone = new QLabel(content);
+    m_phone->setTextFormat(Qt::PlainText);
     m_phone->setObjectName(QStringLiteral("phoneLabel"));
     m_phone->setFont(KTFont::regular(16));
     m_phone->setStyleSheet(QStringLiteral("color: black; background: transparent;"));

@@ -47,10 +47,12 @@ KOMenuDetailSectionHeader::KOMenuDetailSectionHeader(QWidget* parent) : QWidget(
     setObjectName(QStringLiteral("menuDetailSectionHeader"));
     KTView::setBackgroundColor(this, Qt::white);
     m_titleLb = new QLabel(this);
+    m_titleLb->setTextFormat(Qt::PlainText);
     m_titleLb->setObjectName(QStringLiteral("sectionTitle"));
     m_titleLb->setFont(KTFont::medium(18));
     m_titleLb->setStyleSheet(QStringLiteral("color: #000000; background: transparent;"));
     m_subTitleLabel = new QLabel(this);
+    m_subTitleLabel->setTextFormat(Qt::PlainText);
     m_subTitleLabel->setObjectName(QStringLiteral("sectionSubTitle"));
     m_subTitleLabel->setFont(KTFont::font(QStringLiteral("system"), 14));
     m_subTitleLabel->setStyleSheet(QStringLiteral("color: #AFB3C1; background: transparent;"));
@@ -201,6 +203,7 @@ KOMenuDetailCookStepCell::KOMenuDetailCookStepCell(QWidget* parent)
     : KTTableViewCell(ReuseIdentifier, parent) {
     detailCellsWhite(this);
     m_titleLb = new QLabel(contentView());
+    m_titleLb->setTextFormat(Qt::PlainText);
     m_titleLb->setObjectName(QStringLiteral("stepTitle"));
     m_titleLb->setFont(KTFont::medium(14));
     m_titleLb->setStyleSheet(QStringLiteral("color: #000000; background: transparent;"));

@@ -234,10 +234,12 @@ void KOMenuDetailController::setupUI() {
     m_commitBtn->setEventTimeInterval(0.5);
     connect(m_commitBtn, &KTButton::touchUpInside, this, [this]() { startCookingBtnClicked(); });
     m_selectedSettingLabel = new QLabel(m_bottomBar);
+    m_selectedSettingLabel->setTextFormat(Qt::PlainText);
     m_selectedSettingLabel->setFont(KTFont::medium(14));
     m_selectedSettingLabel->setStyleSheet(QStringLiteral("color: black; background: transparent;"));
     m_selectedSettingLabel->hide();
     m_cookingTimeLabel = new QLabel(m_bottomBar);
+    m_cookingTimeLabel->setTextFormat(Qt::PlainText);
     m_cookingTimeLabel->setFont(KTFont::regular(14));
     m_cookingTimeLabel->setStyleSheet(QStringLiteral("color: #AFB3C1; background: transparent;"));
     m_cookingTimeLabel->hide();

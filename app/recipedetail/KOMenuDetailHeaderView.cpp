@@ -36,10 +36,12 @@ KORecipeHeaderCollectionViewCell::KORecipeHeaderCollectionViewCell(QWidget* pare
     m_imageView->setObjectName(QStringLiteral("infoIcon"));
     m_imageView->setContentMode(KTImageView::ScaleAspectFit);
     m_topLabel = new QLabel(m_group);
+    m_topLabel->setTextFormat(Qt::PlainText);
     m_topLabel->setObjectName(QStringLiteral("infoCaption"));
     m_topLabel->setFont(KTFont::medium(14));
     m_topLabel->setStyleSheet(QStringLiteral("color: #000000; background: transparent;"));
     m_topValueLabel = new QLabel(contentView());
+    m_topValueLabel->setTextFormat(Qt::PlainText);
     m_topValueLabel->setObjectName(QStringLiteral("infoValue"));
     m_topValueLabel->setFont(KTFont::regular(14));
     m_topValueLabel->setStyleSheet(QStringLiteral("color: #AFB3C1; background: transparent;"));

@@ -16,6 +16,9 @@ KOAppSetupCell::KOAppSetupCell(const QString& reuseIdentifier, QWidget* parent)
       m_middleLabel(new QLabel(this)), m_lineView(new KTBoxView(this)),
       m_selectedBackground(new KTBoxView(this)) {
     m_pictureView->hide();
+    // Rows show device and account texts from outside: never as markup.
+    for (QLabel* label : {m_titleLabel, m_subLabel, m_middleLabel})
+        label->setTextFormat(Qt::PlainText);
     m_pictureView->setAlignment(Qt::AlignCenter);
     m_titleLabel->setFont(KTFont::font(QStringLiteral("PingFangSC-Regular"), 16));
     KOLabel::setTextColor(m_titleLabel, Qt::black);

@@ -6,6 +6,7 @@
 #include "widgets/KOColor.h"
 
 KOBlankView::KOBlankView(QWidget* parent) : KTBoxView(parent), m_titleLabel(new QLabel(this)) {
+    m_titleLabel->setTextFormat(Qt::PlainText);
     m_titleLabel->setAlignment(Qt::AlignCenter);
     m_titleLabel->setFont(KTFont::font(QStringLiteral("PingFangSC-Regular"), 16));
     QPalette pal = m_titleLabel->palette();

@@ -33,6 +33,7 @@ QWidget* separator(QWidget* parent) {
 KONoteAlert::KONoteAlert(QWidget* parent) : KOModalOverlay(KOOverlayStyle::growingCard(), nullptr, parent) {
     m_contentV = card();
     m_msgLab = new QLabel(m_contentV);
+    m_msgLab->setTextFormat(Qt::PlainText);
     m_msgLab->setFont(KTFont::regular(16));
     m_msgLab->setAlignment(Qt::AlignCenter);
     m_msgLab->setWordWrap(true);

@@ -58,6 +58,8 @@ KOProgressHUD::KOProgressHUD(QWidget* host)
     : QWidget(nullptr), m_host(host), m_bezel(new KTBoxView(this)), m_label(new QLabel(m_bezel)) {
     m_bezel->setCornerRadius(10);
     m_bezel->setBackgroundColor(QColor(230, 230, 230));
+    // Tips carry the server's messages: shown as they are, never as markup.
+    m_label->setTextFormat(Qt::PlainText);
     m_label->setAlignment(Qt::AlignCenter);
     m_label->setWordWrap(true);
     m_label->setFont(KTFont::regular(16));

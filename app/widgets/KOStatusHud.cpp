@@ -33,6 +33,7 @@ KOStatusHud::KOStatusHud(QWidget* parent) : QWidget(parent) {
     m_cancelBtn->setIcon(KTImage::named(QStringLiteral("common_btn_closed"), QSize(30, 30)));
     m_cancelBtn->setIconSize(QSize(30, 30));
     m_titleLabel = new QLabel(this);
+    m_titleLabel->setTextFormat(Qt::PlainText);
     m_titleLabel->setFont(KTFont::regular(12));
     m_titleLabel->setWordWrap(false);
     m_optionBtn = new KOButton(this);

@@ -29,12 +29,14 @@ KrvOptionAlert::KrvOptionAlert(QWidget* parent)
     m_backtView = card();
     m_titleView = new QWidget(m_backtView);
     m_titleLable = new QLabel(m_titleView);
+    m_titleLable->setTextFormat(Qt::PlainText);
     m_titleLable->setFont(KTFont::medium(18));
     m_titleLable->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_titleLable->setWordWrap(true);
     m_titleLable->setStyleSheet(QStringLiteral("color:black;"));
     m_contentView = new QWidget(m_backtView);
     m_contentLable = new QLabel(m_contentView);
+    m_contentLable->setTextFormat(Qt::PlainText);
     m_contentLable->setFont(KTFont::regular(16));
     m_contentLable->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_contentLable->setWordWrap(true);

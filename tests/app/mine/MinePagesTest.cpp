@@ -2,8 +2,12 @@
 #include "ShellUiFixture.h"
 #include "UiTestSupport.h"
 
+#include "account/KOChangePwdShowVC.h"
+#include "account/KOInputVerificationCodeVC.h"
 #include "messages/KOMessageCenterController.h"
+#include "messages/KOMessageDetailController.h"
 #include "messages/KOMessageListsController.h"
+#include "messages/KOMessageListsModel.h"
 #include "mine/KOAppAboutController.h"
 #include "mine/KOAppLanguageViewController.h"
 #include "mine/KOAppSetupController.h"
@@ -21,7 +25,10 @@
 #include "mine/KOWebDataStore.h"
 #include "recipedetail/KOMenuDetailController.h"
 #include "recipes/KOCollectController.h"
+#include "recipes/KOMenuTabCell.h"
+#include "recipes/KORecipeSearchController.h"
 #include "session/KOAccountRequests.h"
+#include "session/KOLoginUtil.h"
 #include "session/KOServerEnvironment.h"
 #include "session/KOUserInfo.h"
 #include "shell/KOTabBarController.h"
@@ -30,6 +37,7 @@
 #include "widgets/KOPageFactory.h"
 #include "widgets/KOProgressHUD.h"
 #include "widgets/KOView.h"
+#include "widgets/KPTipsUtil.h"
 
 #include <KPNetworkConfigure.h>
 #include <KPNetworkURLRequest.h>
@@ -56,6 +64,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 
 namespace {
 
@@ -739,4 +748,139 @@ TEST_F(MinePages, CoordinatorTakesRemovedFavouritesOutOfTheList) {
     for (const auto& m : source)
         left << m->recipeId;
     EXPECT_EQ(left, (QStringList{"1", "3", "4"}));
+}
+
+namespace {
+// What a label shows a reader: its text as it is when the label takes it as plain text, else the
+// text of the markup.
+QString shownText(const QLabel* label) {
+    const bool plain = label->textFormat() == Qt::PlainText ||
+                       (label->textFormat() == Qt::AutoText && !Qt::mightBeRichText(label->text()));
+    if (plain)
+        return label->text();
+    QTextDocument document;
+    document.setHtml(label->text());
+    return document.toPlainText();
+}
+} // namespace
+
+// Nicknames, phones, recipe names, message texts and the server's messages come from outside:
+// each label that shows one shows its characters, never markup (a bold name or a picture loaded
+// from a path the text names).
+TEST_F(MinePages, TextFromOutsideIsShownAsPlainText) {
+    signIn();
+    struct Case {
+        const char* name;
+        QString text;
+        // Shows text through the real page and returns the label that shows it.
+        std::function<QLabel*(const QString& text)> show;
+        // What the label is to read: the text itself unless the page changes it (a masked phone).
+        std::function<QString(const QString& text)> expected = [](const QString& t) { return t; };
+    };
+    const QString bold = QStringLiteral("<b>Ada</b>");
+    const QString picture = QStringLiteral("<img src=\"/tmp/korvel-markup.png\">Ada");
+    // Eleven characters, as a phone is: the pages mask the middle four and the tag stays.
+    const QString phone = QStringLiteral("<b>1</b>234");
+    auto mineHeader = [this]() {
+        auto* page = new KOMineViewController;
+        host(page);
+        return qobject_cast<KOMineHeader*>(page->collectionView()->cellForRow({0, 0}));
+    };
+    auto accountCell = [this](const KTIndexPath& row) {
+        auto* page = new KOInfosEditController;
+        host(page);
+        return qobject_cast<KOInfosEditCell*>(page->tableView()->cellForRow(row));
+    };
+    const std::vector<Case> cases = {
+        {"personal-centre nickname", bold,
+         [&](const QString& t) {
+             KOUserInfo::userInfo()->setNick_name(t);
+             return mineHeader()->titleLabel();
+         }},
+        {"personal-centre nickname with a picture", picture,
+         [&](const QString& t) {
+             KOUserInfo::userInfo()->setNick_name(t);
+             return mineHeader()->titleLabel();
+         }},
+        {"personal-centre phone", phone,
+         [&](const QString& t) {
+             KOUserInfo::userInfo()->setPhone(t);
+             return mineHeader()->phoneLabel();
+         },
+         [](const QString& t) { return KOMineHeader::maskedPhone(t); }},
+        {"account page nickname", bold,
+         [&](const QString& t) {
+             KOUserInfo::userInfo()->setNick_name(t);
+             return accountCell({0, 1})->subLabel();
+         }},
+        {"account page phone", phone,
+         [&](const QString& t) {
+             KOUserInfo::userInfo()->setPhone(t);
+             return accountCell({1, 0})->subLabel();
+         },
+         [](const QString& t) { return KOLoginUtil::transPhoneNumWithString(t); }},
+        {"change-password phone", phone,
+         [&](const QString& t) {
+             KOUserInfo::userInfo()->setPhone(t);
+             auto* page = new KOChangePwdShowVC;
+             host(page);
+             return page->subTitlePhone();
+         },
+         [](const QString& t) { return KOLoginUtil::transPhoneNumWithString(t); }},
+        {"verification-code page phone", phone,
+         [&](const QString& t) {
+             auto* page = new KOInputVerificationCodeVC;
+             page->setPhoneStr(t);
+             host(page);
+             return page->subTitleLb();
+         },
+         [](const QString& t) { return QStringLiteral("已发送6位验证码至 ") + t; }},
+        {"the server's message in a tip", bold,
+         [&](const QString& t) {
+             host(new KOAppSetupController);
+             KPTipsUtil::showTips(t, window);
+             KOProgressHUD* tip = KOProgressHUD::HUDForView(window);
+             return tip ? tip->label() : nullptr;
+         }},
+        {"the server's message on an empty list", picture,
+         [&](const QString& t) {
+             auto* page = new KOAppSetupController;
+             host(page);
+             KOView::showBlankWithMessage(page->view(), t);
+             auto* blank = page->view()->findChild<KOBlankView*>();
+             return blank ? blank->titleLabel() : nullptr;
+         }},
+        {"a recipe name in the search results", QStringLiteral("<b>烤鸡</b>"),
+         [&](const QString& t) -> QLabel* {
+             auto* page = new KORecipeSearchController(&sender);
+             host(page);
+             page->queryAssociativeKeywordsWithKeyword(QStringLiteral("烤"));
+             QJsonObject body{
+                 {"code", 0},
+                 {"data", QJsonArray{QJsonObject{{"id", "1"}, {"name", t}, {"total_time", 600}}}},
+                 {"total", 1}};
+             EXPECT_TRUE(sender.answer(
+                 KPNetworkResponse(1, KPNetworkURLRequest(), QJsonDocument(body).toJson(), 200, QString())));
+             settle();
+             auto* card = qobject_cast<KOMenuTabCell*>(page->resultsTable()->cellForRow({0, 0}));
+             return card ? card->headTLabel() : nullptr;
+         }},
+        {"a message's content", picture,
+         [&](const QString& t) {
+             auto* page = new KOMessageDetailController;
+             page->setMessageModel(KOMessageListsModel::fromJson(
+                 QJsonObject{{"id", "1"}, {"alert", "a"}, {"title", "b"}, {"content", t}}));
+             host(page);
+             return page->tableHeader()->contentLab();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QLabel* label = c.show(c.text);
+        ASSERT_TRUE(label);
+        EXPECT_EQ(shownText(label), c.expected(c.text));
+        KPTipsUtil::hideHUD();
+        delete window;
+        window = nullptr;
+    }
 }
