@@ -865,6 +865,30 @@ TEST_F(MinePages, TextFromOutsideIsShownAsPlainText) {
              auto* card = qobject_cast<KOMenuTabCell*>(page->resultsTable()->cellForRow({0, 0}));
              return card ? card->headTLabel() : nullptr;
          }},
+        {"a recipe's setting value", bold,
+         [&](const QString& t) {
+             auto* page = new KOMenuDetailController(&sender);
+             page->setCookId(QStringLiteral("10001"));
+             host(page);
+             const QString steps = QStringLiteral(
+                 R"([{"position":1,"opts":{"cookTime":600,"preHeatEnable":false,"ovenTemp":200}}])");
+             const QJsonObject data{
+                 {"id", "10001"},
+                 {"name", "烤鸡"},
+                 {"setings",
+                  QJsonArray{QJsonObject{{"fieldName", "weight"},
+                                         {"paramName", "重量"},
+                                         {"value", QJsonArray{QJsonObject{{"value", t}, {"unit", "g"}}}}}}},
+                 {"control_steps",
+                  QJsonArray{
+                      QJsonObject{{"id", "p1"}, {"weight", t}, {"code", steps}, {"control_step", steps}}}}};
+             EXPECT_TRUE(sender.answer(KPNetworkResponse(
+                 1, KPNetworkURLRequest(), QJsonDocument(QJsonObject{{"code", 0}, {"data", data}}).toJson(),
+                 200, QString())));
+             settle();
+             return page->selectedSettingLabel();
+         },
+         [](const QString& t) { return t + QStringLiteral(" g"); }},
         {"a message's content", picture,
          [&](const QString& t) {
              auto* page = new KOMessageDetailController;
