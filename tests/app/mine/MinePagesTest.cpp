@@ -418,11 +418,7 @@ TEST_F(MinePages, DocumentPageWithoutASecureAddressShowsTheFailure) {
     page->setType(InfoWebTypePrivacyPolicy);
     host(page);
     // The tip is still up a second after the page opened.
-    QStringList tips;
-    for (QWidget* top : QApplication::topLevelWidgets())
-        for (KOProgressHUD* hud : top->findChildren<KOProgressHUD*>())
-            if (hud->isVisible())
-                tips.append(hud->label()->text());
+    const QStringList tips = shownTips();
     settle();
     qunsetenv("KORVEL_ENV_FILE");
     KTUserDefaults::standard().removeObject(KOServerEnvironment::CurrentEnvKey);
@@ -523,14 +519,6 @@ TEST_F(MinePages, CachePurgeRemovesPicturesAndEveryKindOfWebDataAndSaysWhatFaile
         QFile file(path);
         return file.open(QIODevice::WriteOnly) && file.write("x") == 1;
     };
-    auto toastTexts = [&]() {
-        QStringList texts;
-        for (QWidget* top : QApplication::topLevelWidgets())
-            for (KOProgressHUD* hud : top->findChildren<KOProgressHUD*>())
-                if (hud->isVisible())
-                    texts.append(hud->label()->text());
-        return texts;
-    };
     const QString picture = KTImageCache::shared().folder() + QStringLiteral("/cached.png");
     const QString store = KOWebDataStore::storagePath();
     const QStringList webData{store + QStringLiteral("/Local Storage/leveldb/000003.log"),
@@ -556,17 +544,17 @@ TEST_F(MinePages, CachePurgeRemovesPicturesAndEveryKindOfWebDataAndSaysWhatFaile
         std::optional<QStringList> failed;
         KOAppSetupController::purgeCaches([&](const QStringList& left) { failed = left; });
         EXPECT_FALSE(QFile::exists(picture));
-        EXPECT_TRUE(toastTexts().contains(QStringLiteral("清除缓存")));
+        EXPECT_TRUE(shownTips().contains(QStringLiteral("清除缓存")));
         QApplication::processEvents(); // the web data store reports back
         clock->advance(400);
         EXPECT_FALSE(failed.has_value());
         clock->advance(200);
         ASSERT_TRUE(failed.has_value());
-        EXPECT_TRUE(toastTexts().contains(c.toast));
+        EXPECT_TRUE(shownTips().contains(c.toast));
         if (c.blockIndexedDb) {
             QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), blocked});
             EXPECT_EQ(*failed, QStringList{QStringLiteral("IndexedDB")});
-            EXPECT_FALSE(toastTexts().contains(QStringLiteral("清除成功")));
+            EXPECT_FALSE(shownTips().contains(QStringLiteral("清除成功")));
         } else {
             EXPECT_TRUE(failed->isEmpty());
         }

@@ -14,52 +14,51 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <gtest/gtest.h>
+#include <memory>
 #include <optional>
+
+namespace {
+// A document page on a local file that holds html, in a window of its own.
+struct DocumentPage {
+    explicit DocumentPage(const QByteArray& html) {
+        QFile file(dir.filePath(QStringLiteral("doc.html")));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(html);
+        file.close();
+        page = new KOInfoWebVC;
+        page->setUrl(QUrl::fromLocalFile(file.fileName()).toString());
+        window = std::make_unique<KTWindow>();
+        window->setRootViewController(new KONavigationController(page));
+        window->show();
+        QApplication::processEvents();
+    }
+    QTemporaryDir dir;
+    std::unique_ptr<KTWindow> window;
+    KOInfoWebVC* page = nullptr;
+};
+} // namespace
 
 TEST(MineWebPage, GivenAddressLoadsAndTakesTheDocumentTitle) {
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu");
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    QTemporaryDir dir;
-    QFile file(dir.filePath(QStringLiteral("doc.html")));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("<html><head><title>Korvel terms</title></head><body><p>Terms.</p></body></html>");
-    file.close();
-
-    auto* page = new KOInfoWebVC;
-    page->setUrl(QUrl::fromLocalFile(file.fileName()).toString());
-    auto* window = new KTWindow;
-    window->setRootViewController(new KONavigationController(page));
-    window->show();
-    QApplication::processEvents();
-    ASSERT_TRUE(page->webView());
-    EXPECT_TRUE(page->title().isEmpty());
+    DocumentPage doc("<html><head><title>Korvel terms</title></head><body><p>Terms.</p></body></html>");
+    ASSERT_TRUE(doc.page->webView());
+    EXPECT_TRUE(doc.page->title().isEmpty());
     EXPECT_TRUE(
-        KTTestSupport::waitUntil([&] { return page->title() == QStringLiteral("Korvel terms"); }, 30000));
-    delete window;
+        KTTestSupport::waitUntil([&] { return doc.page->title() == QStringLiteral("Korvel terms"); }, 30000));
 }
 
 // With a page open the engine holds its profile: the purge clears what the engine itself can
 // (cache, cookies, visited links) and never removes storage files under it; what the page stored
 // is still there, so the purge says part was left instead of reporting success.
 TEST(MineWebPage, PurgeWithAPageOpenClearsThroughTheEngineAndSaysWhatIsLeft) {
-    QTemporaryDir dir;
-    QFile file(dir.filePath(QStringLiteral("store.html")));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("<html><head><title>loading</title></head><body><script>"
-               "localStorage.setItem('kept', 'yes');"
-               "document.title = 'stored ' + localStorage.getItem('kept');"
-               "</script></body></html>");
-    file.close();
-
-    auto* page = new KOInfoWebVC;
-    page->setUrl(QUrl::fromLocalFile(file.fileName()).toString());
-    auto* window = new KTWindow;
-    window->setRootViewController(new KONavigationController(page));
-    window->show();
-    QApplication::processEvents();
-    ASSERT_TRUE(page->webView());
+    DocumentPage doc("<html><head><title>loading</title></head><body><script>"
+                     "localStorage.setItem('kept', 'yes');"
+                     "document.title = 'stored ' + localStorage.getItem('kept');"
+                     "</script></body></html>");
+    ASSERT_TRUE(doc.page->webView());
     ASSERT_TRUE(
-        KTTestSupport::waitUntil([&] { return page->title() == QStringLiteral("stored yes"); }, 30000));
+        KTTestSupport::waitUntil([&] { return doc.page->title() == QStringLiteral("stored yes"); }, 30000));
     const QString localStorage = KOWebDataStore::storagePath() + QStringLiteral("/Local Storage");
     ASSERT_TRUE(QFileInfo::exists(localStorage));
 
@@ -68,5 +67,4 @@ TEST(MineWebPage, PurgeWithAPageOpenClearsThroughTheEngineAndSaysWhatIsLeft) {
     ASSERT_TRUE(KTTestSupport::waitUntil([&] { return failed.has_value(); }, 10000));
     EXPECT_EQ(*failed, QStringList{QStringLiteral("local storage")});
     EXPECT_TRUE(QFileInfo::exists(localStorage));
-    delete window;
 }

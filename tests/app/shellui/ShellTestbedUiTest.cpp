@@ -11,7 +11,6 @@
 #include "session/KOServerEnvironment.h"
 #include "shell/KOTabBarController.h"
 #include "widgets/KOPageFactory.h"
-#include "widgets/KOProgressHUD.h"
 #include "widgets/KPAlertView.h"
 
 #include <KPNetworkRequest.h>
@@ -24,7 +23,6 @@
 #include <QDateTime>
 #include <QFile>
 #include <QJsonObject>
-#include <QLabel>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -98,15 +96,6 @@ protected:
         flush();
         KOUserInfo::restoreShared();
         launch();
-    }
-
-    static QStringList shownTips() {
-        QStringList texts;
-        for (QWidget* top : QApplication::topLevelWidgets())
-            for (KOProgressHUD* hud : top->findChildren<KOProgressHUD*>())
-                if (hud->isVisible())
-                    texts.append(hud->label()->text());
-        return texts;
     }
 
     bool loadUser(bool* hasOvens) {

@@ -11,6 +11,7 @@
 #include "shell/KOWindowShellPresenter.h"
 #include "shell/LaunchHelper.h"
 #include "shell/PushLaunch.h"
+#include "widgets/KOProgressHUD.h"
 
 #include "TestFloatBall.h"
 #include "TestLaunchServices.h"
@@ -23,6 +24,7 @@
 #include <KTWindow.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QStringList>
 #include <gtest/gtest.h>
 #include <memory>
@@ -62,6 +64,16 @@ protected:
         KOShellPresenter::install(nullptr);
         flush();
         KTScheduler::install(nullptr);
+    }
+
+    // The texts of the tips and spinners on screen, in any window.
+    static QStringList shownTips() {
+        QStringList texts;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            for (KOProgressHUD* hud : top->findChildren<KOProgressHUD*>())
+                if (hud->isVisible())
+                    texts.append(hud->label()->text());
+        return texts;
     }
 
     static void flush() {
