@@ -140,7 +140,7 @@ void KOAppLanguageViewController::clickRightBtn() {
     }
     KTUserDefaults::standard().setObject(QStringLiteral("KOLanguage"), chosen);
     KOShellPresenter::shared().updateAPPLanguage();
-    // The rebuild above takes this page away; the request is not tied to it. A change the server
-    // does not take now is sent again later.
+    // The rebuild above takes this page away; the request is not tied to it. A change that gets
+    // no answer now is sent again later.
     KOLanguageSync::shared().syncLanguage(chosen);
 }
