@@ -44,10 +44,12 @@ void KOFloatingBallEffectView::resizeEvent(QResizeEvent* event) {
 }
 
 void KOFloatingBallEffectView::paintEvent(QPaintEvent*) {
+    // A black plate cut to the outline, with a black 2-point outline along its edge (the half of
+    // it inside the cut shows), so the antialiased edge stays black against light pages.
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QPainterPath path = outline(QRectF(rect()).adjusted(1, 1, -1, -1), m_corners);
-    p.fillPath(path, QColor(0x14, 0x14, 0x16, 242));
-    p.setPen(QPen(QColor(255, 255, 255, 28), 1));
-    p.drawPath(path);
+    const QPainterPath path = outline(QRectF(rect()), m_corners);
+    p.fillPath(path, Qt::black);
+    p.setClipPath(path);
+    p.strokePath(path, QPen(Qt::black, 2));
 }
