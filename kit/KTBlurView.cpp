@@ -96,6 +96,10 @@ void KTBlurView::paintEvent(QPaintEvent*) {
     case StyleDark:
         tint = QColor(20, 20, 20, 130);
         break;
+    case StyleProminent:
+        // A denser frost than light: the page beneath reads as shapes, not as text.
+        tint = QColor(255, 255, 255, 170);
+        break;
     }
     p.setOpacity(m_intensity);
     p.fillRect(rect(), tint);

@@ -10,7 +10,8 @@
 class KTBlurView : public QWidget {
     Q_OBJECT
 public:
-    enum Style : int { StyleExtraLight = 0, StyleLight = 1, StyleDark = 2 };
+    // Numbered as the phone numbers its blur styles.
+    enum Style : int { StyleExtraLight = 0, StyleLight = 1, StyleDark = 2, StyleProminent = 5 };
 
     explicit KTBlurView(Style style = StyleLight, QWidget* parent = nullptr);
     Style style() const { return m_style; }

@@ -12,7 +12,7 @@
 KOFloatListView::KOFloatListView(QWidget* parent) : QWidget(parent) {
     resize(KTPhoneProfile::current().size());
     // A frosted cover over the page the ball lay on.
-    auto* blur = new KTBlurView(KTBlurView::StyleLight, this);
+    auto* blur = new KTBlurView(KTBlurView::StyleProminent, this);
     KTView::setAlpha(blur, 0.97);
     m_effect = blur;
     m_effect->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -4,6 +4,7 @@
 #include "cooking/KOSuspendEntrance.h"
 #include "shell/ComponentLaunch.h"
 
+#include "KTBlurView.h"
 #include "KTImageView.h"
 #include "KTLabel.h"
 #include "KTLocalization.h"
@@ -94,6 +95,36 @@ TEST_F(FloatBallTest, TheBallStartsAtTheRightEdgeAndDocksWhereReleased) {
     KTUserDefaults::standard().setObject(kFrameKey, QStringLiteral("nonsense"));
     KOFloatBallView fallback;
     EXPECT_EQ(fallback.geometry(), QRect(315, 535, 60, 60));
+}
+
+// The plate is black to its edge, cut to its outline: round while dragged, a half-pill docked.
+TEST_F(FloatBallTest, ThePlateIsBlackAndCutToItsOutline) {
+    KOFloatingBallEffectView plate;
+    plate.resize(60, 60);
+    const auto alphaAt = [](const QImage& image, int x, int y) { return qAlpha(image.pixel(x, y)); };
+    for (unsigned corners :
+         {unsigned(KORectCornerAll), unsigned(KORectCornerTopLeft | KORectCornerBottomLeft)}) {
+        SCOPED_TRACE(corners);
+        plate.updateMaskCorners(corners);
+        const QImage image = plate.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        // Black and opaque in the middle and one pixel inside each flat or curved edge.
+        for (const QPoint& at :
+             {QPoint(30, 30), QPoint(30, 1), QPoint(1, 30), QPoint(58, 30), QPoint(30, 58)})
+            EXPECT_EQ(image.pixel(at), qRgba(0, 0, 0, 255)) << at.x() << "," << at.y();
+        // The curved corners are cut away; a flat side keeps its corners.
+        EXPECT_EQ(alphaAt(image, 1, 1), 0);
+        EXPECT_EQ(alphaAt(image, 1, 58), 0);
+        EXPECT_EQ(alphaAt(image, 58, 1), corners == KORectCornerAll ? 0 : 255);
+        EXPECT_EQ(alphaAt(image, 58, 58), corners == KORectCornerAll ? 0 : 255);
+    }
+}
+
+TEST_F(FloatBallTest, TheListCoversThePageWithAProminentBlur) {
+    KOFloatListView list;
+    auto* blur = qobject_cast<KTBlurView*>(list.effectView());
+    ASSERT_NE(blur, nullptr);
+    EXPECT_EQ(blur->style(), KTBlurView::StyleProminent);
+    EXPECT_DOUBLE_EQ(KTView::alpha(blur), 0.97);
 }
 
 TEST_F(FloatBallTest, TheListItemGoesBesideTheBall) {
