@@ -11,14 +11,20 @@
 #include <cmath>
 
 namespace {
-// Particles: how many, how far inwards they drift from the band's middle over their life, and
-// their largest radius.
-constexpr int kEmitterParticles = 48;
-constexpr double kEmitterDriftMax = 10 + 4 * 4;
-constexpr double kEmitterSpeckMax = 2.2;
+// The side of the particle picture at scale 1, in points: a white dot.
+constexpr double kEmitterParticleSide = 10;
+// Particle sizes are drawn from kept dots, one per quarter of a device pixel of diameter.
+constexpr int kEmitterDotSteps = 4;
 // How far the band's head may lag the ring's moving value before the layers are made anew.
 constexpr double kEmitterLayerLagPx = 0.75;
 constexpr int kEmitterColourLag = 4;
+// Whether two colours are no more than kEmitterColourLag steps apart in any channel.
+bool coloursNear(QRgb a, QRgb b) {
+    return std::abs(qRed(a) - qRed(b)) <= kEmitterColourLag &&
+           std::abs(qGreen(a) - qGreen(b)) <= kEmitterColourLag &&
+           std::abs(qBlue(a) - qBlue(b)) <= kEmitterColourLag &&
+           std::abs(qAlpha(a) - qAlpha(b)) <= kEmitterColourLag;
+}
 // Where the inner glow turns clear, as a fraction of its radius.
 constexpr double kEmitterInnerGlowClear = 0.72;
 // Where the sweep's gradient leaves its first colour (0 at the bottom, 1 at the top).
@@ -29,7 +35,8 @@ constexpr int kEmitterSweepRows = 64;
 
 KOEmitterCircleProgress::KOEmitterCircleProgress(const QRectF& frame, const KOProgressConfig& config,
                                                  QWidget* parent)
-    : KOProgressRing(frame, config, parent) {
+    : KOProgressRing(frame, config, parent), m_emitter(bandDiameter() / 2, KTScheduler::shared().now()) {
+    m_particleTime = KTScheduler::shared().now();
     if (!config.isShowNeedle)
         initialiseFull();
     // The ring paints its backdrop itself, so Qt need not repaint the views under it each frame.
@@ -46,8 +53,9 @@ QColor KOEmitterCircleProgress::backdrop() const {
 }
 
 qint64 KOEmitterCircleProgress::frameIntervalMs() const {
-    // The specks drift under 9 pixels a second: 15 frames a second move them about half a pixel
-    // each. The sweep is a soft gradient turning once in eight seconds: 20 frames a second.
+    // Particles are dots of a few pixels fading as they fly: 15 frames a second move the
+    // fastest under 3 points a frame. The sweep is a soft gradient turning once in eight
+    // seconds: 20 frames a second.
     return config().isShowNeedle ? 67 : 50;
 }
 
@@ -68,7 +76,7 @@ void KOEmitterCircleProgress::updateHiddenNeedleStatus(bool show) {
 
 void KOEmitterCircleProgress::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    // Particles drift only while the ring is shown.
+    // Particle frames run only while the ring is shown.
     startParticles();
 }
 
@@ -80,14 +88,26 @@ void KOEmitterCircleProgress::hideEvent(QHideEvent* event) {
 
 void KOEmitterCircleProgress::startParticles() {
     m_particlesHeld = false;
-    if (config().isShowNeedle && !m_particles.isActive())
+    if (config().isShowNeedle && !m_particles.isActive()) {
+        takeParticles(KTScheduler::shared().now());
         m_particles = KTScheduler::shared().every(
             frameIntervalMs(), [this] { particleFrame(); }, this);
+    }
+}
+
+void KOEmitterCircleProgress::takeParticles(qint64 now) {
+    if (now == m_particleTime && m_particlesTaken)
+        return;
+    m_particleTime = now;
+    m_particlesTaken = true;
+    m_frameParticles = m_emitter.particlesAt(now);
 }
 
 void KOEmitterCircleProgress::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     m_movingArea = QRegion();
+    m_particleArea = QRect();
+    m_maskPath = QPainterPath();
     m_layers = Layers();
     m_full = FullLayers();
     m_sweepMask = QImage();
@@ -132,15 +152,21 @@ QRect KOEmitterCircleProgress::litArea(const QTransform& turn) const {
 }
 
 void KOEmitterCircleProgress::particleFrame() {
-    // Nothing drifts on an empty ring. A ring scrolled out of sight (the card behind the status
-    // page) paints nothing: its clock stands until the ring is painted again.
+    // A ring scrolled out of sight (the card behind the status page) paints nothing: its clock
+    // stands until the ring is painted again. An empty sector shows no particles to repaint.
     if (KTView::isOutOfSight(this)) {
         m_particles.cancel();
         m_particlesHeld = true;
         return;
     }
-    const bool drifting = shownProgress() > 0 || m_needleShown;
-    clockFrame(drifting ? movingArea() : QRegion());
+    takeParticles(KTScheduler::shared().now());
+    // This frame repaints where particles were shown last and where they are now, as one
+    // rectangle: Qt copies the layers into a rectangle directly, into a region of several
+    // through its thread pool.
+    const QRect now = particleArea(qBound(0.0, shownProgress(), 1.0));
+    const QRect moving = now.united(m_particleArea);
+    m_particleArea = now;
+    clockFrame(moving.isEmpty() ? QRegion() : QRegion(moving));
 }
 
 bool KOEmitterCircleProgress::hasFrameClock() const {
@@ -154,10 +180,11 @@ QRegion KOEmitterCircleProgress::movingArea() const {
     const double W = frameWidth();
     const double outerR = bandDiameter() / 2;
     const double pw = c.progressLineWidth;
-    // A needle ring: the specks from the band's middle inwards; a gradient ring: the band.
-    const double rIn =
-        c.isShowNeedle ? outerR - pw / 2 - kEmitterDriftMax - kEmitterSpeckMax - 2 : outerR - pw - 2;
-    const double rOut = c.isShowNeedle ? outerR - pw / 2 + kEmitterSpeckMax + 2 : outerR + 2;
+    // The band of a gradient ring; a needle ring's particles move over the whole ring.
+    if (c.isShowNeedle)
+        return QRegion(rect());
+    const double rIn = outerR - pw - 2;
+    const double rOut = outerR + 2;
     const QPointF centre(W / 2, W / 2);
     // The square around the annulus less the square inside its hole (where the digits stand):
     // four rectangles, each of which a frame paints with a plain rectangular clip.
@@ -308,14 +335,8 @@ bool KOEmitterCircleProgress::coloursAreCurrent(QRgb inner, QRgb outer, QRgb ban
     // While the colours move, a few steps off are not seen; at rest they show exactly.
     if (!whileMoving || !isMoving())
         return false;
-    const auto near = [](QRgb a, QRgb b) {
-        return std::abs(qRed(a) - qRed(b)) <= kEmitterColourLag &&
-               std::abs(qGreen(a) - qGreen(b)) <= kEmitterColourLag &&
-               std::abs(qBlue(a) - qBlue(b)) <= kEmitterColourLag &&
-               std::abs(qAlpha(a) - qAlpha(b)) <= kEmitterColourLag;
-    };
-    return near(inner, innerColor().rgba()) && near(outer, outerColor().rgba()) &&
-           near(band, bandColor().rgba());
+    return coloursNear(inner, innerColor().rgba()) && coloursNear(outer, outerColor().rgba()) &&
+           coloursNear(band, bandColor().rgba());
 }
 
 void KOEmitterCircleProgress::paintTrack(QPainter& p) const {
@@ -483,79 +504,153 @@ void KOEmitterCircleProgress::paintNeedleRing(QPainter& p, double shown, const Q
         if (inParts)
             p.setClipRect(part);
         p.drawPixmap(0, 0, m_layers.under);
-        paintParticles(p, m_layers.shown, QRegion(part));
+        paintParticles(p, m_layers.shown, part);
         p.drawPixmap(0, 0, m_layers.over);
         paintNeedle(p, m_layers.shown, part);
     }
 }
 
-void KOEmitterCircleProgress::paintParticles(QPainter& p, double shown, const QRegion& area) const {
-    // Specks leaving the band inwards, each on its own three-second life, inside the sector.
-    // Only a speck across one of the sector's edges needs a clip: the sector's edge near it.
+KOEmitterCircleProgress::ParticleSpot
+KOEmitterCircleProgress::spotOf(const KOParticleEmitter::Particle& particle, double shown) const {
+    // A particle shows where the ring's layers would let it: inside the square of the band's
+    // outer diameter, within the revealed sector, and between the sector's inner and outer
+    // radii (half the inset from the centre and from the frame's edge).
+    ParticleSpot spot;
     const double W = frameWidth();
+    const double i = inset();
+    const double E = bandDiameter();
+    spot.diameter = particle.scale * kEmitterParticleSide;
+    spot.alpha = particle.alpha;
+    if (shown <= 0 || spot.alpha < 1.0 / 255 || spot.diameter * devicePixelRatioF() < 1.0 / kEmitterDotSteps)
+        return spot;
+    spot.centre = QPointF(W / 2, W / 2) + particle.position;
+    // Half the dot and a pixel for its soft edge.
+    const double reach = spot.diameter / 2 + 1;
+    spot.box =
+        QRectF(spot.centre.x() - reach, spot.centre.y() - reach, 2 * reach, 2 * reach) & QRectF(i, i, E, E);
+    if (spot.box.isEmpty())
+        return spot;
+    const double r = std::hypot(particle.position.x(), particle.position.y());
+    const double rMin = i / 2;
+    const double rMax = W / 2 - i / 2;
+    if (r - reach >= rMax || r + reach <= rMin)
+        return spot;
+    bool whole = r + reach <= rMax && r - reach >= rMin;
+    if (shown < 1) {
+        const double sweep = shown * 360;
+        double at = std::atan2(particle.position.x(), -particle.position.y()) * 180.0 / M_PI;
+        if (at < 0)
+            at += 360;
+        const double margin = r > reach ? std::asin(reach / r) * 180.0 / M_PI : 360;
+        if (at - margin >= sweep && at + margin <= 360)
+            return spot;
+        whole = whole && at >= margin && at + margin <= sweep;
+    }
+    spot.show = whole ? ParticleSpot::Whole : ParticleSpot::Part;
+    return spot;
+}
+
+QRect KOEmitterCircleProgress::particleArea(double shown) const {
+    QRectF area;
+    for (const KOParticleEmitter::Particle& particle : m_frameParticles) {
+        const ParticleSpot spot = spotOf(particle, shown);
+        if (spot.show != ParticleSpot::None)
+            area |= spot.box;
+    }
+    return area.toAlignedRect() & rect();
+}
+
+QPainterPath KOEmitterCircleProgress::maskPath(double shown) {
+    // What the ring's sector reveals: the sector between half the inset from the centre and
+    // from the frame's edge.
+    if (!m_maskPath.isEmpty() && m_maskShown == shown)
+        return m_maskPath;
+    const double W = frameWidth();
+    const double rMin = inset() / 2;
+    const double rMax = W / 2 - rMin;
     const QPointF centre(W / 2, W / 2);
-    const double outerR = bandDiameter() / 2;
-    const double pw = config().progressLineWidth;
-    const double sweep = shown * 360;
-    const qint64 now = KTScheduler::shared().now();
-    QColor speck = emitterColor();
-    p.setPen(Qt::NoPen);
-    for (int k = 0; k < kEmitterParticles; ++k) {
-        const double degrees = k * 137.508;
-        const double a = degrees * M_PI / 180.0;
-        const double life = std::fmod(double(now) / 3000.0 + k * 0.173, 1.0);
-        const double r = outerR - pw / 2 - life * (10 + (k % 5) * 4);
-        const double size = qMax(0.8, kEmitterSpeckMax - life * 1.2);
-        // The speck's half-width seen from the centre, with a pixel for its soft edge.
-        const double margin = r > 0 ? (size + 1.5) / r * 180.0 / M_PI : 360;
-        const double at = std::fmod(degrees, 360.0);
-        const bool inside = shown >= 1 || (at >= margin && at + margin <= sweep);
-        const bool outside = shown < 1 && at - margin >= sweep && at + margin <= 360;
-        if (outside)
+    QPainterPath outer;
+    if (shown >= 1) {
+        outer.addEllipse(centre, rMax, rMax);
+    } else {
+        outer.moveTo(centre);
+        outer.arcTo(QRectF(centre.x() - rMax, centre.y() - rMax, 2 * rMax, 2 * rMax), 90, -shown * 360);
+        outer.closeSubpath();
+    }
+    QPainterPath hole;
+    hole.addEllipse(centre, rMin, rMin);
+    m_maskPath = outer.subtracted(hole);
+    m_maskShown = shown;
+    return m_maskPath;
+}
+
+const QPixmap& KOEmitterCircleProgress::dot(double diameter) {
+    const qreal dpr = devicePixelRatioF();
+    const QColor colour = emitterColor();
+    // While the colours move a few steps off are not seen; at rest the dots take them exactly.
+    const bool current = m_dotDpr == dpr && (m_dotColour == colour.rgba() ||
+                                             (isMoving() && coloursNear(m_dotColour, colour.rgba())));
+    if (!current) {
+        m_dots.clear();
+        m_dotDpr = dpr;
+        m_dotColour = colour.rgba();
+    }
+    const int steps = qMax(1, int(std::lround(diameter * dpr * kEmitterDotSteps)));
+    if (m_dots.size() < steps)
+        m_dots.resize(steps);
+    QPixmap& kept = m_dots[steps - 1];
+    if (kept.isNull()) {
+        const double across = double(steps) / kEmitterDotSteps;
+        const int side = int(std::ceil(across)) + 2;
+        QPixmap made(side, side);
+        made.fill(Qt::transparent);
+        QPainter p(&made);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor::fromRgba(m_dotColour));
+        p.drawEllipse(QPointF(side / 2.0, side / 2.0), across / 2, across / 2);
+        p.end();
+        made.setDevicePixelRatio(dpr);
+        kept = made;
+    }
+    return kept;
+}
+
+void KOEmitterCircleProgress::paintParticles(QPainter& p, double shown, const QRect& area) {
+    // Particles in the particle colour over the glows, each a kept dot of its size at its alpha,
+    // put on whole device pixels. Only a particle across the edge of what the sector reveals
+    // needs a clip: that edge near it.
+    if (!m_particles.isActive())
+        takeParticles(KTScheduler::shared().now());
+    const qreal dpr = devicePixelRatioF();
+    const double i = inset();
+    const double E = bandDiameter();
+    p.save();
+    p.setClipRect(QRectF(i, i, E, E).toAlignedRect() & area, Qt::IntersectClip);
+    for (const KOParticleEmitter::Particle& particle : m_frameParticles) {
+        const ParticleSpot spot = spotOf(particle, shown);
+        if (spot.show == ParticleSpot::None || !spot.box.intersects(area))
             continue;
-        const QPointF place(centre.x() + r * std::sin(a), centre.y() - r * std::cos(a));
-        // A frame that repaints only part of the ring (a digit rolling above it) leaves the
-        // specks elsewhere alone.
-        const double reach = size + 1;
-        if (!area.intersects(
-                QRectF(place.x() - reach, place.y() - reach, 2 * reach, 2 * reach).toAlignedRect()))
-            continue;
-        speck.setAlphaF(qBound(0.0, 0.9 - life, 1.0));
-        p.setBrush(speck);
-        if (inside) {
-            p.drawEllipse(place, size, size);
+        const QPixmap& sprite = dot(spot.diameter);
+        const double side = sprite.width();
+        const QPointF at(std::round(spot.centre.x() * dpr - side / 2) / dpr,
+                         std::round(spot.centre.y() * dpr - side / 2) / dpr);
+        p.setOpacity(spot.alpha);
+        if (spot.show == ParticleSpot::Whole) {
+            p.drawPixmap(at, sprite);
             continue;
         }
-        // The part of the sector around the speck: its radial edges are the sector's own, its
-        // other sides lie well clear of the speck. Rasterising it as the clip costs a few rows
-        // where the whole sector costs the ring's height.
-        // A speck across 12 o'clock lies on both sides of it: near a full ring it reaches the
-        // sector's head as well as its start.
-        const auto point = [&centre](double degrees, double radius) {
-            const double angle = degrees * M_PI / 180.0;
-            return QPointF(centre.x() + radius * std::sin(angle), centre.y() - radius * std::cos(angle));
-        };
-        const double near = qMax(0.0, r - reach - 1);
-        const double far = r + reach + 1;
-        QPainterPath local;
-        for (double around : {at - 360, at, at + 360}) {
-            const double from = qMax(0.0, around - 2 * margin);
-            const double to = qMin(sweep, around + 2 * margin);
-            if (to <= from)
-                continue;
-            local.moveTo(point(from, near));
-            local.lineTo(point(from, far));
-            local.lineTo(point(to, far));
-            local.lineTo(point(to, near));
-            local.closeSubpath();
-        }
+        QPainterPath box;
+        box.addRect(spot.box);
+        const QPainterPath local = box.intersected(maskPath(shown));
         if (local.isEmpty())
             continue;
         p.save();
         p.setClipPath(local, Qt::IntersectClip);
-        p.drawEllipse(place, size, size);
+        p.drawPixmap(at, sprite);
         p.restore();
     }
+    p.restore();
 }
 
 void KOEmitterCircleProgress::paintNeedle(QPainter& p, double shown, const QRect& area) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cooking/KOParticleEmitter.h"
 #include "cooking/KOProgressRing.h"
 
 #include <QImage>
@@ -8,8 +9,8 @@
 #include <QPixmap>
 
 // The large ring of the cooking card. A needle ring shows a band that grows clockwise from
-// 12 o'clock with its glows and drifting particles inside the revealed sector and an arrow needle
-// at its head; a gradient ring shows the whole band under a gradient sweep that its owner spins.
+// 12 o'clock with its glows and particles flying from its outer edge inside the revealed sector and an arrow
+// needle at its head; a gradient ring shows the whole band under a gradient sweep that its owner spins.
 class KOEmitterCircleProgress : public KOProgressRing {
     Q_OBJECT
 public:
@@ -21,6 +22,8 @@ public:
     // Inset of the band from the view's edge and the band's outer diameter.
     double inset() const;
     double bandDiameter() const;
+    // The particles of a needle ring, emitted from the band's outer edge since the ring was made.
+    const KOParticleEmitter& emitter() const { return m_emitter; }
 
 protected:
     bool isAlwaysFull() const override { return !config().isShowNeedle; }
@@ -61,7 +64,23 @@ private:
     QTransform sweepTurn() const;
     QRect litArea(const QTransform& turn) const;
     void paintSweep(QPainter& p, const QTransform& turn, const QLinearGradient& sweep, const QRect& lit);
-    void paintParticles(QPainter& p, double shown, const QRegion& area) const;
+    // Where a particle stands on the ring and how much of it the sector shows.
+    struct ParticleSpot {
+        enum Show { None, Whole, Part };
+        Show show = None;
+        QPointF centre;
+        double diameter = 0;
+        double alpha = 0;
+        QRectF box;
+    };
+    ParticleSpot spotOf(const KOParticleEmitter::Particle& particle, double shown) const;
+    // The rectangle around the particles the sector shows at the latest particle frame.
+    QRect particleArea(double shown) const;
+    QPainterPath maskPath(double shown);
+    // The particle dot of this diameter in the particle colour.
+    const QPixmap& dot(double diameter);
+    void takeParticles(qint64 now);
+    void paintParticles(QPainter& p, double shown, const QRect& area);
     void paintNeedle(QPainter& p, double shown, const QRect& area) const;
     QPainterPath needlePath() const;
     bool layersAreCurrent(double shown) const;
@@ -79,8 +98,8 @@ private:
     // from the glows' inner edge out.
     QRect changedArea(double from, double to) const;
     QPainterPath sectorPath(double shown) const;
-    // The annulus the particles move in (a needle ring) or the band (a gradient ring): all that
-    // changes on a frame where only they move.
+    // What changes on a frame where only the particles (a needle ring) or the sweep (the band of
+    // a gradient ring) move, at most.
     QRegion movingArea() const;
     void particleFrame();
     void startParticles();
@@ -89,6 +108,19 @@ private:
     KTScopedTimer m_particles;
     // The particles' clock stopped while the ring was out of sight.
     bool m_particlesHeld = false;
+    KOParticleEmitter m_emitter;
+    // The particles of the latest particle frame and its time: every paint until the next frame
+    // shows these, so a part of the ring painted for something else matches the rest.
+    QList<KOParticleEmitter::Particle> m_frameParticles;
+    qint64 m_particleTime = 0;
+    bool m_particlesTaken = false;
+    // Where the particles were painted on the latest frame.
+    QRect m_particleArea;
+    QPainterPath m_maskPath;
+    double m_maskShown = -1;
+    QList<QPixmap> m_dots;
+    QRgb m_dotColour = 0;
+    qreal m_dotDpr = 0;
     Layers m_layers;
     FullLayers m_full;
     // The band's coverage, for the sweep of a gradient ring.

@@ -82,7 +82,7 @@ protected:
     virtual bool isAlwaysFull() const = 0;
     double frameWidth() const { return m_frameWidth; }
     // The shortest time between two frames of this ring. What moves on a ring is slow (a band
-    // growing a few pixels a second, drifting specks, a soft sweep), so fewer frames than the
+    // growing a few pixels a second, small fading particles, a soft sweep), so fewer frames than the
     // display's look the same and cost a fraction.
     virtual qint64 frameIntervalMs() const { return 33; }
     // Asks for a repaint of area (all of the ring when empty) no sooner than one frame interval
@@ -92,7 +92,7 @@ protected:
     virtual QRegion spinArea() const { return QRegion(); }
     // Called by paintEvent: a frame was painted now.
     void frameDone();
-    // Whether a clock of the ring's own ticks every frame interval (a spin, drifting particles):
+    // Whether a clock of the ring's own ticks every frame interval (a spin, flying particles):
     // then every frame is painted on its tick, with what was asked since the last one.
     virtual bool hasFrameClock() const;
     // A tick of that clock: paints what was asked, and moving (when not empty) as well.

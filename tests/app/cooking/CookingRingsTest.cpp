@@ -10,8 +10,10 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QMap>
 #include <QScreen>
 #include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -131,6 +133,139 @@ TEST_F(CookingRingsTest, TheCardsRingsFitThePhone) {
     EXPECT_FALSE(card.preHeatProgressView()->isNeedleShown());
     card.keepWarmProgressView()->updateHiddenNeedleStatus(false);
     EXPECT_TRUE(card.keepWarmProgressView()->isNeedleShown());
+}
+
+// Emitted particles, keyed by where they were born (no two share a place), for following one
+// particle from one moment to the next.
+QMap<QPair<double, double>, KOParticleEmitter::Particle>
+byOrigin(const QList<KOParticleEmitter::Particle>& particles) {
+    QMap<QPair<double, double>, KOParticleEmitter::Particle> out;
+    for (const KOParticleEmitter::Particle& p : particles)
+        out.insert({p.origin.x(), p.origin.y()}, p);
+    return out;
+}
+
+TEST_F(CookingRingsTest, TheEmitterBearsEightyParticlesASecondForThreeSecondsEach) {
+    const double R = 128;
+    const KOParticleEmitter emitter(R, clock->now());
+    const qint64 start = clock->now();
+
+    // Every particle born in the first second is still alive: 80 a second, the first at once.
+    EXPECT_EQ(emitter.particlesAt(start + 1000).size(), 81);
+    // At steady state the count is the birth rate times the life (3.0 ± 0.1 s).
+    for (qint64 at : {10000, 20000, 60000}) {
+        const qsizetype count = emitter.particlesAt(start + at).size();
+        EXPECT_GE(count, 232) << at;
+        EXPECT_LE(count, 248) << at;
+    }
+
+    const QList<KOParticleEmitter::Particle> now = emitter.particlesAt(start + 20000);
+    double speeds = 0, slowest = 100, fastest = 0;
+    int quadrants[4] = {0, 0, 0, 0};
+    for (const KOParticleEmitter::Particle& p : now) {
+        // Born on the circle's outline, and flying in a straight line since.
+        EXPECT_NEAR(std::hypot(p.origin.x(), p.origin.y()), R, 1e-9);
+        EXPECT_NEAR(p.position.x(), p.origin.x() + p.velocity.x() * p.age, 1e-9);
+        EXPECT_NEAR(p.position.y(), p.origin.y() + p.velocity.y() * p.age, 1e-9);
+        // 20 ± 20 points a second, to the left within a quarter turn either way.
+        const double speed = std::hypot(p.velocity.x(), p.velocity.y());
+        EXPECT_LE(speed, 40 + 1e-9);
+        speeds += speed;
+        slowest = qMin(slowest, speed);
+        fastest = qMax(fastest, speed);
+        if (speed > 0.5) {
+            const double heading = std::atan2(p.velocity.y(), p.velocity.x());
+            EXPECT_GE(std::abs(heading), 3 * M_PI / 4 - 1e-9) << heading;
+        }
+        EXPECT_GE(p.age, 0);
+        EXPECT_LT(p.age, p.lifetime);
+        EXPECT_GE(p.lifetime, 2.9 - 1e-9);
+        EXPECT_LE(p.lifetime, 3.1 + 1e-9);
+        // Scale 0.25 ± 0.2 losing 0.1 a second, alpha 1 ± 0.2 losing 0.35 a second, within 0 and 1.
+        EXPECT_LE(p.scale, qMax(0.0, 0.45 - 0.1 * p.age) + 1e-9);
+        EXPECT_GE(p.scale, qMax(0.0, 0.05 - 0.1 * p.age) - 1e-9);
+        EXPECT_LE(p.alpha, qMin(1.0, 1.2 - 0.35 * p.age) + 1e-9);
+        EXPECT_GE(p.alpha, qMax(0.0, 0.8 - 0.35 * p.age) - 1e-9);
+        ++quadrants[(p.origin.x() >= 0 ? 0 : 1) + (p.origin.y() >= 0 ? 0 : 2)];
+    }
+    EXPECT_NEAR(speeds / now.size(), 20, 2.5);
+    EXPECT_LT(slowest, 3);
+    EXPECT_GT(fastest, 37);
+    // From all round the outline.
+    for (int q : quadrants)
+        EXPECT_GT(q, now.size() / 8);
+
+    // Half a second on, each particle has flown on, shrunk by 0.05 and faded by 0.175.
+    const auto before = byOrigin(now);
+    const auto after = byOrigin(emitter.particlesAt(start + 20500));
+    int followed = 0;
+    for (auto it = after.cbegin(); it != after.cend(); ++it) {
+        if (!before.contains(it.key()))
+            continue;
+        const KOParticleEmitter::Particle& was = before.value(it.key());
+        const KOParticleEmitter::Particle& is = it.value();
+        ++followed;
+        EXPECT_NEAR(is.age - was.age, 0.5, 1e-9);
+        EXPECT_NEAR(is.position.x() - was.position.x(), was.velocity.x() * 0.5, 1e-9);
+        if (is.scale > 0) {
+            EXPECT_NEAR(was.scale - is.scale, 0.05, 1e-9);
+        }
+        if (was.alpha < 1 && is.alpha > 0) {
+            EXPECT_NEAR(was.alpha - is.alpha, 0.175, 1e-9);
+        }
+    }
+    EXPECT_GT(followed, 180);
+
+    // The same start and seed give the same particles; another seed others.
+    const KOParticleEmitter again(R, start);
+    EXPECT_EQ(byOrigin(again.particlesAt(start + 20000)).keys(), before.keys());
+    const KOParticleEmitter other(R, start, KOParticleEmitter::Cell(), 7);
+    EXPECT_NE(byOrigin(other.particlesAt(start + 20000)).keys(), before.keys());
+}
+
+// The ring shows its particles in the particle colour inside the revealed sector, and nothing
+// outside it.
+TEST_F(CookingRingsTest, TheRingShowsItsParticlesOnlyInsideTheSector) {
+    KOEmitterCircleProgress ring(QRectF(0, 0, 276, 276), KOCookingView::workingRingConfig());
+    ring.setProgress(0.25, false, 0);
+    // Particles fly from the band's outer edge.
+    EXPECT_DOUBLE_EQ(ring.emitter().radius(), 128);
+    const QPointF centre(138, 138);
+    int lit = 0, shown = 0, stray = 0;
+    // Several moments, for enough particles that stand clear inside the band.
+    for (int moment = 0; moment < 8; ++moment) {
+        clock->advance(moment == 0 ? 5000 : 700);
+        const QImage image = ring.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        for (const KOParticleEmitter::Particle& p : ring.emitter().particlesAt(clock->now())) {
+            const double r = std::hypot(p.position.x(), p.position.y());
+            // Dots of 1.5 points or more at half alpha or more, inside the band's inner edge.
+            if (p.scale < 0.15 || p.alpha < 0.5 || r > 112 || r < 10)
+                continue;
+            const double at = std::atan2(p.position.x(), -p.position.y()) * 180 / M_PI;
+            if (at < 5 || at > 85)
+                continue;
+            ++shown;
+            // The particle colour's green (0x55) stands above the glows' (0x1c and 0x16 at half
+            // alpha).
+            const QPoint place = (centre + p.position).toPoint();
+            int green = 0;
+            for (int dy = -2; dy <= 2; ++dy)
+                for (int dx = -2; dx <= 2; ++dx)
+                    green = qMax(green, qGreen(image.pixel(place + QPoint(dx, dy))));
+            lit += green >= 20 ? 1 : 0;
+        }
+        // Inside the band and outside the quarter shown, all is the card's black.
+        for (int y = 0; y < 276; ++y)
+            for (int x = 0; x < 276; ++x) {
+                const QPointF d = QPointF(x + 0.5, y + 0.5) - centre;
+                const double at = std::atan2(d.x(), -d.y()) * 180 / M_PI;
+                if (std::hypot(d.x(), d.y()) < 110 && (at < -2 || at > 92))
+                    stray += image.pixel(x, y) != qRgb(0, 0, 0) ? 1 : 0;
+            }
+    }
+    EXPECT_GE(shown, 3);
+    EXPECT_EQ(lit, shown);
+    EXPECT_EQ(stray, 0);
 }
 
 // Runs a second of the manual clock in display-sized steps, letting the rings paint in between.
