@@ -82,6 +82,9 @@ void KRVMqttMsgService::connectMQTTServiceWithDevice(const KOOvenDeviceModelPtr&
     m_mqttConfigInfos = config;
     m_debugOverlay.resetCounts();
     debugViewsHidden(DebugViewsModeShow);
+    // The old log finishes what it has queued first: for the same oven it writes the same file,
+    // and an append that moves a full file aside would take the new log's file with it.
+    m_redirect.reset();
     m_redirect = std::make_unique<KPMQTTRedirect>(newDid);
     connnectMQTTService();
 }

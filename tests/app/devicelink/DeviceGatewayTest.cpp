@@ -466,6 +466,32 @@ TEST(DeviceGatewayLog, ReceiveLogIsNumberedBoundedAndConfinedToItsFolder) {
     EXPECT_FALSE(QFileInfo::exists(again.fileName() + ".1"));
 }
 
+// A second connect request for the same oven starts its receive log only once the old one has
+// written what it had queued: the old log's last appends move its full file aside, and the new
+// log's file must not be the one moved (and later deleted).
+TEST_F(GatewayFixture, AReconnectToTheSameOvenStartsItsLogAfterTheOldOneIsClosed) {
+    const auto device = KOUserInfo::userInfo()->deviceModel();
+    gateway->connectMQTTServiceWithDevice(device, config());
+    KPMQTTRedirect* old = gateway->redirect();
+    ASSERT_TRUE(old);
+    // Still being written when the next request comes: the file is moved aside more than once.
+    const QString big(40 * 1024, QLatin1Char('x'));
+    for (int i = 0; i < 100; ++i)
+        old->saveRedirect(big);
+    gateway->connectMQTTServiceWithDevice(device, config());
+    KPMQTTRedirect* log = gateway->redirect();
+    ASSERT_TRUE(log);
+    log->saveRedirect(QStringLiteral("the new connection's first shadow"));
+    log->flush();
+    QFile file(log->fileName());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(text.startsWith(QStringLiteral("第1条消息"))) << text.left(80).toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("the new connection's first shadow")));
+    EXPECT_FALSE(text.contains(QStringLiteral("xxxx")));
+    EXPECT_FALSE(QFileInfo::exists(log->fileName() + QStringLiteral(".1")));
+}
+
 TEST(DeviceGatewayOverlay, DebugLabelsToggleAndCount) {
     KRVMqttMsgService* gateway = KRVMqttMsgService::share();
     gateway->debugViewsHidden(DebugViewsModeShow);
