@@ -229,6 +229,10 @@ void KRVMQTTClient::shutdown() {
         std::lock_guard<std::mutex> lock(m_clientLock);
         previous = std::exchange(m_client, nullptr);
     }
+    // The last commands (the stop-video of the teardown before the quit) reach the oven only once
+    // their handshake has ended; the socket closes after it, a second at most.
+    if (previous)
+        previous->waitForDelivery(KRVMosquittoClient::DeliveryWaitMs);
     // Destroyed outside the lock: the network thread it joins may be waiting for that lock.
     previous.reset();
 }

@@ -31,6 +31,7 @@ public:
     void disConnect();
     // Ends the connection and stops its network thread before returning: the last step when the
     // app terminates, so no event of that thread can arrive while the process is tearing down.
+    // Publishes still in their handshake are waited for first, a second at most.
     void shutdown();
     bool isConnected() const;
 

@@ -5,6 +5,8 @@
 #include "session/KOOpenSSL.h"
 
 #include <QThread>
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <mosquitto.h>
 #include <pthread.h>
@@ -342,7 +344,7 @@ void KRVMosquittoClient::disconnect() {
         }
         if (pending) {
             std::weak_ptr<KRVMosquittoClient> weak = m_weakSelf;
-            m_drainTimer = KTScheduler::shared().after(1000, [weak] {
+            m_drainTimer = KTScheduler::shared().after(DeliveryWaitMs, [weak] {
                 if (auto self = weak.lock())
                     self->finishDisconnect();
             });
@@ -350,6 +352,19 @@ void KRVMosquittoClient::disconnect() {
         }
     }
     finishDisconnect();
+}
+
+bool KRVMosquittoClient::waitForDelivery(qint64 timeoutMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    std::unique_lock<std::mutex> lock(m_pendingLock);
+    // The end of the connection is not announced here: it is looked at every few milliseconds.
+    while (!m_pendingPublish.isEmpty() && m_state == KRVClientConnStateConnected) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline)
+            return false;
+        m_delivered.wait_until(lock, std::min(deadline, now + std::chrono::milliseconds(10)));
+    }
+    return m_pendingPublish.isEmpty();
 }
 
 void KRVMosquittoClient::finishDisconnect() {
@@ -458,6 +473,7 @@ void KRVMosquittoClient::onPublish(mosquitto*, void* self, int mid) {
         if (it != c->m_pendingPublish.end()) {
             entry = it.value();
             c->m_pendingPublish.erase(it);
+            c->m_delivered.notify_all();
         }
         // The last publish a disconnect waited for has finished: it may go out now.
         if (c->m_pendingPublish.isEmpty() && c->m_disconnectWhenDelivered.exchange(false))

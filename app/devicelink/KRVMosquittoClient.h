@@ -11,6 +11,7 @@
 #include <QPair>
 #include <QString>
 #include <atomic>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -110,6 +111,12 @@ public:
     // auto-reconnect, tried again after the back-off). False when the attempt could not start.
     bool connect(double timeoutSeconds);
     void disconnect();
+    // How long a disconnect waits for the publishes still in their handshake.
+    static constexpr qint64 DeliveryWaitMs = 1000;
+    // Blocks the calling thread until the publishes still in their handshake have finished, the
+    // connection has ended or timeoutMs have passed; true when none is left waiting. For the quit,
+    // when the main loop that would run a disconnect's wait has stopped.
+    bool waitForDelivery(qint64 timeoutMs);
     // The message id, 0 when nothing was sent.
     quint16 publish(const QString& topic, const QString& payload, int qos, bool retained, bool dup);
     void subscribe(const QList<QPair<QString, int>>& topics);
@@ -181,6 +188,8 @@ private:
     KTScopedTimer m_drainTimer;
 
     std::mutex m_pendingLock;
+    // Told (under m_pendingLock) whenever a publish leaves m_pendingPublish.
+    std::condition_variable m_delivered;
     QMap<int, QPair<KRVMosquittoMessage, quint16>> m_pendingPublish;
     QMap<int, QStringList> m_pendingSubscribe;
     QMap<int, QString> m_pendingUnsubscribe;

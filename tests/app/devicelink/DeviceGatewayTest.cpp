@@ -378,11 +378,7 @@ TEST_F(GatewayFixture, BrokerConfigurationReplyConnectsWithTheAppEntry) {
 // command of the teardown still goes to the oven the link was connected to.
 TEST_F(GatewayFixture, TeardownStopsTheVideoOfTheOvenTheLinkWasFor) {
     openGate();
-    const QString param = QStringLiteral("{\"host\":\"127.0.0.1\",\"port\":\"%1\"}").arg(broker.port());
-    KRVMQTTLaunch::shareLaunch()->handleConfigReply(
-        QJsonArray{QJsonObject{{"type", "APP"}, {"param_value", param}}});
-    ASSERT_TRUE(waitUntil([&] { return gateway->isConnectedSucc(); }));
-    ASSERT_TRUE(waitUntil([&] { return !queries(1).isEmpty(); }));
+    ASSERT_TRUE(connectThroughTheLaunch());
 
     KOUserInfo::userInfo()->setCurrDeviceModel(nullptr);
     KOUserInfo::userInfo()->setDeviceModel(nullptr);
@@ -414,6 +410,24 @@ TEST_F(GatewayFixture, ADisconnectWaitsForTheLastCommandASecondAtMost) {
     EXPECT_TRUE(gateway->isConnectedSucc()) << "the command's handshake is still awaited";
     clock->advance(1);
     EXPECT_TRUE(waitUntil([&] { return !gateway->isConnectedSucc(); }));
+}
+
+// Quitting tears the link down and then closes the client at once: the teardown's stop-video still
+// reaches the oven, its handshake ended before the socket closes.
+TEST_F(GatewayFixture, QuittingStillStopsTheOvensVideo) {
+    openGate();
+    ASSERT_TRUE(connectThroughTheLaunch());
+    clock->advance(1000); // the gateway follows the app's life cycle from a second after the link came up
+    ASSERT_TRUE(mainThreadSentinelPassed());
+    ASSERT_TRUE(queries(5).isEmpty());
+
+    KTAppLifecycle::shared().terminate();
+    EXPECT_FALSE(gateway->isConnectedSucc());
+    ASSERT_TRUE(waitUntil([&] { return queries(5).size() == 1; })) << broker.log().toStdString();
+    const QJsonObject control =
+        queries(5).first().value("state").toObject().value("desired").toObject().value("control").toObject();
+    EXPECT_EQ(control.value("optType").toInt(), 7);
+    EXPECT_EQ(control.value("pullLiveUser").toString(), "");
 }
 
 TEST(DeviceGatewaySummary, UpdateLabelSummary) {

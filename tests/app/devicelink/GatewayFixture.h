@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devicelink/KRVConnect.h"
+#include "devicelink/KRVMQTTLaunch.h"
 #include "devicelink/KRVMqttMsgService.h"
 #include "devicelink/NotificationName.h"
 #include "session/KOUserInfo.h"
@@ -10,6 +11,7 @@
 #include "MosquittoBroker.h"
 #include "TestSupport.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QUuid>
@@ -62,6 +64,18 @@ protected:
     // Connects for the session's oven and waits for the first shadow query to reach the oven.
     bool connectAndSync() {
         gateway->connectMQTTServiceWithDevice(KOUserInfo::userInfo()->deviceModel(), config());
+        if (!KTTestSupport::waitUntil([&] { return gateway->isConnectedSucc(); }))
+            return false;
+        return KTTestSupport::waitUntil([&] { return !queries(1).isEmpty(); });
+    }
+
+    // Connects as the app does, through the start-up command with the cloud's broker configuration
+    // (which also installs the stop-video callback), and waits for the first shadow query to reach
+    // the oven.
+    bool connectThroughTheLaunch() {
+        const QString param = QStringLiteral("{\"host\":\"127.0.0.1\",\"port\":\"%1\"}").arg(broker.port());
+        KRVMQTTLaunch::shareLaunch()->handleConfigReply(
+            QJsonArray{QJsonObject{{"type", "APP"}, {"param_value", param}}});
         if (!KTTestSupport::waitUntil([&] { return gateway->isConnectedSucc(); }))
             return false;
         return KTTestSupport::waitUntil([&] { return !queries(1).isEmpty(); });
