@@ -236,7 +236,16 @@ void KPAlertView::destructiveTapped() {
     buttonTapped(true);
 }
 
+bool KPAlertView::isClosing() const {
+    const auto* mask = qobject_cast<const KOModalOverlay*>(m_mask.data());
+    return mask && mask->isClosing();
+}
+
 void KPAlertView::buttonTapped(bool destructive) {
+    // The fade lets a close start again (a sweep may follow a tap), so a second tap while the
+    // card fades would run an action a second time: a card answers one tap.
+    if (isClosing())
+        return;
     QPointer<KPAlertView> self(this);
     KTButton* button = destructive ? m_destructiveButton : m_cancelButton;
     const QString title = button ? button->currentTitle() : QString();
@@ -263,7 +272,7 @@ void KPAlertView::buttonTapped(bool destructive) {
 }
 
 void KPAlertView::maskViewTap() {
-    if (!m_canMaskTapCancel)
+    if (!m_canMaskTapCancel || isClosing())
         return;
     m_canMaskTapCancel = false;
     dismissActionCallBack(cancelActionBlock);

@@ -115,6 +115,8 @@ private:
                           const QString& cancelTitle, const QString& destructiveTitle);
     void present(const QColor& maskColor);
     void buttonTapped(bool destructive);
+    // The card is fading out after a button, a tap on the dimming or a sweep.
+    bool isClosing() const;
     void layoutCardStyle();
     void layoutFramedStyle();
 

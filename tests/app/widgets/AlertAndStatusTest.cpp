@@ -115,6 +115,44 @@ TEST_F(AlertViewTest, ButtonsReportAfterTheFadeInOrder) {
     }
 }
 
+// A second tap while the card fades, on the same button or the other one, runs nothing more: in
+// the card every page uses and in the framed form with blocks.
+TEST_F(AlertViewTest, ASecondTapWhileClosingRunsNothingMore) {
+    struct Case {
+        const char* action;
+        bool framed;
+    };
+    for (const Case& c : {Case{"删除", false}, Case{"确定", true}}) {
+        SCOPED_TRACE(c.action);
+        QStringList journal;
+        RecordingDelegate delegate(&journal);
+        const QString action = QString::fromUtf8(c.action);
+        const auto cancel = [&] { journal << QStringLiteral("cancel block"); };
+        const auto run = [&] { journal << action; };
+        KPAlertView* card =
+            c.framed ? KPAlertView::showAlertWithTitle(QStringLiteral("标题"), true, QStringLiteral("内容"),
+                                                       QStringLiteral("取消"), cancel, action, run)
+                     : KPAlertView::showSmartOvenAlertWithTitle(QStringLiteral("标题"), true,
+                                                                QStringLiteral("内容"),
+                                                                QStringLiteral("取消"), cancel, action, run);
+        card->setDelegate(&delegate);
+        card->setCanMaskTapCancel(true);
+        clock->advance(250);
+        QPointer<QWidget> mask = card->mask();
+        QTest::mouseClick(card->destructiveButton(), Qt::LeftButton);
+        clock->advance(100);
+        QTest::mouseClick(card->destructiveButton(), Qt::LeftButton);
+        QTest::mouseClick(card->cancelButton(), Qt::LeftButton);
+        QTest::mouseClick(mask.data(), Qt::LeftButton, {}, QPoint(5, 5));
+        clock->advance(150);
+        EXPECT_TRUE(mask.isNull() || mask->isHidden());
+        clock->advance(500);
+        EXPECT_EQ(journal, (QStringList{QStringLiteral("clicked 1 %1").arg(action),
+                                        QStringLiteral("destructed"), action}));
+        flushDeletes();
+    }
+}
+
 TEST_F(AlertViewTest, StackingSweepingAndQuietCloses) {
     int blocks = 0;
     auto count = [&] { ++blocks; };
