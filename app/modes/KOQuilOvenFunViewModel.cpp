@@ -198,13 +198,13 @@ void KOQuilOvenFunViewModel::switchToTempType(uint tempType) {
         return;
     const auto selected = curSelectedViewModel();
     if (selected) {
-        auto oldMode = getModeViewModelByModeId(selected->modeId());
-        if (!oldMode)
-            oldMode = selected;
+        // A table pair that lacks the mode in one unit leaves the selection in the other unit's
+        // list, so the mode being left may not be in the list being left: its values then
+        // already are in the new unit, and converting them inside one mode would corrupt them.
+        const auto oldMode = getModeViewModelByModeId(selected->modeId());
         m_tempType = tempType;
-        // A table pair that lacks the mode in the new unit leaves the selection where it is;
-        // converting its values inside the old unit's mode would only corrupt them.
-        if (setSelectedModeByModeId(selected->modeId(), false))
+        if (setSelectedModeByModeId(selected->modeId(), false) && oldMode &&
+            oldMode != curSelectedViewModel())
             syncCurrentSelectedViewModelByOldSelectedVM(oldMode);
         return;
     }

@@ -129,6 +129,45 @@ TEST_F(SmallTables, PlistNumbersAndBooleansReadLikeTheirTexts) {
     EXPECT_EQ(temp->currentValue(), QStringLiteral("180"));
 }
 
+// A Fahrenheit table that lacks the selected mode: the selection stays on the Celsius mode, and
+// neither switch rewrites its values in the other unit; a mode both tables have is still carried.
+TEST_F(SmallTables, AModeOneUnitLacksKeepsItsValuesThroughBothSwitches) {
+    const auto mode = [](const char* id, const QVariantMap& temperature) {
+        return QVariantMap{{"modeName", "烘焙"},
+                           {"modeId", id},
+                           {"canControlled", "1"},
+                           {"modeSet", QVariantList{temperature}}};
+    };
+    write("C", {mode("8", setting("2", "30", "230", "5", "180")),
+                mode("1", setting("2", "120", "230", "5", "200"))});
+    write("F", {mode("8", setting("2", "85", "450", "5", "355"))});
+    KOQuilOvenFunViewModel catalogue;
+    ASSERT_TRUE(catalogue.setSelectedModeByModeId(QStringLiteral("1")));
+    const Ptr airFry = catalogue.curSelectedViewModel();
+    const auto temperature = airFry->getModeSetViewModelByType(ModeSetTypeTemperature);
+    ASSERT_TRUE(temperature);
+    temperature->updateCurrentValue(QStringLiteral("180"));
+
+    for (const uint unit : {1u, 0u, 1u, 0u}) {
+        SCOPED_TRACE(unit);
+        catalogue.switchToTempType(unit);
+        EXPECT_EQ(catalogue.tempType(), unit);
+        EXPECT_EQ(catalogue.curSelectedViewModel(), airFry);
+        EXPECT_TRUE(airFry->isSelected());
+        EXPECT_EQ(temperature->currentValue(), QStringLiteral("180"));
+    }
+
+    ASSERT_TRUE(catalogue.setSelectedModeByModeId(QStringLiteral("8")));
+    catalogue.curSelectedViewModel()
+        ->getModeSetViewModelByType(ModeSetTypeTemperature)
+        ->updateCurrentValue(QStringLiteral("200"));
+    catalogue.switchToTempType(1);
+    ASSERT_EQ(catalogue.curSelectedViewModel(), catalogue.modelArr_F().first());
+    EXPECT_EQ(
+        catalogue.curSelectedViewModel()->getModeSetViewModelByType(ModeSetTypeTemperature)->currentValue(),
+        QStringLiteral("390"));
+}
+
 TEST(CatalogueTest, ConversionRoundsHalvesAwayFromZero) {
     const std::pair<qint64, qint64> toF[] = {{0, 32},    {30, 86},   {100, 212}, {180, 356},
                                              {230, 446}, {-40, -40}, {-18, 0}};
