@@ -102,9 +102,11 @@ void KOCookingViewModel::applyShadow(const std::shared_ptr<const KRVShadow>& sha
     remoteControlValue = qint64(d.remoteControl());
 
     // An oven that is offline or locked against the phone shows nothing new; the clock stops and
-    // the values that would mislead are cleared.
+    // the values that would mislead are cleared. The oven may cook on meanwhile without announcing
+    // a new elapsed time, so the first report past the gate takes its time over.
     if (x.device_status() != 1 || d.remoteControl() == RemoteControlStateDisabled) {
         disposableCookingTimer();
+        retakeTimeNowFromOven();
         probeTemperatureValue = std::nullopt;
         ovenTemperatureValue = std::nullopt;
         recipeMenuValue = std::nullopt;

@@ -75,7 +75,8 @@ public:
     void disposableCookingTimer();
     void stopTimerAndResetTimeNow();
     // Takes the elapsed time over from the oven's next report even when it repeats updateTimeNow:
-    // the clock stood still while the app was away, so the local count is behind the oven.
+    // the clock stood still while the app was away (or the oven was offline or locked against the
+    // phone), so the local count is behind the oven.
     void retakeTimeNowFromOven() { m_retakeTimeNow = true; }
     // The clock stops while the app is away and, back in front, takes the oven's elapsed time
     // from its next report, so it does not run behind by the time away. Owners of a card's model

@@ -467,4 +467,46 @@ TEST_F(CookingViewModelTest, ReportsThatRepeatTheAnnouncementDoNotRestartTheCloc
     EXPECT_EQ(vm.timeNowValue.value(), 200);
 }
 
+// The oven cooks on while it is offline or locked against the phone and announces no new elapsed
+// time when it is back: the first report past the gate sets the clock from the oven's time.
+TEST_F(CookingViewModelTest, TheFirstReportAfterTheGateTakesTheOvensTimeOver) {
+    struct Case {
+        const char* name;
+        QJsonObject shut;
+    };
+    const QJsonObject cooking{{"recipeMenu", 8},
+                              {"upPipeTime", 1800},
+                              {"upPipeTemp", 180},
+                              {"timeNow", 60},
+                              {"updateTimeNow", kCookingClockAnnounced}};
+    const Case cases[] = {
+        {"remote control off", ovenShadow({{"cookingStatus", 3}, {"remoteControl", 1}}, cooking)},
+        {"offline", ovenShadow({{"cookingStatus", 3}}, cooking, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KOCookingViewModel model;
+        model.setUserTimer(true);
+        model.updateSmartOvenShadow(ovenShadow({{"cookingStatus", 3}}, cooking));
+        clock->advance(5000);
+        ASSERT_EQ(model.timeNowValue.value(), 65);
+        model.updateSmartOvenShadow(c.shut);
+        EXPECT_FALSE(model.isClockRunning());
+        EXPECT_FALSE(model.timeNowValue.value());
+        clock->advance(240000);
+        // Back, with the announcement of the start: the oven has cooked 5 minutes in all.
+        QJsonObject back = cooking;
+        back.insert("timeNow", 300);
+        model.updateSmartOvenShadow(ovenShadow({{"cookingStatus", 3}}, back));
+        EXPECT_EQ(model.timeNowValue.value(), 300);
+        EXPECT_EQ(model.progressTextDict.value()->value, QStringLiteral("25:00"));
+        EXPECT_TRUE(model.isClockRunning());
+        // Then the local count goes on; a repeated announcement does not take the time over again.
+        clock->advance(2000);
+        model.updateSmartOvenShadow(ovenShadow({{"cookingStatus", 3}}, back));
+        EXPECT_EQ(model.timeNowValue.value(), 302);
+        EXPECT_EQ(model.progressTextDict.value()->value, QStringLiteral("24:58"));
+    }
+}
+
 } // namespace

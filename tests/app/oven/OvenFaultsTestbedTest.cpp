@@ -5,6 +5,7 @@
 
 #include "cooking/KOCookingView.h"
 #include "cooking/KOCookingViewModel.h"
+#include "cooking/KOSuspendEntrance.h"
 #include "oven/KOWaitingView.h"
 #include "shadow/KOControlViewModel.h"
 
@@ -34,6 +35,7 @@ public:
     void windowMinimisedForFifteenSeconds();
     void appQuitsAndStartsAgain();
     void ovenGoesOfflineAndComesBack();
+    void remoteControlOffAndOn();
 
 protected:
     // The oven's time runs as the wall clock does, so a row does not outlive the programme.
@@ -68,11 +70,12 @@ protected:
     // came back (the later ones repeat updateTimeNow): that report is the one the card is held to.
     // On a loaded machine the gateway may hold a later one by the time the test looks. With
     // skipHeld the shadow held now is not counted; without it, it is.
-    void watchForTheFirstReport(bool skipHeld) {
+    // With onlyIf, only reports it accepts are counted.
+    void watchForTheFirstReport(bool skipHeld, std::function<bool(const QJsonObject&)> onlyIf = {}) {
         m_firstReport.disposeAll();
         m_firstTimeNow.reset();
-        const auto record = [this](const KRVShadowSnapshot& shadow) {
-            if (!m_firstTimeNow && !shadow.isNull())
+        const auto record = [this, onlyIf](const KRVShadowSnapshot& shadow) {
+            if (!m_firstTimeNow && !shadow.isNull() && (!onlyIf || onlyIf(shadow.dict())))
                 m_firstTimeNow = shadow.dict().value("control").toObject().value("timeNow").toInteger(-1);
         };
         m_firstReport += skipHeld ? gateway()->smartOvenShadow().signal().skip(1).subscribe(record)
@@ -82,14 +85,23 @@ protected:
     // The card's clock says what the oven's first report (see watchForTheFirstReport) says: the
     // same elapsed time and the programme's remaining time on the clock. The app's clock stands
     // still meanwhile.
-    void expectTheCardsClockIsTheOvens() const {
+    // With the floating ball's model, its clock too.
+    void expectTheCardsClockIsTheOvens(KOCookingViewModel* ball = nullptr) const {
         ASSERT_TRUE(m_firstTimeNow.has_value());
         const qint64 oven = *m_firstTimeNow;
         ASSERT_GE(oven, 0);
-        EXPECT_EQ(card()->timeNowValue.value(), std::optional<qint64>(oven));
         const qint64 left = kFaultsCookSeconds - oven;
-        EXPECT_EQ(card()->progressTextDict.value().value_or(KOProgressTextDict()).value,
-                  QStringLiteral("%1:%2").arg(left / 60).arg(left % 60, 2, 10, QLatin1Char('0')));
+        const QString clock = QStringLiteral("%1:%2").arg(left / 60).arg(left % 60, 2, 10, QLatin1Char('0'));
+        EXPECT_EQ(card()->timeNowValue.value(), std::optional<qint64>(oven));
+        EXPECT_EQ(card()->progressTextDict.value().value_or(KOProgressTextDict()).value, clock);
+        if (ball) {
+            EXPECT_EQ(ball->timeNowValue.value(), std::optional<qint64>(oven));
+            EXPECT_EQ(ball->floatStrDict.value().value_or(KOFloatStrDict()).value, clock);
+        }
+    }
+    // The oven's elapsed time in the shadow held now.
+    qint64 heldTimeNow() const {
+        return heldShadow().value("control").toObject().value("timeNow").toInteger(-1);
     }
 
     // A change of temperature, sent as the cook-setting panel sends it; true once the oven runs
@@ -234,17 +246,65 @@ void OvenFaults::appQuitsAndStartsAgain() {
 }
 
 // The oven loses its link and gets it back: the tab shows the disconnected oven's card, then the
-// cook again.
+// cook again, its clock with the oven's time (the oven cooked on meanwhile). The oven's word on
+// its link reaches the app as an event, never as a report, so the card's own count went on.
 void OvenFaults::ovenGoesOfflineAndComesBack() {
     simulator(QStringLiteral("offline"));
     ASSERT_TRUE(until([&] {
         return page->waitingView()->isVisible() &&
                page->waitingView()->topLabel()->text() == QStringLiteral("烤箱已断开");
     }));
+    const qint64 offlineAt = heldTimeNow();
+    ASSERT_TRUE(until([&] { return card()->timeNowValue.value().value_or(0) >= offlineAt + 3; }));
+    watchForTheFirstReport(true);
     simulator(QStringLiteral("online"));
-    ASSERT_TRUE(until([&] { return showsTheCook(); }));
+    ASSERT_TRUE(until([&] { return showsTheCook() && m_firstTimeNow.has_value(); }));
+    // The card's count and the oven's report are a second apart at most, give or take the report's
+    // way here.
+    EXPECT_NEAR(double(card()->timeNowValue.value().value_or(0)), double(*m_firstTimeNow), 2.0);
     ASSERT_TRUE(changeTemperature(170));
     EXPECT_EQ(sentTemperatureChanges(170), 1);
+}
+
+// The oven's remote control is switched off and on again while it cooks on: the card and the
+// ball stop their clocks meanwhile, and the first report after shows the oven's remaining time, not
+// the whole programme's.
+void OvenFaults::remoteControlOffAndOn() {
+    // The floating ball's own model follows the tab bar's shadows from here on (the ball itself
+    // stays away: the oven tab is in front).
+    KOSuspendEntrance::ko_shareEntrance()->setSelectedTabBarIndex(TabIndexOven);
+    KOFloatBall::install(KOSuspendEntrance::ko_shareEntrance());
+    KOCookingViewModel* ball = KOSuspendEntrance::ko_shareEntrance()->viewModel();
+    ASSERT_TRUE(until([&] { return ball->timeNowValue.value().has_value(); }));
+    simulator(QStringLiteral("remote off"));
+    ASSERT_TRUE(until([&] {
+        return card()->remoteControlValue.value() == std::optional<qint64>(RemoteControlStateDisabled) &&
+               page->waitingView()->isVisible();
+    }));
+    EXPECT_FALSE(card()->isClockRunning());
+    EXPECT_FALSE(ball->isClockRunning());
+    // The oven cooks on with the phone locked out.
+    const qint64 lockedAt = heldTimeNow();
+    ASSERT_TRUE(until([&] { return heldTimeNow() >= lockedAt + 3; }));
+    watchForTheFirstReport(true, [](const QJsonObject& shadow) {
+        return shadow.value("device").toObject().value("remoteControl").toInteger(-1) == 0;
+    });
+    simulator(QStringLiteral("remote on"));
+    // The app's clock stands still here, so the clocks are seen as the first report set them.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return card()->remoteControlValue.value() == std::optional<qint64>(RemoteControlStateEnabled) &&
+                   ball->remoteControlValue.value() == std::optional<qint64>(RemoteControlStateEnabled);
+        },
+        15000));
+    expectTheCardsClockIsTheOvens(ball);
+    EXPECT_GE(card()->timeNowValue.value().value_or(0), lockedAt + 3);
+    EXPECT_TRUE(showsTheCook());
+    EXPECT_TRUE(card()->isClockRunning());
+    EXPECT_TRUE(ball->isClockRunning());
+
+    ASSERT_TRUE(changeTemperature(190));
+    EXPECT_EQ(sentTemperatureChanges(190), 1);
 }
 
 TEST_P(OvenFaults, TheOvenTabSurvives) {
@@ -257,6 +317,7 @@ const OvenFaultRow kOvenFaultRows[] = {
     {"WindowMinimisedForFifteenSeconds", &OvenFaults::windowMinimisedForFifteenSeconds},
     {"AppQuitsAndStartsAgain", &OvenFaults::appQuitsAndStartsAgain},
     {"OvenGoesOfflineAndComesBack", &OvenFaults::ovenGoesOfflineAndComesBack},
+    {"RemoteControlOffAndOn", &OvenFaults::remoteControlOffAndOn},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, OvenFaults, ::testing::ValuesIn(kOvenFaultRows),
