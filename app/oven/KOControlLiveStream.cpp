@@ -134,11 +134,18 @@ void KOControlLiveStream::playLiveVideoAction() {
     if (viewer.isEmpty() || isViewer(viewer, KOUserInfo::userInfo()->member_id())) {
         m_viewerClear.cancel();
         m_videoView->playVideo();
+        return;
     }
+    // Someone else is the oven's viewer: say so, as the server does, instead of waiting for
+    // nothing. The oven repeats its address in every report: only a wait is answered.
+    if (m_videoView->isWaiting())
+        showInUseTip();
 }
 
 void KOControlLiveStream::playLiveStatusChange(bool playing) {
     if (playing) {
+        // Back within the ten seconds (the player's own retry): the viewer stays.
+        m_viewerClear.cancel();
         m_liveConnecting = true;
         updatePlayLiveUserToDevice(true);
         return;

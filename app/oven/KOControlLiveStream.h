@@ -50,7 +50,8 @@ public:
 
     // The public address went to the oven and no stream address has come back since.
     bool isWaitDeviceReply() const { return m_waitDeviceReply; }
-    // The player has reported that it plays; ends only through a close with true.
+    // The player has reported that it plays; ends with a close with true, or when the player
+    // reports that it stopped or failed.
     bool isLiveConnecting() const { return m_liveConnecting; }
     // Play-address requests sent since the last answer.
     qint64 ipRequestCount() const { return m_ipRequestCount; }

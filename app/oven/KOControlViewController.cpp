@@ -295,9 +295,10 @@ KOVideoView* KOControlViewController::videoView() {
             weakSelf->m_liveStream->videoViewSelected();
     });
     m_videoView->setPlayStatusCallback([weakSelf](bool playing) {
-        // Only the start is passed on: the live state ends through a close alone.
-        if (playing && weakSelf && weakSelf->m_liveStream)
-            weakSelf->m_liveStream->playLiveStatusChange(true);
+        // A stream that stops or fails by itself ends the live state as a close does, so that the
+        // play button starts it again.
+        if (weakSelf && weakSelf->m_liveStream)
+            weakSelf->m_liveStream->playLiveStatusChange(playing);
     });
     m_videoView->setGeometry(pageRect(2));
     m_videoView->show();

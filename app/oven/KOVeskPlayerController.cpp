@@ -407,11 +407,16 @@ void KOVeskPlayerController::playerStatusChanged(KOLivePlayerStatus status) {
 }
 
 void KOVeskPlayerController::playerStoppedWithError(const QString& domain) {
-    if (!retryFlag())
+    // No retry follows: the wait is over, and the play button is what starts the stream again.
+    if (!retryFlag()) {
+        hideWaiting();
         return;
+    }
     setRetryFlag(false);
-    if (m_url.toString().isEmpty())
+    if (m_url.toString().isEmpty()) {
+        hideWaiting();
         return;
+    }
     KTLog::warning(QString::fromLatin1(kVeskPlayerLogCategory),
                    QStringLiteral("---> 因错误导致播放停止 Error: %1 - 开始重试")
                        .arg(KOLiveStreamPlayer::withoutUrlQueries(domain)));

@@ -2,6 +2,7 @@
 
 #include "cooking/KOCookingView.h"
 #include "oven/KOVeskPlayerController.h"
+#include "widgets/KOActivityIndicatorView.h"
 #include "widgets/KOView.h"
 
 #include <KTAppLifecycle.h>
@@ -176,6 +177,10 @@ void KOVideoView::showWaiting() {
 void KOVideoView::hideWaiting() {
     if (m_playerVc)
         m_playerVc->hideWaiting();
+}
+
+bool KOVideoView::isWaiting() const {
+    return m_playerVc && m_playerVc->loadingView()->isAnimating();
 }
 
 void KOVideoView::playBtnTap() {

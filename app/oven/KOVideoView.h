@@ -49,6 +49,8 @@ public:
     bool isPlaying() const;
     void showWaiting();
     void hideWaiting();
+    // The waiting indicator is running.
+    bool isWaiting() const;
     // The picture is always shown in its frame on this page: nothing to undo.
     void resetOriginalFrame() {}
 

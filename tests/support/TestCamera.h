@@ -40,8 +40,9 @@ public:
         return QString();
     }
 
-    // Starts the relay and the picture; false (with why) when either does not come up.
-    bool start(const QString& name, QString* why) {
+    // Starts the relay and the picture; false (with why) when either does not come up. With a
+    // port, on that one (a camera that comes back at its address).
+    bool start(const QString& name, QString* why, int port = 0) {
         const QString lack = missing();
         if (!lack.isEmpty()) {
             *why = QStringLiteral("not installed: ") + lack;
@@ -51,7 +52,9 @@ public:
             *why = QStringLiteral("no temporary folder");
             return false;
         }
-        {
+        if (port > 0) {
+            m_port = port;
+        } else {
             QTcpServer probe;
             probe.listen(QHostAddress::LocalHost, 0);
             m_port = probe.serverPort();

@@ -16,12 +16,14 @@
 
 #include <KPNetworkResponse.h>
 #include <KTAppLifecycle.h>
+#include <KTButton.h>
 #include <KTLocalization.h>
 #include <KTManualScheduler.h>
 #include <KTTabBarController.h>
 
 #include <QJsonDocument>
 #include <QLabel>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -74,10 +76,8 @@ protected:
             [this](const KTError& error) { stream->addressRetry(error); });
         bag += vm.pullLiveUrlValue.signal().ignoreNil().subscribe(
             [this](const QString& url) { stream->streamAddressReported(url); });
-        video->setPlayStatusCallback([this](bool playing) {
-            if (playing)
-                stream->playLiveStatusChange(true);
-        });
+        video->setPlayStatusCallback([this](bool playing) { stream->playLiveStatusChange(playing); });
+        video->setPlayBtnAction([this] { stream->videoViewSelected(); });
     }
 
     void TearDown() override {
@@ -272,7 +272,9 @@ TEST_F(LiveStream, ViewerIsTheMemberWhoseWholeIdComesBeforeTheDollar) {
             EXPECT_LE(player()->calls.count(QStringLiteral("playUrl %1 1").arg(url)), 1);
         } else {
             EXPECT_FALSE(player()->calls.contains(QStringLiteral("playUrl %1 1").arg(url)));
-            EXPECT_TRUE(waiting()) << "the indicator stays while someone else is the viewer";
+            // As when the server says so: the wait ends with the tip.
+            EXPECT_FALSE(waiting()) << "no endless wait while someone else is the viewer";
+            EXPECT_TRUE(tipShown(KOLocalized(kInUseText)));
         }
         // Registration follows the same rule.
         sent.clear();
@@ -381,6 +383,31 @@ TEST_F(LiveStream, LeavingTheTabClosesAfterOneSecondUnlessThePullStepComesFirst)
     EXPECT_EQ(sent, (QList<QJsonObject>{QJsonObject{{"pullLiveUser", ""}}}));
     EXPECT_TRUE(fun.videoPullUrl().isEmpty());
     EXPECT_TRUE(fun.pullLiveIp().isEmpty());
+}
+
+// A failure ends the live state as a close does; the player's own retry that plays within the ten
+// seconds keeps the viewer, and a failure not retried leaves the play button to start it again.
+TEST_F(LiveStream, AFailedStreamEndsTheLiveStateUntilItPlaysAgain) {
+    KOVeskPlayerController::setRetryFlag(true);
+    startPlaying();
+    player()->fail(QStringLiteral("end of stream"));
+    EXPECT_FALSE(stream->isLiveConnecting());
+    EXPECT_TRUE(stream->isViewerClearPending());
+    clock->advance(3000); // the player's retry
+    player()->report(KOLivePlayerStatusPlaying);
+    EXPECT_TRUE(stream->isLiveConnecting());
+    EXPECT_FALSE(stream->isViewerClearPending());
+    clock->advance(20000);
+    EXPECT_EQ(sent, (QList<QJsonObject>{QJsonObject{{"pullLiveUser", "42$Ann"}}}));
+
+    player()->fail(QStringLiteral("end of stream"));
+    clock->advance(3000);
+    EXPECT_FALSE(stream->isLiveConnecting());
+    EXPECT_FALSE(waiting());
+    ASSERT_FALSE(video->playerVc()->playButton()->isHidden());
+    player()->calls.clear();
+    QTest::mouseClick(video->playerVc()->playButton(), Qt::LeftButton);
+    EXPECT_TRUE(played());
 }
 
 TEST_F(LiveStream, PlayingAgainWithinTenSecondsKeepsTheViewer) {

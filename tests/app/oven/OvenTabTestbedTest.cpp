@@ -34,6 +34,7 @@
 #include "shadow/KOControlViewModel.h"
 #include "shell/KOMqttShellGateway.h"
 #include "shell/KOTabBarController.h"
+#include "widgets/KOActivityIndicatorView.h"
 #include "widgets/KOButton.h"
 #include "widgets/KOMpvPlayer.h"
 #include "widgets/KOStatusAlert.h"
@@ -127,6 +128,20 @@ bool ovenTabShowsCameraPicture(QWidget* playerView, QString* why) {
     }
     *why = QStringLiteral("%1 x %2: %3").arg(width).arg(height).arg(wrong.join(QStringLiteral(", ")));
     return wrong.isEmpty();
+}
+
+// Starts the oven's camera and hands its address to the simulator's camera script, which reports
+// it as the oven's stream; false (with why) when the camera did not come up.
+bool ovenTabCameraStarts(TestCamera& camera, const QString& addressFile, QString* why) {
+    if (!camera.start(QString::fromLatin1(kOvenTabDid), why))
+        return false;
+    QSaveFile address(addressFile);
+    if (!address.open(QIODevice::WriteOnly) || address.write(camera.url().toUtf8()) < 0 ||
+        !address.commit()) {
+        *why = QStringLiteral("cannot write ") + addressFile;
+        return false;
+    }
+    return true;
 }
 
 // A tap on a title of the oven tab's title bar.
@@ -393,13 +408,7 @@ TEST_F(OvenTabTestbed, StatusCurvesRiseAndTheCameraPlaysDuringABakeAndLeavingThe
     EXPECT_FALSE(status->isShowStatusView());
     ASSERT_TRUE(waitUntil([&] { return !desiredWith(QStringLiteral("pullLiveIp")).isEmpty(); }, 15000));
     QString why;
-    ASSERT_TRUE(camera.start(QString::fromLatin1(kOvenTabDid), &why)) << why.toStdString();
-    {
-        QSaveFile address(cameraAddressFile());
-        ASSERT_TRUE(address.open(QIODevice::WriteOnly));
-        address.write(camera.url().toUtf8());
-        ASSERT_TRUE(address.commit());
-    }
+    ASSERT_TRUE(ovenTabCameraStarts(camera, cameraAddressFile(), &why)) << why.toStdString();
     QList<OvenTabRequestLog::Call> playUrlCalls;
     for (const OvenTabRequestLog::Call& call : OvenTabRequestLog::calls())
         if (call.address.endsWith(QStringLiteral("/v1.0/scene/app/qvs/rtmp-play-url")))
@@ -604,4 +613,63 @@ TEST_F(OvenTabTestbed, ABakeRunToItsEndShowsTheMinutesItCooked) {
               QStringLiteral("烹饪已完成%1分钟").arg(programme / 60));
     page->cookSetting()->showCookSettingView(CookingViewButtonTagDone);
     ASSERT_TRUE(until([&] { return page->waitingView()->isVisible(); }));
+}
+
+// The oven's camera goes away while it plays: the player's stop ends the live state, so the play
+// button starts the stream again once the camera is back at its address, and the picture returns.
+TEST_F(OvenTabTestbed, ACameraStreamThatStopsByItselfPlaysAgainFromThePlayButton) {
+    TestCamera camera;
+    QFile::remove(cameraAddressFile());
+    const OvenTabAtExit restore([this] {
+        QFile::remove(cameraAddressFile());
+        simulatorSpeed(200);
+    });
+    KOTabBarController* tabs = nullptr;
+    KOControlViewController* page = nullptr;
+    ASSERT_NO_FATAL_FAILURE(bindAndShowOvenTab(&tabs, &page));
+    // A long bake at the wall's pace: the camera page is the working oven's.
+    simulatorSpeed(1);
+    ASSERT_TRUE(KRVMqttMsgService::share()->controlSmartOven(
+        QJsonObject{{"recipeMenu", 8}, {"upPipeTemp", 180}, {"upPipeTime", 1800}, {"recipeCookingStatus", 3}},
+        ActionTypeStart));
+    ASSERT_TRUE(until([&] {
+        return page->controlViewModel()->recipeCookingStatusValue.value() == std::optional<qint64>(3);
+    }));
+
+    KOControlLiveStream* live = page->liveStream();
+    KOVideoView* video = page->videoView();
+    ovenTabTapTitle(page->categoryView(), 2);
+    ASSERT_EQ(page->selectedIndex(), 2);
+    ASSERT_TRUE(waitUntil([&] { return !desiredWith(QStringLiteral("pullLiveIp")).isEmpty(); }, 15000));
+    QString why;
+    ASSERT_TRUE(ovenTabCameraStarts(camera, cameraAddressFile(), &why)) << why.toStdString();
+    const auto playing = [&] {
+        KOVeskPlayerController* player = video->playerVc();
+        return player && player->player() && player->player()->status() == KOLivePlayerStatusPlaying &&
+               live->isLiveConnecting();
+    };
+    ASSERT_TRUE(until(playing, 30000)) << "publisher: " << camera.publisherLog().toStdString();
+    EXPECT_EQ(video->videoPullUrl(), camera.url());
+
+    // The camera stops: the player tries again by itself, then reports that it has stopped.
+    const QString url = camera.url();
+    const int port = camera.port();
+    camera.stop();
+    ASSERT_TRUE(until([&] { return !live->isLiveConnecting(); }, 30000))
+        << "status "
+        << (video->playerVc() && video->playerVc()->player() ? int(video->playerVc()->player()->status())
+                                                             : -1);
+    EXPECT_FALSE(video->isPlaying());
+
+    // Back at its address; the play button starts the stream again.
+    ASSERT_TRUE(camera.start(QString::fromLatin1(kOvenTabDid), &why, port)) << why.toStdString();
+    ASSERT_EQ(camera.url(), url);
+    video->playerVc()->clickPlayButton();
+    ASSERT_TRUE(until(playing, 30000)) << "publisher: " << camera.publisherLog().toStdString();
+    EXPECT_TRUE(video->isPlaying());
+    EXPECT_FALSE(video->playerVc()->loadingView()->isAnimating());
+    QString picture;
+    EXPECT_TRUE(
+        waitUntil([&] { return ovenTabShowsCameraPicture(video->playerVc()->view(), &picture); }, 10000))
+        << picture.toStdString();
 }

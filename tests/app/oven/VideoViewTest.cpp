@@ -224,6 +224,9 @@ TEST_F(VeskPlayerPageTest, AFailureIsRetriedOnceThreeSecondsLater) {
     player()->fail(QStringLiteral("loading failed"));
     EXPECT_EQ(events, QStringList{QStringLiteral("error")});
     EXPECT_FALSE(KOVeskPlayerController::retryFlag());
+    // The retry follows: the wait goes on.
+    EXPECT_TRUE(page->loadingView()->isAnimating());
+    EXPECT_TRUE(page->playButton()->isHidden());
     EXPECT_EQ(log.count(QStringLiteral("---> 因错误导致播放停止 Error: loading failed - 开始重试")), 1);
     clock->advance(2999);
     EXPECT_EQ(playUrlCalls(), 1);
@@ -233,10 +236,13 @@ TEST_F(VeskPlayerPageTest, AFailureIsRetriedOnceThreeSecondsLater) {
               QStringLiteral("playUrl %1 1").arg(QString::fromLatin1(kVideoViewCamera)));
     EXPECT_TRUE(KTIdleTimer::isHeldBy(page.get()));
 
-    // A second failure with nothing asked in between is not retried.
+    // A second failure with nothing asked in between is not retried: the wait ends, and the play
+    // button is there to start it again.
     player()->fail(QStringLiteral("loading failed"));
     clock->advance(10000);
     EXPECT_EQ(playUrlCalls(), 2);
+    EXPECT_FALSE(page->loadingView()->isAnimating());
+    EXPECT_FALSE(page->playButton()->isHidden());
 
     // After a play (or stop, resume, play-button tap) the next failure is retried again.
     page->play();
