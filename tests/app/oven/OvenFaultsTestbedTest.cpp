@@ -105,13 +105,18 @@ protected:
     }
 
     // A change of temperature, sent as the cook-setting panel sends it; true once the oven runs
-    // with it. Every row checks that it went out exactly once.
+    // with it and the listening peer has the command too (on a loaded machine the oven's answer
+    // can reach the app before the broker's copy reaches the peer). Every row checks that it went
+    // out exactly once.
     bool changeTemperature(int temperature) {
         if (!gateway()->controlSmartOven(
                 QJsonObject{{"optType", CookingOptTypeTemperature}, {"upPipeTemp", temperature}},
                 ActionTypeModify))
             return false;
-        return until([&] { return card()->pipeTempValue.value() == std::optional<qint64>(temperature); });
+        return until([&] {
+            return card()->pipeTempValue.value() == std::optional<qint64>(temperature) &&
+                   sentTemperatureChanges(temperature) > 0;
+        });
     }
     int sentTemperatureChanges(int temperature) const {
         int count = 0;
