@@ -7,6 +7,7 @@
 #include "shell/KOWindowShellPresenter.h"
 #include "shell/LaunchHelper.h"
 
+#include <KTAppExit.h>
 #include <KTAppLifecycle.h>
 #include <KTFont.h>
 #include <KTWindow.h>
@@ -22,6 +23,8 @@ int main(int argc, char** argv) {
     // application object exists.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
+    // Network managers and threads end before the application object goes.
+    const KTAppExit::Scope endsWork;
     QApplication::setApplicationName(QStringLiteral("KorvelOvenApp"));
     QApplication::setOrganizationName(QStringLiteral("Korvel"));
     KTFont::useAsApplicationDefault();

@@ -1,5 +1,6 @@
 #include "KTImageCache.h"
 
+#include "KTAppExit.h"
 #include "KTPaths.h"
 #include "KTServerTrust.h"
 
@@ -19,8 +20,16 @@ KTImageCache::KTImageCache(const QString& folder, QObject* parent)
     : QObject(parent), m_folder(folder.isEmpty() ? KTPaths::caches() + QStringLiteral("/images") : folder) {
     // The memory cache counts kilobytes: about 40 MB of decoded pictures.
     m_memory.setMaxCost(40 * 1024);
-    m_network = new QNetworkAccessManager(this);
-    m_network->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+}
+
+QNetworkAccessManager* KTImageCache::network() {
+    if (!m_network) {
+        m_network = new QNetworkAccessManager(this);
+        m_network->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+        // Ended with the program: pictures still loading then reach their callers as null images.
+        KTAppExit::add(m_network);
+    }
+    return m_network;
 }
 
 QString KTImageCache::fileFor(const QUrl& url) const {
@@ -65,8 +74,9 @@ void KTImageCache::load(const QUrl& url, QObject* context, std::function<void(co
     request.setTransferTimeout(30000);
     // Pictures come from the app's own servers as often as from a CDN: the same trust as every
     // other HTTPS client, following the environment in use.
-    KTServerTrust::prepare(m_network, request);
-    QNetworkReply* reply = m_network->get(request);
+    QNetworkAccessManager* manager = network();
+    KTServerTrust::prepare(manager, request);
+    QNetworkReply* reply = manager->get(request);
     connect(reply, &QNetworkReply::finished, this, [this, reply, url, key] {
         reply->deleteLater();
         QImage img;

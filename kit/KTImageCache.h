@@ -30,9 +30,11 @@ public:
     int fetchCount() const { return m_fetches; }
 
 private:
+    QNetworkAccessManager* network();
+
     QString m_folder;
     QCache<QString, QImage> m_memory;
-    QNetworkAccessManager* m_network = nullptr;
+    QPointer<QNetworkAccessManager> m_network;
     struct Waiter {
         QPointer<QObject> context;
         bool hasContext = false;

@@ -13,6 +13,7 @@
 
 #include "KPNetworkLogger.h"
 #include "KPNetworkTask.h"
+#include "KTAppExit.h"
 #include "KTLog.h"
 #include "KTPaths.h"
 #include "KTScheduler.h"
@@ -199,8 +200,11 @@ QStringList KPNetworkModule::certificateSearchPaths() {
 }
 
 QNetworkAccessManager* KPNetworkModule::sessionManager() {
-    if (!m_sessionManager)
+    if (!m_sessionManager) {
         m_sessionManager = new QNetworkAccessManager(this);
+        // Ended with the program: requests still running then finish as cancelled.
+        KTAppExit::add(m_sessionManager);
+    }
     return m_sessionManager;
 }
 
@@ -341,7 +345,8 @@ void KPNetworkModule::launch(const std::shared_ptr<KPNetworkTask>& task) {
     task->started = true;
     m_activePerHost[task->hostKey] += 1;
     QNetworkRequest request = task->request.toNetworkRequest();
-    KTServerTrust::prepare(m_sessionManager, request);
+    QNetworkAccessManager* manager = sessionManager();
+    KTServerTrust::prepare(manager, request);
     QNetworkReply* reply = nullptr;
     switch (task->kind) {
     case KPNetworkTask::KindMultipart: {
@@ -352,7 +357,7 @@ void KPNetworkModule::launch(const std::shared_ptr<KPNetworkTask>& task) {
         part.setHeader(QNetworkRequest::ContentTypeHeader, task->partContentType);
         part.setBody(task->payload);
         multiPart->append(part);
-        reply = m_sessionManager->post(request, multiPart);
+        reply = manager->post(request, multiPart);
         multiPart->setParent(reply);
         break;
     }
@@ -371,9 +376,9 @@ void KPNetworkModule::launch(const std::shared_ptr<KPNetworkTask>& task) {
     default: {
         const QByteArray method = task->request.httpMethod().toLatin1();
         if (task->request.hasBody())
-            reply = m_sessionManager->sendCustomRequest(request, method, task->request.httpBody());
+            reply = manager->sendCustomRequest(request, method, task->request.httpBody());
         else
-            reply = m_sessionManager->sendCustomRequest(request, method);
+            reply = manager->sendCustomRequest(request, method);
         break;
     }
     }

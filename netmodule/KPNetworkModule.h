@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -153,7 +154,7 @@ private:
     bool prepareSend(KPNetworkRequest* request, KPNetworkURLRequest* urlRequest);
 
     QHash<QString, std::shared_ptr<KPNetworkTask>> m_reqeustDictionary;
-    QNetworkAccessManager* m_sessionManager = nullptr;
+    QPointer<QNetworkAccessManager> m_sessionManager;
     std::vector<std::unique_ptr<VNRequestInterceptorProtocol>> m_requestInterceptorObjectArray;
     std::vector<std::unique_ptr<VNResponseInterceptorProtocol>> m_responseInterceptorObjectArray;
     QHash<QString, QString> m_chainRequestDictionary;

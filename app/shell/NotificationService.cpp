@@ -1,5 +1,6 @@
 #include "shell/NotificationService.h"
 
+#include <KTAppExit.h>
 #include <KTPaths.h>
 #include <KTServerTrust.h>
 
@@ -88,8 +89,11 @@ void NotificationService::downloadAndSave(const QUrl& url, std::function<void(co
             handler(QString());
         return;
     }
-    if (!m_network)
+    if (!m_network) {
         m_network = new QNetworkAccessManager(this);
+        // Ended with the program: a picture still loading then leaves the content without it.
+        KTAppExit::add(m_network);
+    }
     QNetworkRequest request(url);
     request.setTransferTimeout(kDownloadTimeoutMs);
     KTServerTrust::prepare(m_network, request);

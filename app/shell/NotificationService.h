@@ -59,6 +59,6 @@ private:
 
     ContentHandler m_contentHandler;
     KONotificationContent m_bestAttemptContent;
-    QNetworkAccessManager* m_network = nullptr;
+    QPointer<QNetworkAccessManager> m_network;
     bool m_delivered = false;
 };

@@ -7,6 +7,7 @@
 
 #include "devicelink/KPMQTTRedirect.h"
 
+#include "KTAppExit.h"
 #include "KTLog.h"
 #include "KTNotificationCenter.h"
 #include "MosquittoBroker.h"
@@ -72,6 +73,8 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     KTTestSupport::isolateStorage();
     QApplication app(argc, argv);
+    // As the program does: network managers and threads end before the application object goes.
+    const KTAppExit::Scope endsWork;
     KTLog::setMinimumLevel(KTLog::LevelWarning);
     const int rounds = argc > 1 ? atoi(argv[1]) : 1000;
 

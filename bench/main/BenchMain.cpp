@@ -1,5 +1,6 @@
 #include "BenchMain.h"
 
+#include <KTAppExit.h>
 #include <KTFont.h>
 
 #include <QApplication>
@@ -31,6 +32,8 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // As the program does: network managers and threads end before the application object goes.
+    const KTAppExit::Scope endsWork;
     // As the program does.
     KTFont::useAsApplicationDefault();
     for (const auto& setUp : korvelBenchHooks().setUps)

@@ -7,6 +7,7 @@
 
 #include "KPNetworkModule.h"
 #include "KPTestHttpsServer.h"
+#include "KTAppExit.h"
 #include "KTLog.h"
 
 namespace {
@@ -108,6 +109,8 @@ BENCHMARK(BM_RoundTripsLoopback)->Arg(1)->Arg(4)->Unit(benchmark::kMicrosecond)-
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    // As the program does: network managers and threads end before the application object goes.
+    const KTAppExit::Scope endsWork;
     // Console lines of the module would dominate what is measured.
     KTLog::setMinimumLevel(KTLog::LevelWarning);
     QTemporaryDir dir;

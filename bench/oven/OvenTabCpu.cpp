@@ -11,6 +11,7 @@
 // not count, only what they take from this one's wall time.
 #include "OvenTabBenchPage.h"
 
+#include <KTAppExit.h>
 #include <KTScheduler.h>
 
 #include <QElapsedTimer>
@@ -151,6 +152,8 @@ double ovenTabCpuMedian(std::vector<double> v) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // As the program does: network managers and threads end before the application object goes.
+    const KTAppExit::Scope endsWork;
     const int seconds = argc > 1 ? qMax(1, QByteArray(argv[1]).toInt()) : 10;
     const int rounds = argc > 2 ? qMax(1, QByteArray(argv[2]).toInt()) : 3;
     const QByteArray only = argc > 3 ? QByteArray(argv[3]) : QByteArray();

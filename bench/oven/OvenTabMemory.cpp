@@ -8,6 +8,8 @@
 
 #include "charts/KOTemperatureBezierPathView.h"
 
+#include <KTAppExit.h>
+
 #include <QFile>
 #include <cstdio>
 #include <unistd.h>
@@ -39,6 +41,8 @@ void ovenTabMemoryPrint(const char* when, int seconds, const OvenTabBenchPage& p
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // As the program does: network managers and threads end before the application object goes.
+    const KTAppExit::Scope endsWork;
     const int seconds = argc > 1 ? QByteArray(argv[1]).toInt() : 3600;
     if (seconds < kOvenTabMemoryFirstMinute) {
         std::fprintf(stderr, "usage: bench_oven_tab_memory [seconds >= %d]\n", kOvenTabMemoryFirstMinute);

@@ -1,9 +1,18 @@
 #include <gtest/gtest.h>
 
+#include "KTAppExit.h"
 #include "KTAppLifecycle.h"
 #include "KTIdleTimer.h"
 #include "KTNotificationCenter.h"
 #include "KTReachability.h"
+#include "TestSupport.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QTcpServer>
+#include <memory>
+#include <optional>
 
 TEST(LifecycleTest, TransitionsFollowThePhonesOrderAndArePosted) {
     auto& life = KTAppLifecycle::shared();
@@ -51,4 +60,45 @@ TEST(IdleTimerTest, TheScreenStaysOnWhileAnyOwnerHoldsIt) {
     KTIdleTimer::release(&binding);
     EXPECT_FALSE(KTIdleTimer::isDisabled()) << "holding twice is one hold";
     EXPECT_FALSE(KTIdleTimer::isHeldBy(&binding));
+}
+
+// The program's end, run by every main before its application object goes: each step once per
+// run, the newest first, as long as its owner lives; a step without an owner stays for the
+// whole program.
+TEST(AppExitTest, StepsRunNewestFirstWhileTheirOwnersLive) {
+    static int programSteps = 0; // the step outlives the test: it may not reach into the test
+    const int programStepsBefore = programSteps;
+    QStringList ran;
+    auto first = std::make_unique<QObject>();
+    QObject second;
+    KTAppExit::add(nullptr, [] { ++programSteps; });
+    KTAppExit::add(first.get(), [&] { ran << "first"; });
+    KTAppExit::add(&second, [&] { ran << "second"; });
+    { const KTAppExit::Scope end; }
+    EXPECT_EQ(ran, (QStringList{"second", "first"}));
+    EXPECT_EQ(programSteps, programStepsBefore + 1);
+    first.reset();
+    KTAppExit::run();
+    EXPECT_EQ(ran, (QStringList{"second", "first", "second"}));
+    EXPECT_EQ(programSteps, programStepsBefore + 2);
+}
+
+// A network manager still at work when the program ends: its reply is aborted (whoever waits on
+// it hears of the end) and the manager, with its reply and its HTTP thread, is gone before the
+// end returns.
+TEST(AppExitTest, AManagerEndsWithItsRunningReplyAbortedAndDeleted) {
+    QTcpServer silent; // takes the connection and never answers
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    QPointer<QNetworkAccessManager> manager = new QNetworkAccessManager;
+    KTAppExit::add(manager.data());
+    QPointer<QNetworkReply> reply =
+        manager->get(QNetworkRequest(QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(silent.serverPort()))));
+    std::optional<QNetworkReply::NetworkError> heard;
+    QObject::connect(reply, &QNetworkReply::finished, [&heard, reply] { heard = reply->error(); });
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return silent.hasPendingConnections(); }));
+    ASSERT_FALSE(heard);
+    KTAppExit::run();
+    EXPECT_EQ(heard, QNetworkReply::OperationCanceledError);
+    EXPECT_FALSE(reply);
+    EXPECT_FALSE(manager);
 }

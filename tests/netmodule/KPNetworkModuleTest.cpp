@@ -1,8 +1,12 @@
 #include <QCoreApplication>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
 #include <QTcpServer>
 #include <gtest/gtest.h>
 
 #include "KPNetworkTestSupport.h"
+#include "KTAppExit.h"
 #include "KTManualScheduler.h"
 #include "TestSupport.h"
 
@@ -98,6 +102,47 @@ TEST_F(KPNetworkTest, CancelYieldsExactlyOneFailedRecord) {
     EXPECT_EQ(last.error().domain(), "网络连接失败");
     EXPECT_EQ(last.error().code(), 0);
     EXPECT_EQ(unified, QStringList{"网络连接失败"});
+}
+
+// The program's end (run by every main before its application object goes): a request still
+// running is aborted, and the module's manager, its reply and its HTTP thread are gone before the
+// end returns. The request still completes once, as a failure; what is sent afterwards goes out
+// on a new manager.
+TEST_F(KPNetworkTest, TheProgramsEndEndsARunningRequestAndTheManager) {
+    KPNetworkModule* module = KPNetworkModule::shareModule();
+    KPNetworkRequest r;
+    r.setRequestURL("/slow?ms=2000");
+    r.setRequestMethod(RequestMethodGet);
+    int calls = 0;
+    KPNetworkResponse last;
+    const QString id = module->sendRequest(&r, [&](const KPNetworkResponse& resp) {
+        ++calls;
+        last = resp;
+    });
+    ASSERT_TRUE(KTTestSupport::waitUntil([] { return KPNetworkTestSupport::server().requestCount() > 0; }));
+    const QList<QNetworkAccessManager*> managers = module->findChildren<QNetworkAccessManager*>();
+    ASSERT_EQ(managers.size(), 1);
+    QPointer<QNetworkAccessManager> manager = managers.first();
+    QList<QPointer<QNetworkReply>> replies;
+    for (QNetworkReply* reply : manager->findChildren<QNetworkReply*>())
+        replies << reply;
+    ASSERT_FALSE(replies.isEmpty());
+    KTAppExit::run();
+    EXPECT_FALSE(manager);
+    for (const QPointer<QNetworkReply>& reply : replies)
+        EXPECT_FALSE(reply);
+    EXPECT_TRUE(module->findChildren<QNetworkAccessManager*>().isEmpty());
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return calls > 0; }));
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(last.status(), ResponseStatusFailed);
+    EXPECT_EQ(last.error().domain(), "网络连接失败");
+    EXPECT_FALSE(module->runningRequestIDs().contains(id));
+
+    KPNetworkRequest after;
+    const auto response = sendAndWait(echoRequest(&after));
+    ASSERT_TRUE(response);
+    EXPECT_EQ(response->status(), ResponseStatusSuccess);
+    EXPECT_EQ(module->findChildren<QNetworkAccessManager*>().size(), 1);
 }
 
 TEST_F(KPNetworkTest, TimeOutFailsWithTheModulesMessage) {

@@ -3,6 +3,7 @@
 
 #include "TestSupport.h"
 
+#include <KTAppExit.h>
 #include <KTFont.h>
 
 int main(int argc, char** argv) {
@@ -23,6 +24,9 @@ int main(int argc, char** argv) {
     // As the program does: the web engine module may be loaded later.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
+    // As the program does: network managers and threads left by the suites end before the
+    // application object goes, so that a program that passed never crashes on its way out.
+    const KTAppExit::Scope endsWork;
     QApplication::setApplicationName(QStringLiteral("KorvelOvenTests"));
     // As the program does, so that pages and pictures show the program's default face.
     KTFont::useAsApplicationDefault();
