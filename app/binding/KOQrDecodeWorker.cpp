@@ -2,6 +2,8 @@
 
 #include "binding/KOQrDecoder.h"
 
+#include <KTAppExit.h>
+
 KOQrDecodeWorker::KOQrDecodeWorker(QObject* parent)
     : QObject(parent), m_decoder(std::make_shared<KOQrDecoder>()) {
     m_thread.setObjectName(QStringLiteral("qr-decode"));
@@ -9,6 +11,12 @@ KOQrDecodeWorker::KOQrDecodeWorker(QObject* parent)
     m_context->moveToThread(&m_thread);
     connect(&m_thread, &QThread::finished, m_context, &QObject::deleteLater);
     m_thread.start();
+    // A page still on the screen when the program quits keeps its worker: the thread ends with
+    // the program's other work, not after the application object.
+    KTAppExit::add(this, [this] {
+        m_thread.quit();
+        m_thread.wait();
+    });
 }
 
 KOQrDecodeWorker::~KOQrDecodeWorker() {

@@ -3,6 +3,7 @@
 #include "devicelink/KRVClientMQTTFactory.h"
 #include "devicelink/KRVConnect.h"
 
+#include "KTAppExit.h"
 #include "KTLog.h"
 
 #include <QDateTime>
@@ -35,6 +36,13 @@ bool KRVMQTTClient::isCurrent(KRVMosquittoClient* client) const {
 }
 
 void KRVMQTTClient::connect(const KRVClientConfig& config) {
+    // The process's client and its network thread end with the program's other work, whether or
+    // not the app's termination reached the link (its observers start a second after connecting).
+    static const bool endsWithTheProgram = [] {
+        KTAppExit::add(nullptr, [] { KRVClientManager::shutdown(); });
+        return true;
+    }();
+    Q_UNUSED(endsWithTheProgram);
     auto next = KRVClientMQTTFactory::createClient(config);
     next->setAutoReconnect(true);
     next->setKeepAlive(60);

@@ -1,5 +1,6 @@
 #include "devicelink/KRVMqttMsgService.h"
 
+#include <KTAppExit.h>
 #include <KTJson.h>
 
 #include "devicelink/KRVMQTTClient.h"
@@ -47,6 +48,8 @@ KRVMqttMsgService::KRVMqttMsgService() {
     m_isReceiveMessage = false;
     m_hud = std::make_shared<KRVTipsReconnectHud>();
     initMQTTNotification();
+    // The shadow log's writer thread: what is queued is written, then it ends with the program.
+    KTAppExit::add(this, [this] { m_redirect.reset(); });
 }
 
 KRVMqttMsgService::~KRVMqttMsgService() = default;

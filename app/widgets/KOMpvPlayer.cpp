@@ -2,6 +2,7 @@
 
 #include "widgets/KOLiveStreamView.h"
 
+#include <KTAppExit.h>
 #include <KTAppLifecycle.h>
 #include <KTLog.h>
 
@@ -235,6 +236,9 @@ KOMpvPlayer::KOMpvPlayer(KOLivePlayerKind kind, const QUrl& url, const KOLiveStr
             &KOMpvPlayer::enteredBackground);
     connect(&KTAppLifecycle::shared(), &KTAppLifecycle::willEnterForeground, this,
             &KOMpvPlayer::enteringForeground);
+    // A picture still playing when the program quits: the render thread and the player's own
+    // threads end with the program's other work, before the application object goes.
+    KTAppExit::add(this, [this] { destroyCore(); });
 }
 
 KOMpvPlayer::~KOMpvPlayer() {
