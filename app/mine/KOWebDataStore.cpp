@@ -8,20 +8,37 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
-QString KOWebDataStore::storagePath() {
-    return KTPaths::appData() + QStringLiteral("/WebData");
-}
-
-QString KOWebDataStore::cachePath() {
-    return KTPaths::caches() + QStringLiteral("/WebCache");
-}
-
-bool KOWebDataStore::isProfileCreated() {
-    return KOWebView::isProfileCreated();
-}
+#include <algorithm>
+#include <utility>
 
 namespace {
+const QString kStorageFolder = QStringLiteral("WebData");
+const QString kCacheFolder = QStringLiteral("WebCache");
+
+// The folder of a generation: the first is base itself, later ones base-N (N from 2).
+QString koWebDataFolder(const QString& parent, const QString& base, int generation) {
+    return generation == 1 ? parent + QLatin1Char('/') + base
+                           : parent + QStringLiteral("/%1-%2").arg(base).arg(generation);
+}
+
+// The generations found in parent, by folder name.
+QList<int> koWebDataGenerations(const QString& parent, const QString& base) {
+    QList<int> found;
+    const QStringList names =
+        QDir(parent).entryList({base, base + QStringLiteral("-*")}, QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& name : names) {
+        if (name == base) {
+            found << 1;
+            continue;
+        }
+        bool ok = false;
+        const int generation = name.mid(base.size() + 1).toInt(&ok);
+        if (ok && generation > 1)
+            found << generation;
+    }
+    return found;
+}
+
 // Removes a file or folder of web data; true when nothing of it is left.
 bool koWebDataStoreRemove(const QString& path) {
     const QFileInfo info(path);
@@ -29,31 +46,58 @@ bool koWebDataStoreRemove(const QString& path) {
         return true;
     return info.isDir() ? QDir(path).removeRecursively() : QFile::remove(path);
 }
+
+// The generation in use: the newest stored one (the first when none is). Before this run has
+// made a profile, older folders are what a purge retired while pages were open at the end of an
+// earlier run: they go now.
+int koWebDataGeneration() {
+    const QList<int> stored = koWebDataGenerations(KTPaths::appData(), kStorageFolder);
+    const int newest = stored.isEmpty() ? 1 : *std::max_element(stored.begin(), stored.end());
+    if (!KOWebView::isProfileCreated()) {
+        for (const auto& [parent, base] :
+             {std::pair{KTPaths::appData(), kStorageFolder}, std::pair{KTPaths::caches(), kCacheFolder}}) {
+            for (int generation : koWebDataGenerations(parent, base))
+                if (generation != newest)
+                    koWebDataStoreRemove(koWebDataFolder(parent, base, generation));
+        }
+    }
+    return newest;
+}
 } // namespace
+
+QString KOWebDataStore::storagePath() {
+    return koWebDataFolder(KTPaths::appData(), kStorageFolder, koWebDataGeneration());
+}
+
+QString KOWebDataStore::cachePath() {
+    return koWebDataFolder(KTPaths::caches(), kCacheFolder, koWebDataGeneration());
+}
+
+bool KOWebDataStore::isProfileCreated() {
+    return KOWebView::isProfileCreated();
+}
 
 void KOWebDataStore::removeAllData(std::function<void(const QStringList& failed)> done) {
     QStringList failed;
     const QString localStorage = storagePath() + QStringLiteral("/Local Storage");
     const QString sessionStorage = storagePath() + QStringLiteral("/Session Storage");
     const QString indexedDb = storagePath() + QStringLiteral("/IndexedDB");
-    if (KOWebView::isProfileCreated()) {
-        // The running engine clears its cache, cookies and visited links itself. It has no call
-        // for what pages store themselves, and those files are its own while it runs: removed
-        // under it, its pages would still read the data until the next start. So they stay, and
-        // the purge says so rather than reporting success.
-        if (!KOWebView::clearProfileData())
-            failed << QStringLiteral("cache") << QStringLiteral("cookies");
-        if (QFileInfo::exists(localStorage) || QFileInfo::exists(sessionStorage))
-            failed << QStringLiteral("local storage");
-        if (QFileInfo::exists(indexedDb))
-            failed << QStringLiteral("IndexedDB");
+    if (KOWebView::clearProfileData()) {
+        // The engine has cleared its cache, cookies and visited links and retired its profile,
+        // whose local storage and IndexedDB it cannot empty while it runs. Pages opened from now
+        // on get a new profile on the next generation's empty folders; the retired one, with its
+        // folders, goes once the pages still open have closed.
+        const int next = koWebDataGeneration() + 1;
+        if (!QDir().mkpath(koWebDataFolder(KTPaths::appData(), kStorageFolder, next)))
+            failed << QStringLiteral("local storage") << QStringLiteral("IndexedDB");
     } else {
         if (!koWebDataStoreRemove(cachePath()))
             failed << QStringLiteral("cache");
         if (!koWebDataStoreRemove(storagePath() + QStringLiteral("/Cookies")) ||
             !koWebDataStoreRemove(storagePath() + QStringLiteral("/Cookies-journal")))
             failed << QStringLiteral("cookies");
-        // With no engine running, what pages stored goes from disk.
+        // No profile reads these folders (the engine has not started, or made none since the
+        // last purge): what pages stored goes from disk.
         if (!koWebDataStoreRemove(localStorage) || !koWebDataStoreRemove(sessionStorage))
             failed << QStringLiteral("local storage");
         if (!koWebDataStoreRemove(indexedDb))

@@ -7,15 +7,17 @@
 // The web data of the app's in-app pages (cache, cookies, local storage), kept in one persistent
 // profile under the app's folders. The web engine starts only when the first page opens;
 // clearing the data before that removes the stored folders without starting it. Once it runs,
-// it clears its cache and cookies itself; what pages stored can go only in a run that has not
-// opened a page yet.
+// it clears the profile's cache and cookies itself and retires the profile; pages opened later
+// get a new one on the next generation of folders ("WebData-2", "WebCache-2", ... beside the
+// first, "WebData" and "WebCache"). The newest generation is the one in use; older ones are
+// removed when their profile goes, or before the first page of the next run.
 class KOWebDataStore {
 public:
     static bool isProfileCreated();
+    // The folders of the generation in use.
     static QString storagePath();
     static QString cachePath();
     // Removes every kind of web data: cache, cookies, local storage and IndexedDB. done runs on a
-    // later turn of the main loop with the kinds that could not be removed (empty when all went;
-    // with the engine running, the pages' own storage is among them).
+    // later turn of the main loop with the kinds that could not be removed (empty when all went).
     static void removeAllData(std::function<void(const QStringList& failed)> done);
 };

@@ -1,7 +1,10 @@
 #include "webengine/KOWebEngineView.h"
 
+#include <KTScheduler.h>
 #include <KTServerTrust.h>
 
+#include <QDir>
+#include <QHash>
 #include <QResizeEvent>
 #include <QWebEngineCertificateError>
 #include <QWebEngineCookieStore>
@@ -26,8 +29,98 @@ protected:
     }
 };
 
-QPointer<QWebEngineProfile>& sharedProfile() {
-    static QPointer<QWebEngineProfile> profile;
+// A profile and what it keeps: its folders, the pages made in it, and whether a purge retired it.
+struct ProfileState {
+    QString storagePath;
+    QString cachePath;
+    int pages = 0;
+    bool retired = false;
+};
+
+// Every profile made in this run, and the one new views are made in (null after a purge until
+// the next view). Kept on the heap for the whole run: pages may go after static destructors ran.
+struct Profiles {
+    QHash<QWebEngineProfile*, ProfileState> states;
+    QWebEngineProfile* current = nullptr;
+    int made = 0;
+};
+
+Profiles& profiles() {
+    static auto* p = new Profiles;
+    return *p;
+}
+
+// How long the engine may still write into a profile's folders after it is deleted.
+constexpr int kSettleMs = 2000;
+
+// Deletes a retired profile whose last page has gone, then removes its folders: nothing reads
+// them any more, unless a profile made since uses the same ones.
+void disposeProfile(QWebEngineProfile* profile) {
+    const ProfileState state = profiles().states.take(profile);
+    const auto removeFolders = [state]() {
+        for (const ProfileState& other : std::as_const(profiles().states))
+            if (other.storagePath == state.storagePath)
+                return;
+        QDir(state.storagePath).removeRecursively();
+        QDir(state.cachePath).removeRecursively();
+    };
+    // On a later turn, so that the page that just went has left the engine completely. The
+    // engine's own threads write the profile's last network state just after it goes, so the
+    // folders are removed again a moment later.
+    KTScheduler::runOnMain([profile, removeFolders]() {
+        delete profile;
+        removeFolders();
+        KTScheduler::shared().after(kSettleMs, removeFolders);
+    });
+}
+
+// A profile must outlive its pages: a retired one goes with the last of them.
+void trackPage(QWebEnginePage* page, QWebEngineProfile* profile) {
+    ++profiles().states[profile].pages;
+    QObject::connect(page, &QObject::destroyed, [profile]() {
+        auto it = profiles().states.find(profile);
+        if (it == profiles().states.end())
+            return;
+        if (--it->pages == 0 && it->retired)
+            disposeProfile(profile);
+    });
+}
+
+void retireProfile(QWebEngineProfile* profile) {
+    auto it = profiles().states.find(profile);
+    if (it == profiles().states.end())
+        return;
+    it->retired = true;
+    if (profiles().current == profile)
+        profiles().current = nullptr;
+    if (it->pages == 0)
+        disposeProfile(profile);
+}
+
+// The profile for a new view on these folders: the current one, one retired on the same folders
+// whose pages are still open (two profiles never share folders), or a new one.
+QWebEngineProfile* profileFor(const QString& storagePath, const QString& cachePath) {
+    Profiles& all = profiles();
+    if (all.current && all.states.value(all.current).storagePath == storagePath)
+        return all.current;
+    if (all.current)
+        retireProfile(all.current);
+    for (auto it = all.states.begin(); it != all.states.end(); ++it) {
+        if (it->storagePath == storagePath) {
+            it->retired = false;
+            all.current = it.key();
+            return all.current;
+        }
+    }
+    const QString name =
+        all.made == 0 ? QStringLiteral("KorvelWeb") : QStringLiteral("KorvelWeb-%1").arg(all.made + 1);
+    ++all.made;
+    auto* profile = new QWebEngineProfile(name);
+    profile->setPersistentStoragePath(storagePath);
+    profile->setCachePath(cachePath);
+    profile->setPersistentCookiesPolicy(QWebEngineProfile::ForcePersistentCookies);
+    all.states.insert(profile, ProfileState{storagePath, cachePath});
+    all.current = profile;
     return profile;
 }
 } // namespace
@@ -35,6 +128,7 @@ QPointer<QWebEngineProfile>& sharedProfile() {
 KOWebEngineView::KOWebEngineView(QWidget* parent, QWebEngineProfile* profile)
     : KOWebView(parent), m_view(new QWebEngineView(this)) {
     auto* page = new KOWebEnginePage(profile, m_view);
+    trackPage(page, profile);
     m_view->setPage(page);
     page->settings()->setAttribute(QWebEngineSettings::PdfViewerEnabled, true);
     page->settings()->setAttribute(QWebEngineSettings::PluginsEnabled, true);
@@ -82,22 +176,20 @@ void KOWebEngineView::resizeEvent(QResizeEvent* event) {
 
 extern "C" Q_DECL_EXPORT KOWebView* korvel_webengine_create_view(QWidget* parent, const QString& storagePath,
                                                                  const QString& cachePath) {
-    QPointer<QWebEngineProfile>& profile = sharedProfile();
-    if (!profile) {
-        profile = new QWebEngineProfile(QStringLiteral("KorvelWeb"));
-        profile->setPersistentStoragePath(storagePath);
-        profile->setCachePath(cachePath);
-        profile->setPersistentCookiesPolicy(QWebEngineProfile::ForcePersistentCookies);
-    }
-    return new KOWebEngineView(parent, profile);
+    return new KOWebEngineView(parent, profileFor(storagePath, cachePath));
 }
 
+// Clears the current profile's cache, cookies and visited links and retires it: the engine has
+// no call that empties the local storage and IndexedDB of a live profile, so later views get a
+// new profile on the folders they ask for, and this one goes with its folders once its open
+// pages have closed. False when there is no current profile.
 extern "C" Q_DECL_EXPORT bool korvel_webengine_clear_data() {
-    QWebEngineProfile* profile = sharedProfile();
+    QWebEngineProfile* profile = profiles().current;
     if (!profile)
         return false;
     profile->clearHttpCache();
     profile->cookieStore()->deleteAllCookies();
     profile->clearAllVisitedLinks();
+    retireProfile(profile);
     return true;
 }

@@ -2,12 +2,11 @@
 
 #include "widgets/KOWebView.h"
 
-#include <QPointer>
-
 class QWebEngineView;
 class QWebEngineProfile;
 
-// KOWebView on the Qt web engine, in one persistent profile for every view.
+// KOWebView on the Qt web engine, in the persistent profile of the web data folders it was made
+// for: one profile for every view until a purge retires it.
 class KOWebEngineView : public KOWebView {
     Q_OBJECT
 public:

@@ -12,11 +12,13 @@ public:
     using QWidget::QWidget;
 
     // A new view in the persistent web profile kept at storagePath/cachePath (made with the
-    // first view), or nullptr when the engine module cannot be loaded.
+    // first view for those folders), or nullptr when the engine module cannot be loaded.
     static KOWebView* create(QWidget* parent, const QString& storagePath, const QString& cachePath);
     // Whether a view has been made in this process (the profile then exists).
     static bool isProfileCreated();
-    // Clears the profile's cache, cookies and visited links; false when there is no profile.
+    // Clears the current profile's cache, cookies and visited links and retires it: views made
+    // later get a new profile, and the retired one goes with its folders once its views have
+    // closed. False when there is no current profile (no view made, or none since a retirement).
     static bool clearProfileData();
 
     virtual void load(const QUrl& url) = 0;

@@ -46,6 +46,7 @@
 #include <KTImageView.h>
 #include <KTNavigationController.h>
 #include <KTNotificationCenter.h>
+#include <KTPaths.h>
 #include <KTTabBarController.h>
 #include <KTTapGestureRecognizer.h>
 #include <KTTextField.h>
@@ -564,6 +565,52 @@ TEST_F(MinePages, CachePurgeRemovesPicturesAndEveryKindOfWebDataAndSaysWhatFaile
         clock->advance(3000);
         QApplication::processEvents();
     }
+}
+
+// A purge with pages open leaves their folders to go when they close; a run that ended first
+// leaves them behind. Before the next run's first page only the newest generation stays, and it
+// is the one pages and the purge use.
+TEST_F(MinePages, WebDataLeftFromAnEarlierPurgeGoesBeforeTheFirstPage) {
+    auto put = [](const QString& path) {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write("x") == 1;
+    };
+    const QString data = KTPaths::appData();
+    const QString caches = KTPaths::caches();
+    const QStringList older{data + QStringLiteral("/WebData"), data + QStringLiteral("/WebData-2"),
+                            caches + QStringLiteral("/WebCache"), caches + QStringLiteral("/WebCache-2")};
+    for (const QString& folder : older)
+        ASSERT_TRUE(put(folder + QStringLiteral("/Local Storage/leveldb/LOG")));
+    const QString newestStorage = data + QStringLiteral("/WebData-3/Local Storage/leveldb/LOG");
+    const QString newestCache = caches + QStringLiteral("/WebCache-3/Cache/index");
+    const QString unrelated = data + QStringLiteral("/WebData-notes/keep");
+    for (const QString& path : {newestStorage, newestCache, unrelated})
+        ASSERT_TRUE(put(path));
+
+    EXPECT_EQ(KOWebDataStore::storagePath(), data + QStringLiteral("/WebData-3"));
+    EXPECT_EQ(KOWebDataStore::cachePath(), caches + QStringLiteral("/WebCache-3"));
+    for (const QString& folder : older)
+        EXPECT_FALSE(QFileInfo::exists(folder)) << folder.toStdString();
+    EXPECT_TRUE(QFile::exists(newestStorage));
+    EXPECT_TRUE(QFile::exists(unrelated));
+
+    // With no engine running the purge empties the generation in use.
+    host(new KOAppSetupController);
+    std::optional<QStringList> failed;
+    KOAppSetupController::purgeCaches([&](const QStringList& left) { failed = left; });
+    QApplication::processEvents();
+    clock->advance(600);
+    ASSERT_TRUE(failed.has_value());
+    EXPECT_TRUE(failed->isEmpty());
+    EXPECT_TRUE(shownTips().contains(QStringLiteral("清除成功")));
+    EXPECT_FALSE(QFile::exists(newestStorage));
+    EXPECT_FALSE(QFile::exists(newestCache));
+    clock->advance(3000);
+    QApplication::processEvents();
+    for (const QString& folder : {data + QStringLiteral("/WebData-3"), caches + QStringLiteral("/WebCache-3"),
+                                  data + QStringLiteral("/WebData-notes")})
+        QDir(folder).removeRecursively();
 }
 
 TEST_F(MinePages, SigningOutOfflineStillEndsTheSessionOnThePhone) {

@@ -1,16 +1,22 @@
 // The in-app document page with the real web engine, offscreen and without its sandbox, on a
-// local page: the title comes from the document once it has loaded. Bounded waits only.
+// local page or one served on loopback: the title comes from the document once it has loaded.
+// Bounded waits only.
 #include "mine/KOAppSetupController.h"
 #include "mine/KOInfoWebVC.h"
 #include "mine/KOWebDataStore.h"
 #include "widgets/KONavigationController.h"
+#include "widgets/KOProgressHUD.h"
 
 #include <KTWindow.h>
 #include <TestSupport.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -18,15 +24,19 @@
 #include <optional>
 
 namespace {
-// A document page on a local file that holds html, in a window of its own.
+// A document page in a window of its own, on a local file that holds html or on an address.
 struct DocumentPage {
     explicit DocumentPage(const QByteArray& html) {
         QFile file(dir.filePath(QStringLiteral("doc.html")));
         if (file.open(QIODevice::WriteOnly))
             file.write(html);
         file.close();
+        open(QUrl::fromLocalFile(file.fileName()));
+    }
+    explicit DocumentPage(const QUrl& url) { open(url); }
+    void open(const QUrl& url) {
         page = new KOInfoWebVC;
-        page->setUrl(QUrl::fromLocalFile(file.fileName()).toString());
+        page->setUrl(url.toString());
         window = std::make_unique<KTWindow>();
         window->setRootViewController(new KONavigationController(page));
         window->show();
@@ -36,6 +46,43 @@ struct DocumentPage {
     std::unique_ptr<KTWindow> window;
     KOInfoWebVC* page = nullptr;
 };
+
+// Serves one document for every request over HTTP on loopback: cookies need a real origin, which
+// a local file has not.
+struct DocumentServer {
+    explicit DocumentServer(const QByteArray& html) {
+        server.listen(QHostAddress::LocalHost);
+        QObject::connect(&server, &QTcpServer::newConnection, [this, html]() {
+            while (QTcpSocket* socket = server.nextPendingConnection()) {
+                auto request = std::make_shared<QByteArray>();
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, request, html]() {
+                    request->append(socket->readAll());
+                    if (!request->contains("\r\n\r\n"))
+                        return;
+                    socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\n"
+                                  "Content-Length: " +
+                                  QByteArray::number(html.size()) + "\r\n\r\n" + html);
+                    socket->disconnectFromHost();
+                });
+                QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+    }
+    QUrl url(const QString& pathAndQuery) const {
+        return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(server.serverPort()).arg(pathAndQuery));
+    }
+    QTcpServer server;
+};
+
+// The texts of the spinners and toasts on screen.
+QStringList shownTips() {
+    QStringList texts;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        for (KOProgressHUD* hud : top->findChildren<KOProgressHUD*>())
+            if (hud->isVisible())
+                texts.append(hud->label()->text());
+    return texts;
+}
 } // namespace
 
 TEST(MineWebPage, GivenAddressLoadsAndTakesTheDocumentTitle) {
@@ -48,23 +95,56 @@ TEST(MineWebPage, GivenAddressLoadsAndTakesTheDocumentTitle) {
         KTTestSupport::waitUntil([&] { return doc.page->title() == QStringLiteral("Korvel terms"); }, 30000));
 }
 
-// With a page open the engine holds its profile: the purge clears what the engine itself can
-// (cache, cookies, visited links) and never removes storage files under it; what the page stored
-// is still there, so the purge says part was left instead of reporting success.
-TEST(MineWebPage, PurgeWithAPageOpenClearsThroughTheEngineAndSaysWhatIsLeft) {
-    DocumentPage doc("<html><head><title>loading</title></head><body><script>"
-                     "localStorage.setItem('kept', 'yes');"
-                     "document.title = 'stored ' + localStorage.getItem('kept');"
-                     "</script></body></html>");
-    ASSERT_TRUE(doc.page->webView());
-    ASSERT_TRUE(
-        KTTestSupport::waitUntil([&] { return doc.page->title() == QStringLiteral("stored yes"); }, 30000));
-    const QString localStorage = KOWebDataStore::storagePath() + QStringLiteral("/Local Storage");
-    ASSERT_TRUE(QFileInfo::exists(localStorage));
+// With pages open the engine holds its profile and the files under it: the purge clears the
+// profile's cache and cookies and retires it, so a page opened afterwards reads nothing of what
+// was stored (local storage included) and the purge reports success; the retired folders go once
+// the last page on them has closed.
+TEST(MineWebPage, PurgeWithAPageOpenLeavesNothingForLaterPagesAndRemovesTheOldFolderWhenItsPagesClose) {
+    DocumentServer server("<html><head><title>loading</title></head><body><script>"
+                          "if (location.search == '?store') {"
+                          "  localStorage.setItem('kept', 'yes');"
+                          "  document.cookie = 'kept=yes; max-age=3600; path=/';"
+                          "}"
+                          "document.title = 'storage ' + (localStorage.getItem('kept') || 'none') +"
+                          "  ', cookie ' + (document.cookie.indexOf('kept=yes') >= 0 ? 'yes' : 'none');"
+                          "</script></body></html>");
+    ASSERT_TRUE(server.server.isListening());
+    const QString stored = QStringLiteral("storage yes, cookie yes");
+    auto storing = std::make_unique<DocumentPage>(server.url(QStringLiteral("/?store")));
+    ASSERT_TRUE(storing->page->webView());
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return storing->page->title() == stored; }, 30000));
+    // Without a purge, another page of the origin reads both.
+    auto reading = std::make_unique<DocumentPage>(server.url(QStringLiteral("/")));
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return reading->page->title() == stored; }, 30000));
+    const QString retired = KOWebDataStore::storagePath();
+    ASSERT_TRUE(QFileInfo::exists(retired + QStringLiteral("/Local Storage")));
 
     std::optional<QStringList> failed;
-    KOAppSetupController::purgeCaches([&](const QStringList& left) { failed = left; });
+    QStringList tipsAtTheEnd;
+    KOAppSetupController::purgeCaches([&](const QStringList& left) {
+        failed = left;
+        tipsAtTheEnd = shownTips();
+    });
     ASSERT_TRUE(KTTestSupport::waitUntil([&] { return failed.has_value(); }, 10000));
-    EXPECT_EQ(*failed, QStringList{QStringLiteral("local storage")});
-    EXPECT_TRUE(QFileInfo::exists(localStorage));
+    EXPECT_TRUE(failed->isEmpty()) << failed->join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(tipsAtTheEnd.contains(QStringLiteral("清除成功")));
+    const QString fresh = KOWebDataStore::storagePath();
+    EXPECT_NE(fresh, retired);
+    EXPECT_TRUE(QDir(fresh).exists());
+    EXPECT_TRUE(QDir(fresh).isEmpty());
+
+    DocumentPage after(server.url(QStringLiteral("/")));
+    EXPECT_TRUE(KTTestSupport::waitUntil(
+        [&] { return after.page->title() == QStringLiteral("storage none, cookie none"); }, 30000))
+        << after.page->title().toStdString();
+    // The pages opened before keep their profile and its folder until they close.
+    EXPECT_TRUE(QFileInfo::exists(retired));
+    storing.reset();
+    QApplication::processEvents();
+    EXPECT_TRUE(QFileInfo::exists(retired));
+    reading.reset();
+    EXPECT_TRUE(KTTestSupport::waitUntil([&] { return !QFileInfo::exists(retired); }, 10000));
+    // The page opened after the purge keeps working on the new folder.
+    EXPECT_EQ(KOWebDataStore::storagePath(), fresh);
+    EXPECT_TRUE(QFileInfo::exists(fresh));
 }
