@@ -59,7 +59,7 @@ void disposeProfile(QWebEngineProfile* profile) {
     const ProfileState state = profiles().states.take(profile);
     const auto removeFolders = [state]() {
         for (const ProfileState& other : std::as_const(profiles().states))
-            if (other.storagePath == state.storagePath)
+            if (other.storagePath == state.storagePath || other.cachePath == state.cachePath)
                 return;
         QDir(state.storagePath).removeRecursively();
         QDir(state.cachePath).removeRecursively();
