@@ -34,7 +34,7 @@ KOMenuSearchNavigationBar::KOMenuSearchNavigationBar(QWidget* parent)
     m_cancelBtn->setTitle(KOLocalized(QStringLiteral("取消")));
     m_cancelBtn->setTitleColor(QColor(175, 179, 193));
     m_cancelBtn->setTitleFont(KTFont::font(QStringLiteral("PingFangSC-Regular"), 14));
-    m_cancelBtn->setContentAlignment(KTButton::ContentCenter);
+    m_cancelBtn->setContentAlignment(KTButton::ContentRight);
     m_cancelBtn->setBackgroundColor(Qt::transparent);
     // Transparent until the page fades it in.
     KTView::setAlpha(m_cancelBtn, 0);

@@ -11,6 +11,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+#include "KTButton.h"
 #include "KTLocalization.h"
 #include "KTManualScheduler.h"
 #include "KTPhoneProfile.h"
@@ -190,6 +191,12 @@ TEST_F(ClockTest, SearchBarSwitchesLayoutsAndCallsBackAfterTheAnimation) {
     bar.cancelBtnBlock = [&] { ++cancelled; };
     bar.cancelAction();
     EXPECT_EQ(cancelled, 1);
+
+    // The cancel title keeps to its button's right edge, however wide the button is.
+    KTButton* cancel = bar.cancelBtn();
+    cancel->resize(cancel->sizeHint().width() + 40, 35);
+    EXPECT_EQ(cancel->titleRect().right(), cancel->width() - 1);
+    EXPECT_GE(cancel->titleRect().left(), 40);
 }
 
 TEST(SearchBarTest, ClearButtonShowsOnlyWhileTheFieldIsBeingEdited) {
