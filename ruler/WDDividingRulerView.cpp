@@ -614,10 +614,19 @@ QWidget* WDDividingRulerView::hitTest(QPoint pos) {
 
 bool WDDividingRulerView::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
-    const bool mouse =
-        type == QEvent::MouseButtonPress || type == QEvent::MouseMove || type == QEvent::MouseButtonRelease;
+    // A quick second press arrives as a double click, which a widget takes as a press.
+    const bool mouse = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick ||
+                       type == QEvent::MouseMove || type == QEvent::MouseButtonRelease;
     if (mouse && watched == m_maskScrollView && !takesTouches() && !m_maskScrollView->isDragging()) {
         // A ruler that takes no touches lets them go to what holds it.
+        event->ignore();
+        return true;
+    }
+    if (mouse && watched == m_collectionView && !m_collectionView->isDragging() &&
+        (!takesTouches() || m_settings.fullViewSlide)) {
+        // The strip of the scale below the surface: the ruler answers these touches as any other
+        // inside it (nothing when it takes none, the surface with fullViewSlide), so a drag there
+        // settles like a drag of the surface.
         event->ignore();
         return true;
     }

@@ -274,4 +274,73 @@ TEST_F(RulerScrollTest, FullViewSlideDragsFromTheLabel) {
     }
 }
 
+// Numbers 30 below the large lines leave a strip of the scale that the surface does not cover.
+// A touch there is the ruler's like any other: with fullViewSlide it drags the surface (and
+// settles), without it the scale moves alone, and a ruler that takes no touches answers nothing.
+TEST_F(RulerScrollTest, ADragOnTheScaleBelowTheSurfaceIsAnsweredByTheRuler) {
+    QWidget host;
+    host.resize(375, 200);
+    ruler.setParent(&host);
+    ruler.settings().scaleTextLargeLineSpace = 30;
+    host.show();
+    WDScrollSurface* scale = ruler.collectionView();
+    const int stripY = surface()->geometry().bottom() + 1 + 5 - scale->y();
+    ASSERT_LT(stripY, scale->height());
+    const auto send = [](QWidget* target, QEvent::Type type, double x, int y) {
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, QPointF(x, y), target->mapToGlobal(QPointF(x, y)), button, held, {});
+        QApplication::sendEvent(target, &event);
+    };
+    const struct {
+        const char* name;
+        bool fullViewSlide;
+        double alpha;
+        double moves;
+        size_t settles;
+    } cases[] = {
+        {"whole view slides", true, 1.0, 3, 1},
+        {"scale alone", false, 1.0, 3, 0},
+        {"as good as transparent, whole view", true, 0.01, 0, 0},
+        {"as good as transparent, scale alone", false, 0.01, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ruler.settings().fullViewSlide = c.fullViewSlide;
+        ruler.updateRuler();
+        KTView::setAlpha(&ruler, c.alpha);
+        ended.clear();
+        const double start = linesIn();
+        send(scale, QEvent::MouseButtonPress, 300, stripY);
+        send(scale, QEvent::MouseMove, 300 - 19 * 3, stripY);
+        send(scale, QEvent::MouseButtonRelease, 300 - 19 * 3, stripY);
+        clock->advance(400);
+        EXPECT_NEAR(linesIn(), start + c.moves, 1e-9);
+        EXPECT_EQ(ended.size(), c.settles);
+        if (c.settles > 0)
+            EXPECT_DOUBLE_EQ(scale->contentOffset(), surface()->contentOffset() + ruler.getMinOffset())
+                << "the scale stays in line with the surface";
+    }
+
+    // A quick second press comes as a double click: on a ruler that takes no touches it drags
+    // nothing either, on the surface or on the strip.
+    for (const bool onSurface : {true, false}) {
+        SCOPED_TRACE(onSurface ? "surface" : "strip");
+        ruler.settings().fullViewSlide = false;
+        ruler.updateRuler();
+        KTView::setAlpha(&ruler, 0);
+        QWidget* target = onSurface ? static_cast<QWidget*>(surface()) : scale;
+        const int y = onSurface ? 30 : stripY;
+        const double start = linesIn();
+        send(target, QEvent::MouseButtonPress, 300, y);
+        send(target, QEvent::MouseButtonRelease, 300, y);
+        send(target, QEvent::MouseButtonDblClick, 300, y);
+        send(target, QEvent::MouseMove, 300 - 19 * 2, y);
+        send(target, QEvent::MouseButtonRelease, 300 - 19 * 2, y);
+        clock->advance(400);
+        EXPECT_DOUBLE_EQ(linesIn(), start);
+    }
+    ruler.setParent(nullptr);
+}
+
 } // namespace
