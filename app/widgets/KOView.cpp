@@ -30,8 +30,7 @@ const char* kRadiusProperty = "ko_cornerRadius";
 const char* kCornerMaskName = "ko_cornerMask";
 const char* kBorderName = "ko_border";
 
-// Keeps a rounded mask in step with the view's size for views that do not draw their own
-// corners.
+// Keeps a rounded mask in step with the view's size: the view's children are cut at its corners.
 class KOCornerMaskFilter : public QObject {
 public:
     using QObject::QObject;
@@ -131,10 +130,9 @@ void KOView::setCenterY(QWidget* view, double y) {
 
 void KOView::setCornerRadius(QWidget* view, double radius) {
     view->setProperty(kRadiusProperty, radius);
-    if (auto* box = qobject_cast<KTBoxView*>(view)) {
+    // A box draws its own rounded background; its children are cut at the curve like any view's.
+    if (auto* box = qobject_cast<KTBoxView*>(view))
         box->setCornerRadius(radius);
-        return;
-    }
     if (!view->findChild<QObject*>(QLatin1String(kCornerMaskName), Qt::FindDirectChildrenOnly)) {
         auto* filter = new KOCornerMaskFilter(view);
         filter->setObjectName(QLatin1String(kCornerMaskName));
@@ -146,16 +144,13 @@ void KOView::setCornerRadius(QWidget* view, double radius) {
 }
 
 void KOView::setCornerRadius(QWidget* view, double radius, double borderWidth, const QColor& borderColor) {
-    if (auto* box = qobject_cast<KTBoxView*>(view)) {
-        box->setBorder(borderWidth, borderColor);
-    } else {
-        auto* border = static_cast<KOBorderOverlay*>(
-            view->findChild<QWidget*>(QLatin1String(kBorderName), Qt::FindDirectChildrenOnly));
-        if (!border)
-            border = new KOBorderOverlay(view);
-        border->setBorder(borderWidth, borderColor);
-        border->raise();
-    }
+    // Drawn over the children on every kind of view, boxes too (a box's own border lies under them).
+    auto* border = static_cast<KOBorderOverlay*>(
+        view->findChild<QWidget*>(QLatin1String(kBorderName), Qt::FindDirectChildrenOnly));
+    if (!border)
+        border = new KOBorderOverlay(view);
+    border->setBorder(borderWidth, borderColor);
+    border->raise();
     setCornerRadius(view, radius);
 }
 

@@ -234,20 +234,28 @@ TEST(KOViewTest, ABorderIsDrawnOnEveryKindOfViewAboveItsContent) {
         EXPECT_NE(pixel(0, 30), QColor(Qt::blue)) << "a zero width draws no border";
     }
 
-    // A layer's border lies over its sublayers: children added later do not cover it.
-    QWidget host;
-    host.resize(200, 100);
-    auto* view = new QWidget(&host);
-    view->setGeometry(0, 0, 120, 44);
-    host.show();
-    KOView::setCornerRadius(view, 8, 2, red);
-    auto* fill = new KTBoxView(view);
-    fill->setBackgroundColor(Qt::green);
-    fill->setGeometry(view->rect());
-    fill->show();
-    const QImage picture = host.grab().toImage();
-    EXPECT_EQ(picture.pixelColor(0, 22), red);
-    EXPECT_EQ(picture.pixelColor(60, 22), QColor(Qt::green));
+    // A layer's border lies over its sublayers, which are cut at its corners: children added
+    // later neither cover the border nor show beyond the curve, on a box as on a plain view.
+    for (const bool box : {false, true}) {
+        SCOPED_TRACE(box ? "box" : "view");
+        QWidget host;
+        host.resize(200, 100);
+        KTView::setBackgroundColor(&host, Qt::white);
+        QWidget* view = box ? new KTBoxView(&host) : new QWidget(&host);
+        view->setGeometry(0, 0, 120, 44);
+        host.show();
+        KOView::setCornerRadius(view, 8, 2, red);
+        auto* fill = new KTBoxView(view);
+        fill->setBackgroundColor(Qt::green);
+        fill->setGeometry(view->rect());
+        fill->show();
+        const QImage picture = host.grab().toImage();
+        EXPECT_EQ(picture.pixelColor(0, 22), red);
+        EXPECT_EQ(picture.pixelColor(60, 0), red);
+        EXPECT_EQ(picture.pixelColor(60, 22), QColor(Qt::green));
+        EXPECT_EQ(picture.pixelColor(0, 0), QColor(Qt::white)) << "cut at the corner";
+        EXPECT_EQ(picture.pixelColor(119, 43), QColor(Qt::white)) << "cut at the corner";
+    }
 }
 
 TEST(KOViewTest, RoundedClipFollowsTheSizeOfAViewThatHasChildren) {
