@@ -7,6 +7,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <limits>
 
 #include "KTFont.h"
 #include "widgets/KOColor.h"
@@ -174,7 +175,10 @@ void KOLabel::changeAlignmentRightandLeft(QLabel* label) {
     const QString text = plainText(label);
     if (text.size() < 2 || text.contains(u'\n'))
         return;
-    const double measured = QFontMetricsF(label->font()).horizontalAdvance(text);
+    // Measured wrapped at the label's width, as it is drawn: a text longer than the label spreads
+    // its widest line, it is not squeezed onto one.
+    const QRectF box(0, 0, label->width(), std::numeric_limits<float>::max());
+    const double measured = QFontMetricsF(label->font()).boundingRect(box, Qt::TextWordWrap, text).width();
     const double k = (label->width() - measured) / double(text.size() - 1);
     // Every character but the last gets the kern, so the text runs edge to edge.
     const QString head = text.left(text.size() - 1).toHtmlEscaped();

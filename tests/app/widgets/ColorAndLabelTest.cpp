@@ -1,6 +1,7 @@
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QPainterPath>
+#include <QRegularExpression>
 #include <QWidget>
 #include <functional>
 #include <gtest/gtest.h>
@@ -100,6 +101,18 @@ TEST(KOLabelTest, LetterSpacingLeavesShortTextsAlone) {
     KOLabel::changeAlignmentRightandLeft(&label);
     EXPECT_TRUE(label.text().contains(QStringLiteral("letter-spacing")));
     EXPECT_EQ(KOLabel::plainText(&label), QStringLiteral("姓名"));
+    // A text longer than its label is measured wrapped at the label's width: its widest line is
+    // spread, the text is never squeezed by a negative spacing.
+    const QRegularExpression spacing(QStringLiteral("letter-spacing:(-?[0-9.]+)px"));
+    for (const int width : {200, 30}) {
+        SCOPED_TRACE(width);
+        QLabel longer(QStringLiteral("一二三四五六七八"));
+        longer.resize(width, 20);
+        KOLabel::changeAlignmentRightandLeft(&longer);
+        const QRegularExpressionMatch match = spacing.match(longer.text());
+        ASSERT_TRUE(match.hasMatch());
+        EXPECT_GE(match.captured(1).toDouble(), 0.0);
+    }
 
     QLabel empty;
     KOLabel::kp_textMiddleLine(&empty);
