@@ -30,21 +30,34 @@ void KTReachability::startMonitoring() {
     if (m_monitoring)
         return;
     m_monitoring = true;
+    m_stopped = false;
     QNetworkInformation* info = nullptr;
     if (QNetworkInformation::loadDefaultBackend() ||
         QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability))
         info = QNetworkInformation::instance();
-    if (info) {
+    if (info && !m_connected) {
+        m_connected = true;
         connect(info, &QNetworkInformation::reachabilityChanged, this, [this, info]() {
             if (!m_testOverride)
                 update(fromQt(info));
         });
     }
     QPointer<QNetworkInformation> guard(info);
-    KTScheduler::runOnMain([this, guard]() {
-        if (!m_testOverride)
-            update(guard ? fromQt(guard) : StatusViaWiFi);
-    });
+    m_report.cancel();
+    m_report = KTScheduler::shared().after(
+        0,
+        [this, guard]() {
+            if (!m_testOverride)
+                m_latest = guard ? fromQt(guard) : StatusViaWiFi;
+            update(m_latest, true);
+        },
+        this);
+}
+
+void KTReachability::stopMonitoring() {
+    m_monitoring = false;
+    m_stopped = true;
+    m_report.cancel();
 }
 
 std::optional<int> KTReachability::notifiedStatus(const QVariantMap& userInfo) {
@@ -61,8 +74,9 @@ void KTReachability::setStatusForTesting(Status status) {
     update(status);
 }
 
-void KTReachability::update(Status status) {
-    if (status == m_status)
+void KTReachability::update(Status status, bool always) {
+    m_latest = status;
+    if (m_stopped || (status == m_status && !always))
         return;
     m_status = status;
     emit statusChanged(status);

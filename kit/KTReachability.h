@@ -1,5 +1,7 @@
 #pragma once
 
+#include "KTScheduler.h"
+
 #include <QObject>
 #include <QVariantMap>
 
@@ -18,10 +20,14 @@ public:
     Status status() const { return m_status; }
     bool isReachable() const { return m_status == StatusViaWWAN || m_status == StatusViaWiFi; }
 
-    // Starts following the platform (idempotent). Reports the first status on the next turn of
-    // the event loop, as the phone's monitor does.
+    // Starts following the platform (idempotent). Reports the current status once on the next
+    // turn of the event loop, as the phone's monitor does after each start, then every change.
     void startMonitoring();
-    // Test hook: sets the status and reports the change.
+    // Stops reporting until the next start: changes meanwhile are neither signalled nor posted,
+    // and status() keeps the last reported value.
+    void stopMonitoring();
+    bool isMonitoring() const { return m_monitoring; }
+    // Test hook: sets the platform's status; reported like a platform change.
     void setStatusForTesting(Status status);
 
     static const QString DidChangeNotification; // user info: "status"
@@ -34,8 +40,13 @@ signals:
 
 private:
     KTReachability() = default;
-    void update(Status status);
+    void update(Status status, bool always = false);
     Status m_status = StatusUnknown;
+    // The platform's status, also while reports are stopped.
+    Status m_latest = StatusUnknown;
     bool m_monitoring = false;
+    bool m_stopped = false;
+    bool m_connected = false;
     bool m_testOverride = false;
+    KTTimerHandle m_report;
 };

@@ -1,6 +1,7 @@
 #include "session/KOLoginModViewModel.h"
 
 #include "session/KOAccountRequests.h"
+#include "session/KONetworkStatus.h"
 #include "session/KOObjectMapper.h"
 #include "session/KOShellPresenter.h"
 #include "session/KOUserInfo.h"
@@ -9,7 +10,6 @@
 
 #include <KTLocalization.h>
 #include <KTNotificationCenter.h>
-#include <KTReachability.h>
 #include <KTScheduler.h>
 #include <KTUserDefaults.h>
 
@@ -252,8 +252,9 @@ void KOLoginModViewModel::loginOutWithCallback(SignOutBlock block) {
 }
 
 void KOLoginModViewModel::monitorNetworkChangeClickBtnWithCallback(std::function<void()> block) {
-    const int status = KTReachability::shared().status();
-    if (status == KTReachability::StatusUnknown || status == KTReachability::StatusNotReachable) {
+    // The status the start-up command publishes, kept while the monitor is stopped.
+    const int status = KONetworkStatus::value();
+    if (status == NetworkStatusUnknown || status == NetworkStatusNotReachable) {
         KOShellPresenter::shared().showSmartOvenAlert(
             KOLocalized(QStringLiteral("检测到当前网络未打开")), true,
             KOLocalized(QStringLiteral("是否打开网络进行刷新")), KOLocalized(QStringLiteral("取消")), {},

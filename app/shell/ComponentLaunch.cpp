@@ -51,17 +51,14 @@ void ComponentLaunch::startMonitoring() {
     m_monitor = std::make_unique<QObject>();
     QObject::connect(&KTReachability::shared(), &KTReachability::statusChanged, m_monitor.get(),
                      [this](int status) { KONetworkStatus::set(status); });
+    // The monitor reports the current status once after each start, then every change.
     KTReachability::shared().startMonitoring();
-    // After each start the current status is reported once, then every change.
-    QPointer<QObject> guard(m_monitor.get());
-    KTScheduler::shared().after(0, [this, guard]() {
-        if (guard)
-            KONetworkStatus::set(KTReachability::shared().status());
-    });
 }
 
 void ComponentLaunch::stopMonitoring() {
+    // The shared monitor itself stops, so no page reacts to the network while the app is away.
     m_monitor.reset();
+    KTReachability::shared().stopMonitoring();
 }
 
 std::optional<int> ComponentLaunch::qqShareResult(const QUrl& url) {

@@ -3,6 +3,7 @@
 #include "KTAppExit.h"
 #include "KTAppLifecycle.h"
 #include "KTIdleTimer.h"
+#include "KTManualScheduler.h"
 #include "KTNotificationCenter.h"
 #include "KTReachability.h"
 #include "TestSupport.h"
@@ -43,6 +44,48 @@ TEST(ReachabilityTest, TestHookReportsChangesOnce) {
     r.setStatusForTesting(KTReachability::StatusViaWiFi);
     EXPECT_EQ(seen, (QList<int>{0, 2}));
     EXPECT_TRUE(r.isReachable());
+}
+
+// A stopped monitor reports nothing; the next start reports the status of the moment once,
+// even when it did not change, then every change.
+TEST(ReachabilityTest, StoppedMonitorIsSilentAndEachStartReportsOnce) {
+    auto clock = KTManualScheduler::installNew();
+    auto& r = KTReachability::shared();
+    r.setStatusForTesting(KTReachability::StatusViaWiFi);
+    QList<int> seen;
+    QObject owner;
+    KTNotificationCenter::defaultCenter().addObserver(
+        KTReachability::DidChangeNotification, &owner,
+        [&](const KTNotification& n) { seen << n.userInfo.value("status").toInt(); });
+    r.startMonitoring();
+    clock->advance(0);
+    EXPECT_EQ(seen, (QList<int>{2}));
+
+    r.stopMonitoring();
+    EXPECT_FALSE(r.isMonitoring());
+    r.setStatusForTesting(KTReachability::StatusNotReachable);
+    r.setStatusForTesting(KTReachability::StatusViaWWAN);
+    clock->advance(0);
+    EXPECT_EQ(seen, (QList<int>{2}));
+    EXPECT_EQ(r.status(), KTReachability::StatusViaWiFi);
+
+    r.startMonitoring();
+    r.startMonitoring();
+    clock->advance(0);
+    EXPECT_EQ(seen, (QList<int>{2, 1}));
+    EXPECT_EQ(r.status(), KTReachability::StatusViaWWAN);
+    r.setStatusForTesting(KTReachability::StatusNotReachable);
+    EXPECT_EQ(seen, (QList<int>{2, 1, 0}));
+
+    // A start stopped before its report reports nothing.
+    r.stopMonitoring();
+    r.startMonitoring();
+    r.stopMonitoring();
+    clock->advance(0);
+    EXPECT_EQ(seen, (QList<int>{2, 1, 0}));
+    r.startMonitoring();
+    clock->advance(0);
+    KTScheduler::install(nullptr);
 }
 
 // Each owner holds the screen awake on its own: one letting go never ends another's hold.

@@ -6,6 +6,7 @@
 #include "session/KOServerEnvironment.h"
 #include "session/KOUserInfo.h"
 #include "session/KRVConstant.h"
+#include "shell/ComponentLaunch.h"
 #include "shell/NetworkLaunch.h"
 
 #include <KPNetworkModule.h>
@@ -398,10 +399,11 @@ TEST_F(ShellAccountServices, SignOutAndOutsideAccounts) {
     EXPECT_EQ(body.value(QStringLiteral("third_code")), QJsonValue(QStringLiteral("open")));
 }
 
+// The prompt reads the status the start-up command published, not the monitor's own.
 TEST_F(ShellAccountServices, NetworkPromptWhileUnknownOrOff) {
-    for (KTReachability::Status status :
-         {KTReachability::StatusUnknown, KTReachability::StatusNotReachable}) {
-        KTReachability::shared().setStatusForTesting(status);
+    KTReachability::shared().setStatusForTesting(KTReachability::StatusViaWiFi);
+    for (int status : {NetworkStatusUnknown, NetworkStatusNotReachable}) {
+        ComponentLaunch::shareLaunch()->setNetworkStatus(status);
         bool called = false;
         presenter->dialogs.clear();
         KOLoginModViewModel::monitorNetworkChangeClickBtnWithCallback([&] { called = true; });
@@ -413,10 +415,15 @@ TEST_F(ShellAccountServices, NetworkPromptWhileUnknownOrOff) {
         presenter->press(0, 1);
     }
     EXPECT_EQ(presenter->settingsOpened, 2);
-    KTReachability::shared().setStatusForTesting(KTReachability::StatusViaWiFi);
-    bool called = false;
-    KOLoginModViewModel::monitorNetworkChangeClickBtnWithCallback([&] { called = true; });
-    EXPECT_TRUE(called);
+    KTReachability::shared().setStatusForTesting(KTReachability::StatusNotReachable);
+    for (int status : {NetworkStatusCellular, NetworkStatusWiFi}) {
+        ComponentLaunch::shareLaunch()->setNetworkStatus(status);
+        presenter->dialogs.clear();
+        bool called = false;
+        KOLoginModViewModel::monitorNetworkChangeClickBtnWithCallback([&] { called = true; });
+        EXPECT_TRUE(called);
+        EXPECT_TRUE(presenter->dialogs.isEmpty());
+    }
 }
 
 TEST_F(ShellAccountServices, VersionCheckPrompts) {

@@ -3,6 +3,7 @@
 #include "ShellUiFixture.h"
 
 #include "shadow/KOShadowStatus.h"
+#include "shell/AppDelegate.h"
 #include "shell/KOMqttShellGateway.h"
 #include "shell/KOTabBarController.h"
 #include "widgets/KONavigationController.h"
@@ -156,6 +157,36 @@ TEST_F(ShellTabBar, LosingTheNetworkWhileCookingForcesTheWhiteLook) {
     KTNotificationCenter::defaultCenter().post(KTReachability::DidChangeNotification, nullptr,
                                                {{"status", 2}});
     EXPECT_FALSE(tabs->isWhite());
+}
+
+// While the app is inactive or in the background the shared monitor is stopped: a network lost
+// meanwhile reaches neither the tab bar nor the published status until the next activation.
+TEST_F(ShellTabBar, NetworkChangesWhileTheAppIsAwayWaitForTheNextActivation) {
+    KTReachability& monitor = KTReachability::shared();
+    monitor.setStatusForTesting(KTReachability::StatusViaWiFi);
+    AppDelegate* delegate = AppDelegate::shared();
+    delegate->applicationDidBecomeActive();
+    clock->advance(0);
+    setShadow(shadow(1, 5, 3));
+    ASSERT_FALSE(tabs->isWhite());
+
+    for (const auto away :
+         {&AppDelegate::applicationWillResignActive, &AppDelegate::applicationDidEnterBackground}) {
+        (delegate->*away)();
+        monitor.setStatusForTesting(KTReachability::StatusNotReachable);
+        EXPECT_FALSE(tabs->isWhite());
+        EXPECT_EQ(ComponentLaunch::shareLaunch()->networkStatusValue(), 2);
+        EXPECT_EQ(monitor.status(), KTReachability::StatusViaWiFi);
+
+        // The start reports the status once, then every change.
+        delegate->applicationDidBecomeActive();
+        clock->advance(0);
+        EXPECT_TRUE(tabs->isWhite());
+        EXPECT_EQ(ComponentLaunch::shareLaunch()->networkStatusValue(), 0);
+        monitor.setStatusForTesting(KTReachability::StatusViaWiFi);
+        EXPECT_FALSE(tabs->isWhite());
+        EXPECT_EQ(ComponentLaunch::shareLaunch()->networkStatusValue(), 2);
+    }
 }
 
 TEST_F(ShellTabBar, NoShadowDismissesTheBallAndKeepsTheLook) {
