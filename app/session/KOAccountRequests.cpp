@@ -159,12 +159,6 @@ KOBindPhoneNumLoginRequest::KOBindPhoneNumLoginRequest() {
     setRequestURL(KRVUrlCode::m_users_third_bind_third());
 }
 
-QJsonObject KOBindPhoneNumLoginRequest::normalParams() const {
-    QJsonObject params = KOThirdAccountRequest::normalParams();
-    params.remove(QStringLiteral("flag"));
-    return params;
-}
-
 KRVCheckVersionRequest::KRVCheckVersionRequest() {
     setRequestURL(KRVUrlCode::m_apps_upgrade_detect());
     setRequestMethod(RequestMethodPost);

@@ -388,8 +388,6 @@ class KOBindPhoneNumLoginRequest : public KOThirdAccountRequest {
     Q_OBJECT
 public:
     KOBindPhoneNumLoginRequest();
-    // third_type, third_code, login_confirm_flag and mobile_id: flag only feeds third_type.
-    QJsonObject normalParams() const override;
 };
 
 // Asks whether this app version should be updated.

@@ -189,7 +189,8 @@ TEST_F(ShellRequests, EveryRequestSendsExactlyItsParameters) {
              });
          },
          "POST", QStringLiteral("/v1.0/users/third/bind-third"), "application/json",
-         QJsonObject{{"third_type", 2},
+         QJsonObject{{"flag", 0},
+                     {"third_type", 2},
                      {"third_code", "apple-code"},
                      {"login_confirm_flag", true},
                      {"mobile_id", id}}},
