@@ -695,7 +695,7 @@ TEST_F(MinePages, TakingAPictureWithoutACameraOpensTheAlbum) {
     album->reject();
 }
 
-TEST_F(MinePages, LinkingAnAccountSendsOnlyItsFourFields) {
+TEST_F(MinePages, LinkingAnAccountSendsItsFiveFieldsWithFlagZero) {
     KOBindPhoneNumLoginRequest request;
     request.setFlag(2);
     request.setOpenCode(QStringLiteral("qq-open"));
@@ -703,7 +703,8 @@ TEST_F(MinePages, LinkingAnAccountSendsOnlyItsFourFields) {
     const QJsonObject params = request.normalParams();
     const QStringList keys = params.keys();
     EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()),
-              (QSet<QString>{"third_type", "third_code", "login_confirm_flag", "mobile_id"}));
+              (QSet<QString>{"flag", "third_type", "third_code", "login_confirm_flag", "mobile_id"}));
+    EXPECT_EQ(params.value(QStringLiteral("flag")), QJsonValue(0));
     EXPECT_EQ(params.value(QStringLiteral("third_type")).toInt(), 1);
 }
 
