@@ -223,10 +223,19 @@ void KPAutoLoginManager::onTencentResponse(const QVariantMap& response) {
 }
 
 void KPAutoLoginManager::tencentDidLogin() {
-    // The user information is asked for and only logged; the sign-in itself goes on.
-    KTLog::info(kLog, QStringLiteral("getUserInfo"));
+    // The answer comes back through the session callback below, to whoever listens by then.
+    QPointer<KPAutoLoginManager> self(this);
+    KOSignInProvider::getQQUserInfo(m_tencentOpenId, [self](const QVariantMap& response) {
+        if (self)
+            self->getUserInfoResponse(response);
+    });
     if (auto* delegate = dynamic_cast<KOTencentSessionDelegate*>(m_tencentAutoDelegate.data()))
         delegate->tencentDidLogin();
+}
+
+void KPAutoLoginManager::getUserInfoResponse(const QVariantMap& response) {
+    if (auto* delegate = dynamic_cast<KOTencentSessionDelegate*>(m_tencentAutoDelegate.data()))
+        delegate->getUserInfoResponse(response);
 }
 
 void KPAutoLoginManager::tencentDidNotLogin(bool cancelled) {
@@ -291,6 +300,11 @@ void KPAutoLoginManager::resetForTesting() {
 WXApiManager* WXApiManager::sharedManager() {
     static WXApiManager* manager = new WXApiManager;
     return manager;
+}
+
+void WXApiManager::onOutsideRequest(const QString& service, const QVariantMap& request) {
+    KTLog::info(kLog, QStringLiteral("WeChat request from %1: %2")
+                          .arg(service, KTRedact::text(request.value(QStringLiteral("url")).toString())));
 }
 
 void WXApiManager::onOutsideResponse(const QString& service, const QVariantMap& response) {

@@ -98,6 +98,7 @@ public:
     void tencentDidLogin() override;
     void tencentDidNotLogin(bool cancelled) override;
     void tencentDidNotNetWork() override;
+    void getUserInfoResponse(const QVariantMap& response) override;
 
     bool hasPendingWechatReceiver() const;
     // The state the waiting WeChat request carries (empty: none waits).
@@ -134,4 +135,6 @@ public:
     // Gets every share answer; installed with the folder's routes (KOAccountRouting.cpp).
     std::function<void(const QVariantMap&)> WXShareCallBack;
     void onOutsideResponse(const QString& service, const QVariantMap& response) override;
+    // A request WeChat starts itself is only written to the console.
+    void onOutsideRequest(const QString& service, const QVariantMap& request) override;
 };

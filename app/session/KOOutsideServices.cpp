@@ -62,8 +62,18 @@ QVariantMap weChatResponseOf(const QUrl& url, bool universal) {
         kind = QStringLiteral("pay");
     else if (name == QLatin1String("share"))
         kind = QStringLiteral("share");
+    else if (name == QLatin1String("request"))
+        kind = QStringLiteral("request");
     response.insert(QStringLiteral("kind"), kind);
     return response;
+}
+
+// A request WeChat starts goes to the request callback, everything else to the response one.
+void handToResponder(const QVariantMap& message, KOOutsideResponder* delegate) {
+    if (message.value(QStringLiteral("kind")).toString() == QLatin1String("request"))
+        delegate->onOutsideRequest(QStringLiteral("wechat"), message);
+    else
+        delegate->onOutsideResponse(QStringLiteral("wechat"), message);
 }
 
 } // namespace
@@ -96,7 +106,7 @@ bool KOWeChatApi::handleOpenURL(const QUrl& url, KOOutsideResponder* delegate) {
     if (!isRegistered() || !sameScheme(url, weChat().appId))
         return false;
     if (delegate)
-        delegate->onOutsideResponse(QStringLiteral("wechat"), weChatResponseOf(url, false));
+        handToResponder(weChatResponseOf(url, false), delegate);
     return true;
 }
 
@@ -105,7 +115,7 @@ bool KOWeChatApi::handleOpenUniversalLink(const QUrl& webpageURL, KOOutsideRespo
         !webpageURL.toString().startsWith(weChat().universalLink))
         return false;
     if (delegate)
-        delegate->onOutsideResponse(QStringLiteral("wechat"), weChatResponseOf(webpageURL, true));
+        handToResponder(weChatResponseOf(webpageURL, true), delegate);
     return true;
 }
 
@@ -305,6 +315,15 @@ void KOSignInProvider::resetForTesting() {
     signIn() = SignInState();
     for (int kind : {KindWeChat, KindQQ, KindApple})
         KTUserDefaults::standard().removeObject(QStringLiteral("KOSignInProviderOpenId%1").arg(kind));
+}
+
+void KOSignInProvider::getQQUserInfo(const QString& openId,
+                                     std::function<void(const QVariantMap&)> response) {
+    if (!response)
+        return;
+    const QVariantMap answer{
+        {QStringLiteral("ret"), 0}, {QStringLiteral("msg"), QString()}, {QStringLiteral("openid"), openId}};
+    KTScheduler::shared().after(0, [response, answer]() { response(answer); });
 }
 
 void KOSignInProvider::authorize(Kind kind, Completion completion, const QString& state) {

@@ -17,8 +17,15 @@ public:
     virtual ~KOOutsideResponder() = default;
     // service: "wechat" or "qq"; response: the callback's query items plus "url". A WeChat
     // response also carries its type as "kind" ("auth", "pay", "share" or "other"), which the
-    // platform reads from the address, never from the query.
+    // platform reads from the address, never from the query; a "request" address goes to
+    // onOutsideRequest instead.
     virtual void onOutsideResponse(const QString& service, const QVariantMap& response) = 0;
+    // A message the other app starts itself (WeChat's "request" address), not an answer to one
+    // of ours: its query items plus "url".
+    virtual void onOutsideRequest(const QString& service, const QVariantMap& request) {
+        Q_UNUSED(service);
+        Q_UNUSED(request);
+    }
 };
 
 class KOWeChatApi {
@@ -96,6 +103,9 @@ public:
     // state back unchanged (in the URL and as the credential "state").
     static void authorize(Kind kind, Completion completion, const QString& state = QString());
     static void setUrlRouter(std::function<bool(const QUrl&)> router);
+    // QQ's user information of the signed-in account, answered after the round trip: "ret" 0,
+    // "msg" empty and the account's "openid" (the stand-in knows no more of the person).
+    static void getQQUserInfo(const QString& openId, std::function<void(const QVariantMap&)> response);
     static void resetForTesting();
 
 private:

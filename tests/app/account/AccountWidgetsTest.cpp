@@ -649,6 +649,39 @@ TEST_F(AccountWidgets, AQQAnswerCountsOnlyForTheRequestThatWaitsForIt) {
     manager->resetForTesting();
 }
 
+// As its own QQ session delegate the manager asks for the person's information after the
+// login and hands the answer on; a page that takes the callbacks itself leaves it out.
+TEST_F(AccountWidgets, TheManagerAsItsOwnQQDelegateAsksForTheUserInformationAndForwardsIt) {
+    KPAutoLoginManager* manager = KPAutoLoginManager::sharedManager();
+    manager->resetForTesting();
+    struct Listener : QObject, KOTencentSessionDelegate {
+        QStringList events;
+        QList<QVariantMap> infos;
+        void tencentDidLogin() override { events.append(QStringLiteral("login")); }
+        void tencentDidNotLogin(bool) override { events.append(QStringLiteral("failed")); }
+        void tencentDidNotNetWork() override { events.append(QStringLiteral("offline")); }
+        void getUserInfoResponse(const QVariantMap& response) override { infos.append(response); }
+    } listener, page;
+    KOSignInProvider::setScriptedAnswer(KOSignInProvider::AnswerGrant);
+    KOSignInProvider::setGrantedOpenId(QStringLiteral("open-qq"));
+    manager->setTencentAutoDelegate(&listener);
+
+    manager->tencentAutoLoginRequestWithDelegate(nullptr);
+    clock->advance(0);
+    EXPECT_EQ(listener.events, QStringList{QStringLiteral("login")});
+    ASSERT_EQ(listener.infos.size(), 1);
+    EXPECT_EQ(listener.infos[0].value(QStringLiteral("ret")).toInt(), 0);
+    EXPECT_EQ(listener.infos[0].value(QStringLiteral("openid")).toString(), QStringLiteral("open-qq"));
+
+    manager->tencentAutoLoginRequestWithDelegate(&page);
+    clock->advance(0);
+    EXPECT_EQ(page.events, QStringList{QStringLiteral("login")});
+    EXPECT_TRUE(page.infos.isEmpty());
+    EXPECT_EQ(listener.events.size(), 1);
+    EXPECT_EQ(listener.infos.size(), 1);
+    manager->resetForTesting();
+}
+
 TEST_F(AccountWidgets, WechatResponsesAreSortedByTheirTypeNotByTheirKeys) {
     KOWeChatApi::registerApp(KOServiceKeys::weChatAppId(), KOServiceKeys::universalLink());
     WXApiManager* wx = WXApiManager::sharedManager();
@@ -703,6 +736,30 @@ void captureAccountConsole(QtMsgType, const QMessageLogContext&, const QString& 
         g_accountConsole->append(message);
 }
 } // namespace
+
+// A request WeChat starts itself (not an answer) goes to the request callback, which only
+// writes it to the console.
+TEST_F(AccountWidgets, AWeChatRequestIsOnlyWrittenToTheConsole) {
+    KOWeChatApi::registerApp(KOServiceKeys::weChatAppId(), KOServiceKeys::universalLink());
+    WXApiManager* wx = WXApiManager::sharedManager();
+    int shares = 0;
+    const auto appShareCallback = std::exchange(wx->WXShareCallBack, [&](const QVariantMap&) { ++shares; });
+    const QString url =
+        KOServiceKeys::weChatAppId() + QStringLiteral("://request?type=showmessage&errCode=-2");
+    QStringList console;
+    g_accountConsole = &console;
+    const QtMessageHandler previous = qInstallMessageHandler(captureAccountConsole);
+    const bool handled = ComponentLaunch::shareLaunch()->openURL(QUrl(url), {});
+    qInstallMessageHandler(previous);
+    g_accountConsole = nullptr;
+    wx->WXShareCallBack = appShareCallback;
+    KOWeChatApi::resetForTesting();
+    EXPECT_TRUE(handled);
+    EXPECT_EQ(console.filter(QStringLiteral("WeChat request")).join(QLatin1Char('|')),
+              QStringLiteral("[account] WeChat request from wechat: ") + url);
+    EXPECT_EQ(shares, 0);
+    EXPECT_EQ(toastText(), QString());
+}
 
 TEST_F(AccountWidgets, AShareAnswerOpenedByTheAppReachesTheShareCallbackFromTheStart) {
     // No sign-in has been asked for: the routes are there from the start, and the share answer
