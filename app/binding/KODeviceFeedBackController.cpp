@@ -25,6 +25,7 @@ void KODeviceFeedBackController::viewDidLoad() {
     setBaseNavLeftTitle(KOLocalized(QStringLiteral("意见反馈")));
     setBaseNavRightTitle(KOLocalized(QStringLiteral("提交")));
     baseNavigationRightItem()->setFont(KTFont::medium(14));
+    baseNavigationRightItem()->setTitleColorForState(QColor(0xAF, 0xB3, 0xC1), KOBarButton::StateDisabled);
     baseNavigationRightItem()->setEnabled(false);
     view()->setObjectName(QStringLiteral("deviceFeedbackPage"));
     view()->setStyleSheet(QStringLiteral("#deviceFeedbackPage { background: #F5F6F8; }"));

@@ -1108,11 +1108,15 @@ TEST_F(DevicePages, MenuPageUnbindAsksFirstAndCancelSendsNothing) {
 
 TEST_F(DevicePages, FeedbackPageEnablesSubmitAndSends) {
     auto* page = push(new KODeviceFeedBackController);
-    EXPECT_FALSE(page->baseNavigationRightItem()->isEnabled());
+    KOBarButton* submit = page->baseNavigationRightItem();
+    EXPECT_FALSE(submit->isEnabled());
+    EXPECT_EQ(submit->currentTitleColor(), QColor(0xAF, 0xB3, 0xC1));
     page->textView()->setText(QStringLiteral("a"));
-    EXPECT_TRUE(page->baseNavigationRightItem()->isEnabled());
+    EXPECT_TRUE(submit->isEnabled());
+    EXPECT_EQ(submit->currentTitleColor(), QColor(0xFF, 0x3F, 0x00));
     page->textView()->setText(QString());
-    EXPECT_FALSE(page->baseNavigationRightItem()->isEnabled());
+    EXPECT_FALSE(submit->isEnabled());
+    EXPECT_EQ(submit->currentTitleColor(), QColor(0xAF, 0xB3, 0xC1));
     page->textView()->setText(QString(250, QChar(0x95E8)));
     EXPECT_EQ(page->textView()->text().size(), 200);
     page->submit();
