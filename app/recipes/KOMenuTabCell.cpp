@@ -105,6 +105,7 @@ void KOMenuTabCell::setModel(const KOMenuModelPtr& model) {
     if (m_modelConnection)
         disconnect(m_modelConnection);
     m_model = model;
+    m_shownName.reset();
     if (m_model)
         m_modelConnection = connect(m_model.get(), &KOMenuModel::changed, this, [this]() { refresh(); });
     refresh();
@@ -115,6 +116,7 @@ void KOMenuTabCell::refresh() {
         m_iconView->setImage(placeholderImage());
         m_shownUrl.clear();
         m_headTLabel->clear();
+        m_shownName.reset();
         m_subTLabel->clear();
         m_heartBtn->setSelected(false);
         return;
@@ -128,9 +130,12 @@ void KOMenuTabCell::refresh() {
     }
     if (m_model->isMenu)
         m_headTLabel->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
-    // A name is text, never markup: a search highlight may have left the label in rich text.
-    m_headTLabel->setTextFormat(Qt::PlainText);
-    m_headTLabel->setText(m_model->name);
+    if (m_shownName != m_model->name) {
+        // A name is text, never markup: a search highlight may have left the label in rich text.
+        m_shownName = m_model->name;
+        m_headTLabel->setTextFormat(Qt::PlainText);
+        m_headTLabel->setText(m_model->name);
+    }
     m_subTLabel->setText(timeLine(m_model->total_time));
     m_heartBtn->setSelected(m_model->isFavorite());
 }

@@ -6,6 +6,7 @@
 
 #include <QMetaObject>
 #include <functional>
+#include <optional>
 
 class KTButton;
 class KTImageView;
@@ -71,4 +72,7 @@ private:
     KTLottieView* m_likeLotView = nullptr;
     KTLottieView* m_dislikeLotView = nullptr;
     QString m_shownUrl;
+    // The model's name as last put on the label: only a new name replaces the label's text, so
+    // a favourite change keeps a search highlight.
+    std::optional<QString> m_shownName;
 };

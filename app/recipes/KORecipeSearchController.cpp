@@ -29,7 +29,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
-#include <QToolButton>
+#include <QStyle>
 
 namespace {
 constexpr int kSearchPageSize = 10;
@@ -56,22 +56,6 @@ void searchPageAnimateOffset(QWidget* widget, double to) {
                       KTTiming::easeInOut(), [weak](double v) { searchPageSetOffset(weak, v); });
 }
 
-// Sees the field's clear button before it clears the text, so the page can tell a clear from
-// typing the text away.
-class KORecipeSearchClearWatcher : public QObject {
-public:
-    KORecipeSearchClearWatcher(QObject* parent, bool* flag) : QObject(parent), m_flag(flag) {}
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::MouseButtonRelease)
-            *m_flag = true;
-        return false;
-    }
-
-private:
-    bool* m_flag;
-};
 } // namespace
 
 KORecipeSearchController::KORecipeSearchController(KORequestSender* sender, QObject* parent)
@@ -110,17 +94,22 @@ void KORecipeSearchController::viewDidLoad() {
         if (weak)
             weak->back();
     };
-    connect(m_bar->textField(), &QLineEdit::textEdited, this, [this]() {
-        if (m_clearing) {
-            m_clearing = false;
-            textFieldShouldClear();
-            return;
-        }
-        searchTFContentChanged();
+    connect(m_bar->textField(), &QLineEdit::textEdited, this, [this]() { searchTFContentChanged(); });
+    // The page's own clear action, so only a tap on it counts as a clear: clearing the text
+    // through it emits no edit, and a clear keeps the results where typing them away does not.
+    QLineEdit* field = m_bar->textField();
+    field->setClearButtonEnabled(false);
+    auto* clearText =
+        new QAction(field->style()->standardIcon(QStyle::SP_LineEditClearButton), QString(), field);
+    clearText->setObjectName(QStringLiteral("recipeSearchClearText"));
+    clearText->setVisible(!field->text().isEmpty());
+    field->addAction(clearText, QLineEdit::TrailingPosition);
+    connect(field, &QLineEdit::textChanged, clearText,
+            [clearText](const QString& text) { clearText->setVisible(!text.isEmpty()); });
+    connect(clearText, &QAction::triggered, this, [this]() {
+        m_bar->textField()->clear();
+        textFieldShouldClear();
     });
-    m_bar->textField()->setClearButtonEnabled(true);
-    for (QToolButton* clear : m_bar->textField()->findChildren<QToolButton*>())
-        clear->installEventFilter(new KORecipeSearchClearWatcher(this, &m_clearing));
     // Return and the end of editing (the field losing focus) both search the text without its
     // spaces and end editing; Return does both, and the busy command refuses the second start.
     connect(m_bar->textField(), &QLineEdit::editingFinished, this, [this]() {

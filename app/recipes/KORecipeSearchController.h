@@ -115,7 +115,6 @@ private:
     QPointer<KORecipeSearchHistoryCell> m_hotSearchCell;
     QWidget* m_snapImgBgView = nullptr;
     KTImageView* m_snapImgView = nullptr;
-    bool m_clearing = false;
     KORecipeCardPresenter* m_cardPresenter = nullptr;
     KTDisposeBag m_bag;
     KTObserverToken m_favoriteToken;

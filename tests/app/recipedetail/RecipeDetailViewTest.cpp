@@ -553,7 +553,7 @@ TEST_F(RecipeDetailView, LikeAnimationsPlayOnceAndHide) {
     EXPECT_TRUE(cell.likeLotView()->isHidden());
 }
 
-TEST_F(RecipeDetailView, RecipeCardCropsThePictureAndKeepsNamesPlain) {
+TEST_F(RecipeDetailView, RecipeCardCropsThePictureAndKeepsItsHighlightThroughAFavouriteChange) {
     KOMenuTabCell cell;
     cell.resize(375, 290);
     cell.show();
@@ -565,10 +565,28 @@ TEST_F(RecipeDetailView, RecipeCardCropsThePictureAndKeepsNamesPlain) {
     auto model = std::make_shared<KOMenuModel>();
     model->name = QStringLiteral("<b>烤&鸡</b>");
     cell.setModel(model);
-    cell.refreshTLabelForString(QStringLiteral("烤"));
-    model->setFavorite(true);
     EXPECT_EQ(cell.headTLabel()->textFormat(), Qt::PlainText);
     EXPECT_EQ(cell.headTLabel()->text(), QStringLiteral("<b>烤&鸡</b>"));
+
+    // The highlight colours the keyword and shows the rest of the name as text; a favourite
+    // change keeps it, a new name or a new model shows the plain name again.
+    const QString highlighted =
+        QStringLiteral("&lt;b&gt;<span style=\"color:#FF3F00\">烤</span>&amp;鸡&lt;/b&gt;");
+    cell.refreshTLabelForString(QStringLiteral("烤"));
+    EXPECT_EQ(cell.headTLabel()->textFormat(), Qt::RichText);
+    EXPECT_EQ(cell.headTLabel()->text(), highlighted);
+    model->setFavorite(true);
+    EXPECT_TRUE(cell.heartBtn()->isSelected());
+    EXPECT_EQ(cell.headTLabel()->textFormat(), Qt::RichText);
+    EXPECT_EQ(cell.headTLabel()->text(), highlighted);
+    model->name = QStringLiteral("烤鸭");
+    model->setFavorite(false);
+    EXPECT_EQ(cell.headTLabel()->textFormat(), Qt::PlainText);
+    EXPECT_EQ(cell.headTLabel()->text(), QStringLiteral("烤鸭"));
+    cell.refreshTLabelForString(QStringLiteral("鸭"));
+    cell.setModel(model);
+    EXPECT_EQ(cell.headTLabel()->textFormat(), Qt::PlainText);
+    EXPECT_EQ(cell.headTLabel()->text(), QStringLiteral("烤鸭"));
 }
 
 TEST_F(RecipeDetailView, AnimatedPictureAdvancesOnTheAppClock) {
@@ -704,10 +722,18 @@ TEST_F(RecipeSearchView, TheClearButtonShowsTheHistoryAndKeepsTheResults) {
     EXPECT_FALSE(page->historyTB()->isHidden());
     EXPECT_EQ(page->viewModel()->dataSourceArray().size(), 3);
 
-    // Typing the text away is different: it empties the list.
+    EXPECT_FALSE(clear->isVisible()) << "an empty field has nothing to clear";
+
+    // Typing the text away is different: it empties the list, also right after a press on the
+    // clear button that was released outside it (no clear).
     page->searchBar()->textField()->setText(QStringLiteral("烤"));
+    ASSERT_TRUE(clear->isVisible());
+    QTest::mousePress(clear, Qt::LeftButton);
+    QTest::mouseRelease(clear, Qt::LeftButton, {}, QPoint(-40, clear->height() / 2));
+    EXPECT_EQ(page->searchBar()->textField()->text(), QStringLiteral("烤"));
     QTest::keyClick(page->searchBar()->textField(), Qt::Key_Backspace);
     EXPECT_TRUE(page->viewModel()->dataSourceArray().isEmpty());
+    EXPECT_FALSE(page->historyTB()->isHidden());
 }
 
 TEST_F(RecipeSearchView, OpeningSlidesThePictureAwayAndTheHistoryIn) {
