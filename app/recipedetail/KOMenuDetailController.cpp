@@ -25,6 +25,7 @@
 #include <KTButton.h>
 #include <KTFont.h>
 #include <KTImageView.h>
+#include <KTJson.h>
 #include <KTLocalization.h>
 #include <KTNavigationController.h>
 #include <KTPhoneProfile.h>
@@ -293,7 +294,8 @@ void KOMenuDetailController::bindVM() {
         m_subTLabel->setText(m_viewModel.cookTime.isEmpty()
                                  ? QString()
                                  : KOLocalized(QStringLiteral("烹饪时长：")) +
-                                       KODateText::showTimeFromSecond(m_viewModel.cookTime.toLongLong()));
+                                       KODateText::showTimeFromSecond(
+                                           KTJson::leadingInteger(m_viewModel.cookTime).value_or(0)));
         m_heartBtn->setSelected(m_viewModel.favoriteOn());
     };
     strip();

@@ -9,6 +9,7 @@
 #include <KTCollectionViewFlowLayout.h>
 #include <KTFont.h>
 #include <KTImageView.h>
+#include <KTJson.h>
 #include <KTLocalization.h>
 #include <KTLottieView.h>
 #include <KTPhoneProfile.h>
@@ -179,12 +180,13 @@ KTCollectionViewCell* KOMenuDetailHeaderView::cellForItem(KTCollectionView* coll
         cell->imageView()->setImageName(QStringLiteral("menu_icon_prepare"));
         cell->topLabel()->setText(KOLocalized(QStringLiteral("准备")));
         cell->topValueLabel()->setText(
-            KODateText::showTimeFromSecond(vm ? vm->prepare_time.toLongLong() : 0));
+            KODateText::showTimeFromSecond(vm ? KTJson::leadingInteger(vm->prepare_time).value_or(0) : 0));
         break;
     case 1:
         cell->imageView()->setImageName(QStringLiteral("menu_icon_cook"));
         cell->topLabel()->setText(KOLocalized(QStringLiteral("烹饪")));
-        cell->topValueLabel()->setText(KODateText::showTimeFromSecond(vm ? vm->cookTime.toLongLong() : 0));
+        cell->topValueLabel()->setText(
+            KODateText::showTimeFromSecond(vm ? KTJson::leadingInteger(vm->cookTime).value_or(0) : 0));
         break;
     default: {
         cell->imageView()->setImageName(QStringLiteral("menu_icon_serves"));

@@ -35,13 +35,29 @@ template <class T, class F> QList<T> listOf(const QJsonObject& o, const char* ke
 }
 } // namespace
 
-std::optional<KOMenuOptsModel> KOMenuOptsModel::fromStepListText(const QString& text) {
+namespace {
+std::optional<QJsonArray> stepList(const QString& text) {
     if (text.isEmpty())
         return std::nullopt;
     const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8());
     if (!doc.isArray() || doc.array().isEmpty())
         return std::nullopt;
-    const QJsonObject o = doc.array().first().toObject().value(QStringLiteral("opts")).toObject();
+    return doc.array();
+}
+} // namespace
+
+bool KOMenuOptsModel::hasSteps(const QString& text) {
+    return stepList(text).has_value();
+}
+
+std::optional<KOMenuOptsModel> KOMenuOptsModel::fromStepListText(const QString& text) {
+    const std::optional<QJsonArray> steps = stepList(text);
+    if (!steps)
+        return std::nullopt;
+    const QJsonValue opts = steps->first().toObject().value(QStringLiteral("opts"));
+    if (!opts.isObject())
+        return std::nullopt;
+    const QJsonObject o = opts.toObject();
     KOMenuOptsModel m;
     m.cookTime = integerOf(o, "cookTime");
     m.preHeatEnable = boolOf(o, "preHeatEnable");

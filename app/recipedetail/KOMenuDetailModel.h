@@ -47,8 +47,11 @@ struct KOMenuOptsModel {
     bool canGoOn = false;
     qint64 goOnTime = 0;
 
-    // The first step's "opts" of a step-list text; nothing when the text is not a non-empty array.
+    // The first step's "opts" of a step-list text; nothing when the text is not a non-empty array
+    // or its first step carries no "opts" object (no programme, rather than zeroed options).
     static std::optional<KOMenuOptsModel> fromStepListText(const QString& text);
+    // Whether a step-list text is a non-empty array, whatever its steps hold.
+    static bool hasSteps(const QString& text);
 };
 
 struct KOCookStepItem {

@@ -3,10 +3,12 @@
 #include "recipes/KOMenuRequests.h"
 #include "session/KORequestSender.h"
 
+#include <KTJson.h>
 #include <KTLocalization.h>
 #include <KTLog.h>
 
 #include <QPointer>
+
 #include <algorithm>
 
 namespace {
@@ -17,19 +19,6 @@ bool isDoneness(const QString& fieldName) {
            fieldName == QLatin1String("fireGradeLable");
 }
 
-// The leading decimal number of a text, 0 when there is none.
-qint64 leadingInteger(const QString& text) {
-    const QString t = text.trimmed();
-    int i = 0;
-    if (i < t.size() && (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+')))
-        ++i;
-    int start = i;
-    while (i < t.size() && t[i].isDigit())
-        ++i;
-    if (i == start)
-        return 0;
-    return t.left(i).toLongLong();
-}
 KOMenuDetailItemViewModel textRow(MenuDetailCellType type, const QString& title) {
     KOMenuDetailItemViewModel row;
     row.cellType = type;
@@ -133,12 +122,13 @@ void KOMenuDetailViewModel::createSectionsWithDetailModel(const std::shared_ptr<
         std::stable_sort(setting.value.begin(), setting.value.end(),
                          [](const KOSettingValueItem& a, const KOSettingValueItem& b) {
                              if (!a.fireGradeSort.isEmpty() && !b.fireGradeSort.isEmpty()) {
-                                 const qint64 sa = leadingInteger(a.fireGradeSort);
-                                 const qint64 sb = leadingInteger(b.fireGradeSort);
+                                 const qint64 sa = KTJson::leadingInteger(a.fireGradeSort).value_or(0);
+                                 const qint64 sb = KTJson::leadingInteger(b.fireGradeSort).value_or(0);
                                  if (sa != sb)
                                      return sa < sb;
                              }
-                             return leadingInteger(a.value) < leadingInteger(b.value);
+                             return KTJson::leadingInteger(a.value).value_or(0) <
+                                    KTJson::leadingInteger(b.value).value_or(0);
                          });
         row.unit = setting.value.isEmpty() ? QString() : setting.value.first().unit;
         for (int i = 0; i < setting.value.size(); ++i) {
@@ -233,8 +223,8 @@ KOMenuProgrammeChoice KOMenuDetailViewModel::resolveProgramme() {
             choice.matched = true;
             choice.menuCodeID = p.menuCodeID;
             choice.index = i;
-        } else if (auto opts = KOMenuOptsModel::fromStepListText(p.control_step)) {
-            choice.opts = opts;
+        } else if (KOMenuOptsModel::hasSteps(p.control_step)) {
+            choice.opts = KOMenuOptsModel::fromStepListText(p.control_step);
             choice.matched = true;
             choice.menuCodeID = p.menuCodeID;
             choice.index = i;

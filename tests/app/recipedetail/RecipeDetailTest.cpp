@@ -222,6 +222,46 @@ TEST_F(RecipeDetail, ProgrammesWithoutAChoiceAndFailures) {
     EXPECT_EQ(vm.name, QStringLiteral("蜜汁烤鸡翅")); // kept
 }
 
+// A step list whose first step carries no options object is no programme: no options, and the
+// start on a loaded oven ends without sending anything.
+TEST_F(RecipeDetail, AFirstStepWithoutOptionsGivesNoProgramme) {
+    struct Case {
+        const char* name;
+        QJsonArray steps;
+    };
+    const Case cases[] = {
+        {"no opts", QJsonArray{QJsonObject{{"position", 1}}}},
+        {"opts not an object", QJsonArray{QJsonObject{{"position", 1}, {"opts", "200"}}}},
+        {"only a later step has opts",
+         QJsonArray{QJsonObject{{"position", 1}},
+                    QJsonObject{{"position", 2}, {"opts", QJsonObject{{"cookTime", 600}}}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString text = QString::fromUtf8(QJsonDocument(c.steps).toJson(QJsonDocument::Compact));
+        EXPECT_FALSE(KOMenuOptsModel::fromStepListText(text).has_value());
+        TestRequestSender sender;
+        KOMenuDetailViewModel vm(&sender);
+        QJsonObject body = wingsAnswer();
+        QJsonObject data = body.value("data").toObject();
+        data.remove("setings");
+        data.insert("control_steps", QJsonArray{QJsonObject{{"id", "only"}, {"control_step", text}}});
+        body.insert("data", data);
+        ASSERT_TRUE(load(vm, sender, answer(body)).value.has_value());
+        EXPECT_FALSE(vm.optsModel().has_value());
+        KOMenuOvenState oven;
+        oven.device_status_value = 1;
+        oven.loadedFoodValue = 1;
+        const KOMenuStartDecision d = KOMenuStartFlow::decide(oven, 2, body, vm.resolveProgramme());
+        EXPECT_FALSE(d.send);
+        EXPECT_FALSE(d.redirect);
+        EXPECT_FALSE(d.probePrompt);
+        EXPECT_TRUE(d.tip.isEmpty());
+        EXPECT_TRUE(d.alertTitle.isEmpty());
+        EXPECT_TRUE(d.control.isEmpty());
+    }
+}
+
 TEST_F(RecipeDetail, StartDecisionSaysWhatIsSentAndWhatIsShown) {
     TestRequestSender sender;
     KOMenuDetailViewModel vm(&sender);

@@ -167,11 +167,14 @@ protected:
     }
 
     std::unique_ptr<KOMenuDetailController> loadedPage(int ingredients = 3) {
+        return loadedPage(detailAnswer(ingredients));
+    }
+    std::unique_ptr<KOMenuDetailController> loadedPage(const QJsonObject& answer) {
         auto page = std::make_unique<KOMenuDetailController>(&sender);
         page->setTitleStr(QStringLiteral("蜜汁烤鸡翅"));
         page->setCookId(QStringLiteral("10001"));
         page->view()->resize(375, 812);
-        EXPECT_TRUE(sender.answer(response(detailAnswer(ingredients))));
+        EXPECT_TRUE(sender.answer(response(answer)));
         page->view()->show();
         page->tableView()->reloadData();
         QApplication::processEvents();
@@ -499,26 +502,37 @@ TEST_F(RecipeDetailView, StepAndTextRowsSizeAndColourThemselves) {
     EXPECT_EQ(blank.contentLb()->textColor(), QColor(175, 179, 193));
 }
 
+// Times read as the recipe card reads them: the number the text starts with, so "5400.0" is
+// 1小时30分钟 in the header and the strip as on the card.
 TEST_F(RecipeDetailView, HeaderInfoRowShowsTheRecipesTimesAndServings) {
-    auto page = loadedPage();
-    KOMenuDetailHeaderView* header = page->headerView();
-    EXPECT_EQ(header->height(), 520);
-    EXPECT_EQ(header->headerImageView()->height(), 350);
-    QStringList captions, values;
-    for (int i = 0; i < 3; ++i) {
-        auto* cell = qobject_cast<KORecipeHeaderCollectionViewCell*>(
-            header->cellForItem(header->collectionView(), KTIndexPath::forItem(i, 0)));
-        ASSERT_NE(cell, nullptr);
-        captions << cell->topLabel()->text();
-        values << cell->topValueLabel()->text();
+    for (const auto& [cook, prepare] : {std::pair{"5400", "900"}, std::pair{"5400.0", "900.0"}}) {
+        SCOPED_TRACE(cook);
+        QJsonObject answer = detailAnswer(3);
+        QJsonObject data = answer.value("data").toObject();
+        data.insert("cook_time", cook);
+        data.insert("prepare_time", prepare);
+        answer.insert("data", data);
+        auto page = loadedPage(answer);
+        KOMenuDetailHeaderView* header = page->headerView();
+        EXPECT_EQ(header->height(), 520);
+        EXPECT_EQ(header->headerImageView()->height(), 350);
+        QStringList captions, values;
+        for (int i = 0; i < 3; ++i) {
+            auto* cell = qobject_cast<KORecipeHeaderCollectionViewCell*>(
+                header->cellForItem(header->collectionView(), KTIndexPath::forItem(i, 0)));
+            ASSERT_NE(cell, nullptr);
+            captions << cell->topLabel()->text();
+            values << cell->topValueLabel()->text();
+        }
+        EXPECT_EQ(captions,
+                  (QStringList{QStringLiteral("准备"), QStringLiteral("烹饪"), QStringLiteral("份量")}));
+        EXPECT_EQ(values, (QStringList{QStringLiteral("15分钟"), QStringLiteral("1小时30分钟"),
+                                       QStringLiteral("2人份")}));
+        EXPECT_EQ(header->nameLb()->text(), QStringLiteral("蜜汁烤鸡翅"));
+        EXPECT_EQ(page->headTLabel()->text(), QStringLiteral("蜜汁烤鸡翅"));
+        EXPECT_EQ(page->subTLabel()->text(), QStringLiteral("烹饪时长：1小时30分钟"));
+        EXPECT_EQ(page->subTLabel()->text(), KOMenuTabCell::timeLine(QString::fromLatin1(cook)));
     }
-    EXPECT_EQ(captions,
-              (QStringList{QStringLiteral("准备"), QStringLiteral("烹饪"), QStringLiteral("份量")}));
-    EXPECT_EQ(values, (QStringList{QStringLiteral("15分钟"), QStringLiteral("1小时30分钟"),
-                                   QStringLiteral("2人份")}));
-    EXPECT_EQ(header->nameLb()->text(), QStringLiteral("蜜汁烤鸡翅"));
-    EXPECT_EQ(page->headTLabel()->text(), QStringLiteral("蜜汁烤鸡翅"));
-    EXPECT_EQ(page->subTLabel()->text(), QStringLiteral("烹饪时长：1小时30分钟"));
 }
 
 TEST_F(RecipeDetailView, LikeAnimationsPlayOnceAndHide) {
