@@ -1,7 +1,6 @@
 #include "mine/KOCameraCaptureView.h"
 
 #include "widgets/KOCameraFeed.h"
-#include "widgets/KPTipsUtil.h"
 
 #include <KTButton.h>
 #include <KTFont.h>
@@ -19,9 +18,9 @@ bool KOCameraCaptureView::hasCamera() {
     return KOCameraFeed::hasCamera();
 }
 
-KOCameraCaptureView* KOCameraCaptureView::present(QWidget* host, Picked picked) {
+KOCameraCaptureView* KOCameraCaptureView::present(QWidget* host, Picked picked, Failed failed) {
     QWidget* window = host ? host->window() : nullptr;
-    auto* view = new KOCameraCaptureView(window, std::move(picked));
+    auto* view = new KOCameraCaptureView(window, std::move(picked), std::move(failed));
     if (window)
         view->setGeometry(window->rect());
     view->show();
@@ -29,8 +28,8 @@ KOCameraCaptureView* KOCameraCaptureView::present(QWidget* host, Picked picked) 
     return view;
 }
 
-KOCameraCaptureView::KOCameraCaptureView(QWidget* parent, Picked picked)
-    : QWidget(parent), m_picked(std::move(picked)) {
+KOCameraCaptureView::KOCameraCaptureView(QWidget* parent, Picked picked, Failed failed, KOCameraFeed* camera)
+    : QWidget(parent), m_picked(std::move(picked)), m_failed(std::move(failed)) {
     setObjectName(QStringLiteral("cameraCaptureView"));
     setAttribute(Qt::WA_OpaquePaintEvent);
 
@@ -48,10 +47,13 @@ KOCameraCaptureView::KOCameraCaptureView(QWidget* parent, Picked picked)
     m_cancel->setTitleFont(KTFont::regular(16));
     connect(m_cancel, &KTButton::touchUpInside, this, [this]() { finish(QImage()); });
 
-    if (!hasCamera())
-        return;
-    // A portrait is taken with the front camera where there is one.
-    m_camera = KOCameraFeed::create(KOCameraFeed::PurposePortrait, this);
+    if (camera) {
+        camera->setParent(this);
+        m_camera = camera;
+    } else if (hasCamera()) {
+        // A portrait is taken with the front camera where there is one.
+        m_camera = KOCameraFeed::create(KOCameraFeed::PurposePortrait, this);
+    }
     if (!m_camera)
         return;
     connect(m_camera, &KOCameraFeed::frameAvailable, this, [this](const QImage& frame) {
@@ -60,9 +62,14 @@ KOCameraCaptureView::KOCameraCaptureView(QWidget* parent, Picked picked)
     });
     connect(m_camera, &KOCameraFeed::imageCaptured, this, [this](const QImage& image) { finish(image); });
     connect(m_camera, &KOCameraFeed::errorOccurred, this, [this](const QString& text) {
+        // The library's text is for the log; the person is told the camera may not be used.
+        if (m_done)
+            return;
         KTLog::warning(QStringLiteral("mine"), QStringLiteral("camera: %1").arg(text));
-        KPTipsUtil::showTips(text);
+        const Failed failed = m_failed;
         finish(QImage());
+        if (failed)
+            failed();
     });
     m_camera->start();
 }

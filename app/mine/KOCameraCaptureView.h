@@ -10,19 +10,21 @@ class KTButton;
 
 // Takes one picture with the phone's camera for the avatar: a view over the whole window with
 // the live picture, the shutter button "拍照" and "取消". The front camera is preferred, as for
-// a portrait. The picture goes to picked; cancelling, or a camera that fails, closes the view
-// without one.
+// a portrait. The picture goes to picked; cancelling closes the view without one, and a camera
+// that fails closes it and reports failed (the camera's own text goes to the log only).
 class KOCameraCaptureView : public QWidget {
     Q_OBJECT
 public:
     using Picked = std::function<void(const QImage&)>;
+    using Failed = std::function<void()>;
 
     // Whether the phone has a camera to take a picture with.
     static bool hasCamera();
     // Opens the view over host's window and starts the camera.
-    static KOCameraCaptureView* present(QWidget* host, Picked picked);
+    static KOCameraCaptureView* present(QWidget* host, Picked picked, Failed failed = {});
 
-    KOCameraCaptureView(QWidget* parent, Picked picked);
+    // camera: the feed to film with (taken over); without one, the phone's portrait camera.
+    KOCameraCaptureView(QWidget* parent, Picked picked, Failed failed = {}, KOCameraFeed* camera = nullptr);
     ~KOCameraCaptureView() override;
 
     KTButton* shutterButton() const { return m_shutter; }
@@ -38,6 +40,7 @@ protected:
 
 private:
     Picked m_picked;
+    Failed m_failed;
     QImage m_frame;
     KOCameraFeed* m_camera = nullptr;
     KTButton* m_shutter = nullptr;

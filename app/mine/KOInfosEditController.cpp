@@ -30,10 +30,11 @@ const QColor kPageColour(245, 246, 248);
 }
 
 void KOInfosEditController::pickFromDevice(bool camera, QWidget* host,
-                                           std::function<void(const QImage&)> picked) {
+                                           std::function<void(const QImage&)> picked,
+                                           std::function<void()> refused) {
     if (camera) {
         if (KOCameraCaptureView::hasCamera()) {
-            KOCameraCaptureView::present(host, picked);
+            KOCameraCaptureView::present(host, picked, refused);
             return;
         }
         // Without a camera the album is the only source of a picture.
@@ -232,10 +233,25 @@ void KOInfosEditController::showAvatarSheet() {
 void KOInfosEditController::pickImage(bool camera) {
     QPointer<KOInfosEditController> weak(this);
     if (m_imagePicker)
-        m_imagePicker(camera, view()->window(), [weak](const QImage& image) {
-            if (weak)
-                weak->didFinishPickingImage(image);
-        });
+        m_imagePicker(
+            camera, view()->window(),
+            [weak](const QImage& image) {
+                if (weak)
+                    weak->didFinishPickingImage(image);
+            },
+            [weak, camera]() {
+                if (weak)
+                    showPermissionAlert(camera);
+            });
+}
+
+void KOInfosEditController::showPermissionAlert(bool camera) {
+    KPAlertView::showSmartOvenAlertWithTitle(
+        QString(), true,
+        KOLocalized(camera ? QStringLiteral("相机尚未授权，如需访问请先设置权限！")
+                           : QStringLiteral("相册尚未授权，如需访问请先设置权限！")),
+        KOLocalized(QStringLiteral("取消")), {}, KOLocalized(QStringLiteral("设置")),
+        []() { KOShellPresenter::shared().openSystemSettings(); });
 }
 
 void KOInfosEditController::didFinishPickingImage(const QImage& image) {

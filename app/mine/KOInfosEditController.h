@@ -24,11 +24,17 @@ class KOInfosEditController : public KOMineBaseController,
     Q_OBJECT
 public:
     // Where a new avatar comes from: "拍照" (true) or "相册" (false). The picker calls back with
-    // the chosen picture, or not at all when the user gives up.
+    // the chosen picture, not at all when the user gives up, or refused when the source may not
+    // be used (no permission, or a camera that fails).
     using ImagePicker =
-        std::function<void(bool camera, QWidget* host, std::function<void(const QImage&)> picked)>;
+        std::function<void(bool camera, QWidget* host, std::function<void(const QImage&)> picked,
+                           std::function<void()> refused)>;
     // The phone's own picker: the camera when asked for and present, else the album.
-    static void pickFromDevice(bool camera, QWidget* host, std::function<void(const QImage&)> picked);
+    static void pickFromDevice(bool camera, QWidget* host, std::function<void(const QImage&)> picked,
+                               std::function<void()> refused);
+    // The alert of a source that may not be used: "取消" and "设置", which opens the app's system
+    // settings.
+    static void showPermissionAlert(bool camera);
 
     explicit KOInfosEditController(QObject* parent = nullptr);
     // Pictures from picker instead of the phone's own (tests give theirs).

@@ -33,10 +33,12 @@
 #include "session/KOUserInfo.h"
 #include "shell/KOTabBarController.h"
 #include "widgets/KOBlankView.h"
+#include "widgets/KOCameraFeed.h"
 #include "widgets/KONavigationController.h"
 #include "widgets/KOPageFactory.h"
 #include "widgets/KOProgressHUD.h"
 #include "widgets/KOView.h"
+#include "widgets/KPAlertView.h"
 #include "widgets/KPTipsUtil.h"
 
 #include <KPNetworkConfigure.h>
@@ -681,12 +683,102 @@ TEST_F(MinePages, TheCameraViewHandsOnOnlyATakenPicture) {
     EXPECT_TRUE(taken.isNull());
 }
 
+namespace {
+// A camera that never films and fails when told to.
+class FailingCameraFeed : public KOCameraFeed {
+public:
+    using KOCameraFeed::KOCameraFeed;
+    void start() override {}
+    void stop() override {}
+    bool isActive() const override { return false; }
+    bool hasTorch() const override { return false; }
+    void setTorchOn(bool) override {}
+    bool isReadyForCapture() const override { return false; }
+    void capture() override {}
+    void fail() { emit errorOccurred(QStringLiteral("Camera is in use by another application")); }
+};
+
+QStringList* g_mineConsole = nullptr;
+void captureMineConsole(QtMsgType, const QMessageLogContext&, const QString& message) {
+    if (g_mineConsole)
+        g_mineConsole->append(message);
+}
+
+KPAlertView* shownAlertIn(QWidget* window) {
+    const auto cards = window->findChildren<KPAlertView*>();
+    return cards.isEmpty() ? nullptr : cards.last();
+}
+} // namespace
+
+// A camera or album that may not be used: the alert with the page's own text and "设置", which
+// asks for the system settings. A failing camera says the same, never the camera's own text.
+TEST_F(MinePages, ASourceThatMayNotBeUsedShowsItsAlertWithSettings) {
+    QPointer<FailingCameraFeed> feed;
+    QPointer<KOCameraCaptureView> view;
+    int pictures = 0;
+    auto* account =
+        new KOInfosEditController([&](bool camera, QWidget* host, std::function<void(const QImage&)> picked,
+                                      std::function<void()> refused) {
+            if (!camera) {
+                refused();
+                return;
+            }
+            feed = new FailingCameraFeed;
+            view = new KOCameraCaptureView(
+                host,
+                [&, picked](const QImage& image) {
+                    ++pictures;
+                    picked(image);
+                },
+                refused, feed);
+        });
+    host(account);
+    struct Case {
+        bool camera;
+        QString message;
+    };
+    const Case cases[] = {{true, QStringLiteral("相机尚未授权，如需访问请先设置权限！")},
+                          {false, QStringLiteral("相册尚未授权，如需访问请先设置权限！")}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.camera);
+        account->pickImage(c.camera);
+        if (c.camera) {
+            ASSERT_TRUE(feed);
+            EXPECT_EQ(shownAlertIn(window), nullptr);
+            feed->fail();
+            settle();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_TRUE(view.isNull());
+            EXPECT_EQ(pictures, 0);
+        }
+        settle();
+        KPAlertView* alert = shownAlertIn(window);
+        ASSERT_TRUE(alert);
+        EXPECT_TRUE(alert->title().isEmpty());
+        EXPECT_EQ(alert->message(), c.message);
+        EXPECT_EQ(alert->cancelTitle(), QStringLiteral("取消"));
+        EXPECT_EQ(alert->destructiveTitle(), QStringLiteral("设置"));
+        for (KOProgressHUD* hud : window->findChildren<KOProgressHUD*>())
+            EXPECT_FALSE(hud->isVisible() && hud->label()->text().contains(QStringLiteral("in use")));
+        QStringList console;
+        g_mineConsole = &console;
+        const QtMessageHandler previous = qInstallMessageHandler(captureMineConsole);
+        alert->destructiveTapped();
+        settle();
+        qInstallMessageHandler(previous);
+        g_mineConsole = nullptr;
+        EXPECT_EQ(console.filter(QStringLiteral("system settings requested")).size(), 1);
+        EXPECT_EQ(console.filter(QStringLiteral("in use")).size(), 0);
+    }
+}
+
 TEST_F(MinePages, TakingAPictureWithoutACameraOpensTheAlbum) {
     if (KOCameraCaptureView::hasCamera())
         GTEST_SKIP() << "this machine has a camera";
     window = new KTWindow;
     window->show();
-    KOInfosEditController::pickFromDevice(true, window, [](const QImage&) {});
+    KOInfosEditController::pickFromDevice(
+        true, window, [](const QImage&) {}, [] {});
     settle();
     QFileDialog* album = window->findChild<QFileDialog*>();
     ASSERT_TRUE(album);
