@@ -72,8 +72,10 @@ void KOVerCodeBox::paintEvent(QPaintEvent*) {
 }
 
 KOVerCodeInputView::KOVerCodeInputView(QWidget* parent) : QWidget(parent) {
-    // Nothing of the field shows, not even its caret: the boxes mirror it.
-    m_textView = new KOVerCodeField;
+    // Nothing of the field shows, not even its caret: the boxes mirror it. The view owns it from
+    // the start; it waits hidden until the row of boxes is built around it.
+    m_textView = new KOVerCodeField(this);
+    m_textView->hide();
     m_textView->setObjectName(QStringLiteral("verCodeField"));
     m_textView->setFrame(false);
     m_textView->setInputMethodHints(Qt::ImhDigitsOnly);
@@ -90,7 +92,7 @@ void KOVerCodeInputView::goVerCodeViewWithMaxLenght() {
     if (n < 1)
         return;
     if (m_container) {
-        m_textView->setParent(nullptr);
+        m_textView->setParent(this);
         delete m_container;
         m_textView->setText(QString());
         m_boxes.clear();

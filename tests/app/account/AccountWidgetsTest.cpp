@@ -77,6 +77,35 @@ protected:
     std::unique_ptr<KTWindow> window;
 };
 
+// The hidden field belongs to the view from the start: a view whose row is never built leaves
+// no window of its own behind, and the field shows only inside the row.
+TEST_F(AccountWidgets, TheCodeViewOwnsItsFieldEvenWhenTheRowIsNeverBuilt) {
+    auto strayFields = []() {
+        int n = 0;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            n += top->objectName() == QStringLiteral("verCodeField");
+        return n;
+    };
+    const int before = strayFields();
+    {
+        KOVerCodeInputView unbuilt(window.get());
+        EXPECT_EQ(unbuilt.textView()->parentWidget(), &unbuilt);
+        EXPECT_EQ(strayFields(), before);
+    }
+    EXPECT_EQ(strayFields(), before);
+
+    KOVerCodeInputView boxes(window.get());
+    boxes.setGeometry(32, 100, 311, 56);
+    boxes.show();
+    EXPECT_FALSE(boxes.textView()->isVisible());
+    boxes.goVerCodeViewWithMaxLenght();
+    EXPECT_EQ(boxes.textView()->parentWidget(), boxes.contairView());
+    EXPECT_TRUE(boxes.textView()->isVisible());
+    boxes.goVerCodeViewWithMaxLenght();
+    EXPECT_EQ(boxes.textView()->parentWidget(), boxes.contairView());
+    EXPECT_EQ(strayFields(), before);
+}
+
 TEST_F(AccountWidgets, CodeBoxesMirrorTheFieldAndReportACompleteCodeOnce) {
     KOVerCodeInputView boxes(window.get());
     boxes.setGeometry(32, 100, 311, 56);
