@@ -9,6 +9,7 @@
 #include <KTFont.h>
 #include <KTImage.h>
 #include <KTLocalization.h>
+#include <KTTextLimit.h>
 
 #include <QAction>
 #include <QFontMetrics>
@@ -39,9 +40,10 @@ QLabel* subTitleLabel(const QString& text, QWidget* parent) {
 }
 
 QString limitEntry(QLineEdit* field, const QString& typed, int max) {
-    if (typed.size() <= max)
+    if (!KTTextLimit::exceeds(typed, max))
         return typed;
-    const QString cut = typed.left(max);
+    // Never half an emoji: the cut falls on a whole character.
+    const QString cut = KTTextLimit::truncated(typed, max);
     field->setText(cut);
     return cut;
 }

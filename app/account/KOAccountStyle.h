@@ -19,7 +19,8 @@ namespace KOAccountStyle {
 inline constexpr int PhoneLength = 11;
 inline constexpr int PasswordMin = 6;
 inline constexpr int PasswordMax = 16;
-// What was typed into the field, cut to max characters (the field then holds the cut text).
+// What was typed into the field, cut to max UTF-16 units on a whole character (the field then
+// holds the cut text).
 QString limitEntry(QLineEdit* field, const QString& typed, int max);
 
 inline const QColor Accent(0xFF, 0x3F, 0x00);

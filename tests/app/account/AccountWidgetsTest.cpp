@@ -32,6 +32,7 @@
 
 #include <QAction>
 #include <QFontMetricsF>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -302,6 +303,15 @@ TEST_F(AccountWidgets, LoginFormsFollowTheirInputRules) {
     EXPECT_FALSE(pwd.loginBtn()->isEnabled());
     type(pwd.pwdTextFl(), QStringLiteral("fghijklmnopqrstu"));
     EXPECT_EQ(pwd.pwdTextFl()->text().size(), 16);
+    // An emoji that would end at the 17th unit is dropped whole, never cut in half.
+    pwd.pwdTextFl()->setText(QStringLiteral("abcdefghijklmno"));
+    QInputMethodEvent emoji;
+    emoji.setCommitString(QStringLiteral("\U0001F600"));
+    QApplication::sendEvent(pwd.pwdTextFl(), &emoji);
+    EXPECT_EQ(pwd.pwdTextFl()->text(), QStringLiteral("abcdefghijklmno"));
+    pwd.pwdTextFl()->setText(QStringLiteral("abcdefghijklmn"));
+    QApplication::sendEvent(pwd.pwdTextFl(), &emoji);
+    EXPECT_EQ(pwd.pwdTextFl()->text(), QStringLiteral("abcdefghijklmn\U0001F600"));
     EXPECT_EQ(pwd.pwdTextFl()->echoMode(), QLineEdit::Password);
     // Links share one line: code login on the left, the forgot link ending at the right edge.
     EXPECT_EQ(pwd.switchBtn()->x(), pwd.loginBtn()->x());
