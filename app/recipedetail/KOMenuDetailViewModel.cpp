@@ -1,6 +1,7 @@
 #include "recipedetail/KOMenuDetailViewModel.h"
 
 #include "recipes/KOMenuRequests.h"
+#include "recipes/KORecipeError.h"
 #include "session/KORequestSender.h"
 
 #include <KTJson.h>
@@ -68,17 +69,7 @@ void KOMenuDetailViewModel::applyResponse(const KPNetworkResponse& response,
                                           const KTCommandSink<QJsonObject>& sink) {
     const QJsonObject content = response.content().toObject();
     if (response.status() != ResponseStatusSuccess) {
-        // The module gives every failure an error; an empty message falls back to the answer's own
-        // "msg", then to the generic text, so the page never shows a blank tip.
-        KTError error;
-        const QString msg = content.value(QStringLiteral("msg")).toString();
-        error.domain = !response.error().domain().isEmpty() ? response.error().domain()
-                       : !msg.isEmpty()                     ? msg
-                                                            : QStringLiteral("网络错误");
-        error.code =
-            response.error().code() != 0 ? static_cast<int>(response.error().code()) : ServerCodeLocalFailure;
-        error.message = error.domain;
-        sink.sendError(error);
+        sink.sendError(KORecipeError::of(response, QStringLiteral("网络错误"), ServerCodeLocalFailure));
         return;
     }
     auto detail = KOMenuDetailModel::fromJson(content.value(QStringLiteral("data")).toObject());

@@ -1,5 +1,6 @@
 #include "recipes/KOCollectViewModel.h"
 
+#include "recipes/KORecipeError.h"
 #include "session/KORequestSender.h"
 
 #include <KTJson.h>
@@ -13,11 +14,7 @@
 
 namespace {
 KTError errorOf(const KPNetworkResponse& r) {
-    KTError e;
-    e.domain = r.error().domain().isEmpty() ? QStringLiteral("网络连接失败") : r.error().domain();
-    e.code = static_cast<int>(r.error().code());
-    e.message = e.domain;
-    return e;
+    return KORecipeError::of(r, QStringLiteral("网络连接失败"), 0);
 }
 
 } // namespace
@@ -50,9 +47,11 @@ KOCollectViewModel::KOCollectViewModel(KORequestSender* sender) {
                 sink.sendCompleted();
                 return KTDisposable();
             }
-            // Without an oven there is nothing to name: never let it reach the server as "all".
+            // Without an oven there is nothing to name: never let it reach the server as "all". Like
+            // every favourite call without an oven or a recipe, it does nothing, visibly or on the
+            // network (no failure is reported: nothing failed).
             if (in.deviceId.isEmpty() || (in.recipeIds && in.recipeIds->isEmpty())) {
-                sink.sendError(KTError{0, QStringLiteral("网络连接失败"), QStringLiteral("网络连接失败")});
+                sink.sendCompleted();
                 return KTDisposable();
             }
             Removal removal;

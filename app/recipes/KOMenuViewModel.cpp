@@ -2,6 +2,7 @@
 
 #include <KTJson.h>
 
+#include "recipes/KORecipeError.h"
 #include "session/KORequestSender.h"
 #include "widgets/KPTipsUtil.h"
 
@@ -71,18 +72,10 @@ void KOMenuViewModel::applyResponse(const KPNetworkResponse& response, qint64 pa
     const bool isMenu = recipeName.isEmpty();
     const QJsonObject content = response.content().toObject();
     if (response.status() != ResponseStatusSuccess) {
-        // The module gives every failure an error; an empty message falls back to the answer's own
-        // "msg", then to the generic text, so the page never shows a blank tip.
-        KTError error;
-        const QString msg = content.value(QStringLiteral("msg")).toString();
-        error.domain = !response.error().domain().isEmpty() ? response.error().domain()
-                       : !msg.isEmpty()                     ? msg
-                                                            : QStringLiteral("网络错误");
-        error.code = response.error().code() != 0
-                         ? static_cast<int>(response.error().code())
-                         : static_cast<int>(KTJson::integer(content.value(QStringLiteral("code")), 0));
-        error.message = error.domain;
-        sink.sendError(error);
+        // The page never shows a blank tip; a failure without a code keeps the answer's own.
+        sink.sendError(
+            KORecipeError::of(response, QStringLiteral("网络错误"),
+                              static_cast<int>(KTJson::integer(content.value(QStringLiteral("code")), 0))));
         return;
     }
     const QJsonValue data = content.value(QStringLiteral("data"));

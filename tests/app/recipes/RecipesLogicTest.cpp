@@ -419,6 +419,39 @@ KPNetworkResponse failure(const QString& message) {
 }
 } // namespace
 
+// A removal without an oven, or of an empty list, is refused like every favourite call
+// without one: nothing is sent and nothing is reported, so the page shows no tip.
+TEST_F(RecipesLogic, AFavouritesRemovalWithoutAnOvenDoesNothing) {
+    TestRequestSender sender;
+    KOCollectViewModel vm(&sender);
+    int values = 0;
+    QList<KTError> errors;
+    KTDisposeBag bag;
+    bag += vm.deleteCollectListCommand().values().subscribe(
+        [&](const KOCollectViewModel::Removal&) { ++values; });
+    bag += vm.deleteCollectListCommand().errors().subscribe([&](const KTError& e) { errors.append(e); });
+    const KOCollectViewModel::DeleteInput refused[] = {
+        {QString(), QStringList{QStringLiteral("r1")}},
+        {QString(), std::nullopt},
+        {QStringLiteral("KRV1"), QStringList()},
+    };
+    for (const auto& input : refused) {
+        vm.deleteCollectListCommand().execute(input);
+        EXPECT_EQ(sender.waitingCount(), 0);
+        EXPECT_FALSE(vm.deleteCollectListCommand().executing().value());
+    }
+    EXPECT_EQ(values, 0);
+    EXPECT_TRUE(errors.isEmpty());
+
+    // With an oven the removal goes out, and its failure carries the module's text.
+    vm.deleteCollectListCommand().execute({QStringLiteral("KRV1"), QStringList{QStringLiteral("r1")}});
+    ASSERT_EQ(sender.waitingCount(), 1);
+    ASSERT_TRUE(sender.answer(failure(QStringLiteral("网络连接失败"))));
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_EQ(errors[0].domain, QStringLiteral("网络连接失败"));
+    EXPECT_EQ(errors[0].code, 500);
+}
+
 TEST_F(RecipesLogic, LoadingMoreAfterAFailureAsksForTheSamePageAgain) {
     // The view model remembers the last page that arrived; a failure changes nothing.
     TestRequestSender sender;
