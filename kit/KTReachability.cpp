@@ -42,22 +42,27 @@ void KTReachability::startMonitoring() {
                 update(fromQt(info));
         });
     }
+    // The status of the moment comes on the next turn of the event loop, as the phone's monitor
+    // gives it, and is reported when it differs from the last report (a change while stopped);
+    // a stop (or another start) before then takes it back.
     QPointer<QNetworkInformation> guard(info);
-    m_report.cancel();
-    m_report = KTScheduler::shared().after(
-        0,
-        [this, guard]() {
-            if (!m_testOverride)
-                m_latest = guard ? fromQt(guard) : StatusViaWiFi;
-            update(m_latest, true);
-        },
-        this);
+    const quint64 start = ++m_starts;
+    KTScheduler::runOnMain([this, guard, start]() {
+        if (!m_monitoring || start != m_starts)
+            return;
+        if (!m_testOverride)
+            m_latest = guard ? fromQt(guard) : StatusViaWiFi;
+        update(m_latest);
+    });
 }
 
 void KTReachability::stopMonitoring() {
+    // A monitor that never ran has nothing to stop.
+    if (!m_monitoring)
+        return;
     m_monitoring = false;
     m_stopped = true;
-    m_report.cancel();
+    ++m_starts;
 }
 
 std::optional<int> KTReachability::notifiedStatus(const QVariantMap& userInfo) {
@@ -74,9 +79,9 @@ void KTReachability::setStatusForTesting(Status status) {
     update(status);
 }
 
-void KTReachability::update(Status status, bool always) {
+void KTReachability::update(Status status) {
     m_latest = status;
-    if (m_stopped || (status == m_status && !always))
+    if (m_stopped || status == m_status)
         return;
     m_status = status;
     emit statusChanged(status);

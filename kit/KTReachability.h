@@ -1,7 +1,5 @@
 #pragma once
 
-#include "KTScheduler.h"
-
 #include <QObject>
 #include <QVariantMap>
 
@@ -20,8 +18,9 @@ public:
     Status status() const { return m_status; }
     bool isReachable() const { return m_status == StatusViaWWAN || m_status == StatusViaWiFi; }
 
-    // Starts following the platform (idempotent). Reports the current status once on the next
-    // turn of the event loop, as the phone's monitor does after each start, then every change.
+    // Starts following the platform (idempotent). On the next turn of the event loop the current
+    // status is reported when it changed since the last report (also while stopped), then every
+    // change.
     void startMonitoring();
     // Stops reporting until the next start: changes meanwhile are neither signalled nor posted,
     // and status() keeps the last reported value.
@@ -40,7 +39,7 @@ signals:
 
 private:
     KTReachability() = default;
-    void update(Status status, bool always = false);
+    void update(Status status);
     Status m_status = StatusUnknown;
     // The platform's status, also while reports are stopped.
     Status m_latest = StatusUnknown;
@@ -48,5 +47,5 @@ private:
     bool m_stopped = false;
     bool m_connected = false;
     bool m_testOverride = false;
-    KTTimerHandle m_report;
+    quint64 m_starts = 0;
 };

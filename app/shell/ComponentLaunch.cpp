@@ -51,8 +51,13 @@ void ComponentLaunch::startMonitoring() {
     m_monitor = std::make_unique<QObject>();
     QObject::connect(&KTReachability::shared(), &KTReachability::statusChanged, m_monitor.get(),
                      [this](int status) { KONetworkStatus::set(status); });
-    // The monitor reports the current status once after each start, then every change.
     KTReachability::shared().startMonitoring();
+    // After each start the current status is published once, then every change.
+    QPointer<QObject> guard(m_monitor.get());
+    KTScheduler::shared().after(0, [guard]() {
+        if (guard)
+            KONetworkStatus::set(KTReachability::shared().status());
+    });
 }
 
 void ComponentLaunch::stopMonitoring() {

@@ -3,7 +3,6 @@
 #include "KTAppExit.h"
 #include "KTAppLifecycle.h"
 #include "KTIdleTimer.h"
-#include "KTManualScheduler.h"
 #include "KTNotificationCenter.h"
 #include "KTReachability.h"
 #include "TestSupport.h"
@@ -14,6 +13,8 @@
 #include <QTcpServer>
 #include <memory>
 #include <optional>
+
+#include <QCoreApplication>
 
 TEST(LifecycleTest, TransitionsFollowThePhonesOrderAndArePosted) {
     auto& life = KTAppLifecycle::shared();
@@ -46,10 +47,9 @@ TEST(ReachabilityTest, TestHookReportsChangesOnce) {
     EXPECT_TRUE(r.isReachable());
 }
 
-// A stopped monitor reports nothing; the next start reports the status of the moment once,
-// even when it did not change, then every change.
-TEST(ReachabilityTest, StoppedMonitorIsSilentAndEachStartReportsOnce) {
-    auto clock = KTManualScheduler::installNew();
+// A stopped monitor reports nothing; the next start reports what changed meanwhile, on the next
+// turn of the event loop, then every change again.
+TEST(ReachabilityTest, StoppedMonitorIsSilentAndTheNextStartReportsTheChange) {
     auto& r = KTReachability::shared();
     r.setStatusForTesting(KTReachability::StatusViaWiFi);
     QList<int> seen;
@@ -58,34 +58,36 @@ TEST(ReachabilityTest, StoppedMonitorIsSilentAndEachStartReportsOnce) {
         KTReachability::DidChangeNotification, &owner,
         [&](const KTNotification& n) { seen << n.userInfo.value("status").toInt(); });
     r.startMonitoring();
-    clock->advance(0);
-    EXPECT_EQ(seen, (QList<int>{2}));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(seen.isEmpty()) << "nothing changed";
 
     r.stopMonitoring();
     EXPECT_FALSE(r.isMonitoring());
     r.setStatusForTesting(KTReachability::StatusNotReachable);
     r.setStatusForTesting(KTReachability::StatusViaWWAN);
-    clock->advance(0);
-    EXPECT_EQ(seen, (QList<int>{2}));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(seen.isEmpty());
     EXPECT_EQ(r.status(), KTReachability::StatusViaWiFi);
 
     r.startMonitoring();
     r.startMonitoring();
-    clock->advance(0);
-    EXPECT_EQ(seen, (QList<int>{2, 1}));
+    EXPECT_TRUE(seen.isEmpty()) << "the report comes on the next turn";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(seen, (QList<int>{1}));
     EXPECT_EQ(r.status(), KTReachability::StatusViaWWAN);
     r.setStatusForTesting(KTReachability::StatusNotReachable);
-    EXPECT_EQ(seen, (QList<int>{2, 1, 0}));
+    EXPECT_EQ(seen, (QList<int>{1, 0}));
 
     // A start stopped before its report reports nothing.
     r.stopMonitoring();
+    r.setStatusForTesting(KTReachability::StatusViaWiFi);
     r.startMonitoring();
     r.stopMonitoring();
-    clock->advance(0);
-    EXPECT_EQ(seen, (QList<int>{2, 1, 0}));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(seen, (QList<int>{1, 0}));
     r.startMonitoring();
-    clock->advance(0);
-    KTScheduler::install(nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(seen, (QList<int>{1, 0, 2}));
 }
 
 // Each owner holds the screen awake on its own: one letting go never ends another's hold.

@@ -166,6 +166,7 @@ TEST_F(ShellTabBar, NetworkChangesWhileTheAppIsAwayWaitForTheNextActivation) {
     monitor.setStatusForTesting(KTReachability::StatusViaWiFi);
     AppDelegate* delegate = AppDelegate::shared();
     delegate->applicationDidBecomeActive();
+    QApplication::processEvents();
     clock->advance(0);
     setShadow(shadow(1, 5, 3));
     ASSERT_FALSE(tabs->isWhite());
@@ -178,8 +179,9 @@ TEST_F(ShellTabBar, NetworkChangesWhileTheAppIsAwayWaitForTheNextActivation) {
         EXPECT_EQ(ComponentLaunch::shareLaunch()->networkStatusValue(), 2);
         EXPECT_EQ(monitor.status(), KTReachability::StatusViaWiFi);
 
-        // The start reports the status once, then every change.
+        // The next start reports what changed while away, then every change.
         delegate->applicationDidBecomeActive();
+        QApplication::processEvents();
         clock->advance(0);
         EXPECT_TRUE(tabs->isWhite());
         EXPECT_EQ(ComponentLaunch::shareLaunch()->networkStatusValue(), 0);
