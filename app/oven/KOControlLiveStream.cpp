@@ -126,12 +126,15 @@ void KOControlLiveStream::sendPullLiveIp(const QString& address) {
 void KOControlLiveStream::playLiveVideoAction() {
     if (!m_videoView || !m_funViewModel)
         return;
-    if (m_videoView->videoPullUrl() != m_funViewModel->videoPullUrl())
+    const QString viewer = registeredViewer();
+    const bool ours = viewer.isEmpty() || isViewer(viewer, KOUserInfo::userInfo()->member_id());
+    // The camera page starts the player of every new address it gets: while someone else is the
+    // oven's viewer it gets none, or the picture would start behind the tip.
+    if (ours && m_videoView->videoPullUrl() != m_funViewModel->videoPullUrl())
         m_videoView->setVideoPullUrl(m_funViewModel->videoPullUrl());
     if (m_funViewModel->isVideoPullUrlRequesting())
         return;
-    const QString viewer = registeredViewer();
-    if (viewer.isEmpty() || isViewer(viewer, KOUserInfo::userInfo()->member_id())) {
+    if (ours) {
         m_viewerClear.cancel();
         m_videoView->playVideo();
         return;

@@ -286,6 +286,31 @@ TEST_F(LiveStream, ViewerIsTheMemberWhoseWholeIdComesBeforeTheDollar) {
     EXPECT_FALSE(KOControlLiveStream::isViewer(QStringLiteral("$Ann"), QString()));
 }
 
+// The oven reports a stream address the camera page has not had while someone else is its viewer:
+// the page gets no player for it (a new address would start one behind the tip); once the oven
+// names no viewer, its next report plays the address.
+TEST_F(LiveStream, AnotherViewerKeepsANewAddressFromStarting) {
+    index = 2;
+    stream->videoViewSelected();
+    answer(success({{"ip_address", "203.0.113.5"}}));
+    ASSERT_TRUE(waiting());
+    ASSERT_TRUE(video->videoPullUrl().isEmpty());
+
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        report(kLiveUrl, QStringLiteral("7$Bob"));
+        EXPECT_FALSE(played());
+        EXPECT_FALSE(video->isPlaying());
+        EXPECT_FALSE(waiting());
+        EXPECT_TRUE(tipShown(KOLocalized(kInUseText)));
+    }
+    EXPECT_FALSE(stream->isLiveConnecting());
+
+    report(kLiveUrl, QString());
+    EXPECT_EQ(video->videoPullUrl(), kLiveUrl);
+    EXPECT_TRUE(played());
+}
+
 TEST_F(LiveStream, RegistrationNamesTheMemberByNicknameElsePhone) {
     struct Case {
         QString member;
