@@ -22,6 +22,8 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QRegularExpression>
+#include <chrono>
+#include <thread>
 
 using KTTestSupport::waitUntil;
 
@@ -413,7 +415,9 @@ TEST_F(GatewayFixture, ADisconnectWaitsForTheLastCommandASecondAtMost) {
 }
 
 // Quitting tears the link down and then closes the client at once: the teardown's stop-video still
-// reaches the oven, its handshake ended before the socket closes.
+// reaches the oven, its handshake ended before the socket closes. The broker passes a QoS 2 command
+// on only when the handshake ends; here it answers a quarter of a second late, as over a slow
+// network (on loopback the handshake would otherwise be over before the socket could close).
 TEST_F(GatewayFixture, QuittingStillStopsTheOvensVideo) {
     openGate();
     ASSERT_TRUE(connectThroughTheLaunch());
@@ -421,7 +425,13 @@ TEST_F(GatewayFixture, QuittingStillStopsTheOvensVideo) {
     ASSERT_TRUE(mainThreadSentinelPassed());
     ASSERT_TRUE(queries(5).isEmpty());
 
+    ASSERT_TRUE(broker.pause());
+    std::thread lateBroker([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        broker.resume();
+    });
     KTAppLifecycle::shared().terminate();
+    lateBroker.join();
     EXPECT_FALSE(gateway->isConnectedSucc());
     ASSERT_TRUE(waitUntil([&] { return queries(5).size() == 1; })) << broker.log().toStdString();
     const QJsonObject control =
