@@ -101,8 +101,11 @@ KPNetworkResponse::KPNetworkResponse(quint64 requestId, const KPNetworkURLReques
     storeCommon(requestId, request, responseData);
     m_statueCode = error.code();
     m_error = error;
-    // A refusal may come with an HTTP error status; its body is still the service's envelope.
-    if (error.code() > 0) {
+    // A refusal may come with an HTTP error status; its body is still the service's envelope. A
+    // gateway's failure (502, 503, 504) is never the service's verdict, whatever body it brings:
+    // proxies send their own JSON error pages too.
+    const bool gatewayFailure = error.code() >= 502 && error.code() <= 504;
+    if (error.code() > 0 && !gatewayFailure) {
         const QJsonDocument doc = QJsonDocument::fromJson(responseData);
         m_answered =
             doc.isObject() &&

@@ -48,8 +48,8 @@ public:
     // The server's message; "" when the body has none, null after a failed transfer.
     QString message() const { return m_message; }
     // Whether the service itself answered: the body is its envelope (an object with a result
-    // code), whatever the HTTP status. No reply, a time-out, a proxy's error page (a 502 or 503)
-    // or any other page (an HTML page with status 200) is no answer from it.
+    // code), whatever the HTTP status. No reply, a time-out, a gateway's failure (a 502, 503 or
+    // 504, whatever its body) or any other page (an HTML page with status 200) is no answer from it.
     bool isAnswered() const { return m_answered; }
     QString requestId() const { return m_requestId; }
     KPNetworkURLRequest request() const { return m_request; }

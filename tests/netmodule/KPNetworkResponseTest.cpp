@@ -1,5 +1,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QMap>
 #include <QStringList>
 #include <gtest/gtest.h>
 
@@ -202,6 +203,23 @@ TEST_F(KPNetworkTest, EnvelopeOverTheWire) {
          401,
          {"token:tok2", "unified:error:401", "interceptor", "completion"},
          true},
+        // A gateway's own JSON error page is no answer from the service either.
+        {502,
+         "application/json",
+         R"({"code":502,"msg":"Bad Gateway"})",
+         {},
+         ResponseStatusFailed,
+         502,
+         {"unified:error:502", "interceptor", "completion"},
+         false},
+        {503,
+         "application/json",
+         R"({"code":503,"msg":"Service Unavailable"})",
+         {},
+         ResponseStatusFailed,
+         503,
+         {"unified:error:503", "interceptor", "completion"},
+         false},
         {403,
          "text/html",
          "<html>forbidden</html>",
@@ -248,9 +266,13 @@ TEST_F(KPNetworkTest, EnvelopeOverTheWire) {
         EXPECT_EQ(log.events, c.events);
         EXPECT_EQ(response->isAnswered(), c.answered);
         if (c.httpStatus != 200) {
-            EXPECT_EQ(response->error().domain(), QStringLiteral("Request failed: %1 (%2)")
-                                                      .arg(c.httpStatus == 401 ? "unauthorized" : "forbidden")
-                                                      .arg(c.httpStatus));
+            const QMap<int, QString> reasons{{401, "unauthorized"},
+                                             {403, "forbidden"},
+                                             {502, "bad gateway"},
+                                             {503, "service unavailable"}};
+            EXPECT_EQ(
+                response->error().domain(),
+                QStringLiteral("Request failed: %1 (%2)").arg(reasons.value(c.httpStatus)).arg(c.httpStatus));
             EXPECT_EQ(response->rawData(), c.body);
         }
         if (c.type == "application/xml") {

@@ -168,6 +168,11 @@ TEST_F(ShellAccountServices, UserInformationFailureEndsTheSessionWhenRefusedOrNo
                                                 "text/html"};
     const ShellScriptedServer::Reply unavailable{503, "<html><body>503 Service Unavailable</body></html>",
                                                  "text/html"};
+    // Gateways that write their error pages in JSON, in the service's own shape.
+    const ShellScriptedServer::Reply jsonBadGateway{502, R"({"code":502,"msg":"Bad Gateway"})",
+                                                    "application/json"};
+    const ShellScriptedServer::Reply jsonTimeOut{504, R"({"code":504,"msg":"Gateway Timeout"})",
+                                                 "application/json"};
     struct Case {
         const char* name;
         ShellScriptedServer::Reply reply;
@@ -181,6 +186,8 @@ TEST_F(ShellAccountServices, UserInformationFailureEndsTheSessionWhenRefusedOrNo
         {"a proxy's 502, just signed in", badGateway, false, false},
         {"a proxy's 503, whole", unavailable, true, true},
         {"a proxy's 503, just signed in", unavailable, false, false},
+        {"a proxy's JSON 502, whole", jsonBadGateway, true, true},
+        {"a gateway's JSON 504, whole", jsonTimeOut, true, true},
         {"an HTML page with 200, whole", page, true, true},
         {"an HTML page with 200, just signed in", page, false, false},
     };
