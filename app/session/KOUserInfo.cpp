@@ -165,8 +165,10 @@ void KOUserInfo::clearInfoCompletion(const std::function<void()>& completion) {
 
 void KOUserInfo::setTokenByResponseHeader(const QString& token) {
     setToken(token);
-    // A renewed token must survive a restart; an empty one only ends the session in memory.
-    if (!token.isEmpty() && this == userInfo())
+    // A renewed token must survive a restart; an empty one only ends the session in memory. A
+    // sign-in's token waits in memory until its account is filled in and saved: a session counts
+    // once whole, so a start after a sign-in that never got its account opens signed out.
+    if (!token.isEmpty() && this == userInfo() && !m_member_id.isEmpty())
         persistToken();
 }
 

@@ -51,7 +51,8 @@ public:
     // theme choice and the account's cached device list and broker configuration removed.
     // msgType and status keep their values.
     void clearInfoCompletion(const std::function<void()>& completion = {});
-    // A renewed token from a response header. A non-empty token is stored at once.
+    // A renewed token from a response header. A non-empty token of a whole session (one with its
+    // member) is stored at once; a sign-in's token is stored with the account it opens.
     void setTokenByResponseHeader(const QString& token);
 
     // The record as stored: every set field, "id" for member_id, "deviceModel" nested.

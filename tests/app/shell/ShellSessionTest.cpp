@@ -196,6 +196,28 @@ TEST_F(ShellSession, RenewedTokenIsKeptAcrossARestart) {
     EXPECT_TRUE(KOUserInfo::isLogin());
 }
 
+// A sign-in answer's token opens no session on its own: until the account arrives and is saved,
+// a restart (the app ended while the account was being asked for) starts signed out.
+TEST_F(ShellSession, ASignInTokenIsKeptOnlyWithItsAccount) {
+    KTNotificationCenter::defaultCenter().post(KOSessionNotifications::UpdateTokenNotification, nullptr,
+                                               {{"token", "signed-in"}});
+    EXPECT_EQ(KOUserInfo::userInfo()->token(), QStringLiteral("signed-in"));
+    KOUserInfo::restoreShared();
+    EXPECT_FALSE(KOUserInfo::isLogin());
+    bool found = true;
+    KTSecretStore::get(KOUserInfo::TokenService, KOUserInfo::TokenAccount, &found);
+    EXPECT_FALSE(found);
+
+    // Once the account is filled in and saved, the session survives a restart.
+    KTNotificationCenter::defaultCenter().post(KOSessionNotifications::UpdateTokenNotification, nullptr,
+                                               {{"token", "signed-in"}});
+    KOUserInfo::userInfo()->setMember_id(QStringLiteral("42"));
+    KOUserInfo::cacheInfo(KOUserInfo::userInfo());
+    KOUserInfo::restoreShared();
+    EXPECT_EQ(KOUserInfo::userInfo()->token(), QStringLiteral("signed-in"));
+    EXPECT_EQ(KOUserInfo::userInfo()->member_id(), QStringLiteral("42"));
+}
+
 TEST_F(ShellSession, ForcedLogoutFromAnotherPhone) {
     signIn();
     KTNotificationCenter::defaultCenter().post(KOSessionNotifications::LogoutNotification, nullptr,

@@ -139,13 +139,18 @@ TEST_F(ShellTestbed, SignInByCodeLoadsTheAccountAndKeepsItAcrossARestart) {
     ASSERT_NE(KOServerEnvironment::currentServer(), KOServerEnvironment::productionServer());
     signInByCode(QStringLiteral("13900000001"));
     const QString token = KOUserInfo::userInfo()->token();
-    EXPECT_EQ(KTSecretStore::get(KOUserInfo::TokenService, KOUserInfo::TokenAccount), token.toUtf8());
+    ASSERT_FALSE(token.isEmpty());
+    // The token is stored with the account it opens, not before.
+    bool stored = true;
+    KTSecretStore::get(KOUserInfo::TokenService, KOUserInfo::TokenAccount, &stored);
+    EXPECT_FALSE(stored);
 
     UserInfoResult first = loadUser();
     EXPECT_TRUE(first.success && first.listLoaded);
     EXPECT_FALSE(first.hasOvens);
     EXPECT_FALSE(KOUserInfo::userInfo()->member_id().isEmpty());
     EXPECT_EQ(KOUserInfo::userInfo()->phone(), QStringLiteral("13900000001"));
+    EXPECT_EQ(KTSecretStore::get(KOUserInfo::TokenService, KOUserInfo::TokenAccount), token.toUtf8());
 
     int bound = 0;
     KOLoginModViewModel::bindDevice(kFirstOvenKey, [&](bool s, qint64, const QJsonValue&, const QString& m) {

@@ -210,6 +210,19 @@ TEST_F(ShellTestbedUi, ASignInWhoseAccountNeverArrivesLeavesThePersonSignedOut) 
     EXPECT_EQ(services->deviceListFetches, 0);
 }
 
+// The app ends after the sign-in answer, before the account was asked for: the next start opens
+// on the sign-in page, not on the binding start page of an account without a member.
+TEST_F(ShellTestbedUi, AStartAfterASignInThatNeverGotItsAccountOpensSignedOut) {
+    launch();
+    ASSERT_NO_FATAL_FAILURE(signInByCode(QStringLiteral("13900000035")));
+    ASSERT_TRUE(KOUserInfo::isLogin()); // the sign-in answer's token
+
+    relaunch();
+    EXPECT_FALSE(KOUserInfo::isLogin());
+    EXPECT_EQ(rootPageClass(root()), QStringLiteral("KOInputPhoneNumVC"));
+    EXPECT_EQ(services->deviceListFetches, 0);
+}
+
 // A session that is whole keeps itself when a later request for the account gets no answer, and
 // the next start opens on it.
 TEST_F(ShellTestbedUi, AWholeSessionOutlivesAnAccountRequestWithoutAnAnswer) {
