@@ -75,6 +75,10 @@ void KTImageView::paintEvent(QPaintEvent*) {
     p.setTransform(KTView::transformAboutCenter(KTView::transform(this), rect()));
     if (m_radius > 0)
         p.setClipPath(KTDrawing::roundedPath(rect(), m_radius));
+    // The background colour shows where the image leaves room or is transparent.
+    const QColor background = KTView::backgroundColor(this);
+    if (background.alpha() > 0)
+        p.fillRect(rect(), background);
     QSizeF natural;
     QPixmap pm = m_pixmap;
     if (pm.isNull() && !m_name.isEmpty()) {

@@ -6,7 +6,7 @@
 
 // Shows a named image, a pixmap or a picture from a URL (through KTImageCache, with a named
 // placeholder until it arrives), scaled by its content mode, clipped to an optional corner
-// radius and drawn with the widget's KTView transform.
+// radius (its KTView background colour too) and drawn with the widget's KTView transform.
 class KTImageView : public QWidget {
     Q_OBJECT
 public:

@@ -1,6 +1,7 @@
 #include "KTView.h"
 
 #include "KTBoxView.h"
+#include "KTImageView.h"
 #include "KTViewEffect.h"
 
 #include <QGraphicsOpacityEffect>
@@ -63,8 +64,9 @@ void KTView::setBackgroundColor(QWidget* widget, const QColor& color) {
     if (!widget)
         return;
     widget->setProperty(kBackgroundKey, color);
-    // A box paints the colour itself, inside its corners and border.
-    if (qobject_cast<KTBoxView*>(widget)) {
+    // A box paints the colour itself, inside its corners and border; an image view inside its
+    // corners, under the image.
+    if (qobject_cast<KTBoxView*>(widget) || qobject_cast<KTImageView*>(widget)) {
         widget->update();
         return;
     }

@@ -3,6 +3,7 @@
 #include <KTFont.h>
 #include <KTImageView.h>
 #include <KTPhoneProfile.h>
+#include <KTView.h>
 
 #include <QLabel>
 
@@ -20,7 +21,7 @@ KOMineHeader::KOMineHeader(QWidget* parent) : KTTableViewCell(ReuseIdentifier, p
     m_picture->setObjectName(QStringLiteral("pictureView"));
     m_picture->setContentMode(KTImageView::ScaleAspectFill);
     m_picture->setCornerRadius(35);
-    m_picture->setStyleSheet(QStringLiteral("background: transparent;"));
+    KTView::setBackgroundColor(m_picture, QColor(245, 246, 248));
     m_accessory = new KTImageView(QStringLiteral("mine_btn_arrow_gray"), content);
     m_accessory->setContentMode(KTImageView::Center);
     m_title = new QLabel(content);

@@ -151,6 +151,25 @@ TEST_F(MinePages, PhoneTextsAreMaskedInTheHeader) {
         EXPECT_EQ(KOMineHeader::maskedPhone(in), out) << in.toStdString();
 }
 
+// The round picture lies on its own light grey (245, 246, 248), which shows through a picture with
+// transparent parts; outside the circle the header's background shows.
+TEST_F(MinePages, HeaderPictureHasItsGreyInsideTheCircleOnly) {
+    auto* page = new KOMineViewController;
+    host(page);
+    auto* header = qobject_cast<KOMineHeader*>(page->collectionView()->cellForRow({0, 0}));
+    ASSERT_TRUE(header);
+    KTImageView* picture = header->pictureView();
+    ASSERT_EQ(picture->size(), QSize(70, 70));
+    QPixmap clear(70, 70);
+    clear.fill(Qt::transparent);
+    picture->setPixmap(clear);
+    const QImage shot = header->grab().toImage();
+    const QPoint at = picture->mapTo(header, QPoint(0, 0));
+    EXPECT_EQ(QColor(shot.pixel(at + QPoint(35, 35))), QColor(245, 246, 248));
+    EXPECT_EQ(QColor(shot.pixel(at + QPoint(35, 2))), QColor(245, 246, 248));
+    EXPECT_NE(QColor(shot.pixel(at + QPoint(1, 1))), QColor(245, 246, 248));
+}
+
 TEST_F(MinePages, UserFieldsFollowTheSession) {
     KOMineViewModel vm(std::make_shared<KOMineModel>());
     EXPECT_EQ(vm.menus.value().size(), 6);
