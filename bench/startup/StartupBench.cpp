@@ -1,12 +1,13 @@
 // Start-up of the program as a person starts it: a new process, every library it links loaded,
-// the window up and the root screen painted once. The program reports its first painted frame
-// on its standard output (KORVEL_REPORT_FIRST_FRAME); the time counted here runs from the start
-// of the process to that line. Storage is a fresh folder per state, shared by every run of it.
-// Each run of the program is followed by a run of a bare Qt window (bench_startup_bare_window),
-// and the ratio of the two medians is printed per state. Signed out, two more follow: the least
-// that shows the sign-in page (bench_startup_first_screen_texts) and the same loading the outside
-// libraries the program loads (bench_startup_first_screen_floor), which no program showing that
-// page with those libraries starts faster than.
+// the window up and the root screen painted once, on the window system (xcb) a person's program
+// meets: the display in DISPLAY, or an Xvfb of the benchmark's own when there is none. The program reports
+// its first painted frame on its standard output (KORVEL_REPORT_FIRST_FRAME); the time counted here runs from
+// the start of the process to that line. Storage is a fresh folder per state, shared by every run of it. Each
+// run of the program is followed by a run of a bare Qt window (bench_startup_bare_window), and the ratio of
+// the two medians is printed per state. Signed out, two more follow: the least that shows the sign-in page
+// (bench_startup_first_screen_texts) and the same loading the outside libraries the program loads
+// (bench_startup_first_screen_floor), which no program showing that page with those libraries starts faster
+// than.
 #include "BenchMain.h"
 
 #include "session/KOOvenDeviceModel.h"
@@ -19,13 +20,52 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
 namespace {
 
-QProcessEnvironment environmentFor(const QString& root) {
+// The X server the programs draw on: DISPLAY's, or an Xvfb started once for the whole run on a
+// display number it picks itself (-displayfd), so that runs beside each other never collide.
+std::unique_ptr<QProcess>& ownServer() {
+    static std::unique_ptr<QProcess> server;
+    return server;
+}
+
+QString windowSystemDisplay() {
+    static QString display = [] {
+        const QString given = qEnvironmentVariable("DISPLAY");
+        if (!given.isEmpty())
+            return given;
+        auto server = std::make_unique<QProcess>();
+        server->start(QStringLiteral("Xvfb"),
+                      {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                       QStringLiteral("0"), QStringLiteral("480x900x24"), QStringLiteral("-nolisten"),
+                       QStringLiteral("tcp")});
+        QByteArray number;
+        while (!number.contains('\n') && server->waitForReadyRead(10000))
+            number += server->readAllStandardOutput();
+        if (number.trimmed().isEmpty()) {
+            std::fprintf(stderr, "bench_startup: no DISPLAY and Xvfb did not start\n");
+            std::exit(1);
+        }
+        ownServer() = std::move(server);
+        return QLatin1Char(':') + QString::fromLatin1(number.trimmed());
+    }();
+    return display;
+}
+
+// How every program is started: on xcb on that display.
+QProcessEnvironment windowSystemEnvironment() {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("DISPLAY"), windowSystemDisplay());
+    return env;
+}
+
+QProcessEnvironment environmentFor(const QString& root) {
+    QProcessEnvironment env = windowSystemEnvironment();
     env.insert(QStringLiteral("KORVEL_REPORT_FIRST_FRAME"), QStringLiteral("1"));
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("/config"));
     env.insert(QStringLiteral("XDG_DATA_HOME"), root + QStringLiteral("/data"));
@@ -91,8 +131,7 @@ void launchToFirstFrame(benchmark::State& state, const QString& root, const char
         state.SetIterationTime(ms / 1000.0);
         app.push_back(ms);
         state.PauseTiming();
-        QProcessEnvironment plain = QProcessEnvironment::systemEnvironment();
-        plain.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        const QProcessEnvironment plain = windowSystemEnvironment();
         const double bareMs = launchOnce(QStringLiteral(KORVEL_BARE_WINDOW_PATH), plain);
         if (bareMs > 0)
             bare.push_back(bareMs);
@@ -140,7 +179,16 @@ static void BM_ProcessStartSignedInWithOven(benchmark::State& state) {
 BENCHMARK(BM_ProcessStartSignedInWithOven)->UseManualTime()->Iterations(9)->Unit(benchmark::kMillisecond);
 
 // The program's own names, so that the stored session lands where it reads it.
-static const KorvelBenchSetUp startupBenchNames([] {
-    QApplication::setApplicationName(QStringLiteral("KorvelOvenApp"));
-    QApplication::setOrganizationName(QStringLiteral("Korvel"));
-});
+// The benchmark's own X server, if it started one, ends with it.
+static const KorvelBenchSetUp startupBenchNames(
+    [] {
+        QApplication::setApplicationName(QStringLiteral("KorvelOvenApp"));
+        QApplication::setOrganizationName(QStringLiteral("Korvel"));
+    },
+    [] {
+        if (QProcess* server = ownServer().get()) {
+            server->terminate();
+            server->waitForFinished(5000);
+        }
+        ownServer().reset();
+    });
