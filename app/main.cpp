@@ -19,9 +19,8 @@
 int main(int argc, char** argv) {
     QElapsedTimer sinceStart;
     sinceStart.start();
-    // The web engine, loaded later as a module, needs the shared GL contexts set up before the
-    // application object exists.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // No shared GL contexts asked for here: the web engine's is made when its first page opens
+    // (KOWebView), so no start pays for GL.
     QApplication app(argc, argv);
     // Network managers and threads end before the application object goes.
     const KTAppExit::Scope endsWork;

@@ -4,7 +4,14 @@
 
 #include <QCoreApplication>
 #include <QLibrary>
+#include <QLoggingCategory>
+#include <QOpenGLContext>
 #include <QStringList>
+
+// Qt's own setter behind Qt::AA_ShareOpenGLContexts; exported by QtGui but not public API.
+QT_BEGIN_NAMESPACE
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
+QT_END_NAMESPACE
 
 namespace {
 
@@ -22,6 +29,25 @@ Module& module() {
     return m;
 }
 
+// The web engine draws through a GL context shared with Qt's windows and refuses to start without
+// one. Qt makes that context before the first frame when Qt::AA_ShareOpenGLContexts is set before
+// the application object, which on a window system costs about 100 ms of every start for a page
+// most starts never open. It is made here instead, the way Qt makes it, right before the engine
+// loads: its libraries check for it as they load. Where the platform has no GL (offscreen) the
+// context stays invalid, as Qt's would, and the engine composes its pages in software.
+void shareGLContextsForTheEngine() {
+    if (QOpenGLContext::globalShareContext())
+        return;
+    auto* context = new QOpenGLContext(qApp);
+    context->setFormat(QSurfaceFormat::defaultFormat());
+    context->create();
+    qt_gl_set_global_share_context(context);
+    QObject::connect(context, &QObject::destroyed, [] { qt_gl_set_global_share_context(nullptr); });
+    // The engine's report of its GL set-up at every start is for whoever debugs it
+    // (QT_LOGGING_RULES brings it back).
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
+}
+
 // The module sits in the library folder beside the program's (lib/ next to bin/), or in the
 // program's own folder when installed flat.
 bool loadModule() {
@@ -32,6 +58,7 @@ bool loadModule() {
     if (tried)
         return false;
     tried = true;
+    shareGLContextsForTheEngine();
     const QString dir = QCoreApplication::applicationDirPath();
     for (const QString& path : {dir + QStringLiteral("/../lib/libkorvel_webengine"),
                                 dir + QStringLiteral("/libkorvel_webengine")}) {

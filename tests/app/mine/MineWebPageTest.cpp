@@ -1,6 +1,7 @@
-// The in-app document page with the real web engine, offscreen and without its sandbox, on a
-// local page or one served on loopback: the title comes from the document once it has loaded.
-// Bounded waits only.
+// The in-app document page with the real web engine, without its sandbox, on a local page or
+// one served on loopback: the title comes from the document once it has loaded, offscreen in
+// this process and on the window system (xcb) in a program started as the app starts. Bounded
+// waits only.
 #include "mine/KOAppSetupController.h"
 #include "mine/KOInfoWebVC.h"
 #include "mine/KOWebDataStore.h"
@@ -15,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -147,4 +149,81 @@ TEST(MineWebPage, PurgeWithAPageOpenLeavesNothingForLaterPagesAndRemovesTheOldFo
     // The page opened after the purge keeps working on the new folder.
     EXPECT_EQ(KOWebDataStore::storagePath(), fresh);
     EXPECT_TRUE(QFileInfo::exists(fresh));
+}
+
+namespace {
+// The X server for a program on xcb: DISPLAY's, or an Xvfb of the test's own on a display number
+// it picks itself (-displayfd), so that tests running beside each other never share one, ended
+// with the test. display is empty when neither is to be had.
+struct XServer {
+    QString display = qEnvironmentVariable("DISPLAY");
+    QProcess own;
+
+    XServer() {
+        if (!display.isEmpty())
+            return;
+        KTTestSupport::endWithTest(own);
+        own.start(QStringLiteral("Xvfb"),
+                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                   QStringLiteral("0"), QStringLiteral("480x900x24"), QStringLiteral("-nolisten"),
+                   QStringLiteral("tcp")});
+        QByteArray number;
+        while (!number.contains('\n') && own.waitForReadyRead(20000))
+            number += own.readAllStandardOutput();
+        if (!number.trimmed().isEmpty())
+            display = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
+    }
+    ~XServer() {
+        if (own.state() == QProcess::NotRunning)
+            return;
+        own.terminate();
+        own.waitForFinished(5000);
+    }
+};
+} // namespace
+
+// The app asks for no shared GL contexts at its start; the web engine needs one, made when the
+// first web page opens. On a window system with GL the page is drawn on screen, and neither the
+// engine nor Qt says anything on the console on the way.
+TEST(MineWebPage, OnTheWindowSystemAProgramStartedAsTheAppShowsThePageQuietly) {
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("doc.html")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    // The colour MineWebPageOnXcb looks for on screen.
+    file.write("<html><head><title>Korvel terms</title></head>"
+               "<body style=\"background:#1fa05a\"><p>Terms.</p></body></html>");
+    file.close();
+
+    const XServer server;
+    ASSERT_FALSE(server.display.isEmpty()) << "no DISPLAY, and Xvfb did not start";
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("DISPLAY"), server.display);
+    // The program's storage and runtime folders, fresh and its own.
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"})
+        env.insert(QString::fromLatin1(name), dir.filePath(QString::fromLatin1(name)));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("XDG_RUNTIME_DIR")));
+    ASSERT_TRUE(
+        QFile::setPermissions(dir.filePath(QStringLiteral("XDG_RUNTIME_DIR")),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    env.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
+    env.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"), QStringLiteral("--no-sandbox --disable-gpu"));
+
+    QProcess program;
+    KTTestSupport::endWithTest(program);
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(MINE_WEB_PAGE_ON_XCB), {QUrl::fromLocalFile(file.fileName()).toString()});
+    ASSERT_TRUE(program.waitForFinished(90000));
+    const QStringList out =
+        QString::fromUtf8(program.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QStringList console =
+        QString::fromUtf8(program.readAllStandardError()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    // The engine's answer to QTWEBENGINE_DISABLE_SANDBOX, which only the test sets (as root).
+    console.removeAll(QStringLiteral("Sandboxing disabled by user."));
+
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_EQ(out.join(QLatin1Char('|')).toStdString(), "gl-share-context valid|title Korvel terms|shown");
+    EXPECT_EQ(console.join(QLatin1Char('\n')).toStdString(), "");
 }
