@@ -70,7 +70,6 @@ QSize KTImageView::sizeHint() const {
 
 void KTImageView::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.setRenderHint(QPainter::Antialiasing);
     p.setTransform(KTView::transformAboutCenter(KTView::transform(this), rect()));
     if (m_radius > 0)
@@ -108,5 +107,15 @@ void KTImageView::paintEvent(QPaintEvent*) {
     target.moveCenter(QRectF(rect()).center());
     if (pm.isNull())
         pm = KTImage::named(m_name, drawn.toSize());
+    // Smooth sampling where the picture is scaled, turned or off the pixel grid. A picture at its
+    // own size on whole pixels comes out the same without it, and Qt then copies it rather than
+    // sampling each pixel (on the global thread pool, for a large picture).
+    const qreal dpr = devicePixelRatioF();
+    const QRectF placed = p.transform().mapRect(target);
+    const QRectF pixels(placed.topLeft() * dpr, placed.size() * dpr);
+    const bool copied = p.transform().type() <= QTransform::TxTranslate &&
+                        pixels.size() == QSizeF(pm.size()) &&
+                        pixels.topLeft() == QPointF(pixels.topLeft().toPoint());
+    p.setRenderHint(QPainter::SmoothPixmapTransform, !copied);
     p.drawPixmap(target, pm, QRectF(QPointF(0, 0), QSizeF(pm.size())));
 }
