@@ -10,7 +10,9 @@
 #include <QPainter>
 #include <QPixmapCache>
 #include <QScreen>
+#include <QSemaphore>
 #include <QSvgRenderer>
+#include <QThreadPool>
 #include <optional>
 
 namespace {
@@ -80,6 +82,31 @@ qreal screenRatio() {
     return 1.0;
 }
 
+// An SVG picture drawn at px pixels. Qt's raster engine hands every large fill (about 100 spans,
+// some 30 rows of a shape and more) to the global thread pool and waits for it, shape after
+// shape, unless it already runs on one of the pool's threads: a tall picture is drawn on one of
+// them, so it costs one hand-off instead of one per shape (each a wait for threads to be
+// scheduled on a busy machine). Small pictures, and any when the pool has no thread free, are
+// drawn here.
+QImage drawnSvg(const QString& path, const QSize& px) {
+    QImage img(px, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    const auto draw = [&img, &path] {
+        QSvgRenderer svg(path);
+        QPainter p(&img);
+        svg.render(&p);
+    };
+    QSemaphore drawn;
+    if (px.height() >= 48 && QThreadPool::globalInstance()->tryStart([&draw, &drawn] {
+            draw();
+            drawn.release();
+        }))
+        drawn.acquire();
+    else
+        draw();
+    return img;
+}
+
 } // namespace
 
 void KTImage::setSearchRoots(const QStringList& roots) {
@@ -126,13 +153,7 @@ QPixmap KTImage::named(const QString& name, const QSize& requested, qreal dpr) {
         return pm;
     const QSize px = (QSizeF(size) * dpr).toSize();
     if (e->scale == 0) {
-        QImage img(px, QImage::Format_ARGB32_Premultiplied);
-        img.fill(Qt::transparent);
-        QSvgRenderer svg(e->path);
-        QPainter p(&img);
-        svg.render(&p);
-        p.end();
-        pm = QPixmap::fromImage(img);
+        pm = QPixmap::fromImage(drawnSvg(e->path, px));
     } else {
         QImage img(e->path);
         if (img.size() != px && !px.isEmpty())

@@ -12,6 +12,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QPainter>
+#include <QSvgRenderer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -77,6 +78,92 @@ TEST_F(ImageFixture, NamesFindSvgAndSharpestPngWithVariants) {
 
     KTImageView view(QStringLiteral("oven_icon"));
     EXPECT_EQ(view.sizeHint(), QSize(40, 20));
+}
+
+// A picture with what tells a faithful drawing from a near one: a gradient, soft edges, partly
+// transparent shapes.
+void writeShadedSvg(const QString& path, int w, int h) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QStringLiteral("<svg xmlns='http://www.w3.org/2000/svg' width='%1' height='%2'>"
+                           "<defs><radialGradient id='g' cx='0.4' cy='0.6' r='0.7'>"
+                           "<stop offset='0' stop-color='#DADCE2' stop-opacity='0.6'/>"
+                           "<stop offset='1' stop-color='#3949AB'/></radialGradient></defs>"
+                           "<ellipse cx='50%' cy='90%' rx='45%' ry='6%' fill='#000' fill-opacity='0.1'/>"
+                           "<rect x='5%' y='10%' width='90%' height='70%' rx='12' fill='url(#g)'/>"
+                           "<circle cx='30%' cy='40%' r='20%' fill='#FF3F00' fill-opacity='0.55'/></svg>")
+                .arg(w)
+                .arg(h)
+                .toUtf8());
+}
+
+// The picture as QSvgRenderer draws it here, on this thread.
+QImage svgAsDrawnHere(const QString& path, const QSize& px) {
+    QImage img(px, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QSvgRenderer svg(path);
+    QPainter p(&img);
+    svg.render(&p);
+    return img;
+}
+
+// Tall pictures are drawn on one of Qt's pool threads (so the raster engine fills serially),
+// small ones on the caller's thread: both give the same pixels as drawing the picture here.
+TEST_F(ImageFixture, SvgPicturesComeOutTheSameWhereverTheyAreDrawn) {
+    writeShadedSvg(dir.filePath(QStringLiteral("area/tall.svg")), 300, 220);
+    writeShadedSvg(dir.filePath(QStringLiteral("area/small.svg")), 40, 30);
+    KTImage::setSearchRoots({dir.path()});
+    const struct {
+        const char* name;
+        QSize size;
+    } cases[] = {{"tall", {300, 220}}, {"tall", {343, 250}}, {"small", {40, 30}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QString::fromLatin1(c.name);
+        const QImage drawn =
+            KTImage::named(name, c.size, 1.0).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        EXPECT_TRUE(drawn == svgAsDrawnHere(KTImage::pathFor(name), c.size)) << "the pixels differ";
+    }
+}
+
+// A picture at its own size on whole pixels is copied, not sampled; scaled or off the pixel grid
+// it is smoothed. Either way the view shows what a smooth drawing of the picture shows.
+TEST_F(ImageFixture, ImageViewDrawsAsASmoothDrawingOfThePicture) {
+    writeShadedSvg(dir.filePath(QStringLiteral("area/shaded.svg")), 120, 100);
+    KTImage::setSearchRoots({dir.path()});
+    const QPixmap picture = KTImage::named(QStringLiteral("shaded"), QSize(120, 100), 1.0);
+    const struct {
+        const char* what;
+        bool byName;
+        QSize viewSize;
+        KTImageView::ContentMode mode;
+        QRectF target;
+    } cases[] = {{"named, own size", true, {120, 100}, KTImageView::Center, {0, 0, 120, 100}},
+                 {"own size", false, {120, 100}, KTImageView::Center, {0, 0, 120, 100}},
+                 {"own size, half a pixel in", false, {121, 100}, KTImageView::Center, {0.5, 0, 120, 100}},
+                 {"scaled", false, {150, 125}, KTImageView::ScaleAspectFit, {0, 0, 150, 125}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        KTImageView view;
+        if (c.byName)
+            view.setImageName(QStringLiteral("shaded"));
+        else
+            view.setPixmap(picture);
+        view.setContentMode(c.mode);
+        view.resize(c.viewSize);
+        QImage shown(c.viewSize, QImage::Format_ARGB32_Premultiplied);
+        shown.fill(Qt::white);
+        view.render(&shown, QPoint(), QRegion(), QWidget::DrawChildren);
+
+        QImage expected(c.viewSize, QImage::Format_ARGB32_Premultiplied);
+        expected.fill(Qt::white);
+        QPainter p(&expected);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.drawPixmap(c.target, picture, QRectF(picture.rect()));
+        p.end();
+        EXPECT_TRUE(shown == expected) << "the view differs from a smooth drawing";
+    }
 }
 
 // A one-page HTTP server on loopback that counts its requests.
