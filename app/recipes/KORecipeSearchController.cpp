@@ -25,6 +25,7 @@
 #include <KTUserDefaults.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QLabel>
@@ -102,10 +103,14 @@ void KORecipeSearchController::viewDidLoad() {
     auto* clearText =
         new QAction(field->style()->standardIcon(QStyle::SP_LineEditClearButton), QString(), field);
     clearText->setObjectName(QStringLiteral("recipeSearchClearText"));
-    clearText->setVisible(!field->text().isEmpty());
+    // Like the bar's own clear button, it shows only while the field is edited and holds text.
+    const auto showClearText = [field, clearText]() {
+        clearText->setVisible(field->hasFocus() && !field->text().isEmpty());
+    };
+    showClearText();
     field->addAction(clearText, QLineEdit::TrailingPosition);
-    connect(field, &QLineEdit::textChanged, clearText,
-            [clearText](const QString& text) { clearText->setVisible(!text.isEmpty()); });
+    connect(field, &QLineEdit::textChanged, clearText, showClearText);
+    connect(qApp, &QApplication::focusChanged, clearText, showClearText);
     connect(clearText, &QAction::triggered, this, [this]() {
         m_bar->textField()->clear();
         textFieldShouldClear();

@@ -30,6 +30,7 @@
 #include <KTWindow.h>
 #include <TestRequestSender.h>
 
+#include <QAction>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
@@ -748,6 +749,40 @@ TEST_F(RecipeSearchView, TheClearButtonShowsTheHistoryAndKeepsTheResults) {
     QTest::keyClick(page->searchBar()->textField(), Qt::Key_Backspace);
     EXPECT_TRUE(page->viewModel()->dataSourceArray().isEmpty());
     EXPECT_FALSE(page->historyTB()->isHidden());
+}
+
+// The clear button keeps the search bar's rule: it shows only while the field is edited and
+// holds text, also when the text comes while the field is not edited (a tapped tag).
+TEST_F(RecipeSearchView, TheClearButtonShowsOnlyWhileTheFieldIsEdited) {
+    QLineEdit* field = page->searchBar()->textField();
+    QToolButton* clear = nullptr;
+    for (QToolButton* b : field->findChildren<QToolButton*>())
+        if (b->defaultAction() && b->defaultAction()->objectName() == QStringLiteral("recipeSearchClearText"))
+            clear = b;
+    ASSERT_NE(clear, nullptr);
+    field->window()->activateWindow();
+    field->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(field->hasFocus());
+
+    field->setText(QStringLiteral("烤"));
+    EXPECT_TRUE(clear->isVisible());
+    field->clearFocus();
+    EXPECT_FALSE(clear->isVisible()) << "not edited";
+    field->clear();
+    // A tapped tag puts its text into the field while it is not edited.
+    page->historyTB()->reloadData();
+    QApplication::processEvents();
+    ASSERT_NE(page->hotSearchCell(), nullptr);
+    const QString tag = page->historySearchs().value(1);
+    page->hotSearchCell()->hotTagCollectionView()->tapTag(1);
+    ASSERT_EQ(field->text(), tag);
+    EXPECT_FALSE(field->hasFocus());
+    EXPECT_FALSE(clear->isVisible()) << "text set while not edited";
+    field->setFocus();
+    EXPECT_TRUE(clear->isVisible());
+    field->clear();
+    EXPECT_FALSE(clear->isVisible()) << "nothing to clear";
 }
 
 TEST_F(RecipeSearchView, OpeningSlidesThePictureAwayAndTheHistoryIn) {
