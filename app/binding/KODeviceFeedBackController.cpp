@@ -10,6 +10,7 @@
 
 #include <QLabel>
 #include <QPointer>
+#include <QTextOption>
 #include <QVBoxLayout>
 
 namespace {
@@ -44,6 +45,8 @@ void KODeviceFeedBackController::viewDidLoad() {
     m_textView->setPlaceholder(KOLocalized(QStringLiteral("遇到的问题或好的改进建议")),
                                QColor(0xAF, 0xB3, 0xC1));
     m_textView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Lines break at any character, inside a long word or address too.
+    m_textView->setWordWrapMode(QTextOption::WrapAnywhere);
     m_textView->setStyleSheet(QStringLiteral("QPlainTextEdit { background: white; border: none; }"));
     m_textView->setMaximumLength(kFeedbackLimit);
     layout->addWidget(m_textView);

@@ -56,6 +56,7 @@
 #include <TestSupport.h>
 #include <TestbedCloud.h>
 
+#include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -71,6 +72,9 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
@@ -1117,6 +1121,12 @@ TEST_F(DevicePages, FeedbackPageEnablesSubmitAndSends) {
     page->textView()->setText(QString());
     EXPECT_FALSE(submit->isEnabled());
     EXPECT_EQ(submit->currentTitleColor(), QColor(0xAF, 0xB3, 0xC1));
+    // A line breaks at any character: a long word fills the first line behind a short one.
+    page->textView()->setText(QStringLiteral("ab ") + QString(120, QLatin1Char('x')));
+    const QTextBlock block = page->textView()->document()->firstBlock();
+    page->textView()->document()->documentLayout()->blockBoundingRect(block);
+    ASSERT_GT(block.layout()->lineCount(), 1);
+    EXPECT_GT(block.layout()->lineAt(0).textLength(), 3);
     page->textView()->setText(QString(250, QChar(0x95E8)));
     EXPECT_EQ(page->textView()->text().size(), 200);
     page->submit();
