@@ -50,7 +50,9 @@ namespace {
 struct Driver {
     std::vector<std::shared_ptr<KTAnimationState>> running;
     KTTimerHandle timer;
-    KTScheduler* timerScheduler = nullptr;
+    // Which install the frame timer runs on; an address would match a new scheduler made where
+    // a destroyed one lived, whose timer then looks active but never fires.
+    quint64 timerGeneration = 0;
     qint64 lastTick = 0;
 
     static Driver& shared() {
@@ -59,17 +61,18 @@ struct Driver {
     }
 
     void ensureTimer() {
-        // A test may install a new scheduler between tests (possibly at the address of the old
-        // one): the timer is made anew whenever it was idle, the scheduler changed or its clock
-        // went backwards.
-        KTScheduler* current = &KTScheduler::shared();
-        const qint64 now = current->now();
-        if (timer.isActive() && timerScheduler == current && now >= lastTick && running.size() > 1)
+        // A test may install a new scheduler between tests: the timer is made anew whenever it
+        // was idle, the scheduler changed or its clock went backwards. The generation is read
+        // first, so an install in between costs a new timer at worst, never a missed one.
+        const quint64 generation = KTScheduler::generation();
+        KTScheduler& current = KTScheduler::shared();
+        const qint64 now = current.now();
+        if (timer.isActive() && timerGeneration == generation && now >= lastTick && running.size() > 1)
             return;
         timer.cancel();
-        timerScheduler = current;
+        timerGeneration = generation;
         lastTick = now;
-        timer = current->every(KTAnimator::FrameInterval, [this] { tick(); });
+        timer = current.every(KTAnimator::FrameInterval, [this] { tick(); });
     }
 
     void add(const std::shared_ptr<KTAnimationState>& s) {

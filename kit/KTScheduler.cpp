@@ -26,6 +26,7 @@ bool KTTimerHandle::isActive() const {
 namespace {
 QMutex s_installMutex;
 std::shared_ptr<KTScheduler> s_installed;
+quint64 s_generation = 0;
 } // namespace
 
 KTScheduler& KTScheduler::shared() {
@@ -38,6 +39,12 @@ KTScheduler& KTScheduler::shared() {
 void KTScheduler::install(std::shared_ptr<KTScheduler> scheduler) {
     QMutexLocker lock(&s_installMutex);
     s_installed = std::move(scheduler);
+    ++s_generation;
+}
+
+quint64 KTScheduler::generation() {
+    QMutexLocker lock(&s_installMutex);
+    return s_generation;
 }
 
 void KTScheduler::runOnMain(std::function<void()> fn) {

@@ -53,6 +53,9 @@ public:
     static KTScheduler& shared();
     // Installs a scheduler for the whole process; nullptr restores the real one.
     static void install(std::shared_ptr<KTScheduler> scheduler);
+    // Changes with every install: tells a keeper of timers that the scheduler it used is gone,
+    // even when the new one sits at the old one's address.
+    static quint64 generation();
 
     // Runs fn once after ms milliseconds. When context is given, the timer is cancelled as soon
     // as context is destroyed.

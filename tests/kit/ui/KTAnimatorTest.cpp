@@ -8,6 +8,8 @@
 
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
+#include <cstddef>
+#include <new>
 
 namespace {
 
@@ -165,6 +167,40 @@ TEST_F(AnimatorFixture, DisplayLinkTicksEveryFrameUntilStoppedOrGone) {
     delete link;
     clock->advance(160);
     EXPECT_EQ(ticks, 12);
+}
+
+TEST(AnimatorClock, AClockMadeWhereAGoneOneLivedGetsFramesOfItsOwn) {
+    // Each test's clock may be made where the previous one lived. Both are made in one buffer
+    // here, so the new clock has the gone one's address for certain.
+    alignas(KTManualScheduler) std::byte storage[sizeof(KTManualScheduler)];
+    const auto destroyInPlace = [](KTManualScheduler* s) { s->~KTManualScheduler(); };
+    // Whatever fails, no scheduler in the buffer outlives this test.
+    struct Uninstall {
+        ~Uninstall() { KTScheduler::install(nullptr); }
+    } uninstall;
+
+    KTScheduler::install(std::shared_ptr<KTManualScheduler>(new (storage) KTManualScheduler, destroyInPlace));
+    // Left running when its clock goes, as a test that ends mid-animation leaves it.
+    KTDisplayLink left([](qint64, qint64) {});
+    left.start();
+    KTScheduler::install(nullptr);
+
+    auto* clock = new (storage) KTManualScheduler;
+    KTScheduler::install(std::shared_ptr<KTManualScheduler>(clock, destroyInPlace));
+    QList<double> values;
+    bool finished = false;
+    KTAnimator::value(
+        nullptr, {}, 0, 100, 160, KTTiming::linear(), [&](double v) { values.append(v); },
+        [&](bool f) { finished = f; });
+    clock->advance(80);
+    ASSERT_EQ(values.size(), 5);
+    EXPECT_NEAR(values.first(), 10, 1e-9);
+    EXPECT_NEAR(values.last(), 50, 1e-9);
+    clock->advance(80);
+    EXPECT_EQ(values.size(), 10);
+    EXPECT_EQ(values.last(), 100);
+    EXPECT_TRUE(finished);
+    left.stop();
 }
 
 } // namespace
