@@ -317,9 +317,10 @@ TEST_F(RulerScrollTest, ADragOnTheScaleBelowTheSurfaceIsAnsweredByTheRuler) {
         clock->advance(400);
         EXPECT_NEAR(linesIn(), start + c.moves, 1e-9);
         EXPECT_EQ(ended.size(), c.settles);
-        if (c.settles > 0)
+        if (c.settles > 0) {
             EXPECT_DOUBLE_EQ(scale->contentOffset(), surface()->contentOffset() + ruler.getMinOffset())
                 << "the scale stays in line with the surface";
+        }
     }
 
     // A quick second press comes as a double click: on a ruler that takes no touches it drags
