@@ -109,7 +109,7 @@ KOPreheatSheet::KOPreheatSheet(QWidget* parent) : QWidget(parent) {
                     QStringLiteral("mode_btn_airfry")};
     m_titles = {KOLocalized(QStringLiteral("烘焙")), KOLocalized(QStringLiteral("烘烤")),
                 KOLocalized(QStringLiteral("空气炸"))};
-    m_visualEffectView = new KTBlurView(KTBlurView::StyleLight, this);
+    m_visualEffectView = new KTBlurView(KTBlurView::StyleProminent, this);
     m_hubView = new QWidget(this);
     m_hubView->setObjectName(QStringLiteral("preheatHub"));
     KTView::setBackgroundColor(m_hubView, QColor(0xF5, 0xF6, 0xF8));

@@ -2,6 +2,7 @@
 // backdrop or a later dismiss, and icon names by theme.
 #include "settingsheets/KOPreheatSheet.h"
 
+#include <KTBlurView.h>
 #include <KTManualScheduler.h>
 #include <KTUserDefaults.h>
 
@@ -78,6 +79,15 @@ TEST_F(PreheatSheetTest, RowsAreCardsWithNameAndIcon) {
         cell->setSelected(true);
         EXPECT_EQ(cell->imageName(), names.at(row));
     }
+}
+
+// The backdrop is a prominent blur, under the veil.
+TEST_F(PreheatSheetTest, TheBackdropIsAProminentBlurUnderTheVeil) {
+    KOPreheatSheet sheet;
+    KTBlurView* blur = sheet.visualEffectView();
+    ASSERT_NE(blur, nullptr);
+    EXPECT_EQ(blur->style(), KTBlurView::StyleProminent);
+    EXPECT_LT(sheet.children().indexOf(blur), sheet.children().indexOf(sheet.hubView()));
 }
 
 TEST_F(PreheatSheetTest, IconNamesFollowTheTheme) {
