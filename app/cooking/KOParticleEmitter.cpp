@@ -47,7 +47,7 @@ QList<KOParticleEmitter::Particle> KOParticleEmitter::particlesAt(qint64 nowMs) 
         const double lifetime = dice.around(c.lifetime, c.lifetimeRange);
         // Every value is drawn, alive or not, so each keeps its place in the sequence.
         const double where = dice.unit() * 2 * M_PI;
-        const double heading = dice.around(c.emissionLongitude, c.emissionRange);
+        const double heading = dice.around(c.emissionLongitude, c.emissionRange / 2);
         const double speed = dice.around(c.velocity, c.velocityRange);
         const double scale = dice.around(c.scale, c.scaleRange);
         const double alpha = dice.around(c.alpha, c.alphaRange);

@@ -11,7 +11,8 @@
 // however late, it is asked for, and the same seed gives the same particles.
 class KOParticleEmitter {
 public:
-    // What every particle starts from; a range widens a value to value ± range, evenly.
+    // What every particle starts from; a range widens a value to value ± range, evenly (the
+    // emission range excepted).
     struct Cell {
         double birthRate = 80; // per second
         double lifetime = 3.0; // seconds
@@ -27,6 +28,8 @@ public:
         // The direction of flight in radians, clockwise from the x axis (y grows downwards):
         // pi flies to the left.
         double emissionLongitude = 3.14159265358979323846;
+        // The whole angle of the cone of flight, centred on the longitude: a quarter of pi
+        // spreads the headings an eighth of pi either way.
         double emissionRange = 3.14159265358979323846 / 4;
     };
 

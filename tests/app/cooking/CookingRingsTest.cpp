@@ -161,13 +161,15 @@ TEST_F(CookingRingsTest, TheEmitterBearsEightyParticlesASecondForThreeSecondsEac
 
     const QList<KOParticleEmitter::Particle> now = emitter.particlesAt(start + 20000);
     double speeds = 0, slowest = 100, fastest = 0;
+    // How far from straight left the headings reach, downwards and upwards.
+    double widestDown = 0, widestUp = 0;
     int quadrants[4] = {0, 0, 0, 0};
     for (const KOParticleEmitter::Particle& p : now) {
         // Born on the circle's outline, and flying in a straight line since.
         EXPECT_NEAR(std::hypot(p.origin.x(), p.origin.y()), R, 1e-9);
         EXPECT_NEAR(p.position.x(), p.origin.x() + p.velocity.x() * p.age, 1e-9);
         EXPECT_NEAR(p.position.y(), p.origin.y() + p.velocity.y() * p.age, 1e-9);
-        // 20 ± 20 points a second, to the left within a quarter turn either way.
+        // 20 ± 20 points a second, to the left in a cone a quarter of pi wide: an eighth either way.
         const double speed = std::hypot(p.velocity.x(), p.velocity.y());
         EXPECT_LE(speed, 40 + 1e-9);
         speeds += speed;
@@ -175,7 +177,9 @@ TEST_F(CookingRingsTest, TheEmitterBearsEightyParticlesASecondForThreeSecondsEac
         fastest = qMax(fastest, speed);
         if (speed > 0.5) {
             const double heading = std::atan2(p.velocity.y(), p.velocity.x());
-            EXPECT_GE(std::abs(heading), 3 * M_PI / 4 - 1e-9) << heading;
+            EXPECT_GE(std::abs(heading), 7 * M_PI / 8 - 1e-9) << heading;
+            double& widest = heading > 0 ? widestDown : widestUp;
+            widest = qMax(widest, M_PI - std::abs(heading));
         }
         EXPECT_GE(p.age, 0);
         EXPECT_LT(p.age, p.lifetime);
@@ -191,6 +195,9 @@ TEST_F(CookingRingsTest, TheEmitterBearsEightyParticlesASecondForThreeSecondsEac
     EXPECT_NEAR(speeds / now.size(), 20, 2.5);
     EXPECT_LT(slowest, 3);
     EXPECT_GT(fastest, 37);
+    // The cone is filled to both its edges.
+    EXPECT_GT(widestDown, M_PI / 8 - 0.02);
+    EXPECT_GT(widestUp, M_PI / 8 - 0.02);
     // From all round the outline.
     for (int q : quadrants)
         EXPECT_GT(q, now.size() / 8);
