@@ -55,7 +55,7 @@ QColor KOEmitterCircleProgress::backdrop() const {
 qint64 KOEmitterCircleProgress::frameIntervalMs() const {
     // Particles are dots of a few pixels fading as they fly: 15 frames a second move the
     // fastest under 3 points a frame. The sweep is a soft gradient turning once in eight
-    // seconds: 20 frames a second.
+    // seconds: 20 frames a second, which the particles under it share.
     return config().isShowNeedle ? 67 : 50;
 }
 
@@ -88,7 +88,7 @@ void KOEmitterCircleProgress::hideEvent(QHideEvent* event) {
 
 void KOEmitterCircleProgress::startParticles() {
     m_particlesHeld = false;
-    if (config().isShowNeedle && !m_particles.isActive()) {
+    if (!m_particles.isActive()) {
         takeParticles(KTScheduler::shared().now());
         m_particles = KTScheduler::shared().every(
             frameIntervalMs(), [this] { particleFrame(); }, this);
@@ -164,9 +164,19 @@ void KOEmitterCircleProgress::particleFrame() {
     // rectangle: Qt copies the layers into a rectangle directly, into a region of several
     // through its thread pool.
     const QRect now = particleArea(qBound(0.0, shownProgress(), 1.0));
-    const QRect moving = now.united(m_particleArea);
+    QRect moving = now.united(m_particleArea);
     m_particleArea = now;
+    // A gradient ring's particle frame carries the sweep's turn too: one clock paints both.
+    if (!config().isShowNeedle && rotateLayer()->hasRotation() && !rotateLayer()->isPaused())
+        moving |= spinArea().boundingRect();
     clockFrame(moving.isEmpty() ? QRegion() : QRegion(moving));
+}
+
+void KOEmitterCircleProgress::spinFrame() {
+    // While the particles fly, their frames turn the sweep.
+    if (m_particles.isActive())
+        return;
+    KOProgressRing::spinFrame();
 }
 
 bool KOEmitterCircleProgress::hasFrameClock() const {
@@ -219,30 +229,17 @@ void KOEmitterCircleProgress::paintEvent(QPaintEvent* event) {
         paintGradientRing(p, event->region());
         return;
     }
-    paintNeedleRing(p, qBound(0.0, shownProgress(), 1.0), event->region());
+    paintRing(p, qBound(0.0, shownProgress(), 1.0), event->region());
 }
 
 void KOEmitterCircleProgress::paintGradientRing(QPainter& p, const QRegion& area) {
     const KOProgressConfig& c = config();
-    const double W = frameWidth();
     const double E = bandDiameter();
     const double pw = c.progressLineWidth;
-    const QPointF centre(W / 2, W / 2);
     const double r = E / 2 - pw / 2;
-    // The track and the band do not move: they are drawn once and copied on every turn.
-    const qreal dpr = devicePixelRatioF();
-    if (m_layers.dpr != dpr || m_layers.band != bandColor().rgba()) {
-        QPixmap base((QSizeF(size()) * dpr).toSize());
-        base.setDevicePixelRatio(dpr);
-        base.fill(backdrop());
-        QPainter b(&base);
-        b.setRenderHint(QPainter::Antialiasing);
-        paintTrack(b);
-        b.setPen(QPen(bandColor(), pw));
-        b.drawEllipse(centre, r, r);
-        m_layers = Layers{base, QPixmap(), 1, 0, 0, bandColor().rgba(), dpr};
-    }
-    p.drawPixmap(0, 0, m_layers.under);
+    // Under the sweep the whole ring shows: the track, the glows, the particles and the band.
+    paintRing(p, 1, area);
+    p.setClipping(false);
     if (c.gradientLayerColors.size() < 2)
         return;
     p.save();
@@ -487,7 +484,7 @@ void KOEmitterCircleProgress::makeLayers(double shown) {
     m_layers = Layers{under, over, shown, m_full.inner, m_full.outer, m_full.band, dpr};
 }
 
-void KOEmitterCircleProgress::paintNeedleRing(QPainter& p, double shown, const QRegion& area) {
+void KOEmitterCircleProgress::paintRing(QPainter& p, double shown, const QRegion& area) {
     if (shown <= 0 && !m_needleShown) {
         // Only the track.
         if (hasBackdrop())
@@ -655,7 +652,7 @@ void KOEmitterCircleProgress::paintParticles(QPainter& p, double shown, const QR
 
 void KOEmitterCircleProgress::paintNeedle(QPainter& p, double shown, const QRect& area) const {
     // Needle at the head of the sector, reaching a little beyond the band.
-    if (!m_needleShown || needleColor().alpha() <= 0)
+    if (!config().isShowNeedle || !m_needleShown || needleColor().alpha() <= 0)
         return;
     const double W = frameWidth();
     QTransform turn;

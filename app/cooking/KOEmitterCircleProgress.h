@@ -10,7 +10,8 @@
 
 // The large ring of the cooking card. A needle ring shows a band that grows clockwise from
 // 12 o'clock with its glows and particles flying from its outer edge inside the revealed sector and an arrow
-// needle at its head; a gradient ring shows the whole band under a gradient sweep that its owner spins.
+// needle at its head; a gradient ring shows the whole band, its glows and particles under a gradient sweep
+// that its owner spins.
 class KOEmitterCircleProgress : public KOProgressRing {
     Q_OBJECT
 public:
@@ -29,6 +30,7 @@ protected:
     bool isAlwaysFull() const override { return !config().isShowNeedle; }
     qint64 frameIntervalMs() const override;
     QRegion spinArea() const override;
+    void spinFrame() override;
     bool hasFrameClock() const override;
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -36,7 +38,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    // What a frame of a needle ring draws under and over the particles, kept between frames:
+    // What a frame of the ring draws under and over the particles, kept between frames:
     // the track and the glows of the revealed sector under them, the band over them. Brought up
     // to date when the sector or the colours change by a visible amount.
     struct Layers {
@@ -57,7 +59,8 @@ private:
         qreal dpr = 0;
         QSize size;
     };
-    void paintNeedleRing(QPainter& p, double shown, const QRegion& area);
+    // The track, the glows and particles of the revealed sector, the band and the needle.
+    void paintRing(QPainter& p, double shown, const QRegion& area);
     void paintGradientRing(QPainter& p, const QRegion& area);
     // Where the sweep's gradient stands (a turn about the ring's centre), and the rectangle of the
     // band it can colour there (null when the whole band takes colour).

@@ -86,7 +86,7 @@ KOProgressRing::KOProgressRing(const QRectF& frame, const KOProgressConfig& conf
     : QWidget(parent), m_config(config), m_frameWidth(frame.width()),
       m_colorLink(new KTDisplayLink([this](qint64 now, qint64) { colorFrame(now); }, this)),
       m_spin(new KOSpinLayer(
-          this, [this] { return frameIntervalMs(); }, [this] { clockFrame(spinArea()); })) {
+          this, [this] { return frameIntervalMs(); }, [this] { spinFrame(); })) {
     setGeometry(frame.toAlignedRect());
     setAttribute(Qt::WA_TranslucentBackground);
     m_inner = KOProgressConfig::first(config.innerColors, QColor(207, 128, 0));
@@ -162,6 +162,10 @@ void KOProgressRing::colorFrame(qint64 now) {
     m_needle = KOProgressConfig::colorAt(m_config.needleColors, at, real, m_needle);
     m_progress = m_shown = real;
     requestFrame();
+}
+
+void KOProgressRing::spinFrame() {
+    clockFrame(spinArea());
 }
 
 void KOProgressRing::requestFrame(const QRegion& area) {

@@ -90,6 +90,8 @@ protected:
     void requestFrame(const QRegion& area = QRegion());
     // What a turn of the spin repaints (all of the ring when empty).
     virtual QRegion spinArea() const { return QRegion(); }
+    // A tick of the spin's clock: repaints spinArea().
+    virtual void spinFrame();
     // Called by paintEvent: a frame was painted now.
     void frameDone();
     // Whether a clock of the ring's own ticks every frame interval (a spin, flying particles):

@@ -275,6 +275,42 @@ TEST_F(CookingRingsTest, TheRingShowsItsParticlesOnlyInsideTheSector) {
     EXPECT_EQ(stray, 0);
 }
 
+// A gradient ring shows the whole ring under its sweep: the glows on either side of the band
+// and the particles in the particle colour all round.
+TEST_F(CookingRingsTest, TheGradientRingShowsItsGlowsAndParticlesAllRound) {
+    KOEmitterCircleProgress ring(QRectF(0, 0, 276, 276), KOCookingView::keepWarmRingConfig());
+    EXPECT_DOUBLE_EQ(ring.emitter().radius(), 128);
+    const QPointF centre(138, 138);
+    int lit = 0, shown = 0;
+    for (int moment = 0; moment < 4; ++moment) {
+        clock->advance(moment == 0 ? 5000 : 700);
+        const QImage image = ring.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        for (const KOParticleEmitter::Particle& p : ring.emitter().particlesAt(clock->now())) {
+            const double r = std::hypot(p.position.x(), p.position.y());
+            if (p.scale < 0.15 || p.alpha < 0.5 || r > 112 || r < 10)
+                continue;
+            ++shown;
+            const QPoint place = (centre + p.position).toPoint();
+            int green = 0;
+            for (int dy = -2; dy <= 2; ++dy)
+                for (int dx = -2; dx <= 2; ++dx)
+                    green = qMax(green, qGreen(image.pixel(place + QPoint(dx, dy))));
+            lit += green >= 20 ? 1 : 0;
+        }
+        // The inner glow just inside the band (its inner edge at 116) and the outer glow just
+        // beyond it (128), in their reds, at each quarter.
+        for (const QPoint& way : {QPoint(0, -1), QPoint(1, 0), QPoint(0, 1), QPoint(-1, 0)}) {
+            for (int r : {113, 130}) {
+                const QRgb pixel = image.pixel((centre + QPointF(way) * r).toPoint());
+                EXPECT_GT(qRed(pixel), 40) << way.x() << "," << way.y() << " at " << r;
+                EXPECT_LT(qGreen(pixel), 20) << way.x() << "," << way.y() << " at " << r;
+            }
+        }
+    }
+    EXPECT_GE(shown, 10);
+    EXPECT_EQ(lit, shown);
+}
+
 // Runs a second of the manual clock in display-sized steps, letting the rings paint in between.
 int ringPaintsInOneSecond(std::shared_ptr<KTManualScheduler>& clock, QWidget* ring) {
     TestPaintCounter counter;
@@ -316,10 +352,12 @@ TEST_F(CookingRingsTest, RingsPaintOnTheirOwnFrameClockAndNotWhileHidden) {
     EXPECT_LE(turns, 21);
     EXPECT_EQ(ringPaintsInOneSecond(clock, particles), 0);
 
-    // A paused spin paints nothing more.
+    // A paused spin stands still; the particles under it fly on, on the same clock.
     sweep->rotateLayer()->pause();
+    const double angle = sweep->rotateLayer()->angle();
     QApplication::processEvents();
-    EXPECT_EQ(ringPaintsInOneSecond(clock, sweep), 0);
+    EXPECT_LE(ringPaintsInOneSecond(clock, sweep), 21);
+    EXPECT_EQ(sweep->rotateLayer()->angle(), angle);
 }
 
 // The largest difference of any channel between two pictures of the same size.
