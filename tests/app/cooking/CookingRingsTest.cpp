@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -230,6 +231,29 @@ TEST_F(CookingRingsTest, TheEmitterBearsEightyParticlesASecondForThreeSecondsEac
     EXPECT_NE(byOrigin(other.particlesAt(start + 20000)).keys(), before.keys());
 }
 
+// Counts the particles a grab of a 276-point ring shows clearly (dots of 1.5 points or more at
+// half alpha or more, inside the band's inner edge, at an angle from the top, in degrees, that
+// inSight accepts) and how many of them are lit in the particle colour, whose green (0x55) stands
+// above the glows' (0x1c and 0x16 at half alpha).
+void countLitParticles(const KOEmitterCircleProgress& ring, const QImage& image, qint64 now,
+                       const std::function<bool(double)>& inSight, int& shown, int& lit) {
+    const QPointF centre(138, 138);
+    for (const KOParticleEmitter::Particle& p : ring.emitter().particlesAt(now)) {
+        const double r = std::hypot(p.position.x(), p.position.y());
+        if (p.scale < 0.15 || p.alpha < 0.5 || r > 112 || r < 10)
+            continue;
+        if (!inSight(std::atan2(p.position.x(), -p.position.y()) * 180 / M_PI))
+            continue;
+        ++shown;
+        const QPoint place = (centre + p.position).toPoint();
+        int green = 0;
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx)
+                green = qMax(green, qGreen(image.pixel(place + QPoint(dx, dy))));
+        lit += green >= 20 ? 1 : 0;
+    }
+}
+
 // The ring shows its particles in the particle colour inside the revealed sector, and nothing
 // outside it.
 TEST_F(CookingRingsTest, TheRingShowsItsParticlesOnlyInsideTheSector) {
@@ -243,24 +267,8 @@ TEST_F(CookingRingsTest, TheRingShowsItsParticlesOnlyInsideTheSector) {
     for (int moment = 0; moment < 8; ++moment) {
         clock->advance(moment == 0 ? 5000 : 700);
         const QImage image = ring.grab().toImage().convertToFormat(QImage::Format_ARGB32);
-        for (const KOParticleEmitter::Particle& p : ring.emitter().particlesAt(clock->now())) {
-            const double r = std::hypot(p.position.x(), p.position.y());
-            // Dots of 1.5 points or more at half alpha or more, inside the band's inner edge.
-            if (p.scale < 0.15 || p.alpha < 0.5 || r > 112 || r < 10)
-                continue;
-            const double at = std::atan2(p.position.x(), -p.position.y()) * 180 / M_PI;
-            if (at < 5 || at > 85)
-                continue;
-            ++shown;
-            // The particle colour's green (0x55) stands above the glows' (0x1c and 0x16 at half
-            // alpha).
-            const QPoint place = (centre + p.position).toPoint();
-            int green = 0;
-            for (int dy = -2; dy <= 2; ++dy)
-                for (int dx = -2; dx <= 2; ++dx)
-                    green = qMax(green, qGreen(image.pixel(place + QPoint(dx, dy))));
-            lit += green >= 20 ? 1 : 0;
-        }
+        countLitParticles(
+            ring, image, clock->now(), [](double at) { return at >= 5 && at <= 85; }, shown, lit);
         // Inside the band and outside the quarter shown, all is the card's black.
         for (int y = 0; y < 276; ++y)
             for (int x = 0; x < 276; ++x) {
@@ -285,18 +293,8 @@ TEST_F(CookingRingsTest, TheGradientRingShowsItsGlowsAndParticlesAllRound) {
     for (int moment = 0; moment < 4; ++moment) {
         clock->advance(moment == 0 ? 5000 : 700);
         const QImage image = ring.grab().toImage().convertToFormat(QImage::Format_ARGB32);
-        for (const KOParticleEmitter::Particle& p : ring.emitter().particlesAt(clock->now())) {
-            const double r = std::hypot(p.position.x(), p.position.y());
-            if (p.scale < 0.15 || p.alpha < 0.5 || r > 112 || r < 10)
-                continue;
-            ++shown;
-            const QPoint place = (centre + p.position).toPoint();
-            int green = 0;
-            for (int dy = -2; dy <= 2; ++dy)
-                for (int dx = -2; dx <= 2; ++dx)
-                    green = qMax(green, qGreen(image.pixel(place + QPoint(dx, dy))));
-            lit += green >= 20 ? 1 : 0;
-        }
+        countLitParticles(
+            ring, image, clock->now(), [](double) { return true; }, shown, lit);
         // The inner glow just inside the band (its inner edge at 116) and the outer glow just
         // beyond it (128), in their reds, at each quarter.
         for (const QPoint& way : {QPoint(0, -1), QPoint(1, 0), QPoint(0, 1), QPoint(-1, 0)}) {
