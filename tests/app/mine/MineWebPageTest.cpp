@@ -10,6 +10,7 @@
 
 #include <KTWindow.h>
 #include <TestSupport.h>
+#include <TestTips.h>
 
 #include <QApplication>
 #include <QDir>
@@ -76,15 +77,6 @@ struct DocumentServer {
     QTcpServer server;
 };
 
-// The texts of the spinners and toasts on screen.
-QStringList shownTips() {
-    QStringList texts;
-    for (QWidget* top : QApplication::topLevelWidgets())
-        for (KOProgressHUD* hud : top->findChildren<KOProgressHUD*>())
-            if (hud->isVisible())
-                texts.append(hud->label()->text());
-    return texts;
-}
 } // namespace
 
 TEST(MineWebPage, GivenAddressLoadsAndTakesTheDocumentTitle) {

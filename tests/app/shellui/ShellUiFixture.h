@@ -16,6 +16,7 @@
 #include "TestFloatBall.h"
 #include "TestLaunchServices.h"
 #include "TestShellGateway.h"
+#include "TestTips.h"
 
 #include <KTLocalization.h>
 #include <KTManualScheduler.h>
@@ -64,16 +65,6 @@ protected:
         KOShellPresenter::install(nullptr);
         flush();
         KTScheduler::install(nullptr);
-    }
-
-    // The texts of the tips and spinners on screen, in any window.
-    static QStringList shownTips() {
-        QStringList texts;
-        for (QWidget* top : QApplication::topLevelWidgets())
-            for (KOProgressHUD* hud : top->findChildren<KOProgressHUD*>())
-                if (hud->isVisible())
-                    texts.append(hud->label()->text());
-        return texts;
     }
 
     static void flush() {
