@@ -2,6 +2,7 @@
 
 #include "KTLog.h"
 #include "KTPaths.h"
+#include "KTUserDefaults.h"
 
 #include <QEventLoop>
 #include <QFile>
@@ -67,20 +68,41 @@ bool keyringUsable() {
     return ok;
 }
 
+// The store chosen in an earlier run is kept: the secrets stay where they were put, and a start
+// asks the session bus nothing before its first screen (a round trip, seconds when nothing answers).
+KTSecretStore::Backend rememberedBackend() {
+    const QString name = KTUserDefaults::standard().string(KTSecretStore::BackendDefaultsKey);
+    if (name == QLatin1String("keyring"))
+        return KTSecretStore::BackendKeyring;
+    if (name == QLatin1String("file"))
+        return KTSecretStore::BackendFile;
+    return KTSecretStore::BackendAuto;
+}
+
 KTSecretStore::Backend resolve() {
     if (s_requested != KTSecretStore::BackendAuto)
         return s_requested;
     if (s_resolved == KTSecretStore::BackendAuto) {
-        s_resolved = keyringUsable() ? KTSecretStore::BackendKeyring : KTSecretStore::BackendFile;
-        KTLog::info(QStringLiteral("secrets"),
-                    s_resolved == KTSecretStore::BackendKeyring
-                        ? QStringLiteral("using the system keyring")
-                        : QStringLiteral("no keyring answered; using the private file"));
+        s_resolved = rememberedBackend();
+        if (s_resolved == KTSecretStore::BackendAuto) {
+            s_resolved = keyringUsable() ? KTSecretStore::BackendKeyring : KTSecretStore::BackendFile;
+            KTUserDefaults& defaults = KTUserDefaults::standard();
+            defaults.setObject(KTSecretStore::BackendDefaultsKey, s_resolved == KTSecretStore::BackendKeyring
+                                                                      ? QStringLiteral("keyring")
+                                                                      : QStringLiteral("file"));
+            defaults.synchronize();
+            KTLog::info(QStringLiteral("secrets"),
+                        s_resolved == KTSecretStore::BackendKeyring
+                            ? QStringLiteral("using the system keyring")
+                            : QStringLiteral("no keyring answered; using the private file"));
+        }
     }
     return s_resolved;
 }
 
 } // namespace
+
+const QString KTSecretStore::BackendDefaultsKey = QStringLiteral("KTSecretStoreBackend");
 
 void KTSecretStore::setBackend(Backend backend) {
     s_requested = backend;

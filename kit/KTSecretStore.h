@@ -14,7 +14,9 @@ public:
     static QByteArray get(const QString& service, const QString& account, bool* found = nullptr);
     static bool remove(const QString& service, const QString& account);
 
-    // Auto tries the keyring once and falls back to the file for the rest of the run.
+    // Auto tries the keyring once and falls back to the file; the choice is kept in the user
+    // defaults under BackendDefaultsKey, and later runs use it without asking the keyring again.
+    static const QString BackendDefaultsKey;
     static void setBackend(Backend backend);
     static Backend activeBackend();
     static QString filePath();

@@ -176,6 +176,34 @@ TEST(SecretStoreTest, FileBackendRoundTripIsPrivateToTheUser) {
     KTSecretStore::setBackend(KTSecretStore::BackendAuto);
 }
 
+// A run without a keyring keeps the private file for later runs, and a later run takes the kept
+// choice as it stands: without a session bus a probe would refuse the keyring.
+TEST(SecretStoreTest, TheAutomaticChoiceIsKeptForLaterRuns) {
+    const QByteArray bus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    const auto keep = [](const QString& name) {
+        KTUserDefaults::standard().setObject(KTSecretStore::BackendDefaultsKey,
+                                             name.isEmpty() ? QVariant() : name);
+        KTUserDefaults::standard().synchronize();
+        KTUserDefaults::resetStandard();
+    };
+    keep(QString());
+
+    KTSecretStore::setBackend(KTSecretStore::BackendAuto);
+    EXPECT_EQ(KTSecretStore::activeBackend(), KTSecretStore::BackendFile);
+    KTUserDefaults::resetStandard();
+    EXPECT_EQ(KTUserDefaults::standard().string(KTSecretStore::BackendDefaultsKey), QStringLiteral("file"));
+
+    keep(QStringLiteral("keyring"));
+    KTSecretStore::setBackend(KTSecretStore::BackendAuto);
+    EXPECT_EQ(KTSecretStore::activeBackend(), KTSecretStore::BackendKeyring);
+
+    keep(QString());
+    KTSecretStore::setBackend(KTSecretStore::BackendFile);
+    if (!bus.isNull())
+        qputenv("DBUS_SESSION_BUS_ADDRESS", bus);
+}
+
 TEST(PropertyListTest, ReadsXmlIntoVariantTreesAndWritesItBack) {
     const QByteArray xml = R"(<?xml version="1.0" encoding="UTF-8"?>
 <plist version="1.0"><dict>
