@@ -22,6 +22,7 @@ int main(int argc, char** argv) {
     // No shared GL contexts asked for here: the web engine's is made when its first page opens
     // (KOWebView), so no start pays for GL.
     QApplication app(argc, argv);
+    KTFont::loadSystemFontsInBackground();
     // Network managers and threads end before the application object goes.
     const KTAppExit::Scope endsWork;
     QApplication::setApplicationName(QStringLiteral("KorvelOvenApp"));

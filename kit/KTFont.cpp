@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QHash>
+#include <QThreadPool>
 
 namespace {
 
@@ -49,6 +50,12 @@ bool KTFont::registerFontFile(const QString& path) {
     if (QFileInfo(path).fileName().startsWith(QLatin1String("Karla")) && !families.isEmpty())
         bundledRubikFamily() = families.first();
     return true;
+}
+
+void KTFont::loadSystemFontsInBackground() {
+    // The font database guards itself with one lock: text on the main thread meanwhile waits
+    // for the read to end, as it would have read it itself.
+    QThreadPool::globalInstance()->start([] { (void)QFontDatabase::families(); });
 }
 
 void KTFont::useAsApplicationDefault() {

@@ -25,6 +25,10 @@ public:
     // before its own font is set (a line edit does at construction) then loads no other face;
     // the program, the tests and the benchmarks set it once after making the application.
     static void useAsApplicationDefault();
+    // Reads the system's font list on a pool thread. Qt reads it whole (a few ms) on the first
+    // text laid out or drawn; started right after the application object, it is read while the
+    // first screen is being built, and the first label waits only for what is left of it.
+    static void loadSystemFontsInBackground();
     // Registers the bundled fonts once; the first font that maps onto one of them calls it.
     static void registerBundledFonts();
     // Registers one more font file; a Karla file becomes the face that stands for Rubik.
