@@ -213,6 +213,12 @@ TEST(MineWebPage, OnTheWindowSystemAProgramStartedAsTheAppShowsThePageQuietly) {
         QString::fromUtf8(program.readAllStandardError()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     // The engine's answer to QTWEBENGINE_DISABLE_SANDBOX, which only the test sets (as root).
     console.removeAll(QStringLiteral("Sandboxing disabled by user."));
+    // The engine's file watcher takes an inotify instance of its own; with many test programs
+    // running at once as one user the system's limit (128 instances) can run out, which the engine
+    // reports and goes on without. That is the machine's limit, not the page's or the program's.
+    console.removeIf([](const QString& line) {
+        return line.contains(QLatin1String("inotify_init() failed: Too many open files"));
+    });
 
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);
