@@ -1,0 +1,27 @@
+# Writes the dynamic list of the symbols the app's modules take from the program that loads them:
+# every symbol a module leaves undefined, and every weak one it defines, which the program's copy
+# must stand for so that the process keeps one.
+#   cmake -DNM=<nm> -DOUT=<list> -DMODULES=<module;...> -P ModuleSymbols.cmake
+set(symbols)
+foreach(module ${MODULES})
+  execute_process(COMMAND ${NM} -D ${module} OUTPUT_VARIABLE table RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "${NM} could not read ${module}")
+  endif()
+  string(REPLACE "\n" ";" lines "${table}")
+  foreach(line ${lines})
+    if(line MATCHES "^[0-9a-f ]+ ([UWVu]) ([^@ ]+)")
+      list(APPEND symbols "${CMAKE_MATCH_2}")
+    endif()
+  endforeach()
+endforeach()
+list(REMOVE_DUPLICATES symbols)
+list(SORT symbols)
+set(text "{\n")
+foreach(symbol ${symbols})
+  string(APPEND text "  ${symbol};\n")
+endforeach()
+string(APPEND text "};\n")
+file(WRITE ${OUT}.new "${text}")
+file(COPY_FILE ${OUT}.new ${OUT} ONLY_IF_DIFFERENT)
+file(REMOVE ${OUT}.new)

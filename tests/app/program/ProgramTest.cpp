@@ -1,0 +1,74 @@
+// The real program, started as a process on the offscreen platform with storage of its own, up to
+// its first frame (KORVEL_REPORT_FIRST_FRAME).
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+
+struct Started {
+    bool painted = false;
+    QByteArray output;
+    QByteArray errors;
+    QByteArray maps; // the process's mappings at its first frame
+};
+
+// Starts the program with extra environment and waits (up to 60 s) for its first frame.
+Started startProgram(const QTemporaryDir& root, const QList<QPair<QString, QString>>& extra = {}) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("KORVEL_REPORT_FIRST_FRAME"), QStringLiteral("1"));
+    for (const char* dir : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+        env.insert(QString::fromLatin1(dir), root.filePath(QString::fromLatin1(dir)));
+    for (const auto& [key, value] : extra)
+        env.insert(key, value);
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(KORVEL_APP_PATH), {});
+    Started started;
+    while (!started.output.contains("first-frame") && program.state() != QProcess::NotRunning &&
+           program.waitForReadyRead(60000))
+        started.output += program.readAllStandardOutput();
+    started.painted = started.output.contains("first-frame");
+    if (started.painted) {
+        QFile maps(QStringLiteral("/proc/%1/maps").arg(program.processId()));
+        if (maps.open(QIODevice::ReadOnly))
+            started.maps = maps.readAll();
+    }
+    program.kill();
+    program.waitForFinished(10000);
+    started.errors = program.readAllStandardError();
+    return started;
+}
+
+} // namespace
+
+// The app's code is built into the program: it maps no shared library of the app's own, which
+// would cost every start the look-ups of their symbols.
+TEST(ProgramTest, CarriesTheAppsCodeRatherThanLoadingItsLibraries) {
+    QTemporaryDir root;
+    const Started started = startProgram(root);
+    ASSERT_TRUE(started.painted) << started.errors.constData();
+    EXPECT_FALSE(started.maps.isEmpty());
+    for (const char* library : {"libkorvel_app.so", "libkit.so", "libKPNetworkModule.so",
+                                "libKPDividingRuler.so", "libQWFlexDotView.so"})
+        EXPECT_FALSE(started.maps.contains(library)) << library << " is loaded at start";
+}
+
+// Each module finds in the program every symbol it takes from the app: loaded with the program
+// and every reference bound at once, a missing one stops the process before its first frame.
+TEST(ProgramTest, EveryModuleFindsWhatItTakesFromTheProgram) {
+    for (const char* module : {"libkorvel_webengine.so", "libkorvel_camera.so"}) {
+        SCOPED_TRACE(module);
+        QTemporaryDir root;
+        const QString path = QStringLiteral(KORVEL_MODULE_DIR "/") + QLatin1String(module);
+        ASSERT_TRUE(QFile::exists(path));
+        const Started started = startProgram(root, {{QStringLiteral("LD_PRELOAD"), path},
+                                                    {QStringLiteral("LD_BIND_NOW"), QStringLiteral("1")}});
+        EXPECT_FALSE(started.errors.contains("symbol lookup error")) << started.errors.constData();
+        EXPECT_TRUE(started.painted) << started.errors.constData();
+        EXPECT_TRUE(started.maps.contains(module));
+    }
+}
