@@ -3,7 +3,8 @@
 // meets: the display in DISPLAY, or an Xvfb of the benchmark's own when there is none. The program reports
 // its first painted frame on its standard output (KORVEL_REPORT_FIRST_FRAME); the time counted here runs from
 // the start of the process to that line. Storage is a fresh folder per state, shared by every run of it. Each
-// run of the program is followed by a run of a bare Qt window (bench_startup_bare_window), and the ratio of
+// run of the program is followed by a run of a bare Qt window (bench_startup_bare_window), 25 of each per
+// state, as single starts on a shared machine spread over +-20 %; the ratio of
 // the two medians is printed per state. Signed out, two more follow: the least that shows the sign-in page
 // (bench_startup_first_screen_texts) and the same loading the outside libraries the program loads
 // (bench_startup_first_screen_floor), which no program showing that page with those libraries starts faster
@@ -168,7 +169,7 @@ static void BM_ProcessStartSignedOut(benchmark::State& state) {
          {QStringLiteral(KORVEL_FIRST_SCREEN_FLOOR_PATH),
           "the same with the program's outside libraries loaded"}});
 }
-BENCHMARK(BM_ProcessStartSignedOut)->UseManualTime()->Iterations(9)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProcessStartSignedOut)->UseManualTime()->Iterations(25)->Unit(benchmark::kMillisecond);
 
 static void BM_ProcessStartSignedInWithOven(benchmark::State& state) {
     static QTemporaryDir root;
@@ -176,7 +177,7 @@ static void BM_ProcessStartSignedInWithOven(benchmark::State& state) {
     (void)stored;
     launchToFirstFrame(state, root.path(), "signed in with an oven");
 }
-BENCHMARK(BM_ProcessStartSignedInWithOven)->UseManualTime()->Iterations(9)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProcessStartSignedInWithOven)->UseManualTime()->Iterations(25)->Unit(benchmark::kMillisecond);
 
 // The program's own names, so that the stored session lands where it reads it.
 // The benchmark's own X server, if it started one, ends with it.
