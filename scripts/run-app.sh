@@ -12,6 +12,12 @@ bash scripts/setup.sh
 bash scripts/build.sh release KorvelOvenApp testbed-cloud testbed-ovensim testbed-freeport
 app="$root/build/release/bin/KorvelOvenApp"
 export KORVEL_TESTBED_BIN=${KORVEL_TESTBED_BIN:-$root/build/release/bin}
+# The web engine's sandbox does not run for root, and the app leaves its web pages (user agreement,
+# privacy policy, manual) empty rather than let the engine end it. Run as root, as on a fresh
+# machine, the engine goes without its sandbox; for any other user it keeps it.
+if [ "$(id -u)" = 0 ] && [ -z "${QTWEBENGINE_DISABLE_SANDBOX:-}" ]; then
+    export QTWEBENGINE_DISABLE_SANDBOX=1
+fi
 
 pids=()
 cleanup() {

@@ -8,6 +8,8 @@
 #include <QOpenGLContext>
 #include <QStringList>
 
+#include <unistd.h>
+
 // Qt's own setter behind Qt::AA_ShareOpenGLContexts; exported by QtGui but not public API.
 QT_BEGIN_NAMESPACE
 Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
@@ -48,6 +50,22 @@ void shareGLContextsForTheEngine() {
     QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
 }
 
+// The engine's sandbox does not run for root, and rather than go on without it the engine ends
+// the whole program as its first page opens. As root the engine starts only when it has been told
+// to go without its sandbox, the engine's own way (QTWEBENGINE_DISABLE_SANDBOX, or --no-sandbox
+// among its flags); otherwise its pages stay empty and the program goes on.
+bool engineMayStart() {
+    if (::geteuid() != 0 || qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX") ||
+        qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS")
+            .split(QLatin1Char(' '))
+            .contains(QLatin1String("--no-sandbox")))
+        return true;
+    KTLog::warning(QStringLiteral("web"),
+                   QStringLiteral("the web engine does not run as root with its sandbox; "
+                                  "QTWEBENGINE_DISABLE_SANDBOX=1 runs it without"));
+    return false;
+}
+
 // The module sits in the library folder beside the program's (lib/ next to bin/), or in the
 // program's own folder when installed flat.
 bool loadModule() {
@@ -58,6 +76,8 @@ bool loadModule() {
     if (tried)
         return false;
     tried = true;
+    if (!engineMayStart())
+        return false;
     shareGLContextsForTheEngine();
     const QString dir = QCoreApplication::applicationDirPath();
     for (const QString& path : {dir + QStringLiteral("/../lib/libkorvel_webengine"),

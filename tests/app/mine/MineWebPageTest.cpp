@@ -22,9 +22,11 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QUrl>
+
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
+#include <unistd.h>
 
 namespace {
 // A document page in a window of its own, on a local file that holds html or on an address.
@@ -174,20 +176,32 @@ struct XServer {
 };
 } // namespace
 
-// The app asks for no shared GL contexts at its start; the web engine needs one, made when the
-// first web page opens. On a window system with GL the page is drawn on screen, and neither the
-// engine nor Qt says anything on the console on the way.
-TEST(MineWebPage, OnTheWindowSystemAProgramStartedAsTheAppShowsThePageQuietly) {
+namespace {
+
+// What MineWebPageOnXcb printed and how it ended.
+struct PageProgramRun {
+    QProcess::ExitStatus status = QProcess::CrashExit;
+    int code = -1;
+    QStringList out;
+    QStringList console;
+};
+
+// Runs MineWebPageOnXcb on xcb with a page of the colour it looks for, in storage of its own, with
+// the engine's sandbox switched off (as the tests run as root) unless told otherwise.
+PageProgramRun runPageProgram(bool sandboxSwitchedOff) {
+    PageProgramRun run;
     QTemporaryDir dir;
     QFile file(dir.filePath(QStringLiteral("doc.html")));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    if (!file.open(QIODevice::WriteOnly))
+        return run;
     // The colour MineWebPageOnXcb looks for on screen.
     file.write("<html><head><title>Korvel terms</title></head>"
                "<body style=\"background:#1fa05a\"><p>Terms.</p></body></html>");
     file.close();
 
     const XServer server;
-    ASSERT_FALSE(server.display.isEmpty()) << "no DISPLAY, and Xvfb did not start";
+    if (server.display.isEmpty())
+        return run;
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
@@ -195,33 +209,66 @@ TEST(MineWebPage, OnTheWindowSystemAProgramStartedAsTheAppShowsThePageQuietly) {
     // The program's storage and runtime folders, fresh and its own.
     for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"})
         env.insert(QString::fromLatin1(name), dir.filePath(QString::fromLatin1(name)));
-    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("XDG_RUNTIME_DIR")));
-    ASSERT_TRUE(
-        QFile::setPermissions(dir.filePath(QStringLiteral("XDG_RUNTIME_DIR")),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
-    env.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
-    env.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"), QStringLiteral("--no-sandbox --disable-gpu"));
+    if (!QDir(dir.path()).mkdir(QStringLiteral("XDG_RUNTIME_DIR")) ||
+        !QFile::setPermissions(dir.filePath(QStringLiteral("XDG_RUNTIME_DIR")),
+                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
+        return run;
+    if (sandboxSwitchedOff) {
+        env.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
+        env.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"),
+                   QStringLiteral("--no-sandbox --disable-gpu"));
+    } else {
+        env.remove(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"));
+        env.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"), QStringLiteral("--disable-gpu"));
+    }
 
     QProcess program;
     KTTestSupport::endWithTest(program);
     program.setProcessEnvironment(env);
     program.start(QStringLiteral(MINE_WEB_PAGE_ON_XCB), {QUrl::fromLocalFile(file.fileName()).toString()});
-    ASSERT_TRUE(program.waitForFinished(90000));
-    const QStringList out =
-        QString::fromUtf8(program.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    QStringList console =
+    if (!program.waitForFinished(90000))
+        return run;
+    run.status = program.exitStatus();
+    run.code = program.exitCode();
+    run.out = QString::fromUtf8(program.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    run.console =
         QString::fromUtf8(program.readAllStandardError()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     // The engine's answer to QTWEBENGINE_DISABLE_SANDBOX, which only the test sets (as root).
-    console.removeAll(QStringLiteral("Sandboxing disabled by user."));
+    run.console.removeAll(QStringLiteral("Sandboxing disabled by user."));
     // The engine's file watcher takes an inotify instance of its own; with many test programs
     // running at once as one user the system's limit (128 instances) can run out, which the engine
     // reports and goes on without. That is the machine's limit, not the page's or the program's.
-    console.removeIf([](const QString& line) {
+    run.console.removeIf([](const QString& line) {
         return line.contains(QLatin1String("inotify_init() failed: Too many open files"));
     });
+    return run;
+}
 
-    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(program.exitCode(), 0);
-    EXPECT_EQ(out.join(QLatin1Char('|')).toStdString(), "gl-share-context valid|title Korvel terms|shown");
-    EXPECT_EQ(console.join(QLatin1Char('\n')).toStdString(), "");
+} // namespace
+
+// The app asks for no shared GL contexts at its start; the web engine needs one, made when the
+// first web page opens. On a window system with GL the page is drawn on screen, and neither the
+// engine nor Qt says anything on the console on the way.
+TEST(MineWebPage, OnTheWindowSystemAProgramStartedAsTheAppShowsThePageQuietly) {
+    const PageProgramRun run = runPageProgram(true);
+    EXPECT_EQ(run.status, QProcess::NormalExit);
+    EXPECT_EQ(run.code, 0);
+    EXPECT_EQ(run.out.join(QLatin1Char('|')).toStdString(),
+              "gl-share-context valid|title Korvel terms|shown");
+    EXPECT_EQ(run.console.join(QLatin1Char('\n')).toStdString(), "");
+}
+
+// The engine will not run as root with its sandbox and would end the program at the first page.
+// As root, without the sandbox switched off, the page has no web view and the program goes on.
+TEST(MineWebPage, AsRootWithTheEnginesSandboxOnThePageStaysEmptyAndTheProgramGoesOn) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the engine runs its sandbox for a user other than root";
+    const PageProgramRun run = runPageProgram(false);
+    EXPECT_EQ(run.status, QProcess::NormalExit);
+    // MineWebPageOnXcb's answer to a page without a web view.
+    EXPECT_EQ(run.code, 3);
+    EXPECT_TRUE(run.out.isEmpty()) << run.out.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(
+        run.console.join(QLatin1Char('\n')).contains(QLatin1String("does not run as root with its sandbox")))
+        << run.console.join(QLatin1Char('\n')).toStdString();
 }
