@@ -1,9 +1,7 @@
 #include "widgets/KOCameraFeed.h"
 
+#include <KTAppModule.h>
 #include <KTLog.h>
-
-#include <QCoreApplication>
-#include <QLibrary>
 
 namespace {
 
@@ -15,22 +13,15 @@ struct CameraModule {
     CreateFeed createFeed = nullptr;
 };
 
-// The module sits in the library folder beside the program's (lib/ next to bin/), or in the
-// program's own folder when installed flat.
 const CameraModule* cameraModule() {
     static const CameraModule loaded = [] {
-        const QString dir = QCoreApplication::applicationDirPath();
-        for (const QString& path :
-             {dir + QStringLiteral("/../lib/libkorvel_camera"), dir + QStringLiteral("/libkorvel_camera")}) {
-            QLibrary library(path);
-            if (!library.load())
-                continue;
-            CameraModule m;
-            m.hasCamera = reinterpret_cast<HasCamera>(library.resolve("korvel_camera_has_camera"));
-            m.createFeed = reinterpret_cast<CreateFeed>(library.resolve("korvel_camera_create_feed"));
-            if (m.hasCamera && m.createFeed)
-                return m;
-        }
+        CameraModule m;
+        if (KTAppModule::load(QStringLiteral("korvel_camera"), [&m](QLibrary& library) {
+                m.hasCamera = reinterpret_cast<HasCamera>(library.resolve("korvel_camera_has_camera"));
+                m.createFeed = reinterpret_cast<CreateFeed>(library.resolve("korvel_camera_create_feed"));
+                return m.hasCamera && m.createFeed;
+            }))
+            return m;
         KTLog::warning(QStringLiteral("camera"), QStringLiteral("the camera module could not be loaded"));
         return CameraModule();
     }();

@@ -1,9 +1,9 @@
 #include "widgets/KOWebView.h"
 
+#include <KTAppModule.h>
 #include <KTLog.h>
 
 #include <QCoreApplication>
-#include <QLibrary>
 #include <QLoggingCategory>
 #include <QOpenGLContext>
 #include <QStringList>
@@ -66,8 +66,6 @@ bool engineMayStart() {
     return false;
 }
 
-// The module sits in the library folder beside the program's (lib/ next to bin/), or in the
-// program's own folder when installed flat.
 bool loadModule() {
     Module& m = module();
     if (m.createView)
@@ -79,18 +77,16 @@ bool loadModule() {
     if (!engineMayStart())
         return false;
     shareGLContextsForTheEngine();
-    const QString dir = QCoreApplication::applicationDirPath();
-    for (const QString& path : {dir + QStringLiteral("/../lib/libkorvel_webengine"),
-                                dir + QStringLiteral("/libkorvel_webengine")}) {
-        QLibrary library(path);
-        if (!library.load())
-            continue;
+    const bool loaded = KTAppModule::load(QStringLiteral("korvel_webengine"), [&m](QLibrary& library) {
         m.createView = reinterpret_cast<CreateView>(library.resolve("korvel_webengine_create_view"));
         m.clearData = reinterpret_cast<ClearData>(library.resolve("korvel_webengine_clear_data"));
         if (m.createView && m.clearData)
             return true;
         m = Module();
-    }
+        return false;
+    });
+    if (loaded)
+        return true;
     KTLog::warning(QStringLiteral("web"), QStringLiteral("the web engine module could not be loaded"));
     return false;
 }
