@@ -1,8 +1,6 @@
 #include "KTAppExit.h"
 
 #include <QList>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QPointer>
 
 namespace {
@@ -31,22 +29,6 @@ void KTAppExit::add(QObject* owner, std::function<void()> end) {
         return;
     dropGoneOwners();
     exitSteps().append({QPointer<QObject>(owner), owner != nullptr, std::move(end)});
-}
-
-void KTAppExit::add(QNetworkAccessManager* manager) {
-    if (!manager)
-        return;
-    add(manager, [manager] {
-        // Aborted before the manager goes, so that whoever waits on a reply hears of its end.
-        QList<QPointer<QNetworkReply>> replies;
-        for (QNetworkReply* reply : manager->findChildren<QNetworkReply*>())
-            replies.append(reply);
-        QPointer<QNetworkAccessManager> alive(manager);
-        for (const QPointer<QNetworkReply>& reply : replies)
-            if (reply)
-                reply->abort();
-        delete alive.data();
-    });
 }
 
 void KTAppExit::run() {

@@ -3,8 +3,6 @@
 #include <QObject>
 #include <functional>
 
-class QNetworkAccessManager;
-
 // What has to end before the application object goes. Qt's TLS back end, its event dispatchers
 // and its thread pools go with QCoreApplication: a network manager (its replies, its own HTTP
 // thread) or a thread of ours still at work then runs against a torn-down library and takes the
@@ -16,9 +14,6 @@ public:
     // end runs on the main thread at every run() for as long as owner lives (without an owner:
     // for the whole program), the newest first.
     static void add(QObject* owner, std::function<void()> end);
-    // A network manager: at run() its replies are aborted (each finishes as cancelled) and it is
-    // deleted, which joins its thread. An owner that needs one again afterwards makes a new one.
-    static void add(QNetworkAccessManager* manager);
     // Main thread only. Steps registered while it runs wait for the next run.
     static void run();
 

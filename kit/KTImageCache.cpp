@@ -1,14 +1,11 @@
 #include "KTImageCache.h"
 
-#include "KTAppExit.h"
+#include "KTHttpClient.h"
 #include "KTPaths.h"
-#include "KTServerTrust.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QSaveFile>
 
 KTImageCache& KTImageCache::shared() {
@@ -22,13 +19,10 @@ KTImageCache::KTImageCache(const QString& folder, QObject* parent)
     m_memory.setMaxCost(40 * 1024);
 }
 
-QNetworkAccessManager* KTImageCache::network() {
-    if (!m_network) {
-        m_network = new QNetworkAccessManager(this);
-        m_network->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
-        // Ended with the program: pictures still loading then reach their callers as null images.
-        KTAppExit::add(m_network);
-    }
+KTHttpClient* KTImageCache::network() {
+    // Ended with the program: pictures still loading then reach their callers as null images.
+    if (!m_network)
+        m_network = KTHttpClient::create(this);
     return m_network;
 }
 
@@ -70,17 +64,15 @@ void KTImageCache::load(const QUrl& url, QObject* context, std::function<void(co
     if (inFlight)
         return;
     ++m_fetches;
-    QNetworkRequest request(url);
+    KTHttpRequest request(url);
     request.setTransferTimeout(30000);
     // Pictures come from the app's own servers as often as from a CDN: the same trust as every
-    // other HTTPS client, following the environment in use.
-    QNetworkAccessManager* manager = network();
-    KTServerTrust::prepare(manager, request);
-    QNetworkReply* reply = manager->get(request);
-    connect(reply, &QNetworkReply::finished, this, [this, reply, url, key] {
+    // other HTTPS client (KTHttpClient sends under it), following the environment in use.
+    KTHttpReply* reply = network()->send(request);
+    connect(reply, &KTHttpReply::finished, this, [this, reply, url, key] {
         reply->deleteLater();
         QImage img;
-        if (reply->error() == QNetworkReply::NoError) {
+        if (reply->error() == KTHttpReply::ErrorNone) {
             const QByteArray data = reply->readAll();
             img.loadFromData(data);
             // Only what decodes as a picture is kept.

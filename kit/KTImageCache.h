@@ -7,7 +7,7 @@
 #include <QUrl>
 #include <functional>
 
-class QNetworkAccessManager;
+class KTHttpClient;
 
 // Pictures from URLs, kept in memory and on disk (the app's caches folder, one file per URL named
 // by its hash), so a picture seen once shows at once and without the network the next time.
@@ -30,11 +30,11 @@ public:
     int fetchCount() const { return m_fetches; }
 
 private:
-    QNetworkAccessManager* network();
+    KTHttpClient* network();
 
     QString m_folder;
     QCache<QString, QImage> m_memory;
-    QPointer<QNetworkAccessManager> m_network;
+    QPointer<KTHttpClient> m_network;
     struct Waiter {
         QPointer<QObject> context;
         bool hasContext = false;

@@ -1,9 +1,8 @@
 #include "KTReachability.h"
 
+#include "KTHttpBackend.h"
 #include "KTNotificationCenter.h"
 #include "KTScheduler.h"
-
-#include <QNetworkInformation>
 
 const QString KTReachability::DidChangeNotification = QStringLiteral("KTReachabilityDidChangeNotification");
 
@@ -12,46 +11,30 @@ KTReachability& KTReachability::shared() {
     return *instance;
 }
 
-static KTReachability::Status fromQt(QNetworkInformation* info) {
-    switch (info->reachability()) {
-    case QNetworkInformation::Reachability::Disconnected:
-        return KTReachability::StatusNotReachable;
-    case QNetworkInformation::Reachability::Unknown:
-        return KTReachability::StatusViaWiFi;
-    default:
-        break;
-    }
-    return info->transportMedium() == QNetworkInformation::TransportMedium::Cellular
-               ? KTReachability::StatusViaWWAN
-               : KTReachability::StatusViaWiFi;
-}
-
 void KTReachability::startMonitoring() {
     if (m_monitoring)
         return;
     m_monitoring = true;
     m_stopped = false;
-    QNetworkInformation* info = nullptr;
-    if (QNetworkInformation::loadDefaultBackend() ||
-        QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability))
-        info = QNetworkInformation::instance();
-    if (info && !m_connected) {
+    // The platform's source lives in the HTTP backend, with the rest of the network library.
+    KTHttpBackend* backend = KTHttpBackend::shared();
+    const bool platform = backend && backend->loadReachability();
+    if (platform && !m_connected) {
         m_connected = true;
-        connect(info, &QNetworkInformation::reachabilityChanged, this, [this, info]() {
+        backend->watchReachability(this, [this](int status) {
             if (!m_testOverride)
-                update(fromQt(info));
+                update(Status(status));
         });
     }
     // The status of the moment comes on the next turn of the event loop, as the phone's monitor
     // gives it, and is reported when it differs from the last report (a change while stopped);
     // a stop (or another start) before then takes it back.
-    QPointer<QNetworkInformation> guard(info);
     const quint64 start = ++m_starts;
-    KTScheduler::runOnMain([this, guard, start]() {
+    KTScheduler::runOnMain([this, backend, platform, start]() {
         if (!m_monitoring || start != m_starts)
             return;
         if (!m_testOverride)
-            m_latest = guard ? fromQt(guard) : StatusViaWiFi;
+            m_latest = platform ? Status(backend->reachability()) : StatusViaWiFi;
         update(m_latest);
     });
 }

@@ -1,27 +1,26 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
-#include <QSslCertificate>
-#include <QSslConfiguration>
-
-class QNetworkAccessManager;
-class QNetworkRequest;
+#include <QString>
 
 // The one TLS trust of every HTTPS client of the app (requests, transfers, pictures, documents):
 // the system's authorities plus the server certificate of the environment in use, peers always
 // verified, host names always checked. The HTTP module installs the certificate whenever the
 // environment's certificate setting changes; each client applies the trust to every request it
 // sends, so a switch of environment takes effect at once, without a restart. Main thread only.
+//
+// Kept here as the certificate files' contents: choosing an environment at start reads them but
+// loads no network library. The HTTP backend reads the certificates out of them, and builds the
+// TLS configuration, when it next sends after a change (KTQtServerTrust).
 class KTServerTrust {
 public:
-    // The configuration to send with; the system's authorities alone while no certificate is set.
-    static QSslConfiguration configuration();
-    static QList<QSslCertificate> serverCertificates();
-    // Replaces the server certificates (an empty list trusts the system's authorities only).
-    static void setServerCertificates(const QList<QSslCertificate>& certificates);
-    // Goes up with every change of the trust.
+    // The server certificate's name (for messages) and the contents of every file found under it,
+    // in the order they were looked at: the first that holds a certificate (DER, else PEM) is the
+    // one trusted. No file: the system's authorities only.
+    static void setServerCertificateFiles(const QString& name, const QList<QByteArray>& contents);
+    static QString serverCertificateName();
+    static QList<QByteArray> serverCertificateFiles();
+    // Goes up with every change of the files.
     static quint64 generation();
-    // Sets the trust on a request about to go out on manager. When the trust changed since that
-    // manager last sent, its kept-alive connections go first: they were verified under the old one.
-    static void prepare(QNetworkAccessManager* manager, QNetworkRequest& request);
 };

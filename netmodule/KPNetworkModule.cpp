@@ -2,18 +2,13 @@
 
 #include <QDir>
 #include <QFile>
-#include <QHttpMultiPart>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QSslCertificate>
-#include <QSslConfiguration>
 #include <QUuid>
 
 #include "KPNetworkLogger.h"
 #include "KPNetworkTask.h"
-#include "KTAppExit.h"
+#include "KTHttpClient.h"
 #include "KTLog.h"
 #include "KTPaths.h"
 #include "KTScheduler.h"
@@ -33,45 +28,41 @@ QStringList& searchPaths() {
 }
 
 // The server certificate is the app's trust anchor for its own server, on top of the system's
-// authorities (KTServerTrust holds the trust every HTTPS client of the app uses).
-QList<QSslCertificate> loadServerCertificates() {
-    const QString name = KPNetworkConfigure::shareInstance()->securityCerName();
+// authorities (KTServerTrust holds the trust every HTTPS client of the app uses): the contents of
+// every file of that name in the search folders, in order; the first that holds a certificate is
+// the one trusted. Only read here: the HTTP backend parses it when it next sends, so choosing an
+// environment at start loads no network library.
+QList<QByteArray> readServerCertificateFiles(const QString& name) {
+    QList<QByteArray> files;
     if (name.isEmpty())
-        return {};
+        return files;
     for (const QString& folder : searchPaths()) {
         QFile file(QDir(folder).filePath(name + QStringLiteral(".cer")));
-        if (!file.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray bytes = file.readAll();
-        QList<QSslCertificate> certs = QSslCertificate::fromData(bytes, QSsl::Der);
-        if (certs.isEmpty())
-            certs = QSslCertificate::fromData(bytes, QSsl::Pem);
-        if (!certs.isEmpty())
-            return certs;
+        if (file.open(QIODevice::ReadOnly))
+            files.append(file.readAll());
     }
-    KTLog::warning(kCategory, QStringLiteral("server certificate %1.cer not found").arg(name));
-    return {};
+    if (files.isEmpty())
+        KTLog::warning(kCategory, QStringLiteral("server certificate %1.cer not found").arg(name));
+    return files;
 }
 
-qint64 urlErrorCode(QNetworkReply::NetworkError error) {
+qint64 urlErrorCode(KTHttpReply::Error error) {
     switch (error) {
-    case QNetworkReply::OperationCanceledError:
+    case KTHttpReply::ErrorCancelled:
         return KPNetworkError::URLErrorCancelled;
-    case QNetworkReply::TimeoutError:
+    case KTHttpReply::ErrorTimedOut:
         return KPNetworkError::URLErrorTimedOut;
-    case QNetworkReply::HostNotFoundError:
+    case KTHttpReply::ErrorHostNotFound:
         return -1003;
-    case QNetworkReply::ConnectionRefusedError:
+    case KTHttpReply::ErrorConnectionRefused:
         return KPNetworkError::URLErrorCannotConnectToHost;
-    case QNetworkReply::RemoteHostClosedError:
+    case KTHttpReply::ErrorConnectionClosed:
         return -1005;
-    case QNetworkReply::SslHandshakeFailedError:
+    case KTHttpReply::ErrorTlsHandshakeFailed:
         return KPNetworkError::URLErrorServerCertificateUntrusted;
-    case QNetworkReply::NetworkSessionFailedError:
-    case QNetworkReply::TemporaryNetworkFailureError:
+    case KTHttpReply::ErrorNotConnected:
         return KPNetworkError::URLErrorNotConnectedToInternet;
-    case QNetworkReply::ProtocolUnknownError:
-    case QNetworkReply::ProtocolInvalidOperationError:
+    case KTHttpReply::ErrorUnsupportedProtocol:
         return KPNetworkError::URLErrorBadURL;
     default:
         return KPNetworkError::URLErrorBadServerResponse;
@@ -92,7 +83,7 @@ bool acceptableContentType(const QString& header) {
 }
 
 // The error of a finished reply as the HTTP client reports it, before the module rewrites it.
-KPNetworkError clientError(const KPNetworkTask& task, QNetworkReply* reply, int httpStatus,
+KPNetworkError clientError(const KPNetworkTask& task, KTHttpReply* reply, int httpStatus,
                            const QByteArray& body) {
     if (task.timedOut)
         return urlError(KPNetworkError::URLErrorTimedOut, QStringLiteral("The request timed out."));
@@ -101,7 +92,7 @@ KPNetworkError clientError(const KPNetworkTask& task, QNetworkReply* reply, int 
     if (!reply)
         return urlError(KPNetworkError::URLErrorCancelled, QStringLiteral("cancelled"));
     if (httpStatus == 0) {
-        if (reply->error() != QNetworkReply::NoError)
+        if (reply->error() != KTHttpReply::ErrorNone)
             return urlError(urlErrorCode(reply->error()), reply->errorString());
         return KPNetworkError();
     }
@@ -114,14 +105,14 @@ KPNetworkError clientError(const KPNetworkTask& task, QNetworkReply* reply, int 
                               {{QString::fromLatin1(KPNetworkError::DescriptionKey), text}});
     }
     if (task.kind != KPNetworkTask::KindDownload && !body.isEmpty()) {
-        const QString type = reply->header(QNetworkRequest::ContentTypeHeader).toString();
+        const QString type = reply->contentType();
         if (!acceptableContentType(type)) {
             const QString text = QStringLiteral("Request failed: unacceptable content-type: %1").arg(type);
             return KPNetworkError(domain, -1016,
                                   {{QString::fromLatin1(KPNetworkError::DescriptionKey), text}});
         }
     }
-    if (reply->error() != QNetworkReply::NoError)
+    if (reply->error() != KTHttpReply::ErrorNone)
         return urlError(urlErrorCode(reply->error()), reply->errorString());
     return KPNetworkError();
 }
@@ -162,7 +153,7 @@ QByteArray failureBody(const KPNetworkError& error) {
     return QJsonDocument(body).toJson(QJsonDocument::Indented);
 }
 
-QString tokenOf(QNetworkReply* reply) {
+QString tokenOf(KTHttpReply* reply) {
     if (!reply || !reply->hasRawHeader("token") || reply->rawHeader("token").trimmed().isEmpty())
         return QString();
     return QString::fromUtf8(reply->rawHeader("token"));
@@ -193,18 +184,17 @@ void KPNetworkModule::setCertificateSearchPaths(const QStringList& folders) {
 }
 
 void KPNetworkModule::reloadServerTrust() {
-    KTServerTrust::setServerCertificates(loadServerCertificates());
+    const QString name = KPNetworkConfigure::shareInstance()->securityCerName();
+    KTServerTrust::setServerCertificateFiles(name, readServerCertificateFiles(name));
 }
 QStringList KPNetworkModule::certificateSearchPaths() {
     return searchPaths();
 }
 
-QNetworkAccessManager* KPNetworkModule::sessionManager() {
-    if (!m_sessionManager) {
-        m_sessionManager = new QNetworkAccessManager(this);
-        // Ended with the program: requests still running then finish as cancelled.
-        KTAppExit::add(m_sessionManager);
-    }
+KTHttpClient* KPNetworkModule::sessionManager() {
+    // Ended with the program (KTHttpClient): requests still running then finish as cancelled.
+    if (!m_sessionManager)
+        m_sessionManager = KTHttpClient::create(this);
     return m_sessionManager;
 }
 
@@ -344,24 +334,12 @@ QString KPNetworkModule::startTask(std::shared_ptr<KPNetworkTask> task) {
 void KPNetworkModule::launch(const std::shared_ptr<KPNetworkTask>& task) {
     task->started = true;
     m_activePerHost[task->hostKey] += 1;
-    QNetworkRequest request = task->request.toNetworkRequest();
-    QNetworkAccessManager* manager = sessionManager();
-    KTServerTrust::prepare(manager, request);
-    QNetworkReply* reply = nullptr;
+    KTHttpRequest request = task->request.toHttpRequest();
     switch (task->kind) {
-    case KPNetworkTask::KindMultipart: {
-        auto* multiPart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
-        QHttpPart part;
-        part.setHeader(QNetworkRequest::ContentDispositionHeader,
-                       QStringLiteral("form-data; name=\"file\"; filename=\"%1\"").arg(task->partFileName));
-        part.setHeader(QNetworkRequest::ContentTypeHeader, task->partContentType);
-        part.setBody(task->payload);
-        multiPart->append(part);
-        reply = manager->post(request, multiPart);
-        multiPart->setParent(reply);
+    case KPNetworkTask::KindMultipart:
+        request.setFilePart(task->partFileName, task->partContentType, task->payload);
         break;
-    }
-    case KPNetworkTask::KindDownload: {
+    case KPNetworkTask::KindDownload:
         task->downloadFile =
             std::make_unique<QFile>(QDir(KTPaths::temporary())
                                         .filePath(QStringLiteral("download-%1-%2.tmp")
@@ -371,30 +349,24 @@ void KPNetworkModule::launch(const std::shared_ptr<KPNetworkTask>& task) {
             task->downloadFile.reset();
         else
             KTPaths::makePrivate(*task->downloadFile);
-        [[fallthrough]];
-    }
-    default: {
-        const QByteArray method = task->request.httpMethod().toLatin1();
-        if (task->request.hasBody())
-            reply = manager->sendCustomRequest(request, method, task->request.httpBody());
-        else
-            reply = manager->sendCustomRequest(request, method);
+        break;
+    default:
         break;
     }
-    }
+    KTHttpReply* reply = sessionManager()->send(request);
     task->reply = reply;
     std::weak_ptr<KPNetworkTask> weak = task;
     if (task->kind == KPNetworkTask::KindDownload) {
-        connect(reply, &QNetworkReply::readyRead, this, [weak, reply] {
+        connect(reply, &KTHttpReply::readyRead, this, [weak, reply] {
             if (auto t = weak.lock(); t && t->downloadFile)
                 t->downloadFile->write(reply->readAll());
         });
-        connect(reply, &QNetworkReply::downloadProgress, this, [weak](qint64 done, qint64 total) {
+        connect(reply, &KTHttpReply::downloadProgress, this, [weak](qint64 done, qint64 total) {
             if (auto t = weak.lock(); t && t->progress)
                 t->progress(done, total);
         });
     } else if (task->kind == KPNetworkTask::KindUpload || task->kind == KPNetworkTask::KindMultipart) {
-        connect(reply, &QNetworkReply::uploadProgress, this, [weak](qint64 done, qint64 total) {
+        connect(reply, &KTHttpReply::uploadProgress, this, [weak](qint64 done, qint64 total) {
             if (auto t = weak.lock(); t && t->progress && !t->ended)
                 t->progress(done, total);
         });
@@ -402,16 +374,16 @@ void KPNetworkModule::launch(const std::shared_ptr<KPNetworkTask>& task) {
     // Queued, so that a completion never runs inside the caller's cancel. The connection keeps
     // the task alive until its end has been delivered, even when the table has let go of it.
     connect(
-        reply, &QNetworkReply::finished, this, [this, task] { replyFinished(task); }, Qt::QueuedConnection);
+        reply, &KTHttpReply::finished, this, [this, task] { replyFinished(task); }, Qt::QueuedConnection);
     // The time-out counts time without progress, as on the phone: a long download that keeps
     // receiving is not cut off, a stalled one is. Multipart uploads too, with the default time-out
     // (their request's own setting is not used), so a stalled picture upload ends as a failure.
     armTimeout(task);
-    connect(reply, &QNetworkReply::downloadProgress, this, [this, weak] {
+    connect(reply, &KTHttpReply::downloadProgress, this, [this, weak] {
         if (auto t = weak.lock())
             armTimeout(t);
     });
-    connect(reply, &QNetworkReply::uploadProgress, this, [this, weak] {
+    connect(reply, &KTHttpReply::uploadProgress, this, [this, weak] {
         if (auto t = weak.lock())
             armTimeout(t);
     });
@@ -460,8 +432,8 @@ void KPNetworkModule::replyFinished(const std::shared_ptr<KPNetworkTask>& task) 
         return;
     task->ended = true;
     task->timeout.cancel();
-    QNetworkReply* reply = task->reply;
-    const int httpStatus = reply ? reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() : 0;
+    KTHttpReply* reply = task->reply;
+    const int httpStatus = reply ? reply->httpStatus() : 0;
     // An aborted reply (cancelled or timed out) is closed: it has nothing left to read, and
     // reading it only makes Qt complain.
     const bool readable = reply && !task->cancelled && !task->timedOut && reply->isOpen();

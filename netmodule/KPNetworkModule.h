@@ -20,8 +20,7 @@
 #include "VNRequestInterceptorProtocol.h"
 #include "VNResponseInterceptorProtocol.h"
 
-class QNetworkAccessManager;
-class QNetworkReply;
+class KTHttpClient;
 class KPNetworkTask;
 
 // The module's one sender. send* returns the request identifier at once (the decimal number
@@ -143,7 +142,9 @@ private:
     }
 
     friend class KPNetworkTask;
-    QNetworkAccessManager* sessionManager();
+    // The module's HTTP client, a child of the module (its connections, and the network library,
+    // come with the first request).
+    KTHttpClient* sessionManager();
     QString startTask(std::shared_ptr<KPNetworkTask> task);
     void launch(const std::shared_ptr<KPNetworkTask>& task);
     void armTimeout(const std::shared_ptr<KPNetworkTask>& task);
@@ -154,7 +155,7 @@ private:
     bool prepareSend(KPNetworkRequest* request, KPNetworkURLRequest* urlRequest);
 
     QHash<QString, std::shared_ptr<KPNetworkTask>> m_reqeustDictionary;
-    QPointer<QNetworkAccessManager> m_sessionManager;
+    QPointer<KTHttpClient> m_sessionManager;
     std::vector<std::unique_ptr<VNRequestInterceptorProtocol>> m_requestInterceptorObjectArray;
     std::vector<std::unique_ptr<VNResponseInterceptorProtocol>> m_responseInterceptorObjectArray;
     QHash<QString, QString> m_chainRequestDictionary;

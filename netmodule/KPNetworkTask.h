@@ -7,9 +7,8 @@
 #include <memory>
 
 #include "KPNetworkModule.h"
+#include "KTHttpReply.h"
 #include "KTScheduler.h"
-
-class QNetworkReply;
 
 // One running transfer of the module: what it sends, who hears of its end, and the reply while
 // it runs. Internal to the module.
@@ -30,7 +29,7 @@ public:
     KPNetworkModule::DestinationBlock destination;
 
     QString hostKey;
-    QPointer<QNetworkReply> reply;
+    QPointer<KTHttpReply> reply;
     std::unique_ptr<QFile> downloadFile;
     KTTimerHandle timeout;
     bool started = false;

@@ -46,12 +46,14 @@ void KPNetworkURLRequest::removeHeader(const QString& name) {
         [&](const QPair<QString, QString>& h) { return h.first.compare(name, Qt::CaseInsensitive) == 0; });
 }
 
-QNetworkRequest KPNetworkURLRequest::toNetworkRequest() const {
-    QNetworkRequest request(m_url);
+KTHttpRequest KPNetworkURLRequest::toHttpRequest() const {
+    KTHttpRequest request(m_url);
+    request.setMethod(m_method.toLatin1());
     for (const auto& h : m_headers)
-        request.setRawHeader(h.first.toUtf8(), h.second.toUtf8());
+        request.setHeader(h.first.toUtf8(), h.second.toUtf8());
+    if (m_hasBody)
+        request.setBody(m_body);
     // The module keeps its own per-host connection limit and time-out, on HTTP/1.1.
-    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferNetwork);
+    request.setHttp2Allowed(false);
     return request;
 }

@@ -2,10 +2,11 @@
 
 #include <QByteArray>
 #include <QList>
-#include <QNetworkRequest>
 #include <QPair>
 #include <QString>
 #include <QUrl>
+
+#include "KTHttpRequest.h"
 
 // A finished URL request: what the module hands to the HTTP client and what a result record
 // and the debug dump refer to. Immutable once built by KPNetworkRequest::generateRequest.
@@ -25,8 +26,8 @@ public:
     QString valueForHTTPHeaderField(const QString& name) const;
     bool hasHeader(const QString& name) const;
 
-    // The same request for Qt's network access manager.
-    QNetworkRequest toNetworkRequest() const;
+    // The same request for the HTTP client: address, method, headers and body.
+    KTHttpRequest toHttpRequest() const;
 
     // Builders, used while the request is put together.
     void setUrlText(const QString& text);

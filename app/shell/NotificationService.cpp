@@ -1,14 +1,10 @@
 #include "shell/NotificationService.h"
 
-#include <KTAppExit.h>
+#include <KTHttpClient.h>
 #include <KTPaths.h>
-#include <KTServerTrust.h>
 
 #include <QFile>
 #include <QImageReader>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 
 const QString KONotificationContent::DefaultSound = QStringLiteral("default");
 
@@ -89,20 +85,18 @@ void NotificationService::downloadAndSave(const QUrl& url, std::function<void(co
             handler(QString());
         return;
     }
-    if (!m_network) {
-        m_network = new QNetworkAccessManager(this);
-        // Ended with the program: a picture still loading then leaves the content without it.
-        KTAppExit::add(m_network);
-    }
-    QNetworkRequest request(url);
+    // Ended with the program (KTHttpClient): a picture still loading then leaves the content
+    // without it.
+    if (!m_network)
+        m_network = KTHttpClient::create(this);
+    KTHttpRequest request(url);
     request.setTransferTimeout(kDownloadTimeoutMs);
-    KTServerTrust::prepare(m_network, request);
-    QNetworkReply* reply = m_network->get(request);
-    connect(reply, &QNetworkReply::finished, this, [reply, url, handler]() {
+    KTHttpReply* reply = m_network->send(request);
+    connect(reply, &KTHttpReply::finished, this, [reply, url, handler]() {
         reply->deleteLater();
         QString result;
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (reply->error() == QNetworkReply::NoError && (status == 0 || (status >= 200 && status < 300))) {
+        const int status = reply->httpStatus();
+        if (reply->error() == KTHttpReply::ErrorNone && (status == 0 || (status >= 200 && status < 300))) {
             const QString folder = KTPaths::temporary();
             const QString destination = QStringLiteral("%1/%2").arg(folder, safeFileName(url));
             QFile::remove(destination);

@@ -8,7 +8,7 @@
 #include <QVariantMap>
 #include <functional>
 
-class QNetworkAccessManager;
+class KTHttpClient;
 
 struct KONotificationAttachment {
     QString identifier;
@@ -59,6 +59,6 @@ private:
 
     ContentHandler m_contentHandler;
     KONotificationContent m_bestAttemptContent;
-    QPointer<QNetworkAccessManager> m_network;
+    QPointer<KTHttpClient> m_network;
     bool m_delivered = false;
 };

@@ -1,7 +1,7 @@
 #include "webengine/KOWebEngineView.h"
 
+#include <KTQtServerTrust.h>
 #include <KTScheduler.h>
-#include <KTServerTrust.h>
 
 #include <QDir>
 #include <QHash>
@@ -139,7 +139,7 @@ KOWebEngineView::KOWebEngineView(QWidget* parent, QWebEngineProfile* profile)
         // the one the app's HTTPS clients trust; a wrong host name or any other fault is not.
         const QList<QSslCertificate> chain = error.certificateChain();
         if (error.type() == QWebEngineCertificateError::CertificateAuthorityInvalid && !chain.isEmpty() &&
-            KTServerTrust::serverCertificates().contains(chain.first())) {
+            KTQtServerTrust::serverCertificates().contains(chain.first())) {
             error.acceptCertificate();
             return;
         }

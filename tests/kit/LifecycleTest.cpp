@@ -2,6 +2,7 @@
 
 #include "KTAppExit.h"
 #include "KTAppLifecycle.h"
+#include "KTHttpClient.h"
 #include "KTIdleTimer.h"
 #include "KTNotificationCenter.h"
 #include "KTReachability.h"
@@ -128,22 +129,27 @@ TEST(AppExitTest, StepsRunNewestFirstWhileTheirOwnersLive) {
     EXPECT_EQ(programSteps, programStepsBefore + 2);
 }
 
-// A network manager still at work when the program ends: its reply is aborted (whoever waits on
-// it hears of the end) and the manager, with its reply and its HTTP thread, is gone before the
-// end returns.
-TEST(AppExitTest, AManagerEndsWithItsRunningReplyAbortedAndDeleted) {
+// An HTTP client still at work when the program ends: its reply is aborted (whoever waits on it
+// hears of the end) and the client's network manager, with the reply and its HTTP thread, is gone
+// before the end returns; the client sends again afterwards.
+TEST(AppExitTest, AClientEndsWithItsRunningReplyAbortedAndDeleted) {
     QTcpServer silent; // takes the connection and never answers
     ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
-    QPointer<QNetworkAccessManager> manager = new QNetworkAccessManager;
-    KTAppExit::add(manager.data());
-    QPointer<QNetworkReply> reply =
-        manager->get(QNetworkRequest(QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(silent.serverPort()))));
-    std::optional<QNetworkReply::NetworkError> heard;
-    QObject::connect(reply, &QNetworkReply::finished, [&heard, reply] { heard = reply->error(); });
+    std::unique_ptr<KTHttpClient> client(KTHttpClient::create());
+    const QUrl url(QStringLiteral("http://127.0.0.1:%1/").arg(silent.serverPort()));
+    QPointer<KTHttpReply> reply = client->send(KTHttpRequest(url));
+    ASSERT_EQ(client->findChildren<QNetworkAccessManager*>().size(), 1);
+    QPointer<QNetworkAccessManager> manager = client->findChildren<QNetworkAccessManager*>().first();
+    std::optional<KTHttpReply::Error> heard;
+    QObject::connect(reply, &KTHttpReply::finished, [&heard, reply] { heard = reply->error(); });
     ASSERT_TRUE(KTTestSupport::waitUntil([&] { return silent.hasPendingConnections(); }));
     ASSERT_FALSE(heard);
     KTAppExit::run();
-    EXPECT_EQ(heard, QNetworkReply::OperationCanceledError);
+    EXPECT_EQ(heard, KTHttpReply::ErrorCancelled);
     EXPECT_FALSE(reply);
     EXPECT_FALSE(manager);
+
+    QPointer<KTHttpReply> again = client->send(KTHttpRequest(url));
+    EXPECT_EQ(client->findChildren<QNetworkAccessManager*>().size(), 1);
+    again->abort();
 }

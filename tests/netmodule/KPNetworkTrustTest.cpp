@@ -4,6 +4,7 @@
 #include "KPNetworkTestSupport.h"
 
 #include "KTImageCache.h"
+#include "KTQtServerTrust.h"
 #include "KTServerTrust.h"
 #include "TestSupport.h"
 
@@ -86,15 +87,15 @@ TEST_F(KPNetworkTrustTest, SwitchingTheCertificateTakesEffectForRequestsAndPictu
 TEST_F(KPNetworkTrustTest, NamingTheSameCertificateAgainKeepsTheTrustAndItsConnections) {
     ASSERT_TRUE(reaches(server()));
     const quint64 before = KTServerTrust::generation();
-    const auto certificates = KTServerTrust::serverCertificates();
+    const auto certificates = KTQtServerTrust::serverCertificates();
     ASSERT_EQ(certificates.size(), 1);
     KPNetworkConfigure::shareInstance()->setSecurityCerName(QStringLiteral("korvel-test-server"));
     EXPECT_EQ(KTServerTrust::generation(), before);
-    EXPECT_EQ(KTServerTrust::serverCertificates(), certificates);
-    EXPECT_TRUE(KTServerTrust::configuration().caCertificates().contains(certificates.first()));
+    EXPECT_EQ(KTQtServerTrust::serverCertificates(), certificates);
+    EXPECT_TRUE(KTQtServerTrust::configuration().caCertificates().contains(certificates.first()));
     // No certificate named: the system's authorities only, peers still verified.
     KPNetworkConfigure::shareInstance()->setSecurityCerName(QString());
-    EXPECT_TRUE(KTServerTrust::serverCertificates().isEmpty());
-    EXPECT_EQ(KTServerTrust::configuration().peerVerifyMode(), QSslSocket::VerifyPeer);
+    EXPECT_TRUE(KTQtServerTrust::serverCertificates().isEmpty());
+    EXPECT_EQ(KTQtServerTrust::configuration().peerVerifyMode(), QSslSocket::VerifyPeer);
     EXPECT_FALSE(reaches(server()));
 }

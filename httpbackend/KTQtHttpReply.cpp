@@ -1,0 +1,86 @@
+#include "KTQtHttpReply.h"
+
+#include <QNetworkReply>
+
+namespace {
+
+KTHttpReply::Error errorOf(QNetworkReply::NetworkError error) {
+    switch (error) {
+    case QNetworkReply::NoError:
+        return KTHttpReply::ErrorNone;
+    case QNetworkReply::OperationCanceledError:
+        return KTHttpReply::ErrorCancelled;
+    case QNetworkReply::TimeoutError:
+        return KTHttpReply::ErrorTimedOut;
+    case QNetworkReply::HostNotFoundError:
+        return KTHttpReply::ErrorHostNotFound;
+    case QNetworkReply::ConnectionRefusedError:
+        return KTHttpReply::ErrorConnectionRefused;
+    case QNetworkReply::RemoteHostClosedError:
+        return KTHttpReply::ErrorConnectionClosed;
+    case QNetworkReply::SslHandshakeFailedError:
+        return KTHttpReply::ErrorTlsHandshakeFailed;
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+        return KTHttpReply::ErrorNotConnected;
+    case QNetworkReply::ProtocolUnknownError:
+    case QNetworkReply::ProtocolInvalidOperationError:
+        return KTHttpReply::ErrorUnsupportedProtocol;
+    default:
+        return KTHttpReply::ErrorOther;
+    }
+}
+
+} // namespace
+
+KTQtHttpReply::KTQtHttpReply(QNetworkReply* reply, QObject* manager)
+    : KTHttpReply(reply->url(), manager), m_reply(reply) {
+    reply->setParent(this);
+    connect(reply, &QNetworkReply::readyRead, this, &KTHttpReply::readyRead);
+    connect(reply, &QNetworkReply::downloadProgress, this, &KTHttpReply::downloadProgress);
+    connect(reply, &QNetworkReply::uploadProgress, this, &KTHttpReply::uploadProgress);
+    connect(reply, &QNetworkReply::finished, this, &KTHttpReply::finished);
+}
+
+KTQtHttpReply::~KTQtHttpReply() = default;
+
+void KTQtHttpReply::abort() {
+    if (m_reply)
+        m_reply->abort();
+}
+
+QByteArray KTQtHttpReply::readAll() {
+    return m_reply ? m_reply->readAll() : QByteArray();
+}
+
+bool KTQtHttpReply::isOpen() const {
+    return m_reply && m_reply->isOpen();
+}
+
+int KTQtHttpReply::httpStatus() const {
+    return m_reply ? m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() : 0;
+}
+
+KTHttpReply::Error KTQtHttpReply::error() const {
+    return m_reply ? errorOf(m_reply->error()) : ErrorCancelled;
+}
+
+QString KTQtHttpReply::errorString() const {
+    return m_reply ? m_reply->errorString() : QString();
+}
+
+bool KTQtHttpReply::hasRawHeader(const QByteArray& name) const {
+    return m_reply && m_reply->hasRawHeader(name);
+}
+
+QByteArray KTQtHttpReply::rawHeader(const QByteArray& name) const {
+    return m_reply ? m_reply->rawHeader(name) : QByteArray();
+}
+
+QString KTQtHttpReply::contentType() const {
+    return m_reply ? m_reply->header(QNetworkRequest::ContentTypeHeader).toString() : QString();
+}
+
+QUrl KTQtHttpReply::url() const {
+    return m_reply ? m_reply->url() : KTHttpReply::url();
+}

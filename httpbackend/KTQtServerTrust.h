@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QList>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+
+class QNetworkAccessManager;
+class QNetworkRequest;
+
+// KTServerTrust in the network library's terms: the certificates read out of its files and the
+// TLS configuration every request goes out with, both made again at the first use after the
+// trust changed (reading the system's authorities for every request would be slow).
+class KTQtServerTrust {
+public:
+    // The system's authorities alone while no server certificate is set; peers always verified.
+    static QSslConfiguration configuration();
+    static QList<QSslCertificate> serverCertificates();
+    // Sets the trust on a request about to go out on manager. When the trust changed since that
+    // manager last sent, its kept-alive connections go first: they were verified under the old one.
+    static void prepare(QNetworkAccessManager* manager, QNetworkRequest& request);
+};
