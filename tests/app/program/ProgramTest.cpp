@@ -46,21 +46,24 @@ Started startProgram(const QTemporaryDir& root, const QList<QPair<QString, QStri
 } // namespace
 
 // The app's code is built into the program: it maps no shared library of the app's own, which
-// would cost every start the look-ups of their symbols.
+// would cost every start the look-ups of their symbols. Nor does its first frame wait for the
+// network library (the HTTP backend and Qt Network, with the security libraries they bring):
+// nothing before it does HTTP, and choosing the server environment only reads its certificate.
 TEST(ProgramTest, CarriesTheAppsCodeRatherThanLoadingItsLibraries) {
     QTemporaryDir root;
     const Started started = startProgram(root);
     ASSERT_TRUE(started.painted) << started.errors.constData();
     EXPECT_FALSE(started.maps.isEmpty());
-    for (const char* library : {"libkorvel_app.so", "libkit.so", "libKPNetworkModule.so",
-                                "libKPDividingRuler.so", "libQWFlexDotView.so"})
+    for (const char* library :
+         {"libkorvel_app.so", "libkit.so", "libKPNetworkModule.so", "libKPDividingRuler.so",
+          "libQWFlexDotView.so", "libkorvel_http.so", "libQt6Network.so"})
         EXPECT_FALSE(started.maps.contains(library)) << library << " is loaded at start";
 }
 
 // Each module finds in the program every symbol it takes from the app: loaded with the program
 // and every reference bound at once, a missing one stops the process before its first frame.
 TEST(ProgramTest, EveryModuleFindsWhatItTakesFromTheProgram) {
-    for (const char* module : {"libkorvel_webengine.so", "libkorvel_camera.so"}) {
+    for (const char* module : {"libkorvel_webengine.so", "libkorvel_camera.so", "libkorvel_http.so"}) {
         SCOPED_TRACE(module);
         QTemporaryDir root;
         const QString path = QStringLiteral(KORVEL_MODULE_DIR "/") + QLatin1String(module);
