@@ -14,6 +14,7 @@
 
 #include <QElapsedTimer>
 
+#include <csignal>
 #include <cstdio>
 
 int main(int argc, char** argv) {
@@ -46,6 +47,12 @@ int main(int argc, char** argv) {
             QObject::connect(window, &KTWindow::firstFrameShown, [sinceStart] {
                 std::printf("first-frame %.1f\n", double(sinceStart.nsecsElapsed()) / 1e6);
                 std::fflush(stdout);
+                // The program's test looks at what the process has loaded by its first frame: the
+                // process holds still right there, before the work that waited for the frame.
+#ifdef SIGSTOP
+                if (qEnvironmentVariableIsSet("KORVEL_STOP_AT_FIRST_FRAME"))
+                    std::raise(SIGSTOP);
+#endif
             });
         window->afterFirstFrame([launch] { launch->firstFrameShown(); });
     } else {

@@ -1,5 +1,6 @@
 // The real program, started as a process on the offscreen platform with storage of its own, up to
-// its first frame (KORVEL_REPORT_FIRST_FRAME).
+// its first frame (KORVEL_REPORT_FIRST_FRAME), where it stops (KORVEL_STOP_AT_FIRST_FRAME) so that
+// what it has loaded is read at that moment and not after the work that waited for the frame.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -20,6 +21,7 @@ Started startProgram(const QTemporaryDir& root, const QList<QPair<QString, QStri
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("KORVEL_REPORT_FIRST_FRAME"), QStringLiteral("1"));
+    env.insert(QStringLiteral("KORVEL_STOP_AT_FIRST_FRAME"), QStringLiteral("1"));
     for (const char* dir : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
         env.insert(QString::fromLatin1(dir), root.filePath(QString::fromLatin1(dir)));
     for (const auto& [key, value] : extra)
