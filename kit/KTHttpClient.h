@@ -16,7 +16,8 @@ public:
     // Never null: without a backend the client's replies fail (ErrorOther) on the next turn.
     static KTHttpClient* create(QObject* parent = nullptr);
 
-    // Starts the request at once. The reply is the client's child until the caller deletes it.
+    // Starts the request at once. The reply belongs to the client (it goes with the client) until
+    // the caller deletes it.
     virtual KTHttpReply* send(const KTHttpRequest& request);
 
 protected:
