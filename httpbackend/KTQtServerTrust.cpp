@@ -12,32 +12,41 @@
 namespace {
 
 struct KTQtServerTrustState {
-    std::optional<quint64> generation;
+    // KTServerTrust's generation the certificates were last read at.
+    std::optional<quint64> read;
     QList<QSslCertificate> certificates;
+    // Goes up only when the certificates read differ: other files holding the same certificate
+    // keep the configuration and the verified connections.
+    quint64 generation = 0;
     std::optional<QSslConfiguration> built;
 };
 
 const char* const kServerTrustGenerationProperty = "_ktServerTrustGeneration";
 
-// The state of the trust's current generation.
+// The trust as of KTServerTrust's current files.
 KTQtServerTrustState& current() {
     static KTQtServerTrustState state;
-    const quint64 generation = KTServerTrust::generation();
-    if (state.generation == generation)
+    const quint64 read = KTServerTrust::generation();
+    if (state.read == read)
         return state;
-    state = KTQtServerTrustState();
-    state.generation = generation;
+    state.read = read;
+    QList<QSslCertificate> certificates;
     const QList<QByteArray> files = KTServerTrust::serverCertificateFiles();
     for (const QByteArray& bytes : files) {
-        state.certificates = QSslCertificate::fromData(bytes, QSsl::Der);
-        if (state.certificates.isEmpty())
-            state.certificates = QSslCertificate::fromData(bytes, QSsl::Pem);
-        if (!state.certificates.isEmpty())
+        certificates = QSslCertificate::fromData(bytes, QSsl::Der);
+        if (certificates.isEmpty())
+            certificates = QSslCertificate::fromData(bytes, QSsl::Pem);
+        if (!certificates.isEmpty())
             break;
     }
-    if (!files.isEmpty() && state.certificates.isEmpty())
+    if (!files.isEmpty() && certificates.isEmpty())
         KTLog::warning(QStringLiteral("KPNetwork"), QStringLiteral("server certificate %1.cer not found")
                                                         .arg(KTServerTrust::serverCertificateName()));
+    if (certificates != state.certificates) {
+        state.certificates = certificates;
+        state.built.reset();
+        ++state.generation;
+    }
     return state;
 }
 
@@ -64,7 +73,7 @@ void KTQtServerTrust::prepare(QNetworkAccessManager* manager, QNetworkRequest& r
     request.setSslConfiguration(configuration());
     if (!manager)
         return;
-    const quint64 generation = KTServerTrust::generation();
+    const quint64 generation = current().generation;
     const QVariant used = manager->property(kServerTrustGenerationProperty);
     if (used.isValid() && used.toULongLong() != generation)
         manager->clearConnectionCache();

@@ -8,6 +8,7 @@
 #include "KTServerTrust.h"
 #include "TestSupport.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 namespace {
@@ -98,4 +99,18 @@ TEST_F(KPNetworkTrustTest, NamingTheSameCertificateAgainKeepsTheTrustAndItsConne
     EXPECT_TRUE(KTQtServerTrust::serverCertificates().isEmpty());
     EXPECT_EQ(KTQtServerTrust::configuration().peerVerifyMode(), QSslSocket::VerifyPeer);
     EXPECT_FALSE(reaches(server()));
+}
+
+// The same certificate from another file (another environment's name, PEM where it was DER)
+// changes nothing of the trust: the connections verified under it stay in use.
+TEST_F(KPNetworkTrustTest, TheSameCertificateFromAnotherFileKeepsTheConnections) {
+    ASSERT_TRUE(reaches(server()));
+    const int connection = KPNetworkTestSupport::server().lastRequest().remotePort;
+    QTemporaryDir folder;
+    ASSERT_TRUE(QFile::copy(KPNetworkTestSupport::certificate().certPemPath,
+                            folder.filePath(QStringLiteral("korvel-same-server.cer"))));
+    KPNetworkModule::setCertificateSearchPaths({folder.path(), KPNetworkTestSupport::certificateFolder()});
+    KPNetworkConfigure::shareInstance()->setSecurityCerName(QStringLiteral("korvel-same-server"));
+    ASSERT_TRUE(reaches(server()));
+    EXPECT_EQ(KPNetworkTestSupport::server().lastRequest().remotePort, connection);
 }

@@ -138,6 +138,7 @@ bool KPTestHttpsServer::start(const KPTestCertificate& certificate, const QStrin
         for (const auto& [k, v] : req.params)
             seen.params.insert(q(k), q(v));
         seen.fileCount = int(req.files.size());
+        seen.remotePort = req.remote_port;
         if (req.has_file("file")) {
             const auto file = req.get_file_value("file");
             seen.fileName = q(file.filename);

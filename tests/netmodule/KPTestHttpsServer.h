@@ -31,6 +31,7 @@ struct KPTestSeenRequest {
     QString fileContentType;
     QByteArray fileContent;
     int fileCount = 0;
+    int remotePort = 0; // the client's end of the connection: the same on a kept-alive one
 };
 
 // A real HTTPS server on loopback (cpp-httplib over OpenSSL) running on its own thread.
