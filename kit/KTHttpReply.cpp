@@ -3,6 +3,8 @@
 KTHttpReply::KTHttpReply(const QUrl& url, QObject* parent) : QObject(parent), m_url(url) {}
 
 void KTHttpReply::abort() {
+    if (!m_finished)
+        m_aborted = true;
     finishUnsent();
 }
 
@@ -26,11 +28,12 @@ int KTHttpReply::httpStatus() const {
 }
 
 KTHttpReply::Error KTHttpReply::error() const {
-    return ErrorOther;
+    return m_aborted ? ErrorCancelled : ErrorOther;
 }
 
 QString KTHttpReply::errorString() const {
-    return QStringLiteral("The HTTP backend could not be loaded.");
+    return m_aborted ? QStringLiteral("Operation canceled")
+                     : QStringLiteral("The HTTP backend could not be loaded.");
 }
 
 bool KTHttpReply::hasRawHeader(const QByteArray&) const {

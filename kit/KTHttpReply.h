@@ -56,4 +56,5 @@ private:
 
     QUrl m_url;
     bool m_finished = false;
+    bool m_aborted = false;
 };
