@@ -10,15 +10,13 @@
 // the transfer behaves. A plain value; nothing of the network library shows through it.
 class KTHttpRequest {
 public:
-    KTHttpRequest() = default;
     explicit KTHttpRequest(const QUrl& url) : m_url(url) {}
 
     QUrl url() const { return m_url; }
-    void setUrl(const QUrl& url) { m_url = url; }
 
     // A plain GET unless a method is set; a set method, whatever it is ("GET" too), goes out as
     // a custom verb, as the HTTP module has always sent its requests.
-    QByteArray method() const { return m_method.isEmpty() ? QByteArrayLiteral("GET") : m_method; }
+    QByteArray method() const { return m_method; }
     bool hasMethod() const { return !m_method.isEmpty(); }
     void setMethod(const QByteArray& method) { m_method = method; }
 
