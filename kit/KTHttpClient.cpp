@@ -1,8 +1,9 @@
 #include "KTHttpClient.h"
 
 #include "KTHttpBackend.h"
+#include "KTScheduler.h"
 
-#include <QTimer>
+#include <QPointer>
 
 KTHttpClient* KTHttpClient::create(QObject* parent) {
     if (KTHttpBackend* backend = KTHttpBackend::shared())
@@ -12,6 +13,9 @@ KTHttpClient* KTHttpClient::create(QObject* parent) {
 
 KTHttpReply* KTHttpClient::send(const KTHttpRequest& request) {
     auto* reply = new KTHttpReply(request.url(), this);
-    QTimer::singleShot(0, reply, [reply] { reply->finishUnsent(); });
+    KTScheduler::runOnMain([reply = QPointer<KTHttpReply>(reply)] {
+        if (reply)
+            reply->finishUnsent();
+    });
     return reply;
 }
