@@ -215,6 +215,13 @@ KTTableViewCell* KOMenuHomeViewController::cellForRow(KTTableView* table, const 
     return cell;
 }
 
+void KOMenuHomeViewController::willDisplayCell(KTTableView*, KTTableViewCell* cell, const KTIndexPath&) {
+    // A card stands on the list's own colour: its row is clear, so the sides and the gaps
+    // between the cards are not white.
+    if (cell)
+        cell->setBackgroundColor(Qt::transparent);
+}
+
 void KOMenuHomeViewController::openRecipeAt(int section) {
     const KOMenuModelPtr model = m_viewModel.dataSourceArray().value(section);
     if (!model)
@@ -238,7 +245,6 @@ void KOMenuHomeViewController::textFieldBeginEditingCallBack() {
         snapshot = tabs->view()->grab().toImage();
     auto* search = new KORecipeSearchController(m_sender);
     search->setHidesBottomBarWhenPushed(true);
-    search->setDeviceId(m_deviceId);
     nav->pushViewController(search, false);
     search->startAnimateWithImage(snapshot);
 }

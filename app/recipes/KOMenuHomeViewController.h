@@ -52,6 +52,7 @@ public:
     double heightForRow(KTTableView*, const KTIndexPath&) override;
     double heightForHeader(KTTableView*, int section) override { return section == 0 ? 10 : 0.01; }
     double heightForFooter(KTTableView*, int) override { return 0.01; }
+    void willDisplayCell(KTTableView* table, KTTableViewCell* cell, const KTIndexPath& indexPath) override;
     void didSelectRow(KTTableView*, const KTIndexPath& indexPath) override {
         openRecipeAt(indexPath.section);
     }

@@ -74,6 +74,10 @@ QString KORecipeSearchController::historyKey() {
 }
 
 void KORecipeSearchController::viewDidLoad() {
+    // The session's oven now, not the one the tab found at its own load: a rebinding or the tab's
+    // device-list check may have replaced it since.
+    if (KOOvenDeviceModelPtr device = KOUserInfo::userInfo()->deviceModel())
+        m_deviceId = device->did();
     QWidget* root = view();
     root->setObjectName(QStringLiteral("recipeSearchPage"));
     root->setAutoFillBackground(true);

@@ -32,7 +32,8 @@ public:
     explicit KORecipeSearchController(KORequestSender* sender = nullptr, QObject* parent = nullptr);
     ~KORecipeSearchController() override;
 
-    void setDeviceId(const QString& did) { m_deviceId = did; }
+    // The oven the page searches for: the session's oven as the page found it when it loaded.
+    QString deviceId() const { return m_deviceId; }
     // The opening animation: the tab's picture slides up under the bar while the history
     // slides in and the bar changes to its search layout. A null image skips the picture.
     void startAnimateWithImage(const QImage& image);

@@ -1,4 +1,5 @@
 #include "mine/KOMineCoordinator.h"
+#include "recipedetail/KOMenuDetailController.h"
 #include "recipedetail/KOMenuDetailViewModel.h"
 #include "recipes/KOCollectController.h"
 #include "recipes/KOCollectViewModel.h"
@@ -27,6 +28,7 @@
 #include <KTPhoneProfile.h>
 #include <KTScreenEdgePanGestureRecognizer.h>
 #include <KTSnapshotView.h>
+#include <KTUserDefaults.h>
 #include <KTWindow.h>
 #include <TestRequestSender.h>
 
@@ -931,5 +933,89 @@ TEST_F(RecipesLogic, TheFavouritesPageColoursTheBarOnlyWhileItIsOnTop) {
             EXPECT_EQ(nav->navigationBar()->barTintColor(), plain) << visit;
         }
     }
+    KTScheduler::install(nullptr);
+}
+
+// The cards stand on the list's own colour: 16 points of it at each side of a card and the 20
+// points between two cards, not the white of a table row.
+TEST_F(RecipesLogic, TheRecipesTabShowsItsListColourBesideAndBetweenTheCards) {
+    auto clock = KTManualScheduler::installNew();
+    {
+        TestRequestSender sender;
+        KTWindow window;
+        auto* tab = new KOMenuHomeViewController(&sender);
+        window.setRootViewController(new KONavigationController(tab));
+        window.resize(375, 812);
+        window.makeKeyAndVisible();
+        tab->view();
+        ASSERT_TRUE(sender.answer(answer({{"code", 0}, {"data", items(3)}, {"total", 3}})));
+        clock->advance(1000); // the list fades in
+        QApplication::processEvents();
+        KTTableView* table = tab->tableView();
+        KTTableViewCell* first = table->cellForRow(KTIndexPath(0, 0));
+        KTTableViewCell* second = table->cellForRow(KTIndexPath(1, 0));
+        ASSERT_TRUE(first && second);
+        const QImage shot = table->grab().toImage();
+        const QRect a(first->mapTo(table, QPoint(0, 0)), first->size());
+        const QRect b(second->mapTo(table, QPoint(0, 0)), second->size());
+        ASSERT_EQ(a.height(), KOMenuTabCell::cardHeight() + 20);
+        ASSERT_EQ(b.top(), a.bottom() + 1);
+        const QColor list(245, 246, 248);
+        struct Spot {
+            const char* name;
+            QPoint at;
+        };
+        const Spot spots[] = {
+            {"left of the first card", QPoint(8, a.center().y())},
+            {"right of the first card", QPoint(a.right() - 8, a.center().y())},
+            {"above the first card", QPoint(187, a.top() + 5)},
+            {"gap, first row's part", QPoint(187, a.bottom() - 4)},
+            {"gap, second row's part", QPoint(187, b.top() + 5)},
+            {"left of the second card", QPoint(8, b.center().y())},
+        };
+        for (const Spot& s : spots)
+            EXPECT_EQ(shot.pixelColor(s.at), list) << s.name;
+        // The card itself is drawn where it stands.
+        EXPECT_NE(shot.pixelColor(187, a.bottom() - 12), list);
+    }
+    KTScheduler::install(nullptr);
+}
+
+// The search page names the session's oven as it is when the page opens, not the one the tab
+// read at its own load: after a rebinding the searches and the recipes opened from them go to
+// the new oven.
+TEST_F(RecipesLogic, TheSearchPageNamesTheSessionsOvenWhenItOpens) {
+    auto clock = KTManualScheduler::installNew();
+    {
+        KOUserInfo::userInfo()->setDeviceModel(KOOvenDeviceModel::fromDictionary({{"did", "KRV-OLD"}}));
+        TestRequestSender sender;
+        KTWindow window;
+        auto* tab = new KOMenuHomeViewController(&sender);
+        auto* nav = new KONavigationController(tab);
+        window.setRootViewController(nav);
+        window.resize(375, 812);
+        window.makeKeyAndVisible();
+        tab->view();
+        ASSERT_EQ(sender.oldestWaitingParams().value("did"), QJsonValue("KRV-OLD"));
+        ASSERT_TRUE(sender.answer(answer({{"code", 0}, {"data", items(2)}, {"total", 2}})));
+
+        KOUserInfo::userInfo()->setDeviceModel(KOOvenDeviceModel::fromDictionary({{"did", "KRV-NEW"}}));
+        tab->textFieldBeginEditingCallBack();
+        auto* search = qobject_cast<KORecipeSearchController*>(nav->topViewController());
+        ASSERT_TRUE(search);
+        EXPECT_EQ(search->deviceId(), QStringLiteral("KRV-NEW"));
+        search->queryAssociativeKeywordsWithKeyword(QStringLiteral("菜"));
+        ASSERT_EQ(sender.waitingCount(), 1);
+        EXPECT_EQ(sender.oldestWaitingParams().value("did"), QJsonValue("KRV-NEW"));
+        ASSERT_TRUE(sender.answer(answer({{"code", 0}, {"data", items(1)}, {"total", 1}})));
+        clock->advance(1000);
+        search->resultsTable()->tapRow(KTIndexPath(0, 0));
+        // Presented from the outermost page.
+        auto* detail = qobject_cast<KOMenuDetailController*>(nav->presentedViewController());
+        ASSERT_TRUE(detail);
+        EXPECT_EQ(detail->deviceId(), QStringLiteral("KRV-NEW"));
+        KTUserDefaults::standard().removeObject(KORecipeSearchController::historyKey());
+    }
+    KOUserInfo::userInfo()->setDeviceModel(nullptr);
     KTScheduler::install(nullptr);
 }

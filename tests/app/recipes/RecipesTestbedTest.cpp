@@ -294,7 +294,6 @@ TEST_F(RecipesTestbed, SearchPageEndsItsPullsLetsTheNewestKeywordWinAndCentresIt
     window.resize(375, 812);
     window.show();
     auto* search = new KORecipeSearchController;
-    search->setDeviceId(kOven);
     nav->pushViewController(search, false);
     search->view()->resize(375, 812);
     // Only its own closing animation takes the page away.
