@@ -1,5 +1,6 @@
 #include "recipes/KOCollectViewModel.h"
 
+#include "recipes/KOMenuViewModel.h"
 #include "recipes/KORecipeError.h"
 #include "session/KORequestSender.h"
 
@@ -135,9 +136,10 @@ void KOCollectViewModel::applyListResponse(qint64 page, const KPNetworkResponse&
 
 void KOCollectViewModel::applyDeleteResponse(const Removal& removal, const KPNetworkResponse& response,
                                              const KTCommandSink<Removal>& sink) {
-    // The favourites service answers its removals with 200 (the recipe cards judge the same call by
-    // it); the envelope's usual 0 counts as well.
-    if (response.status() != ResponseStatusSuccess && response.statueCode() != 200) {
+    // The envelope's usual 0, or the 200 the favourites service answers its removals with (the
+    // recipe cards judge the same call by it) when the server wrote it: a transfer that failed
+    // after an HTTP 200 carries 200 as its code too, and removed nothing we know of.
+    if (response.status() != ResponseStatusSuccess && !KOMenuViewModel::isFavoriteSuccess(response)) {
         sink.sendError(errorOf(response));
         return;
     }

@@ -4,8 +4,10 @@
 // leave it as it was and say why.
 #include "../shell/ShellScriptedServer.h"
 
+#include "mine/KOMineCoordinator.h"
 #include "recipedetail/KOMenuDetailController.h"
 #include "recipedetail/KOMenuDetailHeaderView.h"
+#include "recipes/KOCollectController.h"
 #include "recipes/KOMenuHomeViewController.h"
 #include "recipes/KOMenuTabCell.h"
 #include "recipes/KOMenuViewModel.h"
@@ -246,6 +248,90 @@ TEST_F(FavouriteToggle, TheDetailPagesHeartChangesOnlyOnAnAnswerOfTwoHundred) {
                 EXPECT_EQ(posts, 0);
                 EXPECT_EQ(toast->label()->text(), a.toast);
                 EXPECT_EQ(toast->mode(), KOProgressHUD::ModeText);
+            }
+        }
+    }
+}
+
+namespace {
+const QString kListPath = QStringLiteral("/cloudcookbook/selectdevicefavoritelist");
+
+QJsonObject favouritesOf(const QStringList& ids) {
+    QJsonArray list;
+    for (const QString& id : ids)
+        list.append(QJsonObject{{"id", id}, {"cookId", id}, {"name", "菜" + id}});
+    return QJsonObject{{"list", list}, {"totalCount", ids.size()}};
+}
+} // namespace
+
+// The favourites page takes a favourite out only when the server says it removed it: the
+// service's success code, or the 200 its removals answer with when the server wrote it. A
+// transfer that fails after an HTTP 200 carries 200 as its code too, and removed nothing.
+TEST_F(FavouriteToggle, TheFavouritesPageRemovesOnlyWhatTheServerRemoved) {
+    auto json = [](const char* body) { return ShellScriptedServer::Reply{200, body, "application/json"}; };
+    const struct {
+        const char* name;
+        ShellScriptedServer::Reply reply;
+        bool removed;
+        QString toast; // empty: any failure text
+    } cases[] = {
+        {"code 0", json(R"({"code":0,"msg":"ok"})"), true, {}},
+        {"code 200", json(R"({"code":200,"msg":"取消收藏成功"})"), true, {}},
+        {"code 500", json(R"({"code":500,"msg":"删除失败"})"), false, QStringLiteral("删除失败")},
+        {"HTTP 200 of a content type not read",
+         ShellScriptedServer::Reply{200, R"({"code":200})", "application/octet-stream"},
+         false,
+         {}},
+        {"HTTP 200 without a body", json(""), false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_favouriteServer->clearCalls();
+        g_favouriteServer->setHandler([&](const ShellScriptedServer::Call& call) {
+            if (call.path == kListPath)
+                return ShellScriptedServer::envelope(0, QStringLiteral("ok"), favouritesOf({"a", "b"}));
+            if (call.path == kRemovePath)
+                return c.reply;
+            return ShellScriptedServer::Reply{500, "", "application/json"};
+        });
+        KOMineCoordinator coordinator(nullptr); // takes the removed rows out, as in the app
+        KTWindow window;
+        auto* page = new KOCollectController;
+        page->setDelegate(&coordinator);
+        window.setRootViewController(new KONavigationController(page));
+        window.resize(375, 812);
+        window.makeKeyAndVisible();
+        const auto ids = [&] {
+            QStringList list;
+            for (const auto& m : page->viewModel()->collectList())
+                list << m->recipeId;
+            return list;
+        };
+        ASSERT_TRUE(KTTestSupport::waitUntil([&] { return ids().size() == 2; }, 10000));
+        QStringList announced;
+        int announcements = 0;
+        QObject listener;
+        KTNotificationCenter::defaultCenter().addObserver(
+            CollectListEmptyNotification, &listener, [&](const KTNotification& n) {
+                ++announcements;
+                announced = n.userInfo.value("object").toStringList();
+            });
+
+        page->collectListDeleteRequestWithRecipeIds(QStringList{"a"});
+        ASSERT_TRUE(KTTestSupport::waitUntil(
+            [&] { return announcements > 0 || !toastText(page->view()).isEmpty(); }, 10000));
+        ASSERT_EQ(g_favouriteServer->callsTo(kRemovePath).size(), 1);
+        if (c.removed) {
+            EXPECT_EQ(ids(), QStringList{"b"});
+            EXPECT_EQ(announced, QStringList{"a"});
+            EXPECT_EQ(toastText(page->view()), QString());
+        } else {
+            EXPECT_EQ(ids(), (QStringList{"a", "b"}));
+            EXPECT_EQ(announcements, 0);
+            const QString toast = toastText(page->view());
+            EXPECT_FALSE(toast.isEmpty());
+            if (!c.toast.isEmpty()) {
+                EXPECT_EQ(toast, c.toast);
             }
         }
     }
