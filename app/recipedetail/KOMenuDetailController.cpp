@@ -360,9 +360,11 @@ void KOMenuDetailController::updateSmartShadow(const QJsonObject& shadow) {
     KPTipsUtil::hideHUDWithView(isViewLoaded() ? view() : nullptr);
     if (shadow.isEmpty())
         return;
-    // The shared shadow model reads the oven's values, with the same defaults every page uses.
+    // The shared shadow model reads the oven's values, with the same defaults every page uses;
+    // the start reads them from this report, the button's look from the cooking card's model.
     cookingViewModel()->updateSmartOvenShadow(shadow);
-    m_oven = KOMenuOvenState::fromCookingViewModel(*cookingViewModel());
+    if (const auto& report = cookingViewModel()->ovenShadow())
+        m_oven = KOMenuOvenState::fromShadow(*report);
     m_haveShadow = true;
     if (const auto menu = cookingViewModel()->recipeMenuValue.value())
         m_lastRecipeMenu = menu;

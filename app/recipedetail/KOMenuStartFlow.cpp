@@ -1,23 +1,24 @@
 #include "recipedetail/KOMenuStartFlow.h"
 
-#include "cooking/KOCookingViewModel.h"
 #include "recipes/KOMenuViewModel.h"
 #include "shadow/KOShadowStatus.h"
+#include "shadow/KRVShadow.h"
 
 #include <KTLocalization.h>
 
-KOMenuOvenState KOMenuOvenState::fromCookingViewModel(const KOCookingViewModel& c) {
+KOMenuOvenState KOMenuOvenState::fromShadow(const KRVShadow& shadow) {
+    const KRVDevice& d = shadow.device();
     KOMenuOvenState s;
-    s.device_status_value = c.device_status_value.value().value_or(0);
-    s.errorValue = c.errorValue.value().value_or(0);
-    s.recipeMenuValue = c.recipeMenuValue.value().value_or(0);
-    s.ovenStatusValue = c.ovenStatusValue.value().value_or(0);
-    s.actionValue = c.actionValue.value().value_or(0);
-    s.remoteControlValue = c.remoteControlValue.value().value_or(0);
-    s.doorValue = c.doorValue.value().value_or(0);
-    s.loadedFoodValue = c.loadedFoodValue.value().value_or(0);
-    s.probeInsertValue = c.probeInsertValue.value().value_or(0);
-    s.cookingStatusValue = c.cookingStatusValue.value().value_or(0);
+    s.device_status_value = shadow.device_status();
+    s.errorValue = qint64(d.error());
+    s.recipeMenuValue = qint64(shadow.control().recipeMenu());
+    s.ovenStatusValue = qint64(d.ovenStatus());
+    s.actionValue = qint64(shadow.action());
+    s.remoteControlValue = qint64(d.remoteControl());
+    s.doorValue = qint64(d.door());
+    s.loadedFoodValue = qint64(d.loadedFood());
+    s.probeInsertValue = qint64(d.probeInsert());
+    s.cookingStatusValue = qint64(d.cookingStatus());
     return s;
 }
 

@@ -7,10 +7,10 @@
 #include <QString>
 #include <optional>
 
-class KOCookingViewModel;
+class KRVShadow;
 
-// The oven's numbers the recipe start reads, as the page's cooking view model holds them from
-// the gateway's shadow (a value the oven has not reported reads 0).
+// The oven's numbers the recipe start reads, from the oven's latest report as the shadow model
+// reads it (a value the oven has not reported reads 0).
 struct KOMenuOvenState {
     qint64 device_status_value = 0;
     qint64 errorValue = 0;
@@ -23,7 +23,10 @@ struct KOMenuOvenState {
     qint64 probeInsertValue = 0;
     qint64 cookingStatusValue = 0;
 
-    static KOMenuOvenState fromCookingViewModel(const KOCookingViewModel& cooking);
+    // Every value as this report says it. Not the cooking card's values: the card keeps naming
+    // the last programme when a report says none, and a self-clean that has ended would still
+    // send every start to the oven tab.
+    static KOMenuOvenState fromShadow(const KRVShadow& shadow);
 };
 
 // What one tap on the start button does: whether the app goes to the oven tab (which ends the

@@ -478,6 +478,17 @@ TEST_F(RecipeDetail, PageReadsTheOvenThroughTheSharedShadowModel) {
     EXPECT_EQ(page.ovenState().actionValue, 4);
     EXPECT_EQ(page.ovenState().doorValue, 1);
     EXPECT_EQ(page.ovenState().recipeMenuValue, 10);
+    // A self-clean has ended: the start reads the report's "no programme", not the last one the
+    // cooking card keeps naming.
+    page.updateSmartShadow(QJsonObject{{"device_status", 1},
+                                       {"device", QJsonObject{{"ovenStatus", 1}, {"cookingStatus", 3}}},
+                                       {"control", QJsonObject{{"recipeMenu", 12}}}});
+    EXPECT_EQ(page.ovenState().recipeMenuValue, 12);
+    page.updateSmartShadow(QJsonObject{{"device_status", 1},
+                                       {"device", QJsonObject{{"ovenStatus", 0}, {"cookingStatus", 0}}},
+                                       {"control", QJsonObject{{"recipeMenu", 0}}}});
+    EXPECT_EQ(page.ovenState().recipeMenuValue, 0);
+    EXPECT_EQ(page.ovenState().ovenStatusValue, 0);
 }
 
 TEST_F(RecipeDetail, AQuickSecondTapOnStartIsSwallowed) {

@@ -206,3 +206,27 @@ TEST_F(RecipeStartGateway, NoFoodStartsAndWaitsWhileABusyOvenRefuses) {
     ASSERT_TRUE(gatewaySentinelPassed());
     EXPECT_EQ(starts().size(), 1);
 }
+
+// A self-clean that ends while the page is open: its report names no programme any more, and the
+// start goes out instead of sending the app to the oven tab on every tap.
+TEST_F(RecipeStartGateway, ARecipeStartsOnceASelfCleanHasEnded) {
+    QJsonObject cleaning = idle(1);
+    cleaning.insert("device", QJsonObject{{"ovenStatus", 1}, {"cookingStatus", 3}, {"loadedFood", 1}});
+    cleaning.insert("control", QJsonObject{{"recipeMenu", 12}});
+    report(cleaning, 3);
+    ASSERT_TRUE(waitUntil([&] { return heldVersion() == 3; }));
+    auto page = openPage(false);
+    page->commitBtn()->click();
+    EXPECT_EQ(ovenTabs->ovenSwitches(), 1); // cleaning: the oven tab shows it
+
+    report(idle(1), 4);
+    ASSERT_TRUE(waitUntil([&] { return heldVersion() == 4; }));
+    clock->advance(600); // past the button's half second
+    page->commitBtn()->click();
+    ASSERT_TRUE(waitUntil([&] { return !starts().isEmpty(); }));
+    EXPECT_EQ(ovenTabs->ovenSwitches(), 1);
+    EXPECT_TRUE(page->isClickedCookBtn());
+    ASSERT_EQ(starts().size(), 1);
+    EXPECT_EQ(starts().first().value("version").toInteger(), 4);
+    EXPECT_EQ(controlOf(starts().first()).value("recipeMenu"), QJsonValue(10));
+}
