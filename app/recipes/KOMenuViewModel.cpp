@@ -105,24 +105,24 @@ void KOMenuViewModel::applyResponse(const KPNetworkResponse& response, qint64 pa
 }
 
 void KOMenuViewModel::addCollectionWithGoodId(const QString& cookId, const QString& deviceId,
-                                              Callback callback) {
+                                              Callback callback, KORequestSender* sender) {
     if (cookId.isEmpty() || deviceId.isEmpty())
         return;
     auto request = std::make_shared<KOMenuAddColRequest>();
     request->setCookId(cookId);
     request->setDeviceId(deviceId);
-    KONetworkBaseRequest::send(request, std::move(callback));
+    (sender ? sender : KORequestSender::shared())->send(request, std::move(callback));
 }
 
 void KOMenuViewModel::deleteCollectionWithGoodsIdList(const QStringList& ids, const QString& deviceId,
-                                                      Callback callback) {
+                                                      Callback callback, KORequestSender* sender) {
     if (ids.isEmpty())
         return;
     auto request = std::make_shared<KOMenuCancelColRequest>();
     request->setCookIds(
         QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(ids)).toJson(QJsonDocument::Compact)));
     request->setDeviceId(deviceId);
-    KONetworkBaseRequest::send(request, std::move(callback));
+    (sender ? sender : KORequestSender::shared())->send(request, std::move(callback));
 }
 
 bool KOMenuViewModel::isFavoriteSuccess(const KPNetworkResponse& response) {

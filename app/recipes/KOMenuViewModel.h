@@ -49,9 +49,12 @@ public:
     // A load for another search text starts again from its first page.
     qint64 loadedPageNo() const;
 
-    static void addCollectionWithGoodId(const QString& cookId, const QString& deviceId, Callback callback);
+    // Each favourite call goes through sender (the shared HTTP module when null). An addition
+    // without a recipe or an oven, and a removal of no recipes, send nothing and never call back.
+    static void addCollectionWithGoodId(const QString& cookId, const QString& deviceId, Callback callback,
+                                        KORequestSender* sender = nullptr);
     static void deleteCollectionWithGoodsIdList(const QStringList& ids, const QString& deviceId,
-                                                Callback callback);
+                                                Callback callback, KORequestSender* sender = nullptr);
     // Flips the recipe's favourite state on the server; on a 200 answer updates the model and the
     // button and (addNotifi) posts the favourite notification; otherwise shows the failure toast.
     static void addOrDeleteCollectionWith(const KOMenuModelPtr& model, const QString& deviceId,

@@ -241,32 +241,48 @@ TEST_F(RecipesLogic, AFailedLoadKeepsTheListAndCarriesTheServersMessage) {
 }
 
 TEST_F(RecipesLogic, RefusedFavouriteCallsSendNothingAndNeverAnswer) {
+    TestRequestSender sender;
     int calls = 0;
-    KOMenuViewModel::addCollectionWithGoodId(QString(), QStringLiteral("KRV1"),
-                                             [&](const auto&) { ++calls; });
-    KOMenuViewModel::addCollectionWithGoodId(QStringLiteral("1"), QString(), [&](const auto&) { ++calls; });
-    KOMenuViewModel::deleteCollectionWithGoodsIdList({}, QStringLiteral("KRV1"),
-                                                     [&](const auto&) { ++calls; });
-    QCoreApplication::processEvents();
+    const auto count = [&](const KPNetworkResponse&) { ++calls; };
+    KOMenuViewModel::addCollectionWithGoodId(QString(), QStringLiteral("KRV1"), count, &sender);
+    KOMenuViewModel::addCollectionWithGoodId(QStringLiteral("1"), QString(), count, &sender);
+    KOMenuViewModel::deleteCollectionWithGoodsIdList({}, QStringLiteral("KRV1"), count, &sender);
+    EXPECT_TRUE(sender.sent().isEmpty());
     EXPECT_EQ(calls, 0);
+
+    // The same calls with what they need go out and are answered (a removal names no oven
+    // check of its own).
+    KOMenuViewModel::addCollectionWithGoodId(QStringLiteral("1"), QStringLiteral("KRV1"), count, &sender);
+    KOMenuViewModel::deleteCollectionWithGoodsIdList({QStringLiteral("1")}, QString(), count, &sender);
+    ASSERT_EQ(sender.sent().size(), 2);
+    EXPECT_EQ(sender.oldestWaitingParams(), (QJsonObject{{"cookId", "1"}, {"deviceId", "KRV1"}}));
+    while (sender.answer(answer({{"code", 200}})))
+        ;
+    EXPECT_EQ(calls, 2);
 }
 
 TEST_F(RecipesLogic, FavouriteNotificationCarriesOneChange) {
-    QVariantList seen;
-    int posts = 0;
-    QObject owner;
-    KTNotificationCenter::defaultCenter().addObserver(
-        KOFavoriteListNotification, &owner, [&](const KTNotification& n) {
-            ++posts;
-            seen = n.userInfo.value(QStringLiteral("object")).toList();
-        });
-    KOMenuViewModel::postFavoriteChange(QStringLiteral("10001"), true);
-    EXPECT_EQ(posts, 1);
-    ASSERT_EQ(seen.size(), 1);
-    const QVariantMap change = seen.first().toMap();
-    EXPECT_EQ(change.value(QStringLiteral("cookId")).toString(), QStringLiteral("10001"));
-    EXPECT_TRUE(change.value(QStringLiteral("favorite")).toBool());
-    EXPECT_EQ(change.value(QStringLiteral("favId")).toString(), QString());
+    for (const bool favourite : {true, false}) {
+        SCOPED_TRACE(favourite ? "added" : "removed");
+        QVariantList seen;
+        int posts = 0;
+        QObject owner;
+        KTNotificationCenter::defaultCenter().addObserver(
+            KOFavoriteListNotification, &owner, [&](const KTNotification& n) {
+                ++posts;
+                seen = n.userInfo.value(QStringLiteral("object")).toList();
+            });
+        KOMenuViewModel::postFavoriteChange(QStringLiteral("10001"), favourite);
+        EXPECT_EQ(posts, 1);
+        ASSERT_EQ(seen.size(), 1);
+        const QVariantMap change = seen.first().toMap();
+        EXPECT_EQ(change.keys(), (QStringList{"cookId", "favId", "favorite"}));
+        EXPECT_EQ(change.value(QStringLiteral("cookId")), QVariant(QStringLiteral("10001")));
+        // The new state as a boolean, and an empty favourite id that is there.
+        EXPECT_EQ(change.value(QStringLiteral("favorite")).typeId(), QMetaType::Bool);
+        EXPECT_EQ(change.value(QStringLiteral("favorite")).toBool(), favourite);
+        EXPECT_EQ(change.value(QStringLiteral("favId")), QVariant(QStringLiteral("")));
+    }
 }
 
 TEST_F(RecipesLogic, StartCommandTakesOneProgrammeWithItsStepListParsed) {
