@@ -364,9 +364,11 @@ bool KRVMqttMsgService::controlSmartOven(const QJsonObject& control, int action)
         return updateTempList();
     QJsonObject values = control;
     KOUserInfo* session = KOUserInfo::userInfo();
-    if (!session->member_id().isEmpty())
+    // Only a session without the value leaves its key out (and the caller's value in); an empty
+    // one goes out as "" in place of the caller's.
+    if (!session->member_id().isNull())
         values.insert(QStringLiteral("userMemberId"), session->member_id());
-    if (!session->nick_name().isEmpty())
+    if (!session->nick_name().isNull())
         values.insert(QStringLiteral("userMemberNickname"), session->nick_name());
     const KRVShadowSnapshot& held = m_smartOvenShadow.value();
     const qint64 version = held.isNull() ? 0 : integerValue(held.dict().value(QStringLiteral("version")));

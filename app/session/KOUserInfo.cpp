@@ -179,15 +179,17 @@ void KOUserInfo::setToken(const QString& token) {
     emit tokenChanged();
 }
 
+// The member and the nickname go out with every oven command, where a value that is there but
+// empty is sent as "" and one that is not there is left out: the two are kept apart.
 void KOUserInfo::setMember_id(const QString& value) {
-    if (m_member_id == value)
+    if (m_member_id == value && m_member_id.isNull() == value.isNull())
         return;
     m_member_id = value;
     emit member_idChanged();
 }
 
 void KOUserInfo::setNick_name(const QString& value) {
-    if (m_nick_name == value)
+    if (m_nick_name == value && m_nick_name.isNull() == value.isNull())
         return;
     m_nick_name = value;
     emit nick_nameChanged();

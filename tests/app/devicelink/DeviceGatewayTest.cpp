@@ -123,6 +123,49 @@ TEST_F(GatewayFixture, CommandsCarryTheMemberAndTheHeldVersionAndAreDroppedWhile
     EXPECT_TRUE(queries(5).isEmpty());
 }
 
+// A member field the session has, even empty, goes out and replaces the caller's value of the same
+// name; one the session does not have is left out, and the caller's value stays.
+TEST_F(GatewayFixture, CommandMemberFieldsGoOutWheneverTheSessionHasThemEmptyIncluded) {
+    openGate();
+    ASSERT_TRUE(connectAndSync());
+    struct Case {
+        QString memberId;
+        QString nickname;
+        QJsonValue sentId; // Undefined: left out
+        QJsonValue sentNickname;
+    };
+    const QList<Case> cases{
+        {"U7", "", "U7", ""},
+        {"U7", QString(), "U7", "caller-name"},
+        {"", "Chef", "", "Chef"},
+        {QString(), "Chef", "caller-id", "Chef"},
+    };
+    KOUserInfo* session = KOUserInfo::userInfo();
+    for (const Case& c : cases) {
+        session->setMember_id(c.memberId);
+        session->setNick_name(c.nickname);
+        oven->clear();
+        gateway->controlSmartOven(QJsonObject{{"cookingMode", 3},
+                                              {"userMemberId", "caller-id"},
+                                              {"userMemberNickname", "caller-name"}},
+                                  5);
+        ASSERT_TRUE(waitUntil([&] { return queries(5).size() == 1; }));
+        const QJsonObject control = queries(5)
+                                        .first()
+                                        .value("state")
+                                        .toObject()
+                                        .value("desired")
+                                        .toObject()
+                                        .value("control")
+                                        .toObject();
+        EXPECT_EQ(control.value("userMemberId"), c.sentId) << c.memberId.isNull() << c.nickname.isNull();
+        EXPECT_EQ(control.value("userMemberNickname"), c.sentNickname)
+            << c.memberId.isNull() << c.nickname.isNull();
+        EXPECT_EQ(control.value("cookingMode").toInt(), 3);
+    }
+    setSession(kUid, kDid);
+}
+
 TEST_F(GatewayFixture, ReceivedShadowsVersionsTemperatureListsAndEvents) {
     openGate();
     ASSERT_TRUE(connectAndSync());
