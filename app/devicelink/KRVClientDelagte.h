@@ -2,6 +2,8 @@
 
 #include "devicelink/KRVClientMsg.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -38,6 +40,13 @@ struct KRVError {
     int code = 0;
 };
 
+// What the TLS layer knows of a broker it asks to be trusted: the host the link connects to, as
+// given, and the certificates the broker presented (DER), its own first.
+struct KRVServerTrust {
+    QString host;
+    QList<QByteArray> certificates;
+};
+
 // The base of the client's two delegate roles; it has no operations of its own.
 class KRVClientDelagte {
 public:
@@ -61,8 +70,10 @@ public:
     virtual void krv_clientWithDidReceiveMessage(const KRVClientMsg&, quint16) {}
     virtual void krv_clientWithDidSubscribeTopic(const QStringList&) {}
     virtual void krv_clientWithDidUnsubscribeTopic(const QString&) {}
-    // The TLS layer asks whether to trust the broker; answer through completion.
-    virtual void krv_clientWithDidReceive(const QByteArray& /*serverCertificate*/,
+    // The TLS layer asks whether to trust the broker; answer through completion, at once or later
+    // from any thread. A delegate that does not answer refuses: a completion let go unanswered
+    // counts as false, and so does one still unanswered when the attempt ends.
+    virtual void krv_clientWithDidReceive(const KRVServerTrust& /*trust*/,
                                           std::function<void(bool)> completion) {
         completion(false);
     }

@@ -219,6 +219,17 @@ void KRVMQTTClient::mqttDidUnsubscribeTopic(KRVMosquittoClient* client, const QS
                       [&](KRVClientSessionDelagte* d) { d->krv_clientWithDidUnsubscribeTopic(topic); });
 }
 
+void KRVMQTTClient::mqttDidReceiveTrust(KRVMosquittoClient* client, const KRVServerTrust& trust,
+                                        std::function<void(bool)> completion) {
+    // Only the session delegate's yes trusts a broker: without a delegate the answer is no.
+    KRVClientSessionDelagte* d = isCurrent(client) ? sessionDelegate() : nullptr;
+    if (!d) {
+        completion(false);
+        return;
+    }
+    d->krv_clientWithDidReceive(trust, [completion](bool trusted) { completion(trusted); });
+}
+
 void KRVMQTTClient::mqttDidPing(KRVMosquittoClient* client) {
     if (isCurrent(client))
         KTLog::debug(QStringLiteral("mqtt"), pingLine(QDateTime::currentDateTimeUtc()));

@@ -52,6 +52,8 @@ public:
                                quint16 id) override;
     void mqttDidSubscribeTopics(KRVMosquittoClient* client, const QStringList& topics) override;
     void mqttDidUnsubscribeTopic(KRVMosquittoClient* client, const QString& topic) override;
+    void mqttDidReceiveTrust(KRVMosquittoClient* client, const KRVServerTrust& trust,
+                             std::function<void(bool)> completion) override;
     void mqttDidPing(KRVMosquittoClient* client) override;
     void mqttDidReceivePong(KRVMosquittoClient* client) override;
 

@@ -96,6 +96,47 @@ KRVMosquittoClient* fromUserdata(void* self) {
 }
 
 std::once_flag gLibInit;
+
+QByteArray derOf(X509* certificate) {
+    const int size = certificate ? KOOpenSSL::api().i2d_X509(certificate, nullptr) : 0;
+    if (size <= 0)
+        return {};
+    QByteArray der(size, Qt::Uninitialized);
+    auto* out = reinterpret_cast<unsigned char*>(der.data());
+    KOOpenSSL::api().i2d_X509(certificate, &out);
+    return der;
+}
+} // namespace
+
+// One trust question of the TLS handshake: answered once, by the delegate or by the end of the
+// attempt, whichever comes first.
+struct KRVTrustQuestion {
+    std::mutex lock;
+    std::condition_variable answered;
+    std::optional<bool> answer;
+    void give(bool trusted) {
+        std::lock_guard<std::mutex> guard(lock);
+        if (!answer)
+            answer = trusted;
+        answered.notify_all();
+    }
+    bool wait() {
+        std::unique_lock<std::mutex> guard(lock);
+        answered.wait(guard, [this] { return answer.has_value(); });
+        return *answer;
+    }
+};
+
+namespace {
+// Held by every copy of the completion handed to the delegate: when the last copy goes without
+// having been called, the delegate has not trusted the broker.
+struct KRVTrustAnswer {
+    explicit KRVTrustAnswer(std::shared_ptr<KRVTrustQuestion> q) : question(std::move(q)) {}
+    ~KRVTrustAnswer() { question->give(false); }
+    KRVTrustAnswer(const KRVTrustAnswer&) = delete;
+    KRVTrustAnswer& operator=(const KRVTrustAnswer&) = delete;
+    std::shared_ptr<KRVTrustQuestion> question;
+};
 } // namespace
 
 std::shared_ptr<KRVMosquittoClient> KRVMosquittoClient::create(const QString& clientID, const QString& host,
@@ -147,6 +188,7 @@ KRVMosquittoClient::~KRVMosquittoClient() {
 
 void KRVMosquittoClient::abortLoopThread() {
     m_stopLoop = true;
+    refuseOpenTrustQuestion();
     mosquittoLibrary().mosquitto_disconnect(m_mosq);
     // A peer that stopped answering (a stalled handshake, a silent listener) would keep the
     // network thread waiting until the keep-alive runs out; shutting the socket down wakes it at
@@ -186,11 +228,20 @@ void KRVMosquittoClient::applySettings() {
     if (!ctx)
         return;
     KOOpenSSL::api().SSL_CTX_ctrl(ctx, SSL_CTRL_SET_MIN_PROTO_VERSION, TLS1_2_VERSION, nullptr);
+    KOOpenSSL::api().SSL_CTX_set_verify(ctx, SSL_VERIFY_PEER, nullptr);
     if (m_allowUntrustCA) {
-        KOOpenSSL::api().SSL_CTX_set_verify(ctx, SSL_VERIFY_NONE, nullptr);
+        // The broker's certificate need not come from an authority this system knows, but it is
+        // never taken unseen: the delegate decides, and without its yes the handshake fails.
+        KOOpenSSL::api().SSL_CTX_set_cert_verify_callback(ctx, &KRVMosquittoClient::onServerTrust, this);
     } else {
         KOOpenSSL::api().SSL_CTX_set_default_verify_paths(ctx);
-        KOOpenSSL::api().SSL_CTX_set_verify(ctx, SSL_VERIFY_PEER, nullptr);
+        // A certificate from a known authority is not enough: it must name the broker dialled.
+        X509_VERIFY_PARAM* param = KOOpenSSL::api().SSL_CTX_get0_param(ctx);
+        const QByteArray host = m_host.toUtf8();
+        if (!KOOpenSSL::api().X509_VERIFY_PARAM_set1_ip_asc(param, host.constData())) {
+            KOOpenSSL::api().ERR_clear_error(); // not an address: a name
+            KOOpenSSL::api().X509_VERIFY_PARAM_set1_host(param, host.constData(), size_t(host.size()));
+        }
     }
     if (m_sslSettings && !m_sslSettings->certificates.isEmpty()) {
         const KRVClientIdentity& identity = m_sslSettings->certificates.first();
@@ -301,8 +352,15 @@ void KRVMosquittoClient::runNetworkThread(quint64 attempt, std::shared_ptr<KRVMo
     // The library's own loop would reconnect by itself after a loss; this one ends with the
     // connection (the disconnect callback has reported it) and leaves the back-off to the app.
     while (!m_stopLoop) {
-        if (mosquittoLibrary().mosquitto_loop(m_mosq, 1000, 1) != MOSQ_ERR_SUCCESS)
-            break;
+        const int loop = mosquittoLibrary().mosquitto_loop(m_mosq, 1000, 1);
+        if (loop == MOSQ_ERR_SUCCESS)
+            continue;
+        // A TLS handshake that fails (a broker that is not trusted) ends the loop without the
+        // library's disconnect callback: the attempt ends here, not at its time-out.
+        if (!m_stopLoop && !m_closing && m_attempt == attempt && connState() == KRVClientConnStateConnecting)
+            connectionEnded(KRVError{QString::fromUtf8(mosquittoLibrary().mosquitto_strerror(loop)), loop},
+                            true);
+        break;
     }
 }
 
@@ -315,6 +373,8 @@ void KRVMosquittoClient::stopLoopThread() {
         m_stopLoop = true;
         resolving = m_resolving;
     }
+    // A thread waiting for the delegate's trust answer would never see the stop.
+    refuseOpenTrustQuestion();
     // A thread still inside the look-up is not waited for (a stalled resolver would freeze the
     // screen until it gives up): it holds the client, sees the stop when the look-up returns and
     // ends by itself, disconnecting on its own.
@@ -329,6 +389,7 @@ void KRVMosquittoClient::stopLoopThread() {
 
 void KRVMosquittoClient::disconnect() {
     m_userDisconnected = true;
+    refuseOpenTrustQuestion();
     m_reconnectTimer.cancel();
     m_timeoutTimer.cancel();
     if (!m_mosq)
@@ -541,6 +602,61 @@ void KRVMosquittoClient::onLog(mosquitto*, void* self, int, const char* text) {
         c->deliver([c](KRVMosquittoClientDelegate* d) { d->mqttDidPing(c); });
     else if (std::strstr(text, "received PINGRESP"))
         c->deliver([c](KRVMosquittoClientDelegate* d) { d->mqttDidReceivePong(c); });
+}
+
+int KRVMosquittoClient::onServerTrust(X509_STORE_CTX* store, void* self) {
+    auto* c = static_cast<KRVMosquittoClient*>(self);
+    KRVServerTrust trust;
+    trust.host = c->m_host;
+    const QByteArray own = derOf(KOOpenSSL::api().X509_STORE_CTX_get0_cert(store));
+    if (!own.isEmpty())
+        trust.certificates << own;
+    // The chain as the broker sent it, which for a client starts with the broker's own again.
+    auto* sent = reinterpret_cast<OPENSSL_STACK*>(KOOpenSSL::api().X509_STORE_CTX_get0_untrusted(store));
+    const int count = sent ? KOOpenSSL::api().OPENSSL_sk_num(sent) : 0;
+    for (int i = 0; i < count; ++i) {
+        const QByteArray der = derOf(static_cast<X509*>(KOOpenSSL::api().OPENSSL_sk_value(sent, i)));
+        if (!der.isEmpty() && der != own)
+            trust.certificates << der;
+    }
+    if (c->askServerTrust(trust))
+        return 1;
+    KOOpenSSL::api().X509_STORE_CTX_set_error(store, X509_V_ERR_APPLICATION_VERIFICATION);
+    return 0;
+}
+
+bool KRVMosquittoClient::askServerTrust(const KRVServerTrust& trust) {
+    auto question = std::make_shared<KRVTrustQuestion>();
+    {
+        std::lock_guard<std::mutex> lock(m_trustLock);
+        m_openTrustQuestion = question;
+    }
+    if (m_stopLoop || m_closing || m_userDisconnected) {
+        question->give(false);
+    } else {
+        auto answer = std::make_shared<KRVTrustAnswer>(question);
+        std::function<void(bool)> completion = [answer](bool trusted) { answer->question->give(trusted); };
+        deliver([this, trust, completion](KRVMosquittoClientDelegate* d) {
+            d->mqttDidReceiveTrust(this, trust, completion);
+        });
+    }
+    // The handshake waits here, on the network thread, for the delegate's answer or the end of
+    // the attempt (its time-out, a disconnect, a new attempt or the client going away).
+    const bool trusted = question->wait();
+    std::lock_guard<std::mutex> lock(m_trustLock);
+    if (m_openTrustQuestion == question)
+        m_openTrustQuestion.reset();
+    return trusted;
+}
+
+void KRVMosquittoClient::refuseOpenTrustQuestion() {
+    std::shared_ptr<KRVTrustQuestion> open;
+    {
+        std::lock_guard<std::mutex> lock(m_trustLock);
+        open = m_openTrustQuestion;
+    }
+    if (open)
+        open->give(false);
 }
 
 quint16 KRVMosquittoClient::publish(const QString& topic, const QString& payload, int qos, bool retained,

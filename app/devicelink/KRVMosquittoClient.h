@@ -12,6 +12,7 @@
 #include <QString>
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -19,7 +20,9 @@
 
 struct mosquitto;
 struct mosquitto_message;
+typedef struct x509_store_ctx_st X509_STORE_CTX;
 class KRVMosquittoClient;
+struct KRVTrustQuestion;
 
 // A message as the MQTT client reports it.
 struct KRVMosquittoMessage {
@@ -51,6 +54,10 @@ public:
                                        quint16 id) = 0;
     virtual void mqttDidSubscribeTopics(KRVMosquittoClient* client, const QStringList& topics) = 0;
     virtual void mqttDidUnsubscribeTopic(KRVMosquittoClient* client, const QString& topic) = 0;
+    // The broker's certificate is the delegate's to trust (a client that allows an untrusted
+    // authority): nothing is trusted until completion says yes.
+    virtual void mqttDidReceiveTrust(KRVMosquittoClient* client, const KRVServerTrust& trust,
+                                     std::function<void(bool)> completion) = 0;
     virtual void mqttDidPing(KRVMosquittoClient* client) = 0;
     virtual void mqttDidReceivePong(KRVMosquittoClient* client) = 0;
 };
@@ -148,6 +155,12 @@ private:
     static void onSubscribe(mosquitto*, void* self, int mid, int count, const int* granted);
     static void onUnsubscribe(mosquitto*, void* self, int mid);
     static void onLog(mosquitto*, void* self, int level, const char* text);
+    // The TLS layer's check of the broker's certificate chain when an untrusted authority is
+    // allowed: the delegate's answer, waited for on the network thread.
+    static int onServerTrust(X509_STORE_CTX* store, void* self);
+    bool askServerTrust(const KRVServerTrust& trust);
+    // Ends the wait for a trust answer with a no: the attempt is stopped or given up.
+    void refuseOpenTrustQuestion();
 
     std::weak_ptr<KRVMosquittoClient> m_weakSelf;
     mosquitto* m_mosq = nullptr;
@@ -186,6 +199,9 @@ private:
     // broker passes a QoS 2 message on only once its handshake ends), for a second at most.
     std::atomic<bool> m_disconnectWhenDelivered{false};
     KTScopedTimer m_drainTimer;
+
+    std::mutex m_trustLock;
+    std::shared_ptr<KRVTrustQuestion> m_openTrustQuestion; // guarded by m_trustLock
 
     std::mutex m_pendingLock;
     // Told (under m_pendingLock) whenever a publish leaves m_pendingPublish.

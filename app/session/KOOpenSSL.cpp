@@ -38,7 +38,14 @@ KOOpenSSL loadOpenSSL() {
     KO_OPENSSL_RESOLVE(crypto, X509_STORE_CTX_get_error);
     KO_OPENSSL_RESOLVE(crypto, X509_verify_cert);
     KO_OPENSSL_RESOLVE(crypto, X509_verify_cert_error_string);
+    KO_OPENSSL_RESOLVE(crypto, X509_STORE_CTX_get0_cert);
+    KO_OPENSSL_RESOLVE(crypto, X509_STORE_CTX_get0_untrusted);
+    KO_OPENSSL_RESOLVE(crypto, X509_STORE_CTX_set_error);
+    KO_OPENSSL_RESOLVE(crypto, X509_VERIFY_PARAM_set1_host);
+    KO_OPENSSL_RESOLVE(crypto, X509_VERIFY_PARAM_set1_ip_asc);
+    KO_OPENSSL_RESOLVE(crypto, i2d_X509);
     KO_OPENSSL_RESOLVE(crypto, OPENSSL_sk_num);
+    KO_OPENSSL_RESOLVE(crypto, OPENSSL_sk_value);
     KO_OPENSSL_RESOLVE(crypto, OPENSSL_sk_pop);
     KO_OPENSSL_RESOLVE(crypto, OPENSSL_sk_free);
     KO_OPENSSL_RESOLVE(crypto, OPENSSL_sk_pop_free);
@@ -48,6 +55,8 @@ KOOpenSSL loadOpenSSL() {
     KO_OPENSSL_RESOLVE(ssl, SSL_CTX_ctrl);
     KO_OPENSSL_RESOLVE(ssl, SSL_CTX_set_verify);
     KO_OPENSSL_RESOLVE(ssl, SSL_CTX_set_default_verify_paths);
+    KO_OPENSSL_RESOLVE(ssl, SSL_CTX_set_cert_verify_callback);
+    KO_OPENSSL_RESOLVE(ssl, SSL_CTX_get0_param);
     KO_OPENSSL_RESOLVE(ssl, SSL_CTX_use_certificate);
     KO_OPENSSL_RESOLVE(ssl, SSL_CTX_use_PrivateKey);
 #undef KO_OPENSSL_RESOLVE

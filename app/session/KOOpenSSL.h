@@ -43,7 +43,14 @@ struct KOOpenSSL {
     decltype(&::X509_STORE_CTX_get_error) X509_STORE_CTX_get_error = nullptr;
     decltype(&::X509_verify_cert) X509_verify_cert = nullptr;
     decltype(&::X509_verify_cert_error_string) X509_verify_cert_error_string = nullptr;
+    decltype(&::X509_STORE_CTX_get0_cert) X509_STORE_CTX_get0_cert = nullptr;
+    decltype(&::X509_STORE_CTX_get0_untrusted) X509_STORE_CTX_get0_untrusted = nullptr;
+    decltype(&::X509_STORE_CTX_set_error) X509_STORE_CTX_set_error = nullptr;
+    decltype(&::X509_VERIFY_PARAM_set1_host) X509_VERIFY_PARAM_set1_host = nullptr;
+    decltype(&::X509_VERIFY_PARAM_set1_ip_asc) X509_VERIFY_PARAM_set1_ip_asc = nullptr;
+    decltype(&::i2d_X509) i2d_X509 = nullptr;
     decltype(&::OPENSSL_sk_num) OPENSSL_sk_num = nullptr;
+    decltype(&::OPENSSL_sk_value) OPENSSL_sk_value = nullptr;
     decltype(&::OPENSSL_sk_pop) OPENSSL_sk_pop = nullptr;
     decltype(&::OPENSSL_sk_free) OPENSSL_sk_free = nullptr;
     decltype(&::OPENSSL_sk_pop_free) OPENSSL_sk_pop_free = nullptr;
@@ -54,6 +61,8 @@ struct KOOpenSSL {
     decltype(&::SSL_CTX_ctrl) SSL_CTX_ctrl = nullptr;
     decltype(&::SSL_CTX_set_verify) SSL_CTX_set_verify = nullptr;
     decltype(&::SSL_CTX_set_default_verify_paths) SSL_CTX_set_default_verify_paths = nullptr;
+    decltype(&::SSL_CTX_set_cert_verify_callback) SSL_CTX_set_cert_verify_callback = nullptr;
+    decltype(&::SSL_CTX_get0_param) SSL_CTX_get0_param = nullptr;
     decltype(&::SSL_CTX_use_certificate) SSL_CTX_use_certificate = nullptr;
     decltype(&::SSL_CTX_use_PrivateKey) SSL_CTX_use_PrivateKey = nullptr;
 

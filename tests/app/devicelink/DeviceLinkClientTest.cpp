@@ -17,6 +17,8 @@
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <gtest/gtest.h>
+#include <memory>
+#include <optional>
 
 using KTTestSupport::waitUntil;
 
@@ -70,6 +72,63 @@ public:
         QMutexLocker l(&lock);
         return int(received.size());
     }
+};
+
+// Answers the broker's trust question as told and notes what it was asked.
+class TrustingSession : public KRVClientSessionDelagte {
+public:
+    enum Answer { Accept, Refuse, Keep };
+    explicit TrustingSession(Answer a) : answer(a) {}
+    void krv_clientWithDidReceive(const KRVServerTrust& trust,
+                                  std::function<void(bool)> completion) override {
+        QMutexLocker l(&lock);
+        asked << trust;
+        if (answer == Keep)
+            kept = completion; // held, never called
+        else
+            completion(answer == Accept);
+    }
+    QList<KRVServerTrust> questions() {
+        QMutexLocker l(&lock);
+        return asked;
+    }
+    const Answer answer;
+    QMutex lock;
+    QList<KRVServerTrust> asked;
+    std::function<void(bool)> kept;
+};
+
+// The DER bytes of the first certificate of a PEM file.
+QByteArray pemCertificateDer(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray pem = f.readAll();
+    const QByteArray begin = "-----BEGIN CERTIFICATE-----";
+    const qsizetype from = pem.indexOf(begin);
+    const qsizetype to = pem.indexOf("-----END CERTIFICATE-----");
+    if (from < 0 || to < from)
+        return {};
+    return QByteArray::fromBase64(pem.mid(from + begin.size(), to - from - begin.size()).simplified());
+}
+
+// Points the system's trusted authorities at one file for as long as it lives.
+class TrustedAuthorities {
+public:
+    explicit TrustedAuthorities(const QString& file) : m_previous(qgetenv("SSL_CERT_FILE")) {
+        m_had = qEnvironmentVariableIsSet("SSL_CERT_FILE");
+        qputenv("SSL_CERT_FILE", file.toLocal8Bit());
+    }
+    ~TrustedAuthorities() {
+        if (m_had)
+            qputenv("SSL_CERT_FILE", m_previous);
+        else
+            qunsetenv("SSL_CERT_FILE");
+    }
+
+private:
+    QByteArray m_previous;
+    bool m_had = false;
 };
 
 // Collects notifications of one name, with the thread each came on.
@@ -402,7 +461,9 @@ TEST_F(DeviceLinkClient, TlsWithAClientCertificateFromPkcs12) {
     EXPECT_EQ(identity->size(), 1);
     EXPECT_FALSE(KRVMQTTSSL::loadClientCertificates("client", "wrong"));
 
+    TrustingSession trusting(TrustingSession::Accept);
     KRVMQTTClient wrapper;
+    wrapper.addDelegate(&trusting);
     wrapper.connect(TransportConfig(KRVConnectionTypeTlsClientCert, tls.port()));
     ASSERT_TRUE(waitUntil([&] { return wrapper.isConnected(); }, 8000)) << tls.log().toStdString();
     wrapper.disConnect();
@@ -411,9 +472,103 @@ TEST_F(DeviceLinkClient, TlsWithAClientCertificateFromPkcs12) {
     TransportConfig noCert(KRVConnectionTypeTlsClientCert, tls.port());
     noCert.setCertName("absent");
     KRVMQTTClient other;
+    other.addDelegate(&trusting);
     other.connect(noCert);
     ASSERT_TRUE(
         waitUntil([&] { return other.client()->connState() == KRVClientConnStateDisconnected; }, 8000));
     EXPECT_FALSE(other.isConnected());
     other.disConnect();
+}
+
+// With an untrusted authority allowed, the broker is trusted on the session delegate's yes alone:
+// a no, no delegate, or a delegate that keeps the question unanswered until the attempt times out
+// all end the handshake before anything reaches the broker.
+TEST_F(DeviceLinkClient, TlsWithAnyAuthorityTrustsTheBrokerOnlyOnTheDelegatesYes) {
+    MosquittoBroker tls(MosquittoBroker::Options{true, true});
+    ASSERT_TRUE(tls.start());
+    KRVMQTTSSL::addSearchPath(tls.certFolder());
+    const QByteArray brokerCertificate = pemCertificateDer(tls.certFolder() + "/server.crt");
+    ASSERT_FALSE(brokerCertificate.isEmpty());
+
+    struct Case {
+        const char* name;
+        std::optional<TrustingSession::Answer> answer; // none: no session delegate
+        bool connects;
+    };
+    const QList<Case> cases{{"accepts", TrustingSession::Accept, true},
+                            {"refuses", TrustingSession::Refuse, false},
+                            {"no delegate", std::nullopt, false},
+                            {"never answers", TrustingSession::Keep, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tls.clearLog();
+        std::unique_ptr<TrustingSession> session;
+        if (c.answer)
+            session = std::make_unique<TrustingSession>(*c.answer);
+        KRVMQTTClient wrapper;
+        if (session)
+            wrapper.addDelegate(session.get());
+        wrapper.connect(TransportConfig(KRVConnectionTypeTlsClientCert, tls.port()));
+        if (c.connects) {
+            ASSERT_TRUE(waitUntil([&] { return wrapper.isConnected(); }, 8000)) << tls.log().toStdString();
+        } else {
+            if (c.answer == TrustingSession::Keep) {
+                ASSERT_TRUE(waitUntil([&] { return !session->questions().isEmpty(); }, 8000));
+                EXPECT_EQ(wrapper.client()->connState(), KRVClientConnStateConnecting);
+                clock->advance(5000); // the connect time-out
+            }
+            ASSERT_TRUE(waitUntil(
+                [&] { return wrapper.client()->connState() == KRVClientConnStateDisconnected; }, 8000));
+            EXPECT_FALSE(wrapper.isConnected());
+            EXPECT_TRUE(tls.logLines("New client connected").isEmpty()) << tls.log().toStdString();
+        }
+        if (session) {
+            const QList<KRVServerTrust> asked = session->questions();
+            ASSERT_EQ(asked.size(), 1);
+            EXPECT_EQ(asked.first().host, "127.0.0.1");
+            ASSERT_FALSE(asked.first().certificates.isEmpty());
+            EXPECT_EQ(asked.first().certificates.first(), brokerCertificate);
+        }
+        wrapper.disConnect();
+    }
+}
+
+// Plain TLS trusts a broker whose certificate comes from a known authority and names the host
+// dialled; the authority alone is not enough.
+TEST_F(DeviceLinkClient, TlsChecksTheAuthorityAndTheBrokersHostName) {
+    MosquittoBroker::Options options;
+    options.tls = true;
+    options.requireCertificate = false;
+    MosquittoBroker tls(options);
+    ASSERT_TRUE(tls.start());
+    struct Case {
+        const char* host;
+        bool authorityKnown;
+        bool connects;
+    };
+    // The broker's certificate is issued for "localhost".
+    const QList<Case> cases{
+        {"localhost", true, true}, {"127.0.0.1", true, false}, {"localhost", false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.host) + (c.authorityKnown ? " known" : " unknown"));
+        tls.clearLog();
+        std::optional<TrustedAuthorities> authorities;
+        if (c.authorityKnown)
+            authorities.emplace(tls.certFolder() + "/ca.crt");
+        else
+            authorities.emplace(tls.certFolder() + "/absent.crt");
+        KRVMQTTClient wrapper;
+        TransportConfig config(KRVConnectionTypeTls, tls.port());
+        config.setHost(c.host);
+        wrapper.connect(config);
+        if (c.connects) {
+            ASSERT_TRUE(waitUntil([&] { return wrapper.isConnected(); }, 8000)) << tls.log().toStdString();
+        } else {
+            ASSERT_TRUE(waitUntil(
+                [&] { return wrapper.client()->connState() == KRVClientConnStateDisconnected; }, 8000));
+            EXPECT_FALSE(wrapper.isConnected());
+            EXPECT_TRUE(tls.logLines("New client connected").isEmpty()) << tls.log().toStdString();
+        }
+        wrapper.disConnect();
+    }
 }

@@ -71,9 +71,9 @@ bool MosquittoBroker::launch() {
                                      : QStringLiteral("allow_anonymous false\n");
     if (m_options.tls) {
         const QString d = m_dir.path();
-        conf += QStringLiteral("cafile %1/ca.crt\ncertfile %1/server.crt\nkeyfile %1/server.key\n"
-                               "require_certificate true\nuse_identity_as_username true\n")
-                    .arg(d);
+        conf += QStringLiteral("cafile %1/ca.crt\ncertfile %1/server.crt\nkeyfile %1/server.key\n").arg(d);
+        if (m_options.requireCertificate)
+            conf += QStringLiteral("require_certificate true\nuse_identity_as_username true\n");
     }
     // The broker drops root for its own user, which must still read the generated files.
     QFile::setPermissions(m_dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |

@@ -20,8 +20,9 @@ struct mosquitto;
 class MosquittoBroker {
 public:
     struct Options {
-        bool tls = false;           // a TLS listener that requires a client certificate
-        bool allowAnonymous = true; // false: every connection is refused as not authorised
+        bool tls = false;               // a TLS listener for the host name "localhost"
+        bool allowAnonymous = true;     // false: every connection is refused as not authorised
+        bool requireCertificate = true; // with tls: clients must present a certificate
     };
     MosquittoBroker();
     explicit MosquittoBroker(Options options);
@@ -40,7 +41,8 @@ public:
     QStringList logLines(const QString& text) const;
     void clearLog();
 
-    // TLS material generated for the test: the client's PKCS#12 file lives in certFolder().
+    // TLS material generated for the test: the client's PKCS#12 file lives in certFolder(), with
+    // the authority "ca.crt" and the broker's "server.crt".
     QString certFolder() const { return m_dir.path(); }
     static QString clientP12Passphrase() { return QStringLiteral("vortex_bluemang"); }
 
