@@ -14,6 +14,8 @@
 #include <KTTabBarController.h>
 #include <KTViewController.h>
 
+#include <utility>
+
 namespace {
 // The camera page's index among the oven tab's three pages, and the oven tab's among the tabs.
 constexpr int kLiveStreamVideoPage = 2;
@@ -80,6 +82,8 @@ void KOControlLiveStream::videoViewSelected() {
 
 void KOControlLiveStream::pullLiveStreamingAction() {
     cancelDelayedClose();
+    // Asked for by the user or the page: an address that failed to open is tried again.
+    m_deadAddress.clear();
     if (!m_videoView || !m_funViewModel)
         return;
     if (m_liveConnecting) {
@@ -135,7 +139,10 @@ void KOControlLiveStream::playLiveVideoAction() {
     if (m_funViewModel->isVideoPullUrlRequesting())
         return;
     if (ours) {
-        m_viewerClear.cancel();
+        // The pending viewer clear stays until the player really plays: an open that fails must
+        // not leave this user as the oven's viewer.
+        if (!m_liveConnecting)
+            m_openingAddress = m_funViewModel->videoPullUrl();
         m_videoView->playVideo();
         return;
     }
@@ -147,14 +154,21 @@ void KOControlLiveStream::playLiveVideoAction() {
 
 void KOControlLiveStream::playLiveStatusChange(bool playing) {
     if (playing) {
-        // Back within the ten seconds (the player's own retry): the viewer stays.
+        // Back within the ten seconds (the player's own retry, a new open): the viewer stays.
         m_viewerClear.cancel();
+        m_openingAddress.clear();
+        m_deadAddress.clear();
         m_liveConnecting = true;
         updatePlayLiveUserToDevice(true);
         return;
     }
-    if (!m_liveConnecting)
+    if (!m_liveConnecting) {
+        // An open that stopped or failed before it played: the oven's next reports of the same
+        // address do not open it again (each would fail the same way); the user can.
+        if (!m_openingAddress.isEmpty())
+            m_deadAddress = std::exchange(m_openingAddress, QString());
         return;
+    }
     m_liveConnecting = false;
     if (KTAppLifecycle::shared().state() == KTAppLifecycle::StateActive) {
         m_viewerClear = KTScheduler::shared().after(
@@ -193,6 +207,8 @@ void KOControlLiveStream::updatePlayLiveUserToDevice(bool registering) {
 
 void KOControlLiveStream::closePullLiveStreamingAction(bool endLive) {
     m_waitDeviceReply = false;
+    // Closed, not failed: the address stays worth opening.
+    m_openingAddress.clear();
     if (m_videoView) {
         m_videoView->closeVideo();
         m_videoView->resetOriginalFrame();
@@ -251,8 +267,9 @@ void KOControlLiveStream::streamAddressReported(const QString& pullLiveUrl) {
     if (tabBar && tabBar->selectedIndex() != TabIndexOven)
         return;
     m_funViewModel->updateVideoPullUrl(pullLiveUrl.isEmpty() ? QString() : pullLiveUrl);
-    // The catalogue now holds the reported address; an empty report only clears it.
-    if (!pullLiveUrl.isEmpty())
+    // The catalogue now holds the reported address; an empty report only clears it, and the
+    // address that just failed to open is not opened again by its repeats.
+    if (!pullLiveUrl.isEmpty() && pullLiveUrl != m_deadAddress)
         playLiveVideoAction();
 }
 

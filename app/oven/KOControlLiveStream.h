@@ -122,6 +122,11 @@ private:
     // A registration went out since the last clear: lets a clear go out before the oven's next
     // report names us.
     bool m_registered = false;
+    // The address the play step started the player on, until it plays, stops or is closed.
+    QString m_openingAddress;
+    // An address whose open stopped or failed before playing: the oven's repeated reports of it
+    // start nothing until the next pull step.
+    QString m_deadAddress;
     KTScopedTimer m_delayedClose;
     KTScopedTimer m_viewerClear;
 };

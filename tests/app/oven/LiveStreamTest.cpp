@@ -231,11 +231,52 @@ TEST_F(LiveStream, TheOvensRepeatedStreamAddressDoesNotReopenAStreamOnItsWay) {
         EXPECT_FALSE(played()) << "report " << i;
         EXPECT_EQ(player()->status(), KOLivePlayerStatusPreparing);
     }
-    // Once stopped, the next report starts it again.
+    // Stopped before it played, the address is not opened again by the oven's repeats (each would
+    // fail the same way); the play button opens it.
     player()->report(KOLivePlayerStatusStopped);
     player()->calls.clear();
     report(kLiveUrl, QString());
+    EXPECT_FALSE(played());
+    ASSERT_FALSE(video->playerVc()->playButton()->isHidden());
+    QTest::mouseClick(video->playerVc()->playButton(), Qt::LeftButton);
     EXPECT_TRUE(played());
+}
+
+// The oven repeats its address after the stream died: the report opens it once more, but only a
+// player that really plays keeps this user as the viewer. When that open fails, the oven's reports
+// open nothing more, and the viewer is still cleared ten seconds after the stop.
+TEST_F(LiveStream, AReopenThatFailsKeepsTheViewerClearAndIsNotRepeatedByReports) {
+    startPlaying();
+    player()->report(KOLivePlayerStatusStopped);
+    EXPECT_FALSE(stream->isLiveConnecting());
+    ASSERT_TRUE(stream->isViewerClearPending());
+
+    player()->calls.clear();
+    report(kLiveUrl, QStringLiteral("42$Ann"));
+    ASSERT_TRUE(played()) << "the report reopens the stream";
+    EXPECT_TRUE(stream->isViewerClearPending());
+    player()->fail(QStringLiteral("connection refused"));
+    clock->advance(3000); // the player's own retry, which fails too
+    player()->fail(QStringLiteral("connection refused"));
+
+    player()->calls.clear();
+    for (int i = 0; i < 3; ++i) {
+        clock->advance(1000);
+        report(kLiveUrl, QStringLiteral("42$Ann"));
+    }
+    EXPECT_FALSE(played()) << "the dead address is not reopened by every report";
+    EXPECT_TRUE(sent.isEmpty());
+
+    stream->closePullLiveStreamingAction(true); // the camera page is left
+    clock->advance(10000);
+    EXPECT_EQ(sent, (QList<QJsonObject>{QJsonObject{{"pullLiveUser", ""}}}));
+    EXPECT_FALSE(stream->isViewerClearPending());
+
+    // A new address from the oven is opened.
+    const QString next = QStringLiteral("rtmp://127.0.0.1:1935/live/KRV1-2");
+    index = 2;
+    report(next, QString());
+    EXPECT_TRUE(player()->calls.contains(QStringLiteral("playUrl %1 1").arg(next)));
 }
 
 TEST_F(LiveStream, ViewerIsTheMemberWhoseWholeIdComesBeforeTheDollar) {
@@ -441,9 +482,13 @@ TEST_F(LiveStream, PlayingAgainWithinTenSecondsKeepsTheViewer) {
     ASSERT_TRUE(stream->isViewerClearPending());
     clock->advance(4000);
     stream->playLiveVideoAction();
+    // Opening is not playing: the clear waits for the player.
+    EXPECT_TRUE(stream->isViewerClearPending());
+    player()->report(KOLivePlayerStatusPlaying);
     EXPECT_FALSE(stream->isViewerClearPending());
     clock->advance(20000);
-    EXPECT_TRUE(sent.isEmpty());
+    EXPECT_EQ(sent, (QList<QJsonObject>{QJsonObject{{"pullLiveUser", "42$Ann"}}}))
+        << "registered, never cleared";
 }
 
 TEST_F(LiveStream, PlayerStoppingInTheBackgroundClearsTheViewerAtOnce) {
