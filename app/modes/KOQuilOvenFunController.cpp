@@ -491,14 +491,21 @@ void KOQuilOvenFunController::showDeviceErrorToast(const QString& text, qint64 c
 }
 
 void KOQuilOvenFunController::switchUnit(qint64 unit) {
-    if (!m_viewModel || qint64(m_viewModel->tempType()) == unit)
+    // Every unit but 0 is Fahrenheit: a report of another number while the catalogue already is
+    // in Fahrenheit changes nothing.
+    const uint to = unit == 0 ? 0 : 1;
+    if (!m_viewModel || m_viewModel->tempType() == to)
         return;
-    m_viewModel->switchToTempType(unit == 0 ? 0 : 1);
+    const auto before = selectedMode();
+    m_viewModel->switchToTempType(to);
     if (!m_popupSettingView || !m_popupSettingView->viewModel())
         return;
+    // Only a selection that moved into the other unit's list has values in the new unit; a mode
+    // that list lacks keeps its own, and so does the open sheet.
     const auto mode = selectedMode();
-    const auto own =
-        mode ? mode->getModeSetViewModelByType(m_popupSettingView->viewModel()->type()) : nullptr;
+    if (!mode || mode == before)
+        return;
+    const auto own = mode->getModeSetViewModelByType(m_popupSettingView->viewModel()->type());
     if (!own)
         return;
     const auto edited = m_popupSettingView->viewModel();
@@ -512,7 +519,6 @@ void KOQuilOvenFunController::switchUnit(qint64 unit) {
         probe->updateMoreSetIsEnable(editedProbe->enable());
     // Only a temperature changes with the unit: a time or a gear is carried over as it is.
     if (edited->type() == ModeSetTypeTemperature || edited->type() == ModeSetTypeProbeTemp) {
-        const uint to = unit == 0 ? 0 : 1;
         const qint64 converted =
             KOQuilOvenFunViewModel::converTemp(integerValue(edited->currentValue()), 1 - to, to);
         copy->updateCurrentValue(KOQuilOvenFunViewModel::locationRulerValueWith(converted, *copy));

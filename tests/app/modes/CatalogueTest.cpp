@@ -1,11 +1,17 @@
 // The catalogue as the tables give it: what is offered, how texts read, the unit switch and
 // the temperature arithmetic every temperature setting relies on.
+#include "modes/KOQuilOvenFunController.h"
 #include "modes/KOQuilOvenFunViewModel.h"
+#include "settingsheets/KOPopupSettingView.h"
+#include "shadow/KRVShadowSnapshot.h"
 
+#include <KTManualScheduler.h>
 #include <KTPropertyList.h>
 #include <KTUserDefaults.h>
+#include <KTWindow.h>
 
 #include <QFile>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -166,6 +172,73 @@ TEST_F(SmallTables, AModeOneUnitLacksKeepsItsValuesThroughBothSwitches) {
     EXPECT_EQ(
         catalogue.curSelectedViewModel()->getModeSetViewModelByType(ModeSetTypeTemperature)->currentValue(),
         QStringLiteral("390"));
+}
+
+// The mode page with a value sheet open when the oven reports its unit: the sheet is refilled in
+// the new unit only when the selection really moved into the other unit's list.
+TEST_F(SmallTables, AnOpenSheetIsConvertedOnlyWhenTheModeMovedToTheOtherUnit) {
+    const auto mode = [](const char* id, const QVariantMap& temperature) {
+        return QVariantMap{{"modeName", "烘焙"},
+                           {"modeId", id},
+                           {"canControlled", "1"},
+                           {"modeSet", QVariantList{temperature}}};
+    };
+    write("C", {mode("8", setting("2", "30", "230", "5", "180")),
+                mode("1", setting("2", "120", "230", "5", "200"))});
+    write("F", {mode("8", setting("2", "85", "450", "5", "355"))});
+    const auto unitReport = [](int unit) {
+        return KRVShadowSnapshot(QJsonObject{{"device_status", 1},
+                                             {"device", QJsonObject{{"ovenStatus", 0}, {"tempUnit", unit}}},
+                                             {"control", QJsonObject{}},
+                                             {"action", 0}});
+    };
+    // The shadow reader already reads a unit number outside 0 and 1 as Celsius; the page is handed
+    // such a number directly, as another reader might.
+    const auto reportUnit = [&](KOQuilOvenFunController& page, int unit) {
+        if (unit == 0 || unit == 1)
+            page.updateSmartShadow(unitReport(unit));
+        else
+            page.cookingViewModel()->tempUnitValue.set(qint64(unit));
+    };
+    struct Case {
+        const char* name;
+        const char* modeId;
+        int unitBefore; // reported before the sheet opens
+        QString edited; // the value on the sheet
+        int unitReported;
+        QString expected; // the sheet's value afterwards
+    };
+    const Case cases[] = {
+        {"the Fahrenheit table lacks the mode", "1", 0, "180", 1, "180"},
+        {"an unknown unit while already in Fahrenheit", "8", 1, "390", 2, "390"},
+        {"the mode moves to the Fahrenheit list", "8", 0, "200", 1, "390"},
+        {"the mode moves back to the Celsius list", "8", 1, "390", 0, "200"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto clock = KTManualScheduler::installNew();
+        KOQuilOvenFunViewModel catalogue;
+        ASSERT_TRUE(catalogue.setSelectedModeByModeId(QString::fromLatin1(c.modeId)));
+        KTWindow window;
+        KOQuilOvenFunController page;
+        page.setViewModel(&catalogue);
+        window.setRootViewController(&page);
+        window.resize(375, 812);
+        reportUnit(page, c.unitBefore);
+        ASSERT_EQ(catalogue.tempType(), uint(c.unitBefore == 0 ? 0 : 1));
+
+        page.didSelectRow(page.tableView(), KTIndexPath(0, 0));
+        ASSERT_TRUE(page.popupSettingView());
+        page.popupSettingView()->viewModel()->updateCurrentValue(c.edited);
+        reportUnit(page, c.unitReported);
+        ASSERT_TRUE(page.popupSettingView());
+        EXPECT_EQ(page.popupSettingView()->viewModel()->currentValue(), c.expected);
+
+        page.popupSettingView()->cancel();
+        clock->advance(1000);
+        window.setRootViewController(nullptr);
+        KTScheduler::install(nullptr);
+    }
 }
 
 TEST(CatalogueTest, ConversionRoundsHalvesAwayFromZero) {
