@@ -114,6 +114,7 @@ bool KOProgressHUD::hideHUDForView(QWidget* view, bool animated) {
 
 void KOProgressHUD::showAnimated(bool animated) {
     m_hiding = false;
+    setAttribute(Qt::WA_TransparentForMouseEvents, !m_userInteraction);
     layoutBezel();
     if (!animated) {
         KTView::setAlpha(this, 1);
@@ -127,6 +128,8 @@ void KOProgressHUD::hideAnimated(bool animated) {
     if (m_hiding || m_finished)
         return;
     m_hiding = true;
+    // The page beneath gets its touches back as soon as the HUD starts to go, not after the fade.
+    setAttribute(Qt::WA_TransparentForMouseEvents, true);
     m_delayedHide.cancel();
     m_fade.stop();
     if (!animated) {
@@ -238,7 +241,9 @@ void KOProgressHUD::setMargin(double margin) {
 }
 
 void KOProgressHUD::setUserInteractionEnabled(bool enabled) {
-    setAttribute(Qt::WA_TransparentForMouseEvents, !enabled);
+    m_userInteraction = enabled;
+    if (!m_hiding)
+        setAttribute(Qt::WA_TransparentForMouseEvents, !enabled);
 }
 
 QRect KOProgressHUD::bezelFrame() const {

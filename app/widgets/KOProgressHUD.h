@@ -54,6 +54,7 @@ public:
     void setMinSize(const QSizeF& size);
     double margin() const { return m_margin; }
     void setMargin(double margin);
+    // Whether the HUD takes the touches on its host now: never once it has begun to hide.
     bool isUserInteractionEnabled() const { return !testAttribute(Qt::WA_TransparentForMouseEvents); }
     void setUserInteractionEnabled(bool enabled);
     // Runs once, after the HUD has finished hiding.
@@ -92,6 +93,7 @@ private:
     double m_margin = 20;
     bool m_hiding = false;
     bool m_finished = false;
+    bool m_userInteraction = true; // as set; a hiding HUD lets touches through whatever it says
     KTTimerHandle m_delayedHide;
     KTAnimationHandle m_fade;
 };

@@ -1,4 +1,6 @@
 #include <QLabel>
+#include <QPushButton>
+#include <QTest>
 
 #include "OverlayFixture.h"
 #include "devicelink/KRVTipsReconnectHud.h"
@@ -63,6 +65,38 @@ TEST_F(TipsTest, ToastClearsEverySpinnerAndHidesItselfByTime) {
     EXPECT_EQ(shown(window.get()), 1);
     clock->advance(1500 + KOProgressHUD::kFadeMs);
     EXPECT_EQ(shown(window.get()), 0);
+}
+
+// A spinner takes the presses on its page while it is up, and lets them through the moment it
+// starts to hide, not after its fade.
+TEST_F(TipsTest, AHidingSpinnerLetsPressesThroughAtOnce) {
+    auto* button = new QPushButton(QStringLiteral("保存"), page);
+    button->setGeometry(100, 400, 120, 44);
+    button->show();
+    int clicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
+    // Through the window, as a finger would: the press goes to the topmost widget there.
+    const auto tap = [&] {
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
+                          button->mapTo(window.get(), button->rect().center()));
+    };
+    tap();
+    ASSERT_EQ(clicks, 1) << "nothing covers the button yet";
+
+    KPTipsUtil::showHUDWithMessage(QStringLiteral("加载中"), page);
+    KOProgressHUD* spinner = KOProgressHUD::HUDForView(page);
+    ASSERT_NE(spinner, nullptr);
+    clock->advance(KOProgressHUD::kFadeMs);
+    tap();
+    EXPECT_EQ(clicks, 1) << "the spinner takes the press";
+
+    KPTipsUtil::hideHUDWithView(page);
+    ASSERT_TRUE(spinner->isHiding());
+    EXPECT_FALSE(spinner->isUserInteractionEnabled());
+    tap();
+    EXPECT_EQ(clicks, 2) << "the fading spinner lets the press through";
+    clock->advance(KOProgressHUD::kFadeMs);
+    EXPECT_EQ(shown(page), 0);
 }
 
 TEST_F(TipsTest, ConfigurableToastClearsOnlyItsOwnView) {
