@@ -9,7 +9,6 @@
 #include "KTFont.h"
 #include "KTLocalization.h"
 #include "KTPhoneProfile.h"
-#include "widgets/KOWindowCate.h"
 #include <KTImage.h>
 
 namespace {
@@ -114,8 +113,7 @@ KOPickerView* KOPickerView::showPickerViewWithTitle(const QString& title, const 
                                                     const QStringList& dataSource, QObject* delegate) {
     auto* picker = new KOPickerView(title, unit, dataSource, destructiveTitle);
     picker->setDelegate(delegate);
-    picker->show();
-    return picker;
+    return picker->present() ? picker : nullptr;
 }
 
 KOPickerView* KOPickerView::showPickerViewtWithTitle(const QString& title, const QString& unit,
@@ -127,8 +125,7 @@ KOPickerView* KOPickerView::showPickerViewtWithTitle(const QString& title, const
     picker->setDataSource(dataSource);
     picker->cancelAction = std::move(cancelAction);
     picker->destructiveAction = std::move(destructiveAction);
-    picker->show();
-    return picker;
+    return picker->present() ? picker : nullptr;
 }
 
 double KOPickerView::getStrWidth(const QString& text, const QFont& font) {
@@ -195,18 +192,23 @@ void KOPickerView::resizeEvent(QResizeEvent* event) {
     layoutContent();
 }
 
-void KOPickerView::show() {
-    if (m_overlay || !KOWindowCate::KO_KeyWindow())
-        return;
+bool KOPickerView::present() {
+    if (m_overlay)
+        return true;
     auto* overlay =
         new KOModalOverlay(KOOverlayStyle::bottomSheet(QColor(34, 34, 34, int(0.45 * 255))), this);
+    if (!overlay->placeOnKeyWindow()) {
+        // Nowhere to show it: the sheet goes with the overlay that holds it.
+        overlay->deleteLater();
+        return false;
+    }
     m_overlay = overlay;
     // The overlay holds the sheet, so the sheet outlives every tap it reports.
     overlay->outsideTapBlock = [this] { canceBtnClicked(); };
-    overlay->placeOnKeyWindow();
     resize(overlay->width(), int(sheetHeight()));
     QWidget::show();
     overlay->runEntrance();
+    return true;
 }
 
 void KOPickerView::dismiss() {

@@ -57,7 +57,9 @@ public:
     // Stored for callers that ask; a tap on the mask cancels in any case.
     bool canMaskTapCancel = false;
 
-    void show();
+    // Slides the sheet up over the key window. Without a key window nothing is shown and the
+    // sheet is deleted (later, with the overlay that would have held it); false then.
+    bool present();
     void dismiss();
     void canceBtnClicked();
     void commitBtnClicked();

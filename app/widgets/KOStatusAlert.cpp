@@ -52,7 +52,11 @@ KOStatusAlert* KOStatusAlert::showWithImageName(const QString& imageName, const 
         return nullptr;
     Q_UNUSED(imageName); // the card shows no icon
     auto* card = new KOStatusAlert;
-    card->placeOnKeyWindow();
+    if (!card->placeOnKeyWindow()) {
+        // Nowhere to show it.
+        card->deleteLater();
+        return nullptr;
+    }
     card->completion = std::move(completion);
     // A single text shows once, in title style: a message without a title takes the title's
     // place rather than appearing in both labels.

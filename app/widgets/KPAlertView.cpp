@@ -130,8 +130,7 @@ KPAlertView* KPAlertView::showSmartOvenAlertWithTitle(const QString& title, bool
     card->m_isIOT = isIOT;
     card->m_dismiss = true;
     KPAlertHelper::defaultHelper()->setAlertView(card);
-    card->newShow();
-    return card;
+    return card->newShow() ? card : nullptr;
 }
 
 KPAlertView* KPAlertView::showAlertWithTitle(const QString& title, const QString& message,
@@ -149,8 +148,7 @@ KPAlertView* KPAlertView::showAlertWithTitle(const QString& title, const QString
     card->setDelegate(delegate);
     card->m_dismiss = dismissAction;
     KPAlertHelper::defaultHelper()->setAlertView(card);
-    card->show();
-    return card;
+    return card->present() ? card : nullptr;
 }
 
 KPAlertView* KPAlertView::showAlertWithTitle(const QString& title, bool isIOT, const QString& message,
@@ -174,19 +172,18 @@ KPAlertView* KPAlertView::showAlertWithTitle(const QString& title, bool isIOT, c
     if (layoutBlock)
         layoutBlock(card);
     KPAlertHelper::defaultHelper()->setAlertView(card);
-    card->show();
-    return card;
+    return card->present() ? card : nullptr;
 }
 
-void KPAlertView::newShow() {
-    present(QColor(0, 0, 0, 128));
+bool KPAlertView::newShow() {
+    return presentOnMask(QColor(0, 0, 0, 128));
 }
 
-void KPAlertView::show() {
-    present(QColor(34, 34, 34, 77));
+bool KPAlertView::present() {
+    return presentOnMask(QColor(34, 34, 34, 77));
 }
 
-void KPAlertView::present(const QColor& maskColor) {
+bool KPAlertView::presentOnMask(const QColor& maskColor) {
     // The mask holds the card; a newly added mask lies above everything shown already.
     auto* mask = new KOModalOverlay(KOOverlayStyle::fadingCard(maskColor), this);
     mask->setObjectName(QLatin1String(kMaskName));
@@ -200,10 +197,18 @@ void KPAlertView::present(const QColor& maskColor) {
         if (self)
             self->layoutCard();
     };
-    mask->placeOnKeyWindow();
+    if (!mask->placeOnKeyWindow()) {
+        // Nowhere to show it: the card goes with its mask, and is no longer the one held, or the
+        // framed forms would refuse every later card.
+        if (KPAlertHelper::defaultHelper()->alertView() == this)
+            KPAlertHelper::defaultHelper()->setAlertView(nullptr);
+        mask->deleteLater();
+        return false;
+    }
     QWidget::show();
     layoutCard();
     mask->runEntrance();
+    return true;
 }
 
 void KPAlertView::dissmiss() {

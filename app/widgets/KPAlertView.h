@@ -65,8 +65,11 @@ public:
     KPAlertView(const QString& title, bool isIOT, const QString& message, const QString& cancelTitle,
                 const QString& destructiveTitle, bool framed);
 
-    void newShow();
-    void show();
+    // Put the card on a dimmed mask over the key window: newShow() the card look's darker mask,
+    // present() the framed look's lighter one. Without a key window nothing is shown and the card
+    // is deleted (later, with the mask that would have held it); false then.
+    bool newShow();
+    bool present();
     // Closes the card with the fade-out and then runs the block; does nothing while dismiss()
     // is false.
     void dismissActionCallBack(Action block);
@@ -113,7 +116,7 @@ private:
                         const QString& destructiveTitle);
     void buildFramedStyle(const QString& title, bool isIOT, const QString& message,
                           const QString& cancelTitle, const QString& destructiveTitle);
-    void present(const QColor& maskColor);
+    bool presentOnMask(const QColor& maskColor);
     void buttonTapped(bool destructive);
     // The card is fading out after a button, a tap on the dimming or a sweep.
     bool isClosing() const;

@@ -4,8 +4,11 @@
 #include "KTButton.h"
 #include "KTView.h"
 #include "OverlayFixture.h"
+#include "widgets/KOModalOverlay.h"
+#include "widgets/KOPickerView.h"
 #include "widgets/KOStatusAlert.h"
 #include "widgets/KOView.h"
+#include "widgets/KOWindowCate.h"
 #include "widgets/KPAlertView.h"
 
 namespace {
@@ -341,4 +344,53 @@ TEST_F(StatusAlertTest, ACardSweptAwayWhileItsButtonClosesItStillRunsItsCompleti
     clock->advance(1000);
     EXPECT_TRUE(window->overlaysOfType<KOStatusAlert>().isEmpty());
     EXPECT_EQ(journal, QStringList{QStringLiteral("closing, set late")});
+}
+
+// Without a key window a card has nowhere to go: nothing is shown, nothing is left behind, and the
+// framed forms are not held up by a card that never appeared.
+TEST(CardsWithoutAWindow, ShowNothingAndLeaveNothingBehind) {
+    auto clock = KTManualScheduler::installNew();
+    ASSERT_EQ(KOWindowCate::KO_KeyWindow(), nullptr);
+    const auto cardsLeft = [] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        int n = 0;
+        for (QWidget* w : QApplication::allWidgets())
+            if (qobject_cast<KPAlertView*>(w) || qobject_cast<KOPickerView*>(w) ||
+                qobject_cast<KOModalOverlay*>(w))
+                ++n;
+        return n;
+    };
+    const int before = cardsLeft();
+    EXPECT_EQ(KPAlertView::showSmartOvenAlertWithTitle(QStringLiteral("烤箱温度过高"), true,
+                                                       QStringLiteral("m"), QStringLiteral("取消"), nullptr,
+                                                       QStringLiteral("好"), nullptr),
+              nullptr);
+    EXPECT_EQ(KPAlertView::showAlertWithTitle(QStringLiteral("t"), true, QStringLiteral("m"),
+                                              QStringLiteral("取消"), nullptr, QStringLiteral("好"), nullptr),
+              nullptr);
+    EXPECT_EQ(KPAlertView::showAlertWithTitle(QStringLiteral("t"), QStringLiteral("m"),
+                                              QStringLiteral("取消"), QStringLiteral("好"), nullptr),
+              nullptr);
+    EXPECT_EQ(KOStatusAlert::showWithImageName(QString(), QStringLiteral("t"), QStringLiteral("m"), nullptr),
+              nullptr);
+    EXPECT_EQ(KOPickerView::showPickerViewtWithTitle(QStringLiteral("温度"), QStringLiteral("℃"),
+                                                     {QStringLiteral("1"), QStringLiteral("2")}, nullptr,
+                                                     QStringLiteral("好"), nullptr),
+              nullptr);
+    EXPECT_EQ(cardsLeft(), before);
+    EXPECT_EQ(KPAlertHelper::defaultHelper()->alertView(), nullptr);
+
+    // With a window again, the framed form shows its card.
+    {
+        KTWindow window;
+        window.makeKeyAndVisible();
+        KPAlertView* card = KPAlertView::showAlertWithTitle(
+            QStringLiteral("t"), QStringLiteral("m"), QStringLiteral("取消"), QStringLiteral("好"), nullptr);
+        ASSERT_NE(card, nullptr);
+        EXPECT_TRUE(card->isVisible());
+        KPAlertView::dissmiss();
+        clock->advance(1000);
+    }
+    EXPECT_EQ(cardsLeft(), before);
+    KTScheduler::install(nullptr);
 }
