@@ -1,6 +1,7 @@
 #include "oven/KOErrorDetailViewController.h"
 
 #include "devicelink/KRVMqttMsgService.h"
+#include "session/KOServerEnvironment.h"
 #include "session/KOUserInfo.h"
 #include "shadow/KRVDeviceStatus.h"
 
@@ -23,8 +24,6 @@ namespace {
 const QColor kErrorDetailGrey(175, 179, 193);
 const QColor kErrorDetailLink(29, 81, 243);
 const QString kErrorDetailDefaultIcon = QStringLiteral("common_icon_fault");
-// The after-sales service line, as printed on the oven's warranty card.
-const QString kErrorDetailHotline = QStringLiteral("400 000 1234");
 constexpr int kErrorDetailHeaderHeight = 55;
 constexpr int kErrorDetailIconSide = 165;
 
@@ -63,12 +62,13 @@ QString KOErrorDetailViewController::adviceKey(qint64 code) {
     return QStringLiteral("请尝试插拔电源，如果仍有问题请致电售后");
 }
 
+// The after-sales number is the server environment's: a deployment can give its own.
 QString KOErrorDetailViewController::hotlineDisplay() {
-    return kErrorDetailHotline;
+    return KOServerEnvironment::serviceHotline();
 }
 
 QString KOErrorDetailViewController::hotlineUrl() {
-    QString digits = kErrorDetailHotline;
+    QString digits = hotlineDisplay();
     digits.remove(QLatin1Char(' '));
     return QStringLiteral("telprompt:") + digits;
 }

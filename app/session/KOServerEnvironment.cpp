@@ -141,6 +141,13 @@ QString KOServerEnvironment::rsaPublicKey() {
     return key;
 }
 
+QString KOServerEnvironment::serviceHotline() {
+    QString number = currentEnvironment().value(QStringLiteral("serviceHotline")).toString().trimmed();
+    if (number.isEmpty())
+        number = entryFor(productionServer()).value(QStringLiteral("serviceHotline")).toString().trimmed();
+    return number;
+}
+
 void KOServerEnvironment::applyToNetworkModule() {
     KPNetworkConfigure* configure = KPNetworkConfigure::shareInstance();
     configure->setGeneralServer(currentServer());

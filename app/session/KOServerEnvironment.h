@@ -20,6 +20,9 @@
 //                   PEM); "serverCertificate" is read the same way
 //   "rsaPublicKey"  optional: Base64 of the DER SubjectPublicKeyInfo the login text is
 //                   encrypted with; entries without one use the production key
+//   "serviceHotline" optional: the after-sales number the fault page offers to call, digits
+//                   grouped by spaces; entries without one use the production entry's. The
+//                   bundled production number is a placeholder until the maker's line is known.
 // The choice is stored under "KOCurrEnv" (address) and "KOType" (type word). Without a stored
 // choice the deployment's first entry is used, and without a deployment the production address.
 class KOServerEnvironment {
@@ -47,6 +50,7 @@ public:
     // The certificate file an entry names by path; empty for a bundled certificate.
     static QString certificatePath();
     static QString rsaPublicKey();
+    static QString serviceHotline();
 
     // Where one of the app's documents is read: the address the environment entry gives under
     // key (e.g. "userAgreement"), else the server's "<address>/static/docs/<fileName>". Only

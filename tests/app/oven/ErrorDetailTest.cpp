@@ -1,6 +1,7 @@
 // The fault page: what it shows for each fault code, its layout, when it closes itself (once),
 // the tab bar after it has gone, and the hotline.
 #include "oven/KOErrorDetailViewController.h"
+#include "session/KOServerEnvironment.h"
 #include "session/KOUserInfo.h"
 #include "widgets/KONavigationController.h"
 #include "widgets/KOPageFactory.h"
@@ -14,11 +15,16 @@
 #include <KTPhoneProfile.h>
 #include <KTReachability.h>
 #include <KTTabBarController.h>
+#include <KTUserDefaults.h>
 #include <KTWindow.h>
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QTest>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -277,6 +283,50 @@ TEST_F(ErrorDetailTest, TheTabBarComesBackAfterThePageClosesItself) {
     settle();
     EXPECT_FALSE(isOpen(page));
     EXPECT_FALSE(tabs->isTabBarHidden());
+}
+
+// The number is the server environment's: a deployment's entry may give its own; one without
+// gets the production entry's.
+TEST_F(ErrorDetailTest, TheHotlineIsTheServerEnvironmentsNumber) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("env.json"));
+    const QString server = QStringLiteral("https://hotline.invalid/app");
+    struct Case {
+        const char* name;
+        QString own; // the entry's number
+        QString shown;
+    };
+    const Case cases[] = {
+        {"the entry's own number", QStringLiteral("400 820 5678"), QStringLiteral("400 820 5678")},
+        {"none in the entry", QString(), QStringLiteral("400 000 1234")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QJsonObject entry{{"name", "hotline"}, {"value", server}, {"type", "test"}};
+        if (!c.own.isEmpty())
+            entry.insert(QStringLiteral("serviceHotline"), c.own);
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(QJsonDocument(entry).toJson());
+        out.close();
+        qputenv("KORVEL_ENV_FILE", file.toUtf8());
+        KTUserDefaults::standard().setObject(KOServerEnvironment::CurrentEnvKey, server);
+
+        ErrorDetailCallCatcher catcher;
+        QDesktopServices::setUrlHandler(QStringLiteral("telprompt"), &catcher, "open");
+        KOErrorDetailViewController* page = open(196);
+        ASSERT_TRUE(isOpen(page));
+        EXPECT_EQ(page->phone1()->text(), QStringLiteral("售后电话  ") + c.shown);
+        QTest::mouseClick(page->phone1(), Qt::LeftButton);
+        QDesktopServices::unsetUrlHandler(QStringLiteral("telprompt"));
+        QString digits = c.shown;
+        digits.remove(QLatin1Char(' '));
+        EXPECT_EQ(catcher.opened, QList<QUrl>{QUrl(QStringLiteral("telprompt:") + digits)});
+        nav->popToRootViewController(false);
+        settle();
+    }
+    qunsetenv("KORVEL_ENV_FILE");
+    KTUserDefaults::standard().removeObject(KOServerEnvironment::CurrentEnvKey);
 }
 
 TEST_F(ErrorDetailTest, TappingTheHotlineAsksToCallItAndTheEmptyLineDoesNothing) {
