@@ -82,17 +82,22 @@ void KOStatusViewModel::applyShadow(const std::shared_ptr<const KRVShadow>& shad
 
     recipeMenuValue = qint64(c.recipeMenu());
     recipeCookingStatusValue = qint64(d.cookingStatus());
+    const bool idle = KOShadowStatus::isShowWhiteTabBar(qint64(c.recipeMenu()), qint64(d.cookingStatus()));
 
-    // The probe follows the oven while the page is on screen, so a probe pulled out mid-run
-    // takes the probe half away.
-    if (m_isShowStatusView)
+    // The probe follows the oven while the page is on screen and a run is on, so a probe pulled
+    // out mid-run takes the probe half away. An idle oven has no probe to show: the value is
+    // cleared once, not set and cleared with every report (each would look like a probe put in).
+    if (idle) {
+        if (probeInsertValue.value())
+            probeInsertValue = std::nullopt;
+    } else if (m_isShowStatusView) {
         probeInsertValue = qint64(d.probeInsert());
+    }
 
     // The oven's unit can be switched on the oven at any time: every reachable report carries it.
     tempUnitValue = qint64(d.tempUnit());
 
-    if (KOShadowStatus::isShowWhiteTabBar(qint64(c.recipeMenu()), qint64(d.cookingStatus()))) {
-        probeInsertValue = std::nullopt;
+    if (idle) {
         clearRun();
         return;
     }

@@ -242,6 +242,22 @@ TEST_F(StatusViewModelTest, HeaterPictureByModeElementsPreheatAndFan) {
     EXPECT_EQ(vm->stausFileName.value(), QStringLiteral("control_device_pic_updown.json"));
 }
 
+// Once the run is over, the probe is cleared once: the idle reports that follow publish nothing.
+TEST_F(StatusViewModelTest, IdleReportsClearTheProbeOnceAndThenPublishNothing) {
+    const qint64 start = 1767225600000LL;
+    vm->setIsShowStatusView(true);
+    feed({{"probeInsert", 1}}, statusVmRunningTimes(start, start + 30000));
+    ASSERT_EQ(vm->probeInsertValue.value(), 1);
+    QList<std::optional<qint64>> published;
+    KTDisposable sub = vm->probeInsertValue.signal().skip(1).subscribe(
+        [&](const std::optional<qint64>& v) { published << v; });
+    for (int i = 0; i < 5; ++i)
+        feed({{"probeInsert", 1}, {"cookingStatus", 0}},
+             statusVmRunningTimes(start, start + 31000 + i * 1000));
+    EXPECT_EQ(published, QList<std::optional<qint64>>{std::nullopt});
+    sub.dispose();
+}
+
 TEST_F(StatusViewModelTest, TheQueryGoesOutOnEachExecutionAndRepliesSetTheList) {
     KOStatusViewModel::QueryCommand& command = vm->queryTempListCommand();
     EXPECT_EQ(&command, &vm->queryTempListCommand());

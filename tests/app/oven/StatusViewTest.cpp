@@ -281,6 +281,20 @@ TEST_F(StatusViewTest, TheEndOfARunEmptiesTheCurvesShownOrNot) {
     }
 }
 
+// An idle oven with the probe in reports it every second: the page, which asks for the lists when
+// a probe goes in, must not take each report for a new probe.
+TEST_F(StatusViewTest, IdleReportsWithTheProbeInAskForNoLists) {
+    page->showStatusView(true);
+    clock->advance(1000);
+    ASSERT_EQ(queries, 1); // the one of showing the page
+    for (int i = 0; i < 10; ++i) {
+        feed(i, {{"probeInsert", 1}, {"cookingStatus", 0}});
+        clock->advance(1000);
+    }
+    clock->advance(5000);
+    EXPECT_EQ(queries, 1);
+}
+
 TEST_F(StatusViewTest, TemperatureTextsCarryTheUnit) {
     page->showStatusView(true);
     feed(1, {{"ovenTemperature", 180}, {"probeTemperature", 60}, {"probeInsert", 1}});
