@@ -178,7 +178,7 @@ void KODeviceBindLoadingViewController::layoutViews() {
 
 void KODeviceBindLoadingViewController::deviceBinding() {
     bool ok = false;
-    const QString key = KODeviceQrText::bindingKey(m_qrCodeMessage, &ok);
+    const QJsonValue key = KODeviceQrText::bindingKey(m_qrCodeMessage, &ok);
     m_deviceId = KODeviceQrText::deviceId(m_qrCodeMessage);
     QPointer<KODeviceBindLoadingViewController> weak(this);
     if (!ok) {
@@ -203,7 +203,7 @@ void KODeviceBindLoadingViewController::deviceBinding() {
         this);
 }
 
-void KODeviceBindLoadingViewController::bindDevice(const QString& key) {
+void KODeviceBindLoadingViewController::bindDevice(const QJsonValue& key) {
     QPointer<KODeviceBindLoadingViewController> weak(this);
     KOLoginModViewModel::bindDevice(
         key, KOLoginModViewModel::BindBlock([weak](const KOLoginModViewModel::BindAnswer& answer) {

@@ -3,6 +3,7 @@
 #include <KTScheduler.h>
 #include <KTViewController.h>
 
+#include <QJsonValue>
 #include <QPointer>
 
 #include "binding/KODeviceBindingProgressView.h"
@@ -47,7 +48,7 @@ protected:
 private:
     void initView();
     void deviceBinding();
-    void bindDevice(const QString& key);
+    void bindDevice(const QJsonValue& key);
     enum ConfirmReason : int { ConfirmAfterSuccess, ConfirmAfterNoAnswer, ConfirmLastLook };
     void confirmByDeviceList(ConfirmReason reason);
     bool listHoldsScannedOven(bool afterSuccess) const;

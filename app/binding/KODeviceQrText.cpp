@@ -49,47 +49,44 @@ QString KODeviceQrText::dencodeBase64String(const QString& text) {
     return result;
 }
 
-QString KODeviceQrText::bindingKey(const QString& qrCodeMessage, bool* ok) {
+QJsonValue KODeviceQrText::bindingKey(const QString& qrCodeMessage, bool* ok) {
     *ok = false;
     // JSON first: a JSON code may well hold an address among its values, and is still JSON.
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(qrCodeMessage.toUtf8(), &error);
     if (error.error == QJsonParseError::NoError && doc.isObject()) {
-        if (!doc.object().contains(QLatin1String("key")))
-            return QString();
-        const QJsonValue value = doc.object().value(QLatin1String("key"));
-        QString key;
-        if (value.isString())
-            key = value.toString();
-        else if (value.isDouble())
-            key = QString::number(value.toDouble(), 'g', 17);
-        else if (value.isBool())
-            key = value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-        else if (value.isObject() || value.isArray())
-            key = QString::fromUtf8(
-                QJsonDocument::fromVariant(value.toVariant()).toJson(QJsonDocument::Compact));
-        // A null or empty key would go out as no key at all: nothing the service could bind.
-        if (key.isEmpty())
-            return QString();
+        // The key goes to the service as the code holds it: a number stays a number.
+        const QJsonValue key = doc.object().value(QLatin1String("key"));
+        // A missing, null or empty key would go out as no key at all: nothing the service could
+        // bind.
+        if (key.isUndefined() || key.isNull() || (key.isString() && key.toString().isEmpty()))
+            return QJsonValue(QJsonValue::Undefined);
         *ok = true;
         return key;
     }
     if (!qrCodeMessage.contains(QLatin1String("http")) || !qrCodeMessage.contains(QLatin1String("key")))
-        return QString();
+        return QJsonValue(QJsonValue::Undefined);
     const QUrl url(qrCodeMessage, QUrl::StrictMode);
     if (!url.isValid() || !url.hasQuery())
-        return QString();
-    const QStringList items = url.query(QUrl::FullyEncoded).split(QLatin1Char('&'));
+        return QJsonValue(QJsonValue::Undefined);
+    // The query as the text has it: the parsed address would normalise its escapes.
+    QString query = qrCodeMessage.mid(qrCodeMessage.indexOf(QLatin1Char('?')) + 1);
+    const qsizetype fragment = query.indexOf(QLatin1Char('#'));
+    if (fragment >= 0)
+        query.truncate(fragment);
+    const QStringList items = query.split(QLatin1Char('&'));
     if (items.size() > 3 || !items.first().contains(QLatin1String("key")))
-        return QString();
+        return QJsonValue(QJsonValue::Undefined);
     const QStringList pieces = items.first().split(QLatin1Char('='));
     // A first item that merely contains the letters (another name, or in the value) carries
     // no key; binding with an empty key could only fail on the server, so it is refused here.
     if (pieces.first() != QLatin1String("key"))
-        return QString();
-    const QString key = QUrl::fromPercentEncoding(pieces.last().toUtf8());
+        return QJsonValue(QJsonValue::Undefined);
+    // The last piece goes as the address carries it, escapes and all: the service reads the key
+    // as the oven printed it.
+    const QString key = pieces.last();
     if (key.isEmpty())
-        return QString();
+        return QJsonValue(QJsonValue::Undefined);
     *ok = true;
     return key;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonValue>
 #include <QString>
 
 // What the binding flow reads out of an oven's QR code. The oven shows its binding key in one of
@@ -19,8 +20,9 @@ public:
     // Base64 or not valid UTF-8.
     static QString dencodeBase64String(const QString& text);
 
-    // The binding key in an accepted text; ok is false when the text carries none.
-    static QString bindingKey(const QString& qrCodeMessage, bool* ok);
+    // The binding key in an accepted text, in the JSON type the code gives it (the address form's
+    // is text); ok is false when the text carries none.
+    static QJsonValue bindingKey(const QString& qrCodeMessage, bool* ok);
     // The oven's device id the text names ("deviceId" of the JSON form or of the address's
     // query); empty when it names none.
     static QString deviceId(const QString& qrCodeMessage);

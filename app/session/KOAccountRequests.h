@@ -2,6 +2,7 @@
 
 #include "session/KONetworkBaseRequest.h"
 
+#include <QJsonValue>
 #include <QString>
 #include <optional>
 
@@ -325,18 +326,19 @@ private:
     QString m_mobile_id;
 };
 
-// Binds the oven whose QR code gave the key to the signed-in user.
+// Binds the oven whose QR code gave the key to the signed-in user. The key goes in the JSON type
+// the code gave it (a number stays a number).
 class KOBindDeviceLoginRequest : public KONetworkBaseRequest {
     Q_OBJECT
-    Q_PROPERTY(QString key READ key WRITE setKey)
+    Q_PROPERTY(QJsonValue key READ key WRITE setKey)
 
 public:
     KOBindDeviceLoginRequest();
-    QString key() const { return m_key; }
-    void setKey(const QString& value) { m_key = value; }
+    QJsonValue key() const { return m_key; }
+    void setKey(const QJsonValue& value) { m_key = value; }
 
 private:
-    QString m_key;
+    QJsonValue m_key = QJsonValue(QJsonValue::Undefined);
 };
 
 // The shape the two requests of WeChat, QQ and Apple accounts share; setFlag() takes the

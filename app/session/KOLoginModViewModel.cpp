@@ -284,7 +284,7 @@ void KOLoginModViewModel::bindPhoneNumWithOpenId(const QString& openId, int logi
     sendForResult(request, std::move(block));
 }
 
-void KOLoginModViewModel::bindDevice(const QString& key, BindBlock block) {
+void KOLoginModViewModel::bindDevice(const QJsonValue& key, BindBlock block) {
     auto request = std::make_shared<KOBindDeviceLoginRequest>();
     request->setKey(key);
     KONetworkBaseRequest::send(request, [block](const KPNetworkResponse& response) {
@@ -301,7 +301,7 @@ void KOLoginModViewModel::bindDevice(const QString& key, BindBlock block) {
     });
 }
 
-void KOLoginModViewModel::bindDevice(const QString& key, ResultBlock block) {
+void KOLoginModViewModel::bindDevice(const QJsonValue& key, ResultBlock block) {
     bindDevice(key, BindBlock([block](const BindAnswer& answer) {
                    if (block)
                        block(answer.success, answer.code, answer.data, answer.message);

@@ -72,9 +72,9 @@ public:
                                      ResultBlock block);
     static void bindPhoneNumWithOpenId(const QString& openId, int loginType, bool loginConfirmFlag,
                                        ResultBlock block);
-    static void bindDevice(const QString& key, BindBlock block);
+    static void bindDevice(const QJsonValue& key, BindBlock block);
     // The same, for callers that need only the result.
-    static void bindDevice(const QString& key, ResultBlock block);
+    static void bindDevice(const QJsonValue& key, ResultBlock block);
 
     static void getMqttConfigWithCallback(bool retry, ResultBlock block);
     static void requestMqttConfig(const std::shared_ptr<KRVMQTTConfigInfosRequest>& request, int retryCount,

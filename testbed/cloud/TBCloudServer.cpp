@@ -896,7 +896,13 @@ void TBCloudServer::thirdUnbind(Call& c) {
 // Devices
 
 void TBCloudServer::bindDevice(Call& c) {
-    const std::string key = str(c.params, "key").value_or("");
+    // The app sends the key in the JSON type the oven's code gave it: text, or a number, which
+    // matches the key written the same way.
+    std::string key;
+    if (c.params.is_object() && c.params.contains("key")) {
+        const json& k = c.params["key"];
+        key = k.is_string() ? k.get<std::string>() : k.is_number() ? k.dump() : std::string();
+    }
     if (key.empty())
         return c.reply(TBCodeBindKeyInvalid, "二维码无效");
     // Keys are short tokens; anything longer is not a key at all.

@@ -41,11 +41,13 @@ protected:
     void SetUp() override { startCloud(); }
     void TearDown() override { stopCloud(); }
 
-    void startCloud(int brokerPort = 0, long long ttlMs = 60000) {
+    void startCloud(int brokerPort = 0, long long ttlMs = 60000, const QString& ovensFile = QString()) {
         TBCloudOptions o;
         o.dataDir = m_dir.filePath(QStringLiteral("data")).toStdString();
         o.ovensFile =
-            (KTTestSupport::sourceDir() + QStringLiteral("/testbed/ovensim/ovens.json")).toStdString();
+            (ovensFile.isEmpty() ? KTTestSupport::sourceDir() + QStringLiteral("/testbed/ovensim/ovens.json")
+                                 : ovensFile)
+                .toStdString();
         o.brokerPort = brokerPort;
         o.sessionTtlMs = ttlMs;
         o.codeResendMs = 0; // tests ask for several codes in a row
@@ -267,6 +269,31 @@ TEST_F(CloudFixture, NicknameLooksLikeSqlButIsStoredAsText) {
                   .code(),
               0);
     EXPECT_EQ(get("/app/v1.0/users/infos", token).body["data"]["lang"], "en_US");
+}
+
+TEST_F(CloudFixture, AnOvenKeyThatIsANumberBindsAsTheNumberItIs) {
+    // Ovens whose codes carry their keys as JSON numbers.
+    stopCloud();
+    const QString ovens = m_dir.filePath(QStringLiteral("number-ovens.json"));
+    QFile file(ovens);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(json::array({{{"did", "KRV-N1"}, {"key", "42"}, {"product_id", 6001}},
+                            {{"did", "KRV-N2"}, {"key", "0.1"}, {"product_id", 6001}}})
+                   .dump()
+                   .c_str());
+    file.close();
+    startCloud(0, 60000, ovens);
+    const std::string token = signIn("13800000041");
+    const std::string bind = "/app/v1.0/users/user-bind/bind-device";
+    EXPECT_EQ(post(bind, {{"key", 42}}, token).code(), 0);
+    EXPECT_EQ(post(bind, json::parse(R"({"key":0.1})"), token).code(), 0);
+    // Neither a truth value nor an object is a key.
+    EXPECT_EQ(post(bind, {{"key", true}}, token).code(), 60104);
+    EXPECT_EQ(post(bind, {{"key", {{"k", 42}}}}, token).code(), 60104);
+    Answer list = get("/app/v1.0/users/user-bind/bind-device-list", token);
+    ASSERT_EQ(list.body["data"].size(), 2u);
+    EXPECT_EQ(list.body["data"][0]["did"], "KRV-N1");
+    EXPECT_EQ(list.body["data"][1]["did"], "KRV-N2");
 }
 
 TEST_F(CloudFixture, BindingAndManagingAnOven) {

@@ -15,6 +15,8 @@
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLabel>
 #include <QPainter>
 #include <QThread>
@@ -82,17 +84,25 @@ TEST(BindingQrText, ReverseByCodeUnits) {
 }
 
 TEST(BindingQrText, BindingKeyTable) {
+    // The key goes as the code holds it: a JSON member in its own type, the address's last "="
+    // piece as written, escapes and all.
     struct Case {
         QString text;
         bool ok;
-        QString key;
+        QJsonValue key;
     } cases[] = {
         {QStringLiteral("{\"key\":\"bk-1\",\"deviceId\":\"d\"}"), true, QStringLiteral("bk-1")},
-        {QStringLiteral("{\"key\":42}"), true, QStringLiteral("42")}, // whatever its JSON type
-        {QStringLiteral("{\"deviceId\":\"d\"}"), false, {}},          // no member "key"
-        {QStringLiteral("[\"key\"]"), false, {}},                     // not an object
+        {QStringLiteral("{\"key\":42}"), true, 42},
+        {QStringLiteral("{\"key\":0.1}"), true, 0.1},
+        {QStringLiteral("{\"key\":true}"), true, true},
+        {QStringLiteral("{\"key\":{\"a\":[1]}}"), true, QJsonObject{{"a", QJsonArray{1}}}},
+        {QStringLiteral("{\"deviceId\":\"d\"}"), false, {}}, // no member "key"
+        {QStringLiteral("[\"key\"]"), false, {}},            // not an object
         {QStringLiteral("https://o.example/bind?key=bk-2&deviceId=d"), true, QStringLiteral("bk-2")},
         {QStringLiteral("https://o.example/bind?key=a=b"), true, QStringLiteral("b")}, // last piece
+        {QStringLiteral("https://o.example/bind?key=a%2Bb%41%7e&deviceId=d"), true,
+         QStringLiteral("a%2Bb%41%7e")},
+        {QStringLiteral("https://o.example/bind?key=k9#part"), true, QStringLiteral("k9")},
         {QStringLiteral("https://o.example/bind?key&deviceId=d"), true, QStringLiteral("key")},
         {QStringLiteral("https://o.example/bind?key=k&a=1&b=2&c=3"), false, {}}, // four items
         {QStringLiteral("https://o.example/bind?deviceId=d&key=k"), false, {}},  // key not first
@@ -108,11 +118,13 @@ TEST(BindingQrText, BindingKeyTable) {
         {QStringLiteral("not json, no address"), false, {}},
     };
     for (const Case& c : cases) {
-        bool ok = true;
-        const QString key = KODeviceQrText::bindingKey(c.text, &ok);
+        bool ok = !c.ok;
+        const QJsonValue key = KODeviceQrText::bindingKey(c.text, &ok);
         EXPECT_EQ(ok, c.ok) << c.text.toStdString();
         if (c.ok) {
             EXPECT_EQ(key, c.key) << c.text.toStdString();
+        } else {
+            EXPECT_TRUE(key.isUndefined()) << c.text.toStdString();
         }
     }
 }

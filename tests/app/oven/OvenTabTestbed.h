@@ -162,7 +162,7 @@ protected:
         QFile qr(s_state->filePath(QStringLiteral("qr/%1-json.txt").arg(kOvenTabDid)));
         ASSERT_TRUE(qr.open(QIODevice::ReadOnly));
         bool keyOk = false;
-        const QString key = KODeviceQrText::bindingKey(QString::fromUtf8(qr.readAll()).trimmed(), &keyOk);
+        const QJsonValue key = KODeviceQrText::bindingKey(QString::fromUtf8(qr.readAll()).trimmed(), &keyOk);
         ASSERT_TRUE(keyOk);
         int bound = 0;
         KOLoginModViewModel::bindDevice(

@@ -541,7 +541,7 @@ TEST_F(OvenTabTestbed, TheStandInCameraFilmsTheOvensDisplayAndBindingLandsOnTheO
         until([&] { return qobject_cast<KODeviceBindLoadingViewController*>(nav->topViewController()); }));
     auto* binding = qobject_cast<KODeviceBindLoadingViewController*>(nav->topViewController());
     bool keyOk = false;
-    EXPECT_FALSE(KODeviceQrText::bindingKey(binding->qrCodeMessage(), &keyOk).isEmpty());
+    EXPECT_FALSE(KODeviceQrText::bindingKey(binding->qrCodeMessage(), &keyOk).toString().isEmpty());
     EXPECT_TRUE(keyOk);
     ASSERT_TRUE(until([&] { return binding->completeBtn()->isVisibleTo(binding->view()); }));
     EXPECT_EQ(binding->tipsLabel()->text(), QStringLiteral("绑定成功"));

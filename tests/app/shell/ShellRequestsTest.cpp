@@ -167,6 +167,10 @@ TEST_F(ShellRequests, EveryRequestSendsExactlyItsParameters) {
          [] { return made<KOBindDeviceLoginRequest>([](auto& r) { r.setKey(QStringLiteral("qr-key")); }); },
          "POST", QStringLiteral("/v1.0/users/user-bind/bind-device"), "application/json",
          QJsonObject{{"key", "qr-key"}}},
+        // A key the code gave as a number goes as that number, not as its text.
+        {"bind an oven with a number key",
+         [] { return made<KOBindDeviceLoginRequest>([](auto& r) { r.setKey(0.1); }); }, "POST",
+         QStringLiteral("/v1.0/users/user-bind/bind-device"), "application/json", QJsonObject{{"key", 0.1}}},
         {"QQ sign-in",
          [] {
              return made<KOThirdLoginRequest>([](auto& r) {

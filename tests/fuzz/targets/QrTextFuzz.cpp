@@ -28,11 +28,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString accepted = KODeviceQrText::handleScannerResult(text);
     if (!accepted.isNull()) {
         bool ok = false;
-        const QString key = KODeviceQrText::bindingKey(accepted, &ok);
+        const QJsonValue key = KODeviceQrText::bindingKey(accepted, &ok);
+        // A key found is one the service can be sent; none found is no key at all.
         if (ok)
-            check(!key.isEmpty());
+            check(!key.isUndefined() && !key.isNull() && key != QJsonValue(QString()));
         else
-            check(key.isNull() || key.isEmpty());
+            check(key.isUndefined());
         (void)KODeviceQrText::deviceId(accepted);
     }
 
