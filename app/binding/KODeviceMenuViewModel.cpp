@@ -15,18 +15,19 @@ QVariant nothing(const KPNetworkResponse&) {
 }
 
 // Commands about one oven take its id first. Without it the service would answer as for an oven
-// that is gone, and the app would drop the oven it does hold: such a run fails before sending.
-enum KODeviceMenuDid : bool { KODeviceMenuDidOptional = false, KODeviceMenuDidRequired = true };
+// that is gone, and the app would drop the oven it does hold: such a run fails before sending,
+// with the text that says what did not happen (a null text: the command needs no oven).
+const QString kReadFailed = QStringLiteral("获取设备信息失败");
+const QString kChangeFailed = QStringLiteral("操作失败，请重试!");
 
 std::unique_ptr<KODeviceCommand>
 makeCommand(uint option, std::function<void(KODeviceMenuModel&, const QVariantList&)> fill,
             std::function<QVariant(const QVariantList&, const KPNetworkResponse&)> value,
-            KODeviceMenuDid did = KODeviceMenuDidRequired) {
+            const QString& withoutOven) {
     return std::make_unique<KODeviceCommand>(
-        [option, fill, value, did](const QVariantList& input, Sink sink) {
-            if (did == KODeviceMenuDidRequired && input.value(0).toString().isEmpty()) {
-                const QString text = QStringLiteral("获取设备信息失败");
-                sink.sendError(KTError{0, text, text});
+        [option, fill, value, withoutOven](const QVariantList& input, Sink sink) {
+            if (!withoutOven.isNull() && input.value(0).toString().isEmpty()) {
+                sink.sendError(KTError{0, withoutOven, withoutOven});
                 return KTDisposable();
             }
             auto request = std::make_shared<KODeviceMenuModel>(option);
@@ -84,7 +85,8 @@ KODeviceCommand& KODeviceMenuViewModel::renameCommand() {
                 r.setDid(in.value(0).toString());
                 r.setCustom_device_name(in.value(1).toString());
             },
-            [](const QVariantList&, const KPNetworkResponse& response) { return nothing(response); });
+            [](const QVariantList&, const KPNetworkResponse& response) { return nothing(response); },
+            kChangeFailed);
     return *m_rename;
 }
 
@@ -93,7 +95,8 @@ KODeviceCommand& KODeviceMenuViewModel::unbindCommand() {
         m_unbind = makeCommand(
             DeviceMenuOptionUnbind,
             [](KODeviceMenuModel& r, const QVariantList& in) { r.setDid(in.value(0).toString()); },
-            [](const QVariantList&, const KPNetworkResponse& response) { return nothing(response); });
+            [](const QVariantList&, const KPNetworkResponse& response) { return nothing(response); },
+            kChangeFailed);
     return *m_unbind;
 }
 
@@ -102,7 +105,8 @@ KODeviceCommand& KODeviceMenuViewModel::getSwitchmsgCommand() {
         m_getSwitchmsg = makeCommand(
             DeviceMenuOptionDeviceInfos,
             [](KODeviceMenuModel& r, const QVariantList& in) { r.setDid(in.value(0).toString()); },
-            [](const QVariantList&, const KPNetworkResponse& response) { return switchValues(response); });
+            [](const QVariantList&, const KPNetworkResponse& response) { return switchValues(response); },
+            kReadFailed);
     return *m_getSwitchmsg;
 }
 
@@ -119,7 +123,8 @@ KODeviceCommand& KODeviceMenuViewModel::switchmsgCommand() {
                 if (in.size() > 3)
                     r.setSwitchType(in.value(3).toString());
             },
-            [](const QVariantList& input, const KPNetworkResponse&) { return QVariant(input); });
+            [](const QVariantList& input, const KPNetworkResponse&) { return QVariant(input); },
+            kChangeFailed);
     return *m_switchmsg;
 }
 
@@ -132,7 +137,7 @@ KODeviceCommand& KODeviceMenuViewModel::feedbackCommand() {
                 r.setFeedback_content(in.value(1).toString());
             },
             [](const QVariantList&, const KPNetworkResponse& response) { return nothing(response); },
-            KODeviceMenuDidOptional);
+            QString());
     return *m_feedback;
 }
 
@@ -141,6 +146,7 @@ KODeviceCommand& KODeviceMenuViewModel::getmydeviceversionCommand() {
         m_getmydeviceversion = makeCommand(
             DeviceMenuOptionDeviceInfos,
             [](KODeviceMenuModel& r, const QVariantList& in) { r.setDid(in.value(0).toString()); },
-            [](const QVariantList&, const KPNetworkResponse& response) { return deviceInfoValue(response); });
+            [](const QVariantList&, const KPNetworkResponse& response) { return deviceInfoValue(response); },
+            kReadFailed);
     return *m_getmydeviceversion;
 }

@@ -15,7 +15,8 @@ using KODeviceCommand = KTCommand<QVariantList, QVariant>;
 // switch order or nothing; switchmsg (did, index, on, key) gives its input back; feedback
 // (product id, text); getmydeviceversion (did) gives a KRVDeviceInfoRsp (as a shared pointer)
 // or three empty texts. Each command runs one request at a time. A command about one oven
-// (all but feedback) fails with "获取设备信息失败" and sends nothing when the device id is empty.
+// (all but feedback) sends nothing when the device id is empty and fails with what did not
+// happen: "获取设备信息失败" for the two reads, "操作失败，请重试!" for the three changes.
 class KODeviceMenuViewModel {
 public:
     KODeviceCommand& renameCommand();

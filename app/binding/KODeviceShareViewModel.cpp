@@ -9,9 +9,10 @@ KTCommand<QString, QImage>& KODeviceShareViewModel::deviceInfosCommand() {
     if (!m_command)
         m_command =
             std::make_unique<KTCommand<QString, QImage>>([](const QString& did, KTCommandSink<QImage> sink) {
-                // Without the oven's id the service would answer as for an oven that is gone.
+                // Without the oven's id the service would answer as for an oven that is gone:
+                // there is no code to show.
                 if (did.isEmpty()) {
-                    const QString text = QStringLiteral("获取设备信息失败");
+                    const QString text = QStringLiteral("二维码加载失败");
                     sink.sendError(KTError{0, text, text});
                     return KTDisposable();
                 }

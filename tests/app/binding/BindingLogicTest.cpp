@@ -175,29 +175,37 @@ TEST(DeviceMenuValues, DeviceInfoAndSwitchesFromTheAnswer) {
         EXPECT_FALSE(KODeviceMenuViewModel::switchValues(answer(body)).isValid()) << body;
 }
 
-TEST(DeviceMenuValues, CommandsAboutAnOvenRefuseAnEmptyDeviceId) {
-    // Refused before anything is sent: no request module is even set up here.
+TEST(DeviceMenuValues, CommandsAboutAnOvenRefuseAnEmptyDeviceIdSayingWhatFailed) {
+    // Refused before anything is sent: no request module is even set up here. A change says it
+    // did not happen, a read that the information could not be had.
+    const QString changeFailed = QStringLiteral("操作失败，请重试!");
+    const QString readFailed = QStringLiteral("获取设备信息失败");
     KODeviceMenuViewModel vm;
-    for (KODeviceCommand* command : {&vm.renameCommand(), &vm.unbindCommand(), &vm.getSwitchmsgCommand(),
-                                     &vm.switchmsgCommand(), &vm.getmydeviceversionCommand()}) {
+    const std::pair<KODeviceCommand*, QString> cases[] = {
+        {&vm.renameCommand(), changeFailed},           {&vm.unbindCommand(), changeFailed},
+        {&vm.switchmsgCommand(), changeFailed},        {&vm.getSwitchmsgCommand(), readFailed},
+        {&vm.getmydeviceversionCommand(), readFailed},
+    };
+    for (const auto& [command, text] : cases) {
         std::optional<KTError> error;
         bool valued = false;
         auto e = command->errors().subscribe([&](const KTError& x) { error = x; });
         auto v = command->values().subscribe([&](const QVariant&) { valued = true; });
         EXPECT_TRUE(command->execute({QString(), QStringLiteral("x"), 1, QStringLiteral("warm_up_switch")}));
         ASSERT_TRUE(error.has_value());
-        EXPECT_EQ(error->domain, QStringLiteral("获取设备信息失败"));
+        EXPECT_EQ(error->domain, text);
         EXPECT_FALSE(valued);
         EXPECT_FALSE(command->executing().value());
         e.dispose();
         v.dispose();
     }
+    // The sharing page has no code to show.
     KODeviceShareViewModel share;
     std::optional<KTError> error;
     auto e = share.deviceInfosCommand().errors().subscribe([&](const KTError& x) { error = x; });
     EXPECT_TRUE(share.deviceInfosCommand().execute(QString()));
     ASSERT_TRUE(error.has_value());
-    EXPECT_EQ(error->domain, QStringLiteral("获取设备信息失败"));
+    EXPECT_EQ(error->domain, QStringLiteral("二维码加载失败"));
     e.dispose();
 }
 
