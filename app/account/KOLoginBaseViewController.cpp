@@ -190,10 +190,14 @@ void KOLoginBaseViewController::requestThirdLogin(const QString& code, int login
             if (!weak)
                 return;
             if (success) {
-                if (KOUserInfo::isLogin())
+                if (KOUserInfo::isLogin()) {
                     weak->getuserInfoAndDeviceList();
-                else
-                    KPTipsUtil::hideHUDWithView(weak->view()); // nothing to load without a session
+                    return;
+                }
+                // An answer that brought no session signed nobody in: say so rather than leave
+                // the person on the page with no reason.
+                KPTipsUtil::hideHUDWithView(weak->view());
+                KPTipsUtil::showErrorWithTips(KOLocalized(QStringLiteral("用户授权失败")));
                 return;
             }
             KPTipsUtil::hideHUDWithView(weak->view());

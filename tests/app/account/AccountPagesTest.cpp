@@ -29,6 +29,9 @@
 #include "widgets/KOProgressHUD.h"
 #include "widgets/KPAlertView.h"
 
+#include <KPNetworkModule.h>
+#include <VNRequestInterceptorProtocol.h>
+
 #include <KTNavigationController.h>
 #include <KTNotificationCenter.h>
 #include <KTReachability.h>
@@ -44,6 +47,29 @@ namespace {
 QString pageClass(KTViewController* page) {
     return KOPageFactory::classNameOf(page);
 }
+
+// Every path the HTTP module is asked to send while it is installed; it votes on nothing.
+class SentPaths : public VNRequestInterceptorProtocol {
+public:
+    static QStringList& paths() {
+        static QStringList list;
+        return list;
+    }
+    std::optional<bool> needRequestWithRequest(KPNetworkRequest* request) override {
+        paths().append(request->requestURL());
+        return std::nullopt;
+    }
+};
+
+struct RecordingSentPaths {
+    RecordingSentPaths() {
+        SentPaths::paths().clear();
+        KPNetworkModule::registerRequestInterceptor<SentPaths>();
+    }
+    ~RecordingSentPaths() { KPNetworkModule::unregisterRequestInterceptor<SentPaths>(); }
+};
+
+const QString kThirdLoginPath = QStringLiteral("/v1.0/users/third/login-by-third");
 
 } // namespace
 
@@ -475,12 +501,49 @@ TEST_F(AccountPages, BindingANumberSignedInOnAnotherPhoneAsksToTakeOver) {
 }
 
 TEST_F(AccountPages, ACancelledWechatAuthorisationShowsATipAndSendsNothing) {
+    RecordingSentPaths recording;
     KOSignInProvider::setScriptedAnswer(KOSignInProvider::AnswerCancel);
     auto* login = qobject_cast<KOInputPhoneNumVC*>(nav()->rootViewController());
     login->thirdLogView()->wxBtn()->click();
     settle([&] { return !toastText().isEmpty(); }, 2000);
     EXPECT_EQ(toastText(), QStringLiteral("用户授权失败"));
+    // Well past the 0.3 s before a sign-in request: none went out.
+    clock->advance(1000);
+    QApplication::processEvents();
     EXPECT_EQ(top(), login);
+    EXPECT_FALSE(SentPaths::paths().contains(kThirdLoginPath)) << SentPaths::paths().join(' ').toStdString();
+
+    // The same tap, granted, does send one.
+    KOSignInProvider::setScriptedAnswer(KOSignInProvider::AnswerGrant);
+    login->thirdLogView()->wxBtn()->click();
+    EXPECT_TRUE(settle([&] { return SentPaths::paths().contains(kThirdLoginPath); }));
+}
+
+// A sign-in the service calls a success but that brings no session signed nobody in: the spinner
+// goes and the person is told, on the page where they were.
+TEST_F(AccountPages, AProviderSignInAnsweredWithoutASessionSaysSo) {
+    const QString phone = QStringLiteral("13811000021");
+    KOSignInProvider::setScriptedAnswer(KOSignInProvider::AnswerGrant);
+    KOSignInProvider::setGrantedOpenId(QStringLiteral("wx-no-session"));
+    bindWechatThroughThePages(phone); // the WeChat account now signs straight in
+    auto* login = qobject_cast<KOInputPhoneNumVC*>(top());
+    ASSERT_TRUE(login);
+
+    // Whatever token the answer brings is dropped as soon as it arrives.
+    KTObserverToken dropToken = KTNotificationCenter::defaultCenter().addObserver(
+        KOSessionNotifications::UpdateTokenNotification, nullptr,
+        [](const KTNotification&) { KOUserInfo::userInfo()->setToken(QString()); });
+    RecordingSentPaths recording;
+    login->thirdLogView()->wxBtn()->click();
+    const bool told = settle([&] {
+        return SentPaths::paths().contains(kThirdLoginPath) && toastText() == QStringLiteral("用户授权失败");
+    });
+    KTNotificationCenter::defaultCenter().removeObserver(dropToken);
+    EXPECT_TRUE(told) << toastText().toStdString();
+    EXPECT_FALSE(KOUserInfo::isLogin());
+    EXPECT_EQ(top(), login);
+    KOProgressHUD* spinner = KOProgressHUD::HUDForView(login->view());
+    EXPECT_FALSE(spinner && spinner->isVisible() && spinner->label()->text().isEmpty());
 }
 
 // The profile page's two flows, from a signed-in session.
