@@ -86,13 +86,16 @@ QString KPAutoLoginManager::newRequestState(const QString& prefix) {
 void KPAutoLoginManager::sendAutoReqToWechatInViewController(KTViewController*) {
     KTLog::info(kLog, QStringLiteral("sendAuthReq %1").arg(QStringLiteral("YES")));
     m_wechatState = newRequestState(WechatState);
+    const QString state = m_wechatState;
     // A granted answer comes back through the callback URL when the app routes it; the direct
     // answer covers a refusal, and a grant that no URL brought (the receivers are cleared by
     // whichever came first).
     KOSignInProvider::authorize(
         KOSignInProvider::KindWeChat,
-        [this](KOSignInProvider::Answer answer, const QVariantMap& credentials) {
-            if (!hasPendingWechatReceiver())
+        [this, state](KOSignInProvider::Answer answer, const QVariantMap& credentials) {
+            // Answered already by the callback URL, or a later request took over: this answer
+            // is its own request's, and must not fail the one that waits now.
+            if (m_wechatState.isEmpty() || m_wechatState != state || !hasPendingWechatReceiver())
                 return;
             KOWeChatAuthResp response;
             response.state = credentials.value(QStringLiteral("state")).toString();

@@ -514,40 +514,50 @@ TEST_F(AccountWidgets, AWechatAnswerReachesBothReceiversOnceAndAShareClearsThem)
     manager->wechatAutoLoginRequestInViewController(nullptr, &page);
     EXPECT_TRUE(manager->pendingWechatState().startsWith(KPAutoLoginManager::WechatState));
     clock->advance(1);
-    // The answer to the superseded request carries an old state: refused, and the request
-    // that waits fails with it.
+    // The superseded request's answer comes first and is its own: it is passed over, and the
+    // request that waits is granted by its own answer, once.
     ASSERT_EQ(page.codes.size(), 1);
-    EXPECT_TRUE(page.codes.first().isEmpty());
-    EXPECT_EQ(page.errCodes.first(), KPAutoLoginManager::WechatStateMismatch);
-    EXPECT_EQ(blockCodes.size(), 2);
-    EXPECT_TRUE(blockCodes.last().isEmpty());
+    EXPECT_FALSE(page.codes.first().isEmpty());
+    EXPECT_EQ(page.errCodes.first(), 0);
+    ASSERT_EQ(blockCodes.size(), 2);
+    EXPECT_EQ(blockCodes.last(), page.codes.first());
     EXPECT_FALSE(manager->hasPendingWechatReceiver());
+
+    // A late refusal of an earlier request does not cancel the newer one either.
+    KOSignInProvider::setScriptedAnswer(KOSignInProvider::AnswerCancel);
+    manager->wechatAutoLoginRequestInViewController(nullptr, &page);
+    KOSignInProvider::setScriptedAnswer(KOSignInProvider::AnswerGrant);
+    manager->wechatAutoLoginRequestInViewController(nullptr, &page);
+    clock->advance(1);
+    ASSERT_EQ(page.codes.size(), 2);
+    EXPECT_FALSE(page.codes.last().isEmpty());
+    EXPECT_EQ(page.errCodes.last(), 0);
 
     // Every request carries a state of its own.
     manager->wechatAutoLoginRequestInViewController(nullptr, &page);
     const QString first = manager->pendingWechatState();
     clock->advance(1);
-    ASSERT_EQ(page.codes.size(), 2);
+    ASSERT_EQ(page.codes.size(), 3);
     EXPECT_FALSE(page.codes.last().isEmpty());
     EXPECT_EQ(page.errCodes.last(), 0);
     manager->wechatAutoLoginRequestInViewController(nullptr, &page);
     EXPECT_NE(manager->pendingWechatState(), first);
     EXPECT_GT(manager->pendingWechatState().size(), KPAutoLoginManager::WechatState.size() + 16);
     clock->advance(1);
-    ASSERT_EQ(page.codes.size(), 3);
+    ASSERT_EQ(page.codes.size(), 4);
 
     // A refusal reaches the page without a code; a share clears the receiver unheard.
     KOSignInProvider::setScriptedAnswer(KOSignInProvider::AnswerCancel);
     manager->wechatAutoLoginRequestInViewController(nullptr, &page);
     clock->advance(1);
-    ASSERT_EQ(page.codes.size(), 4);
+    ASSERT_EQ(page.codes.size(), 5);
     EXPECT_TRUE(page.codes.last().isEmpty());
     EXPECT_EQ(page.errCodes.last(), -2);
     manager->wechatAutoLoginRequestInViewController(nullptr, &page);
     manager->onOutsideResponse(QStringLiteral("wechat"), {{"kind", "share"}});
     EXPECT_FALSE(manager->hasPendingWechatReceiver());
     clock->advance(1);
-    EXPECT_EQ(page.codes.size(), 4);
+    EXPECT_EQ(page.codes.size(), 5);
     manager->resetForTesting();
 }
 
