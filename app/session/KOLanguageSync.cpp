@@ -68,7 +68,9 @@ void KOLanguageSync::syncPendingLanguage() {
 }
 
 void KOLanguageSync::languageFailed(const KTError& error) {
-    if (error.answered) {
+    // The answer's session handling has run by now: a refusal that ended the session (or came
+    // after it ended) is about the token, not the language, which goes at the next sign-in.
+    if (error.answered && KOUserInfo::isLogin()) {
         KTLog::warning(QStringLiteral("mine"),
                        QStringLiteral("language %1 refused by the server: %2").arg(m_sending, error.domain));
         if (pendingLanguage() == m_sending)

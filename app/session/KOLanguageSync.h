@@ -10,7 +10,8 @@
 // Tells the server the language the app now shows. Until the server has answered the code stays
 // stored under PendingLanguageKey: while no answer comes it is sent again when the network comes
 // back, at the next start and at the next sign-in. A code the server refuses is dropped, since
-// sending it again would be refused again. The latest choice wins.
+// sending it again would be refused again; an answer that ends the session is no such refusal.
+// The latest choice wins.
 class KOLanguageSync : public QObject {
     Q_OBJECT
 public:

@@ -5,6 +5,7 @@
 #include "mine/KOInfosEditController.h"
 #include "mine/KOInfosEditViewModel.h"
 #include "session/KOLanguageSync.h"
+#include "session/KOLoginModViewModel.h"
 #include "session/KOServerEnvironment.h"
 #include "session/KOUserInfo.h"
 
@@ -107,6 +108,48 @@ TEST_F(MineTestbed, ALanguageTheServerDidNotTakeIsSentAgainLaterAtTheNextStartAn
                   .value(QStringLiteral("lang"))
                   .toString(),
               QStringLiteral("es_US"));
+}
+
+TEST_F(MineTestbed, ALanguageChangedAsTheSessionExpiresGoesWithTheNextSignIn) {
+    // The account signs in again through a QQ account linked to it (a second code for the same
+    // number would wait out the service's minute).
+    const QString openId = QStringLiteral("qq-lang-") + KOUserInfo::userInfo()->member_id();
+    std::optional<bool> linked;
+    KOLoginModViewModel::bindPhoneNumWithOpenId(
+        openId, ThirdLoginTypeQQ, false,
+        [&](bool success, qint64, const QJsonValue&, const QString&) { linked = success; });
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return linked.has_value(); }, 10000));
+    ASSERT_TRUE(*linked);
+
+    // The server ends every session; the change is the first request to hear of it.
+    auto expire = std::make_shared<KPNetworkRequest>();
+    QString base = KOServerEnvironment::currentServer();
+    base.chop(4);
+    expire->setBaseURL(base);
+    expire->setRequestURL(QStringLiteral("/testbed/sessions/expire"));
+    expire->setRequestMethod(RequestMethodPost);
+    ASSERT_TRUE(send(expire).isSuccess());
+    KOLanguageSync::shared().syncLanguage(QStringLiteral("en_US"));
+    ASSERT_TRUE(
+        KTTestSupport::waitUntil([] { return !KOLanguageSync::shared().isSyncingLanguage(); }, 10000));
+    EXPECT_FALSE(KOUserInfo::isLogin());
+    EXPECT_EQ(KOLanguageSync::pendingLanguage(), QStringLiteral("en_US"));
+
+    // Signed in again, the account gets the language it was changed to.
+    std::optional<bool> signedIn;
+    KOLoginModViewModel::thirdLoginWithOpenId(
+        openId, ThirdLoginTypeQQ, false,
+        [&](bool success, qint64, const QJsonValue&, const QString&) { signedIn = success; });
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return signedIn.has_value(); }, 10000));
+    ASSERT_TRUE(*signedIn);
+    ASSERT_TRUE(KOUserInfo::isLogin());
+    ASSERT_TRUE(KTTestSupport::waitUntil([] { return KOLanguageSync::pendingLanguage().isEmpty(); }, 10000));
+    EXPECT_EQ(userInfoWith(KOUserInfo::userInfo()->token())
+                  .data()
+                  .toObject()
+                  .value(QStringLiteral("lang"))
+                  .toString(),
+              QStringLiteral("en_US"));
 }
 
 TEST_F(MineTestbed, ALanguageTheServerRefusesIsDroppedNotSentAgain) {
