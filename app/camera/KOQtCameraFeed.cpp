@@ -8,6 +8,9 @@
 #include <QVideoFrame>
 #include <QVideoSink>
 
+#include <cerrno>
+#include <unistd.h>
+
 KOQtCameraFeed* KOQtCameraFeed::create(Purpose purpose, QObject* parent) {
     // Codes are read with the rear camera, a portrait is taken with the front one, where the
     // machine has it.
@@ -25,12 +28,22 @@ KOQtCameraFeed* KOQtCameraFeed::create(Purpose purpose, QObject* parent) {
     return new KOQtCameraFeed(new QCamera(device), purpose, parent);
 }
 
+KOCameraFeed::Failure KOQtCameraFeed::failureOf(const QByteArray& deviceId) {
+    // Here the right to use a camera is the right to open its device file: a file that is there
+    // but may not be opened is a refusal; a camera that is busy, gone or broken is not.
+    if (!deviceId.startsWith("/dev/"))
+        return FailureUnavailable;
+    if (::access(deviceId.constData(), R_OK | W_OK) == 0)
+        return FailureUnavailable;
+    return errno == EACCES || errno == EPERM ? FailureDenied : FailureUnavailable;
+}
+
 KOQtCameraFeed::KOQtCameraFeed(QCamera* camera, Purpose purpose, QObject* parent)
     : KOCameraFeed(parent), m_camera(camera) {
     m_camera->setParent(this);
     connect(m_camera, &QCamera::errorOccurred, this, [this](QCamera::Error error, const QString& text) {
         if (error != QCamera::NoError)
-            emit errorOccurred(text);
+            emit errorOccurred(text, failureOf(m_camera->cameraDevice().id()));
     });
     if (purpose == PurposeScanning) {
         if (m_camera->isFocusModeSupported(QCamera::FocusModeAuto))

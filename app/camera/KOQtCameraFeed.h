@@ -17,6 +17,8 @@ public:
 
     // The camera that suits purpose, or nullptr when the machine has none.
     static KOQtCameraFeed* create(Purpose purpose, QObject* parent);
+    // Why the camera with that device id gives no pictures.
+    static Failure failureOf(const QByteArray& deviceId);
 
     void start() override;
     void stop() override;

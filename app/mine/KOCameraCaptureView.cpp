@@ -61,16 +61,17 @@ KOCameraCaptureView::KOCameraCaptureView(QWidget* parent, Picked picked, Failed 
         update();
     });
     connect(m_camera, &KOCameraFeed::imageCaptured, this, [this](const QImage& image) { finish(image); });
-    connect(m_camera, &KOCameraFeed::errorOccurred, this, [this](const QString& text) {
-        // The library's text is for the log; the person is told the camera may not be used.
-        if (m_done)
-            return;
-        KTLog::warning(QStringLiteral("mine"), QStringLiteral("camera: %1").arg(text));
-        const Failed failed = m_failed;
-        finish(QImage());
-        if (failed)
-            failed();
-    });
+    connect(m_camera, &KOCameraFeed::errorOccurred, this,
+            [this](const QString& text, KOCameraFeed::Failure failure) {
+                // The library's text is for the log; the person is told what kept the camera.
+                if (m_done)
+                    return;
+                KTLog::warning(QStringLiteral("mine"), QStringLiteral("camera: %1").arg(text));
+                const Failed failed = m_failed;
+                finish(QImage());
+                if (failed)
+                    failed(failure);
+            });
     m_camera->start();
 }
 

@@ -1,22 +1,24 @@
 #pragma once
 
+#include "widgets/KOCameraFeed.h"
+
 #include <QImage>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
 
-class KOCameraFeed;
 class KTButton;
 
 // Takes one picture with the phone's camera for the avatar: a view over the whole window with
 // the live picture, the shutter button "拍照" and "取消". The front camera is preferred, as for
 // a portrait. The picture goes to picked; cancelling closes the view without one, and a camera
-// that fails closes it and reports failed (the camera's own text goes to the log only).
+// that fails closes it and reports failed with why: denied, or not usable now (the camera's own
+// text goes to the log only).
 class KOCameraCaptureView : public QWidget {
     Q_OBJECT
 public:
     using Picked = std::function<void(const QImage&)>;
-    using Failed = std::function<void()>;
+    using Failed = std::function<void(KOCameraFeed::Failure failure)>;
 
     // Whether the phone has a camera to take a picture with.
     static bool hasCamera();

@@ -30,8 +30,7 @@ const QColor kPageColour(245, 246, 248);
 }
 
 void KOInfosEditController::pickFromDevice(bool camera, QWidget* host,
-                                           std::function<void(const QImage&)> picked,
-                                           std::function<void()> refused) {
+                                           std::function<void(const QImage&)> picked, Refused refused) {
     if (camera) {
         if (KOCameraCaptureView::hasCamera()) {
             KOCameraCaptureView::present(host, picked, refused);
@@ -239,19 +238,29 @@ void KOInfosEditController::pickImage(bool camera) {
                 if (weak)
                     weak->didFinishPickingImage(image);
             },
-            [weak, camera]() {
+            [weak, camera](KOCameraFeed::Failure failure) {
                 if (weak)
-                    showPermissionAlert(camera);
+                    showRefusal(camera, failure);
             });
 }
 
-void KOInfosEditController::showPermissionAlert(bool camera) {
-    KPAlertView::showSmartOvenAlertWithTitle(
-        QString(), true,
-        KOLocalized(camera ? QStringLiteral("相机尚未授权，如需访问请先设置权限！")
-                           : QStringLiteral("相册尚未授权，如需访问请先设置权限！")),
-        KOLocalized(QStringLiteral("取消")), {}, KOLocalized(QStringLiteral("设置")),
-        []() { KOShellPresenter::shared().openSystemSettings(); });
+void KOInfosEditController::showRefusal(bool camera, KOCameraFeed::Failure failure) {
+    // A camera that is busy or gone is no matter of permission: settings would not help.
+    if (camera && failure != KOCameraFeed::FailureDenied) {
+        KPTipsUtil::showTips(KOLocalized(QStringLiteral("没有摄像头或摄像头不可用")));
+        return;
+    }
+    const QString message = KOLocalized(camera ? QStringLiteral("相机尚未授权，如需访问请先设置权限！")
+                                               : QStringLiteral("相册尚未授权，如需访问请先设置权限！"));
+    if (!KOShellPresenter::shared().canOpenSystemSettings()) {
+        // Nothing here opens a settings page: a "设置" that does nothing would only mislead.
+        KPAlertView::showSmartOvenAlertWithTitle(QString(), true, message, QString(), {},
+                                                 KOLocalized(QStringLiteral("知道了")), {});
+        return;
+    }
+    KPAlertView::showSmartOvenAlertWithTitle(QString(), true, message, KOLocalized(QStringLiteral("取消")),
+                                             {}, KOLocalized(QStringLiteral("设置")),
+                                             []() { KOShellPresenter::shared().openSystemSettings(); });
 }
 
 void KOInfosEditController::didFinishPickingImage(const QImage& image) {

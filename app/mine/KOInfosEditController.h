@@ -3,6 +3,7 @@
 #include <KTImageView.h>
 
 #include "mine/KOInfosEditViewModel.h"
+#include "widgets/KOCameraFeed.h"
 #include "widgets/KOMineBaseController.h"
 
 #include <KTDisposable.h>
@@ -24,17 +25,18 @@ class KOInfosEditController : public KOMineBaseController,
     Q_OBJECT
 public:
     // Where a new avatar comes from: "拍照" (true) or "相册" (false). The picker calls back with
-    // the chosen picture, not at all when the user gives up, or refused when the source may not
-    // be used (no permission, or a camera that fails).
-    using ImagePicker =
-        std::function<void(bool camera, QWidget* host, std::function<void(const QImage&)> picked,
-                           std::function<void()> refused)>;
+    // the chosen picture, not at all when the user gives up, or refused with why when the source
+    // gives none: no permission, or a camera that cannot be used now (busy, gone).
+    using Refused = std::function<void(KOCameraFeed::Failure failure)>;
+    using ImagePicker = std::function<void(bool camera, QWidget* host,
+                                           std::function<void(const QImage&)> picked, Refused refused)>;
     // The phone's own picker: the camera when asked for and present, else the album.
     static void pickFromDevice(bool camera, QWidget* host, std::function<void(const QImage&)> picked,
-                               std::function<void()> refused);
-    // The alert of a source that may not be used: "取消" and "设置", which opens the app's system
-    // settings.
-    static void showPermissionAlert(bool camera);
+                               Refused refused);
+    // What a source that gave no picture says. Refused: the alert with "取消" and "设置", which
+    // opens the system settings, or with "知道了" only where the system has none to open. Not
+    // usable now: the tip that the camera is missing or not available.
+    static void showRefusal(bool camera, KOCameraFeed::Failure failure);
 
     explicit KOInfosEditController(QObject* parent = nullptr);
     // Pictures from picker instead of the phone's own (tests give theirs).

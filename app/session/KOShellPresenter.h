@@ -49,4 +49,6 @@ public:
     virtual void updateAPPLanguage() {}
     // Opens this app's page of the system settings where there is one.
     virtual void openSystemSettings() = 0;
+    // Whether openSystemSettings() opens anything on this system.
+    virtual bool canOpenSystemSettings() const { return false; }
 };

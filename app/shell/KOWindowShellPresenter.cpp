@@ -8,6 +8,24 @@
 
 #include <KTLog.h>
 
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace {
+
+// The settings programs of the common desktops; the first one present is opened.
+QString settingsProgram() {
+    for (const char* name : {"gnome-control-center", "systemsettings", "xfce4-settings-manager",
+                             "cinnamon-settings", "mate-control-center", "lxqt-config"}) {
+        const QString path = QStandardPaths::findExecutable(QString::fromLatin1(name));
+        if (!path.isEmpty())
+            return path;
+    }
+    return QString();
+}
+
+} // namespace
+
 void KOWindowShellPresenter::showTips(const QString& text) {
     KPTipsUtil::showTips(text);
 }
@@ -47,6 +65,11 @@ void KOWindowShellPresenter::updateAPPLanguage() {
 }
 
 void KOWindowShellPresenter::openSystemSettings() {
-    // The desktop has no per-app settings page to open.
-    KTLog::info(QStringLiteral("shell"), QStringLiteral("system settings requested"));
+    const QString program = settingsProgram();
+    if (program.isEmpty() || !QProcess::startDetached(program, {}))
+        KTLog::warning(QStringLiteral("shell"), QStringLiteral("no system settings program to open"));
+}
+
+bool KOWindowShellPresenter::canOpenSystemSettings() const {
+    return !settingsProgram().isEmpty();
 }

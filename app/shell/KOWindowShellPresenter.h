@@ -17,5 +17,8 @@ public:
                          std::function<void(int index)> click) override;
     void updateRootViewController() override;
     void updateAPPLanguage() override;
+    // The desktop's own settings program, found on the PATH: the nearest thing this platform has
+    // to a phone's settings page.
     void openSystemSettings() override;
+    bool canOpenSystemSettings() const override;
 };

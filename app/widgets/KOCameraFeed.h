@@ -12,6 +12,9 @@ public:
     // The scan page reads codes with the rear camera focusing and exposing by itself; a
     // portrait is taken with the front camera as a still picture.
     enum Purpose : int { PurposeScanning = 0, PurposePortrait = 1 };
+    // Why the camera gives no pictures: it is there but this app may not use it, or it cannot be
+    // used now (busy with another program, gone, broken).
+    enum Failure : int { FailureUnavailable = 0, FailureDenied = 1 };
 
     using QObject::QObject;
 
@@ -32,6 +35,7 @@ public:
 signals:
     void frameAvailable(const QImage& frame);
     void imageCaptured(const QImage& image);
-    // The camera cannot deliver pictures (missing, busy, refused) or the still failed.
-    void errorOccurred(const QString& text);
+    // The camera cannot deliver pictures (missing, busy, refused) or the still failed; the text
+    // is the library's, for the log.
+    void errorOccurred(const QString& text, KOCameraFeed::Failure failure = FailureUnavailable);
 };

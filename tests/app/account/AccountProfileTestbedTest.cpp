@@ -128,7 +128,7 @@ QString rootClass(KTViewController* root) {
 
 TEST_F(AccountProfileTestbed, AccountPageChangesTheAvatarAndSignsOut) {
     auto* page = new KOInfosEditController(
-        [](bool camera, QWidget*, std::function<void(const QImage&)> picked, std::function<void()>) {
+        [](bool camera, QWidget*, std::function<void(const QImage&)> picked, KOInfosEditController::Refused) {
             EXPECT_FALSE(camera);
             QImage image(400, 300, QImage::Format_RGB32);
             image.fill(QColor(0x1F, 0x1F, 0x1F));

@@ -38,6 +38,7 @@
 #include "widgets/KOPageFactory.h"
 #include "widgets/KOProgressHUD.h"
 #include "widgets/KOView.h"
+#include "widgets/KOWindowCate.h"
 #include "widgets/KPAlertView.h"
 #include "widgets/KPTipsUtil.h"
 
@@ -54,6 +55,7 @@
 #include <KTTextField.h>
 #include <KTUserDefaults.h>
 #include <TestRequestSender.h>
+#include <TestSupport.h>
 
 #include <QDir>
 #include <QFile>
@@ -714,32 +716,56 @@ public:
     void setTorchOn(bool) override {}
     bool isReadyForCapture() const override { return false; }
     void capture() override {}
-    void fail() { emit errorOccurred(QStringLiteral("Camera is in use by another application")); }
+    void fail(Failure failure) {
+        emit errorOccurred(QStringLiteral("Camera is in use by another application"), failure);
+    }
 };
-
-QStringList* g_mineConsole = nullptr;
-void captureMineConsole(QtMsgType, const QMessageLogContext&, const QString& message) {
-    if (g_mineConsole)
-        g_mineConsole->append(message);
-}
 
 KPAlertView* shownAlertIn(QWidget* window) {
     const auto cards = window->findChildren<KPAlertView*>();
     return cards.isEmpty() ? nullptr : cards.last();
 }
+
+// The PATH for the length of a test: a folder that holds the desktop's settings program (a script
+// that leaves a mark when run), or one that holds nothing.
+class SettingsProgramOnPath {
+public:
+    explicit SettingsProgramOnPath(bool present) : m_path(qgetenv("PATH")) {
+        if (present) {
+            QFile script(m_folder.filePath(QStringLiteral("gnome-control-center")));
+            if (script.open(QIODevice::WriteOnly)) {
+                // Only the shell's own words: the PATH names no other program.
+                script.write("#!/bin/sh\n: > '" + QFile::encodeName(markPath()) + "'\n");
+                script.close();
+                script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                      QFileDevice::ExeOwner);
+            }
+        }
+        qputenv("PATH", QFile::encodeName(m_folder.path()));
+    }
+    ~SettingsProgramOnPath() { qputenv("PATH", m_path); }
+    QString markPath() const { return m_folder.filePath(QStringLiteral("opened")); }
+
+private:
+    QTemporaryDir m_folder;
+    QByteArray m_path;
+};
 } // namespace
 
-// A camera or album that may not be used: the alert with the page's own text and "设置", which
-// asks for the system settings. A failing camera says the same, never the camera's own text.
-TEST_F(MinePages, ASourceThatMayNotBeUsedShowsItsAlertWithSettings) {
+// A source that gives no picture says why. A camera or album that may not be used: the alert with
+// the page's own text and "设置", which opens the desktop's settings program, or only "知道了"
+// where there is none to open. A busy or missing camera is no matter of permission: a tip says so.
+// Never the camera's own text.
+TEST_F(MinePages, ASourceThatGivesNoPictureSaysWhy) {
     QPointer<FailingCameraFeed> feed;
     QPointer<KOCameraCaptureView> view;
+    KOCameraFeed::Failure failure = KOCameraFeed::FailureDenied;
     int pictures = 0;
     auto* account =
         new KOInfosEditController([&](bool camera, QWidget* host, std::function<void(const QImage&)> picked,
-                                      std::function<void()> refused) {
+                                      KOInfosEditController::Refused refused) {
             if (!camera) {
-                refused();
+                refused(KOCameraFeed::FailureDenied);
                 return;
             }
             feed = new FailingCameraFeed;
@@ -752,42 +778,66 @@ TEST_F(MinePages, ASourceThatMayNotBeUsedShowsItsAlertWithSettings) {
                 refused, feed);
         });
     host(account);
+    const QString cameraDenied = QStringLiteral("相机尚未授权，如需访问请先设置权限！");
     struct Case {
         bool camera;
-        QString message;
+        KOCameraFeed::Failure failure;
+        bool settingsProgram;
+        QString message; // the alert's; none: a tip
+        QString cancel;  // the alert's buttons
+        QString destructive;
     };
-    const Case cases[] = {{true, QStringLiteral("相机尚未授权，如需访问请先设置权限！")},
-                          {false, QStringLiteral("相册尚未授权，如需访问请先设置权限！")}};
+    const Case cases[] = {
+        {true, KOCameraFeed::FailureDenied, true, cameraDenied, QStringLiteral("取消"),
+         QStringLiteral("设置")},
+        {true, KOCameraFeed::FailureDenied, false, cameraDenied, QString(), QStringLiteral("知道了")},
+        {true, KOCameraFeed::FailureUnavailable, true, QString(), QString(), QString()},
+        {false, KOCameraFeed::FailureDenied, true, QStringLiteral("相册尚未授权，如需访问请先设置权限！"),
+         QStringLiteral("取消"), QStringLiteral("设置")},
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.camera);
+        SCOPED_TRACE(QStringLiteral("camera %1 failure %2 settings %3")
+                         .arg(c.camera)
+                         .arg(c.failure)
+                         .arg(c.settingsProgram)
+                         .toStdString());
+        SettingsProgramOnPath path(c.settingsProgram);
+        KPTipsUtil::hideHUD();
+        failure = c.failure;
         account->pickImage(c.camera);
         if (c.camera) {
             ASSERT_TRUE(feed);
             EXPECT_EQ(shownAlertIn(window), nullptr);
-            feed->fail();
+            feed->fail(failure);
             settle();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             EXPECT_TRUE(view.isNull());
             EXPECT_EQ(pictures, 0);
         }
-        settle();
+        settle(100);
+        for (KOProgressHUD* hud : window->findChildren<KOProgressHUD*>())
+            EXPECT_FALSE(hud->isVisible() && hud->label()->text().contains(QStringLiteral("in use")));
         KPAlertView* alert = shownAlertIn(window);
+        if (c.message.isEmpty()) {
+            EXPECT_EQ(alert, nullptr);
+            KOProgressHUD* tip = KOProgressHUD::HUDForView(KOWindowCate::mainWindow());
+            ASSERT_TRUE(tip && tip->label());
+            EXPECT_EQ(tip->label()->text(), QStringLiteral("没有摄像头或摄像头不可用"));
+            continue;
+        }
         ASSERT_TRUE(alert);
         EXPECT_TRUE(alert->title().isEmpty());
         EXPECT_EQ(alert->message(), c.message);
-        EXPECT_EQ(alert->cancelTitle(), QStringLiteral("取消"));
-        EXPECT_EQ(alert->destructiveTitle(), QStringLiteral("设置"));
-        for (KOProgressHUD* hud : window->findChildren<KOProgressHUD*>())
-            EXPECT_FALSE(hud->isVisible() && hud->label()->text().contains(QStringLiteral("in use")));
-        QStringList console;
-        g_mineConsole = &console;
-        const QtMessageHandler previous = qInstallMessageHandler(captureMineConsole);
+        EXPECT_EQ(alert->cancelTitle(), c.cancel);
+        EXPECT_EQ(alert->destructiveTitle(), c.destructive);
         alert->destructiveTapped();
         settle();
-        qInstallMessageHandler(previous);
-        g_mineConsole = nullptr;
-        EXPECT_EQ(console.filter(QStringLiteral("system settings requested")).size(), 1);
-        EXPECT_EQ(console.filter(QStringLiteral("in use")).size(), 0);
+        if (c.settingsProgram) {
+            EXPECT_TRUE(KTTestSupport::waitUntil([&] { return QFile::exists(path.markPath()); }, 5000))
+                << "the settings program was not opened";
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(shownAlertIn(window), nullptr);
     }
 }
 
@@ -797,7 +847,7 @@ TEST_F(MinePages, TakingAPictureWithoutACameraOpensTheAlbum) {
     window = new KTWindow;
     window->show();
     KOInfosEditController::pickFromDevice(
-        true, window, [](const QImage&) {}, [] {});
+        true, window, [](const QImage&) {}, [](KOCameraFeed::Failure) {});
     settle();
     QFileDialog* album = window->findChild<QFileDialog*>();
     ASSERT_TRUE(album);
