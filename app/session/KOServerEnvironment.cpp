@@ -7,6 +7,7 @@
 #include <KTLocalization.h>
 #include <KTPaths.h>
 #include <KTPropertyList.h>
+#include <KTSecretStore.h>
 #include <KTUserDefaults.h>
 
 #include <QDir>
@@ -176,7 +177,12 @@ bool KOServerEnvironment::saveEnvironment(const QString& value, const QString& t
     if (currentServer() == value)
         return false;
     KTUserDefaults& defaults = KTUserDefaults::standard();
+    // Which secret store this machine uses is no part of the environment: forgotten, the next
+    // start would ask the keyring again, and a different answer would make the device id anew.
+    const QVariant secretStore = defaults.object(KTSecretStore::BackendDefaultsKey);
     defaults.clear();
+    if (secretStore.isValid())
+        defaults.setObject(KTSecretStore::BackendDefaultsKey, secretStore);
     defaults.synchronize();
     // The language choice went with the defaults; texts fall back to the information file's.
     KTLocalization::reload();

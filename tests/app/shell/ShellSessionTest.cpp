@@ -438,6 +438,28 @@ TEST_F(ShellSession, SwitchingEnvironmentForgetsEverythingStored) {
     EXPECT_EQ(KOServerEnvironment::currentServer(), KOServerEnvironment::productionServer());
 }
 
+// Which secret store the machine uses outlives a switch: a start after it takes the kept store as
+// it stands, where asking the keyring again might answer otherwise and make a new device id.
+TEST_F(ShellSession, SwitchingEnvironmentKeepsTheChosenSecretStore) {
+    KTUserDefaults& defaults = KTUserDefaults::standard();
+    defaults.setObject(KTSecretStore::BackendDefaultsKey, QStringLiteral("keyring"));
+    signIn();
+    ASSERT_TRUE(KOServerEnvironment::saveEnvironment(QStringLiteral("https://iot-test.korvel.com/app"),
+                                                     QStringLiteral("test")));
+    EXPECT_EQ(defaults.string(KTSecretStore::BackendDefaultsKey), QStringLiteral("keyring"));
+    EXPECT_FALSE(KOUserInfo::isLogin());
+
+    // The next start, on a desktop whose keyring would not answer a probe now.
+    const QByteArray bus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    KTSecretStore::setBackend(KTSecretStore::BackendAuto);
+    const KTSecretStore::Backend chosen = KTSecretStore::activeBackend();
+    KTSecretStore::setBackend(KTSecretStore::BackendFile);
+    if (!bus.isNull())
+        qputenv("DBUS_SESSION_BUS_ADDRESS", bus);
+    EXPECT_EQ(chosen, KTSecretStore::BackendKeyring);
+}
+
 TEST_F(ShellSession, DeploymentEnvironmentIsTheDefaultAndBringsItsCertificate) {
     QTemporaryDir folder;
     const QString pem = folder.filePath(QStringLiteral("cert.pem"));
