@@ -1,30 +1,9 @@
 #include "KTQtHttpBackend.h"
 
+#include "KTNetworkWatch.h"
 #include "KTQtHttpClient.h"
 
-#include <KTReachability.h>
-
 #include <QNetworkInformation>
-
-namespace {
-
-KTReachability::Status statusOf(const QNetworkInformation* info) {
-    if (!info)
-        return KTReachability::StatusViaWiFi;
-    switch (info->reachability()) {
-    case QNetworkInformation::Reachability::Disconnected:
-        return KTReachability::StatusNotReachable;
-    case QNetworkInformation::Reachability::Unknown:
-        return KTReachability::StatusViaWiFi;
-    default:
-        break;
-    }
-    return info->transportMedium() == QNetworkInformation::TransportMedium::Cellular
-               ? KTReachability::StatusViaWWAN
-               : KTReachability::StatusViaWiFi;
-}
-
-} // namespace
 
 KTQtHttpBackend* KTQtHttpBackend::instance() {
     static KTQtHttpBackend backend;
@@ -42,15 +21,11 @@ bool KTQtHttpBackend::loadReachability() {
 }
 
 int KTQtHttpBackend::reachability() {
-    return statusOf(QNetworkInformation::instance());
+    return KTNetworkWatch::statusOf(QNetworkInformation::instance());
 }
 
 void KTQtHttpBackend::watchReachability(QObject* context, std::function<void(int status)> changed) {
-    QNetworkInformation* info = QNetworkInformation::instance();
-    if (!info || !changed)
-        return;
-    QObject::connect(info, &QNetworkInformation::reachabilityChanged, context,
-                     [info, changed] { changed(statusOf(info)); });
+    KTNetworkWatch::follow(QNetworkInformation::instance(), context, std::move(changed));
 }
 
 KTHttpBackend* korvel_http_backend() {
