@@ -334,6 +334,11 @@ void TBCloudServer::route(const char* method, const std::string& path, bool need
             }
             c.userId = s["user_id"].get<long long>();
         }
+        if (!m_confirmFirst.path.empty() && req.path == m_confirmFirst.path &&
+            !boolean(c.params, "login_confirm_flag")) {
+            c.reply(m_confirmFirst.code, m_confirmFirst.message);
+            return;
+        }
         try {
             handler(c);
         } catch (const std::exception& e) {
@@ -424,6 +429,14 @@ void TBCloudServer::installRoutes() {
     route("GET", "/testbed/last-photo-part", false, [this](Call& c) {
         const json row = m_store.queryOne("SELECT value FROM settings WHERE name = 'last_photo_part'");
         c.ok(row.is_null() ? json() : json::parse(row["value"].get<std::string>(), nullptr, false));
+    });
+    // Until cleared (an empty path), calls to the path that do not confirm are answered with the
+    // code and message given: the app's confirmation flow against a service that asks first.
+    route("POST", "/testbed/confirm-first", false, [this](Call& c) {
+        m_confirmFirst = {str(c.params, "path").value_or(""),
+                          static_cast<int>(integer(c.params, "code").value_or(0)),
+                          str(c.params, "msg").value_or("")};
+        c.ok();
     });
     route("POST", "/testbed/sessions/expire", false, [this](Call& c) {
         m_store.exec("UPDATE sessions SET expires_ms = ? WHERE revoked = 0", {nowMs()});

@@ -134,6 +134,13 @@ private:
     TBCloudEvents m_events;
     std::unique_ptr<httplib::SSLServer> m_server;
     std::mutex m_lock; // one request at a time: the store's statements of a request see a stable state
+    // Set through "/testbed/confirm-first": calls to this path without "login_confirm_flag" true
+    // are answered with this code and message, as a service that asks before it goes on.
+    struct ConfirmFirst {
+        std::string path;
+        int code = 0;
+        std::string message;
+    } m_confirmFirst;
     std::string m_publicKey;
     // Per oven: who was last handed the play address, and when (ms since 1970).
     struct LiveHandout {

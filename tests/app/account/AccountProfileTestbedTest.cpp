@@ -252,6 +252,85 @@ TEST_F(AccountProfileTestbed, LinkedAccountsPageLinksWechatOnlyWithItsOwnRequest
     KOWeChatApi::resetForTesting();
 }
 
+// The two answers of the link request that the page handles itself: the outside account belongs
+// to another user (60008), and the service asks before it takes the account over (60015).
+TEST_F(AccountProfileTestbed, LinkedAccountsPageAnswersAnAccountOfAnotherUserAndAsksBeforeTakingOver) {
+    // A QQ account linked to the account signed in first; then another account signs in.
+    int linked = 0;
+    KOLoginModViewModel::bindPhoneNumWithOpenId(
+        QStringLiteral("qq-taken"), ThirdLoginTypeQQ, false,
+        [&](bool success, qint64, const QJsonValue&, const QString&) { linked = success ? 1 : -1; });
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return linked != 0; }, 10000));
+    ASSERT_EQ(linked, 1);
+    signInFresh();
+
+    KOSignInProvider::setScriptedAnswer(KOSignInProvider::AnswerGrant);
+    KOSignInProvider::setInstalled(KOSignInProvider::KindQQ, true);
+    KOSignInProvider::setGrantedOpenId(QStringLiteral("qq-taken"));
+    auto* page = new KOInfosAssociatedController;
+    AppDelegate::shared()->window()->setRootViewController(new KONavigationController(page));
+    QApplication::processEvents();
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return page->viewModel()->hasAssociatedInfos(); }, 10000));
+    auto tapQQ = [&] {
+        auto* cell = qobject_cast<KOInfosAssociatedCell*>(page->tableView()->cellForRow({0, 1}));
+        ASSERT_TRUE(cell);
+        cell->bindBtn()->click();
+        clock->advance(10);  // the sign-in answers
+        clock->advance(600); // the link request follows half a second later
+    };
+    auto spinning = [&] {
+        KOProgressHUD* spinner = KOProgressHUD::HUDForView(page->view());
+        return spinner && spinner->isVisible();
+    };
+
+    // 60008: the one-button alert that names the service; nothing is linked.
+    tapQQ();
+    ASSERT_TRUE(KTTestSupport::waitUntil([] { return shownAlert() != nullptr; }, 10000));
+    KPAlertView* alert = shownAlert();
+    EXPECT_TRUE(alert->title().isEmpty());
+    EXPECT_EQ(alert->message(), QStringLiteral("QQ已绑定其他账号,登录该账号解绑后重试"));
+    EXPECT_EQ(QStringList({alert->cancelTitle(), alert->destructiveTitle()}).join(QString()),
+              QStringLiteral("知道了"));
+    EXPECT_FALSE(spinning());
+    alert->dismissTapped();
+    clock->advance(500);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(shownAlert(), nullptr);
+    EXPECT_FALSE(page->isLinked(1));
+
+    // 60015: asked first; "确定" sends the link again, confirmed, and the account is linked.
+    auto confirmFirst = [&](const QString& path) {
+        auto request = std::make_shared<KPNetworkRequest>();
+        QString base = KOServerEnvironment::currentServer();
+        base.chop(4);
+        request->setBaseURL(base);
+        request->setRequestURL(QStringLiteral("/testbed/confirm-first"));
+        request->setRequestMethod(RequestMethodPost);
+        request->setRequestContenType(RequestContentTypeJson);
+        request->setRequestSerializer(RequestSerializerTypeJson);
+        request->setNormalParams(QJsonObject{
+            {"path", path}, {"code", 60015}, {"msg", QStringLiteral("您的账号已在其他设备登录")}});
+        return send(request).isSuccess();
+    };
+    ASSERT_TRUE(confirmFirst(QStringLiteral("/app/v1.0/users/third/bind-third")));
+    KOSignInProvider::setGrantedOpenId(QStringLiteral("qq-mine"));
+    tapQQ();
+    const bool asked = KTTestSupport::waitUntil([] { return shownAlert() != nullptr; }, 10000);
+    alert = shownAlert();
+    if (asked) {
+        EXPECT_EQ(alert->title(), QStringLiteral("您的账号已在其他设备登录，是否切换至本设备登录？"));
+        EXPECT_EQ(alert->destructiveTitle(), QStringLiteral("确定"));
+        EXPECT_FALSE(page->isLinked(1));
+        alert->destructiveTapped();
+        clock->advance(500); // the alert goes, then its action runs
+    }
+    const bool linkedHere = KTTestSupport::waitUntil([&] { return page->isLinked(1); }, 10000);
+    EXPECT_TRUE(confirmFirst(QString()));
+    ASSERT_TRUE(asked);
+    EXPECT_TRUE(linkedHere);
+    KOSignInProvider::resetForTesting();
+}
+
 TEST_F(AccountProfileTestbed, LinkedAccountsPageOffersARetryWhenTheFirstListFails) {
     const QString server = KPNetworkConfigure::shareInstance()->generalServer();
     KPNetworkConfigure::shareInstance()->setGeneralServer(QStringLiteral("https://127.0.0.1:1/app"));

@@ -972,6 +972,30 @@ TEST_F(DevicePages, RemindPageOffersToReadAgainAfterAFailedRead) {
     EXPECT_FALSE(page->switchShowsOn(0));
 }
 
+TEST_F(DevicePages, AFailedSwitchUpdatePutsTheSwitchBackAndSaysWhy) {
+    auto* page = push(new KODeviceRemindController);
+    ASSERT_TRUE(until([&] { return page->status().size() == 5; }));
+    ASSERT_TRUE(page->switchShowsOn(0));
+    const QVariantList before = page->status();
+
+    const QString server = KPNetworkConfigure::shareInstance()->generalServer();
+    KPNetworkConfigure::shareInstance()->setGeneralServer(QStringLiteral("https://127.0.0.1:1/app"));
+    auto* cell = static_cast<KODeviceRemindCell*>(page->tableView()->cellForRow(KTIndexPath(0, 0)));
+    ASSERT_TRUE(cell);
+    cell->switchView()->click();
+    const bool answered = until([&] { return !page->viewModel().switchmsgCommand().executing().value(); });
+    KPNetworkConfigure::shareInstance()->setGeneralServer(server);
+    ASSERT_TRUE(answered);
+    settle(300);
+    EXPECT_TRUE(page->switchShowsOn(0)) << "the switch goes back to what the oven holds";
+    EXPECT_EQ(page->status(), before);
+    EXPECT_TRUE(hudTexts(page->view()).contains(QStringLiteral("网络连接失败")))
+        << hudTexts(page->view()).join(QLatin1Char('|')).toStdString();
+    // The service still holds the reminder on.
+    KODeviceMenuViewModel vm;
+    EXPECT_EQ(run(vm.getSwitchmsgCommand(), {kOven}).toList().value(0).toString(), QStringLiteral("1"));
+}
+
 TEST_F(DevicePages, ANameChangedElsewhereReachesTheSessionWithTheNextList) {
     KOUserInfo* info = KOUserInfo::userInfo();
     const KOOvenDeviceModelPtr bound = info->deviceModel();
