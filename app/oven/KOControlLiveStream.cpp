@@ -139,8 +139,13 @@ void KOControlLiveStream::playLiveVideoAction() {
     if (m_funViewModel->isVideoPullUrlRequesting())
         return;
     if (ours) {
-        // The pending viewer clear stays until the player really plays: an open that fails must
-        // not leave this user as the oven's viewer.
+        // Back within the ten seconds: the viewer stays while the stream opens, however long
+        // that takes. An open that stops or fails before it plays schedules the clear again, so
+        // it cannot leave this user as the oven's viewer.
+        if (m_viewerClear.isActive()) {
+            m_viewerClear.cancel();
+            m_viewerClearHeldByOpen = true;
+        }
         if (!m_liveConnecting)
             m_openingAddress = m_funViewModel->videoPullUrl();
         m_videoView->playVideo();
@@ -156,6 +161,7 @@ void KOControlLiveStream::playLiveStatusChange(bool playing) {
     if (playing) {
         // Back within the ten seconds (the player's own retry, a new open): the viewer stays.
         m_viewerClear.cancel();
+        m_viewerClearHeldByOpen = false;
         m_openingAddress.clear();
         m_deadAddress.clear();
         m_liveConnecting = true;
@@ -167,14 +173,20 @@ void KOControlLiveStream::playLiveStatusChange(bool playing) {
         // address do not open it again (each would fail the same way); the user can.
         if (!m_openingAddress.isEmpty())
             m_deadAddress = std::exchange(m_openingAddress, QString());
+        if (std::exchange(m_viewerClearHeldByOpen, false))
+            scheduleViewerClear();
         return;
     }
     m_liveConnecting = false;
+    scheduleViewerClear();
+}
+
+void KOControlLiveStream::scheduleViewerClear() {
+    m_viewerClear.cancel();
     if (KTAppLifecycle::shared().state() == KTAppLifecycle::StateActive) {
         m_viewerClear = KTScheduler::shared().after(
             kLiveStreamViewerClearDelayMs, [this]() { updatePlayLiveUserToDevice(false); }, this);
     } else {
-        m_viewerClear.cancel();
         updatePlayLiveUserToDevice(false);
     }
 }
@@ -213,6 +225,10 @@ void KOControlLiveStream::closePullLiveStreamingAction(bool endLive) {
         m_videoView->closeVideo();
         m_videoView->resetOriginalFrame();
     }
+    // An open that took back the viewer clear ends here even when its player said nothing (it
+    // reports only while the app is active).
+    if (std::exchange(m_viewerClearHeldByOpen, false))
+        scheduleViewerClear();
     if (endLive)
         playLiveStatusChange(false);
 }

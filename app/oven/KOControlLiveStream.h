@@ -109,6 +109,8 @@ private:
     QString registeredViewer() const;
     void clearAddresses();
     void showInUseTip();
+    // The viewer clear 10.0 s from now, or at once while the app is not active.
+    void scheduleViewerClear();
 
     QPointer<KTViewController> m_page;
     QPointer<KOControlViewModel> m_controlViewModel;
@@ -127,6 +129,8 @@ private:
     // An address whose open stopped or failed before playing: the oven's repeated reports of it
     // start nothing until the next pull step.
     QString m_deadAddress;
+    // The play step took back a pending viewer clear for an open that has not played yet.
+    bool m_viewerClearHeldByOpen = false;
     KTScopedTimer m_delayedClose;
     KTScopedTimer m_viewerClear;
 };

@@ -242,9 +242,9 @@ TEST_F(LiveStream, TheOvensRepeatedStreamAddressDoesNotReopenAStreamOnItsWay) {
     EXPECT_TRUE(played());
 }
 
-// The oven repeats its address after the stream died: the report opens it once more, but only a
-// player that really plays keeps this user as the viewer. When that open fails, the oven's reports
-// open nothing more, and the viewer is still cleared ten seconds after the stop.
+// The oven repeats its address after the stream died: the report opens it once more, and the
+// viewer stays while it opens. When that open fails, the oven's reports open nothing more, and the
+// viewer is still cleared, ten seconds after the failure.
 TEST_F(LiveStream, AReopenThatFailsKeepsTheViewerClearAndIsNotRepeatedByReports) {
     startPlaying();
     player()->report(KOLivePlayerStatusStopped);
@@ -252,10 +252,14 @@ TEST_F(LiveStream, AReopenThatFailsKeepsTheViewerClearAndIsNotRepeatedByReports)
     ASSERT_TRUE(stream->isViewerClearPending());
 
     player()->calls.clear();
+    clock->advance(2000);
     report(kLiveUrl, QStringLiteral("42$Ann"));
     ASSERT_TRUE(played()) << "the report reopens the stream";
-    EXPECT_TRUE(stream->isViewerClearPending());
+    EXPECT_FALSE(stream->isViewerClearPending()) << "the play step keeps the viewer while it opens";
+    clock->advance(9000);
     player()->fail(QStringLiteral("connection refused"));
+    EXPECT_TRUE(stream->isViewerClearPending()) << "the failed open gives the clear back";
+    EXPECT_TRUE(sent.isEmpty());
     clock->advance(3000); // the player's own retry, which fails too
     player()->fail(QStringLiteral("connection refused"));
 
@@ -482,13 +486,30 @@ TEST_F(LiveStream, PlayingAgainWithinTenSecondsKeepsTheViewer) {
     ASSERT_TRUE(stream->isViewerClearPending());
     clock->advance(4000);
     stream->playLiveVideoAction();
-    // Opening is not playing: the clear waits for the player.
-    EXPECT_TRUE(stream->isViewerClearPending());
-    player()->report(KOLivePlayerStatusPlaying);
     EXPECT_FALSE(stream->isViewerClearPending());
+    clock->advance(20000);
+    EXPECT_TRUE(sent.isEmpty());
+}
+
+// Back within the ten seconds on a stream that takes longer to open than the rest of them: no
+// clear goes out while it opens (it would stop the oven's push and drop the addresses), and once
+// it plays the viewer is registered again.
+TEST_F(LiveStream, ASlowReopenWithinTenSecondsSendsNoClearWhileItOpens) {
+    startPlaying();
+    stream->closePullLiveStreamingAction(true);
+    ASSERT_TRUE(stream->isViewerClearPending());
+    clock->advance(4000);
+    player()->calls.clear();
+    stream->videoViewSelected(); // back on the camera page
+    ASSERT_TRUE(played());
+    clock->advance(8000);
+    EXPECT_TRUE(sent.isEmpty());
+    EXPECT_EQ(fun.videoPullUrl(), kLiveUrl);
+    player()->report(KOLivePlayerStatusPlaying);
     clock->advance(20000);
     EXPECT_EQ(sent, (QList<QJsonObject>{QJsonObject{{"pullLiveUser", "42$Ann"}}}))
         << "registered, never cleared";
+    EXPECT_TRUE(stream->isLiveConnecting());
 }
 
 TEST_F(LiveStream, PlayerStoppingInTheBackgroundClearsTheViewerAtOnce) {
