@@ -56,12 +56,7 @@ TEST_F(AccountProfileTestbed, LinkedAccountsAreListedAndUnlinked) {
     EXPECT_TRUE(vm.hasAssociatedInfos());
     EXPECT_TRUE(vm.associatedInfos().isEmpty());
 
-    int linked = 0;
-    KOLoginModViewModel::bindPhoneNumWithOpenId(
-        QStringLiteral("qq-open-1"), ThirdLoginTypeQQ, false,
-        [&](bool success, qint64, const QJsonValue&, const QString&) { linked = success ? 1 : -1; });
-    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return linked != 0; }, 10000));
-    ASSERT_EQ(linked, 1);
+    ASSERT_TRUE(linkOutsideAccount(QStringLiteral("qq-open-1"), ThirdLoginTypeQQ));
     ASSERT_TRUE(run(vm.associatedInfoCommand(), false, &none));
     ASSERT_EQ(vm.associatedInfos().size(), 1);
     EXPECT_EQ(vm.associatedInfos().first().value(QStringLiteral("third_type")).toInt(), 1);
@@ -256,12 +251,7 @@ TEST_F(AccountProfileTestbed, LinkedAccountsPageLinksWechatOnlyWithItsOwnRequest
 // to another user (60008), and the service asks before it takes the account over (60015).
 TEST_F(AccountProfileTestbed, LinkedAccountsPageAnswersAnAccountOfAnotherUserAndAsksBeforeTakingOver) {
     // A QQ account linked to the account signed in first; then another account signs in.
-    int linked = 0;
-    KOLoginModViewModel::bindPhoneNumWithOpenId(
-        QStringLiteral("qq-taken"), ThirdLoginTypeQQ, false,
-        [&](bool success, qint64, const QJsonValue&, const QString&) { linked = success ? 1 : -1; });
-    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return linked != 0; }, 10000));
-    ASSERT_EQ(linked, 1);
+    ASSERT_TRUE(linkOutsideAccount(QStringLiteral("qq-taken"), ThirdLoginTypeQQ));
     signInFresh();
 
     KOSignInProvider::setScriptedAnswer(KOSignInProvider::AnswerGrant);
@@ -300,17 +290,9 @@ TEST_F(AccountProfileTestbed, LinkedAccountsPageAnswersAnAccountOfAnotherUserAnd
 
     // 60015: asked first; "确定" sends the link again, confirmed, and the account is linked.
     auto confirmFirst = [&](const QString& path) {
-        auto request = std::make_shared<KPNetworkRequest>();
-        QString base = KOServerEnvironment::currentServer();
-        base.chop(4);
-        request->setBaseURL(base);
-        request->setRequestURL(QStringLiteral("/testbed/confirm-first"));
-        request->setRequestMethod(RequestMethodPost);
-        request->setRequestContenType(RequestContentTypeJson);
-        request->setRequestSerializer(RequestSerializerTypeJson);
-        request->setNormalParams(QJsonObject{
-            {"path", path}, {"code", 60015}, {"msg", QStringLiteral("您的账号已在其他设备登录")}});
-        return send(request).isSuccess();
+        const QJsonObject answer{
+            {"path", path}, {"code", 60015}, {"msg", QStringLiteral("您的账号已在其他设备登录")}};
+        return control(QStringLiteral("/testbed/confirm-first"), RequestMethodPost, answer).isSuccess();
     };
     ASSERT_TRUE(confirmFirst(QStringLiteral("/app/v1.0/users/third/bind-third")));
     KOSignInProvider::setGrantedOpenId(QStringLiteral("qq-mine"));

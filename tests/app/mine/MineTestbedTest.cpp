@@ -48,15 +48,9 @@ protected:
         request->setRequestHeader({{QStringLiteral("token"), token}});
         return send(request);
     }
-    // A testbed control route (outside the app's "/app" prefix).
-    KPNetworkResponse control(const QString& path) {
-        auto request = std::make_shared<KPNetworkRequest>();
-        QString base = KOServerEnvironment::currentServer();
-        base.chop(4);
-        request->setBaseURL(base);
-        request->setRequestURL(path);
-        request->setRequestMethod(RequestMethodGet);
-        return send(request);
+    // The language the server holds for the account of that token.
+    QString languageWith(const QString& token) {
+        return userInfoWith(token).data().toObject().value(QStringLiteral("lang")).toString();
     }
     QString m_server = KPNetworkConfigure::shareInstance()->generalServer();
 };
@@ -72,9 +66,7 @@ TEST_F(MineTestbed, SigningOutEndsTheSessionHereAndOnTheServer) {
 
 TEST_F(MineTestbed, ALanguageTheServerDidNotTakeIsSentAgainLaterAtTheNextStartAndSignIn) {
     const QString token = KOUserInfo::userInfo()->token();
-    auto serverLanguage = [&] {
-        return userInfoWith(token).data().toObject().value(QStringLiteral("lang")).toString();
-    };
+    auto serverLanguage = [&] { return languageWith(token); };
     goOffline();
     KOLanguageSync::shared().syncLanguage(QStringLiteral("en_US"));
     ASSERT_TRUE(
@@ -102,33 +94,17 @@ TEST_F(MineTestbed, ALanguageTheServerDidNotTakeIsSentAgainLaterAtTheNextStartAn
     EXPECT_EQ(KOLanguageSync::pendingLanguage(), QStringLiteral("es_US"));
     signInFresh();
     ASSERT_TRUE(KTTestSupport::waitUntil([] { return KOLanguageSync::pendingLanguage().isEmpty(); }, 10000));
-    EXPECT_EQ(userInfoWith(KOUserInfo::userInfo()->token())
-                  .data()
-                  .toObject()
-                  .value(QStringLiteral("lang"))
-                  .toString(),
-              QStringLiteral("es_US"));
+    EXPECT_EQ(languageWith(KOUserInfo::userInfo()->token()), QStringLiteral("es_US"));
 }
 
 TEST_F(MineTestbed, ALanguageChangedAsTheSessionExpiresGoesWithTheNextSignIn) {
     // The account signs in again through a QQ account linked to it (a second code for the same
     // number would wait out the service's minute).
     const QString openId = QStringLiteral("qq-lang-") + KOUserInfo::userInfo()->member_id();
-    std::optional<bool> linked;
-    KOLoginModViewModel::bindPhoneNumWithOpenId(
-        openId, ThirdLoginTypeQQ, false,
-        [&](bool success, qint64, const QJsonValue&, const QString&) { linked = success; });
-    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return linked.has_value(); }, 10000));
-    ASSERT_TRUE(*linked);
+    ASSERT_TRUE(linkOutsideAccount(openId, ThirdLoginTypeQQ));
 
     // The server ends every session; the change is the first request to hear of it.
-    auto expire = std::make_shared<KPNetworkRequest>();
-    QString base = KOServerEnvironment::currentServer();
-    base.chop(4);
-    expire->setBaseURL(base);
-    expire->setRequestURL(QStringLiteral("/testbed/sessions/expire"));
-    expire->setRequestMethod(RequestMethodPost);
-    ASSERT_TRUE(send(expire).isSuccess());
+    ASSERT_TRUE(control(QStringLiteral("/testbed/sessions/expire"), RequestMethodPost).isSuccess());
     KOLanguageSync::shared().syncLanguage(QStringLiteral("en_US"));
     ASSERT_TRUE(
         KTTestSupport::waitUntil([] { return !KOLanguageSync::shared().isSyncingLanguage(); }, 10000));
@@ -144,12 +120,7 @@ TEST_F(MineTestbed, ALanguageChangedAsTheSessionExpiresGoesWithTheNextSignIn) {
     ASSERT_TRUE(*signedIn);
     ASSERT_TRUE(KOUserInfo::isLogin());
     ASSERT_TRUE(KTTestSupport::waitUntil([] { return KOLanguageSync::pendingLanguage().isEmpty(); }, 10000));
-    EXPECT_EQ(userInfoWith(KOUserInfo::userInfo()->token())
-                  .data()
-                  .toObject()
-                  .value(QStringLiteral("lang"))
-                  .toString(),
-              QStringLiteral("en_US"));
+    EXPECT_EQ(languageWith(KOUserInfo::userInfo()->token()), QStringLiteral("en_US"));
 }
 
 TEST_F(MineTestbed, ALanguageTheServerRefusesIsDroppedNotSentAgain) {
@@ -164,8 +135,7 @@ TEST_F(MineTestbed, ALanguageTheServerRefusesIsDroppedNotSentAgain) {
     KTReachability::shared().setStatusForTesting(KTReachability::StatusViaWiFi);
     KOLanguageSync::shared().start();
     EXPECT_FALSE(KOLanguageSync::shared().isSyncingLanguage());
-    EXPECT_NE(userInfoWith(token).data().toObject().value(QStringLiteral("lang")).toString(),
-              QStringLiteral("xx_XX"));
+    EXPECT_NE(languageWith(token), QStringLiteral("xx_XX"));
 }
 
 TEST_F(MineTestbed, BothDocumentsAreServedOverHttpsOnTheServerInUse) {

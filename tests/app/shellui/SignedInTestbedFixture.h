@@ -69,6 +69,31 @@ protected:
         ASSERT_TRUE(KOUserInfo::isLogin());
     }
 
+    // A testbed control route (outside the app's "/app" prefix); parameters go as JSON.
+    KPNetworkResponse control(const QString& path, RequestMethod method = RequestMethodGet,
+                              const QJsonObject& params = {}) {
+        auto request = std::make_shared<KPNetworkRequest>();
+        QString base = KOServerEnvironment::currentServer();
+        base.chop(4);
+        request->setBaseURL(base);
+        request->setRequestURL(path);
+        request->setRequestMethod(method);
+        request->setRequestContenType(RequestContentTypeJson);
+        request->setRequestSerializer(RequestSerializerTypeJson);
+        request->setNormalParams(params);
+        return send(request);
+    }
+
+    // Links a WeChat, QQ or Apple account to the signed-in one; true when the service took it.
+    bool linkOutsideAccount(const QString& openId, int loginType) {
+        std::optional<bool> linked;
+        KOLoginModViewModel::bindPhoneNumWithOpenId(
+            openId, loginType, false,
+            [&](bool success, qint64, const QJsonValue&, const QString&) { linked = success; });
+        EXPECT_TRUE(KTTestSupport::waitUntil([&] { return linked.has_value(); }, 10000));
+        return linked.value_or(false);
+    }
+
     // Runs one execution to its end; true on a value, false on an error.
     template <class In, class Out>
     bool run(KTCommand<In, Out>& command, const In& input, Out* value = nullptr, KTError* error = nullptr) {
