@@ -61,6 +61,8 @@ public:
     // The player for the current address, or null (no address, or one of no known kind).
     KOLiveStreamPlayer* player() const { return m_player; }
     bool isDisapper() const { return m_disapper; }
+    // A failure's retry is waiting for its turn; stop() drops it.
+    bool isRetryPending() const { return m_retry.isActive(); }
 
     // One flag for every player page of the process: a failure is retried only while it is set.
     static bool retryFlag();

@@ -160,7 +160,13 @@ void KOVideoView::playVideo() {
 }
 
 void KOVideoView::closeVideo() {
-    if (isPlaying())
+    if (!m_playerVc)
+        return;
+    // A player still opening, or one that failed and retries by itself in a moment, would
+    // otherwise bring the stream up after the page has closed. A paused one stays as it is.
+    const KOLiveStreamPlayer* player = m_playerVc->player();
+    const bool opening = player && player->status() == KOLivePlayerStatusOpened;
+    if (isPlaying() || opening || m_playerVc->isRetryPending())
         m_playerVc->stop();
 }
 

@@ -43,7 +43,8 @@ public:
 
     // Plays videoPullUrl, or resumes the player when it holds that address paused.
     void playVideo();
-    // Stops the player when it is playing (or on its way to).
+    // Stops the player when it is playing or on its way to (opening, or retrying after a
+    // failure); a paused player is left alone.
     void closeVideo();
     // Preparing, ready, buffering, reconnecting or playing.
     bool isPlaying() const;

@@ -512,6 +512,22 @@ TEST_F(LiveStream, ASlowReopenWithinTenSecondsSendsNoClearWhileItOpens) {
     EXPECT_TRUE(stream->isLiveConnecting());
 }
 
+// The camera page is left while the player waits to retry a failure: nothing is opened after the
+// page has closed, and the viewer is cleared as after any stop.
+TEST_F(LiveStream, ClosingTheCameraPageEndsThePlayersRetry) {
+    startPlaying();
+    player()->fail(QStringLiteral("connection reset"));
+    ASSERT_TRUE(video->playerVc()->isRetryPending());
+    index = 0;
+    stream->closePullLiveStreamingAction(true);
+    player()->calls.clear();
+    clock->advance(3000);
+    EXPECT_FALSE(played());
+    EXPECT_FALSE(video->isPlaying());
+    clock->advance(7000);
+    EXPECT_EQ(sent, (QList<QJsonObject>{QJsonObject{{"pullLiveUser", ""}}}));
+}
+
 TEST_F(LiveStream, PlayerStoppingInTheBackgroundClearsTheViewerAtOnce) {
     startPlaying();
     KTAppLifecycle::shared().simulate(KTAppLifecycle::StateBackground);

@@ -488,18 +488,41 @@ TEST_F(VideoViewTest, PlayVideoResumesAPausedPlayerElseStartsIt) {
               QStringList{QStringLiteral("playUrl %1 1").arg(QString::fromLatin1(kVideoViewCamera))});
 }
 
-TEST_F(VideoViewTest, CloseVideoStopsOnlyAPlayerOnItsWay) {
-    view->setVideoPullUrl(QString::fromLatin1(kVideoViewCamera));
-    player()->report(KOLivePlayerStatusBuffering);
-    view->closeVideo();
-    EXPECT_EQ(player()->calls.last(), QStringLiteral("stop"));
-    EXPECT_FALSE(view->isPlaying());
-
-    view->playVideo();
-    player()->report(KOLivePlayerStatusPaused);
-    player()->calls.clear();
-    view->closeVideo();
-    EXPECT_TRUE(player()->calls.isEmpty());
+// Closing ends whatever would still bring the stream up: a player on its way, one still opening
+// and a failure's retry. A paused player is left alone.
+TEST_F(VideoViewTest, CloseVideoStopsAPlayerOnItsWayAndDropsItsRetry) {
+    struct Case {
+        const char* name;
+        std::function<void(FakeLiveStreamPlayer*)> bring;
+        bool stops;
+    };
+    const QList<Case> cases{
+        {"buffering", [](FakeLiveStreamPlayer* p) { p->report(KOLivePlayerStatusBuffering); }, true},
+        {"opened", [](FakeLiveStreamPlayer* p) { p->report(KOLivePlayerStatusOpened); }, true},
+        {"failed, its retry pending",
+         [](FakeLiveStreamPlayer* p) { p->fail(QStringLiteral("connection reset")); }, true},
+        {"paused",
+         [](FakeLiveStreamPlayer* p) {
+             p->report(KOLivePlayerStatusPlaying);
+             p->report(KOLivePlayerStatusPaused);
+         },
+         false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString url = QStringLiteral("%1-%2").arg(QString::fromLatin1(kVideoViewCamera)).arg(++n);
+        view->setVideoPullUrl(url);
+        ASSERT_NE(player(), nullptr);
+        c.bring(player());
+        player()->calls.clear();
+        view->closeVideo();
+        EXPECT_EQ(player()->calls, c.stops ? QStringList{QStringLiteral("stop")} : QStringList{});
+        EXPECT_FALSE(view->isPlaying());
+        EXPECT_FALSE(view->playerVc()->isRetryPending());
+        clock->advance(3000); // when a failure's retry would open the stream again
+        EXPECT_EQ(player()->calls.size(), c.stops ? 1 : 0) << player()->calls.join(u'|').toStdString();
+    }
 }
 
 TEST_F(VideoViewTest, ReportsReachTheOwnerOnlyWhileTheAppIsActive) {
