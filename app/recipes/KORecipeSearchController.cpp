@@ -94,7 +94,6 @@ void KORecipeSearchController::viewDidLoad() {
     m_bar = new KOMenuSearchNavigationBar(root);
     m_bar->setObjectName(QStringLiteral("recipeSearchBar"));
     m_bar->setBackgroundColor(Qt::white);
-    m_bar->bgView()->setBackgroundColor(QColor(245, 246, 248));
     m_bar->cancelBtnBlock = [weak]() {
         if (weak)
             weak->back();

@@ -195,7 +195,11 @@ KORVEL_GALLERY_ITEM(
         KTUserDefaults::standard().setObject(QStringLiteral("KOHistoryForRecipeSearchKey42"),
                                              QStringList{QStringLiteral("鸡翅"), QStringLiteral("蛋挞"),
                                                          QStringLiteral("牛排"), QStringLiteral("披萨")});
-        return static_cast<QWidget*>(windowWith(new KORecipeSearchController));
+        auto* page = new KORecipeSearchController;
+        KTWindow* window = windowWith(page);
+        // Opened as the recipes tab opens it: the search field turns grey on the way.
+        page->startAnimateWithImage(QImage());
+        return static_cast<QWidget*>(window);
     },
     recipesSettle);
 
@@ -204,7 +208,7 @@ KORVEL_GALLERY_ITEM(
     [] {
         auto* page = new KORecipeSearchController(&recipesSender());
         KTWindow* window = windowWith(page);
-        page->view();
+        page->startAnimateWithImage(QImage());
         page->searchBar()->textField()->setText(QStringLiteral("烤"));
         page->queryAssociativeKeywordsWithKeyword(QStringLiteral("烤"));
         recipesSender().answer(answer(listAnswer(3)));

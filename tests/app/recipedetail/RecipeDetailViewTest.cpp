@@ -788,7 +788,12 @@ TEST_F(RecipeSearchView, TheClearButtonShowsOnlyWhileTheFieldIsEdited) {
 TEST_F(RecipeSearchView, OpeningSlidesThePictureAwayAndTheHistoryIn) {
     QImage tab(375, 812, QImage::Format_RGB32);
     tab.fill(Qt::darkGray);
+    // The search background turns from the bar's white to grey as the page opens.
+    QWidget* searchBg = page->searchBar()->bgView();
+    const QColor grey(245, 246, 248);
+    EXPECT_EQ(KTView::backgroundColor(searchBg), QColor(Qt::white));
     page->startAnimateWithImage(tab);
+    EXPECT_EQ(KTView::backgroundColor(searchBg), QColor(Qt::white));
     QWidget* snap = page->snapImgBgView();
     const int barH = KTPhoneProfile::current().statusBarHeight + 55;
     const int snapH = snap->height();
@@ -798,7 +803,13 @@ TEST_F(RecipeSearchView, OpeningSlidesThePictureAwayAndTheHistoryIn) {
     clock->advance(150);
     EXPECT_GT(snap->y(), barH - snapH);
     EXPECT_LT(snap->y(), barH);
+    const QColor midway = KTView::backgroundColor(searchBg);
+    EXPECT_LT(midway.red(), 255);
+    EXPECT_GT(midway.red(), 245);
+    EXPECT_LT(midway.blue(), 255);
+    EXPECT_GT(midway.blue(), 248);
     clock->advance(200);
+    EXPECT_EQ(KTView::backgroundColor(searchBg), grey);
     EXPECT_EQ(snap->y(), barH);
     EXPECT_EQ(page->historyTB()->y(), barH);
     EXPECT_EQ(KTView::alpha(page->searchBar()->cancelBtn()), 1.0);
