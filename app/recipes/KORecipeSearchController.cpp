@@ -140,6 +140,9 @@ void KORecipeSearchController::viewDidLoad() {
     m_historyTB->setEstimatedRowHeight(50);
     m_historyTB->setDataSource(this);
     m_historyTB->setDelegate(this);
+    // A press on the tags or the results leaves the field in editing: taking focus would end it,
+    // and the end of editing searches whatever was typed before the tag or the card is handled.
+    m_historyTB->setFocusPolicy(Qt::NoFocus);
 
     m_tableView = new KTTableView(KTTableView::StylePlain, root);
     m_tableView->setObjectName(QStringLiteral("recipeSearchResults"));
@@ -149,6 +152,7 @@ void KORecipeSearchController::viewDidLoad() {
     m_tableView->registerCell(KOMenuTabCell::ReuseIdentifier, []() { return new KOMenuTabCell; });
     m_tableView->setDataSource(this);
     m_tableView->setDelegate(this);
+    m_tableView->setFocusPolicy(Qt::NoFocus);
     m_footer = KORefreshAutoNormalFooter::footerWithRefreshingBlock([weak]() {
         if (weak)
             weak->loadMore();

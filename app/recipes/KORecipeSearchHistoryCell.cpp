@@ -16,6 +16,8 @@ KORecipeSearchHistoryCell::KORecipeSearchHistoryCell(const QString& reuseIdentif
     m_cloud->setObjectName(QStringLiteral("historyTags"));
     m_cloud->setGeometry(qRound(m_leftDistance), 2, qRound(w - 2 * m_leftDistance - 6), 0);
     m_cloud->setScrollEnabled(false);
+    // A tap on a tag is not a move of the keyboard focus: the search field stays in editing.
+    m_cloud->setFocusPolicy(Qt::NoFocus);
     // Selection is on, as by default; the selected look equals the normal one, so a tap shows nothing.
     m_cloud->setEnableTagSelection(true);
     m_cloud->setHorizontalSpacing(16);

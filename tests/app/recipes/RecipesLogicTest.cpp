@@ -8,9 +8,11 @@
 #include "recipes/KOMenuTabCell.h"
 #include "recipes/KOMenuViewModel.h"
 #include "recipes/KORecipeSearchController.h"
+#include "recipes/KORecipeSearchHistoryCell.h"
 #include "session/KOOvenDeviceModel.h"
 #include "session/KOUserInfo.h"
 #include "widgets/KOBlankView.h"
+#include "widgets/KOMenuSearchNavigationBar.h"
 #include "widgets/KONavigationController.h"
 #include "widgets/KORefreshAutoNormalFooter.h"
 #include "widgets/KORefreshNormalHeader.h"
@@ -28,6 +30,7 @@
 #include <KTPhoneProfile.h>
 #include <KTScreenEdgePanGestureRecognizer.h>
 #include <KTSnapshotView.h>
+#include <KTTagCloudView.h>
 #include <KTUserDefaults.h>
 #include <KTWindow.h>
 #include <TestRequestSender.h>
@@ -37,6 +40,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTest>
 #include <QUrlQuery>
 #include <gtest/gtest.h>
 #include <optional>
@@ -1033,5 +1038,76 @@ TEST_F(RecipesLogic, TheSearchPageNamesTheSessionsOvenWhenItOpens) {
         KTUserDefaults::standard().removeObject(KORecipeSearchController::historyKey());
     }
     KOUserInfo::userInfo()->setDeviceModel(nullptr);
+    KTScheduler::install(nullptr);
+}
+
+// A press on the history tags or on a result card does not end the editing of the field: a tag
+// is searched alone, with what was being typed neither searched nor kept, and a press on a card
+// leaves the typing going.
+TEST_F(RecipesLogic, PressingATagOrAResultWhileTypingKeepsTheTypingGoing) {
+    auto clock = KTManualScheduler::installNew();
+    {
+        const QString key = KORecipeSearchController::historyKey();
+        KTUserDefaults::standard().setObject(key,
+                                             QStringList{QStringLiteral("鸡翅"), QStringLiteral("蛋挞")});
+        TestRequestSender sender;
+        KTWindow window;
+        auto* tab = new KOMenuHomeViewController(&sender);
+        auto* nav = new KONavigationController(tab);
+        window.setRootViewController(nav);
+        window.resize(375, 812);
+        window.makeKeyAndVisible();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        tab->view();
+        ASSERT_TRUE(sender.answer(answer({{"code", 0}, {"data", items(1)}, {"total", 1}})));
+        tab->textFieldBeginEditingCallBack();
+        auto* search = qobject_cast<KORecipeSearchController*>(nav->topViewController());
+        ASSERT_TRUE(search);
+        clock->advance(1000);
+        QApplication::processEvents();
+        QLineEdit* field = search->searchBar()->textField();
+        ASSERT_TRUE(field->hasFocus());
+        // The list loads sent so far: the tab's and the search page's.
+        const auto searches = [&] {
+            int n = 0;
+            for (const auto& r : sender.sent())
+                n += std::dynamic_pointer_cast<KOMenuRequest>(r) ? 1 : 0;
+            return n;
+        };
+        const int before = searches();
+
+        QTest::keyClicks(field, QStringLiteral("ab"));
+        search->historyTB()->reloadData();
+        QApplication::processEvents();
+        ASSERT_NE(search->hotSearchCell(), nullptr);
+        KTTagCloudView* cloud = search->hotSearchCell()->hotTagCollectionView();
+        QTest::mouseClick(cloud->contentWidget(), Qt::LeftButton, {}, cloud->tagRect(1).center());
+        EXPECT_EQ(field->text(), QStringLiteral("蛋挞"));
+        EXPECT_EQ(search->searchKey(), QStringLiteral("蛋挞"));
+        EXPECT_EQ(search->historySearchs(), (QStringList{QStringLiteral("蛋挞"), QStringLiteral("鸡翅")}));
+        ASSERT_EQ(searches(), before + 1);
+        ASSERT_EQ(sender.waitingCount(), 1);
+        EXPECT_EQ(sender.oldestWaitingParams().value("recipeName"), QJsonValue("蛋挞"));
+        ASSERT_TRUE(sender.answer(answer({{"code", 0}, {"data", items(2)}, {"total", 2}})));
+        clock->advance(1000);
+        QApplication::processEvents();
+
+        field->setFocus();
+        QTest::keyClicks(field, QStringLiteral("x"));
+        ASSERT_TRUE(field->hasFocus());
+        KTTableViewCell* card = search->resultsTable()->cellForRow(KTIndexPath(0, 0));
+        ASSERT_TRUE(card);
+        // Pressing a card (the start of a tap or of a scroll) leaves the typing as it is.
+        QTest::mousePress(card, Qt::LeftButton, {}, card->rect().center());
+        EXPECT_TRUE(field->hasFocus());
+        EXPECT_EQ(searches(), before + 1);
+        EXPECT_EQ(search->historySearchs(), (QStringList{QStringLiteral("蛋挞"), QStringLiteral("鸡翅")}));
+        QTest::mouseRelease(card, Qt::LeftButton, {}, card->rect().center());
+        clock->advance(1000);
+        QApplication::processEvents();
+        EXPECT_TRUE(qobject_cast<KOMenuDetailController*>(nav->presentedViewController()));
+        KTUserDefaults::standard().removeObject(key);
+    }
     KTScheduler::install(nullptr);
 }
