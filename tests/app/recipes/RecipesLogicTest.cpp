@@ -897,6 +897,9 @@ TEST_F(RecipesLogic, TheTabAndTheSearchPageHideTheSystemBarForThemselvesOnly) {
         EXPECT_FALSE(other->navigationBar()->isHidden());
         EXPECT_EQ(other->navigationBar()->titleText(), QStringLiteral("菜谱"));
     }
+    // The replaced root (the recipes tab) goes with its window's views, not in a later case
+    // that posts the notifications it still observes.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     KTScheduler::install(nullptr);
 }
 
