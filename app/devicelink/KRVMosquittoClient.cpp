@@ -331,14 +331,8 @@ void KRVMosquittoClient::runNetworkThread(quint64 attempt, std::shared_ptr<KRVMo
     }
     if (stopped) {
         // A disconnect that found no socket yet was reported by disconnect() itself.
-        int connecting = KRVClientConnStateConnecting;
-        if (m_userDisconnected && !m_closing && m_attempt == attempt &&
-            m_state.compare_exchange_strong(connecting, KRVClientConnStateDisconnected)) {
-            deliver([this](KRVMosquittoClientDelegate* d) {
-                d->mqttDidStateChange(this, KRVClientConnStateDisconnected);
-                d->mqttDidDisconnect(this, std::nullopt);
-            });
-        }
+        if (m_userDisconnected && !m_closing && m_attempt == attempt && endConnectingAttempt())
+            reportConnectionEnded(std::nullopt, false);
         return;
     }
     if (rc != MOSQ_ERR_SUCCESS) {
@@ -356,10 +350,17 @@ void KRVMosquittoClient::runNetworkThread(quint64 attempt, std::shared_ptr<KRVMo
         if (loop == MOSQ_ERR_SUCCESS)
             continue;
         // A TLS handshake that fails (a broker that is not trusted) ends the loop without the
-        // library's disconnect callback: the attempt ends here, not at its time-out.
-        if (!m_stopLoop && !m_closing && m_attempt == attempt && connState() == KRVClientConnStateConnecting)
-            connectionEnded(KRVError{QString::fromUtf8(mosquittoLibrary().mosquitto_strerror(loop)), loop},
-                            true);
+        // library's disconnect callback: the attempt ends here, not at its time-out. A user's
+        // disconnect during the trust question fails the handshake too: that is the end the user
+        // asked for, without an error, and disconnect() may be reporting it at the same moment,
+        // so whichever side ends the attempt first reports it.
+        if (!m_stopLoop && !m_closing && m_attempt == attempt && endConnectingAttempt()) {
+            if (m_userDisconnected)
+                reportConnectionEnded(std::nullopt, false);
+            else
+                reportConnectionEnded(
+                    KRVError{QString::fromUtf8(mosquittoLibrary().mosquitto_strerror(loop)), loop}, true);
+        }
         break;
     }
 }
@@ -435,8 +436,14 @@ void KRVMosquittoClient::finishDisconnect() {
         return;
     const int state = m_state;
     if (state == KRVClientConnStateConnected || state == KRVClientConnStateConnecting) {
-        if (mosquittoLibrary().mosquitto_disconnect(m_mosq) == MOSQ_ERR_NO_CONN)
+        if (mosquittoLibrary().mosquitto_disconnect(m_mosq) != MOSQ_ERR_NO_CONN)
+            return;
+        // An attempt's network thread may be ending it at the same moment (a handshake the
+        // disconnect failed): only one of the two reports it.
+        if (state == KRVClientConnStateConnected)
             connectionEnded(std::nullopt, false);
+        else if (endConnectingAttempt())
+            reportConnectionEnded(std::nullopt, false);
     }
 }
 
@@ -464,8 +471,22 @@ void KRVMosquittoClient::deliver(std::function<void(KRVMosquittoClientDelegate*)
         fn(d);
 }
 
+bool KRVMosquittoClient::endConnectingAttempt() {
+    int connecting = KRVClientConnStateConnecting;
+    if (!m_state.compare_exchange_strong(connecting, KRVClientConnStateDisconnected))
+        return false;
+    deliver([this](KRVMosquittoClientDelegate* d) {
+        d->mqttDidStateChange(this, KRVClientConnStateDisconnected);
+    });
+    return true;
+}
+
 void KRVMosquittoClient::connectionEnded(const std::optional<KRVError>& error, bool mayReconnect) {
     setState(KRVClientConnStateDisconnected);
+    reportConnectionEnded(error, mayReconnect);
+}
+
+void KRVMosquittoClient::reportConnectionEnded(const std::optional<KRVError>& error, bool mayReconnect) {
     deliver([this, error](KRVMosquittoClientDelegate* d) { d->mqttDidDisconnect(this, error); });
     if (!mayReconnect || !m_autoReconnect || m_userDisconnected || m_closing)
         return;

@@ -145,6 +145,11 @@ private:
     void setState(KRVClientConnState state);
     void deliver(std::function<void(KRVMosquittoClientDelegate*)> fn);
     void connectionEnded(const std::optional<KRVError>& error, bool mayReconnect);
+    // Ends an attempt still connecting: true, with the state change delivered, for the one caller
+    // that moved it from connecting to disconnected, which then reports the end.
+    bool endConnectingAttempt();
+    // The disconnect report of a connection whose state has already been set, and the back-off.
+    void reportConnectionEnded(const std::optional<KRVError>& error, bool mayReconnect);
     // Sends the DISCONNECT once, whether the publishes it waited for finished or not.
     void finishDisconnect();
 

@@ -10,6 +10,7 @@
 #include "MosquittoBroker.h"
 #include "TestSupport.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -531,6 +532,77 @@ TEST_F(DeviceLinkClient, TlsWithAnyAuthorityTrustsTheBrokerOnlyOnTheDelegatesYes
         }
         wrapper.disConnect();
     }
+}
+
+// A user's disconnect while the broker's trust question is still open ends the attempt as a
+// disconnect does: one report, without an error, and no reconnection.
+TEST_F(DeviceLinkClient, DisconnectDuringTheTrustQuestionIsReportedOnceWithoutAnError) {
+    MosquittoBroker tls(MosquittoBroker::Options{true, true});
+    ASSERT_TRUE(tls.start());
+    KRVMQTTSSL::addSearchPath(tls.certFolder());
+
+    class Recorder : public KRVMosquittoClientDelegate {
+    public:
+        QMutex lock;
+        QList<std::optional<KRVError>> disconnects;
+        QList<int> states;
+        int questions = 0;
+        std::function<void(bool)> kept; // the trust question, never answered
+        void mqttDidConnectAck(KRVMosquittoClient*, int) override {}
+        void mqttDidStateChange(KRVMosquittoClient*, int state) override {
+            QMutexLocker l(&lock);
+            states << state;
+        }
+        void mqttDidDisconnect(KRVMosquittoClient*, const std::optional<KRVError>& error) override {
+            QMutexLocker l(&lock);
+            disconnects << error;
+        }
+        void mqttDidPublishMessage(KRVMosquittoClient*, const KRVMosquittoMessage&, quint16) override {}
+        void mqttDidPublishAck(KRVMosquittoClient*, quint16) override {}
+        void mqttDidPublishComplete(KRVMosquittoClient*, quint16) override {}
+        void mqttDidReceiveMessage(KRVMosquittoClient*, const KRVMosquittoMessage&, quint16) override {}
+        void mqttDidSubscribeTopics(KRVMosquittoClient*, const QStringList&) override {}
+        void mqttDidUnsubscribeTopic(KRVMosquittoClient*, const QString&) override {}
+        void mqttDidReceiveTrust(KRVMosquittoClient*, const KRVServerTrust&,
+                                 std::function<void(bool)> completion) override {
+            QMutexLocker l(&lock);
+            ++questions;
+            kept = std::move(completion);
+        }
+        void mqttDidPing(KRVMosquittoClient*) override {}
+        void mqttDidReceivePong(KRVMosquittoClient*) override {}
+        int asked() {
+            QMutexLocker l(&lock);
+            return questions;
+        }
+    } recorder;
+
+    std::shared_ptr<KRVMosquittoClient> client =
+        KRVClientMQTTFactory::createClient(TransportConfig(KRVConnectionTypeTlsClientCert, tls.port()));
+    client->setAutoReconnect(true);
+    client->setDelegate(&recorder);
+    ASSERT_TRUE(client->connect(5));
+    ASSERT_TRUE(waitUntil([&] { return recorder.asked() == 1; }, 8000)) << tls.log().toStdString();
+    EXPECT_EQ(client->connState(), KRVClientConnStateConnecting);
+
+    client->disconnect();
+    ASSERT_TRUE(waitUntil([&] { return client->connState() == KRVClientConnStateDisconnected; }, 8000));
+    // The attempt's network thread has ended, with whatever it had to report.
+    ASSERT_TRUE(waitUntil([&] { return linkThreadCount() <= baselineThreads; }, 8000));
+    QCoreApplication::processEvents();
+    clock->advance(130000); // no reconnection either
+    QCoreApplication::processEvents();
+    {
+        QMutexLocker l(&recorder.lock);
+        ASSERT_EQ(recorder.disconnects.size(), 1);
+        EXPECT_FALSE(recorder.disconnects.first().has_value())
+            << recorder.disconnects.first()->domain.toStdString();
+        EXPECT_EQ(recorder.states.count(KRVClientConnStateDisconnected), 1);
+        EXPECT_EQ(recorder.states.count(KRVClientConnStateConnecting), 1);
+    }
+    EXPECT_EQ(recorder.asked(), 1);
+    EXPECT_TRUE(tls.logLines("New client connected").isEmpty()) << tls.log().toStdString();
+    client->setDelegate(nullptr);
 }
 
 // Plain TLS trusts a broker whose certificate comes from a known authority and names the host
