@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QResizeEvent>
+#include <QWindow>
 
 static QPointer<KTWindow>& keyWindowSlot() {
     static QPointer<KTWindow> w;
@@ -150,7 +151,7 @@ void KTWindow::showEvent(QShowEvent* event) {
         m_watchesFirstFrame = true;
         qApp->installEventFilter(this);
     }
-    if (m_root && m_root->appearanceState() == KTViewController::Disappeared) {
+    if (m_root && m_root->appearanceState() == KTViewController::Disappeared && !m_renewingNativeWindow) {
         m_root->beginAppearanceTransition(true, false);
         m_root->endAppearanceTransition();
     }
@@ -158,8 +159,9 @@ void KTWindow::showEvent(QShowEvent* event) {
 
 void KTWindow::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
-    // Minimising is not the page going away on the phone; only a real close is.
-    if (event->spontaneous())
+    // Minimising is not the page going away on the phone; only a real close is. Nor is a new
+    // native window.
+    if (event->spontaneous() || m_renewingNativeWindow)
         return;
     if (m_root && m_root->isVisible()) {
         m_root->beginAppearanceTransition(false, false);
@@ -190,6 +192,28 @@ bool KTWindow::eventFilter(QObject* watched, QEvent* event) {
             this);
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void KTWindow::renewNativeWindow() {
+    QWindow* native = windowHandle();
+    if (!native || !native->handle())
+        return;
+    const bool shown = isVisible();
+    const bool active = isActiveWindow();
+    const QPoint place = pos();
+    m_renewingNativeWindow = true;
+    // Hidden first: the native window goes as a closed window does, and show() makes the new one
+    // for the widgets as they are now.
+    if (shown)
+        hide();
+    native->destroy();
+    if (shown) {
+        move(place);
+        show();
+        if (active)
+            activateWindow();
+    }
+    m_renewingNativeWindow = false;
 }
 
 void KTWindow::afterFirstFrame(std::function<void()> work) {

@@ -74,6 +74,13 @@ public:
     void afterFirstFrame(std::function<void()> work);
     bool hasShownFirstFrame() const { return m_firstFrameShown; }
 
+    // Gives the window a new native window in the same place, unseen by its pages (they neither
+    // disappear nor appear). Once a widget that draws through GL (a web view) has been in it, Qt
+    // composes the whole window through GL on every frame, also after that widget has gone, which
+    // on a machine without a GPU costs several times what painting the window does; a new native
+    // window composes as any other again. Qt itself makes a new one when such a widget comes in.
+    void renewNativeWindow();
+
 signals:
     void rootViewControllerChanged(KTViewController* root);
     // The first frame is on screen: emitted once, before the work that waits for it runs (the
@@ -97,5 +104,6 @@ private:
     bool m_watchesFirstFrame = false;
     bool m_firstFramePainted = false;
     bool m_firstFrameShown = false;
+    bool m_renewingNativeWindow = false;
     std::vector<std::function<void()>> m_afterFirstFrame;
 };

@@ -48,17 +48,15 @@ void KOInfoWebVC::viewDidLoad() {
     KOBaseViewController::viewDidLoad();
     KOFillBackground(view(), Qt::white);
     resolveDocument();
-    if (m_url.trimmed().isEmpty()) {
-        // No address to load (the server offers none over https): say so rather than leave an
-        // empty page.
+    // No address to load (the server offers none over https), or no web engine to load it with
+    // (its module missing, or it may not start here): say so rather than leave an empty page.
+    if (!m_url.trimmed().isEmpty() && m_makeWebView)
+        m_webView = m_makeWebView(view());
+    if (!m_webView) {
         KOView::showBlankWithMessage(view(), KOLocalized(QStringLiteral("加载失败")));
         KPTipsUtil::showTips(KOLocalized(QStringLiteral("加载失败")));
         return;
     }
-    if (m_makeWebView)
-        m_webView = m_makeWebView(view());
-    if (!m_webView)
-        return;
     connect(m_webView, &KOWebView::loadSucceeded, this, [this] { loadFinished(true); });
     connect(m_webView, &KOWebView::loadFailed, this,
             [](const QString& error) { KPTipsUtil::showTips(error); });

@@ -15,7 +15,8 @@ class KOInfoWebVC : public KOBaseViewController {
     Q_OBJECT
     Q_PROPERTY(QString url READ url WRITE setUrl)
 public:
-    // Makes the page's web view on parent; nothing made leaves the page without one.
+    // Makes the page's web view on parent; when nothing is made (no web engine) the page says it
+    // failed to load.
     using WebViewMaker = std::function<KOWebView*(QWidget* parent)>;
     // The web view of the app's own web profile.
     static KOWebView* makeProfileWebView(QWidget* parent);

@@ -2,13 +2,19 @@
 
 #include <KTAppModule.h>
 #include <KTLog.h>
+#include <KTScheduler.h>
+#include <KTWindow.h>
 
 #include <QCoreApplication>
+#include <QEvent>
+#include <QList>
 #include <QLoggingCategory>
 #include <QOpenGLContext>
+#include <QPointer>
 #include <QStringList>
 
 #include <unistd.h>
+#include <utility>
 
 // Qt's own setter behind Qt::AA_ShareOpenGLContexts; exported by QtGui but not public API.
 QT_BEGIN_NAMESPACE
@@ -66,6 +72,18 @@ bool engineMayStart() {
     return false;
 }
 
+// The engine logs every certificate it cannot verify itself before the page is asked about it, the
+// app server's own included (which the page then takes, see KOWebEngineView), besides much of its
+// inner workings; nothing of it is for the person using the app. Its log keeps to fatal errors
+// unless the engine's flags already name a level.
+void keepEngineLogToFatalErrors() {
+    const QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    for (const QByteArray& flag : flags.split(' '))
+        if (flag.startsWith("--log-level"))
+            return;
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", (flags.trimmed() + " --log-level=3").trimmed());
+}
+
 bool loadModule() {
     Module& m = module();
     if (m.createView)
@@ -77,6 +95,7 @@ bool loadModule() {
     if (!engineMayStart())
         return false;
     shareGLContextsForTheEngine();
+    keepEngineLogToFatalErrors();
     const bool loaded = KTAppModule::load(QStringLiteral("korvel_webengine"), [&m](QLibrary& library) {
         m.createView = reinterpret_cast<CreateView>(library.resolve("korvel_webengine_create_view"));
         m.clearData = reinterpret_cast<ClearData>(library.resolve("korvel_webengine_clear_data"));
@@ -91,7 +110,55 @@ bool loadModule() {
     return false;
 }
 
+// The views alive and the windows they have been shown in since those last got a native window.
+struct Hosts {
+    int views = 0;
+    QList<QPointer<KTWindow>> windows;
+};
+
+// On the heap for the whole run, as views may go after static destructors ran.
+Hosts& hosts() {
+    static auto* h = new Hosts;
+    return *h;
+}
+
+void noteHost(QWidget* view) {
+    auto* window = qobject_cast<KTWindow*>(view->window());
+    if (window && !hosts().windows.contains(window))
+        hosts().windows.append(window);
+}
+
+// On a later turn, once the view that went has left its window whole: a view made meanwhile keeps
+// the windows as they are until it goes too.
+void renewHostsWhenNoViewIsLeft() {
+    KTScheduler::runOnMain([] {
+        Hosts& h = hosts();
+        if (h.views > 0)
+            return;
+        const QList<QPointer<KTWindow>> windows = std::exchange(h.windows, {});
+        for (const QPointer<KTWindow>& window : windows)
+            if (window)
+                window->renewNativeWindow();
+    });
+}
+
 } // namespace
+
+KOWebView::KOWebView(QWidget* parent) : QWidget(parent) {
+    ++hosts().views;
+}
+
+KOWebView::~KOWebView() {
+    noteHost(this);
+    if (--hosts().views == 0)
+        renewHostsWhenNoViewIsLeft();
+}
+
+bool KOWebView::event(QEvent* event) {
+    if (event->type() == QEvent::Show)
+        noteHost(this);
+    return QWidget::event(event);
+}
 
 KOWebView* KOWebView::create(QWidget* parent, const QString& storagePath, const QString& cachePath) {
     if (!loadModule())

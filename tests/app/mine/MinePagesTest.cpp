@@ -428,32 +428,57 @@ TEST_F(MinePages, DocumentAddressesComeFromTheEnvironmentOverHttpsOnly) {
     KTUserDefaults::standard().removeObject(KOServerEnvironment::CurrentEnvKey);
 }
 
-TEST_F(MinePages, DocumentPageWithoutASecureAddressShowsTheFailure) {
+// A document page that cannot load says so on a blank view and in a tip, rather than stay white:
+// without a secure address to load, and without a web engine to load it with (its module missing,
+// or it may not start here), in which case the maker makes nothing.
+TEST_F(MinePages, DocumentPageThatCannotLoadShowsTheFailure) {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("env.json"));
-    const QString server = QStringLiteral("http://docs-e.invalid/app");
-    QFile out(file);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(QJsonDocument(QJsonObject{{"name", "docs"}, {"value", server}, {"type", "test"}}).toJson());
-    out.close();
-    qputenv("KORVEL_ENV_FILE", file.toUtf8());
-    KTUserDefaults::standard().setObject(KOServerEnvironment::CurrentEnvKey, server);
-    auto* page = new KOInfoWebVC(KOInfoWebVC::WebViewMaker{});
-    page->setType(InfoWebTypePrivacyPolicy);
-    host(page);
-    // The tip is still up a second after the page opened.
-    const QStringList tips = shownTips();
-    settle();
-    qunsetenv("KORVEL_ENV_FILE");
-    KTUserDefaults::standard().removeObject(KOServerEnvironment::CurrentEnvKey);
-    EXPECT_TRUE(page->url().isEmpty());
-    EXPECT_EQ(page->title(), QStringLiteral("隐私政策"));
-    auto* blank = qobject_cast<KOBlankView*>(KOView::viewWithTag(page->view(), KOView::kBlankViewTag));
-    ASSERT_TRUE(blank);
-    EXPECT_TRUE(blank->isVisible());
-    EXPECT_EQ(blank->titleLabel()->text(), QStringLiteral("加载失败"));
-    EXPECT_EQ(blank->geometry(), page->view()->rect());
-    EXPECT_EQ(tips.join(QLatin1Char('|')).toStdString(), "加载失败");
+    struct Case {
+        const char* name;
+        QString server;
+        QString url;    // the address the page takes
+        int viewsAsked; // of the maker, which has no web engine to make them with
+    };
+    const Case cases[] = {
+        {"no secure address", QStringLiteral("http://docs-e.invalid/app"), QString(), 0},
+        {"no web engine", QStringLiteral("https://docs-f.invalid/app"),
+         QStringLiteral("https://docs-f.invalid/app/static/docs/privacy-policy.html"), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(
+            QJsonDocument(QJsonObject{{"name", "docs"}, {"value", c.server}, {"type", "test"}}).toJson());
+        out.close();
+        qputenv("KORVEL_ENV_FILE", file.toUtf8());
+        KTUserDefaults::standard().setObject(KOServerEnvironment::CurrentEnvKey, c.server);
+        int asked = 0;
+        auto* page = new KOInfoWebVC([&asked](QWidget*) -> KOWebView* {
+            ++asked;
+            return nullptr;
+        });
+        page->setType(InfoWebTypePrivacyPolicy);
+        host(page);
+        // The tip is still up a second after the page opened.
+        const QStringList tips = shownTips();
+        settle();
+        qunsetenv("KORVEL_ENV_FILE");
+        KTUserDefaults::standard().removeObject(KOServerEnvironment::CurrentEnvKey);
+        EXPECT_EQ(page->url(), c.url);
+        EXPECT_EQ(asked, c.viewsAsked);
+        EXPECT_FALSE(page->webView());
+        EXPECT_EQ(page->title(), QStringLiteral("隐私政策"));
+        auto* blank = qobject_cast<KOBlankView*>(KOView::viewWithTag(page->view(), KOView::kBlankViewTag));
+        ASSERT_TRUE(blank);
+        EXPECT_TRUE(blank->isVisible());
+        EXPECT_EQ(blank->titleLabel()->text(), QStringLiteral("加载失败"));
+        EXPECT_EQ(blank->geometry(), page->view()->rect());
+        EXPECT_EQ(tips.join(QLatin1Char('|')).toStdString(), "加载失败");
+        delete window;
+        window = nullptr;
+    }
 }
 
 TEST_F(MinePages, NicknameIsHeldToSixteenCodeUnits) {

@@ -1,61 +1,175 @@
 // The document page in a program that starts as the app does, with no shared GL contexts asked
 // for before the application object, on the platform and display it is given (MineWebPageTest
-// runs it on xcb). Loads the page at the address in its argument and prints what it sees:
-//   gl-share-context valid|invalid   once the web view exists
-//   title <page title>               once the page has loaded (the document's title)
-//   shown                            once the window on screen shows the page's own colour
-// and exits 0, or 1 when the page is not on screen within 30 s.
+// runs it on xcb). What it does and prints, one line at a time:
+//   MineWebPageOnXcb <address>
+//     loads the page at the address as the window's first page:
+//       gl-share-context valid|invalid   once the web view exists
+//       title <page title>               once the page has loaded (the document's title)
+//       shown                            once the window on screen shows the page's own colour
+//       blank <text>                     instead of all three when the page has no web view and
+//                                        shows a blank view with that text (it then exits 3)
+//   MineWebPageOnXcb --document
+//     opens the user agreement of the server environment in use (KORVEL_ENV_FILE):
+//       title <page title>, then text shown once the page's text is on screen
+//   MineWebPageOnXcb --after <address>
+//     pushes the page at the address over a page of a plain colour, pops it once it is on screen:
+//       page shown                       the web page on screen
+//       renewed                          the window has a native window of its own again
+//       same place                       in the place and of the size it had
+//       root appeared 1 disappeared 0    what the page below saw from the pop on
+//       screen matches                   the screen shows what the window's widgets paint
+//       repaint shown                    and a change of the page below reaches the screen
+// and exits 0, or 1 when a step does not come within 30 s.
 #include "mine/KOInfoWebVC.h"
+#include "session/KOServerEnvironment.h"
+#include "widgets/KOBlankView.h"
 #include "widgets/KONavigationController.h"
+#include "widgets/KOView.h"
 
 #include <KTFont.h>
+#include <KTLabel.h>
 #include <KTWindow.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QLabel>
 #include <QOpenGLContext>
 #include <QPixmap>
+#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <QUrl>
 #include <cstdio>
+#include <functional>
+#include <memory>
 
 namespace {
 // The page's background colour (tests/app/mine/MineWebPageTest.cpp writes the page).
 constexpr QRgb kPageColour = qRgb(0x1f, 0xa0, 0x5a);
+// The colours of the page below the web page, before and after it changes.
+constexpr QRgb kRootColour = qRgb(0x40, 0x60, 0xc0);
+constexpr QRgb kRootColourChanged = qRgb(0xc0, 0x70, 0x30);
 
 void say(const QString& line) {
     std::printf("%s\n", qPrintable(line));
     std::fflush(stdout);
 }
 
-// Whether most of the web view's area, as the X server holds the window, is the page's colour.
-bool pageOnScreen(KTWindow& window, QWidget* view) {
-    const QImage shot = window.screen()->grabWindow(window.winId()).toImage();
+// The window as the X server holds it.
+QImage onScreen(KTWindow& window) {
+    return window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// How many of the points on a 4-pixel grid over the view's area, as on screen, pass.
+int pointsOnScreen(KTWindow& window, QWidget* view, const std::function<bool(QRgb)>& pass,
+                   int* all = nullptr) {
+    const QImage shot = onScreen(window);
     const QRect area(view->mapTo(&window, QPoint()), view->size());
     int matching = 0;
+    int looked = 0;
     for (int y = area.top(); y <= area.bottom(); y += 4)
-        for (int x = area.left(); x <= area.right(); x += 4)
-            matching += shot.valid(x, y) && shot.pixel(x, y) == kPageColour;
-    return matching > (area.width() / 4) * (area.height() / 4) / 2;
+        for (int x = area.left(); x <= area.right(); x += 4) {
+            ++looked;
+            matching += shot.valid(x, y) && pass(shot.pixel(x, y));
+        }
+    if (all)
+        *all = looked;
+    return matching;
 }
-} // namespace
 
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    KTFont::useAsApplicationDefault();
-    if (argc < 2)
-        return 2;
+// Whether most of the view's area on screen is the colour.
+bool colourOnScreen(KTWindow& window, QWidget* view, QRgb colour) {
+    int all = 0;
+    const int matching = pointsOnScreen(
+        window, view, [colour](QRgb p) { return qRgb(qRed(p), qGreen(p), qBlue(p)) == colour; }, &all);
+    return matching > all / 2;
+}
+
+// Whether the screen shows, pixel for pixel, what the window's widgets paint.
+bool screenMatchesWidgets(KTWindow& window) {
+    const QImage shot = onScreen(window);
+    const QImage painted = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    return shot.size() == painted.size() && shot == painted;
+}
+
+// Runs steps in turn on the event loop: each is looked at every 100 ms until it holds, then its
+// line is printed; the program ends 1 when one does not hold within 30 s, 0 after the last.
+class Steps : public QObject {
+public:
+    void add(const QString& line, std::function<bool()> holds) {
+        m_steps.push_back({[line] { return line; }, std::move(holds)});
+    }
+    // A step whose line is made once it holds.
+    void add(std::function<QString()> line, std::function<bool()> holds) {
+        m_steps.push_back({std::move(line), std::move(holds)});
+    }
+    void start() {
+        connect(&m_poll, &QTimer::timeout, this, [this] { look(); });
+        m_poll.start(100);
+        m_waited.start();
+    }
+
+private:
+    void look() {
+        while (m_next < m_steps.size() && m_steps[m_next].holds()) {
+            if (const QString line = m_steps[m_next].line(); !line.isEmpty())
+                say(line);
+            ++m_next;
+            m_waited.restart();
+        }
+        if (m_next == m_steps.size())
+            QApplication::exit(0);
+        else if (m_waited.elapsed() > 30000)
+            QApplication::exit(1);
+    }
+    struct Step {
+        std::function<QString()> line;
+        std::function<bool()> holds;
+    };
+    std::vector<Step> m_steps;
+    size_t m_next = 0;
+    QTimer m_poll;
+    QElapsedTimer m_waited;
+};
+
+// A page of one colour with a line of text, counting its appearances.
+class PlainPage : public KTViewController {
+public:
+    int appeared = 0;
+    int disappeared = 0;
+    void setColour(QRgb colour) {
+        QPalette p = view()->palette();
+        p.setColor(QPalette::Window, QColor(colour));
+        view()->setPalette(p);
+        view()->update();
+    }
+
+protected:
+    void viewDidLoad() override {
+        view()->setAutoFillBackground(true);
+        setColour(kRootColour);
+        auto* label = new QLabel(QStringLiteral("烤箱 Korvel"), view());
+        label->setGeometry(20, 200, 300, 40);
+    }
+    void viewDidAppear(bool) override { ++appeared; }
+    void viewDidDisappear(bool) override { ++disappeared; }
+};
+
+int showPage(KTWindow& window, const QString& address) {
     auto* page = new KOInfoWebVC;
-    page->setUrl(QString::fromLocal8Bit(argv[1]));
-    KTWindow window;
+    page->setUrl(address);
     window.setRootViewController(new KONavigationController(page));
     window.show();
 
     KOWebView* view = page->webView();
-    if (!view)
+    if (!view) {
+        if (auto* blank =
+                qobject_cast<KOBlankView*>(KOView::viewWithTag(page->view(), KOView::kBlankViewTag));
+            blank && blank->isVisible())
+            say(QStringLiteral("blank ") + blank->titleLabel()->text());
         return 3;
+    }
     const QOpenGLContext* shared = QOpenGLContext::globalShareContext();
     say(QStringLiteral("gl-share-context %1")
             .arg(shared && shared->isValid() ? QStringLiteral("valid") : QStringLiteral("invalid")));
@@ -65,17 +179,94 @@ int main(int argc, char** argv) {
         say(QStringLiteral("title ") + page->title());
     });
     // Drawing follows loading: the window is looked at until it shows the page.
-    QElapsedTimer waited;
-    waited.start();
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (loaded && pageOnScreen(window, view)) {
-            say(QStringLiteral("shown"));
-            QApplication::exit(0);
-        } else if (waited.elapsed() > 30000) {
-            QApplication::exit(1);
-        }
-    });
-    poll.start(100);
+    Steps steps;
+    steps.add(QStringLiteral("shown"), [&] { return loaded && colourOnScreen(window, view, kPageColour); });
+    steps.start();
     return QApplication::exec();
+}
+
+int showDocument(KTWindow& window) {
+    KOServerEnvironment::applyToNetworkModule();
+    auto* page = new KOInfoWebVC;
+    page->setType(InfoWebTypeUserAgreement);
+    window.setRootViewController(new KONavigationController(page));
+    window.show();
+    KOWebView* view = page->webView();
+    if (!view)
+        return 3;
+    bool loaded = false;
+    QObject::connect(view, &KOWebView::loadSucceeded, [&] {
+        loaded = true;
+        say(QStringLiteral("title ") + page->title());
+    });
+    // Dark points on the page's light background: its text.
+    Steps steps;
+    steps.add(QStringLiteral("text shown"), [&] {
+        return loaded && pointsOnScreen(window, view, [](QRgb p) { return qGray(p) < 100; }) > 50;
+    });
+    steps.start();
+    return QApplication::exec();
+}
+
+int showAndClosePage(KTWindow& window, const QString& address) {
+    auto* root = new PlainPage;
+    auto* nav = new KONavigationController(root);
+    window.setRootViewController(nav);
+    window.show();
+
+    QPointer<KOInfoWebVC> page;
+    WId withPage = 0;
+    QRect place;
+    Steps steps;
+    steps.add(QString(), [&] { return colourOnScreen(window, root->view(), kRootColour); });
+    steps.add(QString(), [&] {
+        place = window.geometry();
+        page = new KOInfoWebVC;
+        page->setUrl(address);
+        nav->pushViewController(page, true);
+        return true;
+    });
+    steps.add(QStringLiteral("page shown"), [&] {
+        return page && page->webView() && colourOnScreen(window, page->webView(), kPageColour);
+    });
+    steps.add(QString(), [&] {
+        withPage = window.winId();
+        root->appeared = root->disappeared = 0;
+        nav->popViewController(true);
+        return true;
+    });
+    steps.add(QStringLiteral("renewed"), [&] { return !page && window.winId() != withPage; });
+    steps.add(QStringLiteral("same place"), [&] { return window.isVisible() && window.geometry() == place; });
+    steps.add(
+        [&] {
+            return QStringLiteral("root appeared %1 disappeared %2")
+                .arg(root->appeared)
+                .arg(root->disappeared);
+        },
+        [] { return true; });
+    steps.add(QStringLiteral("screen matches"), [&] { return screenMatchesWidgets(window); });
+    steps.add(QString(), [&] {
+        root->setColour(kRootColourChanged);
+        return true;
+    });
+    steps.add(QStringLiteral("repaint shown"), [&] {
+        return colourOnScreen(window, root->view(), kRootColourChanged) && screenMatchesWidgets(window);
+    });
+    steps.start();
+    return QApplication::exec();
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    KTFont::useAsApplicationDefault();
+    const QStringList arguments = QApplication::arguments().mid(1);
+    if (arguments.isEmpty())
+        return 2;
+    KTWindow window;
+    if (arguments.first() == QLatin1String("--document"))
+        return showDocument(window);
+    if (arguments.first() == QLatin1String("--after") && arguments.size() > 1)
+        return showAndClosePage(window, arguments.at(1));
+    return showPage(window, arguments.first());
 }

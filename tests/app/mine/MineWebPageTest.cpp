@@ -11,6 +11,7 @@
 #include <KTWindow.h>
 #include <TestSupport.h>
 #include <TestTips.h>
+#include <TestbedCloud.h>
 
 #include <QApplication>
 #include <QDir>
@@ -186,19 +187,22 @@ struct PageProgramRun {
     QStringList console;
 };
 
-// Runs MineWebPageOnXcb on xcb with a page of the colour it looks for, in storage of its own, with
-// the engine's sandbox switched off (as the tests run as root) unless told otherwise.
-PageProgramRun runPageProgram(bool sandboxSwitchedOff) {
-    PageProgramRun run;
-    QTemporaryDir dir;
+// Writes a page of the colour MineWebPageOnXcb looks for on screen into dir; its address.
+QString colouredPage(const QTemporaryDir& dir) {
     QFile file(dir.filePath(QStringLiteral("doc.html")));
     if (!file.open(QIODevice::WriteOnly))
-        return run;
-    // The colour MineWebPageOnXcb looks for on screen.
+        return QString();
     file.write("<html><head><title>Korvel terms</title></head>"
                "<body style=\"background:#1fa05a\"><p>Terms.</p></body></html>");
-    file.close();
+    return QUrl::fromLocalFile(file.fileName()).toString();
+}
 
+// Runs MineWebPageOnXcb with arguments on xcb, in storage of its own, with the engine's sandbox
+// switched off (as the tests run as root) unless told otherwise. The engine's flags are what a
+// person's would be besides that.
+PageProgramRun runPageProgram(const QStringList& arguments, bool sandboxSwitchedOff = true) {
+    PageProgramRun run;
+    QTemporaryDir dir;
     const XServer server;
     if (server.display.isEmpty())
         return run;
@@ -213,19 +217,18 @@ PageProgramRun runPageProgram(bool sandboxSwitchedOff) {
         !QFile::setPermissions(dir.filePath(QStringLiteral("XDG_RUNTIME_DIR")),
                                QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
         return run;
+    env.remove(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"));
     if (sandboxSwitchedOff) {
         env.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
-        env.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"),
-                   QStringLiteral("--no-sandbox --disable-gpu"));
+        env.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"), QStringLiteral("--no-sandbox"));
     } else {
         env.remove(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"));
-        env.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"), QStringLiteral("--disable-gpu"));
     }
 
     QProcess program;
     KTTestSupport::endWithTest(program);
     program.setProcessEnvironment(env);
-    program.start(QStringLiteral(MINE_WEB_PAGE_ON_XCB), {QUrl::fromLocalFile(file.fileName()).toString()});
+    program.start(QStringLiteral(MINE_WEB_PAGE_ON_XCB), arguments);
     if (!program.waitForFinished(90000))
         return run;
     run.status = program.exitStatus();
@@ -244,31 +247,63 @@ PageProgramRun runPageProgram(bool sandboxSwitchedOff) {
     return run;
 }
 
+// The program ended well, having printed exactly these lines, and said nothing on the console.
+void expectRanQuietly(const PageProgramRun& run, const char* lines) {
+    EXPECT_EQ(run.status, QProcess::NormalExit);
+    EXPECT_EQ(run.code, 0);
+    EXPECT_EQ(run.out.join(QLatin1Char('|')).toStdString(), lines);
+    EXPECT_EQ(run.console.join(QLatin1Char('\n')).toStdString(), "");
+}
+
 } // namespace
 
 // The app asks for no shared GL contexts at its start; the web engine needs one, made when the
 // first web page opens. On a window system with GL the page is drawn on screen, and neither the
 // engine nor Qt says anything on the console on the way.
 TEST(MineWebPage, OnTheWindowSystemAProgramStartedAsTheAppShowsThePageQuietly) {
-    const PageProgramRun run = runPageProgram(true);
-    EXPECT_EQ(run.status, QProcess::NormalExit);
-    EXPECT_EQ(run.code, 0);
-    EXPECT_EQ(run.out.join(QLatin1Char('|')).toStdString(),
-              "gl-share-context valid|title Korvel terms|shown");
-    EXPECT_EQ(run.console.join(QLatin1Char('\n')).toStdString(), "");
+    QTemporaryDir dir;
+    expectRanQuietly(runPageProgram({colouredPage(dir)}), "gl-share-context valid|title Korvel terms|shown");
+}
+
+// Once a web page has been in the window, Qt composes the whole window through GL on every frame
+// until the window gets a new native window, which costs several times what painting the pages
+// does (bench_oven_tab_cpu_web measures it). After the page has closed the window has a new one, in
+// the same place, without the page below seeing itself go and come back, and what the screen shows
+// is what the pages paint, changes included.
+TEST(MineWebPage, AfterAWebPageClosedTheWindowIsRenewedAndThePagesStillPaintOnScreen) {
+    QTemporaryDir dir;
+    expectRanQuietly(
+        runPageProgram({QStringLiteral("--after"), colouredPage(dir)}),
+        "page shown|renewed|same place|root appeared 1 disappeared 0|screen matches|repaint shown");
 }
 
 // The engine will not run as root with its sandbox and would end the program at the first page.
-// As root, without the sandbox switched off, the page has no web view and the program goes on.
-TEST(MineWebPage, AsRootWithTheEnginesSandboxOnThePageStaysEmptyAndTheProgramGoesOn) {
+// As root, without the sandbox switched off, the page has no web view and says it failed to load,
+// as it does without an address, and the program goes on.
+TEST(MineWebPage, AsRootWithTheEnginesSandboxOnThePageSaysItFailedAndTheProgramGoesOn) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "the engine runs its sandbox for a user other than root";
-    const PageProgramRun run = runPageProgram(false);
+    QTemporaryDir dir;
+    const PageProgramRun run = runPageProgram({colouredPage(dir)}, false);
     EXPECT_EQ(run.status, QProcess::NormalExit);
     // MineWebPageOnXcb's answer to a page without a web view.
     EXPECT_EQ(run.code, 3);
-    EXPECT_TRUE(run.out.isEmpty()) << run.out.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(run.out.join(QLatin1Char('|')).toStdString(), "blank 加载失败");
     EXPECT_TRUE(
         run.console.join(QLatin1Char('\n')).contains(QLatin1String("does not run as root with its sandbox")))
         << run.console.join(QLatin1Char('\n')).toStdString();
 }
+
+#ifdef TESTBED_CLOUD_BIN
+// One of the app's documents from the testbed cloud, whose certificate the app pins and the
+// system does not know: the page loads and shows its text, and nothing is said on the console
+// (the engine would report the certificate it could not verify before the page takes it).
+TEST(MineWebPage, TheServersDocumentShowsItsTextQuietlyUnderThePinnedCertificate) {
+    TestbedCloud::Options options;
+    options.staticFiles = true;
+    ASSERT_TRUE(TestbedCloud::start(QStringLiteral(TESTBED_CLOUD_BIN), options));
+    const PageProgramRun run = runPageProgram({QStringLiteral("--document")});
+    TestbedCloud::stop();
+    expectRanQuietly(run, "title 用户协议|text shown");
+}
+#endif
