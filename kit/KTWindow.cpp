@@ -56,8 +56,13 @@ void KTWindow::setRootViewController(KTViewController* vc) {
             old->beginAppearanceTransition(false, false);
             old->endAppearanceTransition();
         }
-        if (old->isViewLoaded())
+        // The old root's view leaves the window with it: the two go together once the old root is
+        // deleted, and the window going first takes no view from under a controller still alive
+        // (whose observers may still reach its views until then).
+        if (old->isViewLoaded()) {
             old->view()->hide();
+            old->view()->setParent(nullptr);
+        }
         old->setParent(nullptr);
         old->deleteLater();
     }

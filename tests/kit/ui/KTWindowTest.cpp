@@ -92,6 +92,33 @@ TEST(Window, ANewNativeWindowIsMadeInPlaceWithoutThePagesSeeingIt) {
     EXPECT_EQ(journal, QStringList({"A:viewWillDisappear", "A:viewDidDisappear"}));
 }
 
+// A replaced root is deleted on the next turn and keeps its view until then, even when the window
+// goes first: a controller still alive never finds its views gone.
+TEST(Window, AReplacedRootKeepsItsViewUntilItGoesEvenWhenTheWindowGoesFirst) {
+    QPointer<KTViewController> old;
+    QPointer<QWidget> oldView;
+    QPointer<QLabel> oldLabel;
+    {
+        KTWindow window;
+        auto* page = new KTViewController;
+        window.setRootViewController(page);
+        window.show();
+        old = page;
+        oldView = page->view();
+        oldLabel = new QLabel(page->view());
+        window.setRootViewController(new KTViewController);
+        EXPECT_FALSE(old.isNull());
+        EXPECT_TRUE(oldView->isHidden());
+    }
+    ASSERT_FALSE(old.isNull());
+    EXPECT_FALSE(oldView.isNull());
+    EXPECT_FALSE(oldLabel.isNull());
+    flushDeletes();
+    EXPECT_TRUE(old.isNull());
+    EXPECT_TRUE(oldView.isNull());
+    EXPECT_TRUE(oldLabel.isNull());
+}
+
 TEST(Window, OverlaysAreFoundAndSweptByType) {
     KTWindow window;
     window.show();
