@@ -62,6 +62,16 @@ void KTReachability::setStatusForTesting(Status status) {
     update(status);
 }
 
+void KTReachability::resetForTesting() {
+    m_monitoring = false;
+    m_stopped = false;
+    m_testOverride = false;
+    m_status = StatusUnknown;
+    m_latest = StatusUnknown;
+    // A report of a start before the reset that is still on its way is dropped.
+    ++m_starts;
+}
+
 void KTReachability::update(Status status) {
     m_latest = status;
     if (m_stopped || status == m_status)

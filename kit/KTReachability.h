@@ -28,6 +28,9 @@ public:
     bool isMonitoring() const { return m_monitoring; }
     // Test hook: sets the platform's status; reported like a platform change.
     void setStatusForTesting(Status status);
+    // Test hook: the monitor as a new process has it (never started, nothing reported, the
+    // platform's status unknown), so that a test does not start from what the one before left.
+    void resetForTesting();
 
     static const QString DidChangeNotification; // user info: "status"
     // The status a DidChangeNotification carries; nothing when the item is missing or not a

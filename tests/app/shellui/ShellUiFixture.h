@@ -20,6 +20,7 @@
 
 #include <KTLocalization.h>
 #include <KTManualScheduler.h>
+#include <KTReachability.h>
 #include <KTSecretStore.h>
 #include <KTUserDefaults.h>
 #include <KTWindow.h>
@@ -50,6 +51,7 @@ protected:
         PushLaunch::shareLaunch()->resetForTesting();
         KOPushClient::shared().resetForTesting();
         ComponentLaunch::shareLaunch()->stopMonitoring();
+        KTReachability::shared().resetForTesting();
         ComponentLaunch::shareLaunch()->setNetworkStatus(0);
         LaunchHelper* helper = LaunchHelper::share();
         helper->resetForTesting();
@@ -62,6 +64,7 @@ protected:
         LaunchHelper::share()->resetForTesting();
         PushLaunch::shareLaunch()->resetForTesting();
         ComponentLaunch::shareLaunch()->stopMonitoring();
+        KTReachability::shared().resetForTesting();
         KOShellPresenter::install(nullptr);
         flush();
         KTScheduler::install(nullptr);
