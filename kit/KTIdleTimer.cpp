@@ -146,6 +146,14 @@ void KTIdleTimer::release(const void* owner) {
 #endif
 }
 
+bool KTIdleTimer::isWaitingForFirstFrame() {
+#ifdef KT_HAVE_QTDBUS
+    return !idleTimerWait().window.isNull();
+#else
+    return false;
+#endif
+}
+
 bool KTIdleTimer::isInhibitingScreenSaver() {
 #ifdef KT_HAVE_QTDBUS
     return s_idleTimerCookie != 0;

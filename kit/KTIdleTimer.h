@@ -19,4 +19,7 @@ public:
 
     // Whether an inhibition is held with the desktop now (tests, diagnostics).
     static bool isInhibitingScreenSaver();
+    // Whether the holds wait for the key window's first frame before they reach the bus (tests,
+    // diagnostics).
+    static bool isWaitingForFirstFrame();
 };

@@ -23,12 +23,18 @@ QStringList threadNames() {
     return names;
 }
 
+bool busThreadRuns() {
+    return threadNames().contains(QStringLiteral("QDBusConnection"));
+}
+
 } // namespace
 
 // A first screen that keeps the screen awake (the oven tab) must not wait for the session bus:
 // the hold counts at once, the bus is reached once the first frame is on screen.
 TEST(IdleTimer, AHoldTakenBeforeTheFirstFrameReachesTheBusOnceTheFrameIsOnScreen) {
     const auto clock = KTManualScheduler::installNew();
+    // Once reached, the bus keeps its thread for the rest of the process.
+    const bool busReachedBefore = busThreadRuns();
     {
         KTWindow window;
         auto* page = new KTViewController;
@@ -41,14 +47,19 @@ TEST(IdleTimer, AHoldTakenBeforeTheFirstFrameReachesTheBusOnceTheFrameIsOnScreen
         KTIdleTimer::hold(&binding);
         EXPECT_TRUE(KTIdleTimer::isHeldBy(&binding));
         QApplication::processEvents();
-        EXPECT_FALSE(threadNames().contains(QStringLiteral("QDBusConnection")));
+#ifdef KT_HAVE_QTDBUS
+        EXPECT_TRUE(KTIdleTimer::isWaitingForFirstFrame());
+#endif
+        if (!busReachedBefore)
+            EXPECT_FALSE(busThreadRuns());
 
         page->view()->repaint();
         clock->advance(0);
         ASSERT_TRUE(window.hasShownFirstFrame());
         EXPECT_TRUE(KTIdleTimer::isHeldBy(&binding));
 #ifdef KT_HAVE_QTDBUS
-        EXPECT_TRUE(threadNames().contains(QStringLiteral("QDBusConnection")));
+        EXPECT_FALSE(KTIdleTimer::isWaitingForFirstFrame());
+        EXPECT_TRUE(busThreadRuns());
 #endif
         KTIdleTimer::release(&binding);
         EXPECT_FALSE(KTIdleTimer::isDisabled());
@@ -60,13 +71,21 @@ TEST(IdleTimer, AHoldTakenBeforeTheFirstFrameReachesTheBusOnceTheFrameIsOnScreen
 // still reaches the bus.
 TEST(IdleTimer, AHoldWaitingForAWindowGoneBeforeItsFrameStillReachesTheBus) {
     const auto clock = KTManualScheduler::installNew();
+    const bool busReachedBefore = busThreadRuns();
     {
         auto* first = new KTWindow;
         ASSERT_EQ(KTWindow::keyWindow(), first);
         const int oven = 0;
         KTIdleTimer::hold(&oven);
-        EXPECT_FALSE(threadNames().contains(QStringLiteral("QDBusConnection")));
+#ifdef KT_HAVE_QTDBUS
+        EXPECT_TRUE(KTIdleTimer::isWaitingForFirstFrame());
+#endif
+        if (!busReachedBefore)
+            EXPECT_FALSE(busThreadRuns());
         delete first;
+#ifdef KT_HAVE_QTDBUS
+        EXPECT_FALSE(KTIdleTimer::isWaitingForFirstFrame());
+#endif
         KTWindow next;
         auto* page = new KTViewController;
         next.setRootViewController(page);
@@ -76,7 +95,7 @@ TEST(IdleTimer, AHoldWaitingForAWindowGoneBeforeItsFrameStillReachesTheBus) {
         clock->advance(0);
         EXPECT_TRUE(KTIdleTimer::isHeldBy(&oven));
 #ifdef KT_HAVE_QTDBUS
-        EXPECT_TRUE(threadNames().contains(QStringLiteral("QDBusConnection")));
+        EXPECT_TRUE(busThreadRuns());
 #endif
         KTIdleTimer::release(&oven);
     }
