@@ -113,11 +113,17 @@ TEST(IdleTimerTest, TheScreenStaysOnWhileAnyOwnerHoldsIt) {
 // whole program.
 TEST(AppExitTest, StepsRunNewestFirstWhileTheirOwnersLive) {
     static int programSteps = 0; // the step outlives the test: it may not reach into the test
+    // A step without an owner stays for the rest of the process: added once, so that this case
+    // run again in the same process still counts one.
+    static const bool programStepAdded = [] {
+        KTAppExit::add(nullptr, [] { ++programSteps; });
+        return true;
+    }();
+    ASSERT_TRUE(programStepAdded);
     const int programStepsBefore = programSteps;
     QStringList ran;
     auto first = std::make_unique<QObject>();
     QObject second;
-    KTAppExit::add(nullptr, [] { ++programSteps; });
     KTAppExit::add(first.get(), [&] { ran << "first"; });
     KTAppExit::add(&second, [&] { ran << "second"; });
     { const KTAppExit::Scope end; }
