@@ -590,6 +590,19 @@ bool TBOven::control(const std::string& line, std::vector<Output>* out, std::str
         } else if (m_ovenStatus == status) {
             m_ovenStatus = 0;
         }
+    } else if (cmd == "reset") {
+        // The oven as it was first switched on (on line, idle, no fault, no stream, nothing set),
+        // for whoever drives it next; its clock, its time factor and its version go on, so the
+        // report of the new state is a new one.
+        const bool wasOnline = m_online;
+        const long long version = m_version;
+        const double reportEvery = m_reportEvery;
+        *this = TBOven(m_id, m_clockMs);
+        m_version = version;
+        m_reportEvery = reportEvery;
+        if (!wasOnline)
+            out->push_back(
+                {Output::OnlineEvent, {{"eventType", "onlineType"}, {"body", {{"online", true}}}}});
     } else if (cmd == "offline" || cmd == "online") {
         const bool on = cmd == "online";
         if (on == m_online)

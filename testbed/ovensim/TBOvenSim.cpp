@@ -269,8 +269,9 @@ void TBOvenSim::startCamera(const std::string& did) {
     if (m_options.cameraScript.empty() || m_cameraStarting.count(did))
         return;
     m_cameraStarting.insert(did);
+    const unsigned resets = m_resets[did];
     // nginx and ffmpeg take a moment to come up; the oven reports the address once they have.
-    std::thread([this, did] {
+    std::thread([this, did, resets] {
         const std::string cmd = "'" + m_options.cameraScript + "' start " +
                                 std::to_string(m_options.cameraPort) + " '" + did + "' '" + m_options.runDir +
                                 "' 2>>'" + m_options.runDir + "/camera.log'";
@@ -284,6 +285,9 @@ void TBOvenSim::startCamera(const std::string& did) {
         while (!url.empty() && (url.back() == '\n' || url.back() == '\r'))
             url.pop_back();
         std::lock_guard lock(m_mutex);
+        // An oven reset meanwhile was never asked for this stream.
+        if (m_resets[did] != resets)
+            return;
         m_cameraStarting.erase(did);
         if (TBOven* oven = find(did)) {
             std::vector<TBOven::Output> out;
@@ -336,6 +340,11 @@ TBOvenSim::Answer TBOvenSim::command(const std::string& rawLine) {
     std::string reason;
     if (!oven->control(rest, &out, &reason))
         return {false, reason};
+    if (cmd == "reset") {
+        const std::string& did = oven->identity().did;
+        ++m_resets[did];
+        m_cameraStarting.erase(did);
+    }
     emit(*oven, out);
     return {true, "ok"};
 }

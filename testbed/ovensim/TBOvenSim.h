@@ -67,4 +67,5 @@ private:
     std::atomic<bool> m_running{false};
     std::atomic<double> m_speed{1.0};
     std::set<std::string> m_cameraStarting;
+    std::map<std::string, unsigned> m_resets; // did -> how often it was reset
 };

@@ -275,6 +275,39 @@ TEST(TestbedOven, QueriesAnswerWithoutChangingTheVersion) {
     EXPECT_TRUE(out[0].document["state"]["reported"]["tempList"]["ovenTempList"].is_array());
 }
 
+// Whatever a driver left (a programme cooking, a fault, the door, a stream, the unit, the oven off
+// line), a reset leaves the oven as it was first switched on, with a new report that says so.
+TEST(TestbedOven, AResetLeavesTheOvenAsFirstSwitchedOn) {
+    TBOven oven = makeOven();
+    std::vector<TBOven::Output> out;
+    std::string reason;
+    ASSERT_TRUE(oven.applyDesired(
+        command(4, {{"recipeMenu", 8}, {"upPipeTemp", 180}, {"upPipeTime", 600}, {"userMemberId", "42"}}),
+        &out, &reason));
+    oven.advance(120, &out);
+    for (const char* line : {"probe in", "door open", "unit f", "remote nopreheat", "fault 195", "offline"})
+        ASSERT_TRUE(oven.control(line, &out, &reason)) << line;
+    oven.setStreamUrl("rtmp://127.0.0.1:1935/live/D1", &out);
+    const long long before = oven.version();
+    out.clear();
+
+    ASSERT_TRUE(oven.control("reset", &out, &reason));
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[0].kind, TBOven::Output::OnlineEvent);
+    EXPECT_EQ(out[0].document["body"]["online"], true);
+    EXPECT_TRUE(oven.online());
+    ASSERT_EQ(out[1].kind, TBOven::Output::Reported);
+    EXPECT_GT(oven.version(), before);
+    EXPECT_EQ(out[1].document["version"], oven.version());
+    // The same oven switched on now reports the same state.
+    const TBOven fresh = makeOven();
+    const json reported = out[1].document["state"]["reported"];
+    const json first = fresh.reportedDocument()["state"]["reported"];
+    EXPECT_EQ(reported["device"], first["device"]);
+    EXPECT_EQ(reported["control"], first["control"]);
+    EXPECT_EQ(reported["action"], first["action"]);
+}
+
 TEST(TestbedOven, BadDocumentsChangeNothing) {
     const json bad[] = {json::array(),
                         json{{"state", 1}},

@@ -51,7 +51,8 @@ protected:
                                                             {"upPipeTime", kFaultsCookSeconds},
                                                             {"recipeCookingStatus", 3}},
                                                 ActionTypeStart));
-        ASSERT_TRUE(until([&] { return showsTheCook(); }));
+        // The listening peer has the start too (the oven's answer may reach the app first).
+        ASSERT_TRUE(until([&] { return showsTheCook() && !desired(ActionTypeStart).isEmpty(); }));
     }
 
     static KRVMqttMsgService* gateway() { return KRVMqttMsgService::share(); }

@@ -36,6 +36,7 @@ protected:
     static void SetUpTestSuite() { startTestbed("200"); }
     // The simulator runs at the time factor speed.
     static void startTestbed(const char* speed) {
+        s_speed = speed;
         s_broker = new MosquittoBroker;
         ASSERT_TRUE(s_broker->start());
         s_state = new QTemporaryDir;
@@ -90,6 +91,8 @@ protected:
         SignedInTestbed::SetUp();
         if (HasFatalFailure())
             return;
+        ASSERT_TRUE(simulatorObeys(QByteArray(kOvenTabDid) + " reset"));
+        ASSERT_TRUE(simulatorObeys("speed " + s_speed));
         ComponentLaunch::shareLaunch()->setNetworkStatus(2);
         KOMqttShellGateway::installShared();
         KOQuilOvenFunViewModel::updateHadShowNotePreheatWhileProbeInsert(true);
@@ -143,6 +146,24 @@ protected:
                 out << d.value("control").toObject();
         }
         return out;
+    }
+
+    // A control line the simulator has taken once this returns true. Each case starts with the
+    // oven as first switched on and at the suite's pace, whatever the case before left (a
+    // programme, a fault, a stream address, the oven off line).
+    static bool simulatorObeys(const QByteArray& line) {
+        TestMqttPeer peer(s_broker->port(), QStringLiteral("testbed-driver"));
+        if (!peer.subscribe(QStringLiteral("$krv/testbed/ovensim/answer/driver")))
+            return false;
+        // A simulator still finding its way back to a broker that was restarted misses what was
+        // sent before it subscribed again: the line goes again until it is answered (each line
+        // here may be taken twice).
+        for (int attempt = 0; attempt < 15 && peer.messages().isEmpty(); ++attempt) {
+            peer.publish(QStringLiteral("$krv/testbed/ovensim/control/driver"), line);
+            KTTestSupport::waitUntil([&] { return !peer.messages().isEmpty(); }, 1000);
+        }
+        return !peer.messages().isEmpty() &&
+               QJsonDocument::fromJson(peer.messages().first().payload).object().value("accepted").toBool();
     }
 
     void simulator(const QString& command) {
@@ -224,6 +245,7 @@ protected:
 
     static inline MosquittoBroker* s_broker = nullptr;
     static inline QProcess* s_sim = nullptr;
+    static inline QByteArray s_speed;
     static inline QTemporaryDir* s_state = nullptr;
     std::unique_ptr<TestMqttPeer> person;
 };
