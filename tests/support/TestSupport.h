@@ -38,4 +38,10 @@ bool isPrivateToTheUser(const QString& path);
 // The repository's root folder (set by CTest in KORVEL_SOURCE_DIR).
 QString sourceDir();
 
+// Runs the test now running again, alone, in a new process of this program; true when it passed
+// there, else false with the process's output. For a case about what a process does before
+// something it never undoes (the first web page of a run), when an earlier case of this process
+// did it.
+bool passesInANewProcess(QString* output);
+
 } // namespace KTTestSupport

@@ -561,6 +561,13 @@ TEST_F(MinePages, MessageCentreShowsTheDotOnlyForDeviceReminders) {
 }
 
 TEST_F(MinePages, CachePurgeRemovesPicturesAndEveryKindOfWebDataAndSaysWhatFailed) {
+    // A purge before the run's first web page; after a page of an earlier case of this process,
+    // the case runs in a process of its own.
+    if (KOWebDataStore::isProfileCreated()) {
+        QString output;
+        EXPECT_TRUE(KTTestSupport::passesInANewProcess(&output)) << output.toStdString();
+        return;
+    }
     auto* setup = new KOAppSetupController;
     host(setup);
     auto put = [](const QString& path) {
@@ -619,6 +626,13 @@ TEST_F(MinePages, CachePurgeRemovesPicturesAndEveryKindOfWebDataAndSaysWhatFaile
 // leaves them behind. Before the next run's first page only the newest generation stays, and it
 // is the one pages and the purge use.
 TEST_F(MinePages, WebDataLeftFromAnEarlierPurgeGoesBeforeTheFirstPage) {
+    // A purge before the run's first web page; after a page of an earlier case of this process,
+    // the case runs in a process of its own.
+    if (KOWebDataStore::isProfileCreated()) {
+        QString output;
+        EXPECT_TRUE(KTTestSupport::passesInANewProcess(&output)) << output.toStdString();
+        return;
+    }
     auto put = [](const QString& path) {
         QDir().mkpath(QFileInfo(path).path());
         QFile file(path);
