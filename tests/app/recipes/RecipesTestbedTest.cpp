@@ -65,6 +65,8 @@ protected:
         // One account for the suite: the oven binds to its first owner only.
         static bool signedIn = false;
         if (signedIn) {
+            // What the account kept on the phone for an earlier case: its searches.
+            KTUserDefaults::standard().removeObject(KORecipeSearchController::historyKey());
             listOvens();
             return;
         }
