@@ -450,7 +450,7 @@ TEST_F(AccountPages, AWechatAccountWithoutAPhoneBindsOneAndIsSignedIn) {
     EXPECT_TRUE(KOUserInfo::isLogin());
 
     // Signed out, the same WeChat account signs straight in: no binding page this time.
-    signOutToTheLoginPage();
+    ASSERT_NO_FATAL_FAILURE(signOutToTheLoginPage());
     ASSERT_FALSE(KOUserInfo::isLogin());
     qobject_cast<KOInputPhoneNumVC*>(top())->thirdLogView()->wxBtn()->click();
     ASSERT_TRUE(settle([&] { return pageClass(top()) == QStringLiteral("KOBindPreviewViewController"); }));
@@ -464,7 +464,8 @@ TEST_F(AccountPages, ANumberLinkedToAnotherWechatAccountIsRefusedWithTheDialog) 
     const QString phone = QStringLiteral("13811000013");
     KOSignInProvider::setScriptedAnswer(KOSignInProvider::AnswerGrant);
     KOSignInProvider::setGrantedOpenId(QStringLiteral("wx-first"));
-    bindWechatThroughThePages(phone);
+    // Stopped here when the binding did not end on the login page: the page below is used next.
+    ASSERT_NO_FATAL_FAILURE(bindWechatThroughThePages(phone));
     const QString sent = AccountTestbed::lastCode(phone);
 
     // Another WeChat account asks to bind the same number: refused before any code is sent.
