@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QLabel>
+#include <QMutex>
 #include <QRegularExpression>
 #include <chrono>
 #include <thread>
@@ -614,13 +615,51 @@ TEST(DeviceGatewayVersionCheck, EveryAnswerButAForcedUpdateFinishesTheCheck) {
     KOShellPresenter::install(nullptr);
 }
 
-TEST(DeviceGatewayConsole, MemberNicknameAndPhoneIdsAreMasked) {
-    KRVMqttMsgService::share();
-    const QString line = KTRedact::text(
-        R"({"control":{"userMemberId":"member-4711","userMemberNickname":"Chef Li"},"body":{"mobile_id":"phone-99"}})");
-    EXPECT_FALSE(line.contains("member-4711"));
-    EXPECT_FALSE(line.contains("Chef Li"));
-    EXPECT_FALSE(line.contains("phone-99"));
+// The gateway's console lines, as the process prints them.
+static QStringList s_gatewayConsole;
+static QMutex s_gatewayConsoleMutex;
+
+static void captureGatewayConsole(QtMsgType, const QMessageLogContext&, const QString& line) {
+    QMutexLocker lock(&s_gatewayConsoleMutex);
+    s_gatewayConsole << line;
+}
+
+// What the gateway prints of a received message names no member and no phone: a report carrying
+// who sent the last command, and another phone's sign-in event.
+TEST_F(GatewayFixture, ConsoleLinesOfReceivedMessagesMaskMemberNicknameAndPhoneIds) {
+    openGate();
+    ASSERT_TRUE(connectAndSync());
+    const KTLog::Level level = KTLog::minimumLevel();
+    KTLog::setMinimumLevel(KTLog::LevelDebug);
+    s_gatewayConsole.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(captureGatewayConsole);
+    QJsonObject reported = cooking(180);
+    QJsonObject control = reported.value("control").toObject();
+    control.insert("userMemberId", "member-4711");
+    control.insert("userMemberNickname", "Chef Li");
+    reported.insert("control", control);
+    report(reported, 12);
+    event({{"eventType", "loginType"}, {"body", QJsonObject{{"mobile_id", "phone-99"}}}});
+    const bool passed = ovenSentinelPassed();
+    qInstallMessageHandler(previous);
+    KTLog::setMinimumLevel(level);
+    ASSERT_TRUE(passed);
+
+    QStringList received;
+    {
+        QMutexLocker lock(&s_gatewayConsoleMutex);
+        for (const QString& line : std::as_const(s_gatewayConsole))
+            if (line.contains("rev====="))
+                received << line;
+    }
+    // Both messages were printed, with their keys; none of the values.
+    ASSERT_EQ(received.filter("userMemberNickname").size(), 1) << received.join('\n').toStdString();
+    ASSERT_EQ(received.filter("mobile_id").size(), 1) << received.join('\n').toStdString();
+    for (const QString& line : std::as_const(received)) {
+        EXPECT_FALSE(line.contains("member-4711")) << line.toStdString();
+        EXPECT_FALSE(line.contains("Chef Li")) << line.toStdString();
+        EXPECT_FALSE(line.contains("phone-99")) << line.toStdString();
+    }
 }
 
 TEST_F(GatewayFixture, ReconnectCardWhileTheLinkIsDownGoneOnceAccepted) {

@@ -4,6 +4,7 @@
 #include "widgets/KOPickerWheel.h"
 
 #include <KTManualScheduler.h>
+#include <KTView.h>
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -137,9 +138,15 @@ TEST(PopupSheetTest, ProbeSheetCapsTheTargetAndSwitchesTheProbe) {
     EXPECT_EQ(sheet->viewModel()->currentValue(), QStringLiteral("80"));
     EXPECT_EQ(probeSet->currentValue(), QStringLiteral("90"));
     EXPECT_FALSE(sheet->probeSwitch()->isHidden());
+    // With the probe on the veil is lifted and the wheels turn.
+    EXPECT_EQ(KTView::alpha(sheet->rulerMask()), 0.0);
+    EXPECT_TRUE(sheet->rulerMask()->testAttribute(Qt::WA_TransparentForMouseEvents));
     sheet->switchAction();
     EXPECT_FALSE(sheet->viewModel()->getMoreSetViewModelbyMoreSetType(MoreSetTypeProbe)->enable());
-    EXPECT_FALSE(sheet->rulerMask()->isHidden());
+    // Switched off, the veil takes the wheels' touches at once and fades in over them.
+    EXPECT_FALSE(sheet->rulerMask()->testAttribute(Qt::WA_TransparentForMouseEvents));
+    clock->advance(100);
+    EXPECT_EQ(KTView::alpha(sheet->rulerMask()), 1.0);
     EXPECT_TRUE(probeSet->getMoreSetViewModelbyMoreSetType(MoreSetTypeProbe)->enable());
     sheet->commitCallBack();
     EXPECT_TRUE(completed);

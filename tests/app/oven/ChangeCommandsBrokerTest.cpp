@@ -1,12 +1,13 @@
 // The oven tab's changes to a running programme, from the page buttons, the cook-setting panel
 // and the change sheets to what a real broker carries to a peer playing the oven. The expected
-// documents are in golden/change_commands.json.
+// documents are in golden/change_commands.json; and the status page's temperature-list query.
 #include "../cooking/CookingTestSupport.h"
 #include "../devicelink/GatewayFixture.h"
 
 #include "cooking/KOCookingViewModel.h"
 #include "modes/KOQuilOvenFunViewModel.h"
 #include "oven/KOControlCookSetting.h"
+#include "oven/KOStatusViewModel.h"
 #include "session/KOLoginUtil.h"
 #include "settingsheets/KOCookSettingControl.h"
 #include "settingsheets/KOModifyCookStatusView.h"
@@ -436,6 +437,31 @@ TEST_F(ChangeCommandsTest, ACommandTheLinkCannotSendIsToldAndNotSentLater) {
     EXPECT_TRUE(sent);
     EXPECT_EQ(nextCommand().value("state").toObject(),
               golden.value("done").toObject().value("state").toObject());
+}
+
+// The status page's temperature-list query, from a view model without a sender of its own, goes
+// through the gateway: dropped while the link is down and not sent when it is back, sent to the oven
+// while it is up, and the oven's answer reaches the page.
+TEST_F(ChangeCommandsTest, TheStatusPagesQueryGoesThroughTheGatewayOnlyWhileConnected) {
+    KOStatusViewModel status;
+    gateway->disConnectMQTTService();
+    ASSERT_TRUE(KTTestSupport::waitUntil([] { return !KRVConnect::shared()->isDidConnect(); }));
+    EXPECT_TRUE(status.queryTempListCommand().execute(QVariant()));
+    EXPECT_FALSE(status.queryTempListCommand().executing().value());
+
+    ASSERT_TRUE(connectAndSync());
+    ASSERT_TRUE(status.queryTempListCommand().execute(QVariant()));
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return !queries(2).isEmpty(); }));
+    // Only the query made on line reached the oven, the one made off line came neither before nor
+    // after it.
+    ASSERT_TRUE(ovenSentinelPassed());
+    EXPECT_EQ(queries(2).size(), 1);
+    EXPECT_EQ(queries(2).first().value("did").toString(), QString::fromLatin1(kDid));
+
+    const QJsonObject list{{"ovenTempList", QJsonArray{QJsonObject{{"timestamp", 1}, {"temp", 180}}}}};
+    report(QJsonObject{{"action", 2}, {"tempList", list}}, ++version);
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return status.tempList.value().has_value(); }));
+    EXPECT_EQ(status.tempList.value(), list);
 }
 
 // Keep warm from tables whose first keep-warm mode lacks its time: a tip, and nothing sent (not

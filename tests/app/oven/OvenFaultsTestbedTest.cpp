@@ -252,8 +252,11 @@ void OvenFaults::appQuitsAndStartsAgain() {
 }
 
 // The oven loses its link and gets it back: the tab shows the disconnected oven's card, then the
-// cook again, its clock with the oven's time (the oven cooked on meanwhile). The oven's word on
-// its link reaches the app as an event, never as a report, so the card's own count went on.
+// cook again, and a change goes out. The oven's word on its link reaches the app as an event,
+// never as a report (the link gives no report a connection state), so the card's own count goes on
+// throughout and is not started again. How the card takes the oven's time over after a report of
+// an oven off line is held by CookingViewModelTest.TheFirstReportAfterTheGateTakesTheOvensTimeOver:
+// this oven cannot send one.
 void OvenFaults::ovenGoesOfflineAndComesBack() {
     simulator(QStringLiteral("offline"));
     ASSERT_TRUE(until([&] {
@@ -262,12 +265,11 @@ void OvenFaults::ovenGoesOfflineAndComesBack() {
     }));
     const qint64 offlineAt = heldTimeNow();
     ASSERT_TRUE(until([&] { return card()->timeNowValue.value().value_or(0) >= offlineAt + 3; }));
-    watchForTheFirstReport(true);
+    const qint64 before = heldVersion();
     simulator(QStringLiteral("online"));
-    ASSERT_TRUE(until([&] { return showsTheCook() && m_firstTimeNow.has_value(); }));
-    // The card's count and the oven's report are a second apart at most, give or take the report's
-    // way here.
-    EXPECT_NEAR(double(card()->timeNowValue.value().value_or(0)), double(*m_firstTimeNow), 2.0);
+    ASSERT_TRUE(until([&] { return showsTheCook() && heldVersion() > before; }));
+    EXPECT_TRUE(card()->isClockRunning());
+    EXPECT_GE(card()->timeNowValue.value().value_or(0), offlineAt + 3);
     ASSERT_TRUE(changeTemperature(170));
     EXPECT_EQ(sentTemperatureChanges(170), 1);
 }

@@ -290,12 +290,7 @@ TEST_F(StatusViewModelTest, TheGatewaysReceiverReachesTheViewModelMadeLast) {
     EXPECT_FALSE(vm->tempList.value().has_value());
 }
 
-TEST_F(StatusViewModelTest, WithoutASenderTheQueryGoesToTheGatewayWhichDropsItWhileDisconnected) {
-    KOStatusViewModel plain;
-    EXPECT_TRUE(plain.queryTempListCommand().execute(QVariant()));
-    EXPECT_FALSE(plain.queryTempListCommand().executing().value());
-    EXPECT_FALSE(plain.tempList.value().has_value());
-}
+// Without a sender the query goes to the gateway: ChangeCommandsBrokerTest follows it to the oven.
 
 TEST_F(StatusViewModelTest, ThirtyMinutesOfReportsCountLikeTheOvensClock) {
     OvenStatusSequence oven({});

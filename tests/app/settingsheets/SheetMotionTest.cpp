@@ -342,10 +342,8 @@ TEST_F(ModePageSheetTest, UnitSwitchConvertsOnlyTemperatures) {
         if (c.type == ModeSetTypeTime) {
             EXPECT_EQ(sheet->viewModel()->currentValue(), c.afterSwitch);
         } else {
-            // 200 °C is 392 °F, held on the Fahrenheit grid.
-            const qint64 f = sheet->viewModel()->currentValue().toLongLong();
-            EXPECT_GE(f, 385);
-            EXPECT_LE(f, 395);
+            // 200 °C is 392 °F, held on the Fahrenheit table's 5-degree grid.
+            EXPECT_EQ(sheet->viewModel()->currentValue(), QStringLiteral("390"));
         }
         // The wheel shows what the sheet holds.
         const KOModeSetPickerView* picker = sheet->pickerView();
