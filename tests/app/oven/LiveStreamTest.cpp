@@ -84,6 +84,8 @@ protected:
         bag.disposeAll();
         stream.reset();
         tabBar.reset();
+        // A player page the case left on its way out goes now, and the screen it kept awake with it.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         KOUserInfo* user = KOUserInfo::userInfo();
         user->setMember_id(QString());
         user->setNick_name(QString());
