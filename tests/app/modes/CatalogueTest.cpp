@@ -34,6 +34,18 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(KTPropertyList::toXml(modes));
     }
+    // Mode 8 in both units, mode 1 (selected at 180 °C by the unit cases) only in Celsius.
+    void writeTablesWhereFahrenheitLacksMode1() {
+        const auto mode = [](const char* id, const QVariantMap& temperature) {
+            return QVariantMap{{"modeName", "烘焙"},
+                               {"modeId", id},
+                               {"canControlled", "1"},
+                               {"modeSet", QVariantList{temperature}}};
+        };
+        write("C", {mode("8", setting("2", "30", "230", "5", "180")),
+                    mode("1", setting("2", "120", "230", "5", "200"))});
+        write("F", {mode("8", setting("2", "85", "450", "5", "355"))});
+    }
     void SetUp() override { KOQuilOvenFunViewModel::setTableDirectory(dir.path()); }
     void TearDown() override { KOQuilOvenFunViewModel::setTableDirectory(QString()); }
     QTemporaryDir dir;
@@ -138,15 +150,7 @@ TEST_F(SmallTables, PlistNumbersAndBooleansReadLikeTheirTexts) {
 // A Fahrenheit table that lacks the selected mode: the selection stays on the Celsius mode, and
 // neither switch rewrites its values in the other unit; a mode both tables have is still carried.
 TEST_F(SmallTables, AModeOneUnitLacksKeepsItsValuesThroughBothSwitches) {
-    const auto mode = [](const char* id, const QVariantMap& temperature) {
-        return QVariantMap{{"modeName", "烘焙"},
-                           {"modeId", id},
-                           {"canControlled", "1"},
-                           {"modeSet", QVariantList{temperature}}};
-    };
-    write("C", {mode("8", setting("2", "30", "230", "5", "180")),
-                mode("1", setting("2", "120", "230", "5", "200"))});
-    write("F", {mode("8", setting("2", "85", "450", "5", "355"))});
+    writeTablesWhereFahrenheitLacksMode1();
     KOQuilOvenFunViewModel catalogue;
     ASSERT_TRUE(catalogue.setSelectedModeByModeId(QStringLiteral("1")));
     const Ptr airFry = catalogue.curSelectedViewModel();
@@ -177,15 +181,7 @@ TEST_F(SmallTables, AModeOneUnitLacksKeepsItsValuesThroughBothSwitches) {
 // The mode page with a value sheet open when the oven reports its unit: the sheet is refilled in
 // the new unit only when the selection really moved into the other unit's list.
 TEST_F(SmallTables, AnOpenSheetIsConvertedOnlyWhenTheModeMovedToTheOtherUnit) {
-    const auto mode = [](const char* id, const QVariantMap& temperature) {
-        return QVariantMap{{"modeName", "烘焙"},
-                           {"modeId", id},
-                           {"canControlled", "1"},
-                           {"modeSet", QVariantList{temperature}}};
-    };
-    write("C", {mode("8", setting("2", "30", "230", "5", "180")),
-                mode("1", setting("2", "120", "230", "5", "200"))});
-    write("F", {mode("8", setting("2", "85", "450", "5", "355"))});
+    writeTablesWhereFahrenheitLacksMode1();
     const auto unitReport = [](int unit) {
         return KRVShadowSnapshot(QJsonObject{{"device_status", 1},
                                              {"device", QJsonObject{{"ovenStatus", 0}, {"tempUnit", unit}}},
