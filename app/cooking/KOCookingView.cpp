@@ -485,10 +485,16 @@ void KOCookingView::applyProgressText(const KOProgressTextDict& d) {
     const auto showDigits = [this](RQDynamicNumberView* view, const QString& value, bool setCount) {
         QString digitsOnly = value;
         digitsOnly.remove(QLatin1Char(':'));
+        const qint64 number = digitsOnly.toLongLong();
+        // The oven's report repeats the reading the card's own clock has just shown: the digits
+        // already stand (or roll) there, and a second update would cut their roll short.
+        if (!view->numberViews().isEmpty() && view->currentNumber() == number &&
+            (!setCount || view->numberCount() == digitsOnly.size()))
+            return;
         if (setCount)
             view->setNumberCount(digitsOnly.size());
         // Digits scrolled out of sight (the status page in front) change without rolling.
-        view->updateNumbers(digitsOnly.toLongLong(), view->isVisible() && !KTView::isOutOfSight(view), 0.25);
+        view->updateNumbers(number, view->isVisible() && !KTView::isOutOfSight(view), 0.25);
     };
     const auto only = [this](QWidget* shown) {
         for (QWidget* w : std::initializer_list<QWidget*>{m_preHeatNumber, m_minuteNumber, m_hourNumber})

@@ -236,3 +236,49 @@ TEST_F(CookingViewTest, BackInFrontTheClockTakesTheOvensTimeAndAgreesWithTheBall
 }
 
 } // namespace
+
+namespace {
+// Counts the moves of the digits' rolling strips: each is a frame the card paints.
+struct StripMoveCounter : QObject {
+    int moves = 0;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Move && qobject_cast<RQDigitStrip*>(watched))
+            ++moves;
+        return false;
+    }
+};
+} // namespace
+
+// Every second the card's own clock moves the digits on, and the oven's report of that second
+// follows a few milliseconds later with the same reading: the roll must run its whole course, as
+// it does for a card that hears no report then.
+TEST_F(CookingViewTest, TheOvensRepeatedReadingDoesNotCutTheDigitsRollShort) {
+    const QJsonObject control{
+        {"recipeMenu", 8}, {"upPipeTime", 1200}, {"timeNow", 470}, {"updateTimeNow", 1}};
+    feed({{"cookingStatus", 3}}, control);
+    const qint64 fed = clock->now();
+    const auto sinceTick = [&] { return (clock->now() - fed) % 1000; };
+    clock->advance(2000);
+    // Two seconds from one tick of the card's clock to the one after next, the moves of the roll
+    // started by the first counted over its 0.25 s.
+    const auto rollOfASecond = [&](bool reportFollows) {
+        StripMoveCounter counter;
+        qApp->installEventFilter(&counter);
+        clock->advance(1000); // the card's clock ticks: the digits start rolling
+        if (reportFollows) {
+            clock->advance(7);
+            feed({{"cookingStatus", 3}}, control);
+        }
+        while (sinceTick() < 300)
+            clock->advance(4);
+        qApp->removeEventFilter(&counter);
+        clock->advance(1000 - sinceTick());
+        return counter.moves;
+    };
+    const int alone = rollOfASecond(false);
+    const qint64 shown = card->workingMinuteNumberView()->currentNumber();
+    const int withReport = rollOfASecond(true);
+    EXPECT_GT(alone, 3);
+    EXPECT_EQ(withReport, alone);
+    EXPECT_EQ(card->workingMinuteNumberView()->currentNumber(), shown - 2);
+}
