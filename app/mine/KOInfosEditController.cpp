@@ -44,10 +44,10 @@ void KOInfosEditController::pickFromDevice(bool camera, QWidget* host,
     dialog->setNameFilter(QStringLiteral("Images (*.png *.jpg *.jpeg *.bmp *.webp)"));
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    // A file that does not decode is handed on as a null picture, so the page can say so.
     QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [picked](const QString& file) {
-        const QImage image(file);
-        if (!image.isNull() && picked)
-            picked(image);
+        if (picked)
+            picked(QImage(file));
     });
     dialog->open();
 }
@@ -264,8 +264,12 @@ void KOInfosEditController::showRefusal(bool camera, KOCameraFeed::Failure failu
 }
 
 void KOInfosEditController::didFinishPickingImage(const QImage& image) {
-    if (image.isNull())
+    if (image.isNull()) {
+        // The chosen file holds no picture this app can read: the dialog has closed, so say why
+        // nothing changes.
+        KPTipsUtil::showTips(KOLocalized(QStringLiteral("加载失败")), view());
         return;
+    }
     KPTipsUtil::showHUDWithMessage(KOLocalized(QStringLiteral("上传头像")), view());
     viewModel()->uploadUserPhotoCommand().execute(image);
 }

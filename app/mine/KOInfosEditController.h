@@ -25,8 +25,9 @@ class KOInfosEditController : public KOMineBaseController,
     Q_OBJECT
 public:
     // Where a new avatar comes from: "拍照" (true) or "相册" (false). The picker calls back with
-    // the chosen picture, not at all when the user gives up, or refused with why when the source
-    // gives none: no permission, or a camera that cannot be used now (busy, gone).
+    // the chosen picture (a null one for a chosen file that does not decode), not at all when the
+    // user gives up, or refused with why when the source gives none: no permission, or a camera
+    // that cannot be used now (busy, gone).
     using Refused = std::function<void(KOCameraFeed::Failure failure)>;
     using ImagePicker = std::function<void(bool camera, QWidget* host,
                                            std::function<void(const QImage&)> picked, Refused refused)>;
@@ -47,7 +48,8 @@ public:
     KOInfosEditViewModel* viewModel();
     KTImageView* cellPictureView() const { return m_cellPictureView; }
 
-    // The avatar sheet's choices and the picker's result.
+    // The avatar sheet's choices and the picker's result: a picture is uploaded, a null one
+    // says it failed to load.
     void showAvatarSheet();
     void pickImage(bool camera);
     void didFinishPickingImage(const QImage& image);

@@ -64,6 +64,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QProcess>
 #include <QSet>
@@ -893,6 +894,36 @@ TEST_F(MinePages, TakingAPictureWithoutACameraOpensTheAlbum) {
     EXPECT_EQ(album->windowTitle(), QStringLiteral("相册"));
     EXPECT_TRUE(window->findChildren<KOCameraCaptureView*>().isEmpty());
     album->reject();
+}
+
+// A file picked in the album that holds no picture: the page says it failed to load, and nothing
+// is uploaded.
+TEST_F(MinePages, APickedFileThatIsNoPictureSaysItFailedToLoad) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString broken = folder.filePath(QStringLiteral("photo.png"));
+    QFile file(broken);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("no picture in here");
+    file.close();
+    auto* account = new KOInfosEditController;
+    host(account);
+    account->pickImage(false);
+    settle();
+    QFileDialog* album = window->findChild<QFileDialog*>();
+    ASSERT_TRUE(album);
+    // Typed into the name field, as a person would; the dialog's own list loads the folder later.
+    auto* name = album->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_TRUE(name);
+    name->setText(broken);
+    static_cast<QDialog*>(album)->accept();
+    EXPECT_EQ(album->result(), QDialog::Accepted);
+    settle(100);
+    EXPECT_FALSE(account->viewModel()->uploadUserPhotoCommand().executing().value());
+    KOProgressHUD* tip = KOProgressHUD::HUDForView(account->view());
+    ASSERT_TRUE(tip && tip->label());
+    EXPECT_TRUE(tip->isVisible());
+    EXPECT_EQ(tip->label()->text(), QStringLiteral("加载失败"));
 }
 
 TEST_F(MinePages, LinkingAnAccountSendsItsFiveFieldsWithFlagZero) {
