@@ -24,6 +24,9 @@ KOModifyCookStatusView* KOModifyCookStatusView::showCookStatusViewWith(
     QWidget* host) {
     Q_UNUSED(unitString);
     Q_UNUSED(showRulerOnlyWithMoreSet);
+    QWidget* window = host ? host : KOWindowCate::KO_KeyWindow();
+    if (!window)
+        return nullptr; // nowhere to show it
     auto* sheet = new KOModifyCookStatusView;
     sheet->m_completion = std::move(completion);
     sheet->m_cancleBlock = std::move(cancleBlock);
@@ -44,11 +47,7 @@ KOModifyCookStatusView* KOModifyCookStatusView::showCookStatusViewWith(
     }
     sheet->m_title = title;
     sheet->m_titleLabel->setText(title);
-    QWidget* window = host ? host : KOWindowCate::KO_KeyWindow();
-    if (window)
-        KOWindowCate::addOverlay(window, sheet);
-    else
-        sheet->resize(KTPhoneProfile::current().size());
+    KOWindowCate::addOverlay(window, sheet);
     // Fonts by the kind of value: gear names large, numbers in Rubik with their unit beside them.
     const uint type = sheet->m_viewModel ? sheet->m_viewModel->type() : uint(ModeSetTypeTime);
     if (type == ModeSetTypePowerGear) {

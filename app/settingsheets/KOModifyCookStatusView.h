@@ -19,6 +19,8 @@ public:
     using Completion = std::function<void(const KOQuilOvenModeSetViewModelPtr& edited)>;
     using OkBlock = std::function<bool(const KOQuilOvenModeSetViewModelPtr& edited)>;
 
+    // Over host, else over the key window; with neither nothing is shown and nullptr
+    // comes back.
     static KOModifyCookStatusView*
     showCookStatusViewWith(const QString& title, const KOQuilOvenModeSetViewModelPtr& viewModel,
                            const KOQuilOvenModeSetViewModelPtr& associateVM, const QString& unitString,

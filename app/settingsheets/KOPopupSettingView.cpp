@@ -30,6 +30,11 @@ KOPopupSettingView* KOPopupSettingView::popupInView(QWidget* view, const QString
                                                     const QString& unitString, bool inCooking,
                                                     bool showRulerOnlyWithMoreSet, Completion completion,
                                                     Cancel cancleBlock) {
+    // The sheet covers the view its caller gives, else the key window; with neither it has
+    // nowhere to show.
+    QWidget* host = view ? view : KOWindowCate::KO_KeyWindow();
+    if (!host)
+        return nullptr;
     auto* sheet = new KOPopupSettingView;
     sheet->m_completion = std::move(completion);
     sheet->m_cancleBlock = std::move(cancleBlock);
@@ -63,12 +68,7 @@ KOPopupSettingView* KOPopupSettingView::popupInView(QWidget* view, const QString
     }
     sheet->updateTitle(settingTitle, ownModeName, viewModel, associateVM, unitString, inCooking,
                        showRulerOnlyWithMoreSet);
-    // The sheet covers the view its caller gives, else the key window.
-    QWidget* host = view ? view : KOWindowCate::KO_KeyWindow();
-    if (host)
-        KOWindowCate::addOverlay(host, sheet);
-    else
-        sheet->resize(KTPhoneProfile::current().size());
+    KOWindowCate::addOverlay(host, sheet);
     sheet->present();
     return sheet;
 }

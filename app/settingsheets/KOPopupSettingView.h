@@ -20,6 +20,8 @@ public:
     using Completion = std::function<bool(const KOQuilOvenModeSetViewModelPtr& edited)>;
     using Cancel = std::function<void()>;
 
+    // Over view, else over the key window; with neither nothing is shown and nullptr
+    // comes back.
     static KOPopupSettingView*
     popupInView(QWidget* view, const QString& settingTitle, const QString& ownModeName,
                 const KOQuilOvenModeSetViewModelPtr& viewModel,

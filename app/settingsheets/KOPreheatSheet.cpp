@@ -90,13 +90,12 @@ void KOPreheatModelCell::layoutCard() {
 }
 
 KOPreheatSheet* KOPreheatSheet::showWithOperationCallBack(Completion completion, QWidget* host) {
+    QWidget* window = host ? host : KOWindowCate::KO_KeyWindow();
+    if (!window)
+        return nullptr; // nowhere to show it
     auto* sheet = new KOPreheatSheet;
     sheet->m_completion = std::move(completion);
-    QWidget* window = host ? host : KOWindowCate::KO_KeyWindow();
-    if (window)
-        KOWindowCate::addOverlay(window, sheet);
-    else
-        sheet->resize(KTPhoneProfile::current().size());
+    KOWindowCate::addOverlay(window, sheet);
     sheet->layoutContent();
     sheet->show();
     sheet->present();

@@ -51,6 +51,8 @@ class KOPreheatSheet : public QWidget,
 public:
     using Completion = std::function<void(bool chosen, int index)>;
 
+    // Over host, else over the key window; with neither nothing is shown and nullptr
+    // comes back.
     static KOPreheatSheet* showWithOperationCallBack(Completion completion, QWidget* host = nullptr);
 
     explicit KOPreheatSheet(QWidget* parent = nullptr);

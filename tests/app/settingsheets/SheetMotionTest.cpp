@@ -11,11 +11,13 @@
 #include "settingsheets/KOPopupSettingView.h"
 #include "settingsheets/KOPreheatSheet.h"
 #include "widgets/KOView.h"
+#include "widgets/KOWindowCate.h"
 
 #include <KTManualScheduler.h>
 #include <KTView.h>
 #include <WDDividingRulerView.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
@@ -210,6 +212,55 @@ TEST_F(SheetMotionTest, PreheatSheetSlidesOverItsVeilAndReportsAfterClosing) {
     sheet->dismiss();
     clock->advance(300);
     EXPECT_EQ(reports, QList<int>{2});
+}
+
+// Asked for without a host and with no key window, a sheet has nowhere to go: it is not shown (not
+// as a window of its own either), its blocks never run and no widget of it is left behind.
+TEST(SheetsWithoutAWindow, ShowNothingAndLeaveNothingBehind) {
+    auto clock = KTManualScheduler::installNew();
+    ASSERT_EQ(KOWindowCate::KO_KeyWindow(), nullptr);
+    const auto sheetsLeft = [] {
+        motionFlushDeletes();
+        int n = 0;
+        for (QWidget* w : QApplication::allWidgets())
+            if (qobject_cast<KOModifyCookStatusView*>(w) || qobject_cast<KOPreheatSheet*>(w) ||
+                qobject_cast<KOPopupSettingView*>(w))
+                ++n;
+        return n;
+    };
+    const int before = sheetsLeft();
+    int blocks = 0;
+    const struct {
+        const char* sheet;
+        std::function<QWidget*()> show;
+    } cases[] = {
+        {"change",
+         [&]() -> QWidget* {
+             return KOModifyCookStatusView::showCookStatusViewWith(
+                 QStringLiteral("温度"), motionSetting({}), nullptr, QString(), false,
+                 [&](const KOQuilOvenModeSetViewModelPtr&) { ++blocks; },
+                 [&](const KOQuilOvenModeSetViewModelPtr&) { return ++blocks > 0; }, [&]() { ++blocks; });
+         }},
+        {"preheat",
+         [&]() -> QWidget* {
+             return KOPreheatSheet::showWithOperationCallBack([&](bool, int) { ++blocks; });
+         }},
+        {"popup",
+         [&]() -> QWidget* {
+             return KOPopupSettingView::popupInView(
+                 nullptr, QStringLiteral("温度"), QString(), motionSetting({}), nullptr, QString(), false,
+                 false, [&](const KOQuilOvenModeSetViewModelPtr&) { return ++blocks > 0; },
+                 [&]() { ++blocks; });
+         }},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.show(), nullptr) << c.sheet;
+        EXPECT_EQ(KOWindowCate::KO_KeyWindow(), nullptr) << c.sheet << " shows as a window of its own";
+        clock->advance(1000);
+        EXPECT_EQ(sheetsLeft(), before) << c.sheet;
+    }
+    EXPECT_EQ(blocks, 0);
+    KTScheduler::install(nullptr);
 }
 
 // Shown again within the 0.25 s of its close, the panel stays: the old close does not take it
