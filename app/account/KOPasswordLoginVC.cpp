@@ -13,7 +13,6 @@
 
 #include <KTLocalization.h>
 #include <KTNavigationController.h>
-#include <KTReachability.h>
 #include <KTScheduler.h>
 
 #include <QApplication>
@@ -142,15 +141,15 @@ void KOPasswordLoginVC::viewsVerDataRequest() {
         pwdLogView()->initialize();
         return;
     }
-    if (!KTReachability::shared().isReachable()) {
-        // The gate below shows its alert; the form must not stay in its loading state.
-        pwdLogView()->initialize();
-    }
     QPointer<KOPasswordLoginVC> weak(this);
-    KOLoginModViewModel::monitorNetworkChangeClickBtnWithCallback([weak]() {
+    const bool sent = KOLoginModViewModel::monitorNetworkChangeClickBtnWithCallback([weak]() {
         if (weak)
             weak->requestLoginCode();
     });
+    // The gate refused and showed its alert: the form, still loading from the sign-in that fell
+    // back to a code, is ready again.
+    if (!sent)
+        pwdLogView()->initialize();
 }
 
 void KOPasswordLoginVC::sendMsgReq() {

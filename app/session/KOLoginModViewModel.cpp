@@ -251,7 +251,7 @@ void KOLoginModViewModel::loginOutWithCallback(SignOutBlock block) {
     });
 }
 
-void KOLoginModViewModel::monitorNetworkChangeClickBtnWithCallback(std::function<void()> block) {
+bool KOLoginModViewModel::monitorNetworkChangeClickBtnWithCallback(std::function<void()> block) {
     // The status the start-up command publishes, kept while the monitor is stopped.
     const int status = KONetworkStatus::value();
     if (status == NetworkStatusUnknown || status == NetworkStatusNotReachable) {
@@ -259,10 +259,11 @@ void KOLoginModViewModel::monitorNetworkChangeClickBtnWithCallback(std::function
             KOLocalized(QStringLiteral("检测到当前网络未打开")), true,
             KOLocalized(QStringLiteral("是否打开网络进行刷新")), KOLocalized(QStringLiteral("取消")), {},
             KOLocalized(QStringLiteral("确定")), []() { KOShellPresenter::shared().openSystemSettings(); });
-        return;
+        return false;
     }
     if (block)
         block();
+    return true;
 }
 
 void KOLoginModViewModel::thirdLoginWithOpenId(const QString& openId, int loginType, bool loginConfirmFlag,

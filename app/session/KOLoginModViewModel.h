@@ -65,8 +65,9 @@ public:
     static QJsonValue parseBindDeviceData();
 
     static void loginOutWithCallback(SignOutBlock block);
-    // Calls block when the network is reachable; otherwise offers the system settings.
-    static void monitorNetworkChangeClickBtnWithCallback(std::function<void()> block);
+    // Calls block when the network is reachable; otherwise offers the system settings. Returns
+    // whether it let the step through, so a caller already showing progress can end it.
+    static bool monitorNetworkChangeClickBtnWithCallback(std::function<void()> block);
 
     static void thirdLoginWithOpenId(const QString& openId, int loginType, bool loginConfirmFlag,
                                      ResultBlock block);

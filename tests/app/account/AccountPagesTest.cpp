@@ -22,6 +22,7 @@
 #include "account/KOVerCodeInputView.h"
 #include "account/KPAutoLoginManager.h"
 #include "session/KOLoginModViewModel.h"
+#include "session/KONetworkStatus.h"
 #include "session/KOSessionNotifications.h"
 #include "widgets/KOLoadingButton.h"
 #include "widgets/KOMarginTextField.h"
@@ -737,6 +738,35 @@ TEST_F(AccountPages, WithoutANetworkTheAlertShowsAndNothingIsSent) {
     EXPECT_FALSE(login->phoneLogView()->loginBtn()->isSpinning());
     EXPECT_TRUE(AccountTestbed::lastCode(QStringLiteral("13811000011")).isEmpty());
     EXPECT_EQ(top(), login);
+}
+
+// The network goes while a password sign-in is out, and the published status says so before the
+// monitor does: the fall-back to a code meets the alert, and the login button is ready again.
+TEST_F(AccountPages, APasswordSignInThatFallsBackToACodeWithoutANetworkLeavesTheButtonReady) {
+    const QString phone = QStringLiteral("13811000022"); // no account yet: answered 60011
+    auto* login = qobject_cast<KOInputPhoneNumVC*>(nav()->rootViewController());
+    login->phoneLogView()->switchBtn()->click();
+    auto* pwdPage = waitForTop<KOPasswordLoginVC>();
+    ASSERT_TRUE(pwdPage);
+    ASSERT_TRUE(settle([&] { return KONetworkStatus::value() == NetworkStatusWiFi; }));
+    KOPwdLoginView* form = pwdPage->pwdLogView();
+    QTest::keyClicks(form->mobileTextFl(), phone);
+    QTest::keyClicks(form->pwdTextFl(), QStringLiteral("secret12"));
+    RecordingSentPaths recording;
+    form->loginBtn()->click();
+    ASSERT_TRUE(form->loginBtn()->isSpinning());
+    ComponentLaunch::shareLaunch()->setNetworkStatus(NetworkStatusNotReachable);
+    ASSERT_TRUE(KTReachability::shared().isReachable());
+    ASSERT_TRUE(settle([&] { return alert() != nullptr; }));
+    EXPECT_EQ(alert()->title(), QStringLiteral("检测到当前网络未打开"));
+    // The sign-in went out; the code request did not.
+    EXPECT_TRUE(SentPaths::paths().contains(QStringLiteral("/v1.0/users/login-by-pwd")));
+    EXPECT_FALSE(SentPaths::paths().contains(QStringLiteral("/v1.0/users/code/send-mobile-code")));
+    EXPECT_FALSE(form->loginBtn()->isSpinning());
+    EXPECT_TRUE(form->loginBtn()->isUserInteractionEnabled());
+    EXPECT_EQ(form->loginBtn()->title(), QStringLiteral("登录"));
+    EXPECT_TRUE(AccountTestbed::lastCode(phone).isEmpty());
+    EXPECT_EQ(top(), pwdPage);
 }
 
 TEST_F(AccountPages, DecliningTheTakeOverKeepsTheCodePageAndSignsNobodyIn) {
