@@ -20,6 +20,9 @@ const QString KOLoginModViewModel::LoginSuccessNotification = QStringLiteral("kU
 
 namespace {
 
+// A failure's text when neither the result nor the answer gives one.
+const QString kFailureFallback = QStringLiteral("网络错误");
+
 QString contentMsg(const KPNetworkResponse& response) {
     const QJsonValue msg = response.content().toObject().value(QStringLiteral("msg"));
     return msg.isString() ? msg.toString() : QString();
@@ -110,7 +113,7 @@ QString KOLoginModViewModel::failureMessage(const KPNetworkResponse& response) {
     const QString msg = contentMsg(response);
     if (!msg.isEmpty())
         return msg;
-    return QStringLiteral("网络错误");
+    return kFailureFallback;
 }
 
 QString KOLoginModViewModel::successMessage(const KPNetworkResponse& response) {
@@ -140,6 +143,14 @@ void KOLoginModViewModel::getuserInfoCallback(UserInfoBlock block) {
         data.remove(QStringLiteral("token"));
         data.remove(QStringLiteral("deviceModel"));
         info->fillFromDictionary(data);
+        // An answer that leaves the session without a member (none named right after a sign-in)
+        // ends it as a failed fetch does: no start may open on a token with an empty member.
+        if (info->member_id().isEmpty()) {
+            info->clearInfoCompletion({});
+            if (block)
+                block(false, false, false, kFailureFallback, QStringLiteral(""));
+            return;
+        }
         KOUserInfo::cacheInfo(info);
         KTNotificationCenter::defaultCenter().post(LoginSuccessNotification);
         QString message = contentMsg(response);

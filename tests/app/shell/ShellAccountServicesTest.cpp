@@ -173,11 +173,17 @@ TEST_F(ShellAccountServices, UserInformationFailureEndsTheSessionWhenRefusedOrNo
                                                     "application/json"};
     const ShellScriptedServer::Reply jsonTimeOut{504, R"({"code":504,"msg":"Gateway Timeout"})",
                                                  "application/json"};
+    // A "success" that names no member leaves nothing to sign in with: the message it carries is
+    // not a failure's.
+    const ShellScriptedServer::Reply noMember =
+        ShellScriptedServer::envelope(0, QStringLiteral("请求成功"), QJsonObject{{"nick_name", "Ann"}});
+    const ShellScriptedServer::Reply noData{200, R"({"code":0,"msg":"请求成功","data":null})"};
     struct Case {
         const char* name;
         ShellScriptedServer::Reply reply;
         bool whole;
         bool signedInAfter;
+        const char* message = nullptr; // the failure's text, when the row fixes it
     };
     const Case cases[] = {
         {"refused, whole", failure(10001, QStringLiteral("参数格式错误")), true, false},
@@ -190,6 +196,8 @@ TEST_F(ShellAccountServices, UserInformationFailureEndsTheSessionWhenRefusedOrNo
         {"a gateway's JSON 504, whole", jsonTimeOut, true, true},
         {"an HTML page with 200, whole", page, true, true},
         {"an HTML page with 200, just signed in", page, false, false},
+        {"a success without the member's id, just signed in", noMember, false, false, "网络错误"},
+        {"a success without data, just signed in", noData, false, false, "网络错误"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -208,6 +216,9 @@ TEST_F(ShellAccountServices, UserInformationFailureEndsTheSessionWhenRefusedOrNo
         ASSERT_TRUE(KTTestSupport::waitUntil([&] { return calls > 0; }));
         EXPECT_FALSE(ok);
         EXPECT_FALSE(message.isEmpty());
+        if (c.message) {
+            EXPECT_EQ(message, QString::fromUtf8(c.message));
+        }
         EXPECT_EQ(KOUserInfo::isLogin(), c.signedInAfter);
         // What the next start reads back.
         KOUserInfo::restoreShared();
