@@ -86,6 +86,7 @@ QString KPAutoLoginManager::newRequestState(const QString& prefix) {
 void KPAutoLoginManager::sendAutoReqToWechatInViewController(KTViewController*) {
     KTLog::info(kLog, QStringLiteral("sendAuthReq %1").arg(QStringLiteral("YES")));
     m_wechatState = newRequestState(WechatState);
+    m_wechatStatesSent.insert(m_wechatState);
     const QString state = m_wechatState;
     // A granted answer comes back through the callback URL when the app routes it; the direct
     // answer covers a refusal, and a grant that no URL brought (the receivers are cleared by
@@ -119,8 +120,14 @@ void KPAutoLoginManager::onWechatResponse(const QString& kind, const KOWeChatAut
     }
     KTLog::info(
         kLog, QStringLiteral("RESP:code:%1,state:%2\n").arg(KTRedact::secret(response.code), response.state));
+    // An earlier request's own answer, superseded or already answered, that comes back by address
+    // is passed over as its direct answer is: it neither grants nor fails the request that waits.
+    if (response.state != m_wechatState && m_wechatStatesSent.contains(response.state)) {
+        KTLog::info(kLog, QStringLiteral("WeChat answer of an earlier request passed over"));
+        return;
+    }
     // A grant counts only with the state of the request that is waiting: anything else (a forged
-    // or replayed callback, an answer to an older request) is a failed authorisation, and its code
+    // callback, a state no request of this run carried) is a failed authorisation, and its code
     // is never used.
     const QString expected = std::exchange(m_wechatState, QString());
     KOWeChatAuthResp checked = response;
@@ -297,6 +304,7 @@ void KPAutoLoginManager::resetForTesting() {
     m_qqState.clear();
     m_tencentOpenId.clear();
     m_wechatState.clear();
+    m_wechatStatesSent.clear();
     tencentRegisterApp(KOServiceKeys::qqAppId());
 }
 

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QUrl>
 #include <QVariantMap>
@@ -122,6 +123,9 @@ private:
     QString m_tencentAppId;
     QString m_tencentOpenId;
     QString m_wechatState;
+    // Every state a WeChat request of this run carried, so a late or repeated answer of an earlier
+    // one is known for what it is.
+    QSet<QString> m_wechatStatesSent;
     QString m_qqState; // the waiting QQ request's (empty: none waits)
 };
 

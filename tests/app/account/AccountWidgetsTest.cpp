@@ -627,6 +627,58 @@ TEST_F(AccountWidgets, ARefusalThatComesBackAsACallbackAddressReachesTheWaitingR
     KOWeChatApi::resetForTesting();
 }
 
+// An earlier request's answer that comes back by address, late or twice, is that request's own,
+// as its direct answer is: it neither grants nor fails the request that waits now.
+TEST_F(AccountWidgets, AnEarlierRequestsAnswerByAddressLeavesTheWaitingRequestWaiting) {
+    KOWeChatApi::registerApp(KOServiceKeys::weChatAppId(), KOServiceKeys::universalLink());
+    KPAutoLoginManager* manager = KPAutoLoginManager::sharedManager();
+    manager->resetForTesting();
+    KOSignInProvider::setScriptedAnswer(KOSignInProvider::AnswerGrant); // the clock stays still
+    const QString wx = KOServiceKeys::weChatAppId();
+    const auto answerByAddress = [&](const QString& query, const QString& state) {
+        return KPAutoLoginManager::checkWechatAutoURL(
+            QUrl(wx + QStringLiteral("://oauth?") + query + QStringLiteral("&state=") + state), {});
+    };
+    struct Case {
+        const char* name;
+        QString query;
+        bool answeredBefore; // the earlier request had its answer already
+    };
+    const Case cases[] = {
+        {"a grant of a superseded request", QStringLiteral("code=old"), false},
+        {"a cancel of a superseded request", QStringLiteral("errCode=-2"), false},
+        {"a denial of a superseded request", QStringLiteral("errCode=-4"), false},
+        {"a grant of an answered request, again", QStringLiteral("code=old"), true},
+        {"a cancel of an answered request, late", QStringLiteral("errCode=-2"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<KOWeChatAuthResp> answers;
+        const auto receiver = [&](const KOWeChatAuthResp& r) { answers.append(r); };
+        manager->wechatAutoLoginRequestInViewController(nullptr, receiver);
+        const QString earlier = manager->pendingWechatState();
+        if (c.answeredBefore) {
+            ASSERT_TRUE(answerByAddress(QStringLiteral("code=old"), earlier));
+            ASSERT_EQ(answers.size(), 1);
+            answers.clear();
+        }
+        manager->wechatAutoLoginRequestInViewController(nullptr, receiver);
+        const QString waiting = manager->pendingWechatState();
+        ASSERT_TRUE(answerByAddress(c.query, earlier));
+        EXPECT_TRUE(answers.isEmpty());
+        EXPECT_EQ(manager->pendingWechatState(), waiting);
+        EXPECT_TRUE(manager->hasPendingWechatReceiver());
+        // The waiting request's own answer still grants it, once.
+        ASSERT_TRUE(answerByAddress(QStringLiteral("code=new"), waiting));
+        ASSERT_EQ(answers.size(), 1);
+        EXPECT_EQ(answers.first().errCode, 0);
+        EXPECT_EQ(answers.first().code, QStringLiteral("new"));
+        EXPECT_FALSE(manager->hasPendingWechatReceiver());
+    }
+    manager->resetForTesting();
+    KOWeChatApi::resetForTesting();
+}
+
 TEST_F(AccountWidgets, AQQAnswerCountsOnlyForTheRequestThatWaitsForIt) {
     KPAutoLoginManager* manager = KPAutoLoginManager::sharedManager();
     manager->resetForTesting();
