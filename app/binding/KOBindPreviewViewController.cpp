@@ -293,11 +293,9 @@ void KOBindPreviewViewController::playbackFinished() {
 void KOBindPreviewViewController::bindingBtnHandel() {
     const bool hasCamera = m_camera->hasCamera();
     if (hasCamera && !m_camera->canUseCamera()) {
-        KOShellPresenter::shared().showSmartOvenAlert(
-            QString(), true,
-            KOLocalized(QStringLiteral("相机权限未开启，请进入“设置-隐私-相机”中开启相机权限")),
-            KOLocalized(QStringLiteral("取消")), {}, KOLocalized(QStringLiteral("去开启")),
-            [] { KOShellPresenter::shared().openSystemSettings(); });
+        KOShellPresenter::shared().showSettingsAlert(
+            QString(), KOLocalized(QStringLiteral("相机权限未开启，请进入“设置-隐私-相机”中开启相机权限")),
+            KOLocalized(QStringLiteral("去开启")));
         return;
     }
     if (!hasCamera) {

@@ -240,6 +240,9 @@ void KODeviceRemindController::layoutViews() {
 }
 
 void KODeviceRemindController::applyPermission(bool denied, bool animated) {
+    // "去开启" only where something opens the settings; the banner still says why the switches
+    // are off.
+    m_startOpenBtn->setVisible(KOShellPresenter::shared().canOpenSystemSettings());
     m_maskView->setVisible(denied);
     if (denied)
         m_maskView->raise();

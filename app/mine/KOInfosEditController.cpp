@@ -252,15 +252,7 @@ void KOInfosEditController::showRefusal(bool camera, KOCameraFeed::Failure failu
     }
     const QString message = KOLocalized(camera ? QStringLiteral("相机尚未授权，如需访问请先设置权限！")
                                                : QStringLiteral("相册尚未授权，如需访问请先设置权限！"));
-    if (!KOShellPresenter::shared().canOpenSystemSettings()) {
-        // Nothing here opens a settings page: a "设置" that does nothing would only mislead.
-        KPAlertView::showSmartOvenAlertWithTitle(QString(), true, message, QString(), {},
-                                                 KOLocalized(QStringLiteral("知道了")), {});
-        return;
-    }
-    KPAlertView::showSmartOvenAlertWithTitle(QString(), true, message, KOLocalized(QStringLiteral("取消")),
-                                             {}, KOLocalized(QStringLiteral("设置")),
-                                             []() { KOShellPresenter::shared().openSystemSettings(); });
+    KOShellPresenter::shared().showSettingsAlert(QString(), message, KOLocalized(QStringLiteral("设置")));
 }
 
 void KOInfosEditController::didFinishPickingImage(const QImage& image) {

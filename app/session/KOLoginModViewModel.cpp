@@ -266,10 +266,9 @@ bool KOLoginModViewModel::monitorNetworkChangeClickBtnWithCallback(std::function
     // The status the start-up command publishes, kept while the monitor is stopped.
     const int status = KONetworkStatus::value();
     if (status == NetworkStatusUnknown || status == NetworkStatusNotReachable) {
-        KOShellPresenter::shared().showSmartOvenAlert(
-            KOLocalized(QStringLiteral("检测到当前网络未打开")), true,
-            KOLocalized(QStringLiteral("是否打开网络进行刷新")), KOLocalized(QStringLiteral("取消")), {},
-            KOLocalized(QStringLiteral("确定")), []() { KOShellPresenter::shared().openSystemSettings(); });
+        KOShellPresenter::shared().showSettingsAlert(KOLocalized(QStringLiteral("检测到当前网络未打开")),
+                                                     KOLocalized(QStringLiteral("是否打开网络进行刷新")),
+                                                     KOLocalized(QStringLiteral("确定")));
         return false;
     }
     if (block)

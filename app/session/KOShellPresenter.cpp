@@ -1,5 +1,6 @@
 #include "session/KOShellPresenter.h"
 
+#include <KTLocalization.h>
 #include <KTLog.h>
 
 namespace {
@@ -40,4 +41,14 @@ KOShellPresenter& KOShellPresenter::shared() {
 
 void KOShellPresenter::install(std::shared_ptr<KOShellPresenter> presenter) {
     current() = presenter ? std::move(presenter) : std::make_shared<KOQuietPresenter>();
+}
+
+void KOShellPresenter::showSettingsAlert(const QString& title, const QString& message,
+                                         const QString& settingsTitle) {
+    if (!canOpenSystemSettings()) {
+        showSmartOvenAlert(title, true, message, QString(), {}, KOLocalized(QStringLiteral("知道了")), {});
+        return;
+    }
+    showSmartOvenAlert(title, true, message, KOLocalized(QStringLiteral("取消")), {}, settingsTitle,
+                       []() { shared().openSystemSettings(); });
 }

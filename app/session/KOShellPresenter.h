@@ -51,4 +51,9 @@ public:
     virtual void openSystemSettings() = 0;
     // Whether openSystemSettings() opens anything on this system.
     virtual bool canOpenSystemSettings() const { return false; }
+
+    // The confirm dialog that sends the user to the system settings: "取消" and settingsTitle,
+    // which opens them. Where nothing opens them, "知道了" alone: a button that does nothing
+    // would only mislead.
+    void showSettingsAlert(const QString& title, const QString& message, const QString& settingsTitle);
 };

@@ -1,9 +1,12 @@
 // The personal tab and its settings pages, driven offscreen on the manual clock.
 #include "ShellUiFixture.h"
+#include "TestCameraAccess.h"
 #include "UiTestSupport.h"
 
 #include "account/KOChangePwdShowVC.h"
 #include "account/KOInputVerificationCodeVC.h"
+#include "binding/KOBindPreviewViewController.h"
+#include "binding/KODeviceRemindController.h"
 #include "messages/KOMessageCenterController.h"
 #include "messages/KOMessageDetailController.h"
 #include "messages/KOMessageListsController.h"
@@ -28,7 +31,9 @@
 #include "recipes/KOMenuTabCell.h"
 #include "recipes/KORecipeSearchController.h"
 #include "session/KOAccountRequests.h"
+#include "session/KOLoginModViewModel.h"
 #include "session/KOLoginUtil.h"
+#include "session/KONetworkStatus.h"
 #include "session/KOServerEnvironment.h"
 #include "session/KOUserInfo.h"
 #include "shell/KOTabBarController.h"
@@ -67,6 +72,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QProcess>
+#include <QPushButton>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -878,6 +884,88 @@ TEST_F(MinePages, ASourceThatGivesNoPictureSaysWhy) {
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(shownAlertIn(window), nullptr);
+    }
+}
+
+// Every other way to the system settings offers what works here, as the avatar's alert does:
+// where the desktop has a settings program, the button that opens it; where it has none, the
+// alert's "知道了" alone and the reminders banner without its button. Each keeps its own texts.
+TEST_F(MinePages, EveryOtherWayToTheSystemSettingsOffersOnlyWhatWorksHere) {
+    signIn();
+    // The reminders page reads its switches: nothing listens on port 9 of this machine.
+    struct ServerBack {
+        QString server = KPNetworkConfigure::shareInstance()->generalServer();
+        ~ServerBack() { KPNetworkConfigure::shareInstance()->setGeneralServer(server); }
+    } serverBack;
+    KPNetworkConfigure::shareInstance()->setGeneralServer(QStringLiteral("https://127.0.0.1:9/app"));
+    enum Caller { StartPageCamera, NetworkAlert, Reminders };
+    struct Case {
+        Caller caller;
+        bool settingsProgram;
+        QString cancel;  // the alert's
+        QString confirm; // the alert's other button, or the banner's; none: not offered
+    };
+    const Case cases[] = {
+        {StartPageCamera, true, QStringLiteral("取消"), QStringLiteral("去开启")},
+        {StartPageCamera, false, QString(), QStringLiteral("知道了")},
+        {NetworkAlert, true, QStringLiteral("取消"), QStringLiteral("确定")},
+        {NetworkAlert, false, QString(), QStringLiteral("知道了")},
+        {Reminders, true, QString(), QStringLiteral("去开启")},
+        {Reminders, false, QString(), QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(
+            QStringLiteral("caller %1 settings %2").arg(c.caller).arg(c.settingsProgram).toStdString());
+        SettingsProgramOnPath path(c.settingsProgram);
+        delete window;
+        window = nullptr;
+        if (c.caller == Reminders) {
+            auto* page = new KODeviceRemindController([] { return true; });
+            host(page);
+            ASSERT_TRUE(page->alertView()->isVisible());
+            EXPECT_EQ(page->startOpenBtn()->isVisible(), !c.confirm.isEmpty());
+            if (!c.confirm.isEmpty()) {
+                EXPECT_EQ(page->startOpenBtn()->text(), c.confirm);
+                QTest::mouseClick(page->startOpenBtn(), Qt::LeftButton);
+            }
+            // The read has failed before the page goes.
+            EXPECT_TRUE(KTTestSupport::waitUntil([&] { return page->isReadFailed(); }));
+        } else {
+            host(new KTViewController);
+            QString title;
+            QString message;
+            if (c.caller == StartPageCamera) {
+                auto camera = std::make_shared<TestCameraAccess>();
+                camera->allowed = false;
+                KOBindPreviewViewController start(camera, {});
+                start.bindingBtnHandel();
+                message = QStringLiteral("相机权限未开启，请进入“设置-隐私-相机”中开启相机权限");
+            } else {
+                // Off by the published status and by the monitor alike.
+                KTReachability::shared().setStatusForTesting(KTReachability::StatusNotReachable);
+                ComponentLaunch::shareLaunch()->setNetworkStatus(NetworkStatusNotReachable);
+                bool passed = false;
+                KOLoginModViewModel::monitorNetworkChangeClickBtnWithCallback([&] { passed = true; });
+                EXPECT_FALSE(passed);
+                title = QStringLiteral("检测到当前网络未打开");
+                message = QStringLiteral("是否打开网络进行刷新");
+            }
+            settle(100);
+            KPAlertView* alert = shownAlertIn(window);
+            ASSERT_TRUE(alert);
+            EXPECT_EQ(alert->title(), title);
+            EXPECT_EQ(alert->message(), message);
+            EXPECT_EQ(alert->cancelTitle(), c.cancel);
+            EXPECT_EQ(alert->destructiveTitle(), c.confirm);
+            alert->destructiveTapped();
+            settle();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_EQ(shownAlertIn(window), nullptr);
+        }
+        if (c.settingsProgram) {
+            EXPECT_TRUE(KTTestSupport::waitUntil([&] { return QFile::exists(path.markPath()); }, 5000))
+                << "the settings program was not opened";
+        }
     }
 }
 

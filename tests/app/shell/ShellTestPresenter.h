@@ -25,6 +25,8 @@ public:
     int dismissCount = 0;
     int rootRebuilds = 0;
     int settingsOpened = 0;
+    // Whether the system has settings to open (a phone has).
+    bool canOpenSettings = true;
 
     static std::shared_ptr<ShellTestPresenter> install() {
         auto presenter = std::make_shared<ShellTestPresenter>();
@@ -64,6 +66,7 @@ public:
     }
     void updateRootViewController() override { ++rootRebuilds; }
     void openSystemSettings() override { ++settingsOpened; }
+    bool canOpenSystemSettings() const override { return canOpenSettings; }
 
     // Presses a button of the dialog at index: it closes, then its action runs.
     void press(int dialogIndex, int button) {
