@@ -1,6 +1,30 @@
 #pragma once
 
 #include <QJsonObject>
+#include <QtGlobal>
+
+class KRVShadow;
+
+// The oven's numbers a start page (the mode page or a recipe's page) checks before it starts,
+// from the oven's latest report as the shadow model reads it (a value the oven has not reported
+// reads 0).
+struct KOMenuOvenState {
+    qint64 device_status_value = 0;
+    qint64 errorValue = 0;
+    qint64 recipeMenuValue = 0;
+    qint64 ovenStatusValue = 0;
+    qint64 actionValue = 0;
+    qint64 remoteControlValue = 0;
+    qint64 doorValue = 0;
+    qint64 loadedFoodValue = 0;
+    qint64 probeInsertValue = 0;
+    qint64 cookingStatusValue = 0;
+
+    // Every value as this report says it. Not the cooking card's values: the card keeps naming
+    // the last programme when a report says none, and a self-clean that has ended would still
+    // send every start to the oven tab.
+    static KOMenuOvenState fromShadow(const KRVShadow& shadow);
+};
 
 // A start (action 4) sent from one of the start pages, the mode page or a recipe's page, so that
 // both treat the gateway's answer alike: with the link down nothing went out, the user is told,

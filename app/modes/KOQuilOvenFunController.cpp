@@ -362,26 +362,34 @@ void KOQuilOvenFunController::updateProofAlert(qint64 ovenTemperature) {
         m_alertView->dismissActionCallBack(nullptr);
 }
 
+KOMenuOvenState KOQuilOvenFunController::ovenReport() {
+    // The start's checks read the oven's latest report as it stands, as a recipe's start does: the
+    // cooking card keeps naming the last programme when a report says none (after a self-clean
+    // every start would go to the oven tab), and keeps its other values through an offline report.
+    // Before the first report every value reads 0.
+    const auto& report = cookingViewModel()->ovenShadow();
+    return report ? KOMenuOvenState::fromShadow(*report) : KOMenuOvenState();
+}
+
 void KOQuilOvenFunController::commitBtnClick() {
-    auto* state = cookingViewModel();
-    const auto num = [](const KOCookingViewModel::Value<qint64>& v) { return KOModesLook::ovenValue(v); };
+    const KOMenuOvenState oven = ovenReport();
     // Phase A: states in which the oven tab is the place to be. The flow goes on regardless.
     const int network = KONetworkStatus::value();
-    const qint64 ovenStatus = num(state->ovenStatusValue);
-    const bool handOver = num(state->device_status_value) != 1 || num(state->errorValue) > 0 ||
+    const qint64 ovenStatus = oven.ovenStatusValue;
+    const bool handOver = oven.device_status_value != 1 || oven.errorValue > 0 ||
                           network == NetworkStatusUnknown || network == NetworkStatusNotReachable ||
-                          num(state->recipeMenuValue) == CookingModeClean ||
-                          ovenStatus == OvenStatusUpgrading || ovenStatus == OvenStatusFirstBootSetup ||
-                          ovenStatus == OvenStatusUnavailableA || ovenStatus == OvenStatusUnavailableB;
+                          oven.recipeMenuValue == CookingModeClean || ovenStatus == OvenStatusUpgrading ||
+                          ovenStatus == OvenStatusFirstBootSetup || ovenStatus == OvenStatusUnavailableA ||
+                          ovenStatus == OvenStatusUnavailableB;
     if (handOver)
         switchTabbarSelectedControllerToWorking();
 
     // Phase B: refusals and questions.
-    if (KOShadowStatus::checkDeviceIsWorkingWithActionType(num(state->actionValue), ovenStatus)) {
+    if (KOShadowStatus::checkDeviceIsWorkingWithActionType(oven.actionValue, ovenStatus)) {
         KPTipsUtil::showLargeTips(KOLocalized(QStringLiteral("烤箱工作中")), KOWindowCate::KO_KeyWindow(), 2);
         return;
     }
-    const qint64 remote = num(state->remoteControlValue);
+    const qint64 remote = oven.remoteControlValue;
     if (remote == RemoteControlStateDisabled) {
         KOStatusAlert::showWithImageName(
             QString(), KOLocalized(QStringLiteral("烤箱已禁止远程控制")),
@@ -408,7 +416,7 @@ void KOQuilOvenFunController::commitBtnClick() {
     const auto mode = selectedMode();
     if (!mode)
         return;
-    const bool skipPreheat = num(state->probeInsertValue) != 0 || num(state->loadedFoodValue) != 0;
+    const bool skipPreheat = oven.probeInsertValue != 0 || oven.loadedFoodValue != 0;
     const std::optional<QJsonObject> control = mode->getStartConfigOvenControlDict(skipPreheat);
     const bool preheatEnable = control && control->value(QStringLiteral("preheatEnable")).toInt() != 0;
     const bool probeEnable = control && control->value(QStringLiteral("probeEnable")).toInt() != 0;
@@ -441,10 +449,11 @@ void KOQuilOvenFunController::commitBtnClick() {
     if (integerValue(mode->modeId()) == CookingModeProof) {
         const auto temp = mode->getModeSetViewModelByType(ModeSetTypeTemperature);
         const qint64 set = temp ? integerValue(temp->currentValue()) : 0;
-        const qint64 oven = num(state->ovenTemperatureValue);
-        if (oven > set) {
+        // The same reading as the warning follows while it is open.
+        const qint64 temperature = KOModesLook::ovenValue(cookingViewModel()->ovenTemperatureValue);
+        if (temperature > set) {
             m_alertView = KPAlertView::showSmartOvenAlertWithTitle(
-                KOLocalized(QStringLiteral("烤箱温度过高")), true, proofMessage(oven),
+                KOLocalized(QStringLiteral("烤箱温度过高")), true, proofMessage(temperature),
                 KOLocalized(QStringLiteral("取消")), nullptr, KOLocalized(QStringLiteral("开始发酵")),
                 [weakSelf, control, probeEnable, preheatSwitch]() {
                     if (weakSelf)
@@ -459,13 +468,13 @@ void KOQuilOvenFunController::commitBtnClick() {
 
 void KOQuilOvenFunController::sendControl(const std::optional<QJsonObject>& control, bool probeEnable,
                                           bool preheat) {
-    auto* state = cookingViewModel();
-    if (KOModesLook::ovenValue(state->doorValue) == OvenDoorStateOpen) {
+    const KOMenuOvenState oven = ovenReport();
+    if (oven.doorValue == OvenDoorStateOpen) {
         KOStatusAlert::showWithImageName(QString(), KOLocalized(QStringLiteral("箱门未关闭，请先关闭箱门")),
                                          QString(), KOLocalized(QStringLiteral("知道了")), nullptr);
         return;
     }
-    if (probeEnable && KOModesLook::ovenValue(state->probeInsertValue) == OvenProbeStateOut && !preheat) {
+    if (probeEnable && oven.probeInsertValue == OvenProbeStateOut && !preheat) {
         m_alertView = KPAlertView::showSmartOvenAlertWithTitle(
             KOLocalized(QStringLiteral("请将食物探针插入烤箱内左侧接口")), true, QString(), QString(),
             nullptr, KOLocalized(QStringLiteral("知道了")), []() {});

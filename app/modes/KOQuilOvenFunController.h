@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cooking/KOCookingStart.h"
 #include "cooking/KOCookingViewModel.h"
 #include "modes/KOQuilOvenFunViewModel.h"
 #include "settingsheets/KOPopupSettingView.h"
@@ -108,6 +109,7 @@ private:
     void updateProofAlert(qint64 ovenTemperature);
     QString unitText();
     QString proofMessage(qint64 ovenTemperature);
+    KOMenuOvenState ovenReport();
 
     QPointer<KOQuilOvenFunViewModel> m_viewModel;
     KOCookingViewModel* m_cookingViewModel = nullptr;

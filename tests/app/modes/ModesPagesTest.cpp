@@ -242,6 +242,53 @@ TEST_F(ModesPagesTest, ChecksStopTheStartBeforeAnythingIsSent) {
     EXPECT_EQ(control.value("probeTargetTemp").toInt(), 65);
 }
 
+// A self-clean that ends while the page is open: its report names no programme any more, and the
+// start goes out and waits for the oven instead of sending the app to the oven tab on every tap.
+TEST_F(ModesPagesTest, AModeStartsOnceASelfCleanHasEnded) {
+    auto cleaning = onlineReport({{"ovenStatus", 1}, {"cookingStatus", 3}});
+    cleaning.insert("control", QJsonObject{{"recipeMenu", 12}});
+    reportAndWait(cleaning);
+    KOQuilOvenFunViewModel catalogue;
+    KOQuilOvenFunController* page = openMode(&catalogue, QStringLiteral("9"));
+    auto* tabs = new KTTabBarController;
+    tabs->setViewControllers(
+        {new KONavigationController(new KTViewController), new KONavigationController(page),
+         new KONavigationController(new KTViewController), new KONavigationController(new KTViewController)});
+    tabs->setSelectedIndex(TabIndexModes);
+    window->setRootViewController(tabs);
+    int ovenSwitches = 0;
+    QObject counter;
+    QObject::connect(tabs, &KTTabBarController::selectedIndexChanged, &counter,
+                     [&](int index) { ovenSwitches += index == TabIndexOven ? 1 : 0; });
+
+    // Cleaning: the oven tab shows it, and the page refuses with its working tip.
+    page->commitBtn()->click();
+    EXPECT_EQ(ovenSwitches, 1);
+    EXPECT_EQ(toastTexts(), QStringList{QStringLiteral("烤箱工作中")});
+    EXPECT_FALSE(page->isWaitControlSuccess());
+    clearCards();
+    tabs->setSelectedIndex(TabIndexModes);
+
+    auto idle = onlineReport({{"cookingStatus", 0}});
+    idle.insert("control", QJsonObject{{"recipeMenu", 0}});
+    reportAndWait(idle);
+    page->commitBtn()->click();
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return !starts().isEmpty(); }));
+    EXPECT_EQ(starts().size(), 1);
+    EXPECT_EQ(starts().first().value("version").toInteger(), version);
+    EXPECT_EQ(ovenSwitches, 1);
+    EXPECT_EQ(tabs->selectedIndex(), TabIndexModes);
+    EXPECT_TRUE(page->isWaitControlSuccess());
+
+    // The oven runs the mode: the page hands over as after any start.
+    auto running = onlineReport({{"ovenStatus", 1}, {"cookingStatus", 1}});
+    running.insert("action", 4);
+    running.insert("control", QJsonObject{{"recipeMenu", 9}});
+    reportAndWait(running);
+    EXPECT_EQ(ovenSwitches, 2);
+    EXPECT_FALSE(page->isWaitControlSuccess());
+}
+
 TEST_F(ModesPagesTest, AStartWithTheLinkDownIsToldAndNotWaitedFor) {
     reportAndWait(onlineReport());
     KOQuilOvenFunViewModel catalogue;
