@@ -361,15 +361,11 @@ void KOMenuDetailController::updateSmartShadow(const QJsonObject& shadow) {
     if (shadow.isEmpty())
         return;
     // The shared shadow model reads the oven's values, with the same defaults every page uses;
-    // the start reads them from this report, the button's look from the cooking card's model.
+    // the start and the button's look both read them from this report.
     cookingViewModel()->updateSmartOvenShadow(shadow);
     if (const auto& report = cookingViewModel()->ovenShadow())
         m_oven = KOMenuOvenState::fromShadow(*report);
     m_haveShadow = true;
-    if (const auto menu = cookingViewModel()->recipeMenuValue.value())
-        m_lastRecipeMenu = menu;
-    if (const auto status = cookingViewModel()->cookingStatusValue.value())
-        m_lastCookingStatus = status;
     if (KOShadowStatus::confirmsStart(m_oven.cookingStatusValue) && m_isClickedCookBtn) {
         m_isWaitControlSuccess = true;
         m_isClickedCookBtn = false;
@@ -381,21 +377,22 @@ void KOMenuDetailController::refreshButton() {
     if (!m_commitBtn)
         return;
     // An oven that is not online keeps the button in its ready colour; the busy title, the
-    // closing of open alerts and the move to the oven tab still follow the last programme and
-    // cooking status the oven reported.
+    // closing of open alerts and the move to the oven tab still follow the programme and cooking
+    // status of its latest report, the one the start reads too, so the button never looks busy
+    // over an oven the start finds idle.
     const bool online = m_oven.device_status_value == 1;
     if (!online)
         m_commitBtn->setBackgroundColor(kReady);
-    if (!m_lastRecipeMenu || !m_lastCookingStatus)
+    if (!m_haveShadow)
         return;
-    if (KOShadowStatus::isShowWaiting(*m_lastRecipeMenu, *m_lastCookingStatus)) {
+    if (KOShadowStatus::isShowWaiting(m_oven.recipeMenuValue, m_oven.cookingStatusValue)) {
         m_commitBtn->setBackgroundColor(kReady);
         m_commitBtn->setTitle(idleStartTitle());
         return;
     }
     m_commitBtn->setBackgroundColor(online ? kBusy : kReady);
     if (const auto title =
-            KOShadowStatus::showCookingBtnTitleWithMenu(*m_lastRecipeMenu, *m_lastCookingStatus))
+            KOShadowStatus::showCookingBtnTitleWithMenu(m_oven.recipeMenuValue, m_oven.cookingStatusValue))
         m_commitBtn->setTitle(*title);
     KONoteAlert::dismissNoteAlert();
     KOStatusAlert::dismissStatusAlert();

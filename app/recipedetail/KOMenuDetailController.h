@@ -140,10 +140,6 @@ private:
     KOMenuOvenState m_oven;
     std::unique_ptr<KOCookingViewModel> m_cookingViewModel;
     bool m_haveShadow = false;
-    // The last reported programme and cooking status: an offline report clears the programme in
-    // the shared model, and the button keeps following the last one the oven named.
-    std::optional<qint64> m_lastRecipeMenu;
-    std::optional<qint64> m_lastCookingStatus;
     double m_progress = 1.0;
     QImage m_headerImage;
     std::weak_ptr<KOCardModalTranstionAnimator> m_presentAnimator;

@@ -600,3 +600,67 @@ TEST_F(RecipeDetail, AnOfflineBusyOvenKeepsTheReadyColourButTheBusyTitleAndClose
     report(1, 0);
     EXPECT_EQ(page.commitBtn()->title(), QStringLiteral("开始烹饪"));
 }
+
+// The button looks as the report the start reads says: an oven that has ended its programme
+// behind a remote-control lock or off the link looks ready, and the alert a tap then shows is not
+// closed by a busy look the oven no longer has.
+TEST_F(RecipeDetail, TheStartButtonLooksAsTheReportTheStartReads) {
+    auto clock = KTManualScheduler::installNew();
+    const int network = KONetworkStatus::value();
+    KONetworkStatus::set(2);
+    {
+        WingsDetailPage host;
+        ASSERT_TRUE(host.loaded);
+        KOMenuDetailController& page = *host.page;
+        const QColor ready(255, 63, 0);
+        const QColor busy(252, 194, 175);
+        const auto openAlerts = [&] {
+            QStringList titles;
+            for (KOStatusAlert* alert : host.window.overlaysOfType<KOStatusAlert>())
+                if (!alert->isHidden())
+                    titles << alert->titleLabel()->text();
+            return titles;
+        };
+        struct Case {
+            const char* name;
+            QJsonObject idle; // the oven's report once its programme has ended
+            QString tapAlert; // what a tap on start shows then, if it is tried
+        } cases[] = {
+            {"remote control locked",
+             {{"device_status", 1},
+              {"device", QJsonObject{{"remoteControl", 1}, {"cookingStatus", 0}, {"loadedFood", 1}}},
+              {"control", QJsonObject{{"recipeMenu", 0}}}},
+             QStringLiteral("烤箱已禁止远程控制")},
+            {"off the link",
+             {{"device_status", 0},
+              {"device", QJsonObject{{"cookingStatus", 0}, {"loadedFood", 1}}},
+              {"control", QJsonObject{{"recipeMenu", 0}}}},
+             QString()},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            page.updateSmartShadow(
+                QJsonObject{{"device_status", 1},
+                            {"device", QJsonObject{{"cookingStatus", 3}, {"loadedFood", 1}}},
+                            {"control", QJsonObject{{"recipeMenu", 10}}}});
+            EXPECT_EQ(page.commitBtn()->title(), QStringLiteral("烹饪中"));
+            EXPECT_EQ(page.commitBtn()->currentBackgroundColor(), busy);
+            page.updateSmartShadow(c.idle);
+            EXPECT_EQ(page.commitBtn()->title(), QStringLiteral("开始预热"));
+            EXPECT_EQ(page.commitBtn()->currentBackgroundColor(), ready);
+            if (!c.tapAlert.isEmpty()) {
+                clock->advance(600); // past the button's half second
+                page.commitBtn()->click();
+                EXPECT_EQ(openAlerts(), QStringList{c.tapAlert});
+                page.updateSmartShadow(c.idle);
+                EXPECT_EQ(openAlerts(), QStringList{c.tapAlert});
+                EXPECT_FALSE(page.isClickedCookBtn());
+            }
+            KOStatusAlert::dismissStatusAlert();
+            clock->advance(1000);
+        }
+        EXPECT_EQ(host.tabs->ovenSwitches(), 0);
+    }
+    KONetworkStatus::set(network);
+    KTScheduler::install(nullptr);
+}
