@@ -805,12 +805,21 @@ void KOQuilOvenFunController::updateModeSetViewModel(const KOQuilOvenModeSetView
             view(), KOLocalized(QStringLiteral("设置探针")), QString(), copy, associate, QString(), false,
             true,
             [weakSelf, set, extra, callback](const KOQuilOvenModeSetViewModelPtr& edited) {
+                // A unit switch while the sheet was open moved the selection to the mode of the
+                // other unit's list: the probe goes on there, so its rotation is the one to go off.
+                auto live = set;
+                auto liveExtra = extra;
                 if (weakSelf) {
-                    if (const auto m = weakSelf->selectedMode())
+                    if (const auto m = weakSelf->selectedMode()) {
                         m->updateModeSetArrayModeSetViewModel(edited);
+                        if (const auto own = m->getModeSetViewModelByType(set->type())) {
+                            live = own;
+                            liveExtra = own->getMoreSetViewModelbyMoreSetType(extra->moreType());
+                        }
+                    }
                     weakSelf->m_popupSettingView = nullptr;
                 }
-                set->checkMoreSetViewModelMutex(extra);
+                live->checkMoreSetViewModelMutex(liveExtra);
                 if (callback)
                     callback(true);
                 return true;

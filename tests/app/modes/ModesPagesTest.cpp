@@ -743,6 +743,57 @@ TEST(ModeDetailTest, SheetEditsACopyAndRefusesBelowTheProbeTarget) {
     KTScheduler::install(nullptr);
 }
 
+// The oven reports the other unit while the probe sheet is open, so the selection moves to the
+// roast of the other unit's list: OK turns the probe on there and that mode's rotation off, and
+// its rows show it.
+TEST(ModeDetailTest, AProbeSheetAcceptedAfterAUnitSwitchTurnsTheRotationOff) {
+    auto clock = KTManualScheduler::installNew();
+    KOQuilOvenFunViewModel catalogue;
+    ASSERT_TRUE(catalogue.setSelectedModeByModeId(QStringLiteral("9")));
+    KTWindow window;
+    KOQuilOvenFunController page;
+    page.setViewModel(&catalogue);
+    window.setRootViewController(&page);
+    window.resize(375, 812);
+    const auto extrasOfSelected = [&] {
+        return catalogue.curSelectedViewModel()->getModeSetViewModelByType(ModeSetTypeProbeTemp);
+    };
+    const int section = int(catalogue.curSelectedViewModel()->modeSet().indexOf(extrasOfSelected()));
+    const auto rowOf = [&](uint kind) {
+        return int(extrasOfSelected()->moreSet().indexOf(
+            extrasOfSelected()->getMoreSetViewModelbyMoreSetType(kind)));
+    };
+    ASSERT_GE(section, 0);
+    ASSERT_GE(rowOf(MoreSetTypeProbe), 0);
+    ASSERT_GE(rowOf(MoreSetTypeRotate), 0);
+    const auto celsius = catalogue.curSelectedViewModel();
+    extrasOfSelected()->getMoreSetViewModelbyMoreSetType(MoreSetTypeRotate)->updateMoreSetIsEnable(true);
+    ASSERT_FALSE(extrasOfSelected()->getMoreSetViewModelbyMoreSetType(MoreSetTypeProbe)->enable());
+
+    page.didSelectRow(page.tableView(), KTIndexPath(section, rowOf(MoreSetTypeProbe)));
+    ASSERT_TRUE(page.popupSettingView());
+    page.updateSmartShadow(KRVShadowSnapshot(QJsonObject{{"device_status", 1},
+                                                         {"device", QJsonObject{{"tempUnit", 1}}},
+                                                         {"control", QJsonObject{}},
+                                                         {"action", 0}}));
+    ASSERT_NE(catalogue.curSelectedViewModel(), celsius);
+    ASSERT_EQ(catalogue.curSelectedViewModel()->tempUnit(), QStringLiteral("F"));
+    const auto extras = extrasOfSelected();
+    ASSERT_TRUE(extras->getMoreSetViewModelbyMoreSetType(MoreSetTypeRotate)->enable());
+    ASSERT_TRUE(page.popupSettingView());
+    page.popupSettingView()->commitCallBack();
+    EXPECT_EQ(page.popupSettingView(), nullptr);
+    EXPECT_TRUE(extras->getMoreSetViewModelbyMoreSetType(MoreSetTypeProbe)->enable());
+    EXPECT_FALSE(extras->getMoreSetViewModelbyMoreSetType(MoreSetTypeRotate)->enable());
+    auto* rotation = static_cast<KOQuilOvenModeSetCell*>(
+        page.cellForRow(page.tableView(), KTIndexPath(section, rowOf(MoreSetTypeRotate))));
+    EXPECT_EQ(rotation->moreViewModel(), extras->getMoreSetViewModelbyMoreSetType(MoreSetTypeRotate));
+    EXPECT_FALSE(rotation->switchBtn()->isChecked());
+    clock->advance(1000);
+    window.setRootViewController(nullptr);
+    KTScheduler::install(nullptr);
+}
+
 } // namespace
 
 namespace {
