@@ -12,8 +12,9 @@
 //     opens the user agreement of the server environment in use (KORVEL_ENV_FILE):
 //       title <page title>, then text shown once the page's text is on screen
 //   MineWebPageOnXcb --after <address>
-//     pushes the page at the address over a page of a plain colour, pops it once it is on screen:
-//       page shown                       the web page on screen
+//     pushes the page at the address over a page of a plain colour, pops it once it is on screen
+//     and its push has ended:
+//       page shown                       the web page on screen, pushed
 //       renewed                          the window has a native window of its own again
 //       same place                       in the place and of the size it had
 //       root appeared 1 disappeared 0    what the page below saw from the pop on
@@ -226,8 +227,11 @@ int showAndClosePage(KTWindow& window, const QString& address) {
         nav->pushViewController(page, true);
         return true;
     });
+    // Shown and pushed: a page that loads quickly is on screen while it still slides in, and the
+    // page below sees itself go only when the slide ends, which is not the pop's to count.
     steps.add(QStringLiteral("page shown"), [&] {
-        return page && page->webView() && colourOnScreen(window, page->webView(), kPageColour);
+        return page && page->webView() && colourOnScreen(window, page->webView(), kPageColour) &&
+               page->appearanceState() == KTViewController::Appeared;
     });
     steps.add(QString(), [&] {
         withPage = window.winId();
