@@ -539,6 +539,33 @@ TEST_F(LiveStream, PlayerStoppingInTheBackgroundClearsTheViewerAtOnce) {
     EXPECT_FALSE(stream->isViewerClearPending());
 }
 
+// An address request fails in the background while a reopen within the ten seconds is on its way:
+// the retry of the request closes the player, whose stop is not reported in the background, so the
+// close itself gives the clear back, and in the background it goes out at once.
+TEST_F(LiveStream, ARequestRetryInTheBackgroundEndsAReopenAndClearsTheViewer) {
+    startPlaying();
+    stream->closePullLiveStreamingAction(true);
+    clock->advance(4000);
+    player()->calls.clear();
+    stream->videoViewSelected(); // back on the camera page
+    ASSERT_TRUE(played());
+    ASSERT_FALSE(stream->isViewerClearPending());
+    // The oven reports no stream address meanwhile, and the play button asks for a new one.
+    report(QString(""), QStringLiteral("42$Ann"));
+    ASSERT_TRUE(fun.videoPullUrl().isEmpty());
+    stream->videoViewSelected();
+    ASSERT_EQ(pending.size(), 1);
+
+    KTAppLifecycle::shared().simulate(KTAppLifecycle::StateBackground);
+    answer({{"code", 500}, {"msg", "服务器异常"}, {"data", QJsonValue()}});
+    KTAppLifecycle::shared().simulate(KTAppLifecycle::StateActive);
+    EXPECT_TRUE(player()->calls.contains(QStringLiteral("stop")));
+    EXPECT_EQ(sent, (QList<QJsonObject>{QJsonObject{{"pullLiveUser", ""}}}));
+    EXPECT_EQ(pending.size(), 1) << "the request is repeated";
+    clock->advance(20000);
+    EXPECT_EQ(sent.size(), 1);
+}
+
 TEST_F(LiveStream, ViewerClearLeavesAnotherUsersRegistration) {
     struct Case {
         QString viewer; // what the oven reports when the clear runs
