@@ -139,13 +139,12 @@ void KOControlLiveStream::playLiveVideoAction() {
     if (m_funViewModel->isVideoPullUrlRequesting())
         return;
     if (ours) {
-        // Back within the ten seconds: the viewer stays while the stream opens, however long
-        // that takes. An open that stops or fails before it plays schedules the clear again, so
-        // it cannot leave this user as the oven's viewer.
-        if (m_viewerClear.isActive()) {
-            m_viewerClear.cancel();
-            m_viewerClearHeldByOpen = true;
-        }
+        // Back within the ten seconds, or before a clear the link dropped could go: the viewer
+        // stays while the stream opens, however long that takes. An open that stops or fails
+        // before it plays schedules the clear again, so it cannot leave this user as the oven's
+        // viewer.
+        if (isViewerClearPending())
+            holdViewerClearForOpen();
         if (!m_liveConnecting)
             m_openingAddress = m_funViewModel->videoPullUrl();
         m_videoView->playVideo();
@@ -161,6 +160,7 @@ void KOControlLiveStream::playLiveStatusChange(bool playing) {
     if (playing) {
         // Back within the ten seconds (the player's own retry, a new open): the viewer stays.
         m_viewerClear.cancel();
+        m_viewerClearUnsent = false;
         m_viewerClearHeldByOpen = false;
         m_openingAddress.clear();
         m_deadAddress.clear();
@@ -183,12 +183,19 @@ void KOControlLiveStream::playLiveStatusChange(bool playing) {
 
 void KOControlLiveStream::scheduleViewerClear() {
     m_viewerClear.cancel();
+    m_viewerClearUnsent = false;
     if (KTAppLifecycle::shared().state() == KTAppLifecycle::StateActive) {
         m_viewerClear = KTScheduler::shared().after(
             kLiveStreamViewerClearDelayMs, [this]() { updatePlayLiveUserToDevice(false); }, this);
     } else {
         updatePlayLiveUserToDevice(false);
     }
+}
+
+void KOControlLiveStream::holdViewerClearForOpen() {
+    m_viewerClear.cancel();
+    m_viewerClearUnsent = false;
+    m_viewerClearHeldByOpen = true;
 }
 
 void KOControlLiveStream::updatePlayLiveUserToDevice(bool registering) {
@@ -207,12 +214,17 @@ void KOControlLiveStream::updatePlayLiveUserToDevice(bool registering) {
         m_registered = true;
         return;
     }
+    m_viewerClearUnsent = false;
     // Only our own registration is ours to clear: another viewer keeps theirs. An empty report
     // right after our registration is the oven not having caught up yet, so that clear still goes.
     if (isViewer(viewer, memberId) || (viewer.isEmpty() && m_registered)) {
-        if (sendControl)
-            sendControl({{QStringLiteral("pullLiveUser"), QStringLiteral("")}}, ActionTypeModify);
-        m_registered = false;
+        // The gateway drops commands while the device link is down: a clear it dropped stays due
+        // until the link is back, or the oven would keep this user as its viewer.
+        if (sendControl &&
+            !sendControl({{QStringLiteral("pullLiveUser"), QStringLiteral("")}}, ActionTypeModify))
+            m_viewerClearUnsent = true;
+        else
+            m_registered = false;
     }
     clearAddresses();
 }
@@ -290,6 +302,10 @@ void KOControlLiveStream::streamAddressReported(const QString& pullLiveUrl) {
 }
 
 void KOControlLiveStream::connectionChanged(bool connected) {
+    // The link is back (the broker accepted the connection, so commands go out again): a clear it
+    // dropped goes now, whatever page is in front.
+    if (connected && m_viewerClearUnsent)
+        updatePlayLiveUserToDevice(false);
     if (!isOvenTabSelected() || currentIndex() != kLiveStreamVideoPage || !isOurViewer())
         return;
     if (!connected) {

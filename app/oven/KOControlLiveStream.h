@@ -78,8 +78,9 @@ public:
     void scheduleDelayedClose();
     void cancelDelayedClose();
     bool isDelayedClosePending() const { return m_delayedClose.isActive(); }
-    // The viewer clear scheduled 10.0 s after the player stopped.
-    bool isViewerClearPending() const { return m_viewerClear.isActive(); }
+    // The viewer clear scheduled 10.0 s after the player stopped, or one the gateway dropped while
+    // the device link was down, which goes out when the link is back.
+    bool isViewerClearPending() const { return m_viewerClear.isActive() || m_viewerClearUnsent; }
 
     // Binding steps the page hands over.
     // A successful play-address answer; hasPublicAddress is the command's value.
@@ -111,6 +112,8 @@ private:
     void showInUseTip();
     // The viewer clear 10.0 s from now, or at once while the app is not active.
     void scheduleViewerClear();
+    // Takes back the pending viewer clear for an open that has not played yet.
+    void holdViewerClearForOpen();
 
     QPointer<KTViewController> m_page;
     QPointer<KOControlViewModel> m_controlViewModel;
@@ -131,6 +134,8 @@ private:
     QString m_deadAddress;
     // The play step took back a pending viewer clear for an open that has not played yet.
     bool m_viewerClearHeldByOpen = false;
+    // A viewer clear the gateway dropped (device link down): sent when the link is back.
+    bool m_viewerClearUnsent = false;
     KTScopedTimer m_delayedClose;
     KTScopedTimer m_viewerClear;
 };

@@ -635,6 +635,57 @@ TEST_F(LiveStream, LinkLossAndReturnWhileWeWatch) {
     EXPECT_TRUE(stream->isLiveConnecting());
 }
 
+// The link drops for longer than the ten seconds: the clear the gateway drops meanwhile stays due
+// and goes out once, when the link is back, whatever page is in front by then.
+TEST_F(LiveStream, AViewerClearDroppedWhileTheLinkIsDownGoesOutWhenItIsBack) {
+    const QJsonObject clear{{"pullLiveUser", ""}};
+    startPlaying();
+    linkUp = false;
+    stream->connectionChanged(false);
+    ASSERT_FALSE(stream->isLiveConnecting());
+    clock->advance(10000);
+    EXPECT_EQ(sent, QList<QJsonObject>{clear}) << "tried, and dropped by the gateway";
+    EXPECT_TRUE(stream->isViewerClearPending()) << "still due";
+    clock->advance(30000);
+    EXPECT_EQ(sent.size(), 1);
+
+    index = 0; // the user went to the cook page meanwhile
+    linkUp = true;
+    sent.clear();
+    stream->connectionChanged(true);
+    EXPECT_EQ(sent, QList<QJsonObject>{clear});
+    EXPECT_FALSE(stream->isViewerClearPending());
+    EXPECT_TRUE(fun.videoPullUrl().isEmpty());
+    stream->connectionChanged(false);
+    stream->connectionChanged(true);
+    clock->advance(20000);
+    EXPECT_EQ(sent.size(), 1) << "sent once";
+}
+
+// Watching again before the link is back takes the dropped clear back, as the play step takes back
+// a pending one: the link's return sends no clear.
+TEST_F(LiveStream, WatchingAgainBeforeTheLinkIsBackTakesBackTheDroppedClear) {
+    startPlaying();
+    linkUp = false;
+    stream->connectionChanged(false);
+    clock->advance(10000);
+    ASSERT_TRUE(stream->isViewerClearPending());
+
+    player()->calls.clear();
+    stream->videoViewSelected(); // the play button; the cloud answers while the oven link is down
+    answer(success({{"rtmp_play_url", kLiveUrl}}));
+    ASSERT_TRUE(played());
+    EXPECT_FALSE(stream->isViewerClearPending());
+    player()->report(KOLivePlayerStatusPlaying);
+    linkUp = true;
+    sent.clear();
+    stream->connectionChanged(true);
+    clock->advance(20000);
+    EXPECT_FALSE(sent.contains(QJsonObject{{"pullLiveUser", ""}}));
+    EXPECT_TRUE(stream->isLiveConnecting());
+    EXPECT_EQ(fun.videoPullUrl(), kLiveUrl);
+}
+
 TEST_F(LiveStream, IdleOvenLeavesTheCameraPageAndWorkingCancelsThePendingClose) {
     startPlaying();
     stream->scheduleDelayedClose();
