@@ -186,10 +186,23 @@ void KOControlLiveStream::scheduleViewerClear() {
     m_viewerClearUnsent = false;
     if (KTAppLifecycle::shared().state() == KTAppLifecycle::StateActive) {
         m_viewerClear = KTScheduler::shared().after(
-            kLiveStreamViewerClearDelayMs, [this]() { updatePlayLiveUserToDevice(false); }, this);
+            kLiveStreamViewerClearDelayMs, [this]() { viewerClearDue(); }, this);
     } else {
         updatePlayLiveUserToDevice(false);
     }
+}
+
+void KOControlLiveStream::viewerClearDue() {
+    // The player is opening the stream by itself (its own retry of a failure goes around the play
+    // step): the viewer stays while it opens, as for an open of the play step. It plays and
+    // registers the viewer again, or its end schedules the clear again; out of the front the
+    // player reports neither, so the clear goes.
+    const bool active = KTAppLifecycle::shared().state() == KTAppLifecycle::StateActive;
+    if (active && !m_liveConnecting && m_videoView && m_videoView->isPlaying()) {
+        holdViewerClearForOpen();
+        return;
+    }
+    updatePlayLiveUserToDevice(false);
 }
 
 void KOControlLiveStream::holdViewerClearForOpen() {
@@ -305,7 +318,7 @@ void KOControlLiveStream::connectionChanged(bool connected) {
     // The link is back (the broker accepted the connection, so commands go out again): a clear it
     // dropped goes now, whatever page is in front.
     if (connected && m_viewerClearUnsent)
-        updatePlayLiveUserToDevice(false);
+        viewerClearDue();
     if (!isOvenTabSelected() || currentIndex() != kLiveStreamVideoPage || !isOurViewer())
         return;
     if (!connected) {

@@ -112,6 +112,8 @@ private:
     void showInUseTip();
     // The viewer clear 10.0 s from now, or at once while the app is not active.
     void scheduleViewerClear();
+    // The viewer clear's time has come: its delay ran out, or the link that dropped it is back.
+    void viewerClearDue();
     // Takes back the pending viewer clear for an open that has not played yet.
     void holdViewerClearForOpen();
 
@@ -132,7 +134,8 @@ private:
     // An address whose open stopped or failed before playing: the oven's repeated reports of it
     // start nothing until the next pull step.
     QString m_deadAddress;
-    // The play step took back a pending viewer clear for an open that has not played yet.
+    // The play step, or the player opening by itself, took back a pending viewer clear for an open
+    // that has not played yet.
     bool m_viewerClearHeldByOpen = false;
     // A viewer clear the gateway dropped (device link down): sent when the link is back.
     bool m_viewerClearUnsent = false;

@@ -514,6 +514,49 @@ TEST_F(LiveStream, ASlowReopenWithinTenSecondsSendsNoClearWhileItOpens) {
     EXPECT_TRUE(stream->isLiveConnecting());
 }
 
+// A reopen within the ten seconds fails and the player retries it by itself 3 s later: no clear
+// goes out while that retry opens, however long it takes. A retry that plays registers the viewer
+// again; one that fails gives the clear back, ten seconds after its failure.
+TEST_F(LiveStream, ThePlayersRetryOfAFailedReopenSendsNoClearWhileItOpens) {
+    const QJsonObject registration{{"pullLiveUser", "42$Ann"}};
+    const QJsonObject clear{{"pullLiveUser", ""}};
+    for (const bool retryPlays : {true, false}) {
+        SCOPED_TRACE(retryPlays ? "the retry plays" : "the retry fails");
+        startPlaying();
+        player()->report(KOLivePlayerStatusStopped);
+        clock->advance(2000);
+        player()->calls.clear();
+        report(kLiveUrl, QStringLiteral("42$Ann"));
+        ASSERT_TRUE(played()) << "the report reopens the stream";
+        clock->advance(9000);
+        player()->fail(QStringLiteral("connection refused"));
+        ASSERT_TRUE(video->playerVc()->isRetryPending());
+        player()->calls.clear();
+        clock->advance(3000);
+        ASSERT_TRUE(played()) << "the player's own retry";
+        clock->advance(8000); // past ten seconds since the failed reopen, the retry still opening
+        EXPECT_TRUE(sent.isEmpty()) << "no clear while the retry opens";
+        EXPECT_EQ(fun.videoPullUrl(), kLiveUrl);
+        if (retryPlays) {
+            player()->report(KOLivePlayerStatusPlaying);
+            EXPECT_TRUE(stream->isLiveConnecting());
+            clock->advance(20000);
+            EXPECT_EQ(sent, QList<QJsonObject>{registration}) << "registered again, never cleared";
+            stream->closePullLiveStreamingAction(true); // leaves the page for the next case
+            clock->advance(10000);
+        } else {
+            player()->fail(QStringLiteral("connection refused"));
+            EXPECT_FALSE(video->playerVc()->isRetryPending()) << "one retry only";
+            EXPECT_TRUE(stream->isViewerClearPending());
+            clock->advance(9999);
+            EXPECT_TRUE(sent.isEmpty());
+            clock->advance(1);
+            EXPECT_EQ(sent, QList<QJsonObject>{clear});
+        }
+        sent.clear();
+    }
+}
+
 // The camera page is left while the player waits to retry a failure: nothing is opened after the
 // page has closed, and the viewer is cleared as after any stop.
 TEST_F(LiveStream, ClosingTheCameraPageEndsThePlayersRetry) {
