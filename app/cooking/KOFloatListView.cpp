@@ -60,6 +60,7 @@ void KOFloatListView::showAtRect(const QRect& ball, bool) {
     KTAnimator::alpha(m_item, 1, 150);
     KTAnimator::geometry(m_item, QRect(target, m_item->size()), 150);
     m_onScreen = true;
+    m_hiding = false;
     show();
     raise();
     if (floatingListWillShow)
@@ -71,11 +72,14 @@ void KOFloatListView::dismissWithAnimated(bool animated) {
     const bool left = m_item->x() <= 0;
     const int x = left ? -(m_item->width() + kHideOffset) : screenWidth + kHideOffset;
     KTAnimator::geometry(m_item, QRect(QPoint(x, m_item->y()), m_item->size()), animated ? 150 : 1);
-    m_onScreen = false;
+    // The list still covers the window while it fades: it is gone only once the fade has ended.
+    m_hiding = true;
     QPointer<KOFloatListView> self(this);
     KTAnimator::alpha(this, 0.5, 250, KTTiming(), [self](bool) {
-        if (!self || self->m_onScreen)
-            return;
+        if (!self || !self->m_hiding)
+            return; // shown again meanwhile
+        self->m_hiding = false;
+        self->m_onScreen = false;
         // The list stays on its window, hidden, for the next show.
         KTView::setAlpha(self, 1);
         self->hide();

@@ -34,6 +34,7 @@ public:
     QWidget* effectView() const { return m_effect; }
     int itemType() const { return m_itemType; }
     void setItemType(int type) { m_itemType = type; }
+    // From a show until the end of the fade that follows a dismissal.
     bool isOnScreen() const { return m_onScreen; }
 
     // Ends a touch at pos (list coordinates): the item chosen or the list closed.
@@ -49,4 +50,6 @@ private:
     KOFloatItemView* m_item;
     int m_itemType = 0;
     bool m_onScreen = false;
+    // Dismissed and still fading.
+    bool m_hiding = false;
 };

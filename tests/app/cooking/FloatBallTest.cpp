@@ -160,6 +160,8 @@ TEST_F(FloatBallTest, ChoosingTheItemOrTappingBesideIt) {
     list.touchEndedAt(QPoint(250, 300));
     EXPECT_EQ(selected, 1);
     EXPECT_EQ(hidden, 1);
+    EXPECT_TRUE(list.isOnScreen()) << "still fading";
+    clock->advance(250);
     EXPECT_FALSE(list.isOnScreen());
 
     list.showAtRect(QRect(300, 200, 60, 60), true);
@@ -199,9 +201,10 @@ TEST_F(FloatBallTest, TheBallStaysAwayFromTheOvenTabItsListAndADeadNetwork) {
     clock->advance(300);
     EXPECT_DOUBLE_EQ(KTView::alpha(e.floatingBall()), 0.0);
 
-    // An empty shadow hides the ball and closes the list.
+    // An empty shadow hides the ball and closes the list, gone once it has faded.
     e.updateSmartOvenShadow(QJsonObject{});
     EXPECT_FALSE(e.isBallShown());
+    clock->advance(250);
     EXPECT_FALSE(e.floatingList()->isOnScreen());
 
     // A rebuild of the whole screen takes the overlays; the next cooking report brings a new ball.
@@ -210,6 +213,44 @@ TEST_F(FloatBallTest, TheBallStaysAwayFromTheOvenTabItsListAndADeadNetwork) {
     feed({{"cookingStatus", 3}}, {{"recipeMenu", 8}, {"upPipeTime", 600}, {"updateTimeNow", 4}});
     EXPECT_TRUE(e.isBallShown());
     EXPECT_EQ(e.floatingBall()->parentWidget(), window.get());
+}
+
+// A closed list still covers the window while it fades: until the fade has ended it counts as on
+// screen, and a cooking report meanwhile neither lifts the ball over it nor shows it at once.
+TEST_F(FloatBallTest, TheBallComesBackOnlyOnceTheListHasFaded) {
+    KOSuspendEntrance& e = makeEntrance();
+    feed({{"cookingStatus", 3}}, {{"recipeMenu", 8}, {"upPipeTime", 600}});
+    ASSERT_TRUE(e.isBallShown());
+    KOFloatBallView* ball = e.floatingBall();
+    KOFloatListView* list = e.floatingList();
+    const auto ballUnderList = [&] {
+        return window->children().indexOf(ball) < window->children().indexOf(list);
+    };
+    ball->handleTap();
+    clock->advance(300);
+    ASSERT_TRUE(list->isOnScreen());
+    ASSERT_TRUE(ballUnderList());
+
+    list->touchEndedAt(QPoint(20, 20)); // beside the item: the list closes
+    clock->advance(100);
+    EXPECT_TRUE(list->isOnScreen());
+    const double fadingIn = KTView::alpha(ball);
+    EXPECT_LT(fadingIn, 1.0);
+    feed({{"cookingStatus", 3}}, {{"recipeMenu", 8}, {"upPipeTime", 600}, {"updateTimeNow", 2}});
+    EXPECT_DOUBLE_EQ(KTView::alpha(ball), fadingIn) << "the ball goes on fading in under the list";
+    EXPECT_TRUE(ballUnderList());
+    clock->advance(140);
+    EXPECT_TRUE(list->isOnScreen());
+    EXPECT_FALSE(list->isHidden());
+
+    clock->advance(10); // the fade's 0.25 s
+    EXPECT_FALSE(list->isOnScreen());
+    EXPECT_TRUE(list->isHidden());
+    EXPECT_DOUBLE_EQ(KTView::alpha(list), 1.0);
+    e.ko_showFloatBall();
+    EXPECT_TRUE(e.isBallShown());
+    EXPECT_DOUBLE_EQ(KTView::alpha(ball), 1.0);
+    EXPECT_FALSE(ballUnderList());
 }
 
 TEST_F(FloatBallTest, TheRingsFollowTheCookingPhase) {
