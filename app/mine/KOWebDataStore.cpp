@@ -79,9 +79,6 @@ bool KOWebDataStore::isProfileCreated() {
 
 void KOWebDataStore::removeAllData(std::function<void(const QStringList& failed)> done) {
     QStringList failed;
-    const QString localStorage = storagePath() + QStringLiteral("/Local Storage");
-    const QString sessionStorage = storagePath() + QStringLiteral("/Session Storage");
-    const QString indexedDb = storagePath() + QStringLiteral("/IndexedDB");
     if (KOWebView::clearProfileData()) {
         // The engine has cleared its cache, cookies and visited links and retired its profile,
         // whose local storage and IndexedDB it cannot empty while it runs. Pages opened from now
@@ -91,17 +88,19 @@ void KOWebDataStore::removeAllData(std::function<void(const QStringList& failed)
         if (!QDir().mkpath(koWebDataFolder(KTPaths::appData(), kStorageFolder, next)))
             failed << QStringLiteral("local storage") << QStringLiteral("IndexedDB");
     } else {
-        if (!koWebDataStoreRemove(cachePath()))
-            failed << QStringLiteral("cache");
-        if (!koWebDataStoreRemove(storagePath() + QStringLiteral("/Cookies")) ||
-            !koWebDataStoreRemove(storagePath() + QStringLiteral("/Cookies-journal")))
-            failed << QStringLiteral("cookies");
         // No profile reads these folders (the engine has not started, or made none since the
-        // last purge): what pages stored goes from disk.
-        if (!koWebDataStoreRemove(localStorage) || !koWebDataStoreRemove(sessionStorage))
-            failed << QStringLiteral("local storage");
-        if (!koWebDataStoreRemove(indexedDb))
-            failed << QStringLiteral("IndexedDB");
+        // last purge). The storage folder holds nothing but what the engine keeps for the pages
+        // (cookies, local and session storage, IndexedDB, service workers and their caches,
+        // WebSQL, file systems, and whatever kinds a later engine adds): it goes whole, as the
+        // running engine's profile goes whole. Both paths are taken first: once the folder has
+        // gone the generation in use is another one.
+        const QString storage = storagePath();
+        const QString cache = cachePath();
+        if (!koWebDataStoreRemove(cache))
+            failed << QStringLiteral("cache");
+        if (!koWebDataStoreRemove(storage))
+            failed << QDir(storage).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                              QDir::NoDotAndDotDot);
     }
     KTScheduler::runOnMain([done, failed]() {
         if (done)

@@ -17,7 +17,8 @@ public:
     // The folders of the generation in use.
     static QString storagePath();
     static QString cachePath();
-    // Removes every kind of web data: cache, cookies, local storage and IndexedDB. done runs on a
-    // later turn of the main loop with the kinds that could not be removed (empty when all went).
+    // Removes every kind of web data the engine keeps: cache, cookies, local and session storage,
+    // IndexedDB, service workers, WebSQL, file systems and the rest. done runs on a later turn of
+    // the main loop with the kinds that could not be removed (empty when all went).
     static void removeAllData(std::function<void(const QStringList& failed)> done);
 };

@@ -584,9 +584,20 @@ TEST_F(MinePages, CachePurgeRemovesPicturesAndEveryKindOfWebDataAndSaysWhatFaile
     };
     const QString picture = KTImageCache::shared().folder() + QStringLiteral("/cached.png");
     const QString store = KOWebDataStore::storagePath();
-    const QStringList webData{store + QStringLiteral("/Local Storage/leveldb/000003.log"),
-                              store + QStringLiteral("/IndexedDB/https_docs_0.indexeddb.leveldb/LOG"),
-                              store + QStringLiteral("/Cookies"),
+    const QString indexedDb = store + QStringLiteral("/IndexedDB/https_docs_0.indexeddb.leveldb/LOG");
+    // Each kind the engine keeps, where it keeps it, and one a later engine may add.
+    const QStringList webData{store + QStringLiteral("/Cookies"),
+                              store + QStringLiteral("/Cookies-journal"),
+                              store + QStringLiteral("/Local Storage/leveldb/000003.log"),
+                              store + QStringLiteral("/Session Storage/000003.log"),
+                              indexedDb,
+                              store + QStringLiteral("/Service Worker/Database/000003.log"),
+                              store + QStringLiteral("/Service Worker/ScriptCache/index"),
+                              store + QStringLiteral("/Service Worker/CacheStorage/0a1b/index"),
+                              store + QStringLiteral("/databases/Databases.db"),
+                              store + QStringLiteral("/File System/Origins/000003.log"),
+                              store + QStringLiteral("/TransportSecurity"),
+                              store + QStringLiteral("/WebStorage/QuotaManager"),
                               KOWebDataStore::cachePath() + QStringLiteral("/Cache/index")};
     struct Case {
         const char* name;
@@ -617,13 +628,18 @@ TEST_F(MinePages, CachePurgeRemovesPicturesAndEveryKindOfWebDataAndSaysWhatFaile
         if (c.blockIndexedDb) {
             QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), blocked});
             EXPECT_EQ(*failed, QStringList{QStringLiteral("IndexedDB")});
+            EXPECT_TRUE(QFile::exists(indexedDb));
             EXPECT_FALSE(shownTips().contains(QStringLiteral("清除成功")));
         } else {
             EXPECT_TRUE(failed->isEmpty());
         }
-        // Local storage, cookies and the cache went either way.
-        for (int k : {0, 2, 3})
-            EXPECT_FALSE(QFile::exists(webData.at(k))) << webData.at(k).toStdString();
+        // Every other kind went either way.
+        for (const QString& path : webData) {
+            if (path == indexedDb)
+                continue;
+            EXPECT_FALSE(QFile::exists(path)) << path.toStdString();
+        }
+        QDir(store).removeRecursively();
         clock->advance(3000);
         QApplication::processEvents();
     }
