@@ -1,5 +1,6 @@
 #include "KTQtHttpReply.h"
 
+#include <QCoreApplication>
 #include <QNetworkReply>
 
 namespace {
@@ -45,8 +46,14 @@ KTQtHttpReply::KTQtHttpReply(QNetworkReply* reply, QObject* manager)
 KTQtHttpReply::~KTQtHttpReply() = default;
 
 void KTQtHttpReply::abort() {
-    if (m_reply)
-        m_reply->abort();
+    if (!m_reply)
+        return;
+    // Qt's HTTP thread may already have failed the request (a refused connection, a name not
+    // found) and posted that failure to this thread, where it waits undelivered. The cancel ends
+    // the reply, so that failure is moot; left in the queue, it would reach the cancelled reply as
+    // a second error, which Qt reports as an internal problem.
+    QCoreApplication::removePostedEvents(m_reply, QEvent::MetaCall);
+    m_reply->abort();
 }
 
 QByteArray KTQtHttpReply::readAll() {

@@ -3,6 +3,7 @@
 #include <QNetworkReply>
 #include <QPointer>
 #include <QTcpServer>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include "KPNetworkTestSupport.h"
@@ -181,6 +182,45 @@ TEST_F(KPNetworkTest, NoServerGivesConnectionFailure) {
     ASSERT_TRUE(response);
     EXPECT_EQ(response->error().domain(), "网络连接失败");
     EXPECT_EQ(response->statueCode(), 0);
+}
+
+// A page may cancel its request just after Qt's HTTP thread failed it (here: the connection was
+// refused) and before this thread heard of the failure. The request ends once, as cancelled, and
+// Qt has nothing to warn about (the fixture fails on its warnings).
+TEST_F(KPNetworkTest, CancellingARequestQtHasAlreadyFailedEndsItOnceAsCancelled) {
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+    const quint16 port = probe.serverPort();
+    probe.close();
+    KPNetworkModule* module = KPNetworkModule::shareModule();
+    KPNetworkRequest r;
+    r.setBaseURL(QStringLiteral("https://127.0.0.1:%1").arg(port));
+    r.setRequestURL("/echo");
+    int calls = 0;
+    KPNetworkResponse last;
+    const QString id = module->sendRequest(&r, [&](const KPNetworkResponse& resp) {
+        ++calls;
+        last = resp;
+    });
+    ASSERT_FALSE(id.isNull());
+    // Qt starts the request on this thread's next turn; only that start is delivered here. Qt's
+    // thread is then refused on its own, and this thread turns no event loop meanwhile, so the
+    // failure waits for it undelivered. (Should the machine be too slow for that, the cancel comes
+    // first and the case shows nothing.)
+    const QList<QNetworkAccessManager*> managers = module->findChildren<QNetworkAccessManager*>();
+    ASSERT_EQ(managers.size(), 1);
+    const QList<QNetworkReply*> replies = managers.first()->findChildren<QNetworkReply*>();
+    ASSERT_EQ(replies.size(), 1);
+    QCoreApplication::sendPostedEvents(replies.first(), QEvent::MetaCall);
+    QThread::msleep(300);
+    module->cancelRequestWithRequestID(id);
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return calls > 0; }));
+    KTTestSupport::waitUntil([] { return false; }, 100);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(last.status(), ResponseStatusFailed);
+    EXPECT_EQ(last.error().domain(), "网络连接失败");
+    EXPECT_EQ(last.error().code(), 0);
+    EXPECT_FALSE(module->runningRequestIDs().contains(id));
 }
 
 // Only the bundled certificate is trusted, and only for the names it carries.
