@@ -92,6 +92,14 @@ void KODeviceSpecificationsController::viewDidLoad() {
     m_progressView->setStyleSheet(QStringLiteral("QProgressBar { background: transparent; border: none; }"
                                                  "QProgressBar::chunk { background: #333333; }"));
     m_progressView->hide();
+    if (m_makeWebView && !m_webView) {
+        // No web engine to show the manual with (its module missing, or it may not start here):
+        // the page says so below its bar, as the document page does, and fetches nothing.
+        m_failedView = new QWidget(view());
+        viewDidLayoutSubviews();
+        KOInfoWebVC::showLoadFailure(m_failedView);
+        return;
+    }
     viewDidLayoutSubviews();
     loadRequest(m_url);
 }
@@ -103,6 +111,8 @@ void KODeviceSpecificationsController::viewDidLayoutSubviews() {
     const QRect content(0, barHeight(), view()->width(), std::max(0, view()->height() - barHeight()));
     if (m_webView)
         m_webView->setGeometry(content);
+    if (m_failedView)
+        m_failedView->setGeometry(content);
     m_progressView->setGeometry(0, content.top(), content.width(), 2);
     m_progressView->raise();
 }

@@ -13,13 +13,15 @@ class QProgressBar;
 // The current oven's manual in a web view. A web page is loaded directly. A PDF manual from the
 // app's own server is downloaded through the HTTP module (and its trust) once, kept in the
 // temporary folder under a name made from the whole address, and shown in the engine's PDF
-// viewer; later visits show the kept copy. A failed download keeps nothing and says so.
+// viewer; later visits show the kept copy. A failed download keeps nothing and says so, and so
+// does a page without a web engine to show the manual with.
 class KODeviceSpecificationsController : public KOMineBaseController {
     Q_OBJECT
     Q_PROPERTY(QString url READ url WRITE setUrl)
 public:
     explicit KODeviceSpecificationsController(QObject* parent = nullptr);
-    // The web view from makeWebView instead (tests start no web engine).
+    // The web view from makeWebView instead (tests start no web engine: without a maker the page
+    // goes on without a view, and shownUrl() tells what it would show).
     explicit KODeviceSpecificationsController(KOInfoWebVC::WebViewMaker makeWebView,
                                               QObject* parent = nullptr);
     ~KODeviceSpecificationsController() override;
@@ -55,6 +57,8 @@ private:
     KOInfoWebVC::WebViewMaker m_makeWebView;
     QString m_url;
     QPointer<KOWebView> m_webView;
+    // In the web view's place when none could be made: holds the failure's blank view.
+    QWidget* m_failedView = nullptr;
     QProgressBar* m_progressView = nullptr;
     QUrl m_shownUrl;
     QString m_downloadId;

@@ -53,8 +53,7 @@ void KOInfoWebVC::viewDidLoad() {
     if (!m_url.trimmed().isEmpty() && m_makeWebView)
         m_webView = m_makeWebView(view());
     if (!m_webView) {
-        KOView::showBlankWithMessage(view(), KOLocalized(QStringLiteral("加载失败")));
-        KPTipsUtil::showTips(KOLocalized(QStringLiteral("加载失败")));
+        showLoadFailure(view());
         return;
     }
     connect(m_webView, &KOWebView::loadSucceeded, this, [this] { loadFinished(true); });
@@ -62,6 +61,11 @@ void KOInfoWebVC::viewDidLoad() {
             [](const QString& error) { KPTipsUtil::showTips(error); });
     m_webView->load(QUrl(m_url));
     viewDidLayoutSubviews();
+}
+
+void KOInfoWebVC::showLoadFailure(QWidget* host) {
+    KOView::showBlankWithMessage(host, KOLocalized(QStringLiteral("加载失败")));
+    KPTipsUtil::showTips(KOLocalized(QStringLiteral("加载失败")));
 }
 
 void KOInfoWebVC::viewWillAppear(bool) {

@@ -35,6 +35,9 @@ public:
     static QString documentAddress(int type);
     // Fills url and the title from type when url is blank; done before the web view exists.
     void resolveDocument();
+    // Says on host that a page cannot show its document (no address to load, or no web engine to
+    // load it with) rather than leave it white: a blank view over host and a tip, "加载失败".
+    static void showLoadFailure(QWidget* host);
 
 protected:
     void viewDidLoad() override;

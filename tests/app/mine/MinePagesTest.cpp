@@ -7,6 +7,7 @@
 #include "account/KOInputVerificationCodeVC.h"
 #include "binding/KOBindPreviewViewController.h"
 #include "binding/KODeviceRemindController.h"
+#include "binding/KODeviceSpecificationsController.h"
 #include "messages/KOMessageCenterController.h"
 #include "messages/KOMessageDetailController.h"
 #include "messages/KOMessageListsController.h"
@@ -482,6 +483,49 @@ TEST_F(MinePages, DocumentPageThatCannotLoadShowsTheFailure) {
         EXPECT_TRUE(blank->isVisible());
         EXPECT_EQ(blank->titleLabel()->text(), QStringLiteral("加载失败"));
         EXPECT_EQ(blank->geometry(), page->view()->rect());
+        EXPECT_EQ(tips.join(QLatin1Char('|')).toStdString(), "加载失败");
+        delete window;
+        window = nullptr;
+    }
+}
+
+// The oven's manual without a web engine to show it with says so as the document page does, on the
+// blank view below its bar (whose back button stays usable) and in a tip, and fetches nothing.
+TEST_F(MinePages, ManualPageWithoutAWebEngineShowsTheFailure) {
+    const QString server = KPNetworkConfigure::shareInstance()->generalServer();
+    struct Case {
+        const char* name;
+        QString url;
+    };
+    const Case cases[] = {
+        {"a web page", QStringLiteral("https://docs.invalid/manual.html")},
+        {"a PDF from the app's server", server + QStringLiteral("/static/KO-A2-Manual.pdf")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int asked = 0;
+        auto* page = new KODeviceSpecificationsController([&asked](QWidget*) -> KOWebView* {
+            ++asked;
+            return nullptr;
+        });
+        page->setUrl(c.url);
+        host(page);
+        // The tip is still up a second after the page opened.
+        const QStringList tips = shownTips();
+        settle();
+        EXPECT_EQ(asked, 1);
+        EXPECT_FALSE(page->webView());
+        EXPECT_FALSE(page->isDownloading());
+        EXPECT_TRUE(page->shownUrl().isEmpty());
+        auto* blank = qobject_cast<KOBlankView*>(KOView::viewWithTag(page->view(), KOView::kBlankViewTag));
+        ASSERT_TRUE(blank);
+        EXPECT_TRUE(blank->isVisible());
+        EXPECT_EQ(blank->titleLabel()->text(), QStringLiteral("加载失败"));
+        const QWidget* bar = page->baseNavigationBar();
+        EXPECT_EQ(QRect(blank->mapTo(page->view(), QPoint()), blank->size()),
+                  QRect(0, bar->geometry().bottom() + 1, page->view()->width(),
+                        page->view()->height() - bar->geometry().bottom() - 1));
+        EXPECT_TRUE(bar->isVisible());
         EXPECT_EQ(tips.join(QLatin1Char('|')).toStdString(), "加载失败");
         delete window;
         window = nullptr;

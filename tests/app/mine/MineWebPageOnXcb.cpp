@@ -8,6 +8,9 @@
 //       shown                            once the window on screen shows the page's own colour
 //       blank <text>                     instead of all three when the page has no web view and
 //                                        shows a blank view with that text (it then exits 3)
+//   MineWebPageOnXcb --manual <address>
+//     opens the oven's manual page on the address: blank <text> as above when it has no web view
+//     (it then exits 3), nothing when it has one
 //   MineWebPageOnXcb --document
 //     opens the user agreement of the server environment in use (KORVEL_ENV_FILE):
 //       title <page title>, then text shown once the page's text is on screen
@@ -21,6 +24,7 @@
 //       screen matches                   the screen shows what the window's widgets paint
 //       repaint shown                    and a change of the page below reaches the screen
 // and exits 0, or 1 when a step does not come within 30 s.
+#include "binding/KODeviceSpecificationsController.h"
 #include "mine/KOInfoWebVC.h"
 #include "session/KOServerEnvironment.h"
 #include "widgets/KOBlankView.h"
@@ -157,6 +161,14 @@ protected:
     void viewDidDisappear(bool) override { ++disappeared; }
 };
 
+// Says what the blank view a page without a web view shows instead; 3, the program's answer.
+int saidBlank(KTViewController* page) {
+    if (auto* blank = qobject_cast<KOBlankView*>(KOView::viewWithTag(page->view(), KOView::kBlankViewTag));
+        blank && blank->isVisible())
+        say(QStringLiteral("blank ") + blank->titleLabel()->text());
+    return 3;
+}
+
 int showPage(KTWindow& window, const QString& address) {
     auto* page = new KOInfoWebVC;
     page->setUrl(address);
@@ -164,13 +176,8 @@ int showPage(KTWindow& window, const QString& address) {
     window.show();
 
     KOWebView* view = page->webView();
-    if (!view) {
-        if (auto* blank =
-                qobject_cast<KOBlankView*>(KOView::viewWithTag(page->view(), KOView::kBlankViewTag));
-            blank && blank->isVisible())
-            say(QStringLiteral("blank ") + blank->titleLabel()->text());
-        return 3;
-    }
+    if (!view)
+        return saidBlank(page);
     const QOpenGLContext* shared = QOpenGLContext::globalShareContext();
     say(QStringLiteral("gl-share-context %1")
             .arg(shared && shared->isValid() ? QStringLiteral("valid") : QStringLiteral("invalid")));
@@ -184,6 +191,14 @@ int showPage(KTWindow& window, const QString& address) {
     steps.add(QStringLiteral("shown"), [&] { return loaded && colourOnScreen(window, view, kPageColour); });
     steps.start();
     return QApplication::exec();
+}
+
+int showManual(KTWindow& window, const QString& address) {
+    auto* page = new KODeviceSpecificationsController;
+    page->setUrl(address);
+    window.setRootViewController(new KONavigationController(page));
+    window.show();
+    return page->webView() ? 0 : saidBlank(page);
 }
 
 int showDocument(KTWindow& window) {
@@ -270,6 +285,8 @@ int main(int argc, char** argv) {
     KTWindow window;
     if (arguments.first() == QLatin1String("--document"))
         return showDocument(window);
+    if (arguments.first() == QLatin1String("--manual") && arguments.size() > 1)
+        return showManual(window, arguments.at(1));
     if (arguments.first() == QLatin1String("--after") && arguments.size() > 1)
         return showAndClosePage(window, arguments.at(1));
     return showPage(window, arguments.first());

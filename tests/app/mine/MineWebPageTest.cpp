@@ -278,20 +278,31 @@ TEST(MineWebPage, AfterAWebPageClosedTheWindowIsRenewedAndThePagesStillPaintOnSc
 }
 
 // The engine will not run as root with its sandbox and would end the program at the first page.
-// As root, without the sandbox switched off, the page has no web view and says it failed to load,
-// as it does without an address, and the program goes on.
+// As root, without the sandbox switched off, the document page and the oven's manual have no web
+// view and say they failed to load, as the document page does without an address, and the
+// program goes on.
 TEST(MineWebPage, AsRootWithTheEnginesSandboxOnThePageSaysItFailedAndTheProgramGoesOn) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "the engine runs its sandbox for a user other than root";
     QTemporaryDir dir;
-    const PageProgramRun run = runPageProgram({colouredPage(dir)}, false);
-    EXPECT_EQ(run.status, QProcess::NormalExit);
-    // MineWebPageOnXcb's answer to a page without a web view.
-    EXPECT_EQ(run.code, 3);
-    EXPECT_EQ(run.out.join(QLatin1Char('|')).toStdString(), "blank 加载失败");
-    EXPECT_TRUE(
-        run.console.join(QLatin1Char('\n')).contains(QLatin1String("does not run as root with its sandbox")))
-        << run.console.join(QLatin1Char('\n')).toStdString();
+    const QString address = colouredPage(dir);
+    struct Case {
+        const char* name;
+        QStringList arguments;
+    };
+    const Case cases[] = {{"document page", {address}},
+                          {"manual page", {QStringLiteral("--manual"), address}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PageProgramRun run = runPageProgram(c.arguments, false);
+        EXPECT_EQ(run.status, QProcess::NormalExit);
+        // MineWebPageOnXcb's answer to a page without a web view.
+        EXPECT_EQ(run.code, 3);
+        EXPECT_EQ(run.out.join(QLatin1Char('|')).toStdString(), "blank 加载失败");
+        EXPECT_TRUE(run.console.join(QLatin1Char('\n'))
+                        .contains(QLatin1String("does not run as root with its sandbox")))
+            << run.console.join(QLatin1Char('\n')).toStdString();
+    }
 }
 
 #ifdef TESTBED_CLOUD_BIN
