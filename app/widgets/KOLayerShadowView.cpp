@@ -38,20 +38,22 @@ void KOLayerShadowView::follow() {
     update();
 }
 
-bool KOLayerShadowView::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_view) {
-        switch (event->type()) {
-        case QEvent::Move:
-        case QEvent::Resize:
-        case QEvent::Show:
-        case QEvent::Hide:
-        case QEvent::ZOrderChange:
-            follow();
-            break;
-        default:
-            break;
-        }
+bool KOLayerShadowView::followsAfter(const QEvent* event) {
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::ZOrderChange:
+        return true;
+    default:
+        return false;
     }
+}
+
+bool KOLayerShadowView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_view && followsAfter(event))
+        follow();
     return QWidget::eventFilter(watched, event);
 }
 

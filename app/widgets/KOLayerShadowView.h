@@ -15,6 +15,9 @@ class KOLayerShadowView : public QWidget {
 public:
     // The view's shadow, made on first use.
     static KOLayerShadowView* shadowFor(QWidget* view);
+    // Whether a sibling drawn beneath a view follows it again after this event of the view: its
+    // place, size, visibility or stacking changed.
+    static bool followsAfter(const QEvent* event);
 
     void setShadow(const QColor& color, const QPointF& offset, double opacity, double radius);
     // In the view's coordinates; an empty path means the view's outline.

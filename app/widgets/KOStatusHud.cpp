@@ -8,6 +8,7 @@
 #include "KTFont.h"
 #include "KTLocalization.h"
 #include "KTPhoneProfile.h"
+#include "widgets/KOLayerShadowView.h"
 #include "widgets/KOShadowPainter.h"
 #include "widgets/KOSnapshotScale.h"
 #include <KTImage.h>
@@ -21,6 +22,44 @@ double k() {
     return KTPhoneProfile::current().scale();
 }
 } // namespace
+
+// The part of the banner's shadow that falls outside its card. The banner is masked to its card,
+// so that a press beside the card reaches what the user sees there; this sibling, just beneath it
+// and transparent to presses, draws the shadow where the mask cuts the banner's own drawing off.
+class KOStatusHudRim : public QWidget {
+public:
+    explicit KOStatusHudRim(KOStatusHud* hud) : QWidget(hud->parentWidget()), m_hud(hud) {
+        setAttribute(Qt::WA_TranslucentBackground);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        hud->installEventFilter(this);
+        follow();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_hud && KOLayerShadowView::followsAfter(event))
+            follow();
+        return QWidget::eventFilter(watched, event);
+    }
+    void paintEvent(QPaintEvent*) override {
+        if (!m_hud)
+            return;
+        QPainter p(this);
+        p.setClipRegion(QRegion(rect()).subtracted(m_hud->cardRect()));
+        p.drawImage(QPointF(0, 0), m_hud->shadowPicture());
+    }
+
+private:
+    void follow() {
+        if (!m_hud)
+            return;
+        setGeometry(m_hud->geometry());
+        setVisible(!m_hud->isHidden());
+        stackUnder(m_hud);
+    }
+
+    QPointer<KOStatusHud> m_hud;
+};
 
 KOStatusHud::KOStatusHud(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_TranslucentBackground);
@@ -45,6 +84,10 @@ KOStatusHud::KOStatusHud(QWidget* parent) : QWidget(parent) {
     connect(m_optionBtn, &KOButton::touchUpInside, this, &KOStatusHud::optionClick);
 }
 
+KOStatusHud::~KOStatusHud() {
+    delete m_rim.data();
+}
+
 KOStatusHud* KOStatusHud::showWithImageName(const QString& imageName, const QString& title, double offsetY,
                                             QWidget* inView, std::function<void()> completion) {
     if (!inView)
@@ -63,19 +106,22 @@ KOStatusHud* KOStatusHud::showWithImageName(const QString& imageName, const QStr
     hud->m_offsetY = offsetY;
     hud->m_host = inView;
     inView->installEventFilter(hud);
+    hud->m_rim = new KOStatusHudRim(hud);
     hud->place();
     hud->show();
     hud->raise();
-    KOSnapshotScale::run(hud, 0.0, 1.0, 1.0, 1.0, 250);
+    hud->scale(0.0, 1.0, 1.0, 1.0);
     return hud;
 }
 
 void KOStatusHud::dismissFormView(QWidget* view) {
     if (!view)
         return;
-    for (QObject* child : view->children())
-        if (auto* hud = qobject_cast<KOStatusHud*>(child))
-            hud->dismiss();
+    // A banner that starts to go adds its shrinking picture to the view and restacks its shadow
+    // there: the banners are gathered first.
+    const QList<KOStatusHud*> huds = view->findChildren<KOStatusHud*>(Qt::FindDirectChildrenOnly);
+    for (KOStatusHud* hud : huds)
+        hud->dismiss();
 }
 
 void KOStatusHud::dismiss() {
@@ -83,13 +129,23 @@ void KOStatusHud::dismiss() {
         return;
     m_dismissing = true;
     QPointer<KOStatusHud> self(this);
-    KOSnapshotScale::run(
-        this, 1.0, 0.8, 1.0, 0.0, 250,
+    scale(
+        1.0, 0.8, 1.0, 0.0,
         [self] {
             if (self)
                 self->deleteLater();
         },
         true);
+}
+
+void KOStatusHud::scale(double fromScale, double toScale, double fromAlpha, double toAlpha,
+                        std::function<void()> completion, bool hideWhenDone) {
+    // The picture that stands in for the banner meanwhile is taken unmasked, shadow and all.
+    clearMask();
+    KOSnapshotScale::run(this, fromScale, toScale, fromAlpha, toAlpha, 250, std::move(completion),
+                         hideWhenDone);
+    if (m_host)
+        setMask(cardRect());
 }
 
 void KOStatusHud::optionClick() {
@@ -101,12 +157,19 @@ QRect KOStatusHud::cardGeometry() const {
     return geometry().adjusted(kShadowMargin, kShadowMargin, -kShadowMargin, -kShadowMargin);
 }
 
+QRect KOStatusHud::cardRect() const {
+    return rect().adjusted(kShadowMargin, kShadowMargin, -kShadowMargin, -kShadowMargin);
+}
+
 void KOStatusHud::place() {
     if (!m_host)
         return;
     const int side = int(std::ceil(16 * k()));
     const QRect card(side, int(std::lround(m_offsetY)), m_host->width() - 2 * side, kBannerHeight);
     setGeometry(card.adjusted(-kShadowMargin, -kShadowMargin, kShadowMargin, kShadowMargin));
+    // Only the card takes presses; the clear rim around it, where the shadow falls, lets them
+    // through to what lies beneath (the rim sibling draws the shadow there).
+    setMask(cardRect());
     layoutContent();
 }
 
@@ -132,13 +195,12 @@ bool KOStatusHud::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void KOStatusHud::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF card = QRectF(rect()).adjusted(kShadowMargin, kShadowMargin, -kShadowMargin, -kShadowMargin);
-    QPainterPath path;
-    path.addRoundedRect(card, kRadius, kRadius);
+const QImage& KOStatusHud::shadowPicture() {
     if (m_shadow.isNull() || m_shadow.size() != size() * devicePixelRatioF()) {
+        const QRectF card =
+            QRectF(rect()).adjusted(kShadowMargin, kShadowMargin, -kShadowMargin, -kShadowMargin);
+        QPainterPath path;
+        path.addRoundedRect(card, kRadius, kRadius);
         KOShadowSpec spec;
         spec.path = path;
         spec.color = QColor(152, 152, 152, int(0.3 * 255));
@@ -147,6 +209,15 @@ void KOStatusHud::paintEvent(QPaintEvent*) {
         spec.drawShape = false;
         m_shadow = KOShadowPainter::render(spec, size(), devicePixelRatioF());
     }
-    p.drawImage(QPointF(0, 0), m_shadow);
+    return m_shadow;
+}
+
+void KOStatusHud::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF card = QRectF(rect()).adjusted(kShadowMargin, kShadowMargin, -kShadowMargin, -kShadowMargin);
+    QPainterPath path;
+    path.addRoundedRect(card, kRadius, kRadius);
+    p.drawImage(QPointF(0, 0), shadowPicture());
     p.fillPath(path, Qt::white);
 }

@@ -7,10 +7,13 @@
 
 #include "widgets/KOButton.h"
 
+class KOStatusHudRim;
+
 // A white banner, 55 high with soft corners and a drop shadow, that a page puts near the top of
 // one of its own views to report a standing condition (the oven fault): icon, title, a "view
 // details" text button and a close button. Not modal: an ordinary child of the page's view, at
-// most one per view; it stays until closed or swept.
+// most one per view; it stays until closed or swept. Only its card takes presses: one in the
+// shadow around the card goes to what lies beneath.
 class KOStatusHud : public QWidget {
     Q_OBJECT
 public:
@@ -22,6 +25,7 @@ public:
     static void dismissFormView(QWidget* view);
 
     explicit KOStatusHud(QWidget* parent = nullptr);
+    ~KOStatusHud() override;
 
     // Shrinks and fades over 0.25 s, then leaves its view. The completion is not run.
     void dismiss();
@@ -44,8 +48,16 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    friend class KOStatusHudRim;
+
     void place();
     void layoutContent();
+    // The card in the banner's own coordinates: the part that takes presses.
+    QRect cardRect() const;
+    const QImage& shadowPicture();
+    // Grows or shrinks the banner with its shadow.
+    void scale(double fromScale, double toScale, double fromAlpha, double toAlpha,
+               std::function<void()> completion = {}, bool hideWhenDone = false);
 
     QLabel* m_statusIcon;
     KOButton* m_cancelBtn;
@@ -55,4 +67,5 @@ private:
     bool m_dismissing = false;
     QPointer<QWidget> m_host;
     QImage m_shadow; // drawn once per size
+    QPointer<KOStatusHudRim> m_rim;
 };

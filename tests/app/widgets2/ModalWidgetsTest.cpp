@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -268,6 +269,60 @@ TEST_F(ModalWidgetsTest, BannerClosedWhileGrowingDoesNotShowAgain) {
     settle();
     EXPECT_FALSE(banner);
     EXPECT_EQ(pictures(), 0);
+}
+
+// The banner takes the presses on its card only: one in the clear rim around the card, where its
+// shadow is drawn, reaches what the user sees there, and the shadow is still drawn.
+TEST_F(ModalWidgetsTest, BannerTakesPressesOnItsCardOnlyAndStillCastsItsShadowAround) {
+    QWidget page(window);
+    page.resize(KTPhoneProfile::current().size());
+    page.show();
+    auto* beneath = new QPushButton(&page); // the category bar and the page top, say
+    beneath->setGeometry(page.rect());
+    beneath->show();
+    int pressedBeneath = 0;
+    QObject::connect(beneath, &QPushButton::clicked, [&] { ++pressedBeneath; });
+    int options = 0;
+    KOStatusHud* banner = KOStatusHud::showWithImageName("common_icon_fault", QStringLiteral("烤箱故障"), 64,
+                                                         &page, [&] { ++options; });
+    const QRect card = banner->cardGeometry();
+    ASSERT_EQ(card, QRect(16, 64, 375 - 32, 55));
+    const QPoint shadowed(card.center().x(), card.bottom() + 4);
+    // The picture that grows in carries the shadow too.
+    KTSnapshotView* growing = page.findChild<KTSnapshotView*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_TRUE(growing);
+    EXPECT_GT(qAlpha(growing->pixmap().toImage().pixel(shadowed - banner->pos())), 0);
+    settle();
+    const QRgb withShadow = page.grab().toImage().pixel(shadowed);
+    // Through the window, as a finger would: the press goes to the topmost widget there.
+    const auto pressAt = [&](QPoint p) {
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, page.mapTo(window, p));
+    };
+    const struct {
+        const char* where;
+        QPoint at;
+        int beneath;
+    } presses[] = {
+        {"above the card", {card.center().x(), card.top() - 5}, 1},
+        {"left of the card", {card.left() - 5, card.center().y()}, 1},
+        {"right of the card", {card.right() + 5, card.center().y()}, 1},
+        {"below the card", shadowed, 1},
+        {"on the card", {card.center().x(), card.top() + 5}, 0},
+        {"on the card's corner", card.topLeft(), 0},
+    };
+    for (const auto& press : presses) {
+        pressedBeneath = 0;
+        pressAt(press.at);
+        EXPECT_EQ(pressedBeneath, press.beneath) << press.where;
+    }
+    pressAt(banner->optionBtn()->geometry().center() + banner->geometry().topLeft());
+    EXPECT_EQ(options, 1);
+    EXPECT_EQ(pressedBeneath, 0);
+
+    KOStatusHud::dismissFormView(&page);
+    settle();
+    ASSERT_TRUE(page.findChildren<KOStatusHud*>().isEmpty());
+    EXPECT_NE(page.grab().toImage().pixel(shadowed), withShadow) << "no shadow was drawn below the card";
 }
 
 TEST_F(ModalWidgetsTest, BannerIsReusedPerViewAndSweptOnlyAmongDirectChildren) {
