@@ -126,14 +126,17 @@ TEST(PopupSheetTest, ProbeSheetCapsTheTargetAndSwitchesTheProbe) {
     auto oven = rowSetting({{"defaultValue", "80"}});
     bool completed = false;
     bool cancelled = false;
+    QWidget host;
+    host.resize(375, 812);
     auto* sheet = KOPopupSettingView::popupInView(
-        nullptr, QStringLiteral("设置探针"), QString(), probeSet, oven, QString(), false, true,
+        &host, QStringLiteral("设置探针"), QString(), probeSet, oven, QString(), false, true,
         [&](const KOQuilOvenModeSetViewModelPtr& edited) {
             completed = true;
             return edited->currentValue() == QStringLiteral("80");
         },
         [&]() { cancelled = true; });
     QPointer<KOPopupSettingView> guard(sheet);
+    ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->viewModel()->maxRealValue(), QStringLiteral("80"));
     EXPECT_EQ(sheet->viewModel()->currentValue(), QStringLiteral("80"));
     EXPECT_EQ(probeSet->currentValue(), QStringLiteral("90"));
