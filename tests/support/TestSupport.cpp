@@ -15,7 +15,6 @@
 #include "KTSecretStore.h"
 
 #include <csignal>
-#include <gtest/gtest.h>
 #include <sys/prctl.h>
 #include <unistd.h>
 
@@ -77,22 +76,6 @@ void endWithTest(QProcess& process) {
         if (::getppid() != parent)
             ::raise(SIGTERM);
     });
-}
-
-bool passesInANewProcess(QString* output) {
-    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    if (!test)
-        return false;
-    QProcess child;
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    endWithTest(child);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=%1.%2")
-                     .arg(QString::fromUtf8(test->test_suite_name()), QString::fromUtf8(test->name()))});
-    const bool ended = child.waitForFinished(120000);
-    *output = QString::fromLocal8Bit(child.readAll());
-    return ended && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0 &&
-           output->contains(QStringLiteral("[  PASSED  ] 1 test."));
 }
 
 QString sourceDir() {

@@ -41,7 +41,8 @@ QString sourceDir();
 // Runs the test now running again, alone, in a new process of this program; true when it passed
 // there, else false with the process's output. For a case about what a process does before
 // something it never undoes (the first web page of a run), when an earlier case of this process
-// did it.
+// did it. Test programs only: it is built with the test main, as it asks GoogleTest which test
+// is running.
 bool passesInANewProcess(QString* output);
 
 } // namespace KTTestSupport
