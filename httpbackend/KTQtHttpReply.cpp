@@ -1,6 +1,6 @@
 #include "KTQtHttpReply.h"
 
-#include <QCoreApplication>
+#include <QEvent>
 #include <QNetworkReply>
 
 namespace {
@@ -48,12 +48,17 @@ KTQtHttpReply::~KTQtHttpReply() = default;
 void KTQtHttpReply::abort() {
     if (!m_reply)
         return;
-    // Qt's HTTP thread may already have failed the request (a refused connection, a name not
-    // found) and posted that failure to this thread, where it waits undelivered. The cancel ends
-    // the reply, so that failure is moot; left in the queue, it would reach the cancelled reply as
-    // a second error, which Qt reports as an internal problem.
-    QCoreApplication::removePostedEvents(m_reply, QEvent::MetaCall);
+    // Qt's HTTP thread may have failed the request (a refused connection, a name not found) just
+    // before it hears of the cancel, and posted that failure to this thread, where it has not been
+    // delivered yet or is still to come. The cancel ends the reply, so that failure is moot;
+    // delivered, it would reach the cancelled reply as a second error, which Qt reports as an
+    // internal problem. What Qt's thread sends the reply from now on goes no further.
+    m_reply->installEventFilter(this);
     m_reply->abort();
+}
+
+bool KTQtHttpReply::eventFilter(QObject* watched, QEvent* event) {
+    return watched == m_reply && event->type() == QEvent::MetaCall;
 }
 
 QByteArray KTQtHttpReply::readAll() {

@@ -25,6 +25,9 @@ public:
     QString contentType() const override;
     QUrl url() const override;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QPointer<QNetworkReply> m_reply;
 };
