@@ -218,8 +218,8 @@ bool KOQuilOvenMenuController::configureTile(KOQuilOvenFunMenuCell* cell, KTColl
     cell->setCollectionView(collectionView);
     cell->setImageName(mode->imageUrl() + themeSubfix());
     cell->nameLab()->setText(mode->modeName());
-    // A tile may come back hidden from a zoom.
-    cell->setVisible(true);
+    // Not shown here: a new tile has no parent yet, and shown it would open as a window of its
+    // own. The grid shows each tile it places (one hidden by a zoom too), the zoom its own.
     return true;
 }
 
