@@ -66,35 +66,6 @@ void KPNetworkTestSupport::configureLikeTheApp() {
                                {QStringLiteral("channel"), QStringLiteral("App Store")}});
 }
 
-KPQtWarningWatch::KPQtWarningWatch() {
-    QMutexLocker lock(&s_mutex);
-    s_warnings.clear();
-    s_previous = qInstallMessageHandler(&KPQtWarningWatch::handle);
-}
-
-KPQtWarningWatch::~KPQtWarningWatch() {
-    qInstallMessageHandler(s_previous);
-    QMutexLocker lock(&s_mutex);
-    s_previous = nullptr;
-}
-
-QStringList KPQtWarningWatch::warnings() const {
-    QMutexLocker lock(&s_mutex);
-    return s_warnings;
-}
-
-void KPQtWarningWatch::handle(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    QtMessageHandler previous = nullptr;
-    {
-        QMutexLocker lock(&s_mutex);
-        if (type == QtWarningMsg || type == QtCriticalMsg)
-            s_warnings << message;
-        previous = s_previous;
-    }
-    if (previous)
-        previous(type, context, message);
-}
-
 void KPNetworkTest::SetUp() {
     m_warnings.emplace();
     KPNetworkTestSupport::configureLikeTheApp();

@@ -14,8 +14,11 @@
 #include "KTPaths.h"
 #include "KTSecretStore.h"
 
+#include <arpa/inet.h>
 #include <csignal>
+#include <netinet/in.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace KTTestSupport {
@@ -81,6 +84,27 @@ void endWithTest(QProcess& process) {
 QString sourceDir() {
     const QString fromEnv = qEnvironmentVariable("KORVEL_SOURCE_DIR");
     return fromEnv.isEmpty() ? QStringLiteral(KORVEL_SOURCE_DIR_DEFAULT) : fromEnv;
+}
+
+QString refusingServer() {
+    // A TCP socket bound to a port and never listening: the system answers a connection to that
+    // port with a refusal. Kept open until the process ends.
+    static const int port = [] {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+            ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            qFatal("no port to hold for the refusing server");
+        return int(ntohs(address.sin_port));
+    }();
+    return QStringLiteral("https://127.0.0.1:%1/app").arg(port);
+}
+
+QString refusingServerCertificate() {
+    return sourceDir() + QStringLiteral("/tests/support/refusing-server.cer");
 }
 
 } // namespace KTTestSupport

@@ -38,6 +38,16 @@ bool isPrivateToTheUser(const QString& path);
 // The repository's root folder (set by CTest in KORVEL_SOURCE_DIR).
 QString sourceDir();
 
+// The base address ("https://127.0.0.1:<port>/app") of a server on this machine that refuses
+// every connection: its port is held bound, never listening, for the whole run, so no other
+// program takes it. For suites whose app must not reach outside the machine but has no server to
+// talk to: its requests fail at once, as without a network.
+QString refusingServer();
+
+// A certificate file (PEM) for an environment entry of the refusing server, which names one as
+// every entry does; no handshake ever reaches it.
+QString refusingServerCertificate();
+
 // Runs the test now running again, alone, in a new process of this program; true when it passed
 // there, else false with the process's output. For a case about what a process does before
 // something it never undoes (the first web page of a run), when an earlier case of this process

@@ -198,6 +198,7 @@ TEST_F(AccountProfileTestbed, LinkedAccountsPageLinksAndUnlinksQQ) {
 }
 
 TEST_F(AccountProfileTestbed, LinkedAccountsPageLinksWechatOnlyWithItsOwnRequestsAnswer) {
+    allowWarning(QStringLiteral("[account] WeChat answer refused"));
     KOWeChatApi::registerApp(KOServiceKeys::weChatAppId(), KOServiceKeys::universalLink());
     KOSignInProvider::setScriptedAnswer(KOSignInProvider::AnswerGrant);
     KOSignInProvider::setInstalled(KOSignInProvider::KindWeChat, true);

@@ -321,6 +321,8 @@ TEST_F(MinePages, UnknownStoredLanguageMarksTheFirstRow) {
 }
 
 TEST_F(MinePages, ChangingTheLanguageRebuildsOnTheSettingsPage) {
+    // The suite's server refuses: the language waits for a later start.
+    allowWarning(QStringLiteral("[mine] language not taken by the server"));
     signIn();
     KTUserDefaults::standard().setObject(QStringLiteral("KOLanguage"), QStringLiteral("zh_CN"));
     launch();
@@ -612,6 +614,7 @@ TEST_F(MinePages, MessageCentreShowsTheDotOnlyForDeviceReminders) {
 }
 
 TEST_F(MinePages, CachePurgeRemovesPicturesAndEveryKindOfWebDataAndSaysWhatFailed) {
+    allowWarning(QStringLiteral("[mine] cache purge left"));
     // A purge before the run's first web page; after a page of an earlier case of this process,
     // the case runs in a process of its own.
     if (KOWebDataStore::isProfileCreated()) {
@@ -758,7 +761,9 @@ TEST_F(MinePages, SigningOutOfflineStillEndsTheSessionOnThePhone) {
 
 TEST_F(MinePages, AnUploadAnswerWithoutAnAddressKeepsTheStoredPhoto) {
     signIn();
-    KOUserInfo::userInfo()->setPhoto(QStringLiteral("https://photos.invalid/old.jpg"));
+    const QString old = KTTestSupport::refusingServer() + QStringLiteral("/photos/old.jpg");
+    const QString fresh = KTTestSupport::refusingServer() + QStringLiteral("/photos/new.jpg");
+    KOUserInfo::userInfo()->setPhoto(old);
     auto* account = new KOInfosEditController;
     host(account);
     QImage picture(120, 120, QImage::Format_RGB32);
@@ -767,9 +772,7 @@ TEST_F(MinePages, AnUploadAnswerWithoutAnAddressKeepsTheStoredPhoto) {
         QString address;
         QString stored;
     };
-    const Case cases[] = {
-        {QString(), QStringLiteral("https://photos.invalid/old.jpg")},
-        {QStringLiteral("https://photos.invalid/new.jpg"), QStringLiteral("https://photos.invalid/new.jpg")}};
+    const Case cases[] = {{QString(), old}, {fresh, fresh}};
     for (const Case& c : cases) {
         account->didUploadPhoto(KOUploadedPhoto{picture, c.address});
         EXPECT_EQ(KOUserInfo::userInfo()->photo(), c.stored);
@@ -863,6 +866,7 @@ private:
 // where there is none to open. A busy or missing camera is no matter of permission: a tip says so.
 // Never the camera's own text.
 TEST_F(MinePages, ASourceThatGivesNoPictureSaysWhy) {
+    allowWarning(QStringLiteral("[mine] camera:"));
     QPointer<FailingCameraFeed> feed;
     QPointer<KOCameraCaptureView> view;
     KOCameraFeed::Failure failure = KOCameraFeed::FailureDenied;
@@ -1030,6 +1034,8 @@ TEST_F(MinePages, EveryOtherWayToTheSystemSettingsOffersOnlyWhatWorksHere) {
 }
 
 TEST_F(MinePages, TakingAPictureWithoutACameraOpensTheAlbum) {
+    // The album is a window of its own, whose size limits the test platform cannot pass on.
+    allowWarning(QStringLiteral("does not support propagateSizeHints"));
     if (KOCameraCaptureView::hasCamera())
         GTEST_SKIP() << "this machine has a camera";
     window = new KTWindow;
@@ -1047,6 +1053,8 @@ TEST_F(MinePages, TakingAPictureWithoutACameraOpensTheAlbum) {
 // A file picked in the album that holds no picture: the page says it failed to load, and nothing
 // is uploaded.
 TEST_F(MinePages, APickedFileThatIsNoPictureSaysItFailedToLoad) {
+    // The album is a window of its own, whose size limits the test platform cannot pass on.
+    allowWarning(QStringLiteral("does not support propagateSizeHints"));
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString broken = folder.filePath(QStringLiteral("photo.png"));
@@ -1088,6 +1096,8 @@ TEST_F(MinePages, LinkingAnAccountSendsItsFiveFieldsWithFlagZero) {
 }
 
 TEST_F(MinePages, HelpOpensFeedbackAndTheManualOfTheCurrentOven) {
+    // The manual's web engine finds no graphics on the test platform.
+    allowWarning(QStringLiteral("No suitable graphics backend found"));
     auto* help = new KOHelpAndFeedBackViewController;
     KTNavigationController* nav = host(help);
     help->tableView()->tapRow({0, 1});

@@ -65,6 +65,7 @@ TEST_F(MineTestbed, SigningOutEndsTheSessionHereAndOnTheServer) {
 }
 
 TEST_F(MineTestbed, ALanguageTheServerDidNotTakeIsSentAgainLaterAtTheNextStartAndSignIn) {
+    allowWarning(QStringLiteral("[mine] language"));
     const QString token = KOUserInfo::userInfo()->token();
     auto serverLanguage = [&] { return languageWith(token); };
     goOffline();
@@ -98,6 +99,7 @@ TEST_F(MineTestbed, ALanguageTheServerDidNotTakeIsSentAgainLaterAtTheNextStartAn
 }
 
 TEST_F(MineTestbed, ALanguageChangedAsTheSessionExpiresGoesWithTheNextSignIn) {
+    allowWarning(QStringLiteral("[mine] language"));
     // The account signs in again through a QQ account linked to it (a second code for the same
     // number would wait out the service's minute).
     const QString openId = QStringLiteral("qq-lang-") + KOUserInfo::userInfo()->member_id();
@@ -124,6 +126,7 @@ TEST_F(MineTestbed, ALanguageChangedAsTheSessionExpiresGoesWithTheNextSignIn) {
 }
 
 TEST_F(MineTestbed, ALanguageTheServerRefusesIsDroppedNotSentAgain) {
+    allowWarning(QStringLiteral("[mine] language"));
     const QString token = KOUserInfo::userInfo()->token();
     // A code the server does not support: it answers with a refusal (10001).
     KOLanguageSync::shared().syncLanguage(QStringLiteral("xx_XX"));

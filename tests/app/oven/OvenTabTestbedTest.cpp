@@ -652,6 +652,9 @@ TEST_F(OvenTabTestbed, ACameraStreamThatStopsByItselfPlaysAgainFromThePlayButton
     EXPECT_EQ(video->videoPullUrl(), camera.url());
 
     // The camera stops: the player tries again by itself, then reports that it has stopped.
+    allowWarning(QStringLiteral("[player] ffmpeg: "));
+    allowWarning(QStringLiteral("[player] stream: Failed to open"));
+    allowWarning(QStringLiteral("[video] ---> 因错误导致播放停止"));
     const QString url = camera.url();
     const int port = camera.port();
     camera.stop();

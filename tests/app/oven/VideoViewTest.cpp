@@ -13,6 +13,7 @@
 #include <KTLocalization.h>
 #include <KTManualScheduler.h>
 #include <KTViewController.h>
+#include <TestSupport.h>
 
 #include <QCoreApplication>
 #include <QSignalSpy>
@@ -412,12 +413,13 @@ TEST_F(VideoViewTest, StartsWithAPlayerPageWithoutPlayerAndTheCookSettingsButton
 }
 
 TEST_F(VideoViewTest, OnePlayerPagePerAddressAndReplacedPagesAreFreed) {
-    view->setVideoThumbImageURL(QStringLiteral("https://cdn.example/thumb.png"));
+    const QString thumbnail = KTTestSupport::refusingServer() + QStringLiteral("/thumb.png");
+    view->setVideoThumbImageURL(thumbnail);
     QPointer<KOVeskPlayerController> empty = view->playerVc();
     view->setVideoPullUrl(QString::fromLatin1(kVideoViewCamera));
     QPointer<KOVeskPlayerController> first = view->playerVc();
     ASSERT_NE(first, empty);
-    EXPECT_EQ(first->thumbImageURL(), QUrl(QStringLiteral("https://cdn.example/thumb.png")));
+    EXPECT_EQ(first->thumbImageURL(), QUrl(thumbnail));
     ASSERT_NE(player(), nullptr);
     QPointer<FakeLiveStreamPlayer> firstPlayer = player();
     EXPECT_TRUE(view->isPlaying());

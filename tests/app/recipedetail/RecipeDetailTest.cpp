@@ -17,6 +17,7 @@
 #include <KTWindow.h>
 #include <TestOvenTabs.h>
 #include <TestRequestSender.h>
+#include <TestSupport.h>
 
 #include <QFile>
 #include <QJsonArray>
@@ -63,7 +64,7 @@ QJsonObject wingsAnswer() {
         {"id", "10001"},
         {"name", "蜜汁烤鸡翅"},
         {"lang", "zh_CN"},
-        {"app_pic_url", "https://pictures.example.test/wings.svg"},
+        {"app_pic_url", KTTestSupport::refusingServer() + QStringLiteral("/wings.svg")},
         {"cook_time", "1200"},
         {"prepare_time", "900"},
         {"food_weight", "2"},

@@ -34,6 +34,7 @@
 #include <KTUserDefaults.h>
 #include <KTWindow.h>
 #include <TestRequestSender.h>
+#include <TestSupport.h>
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -47,8 +48,6 @@
 #include <optional>
 
 namespace {
-
-const QString kServer = QStringLiteral("https://cloud.example.test/app");
 
 KPNetworkResponse answer(const QJsonObject& body) {
     return KPNetworkResponse(1, KPNetworkURLRequest(), QJsonDocument(body).toJson(QJsonDocument::Compact),
@@ -86,7 +85,7 @@ LoadResult apply(KOMenuViewModel& vm, TestRequestSender& sender, const KPNetwork
 class RecipesLogic : public ::testing::Test {
 protected:
     void SetUp() override {
-        KPNetworkConfigure::shareInstance()->setGeneralServer(kServer);
+        KPNetworkConfigure::shareInstance()->setGeneralServer(KTTestSupport::refusingServer());
         KTLocalization::setLanguage(QStringLiteral("zh_CN"));
     }
 };

@@ -5,6 +5,7 @@
 
 #include <KPNetworkConfigure.h>
 #include <KTPropertyList.h>
+#include <TestSupport.h>
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -14,8 +15,6 @@
 #include <memory>
 
 namespace {
-
-const QString kServer = QStringLiteral("https://cloud.example.test/app");
 
 struct RequestCase {
     const char* name;
@@ -43,7 +42,9 @@ QJsonObject queryObject(const QUrl& url) {
 
 class ShellRequests : public ::testing::Test {
 protected:
-    void SetUp() override { KPNetworkConfigure::shareInstance()->setGeneralServer(kServer); }
+    void SetUp() override {
+        KPNetworkConfigure::shareInstance()->setGeneralServer(KTTestSupport::refusingServer());
+    }
 };
 
 } // namespace

@@ -8,14 +8,30 @@
 
 #include <KPNetworkConfigure.h>
 #include <KTNavigationController.h>
+#include <KTPropertyList.h>
 #include <KTTabBarController.h>
 
+#include <QFile>
 #include <QLabel>
 
 class ShellEnvPage : public ShellUiTest {
 protected:
-    // The page opened from the personal tab of a signed-in user.
+    void TearDown() override {
+        QFile::remove(KOServerEnvironment::localEnvironmentsFile());
+        ShellUiTest::TearDown();
+    }
+
+    // The page opened from the personal tab of a signed-in user, with a second server of this
+    // machine's listed to switch to.
     KOChangeEnvViewController* open() {
+        QFile local(KOServerEnvironment::localEnvironmentsFile());
+        EXPECT_TRUE(local.open(QIODevice::WriteOnly) &&
+                    local.write(KTPropertyList::toXml(QVariantList{
+                        QVariantMap{{"name", "Second"},
+                                    {"value", secondServer()},
+                                    {"type", "second"},
+                                    {"certificate", KTTestSupport::refusingServerCertificate()}}})) > 0);
+        local.close();
         signIn();
         launch();
         auto* tabs = qobject_cast<KTTabBarController*>(root());
@@ -43,14 +59,20 @@ protected:
                 return i;
         return -1;
     }
+    // Refuses as the suite's server does, at another address.
+    static QString secondServer() {
+        QString address = KTTestSupport::refusingServer();
+        return address.insert(address.lastIndexOf(QLatin1Char('/')), QStringLiteral("/second"));
+    }
     KTNavigationController* nav = nullptr;
 };
 
-TEST_F(ShellEnvPage, ProductionIsMarkedWhenNothingIsStored) {
+// Nothing stored: the deployment's server, the suite's own here, is the one in use.
+TEST_F(ShellEnvPage, TheDefaultServerIsMarkedWhenNothingIsStored) {
     KOChangeEnvViewController* page = open();
-    ASSERT_GE(page->dataSource().size(), 3);
-    EXPECT_EQ(page->currEnvValue(), KOServerEnvironment::productionServer());
-    EXPECT_EQ(markedValues(page), QStringList{KOServerEnvironment::productionServer()});
+    ASSERT_GE(page->dataSource().size(), 5);
+    EXPECT_EQ(page->currEnvValue(), KTTestSupport::refusingServer());
+    EXPECT_EQ(markedValues(page), QStringList{KTTestSupport::refusingServer()});
     EXPECT_EQ(page->baseNavigationRightItem()->currentTitle(), KOLocalized(QStringLiteral("保存")));
 }
 
@@ -60,7 +82,7 @@ TEST_F(ShellEnvPage, ChoosingAnotherRowThenTheStoredOneAndSavingWipesNothing) {
     const QString other = page->dataSource()[2].toMap().value(QStringLiteral("value")).toString();
     page->tableView()->tapRow({0, 2});
     EXPECT_EQ(markedValues(page), QStringList{other});
-    page->tableView()->tapRow({0, rowOf(page, KOServerEnvironment::productionServer())});
+    page->tableView()->tapRow({0, rowOf(page, KTTestSupport::refusingServer())});
     page->clickRightBtn();
     clock->advance(800);
     EXPECT_EQ(nav->viewControllers().size(), 1);
@@ -71,8 +93,8 @@ TEST_F(ShellEnvPage, ChoosingAnotherRowThenTheStoredOneAndSavingWipesNothing) {
 TEST_F(ShellEnvPage, SavingAnotherServerForgetsEverythingAndShowsTheLoginPage) {
     KOChangeEnvViewController* page = open();
     KTUserDefaults::standard().setObject(QStringLiteral("KOLanguage"), QStringLiteral("en_US"));
-    const QVariantMap row = page->dataSource()[2].toMap();
-    page->tableView()->tapRow({0, 2});
+    const QVariantMap row = page->dataSource()[rowOf(page, secondServer())].toMap();
+    page->tableView()->tapRow({0, rowOf(page, secondServer())});
     page->clickRightBtn();
 
     EXPECT_FALSE(KOUserInfo::isLogin());

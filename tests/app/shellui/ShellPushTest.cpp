@@ -76,7 +76,7 @@ TEST_F(ShellPush, AliasIsTheMemberAndTheTypeOfTheEnvironmentInUse) {
         QString type;
     };
     const Case cases[] = {
-        {QString(), list[0].toMap().value("type").toString()}, // nothing stored: production
+        {QString(), list.last().toMap().value("type").toString()}, // nothing stored: the deployment's
         {list[2].toMap().value("value").toString(), list[2].toMap().value("type").toString()},
         {QStringLiteral("https://nowhere.example/app"), list[1].toMap().value("type").toString()},
     };

@@ -112,6 +112,8 @@ protected:
 };
 
 TEST_F(ShellTestbedUi, SignsInBindsAnOvenAndLandsOnTheOvenTab) {
+    // The oven tab's device link finds no broker: this suite starts the cloud alone.
+    allowWarning(QStringLiteral("[mqtt] connection refused"));
     launch();
     ASSERT_NE(KOServerEnvironment::currentServer(), KOServerEnvironment::productionServer());
     EXPECT_EQ(rootPageClass(root()), QStringLiteral("KOInputPhoneNumVC"));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "session/KOOutsideServices.h"
+#include "session/KOServerEnvironment.h"
 #include "session/KOShellGateway.h"
 #include "session/KOShellPresenter.h"
 #include "session/KOUserInfo.h"
@@ -15,9 +16,12 @@
 
 #include "TestFloatBall.h"
 #include "TestLaunchServices.h"
+#include "TestQtWarnings.h"
 #include "TestShellGateway.h"
+#include "TestSupport.h"
 #include "TestTips.h"
 
+#include <KPNetworkConfigure.h>
 #include <KTLocalization.h>
 #include <KTManualScheduler.h>
 #include <KTReachability.h>
@@ -26,20 +30,37 @@
 #include <KTWindow.h>
 
 #include <QApplication>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QStringList>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 
 // A fresh launch on the manual clock: empty defaults and session, the stand-in gateway and
 // floating ball, the real window presenter, and a version check and oven-list fetch that only
 // record that they ran. Debug aids are off (a release build without the switch) unless a test
-// turns them on.
+// turns them on. The server is the suite's own (the testbed's) or one on this machine that
+// refuses every connection. A case fails on each warning it did not allow (allowWarning()).
 class ShellUiTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        m_warnings.emplace();
+        // No case reaches outside the machine: unless the suite named a server of its own, the
+        // app's default server, named as a deployment names its server, refuses every connection.
+        if (KOServerEnvironment::deploymentEnvironmentsFile().isEmpty()) {
+            qputenv("KORVEL_ENV_FILE", refusingEnvironmentFile().toLocal8Bit());
+            m_namesRefusingServer = true;
+        }
         clock = KTManualScheduler::installNew();
         KTUserDefaults::standard().clear();
+        // The HTTP module on that server, trusting no certificate an earlier case chose: a case
+        // that sends without launching the app reaches no other.
+        KPNetworkConfigure::shareInstance()->setSecurityCerName(QString());
+        KOServerEnvironment::applyToNetworkModule();
         KTSecretStore::remove(KOUserInfo::TokenService, KOUserInfo::TokenAccount);
         KOUserInfo::restoreShared();
         KTLocalization::reload();
@@ -68,6 +89,32 @@ protected:
         KOShellPresenter::install(nullptr);
         flush();
         KTScheduler::install(nullptr);
+        if (m_namesRefusingServer)
+            qunsetenv("KORVEL_ENV_FILE");
+        const QStringList seen = m_warnings->warnings();
+        m_warnings.reset();
+        for (const QString& warning : seen) {
+            if (std::none_of(m_allowedWarnings.cbegin(), m_allowedWarnings.cend(),
+                             [&](const QString& part) { return warning.contains(part); }))
+                ADD_FAILURE() << "unexpected warning: " << warning.toStdString();
+        }
+    }
+
+    // Lets the case's app print a warning holding part: one the case brings about on purpose (a
+    // refusal it tests, a part of the testbed it does without).
+    void allowWarning(const QString& part) { m_allowedWarnings << part; }
+
+    // The deployment's environment file naming the refusing server as the one server.
+    static QString refusingEnvironmentFile() {
+        const QString path = KTTestSupport::storageRoot() + QStringLiteral("/refusing-server.json");
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            file.write(QJsonDocument(QJsonObject{{"name", "Refusing"},
+                                                 {"value", KTTestSupport::refusingServer()},
+                                                 {"type", "local"},
+                                                 {"certificate", KTTestSupport::refusingServerCertificate()}})
+                           .toJson());
+        return path;
     }
 
     static void flush() {
@@ -107,4 +154,9 @@ protected:
     std::shared_ptr<TestLaunchServices> services;
     std::shared_ptr<TestShellGateway> gateway;
     std::shared_ptr<TestFloatBall> ball;
+
+private:
+    std::optional<TestQtWarnings> m_warnings;
+    QStringList m_allowedWarnings;
+    bool m_namesRefusingServer = false;
 };
