@@ -308,9 +308,12 @@ void KOQuilOvenFunController::updateSmartShadow(const KRVShadowSnapshot& snapsho
 }
 
 void KOQuilOvenFunController::applyWorkingLook() {
-    auto* state = cookingViewModel();
-    const bool working = KOShadowStatus::checkDeviceIsWorkingWithActionType(
-        KOModesLook::ovenValue(state->actionValue), KOModesLook::ovenValue(state->ovenStatusValue));
+    // The look follows the same report the start's checks read, so the button never looks busy
+    // over an oven the start finds idle (the cooking card keeps its working values through a
+    // report locked against the phone), nor closes the alert a tap on it then shows.
+    const KOMenuOvenState oven = ovenReport();
+    const bool working =
+        KOShadowStatus::checkDeviceIsWorkingWithActionType(oven.actionValue, oven.ovenStatusValue);
     m_commitBtnMask->setVisible(working);
     m_commitBtnMask->raise();
     m_customNaviView->raise();
@@ -319,9 +322,9 @@ void KOQuilOvenFunController::applyWorkingLook() {
         KOStatusAlert::dismissStatusAlert();
         if (m_alertView)
             m_alertView->dismissActionCallBack(nullptr);
-        m_commitBtn->setText(KOShadowStatus::showCookingBtnTitleWithMenu(state->recipeMenuValue.value(),
-                                                                         state->cookingStatusValue.value())
-                                 .value_or(QString()));
+        m_commitBtn->setText(
+            KOShadowStatus::showCookingBtnTitleWithMenu(oven.recipeMenuValue, oven.cookingStatusValue)
+                .value_or(QString()));
         if (isWaitControlSuccess())
             switchTabbarSelectedControllerToWorking();
     }

@@ -289,6 +289,32 @@ TEST_F(ModesPagesTest, AModeStartsOnceASelfCleanHasEnded) {
     EXPECT_FALSE(page->isWaitControlSuccess());
 }
 
+// An oven locked against the phone while it ran: the cooking card keeps its last working values,
+// but the button looks as the report the start reads, and the alert a tap shows stays open.
+TEST_F(ModesPagesTest, TheStartButtonLooksAsTheReportTheStartReads) {
+    KOQuilOvenFunViewModel catalogue;
+    std::unique_ptr<KOQuilOvenFunController> page(openMode(&catalogue, QStringLiteral("9")));
+    auto running = onlineReport({{"ovenStatus", 1}, {"cookingStatus", 3}});
+    running.insert("action", 4);
+    running.insert("control", QJsonObject{{"recipeMenu", 9}});
+    reportAndWait(running);
+    EXPECT_FALSE(page->commitBtnMask()->isHidden());
+    EXPECT_EQ(page->commitBtn()->text(), QStringLiteral("烹饪中"));
+
+    auto locked = onlineReport({{"remoteControl", 1}});
+    locked.insert("control", QJsonObject{{"recipeMenu", 0}});
+    reportAndWait(locked);
+    EXPECT_TRUE(page->commitBtnMask()->isHidden());
+
+    page->commitBtn()->click();
+    EXPECT_EQ(statusAlertTitles(), QStringList{QStringLiteral("烤箱已禁止远程控制")});
+    EXPECT_TRUE(toastTexts().isEmpty());
+    reportAndWait(locked);
+    EXPECT_EQ(statusAlertTitles(), QStringList{QStringLiteral("烤箱已禁止远程控制")});
+    EXPECT_TRUE(page->commitBtnMask()->isHidden());
+    EXPECT_TRUE(starts().isEmpty());
+}
+
 TEST_F(ModesPagesTest, AStartWithTheLinkDownIsToldAndNotWaitedFor) {
     reportAndWait(onlineReport());
     KOQuilOvenFunViewModel catalogue;
