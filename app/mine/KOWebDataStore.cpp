@@ -98,9 +98,12 @@ void KOWebDataStore::removeAllData(std::function<void(const QStringList& failed)
         const QString cache = cachePath();
         if (!koWebDataStoreRemove(cache))
             failed << QStringLiteral("cache");
-        if (!koWebDataStoreRemove(storage))
-            failed << QDir(storage).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                              QDir::NoDotAndDotDot);
+        if (!koWebDataStoreRemove(storage)) {
+            // What is left, by kind; a folder that cannot even be listed still failed.
+            const QStringList left = QDir(storage).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                                             QDir::NoDotAndDotDot);
+            failed << (left.isEmpty() ? QStringList{QStringLiteral("web data")} : left);
+        }
     }
     KTScheduler::runOnMain([done, failed]() {
         if (done)

@@ -692,6 +692,42 @@ TEST_F(MinePages, CachePurgeRemovesPicturesAndEveryKindOfWebDataAndSaysWhatFaile
     }
 }
 
+// Web data the purge cannot even list is still reported as left behind, never as cleared.
+TEST_F(MinePages, CachePurgeThatCannotListTheWebDataSaysItFailed) {
+    allowWarning(QStringLiteral("[mine] cache purge left"));
+    if (KOWebDataStore::isProfileCreated()) {
+        QString output;
+        EXPECT_TRUE(KTTestSupport::passesInANewProcess(&output)) << output.toStdString();
+        return;
+    }
+    auto* setup = new KOAppSetupController;
+    host(setup);
+    // Where the folder should be stands a file that cannot go: nothing there can be listed.
+    const QString store = KOWebDataStore::storagePath();
+    QDir(store).removeRecursively();
+    QDir().mkpath(QFileInfo(store).path());
+    {
+        QFile file(store);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    if (QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), store}) != 0) {
+        QFile::remove(store);
+        GTEST_SKIP() << "this file system keeps no file from being removed";
+    }
+    std::optional<QStringList> failed;
+    KOAppSetupController::purgeCaches([&](const QStringList& left) { failed = left; });
+    QApplication::processEvents();
+    clock->advance(600);
+    QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), store});
+    QFile::remove(store);
+    ASSERT_TRUE(failed.has_value());
+    EXPECT_FALSE(failed->isEmpty());
+    EXPECT_TRUE(shownTips().contains(QStringLiteral("部分缓存未能清除")));
+    EXPECT_FALSE(shownTips().contains(QStringLiteral("清除成功")));
+    clock->advance(3000);
+    QApplication::processEvents();
+}
+
 // A purge with pages open leaves their folders to go when they close; a run that ended first
 // leaves them behind. Before the next run's first page only the newest generation stays, and it
 // is the one pages and the purge use.
