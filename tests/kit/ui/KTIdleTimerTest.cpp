@@ -50,8 +50,9 @@ TEST(IdleTimer, AHoldTakenBeforeTheFirstFrameReachesTheBusOnceTheFrameIsOnScreen
 #ifdef KT_HAVE_QTDBUS
         EXPECT_TRUE(KTIdleTimer::isWaitingForFirstFrame());
 #endif
-        if (!busReachedBefore)
+        if (!busReachedBefore) {
             EXPECT_FALSE(busThreadRuns());
+        }
 
         page->view()->repaint();
         clock->advance(0);
@@ -80,8 +81,9 @@ TEST(IdleTimer, AHoldWaitingForAWindowGoneBeforeItsFrameStillReachesTheBus) {
 #ifdef KT_HAVE_QTDBUS
         EXPECT_TRUE(KTIdleTimer::isWaitingForFirstFrame());
 #endif
-        if (!busReachedBefore)
+        if (!busReachedBefore) {
             EXPECT_FALSE(busThreadRuns());
+        }
         delete first;
 #ifdef KT_HAVE_QTDBUS
         EXPECT_FALSE(KTIdleTimer::isWaitingForFirstFrame());
