@@ -40,6 +40,8 @@ public:
                          std::function<void(int)>) override {}
     void updateRootViewController() override {}
     void openSystemSettings() override {}
+    // As on a phone: the pages offer their way to the system settings.
+    bool canOpenSystemSettings() const override { return true; }
 };
 
 void signInWithOven() {
