@@ -89,6 +89,16 @@ protected:
     }
     // Answers the loads of the pages a test builds with it; outlives the window that holds them.
     TestRequestSender sender;
+    // A purge case is about a process before its first web page, and the engine's profile stays
+    // for the rest of a process once made: after a page of an earlier case the case runs in a
+    // process of its own, and this one only checks that it passed there.
+    bool ranInANewProcessAfterAWebPage() {
+        if (!KOWebDataStore::isProfileCreated())
+            return false;
+        QString output;
+        EXPECT_TRUE(KTTestSupport::passesInANewProcess(&output)) << output.toStdString();
+        return true;
+    }
     // A window whose root is a navigation controller holding page.
     KTNavigationController* host(KTViewController* page) {
         window = new KTWindow;
@@ -615,13 +625,8 @@ TEST_F(MinePages, MessageCentreShowsTheDotOnlyForDeviceReminders) {
 
 TEST_F(MinePages, CachePurgeRemovesPicturesAndEveryKindOfWebDataAndSaysWhatFailed) {
     allowWarning(QStringLiteral("[mine] cache purge left"));
-    // A purge before the run's first web page; after a page of an earlier case of this process,
-    // the case runs in a process of its own.
-    if (KOWebDataStore::isProfileCreated()) {
-        QString output;
-        EXPECT_TRUE(KTTestSupport::passesInANewProcess(&output)) << output.toStdString();
+    if (ranInANewProcessAfterAWebPage())
         return;
-    }
     auto* setup = new KOAppSetupController;
     host(setup);
     auto put = [](const QString& path) {
@@ -695,11 +700,8 @@ TEST_F(MinePages, CachePurgeRemovesPicturesAndEveryKindOfWebDataAndSaysWhatFaile
 // Web data the purge cannot even list is still reported as left behind, never as cleared.
 TEST_F(MinePages, CachePurgeThatCannotListTheWebDataSaysItFailed) {
     allowWarning(QStringLiteral("[mine] cache purge left"));
-    if (KOWebDataStore::isProfileCreated()) {
-        QString output;
-        EXPECT_TRUE(KTTestSupport::passesInANewProcess(&output)) << output.toStdString();
+    if (ranInANewProcessAfterAWebPage())
         return;
-    }
     auto* setup = new KOAppSetupController;
     host(setup);
     // Where the folder should be stands a file that cannot go: nothing there can be listed.
@@ -732,13 +734,8 @@ TEST_F(MinePages, CachePurgeThatCannotListTheWebDataSaysItFailed) {
 // leaves them behind. Before the next run's first page only the newest generation stays, and it
 // is the one pages and the purge use.
 TEST_F(MinePages, WebDataLeftFromAnEarlierPurgeGoesBeforeTheFirstPage) {
-    // A purge before the run's first web page; after a page of an earlier case of this process,
-    // the case runs in a process of its own.
-    if (KOWebDataStore::isProfileCreated()) {
-        QString output;
-        EXPECT_TRUE(KTTestSupport::passesInANewProcess(&output)) << output.toStdString();
+    if (ranInANewProcessAfterAWebPage())
         return;
-    }
     auto put = [](const QString& path) {
         QDir().mkpath(QFileInfo(path).path());
         QFile file(path);
