@@ -154,7 +154,7 @@ void KOStatusHud::optionClick() {
 }
 
 QRect KOStatusHud::cardGeometry() const {
-    return geometry().adjusted(kShadowMargin, kShadowMargin, -kShadowMargin, -kShadowMargin);
+    return cardRect().translated(pos());
 }
 
 QRect KOStatusHud::cardRect() const {
@@ -174,7 +174,7 @@ void KOStatusHud::place() {
 }
 
 void KOStatusHud::layoutContent() {
-    const QRect card = rect().adjusted(kShadowMargin, kShadowMargin, -kShadowMargin, -kShadowMargin);
+    const QRect card = cardRect();
     const int cy = card.center().y();
     const int iconSide = qMin(20, int(kBannerHeight - 24 * k()));
     m_statusIcon->setGeometry(card.left() + 16, cy - iconSide / 2, iconSide, iconSide);
@@ -197,8 +197,7 @@ bool KOStatusHud::eventFilter(QObject* watched, QEvent* event) {
 
 const QImage& KOStatusHud::shadowPicture() {
     if (m_shadow.isNull() || m_shadow.size() != size() * devicePixelRatioF()) {
-        const QRectF card =
-            QRectF(rect()).adjusted(kShadowMargin, kShadowMargin, -kShadowMargin, -kShadowMargin);
+        const QRectF card(cardRect());
         QPainterPath path;
         path.addRoundedRect(card, kRadius, kRadius);
         KOShadowSpec spec;
@@ -215,7 +214,7 @@ const QImage& KOStatusHud::shadowPicture() {
 void KOStatusHud::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF card = QRectF(rect()).adjusted(kShadowMargin, kShadowMargin, -kShadowMargin, -kShadowMargin);
+    const QRectF card(cardRect());
     QPainterPath path;
     path.addRoundedRect(card, kRadius, kRadius);
     p.drawImage(QPointF(0, 0), shadowPicture());
