@@ -32,6 +32,7 @@
 #include "recipes/KOMenuTabCell.h"
 #include "recipes/KORecipeSearchController.h"
 #include "session/KOAccountRequests.h"
+#include "session/KOLanguageSync.h"
 #include "session/KOLoginModViewModel.h"
 #include "session/KOLoginUtil.h"
 #include "session/KONetworkStatus.h"
@@ -361,6 +362,8 @@ TEST_F(MinePages, ChangingTheLanguageRebuildsOnTheSettingsPage) {
     EXPECT_EQ(newNav->viewControllers().size(), 2);
     EXPECT_TRUE(
         KOPageFactory::isPageOfClass(newNav->rootViewController(), QStringLiteral("KOMineViewController")));
+    // The refused change ends within the case, not in the next one.
+    EXPECT_TRUE(KTTestSupport::waitUntil([] { return !KOLanguageSync::shared().isSyncingLanguage(); }));
 }
 
 TEST_F(MinePages, AboutPageOpensDocumentsAndTheEnvironmentPageOnFiveTaps) {
