@@ -517,7 +517,7 @@ void KTTableView::layoutVisible() {
             cell->setEditing(m_editing);
             cell->setSelected(m_selected.contains(ip));
             if (fresh) {
-                cell->show();
+                cell->setVisible(!cell->isRowHidden());
                 if (delegate())
                     delegate()->willDisplayCell(this, cell, ip);
             }

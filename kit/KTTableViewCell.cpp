@@ -31,6 +31,13 @@ void KTTableViewCell::setEditing(bool editing) {
     update();
 }
 
+void KTTableViewCell::setRowHidden(bool hidden) {
+    m_rowHidden = hidden;
+    // A row the table has placed follows at once; any other waits until the table places it.
+    if (m_indexPath.section >= 0 && parentWidget())
+        setVisible(!hidden);
+}
+
 void KTTableViewCell::setBackgroundColor(const QColor& color) {
     m_background = color;
     update();

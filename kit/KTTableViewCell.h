@@ -28,6 +28,13 @@ public:
     bool isEditing() const { return m_editing; }
     virtual void setEditing(bool editing);
 
+    // A row left out of sight (and out of the focus chain) though it keeps its place: the table
+    // shows a row it places only when it is not marked hidden. Set it rather than the widget's
+    // own visibility from cellForRow: a new cell has no parent yet, and shown it would open as a
+    // window of its own.
+    bool isRowHidden() const { return m_rowHidden; }
+    void setRowHidden(bool hidden);
+
     SelectionStyle selectionStyle() const { return m_selectionStyle; }
     void setSelectionStyle(SelectionStyle style) { m_selectionStyle = style; }
     QColor backgroundColor() const { return m_background; }
@@ -57,6 +64,7 @@ private:
     bool m_selected = false;
     bool m_highlighted = false;
     bool m_editing = false;
+    bool m_rowHidden = false;
     double m_swipeOffset = 0;
     SelectionStyle m_selectionStyle = SelectionStyleDefault;
     QColor m_background = Qt::white;

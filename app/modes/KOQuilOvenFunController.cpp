@@ -698,12 +698,15 @@ KTTableViewCell* KOQuilOvenFunController::cellForRow(KTTableView* table, const K
         return cell;
     const auto set = mode->modeSet().at(indexPath.section);
     cell->setViewModel(set);
-    // Not shown nor hidden here: a new cell has no parent yet, and shown it would open as a window
-    // of its own. The table shows each row it places; a row that cannot be set has no height.
-    if (set->type() == ModeSetTypeProbeTemp && indexPath.row < set->moreSet().size())
-        cell->setMoreType(set->moreSet().at(indexPath.row)->moreType());
-    else
+    // An extra that cannot be set keeps its row, out of sight and out of reach.
+    if (set->type() == ModeSetTypeProbeTemp && indexPath.row < set->moreSet().size()) {
+        const auto extra = set->moreSet().at(indexPath.row);
+        cell->setMoreType(extra->moreType());
+        cell->setRowHidden(!extra->canControlled());
+    } else {
         cell->setMoreType(std::nullopt);
+        cell->setRowHidden(false);
+    }
     const int rows = numberOfRows(table, indexPath.section);
     unsigned corner = 0;
     if (rows <= 1 || set->canControlledMoreSetCount() <= 1)

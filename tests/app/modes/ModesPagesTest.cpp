@@ -688,6 +688,57 @@ TEST(ModeDetailTest, TableRowsCornersAndNote) {
     EXPECT_GT(page.heightForFooter(table, 1), 48);
 }
 
+// An extra that cannot be set keeps its row in the table, out of sight: Tab never reaches its
+// switch, so no key can flip it.
+TEST(ModeDetailTest, ARowThatCannotBeSetIsHiddenAndTabNeverReachesItsSwitch) {
+    KOQuilOvenFunViewModel catalogue;
+    // Air fry: its first extra cannot be set; of the other two, one is switched.
+    ASSERT_TRUE(catalogue.setSelectedModeByModeId(QStringLiteral("1")));
+    KOQuilOvenFunController page;
+    page.setViewModel(&catalogue);
+    page.view()->resize(375, 812);
+    page.view()->show();
+    QApplication::setActiveWindow(page.view());
+    QCoreApplication::processEvents();
+    KTTableView* table = page.tableView();
+    const auto sets = catalogue.curSelectedViewModel()->modeSet();
+    int section = -1;
+    for (int i = 0; i < sets.size(); ++i)
+        if (sets[i]->type() == ModeSetTypeProbeTemp)
+            section = i;
+    ASSERT_GE(section, 0);
+    const auto extras = sets[section]->moreSet();
+    ASSERT_EQ(table->numberOfRows(section), extras.size());
+    QList<QWidget*> settable;
+    QList<QWidget*> unsettable;
+    for (int row = 0; row < extras.size(); ++row) {
+        auto* cell = qobject_cast<KOQuilOvenModeSetCell*>(table->cellForRow(KTIndexPath(section, row)));
+        ASSERT_TRUE(cell) << row;
+        EXPECT_EQ(cell->isVisible(), extras[row]->canControlled()) << row;
+        // The probe's row shows its target in place of a switch.
+        if (!extras[row]->canControlled())
+            unsettable << cell->switchBtn();
+        else if (cell->switchBtn()->isVisibleTo(cell))
+            settable << cell->switchBtn();
+    }
+    ASSERT_EQ(unsettable.size(), 1);
+    ASSERT_EQ(settable.size(), 1);
+    ASSERT_TRUE(unsettable.first()->isVisibleTo(unsettable.first()->parentWidget()));
+
+    // From the table, round the whole page more than once.
+    table->setFocus(Qt::TabFocusReason);
+    QSet<QWidget*> reached;
+    for (int i = 0; i < 40; ++i) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus) << i;
+        reached.insert(focus);
+        QTest::keyClick(focus, Qt::Key_Tab);
+    }
+    for (QWidget* toggle : settable)
+        EXPECT_TRUE(reached.contains(toggle));
+    EXPECT_FALSE(reached.contains(unsettable.first()));
+}
+
 // The shipped roast with its oven temperature choosable from 30, so that a probe target can lie
 // above the lowest oven temperature.
 void writeLowRoastTables(const QString& dir) {
