@@ -6,6 +6,7 @@
 
 #include <KPNetworkConfigure.h>
 #include <KPNetworkModule.h>
+#include <KTFileDownload.h>
 #include <KTLocalization.h>
 #include <KTLog.h>
 #include <KTPaths.h>
@@ -20,6 +21,7 @@
 namespace {
 // A PDF file starts with this, whatever the server calls it.
 const QByteArray kSpecificationsPdfMagic = QByteArrayLiteral("%PDF-");
+constexpr int kDownloadTimeoutSeconds = 60;
 
 } // namespace
 
@@ -138,14 +140,10 @@ void KODeviceSpecificationsController::loadRequest(const QString& address) {
     const QUrl remote(address.trimmed());
     if (address.trimmed().isEmpty() || !remote.isValid())
         return;
-    // Only a PDF from the app's own server goes through the HTTP module: its requests carry the
-    // session's headers, which no other host is to see. Elsewhere the web view fetches the file
-    // itself and its PDF viewer shows it.
-    const QUrl server(KPNetworkConfigure::shareInstance()->generalServer());
-    const bool ownServer = remote.scheme() == QLatin1String("https") &&
-                           remote.host().compare(server.host(), Qt::CaseInsensitive) == 0 &&
-                           remote.port(443) == server.port(443);
-    if (!isPdfAddress(address) || !ownServer) {
+    // Only a file fetched over HTTP is kept; any other address (a local file among them) is the
+    // web view's to show.
+    const QString scheme = remote.scheme().toLower();
+    if (!isPdfAddress(address) || (scheme != QLatin1String("https") && scheme != QLatin1String("http"))) {
         show(remote);
         return;
     }
@@ -155,14 +153,30 @@ void KODeviceSpecificationsController::loadRequest(const QString& address) {
         return;
     }
     KPTipsUtil::showHUDWithMessage(QString(), view());
+    m_downloading = true;
+    // A PDF on the app's own server comes through the HTTP module (and its trust). The module
+    // speaks for the session: its requests carry the session's headers, which no other host is
+    // to see, and a refusal it gets ends the session, which no other host may do. A PDF
+    // anywhere else is fetched plainly.
+    const QUrl server(KPNetworkConfigure::shareInstance()->generalServer());
+    const bool ownServer = remote.scheme() == QLatin1String("https") &&
+                           remote.host().compare(server.host(), Qt::CaseInsensitive) == 0 &&
+                           remote.port(443) == server.port(443);
+    if (ownServer)
+        downloadFromServer(remote, local);
+    else
+        downloadPlainly(remote, local);
+}
+
+void KODeviceSpecificationsController::downloadFromServer(const QUrl& remote, const QString& local) {
     KPNetworkRequest request;
     request.setBaseURL(remote.toString(QUrl::FullyEncoded));
     request.setRequestURL(QString());
     request.setRequestMethod(RequestMethodGet);
-    request.setReqeustTimeoutInterval(60);
+    request.setReqeustTimeoutInterval(kDownloadTimeoutSeconds);
     auto stored = std::make_shared<bool>(false);
     QPointer<KODeviceSpecificationsController> weak(this);
-    m_downloadId = KPNetworkModule::shareModule()->sendRequest(
+    const QString id = KPNetworkModule::shareModule()->sendRequest(
         &request,
         [stored, local](const QUrl& temporary, int httpStatus) {
             *stored = storeDownloadedPdf(temporary.toLocalFile(), httpStatus, local);
@@ -175,12 +189,23 @@ void KODeviceSpecificationsController::loadRequest(const QString& address) {
             if (weak)
                 weak->downloadFinished(local, *stored);
         });
-    if (m_downloadId.isNull())
+    if (id.isNull())
         downloadFinished(local, false);
 }
 
+void KODeviceSpecificationsController::downloadPlainly(const QUrl& remote, const QString& local) {
+    // Kept even when the page has gone meanwhile, for the next visit.
+    QPointer<KODeviceSpecificationsController> weak(this);
+    KTFileDownload::fetch(remote, kDownloadTimeoutSeconds * 1000,
+                          [weak, local](const QString& file, int status) {
+                              const bool stored = !file.isEmpty() && storeDownloadedPdf(file, status, local);
+                              if (weak)
+                                  weak->downloadFinished(local, stored);
+                          });
+}
+
 void KODeviceSpecificationsController::downloadFinished(const QString& path, bool stored) {
-    m_downloadId.clear();
+    m_downloading = false;
     KPTipsUtil::hideHUDWithView(view());
     if (!stored) {
         KPTipsUtil::showTips(KOLocalized(QStringLiteral("加载失败")), view());

@@ -10,11 +10,12 @@
 
 class QProgressBar;
 
-// The current oven's manual in a web view. A web page is loaded directly. A PDF manual from the
-// app's own server is downloaded through the HTTP module (and its trust) once, kept in the
-// temporary folder under a name made from the whole address, and shown in the engine's PDF
-// viewer; later visits show the kept copy. A failed download keeps nothing and says so, and so
-// does a page without a web engine to show the manual with.
+// The current oven's manual in a web view. A web page is loaded directly. A PDF manual over HTTP
+// is downloaded once (from the app's own server through the HTTP module and its trust, from any
+// other host plainly, with nothing of the session), kept in the temporary folder under a name
+// made from the whole address, and shown in the engine's PDF viewer; later visits show the kept
+// copy. A failed download keeps nothing and says so, and so does a page without a web engine to
+// show the manual with.
 class KODeviceSpecificationsController : public KOMineBaseController {
     Q_OBJECT
     Q_PROPERTY(QString url READ url WRITE setUrl)
@@ -32,7 +33,7 @@ public:
     QProgressBar* progressView() const { return m_progressView; }
     // What the web view was last asked to show (also when tests run without a web engine).
     QUrl shownUrl() const { return m_shownUrl; }
-    bool isDownloading() const { return !m_downloadId.isEmpty(); }
+    bool isDownloading() const { return m_downloading; }
 
     // Whether the address names a PDF: its last path component contains ".pdf", any case.
     static bool isPdfAddress(const QString& address);
@@ -51,6 +52,8 @@ protected:
 
 private:
     void show(const QUrl& url);
+    void downloadFromServer(const QUrl& remote, const QString& local);
+    void downloadPlainly(const QUrl& remote, const QString& local);
     void downloadFinished(const QString& path, bool stored);
     void setProgress(int percent);
 
@@ -61,5 +64,5 @@ private:
     QWidget* m_failedView = nullptr;
     QProgressBar* m_progressView = nullptr;
     QUrl m_shownUrl;
-    QString m_downloadId;
+    bool m_downloading = false;
 };

@@ -61,15 +61,19 @@
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -86,6 +90,73 @@ const QString kOven = QStringLiteral("KRV8A1C2E0001");
 const QString kSecondOvenKey = QStringLiteral("bk-2d51e8b0c7a94f13");
 
 int g_phone = 0;
+
+// Another host than the app's server, as manuals usually live on, over HTTP on loopback: it
+// serves a small PDF at every path but those under /missing, which it does not have, and keeps
+// the header lines of each request it was sent. It never answers under /silent, under /held
+// only once release() is called, and under /trickle a longer PDF in three parts: the first at
+// once, each other one at sendMore().
+struct ManualHost {
+    ManualHost() {
+        QObject::connect(&server, &QTcpServer::newConnection, [this]() {
+            while (QTcpSocket* socket = server.nextPendingConnection()) {
+                auto request = std::make_shared<QByteArray>();
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, request]() {
+                    request->append(socket->readAll());
+                    const qsizetype end = request->indexOf("\r\n\r\n");
+                    if (end < 0)
+                        return;
+                    requests.append(QString::fromLatin1(request->left(end)).split(QStringLiteral("\r\n")));
+                    if (request->startsWith("GET /held")) {
+                        held.append(socket);
+                    } else if (request->startsWith("GET /trickle")) {
+                        trickling = socket;
+                        const QByteArray body = trickleBody();
+                        const QByteArray whole = "HTTP/1.1 200 OK\r\nContent-Type: application/pdf\r\n"
+                                                 "Connection: close\r\nContent-Length: " +
+                                                 QByteArray::number(body.size()) + "\r\n\r\n" + body;
+                        const qsizetype third = whole.size() / 3;
+                        parts = {whole.left(third), whole.mid(third, third), whole.mid(2 * third)};
+                        sendMore();
+                    } else if (!request->startsWith("GET /silent"))
+                        answer(socket, !request->startsWith("GET /missing"));
+                });
+                QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+        server.listen(QHostAddress::LocalHost);
+    }
+    static void answer(QTcpSocket* socket, bool found) {
+        const QByteArray body = found ? "%PDF-1.4\n% manual\n%%EOF\n" : "no such manual";
+        socket->write((found ? "HTTP/1.1 200 OK\r\nContent-Type: application/pdf\r\n"
+                             : "HTTP/1.1 404 Not Found\r\nContent-Type: text/plain\r\n") +
+                      QByteArray("Connection: close\r\nContent-Length: ") + QByteArray::number(body.size()) +
+                      "\r\n\r\n" + body);
+        socket->disconnectFromHost();
+    }
+    void release() {
+        for (QTcpSocket* socket : std::as_const(held))
+            if (socket)
+                answer(socket, true);
+        held.clear();
+    }
+    static QByteArray trickleBody() { return "%PDF-1.4\n" + QByteArray(6000, '%') + "\n%%EOF\n"; }
+    void sendMore() {
+        if (!trickling || parts.isEmpty())
+            return;
+        trickling->write(parts.takeFirst());
+        if (parts.isEmpty())
+            trickling->disconnectFromHost();
+    }
+    QString url(const QString& path) const {
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(server.serverPort()).arg(path);
+    }
+    QTcpServer server;
+    QList<QStringList> requests; // each: request line, then header lines
+    QList<QPointer<QTcpSocket>> held;
+    QPointer<QTcpSocket> trickling;
+    QList<QByteArray> parts;
+};
 
 QImage qrImage(const QString& text, int scale = 4) {
     const std::string png = TBQrCode::png(text.toStdString(), scale);
@@ -1225,9 +1296,13 @@ TEST_F(DevicePages, SharePageFailureOffersARetry) {
     EXPECT_TRUE(page->timeLabel()->isVisible());
 }
 
-TEST_F(DevicePages, ManualPageKeepsAPdfFromTheServerAndLoadsPagesDirectly) {
+TEST_F(DevicePages, ManualPageKeepsAPdfFromAnyHostAndLoadsPagesDirectly) {
     QTemporaryDir root;
     KTPaths::setRootOverride(root.path());
+    // Back to the usual folders however the case ends.
+    struct UsualFolders {
+        ~UsualFolders() { KTPaths::setRootOverride(QString()); }
+    } usualFolders;
     QString server = KOServerEnvironment::currentServer(); // ".../app"
     const QString pdf = server + QStringLiteral("/static/KO-A2-Manual.pdf?rev=2");
     const QString local = KODeviceSpecificationsController::localPath(pdf);
@@ -1265,23 +1340,127 @@ TEST_F(DevicePages, ManualPageKeepsAPdfFromTheServerAndLoadsPagesDirectly) {
     // A PDF that is not there: nothing kept, and the page says so.
     const QString missing = server + QStringLiteral("/static/missing.pdf");
     page = open(missing);
-    ASSERT_TRUE(until([&] { return !page->isDownloading(); }));
+    // Waited for with the clock still, so the failure's tip cannot have gone before it is read.
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return !page->isDownloading(); }, 10000));
     EXPECT_FALSE(QFileInfo::exists(KODeviceSpecificationsController::localPath(missing)));
     EXPECT_TRUE(page->shownUrl().isEmpty());
     EXPECT_TRUE(hudTexts(page->view()).contains(QStringLiteral("加载失败")));
     nav->popViewController(false);
     settle(100);
 
-    // A web page, and a PDF on another host, go to the web view as they are.
-    for (const QString& address : {server + QStringLiteral("/static/manual.html"),
-                                   QStringLiteral("https://docs.invalid/Manual.PDF")}) {
+    // A web page goes to the web view as it is.
+    page = open(server + QStringLiteral("/static/manual.html"));
+    EXPECT_FALSE(page->isDownloading());
+    EXPECT_EQ(page->shownUrl(), QUrl(server + QStringLiteral("/static/manual.html")));
+    nav->popViewController(false);
+    settle(100);
+
+    // A PDF on another host is kept too, fetched with nothing of the session.
+    ManualHost elsewhere;
+    ASSERT_TRUE(elsewhere.server.isListening());
+    const QString foreign = elsewhere.url(QStringLiteral("/manuals/KO-A2/Manual.PDF"));
+    const QString foreignCopy = KODeviceSpecificationsController::localPath(foreign);
+    ASSERT_FALSE(KOUserInfo::userInfo()->token().isEmpty()) << "a session whose headers could leak";
+    page = open(foreign);
+    ASSERT_TRUE(until([&] { return !page->isDownloading(); }));
+    EXPECT_EQ(page->shownUrl(), QUrl::fromLocalFile(foreignCopy));
+    QFile foreignFile(foreignCopy);
+    ASSERT_TRUE(foreignFile.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(foreignFile.readAll().startsWith("%PDF-"));
+    ASSERT_EQ(elsewhere.requests.size(), 1);
+    EXPECT_EQ(elsewhere.requests[0].value(0), QStringLiteral("GET /manuals/KO-A2/Manual.PDF HTTP/1.1"));
+    for (const QString& line : elsewhere.requests[0].mid(1)) {
+        const QString name = line.section(QLatin1Char(':'), 0, 0).trimmed().toLower();
+        for (const char* sessionHeader : {"token", "platform", "channel", "version", "lang", "cookie"})
+            EXPECT_NE(name, QLatin1String(sessionHeader)) << line.toStdString();
+    }
+    EXPECT_TRUE(QDir(KTPaths::temporary()).entryList({QStringLiteral("download-*")}, QDir::Files).isEmpty())
+        << "the download itself is not left behind";
+    nav->popViewController(false);
+    settle(100);
+    page = open(foreign);
+    EXPECT_FALSE(page->isDownloading());
+    EXPECT_EQ(page->shownUrl(), QUrl::fromLocalFile(foreignCopy));
+    EXPECT_EQ(elsewhere.requests.size(), 1) << "the second visit shows the copy";
+    nav->popViewController(false);
+    settle(100);
+    // One that is not there, and one whose host never answers: nothing kept, and the page says
+    // so (the latter after the minute a download may take).
+    struct Failing {
+        const char* path;
+        int waitMs;
+    } failing[] = {{"/missing/Manual.pdf", 0}, {"/silent/Manual.pdf", 60000}};
+    for (const Failing& f : failing) {
+        SCOPED_TRACE(f.path);
+        const QString address = elsewhere.url(QString::fromLatin1(f.path));
         page = open(address);
-        EXPECT_FALSE(page->isDownloading()) << address.toStdString();
-        EXPECT_EQ(page->shownUrl(), QUrl(address));
+        ASSERT_TRUE(KTTestSupport::waitUntil([&] { return elsewhere.requests.size() == 2; }, 10000));
+        clock->advance(f.waitMs);
+        ASSERT_TRUE(KTTestSupport::waitUntil([&] { return !page->isDownloading(); }, 10000));
+        EXPECT_FALSE(QFileInfo::exists(KODeviceSpecificationsController::localPath(address)));
+        EXPECT_TRUE(page->shownUrl().isEmpty());
+        EXPECT_TRUE(hudTexts(page->view()).contains(QStringLiteral("加载失败")));
+        EXPECT_TRUE(
+            QDir(KTPaths::temporary()).entryList({QStringLiteral("download-*")}, QDir::Files).isEmpty());
+        nav->popViewController(false);
+        settle(100);
+        elsewhere.requests.removeLast();
+    }
+
+    // A long download that keeps receiving is not cut off; a minute without progress ends it,
+    // also once some of it has come.
+    auto downloaded = [&]() -> qint64 {
+        const QFileInfoList files =
+            QDir(KTPaths::temporary()).entryInfoList({QStringLiteral("download-*")}, QDir::Files);
+        return files.isEmpty() ? -1 : files.first().size();
+    };
+    for (const bool endsWell : {true, false}) {
+        SCOPED_TRACE(endsWell ? "the rest comes" : "the rest never comes");
+        const QString trickle =
+            elsewhere.url(QStringLiteral("/trickle/%1/Manual.pdf").arg(endsWell ? "whole" : "cut"));
+        const QString copy = KODeviceSpecificationsController::localPath(trickle);
+        page = open(trickle);
+        ASSERT_TRUE(KTTestSupport::waitUntil([&] { return downloaded() > 0; }, 10000));
+        clock->advance(40000);
+        const qint64 firstPart = downloaded();
+        elsewhere.sendMore();
+        ASSERT_TRUE(KTTestSupport::waitUntil([&] { return downloaded() > firstPart; }, 10000));
+        clock->advance(40000);
+        EXPECT_TRUE(page->isDownloading()) << "80 s in, 40 s since the last part came";
+        if (endsWell) {
+            elsewhere.sendMore();
+            ASSERT_TRUE(KTTestSupport::waitUntil([&] { return !page->isDownloading(); }, 10000));
+            EXPECT_EQ(page->shownUrl(), QUrl::fromLocalFile(copy));
+            EXPECT_EQ(QFileInfo(copy).size(), ManualHost::trickleBody().size());
+        } else {
+            clock->advance(19000);
+            EXPECT_TRUE(page->isDownloading()) << "59 s since the last part came";
+            clock->advance(1000);
+            ASSERT_TRUE(KTTestSupport::waitUntil([&] { return !page->isDownloading(); }, 10000));
+            EXPECT_FALSE(QFileInfo::exists(copy));
+            EXPECT_TRUE(page->shownUrl().isEmpty());
+            EXPECT_TRUE(hudTexts(page->view()).contains(QStringLiteral("加载失败")));
+        }
+        EXPECT_TRUE(KTTestSupport::waitUntil([&] { return downloaded() == -1; }, 10000))
+            << "the download itself is not left behind";
         nav->popViewController(false);
         settle(100);
     }
-    KTPaths::setRootOverride(QString());
+
+    // A page closed before its download ends: the copy is kept all the same, for the next visit.
+    const QString slow = elsewhere.url(QStringLiteral("/held/Manual.pdf"));
+    page = open(slow);
+    ASSERT_TRUE(until([&] { return elsewhere.held.size() == 1; }));
+    QPointer<KODeviceSpecificationsController> closed(page);
+    nav->popViewController(false);
+    settle(100);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(closed) << "the page has gone";
+    elsewhere.release();
+    EXPECT_TRUE(until([&] { return QFileInfo::exists(KODeviceSpecificationsController::localPath(slow)); }));
+    EXPECT_TRUE(until([&] {
+        return QDir(KTPaths::temporary()).entryList({QStringLiteral("download-*")}, QDir::Files).isEmpty();
+    }));
 }
 
 TEST(DeviceManual, PdfAddressesAndWhatIsKept) {

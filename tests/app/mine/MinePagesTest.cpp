@@ -1143,13 +1143,16 @@ TEST_F(MinePages, HelpOpensFeedbackAndTheManualOfTheCurrentOven) {
     EXPECT_TRUE(manual->property("url").toString().isEmpty());
     nav->popViewController(false);
     settle();
-    auto oven = KOOvenDeviceModel::fromDictionary(
-        {{"did", "oven-9"}, {"deviceExplain", "https://docs.invalid/m.pdf"}});
+    const QString manualAddress = KTTestSupport::refusingServer() + QStringLiteral("/m.pdf");
+    auto oven = KOOvenDeviceModel::fromDictionary({{"did", "oven-9"}, {"deviceExplain", manualAddress}});
     KOUserInfo::userInfo()->setCurrDeviceModel(oven);
     help->tableView()->tapRow({0, 1});
     settle();
-    EXPECT_EQ(nav->topViewController()->property("url").toString(),
-              QStringLiteral("https://docs.invalid/m.pdf"));
+    EXPECT_EQ(nav->topViewController()->property("url").toString(), manualAddress);
+    // The page's download (refused) ends before the page goes, not in the next case.
+    auto* manualPage = qobject_cast<KODeviceSpecificationsController*>(nav->topViewController());
+    ASSERT_TRUE(manualPage);
+    EXPECT_TRUE(KTTestSupport::waitUntil(*clock, [&] { return !manualPage->isDownloading(); }));
     nav->popViewController(false);
     settle();
     help->tableView()->tapRow({0, 0});
