@@ -19,7 +19,8 @@
 
 namespace {
 const QString kRemindCellId = QStringLiteral("KODeviceRemindCell");
-}
+const QByteArray kBannerSlideKey = QByteArrayLiteral("bannerSlide");
+} // namespace
 
 RemindSwitch::RemindSwitch(QWidget* parent) : QCheckBox(parent) {
     setCursor(Qt::PointingHandCursor);
@@ -224,8 +225,9 @@ void KODeviceRemindController::layoutViews() {
     const int textWidth = w - 47 - 89;
     const int textHeight = std::max(20, m_noticeLabel->heightForWidth(textWidth));
     const int bannerHeight = textHeight + 24;
-    m_alertView->setGeometry(0, m_bannerShown ? top : top - bannerHeight, w, bannerHeight);
-    m_alertView->setVisible(m_bannerShown);
+    m_alertView->setGeometry(0, top - qRound((1 - m_bannerReveal) * bannerHeight), w, bannerHeight);
+    // Shown from the start of a slide down, hidden once a slide up has ended.
+    m_alertView->setVisible(m_bannerReveal > 0 || m_bannerTarget > 0);
     m_closeBtn->setGeometry(1, (bannerHeight - 44) / 2, 44, 44);
     m_noticeLabel->setGeometry(47, 12, textWidth, textHeight);
     m_startOpenBtn->setGeometry(w - 16 - 57, (bannerHeight - 25) / 2, 57, 25);
@@ -247,18 +249,22 @@ void KODeviceRemindController::applyPermission(bool denied, bool animated) {
     if (denied)
         m_maskView->raise();
     m_tableView->reloadData();
-    if (denied || !animated) {
-        m_bannerShown = denied;
+    if (!animated) {
+        KTAnimator::stopAll(this, kBannerSlideKey);
+        m_bannerReveal = m_bannerTarget = denied ? 1 : 0;
         layoutViews();
         return;
     }
-    // The banner slides up behind the bar, then goes.
-    m_bannerShown = false;
-    QPointer<KODeviceRemindController> weak(this);
-    const QRect hidden(0, barHeight() - m_alertView->height(), m_alertView->width(), m_alertView->height());
-    KTAnimator::geometry(m_alertView, hidden, 250, {}, [weak](bool) {
-        if (weak)
-            weak->layoutViews();
+    slideBanner(denied ? 1 : 0);
+}
+
+void KODeviceRemindController::slideBanner(double reveal) {
+    m_bannerTarget = reveal;
+    layoutViews();
+    // Owned by the page: no step runs once it has gone.
+    KTAnimator::value(this, kBannerSlideKey, m_bannerReveal, reveal, 250, {}, [this](double step) {
+        m_bannerReveal = step;
+        layoutViews();
     });
 }
 
@@ -267,18 +273,9 @@ void KODeviceRemindController::applicationDidBecomeActiveNotification() {
 }
 
 void KODeviceRemindController::clickRemindControllerBtn(QPushButton* sender) {
+    // Closing only hides the banner: the mask and the switches stay as the permission left them.
     if (sender == m_closeBtn) {
-        const bool maskShown = m_maskView->isVisible();
-        m_bannerShown = false;
-        QPointer<KODeviceRemindController> weak(this);
-        const QRect hidden(0, barHeight() - m_alertView->height(), m_alertView->width(),
-                           m_alertView->height());
-        KTAnimator::geometry(m_alertView, hidden, 250, {}, [weak, maskShown](bool) {
-            if (!weak)
-                return;
-            weak->layoutViews();
-            weak->m_maskView->setVisible(maskShown);
-        });
+        slideBanner(0);
         return;
     }
     KOShellPresenter::shared().openSystemSettings();

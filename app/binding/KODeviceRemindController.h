@@ -98,6 +98,9 @@ private:
     void readSwitches();
     void showReadFailure(bool failed);
     void layoutViews();
+    // Slides the banner over 0.25 s, the list with it, down below the bar (1) or up behind it
+    // (0), where it is then hidden.
+    void slideBanner(double reveal);
 
     KTTableView* m_tableView = nullptr;
     QList<QStringList> m_titles;
@@ -108,7 +111,11 @@ private:
     QLabel* m_noticeLabel = nullptr;
     QPushButton* m_startOpenBtn = nullptr;
     QWidget* m_maskView = nullptr;
-    bool m_bannerShown = true;
+    // How much of the banner shows below the bar: 1 in full, 0 slid up behind it (and hidden),
+    // now and at the end of the slide under way. The list starts at the banner's bottom, so it
+    // follows every step of a slide.
+    double m_bannerReveal = 1;
+    double m_bannerTarget = 1;
     QPushButton* m_readRetryBtn = nullptr;
     bool m_readFailed = false;
     KODeviceMenuViewModel m_viewModel;

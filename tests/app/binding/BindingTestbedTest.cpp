@@ -1118,6 +1118,94 @@ TEST_F(DevicePages, RemindPageWithNotificationsDeniedShowsTheBannerAndNoSwitches
     EXPECT_TRUE(page->switchShowsOn(0));
 }
 
+// The list starts at the banner's bottom all through the banner's slide, and closing the
+// banner changes neither the mask nor the switches: an answer that arrives meanwhile stands.
+TEST_F(DevicePages, RemindPageListMovesWithTheBannerAndThePermissionOutlastsTheClose) {
+    auto denied = std::make_shared<bool>(true);
+    auto* page = push(new KODeviceRemindController([denied] { return *denied; }));
+    ASSERT_TRUE(until([&] { return page->status().size() == 5; }));
+    QWidget* banner = page->alertView();
+    QWidget* list = page->tableView();
+    const int barBottom = banner->y();
+    const int belowBanner = banner->geometry().bottom() + 1;
+    ASSERT_EQ(list->y(), belowBanner);
+    ASSERT_GT(belowBanner, barBottom);
+    auto turn = [&](int ms) {
+        clock->advance(ms);
+        QCoreApplication::processEvents();
+    };
+
+    // Allowed on coming back: halfway through the 0.25 s slide the list is on its way up, right
+    // under the banner.
+    *denied = false;
+    page->applicationDidBecomeActiveNotification();
+    turn(125);
+    EXPECT_TRUE(banner->isVisible());
+    EXPECT_GT(list->y(), barBottom);
+    EXPECT_LT(list->y(), belowBanner);
+    EXPECT_EQ(list->y(), banner->geometry().bottom() + 1);
+    EXPECT_EQ(page->maskView()->geometry(), list->geometry());
+    turn(150);
+    EXPECT_FALSE(banner->isVisible());
+    EXPECT_EQ(list->y(), barBottom);
+
+    // Denied again: the mask is there at once, and the banner slides back down, the list with it.
+    *denied = true;
+    page->applicationDidBecomeActiveNotification();
+    turn(0);
+    EXPECT_TRUE(banner->isVisible());
+    EXPECT_TRUE(page->maskView()->isVisible());
+    turn(125);
+    EXPECT_GT(list->y(), barBottom);
+    EXPECT_LT(list->y(), belowBanner);
+    EXPECT_EQ(list->y(), banner->geometry().bottom() + 1);
+    turn(150);
+    ASSERT_TRUE(banner->isVisible());
+    EXPECT_EQ(list->y(), belowBanner);
+
+    // Allowed, then denied again halfway up: the banner turns back down from where it is.
+    *denied = false;
+    page->applicationDidBecomeActiveNotification();
+    turn(125);
+    const int turnedAt = list->y();
+    ASSERT_LT(turnedAt, belowBanner);
+    *denied = true;
+    page->applicationDidBecomeActiveNotification();
+    turn(0);
+    EXPECT_TRUE(banner->isVisible());
+    EXPECT_TRUE(page->maskView()->isVisible());
+    turn(125);
+    EXPECT_GT(list->y(), turnedAt);
+    EXPECT_LT(list->y(), belowBanner);
+    EXPECT_EQ(list->y(), banner->geometry().bottom() + 1);
+    turn(150);
+    EXPECT_TRUE(banner->isVisible());
+    EXPECT_EQ(list->y(), belowBanner);
+
+    // The banner closed, and allowed while it slides away: the mask stays down.
+    page->closeBtn()->click();
+    turn(100);
+    *denied = false;
+    page->applicationDidBecomeActiveNotification();
+    turn(400);
+    EXPECT_FALSE(banner->isVisible());
+    EXPECT_EQ(list->y(), barBottom);
+    EXPECT_FALSE(page->maskView()->isVisible());
+    EXPECT_TRUE(page->switchShowsOn(0));
+
+    // Closed while still denied: the banner goes, the mask and the switches stay as they were.
+    *denied = true;
+    page->applicationDidBecomeActiveNotification();
+    turn(300);
+    ASSERT_EQ(list->y(), belowBanner);
+    page->closeBtn()->click();
+    turn(400);
+    EXPECT_FALSE(banner->isVisible());
+    EXPECT_EQ(list->y(), barBottom);
+    EXPECT_TRUE(page->maskView()->isVisible());
+    EXPECT_FALSE(page->switchShowsOn(0));
+}
+
 TEST(DeviceRemind, SwitchValuesAsTheServerSendsThem) {
     EXPECT_TRUE(KODeviceRemindController::isOn(1));
     EXPECT_TRUE(KODeviceRemindController::isOn(QStringLiteral("1")));
