@@ -47,6 +47,23 @@ bool koWebDataStoreRemove(const QString& path) {
     return info.isDir() ? QDir(path).removeRecursively() : QFile::remove(path);
 }
 
+// Empties a folder of web data and keeps the folder; what is left, by name ("web data" when
+// nothing there can even be listed).
+QStringList koWebDataStoreEmpty(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.exists())
+        return {};
+    if (!info.isDir())
+        return koWebDataStoreRemove(path) ? QStringList{} : QStringList{QStringLiteral("web data")};
+    const QDir folder(path);
+    const QDir::Filters all = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    if (!folder.isReadable())
+        return {QStringLiteral("web data")};
+    for (const QString& name : folder.entryList(all))
+        koWebDataStoreRemove(folder.filePath(name));
+    return folder.entryList(all);
+}
+
 // The generation in use: the newest stored one (the first when none is). Before this run has
 // made a profile, older folders are what a purge retired while pages were open at the end of an
 // earlier run: they go now.
@@ -91,19 +108,13 @@ void KOWebDataStore::removeAllData(std::function<void(const QStringList& failed)
         // No profile reads these folders (the engine has not started, or made none since the
         // last purge). The storage folder holds nothing but what the engine keeps for the pages
         // (cookies, local and session storage, IndexedDB, service workers and their caches,
-        // WebSQL, file systems, and whatever kinds a later engine adds): it goes whole, as the
-        // running engine's profile goes whole. Both paths are taken first: once the folder has
-        // gone the generation in use is another one.
-        const QString storage = storagePath();
-        const QString cache = cachePath();
-        if (!koWebDataStoreRemove(cache))
+        // WebSQL, file systems, and whatever kinds a later engine adds): all of it goes, as the
+        // running engine's profile goes whole. The emptied folder itself stays: it marks the
+        // generation in use, and without it that would fall back to an older one, which may be
+        // a retired profile's that pages still open hold with their data.
+        if (!koWebDataStoreRemove(cachePath()))
             failed << QStringLiteral("cache");
-        if (!koWebDataStoreRemove(storage)) {
-            // What is left, by kind; a folder that cannot even be listed still failed.
-            const QStringList left = QDir(storage).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                                             QDir::NoDotAndDotDot);
-            failed << (left.isEmpty() ? QStringList{QStringLiteral("web data")} : left);
-        }
+        failed << koWebDataStoreEmpty(storagePath());
     }
     KTScheduler::runOnMain([done, failed]() {
         if (done)

@@ -6,7 +6,8 @@
 
 // The web data of the app's in-app pages (cache, cookies, local storage), kept in one persistent
 // profile under the app's folders. The web engine starts only when the first page opens;
-// clearing the data before that removes the stored folders without starting it. Once it runs,
+// clearing the data before that empties the stored folders without starting it (the storage
+// folder stays, empty, as the mark of the generation in use). Once it runs,
 // it clears the profile's cache and cookies itself and retires the profile; pages opened later
 // get a new one on the next generation of folders ("WebData-2", "WebCache-2", ... beside the
 // first, "WebData" and "WebCache"). The newest generation is the one in use; older ones are

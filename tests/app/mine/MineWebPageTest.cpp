@@ -80,6 +80,31 @@ struct DocumentServer {
     QTcpServer server;
 };
 
+// A page that stores a value in its local storage and a cookie when asked to ("?store"), and
+// shows in its title what it finds of both.
+const QByteArray kStoringDocument =
+    "<html><head><title>loading</title></head><body><script>"
+    "if (location.search == '?store') {"
+    "  localStorage.setItem('kept', 'yes');"
+    "  document.cookie = 'kept=yes; max-age=3600; path=/';"
+    "}"
+    "document.title = 'storage ' + (localStorage.getItem('kept') || 'none') +"
+    "  ', cookie ' + (document.cookie.indexOf('kept=yes') >= 0 ? 'yes' : 'none');"
+    "</script></body></html>";
+
+// Runs the cache purge to its end: it left nothing, and the last tip said so.
+void expectPurgeClearsEverything() {
+    std::optional<QStringList> failed;
+    QStringList tipsAtTheEnd;
+    KOAppSetupController::purgeCaches([&](const QStringList& left) {
+        failed = left;
+        tipsAtTheEnd = shownTips();
+    });
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return failed.has_value(); }, 10000));
+    EXPECT_TRUE(failed->isEmpty()) << failed->join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(tipsAtTheEnd.contains(QStringLiteral("清除成功")));
+}
+
 } // namespace
 
 TEST(MineWebPage, GivenAddressLoadsAndTakesTheDocumentTitle) {
@@ -97,14 +122,7 @@ TEST(MineWebPage, GivenAddressLoadsAndTakesTheDocumentTitle) {
 // was stored (local storage included) and the purge reports success; the retired folders go once
 // the last page on them has closed.
 TEST(MineWebPage, PurgeWithAPageOpenLeavesNothingForLaterPagesAndRemovesTheOldFolderWhenItsPagesClose) {
-    DocumentServer server("<html><head><title>loading</title></head><body><script>"
-                          "if (location.search == '?store') {"
-                          "  localStorage.setItem('kept', 'yes');"
-                          "  document.cookie = 'kept=yes; max-age=3600; path=/';"
-                          "}"
-                          "document.title = 'storage ' + (localStorage.getItem('kept') || 'none') +"
-                          "  ', cookie ' + (document.cookie.indexOf('kept=yes') >= 0 ? 'yes' : 'none');"
-                          "</script></body></html>");
+    DocumentServer server(kStoringDocument);
     ASSERT_TRUE(server.server.isListening());
     const QString stored = QStringLiteral("storage yes, cookie yes");
     auto storing = std::make_unique<DocumentPage>(server.url(QStringLiteral("/?store")));
@@ -116,15 +134,7 @@ TEST(MineWebPage, PurgeWithAPageOpenLeavesNothingForLaterPagesAndRemovesTheOldFo
     const QString retired = KOWebDataStore::storagePath();
     ASSERT_TRUE(QFileInfo::exists(retired + QStringLiteral("/Local Storage")));
 
-    std::optional<QStringList> failed;
-    QStringList tipsAtTheEnd;
-    KOAppSetupController::purgeCaches([&](const QStringList& left) {
-        failed = left;
-        tipsAtTheEnd = shownTips();
-    });
-    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return failed.has_value(); }, 10000));
-    EXPECT_TRUE(failed->isEmpty()) << failed->join(QStringLiteral(", ")).toStdString();
-    EXPECT_TRUE(tipsAtTheEnd.contains(QStringLiteral("清除成功")));
+    ASSERT_NO_FATAL_FAILURE(expectPurgeClearsEverything());
     const QString fresh = KOWebDataStore::storagePath();
     EXPECT_NE(fresh, retired);
     EXPECT_TRUE(QDir(fresh).exists());
@@ -144,6 +154,37 @@ TEST(MineWebPage, PurgeWithAPageOpenLeavesNothingForLaterPagesAndRemovesTheOldFo
     // The page opened after the purge keeps working on the new folder.
     EXPECT_EQ(KOWebDataStore::storagePath(), fresh);
     EXPECT_TRUE(QFileInfo::exists(fresh));
+}
+
+// A second purge before any new page finds no live profile and empties the folders in use, not
+// the ones before them: the pages opened afterwards, while the first page is open and after it
+// has closed, never get the retired profile or its data back.
+TEST(MineWebPage, ASecondPurgeWithThePageStillOpenBringsNothingBack) {
+    DocumentServer server(kStoringDocument);
+    ASSERT_TRUE(server.server.isListening());
+    const QString nothing = QStringLiteral("storage none, cookie none");
+    auto storing = std::make_unique<DocumentPage>(server.url(QStringLiteral("/?store")));
+    ASSERT_TRUE(storing->page->webView());
+    ASSERT_TRUE(KTTestSupport::waitUntil(
+        [&] { return storing->page->title() == QStringLiteral("storage yes, cookie yes"); }, 30000));
+    const QString retired = KOWebDataStore::storagePath();
+
+    for (int purge = 1; purge <= 2; ++purge) {
+        SCOPED_TRACE(purge);
+        ASSERT_NO_FATAL_FAILURE(expectPurgeClearsEverything());
+        EXPECT_NE(KOWebDataStore::storagePath(), retired);
+    }
+
+    // Opened beside the page that stored, then after it has closed.
+    auto beside = std::make_unique<DocumentPage>(server.url(QStringLiteral("/")));
+    EXPECT_TRUE(KTTestSupport::waitUntil([&] { return beside->page->title() == nothing; }, 30000))
+        << beside->page->title().toStdString();
+    beside.reset();
+    storing.reset();
+    DocumentPage after(server.url(QStringLiteral("/")));
+    EXPECT_TRUE(KTTestSupport::waitUntil([&] { return after.page->title() == nothing; }, 30000))
+        << after.page->title().toStdString();
+    EXPECT_TRUE(KTTestSupport::waitUntil([&] { return !QFileInfo::exists(retired); }, 10000));
 }
 
 namespace {
