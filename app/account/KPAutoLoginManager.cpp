@@ -18,6 +18,7 @@ const QString kLog = QStringLiteral("account");
 const QString KPAutoLoginManager::WechatScope = QStringLiteral("snsapi_userinfo");
 const QString KPAutoLoginManager::WechatState = QStringLiteral("KPPlus");
 const QString KPAutoLoginManager::QQPermission = QStringLiteral("get_simple_userinfo");
+const QStringList KPAutoLoginManager::AppleScopes = {QStringLiteral("name"), QStringLiteral("email")};
 
 KPAutoLoginManager* KPAutoLoginManager::sharedManager() {
     static KPAutoLoginManager* manager = new KPAutoLoginManager;
@@ -107,7 +108,7 @@ void KPAutoLoginManager::sendAutoReqToWechatInViewController(KTViewController*) 
             }
             onWechatResponse(QStringLiteral("auth"), response);
         },
-        m_wechatState);
+        m_wechatState, {WechatScope});
 }
 
 void KPAutoLoginManager::onWechatResponse(const QString& kind, const KOWeChatAuthResp& response) {
@@ -210,7 +211,7 @@ void KPAutoLoginManager::tencentAutoLoginRequestWithDelegate(KOTencentSessionDel
                 session->tencentDidNotLogin(answer == KOSignInProvider::AnswerCancel);
             }
         },
-        state);
+        state, {QQPermission});
 }
 
 void KPAutoLoginManager::onTencentResponse(const QVariantMap& response) {
@@ -280,7 +281,8 @@ void KPAutoLoginManager::appleAutoLoginRequestInViewController(KTViewController*
     m_wechatAutoDelegate = dynamic_cast<QObject*>(delegate);
     m_appleViewController = viewController;
     KOSignInProvider::authorize(
-        KOSignInProvider::KindApple, [this](KOSignInProvider::Answer answer, const QVariantMap& credentials) {
+        KOSignInProvider::KindApple,
+        [this](KOSignInProvider::Answer answer, const QVariantMap& credentials) {
             if (answer != KOSignInProvider::AnswerGrant) {
                 KTLog::info(kLog, appleErrorText(answer == KOSignInProvider::AnswerCancel ? 1001 : 1004));
                 return;
@@ -292,7 +294,8 @@ void KPAutoLoginManager::appleAutoLoginRequestInViewController(KTViewController*
             // The delegate stays set until the next request replaces it.
             if (KPWechatAutoLoginDelegate* target = wechatDelegate())
                 target->appleDidReceAppleIDCredential(credential);
-        });
+        },
+        QString(), AppleScopes);
 }
 
 void KPAutoLoginManager::resetForTesting() {

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <QVariantMap>
 #include <functional>
@@ -60,6 +61,8 @@ public:
     // errCode of an answer whose state is not the waiting request's (reported as a failure).
     static constexpr int WechatStateMismatch = -1;
     static const QString QQPermission; // "get_simple_userinfo"
+    // What Sign in with Apple asks for: the full name, then the e-mail address.
+    static const QStringList AppleScopes;
 
     // Made on first use; it also becomes the receiver of QQ sign-in answers.
     static KPAutoLoginManager* sharedManager();

@@ -326,11 +326,17 @@ void KOSignInProvider::getQQUserInfo(const QString& openId,
     KTScheduler::shared().after(0, [response, answer]() { response(answer); });
 }
 
-void KOSignInProvider::authorize(Kind kind, Completion completion, const QString& state) {
+void KOSignInProvider::authorize(Kind kind, Completion completion, const QString& state,
+                                 const QStringList& scopes) {
     if (!isInstalled(kind)) {
         answer(kind, AnswerCancel, completion, state);
         return;
     }
+    const QString service = kind == KindWeChat ? QStringLiteral("WeChat")
+                            : kind == KindQQ   ? QStringLiteral("QQ")
+                                               : QStringLiteral("Apple");
+    KTLog::info(QStringLiteral("signin"),
+                QStringLiteral("%1 sign-in asked for: %2").arg(service, scopes.join(QStringLiteral(", "))));
     const Answer scripted = scriptedAnswer();
     if (scripted != AnswerAsk) {
         // The other app answers after the round trip, never inside the call.
@@ -338,9 +344,6 @@ void KOSignInProvider::authorize(Kind kind, Completion completion, const QString
             0, [kind, scripted, completion, state]() { answer(kind, scripted, completion, state); });
         return;
     }
-    const QString service = kind == KindWeChat ? QStringLiteral("WeChat")
-                            : kind == KindQQ   ? QStringLiteral("QQ")
-                                               : QStringLiteral("Apple");
     KOShellPresenter::shared().showSmartOvenAlert(
         KTFormat::string(KOLocalized(QStringLiteral("%@ 授权登录")), {service}), false,
         KOLocalized(QStringLiteral("开发环境：是否同意授权？")), KOLocalized(QStringLiteral("拒绝")),

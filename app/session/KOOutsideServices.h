@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <QVariantMap>
 #include <functional>
@@ -100,8 +101,11 @@ public:
 
     // WeChat and QQ answer through their callback URL, handed to urlRouter (the app's URL
     // routing); Apple and every refusal answer through completion. A WeChat or QQ grant carries
-    // state back unchanged (in the URL and as the credential "state").
-    static void authorize(Kind kind, Completion completion, const QString& state = QString());
+    // state back unchanged (in the URL and as the credential "state"). scopes are what the
+    // request asks to be granted (WeChat's scope, QQ's permissions, Apple's scopes); the
+    // stand-in grants them all and says on the console what it was asked for.
+    static void authorize(Kind kind, Completion completion, const QString& state = QString(),
+                          const QStringList& scopes = {});
     static void setUrlRouter(std::function<bool(const QUrl&)> router);
     // QQ's user information of the signed-in account, answered after the round trip: "ret" 0,
     // "msg" empty and the account's "openid" (the stand-in knows no more of the person).

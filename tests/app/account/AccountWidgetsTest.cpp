@@ -838,6 +838,47 @@ void captureAccountConsole(QtMsgType, const QMessageLogContext&, const QString& 
 }
 } // namespace
 
+// Each outside sign-in asks its provider for what the app needs of the account: WeChat's scope,
+// QQ's one permission, Apple's full name and e-mail address, in that order.
+TEST_F(AccountWidgets, EachOutsideSignInAsksItsProviderForItsScopes) {
+    KPAutoLoginManager* manager = KPAutoLoginManager::sharedManager();
+    manager->resetForTesting();
+    struct Page : QObject, KPWechatAutoLoginDelegate, KOTencentSessionDelegate {
+        void wechatDidRecvAuthResponse(const KOWeChatAuthResp&) override {}
+        void appleDidReceAppleIDCredential(const KOAppleIDCredential&) override {}
+        void tencentDidLogin() override {}
+        void tencentDidNotLogin(bool) override {}
+        void tencentDidNotNetWork() override {}
+    } page;
+    KOSignInProvider::setScriptedAnswer(KOSignInProvider::AnswerCancel);
+    struct Case {
+        const char* provider;
+        std::function<void()> start;
+        QString asked;
+    };
+    const Case cases[] = {
+        {"WeChat", [&] { manager->wechatAutoLoginRequestInViewController(nullptr, &page); },
+         QStringLiteral("[signin] WeChat sign-in asked for: snsapi_userinfo")},
+        {"QQ", [&] { manager->tencentAutoLoginRequestWithDelegate(&page); },
+         QStringLiteral("[signin] QQ sign-in asked for: get_simple_userinfo")},
+        {"Apple", [&] { manager->appleAutoLoginRequestInViewController(nullptr, &page); },
+         QStringLiteral("[signin] Apple sign-in asked for: name, email")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.provider);
+        QStringList console;
+        g_accountConsole = &console;
+        const QtMessageHandler previous = qInstallMessageHandler(captureAccountConsole);
+        c.start();
+        clock->advance(0);
+        qInstallMessageHandler(previous);
+        g_accountConsole = nullptr;
+        EXPECT_EQ(console.filter(QStringLiteral("sign-in asked for")).join(QLatin1Char('|')).toStdString(),
+                  c.asked.toStdString());
+    }
+    manager->resetForTesting();
+}
+
 // A request WeChat starts itself (not an answer) goes to the request callback, which only
 // writes it to the console.
 TEST_F(AccountWidgets, AWeChatRequestIsOnlyWrittenToTheConsole) {
