@@ -939,7 +939,7 @@ Copyright © Korvel. All Rights Reserved.</translation>
     </message>
     <message>
         <source>烹饪完成_浮窗</source>
-        <translation>Done</translation>
+        <translation>Cooking done</translation>
     </message>
     <message>
         <source>食物当前%@%@</source>

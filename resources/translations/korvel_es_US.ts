@@ -939,7 +939,7 @@ Copyright © Korvel. All Rights Reserved.</translation>
     </message>
     <message>
         <source>烹饪完成_浮窗</source>
-        <translation>Listo</translation>
+        <translation>Cocción lista</translation>
     </message>
     <message>
         <source>食物当前%@%@</source>
@@ -975,7 +975,7 @@ tiempo de cocción</translation>
     </message>
     <message>
         <source>请插入探针_浮窗</source>
-        <translation>Inserte sonda</translation>
+        <translation>Inserte la sonda</translation>
     </message>
     <message>
         <source>%d分钟%d秒</source>

@@ -939,7 +939,7 @@ Copyright © Korvel. All Rights Reserved.</translation>
     </message>
     <message>
         <source>烹饪完成_浮窗</source>
-        <translation>完成</translation>
+        <translation>烹飪完成</translation>
     </message>
     <message>
         <source>食物当前%@%@</source>

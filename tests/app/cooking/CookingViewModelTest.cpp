@@ -130,9 +130,9 @@ TEST_F(CookingViewModelTest, TheDispatchChoosesTheStateByOvenAndCookingStatus) {
     };
     // (A cooking status outside the known set reads as idle in the parser, so it stops the clock.)
     const Case cases[] = {
-        {0, 3, false, "0:50"},       {1, 0, false, "0:50"},          {1, 1, false, "100°"},
-        {1, 2, false, "预热已完成"}, {1, 3, true, "0:50"},           {1, 5, false, "烹饪完成_浮窗"},
-        {1, 6, false, "0:50"},       {1, 7, false, "烹饪完成_浮窗"}, {1, 12, false, "烹饪完成_浮窗"},
+        {0, 3, false, "0:50"},       {1, 0, false, "0:50"},     {1, 1, false, "100°"},
+        {1, 2, false, "预热已完成"}, {1, 3, true, "0:50"},      {1, 5, false, "烹饪完成"},
+        {1, 6, false, "0:50"},       {1, 7, false, "烹饪完成"}, {1, 12, false, "烹饪完成"},
         {6, 3, true, "0:50"},
     };
     for (const Case& c : cases) {
@@ -319,7 +319,7 @@ TEST_F(CookingViewModelTest, ProbeCookingShowsTheFoodTargetAndEstimates) {
     feed({{"cookingStatus", 3}, {"probeInsert", 0}},
          {{"recipeMenu", 9}, {"probeEnable", 1}, {"probeTargetTemp", 70}});
     EXPECT_EQ(text(vm.bottomText), QStringLiteral("请插入探针"));
-    EXPECT_EQ(vm.floatStrDict.value()->value, QStringLiteral("请插入探针_浮窗"));
+    EXPECT_EQ(vm.floatStrDict.value()->value, QStringLiteral("请插入探针"));
     EXPECT_FALSE(vm.isClockRunning());
 }
 
@@ -338,8 +338,7 @@ TEST_F(CookingViewModelTest, ARecipeStepToAProbeTargetKeepsItsStepInTheCentre) {
         {"calculating", 1, 0, "食物当前45°C", "正在计算\n烹饪时间", ProgressTextTypeText, "计算时间中"},
         {"recalculating", 1, 2147483647, "食物当前45°C", "重新计算\n烹饪时间", ProgressTextTypeText,
          "重新计算时间"},
-        {"probe missing", 0, 1800, "请插入探针", "正在计算\n烹饪时间", ProgressTextTypeText,
-         "请插入探针_浮窗"},
+        {"probe missing", 0, 1800, "请插入探针", "正在计算\n烹饪时间", ProgressTextTypeText, "请插入探针"},
     };
     int version = 0;
     for (const ProbeStep& step : steps) {
@@ -418,7 +417,7 @@ TEST_F(CookingViewModelTest, CompletionCountdownDoneAndTimeout) {
     feed({{"cookingStatus", 7}}, {{"recipeMenu", 7}, {"recipeGear", 3}, {"upPipeTime", 600}});
     EXPECT_EQ(text(vm.topText), QStringLiteral("高 炙烤"));
     EXPECT_EQ(vm.progressTextDict.value()->value, QStringLiteral("0:00"));
-    EXPECT_EQ(vm.floatStrDict.value()->value, QStringLiteral("烹饪完成_浮窗"));
+    EXPECT_EQ(vm.floatStrDict.value()->value, QStringLiteral("烹饪完成"));
     EXPECT_EQ(text(vm.bottomText), QStringLiteral("烹饪倒计时已完成"));
     feed({{"cookingStatus", 7}}, {{"recipeMenu", 8}, {"probeEnable", 1}, {"probeTime", 2147483647}});
     EXPECT_EQ(text(vm.centerText), QStringLiteral("烹饪倒计时已完成"));
