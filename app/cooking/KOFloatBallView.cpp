@@ -62,7 +62,11 @@ KOFloatBallView::KOFloatBallView(QWidget* parent) : QWidget(parent) {
     m_keepWarm->setProgress(1, false, 1);
     m_working->hide();
     m_keepWarm->hide();
-    for (QWidget* w : std::initializer_list<QWidget*>{m_preHeat, m_keepWarm, m_working, m_complete})
+    // The ball takes every press itself. A press taken by the back image would be lost as the drag
+    // begins and hides that image: the moves and the release would go to whatever lies under the
+    // finger, and the ball would stay behind, round, where the finger left it.
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{m_back, m_effect, m_preHeat, m_keepWarm, m_working, m_complete})
         w->setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
