@@ -21,12 +21,90 @@
 
 #include <QCoreApplication>
 #include <QFontMetricsF>
+#include <QPainter>
 #include <QPainterPath>
-#include <QRegion>
 
 namespace {
 constexpr int kOvenTab = 2;
+
+// In front of the pages, but under the dialogs, sheets and masks on screen (the overlays that
+// cover the whole window): they dim everything beneath them, the ball too, whichever came first.
+void stackUnderDialogs(KTWindow* w, QWidget* b) {
+    const QObjectList& stack = w->children();
+    const qsizetype ballAt = stack.indexOf(b);
+    qsizetype lowestAt = ballAt;
+    for (QWidget* overlay : w->overlays()) {
+        const qsizetype at = stack.indexOf(overlay);
+        if (overlay != b && !overlay->isHidden() && overlay->geometry() == w->rect() && at < lowestAt)
+            lowestAt = at;
+    }
+    if (lowestAt < ballAt)
+        b->stackUnder(static_cast<QWidget*>(stack.at(lowestAt)));
 }
+
+// The page growing out of the item's pill: a picture of the page, taken once it is in front,
+// drawn through a rounded shape that grows from the pill to the page's bounds, over what lies
+// beneath the page. The page itself is never masked, so it is drawn whole and live again the
+// moment the cover goes.
+class RevealCover : public QWidget {
+public:
+    RevealCover(QWidget* page, const QPixmap& picture, const QColor& beneath)
+        : QWidget(page), m_picture(picture), m_beneath(beneath) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setGeometry(page->rect());
+    }
+    void setShape(const QRectF& rect, double radius) {
+        m_rect = rect;
+        m_radius = qMin(radius, qMin(rect.width(), rect.height()) / 2);
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), m_beneath);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath shape;
+        shape.addRoundedRect(m_rect, m_radius, m_radius);
+        p.setClipPath(shape);
+        p.drawPixmap(0, 0, m_picture);
+    }
+
+private:
+    QPixmap m_picture;
+    QColor m_beneath;
+    QRectF m_rect;
+    double m_radius = 0;
+};
+
+void revealPage(QWidget* view, const QRect& pill) {
+    const QRect bounds = view->rect();
+    const QColor beneath = view->parentWidget() ? view->parentWidget()->palette().color(QPalette::Window)
+                                                : view->palette().color(QPalette::Window);
+    auto* cover = new RevealCover(view, view->grab(), beneath);
+    cover->setShape(pill, pill.width() * 0.5);
+    cover->show();
+    cover->raise();
+    QPointer<RevealCover> guard(cover);
+    // The pill grows to the bounds over the first 80 % of the time, then its corners square off.
+    KTAnimator::value(
+        cover, "reveal", 0, 1, 250, KTTiming::easeOut(),
+        [guard, pill, bounds](double t) {
+            if (!guard)
+                return;
+            const QRectF rect = KTAnimator::lerp(pill, bounds, qMin(1.0, t / 0.8));
+            const double radius =
+                t < 0.8 ? pill.width() * 0.5 : KTAnimator::lerp(pill.width() * 0.5, 0.1, (t - 0.8) / 0.2);
+            guard->setShape(rect, radius);
+        },
+        [guard](bool) {
+            if (!guard)
+                return;
+            guard->hide();
+            guard->deleteLater();
+        });
+}
+} // namespace
 
 std::shared_ptr<KOSuspendEntrance> KOSuspendEntrance::ko_shareEntrance() {
     // Never released: it lives to the end of the process, past the application object and the
@@ -136,6 +214,7 @@ void KOSuspendEntrance::ko_showFloatBall() {
         b->setGeometry(frame);
     }
     b->raise();
+    stackUnderDialogs(w, b);
     KTView::setAlpha(b, 1);
     b->show();
 }
@@ -270,8 +349,13 @@ void KOSuspendEntrance::clockText(const KOFloatStrDict& dict) {
     const double w = QFontMetricsF(dict.font).horizontalAdvance(dict.value);
     item->timeLabel()->setTextFont(dict.font);
     item->timeLabel()->setText(dict.value);
-    item->setFrame(QRect(item->pos(), QSize(qMax(KOFloatItemView::kItemWidth, int(std::ceil(w + 80))),
-                                            KOFloatItemView::kItemHeight)));
+    const QSize size(qMax(KOFloatItemView::kItemWidth, int(std::ceil(w + 80))), KOFloatItemView::kItemHeight);
+    QPoint origin = item->pos();
+    // The open list's item beside a ball on the right stands against the right edge: it grows to
+    // the left, so that its words stay on the screen.
+    if (listOnScreen() && item->x() > 0)
+        origin.setX(item->x() + item->width() - size.width());
+    item->setFrame(QRect(origin, size));
 }
 
 // ---- Ball and list ----
@@ -282,7 +366,12 @@ void KOSuspendEntrance::floatingBallDidClicked(KOFloatBallView* ball) {
         return;
     if (list()->parentWidget() != w)
         w->addOverlay(list(), KTWindow::OverlayFillWindow);
+    // The list's frost is a still picture of what lies under it, taken as it opens. The ball fades
+    // out beneath the frost, so the picture is taken without it: the frost shows the page alone.
+    const bool ballHidden = ball->isHidden();
+    ball->hide();
     list()->showAtRect(ball->geometry(), true);
+    ball->setHidden(ballHidden);
 }
 
 void KOSuspendEntrance::floatingListWillShow(KOFloatListView*) {
@@ -296,38 +385,22 @@ void KOSuspendEntrance::floatingListWillHide(KOFloatListView*) {
 void KOSuspendEntrance::didSelectItem(KOFloatListView*, KOFloatItemView* item) {
     KTViewController* page = m_snapVc.data();
     KTWindow* w = window();
+    QRect pill;
     if (page) {
         // The oven page's cook page first, then the page grows out of the item's pill.
         if (auto* ovenPage = dynamic_cast<KOOvenTabPage*>(page))
             ovenPage->setSelectedItemAtIndex(0);
         QWidget* view = page->view();
         // Through screen coordinates: the oven page need not lie in the window yet.
-        const QRect r =
-            w ? QRect(view->mapFromGlobal(w->mapToGlobal(item->geometry().topLeft())), item->size())
-              : item->geometry();
-        const QRect bounds = view->rect();
-        QPointer<QWidget> target(view);
-        KTAnimator::value(
-            view, "revealMask", 0, 1, 250, KTTiming::easeOut(),
-            [target, r, bounds](double t) {
-                if (!target)
-                    return;
-                const QRectF rect = KTAnimator::lerp(r, bounds, qMin(1.0, t / 0.8));
-                const double radius =
-                    t < 0.8 ? r.width() * 0.5 : KTAnimator::lerp(r.width() * 0.5, 0.1, (t - 0.8) / 0.2);
-                QPainterPath path;
-                path.addRoundedRect(rect, qMin(radius, rect.height() / 2), qMin(radius, rect.height() / 2));
-                target->setMask(QRegion(path.toFillPolygon().toPolygon()));
-            },
-            [target](bool) {
-                if (target)
-                    target->clearMask();
-            });
+        pill = w ? QRect(view->mapFromGlobal(w->mapToGlobal(item->geometry().topLeft())), item->size())
+                 : item->geometry();
     }
     ko_dimissFloatBall();
     KTViewController* top = visibleViewController();
     if (auto* tabs = w ? qobject_cast<KTTabBarController*>(w->rootViewController()) : nullptr)
         tabs->setSelectedIndex(kOvenTab);
+    if (page)
+        revealPage(page->view(), pill);
     if (!top)
         return;
     if (KTNavigationController* nav = top->navigationController())

@@ -4,6 +4,9 @@
 #include "cooking/KOSuspendEntrance.h"
 #include "shell/ComponentLaunch.h"
 
+#include "widgets/KOModalOverlay.h"
+#include "widgets/KPAlertView.h"
+
 #include "KTBlurView.h"
 #include "KTImageView.h"
 #include "KTLabel.h"
@@ -16,8 +19,13 @@
 #include "KTViewController.h"
 #include "KTWindow.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFontMetricsF>
+#include <QScreen>
+#include <QTest>
+#include <QWindow>
+#include <QtMath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -53,6 +61,22 @@ protected:
     }
     void feed(const QJsonObject& device, const QJsonObject& control) {
         entrance->updateSmartOvenShadow(ovenShadow(device, control));
+    }
+
+    // A white page on the window, on screen: what the user meets where they look is what the
+    // window shows.
+    KTViewController* showWhitePage() {
+        auto* page = new KTViewController;
+        KTView::setBackgroundColor(page->view(), Qt::white);
+        window->setRootViewController(page);
+        window->show();
+        QApplication::processEvents();
+        return page;
+    }
+    // The widget under a point of the window, and whether it is part of (or is) a given widget.
+    bool hitBelongsTo(const QPoint& at, const QWidget* owner) const {
+        QWidget* hit = window->childAt(at);
+        return hit && (hit == owner || owner->isAncestorOf(hit));
     }
 
     std::shared_ptr<KTManualScheduler> clock;
@@ -366,6 +390,167 @@ TEST_F(FloatBallTest, ChoosingTheItemClosesThePageOnTop) {
     e.didSelectItem(e.floatingList(), e.floatingList()->itemView());
     clock->advance(1000);
     EXPECT_EQ(root->presentedViewController(), nullptr);
+}
+
+// The frost of the open list is a picture of the page: the ball fades out beneath it, so the
+// frost shows the page where the ball lay, not a blurred ball.
+TEST_F(FloatBallTest, TheOpenListsFrostShowsThePageWithoutTheBall) {
+    showWhitePage();
+    KOSuspendEntrance& e = makeEntrance();
+    feed({{"cookingStatus", 3}}, {{"recipeMenu", 8}, {"upPipeTime", 600}});
+    KOFloatBallView* ball = e.floatingBall();
+    ASSERT_TRUE(e.isBallShown());
+    const QPoint centre = ball->geometry().center();
+    ASSERT_TRUE(hitBelongsTo(centre, ball));
+
+    ball->handleTap();
+    clock->advance(300);
+    QApplication::processEvents();
+    ASSERT_TRUE(hitBelongsTo(centre, e.floatingList()));
+    ASSERT_FALSE(e.floatingList()->itemView()->geometry().contains(centre));
+    const QImage shown = window->grab().toImage();
+    // The frost over plain white is the same light tint at the ball's place as beside it.
+    const QColor atBall = shown.pixelColor(centre);
+    const QColor beside = shown.pixelColor(QPoint(100, centre.y()));
+    EXPECT_LE(std::abs(atBall.lightness() - beside.lightness()), 3)
+        << "at the ball " << atBall.name().toStdString() << ", beside it " << beside.name().toStdString();
+    EXPECT_DOUBLE_EQ(KTView::alpha(ball), 0.0);
+}
+
+// A modal dialog dims everything beneath it, the ball too: a cooking report that arrives while
+// the dialog is up does not lift the ball above it.
+TEST_F(FloatBallTest, ADialogCoversTheBallAlsoAfterTheNextCookingReport) {
+    showWhitePage();
+    KOSuspendEntrance& e = makeEntrance();
+    feed({{"cookingStatus", 3}}, {{"recipeMenu", 8}, {"upPipeTime", 600}});
+    KOFloatBallView* ball = e.floatingBall();
+    const QPoint centre = ball->geometry().center();
+    ASSERT_TRUE(hitBelongsTo(centre, ball));
+
+    KPAlertView::showSmartOvenAlertWithTitle(QStringLiteral("解除绑定"), false,
+                                             QStringLiteral("确定解除绑定吗？"), QStringLiteral("取消"), {},
+                                             QStringLiteral("确定"), {});
+    clock->advance(300);
+    auto* dialog = window->overlayOfType<KOModalOverlay>();
+    ASSERT_NE(dialog, nullptr);
+    const auto dialogCoversBall = [&] {
+        return hitBelongsTo(centre, dialog) && !hitBelongsTo(centre, ball) &&
+               window->children().indexOf(ball) < window->children().indexOf(dialog);
+    };
+    EXPECT_TRUE(dialogCoversBall()) << "as the dialog opens";
+    feed({{"cookingStatus", 3}}, {{"recipeMenu", 8}, {"upPipeTime", 600}, {"updateTimeNow", 2}});
+    EXPECT_TRUE(e.isBallShown());
+    EXPECT_TRUE(dialogCoversBall()) << "after the next cooking report";
+    // A page presented meanwhile lifts the overlays in their order: the dialog stays on top.
+    window->raiseOverlays();
+    EXPECT_TRUE(dialogCoversBall()) << "after the overlays were lifted";
+
+    KPAlertView::dissmiss();
+    clock->advance(300);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(hitBelongsTo(centre, ball)) << "the dialog gone, the ball is under the finger again";
+}
+
+// The list's words for a finished countdown and a missing probe, in every language, stand whole
+// on the screen beside a ball docked at the right edge, also when they come while the list is open.
+TEST_F(FloatBallTest, TheListsWordsAreTranslatedAndStayOnTheScreen) {
+    struct Case {
+        const char* language;
+        const char* done;
+        const char* probe;
+    };
+    const Case cases[] = {
+        {"zh_CN", "烹饪完成", "请插入探针"},
+        {"zh_TW", "烹飪完成", "請插入探針"},
+        {"en_US", "Cooking done", "Insert probe"},
+        {"es_US", "Cocción lista", "Inserte la sonda"},
+    };
+    showWhitePage();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        KTLocalization::setLanguage(QString::fromLatin1(c.language));
+        KOSuspendEntrance& e = makeEntrance();
+        KOFloatItemView* item = e.floatingList()->itemView();
+        KTLabel* label = item->timeLabel();
+        const auto wholeOnScreen = [&](const char* expected) {
+            SCOPED_TRACE(expected);
+            EXPECT_EQ(label->text(), QString::fromUtf8(expected));
+            EXPECT_TRUE(label->isVisible());
+            const QRect itemRect = item->geometry();
+            EXPECT_GE(itemRect.left(), 0);
+            EXPECT_LE(itemRect.right(), window->width() - 1);
+            const int textWidth = qCeil(QFontMetricsF(label->textFont()).horizontalAdvance(label->text()));
+            EXPECT_LE(textWidth, label->width());
+            EXPECT_LE(label->mapTo(window.get(), QPoint(textWidth, 0)).x(), window->width());
+        };
+        // A countdown closes while the list is open.
+        feed({{"cookingStatus", 3}}, {{"recipeMenu", 8}, {"upPipeTime", 600}, {"updateTimeNow", 1}});
+        ASSERT_FALSE(e.floatingBall()->isAtLeft());
+        e.floatingBall()->handleTap();
+        clock->advance(300);
+        feed({{"cookingStatus", 7}}, {{"recipeMenu", 8}, {"upPipeTime", 600}, {"updateTimeNow", 2}});
+        clock->advance(300);
+        wholeOnScreen(c.done);
+        e.floatingList()->touchEndedAt(QPoint(5, 5));
+        clock->advance(300);
+
+        // A probe programme without the probe, the list opened afterwards.
+        feed({{"cookingStatus", 3}, {"probeInsert", 0}},
+             {{"recipeMenu", 9}, {"probeEnable", 1}, {"probeTargetTemp", 70}, {"updateTimeNow", 3}});
+        e.floatingBall()->handleTap();
+        clock->advance(300);
+        wholeOnScreen(c.probe);
+        e.floatingList()->touchEndedAt(QPoint(5, 5));
+        clock->advance(300);
+        entrance.reset();
+    }
+}
+
+// Dragged across the screen with the mouse at a finger's pace, the ball stays under the pointer
+// all the way, and on release glides to the nearer edge as a half-pill.
+TEST_F(FloatBallTest, TheBallFollowsTheFingerAndDocksWhenLetGo) {
+    showWhitePage();
+    KOSuspendEntrance& e = makeEntrance();
+    feed({{"cookingStatus", 3}}, {{"recipeMenu", 8}, {"upPipeTime", 600}});
+    KOFloatBallView* ball = e.floatingBall();
+    ASSERT_EQ(ball->geometry(), QRect(315, 535, 60, 60));
+    QWindow* screenWindow = window->windowHandle();
+    ASSERT_NE(screenWindow, nullptr);
+
+    struct Drag {
+        QPoint from, to;
+        QRect docked;
+        unsigned corners;
+    };
+    const Drag drags[] = {
+        {QPoint(340, 560), QPoint(60, 460), QRect(0, 435, 60, 60),
+         unsigned(KORectCornerTopRight | KORectCornerBottomRight)},
+        {QPoint(30, 460), QPoint(340, 300), QRect(315, 275, 60, 60),
+         unsigned(KORectCornerTopLeft | KORectCornerBottomLeft)},
+    };
+    for (const Drag& d : drags) {
+        SCOPED_TRACE(d.to.x());
+        ASSERT_TRUE(hitBelongsTo(d.from, ball));
+        const QPoint grip = d.from - ball->geometry().center();
+        QTest::mousePress(screenWindow, Qt::LeftButton, {}, d.from);
+        const int steps = 12;
+        for (int i = 1; i <= steps; ++i) {
+            const QPoint at = d.from + (d.to - d.from) * i / steps;
+            QTest::mouseMove(screenWindow, at);
+            clock->advance(16);
+            // The ball is under the pointer at every step, round while it moves.
+            EXPECT_EQ(ball->geometry().center() + grip, at) << "step " << i;
+            EXPECT_EQ(ball->effectView()->corners(), unsigned(KORectCornerAll)) << "step " << i;
+        }
+        QTest::mouseRelease(screenWindow, Qt::LeftButton, {}, d.to);
+        clock->advance(200);
+        EXPECT_EQ(ball->geometry(), d.docked);
+        EXPECT_EQ(ball->effectView()->corners(), d.corners);
+        EXPECT_TRUE(ball->backImageView()->isVisibleTo(ball));
+        EXPECT_EQ(KTUserDefaults::standard().string(kFrameKey), KOFloatBallView::frameText(d.docked));
+        EXPECT_TRUE(hitBelongsTo(d.docked.center(), ball));
+        EXPECT_FALSE(e.floatingList()->isOnScreen()) << "a drag is no tap";
+    }
 }
 
 } // namespace

@@ -35,6 +35,7 @@
 #include <QMap>
 #include <QPaintEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 namespace {
@@ -200,6 +201,39 @@ TEST_F(ControlPageTest, TheFloatingBallReturnsToTheCookPage) {
     clock->advance(400);
     EXPECT_EQ(page->scrollerView()->contentOffset().x(), 0);
     EXPECT_TRUE(page->view()->mask().isEmpty());
+}
+
+// Back through the floating ball, the page grows out of the item's pill and ends whole: the window
+// shows the page as it draws itself, with the card's button under the finger.
+TEST_F(ControlPageTest, TheFloatingBallsRevealEndsWithThePageWhole) {
+    openPage();
+    reportWorking(CookingModeBake, CookingStatusCooking, {}, {{"upPipeTime", 600}});
+    page->setSelectedItemAtIndex(1);
+    clock->advance(300);
+    flush();
+    KOSuspendEntrance entrance;
+    entrance.setSnapVc(page);
+    KOFloatItemView* item = entrance.floatingList()->itemView();
+    item->setFrame(QRect(197, 610, 178, 60));
+    entrance.didSelectItem(entrance.floatingList(), item);
+    for (int frame = 0; frame < 30; ++frame) {
+        clock->advance(16);
+        flush();
+    }
+    const QImage shown =
+        window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage drawn = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.size(), drawn.size());
+    int differing = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            differing += shown.pixel(x, y) != drawn.pixel(x, y);
+    EXPECT_EQ(differing, 0) << "pixels the window shows unlike the page";
+    KTButton* settings = page->cookingView()->cookSettingBtn();
+    ASSERT_TRUE(settings->isVisible());
+    const QPoint at = settings->mapTo(window, settings->rect().center());
+    QWidget* hit = window->childAt(at);
+    EXPECT_TRUE(hit == settings || settings->isAncestorOf(hit));
 }
 
 // The status and camera pages are built when they first come to the front, not under the card at
