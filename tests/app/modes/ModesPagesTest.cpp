@@ -7,7 +7,9 @@
 #include "modes/KOQuilOvenFunMenuCell.h"
 #include "modes/KOQuilOvenMenuController.h"
 #include "session/KOLoginUtil.h"
+#include "session/KOOvenDeviceModel.h"
 #include "session/KOTabIndex.h"
+#include "session/KOUserInfo.h"
 #include "settingsheets/KOPopupSettingView.h"
 #include "settingsheets/KOQuilOvenModeSetCell.h"
 #include "shell/ComponentLaunch.h"
@@ -45,6 +47,7 @@
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocumentFragment>
 
 namespace {
 
@@ -57,6 +60,10 @@ QJsonObject onlineReport(QJsonObject device = {}) {
 
 QJsonObject controlOf(const QJsonObject& doc) {
     return doc.value("state").toObject().value("desired").toObject().value("control").toObject();
+}
+
+bool isOrIsIn(QWidget* widget, const QWidget* container) {
+    return widget && (widget == container || container->isAncestorOf(widget));
 }
 
 class ModesPagesTest : public GatewayFixture {
@@ -467,6 +474,79 @@ TEST_F(ModesPagesTest, OvenUnitSwitchesTheCatalogueAndTheTitleFollows) {
     page->commitBtnClick();
     ASSERT_TRUE(KTTestSupport::waitUntil([&] { return !starts().isEmpty(); }));
     EXPECT_EQ(controlOf(starts().first()).value("upPipeTemp").toInt(), 375);
+}
+
+// When the oven changes its unit, the rows on the screen show the values the start then sends,
+// converted, not the other unit's table defaults.
+TEST_F(ModesPagesTest, AfterAUnitSwitchTheRowsShowWhatTheStartSends) {
+    const struct {
+        const char* name;
+        QString modeId;
+        int fromUnit;
+        uint setType;    // the setting the user changed
+        QString value;   // ... to this value
+        bool probeOn;    // the probe switched on with that value as its target
+        QString shown;   // what its row then shows in the new unit
+        const char* key; // and what the start sends
+        int sent;
+    } cases[] = {
+        {"bake 230 °C to °F", QStringLiteral("8"), 0, ModeSetTypeTemperature, QStringLiteral("230"), false,
+         QStringLiteral("445"), "upPipeTemp", 445},
+        {"proof probe 95 °F to °C", QStringLiteral("6"), 1, ModeSetTypeProbeTemp, QStringLiteral("95"), true,
+         QStringLiteral("35"), "probeTargetTemp", 35},
+    };
+    int sent = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        reportAndWait(onlineReport({{"tempUnit", c.fromUnit}, {"probeInsert", 1}}));
+        KOQuilOvenFunViewModel catalogue;
+        catalogue.switchToTempType(uint(c.fromUnit));
+        ASSERT_TRUE(catalogue.setSelectedModeByModeId(c.modeId));
+        auto* page = new KOQuilOvenFunController;
+        page->setViewModel(&catalogue);
+        window->setRootViewController(page);
+        clock->advance(0);
+        QCoreApplication::processEvents();
+        auto set = catalogue.curSelectedViewModel()->getModeSetViewModelByType(c.setType);
+        ASSERT_TRUE(set);
+        set->updateCurrentValue(c.value);
+        if (c.probeOn)
+            set->getMoreSetViewModelbyMoreSetType(MoreSetTypeProbe)->updateMoreSetIsEnable(true);
+        page->tableView()->reloadData();
+
+        reportAndWait(onlineReport({{"tempUnit", 1 - c.fromUnit}, {"probeInsert", 1}}));
+        clock->advance(0);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(catalogue.tempType(), uint(1 - c.fromUnit));
+        // The row of the setting, as the user sees it.
+        const auto mode = catalogue.curSelectedViewModel();
+        const int section = int(mode->modeSet().indexOf(mode->getModeSetViewModelByType(c.setType)));
+        ASSERT_GE(section, 0);
+        int row = 0;
+        if (c.probeOn) {
+            const auto extras = mode->modeSet().at(section);
+            row = int(extras->moreSet().indexOf(extras->getMoreSetViewModelbyMoreSetType(MoreSetTypeProbe)));
+        }
+        auto* cell =
+            qobject_cast<KOQuilOvenModeSetCell*>(page->tableView()->cellForRow(KTIndexPath(section, row)));
+        ASSERT_TRUE(cell);
+        const QPoint detail = cell->detailLab()->mapTo(window.get(), cell->detailLab()->rect().center());
+        EXPECT_TRUE(isOrIsIn(window->childAt(detail), cell));
+        EXPECT_TRUE(cell->detailLab()->isVisible());
+        EXPECT_TRUE(
+            QTextDocumentFragment::fromHtml(cell->detailLab()->text()).toPlainText().startsWith(c.shown))
+            << cell->detailLab()->text().toStdString();
+        if (c.probeOn) {
+            EXPECT_FALSE(cell->moreImgView()->isVisible()) << "the probe is on: no arrow to switch it on";
+        }
+
+        page->commitBtnClick();
+        ++sent;
+        ASSERT_TRUE(KTTestSupport::waitUntil([&] { return starts().size() == sent; }));
+        EXPECT_EQ(controlOf(starts().last()).value(c.key).toInt(), c.sent);
+        window->setRootViewController(nullptr);
+        clearCards();
+    }
 }
 
 TEST_F(ModesPagesTest, FaultBannerShowsOncePerCode) {
