@@ -379,11 +379,10 @@ void KOQuilOvenFunController::commitBtnClick() {
     // Phase A: states in which the oven tab is the place to be. The flow goes on regardless.
     const int network = KONetworkStatus::value();
     const qint64 ovenStatus = oven.ovenStatusValue;
-    const bool handOver = oven.device_status_value != 1 || oven.errorValue > 0 ||
-                          network == NetworkStatusUnknown || network == NetworkStatusNotReachable ||
-                          oven.recipeMenuValue == CookingModeClean || ovenStatus == OvenStatusUpgrading ||
-                          ovenStatus == OvenStatusFirstBootSetup || ovenStatus == OvenStatusUnavailableA ||
-                          ovenStatus == OvenStatusUnavailableB;
+    const bool handOver = !oven.isOnline() || oven.errorValue > 0 || network == NetworkStatusUnknown ||
+                          network == NetworkStatusNotReachable || oven.recipeMenuValue == CookingModeClean ||
+                          ovenStatus == OvenStatusUpgrading || ovenStatus == OvenStatusFirstBootSetup ||
+                          ovenStatus == OvenStatusUnavailableA || ovenStatus == OvenStatusUnavailableB;
     if (handOver)
         switchTabbarSelectedControllerToWorking();
 

@@ -712,6 +712,65 @@ TEST_F(ModesPagesTest, TheTileOfAStartedModeIsBackInTheGridAndOpensItAgain) {
     }
 }
 
+namespace {
+
+// The app's four tabs with the real modes tab in the second; the others stand in empty.
+struct ModesTabs {
+    KOQuilOvenMenuController* menu = new KOQuilOvenMenuController;
+    KONavigationController* modesNav = new KONavigationController(menu);
+    KTTabBarController* tabs = new KTTabBarController;
+
+    explicit ModesTabs(KTWindow* window) {
+        tabs->setViewControllers({new KONavigationController(new KTViewController), modesNav,
+                                  new KONavigationController(new KTViewController),
+                                  new KONavigationController(new KTViewController)});
+        tabs->setSelectedIndex(TabIndexModes);
+        window->setRootViewController(tabs);
+    }
+};
+
+} // namespace
+
+// The oven's word that it is offline reaches the app through the current oven's record (its
+// reports just stop): a start then takes the user to the oven tab, which says so.
+TEST_F(ModesPagesTest, AStartWhileTheOvenIsOfflineHandsOverToTheOvenTab) {
+    reportAndWait(onlineReport());
+    auto device = std::make_shared<KOOvenDeviceModel>();
+    device->setDevice_status(1);
+    KOUserInfo::userInfo()->setCurrDeviceModel(device);
+    ModesTabs app(window.get());
+    clock->advance(0);
+    for (const int status : {1, 0}) {
+        SCOPED_TRACE(status);
+        device->setDevice_status(status);
+        KOQuilOvenFunController* page = openMode(app.menu->viewModel(), QStringLiteral("9"));
+        app.modesNav->pushViewController(page, false);
+        clock->advance(1000);
+        QCoreApplication::processEvents();
+        KOButton* start = page->commitBtn();
+        const QPoint spot = start->mapTo(window.get(), start->rect().center());
+        ASSERT_TRUE(isOrIsIn(window->childAt(spot), start));
+        tapWindow(window.get(), spot);
+        clock->advance(1000);
+        QCoreApplication::processEvents();
+        if (status == 1) {
+            // Online: the start goes out and the page waits for the oven.
+            EXPECT_EQ(app.tabs->selectedIndex(), TabIndexModes);
+            EXPECT_EQ(app.modesNav->topViewController(), page);
+            EXPECT_TRUE(page->isWaitControlSuccess());
+            app.modesNav->popViewController(false);
+        } else {
+            EXPECT_EQ(app.tabs->selectedIndex(), TabIndexOven);
+            EXPECT_EQ(app.modesNav->viewControllers(), QList<KTViewController*>{app.menu});
+        }
+        clock->advance(1000);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    window->setRootViewController(nullptr);
+    KOUserInfo::userInfo()->setCurrDeviceModel(nullptr);
+    clock->advance(1000);
+}
+
 TEST(ModesTabTest, BannerShiftFollowsTheScroll) {
     EXPECT_DOUBLE_EQ(KOQuilOvenMenuController::errorHudShift(10), 10);
     EXPECT_DOUBLE_EQ(KOQuilOvenMenuController::errorHudShift(40), 16);
