@@ -771,6 +771,60 @@ TEST_F(ModesPagesTest, AStartWhileTheOvenIsOfflineHandsOverToTheOvenTab) {
     clock->advance(1000);
 }
 
+// A quick second tap on a tile lands while the mode's page zooms in: it opens nothing on the
+// page, whose rows take taps again once it stands.
+TEST_F(ModesPagesTest, TapsWhileTheModeZoomsInOpenNoSheet) {
+    reportAndWait(onlineReport());
+    ModesTabs app(window.get());
+    clock->advance(0);
+    QCoreApplication::processEvents();
+    const auto modes = app.menu->viewModel()->modelArr();
+    qsizetype item = 0;
+    while (item < modes.size() && modes.at(item)->modeName() != QStringLiteral("烘烤"))
+        ++item;
+    ASSERT_LT(item, modes.size());
+    app.menu->collectionView()->scrollToItem(KTIndexPath(0, int(item)),
+                                             KTCollectionView::ScrollPositionCenteredVertically, false);
+    clock->advance(0);
+    KTCollectionViewCell* tile = app.menu->collectionView()->cellForItem(KTIndexPath(0, int(item)));
+    ASSERT_TRUE(tile);
+    const QPoint spot = tile->mapTo(window.get(), tile->rect().center());
+    tapWindow(window.get(), spot);
+    clock->advance(1);
+    clock->advance(0);
+    auto* page = qobject_cast<KOQuilOvenFunController*>(app.modesNav->topViewController());
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(app.modesNav->isTransitioning());
+    // The first row where it stands once the page is in place.
+    KTTableViewCell* row = page->tableView()->cellForRow(KTIndexPath(0, 0));
+    ASSERT_TRUE(row);
+    const QPoint rowSpot = page->view()->mapTo(window.get(), page->view()->rect().topLeft()) +
+                           row->mapTo(page->view(), row->rect().center());
+    for (int step = 0; step < 5; ++step) {
+        clock->advance(50);
+        QCoreApplication::processEvents();
+        tapWindow(window.get(), spot);
+        tapWindow(window.get(), rowSpot);
+    }
+    clock->advance(KOZoomTransitionAnimator::kDurationMs + 50);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(app.modesNav->isTransitioning());
+    EXPECT_FALSE(page->popupSettingView());
+    EXPECT_TRUE(page->view()->findChildren<KOPopupSettingView*>().isEmpty());
+
+    // The page in place: the row under the finger is the row, and a tap opens its sheet.
+    row = page->tableView()->cellForRow(KTIndexPath(0, 0));
+    ASSERT_TRUE(isOrIsIn(window->childAt(rowSpot), row));
+    tapWindow(window.get(), rowSpot);
+    clock->advance(600);
+    ASSERT_TRUE(page->popupSettingView());
+    EXPECT_TRUE(page->popupSettingView()->isVisible());
+    page->popupSettingView()->cancel();
+    clock->advance(1000);
+    window->setRootViewController(nullptr);
+    clock->advance(1000);
+}
+
 TEST(ModesTabTest, BannerShiftFollowsTheScroll) {
     EXPECT_DOUBLE_EQ(KOQuilOvenMenuController::errorHudShift(10), 10);
     EXPECT_DOUBLE_EQ(KOQuilOvenMenuController::errorHudShift(40), 16);
