@@ -314,9 +314,9 @@ void KOQuilOvenFunController::applyWorkingLook() {
     const KOMenuOvenState oven = ovenReport();
     const bool working =
         KOShadowStatus::checkDeviceIsWorkingWithActionType(oven.actionValue, oven.ovenStatusValue);
+    // The veil keeps its place just above the start bar: a sheet or the back gesture's picture
+    // over the page stays over it.
     m_commitBtnMask->setVisible(working);
-    m_commitBtnMask->raise();
-    m_customNaviView->raise();
     if (working) {
         KONoteAlert::dismissNoteAlert();
         KOStatusAlert::dismissStatusAlert();

@@ -66,6 +66,12 @@ bool isOrIsIn(QWidget* widget, const QWidget* container) {
     return widget && (widget == container || container->isAncestorOf(widget));
 }
 
+// Whether a stands above b among the children of their common parent.
+bool stackedAbove(const QWidget* a, const QWidget* b) {
+    const QObjectList& siblings = a->parentWidget()->children();
+    return a->parentWidget() == b->parentWidget() && siblings.indexOf(a) > siblings.indexOf(b);
+}
+
 class ModesPagesTest : public GatewayFixture {
 protected:
     void SetUp() override {
@@ -820,6 +826,65 @@ TEST_F(ModesPagesTest, TapsWhileTheModeZoomsInOpenNoSheet) {
     ASSERT_TRUE(page->popupSettingView());
     EXPECT_TRUE(page->popupSettingView()->isVisible());
     page->popupSettingView()->cancel();
+    clock->advance(1000);
+    window->setRootViewController(nullptr);
+    clock->advance(1000);
+}
+
+// While the oven works, an open value sheet lies over the whole page: its dimmed backdrop over the
+// top bar, its OK button under the finger and free of the start bar's veil, also after the next
+// report. The back gesture's picture lies over the page's bars in the same way.
+TEST_F(ModesPagesTest, WhileTheOvenWorksASheetAndTheBackGestureLieOverThePagesBars) {
+    auto running = onlineReport({{"ovenStatus", 1}, {"cookingStatus", 1}});
+    running.insert("action", 4);
+    running.insert("control", QJsonObject{{"recipeMenu", 9}});
+    reportAndWait(running);
+    KOQuilOvenFunViewModel catalogue;
+    KOQuilOvenFunController* page = openMode(&catalogue, QStringLiteral("7"));
+    window->setRootViewController(new KONavigationController(page));
+    clock->advance(1000);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(page->commitBtnMask()->isVisible());
+    QLabel* back = page->backItem();
+    const QPoint backSpot = back->mapTo(window.get(), back->rect().center());
+    ASSERT_TRUE(isOrIsIn(window->childAt(backSpot), back));
+
+    KTTableViewCell* row = page->tableView()->cellForRow(KTIndexPath(0, 0));
+    ASSERT_TRUE(row);
+    tapWindow(window.get(), row->mapTo(window.get(), row->rect().center()));
+    clock->advance(600);
+    QPointer<KOPopupSettingView> sheet = page->popupSettingView();
+    ASSERT_TRUE(sheet);
+    for (const char* moment : {"opened", "after the next report"}) {
+        SCOPED_TRACE(moment);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(isOrIsIn(window->childAt(backSpot), sheet)) << "the top bar is under the backdrop";
+        KOButton* ok = sheet->commitBtn();
+        const QPoint okSpot = ok->mapTo(window.get(), ok->rect().center());
+        EXPECT_TRUE(isOrIsIn(window->childAt(okSpot), ok));
+        EXPECT_TRUE(stackedAbove(sheet, page->commitBtnMask()));
+        // What the eye meets at the OK button is the button's own colour, not a whitened one.
+        const QImage screen = window->grab().toImage();
+        const QImage button = ok->grab().toImage();
+        const qreal dpr = screen.devicePixelRatio();
+        EXPECT_EQ(QColor(screen.pixel(okSpot * dpr)).rgb(),
+                  QColor(button.pixel(ok->rect().center() * button.devicePixelRatio())).rgb());
+        reportAndWait(running);
+    }
+    sheet->cancel();
+    clock->advance(1000);
+    QCoreApplication::processEvents();
+
+    page->edgePanGesture(0, KTGestureRecognizer::StateBegan);
+    page->edgePanGesture(37.5, KTGestureRecognizer::StateChanged);
+    reportAndWait(running);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(page->snapView());
+    // Over the bar's back arrow the finger meets the shrunken picture or the blurred tab around it.
+    QWidget* under = window->childAt(backSpot);
+    EXPECT_FALSE(isOrIsIn(under, back->parentWidget())) << "the page's top bar stands over the picture";
+    EXPECT_TRUE(stackedAbove(page->snapView(), page->commitBtnMask()));
+    page->edgePanGesture(37.5, KTGestureRecognizer::StateEnded);
     clock->advance(1000);
     window->setRootViewController(nullptr);
     clock->advance(1000);
