@@ -8,7 +8,42 @@
 #include "KTTabBarController.h"
 #include "KTView.h"
 
+#include <QApplication>
+
 namespace {
+
+// While a page moves in or out, presses on the pages go nowhere, as on the phone: a quick second
+// tap on what opened a page would otherwise reach the half-shown page under the finger. Only
+// presses are held back, so a press made before the move still ends in its own release.
+class TransitionTouchGuard : public QObject {
+public:
+    static constexpr const char* kName = "transitionTouchGuard";
+
+    TransitionTouchGuard(QWidget* area, QObject* owner) : QObject(owner), m_area(area) {
+        setObjectName(QLatin1String(kName));
+        qApp->installEventFilter(this);
+    }
+    // Ends the guard the owner holds, if any.
+    static void end(QObject* owner) {
+        delete owner->findChild<QObject*>(QLatin1String(kName), Qt::FindDirectChildrenOnly);
+    }
+    ~TransitionTouchGuard() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const auto type = event->type();
+        if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
+            type != QEvent::TouchBegin)
+            return false;
+        if (!watched->isWidgetType() || !m_area)
+            return false;
+        auto* widget = static_cast<QWidget*>(watched);
+        return widget == m_area || m_area->isAncestorOf(widget);
+    }
+
+private:
+    QPointer<QWidget> m_area;
+};
 
 // The standard slide: the new page comes in from the right while the old one moves a third of
 // the way out to the left; a pop runs it backwards.
@@ -360,6 +395,7 @@ void KTNavigationController::transition(KTViewController* from, KTViewController
         return;
     }
 
+    new TransitionTouchGuard(view(), this);
     auto ctx = std::make_shared<KTTransitionContext>(op == OperationPush ? KTTransitionContext::OperationPush
                                                                          : KTTransitionContext::OperationPop,
                                                      from, to, m_host, true);
@@ -426,6 +462,7 @@ void KTNavigationController::finishTransition(KTViewController* from, KTViewCont
             to->deleteLater();
         }
         m_transitioning = false;
+        TransitionTouchGuard::end(this);
         updateNavigationBar();
         syncTabBar(false);
         runQueue();
@@ -460,6 +497,7 @@ void KTNavigationController::finishTransition(KTViewController* from, KTViewCont
         vc->deleteLater();
     }
     m_transitioning = false;
+    TransitionTouchGuard::end(this);
     updateNavigationBar();
     didShowViewControllerHook(to, animated);
     emit didShowViewController(to);

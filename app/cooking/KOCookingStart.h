@@ -24,6 +24,11 @@ struct KOMenuOvenState {
     // the last programme when a report says none, and a self-clean that has ended would still
     // send every start to the oven tab.
     static KOMenuOvenState fromShadow(const KRVShadow& shadow);
+
+    // Whether the oven is online as the app knows it: its report says so, and the current oven's
+    // record does not say otherwise. An oven that drops off says so only on its link, which the
+    // record follows (it is what the oven tab shows); its last report still reads online.
+    bool isOnline() const;
 };
 
 // A start (action 4) sent from one of the start pages, the mode page or a recipe's page, so that

@@ -314,9 +314,9 @@ void KOQuilOvenFunController::applyWorkingLook() {
     const KOMenuOvenState oven = ovenReport();
     const bool working =
         KOShadowStatus::checkDeviceIsWorkingWithActionType(oven.actionValue, oven.ovenStatusValue);
+    // The veil keeps its place just above the start bar: a sheet or the back gesture's picture
+    // over the page stays over it.
     m_commitBtnMask->setVisible(working);
-    m_commitBtnMask->raise();
-    m_customNaviView->raise();
     if (working) {
         KONoteAlert::dismissNoteAlert();
         KOStatusAlert::dismissStatusAlert();
@@ -379,11 +379,10 @@ void KOQuilOvenFunController::commitBtnClick() {
     // Phase A: states in which the oven tab is the place to be. The flow goes on regardless.
     const int network = KONetworkStatus::value();
     const qint64 ovenStatus = oven.ovenStatusValue;
-    const bool handOver = oven.device_status_value != 1 || oven.errorValue > 0 ||
-                          network == NetworkStatusUnknown || network == NetworkStatusNotReachable ||
-                          oven.recipeMenuValue == CookingModeClean || ovenStatus == OvenStatusUpgrading ||
-                          ovenStatus == OvenStatusFirstBootSetup || ovenStatus == OvenStatusUnavailableA ||
-                          ovenStatus == OvenStatusUnavailableB;
+    const bool handOver = !oven.isOnline() || oven.errorValue > 0 || network == NetworkStatusUnknown ||
+                          network == NetworkStatusNotReachable || oven.recipeMenuValue == CookingModeClean ||
+                          ovenStatus == OvenStatusUpgrading || ovenStatus == OvenStatusFirstBootSetup ||
+                          ovenStatus == OvenStatusUnavailableA || ovenStatus == OvenStatusUnavailableB;
     if (handOver)
         switchTabbarSelectedControllerToWorking();
 

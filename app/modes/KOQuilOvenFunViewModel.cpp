@@ -203,9 +203,17 @@ void KOQuilOvenFunViewModel::switchToTempType(uint tempType) {
         // already are in the new unit, and converting them inside one mode would corrupt them.
         const auto oldMode = getModeViewModelByModeId(selected->modeId());
         m_tempType = tempType;
-        if (setSelectedModeByModeId(selected->modeId(), false) && oldMode &&
-            oldMode != curSelectedViewModel())
-            syncCurrentSelectedViewModelByOldSelectedVM(oldMode);
+        const auto found =
+            selected->modeId().isEmpty() ? nullptr : getModeViewModelByModeId(selected->modeId());
+        if (!found)
+            return;
+        // The mode of the new list takes the values over before it is announced: whoever follows
+        // the selection (the mode page's title, start text and rows) then shows what a start sends.
+        // The selection of the list being left keeps its mark and its values.
+        found->updateSelectedModeIsSelected(true);
+        if (oldMode && oldMode != found)
+            syncSettings(oldMode, found);
+        setCurSelected(found);
         return;
     }
     m_tempType = tempType;
@@ -218,7 +226,11 @@ void KOQuilOvenFunViewModel::switchToTempType(uint tempType) {
 
 void KOQuilOvenFunViewModel::syncCurrentSelectedViewModelByOldSelectedVM(
     const KOQuilOvenModeViewModelPtr& oldMode) {
-    const auto newMode = curSelectedViewModel();
+    syncSettings(oldMode, curSelectedViewModel());
+}
+
+void KOQuilOvenFunViewModel::syncSettings(const KOQuilOvenModeViewModelPtr& oldMode,
+                                          const KOQuilOvenModeViewModelPtr& newMode) {
     if (!oldMode || !newMode)
         return;
     const uint fromUnit = 1 - m_tempType;

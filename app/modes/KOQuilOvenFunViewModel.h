@@ -82,6 +82,8 @@ public:
 
 private:
     void setCurSelected(const KOQuilOvenModeViewModelPtr& mode);
+    // Carries the settings of a mode of the list left over to the same mode of the current list.
+    void syncSettings(const KOQuilOvenModeViewModelPtr& oldMode, const KOQuilOvenModeViewModelPtr& newMode);
     // Reads the Celsius table and selects its first mode, once.
     void readTables() const;
     // The modes the app controls among a table's records.

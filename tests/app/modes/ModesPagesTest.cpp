@@ -7,7 +7,9 @@
 #include "modes/KOQuilOvenFunMenuCell.h"
 #include "modes/KOQuilOvenMenuController.h"
 #include "session/KOLoginUtil.h"
+#include "session/KOOvenDeviceModel.h"
 #include "session/KOTabIndex.h"
+#include "session/KOUserInfo.h"
 #include "settingsheets/KOPopupSettingView.h"
 #include "settingsheets/KOQuilOvenModeSetCell.h"
 #include "shell/ComponentLaunch.h"
@@ -45,6 +47,7 @@
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocumentFragment>
 
 namespace {
 
@@ -57,6 +60,16 @@ QJsonObject onlineReport(QJsonObject device = {}) {
 
 QJsonObject controlOf(const QJsonObject& doc) {
     return doc.value("state").toObject().value("desired").toObject().value("control").toObject();
+}
+
+bool isOrIsIn(QWidget* widget, const QWidget* container) {
+    return widget && (widget == container || container->isAncestorOf(widget));
+}
+
+// Whether a stands above b among the children of their common parent.
+bool stackedAbove(const QWidget* a, const QWidget* b) {
+    const QObjectList& siblings = a->parentWidget()->children();
+    return a->parentWidget() == b->parentWidget() && siblings.indexOf(a) > siblings.indexOf(b);
 }
 
 class ModesPagesTest : public GatewayFixture {
@@ -469,6 +482,79 @@ TEST_F(ModesPagesTest, OvenUnitSwitchesTheCatalogueAndTheTitleFollows) {
     EXPECT_EQ(controlOf(starts().first()).value("upPipeTemp").toInt(), 375);
 }
 
+// When the oven changes its unit, the rows on the screen show the values the start then sends,
+// converted, not the other unit's table defaults.
+TEST_F(ModesPagesTest, AfterAUnitSwitchTheRowsShowWhatTheStartSends) {
+    const struct {
+        const char* name;
+        QString modeId;
+        int fromUnit;
+        uint setType;    // the setting the user changed
+        QString value;   // ... to this value
+        bool probeOn;    // the probe switched on with that value as its target
+        QString shown;   // what its row then shows in the new unit
+        const char* key; // and what the start sends
+        int sent;
+    } cases[] = {
+        {"bake 230 °C to °F", QStringLiteral("8"), 0, ModeSetTypeTemperature, QStringLiteral("230"), false,
+         QStringLiteral("445"), "upPipeTemp", 445},
+        {"proof probe 95 °F to °C", QStringLiteral("6"), 1, ModeSetTypeProbeTemp, QStringLiteral("95"), true,
+         QStringLiteral("35"), "probeTargetTemp", 35},
+    };
+    int sent = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        reportAndWait(onlineReport({{"tempUnit", c.fromUnit}, {"probeInsert", 1}}));
+        KOQuilOvenFunViewModel catalogue;
+        catalogue.switchToTempType(uint(c.fromUnit));
+        ASSERT_TRUE(catalogue.setSelectedModeByModeId(c.modeId));
+        auto* page = new KOQuilOvenFunController;
+        page->setViewModel(&catalogue);
+        window->setRootViewController(page);
+        clock->advance(0);
+        QCoreApplication::processEvents();
+        auto set = catalogue.curSelectedViewModel()->getModeSetViewModelByType(c.setType);
+        ASSERT_TRUE(set);
+        set->updateCurrentValue(c.value);
+        if (c.probeOn)
+            set->getMoreSetViewModelbyMoreSetType(MoreSetTypeProbe)->updateMoreSetIsEnable(true);
+        page->tableView()->reloadData();
+
+        reportAndWait(onlineReport({{"tempUnit", 1 - c.fromUnit}, {"probeInsert", 1}}));
+        clock->advance(0);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(catalogue.tempType(), uint(1 - c.fromUnit));
+        // The row of the setting, as the user sees it.
+        const auto mode = catalogue.curSelectedViewModel();
+        const int section = int(mode->modeSet().indexOf(mode->getModeSetViewModelByType(c.setType)));
+        ASSERT_GE(section, 0);
+        int row = 0;
+        if (c.probeOn) {
+            const auto extras = mode->modeSet().at(section);
+            row = int(extras->moreSet().indexOf(extras->getMoreSetViewModelbyMoreSetType(MoreSetTypeProbe)));
+        }
+        auto* cell =
+            qobject_cast<KOQuilOvenModeSetCell*>(page->tableView()->cellForRow(KTIndexPath(section, row)));
+        ASSERT_TRUE(cell);
+        const QPoint detail = cell->detailLab()->mapTo(window.get(), cell->detailLab()->rect().center());
+        EXPECT_TRUE(isOrIsIn(window->childAt(detail), cell));
+        EXPECT_TRUE(cell->detailLab()->isVisible());
+        EXPECT_TRUE(
+            QTextDocumentFragment::fromHtml(cell->detailLab()->text()).toPlainText().startsWith(c.shown))
+            << cell->detailLab()->text().toStdString();
+        if (c.probeOn) {
+            EXPECT_FALSE(cell->moreImgView()->isVisible()) << "the probe is on: no arrow to switch it on";
+        }
+
+        page->commitBtnClick();
+        ++sent;
+        ASSERT_TRUE(KTTestSupport::waitUntil([&] { return starts().size() == sent; }));
+        EXPECT_EQ(controlOf(starts().last()).value(c.key).toInt(), c.sent);
+        window->setRootViewController(nullptr);
+        clearCards();
+    }
+}
+
 TEST_F(ModesPagesTest, FaultBannerShowsOncePerCode) {
     KOQuilOvenMenuController tab;
     tab.view()->resize(375, 812);
@@ -630,6 +716,178 @@ TEST_F(ModesPagesTest, TheTileOfAStartedModeIsBackInTheGridAndOpensItAgain) {
         EXPECT_EQ(tile->mapTo(window.get(), tile->rect().center()), spot);
         EXPECT_EQ(window->childAt(spot) == tile || tile->isAncestorOf(window->childAt(spot)), true);
     }
+}
+
+namespace {
+
+// The app's four tabs with the real modes tab in the second; the others stand in empty.
+struct ModesTabs {
+    KOQuilOvenMenuController* menu = new KOQuilOvenMenuController;
+    KONavigationController* modesNav = new KONavigationController(menu);
+    KTTabBarController* tabs = new KTTabBarController;
+
+    explicit ModesTabs(KTWindow* window) {
+        tabs->setViewControllers({new KONavigationController(new KTViewController), modesNav,
+                                  new KONavigationController(new KTViewController),
+                                  new KONavigationController(new KTViewController)});
+        tabs->setSelectedIndex(TabIndexModes);
+        window->setRootViewController(tabs);
+    }
+};
+
+} // namespace
+
+// The oven's word that it is offline reaches the app through the current oven's record (its
+// reports just stop): a start then takes the user to the oven tab, which says so.
+TEST_F(ModesPagesTest, AStartWhileTheOvenIsOfflineHandsOverToTheOvenTab) {
+    reportAndWait(onlineReport());
+    auto device = std::make_shared<KOOvenDeviceModel>();
+    device->setDevice_status(1);
+    KOUserInfo::userInfo()->setCurrDeviceModel(device);
+    ModesTabs app(window.get());
+    clock->advance(0);
+    for (const int status : {1, 0}) {
+        SCOPED_TRACE(status);
+        device->setDevice_status(status);
+        KOQuilOvenFunController* page = openMode(app.menu->viewModel(), QStringLiteral("9"));
+        app.modesNav->pushViewController(page, false);
+        clock->advance(1000);
+        QCoreApplication::processEvents();
+        KOButton* start = page->commitBtn();
+        const QPoint spot = start->mapTo(window.get(), start->rect().center());
+        ASSERT_TRUE(isOrIsIn(window->childAt(spot), start));
+        tapWindow(window.get(), spot);
+        clock->advance(1000);
+        QCoreApplication::processEvents();
+        if (status == 1) {
+            // Online: the start goes out and the page waits for the oven.
+            EXPECT_EQ(app.tabs->selectedIndex(), TabIndexModes);
+            EXPECT_EQ(app.modesNav->topViewController(), page);
+            EXPECT_TRUE(page->isWaitControlSuccess());
+            app.modesNav->popViewController(false);
+        } else {
+            EXPECT_EQ(app.tabs->selectedIndex(), TabIndexOven);
+            EXPECT_EQ(app.modesNav->viewControllers(), QList<KTViewController*>{app.menu});
+        }
+        clock->advance(1000);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    window->setRootViewController(nullptr);
+    KOUserInfo::userInfo()->setCurrDeviceModel(nullptr);
+    clock->advance(1000);
+}
+
+// A quick second tap on a tile lands while the mode's page zooms in: it opens nothing on the
+// page, whose rows take taps again once it stands.
+TEST_F(ModesPagesTest, TapsWhileTheModeZoomsInOpenNoSheet) {
+    reportAndWait(onlineReport());
+    ModesTabs app(window.get());
+    clock->advance(0);
+    QCoreApplication::processEvents();
+    const auto modes = app.menu->viewModel()->modelArr();
+    qsizetype item = 0;
+    while (item < modes.size() && modes.at(item)->modeName() != QStringLiteral("烘烤"))
+        ++item;
+    ASSERT_LT(item, modes.size());
+    app.menu->collectionView()->scrollToItem(KTIndexPath(0, int(item)),
+                                             KTCollectionView::ScrollPositionCenteredVertically, false);
+    clock->advance(0);
+    KTCollectionViewCell* tile = app.menu->collectionView()->cellForItem(KTIndexPath(0, int(item)));
+    ASSERT_TRUE(tile);
+    const QPoint spot = tile->mapTo(window.get(), tile->rect().center());
+    tapWindow(window.get(), spot);
+    clock->advance(1);
+    clock->advance(0);
+    auto* page = qobject_cast<KOQuilOvenFunController*>(app.modesNav->topViewController());
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(app.modesNav->isTransitioning());
+    // The first row where it stands once the page is in place.
+    KTTableViewCell* row = page->tableView()->cellForRow(KTIndexPath(0, 0));
+    ASSERT_TRUE(row);
+    const QPoint rowSpot = page->view()->mapTo(window.get(), page->view()->rect().topLeft()) +
+                           row->mapTo(page->view(), row->rect().center());
+    for (int step = 0; step < 5; ++step) {
+        clock->advance(50);
+        QCoreApplication::processEvents();
+        tapWindow(window.get(), spot);
+        tapWindow(window.get(), rowSpot);
+    }
+    clock->advance(KOZoomTransitionAnimator::kDurationMs + 50);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(app.modesNav->isTransitioning());
+    EXPECT_FALSE(page->popupSettingView());
+    EXPECT_TRUE(page->view()->findChildren<KOPopupSettingView*>().isEmpty());
+
+    // The page in place: the row under the finger is the row, and a tap opens its sheet.
+    row = page->tableView()->cellForRow(KTIndexPath(0, 0));
+    ASSERT_TRUE(isOrIsIn(window->childAt(rowSpot), row));
+    tapWindow(window.get(), rowSpot);
+    clock->advance(600);
+    ASSERT_TRUE(page->popupSettingView());
+    EXPECT_TRUE(page->popupSettingView()->isVisible());
+    page->popupSettingView()->cancel();
+    clock->advance(1000);
+    window->setRootViewController(nullptr);
+    clock->advance(1000);
+}
+
+// While the oven works, an open value sheet lies over the whole page: its dimmed backdrop over the
+// top bar, its OK button under the finger and free of the start bar's veil, also after the next
+// report. The back gesture's picture lies over the page's bars in the same way.
+TEST_F(ModesPagesTest, WhileTheOvenWorksASheetAndTheBackGestureLieOverThePagesBars) {
+    auto running = onlineReport({{"ovenStatus", 1}, {"cookingStatus", 1}});
+    running.insert("action", 4);
+    running.insert("control", QJsonObject{{"recipeMenu", 9}});
+    reportAndWait(running);
+    KOQuilOvenFunViewModel catalogue;
+    KOQuilOvenFunController* page = openMode(&catalogue, QStringLiteral("7"));
+    window->setRootViewController(new KONavigationController(page));
+    clock->advance(1000);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(page->commitBtnMask()->isVisible());
+    QLabel* back = page->backItem();
+    const QPoint backSpot = back->mapTo(window.get(), back->rect().center());
+    ASSERT_TRUE(isOrIsIn(window->childAt(backSpot), back));
+
+    KTTableViewCell* row = page->tableView()->cellForRow(KTIndexPath(0, 0));
+    ASSERT_TRUE(row);
+    tapWindow(window.get(), row->mapTo(window.get(), row->rect().center()));
+    clock->advance(600);
+    QPointer<KOPopupSettingView> sheet = page->popupSettingView();
+    ASSERT_TRUE(sheet);
+    for (const char* moment : {"opened", "after the next report"}) {
+        SCOPED_TRACE(moment);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(isOrIsIn(window->childAt(backSpot), sheet)) << "the top bar is under the backdrop";
+        KOButton* ok = sheet->commitBtn();
+        const QPoint okSpot = ok->mapTo(window.get(), ok->rect().center());
+        EXPECT_TRUE(isOrIsIn(window->childAt(okSpot), ok));
+        EXPECT_TRUE(stackedAbove(sheet, page->commitBtnMask()));
+        // What the eye meets at the OK button is the button's own colour, not a whitened one.
+        const QImage screen = window->grab().toImage();
+        const QImage button = ok->grab().toImage();
+        const qreal dpr = screen.devicePixelRatio();
+        EXPECT_EQ(QColor(screen.pixel(okSpot * dpr)).rgb(),
+                  QColor(button.pixel(ok->rect().center() * button.devicePixelRatio())).rgb());
+        reportAndWait(running);
+    }
+    sheet->cancel();
+    clock->advance(1000);
+    QCoreApplication::processEvents();
+
+    page->edgePanGesture(0, KTGestureRecognizer::StateBegan);
+    page->edgePanGesture(37.5, KTGestureRecognizer::StateChanged);
+    reportAndWait(running);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(page->snapView());
+    // Over the bar's back arrow the finger meets the shrunken picture or the blurred tab around it.
+    QWidget* under = window->childAt(backSpot);
+    EXPECT_FALSE(isOrIsIn(under, back->parentWidget())) << "the page's top bar stands over the picture";
+    EXPECT_TRUE(stackedAbove(page->snapView(), page->commitBtnMask()));
+    page->edgePanGesture(37.5, KTGestureRecognizer::StateEnded);
+    clock->advance(1000);
+    window->setRootViewController(nullptr);
+    clock->advance(1000);
 }
 
 TEST(ModesTabTest, BannerShiftFollowsTheScroll) {
