@@ -1,10 +1,14 @@
 #include "cooking/KOCookingStart.h"
 
 #include "devicelink/KRVMqttMsgService.h"
+#include "session/KOOvenDeviceModel.h"
+#include "session/KOUserInfo.h"
+#include "shadow/KRVDeviceStatus.h"
 #include "shadow/KRVShadow.h"
 #include "shadow/KRVShadowEnums.h"
 #include "widgets/KPTipsUtil.h"
 
+#include <KTJson.h>
 #include <KTLocalization.h>
 
 KOMenuOvenState KOMenuOvenState::fromShadow(const KRVShadow& shadow) {
@@ -28,4 +32,14 @@ bool KOCookingStart::send(const QJsonObject& control) {
         return true;
     KPTipsUtil::showTips(KOLocalized(QStringLiteral("网络连接失败")));
     return false;
+}
+
+bool KOCookingStart::isOnline(const KOMenuOvenState& oven) {
+    if (oven.device_status_value != DeviceStatusOnline)
+        return false;
+    const KOOvenDeviceModelPtr record = KOUserInfo::userInfo()->currDeviceModel();
+    if (!record)
+        return true;
+    const std::optional<qint64> status = KTJson::integer(record->device_status());
+    return !status || (*status != DeviceStatusOffline && *status != DeviceStatusOfflineAlt);
 }
