@@ -80,12 +80,6 @@ void KOMenuHomeViewController::viewDidLoad() {
     m_tableView->registerCell(KOMenuTabCell::ReuseIdentifier, []() { return new KOMenuTabCell; });
     m_tableView->setDataSource(this);
     m_tableView->setDelegate(this);
-    // The last card clears the tab bar.
-    const KTPhoneProfile& phone = KTPhoneProfile::current();
-    const bool notched = phone.width >= 375 && phone.height >= 812;
-    auto* footerSpace = new QWidget;
-    footerSpace->setFixedHeight(qRound(25.0 * phone.width / 375.0) + (notched ? 83 : 49));
-    m_tableView->setTableFooterView(footerSpace);
     m_header = KORefreshNormalHeader::headerWithRefreshingBlock([weak]() {
         if (weak)
             weak->pullToRefresh();
@@ -95,6 +89,12 @@ void KOMenuHomeViewController::viewDidLoad() {
         if (weak)
             weak->loadMore();
     });
+    // The list runs on under the tab bar: the footer keeps room below its text, so that the last
+    // card and "没有更多了" rest above the bar. (The footer is the table's footer view; a separate
+    // spacer would take its place.)
+    const KTPhoneProfile& phone = KTPhoneProfile::current();
+    const bool notched = phone.width >= 375 && phone.height >= 812;
+    m_footer->setBottomSpace(qRound(25.0 * phone.width / 375.0) + (notched ? 83 : 49));
     m_footer->attachToTableView(m_tableView);
     m_footer->stateLabel()->setFont(KTFont::regular(12));
     m_footer->stateLabel()->setStyleSheet(QStringLiteral("color: rgb(136,136,136);"));

@@ -286,6 +286,11 @@ void KORecipeSearchController::viewWillDisappear(bool) {
 void KORecipeSearchController::showHistory(bool show) {
     m_historyTB->setVisible(show);
     m_tableView->setVisible(!show);
+    // The tab's picture rests below the bar once the page has opened, above the results table:
+    // the results (or the word that there are none) stand on the page's own white, where the user
+    // reads and taps them. The closing slide brings the picture back.
+    if (m_snapImgBgView)
+        m_snapImgBgView->setVisible(show);
 }
 
 void KORecipeSearchController::reloadHistory() {
@@ -330,8 +335,7 @@ void KORecipeSearchController::clearHistoryAction() {
 }
 
 void KORecipeSearchController::textFieldShouldClear() {
-    m_tableView->setVisible(false);
-    m_historyTB->setVisible(true);
+    showHistory(true);
 }
 
 void KORecipeSearchController::pullToRefresh() {
@@ -399,6 +403,7 @@ void KORecipeSearchController::back() {
     if (!m_snapImgView->hasImage() || m_snapshot.isNull()) {
         // No picture of the tab: nothing slides, the bar still changes back before the pop.
     } else {
+        m_snapImgBgView->show();
         m_snapImgBgView->raise();
         const double snapH = m_snapImgBgView->height();
         KTAnimator::backgroundColor(view(), Qt::white, kSearchPageSlideMs);

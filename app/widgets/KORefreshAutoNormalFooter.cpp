@@ -10,6 +10,10 @@
 #include "KTLocalization.h"
 #include "KTTableView.h"
 
+namespace {
+constexpr int kFooterTextHeight = 44;
+} // namespace
+
 QString KORefreshAutoNormalFooter::idleKey() {
     return QStringLiteral("点击或上拉加载更多");
 }
@@ -36,7 +40,7 @@ KORefreshAutoNormalFooter::KORefreshAutoNormalFooter(QWidget* parent)
     QPalette pal = m_stateLabel->palette();
     pal.setColor(QPalette::WindowText, QColor(0x8A, 0x8A, 0x8A));
     m_stateLabel->setPalette(pal);
-    setFixedHeight(44);
+    setFixedHeight(kFooterTextHeight);
     prepare();
     setState(RefreshStateIdle);
 }
@@ -45,6 +49,12 @@ void KORefreshAutoNormalFooter::prepare() {
     setTitle(KOLocalized(idleKey()), RefreshStateIdle);
     setTitle(KOLocalized(refreshingKey()), RefreshStateRefreshing);
     setTitle(KOLocalized(noMoreDataKey()), RefreshStateNoMoreData);
+}
+
+void KORefreshAutoNormalFooter::setBottomSpace(int space) {
+    m_bottomSpace = qMax(0, space);
+    layout()->setContentsMargins(0, 0, 0, m_bottomSpace);
+    setFixedHeight(kFooterTextHeight + m_bottomSpace);
 }
 
 void KORefreshAutoNormalFooter::setTitle(const QString& title, int state) {
@@ -90,13 +100,15 @@ void KORefreshAutoNormalFooter::scrolled(int value) {
 }
 
 void KORefreshAutoNormalFooter::mousePressEvent(QMouseEvent* event) {
-    m_pressed = event->button() == Qt::LeftButton;
+    // Only the text is the button; the room below it is the list's end.
+    m_pressed = event->button() == Qt::LeftButton && event->position().y() < kFooterTextHeight;
     event->accept();
 }
 
 void KORefreshAutoNormalFooter::mouseReleaseEvent(QMouseEvent* event) {
     // A tap loads as the idle text offers: a first page too short to scroll still reaches the next.
-    const bool tapped = m_pressed && rect().contains(event->position().toPoint());
+    const bool tapped =
+        m_pressed && QRect(0, 0, width(), kFooterTextHeight).contains(event->position().toPoint());
     m_pressed = false;
     event->accept();
     if (tapped)

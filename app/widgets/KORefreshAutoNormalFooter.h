@@ -27,6 +27,10 @@ public:
     void attachToScrollArea(QAbstractScrollArea* area);
 
     QLabel* stateLabel() const { return m_stateLabel; }
+    // Room kept below the state text, as part of the footer: a list that runs on under a bar (the
+    // tab bar) ends with its last row and this text above the bar. Set it before attaching.
+    void setBottomSpace(int space);
+    int bottomSpace() const { return m_bottomSpace; }
     void setTitle(const QString& title, int state);
     QString title(int state) const { return m_titles.value(state); }
     int refreshState() const { return m_state; }
@@ -56,6 +60,7 @@ private:
     QLabel* m_stateLabel;
     QHash<int, QString> m_titles;
     int m_state = RefreshStateIdle;
+    int m_bottomSpace = 0;
     bool m_pressed = false;
     std::function<void()> m_block;
     QPointer<QAbstractScrollArea> m_area;

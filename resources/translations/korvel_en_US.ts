@@ -115,7 +115,7 @@ or preheating will be skipped</translation>
     </message>
     <message>
         <source>搜一搜你想吃的</source>
-        <translation>Search for what you'd like to eat</translation>
+        <translation>Search recipes</translation>
     </message>
     <message>
         <source>点击或上拉加载更多</source>

@@ -115,7 +115,7 @@ o se omitirá el precalentamiento</translation>
     </message>
     <message>
         <source>搜一搜你想吃的</source>
-        <translation>Busca lo que quieres comer</translation>
+        <translation>Buscar recetas</translation>
     </message>
     <message>
         <source>点击或上拉加载更多</source>

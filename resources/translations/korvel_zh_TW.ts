@@ -219,7 +219,7 @@
     </message>
     <message>
         <source>烹饪时长：</source>
-        <translation>烹饪时长：</translation>
+        <translation>烹飪時長：</translation>
     </message>
     <message>
         <source>没有更多了</source>

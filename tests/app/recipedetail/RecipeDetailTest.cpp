@@ -3,9 +3,13 @@
 #include "recipedetail/KOMenuDetailViewModel.h"
 #include "recipedetail/KOMenuStartFlow.h"
 #include "session/KONetworkStatus.h"
+#include "session/KOOvenDeviceModel.h"
+#include "session/KOUserInfo.h"
 #include "shadow/KOShadowStatus.h"
 #include "widgets/KOProgressHUD.h"
 #include "widgets/KOStatusAlert.h"
+#include "widgets/KPAlertView.h"
+#include "widgets/KPTipsUtil.h"
 
 #include <KPNetworkConfigure.h>
 #include <KPNetworkURLRequest.h>
@@ -14,16 +18,19 @@
 #include <KTFont.h>
 #include <KTLocalization.h>
 #include <KTManualScheduler.h>
+#include <KTTabBarController.h>
 #include <KTWindow.h>
 #include <TestOvenTabs.h>
 #include <TestRequestSender.h>
 #include <TestSupport.h>
 
+#include <QApplication>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QPointer>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -662,6 +669,83 @@ TEST_F(RecipeDetail, TheStartButtonLooksAsTheReportTheStartReads) {
         }
         EXPECT_EQ(host.tabs->ovenSwitches(), 0);
     }
+    KONetworkStatus::set(network);
+    KTScheduler::install(nullptr);
+}
+
+// The app knows an oven is off the link from the current oven's record (the oven tab shows it so)
+// before any report says it: a start then moves the user to the oven tab and closes the recipe's
+// card, with none of the start's later prompts left over the oven tab and nothing sent.
+TEST_F(RecipeDetail, AStartOnAnOvenOffTheLinkGoesToTheOvenTabAndClosesTheCard) {
+    auto clock = KTManualScheduler::installNew();
+    const int network = KONetworkStatus::value();
+    KONetworkStatus::set(2);
+    KOUserInfo* session = KOUserInfo::userInfo();
+    const KOOvenDeviceModelPtr record = session->currDeviceModel();
+    struct Case {
+        const char* name;
+        QVariant recordStatus;
+        int reportedStatus;
+        bool toOvenTab;
+    };
+    const Case cases[] = {
+        {"record offline, report online", 0, 1, true},
+        {"record offline (2), report online", 2, 1, true},
+        {"record online, report offline", 1, 0, true},
+        {"record online, report online", 1, 1, false},
+        {"record without a status, report online", QVariant(), 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto device = std::make_shared<KOOvenDeviceModel>();
+        device->setDid(QStringLiteral("KRV-D1"));
+        device->setDevice_status(c.recordStatus);
+        session->setCurrDeviceModel(device);
+        TestRequestSender sender;
+        KTWindow window;
+        window.resize(375, 812);
+        window.makeKeyAndVisible();
+        TestOvenTabs tabs(window);
+        auto* root = qobject_cast<KTTabBarController*>(window.rootViewController());
+        ASSERT_TRUE(root);
+        QPointer<KOMenuDetailController> card = new KOMenuDetailController(&sender);
+        card->setCookId(QStringLiteral("10001"));
+        root->selectedViewController()->presentViewController(card, false);
+        ASSERT_TRUE(sender.answer(answer(wingsAnswer())));
+        clock->advance(1000);
+        QApplication::processEvents();
+        ASSERT_TRUE(card->presentingViewController());
+        // Idle, food in, door shut: an online oven would start.
+        card->updateSmartShadow(
+            QJsonObject{{"device_status", c.reportedStatus},
+                        {"device", QJsonObject{{"ovenStatus", 0}, {"loadedFood", 1}, {"probeInsert", 0}}},
+                        {"control", QJsonObject{{"recipeMenu", 0}}}});
+        KTButton* start = card->commitBtn();
+        ASSERT_TRUE(start->isEnabled());
+        QTest::mouseClick(start, Qt::LeftButton, {}, start->rect().center());
+        clock->advance(1000);
+        QApplication::processEvents();
+        if (c.toOvenTab) {
+            EXPECT_EQ(tabs.ovenSwitches(), 1);
+            EXPECT_EQ(root->selectedIndex(), int(TabIndexOven));
+            EXPECT_TRUE(!card || !card->presentingViewController()) << "the card is closed";
+            EXPECT_TRUE(!card || !card->isClickedCookBtn()) << "nothing was sent";
+            for (QWidget* w : QApplication::topLevelWidgets())
+                for (QWidget* shown : w->findChildren<QWidget*>())
+                    if (shown->isVisible() &&
+                        (qobject_cast<KPAlertView*>(shown) || qobject_cast<KOStatusAlert*>(shown)))
+                        ADD_FAILURE() << "a prompt is left on screen: " << shown->metaObject()->className();
+        } else {
+            EXPECT_EQ(tabs.ovenSwitches(), 0);
+            EXPECT_TRUE(card && card->presentingViewController());
+        }
+        if (card && card->presentingViewController())
+            card->presentingViewController()->dismissViewController(false);
+        clock->advance(1000);
+        KPTipsUtil::hideHUD();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    session->setCurrDeviceModel(record);
     KONetworkStatus::set(network);
     KTScheduler::install(nullptr);
 }

@@ -30,6 +30,7 @@
 #include <KTPhoneProfile.h>
 #include <KTScreenEdgePanGestureRecognizer.h>
 #include <KTSnapshotView.h>
+#include <KTTabBarController.h>
 #include <KTTagCloudView.h>
 #include <KTUserDefaults.h>
 #include <KTWindow.h>
@@ -40,6 +41,7 @@
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -1112,4 +1114,209 @@ TEST_F(RecipesLogic, PressingATagOrAResultWhileTypingKeepsTheTypingGoing) {
         KTUserDefaults::standard().removeObject(key);
     }
     KTScheduler::install(nullptr);
+}
+
+namespace {
+
+// The recipes tab as the user meets it: the first of four tabs under a tab bar of 83 points, in a
+// phone-sized key window, its first page answered with `count` recipes.
+struct RecipesTabOnScreen {
+    explicit RecipesTabOnScreen(TestRequestSender& sender, int count) {
+        tab = new KOMenuHomeViewController(&sender);
+        nav = new KONavigationController(tab);
+        tabs = new KTTabBarController;
+        tabs->setTabBarHeight(83);
+        // An opaque bar, as the shell's: what lies under it cannot be seen or pressed.
+        auto* bar = new QWidget;
+        bar->setObjectName(QStringLiteral("tabBar"));
+        bar->setAutoFillBackground(true);
+        tabs->setTabBar(bar);
+        tabs->setViewControllers({nav, new KTViewController, new KTViewController, new KTViewController});
+        window.setRootViewController(tabs);
+        window.resize(375, 812);
+        window.makeKeyAndVisible();
+        tab->view();
+        EXPECT_TRUE(sender.answer(answer({{"code", 0}, {"data", items(count)}, {"total", count}})));
+    }
+    // The widget under a window point, and whether it is `expected` or inside it.
+    bool hits(const QPoint& at, const QWidget* expected) const {
+        const QWidget* under = window.childAt(at);
+        return under && expected && (under == expected || expected->isAncestorOf(under));
+    }
+    static QPoint centreIn(const QWidget* widget, const QWidget* window) {
+        return widget->mapTo(window, widget->rect().center());
+    }
+
+    KTWindow window;
+    KOMenuHomeViewController* tab = nullptr;
+    KONavigationController* nav = nullptr;
+    KTTabBarController* tabs = nullptr;
+};
+
+} // namespace
+
+// After a search, the results (or the text that says there are none) are what lies under the
+// user's finger, whichever way the search started: the picture of the tab the page opened over
+// stays out of their way, and a tap on a card opens that recipe.
+TEST_F(RecipesLogic, ASearchShowsItsResultsWhereTheUserLooks) {
+    struct Case {
+        const char* name;
+        const char* typed; // typed and Return; null: the first history tag is tapped
+        int found;
+    };
+    const Case cases[] = {
+        {"typed, found", "烤", 2},
+        {"typed, nothing found", "zzqq", 0},
+        {"history tag, found", nullptr, 3},
+    };
+    const QString key = KORecipeSearchController::historyKey();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto clock = KTManualScheduler::installNew();
+        KTUserDefaults::standard().setObject(key, QStringList{QStringLiteral("鸡翅")});
+        {
+            TestRequestSender sender;
+            RecipesTabOnScreen screen(sender, 4);
+            clock->advance(1000);
+            QApplication::processEvents();
+            QLineEdit* tabField = screen.tab->customNaviView()->textField();
+            QTest::mouseClick(tabField, Qt::LeftButton, {}, tabField->rect().center());
+            auto* search = qobject_cast<KORecipeSearchController*>(screen.nav->topViewController());
+            ASSERT_TRUE(search);
+            clock->advance(1000); // the opening animation
+            QApplication::processEvents();
+
+            QLineEdit* field = search->searchBar()->textField();
+            if (c.typed) {
+                // Typed as a keyboard sends it (Chinese too): one key event carrying the text.
+                QKeyEvent typed(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier,
+                                QString::fromUtf8(c.typed));
+                QApplication::sendEvent(field, &typed);
+                QTest::keyClick(field, Qt::Key_Return);
+            } else {
+                search->historyTB()->reloadData();
+                QApplication::processEvents();
+                ASSERT_NE(search->hotSearchCell(), nullptr);
+                KTTagCloudView* cloud = search->hotSearchCell()->hotTagCollectionView();
+                const QPoint tag = cloud->contentWidget()->mapTo(&screen.window, cloud->tagRect(0).center());
+                ASSERT_TRUE(screen.hits(tag, cloud)) << "the tag is under the finger";
+                QTest::mouseClick(screen.window.childAt(tag), Qt::LeftButton, {},
+                                  screen.window.childAt(tag)->mapFrom(&screen.window, tag));
+            }
+            ASSERT_EQ(sender.waitingCount(), 1);
+            ASSERT_TRUE(
+                sender.answer(answer({{"code", 0}, {"data", items(c.found, 50)}, {"total", c.found}})));
+            clock->advance(1000); // the results fade in
+            QApplication::processEvents();
+
+            if (c.found == 0) {
+                auto* blank = qobject_cast<KOBlankView*>(
+                    KOView::viewWithTag(search->resultsTable(), KOView::kBlankViewTag));
+                ASSERT_TRUE(blank);
+                QLabel* text = blank->titleLabel();
+                EXPECT_EQ(text->text(), QStringLiteral("没有找到相关菜谱~"));
+                EXPECT_TRUE(text->isVisible());
+                EXPECT_TRUE(screen.hits(RecipesTabOnScreen::centreIn(text, &screen.window), text))
+                    << "what lies there: "
+                    << screen.window.childAt(RecipesTabOnScreen::centreIn(text, &screen.window))
+                           ->objectName()
+                           .toStdString();
+            } else {
+                auto* card =
+                    qobject_cast<KOMenuTabCell*>(search->resultsTable()->cellForRow(KTIndexPath(0, 0)));
+                ASSERT_TRUE(card);
+                ASSERT_TRUE(card->isVisible());
+                const QPoint at = RecipesTabOnScreen::centreIn(card->bgView(), &screen.window);
+                ASSERT_TRUE(screen.hits(at, card))
+                    << "what lies there: " << screen.window.childAt(at)->objectName().toStdString();
+                QWidget* under = screen.window.childAt(at);
+                QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(&screen.window, at));
+                clock->advance(1000);
+                QApplication::processEvents();
+                // Presented from the outermost page, the tab bar.
+                auto* detail = qobject_cast<KOMenuDetailController*>(screen.tabs->presentedViewController());
+                ASSERT_TRUE(detail) << "the tapped card opens its recipe";
+                EXPECT_EQ(detail->cookId(), QStringLiteral("50"));
+            }
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        KTUserDefaults::standard().removeObject(key);
+        KTScheduler::install(nullptr);
+    }
+}
+
+// Scrolled to its end, the tab's last card rests above the tab bar with "没有更多了" between them,
+// both where the user can see and press them.
+TEST_F(RecipesLogic, TheLastRecipeCardAndTheEndOfTheListClearTheTabBar) {
+    auto clock = KTManualScheduler::installNew();
+    {
+        TestRequestSender sender;
+        RecipesTabOnScreen screen(sender, 3);
+        clock->advance(1000);
+        QApplication::processEvents();
+        KTTableView* table = screen.tab->tableView();
+        ASSERT_EQ(screen.tab->footer()->refreshState(), KORefreshAutoNormalFooter::RefreshStateNoMoreData);
+        table->setContentOffset(table->maximumContentOffset(), false);
+        QApplication::processEvents();
+        const int barTop = screen.tabs->tabBar()->mapTo(&screen.window, QPoint(0, 0)).y();
+        ASSERT_EQ(barTop, 812 - 83);
+
+        auto* last = qobject_cast<KOMenuTabCell*>(table->cellForRow(KTIndexPath(2, 0)));
+        ASSERT_TRUE(last);
+        const QRect card(last->bgView()->mapTo(&screen.window, QPoint(0, 0)), last->bgView()->size());
+        EXPECT_LE(card.bottom(), barTop) << "the last card ends above the tab bar";
+        EXPECT_TRUE(screen.hits(QPoint(card.center().x(), card.bottom() - 2), last));
+
+        QLabel* end = screen.tab->footer()->stateLabel();
+        EXPECT_EQ(end->text(), QStringLiteral("没有更多了"));
+        EXPECT_TRUE(end->isVisible());
+        const QRect endRect(end->mapTo(&screen.window, QPoint(0, 0)), end->size());
+        EXPECT_GE(endRect.top(), card.bottom());
+        EXPECT_LE(endRect.bottom(), barTop) << "shown at rest, not only while dragging";
+        EXPECT_TRUE(screen.hits(RecipesTabOnScreen::centreIn(end, &screen.window), end));
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    KTScheduler::install(nullptr);
+}
+
+// In every language the tab's search field offers its whole hint and a card names its cooking
+// time in that language, both within their places.
+TEST_F(RecipesLogic, TheTabsTextsAreTranslatedAndFitTheirPlaces) {
+    struct Case {
+        const char* language;
+        const char* cookTime; // the card's time line starts so
+    };
+    const Case cases[] = {
+        {"zh_CN", "烹饪时长："},
+        {"zh_TW", "烹飪時長："},
+        {"en_US", "Cook time: "},
+        {"es_US", "Tiempo de cocción: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        KTLocalization::setLanguage(QString::fromLatin1(c.language));
+        auto clock = KTManualScheduler::installNew();
+        {
+            TestRequestSender sender;
+            RecipesTabOnScreen screen(sender, 1);
+            clock->advance(1000);
+            QApplication::processEvents();
+            QLineEdit* field = screen.tab->customNaviView()->textField();
+            ASSERT_FALSE(field->placeholderText().isEmpty());
+            // The line edit keeps two pixels free at each side of its text.
+            EXPECT_LE(field->fontMetrics().horizontalAdvance(field->placeholderText()),
+                      field->contentsRect().width() - 4)
+                << field->placeholderText().toStdString() << " in " << field->width();
+
+            auto* card = qobject_cast<KOMenuTabCell*>(screen.tab->tableView()->cellForRow(KTIndexPath(0, 0)));
+            ASSERT_TRUE(card);
+            auto* time = card->findChild<QLabel*>(QStringLiteral("menuCardTime"));
+            ASSERT_TRUE(time);
+            EXPECT_TRUE(time->text().startsWith(QString::fromUtf8(c.cookTime))) << time->text().toStdString();
+            EXPECT_LE(time->fontMetrics().horizontalAdvance(time->text()), time->width());
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        KTScheduler::install(nullptr);
+    }
+    KTLocalization::setLanguage(QStringLiteral("zh_CN"));
 }
