@@ -41,13 +41,3 @@ bool KOCookingStart::send(const QJsonObject& control) {
     KPTipsUtil::showTips(KOLocalized(QStringLiteral("网络连接失败")));
     return false;
 }
-
-bool KOCookingStart::isOnline(const KOMenuOvenState& oven) {
-    if (oven.device_status_value != DeviceStatusOnline)
-        return false;
-    const KOOvenDeviceModelPtr record = KOUserInfo::userInfo()->currDeviceModel();
-    if (!record)
-        return true;
-    const std::optional<qint64> status = KTJson::integer(record->device_status());
-    return !status || (*status != DeviceStatusOffline && *status != DeviceStatusOfflineAlt);
-}

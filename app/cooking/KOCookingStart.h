@@ -40,10 +40,4 @@ public:
 
     // Whether the start went out.
     static bool send(const QJsonObject& control);
-
-    // Whether the oven is online as the app knows it: its latest report says so (1), and the
-    // current oven's record, which the oven's own online events keep and the oven tab shows, does
-    // not say it has gone off the link (0 or 2). An oven that drops off sends no report saying so,
-    // so its last report alone still reads online.
-    static bool isOnline(const KOMenuOvenState& oven);
 };

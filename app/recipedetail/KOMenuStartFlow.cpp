@@ -12,7 +12,7 @@ KOMenuStartDecision KOMenuStartFlow::decide(const KOMenuOvenState& oven, int net
     // An oven the phone cannot start goes to the oven tab, which shows why; that ends the tap.
     // Going on would start the oven behind the page that has just been left.
     static const QList<qint64> kMenuStartUnavailable{2, 4, 3, 5};
-    if (!KOCookingStart::isOnline(oven) || oven.errorValue > 0 || networkStatus == -1 || networkStatus == 0 ||
+    if (!oven.isOnline() || oven.errorValue > 0 || networkStatus == -1 || networkStatus == 0 ||
         oven.recipeMenuValue == 12 || kMenuStartUnavailable.contains(oven.ovenStatusValue)) {
         d.redirect = true;
         return d;
