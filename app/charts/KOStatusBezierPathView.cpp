@@ -74,6 +74,8 @@ void KOStatusBezierPathView::setHiddenTempLable(bool hidden) {
     m_ovenTempLabel->setHidden(hidden);
     m_probeTempLabel->setHidden(hidden);
     m_yellowView->setHidden(hidden);
+    // The panel is as tall as its chart and the legend above it: 332 with the legend, 308 without.
+    resize(width(), sizeHint().height());
     layoutLegend();
     updateGeometry();
 }

@@ -343,9 +343,10 @@ void KOControlCookSetting::openTemperatureSheet(qint64 mode) {
         const auto temperature = modeViewModel->getModeSetViewModelByType(ModeSetTypeTemperature);
         if (!temperature)
             return;
-        temperature->updateCurrentValue(QString::number(koCookSettingNum(m_cooking->pipeTempValue)));
+        const QString running = QString::number(koCookSettingNum(m_cooking->pipeTempValue));
+        temperature->updateCurrentValue(running);
         openSheet(KOLocalized(modeViewModel->modeNameKey() + QStringLiteral("温度")), temperature, nullptr,
-                  probeCheck, mode, command(&KOControlCookSetting::temperatureCommand));
+                  probeCheck, mode, command(&KOControlCookSetting::temperatureCommand), running);
     }
 }
 
@@ -374,7 +375,8 @@ void KOControlCookSetting::openTimeSheet(qint64 mode) {
         KOLocalized(QStringLiteral("烹饪时间")), time, gear, nullptr, mode,
         [weakSelf](const KOQuilOvenModeSetViewModelPtr& copy, qint64 status) -> std::optional<QJsonObject> {
             return weakSelf ? weakSelf->timeCommand(copy, status) : std::nullopt;
-        });
+        },
+        runningTime > 0 ? std::optional<QString>(QString::number(runningTime)) : std::nullopt);
 }
 
 void KOControlCookSetting::openProbeSheet(qint64 mode) {
@@ -387,8 +389,11 @@ void KOControlCookSetting::openProbeSheet(qint64 mode) {
     if (!probe)
         return;
     const bool cardProbeOn = koCookSettingNum(m_cooking->probeEnableValue) == 1;
-    if (koCookSettingNum(m_state->probeEnableValue) == 1)
-        probe->updateCurrentValue(QString::number(koCookSettingNum(m_cooking->probeTargetTempValue)));
+    std::optional<QString> runningTarget;
+    if (koCookSettingNum(m_state->probeEnableValue) == 1) {
+        runningTarget = QString::number(koCookSettingNum(m_cooking->probeTargetTempValue));
+        probe->updateCurrentValue(*runningTarget);
+    }
     const auto probeExtra = probe->getMoreSetViewModelbyMoreSetType(MoreSetTypeProbe);
     if (probeExtra)
         probeExtra->updateMoreSetIsEnable(cardProbeOn);
@@ -412,20 +417,31 @@ void KOControlCookSetting::openProbeSheet(qint64 mode) {
         KOLocalized(QStringLiteral("食物目标温度")), probe, associate, nullptr, mode,
         [weakSelf](const KOQuilOvenModeSetViewModelPtr& copy, qint64 status) -> std::optional<QJsonObject> {
             return weakSelf ? weakSelf->probeTargetCommand(copy, status) : std::nullopt;
-        });
+        },
+        runningTarget);
 }
 
 void KOControlCookSetting::openSheet(const QString& title, const KOQuilOvenModeSetViewModelPtr& setting,
                                      const KOQuilOvenModeSetViewModelPtr& associate, OkCheck okCheck,
-                                     qint64 mode, CommandBuilder build) {
+                                     qint64 mode, CommandBuilder build,
+                                     const std::optional<QString>& runningValue) {
     QPointer<KOControlCookSetting> weakSelf(this);
     // The sheet keeps the mode it was opened in: a change meant for one programme never reaches
     // another.
-    auto completion = [weakSelf, mode, build](const KOQuilOvenModeSetViewModelPtr& copy) {
+    auto completion = [weakSelf, mode, build, runningValue](const KOQuilOvenModeSetViewModelPtr& copy) {
         if (!weakSelf || !weakSelf->m_state || !copy)
             return;
         if (koCookSettingNum(weakSelf->m_state->recipeMenuValue) != mode)
             return;
+        // The picker shows an oven value off its steps rounded to the nearest one; confirming that
+        // rounding is no change the user made, so the oven keeps what it runs at.
+        if (runningValue) {
+            const qint64 running = koCookSettingInt(*runningValue);
+            const qint64 chosen = koCookSettingInt(copy->currentValue());
+            const qint64 step = koCookSettingInt(copy->unitValue());
+            if (chosen != running && step > 0 && std::abs(chosen - running) < step)
+                return;
+        }
         const qint64 status = koCookSettingNum(weakSelf->m_state->recipeCookingStatusValue);
         if (const std::optional<QJsonObject> control = build(copy, status))
             weakSelf->send(*control, ActionTypeModify);

@@ -53,32 +53,43 @@ qint64 controlPageNumber(const KOControlViewModel::Value<qint64>& value) {
     return value.value().value_or(0);
 }
 
-// The current oven record's device_status: the value now on subscription, then after every
-// replacement of the record and every change of its status. A missing record or status reads as 0.
+// The oven record's device_status: the value now on subscription, then after every replacement of
+// a record and every change of its status. The record is this run's current oven; until the device
+// list has given one (a cold start), the bound oven kept from the last run stands for it, so an
+// oven stored as online does not flash up as disconnected while the list is on its way. No record
+// or no status reads as 0.
 KTSignal<qint64> controlPageDeviceRecordStatus() {
     return KTSignal<qint64>([](KTSignal<qint64>::Sink sink) -> KTDisposable {
         KOUserInfo* info = KOUserInfo::userInfo();
         auto statusConnection = std::make_shared<QMetaObject::Connection>();
-        auto current = [info]() -> qint64 {
-            const auto device = info->currDeviceModel();
+        auto record = [info]() {
+            const auto current = info->currDeviceModel();
+            return current ? current : info->deviceModel();
+        };
+        auto current = [record]() -> qint64 {
+            const auto device = record();
             return device ? KTJson::integer(device->device_status()).value_or(0) : 0;
         };
-        auto follow = [info, statusConnection, sink, current]() {
+        auto follow = [info, statusConnection, sink, record, current]() {
             QObject::disconnect(*statusConnection);
-            if (const auto device = info->currDeviceModel())
+            if (const auto device = record())
                 *statusConnection = QObject::connect(device.get(), &KOOvenDeviceModel::device_statusChanged,
                                                      info, [sink, current]() { sink(current()); });
         };
         follow();
-        auto recordConnection = std::make_shared<QMetaObject::Connection>(
-            QObject::connect(info, &KOUserInfo::currDeviceModelChanged, info, [follow, sink, current]() {
-                follow();
-                sink(current());
-            }));
+        auto recordChanged = [follow, sink, current]() {
+            follow();
+            sink(current());
+        };
+        auto currentConnection = std::make_shared<QMetaObject::Connection>(
+            QObject::connect(info, &KOUserInfo::currDeviceModelChanged, info, recordChanged));
+        auto storedConnection = std::make_shared<QMetaObject::Connection>(
+            QObject::connect(info, &KOUserInfo::deviceModelChanged, info, recordChanged));
         sink(current());
-        return KTDisposable([statusConnection, recordConnection]() {
+        return KTDisposable([statusConnection, currentConnection, storedConnection]() {
             QObject::disconnect(*statusConnection);
-            QObject::disconnect(*recordConnection);
+            QObject::disconnect(*currentConnection);
+            QObject::disconnect(*storedConnection);
         });
     });
 }
@@ -434,7 +445,7 @@ void KOControlViewController::networkDidChange(const KTNotification& notificatio
     case KTReachability::StatusNotReachable:
         m_waitingView->setDress(KOWaitingView::networkLostDress());
         m_waitingView->show();
-        m_waitingView->raise();
+        raiseWaitingCard();
         m_controlViewModel->clearControlViewModelData();
         setBarStyle(BarStyleDefault);
         break;
@@ -626,7 +637,7 @@ void KOControlViewController::observeDeviceRecordStatus() {
         [this](const qint64& status) {
             m_waitingView->setDress(KOWaitingView::dressForDeviceStatus(status));
             m_waitingView->show();
-            m_waitingView->raise();
+            raiseWaitingCard();
         },
         this);
 }
@@ -634,7 +645,15 @@ void KOControlViewController::observeDeviceRecordStatus() {
 void KOControlViewController::applyWaitingType(qint64 showWaitingType) {
     m_waitingView->applyWaitingType(showWaitingType);
     if (!m_waitingView->isHidden())
-        m_waitingView->raise();
+        raiseWaitingCard();
+}
+
+void KOControlViewController::raiseWaitingCard() {
+    m_waitingView->raise();
+    // The fault banner stays over the card, which is dressed again with every report: the card's
+    // second line sends the user to the banner, and only the user or a cleared fault removes it.
+    for (KOStatusHud* banner : view()->findChildren<KOStatusHud*>(Qt::FindDirectChildrenOnly))
+        banner->raise();
 }
 
 void KOControlViewController::idleOrWorkingStep(qint64 recipeMenu, qint64 cookingStatus) {

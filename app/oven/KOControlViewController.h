@@ -125,6 +125,8 @@ private:
     void observeDeviceRecordStatus();
     void titleBarDidSelect(int index);
     void applyWaitingType(qint64 showWaitingType);
+    // Brings the waiting card to the front, under the fault banner.
+    void raiseWaitingCard();
     void idleOrWorkingStep(qint64 recipeMenu, qint64 cookingStatus);
     void closeSettingSheets();
     void closePreheatSheets();

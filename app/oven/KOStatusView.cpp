@@ -239,6 +239,15 @@ void KOStatusView::layoutPage() {
     m_cardFiller->setGeometry(0, m_card->height() - 100, W, 100);
 }
 
+void KOStatusView::setCurveLegendHidden(bool hidden) {
+    const int before = m_statuBezierPathView->sizeHint().height();
+    m_statuBezierPathView->setHiddenTempLable(hidden);
+    // The legend takes 24 points above the chart: the panel and the page below it grow or shrink
+    // with it, so the time axis under the chart stays within reach of the scroll.
+    if (m_statuBezierPathView->sizeHint().height() != before)
+        layoutPage();
+}
+
 void KOStatusView::layoutPanel() {
     const int W = m_tempPanel->width();
     const int H = kStatusViewPanelHeight;
@@ -355,7 +364,7 @@ void KOStatusView::applyProbeInsert(qint64 probeInsert) {
     m_probeHalfShown = true;
     m_rightView->show();
     layoutPanel();
-    m_statuBezierPathView->setHiddenTempLable(true);
+    setCurveLegendHidden(true);
     if (chart()->probeTempsArray().isEmpty())
         queryTempListLater(3000);
 }
@@ -479,7 +488,7 @@ void KOStatusView::applyTempList(const QJsonObject& list) {
         c->setProbeTempsArray(probePoints);
     }
     c->updateTimeNow(now, false);
-    m_statuBezierPathView->setHiddenTempLable(c->probeTempsArray().isEmpty());
+    setCurveLegendHidden(c->probeTempsArray().isEmpty());
 }
 
 void KOStatusView::applyTimeNow(qint64 t) {

@@ -71,6 +71,8 @@ private:
     void buildViews();
     void bindViewModel();
     void layoutPage();
+    // Shows or hides the curve legend; the page's scrollable length follows the panel's height.
+    void setCurveLegendHidden(bool hidden);
     void layoutPanel();
     void clickCookingViewBtnAction(int tag);
     void queryTempListLater(qint64 ms);

@@ -1385,5 +1385,89 @@ cooking time</translation>
         <source>部分缓存未能清除</source>
         <translation>Some of the cache could not be cleared</translation>
     </message>
+    <message>
+        <source>状态</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>视频</source>
+        <translation>Video</translation>
+    </message>
+    <message>
+        <source>准备烹饪！</source>
+        <translation>Ready to cook!</translation>
+    </message>
+    <message>
+        <source>已经连接您的烤箱</source>
+        <translation>Your oven is connected</translation>
+    </message>
+    <message>
+        <source>烤箱预热</source>
+        <translation>Preheat oven</translation>
+    </message>
+    <message>
+        <source>烤箱已断开</source>
+        <translation>Oven disconnected</translation>
+    </message>
+    <message>
+        <source>请检查烤箱的网络连接是否正常。</source>
+        <translation>Check the oven&#x27;s network connection.</translation>
+    </message>
+    <message>
+        <source>烤箱正在升级中</source>
+        <translation>The oven is updating</translation>
+    </message>
+    <message>
+        <source>烤箱升级中，无法启动烹饪</source>
+        <translation>Cooking can&#x27;t start while the oven updates</translation>
+    </message>
+    <message>
+        <source>烤箱正在准备</source>
+        <translation>The oven is getting ready</translation>
+    </message>
+    <message>
+        <source>请先在烤箱上完成首次开机设置后再启动烹饪</source>
+        <translation>Finish the first-time setup on the oven before cooking</translation>
+    </message>
+    <message>
+        <source>烤箱正在清洁中</source>
+        <translation>The oven is cleaning</translation>
+    </message>
+    <message>
+        <source>烤箱清洁中时无法使用烹饪功能</source>
+        <translation>Cooking is unavailable while the oven cleans</translation>
+    </message>
+    <message>
+        <source>无法启动烤箱，请点击顶部提示查看详情</source>
+        <translation>The oven can&#x27;t start. Tap the notice at the top for details</translation>
+    </message>
+    <message>
+        <source>网络未连接</source>
+        <translation>No network connection</translation>
+    </message>
+    <message>
+        <source>请检查当前设备的移动数据网络或Wi-Fi是否已开启。</source>
+        <translation>Check that mobile data or Wi-Fi is on for this device.</translation>
+    </message>
+    <message>
+        <source>序列号 %@</source>
+        <translation>Serial number %@</translation>
+    </message>
+    <message>
+        <source>故障代码 %@</source>
+        <translation>Fault code %@</translation>
+    </message>
+    <message>
+        <source>售后电话  %@</source>
+        <translation>After-sales  %@</translation>
+    </message>
+    <message>
+        <source>请尝试插拔电源，如果仍有问题请致电售后</source>
+        <translation>Unplug the oven and plug it back in. If the problem remains, call after-sales service</translation>
+    </message>
+    <message>
+        <source>请拔出探针并更换新探针，如果仍有问题请致电售后</source>
+        <translation>Remove the probe and replace it with a new one. If the problem remains, call after-sales service</translation>
+    </message>
 </context>
 </TS>

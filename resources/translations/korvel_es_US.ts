@@ -1385,5 +1385,89 @@ tiempo de cocción</translation>
         <source>部分缓存未能清除</source>
         <translation>No se pudo borrar parte de la caché</translation>
     </message>
+    <message>
+        <source>状态</source>
+        <translation>Estado</translation>
+    </message>
+    <message>
+        <source>视频</source>
+        <translation>Video</translation>
+    </message>
+    <message>
+        <source>准备烹饪！</source>
+        <translation>¡Listo para cocinar!</translation>
+    </message>
+    <message>
+        <source>已经连接您的烤箱</source>
+        <translation>Tu horno está conectado</translation>
+    </message>
+    <message>
+        <source>烤箱预热</source>
+        <translation>Precalentar horno</translation>
+    </message>
+    <message>
+        <source>烤箱已断开</source>
+        <translation>Horno desconectado</translation>
+    </message>
+    <message>
+        <source>请检查烤箱的网络连接是否正常。</source>
+        <translation>Revisa la conexión de red del horno.</translation>
+    </message>
+    <message>
+        <source>烤箱正在升级中</source>
+        <translation>El horno se está actualizando</translation>
+    </message>
+    <message>
+        <source>烤箱升级中，无法启动烹饪</source>
+        <translation>No se puede cocinar mientras el horno se actualiza</translation>
+    </message>
+    <message>
+        <source>烤箱正在准备</source>
+        <translation>El horno se está preparando</translation>
+    </message>
+    <message>
+        <source>请先在烤箱上完成首次开机设置后再启动烹饪</source>
+        <translation>Completa la configuración inicial en el horno antes de cocinar</translation>
+    </message>
+    <message>
+        <source>烤箱正在清洁中</source>
+        <translation>El horno se está limpiando</translation>
+    </message>
+    <message>
+        <source>烤箱清洁中时无法使用烹饪功能</source>
+        <translation>No se puede cocinar mientras el horno se limpia</translation>
+    </message>
+    <message>
+        <source>无法启动烤箱，请点击顶部提示查看详情</source>
+        <translation>El horno no puede iniciar. Toca el aviso de arriba para ver los detalles</translation>
+    </message>
+    <message>
+        <source>网络未连接</source>
+        <translation>Sin conexión de red</translation>
+    </message>
+    <message>
+        <source>请检查当前设备的移动数据网络或Wi-Fi是否已开启。</source>
+        <translation>Revisa que los datos móviles o el Wi-Fi estén activados en este dispositivo.</translation>
+    </message>
+    <message>
+        <source>序列号 %@</source>
+        <translation>Número de serie %@</translation>
+    </message>
+    <message>
+        <source>故障代码 %@</source>
+        <translation>Código de falla %@</translation>
+    </message>
+    <message>
+        <source>售后电话  %@</source>
+        <translation>Servicio posventa  %@</translation>
+    </message>
+    <message>
+        <source>请尝试插拔电源，如果仍有问题请致电售后</source>
+        <translation>Desenchufa el horno y vuelve a enchufarlo. Si el problema continúa, llama al servicio posventa</translation>
+    </message>
+    <message>
+        <source>请拔出探针并更换新探针，如果仍有问题请致电售后</source>
+        <translation>Retira la sonda y cámbiala por una nueva. Si el problema continúa, llama al servicio posventa</translation>
+    </message>
 </context>
 </TS>

@@ -1385,5 +1385,89 @@ Copyright © Korvel. All Rights Reserved.</translation>
         <source>部分缓存未能清除</source>
         <translation>部分缓存未能清除</translation>
     </message>
+    <message>
+        <source>状态</source>
+        <translation>状态</translation>
+    </message>
+    <message>
+        <source>视频</source>
+        <translation>视频</translation>
+    </message>
+    <message>
+        <source>准备烹饪！</source>
+        <translation>准备烹饪！</translation>
+    </message>
+    <message>
+        <source>已经连接您的烤箱</source>
+        <translation>已经连接您的烤箱</translation>
+    </message>
+    <message>
+        <source>烤箱预热</source>
+        <translation>烤箱预热</translation>
+    </message>
+    <message>
+        <source>烤箱已断开</source>
+        <translation>烤箱已断开</translation>
+    </message>
+    <message>
+        <source>请检查烤箱的网络连接是否正常。</source>
+        <translation>请检查烤箱的网络连接是否正常。</translation>
+    </message>
+    <message>
+        <source>烤箱正在升级中</source>
+        <translation>烤箱正在升级中</translation>
+    </message>
+    <message>
+        <source>烤箱升级中，无法启动烹饪</source>
+        <translation>烤箱升级中，无法启动烹饪</translation>
+    </message>
+    <message>
+        <source>烤箱正在准备</source>
+        <translation>烤箱正在准备</translation>
+    </message>
+    <message>
+        <source>请先在烤箱上完成首次开机设置后再启动烹饪</source>
+        <translation>请先在烤箱上完成首次开机设置后再启动烹饪</translation>
+    </message>
+    <message>
+        <source>烤箱正在清洁中</source>
+        <translation>烤箱正在清洁中</translation>
+    </message>
+    <message>
+        <source>烤箱清洁中时无法使用烹饪功能</source>
+        <translation>烤箱清洁中时无法使用烹饪功能</translation>
+    </message>
+    <message>
+        <source>无法启动烤箱，请点击顶部提示查看详情</source>
+        <translation>无法启动烤箱，请点击顶部提示查看详情</translation>
+    </message>
+    <message>
+        <source>网络未连接</source>
+        <translation>网络未连接</translation>
+    </message>
+    <message>
+        <source>请检查当前设备的移动数据网络或Wi-Fi是否已开启。</source>
+        <translation>请检查当前设备的移动数据网络或Wi-Fi是否已开启。</translation>
+    </message>
+    <message>
+        <source>序列号 %@</source>
+        <translation>序列号 %@</translation>
+    </message>
+    <message>
+        <source>故障代码 %@</source>
+        <translation>故障代码 %@</translation>
+    </message>
+    <message>
+        <source>售后电话  %@</source>
+        <translation>售后电话  %@</translation>
+    </message>
+    <message>
+        <source>请尝试插拔电源，如果仍有问题请致电售后</source>
+        <translation>请尝试插拔电源，如果仍有问题请致电售后</translation>
+    </message>
+    <message>
+        <source>请拔出探针并更换新探针，如果仍有问题请致电售后</source>
+        <translation>请拔出探针并更换新探针，如果仍有问题请致电售后</translation>
+    </message>
 </context>
 </TS>

@@ -1385,5 +1385,89 @@ Copyright © Korvel. All Rights Reserved.</translation>
         <source>部分缓存未能清除</source>
         <translation>部分快取未能清除</translation>
     </message>
+    <message>
+        <source>状态</source>
+        <translation>狀態</translation>
+    </message>
+    <message>
+        <source>视频</source>
+        <translation>視訊</translation>
+    </message>
+    <message>
+        <source>准备烹饪！</source>
+        <translation>準備烹飪！</translation>
+    </message>
+    <message>
+        <source>已经连接您的烤箱</source>
+        <translation>已經連接您的烤箱</translation>
+    </message>
+    <message>
+        <source>烤箱预热</source>
+        <translation>烤箱預熱</translation>
+    </message>
+    <message>
+        <source>烤箱已断开</source>
+        <translation>烤箱已斷開</translation>
+    </message>
+    <message>
+        <source>请检查烤箱的网络连接是否正常。</source>
+        <translation>請檢查烤箱的網路連線是否正常。</translation>
+    </message>
+    <message>
+        <source>烤箱正在升级中</source>
+        <translation>烤箱正在升級中</translation>
+    </message>
+    <message>
+        <source>烤箱升级中，无法启动烹饪</source>
+        <translation>烤箱升級中，無法啟動烹飪</translation>
+    </message>
+    <message>
+        <source>烤箱正在准备</source>
+        <translation>烤箱正在準備</translation>
+    </message>
+    <message>
+        <source>请先在烤箱上完成首次开机设置后再启动烹饪</source>
+        <translation>請先在烤箱上完成首次開機設定後再啟動烹飪</translation>
+    </message>
+    <message>
+        <source>烤箱正在清洁中</source>
+        <translation>烤箱正在清潔中</translation>
+    </message>
+    <message>
+        <source>烤箱清洁中时无法使用烹饪功能</source>
+        <translation>烤箱清潔中時無法使用烹飪功能</translation>
+    </message>
+    <message>
+        <source>无法启动烤箱，请点击顶部提示查看详情</source>
+        <translation>無法啟動烤箱，請點擊頂部提示查看詳情</translation>
+    </message>
+    <message>
+        <source>网络未连接</source>
+        <translation>網路未連線</translation>
+    </message>
+    <message>
+        <source>请检查当前设备的移动数据网络或Wi-Fi是否已开启。</source>
+        <translation>請檢查目前裝置的行動數據網路或Wi-Fi是否已開啟。</translation>
+    </message>
+    <message>
+        <source>序列号 %@</source>
+        <translation>序號 %@</translation>
+    </message>
+    <message>
+        <source>故障代码 %@</source>
+        <translation>故障代碼 %@</translation>
+    </message>
+    <message>
+        <source>售后电话  %@</source>
+        <translation>售後電話  %@</translation>
+    </message>
+    <message>
+        <source>请尝试插拔电源，如果仍有问题请致电售后</source>
+        <translation>請嘗試插拔電源，如果仍有問題請致電售後</translation>
+    </message>
+    <message>
+        <source>请拔出探针并更换新探针，如果仍有问题请致电售后</source>
+        <translation>請拔出探針並更換新探針，如果仍有問題請致電售後</translation>
+    </message>
 </context>
 </TS>

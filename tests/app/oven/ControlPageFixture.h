@@ -117,6 +117,12 @@ protected:
     // (an oven record that is offline).
     void dispatch(const QJsonObject& shadow) { page->updateSmartOvenShadow(KRVShadowSnapshot(shadow)); }
 
+    // What a press at the middle of target meets: the widget its window finds under that point.
+    static QWidget* underMiddleOf(const QWidget* target) {
+        QWidget* top = target->window();
+        return top->childAt(target->mapTo(top, target->rect().center()));
+    }
+
     QList<KOStatusHud*> banners() const {
         QList<KOStatusHud*> out;
         for (QObject* child : page->view()->children())

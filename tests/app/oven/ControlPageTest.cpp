@@ -408,6 +408,32 @@ TEST_F(ControlPageTest, DeviceRecordStatusDressesTheCard) {
     EXPECT_TRUE(card()->ovenPreheatBtn()->isVisibleTo(card()));
 }
 
+// A cold start during a cook: the bound oven comes back from the last run as online, this run's
+// current oven only once the device list answers. Until then the stored record speaks for the
+// oven: the card never says it is disconnected.
+TEST_F(ControlPageTest, ColdStartCardFollowsTheStoredOvenUntilTheDeviceListAnswers) {
+    KOUserInfo* session = KOUserInfo::userInfo();
+    session->setCurrDeviceModel(nullptr);
+    session->setDeviceModel(
+        KOOvenDeviceModel::fromDictionary(QVariantMap{{"did", "D1"}, {"device_status", 1}}));
+    openPage();
+    EXPECT_TRUE(cardShown());
+    EXPECT_EQ(cardTitle(), QStringLiteral("准备烹饪！"));
+
+    // The list answers with the oven online, then the oven reports that it cooks.
+    session->setCurrDeviceModel(
+        KOOvenDeviceModel::fromDictionary(QVariantMap{{"did", "D1"}, {"device_status", 1}}));
+    EXPECT_EQ(cardTitle(), QStringLiteral("准备烹饪！"));
+    reportWorking(CookingModeBake, CookingStatusCooking);
+    EXPECT_FALSE(cardShown());
+
+    // No oven at all, stored or current: the card says the oven is away.
+    session->setCurrDeviceModel(nullptr);
+    session->setDeviceModel(nullptr);
+    EXPECT_TRUE(cardShown());
+    EXPECT_EQ(cardTitle(), QStringLiteral("烤箱已断开"));
+}
+
 TEST_F(ControlPageTest, IdleOvenBringsTheCookPageToTheFront) {
     openPage();
     reportWorking(CookingModeBake, CookingStatusCooking);
@@ -586,6 +612,56 @@ TEST_F(ControlPageTest, FaultBannerFollowsTheFaultCodeAndOpensTheFaultPage) {
         QJsonObject{{"device_status", 0}, {"device", device({{"error", 197}})}, {"control", QJsonObject{}}});
     EXPECT_TRUE(banners().isEmpty());
     EXPECT_EQ(cardTitle(), QStringLiteral("烤箱已断开"));
+}
+
+TEST_F(ControlPageTest, FaultBannerStaysWithinReachOverTheCardThroughLaterReports) {
+    openPage();
+    reportWorking(CookingModeBake, CookingStatusCooking);
+    // The user looks at the camera and comes back to the cooking card.
+    page->setSelectedItemAtIndex(2);
+    clock->advance(500);
+    page->setSelectedItemAtIndex(0);
+    clock->advance(500);
+    reportWorking(CookingModeBake, CookingStatusCooking, {{"error", 195}});
+    ASSERT_EQ(banners().size(), 1);
+    KOStatusHud* banner = banners().first();
+    clock->advance(300);
+    EXPECT_EQ(cardTitle(), QStringLiteral("烤箱故障"));
+
+    // Every later report dresses the card again (the viewer cleared after the camera, a new
+    // reading): the banner stays where the card tells the user to tap.
+    const QList<std::pair<const char*, std::function<void()>>> laterReports = {
+        {"the same fault again",
+         [&] {
+             reportWorking(CookingModeBake, CookingStatusCooking, {{"error", 195}});
+         }},
+        {"the camera viewer cleared",
+         [&] {
+             clock->advance(11000);
+             reportWorking(CookingModeBake, CookingStatusCooking, {{"error", 195}}, {{"pullLiveUser", ""}});
+         }},
+        {"another fault code",
+         [&] {
+             reportWorking(CookingModeBake, CookingStatusCooking, {{"error", 200}});
+         }},
+    };
+    for (const auto& [name, deliver] : laterReports) {
+        SCOPED_TRACE(name);
+        deliver();
+        flush();
+        ASSERT_EQ(banners().size(), 1);
+        EXPECT_EQ(banners().first(), banner);
+        EXPECT_TRUE(banner->optionBtn()->isVisible());
+        EXPECT_EQ(underMiddleOf(banner->optionBtn()), banner->optionBtn());
+        EXPECT_EQ(underMiddleOf(banner->titleLabel()), banner->titleLabel());
+    }
+
+    // A press where the user meets the button opens the fault page.
+    QTest::mouseClick(underMiddleOf(banner->optionBtn()), Qt::LeftButton);
+    clock->advance(1000);
+    auto* detail = qobject_cast<KOErrorDetailViewController*>(nav->viewControllers().last());
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(detail->code(), 200);
 }
 
 // MARK: preheat

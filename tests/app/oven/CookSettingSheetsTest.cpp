@@ -3,9 +3,12 @@
 // documents on the wire are checked against a broker in ChangeCommandsBrokerTest.
 #include "CookSettingFixture.h"
 
+#include "settingsheets/KOModeSetPickerView.h"
 #include "settingsheets/KOModifyCookStatusView.h"
 
 #include <KTLocalization.h>
+
+#include <QTest>
 
 namespace {
 
@@ -121,6 +124,77 @@ TEST_F(CookSettingSheetsTest, TimeFollowsTheSlowCookGearAndTheProbeIsCappedByThe
     ASSERT_EQ(sent.size(), 1);
     EXPECT_EQ(sent.first().first.value("probeTargetTemp").toInt(), 75);
     EXPECT_EQ(sent.first().second, 5);
+}
+
+// A sheet opened at an oven value off the picker's steps shows it rounded to a step; confirmed
+// untouched, it must not change the oven's value. Moved, or opened on a step, it sends what it
+// shows.
+TEST_F(CookSettingSheetsTest, ConfirmingASheetUntouchedKeepsTheOvensValue) {
+    struct Case {
+        const char* name;
+        int unit;
+        QJsonObject control;
+        uint row;
+        const char* pick; // what the user turns the picker to, or nullptr
+        const char* key;  // the command's key
+        int running;      // the oven's value
+        int sent;         // the value that must go, or -1: nothing but the oven's own value
+    } cases[] = {
+        {"347 °F untouched", 1, {{"recipeMenu", 8}, {"upPipeTemp", 347}}, 1, nullptr, "upPipeTemp", 347, -1},
+        {"347 °F turned to 400",
+         1,
+         {{"recipeMenu", 8}, {"upPipeTemp", 347}},
+         1,
+         "400",
+         "upPipeTemp",
+         347,
+         400},
+        {"350 °F confirmed", 1, {{"recipeMenu", 8}, {"upPipeTemp", 350}}, 1, nullptr, "upPipeTemp", 350, 350},
+        {"time off the minute",
+         0,
+         {{"recipeMenu", 8}, {"upPipeTime", 1830}},
+         2,
+         nullptr,
+         "upPipeTime",
+         1830,
+         -1},
+        {"time on the minute",
+         0,
+         {{"recipeMenu", 8}, {"upPipeTime", 2400}},
+         2,
+         nullptr,
+         "upPipeTime",
+         2400,
+         2400},
+    };
+    window.show();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sent.clear();
+        catalogue.switchToTempType(uint(c.unit));
+        catalogue.curSelectedViewModel()->restoreViewWithModel();
+        feed({{"cookingStatus", 3}, {"tempUnit", c.unit}}, c.control);
+        KOModifyCookStatusView* sheet = open(c.row);
+        ASSERT_TRUE(sheet);
+        clock->advance(600);
+        if (c.pick) {
+            ASSERT_TRUE(sheet->setPickView()->selectValue(QString::fromUtf8(c.pick)));
+        }
+        QWidget* ok = sheet->okBtn();
+        QWidget* pressed = ok->window()->childAt(ok->mapTo(ok->window(), ok->rect().center()));
+        ASSERT_EQ(pressed, ok);
+        QTest::mouseClick(pressed, Qt::LeftButton);
+        clock->advance(600);
+        EXPECT_FALSE(setting.modifyCookStatusView()) << "the sheet closes either way";
+        if (c.sent < 0) {
+            for (const auto& [control, action] : sent)
+                EXPECT_EQ(control.value(QString::fromUtf8(c.key)).toVariant().toInt(), c.running);
+            continue;
+        }
+        ASSERT_EQ(sent.size(), 1);
+        EXPECT_EQ(sent.first().first.value(QString::fromUtf8(c.key)).toVariant().toInt(), c.sent);
+        EXPECT_EQ(sent.first().second, 5);
+    }
 }
 
 // Every mode that offers a probe row while cooking carries a probe setting with its switch, in

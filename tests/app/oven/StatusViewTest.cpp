@@ -327,6 +327,44 @@ TEST_F(StatusViewTest, QueriesGoOutOnShowingOnlyForACurrentOven) {
     EXPECT_EQ(queries, 2);
 }
 
+// The time axis under the chart is the last thing on the page: scrolled to the end, the user
+// meets it, with the probe legend above the chart and without it.
+TEST_F(StatusViewTest, ScrolledToTheEndTheTimeAxisIsInSightWithOrWithoutTheLegend) {
+    OvenStatusSequence::Options options;
+    options.preheat = false;
+    options.probe = true;
+    oven = std::make_unique<OvenStatusSequence>(options);
+    page->resize(375, 667);
+    page->show();
+    page->showStatusView(true);
+    run(3);
+
+    struct Case {
+        const char* name;
+        QJsonArray probeItems; // the probe readings of the next list
+        bool legendHidden;
+        int panelHeight;
+    };
+    const QJsonArray readings{statusListItem(kStatusViewStart, 25),
+                              statusListItem(kStatusViewStart + 2000, 27)};
+    const Case cases[] = {{"probe readings with their legend", readings, false, 332}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        list(readings, c.probeItems);
+        ASSERT_EQ(page->statuBezierPathView()->hiddenTempLable(), c.legendHidden);
+        EXPECT_EQ(page->statuBezierPathView()->height(), c.panelHeight);
+        KTScrollView* scroller = page->scrollerView();
+        scroller->setContentOffset(scroller->maximumContentOffset());
+        QCoreApplication::processEvents();
+        QWidget* axis = chart()->timeView();
+        ASSERT_TRUE(axis->isVisible());
+        const QPoint middle = axis->mapTo(page.get(), axis->rect().center());
+        EXPECT_TRUE(scroller->geometry().contains(middle)) << middle.y();
+        EXPECT_EQ(page->childAt(middle), axis);
+        scroller->setContentOffset(QPointF(0, 0));
+    }
+}
+
 TEST_F(StatusViewTest, PictureButtonAndLayout) {
     // A new page shows the idle picture.
     EXPECT_EQ(page->shownPictureName(), QStringLiteral("control_device_pic_none"));
