@@ -143,6 +143,7 @@ void KTNavigationBar::setTintColor(const QColor& color) {
     m_tint = color;
     static_cast<BackButton*>(m_back)->tint = color;
     m_back->update();
+    emit tintColorChanged(color);
 }
 
 void KTNavigationBar::setShadowHidden(bool hidden) {

@@ -28,13 +28,16 @@ public:
     QColor barTintColor() const { return m_barTint; }
     void setTitleFont(const QFont& font);
     void setTitleColor(const QColor& color);
+    // The colour of the bar's items: the drawn back button, and items that follow tintColorChanged.
     void setTintColor(const QColor& color);
+    QColor tintColor() const { return m_tint; }
     // The hairline along the bottom edge.
     void setShadowHidden(bool hidden);
     QString titleText() const;
 
 signals:
     void backRequested();
+    void tintColorChanged(const QColor& color);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -431,6 +431,8 @@ void KTTableView::enqueue(KTTableViewCell* cell) {
     cell->setSelected(false);
     cell->setHighlighted(false);
     cell->setSwipeOffset(0);
+    // The cell comes back for another row: hidden was the last row's choice, not the next one's.
+    cell->m_rowHidden = false;
     if (cell->reuseIdentifier().isEmpty()) {
         cell->deleteLater();
         return;

@@ -36,6 +36,23 @@ void KTTextField::setMaximumLength(int length) {
     enforce();
 }
 
+void KTTextField::setClearButtonWhileEditing(bool on) {
+    m_clearWhileEditing = on;
+    setClearButtonEnabled(on && hasFocus());
+}
+
+void KTTextField::focusInEvent(QFocusEvent* event) {
+    QLineEdit::focusInEvent(event);
+    if (m_clearWhileEditing)
+        setClearButtonEnabled(true);
+}
+
+void KTTextField::focusOutEvent(QFocusEvent* event) {
+    QLineEdit::focusOutEvent(event);
+    if (m_clearWhileEditing)
+        setClearButtonEnabled(false);
+}
+
 void KTTextField::inputMethodEvent(QInputMethodEvent* event) {
     m_composing = !event->preeditString().isEmpty();
     QLineEdit::inputMethodEvent(event);

@@ -19,16 +19,22 @@ public:
     void setMaximumLength(int length);
     int maximumLength() const { return m_maxLength; }
     bool isComposing() const { return m_composing; }
+    // The clear button only while the field is being edited (has the keyboard), as a phone's
+    // fields show it; the platform's own setting shows it whenever there is text.
+    void setClearButtonWhileEditing(bool on);
 
 signals:
     void textDidChange(const QString& text);
 
 protected:
     void inputMethodEvent(QInputMethodEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void enforce();
     int m_maxLength = 0;
     bool m_composing = false;
     bool m_enforcing = false;
+    bool m_clearWhileEditing = false;
 };

@@ -32,7 +32,7 @@ void KODeviceEditNameController::viewDidLoad() {
     m_nickNameTextF->setObjectName(QStringLiteral("nickNameTextF"));
     m_nickNameTextF->setFont(KTFont::medium(18));
     m_nickNameTextF->setTextColor(Qt::black);
-    m_nickNameTextF->setClearButtonEnabled(true);
+    m_nickNameTextF->setClearButtonWhileEditing(true);
     m_nickNameTextF->setPlaceholder(KOLocalized(QStringLiteral("请输入设备名称")));
     m_nickNameTextF->setStyleSheet(QStringLiteral("QLineEdit { border: none; background: transparent; "
                                                   "selection-background-color: #F53F03; }"));

@@ -40,7 +40,7 @@ void KODeviceShareController::viewDidLoad() {
     m_deviceNameTextField->setObjectName(QStringLiteral("deviceNameTextField"));
     m_deviceNameTextField->setFont(KTFont::regular(16));
     m_deviceNameTextField->setTextColor(Qt::black);
-    m_deviceNameTextField->setClearButtonEnabled(true);
+    m_deviceNameTextField->setClearButtonWhileEditing(true);
     m_deviceNameTextField->setPlaceholder(KOLocalized(QStringLiteral("请输入设备名称")));
     m_deviceNameTextField->setStyleSheet(
         QStringLiteral("QLineEdit { border: none; background: transparent; }"));

@@ -60,8 +60,10 @@ void KOAppSetupCell::updateVeil() {
 }
 
 bool KOAppSetupCell::event(QEvent* e) {
-    // A picture set by a page shows once it arrives; a label's new text is laid out again.
-    if (e->type() == QEvent::LayoutRequest)
+    // A picture set by a page shows once it arrives; a label's new text is laid out again. A row
+    // filled while out of sight (a reused row, set up before the table shows it) gets no layout
+    // request for its new texts: it is laid out again as it shows.
+    if (e->type() == QEvent::LayoutRequest || e->type() == QEvent::Show)
         layoutSubviews();
     return KOInsetGroupedCell::event(e);
 }

@@ -11,7 +11,23 @@
 #include <KTScheduler.h>
 #include <KTTabBarController.h>
 
+#include <QPainter>
 #include <QToolButton>
+
+namespace {
+
+// The back arrow in the bar's tint, as the bar's own items are drawn: dark on the usual white
+// bar, white on a page's black one.
+QIcon backArrow(const QColor& tint) {
+    QPixmap arrow = KOShellImages::pixmapNamed(QStringLiteral("common_btn_back_black"), QSize(24, 24));
+    QPainter painter(&arrow);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(QRect(QPoint(0, 0), arrow.size()), tint);
+    painter.end();
+    return QIcon(arrow);
+}
+
+} // namespace
 
 const QString KONavigationController::ErrorDetailClassName = QStringLiteral("KOErrorDetailViewController");
 const QString KONavigationController::ModeDetailClassName = QStringLiteral("KOQuilOvenFunController");
@@ -41,8 +57,11 @@ void KONavigationController::pushViewController(KTViewController* vc, bool anima
         auto* back = new QToolButton;
         back->setObjectName(QStringLiteral("backButton"));
         back->setAutoRaise(true);
-        back->setIcon(
-            QIcon(KOShellImages::pixmapNamed(QStringLiteral("common_btn_back_black"), QSize(24, 24))));
+        KTNavigationBar* bar = navigationBar();
+        back->setIcon(backArrow(bar ? bar->tintColor() : QColor(Qt::black)));
+        if (bar)
+            connect(bar, &KTNavigationBar::tintColorChanged, back,
+                    [back](const QColor& tint) { back->setIcon(backArrow(tint)); });
         back->setIconSize(QSize(24, 24));
         back->setFixedSize(44, 44);
         back->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));

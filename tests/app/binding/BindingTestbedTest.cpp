@@ -34,6 +34,8 @@
 #include "shell/NetworkLaunch.h"
 #include "widgets/KOAppSetupCell.h"
 #include "widgets/KOBarButton.h"
+#include "widgets/KOLiveStreamView.h"
+#include "widgets/KONavigationController.h"
 #include "widgets/KOProgressHUD.h"
 
 #include <KPNetworkConfigure.h>
@@ -260,7 +262,7 @@ protected:
             camera = new TestFrameSource;
             return camera.data();
         });
-        nav = new KTNavigationController(start);
+        nav = appNavigation ? new KONavigationController(start) : new KTNavigationController(start);
         window->setRootViewController(nav);
         window->show();
         settle(settleMs);
@@ -357,6 +359,8 @@ protected:
     QPointer<TestFrameSource> camera;
     // The scan page films the file named by KORVEL_CAMERA, as the program would, not camera.
     bool filming = false;
+    // The start page in the app's own navigation controller (its back buttons), not the kit's.
+    bool appNavigation = false;
     std::shared_ptr<TestCameraAccess> cameraAccess;
     std::unique_ptr<KTWindow> window;
     KOBindPreviewViewController* start = nullptr;
@@ -640,6 +644,40 @@ TEST_F(BindingTestbed, ScanPageBarAndClearSquare) {
     EXPECT_EQ(nav->navigationBar()->barTintColor(), QColor(Qt::white));
 }
 
+// Bar items in the bar's tint as the user sees them: the back arrow white on the scan page's
+// black bar, dark again on the white bar of the next page once the scan page has gone.
+TEST_F(BindingTestbed, ScanPageBackArrowStandsOutOnItsBlackBar) {
+    appNavigation = true;
+    openScanPage();
+    auto* scan = qobject_cast<KODeviceScanViewController*>(nav->topViewController());
+    ASSERT_TRUE(scan);
+    settle(300);
+    // Counts the arrow's pixels that are light (or dark) where the user looks for the arrow.
+    auto arrowPixels = [&](KTViewController* page, bool light) {
+        QWidget* back = page->navigationItem()->leftBarWidget();
+        EXPECT_TRUE(back && back->isVisible());
+        if (!back)
+            return 0;
+        const QRect area(back->mapTo(window.get(), QPoint(0, 0)), back->size());
+        EXPECT_EQ(window->childAt(area.center()), back);
+        const QImage shot = window->grab(area).toImage();
+        int n = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                n += light ? qGray(shot.pixel(x, y)) > 200 : qGray(shot.pixel(x, y)) < 80;
+        return n;
+    };
+    EXPECT_EQ(nav->navigationBar()->barTintColor(), QColor(Qt::black));
+    EXPECT_GT(arrowPixels(scan, true), 10) << "a light arrow on the black bar";
+    nav->popViewController(false);
+    settle(300);
+    auto* next = new KTViewController;
+    nav->pushViewController(next, false);
+    settle(300);
+    EXPECT_EQ(nav->navigationBar()->barTintColor(), QColor(Qt::white));
+    EXPECT_GT(arrowPixels(next, false), 10) << "a dark arrow on the white bar";
+}
+
 TEST_F(BindingTestbed, TorchButtons) {
     openScanPage();
     auto* scan = qobject_cast<KODeviceScanViewController*>(nav->topViewController());
@@ -812,6 +850,40 @@ TEST_F(BindingTestbed, StartPagePlaysTheFirstGuideVideoThenLoopsTheSecond) {
     EXPECT_TRUE(second->view()->isVisibleTo(start->view()));
     EXPECT_EQ(first->calls, QStringList{QStringLiteral("play")}) << "the first is not played again";
     EXPECT_EQ(second->view()->geometry(), QRect(0, 0, 375, int(std::ceil(375 / 375.0f * 450.0f))));
+}
+
+// Each guide video as the real player draws it over the first panel: its edges are the video's
+// light picture on the panel's light grey, with no dark line along any side.
+TEST_F(BindingTestbed, StartPageGuideVideosFillTheFirstPanelWithoutADarkEdge) {
+    KOLiveStreamPlayer::setFactory({});
+    showStartPage();
+    for (int n : {1, 2}) {
+        SCOPED_TRACE(n);
+        KOLiveStreamPlayer* player = n == 1 ? start->player1() : start->player2();
+        ASSERT_TRUE(player);
+        auto* video = qobject_cast<KOLiveStreamView*>(player->view());
+        ASSERT_TRUE(video);
+        // A few frames in: the player may hand over a blank picture before the first decoded one.
+        int shown = 0;
+        QObject::connect(video, &KOLiveStreamView::frameShown, video, [&] { ++shown; });
+        if (n == 2)
+            start->playbackFinished(); // the second over the first, as when the first has ended
+        ASSERT_TRUE(KTTestSupport::waitUntil(
+            *clock, [&] { return shown; }, 20000));
+        QWidget* panel = video->parentWidget();
+        ASSERT_TRUE(video->isVisible());
+        ASSERT_EQ(video->geometry(), panel->rect());
+        const QImage shot = panel->grab().toImage();
+        const int w = shot.width(), h = shot.height();
+        int dark = 0;
+        for (int x = 0; x < w; ++x)
+            for (int y : {0, h - 1})
+                dark += qGray(shot.pixel(x, y)) < 160;
+        for (int y = 0; y < h; ++y)
+            for (int x : {0, w - 1})
+                dark += qGray(shot.pixel(x, y)) < 160;
+        EXPECT_EQ(dark, 0) << "dark pixels along the panel's edges";
+    }
 }
 
 TEST_F(BindingTestbed, StartPageWithoutACameraStaysPut) {
@@ -1225,10 +1297,37 @@ TEST(DeviceAbout, VersionTextTable) {
     EXPECT_EQ(KODeviceAboutController::versionText("1.2.3", "4", "7"), QString());
 }
 
+// The information card as the user reads it once the answer is in: each row's title and value
+// whole, visible, and the widget under its own middle.
+void expectAboutCardReads(KODeviceAboutController* page, const QStringList& values) {
+    QWidget* window = page->view()->window();
+    const QStringList titles{QStringLiteral("产品型号"), QStringLiteral("Y-flow OS")};
+    for (int row : {0, 1}) {
+        auto* cell = qobject_cast<KOAppSetupCell*>(page->tableView()->cellForRow(KTIndexPath(0, row)));
+        ASSERT_TRUE(cell) << row;
+        ASSERT_TRUE(cell->isVisible()) << row;
+        const QList<std::pair<QLabel*, QString>> texts{{cell->titleLabel(), titles.value(row)},
+                                                       {cell->subLabel(), values.value(row)}};
+        for (const auto& [label, text] : texts) {
+            EXPECT_EQ(label->text(), text) << row;
+            if (text.isEmpty())
+                continue;
+            EXPECT_TRUE(label->isVisible()) << row << " " << text.toStdString();
+            EXPECT_GE(label->width(), label->sizeHint().width())
+                << row << " " << text.toStdString() << " is cut";
+            EXPECT_TRUE(cell->rect().contains(label->geometry())) << row << " " << text.toStdString();
+            const QPoint middle = label->mapTo(window, label->rect().center());
+            EXPECT_EQ(window->childAt(middle), label) << row << " " << text.toStdString();
+        }
+    }
+}
+
 TEST_F(DevicePages, AboutPageShowsTheOvenAndUnbinds) {
     auto* page = push(new KODeviceAboutController);
     ASSERT_TRUE(until([&] { return page->versionsArray().value(1) == QStringLiteral("3.1.0_1.4_2.0.7"); }));
     EXPECT_EQ(page->versionsArray().value(0), QStringLiteral("KO-A1 Smart Oven"));
+    settle(400);
+    expectAboutCardReads(page, {QStringLiteral("KO-A1 Smart Oven"), QStringLiteral("3.1.0_1.4_2.0.7")});
 
     page->didSelectRow(page->tableView(), KTIndexPath(1, 0));
     ASSERT_EQ(presenter->dialogs.size(), 1);
@@ -1256,6 +1355,7 @@ TEST_F(DevicePages, AboutPageAfterAFailedQueryShowsNeitherValue) {
         EXPECT_TRUE(cell->isVisible()) << row;
         EXPECT_EQ(cell->subLabel()->text(), QString()) << row;
     }
+    expectAboutCardReads(page, {QString(), QString()});
 }
 
 TEST_F(DevicePages, MenuPageUnbindAsksFirstAndCancelSendsNothing) {
@@ -1365,6 +1465,43 @@ TEST_F(DevicePages, SharePageFetchesRefreshesAndThrottlesTaps) {
     ASSERT_TRUE(until([&] {
         return KOUserInfo::userInfo()->deviceModel()->custom_device_name() == QStringLiteral("客厅烤箱");
     }));
+}
+
+// The name fields of the sharing and rename pages: the clear button is there while the name is
+// being edited, and not before.
+TEST_F(DevicePages, NameFieldsShowTheirClearButtonOnlyWhileEditing) {
+    const QList<std::pair<const char*, std::function<KTTextField*()>>> cases{
+        {"share", [this] { return push(new KODeviceShareController)->deviceNameTextField(); }},
+        {"rename",
+         [this] {
+             auto* page = new KODeviceEditNameController;
+             page->setNickName(QStringLiteral("智能烤箱"));
+             return push(page)->nickNameTextF();
+         }},
+    };
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    for (const auto& [name, open] : cases) {
+        KTTextField* field = open();
+        ASSERT_FALSE(field->text().isEmpty()) << name;
+        ASSERT_TRUE(field->isVisible()) << name;
+        // Where the platform puts the button: at the field's right end.
+        const QPoint end = field->mapTo(window.get(), QPoint(field->width() - 14, field->height() / 2));
+        if (field->hasFocus())
+            field->clearFocus();
+        settle(100);
+        EXPECT_EQ(window->childAt(end), field) << name << ": nothing but the field before editing";
+        QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(20, field->height() / 2));
+        settle(100);
+        ASSERT_TRUE(field->hasFocus()) << name;
+        QWidget* under = window->childAt(end);
+        ASSERT_NE(under, field) << name << ": a clear button while editing";
+        ASSERT_TRUE(under && under->parentWidget() == field && under->isVisible()) << name;
+        QTest::mouseClick(under, Qt::LeftButton);
+        EXPECT_TRUE(field->text().isEmpty()) << name << ": the button clears the name";
+        nav->popToRootViewController(false);
+        settle(300);
+    }
 }
 
 TEST_F(DevicePages, SharePageFailureOffersARetry) {

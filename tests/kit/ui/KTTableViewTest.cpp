@@ -319,4 +319,51 @@ TEST_F(TableFixture, ButtonsInsideCellsKeepTheirTaps) {
     EXPECT_EQ(buttonRows.selected, (QList<KTIndexPath>{{0, 2}}));
 }
 
+// A data source that only ever hides rows, trusting the table to hand out cells fresh: the rows
+// it shows must show, whether they come by a reload or by scrolling onto cells it hid before.
+TEST_F(TableFixture, RowsHiddenOnceLeaveNoHiddenCellsForOtherRows) {
+    struct HidingRows : Rows {
+        QSet<KTIndexPath> hidden;
+        KTTableViewCell* cellForRow(KTTableView* table, const KTIndexPath& ip) override {
+            auto* cell = Rows::cellForRow(table, ip);
+            if (hidden.contains(ip))
+                cell->setRowHidden(true);
+            return cell;
+        }
+    };
+    const QList<std::pair<const char*, std::function<void(HidingRows&)>>> cases{
+        {"reload",
+         [this](HidingRows& source) {
+             source.hidden.clear();
+             table->reloadData();
+         }},
+        {"scroll", [this](HidingRows&) { table->setContentOffset(QPointF(0, 44 * 40)); }},
+    };
+    for (const auto& [name, next] : cases) {
+        HidingRows source;
+        source.sections = {QStringList(100, QStringLiteral("row"))};
+        for (int r = 0; r < 30; ++r)
+            source.hidden.insert({0, r});
+        table->setContentOffset(QPointF(0, 0));
+        table->setDataSource(&source);
+        table->setDelegate(&source);
+        ASSERT_FALSE(table->cellForRow({0, 0})->isVisible()) << name;
+        next(source);
+        const QList<KTTableViewCell*> cells = table->visibleCells();
+        ASSERT_FALSE(cells.isEmpty()) << name;
+        for (KTTableViewCell* cell : cells) {
+            const KTIndexPath ip = cell->indexPath();
+            if (source.hidden.contains(ip))
+                continue;
+            const QPoint spot = centerOf(ip);
+            if (!host.rect().contains(spot))
+                continue;
+            EXPECT_TRUE(cell->isVisible()) << name << " row " << ip.row;
+            EXPECT_EQ(host.childAt(spot), static_cast<LabelCell*>(cell)->label) << name << " row " << ip.row;
+        }
+        table->setDataSource(nullptr);
+        table->setDelegate(nullptr);
+    }
+}
+
 } // namespace
