@@ -58,12 +58,16 @@ void KOAccountFlow::finishSignIn(KTViewController* page, SignInFinishHooks hooks
                 hooks.loaded();
             if (hasOven) {
                 KOShellPresenter::shared().updateRootViewController();
+                if (hooks.wentOn)
+                    hooks.wentOn();
                 return;
             }
             KTViewController* preview = bindPreviewPage();
             push(weak, preview);
             if (hooks.previewPushed)
                 hooks.previewPushed(preview);
+            if (hooks.wentOn)
+                hooks.wentOn();
         });
 }
 

@@ -39,6 +39,10 @@ public:
         std::function<void()> failed;                         // after the failure's tip
         std::function<void()> loaded;                         // user and ovens loaded, before going on
         std::function<void(KTViewController*)> previewPushed; // the binding start page went on
+        // The screen the session goes on to is in front (the rebuilt tab shell, or the binding
+        // start page): what is shown now stays, where a message shown before would go with the
+        // screen it was shown over.
+        std::function<void()> wentOn;
     };
     // The finish after a sign-in, shared by the pages that sign in: loads the user and the ovens
     // into the session and goes on, to the tab shell when an oven is bound, else to the binding

@@ -7,13 +7,10 @@
 #include "widgets/LinkLabel.h"
 
 #include <KTFont.h>
-#include <KTImage.h>
 #include <KTLocalization.h>
 #include <KTTextLimit.h>
 
-#include <QAction>
 #include <QFontMetrics>
-#include <QIcon>
 #include <QLabel>
 #include <QPalette>
 #include <QRegularExpression>
@@ -62,29 +59,6 @@ KOMarginTextField* textField(const QString& placeholder, bool phone, QWidget* pa
     field->setFrame(false);
     field->setInputMethodHints(phone ? Qt::ImhDialableCharactersOnly : Qt::ImhPreferLatin);
     return field;
-}
-
-QAction* addSecureEntryToggle(QLineEdit* field) {
-    const QSize iconSize(24, 24);
-    const QIcon hidden(KTImage::named(QStringLiteral("account_pwd_hidden"), iconSize));
-    const QIcon shown(KTImage::named(QStringLiteral("account_pwd_shown"), iconSize));
-    QAction* toggle = field->addAction(hidden, QLineEdit::TrailingPosition);
-    toggle->setObjectName(QStringLiteral("secureEntryToggle"));
-    toggle->setCheckable(true);
-    field->setEchoMode(QLineEdit::Password);
-    QObject::connect(toggle, &QAction::toggled, field, [field, toggle, hidden, shown](bool show) {
-        field->setEchoMode(show ? QLineEdit::Normal : QLineEdit::Password);
-        toggle->setIcon(show ? shown : hidden);
-    });
-    return toggle;
-}
-
-void hideSecureEntry(QAction* toggle) {
-    if (!toggle)
-        return;
-    toggle->setChecked(false);
-    if (auto* field = qobject_cast<QLineEdit*>(toggle->parent()))
-        field->setEchoMode(QLineEdit::Password);
 }
 
 KOLoadingButton* actionButton(const QString& title, QWidget* parent) {

@@ -4,7 +4,6 @@
 #include <QString>
 #include <functional>
 
-class QAction;
 class QLabel;
 class QLineEdit;
 class KOMarginTextField;
@@ -33,11 +32,6 @@ QLabel* titleLabel(const QString& text, QWidget* parent);
 QLabel* subTitleLabel(const QString& text, QWidget* parent);
 // A form field: clear button while editing, accent caret, 16-point text, grey placeholder.
 KOMarginTextField* textField(const QString& placeholder, bool phone, QWidget* parent);
-// The show/hide control at the end of a password field. The field hides what is typed until the
-// control is tapped; each tap shows or hides it again. Returns the control (checked: shown).
-QAction* addSecureEntryToggle(QLineEdit* field);
-// Back to hidden entry (the control unchecked).
-void hideSecureEntry(QAction* toggle);
 // The wide action button: white PingFang SC Medium 16 on the accent, grey when disabled.
 KOLoadingButton* actionButton(const QString& title, QWidget* parent);
 // Back to idle after loading: the title again, no image, touches on (the enabled flag stays).

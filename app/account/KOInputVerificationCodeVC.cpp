@@ -372,7 +372,8 @@ void KOInputVerificationCodeVC::getuserInfoAndDeviceList() {
                                            [weak](KTViewController* preview) {
                                                if (weak)
                                                    weak->removeVerCodeVCToPush(preview);
-                                           }});
+                                           },
+                                       .wentOn = nullptr});
 }
 
 void KOInputVerificationCodeVC::removeVerCodeVCToPush(KTViewController* pushed) {

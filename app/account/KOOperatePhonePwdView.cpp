@@ -8,7 +8,6 @@
 #include <KTFont.h>
 #include <KTLocalization.h>
 
-#include <QAction>
 #include <QApplication>
 #include <QLabel>
 
@@ -37,7 +36,6 @@ void KOOperatePhonePwdView::setupHeadViews() {
     m_noticeLabel->setObjectName(QStringLiteral("noticeLabel"));
     m_mobileTextFl = KOAccountStyle::textField(QString(), true, this);
     m_mobileTextFl->setObjectName(QStringLiteral("mobileTextFl"));
-    m_secureEntryToggle = KOAccountStyle::addSecureEntryToggle(m_mobileTextFl);
     m_loginBtn = KOAccountStyle::actionButton(QString(), this);
     m_loginBtn->setEnabled(false);
 }
@@ -61,16 +59,10 @@ void KOOperatePhonePwdView::setOperateType(uint type) {
     m_titleLb->setText(KOLocalized(QString::fromUtf8(texts.title)));
     m_btnStr = KOLocalized(QString::fromUtf8(texts.button));
     m_mobileTextFl->setPlaceholderText(KOLocalized(QString::fromUtf8(texts.placeholder)));
-    if (isPasswordForm()) {
-        // A new password is hidden while typed; the control at the field's end shows it on
-        // request, so a slip can still be seen before it is sent.
-        m_mobileTextFl->setInputMethodHints(Qt::ImhPreferLatin | Qt::ImhNoPredictiveText);
-        KOAccountStyle::hideSecureEntry(m_secureEntryToggle);
-    } else {
-        m_mobileTextFl->setEchoMode(QLineEdit::Normal);
-        m_mobileTextFl->setInputMethodHints(Qt::ImhDialableCharactersOnly);
-    }
-    m_secureEntryToggle->setVisible(isPasswordForm());
+    // A new password is typed in clear, with no second field to confirm it: a slip shows before
+    // it is sent. The field's end holds its clear button only.
+    m_mobileTextFl->setInputMethodHints(isPasswordForm() ? Qt::ImhPreferLatin | Qt::ImhNoPredictiveText
+                                                         : Qt::ImhDialableCharactersOnly);
     m_noticeLabel->setVisible(type == OperatePhonePwdTypeBindPhone);
     m_loginBtn->setTitle(m_btnStr);
     layoutViews();

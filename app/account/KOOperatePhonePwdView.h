@@ -3,7 +3,6 @@
 #include <QWidget>
 #include <functional>
 
-class QAction;
 class QLabel;
 class KOMarginTextField;
 class KOLoadingButton;
@@ -38,8 +37,6 @@ public:
     KOMarginTextField* mobileTextFl() const { return m_mobileTextFl; }
     KOLoadingButton* loginBtn() const { return m_loginBtn; }
     QString btnStr() const { return m_btnStr; }
-    // The show/hide control of the password forms (hidden in the phone forms).
-    QAction* secureEntryToggle() const { return m_secureEntryToggle; }
 
     void startLoading();
     void loadCompleted();
@@ -60,6 +57,5 @@ private:
     QLabel* m_noticeLabel = nullptr;
     KOMarginTextField* m_mobileTextFl = nullptr;
     KOLoadingButton* m_loginBtn = nullptr;
-    QAction* m_secureEntryToggle = nullptr;
     QString m_btnStr;
 };

@@ -93,7 +93,6 @@ void KOResetPwdVC::getuserInfoAndDeviceList() {
                    },
                .loaded =
                    [weak]() {
-                       KPTipsUtil::showTips(KOLocalized(QStringLiteral("密码重置设置成功")));
                        if (weak)
                            weak->operatePhoneView()->loadCompleted();
                    },
@@ -106,5 +105,8 @@ void KOResetPwdVC::getuserInfoAndDeviceList() {
                            if (form)
                                form->initialize();
                        });
-                   }});
+                   },
+               // Over the screen the person lands on: a rebuilt root takes every overlay of the
+               // one before with it.
+               .wentOn = []() { KPTipsUtil::showTips(KOLocalized(QStringLiteral("密码重置设置成功"))); }});
 }

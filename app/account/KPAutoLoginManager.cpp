@@ -85,14 +85,13 @@ QString KPAutoLoginManager::newRequestState(const QString& prefix) {
 }
 
 void KPAutoLoginManager::sendAutoReqToWechatInViewController(KTViewController*) {
-    KTLog::info(kLog, QStringLiteral("sendAuthReq %1").arg(QStringLiteral("YES")));
     m_wechatState = newRequestState(WechatState);
     m_wechatStatesSent.insert(m_wechatState);
     const QString state = m_wechatState;
     // A granted answer comes back through the callback URL when the app routes it; the direct
     // answer covers a refusal, and a grant that no URL brought (the receivers are cleared by
     // whichever came first).
-    KOSignInProvider::authorize(
+    const bool sent = KOSignInProvider::authorize(
         KOSignInProvider::KindWeChat,
         [this, state](KOSignInProvider::Answer answer, const QVariantMap& credentials) {
             // Answered already by the callback URL, or a later request took over: this answer
@@ -109,6 +108,8 @@ void KPAutoLoginManager::sendAutoReqToWechatInViewController(KTViewController*) 
             onWechatResponse(QStringLiteral("auth"), response);
         },
         m_wechatState, {WechatScope});
+    KTLog::info(kLog,
+                QStringLiteral("sendAuthReq %1").arg(sent ? QStringLiteral("YES") : QStringLiteral("NO")));
 }
 
 void KPAutoLoginManager::onWechatResponse(const QString& kind, const KOWeChatAuthResp& response) {

@@ -13,6 +13,7 @@ enum InfoWebType : int { InfoWebTypeUserAgreement = 0, InfoWebTypePrivacyPolicy 
 // is made only when the page loads (the web engine starts with the first such page).
 class KOInfoWebVC : public KOBaseViewController {
     Q_OBJECT
+    Q_PROPERTY(int type READ type WRITE setType)
     Q_PROPERTY(QString url READ url WRITE setUrl)
 public:
     // Makes the page's web view on parent; when nothing is made (no web engine) the page says it

@@ -1,5 +1,7 @@
 #include "mine/KOInfosEditCell.h"
 
+#include "widgets/KOElidingLabel.h"
+
 #include <KTFont.h>
 #include <KTImageView.h>
 
@@ -18,8 +20,7 @@ KOInfosEditCell::KOInfosEditCell(QWidget* parent) : KOInsetGroupedCell(ReuseIden
     m_title->setObjectName(QStringLiteral("titleLabel"));
     m_title->setFont(KTFont::regular(16));
     m_title->setStyleSheet(QStringLiteral("color: black; background: transparent;"));
-    m_sub = new QLabel(content);
-    m_sub->setTextFormat(Qt::PlainText);
+    m_sub = new KOElidingLabel(content);
     m_sub->setObjectName(QStringLiteral("subLabel"));
     m_sub->setFont(KTFont::regular(14));
     m_sub->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -21,13 +21,55 @@
 #include <KTNavigationController.h>
 #include <KTScheduler.h>
 
+#include <QAbstractButton>
+#include <QEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
+#include <QListView>
+#include <QStandardPaths>
 #include <QUrl>
 
 namespace {
 const QColor kPageColour(245, 246, 248);
+
+// Keeps the album over the whole of the window it was opened in.
+class AlbumFollowsWindow : public QObject {
+public:
+    explicit AlbumFollowsWindow(QWidget* album) : QObject(album), m_album(album) {
+        album->parentWidget()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Resize && watched == m_album->parentWidget())
+            m_album->setGeometry(m_album->parentWidget()->rect());
+        return false;
+    }
+
+private:
+    QWidget* m_album;
+};
+
+// The album in the phone's terms: a list of the folder's pictures and folders, the way up, and
+// "确定" and "取消" from the language tables. What only a desktop has (a side bar of places, a
+// name to type, view modes, a new folder, the file type) is left out, and so is every text of
+// the desktop's own language.
+void fitAlbumToPhone(QFileDialog* dialog) {
+    dialog->setLabelText(QFileDialog::Accept, KOLocalized(QStringLiteral("确定")));
+    dialog->setLabelText(QFileDialog::Reject, KOLocalized(QStringLiteral("取消")));
+    for (const char* name :
+         {"sidebar", "lookInLabel", "backButton", "forwardButton", "newFolderButton", "listModeButton",
+          "detailModeButton", "fileNameLabel", "fileNameEdit", "fileTypeLabel", "fileTypeCombo"}) {
+        if (auto* w = dialog->findChild<QWidget*>(QString::fromLatin1(name)))
+            w->hide();
+    }
+    if (auto* up = dialog->findChild<QAbstractButton*>(QStringLiteral("toParentButton")))
+        up->setToolTip(KOLocalized(QStringLiteral("返回")));
+    dialog->setAutoFillBackground(true);
+    new AlbumFollowsWindow(dialog);
 }
+} // namespace
 
 void KOInfosEditController::pickFromDevice(bool camera, QWidget* host,
                                            std::function<void(const QImage&)> picked, Refused refused) {
@@ -40,16 +82,28 @@ void KOInfosEditController::pickFromDevice(bool camera, QWidget* host,
         KTLog::info(QStringLiteral("mine"), QStringLiteral("模拟器不支持拍照功能"));
     }
     auto* dialog = new QFileDialog(host, KOLocalized(QStringLiteral("相册")));
+    // A page over the phone's window, as the phone's own album is, not a desktop window of its
+    // own that would be wider than the phone.
+    dialog->setWindowFlags(Qt::Widget);
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setNameFilter(QStringLiteral("Images (*.png *.jpg *.jpeg *.bmp *.webp)"));
     dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setViewMode(QFileDialog::List);
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (QFileInfo(pictures).isDir())
+        dialog->setDirectory(pictures);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    fitAlbumToPhone(dialog);
     // A file that does not decode is handed on as a null picture, so the page can say so.
     QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [picked](const QString& file) {
         if (picked)
             picked(QImage(file));
     });
-    dialog->open();
+    dialog->setGeometry(host->rect());
+    dialog->raise();
+    dialog->show();
+    if (auto* list = dialog->findChild<QListView*>(QStringLiteral("listView")))
+        list->setFocus();
 }
 
 KOInfosEditController::KOInfosEditController(QObject* parent)

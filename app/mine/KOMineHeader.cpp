@@ -1,5 +1,7 @@
 #include "mine/KOMineHeader.h"
 
+#include "widgets/KOElidingLabel.h"
+
 #include <KTFont.h>
 #include <KTImageView.h>
 #include <KTPhoneProfile.h>
@@ -24,8 +26,7 @@ KOMineHeader::KOMineHeader(QWidget* parent) : KTTableViewCell(ReuseIdentifier, p
     KTView::setBackgroundColor(m_picture, QColor(245, 246, 248));
     m_accessory = new KTImageView(QStringLiteral("mine_btn_arrow_gray"), content);
     m_accessory->setContentMode(KTImageView::Center);
-    m_title = new QLabel(content);
-    m_title->setTextFormat(Qt::PlainText);
+    m_title = new KOElidingLabel(content);
     m_title->setObjectName(QStringLiteral("titleLabel"));
     m_title->setFont(KTFont::medium(24));
     m_title->setStyleSheet(QStringLiteral("color: black; background: transparent;"));

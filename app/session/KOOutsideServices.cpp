@@ -326,11 +326,11 @@ void KOSignInProvider::getQQUserInfo(const QString& openId,
     KTScheduler::shared().after(0, [response, answer]() { response(answer); });
 }
 
-void KOSignInProvider::authorize(Kind kind, Completion completion, const QString& state,
+bool KOSignInProvider::authorize(Kind kind, Completion completion, const QString& state,
                                  const QStringList& scopes) {
     if (!isInstalled(kind)) {
         answer(kind, AnswerCancel, completion, state);
-        return;
+        return false;
     }
     const QString service = kind == KindWeChat ? QStringLiteral("WeChat")
                             : kind == KindQQ   ? QStringLiteral("QQ")
@@ -342,7 +342,7 @@ void KOSignInProvider::authorize(Kind kind, Completion completion, const QString
         // The other app answers after the round trip, never inside the call.
         KTScheduler::shared().after(
             0, [kind, scripted, completion, state]() { answer(kind, scripted, completion, state); });
-        return;
+        return true;
     }
     KOShellPresenter::shared().showSmartOvenAlert(
         KTFormat::string(KOLocalized(QStringLiteral("%@ 授权登录")), {service}), false,
@@ -350,6 +350,7 @@ void KOSignInProvider::authorize(Kind kind, Completion completion, const QString
         [kind, completion, state]() { answer(kind, AnswerDeny, completion, state); },
         KOLocalized(QStringLiteral("同意")),
         [kind, completion, state]() { answer(kind, AnswerGrant, completion, state); });
+    return true;
 }
 
 void KOSignInProvider::answer(Kind kind, Answer a, const Completion& completion, const QString& state) {

@@ -103,8 +103,9 @@ public:
     // routing); Apple and every refusal answer through completion. A WeChat or QQ grant carries
     // state back unchanged (in the URL and as the credential "state"). scopes are what the
     // request asks to be granted (WeChat's scope, QQ's permissions, Apple's scopes); the
-    // stand-in grants them all and says on the console what it was asked for.
-    static void authorize(Kind kind, Completion completion, const QString& state = QString(),
+    // stand-in grants them all and says on the console what it was asked for. False when the
+    // request could not be sent (the app is not installed): it is answered as cancelled.
+    static bool authorize(Kind kind, Completion completion, const QString& state = QString(),
                           const QStringList& scopes = {});
     static void setUrlRouter(std::function<bool(const QUrl&)> router);
     // QQ's user information of the signed-in account, answered after the round trip: "ret" 0,

@@ -56,8 +56,7 @@ void KOMarginTextField::makeClearButton() {
     m_clearButton->setStyleSheet(
         QStringLiteral("QToolButton { border: none; color: #8A8A8A; font-size: 18px; }"));
     m_clearButton->hide();
-    // Below what the field's owner added later (a password field's show/hide control sits over
-    // its end), as when it was made with the field.
+    // Below what the field's owner added later, as when it was made with the field.
     m_clearButton->lower();
     connect(m_clearButton, &QToolButton::clicked, this, [this] { clear(); });
 }

@@ -137,19 +137,6 @@ KORVEL_GALLERY_ITEM(
         accountFinish(w);
     });
 KORVEL_GALLERY_ITEM(
-    QStringLiteral("account-reset-password-shown"),
-    [] {
-        auto* page = new KOResetPwdVC;
-        page->setPhoneStr(QStringLiteral("13800138000"));
-        return accountPageWindow(page);
-    },
-    [](QWidget* w) {
-        KOOperatePhonePwdView* form = topPage<KOResetPwdVC>(w)->operatePhoneView();
-        typeInto(form->mobileTextFl(), QStringLiteral("newpass1"));
-        form->secureEntryToggle()->trigger();
-        accountFinish(w);
-    });
-KORVEL_GALLERY_ITEM(
     QStringLiteral("account-change-password-step1"),
     [] {
         KOUserInfo::userInfo()->setPhone(QStringLiteral("13800138000"));

@@ -21,6 +21,7 @@
 #include "account/KOThirdLoginBtnView.h"
 #include "account/KOVerCodeInputView.h"
 #include "account/KPAutoLoginManager.h"
+#include "mine/KOInfoWebVC.h"
 #include "session/KOLoginModViewModel.h"
 #include "session/KONetworkStatus.h"
 #include "session/KOSessionNotifications.h"
@@ -29,6 +30,7 @@
 #include "widgets/KOPageFactory.h"
 #include "widgets/KOProgressHUD.h"
 #include "widgets/KPAlertView.h"
+#include "widgets/LinkLabel.h"
 
 #include <KPNetworkModule.h>
 #include <VNRequestInterceptorProtocol.h>
@@ -72,6 +74,39 @@ struct RecordingSentPaths {
 
 const QString kThirdLoginPath = QStringLiteral("/v1.0/users/third/login-by-third");
 
+// Where the word is drawn in an agreement line, in the line's own points, found by asking the
+// line what lies under each point as a finger would; null when the word is not drawn.
+QPoint linkSpot(const LinkLabel* label, const QString& word) {
+    for (int y = 1; y < label->height(); y += 2) {
+        for (int x = 1; x < label->width(); x += 2) {
+            const KORange range = label->linkRangeAtLocation(QPointF(x, y));
+            if (!range.isNone() && label->text().mid(range.location, range.length) == word)
+                return {x, y};
+        }
+    }
+    return {};
+}
+
+// A press and release at a point of the window, delivered to the widget under it.
+void tapWindowAt(QWidget* window, QPoint spot) {
+    QWidget* hit = window->childAt(spot);
+    QWidget* target = hit ? hit : window;
+    const QPoint local = target->mapFrom(window, spot);
+    QTest::mousePress(target, Qt::LeftButton, Qt::NoModifier, local);
+    QTest::mouseRelease(target, Qt::LeftButton, Qt::NoModifier, local);
+}
+
+// The document page without a web view, for as long as it lives: no web engine starts here.
+struct DocumentPagesWithoutWebView {
+    DocumentPagesWithoutWebView() {
+        KOPageFactory::registerClass(QStringLiteral("KOInfoWebVC"),
+                                     [] { return new KOInfoWebVC(KOInfoWebVC::WebViewMaker{}); });
+    }
+    ~DocumentPagesWithoutWebView() {
+        KOPageFactory::registerClass<KOInfoWebVC>(QStringLiteral("KOInfoWebVC"));
+    }
+};
+
 } // namespace
 
 class AccountPages : public ShellUiTest {
@@ -113,6 +148,13 @@ protected:
     static QString toastText() {
         KOProgressHUD* hud = KOProgressHUD::HUDForView(KTWindow::keyWindow());
         return hud && hud->label() ? hud->label()->text() : QString();
+    }
+
+    // The toast over the window, as long as it is drawn; empty when none shows.
+    static QString visibleToastText() {
+        KOProgressHUD* hud = KOProgressHUD::HUDForView(KTWindow::keyWindow());
+        return hud && hud->isVisible() && hud->label() && hud->label()->isVisible() ? hud->label()->text()
+                                                                                    : QString();
     }
 
     static KPAlertView* alert() { return KPAlertHelper::defaultHelper()->alertView(); }
@@ -374,10 +416,13 @@ TEST_F(AccountPages, AForgottenPasswordIsResetAndThePasswordThenSignsIn) {
 
     QTest::keyClicks(reset->operatePhoneView()->mobileTextFl(), QStringLiteral("newpass1"));
     reset->operatePhoneView()->loginBtn()->click();
-    // The reset signs in; without an oven the binding start page follows. The account was
-    // signed in on another phone, which the reset ends.
-    ASSERT_TRUE(settle([&] { return pageClass(top()) == QStringLiteral("KOBindPreviewViewController"); }));
+    // The reset signs in; without an oven the binding start page follows, and the person is told
+    // the new password took. The account was signed in on another phone, which the reset ends.
+    ASSERT_TRUE(settle([&] {
+        return pageClass(top()) == QStringLiteral("KOBindPreviewViewController") && !nav()->isTransitioning();
+    }));
     EXPECT_TRUE(KOUserInfo::isLogin());
+    EXPECT_EQ(visibleToastText(), QStringLiteral("密码重置设置成功"));
 
     // Signed out, the new password signs in again.
     bool signedOut = false;
@@ -500,6 +545,69 @@ TEST_F(AccountPages, BindingANumberSignedInOnAnotherPhoneAsksToTakeOver) {
     ASSERT_TRUE(settle([&] { return pageClass(top()) == QStringLiteral("KOBindPreviewViewController"); }));
     EXPECT_TRUE(KOUserInfo::isLogin());
     EXPECT_EQ(KOUserInfo::userInfo()->phone(), phone);
+}
+
+// Each agreement line a signed-out person meets opens the document whose word they pressed.
+TEST_F(AccountPages, EachAgreementLineOpensTheDocumentOfTheWordPressed) {
+    DocumentPagesWithoutWebView documents;
+    KOSignInProvider::setScriptedAnswer(KOSignInProvider::AnswerGrant);
+    KOSignInProvider::setGrantedOpenId(QStringLiteral("wx-reads-the-documents"));
+    auto* login = qobject_cast<KOInputPhoneNumVC*>(nav()->rootViewController());
+    ASSERT_TRUE(login);
+    struct Place {
+        const char* name;
+        std::function<LinkLabel*()> open; // brings the page in front; its agreement line
+    };
+    const Place places[] = {
+        {"phone sign-in", [&]() -> LinkLabel* { return login->thirdLogView()->linkLabel(); }},
+        {"password sign-in",
+         [&]() -> LinkLabel* {
+             login->phoneLogView()->switchBtn()->click();
+             auto* page = waitForTop<KOPasswordLoginVC>();
+             return page ? page->thirdLogView()->linkLabel() : nullptr;
+         }},
+        {"binding a phone after WeChat",
+         [&]() -> LinkLabel* {
+             login->thirdLogView()->wxBtn()->click();
+             auto* page = waitForTop<KOBindPhoneNumVC>();
+             return page ? page->linkLabel() : nullptr;
+         }},
+    };
+    struct Link {
+        QString word;
+        int type;
+    };
+    const Link links[] = {{QStringLiteral("用户协议"), InfoWebTypeUserAgreement},
+                          {QStringLiteral("隐私政策"), InfoWebTypePrivacyPolicy}};
+    QWidget* window = AppDelegate::shared()->window();
+    for (const Place& place : places) {
+        SCOPED_TRACE(place.name);
+        LinkLabel* line = place.open();
+        ASSERT_TRUE(line);
+        KTViewController* page = top();
+        for (const Link& link : links) {
+            SCOPED_TRACE(link.word.toStdString());
+            const QPoint spot = linkSpot(line, link.word);
+            ASSERT_FALSE(spot.isNull());
+            const QPoint onWindow = line->mapTo(window, spot);
+            ASSERT_EQ(window->childAt(onWindow), line);
+            ASSERT_TRUE(line->isVisible());
+            tapWindowAt(window, onWindow);
+            auto* document = waitForTop<KOInfoWebVC>();
+            ASSERT_TRUE(document);
+            EXPECT_EQ(document->type(), link.type);
+            EXPECT_EQ(document->title(), link.word);
+            EXPECT_TRUE(document->url().endsWith(link.type == InfoWebTypeUserAgreement
+                                                     ? QStringLiteral("/user-agreement.html")
+                                                     : QStringLiteral("/privacy-policy.html")))
+                << document->url().toStdString();
+            nav()->popViewController(false);
+            ASSERT_TRUE(settle([&] { return top() == page && !nav()->isTransitioning(); }));
+            clock->advance(100); // past the line's pause after a tap
+        }
+        nav()->popToRootViewController(false);
+        ASSERT_TRUE(settle([&] { return top() == login && !nav()->isTransitioning(); }));
+    }
 }
 
 TEST_F(AccountPages, ACancelledWechatAuthorisationShowsATipAndSendsNothing) {

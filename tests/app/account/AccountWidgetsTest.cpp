@@ -186,28 +186,34 @@ TEST_F(AccountWidgets, NothingOfTheCodeFieldShowsNotEvenItsCaret) {
     QApplication::setCursorFlashTime(flashTime);
 }
 
-// While a password is typed, the control at the field's end stays above the field's clear button.
-TEST_F(AccountWidgets, ThePasswordToggleStaysAboveTheClearButton) {
-    KOOperatePhonePwdView form(window.get());
-    form.setOperateType(OperatePhonePwdTypeResetPassword);
-    form.setGeometry(0, 0, 375, 252);
+// While a password is typed, what lies at the field's end is its clear button: pressing there
+// empties the field, in both password forms.
+TEST_F(AccountWidgets, WhileAPasswordIsTypedTheFieldsEndClearsIt) {
     window->show();
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    form.show();
-    KOMarginTextField* field = form.mobileTextFl();
-    field->setFocus();
-    QApplication::processEvents();
-    type(field, QStringLiteral("secret1"));
-    ASSERT_TRUE(field->clearButton());
-    ASSERT_TRUE(field->clearButton()->isVisible());
-    QWidget* toggle = nullptr;
-    for (QObject* object : form.secureEntryToggle()->associatedObjects())
-        if (auto* widget = qobject_cast<QWidget*>(object))
-            toggle = widget;
-    ASSERT_TRUE(toggle);
-    EXPECT_TRUE(field->clearButton()->geometry().intersects(toggle->geometry()));
-    EXPECT_EQ(field->childAt(toggle->geometry().center()), toggle);
+    for (uint form : {OperatePhonePwdTypeResetPassword, OperatePhonePwdTypeChangePassword}) {
+        SCOPED_TRACE(form);
+        KOOperatePhonePwdView view(window.get());
+        view.setOperateType(form);
+        view.setGeometry(0, 0, 375, 252);
+        view.show();
+        KOMarginTextField* field = view.mobileTextFl();
+        field->setFocus();
+        QApplication::processEvents();
+        type(field, QStringLiteral("secret1"));
+        // Typed in clear, so a slip shows before it is sent.
+        EXPECT_EQ(field->displayText(), QStringLiteral("secret1"));
+        QToolButton* clear = field->clearButton();
+        ASSERT_TRUE(clear);
+        ASSERT_TRUE(clear->isVisible());
+        const QPoint spot = clear->geometry().center();
+        EXPECT_EQ(field->childAt(spot), clear);
+        QWidget* hit = window->childAt(field->mapTo(window.get(), spot));
+        ASSERT_EQ(hit, clear);
+        QTest::mouseClick(hit, Qt::LeftButton, Qt::NoModifier, hit->rect().center());
+        EXPECT_TRUE(field->text().isEmpty());
+    }
 }
 
 TEST_F(AccountWidgets, FormsEnableTheirButtonAtTheThresholdAndCutLongInput) {
@@ -248,22 +254,10 @@ TEST_F(AccountWidgets, FormsEnableTheirButtonAtTheThresholdAndCutLongInput) {
         if (c.threshold == c.limit) {
             EXPECT_FALSE(form.loginBtn()->isEnabled());
         }
-        // A password is hidden while typed; the control at the field's end shows and hides it.
-        const bool password = c.threshold != c.limit;
-        ASSERT_TRUE(form.secureEntryToggle());
-        EXPECT_EQ(form.secureEntryToggle()->isVisible(), password);
-        EXPECT_EQ(form.mobileTextFl()->echoMode(), password ? QLineEdit::Password : QLineEdit::Normal);
-        if (password) {
-            form.secureEntryToggle()->trigger();
-            EXPECT_EQ(form.mobileTextFl()->echoMode(), QLineEdit::Normal);
-            form.secureEntryToggle()->trigger();
-            EXPECT_EQ(form.mobileTextFl()->echoMode(), QLineEdit::Password);
-            // Shown, then the form set up again: hidden once more.
-            form.secureEntryToggle()->trigger();
-            form.setOperateType(c.type);
-            EXPECT_EQ(form.mobileTextFl()->echoMode(), QLineEdit::Password);
-            EXPECT_FALSE(form.secureEntryToggle()->isChecked());
-        }
+        // Every form types in clear, and the field carries no control of its own besides its
+        // clear button.
+        EXPECT_EQ(form.mobileTextFl()->echoMode(), QLineEdit::Normal);
+        EXPECT_TRUE(form.mobileTextFl()->actions().isEmpty());
         // Loading, then completed, then restored for another try.
         form.startLoading();
         EXPECT_TRUE(form.loginBtn()->isSpinning());
@@ -836,7 +830,35 @@ void captureAccountConsole(QtMsgType, const QMessageLogContext&, const QString& 
     if (g_accountConsole)
         g_accountConsole->append(message);
 }
+
 } // namespace
+
+// The console line of a WeChat request says whether it went out: not when WeChat is missing.
+TEST_F(AccountWidgets, AWechatRequestLogsWhetherItWasSent) {
+    KPAutoLoginManager* manager = KPAutoLoginManager::sharedManager();
+    manager->resetForTesting();
+    KOSignInProvider::setScriptedAnswer(KOSignInProvider::AnswerGrant);
+    struct Case {
+        bool installed;
+        QString line;
+    };
+    const Case cases[] = {{false, QStringLiteral("[account] sendAuthReq NO")},
+                          {true, QStringLiteral("[account] sendAuthReq YES")}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.installed);
+        QStringList console;
+        g_accountConsole = &console;
+        const QtMessageHandler previous = qInstallMessageHandler(captureAccountConsole);
+        KOSignInProvider::setInstalled(KOSignInProvider::KindWeChat, c.installed);
+        manager->wechatAutoLoginRequestInViewController(nullptr, [](const KOWeChatAuthResp&) {});
+        clock->advance(1);
+        qInstallMessageHandler(previous);
+        g_accountConsole = nullptr;
+        EXPECT_EQ(console.filter(QStringLiteral("sendAuthReq")).join(QLatin1Char('|')).toStdString(),
+                  c.line.toStdString());
+    }
+    manager->resetForTesting();
+}
 
 // Each outside sign-in asks its provider for what the app needs of the account: WeChat's scope,
 // QQ's one permission, Apple's full name and e-mail address, in that order.

@@ -48,6 +48,7 @@
 #include "widgets/KOWindowCate.h"
 #include "widgets/KPAlertView.h"
 #include "widgets/KPTipsUtil.h"
+#include "widgets/KrvOptionAlert.h"
 
 #include <KPNetworkConfigure.h>
 #include <KPNetworkURLRequest.h>
@@ -64,6 +65,8 @@
 #include <TestRequestSender.h>
 #include <TestSupport.h>
 
+#include <QAbstractButton>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -75,6 +78,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -593,6 +597,58 @@ TEST_F(MinePages, AccountPageMasksThePhoneAndPlacesTheSignOutRowLast) {
     EXPECT_EQ(avatar->pictureView()->imageName(), QStringLiteral("mine_btn_photo"));
 }
 
+// A nickname may be as long as its field takes (16 characters); where it is longer than its place,
+// the person reads its start and an ellipsis, never a glyph cut in half at the edge.
+TEST_F(MinePages, ALongNicknameEndsInAnEllipsisWhereItDoesNotFit) {
+    signIn();
+    const QString nick = QStringLiteral("烤箱达人烤箱达人烤箱达人烤箱达人");
+    ASSERT_EQ(nick.size(), 16);
+    KOUserInfo::userInfo()->setNick_name(nick);
+    struct Case {
+        const char* name;
+        std::function<QLabel*()> show;
+    };
+    const Case cases[] = {
+        {"personal-centre header",
+         [&]() -> QLabel* {
+             auto* page = new KOMineViewController;
+             host(page);
+             auto* header = qobject_cast<KOMineHeader*>(page->collectionView()->cellForRow({0, 0}));
+             return header ? header->titleLabel() : nullptr;
+         }},
+        {"account page",
+         [&]() -> QLabel* {
+             auto* page = new KOInfosEditController;
+             host(page);
+             auto* cell = qobject_cast<KOInfosEditCell*>(page->tableView()->cellForRow({0, 1}));
+             return cell ? cell->subLabel() : nullptr;
+         }},
+    };
+    int cut = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QLabel* label = c.show();
+        ASSERT_TRUE(label);
+        ASSERT_TRUE(label->isVisible());
+        EXPECT_EQ(label->text(), nick);
+        // What is drawn: the label's shown text where it has one, else its whole text.
+        const QVariant shownProperty = label->property("shownText");
+        const QString shown = shownProperty.isValid() ? shownProperty.toString() : label->text();
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(shown), label->contentsRect().width())
+            << shown.toStdString();
+        // The whole name where it fits; else as much of its start as fits, and "…".
+        if (shown != nick) {
+            ASSERT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+            EXPECT_TRUE(nick.startsWith(shown.chopped(1)));
+            EXPECT_GE(shown.size(), 5); // not a stub
+            ++cut;
+        }
+        delete window;
+        window = nullptr;
+    }
+    EXPECT_GE(cut, 1); // the header's 24-point line is narrower than the name
+}
+
 TEST_F(MinePages, MessageCentreShowsTheDotOnlyForDeviceReminders) {
     QFile::remove(KOMessageCenterController::suitePath());
     auto* centre = new KOMessageCenterController;
@@ -1084,6 +1140,73 @@ TEST_F(MinePages, TakingAPictureWithoutACameraOpensTheAlbum) {
     EXPECT_EQ(album->windowTitle(), QStringLiteral("相册"));
     EXPECT_TRUE(window->findChildren<KOCameraCaptureView*>().isEmpty());
     album->reject();
+}
+
+// The album opens inside the phone's window, in the app's language: every button it shows lies
+// on the screen under the finger that presses it, and focus stays on what can be seen.
+TEST_F(MinePages, TheAlbumOpensInsideThePhoneWindowWithItsButtonsInReach) {
+    allowWarning(QStringLiteral("does not support propagateSizeHints"));
+    auto* account = new KOInfosEditController;
+    host(account);
+    account->tableView()->tapRow({0, 0});
+    settle();
+    auto* sheet = window->overlayOfType<KrvOptionAlert>();
+    ASSERT_TRUE(sheet);
+    ASSERT_GE(sheet->optionButtons().size(), 2);
+    sheet->optionButtons().at(1)->click(); // "相册"
+    settle();
+    QFileDialog* album = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QFileDialog*>(top); dialog && dialog->isVisible())
+            album = dialog;
+    if (!album)
+        album = window->findChild<QFileDialog*>();
+    ASSERT_TRUE(album);
+    ASSERT_TRUE(album->isVisible());
+    EXPECT_FALSE(album->isWindow()) << "a window of its own";
+    EXPECT_TRUE(window->rect().contains(QRect(album->mapTo(window, QPoint(0, 0)), album->size())));
+
+    auto* buttons = album->findChild<QDialogButtonBox*>();
+    ASSERT_TRUE(buttons);
+    struct Press {
+        QDialogButtonBox::StandardButton which;
+        QString text;
+    };
+    const Press presses[] = {{QDialogButtonBox::Open, QStringLiteral("确定")},
+                             {QDialogButtonBox::Cancel, QStringLiteral("取消")}};
+    for (const Press& p : presses) {
+        SCOPED_TRACE(p.text.toStdString());
+        QPushButton* button = buttons->button(p.which);
+        ASSERT_TRUE(button);
+        EXPECT_EQ(button->text(), p.text);
+        ASSERT_TRUE(button->isVisible());
+        const QPoint spot = button->mapTo(window, button->rect().center());
+        EXPECT_TRUE(window->rect().contains(spot));
+        EXPECT_EQ(window->childAt(spot), button);
+    }
+    // Every text it shows comes from the language tables: none of the desktop's English.
+    for (QWidget* w : album->findChildren<QWidget*>()) {
+        if (!w->isVisible())
+            continue;
+        QString text;
+        if (auto* label = qobject_cast<QLabel*>(w))
+            text = label->text();
+        else if (auto* button = qobject_cast<QAbstractButton*>(w))
+            text = button->text() + button->toolTip();
+        EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("[A-Za-z]{2,}"))))
+            << w->objectName().toStdString() << ": " << text.toStdString();
+    }
+    if (QWidget* focus = QApplication::focusWidget()) {
+        EXPECT_TRUE(focus->isVisible()) << focus->objectName().toStdString();
+    }
+
+    // "取消" closes it where the person pressed it, and the page is in front again.
+    QPushButton* cancel = buttons->button(QDialogButtonBox::Cancel);
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(window->findChildren<QFileDialog*>().isEmpty() ||
+                !window->findChild<QFileDialog*>()->isVisible());
+    EXPECT_FALSE(account->viewModel()->uploadUserPhotoCommand().executing().value());
 }
 
 // A file picked in the album that holds no picture: the page says it failed to load, and nothing
