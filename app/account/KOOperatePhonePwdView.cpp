@@ -59,8 +59,9 @@ void KOOperatePhonePwdView::setOperateType(uint type) {
     m_titleLb->setText(KOLocalized(QString::fromUtf8(texts.title)));
     m_btnStr = KOLocalized(QString::fromUtf8(texts.button));
     m_mobileTextFl->setPlaceholderText(KOLocalized(QString::fromUtf8(texts.placeholder)));
-    // A new password is typed in clear, with no second field to confirm it: a slip shows before
-    // it is sent. The field's end holds its clear button only.
+    // A new password is masked as it is typed, so nobody beside the user reads it off the screen;
+    // the field's end holds its clear button only, so a slip is typed again from the start.
+    m_mobileTextFl->setEchoMode(isPasswordForm() ? QLineEdit::Password : QLineEdit::Normal);
     m_mobileTextFl->setInputMethodHints(isPasswordForm() ? Qt::ImhPreferLatin | Qt::ImhNoPredictiveText
                                                          : Qt::ImhDialableCharactersOnly);
     m_noticeLabel->setVisible(type == OperatePhonePwdTypeBindPhone);

@@ -202,8 +202,9 @@ TEST_F(AccountWidgets, WhileAPasswordIsTypedTheFieldsEndClearsIt) {
         field->setFocus();
         QApplication::processEvents();
         type(field, QStringLiteral("secret1"));
-        // Typed in clear, so a slip shows before it is sent.
-        EXPECT_EQ(field->displayText(), QStringLiteral("secret1"));
+        // Masked as it is typed.
+        EXPECT_EQ(field->text(), QStringLiteral("secret1"));
+        EXPECT_NE(field->displayText(), QStringLiteral("secret1"));
         QToolButton* clear = field->clearButton();
         ASSERT_TRUE(clear);
         ASSERT_TRUE(clear->isVisible());
@@ -254,9 +255,10 @@ TEST_F(AccountWidgets, FormsEnableTheirButtonAtTheThresholdAndCutLongInput) {
         if (c.threshold == c.limit) {
             EXPECT_FALSE(form.loginBtn()->isEnabled());
         }
-        // Every form types in clear, and the field carries no control of its own besides its
-        // clear button.
-        EXPECT_EQ(form.mobileTextFl()->echoMode(), QLineEdit::Normal);
+        // A password form masks what is typed, a phone form shows it; no form's field carries a
+        // control of its own besides its clear button.
+        EXPECT_EQ(form.mobileTextFl()->echoMode(),
+                  c.threshold == c.limit ? QLineEdit::Normal : QLineEdit::Password);
         EXPECT_TRUE(form.mobileTextFl()->actions().isEmpty());
         // Loading, then completed, then restored for another try.
         form.startLoading();
