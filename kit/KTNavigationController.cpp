@@ -9,6 +9,7 @@
 #include "KTView.h"
 
 #include <QApplication>
+#include <algorithm>
 
 namespace {
 
@@ -354,14 +355,17 @@ void KTNavigationController::setViewControllers(const QList<KTViewController*>& 
     });
 }
 
+bool KTNavigationController::hidesTabBar(const KTViewController* leaving) const {
+    return std::any_of(m_stack.cbegin(), m_stack.cend(), [leaving](const KTViewController* vc) {
+        return vc != leaving && vc->hidesBottomBarWhenPushed();
+    });
+}
+
 void KTNavigationController::syncTabBar(bool animated, KTViewController* leaving) {
     KTTabBarController* tab = tabBarController();
     if (!tab || tab->selectedViewController() != this)
         return;
-    bool hide = false;
-    for (KTViewController* vc : std::as_const(m_stack))
-        hide = hide || (vc != leaving && vc->hidesBottomBarWhenPushed());
-    tab->setTabBarHiddenForNavigation(this, hide, animated);
+    tab->setTabBarHiddenForNavigation(this, hidesTabBar(leaving), animated);
 }
 
 void KTNavigationController::transition(KTViewController* from, KTViewController* to, Operation op,

@@ -50,6 +50,8 @@ public:
     bool isNavigationBarHidden() const { return m_barHidden; }
 
     bool isTransitioning() const { return m_transitioning; }
+    // Whether a page of the stack asks for the tab bar to be away (hidesBottomBarWhenPushed).
+    bool hidesTabBar(const KTViewController* leaving = nullptr) const;
     KTScreenEdgePanGestureRecognizer* interactivePopGestureRecognizer() const { return m_edgePan; }
 
     // The frame a page gets in the content area (below the bar unless the bar is hidden for it).

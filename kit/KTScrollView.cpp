@@ -102,7 +102,10 @@ void KTScrollView::updateScrollerProperties() {
     QScrollerProperties p = QScroller::scroller(viewport())->scrollerProperties();
     const QVariant policy = QVariant::fromValue(m_bounces ? QScrollerProperties::OvershootWhenScrollable
                                                           : QScrollerProperties::OvershootAlwaysOff);
-    p.setScrollMetric(QScrollerProperties::VerticalOvershootPolicy, policy);
+    const QVariant vertical = m_bounces && m_alwaysBounceVertical
+                                  ? QVariant::fromValue(QScrollerProperties::OvershootAlwaysOn)
+                                  : policy;
+    p.setScrollMetric(QScrollerProperties::VerticalOvershootPolicy, vertical);
     p.setScrollMetric(QScrollerProperties::HorizontalOvershootPolicy, policy);
     p.setScrollMetric(QScrollerProperties::DragStartDistance, 0.001);
     p.setScrollMetric(QScrollerProperties::DecelerationFactor, 0.2);
@@ -180,6 +183,11 @@ void KTScrollView::setPagingEnabled(bool paging) {
 
 void KTScrollView::setBounces(bool bounces) {
     m_bounces = bounces;
+    updateScrollerProperties();
+}
+
+void KTScrollView::setAlwaysBounceVertical(bool always) {
+    m_alwaysBounceVertical = always;
     updateScrollerProperties();
 }
 

@@ -34,6 +34,10 @@ public:
     void setPagingEnabled(bool paging);
     bool bounces() const { return m_bounces; }
     void setBounces(bool bounces);
+    // Content shorter than the view can still be pulled up and down past its ends (off by
+    // default, as without it there is nothing to scroll).
+    bool alwaysBounceVertical() const { return m_alwaysBounceVertical; }
+    void setAlwaysBounceVertical(bool always);
     bool isScrollEnabled() const { return m_scrollEnabled; }
     void setScrollEnabled(bool enabled);
     // Whether the user is dragging or the content still moves on its own.
@@ -75,6 +79,7 @@ private:
     QPointF m_overshoot;
     bool m_paging = false;
     bool m_bounces = true;
+    bool m_alwaysBounceVertical = false;
     bool m_scrollEnabled = true;
     bool m_dragging = false;
     bool m_panScrolls = true;

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "KTAnimator.h"
+#include "KTNavigationController.h"
 #include "KTPhoneProfile.h"
 
 KTTabBarController::KTTabBarController(QObject* parent) : KTViewController(parent) {}
@@ -22,7 +23,7 @@ void KTTabBarController::loadView() {
     }
     if (m_bar) {
         m_bar->setParent(v);
-        m_bar->show();
+        showBarWidget(!m_barHidden);
     }
 }
 
@@ -98,12 +99,13 @@ void KTTabBarController::setSelectedIndex(int index) {
                 from->endAppearanceTransition();
             to->endAppearanceTransition();
         }
-        // Each tab keeps its own wish for the bar.
-        if (m_navWish.contains(to)) {
-            const bool wish = m_navWish.value(to);
-            if (wish != m_barHidden)
-                setTabBarHidden(wish, false);
-        }
+        // The bar shows as the new tab's own pages want it, whatever the tab before left it as:
+        // no tab is shown without its bar, and no pushed page with the bar over its foot.
+        auto* nav = qobject_cast<KTNavigationController*>(to);
+        const bool wish = nav ? nav->hidesTabBar() : m_navWish.value(to, false);
+        m_navWish.insert(to, wish);
+        if (wish != m_barHidden)
+            setTabBarHidden(wish, false);
     }
     emit selectedIndexChanged(index);
 }
@@ -135,7 +137,7 @@ void KTTabBarController::setTabBar(QWidget* bar) {
     bar->setParent(isViewLoaded() ? view() : nullptr);
     if (isViewLoaded()) {
         bar->setGeometry(m_barHidden ? tabBarHiddenFrame() : tabBarShownFrame());
-        bar->show();
+        showBarWidget(!m_barHidden);
         bar->raise();
     }
 }
@@ -170,16 +172,29 @@ void KTTabBarController::setTabBarHidden(bool hidden, bool animated, std::functi
     const QRect target = hidden ? tabBarHiddenFrame() : tabBarShownFrame();
     QPointer<KTTabBarController> self(this);
     auto done = [self, completion = std::move(completion)](bool) {
-        if (self)
+        if (self) {
             self->layoutContent();
+            // Out of the screen, the bar is hidden as a widget too: nothing can reach it.
+            if (self->m_bar && self->m_barHidden)
+                self->m_bar->hide();
+        }
         if (completion)
             completion();
     };
+    // A bar on its way out takes no keys or taps any more.
+    m_bar->setEnabled(!hidden);
     if (!hidden)
         m_bar->show();
     KTAnimator::geometry(m_bar, target, animated ? TabBarAnimationDuration : 0, KTTiming::easeInOut(), done);
     m_bar->raise();
     layoutContent();
+}
+
+void KTTabBarController::showBarWidget(bool shown) {
+    if (!m_bar)
+        return;
+    m_bar->setEnabled(shown);
+    m_bar->setVisible(shown);
 }
 
 void KTTabBarController::setTabBarHiddenForNavigation(KTViewController* nav, bool hidden, bool animated) {

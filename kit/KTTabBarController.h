@@ -63,6 +63,9 @@ private:
     // navigation's own wish is remembered so that a bar the app moved itself is left alone until
     // that wish changes.
     void setTabBarHiddenForNavigation(KTViewController* nav, bool hidden, bool animated);
+    // The bar as a widget: a bar out of the screen is hidden and disabled, so that neither the
+    // keyboard's focus nor a tap reaches it.
+    void showBarWidget(bool shown);
     QRect contentFrame() const;
     void layoutContent();
 

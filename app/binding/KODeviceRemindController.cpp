@@ -30,6 +30,9 @@ RemindSwitch::RemindSwitch(QWidget* parent) : QCheckBox(parent) {
 void RemindSwitch::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    // A switch that takes no taps looks it.
+    if (!isEnabled())
+        p.setOpacity(0.4);
     const QRectF track = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const double radius = track.height() / 2;
     if (isChecked()) {
@@ -79,10 +82,11 @@ void KODeviceRemindCell::resizeEvent(QResizeEvent* event) {
 }
 
 KODeviceRemindController::KODeviceRemindController(QObject* parent)
-    : KODeviceRemindController([] { return false; }, parent) {}
+    : KODeviceRemindController(KTNotificationSettings::shared(), parent) {}
 
-KODeviceRemindController::KODeviceRemindController(NotificationsDenied notificationsDenied, QObject* parent)
-    : KOMineBaseController(parent), m_notificationsDenied(std::move(notificationsDenied)) {
+KODeviceRemindController::KODeviceRemindController(std::shared_ptr<KTNotificationSettings> settings,
+                                                   QObject* parent)
+    : KOMineBaseController(parent), m_notificationSettings(std::move(settings)) {
     setHidesBottomBarWhenPushed(true);
 }
 
@@ -194,9 +198,12 @@ void KODeviceRemindController::viewDidLoad() {
     m_tableView->setDataSource(this);
     m_tableView->setDelegate(this);
     layoutViews();
-    applyPermission(m_notificationsDenied(), false);
+    applyPermission(notificationsDenied(), false);
 
-    m_readRetryBtn = new QPushButton(KOLocalized(QStringLiteral("操作失败，请重试!")), view());
+    m_readRetryFooter = new QWidget;
+    m_readRetryFooter->setObjectName(QStringLiteral("remindReadRetryFooter"));
+    m_readRetryFooter->resize(0, 0);
+    m_readRetryBtn = new QPushButton(KOLocalized(QStringLiteral("操作失败，请重试!")), m_readRetryFooter);
     m_readRetryBtn->setObjectName(QStringLiteral("remindReadRetryBtn"));
     m_readRetryBtn->setFlat(true);
     m_readRetryBtn->setFont(KTFont::regular(14));
@@ -205,6 +212,7 @@ void KODeviceRemindController::viewDidLoad() {
         QStringLiteral("QPushButton { color: #FF3F00; background: transparent; border: none; }"));
     m_readRetryBtn->hide();
     connect(m_readRetryBtn, &QPushButton::clicked, this, [this] { readSwitches(); });
+    m_tableView->setTableFooterView(m_readRetryFooter);
     layoutViews();
     readSwitches();
 
@@ -235,8 +243,14 @@ void KODeviceRemindController::layoutViews() {
     m_tableView->setGeometry(0, tableTop, w, view()->height() - tableTop);
     m_maskView->setGeometry(m_tableView->geometry());
     if (m_readRetryBtn) {
+        // Below the last card's gap, centred; no room at all while there is nothing to offer.
         const QSize retry = m_readRetryBtn->sizeHint();
-        m_readRetryBtn->setGeometry((w - retry.width()) / 2, tableTop + 40, retry.width(), retry.height());
+        const int height = m_readFailed ? retry.height() + 16 : 0;
+        if (m_readRetryFooter->height() != height) {
+            m_readRetryFooter->resize(w, height);
+            m_tableView->setTableFooterView(m_readRetryFooter);
+        }
+        m_readRetryBtn->setGeometry((w - retry.width()) / 2, 0, retry.width(), retry.height());
     }
     baseNavigationBar()->raise();
 }
@@ -268,8 +282,12 @@ void KODeviceRemindController::slideBanner(double reveal) {
     });
 }
 
+bool KODeviceRemindController::notificationsDenied() const {
+    return m_notificationSettings && m_notificationSettings->isDenied();
+}
+
 void KODeviceRemindController::applicationDidBecomeActiveNotification() {
-    applyPermission(m_notificationsDenied(), true);
+    applyPermission(notificationsDenied(), true);
 }
 
 void KODeviceRemindController::clickRemindControllerBtn(QPushButton* sender) {
@@ -291,13 +309,12 @@ void KODeviceRemindController::readSwitches() {
 void KODeviceRemindController::showReadFailure(bool failed) {
     m_readFailed = failed;
     m_readRetryBtn->setVisible(failed);
-    if (failed)
-        m_readRetryBtn->raise();
+    layoutViews();
     m_tableView->reloadData();
 }
 
 bool KODeviceRemindController::switchShowsOn(int index) const {
-    if (m_maskView && m_maskView->isVisible())
+    if (m_maskView && !m_maskView->isHidden())
         return false;
     return isOn(m_status.value(index));
 }
@@ -318,9 +335,12 @@ KTTableViewCell* KODeviceRemindController::cellForRow(KTTableView* table, const 
     const int index = indexPath.section == 0 ? indexPath.row : indexPath.row + 4;
     // The reminder row of a new oven binding is read from the last value of the list.
     const int statusIndex = indexPath.section == 0 ? indexPath.row : int(m_status.size()) - 1;
-    cell->switchView()->setChecked(!m_maskView->isVisible() && isOn(m_status.value(statusIndex)));
-    // Until the switches are read there is no state to flip from.
-    cell->switchView()->setEnabled(m_status.size() == KODeviceMenuViewModel::switchKeys().size());
+    // Whether the mask is up, also while another page covers this one.
+    const bool masked = !m_maskView->isHidden();
+    cell->switchView()->setChecked(!masked && isOn(m_status.value(statusIndex)));
+    // Until the switches are read there is no state to flip from; under the mask no switch
+    // can be reached, by finger or by keyboard.
+    cell->switchView()->setEnabled(m_status.size() == KODeviceMenuViewModel::switchKeys().size() && !masked);
     QPointer<KODeviceRemindController> weak(this);
     cell->onFlip = [weak, index](bool on) {
         if (!weak)

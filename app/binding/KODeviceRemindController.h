@@ -4,10 +4,10 @@
 #include "widgets/KOInsetGroupedCell.h"
 #include "widgets/KOMineBaseController.h"
 
+#include <KTNotificationSettings.h>
 #include <KTTableView.h>
 
 #include <QCheckBox>
-#include <functional>
 
 class QLabel;
 class QPushButton;
@@ -53,13 +53,12 @@ class KODeviceRemindController : public KOMineBaseController,
                                  public KTTableViewDelegate {
     Q_OBJECT
 public:
-    // Whether the system refuses the app's notifications, asked when the page loads and each time
-    // the app comes back to the front.
-    using NotificationsDenied = std::function<bool()>;
-
-    // The desktop never refuses notifications.
+    // Asks the system's notification settings (KTNotificationSettings::shared()).
     explicit KODeviceRemindController(QObject* parent = nullptr);
-    explicit KODeviceRemindController(NotificationsDenied notificationsDenied, QObject* parent = nullptr);
+    // settings: whether the system shows the app's notifications, asked when the page loads and
+    // each time the app comes back to the front.
+    explicit KODeviceRemindController(std::shared_ptr<KTNotificationSettings> settings,
+                                      QObject* parent = nullptr);
     ~KODeviceRemindController() override;
 
     KTTableView* tableView() const { return m_tableView; }
@@ -71,7 +70,7 @@ public:
     KODeviceMenuViewModel& viewModel() { return m_viewModel; }
     // The value the switch of that index shows now.
     bool switchShowsOn(int index) const;
-    // Shown while the switches could not be read; tapping it reads them again.
+    // Shown below the cards while the switches could not be read; tapping it reads them again.
     QPushButton* readRetryBtn() const { return m_readRetryBtn; }
     bool isReadFailed() const { return m_readFailed; }
     void clickRemindControllerBtn(QPushButton* sender);
@@ -94,6 +93,7 @@ protected:
     void viewDidLayoutSubviews() override;
 
 private:
+    bool notificationsDenied() const;
     void applyPermission(bool denied, bool animated);
     void readSwitches();
     void showReadFailure(bool failed);
@@ -116,9 +116,11 @@ private:
     // follows every step of a slide.
     double m_bannerReveal = 1;
     double m_bannerTarget = 1;
+    // The list's footer: the retry offer, clear of the cards, or nothing.
+    QWidget* m_readRetryFooter = nullptr;
     QPushButton* m_readRetryBtn = nullptr;
     bool m_readFailed = false;
     KODeviceMenuViewModel m_viewModel;
     KTDisposeBag m_bag;
-    NotificationsDenied m_notificationsDenied;
+    std::shared_ptr<KTNotificationSettings> m_notificationSettings;
 };

@@ -17,9 +17,11 @@
 #include <KTLocalization.h>
 #include <KTNavigationController.h>
 #include <KTPhoneProfile.h>
+#include <KTScheduler.h>
 
 #include <QEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QSet>
 
 #include <algorithm>
@@ -89,12 +91,16 @@ void KOMessageListsController::viewDidLoad() {
         KPTipsUtil::hideHUDWithView(weak->view());
         weak->m_loadFailed = false;
         weak->m_noMoreData = page && page->noMoreData;
-        if (page && page->noMoreData)
+        if (page && page->noMoreData) {
             weak->m_footer->endRefreshingWithNoMoreData();
-        else
+        } else {
+            // A refresh may find more again after the end was reached.
+            weak->m_footer->resetNoMoreData();
             weak->m_footer->endRefreshing();
+        }
         weak->m_header->endRefreshing();
         weak->reloadKeepingChoices();
+        weak->loadMoreIfShort();
     });
     m_bag += vm->messageListCommand().errors().subscribe([weak](const KTError& error) {
         if (!weak)
@@ -113,14 +119,18 @@ void KOMessageListsController::viewDidLoad() {
     m_bag += vm->listEmptyCommand().values().subscribe([weak](const bool& empty) {
         if (!weak)
             return;
-        weak->m_footer->setVisible(!empty);
+        // Empty for now while the server still holds more: the next page is on its way (or a
+        // tap on the footer asks for it), so the list does not say it is empty.
+        const bool nothingLeft = empty && weak->m_noMoreData;
+        weak->m_footer->setVisible(!nothingLeft);
         weak->m_loadFailed = false;
-        if (empty) {
-            KOView::showBlankWithMessage(weak->m_tableView, KOLocalized(QStringLiteral("消息列表为空～")));
+        if (nothingLeft)
+            KOView::showBlankWithMessage(weak->m_tableView->viewport(),
+                                         KOLocalized(QStringLiteral("消息列表为空～")));
+        else
+            KOView::hideBlank(weak->m_tableView->viewport());
+        if (empty)
             weak->toggleEditing(false);
-        } else {
-            KOView::hideBlank(weak->m_tableView);
-        }
         weak->baseNavigationRightItem()->setVisible(!empty);
     });
     m_bag += vm->deleteMessageListCommand().values().subscribe([weak](const QList<KTIndexPath>& rows) {
@@ -147,6 +157,7 @@ void KOMessageListsController::viewDidLoad() {
             }
         }
         weak->updateChooseViewStatus();
+        weak->loadMoreIfShort();
     });
     m_bag += vm->deleteMessageListCommand().errors().subscribe([weak](const KTError& error) {
         if (weak)
@@ -212,7 +223,26 @@ bool KOMessageListsController::isChooseAllSelected() const {
 }
 
 void KOMessageListsController::collectListRequestWithFirstLoad(bool firstLoad) {
+    // A load already running answers for this one too: the controls that asked stop with it.
     viewModel()->messageListCommand().execute(firstLoad);
+}
+
+void KOMessageListsController::loadMoreIfShort() {
+    // Rows that end above the list's foot leave nothing to scroll up to the footer with: the
+    // next page is asked at once, until the rows fill the list or the server has no more. Run
+    // a turn later, once the table has laid out what just changed.
+    QPointer<KOMessageListsController> weak(this);
+    KTScheduler::runOnMain([weak]() {
+        if (!weak || !weak->m_tableView || weak->m_noMoreData || weak->m_loadFailed ||
+            !weak->viewModel()->hasMessageList() ||
+            weak->viewModel()->messageListCommand().executing().value() || weak->m_footer->isRefreshing() ||
+            weak->m_footer->isHidden())
+            return;
+        const int rowsEnd = weak->m_tableView->contentSize().height() - weak->m_footer->height();
+        if (rowsEnd > weak->m_tableView->viewport()->height())
+            return;
+        weak->m_footer->beginRefreshing();
+    });
 }
 
 void KOMessageListsController::messageListDeleteRequestWithIndexPaths(const QList<KTIndexPath>& indexPaths) {
@@ -234,15 +264,20 @@ void KOMessageListsController::showLoadFailure(const QString& message) {
     KOView::ex_makeViewVisible(m_tableView);
     m_footer->setVisible(false);
     baseNavigationRightItem()->setVisible(false);
-    KOView::showBlankWithMessage(m_tableView, message + QLatin1Char('\n') +
-                                                  KOLocalized(QStringLiteral("加载失败，点击重试")));
+    // In the list's viewport: a finger pulling down on the text still pulls the list.
+    KOView::showBlankWithMessage(m_tableView->viewport(),
+                                 message + QLatin1Char('\n') +
+                                     KOLocalized(QStringLiteral("加载失败，点击重试")));
     if (QWidget* blank = KOView::viewWithTag(m_tableView, KOView::kBlankViewTag))
         blank->installEventFilter(this);
 }
 
 bool KOMessageListsController::eventFilter(QObject* watched, QEvent* event) {
+    // A release far away is the end of a pull taken over by the list, not a tap.
     if (m_loadFailed && event->type() == QEvent::MouseButtonRelease && m_tableView &&
-        watched == KOView::viewWithTag(m_tableView, KOView::kBlankViewTag)) {
+        watched == KOView::viewWithTag(m_tableView, KOView::kBlankViewTag) &&
+        static_cast<QWidget*>(watched)->rect().contains(
+            static_cast<QMouseEvent*>(event)->position().toPoint())) {
         KPTipsUtil::showHUDWithMessage(QString(), view());
         collectListRequestWithFirstLoad(true);
         return true;

@@ -49,6 +49,8 @@ public:
     bool isChooseAllSelected() const;
 
     void collectListRequestWithFirstLoad(bool firstLoad);
+    // Asks the next page when the rows end above the list's foot and the server holds more.
+    void loadMoreIfShort();
     void messageListDeleteRequestWithIndexPaths(const QList<KTIndexPath>& indexPaths);
     void toggleEditing(bool editing);
     void toggleTableViewCellAllSelected(bool selected);

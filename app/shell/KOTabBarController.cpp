@@ -184,16 +184,21 @@ void KOTabBarController::startAnimation(int index) {
 }
 
 void KOTabBarController::applyBarRules(int index) {
+    const QList<KTViewController*> tabs = viewControllers();
+    auto* nav =
+        index >= 0 && index < tabs.size() ? qobject_cast<KTNavigationController*>(tabs[index]) : nullptr;
     if (index == TabIndexModes) {
         setTabBarTranslucent(true);
-        const QList<KTViewController*> tabs = viewControllers();
-        auto* nav = index < tabs.size() ? qobject_cast<KTNavigationController*>(tabs[index]) : nullptr;
         if (nav && nav->viewControllers().size() > 1)
             hideTabBar();
         return;
     }
     setTabBarTranslucent(index != TabIndexMine);
-    showTabBar();
+    // A tab left with pushed pages comes back with them, and without the bar they keep away.
+    if (nav && nav->hidesTabBar())
+        hideTabBar();
+    else
+        showTabBar();
 }
 
 void KOTabBarController::selectedIndexObserved(int index) {

@@ -162,6 +162,8 @@ void KORefreshStateHeader::attachToScrollView(KTScrollView* scrollView) {
     if (!scrollView)
         return;
     setParent(scrollView);
+    // A list too short to scroll, or empty, is still pulled down to refresh.
+    scrollView->setAlwaysBounceVertical(true);
     connect(scrollView, &KTScrollView::didScroll, this, [this](QPointF offset) {
         scrollViewDidScroll(offset, m_scrollView && m_scrollView->isDragging());
     });

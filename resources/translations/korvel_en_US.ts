@@ -103,7 +103,7 @@ or preheating will be skipped</translation>
     </message>
     <message>
         <source>全选</source>
-        <translation>Select all</translation>
+        <translation>All</translation>
     </message>
     <message>
         <source>删除</source>

@@ -103,7 +103,7 @@ o se omitirá el precalentamiento</translation>
     </message>
     <message>
         <source>全选</source>
-        <translation>Seleccionar todo</translation>
+        <translation>Todo</translation>
     </message>
     <message>
         <source>删除</source>

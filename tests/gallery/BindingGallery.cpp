@@ -3,6 +3,7 @@
 #include "Gallery.h"
 
 #include "TestFrameSource.h"
+#include "TestNotificationSettings.h"
 #include "binding/KOBindPreviewViewController.h"
 #include "binding/KODeviceAboutController.h"
 #include "binding/KODeviceBindLoadingViewController.h"
@@ -201,7 +202,12 @@ KORVEL_GALLERY_ITEM(
 
 KORVEL_GALLERY_ITEM(
     QStringLiteral("device-remind-page-denied"),
-    [] { return bindingPageWindow(new KODeviceRemindController([] { return true; })); }, bindingFinish);
+    [] {
+        auto denied = std::make_shared<TestNotificationSettings>();
+        denied->denied = true;
+        return bindingPageWindow(new KODeviceRemindController(denied));
+    },
+    bindingFinish);
 
 KORVEL_GALLERY_ITEM(
     QStringLiteral("device-about-page"), [] { return bindingPageWindow(new KODeviceAboutController); },

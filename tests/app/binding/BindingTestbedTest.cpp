@@ -4,6 +4,7 @@
 #include "../oven/FakeLiveStreamPlayer.h"
 #include "../shell/ShellTestPresenter.h"
 #include "TestCameraAccess.h"
+#include "TestNotificationSettings.h"
 
 #include "TestFrameSource.h"
 #include "binding/DeviceScanBackgroundView.h"
@@ -36,6 +37,7 @@
 #include "widgets/KOBarButton.h"
 #include "widgets/KOLiveStreamView.h"
 #include "widgets/KONavigationController.h"
+#include "widgets/KOPageFactory.h"
 #include "widgets/KOProgressHUD.h"
 
 #include <KPNetworkConfigure.h>
@@ -969,6 +971,8 @@ protected:
             false, [&](bool ok, bool has, const QString&) { listed = ok && has; });
         ASSERT_TRUE(KTTestSupport::waitUntil([&] { return listed.has_value(); }, 10000));
         ASSERT_TRUE(KOUserInfo::userInfo()->deviceModel());
+        // The system's answer about notifications: allowed unless a case says otherwise.
+        KTNotificationSettings::install(notifications);
         window = std::make_unique<KTWindow>();
         window->resize(375, 812);
         base = new KTViewController;
@@ -979,6 +983,7 @@ protected:
     }
     void TearDown() override {
         window.reset();
+        KTNotificationSettings::install(nullptr);
         KODeviceMenuViewModel vm;
         if (KOUserInfo::userInfo()->member_id().size()) {
             std::optional<bool> done;
@@ -1009,7 +1014,24 @@ protected:
                 texts.append(hud->label()->text());
         return texts;
     }
+    // Every switch of the reminder page the keyboard reaches going round the page from its back
+    // button.
+    static QSet<RemindSwitch*> switchesTabReaches(KODeviceRemindController* page) {
+        QApplication::setActiveWindow(page->view()->window());
+        page->baseNavigationLeftItem()->setFocus(Qt::TabFocusReason);
+        QSet<RemindSwitch*> reached;
+        for (int i = 0; i < 40; ++i) {
+            QWidget* focus = QApplication::focusWidget();
+            if (!focus)
+                break;
+            if (auto* toggle = qobject_cast<RemindSwitch*>(focus))
+                reached.insert(toggle);
+            QTest::keyClick(focus, Qt::Key_Tab);
+        }
+        return reached;
+    }
     KTViewController* base = nullptr;
+    std::shared_ptr<TestNotificationSettings> notifications = std::make_shared<TestNotificationSettings>();
 };
 
 TEST_F(DevicePages, RenamePageLimitsSavesAndTellsItsOpener) {
@@ -1098,6 +1120,31 @@ TEST_F(DevicePages, RemindPageOffersToReadAgainAfterAFailedRead) {
     auto* cell = static_cast<KODeviceRemindCell*>(page->tableView()->cellForRow(KTIndexPath(0, 0)));
     ASSERT_TRUE(cell);
     EXPECT_FALSE(cell->switchView()->isEnabled());
+    // ... and looks it: not as a switch that takes clicks in the same state.
+    RemindSwitch enabled;
+    enabled.setChecked(cell->switchView()->isChecked());
+    EXPECT_NE(cell->switchView()->grab().toImage(), enabled.grab().toImage());
+
+    // The offer lies clear of every card and section title, and a finger there meets the offer.
+    settle(100);
+    QPushButton* retry = page->readRetryBtn();
+    ASSERT_TRUE(retry->isVisible());
+    const QRect offer(retry->mapTo(window.get(), QPoint(0, 0)), retry->size());
+    KTTableView* table = page->tableView();
+    for (int s = 0; s < table->numberOfSections(); ++s) {
+        const QRect header = table->rectForHeader(s);
+        const QRect title(table->contentWidget()->mapTo(window.get(), header.topLeft() + QPoint(14, 20)),
+                          QSize(300, 18));
+        EXPECT_FALSE(title.intersects(offer)) << s;
+        for (int r = 0; r < table->numberOfRows(s); ++r) {
+            QWidget* row = table->cellForRow(KTIndexPath(s, r));
+            ASSERT_TRUE(row);
+            EXPECT_FALSE(QRect(row->mapTo(window.get(), QPoint(0, 0)), row->size()).intersects(offer))
+                << s << " " << r;
+        }
+    }
+    QWidget* under = window->childAt(offer.center());
+    EXPECT_TRUE(under == retry || retry->isAncestorOf(under));
 
     page->readRetryBtn()->click();
     ASSERT_TRUE(until([&] { return page->status().size() == 5; }));
@@ -1170,10 +1217,52 @@ TEST_F(DevicePages, ANameChangedElsewhereReachesTheSessionWithTheNextList) {
               QStringLiteral("书房烤箱"));
 }
 
+// The page opened as the message centre opens it, by name, asks the system; while the answer
+// is "denied" no switch can be reached, by finger or by keyboard.
+TEST_F(DevicePages, RemindPageAsksTheSystemAndWhileDeniedNoSwitchCanBeChanged) {
+    for (const bool denied : {true, false}) {
+        SCOPED_TRACE(denied);
+        notifications->denied = denied;
+        auto* page = push(static_cast<KODeviceRemindController*>(
+            KOPageFactory::create(QStringLiteral("KODeviceRemindController"))));
+        ASSERT_TRUE(page);
+        ASSERT_TRUE(until([&] { return page->status().size() == 5; }));
+        settle(300);
+        EXPECT_EQ(page->alertView()->isVisible(), denied);
+        const auto labels = page->alertView()->findChildren<QLabel*>();
+        EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](QLabel* l) {
+            return l->text() == QStringLiteral("开启系统通知以接收消息提醒");
+        }));
+        EXPECT_EQ(page->maskView()->isVisible(), denied);
+
+        const QSet<RemindSwitch*> reached = switchesTabReaches(page);
+        EXPECT_EQ(reached.isEmpty(), denied) << reached.size();
+        for (int row = 0; row < 4; ++row) {
+            auto* cell = static_cast<KODeviceRemindCell*>(page->tableView()->cellForRow(KTIndexPath(0, row)));
+            ASSERT_TRUE(cell);
+            RemindSwitch* toggle = cell->switchView();
+            const QPoint centre = toggle->mapTo(window.get(), toggle->rect().center());
+            QWidget* under = window->childAt(centre);
+            EXPECT_EQ(under == toggle, !denied) << row;
+            EXPECT_EQ(toggle->isEnabled(), !denied) << row;
+            // Space on a switch that has the focus anyway sends nothing while denied.
+            toggle->setFocus(Qt::OtherFocusReason);
+            QTest::keyClick(toggle, Qt::Key_Space);
+            EXPECT_EQ(page->viewModel().switchmsgCommand().executing().value(), !denied) << row;
+            if (!denied)
+                ASSERT_TRUE(until([&] { return !page->viewModel().switchmsgCommand().executing().value(); }));
+            EXPECT_EQ(page->switchShowsOn(row), !denied && row != 0) << row;
+            if (!denied)
+                break;
+        }
+        nav->popToRootViewController(false);
+        settle(100);
+    }
+}
+
 TEST_F(DevicePages, RemindPageWithNotificationsDeniedShowsTheBannerAndNoSwitches) {
-    // Shared with the page, which may outlive this scope until the fixture tears the window down.
-    auto denied = std::make_shared<bool>(true);
-    auto* page = push(new KODeviceRemindController([denied] { return *denied; }));
+    notifications->denied = true;
+    auto* page = push(new KODeviceRemindController);
     ASSERT_TRUE(until([&] { return page->status().size() == 5; }));
     EXPECT_TRUE(page->alertView()->isVisible());
     EXPECT_TRUE(page->maskView()->isVisible());
@@ -1182,19 +1271,20 @@ TEST_F(DevicePages, RemindPageWithNotificationsDeniedShowsTheBannerAndNoSwitches
     page->startOpenBtn()->click();
     EXPECT_EQ(presenter->settingsOpened, 1);
     // Allowed on coming back: the banner slides away and the switches show the values read.
-    *denied = false;
+    notifications->denied = false;
     page->applicationDidBecomeActiveNotification();
     settle(500);
     EXPECT_FALSE(page->alertView()->isVisible());
     EXPECT_FALSE(page->maskView()->isVisible());
     EXPECT_TRUE(page->switchShowsOn(0));
+    EXPECT_EQ(switchesTabReaches(page).size(), 5);
 }
 
 // The list starts at the banner's bottom all through the banner's slide, and closing the
 // banner changes neither the mask nor the switches: an answer that arrives meanwhile stands.
 TEST_F(DevicePages, RemindPageListMovesWithTheBannerAndThePermissionOutlastsTheClose) {
-    auto denied = std::make_shared<bool>(true);
-    auto* page = push(new KODeviceRemindController([denied] { return *denied; }));
+    notifications->denied = true;
+    auto* page = push(new KODeviceRemindController);
     ASSERT_TRUE(until([&] { return page->status().size() == 5; }));
     QWidget* banner = page->alertView();
     QWidget* list = page->tableView();
@@ -1209,7 +1299,7 @@ TEST_F(DevicePages, RemindPageListMovesWithTheBannerAndThePermissionOutlastsTheC
 
     // Allowed on coming back: halfway through the 0.25 s slide the list is on its way up, right
     // under the banner.
-    *denied = false;
+    notifications->denied = false;
     page->applicationDidBecomeActiveNotification();
     turn(125);
     EXPECT_TRUE(banner->isVisible());
@@ -1222,7 +1312,7 @@ TEST_F(DevicePages, RemindPageListMovesWithTheBannerAndThePermissionOutlastsTheC
     EXPECT_EQ(list->y(), barBottom);
 
     // Denied again: the mask is there at once, and the banner slides back down, the list with it.
-    *denied = true;
+    notifications->denied = true;
     page->applicationDidBecomeActiveNotification();
     turn(0);
     EXPECT_TRUE(banner->isVisible());
@@ -1236,12 +1326,12 @@ TEST_F(DevicePages, RemindPageListMovesWithTheBannerAndThePermissionOutlastsTheC
     EXPECT_EQ(list->y(), belowBanner);
 
     // Allowed, then denied again halfway up: the banner turns back down from where it is.
-    *denied = false;
+    notifications->denied = false;
     page->applicationDidBecomeActiveNotification();
     turn(125);
     const int turnedAt = list->y();
     ASSERT_LT(turnedAt, belowBanner);
-    *denied = true;
+    notifications->denied = true;
     page->applicationDidBecomeActiveNotification();
     turn(0);
     EXPECT_TRUE(banner->isVisible());
@@ -1257,7 +1347,7 @@ TEST_F(DevicePages, RemindPageListMovesWithTheBannerAndThePermissionOutlastsTheC
     // The banner closed, and allowed while it slides away: the mask stays down.
     page->closeBtn()->click();
     turn(100);
-    *denied = false;
+    notifications->denied = false;
     page->applicationDidBecomeActiveNotification();
     turn(400);
     EXPECT_FALSE(banner->isVisible());
@@ -1266,7 +1356,7 @@ TEST_F(DevicePages, RemindPageListMovesWithTheBannerAndThePermissionOutlastsTheC
     EXPECT_TRUE(page->switchShowsOn(0));
 
     // Closed while still denied: the banner goes, the mask and the switches stay as they were.
-    *denied = true;
+    notifications->denied = true;
     page->applicationDidBecomeActiveNotification();
     turn(300);
     ASSERT_EQ(list->y(), belowBanner);

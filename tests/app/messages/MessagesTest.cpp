@@ -2,18 +2,28 @@
 #include "KTView.h"
 #include "ShellUiFixture.h"
 
+#include "KTButton.h"
 #include "KTLabel.h"
+#include "TestNotificationSettings.h"
+#include "binding/KODeviceRemindController.h"
+#include "messages/KOMessageCenterController.h"
 #include "messages/KOMessageDetailController.h"
 #include "messages/KOMessageListsCell.h"
 #include "messages/KOMessageListsController.h"
 #include "messages/KOMessageListsModel.h"
 #include "messages/KOMessageListsViewModel.h"
+#include "mine/KOAppLanguageViewController.h"
+#include "mine/KOAppSetupController.h"
+#include "widgets/KOBarButton.h"
+#include "widgets/KOChooseView.h"
 #include "widgets/KONavigationController.h"
 #include "widgets/KOView.h"
 
+#include <QFontMetricsF>
 #include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
+#include <functional>
 
 TEST(MessageRequests, PageSizeReadsTenUnlessSet) {
     KOMessageListsModel fresh;
@@ -187,4 +197,115 @@ TEST_F(MessagePages, LongTitlesEndInAnEllipsisOnOneLine) {
     page->setMessageModel(KOMessageListsModel::fromJson(QJsonObject{{"alert", "预热完成"}}));
     EXPECT_FALSE(header->titleLab()->isTruncated());
     delete window;
+}
+
+namespace {
+
+// The fixed texts of a page that do not fit their place: a one-line text wider than the room it
+// is drawn in (shown cut, or ending in "…"), or wrapped lines taller than their label.
+QStringList cutTexts(QWidget* page) {
+    QStringList cut;
+    auto check = [&](QWidget* w, const QString& text, const QFont& font, double room) {
+        const double needed = QFontMetricsF(font).horizontalAdvance(text);
+        if (!text.isEmpty() && !text.contains(QLatin1Char('\n')) && needed > room + 0.5)
+            cut << QStringLiteral("%1 \"%2\" needs %3 in %4")
+                       .arg(QString::fromLatin1(w->metaObject()->className()), text)
+                       .arg(needed, 0, 'f', 1)
+                       .arg(room);
+    };
+    const auto widgets = page->findChildren<QWidget*>();
+    for (QWidget* w : widgets) {
+        if (!w->isVisibleTo(page) || w->width() <= 0)
+            continue;
+        if (auto* label = qobject_cast<QLabel*>(w)) {
+            const QRect room = label->contentsRect();
+            if (label->textFormat() == Qt::RichText)
+                continue;
+            if (!label->wordWrap())
+                check(label, label->text(), label->font(), room.width());
+            else if (label->heightForWidth(room.width()) > room.height())
+                cut << QStringLiteral("QLabel \"%1\" wraps taller than %2")
+                           .arg(label->text())
+                           .arg(room.height());
+        } else if (auto* label = qobject_cast<KTLabel*>(w)) {
+            if (label->isTruncated())
+                cut << QStringLiteral("KTLabel \"%1\" cut").arg(label->text());
+        } else if (auto* button = qobject_cast<KTButton*>(w)) {
+            for (KTButton::State state : {KTButton::StateNormal, KTButton::StateSelected})
+                check(button, button->title(state), button->font(), button->titleRect().width());
+        } else if (auto* button = qobject_cast<KOBarButton*>(w)) {
+            check(button, button->currentTitle(), button->titleFont(), button->width());
+        } else if (auto* button = qobject_cast<QPushButton*>(w)) {
+            check(button, button->text(), button->font(), button->width());
+        }
+    }
+    return cut;
+}
+
+} // namespace
+
+// In every language each fixed text of the message pages and the settings pages is shown whole.
+TEST_F(MessagePages, EveryFixedTextOfTheMessageAndSettingsPagesFitsInEveryLanguage) {
+    allowWarning(QStringLiteral("127.0.0.1"));
+    struct Page {
+        const char* name;
+        std::function<KTViewController*()> make;
+        std::function<void(KTViewController*)> prepare = {};
+    };
+    auto denied = std::make_shared<TestNotificationSettings>();
+    denied->denied = true;
+    auto shortMessage = [] {
+        return KOMessageListsModel::fromJson(QJsonObject{
+            {"id", "1"}, {"alert", "预热完成"}, {"content", "好"}, {"created_time", "2021-03-05 08:09:10"}});
+    };
+    const Page pages[] = {
+        {"message centre", [] { return new KOMessageCenterController; }},
+        {"message list in edit mode",
+         [] {
+             auto* list = new KOMessageListsController;
+             list->setMessageType(MessageTypeSystem);
+             return list;
+         },
+         [&](KTViewController* page) {
+             auto* list = static_cast<KOMessageListsController*>(page);
+             list->viewModel()->messageList().append(shortMessage());
+             list->tableView()->reloadData();
+             KOView::hideBlank(list->tableView());
+             list->toggleEditing(true);
+             list->toggleTableViewCellAllSelected(true);
+         }},
+        {"message detail",
+         [&] {
+             auto* detail = new KOMessageDetailController;
+             detail->setMessageModel(shortMessage());
+             return detail;
+         }},
+        {"reminder settings", [&] { return new KODeviceRemindController(denied); }},
+        {"app settings", [] { return new KOAppSetupController; }},
+        {"language", [] { return new KOAppLanguageViewController; }},
+    };
+    for (const QString& language : KTLocalization::supportedLanguages()) {
+        KTLocalization::setLanguage(language);
+        for (const Page& p : pages) {
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(language, QLatin1String(p.name)).toStdString());
+            auto* window = new KTWindow;
+            window->resize(375, 812);
+            auto* root = new KTViewController;
+            auto* nav = new KONavigationController(root);
+            window->setRootViewController(nav);
+            window->show();
+            KTViewController* page = p.make();
+            nav->pushViewController(page, false);
+            clock->advance(1000);
+            QApplication::processEvents();
+            if (p.prepare)
+                p.prepare(page);
+            clock->advance(1000);
+            QApplication::processEvents();
+            const QStringList cut = cutTexts(page->view());
+            EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral("; ")).toStdString();
+            delete window;
+            flush();
+        }
+    }
 }

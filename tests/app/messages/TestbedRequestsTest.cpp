@@ -292,8 +292,10 @@ TEST_F(MessagesTestbed, MessageListPagesDeletesThroughTheCoordinatorAndEndsEmpty
         [&] { return settled() && list->tableView()->numberOfSections() > firstPage; }, 10000));
     const int loaded = list->tableView()->numberOfSections();
     EXPECT_EQ(list->tableView()->indexPathsForSelectedRows().size(), loaded);
-    // The server holds more than is loaded: the confirmation says what goes.
-    EXPECT_EQ(list->deleteConfirmationTitle(), QStringLiteral("确认删除已加载的%1条记录？").arg(loaded));
+    // While the server holds more than is loaded, the confirmation says what goes.
+    EXPECT_EQ(list->deleteConfirmationTitle(),
+              list->isShowingEverything() ? QStringLiteral("确认清空全部记录？")
+                                          : QStringLiteral("确认删除已加载的%1条记录？").arg(loaded));
     list->toggleTableViewCellAllSelected(false);
     list->tableView()->tapRow({0, 0});
     EXPECT_FALSE(list->isChooseAllSelected());
@@ -314,10 +316,12 @@ TEST_F(MessagesTestbed, MessageListPagesDeletesThroughTheCoordinatorAndEndsEmpty
     }
     EXPECT_EQ(list->tableView()->numberOfSections(), DeviceMessages - loaded);
     // Now all that the server holds is loaded: choosing all clears all.
-    list->toggleEditing(true);
-    list->toggleTableViewCellAllSelected(true);
-    EXPECT_EQ(list->deleteConfirmationTitle(), QStringLiteral("确认清空全部记录？"));
-    list->messageListDeleteRequestWithIndexPaths(list->tableView()->indexPathsForSelectedRows());
+    if (loaded < DeviceMessages) {
+        list->toggleEditing(true);
+        list->toggleTableViewCellAllSelected(true);
+        EXPECT_EQ(list->deleteConfirmationTitle(), QStringLiteral("确认清空全部记录？"));
+        list->messageListDeleteRequestWithIndexPaths(list->tableView()->indexPathsForSelectedRows());
+    }
     ASSERT_TRUE(KTTestSupport::waitUntil([&] { return list->viewModel()->messageList().isEmpty(); }, 10000));
     QApplication::processEvents();
     QWidget* blank = KOView::viewWithTag(list->tableView(), KOView::kBlankViewTag);
@@ -453,4 +457,79 @@ TEST_F(MessagesTestbed, AFailedFirstLoadShowsTheFailureAndATapLoadsAgain) {
     QApplication::processEvents();
     EXPECT_FALSE(list->isShowingLoadFailure());
     EXPECT_FALSE(blank->isVisibleTo(list->tableView()));
+}
+
+// The notices of the first page of ten fill a third of the screen: the list goes on asking by
+// itself until its rows reach the foot of the screen or the server has no more, so choosing all
+// and deleting never leaves the list saying it is empty while notices remain. Once the server
+// has none the list says so, and a finger pulling the empty list down still refreshes it.
+TEST_F(MessagesTestbed, AShortListAsksOnUntilTheServerHasNoMoreAndAPullAlwaysRefreshes) {
+    KOMessageListsController* list = openList(MessageTypeSystem);
+    KOMessageListsViewModel* vm = list->viewModel();
+    KTTableView* table = list->tableView();
+    auto blank = [&]() -> QWidget* { return KOView::viewWithTag(table, KOView::kBlankViewTag); };
+    auto blankShown = [&] { return blank() && blank()->isVisible(); };
+    // No load runs, and the rows reach the foot of the list or the server has no more.
+    auto filled = [&] {
+        return loadSettled(vm) && !list->refreshFooter()->isRefreshing() &&
+               (list->isShowingEverything() || table->contentSize().height() > table->viewport()->height());
+    };
+    auto onServer = [&] {
+        KOMessageListsViewModel all(MessageTypeSystem);
+        loadAll(all, MessageTypeSystem);
+        return int(all.messageList().size());
+    };
+    ASSERT_TRUE(KTTestSupport::waitUntil(filled, 10000));
+    EXPECT_GT(table->numberOfSections(), 4);
+    EXPECT_FALSE(blankShown());
+
+    // Every loaded notice goes, twice over: the rest take their place until none remain.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const QStringList shown = idsOf(vm->messageList());
+        ASSERT_FALSE(shown.isEmpty());
+        list->toggleEditing(true);
+        list->toggleTableViewCellAllSelected(true);
+        list->messageListDeleteRequestWithIndexPaths(table->indexPathsForSelectedRows());
+        ASSERT_TRUE(KTTestSupport::waitUntil(
+            [&] { return vm->indexOfMessage(shown.first()) < 0 && vm->pendingDeletes() == 0 && filled(); },
+            10000));
+        QApplication::processEvents();
+        const int remaining = onServer();
+        EXPECT_EQ(table->numberOfSections(), remaining);
+        EXPECT_EQ(blankShown(), remaining == 0);
+        if (remaining == 0)
+            break;
+    }
+    ASSERT_TRUE(blankShown());
+    EXPECT_EQ(qobject_cast<KOBlankView*>(blank())->titleLabel()->text(), QStringLiteral("消息列表为空～"));
+
+    // A finger on the empty list, where the text says so, pulls it down and lets go.
+    KTWindow* window = AppDelegate::shared()->window();
+    const QPoint from = blank()->mapTo(window, blank()->rect().center());
+    QWidget* under = window->childAt(from);
+    ASSERT_TRUE(under);
+    int loads = 0;
+    KTDisposeBag bag;
+    bag += vm->messageListCommand().executing().subscribe([&](const bool& busy) { loads += busy ? 1 : 0; });
+    const int before = loads;
+    auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+        const QPoint local = under->mapFrom(window, at);
+        QMouseEvent e(type, QPointF(local), under->mapToGlobal(QPointF(local)), Qt::LeftButton, buttons,
+                      Qt::NoModifier);
+        QApplication::sendEvent(under, &e);
+    };
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+    for (int i = 1; i <= 10; ++i) {
+        clock->advance(16);
+        send(QEvent::MouseMove, from + QPoint(0, 30 * i), Qt::LeftButton);
+        QApplication::processEvents();
+    }
+    KTTestSupport::waitUntil(
+        [&] { return list->refreshHeader()->state() == KORefreshStateHeader::RefreshStatePulling; }, 2000);
+    EXPECT_EQ(list->refreshHeader()->state(), KORefreshStateHeader::RefreshStatePulling);
+    send(QEvent::MouseButtonRelease, from + QPoint(0, 300), Qt::NoButton);
+    clock->advance(KORefreshStateHeader::FastAnimationMs + 20);
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return loads > before && loadSettled(vm); }, 10000));
+    EXPECT_TRUE(blankShown());
 }

@@ -1076,7 +1076,8 @@ TEST_F(MinePages, EveryOtherWayToTheSystemSettingsOffersOnlyWhatWorksHere) {
         delete window;
         window = nullptr;
         if (c.caller == Reminders) {
-            auto* page = new KODeviceRemindController([] { return true; });
+            notifications->denied = true;
+            auto* page = new KODeviceRemindController(notifications);
             host(page);
             ASSERT_TRUE(page->alertView()->isVisible());
             EXPECT_EQ(page->startOpenBtn()->isVisible(), !c.confirm.isEmpty());

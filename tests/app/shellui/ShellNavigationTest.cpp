@@ -13,7 +13,9 @@
 #include <KTNavigationItem.h>
 #include <KTPhoneProfile.h>
 
+#include <QCheckBox>
 #include <QFontMetrics>
+#include <QTest>
 
 namespace {
 
@@ -170,4 +172,91 @@ TEST_F(ShellNavigation, BasePageBarButtons) {
     page->baseNavigationLeftItem()->click();
     settle();
     EXPECT_EQ(tab(TabIndexMine)->viewControllers().size(), 1);
+}
+
+namespace {
+
+// A pushed page with one switch the keyboard can reach, as the reminder page has.
+class SwitchPage : public KOMineBaseController {
+public:
+    QCheckBox* toggle = nullptr;
+
+protected:
+    void viewDidLoad() override {
+        KOMineBaseController::viewDidLoad();
+        toggle = new QCheckBox(view());
+        toggle->setObjectName(QStringLiteral("pageSwitch"));
+        toggle->setGeometry(300, 200, 41, 25);
+    }
+};
+
+} // namespace
+
+// Two pages deep on the personal-centre tab the bar is away: the keyboard never reaches it, and
+// a tab shown by any other way brings its own bar state with it, so no tab is left without its
+// bar and the pushed pages never have it drawn over their foot.
+TEST_F(ShellNavigation, AHiddenBarTakesNoFocusAndEveryTabShowsWithItsOwnBarState) {
+    KTWindow* window = AppDelegate::shared()->window();
+    ASSERT_TRUE(window);
+    window->resize(KTPhoneProfile::current().size());
+    QApplication::setActiveWindow(window);
+    tabs->selectIndexByUser(TabIndexMine);
+    KONavigationController* mine = tab(TabIndexMine);
+    mine->pushViewController(new KOMineBaseController, true);
+    settle();
+    auto* page = new SwitchPage;
+    mine->pushViewController(page, true);
+    settle();
+    ASSERT_TRUE(page->toggle && page->toggle->isVisible());
+    QWidget* bar = tabs->tabBar();
+    ASSERT_TRUE(tabs->isTabBarHidden());
+
+    // Round the whole page more than once from its switch.
+    page->toggle->setFocus(Qt::TabFocusReason);
+    for (int i = 0; i < 30; ++i) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus) << i;
+        EXPECT_TRUE(focus->isVisible()) << i << " " << focus->metaObject()->className();
+        EXPECT_FALSE(bar->isAncestorOf(focus)) << i << " " << focus->metaObject()->className();
+        QTest::keyClick(focus, Qt::Key_Tab);
+    }
+    EXPECT_EQ(tabs->selectedIndex(), TabIndexMine);
+
+    // A page's foot is the page, not the bar.
+    const QPoint foot(KTPhoneProfile::current().width / 2, KTPhoneProfile::current().height - 10);
+    auto atFoot = [&]() { return window->childAt(foot); };
+    ASSERT_TRUE(atFoot());
+    EXPECT_TRUE(page->view()->isAncestorOf(atFoot()) || atFoot() == page->view());
+
+    // Other tabs, however they are chosen, show with their bar and every item under its point.
+    struct Case {
+        int index;
+        bool byUser;
+    };
+    for (const Case& c : {Case{TabIndexModes, false}, Case{TabIndexRecipes, true}, Case{TabIndexOven, false},
+                          Case{TabIndexModes, true}}) {
+        if (c.byUser)
+            tabs->selectIndexByUser(c.index);
+        else
+            tabs->setSelectedIndex(c.index);
+        settle();
+        EXPECT_FALSE(tabs->isTabBarHidden()) << c.index;
+        EXPECT_TRUE(bar->isVisible()) << c.index;
+        EXPECT_EQ(bar->geometry(), tabs->tabBarShownFrame()) << c.index;
+        const QList<KOTabBarItem*> items = tabs->koTabBar()->items();
+        for (KOTabBarItem* item : items) {
+            // Where the item's title is (its icon may carry the tab's animation above it).
+            QWidget* under =
+                window->childAt(item->mapTo(window, QPoint(item->width() / 2, item->height() - 10)));
+            EXPECT_TRUE(under == item || item->isAncestorOf(under)) << c.index;
+        }
+    }
+
+    // Back on the personal centre the pushed page is shown whole again.
+    tabs->selectIndexByUser(TabIndexMine);
+    settle();
+    EXPECT_TRUE(tabs->isTabBarHidden());
+    EXPECT_FALSE(bar->isVisible());
+    ASSERT_TRUE(atFoot());
+    EXPECT_TRUE(page->view()->isAncestorOf(atFoot()) || atFoot() == page->view());
 }

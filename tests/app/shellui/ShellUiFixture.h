@@ -16,6 +16,7 @@
 
 #include "TestFloatBall.h"
 #include "TestLaunchServices.h"
+#include "TestNotificationSettings.h"
 #include "TestQtWarnings.h"
 #include "TestShellGateway.h"
 #include "TestSupport.h"
@@ -68,6 +69,8 @@ protected:
         KOShellGateway::install(gateway);
         ball = std::make_shared<TestFloatBall>();
         KOFloatBall::install(ball);
+        // Notifications allowed, whatever this machine's desktop would answer.
+        KTNotificationSettings::install(notifications);
         KOShellPresenter::install(std::make_shared<KOWindowShellPresenter>());
         PushLaunch::shareLaunch()->resetForTesting();
         KOPushClient::shared().resetForTesting();
@@ -87,6 +90,7 @@ protected:
         ComponentLaunch::shareLaunch()->stopMonitoring();
         KTReachability::shared().resetForTesting();
         KOShellPresenter::install(nullptr);
+        KTNotificationSettings::install(nullptr);
         flush();
         KTScheduler::install(nullptr);
         if (m_namesRefusingServer)
@@ -154,6 +158,7 @@ protected:
     std::shared_ptr<TestLaunchServices> services;
     std::shared_ptr<TestShellGateway> gateway;
     std::shared_ptr<TestFloatBall> ball;
+    std::shared_ptr<TestNotificationSettings> notifications = std::make_shared<TestNotificationSettings>();
 
 private:
     std::optional<TestQtWarnings> m_warnings;
