@@ -91,6 +91,13 @@ KPNetworkError clientError(const KPNetworkTask& task, KTHttpReply* reply, int ht
         return urlError(KPNetworkError::URLErrorCancelled, QStringLiteral("cancelled"));
     if (!reply)
         return urlError(KPNetworkError::URLErrorCancelled, QStringLiteral("cancelled"));
+    if (reply->error() == KTHttpReply::ErrorRedirectRefused) {
+        return KPNetworkError(QString::fromLatin1(KPNetworkError::URLErrorDomain),
+                              KPNetworkError::URLErrorRedirectRefused,
+                              {{QString::fromLatin1(KPNetworkError::DescriptionKey), reply->errorString()},
+                               {QString::fromLatin1(KPNetworkError::FailingURLKey),
+                                reply->redirectTarget().toString(QUrl::FullyEncoded)}});
+    }
     if (httpStatus == 0) {
         if (reply->error() != KTHttpReply::ErrorNone)
             return urlError(urlErrorCode(reply->error()), reply->errorString());
@@ -443,7 +450,10 @@ void KPNetworkModule::replyFinished(const std::shared_ptr<KPNetworkTask>& task) 
     else if (readable && task->downloadFile)
         task->downloadFile->write(reply->readAll());
     const KPNetworkError reported = clientError(*task, reply, httpStatus, body);
-    const QString token = tokenOf(reply);
+    // A redirect that was not followed is no answer to the request: nothing of it reaches the
+    // session.
+    const QString token =
+        reply && reply->error() == KTHttpReply::ErrorRedirectRefused ? QString() : tokenOf(reply);
     const QUrl replyUrl = reply ? reply->url() : task->request.url();
     if (reply)
         reply->deleteLater();

@@ -165,7 +165,7 @@ void KODeviceSpecificationsController::loadRequest(const QString& address) {
     if (ownServer)
         downloadFromServer(remote, local);
     else
-        downloadPlainly(remote, local);
+        downloadPlainly(this, remote, local);
 }
 
 void KODeviceSpecificationsController::downloadFromServer(const QUrl& remote, const QString& local) {
@@ -185,7 +185,17 @@ void KODeviceSpecificationsController::downloadFromServer(const QUrl& remote, co
             return temporary;
         },
         {},
-        [weak, stored, local](const KPNetworkResponse&) {
+        [weak, stored, local](const KPNetworkResponse& response) {
+            // The module follows no redirect off the app's server: a manual the server keeps
+            // elsewhere is fetched from there plainly, but never from HTTPS down to HTTP.
+            const QUrl moved(response.error()
+                                 .userInfo()
+                                 .value(QString::fromLatin1(KPNetworkError::FailingURLKey))
+                                 .toString());
+            if (!*stored && moved.isValid() && moved.scheme() == QLatin1String("https")) {
+                downloadPlainly(weak, moved, local);
+                return;
+            }
             if (weak)
                 weak->downloadFinished(local, *stored);
         });
@@ -193,14 +203,14 @@ void KODeviceSpecificationsController::downloadFromServer(const QUrl& remote, co
         downloadFinished(local, false);
 }
 
-void KODeviceSpecificationsController::downloadPlainly(const QUrl& remote, const QString& local) {
+void KODeviceSpecificationsController::downloadPlainly(QPointer<KODeviceSpecificationsController> page,
+                                                       const QUrl& remote, const QString& local) {
     // Kept even when the page has gone meanwhile, for the next visit.
-    QPointer<KODeviceSpecificationsController> weak(this);
     KTFileDownload::fetch(remote, kDownloadTimeoutSeconds * 1000,
-                          [weak, local](const QString& file, int status) {
+                          [page, local](const QString& file, int status) {
                               const bool stored = !file.isEmpty() && storeDownloadedPdf(file, status, local);
-                              if (weak)
-                                  weak->downloadFinished(local, stored);
+                              if (page)
+                                  page->downloadFinished(local, stored);
                           });
 }
 

@@ -53,7 +53,8 @@ protected:
 private:
     void show(const QUrl& url);
     void downloadFromServer(const QUrl& remote, const QString& local);
-    void downloadPlainly(const QUrl& remote, const QString& local);
+    static void downloadPlainly(QPointer<KODeviceSpecificationsController> page, const QUrl& remote,
+                                const QString& local);
     void downloadFinished(const QString& path, bool stored);
     void setProgress(int percent);
 
