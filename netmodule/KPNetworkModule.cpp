@@ -347,15 +347,9 @@ void KPNetworkModule::launch(const std::shared_ptr<KPNetworkTask>& task) {
         request.setFilePart(task->partFileName, task->partContentType, task->payload);
         break;
     case KPNetworkTask::KindDownload:
-        task->downloadFile =
-            std::make_unique<QFile>(QDir(KTPaths::temporary())
-                                        .filePath(QStringLiteral("download-%1-%2.tmp")
-                                                      .arg(QUuid::createUuid().toString(QUuid::Id128))
-                                                      .arg(task->identifier)));
-        if (!task->downloadFile->open(QIODevice::WriteOnly | QIODevice::Truncate))
+        task->downloadFile = std::make_unique<KTDownloadWriter>();
+        if (!task->downloadFile->isGood())
             task->downloadFile.reset();
-        else
-            KTPaths::makePrivate(*task->downloadFile);
         break;
     default:
         break;
@@ -366,7 +360,7 @@ void KPNetworkModule::launch(const std::shared_ptr<KPNetworkTask>& task) {
     if (task->kind == KPNetworkTask::KindDownload) {
         connect(reply, &KTHttpReply::readyRead, this, [weak, reply] {
             if (auto t = weak.lock(); t && t->downloadFile)
-                t->downloadFile->write(reply->readAll());
+                t->downloadFile->writeFrom(reply);
         });
         connect(reply, &KTHttpReply::downloadProgress, this, [weak](qint64 done, qint64 total) {
             if (auto t = weak.lock(); t && t->progress)
@@ -448,7 +442,7 @@ void KPNetworkModule::replyFinished(const std::shared_ptr<KPNetworkTask>& task) 
     if (readable && task->kind != KPNetworkTask::KindDownload)
         body = reply->readAll();
     else if (readable && task->downloadFile)
-        task->downloadFile->write(reply->readAll());
+        task->downloadFile->writeFrom(reply);
     const KPNetworkError reported = clientError(*task, reply, httpStatus, body);
     // A redirect that was not followed is no answer to the request: nothing of it reaches the
     // session.
@@ -477,28 +471,29 @@ void KPNetworkModule::replyFinished(const std::shared_ptr<KPNetworkTask>& task) 
     }
     case KPNetworkTask::KindDownload: {
         KPNetworkError error = rewriteError(reported, httpStatus);
-        if (!error.isValid() && !task->downloadFile) {
+        // A file that could not take the body (its write failed, and the transfer was cut off
+        // there) is a failure of its own, whatever became of the transfer.
+        const bool created = task->downloadFile != nullptr;
+        const bool written = created && task->downloadFile->close();
+        if ((created && !written && !task->cancelled && !task->timedOut) || (!created && !error.isValid())) {
             error = KPNetworkError(connectionFailedText(), httpStatus,
                                    {{QString::fromLatin1(KPNetworkError::DescriptionKey),
-                                     QStringLiteral("The file could not be created.")}});
+                                     task->downloadFile ? QStringLiteral("The file could not be written.")
+                                                        : QStringLiteral("The file could not be created.")}});
         }
         QByteArray result;
         if (error.isValid()) {
-            if (task->downloadFile) {
-                task->downloadFile->close();
+            if (task->downloadFile)
                 task->downloadFile->remove();
-            }
             result = failureBody(error);
         } else {
-            task->downloadFile->close();
+            task->downloadFile->keep();
             QUrl location = QUrl::fromLocalFile(task->downloadFile->fileName());
             if (task->destination) {
                 const QUrl target = task->destination(location, httpStatus);
-                if (target.isLocalFile() && target != location) {
-                    QFile::remove(target.toLocalFile());
-                    if (task->downloadFile->rename(target.toLocalFile()))
-                        location = target;
-                }
+                if (target.isLocalFile() && target != location &&
+                    task->downloadFile->rename(target.toLocalFile()))
+                    location = target;
             }
             QJsonObject data{{QStringLiteral("downloadURL"), replyUrl.toString()},
                              {QStringLiteral("filePath"), location.toString()}};
