@@ -148,10 +148,14 @@ void KODeviceSpecificationsController::loadRequest(const QString& address) {
     const QUrl remote(address.trimmed());
     if (address.trimmed().isEmpty() || !remote.isValid())
         return;
-    // Only a file fetched over HTTP is kept; any other address (a local file among them) is the
-    // web view's to show.
+    // The address comes from the server: only a web address is shown (a local file, or any
+    // other scheme, is not; it fails as a page that cannot be loaded does). A PDF is kept.
     const QString scheme = remote.scheme().toLower();
-    if (!isPdfAddress(address) || (scheme != QLatin1String("https") && scheme != QLatin1String("http"))) {
+    if (scheme != QLatin1String("https") && scheme != QLatin1String("http")) {
+        KTLog::info(QStringLiteral("manual"), QStringLiteral("加载失败 %1").arg(scheme));
+        return;
+    }
+    if (!isPdfAddress(address)) {
         show(remote);
         return;
     }

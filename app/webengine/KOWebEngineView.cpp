@@ -132,6 +132,9 @@ KOWebEngineView::KOWebEngineView(QWidget* parent, QWebEngineProfile* profile)
     m_view->setPage(page);
     page->settings()->setAttribute(QWebEngineSettings::PdfViewerEnabled, true);
     page->settings()->setAttribute(QWebEngineSettings::PluginsEnabled, true);
+    // The app shows its own kept files (a downloaded manual) as local pages; none of them, nor a
+    // local page planted anywhere else, may read other local files (the secret store among them).
+    page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
     // No context menu on a long press: the documents are for reading only.
     m_view->setContextMenuPolicy(Qt::NoContextMenu);
     connect(page, &QWebEnginePage::certificateError, this, [](QWebEngineCertificateError error) {
