@@ -2,6 +2,7 @@
 
 #include <KTQtServerTrust.h>
 #include <KTScheduler.h>
+#include <KTServerTrust.h>
 
 #include <QDir>
 #include <QHash>
@@ -139,9 +140,11 @@ KOWebEngineView::KOWebEngineView(QWidget* parent, QWebEngineProfile* profile)
     m_view->setContextMenuPolicy(Qt::NoContextMenu);
     connect(page, &QWebEnginePage::certificateError, this, [](QWebEngineCertificateError error) {
         // A certificate the system does not know is taken only when it is the server's own,
-        // the one the app's HTTPS clients trust; a wrong host name or any other fault is not.
+        // the one the app's HTTPS clients trust, on the server's own host; a wrong host name or
+        // any other fault is not.
         const QList<QSslCertificate> chain = error.certificateChain();
         if (error.type() == QWebEngineCertificateError::CertificateAuthorityInvalid && !chain.isEmpty() &&
+            KTServerTrust::isServerHost(error.url().host()) &&
             KTQtServerTrust::serverCertificates().contains(chain.first())) {
             error.acceptCertificate();
             return;
