@@ -39,6 +39,8 @@ KTHttpReply* KTQtHttpClient::send(const KTHttpRequest& request) {
         out.setRawHeader(name, value);
     if (!request.isHttp2Allowed())
         out.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    if (request.isSameOriginRedirectsOnly())
+        out.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
     if (request.transferTimeout() > 0)
         out.setTransferTimeout(request.transferTimeout());
     QNetworkAccessManager* network = manager();

@@ -24,6 +24,8 @@ KTHttpReply::Error errorOf(QNetworkReply::NetworkError error) {
     case QNetworkReply::NetworkSessionFailedError:
     case QNetworkReply::TemporaryNetworkFailureError:
         return KTHttpReply::ErrorNotConnected;
+    case QNetworkReply::InsecureRedirectError:
+        return KTHttpReply::ErrorRedirectRefused;
     case QNetworkReply::ProtocolUnknownError:
     case QNetworkReply::ProtocolInvalidOperationError:
         return KTHttpReply::ErrorUnsupportedProtocol;

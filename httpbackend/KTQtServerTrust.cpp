@@ -18,7 +18,9 @@ struct KTQtServerTrustState {
     // Goes up only when the certificates read differ: other files holding the same certificate
     // keep the configuration and the verified connections.
     quint64 generation = 0;
+    QString host;
     std::optional<QSslConfiguration> built;
+    std::optional<QSslConfiguration> system;
 };
 
 const char* const kServerTrustGenerationProperty = "_ktServerTrustGeneration";
@@ -42,8 +44,11 @@ KTQtServerTrustState& current() {
     if (!files.isEmpty() && certificates.isEmpty())
         KTLog::warning(QStringLiteral("KPNetwork"), QStringLiteral("server certificate %1.cer not found")
                                                         .arg(KTServerTrust::serverCertificateName()));
-    if (certificates != state.certificates) {
+    // A new host changes which connections were verified under which trust, too.
+    const QString host = KTServerTrust::serverHost();
+    if (certificates != state.certificates || host != state.host) {
         state.certificates = certificates;
+        state.host = host;
         state.built.reset();
         ++state.generation;
     }
@@ -65,12 +70,26 @@ QSslConfiguration KTQtServerTrust::configuration() {
     return ssl;
 }
 
+QSslConfiguration KTQtServerTrust::systemConfiguration() {
+    KTQtServerTrustState& state = current();
+    if (!state.system) {
+        QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+        ssl.setPeerVerifyMode(QSslSocket::VerifyPeer);
+        state.system = ssl;
+    }
+    return *state.system;
+}
+
+QSslConfiguration KTQtServerTrust::configurationFor(const QUrl& url) {
+    return KTServerTrust::isServerHost(url.host()) ? configuration() : systemConfiguration();
+}
+
 QList<QSslCertificate> KTQtServerTrust::serverCertificates() {
     return current().certificates;
 }
 
 void KTQtServerTrust::prepare(QNetworkAccessManager* manager, QNetworkRequest& request) {
-    request.setSslConfiguration(configuration());
+    request.setSslConfiguration(configurationFor(request.url()));
     if (!manager)
         return;
     const quint64 generation = current().generation;

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QSslCertificate>
 #include <QSslConfiguration>
+#include <QUrl>
 
 class QNetworkAccessManager;
 class QNetworkRequest;
@@ -14,6 +15,10 @@ class KTQtServerTrust {
 public:
     // The system's authorities alone while no server certificate is set; peers always verified.
     static QSslConfiguration configuration();
+    // The system's authorities alone: for every host but the environment's server.
+    static QSslConfiguration systemConfiguration();
+    // The trust for a request to url.
+    static QSslConfiguration configurationFor(const QUrl& url);
     static QList<QSslCertificate> serverCertificates();
     // Sets the trust on a request about to go out on manager. When the trust changed since that
     // manager last sent, its kept-alive connections go first: they were verified under the old one.

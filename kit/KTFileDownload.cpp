@@ -1,5 +1,6 @@
 #include "KTFileDownload.h"
 
+#include "KTDownloadWriter.h"
 #include "KTHttpClient.h"
 #include "KTPaths.h"
 #include "KTScheduler.h"
@@ -16,15 +17,8 @@ void KTFileDownload::fetch(const QUrl& url, qint64 timeoutMs, Done done) {
     static QPointer<KTHttpClient> client;
     if (!client)
         client = KTHttpClient::create(QCoreApplication::instance());
-    KTPaths::makePrivatePath(KTPaths::temporary());
-    // Named as the request module names its downloads, and removed whatever becomes of this one.
-    const QString name = QStringLiteral("download-%1.tmp").arg(QUuid::createUuid().toString(QUuid::Id128));
-    auto file = std::shared_ptr<QFile>(new QFile(QDir(KTPaths::temporary()).filePath(name)), [](QFile* f) {
-        f->remove();
-        delete f;
-    });
-    auto written = std::make_shared<bool>(file->open(QIODevice::WriteOnly | QIODevice::NewOnly) &&
-                                          KTPaths::makePrivate(*file));
+    // Removed whatever becomes of this download.
+    auto file = std::make_shared<KTDownloadWriter>();
     KTHttpReply* reply = client->send(KTHttpRequest(url));
     // Timed on the app's clock, counting time without progress: a long download that keeps
     // receiving goes on, one whose host has stopped answering ends as failed.
@@ -39,29 +33,24 @@ void KTFileDownload::fetch(const QUrl& url, qint64 timeoutMs, Done done) {
             });
     };
     arm();
-    QObject::connect(reply, &KTHttpReply::readyRead, reply, [reply, file, written, arm]() {
+    QObject::connect(reply, &KTHttpReply::readyRead, reply, [reply, file, arm]() {
         arm();
         // On disk as it arrives: a full disk ends the download at once, not at the end.
-        const QByteArray chunk = reply->readAll();
-        *written = *written && file->write(chunk) == chunk.size() && file->flush();
-        if (!*written)
-            reply->abort();
+        file->writeFrom(reply);
     });
-    QObject::connect(reply, &KTHttpReply::finished, reply, [reply, file, written, timeout, done]() {
+    QObject::connect(reply, &KTHttpReply::finished, reply, [reply, file, timeout, done]() {
         timeout->cancel();
         reply->deleteLater();
         // An aborted reply has nothing left to read.
         QString path;
-        if (reply->error() == KTHttpReply::ErrorNone && reply->isOpen()) {
-            const QByteArray rest = reply->readAll();
-            if (*written && file->write(rest) == rest.size() && file->flush())
-                path = file->fileName();
-        }
+        if (reply->error() == KTHttpReply::ErrorNone && reply->isOpen() && file->writeFrom(reply) &&
+            file->close())
+            path = file->fileName();
         if (done)
             done(path, reply->httpStatus());
         file->remove();
     });
     // Nowhere to write it: no use fetching it.
-    if (!*written)
+    if (!file->isGood())
         reply->abort();
 }

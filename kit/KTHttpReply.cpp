@@ -51,3 +51,9 @@ QString KTHttpReply::contentType() const {
 QUrl KTHttpReply::url() const {
     return m_url;
 }
+
+QUrl KTHttpReply::redirectTarget() const {
+    if (error() != ErrorRedirectRefused || !hasRawHeader("Location"))
+        return QUrl();
+    return url().resolved(QUrl::fromEncoded(rawHeader("Location").trimmed()));
+}

@@ -23,6 +23,8 @@ public:
         ErrorTlsHandshakeFailed,
         ErrorNotConnected,
         ErrorUnsupportedProtocol,
+        // A redirect the request's policy does not follow; redirectTarget() says where to.
+        ErrorRedirectRefused,
         ErrorOther
     };
 
@@ -43,6 +45,8 @@ public:
     virtual QString contentType() const;
     // The address answered from, after redirects.
     virtual QUrl url() const;
+    // Where a redirect that was not followed pointed (ErrorRedirectRefused); empty otherwise.
+    QUrl redirectTarget() const;
 
 signals:
     void readyRead();

@@ -42,6 +42,12 @@ public:
     int transferTimeout() const { return m_transferTimeoutMs; }
     void setTransferTimeout(int milliseconds) { m_transferTimeoutMs = milliseconds; }
 
+    // Redirects go only to the same scheme, host and port when set; a redirect anywhere else ends
+    // the transfer (ErrorRedirectRefused) before the other place is contacted. Off (the default):
+    // any redirect that is no less safe.
+    bool isSameOriginRedirectsOnly() const { return m_sameOriginRedirectsOnly; }
+    void setSameOriginRedirectsOnly(bool only) { m_sameOriginRedirectsOnly = only; }
+
     // HTTP/2 where the server offers it (the default); off keeps the request on HTTP/1.1.
     bool isHttp2Allowed() const { return m_http2Allowed; }
     void setHttp2Allowed(bool allowed) { m_http2Allowed = allowed; }
@@ -58,4 +64,5 @@ private:
     QByteArray m_fileData;
     int m_transferTimeoutMs = 0;
     bool m_http2Allowed = true;
+    bool m_sameOriginRedirectsOnly = false;
 };

@@ -47,7 +47,11 @@ void KTImageCache::removeAll() {
 }
 
 void KTImageCache::load(const QUrl& url, QObject* context, std::function<void(const QImage&)> done) {
-    if (!url.isValid() || url.isEmpty()) {
+    // Addresses come from the server: pictures are fetched from the web, never read from a local
+    // file, the app's resources or an inline address.
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.isEmpty() ||
+        (scheme != QLatin1String("https") && scheme != QLatin1String("http"))) {
         if (done)
             done(QImage());
         return;

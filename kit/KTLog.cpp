@@ -48,6 +48,10 @@ QSet<QString>& sensitiveKeys() {
         QStringLiteral("identitytoken"),
         QStringLiteral("authorizationcode"),
         QStringLiteral("mobile_id"),
+        // Phone numbers, under the names the account requests and answers give them.
+        QStringLiteral("phone"),
+        QStringLiteral("telephone"),
+        QStringLiteral("mobile"),
         QStringLiteral("uid"),
         QStringLiteral("member_id"),
         QStringLiteral("usermemberid"),

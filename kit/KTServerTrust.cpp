@@ -5,6 +5,7 @@ namespace {
 struct KTServerTrustState {
     QString name;
     QList<QByteArray> files;
+    QString host;
     quint64 generation = 0;
 };
 
@@ -30,6 +31,24 @@ QString KTServerTrust::serverCertificateName() {
 
 QList<QByteArray> KTServerTrust::serverCertificateFiles() {
     return trustState().files;
+}
+
+void KTServerTrust::setServerHost(const QString& host) {
+    KTServerTrustState& state = trustState();
+    const QString normalised = host.toLower();
+    if (state.host == normalised)
+        return;
+    state.host = normalised;
+    ++state.generation;
+}
+
+QString KTServerTrust::serverHost() {
+    return trustState().host;
+}
+
+bool KTServerTrust::isServerHost(const QString& host) {
+    const QString& own = trustState().host;
+    return !own.isEmpty() && host.compare(own, Qt::CaseInsensitive) == 0;
 }
 
 quint64 KTServerTrust::generation() {

@@ -5,7 +5,7 @@
 #include <QString>
 
 // The one TLS trust of every HTTPS client of the app (requests, transfers, pictures, documents):
-// the system's authorities plus the server certificate of the environment in use, peers always
+// the system's authorities plus, for the environment's own server, its certificate; peers always
 // verified, host names always checked. The HTTP module installs the certificate whenever the
 // environment's certificate setting changes; each client applies the trust to every request it
 // sends, so a switch of environment takes effect at once, without a restart. Main thread only.
@@ -21,6 +21,12 @@ public:
     static void setServerCertificateFiles(const QString& name, const QList<QByteArray>& contents);
     static QString serverCertificateName();
     static QList<QByteArray> serverCertificateFiles();
+    // The host the certificate is trusted for: the environment's own server (any port). Every
+    // other host is verified against the system's authorities alone, so a certificate that may
+    // sign others is no authority for the rest of the web.
+    static void setServerHost(const QString& host);
+    static QString serverHost();
+    static bool isServerHost(const QString& host);
     // Goes up with every change of the files.
     static quint64 generation();
 };

@@ -1,6 +1,9 @@
 #include "KPNetworkConfigure.h"
 
 #include "KPNetworkModule.h"
+#include "KTServerTrust.h"
+
+#include <QUrl>
 
 KPNetworkConfigure* KPNetworkConfigure::shareInstance() {
     // Function-local statics are made exactly once, whichever thread asks first.
@@ -32,6 +35,12 @@ void KPNetworkConfigure::addGeneralParameter(const QString& key, const QJsonValu
 void KPNetworkConfigure::removeGeneralParameter(const QString& key) {
     KPNetworkConfigure* config = shareInstance();
     config->m_generalParameters.remove(key);
+}
+
+void KPNetworkConfigure::setGeneralServer(const QString& server) {
+    m_generalServer = server;
+    if (this == shareInstance())
+        KTServerTrust::setServerHost(QUrl(server).host());
 }
 
 void KPNetworkConfigure::setSecurityCerName(const QString& name) {

@@ -56,7 +56,8 @@ public:
     }
 
     QString generalServer() const { return m_generalServer; }
-    void setGeneralServer(const QString& server) { m_generalServer = server; }
+    // The shared settings' server is also the one host the server certificate is trusted for.
+    void setGeneralServer(const QString& server);
 
     QStringList respondeSuccessKeys() const { return m_respondeSuccessKeys; }
     void setRespondeSuccessKeys(const QStringList& keys) { m_respondeSuccessKeys = keys; }

@@ -3,6 +3,7 @@
 const char* const KPNetworkError::DescriptionKey = "NSLocalizedDescription";
 const char* const KPNetworkError::FailureReasonKey = "NSLocalizedFailureReason";
 const char* const KPNetworkError::RecoverySuggestionKey = "NSLocalizedRecoverySuggestion";
+const char* const KPNetworkError::FailingURLKey = "NSErrorFailingURLStringKey";
 const char* const KPNetworkError::URLErrorDomain = "NSURLErrorDomain";
 
 KPNetworkError::KPNetworkError(const QString& domain, qint64 code, const QVariantMap& userInfo)

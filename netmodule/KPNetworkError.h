@@ -27,6 +27,8 @@ public:
     static const char* const DescriptionKey;
     static const char* const FailureReasonKey;
     static const char* const RecoverySuggestionKey;
+    // The address a transfer failed at, as text.
+    static const char* const FailingURLKey;
 
     // Transport codes of the URL-loading layer and the domain they come in.
     static const char* const URLErrorDomain; // "NSURLErrorDomain"
@@ -36,6 +38,8 @@ public:
         URLErrorTimedOut = -1001,
         URLErrorCannotConnectToHost = -1004,
         URLErrorNotConnectedToInternet = -1009,
+        // A redirect to another scheme, host or port, not followed; FailingURLKey holds its target.
+        URLErrorRedirectRefused = -1010,
         URLErrorBadServerResponse = -1011,
         URLErrorSecureConnectionFailed = -1200,
         URLErrorServerCertificateUntrusted = -1202,

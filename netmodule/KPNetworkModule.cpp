@@ -91,6 +91,13 @@ KPNetworkError clientError(const KPNetworkTask& task, KTHttpReply* reply, int ht
         return urlError(KPNetworkError::URLErrorCancelled, QStringLiteral("cancelled"));
     if (!reply)
         return urlError(KPNetworkError::URLErrorCancelled, QStringLiteral("cancelled"));
+    if (reply->error() == KTHttpReply::ErrorRedirectRefused) {
+        return KPNetworkError(QString::fromLatin1(KPNetworkError::URLErrorDomain),
+                              KPNetworkError::URLErrorRedirectRefused,
+                              {{QString::fromLatin1(KPNetworkError::DescriptionKey), reply->errorString()},
+                               {QString::fromLatin1(KPNetworkError::FailingURLKey),
+                                reply->redirectTarget().toString(QUrl::FullyEncoded)}});
+    }
     if (httpStatus == 0) {
         if (reply->error() != KTHttpReply::ErrorNone)
             return urlError(urlErrorCode(reply->error()), reply->errorString());
@@ -340,15 +347,9 @@ void KPNetworkModule::launch(const std::shared_ptr<KPNetworkTask>& task) {
         request.setFilePart(task->partFileName, task->partContentType, task->payload);
         break;
     case KPNetworkTask::KindDownload:
-        task->downloadFile =
-            std::make_unique<QFile>(QDir(KTPaths::temporary())
-                                        .filePath(QStringLiteral("download-%1-%2.tmp")
-                                                      .arg(QUuid::createUuid().toString(QUuid::Id128))
-                                                      .arg(task->identifier)));
-        if (!task->downloadFile->open(QIODevice::WriteOnly | QIODevice::Truncate))
+        task->downloadFile = std::make_unique<KTDownloadWriter>();
+        if (!task->downloadFile->isGood())
             task->downloadFile.reset();
-        else
-            KTPaths::makePrivate(*task->downloadFile);
         break;
     default:
         break;
@@ -359,7 +360,7 @@ void KPNetworkModule::launch(const std::shared_ptr<KPNetworkTask>& task) {
     if (task->kind == KPNetworkTask::KindDownload) {
         connect(reply, &KTHttpReply::readyRead, this, [weak, reply] {
             if (auto t = weak.lock(); t && t->downloadFile)
-                t->downloadFile->write(reply->readAll());
+                t->downloadFile->writeFrom(reply);
         });
         connect(reply, &KTHttpReply::downloadProgress, this, [weak](qint64 done, qint64 total) {
             if (auto t = weak.lock(); t && t->progress)
@@ -441,9 +442,12 @@ void KPNetworkModule::replyFinished(const std::shared_ptr<KPNetworkTask>& task) 
     if (readable && task->kind != KPNetworkTask::KindDownload)
         body = reply->readAll();
     else if (readable && task->downloadFile)
-        task->downloadFile->write(reply->readAll());
+        task->downloadFile->writeFrom(reply);
     const KPNetworkError reported = clientError(*task, reply, httpStatus, body);
-    const QString token = tokenOf(reply);
+    // A redirect that was not followed is no answer to the request: nothing of it reaches the
+    // session.
+    const QString token =
+        reply && reply->error() == KTHttpReply::ErrorRedirectRefused ? QString() : tokenOf(reply);
     const QUrl replyUrl = reply ? reply->url() : task->request.url();
     if (reply)
         reply->deleteLater();
@@ -467,28 +471,29 @@ void KPNetworkModule::replyFinished(const std::shared_ptr<KPNetworkTask>& task) 
     }
     case KPNetworkTask::KindDownload: {
         KPNetworkError error = rewriteError(reported, httpStatus);
-        if (!error.isValid() && !task->downloadFile) {
+        // A file that could not take the body (its write failed, and the transfer was cut off
+        // there) is a failure of its own, whatever became of the transfer.
+        const bool created = task->downloadFile != nullptr;
+        const bool written = created && task->downloadFile->close();
+        if ((created && !written && !task->cancelled && !task->timedOut) || (!created && !error.isValid())) {
             error = KPNetworkError(connectionFailedText(), httpStatus,
                                    {{QString::fromLatin1(KPNetworkError::DescriptionKey),
-                                     QStringLiteral("The file could not be created.")}});
+                                     task->downloadFile ? QStringLiteral("The file could not be written.")
+                                                        : QStringLiteral("The file could not be created.")}});
         }
         QByteArray result;
         if (error.isValid()) {
-            if (task->downloadFile) {
-                task->downloadFile->close();
+            if (task->downloadFile)
                 task->downloadFile->remove();
-            }
             result = failureBody(error);
         } else {
-            task->downloadFile->close();
+            task->downloadFile->keep();
             QUrl location = QUrl::fromLocalFile(task->downloadFile->fileName());
             if (task->destination) {
                 const QUrl target = task->destination(location, httpStatus);
-                if (target.isLocalFile() && target != location) {
-                    QFile::remove(target.toLocalFile());
-                    if (task->downloadFile->rename(target.toLocalFile()))
-                        location = target;
-                }
+                if (target.isLocalFile() && target != location &&
+                    task->downloadFile->rename(target.toLocalFile()))
+                    location = target;
             }
             QJsonObject data{{QStringLiteral("downloadURL"), replyUrl.toString()},
                              {QStringLiteral("filePath"), location.toString()}};

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "KPNetworkModule.h"
+#include "KTDownloadWriter.h"
 #include "KTHttpReply.h"
 #include "KTScheduler.h"
 
@@ -30,7 +31,7 @@ public:
 
     QString hostKey;
     QPointer<KTHttpReply> reply;
-    std::unique_ptr<QFile> downloadFile;
+    std::unique_ptr<KTDownloadWriter> downloadFile;
     KTTimerHandle timeout;
     bool started = false;
     bool cancelled = false;

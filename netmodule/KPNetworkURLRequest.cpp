@@ -55,5 +55,9 @@ KTHttpRequest KPNetworkURLRequest::toHttpRequest() const {
         request.setBody(m_body);
     // The module keeps its own per-host connection limit and time-out, on HTTP/1.1.
     request.setHttp2Allowed(false);
+    // Its requests carry the session (token, device headers, bodies) and its answers are read as
+    // the app server's (a token replaces the session's, a refusal ends it): a redirect may not
+    // take them to anyone else.
+    request.setSameOriginRedirectsOnly(true);
     return request;
 }

@@ -14,6 +14,7 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QPointer>
 #include <QProgressBar>
 #include <QSaveFile>
@@ -22,6 +23,13 @@ namespace {
 // A PDF file starts with this, whatever the server calls it.
 const QByteArray kSpecificationsPdfMagic = QByteArrayLiteral("%PDF-");
 constexpr int kDownloadTimeoutSeconds = 60;
+
+// The pages waiting on each download that runs, by the path of the copy it makes: a page opened
+// again while its manual still downloads waits for that download instead of starting another.
+QHash<QString, QList<QPointer<KODeviceSpecificationsController>>>& runningDownloads() {
+    static QHash<QString, QList<QPointer<KODeviceSpecificationsController>>> running;
+    return running;
+}
 
 } // namespace
 
@@ -140,10 +148,14 @@ void KODeviceSpecificationsController::loadRequest(const QString& address) {
     const QUrl remote(address.trimmed());
     if (address.trimmed().isEmpty() || !remote.isValid())
         return;
-    // Only a file fetched over HTTP is kept; any other address (a local file among them) is the
-    // web view's to show.
+    // The address comes from the server: only a web address is shown (a local file, or any
+    // other scheme, is not; it fails as a page that cannot be loaded does). A PDF is kept.
     const QString scheme = remote.scheme().toLower();
-    if (!isPdfAddress(address) || (scheme != QLatin1String("https") && scheme != QLatin1String("http"))) {
+    if (scheme != QLatin1String("https") && scheme != QLatin1String("http")) {
+        KTLog::info(QStringLiteral("manual"), QStringLiteral("加载失败 %1").arg(scheme));
+        return;
+    }
+    if (!isPdfAddress(address)) {
         show(remote);
         return;
     }
@@ -154,6 +166,10 @@ void KODeviceSpecificationsController::loadRequest(const QString& address) {
     }
     KPTipsUtil::showHUDWithMessage(QString(), view());
     m_downloading = true;
+    const bool running = runningDownloads().contains(local);
+    runningDownloads()[local].append(this);
+    if (running)
+        return;
     // A PDF on the app's own server comes through the HTTP module (and its trust). The module
     // speaks for the session: its requests carry the session's headers, which no other host is
     // to see, and a refusal it gets ends the session, which no other host may do. A PDF
@@ -175,7 +191,6 @@ void KODeviceSpecificationsController::downloadFromServer(const QUrl& remote, co
     request.setRequestMethod(RequestMethodGet);
     request.setReqeustTimeoutInterval(kDownloadTimeoutSeconds);
     auto stored = std::make_shared<bool>(false);
-    QPointer<KODeviceSpecificationsController> weak(this);
     const QString id = KPNetworkModule::shareModule()->sendRequest(
         &request,
         [stored, local](const QUrl& temporary, int httpStatus) {
@@ -185,23 +200,35 @@ void KODeviceSpecificationsController::downloadFromServer(const QUrl& remote, co
             return temporary;
         },
         {},
-        [weak, stored, local](const KPNetworkResponse&) {
-            if (weak)
-                weak->downloadFinished(local, *stored);
+        [stored, local](const KPNetworkResponse& response) {
+            // The module follows no redirect off the app's server: a manual the server keeps
+            // elsewhere is fetched from there plainly, but never from HTTPS down to HTTP.
+            const QUrl moved(response.error()
+                                 .userInfo()
+                                 .value(QString::fromLatin1(KPNetworkError::FailingURLKey))
+                                 .toString());
+            if (!*stored && moved.isValid() && moved.scheme() == QLatin1String("https")) {
+                downloadPlainly(moved, local);
+                return;
+            }
+            downloadEnded(local, *stored);
         });
     if (id.isNull())
-        downloadFinished(local, false);
+        downloadEnded(local, false);
 }
 
 void KODeviceSpecificationsController::downloadPlainly(const QUrl& remote, const QString& local) {
     // Kept even when the page has gone meanwhile, for the next visit.
-    QPointer<KODeviceSpecificationsController> weak(this);
-    KTFileDownload::fetch(remote, kDownloadTimeoutSeconds * 1000,
-                          [weak, local](const QString& file, int status) {
-                              const bool stored = !file.isEmpty() && storeDownloadedPdf(file, status, local);
-                              if (weak)
-                                  weak->downloadFinished(local, stored);
-                          });
+    KTFileDownload::fetch(remote, kDownloadTimeoutSeconds * 1000, [local](const QString& file, int status) {
+        downloadEnded(local, !file.isEmpty() && storeDownloadedPdf(file, status, local));
+    });
+}
+
+void KODeviceSpecificationsController::downloadEnded(const QString& local, bool stored) {
+    const QList<QPointer<KODeviceSpecificationsController>> pages = runningDownloads().take(local);
+    for (const QPointer<KODeviceSpecificationsController>& page : pages)
+        if (page)
+            page->downloadFinished(local, stored);
 }
 
 void KODeviceSpecificationsController::downloadFinished(const QString& path, bool stored) {

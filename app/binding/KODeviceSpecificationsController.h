@@ -10,11 +10,12 @@
 
 class QProgressBar;
 
-// The current oven's manual in a web view. A web page is loaded directly. A PDF manual over HTTP
-// is downloaded once (from the app's own server through the HTTP module and its trust, from any
-// other host plainly, with nothing of the session), kept in the temporary folder under a name
-// made from the whole address, and shown in the engine's PDF viewer; later visits show the kept
-// copy. A failed download keeps nothing and says so, and so does a page without a web engine to
+// The current oven's manual in a web view. Only an http(s) address is opened: a web page is loaded
+// directly. A PDF manual is downloaded once (from the app's own server through the HTTP module and
+// its trust, from any other host, or where the server moves it, plainly, with nothing of the
+// session), kept in the temporary folder under a name made from the whole address, and shown in
+// the engine's PDF viewer; a visit while it downloads waits for that download, later visits show
+// the kept copy. A failed download keeps nothing and says so, and so does a page without a web engine to
 // show the manual with.
 class KODeviceSpecificationsController : public KOMineBaseController {
     Q_OBJECT
@@ -52,8 +53,10 @@ protected:
 
 private:
     void show(const QUrl& url);
-    void downloadFromServer(const QUrl& remote, const QString& local);
-    void downloadPlainly(const QUrl& remote, const QString& local);
+    static void downloadFromServer(const QUrl& remote, const QString& local);
+    static void downloadPlainly(const QUrl& remote, const QString& local);
+    // Ends the download of the copy at local for every page waiting on it.
+    static void downloadEnded(const QString& local, bool stored);
     void downloadFinished(const QString& path, bool stored);
     void setProgress(int percent);
 

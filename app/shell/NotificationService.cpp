@@ -1,5 +1,6 @@
 #include "shell/NotificationService.h"
 
+#include <KTDownloadWriter.h>
 #include <KTHttpClient.h>
 #include <KTPaths.h>
 
@@ -100,10 +101,12 @@ void NotificationService::downloadAndSave(const QUrl& url, std::function<void(co
             const QString folder = KTPaths::temporary();
             const QString destination = QStringLiteral("%1/%2").arg(folder, safeFileName(url));
             QFile::remove(destination);
-            QFile file(destination);
-            if (file.open(QIODevice::WriteOnly) && KTPaths::makePrivate(file) &&
-                file.write(reply->readAll()) >= 0 && file.flush())
+            // A picture cut short by a full disk is no picture: it is not shown.
+            KTDownloadWriter file(destination);
+            if (file.write(reply->readAll()) && file.close()) {
+                file.keep();
                 result = destination;
+            }
         }
         if (handler)
             handler(result);

@@ -2,6 +2,7 @@
 
 #include <KTQtServerTrust.h>
 #include <KTScheduler.h>
+#include <KTServerTrust.h>
 
 #include <QDir>
 #include <QHash>
@@ -132,13 +133,18 @@ KOWebEngineView::KOWebEngineView(QWidget* parent, QWebEngineProfile* profile)
     m_view->setPage(page);
     page->settings()->setAttribute(QWebEngineSettings::PdfViewerEnabled, true);
     page->settings()->setAttribute(QWebEngineSettings::PluginsEnabled, true);
+    // The app shows its own kept files (a downloaded manual) as local pages; none of them, nor a
+    // local page planted anywhere else, may read other local files (the secret store among them).
+    page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
     // No context menu on a long press: the documents are for reading only.
     m_view->setContextMenuPolicy(Qt::NoContextMenu);
     connect(page, &QWebEnginePage::certificateError, this, [](QWebEngineCertificateError error) {
         // A certificate the system does not know is taken only when it is the server's own,
-        // the one the app's HTTPS clients trust; a wrong host name or any other fault is not.
+        // the one the app's HTTPS clients trust, on the server's own host; a wrong host name or
+        // any other fault is not.
         const QList<QSslCertificate> chain = error.certificateChain();
         if (error.type() == QWebEngineCertificateError::CertificateAuthorityInvalid && !chain.isEmpty() &&
+            KTServerTrust::isServerHost(error.url().host()) &&
             KTQtServerTrust::serverCertificates().contains(chain.first())) {
             error.acceptCertificate();
             return;

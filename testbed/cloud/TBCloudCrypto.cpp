@@ -81,8 +81,10 @@ bool ensureServerCertificate(const std::string& dir, std::string* error) {
     X509V3_set_ctx_nodb(&ctx);
     X509V3_set_ctx(&ctx, cert.get(), cert.get(), nullptr, nullptr, 0);
     const char* exts[][2] = {{"subjectAltName", "DNS:localhost,IP:127.0.0.1"},
-                             {"basicConstraints", "critical,CA:TRUE"},
-                             {"keyUsage", "critical,digitalSignature,keyEncipherment,keyCertSign"},
+                             // The server's own certificate, trusted as itself: it may sign nothing
+                             // else, so trusting it makes it no authority for other hosts.
+                             {"basicConstraints", "critical,CA:FALSE"},
+                             {"keyUsage", "critical,digitalSignature,keyEncipherment"},
                              {"extendedKeyUsage", "serverAuth"}};
     for (auto& e : exts) {
         X509_EXTENSION* ext = X509V3_EXT_conf(nullptr, &ctx, e[0], e[1]);

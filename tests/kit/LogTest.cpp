@@ -9,8 +9,11 @@ TEST(RedactTest, MasksSecretsInJsonFormsAndHeaders) {
         const char* mustContain;
     };
     const Case cases[] = {
-        {R"({"token":"eyJhbGciOiJIUzI1NiJ9.abcdef","phone":"138"})", "eyJhbGciOiJIUzI1NiJ9.abcdef",
-         "\"phone\":\"138\""},
+        {R"({"token":"eyJhbGciOiJIUzI1NiJ9.abcdef","lang":"zh"})", "eyJhbGciOiJIUzI1NiJ9.abcdef",
+         "\"lang\":\"zh\""},
+        {R"({"phone":"13800000001","member_name":"x"})", "13800000001", "\"member_name\":\"x\""},
+        {"telephone=13800000002&type=1", "13800000002", "type=1"},
+        {"mobile: 13800000003\nlang: en", "13800000003", "lang: en"},
         {R"({"password" : "p@ss,word", "code": 0})", "p@ss,word", "\"code\": 0"},
         {"phone=138&verifyCode=123456&x=1", "123456", "x=1"},
         {"token: abcdefghijkl\nlang: en", "abcdefghijkl", "lang: en"},

@@ -85,10 +85,9 @@ TEST_F(KPNetworkLoggerTest, ResponseDump) {
                               "Error Localized Failure Reason:\t\t\t(null)\n"));
     // What reaches the console is redacted.
     const QString redacted = KPNetworkLogger::redact(text);
-    for (const char* secret :
-         {"abcdefghijklmnopqrstuvwxyz", "hunter2hunter2", "493817", "zyxwvutsrqponmlkjihgfedcba"})
+    for (const char* secret : {"abcdefghijklmnopqrstuvwxyz", "hunter2hunter2", "493817",
+                               "zyxwvutsrqponmlkjihgfedcba", "13800000000"})
         EXPECT_FALSE(redacted.contains(secret)) << secret;
-    EXPECT_TRUE(redacted.contains("13800000000"));
 }
 
 TEST_F(KPNetworkLoggerTest, SignatureDump) {

@@ -1,9 +1,12 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include "KPNetworkTestSupport.h"
+#include "KTFileDownload.h"
 #include "KTManualScheduler.h"
 #include "KTNotificationCenter.h"
 #include "KTPaths.h"
@@ -70,6 +73,64 @@ TEST_F(KPNetworkTest, DownloadWithProgressAndDestination) {
     const QJsonObject failureBody = QJsonDocument::fromJson(response->rawData()).object();
     EXPECT_EQ(failureBody.value("code").toInt(), 404);
     EXPECT_EQ(failureBody.value("message").toString(), response->error().domain());
+}
+
+namespace {
+
+// Files of this process cannot grow past a few kilobytes while it lives: every write beyond
+// fails (EFBIG), as a full disk would fail it, without filling one.
+struct SmallFileLimit {
+    SmallFileLimit() {
+        getrlimit(RLIMIT_FSIZE, &saved);
+        previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved;
+        limit.rlim_cur = 32 * 1024;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~SmallFileLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previousHandler);
+    }
+    rlimit saved{};
+    void (*previousHandler)(int) = nullptr;
+};
+
+} // namespace
+
+// A download whose file cannot take what arrives ends as failed at once, keeps nothing and is
+// never handed over as a whole file.
+TEST_F(KPNetworkTest, ADownloadThatCannotBeWrittenFails) {
+    const QString target = QDir(KTPaths::documents()).filePath("unwritable-download.bin");
+    const QString address = server() + "/download?size=400000";
+    std::optional<KPNetworkResponse> response;
+    bool askedWhere = false;
+    bool fetched = false;
+    QString fetchedFile = QStringLiteral("unset");
+    {
+        SmallFileLimit limit;
+        KPNetworkRequest r;
+        r.setRequestURL("/download?size=400000");
+        r.setRequestMethod(RequestMethodGet);
+        KPNetworkModule::shareModule()->sendRequest(
+            &r,
+            [&](const QUrl&, int) {
+                askedWhere = true;
+                return QUrl::fromLocalFile(target);
+            },
+            nullptr, [&](const KPNetworkResponse& resp) { response = resp; });
+        KTFileDownload::fetch(QUrl(address), 0, [&](const QString& file, int) {
+            fetched = true;
+            fetchedFile = file;
+        });
+        ASSERT_TRUE(KTTestSupport::waitUntil([&] { return response.has_value() && fetched; }, 10000));
+    }
+    EXPECT_EQ(response->status(), ResponseStatusFailed) << "the module";
+    EXPECT_FALSE(askedWhere) << "a short file was handed over";
+    EXPECT_FALSE(QFile::exists(target));
+    EXPECT_EQ(response->error().domain(), "网络连接失败");
+    EXPECT_TRUE(fetchedFile.isEmpty()) << "the plain download";
+    EXPECT_TRUE(KTTestSupport::waitUntil(
+        [] { return QDir(KTPaths::temporary()).entryList({"download-*"}, QDir::Files).isEmpty(); }));
 }
 
 TEST_F(KPNetworkTest, CancelledDownloadLeavesNoFileBehind) {

@@ -114,3 +114,40 @@ TEST_F(KPNetworkTrustTest, TheSameCertificateFromAnotherFileKeepsTheConnections)
     ASSERT_TRUE(reaches(server()));
     EXPECT_EQ(KPNetworkTestSupport::server().lastRequest().remotePort, connection);
 }
+
+// The server certificate vouches for the environment's own server only: presented under another
+// host name, the same certificate is verified against the system's authorities alone, for
+// requests and pictures alike.
+TEST_F(KPNetworkTrustTest, TheServerCertificateIsTrustedForTheServersHostOnly) {
+    QTemporaryDir folder;
+    const KPTestCertificate certificate = KPTestCertificate::generate(
+        folder.path(), QStringLiteral("korvel-two-names"), QStringLiteral("IP:127.0.0.1,DNS:localhost"));
+    KPTestHttpsServer twoNames;
+    ASSERT_TRUE(twoNames.start(certificate));
+    KPNetworkModule::setCertificateSearchPaths({folder.path(), KPNetworkTestSupport::certificateFolder()});
+    KPNetworkConfigure* config = KPNetworkConfigure::shareInstance();
+    config->setSecurityCerName(QStringLiteral("korvel-two-names"));
+    QTemporaryDir cacheFolder;
+    KTImageCache cache(cacheFolder.path());
+    const QString byAddress = QStringLiteral("https://127.0.0.1:%1").arg(twoNames.port());
+    const QString byName = QStringLiteral("https://localhost:%1").arg(twoNames.port());
+    struct Row {
+        QString environment;
+        QString asked;
+        bool trusted;
+    } rows[] = {
+        {byAddress, byAddress, true},
+        {byAddress, byName, false},
+        {byName, byName, true},
+        {byName, byAddress, false},
+    };
+    int n = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE((row.environment + QStringLiteral(" asked ") + row.asked).toStdString());
+        config->setGeneralServer(row.environment);
+        EXPECT_EQ(reaches(row.asked), row.trusted);
+        EXPECT_EQ(!picture(cache, row.asked + QStringLiteral("/picture?%1").arg(++n)).isNull(), row.trusted);
+    }
+    for (auto* manager : KPNetworkModule::shareModule()->findChildren<QNetworkAccessManager*>())
+        manager->clearConnectionCache();
+}

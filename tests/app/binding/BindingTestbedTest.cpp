@@ -1763,7 +1763,9 @@ TEST_F(DevicePages, ManualPageKeepsAPdfFromAnyHostAndLoadsPagesDirectly) {
     }
 
     // A page closed before its download ends: the copy is kept all the same, for the next visit.
+    // A visit while that download still runs joins it: the manual is fetched once.
     const QString slow = elsewhere.url(QStringLiteral("/held/Manual.pdf"));
+    const qsizetype asked = elsewhere.requests.size();
     page = open(slow);
     ASSERT_TRUE(until([&] { return elsewhere.held.size() == 1; }));
     QPointer<KODeviceSpecificationsController> closed(page);
@@ -1771,7 +1773,16 @@ TEST_F(DevicePages, ManualPageKeepsAPdfFromAnyHostAndLoadsPagesDirectly) {
     settle(100);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(closed) << "the page has gone";
+    page = open(slow);
+    EXPECT_TRUE(page->isDownloading());
+    KTTestSupport::waitUntil([] { return false; }, 300);
+    EXPECT_EQ(elsewhere.requests.size(), asked + 1) << "the manual was fetched again";
     elsewhere.release();
+    ASSERT_TRUE(until([&] { return !page->isDownloading(); }));
+    EXPECT_EQ(page->shownUrl(), QUrl::fromLocalFile(KODeviceSpecificationsController::localPath(slow)));
+    EXPECT_FALSE(hudTexts(page->view()).contains(QStringLiteral("加载失败")));
+    nav->popViewController(false);
+    settle(100);
     EXPECT_TRUE(until([&] { return QFileInfo::exists(KODeviceSpecificationsController::localPath(slow)); }));
     EXPECT_TRUE(until([&] {
         return QDir(KTPaths::temporary()).entryList({QStringLiteral("download-*")}, QDir::Files).isEmpty();

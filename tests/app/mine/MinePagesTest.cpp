@@ -551,6 +551,60 @@ TEST_F(MinePages, ManualPageWithoutAWebEngineShowsTheFailure) {
     }
 }
 
+// Addresses the server hands out open only from the web: the manual page shows (or keeps) only an
+// http(s) address, and the picture cache fetches only those. A local file, an inline or resource
+// address, a script or another protocol is neither shown nor read.
+TEST_F(MinePages, ServerAddressesOpenOnlyFromTheWeb) {
+    QTemporaryDir dir;
+    // A real picture and page on disk: read, they would show.
+    const QString picture = dir.filePath(QStringLiteral("local.png"));
+    QImage red(4, 4, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(picture));
+    QByteArray png;
+    {
+        QFile f(picture);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        png = f.readAll();
+    }
+    // Nothing listens on the discard port: an accepted address is tried and fails on loopback.
+    struct Row {
+        QString address;
+        bool web;
+    } rows[] = {
+        {QStringLiteral("https://127.0.0.1:9/recipe.png"), true},
+        {QStringLiteral("http://127.0.0.1:9/recipe.png"), true},
+        {QUrl::fromLocalFile(picture).toString(), false},
+        {QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64()), false},
+        {QStringLiteral("qrc:/images/logo.png"), false},
+        {QStringLiteral("ftp://127.0.0.1:9/recipe.png"), false},
+        {QStringLiteral("javascript:alert(document.cookie)"), false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.address.left(60).toStdString());
+        // The manual page, without a web engine: shownUrl() says what the view would be given.
+        auto* page = new KODeviceSpecificationsController(KOInfoWebVC::WebViewMaker{});
+        page->setUrl(row.address);
+        host(page);
+        EXPECT_EQ(page->shownUrl(), row.web ? QUrl(row.address) : QUrl());
+        EXPECT_FALSE(page->isDownloading());
+        delete window;
+        window = nullptr;
+
+        QTemporaryDir folder;
+        KTImageCache cache(folder.path());
+        bool answered = false;
+        QImage got;
+        cache.load(QUrl(row.address), nullptr, [&](const QImage& image) {
+            answered = true;
+            got = image;
+        });
+        ASSERT_TRUE(KTTestSupport::waitUntil([&] { return answered; }, 10000));
+        EXPECT_TRUE(got.isNull());
+        EXPECT_EQ(cache.fetchCount(), row.web ? 1 : 0);
+    }
+}
+
 TEST_F(MinePages, NicknameIsHeldToSixteenCodeUnits) {
     EXPECT_EQ(KOInfosEditNameController::limited(QString(30, QLatin1Char('a'))).size(), 16);
     // A character of two code units is kept whole.

@@ -1,17 +1,22 @@
 #include "ShellScriptedServer.h"
 #include "ShellTestPresenter.h"
 
+#include "binding/KODeviceSpecificationsController.h"
+#include "mine/KOInfosEditViewModel.h"
+
 #include "session/KOLoginModViewModel.h"
 #include "session/KOLoginUtil.h"
 #include "session/KOServerEnvironment.h"
 #include "session/KOUserInfo.h"
 #include "session/KRVConstant.h"
+#include "session/KRVUrlCode.h"
 #include "shell/ComponentLaunch.h"
 #include "shell/NetworkLaunch.h"
 
 #include <KPNetworkModule.h>
 #include <KTManualScheduler.h>
 #include <KTNotificationCenter.h>
+#include <KTPaths.h>
 #include <KTPropertyList.h>
 #include <KTReachability.h>
 #include <KTSecretStore.h>
@@ -22,6 +27,10 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QUrlQuery>
 #include <gtest/gtest.h>
 
 namespace {
@@ -33,6 +42,8 @@ const QString kLogout = QStringLiteral("/v1.0/users/logout");
 const QString kUpgrade = QStringLiteral("/v1.0/apps/upgrade-detect");
 
 ShellScriptedServer* g_server = nullptr;
+// Another host the app trusts as much as its own server (same certificate, another port).
+ShellScriptedServer* g_elsewhere = nullptr;
 
 QJsonArray ovenList(const QString& firstDid) {
     return QJsonArray{QJsonObject{{"did", firstDid}, {"custom_device_name", "Oven"}, {"device_status", 1}},
@@ -70,8 +81,12 @@ protected:
         g_server = new ShellScriptedServer;
         ASSERT_TRUE(g_server->start());
         ASSERT_TRUE(g_server->writeLocalEnvironment());
+        g_elsewhere = new ShellScriptedServer;
+        ASSERT_TRUE(g_elsewhere->start(g_server));
     }
     static void TearDownTestSuite() {
+        delete g_elsewhere;
+        g_elsewhere = nullptr;
         delete g_server;
         g_server = nullptr;
     }
@@ -85,6 +100,7 @@ protected:
         KOUserInfo::restoreShared();
         NetworkLaunch::shareLaunch()->executeCommand();
         g_server->clearCalls();
+        g_elsewhere->clearCalls();
         script({});
     }
     void TearDown() override {
@@ -534,6 +550,191 @@ TEST_F(ShellAccountServices, VersionCheckPrompts) {
     KTNotificationCenter::defaultCenter().removeObserver(token);
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
     QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+}
+
+namespace {
+
+ShellScriptedServer::Reply redirectTo(int status, const QString& target) {
+    return ShellScriptedServer::Reply{status, "moved", "text/plain", {{"Location", target.toUtf8()}}};
+}
+
+// The other host answers as a hostile or merely unrelated server would: with a token of its
+// own, a refusal, or an envelope that looks like success.
+void scriptElsewhere() {
+    g_elsewhere->setHandler([](const ShellScriptedServer::Call& call) {
+        if (call.path == QStringLiteral("/token")) {
+            auto reply = ShellScriptedServer::envelope(0, QStringLiteral("ok"));
+            reply.headers.append(qMakePair(QByteArray("token"), QByteArray("elsewhere-token")));
+            return reply;
+        }
+        if (call.path == QStringLiteral("/forbidden"))
+            return ShellScriptedServer::Reply{403, "<html>link expired</html>", "text/html"};
+        return ShellScriptedServer::envelope(0, QStringLiteral("ok"));
+    });
+}
+
+// The app's server moves whatever is asked of /moved to the address the query names, with the
+// status it names.
+void scriptRedirects() {
+    g_server->setHandler([](const ShellScriptedServer::Call& call) {
+        if (call.path.startsWith(QStringLiteral("/moved")))
+            return redirectTo(call.query.queryItemValue(QStringLiteral("status")).toInt(),
+                              call.query.queryItemValue(QStringLiteral("to"), QUrl::FullyDecoded));
+        if (call.path == KRVUrlCode::m_users_modify_photo())
+            return redirectTo(308, g_elsewhere->baseUrl() + QStringLiteral("/photo"));
+        return ShellScriptedServer::envelope(0, QStringLiteral("ok"), QStringLiteral("here"));
+    });
+}
+
+QString movedPath(int status, const QString& to, const QString& path = QStringLiteral("/moved")) {
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("status"), QString::number(status));
+    query.addQueryItem(QStringLiteral("to"), QString::fromLatin1(QUrl::toPercentEncoding(to)));
+    return path + QLatin1Char('?') + query.toString(QUrl::FullyEncoded);
+}
+
+} // namespace
+
+// The module speaks for the session, so a redirect takes it nowhere but its own server: whatever
+// a redirect to another place points at never sees the session's headers or the POST body, and
+// nothing it could answer (a token, a refusal) reaches the session.
+TEST_F(ShellAccountServices, RedirectsToAnotherPlaceGoNowhereAndLeaveTheSessionAlone) {
+    signIn();
+    scriptRedirects();
+    scriptElsewhere();
+    // A plain HTTP listener: a redirect from HTTPS may not go there either.
+    QTcpServer plain;
+    int plainConnections = 0;
+    QObject::connect(&plain, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket* socket = plain.nextPendingConnection()) {
+            ++plainConnections;
+            socket->deleteLater();
+        }
+    });
+    ASSERT_TRUE(plain.listen(QHostAddress::LocalHost));
+    const QString elsewhere = g_elsewhere->baseUrl();
+    const QString http = QStringLiteral("http://127.0.0.1:%1/app/echo").arg(plain.serverPort());
+
+    struct Row {
+        const char* name;
+        QString path; // on the app's server
+        RequestMethod method;
+        bool sameOrigin;
+    } rows[] = {
+        {"302 GET to another host", movedPath(302, elsewhere + QStringLiteral("/echo")), RequestMethodGet,
+         false},
+        {"307 POST to another host", movedPath(307, elsewhere + QStringLiteral("/echo")), RequestMethodPost,
+         false},
+        {"the other host sends a token", movedPath(302, elsewhere + QStringLiteral("/token")),
+         RequestMethodGet, false},
+        {"the other host refuses", movedPath(302, elsewhere + QStringLiteral("/forbidden")), RequestMethodGet,
+         false},
+        {"https to http", movedPath(302, http), RequestMethodGet, false},
+        {"302 on the same server", movedPath(302, g_server->baseUrl() + QStringLiteral("/landed")),
+         RequestMethodGet, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        g_server->clearCalls();
+        KPNetworkRequest request;
+        request.setBaseURL(g_server->baseUrl());
+        request.setRequestURL(row.path);
+        request.setRequestMethod(row.method);
+        if (row.method == RequestMethodPost)
+            request.setNormalParams({{QStringLiteral("secret"), QStringLiteral("body")}});
+        std::optional<KPNetworkResponse> response;
+        int answers = 0;
+        KPNetworkModule::shareModule()->sendRequest(&request, [&](const KPNetworkResponse& r) {
+            response = r;
+            ++answers;
+        });
+        ASSERT_TRUE(KTTestSupport::waitUntil([&] { return answers > 0; }, 10000));
+        KTTestSupport::waitUntil([] { return false; }, 100);
+        EXPECT_EQ(answers, 1);
+        EXPECT_TRUE(g_elsewhere->calls().isEmpty()) << "the other host was contacted";
+        EXPECT_EQ(plainConnections, 0);
+        EXPECT_EQ(KOUserInfo::userInfo()->token(), QStringLiteral("tok"));
+        EXPECT_TRUE(KOUserInfo::isLogin());
+        EXPECT_EQ(response->isSuccess(), row.sameOrigin);
+        if (row.sameOrigin) {
+            const QList<ShellScriptedServer::Call> landed = g_server->callsTo(QStringLiteral("/landed"));
+            ASSERT_EQ(landed.size(), 1);
+            EXPECT_EQ(landed[0].headers.value(QStringLiteral("token")), QStringLiteral("tok"));
+            EXPECT_EQ(response->content().toObject().value(QStringLiteral("data")).toString(),
+                      QStringLiteral("here"));
+        }
+    }
+
+    // The picture upload, moved with its body by a 308.
+    KOInfosEditViewModel model;
+    QImage photo(40, 40, QImage::Format_RGB32);
+    photo.fill(Qt::red);
+    int ended = 0;
+    auto failed = model.uploadUserPhotoCommand().errors().subscribe([&](const KTError&) { ++ended; });
+    auto uploaded =
+        model.uploadUserPhotoCommand().values().subscribe([&](const KOUploadedPhoto&) { ++ended; });
+    ASSERT_TRUE(model.uploadUserPhotoCommand().execute(photo));
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return ended > 0; }, 10000));
+    EXPECT_EQ(g_server->callsTo(KRVUrlCode::m_users_modify_photo()).size(), 1);
+    EXPECT_TRUE(g_elsewhere->calls().isEmpty()) << "the picture went to the other host";
+    EXPECT_EQ(KOUserInfo::userInfo()->token(), QStringLiteral("tok"));
+    EXPECT_TRUE(KOUserInfo::isLogin());
+}
+
+// A manual the app's server keeps elsewhere is fetched from there plainly, with nothing of the
+// session, and kept as any other; one moved to plain HTTP is not fetched at all.
+TEST_F(ShellAccountServices, AManualMovedToAnotherHostIsFetchedPlainly) {
+    signIn();
+    scriptRedirects();
+    g_elsewhere->setHandler([](const ShellScriptedServer::Call&) {
+        return ShellScriptedServer::Reply{200, "%PDF-1.4\n% manual\n%%EOF\n", "application/pdf"};
+    });
+    QTcpServer plain;
+    int plainConnections = 0;
+    QObject::connect(&plain, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket* socket = plain.nextPendingConnection()) {
+            ++plainConnections;
+            socket->deleteLater();
+        }
+    });
+    ASSERT_TRUE(plain.listen(QHostAddress::LocalHost));
+
+    struct Row {
+        const char* name;
+        QString target;
+        bool kept;
+    } rows[] = {
+        {"to another https host", g_elsewhere->baseUrl() + QStringLiteral("/files/KO-A2-Manual.pdf"), true},
+        {"to plain http", QStringLiteral("http://127.0.0.1:%1/KO-A2-Manual.pdf").arg(plain.serverPort()),
+         false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        g_elsewhere->clearCalls();
+        auto* page = new KODeviceSpecificationsController(KOInfoWebVC::WebViewMaker{});
+        page->setUrl(g_server->baseUrl() + movedPath(302, row.target, QStringLiteral("/moved/Manual.pdf")));
+        // No copy from an earlier run: this visit downloads.
+        QFile::remove(KODeviceSpecificationsController::localPath(page->url()));
+        page->view(); // loads the manual
+        ASSERT_TRUE(KTTestSupport::waitUntil([&] { return !page->isDownloading(); }, 10000));
+        const QString copy = KODeviceSpecificationsController::localPath(page->url());
+        EXPECT_EQ(QFileInfo::exists(copy), row.kept);
+        EXPECT_EQ(page->shownUrl(), row.kept ? QUrl::fromLocalFile(copy) : QUrl());
+        EXPECT_EQ(g_server->callsTo(QStringLiteral("/moved/Manual.pdf")).size(), 1);
+        if (row.kept) {
+            const QList<ShellScriptedServer::Call> fetched = g_elsewhere->calls();
+            ASSERT_EQ(fetched.size(), 1);
+            EXPECT_EQ(fetched[0].path, QStringLiteral("/files/KO-A2-Manual.pdf"));
+            for (const char* sessionHeader : {"token", "platform", "channel", "version", "lang"})
+                EXPECT_FALSE(fetched[0].headers.contains(QLatin1String(sessionHeader))) << sessionHeader;
+        }
+        EXPECT_EQ(plainConnections, 0);
+        EXPECT_EQ(KOUserInfo::userInfo()->token(), QStringLiteral("tok"));
+        EXPECT_TRUE(KOUserInfo::isLogin());
+        delete page;
+        QFile::remove(copy);
+        g_server->clearCalls();
+    }
 }
 
 #include "ShellAccountServicesTest.moc"

@@ -87,10 +87,10 @@ ShellScriptedServer::~ShellScriptedServer() {
         d->thread.join();
 }
 
-bool ShellScriptedServer::start() {
-    const QString cert = certificatePath();
-    const QString key = d->folder.filePath(QStringLiteral("scripted.key"));
-    if (!writeSelfSigned(cert, key))
+bool ShellScriptedServer::start(const ShellScriptedServer* sameCertificateAs) {
+    const QString cert = sameCertificateAs ? sameCertificateAs->certificatePath() : certificatePath();
+    const QString key = sameCertificateAs ? sameCertificateAs->keyPath() : keyPath();
+    if (!sameCertificateAs && !writeSelfSigned(cert, key))
         return false;
     d->server =
         std::make_unique<httplib::SSLServer>(cert.toLocal8Bit().constData(), key.toLocal8Bit().constData());
@@ -119,6 +119,8 @@ bool ShellScriptedServer::start() {
         }
         const Reply reply = handler ? handler(call) : envelope(0, QStringLiteral("ok"));
         response.status = reply.status;
+        for (const auto& [name, value] : reply.headers)
+            response.set_header(name.toStdString(), value.toStdString());
         response.set_content(reply.body.toStdString(), reply.contentType.toStdString());
     };
     for (const char* method : {"GET", "POST", "PUT", "DELETE"}) {
@@ -155,6 +157,10 @@ bool ShellScriptedServer::writeLocalEnvironment() const {
 
 QString ShellScriptedServer::certificatePath() const {
     return d->folder.filePath(QStringLiteral("scripted.cer"));
+}
+
+QString ShellScriptedServer::keyPath() const {
+    return d->folder.filePath(QStringLiteral("scripted.key"));
 }
 
 void ShellScriptedServer::setHandler(Handler handler) {

@@ -4,6 +4,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QMap>
+#include <QPair>
 #include <QString>
 #include <QUrlQuery>
 #include <functional>
@@ -24,19 +25,28 @@ public:
         QMap<QString, QString> headers; // names in lower case
     };
     struct Reply {
+        Reply() = default;
+        Reply(int status, QByteArray body, QByteArray contentType = "application/json",
+              QList<QPair<QByteArray, QByteArray>> headers = {})
+            : status(status), body(std::move(body)), contentType(std::move(contentType)),
+              headers(std::move(headers)) {}
         int status = 200;
         QByteArray body;
         QByteArray contentType = "application/json";
+        QList<QPair<QByteArray, QByteArray>> headers; // sent besides the content type
     };
     using Handler = std::function<Reply(const Call&)>;
 
     ShellScriptedServer();
     ~ShellScriptedServer();
 
-    bool start();
+    // With another server given, this one answers with that server's certificate: a second host
+    // the app trusts as much as the first.
+    bool start(const ShellScriptedServer* sameCertificateAs = nullptr);
     QString baseUrl() const;
-    // The certificate as a ".cer" file (PEM) for the app's trust settings.
+    // The certificate as a ".cer" file (PEM) for the app's trust settings, and its key.
     QString certificatePath() const;
+    QString keyPath() const;
     // Writes the app's local environment list with this server as its one entry ("Scripted"), so
     // the app reaches it through an ordinary environment entry; false when the file is not written.
     bool writeLocalEnvironment() const;
