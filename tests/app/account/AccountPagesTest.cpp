@@ -21,10 +21,12 @@
 #include "account/KOThirdLoginBtnView.h"
 #include "account/KOVerCodeInputView.h"
 #include "account/KPAutoLoginManager.h"
+#include "binding/KODeviceMenuViewModel.h"
 #include "mine/KOInfoWebVC.h"
 #include "session/KOLoginModViewModel.h"
 #include "session/KONetworkStatus.h"
 #include "session/KOSessionNotifications.h"
+#include "session/KOTabIndex.h"
 #include "widgets/KOLoadingButton.h"
 #include "widgets/KOMarginTextField.h"
 #include "widgets/KOPageFactory.h"
@@ -38,6 +40,7 @@
 #include <KTNavigationController.h>
 #include <KTNotificationCenter.h>
 #include <KTReachability.h>
+#include <KTTabBarController.h>
 
 #include <QApplication>
 #include <QDateTime>
@@ -94,6 +97,25 @@ void tapWindowAt(QWidget* window, QPoint spot) {
     const QPoint local = target->mapFrom(window, spot);
     QTest::mousePress(target, Qt::LeftButton, Qt::NoModifier, local);
     QTest::mouseRelease(target, Qt::LeftButton, Qt::NoModifier, local);
+}
+
+// The widget drawn topmost at a point of the window: the one a person sees there, whether or not
+// it takes touches (a tip lets them through to what lies below, so childAt does not find it).
+QWidget* topmostDrawnAt(QWidget* window, QPoint spot) {
+    QWidget* parent = window;
+    for (;;) {
+        QWidget* above = nullptr;
+        const QObjectList& children = parent->children(); // in stacking order, bottom first
+        for (auto it = children.crbegin(); it != children.crend() && !above; ++it) {
+            auto* child = qobject_cast<QWidget*>(*it);
+            if (child && !child->isWindow() && child->isVisible() &&
+                child->geometry().contains(parent->mapFrom(window, spot)))
+                above = child;
+        }
+        if (!above)
+            return parent;
+        parent = above;
+    }
 }
 
 // The document page without a web view, for as long as it lives: no web engine starts here.
@@ -165,8 +187,9 @@ protected:
         QTest::keyClicks(page->verCodeView()->textView(), code);
     }
 
-    // Signs an account up on another phone, so the next sign-in here meets "signed in elsewhere".
-    static void signInOnAnotherPhone(const QString& phone) {
+    // Signs an account up on another phone, so the next sign-in here meets "signed in elsewhere";
+    // given an oven's key, that phone binds the oven to the account.
+    static void signInOnAnotherPhone(const QString& phone, const QString& ovenKey = QString()) {
         KOSendMsgViewModel send;
         send.sendMsgReq()->setPhone(phone);
         send.sendMsgReq()->setFlag(VerifyCodeTypeLogin);
@@ -179,6 +202,16 @@ protected:
         ASSERT_TRUE(login.verCodeLoginCommand()->execute(QVariant()));
         ASSERT_TRUE(
             KTTestSupport::waitUntil([&] { return !login.verCodeLoginCommand()->executing().value(); }));
+        if (!ovenKey.isEmpty()) {
+            std::optional<bool> bound;
+            KOLoginModViewModel::bindDevice(ovenKey,
+                                            [&](bool ok, qint64, const QJsonValue&, const QString& m) {
+                                                bound = ok;
+                                                EXPECT_TRUE(ok) << m.toStdString();
+                                            });
+            ASSERT_TRUE(KTTestSupport::waitUntil([&] { return bound.has_value(); }, 10000));
+            ASSERT_TRUE(*bound);
+        }
         KOUserInfo::userInfo()->clearInfoCompletion();
     }
 
@@ -441,6 +474,42 @@ TEST_F(AccountPages, AForgottenPasswordIsResetAndThePasswordThenSignsIn) {
     pwd2->pwdLogView()->loginBtn()->click();
     ASSERT_TRUE(settle([&] { return pageClass(top()) == QStringLiteral("KOBindPreviewViewController"); }));
     EXPECT_TRUE(KOUserInfo::isLogin());
+}
+
+// An account holding an oven goes on to the tab shell after the reset, a root built afresh that
+// takes every overlay of the screen before with it: the tip that the new password took is over
+// the oven tab the person lands on.
+TEST_F(AccountPages, AResetOfAnAccountHoldingAnOvenSaysSoOverTheOvenTab) {
+    // The oven tab reaches for the oven's broker, which this cloud does without.
+    allowWarning(QStringLiteral("[mqtt] connection refused"));
+    const QString phone = QStringLiteral("13811000017");
+    signInOnAnotherPhone(phone, QStringLiteral("bk-7f3a9c41e2d84b06"));
+    auto* reset = resetPageFor(phone);
+    ASSERT_TRUE(reset);
+
+    QTest::keyClicks(reset->operatePhoneView()->mobileTextFl(), QStringLiteral("newpass3"));
+    reset->operatePhoneView()->loginBtn()->click();
+    ASSERT_TRUE(settle([&] { return qobject_cast<KTTabBarController*>(root()) != nullptr; }));
+    EXPECT_TRUE(KOUserInfo::isLogin());
+    auto* tabs = qobject_cast<KTTabBarController*>(root());
+    EXPECT_EQ(tabs->selectedIndex(), TabIndexOven);
+
+    KTWindow* window = AppDelegate::shared()->window();
+    ASSERT_EQ(visibleToastText(), QStringLiteral("密码重置设置成功"));
+    QLabel* tip = KOProgressHUD::HUDForView(window)->label();
+    const QPoint onWindow = tip->mapTo(window, tip->rect().center());
+    EXPECT_EQ(topmostDrawnAt(window, onWindow), tip) << "the tip is drawn over the oven tab";
+
+    // Free the oven for the program's other accounts.
+    KODeviceMenuViewModel menu;
+    std::optional<bool> unbound;
+    KTDisposeBag bag;
+    bag += menu.unbindCommand().values().subscribe([&](const QVariant&) { unbound = true; });
+    bag += menu.unbindCommand().errors().subscribe([&](const KTError&) { unbound = false; });
+    ASSERT_TRUE(menu.unbindCommand().execute(
+        QVariantList{QStringLiteral("KRV8A1C2E0001"), KOUserInfo::userInfo()->member_id()}));
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return unbound.has_value(); }, 10000));
+    EXPECT_TRUE(*unbound);
 }
 
 TEST_F(AccountPages, AResetAnsweredWithoutASessionSaysSoAndLeadsToSignIn) {
