@@ -3,6 +3,7 @@
 #include "shell/NotificationService.h"
 
 #include <KTLog.h>
+#include <KTNotificationSettings.h>
 #include <KTPaths.h>
 #include <KTScheduler.h>
 
@@ -11,8 +12,8 @@
 
 #ifdef KORVEL_HAVE_DBUS
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusPendingCall>
 #endif
 
 KOPushClient& KOPushClient::shared() {
@@ -115,10 +116,11 @@ void KOPushClient::openNotification(const KOPushNotification& notification) {
 bool KOPushClient::showOnDesktop(const QString& title, const QString& body, const QString& imagePath) {
     ++m_shown;
 #ifdef KORVEL_HAVE_DBUS
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected() || !bus.interface() ||
-        !bus.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.Notifications")))
+    // Without the desktop's notification service nothing would show it; one the bus only knows
+    // how to start is started by the call below.
+    if (!KTNotificationSettings::desktopServiceAvailable())
         return false;
+    QDBusConnection bus = QDBusConnection::sessionBus();
     QDBusMessage call = QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("/org/freedesktop/Notifications"),
         QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("Notify"));

@@ -1120,10 +1120,13 @@ TEST_F(DevicePages, RemindPageOffersToReadAgainAfterAFailedRead) {
     auto* cell = static_cast<KODeviceRemindCell*>(page->tableView()->cellForRow(KTIndexPath(0, 0)));
     ASSERT_TRUE(cell);
     EXPECT_FALSE(cell->switchView()->isEnabled());
-    // ... and looks it: not as a switch that takes clicks in the same state.
-    RemindSwitch enabled;
-    enabled.setChecked(cell->switchView()->isChecked());
-    EXPECT_NE(cell->switchView()->grab().toImage(), enabled.grab().toImage());
+    // ... and looks it: not as a switch that takes clicks in the same state, on the same card.
+    {
+        RemindSwitch enabled(cell->switchView()->parentWidget());
+        enabled.setGeometry(cell->switchView()->geometry());
+        enabled.setChecked(cell->switchView()->isChecked());
+        EXPECT_NE(cell->switchView()->grab().toImage(), enabled.grab().toImage());
+    }
 
     // The offer lies clear of every card and section title, and a finger there meets the offer.
     settle(100);
@@ -1249,8 +1252,9 @@ TEST_F(DevicePages, RemindPageAsksTheSystemAndWhileDeniedNoSwitchCanBeChanged) {
             toggle->setFocus(Qt::OtherFocusReason);
             QTest::keyClick(toggle, Qt::Key_Space);
             EXPECT_EQ(page->viewModel().switchmsgCommand().executing().value(), !denied) << row;
-            if (!denied)
+            if (!denied) {
                 ASSERT_TRUE(until([&] { return !page->viewModel().switchmsgCommand().executing().value(); }));
+            }
             EXPECT_EQ(page->switchShowsOn(row), !denied && row != 0) << row;
             if (!denied)
                 break;
