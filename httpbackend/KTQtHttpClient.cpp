@@ -41,6 +41,11 @@ KTHttpReply* KTQtHttpClient::send(const KTHttpRequest& request) {
         out.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     if (request.isSameOriginRedirectsOnly())
         out.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+    else if (KTQtServerTrust::isExtended(out.url()))
+        // Qt would carry the environment's trust along a redirect to another host: each redirect
+        // is looked at first (KTQtHttpReply).
+        out.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::UserVerifiedRedirectPolicy);
     if (request.transferTimeout() > 0)
         out.setTransferTimeout(request.transferTimeout());
     QNetworkAccessManager* network = manager();
@@ -64,5 +69,5 @@ KTHttpReply* KTQtHttpClient::send(const KTHttpRequest& request) {
     } else {
         reply = network->sendCustomRequest(out, request.method());
     }
-    return new KTQtHttpReply(reply, network);
+    return new KTQtHttpReply(reply, network, !request.hasMethod() && !request.hasFilePart());
 }

@@ -1,6 +1,9 @@
 #include "KTQtHttpReply.h"
 
+#include "KTQtServerTrust.h"
+
 #include <QEvent>
+#include <QNetworkAccessManager>
 #include <QNetworkReply>
 
 namespace {
@@ -36,13 +39,70 @@ KTHttpReply::Error errorOf(QNetworkReply::NetworkError error) {
 
 } // namespace
 
-KTQtHttpReply::KTQtHttpReply(QNetworkReply* reply, QObject* manager)
-    : KTHttpReply(reply->url(), manager), m_reply(reply) {
+KTQtHttpReply::KTQtHttpReply(QNetworkReply* reply, QNetworkAccessManager* manager, bool plainGet)
+    : KTHttpReply(reply->url(), manager), m_manager(manager), m_plainGet(plainGet) {
+    attach(reply);
+}
+
+void KTQtHttpReply::attach(QNetworkReply* reply) {
+    m_reply = reply;
     reply->setParent(this);
     connect(reply, &QNetworkReply::readyRead, this, &KTHttpReply::readyRead);
     connect(reply, &QNetworkReply::downloadProgress, this, &KTHttpReply::downloadProgress);
     connect(reply, &QNetworkReply::uploadProgress, this, &KTHttpReply::uploadProgress);
     connect(reply, &QNetworkReply::finished, this, &KTHttpReply::finished);
+    connect(reply, &QNetworkReply::redirected, this, &KTQtHttpReply::redirected);
+}
+
+// Only requests under the environment's trust ask before a redirect is followed (KTQtHttpClient).
+// Towards the same host the trust stays right and Qt follows on. Anywhere else the request starts
+// afresh under that host's own trust, so the environment's certificate never vouches for
+// another host; what cannot be sent again (a body, an upload) ends as a refused redirect.
+void KTQtHttpReply::redirected(const QUrl& target) {
+    // Under every other policy Qt has followed (or refused) the redirect already.
+    if (!m_reply || m_reply->request().attribute(QNetworkRequest::RedirectPolicyAttribute).toInt() !=
+                        QNetworkRequest::UserVerifiedRedirectPolicy)
+        return;
+    const QUrl from = m_reply->url();
+    const bool lessSafe =
+        from.scheme() == QLatin1String("https") && target.scheme() != QLatin1String("https");
+    if (!lessSafe && KTQtServerTrust::isExtended(target)) {
+        emit m_reply->redirectAllowed();
+        return;
+    }
+    // Qt's own limit for a chain of redirects.
+    constexpr int kMaximumRedirects = 50;
+    ++m_redirects;
+    if (lessSafe || !m_plainGet || !m_manager || m_redirects >= kMaximumRedirects) {
+        m_redirectRefused = true;
+        // The redirect's answer (its Location) stays readable: only the transfer ends.
+        disconnect(m_reply, &QNetworkReply::finished, this, &KTHttpReply::finished);
+        QPointer<QNetworkReply> old = m_reply;
+        old->installEventFilter(this);
+        old->abort();
+        emit finished();
+        return;
+    }
+    const QNetworkRequest original = m_reply->request();
+    QNetworkRequest again(target);
+    again.setTransferTimeout(original.transferTimeout());
+    again.setAttribute(QNetworkRequest::Http2AllowedAttribute,
+                       original.attribute(QNetworkRequest::Http2AllowedAttribute, true));
+    again.setMaximumRedirectsAllowed(kMaximumRedirects - m_redirects);
+    KTQtServerTrust::prepare(m_manager, again);
+    dropReply();
+    attach(m_manager->get(again));
+}
+
+void KTQtHttpReply::dropReply() {
+    QNetworkReply* old = m_reply;
+    if (!old)
+        return;
+    disconnect(old, nullptr, this, nullptr);
+    old->installEventFilter(this);
+    old->abort();
+    old->deleteLater();
+    m_reply = nullptr;
 }
 
 KTQtHttpReply::~KTQtHttpReply() = default;
@@ -60,7 +120,7 @@ void KTQtHttpReply::abort() {
 }
 
 bool KTQtHttpReply::eventFilter(QObject* watched, QEvent* event) {
-    return watched == m_reply && event->type() == QEvent::MetaCall;
+    return qobject_cast<QNetworkReply*>(watched) && event->type() == QEvent::MetaCall;
 }
 
 QByteArray KTQtHttpReply::readAll() {
@@ -76,6 +136,8 @@ int KTQtHttpReply::httpStatus() const {
 }
 
 KTHttpReply::Error KTQtHttpReply::error() const {
+    if (m_redirectRefused)
+        return ErrorRedirectRefused;
     return m_reply ? errorOf(m_reply->error()) : ErrorCancelled;
 }
 

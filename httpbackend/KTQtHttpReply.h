@@ -4,6 +4,7 @@
 
 #include <QPointer>
 
+class QNetworkAccessManager;
 class QNetworkReply;
 
 // A KTHttpReply on a reply of Qt's network access manager. It owns that reply (deleting it
@@ -11,7 +12,8 @@ class QNetworkReply;
 class KTQtHttpReply : public KTHttpReply {
     Q_OBJECT
 public:
-    KTQtHttpReply(QNetworkReply* reply, QObject* manager);
+    // plainGet: a GET without a body, which may be sent again to where a redirect points.
+    KTQtHttpReply(QNetworkReply* reply, QNetworkAccessManager* manager, bool plainGet);
     ~KTQtHttpReply() override;
 
     void abort() override;
@@ -29,5 +31,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void attach(QNetworkReply* reply);
+    void redirected(const QUrl& target);
+    void dropReply();
+
     QPointer<QNetworkReply> m_reply;
+    QPointer<QNetworkAccessManager> m_manager;
+    bool m_plainGet = false;
+    bool m_redirectRefused = false;
+    int m_redirects = 0;
 };

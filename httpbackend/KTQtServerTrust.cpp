@@ -84,6 +84,10 @@ QSslConfiguration KTQtServerTrust::configurationFor(const QUrl& url) {
     return KTServerTrust::isServerHost(url.host()) ? configuration() : systemConfiguration();
 }
 
+bool KTQtServerTrust::isExtended(const QUrl& url) {
+    return KTServerTrust::isServerHost(url.host()) && !current().certificates.isEmpty();
+}
+
 QList<QSslCertificate> KTQtServerTrust::serverCertificates() {
     return current().certificates;
 }

@@ -19,6 +19,8 @@ public:
     static QSslConfiguration systemConfiguration();
     // The trust for a request to url.
     static QSslConfiguration configurationFor(const QUrl& url);
+    // True when a request to url goes out under more than the system's authorities.
+    static bool isExtended(const QUrl& url);
     static QList<QSslCertificate> serverCertificates();
     // Sets the trust on a request about to go out on manager. When the trust changed since that
     // manager last sent, its kept-alive connections go first: they were verified under the old one.

@@ -1,5 +1,11 @@
 #include "KTServerTrust.h"
 
+#include "KTLog.h"
+#include "KTPaths.h"
+
+#include <QFile>
+#include <QSaveFile>
+
 namespace {
 
 struct KTServerTrustState {
@@ -12,6 +18,37 @@ struct KTServerTrustState {
 KTServerTrustState& trustState() {
     static KTServerTrustState state;
     return state;
+}
+
+// Where the system keeps its authorities as one PEM bundle (Debian, Fedora, openSUSE, Alpine).
+QString systemAuthorityBundle() {
+    static const QString found = [] {
+        for (const char* path : {"/etc/ssl/certs/ca-certificates.crt", "/etc/pki/tls/certs/ca-bundle.crt",
+                                 "/etc/ssl/ca-bundle.pem", "/etc/ssl/cert.pem"})
+            if (QFile::exists(QString::fromLatin1(path)))
+                return QString::fromLatin1(path);
+        return QString();
+    }();
+    return found;
+}
+
+// The server certificate as PEM, read as the HTTP backend reads it: the first file that holds a
+// certificate, DER (an ASN.1 sequence) or PEM.
+QByteArray serverCertificatePem(const QList<QByteArray>& files) {
+    const QByteArray begin("-----BEGIN CERTIFICATE-----");
+    for (const QByteArray& bytes : files) {
+        if (bytes.startsWith('\x30')) {
+            QByteArray pem = begin + '\n';
+            const QByteArray base64 = bytes.toBase64();
+            for (qsizetype i = 0; i < base64.size(); i += 64)
+                pem += base64.mid(i, 64) + '\n';
+            return pem + "-----END CERTIFICATE-----\n";
+        }
+        const qsizetype at = bytes.indexOf(begin);
+        if (at >= 0)
+            return bytes.mid(at) + '\n';
+    }
+    return QByteArray();
 }
 
 } // namespace
@@ -53,4 +90,34 @@ bool KTServerTrust::isServerHost(const QString& host) {
 
 quint64 KTServerTrust::generation() {
     return trustState().generation;
+}
+
+QString KTServerTrust::certificateAuthorityFileFor(const QString& host) {
+    const QString system = systemAuthorityBundle();
+    if (!isServerHost(host))
+        return system;
+    const QByteArray server = serverCertificatePem(trustState().files);
+    if (server.isEmpty())
+        return system;
+    QByteArray bundle;
+    if (!system.isEmpty()) {
+        QFile file(system);
+        if (file.open(QIODevice::ReadOnly))
+            bundle = file.readAll() + '\n';
+    }
+    bundle += server;
+    // Written again only when it changes: a player may be reading it.
+    const QString path = KTPaths::caches() + QStringLiteral("/server-authorities.pem");
+    QFile existing(path);
+    if (existing.open(QIODevice::ReadOnly) && existing.readAll() == bundle)
+        return path;
+    existing.close();
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || !KTPaths::makePrivate(out) || out.write(bundle) != bundle.size() ||
+        !out.commit()) {
+        KTLog::warning(QStringLiteral("KPNetwork"),
+                       QStringLiteral("server authorities not written: ") + path);
+        return system;
+    }
+    return path;
 }

@@ -29,4 +29,10 @@ public:
     static bool isServerHost(const QString& host);
     // Goes up with every change of the files.
     static quint64 generation();
+
+    // For TLS clients outside the HTTP backend (the camera player): a PEM file of the authorities
+    // trusted for host, the system's bundle plus, for the environment's server, its certificate.
+    // Empty when the system keeps no bundle where one is looked for and nothing is added: the
+    // client then keeps its own default, the system's authorities.
+    static QString certificateAuthorityFileFor(const QString& host);
 };

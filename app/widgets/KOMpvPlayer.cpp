@@ -5,6 +5,7 @@
 #include <KTAppExit.h>
 #include <KTAppLifecycle.h>
 #include <KTLog.h>
+#include <KTServerTrust.h>
 
 #include <QDir>
 #include <QLibrary>
@@ -104,6 +105,8 @@ struct KOMpvPlayerApi {
     decltype(&::mpv_command_async) command_async = nullptr;
     decltype(&::mpv_create) create = nullptr;
     decltype(&::mpv_error_string) error_string = nullptr;
+    decltype(&::mpv_free) free = nullptr;
+    decltype(&::mpv_get_property_string) get_property_string = nullptr;
     decltype(&::mpv_initialize) initialize = nullptr;
     decltype(&::mpv_observe_property) observe_property = nullptr;
     decltype(&::mpv_render_context_create) render_context_create = nullptr;
@@ -113,6 +116,7 @@ struct KOMpvPlayerApi {
     decltype(&::mpv_render_context_update) render_context_update = nullptr;
     decltype(&::mpv_request_log_messages) request_log_messages = nullptr;
     decltype(&::mpv_set_option_string) set_option_string = nullptr;
+    decltype(&::mpv_set_property_string) set_property_string = nullptr;
     decltype(&::mpv_set_wakeup_callback) set_wakeup_callback = nullptr;
     decltype(&::mpv_terminate_destroy) terminate_destroy = nullptr;
     decltype(&::mpv_wait_event) wait_event = nullptr;
@@ -136,6 +140,8 @@ const KOMpvPlayerApi& mpvApi() {
         resolve(api.command_async, "mpv_command_async");
         resolve(api.create, "mpv_create");
         resolve(api.error_string, "mpv_error_string");
+        resolve(api.free, "mpv_free");
+        resolve(api.get_property_string, "mpv_get_property_string");
         resolve(api.initialize, "mpv_initialize");
         resolve(api.observe_property, "mpv_observe_property");
         resolve(api.render_context_create, "mpv_render_context_create");
@@ -145,6 +151,7 @@ const KOMpvPlayerApi& mpvApi() {
         resolve(api.render_context_update, "mpv_render_context_update");
         resolve(api.request_log_messages, "mpv_request_log_messages");
         resolve(api.set_option_string, "mpv_set_option_string");
+        resolve(api.set_property_string, "mpv_set_property_string");
         resolve(api.set_wakeup_callback, "mpv_set_wakeup_callback");
         resolve(api.terminate_destroy, "mpv_terminate_destroy");
         resolve(api.wait_event, "mpv_wait_event");
@@ -395,10 +402,27 @@ void KOMpvPlayer::loadCurrentUrl() {
     m_fileLoaded = false;
     m_restarted = false;
     m_firstFrame = false;
+    // libmpv takes any TLS peer unless told to verify. The camera's host gets the app's trust for
+    // it: the environment's certificate on the environment's own server, the system's authorities
+    // everywhere else. Set for every address, as an address may be replaced by one on another host.
+    mpvApi().set_property_string(m_core->mpv, "tls-verify", "yes");
+    const QByteArray authorities = KTServerTrust::certificateAuthorityFileFor(url().host()).toUtf8();
+    mpvApi().set_property_string(m_core->mpv, "tls-ca-file", authorities.constData());
     const QByteArray address = url().toString(QUrl::FullyEncoded).toUtf8();
     const char* command[] = {"loadfile", address.constData(), "replace", nullptr};
     mpvApi().command_async(m_core->mpv, 0, command);
     setStatus(KOLivePlayerStatusPreparing);
+}
+
+QString KOMpvPlayer::propertyValue(const char* name) const {
+    if (!m_core)
+        return QString();
+    char* value = mpvApi().get_property_string(m_core->mpv, name);
+    if (!value)
+        return QString();
+    const QString text = QString::fromUtf8(value);
+    mpvApi().free(value);
+    return text;
 }
 
 void KOMpvPlayer::playUrl(const QUrl& address, bool /*sameSource: libmpv has no such hint*/) {

@@ -29,6 +29,9 @@ public:
     void pause() override;
     void resume() override;
 
+    // A property of the player core as libmpv states it; empty while there is no core.
+    QString propertyValue(const char* name) const;
+
     // Player cores alive in the process (each holds a decoder and a connection).
     static int liveCoreCount();
     // How often a broken live stream is reopened before the player gives up, and the pause

@@ -3,6 +3,7 @@
 // effect at once, without a restart.
 #include "KPNetworkTestSupport.h"
 
+#include "KTFileDownload.h"
 #include "KTImageCache.h"
 #include "KTQtServerTrust.h"
 #include "KTServerTrust.h"
@@ -147,6 +148,61 @@ TEST_F(KPNetworkTrustTest, TheServerCertificateIsTrustedForTheServersHostOnly) {
         config->setGeneralServer(row.environment);
         EXPECT_EQ(reaches(row.asked), row.trusted);
         EXPECT_EQ(!picture(cache, row.asked + QStringLiteral("/picture?%1").arg(++n)).isNull(), row.trusted);
+    }
+    for (auto* manager : KPNetworkModule::shareModule()->findChildren<QNetworkAccessManager*>())
+        manager->clearConnectionCache();
+}
+
+// Followed to another host, a redirect leaves the server's trust behind: a picture or a file the
+// server sends on elsewhere is fetched there under the system's authorities alone, while one it
+// keeps on its own host (any port) still arrives.
+TEST_F(KPNetworkTrustTest, ARedirectToAnotherHostLeavesTheServersTrustBehind) {
+    QTemporaryDir folder;
+    const KPTestCertificate certificate = KPTestCertificate::generate(
+        folder.path(), QStringLiteral("korvel-two-names"), QStringLiteral("IP:127.0.0.1,DNS:localhost"));
+    // Both present the environment's certificate, which names either host: only the trust the
+    // request goes out under tells them apart.
+    KPTestHttpsServer own;
+    KPTestHttpsServer elsewhere;
+    ASSERT_TRUE(own.start(certificate));
+    ASSERT_TRUE(elsewhere.start(certificate));
+    KPNetworkModule::setCertificateSearchPaths({folder.path(), KPNetworkTestSupport::certificateFolder()});
+    KPNetworkConfigure* config = KPNetworkConfigure::shareInstance();
+    config->setSecurityCerName(QStringLiteral("korvel-two-names"));
+    config->setGeneralServer(own.baseUrl());
+    QTemporaryDir cacheFolder;
+    KTImageCache cache(cacheFolder.path());
+    struct Row {
+        QString target;
+        bool arrives;
+    } rows[] = {
+        {own.baseUrl(), true},
+        {QStringLiteral("https://127.0.0.1:%1").arg(elsewhere.port()), true},
+        {QStringLiteral("https://localhost:%1").arg(elsewhere.port()), false},
+        {QStringLiteral("https://localhost:%1").arg(own.port()), false},
+    };
+    int n = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.target.toStdString());
+        const QString target = row.target + QStringLiteral("/picture?%1").arg(++n);
+        const QString address = own.baseUrl() + QStringLiteral("/redirect?to=") +
+                                QString::fromLatin1(QUrl::toPercentEncoding(target));
+        const QImage image = picture(cache, address);
+        EXPECT_EQ(!image.isNull(), row.arrives);
+        if (!image.isNull()) {
+            EXPECT_EQ(image.pixelColor(0, 0), QColor(0x20, 0x80, 0xE0));
+        }
+
+        bool done = false;
+        QByteArray downloaded;
+        KTFileDownload::fetch(QUrl(address + QStringLiteral("&file")), 10000, [&](const QString& file, int) {
+            QFile f(file);
+            if (!file.isEmpty() && f.open(QIODevice::ReadOnly))
+                downloaded = f.readAll();
+            done = true;
+        });
+        ASSERT_TRUE(KTTestSupport::waitUntil([&] { return done; }, 10000));
+        EXPECT_EQ(downloaded.startsWith("\x89PNG"), row.arrives);
     }
     for (auto* manager : KPNetworkModule::shareModule()->findChildren<QNetworkAccessManager*>())
         manager->clearConnectionCache();

@@ -183,6 +183,11 @@ bool KPTestHttpsServer::start(const KPTestCertificate& certificate, const QStrin
         res.set_content(req.get_param_value("body"), type.c_str());
     };
     svr.Get("/reply", reply);
+    // Sends the client on to ?to=.
+    svr.Get("/redirect", [record](const httplib::Request& req, httplib::Response& res) {
+        record(req);
+        res.set_redirect(req.get_param_value("to"), 302);
+    });
     svr.Post("/reply", reply);
 
     auto slow = [this, record](const httplib::Request& req, httplib::Response& res) {

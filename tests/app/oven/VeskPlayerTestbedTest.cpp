@@ -14,8 +14,10 @@
 #include <KTIdleTimer.h>
 #include <KTImageView.h>
 #include <KTManualScheduler.h>
+#include <KTServerTrust.h>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QImage>
 #include <QTcpServer>
 #include <gtest/gtest.h>
@@ -198,4 +200,62 @@ TEST_F(VeskPlayerTestbedTest, AStreamThatCannotBeOpenedFailsAfterReconnectingAnd
     EXPECT_EQ(KOMpvPlayer::liveCoreCount(), 0);
     EXPECT_TRUE(log.containing(QStringLiteral("unopened-signature")).isEmpty())
         << log.containing(QStringLiteral("unopened-signature")).join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(VeskPlayerTestbedTest, StreamsOverTlsAreVerifiedUnderTheAppsTrustForTheirHost) {
+    // The environment's server is 127.0.0.1 and its certificate a DER file; 127.0.0.2 is any
+    // other host. Nobody listens on these ports: what counts is what the player told libmpv.
+    QByteArray certificate("\x30\x82\x01\x0a", 4);
+    for (int i = 0; i < 200; ++i)
+        certificate += char(i);
+    KTServerTrust::setServerHost(QStringLiteral("127.0.0.1"));
+    KTServerTrust::setServerCertificateFiles(QStringLiteral("oven-test"), {certificate});
+    struct Reset {
+        ~Reset() {
+            KTServerTrust::setServerHost(QString());
+            KTServerTrust::setServerCertificateFiles(QString(), {});
+        }
+    } reset;
+    const QByteArray serverPem = "-----BEGIN CERTIFICATE-----\n" + certificate.toBase64().left(64) + '\n';
+
+    struct Case {
+        const char* address;
+        bool serverTrust;
+    };
+    const Case cases[] = {
+        {"https://127.0.0.1:1/live/oven.m3u8", true}, {"https://127.0.0.2:1/live/oven.m3u8", false},
+        {"rtmps://127.0.0.1:1/live/oven-test", true}, {"rtmps://127.0.0.2:1/live/oven-test", false},
+        {"rtmp://127.0.0.2:1/live/oven-test", false}, {"http://127.0.0.2:1/clip.mp4", false},
+    };
+    KOVeskPlayerController page;
+    QByteArray systemBundle;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address);
+        page.setUrl(QUrl(QString::fromLatin1(c.address)));
+        auto* player = qobject_cast<KOMpvPlayer*>(page.player());
+        ASSERT_NE(player, nullptr);
+        EXPECT_EQ(player->propertyValue("tls-verify"), QStringLiteral("yes"));
+        const QString authorities = player->propertyValue("tls-ca-file");
+        QFile file(authorities);
+        const QByteArray pem = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        EXPECT_EQ(pem.contains(serverPem), c.serverTrust) << authorities.toStdString();
+        if (!c.serverTrust) {
+            // The system's authorities, as the system keeps them.
+            EXPECT_TRUE(authorities.startsWith(QLatin1String("/etc/"))) << authorities.toStdString();
+            EXPECT_TRUE(pem.contains("-----BEGIN CERTIFICATE-----"));
+            systemBundle = pem;
+        } else if (!systemBundle.isEmpty()) {
+            // ... and on the server, the system's too.
+            EXPECT_TRUE(pem.startsWith(systemBundle));
+        }
+    }
+    // A player given an address on another host takes that host's trust.
+    auto* player = qobject_cast<KOMpvPlayer*>(page.player());
+    ASSERT_NE(player, nullptr);
+    player->playUrl(QUrl(QStringLiteral("https://127.0.0.1:1/clip.mp4")), false);
+    QFile file(player->propertyValue("tls-ca-file"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains(serverPem));
+    EXPECT_EQ(player->propertyValue("tls-verify"), QStringLiteral("yes"));
+    page.stop();
 }
