@@ -170,8 +170,13 @@ void KTTabBarController::setTabBarHidden(bool hidden, bool animated, std::functi
     const QRect target = hidden ? tabBarHiddenFrame() : tabBarShownFrame();
     QPointer<KTTabBarController> self(this);
     auto done = [self, completion = std::move(completion)](bool) {
-        if (self)
+        if (self) {
             self->layoutContent();
+            // Pages sliding beneath the bar while it came in may have been moved by copying their
+            // pixels, the bar's share with them: the bar in place paints itself once more.
+            if (self->m_bar && !self->m_barHidden)
+                self->m_bar->update();
+        }
         if (completion)
             completion();
     };
