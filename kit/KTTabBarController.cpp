@@ -174,9 +174,13 @@ void KTTabBarController::setTabBarHidden(bool hidden, bool animated, std::functi
     auto done = [self, completion = std::move(completion)](bool) {
         if (self) {
             self->layoutContent();
-            // Out of the screen, the bar is hidden as a widget too: nothing can reach it.
+            // Out of the screen, the bar is hidden as a widget too: nothing can reach it. Back in
+            // place, it paints itself once more: pages sliding beneath it while it came in may
+            // have been moved by copying their pixels, the bar's share with them.
             if (self->m_bar && self->m_barHidden)
                 self->m_bar->hide();
+            else if (self->m_bar)
+                self->m_bar->update();
         }
         if (completion)
             completion();

@@ -5,6 +5,7 @@
 #include "devicelink/KRVMqttMsgService.h"
 #include "modes/KOQuilOvenFunViewModel.h"
 #include "settingsheets/KOCookSettingControl.h"
+#include "settingsheets/KOModeSetPickerView.h"
 #include "settingsheets/KOModifyCookStatusView.h"
 #include "shadow/KOControlViewModel.h"
 #include "shadow/KRVShadowEnums.h"
@@ -426,20 +427,23 @@ void KOControlCookSetting::openSheet(const QString& title, const KOQuilOvenModeS
                                      qint64 mode, CommandBuilder build,
                                      const std::optional<QString>& runningValue) {
     QPointer<KOControlCookSetting> weakSelf(this);
+    // What the picker showed when the sheet opened at the oven's value: the oven's value itself,
+    // or, off the picker's steps, that value rounded to a step. Filled once the sheet is built.
+    auto opened = std::make_shared<std::optional<QString>>();
     // The sheet keeps the mode it was opened in: a change meant for one programme never reaches
     // another.
-    auto completion = [weakSelf, mode, build, runningValue](const KOQuilOvenModeSetViewModelPtr& copy) {
+    auto completion = [weakSelf, mode, build, runningValue,
+                       opened](const KOQuilOvenModeSetViewModelPtr& copy) {
         if (!weakSelf || !weakSelf->m_state || !copy)
             return;
         if (koCookSettingNum(weakSelf->m_state->recipeMenuValue) != mode)
             return;
-        // The picker shows an oven value off its steps rounded to the nearest one; confirming that
-        // rounding is no change the user made, so the oven keeps what it runs at.
+        // Confirming the sheet as it opened is no change the user made, even where the picker
+        // rounded the oven's value: the oven keeps what it runs at. Any other pick goes.
         if (runningValue) {
-            const qint64 running = koCookSettingInt(*runningValue);
             const qint64 chosen = koCookSettingInt(copy->currentValue());
-            const qint64 step = koCookSettingInt(copy->unitValue());
-            if (chosen != running && step > 0 && std::abs(chosen - running) < step)
+            if (chosen == koCookSettingInt(*runningValue) ||
+                (opened->has_value() && chosen == koCookSettingInt(**opened)))
                 return;
         }
         const qint64 status = koCookSettingNum(weakSelf->m_state->recipeCookingStatusValue);
@@ -449,8 +453,10 @@ void KOControlCookSetting::openSheet(const QString& title, const KOQuilOvenModeS
     m_sheet = KOModifyCookStatusView::showCookStatusViewWith(title, setting, associate, QString(), false,
                                                              std::move(completion), std::move(okCheck),
                                                              nullptr, hostWindow());
-    if (m_sheet)
+    if (m_sheet) {
+        *opened = m_sheet->setPickView()->shownValue();
         m_sheet->updateTempUnitImage(m_state ? koCookSettingNum(m_state->tempUnitValue) : 0);
+    }
 }
 
 bool KOControlCookSetting::probeCheck(const KOQuilOvenModeSetViewModelPtr& copy) const {

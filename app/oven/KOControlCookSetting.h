@@ -81,8 +81,8 @@ private:
     void openTemperatureSheet(qint64 mode);
     void openTimeSheet(qint64 mode);
     void openProbeSheet(qint64 mode);
-    // runningValue is the oven's own value of the setting, where the sheet starts at it: the picker
-    // shows a value off its steps rounded, and confirming only that rounding sends nothing.
+    // runningValue is the oven's own value of the setting, where the sheet starts at it: confirming
+    // the sheet as it opened (that value, or its rounding to the picker's step) sends nothing.
     void openSheet(const QString& title, const KOQuilOvenModeSetViewModelPtr& setting,
                    const KOQuilOvenModeSetViewModelPtr& associate, OkCheck okCheck, qint64 mode,
                    CommandBuilder build, const std::optional<QString>& runningValue = std::nullopt);

@@ -425,26 +425,42 @@ void KOModeSetPickerView::didSelectRow(bool leftWheel, int row) {
     updateViewModelCurrentValue();
 }
 
+QString KOModeSetPickerView::shownValue() const {
+    if (!m_viewModel)
+        return QString();
+    if (!hasStep())
+        return m_viewModel->currentValue();
+    switch (m_viewModel->type()) {
+    case ModeSetTypeTempGear:
+    case ModeSetTypePowerGear:
+    case ModeSetTypeTemperature:
+    case ModeSetTypeProbeTemp:
+        return valueOfLeftRow(m_selectedIndexLeft);
+    case ModeSetTypeTime: {
+        const qint64 firstMinutes = m_selectedIndexLeft == 0 ? qMax<qint64>(0, minValue()) % 3600 : 0;
+        const qint64 seconds =
+            hourOfRow(m_selectedIndexLeft) * 3600 + firstMinutes + stepValue() * qint64(m_selectedIndexRight);
+        return QString::number(seconds);
+    }
+    default:
+        return m_viewModel->currentValue();
+    }
+}
+
 void KOModeSetPickerView::updateViewModelCurrentValue() {
     auto& set = *m_viewModel;
     if (!hasStep())
         return;
     switch (set.type()) {
     case ModeSetTypeTempGear:
-        set.setSelectedGearByGearId(valueOfLeftRow(m_selectedIndexLeft));
+        set.setSelectedGearByGearId(shownValue());
         break;
     case ModeSetTypePowerGear:
     case ModeSetTypeTemperature:
     case ModeSetTypeProbeTemp:
-        set.updateCurrentValue(valueOfLeftRow(m_selectedIndexLeft));
+    case ModeSetTypeTime:
+        set.updateCurrentValue(shownValue());
         break;
-    case ModeSetTypeTime: {
-        const qint64 firstMinutes = m_selectedIndexLeft == 0 ? qMax<qint64>(0, minValue()) % 3600 : 0;
-        const qint64 seconds =
-            hourOfRow(m_selectedIndexLeft) * 3600 + firstMinutes + stepValue() * qint64(m_selectedIndexRight);
-        set.updateCurrentValue(QString::number(seconds));
-        break;
-    }
     default:
         break;
     }

@@ -63,6 +63,10 @@ public:
     // The user settled a wheel on a row: the picker's selection handler.
     void didSelectRow(bool leftWheel, int row);
 
+    // The value the wheels stand on (seconds for a time, a gear's id for a gear): what a
+    // confirmation takes, which differs from the setting's own value when that lies off the rows.
+    QString shownValue() const;
+
     // Picks a value (seconds for a time) as if the user had turned the wheels to it; false when
     // no row shows it.
     bool selectValue(const QString& value);

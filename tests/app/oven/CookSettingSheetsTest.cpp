@@ -126,9 +126,9 @@ TEST_F(CookSettingSheetsTest, TimeFollowsTheSlowCookGearAndTheProbeIsCappedByThe
     EXPECT_EQ(sent.first().second, 5);
 }
 
-// A sheet opened at an oven value off the picker's steps shows it rounded to a step; confirmed
-// untouched, it must not change the oven's value. Moved, or opened on a step, it sends what it
-// shows.
+// A sheet opened at the oven's value shows it on the picker, rounded to a step when it lies off
+// the steps; confirmed as it opened, it must not change the oven's value. Any other pick goes,
+// one step from the oven's value as well as far from it.
 TEST_F(CookSettingSheetsTest, ConfirmingASheetUntouchedKeepsTheOvensValue) {
     struct Case {
         const char* name;
@@ -138,7 +138,7 @@ TEST_F(CookSettingSheetsTest, ConfirmingASheetUntouchedKeepsTheOvensValue) {
         const char* pick; // what the user turns the picker to, or nullptr
         const char* key;  // the command's key
         int running;      // the oven's value
-        int sent;         // the value that must go, or -1: nothing but the oven's own value
+        int sent;         // the value that must go, or -1: nothing goes
     } cases[] = {
         {"347 °F untouched", 1, {{"recipeMenu", 8}, {"upPipeTemp", 347}}, 1, nullptr, "upPipeTemp", 347, -1},
         {"347 °F turned to 400",
@@ -149,7 +149,30 @@ TEST_F(CookSettingSheetsTest, ConfirmingASheetUntouchedKeepsTheOvensValue) {
          "upPipeTemp",
          347,
          400},
-        {"350 °F confirmed", 1, {{"recipeMenu", 8}, {"upPipeTemp", 350}}, 1, nullptr, "upPipeTemp", 350, 350},
+        {"347 °F turned to 350",
+         1,
+         {{"recipeMenu", 8}, {"upPipeTemp", 347}},
+         1,
+         "350",
+         "upPipeTemp",
+         347,
+         350},
+        {"347 °F turned to 340",
+         1,
+         {{"recipeMenu", 8}, {"upPipeTemp", 347}},
+         1,
+         "340",
+         "upPipeTemp",
+         347,
+         340},
+        {"350 °F confirmed as it opened",
+         1,
+         {{"recipeMenu", 8}, {"upPipeTemp", 350}},
+         1,
+         nullptr,
+         "upPipeTemp",
+         350,
+         -1},
         {"time off the minute",
          0,
          {{"recipeMenu", 8}, {"upPipeTime", 1830}},
@@ -158,14 +181,46 @@ TEST_F(CookSettingSheetsTest, ConfirmingASheetUntouchedKeepsTheOvensValue) {
          "upPipeTime",
          1830,
          -1},
-        {"time on the minute",
+        {"time off the minute turned a minute on",
+         0,
+         {{"recipeMenu", 8}, {"upPipeTime", 1830}},
+         2,
+         "1860",
+         "upPipeTime",
+         1830,
+         1860},
+        {"time on the minute confirmed as it opened",
          0,
          {{"recipeMenu", 8}, {"upPipeTime", 2400}},
          2,
          nullptr,
          "upPipeTime",
          2400,
-         2400},
+         -1},
+        {"probe target confirmed as it opened",
+         0,
+         {{"recipeMenu", 8}, {"upPipeTemp", 200}, {"probeEnable", 1}, {"probeTargetTemp", 72}},
+         4,
+         nullptr,
+         "probeTargetTemp",
+         72,
+         -1},
+        {"probe target turned to 80",
+         0,
+         {{"recipeMenu", 8}, {"upPipeTemp", 200}, {"probeEnable", 1}, {"probeTargetTemp", 72}},
+         4,
+         "80",
+         "probeTargetTemp",
+         72,
+         80},
+        {"time on the minute turned to 45 minutes",
+         0,
+         {{"recipeMenu", 8}, {"upPipeTime", 2400}},
+         2,
+         "2700",
+         "upPipeTime",
+         2400,
+         2700},
     };
     window.show();
     for (const auto& c : cases) {
@@ -187,8 +242,7 @@ TEST_F(CookSettingSheetsTest, ConfirmingASheetUntouchedKeepsTheOvensValue) {
         clock->advance(600);
         EXPECT_FALSE(setting.modifyCookStatusView()) << "the sheet closes either way";
         if (c.sent < 0) {
-            for (const auto& [control, action] : sent)
-                EXPECT_EQ(control.value(QString::fromUtf8(c.key)).toVariant().toInt(), c.running);
+            EXPECT_TRUE(sent.isEmpty()) << "the oven keeps " << c.running;
             continue;
         }
         ASSERT_EQ(sent.size(), 1);

@@ -42,6 +42,7 @@
 
 #include <KPNetworkModule.h>
 #include <KPNetworkRequest.h>
+#include <KTAnimator.h>
 #include <KTButton.h>
 #include <KTImageView.h>
 #include <KTLabel.h>
@@ -58,6 +59,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QScreen>
 #include <QTemporaryDir>
 
 using KTTestSupport::waitUntil;
@@ -316,6 +318,77 @@ TEST_F(OvenTabTestbed, BakeFromTheModesTabFollowedOnTheOvenTab) {
     EXPECT_FALSE(page->waitingView()->isVisible());
     page->cookSetting()->showCookSettingView(CookingViewButtonTagDone);
     ASSERT_TRUE(until([&] { return page->waitingView()->isVisible(); }));
+}
+
+// The fault page hides the tab bar only while it shows: left by its back arrow, or closing
+// itself when the oven's fault clears, it gives the oven tab its bar back, in place, in front
+// and painted where the person looks for it.
+TEST_F(OvenTabTestbed, TheTabBarComesBackWhenTheFaultPageCloses) {
+    KOTabBarController* tabs = nullptr;
+    KOControlViewController* page = nullptr;
+    ASSERT_NO_FATAL_FAILURE(bindAndShowOvenTab(&tabs, &page));
+    auto* ovenNav = qobject_cast<KTNavigationController*>(tabs->viewControllers()[TabIndexOven]);
+    KOQuilOvenFunViewModel catalogue;
+    ASSERT_NO_FATAL_FAILURE(startBakeFromModesTab(tabs, &catalogue, "190"));
+    tabs->selectIndexByUser(TabIndexOven);
+    // The programme runs: the oven preheats.
+    ASSERT_TRUE(
+        until([&] { return page->controlViewModel()->recipeCookingStatusValue.value().value_or(0) != 0; }));
+    QWidget* bar = tabs->tabBar();
+    ASSERT_TRUE(bar);
+    QWidget* window = tabs->view()->window();
+
+    // The bar as the person meets it: shown where it belongs, the widget under a tap on it, and
+    // what the window paints there is the bar's own picture.
+    auto barIsBack = [&]() -> ::testing::AssertionResult {
+        if (tabs->isTabBarHidden() || !bar->isVisible())
+            return ::testing::AssertionFailure() << "the bar is hidden";
+        if (bar->geometry() != tabs->tabBarShownFrame())
+            return ::testing::AssertionFailure() << "the bar is not in place";
+        const QPoint center = bar->mapTo(window, bar->rect().center());
+        QWidget* hit = window->childAt(center);
+        if (hit != bar && !bar->isAncestorOf(hit))
+            return ::testing::AssertionFailure()
+                   << "a tap on the bar lands on " << (hit ? hit->metaObject()->className() : "nothing");
+        // The screen's picture of the window: what was last put on it, not a fresh rendering.
+        const QRect onWindow(bar->mapTo(window, QPoint(0, 0)), bar->size());
+        const QImage shown =
+            window->screen()
+                ->grabWindow(window->winId(), onWindow.x(), onWindow.y(), onWindow.width(), onWindow.height())
+                .toImage();
+        const QImage own = bar->grab().toImage();
+        if (shown.convertToFormat(QImage::Format_RGB32) != own.convertToFormat(QImage::Format_RGB32))
+            return ::testing::AssertionFailure() << "the window paints something else over the bar";
+        return ::testing::AssertionSuccess();
+    };
+    auto openFaultPage = [&]() -> KOErrorDetailViewController* {
+        KOStatusHud* banner = nullptr;
+        if (!until([&] { return (banner = page->view()->findChild<KOStatusHud*>()) != nullptr; }))
+            return nullptr;
+        banner->optionClick();
+        if (!until([&] { return ovenNav->viewControllers().size() == 2; }, 5000))
+            return nullptr;
+        auto* detail = qobject_cast<KOErrorDetailViewController*>(ovenNav->topViewController());
+        if (!detail ||
+            !until([&] { return tabs->isTabBarHidden() && !KTAnimator::isAnimating(bar, "geometry"); }))
+            return nullptr;
+        return detail;
+    };
+
+    // Left by its back arrow.
+    simulator(QStringLiteral("fault 195"));
+    KOErrorDetailViewController* detail = openFaultPage();
+    ASSERT_TRUE(detail);
+    detail->backButton()->click();
+    ASSERT_TRUE(until([&] { return ovenNav->viewControllers().size() == 1; }));
+    EXPECT_TRUE(until([&] { return bool(barIsBack()); }, 3000)) << barIsBack().message();
+
+    // Closing itself as the fault clears.
+    detail = openFaultPage();
+    ASSERT_TRUE(detail);
+    simulator(QStringLiteral("fault clear"));
+    ASSERT_TRUE(until([&] { return ovenNav->viewControllers().size() == 1; }));
+    EXPECT_TRUE(until([&] { return bool(barIsBack()); }, 3000)) << barIsBack().message();
 }
 
 TEST_F(OvenTabTestbed, StatusCurvesRiseAndTheCameraPlaysDuringABakeAndLeavingTheTabEndsTheStream) {
