@@ -407,8 +407,8 @@ void KOMenuDetailController::startCookingBtnClicked() {
     KPTipsUtil::hideHUD();
     // The programme is resolved once, here: its position and options come from the same reading.
     const KOMenuProgrammeChoice programme = m_viewModel.resolveProgramme();
-    const KOMenuStartDecision d =
-        KOMenuStartFlow::decide(m_oven, KONetworkStatus::value(), m_datasource, programme);
+    const KOMenuStartDecision d = KOMenuStartFlow::decide(m_oven.withCurrentRecord(),
+                                                          KONetworkStatus::value(), m_datasource, programme);
     if (d.redirect) {
         switchTabbarSelectedControllerToWorking();
         return;
