@@ -551,6 +551,8 @@ void KTNavigationController::endInteractivePop(bool finish, double velocity) {
     const double start = m_interactive->progress;
     const double target = finish ? 1.0 : 0.0;
     const qint64 duration = qint64(SlideDuration * std::abs(target - start)) + 1;
+    // The pages settle into place on their own: a press now would land on a page still moving.
+    new TransitionTouchGuard(view(), this);
     QPointer<KTNavigationController> self(this);
     KTAnimator::value(
         m_host, "interactivePop", start, target, duration, KTTiming::easeOut(),
@@ -559,7 +561,10 @@ void KTNavigationController::endInteractivePop(bool finish, double velocity) {
                 self->updateInteractivePop(p);
         },
         [self, finish](bool) {
-            if (!self || !self->m_interactive)
+            if (!self)
+                return;
+            TransitionTouchGuard::end(self);
+            if (!self->m_interactive)
                 return;
             QPointer<KTViewController> from = self->m_interactive->from;
             QPointer<KTViewController> to = self->m_interactive->to;

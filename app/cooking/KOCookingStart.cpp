@@ -1,14 +1,12 @@
 #include "cooking/KOCookingStart.h"
 
 #include "devicelink/KRVMqttMsgService.h"
-#include "session/KOOvenDeviceModel.h"
 #include "session/KOUserInfo.h"
 #include "shadow/KRVDeviceStatus.h"
 #include "shadow/KRVShadow.h"
 #include "shadow/KRVShadowEnums.h"
 #include "widgets/KPTipsUtil.h"
 
-#include <KTJson.h>
 #include <KTLocalization.h>
 
 KOMenuOvenState KOMenuOvenState::fromShadow(const KRVShadow& shadow) {
@@ -27,12 +25,14 @@ KOMenuOvenState KOMenuOvenState::fromShadow(const KRVShadow& shadow) {
     return s;
 }
 
+KOMenuOvenState KOMenuOvenState::withCurrentRecord() const {
+    KOMenuOvenState s = *this;
+    s.recordOffLink = KOUserInfo::userInfo()->workingDeviceIsOffLink();
+    return s;
+}
+
 bool KOMenuOvenState::isOnline() const {
-    if (device_status_value != DeviceStatusOnline)
-        return false;
-    const auto device = KOUserInfo::userInfo()->currDeviceModel();
-    const std::optional<qint64> recorded = device ? KTJson::integer(device->device_status()) : std::nullopt;
-    return !recorded || *recorded == DeviceStatusOnline;
+    return device_status_value == DeviceStatusOnline && !recordOffLink;
 }
 
 bool KOCookingStart::send(const QJsonObject& control) {

@@ -25,9 +25,16 @@ struct KOMenuOvenState {
     // send every start to the oven tab.
     static KOMenuOvenState fromShadow(const KRVShadow& shadow);
 
-    // Whether the oven is online as the app knows it: its report says so, and the current oven's
-    // record does not say otherwise. An oven that drops off says so only on its link, which the
+    // Whether the session's oven record says the oven is off the link, read when a start is
+    // checked (withCurrentRecord). An oven that drops off says so only on its link, which the
     // record follows (it is what the oven tab shows); its last report still reads online.
+    bool recordOffLink = false;
+
+    // This state with the record's answer as the session has it now.
+    KOMenuOvenState withCurrentRecord() const;
+
+    // Whether the oven is online as the app knows it: its report says so, and the record does
+    // not say otherwise.
     bool isOnline() const;
 };
 

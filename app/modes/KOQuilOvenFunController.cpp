@@ -371,7 +371,7 @@ KOMenuOvenState KOQuilOvenFunController::ovenReport() {
     // every start would go to the oven tab), and keeps its other values through an offline report.
     // Before the first report every value reads 0.
     const auto& report = cookingViewModel()->ovenShadow();
-    return report ? KOMenuOvenState::fromShadow(*report) : KOMenuOvenState();
+    return (report ? KOMenuOvenState::fromShadow(*report) : KOMenuOvenState()).withCurrentRecord();
 }
 
 void KOQuilOvenFunController::commitBtnClick() {

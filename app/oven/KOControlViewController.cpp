@@ -53,23 +53,14 @@ qint64 controlPageNumber(const KOControlViewModel::Value<qint64>& value) {
     return value.value().value_or(0);
 }
 
-// The oven record's device_status: the value now on subscription, then after every replacement of
-// a record and every change of its status. The record is this run's current oven; until the device
-// list has given one (a cold start), the bound oven kept from the last run stands for it, so an
-// oven stored as online does not flash up as disconnected while the list is on its way. No record
-// or no status reads as 0.
+// The session's working oven record's device_status: the value now on subscription, then after
+// every replacement of a record and every change of its status.
 KTSignal<qint64> controlPageDeviceRecordStatus() {
     return KTSignal<qint64>([](KTSignal<qint64>::Sink sink) -> KTDisposable {
         KOUserInfo* info = KOUserInfo::userInfo();
         auto statusConnection = std::make_shared<QMetaObject::Connection>();
-        auto record = [info]() {
-            const auto current = info->currDeviceModel();
-            return current ? current : info->deviceModel();
-        };
-        auto current = [record]() -> qint64 {
-            const auto device = record();
-            return device ? KTJson::integer(device->device_status()).value_or(0) : 0;
-        };
+        auto record = [info]() { return info->workingDeviceModel(); };
+        auto current = [info]() -> qint64 { return info->workingDeviceStatus(); };
         auto follow = [info, statusConnection, sink, record, current]() {
             QObject::disconnect(*statusConnection);
             if (const auto device = record())

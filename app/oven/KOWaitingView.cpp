@@ -1,5 +1,7 @@
 #include "oven/KOWaitingView.h"
 
+#include "session/KOUserInfo.h"
+
 #include <KTButton.h>
 #include <KTFont.h>
 #include <KTImage.h>
@@ -134,7 +136,7 @@ std::optional<KOWaitingDress> KOWaitingView::dressForWaitingType(qint64 showWait
 }
 
 KOWaitingDress KOWaitingView::dressForDeviceStatus(qint64 deviceStatus) {
-    return *dressForWaitingType(deviceStatus == 0 || deviceStatus == 2 ? 1 : 0);
+    return *dressForWaitingType(KOUserInfo::isOffLinkStatus(deviceStatus) ? 1 : 0);
 }
 
 KOWaitingDress KOWaitingView::networkLostDress() {

@@ -11,6 +11,7 @@
 #include "session/KONetworkStatus.h"
 #include "session/KOTabIndex.h"
 #include "shadow/KOShadowStatus.h"
+#include "widgets/KOElidingLabel.h"
 #include "widgets/KONoteAlert.h"
 #include "widgets/KOProgressHUD.h"
 #include "widgets/KOStatusAlert.h"
@@ -167,12 +168,12 @@ void KOMenuDetailController::setupUI() {
     m_bottomV = new KOMenuCellBottomView(m_headerImgView);
     m_bottomV->setObjectName(QStringLiteral("menuDetailStrip"));
     KTView::setAlpha(m_bottomV, 0);
-    m_headTLabel = new QLabel(m_bottomV);
+    m_headTLabel = new KOElidingLabel(m_bottomV);
     m_headTLabel->setObjectName(QStringLiteral("menuDetailStripName"));
     m_headTLabel->setFont(KTFont::medium(18));
     m_headTLabel->setTextFormat(Qt::PlainText);
     m_headTLabel->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
-    m_subTLabel = new QLabel(m_bottomV);
+    m_subTLabel = new KOElidingLabel(m_bottomV);
     m_subTLabel->setObjectName(QStringLiteral("menuDetailStripTime"));
     m_subTLabel->setFont(KTFont::regular(14.0 * w / 375.0));
     m_subTLabel->setTextFormat(Qt::PlainText);
@@ -406,8 +407,8 @@ void KOMenuDetailController::startCookingBtnClicked() {
     KPTipsUtil::hideHUD();
     // The programme is resolved once, here: its position and options come from the same reading.
     const KOMenuProgrammeChoice programme = m_viewModel.resolveProgramme();
-    const KOMenuStartDecision d =
-        KOMenuStartFlow::decide(m_oven, KONetworkStatus::value(), m_datasource, programme);
+    const KOMenuStartDecision d = KOMenuStartFlow::decide(m_oven.withCurrentRecord(),
+                                                          KONetworkStatus::value(), m_datasource, programme);
     if (d.redirect) {
         switchTabbarSelectedControllerToWorking();
         return;

@@ -2,6 +2,7 @@
 
 #include "recipes/KOMenuCellBottomView.h"
 #include "session/KODateText.h"
+#include "widgets/KOElidingLabel.h"
 
 #include <KTBoxView.h>
 #include <KTButton.h>
@@ -16,6 +17,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPointer>
+#include <algorithm>
 
 const QString KOMenuTabCell::ReuseIdentifier = QStringLiteral("KOMenuTabCell");
 
@@ -48,7 +50,7 @@ KOMenuTabCell::KOMenuTabCell(QWidget* parent) : KTTableViewCell(ReuseIdentifier,
     m_headTLabel->setFont(KTFont::medium(18));
     m_headTLabel->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
     m_headTLabel->setTextFormat(Qt::PlainText);
-    m_subTLabel = new QLabel(m_bottomView);
+    m_subTLabel = new KOElidingLabel(m_bottomView);
     m_subTLabel->setObjectName(QStringLiteral("menuCardTime"));
     m_subTLabel->setFont(KTFont::regular(14 * KTPhoneProfile::current().scale()));
     m_subTLabel->setStyleSheet(QStringLiteral("color: #D8DBE5; background: transparent;"));
@@ -117,6 +119,7 @@ void KOMenuTabCell::refresh() {
         m_shownUrl.clear();
         m_headTLabel->clear();
         m_shownName.reset();
+        m_keyword.clear();
         m_subTLabel->clear();
         m_heartBtn->setSelected(false);
         return;
@@ -131,27 +134,39 @@ void KOMenuTabCell::refresh() {
     if (m_model->isMenu)
         m_headTLabel->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
     if (m_shownName != m_model->name) {
-        // A name is text, never markup: a search highlight may have left the label in rich text.
+        // A new name drops a search highlight of the old one.
         m_shownName = m_model->name;
-        m_headTLabel->setTextFormat(Qt::PlainText);
-        m_headTLabel->setText(m_model->name);
+        m_keyword.clear();
+        showName();
     }
     m_subTLabel->setText(timeLine(m_model->total_time));
     m_heartBtn->setSelected(m_model->isFavorite());
 }
 
 void KOMenuTabCell::refreshTLabelForString(const QString& keyword) {
+    m_keyword = keyword;
+    showName();
+}
+
+void KOMenuTabCell::showName() {
+    // Names come from the cloud and can be any length: what does not fit the strip gives way to
+    // "…", and a search highlight marks the part of the keyword still shown. A name is text,
+    // never markup.
     const QString name = m_model ? m_model->name : QString();
-    const int at = keyword.isEmpty() ? -1 : name.indexOf(keyword);
-    if (at < 0) {
+    const QString shown = QFontMetrics(m_headTLabel->font())
+                              .elidedText(name, Qt::ElideRight, m_headTLabel->contentsRect().width());
+    const qsizetype visible = shown == name ? name.size() : std::max<qsizetype>(0, shown.size() - 1);
+    const qsizetype at = m_keyword.isEmpty() ? -1 : name.indexOf(m_keyword);
+    const qsizetype end = std::min(visible, at + m_keyword.size());
+    if (at < 0 || at >= end) {
         m_headTLabel->setTextFormat(Qt::PlainText);
-        m_headTLabel->setText(name);
+        m_headTLabel->setText(shown);
         return;
     }
     m_headTLabel->setTextFormat(Qt::RichText);
-    m_headTLabel->setText(name.left(at).toHtmlEscaped() + QStringLiteral("<span style=\"color:#FF3F00\">") +
-                          name.mid(at, keyword.size()).toHtmlEscaped() + QStringLiteral("</span>") +
-                          name.mid(at + keyword.size()).toHtmlEscaped());
+    m_headTLabel->setText(shown.left(at).toHtmlEscaped() + QStringLiteral("<span style=\"color:#FF3F00\">") +
+                          shown.mid(at, end - at).toHtmlEscaped() + QStringLiteral("</span>") +
+                          shown.mid(end).toHtmlEscaped());
 }
 
 void KOMenuTabCell::hearBtnClick() {
@@ -179,6 +194,7 @@ void KOMenuTabCell::resizeEvent(QResizeEvent* event) {
     const int timeH = QFontMetrics(m_subTLabel->font()).height();
     m_headTLabel->setGeometry(QRectF(15.5, 10, cardW - 15.5 - 16, nameH).toRect());
     m_subTLabel->setGeometry(QRectF(15.5, 10 + nameH + 10, cardW - 15.5 - 45, timeH).toRect());
+    showName();
     m_heartBtn->setGeometry(cardW - 16 - 30, kMenuTabCellStripHeight - 16 - 30, 30, 30);
     const QRectF lot((30 - kMenuTabCellLotSize) / 2, (30 - kMenuTabCellLotSize) / 2, kMenuTabCellLotSize,
                      kMenuTabCellLotSize);

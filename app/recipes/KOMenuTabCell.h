@@ -59,6 +59,7 @@ protected:
 
 private:
     void refresh();
+    void showName();
 
     KOMenuModelPtr m_model;
     QMetaObject::Connection m_modelConnection;
@@ -75,4 +76,6 @@ private:
     // The model's name as last put on the label: only a new name replaces the label's text, so
     // a favourite change keeps a search highlight.
     std::optional<QString> m_shownName;
+    // The search keyword marked in the name, empty for none.
+    QString m_keyword;
 };

@@ -3,6 +3,7 @@
 #include "session/KOObjectMapper.h"
 #include "session/KRVConstant.h"
 
+#include <KTJson.h>
 #include <KTLog.h>
 #include <KTSecretStore.h>
 #include <KTUserDefaults.h>
@@ -217,6 +218,24 @@ void KOUserInfo::setDeviceModel(const KOOvenDeviceModelPtr& model) {
 void KOUserInfo::setCurrDeviceModel(const KOOvenDeviceModelPtr& model) {
     m_currDeviceModel = model;
     emit currDeviceModelChanged();
+}
+
+KOOvenDeviceModelPtr KOUserInfo::workingDeviceModel() const {
+    return m_currDeviceModel ? m_currDeviceModel : m_deviceModel;
+}
+
+qint64 KOUserInfo::workingDeviceStatus() const {
+    const KOOvenDeviceModelPtr device = workingDeviceModel();
+    return device ? KTJson::integer(device->device_status()).value_or(DeviceStatusOffline)
+                  : DeviceStatusOffline;
+}
+
+bool KOUserInfo::workingDeviceIsOffLink() const {
+    return isOffLinkStatus(workingDeviceStatus());
+}
+
+bool KOUserInfo::isOffLinkStatus(qint64 deviceStatus) {
+    return deviceStatus == DeviceStatusOffline || deviceStatus == DeviceStatusOfflineAlt;
 }
 
 KTSignal<QString> KOUserInfo::currDeviceDidSignal() const {

@@ -94,6 +94,18 @@ public:
     KOOvenDeviceModelPtr currDeviceModel() const { return m_currDeviceModel; }
     void setCurrDeviceModel(const KOOvenDeviceModelPtr& model);
 
+    // The record of the oven this run works with: the current oven, or, until the device list has
+    // given one (a cold start), the bound oven kept from the last run, so an oven stored as online
+    // does not read as disconnected while the list is on its way. Null when there is neither.
+    KOOvenDeviceModelPtr workingDeviceModel() const;
+    // That record's "device_status"; no record or no status reads 0 (offline).
+    qint64 workingDeviceStatus() const;
+    // Whether the record says the oven is off the link. The oven tab's card and every start page
+    // ask this one question, so a start never goes ahead while the tab shows the oven offline.
+    bool workingDeviceIsOffLink() const;
+    // The rule itself: 0 and 2 are offline, any other value is not.
+    static bool isOffLinkStatus(qint64 deviceStatus);
+
     // The current oven's device id: the value now on subscription, then the id after every
     // assignment of the current oven and every change of its id (equal values too; use
     // skip/distinct to see changes only). Empty text when there is no current oven.

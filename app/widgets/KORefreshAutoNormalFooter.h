@@ -30,7 +30,6 @@ public:
     // Room kept below the state text, as part of the footer: a list that runs on under a bar (the
     // tab bar) ends with its last row and this text above the bar. Set it before attaching.
     void setBottomSpace(int space);
-    int bottomSpace() const { return m_bottomSpace; }
     void setTitle(const QString& title, int state);
     QString title(int state) const { return m_titles.value(state); }
     int refreshState() const { return m_state; }

@@ -48,6 +48,8 @@ protected:
         session->setNick_name(QStringLiteral("Chef"));
         auto device = std::make_shared<KOOvenDeviceModel>();
         device->setDid(did);
+        // Online, as the device list gives a bound oven that is connected.
+        device->setDevice_status(1);
         session->setDeviceModel(device);
         session->setCurrDeviceModel(device);
     }

@@ -5,7 +5,11 @@
 
 #include "modes/KOQuilOvenFunController.h"
 #include "modes/KOQuilOvenFunMenuCell.h"
+#include "modes/KOQuilOvenFunViewModel.h"
 #include "modes/KOQuilOvenMenuController.h"
+#include "modes/KOQuilVideoPullRequest.h"
+#include "oven/KOControlViewController.h"
+#include "oven/KOWaitingView.h"
 #include "session/KOLoginUtil.h"
 #include "session/KOOvenDeviceModel.h"
 #include "session/KOTabIndex.h"
@@ -29,6 +33,7 @@
 #include <KTButton.h>
 #include <KTFont.h>
 #include <KTGestureRecognizer.h>
+#include <KTLabel.h>
 #include <KTPhoneProfile.h>
 #include <KTSnapshotView.h>
 #include <KTTabBarController.h>
@@ -41,6 +46,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QMouseEvent>
+#include <QScopeGuard>
 
 #include <QDir>
 #include <QFile>
@@ -737,18 +743,55 @@ struct ModesTabs {
 
 } // namespace
 
-// The oven's word that it is offline reaches the app through the current oven's record (its
-// reports just stop): a start then takes the user to the oven tab, which says so.
-TEST_F(ModesPagesTest, AStartWhileTheOvenIsOfflineHandsOverToTheOvenTab) {
+// The oven's word that it is offline reaches the app through the oven's record (its reports just
+// stop). The start and the oven tab read the record alike: a start the page lets go out never
+// lands the user on a tab showing the oven disconnected, and one it hands over lands on a tab
+// that says why.
+TEST_F(ModesPagesTest, TheStartAndTheOvenTabReadTheOvenRecordAlike) {
     reportAndWait(onlineReport());
-    auto device = std::make_shared<KOOvenDeviceModel>();
-    device->setDevice_status(1);
-    KOUserInfo::userInfo()->setCurrDeviceModel(device);
-    ModesTabs app(window.get());
-    clock->advance(0);
-    for (const int status : {1, 0}) {
-        SCOPED_TRACE(status);
-        device->setDevice_status(status);
+    KOUserInfo* session = KOUserInfo::userInfo();
+    const KOOvenDeviceModelPtr record = session->currDeviceModel();
+    ASSERT_TRUE(record);
+    const QVariant status = record->device_status();
+    const auto restore = qScopeGuard([session, record, status] {
+        record->setDevice_status(status);
+        session->setDeviceModel(record);
+        session->setCurrDeviceModel(record);
+    });
+    struct Case {
+        const char* name;
+        bool hasRecord;
+        QVariant status;
+        bool offLink;
+    };
+    const Case cases[] = {
+        {"status 0", true, 0, true},           {"status 1", true, 1, false},
+        {"status 2", true, 2, true},           {"status 3", true, 3, false},
+        {"no status", true, QVariant(), true}, {"no record", false, QVariant(), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The app stands on an online oven's report and record before the record changes, as
+        // when an oven drops off the link.
+        record->setDevice_status(1);
+        session->setDeviceModel(record);
+        session->setCurrDeviceModel(record);
+        ModesTabs app(window.get());
+        // The oven tab as the app has it; its camera requests go nowhere.
+        auto* ovenTab = new KOControlViewController;
+        ovenTab->view()->resize(375, 812);
+        ovenTab->funViewModel()->setVideoPullTransport(
+            [](const std::shared_ptr<KOQuilVideoPullRequest>&,
+               std::function<void(const KPNetworkResponse&)>) { return KTDisposable(); });
+        auto tabs = app.tabs->viewControllers();
+        tabs[TabIndexOven] = new KONavigationController(ovenTab);
+        app.tabs->setViewControllers(tabs);
+        app.tabs->setSelectedIndex(TabIndexModes);
+        clock->advance(0);
+        QCoreApplication::processEvents();
+        record->setDevice_status(c.status);
+        session->setDeviceModel(c.hasRecord ? record : nullptr);
+        session->setCurrDeviceModel(c.hasRecord ? record : nullptr);
         KOQuilOvenFunController* page = openMode(app.menu->viewModel(), QStringLiteral("9"));
         app.modesNav->pushViewController(page, false);
         clock->advance(1000);
@@ -759,22 +802,33 @@ TEST_F(ModesPagesTest, AStartWhileTheOvenIsOfflineHandsOverToTheOvenTab) {
         tapWindow(window.get(), spot);
         clock->advance(1000);
         QCoreApplication::processEvents();
-        if (status == 1) {
-            // Online: the start goes out and the page waits for the oven.
+        ASSERT_TRUE(gatewaySentinelPassed());
+        // The mode page's start goes on past the move to the oven tab: the oven gets one start
+        // either way.
+        ASSERT_EQ(starts().size(), 1);
+        EXPECT_EQ(controlOf(starts().first()).value("userMemberId"), QJsonValue("U7"));
+        if (c.offLink) {
+            EXPECT_EQ(app.tabs->selectedIndex(), TabIndexOven);
+            EXPECT_EQ(app.modesNav->viewControllers(), QList<KTViewController*>{app.menu});
+        } else {
             EXPECT_EQ(app.tabs->selectedIndex(), TabIndexModes);
             EXPECT_EQ(app.modesNav->topViewController(), page);
             EXPECT_TRUE(page->isWaitControlSuccess());
-            app.modesNav->popViewController(false);
-        } else {
-            EXPECT_EQ(app.tabs->selectedIndex(), TabIndexOven);
-            EXPECT_EQ(app.modesNav->viewControllers(), QList<KTViewController*>{app.menu});
+            app.tabs->setSelectedIndex(TabIndexOven);
         }
+        // What the user meets on the oven tab.
+        clock->advance(1000);
+        QCoreApplication::processEvents();
+        KOWaitingView* card = ovenTab->waitingView();
+        ASSERT_TRUE(card);
+        ASSERT_TRUE(card->isVisible());
+        EXPECT_EQ(card->topLabel()->text(),
+                  c.offLink ? QStringLiteral("烤箱已断开") : QStringLiteral("准备烹饪！"));
+        window->setRootViewController(nullptr);
         clock->advance(1000);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        oven->clear();
     }
-    window->setRootViewController(nullptr);
-    KOUserInfo::userInfo()->setCurrDeviceModel(nullptr);
-    clock->advance(1000);
 }
 
 // A quick second tap on a tile lands while the mode's page zooms in: it opens nothing on the

@@ -8,6 +8,7 @@
 #include "recipes/KORecipeSearchController.h"
 #include "recipes/KORecipeSearchHistoryCell.h"
 #include "widgets/KOCardModalTranstionAnimator.h"
+#include "widgets/KOElidingLabel.h"
 #include "widgets/KOMenuSearchNavigationBar.h"
 #include "widgets/KONavigationController.h"
 #include "widgets/KPTipsUtil.h"
@@ -31,11 +32,13 @@
 #include <TestRequestSender.h>
 
 #include <QAction>
+#include <QFontMetrics>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QTextDocumentFragment>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -602,6 +605,61 @@ TEST_F(RecipeDetailView, RecipeCardCropsThePictureAndKeepsItsHighlightThroughAFa
     cell.setModel(model);
     EXPECT_EQ(cell.headTLabel()->textFormat(), Qt::PlainText);
     EXPECT_EQ(cell.headTLabel()->text(), QStringLiteral("烤鸭"));
+}
+
+namespace {
+
+// What a one-line label shows: an eliding label its cut text, a highlighted name the text of its
+// markup.
+QString shownOnLabel(const QLabel* label) {
+    if (const auto* eliding = qobject_cast<const KOElidingLabel*>(label))
+        return eliding->shownText();
+    if (label->textFormat() == Qt::RichText)
+        return QTextDocumentFragment::fromHtml(label->text()).toPlainText();
+    return label->text();
+}
+
+} // namespace
+
+// Recipe names come from the cloud and can be any length: on the card, on a search result with
+// its keyword marked and on the recipe's strip, a long one ends in "…" inside its place.
+TEST_F(RecipeDetailView, ALongRecipeNameEndsInAnEllipsisWhereverItIsShown) {
+    const QString name = QStringLiteral("蜜汁烤鸡翅配秘制酱料与时令蔬菜拼盘加香草黄油烤土豆");
+    auto expectElided = [&](const QLabel* label, const char* where) {
+        SCOPED_TRACE(where);
+        const QString shown = shownOnLabel(label);
+        EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+        EXPECT_TRUE(name.startsWith(shown.chopped(1))) << shown.toStdString();
+        EXPECT_LE(QFontMetrics(label->font()).horizontalAdvance(shown), label->contentsRect().width());
+        EXPECT_GT(label->width(), 0);
+        EXPECT_LE(label->geometry().right(), label->parentWidget()->width());
+    };
+
+    KOMenuTabCell cell;
+    cell.resize(375, 290);
+    cell.show();
+    QApplication::processEvents();
+    auto model = std::make_shared<KOMenuModel>();
+    model->name = name;
+    cell.setModel(model);
+    expectElided(cell.headTLabel(), "card");
+    // A keyword in the shown part stays marked; one cut off leaves the shown part plain.
+    cell.refreshTLabelForString(QStringLiteral("鸡翅"));
+    EXPECT_EQ(cell.headTLabel()->textFormat(), Qt::RichText);
+    EXPECT_TRUE(
+        cell.headTLabel()->text().contains(QStringLiteral("<span style=\"color:#FF3F00\">鸡翅</span>")));
+    expectElided(cell.headTLabel(), "search result");
+    cell.refreshTLabelForString(QStringLiteral("土豆"));
+    expectElided(cell.headTLabel(), "search result, keyword cut off");
+    EXPECT_FALSE(cell.headTLabel()->text().contains(QStringLiteral("<span")));
+
+    QJsonObject answer = detailAnswer(3);
+    QJsonObject data = answer.value("data").toObject();
+    data.insert("name", name);
+    answer.insert("data", data);
+    auto page = loadedPage(answer);
+    EXPECT_EQ(page->headTLabel()->text(), name);
+    expectElided(page->headTLabel(), "recipe strip");
 }
 
 TEST_F(RecipeDetailView, AnimatedPictureAdvancesOnTheAppClock) {

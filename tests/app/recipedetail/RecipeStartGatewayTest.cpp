@@ -1,12 +1,19 @@
 #include "GatewayFixture.h"
 
+#include "modes/KOQuilOvenFunViewModel.h"
+#include "modes/KOQuilVideoPullRequest.h"
+#include "oven/KOControlViewController.h"
+#include "oven/KOWaitingView.h"
 #include "recipedetail/KOMenuDetailController.h"
 #include "session/KOLoginUtil.h"
+#include "session/KOOvenDeviceModel.h"
+#include "session/KOUserInfo.h"
 #include "shell/ComponentLaunch.h"
 #include "widgets/KOStatusAlert.h"
 
 #include <KPNetworkURLRequest.h>
 #include <KTButton.h>
+#include <KTLabel.h>
 #include <KTLocalization.h>
 #include <KTNotificationCenter.h>
 #include <KTWindow.h>
@@ -17,6 +24,8 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QLabel>
+#include <QScopeGuard>
+#include <QTest>
 
 using KTTestSupport::waitUntil;
 
@@ -151,6 +160,73 @@ TEST_F(RecipeStartGateway, StartReachesTheOvenAndItsRunningReportLeavesThePage) 
     EXPECT_FALSE(page->isClickedCookBtn());
     EXPECT_EQ(page->commitBtn()->title(), QStringLiteral("预热中"));
     EXPECT_EQ(starts().size(), 1);
+}
+
+// The app knows an oven is off the link from the oven's record before any report says it. The
+// recipe's start and the oven tab read the record alike: a start that goes out never lands the
+// user on a tab showing the oven disconnected, and one that goes to the oven tab sends nothing
+// and lands on a tab that says why.
+TEST_F(RecipeStartGateway, TheStartAndTheOvenTabReadTheOvenRecordAlike) {
+    report(idle(1), 5);
+    ASSERT_TRUE(waitUntil([&] { return heldVersion() == 5; }));
+    KOUserInfo* session = KOUserInfo::userInfo();
+    const KOOvenDeviceModelPtr record = session->currDeviceModel();
+    ASSERT_TRUE(record);
+    const QVariant status = record->device_status();
+    const auto restore = qScopeGuard([session, record, status] {
+        record->setDevice_status(status);
+        session->setDeviceModel(record);
+        session->setCurrDeviceModel(record);
+    });
+    struct Case {
+        const char* name;
+        bool hasRecord;
+        QVariant status;
+        bool offLink;
+    };
+    const Case cases[] = {
+        {"status 0", true, 0, true},           {"status 1", true, 1, false},
+        {"status 2", true, 2, true},           {"status 3", true, 3, false},
+        {"no status", true, QVariant(), true}, {"no record", false, QVariant(), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The oven tab, standing on an online oven's report and record before the record
+        // changes, as when an oven drops off the link.
+        record->setDevice_status(1);
+        session->setDeviceModel(record);
+        session->setCurrDeviceModel(record);
+        KOControlViewController ovenTab;
+        ovenTab.view()->resize(375, 812);
+        ovenTab.funViewModel()->setVideoPullTransport(
+            [](const std::shared_ptr<KOQuilVideoPullRequest>&,
+               std::function<void(const KPNetworkResponse&)>) { return KTDisposable(); });
+        ovenTab.view()->show();
+        QApplication::processEvents();
+        record->setDevice_status(c.status);
+        session->setDeviceModel(c.hasRecord ? record : nullptr);
+        session->setCurrDeviceModel(c.hasRecord ? record : nullptr);
+        oven->clear();
+        const int switches = ovenTabs->ovenSwitches();
+        auto page = openPage(false);
+        page->view()->show();
+        QApplication::processEvents();
+        KTButton* start = page->commitBtn();
+        ASSERT_TRUE(start->isEnabled());
+        const QPoint spot = start->mapTo(page->view(), start->rect().center());
+        QWidget* pressed = page->view()->childAt(spot);
+        ASSERT_TRUE(pressed && (pressed == start || start->isAncestorOf(pressed)));
+        QTest::mouseClick(pressed, Qt::LeftButton, {}, pressed->mapFrom(page->view(), spot));
+        ASSERT_TRUE(gatewaySentinelPassed());
+        EXPECT_EQ(starts().size(), c.offLink ? 0 : 1);
+        EXPECT_EQ(ovenTabs->ovenSwitches() - switches, c.offLink ? 1 : 0);
+
+        KOWaitingView* card = ovenTab.waitingView();
+        ASSERT_TRUE(card);
+        EXPECT_TRUE(card->isVisible());
+        EXPECT_EQ(card->topLabel()->text(),
+                  c.offLink ? QStringLiteral("烤箱已断开") : QStringLiteral("准备烹饪！"));
+    }
 }
 
 TEST_F(RecipeStartGateway, WithoutAShadowTheTapOnlyGoesToTheOvenTab) {

@@ -44,6 +44,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTest>
 #include <QUrlQuery>
 #include <gtest/gtest.h>
@@ -1174,6 +1175,12 @@ TEST_F(RecipesLogic, ASearchShowsItsResultsWhereTheUserLooks) {
         SCOPED_TRACE(c.name);
         auto clock = KTManualScheduler::installNew();
         KTUserDefaults::standard().setObject(key, QStringList{QStringLiteral("鸡翅")});
+        // A failed check ends the case early: the history and the clock still go with it.
+        const auto restore = qScopeGuard([key] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            KTUserDefaults::standard().removeObject(key);
+            KTScheduler::install(nullptr);
+        });
         {
             TestRequestSender sender;
             RecipesTabOnScreen screen(sender, 4);
@@ -1239,9 +1246,6 @@ TEST_F(RecipesLogic, ASearchShowsItsResultsWhereTheUserLooks) {
                 EXPECT_EQ(detail->cookId(), QStringLiteral("50"));
             }
         }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        KTUserDefaults::standard().removeObject(key);
-        KTScheduler::install(nullptr);
     }
 }
 

@@ -10,6 +10,8 @@
 #include "KTWindow.h"
 
 #include <QAbstractButton>
+#include <QMouseEvent>
+#include <functional>
 
 namespace {
 
@@ -231,6 +233,123 @@ TEST_F(NavigationFixture, BackSwipeFromTheLeftEdgePopsOrSnapsBack) {
     EXPECT_EQ(nav->topViewController(), root);
     EXPECT_EQ(journal, QStringList({"B:viewWillDisappear", "A:viewWillAppear", "B:viewDidDisappear",
                                     "A:viewDidAppear"}));
+}
+
+// Counts the presses and releases that reach it.
+class PressCounter : public QWidget {
+public:
+    explicit PressCounter(QWidget* parent) : QWidget(parent) {}
+    int presses = 0;
+    int releases = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent*) override { ++presses; }
+    void mouseReleaseEvent(QMouseEvent*) override { ++releases; }
+};
+
+PressCounter* coverWithCounter(KTViewController* page) {
+    auto* counter = new PressCounter(page->view());
+    counter->setGeometry(page->view()->rect());
+    counter->show();
+    return counter;
+}
+
+// While the pages move, on their own or settling after a back swipe, a press on them goes
+// nowhere; once they stand, whether the move finished or was called off, presses reach them
+// again. Presses elsewhere (another window, an overlay on the window) and the release of a held
+// press are never held back.
+TEST_F(NavigationFixture, PressesOnThePagesAreHeldWhileThePagesMove) {
+    const QPoint spot(187, 400);
+    PressCounter* onRoot = coverWithCounter(root);
+    KTViewController* b = nullptr;
+    PressCounter* onB = nullptr;
+    Finger finger(window.get());
+    // What is under the finger, taken by a tap.
+    auto tapCounts = [&](PressCounter* expected) {
+        const int before = expected->presses;
+        QWidget* hit = window->childAt(spot);
+        EXPECT_TRUE(hit == expected || expected->isAncestorOf(hit));
+        finger.tap(spot);
+        return expected->presses - before;
+    };
+
+    struct Move {
+        const char* name;
+        std::function<void()> start;
+        bool bStandsAfter; // B standing afterwards, else A
+    };
+    const Move moves[] = {
+        {"animated push", [&] { nav->pushViewController(b, true); }, true},
+        {"animated pop",
+         [&] {
+             nav->pushViewController(b, false);
+             nav->popViewController(true);
+         },
+         false},
+        {"back swipe settling into the pop",
+         [&] {
+             nav->pushViewController(b, false);
+             finger.press({4, 400});
+             finger.move({60, 400});
+             finger.move({200, 400});
+             finger.release({200, 400});
+         },
+         false},
+        {"back swipe let go early, settling back",
+         [&] {
+             nav->pushViewController(b, false);
+             finger.press({4, 400});
+             finger.move({40, 400});
+             clock->advance(300);
+             finger.move({60, 400});
+             clock->advance(300);
+             finger.release({60, 400});
+         },
+         true},
+    };
+    for (const Move& m : moves) {
+        SCOPED_TRACE(m.name);
+        b = page("B");
+        onB = coverWithCounter(b);
+        m.start();
+        clock->advance(40);
+        // Whichever page is under the finger as they move.
+        auto* under = dynamic_cast<PressCounter*>(window->childAt(spot));
+        ASSERT_TRUE(under == onB || under == onRoot);
+        ASSERT_TRUE(nav->isTransitioning());
+        ASSERT_TRUE(under->isVisible());
+        const int releases = under->releases;
+        EXPECT_EQ(tapCounts(under), 0) << "a press on a moving page";
+        // The release of a press held back still reaches the widget under the finger.
+        EXPECT_EQ(under->releases, releases + 1);
+
+        // Another window and an overlay on this one take presses meanwhile.
+        QWidget other;
+        other.resize(100, 100);
+        auto* elsewhere = new PressCounter(&other);
+        elsewhere->resize(100, 100);
+        other.show();
+        Finger otherFinger(&other);
+        otherFinger.tap({50, 50});
+        EXPECT_EQ(elsewhere->presses, 1);
+        auto* overlay = new PressCounter(nullptr);
+        window->addOverlay(overlay, KTWindow::OverlayKeepGeometry);
+        overlay->setGeometry(0, 0, 100, 100);
+        overlay->show();
+        overlay->raise();
+        finger.tap({50, 50});
+        EXPECT_EQ(overlay->presses, 1);
+        window->removeOverlay(overlay);
+        flushDeletes();
+
+        settle();
+        ASSERT_FALSE(nav->isTransitioning());
+        EXPECT_EQ(tapCounts(m.bStandsAfter ? onB : onRoot), 1) << "a press once the pages stand";
+        if (nav->topViewController() == b)
+            nav->popViewController(false);
+        settle();
+        flushDeletes();
+    }
 }
 
 } // namespace
