@@ -27,21 +27,6 @@
 namespace {
 constexpr int kOvenTab = 2;
 
-// In front of the pages, but under the dialogs, sheets and masks on screen (the overlays that
-// cover the whole window): they dim everything beneath them, the ball too, whichever came first.
-void stackUnderDialogs(KTWindow* w, QWidget* b) {
-    const QObjectList& stack = w->children();
-    const qsizetype ballAt = stack.indexOf(b);
-    qsizetype lowestAt = ballAt;
-    for (QWidget* overlay : w->overlays()) {
-        const qsizetype at = stack.indexOf(overlay);
-        if (overlay != b && !overlay->isHidden() && overlay->geometry() == w->rect() && at < lowestAt)
-            lowestAt = at;
-    }
-    if (lowestAt < ballAt)
-        b->stackUnder(static_cast<QWidget*>(stack.at(lowestAt)));
-}
-
 // The page growing out of the item's pill: a picture of the page, taken once it is in front,
 // drawn through a rounded shape that grows from the pill to the page's bounds, over what lies
 // beneath the page. The page itself is never masked, so it is drawn whole and live again the
@@ -210,11 +195,11 @@ void KOSuspendEntrance::ko_showFloatBall() {
     KOFloatBallView* b = ball();
     if (!b->parentWidget()) {
         const QRect frame = b->geometry();
-        w->addOverlay(b, KTWindow::OverlayKeepGeometry);
+        w->addOverlay(b, KTWindow::OverlayFloating);
         b->setGeometry(frame);
     }
-    b->raise();
-    stackUnderDialogs(w, b);
+    // In front of the pages, under the dialogs and sheets: they dim the ball with the page.
+    w->raiseOverlay(b);
     KTView::setAlpha(b, 1);
     b->show();
 }

@@ -242,6 +242,7 @@ TEST_F(FloatBallTest, TheBallStaysAwayFromTheOvenTabItsListAndADeadNetwork) {
 // A closed list still covers the window while it fades: until the fade has ended it counts as on
 // screen, and a cooking report meanwhile neither lifts the ball over it nor shows it at once.
 TEST_F(FloatBallTest, TheBallComesBackOnlyOnceTheListHasFaded) {
+    showWhitePage();
     KOSuspendEntrance& e = makeEntrance();
     feed({{"cookingStatus", 3}}, {{"recipeMenu", 8}, {"upPipeTime", 600}});
     ASSERT_TRUE(e.isBallShown());
@@ -274,7 +275,7 @@ TEST_F(FloatBallTest, TheBallComesBackOnlyOnceTheListHasFaded) {
     e.ko_showFloatBall();
     EXPECT_TRUE(e.isBallShown());
     EXPECT_DOUBLE_EQ(KTView::alpha(ball), 1.0);
-    EXPECT_FALSE(ballUnderList());
+    EXPECT_TRUE(hitBelongsTo(ball->geometry().center(), ball)) << "the ball is what a finger meets again";
 }
 
 TEST_F(FloatBallTest, TheRingsFollowTheCookingPhase) {
@@ -449,6 +450,49 @@ TEST_F(FloatBallTest, ADialogCoversTheBallAlsoAfterTheNextCookingReport) {
     clock->advance(300);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(hitBelongsTo(centre, ball)) << "the dialog gone, the ball is under the finger again";
+}
+
+// Whichever comes first, the dialog or the ball, and also when the ball is made again after the
+// screen was rebuilt: a page presented while the dialog is up leaves the dialog over the ball.
+TEST_F(FloatBallTest, ADialogUpBeforeTheBallStillCoversItWhenAPageIsPresented) {
+    KTViewController* root = showWhitePage();
+    for (const bool rebuilt : {false, true}) {
+        SCOPED_TRACE(rebuilt ? "ball made again after a rebuild" : "first ball");
+        if (rebuilt) {
+            window->removeAllOverlays();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            root = showWhitePage();
+        }
+        KPAlertView::showSmartOvenAlertWithTitle(QStringLiteral("解除绑定"), false,
+                                                 QStringLiteral("确定解除绑定吗？"), QStringLiteral("取消"),
+                                                 {}, QStringLiteral("确定"), {});
+        clock->advance(300);
+        auto* dialog = window->overlayOfType<KOModalOverlay>();
+        ASSERT_NE(dialog, nullptr);
+        KOSuspendEntrance& e = makeEntrance();
+        feed({{"cookingStatus", 3}}, {{"recipeMenu", 8}, {"upPipeTime", 600}});
+        ASSERT_TRUE(e.isBallShown());
+        KOFloatBallView* ball = e.floatingBall();
+        const QPoint centre = ball->geometry().center();
+        const auto dialogCoversBall = [&] {
+            return hitBelongsTo(centre, dialog) && !hitBelongsTo(centre, ball) &&
+                   window->children().indexOf(ball) < window->children().indexOf(dialog);
+        };
+        EXPECT_TRUE(dialogCoversBall()) << "the ball shown under the open dialog";
+        root->presentViewController(new KTViewController, false);
+        QApplication::processEvents();
+        EXPECT_TRUE(dialogCoversBall()) << "after a page was presented";
+        feed({{"cookingStatus", 3}}, {{"recipeMenu", 8}, {"upPipeTime", 600}, {"updateTimeNow", 2}});
+        EXPECT_TRUE(dialogCoversBall()) << "after the next cooking report";
+
+        KPAlertView::dissmiss();
+        clock->advance(300);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(hitBelongsTo(centre, ball)) << "the dialog gone, the ball is over the presented page";
+        root->dismissViewController(false);
+        clock->advance(300);
+        entrance.reset();
+    }
 }
 
 // The list's words for a finished countdown and a missing probe, in every language, stand whole
