@@ -71,16 +71,19 @@ void revealPage(QWidget* view, const QRect& pill) {
     cover->show();
     cover->raise();
     QPointer<RevealCover> guard(cover);
-    // The pill grows to the bounds over the first 80 % of the time, then its corners square off.
+    // The pill grows to the bounds over the first 0.2 s, easing out, then its corners square off
+    // evenly over the last 0.05 s.
     KTAnimator::value(
-        cover, "reveal", 0, 1, 250, KTTiming::easeOut(),
+        cover, "reveal", 0, 1, 250, KTTiming::linear(),
         [guard, pill, bounds](double t) {
             if (!guard)
                 return;
-            const QRectF rect = KTAnimator::lerp(pill, bounds, qMin(1.0, t / 0.8));
-            const double radius =
-                t < 0.8 ? pill.width() * 0.5 : KTAnimator::lerp(pill.width() * 0.5, 0.1, (t - 0.8) / 0.2);
-            guard->setShape(rect, radius);
+            constexpr double grown = 0.8;
+            const double radius = pill.width() * 0.5;
+            if (t < grown)
+                guard->setShape(KTAnimator::lerp(pill, bounds, KTTiming::easeOut().value(t / grown)), radius);
+            else
+                guard->setShape(bounds, KTAnimator::lerp(radius, 0.1, (t - grown) / (1 - grown)));
         },
         [guard](bool) {
             if (!guard)
