@@ -577,6 +577,12 @@ TEST_F(FloatBallTest, TheBallFollowsTheFingerAndDocksWhenLetGo) {
         ASSERT_TRUE(hitBelongsTo(d.from, ball));
         const QPoint grip = d.from - ball->geometry().center();
         QTest::mousePress(screenWindow, Qt::LeftButton, {}, d.from);
+        // A slow start, a pixel at a time, short of a drag: once the drag starts the ball makes
+        // up those pixels too, to the last one.
+        for (int px = 1; px <= 3; ++px) {
+            QTest::mouseMove(screenWindow, d.from + QPoint(0, px));
+            clock->advance(16);
+        }
         const int steps = 12;
         for (int i = 1; i <= steps; ++i) {
             const QPoint at = d.from + (d.to - d.from) * i / steps;
