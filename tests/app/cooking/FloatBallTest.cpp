@@ -546,6 +546,17 @@ TEST_F(FloatBallTest, TheListsWordsAreTranslatedAndStayOnTheScreen) {
         wholeOnScreen(c.probe);
         e.floatingList()->touchEndedAt(QPoint(5, 5));
         clock->advance(300);
+
+        // The words change while the list is still sliding in.
+        feed({{"cookingStatus", 3}}, {{"recipeMenu", 8}, {"upPipeTime", 600}, {"updateTimeNow", 4}});
+        e.floatingBall()->handleTap();
+        clock->advance(48);
+        feed({{"cookingStatus", 3}, {"probeInsert", 0}},
+             {{"recipeMenu", 9}, {"probeEnable", 1}, {"probeTargetTemp", 70}, {"updateTimeNow", 5}});
+        clock->advance(300);
+        wholeOnScreen(c.probe);
+        e.floatingList()->touchEndedAt(QPoint(5, 5));
+        clock->advance(300);
         entrance.reset();
     }
 }
