@@ -9,6 +9,8 @@
 #include <QResizeEvent>
 #include <QWindow>
 
+#include <algorithm>
+
 static QPointer<KTWindow>& keyWindowSlot() {
     static QPointer<KTWindow> w;
     return w;
@@ -98,7 +100,24 @@ void KTWindow::addOverlay(QWidget* overlay, OverlayPlacement placement) {
         overlay->setGeometry(rect());
     m_overlays.append({overlay, placement});
     overlay->show();
+    raiseOverlay(overlay);
+}
+
+void KTWindow::raiseOverlay(QWidget* overlay) {
+    pruneOverlays();
     overlay->raise();
+    const auto it = std::find_if(m_overlays.cbegin(), m_overlays.cend(),
+                                 [overlay](const Overlay& o) { return o.widget == overlay; });
+    if (it == m_overlays.cend() || it->placement != OverlayFloating)
+        return;
+    // Under the lowest of the other overlays.
+    const QObjectList& stack = children();
+    QWidget* lowest = nullptr;
+    for (const auto& o : m_overlays)
+        if (o.placement != OverlayFloating && (!lowest || stack.indexOf(o.widget) < stack.indexOf(lowest)))
+            lowest = o.widget;
+    if (lowest)
+        overlay->stackUnder(lowest);
 }
 
 void KTWindow::removeOverlay(QWidget* overlay) {
@@ -131,8 +150,13 @@ void KTWindow::removeAllOverlays() {
 
 void KTWindow::raiseOverlays() {
     pruneOverlays();
+    // The floating ones first, so that the others cover them.
     for (const auto& o : m_overlays)
-        o.widget->raise();
+        if (o.placement == OverlayFloating)
+            o.widget->raise();
+    for (const auto& o : m_overlays)
+        if (o.placement != OverlayFloating)
+            o.widget->raise();
 }
 
 void KTWindow::pruneOverlays() {

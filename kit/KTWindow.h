@@ -21,6 +21,9 @@ public:
     enum OverlayPlacement : int {
         OverlayFillWindow = 0,   // the overlay covers the window and follows its size
         OverlayKeepGeometry = 1, // the overlay keeps the geometry it was given
+        // Keeps its geometry and floats over the pages, but always under the other overlays:
+        // a dialog or sheet dims and covers it like the page beneath, whichever came first.
+        OverlayFloating = 2,
     };
 
     // A phone-sized window (the current KTPhoneProfile), fixed in size.
@@ -68,6 +71,8 @@ public:
 
     // Keeps the overlays above a newly added layer (presented pages call this).
     void raiseOverlays();
+    // Brings one overlay to the top of its kind: a floating one to the top of the floating ones.
+    void raiseOverlay(QWidget* overlay);
 
     // Runs work once the window's first frame has been painted, or at once when it has been:
     // what the first screen does not show waits for it rather than holding it up.

@@ -154,8 +154,11 @@ void KOFloatBallView::mouseMoveEvent(QMouseEvent* event) {
         m_dragging = true;
         panBegan();
     }
-    if (m_dragging)
-        panChanged(now - m_lastAt);
+    // Until the drag starts the press point stays the reference, so the ball makes up the
+    // finger's first pixels and its centre keeps to the finger from the press on.
+    if (!m_dragging)
+        return;
+    panChanged(now - m_lastAt);
     m_lastAt = now;
 }
 

@@ -9,6 +9,8 @@
 #include <QMouseEvent>
 #include <QPointer>
 
+#include <cmath>
+
 KOFloatListView::KOFloatListView(QWidget* parent) : QWidget(parent) {
     resize(KTPhoneProfile::current().size());
     // A frosted cover over the page the ball lay on.
@@ -58,7 +60,17 @@ void KOFloatListView::showAtRect(const QRect& ball, bool) {
     m_item->show();
     KTView::setAlpha(this, 1);
     KTAnimator::alpha(m_item, 1, 150);
-    KTAnimator::geometry(m_item, QRect(target, m_item->size()), 150);
+    // The slide reads the item's width at each step: words that change on the way (and the
+    // item's width with them) are kept, and an item on the right still ends against the edge.
+    const int screenWidth = screen.width();
+    QPointer<KOFloatItemView> item(m_item);
+    KTAnimator::value(m_item, "slide", 0, 1, 150, KTTiming(), [item, left, screenWidth, target](double t) {
+        if (!item)
+            return;
+        const int from = left ? -item->width() : screenWidth;
+        const int to = left ? target.x() : screenWidth - item->width();
+        item->move(int(std::lround(KTAnimator::lerp(from, to, t))), target.y());
+    });
     m_onScreen = true;
     m_hiding = false;
     show();
@@ -71,6 +83,7 @@ void KOFloatListView::dismissWithAnimated(bool animated) {
     const int screenWidth = parentWidget() ? parentWidget()->width() : width();
     const bool left = m_item->x() <= 0;
     const int x = left ? -(m_item->width() + kHideOffset) : screenWidth + kHideOffset;
+    KTAnimator::stopAll(m_item, "slide");
     KTAnimator::geometry(m_item, QRect(QPoint(x, m_item->y()), m_item->size()), animated ? 150 : 1);
     // The list still covers the window while it fades: it is gone only once the fade has ended.
     m_hiding = true;

@@ -27,21 +27,6 @@
 namespace {
 constexpr int kOvenTab = 2;
 
-// In front of the pages, but under the dialogs, sheets and masks on screen (the overlays that
-// cover the whole window): they dim everything beneath them, the ball too, whichever came first.
-void stackUnderDialogs(KTWindow* w, QWidget* b) {
-    const QObjectList& stack = w->children();
-    const qsizetype ballAt = stack.indexOf(b);
-    qsizetype lowestAt = ballAt;
-    for (QWidget* overlay : w->overlays()) {
-        const qsizetype at = stack.indexOf(overlay);
-        if (overlay != b && !overlay->isHidden() && overlay->geometry() == w->rect() && at < lowestAt)
-            lowestAt = at;
-    }
-    if (lowestAt < ballAt)
-        b->stackUnder(static_cast<QWidget*>(stack.at(lowestAt)));
-}
-
 // The page growing out of the item's pill: a picture of the page, taken once it is in front,
 // drawn through a rounded shape that grows from the pill to the page's bounds, over what lies
 // beneath the page. The page itself is never masked, so it is drawn whole and live again the
@@ -86,16 +71,19 @@ void revealPage(QWidget* view, const QRect& pill) {
     cover->show();
     cover->raise();
     QPointer<RevealCover> guard(cover);
-    // The pill grows to the bounds over the first 80 % of the time, then its corners square off.
+    // The pill grows to the bounds over the first 0.2 s, easing out, then its corners square off
+    // evenly over the last 0.05 s.
     KTAnimator::value(
-        cover, "reveal", 0, 1, 250, KTTiming::easeOut(),
+        cover, "reveal", 0, 1, 250, KTTiming::linear(),
         [guard, pill, bounds](double t) {
             if (!guard)
                 return;
-            const QRectF rect = KTAnimator::lerp(pill, bounds, qMin(1.0, t / 0.8));
-            const double radius =
-                t < 0.8 ? pill.width() * 0.5 : KTAnimator::lerp(pill.width() * 0.5, 0.1, (t - 0.8) / 0.2);
-            guard->setShape(rect, radius);
+            constexpr double grown = 0.8;
+            const double radius = pill.width() * 0.5;
+            if (t < grown)
+                guard->setShape(KTAnimator::lerp(pill, bounds, KTTiming::easeOut().value(t / grown)), radius);
+            else
+                guard->setShape(bounds, KTAnimator::lerp(radius, 0.1, (t - grown) / (1 - grown)));
         },
         [guard](bool) {
             if (!guard)
@@ -210,11 +198,11 @@ void KOSuspendEntrance::ko_showFloatBall() {
     KOFloatBallView* b = ball();
     if (!b->parentWidget()) {
         const QRect frame = b->geometry();
-        w->addOverlay(b, KTWindow::OverlayKeepGeometry);
+        w->addOverlay(b, KTWindow::OverlayFloating);
         b->setGeometry(frame);
     }
-    b->raise();
-    stackUnderDialogs(w, b);
+    // In front of the pages, under the dialogs and sheets: they dim the ball with the page.
+    w->raiseOverlay(b);
     KTView::setAlpha(b, 1);
     b->show();
 }

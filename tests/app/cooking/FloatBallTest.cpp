@@ -242,6 +242,7 @@ TEST_F(FloatBallTest, TheBallStaysAwayFromTheOvenTabItsListAndADeadNetwork) {
 // A closed list still covers the window while it fades: until the fade has ended it counts as on
 // screen, and a cooking report meanwhile neither lifts the ball over it nor shows it at once.
 TEST_F(FloatBallTest, TheBallComesBackOnlyOnceTheListHasFaded) {
+    showWhitePage();
     KOSuspendEntrance& e = makeEntrance();
     feed({{"cookingStatus", 3}}, {{"recipeMenu", 8}, {"upPipeTime", 600}});
     ASSERT_TRUE(e.isBallShown());
@@ -274,7 +275,7 @@ TEST_F(FloatBallTest, TheBallComesBackOnlyOnceTheListHasFaded) {
     e.ko_showFloatBall();
     EXPECT_TRUE(e.isBallShown());
     EXPECT_DOUBLE_EQ(KTView::alpha(ball), 1.0);
-    EXPECT_FALSE(ballUnderList());
+    EXPECT_TRUE(hitBelongsTo(ball->geometry().center(), ball)) << "the ball is what a finger meets again";
 }
 
 TEST_F(FloatBallTest, TheRingsFollowTheCookingPhase) {
@@ -451,6 +452,49 @@ TEST_F(FloatBallTest, ADialogCoversTheBallAlsoAfterTheNextCookingReport) {
     EXPECT_TRUE(hitBelongsTo(centre, ball)) << "the dialog gone, the ball is under the finger again";
 }
 
+// Whichever comes first, the dialog or the ball, and also when the ball is made again after the
+// screen was rebuilt: a page presented while the dialog is up leaves the dialog over the ball.
+TEST_F(FloatBallTest, ADialogUpBeforeTheBallStillCoversItWhenAPageIsPresented) {
+    KTViewController* root = showWhitePage();
+    for (const bool rebuilt : {false, true}) {
+        SCOPED_TRACE(rebuilt ? "ball made again after a rebuild" : "first ball");
+        if (rebuilt) {
+            window->removeAllOverlays();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            root = showWhitePage();
+        }
+        KPAlertView::showSmartOvenAlertWithTitle(QStringLiteral("解除绑定"), false,
+                                                 QStringLiteral("确定解除绑定吗？"), QStringLiteral("取消"),
+                                                 {}, QStringLiteral("确定"), {});
+        clock->advance(300);
+        auto* dialog = window->overlayOfType<KOModalOverlay>();
+        ASSERT_NE(dialog, nullptr);
+        KOSuspendEntrance& e = makeEntrance();
+        feed({{"cookingStatus", 3}}, {{"recipeMenu", 8}, {"upPipeTime", 600}});
+        ASSERT_TRUE(e.isBallShown());
+        KOFloatBallView* ball = e.floatingBall();
+        const QPoint centre = ball->geometry().center();
+        const auto dialogCoversBall = [&] {
+            return hitBelongsTo(centre, dialog) && !hitBelongsTo(centre, ball) &&
+                   window->children().indexOf(ball) < window->children().indexOf(dialog);
+        };
+        EXPECT_TRUE(dialogCoversBall()) << "the ball shown under the open dialog";
+        root->presentViewController(new KTViewController, false);
+        QApplication::processEvents();
+        EXPECT_TRUE(dialogCoversBall()) << "after a page was presented";
+        feed({{"cookingStatus", 3}}, {{"recipeMenu", 8}, {"upPipeTime", 600}, {"updateTimeNow", 2}});
+        EXPECT_TRUE(dialogCoversBall()) << "after the next cooking report";
+
+        KPAlertView::dissmiss();
+        clock->advance(300);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(hitBelongsTo(centre, ball)) << "the dialog gone, the ball is over the presented page";
+        root->dismissViewController(false);
+        clock->advance(300);
+        entrance.reset();
+    }
+}
+
 // The list's words for a finished countdown and a missing probe, in every language, stand whole
 // on the screen beside a ball docked at the right edge, also when they come while the list is open.
 TEST_F(FloatBallTest, TheListsWordsAreTranslatedAndStayOnTheScreen) {
@@ -502,6 +546,17 @@ TEST_F(FloatBallTest, TheListsWordsAreTranslatedAndStayOnTheScreen) {
         wholeOnScreen(c.probe);
         e.floatingList()->touchEndedAt(QPoint(5, 5));
         clock->advance(300);
+
+        // The words change while the list is still sliding in.
+        feed({{"cookingStatus", 3}}, {{"recipeMenu", 8}, {"upPipeTime", 600}, {"updateTimeNow", 4}});
+        e.floatingBall()->handleTap();
+        clock->advance(48);
+        feed({{"cookingStatus", 3}, {"probeInsert", 0}},
+             {{"recipeMenu", 9}, {"probeEnable", 1}, {"probeTargetTemp", 70}, {"updateTimeNow", 5}});
+        clock->advance(300);
+        wholeOnScreen(c.probe);
+        e.floatingList()->touchEndedAt(QPoint(5, 5));
+        clock->advance(300);
         entrance.reset();
     }
 }
@@ -533,6 +588,12 @@ TEST_F(FloatBallTest, TheBallFollowsTheFingerAndDocksWhenLetGo) {
         ASSERT_TRUE(hitBelongsTo(d.from, ball));
         const QPoint grip = d.from - ball->geometry().center();
         QTest::mousePress(screenWindow, Qt::LeftButton, {}, d.from);
+        // A slow start, a pixel at a time, short of a drag: once the drag starts the ball makes
+        // up those pixels too, to the last one.
+        for (int px = 1; px <= 3; ++px) {
+            QTest::mouseMove(screenWindow, d.from + QPoint(0, px));
+            clock->advance(16);
+        }
         const int steps = 12;
         for (int i = 1; i <= steps; ++i) {
             const QPoint at = d.from + (d.to - d.from) * i / steps;

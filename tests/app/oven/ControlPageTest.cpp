@@ -216,10 +216,37 @@ TEST_F(ControlPageTest, TheFloatingBallsRevealEndsWithThePageWhole) {
     KOFloatItemView* item = entrance.floatingList()->itemView();
     item->setFrame(QRect(197, 610, 178, 60));
     entrance.didSelectItem(entrance.floatingList(), item);
-    for (int frame = 0; frame < 30; ++frame) {
+    const QPoint pageAt = page->view()->mapTo(window, QPoint(0, 0));
+    // Half-way through its growth (the first 0.2 s, easing out), the pill holds the page while
+    // the rest of the screen does not show it yet.
+    for (int frame = 0; frame < 6; ++frame) {
         clock->advance(16);
         flush();
     }
+    clock->advance(4);
+    flush();
+    const auto onScreen = [this] {
+        return window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage midway = onScreen();
+    const double grown = KTTiming::easeOut().value(0.5);
+    const QRect pill(197, 610, 178, 60);
+    const QRect bounds = page->view()->rect();
+    const QRect growing = KTAnimator::lerp(pill, bounds, grown).translated(pageAt);
+    // Both on the cook settings button, which spans the page but for a margin.
+    KTButton* button = page->cookingView()->cookSettingBtn();
+    const QRect onButton(button->mapTo(window, QPoint(0, 0)), button->size());
+    const QPoint inside(onButton.right() - 20, onButton.center().y());
+    const QPoint outside(growing.left() - 5, onButton.center().y());
+    ASSERT_TRUE(growing.contains(inside));
+    ASSERT_TRUE(onButton.contains(outside));
+    for (int frame = 0; frame < 24; ++frame) {
+        clock->advance(16);
+        flush();
+    }
+    const QImage whole = onScreen();
+    EXPECT_EQ(midway.pixel(inside), whole.pixel(inside)) << "the page inside the pill";
+    EXPECT_NE(midway.pixel(outside), whole.pixel(outside)) << "the page outside the pill";
     const QImage shown =
         window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
     const QImage drawn = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
