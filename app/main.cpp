@@ -9,6 +9,7 @@
 
 #include <KTAppExit.h>
 #include <KTAppLifecycle.h>
+#include <KTButtonStyle.h>
 #include <KTFont.h>
 #include <KTWindow.h>
 
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("KorvelOvenApp"));
     QApplication::setOrganizationName(QStringLiteral("Korvel"));
     KTFont::useAsApplicationDefault();
+    KTButtonStyle::install();
 
     KOShellPresenter::install(std::make_shared<KOWindowShellPresenter>());
     KOMqttShellGateway::installShared();

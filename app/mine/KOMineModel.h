@@ -29,7 +29,8 @@ enum MineMenuIndex : int {
     MineMenuIndexMessageCenter = 2,
     MineMenuIndexSettings = 3,
     MineMenuIndexDeviceInfo = 4,
-    MineMenuIndexHelp = 5,
+    MineMenuIndexDeviceMenu = 5,
+    MineMenuIndexHelp = 6,
 };
 
 // The personal centre's display model (picture, name, phone and the menu) and, made with an

@@ -1,6 +1,7 @@
 #include "BenchMain.h"
 
 #include <KTAppExit.h>
+#include <KTButtonStyle.h>
 #include <KTFont.h>
 
 #include <QApplication>
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
     const KTAppExit::Scope endsWork;
     // As the program does.
     KTFont::useAsApplicationDefault();
+    KTButtonStyle::install();
     for (const auto& setUp : korvelBenchHooks().setUps)
         setUp();
     benchmark::Initialize(&argc, argv);

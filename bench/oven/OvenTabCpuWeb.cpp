@@ -12,6 +12,7 @@
 #include "mine/KOInfoWebVC.h"
 
 #include <KTAppExit.h>
+#include <KTButtonStyle.h>
 #include <KTFont.h>
 
 #include <QFile>
@@ -141,6 +142,7 @@ int main(int argc, char** argv) {
     // As the program does: network managers and threads end before the application object goes.
     const KTAppExit::Scope endsWork;
     KTFont::useAsApplicationDefault();
+    KTButtonStyle::install();
     const int seconds = argc > 1 ? qMax(1, QByteArray(argv[1]).toInt()) : 10;
     const int rounds = argc > 2 ? qMax(1, QByteArray(argv[2]).toInt()) : 3;
     std::printf("display %s\n", qgetenv("DISPLAY").constData());

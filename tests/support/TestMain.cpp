@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 
 #include <KTAppExit.h>
+#include <KTButtonStyle.h>
 #include <KTFont.h>
 
 int main(int argc, char** argv) {
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("KorvelOvenTests"));
     // As the program does, so that pages and pictures show the program's default face.
     KTFont::useAsApplicationDefault();
+    KTButtonStyle::install();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -680,6 +680,38 @@ TEST_F(BindingTestbed, ScanPageBackArrowStandsOutOnItsBlackBar) {
     EXPECT_GT(arrowPixels(next, false), 10) << "a dark arrow on the white bar";
 }
 
+// A tap leaves no focus mark on the pages' flat buttons: right after the tap, with keyboard focus
+// on the button, it looks exactly as it does with focus elsewhere. The window is one where focus
+// once moved by the keyboard (a Tab on a desktop), as styles then draw their focus frames.
+TEST_F(BindingTestbed, TappedFlatButtonsShowNoFocusFrame) {
+    showStartPage(1000);
+    QApplication::setActiveWindow(window.get());
+    window->setAttribute(Qt::WA_KeyboardFocusChange);
+    auto tapAndCompare = [&](QPushButton* button, const char* name) {
+        ASSERT_TRUE(button && button->isVisible()) << name;
+        const QPoint at = button->mapTo(window.get(), button->rect().center());
+        QWidget* under = window->childAt(at);
+        ASSERT_TRUE(under == button || button->isAncestorOf(under)) << name;
+        QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(window.get(), at));
+        QApplication::processEvents();
+        ASSERT_TRUE(button->hasFocus()) << name << ": the tap gives the button keyboard focus";
+        const QImage tapped = button->grab().toImage();
+        button->clearFocus();
+        QApplication::processEvents();
+        const QImage unfocused = button->grab().toImage();
+        EXPECT_EQ(tapped, unfocused) << name << " shows a mark where it was tapped";
+    };
+    tapAndCompare(start->logoutBtn(), "退出登录");
+    // The sign-out question the tap raised is answered no, so the start page stays.
+    while (!presenter->dialogs.isEmpty())
+        presenter->press(int(presenter->dialogs.size()) - 1, 0);
+    start->bindingBtnHandel();
+    settle();
+    auto* scan = qobject_cast<KODeviceScanViewController*>(nav->topViewController());
+    ASSERT_TRUE(scan);
+    tapAndCompare(scan->lightLabelBtn(), "轻触照亮");
+}
+
 TEST_F(BindingTestbed, TorchButtons) {
     openScanPage();
     auto* scan = qobject_cast<KODeviceScanViewController*>(nav->topViewController());

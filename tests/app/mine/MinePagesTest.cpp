@@ -55,6 +55,7 @@
 #include <KTButton.h>
 #include <KTImageCache.h>
 #include <KTImageView.h>
+#include <KTLocalization.h>
 #include <KTNavigationController.h>
 #include <KTNotificationCenter.h>
 #include <KTPaths.h>
@@ -129,13 +130,13 @@ protected:
 TEST_F(MinePages, MenuIsBuiltOnceInItsOrderAndAgainAfterBeingCleared) {
     KOMineModel model;
     const KOMineMenuList menus = model.userMenus();
-    ASSERT_EQ(menus.size(), 6);
+    ASSERT_EQ(menus.size(), 7);
     EXPECT_TRUE(menus.at(0)->title.isEmpty());
     EXPECT_TRUE(menus.at(0)->imageName.isEmpty());
-    const QStringList titles{"共享设备", "消息中心", "设置", "设备信息", "帮助与反馈"};
-    const QStringList icons{"mine_icon_device_share", "mine_icon_message", "mine_icon_setting",
-                            "mine_icon_device_list", "mine_icon_help"};
-    for (int i = 1; i < 6; ++i) {
+    const QStringList titles{"共享设备", "消息中心", "设置", "设备信息", "设备菜单", "帮助与反馈"};
+    const QStringList icons{"mine_icon_device_share", "mine_icon_message",     "mine_icon_setting",
+                            "mine_icon_device_list",  "mine_icon_device_menu", "mine_icon_help"};
+    for (int i = 1; i < 7; ++i) {
         EXPECT_EQ(menus.at(i)->title, titles.at(i - 1));
         EXPECT_EQ(menus.at(i)->imageName, icons.at(i - 1));
         EXPECT_EQ(menus.at(i)->accessoryImageName, QStringLiteral("mine_btn_arrow_gray"));
@@ -143,7 +144,7 @@ TEST_F(MinePages, MenuIsBuiltOnceInItsOrderAndAgainAfterBeingCleared) {
     EXPECT_EQ(model.userMenus().at(3).get(), menus.at(3).get());
     model.setUserMenus({});
     EXPECT_NE(model.userMenus().at(3).get(), menus.at(3).get());
-    EXPECT_EQ(model.userMenus().size(), 6);
+    EXPECT_EQ(model.userMenus().size(), 7);
 }
 
 TEST_F(MinePages, AccountRequestsCarryTheirPathMethodAndType) {
@@ -197,7 +198,7 @@ TEST_F(MinePages, HeaderPictureHasItsGreyInsideTheCircleOnly) {
 
 TEST_F(MinePages, UserFieldsFollowTheSession) {
     KOMineViewModel vm(std::make_shared<KOMineModel>());
-    EXPECT_EQ(vm.menus.value().size(), 6);
+    EXPECT_EQ(vm.menus.value().size(), 7);
     EXPECT_TRUE(vm.userName.value().isNull());
     auto refresh = [&]() {
         bool signedIn = false;
@@ -245,7 +246,7 @@ TEST_F(MinePages, PersonalCentreShowsHeaderAndMenuAndRoutesEachRow) {
     KTNavigationController* nav = host(page);
     KTTableView* list = page->collectionView();
     ASSERT_TRUE(list);
-    EXPECT_EQ(list->numberOfSections(), 6);
+    EXPECT_EQ(list->numberOfSections(), 7);
     EXPECT_EQ(list->rectForRow({0, 0}).height(), 236);
     EXPECT_EQ(list->rectForRow({1, 0}).height(), 90);
     auto* header = qobject_cast<KOMineHeader*>(list->cellForRow({0, 0}));
@@ -254,8 +255,10 @@ TEST_F(MinePages, PersonalCentreShowsHeaderAndMenuAndRoutesEachRow) {
     EXPECT_TRUE(header->phoneLabel()->text().isEmpty());
 
     const QList<QPair<int, QString>> routes{
-        {0, "KOInfosEditController"}, {1, "KODeviceShareController"}, {2, "KOMessageCenterController"},
-        {3, "KOAppSetupController"},  {4, "KODeviceAboutController"}, {5, "KOHelpAndFeedBackViewController"}};
+        {0, "KOInfosEditController"},          {1, "KODeviceShareController"},
+        {2, "KOMessageCenterController"},      {3, "KOAppSetupController"},
+        {4, "KODeviceAboutController"},        {5, "KODeviceMenuController"},
+        {6, "KOHelpAndFeedBackViewController"}};
     for (const auto& [section, cls] : routes) {
         list->tapRow({section, 0});
         settle();
@@ -278,10 +281,61 @@ TEST_F(MinePages, PersonalCentreShowsHeaderAndMenuAndRoutesEachRow) {
     ASSERT_TRUE(header);
     EXPECT_EQ(header->titleLabel()->text(), QStringLiteral("Ada"));
     // Help with another row, and anything past the menu, open nothing.
-    page->coordinator()->didSelecteMenuIndexPath({5, 1}, {});
-    page->coordinator()->didSelecteMenuIndexPath({6, 0}, {});
+    page->coordinator()->didSelecteMenuIndexPath({6, 1}, {});
+    page->coordinator()->didSelecteMenuIndexPath({7, 0}, {});
     settle();
     EXPECT_EQ(nav->viewControllers().size(), 1);
+}
+
+namespace {
+// Taps the visible text of page the way a finger does: at the middle of the words, through the
+// window, on whatever the window has there. Fails when no such text shows or something else is
+// on top of it.
+void tapShownText(KTViewController* page, const QString& text) {
+    QWidget* window = page->view()->window();
+    QLabel* shown = nullptr;
+    for (QLabel* label : page->view()->findChildren<QLabel*>())
+        if (label->text() == text && label->isVisible())
+            shown = label;
+    ASSERT_TRUE(shown) << "no row shows " << text.toStdString();
+    const QPoint at = shown->mapTo(window, shown->rect().center());
+    ASSERT_TRUE(window->rect().contains(at)) << text.toStdString();
+    QWidget* under = window->childAt(at);
+    ASSERT_TRUE(under);
+    EXPECT_TRUE(under == shown || under->isAncestorOf(shown) || shown->isAncestorOf(under))
+        << text.toStdString() << " lies under " << under->metaObject()->className();
+    // The row's text stays clear of the page's bottom edge (the tab bar on the first page).
+    EXPECT_LE(shown->mapTo(page->view(), shown->rect().bottomLeft()).y(), page->view()->height())
+        << text.toStdString();
+    QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(window, at));
+}
+} // namespace
+
+// The bound oven's menu is a row of the personal centre, in sight above the tab bar; its first
+// row opens the rename page with the oven's name.
+TEST_F(MinePages, OvenMenuAndRenameAreReachedByTappingWhatTheScreenShows) {
+    signIn();
+    KOUserInfo::userInfo()->deviceModel()->setCustom_device_name(QStringLiteral("Kitchen"));
+    launch();
+    settle();
+    auto* tabs = qobject_cast<KTTabBarController*>(root());
+    ASSERT_TRUE(tabs);
+    tabs->setSelectedIndex(TabIndexMine);
+    settle();
+    auto* nav = qobject_cast<KTNavigationController*>(tabs->selectedViewController());
+    ASSERT_TRUE(nav);
+    tapShownText(nav->topViewController(), KOLocalized(QStringLiteral("设备菜单")));
+    settle();
+    ASSERT_TRUE(
+        KOPageFactory::isPageOfClass(nav->topViewController(), QStringLiteral("KODeviceMenuController")));
+    tapShownText(nav->topViewController(), KOLocalized(QStringLiteral("编辑名称")));
+    settle();
+    ASSERT_TRUE(
+        KOPageFactory::isPageOfClass(nav->topViewController(), QStringLiteral("KODeviceEditNameController")));
+    QLineEdit* field = nav->topViewController()->view()->findChild<QLineEdit*>();
+    ASSERT_TRUE(field);
+    EXPECT_TRUE(field->isVisible());
+    EXPECT_EQ(field->text(), QStringLiteral("Kitchen"));
 }
 
 TEST_F(MinePages, DeleteCleanUpRemovesSectionsLargestFirst) {

@@ -31,6 +31,7 @@
 #include "widgets/KONavigationController.h"
 #include "widgets/KOView.h"
 
+#include <KTButtonStyle.h>
 #include <KTFont.h>
 #include <KTLabel.h>
 #include <KTWindow.h>
@@ -279,6 +280,7 @@ int showAndClosePage(KTWindow& window, const QString& address) {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     KTFont::useAsApplicationDefault();
+    KTButtonStyle::install();
     const QStringList arguments = QApplication::arguments().mid(1);
     if (arguments.isEmpty())
         return 2;
