@@ -1,6 +1,7 @@
 #include "widgets/KOZoomTransitionAnimator.h"
 
 #include <QLabel>
+#include <QPainter>
 
 #include "KTAnimator.h"
 #include "KTBlurView.h"
@@ -54,9 +55,49 @@ QRectF mixRect(const QRectF& a, const QRectF& b, double t) {
                   a.width() + (b.width() - a.width()) * t, a.height() + (b.height() - a.height()) * t);
 }
 
+// Stands right over the container for the whole zoom and shows it afresh every frame, as its
+// widgets draw it now. The zoom draws pages through transforms, rounded clips and alpha while most
+// of a page is covered by opaque children; the window repaints only the areas it takes as changed,
+// and those miss most of a page that moves (what lay there before stays: trails of larger pages, a
+// page that neither grows nor shrinks). A whole fresh picture of the area can leave no trace. It
+// is the container's sibling, not its child, so the picture never holds the cover itself.
+class ZoomCover : public QWidget {
+public:
+    explicit ZoomCover(QWidget* container) : QWidget(container->parentWidget()), m_container(container) {
+        // Touches go where they went without it: the navigation guards them during a transition.
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        follow();
+        show();
+        stackUnder(container);
+        container->stackUnder(this);
+    }
+
+    void follow() {
+        if (m_container && geometry() != m_container->geometry())
+            setGeometry(m_container->geometry());
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        if (!m_container)
+            return;
+        const qreal dpr = devicePixelRatioF();
+        QPixmap picture((QSizeF(size()) * dpr).toSize());
+        picture.setDevicePixelRatio(dpr);
+        picture.fill(m_container->palette().color(QPalette::Window));
+        m_container->render(&picture, QPoint(), QRegion(),
+                            QWidget::DrawWindowBackground | QWidget::DrawChildren);
+        QPainter(this).drawPixmap(0, 0, picture);
+    }
+
+private:
+    QPointer<QWidget> m_container;
+};
+
 // Everything one zoom animates, and the values the animations move.
 struct ZoomState {
     QPointer<QWidget> container, fromView, toView, source, backing, backdrop, snapshot, content, blur;
+    QPointer<ZoomCover> cover;
     QTransform sourceTransform, sourceTarget;
     double sourceOpacity = 1;
     QTransform pageStart, pageTransform, pageTarget; // the moving page and its white backing
@@ -98,6 +139,16 @@ struct ZoomState {
             KTView::setAlpha(backdrop, backdropOpacity);
         if (blur)
             KTView::setAlpha(blur, blurOpacity);
+        if (cover) {
+            cover->follow();
+            cover->update();
+        }
+    }
+
+    // Over everything the zoom shows, from the start state on.
+    void coverUp() {
+        if (container && container->parentWidget())
+            cover = new ZoomCover(container);
     }
 
     void cleanUp() {
@@ -105,7 +156,8 @@ struct ZoomState {
         for (QWidget* w : {fromView.data(), toView.data(), content.data()})
             if (w)
                 KOView::resetDrawing(w);
-        for (QWidget* w : {blur.data(), source.data(), backdrop.data(), backing.data(), snapshot.data()})
+        for (QWidget* w : {blur.data(), source.data(), backdrop.data(), backing.data(), snapshot.data(),
+                           static_cast<QWidget*>(cover.data())})
             if (w) {
                 w->hide();
                 w->deleteLater();
@@ -238,6 +290,7 @@ void KOZoomTransitionAnimator::push(const std::shared_ptr<KTTransitionContext>& 
     st->pageOpacity = 0;
     st->backdropOpacity = 0.4;
     st->snapshotOpacity = 0;
+    st->coverUp();
     st->apply(toView);
 
     from->beginAppearanceTransition(false, true);
@@ -392,6 +445,7 @@ void KOZoomTransitionAnimator::pop(const std::shared_ptr<KTTransitionContext>& c
     st->contentScale = 0.8;
     st->backdropOpacity = 1;
     st->pageOpacity = 1;
+    st->coverUp();
     st->apply(fromView);
     KOView::setCornerRadius(toView, 0);
 

@@ -24,6 +24,7 @@
 #include "widgets/KOProgressHUD.h"
 #include "widgets/KOStatusAlert.h"
 #include "widgets/KOStatusHud.h"
+#include "widgets/KOView.h"
 #include "widgets/KOWindowCate.h"
 #include "widgets/KOZoomTransitionAnimator.h"
 #include "widgets/KPAlertView.h"
@@ -51,6 +52,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocumentFragment>
@@ -1332,3 +1334,138 @@ TEST(ModeDetailTest, TableRunsUnderBothBarsWithItsContentBetweenThem) {
 }
 
 } // namespace
+
+namespace {
+
+// What the screen shows of the window once the paints it has asked for are done: the window's
+// backing store, painted region by region as on a real display (a grab of the widgets would draw
+// everything afresh and hide what the screen never got).
+QImage screenPicture(QWidget* window) {
+    QCoreApplication::processEvents();
+    QEvent request(QEvent::UpdateRequest);
+    QCoreApplication::sendEvent(window, &request);
+    return window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The share of the picture's pixels within `tolerance` of the reference in every channel.
+double sameShare(const QImage& picture, const QImage& reference, int tolerance = 0) {
+    if (picture.size() != reference.size() || picture.isNull())
+        return 0;
+    qint64 same = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto* a = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        const auto* b = reinterpret_cast<const QRgb*>(reference.constScanLine(y));
+        for (int x = 0; x < picture.width(); ++x)
+            same += qAbs(qRed(a[x]) - qRed(b[x])) <= tolerance &&
+                    qAbs(qGreen(a[x]) - qGreen(b[x])) <= tolerance &&
+                    qAbs(qBlue(a[x]) - qBlue(b[x])) <= tolerance;
+    }
+    return double(same) / (qint64(picture.width()) * picture.height());
+}
+
+// How far the picture is from the reference: the mean difference of their channels (0 the same).
+double distance(const QImage& picture, const QImage& reference) {
+    qint64 sum = 0;
+    for (int y = 0; y < reference.height(); ++y)
+        for (int x = 0; x < reference.width(); ++x) {
+            const QRgb a = picture.pixel(x, y), b = reference.pixel(x, y);
+            sum += qAbs(qRed(a) - qRed(b)) + qAbs(qGreen(a) - qGreen(b)) + qAbs(qBlue(a) - qBlue(b));
+        }
+    return double(sum) / (3.0 * reference.width() * reference.height());
+}
+
+// The window drawn afresh from its widgets, as the screen should show it.
+QImage freshPicture(QWidget* window) {
+    return window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace
+
+// The zoom as the screen shows it, frame by frame: going in, the page grows out of the tile, a
+// little more of it in place every frame; going back it shrinks into the tile while the tile
+// fades in, and the modes tab is whole again at the end. Every frame on the screen is the one the
+// widgets draw, with no trace of earlier frames.
+TEST_F(ModesPagesTest, TheZoomGrowsAndShrinksOnTheScreenFrameByFrame) {
+    reportAndWait(onlineReport());
+    ModesTabs app(window.get());
+    clock->advance(0);
+    QCoreApplication::processEvents();
+    const auto modes = app.menu->viewModel()->modelArr();
+    qsizetype item = 0;
+    while (item < modes.size() && modes.at(item)->modeName() != QStringLiteral("烘烤"))
+        ++item;
+    ASSERT_LT(item, modes.size());
+    const KTIndexPath ip(0, int(item));
+    app.menu->collectionView()->scrollToItem(ip, KTCollectionView::ScrollPositionCenteredVertically, false);
+    clock->advance(0);
+    KTCollectionViewCell* tile = app.menu->collectionView()->cellForItem(ip);
+    ASSERT_TRUE(tile);
+    const QRect tileArea(tile->mapTo(window.get(), QPoint(0, 0)), tile->size());
+    const QPoint spot = tileArea.center();
+    const QImage tab = screenPicture(window.get());
+    const double tileShare = double(tile->width() * tile->height()) / (window->width() * window->height());
+    // Blending (alpha, smooth scaling) may round a channel differently from one drawing to the next.
+    const int blending = 3;
+    auto expectScreenIsFresh = [&](const QImage& frame, const QString& what) {
+        EXPECT_GT(sameShare(frame, freshPicture(window.get()), blending), 0.995)
+            << what.toStdString() << ": the screen shows what the widgets draw";
+    };
+
+    // Going in; the page as it stands once in place is the reference.
+    tapWindow(window.get(), spot);
+    clock->advance(1);
+    clock->advance(0);
+    QList<QImage> pushFrames;
+    for (int at = 50; at < KOZoomTransitionAnimator::kDurationMs; at += 50) {
+        clock->advance(50);
+        pushFrames << screenPicture(window.get());
+        expectScreenIsFresh(pushFrames.last(), QStringLiteral("in at %1 ms").arg(at));
+    }
+    clock->advance(1000);
+    ASSERT_FALSE(app.modesNav->isTransitioning());
+    auto* page = dynamic_cast<KOQuilOvenFunController*>(app.modesNav->topViewController());
+    ASSERT_TRUE(page);
+    const QImage pageShown = screenPicture(window.get());
+    EXPECT_EQ(sameShare(pageShown, freshPicture(window.get())), 1.0) << "the page in place is whole";
+    QWidget* under = window->childAt(spot);
+    EXPECT_TRUE(under && under->isVisible() && isOrIsIn(under, page->view()))
+        << "the page takes the tile's place";
+    QList<double> grown;
+    for (const QImage& frame : std::as_const(pushFrames))
+        grown << sameShare(frame, pageShown);
+    SCOPED_TRACE(::testing::PrintToString(grown));
+    for (qsizetype i = 2; i < grown.size(); ++i)
+        EXPECT_GT(grown.at(i), grown.at(i - 1) + 0.02) << "frame " << i << ": the page grows";
+    EXPECT_LT(grown.at(2), 0.9) << "half way in, the page is not yet in place";
+
+    // Going back; the page shrinks towards its tile, the tile fades in, the tab comes back whole.
+    app.modesNav->popViewController(true);
+    clock->advance(0);
+    QList<double> left, tileBack;
+    for (int at = 50; at < KOZoomTransitionAnimator::kDurationMs; at += 50) {
+        clock->advance(50);
+        const QImage frame = screenPicture(window.get());
+        expectScreenIsFresh(frame, QStringLiteral("back at %1 ms").arg(at));
+        left << sameShare(frame, pageShown);
+        tileBack << distance(frame.copy(tileArea), tab.copy(tileArea));
+    }
+    SCOPED_TRACE(::testing::PrintToString(left));
+    SCOPED_TRACE(::testing::PrintToString(tileBack));
+    // Late in the way back the page fades out over the tab, so the measure holds for the first
+    // frames.
+    for (qsizetype i = 1; i < 3; ++i)
+        EXPECT_LT(left.at(i), left.at(i - 1) - 0.02) << "frame " << i << ": the page shrinks";
+    EXPECT_LT(left.at(2), 0.9) << "half way back, the page is no longer whole";
+    EXPECT_GT(left.at(2), tileShare) << "half way back, more than the tile is still page";
+    for (qsizetype i = 2; i < tileBack.size(); ++i)
+        EXPECT_LT(tileBack.at(i), tileBack.at(i - 1)) << "frame " << i << ": the tile fades in";
+    EXPECT_LT(tileBack.last(), tileBack.at(1) / 2) << "late on the way back, the tile is mostly there";
+    clock->advance(1000);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(app.modesNav->isTransitioning());
+    EXPECT_EQ(sameShare(screenPicture(window.get()), tab), 1.0) << "the modes tab is whole again";
+    under = window->childAt(spot);
+    EXPECT_TRUE(under && under->isVisible() && isOrIsIn(under, tile)) << "the tile is back under the finger";
+    window->setRootViewController(nullptr);
+    clock->advance(1000);
+}
