@@ -226,8 +226,8 @@ KOOvenDeviceModelPtr KOUserInfo::workingDeviceModel() const {
 
 qint64 KOUserInfo::workingDeviceStatus() const {
     const KOOvenDeviceModelPtr device = workingDeviceModel();
-    return device ? KTJson::integer(device->device_status()).value_or(DeviceStatusOffline)
-                  : DeviceStatusOffline;
+    const qint64 offline = DeviceStatusOffline;
+    return device ? KTJson::integer(device->device_status()).value_or(offline) : offline;
 }
 
 bool KOUserInfo::workingDeviceIsOffLink() const {

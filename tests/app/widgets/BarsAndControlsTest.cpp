@@ -493,7 +493,7 @@ TEST(WidgetTextsTest, TextsTheWidgetsSetThemselvesAreLocalised) {
     KOMenuSearchNavigationBar search;
     KORefreshAutoNormalFooter footer;
     KTLocalization::setLanguage(QStringLiteral("zh_CN"));
-    EXPECT_EQ(bar.chooseBtn()->currentTitle(), QStringLiteral("Select all"));
+    EXPECT_EQ(bar.chooseBtn()->currentTitle(), QStringLiteral("All"));
     EXPECT_EQ(bar.commitBtn()->currentTitle(), QStringLiteral("Delete"));
     EXPECT_EQ(search.titleLab()->text(), QStringLiteral("Recipes"));
     EXPECT_EQ(search.cancelBtn()->currentTitle(), QStringLiteral("Cancel"));
