@@ -903,7 +903,7 @@ TEST_F(BindingTestbed, StartPageGuideVideosFillTheFirstPanelWithoutADarkEdge) {
         if (n == 2)
             start->playbackFinished(); // the second over the first, as when the first has ended
         ASSERT_TRUE(KTTestSupport::waitUntil(
-            *clock, [&] { return shown; }, 20000));
+            *clock, [&] { return shown >= 3; }, 20000));
         QWidget* panel = video->parentWidget();
         ASSERT_TRUE(video->isVisible());
         ASSERT_EQ(video->geometry(), panel->rect());

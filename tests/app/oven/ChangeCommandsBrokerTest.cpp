@@ -377,7 +377,7 @@ TEST_F(ChangeCommandsTest, OvenTemperatureBelowTheProbeTargetIsRefusedWithATip) 
         const char* low;
         const char* ok;
         const char* tail;
-    } cases[] = {{0, 60, "55", "60", "60°C"}, {1, 140, "130", "150", "140°F"}};
+    } cases[] = {{0, 60, "55", "60", "60°C"}, {1, 140, "130", "145", "140°F"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.unit);
         running({{"cookingStatus", 3}, {"tempUnit", c.unit}}, {{"recipeMenu", 5},
