@@ -10,6 +10,7 @@
 #include "session/KOUserInfo.h"
 #include "shell/ComponentLaunch.h"
 #include "widgets/KOStatusAlert.h"
+#include <TestOvenRecordStates.h>
 
 #include <KPNetworkURLRequest.h>
 #include <KTButton.h>
@@ -172,24 +173,8 @@ TEST_F(RecipeStartGateway, TheStartAndTheOvenTabReadTheOvenRecordAlike) {
     KOUserInfo* session = KOUserInfo::userInfo();
     const KOOvenDeviceModelPtr record = session->currDeviceModel();
     ASSERT_TRUE(record);
-    const QVariant status = record->device_status();
-    const auto restore = qScopeGuard([session, record, status] {
-        record->setDevice_status(status);
-        session->setDeviceModel(record);
-        session->setCurrDeviceModel(record);
-    });
-    struct Case {
-        const char* name;
-        bool hasRecord;
-        QVariant status;
-        bool offLink;
-    };
-    const Case cases[] = {
-        {"status 0", true, 0, true},           {"status 1", true, 1, false},
-        {"status 2", true, 2, true},           {"status 3", true, 3, false},
-        {"no status", true, QVariant(), true}, {"no record", false, QVariant(), true},
-    };
-    for (const Case& c : cases) {
+    const auto restore = testRestoreOvenRecord(session, record);
+    for (const TestOvenRecordCase& c : kTestOvenRecordCases) {
         SCOPED_TRACE(c.name);
         // The oven tab, standing on an online oven's report and record before the record
         // changes, as when an oven drops off the link.
