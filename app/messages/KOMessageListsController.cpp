@@ -27,7 +27,8 @@
 #include <algorithm>
 #include <functional>
 
-KOMessageListsController::KOMessageListsController(QObject* parent) : KOMineBaseController(parent) {}
+KOMessageListsController::KOMessageListsController(KORequestSender* sender, QObject* parent)
+    : KOMineBaseController(parent), m_sender(sender) {}
 
 KOMessageListsController::~KOMessageListsController() {
     m_bag.disposeAll();
@@ -35,7 +36,7 @@ KOMessageListsController::~KOMessageListsController() {
 
 KOMessageListsViewModel* KOMessageListsController::viewModel() {
     if (!m_viewModel)
-        m_viewModel = std::make_unique<KOMessageListsViewModel>(m_messageType);
+        m_viewModel = std::make_unique<KOMessageListsViewModel>(m_messageType, m_sender);
     return m_viewModel.get();
 }
 
@@ -91,6 +92,7 @@ void KOMessageListsController::viewDidLoad() {
         KPTipsUtil::hideHUDWithView(weak->view());
         weak->m_loadFailed = false;
         weak->m_noMoreData = page && page->noMoreData;
+        weak->m_askWhenShort = page && page->added > 0;
         if (page && page->noMoreData) {
             weak->m_footer->endRefreshingWithNoMoreData();
         } else {
@@ -106,32 +108,27 @@ void KOMessageListsController::viewDidLoad() {
         if (!weak)
             return;
         weak->m_header->endRefreshing();
-        if (error.code == ServerCodeNoMoreData)
-            weak->m_footer->endRefreshingWithNoMoreData();
-        else
-            weak->m_footer->endRefreshing();
         KPTipsUtil::showTips(KOLocalized(error.domain), weak->view());
+        if (error.code == ServerCodeNoMoreData) {
+            // The server has nothing more for the list: it stands as it is, and says it is empty
+            // when it is, once the toast is gone.
+            weak->m_noMoreData = true;
+            weak->m_footer->endRefreshingWithNoMoreData();
+            if (weak->viewModel()->messageList().isEmpty()) {
+                KOView::ex_makeViewVisible(weak->m_tableView);
+                weak->showEmptyState(true);
+            }
+            return;
+        }
+        weak->m_footer->endRefreshing();
         // Without a first page there is nothing to show but the failure: the list comes into
         // view with it, and pulling down or tapping it asks again.
         if (!weak->viewModel()->hasMessageList())
             weak->showLoadFailure(KOLocalized(error.domain));
     });
     m_bag += vm->listEmptyCommand().values().subscribe([weak](const bool& empty) {
-        if (!weak)
-            return;
-        // Empty for now while the server still holds more: the next page is on its way (or a
-        // tap on the footer asks for it), so the list does not say it is empty.
-        const bool nothingLeft = empty && weak->m_noMoreData;
-        weak->m_footer->setVisible(!nothingLeft);
-        weak->m_loadFailed = false;
-        if (nothingLeft)
-            KOView::showBlankWithMessage(weak->m_tableView->viewport(),
-                                         KOLocalized(QStringLiteral("消息列表为空～")));
-        else
-            KOView::hideBlank(weak->m_tableView->viewport());
-        if (empty)
-            weak->toggleEditing(false);
-        weak->baseNavigationRightItem()->setVisible(!empty);
+        if (weak)
+            weak->showEmptyState(empty);
     });
     m_bag += vm->deleteMessageListCommand().values().subscribe([weak](const QList<KTIndexPath>& rows) {
         if (!weak)
@@ -157,6 +154,8 @@ void KOMessageListsController::viewDidLoad() {
             }
         }
         weak->updateChooseViewStatus();
+        // Rows gone make room: a list that stopped asking may ask again.
+        weak->m_askWhenShort = true;
         weak->loadMoreIfShort();
     });
     m_bag += vm->deleteMessageListCommand().errors().subscribe([weak](const KTError& error) {
@@ -171,6 +170,23 @@ void KOMessageListsController::viewDidLoad() {
     layoutForEditing(false);
     KPTipsUtil::showHUDWithMessage(QString(), view());
     collectListRequestWithFirstLoad(true);
+}
+
+void KOMessageListsController::showEmptyState(bool empty) {
+    if (!m_tableView)
+        return;
+    // Empty for now while the server still holds more: the next page is on its way (or a tap on
+    // the footer asks for it), so the list does not say it is empty.
+    const bool nothingLeft = empty && m_noMoreData;
+    m_footer->setVisible(!nothingLeft);
+    m_loadFailed = false;
+    if (nothingLeft)
+        KOView::showBlankWithMessage(m_tableView->viewport(), KOLocalized(QStringLiteral("消息列表为空～")));
+    else
+        KOView::hideBlank(m_tableView->viewport());
+    if (empty)
+        toggleEditing(false);
+    baseNavigationRightItem()->setVisible(!empty);
 }
 
 void KOMessageListsController::viewDidLayoutSubviews() {
@@ -234,7 +250,7 @@ void KOMessageListsController::loadMoreIfShort() {
     QPointer<KOMessageListsController> weak(this);
     KTScheduler::runOnMain([weak]() {
         if (!weak || !weak->m_tableView || weak->m_noMoreData || weak->m_loadFailed ||
-            !weak->viewModel()->hasMessageList() ||
+            !weak->m_askWhenShort || !weak->viewModel()->hasMessageList() ||
             weak->viewModel()->messageListCommand().executing().value() || weak->m_footer->isRefreshing() ||
             weak->m_footer->isHidden())
             return;

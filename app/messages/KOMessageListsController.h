@@ -19,6 +19,7 @@
 class KOChooseView;
 class KORefreshNormalHeader;
 class KORefreshAutoNormalFooter;
+class KORequestSender;
 
 // The kind a message list is titled for; the query itself carries no kind.
 enum MessageType : uint { MessageTypeDevice = 0, MessageTypeSystem = 1 };
@@ -33,7 +34,8 @@ class KOMessageListsController : public KOMineBaseController,
 public:
     static constexpr int ServerCodeNoMoreData = 90008;
 
-    explicit KOMessageListsController(QObject* parent = nullptr);
+    // sender: where the list's requests go (the shared HTTP module when null).
+    explicit KOMessageListsController(KORequestSender* sender = nullptr, QObject* parent = nullptr);
     ~KOMessageListsController() override;
 
     uint messageType() const { return m_messageType; }
@@ -49,7 +51,8 @@ public:
     bool isChooseAllSelected() const;
 
     void collectListRequestWithFirstLoad(bool firstLoad);
-    // Asks the next page when the rows end above the list's foot and the server holds more.
+    // Asks the next page when the rows end above the list's foot, the server holds more and the
+    // last load brought new rows (or rows were deleted since).
     void loadMoreIfShort();
     void messageListDeleteRequestWithIndexPaths(const QList<KTIndexPath>& indexPaths);
     void toggleEditing(bool editing);
@@ -83,7 +86,10 @@ protected:
 private:
     void layoutForEditing(bool animated);
     void reloadKeepingChoices();
+    // The list's empty text, footer and edit button for a list that is (or is not) empty now.
+    void showEmptyState(bool empty);
     uint m_messageType = MessageTypeDevice;
+    KORequestSender* m_sender = nullptr;
     KTWeakDelegate<KOMessageListsControllerDelegate> m_delegate;
     QPointer<KTTableView> m_tableView;
     QPointer<KOChooseView> m_chooseView;
@@ -96,4 +102,7 @@ private:
     bool m_editing = false;
     bool m_loadFailed = false;
     bool m_noMoreData = false;
+    // Whether a short list may ask the next page by itself: a load that brought no new row of
+    // this list's kind says the server will not fill it, and further pages are left to the user.
+    bool m_askWhenShort = true;
 };

@@ -7,7 +7,8 @@
 
 #include <QJsonArray>
 
-KOMessageListsViewModel::KOMessageListsViewModel(uint kind) : m_kind(kind) {}
+KOMessageListsViewModel::KOMessageListsViewModel(uint kind, KORequestSender* sender)
+    : m_kind(kind), m_sender(sender) {}
 
 KOMessageListsViewModel::~KOMessageListsViewModel() {
     *m_alive = false;
@@ -54,85 +55,95 @@ KTCommand<bool, std::optional<KOMessagePage>>& KOMessageListsViewModel::messageL
             // while a further page is asked, the table still shows the list as it was, and its row
             // numbers (a choice, a delete's answer) must keep naming the same messages.
             auto arrived = std::make_shared<KOMessageList>();
+            // Every id this execution's pages brought, of either kind: a page with none new is the
+            // server repeating itself, and asking on would only bring it again.
+            auto seenIds = std::make_shared<QSet<QString>>();
             auto ask = std::make_shared<std::function<void(bool, int)>>();
             std::weak_ptr<std::function<void(bool, int)>> weakAsk = ask;
-            *ask = [this, alive, sink, running, weakAsk, firstLoad, arrived](bool replace, int round) {
+            *ask = [this, alive, sink, running, weakAsk, firstLoad, arrived, seenIds](bool replace,
+                                                                                      int round) {
                 auto request = std::make_shared<KOMessageListsModel>(MessageRequestOptionQuery);
                 const QString cursor = replace ? QString() : m_cursor;
                 const int pageNo = replace ? 1 : m_cursorPage + 1;
                 request->pageNo = pageNo;
                 request->createTime = cursor;
-                *running = KORequestWork::send(request, [this, alive, sink, replace, round, cursor, pageNo,
-                                                         weakAsk, firstLoad,
-                                                         arrived](const KPNetworkResponse& response) {
-                    if (alive.expired())
-                        return;
-                    if (!response.isSuccess()) {
-                        sink.sendError(KORequestWork::errorOf(response));
-                        return;
-                    }
-                    const QJsonObject body = response.content().toObject();
-                    const QJsonValue data = body.value(QStringLiteral("data"));
-                    std::optional<KOMessagePage> page;
-                    bool askAgain = false;
-                    if (data.isArray()) {
-                        const QJsonArray raw = data.toArray();
-                        if (replace) {
-                            m_cursor.clear();
-                            m_cursorPage = 0;
+                *running = KORequestWork::send(
+                    m_sender, request,
+                    [this, alive, sink, replace, round, cursor, pageNo, weakAsk, firstLoad, arrived,
+                     seenIds](const KPNetworkResponse& response) {
+                        if (alive.expired())
+                            return;
+                        if (!response.isSuccess()) {
+                            sink.sendError(KORequestWork::errorOf(response));
+                            return;
                         }
-                        QSet<QString> known;
-                        if (!firstLoad)
-                            for (const KOMessageListsModelPtr& record : std::as_const(m_list))
+                        const QJsonObject body = response.content().toObject();
+                        const QJsonValue data = body.value(QStringLiteral("data"));
+                        std::optional<KOMessagePage> page;
+                        bool askAgain = false;
+                        if (data.isArray()) {
+                            const QJsonArray raw = data.toArray();
+                            if (replace) {
+                                m_cursor.clear();
+                                m_cursorPage = 0;
+                            }
+                            QSet<QString> known;
+                            if (!firstLoad)
+                                for (const KOMessageListsModelPtr& record : std::as_const(m_list))
+                                    known.insert(record->messageId);
+                            for (const KOMessageListsModelPtr& record : std::as_const(*arrived))
                                 known.insert(record->messageId);
-                        for (const KOMessageListsModelPtr& record : std::as_const(*arrived))
-                            known.insert(record->messageId);
-                        int added = 0;
-                        QString oldest;
-                        for (const QJsonValue& item : raw) {
-                            KOMessageListsModelPtr record = KOMessageListsModel::fromJson(item.toObject());
-                            if (!record->created_time.isEmpty())
-                                oldest = record->created_time;
-                            if (!acceptsRecord(*record) ||
-                                (!record->messageId.isEmpty() && known.contains(record->messageId)))
-                                continue;
-                            known.insert(record->messageId);
-                            arrived->append(record);
-                            ++added;
+                            int added = 0;
+                            bool anythingNew = false;
+                            QString oldest;
+                            for (const QJsonValue& item : raw) {
+                                KOMessageListsModelPtr record =
+                                    KOMessageListsModel::fromJson(item.toObject());
+                                if (!record->created_time.isEmpty())
+                                    oldest = record->created_time;
+                                if (record->messageId.isEmpty() || !seenIds->contains(record->messageId))
+                                    anythingNew = true;
+                                seenIds->insert(record->messageId);
+                                if (!acceptsRecord(*record) ||
+                                    (!record->messageId.isEmpty() && known.contains(record->messageId)))
+                                    continue;
+                                known.insert(record->messageId);
+                                arrived->append(record);
+                                ++added;
+                            }
+                            // The next page is asked at the oldest time seen; while that time does
+                            // not move (many messages of one second) the page number moves on.
+                            if (!oldest.isEmpty() && oldest != cursor) {
+                                m_cursor = oldest;
+                                m_cursorPage = 0;
+                            } else {
+                                m_cursor = cursor;
+                                m_cursorPage = pageNo;
+                            }
+                            const qint64 total = body.value(QStringLiteral("total")).toVariant().toLongLong();
+                            const qint64 seen = qint64(pageNo - 1) * PageSize + raw.size();
+                            const qsizetype listed = (firstLoad ? 0 : m_list.size()) + arrived->size();
+                            const bool noMore = raw.isEmpty() || seen >= total || listed > ListCap;
+                            page = KOMessagePage{noMore, total, int(arrived->size())};
+                            askAgain = !noMore && added == 0 && anythingNew && round + 1 < ListCap / PageSize;
                         }
-                        // The next page is asked at the oldest time seen; while that time does
-                        // not move (many messages of one second) the page number moves on.
-                        if (!oldest.isEmpty() && oldest != cursor) {
-                            m_cursor = oldest;
-                            m_cursorPage = 0;
-                        } else {
-                            m_cursor = cursor;
-                            m_cursorPage = pageNo;
+                        if (askAgain) {
+                            if (auto next = weakAsk.lock())
+                                (*next)(false, round + 1);
+                            return;
                         }
-                        const qint64 total = body.value(QStringLiteral("total")).toVariant().toLongLong();
-                        const qint64 seen = qint64(pageNo - 1) * PageSize + raw.size();
-                        const qsizetype listed = (firstLoad ? 0 : m_list.size()) + arrived->size();
-                        const bool noMore = raw.isEmpty() || seen >= total || listed > ListCap;
-                        page = KOMessagePage{noMore, total};
-                        askAgain = !noMore && added == 0 && round + 1 < ListCap / PageSize;
-                    }
-                    if (askAgain) {
-                        if (auto next = weakAsk.lock())
-                            (*next)(false, round + 1);
-                        return;
-                    }
-                    // A later round is only asked after a page came (possibly with nothing to keep).
-                    if (page || round > 0) {
-                        m_hasList = true;
-                        if (firstLoad)
-                            m_list = *arrived;
-                        else
-                            m_list.append(*arrived);
-                    }
-                    listEmptyCommand().execute(true);
-                    sink.sendValue(page);
-                    sink.sendCompleted();
-                });
+                        // A later round is only asked after a page came (possibly with nothing to keep).
+                        if (page || round > 0) {
+                            m_hasList = true;
+                            if (firstLoad)
+                                m_list = *arrived;
+                            else
+                                m_list.append(*arrived);
+                        }
+                        listEmptyCommand().execute(true);
+                        sink.sendValue(page);
+                        sink.sendCompleted();
+                    });
             };
             return koMessageListsLater([ask, running, firstLoad]() {
                 (*ask)(firstLoad, 0);
@@ -155,7 +166,7 @@ KTCommand<QStringList, QList<KTIndexPath>>& KOMessageListsViewModel::deleteMessa
                 }
                 auto request = std::make_shared<KOMessageListsModel>(MessageRequestOptionBatchDelete);
                 request->messageIds = ids.join(QLatin1Char(','));
-                return KORequestWork::send(request,
+                return KORequestWork::send(m_sender, request,
                                            [this, alive, ids, sink](const KPNetworkResponse& response) {
                                                if (alive.expired())
                                                    return;
@@ -202,7 +213,7 @@ KTCommand<KOMessageListsModelPtr, KTIndexPath>& KOMessageListsViewModel::message
                 auto request = std::make_shared<KOMessageRequest>(record->messageId);
                 request->messageId = record->messageId.toLongLong();
                 return KORequestWork::send(
-                    request, [this, alive, record, sink](const KPNetworkResponse& response) {
+                    m_sender, request, [this, alive, record, sink](const KPNetworkResponse& response) {
                         if (alive.expired())
                             return;
                         if (!response.isSuccess()) {

@@ -9,12 +9,16 @@
 #include <QSet>
 #include <QStringList>
 #include <memory>
+
+class KORequestSender;
 #include <optional>
 
 // One loaded page as the list page sees it.
 struct KOMessagePage {
     bool noMoreData = false;
     qint64 total = 0;
+    // How many messages of the list's kind the load brought that the list did not hold yet.
+    int added = 0;
 };
 
 // The messages of the list page and the commands that load pages, delete messages, report one
@@ -33,8 +37,8 @@ public:
     static constexpr int DeleteBatchMax = 200;
 
     // kind: the MessageType of the page ("type" "0" device reminders; everything else is a
-    // system notice).
-    explicit KOMessageListsViewModel(uint kind = 0);
+    // system notice). sender: where the requests go (the shared HTTP module when null).
+    explicit KOMessageListsViewModel(uint kind = 0, KORequestSender* sender = nullptr);
     ~KOMessageListsViewModel();
 
     uint kind() const { return m_kind; }
@@ -71,6 +75,7 @@ private:
     void acceptPage(const QJsonArray& records);
 
     uint m_kind = 0;
+    KORequestSender* m_sender = nullptr;
     KOMessageList m_list;
     bool m_hasList = false;
     // The paging position: the oldest creation time seen and how many pages were asked at it.

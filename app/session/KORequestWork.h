@@ -1,6 +1,7 @@
 #pragma once
 
 #include "session/KONetworkBaseRequest.h"
+#include "session/KORequestSender.h"
 
 #include <KPNetworkModule.h>
 #include <KPNetworkResponse.h>
@@ -18,17 +19,25 @@ public:
     using Completion = std::function<void(const KPNetworkResponse&)>;
 
     static KTDisposable send(const std::shared_ptr<KPNetworkRequest>& request, Completion complete) {
+        return send(KORequestSender::shared(), request, std::move(complete));
+    }
+
+    // The same through the given sender (the shared module's when null).
+    static KTDisposable send(KORequestSender* sender, const std::shared_ptr<KPNetworkRequest>& request,
+                             Completion complete) {
+        if (!sender)
+            sender = KORequestSender::shared();
         auto cancelled = std::make_shared<bool>(false);
         const QString requestId =
-            KONetworkBaseRequest::send(request, [cancelled, complete](const KPNetworkResponse& response) {
+            sender->send(request, [cancelled, complete](const KPNetworkResponse& response) {
                 if (!*cancelled && complete)
                     complete(response);
             });
-        return KTDisposable([cancelled, requestId]() {
+        return KTDisposable([cancelled, sender, requestId]() {
             if (*cancelled)
                 return;
             *cancelled = true;
-            KPNetworkModule::shareModule()->cancelRequestWithRequestID(requestId);
+            sender->cancel(requestId);
         });
     }
 

@@ -15,11 +15,18 @@
 #include "mine/KOAppLanguageViewController.h"
 #include "mine/KOAppSetupController.h"
 #include "widgets/KOBarButton.h"
+#include "widgets/KOBlankView.h"
 #include "widgets/KOChooseView.h"
 #include "widgets/KONavigationController.h"
 #include "widgets/KOView.h"
 
+#include <KPNetworkResponse.h>
+#include <TestRequestSender.h>
+
+#include <QDateTime>
 #include <QFontMetricsF>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
@@ -307,5 +314,205 @@ TEST_F(MessagePages, EveryFixedTextOfTheMessageAndSettingsPagesFitsInEveryLangua
             delete window;
             flush();
         }
+    }
+}
+
+namespace {
+
+// A message list on the phone's screen whose requests wait in a scripted server until the case
+// answers them; the envelope is the service's (code 0 is success, the text under "msg").
+class MessageListOnScreen {
+public:
+    MessageListOnScreen(KTManualScheduler* clock, uint kind) : m_clock(clock) {
+        KPNetworkConfigure* configure = KPNetworkConfigure::shareInstance();
+        m_msgKeys = configure->respondeMsgKeys();
+        m_dataKeys = configure->respondeDataKeys();
+        configure->setRespondeMsgKeys({QStringLiteral("msg")});
+        configure->setRespondeDataKeys({QStringLiteral("data")});
+        window = new KTWindow;
+        window->resize(375, 812);
+        auto* nav = new KONavigationController(new KTViewController);
+        window->setRootViewController(nav);
+        window->show();
+        list = new KOMessageListsController(&server);
+        list->setMessageType(kind);
+        nav->pushViewController(list, false);
+        settle();
+    }
+    ~MessageListOnScreen() {
+        delete window;
+        KPNetworkConfigure::shareInstance()->setRespondeMsgKeys(m_msgKeys);
+        KPNetworkConfigure::shareInstance()->setRespondeDataKeys(m_dataKeys);
+    }
+
+    void settle() {
+        for (int i = 0; i < 4; ++i) {
+            m_clock->advance(400);
+            QApplication::processEvents();
+        }
+    }
+    // Answers what the page asks, one request at a time, with reply(n) for the n-th request the
+    // page sent (counted from 0), until the page asks nothing more or limit requests were sent.
+    void serve(const std::function<QJsonObject(int)>& reply, int limit = 120) {
+        while (server.waitingCount() > 0 && int(server.sent().size()) <= limit) {
+            const int n = int(server.sent().size()) - server.waitingCount();
+            server.answer(response(reply(n)));
+            settle();
+        }
+    }
+    int requests() const { return int(server.sent().size()); }
+    static KPNetworkResponse response(const QJsonObject& body) {
+        return KPNetworkResponse(1, KPNetworkURLRequest(), QJsonDocument(body).toJson(QJsonDocument::Compact),
+                                 200, QString());
+    }
+
+    // The widget a finger finds in the middle of the list, and the empty text there if any.
+    QWidget* underTheMiddleOfTheList() const {
+        QWidget* viewport = list->tableView()->viewport();
+        return window->childAt(viewport->mapTo(window, viewport->rect().center()));
+    }
+    QString emptyTextShown() const {
+        for (QWidget* w = underTheMiddleOfTheList(); w; w = w->parentWidget())
+            if (auto* blank = qobject_cast<KOBlankView*>(w))
+                return blank->isVisible() && blank->titleLabel()->isVisible() ? blank->titleLabel()->text()
+                                                                              : QString();
+        return QString();
+    }
+
+    TestRequestSender server;
+    KTWindow* window = nullptr;
+    KOMessageListsController* list = nullptr;
+
+private:
+    KTManualScheduler* m_clock;
+    QStringList m_msgKeys;
+    QStringList m_dataKeys;
+};
+
+// Ten messages of the n-th page, the first `ofKind` of them of the given kind, the rest of the
+// other; every page's ids and times are its own, older page after page.
+QJsonArray messagePage(int n, int ofKind, uint kind) {
+    QJsonArray records;
+    for (int i = 0; i < 10; ++i) {
+        const int id = 1000 - n * 10 - i;
+        const bool mine = i < ofKind;
+        const bool device = (kind == MessageTypeDevice) == mine;
+        records.append(QJsonObject{{"id", QString::number(id)},
+                                   {"type", device ? "0" : "1"},
+                                   {"content", QStringLiteral("消息%1").arg(id)},
+                                   {"created_time", QDateTime(QDate(2024, 1, 1), QTime(12, 0))
+                                                        .addSecs(-60 * (n * 10 + i))
+                                                        .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))}});
+    }
+    return records;
+}
+
+// The list query's reply; total counts the messages at or before the query's cursor, as the
+// server counts them, so it shrinks page by page.
+QJsonObject listReply(const QJsonValue& data, int total) {
+    return QJsonObject{{"code", 0}, {"msg", "ok"}, {"data", data}, {"total", total}};
+}
+
+} // namespace
+
+// A list whose rows end above its foot asks the next page by itself while pages bring rows of its
+// kind, until the rows fill it or the server has no more; a server that keeps saying there is
+// more while bringing nothing new for the list is not asked on and on: the list stops and leaves
+// pulling up to the user.
+TEST_F(MessagePages, AShortListAsksOnOnlyWhilePagesBringItsRows) {
+    struct Case {
+        const char* name;
+        // The n-th reply of the server; the first one always brings two rows of the list's kind.
+        std::function<QJsonObject(int)> reply;
+        // At most this many requests in all, and whether the rows then reach the list's foot.
+        int maxRequests;
+        bool fills;
+    };
+    const uint kind = MessageTypeSystem;
+    const Case cases[] = {
+        {"two of ten are the list's, many pages",
+         [&](int n) { return listReply(messagePage(n, 2, kind), 1000); }, 8, true},
+        {"two of ten are the list's, three pages",
+         [&](int n) { return listReply(messagePage(n, 2, kind), 30 - 10 * n); }, 3, false},
+        {"then data that is no list",
+         [&](int n) {
+             return n == 0 ? listReply(messagePage(0, 2, kind), 1000) : listReply(QJsonObject(), 1000);
+         },
+         3, false},
+        {"then empty pages",
+         [&](int n) { return listReply(n == 0 ? messagePage(0, 2, kind) : QJsonArray(), 1000); }, 3, false},
+        {"then the same page again", [&](int) { return listReply(messagePage(0, 2, kind), 1000); }, 3, false},
+        {"then only the other kind",
+         [&](int n) { return listReply(messagePage(n, n == 0 ? 2 : 0, kind), 1000); },
+         KOMessageListsViewModel::ListCap / KOMessageListsViewModel::PageSize + 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MessageListOnScreen screen(clock.get(), kind);
+        screen.serve(c.reply);
+        EXPECT_LE(screen.requests(), c.maxRequests);
+        EXPECT_EQ(screen.server.waitingCount(), 0);
+        // Nothing more is asked however long the list stands.
+        const int asked = screen.requests();
+        screen.settle();
+        EXPECT_EQ(screen.requests(), asked);
+        KTTableView* table = screen.list->tableView();
+        EXPECT_GE(table->numberOfSections(), 2);
+        const int rowsEnd = table->contentSize().height() - screen.list->refreshFooter()->height();
+        EXPECT_EQ(rowsEnd > table->viewport()->height(), c.fills) << rowsEnd;
+        EXPECT_TRUE(screen.list->refreshFooter()->isVisible());
+        EXPECT_FALSE(screen.list->refreshFooter()->isRefreshing());
+    }
+}
+
+// The server's "no more data" (90008) ends the list where it stands: its message is shown, the
+// footer says everything is loaded, and a list left empty says so where the user looks, once the
+// message has gone, instead of offering a retry or showing nothing.
+TEST_F(MessagePages, NoMoreDataFromTheServerLeavesAnEmptyListSayingSo) {
+    const QJsonObject noMore{{"code", KOMessageListsController::ServerCodeNoMoreData},
+                             {"msg", "没有更多数据了"}};
+    struct Case {
+        const char* name;
+        // Answered in turn before the user pulls up; then the server answers 90008.
+        QList<QJsonObject> first;
+    };
+    const uint kind = MessageTypeDevice;
+    const Case cases[] = {
+        {"on the first load", {}},
+        {"after pages with nothing of the list's kind", {listReply(messagePage(0, 0, kind), 100)}},
+        {"after data that is no list",
+         {listReply(messagePage(0, 0, kind), 100), listReply(QJsonObject(), 100)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MessageListOnScreen screen(clock.get(), kind);
+        for (const QJsonObject& reply : c.first) {
+            ASSERT_EQ(screen.server.waitingCount(), 1);
+            screen.server.answer(MessageListOnScreen::response(reply));
+            screen.settle();
+        }
+        if (screen.server.waitingCount() == 0) {
+            // An empty list that may hold more and asks nothing by itself: the user pulls it up.
+            ASSERT_TRUE(screen.list->refreshFooter()->isVisible());
+            screen.list->refreshFooter()->beginRefreshing();
+            QApplication::processEvents();
+        }
+        ASSERT_EQ(screen.server.waitingCount(), 1);
+        screen.server.answer(MessageListOnScreen::response(noMore));
+        QApplication::processEvents();
+        EXPECT_TRUE(shownTips().contains(QStringLiteral("没有更多数据了")))
+            << shownTips().join(' ').toStdString();
+        screen.settle();
+        EXPECT_EQ(screen.server.waitingCount(), 0);
+        EXPECT_TRUE(screen.list->isShowingEverything());
+        EXPECT_FALSE(screen.list->isShowingLoadFailure());
+        EXPECT_EQ(screen.emptyTextShown().toStdString(), "消息列表为空～");
+        EXPECT_FALSE(screen.list->refreshFooter()->isVisible());
+        EXPECT_FALSE(screen.list->baseNavigationRightItem()->isVisible());
+        EXPECT_DOUBLE_EQ(KTView::alpha(screen.list->tableView()), 1.0);
+        // Nothing more is asked by itself.
+        const int asked = screen.requests();
+        screen.settle();
+        EXPECT_EQ(screen.requests(), asked);
     }
 }
