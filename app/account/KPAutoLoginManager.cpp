@@ -195,7 +195,7 @@ void KPAutoLoginManager::tencentAutoLoginRequestWithDelegate(KOTencentSessionDel
         m_tencentSessionDelegate = dynamic_cast<QObject*>(delegate);
     m_qqState = newRequestState(QString());
     const QString state = m_qqState;
-    KOSignInProvider::authorize(
+    const bool sent = KOSignInProvider::authorize(
         KOSignInProvider::KindQQ,
         [this, state](KOSignInProvider::Answer answer, const QVariantMap& credentials) {
             // Answered already by the callback URL, or a later request took over.
@@ -213,6 +213,9 @@ void KPAutoLoginManager::tencentAutoLoginRequestWithDelegate(KOTencentSessionDel
             }
         },
         state, {QQPermission});
+    // QQ could not take the request: no answer is waited for.
+    if (!sent)
+        m_qqState.clear();
 }
 
 void KPAutoLoginManager::onTencentResponse(const QVariantMap& response) {

@@ -328,10 +328,10 @@ void KOSignInProvider::getQQUserInfo(const QString& openId,
 
 bool KOSignInProvider::authorize(Kind kind, Completion completion, const QString& state,
                                  const QStringList& scopes) {
-    if (!isInstalled(kind)) {
-        answer(kind, AnswerCancel, completion, state);
+    // A request the other app cannot take is never sent, so nothing answers it: the caller
+    // learns it from the result alone, as the platforms report it.
+    if (!isInstalled(kind))
         return false;
-    }
     const QString service = kind == KindWeChat ? QStringLiteral("WeChat")
                             : kind == KindQQ   ? QStringLiteral("QQ")
                                                : QStringLiteral("Apple");

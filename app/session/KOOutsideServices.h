@@ -104,7 +104,7 @@ public:
     // state back unchanged (in the URL and as the credential "state"). scopes are what the
     // request asks to be granted (WeChat's scope, QQ's permissions, Apple's scopes); the
     // stand-in grants them all and says on the console what it was asked for. False when the
-    // request could not be sent (the app is not installed): it is answered as cancelled.
+    // request could not be sent (the app is not installed): then nothing answers it.
     static bool authorize(Kind kind, Completion completion, const QString& state = QString(),
                           const QStringList& scopes = {});
     static void setUrlRouter(std::function<bool(const QUrl&)> router);

@@ -3,6 +3,7 @@
 #include "KTButton.h"
 #include "account/KOAccountFlow.h"
 #include "account/KOAccountViewModels.h"
+#include "account/KOInputPhoneNumVC.h"
 #include "account/KOInputVerificationCodeVC.h"
 #include "account/KOOperatePhonePwdView.h"
 #include "account/KOPhoneNumLoginView.h"
@@ -859,6 +860,72 @@ TEST_F(AccountWidgets, AWechatRequestLogsWhetherItWasSent) {
         EXPECT_EQ(console.filter(QStringLiteral("sendAuthReq")).join(QLatin1Char('|')).toStdString(),
                   c.line.toStdString());
     }
+    manager->resetForTesting();
+}
+
+// A sign-in request the outside app could not take (it is not installed) is not answered: the
+// WeChat request leaves only its "sendAuthReq NO" line, no receiver hears anything, and the login
+// page that asked stays as it was, without a failure tip; a QQ request likewise reaches no
+// session callback.
+TEST_F(AccountWidgets, ASignInRequestThatWasNotSentIsNotAnswered) {
+    KPAutoLoginManager* manager = KPAutoLoginManager::sharedManager();
+    manager->resetForTesting();
+    KOSignInProvider::setScriptedAnswer(KOSignInProvider::AnswerGrant);
+    KOSignInProvider::setInstalled(KOSignInProvider::KindWeChat, false);
+    KOSignInProvider::setInstalled(KOSignInProvider::KindQQ, false);
+    struct Page : QObject, KPWechatAutoLoginDelegate, KOTencentSessionDelegate {
+        void wechatDidRecvAuthResponse(const KOWeChatAuthResp&) override { ++heard; }
+        void appleDidReceAppleIDCredential(const KOAppleIDCredential&) override { ++heard; }
+        void tencentDidLogin() override { ++heard; }
+        void tencentDidNotLogin(bool) override { ++heard; }
+        void tencentDidNotNetWork() override { ++heard; }
+        int heard = 0;
+    } page;
+    auto* login = new KOInputPhoneNumVC;
+    window->setRootViewController(login);
+    clock->advance(500);
+    int blockCalls = 0;
+    struct Case {
+        const char* request;
+        std::function<void()> start;
+        QString lines;
+    };
+    const Case cases[] = {
+        {"WeChat from the login page", [&] { manager->wechatAutoLoginRequestInViewController(login, login); },
+         QStringLiteral("[account] sendAuthReq NO")},
+        {"WeChat with a delegate", [&] { manager->wechatAutoLoginRequestInViewController(nullptr, &page); },
+         QStringLiteral("[account] sendAuthReq NO")},
+        {"WeChat with a block",
+         [&] {
+             manager->wechatAutoLoginRequestInViewController(nullptr,
+                                                             [&](const KOWeChatAuthResp&) { ++blockCalls; });
+         },
+         QStringLiteral("[account] sendAuthReq NO")},
+        {"QQ", [&] { manager->tencentAutoLoginRequestWithDelegate(&page); }, QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.request);
+        page.heard = 0;
+        blockCalls = 0;
+        QStringList console;
+        g_accountConsole = &console;
+        const QtMessageHandler previous = qInstallMessageHandler(captureAccountConsole);
+        c.start();
+        clock->advance(0);
+        QApplication::processEvents();
+        EXPECT_EQ(toastText().toStdString(), "");
+        // Nor later.
+        clock->advance(3000);
+        QApplication::processEvents();
+        qInstallMessageHandler(previous);
+        g_accountConsole = nullptr;
+        EXPECT_EQ(console.filter(QStringLiteral("[account]")).join(QLatin1Char('|')).toStdString(),
+                  c.lines.toStdString());
+        EXPECT_EQ(page.heard, 0);
+        EXPECT_EQ(blockCalls, 0);
+        EXPECT_FALSE(KOProgressHUD::HUDForView(login->view()));
+    }
+    window->setRootViewController(nullptr);
     manager->resetForTesting();
 }
 

@@ -70,14 +70,17 @@ TEST_F(ShellOutsideServices, GrantedWeChatSignInComesBackUnderTheAppIdScheme) {
     EXPECT_FALSE(QUrlQuery(routed[0]).queryItemValue(QStringLiteral("code")).isEmpty());
 }
 
-TEST_F(ShellOutsideServices, AProviderMarkedNotInstalledCancelsAtOnce) {
+// A request the missing app cannot take is not sent: the call says so, and nothing answers it.
+TEST_F(ShellOutsideServices, AProviderMarkedNotInstalledSendsNothingAndNeverAnswers) {
+    KOSignInProvider::setScriptedAnswer(KOSignInProvider::AnswerGrant);
     KOSignInProvider::setInstalled(KOSignInProvider::KindQQ, false);
     EXPECT_FALSE(KOSignInProvider::isInstalled(KOSignInProvider::KindQQ));
     EXPECT_TRUE(KOSignInProvider::isInstalled(KOSignInProvider::KindWeChat));
     std::optional<KOSignInProvider::Answer> got;
-    KOSignInProvider::authorize(KOSignInProvider::KindQQ,
-                                [&](KOSignInProvider::Answer a, const QVariantMap&) { got = a; });
-    EXPECT_EQ(got, KOSignInProvider::AnswerCancel);
+    EXPECT_FALSE(KOSignInProvider::authorize(
+        KOSignInProvider::KindQQ, [&](KOSignInProvider::Answer a, const QVariantMap&) { got = a; }));
+    clock->advance(1000);
+    EXPECT_FALSE(got.has_value());
     EXPECT_TRUE(routed.isEmpty());
 }
 
