@@ -26,6 +26,7 @@
 #include <KTWindow.h>
 
 #include <QApplication>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <gtest/gtest.h>
@@ -85,6 +86,20 @@ protected:
         const QJsonObject doc{
             {"state", QJsonObject{{"reported", QJsonObject{{"device", device}, {"control", control}}}}},
             {"version", ++version}};
+        const QVariantMap msg{
+            {"topic", QStringLiteral("$krv/iot/D1/shadow/sub/reported")},
+            {"string", QString::fromUtf8(QJsonDocument(doc).toJson(QJsonDocument::Compact))}};
+        KTNotificationCenter::defaultCenter().post(
+            NotificationName::rawValue(NotificationName::MQTT_didReceiveMessage), nullptr, {{"msg", msg}});
+        flush();
+    }
+
+    // The oven's answer to a temperature-list query, as the gateway receives it.
+    void reportTempList(const QJsonArray& ovenItems, const QJsonArray& probeItems) {
+        const QJsonObject lists{{"ovenTempList", ovenItems}, {"probeTempList", probeItems}};
+        const QJsonObject doc{
+            {"state", QJsonObject{{"reported", QJsonObject{{"action", 2}, {"tempList", lists}}}}},
+            {"version", version}};
         const QVariantMap msg{
             {"topic", QStringLiteral("$krv/iot/D1/shadow/sub/reported")},
             {"string", QString::fromUtf8(QJsonDocument(doc).toJson(QJsonDocument::Compact))}};

@@ -3,7 +3,13 @@
 // page geometry, driven by reports the device gateway accepts.
 #include "ControlPageFixture.h"
 #include "TestPaintCounter.h"
+#include "TestSupport.h"
+#include "UiTestSupport.h"
 
+#include "charts/KOCurveMarkerView.h"
+#include "charts/KOStatusBezierPathView.h"
+#include "charts/KOTemperatureBezierPathView.h"
+#include "charts/KOTimeView.h"
 #include "cooking/KOCookingView.h"
 #include "cooking/KOEmitterCircleProgress.h"
 #include "cooking/KOSuspendEntrance.h"
@@ -36,6 +42,7 @@
 #include <QPaintEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QScroller>
 #include <QTest>
 
 namespace {
@@ -1031,6 +1038,143 @@ TEST_F(ControlPageTest, OvenPictureAnimatesOnlyWhileTheStatusPageIsSeen) {
         EXPECT_DOUBLE_EQ(picture->currentProgress(), stood) << c.name;
         EXPECT_TRUE(runSecond()) << c.name;
         EXPECT_GT(frames.paints, 5) << c.name;
+    }
+}
+
+// The curves as the user meets them: a cook reported every second with the status page in front,
+// the oven answering the page's list queries, the probe legend coming with the first list that
+// holds probe readings, and the page dragged to its end. There the time axis's labels are drawn
+// in sight, under the chart, and the oven curve ends at the height of the oven's reading; so too
+// at the next cook, without the probe and its legend.
+TEST_F(ControlPageTest, DraggedToItsEndTheStatusPageShowsTheTimeAxisAndTheLatestReading) {
+    openPage();
+    // The chart's figures at 375 points: 305 tall, the grid 40 in from its top and bottom, 0 to
+    // 250 degrees over 225 points, the plot from 16 + 26 in from its left to 16 + 32 in from its
+    // right.
+    const auto yOf = [](double celsius) { return 305 - 40 - celsius * 225.0 / 250.0; };
+    const double plotLeft = 16 + 26;
+    const double plotRight = 375 - 16 - 32;
+    const int seconds = 179;
+    const auto ovenC = [](int s) { return qMin(180, 25 + s); };
+    const auto probeC = [](int s) { return 25 + s / 10; };
+
+    struct Case {
+        const char* name;
+        bool probe;
+        bool legendHidden;
+        int panelHeight;
+    };
+    const Case cases[] = {{"probe in, with its legend", true, false, 332},
+                          {"the next cook, without the probe or its legend", false, true, 308}};
+    qint64 start = 1767225600000LL;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The oven's samples, every 10 s from the start, as its lists carry them.
+        QJsonArray ovenSamples, probeSamples;
+        KOStatusView* status = nullptr;
+        for (int s = 0; s < seconds; ++s) {
+            if (s % 10 == 0) {
+                ovenSamples.append(QJsonObject{{"timestamp", start + s * 1000}, {"temp", ovenC(s)}});
+                if (c.probe)
+                    probeSamples.append(QJsonObject{{"timestamp", start + s * 1000}, {"temp", probeC(s)}});
+            }
+            reportWorking(CookingModeBake, CookingStatusCooking,
+                          {{"ovenTemperature", ovenC(s)},
+                           {"probeInsert", c.probe ? 1 : 0},
+                           {"probeTemperature", c.probe ? probeC(s) : 0}},
+                          {{"startCookingTime", start}, {"currentCookingTime", start + s * 1000}});
+            if (s == 0) {
+                page->setSelectedItemAtIndex(1);
+                status = page->statusView();
+                ASSERT_NE(status, nullptr);
+                // The oven answers a query 200 ms later with its lists of that moment.
+                status->viewModel()->setQuerySender(
+                    [&] { clock->after(200, [&] { reportTempList(ovenSamples, probeSamples); }); });
+            }
+            clock->advance(1000);
+            flush();
+        }
+        KOTemperatureBezierPathView* chart = status->chart();
+        ASSERT_EQ(chart->timeNow(), seconds);
+        ASSERT_EQ(status->statuBezierPathView()->hiddenTempLable(), c.legendHidden);
+        EXPECT_EQ(status->statuBezierPathView()->height(), c.panelHeight);
+
+        // Dragged up until it goes no further.
+        KTScrollView* scroller = status->scrollerView();
+        Finger finger(window);
+        const QPoint from = scroller->mapTo(window, QPoint(scroller->width() / 2, scroller->height() - 40));
+        for (int drags = 0; drags < 4 && scroller->contentOffset().y() < scroller->maximumContentOffset().y();
+             ++drags) {
+            const qreal before = scroller->contentOffset().y();
+            finger.press(from);
+            for (int step = 1; step <= 10; ++step)
+                finger.move(from - QPoint(0, 40 * step));
+            // The content follows the finger on the scroller's next frame.
+            KTTestSupport::waitUntil([&] { return scroller->contentOffset().y() > before; }, 2000);
+            finger.release(from - QPoint(0, 400));
+            KTTestSupport::waitUntil([&] { return scroller->scroller()->state() == QScroller::Inactive; },
+                                     3000);
+        }
+        ASSERT_EQ(scroller->contentOffset(), scroller->maximumContentOffset());
+        flush();
+        const QImage shot = window->grab().toImage();
+        const QRect inSight(scroller->viewport()->mapTo(window, QPoint(0, 0)), scroller->viewport()->size());
+        // Text ink on the card: pixels well lighter than its near-black grey.
+        const auto inkIn = [&shot](const QRect& r) {
+            int ink = 0;
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x)
+                    ink += qRed(shot.pixel(x, y)) > 70 ? 1 : 0;
+            return ink;
+        };
+
+        // At 179 s the axis names the first and second minute, both well inside its fades.
+        QStringList labelsSeen;
+        for (QLabel* label : chart->timeView()->labelsInViewArray()) {
+            if (!label->isVisible() || label->text().isEmpty())
+                continue;
+            labelsSeen << label->text();
+            // The digits as the label draws them: left-aligned, centred on its height.
+            const QFontMetrics metrics(label->font());
+            const int baseline = (label->height() - metrics.height()) / 2 + metrics.ascent();
+            const QRect digits = metrics.tightBoundingRect(label->text())
+                                     .translated(0, baseline)
+                                     .translated(label->mapTo(window, QPoint(0, 0)));
+            EXPECT_TRUE(inSight.contains(digits))
+                << qPrintable(label->text()) << " at " << digits.y() << ", in sight " << inSight.top()
+                << " to " << inSight.bottom();
+            // Drawn whole: ink in their upper and their lower half.
+            const QRect upper(digits.left(), digits.top(), digits.width(), digits.height() / 2);
+            const QRect lower(digits.left(), upper.bottom() + 1, digits.width(),
+                              digits.height() - upper.height());
+            EXPECT_GT(inkIn(upper.intersected(shot.rect())), 3) << qPrintable(label->text());
+            EXPECT_GT(inkIn(lower.intersected(shot.rect())), 3) << qPrintable(label->text());
+        }
+        EXPECT_EQ(labelsSeen, QStringList({QStringLiteral("1:00"), QStringLiteral("2:00")}));
+
+        // The oven curve runs through its readings: the one at 90 s (115 degrees) halfway along,
+        // and the latest (180 degrees) at the plot's right end, where its marker sits.
+        const QPointF chartOrigin(chart->mapTo(window, QPoint(0, 0)));
+        const auto curveAt = [&](double second, double celsius) {
+            return chartOrigin + QPointF(plotLeft + (plotRight - plotLeft) * second / seconds, yOf(celsius));
+        };
+        const auto reddish = [&shot](QPointF p) {
+            const QRgb rgb = shot.pixel(p.toPoint());
+            return qRed(rgb) - qGreen(rgb) > 60;
+        };
+        const QPointF end = curveAt(seconds, 180);
+        EXPECT_TRUE(inSight.contains(end.toPoint())) << end.y();
+        const QPointF marker = QRectF(chart->ovenMarkerView()->geometry()).center() + chartOrigin;
+        EXPECT_NEAR(marker.x(), end.x(), 1);
+        EXPECT_NEAR(marker.y(), end.y(), 1);
+        for (const QPointF& on : {curveAt(90, 115), curveAt(seconds - 20, 180)}) {
+            EXPECT_TRUE(reddish(on)) << on.x() << "," << on.y();
+            EXPECT_FALSE(reddish(on - QPointF(0, 8))) << on.x() << "," << on.y() - 8;
+        }
+
+        // The cook ends; the oven tab brings the cook page to the front.
+        reportIdle();
+        start += 3600 * 1000;
     }
 }
 
