@@ -130,13 +130,13 @@ protected:
 TEST_F(MinePages, MenuIsBuiltOnceInItsOrderAndAgainAfterBeingCleared) {
     KOMineModel model;
     const KOMineMenuList menus = model.userMenus();
-    ASSERT_EQ(menus.size(), 7);
+    ASSERT_EQ(menus.size(), 6);
     EXPECT_TRUE(menus.at(0)->title.isEmpty());
     EXPECT_TRUE(menus.at(0)->imageName.isEmpty());
-    const QStringList titles{"共享设备", "消息中心", "设置", "设备信息", "设备菜单", "帮助与反馈"};
-    const QStringList icons{"mine_icon_device_share", "mine_icon_message",     "mine_icon_setting",
-                            "mine_icon_device_list",  "mine_icon_device_menu", "mine_icon_help"};
-    for (int i = 1; i < 7; ++i) {
+    const QStringList titles{"共享设备", "消息中心", "设置", "设备信息", "帮助与反馈"};
+    const QStringList icons{"mine_icon_device_share", "mine_icon_message", "mine_icon_setting",
+                            "mine_icon_device_list", "mine_icon_help"};
+    for (int i = 1; i < 6; ++i) {
         EXPECT_EQ(menus.at(i)->title, titles.at(i - 1));
         EXPECT_EQ(menus.at(i)->imageName, icons.at(i - 1));
         EXPECT_EQ(menus.at(i)->accessoryImageName, QStringLiteral("mine_btn_arrow_gray"));
@@ -144,7 +144,7 @@ TEST_F(MinePages, MenuIsBuiltOnceInItsOrderAndAgainAfterBeingCleared) {
     EXPECT_EQ(model.userMenus().at(3).get(), menus.at(3).get());
     model.setUserMenus({});
     EXPECT_NE(model.userMenus().at(3).get(), menus.at(3).get());
-    EXPECT_EQ(model.userMenus().size(), 7);
+    EXPECT_EQ(model.userMenus().size(), 6);
 }
 
 TEST_F(MinePages, AccountRequestsCarryTheirPathMethodAndType) {
@@ -198,7 +198,7 @@ TEST_F(MinePages, HeaderPictureHasItsGreyInsideTheCircleOnly) {
 
 TEST_F(MinePages, UserFieldsFollowTheSession) {
     KOMineViewModel vm(std::make_shared<KOMineModel>());
-    EXPECT_EQ(vm.menus.value().size(), 7);
+    EXPECT_EQ(vm.menus.value().size(), 6);
     EXPECT_TRUE(vm.userName.value().isNull());
     auto refresh = [&]() {
         bool signedIn = false;
@@ -246,7 +246,7 @@ TEST_F(MinePages, PersonalCentreShowsHeaderAndMenuAndRoutesEachRow) {
     KTNavigationController* nav = host(page);
     KTTableView* list = page->collectionView();
     ASSERT_TRUE(list);
-    EXPECT_EQ(list->numberOfSections(), 7);
+    EXPECT_EQ(list->numberOfSections(), 6);
     EXPECT_EQ(list->rectForRow({0, 0}).height(), 236);
     EXPECT_EQ(list->rectForRow({1, 0}).height(), 90);
     auto* header = qobject_cast<KOMineHeader*>(list->cellForRow({0, 0}));
@@ -255,10 +255,8 @@ TEST_F(MinePages, PersonalCentreShowsHeaderAndMenuAndRoutesEachRow) {
     EXPECT_TRUE(header->phoneLabel()->text().isEmpty());
 
     const QList<QPair<int, QString>> routes{
-        {0, "KOInfosEditController"},          {1, "KODeviceShareController"},
-        {2, "KOMessageCenterController"},      {3, "KOAppSetupController"},
-        {4, "KODeviceAboutController"},        {5, "KODeviceMenuController"},
-        {6, "KOHelpAndFeedBackViewController"}};
+        {0, "KOInfosEditController"}, {1, "KODeviceShareController"}, {2, "KOMessageCenterController"},
+        {3, "KOAppSetupController"},  {4, "KODeviceAboutController"}, {5, "KOHelpAndFeedBackViewController"}};
     for (const auto& [section, cls] : routes) {
         list->tapRow({section, 0});
         settle();
@@ -281,8 +279,8 @@ TEST_F(MinePages, PersonalCentreShowsHeaderAndMenuAndRoutesEachRow) {
     ASSERT_TRUE(header);
     EXPECT_EQ(header->titleLabel()->text(), QStringLiteral("Ada"));
     // Help with another row, and anything past the menu, open nothing.
-    page->coordinator()->didSelecteMenuIndexPath({6, 1}, {});
-    page->coordinator()->didSelecteMenuIndexPath({7, 0}, {});
+    page->coordinator()->didSelecteMenuIndexPath({5, 1}, {});
+    page->coordinator()->didSelecteMenuIndexPath({6, 0}, {});
     settle();
     EXPECT_EQ(nav->viewControllers().size(), 1);
 }
@@ -311,11 +309,10 @@ void tapShownText(KTViewController* page, const QString& text) {
 }
 } // namespace
 
-// The bound oven's menu is a row of the personal centre, in sight above the tab bar; its first
-// row opens the rename page with the oven's name.
-TEST_F(MinePages, OvenMenuAndRenameAreReachedByTappingWhatTheScreenShows) {
+// "我的" lists its six rows, the last ("帮助与反馈") whole above the tab bar and the one thing
+// under a finger at its middle, without scrolling.
+TEST_F(MinePages, PersonalCentreShowsSixRowsWithHelpWholeAboveTheTabBar) {
     signIn();
-    KOUserInfo::userInfo()->deviceModel()->setCustom_device_name(QStringLiteral("Kitchen"));
     launch();
     settle();
     auto* tabs = qobject_cast<KTTabBarController*>(root());
@@ -324,18 +321,33 @@ TEST_F(MinePages, OvenMenuAndRenameAreReachedByTappingWhatTheScreenShows) {
     settle();
     auto* nav = qobject_cast<KTNavigationController*>(tabs->selectedViewController());
     ASSERT_TRUE(nav);
-    tapShownText(nav->topViewController(), KOLocalized(QStringLiteral("设备菜单")));
+    auto* page = qobject_cast<KOMineViewController*>(nav->topViewController());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->collectionView()->numberOfSections(), 6);
+
+    QWidget* window = page->view()->window();
+    QWidget* bar = tabs->tabBar();
+    ASSERT_TRUE(bar && bar->isVisible());
+    const int barTop = bar->mapTo(window, QPoint(0, 0)).y();
+    KTTableViewCell* helpRow = nullptr;
+    QLabel* help = nullptr;
+    for (int section = 0; section < page->collectionView()->numberOfSections(); ++section) {
+        KTTableViewCell* row = page->collectionView()->cellForRow({section, 0});
+        for (QLabel* label : row ? row->findChildren<QLabel*>() : QList<QLabel*>())
+            if (label->text() == KOLocalized(QStringLiteral("帮助与反馈")) && label->isVisible()) {
+                helpRow = row;
+                help = label;
+            }
+    }
+    ASSERT_TRUE(help);
+    EXPECT_EQ(helpRow, page->collectionView()->cellForRow({MineMenuIndexHelp, 0}));
+    EXPECT_LE(helpRow->mapTo(window, QPoint(0, helpRow->height())).y(), barTop);
+    QWidget* under = window->childAt(help->mapTo(window, help->rect().center()));
+    EXPECT_FALSE(under && (under == bar || bar->isAncestorOf(under)));
+    tapShownText(page, help->text());
     settle();
-    ASSERT_TRUE(
-        KOPageFactory::isPageOfClass(nav->topViewController(), QStringLiteral("KODeviceMenuController")));
-    tapShownText(nav->topViewController(), KOLocalized(QStringLiteral("编辑名称")));
-    settle();
-    ASSERT_TRUE(
-        KOPageFactory::isPageOfClass(nav->topViewController(), QStringLiteral("KODeviceEditNameController")));
-    QLineEdit* field = nav->topViewController()->view()->findChild<QLineEdit*>();
-    ASSERT_TRUE(field);
-    EXPECT_TRUE(field->isVisible());
-    EXPECT_EQ(field->text(), QStringLiteral("Kitchen"));
+    EXPECT_TRUE(KOPageFactory::isPageOfClass(nav->topViewController(),
+                                             QStringLiteral("KOHelpAndFeedBackViewController")));
 }
 
 TEST_F(MinePages, DeleteCleanUpRemovesSectionsLargestFirst) {
