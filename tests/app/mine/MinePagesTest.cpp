@@ -6,6 +6,7 @@
 #include "account/KOChangePwdShowVC.h"
 #include "account/KOInputVerificationCodeVC.h"
 #include "binding/KOBindPreviewViewController.h"
+#include "binding/KODeviceAboutController.h"
 #include "binding/KODeviceRemindController.h"
 #include "binding/KODeviceSpecificationsController.h"
 #include "messages/KOMessageCenterController.h"
@@ -348,6 +349,110 @@ TEST_F(MinePages, PersonalCentreShowsSixRowsWithHelpWholeAboveTheTabBar) {
     settle();
     EXPECT_TRUE(KOPageFactory::isPageOfClass(nav->topViewController(),
                                              QStringLiteral("KOHelpAndFeedBackViewController")));
+}
+
+namespace {
+// The device information page's "设备菜单": the widget a finger meets at the middle of the bar's
+// right item, or null when the bar shows no such item there.
+KOBarButton* shownMenuItem(KODeviceAboutController* page) {
+    KOBarButton* item = page->baseNavigationRightItem();
+    QWidget* window = page->view()->window();
+    const QPoint at = item->mapTo(window, item->rect().center());
+    auto* under = qobject_cast<KOBarButton*>(window->childAt(at));
+    if (!under || !under->isVisible() || under->currentTitle().isEmpty())
+        return nullptr;
+    return under;
+}
+} // namespace
+
+// The bound oven's menu opens from the device information page's bar, which "我的" leads to; its
+// first row opens the rename page with the oven's name. Reached from the menu itself, the
+// information page offers no way back into it.
+TEST_F(MinePages, OvenMenuAndRenameAreReachedFromTheDeviceInformationBar) {
+    signIn();
+    KOUserInfo::userInfo()->deviceModel()->setCustom_device_name(QStringLiteral("Kitchen"));
+    launch();
+    settle();
+    auto* tabs = qobject_cast<KTTabBarController*>(root());
+    ASSERT_TRUE(tabs);
+    tabs->setSelectedIndex(TabIndexMine);
+    settle();
+    auto* nav = qobject_cast<KTNavigationController*>(tabs->selectedViewController());
+    ASSERT_TRUE(nav);
+    tapShownText(nav->topViewController(), KOLocalized(QStringLiteral("设备信息")));
+    settle();
+    auto* about = qobject_cast<KODeviceAboutController*>(nav->topViewController());
+    ASSERT_TRUE(about);
+    KOBarButton* item = shownMenuItem(about);
+    ASSERT_TRUE(item) << "the information page's bar offers no menu";
+    EXPECT_EQ(item, about->baseNavigationRightItem());
+    EXPECT_EQ(item->currentTitle(), KOLocalized(QStringLiteral("设备菜单")));
+    QTest::mouseClick(item, Qt::LeftButton, {}, item->rect().center());
+    settle();
+    ASSERT_TRUE(
+        KOPageFactory::isPageOfClass(nav->topViewController(), QStringLiteral("KODeviceMenuController")));
+    KTViewController* menu = nav->topViewController();
+    tapShownText(menu, KOLocalized(QStringLiteral("编辑名称")));
+    settle();
+    ASSERT_TRUE(
+        KOPageFactory::isPageOfClass(nav->topViewController(), QStringLiteral("KODeviceEditNameController")));
+    QLineEdit* field = nav->topViewController()->view()->findChild<QLineEdit*>();
+    ASSERT_TRUE(field);
+    EXPECT_TRUE(field->isVisible());
+    EXPECT_EQ(field->text(), QStringLiteral("Kitchen"));
+
+    nav->popViewController(false);
+    settle();
+    ASSERT_EQ(nav->topViewController(), menu);
+    tapShownText(menu, KOLocalized(QStringLiteral("设备信息")));
+    settle();
+    auto* fromMenu = qobject_cast<KODeviceAboutController*>(nav->topViewController());
+    ASSERT_TRUE(fromMenu);
+    EXPECT_NE(fromMenu, about);
+    EXPECT_FALSE(shownMenuItem(fromMenu));
+    EXPECT_FALSE(fromMenu->baseNavigationRightItem()->isVisible());
+    // Back on the first information page, the way into the menu is still there.
+    nav->popToViewController(about, false);
+    settle();
+    item = shownMenuItem(about);
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->currentTitle(), KOLocalized(QStringLiteral("设备菜单")));
+}
+
+// In every language the bar's "设备菜单" shows whole, beside the page title and clear of it, with
+// a finger's room to press it.
+TEST_F(MinePages, DeviceInformationBarKeepsTitleAndMenuApartInEveryLanguage) {
+    signIn();
+    for (const QString& language : QStringList{"zh_CN", "zh_TW", "en_US", "es_US"}) {
+        SCOPED_TRACE(language.toStdString());
+        KTUserDefaults::standard().setObject(QStringLiteral("KOLanguage"), language);
+        KTLocalization::reload();
+        delete window;
+        auto* mine = new KOMineViewController;
+        KTNavigationController* nav = host(mine);
+        mine->collectionView()->tapRow({MineMenuIndexDeviceInfo, 0});
+        settle();
+        auto* about = qobject_cast<KODeviceAboutController*>(nav->topViewController());
+        ASSERT_TRUE(about);
+        KOBarButton* item = shownMenuItem(about);
+        ASSERT_TRUE(item);
+        KOBarButton* title = about->baseNavigationLeftItem();
+        EXPECT_EQ(item->currentTitle(), KOLocalized(QStringLiteral("设备菜单")));
+        EXPECT_EQ(title->currentTitle(), KOLocalized(QStringLiteral("设备信息")));
+        // Set like the rename page's "保存": the bar's own right-hand face and colour.
+        EXPECT_EQ(item->titleFont(), about->baseNavigationRightItem()->titleFont());
+        EXPECT_EQ(item->currentTitleColor(), QColor(0xFF, 0x3F, 0x00));
+        const int needed = QFontMetrics(item->titleFont()).horizontalAdvance(item->currentTitle());
+        EXPECT_GE(item->width(), needed + 16);
+        EXPECT_GE(item->width(), 44);
+        EXPECT_GE(item->height(), 44);
+        EXPECT_EQ(item->geometry().right(), about->view()->width() - 1);
+        EXPECT_LE(title->geometry().right(), item->geometry().left());
+        EXPECT_TRUE(title->isVisible());
+        // The back button still answers where its title starts.
+        QWidget* window = about->view()->window();
+        EXPECT_EQ(window->childAt(title->mapTo(window, QPoint(30, title->height() / 2))), title);
+    }
 }
 
 TEST_F(MinePages, DeleteCleanUpRemovesSectionsLargestFirst) {
