@@ -1,5 +1,6 @@
 #include "binding/KODeviceAboutController.h"
 
+#include "binding/KODeviceMenuController.h"
 #include "binding/KRVDeviceInfoRsp.h"
 #include "session/KOShellPresenter.h"
 #include "session/KOUserInfo.h"
@@ -12,6 +13,7 @@
 #include <KTImage.h>
 #include <KTImageCache.h>
 #include <KTLocalization.h>
+#include <KTNavigationController.h>
 #include <KTPhoneProfile.h>
 
 #include <QLabel>
@@ -89,6 +91,10 @@ QString KODeviceAboutController::versionText(const QString& app, const QString& 
 void KODeviceAboutController::viewDidLoad() {
     KOMineBaseController::viewDidLoad();
     setBaseNavLeftTitle(KOLocalized(QStringLiteral("设备信息")));
+    // The oven's menu (rename, reminders, feedback) is reached through this page: the personal
+    // centre leads here and nowhere else to the oven's own pages.
+    setBaseNavRightTitle(KOLocalized(QStringLiteral("设备菜单")));
+    connect(baseNavigationRightItem(), &QAbstractButton::clicked, this, [this] { openDeviceMenu(); });
     view()->setObjectName(QStringLiteral("deviceAboutPage"));
     view()->setStyleSheet(QStringLiteral("#deviceAboutPage { background: #F5F6F8; }"));
     baseNavigationBar()->setStyleSheet(QStringLiteral("background: #F5F6F8;"));
@@ -142,6 +148,24 @@ void KODeviceAboutController::viewDidLoad() {
     m_tableView->reloadData();
     viewDidLayoutSubviews();
     m_viewModel.getmydeviceversionCommand().execute(oven ? QVariantList{oven->did()} : QVariantList{});
+}
+
+void KODeviceAboutController::viewWillAppear(bool animated) {
+    KOMineBaseController::viewWillAppear(animated);
+    // Opened from the menu itself, the way back to it is the back button: no second menu on top.
+    bool fromMenu = false;
+    if (KTNavigationController* nav = navigationController()) {
+        const QList<KTViewController*> stack = nav->viewControllers();
+        const qsizetype at = stack.indexOf(this);
+        fromMenu = at > 0 && qobject_cast<KODeviceMenuController*>(stack.at(at - 1));
+    }
+    baseNavigationRightItem()->setHidden(fromMenu);
+    viewDidLayoutSubviews();
+}
+
+void KODeviceAboutController::openDeviceMenu() {
+    if (KTNavigationController* nav = navigationController())
+        nav->pushViewController(new KODeviceMenuController, true);
 }
 
 void KODeviceAboutController::viewDidLayoutSubviews() {

@@ -72,9 +72,11 @@ public:
 
 protected:
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
     void viewDidLayoutSubviews() override;
 
 private:
+    void openDeviceMenu();
     void showInfo(const QVariant& value);
 
     KTTableView* m_tableView = nullptr;

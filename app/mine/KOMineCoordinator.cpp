@@ -114,11 +114,6 @@ void KOMineCoordinator::didSelecteMenuIndexPath(const KTIndexPath& indexPath, co
     case MineMenuIndexDeviceInfo:
         push(KOPageFactory::create(QStringLiteral("KODeviceAboutController")));
         break;
-    case MineMenuIndexDeviceMenu:
-        // The bound oven's own pages (rename, reminders, feedback, unbinding) hang off its menu,
-        // which nothing else in the app opens.
-        push(KOPageFactory::create(QStringLiteral("KODeviceMenuController")));
-        break;
     case MineMenuIndexHelp:
         if (indexPath.row == 0)
             push(new KOHelpAndFeedBackViewController);

@@ -30,14 +30,12 @@ KOMineMenuList KOMineModel::userMenus() {
                                  KOLocalized(QStringLiteral("消息中心")),
                                  KOLocalized(QStringLiteral("设置")),
                                  KOLocalized(QStringLiteral("设备信息")),
-                                 KOLocalized(QStringLiteral("设备菜单")),
                                  KOLocalized(QStringLiteral("帮助与反馈"))};
         const QStringList images{QString(),
                                  QStringLiteral("mine_icon_device_share"),
                                  QStringLiteral("mine_icon_message"),
                                  QStringLiteral("mine_icon_setting"),
                                  QStringLiteral("mine_icon_device_list"),
-                                 QStringLiteral("mine_icon_device_menu"),
                                  QStringLiteral("mine_icon_help")};
         KOMineMenuList menus;
         for (int i = 0; i < titles.size(); ++i) {

@@ -29,8 +29,7 @@ enum MineMenuIndex : int {
     MineMenuIndexMessageCenter = 2,
     MineMenuIndexSettings = 3,
     MineMenuIndexDeviceInfo = 4,
-    MineMenuIndexDeviceMenu = 5,
-    MineMenuIndexHelp = 6,
+    MineMenuIndexHelp = 5,
 };
 
 // The personal centre's display model (picture, name, phone and the menu) and, made with an

@@ -1,5 +1,6 @@
 #include "widgets/KOBarButton.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 
 KOBarButton::KOBarButton(QWidget* parent) : QAbstractButton(parent) {
@@ -51,15 +52,26 @@ void KOBarButton::setTitleFont(const QFont& font) {
     update();
 }
 
+QSize KOBarButton::sizeHint() const {
+    const int title = QFontMetrics(m_font).horizontalAdvance(currentTitle());
+    if (m_alignRight)
+        return {title + m_titleRightInset, QAbstractButton::sizeHint().height()};
+    const int image = m_image.isNull() ? 0 : m_imageInset + int(m_image.deviceIndependentSize().width());
+    return {image + m_titleLeftInset + title, QAbstractButton::sizeHint().height()};
+}
+
 void KOBarButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setFont(m_font);
     p.setPen(currentTitleColor());
+    // A title longer than the button's room ends in "…" instead of a letter cut in half.
+    const QFontMetrics metrics(m_font);
     const QString title = currentTitle();
     if (m_alignRight) {
         const QRect r = rect().adjusted(0, 0, -m_titleRightInset, 0);
-        p.drawText(r, Qt::AlignRight | Qt::AlignVCenter, title);
+        p.drawText(r, Qt::AlignRight | Qt::AlignVCenter,
+                   metrics.elidedText(title, Qt::ElideRight, r.width()));
         return;
     }
     int x = 0;
@@ -70,5 +82,6 @@ void KOBarButton::paintEvent(QPaintEvent*) {
         x += int(s.width());
     }
     x += m_titleLeftInset;
-    p.drawText(QRect(x, 0, width() - x, height()), Qt::AlignLeft | Qt::AlignVCenter, title);
+    p.drawText(QRect(x, 0, width() - x, height()), Qt::AlignLeft | Qt::AlignVCenter,
+               metrics.elidedText(title, Qt::ElideRight, width() - x));
 }

@@ -42,6 +42,9 @@ public:
         update();
     }
 
+    // The room the image and the whole title take, insets included.
+    QSize sizeHint() const override;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 

@@ -7,6 +7,7 @@
 #include <KTPhoneProfile.h>
 
 #include <QFontMetrics>
+#include <algorithm>
 
 KOMineBaseController::KOMineBaseController(QObject* parent) : KTViewController(parent) {
     // Only the page's own bar shows.
@@ -59,8 +60,14 @@ void KOMineBaseController::layoutBar() {
     const int status = KTPhoneProfile::current().statusBarHeight;
     m_bar->setGeometry(0, 0, w, barHeight());
     m_bar->raise();
-    m_left->setGeometry(0, status, m_leftWidth, barHeight() - status);
-    m_right->setGeometry(w - 100, status, 100, barHeight() - status);
+    // The action keeps its 100 points unless its title needs more (a longer language), with
+    // room to its left for a finger; the back title then stops where the action starts.
+    const int rightWidth = std::min(w / 2, std::max(100, m_right->sizeHint().width() + 16));
+    m_right->setGeometry(w - rightWidth, status, rightWidth, barHeight() - status);
+    const bool rightShown =
+        !m_right->isHidden() && !m_right->titleForState(KOBarButton::StateNormal).isEmpty();
+    const int leftWidth = rightShown ? std::min(m_leftWidth, m_right->x()) : m_leftWidth;
+    m_left->setGeometry(0, status, leftWidth, barHeight() - status);
 }
 
 void KOMineBaseController::setBaseNavLeftTitle(const QString& title, KOBarButton::State state) {

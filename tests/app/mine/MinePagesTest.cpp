@@ -6,6 +6,7 @@
 #include "account/KOChangePwdShowVC.h"
 #include "account/KOInputVerificationCodeVC.h"
 #include "binding/KOBindPreviewViewController.h"
+#include "binding/KODeviceAboutController.h"
 #include "binding/KODeviceRemindController.h"
 #include "binding/KODeviceSpecificationsController.h"
 #include "messages/KOMessageCenterController.h"
@@ -130,13 +131,13 @@ protected:
 TEST_F(MinePages, MenuIsBuiltOnceInItsOrderAndAgainAfterBeingCleared) {
     KOMineModel model;
     const KOMineMenuList menus = model.userMenus();
-    ASSERT_EQ(menus.size(), 7);
+    ASSERT_EQ(menus.size(), 6);
     EXPECT_TRUE(menus.at(0)->title.isEmpty());
     EXPECT_TRUE(menus.at(0)->imageName.isEmpty());
-    const QStringList titles{"共享设备", "消息中心", "设置", "设备信息", "设备菜单", "帮助与反馈"};
-    const QStringList icons{"mine_icon_device_share", "mine_icon_message",     "mine_icon_setting",
-                            "mine_icon_device_list",  "mine_icon_device_menu", "mine_icon_help"};
-    for (int i = 1; i < 7; ++i) {
+    const QStringList titles{"共享设备", "消息中心", "设置", "设备信息", "帮助与反馈"};
+    const QStringList icons{"mine_icon_device_share", "mine_icon_message", "mine_icon_setting",
+                            "mine_icon_device_list", "mine_icon_help"};
+    for (int i = 1; i < 6; ++i) {
         EXPECT_EQ(menus.at(i)->title, titles.at(i - 1));
         EXPECT_EQ(menus.at(i)->imageName, icons.at(i - 1));
         EXPECT_EQ(menus.at(i)->accessoryImageName, QStringLiteral("mine_btn_arrow_gray"));
@@ -144,7 +145,7 @@ TEST_F(MinePages, MenuIsBuiltOnceInItsOrderAndAgainAfterBeingCleared) {
     EXPECT_EQ(model.userMenus().at(3).get(), menus.at(3).get());
     model.setUserMenus({});
     EXPECT_NE(model.userMenus().at(3).get(), menus.at(3).get());
-    EXPECT_EQ(model.userMenus().size(), 7);
+    EXPECT_EQ(model.userMenus().size(), 6);
 }
 
 TEST_F(MinePages, AccountRequestsCarryTheirPathMethodAndType) {
@@ -198,7 +199,7 @@ TEST_F(MinePages, HeaderPictureHasItsGreyInsideTheCircleOnly) {
 
 TEST_F(MinePages, UserFieldsFollowTheSession) {
     KOMineViewModel vm(std::make_shared<KOMineModel>());
-    EXPECT_EQ(vm.menus.value().size(), 7);
+    EXPECT_EQ(vm.menus.value().size(), 6);
     EXPECT_TRUE(vm.userName.value().isNull());
     auto refresh = [&]() {
         bool signedIn = false;
@@ -246,7 +247,7 @@ TEST_F(MinePages, PersonalCentreShowsHeaderAndMenuAndRoutesEachRow) {
     KTNavigationController* nav = host(page);
     KTTableView* list = page->collectionView();
     ASSERT_TRUE(list);
-    EXPECT_EQ(list->numberOfSections(), 7);
+    EXPECT_EQ(list->numberOfSections(), 6);
     EXPECT_EQ(list->rectForRow({0, 0}).height(), 236);
     EXPECT_EQ(list->rectForRow({1, 0}).height(), 90);
     auto* header = qobject_cast<KOMineHeader*>(list->cellForRow({0, 0}));
@@ -255,10 +256,8 @@ TEST_F(MinePages, PersonalCentreShowsHeaderAndMenuAndRoutesEachRow) {
     EXPECT_TRUE(header->phoneLabel()->text().isEmpty());
 
     const QList<QPair<int, QString>> routes{
-        {0, "KOInfosEditController"},          {1, "KODeviceShareController"},
-        {2, "KOMessageCenterController"},      {3, "KOAppSetupController"},
-        {4, "KODeviceAboutController"},        {5, "KODeviceMenuController"},
-        {6, "KOHelpAndFeedBackViewController"}};
+        {0, "KOInfosEditController"}, {1, "KODeviceShareController"}, {2, "KOMessageCenterController"},
+        {3, "KOAppSetupController"},  {4, "KODeviceAboutController"}, {5, "KOHelpAndFeedBackViewController"}};
     for (const auto& [section, cls] : routes) {
         list->tapRow({section, 0});
         settle();
@@ -281,8 +280,8 @@ TEST_F(MinePages, PersonalCentreShowsHeaderAndMenuAndRoutesEachRow) {
     ASSERT_TRUE(header);
     EXPECT_EQ(header->titleLabel()->text(), QStringLiteral("Ada"));
     // Help with another row, and anything past the menu, open nothing.
-    page->coordinator()->didSelecteMenuIndexPath({6, 1}, {});
-    page->coordinator()->didSelecteMenuIndexPath({7, 0}, {});
+    page->coordinator()->didSelecteMenuIndexPath({5, 1}, {});
+    page->coordinator()->didSelecteMenuIndexPath({6, 0}, {});
     settle();
     EXPECT_EQ(nav->viewControllers().size(), 1);
 }
@@ -311,9 +310,65 @@ void tapShownText(KTViewController* page, const QString& text) {
 }
 } // namespace
 
-// The bound oven's menu is a row of the personal centre, in sight above the tab bar; its first
-// row opens the rename page with the oven's name.
-TEST_F(MinePages, OvenMenuAndRenameAreReachedByTappingWhatTheScreenShows) {
+// "我的" lists its six rows, the last ("帮助与反馈") whole above the tab bar and the one thing
+// under a finger at its middle, without scrolling.
+TEST_F(MinePages, PersonalCentreShowsSixRowsWithHelpWholeAboveTheTabBar) {
+    signIn();
+    launch();
+    settle();
+    auto* tabs = qobject_cast<KTTabBarController*>(root());
+    ASSERT_TRUE(tabs);
+    tabs->setSelectedIndex(TabIndexMine);
+    settle();
+    auto* nav = qobject_cast<KTNavigationController*>(tabs->selectedViewController());
+    ASSERT_TRUE(nav);
+    auto* page = qobject_cast<KOMineViewController*>(nav->topViewController());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->collectionView()->numberOfSections(), 6);
+
+    QWidget* window = page->view()->window();
+    QWidget* bar = tabs->tabBar();
+    ASSERT_TRUE(bar && bar->isVisible());
+    const int barTop = bar->mapTo(window, QPoint(0, 0)).y();
+    KTTableViewCell* helpRow = nullptr;
+    QLabel* help = nullptr;
+    for (int section = 0; section < page->collectionView()->numberOfSections(); ++section) {
+        KTTableViewCell* row = page->collectionView()->cellForRow({section, 0});
+        for (QLabel* label : row ? row->findChildren<QLabel*>() : QList<QLabel*>())
+            if (label->text() == KOLocalized(QStringLiteral("帮助与反馈")) && label->isVisible()) {
+                helpRow = row;
+                help = label;
+            }
+    }
+    ASSERT_TRUE(help);
+    EXPECT_EQ(helpRow, page->collectionView()->cellForRow({MineMenuIndexHelp, 0}));
+    EXPECT_LE(helpRow->mapTo(window, QPoint(0, helpRow->height())).y(), barTop);
+    QWidget* under = window->childAt(help->mapTo(window, help->rect().center()));
+    EXPECT_FALSE(under && (under == bar || bar->isAncestorOf(under)));
+    tapShownText(page, help->text());
+    settle();
+    EXPECT_TRUE(KOPageFactory::isPageOfClass(nav->topViewController(),
+                                             QStringLiteral("KOHelpAndFeedBackViewController")));
+}
+
+namespace {
+// The device information page's "设备菜单": the widget a finger meets at the middle of the bar's
+// right item, or null when the bar shows no such item there.
+KOBarButton* shownMenuItem(KODeviceAboutController* page) {
+    KOBarButton* item = page->baseNavigationRightItem();
+    QWidget* window = page->view()->window();
+    const QPoint at = item->mapTo(window, item->rect().center());
+    auto* under = qobject_cast<KOBarButton*>(window->childAt(at));
+    if (!under || !under->isVisible() || under->currentTitle().isEmpty())
+        return nullptr;
+    return under;
+}
+} // namespace
+
+// The bound oven's menu opens from the device information page's bar, which "我的" leads to; its
+// first row opens the rename page with the oven's name. Reached from the menu itself, the
+// information page offers no way back into it.
+TEST_F(MinePages, OvenMenuAndRenameAreReachedFromTheDeviceInformationBar) {
     signIn();
     KOUserInfo::userInfo()->deviceModel()->setCustom_device_name(QStringLiteral("Kitchen"));
     launch();
@@ -324,11 +379,20 @@ TEST_F(MinePages, OvenMenuAndRenameAreReachedByTappingWhatTheScreenShows) {
     settle();
     auto* nav = qobject_cast<KTNavigationController*>(tabs->selectedViewController());
     ASSERT_TRUE(nav);
-    tapShownText(nav->topViewController(), KOLocalized(QStringLiteral("设备菜单")));
+    tapShownText(nav->topViewController(), KOLocalized(QStringLiteral("设备信息")));
+    settle();
+    auto* about = qobject_cast<KODeviceAboutController*>(nav->topViewController());
+    ASSERT_TRUE(about);
+    KOBarButton* item = shownMenuItem(about);
+    ASSERT_TRUE(item) << "the information page's bar offers no menu";
+    EXPECT_EQ(item, about->baseNavigationRightItem());
+    EXPECT_EQ(item->currentTitle(), KOLocalized(QStringLiteral("设备菜单")));
+    QTest::mouseClick(item, Qt::LeftButton, {}, item->rect().center());
     settle();
     ASSERT_TRUE(
         KOPageFactory::isPageOfClass(nav->topViewController(), QStringLiteral("KODeviceMenuController")));
-    tapShownText(nav->topViewController(), KOLocalized(QStringLiteral("编辑名称")));
+    KTViewController* menu = nav->topViewController();
+    tapShownText(menu, KOLocalized(QStringLiteral("编辑名称")));
     settle();
     ASSERT_TRUE(
         KOPageFactory::isPageOfClass(nav->topViewController(), QStringLiteral("KODeviceEditNameController")));
@@ -336,6 +400,59 @@ TEST_F(MinePages, OvenMenuAndRenameAreReachedByTappingWhatTheScreenShows) {
     ASSERT_TRUE(field);
     EXPECT_TRUE(field->isVisible());
     EXPECT_EQ(field->text(), QStringLiteral("Kitchen"));
+
+    nav->popViewController(false);
+    settle();
+    ASSERT_EQ(nav->topViewController(), menu);
+    tapShownText(menu, KOLocalized(QStringLiteral("设备信息")));
+    settle();
+    auto* fromMenu = qobject_cast<KODeviceAboutController*>(nav->topViewController());
+    ASSERT_TRUE(fromMenu);
+    EXPECT_NE(fromMenu, about);
+    EXPECT_FALSE(shownMenuItem(fromMenu));
+    EXPECT_FALSE(fromMenu->baseNavigationRightItem()->isVisible());
+    // Back on the first information page, the way into the menu is still there.
+    nav->popToViewController(about, false);
+    settle();
+    item = shownMenuItem(about);
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->currentTitle(), KOLocalized(QStringLiteral("设备菜单")));
+}
+
+// In every language the bar's "设备菜单" shows whole, beside the page title and clear of it, with
+// a finger's room to press it.
+TEST_F(MinePages, DeviceInformationBarKeepsTitleAndMenuApartInEveryLanguage) {
+    signIn();
+    for (const QString& language : QStringList{"zh_CN", "zh_TW", "en_US", "es_US"}) {
+        SCOPED_TRACE(language.toStdString());
+        KTUserDefaults::standard().setObject(QStringLiteral("KOLanguage"), language);
+        KTLocalization::reload();
+        delete window;
+        auto* mine = new KOMineViewController;
+        KTNavigationController* nav = host(mine);
+        mine->collectionView()->tapRow({MineMenuIndexDeviceInfo, 0});
+        settle();
+        auto* about = qobject_cast<KODeviceAboutController*>(nav->topViewController());
+        ASSERT_TRUE(about);
+        KOBarButton* item = shownMenuItem(about);
+        ASSERT_TRUE(item);
+        KOBarButton* title = about->baseNavigationLeftItem();
+        EXPECT_EQ(item->currentTitle(), KOLocalized(QStringLiteral("设备菜单")));
+        EXPECT_EQ(title->currentTitle(), KOLocalized(QStringLiteral("设备信息")));
+        // Set like the rename page's "保存": the bar's own right-hand face and colour.
+        EXPECT_EQ(item->titleFont(), about->baseNavigationRightItem()->titleFont());
+        EXPECT_EQ(item->currentTitleColor(), QColor(0xFF, 0x3F, 0x00));
+        const int needed = QFontMetrics(item->titleFont()).horizontalAdvance(item->currentTitle());
+        EXPECT_GE(item->width(), needed + 16);
+        EXPECT_GE(item->width(), 44);
+        EXPECT_GE(item->height(), 44);
+        EXPECT_EQ(item->geometry().right(), about->view()->width() - 1);
+        EXPECT_LE(title->geometry().right(), item->geometry().left());
+        EXPECT_TRUE(title->isVisible());
+        // The back button still answers where its title starts.
+        QWidget* window = about->view()->window();
+        EXPECT_EQ(window->childAt(title->mapTo(window, QPoint(30, title->height() / 2))), title);
+    }
 }
 
 TEST_F(MinePages, DeleteCleanUpRemovesSectionsLargestFirst) {
