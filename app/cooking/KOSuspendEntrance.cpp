@@ -23,24 +23,31 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 
 namespace {
 constexpr int kOvenTab = 2;
 
-// The page growing out of the item's pill: a picture of the page, taken once it is in front,
-// drawn through a rounded shape that grows from the pill to the page's bounds, over what lies
-// beneath the page. The page itself is never masked, so it is drawn whole and live again the
-// moment the cover goes.
+// The page growing out of the item's pill: the page as its widgets draw it at this moment, drawn
+// afresh on every frame through a rounded shape that grows from the pill to the page's bounds, over
+// what lies beneath the page. A countdown ticking or a report arriving during the reveal shows in
+// it. The cover stands right over the page as its sibling, not its child, so its picture of the
+// page never holds the cover itself; the page is never masked, so it is drawn whole the moment
+// the cover goes.
 class RevealCover : public QWidget {
 public:
-    RevealCover(QWidget* page, const QPixmap& picture, const QColor& beneath)
-        : QWidget(page), m_picture(picture), m_beneath(beneath) {
+    RevealCover(QWidget* page, const QColor& beneath)
+        : QWidget(page->parentWidget()), m_page(page), m_beneath(beneath) {
         setAttribute(Qt::WA_TransparentForMouseEvents);
-        setGeometry(page->rect());
+        follow();
+        show();
+        stackUnder(page);
+        page->stackUnder(this);
     }
     void setShape(const QRectF& rect, double radius) {
         m_rect = rect;
         m_radius = qMin(radius, qMin(rect.width(), rect.height()) / 2);
+        follow();
         update();
     }
 
@@ -48,28 +55,40 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.fillRect(rect(), m_beneath);
+        if (!m_page)
+            return;
+        const qreal dpr = devicePixelRatioF();
+        QPixmap picture((QSizeF(size()) * dpr).toSize());
+        picture.setDevicePixelRatio(dpr);
+        picture.fill(m_beneath);
+        m_page->render(&picture, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
         p.setRenderHint(QPainter::Antialiasing);
         QPainterPath shape;
         shape.addRoundedRect(m_rect, m_radius, m_radius);
         p.setClipPath(shape);
-        p.drawPixmap(0, 0, m_picture);
+        p.drawPixmap(0, 0, picture);
     }
 
 private:
-    QPixmap m_picture;
+    // Over the page wherever the page stands, also when its container lays it out again.
+    void follow() {
+        if (m_page && geometry() != m_page->geometry())
+            setGeometry(m_page->geometry());
+    }
+
+    QPointer<QWidget> m_page;
     QColor m_beneath;
     QRectF m_rect;
     double m_radius = 0;
 };
 
 void revealPage(QWidget* view, const QRect& pill) {
+    // A page outside any container is the window itself: nothing to draw it over.
+    if (!view->parentWidget())
+        return;
     const QRect bounds = view->rect();
-    const QColor beneath = view->parentWidget() ? view->parentWidget()->palette().color(QPalette::Window)
-                                                : view->palette().color(QPalette::Window);
-    auto* cover = new RevealCover(view, view->grab(), beneath);
+    auto* cover = new RevealCover(view, view->parentWidget()->palette().color(QPalette::Window));
     cover->setShape(pill, pill.width() * 0.5);
-    cover->show();
-    cover->raise();
     QPointer<RevealCover> guard(cover);
     // The pill grows to the bounds over the first 0.2 s, easing out, then its corners square off
     // evenly over the last 0.05 s.

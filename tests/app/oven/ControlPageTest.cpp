@@ -40,6 +40,8 @@
 #include <QLabel>
 #include <QMap>
 #include <QPaintEvent>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
 #include <QScreen>
 #include <QScroller>
@@ -210,64 +212,129 @@ TEST_F(ControlPageTest, TheFloatingBallReturnsToTheCookPage) {
     EXPECT_TRUE(page->view()->mask().isEmpty());
 }
 
-// Back through the floating ball, the page grows out of the item's pill and ends whole: the window
-// shows the page as it draws itself, with the card's button under the finger.
-TEST_F(ControlPageTest, TheFloatingBallsRevealEndsWithThePageWhole) {
+// What the window shows on the screen, and how many pixels of area differ between two pictures.
+QImage onScreen(QWidget* window) {
+    return window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+int differingPixels(const QImage& a, const QImage& b, const QRect& area) {
+    int differing = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            differing += a.pixel(x, y) != b.pixel(x, y);
+    return differing;
+}
+
+// Back through the floating ball, the page grows out of the item's pill: the page as it is, live,
+// inside the pill (an oven report that arrives during the growth shows in it), and nothing of the
+// page beside it yet.
+TEST_F(ControlPageTest, TheFloatingBallsRevealGrowsTheLivePageOutOfThePill) {
     openPage();
-    reportWorking(CookingModeBake, CookingStatusCooking, {}, {{"upPipeTime", 600}});
+    reportWorking(CookingModeBake, CookingStatusCooking, {}, {{"upPipeTime", 600}, {"upPipeTemp", 180}});
     page->setSelectedItemAtIndex(1);
     clock->advance(300);
     flush();
     KOSuspendEntrance entrance;
     entrance.setSnapVc(page);
     KOFloatItemView* item = entrance.floatingList()->itemView();
-    item->setFrame(QRect(197, 610, 178, 60));
+    const QRect pill(197, 610, 178, 60);
+    item->setFrame(pill);
     entrance.didSelectItem(entrance.floatingList(), item);
     const QPoint pageAt = page->view()->mapTo(window, QPoint(0, 0));
-    // Half-way through its growth (the first 0.2 s, easing out), the pill holds the page while
-    // the rest of the screen does not show it yet.
-    for (int frame = 0; frame < 6; ++frame) {
+    for (int frame = 0; frame < 3; ++frame) {
+        clock->advance(16);
+        flush();
+    }
+    // The oven takes a new temperature while the page grows: the card's line changes.
+    KOCookingView* card = page->cookingView();
+    KTLabel* line = card->topLabel();
+    const QString before = line->text();
+    const QRect lineOnCard(line->mapTo(card, QPoint(0, 0)), line->size());
+    const QImage cardBefore = card->grab().toImage();
+    reportWorking(CookingModeBake, CookingStatusCooking, {}, {{"upPipeTime", 600}, {"upPipeTemp", 230}});
+    ASSERT_NE(line->text(), before);
+    ASSERT_NE(card->grab().toImage().copy(lineOnCard), cardBefore.copy(lineOnCard));
+    // Half-way through its growth (the first 0.2 s, easing out), and then past its end.
+    for (int frame = 0; frame < 3; ++frame) {
         clock->advance(16);
         flush();
     }
     clock->advance(4);
     flush();
-    const auto onScreen = [this] {
-        return window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
-    };
-    const QImage midway = onScreen();
-    const double grown = KTTiming::easeOut().value(0.5);
-    const QRect pill(197, 610, 178, 60);
-    const QRect bounds = page->view()->rect();
-    const QRect growing = KTAnimator::lerp(pill, bounds, grown).translated(pageAt);
-    // Both on the cook settings button, which spans the page but for a margin.
-    KTButton* button = page->cookingView()->cookSettingBtn();
-    const QRect onButton(button->mapTo(window, QPoint(0, 0)), button->size());
-    const QPoint inside(onButton.right() - 20, onButton.center().y());
-    const QPoint outside(growing.left() - 5, onButton.center().y());
-    ASSERT_TRUE(growing.contains(inside));
-    ASSERT_TRUE(onButton.contains(outside));
+    const QImage midway = onScreen(window);
     for (int frame = 0; frame < 24; ++frame) {
         clock->advance(16);
         flush();
     }
-    const QImage whole = onScreen();
-    EXPECT_EQ(midway.pixel(inside), whole.pixel(inside)) << "the page inside the pill";
-    EXPECT_NE(midway.pixel(outside), whole.pixel(outside)) << "the page outside the pill";
-    const QImage shown =
-        window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
-    const QImage drawn = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    ASSERT_EQ(shown.size(), drawn.size());
-    int differing = 0;
-    for (int y = 0; y < shown.height(); ++y)
-        for (int x = 0; x < shown.width(); ++x)
-            differing += shown.pixel(x, y) != drawn.pixel(x, y);
-    EXPECT_EQ(differing, 0) << "pixels the window shows unlike the page";
-    KTButton* settings = page->cookingView()->cookSettingBtn();
-    ASSERT_TRUE(settings->isVisible());
-    const QPoint at = settings->mapTo(window, settings->rect().center());
-    QWidget* hit = window->childAt(at);
-    EXPECT_TRUE(hit == settings || settings->isAncestorOf(hit));
+    const QImage whole = onScreen(window);
+    const QRect growing = KTAnimator::lerp(pill, page->view()->rect(), KTTiming::easeOut().value(0.5));
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(growing), pill.width() * 0.5, pill.width() * 0.5);
+
+    // The new line, where it lies within the pill, as the page shows it once whole.
+    const QRect onLine =
+        QRect(line->mapTo(page->view(), QPoint(0, 0)), line->size()) & growing.adjusted(2, 2, -2, -2);
+    ASSERT_TRUE(shape.contains(QRectF(onLine)));
+    EXPECT_EQ(differingPixels(midway, whole, onLine.translated(pageAt)), 0) << "the new line inside the pill";
+
+    // Both on the cook settings button, which spans the page but for a margin.
+    KTButton* button = card->cookSettingBtn();
+    const QRect onButton(button->mapTo(page->view(), QPoint(0, 0)), button->size());
+    const QPoint inside(onButton.right() - 20, onButton.center().y());
+    const QPoint outside(growing.left() - 5, onButton.center().y());
+    ASSERT_TRUE(shape.contains(inside));
+    ASSERT_TRUE(onButton.contains(outside));
+    EXPECT_EQ(midway.pixel(inside + pageAt), whole.pixel(inside + pageAt)) << "the page inside the pill";
+    EXPECT_NE(midway.pixel(outside + pageAt), whole.pixel(outside + pageAt)) << "the page outside the pill";
+}
+
+// After the reveal's 0.25 s, whenever the next frame falls, the window shows the page whole as it
+// draws itself, with the card's button under the finger. The cooking card's ring draws its own
+// frames, a few a second, so a picture taken between two of them is compared outside the ring; the
+// still card of a finished countdown is compared whole.
+TEST_F(ControlPageTest, TheFloatingBallsRevealEndsWithThePageWhole) {
+    openPage();
+    const struct {
+        const char* name;
+        int status;
+        bool stillCard;
+    } states[] = {{"cooking", CookingStatusCooking, false},
+                  {"countdown done", CookingStatusCountdownDone, true}};
+    KOSuspendEntrance entrance;
+    entrance.setSnapVc(page);
+    KOFloatItemView* item = entrance.floatingList()->itemView();
+    item->setFrame(QRect(197, 610, 178, 60));
+    for (const auto& state : states)
+        for (int frames : {16, 17, 24, 30, 31, 45}) {
+            SCOPED_TRACE(testing::Message() << state.name << ", " << frames << " frames");
+            reportWorking(CookingModeBake, state.status, {}, {{"upPipeTime", 600}});
+            page->setSelectedItemAtIndex(1);
+            clock->advance(300);
+            flush();
+            entrance.didSelectItem(entrance.floatingList(), item);
+            for (int frame = 0; frame < frames; ++frame) {
+                clock->advance(16);
+                flush();
+            }
+            const QImage shown = onScreen(window);
+            const QImage drawn = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            ASSERT_EQ(shown.size(), drawn.size());
+            QImage shownHere = shown, drawnHere = drawn;
+            if (!state.stillCard) {
+                QWidget* ring = page->cookingView()->findChild<KOEmitterCircleProgress*>();
+                ASSERT_NE(ring, nullptr);
+                const QRect ringArea(ring->mapTo(window, QPoint(0, 0)), ring->size());
+                for (QImage* picture : {&shownHere, &drawnHere})
+                    QPainter(picture).fillRect(ringArea, Qt::magenta);
+            }
+            EXPECT_EQ(differingPixels(shownHere, drawnHere, shown.rect()), 0)
+                << "pixels the window shows unlike the page";
+            KTButton* settings = page->cookingView()->cookSettingBtn();
+            ASSERT_TRUE(settings->isVisible());
+            const QPoint at = settings->mapTo(window, settings->rect().center());
+            QWidget* hit = window->childAt(at);
+            EXPECT_TRUE(hit == settings || settings->isAncestorOf(hit));
+        }
 }
 
 // The status and camera pages are built when they first come to the front, not under the card at
