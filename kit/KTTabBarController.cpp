@@ -196,12 +196,17 @@ void KTTabBarController::setTabBarHidden(bool hidden, bool animated, std::functi
 // Pages that a slide moved by copying their pixels are taken by Qt's painting to be covered by
 // nothing until they are painted again, so their next paint goes over the bar, and a repaint of
 // the bar asked for earlier in the same round of painting comes before it and is lost: the bar's
-// place shows the page's background. Painting what is pending first and then the bar alone keeps
-// the bar on top, whichever of the slide and the bar's own animation ended first.
+// place shows the page's background. Painting what is pending first and then the bar keeps the
+// bar on top, whichever of the slide and the bar's own animation ended first. Every widget on the
+// bar is asked too: asked alone, the bar leaves out its opaque children (the app's hairline),
+// taking them to be on the screen still.
 void KTTabBarController::paintTabBarOnTop() {
     if (!m_bar || m_barHidden || !m_bar->isVisible())
         return;
     m_bar->repaint();
+    const QList<QWidget*> onTheBar = m_bar->findChildren<QWidget*>();
+    for (QWidget* child : onTheBar)
+        child->update();
     m_bar->repaint();
 }
 

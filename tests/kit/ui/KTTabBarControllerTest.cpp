@@ -168,13 +168,19 @@ TEST_F(WindowFixture, ATabChosenBeforeTheTabsAreSetIsTheOnlyPageMade) {
 
 namespace {
 
-// A bar the eye can tell from the pages: opaque, in a colour of its own.
+// A bar the eye can tell from the pages: opaque, in colours of its own.
 QWidget* paintedBar() {
     auto* bar = new QWidget;
     bar->setAutoFillBackground(true);
     QPalette palette = bar->palette();
     palette.setColor(QPalette::Window, QColor(200, 30, 30));
     bar->setPalette(palette);
+    // An opaque line along its top, as the app's bar has.
+    auto* line = new QWidget(bar);
+    line->setAutoFillBackground(true);
+    palette.setColor(QPalette::Window, QColor(20, 20, 200));
+    line->setPalette(palette);
+    line->setGeometry(0, 0, 375, 2);
     return bar;
 }
 
@@ -226,6 +232,7 @@ TEST_F(WindowFixture, TheScreenShowsTheTabBarAgainOnceAPageThatHidItCloses) {
         if (tabs->isTabBarHidden() || !bar->isVisible() || bar->geometry() != tabs->tabBarShownFrame())
             return ::testing::AssertionFailure() << "the bar is not shown in place";
         const QRect place(bar->mapTo(window.get(), QPoint(0, 0)), bar->size());
+        const auto barPicture = [&] { return bar->grab().toImage().convertToFormat(QImage::Format_RGB32); };
         QImage shown;
         // The server answers with what it has been sent so far: a few rounds let the last frame in.
         for (int i = 0; i < 20; ++i) {
@@ -234,13 +241,20 @@ TEST_F(WindowFixture, TheScreenShowsTheTabBarAgainOnceAPageThatHidItCloses) {
                         ->grabWindow(window->winId(), place.x(), place.y(), place.width(), place.height())
                         .toImage()
                         .convertToFormat(QImage::Format_RGB32);
-            if (shown == bar->grab().toImage().convertToFormat(QImage::Format_RGB32))
+            if (shown == barPicture())
                 return ::testing::AssertionSuccess();
         }
-        return ::testing::AssertionFailure()
-               << "the screen shows "
-               << QColor(shown.pixel(shown.width() / 2, shown.height() / 2)).name().toStdString()
-               << " where the bar is";
+        const QImage own = barPicture();
+        if (shown.size() != own.size())
+            return ::testing::AssertionFailure() << "the screen gives no picture of the bar's place";
+        for (int y = 0; y < own.height(); ++y)
+            for (int x = 0; x < own.width(); ++x)
+                if (shown.pixel(x, y) != own.pixel(x, y))
+                    return ::testing::AssertionFailure()
+                           << "at " << x << "," << y << " of the bar the screen shows "
+                           << QColor(shown.pixel(x, y)).name().toStdString() << " for "
+                           << QColor(own.pixel(x, y)).name().toStdString();
+        return ::testing::AssertionFailure() << "the screen's picture differs";
     };
     frames(10);
     ASSERT_TRUE(screenShowsTheBar());
