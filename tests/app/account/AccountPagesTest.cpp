@@ -451,11 +451,16 @@ TEST_F(AccountPages, AForgottenPasswordIsResetAndThePasswordThenSignsIn) {
     reset->operatePhoneView()->loginBtn()->click();
     // The reset signs in; without an oven the binding start page follows, and the person is told
     // the new password took. The account was signed in on another phone, which the reset ends.
+    // The tip lasts 1.5 s on a clock that follows the wall, so it is looked for while the page
+    // comes in: a loaded machine may end the slide after the tip has gone.
+    bool toldOverStart = false;
     ASSERT_TRUE(settle([&] {
-        return pageClass(top()) == QStringLiteral("KOBindPreviewViewController") && !nav()->isTransitioning();
-    }));
+        const bool landed = pageClass(top()) == QStringLiteral("KOBindPreviewViewController");
+        toldOverStart = toldOverStart || (landed && visibleToastText() == QStringLiteral("密码重置设置成功"));
+        return landed && !nav()->isTransitioning() && toldOverStart;
+    })) << pageClass(top()).toStdString()
+        << " told " << toldOverStart << " toast " << visibleToastText().toStdString();
     EXPECT_TRUE(KOUserInfo::isLogin());
-    EXPECT_EQ(visibleToastText(), QStringLiteral("密码重置设置成功"));
 
     // Signed out, the new password signs in again.
     bool signedOut = false;
@@ -489,13 +494,16 @@ TEST_F(AccountPages, AResetOfAnAccountHoldingAnOvenSaysSoOverTheOvenTab) {
 
     QTest::keyClicks(reset->operatePhoneView()->mobileTextFl(), QStringLiteral("newpass3"));
     reset->operatePhoneView()->loginBtn()->click();
-    ASSERT_TRUE(settle([&] { return qobject_cast<KTTabBarController*>(root()) != nullptr; }));
+    // The 1.5 s tip is looked for as the shell comes in, on a clock that follows the wall.
+    ASSERT_TRUE(settle([&] {
+        return qobject_cast<KTTabBarController*>(root()) != nullptr &&
+               visibleToastText() == QStringLiteral("密码重置设置成功");
+    }));
     EXPECT_TRUE(KOUserInfo::isLogin());
     auto* tabs = qobject_cast<KTTabBarController*>(root());
     EXPECT_EQ(tabs->selectedIndex(), TabIndexOven);
 
     KTWindow* window = AppDelegate::shared()->window();
-    ASSERT_EQ(visibleToastText(), QStringLiteral("密码重置设置成功"));
     QLabel* tip = KOProgressHUD::HUDForView(window)->label();
     const QPoint onWindow = tip->mapTo(window, tip->rect().center());
     EXPECT_EQ(topmostDrawnAt(window, onWindow), tip) << "the tip is drawn over the oven tab";
