@@ -503,10 +503,11 @@ void KTNavigationController::finishTransition(KTViewController* from, KTViewCont
     m_transitioning = false;
     TransitionTouchGuard::end(this);
     updateNavigationBar();
-    // The slide moves the pages by copying their pixels where nothing covers them; the tab bar
-    // that came back over them meanwhile is painted afresh on top.
-    if (KTTabBarController* tab = tabBarController(); tab && tab->tabBar() && !tab->isTabBarHidden())
-        tab->tabBar()->update();
+    // The slide moves the pages by copying their pixels where nothing covers them, and the page
+    // shown was just asked to paint itself: the tab bar that came back over them meanwhile is
+    // painted afresh on top.
+    if (KTTabBarController* tab = tabBarController())
+        tab->paintTabBarOnTop();
     didShowViewControllerHook(to, animated);
     emit didShowViewController(to);
     runQueue();

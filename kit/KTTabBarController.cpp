@@ -175,12 +175,11 @@ void KTTabBarController::setTabBarHidden(bool hidden, bool animated, std::functi
         if (self) {
             self->layoutContent();
             // Out of the screen, the bar is hidden as a widget too: nothing can reach it. Back in
-            // place, it paints itself once more: pages sliding beneath it while it came in may
-            // have been moved by copying their pixels, the bar's share with them.
+            // place, it is painted once more over the pages that slid beneath it.
             if (self->m_bar && self->m_barHidden)
                 self->m_bar->hide();
-            else if (self->m_bar)
-                self->m_bar->update();
+            else
+                self->paintTabBarOnTop();
         }
         if (completion)
             completion();
@@ -192,6 +191,23 @@ void KTTabBarController::setTabBarHidden(bool hidden, bool animated, std::functi
     KTAnimator::geometry(m_bar, target, animated ? TabBarAnimationDuration : 0, KTTiming::easeInOut(), done);
     m_bar->raise();
     layoutContent();
+}
+
+// Pages that a slide moved by copying their pixels are taken by Qt's painting to be covered by
+// nothing until they are painted again, so their next paint goes over the bar, and a repaint of
+// the bar asked for earlier in the same round of painting comes before it and is lost: the bar's
+// place shows the page's background. Painting what is pending first and then the bar keeps the
+// bar on top, whichever of the slide and the bar's own animation ended first. Every widget on the
+// bar is asked too: asked alone, the bar leaves out its opaque children (the app's hairline),
+// taking them to be on the screen still.
+void KTTabBarController::paintTabBarOnTop() {
+    if (!m_bar || m_barHidden || !m_bar->isVisible())
+        return;
+    m_bar->repaint();
+    const QList<QWidget*> onTheBar = m_bar->findChildren<QWidget*>();
+    for (QWidget* child : onTheBar)
+        child->update();
+    m_bar->repaint();
 }
 
 void KTTabBarController::showBarWidget(bool shown) {

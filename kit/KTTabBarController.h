@@ -66,6 +66,8 @@ private:
     // The bar as a widget: a bar out of the screen is hidden and disabled, so that neither the
     // keyboard's focus nor a tap reaches it.
     void showBarWidget(bool shown);
+    // Paints the shown bar over the pages once they have settled after a slide (see the .cpp).
+    void paintTabBarOnTop();
     QRect contentFrame() const;
     void layoutContent();
 

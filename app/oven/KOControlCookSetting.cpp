@@ -427,24 +427,29 @@ void KOControlCookSetting::openSheet(const QString& title, const KOQuilOvenModeS
                                      qint64 mode, CommandBuilder build,
                                      const std::optional<QString>& runningValue) {
     QPointer<KOControlCookSetting> weakSelf(this);
-    // What the picker showed when the sheet opened at the oven's value: the oven's value itself,
-    // or, off the picker's steps, that value rounded to a step. Filled once the sheet is built.
-    auto opened = std::make_shared<std::optional<QString>>();
+    // What the picker showed when the sheet opened, and whether the user has turned it since.
+    struct Opening {
+        std::optional<QString> shown;
+        bool touched = false;
+    };
+    auto opening = std::make_shared<Opening>();
     // The sheet keeps the mode it was opened in: a change meant for one programme never reaches
     // another.
     auto completion = [weakSelf, mode, build, runningValue,
-                       opened](const KOQuilOvenModeSetViewModelPtr& copy) {
+                       opening](const KOQuilOvenModeSetViewModelPtr& copy) {
         if (!weakSelf || !weakSelf->m_state || !copy)
             return;
         if (koCookSettingNum(weakSelf->m_state->recipeMenuValue) != mode)
             return;
-        // Confirming the sheet as it opened is no change the user made, even where the picker
-        // rounded the oven's value: the oven keeps what it runs at. Any other pick goes.
-        if (runningValue) {
-            const qint64 chosen = koCookSettingInt(copy->currentValue());
-            if (chosen == koCookSettingInt(*runningValue) ||
-                (opened->has_value() && chosen == koCookSettingInt(**opened)))
-                return;
+        // The command goes either way: confirming is how a programme whose time ran out cooks on.
+        // Untouched, the picker's rounding of the oven's value to a step is no choice the user
+        // made, so the oven's own value goes (347 stays 347); any other untouched opening (the
+        // oven's value was out of range) sends what the sheet showed.
+        if (runningValue && opening->shown && !opening->touched) {
+            const qint64 step = koCookSettingInt(copy->unitValue());
+            const bool rounded = step > 0 && std::abs(koCookSettingInt(*opening->shown) -
+                                                      koCookSettingInt(*runningValue)) < step;
+            copy->updateCurrentValue(rounded ? *runningValue : *opening->shown);
         }
         const qint64 status = koCookSettingNum(weakSelf->m_state->recipeCookingStatusValue);
         if (const std::optional<QJsonObject> control = build(copy, status))
@@ -454,7 +459,10 @@ void KOControlCookSetting::openSheet(const QString& title, const KOQuilOvenModeS
                                                              std::move(completion), std::move(okCheck),
                                                              nullptr, hostWindow());
     if (m_sheet) {
-        *opened = m_sheet->setPickView()->shownValue();
+        KOModeSetPickerView* picker = m_sheet->setPickView();
+        opening->shown = picker->shownValue();
+        connect(picker, &KOModeSetPickerView::userChangedSelection, picker,
+                [opening]() { opening->touched = true; });
         m_sheet->updateTempUnitImage(m_state ? koCookSettingNum(m_state->tempUnitValue) : 0);
     }
 }

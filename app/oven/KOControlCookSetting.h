@@ -81,8 +81,9 @@ private:
     void openTemperatureSheet(qint64 mode);
     void openTimeSheet(qint64 mode);
     void openProbeSheet(qint64 mode);
-    // runningValue is the oven's own value of the setting, where the sheet starts at it: confirming
-    // the sheet as it opened (that value, or its rounding to the picker's step) sends nothing.
+    // runningValue is the oven's own value of the setting, where the sheet starts at it: a sheet
+    // confirmed with its wheels untouched sends that value where the picker only rounded it to a
+    // step, else what the picker shows.
     void openSheet(const QString& title, const KOQuilOvenModeSetViewModelPtr& setting,
                    const KOQuilOvenModeSetViewModelPtr& associate, OkCheck okCheck, qint64 mode,
                    CommandBuilder build, const std::optional<QString>& runningValue = std::nullopt);

@@ -402,6 +402,8 @@ void KOModeSetPickerView::didSelectRow(bool leftWheel, int row) {
     if (!m_viewModel)
         return;
     const bool time = isTime();
+    const int leftBefore = m_selectedIndexLeft;
+    const int rightBefore = m_selectedIndexRight;
     if (leftWheel) {
         const int old = m_selectedIndexLeft;
         setSelectedIndexLeft(row);
@@ -423,6 +425,8 @@ void KOModeSetPickerView::didSelectRow(bool leftWheel, int row) {
             setSelectedIndexRight(0);
     }
     updateViewModelCurrentValue();
+    if (m_selectedIndexLeft != leftBefore || m_selectedIndexRight != rightBefore)
+        emit userChangedSelection();
 }
 
 QString KOModeSetPickerView::shownValue() const {

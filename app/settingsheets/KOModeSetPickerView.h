@@ -76,6 +76,11 @@ public:
     KTLabel* pickerViewLeftUnit() const { return m_pickerViewLeftUnit; }
     KTLabel* pickerViewRightUnit() const { return m_pickerViewRightUnit; }
 
+signals:
+    // The user turned the wheels to another value. Opening at a value and reloading never emit
+    // it, nor does a turn that settles back on the rows it left.
+    void userChangedSelection();
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 

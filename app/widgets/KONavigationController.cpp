@@ -105,9 +105,18 @@ void KONavigationController::willShowViewController(KTViewController* vc, bool) 
     // The container settles the bar for the new stack right after this call; the slide starts
     // once it has, so the two do not undo each other.
     QPointer<KONavigationController> self(this);
-    KTScheduler::shared().after(0, [self, modeDetail]() {
+    QPointer<KTViewController> page(vc);
+    KTScheduler::shared().after(0, [self, page, modeDetail]() {
         if (!self)
             return;
+        // Meanwhile another tab may have come to the front (a start hands the person over to the
+        // oven tab and takes the mode page away) or another page onto this tab: the bar is
+        // theirs then. This tab gets the bar its stack asks for when it is in front again.
+        KTTabBarController* tab = self->tabBarController();
+        if (!tab || tab->selectedViewController() != self || !page || self->topViewController() != page) {
+            self->m_tabBarIsShow = !self->hidesTabBar();
+            return;
+        }
         if (modeDetail) {
             if (self->m_tabBarIsShow)
                 self->hideTabBar();

@@ -783,7 +783,7 @@ Copyright © Korvel. All Rights Reserved.</translation>
     </message>
     <message>
         <source>设备信息</source>
-        <translation>Información del horno</translation>
+        <translation>Datos del horno</translation>
     </message>
     <message>
         <source>设备新版本更新</source>
@@ -791,7 +791,7 @@ Copyright © Korvel. All Rights Reserved.</translation>
     </message>
     <message>
         <source>设备菜单</source>
-        <translation>Menú del horno</translation>
+        <translation>Menú</translation>
     </message>
     <message>
         <source>设备解绑</source>

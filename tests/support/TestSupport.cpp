@@ -81,6 +81,29 @@ void endWithTest(QProcess& process) {
     });
 }
 
+XServer::XServer() : display(qEnvironmentVariable("DISPLAY")) {
+    if (!display.isEmpty())
+        return;
+    m_own = std::make_unique<QProcess>();
+    endWithTest(*m_own);
+    m_own->start(QStringLiteral("Xvfb"),
+                 {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                  QStringLiteral("0"), QStringLiteral("480x900x24"), QStringLiteral("-nolisten"),
+                  QStringLiteral("tcp")});
+    QByteArray number;
+    while (!number.contains('\n') && m_own->waitForReadyRead(20000))
+        number += m_own->readAllStandardOutput();
+    if (!number.trimmed().isEmpty())
+        display = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
+}
+
+XServer::~XServer() {
+    if (!m_own || m_own->state() == QProcess::NotRunning)
+        return;
+    m_own->terminate();
+    m_own->waitForFinished(5000);
+}
+
 QString sourceDir() {
     const QString fromEnv = qEnvironmentVariable("KORVEL_SOURCE_DIR");
     return fromEnv.isEmpty() ? QStringLiteral(KORVEL_SOURCE_DIR_DEFAULT) : fromEnv;

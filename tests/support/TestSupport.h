@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 
 class KTManualScheduler;
 class QProcess;
@@ -31,6 +32,19 @@ bool waitUntil(KTManualScheduler& clock, const std::function<bool()>& pred, int 
 // crashes or is killed (a time-out) leaves no server or simulator running. Call before start().
 // (A program that changes its user on start, as mosquitto run by root does, loses this.)
 void endWithTest(QProcess& process);
+
+// The X server for a program on xcb: DISPLAY's, or an Xvfb of the test's own on a display number
+// it picks itself (-displayfd), so that tests running beside each other never share one, ended
+// with the test. display is empty when neither is to be had.
+class XServer {
+public:
+    XServer();
+    ~XServer();
+    QString display;
+
+private:
+    std::unique_ptr<QProcess> m_own;
+};
 
 // True when no other account on the machine may read, write or enter path.
 bool isPrivateToTheUser(const QString& path);

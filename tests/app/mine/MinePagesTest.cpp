@@ -54,6 +54,7 @@
 #include <KPNetworkConfigure.h>
 #include <KPNetworkURLRequest.h>
 #include <KTButton.h>
+#include <KTFont.h>
 #include <KTImageCache.h>
 #include <KTImageView.h>
 #include <KTLocalization.h>
@@ -440,7 +441,7 @@ TEST_F(MinePages, DeviceInformationBarKeepsTitleAndMenuApartInEveryLanguage) {
         EXPECT_EQ(item->currentTitle(), KOLocalized(QStringLiteral("设备菜单")));
         EXPECT_EQ(title->currentTitle(), KOLocalized(QStringLiteral("设备信息")));
         // Set like the rename page's "保存": the bar's own right-hand face and colour.
-        EXPECT_EQ(item->titleFont(), about->baseNavigationRightItem()->titleFont());
+        EXPECT_EQ(item->titleFont(), KTFont::medium(18));
         EXPECT_EQ(item->currentTitleColor(), QColor(0xFF, 0x3F, 0x00));
         const int needed = QFontMetrics(item->titleFont()).horizontalAdvance(item->currentTitle());
         EXPECT_GE(item->width(), needed + 16);
@@ -449,6 +450,8 @@ TEST_F(MinePages, DeviceInformationBarKeepsTitleAndMenuApartInEveryLanguage) {
         EXPECT_EQ(item->geometry().right(), about->view()->width() - 1);
         EXPECT_LE(title->geometry().right(), item->geometry().left());
         EXPECT_TRUE(title->isVisible());
+        // The page's own title is read whole, never cut short by the action beside it.
+        EXPECT_GE(title->width(), title->sizeHint().width()) << title->currentTitle().toStdString();
         // The back button still answers where its title starts.
         QWidget* window = about->view()->window();
         EXPECT_EQ(window->childAt(title->mapTo(window, QPoint(30, title->height() / 2))), title);

@@ -188,37 +188,6 @@ TEST(MineWebPage, ASecondPurgeWithThePageStillOpenBringsNothingBack) {
 }
 
 namespace {
-// The X server for a program on xcb: DISPLAY's, or an Xvfb of the test's own on a display number
-// it picks itself (-displayfd), so that tests running beside each other never share one, ended
-// with the test. display is empty when neither is to be had.
-struct XServer {
-    QString display = qEnvironmentVariable("DISPLAY");
-    QProcess own;
-
-    XServer() {
-        if (!display.isEmpty())
-            return;
-        KTTestSupport::endWithTest(own);
-        own.start(QStringLiteral("Xvfb"),
-                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                   QStringLiteral("0"), QStringLiteral("480x900x24"), QStringLiteral("-nolisten"),
-                   QStringLiteral("tcp")});
-        QByteArray number;
-        while (!number.contains('\n') && own.waitForReadyRead(20000))
-            number += own.readAllStandardOutput();
-        if (!number.trimmed().isEmpty())
-            display = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
-    }
-    ~XServer() {
-        if (own.state() == QProcess::NotRunning)
-            return;
-        own.terminate();
-        own.waitForFinished(5000);
-    }
-};
-} // namespace
-
-namespace {
 
 // What MineWebPageOnXcb printed and how it ended.
 struct PageProgramRun {
@@ -244,7 +213,7 @@ QString colouredPage(const QTemporaryDir& dir) {
 PageProgramRun runPageProgram(const QStringList& arguments, bool sandboxSwitchedOff = true) {
     PageProgramRun run;
     QTemporaryDir dir;
-    const XServer server;
+    const KTTestSupport::XServer server;
     if (server.display.isEmpty())
         return run;
 

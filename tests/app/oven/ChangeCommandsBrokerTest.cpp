@@ -10,6 +10,7 @@
 #include "oven/KOStatusViewModel.h"
 #include "session/KOLoginUtil.h"
 #include "settingsheets/KOCookSettingControl.h"
+#include "settingsheets/KOModeSetPickerView.h"
 #include "settingsheets/KOModifyCookStatusView.h"
 #include "settingsheets/KOQuilOvenModeSetCell.h"
 #include "shadow/KOControlViewModel.h"
@@ -94,11 +95,12 @@ public:
             row->settingDefaultValue = QString::fromUtf8(value);
         setting.cookSettingSelected(row);
     }
-    // Confirms the open change sheet with a value; the completion runs once the sheet has gone.
+    // Turns the open change sheet's wheels to a value and confirms it; the completion runs once the
+    // sheet has gone.
     void confirm(const char* value) {
         KOModifyCookStatusView* sheet = setting.modifyCookStatusView();
         ASSERT_TRUE(sheet);
-        sheet->viewModel()->updateCurrentValue(QString::fromUtf8(value));
+        ASSERT_TRUE(sheet->setPickView()->selectValue(QString::fromUtf8(value)));
         ASSERT_EQ(sheet->viewModel()->currentValue(), QString::fromUtf8(value));
         sheet->clickOkBtn();
         clock->advance(600);
@@ -389,7 +391,7 @@ TEST_F(ChangeCommandsTest, OvenTemperatureBelowTheProbeTargetIsRefusedWithATip) 
         QPointer<KOModifyCookStatusView> sheet = setting.modifyCookStatusView();
         ASSERT_TRUE(sheet);
         EXPECT_EQ(sheet->title(), KOLocalized(QStringLiteral("烘干温度")));
-        sheet->viewModel()->updateCurrentValue(QString::fromUtf8(c.low));
+        ASSERT_TRUE(sheet->setPickView()->selectValue(QString::fromUtf8(c.low)));
         sheet->clickOkBtn();
         clock->advance(600);
         ASSERT_TRUE(sheet) << "the sheet stays open";
@@ -402,7 +404,7 @@ TEST_F(ChangeCommandsTest, OvenTemperatureBelowTheProbeTargetIsRefusedWithATip) 
         EXPECT_EQ(hud->bezelColor(), QColor(59, 60, 63));
         EXPECT_TRUE(commands().isEmpty());
 
-        sheet->viewModel()->updateCurrentValue(QString::fromUtf8(c.ok));
+        ASSERT_TRUE(sheet->setPickView()->selectValue(QString::fromUtf8(c.ok)));
         sheet->clickOkBtn();
         clock->advance(600);
         const QJsonObject control =

@@ -329,6 +329,21 @@ TEST_F(ControlPageTest, TheFloatingBallsRevealEndsWithThePageWhole) {
             }
             EXPECT_EQ(differingPixels(shownHere, drawnHere, shown.rect()), 0)
                 << "pixels the window shows unlike the page";
+            // The window's own drawing holds whatever stands over the page, a reveal's cover
+            // too: the page drawn alone is what the screen shows in its place.
+            const QRect pageArea(page->view()->mapTo(window, QPoint(0, 0)), page->view()->size());
+            QImage pageAlone(shown.size(), QImage::Format_RGB32);
+            pageAlone.fill(Qt::black);
+            QPainter(&pageAlone).drawImage(pageArea.topLeft(), page->view()->grab().toImage());
+            QImage shownPage = shown;
+            if (!state.stillCard) {
+                QWidget* ring = page->cookingView()->findChild<KOEmitterCircleProgress*>();
+                const QRect ringArea(ring->mapTo(window, QPoint(0, 0)), ring->size());
+                for (QImage* picture : {&shownPage, &pageAlone})
+                    QPainter(picture).fillRect(ringArea, Qt::magenta);
+            }
+            EXPECT_EQ(differingPixels(shownPage, pageAlone, pageArea.intersected(shown.rect())), 0)
+                << "pixels in the page's place unlike the page drawn alone";
             KTButton* settings = page->cookingView()->cookSettingBtn();
             ASSERT_TRUE(settings->isVisible());
             const QPoint at = settings->mapTo(window, settings->rect().center());

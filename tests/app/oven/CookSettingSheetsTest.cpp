@@ -5,10 +5,16 @@
 
 #include "settingsheets/KOModeSetPickerView.h"
 #include "settingsheets/KOModifyCookStatusView.h"
+#include "widgets/KOPickerWheel.h"
 
 #include <KTLocalization.h>
 
+#include <QApplication>
+#include <QJsonDocument>
 #include <QTest>
+#include <QWheelEvent>
+
+#include <vector>
 
 namespace {
 
@@ -127,100 +133,175 @@ TEST_F(CookSettingSheetsTest, TimeFollowsTheSlowCookGearAndTheProbeIsCappedByThe
 }
 
 // A sheet opened at the oven's value shows it on the picker, rounded to a step when it lies off
-// the steps; confirmed as it opened, it must not change the oven's value. Any other pick goes,
-// one step from the oven's value as well as far from it.
-TEST_F(CookSettingSheetsTest, ConfirmingASheetUntouchedKeepsTheOvensValue) {
+// the steps. The change command always goes, with the status fields the cooking status calls for
+// (a time that ran out starts cooking again on it), but a sheet confirmed with its wheels never
+// moved carries the oven's own value where the picker only rounded it: the oven keeps 347 °F.
+// Once the user turned the wheels, or when the sheet could not open at the oven's value, what the
+// sheet shows is what goes.
+TEST_F(CookSettingSheetsTest, ConfirmingASheetSendsTheChangeAndKeepsTheOvensOwnValueUntouched) {
     struct Case {
         const char* name;
         int unit;
+        int status;
         QJsonObject control;
         uint row;
-        const char* pick; // what the user turns the picker to, or nullptr
-        const char* key;  // the command's key
-        int running;      // the oven's value
-        int sent;         // the value that must go, or -1: nothing goes
+        const char* opens;              // what the picker shows when the sheet opens
+        std::vector<const char*> turns; // the values the user turns the wheels to, in order
+        QJsonObject command;            // the whole document that goes to the oven
     } cases[] = {
-        {"347 °F untouched", 1, {{"recipeMenu", 8}, {"upPipeTemp", 347}}, 1, nullptr, "upPipeTemp", 347, -1},
+        {"347 °F untouched while cooking",
+         1,
+         3,
+         {{"recipeMenu", 8}, {"upPipeTemp", 347}},
+         1,
+         "345",
+         {},
+         {{"upPipeTemp", 347}, {"optType", 1}}},
+        {"347 °F untouched while preheating",
+         1,
+         2,
+         {{"recipeMenu", 8}, {"upPipeTemp", 347}},
+         1,
+         "345",
+         {},
+         {{"upPipeTemp", 347}, {"preheatTargetTemp", 347}, {"recipeCookingStatus", 1}, {"optType", 1}}},
+        {"347 °F untouched after the set time ran out",
+         1,
+         7,
+         {{"recipeMenu", 8}, {"upPipeTemp", 347}, {"upPipeTime", 1800}},
+         1,
+         "345",
+         {},
+         {{"upPipeTemp", 347}, {"recipeCookingStatus", 3}, {"upPipeTime", 0}, {"optType", 1}}},
+        {"347 °F turned to 400 and back to 345",
+         1,
+         3,
+         {{"recipeMenu", 8}, {"upPipeTemp", 347}},
+         1,
+         "345",
+         {"400", "345"},
+         {{"upPipeTemp", 345}, {"optType", 1}}},
         {"347 °F turned to 400",
          1,
+         3,
          {{"recipeMenu", 8}, {"upPipeTemp", 347}},
          1,
-         "400",
-         "upPipeTemp",
-         347,
-         400},
+         "345",
+         {"400"},
+         {{"upPipeTemp", 400}, {"optType", 1}}},
         {"347 °F turned to 350",
          1,
+         3,
          {{"recipeMenu", 8}, {"upPipeTemp", 347}},
          1,
-         "350",
-         "upPipeTemp",
-         347,
-         350},
-        {"347 °F turned to 340",
+         "345",
+         {"350"},
+         {{"upPipeTemp", 350}, {"optType", 1}}},
+        {"500 °C is out of range: the sheet opens at 175 and 175 goes",
+         0,
+         3,
+         {{"recipeMenu", 8}, {"upPipeTemp", 500}},
          1,
-         {{"recipeMenu", 8}, {"upPipeTemp", 347}},
+         "175",
+         {},
+         {{"upPipeTemp", 175}, {"optType", 1}}},
+        {"350 °F on a step, untouched",
          1,
-         "340",
-         "upPipeTemp",
-         347,
-         340},
-        {"350 °F confirmed as it opened",
-         1,
+         3,
          {{"recipeMenu", 8}, {"upPipeTemp", 350}},
          1,
-         nullptr,
-         "upPipeTemp",
-         350,
-         -1},
-        {"time off the minute",
+         "350",
+         {},
+         {{"upPipeTemp", 350}, {"optType", 1}}},
+        {"time off the minute, untouched",
          0,
+         3,
          {{"recipeMenu", 8}, {"upPipeTime", 1830}},
          2,
-         nullptr,
-         "upPipeTime",
-         1830,
-         -1},
+         "1800",
+         {},
+         {{"upPipeTime", 1830},
+          {"probeEnable", 0},
+          {"probeTargetTemp", 0},
+          {"probeTime", 0},
+          {"optType", 4}}},
         {"time off the minute turned a minute on",
          0,
+         3,
          {{"recipeMenu", 8}, {"upPipeTime", 1830}},
          2,
-         "1860",
-         "upPipeTime",
-         1830,
-         1860},
-        {"time on the minute confirmed as it opened",
+         "1800",
+         {"1860"},
+         {{"upPipeTime", 1860},
+          {"probeEnable", 0},
+          {"probeTargetTemp", 0},
+          {"probeTime", 0},
+          {"optType", 4}}},
+        {"time on the minute, untouched, after it ran out: cooking goes on",
          0,
+         7,
          {{"recipeMenu", 8}, {"upPipeTime", 2400}},
          2,
-         nullptr,
-         "upPipeTime",
-         2400,
-         -1},
-        {"probe target confirmed as it opened",
+         "2400",
+         {},
+         {{"upPipeTime", 2400},
+          {"probeEnable", 0},
+          {"probeTargetTemp", 0},
+          {"probeTime", 0},
+          {"recipeCookingStatus", 3},
+          {"optType", 4}}},
+        {"time on the minute, untouched, while preheating",
          0,
+         2,
+         {{"recipeMenu", 8}, {"upPipeTime", 2400}},
+         2,
+         "2400",
+         {},
+         {{"upPipeTime", 2400},
+          {"probeEnable", 0},
+          {"probeTargetTemp", 0},
+          {"probeTime", 0},
+          {"optType", 4}}},
+        {"probe target untouched",
+         0,
+         3,
          {{"recipeMenu", 8}, {"upPipeTemp", 200}, {"probeEnable", 1}, {"probeTargetTemp", 72}},
          4,
-         nullptr,
-         "probeTargetTemp",
-         72,
-         -1},
+         "72",
+         {},
+         {{"probeTargetTemp", 72},
+          {"probeEnable", 1},
+          {"probeTime", 2147483647},
+          {"upPipeTime", 0},
+          {"downPipeTime", 0},
+          {"optType", 3}}},
+        {"probe target untouched after the set time ran out",
+         0,
+         7,
+         {{"recipeMenu", 8}, {"upPipeTemp", 200}, {"probeEnable", 1}, {"probeTargetTemp", 72}},
+         4,
+         "72",
+         {},
+         {{"probeTargetTemp", 72},
+          {"probeEnable", 1},
+          {"probeTime", 2147483647},
+          {"upPipeTime", 0},
+          {"downPipeTime", 0},
+          {"recipeCookingStatus", 3},
+          {"optType", 3}}},
         {"probe target turned to 80",
          0,
+         3,
          {{"recipeMenu", 8}, {"upPipeTemp", 200}, {"probeEnable", 1}, {"probeTargetTemp", 72}},
          4,
-         "80",
-         "probeTargetTemp",
-         72,
-         80},
-        {"time on the minute turned to 45 minutes",
-         0,
-         {{"recipeMenu", 8}, {"upPipeTime", 2400}},
-         2,
-         "2700",
-         "upPipeTime",
-         2400,
-         2700},
+         "72",
+         {"80"},
+         {{"probeTargetTemp", 80},
+          {"probeEnable", 1},
+          {"probeTime", 2147483647},
+          {"upPipeTime", 0},
+          {"downPipeTime", 0},
+          {"optType", 3}}},
     };
     window.show();
     for (const auto& c : cases) {
@@ -228,26 +309,61 @@ TEST_F(CookSettingSheetsTest, ConfirmingASheetUntouchedKeepsTheOvensValue) {
         sent.clear();
         catalogue.switchToTempType(uint(c.unit));
         catalogue.curSelectedViewModel()->restoreViewWithModel();
-        feed({{"cookingStatus", 3}, {"tempUnit", c.unit}}, c.control);
+        feed({{"cookingStatus", c.status}, {"tempUnit", c.unit}}, c.control);
         KOModifyCookStatusView* sheet = open(c.row);
         ASSERT_TRUE(sheet);
         clock->advance(600);
-        if (c.pick) {
-            ASSERT_TRUE(sheet->setPickView()->selectValue(QString::fromUtf8(c.pick)));
+        EXPECT_EQ(sheet->setPickView()->shownValue(), QString::fromUtf8(c.opens));
+        for (const char* turn : c.turns) {
+            ASSERT_TRUE(sheet->setPickView()->selectValue(QString::fromUtf8(turn)));
         }
         QWidget* ok = sheet->okBtn();
         QWidget* pressed = ok->window()->childAt(ok->mapTo(ok->window(), ok->rect().center()));
         ASSERT_EQ(pressed, ok);
         QTest::mouseClick(pressed, Qt::LeftButton);
         clock->advance(600);
-        EXPECT_FALSE(setting.modifyCookStatusView()) << "the sheet closes either way";
-        if (c.sent < 0) {
-            EXPECT_TRUE(sent.isEmpty()) << "the oven keeps " << c.running;
+        EXPECT_FALSE(setting.modifyCookStatusView()) << "the sheet closes";
+        EXPECT_EQ(sent.size(), 1) << "the change always goes";
+        if (sent.size() != 1)
             continue;
-        }
-        ASSERT_EQ(sent.size(), 1);
-        EXPECT_EQ(sent.first().first.value(QString::fromUtf8(c.key)).toVariant().toInt(), c.sent);
+        EXPECT_EQ(QJsonDocument(sent.first().first).toJson(QJsonDocument::Compact),
+                  QJsonDocument(c.command).toJson(QJsonDocument::Compact));
         EXPECT_EQ(sent.first().second, 5);
+    }
+}
+
+// The same through the wheel itself, as a hand meets it: a press that lets go without dragging
+// leaves the wheel where it was, so the oven's 347 °F goes; a turn away and back is the user's
+// pick, so the 345 the wheel shows goes.
+TEST_F(CookSettingSheetsTest, OnlyARealTurnOfTheWheelMakesThePickersValueTheUsers) {
+    window.show();
+    catalogue.switchToTempType(1);
+    for (bool turned : {false, true}) {
+        SCOPED_TRACE(turned ? "turned away and back" : "pressed without a drag");
+        sent.clear();
+        feed({{"cookingStatus", 3}, {"tempUnit", 1}}, {{"recipeMenu", 8}, {"upPipeTemp", 347}});
+        KOModifyCookStatusView* sheet = open(CookSettingTypeTemperature);
+        ASSERT_TRUE(sheet);
+        clock->advance(600);
+        QWidget* wheel = sheet->setPickView()->pickerViewLeft();
+        const QPoint centre = wheel->rect().center();
+        ASSERT_EQ(wheel->window()->childAt(wheel->mapTo(wheel->window(), centre)), wheel);
+        if (turned) {
+            for (int delta : {-120, 120}) {
+                QWheelEvent turn(QPointF(centre), QPointF(wheel->mapToGlobal(centre)), QPoint(),
+                                 QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+                QApplication::sendEvent(wheel, &turn);
+                clock->advance(400);
+            }
+        } else {
+            QTest::mouseClick(wheel, Qt::LeftButton, Qt::NoModifier, centre);
+            clock->advance(400);
+        }
+        EXPECT_EQ(sheet->setPickView()->shownValue(), QStringLiteral("345"));
+        QTest::mouseClick(sheet->okBtn(), Qt::LeftButton);
+        clock->advance(600);
+        ASSERT_EQ(sent.size(), 1);
+        EXPECT_EQ(sent.first().first.value(QStringLiteral("upPipeTemp")).toInt(), turned ? 345 : 347);
     }
 }
 

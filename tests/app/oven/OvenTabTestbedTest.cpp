@@ -28,6 +28,7 @@
 #include "session/KOLoginModViewModel.h"
 #include "session/KOLoginUtil.h"
 #include "settingsheets/KOCookSettingControl.h"
+#include "settingsheets/KOModeSetPickerView.h"
 #include "settingsheets/KOModifyCookStatusView.h"
 #include "settingsheets/KOPreheatSheet.h"
 #include "settingsheets/KOPreheatTemp.h"
@@ -220,7 +221,7 @@ TEST_F(OvenTabTestbed, BakeFromTheModesTabFollowedOnTheOvenTab) {
     page->cookSetting()->cookSettingControl()->didSelectRow(1);
     ASSERT_TRUE(until([&] { return page->cookSetting()->modifyCookStatusView() != nullptr; }, 5000));
     KOModifyCookStatusView* sheet = page->cookSetting()->modifyCookStatusView();
-    sheet->viewModel()->updateCurrentValue(QStringLiteral("200"));
+    ASSERT_TRUE(sheet->setPickView()->selectValue(QStringLiteral("200")));
     sheet->okBtn()->click();
     ASSERT_TRUE(until([&] { return !desired(ActionTypeModify).isEmpty(); }));
     const QJsonObject temperature = desired(ActionTypeModify).first();
@@ -236,7 +237,7 @@ TEST_F(OvenTabTestbed, BakeFromTheModesTabFollowedOnTheOvenTab) {
     page->cookSetting()->cookSettingControl()->didSelectRow(2);
     ASSERT_TRUE(until([&] { return page->cookSetting()->modifyCookStatusView() != nullptr; }, 5000));
     sheet = page->cookSetting()->modifyCookStatusView();
-    sheet->viewModel()->updateCurrentValue(QStringLiteral("2400"));
+    ASSERT_TRUE(sheet->setPickView()->selectValue(QStringLiteral("2400")));
     sheet->okBtn()->click();
     ASSERT_TRUE(until([&] { return !desired(ActionTypeModify).isEmpty(); }));
     const QJsonObject time = desired(ActionTypeModify).first();

@@ -5,13 +5,20 @@
 #include "ControlPageFixture.h"
 
 #include "cooking/KOCookingView.h"
+#include "cooking/KOFloatBallView.h"
+#include "cooking/KOFloatListView.h"
+#include "cooking/KOSuspendEntrance.h"
 #include "oven/KOCategoryTitleView.h"
 #include "oven/KOControlCookSetting.h"
+#include "oven/KOErrorDetailViewController.h"
 #include "oven/KOWaitingView.h"
+#include "session/KONetworkStatus.h"
 #include "settingsheets/KOCookSettingModel.h"
 #include "settingsheets/KOPreheatSheet.h"
+#include "settingsheets/KOPreheatTemp.h"
 #include "shadow/KRVShadowEnums.h"
 #include "widgets/KOPickerWheel.h"
+#include "widgets/KOStatusHud.h"
 
 #include <KTButton.h>
 #include <KTLabel.h>
@@ -20,6 +27,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QSet>
+#include <QTest>
 #include <QTranslator>
 #include <algorithm>
 
@@ -108,6 +116,26 @@ protected:
             clock->advance(300);
             take(&texts);
         }
+        // The fault page, opened where the user opens it: the banner's "查看详情". A circuit fault
+        // and a probe fault each bring their own advice.
+        for (int code : {195, 201}) {
+            SCOPED_TRACE(code);
+            report(device({{"error", code}}));
+            clock->advance(300);
+            const QList<KOStatusHud*> shown = banners();
+            if (shown.isEmpty()) {
+                ADD_FAILURE() << "no fault banner";
+                continue;
+            }
+            QWidget* details = underMiddleOf(shown.first()->optionBtn());
+            EXPECT_EQ(details, shown.first()->optionBtn());
+            QTest::mouseClick(details, Qt::LeftButton);
+            clock->advance(1000);
+            EXPECT_TRUE(qobject_cast<KOErrorDetailViewController*>(nav->viewControllers().last()));
+            take(&texts);
+            nav->popToRootViewController(false);
+            clock->advance(1000);
+        }
         report(device({{"ovenStatus", 1}, {"cookingStatus", 3}}), {{"recipeMenu", 12}});
         take(&texts);
         dispatch(QJsonObject{{"device_status", 0}, {"device", device()}, {"control", QJsonObject{}}});
@@ -128,6 +156,10 @@ protected:
             clock->advance(600);
             take(&texts);
         }
+        // The user backs out of the temperature sheet: nothing of it stays over the tab.
+        for (KOPreheatTemp* temperature : window->findChildren<KOPreheatTemp*>())
+            temperature->dismiss();
+        clock->advance(1000);
         reportIdle();
         clock->advance(1000);
 
@@ -147,6 +179,7 @@ protected:
             clock->advance(1500);
             take(&texts);
         }
+        takeFloatingBall(&texts);
         // The cook settings and their sheets.
         page->cookSetting()->showCookSettingView(CookingViewButtonTagCookSettings);
         clock->advance(600);
@@ -164,6 +197,51 @@ protected:
         clock->advance(1000);
         take(&texts);
         return texts;
+    }
+
+    // The floating ball over another tab while the oven works, and its list opened by a tap on
+    // the ball, through the phases whose words it shows.
+    void takeFloatingBall(QSet<QString>* texts) {
+        const int network = KONetworkStatus::value();
+        KONetworkStatus::set(2);
+        {
+            KOSuspendEntrance entrance;
+            entrance.setSelectedTabBarIndex(0);
+            auto shadow = [](const QJsonObject& device, const QJsonObject& control) {
+                return QJsonObject{
+                    {"device_status", 1}, {"device", device}, {"control", control}, {"version", 1}};
+            };
+            const QJsonObject bake{
+                {"recipeMenu", CookingModeBake}, {"upPipeTemp", 180}, {"upPipeTime", 1800}};
+            entrance.updateSmartOvenShadow(
+                shadow(device({{"ovenStatus", 1}, {"cookingStatus", CookingStatusCooking}}), bake));
+            clock->advance(500);
+            take(texts);
+            KOFloatBallView* ball = entrance.floatingBall();
+            EXPECT_TRUE(entrance.isBallShown());
+            QWidget* hit = underMiddleOf(ball);
+            EXPECT_TRUE(hit && (hit == ball || ball->isAncestorOf(hit))) << "the ball is where the user taps";
+            ball->handleTap();
+            clock->advance(500);
+            EXPECT_TRUE(entrance.floatingList()->isOnScreen());
+            QJsonObject probeWaiting = bake;
+            probeWaiting.insert("probeEnable", 1);
+            probeWaiting.insert("probeTargetTemp", 70);
+            for (const auto& [d, c] : std::initializer_list<std::pair<QJsonObject, QJsonObject>>{
+                     {device({{"ovenStatus", 1}, {"cookingStatus", CookingStatusCooking}}), bake},
+                     {device({{"ovenStatus", 1}, {"cookingStatus", CookingStatusPreheatDone}}), bake},
+                     {device(
+                          {{"ovenStatus", 1}, {"cookingStatus", CookingStatusCooking}, {"probeInsert", 0}}),
+                      probeWaiting},
+                     {device({{"ovenStatus", 1}, {"cookingStatus", CookingStatusCountdownDone}}), bake},
+                     {device({{"ovenStatus", 1}, {"cookingStatus", CookingStatusComplete}}), bake}}) {
+                entrance.updateSmartOvenShadow(shadow(d, c));
+                clock->advance(500);
+                take(texts);
+            }
+        }
+        flush();
+        KONetworkStatus::set(network);
     }
 
     static QString translated(const QString& language, const QString& key) {
@@ -189,6 +267,12 @@ TEST_F(OvenTabTextsTest, EveryTextOnTheTabIsTranslatedInEachLanguage) {
     const QSet<QString> chinese = walkTheTab();
     ASSERT_TRUE(chinese.contains(QStringLiteral("准备烹饪！")));
     ASSERT_TRUE(chinese.contains(QStringLiteral("烤箱故障")));
+    // The walk reached the fault page (both advices) and the floating ball's list.
+    ASSERT_TRUE(chinese.contains(KOLocalized(QStringLiteral("智能烤箱"))));
+    for (const char* key :
+         {"请尝试插拔电源，如果仍有问题请致电售后", "请拔出探针并更换新探针，如果仍有问题请致电售后",
+          "预热已完成", "请插入探针_浮窗", "烹饪完成_浮窗"})
+        EXPECT_TRUE(chinese.contains(KOLocalized(QString::fromUtf8(key)))) << key;
 
     for (const char* code : {"zh_TW", "en_US", "es_US"}) {
         const QString language = QString::fromLatin1(code);

@@ -116,6 +116,62 @@ TEST_F(ShellNavigation, ModeDetailSlidesTheBarAwayAndBackInAThirdOfASecond) {
     EXPECT_EQ(tabs->tabBar()->geometry(), tabs->tabBarShownFrame());
 }
 
+// A start from the mode page hands the person over to the oven tab and takes the mode page away
+// at once: the modes tab's wish to have its bar back comes a moment later, when the oven tab is
+// in front, maybe with its fault page (which hides the bar) on top. That page keeps its foot.
+TEST_F(ShellNavigation, TheModesTabsBarWishWaitsWhileTheOvenTabHasTheFaultPage) {
+    KTWindow* window = AppDelegate::shared()->window();
+    ASSERT_TRUE(window);
+    window->resize(KTPhoneProfile::current().size());
+    QWidget* bar = tabs->tabBar();
+    tabs->selectIndexByUser(TabIndexOven);
+    KONavigationController* oven = tab(TabIndexOven);
+    KTViewController* fault = faultPage();
+    oven->pushViewController(fault, true);
+    settle();
+    ASSERT_TRUE(tabs->isTabBarHidden());
+
+    tabs->selectIndexByUser(TabIndexModes);
+    KONavigationController* modes = tab(TabIndexModes);
+    modes->pushViewController(KOPageFactory::create(QStringLiteral("KOQuilOvenFunController")), true);
+    settle();
+    ASSERT_TRUE(tabs->isTabBarHidden());
+
+    // The hand-over, as the mode page does it.
+    tabs->setSelectedIndex(TabIndexOven);
+    modes->popViewController(false);
+    settle();
+    EXPECT_EQ(tabs->selectedIndex(), TabIndexOven);
+    EXPECT_EQ(oven->topViewController(), fault);
+    EXPECT_TRUE(tabs->isTabBarHidden());
+    EXPECT_FALSE(bar->isVisible());
+    const QPoint foot(KTPhoneProfile::current().width / 2, KTPhoneProfile::current().height - 10);
+    QWidget* atFoot = window->childAt(foot);
+    ASSERT_TRUE(atFoot);
+    EXPECT_TRUE(atFoot == fault->view() || fault->view()->isAncestorOf(atFoot))
+        << atFoot->metaObject()->className();
+
+    // Back on the modes tab its bar is there, and the mode page still takes it away and gives it
+    // back.
+    tabs->selectIndexByUser(TabIndexModes);
+    settle();
+    EXPECT_FALSE(tabs->isTabBarHidden());
+    EXPECT_EQ(bar->geometry(), tabs->tabBarShownFrame());
+    modes->pushViewController(KOPageFactory::create(QStringLiteral("KOQuilOvenFunController")), true);
+    settle();
+    EXPECT_TRUE(tabs->isTabBarHidden());
+    EXPECT_EQ(bar->geometry(), tabs->tabBarHiddenFrame());
+    modes->popViewController(true);
+    settle();
+    EXPECT_FALSE(tabs->isTabBarHidden());
+    EXPECT_EQ(bar->geometry(), tabs->tabBarShownFrame());
+    // A page pushed on top of the modes tab's list hides the bar as any pushed page does.
+    KTViewController* pushed = KOPageFactory::create(QStringLiteral("KORecipeDetail"));
+    modes->pushViewController(pushed, true);
+    settle();
+    EXPECT_TRUE(tabs->isTabBarHidden());
+}
+
 TEST_F(ShellNavigation, FaultPageOnAnotherTabHidesTheBarTheUsualWay) {
     tabs->selectIndexByUser(TabIndexRecipes);
     KONavigationController* nav = tab(TabIndexRecipes);

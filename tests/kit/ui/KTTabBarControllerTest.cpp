@@ -158,3 +158,121 @@ TEST_F(WindowFixture, ATabChosenBeforeTheTabsAreSetIsTheOnlyPageMade) {
     EXPECT_EQ(journal, QStringList({"B:viewDidLoad", "B:viewWillAppear", "B:viewDidAppear"}));
     EXPECT_FALSE(first->isViewLoaded());
 }
+
+#include "TestSupport.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QScreen>
+#include <QTest>
+
+namespace {
+
+// A bar the eye can tell from the pages: opaque, in colours of its own.
+QWidget* paintedBar() {
+    auto* bar = new QWidget;
+    bar->setAutoFillBackground(true);
+    QPalette palette = bar->palette();
+    palette.setColor(QPalette::Window, QColor(200, 30, 30));
+    bar->setPalette(palette);
+    // An opaque line along its top, as the app's bar has.
+    auto* line = new QWidget(bar);
+    line->setAutoFillBackground(true);
+    palette.setColor(QPalette::Window, QColor(20, 20, 200));
+    line->setPalette(palette);
+    line->setGeometry(0, 0, 375, 2);
+    return bar;
+}
+
+// Where the window system draws the pages, what was last put on the screen matters, not a fresh
+// rendering of the widgets: the case runs again in a process of its own on xcb (on DISPLAY's X
+// server, else an Xvfb of its own) and passes when that run does.
+TEST_F(WindowFixture, TheScreenShowsTheTabBarAgainOnceAPageThatHidItCloses) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        const KTTestSupport::XServer server;
+        ASSERT_FALSE(server.display.isEmpty()) << "no X server to be had (Xvfb)";
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        QProcess run;
+        KTTestSupport::endWithTest(run);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("DISPLAY"), server.display);
+        run.setProcessEnvironment(env);
+        run.setProcessChannelMode(QProcess::MergedChannels);
+        run.start(QCoreApplication::applicationFilePath(),
+                  {QStringLiteral("--gtest_filter=%1.%2")
+                       .arg(QLatin1String(info->test_suite_name()), QLatin1String(info->name()))});
+        ASSERT_TRUE(run.waitForFinished(60000));
+        const QString out = QString::fromLocal8Bit(run.readAll());
+        EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(run.exitCode(), 0) << out.toStdString();
+        EXPECT_TRUE(out.contains(QLatin1String("[  PASSED  ] 1 test"))) << out.toStdString();
+        return;
+    }
+
+    auto* root = page("list");
+    auto* nav = new KTNavigationController(root);
+    auto* tabs = new KTTabBarController;
+    tabs->setViewControllers({nav});
+    QWidget* bar = paintedBar();
+    tabs->setTabBar(bar);
+    window->setRootViewController(tabs);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+
+    // Frames as the screen gets them: the clock moves, the window paints and reaches the server.
+    auto frames = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            clock->advance(16);
+            QTest::qWait(5);
+        }
+    };
+    // The screen's picture of the bar's place against the bar's own picture.
+    auto screenShowsTheBar = [&]() -> ::testing::AssertionResult {
+        if (tabs->isTabBarHidden() || !bar->isVisible() || bar->geometry() != tabs->tabBarShownFrame())
+            return ::testing::AssertionFailure() << "the bar is not shown in place";
+        const QRect place(bar->mapTo(window.get(), QPoint(0, 0)), bar->size());
+        const auto barPicture = [&] { return bar->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+        QImage shown;
+        // The server answers with what it has been sent so far: a few rounds let the last frame in.
+        for (int i = 0; i < 20; ++i) {
+            QTest::qWait(10);
+            shown = window->screen()
+                        ->grabWindow(window->winId(), place.x(), place.y(), place.width(), place.height())
+                        .toImage()
+                        .convertToFormat(QImage::Format_RGB32);
+            if (shown == barPicture())
+                return ::testing::AssertionSuccess();
+        }
+        const QImage own = barPicture();
+        if (shown.size() != own.size())
+            return ::testing::AssertionFailure() << "the screen gives no picture of the bar's place";
+        for (int y = 0; y < own.height(); ++y)
+            for (int x = 0; x < own.width(); ++x)
+                if (shown.pixel(x, y) != own.pixel(x, y))
+                    return ::testing::AssertionFailure()
+                           << "at " << x << "," << y << " of the bar the screen shows "
+                           << QColor(shown.pixel(x, y)).name().toStdString() << " for "
+                           << QColor(own.pixel(x, y)).name().toStdString();
+        return ::testing::AssertionFailure() << "the screen's picture differs";
+    };
+    frames(10);
+    ASSERT_TRUE(screenShowsTheBar());
+
+    for (const bool byTheBackArrow : {true, false}) {
+        SCOPED_TRACE(byTheBackArrow ? "left by the back arrow" : "closed by the app");
+        auto* detail = page("fault");
+        detail->setHidesBottomBarWhenPushed(true);
+        nav->pushViewController(detail, true);
+        frames(40);
+        ASSERT_TRUE(tabs->isTabBarHidden());
+        if (byTheBackArrow)
+            nav->popViewController(true);
+        else
+            nav->popToRootViewController(true);
+        frames(40);
+        EXPECT_TRUE(screenShowsTheBar());
+    }
+}
+
+} // namespace
