@@ -30,6 +30,12 @@ KTWindow::~KTWindow() {
     // The root's teardown may look for the key window; it must not find this half-gone one.
     if (keyWindowSlot() == this)
         keyWindowSlot() = nullptr;
+    // The covering layers go with the pages after this part of the window has gone: they must not
+    // call back into it.
+    for (const auto& cover : std::as_const(m_coveringLayers))
+        if (cover)
+            disconnect(cover, nullptr, this, nullptr);
+    m_coveringLayers.clear();
     delete m_root.data();
 }
 
@@ -110,14 +116,63 @@ void KTWindow::raiseOverlay(QWidget* overlay) {
                                  [overlay](const Overlay& o) { return o.widget == overlay; });
     if (it == m_overlays.cend() || it->placement != OverlayFloating)
         return;
-    // Under the lowest of the other overlays.
+    if (QWidget* lowest = lowestCoveringLayer())
+        overlay->stackUnder(lowest);
+}
+
+QWidget* KTWindow::lowestCoveringLayer(const QObject* leaving) const {
     const QObjectList& stack = children();
     QWidget* lowest = nullptr;
+    const auto consider = [&](QWidget* layer) {
+        if (layer && (!lowest || stack.indexOf(layer) < stack.indexOf(lowest)))
+            lowest = layer;
+    };
     for (const auto& o : m_overlays)
-        if (o.placement != OverlayFloating && (!lowest || stack.indexOf(o.widget) < stack.indexOf(lowest)))
-            lowest = o.widget;
-    if (lowest)
-        overlay->stackUnder(lowest);
+        if (o.widget && o.placement != OverlayFloating)
+            consider(o.widget);
+    for (const auto& cover : m_coveringLayers) {
+        if (!cover || cover.data() == leaving || cover.data() == this || !cover->isVisible() ||
+            cover->window() != this)
+            continue;
+        // The window's own child that holds it: a page, a presented page's container, or the
+        // cover itself.
+        QWidget* layer = cover;
+        while (layer->parentWidget() != this)
+            layer = layer->parentWidget();
+        const bool floating = std::any_of(m_overlays.cbegin(), m_overlays.cend(), [layer](const Overlay& o) {
+            return o.widget == layer && o.placement == OverlayFloating;
+        });
+        if (!floating)
+            consider(layer);
+    }
+    return lowest;
+}
+
+void KTWindow::placeFloatingOverlays(const QObject* leaving) {
+    pruneOverlays();
+    QWidget* lowest = lowestCoveringLayer(leaving);
+    for (const auto& o : m_overlays) {
+        if (o.placement != OverlayFloating)
+            continue;
+        if (lowest)
+            o.widget->stackUnder(lowest);
+        else
+            o.widget->raise();
+    }
+}
+
+void KTWindow::addCoveringLayer(QWidget* layer) {
+    if (!layer)
+        return;
+    m_coveringLayers.removeIf([](const QPointer<QWidget>& c) { return c.isNull(); });
+    if (!m_coveringLayers.contains(layer)) {
+        m_coveringLayers.append(layer);
+        layer->installEventFilter(this);
+        // Gone without being hidden first (deleted, also with its page): the floating overlays come
+        // back. It still counts as shown while it tells that it goes.
+        connect(layer, &QObject::destroyed, this, [this](QObject* gone) { placeFloatingOverlays(gone); });
+    }
+    placeFloatingOverlays();
 }
 
 void KTWindow::removeOverlay(QWidget* overlay) {
@@ -157,6 +212,9 @@ void KTWindow::raiseOverlays() {
     for (const auto& o : m_overlays)
         if (o.placement != OverlayFloating)
             o.widget->raise();
+    if (std::any_of(m_coveringLayers.cbegin(), m_coveringLayers.cend(),
+                    [](const auto& c) { return !c.isNull(); }))
+        placeFloatingOverlays();
 }
 
 void KTWindow::pruneOverlays() {
@@ -199,6 +257,13 @@ void KTWindow::hideEvent(QHideEvent* event) {
 }
 
 bool KTWindow::eventFilter(QObject* watched, QEvent* event) {
+    if ((event->type() == QEvent::Show || event->type() == QEvent::Hide) &&
+        std::any_of(m_coveringLayers.cbegin(), m_coveringLayers.cend(),
+                    [watched](const QPointer<QWidget>& c) { return c.data() == watched; })) {
+        // A layer on its way out may still count as shown while it is told.
+        placeFloatingOverlays(event->type() == QEvent::Hide ? watched : nullptr);
+        return QWidget::eventFilter(watched, event);
+    }
     // The window's own paint event is not a sign: a page that covers it is painted instead.
     if (!m_firstFramePainted && event->type() == QEvent::Paint && watched->isWidgetType() &&
         static_cast<QWidget*>(watched)->window() == this) {

@@ -69,6 +69,12 @@ public:
         return int(all.size());
     }
 
+    // A modal layer that lives inside a page (a page's own bottom sheet with its dimmed backdrop)
+    // covers the floating overlays as the window's dialogs do: while it is shown they stay under
+    // the window's layer that holds it, and they come back when it is hidden or goes. The window
+    // follows its showing and hiding itself; the layer stays where its page put it.
+    void addCoveringLayer(QWidget* layer);
+
     // Keeps the overlays above a newly added layer (presented pages call this).
     void raiseOverlays();
     // Brings one overlay to the top of its kind: a floating one to the top of the floating ones.
@@ -100,6 +106,11 @@ protected:
 
 private:
     void pruneOverlays();
+    // The lowest of the window's own layers that a floating overlay must stay under: the other
+    // overlays and the layers holding a shown covering layer (except one that is going).
+    QWidget* lowestCoveringLayer(const QObject* leaving = nullptr) const;
+    void placeFloatingOverlays(const QObject* leaving = nullptr);
+    QList<QPointer<QWidget>> m_coveringLayers;
     QPointer<KTViewController> m_root;
     struct Overlay {
         QPointer<QWidget> widget;

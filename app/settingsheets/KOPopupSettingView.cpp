@@ -10,6 +10,7 @@
 #include <KTLocalization.h>
 #include <KTPhoneProfile.h>
 #include <KTView.h>
+#include <KTWindow.h>
 
 #include <QEvent>
 #include <QLabel>
@@ -169,6 +170,10 @@ void KOPopupSettingView::setContentDrop(double drop) {
 void KOPopupSettingView::present() {
     show();
     raise();
+    // The sheet lies inside its page but is as modal as a dialog: what floats over the pages
+    // (the cooking ball) goes under it while it shows.
+    if (auto* window = qobject_cast<KTWindow*>(this->window()))
+        window->addCoveringLayer(this);
     layoutContent();
     // The white sheet slides up from below while the dimmed background fades in.
     KTView::setAlpha(m_mask, 0);

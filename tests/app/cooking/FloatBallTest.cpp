@@ -2,8 +2,11 @@
 
 #include "cooking/KOSelfClosingPage.h"
 #include "cooking/KOSuspendEntrance.h"
+#include "modes/KOQuilOvenFunController.h"
+#include "modes/KOQuilOvenFunViewModel.h"
 #include "shell/ComponentLaunch.h"
 
+#include "settingsheets/KOPopupSettingView.h"
 #include "widgets/KOModalOverlay.h"
 #include "widgets/KPAlertView.h"
 
@@ -14,6 +17,7 @@
 #include "KTManualScheduler.h"
 #include "KTNavigationController.h"
 #include "KTTabBarController.h"
+#include "KTTableView.h"
 #include "KTUserDefaults.h"
 #include "KTView.h"
 #include "KTViewController.h"
@@ -22,6 +26,8 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFontMetricsF>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QScreen>
 #include <QTest>
 #include <QWindow>
@@ -77,6 +83,25 @@ protected:
     bool hitBelongsTo(const QPoint& at, const QWidget* owner) const {
         QWidget* hit = window->childAt(at);
         return hit && (hit == owner || owner->isAncestorOf(hit));
+    }
+
+    static bool isOrIsIn(const QWidget* hit, const QWidget* owner) {
+        return hit && (hit == owner || owner->isAncestorOf(hit));
+    }
+    // A finger on the window: the press goes to the deepest widget under the point and the
+    // release to the same widget, as the windowing system delivers them.
+    void tap(const QPoint& at) {
+        QWidget* receiver = window->childAt(at);
+        if (!receiver)
+            receiver = window.get();
+        const QPointF local = receiver->mapFrom(window.get(), QPointF(at));
+        for (const auto& [type, buttons] :
+             {std::pair{QEvent::MouseButtonPress, Qt::MouseButtons(Qt::LeftButton)},
+              std::pair{QEvent::MouseButtonRelease, Qt::MouseButtons(Qt::NoButton)}}) {
+            QMouseEvent ev(type, local, receiver->mapToGlobal(local), Qt::LeftButton, buttons,
+                           Qt::NoModifier);
+            QApplication::sendEvent(receiver, &ev);
+        }
     }
 
     std::shared_ptr<KTManualScheduler> clock;
@@ -450,6 +475,67 @@ TEST_F(FloatBallTest, ADialogCoversTheBallAlsoAfterTheNextCookingReport) {
     clock->advance(300);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(hitBelongsTo(centre, ball)) << "the dialog gone, the ball is under the finger again";
+}
+
+// A mode page's value sheet lies inside the page, not among the window's overlays, and is as modal
+// as a dialog: while it is open it covers the ball docked at the right edge (pixels and presses),
+// also after the next cooking report; once it has closed the ball is back and a press opens its list.
+TEST_F(FloatBallTest, AModePagesSheetCoversTheBallUntilItCloses) {
+    KOQuilOvenFunViewModel catalogue;
+    ASSERT_TRUE(catalogue.setSelectedModeByModeId(QStringLiteral("7")));
+    auto* page = new KOQuilOvenFunController;
+    page->setViewModel(&catalogue);
+    window->setRootViewController(page);
+    window->show();
+    QApplication::processEvents();
+    KOSuspendEntrance& e = makeEntrance();
+    feed({{"cookingStatus", 3}}, {{"recipeMenu", 8}, {"upPipeTime", 600}});
+    KOFloatBallView* ball = e.floatingBall();
+    ASSERT_TRUE(e.isBallShown());
+    ASSERT_FALSE(ball->isAtLeft());
+    const QPoint centre = ball->geometry().center();
+    ASSERT_TRUE(hitBelongsTo(centre, ball));
+
+    KTTableViewCell* row = page->tableView()->cellForRow(KTIndexPath(0, 0));
+    ASSERT_TRUE(row);
+    tap(row->mapTo(window.get(), row->rect().center()));
+    clock->advance(600);
+    QPointer<KOPopupSettingView> sheet = page->popupSettingView();
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(sheet->contentView()->geometry().contains(sheet->mapFrom(window.get(), centre)));
+    for (const char* moment : {"as the sheet opened", "after the next cooking report"}) {
+        SCOPED_TRACE(moment);
+        QApplication::processEvents();
+        EXPECT_TRUE(e.isBallShown());
+        EXPECT_TRUE(hitBelongsTo(centre, sheet)) << "under the finger at the ball's place";
+        EXPECT_FALSE(hitBelongsTo(centre, ball));
+        EXPECT_TRUE(isOrIsIn(QApplication::widgetAt(window->mapToGlobal(centre)), sheet));
+        // What the eye meets there is the sheet as it draws itself.
+        const QRect ballRect = ball->geometry();
+        const QImage screen = window->grab(ballRect).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage own =
+            sheet->grab(QRect(sheet->mapFrom(window.get(), ballRect.topLeft()), ballRect.size()))
+                .toImage()
+                .convertToFormat(QImage::Format_RGB32);
+        EXPECT_TRUE(screen == own) << "the ball's pixels show over the sheet";
+        feed({{"cookingStatus", 3}}, {{"recipeMenu", 8}, {"upPipeTime", 600}, {"updateTimeNow", 2}});
+    }
+    // A page presented meanwhile lifts the window's overlays: the sheet still covers the ball.
+    window->raiseOverlays();
+    EXPECT_TRUE(hitBelongsTo(centre, sheet)) << "after the overlays were lifted";
+
+    sheet->cancel();
+    clock->advance(600);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    ASSERT_FALSE(sheet);
+    ASSERT_TRUE(hitBelongsTo(centre, ball)) << "the sheet gone, the ball is under the finger again";
+    tap(centre);
+    clock->advance(300);
+    EXPECT_TRUE(e.floatingList()->isOnScreen());
+    entrance.reset();
+    window->setRootViewController(nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // Whichever comes first, the dialog or the ball, and also when the ball is made again after the

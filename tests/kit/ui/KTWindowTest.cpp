@@ -152,6 +152,57 @@ TEST(Window, OverlaysAreFoundAndSweptByType) {
     EXPECT_TRUE(window.overlays().isEmpty());
 }
 
+// A modal layer inside a page covers what floats over the pages for as long as it is on screen,
+// whatever lifts the overlays meanwhile; hidden with its page, hidden itself or deleted, it lets
+// the floating overlay back on top. A window that goes while such a layer lives goes cleanly.
+TEST(Window, ALayerInsideAPageCoversTheFloatingOverlaysWhileItIsShown) {
+    KTWindow window;
+    auto* page = new KTViewController;
+    window.setRootViewController(page);
+    window.show();
+    auto* floating = new QWidget;
+    floating->setGeometry(300, 500, 60, 60);
+    window.addOverlay(floating, KTWindow::OverlayFloating);
+    const QPoint spot = floating->geometry().center();
+    auto* cover = new QWidget(page->view());
+    cover->setGeometry(page->view()->rect());
+    cover->show();
+    const auto topAtSpot = [&](QWidget* expected) {
+        QWidget* hit = window.childAt(spot);
+        return hit == expected || (hit && expected->isAncestorOf(hit));
+    };
+    ASSERT_TRUE(topAtSpot(floating)) << "a plain child of the page covers nothing";
+
+    window.addCoveringLayer(cover);
+    EXPECT_TRUE(topAtSpot(cover));
+    window.raiseOverlay(floating);
+    EXPECT_TRUE(topAtSpot(cover)) << "after the floating overlay was raised";
+    window.raiseOverlays();
+    EXPECT_TRUE(topAtSpot(cover)) << "after the overlays were lifted";
+    auto* mask = new MaskOverlay;
+    window.addOverlay(mask);
+    mask->setGeometry(0, 0, 10, 10);
+    EXPECT_TRUE(topAtSpot(cover)) << "after another overlay came";
+
+    page->view()->hide();
+    EXPECT_TRUE(topAtSpot(floating)) << "the page hidden";
+    page->view()->show();
+    EXPECT_TRUE(topAtSpot(cover)) << "the page shown again";
+    cover->hide();
+    EXPECT_TRUE(topAtSpot(floating)) << "the layer hidden";
+    cover->show();
+    EXPECT_TRUE(topAtSpot(cover)) << "the layer shown again";
+    delete cover;
+    EXPECT_TRUE(topAtSpot(floating)) << "the layer gone";
+    EXPECT_TRUE(window.children().indexOf(floating) < window.children().indexOf(mask))
+        << "the floating overlay stays under the other overlays";
+
+    // A layer that lives on until the window goes with its page.
+    auto* left = new QWidget(page->view());
+    left->show();
+    window.addCoveringLayer(left);
+}
+
 TEST(Window, WorkForAfterTheFirstFrameWaitsForAPaintInsideTheWindowAndTheEndOfItsPass) {
     const auto clock = KTManualScheduler::installNew();
     QStringList ran;
