@@ -33,7 +33,9 @@
 #include <KTNavigationController.h>
 #include <KTTextField.h>
 #include <KTView.h>
+#include <KTWindow.h>
 #include <TestSupport.h>
+#include <TestTips.h>
 #include <TestbedCloud.h>
 
 #include <QPushButton>
@@ -312,6 +314,98 @@ TEST_F(AccountProfileTestbed, LinkedAccountsPageAnswersAnAccountOfAnotherUserAnd
     ASSERT_TRUE(asked);
     EXPECT_TRUE(linkedHere);
     KOSignInProvider::resetForTesting();
+}
+
+namespace {
+QStringList* g_linkConsole = nullptr;
+QtMessageHandler g_linkPreviousHandler = nullptr;
+void captureLinkConsole(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (g_linkConsole)
+        g_linkConsole->append(message);
+    // The fixture still hears every line (it fails a case on an unexpected warning).
+    if (g_linkPreviousHandler)
+        g_linkPreviousHandler(type, context, message);
+}
+} // namespace
+
+// A switch of the list starts its service's sign-in only when the service can take it: WeChat or
+// QQ missing shows the tip that asks to install it and asks for nothing. Sign in with Apple needs
+// no app of its own, so its switch shows no such tip. With the app there, the request goes out to
+// the service.
+TEST_F(AccountProfileTestbed, LinkedAccountsSwitchesAskToInstallAMissingAppAndOtherwiseSendTheRequest) {
+    KPAutoLoginManager::sharedManager()->resetForTesting();
+    KOWeChatApi::registerApp(KOServiceKeys::weChatAppId(), KOServiceKeys::universalLink());
+    // The services' answers wait on the clock, which each case moves only after its checks.
+    KOSignInProvider::setScriptedAnswer(KOSignInProvider::AnswerCancel);
+    auto* page = new KOInfosAssociatedController;
+    KTWindow* window = AppDelegate::shared()->window();
+    window->setRootViewController(new KONavigationController(page));
+    QApplication::processEvents();
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return page->viewModel()->hasAssociatedInfos(); }, 10000));
+    clock->advance(500); // the list fades in
+    QApplication::processEvents();
+    ASSERT_EQ(page->tableView()->numberOfRows(0), 3);
+
+    struct Case {
+        int row;
+        KOSignInProvider::Kind kind;
+        bool installed;
+        QString tip;
+        QString sent; // what the service was asked for, and the WeChat request's own line
+    };
+    const Case cases[] = {
+        {0, KOSignInProvider::KindWeChat, false, QStringLiteral("未安装\"微信\"，请安装后重试"), QString()},
+        {1, KOSignInProvider::KindQQ, false, QStringLiteral("未安装\"QQ\"，请安装后重试"), QString()},
+        {2, KOSignInProvider::KindApple, false, QString(), QString()},
+        {0, KOSignInProvider::KindWeChat, true, QString(),
+         QStringLiteral("[signin] WeChat sign-in asked for: snsapi_userinfo|[account] sendAuthReq YES")},
+        {1, KOSignInProvider::KindQQ, true, QString(),
+         QStringLiteral("[signin] QQ sign-in asked for: get_simple_userinfo")},
+        {2, KOSignInProvider::KindApple, true, QString(),
+         QStringLiteral("[signin] Apple sign-in asked for: name, email")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "row " << c.row << (c.installed ? " installed" : " missing"));
+        ASSERT_EQ(shownTips(), QStringList());
+        KOSignInProvider::setInstalled(c.kind, c.installed);
+        // The row's switch where the person sees it.
+        auto* cell = qobject_cast<KOInfosAssociatedCell*>(page->tableView()->cellForRow({0, c.row}));
+        ASSERT_TRUE(cell);
+        QPushButton* button = cell->bindBtn();
+        ASSERT_FALSE(cell->isBindSelected());
+        const QPoint spot = button->mapTo(window, button->rect().center());
+        QWidget* hit = window->childAt(spot);
+        ASSERT_TRUE(hit == button || (hit && button->isAncestorOf(hit)))
+            << (hit ? hit->metaObject()->className() : "nothing");
+        ASSERT_TRUE(hit->isVisible());
+
+        QStringList console;
+        g_linkConsole = &console;
+        g_linkPreviousHandler = qInstallMessageHandler(captureLinkConsole);
+        const QPoint local = hit->mapFrom(window, spot);
+        QTest::mousePress(hit, Qt::LeftButton, Qt::NoModifier, local);
+        QTest::mouseRelease(hit, Qt::LeftButton, Qt::NoModifier, local);
+        QApplication::processEvents();
+        qInstallMessageHandler(g_linkPreviousHandler);
+        g_linkConsole = nullptr;
+        g_linkPreviousHandler = nullptr;
+
+        EXPECT_EQ(shownTips().join(QLatin1Char('|')).toStdString(),
+                  c.tip.isEmpty() ? std::string() : c.tip.toStdString());
+        QStringList sent = console.filter(QStringLiteral("sign-in asked for"));
+        sent += console.filter(QStringLiteral("sendAuthReq"));
+        EXPECT_EQ(sent.join(QLatin1Char('|')).toStdString(), c.sent.toStdString());
+        KOProgressHUD* spinner = KOProgressHUD::HUDForView(page->view());
+        EXPECT_FALSE(spinner && spinner->isVisible());
+
+        // The tip goes, and the service's cancel is heard before the next row.
+        clock->advance(5000);
+        QApplication::processEvents();
+        KOSignInProvider::setInstalled(c.kind, true);
+    }
+    KPAutoLoginManager::sharedManager()->resetForTesting();
+    KOSignInProvider::resetForTesting();
+    KOWeChatApi::resetForTesting();
 }
 
 TEST_F(AccountProfileTestbed, LinkedAccountsPageOffersARetryWhenTheFirstListFails) {

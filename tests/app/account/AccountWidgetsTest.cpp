@@ -12,6 +12,7 @@
 #include "account/KOVerCodeInputView.h"
 #include "account/KPAutoLoginManager.h"
 #include "session/KOLoginUtil.h"
+#include "session/KOOutsideRouting.h"
 #include "session/KOOutsideServices.h"
 #include "session/KOServiceKeys.h"
 #include "session/KOUserInfo.h"
@@ -20,6 +21,7 @@
 #include "widgets/KOLoadingButton.h"
 #include "widgets/KOMarginTextField.h"
 
+#include "TestTips.h"
 #include "widgets/KOProgressHUD.h"
 #include "widgets/KPTipsUtil.h"
 #include "widgets/LinkLabel.h"
@@ -864,9 +866,9 @@ TEST_F(AccountWidgets, AWechatRequestLogsWhetherItWasSent) {
 }
 
 // A sign-in request the outside app could not take (it is not installed) is not answered: the
-// WeChat request leaves only its "sendAuthReq NO" line, no receiver hears anything, and the login
-// page that asked stays as it was, without a failure tip; a QQ request likewise reaches no
-// session callback.
+// WeChat button of the login page shows the missing-app tip and asks for nothing, a WeChat request
+// leaves only its "sendAuthReq NO" line, no receiver hears anything, and the login page stays as
+// it was, without a failure tip; a QQ request likewise reaches no session callback.
 TEST_F(AccountWidgets, ASignInRequestThatWasNotSentIsNotAnswered) {
     KPAutoLoginManager* manager = KPAutoLoginManager::sharedManager();
     manager->resetForTesting();
@@ -884,24 +886,40 @@ TEST_F(AccountWidgets, ASignInRequestThatWasNotSentIsNotAnswered) {
     auto* login = new KOInputPhoneNumVC;
     window->setRootViewController(login);
     clock->advance(500);
+    QApplication::processEvents();
+    // The WeChat button where the person sees it on the login page.
+    auto pressWechatOnTheLoginPage = [&] {
+        auto* bar = login->view()->findChild<KOThirdLoginBtnView*>();
+        ASSERT_TRUE(bar);
+        KTButton* wx = bar->wxBtn();
+        const QPoint spot = wx->mapTo(window.get(), wx->rect().center());
+        QWidget* hit = window->childAt(spot);
+        ASSERT_TRUE(hit);
+        ASSERT_TRUE(hit == wx || wx->isAncestorOf(hit)) << hit->metaObject()->className();
+        ASSERT_TRUE(hit->isVisible());
+        const QPoint local = hit->mapFrom(window.get(), spot);
+        QTest::mousePress(hit, Qt::LeftButton, Qt::NoModifier, local);
+        QTest::mouseRelease(hit, Qt::LeftButton, Qt::NoModifier, local);
+    };
     int blockCalls = 0;
     struct Case {
         const char* request;
         std::function<void()> start;
+        QString tip;
         QString lines;
     };
     const Case cases[] = {
-        {"WeChat from the login page", [&] { manager->wechatAutoLoginRequestInViewController(login, login); },
-         QStringLiteral("[account] sendAuthReq NO")},
+        {"WeChat from the login page", pressWechatOnTheLoginPage,
+         QStringLiteral("未安装\"微信\"，请用其他方式重试"), QString()},
         {"WeChat with a delegate", [&] { manager->wechatAutoLoginRequestInViewController(nullptr, &page); },
-         QStringLiteral("[account] sendAuthReq NO")},
+         QString(), QStringLiteral("[account] sendAuthReq NO")},
         {"WeChat with a block",
          [&] {
              manager->wechatAutoLoginRequestInViewController(nullptr,
                                                              [&](const KOWeChatAuthResp&) { ++blockCalls; });
          },
-         QStringLiteral("[account] sendAuthReq NO")},
-        {"QQ", [&] { manager->tencentAutoLoginRequestWithDelegate(&page); }, QString()},
+         QString(), QStringLiteral("[account] sendAuthReq NO")},
+        {"QQ", [&] { manager->tencentAutoLoginRequestWithDelegate(&page); }, QString(), QString()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.request);
@@ -913,17 +931,74 @@ TEST_F(AccountWidgets, ASignInRequestThatWasNotSentIsNotAnswered) {
         c.start();
         clock->advance(0);
         QApplication::processEvents();
-        EXPECT_EQ(toastText().toStdString(), "");
-        // Nor later.
+        EXPECT_EQ(shownTips().join(QLatin1Char('|')).toStdString(), c.tip.toStdString());
+        // Nothing else follows, once the tip has gone.
         clock->advance(3000);
         QApplication::processEvents();
         qInstallMessageHandler(previous);
         g_accountConsole = nullptr;
+        EXPECT_EQ(shownTips().join(QLatin1Char('|')).toStdString(), "");
         EXPECT_EQ(console.filter(QStringLiteral("[account]")).join(QLatin1Char('|')).toStdString(),
                   c.lines.toStdString());
         EXPECT_EQ(page.heard, 0);
         EXPECT_EQ(blockCalls, 0);
         EXPECT_FALSE(KOProgressHUD::HUDForView(login->view()));
+    }
+    window->setRootViewController(nullptr);
+    manager->resetForTesting();
+}
+
+// A QQ request QQ could not take leaves no answer waiting: a QQ callback that arrives afterwards,
+// whatever state it carries, is a stray answer. It signs nobody in, fails no sign-in and leaves
+// the login page that asked as it was: no tip, no spinner, no request.
+TEST_F(AccountWidgets, AQQAnswerAfterARequestThatWasNotSentIsAStrayAnswer) {
+    KPAutoLoginManager* manager = KPAutoLoginManager::sharedManager();
+    manager->resetForTesting();
+    KOSignInProvider::setScriptedAnswer(KOSignInProvider::AnswerGrant);
+    KOSignInProvider::setInstalled(KOSignInProvider::KindQQ, false);
+    auto* login = new KOInputPhoneNumVC;
+    window->setRootViewController(login);
+    clock->advance(500);
+    QApplication::processEvents();
+    // QQ's callback reaches the manager through the QQ platform's own handler.
+    const KOTencentOAuth qq(KOServiceKeys::qqAppId());
+    struct Case {
+        const char* answer;
+        std::function<QString(const QString& requestState)> state;
+    };
+    const Case cases[] = {
+        // The state the manager keeps for the request right after it, as QQ would hand it back.
+        {"with the request's own state", [](const QString& requestState) { return requestState; }},
+        {"with another state", [](const QString&) { return QStringLiteral("forged-state"); }},
+        {"without a state", [](const QString&) { return QString(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        QStringList console;
+        g_accountConsole = &console;
+        const QtMessageHandler previous = qInstallMessageHandler(captureAccountConsole);
+        manager->tencentAutoLoginRequestWithDelegate(login);
+        const QString requestState = manager->pendingTencentState();
+        EXPECT_EQ(requestState.toStdString(), "") << "nothing waits for an answer";
+        QUrl url(QStringLiteral("tencent") + KOServiceKeys::qqAppId() + QStringLiteral("://qzapp/mqzone/0"));
+        QUrlQuery query;
+        query.addQueryItem(QStringLiteral("openid"), QStringLiteral("stray-open-id"));
+        query.addQueryItem(QStringLiteral("access_token"), QStringLiteral("stray-token"));
+        const QString state = c.state(requestState);
+        if (!state.isEmpty())
+            query.addQueryItem(QStringLiteral("state"), state);
+        url.setQuery(query);
+        ASSERT_TRUE(qq.handleOpenURL(url, KOOutsideRouting::signInResponder()));
+        clock->advance(0);
+        QApplication::processEvents();
+        qInstallMessageHandler(previous);
+        g_accountConsole = nullptr;
+        EXPECT_EQ(console.filter(QStringLiteral("[account]")).join(QLatin1Char('|')).toStdString(), "");
+        EXPECT_EQ(manager->tencentOpenId().toStdString(), "");
+        EXPECT_EQ(manager->pendingTencentState().toStdString(), "");
+        EXPECT_EQ(shownTips().join(QLatin1Char('|')).toStdString(), "");
+        EXPECT_FALSE(KOProgressHUD::HUDForView(login->view()));
+        EXPECT_FALSE(KOUserInfo::isLogin());
     }
     window->setRootViewController(nullptr);
     manager->resetForTesting();
