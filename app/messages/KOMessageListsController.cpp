@@ -92,6 +92,7 @@ void KOMessageListsController::viewDidLoad() {
         KPTipsUtil::hideHUDWithView(weak->view());
         weak->m_loadFailed = false;
         weak->m_noMoreData = page && page->noMoreData;
+        weak->m_endedByCap = page && page->capped;
         weak->m_askWhenShort = page && page->added > 0;
         if (page && page->noMoreData) {
             weak->m_footer->endRefreshingWithNoMoreData();
@@ -110,11 +111,13 @@ void KOMessageListsController::viewDidLoad() {
         weak->m_header->endRefreshing();
         KPTipsUtil::showTips(KOLocalized(error.domain), weak->view());
         if (error.code == ServerCodeNoMoreData) {
-            // The server has nothing more for the list: it stands as it is, and says it is empty
-            // when it is, once the toast is gone.
+            // The server has nothing more for the list: it stands as it is, and once pages came
+            // says it is empty when it is, once the toast is gone. Before any page there is no
+            // list to show: it stays out of sight, and pulling down asks again.
             weak->m_noMoreData = true;
+            weak->m_endedByCap = false;
             weak->m_footer->endRefreshingWithNoMoreData();
-            if (weak->viewModel()->messageList().isEmpty()) {
+            if (weak->viewModel()->hasSeenPage() && weak->viewModel()->messageList().isEmpty()) {
                 KOView::ex_makeViewVisible(weak->m_tableView);
                 weak->showEmptyState(true);
             }
@@ -154,7 +157,13 @@ void KOMessageListsController::viewDidLoad() {
             }
         }
         weak->updateChooseViewStatus();
-        // Rows gone make room: a list that stopped asking may ask again.
+        // Rows gone make room: a list that stopped asking may ask again, and one that stopped at
+        // the most rows it keeps has not reached the server's end.
+        if (!rows.isEmpty() && weak->m_endedByCap) {
+            weak->m_endedByCap = false;
+            weak->m_noMoreData = false;
+            weak->m_footer->resetNoMoreData();
+        }
         weak->m_askWhenShort = true;
         weak->loadMoreIfShort();
     });
@@ -240,7 +249,13 @@ bool KOMessageListsController::isChooseAllSelected() const {
 
 void KOMessageListsController::collectListRequestWithFirstLoad(bool firstLoad) {
     // A load already running answers for this one too: the controls that asked stop with it.
-    viewModel()->messageListCommand().execute(firstLoad);
+    // Except a refresh during a load-more, which may go on for many pages: the refresh replaces
+    // the list anyway, so the load-more is dropped and the first page asked now.
+    auto& command = viewModel()->messageListCommand();
+    if (firstLoad && command.executing().value() && !m_loadingFirst)
+        command.cancel();
+    if (command.execute(firstLoad))
+        m_loadingFirst = firstLoad;
 }
 
 void KOMessageListsController::loadMoreIfShort() {

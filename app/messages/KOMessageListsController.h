@@ -102,6 +102,10 @@ private:
     bool m_editing = false;
     bool m_loadFailed = false;
     bool m_noMoreData = false;
+    // The last page ended the list at the most rows it keeps while the server holds more.
+    bool m_endedByCap = false;
+    // Whether the load running (or last run) is a first load.
+    bool m_loadingFirst = false;
     // Whether a short list may ask the next page by itself: a load that brought no new row of
     // this list's kind says the server will not fill it, and further pages are left to the user.
     bool m_askWhenShort = true;

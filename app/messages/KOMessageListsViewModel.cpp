@@ -51,6 +51,9 @@ KTCommand<bool, std::optional<KOMessagePage>>& KOMessageListsViewModel::messageL
             // One execution may ask several pages: a page that brings nothing of this list's kind
             // (or only messages already shown) is followed by the next one while more remain.
             auto running = std::make_shared<KTDisposable>();
+            // Set once the execution is cancelled (a refresh takes over): an answer that still
+            // arrives must not move the paging position nor reach the list.
+            auto cancelled = std::make_shared<bool>(false);
             // The messages of this execution gather here and reach the list only with its answer:
             // while a further page is asked, the table still shows the list as it was, and its row
             // numbers (a choice, a delete's answer) must keep naming the same messages.
@@ -60,8 +63,8 @@ KTCommand<bool, std::optional<KOMessagePage>>& KOMessageListsViewModel::messageL
             auto seenIds = std::make_shared<QSet<QString>>();
             auto ask = std::make_shared<std::function<void(bool, int)>>();
             std::weak_ptr<std::function<void(bool, int)>> weakAsk = ask;
-            *ask = [this, alive, sink, running, weakAsk, firstLoad, arrived, seenIds](bool replace,
-                                                                                      int round) {
+            *ask = [this, alive, sink, running, cancelled, weakAsk, firstLoad, arrived, seenIds](bool replace,
+                                                                                                 int round) {
                 auto request = std::make_shared<KOMessageListsModel>(MessageRequestOptionQuery);
                 const QString cursor = replace ? QString() : m_cursor;
                 const int pageNo = replace ? 1 : m_cursorPage + 1;
@@ -69,9 +72,9 @@ KTCommand<bool, std::optional<KOMessagePage>>& KOMessageListsViewModel::messageL
                 request->createTime = cursor;
                 *running = KORequestWork::send(
                     m_sender, request,
-                    [this, alive, sink, replace, round, cursor, pageNo, weakAsk, firstLoad, arrived,
-                     seenIds](const KPNetworkResponse& response) {
-                        if (alive.expired())
+                    [this, alive, sink, cancelled, replace, round, cursor, pageNo, weakAsk, firstLoad,
+                     arrived, seenIds](const KPNetworkResponse& response) {
+                        if (alive.expired() || *cancelled)
                             return;
                         if (!response.isSuccess()) {
                             sink.sendError(KORequestWork::errorOf(response));
@@ -83,6 +86,7 @@ KTCommand<bool, std::optional<KOMessagePage>>& KOMessageListsViewModel::messageL
                         bool askAgain = false;
                         if (data.isArray()) {
                             const QJsonArray raw = data.toArray();
+                            m_seenPage = true;
                             if (replace) {
                                 m_cursor.clear();
                                 m_cursorPage = 0;
@@ -123,8 +127,10 @@ KTCommand<bool, std::optional<KOMessagePage>>& KOMessageListsViewModel::messageL
                             const qint64 total = body.value(QStringLiteral("total")).toVariant().toLongLong();
                             const qint64 seen = qint64(pageNo - 1) * PageSize + raw.size();
                             const qsizetype listed = (firstLoad ? 0 : m_list.size()) + arrived->size();
-                            const bool noMore = raw.isEmpty() || seen >= total || listed > ListCap;
-                            page = KOMessagePage{noMore, total, int(arrived->size())};
+                            const bool serverEnd = raw.isEmpty() || seen >= total;
+                            const bool capped = !serverEnd && listed > ListCap;
+                            const bool noMore = serverEnd || capped;
+                            page = KOMessagePage{noMore, total, int(arrived->size()), capped};
                             askAgain = !noMore && added == 0 && anythingNew && round + 1 < ListCap / PageSize;
                         }
                         if (askAgain) {
@@ -145,9 +151,13 @@ KTCommand<bool, std::optional<KOMessagePage>>& KOMessageListsViewModel::messageL
                         sink.sendCompleted();
                     });
             };
-            return koMessageListsLater([ask, running, firstLoad]() {
+            KTDisposable started = koMessageListsLater([ask, running, firstLoad]() {
                 (*ask)(firstLoad, 0);
                 return KTDisposable([ask, running]() { running->dispose(); });
+            });
+            return KTDisposable([started, cancelled]() {
+                *cancelled = true;
+                started.dispose();
             });
         });
     return *m_load;

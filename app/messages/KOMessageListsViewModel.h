@@ -19,6 +19,9 @@ struct KOMessagePage {
     qint64 total = 0;
     // How many messages of the list's kind the load brought that the list did not hold yet.
     int added = 0;
+    // The list ended because it holds as many as it keeps, not because the server has no more:
+    // once rows are deleted it may ask on.
+    bool capped = false;
 };
 
 // The messages of the list page and the commands that load pages, delete messages, report one
@@ -47,6 +50,9 @@ public:
 
     // Absent until the first page arrives; row i of the page is element i.
     bool hasMessageList() const { return m_hasList; }
+    // Whether a page of messages ever came, also one the list kept nothing of (the list itself
+    // may still be absent while further pages are asked).
+    bool hasSeenPage() const { return m_seenPage; }
     KOMessageList& messageList() { return m_list; }
     // Where the message with this id is now; -1 when it is not loaded.
     int indexOfMessage(const QString& messageId) const;
@@ -78,6 +84,7 @@ private:
     KORequestSender* m_sender = nullptr;
     KOMessageList m_list;
     bool m_hasList = false;
+    bool m_seenPage = false;
     // The paging position: the oldest creation time seen and how many pages were asked at it.
     QString m_cursor;
     int m_cursorPage = 0;

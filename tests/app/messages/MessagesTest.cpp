@@ -413,6 +413,33 @@ QJsonObject listReply(const QJsonValue& data, int total) {
     return QJsonObject{{"code", 0}, {"msg", "ok"}, {"data", data}, {"total", total}};
 }
 
+// The user pulls up until the list holds more than it keeps (every page all of the kind, the server
+// holding far more), then clears every row in the edit mode.
+void clearAFullList(MessageListOnScreen& screen, uint kind) {
+    KORefreshAutoNormalFooter* footer = screen.list->refreshFooter();
+    while (!screen.list->isShowingEverything() && screen.requests() < 40) {
+        footer->beginRefreshing();
+        QApplication::processEvents();
+        ASSERT_EQ(screen.server.waitingCount(), 1);
+        screen.server.answer(
+            MessageListOnScreen::response(listReply(messagePage(screen.requests() - 1, 10, kind), 1000)));
+        screen.settle();
+    }
+    ASSERT_GT(screen.list->tableView()->numberOfSections(), KOMessageListsViewModel::ListCap);
+    screen.list->toggleEditing(true);
+    screen.list->toggleTableViewCellAllSelected(true);
+    screen.list->messageListDeleteRequestWithIndexPaths(
+        screen.list->tableView()->indexPathsForSelectedRows());
+    screen.settle();
+    // More rows than one delete request may carry go as several.
+    ASSERT_EQ(screen.server.waitingCount(), 1);
+    while (screen.server.waitingCount() > 0 && screen.server.oldestWaitingParams().contains("messageIds")) {
+        screen.server.answer(MessageListOnScreen::response(QJsonObject{{"code", 0}, {"msg", "ok"}}));
+        screen.settle();
+    }
+    EXPECT_EQ(screen.list->viewModel()->pendingDeletes(), 0);
+}
+
 } // namespace
 
 // A list whose rows end above its foot asks the next page by itself while pages bring rows of its
@@ -427,8 +454,36 @@ TEST_F(MessagePages, AShortListAsksOnOnlyWhilePagesBringItsRows) {
         // At most this many requests in all, and whether the rows then reach the list's foot.
         int maxRequests;
         bool fills;
+        // What the user does once the page has sent this many requests; the server then answers
+        // on with reply.
+        int stepAfter = 0;
+        std::function<void(MessageListOnScreen&)> step = nullptr;
     };
     const uint kind = MessageTypeSystem;
+    // While the list asks page after page by itself, the user pulls down: the first page is asked
+    // at once, and what the pages asked before would have brought never joins it.
+    const auto pullDuringTheChain = [&](MessageListOnScreen& screen) {
+        ASSERT_EQ(screen.server.waitingCount(), 1);
+        screen.list->refreshHeader()->beginRefreshing();
+        screen.settle();
+        ASSERT_GE(screen.server.waitingCount(), 1);
+        // The newest request is the refresh; whatever the chain still waits for is answered late.
+        const QJsonObject refresh = screen.server.sent().last()->normalParams();
+        EXPECT_EQ(refresh.value("pageNo").toInt(), 1);
+        EXPECT_TRUE(refresh.value("createTime").toString().isEmpty());
+        ASSERT_TRUE(screen.server.answerLatest(
+            MessageListOnScreen::response(listReply(messagePage(40, 10, kind), 1000))));
+        screen.settle();
+        while (screen.server.waitingCount() > 0) {
+            screen.server.answer(MessageListOnScreen::response(listReply(messagePage(50, 10, kind), 1000)));
+            screen.settle();
+        }
+        EXPECT_FALSE(screen.list->refreshHeader()->isRefreshing());
+        KTTableView* table = screen.list->tableView();
+        ASSERT_EQ(table->numberOfSections(), 10);
+        for (int s = 0; s < 10; ++s)
+            EXPECT_EQ(screen.list->viewModel()->messageList().at(s)->messageId, QString::number(600 - s));
+    };
     const Case cases[] = {
         {"two of ten are the list's, many pages",
          [&](int n) { return listReply(messagePage(n, 2, kind), 1000); }, 8, true},
@@ -445,10 +500,21 @@ TEST_F(MessagePages, AShortListAsksOnOnlyWhilePagesBringItsRows) {
         {"then only the other kind",
          [&](int n) { return listReply(messagePage(n, n == 0 ? 2 : 0, kind), 1000); },
          KOMessageListsViewModel::ListCap / KOMessageListsViewModel::PageSize + 2, false},
+        {"a full list cleared while the server holds more",
+         [&](int n) { return listReply(messagePage(n, 10, kind), 1000); }, 30, true, 2,
+         // What the list stopped at was its own limit, not the server's end: it asks again.
+         [&](MessageListOnScreen& screen) { clearAFullList(screen, kind); }},
+        {"pulled down while pages of the other kind are asked",
+         [&](int n) { return listReply(messagePage(n, n == 0 ? 2 : 0, kind), 1000); }, 12, true, 4,
+         pullDuringTheChain},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         MessageListOnScreen screen(clock.get(), kind);
+        if (c.step) {
+            screen.serve(c.reply, c.stepAfter - 1);
+            c.step(screen);
+        }
         screen.serve(c.reply);
         EXPECT_LE(screen.requests(), c.maxRequests);
         EXPECT_EQ(screen.server.waitingCount(), 0);
@@ -462,12 +528,14 @@ TEST_F(MessagePages, AShortListAsksOnOnlyWhilePagesBringItsRows) {
         EXPECT_EQ(rowsEnd > table->viewport()->height(), c.fills) << rowsEnd;
         EXPECT_TRUE(screen.list->refreshFooter()->isVisible());
         EXPECT_FALSE(screen.list->refreshFooter()->isRefreshing());
+        EXPECT_EQ(screen.emptyTextShown().toStdString(), "");
     }
 }
 
-// The server's "no more data" (90008) ends the list where it stands: its message is shown, the
-// footer says everything is loaded, and a list left empty says so where the user looks, once the
-// message has gone, instead of offering a retry or showing nothing.
+// The server's "no more data" (90008) ends the list where it stands: its message is shown and the
+// footer says everything is loaded. A list that loaded pages and is left empty says so where the
+// user looks, once the message has gone, instead of offering a retry or showing nothing; on the
+// first load there is no list yet: it stays out of sight and says nothing of being empty.
 TEST_F(MessagePages, NoMoreDataFromTheServerLeavesAnEmptyListSayingSo) {
     const QJsonObject noMore{{"code", KOMessageListsController::ServerCodeNoMoreData},
                              {"msg", "没有更多数据了"}};
@@ -475,17 +543,32 @@ TEST_F(MessagePages, NoMoreDataFromTheServerLeavesAnEmptyListSayingSo) {
         const char* name;
         // Answered in turn before the user pulls up; then the server answers 90008.
         QList<QJsonObject> first;
+        // Whether the list comes into view, saying it is empty.
+        bool listShown;
+        // What the user does first.
+        std::function<void(MessageListOnScreen&)> before = nullptr;
     };
     const uint kind = MessageTypeDevice;
     const Case cases[] = {
-        {"on the first load", {}},
-        {"after pages with nothing of the list's kind", {listReply(messagePage(0, 0, kind), 100)}},
+        {"on the first load", {}, false},
+        {"after pages with nothing of the list's kind", {listReply(messagePage(0, 0, kind), 100)}, true},
         {"after data that is no list",
-         {listReply(messagePage(0, 0, kind), 100), listReply(QJsonObject(), 100)}},
+         {listReply(messagePage(0, 0, kind), 100), listReply(QJsonObject(), 100)},
+         true},
+        {"after a full list was cleared",
+         {},
+         true,
+         [&](MessageListOnScreen& screen) {
+             screen.server.answer(MessageListOnScreen::response(listReply(messagePage(0, 10, kind), 1000)));
+             screen.settle();
+             clearAFullList(screen, kind);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         MessageListOnScreen screen(clock.get(), kind);
+        if (c.before)
+            c.before(screen);
         for (const QJsonObject& reply : c.first) {
             ASSERT_EQ(screen.server.waitingCount(), 1);
             screen.server.answer(MessageListOnScreen::response(reply));
@@ -506,10 +589,16 @@ TEST_F(MessagePages, NoMoreDataFromTheServerLeavesAnEmptyListSayingSo) {
         EXPECT_EQ(screen.server.waitingCount(), 0);
         EXPECT_TRUE(screen.list->isShowingEverything());
         EXPECT_FALSE(screen.list->isShowingLoadFailure());
-        EXPECT_EQ(screen.emptyTextShown().toStdString(), "消息列表为空～");
-        EXPECT_FALSE(screen.list->refreshFooter()->isVisible());
         EXPECT_FALSE(screen.list->baseNavigationRightItem()->isVisible());
-        EXPECT_DOUBLE_EQ(KTView::alpha(screen.list->tableView()), 1.0);
+        if (c.listShown) {
+            EXPECT_EQ(screen.emptyTextShown().toStdString(), "消息列表为空～");
+            EXPECT_FALSE(screen.list->refreshFooter()->isVisible());
+            EXPECT_DOUBLE_EQ(KTView::alpha(screen.list->tableView()), 1.0);
+        } else {
+            EXPECT_EQ(screen.emptyTextShown().toStdString(), "");
+            EXPECT_EQ(KOView::viewWithTag(screen.list->tableView(), KOView::kBlankViewTag), nullptr);
+            EXPECT_DOUBLE_EQ(KTView::alpha(screen.list->tableView()), 0.0);
+        }
         // Nothing more is asked by itself.
         const int asked = screen.requests();
         screen.settle();
