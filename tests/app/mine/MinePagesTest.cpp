@@ -121,6 +121,17 @@ protected:
         clock->advance(ms);
         QApplication::processEvents();
     }
+    // The app launched signed in, with "我的" in front: that tab's navigation (null on failure).
+    KTNavigationController* launchOnMine() {
+        launch();
+        settle();
+        auto* tabs = qobject_cast<KTTabBarController*>(root());
+        if (!tabs)
+            return nullptr;
+        tabs->setSelectedIndex(TabIndexMine);
+        settle();
+        return qobject_cast<KTNavigationController*>(tabs->selectedViewController());
+    }
     QString topClass(KTNavigationController* nav) {
         return KOPageFactory::classNameOf(nav->topViewController());
     }
@@ -315,20 +326,14 @@ void tapShownText(KTViewController* page, const QString& text) {
 // under a finger at its middle, without scrolling.
 TEST_F(MinePages, PersonalCentreShowsSixRowsWithHelpWholeAboveTheTabBar) {
     signIn();
-    launch();
-    settle();
-    auto* tabs = qobject_cast<KTTabBarController*>(root());
-    ASSERT_TRUE(tabs);
-    tabs->setSelectedIndex(TabIndexMine);
-    settle();
-    auto* nav = qobject_cast<KTNavigationController*>(tabs->selectedViewController());
+    KTNavigationController* nav = launchOnMine();
     ASSERT_TRUE(nav);
     auto* page = qobject_cast<KOMineViewController*>(nav->topViewController());
     ASSERT_TRUE(page);
     EXPECT_EQ(page->collectionView()->numberOfSections(), 6);
 
     QWidget* window = page->view()->window();
-    QWidget* bar = tabs->tabBar();
+    QWidget* bar = qobject_cast<KTTabBarController*>(root())->tabBar();
     ASSERT_TRUE(bar && bar->isVisible());
     const int barTop = bar->mapTo(window, QPoint(0, 0)).y();
     KTTableViewCell* helpRow = nullptr;
@@ -372,13 +377,7 @@ KOBarButton* shownMenuItem(KODeviceAboutController* page) {
 TEST_F(MinePages, OvenMenuAndRenameAreReachedFromTheDeviceInformationBar) {
     signIn();
     KOUserInfo::userInfo()->deviceModel()->setCustom_device_name(QStringLiteral("Kitchen"));
-    launch();
-    settle();
-    auto* tabs = qobject_cast<KTTabBarController*>(root());
-    ASSERT_TRUE(tabs);
-    tabs->setSelectedIndex(TabIndexMine);
-    settle();
-    auto* nav = qobject_cast<KTNavigationController*>(tabs->selectedViewController());
+    KTNavigationController* nav = launchOnMine();
     ASSERT_TRUE(nav);
     tapShownText(nav->topViewController(), KOLocalized(QStringLiteral("设备信息")));
     settle();
