@@ -377,7 +377,9 @@ void KOControlCookSetting::openTimeSheet(qint64 mode) {
         [weakSelf](const KOQuilOvenModeSetViewModelPtr& copy, qint64 status) -> std::optional<QJsonObject> {
             return weakSelf ? weakSelf->timeCommand(copy, status) : std::nullopt;
         },
-        runningTime > 0 ? std::optional<QString>(QString::number(runningTime)) : std::nullopt);
+        // An open-ended programme (0) has no time the sheet could give back: the sheet opens at the
+        // default, and confirmed untouched it sends nothing.
+        QString::number(runningTime));
 }
 
 void KOControlCookSetting::openProbeSheet(qint64 mode) {
