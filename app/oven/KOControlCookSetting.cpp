@@ -377,7 +377,9 @@ void KOControlCookSetting::openTimeSheet(qint64 mode) {
         [weakSelf](const KOQuilOvenModeSetViewModelPtr& copy, qint64 status) -> std::optional<QJsonObject> {
             return weakSelf ? weakSelf->timeCommand(copy, status) : std::nullopt;
         },
-        runningTime > 0 ? std::optional<QString>(QString::number(runningTime)) : std::nullopt);
+        // An open-ended programme (0) has no time the sheet could give back: the sheet opens at the
+        // default, and confirmed untouched it sends nothing.
+        QString::number(runningTime));
 }
 
 void KOControlCookSetting::openProbeSheet(qint64 mode) {
@@ -427,40 +429,54 @@ void KOControlCookSetting::openSheet(const QString& title, const KOQuilOvenModeS
                                      qint64 mode, CommandBuilder build,
                                      const std::optional<QString>& runningValue) {
     QPointer<KOControlCookSetting> weakSelf(this);
-    // What the picker showed when the sheet opened, and whether the user has turned it since.
+    // Whether the user has turned the picker since the sheet opened, and whether an untouched
+    // sheet has nothing to send.
     struct Opening {
-        std::optional<QString> shown;
         bool touched = false;
+        bool nothingToSend = false;
     };
     auto opening = std::make_shared<Opening>();
+    // Untouched, the picker's rounding of the oven's value to a step is no choice the user made:
+    // the oven's own value is what is confirmed (347 °F stays 347), and it is also what the check
+    // judges. An oven value the setting does not take (out of its range, the probe cook's endless
+    // time) cannot go back to the oven, and what the sheet opened at instead was never chosen, so
+    // nothing goes.
+    auto settle = [runningValue, opening](const KOQuilOvenModeSetViewModelPtr& copy) {
+        opening->nothingToSend = false;
+        if (!runningValue || opening->touched)
+            return;
+        const qint64 running = koCookSettingInt(*runningValue);
+        if (running < koCookSettingInt(copy->minRealValue()) ||
+            running > koCookSettingInt(copy->maxRealValue())) {
+            opening->nothingToSend = true;
+            return;
+        }
+        copy->updateCurrentValue(*runningValue);
+    };
+    OkCheck check = [settle, opening, okCheck](const KOQuilOvenModeSetViewModelPtr& copy) {
+        if (!copy)
+            return true;
+        settle(copy);
+        return opening->nothingToSend || !okCheck || okCheck(copy);
+    };
     // The sheet keeps the mode it was opened in: a change meant for one programme never reaches
     // another.
-    auto completion = [weakSelf, mode, build, runningValue,
-                       opening](const KOQuilOvenModeSetViewModelPtr& copy) {
-        if (!weakSelf || !weakSelf->m_state || !copy)
+    auto completion = [weakSelf, mode, build, opening](const KOQuilOvenModeSetViewModelPtr& copy) {
+        if (!weakSelf || !weakSelf->m_state || !copy || opening->nothingToSend)
             return;
         if (koCookSettingNum(weakSelf->m_state->recipeMenuValue) != mode)
             return;
-        // The command goes either way: confirming is how a programme whose time ran out cooks on.
-        // Untouched, the picker's rounding of the oven's value to a step is no choice the user
-        // made, so the oven's own value goes (347 stays 347); any other untouched opening (the
-        // oven's value was out of range) sends what the sheet showed.
-        if (runningValue && opening->shown && !opening->touched) {
-            const qint64 step = koCookSettingInt(copy->unitValue());
-            const bool rounded = step > 0 && std::abs(koCookSettingInt(*opening->shown) -
-                                                      koCookSettingInt(*runningValue)) < step;
-            copy->updateCurrentValue(rounded ? *runningValue : *opening->shown);
-        }
+        // Confirming is how a programme whose time ran out cooks on: the command carries the
+        // status fields the cooking status calls for.
         const qint64 status = koCookSettingNum(weakSelf->m_state->recipeCookingStatusValue);
         if (const std::optional<QJsonObject> control = build(copy, status))
             weakSelf->send(*control, ActionTypeModify);
     };
     m_sheet = KOModifyCookStatusView::showCookStatusViewWith(title, setting, associate, QString(), false,
-                                                             std::move(completion), std::move(okCheck),
-                                                             nullptr, hostWindow());
+                                                             std::move(completion), std::move(check), nullptr,
+                                                             hostWindow());
     if (m_sheet) {
         KOModeSetPickerView* picker = m_sheet->setPickView();
-        opening->shown = picker->shownValue();
         connect(picker, &KOModeSetPickerView::userChangedSelection, picker,
                 [opening]() { opening->touched = true; });
         m_sheet->updateTempUnitImage(m_state ? koCookSettingNum(m_state->tempUnitValue) : 0);

@@ -82,8 +82,9 @@ private:
     void openTimeSheet(qint64 mode);
     void openProbeSheet(qint64 mode);
     // runningValue is the oven's own value of the setting, where the sheet starts at it: a sheet
-    // confirmed with its wheels untouched sends that value where the picker only rounded it to a
-    // step, else what the picker shows.
+    // confirmed with its wheels untouched checks and sends that value when the setting takes it
+    // (any step), and sends nothing when it does not; once the wheels turned, what the picker
+    // shows goes.
     void openSheet(const QString& title, const KOQuilOvenModeSetViewModelPtr& setting,
                    const KOQuilOvenModeSetViewModelPtr& associate, OkCheck okCheck, qint64 mode,
                    CommandBuilder build, const std::optional<QString>& runningValue = std::nullopt);

@@ -133,21 +133,24 @@ TEST_F(CookSettingSheetsTest, TimeFollowsTheSlowCookGearAndTheProbeIsCappedByThe
 }
 
 // A sheet opened at the oven's value shows it on the picker, rounded to a step when it lies off
-// the steps. The change command always goes, with the status fields the cooking status calls for
-// (a time that ran out starts cooking again on it), but a sheet confirmed with its wheels never
-// moved carries the oven's own value where the picker only rounded it: the oven keeps 347 °F.
-// Once the user turned the wheels, or when the sheet could not open at the oven's value, what the
-// sheet shows is what goes.
+// the steps. A sheet confirmed with its wheels never moved carries the oven's own value, with the
+// status fields the cooking status calls for (a time that ran out starts cooking again on it): the
+// oven keeps 347 °F, and the probe is judged against 347. When the oven's value is none the
+// setting takes (out of its range, the probe cook's endless time), an untouched sheet sends
+// nothing. Once the user turned the wheels, what the sheet shows is what goes.
 TEST_F(CookSettingSheetsTest, ConfirmingASheetSendsTheChangeAndKeepsTheOvensOwnValueUntouched) {
+    static const char* const kPressInPlace = "press in place";
     struct Case {
         const char* name;
         int unit;
         int status;
         QJsonObject control;
         uint row;
-        const char* opens;              // what the picker shows when the sheet opens
-        std::vector<const char*> turns; // the values the user turns the wheels to, in order
-        QJsonObject command;            // the whole document that goes to the oven
+        const char* opens; // what the picker shows when the sheet opens
+        // The values the user turns the wheels to, in order; kPressInPlace presses the value wheel
+        // where it stands and lets go without a drag, which is no turn.
+        std::vector<const char*> turns;
+        QJsonObject command; // the whole document that goes to the oven
     } cases[] = {
         {"347 °F untouched while cooking",
          1,
@@ -197,14 +200,30 @@ TEST_F(CookSettingSheetsTest, ConfirmingASheetSendsTheChangeAndKeepsTheOvensOwnV
          "345",
          {"350"},
          {{"upPipeTemp", 350}, {"optType", 1}}},
-        {"500 °C is out of range: the sheet opens at 175 and 175 goes",
+        {"500 °C is out of range: the sheet opens at 175 and nothing goes",
          0,
          3,
          {{"recipeMenu", 8}, {"upPipeTemp", 500}},
          1,
          "175",
          {},
-         {{"upPipeTemp", 175}, {"optType", 1}}},
+         {}},
+        {"500 °C is out of range: turned to 180, 180 goes",
+         0,
+         3,
+         {{"recipeMenu", 8}, {"upPipeTemp", 500}},
+         1,
+         "175",
+         {"180"},
+         {{"upPipeTemp", 180}, {"optType", 1}}},
+        {"347 °F pressed without a drag, the probe on at 346: the oven's own value passes the probe",
+         1,
+         3,
+         {{"recipeMenu", 8}, {"upPipeTemp", 347}, {"probeEnable", 1}, {"probeTargetTemp", 346}},
+         1,
+         "345",
+         {kPressInPlace},
+         {{"upPipeTemp", 347}, {"optType", 1}}},
         {"350 °F on a step, untouched",
          1,
          3,
@@ -233,6 +252,46 @@ TEST_F(CookSettingSheetsTest, ConfirmingASheetSendsTheChangeAndKeepsTheOvensOwnV
          "1800",
          {"1860"},
          {{"upPipeTime", 1860},
+          {"probeEnable", 0},
+          {"probeTargetTemp", 0},
+          {"probeTime", 0},
+          {"optType", 4}}},
+        {"the probe cook's endless time, untouched: nothing goes and the probe stays on",
+         0,
+         3,
+         {{"recipeMenu", 8},
+          {"upPipeTime", 0},
+          {"probeEnable", 1},
+          {"probeTime", 2147483647},
+          {"probeTargetTemp", 72}},
+         2,
+         "1800",
+         {},
+         {}},
+        {"an open-ended probe cook (no time at all), untouched: nothing goes and the probe stays on",
+         0,
+         3,
+         {{"recipeMenu", 8},
+          {"upPipeTime", 0},
+          {"probeEnable", 1},
+          {"probeTime", 0},
+          {"probeTargetTemp", 72}},
+         2,
+         "1800",
+         {},
+         {}},
+        {"the probe cook's endless time turned to an hour: the hour goes and the probe is let go",
+         0,
+         3,
+         {{"recipeMenu", 8},
+          {"upPipeTime", 0},
+          {"probeEnable", 1},
+          {"probeTime", 2147483647},
+          {"probeTargetTemp", 72}},
+         2,
+         "1800",
+         {"3600"},
+         {{"upPipeTime", 3600},
           {"probeEnable", 0},
           {"probeTargetTemp", 0},
           {"probeTime", 0},
@@ -315,6 +374,15 @@ TEST_F(CookSettingSheetsTest, ConfirmingASheetSendsTheChangeAndKeepsTheOvensOwnV
         clock->advance(600);
         EXPECT_EQ(sheet->setPickView()->shownValue(), QString::fromUtf8(c.opens));
         for (const char* turn : c.turns) {
+            if (turn == kPressInPlace) {
+                QWidget* wheel = sheet->setPickView()->pickerViewLeft();
+                const QPoint centre = wheel->rect().center();
+                ASSERT_EQ(wheel->window()->childAt(wheel->mapTo(wheel->window(), centre)), wheel);
+                QTest::mouseClick(wheel, Qt::LeftButton, Qt::NoModifier, centre);
+                clock->advance(400);
+                EXPECT_EQ(sheet->setPickView()->shownValue(), QString::fromUtf8(c.opens));
+                continue;
+            }
             ASSERT_TRUE(sheet->setPickView()->selectValue(QString::fromUtf8(turn)));
         }
         QWidget* ok = sheet->okBtn();
@@ -323,7 +391,11 @@ TEST_F(CookSettingSheetsTest, ConfirmingASheetSendsTheChangeAndKeepsTheOvensOwnV
         QTest::mouseClick(pressed, Qt::LeftButton);
         clock->advance(600);
         EXPECT_FALSE(setting.modifyCookStatusView()) << "the sheet closes";
-        EXPECT_EQ(sent.size(), 1) << "the change always goes";
+        if (c.command.isEmpty()) {
+            EXPECT_TRUE(sent.isEmpty()) << "the oven's own value is no value the setting takes: nothing goes";
+            continue;
+        }
+        EXPECT_EQ(sent.size(), 1) << "the change goes";
         if (sent.size() != 1)
             continue;
         EXPECT_EQ(QJsonDocument(sent.first().first).toJson(QJsonDocument::Compact),

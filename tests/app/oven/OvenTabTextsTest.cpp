@@ -199,47 +199,56 @@ protected:
         return texts;
     }
 
-    // The floating ball over another tab while the oven works, and its list opened by a tap on
-    // the ball, through the phases whose words it shows.
+    // The floating ball over another tab while the oven works, and its list opened by a press on
+    // the ball, through the phases whose words it shows. It is the app's own entrance, the one the
+    // tab bar feeds; it lives on past this test, so it is put back out of sight at the end.
     void takeFloatingBall(QSet<QString>* texts) {
         const int network = KONetworkStatus::value();
         KONetworkStatus::set(2);
-        {
-            KOSuspendEntrance entrance;
-            entrance.setSelectedTabBarIndex(0);
-            auto shadow = [](const QJsonObject& device, const QJsonObject& control) {
-                return QJsonObject{
-                    {"device_status", 1}, {"device", device}, {"control", control}, {"version", 1}};
-            };
-            const QJsonObject bake{
-                {"recipeMenu", CookingModeBake}, {"upPipeTemp", 180}, {"upPipeTime", 1800}};
-            entrance.updateSmartOvenShadow(
-                shadow(device({{"ovenStatus", 1}, {"cookingStatus", CookingStatusCooking}}), bake));
+        const std::shared_ptr<KOSuspendEntrance> shared = KOSuspendEntrance::ko_shareEntrance();
+        KOSuspendEntrance& entrance = *shared;
+        const int tab = entrance.selectedTabBarIndex();
+        entrance.setSelectedTabBarIndex(0);
+        auto shadow = [](const QJsonObject& device, const QJsonObject& control) {
+            return QJsonObject{
+                {"device_status", 1}, {"device", device}, {"control", control}, {"version", 1}};
+        };
+        const QJsonObject bake{{"recipeMenu", CookingModeBake}, {"upPipeTemp", 180}, {"upPipeTime", 1800}};
+        entrance.updateSmartOvenShadow(
+            shadow(device({{"ovenStatus", 1}, {"cookingStatus", CookingStatusCooking}}), bake));
+        clock->advance(500);
+        take(texts);
+        KOFloatBallView* ball = entrance.floatingBall();
+        EXPECT_TRUE(entrance.isBallShown());
+        QWidget* hit = underMiddleOf(ball);
+        EXPECT_TRUE(hit && hit->isVisible() && (hit == ball || ball->isAncestorOf(hit)))
+            << "the ball is where the user presses";
+        if (hit) {
+            QTest::mouseClick(hit, Qt::LeftButton, Qt::NoModifier, hit->mapFrom(ball, ball->rect().center()));
+        }
+        clock->advance(500);
+        EXPECT_TRUE(entrance.floatingList()->isOnScreen()) << "the press on the ball opens its list";
+        QJsonObject probeWaiting = bake;
+        probeWaiting.insert("probeEnable", 1);
+        probeWaiting.insert("probeTargetTemp", 70);
+        for (const auto& [d, c] : std::initializer_list<std::pair<QJsonObject, QJsonObject>>{
+                 {device({{"ovenStatus", 1}, {"cookingStatus", CookingStatusCooking}}), bake},
+                 {device({{"ovenStatus", 1}, {"cookingStatus", CookingStatusPreheatDone}}), bake},
+                 {device({{"ovenStatus", 1}, {"cookingStatus", CookingStatusCooking}, {"probeInsert", 0}}),
+                  probeWaiting},
+                 {device({{"ovenStatus", 1}, {"cookingStatus", CookingStatusCountdownDone}}), bake},
+                 {device({{"ovenStatus", 1}, {"cookingStatus", CookingStatusComplete}}), bake}}) {
+            entrance.updateSmartOvenShadow(shadow(d, c));
             clock->advance(500);
             take(texts);
-            KOFloatBallView* ball = entrance.floatingBall();
-            EXPECT_TRUE(entrance.isBallShown());
-            QWidget* hit = underMiddleOf(ball);
-            EXPECT_TRUE(hit && (hit == ball || ball->isAncestorOf(hit))) << "the ball is where the user taps";
-            ball->handleTap();
-            clock->advance(500);
-            EXPECT_TRUE(entrance.floatingList()->isOnScreen());
-            QJsonObject probeWaiting = bake;
-            probeWaiting.insert("probeEnable", 1);
-            probeWaiting.insert("probeTargetTemp", 70);
-            for (const auto& [d, c] : std::initializer_list<std::pair<QJsonObject, QJsonObject>>{
-                     {device({{"ovenStatus", 1}, {"cookingStatus", CookingStatusCooking}}), bake},
-                     {device({{"ovenStatus", 1}, {"cookingStatus", CookingStatusPreheatDone}}), bake},
-                     {device(
-                          {{"ovenStatus", 1}, {"cookingStatus", CookingStatusCooking}, {"probeInsert", 0}}),
-                      probeWaiting},
-                     {device({{"ovenStatus", 1}, {"cookingStatus", CookingStatusCountdownDone}}), bake},
-                     {device({{"ovenStatus", 1}, {"cookingStatus", CookingStatusComplete}}), bake}}) {
-                entrance.updateSmartOvenShadow(shadow(d, c));
-                clock->advance(500);
-                take(texts);
-            }
         }
+        // Out of sight again, with the tab it was told before, for whatever runs next.
+        entrance.updateSmartOvenShadow(shadow(device({{"ovenStatus", 0}}), QJsonObject{}));
+        entrance.ko_dimissFloatBall();
+        entrance.setSelectedTabBarIndex(tab);
+        clock->advance(1000);
+        EXPECT_FALSE(entrance.isBallShown());
+        EXPECT_FALSE(entrance.floatingList()->isOnScreen());
         flush();
         KONetworkStatus::set(network);
     }
