@@ -237,12 +237,30 @@ QWidget* paintedBar() {
     return bar;
 }
 
+// A test that reads the screen back gets a server of its own even where DISPLAY names one.
+TEST(XServerForTests, AServerOfItsOwnIsNeverDisplaysOne) {
+    const QByteArray before = qgetenv("DISPLAY");
+    qputenv("DISPLAY", ":99");
+    {
+        const KTTestSupport::XServer shared;
+        EXPECT_EQ(shared.display, QStringLiteral(":99"));
+        const KTTestSupport::XServer own(KTTestSupport::XServer::OwnServer);
+        EXPECT_FALSE(own.display.isEmpty()) << "no X server to be had (Xvfb)";
+        EXPECT_NE(own.display, QStringLiteral(":99"));
+        EXPECT_TRUE(own.display.startsWith(QLatin1Char(':'))) << own.display.toStdString();
+    }
+    if (before.isNull())
+        qunsetenv("DISPLAY");
+    else
+        qputenv("DISPLAY", before);
+}
+
 // Where the window system draws the pages, what was last put on the screen matters, not a fresh
-// rendering of the widgets: the case runs again in a process of its own on xcb (on DISPLAY's X
-// server, else an Xvfb of its own) and passes when that run does.
+// rendering of the widgets: the case runs again in a process of its own on xcb, on an Xvfb of its
+// own whatever DISPLAY names, and passes when that run does.
 TEST_F(WindowFixture, TheScreenShowsTheTabBarAgainOnceAPageThatHidItCloses) {
     if (QGuiApplication::platformName() != QLatin1String("xcb")) {
-        const KTTestSupport::XServer server;
+        const KTTestSupport::XServer server(KTTestSupport::XServer::OwnServer);
         ASSERT_FALSE(server.display.isEmpty()) << "no X server to be had (Xvfb)";
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         QProcess run;
