@@ -505,8 +505,10 @@ void KTNavigationController::finishTransition(KTViewController* from, KTViewCont
     updateNavigationBar();
     // The slide moves the pages by copying their pixels where nothing covers them, and the page
     // shown was just asked to paint itself: the tab bar that came back over them meanwhile is
-    // painted afresh on top.
-    if (KTTabBarController* tab = tabBarController())
+    // painted afresh on top. Without a slide, or on a tab out of sight, the bar is left to the
+    // ordinary painting.
+    KTTabBarController* tab = tabBarController();
+    if (tab && animated && tab->selectedViewController() == this && isViewLoaded() && view()->isVisible())
         tab->paintTabBarOnTop();
     didShowViewControllerHook(to, animated);
     emit didShowViewController(to);

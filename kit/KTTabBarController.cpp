@@ -5,6 +5,7 @@
 #include "KTAnimator.h"
 #include "KTNavigationController.h"
 #include "KTPhoneProfile.h"
+#include "KTScheduler.h"
 
 KTTabBarController::KTTabBarController(QObject* parent) : KTViewController(parent) {}
 
@@ -171,15 +172,18 @@ void KTTabBarController::setTabBarHidden(bool hidden, bool animated, std::functi
     }
     const QRect target = hidden ? tabBarHiddenFrame() : tabBarShownFrame();
     QPointer<KTTabBarController> self(this);
-    auto done = [self, completion = std::move(completion)](bool) {
+    auto done = [self, animated, completion = std::move(completion)](bool) {
         if (self) {
             self->layoutContent();
             // Out of the screen, the bar is hidden as a widget too: nothing can reach it. Back in
-            // place, it is painted once more over the pages that slid beneath it.
+            // place after a move, it is painted once more over the pages that slid beneath it; put
+            // back at once, it is painted as any widget shown.
             if (self->m_bar && self->m_barHidden)
                 self->m_bar->hide();
-            else
+            else if (animated)
                 self->paintTabBarOnTop();
+            else if (self->m_bar)
+                self->m_bar->update();
         }
         if (completion)
             completion();
@@ -199,15 +203,26 @@ void KTTabBarController::setTabBarHidden(bool hidden, bool animated, std::functi
 // place shows the page's background. Painting what is pending first and then the bar keeps the
 // bar on top, whichever of the slide and the bar's own animation ended first. Every widget on the
 // bar is asked too: asked alone, the bar leaves out its opaque children (the app's hairline),
-// taking them to be on the screen still.
+// taking them to be on the screen still. The paint waits for the next turn of the event loop, and
+// is asked for once however many ends meet there: painting at once would put on the screen the
+// pages of a tab switch still under way, under a bar that still shows the tab before.
 void KTTabBarController::paintTabBarOnTop() {
-    if (!m_bar || m_barHidden || !m_bar->isVisible())
+    if (m_barPaintPosted)
         return;
-    m_bar->repaint();
-    const QList<QWidget*> onTheBar = m_bar->findChildren<QWidget*>();
-    for (QWidget* child : onTheBar)
-        child->update();
-    m_bar->repaint();
+    m_barPaintPosted = true;
+    KTScheduler::shared().after(
+        0,
+        [this] {
+            m_barPaintPosted = false;
+            if (!m_bar || m_barHidden || !m_bar->isVisible())
+                return;
+            m_bar->repaint();
+            const QList<QWidget*> onTheBar = m_bar->findChildren<QWidget*>();
+            for (QWidget* child : onTheBar)
+                child->update();
+            m_bar->repaint();
+        },
+        this);
 }
 
 void KTTabBarController::showBarWidget(bool shown) {

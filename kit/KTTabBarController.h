@@ -66,7 +66,8 @@ private:
     // The bar as a widget: a bar out of the screen is hidden and disabled, so that neither the
     // keyboard's focus nor a tap reaches it.
     void showBarWidget(bool shown);
-    // Paints the shown bar over the pages once they have settled after a slide (see the .cpp).
+    // Paints the shown bar over the pages once a slide of theirs or the bar's own move has ended
+    // (see the .cpp), once, after whatever the caller and the tab's announcement still change.
     void paintTabBarOnTop();
     QRect contentFrame() const;
     void layoutContent();
@@ -77,6 +78,7 @@ private:
     QPointer<QWidget> m_bar;
     int m_barHeight = -1;
     bool m_barHidden = false;
+    bool m_barPaintPosted = false;
     bool m_translucent = true;
     QWidget* m_content = nullptr;
     QHash<const KTViewController*, bool> m_navWish;

@@ -98,6 +98,22 @@ KONavigationController::animationControllerForOperation(Operation operation, KTV
     return animator;
 }
 
+namespace {
+
+// True when page is in nav's stack with nothing but fault pages above it.
+bool onlyFaultPagesAbove(const KONavigationController* nav, const KTViewController* page) {
+    const QList<KTViewController*> stack = nav->viewControllers();
+    const qsizetype at = stack.indexOf(const_cast<KTViewController*>(page));
+    if (at < 0)
+        return false;
+    for (qsizetype i = at + 1; i < stack.size(); ++i)
+        if (!KOPageFactory::isPageOfClass(stack[i], KONavigationController::ErrorDetailClassName))
+            return false;
+    return true;
+}
+
+} // namespace
+
 void KONavigationController::willShowViewController(KTViewController* vc, bool) {
     if (KOPageFactory::isPageOfClass(vc, ErrorDetailClassName))
         return;
@@ -110,13 +126,17 @@ void KONavigationController::willShowViewController(KTViewController* vc, bool) 
         if (!self)
             return;
         // Meanwhile another tab may have come to the front (a start hands the person over to the
-        // oven tab and takes the mode page away) or another page onto this tab: the bar is
-        // theirs then. This tab gets the bar its stack asks for when it is in front again.
+        // oven tab and takes the mode page away): the bar is that tab's then, and this tab gets
+        // the bar its stack asks for when it is in front again.
         KTTabBarController* tab = self->tabBarController();
-        if (!tab || tab->selectedViewController() != self || !page || self->topViewController() != page) {
+        if (!tab || tab->selectedViewController() != self) {
             self->m_tabBarIsShow = !self->hidesTabBar();
             return;
         }
+        // Another page may have come onto this tab: its own call settles the bar. Fault pages put
+        // on the mode page keep the bar away as the mode page does, so its wish still holds.
+        if (!page || (self->topViewController() != page && !(modeDetail && onlyFaultPagesAbove(self, page))))
+            return;
         if (modeDetail) {
             if (self->m_tabBarIsShow)
                 self->hideTabBar();

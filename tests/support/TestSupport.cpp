@@ -81,9 +81,12 @@ void endWithTest(QProcess& process) {
     });
 }
 
-XServer::XServer() : display(qEnvironmentVariable("DISPLAY")) {
-    if (!display.isEmpty())
-        return;
+XServer::XServer(Kind kind) {
+    if (kind == AnyServer) {
+        display = qEnvironmentVariable("DISPLAY");
+        if (!display.isEmpty())
+            return;
+    }
     m_own = std::make_unique<QProcess>();
     endWithTest(*m_own);
     m_own->start(QStringLiteral("Xvfb"),

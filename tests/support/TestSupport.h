@@ -35,10 +35,13 @@ void endWithTest(QProcess& process);
 
 // The X server for a program on xcb: DISPLAY's, or an Xvfb of the test's own on a display number
 // it picks itself (-displayfd), so that tests running beside each other never share one, ended
-// with the test. display is empty when neither is to be had.
+// with the test. display is empty when neither is to be had. A test that reads the screen back
+// asks for its own server: on DISPLAY's it could read a developer's desktop or another test's
+// windows.
 class XServer {
 public:
-    XServer();
+    enum Kind { AnyServer, OwnServer };
+    explicit XServer(Kind kind = AnyServer);
     ~XServer();
     QString display;
 

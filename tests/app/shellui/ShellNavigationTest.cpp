@@ -172,6 +172,45 @@ TEST_F(ShellNavigation, TheModesTabsBarWishWaitsWhileTheOvenTabHasTheFaultPage) 
     EXPECT_TRUE(tabs->isTabBarHidden());
 }
 
+// The mode page's wish to slide the bar away comes a moment after it is pushed: a fault page put
+// on it in the meantime (the oven reports a fault as the page opens) keeps the bar away as well,
+// so the wish still holds.
+TEST_F(ShellNavigation, AFaultPageOnTheModePageAtOnceStillHasTheBarSlideAway) {
+    KTWindow* window = AppDelegate::shared()->window();
+    ASSERT_TRUE(window);
+    window->resize(KTPhoneProfile::current().size());
+    QWidget* bar = tabs->tabBar();
+    tabs->selectIndexByUser(TabIndexModes);
+    KONavigationController* modes = tab(TabIndexModes);
+    for (const bool animated : {false, true}) {
+        SCOPED_TRACE(animated ? "animated pushes" : "pushes at once");
+        KTViewController* mode = KOPageFactory::create(QStringLiteral("KOQuilOvenFunController"));
+        modes->pushViewController(mode, animated);
+        KTViewController* fault = faultPage();
+        modes->pushViewController(fault, animated);
+        settle();
+        ASSERT_EQ(modes->topViewController(), fault);
+        EXPECT_TRUE(tabs->isTabBarHidden());
+        EXPECT_FALSE(bar->isVisible());
+        const QPoint foot(KTPhoneProfile::current().width / 2, KTPhoneProfile::current().height - 10);
+        QWidget* atFoot = window->childAt(foot);
+        ASSERT_TRUE(atFoot);
+        EXPECT_TRUE(atFoot == fault->view() || fault->view()->isAncestorOf(atFoot))
+            << atFoot->metaObject()->className();
+
+        // Back on the mode page the bar stays away; back on the list it slides in again.
+        modes->popViewController(true);
+        settle();
+        EXPECT_EQ(modes->topViewController(), mode);
+        EXPECT_TRUE(tabs->isTabBarHidden());
+        modes->popViewController(true);
+        settle();
+        EXPECT_FALSE(tabs->isTabBarHidden());
+        EXPECT_TRUE(bar->isVisible());
+        EXPECT_EQ(bar->geometry(), tabs->tabBarShownFrame());
+    }
+}
+
 TEST_F(ShellNavigation, FaultPageOnAnotherTabHidesTheBarTheUsualWay) {
     tabs->selectIndexByUser(TabIndexRecipes);
     KONavigationController* nav = tab(TabIndexRecipes);

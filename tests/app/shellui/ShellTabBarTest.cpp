@@ -247,6 +247,71 @@ TEST_F(ShellTabBar, ModesTabWithItsDetailOpenHidesTheBarAtOnceAndOtherTabsShowIt
     EXPECT_EQ(tabs->tabBar()->geometry(), tabs->tabBarShownFrame());
 }
 
+// Watches the bar's paints: a frame counts as stale when the bar or one of its items is painted
+// while the item of the tab in front is not the highlighted one.
+class StaleBarFrames : public QObject {
+public:
+    StaleBarFrames(KOTabBarController* tabs) : m_tabs(tabs) {
+        tabs->koTabBar()->installEventFilter(this);
+        for (KOTabBarItem* item : tabs->koTabBar()->items())
+            item->installEventFilter(this);
+    }
+    int paints = 0;
+    int stale = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::Paint)
+            return false;
+        ++paints;
+        const QList<KOTabBarItem*> items = m_tabs->koTabBar()->items();
+        for (int i = 0; i < items.size(); ++i)
+            if (items[i]->isItemSelected() != (i == m_tabs->selectedIndex()))
+                ++stale;
+        return false;
+    }
+
+private:
+    KOTabBarController* m_tabs;
+};
+
+// The app's own switches (the ball's hand-over, a started cooking) go to the oven tab from a
+// tab whose pushed page kept the bar away: the bar comes back already showing the oven tab.
+TEST_F(ShellTabBar, ASwitchThatBringsTheBarBackShowsItWithTheNewTabHighlighted) {
+    tabs->selectIndexByUser(TabIndexRecipes);
+    auto* detail = new KTViewController;
+    detail->setHidesBottomBarWhenPushed(true);
+    tab(TabIndexRecipes)->pushViewController(detail, false);
+    clock->advance(400);
+    ASSERT_TRUE(tabs->isTabBarHidden());
+    StaleBarFrames frames(tabs);
+    tabs->setSelectedIndex(TabIndexOven);
+    EXPECT_EQ(frames.stale, 0) << "frames of the oven tab under a bar that highlights the recipes";
+    clock->advance(400);
+    QCoreApplication::processEvents();
+    EXPECT_GT(frames.paints, 0);
+    EXPECT_EQ(frames.stale, 0);
+    ASSERT_FALSE(tabs->isTabBarHidden());
+    const QList<KOTabBarItem*> items = tabs->koTabBar()->items();
+    ASSERT_GT(items.size(), int(TabIndexOven));
+    // The picture of the bar: the oven item's title is in the highlighted colour, the recipes'
+    // in the plain one.
+    const QImage picture = tabs->koTabBar()->grab().toImage();
+    auto hasColour = [&](KOTabBarItem* item, const QColor& colour) {
+        const QRect place(item->mapTo(tabs->koTabBar(), QPoint(0, 0)), item->size());
+        for (int y = place.top(); y <= place.bottom(); ++y)
+            for (int x = place.left(); x <= place.right(); ++x)
+                if (picture.pixelColor(x, y).rgb() == colour.rgb())
+                    return true;
+        return false;
+    };
+    KOTabBarItem* oven = items[TabIndexOven];
+    KOTabBarItem* recipes = items[TabIndexRecipes];
+    ASSERT_NE(oven->selectedTitleColor().rgb(), oven->unselectedTitleColor().rgb());
+    EXPECT_TRUE(hasColour(oven, oven->selectedTitleColor()));
+    EXPECT_FALSE(hasColour(recipes, recipes->selectedTitleColor()));
+}
+
 TEST_F(ShellTabBar, PersonalTabIsOpaqueAndTheOthersTranslucent) {
     const bool expected[] = {true, true, true, false};
     for (int i : {3, 0, 1, 3, 2}) {

@@ -143,6 +143,59 @@ TEST_F(TabFixture, PageHooksHaveTheLastWordOnTheBarAndTheBackSwipeBringsItBack) 
     EXPECT_EQ(bar->geometry(), tabs->tabBarShownFrame());
 }
 
+// Counts the paints a widget gets.
+class PaintCounter : public QObject {
+public:
+    // Without a widget, the paints of every widget.
+    explicit PaintCounter(QWidget* watched) {
+        if (watched)
+            watched->installEventFilter(this);
+        else
+            qApp->installEventFilter(this);
+    }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// Whoever draws the bar's items for the new tab learns of it from the announcement: a paint of
+// the bar before it puts a frame of the new tab's page under the old tab's bar on the screen.
+// Steps that slide nothing leave the bar to the ordinary painting.
+TEST_F(TabFixture, TheBarIsNotPaintedBeforeASwitchIsAnnouncedNorForStepsThatSlideNothing) {
+    ASSERT_TRUE(bar->isVisible());
+    auto* detail = page("detail");
+    detail->setHidesBottomBarWhenPushed(true);
+    navA->pushViewController(detail, false);
+    ASSERT_TRUE(tabs->isTabBarHidden());
+    PaintCounter counter(bar);
+    PaintCounter anywhere(nullptr);
+    int paintsBeforeTheAnnouncement = -1;
+    QObject::connect(tabs, &KTTabBarController::selectedIndexChanged, bar,
+                     [&] { paintsBeforeTheAnnouncement = anywhere.paints; });
+    tabs->setSelectedIndex(1);
+    EXPECT_EQ(paintsBeforeTheAnnouncement, 0);
+    EXPECT_FALSE(tabs->isTabBarHidden());
+    clock->advance(16);
+    QCoreApplication::processEvents();
+    EXPECT_GT(counter.paints, 0) << "the bar is painted once the switch is done";
+
+    for (const bool pushing : {true, false}) {
+        SCOPED_TRACE(pushing ? "a push without a slide" : "a pop without a slide");
+        counter.paints = 0;
+        if (pushing)
+            navB->pushViewController(page("more"), false);
+        else
+            navB->popViewController(false);
+        EXPECT_EQ(counter.paints, 0);
+        EXPECT_EQ(navB->viewControllers().size(), pushing ? 2 : 1);
+    }
+}
+
 } // namespace
 
 TEST_F(WindowFixture, ATabChosenBeforeTheTabsAreSetIsTheOnlyPageMade) {
@@ -184,12 +237,30 @@ QWidget* paintedBar() {
     return bar;
 }
 
+// A test that reads the screen back gets a server of its own even where DISPLAY names one.
+TEST(XServerForTests, AServerOfItsOwnIsNeverDisplaysOne) {
+    const QByteArray before = qgetenv("DISPLAY");
+    qputenv("DISPLAY", ":99");
+    {
+        const KTTestSupport::XServer shared;
+        EXPECT_EQ(shared.display, QStringLiteral(":99"));
+        const KTTestSupport::XServer own(KTTestSupport::XServer::OwnServer);
+        EXPECT_FALSE(own.display.isEmpty()) << "no X server to be had (Xvfb)";
+        EXPECT_NE(own.display, QStringLiteral(":99"));
+        EXPECT_TRUE(own.display.startsWith(QLatin1Char(':'))) << own.display.toStdString();
+    }
+    if (before.isNull())
+        qunsetenv("DISPLAY");
+    else
+        qputenv("DISPLAY", before);
+}
+
 // Where the window system draws the pages, what was last put on the screen matters, not a fresh
-// rendering of the widgets: the case runs again in a process of its own on xcb (on DISPLAY's X
-// server, else an Xvfb of its own) and passes when that run does.
+// rendering of the widgets: the case runs again in a process of its own on xcb, on an Xvfb of its
+// own whatever DISPLAY names, and passes when that run does.
 TEST_F(WindowFixture, TheScreenShowsTheTabBarAgainOnceAPageThatHidItCloses) {
     if (QGuiApplication::platformName() != QLatin1String("xcb")) {
-        const KTTestSupport::XServer server;
+        const KTTestSupport::XServer server(KTTestSupport::XServer::OwnServer);
         ASSERT_FALSE(server.display.isEmpty()) << "no X server to be had (Xvfb)";
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         QProcess run;
