@@ -114,6 +114,13 @@ KTViewController* KTNavigationController::rootViewController() const {
 
 KTViewController* KTNavigationController::visibleViewController() const {
     KTViewController* top = topViewController();
+    // Pages present from the outermost container (the tab bar holding this stack), so a page
+    // presented there lies over this stack too: it is the one in view, not the stack's top.
+    for (const KTViewController* p = this; p; p = p->parentViewController())
+        if (p->presentedViewController()) {
+            top = p->presentedViewController();
+            break;
+        }
     if (!top)
         return nullptr;
     while (top->presentedViewController())

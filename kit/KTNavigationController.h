@@ -30,7 +30,8 @@ public:
     QList<KTViewController*> viewControllers() const;
     KTViewController* topViewController() const;
     KTViewController* rootViewController() const;
-    // The top page, or what it presents.
+    // The top page, or what it presents; a page presented over this stack or over a container
+    // holding it comes first.
     KTViewController* visibleViewController() const;
 
     virtual void pushViewController(KTViewController* vc, bool animated);

@@ -3,6 +3,7 @@
 // page geometry, driven by reports the device gateway accepts.
 #include "ControlPageFixture.h"
 #include "TestPaintCounter.h"
+#include "TestRequestSender.h"
 #include "TestSupport.h"
 #include "UiTestSupport.h"
 
@@ -20,6 +21,9 @@
 #include "oven/KOVeskPlayerController.h"
 #include "oven/KOVideoView.h"
 #include "oven/KOWaitingView.h"
+#include "recipedetail/KOMenuDetailController.h"
+#include "session/KOTabIndex.h"
+#include "settingsheets/KOCookSettingControl.h"
 #include "settingsheets/KOPreheatSheet.h"
 #include "settingsheets/KOPreheatTemp.h"
 #include "shadow/KRVShadowEnums.h"
@@ -35,6 +39,7 @@
 #include <KTLottieView.h>
 #include <KTReachability.h>
 #include <KTScrollView.h>
+#include <KTTabBarController.h>
 #include <KTUserDefaults.h>
 
 #include <QLabel>
@@ -350,6 +355,143 @@ TEST_F(ControlPageTest, TheFloatingBallsRevealEndsWithThePageWhole) {
             QWidget* hit = window->childAt(at);
             EXPECT_TRUE(hit == settings || settings->isAncestorOf(hit));
         }
+}
+
+// Back through the floating ball from another tab with a page over its root: a recipe opened as a
+// card over the tab bar, or pushed, or a page pushed on "我的". The oven tab comes to the front
+// with its page whole on the screen and answering presses, and the tab left behind is back at its
+// root, usable.
+TEST_F(ControlPageTest, TheFloatingBallLeavesAPageOnAnotherTabForTheWholeOvenPage) {
+    enum Over { RecipeCard, PushedRecipe, PushedMinePage };
+    const struct {
+        const char* name;
+        int tab;
+        Over over;
+    } cases[] = {{"recipe card", 0, RecipeCard},
+                 {"pushed recipe", 0, PushedRecipe},
+                 {"page pushed on the personal tab", 3, PushedMinePage}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestRequestSender sender;
+        window = new KTWindow;
+        page = new KOControlViewController;
+        page->view()->resize(KTPhoneProfile::current().size());
+        page->funViewModel()->setVideoPullTransport(
+            [](const std::shared_ptr<KOQuilVideoPullRequest>&,
+               std::function<void(const KPNetworkResponse&)>) { return KTDisposable(); });
+        page->sendControl = [this](const QJsonObject& control, int action) {
+            sent.append({control, action});
+            return linkUp;
+        };
+        auto* tabs = new KTTabBarController;
+        tabs->setTabBarHeight(83);
+        auto* bar = new QWidget;
+        bar->setAutoFillBackground(true);
+        tabs->setTabBar(bar);
+        auto* recipesRoot = new KTViewController;
+        auto* mineRoot = new KTViewController;
+        auto* recipesNav = new KONavigationController(recipesRoot);
+        auto* mineNav = new KONavigationController(mineRoot);
+        nav = new KONavigationController(page);
+        tabs->setViewControllers({recipesNav, new KTViewController, nav, mineNav});
+        window->setRootViewController(tabs);
+        window->resize(KTPhoneProfile::current().size());
+        window->makeKeyAndVisible();
+        tabs->setSelectedIndex(c.tab);
+        flush();
+        reportWorking(CookingModeBake, CookingStatusCooking, {}, {{"upPipeTime", 600}});
+        clock->advance(300);
+        flush();
+
+        auto* left = c.tab == 0 ? recipesNav : mineNav;
+        KTViewController* over = nullptr;
+        if (c.over == RecipeCard) {
+            auto* detail = new KOMenuDetailController(&sender);
+            detail->setModalPresentationStyle(KTModalPresentationCustom);
+            recipesRoot->presentViewController(detail, true);
+            over = detail;
+        } else {
+            over = c.over == PushedRecipe
+                       ? static_cast<KTViewController*>(new KOMenuDetailController(&sender))
+                       : new KTViewController;
+            left->pushViewController(over, true);
+        }
+        // The recipe loads as the user opens it; its loading spinner goes with the answer.
+        if (sender.waitingCount() > 0) {
+            ASSERT_TRUE(sender.answer(KPNetworkResponse(
+                1, KPNetworkURLRequest(),
+                QJsonDocument(QJsonObject{{"code", 0}, {"data", QJsonObject{{"name", "Bread"}}}}).toJson(),
+                200, QString())));
+        }
+        clock->advance(1000);
+        flush();
+        ASSERT_TRUE(over->isViewLoaded() && over->view()->isVisible());
+
+        KOSuspendEntrance entrance;
+        entrance.setSnapVc(page);
+        entrance.setSelectedTabBarIndex(c.tab);
+        KOFloatItemView* item = entrance.floatingList()->itemView();
+        item->setFrame(QRect(197, 610, 178, 60));
+        entrance.didSelectItem(entrance.floatingList(), item);
+        for (int frame = 0; frame < 40; ++frame) {
+            clock->advance(16);
+            flush();
+        }
+        EXPECT_EQ(tabs->selectedIndex(), TabIndexOven);
+        EXPECT_EQ(tabs->presentedViewController(), nullptr) << "the recipe card is closed";
+
+        // The screen shows the oven page as it draws itself, the cooking ring aside.
+        const QImage shown = onScreen(window);
+        const QRect pageArea(page->view()->mapTo(window, QPoint(0, 0)), page->view()->size());
+        QImage pageAlone(shown.size(), QImage::Format_RGB32);
+        pageAlone.fill(Qt::black);
+        QPainter(&pageAlone).drawImage(pageArea.topLeft(), page->view()->grab().toImage());
+        QImage shownPage = shown;
+        QWidget* ring = page->cookingView()->findChild<KOEmitterCircleProgress*>();
+        ASSERT_NE(ring, nullptr);
+        const QRect ringArea(ring->mapTo(window, QPoint(0, 0)), ring->size());
+        for (QImage* picture : {&shownPage, &pageAlone})
+            QPainter(picture).fillRect(ringArea, Qt::magenta);
+        // The tab bar stands over the page's foot, as on every tab.
+        ASSERT_TRUE(bar->isVisible());
+        const QRect aboveBar(0, 0, shown.width(), bar->mapTo(window, QPoint(0, 0)).y());
+        EXPECT_EQ(differingPixels(shownPage, pageAlone, pageArea.intersected(aboveBar)), 0)
+            << "pixels in the page's place unlike the page drawn alone";
+
+        // The card's button is under the finger and answers with its panel.
+        KTButton* settings = page->cookingView()->cookSettingBtn();
+        ASSERT_TRUE(settings->isVisible());
+        const QPoint at = settings->mapTo(window, settings->rect().center());
+        QWidget* hit = window->childAt(at);
+        ASSERT_TRUE(hit == settings || settings->isAncestorOf(hit))
+            << "under the button: " << (hit ? hit->metaObject()->className() : "nothing");
+        QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(window, at));
+        clock->advance(1000);
+        flush();
+        bool panelShown = false;
+        for (KOCookSettingControl* panel : window->findChildren<KOCookSettingControl*>())
+            panelShown = panelShown || panel->isVisible();
+        EXPECT_TRUE(panelShown) << "the press on the button opens the cook settings";
+        for (KOCookSettingControl* panel : window->findChildren<KOCookSettingControl*>())
+            panel->hide();
+
+        // The tab left behind is at its root and takes presses there.
+        tabs->setSelectedIndex(c.tab);
+        clock->advance(1000);
+        flush();
+        EXPECT_EQ(left->viewControllers().size(), 1);
+        KTViewController* root = left->rootViewController();
+        const QPoint middle = root->view()->mapTo(window, root->view()->rect().center());
+        QWidget* underMiddle = window->childAt(middle);
+        EXPECT_TRUE(underMiddle == root->view() || root->view()->isAncestorOf(underMiddle))
+            << "under the middle: " << (underMiddle ? underMiddle->metaObject()->className() : "nothing");
+
+        delete window;
+        window = nullptr;
+        page = nullptr;
+        clock->advance(60000);
+        flush();
+    }
 }
 
 // The status and camera pages are built when they first come to the front, not under the card at
