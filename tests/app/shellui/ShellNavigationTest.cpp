@@ -27,6 +27,17 @@ public:
     QColor transitionSourceMaskColor() override { return Qt::white; }
 };
 
+// Whether a press at the foot of the screen, where the tab bar sits when shown, reaches page.
+testing::AssertionResult pageIsAtTheFoot(QWidget* window, KTViewController* page) {
+    const QPoint foot(KTPhoneProfile::current().width / 2, KTPhoneProfile::current().height - 10);
+    QWidget* atFoot = window->childAt(foot);
+    if (!atFoot)
+        return testing::AssertionFailure() << "nothing at the foot";
+    if (atFoot == page->view() || page->view()->isAncestorOf(atFoot))
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "at the foot: " << atFoot->metaObject()->className();
+}
+
 } // namespace
 
 class ShellNavigation : public ShellUiTest {
@@ -145,11 +156,7 @@ TEST_F(ShellNavigation, TheModesTabsBarWishWaitsWhileTheOvenTabHasTheFaultPage) 
     EXPECT_EQ(oven->topViewController(), fault);
     EXPECT_TRUE(tabs->isTabBarHidden());
     EXPECT_FALSE(bar->isVisible());
-    const QPoint foot(KTPhoneProfile::current().width / 2, KTPhoneProfile::current().height - 10);
-    QWidget* atFoot = window->childAt(foot);
-    ASSERT_TRUE(atFoot);
-    EXPECT_TRUE(atFoot == fault->view() || fault->view()->isAncestorOf(atFoot))
-        << atFoot->metaObject()->className();
+    EXPECT_TRUE(pageIsAtTheFoot(window, fault));
 
     // Back on the modes tab its bar is there, and the mode page still takes it away and gives it
     // back.
@@ -192,11 +199,7 @@ TEST_F(ShellNavigation, AFaultPageOnTheModePageAtOnceStillHasTheBarSlideAway) {
         ASSERT_EQ(modes->topViewController(), fault);
         EXPECT_TRUE(tabs->isTabBarHidden());
         EXPECT_FALSE(bar->isVisible());
-        const QPoint foot(KTPhoneProfile::current().width / 2, KTPhoneProfile::current().height - 10);
-        QWidget* atFoot = window->childAt(foot);
-        ASSERT_TRUE(atFoot);
-        EXPECT_TRUE(atFoot == fault->view() || fault->view()->isAncestorOf(atFoot))
-            << atFoot->metaObject()->className();
+        EXPECT_TRUE(pageIsAtTheFoot(window, fault));
 
         // Back on the mode page the bar stays away; back on the list it slides in again.
         modes->popViewController(true);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "TestPaintCounter.h"
 #include "UiTestSupport.h"
 
 #include "KTNavigationController.h"
@@ -143,26 +144,6 @@ TEST_F(TabFixture, PageHooksHaveTheLastWordOnTheBarAndTheBackSwipeBringsItBack) 
     EXPECT_EQ(bar->geometry(), tabs->tabBarShownFrame());
 }
 
-// Counts the paints a widget gets.
-class PaintCounter : public QObject {
-public:
-    // Without a widget, the paints of every widget.
-    explicit PaintCounter(QWidget* watched) {
-        if (watched)
-            watched->installEventFilter(this);
-        else
-            qApp->installEventFilter(this);
-    }
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
-
 // Whoever draws the bar's items for the new tab learns of it from the announcement: a paint of
 // the bar before it puts a frame of the new tab's page under the old tab's bar on the screen.
 // Steps that slide nothing leave the bar to the ordinary painting.
@@ -172,8 +153,10 @@ TEST_F(TabFixture, TheBarIsNotPaintedBeforeASwitchIsAnnouncedNorForStepsThatSlid
     detail->setHidesBottomBarWhenPushed(true);
     navA->pushViewController(detail, false);
     ASSERT_TRUE(tabs->isTabBarHidden());
-    PaintCounter counter(bar);
-    PaintCounter anywhere(nullptr);
+    TestPaintCounter counter;
+    bar->installEventFilter(&counter);
+    TestPaintCounter anywhere; // every widget's
+    qApp->installEventFilter(&anywhere);
     int paintsBeforeTheAnnouncement = -1;
     QObject::connect(tabs, &KTTabBarController::selectedIndexChanged, bar,
                      [&] { paintsBeforeTheAnnouncement = anywhere.paints; });
