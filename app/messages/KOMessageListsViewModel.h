@@ -9,9 +9,9 @@
 #include <QSet>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 class KORequestSender;
-#include <optional>
 
 // One loaded page as the list page sees it.
 struct KOMessagePage {
