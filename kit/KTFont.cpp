@@ -4,8 +4,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QHash>
 #include <QThreadPool>
+#include <cmath>
 
 namespace {
 
@@ -94,4 +96,20 @@ QFont KTFont::font(const QString& designName, double size) {
     f.setStyleStrategy(QFont::PreferAntialias);
     cache.insert(key, f);
     return f;
+}
+
+int KTFont::lineHeight(const QFont& font) {
+    const QFontMetricsF fm(font);
+    return int(std::ceil(fm.ascent() + fm.descent()));
+}
+
+QRect KTFont::singleLineRect(const QFont& font, const QRect& design) {
+    const int needed = lineHeight(font);
+    if (design.height() >= needed)
+        return design;
+    // Grown by an even number of pixels, the same above and below, so the middle stays exactly
+    // where it was (a pixel more than the line needs at most).
+    int grow = needed - design.height();
+    grow += grow % 2;
+    return design.adjusted(0, -(grow / 2), 0, grow / 2);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QRect>
 #include <QString>
 
 // The app's fonts, chosen by the names the designs use ("PingFangSC-Medium", "Rubik-Regular",
@@ -19,6 +20,14 @@ public:
     static QFont regular(double size) { return font(QStringLiteral("PingFangSC-Regular"), size); }
     static QFont medium(double size) { return font(QStringLiteral("PingFangSC-Medium"), size); }
     static QFont semibold(double size) { return font(QStringLiteral("PingFangSC-Semibold"), size); }
+    // The height one line of text in font needs so that no glyph is cut: the face's ascent and
+    // descent, rounded up. The designs size single-line labels to the Chinese glyphs, which sit
+    // inside the em square; a Latin descender (p, g, j) or an accent reaches beyond it.
+    static int lineHeight(const QFont& font);
+    // A single-line label's box as the design gives it, grown about its middle to lineHeight(font)
+    // (or a pixel more, to keep the middle) when it is shorter. The text is centred in either box, so it
+    // stands where the design puts it and only the room under and over it grows.
+    static QRect singleLineRect(const QFont& font, const QRect& design);
     // The family a design name maps to (after the bundled fonts were registered).
     static QString familyFor(const QString& designName);
     // The app's regular text face as the default of every widget. A widget that lays out text

@@ -230,9 +230,13 @@ void KOCookingView::layoutCard() {
     }
 
     const double gap = tallStatusBar() ? S(40) : S(24);
-    m_top->setGeometry(25, qRound(ring.bottom() + gap), textWidth, 18);
-    m_center->setGeometry(25, m_top->geometry().bottom() + 1 + 16, textWidth, 18);
-    m_bottom->setGeometry(25, m_center->geometry().bottom() + 1 + 16, textWidth,
+    // The design's 18-point rows hold the Chinese glyphs; each row's box grows about its middle to
+    // the font's line, so a descender is drawn whole, and the rows keep their design places.
+    const QRect topRow(25, qRound(ring.bottom() + gap), textWidth, 18);
+    const QRect centerRow(25, topRow.bottom() + 1 + 16, textWidth, 18);
+    m_top->setGeometry(KTFont::singleLineRect(m_top->textFont(), topRow));
+    m_center->setGeometry(KTFont::singleLineRect(m_center->textFont(), centerRow));
+    m_bottom->setGeometry(25, centerRow.bottom() + 1 + 16, textWidth,
                           qMax(18, m_bottom->heightForWidth(textWidth)));
     m_cookSetting->setGeometry(16, qRound(H - 16 - 55), qRound(W - 32), 55);
 

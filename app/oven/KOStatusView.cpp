@@ -222,13 +222,17 @@ void KOStatusView::layoutPage() {
     m_animationView->setGeometry(picture);
 
     const int pictureBottom = picture.y() + picture.height();
-    m_tempLabel->setGeometry(16, pictureBottom + 72, W - 32, 20);
-    m_tempPanel->setGeometry(0, m_tempLabel->y() + 20, W, kStatusViewPanelHeight);
+    // The two captions' design rows hold the Chinese glyphs; their boxes grow about the middle to
+    // the font's line so "Cooking parameters" keeps its descenders, and what follows keeps its place.
+    const QRect tempRow(16, pictureBottom + 72, W - 32, 20);
+    m_tempLabel->setGeometry(KTFont::singleLineRect(m_tempLabel->textFont(), tempRow));
+    m_tempPanel->setGeometry(0, tempRow.y() + 20, W, kStatusViewPanelHeight);
     layoutPanel();
 
     const int panelBottom = m_tempPanel->y() + kStatusViewPanelHeight;
-    m_bezierPathLabel->setGeometry(16, panelBottom + 40, W, 18);
-    const int curveTop = m_bezierPathLabel->y() + 18 + 16;
+    const QRect curvesRow(16, panelBottom + 40, W, 18);
+    m_bezierPathLabel->setGeometry(KTFont::singleLineRect(m_bezierPathLabel->textFont(), curvesRow));
+    const int curveTop = curvesRow.y() + 18 + 16;
     const int curveHeight = m_statuBezierPathView->sizeHint().height();
     m_statuBezierPathView->setGeometry(0, curveTop, W, curveHeight);
 

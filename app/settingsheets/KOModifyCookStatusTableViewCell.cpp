@@ -200,7 +200,7 @@ void KOModifyCookStatusTableViewCell::layoutContent() {
     const int w = width() > 0 ? width() : phone.width;
     const int statusBar = phone.statusBarHeight;
     const int titleTop = statusBar + qRound(30 * s);
-    m_titleLab->setGeometry(0, titleTop, w, 24);
+    m_titleLab->setGeometry(KTFont::singleLineRect(m_titleLab->font(), QRect(0, titleTop, w, 24)));
     const int valueTop = titleTop + 24 + qRound(140 * s);
     const int valueW = m_currValueLabel->sizeHint().width();
     m_currValueLabel->setGeometry((w - valueW) / 2, valueTop, valueW, 120);

@@ -288,7 +288,7 @@ void KOPopupSettingView::layoutContent() {
                         kPopupSettingCornerRadius);
     m_contentView->setMask(QRegion(path.toFillPolygon().toPolygon()));
     const int titleW = m_titleLabel->sizeHint().width();
-    m_titleLabel->setGeometry(20, 21, titleW, 18);
+    m_titleLabel->setGeometry(KTFont::singleLineRect(m_titleLabel->font(), QRect(20, 21, titleW, 18)));
     m_switchImg->setGeometry(int(w) - 16 - 40, 21 + 9 - 12, 40, 23);
     const double pickerH = qMax(0.0, contentH - 191 - b * s);
     const double pickerCentreY = contentH / 2 - (15 + b / 2);

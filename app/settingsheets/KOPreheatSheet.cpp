@@ -277,7 +277,7 @@ void KOPreheatSheet::layoutContent() {
     m_visualEffectView->setGeometry(0, 0, w, h);
     m_hubView->setGeometry(0, 0, w, h);
     m_contentView->setGeometry(0, h - contentHeight + qRound(m_contentDrop), w, contentHeight);
-    m_titleLabel->setGeometry(0, titleTop, w, 21);
+    m_titleLabel->setGeometry(KTFont::singleLineRect(m_titleLabel->font(), QRect(0, titleTop, w, 21)));
     const bool widthChanged = m_collection->width() != w;
     m_collection->setGeometry(0, rowsTop, w, rowsHeight);
     // The cards take their width from the collection's: lay them out again for a new width even

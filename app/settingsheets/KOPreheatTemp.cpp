@@ -126,7 +126,7 @@ void KOPreheatTemp::layoutContent() {
     m_commitBtn->setGeometry(w - qRound(16 * s) - buttonWidth, buttonTop, buttonWidth, 55);
     m_cancleBtn->setGeometry(qRound(16 * s), buttonTop, buttonWidth, 55);
     const int titleTop = statusBar + qRound(20 * s);
-    m_titleLabel->setGeometry(0, titleTop, w, 18);
+    m_titleLabel->setGeometry(KTFont::singleLineRect(m_titleLabel->font(), QRect(0, titleTop, w, 18)));
     const int pickerTop = titleTop + 18 + qRound(60 * s);
     m_picker->setGeometry(0, pickerTop, w, qMax(0, buttonTop - qRound(50 * s) - pickerTop));
 }

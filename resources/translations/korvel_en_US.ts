@@ -25,11 +25,11 @@
     </message>
     <message>
         <source>烤箱温度曲线</source>
-        <translation>Oven temperature</translation>
+        <translation>Oven temp.</translation>
     </message>
     <message>
         <source>探针温度曲线</source>
-        <translation>Probe temperature</translation>
+        <translation>Probe temp.</translation>
     </message>
     <message>
         <source>查看详情</source>
@@ -515,11 +515,11 @@ Copyright © Korvel. All Rights Reserved.</translation>
     </message>
     <message>
         <source>手机号登录/注册</source>
-        <translation>Sign in or sign up with your phone</translation>
+        <translation>Sign in with your phone</translation>
     </message>
     <message>
         <source>未注册的手机号验证通过后将自动注册</source>
-        <translation>A number without an account is registered once its code is verified</translation>
+        <translation>New numbers are registered once verified</translation>
     </message>
     <message>
         <source>请输入手机号码</source>
@@ -1023,7 +1023,7 @@ cooking time</translation>
     </message>
     <message>
         <source>烹饪时间</source>
-        <translation>Cook</translation>
+        <translation>Cook time</translation>
     </message>
     <message>
         <source>%@人份</source>

@@ -25,11 +25,11 @@
     </message>
     <message>
         <source>烤箱温度曲线</source>
-        <translation>Temperatura del horno</translation>
+        <translation>Temp. horno</translation>
     </message>
     <message>
         <source>探针温度曲线</source>
-        <translation>Temperatura de la sonda</translation>
+        <translation>Temp. sonda</translation>
     </message>
     <message>
         <source>查看详情</source>
@@ -215,7 +215,7 @@ o se omitirá el precalentamiento</translation>
     </message>
     <message>
         <source>开始发酵</source>
-        <translation>Iniciar fermentación</translation>
+        <translation>Fermentar</translation>
     </message>
     <message>
         <source>烹饪时长：</source>
@@ -357,7 +357,7 @@ toque el botón para mantener caliente</translation>
     </message>
     <message>
         <source>烤箱当前温度%@%@，高于您设置的发酵温度。建议打开箱门静置几分钟后再点击“开始发酵”</source>
-        <translation>El horno está a %@%@, por encima de la temperatura de fermentación. Abra la puerta unos minutos y luego toque &quot;Iniciar fermentación&quot;</translation>
+        <translation>El horno está a %@%@, por encima de la temperatura de fermentación. Abra la puerta unos minutos y luego toque &quot;Fermentar&quot;</translation>
     </message>
     <message>
         <source>空气炸</source>
@@ -515,11 +515,11 @@ Copyright © Korvel. All Rights Reserved.</translation>
     </message>
     <message>
         <source>手机号登录/注册</source>
-        <translation>Inicia sesión o regístrate con tu teléfono</translation>
+        <translation>Entra con tu teléfono</translation>
     </message>
     <message>
         <source>未注册的手机号验证通过后将自动注册</source>
-        <translation>Un número sin cuenta se registra al verificar su código</translation>
+        <translation>Un número nuevo se registra al verificarlo</translation>
     </message>
     <message>
         <source>请输入手机号码</source>
@@ -953,13 +953,13 @@ Copyright © Korvel. All Rights Reserved.</translation>
         <source>正在计算
 烹饪时间</source>
         <translation>Calculando
-tiempo de cocción</translation>
+el tiempo</translation>
     </message>
     <message>
         <source>重新计算
 烹饪时间</source>
         <translation>Recalculando
-tiempo de cocción</translation>
+el tiempo</translation>
     </message>
     <message>
         <source>计算时间中</source>
@@ -1023,7 +1023,7 @@ tiempo de cocción</translation>
     </message>
     <message>
         <source>烹饪时间</source>
-        <translation>Cocción</translation>
+        <translation>Duración</translation>
     </message>
     <message>
         <source>%@人份</source>

@@ -13,6 +13,7 @@
 #include "KTPhoneProfile.h"
 
 #include "TestPaintCounter.h"
+#include "TestTextWhole.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -51,7 +52,8 @@ TEST_F(CookingViewTest, ANewCardShowsNeitherGroupAndIsLaidOutForThePhone) {
     EXPECT_TRUE(shown(card->cookSettingBtn()));
     // A tall status bar on a 375-point phone: ring 75 below the top, caption 40 below the ring.
     EXPECT_EQ(card->preHeatProgressView()->geometry(), QRect(50, 75, 276, 276));
-    EXPECT_EQ(card->topLabel()->y(), 75 + 276 + 40);
+    // The caption row stands 40 below the ring, its 18-point design row kept about its middle.
+    EXPECT_EQ(card->topLabel()->geometry().center().y(), QRect(25, 75 + 276 + 40, 325, 18).center().y());
     EXPECT_EQ(card->completeImageView()->y(), 240 - 55 - 44);
     EXPECT_EQ(card->cookSettingBtn()->geometry(), QRect(16, 640 - 16 - 55, 343, 55));
 }
@@ -281,4 +283,60 @@ TEST_F(CookingViewTest, TheOvensRepeatedReadingDoesNotCutTheDigitsRollShort) {
     EXPECT_GT(alone, 3);
     EXPECT_EQ(withReport, alone);
     EXPECT_EQ(card->workingMinuteNumberView()->currentNumber(), shown - 2);
+}
+
+// The caption rows under the ring are sized for the Chinese glyphs; in every language the
+// letters that reach below the line ("After preheating, cook for 30 min", "Objetivo del
+// alimento") are drawn whole, and the rows stay at their design places.
+TEST_F(CookingViewTest, CaptionRowsAreDrawnWholeInEveryLanguage) {
+    for (const QString& language : KTLocalization::supportedLanguages()) {
+        SCOPED_TRACE(language.toStdString());
+        KTLocalization::setLanguage(language);
+        card = std::make_unique<KOCookingView>();
+        card->resize(375, 640);
+        card->show();
+        card->viewModel()->setFunViewModel(catalogue);
+        feed({{"cookingStatus", 1}, {"ovenTemperature", 100}},
+             {{"recipeMenu", 8}, {"upPipeTemp", 180}, {"preheatBeginTemp", 25}, {"upPipeTime", 1800}});
+        ASSERT_FALSE(card->centerLabel()->text().isEmpty());
+        EXPECT_EQ(TestTextWhole::cutOf(card->topLabel()), "");
+        EXPECT_EQ(TestTextWhole::cutOf(card->centerLabel()), "");
+        feed({{"cookingStatus", 1}, {"ovenTemperature", 100}},
+             {{"recipeMenu", 8}, {"upPipeTemp", 180}, {"probeEnable", 1}, {"probeTargetTemp", 65}});
+        EXPECT_TRUE(card->centerLabel()->text().startsWith(KOLocalized(QStringLiteral("食物目标温度"))));
+        EXPECT_EQ(TestTextWhole::cutOf(card->centerLabel()), "");
+        EXPECT_EQ(card->centerLabel()->geometry().center().y(),
+                  QRect(25, 75 + 276 + 40 + 18 + 16, 325, 18).center().y());
+    }
+    KTLocalization::setLanguage(QStringLiteral("zh_CN"));
+}
+
+// While a probe programme waits for its estimate, the ring's big text ("Calculando el tiempo")
+// stands inside the ring's inner edge in every language, clear of the coloured line.
+TEST_F(CookingViewTest, TheCalculatingTextStaysInsideTheRingInEveryLanguage) {
+    for (const QString& language : KTLocalization::supportedLanguages()) {
+        SCOPED_TRACE(language.toStdString());
+        KTLocalization::setLanguage(language);
+        card = std::make_unique<KOCookingView>();
+        card->resize(375, 640);
+        card->show();
+        card->viewModel()->setFunViewModel(catalogue);
+        feed({{"cookingStatus", 3}, {"probeInsert", 0}},
+             {{"recipeMenu", 8}, {"upPipeTemp", 180}, {"probeEnable", 1}, {"probeTargetTemp", 65}});
+        KTLabel* text = card->workingTextLabel();
+        ASSERT_TRUE(shown(text));
+        ASSERT_EQ(text->text(), KOLocalized(QStringLiteral("正在计算\n烹饪时间")));
+        EXPECT_EQ(TestTextWhole::cutOf(text), "");
+        const KOProgressConfig ring = KOCookingView::workingRingConfig();
+        const QPointF centre = QRectF(card->workingProgressView()->geometry()).center();
+        // The inner edge of the line, less a little air so no letter touches it.
+        const double room = ring.progressCircleRadius - ring.progressLineWidth / 2 - 4;
+        for (const QRectF& ink : TestTextWhole::lineInks(text)) {
+            const QRectF inCard = ink.translated(text->pos());
+            for (const QPointF& corner :
+                 {inCard.topLeft(), inCard.topRight(), inCard.bottomLeft(), inCard.bottomRight()})
+                EXPECT_LT(QLineF(centre, corner).length(), room) << text->text().toStdString();
+        }
+    }
+    KTLocalization::setLanguage(QStringLiteral("zh_CN"));
 }

@@ -389,9 +389,10 @@ TEST_F(StatusViewTest, PictureButtonAndLayout) {
     page->resize(375, 667);
     page->show();
     EXPECT_EQ(page->ovenImageView()->geometry(), QRect(39, 16, 296, 197));
-    EXPECT_EQ(page->tempLabel()->geometry().top(), 16 + 197 + 72);
+    // The captions' design rows, kept about their middles while their boxes grow to the line.
+    EXPECT_EQ(page->tempLabel()->geometry().center().y(), QRect(16, 16 + 197 + 72, 343, 20).center().y());
     EXPECT_EQ(page->tempPanel()->geometry(), QRect(0, 305, 375, 130));
-    EXPECT_EQ(page->bezierPathLabel()->geometry().top(), 435 + 40);
+    EXPECT_EQ(page->bezierPathLabel()->geometry().center().y(), QRect(16, 435 + 40, 375, 18).center().y());
     EXPECT_EQ(page->statuBezierPathView()->geometry().top(), 475 + 18 + 16);
     EXPECT_EQ(page->cookSettingBtn()->geometry(), QRect(16, 667 - 16 - 55, 343, 55));
     EXPECT_EQ(page->scrollerView()->geometry(), QRect(0, 0, 375, 667 - 87));

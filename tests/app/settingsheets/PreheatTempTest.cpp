@@ -16,6 +16,8 @@
 #include <QVariantMap>
 #include <gtest/gtest.h>
 
+#include "TestTextWhole.h"
+
 namespace {
 
 class PreheatTempTest : public ::testing::Test {
@@ -99,7 +101,9 @@ TEST_F(PreheatTempTest, ShowsAndClosesWithItsAnimations) {
     EXPECT_DOUBLE_EQ(KOView::scale(page), 1.0);
     EXPECT_NE(host.childAt(20, 400), below);
     EXPECT_DOUBLE_EQ(page->setPickView()->itemHeight(), 90.0); // 90 * s on a 375-point screen
-    EXPECT_EQ(page->titleLabel()->height(), 18);
+    // The 18-point title row, grown about its middle to the font's line.
+    EXPECT_GE(page->titleLabel()->height(), 18);
+    EXPECT_EQ(TestTextWhole::cutOf(page->titleLabel()), "");
     page->dismiss();
     EXPECT_EQ(host.childAt(20, 400), below);
     clock->advance(125);

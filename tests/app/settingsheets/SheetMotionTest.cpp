@@ -13,6 +13,7 @@
 #include "widgets/KOView.h"
 #include "widgets/KOWindowCate.h"
 
+#include <KTLocalization.h>
 #include <KTManualScheduler.h>
 #include <KTView.h>
 #include <WDDividingRulerView.h>
@@ -26,6 +27,8 @@
 #include <QPushButton>
 #include <QVariantMap>
 #include <gtest/gtest.h>
+
+#include "TestTextWhole.h"
 
 namespace {
 
@@ -73,7 +76,9 @@ TEST_F(SheetMotionTest, PopupSheetSlidesUpOverAThirtyPercentBackdrop) {
     EXPECT_NEAR(content->height(), 468.5, 1);
     EXPECT_NEAR(KTView::backgroundColor(sheet->maskView()).alphaF(), 0.3, 0.01);
     EXPECT_EQ(sheet->commitBtn()->geometry(), QRect(16, content->height() - 50 - 55, 375 - 32, 55));
-    EXPECT_EQ(sheet->titleLabel()->geometry().topLeft(), QPoint(20, 21));
+    // The 18-point title row 21 below the top, kept about its middle while it grows to the line.
+    EXPECT_EQ(sheet->titleLabel()->x(), 20);
+    EXPECT_EQ(sheet->titleLabel()->geometry().center().y(), QRect(20, 21, 100, 18).center().y());
     EXPECT_FALSE(content->mask().contains(QPoint(1, 1)));
     EXPECT_TRUE(content->mask().contains(QPoint(1, content->height() - 1)));
     // It starts one content height below its place with the backdrop clear, and springs up in 0.5 s.
@@ -201,7 +206,9 @@ TEST_F(SheetMotionTest, PreheatSheetSlidesOverItsVeilAndReportsAfterClosing) {
     clock->advance(350);
     EXPECT_EQ(content->y(), rest);
     EXPECT_NEAR(KTView::alpha(sheet->hubView()), 0.75, 0.001);
-    EXPECT_EQ(sheet->titleLabel()->height(), 21);
+    // The 21-point title row, grown about its middle to the font's line.
+    EXPECT_GE(sheet->titleLabel()->height(), 21);
+    EXPECT_EQ(TestTextWhole::cutOf(sheet->titleLabel()), "");
     sheet->didSelectItem(2);
     EXPECT_EQ(host.childAt(100, 100), below);
     clock->advance(125);
@@ -452,6 +459,36 @@ TEST_F(ModePageSheetTest, NetworkLossClosesTheOpenSheetWithoutAReport) {
     EXPECT_EQ(page->popupSettingView(), nullptr);
     EXPECT_FALSE(taken);
     EXPECT_EQ(setting(page, ModeSetTypeTemperature)->currentValue(), before);
+}
+
+// The titles of the mode page's value sheet ("Temperature") and of the change sheet ("Bake
+// temperature", "Objetivo del alimento") in every language: the letters that reach below the
+// line are drawn whole.
+TEST_F(SheetMotionTest, SheetTitlesAreDrawnWholeInEveryLanguage) {
+    for (const QString& language : KTLocalization::supportedLanguages()) {
+        SCOPED_TRACE(language.toStdString());
+        KTLocalization::setLanguage(language);
+        for (const char* key : {"温度", "烘烤温度", "食物目标温度"}) {
+            QPointer<KOPopupSettingView> popup = KOPopupSettingView::popupInView(
+                &host, KOLocalized(QString::fromUtf8(key)), QString(), motionSetting({}), nullptr, QString(),
+                false, false, nullptr, nullptr);
+            clock->advance(600);
+            EXPECT_EQ(popup->titleLabel()->text(), KOLocalized(QString::fromUtf8(key)));
+            EXPECT_EQ(TestTextWhole::cutOf(popup->titleLabel()), "");
+            popup->deleteLater();
+            motionFlushDeletes();
+        }
+        for (const char* key : {"烘烤温度", "食物目标温度"}) {
+            QPointer<KOModifyCookStatusView> change = KOModifyCookStatusView::showCookStatusViewWith(
+                KOLocalized(QString::fromUtf8(key)), motionSetting({}), nullptr, QString(), false, nullptr,
+                nullptr, nullptr, &host);
+            clock->advance(600);
+            EXPECT_EQ(TestTextWhole::cutOf(change->titleLabel()), "");
+            change->deleteLater();
+            motionFlushDeletes();
+        }
+    }
+    KTLocalization::setLanguage(QStringLiteral("zh_CN"));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include <QTest>
 
 #include "KTButton.h"
+#include "KTLocalization.h"
 #include "KTView.h"
 #include "OverlayFixture.h"
 #include "widgets/KOModalOverlay.h"
@@ -10,6 +11,8 @@
 #include "widgets/KOView.h"
 #include "widgets/KOWindowCate.h"
 #include "widgets/KPAlertView.h"
+
+#include "TestTextWhole.h"
 
 namespace {
 
@@ -85,6 +88,30 @@ TEST_F(AlertViewTest, LayoutsForTitleOnlyMessageOnlyAndTwoButtons) {
     both->setMessage(QStringLiteral("很长的内容，").repeated(20));
     EXPECT_GT(both->height(), before);
     EXPECT_EQ(bottom(both->cancelButton()), both->height());
+}
+
+// The proofing warning of the mode page in every language: both buttons' titles are whole in
+// their halves of the card ("Fermentar", not a cut "Iniciar fermentación").
+TEST_F(AlertViewTest, TheProofingWarningsButtonsAreWholeInEveryLanguage) {
+    for (const QString& language : KTLocalization::supportedLanguages()) {
+        SCOPED_TRACE(language.toStdString());
+        KTLocalization::setLanguage(language);
+        KPAlertView* alert = KPAlertView::showSmartOvenAlertWithTitle(
+            KOLocalized(QStringLiteral("烤箱温度过高")), true,
+            KTFormat::string(
+                KOLocalized(QStringLiteral(
+                    "烤箱当前温度%@%@，高于您设置的发酵温度。建议打开箱门静置几分钟后再点击“开始发酵”")),
+                {QStringLiteral("45"), QStringLiteral("°C")}),
+            KOLocalized(QStringLiteral("取消")), nullptr, KOLocalized(QStringLiteral("开始发酵")), nullptr);
+        ASSERT_TRUE(alert);
+        EXPECT_EQ(TestTextWhole::cutOf(alert->cancelButton()), "");
+        EXPECT_EQ(TestTextWhole::cutOf(alert->destructiveButton()), "");
+        EXPECT_EQ(TestTextWhole::cutOf(alert->messageLabel()), "");
+        // The message names the button the user is to tap by the button's own words.
+        EXPECT_TRUE(alert->messageLabel()->text().contains(alert->destructiveButton()->currentTitle()));
+        KPAlertView::dissmiss();
+    }
+    KTLocalization::setLanguage(QStringLiteral("zh_CN"));
 }
 
 TEST_F(AlertViewTest, ButtonsReportAfterTheFadeInOrder) {
