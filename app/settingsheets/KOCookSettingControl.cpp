@@ -75,16 +75,27 @@ void KOCookSettingTableViewCell::bindCookSettingModel(const KOCookSettingModelPt
         m_switchBtn->hide();
         m_resultLabel->hide();
     }
+    layoutRow();
 }
 
 void KOCookSettingTableViewCell::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    layoutRow();
+}
+
+void KOCookSettingTableViewCell::layoutRow() {
     const int cy = height() / 2;
     m_icon->setGeometry(16, 12, 35, 35);
-    m_contentLabel->setGeometry(16 + 35 + 16, cy - 12, width() / 2, 24);
     m_switchBtn->setGeometry(width() - 16 - 41, cy - 12, 41, 25);
     m_resultLabel->adjustSize();
     m_resultLabel->move(m_switchBtn->x() - 12 - m_resultLabel->width(), cy - m_resultLabel->height() / 2);
+    // The title runs up to what stands on its right (the reading, the switch, or the row's end),
+    // so a longer translation is not cut while the row has room for it.
+    int right = width() - 16;
+    if (!m_switchBtn->isHidden())
+        right = (m_resultLabel->isHidden() ? m_switchBtn->x() : m_resultLabel->x()) - 12;
+    const int left = 16 + 35 + 16;
+    m_contentLabel->setGeometry(left, cy - 12, qMax(0, right - left), 24);
 }
 
 void KOCookSettingTableViewCell::mouseReleaseEvent(QMouseEvent* event) {

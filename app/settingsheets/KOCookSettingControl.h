@@ -37,6 +37,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    void layoutRow();
     KOCookSettingModelPtr m_model;
     QLabel* m_icon;
     QLabel* m_contentLabel;

@@ -4,7 +4,10 @@
 #include "settingsheets/KOQuilOvenModeSetCell.h"
 #include "widgets/KOQuilSwitch.h"
 
+#include <KTLocalization.h>
 #include <KTManualScheduler.h>
+
+#include "TestTextWhole.h"
 
 #include <QImage>
 #include <QLabel>
@@ -161,6 +164,38 @@ TEST_F(PanelTest, TapReportsAfterClosingAndBackReportsNothing) {
     clock->advance(300);
     EXPECT_EQ(reported.size(), 1);
     EXPECT_EQ(panel->parentWidget(), nullptr);
+}
+
+// The panel as the oven tab fills it while baking, in every language: each row's title is drawn
+// whole where the row has room for it (the temperature row's "Temperatura de horneado" runs on
+// over the half of the row it was once given), and the time row names the cooking time, not the
+// cooking tab's own word.
+TEST_F(PanelTest, RowTitlesAreWholeAndTheTimeRowNamesTheCookingTime) {
+    for (const QString& language : KTLocalization::supportedLanguages()) {
+        SCOPED_TRACE(language.toStdString());
+        KTLocalization::setLanguage(language);
+        auto row = [](const char* key, uint type, const QVariant& value = QVariant()) {
+            QVariantMap dict{{"settingTitle", KOLocalized(QString::fromUtf8(key))}, {"settingType", type}};
+            if (value.isValid())
+                dict.insert("settingDefaultValue", value);
+            return KOCookSettingModel::fromDictionary(dict);
+        };
+        panel->setDataSource({row("取消烹饪", 0), row("烘烤温度", 1), row("烹饪时间", 2), row("热风", 3, "1"),
+                              row("设置探针", 4, "65")});
+        panel->showInView(&host);
+        host.show();
+        clock->advance(1000);
+        for (KOCookSettingTableViewCell* cell : panel->cells())
+            EXPECT_EQ(TestTextWhole::cutOf(cell->contentLabel()), "");
+        // The row's title never runs under the reading or the switch beside it.
+        KOCookSettingTableViewCell* probe = panel->cells().at(4);
+        EXPECT_EQ(TestTextWhole::overlapOf(probe->contentLabel(), probe->resultLabel()), "");
+        EXPECT_LE(probe->contentLabel()->geometry().right(), probe->resultLabel()->x());
+        const QString time = panel->cells().at(2)->contentLabel()->text();
+        EXPECT_NE(time, KOLocalized(QStringLiteral("烹饪")));
+        EXPECT_EQ(time, KOLocalized(QStringLiteral("烹饪时间")));
+    }
+    KTLocalization::setLanguage(QStringLiteral("zh_CN"));
 }
 
 } // namespace
