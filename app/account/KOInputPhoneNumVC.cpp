@@ -60,7 +60,11 @@ void KOInputPhoneNumVC::viewLayout() {
 void KOInputPhoneNumVC::viewDidLayoutSubviews() {
     if (!m_phoneLogView)
         return;
-    m_phoneLogView->setGeometry(0, KOAccountFlow::statusBarHeight() + 79, view()->width(), 300);
+    // 300 high as designed, or taller where a translation takes more lines, so the password link
+    // is always whole inside the form and takes taps over all of it.
+    const int w = view()->width();
+    m_phoneLogView->setGeometry(0, KOAccountFlow::statusBarHeight() + 79, w,
+                                std::max(300, m_phoneLogView->contentHeightForWidth(w)));
     layoutThirdLogView();
 }
 

@@ -9,7 +9,9 @@
 #include <KTLocalization.h>
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QLabel>
+#include <cmath>
 
 KOPhoneNumLoginView::KOPhoneNumLoginView(QWidget* parent) : QWidget(parent) {
     setupHeadViews();
@@ -18,6 +20,7 @@ KOPhoneNumLoginView::KOPhoneNumLoginView(QWidget* parent) : QWidget(parent) {
 
 void KOPhoneNumLoginView::setupHeadViews() {
     m_titleLb = KOAccountStyle::titleLabel(KOLocalized(QStringLiteral("手机号登录/注册")), this);
+    m_titleLb->setWordWrap(true);
     m_subTitleLb = KOAccountStyle::subTitleLabel(
         KOLocalized(QStringLiteral("未注册的手机号验证通过后将自动注册")), this);
     m_mobileTextFl = KOAccountStyle::textField(KOLocalized(QStringLiteral("请输入手机号码")), true, this);
@@ -51,22 +54,44 @@ void KOPhoneNumLoginView::resizeEvent(QResizeEvent* event) {
     layoutViews();
 }
 
-void KOPhoneNumLoginView::layoutViews() {
-    const int w = width();
-    const QSize title = m_titleLb->sizeHint();
-    m_titleLb->setGeometry(32, 0, title.width(), title.height());
+int KOPhoneNumLoginView::placeContent(int w, QRect* title, QRect* subtitle, QRect* field, QRect* login,
+                                      QRect* link) const {
+    // The title keeps to one line where it fits and wraps within the form's margins where it
+    // does not, rather than running off the window.
+    const int titleRoom = std::max(1, w - 64);
+    const int titleNatural =
+        int(std::ceil(QFontMetricsF(m_titleLb->font()).horizontalAdvance(m_titleLb->text())));
+    const int titleWidth = std::min(titleRoom, titleNatural + 1);
+    const QRect titleRect(32, 0, titleWidth, m_titleLb->heightForWidth(titleWidth));
     const int subWidth = w - 64;
-    const int subHeight = m_subTitleLb->heightForWidth(subWidth);
-    m_subTitleLb->setGeometry(32, m_titleLb->geometry().bottom() + 1 + 24, subWidth, subHeight);
-    m_mobileTextFl->setGeometry(32, m_subTitleLb->geometry().bottom() + 1 + 43, w - 64, 50);
-    m_loginBtn->setGeometry(32, m_mobileTextFl->geometry().bottom() + 1 + 24, w - 64, 50);
-    const int switchTop = m_loginBtn->geometry().bottom() + 1 + 16;
+    const QRect subRect(32, titleRect.bottom() + 1 + 24, subWidth, m_subTitleLb->heightForWidth(subWidth));
+    const QRect fieldRect(32, subRect.bottom() + 1 + 43, w - 64, 50);
+    const QRect loginRect(32, fieldRect.bottom() + 1 + 24, w - 64, 50);
+    const int switchTop = loginRect.bottom() + 1 + 16;
     const int switchWidth = std::max(150, m_switchBtn->sizeHint().width());
-    if (KOAccountStyle::isSpanish())
-        m_switchBtn->setGeometry(m_loginBtn->geometry().center().x() - switchWidth / 2, switchTop,
-                                 switchWidth, 30);
-    else
-        m_switchBtn->setGeometry(32, switchTop, switchWidth, 30);
+    const QRect linkRect = KOAccountStyle::isSpanish()
+                               ? QRect(loginRect.center().x() - switchWidth / 2, switchTop, switchWidth, 30)
+                               : QRect(32, switchTop, switchWidth, 30);
+    for (auto [out, r] :
+         {std::pair{title, titleRect}, std::pair{subtitle, subRect}, std::pair{field, fieldRect},
+          std::pair{login, loginRect}, std::pair{link, linkRect}})
+        if (out)
+            *out = r;
+    return linkRect.bottom() + 1;
+}
+
+int KOPhoneNumLoginView::contentHeightForWidth(int width) const {
+    return placeContent(width, nullptr, nullptr, nullptr, nullptr, nullptr);
+}
+
+void KOPhoneNumLoginView::layoutViews() {
+    QRect title, subtitle, field, login, link;
+    placeContent(width(), &title, &subtitle, &field, &login, &link);
+    m_titleLb->setGeometry(title);
+    m_subTitleLb->setGeometry(subtitle);
+    m_mobileTextFl->setGeometry(field);
+    m_loginBtn->setGeometry(login);
+    m_switchBtn->setGeometry(link);
 }
 
 void KOPhoneNumLoginView::startLoading() {

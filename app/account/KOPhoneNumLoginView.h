@@ -28,6 +28,11 @@ public:
     void loadCompleted();
     void initialize();
 
+    // The height the form's content takes at a width: the page gives the form at least this, so
+    // a title or subtitle that takes a second line in some language never pushes the password
+    // link out of the form.
+    int contentHeightForWidth(int width) const;
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -36,6 +41,8 @@ private:
     void setupHeadViews();
     void initSignals();
     void layoutViews();
+    // Lays the content out at width w into the given rectangles (any of them may be null).
+    int placeContent(int w, QRect* title, QRect* subtitle, QRect* field, QRect* login, QRect* link) const;
 
     QLabel* m_titleLb = nullptr;
     QLabel* m_subTitleLb = nullptr;

@@ -22,6 +22,7 @@ constexpr int kButton = 44;
 constexpr int kTitleToButtons = 18;
 constexpr int kButtonsToLink = 56;
 constexpr int kLinkToBottom = 26;
+constexpr int kLinkMargin = 32;
 
 KTButton* imageButton(QWidget* parent, const QString& image, int tag, const char* name) {
     auto* button = new KTButton(parent);
@@ -71,9 +72,17 @@ int KOThirdLoginBtnView::linkWidth() const {
     return KOAccountStyle::agreementTextWidth(m_linkLabel);
 }
 
+int KOThirdLoginBtnView::linkRoom(int screen) const {
+    // The one-line text plus 5 points, centred on the screen. A sentence wider than that room
+    // wraps within the page's 32-point margins, as the form above keeps, rather than running to
+    // the window's edges.
+    return std::min(linkWidth() + 5, screen - 2 * kLinkMargin);
+}
+
 QSize KOThirdLoginBtnView::sizeHint() const {
     const int titleHeight = m_titleLab->sizeHint().height();
-    const int linkHeight = m_linkLabel->heightForWidth(std::max(1, linkWidth() + 5));
+    const int linkHeight =
+        m_linkLabel->heightForWidth(std::max(1, linkRoom(KTPhoneProfile::current().width)));
     return {KTPhoneProfile::current().width,
             titleHeight + kTitleToButtons + kButton + kButtonsToLink + linkHeight + kLinkToBottom};
 }
@@ -93,10 +102,8 @@ void KOThirdLoginBtnView::layoutViews() {
     m_qqBtn->move(qqLeft, buttonsTop);
     m_wxBtn->move(qqLeft - 40 - kButton, buttonsTop);
     m_appleBtn->move(qqLeft + kButton + 40, buttonsTop);
-    // Inset by the same amount on both sides: the one-line text plus 5 points, centred on the
-    // screen. A sentence wider than the screen wraps within the bar instead of overflowing.
     const int screen = KTPhoneProfile::current().width;
-    const int inset = std::max(0, (screen - linkWidth() - 5) / 2);
+    const int inset = std::max(0, (screen - linkRoom(screen)) / 2);
     const int linkW = std::max(1, w - 2 * inset);
     const int linkTop = buttonsTop + kButton + kButtonsToLink;
     m_linkLabel->setGeometry(inset, linkTop, linkW, m_linkLabel->heightForWidth(linkW));

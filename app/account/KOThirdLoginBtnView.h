@@ -43,6 +43,7 @@ protected:
 private:
     void layoutViews();
     int linkWidth() const;
+    int linkRoom(int screen) const;
 
     QLabel* m_titleLab = nullptr;
     KTButton* m_wxBtn = nullptr;

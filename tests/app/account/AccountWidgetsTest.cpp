@@ -21,6 +21,7 @@
 #include "widgets/KOLoadingButton.h"
 #include "widgets/KOMarginTextField.h"
 
+#include "TestTextWhole.h"
 #include "TestTips.h"
 #include "widgets/KOProgressHUD.h"
 #include "widgets/KPTipsUtil.h"
@@ -1087,4 +1088,42 @@ TEST_F(AccountWidgets, AShareAnswerOpenedByTheAppReachesTheShareCallbackFromTheS
     EXPECT_EQ(console.filter(QStringLiteral("share errCode:")).join(QLatin1Char('|')).toStdString(),
               "[account] share errCode:-3");
     EXPECT_EQ(toastText(), QString()) << "a share answer is no failed authorisation";
+}
+
+// The sign-in page as a new user meets it in each language: the title within the window, the
+// subtitle whole, and "Sign in with password" whole inside the form, taking a press on the lower
+// half of its letters as well as the upper; the agreement line keeps the page's margins.
+TEST_F(AccountWidgets, TheSignInPageIsDrawnWholeInEveryLanguage) {
+    for (const QString& language : KTLocalization::supportedLanguages()) {
+        SCOPED_TRACE(language.toStdString());
+        KTLocalization::setLanguage(language);
+        auto* login = new KOInputPhoneNumVC;
+        window->setRootViewController(login);
+        clock->advance(500);
+        QApplication::processEvents();
+        KOPhoneNumLoginView* form = login->phoneLogView();
+        EXPECT_EQ(TestTextWhole::cutOf(form->titleLb()), "");
+        EXPECT_EQ(TestTextWhole::cutOf(form->subTitleLb()), "");
+        KTButton* link = form->switchBtn();
+        EXPECT_EQ(TestTextWhole::cutOf(link), "");
+        ASSERT_FALSE(TestTextWhole::lineInks(link).isEmpty());
+        const QRectF ink = TestTextWhole::lineInks(link).first();
+        for (const QPointF& spot : {ink.center(), QPointF(ink.center().x(), ink.bottom() - 2)}) {
+            const QPoint inWindow = link->mapTo(window.get(), spot.toPoint());
+            QWidget* hit = window->childAt(inWindow);
+            ASSERT_TRUE(hit) << inWindow.y();
+            EXPECT_TRUE(hit == link || link->isAncestorOf(hit)) << hit->metaObject()->className();
+            EXPECT_TRUE(hit->isVisible());
+        }
+        auto* bar = login->view()->findChild<KOThirdLoginBtnView*>();
+        ASSERT_TRUE(bar);
+        auto* agreement = bar->findChild<LinkLabel*>(QStringLiteral("linkLabel"));
+        ASSERT_TRUE(agreement);
+        const QRect line(agreement->mapTo(window.get(), QPoint(0, 0)), agreement->size());
+        EXPECT_GE(line.left(), 32);
+        EXPECT_LE(line.right() + 1, window->width() - 32);
+        EXPECT_GE(agreement->height(), agreement->heightForWidth(agreement->width()));
+        EXPECT_EQ(TestTextWhole::visibleRect(agreement), QRectF(agreement->rect()));
+    }
+    KTLocalization::setLanguage(QStringLiteral("zh_CN"));
 }
