@@ -613,9 +613,12 @@ void KOTemperatureBezierPathView::paintEvent(QPaintEvent* event) {
 
 void KOTemperatureBezierPathView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    // The axis places its labels over the plot's span, but reaches on to the chart's right edge:
+    // a tick's label starts at its moment, so the label of a moment at the plot's end (the newest
+    // minute) is read whole in the margin beyond it instead of being cut at the end line.
     const auto& cfg = m_timeView->config();
     m_timeView->setGeometry(QRectF(cfg.leftOffset, height() - kTimeAxisHeight,
-                                   qMax(0.0, width() - cfg.leftOffset - cfg.rightOffset), kTimeAxisHeight)
+                                   qMax(0.0, width() - cfg.leftOffset), kTimeAxisHeight)
                                 .toRect());
     m_dirty = true;
 }

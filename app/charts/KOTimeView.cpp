@@ -82,8 +82,7 @@ bool isRegroupSecond(qint64 t) {
 // The two end fades, drawn above the labels.
 class KOTimeFadeView : public QWidget {
 public:
-    KOTimeFadeView(QColor colour, double length, QWidget* parent)
-        : QWidget(parent), m_colour(colour), m_length(length) {
+    KOTimeFadeView(QColor colour, QWidget* parent) : QWidget(parent), m_colour(colour) {
         setAttribute(Qt::WA_TransparentForMouseEvents);
     }
 
@@ -96,15 +95,16 @@ protected:
         left.setColorAt(0, m_colour);
         left.setColorAt(1, clear);
         p.fillRect(QRectF(0, 0, kFadeWidth, kAxisHeight), left);
-        QLinearGradient right(m_length - kFadeWidth, 0, m_length, 0);
+        // At the axis's own right end, where the labels enter.
+        const double end = width();
+        QLinearGradient right(end - kFadeWidth, 0, end, 0);
         right.setColorAt(0, clear);
         right.setColorAt(1, m_colour);
-        p.fillRect(QRectF(m_length - kFadeWidth, 0, kFadeWidth, kAxisHeight), right);
+        p.fillRect(QRectF(end - kFadeWidth, 0, kFadeWidth, kAxisHeight), right);
     }
 
 private:
     QColor m_colour;
-    double m_length;
 };
 } // namespace
 
@@ -166,22 +166,25 @@ KOTimeView::KOTimeView(const KOTimeViewConfig& config, QWidget* parent) : QWidge
         m_shown[i] = m_length;
     }
     const QColor fade = m_config.gradientColor.isValid() ? m_config.gradientColor : QColor(Qt::white);
-    m_fades = new KOTimeFadeView(fade, m_length, this);
+    m_fades = new KOTimeFadeView(fade, this);
     m_fades->raise();
     applyShown();
 }
 
 void KOTimeView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    m_fades->setGeometry(0, 0, qMax(width(), int(std::ceil(m_length))), int(kAxisHeight));
+    m_fades->setGeometry(0, 0, width(), int(kAxisHeight));
     applyShown();
 }
 
 void KOTimeView::applyShown() {
     for (size_t i = 0; i < m_labels.size(); ++i) {
         QLabel* label = m_labels[i];
-        const int h = label->sizeHint().height();
-        label->setGeometry(int(std::lround(m_shown[i])), (height() - h) / 2, int(kLabelWidth), h);
+        // 60 points hold a minutes label; an hours label ("00:20:00") is wider in our face, and
+        // its box grows so the last digit is not cut.
+        const QSize hint = label->sizeHint();
+        label->setGeometry(int(std::lround(m_shown[i])), (height() - hint.height()) / 2,
+                           qMax(int(kLabelWidth), hint.width()), hint.height());
     }
 }
 

@@ -2,9 +2,13 @@
 
 #include <QLabel>
 
+#include "KTLocalization.h"
+#include "KTManualScheduler.h"
 #include "KTPhoneProfile.h"
+#include "TestTextWhole.h"
 #include "charts/KOStatusBezierPathView.h"
 #include "charts/KOTemperatureBezierPathView.h"
+#include "charts/KOTimeView.h"
 
 namespace {
 
@@ -51,6 +55,60 @@ TEST(CurvePanel, SharesItsSettingsWithTheChart) {
     EXPECT_EQ(panel.bezierPathView()->config(), config);
     panel.bezierPathView()->updateTempUnit(1);
     EXPECT_DOUBLE_EQ(config->endAxisYValue, 500);
+}
+
+// The legend as a user reads it over the status page's chart, in every language: both texts
+// whole, and neither text running into the other entry's dot or text.
+TEST(CurvePanel, LegendEntriesStandApartInEveryLanguage) {
+    for (const QString& language : KTLocalization::supportedLanguages()) {
+        SCOPED_TRACE(language.toStdString());
+        KTLocalization::setLanguage(language);
+        QWidget window;
+        window.resize(375, 400);
+        auto* panel = new KOStatusBezierPathView(std::make_shared<KOBezierPathConfig>(), &window);
+        panel->setGeometry(0, 0, 375, panel->sizeHint().height());
+        window.show();
+        const std::vector<QWidget*> entries{panel->redView(), panel->ovenTempLabel(), panel->yellowView(),
+                                            panel->probeTempLabel()};
+        EXPECT_EQ(TestTextWhole::cutOf(panel->ovenTempLabel()), "");
+        EXPECT_EQ(TestTextWhole::cutOf(panel->probeTempLabel()), "");
+        for (size_t i = 0; i < entries.size(); ++i)
+            for (size_t j = i + 1; j < entries.size(); ++j)
+                EXPECT_EQ(TestTextWhole::overlapOf(entries[i], entries[j]), "");
+        // The oven entry reads left of the probe entry, with a clear gap between them.
+        const QRect oven = panel->ovenTempLabel()->geometry();
+        EXPECT_LT(oven.right() + 8, panel->yellowView()->x()) << panel->ovenTempLabel()->text().toStdString();
+    }
+    KTLocalization::setLanguage(QStringLiteral("zh_CN"));
+}
+
+// On the status page the axis ticks once a second. Just past three minutes the newest label,
+// whose moment is the plot's end, reads "3:00" whole, not a "3" cut at the end line; and the
+// hour labels of the second hour are whole in their boxes.
+TEST(CurvePanel, TimeLabelsReadWholeAsTheCookGoesOn) {
+    auto clock = KTManualScheduler::installNew();
+    QWidget window;
+    window.resize(375, 400);
+    auto* panel = new KOStatusBezierPathView(KOBezierPathConfig::statusPageConfig(0), &window);
+    panel->setGeometry(0, 0, 375, panel->sizeHint().height());
+    window.show();
+    KOTemperatureBezierPathView* chart = panel->bezierPathView();
+    const auto& labels = chart->timeView()->labelsInViewArray();
+    for (qint64 t = 170; t <= 186; ++t) {
+        chart->updateTimeNow(t, true);
+        clock->advance(1000);
+    }
+    QLabel* newest = labels[2];
+    EXPECT_EQ(newest->text(), QStringLiteral("3:00"));
+    EXPECT_EQ(TestTextWhole::cutOf(newest), "");
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(TestTextWhole::cutOf(labels[size_t(i)]), "") << i;
+
+    chart->updateTimeNow(3600 + 600, false);
+    ASSERT_EQ(labels[0]->text(), QStringLiteral("00:20:00"));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(TestTextWhole::cutOf(labels[size_t(i)]), "") << labels[size_t(i)]->text().toStdString();
+    KTScheduler::install(nullptr);
 }
 
 } // namespace
