@@ -24,11 +24,15 @@ class CookingViewTest : public ::testing::Test {
 protected:
     void SetUp() override {
         clock = KTManualScheduler::installNew();
-        KTLocalization::setLanguage(QStringLiteral("zh_CN"));
+        catalogue = std::make_shared<TestModeCatalogue>(standardModeTable());
+        cardIn(QStringLiteral("zh_CN"));
+    }
+    // A new card on the phone, built in a language as the app builds it after a switch.
+    void cardIn(const QString& language) {
+        KTLocalization::setLanguage(language);
         card = std::make_unique<KOCookingView>();
         card->resize(375, 640);
         card->show();
-        catalogue = std::make_shared<TestModeCatalogue>(standardModeTable());
         card->viewModel()->setFunViewModel(catalogue);
     }
     void TearDown() override {
@@ -291,11 +295,7 @@ TEST_F(CookingViewTest, TheOvensRepeatedReadingDoesNotCutTheDigitsRollShort) {
 TEST_F(CookingViewTest, CaptionRowsAreDrawnWholeInEveryLanguage) {
     for (const QString& language : KTLocalization::supportedLanguages()) {
         SCOPED_TRACE(language.toStdString());
-        KTLocalization::setLanguage(language);
-        card = std::make_unique<KOCookingView>();
-        card->resize(375, 640);
-        card->show();
-        card->viewModel()->setFunViewModel(catalogue);
+        cardIn(language);
         feed({{"cookingStatus", 1}, {"ovenTemperature", 100}},
              {{"recipeMenu", 8}, {"upPipeTemp", 180}, {"preheatBeginTemp", 25}, {"upPipeTime", 1800}});
         ASSERT_FALSE(card->centerLabel()->text().isEmpty());
@@ -316,11 +316,7 @@ TEST_F(CookingViewTest, CaptionRowsAreDrawnWholeInEveryLanguage) {
 TEST_F(CookingViewTest, TheCalculatingTextStaysInsideTheRingInEveryLanguage) {
     for (const QString& language : KTLocalization::supportedLanguages()) {
         SCOPED_TRACE(language.toStdString());
-        KTLocalization::setLanguage(language);
-        card = std::make_unique<KOCookingView>();
-        card->resize(375, 640);
-        card->show();
-        card->viewModel()->setFunViewModel(catalogue);
+        cardIn(language);
         feed({{"cookingStatus", 3}, {"probeInsert", 0}},
              {{"recipeMenu", 8}, {"upPipeTemp", 180}, {"probeEnable", 1}, {"probeTargetTemp", 65}});
         KTLabel* text = card->workingTextLabel();
