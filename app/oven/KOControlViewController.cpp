@@ -53,38 +53,6 @@ qint64 controlPageNumber(const KOControlViewModel::Value<qint64>& value) {
     return value.value().value_or(0);
 }
 
-// The session's working oven record's device_status: the value now on subscription, then after
-// every replacement of a record and every change of its status.
-KTSignal<qint64> controlPageDeviceRecordStatus() {
-    return KTSignal<qint64>([](KTSignal<qint64>::Sink sink) -> KTDisposable {
-        KOUserInfo* info = KOUserInfo::userInfo();
-        auto statusConnection = std::make_shared<QMetaObject::Connection>();
-        auto record = [info]() { return info->workingDeviceModel(); };
-        auto current = [info]() -> qint64 { return info->workingDeviceStatus(); };
-        auto follow = [info, statusConnection, sink, record, current]() {
-            QObject::disconnect(*statusConnection);
-            if (const auto device = record())
-                *statusConnection = QObject::connect(device.get(), &KOOvenDeviceModel::device_statusChanged,
-                                                     info, [sink, current]() { sink(current()); });
-        };
-        follow();
-        auto recordChanged = [follow, sink, current]() {
-            follow();
-            sink(current());
-        };
-        auto currentConnection = std::make_shared<QMetaObject::Connection>(
-            QObject::connect(info, &KOUserInfo::currDeviceModelChanged, info, recordChanged));
-        auto storedConnection = std::make_shared<QMetaObject::Connection>(
-            QObject::connect(info, &KOUserInfo::deviceModelChanged, info, recordChanged));
-        sink(current());
-        return KTDisposable([statusConnection, currentConnection, storedConnection]() {
-            QObject::disconnect(*statusConnection);
-            QObject::disconnect(*currentConnection);
-            QObject::disconnect(*storedConnection);
-        });
-    });
-}
-
 } // namespace
 
 KOControlViewController::KOControlViewController(QObject* parent) : KTViewController(parent) {
@@ -624,7 +592,7 @@ void KOControlViewController::createRAC() {
 }
 
 void KOControlViewController::observeDeviceRecordStatus() {
-    m_bag += controlPageDeviceRecordStatus().distinct().subscribe(
+    m_bag += KOUserInfo::userInfo()->workingDeviceStatusSignal().distinct().subscribe(
         [this](const qint64& status) {
             m_waitingView->setDress(KOWaitingView::dressForDeviceStatus(status));
             m_waitingView->show();
