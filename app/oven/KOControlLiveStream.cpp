@@ -233,8 +233,10 @@ void KOControlLiveStream::updatePlayLiveUserToDevice(bool registering) {
     if (isViewer(viewer, memberId) || (viewer.isEmpty() && m_registered)) {
         // The gateway drops commands while the device link is down: a clear it dropped stays due
         // until the link is back, or the oven would keep this user as its viewer.
-        if (sendControl &&
-            !sendControl({{QStringLiteral("pullLiveUser"), QStringLiteral("")}}, ActionTypeModify))
+        // An oven off the link would never hear it and would go on naming this user once back.
+        if (m_ovenOffLink ||
+            (sendControl &&
+             !sendControl({{QStringLiteral("pullLiveUser"), QStringLiteral("")}}, ActionTypeModify)))
             m_viewerClearUnsent = true;
         else
             m_registered = false;
@@ -345,4 +347,17 @@ void KOControlLiveStream::ovenWorkingChanged(bool working) {
 void KOControlLiveStream::deviceIdCleared() {
     closePullLiveStreamingAction(true);
     clearAddresses();
+}
+
+void KOControlLiveStream::ovenLinkChanged(bool onLink) {
+    m_ovenOffLink = !onLink;
+    if (!onLink) {
+        // The oven's camera went with its link, and the disconnected card covers the camera page:
+        // no player keeps trying behind it, and the addresses it gave are stale.
+        closePullLiveStreamingAction(true);
+        clearAddresses();
+        return;
+    }
+    if (m_viewerClearUnsent)
+        viewerClearDue();
 }

@@ -358,6 +358,16 @@ bool KOControlViewController::isPageWorking() const {
            KOShadowStatus::isShowWorkingMenu(m_controlViewModel->recipeMenuValue.value());
 }
 
+void KOControlViewController::viewWillAppear(bool animated) {
+    KTViewController::viewWillAppear(animated);
+    // The camera's player page is a child of this page and comes back with it, whichever of the
+    // three pages is in front. Coming back to the cook or status page (by the tab bar, the
+    // floating ball or a start that hands over to this tab), no stream runs and this user is
+    // not left as the oven's viewer: the stream closes before the player page could resume it.
+    if (m_selectedIndex != 2 && m_videoView)
+        m_liveStream->closePullLiveStreamingAction(true);
+}
+
 void KOControlViewController::viewDidAppear(bool animated) {
     KTViewController::viewDidAppear(animated);
     m_keepsScreenAwake = true;
@@ -597,14 +607,20 @@ void KOControlViewController::observeDeviceRecordStatus() {
             m_waitingView->setDress(KOWaitingView::dressForDeviceStatus(status));
             m_waitingView->show();
             raiseWaitingCard();
+            m_liveStream->ovenLinkChanged(!KOUserInfo::isOffLinkStatus(status));
         },
         this);
 }
 
 void KOControlViewController::applyWaitingType(qint64 showWaitingType) {
     m_waitingView->applyWaitingType(showWaitingType);
-    if (!m_waitingView->isHidden())
-        raiseWaitingCard();
+    if (m_waitingView->isHidden())
+        return;
+    raiseWaitingCard();
+    // The card covers the camera page (remote control switched off, a fault, an upgrade): the
+    // stream stops as when the page is left, and the viewer is cleared after it.
+    if (m_selectedIndex == 2)
+        m_liveStream->closePullLiveStreamingAction(true);
 }
 
 void KOControlViewController::raiseWaitingCard() {
