@@ -4,6 +4,7 @@
 #include "session/KOServerEnvironment.h"
 #include "session/KOUserInfo.h"
 #include "shadow/KRVDeviceStatus.h"
+#include "widgets/KPTipsUtil.h"
 
 #include <KTButton.h>
 #include <KTFont.h>
@@ -14,9 +15,9 @@
 #include <KTPhoneProfile.h>
 #include <KTReachability.h>
 #include <KTTapGestureRecognizer.h>
+#include <KTUrlOpener.h>
 #include <KTView.h>
 
-#include <QDesktopServices>
 #include <QUrl>
 
 namespace {
@@ -242,7 +243,14 @@ void KOErrorDetailViewController::networkDidChange(const KTNotification& notific
 }
 
 void KOErrorDetailViewController::callPhone() {
-    QDesktopServices::openUrl(QUrl(hotlineUrl()));
+    if (KTUrlOpener::shared()->openURL(QUrl(hotlineUrl())))
+        return;
+    // Nothing here places calls (a desktop, a tablet without a phone): the tap still answers, with
+    // the number to call from a phone.
+    KPTipsUtil::showTips(
+        KTFormat::string(KOLocalized(QStringLiteral("此设备无法拨打电话，请拨打售后电话 %@")),
+                         {hotlineDisplay()}),
+        view());
 }
 
 void KOErrorDetailViewController::clickLeftBtn() {
