@@ -233,8 +233,9 @@ void KOControlLiveStream::updatePlayLiveUserToDevice(bool registering) {
     if (isViewer(viewer, memberId) || (viewer.isEmpty() && m_registered)) {
         // The gateway drops commands while the device link is down: a clear it dropped stays due
         // until the link is back, or the oven would keep this user as its viewer.
-        // An oven off the link would never hear it and would go on naming this user once back.
-        if (m_ovenOffLink ||
+        // An oven off the link, or one refusing commands, would never take it and would go on
+        // naming this user once back.
+        if (ovenHearsNothing() ||
             (sendControl &&
              !sendControl({{QStringLiteral("pullLiveUser"), QStringLiteral("")}}, ActionTypeModify)))
             m_viewerClearUnsent = true;
@@ -358,6 +359,15 @@ void KOControlLiveStream::ovenLinkChanged(bool onLink) {
         clearAddresses();
         return;
     }
-    if (m_viewerClearUnsent)
+    ovenTakesCommandsAgain();
+}
+
+void KOControlLiveStream::ovenTakesCommandsAgain() {
+    if (m_viewerClearUnsent && !ovenHearsNothing())
         viewerClearDue();
+}
+
+bool KOControlLiveStream::ovenHearsNothing() const {
+    return m_ovenOffLink || (m_controlViewModel && m_controlViewModel->remoteControlValue.value().value_or(
+                                                       0) == RemoteControlStateDisabled);
 }

@@ -98,6 +98,9 @@ public:
     void deviceIdCleared();
     // The oven's record says it left the link (false) or is back on it (true).
     void ovenLinkChanged(bool onLink);
+    // The oven reports remote control on: a viewer clear held back while it refused commands
+    // goes out.
+    void ovenTakesCommandsAgain();
 
     // The server codes of a play-address answer that mean another user is watching.
     static constexpr int ServerCodeLiveInUse = 202;
@@ -144,6 +147,8 @@ private:
     bool m_viewerClearUnsent = false;
     // The oven's record says it is off the link: it hears nothing we send.
     bool m_ovenOffLink = false;
+    // Off the link, or refusing every command with remote control off.
+    bool ovenHearsNothing() const;
     KTScopedTimer m_delayedClose;
     KTScopedTimer m_viewerClear;
 };

@@ -584,11 +584,13 @@ void KOControlViewController::createRAC() {
                      },
                      this);
 
-    // 15. Remote control switched off on the oven.
+    // 15. Remote control switched off on the oven, or on again.
     m_bag += state->remoteControlValue.signal().ignoreNil().subscribe(
         [this](const qint64& remote) {
             if (remote == RemoteControlStateDisabled)
                 closeSettingSheets();
+            else
+                m_liveStream->ovenTakesCommandsAgain();
         },
         this);
 

@@ -1393,8 +1393,8 @@ TEST_F(ControlPageTest, NoStreamRunsWhileTheCameraPageIsNotInFrontHoweverTheTabI
 
 // What changes under the camera page while it plays: a unit switch changes nothing; the oven off
 // the link, a fault, remote control switched off and the end of the cook each stop the stream (a
-// card or the cook page takes the camera page's place) and the oven is told, once it can hear it,
-// that nobody watches.
+// card or the cook page takes the camera page's place) and the oven is told, once it takes
+// commands again, that nobody watches; the camera page back in front plays again.
 TEST_F(ControlPageTest, InterruptionsUnderThePlayingCameraPage) {
     enum Interruption { UnitSwitch, OffTheLink, Fault, RemoteOff, CookEnd };
     const struct {
@@ -1447,12 +1447,21 @@ TEST_F(ControlPageTest, InterruptionsUnderThePlayingCameraPage) {
         }
         if (c.streams) {
             EXPECT_TRUE(viewerDocuments().isEmpty());
-        } else if (c.what == OffTheLink) {
-            EXPECT_TRUE(viewerDocuments().isEmpty()) << "nothing to an oven that cannot hear it";
-            record->setDevice_status(1);
+        } else if (c.what == OffTheLink || c.what == RemoteOff) {
+            EXPECT_TRUE(viewerDocuments().isEmpty()) << "nothing to an oven that would not take it";
+            if (c.what == OffTheLink)
+                record->setDevice_status(1);
+            else
+                ovenReports(CookingStatusCooking, {{"remoteControl", 0}});
             flush();
             EXPECT_EQ(viewerDocuments(), (QList<QJsonObject>{{{"pullLiveUser", ""}}}))
-                << "the clear goes as the oven is back";
+                << "the clear goes as the oven takes commands again";
+            // The card goes, the camera page is in front again and plays what the oven streams.
+            secondsPass(20);
+            EXPECT_TRUE(card()->isHidden());
+            EXPECT_TRUE(anyPlayerOnItsWay());
+            EXPECT_EQ(viewerDocuments(),
+                      (QList<QJsonObject>{{{"pullLiveUser", ""}}, {{"pullLiveUser", "U7$Chef"}}}));
         } else {
             EXPECT_EQ(viewerDocuments(), (QList<QJsonObject>{{{"pullLiveUser", ""}}}));
         }
