@@ -27,6 +27,7 @@ const QColor kErrorDetailLink(29, 81, 243);
 const QString kErrorDetailDefaultIcon = QStringLiteral("common_icon_fault");
 constexpr int kErrorDetailHeaderHeight = 55;
 constexpr int kErrorDetailIconSide = 165;
+constexpr double kErrorDetailNumberTipSeconds = 3;
 
 KTLabel* koErrorDetailLabel(QWidget* parent, const QString& name, const QFont& font, const QColor& color,
                             int lines) {
@@ -246,11 +247,12 @@ void KOErrorDetailViewController::callPhone() {
     if (KTUrlOpener::shared()->openURL(QUrl(hotlineUrl())))
         return;
     // Nothing here places calls (a desktop, a tablet without a phone): the tap still answers, with
-    // the number to call from a phone.
+    // the number to call from a phone, long enough to note it, and never broken across lines.
+    QString number = hotlineDisplay();
+    number.replace(QLatin1Char(' '), QChar(0x00A0));
     KPTipsUtil::showTips(
-        KTFormat::string(KOLocalized(QStringLiteral("此设备无法拨打电话，请拨打售后电话 %@")),
-                         {hotlineDisplay()}),
-        view());
+        KTFormat::string(KOLocalized(QStringLiteral("此设备无法拨打电话，请拨打售后电话 %@")), {number}),
+        view(), kErrorDetailNumberTipSeconds);
 }
 
 void KOErrorDetailViewController::clickLeftBtn() {

@@ -346,7 +346,8 @@ TEST_F(ErrorDetailTest, WhereNothingPlacesCallsTheTapShowsTheNumberToCall) {
     auto system = std::make_shared<TestUrlOpener>();
     system->takes = false;
     KTUrlOpener::install(system);
-    const QString number = KOErrorDetailViewController::hotlineDisplay();
+    // The number's groups are held together: it is never broken across lines.
+    const QString number = KOErrorDetailViewController::hotlineDisplay().replace(' ', QChar(0x00A0));
     const struct {
         const char* language;
         QString text;
@@ -383,8 +384,11 @@ TEST_F(ErrorDetailTest, WhereNothingPlacesCallsTheTapShowsTheNumberToCall) {
         EXPECT_LE(needed.width(), tip->contentsRect().width());
         EXPECT_LE(needed.height(), tip->contentsRect().height());
         EXPECT_TRUE(isOpen(page));
-        // The tip goes by itself.
-        clock->advance(5000);
+        // Long enough to note the number, then the tip goes by itself.
+        clock->advance(2500);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(tip && tip->isVisible());
+        clock->advance(2500);
         QCoreApplication::processEvents();
         EXPECT_TRUE(!tip || !tip->isVisible());
         nav->popToRootViewController(false);
