@@ -233,8 +233,11 @@ void KOControlLiveStream::updatePlayLiveUserToDevice(bool registering) {
     if (isViewer(viewer, memberId) || (viewer.isEmpty() && m_registered)) {
         // The gateway drops commands while the device link is down: a clear it dropped stays due
         // until the link is back, or the oven would keep this user as its viewer.
-        if (sendControl &&
-            !sendControl({{QStringLiteral("pullLiveUser"), QStringLiteral("")}}, ActionTypeModify))
+        // An oven off the link, or one refusing commands, would never take it and would go on
+        // naming this user once back.
+        if (ovenHearsNothing() ||
+            (sendControl &&
+             !sendControl({{QStringLiteral("pullLiveUser"), QStringLiteral("")}}, ActionTypeModify)))
             m_viewerClearUnsent = true;
         else
             m_registered = false;
@@ -345,4 +348,26 @@ void KOControlLiveStream::ovenWorkingChanged(bool working) {
 void KOControlLiveStream::deviceIdCleared() {
     closePullLiveStreamingAction(true);
     clearAddresses();
+}
+
+void KOControlLiveStream::ovenLinkChanged(bool onLink) {
+    m_ovenOffLink = !onLink;
+    if (!onLink) {
+        // The oven's camera went with its link, and the disconnected card covers the camera page:
+        // no player keeps trying behind it, and the addresses it gave are stale.
+        closePullLiveStreamingAction(true);
+        clearAddresses();
+        return;
+    }
+    ovenTakesCommandsAgain();
+}
+
+void KOControlLiveStream::ovenTakesCommandsAgain() {
+    if (m_viewerClearUnsent && !ovenHearsNothing())
+        viewerClearDue();
+}
+
+bool KOControlLiveStream::ovenHearsNothing() const {
+    return m_ovenOffLink || (m_controlViewModel && m_controlViewModel->remoteControlValue.value().value_or(
+                                                       0) == RemoteControlStateDisabled);
 }

@@ -96,6 +96,11 @@ public:
     void ovenWorkingChanged(bool working);
     // The current device id became empty.
     void deviceIdCleared();
+    // The oven's record says it left the link (false) or is back on it (true).
+    void ovenLinkChanged(bool onLink);
+    // The oven reports remote control on: a viewer clear held back while it refused commands
+    // goes out.
+    void ovenTakesCommandsAgain();
 
     // The server codes of a play-address answer that mean another user is watching.
     static constexpr int ServerCodeLiveInUse = 202;
@@ -137,8 +142,13 @@ private:
     // The play step, or the player opening by itself, took back a pending viewer clear for an open
     // that has not played yet.
     bool m_viewerClearHeldByOpen = false;
-    // A viewer clear the gateway dropped (device link down): sent when the link is back.
+    // A viewer clear the gateway dropped (device link down), or one held back while the oven was
+    // off the link: sent when the link, or the oven, is back.
     bool m_viewerClearUnsent = false;
+    // The oven's record says it is off the link: it hears nothing we send.
+    bool m_ovenOffLink = false;
+    // Off the link, or refusing every command with remote control off.
+    bool ovenHearsNothing() const;
     KTScopedTimer m_delayedClose;
     KTScopedTimer m_viewerClear;
 };

@@ -53,38 +53,6 @@ qint64 controlPageNumber(const KOControlViewModel::Value<qint64>& value) {
     return value.value().value_or(0);
 }
 
-// The session's working oven record's device_status: the value now on subscription, then after
-// every replacement of a record and every change of its status.
-KTSignal<qint64> controlPageDeviceRecordStatus() {
-    return KTSignal<qint64>([](KTSignal<qint64>::Sink sink) -> KTDisposable {
-        KOUserInfo* info = KOUserInfo::userInfo();
-        auto statusConnection = std::make_shared<QMetaObject::Connection>();
-        auto record = [info]() { return info->workingDeviceModel(); };
-        auto current = [info]() -> qint64 { return info->workingDeviceStatus(); };
-        auto follow = [info, statusConnection, sink, record, current]() {
-            QObject::disconnect(*statusConnection);
-            if (const auto device = record())
-                *statusConnection = QObject::connect(device.get(), &KOOvenDeviceModel::device_statusChanged,
-                                                     info, [sink, current]() { sink(current()); });
-        };
-        follow();
-        auto recordChanged = [follow, sink, current]() {
-            follow();
-            sink(current());
-        };
-        auto currentConnection = std::make_shared<QMetaObject::Connection>(
-            QObject::connect(info, &KOUserInfo::currDeviceModelChanged, info, recordChanged));
-        auto storedConnection = std::make_shared<QMetaObject::Connection>(
-            QObject::connect(info, &KOUserInfo::deviceModelChanged, info, recordChanged));
-        sink(current());
-        return KTDisposable([statusConnection, currentConnection, storedConnection]() {
-            QObject::disconnect(*statusConnection);
-            QObject::disconnect(*currentConnection);
-            QObject::disconnect(*storedConnection);
-        });
-    });
-}
-
 } // namespace
 
 KOControlViewController::KOControlViewController(QObject* parent) : KTViewController(parent) {
@@ -390,6 +358,16 @@ bool KOControlViewController::isPageWorking() const {
            KOShadowStatus::isShowWorkingMenu(m_controlViewModel->recipeMenuValue.value());
 }
 
+void KOControlViewController::viewWillAppear(bool animated) {
+    KTViewController::viewWillAppear(animated);
+    // The camera's player page is a child of this page and comes back with it, whichever of the
+    // three pages is in front. Coming back to the cook or status page (by the tab bar, the
+    // floating ball or a start that hands over to this tab), no stream runs and this user is
+    // not left as the oven's viewer: the stream closes before the player page could resume it.
+    if (m_selectedIndex != 2 && m_videoView)
+        m_liveStream->closePullLiveStreamingAction(true);
+}
+
 void KOControlViewController::viewDidAppear(bool animated) {
     KTViewController::viewDidAppear(animated);
     m_keepsScreenAwake = true;
@@ -606,11 +584,13 @@ void KOControlViewController::createRAC() {
                      },
                      this);
 
-    // 15. Remote control switched off on the oven.
+    // 15. Remote control switched off on the oven, or on again.
     m_bag += state->remoteControlValue.signal().ignoreNil().subscribe(
         [this](const qint64& remote) {
             if (remote == RemoteControlStateDisabled)
                 closeSettingSheets();
+            else
+                m_liveStream->ovenTakesCommandsAgain();
         },
         this);
 
@@ -624,19 +604,25 @@ void KOControlViewController::createRAC() {
 }
 
 void KOControlViewController::observeDeviceRecordStatus() {
-    m_bag += controlPageDeviceRecordStatus().distinct().subscribe(
+    m_bag += KOUserInfo::userInfo()->workingDeviceStatusSignal().distinct().subscribe(
         [this](const qint64& status) {
             m_waitingView->setDress(KOWaitingView::dressForDeviceStatus(status));
             m_waitingView->show();
             raiseWaitingCard();
+            m_liveStream->ovenLinkChanged(!KOUserInfo::isOffLinkStatus(status));
         },
         this);
 }
 
 void KOControlViewController::applyWaitingType(qint64 showWaitingType) {
     m_waitingView->applyWaitingType(showWaitingType);
-    if (!m_waitingView->isHidden())
-        raiseWaitingCard();
+    if (m_waitingView->isHidden())
+        return;
+    raiseWaitingCard();
+    // The card covers the camera page (remote control switched off, a fault, an upgrade): the
+    // stream stops as when the page is left, and the viewer is cleared after it.
+    if (m_selectedIndex == 2)
+        m_liveStream->closePullLiveStreamingAction(true);
 }
 
 void KOControlViewController::raiseWaitingCard() {

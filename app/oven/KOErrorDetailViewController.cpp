@@ -4,6 +4,7 @@
 #include "session/KOServerEnvironment.h"
 #include "session/KOUserInfo.h"
 #include "shadow/KRVDeviceStatus.h"
+#include "widgets/KPTipsUtil.h"
 
 #include <KTButton.h>
 #include <KTFont.h>
@@ -14,9 +15,9 @@
 #include <KTPhoneProfile.h>
 #include <KTReachability.h>
 #include <KTTapGestureRecognizer.h>
+#include <KTUrlOpener.h>
 #include <KTView.h>
 
-#include <QDesktopServices>
 #include <QUrl>
 
 namespace {
@@ -26,6 +27,7 @@ const QColor kErrorDetailLink(29, 81, 243);
 const QString kErrorDetailDefaultIcon = QStringLiteral("common_icon_fault");
 constexpr int kErrorDetailHeaderHeight = 55;
 constexpr int kErrorDetailIconSide = 165;
+constexpr double kErrorDetailNumberTipSeconds = 3;
 
 KTLabel* koErrorDetailLabel(QWidget* parent, const QString& name, const QFont& font, const QColor& color,
                             int lines) {
@@ -242,7 +244,15 @@ void KOErrorDetailViewController::networkDidChange(const KTNotification& notific
 }
 
 void KOErrorDetailViewController::callPhone() {
-    QDesktopServices::openUrl(QUrl(hotlineUrl()));
+    if (KTUrlOpener::shared()->openURL(QUrl(hotlineUrl())))
+        return;
+    // Nothing here places calls (a desktop, a tablet without a phone): the tap still answers, with
+    // the number to call from a phone, long enough to note it, and never broken across lines.
+    QString number = hotlineDisplay();
+    number.replace(QLatin1Char(' '), QChar(0x00A0));
+    KPTipsUtil::showTips(
+        KTFormat::string(KOLocalized(QStringLiteral("此设备无法拨打电话，请拨打售后电话 %@")), {number}),
+        view(), kErrorDetailNumberTipSeconds);
 }
 
 void KOErrorDetailViewController::clickLeftBtn() {

@@ -16,6 +16,7 @@
 #include <KTView.h>
 
 #include <QWidget>
+#include <utility>
 
 namespace {
 
@@ -357,7 +358,7 @@ void KOVeskPlayerController::thumbnailChanged() {
 void KOVeskPlayerController::viewDidAppear(bool) {
     if (m_disapper) {
         m_disapper = false;
-        if (m_player && !m_player->isPlaying())
+        if (std::exchange(m_resumeOnAppear, false) && m_player && !m_player->isPlaying())
             m_player->play();
     }
     if (KTNavigationController* nav = navigationController())
@@ -367,6 +368,7 @@ void KOVeskPlayerController::viewDidAppear(bool) {
 
 void KOVeskPlayerController::viewDidDisappear(bool) {
     m_disapper = true;
+    m_resumeOnAppear = true;
     stop();
 }
 

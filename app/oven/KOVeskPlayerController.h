@@ -61,6 +61,9 @@ public:
     // The player for the current address, or null (no address, or one of no known kind).
     KOLiveStreamPlayer* player() const { return m_player; }
     bool isDisapper() const { return m_disapper; }
+    // The page left the screen with its player and starts it again when it comes back; a close
+    // of the camera in between takes that back (the pull step opens a closed camera).
+    void cancelResumeOnAppear() { m_resumeOnAppear = false; }
     // A failure's retry is waiting for its turn; stop() drops it.
     bool isRetryPending() const { return m_retry.isActive(); }
 
@@ -101,6 +104,7 @@ private:
     std::function<void()> m_playErrorCallback;
     QPointer<KOLiveStreamPlayer> m_player;
     bool m_disapper = false;
+    bool m_resumeOnAppear = false;
     bool m_firstVideoFrameShown = false;
     bool m_grabbingThumb = false;
     int m_thumbSerial = 0;

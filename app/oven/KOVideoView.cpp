@@ -162,6 +162,9 @@ void KOVideoView::playVideo() {
 void KOVideoView::closeVideo() {
     if (!m_playerVc)
         return;
+    // Closed is closed: the player page does not bring the stream back when the oven tab next
+    // appears; only the pull step opens it again, and only with the camera page in front.
+    m_playerVc->cancelResumeOnAppear();
     // A player still opening, or one that failed and retries by itself in a moment, would
     // otherwise bring the stream up after the page has closed. A paused one stays as it is.
     const KOLiveStreamPlayer* player = m_playerVc->player();

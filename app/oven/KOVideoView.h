@@ -44,7 +44,8 @@ public:
     // Plays videoPullUrl, or resumes the player when it holds that address paused.
     void playVideo();
     // Stops the player when it is playing or on its way to (opening, or retrying after a
-    // failure); a paused player is left alone.
+    // failure); a paused player is left alone. Either way the player page no longer starts it
+    // again when it next appears.
     void closeVideo();
     // Preparing, ready, buffering, reconnecting or playing.
     bool isPlaying() const;

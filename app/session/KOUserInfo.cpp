@@ -269,3 +269,36 @@ KTSignal<QString> KOUserInfo::currDeviceDidSignal() const {
         });
     });
 }
+
+KTSignal<qint64> KOUserInfo::workingDeviceStatusSignal() const {
+    QPointer<const KOUserInfo> self(this);
+    return KTSignal<qint64>([self](KTSignal<qint64>::Sink sink) -> KTDisposable {
+        if (!self)
+            return KTDisposable();
+        auto* info = const_cast<KOUserInfo*>(self.data());
+        // One connection to the working record's status, moved along when the record changes.
+        auto statusConnection = std::make_shared<QMetaObject::Connection>();
+        auto current = [info]() -> qint64 { return info->workingDeviceStatus(); };
+        auto follow = [info, statusConnection, sink, current]() {
+            QObject::disconnect(*statusConnection);
+            if (const auto device = info->workingDeviceModel())
+                *statusConnection = QObject::connect(device.get(), &KOOvenDeviceModel::device_statusChanged,
+                                                     info, [sink, current]() { sink(current()); });
+        };
+        follow();
+        auto recordChanged = [follow, sink, current]() {
+            follow();
+            sink(current());
+        };
+        auto currentConnection = std::make_shared<QMetaObject::Connection>(
+            QObject::connect(info, &KOUserInfo::currDeviceModelChanged, info, recordChanged));
+        auto storedConnection = std::make_shared<QMetaObject::Connection>(
+            QObject::connect(info, &KOUserInfo::deviceModelChanged, info, recordChanged));
+        sink(current());
+        return KTDisposable([statusConnection, currentConnection, storedConnection]() {
+            QObject::disconnect(*statusConnection);
+            QObject::disconnect(*currentConnection);
+            QObject::disconnect(*storedConnection);
+        });
+    });
+}

@@ -110,6 +110,11 @@ public:
     // assignment of the current oven and every change of its id (equal values too; use
     // skip/distinct to see changes only). Empty text when there is no current oven.
     KTSignal<QString> currDeviceDidSignal() const;
+    // workingDeviceStatus(): the value now on subscription, then after every replacement of a
+    // record and every change of its status (equal values too; use distinct to see changes only).
+    // The oven's own word on its link lands here, not in the reported shadow, so whatever shows
+    // the oven as reachable or not follows this too.
+    KTSignal<qint64> workingDeviceStatusSignal() const;
 
 signals:
     void tokenChanged();

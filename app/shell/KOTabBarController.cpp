@@ -1,6 +1,7 @@
 #include "shell/KOTabBarController.h"
 
 #include "session/KOShellGateway.h"
+#include "session/KOUserInfo.h"
 #include "shadow/KOShadowStatus.h"
 #include "shadow/KRVDeviceStatus.h"
 #include "shadow/KRVShadowEnums.h"
@@ -34,9 +35,11 @@ bool g_appearedOnce = false;
 
 } // namespace
 
-KOTabBarDecision KOTabBarController::decide(const KOControlViewModel& oven, int selectedIndex,
-                                            int networkStatus) {
-    if (oven.device_status_value.value().value_or(0) != DeviceStatusOnline)
+KOTabBarDecision KOTabBarController::decide(const KOControlViewModel& oven, bool recordOffLink,
+                                            int selectedIndex, int networkStatus) {
+    // An oven that said it left the link reports nothing more, so its last shadow still reads as
+    // cooking: the oven tab shows it disconnected, and the bar and the ball say the same.
+    if (recordOffLink || oven.device_status_value.value().value_or(0) != DeviceStatusOnline)
         return {true, false};
     if (KOShadowStatus::isShowWaiting(oven.recipeMenuValue.value(), oven.recipeCookingStatusValue.value()))
         return {oven.recipeCookingStatusValue.value().value_or(0) != CookingStatusTimeout, false};
@@ -130,6 +133,12 @@ void KOTabBarController::viewDidLoad() {
     connect(this, &KTTabBarController::selectedIndexChanged, this,
             [this](int index) { selectedIndexObserved(index); });
     selectedIndexObserved(selectedIndex());
+    m_bag += KOUserInfo::userInfo()
+                 ->workingDeviceStatusSignal()
+                 .map([](const qint64& status) { return KOUserInfo::isOffLinkStatus(status); })
+                 .distinct()
+                 .skip(1)
+                 .subscribe([this](const bool& offLink) { deviceLinkDidChange(offLink); }, this);
     m_networkToken = KTNotificationCenter::defaultCenter().addObserver(
         KTReachability::DidChangeNotification, this,
         [this](const KTNotification& n) { networkDidChange(n); });
@@ -246,7 +255,8 @@ void KOTabBarController::updateSmartOvenShadow(const QJsonObject& shadow) {
 
 void KOTabBarController::updateTabBarStatus() {
     const KOTabBarDecision decision =
-        decide(*m_viewModel, selectedIndex(), ComponentLaunch::shareLaunch()->networkStatusValue());
+        decide(*m_viewModel, KOUserInfo::userInfo()->workingDeviceIsOffLink(), selectedIndex(),
+               ComponentLaunch::shareLaunch()->networkStatusValue());
     updateTabBarColor(decision.white);
     if (decision.showBall)
         KOFloatBall::shared().ko_showFloatBall();
@@ -300,6 +310,15 @@ void KOTabBarController::networkDidChange(const KTNotification& notification) {
         updateTabBarColor(true);
         KOFloatBall::shared().ko_dimissFloatBall();
     } else if (status == 1 || status == 2) {
+        updateSmartOvenShadow(KOShellGateway::shared().smartOvenShadow());
+    }
+}
+
+void KOTabBarController::deviceLinkDidChange(bool offLink) {
+    if (offLink) {
+        updateTabBarColor(true);
+        KOFloatBall::shared().ko_dimissFloatBall();
+    } else {
         updateSmartOvenShadow(KOShellGateway::shared().smartOvenShadow());
     }
 }

@@ -34,8 +34,10 @@ public:
 
     // The bar's height: 83 on a phone at least 375 x 812 points, else 49.
     static int barHeight();
-    // The oven's state as the tab bar's own state view model holds it.
-    static KOTabBarDecision decide(const KOControlViewModel& oven, int selectedIndex, int networkStatus);
+    // The oven's state as the tab bar's own state view model holds it; recordOffLink is the oven's
+    // own word that it left the link (its record's status), which no reported shadow carries.
+    static KOTabBarDecision decide(const KOControlViewModel& oven, bool recordOffLink, int selectedIndex,
+                                   int networkStatus);
 
     QStringList jsons() const { return m_jsons; }
     QStringList images() const { return m_images; }
@@ -56,6 +58,8 @@ public:
     void hideTabBar();
     void showTabBar();
     void networkDidChange(const KTNotification& notification);
+    // The oven's record went off the link (true) or came back.
+    void deviceLinkDidChange(bool offLink);
     void swipeGesture();
     void configFlex();
 

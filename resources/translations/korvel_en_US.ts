@@ -1462,6 +1462,10 @@ cooking time</translation>
         <translation>After-sales  %@</translation>
     </message>
     <message>
+        <source>此设备无法拨打电话，请拨打售后电话 %@</source>
+        <translation>This device can&apos;t place calls. Call after-sales on %@</translation>
+    </message>
+    <message>
         <source>请尝试插拔电源，如果仍有问题请致电售后</source>
         <translation>Unplug the oven and plug it back in. If the problem remains, call after-sales service</translation>
     </message>

@@ -1462,6 +1462,10 @@ el tiempo</translation>
         <translation>Servicio posventa  %@</translation>
     </message>
     <message>
+        <source>此设备无法拨打电话，请拨打售后电话 %@</source>
+        <translation>Este dispositivo no puede hacer llamadas. Llame al servicio posventa: %@</translation>
+    </message>
+    <message>
         <source>请尝试插拔电源，如果仍有问题请致电售后</source>
         <translation>Desenchufa el horno y vuelve a enchufarlo. Si el problema continúa, llama al servicio posventa</translation>
     </message>

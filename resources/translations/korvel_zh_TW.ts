@@ -1462,6 +1462,10 @@ Copyright © Korvel. All Rights Reserved.</translation>
         <translation>售後電話  %@</translation>
     </message>
     <message>
+        <source>此设备无法拨打电话，请拨打售后电话 %@</source>
+        <translation>此裝置無法撥打電話，請撥打售後電話 %@</translation>
+    </message>
+    <message>
         <source>请尝试插拔电源，如果仍有问题请致电售后</source>
         <translation>請嘗試插拔電源，如果仍有問題請致電售後</translation>
     </message>

@@ -2,6 +2,7 @@
 // it closes, the reconnect compare, the network card, the fault banner, the preheat flow and the
 // page geometry, driven by reports the device gateway accepts.
 #include "ControlPageFixture.h"
+#include "FakeLiveStreamPlayer.h"
 #include "TestPaintCounter.h"
 #include "TestRequestSender.h"
 #include "TestSupport.h"
@@ -90,6 +91,114 @@ protected:
         KTNotificationCenter::defaultCenter().post(KTReachability::DidChangeNotification, nullptr,
                                                    {{QStringLiteral("status"), status}});
     }
+
+    // MARK: the camera on the oven tab of a tab bar
+
+    // The page at the root of the oven tab of four, the oven tab chosen; the camera's address
+    // requests wait for the test, its commands to the oven are recorded (the oven takes the last
+    // viewer it was told of), its players are fakes.
+    void openPageInTabs() {
+        players = std::make_unique<FakeLiveStreamPlayers>();
+        window = new KTWindow;
+        page = new KOControlViewController;
+        page->view()->resize(KTPhoneProfile::current().size());
+        page->funViewModel()->setVideoPullTransport(
+            [this](const std::shared_ptr<KOQuilVideoPullRequest>&,
+                   std::function<void(const KPNetworkResponse&)> complete) {
+                pendingAddresses.append(std::move(complete));
+                return KTDisposable();
+            });
+        page->liveStream()->sendControl = [this](const QJsonObject& control, int) {
+            cameraWire.append(control);
+            if (control.contains("pullLiveUser"))
+                viewer = control.value("pullLiveUser").toString();
+            return true;
+        };
+        tabs = new KTTabBarController;
+        tabs->setTabBarHeight(83);
+        tabs->setTabBar(new QWidget);
+        nav = new KONavigationController(page);
+        tabs->setViewControllers({new KONavigationController(new KTViewController),
+                                  new KONavigationController(new KTViewController), nav,
+                                  new KONavigationController(new KTViewController)});
+        window->setRootViewController(tabs);
+        window->resize(KTPhoneProfile::current().size());
+        window->makeKeyAndVisible();
+        tabs->setSelectedIndex(TabIndexOven);
+        flush();
+    }
+    void closePageInTabs() {
+        delete window;
+        window = nullptr;
+        page = nullptr;
+        tabs = nullptr;
+        clock->advance(60000);
+        flush();
+        players.reset();
+        pendingAddresses.clear();
+        cameraWire.clear();
+        viewer.clear();
+    }
+
+    // The oven bakes, streams its camera and names its viewer in every report, as the simulator.
+    void ovenReports(int status = CookingStatusCooking, QJsonObject extraDevice = {}) {
+        extraDevice.insert("pullLiveUrl", kCameraUrl);
+        reportWorking(CookingModeBake, status, extraDevice, {{"pullLiveUser", viewer}});
+    }
+    // A real player plays what it was asked to open; a fake does when told.
+    void playersPlayWhatTheyOpen() {
+        for (const auto& player : players->created)
+            if (player && player->status() == KOLivePlayerStatusPreparing)
+                player->report(KOLivePlayerStatusPlaying);
+    }
+    bool anyPlayerOnItsWay() const {
+        for (const auto& player : players->created)
+            if (player && player->isPlaying())
+                return true;
+        return false;
+    }
+    QList<QJsonObject> viewerDocuments() const {
+        QList<QJsonObject> out;
+        for (const QJsonObject& control : cameraWire)
+            if (control.contains("pullLiveUser"))
+                out << control;
+        return out;
+    }
+    // The camera page comes to the front, plays and registers this user; the wire is cleared.
+    void cameraPlays() {
+        ovenReports();
+        page->setSelectedItemAtIndex(2);
+        clock->advance(300);
+        ASSERT_EQ(pendingAddresses.size(), 1);
+        pendingAddresses.takeFirst()(KPNetworkResponse(
+            1, KPNetworkURLRequest(),
+            QJsonDocument(QJsonObject{{"code", 0}, {"data", QJsonObject{{"rtmp_play_url", kCameraUrl}}}})
+                .toJson(QJsonDocument::Compact),
+            200, QString()));
+        flush();
+        playersPlayWhatTheyOpen();
+        ASSERT_TRUE(page->liveStream()->isLiveConnecting());
+        ASSERT_TRUE(anyPlayerOnItsWay());
+        ASSERT_EQ(viewerDocuments(), (QList<QJsonObject>{{{"pullLiveUser", "U7$Chef"}}}));
+        ovenReports();
+        cameraWire.clear();
+    }
+    // Seconds on the manual clock, the oven reporting every second.
+    void secondsPass(int seconds, int status = CookingStatusCooking, const QJsonObject& extraDevice = {}) {
+        for (int second = 0; second < seconds; ++second) {
+            playersPlayWhatTheyOpen();
+            clock->advance(1000);
+            flush();
+            ovenReports(status, extraDevice);
+        }
+    }
+
+    const QString kCameraUrl = QStringLiteral("rtmp://127.0.0.1:1935/live/D1");
+    std::unique_ptr<FakeLiveStreamPlayers> players;
+    KTTabBarController* tabs = nullptr;
+    QList<std::function<void(const KPNetworkResponse&)>> pendingAddresses;
+    QList<QJsonObject> cameraWire;
+    QString viewer;
 };
 
 // MARK: structure
@@ -1197,6 +1306,168 @@ TEST_F(ControlPageTest, LeavingWithTheCameraInFrontClosesTheStreamASecondLaterUn
     nav->pushViewController(new KTViewController, false);
     clock->advance(100);
     EXPECT_FALSE(page->liveStream()->isDelayedClosePending());
+}
+
+// The camera streams only while its page is in front. However the oven tab is reached again (the
+// floating ball's item, the tab bar, before or after the stream's delayed close, after a completed
+// programme was continued), with the cook page in front no player opens the camera and this user
+// is not registered as the oven's viewer again: the one document about the viewer the oven gets is
+// the clear, 10 s after the player stopped. Coming back to the camera page itself plays it again.
+TEST_F(ControlPageTest, NoStreamRunsWhileTheCameraPageIsNotInFrontHoweverTheTabIsReached) {
+    enum Way { Ball, TabBar };
+    const struct {
+        const char* name;
+        bool cookPageFirst;  // the cook page brought to the front on the oven tab before leaving
+        bool completedFirst; // the programme completed and was continued before leaving
+        int awayMs;          // time on the other tab
+        Way back;
+        bool cameraInFront; // what the user comes back to
+    } cases[] = {
+        {"ball after the delayed close", false, false, 1500, Ball, false},
+        {"ball within the second", false, false, 300, Ball, false},
+        {"tab bar with the cook page in front", true, false, 1500, TabBar, false},
+        {"tab bar after a completed programme was continued", false, true, 1500, TabBar, false},
+        {"tab bar back to the camera page within the second", false, false, 300, TabBar, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        openPageInTabs();
+        ASSERT_NO_FATAL_FAILURE(cameraPlays());
+        if (c.cookPageFirst) {
+            page->setSelectedItemAtIndex(0);
+            clock->advance(300);
+        }
+        if (c.completedFirst) {
+            ovenReports(CookingStatusComplete);
+            clock->advance(300);
+            ovenReports(CookingStatusCooking);
+            clock->advance(300);
+        }
+        ASSERT_EQ(page->selectedIndex(), c.cookPageFirst || c.completedFirst ? 0 : 2);
+        cameraWire.clear();
+
+        // Away on the modes tab, then back.
+        tabs->setSelectedIndex(TabIndexModes);
+        flush();
+        clock->advance(c.awayMs);
+        flush();
+        EXPECT_FALSE(anyPlayerOnItsWay()) << "a stream runs behind the modes tab";
+        if (c.back == Ball) {
+            KOSuspendEntrance entrance;
+            entrance.setSnapVc(page);
+            entrance.setSelectedTabBarIndex(TabIndexModes);
+            entrance.didSelectItem(entrance.floatingList(), entrance.floatingList()->itemView());
+        } else {
+            tabs->setSelectedIndex(TabIndexOven);
+        }
+        flush();
+        ASSERT_EQ(tabs->selectedIndex(), TabIndexOven);
+        secondsPass(15);
+
+        if (c.cameraInFront) {
+            EXPECT_EQ(page->selectedIndex(), 2);
+            EXPECT_TRUE(anyPlayerOnItsWay()) << "the camera page in front plays again";
+            EXPECT_TRUE(page->liveStream()->isLiveConnecting());
+            for (const QJsonObject& control : viewerDocuments())
+                EXPECT_EQ(control, (QJsonObject{{"pullLiveUser", "U7$Chef"}})) << "the viewer is kept";
+        } else {
+            EXPECT_EQ(page->selectedIndex(), 0);
+            // The cook page is what the user sees and presses.
+            QWidget* under = underMiddleOf(page->cookingView());
+            EXPECT_TRUE(under == page->cookingView() || page->cookingView()->isAncestorOf(under))
+                << "under the middle: " << (under ? under->metaObject()->className() : "nothing");
+            EXPECT_FALSE(anyPlayerOnItsWay()) << "a stream runs behind the cook page";
+            EXPECT_FALSE(page->liveStream()->isLiveConnecting());
+            EXPECT_EQ(viewerDocuments(), (QList<QJsonObject>{{{"pullLiveUser", ""}}}))
+                << "the oven is told once that nobody watches, and never that this user does again";
+            // Nor does the oven going idle bring anything up.
+            reportIdle();
+            clock->advance(2000);
+            flush();
+            playersPlayWhatTheyOpen();
+            EXPECT_FALSE(anyPlayerOnItsWay());
+        }
+        closePageInTabs();
+    }
+}
+
+// What changes under the camera page while it plays: a unit switch changes nothing; the oven off
+// the link, a fault, remote control switched off and the end of the cook each stop the stream (a
+// card or the cook page takes the camera page's place) and the oven is told, once it takes
+// commands again, that nobody watches; the camera page back in front plays again.
+TEST_F(ControlPageTest, InterruptionsUnderThePlayingCameraPage) {
+    enum Interruption { UnitSwitch, OffTheLink, Fault, RemoteOff, CookEnd };
+    const struct {
+        const char* name;
+        Interruption what;
+        int status;            // the cooking status the oven reports afterwards
+        QJsonObject device;    // and its device values
+        bool streams;          // the camera still plays
+        const char* cardTitle; // the card over the pages, or none
+        int pageInFront;
+    } cases[] = {
+        {"unit switch", UnitSwitch, CookingStatusCooking, {{"tempUnit", 1}}, true, nullptr, 2},
+        {"off the link", OffTheLink, CookingStatusCooking, {}, false, "烤箱已断开", 2},
+        {"fault", Fault, CookingStatusIdle, {{"error", 196}, {"ovenStatus", 0}}, false, nullptr, 0},
+        {"remote control off",
+         RemoteOff,
+         CookingStatusCooking,
+         {{"remoteControl", 1}},
+         false,
+         "烤箱已禁止远程控制",
+         2},
+        {"cook end", CookEnd, CookingStatusComplete, {}, false, nullptr, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        openPageInTabs();
+        ASSERT_NO_FATAL_FAILURE(cameraPlays());
+        const KOOvenDeviceModelPtr record = KOUserInfo::userInfo()->workingDeviceModel();
+        if (c.what == OffTheLink)
+            record->setDevice_status(0);
+        else
+            ovenReports(c.status, c.device);
+        flush();
+        // Forty seconds: past the delayed close and the viewer clear.
+        for (int second = 0; second < 40; ++second) {
+            playersPlayWhatTheyOpen();
+            clock->advance(1000);
+            flush();
+            if (c.what != OffTheLink)
+                ovenReports(c.status, c.device);
+        }
+        EXPECT_EQ(anyPlayerOnItsWay(), c.streams);
+        EXPECT_EQ(page->selectedIndex(), c.pageInFront);
+        if (c.cardTitle) {
+            EXPECT_TRUE(card()->isVisible());
+            EXPECT_EQ(cardTitle(), QString::fromUtf8(c.cardTitle));
+            QWidget* under = underMiddleOf(page->view());
+            EXPECT_TRUE(under == card() || card()->isAncestorOf(under))
+                << "under the middle: " << (under ? under->metaObject()->className() : "nothing");
+        }
+        if (c.streams) {
+            EXPECT_TRUE(viewerDocuments().isEmpty());
+        } else if (c.what == OffTheLink || c.what == RemoteOff) {
+            EXPECT_TRUE(viewerDocuments().isEmpty()) << "nothing to an oven that would not take it";
+            if (c.what == OffTheLink)
+                record->setDevice_status(1);
+            else
+                ovenReports(CookingStatusCooking, {{"remoteControl", 0}});
+            flush();
+            EXPECT_EQ(viewerDocuments(), (QList<QJsonObject>{{{"pullLiveUser", ""}}}))
+                << "the clear goes as the oven takes commands again";
+            // The card goes, the camera page is in front again and plays what the oven streams.
+            secondsPass(20);
+            EXPECT_TRUE(card()->isHidden());
+            EXPECT_TRUE(anyPlayerOnItsWay());
+            EXPECT_EQ(viewerDocuments(),
+                      (QList<QJsonObject>{{{"pullLiveUser", ""}}, {{"pullLiveUser", "U7$Chef"}}}));
+        } else {
+            EXPECT_EQ(viewerDocuments(), (QList<QJsonObject>{{{"pullLiveUser", ""}}}));
+        }
+        record->setDevice_status(1);
+        closePageInTabs();
+    }
 }
 
 // The fan's animation runs its clock only while the status page is in front and uncovered: out

@@ -6,6 +6,8 @@
 #include "widgets/KONavigationController.h"
 #include "widgets/KOPageFactory.h"
 
+#include "TestUrlOpener.h"
+
 #include <KTButton.h>
 #include <KTImageView.h>
 #include <KTLabel.h>
@@ -19,10 +21,10 @@
 #include <KTWindow.h>
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -30,14 +32,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Stands in for the system's handler of call addresses.
-class ErrorDetailCallCatcher : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-    Q_INVOKABLE void open(const QUrl& url) { opened.append(url); }
-};
 
 KRVShadowSnapshot errorDetailReport(qint64 deviceStatus, qint64 error) {
     return KRVShadowSnapshot(
@@ -312,16 +306,16 @@ TEST_F(ErrorDetailTest, TheHotlineIsTheServerEnvironmentsNumber) {
         qputenv("KORVEL_ENV_FILE", file.toUtf8());
         KTUserDefaults::standard().setObject(KOServerEnvironment::CurrentEnvKey, server);
 
-        ErrorDetailCallCatcher catcher;
-        QDesktopServices::setUrlHandler(QStringLiteral("telprompt"), &catcher, "open");
+        auto catcher = std::make_shared<TestUrlOpener>();
+        KTUrlOpener::install(catcher);
         KOErrorDetailViewController* page = open(196);
         ASSERT_TRUE(isOpen(page));
         EXPECT_EQ(page->phone1()->text(), QStringLiteral("售后电话  ") + c.shown);
         QTest::mouseClick(page->phone1(), Qt::LeftButton);
-        QDesktopServices::unsetUrlHandler(QStringLiteral("telprompt"));
+        KTUrlOpener::install(nullptr);
         QString digits = c.shown;
         digits.remove(QLatin1Char(' '));
-        EXPECT_EQ(catcher.opened, QList<QUrl>{QUrl(QStringLiteral("telprompt:") + digits)});
+        EXPECT_EQ(catcher->opened, QList<QUrl>{QUrl(QStringLiteral("telprompt:") + digits)});
         nav->popToRootViewController(false);
         settle();
     }
@@ -330,22 +324,87 @@ TEST_F(ErrorDetailTest, TheHotlineIsTheServerEnvironmentsNumber) {
 }
 
 TEST_F(ErrorDetailTest, TappingTheHotlineAsksToCallItAndTheEmptyLineDoesNothing) {
-    ErrorDetailCallCatcher catcher;
-    QDesktopServices::setUrlHandler(QStringLiteral("telprompt"), &catcher, "open");
+    auto catcher = std::make_shared<TestUrlOpener>();
+    KTUrlOpener::install(catcher);
     KOErrorDetailViewController* page = open(196);
     QTest::mouseClick(page->phone2(), Qt::LeftButton);
-    EXPECT_TRUE(catcher.opened.isEmpty());
+    EXPECT_TRUE(catcher->opened.isEmpty());
     QTest::mouseClick(page->phone1(), Qt::LeftButton);
-    QDesktopServices::unsetUrlHandler(QStringLiteral("telprompt"));
-    ASSERT_EQ(catcher.opened.size(), 1);
+    KTUrlOpener::install(nullptr);
+    ASSERT_EQ(catcher->opened.size(), 1);
     QString digits = KOErrorDetailViewController::hotlineDisplay();
     digits.remove(QLatin1Char(' '));
-    EXPECT_EQ(catcher.opened.first(), QUrl(QStringLiteral("telprompt:") + digits));
+    EXPECT_EQ(catcher->opened.first(), QUrl(QStringLiteral("telprompt:") + digits));
     EXPECT_FALSE(digits.isEmpty());
     for (const QChar ch : digits)
         EXPECT_TRUE(ch.isDigit());
 }
 
-} // namespace
+// Where nothing places calls (this desktop), the tap still answers: a tip with the number, in the
+// user's language, drawn whole over the page, which stays as it was.
+TEST_F(ErrorDetailTest, WhereNothingPlacesCallsTheTapShowsTheNumberToCall) {
+    auto system = std::make_shared<TestUrlOpener>();
+    system->takes = false;
+    KTUrlOpener::install(system);
+    // The number's groups are held together: it is never broken across lines.
+    const QString number = KOErrorDetailViewController::hotlineDisplay().replace(' ', QChar(0x00A0));
+    const struct {
+        const char* language;
+        QString text;
+    } cases[] = {
+        {"zh_CN", QStringLiteral("此设备无法拨打电话，请拨打售后电话 ") + number},
+        {"zh_TW", QStringLiteral("此裝置無法撥打電話，請撥打售後電話 ") + number},
+        {"en_US", QStringLiteral("This device can't place calls. Call after-sales on ") + number},
+        {"es_US",
+         QStringLiteral("Este dispositivo no puede hacer llamadas. Llame al servicio posventa: ") + number},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        KTLocalization::setLanguage(QString::fromLatin1(c.language));
+        KOErrorDetailViewController* page = open(196);
+        system->opened.clear();
+        // The press lands on the hotline line, as the user's finger does.
+        const QPoint at = page->phone1()->mapTo(window, page->phone1()->rect().center());
+        QWidget* hit = window->childAt(at);
+        ASSERT_EQ(hit, page->phone1());
+        QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(window, at));
+        ASSERT_EQ(system->opened.size(), 1) << "the system is asked first";
+        EXPECT_EQ(system->opened.first().scheme(), QStringLiteral("telprompt"));
+        QPointer<QLabel> tip;
+        for (QLabel* label : window->findChildren<QLabel*>())
+            if (label->text() == c.text && label->isVisible())
+                tip = label;
+        ASSERT_NE(tip, nullptr) << "no tip with the number";
+        // Drawn whole: every line of the text fits the label, and the label fits the window.
+        const QRect onWindow(tip->mapTo(window, QPoint(0, 0)), tip->size());
+        EXPECT_TRUE(window->rect().contains(onWindow));
+        const QFontMetrics metrics(tip->font());
+        const QRect needed = metrics.boundingRect(QRect(0, 0, tip->contentsRect().width(), 10000),
+                                                  int(tip->alignment()) | Qt::TextWordWrap, c.text);
+        EXPECT_LE(needed.width(), tip->contentsRect().width());
+        EXPECT_LE(needed.height(), tip->contentsRect().height());
+        EXPECT_TRUE(isOpen(page));
+        // Long enough to note the number, then the tip goes by itself.
+        clock->advance(2500);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(tip && tip->isVisible());
+        clock->advance(2500);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(!tip || !tip->isVisible());
+        nav->popToRootViewController(false);
+        settle();
+    }
+    KTUrlOpener::install(nullptr);
+    KTLocalization::setLanguage(QStringLiteral("zh_CN"));
+}
 
-#include "ErrorDetailTest.moc"
+// The desktop's own opener refuses a call address instead of handing it to a launcher that
+// takes anything and then calls nobody.
+TEST(ErrorDetailSystem, TheDesktopPlacesNoCallsAndSaysSo) {
+    KTUrlOpener::install(nullptr);
+    EXPECT_FALSE(KTUrlOpener::systemPlacesCalls());
+    EXPECT_FALSE(KTUrlOpener::shared()->openURL(QUrl(QStringLiteral("telprompt:4008205678"))));
+    EXPECT_FALSE(KTUrlOpener::shared()->openURL(QUrl(QStringLiteral("tel:4008205678"))));
+}
+
+} // namespace

@@ -705,6 +705,27 @@ TEST_F(LiveStream, AViewerClearDroppedWhileTheLinkIsDownGoesOutWhenItIsBack) {
     EXPECT_EQ(sent.size(), 1) << "sent once";
 }
 
+// The oven leaves the link while we watch: its camera goes with it and the disconnected card covers
+// the page, so the player stops; the viewer clear waits for the oven, which would not hear it, and
+// goes out once it is back (it would otherwise go on naming this user to everyone else).
+TEST_F(LiveStream, TheOvenLeavingTheLinkStopsThePlayerAndItsViewerClearWaitsForItsReturn) {
+    const QJsonObject clear{{"pullLiveUser", ""}};
+    startPlaying();
+    stream->ovenLinkChanged(false);
+    EXPECT_FALSE(stream->isLiveConnecting());
+    EXPECT_FALSE(video->isPlaying()) << "no player behind the disconnected card";
+    EXPECT_TRUE(fun.videoPullUrl().isEmpty());
+    clock->advance(40000);
+    EXPECT_TRUE(sent.isEmpty()) << "nothing sent to an oven off the link";
+    EXPECT_TRUE(stream->isViewerClearPending());
+
+    stream->ovenLinkChanged(true);
+    EXPECT_EQ(sent, QList<QJsonObject>{clear});
+    EXPECT_FALSE(stream->isViewerClearPending());
+    clock->advance(20000);
+    EXPECT_EQ(sent.size(), 1) << "sent once";
+}
+
 // Watching again before the link is back takes the dropped clear back, as the play step takes back
 // a pending one: the link's return sends no clear.
 TEST_F(LiveStream, WatchingAgainBeforeTheLinkIsBackTakesBackTheDroppedClear) {

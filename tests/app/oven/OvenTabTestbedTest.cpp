@@ -12,6 +12,7 @@
 #include "binding/KODeviceScanViewController.h"
 #include "charts/KOTemperatureBezierPathView.h"
 #include "cooking/KOCookingView.h"
+#include "cooking/KOSuspendEntrance.h"
 #include "devicelink/KRVMqttMsgService.h"
 #include "modes/KOQuilOvenFunController.h"
 #include "modes/KOQuilOvenFunViewModel.h"
@@ -573,6 +574,25 @@ TEST_F(OvenTabTestbed, StatusCurvesRiseAndTheCameraPlaysDuringABakeAndLeavingThe
     EXPECT_TRUE(page->funViewModel()->videoPullUrl().isEmpty());
     EXPECT_EQ(KOMpvPlayer::liveCoreCount(), 0);
     EXPECT_FALSE(video->isPlaying());
+
+    // Back by the floating ball's item, which brings the cook page to the front first: no camera
+    // opens behind it and the oven hears nothing of a viewer (it had the camera page's player
+    // open the stream again, and this user registered, with nothing on screen).
+    person->clear();
+    {
+        KOSuspendEntrance entrance;
+        entrance.setSnapVc(page);
+        entrance.setSelectedTabBarIndex(TabIndexModes);
+        entrance.didSelectItem(entrance.floatingList(), entrance.floatingList()->itemView());
+    }
+    ASSERT_EQ(tabs->selectedIndex(), TabIndexOven);
+    EXPECT_FALSE(until(
+        [&] { return KOMpvPlayer::liveCoreCount() > 0 || !desiredWith("pullLiveUser").isEmpty(); }, 8000))
+        << "a camera stream or a viewer behind the cook page";
+    EXPECT_EQ(page->selectedIndex(), 0);
+    EXPECT_FALSE(video->isPlaying());
+    EXPECT_TRUE(desiredWith(QStringLiteral("pullLiveUser")).isEmpty());
+    EXPECT_EQ(page->controlViewModel()->pullLiveUserValue.value(), std::optional<QString>(QString()));
 
     // The bake ends, at the suite's usual time factor.
     simulatorSpeed(200);

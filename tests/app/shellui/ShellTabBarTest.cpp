@@ -2,7 +2,9 @@
 // moves, the animations and the icons of each look.
 #include "ShellUiFixture.h"
 
+#include "cooking/KOSuspendEntrance.h"
 #include "shadow/KOShadowStatus.h"
+#include "shadow/KRVShadowEnums.h"
 #include "shell/AppDelegate.h"
 #include "shell/KOMqttShellGateway.h"
 #include "shell/KOTabBarController.h"
@@ -35,28 +37,33 @@ TEST(ShellTabBarRules, LookAndBallFollowOvenTabAndNetwork) {
     struct Case {
         const char* name;
         QJsonObject oven;
+        bool recordOffLink;
         int tab;
         int network;
         KOTabBarDecision expected;
     };
     const Case cases[] = {
-        {"offline oven", shadow(0, 3, 3, 0), 2, 2, {true, false}},
-        {"no device status", shadow(0, 0, 0, 0), 0, 2, {true, false}},
-        {"online idle", shadow(1, 0, 0, 0), 2, 2, {true, false}},
-        {"menu 12 counts as idle", shadow(1, 12, 3, 0), 0, 2, {true, false}},
-        {"timeout is dark on any tab", shadow(1, 5, 12, 0), 0, 2, {false, false}},
-        {"timeout on the modes tab", shadow(1, 5, 12, 0), 1, 0, {false, false}},
-        {"cooking on the oven tab", shadow(1, 5, 3, 0), 2, 2, {false, false}},
-        {"cooking on the oven tab, mobile data", shadow(1, 5, 4, 0), 2, 1, {false, false}},
-        {"cooking on the oven tab, no network", shadow(1, 5, 3, 0), 2, 0, {true, false}},
-        {"cooking on the oven tab, unknown network", shadow(1, 5, 3, 0), 2, -1, {true, false}},
-        {"cooking elsewhere shows the ball", shadow(1, 5, 3, 0), 0, 2, {true, true}},
-        {"preheating elsewhere shows the ball", shadow(1, 5, 2, 0), 3, 2, {true, true}},
+        {"offline oven", shadow(0, 3, 3, 0), false, 2, 2, {true, false}},
+        {"no device status", shadow(0, 0, 0, 0), false, 0, 2, {true, false}},
+        {"online idle", shadow(1, 0, 0, 0), false, 2, 2, {true, false}},
+        {"menu 12 counts as idle", shadow(1, 12, 3, 0), false, 0, 2, {true, false}},
+        {"timeout is dark on any tab", shadow(1, 5, 12, 0), false, 0, 2, {false, false}},
+        {"timeout on the modes tab", shadow(1, 5, 12, 0), false, 1, 0, {false, false}},
+        {"cooking on the oven tab", shadow(1, 5, 3, 0), false, 2, 2, {false, false}},
+        {"cooking on the oven tab, mobile data", shadow(1, 5, 4, 0), false, 2, 1, {false, false}},
+        {"cooking on the oven tab, no network", shadow(1, 5, 3, 0), false, 2, 0, {true, false}},
+        {"cooking on the oven tab, unknown network", shadow(1, 5, 3, 0), false, 2, -1, {true, false}},
+        {"cooking elsewhere shows the ball", shadow(1, 5, 3, 0), false, 0, 2, {true, true}},
+        {"preheating elsewhere shows the ball", shadow(1, 5, 2, 0), false, 3, 2, {true, true}},
+        // The oven's record says it left the link; its last shadow still reads as cooking.
+        {"record off the link, oven tab", shadow(1, 5, 3, 0), true, 2, 2, {true, false}},
+        {"record off the link, recipes tab", shadow(1, 5, 3, 0), true, 0, 2, {true, false}},
+        {"record off the link at timeout", shadow(1, 5, 12, 0), true, 1, 2, {true, false}},
     };
     for (const Case& c : cases) {
         KOControlViewModel oven;
         oven.updateSmartOvenShadow(c.oven);
-        EXPECT_EQ(KOTabBarController::decide(oven, c.tab, c.network), c.expected) << c.name;
+        EXPECT_EQ(KOTabBarController::decide(oven, c.recordOffLink, c.tab, c.network), c.expected) << c.name;
     }
 }
 
@@ -141,6 +148,120 @@ TEST_F(ShellTabBar, CookingDarkensTheOvenTabAndShowsTheBallElsewhere) {
     EXPECT_FALSE(tabs->isWhite());
     EXPECT_TRUE(tabs->lineView()->isVisibleTo(tabs->koTabBar()));
     EXPECT_FALSE(ball->shown);
+}
+
+// The oven says it left the link mid-cook: its record goes offline while its last shadow still
+// reads as cooking (an oven off the link reports nothing). The oven tab shows it disconnected, and
+// the bar under it and the ball on the other tabs say the same until it is back.
+TEST_F(ShellTabBar, TheOvenLeavingTheLinkMidCookGivesTheWhiteLookAndNoBallUntilItIsBack) {
+    const auto barColour = [this]() {
+        QWidget* bar = tabs->koTabBar();
+        // Beside the items, at the bar's foot: the bar's own ground.
+        return bar->grab().toImage().pixelColor(2, bar->height() - 3);
+    };
+    setShadow(shadow(1, 5, 3));
+    ASSERT_FALSE(tabs->isWhite());
+    ASSERT_EQ(barColour(), QColor(Qt::black));
+    const KOOvenDeviceModelPtr record = KOUserInfo::userInfo()->workingDeviceModel();
+    ASSERT_TRUE(record);
+
+    record->setDevice_status(0);
+    EXPECT_TRUE(tabs->isWhite());
+    EXPECT_EQ(barColour(), QColor(Qt::white));
+    EXPECT_TRUE(tabs->lineView()->isVisibleTo(tabs->koTabBar()));
+    tabs->selectIndexByUser(TabIndexRecipes);
+    EXPECT_FALSE(ball->shown) << "no ball leads to an oven the tab shows disconnected";
+    // A report still on its way when the oven left changes nothing.
+    setShadow(shadow(1, 5, 3));
+    EXPECT_FALSE(ball->shown);
+    EXPECT_TRUE(tabs->isWhite());
+    tabs->selectIndexByUser(TabIndexOven);
+    EXPECT_TRUE(tabs->isWhite());
+    EXPECT_EQ(barColour(), QColor(Qt::white));
+
+    // Back on the link: the look and the ball follow the shadow again.
+    record->setDevice_status(1);
+    EXPECT_FALSE(tabs->isWhite());
+    EXPECT_EQ(barColour(), QColor(Qt::black));
+    tabs->selectIndexByUser(TabIndexModes);
+    EXPECT_TRUE(ball->shown);
+    record->setDevice_status(2);
+    EXPECT_FALSE(ball->shown);
+    EXPECT_TRUE(tabs->isWhite());
+}
+
+// What changes while the oven cooks, as the bar under the oven tab and the ball's open list on the
+// recipes tab meet it: a unit switch changes neither; the oven off the link, a fault (the oven
+// stops), remote control switched off and the end of the cook give the white bar, close the list
+// and take the ball away. The list is the real one, over the app's window.
+TEST_F(ShellTabBar, InterruptionsWhileCookingOnTheOvenTabsBarAndTheBallsOpenList) {
+    auto entrance = std::make_shared<KOSuspendEntrance>();
+    KOFloatBall::install(entrance);
+    entrance->setSnapVc(tab(TabIndexOven)->rootViewController());
+    const auto barColour = [this]() {
+        QWidget* bar = tabs->koTabBar();
+        return bar->grab().toImage().pixelColor(2, bar->height() - 3);
+    };
+    const auto cooking = [](QJsonObject device = {}) {
+        device.insert("cookingStatus", CookingStatusCooking);
+        return QJsonObject{{"device_status", 1},
+                           {"control", QJsonObject{{"recipeMenu", 8}, {"upPipeTime", 600}}},
+                           {"device", device}};
+    };
+    enum Interruption { UnitSwitch, OffTheLink, Fault, RemoteOff, CookEnd };
+    const struct {
+        const char* name;
+        Interruption what;
+        QJsonObject after; // the oven's report after it, when it reports
+        bool stillCooking;
+    } cases[] = {
+        {"unit switch", UnitSwitch, cooking({{"tempUnit", 1}}), true},
+        {"off the link", OffTheLink, QJsonObject(), false},
+        {"fault", Fault, shadow(1, 8, CookingStatusIdle), false},
+        {"remote control off", RemoteOff, cooking({{"remoteControl", 1}}), false},
+        {"cook end", CookEnd, shadow(1, 8, CookingStatusQuit), false},
+    };
+    const KOOvenDeviceModelPtr record = KOUserInfo::userInfo()->workingDeviceModel();
+    ASSERT_TRUE(record);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        record->setDevice_status(1);
+        tabs->selectIndexByUser(TabIndexRecipes);
+        setShadow(cooking());
+        ASSERT_TRUE(entrance->isBallShown());
+        entrance->floatingBall()->handleTap();
+        clock->advance(300);
+        ASSERT_TRUE(entrance->floatingList()->isOnScreen());
+
+        if (c.what == OffTheLink) {
+            record->setDevice_status(0);
+        } else {
+            QJsonObject report = c.after;
+            if (c.what == Fault)
+                report.insert("device", QJsonObject{{"cookingStatus", 0}, {"error", 196}});
+            setShadow(report);
+        }
+        clock->advance(300);
+        flush();
+        EXPECT_EQ(entrance->floatingList()->isOnScreen(), c.stillCooking) << "the list";
+        EXPECT_EQ(entrance->floatingList()->isVisible(), c.stillCooking) << "the list";
+        if (c.stillCooking) {
+            // Choosing its item leads to the oven tab, which still cooks.
+            entrance->didSelectItem(entrance->floatingList(), entrance->floatingList()->itemView());
+            flush();
+            EXPECT_EQ(tabs->selectedIndex(), TabIndexOven);
+        } else {
+            EXPECT_FALSE(entrance->isBallShown()) << "the ball";
+            tabs->selectIndexByUser(TabIndexOven);
+        }
+        // The bar under the oven tab.
+        EXPECT_EQ(tabs->isWhite(), !c.stillCooking);
+        EXPECT_EQ(barColour(), c.stillCooking ? QColor(Qt::black) : QColor(Qt::white));
+        entrance->ko_dimissFloatBall();
+        clock->advance(300);
+    }
+    record->setDevice_status(1);
+    KOFloatBall::install(ball);
 }
 
 TEST_F(ShellTabBar, LosingTheNetworkWhileCookingForcesTheWhiteLook) {
