@@ -253,6 +253,8 @@ void KOControlCookSetting::closePanel() {
 }
 
 void KOControlCookSetting::closeChangeSheet() {
+    if (m_sheetWithdrawn)
+        *m_sheetWithdrawn = true;
     if (m_sheet && !m_sheet->isDismissing())
         m_sheet->dismiss(nullptr);
 }
@@ -470,10 +472,16 @@ void KOControlCookSetting::openSheet(const QString& title, const KOQuilOvenModeS
         settle(copy);
         return opening->nothingToSend || !okCheck || okCheck(copy);
     };
+    // The oven tab closes the sheet when the oven moves on under it (off line, a fault, locked
+    // against the phone, the programme ended, another unit); a change already confirmed and on
+    // its way out as the sheet closed is withdrawn with it, so no change reaches an oven that
+    // cannot take it and the oven never reads a number in the unit it left.
+    auto withdrawn = std::make_shared<bool>(false);
+    m_sheetWithdrawn = withdrawn;
     // The sheet keeps the mode it was opened in: a change meant for one programme never reaches
     // another.
-    auto completion = [weakSelf, mode, build, opening](const KOQuilOvenModeSetViewModelPtr& copy) {
-        if (!weakSelf || !weakSelf->m_state || !copy || opening->nothingToSend)
+    auto completion = [weakSelf, mode, build, opening, withdrawn](const KOQuilOvenModeSetViewModelPtr& copy) {
+        if (!weakSelf || !weakSelf->m_state || !copy || opening->nothingToSend || *withdrawn)
             return;
         if (koCookSettingNum(weakSelf->m_state->recipeMenuValue) != mode)
             return;

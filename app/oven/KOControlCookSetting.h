@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class KTViewController;
@@ -55,7 +56,9 @@ public:
     // The panel is a direct subview of the page's window.
     bool isPanelOnWindow() const;
     int panelRowCount() const;
-    // Close the panel / the change sheet; nothing happens when they are not open.
+    // Close the panel / the change sheet; nothing happens when they are not open. Closing the
+    // sheet also withdraws a change confirmed on it that has not gone out yet (it goes once the
+    // sheet has faded away): the oven tab closes the sheet because the oven moved on under it.
     void closePanel();
     void closeChangeSheet();
 
@@ -121,4 +124,6 @@ private:
     QPointer<KRVMqttMsgService> m_gateway;
     QPointer<KOCookSettingControl> m_panel;
     QPointer<KOModifyCookStatusView> m_sheet;
+    // Set when the last sheet opened is closed from outside; its completion then sends nothing.
+    std::shared_ptr<bool> m_sheetWithdrawn;
 };
