@@ -248,14 +248,7 @@ protected:
         const auto docs = queries(action);
         EXPECT_EQ(docs.size(), 1);
         oven->clear();
-        return docs.isEmpty() ? QJsonObject()
-                              : docs.first()
-                                    .value("state")
-                                    .toObject()
-                                    .value("desired")
-                                    .toObject()
-                                    .value("control")
-                                    .toObject();
+        return docs.isEmpty() ? QJsonObject() : docs.first()["state"]["desired"]["control"].toObject();
     }
     static QJsonObject changeOnly(QJsonObject control) {
         // The gateway adds who sent it; the change is the rest.
