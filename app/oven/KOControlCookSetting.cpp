@@ -253,6 +253,8 @@ void KOControlCookSetting::closePanel() {
 }
 
 void KOControlCookSetting::closeChangeSheet() {
+    if (m_sheetWithdrawn)
+        *m_sheetWithdrawn = true;
     if (m_sheet && !m_sheet->isDismissing())
         m_sheet->dismiss(nullptr);
 }
@@ -377,9 +379,15 @@ void KOControlCookSetting::openTimeSheet(qint64 mode) {
         [weakSelf](const KOQuilOvenModeSetViewModelPtr& copy, qint64 status) -> std::optional<QJsonObject> {
             return weakSelf ? weakSelf->timeCommand(copy, status) : std::nullopt;
         },
-        // An open-ended programme (0) has no time the sheet could give back: the sheet opens at the
-        // default, and confirmed untouched it sends nothing.
-        QString::number(runningTime));
+        // An open-ended programme (0) or a probe cook has no time the sheet could give back: the
+        // sheet opens at the default, and confirmed untouched it sends nothing, so the default it
+        // opened at never ends the probe cook. Any other time the setting does not take sends what
+        // the wheel shows.
+        QString::number(runningTime),
+        runningTime <= 0 || runningTime == kOpenEndedProbeTime ||
+                koCookSettingNum(m_cooking->probeEnableValue) == 1
+            ? UnfitRunningValue::SendNothing
+            : UnfitRunningValue::SendShown);
 }
 
 void KOControlCookSetting::openProbeSheet(qint64 mode) {
@@ -427,28 +435,33 @@ void KOControlCookSetting::openProbeSheet(qint64 mode) {
 void KOControlCookSetting::openSheet(const QString& title, const KOQuilOvenModeSetViewModelPtr& setting,
                                      const KOQuilOvenModeSetViewModelPtr& associate, OkCheck okCheck,
                                      qint64 mode, CommandBuilder build,
-                                     const std::optional<QString>& runningValue) {
+                                     const std::optional<QString>& runningValue, UnfitRunningValue unfit) {
     QPointer<KOControlCookSetting> weakSelf(this);
-    // Whether the user has turned the picker since the sheet opened, and whether an untouched
-    // sheet has nothing to send.
+    // What the picker showed when the sheet opened, whether the user has turned it since, and
+    // whether an untouched sheet has nothing to send.
     struct Opening {
+        QString shown;
         bool touched = false;
         bool nothingToSend = false;
     };
     auto opening = std::make_shared<Opening>();
     // Untouched, the picker's rounding of the oven's value to a step is no choice the user made:
     // the oven's own value is what is confirmed (347 °F stays 347), and it is also what the check
-    // judges. An oven value the setting does not take (out of its range, the probe cook's endless
-    // time) cannot go back to the oven, and what the sheet opened at instead was never chosen, so
-    // nothing goes.
-    auto settle = [runningValue, opening](const KOQuilOvenModeSetViewModelPtr& copy) {
+    // judges. An oven value the setting does not take (out of its range) cannot go back to the
+    // oven: the value the wheel shows is what the user sees confirmed, so that is what goes, or,
+    // where the oven's value means no set value at all (an open-ended or probe cook's time),
+    // nothing.
+    auto settle = [runningValue, unfit, opening](const KOQuilOvenModeSetViewModelPtr& copy) {
         opening->nothingToSend = false;
         if (!runningValue || opening->touched)
             return;
         const qint64 running = koCookSettingInt(*runningValue);
         if (running < koCookSettingInt(copy->minRealValue()) ||
             running > koCookSettingInt(copy->maxRealValue())) {
-            opening->nothingToSend = true;
+            if (unfit == UnfitRunningValue::SendNothing)
+                opening->nothingToSend = true;
+            else if (!opening->shown.isEmpty())
+                copy->updateCurrentValue(opening->shown);
             return;
         }
         copy->updateCurrentValue(*runningValue);
@@ -459,10 +472,16 @@ void KOControlCookSetting::openSheet(const QString& title, const KOQuilOvenModeS
         settle(copy);
         return opening->nothingToSend || !okCheck || okCheck(copy);
     };
+    // The oven tab closes the sheet when the oven moves on under it (off line, a fault, locked
+    // against the phone, the programme ended, another unit); a change already confirmed and on
+    // its way out as the sheet closed is withdrawn with it, so no change reaches an oven that
+    // cannot take it and the oven never reads a number in the unit it left.
+    auto withdrawn = std::make_shared<bool>(false);
+    m_sheetWithdrawn = withdrawn;
     // The sheet keeps the mode it was opened in: a change meant for one programme never reaches
     // another.
-    auto completion = [weakSelf, mode, build, opening](const KOQuilOvenModeSetViewModelPtr& copy) {
-        if (!weakSelf || !weakSelf->m_state || !copy || opening->nothingToSend)
+    auto completion = [weakSelf, mode, build, opening, withdrawn](const KOQuilOvenModeSetViewModelPtr& copy) {
+        if (!weakSelf || !weakSelf->m_state || !copy || opening->nothingToSend || *withdrawn)
             return;
         if (koCookSettingNum(weakSelf->m_state->recipeMenuValue) != mode)
             return;
@@ -477,6 +496,7 @@ void KOControlCookSetting::openSheet(const QString& title, const KOQuilOvenModeS
                                                              hostWindow());
     if (m_sheet) {
         KOModeSetPickerView* picker = m_sheet->setPickView();
+        opening->shown = picker->shownValue();
         connect(picker, &KOModeSetPickerView::userChangedSelection, picker,
                 [opening]() { opening->touched = true; });
         m_sheet->updateTempUnitImage(m_state ? koCookSettingNum(m_state->tempUnitValue) : 0);

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class KTViewController;
@@ -55,7 +56,9 @@ public:
     // The panel is a direct subview of the page's window.
     bool isPanelOnWindow() const;
     int panelRowCount() const;
-    // Close the panel / the change sheet; nothing happens when they are not open.
+    // Close the panel / the change sheet; nothing happens when they are not open. Closing the
+    // sheet also withdraws a change confirmed on it that has not gone out yet (it goes once the
+    // sheet has faded away): the oven tab closes the sheet because the oven moved on under it.
     void closePanel();
     void closeChangeSheet();
 
@@ -81,13 +84,16 @@ private:
     void openTemperatureSheet(qint64 mode);
     void openTimeSheet(qint64 mode);
     void openProbeSheet(qint64 mode);
+    // What an untouched sheet sends when the oven's own value is none the setting takes.
+    enum class UnfitRunningValue { SendShown, SendNothing };
     // runningValue is the oven's own value of the setting, where the sheet starts at it: a sheet
     // confirmed with its wheels untouched checks and sends that value when the setting takes it
-    // (any step), and sends nothing when it does not; once the wheels turned, what the picker
-    // shows goes.
+    // (any step); when it does not, the sheet sends what the picker shows, or nothing as unfit
+    // says. Once the wheels turned, what the picker shows goes.
     void openSheet(const QString& title, const KOQuilOvenModeSetViewModelPtr& setting,
                    const KOQuilOvenModeSetViewModelPtr& associate, OkCheck okCheck, qint64 mode,
-                   CommandBuilder build, const std::optional<QString>& runningValue = std::nullopt);
+                   CommandBuilder build, const std::optional<QString>& runningValue = std::nullopt,
+                   UnfitRunningValue unfit = UnfitRunningValue::SendShown);
     bool probeCheck(const KOQuilOvenModeSetViewModelPtr& copy) const;
 
     std::optional<QJsonObject> broilPowerCommand(const KOQuilOvenModeSetViewModelPtr& copy,
@@ -118,4 +124,6 @@ private:
     QPointer<KRVMqttMsgService> m_gateway;
     QPointer<KOCookSettingControl> m_panel;
     QPointer<KOModifyCookStatusView> m_sheet;
+    // Set when the last sheet opened is closed from outside; its completion then sends nothing.
+    std::shared_ptr<bool> m_sheetWithdrawn;
 };

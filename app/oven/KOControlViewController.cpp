@@ -469,6 +469,8 @@ void KOControlViewController::closeSettingSheets() {
 }
 
 void KOControlViewController::closePreheatSheets() {
+    if (m_preheatWithdrawn)
+        *m_preheatWithdrawn = true;
     if (m_preHeatSheet)
         m_preHeatSheet->dismiss();
     if (m_tempView)
@@ -513,13 +515,17 @@ void KOControlViewController::createRAC() {
     m_bag += state->showWaitingType.signal().ignoreNil().subscribe(
         [this](const qint64& type) { applyWaitingType(type); }, this);
 
-    // 4. The fault banner.
+    // 4. The fault banner. A faulty oven takes no change: the fault card says it cannot cook, so
+    // nothing the user holds open may still send one.
     m_bag += state->errorValue.signal().ignoreNil().distinct().subscribe(
-        [this](const qint64&) {
-            if (controlPageNumber(m_controlViewModel->device_status_value) == 1)
+        [this](const qint64& code) {
+            if (controlPageNumber(m_controlViewModel->device_status_value) == 1) {
                 showErrorView();
-            else
+                if (code > 0)
+                    closeSettingSheets();
+            } else {
                 KOStatusHud::dismissFormView(view());
+            }
         },
         this);
 
@@ -554,11 +560,16 @@ void KOControlViewController::createRAC() {
     m_bag += m_cookingViewModel->hotWindEnableValue.signal().ignoreNil().distinct().subscribe(
         [this](const qint64&) { refreshOpenPanelRows(false); }, this);
 
-    // 10. The catalogue follows the oven's temperature unit.
+    // 10. The catalogue follows the oven's temperature unit. What the user holds open shows
+    // numbers in the old unit and would send them to an oven that now reads them in the new one:
+    // it closes, and opened again it shows the oven's values in its unit.
     m_bag += state->tempUnitValue.signal().ignoreNil().distinct().subscribe(
         [this](const qint64& unit) {
-            if (unit != qint64(m_funViewModel->tempType()))
-                m_funViewModel->switchToTempType(uint(unit));
+            if (unit == qint64(m_funViewModel->tempType()))
+                return;
+            m_funViewModel->switchToTempType(uint(unit));
+            closeSettingSheets();
+            closePreheatSheets();
         },
         this);
 
@@ -610,6 +621,12 @@ void KOControlViewController::observeDeviceRecordStatus() {
             m_waitingView->show();
             raiseWaitingCard();
             m_liveStream->ovenLinkChanged(!KOUserInfo::isOffLinkStatus(status));
+            // The oven's own word that it went off line reaches the record before any report
+            // could: nothing the user holds open may still send to it.
+            if (KOUserInfo::isOffLinkStatus(status)) {
+                closeSettingSheets();
+                closePreheatSheets();
+            }
         },
         this);
 }
@@ -781,10 +798,15 @@ void KOControlViewController::preheatModeChosen(int index) {
     const auto probe = mode->getModeSetViewModelByType(ModeSetTypeProbeTemp);
     QPointer<KOControlViewController> weakSelf(this);
     const qint64 chosenMode = modeId.toLongLong();
+    // The page closes the sheet when the oven moves on under it (off line, another unit); a start
+    // already pressed and on its way out as the sheet closed is withdrawn with it, so the oven
+    // never reads a temperature in the unit it left.
+    auto withdrawn = std::make_shared<bool>(false);
+    m_preheatWithdrawn = withdrawn;
     m_tempView = KOPreheatTemp::showInView(
         view()->window(), QString(), nameKey, temperature,
-        [weakSelf, chosenMode, probe](const KOQuilOvenModeSetViewModelPtr& chosen) {
-            if (!weakSelf || !chosen)
+        [weakSelf, chosenMode, probe, withdrawn](const KOQuilOvenModeSetViewModelPtr& chosen) {
+            if (!weakSelf || !chosen || *withdrawn)
                 return;
             weakSelf->preheatTemperatureConfirmed(chosenMode, chosen->currentValue(), probe);
         });

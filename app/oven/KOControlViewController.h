@@ -171,6 +171,9 @@ private:
     int m_selectedIndex = 0;
     QPointer<KOPreheatSheet> m_preHeatSheet;
     QPointer<KOPreheatTemp> m_tempView;
+    // Set when the preheat temperature sheet opened last is closed from outside: a start pressed
+    // on it that has not gone out yet then sends nothing.
+    std::shared_ptr<bool> m_preheatWithdrawn;
     QStringList m_preheatIds;
     QJsonObject m_reConnectedShadow;
     BarStyle m_barStyle = BarStyleDefault;

@@ -136,8 +136,9 @@ TEST_F(CookSettingSheetsTest, TimeFollowsTheSlowCookGearAndTheProbeIsCappedByThe
 // the steps. A sheet confirmed with its wheels never moved carries the oven's own value, with the
 // status fields the cooking status calls for (a time that ran out starts cooking again on it): the
 // oven keeps 347 °F, and the probe is judged against 347. When the oven's value is none the
-// setting takes (out of its range, the probe cook's endless time), an untouched sheet sends
-// nothing. Once the user turned the wheels, what the sheet shows is what goes.
+// setting takes (out of its range), the value the sheet shows is what the user confirms, so it
+// goes; only an open-ended or probe cook's time, which the sheet cannot show, sends nothing
+// untouched. Once the user turned the wheels, what the sheet shows is what goes.
 TEST_F(CookSettingSheetsTest, ConfirmingASheetSendsTheChangeAndKeepsTheOvensOwnValueUntouched) {
     static const char* const kPressInPlace = "press in place";
     struct Case {
@@ -200,14 +201,34 @@ TEST_F(CookSettingSheetsTest, ConfirmingASheetSendsTheChangeAndKeepsTheOvensOwnV
          "345",
          {"350"},
          {{"upPipeTemp", 350}, {"optType", 1}}},
-        {"500 °C is out of range: the sheet opens at 175 and nothing goes",
+        {"79 °C is below the range: the sheet opens at 175, and 175 is what goes",
          0,
          3,
-         {{"recipeMenu", 8}, {"upPipeTemp", 500}},
+         {{"recipeMenu", 8}, {"upPipeTemp", 79}},
          1,
          "175",
          {},
-         {}},
+         {{"upPipeTemp", 175}, {"optType", 1}}},
+        {"500 °C is above the range: the sheet opens at 175, and 175 is what goes",
+         0,
+         7,
+         {{"recipeMenu", 8}, {"upPipeTemp", 500}, {"upPipeTime", 1800}},
+         1,
+         "175",
+         {},
+         {{"upPipeTemp", 175}, {"recipeCookingStatus", 3}, {"upPipeTime", 0}, {"optType", 1}}},
+        {"a minute of drying is below the range: the sheet opens at 4 hours, and they go",
+         0,
+         3,
+         {{"recipeMenu", 5}, {"upPipeTemp", 60}, {"upPipeTime", 60}},
+         2,
+         "14400",
+         {},
+         {{"upPipeTime", 14400},
+          {"probeEnable", 0},
+          {"probeTargetTemp", 0},
+          {"probeTime", 0},
+          {"optType", 4}}},
         {"500 °C is out of range: turned to 180, 180 goes",
          0,
          3,
@@ -392,7 +413,7 @@ TEST_F(CookSettingSheetsTest, ConfirmingASheetSendsTheChangeAndKeepsTheOvensOwnV
         clock->advance(600);
         EXPECT_FALSE(setting.modifyCookStatusView()) << "the sheet closes";
         if (c.command.isEmpty()) {
-            EXPECT_TRUE(sent.isEmpty()) << "the oven's own value is no value the setting takes: nothing goes";
+            EXPECT_TRUE(sent.isEmpty()) << "an open-ended time the sheet cannot show: nothing goes";
             continue;
         }
         EXPECT_EQ(sent.size(), 1) << "the change goes";
