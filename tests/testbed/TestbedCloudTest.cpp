@@ -137,6 +137,19 @@ protected:
     std::unique_ptr<httplib::SSLClient> m_client;
 };
 
+// The content of a code as a camera reads it from the PNG the cloud sent (Base64).
+std::string scannedCode(const std::string& base64Png) {
+    const std::string png = TBCloudCrypto::base64Decode(base64Png);
+    const QImage image =
+        QImage::fromData(reinterpret_cast<const uchar*>(png.data()), static_cast<int>(png.size()))
+            .convertToFormat(QImage::Format_Grayscale8);
+    if (image.isNull())
+        return {};
+    zbar::ImageScanner scanner;
+    zbar::Image zimg(image.width(), image.height(), "Y800", image.constBits(), image.sizeInBytes());
+    return scanner.scan(zimg) > 0 ? zimg.symbol_begin()->get_data() : std::string();
+}
+
 const std::string kOvenKey = "bk-7f3a9c41e2d84b06";
 const std::string kOvenDid = "KRV8A1C2E0001";
 
@@ -324,14 +337,9 @@ TEST_F(CloudFixture, BindingAndManagingAnOven) {
     EXPECT_EQ(get("/app/v1.0/users/user-bind/bind-qr-code?did=" + kOvenDid, guest).code(), 60101);
     Answer share = get("/app/v1.0/users/user-bind/bind-qr-code?did=" + kOvenDid, owner);
     ASSERT_EQ(share.code(), 0);
-    const std::string png = TBCloudCrypto::base64Decode(share.body["data"]["binary"].get<std::string>());
-    QImage image = QImage::fromData(reinterpret_cast<const uchar*>(png.data()), static_cast<int>(png.size()))
-                       .convertToFormat(QImage::Format_Grayscale8);
-    ASSERT_FALSE(image.isNull());
-    zbar::ImageScanner scanner;
-    zbar::Image zimg(image.width(), image.height(), "Y800", image.constBits(), image.sizeInBytes());
-    ASSERT_GT(scanner.scan(zimg), 0);
-    const json shared = json::parse(zimg.symbol_begin()->get_data());
+    const std::string code = scannedCode(share.body["data"]["binary"].get<std::string>());
+    ASSERT_FALSE(code.empty());
+    const json shared = json::parse(code);
     EXPECT_EQ(shared["deviceId"], kOvenDid);
     // The same code as a camera would film the sharing page, for a second account on this machine:
     // the code sits in the scan square of the app's page (a third of the width in, a quarter of
@@ -340,6 +348,7 @@ TEST_F(CloudFixture, BindingAndManagingAnOven) {
     ASSERT_FALSE(filmed.isNull());
     const int w = filmed.width();
     filmed = filmed.copy(w / 6, w / 4, 2 * w / 3, 2 * w / 3).convertToFormat(QImage::Format_Grayscale8);
+    zbar::ImageScanner scanner;
     zbar::Image square(filmed.width(), filmed.height(), "Y800", filmed.constBits(), filmed.sizeInBytes());
     ASSERT_GT(scanner.scan(square), 0);
     EXPECT_EQ(json::parse(square.symbol_begin()->get_data()), shared);
@@ -375,6 +384,31 @@ TEST_F(CloudFixture, BindingAndManagingAnOven) {
               0);
     EXPECT_EQ(del("/app/v1.0/users/user-bind/unbind?did=" + kOvenDid, owner).code(), 60101);
     EXPECT_TRUE(get("/app/v1.0/users/user-bind/bind-device-list", owner).body["data"].empty());
+}
+
+// A sharing code lets one more account in, and is then gone from the cloud.
+TEST_F(CloudFixture, ASharingCodeBindsOnceAndIsThenGone) {
+    const std::string owner = signIn("13800000031");
+    ASSERT_EQ(post("/app/v1.0/users/user-bind/bind-device", {{"key", kOvenKey}}, owner).code(), 0);
+    Answer share = get("/app/v1.0/users/user-bind/bind-qr-code?did=" + kOvenDid, owner);
+    ASSERT_EQ(share.code(), 0);
+    const json shared =
+        json::parse(scannedCode(share.body["data"]["binary"].get<std::string>()), nullptr, false);
+    ASSERT_TRUE(shared.is_object() && shared.contains("key"));
+
+    const std::string first = signIn("13800000032", "phone-F");
+    const std::string second = signIn("13800000033", "phone-S");
+    EXPECT_EQ(post("/app/v1.0/users/user-bind/bind-device", {{"key", shared["key"]}}, first).code(), 0);
+    EXPECT_EQ(post("/app/v1.0/users/user-bind/bind-device", {{"key", shared["key"]}}, second).code(), 60104);
+    EXPECT_TRUE(get("/app/v1.0/users/user-bind/bind-device-list", second).body["data"].empty());
+    ASSERT_EQ(get("/app/v1.0/users/user-bind/bind-device-list", first).body["data"].size(), 1u);
+
+    stopCloud();
+    TBCloudStore store;
+    std::string error;
+    ASSERT_TRUE(store.open(m_dir.filePath(QStringLiteral("data/cloud.sqlite")).toStdString(), &error))
+        << error;
+    EXPECT_EQ(store.queryOne("SELECT COUNT(*) AS n FROM share_keys")["n"], 0);
 }
 
 TEST_F(CloudFixture, OutsideAccountsSignInOnceLinkedToAPhone) {
@@ -611,14 +645,10 @@ TEST_F(CloudFixture, CameraPlayAddressFollowsTheOvensViewer) {
     const std::string ownerId = get("/app/v1.0/users/infos", owner).body["data"]["id"];
     ASSERT_EQ(post("/app/v1.0/users/user-bind/bind-device", {{"key", kOvenKey}}, owner).code(), 0);
     const std::string guest = signIn("13800000032", "phone-G");
-    const std::string png = TBCloudCrypto::base64Decode(
+    const std::string code = scannedCode(
         get("/app/v1.0/users/user-bind/bind-qr-code?did=" + kOvenDid, owner).body["data"]["binary"]);
-    QImage image = QImage::fromData(reinterpret_cast<const uchar*>(png.data()), static_cast<int>(png.size()))
-                       .convertToFormat(QImage::Format_Grayscale8);
-    zbar::ImageScanner scanner;
-    zbar::Image zimg(image.width(), image.height(), "Y800", image.constBits(), image.sizeInBytes());
-    ASSERT_GT(scanner.scan(zimg), 0);
-    const json shared = json::parse(zimg.symbol_begin()->get_data());
+    ASSERT_FALSE(code.empty());
+    const json shared = json::parse(code);
     ASSERT_EQ(post("/app/v1.0/users/user-bind/bind-device", {{"key", shared["key"]}}, guest).code(), 0);
 
     // Nobody watches: the phone's own address comes back, no play address while the oven is quiet.
