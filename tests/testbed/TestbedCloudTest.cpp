@@ -14,6 +14,11 @@
 
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <openssl/bio.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
+#include <openssl/x509v3.h>
 #include <zbar.h>
 
 #include <atomic>
@@ -497,6 +502,92 @@ TEST_F(CloudFixture, DataAndKeysSurviveARestart) {
     startCloud();
     EXPECT_EQ(m_server->accountPublicKey(), key);
     EXPECT_EQ(get("/app/v1.0/users/infos", token).code(), 0);
+}
+
+namespace {
+
+// A self-signed certificate with the given constraints and names, and its key, as a data folder
+// of an older testbed holds them.
+void writeOldCertificate(const QString& dir, const char* constraints, const char* names) {
+    EVP_PKEY* key = EVP_RSA_gen(2048);
+    X509* cert = X509_new();
+    X509_set_version(cert, 2);
+    ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
+    X509_gmtime_adj(X509_getm_notBefore(cert), -3600);
+    X509_gmtime_adj(X509_getm_notAfter(cert), 3600L * 24 * 365);
+    X509_set_pubkey(cert, key);
+    X509_NAME_add_entry_by_txt(X509_get_subject_name(cert), "CN", MBSTRING_ASC,
+                               reinterpret_cast<const unsigned char*>("localhost"), -1, -1, 0);
+    X509_set_issuer_name(cert, X509_get_subject_name(cert));
+    X509V3_CTX ctx;
+    X509V3_set_ctx_nodb(&ctx);
+    X509V3_set_ctx(&ctx, cert, cert, nullptr, nullptr, 0);
+    for (const auto& [name, value] :
+         {std::pair{"basicConstraints", constraints}, {"subjectAltName", names}}) {
+        X509_EXTENSION* ext = X509V3_EXT_conf(nullptr, &ctx, name, value);
+        X509_add_ext(cert, ext, -1);
+        X509_EXTENSION_free(ext);
+    }
+    X509_sign(cert, key, EVP_sha256());
+    FILE* f = std::fopen((dir + "/cert.pem").toLocal8Bit().constData(), "wb");
+    PEM_write_X509(f, cert);
+    std::fclose(f);
+    f = std::fopen((dir + "/key.pem").toLocal8Bit().constData(), "wb");
+    PEM_write_PrivateKey(f, key, nullptr, nullptr, 0, nullptr, nullptr);
+    std::fclose(f);
+    X509_free(cert);
+    EVP_PKEY_free(key);
+}
+
+QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+// A data folder from before the cloud's certificate was a leaf keeps working: a certificate that
+// is an authority, or lacks the server's names, is made anew as the server's own leaf; a sound
+// one is kept as it is, so an app that trusts it keeps trusting it.
+TEST(CloudCertificate, AnAuthorityOrACertificateWithoutTheServersNamesIsReplaced) {
+    struct Case {
+        const char* what;
+        const char* constraints;
+        const char* names;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"an authority", "critical,CA:TRUE", "DNS:localhost,IP:127.0.0.1", false},
+        {"another host's leaf", "critical,CA:FALSE", "DNS:example.test", false},
+        {"a leaf without the address", "critical,CA:FALSE", "DNS:localhost", false},
+        {"the server's leaf", "critical,CA:FALSE", "DNS:localhost,IP:127.0.0.1", true},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir dir;
+        writeOldCertificate(dir.path(), c.constraints, c.names);
+        const QByteArray before = fileBytes(dir.filePath(QStringLiteral("cert.pem")));
+        std::string error;
+        ASSERT_TRUE(TBCloudCrypto::ensureServerCertificate(dir.path().toStdString(), &error)) << error;
+        const QByteArray after = fileBytes(dir.filePath(QStringLiteral("cert.pem")));
+        EXPECT_EQ(after == before, c.kept) << c.what;
+
+        // Whatever was there, the folder now holds a leaf for both names, of the key beside it.
+        BIO* bio = BIO_new_mem_buf(after.constData(), int(after.size()));
+        X509* cert = PEM_read_bio_X509(bio, nullptr, nullptr, nullptr);
+        BIO_free(bio);
+        ASSERT_NE(cert, nullptr) << c.what;
+        FILE* f = std::fopen(dir.filePath(QStringLiteral("key.pem")).toLocal8Bit().constData(), "rb");
+        ASSERT_NE(f, nullptr) << c.what;
+        EVP_PKEY* key = PEM_read_PrivateKey(f, nullptr, nullptr, nullptr);
+        std::fclose(f);
+        EXPECT_EQ(X509_check_ca(cert), 0) << c.what;
+        EXPECT_EQ(X509_check_host(cert, "localhost", 0, X509_CHECK_FLAG_NEVER_CHECK_SUBJECT, nullptr), 1)
+            << c.what;
+        EXPECT_EQ(X509_check_ip_asc(cert, "127.0.0.1", 0), 1) << c.what;
+        EXPECT_EQ(key ? X509_check_private_key(cert, key) : 0, 1) << c.what;
+        EVP_PKEY_free(key);
+        X509_free(cert);
+    }
 }
 
 TEST_F(CloudFixture, EventsReachTheBrokerForUnbindAndTakeOver) {
