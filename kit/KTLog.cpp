@@ -168,5 +168,19 @@ QString KTRedact::text(const QString& input) {
         result += out.mid(last);
         out = result;
     }
-    return out;
+    // A mobile number is known by its shape wherever it stands (a path, a key nobody listed,
+    // escaped JSON, a server's message): eleven digits starting with 1, not part of a longer
+    // run of digits, with or without the country code in front.
+    static const QRegularExpression mobilePattern(
+        QStringLiteral(R"re((?<![0-9])(?:\+?86)?(1[0-9]{10})(?![0-9]))re"));
+    QString result;
+    qsizetype last = 0;
+    auto it = mobilePattern.globalMatch(out);
+    while (it.hasNext()) {
+        const auto m = it.next();
+        result += out.mid(last, m.capturedStart(1) - last) + secret(m.captured(1));
+        last = m.capturedEnd(1);
+    }
+    result += out.mid(last);
+    return result;
 }

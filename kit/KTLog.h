@@ -27,7 +27,8 @@ public:
 class KTRedact {
 public:
     // Masks the values of sensitive keys wherever they appear as JSON ("token":"..."),
-    // form or query pairs (token=...), or header lines (token: ...).
+    // form or query pairs (token=...), or header lines (token: ...), and mobile numbers
+    // (11 digits starting with 1) wherever they appear.
     static QString text(const QString& text);
 
     // A secret value reduced to a hint: the first two characters and the length ("ab…(32)").

@@ -37,11 +37,14 @@ void NotificationService::didReceiveNotificationRequest(const KONotificationCont
         if (!self)
             return;
         if (!path.isEmpty()) {
-            // Only a picture makes an attachment, as on the phone.
-            QImageReader reader(path);
-            if (reader.canRead())
+            // Only a picture makes an attachment, as on the phone. Anything else the address
+            // gave is of no use to anyone and does not stay behind in the temporary folder.
+            const bool picture = QImageReader(path).canRead();
+            if (picture)
                 self->m_bestAttemptContent.attachments = {
                     KONotificationAttachment{QStringLiteral("attachment"), QUrl::fromLocalFile(path)}};
+            else
+                QFile::remove(path);
         }
         self->deliver();
     });

@@ -408,6 +408,16 @@ void KOMpvPlayer::loadCurrentUrl() {
     mpvApi().set_property_string(m_core->mpv, "tls-verify", "yes");
     const QByteArray authorities = KTServerTrust::certificateAuthorityFileFor(url().host()).toUtf8();
     mpvApi().set_property_string(m_core->mpv, "tls-ca-file", authorities.constData());
+    // That trust holds for the address's own host and scheme only, but libmpv's HTTP client
+    // follows a redirect by itself, taking the same authorities along: from the environment's
+    // server to any host its certificate vouches for, or from https to plain http, where the
+    // picture would travel in clear. So an address on the environment's server, or over TLS,
+    // is played where it is or not at all. (The RTMP client follows no redirects.)
+    const QString scheme = url().scheme().toLower();
+    const bool http = scheme == QLatin1String("http") || scheme == QLatin1String("https");
+    const bool holdRedirects =
+        http && (scheme == QLatin1String("https") || KTServerTrust::isServerHost(url().host()));
+    mpvApi().set_property_string(m_core->mpv, "stream-lavf-o", holdRedirects ? "max_redirects=0" : "");
     const QByteArray address = url().toString(QUrl::FullyEncoded).toUtf8();
     const char* command[] = {"loadfile", address.constData(), "replace", nullptr};
     mpvApi().command_async(m_core->mpv, 0, command);

@@ -51,6 +51,30 @@ bool writePrivateKey(EVP_PKEY* key, const std::string& path) {
     return ok;
 }
 
+std::unique_ptr<X509, X509Free> readCertificate(const std::string& path) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f)
+        return nullptr;
+    X509* cert = PEM_read_X509(f, nullptr, nullptr, nullptr);
+    std::fclose(f);
+    return std::unique_ptr<X509, X509Free>(cert);
+}
+
+// A certificate the app can trust as this server alone: a leaf (a trusted authority would vouch
+// for every host it signs for), for both of the server's names, of the key beside it, and still
+// valid. Data folders made by older testbeds hold an authority; those are made anew.
+bool isServerLeafCertificate(const std::string& certPath, const std::string& keyPath) {
+    const auto cert = readCertificate(certPath);
+    const Pkey key = readPrivateKey(keyPath);
+    if (!cert || !key)
+        return false;
+    return X509_check_ca(cert.get()) == 0 &&
+           X509_check_host(cert.get(), "localhost", 0, X509_CHECK_FLAG_NEVER_CHECK_SUBJECT, nullptr) == 1 &&
+           X509_check_ip_asc(cert.get(), "127.0.0.1", 0) == 1 &&
+           X509_check_private_key(cert.get(), key.get()) == 1 &&
+           X509_cmp_current_time(X509_get0_notAfter(cert.get())) > 0;
+}
+
 } // namespace
 
 namespace TBCloudCrypto {
@@ -58,7 +82,7 @@ namespace TBCloudCrypto {
 bool ensureServerCertificate(const std::string& dir, std::string* error) {
     const std::string keyPath = dir + "/key.pem";
     const std::string certPath = dir + "/cert.pem";
-    if (fs::exists(keyPath) && fs::exists(certPath))
+    if (isServerLeafCertificate(certPath, keyPath))
         return true;
     Pkey key(EVP_RSA_gen(2048));
     std::unique_ptr<X509, X509Free> cert(X509_new());

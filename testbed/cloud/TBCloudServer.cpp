@@ -921,6 +921,9 @@ void TBCloudServer::bindDevice(Call& c) {
     // Keys are short tokens; anything longer is not a key at all.
     if (key.size() > 64)
         return c.reply(TBCodeBadRequest, "参数错误");
+    // Looking a key up and binding with it are one step: a sharing code that two accounts send
+    // at once binds only one of them.
+    std::lock_guard lock(m_store.mutex());
     std::string did;
     json device = m_store.queryOne("SELECT did FROM devices WHERE bind_key = ?", {key});
     if (!device.is_null()) {
@@ -934,11 +937,15 @@ void TBCloudServer::bindDevice(Call& c) {
         json share = m_store.queryOne("SELECT did, expires_ms FROM share_keys WHERE share_key = ?", {key});
         if (share.is_null())
             return c.reply(TBCodeBindKeyInvalid, "二维码无效");
-        if (share["expires_ms"].get<long long>() <= nowMs())
+        if (share["expires_ms"].get<long long>() <= nowMs()) {
+            m_store.exec("DELETE FROM share_keys WHERE share_key = ?", {key});
             return c.reply(TBCodeShareKeyExpired, "二维码已过期，请刷新后重试");
+        }
         did = share["did"].get<std::string>();
         if (userHasDevice(c.userId, did))
             return c.reply(TBCodeAlreadyBound, "设备已绑定");
+        // A sharing code lets one account in: once it has bound, the key is gone.
+        m_store.exec("DELETE FROM share_keys WHERE share_key = ?", {key});
     }
     const std::string now = nowText();
     m_store.exec(
@@ -1047,6 +1054,8 @@ void TBCloudServer::shareQrCode(Call& c) {
     if (!userHasDevice(c.userId, did))
         return c.reply(TBCodeDeviceCleared, "设备已解绑");
     const std::string key = "S" + TBCloudCrypto::randomHex(12);
+    // Codes nobody used in their time are of no use to anyone any more.
+    m_store.exec("DELETE FROM share_keys WHERE expires_ms <= ?", {nowMs()});
     m_store.exec("INSERT INTO share_keys (share_key, did, user_id, expires_ms) VALUES (?,?,?,?)",
                  {key, did, c.userId, nowMs() + m_options.shareKeyTtlMs});
     const std::string text = json{{"key", key}, {"deviceId", did}}.dump();

@@ -98,3 +98,20 @@ TEST_F(KPNetworkLoggerTest, SignatureDump) {
                          "*\n" + rule('*') + "\n\n\n\n";
     EXPECT_EQ(text, head + tail);
 }
+
+// With the debug switch on, the dump that reaches the console names no mobile number, whatever
+// key, path or message carries it.
+TEST_F(KPNetworkLoggerTest, DumpsNameNoMobileNumberWhereverItStands) {
+    KPNetworkURLRequest post;
+    post.setUrlText("https://api.example.test/app/v1.0/users/13800000002/infos");
+    post.setHttpBody(R"({"new_phone":"13800000003","account":"13800000004","phoneNumber":13800000005,)"
+                     R"("tel":"13800000006","params":"{\"member\":\"13800000007\"}"})");
+    const QByteArray reply = R"({"code":1,"msg":"手机号13800000008已被绑定","time":1700000000000})";
+    const QString redacted =
+        KPNetworkLogger::redact(KPNetworkLogger::debugInfoWithTask(post, 200, &reply, nullptr));
+    for (const char* number : {"13800000002", "13800000003", "13800000004", "13800000005", "13800000006",
+                               "13800000007", "13800000008"})
+        EXPECT_FALSE(redacted.contains(number)) << number << "\n" << redacted.toStdString();
+    EXPECT_TRUE(redacted.contains("/v1.0/users/")) << redacted.toStdString();
+    EXPECT_TRUE(redacted.contains("1700000000000")) << redacted.toStdString();
+}

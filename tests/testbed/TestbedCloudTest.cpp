@@ -14,6 +14,11 @@
 
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <openssl/bio.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
+#include <openssl/x509v3.h>
 #include <zbar.h>
 
 #include <atomic>
@@ -136,6 +141,19 @@ protected:
     std::atomic<bool> m_runReturned{false};
     std::unique_ptr<httplib::SSLClient> m_client;
 };
+
+// The content of a code as a camera reads it from the PNG the cloud sent (Base64).
+std::string scannedCode(const std::string& base64Png) {
+    const std::string png = TBCloudCrypto::base64Decode(base64Png);
+    const QImage image =
+        QImage::fromData(reinterpret_cast<const uchar*>(png.data()), static_cast<int>(png.size()))
+            .convertToFormat(QImage::Format_Grayscale8);
+    if (image.isNull())
+        return {};
+    zbar::ImageScanner scanner;
+    zbar::Image zimg(image.width(), image.height(), "Y800", image.constBits(), image.sizeInBytes());
+    return scanner.scan(zimg) > 0 ? zimg.symbol_begin()->get_data() : std::string();
+}
 
 const std::string kOvenKey = "bk-7f3a9c41e2d84b06";
 const std::string kOvenDid = "KRV8A1C2E0001";
@@ -324,14 +342,9 @@ TEST_F(CloudFixture, BindingAndManagingAnOven) {
     EXPECT_EQ(get("/app/v1.0/users/user-bind/bind-qr-code?did=" + kOvenDid, guest).code(), 60101);
     Answer share = get("/app/v1.0/users/user-bind/bind-qr-code?did=" + kOvenDid, owner);
     ASSERT_EQ(share.code(), 0);
-    const std::string png = TBCloudCrypto::base64Decode(share.body["data"]["binary"].get<std::string>());
-    QImage image = QImage::fromData(reinterpret_cast<const uchar*>(png.data()), static_cast<int>(png.size()))
-                       .convertToFormat(QImage::Format_Grayscale8);
-    ASSERT_FALSE(image.isNull());
-    zbar::ImageScanner scanner;
-    zbar::Image zimg(image.width(), image.height(), "Y800", image.constBits(), image.sizeInBytes());
-    ASSERT_GT(scanner.scan(zimg), 0);
-    const json shared = json::parse(zimg.symbol_begin()->get_data());
+    const std::string code = scannedCode(share.body["data"]["binary"].get<std::string>());
+    ASSERT_FALSE(code.empty());
+    const json shared = json::parse(code);
     EXPECT_EQ(shared["deviceId"], kOvenDid);
     // The same code as a camera would film the sharing page, for a second account on this machine:
     // the code sits in the scan square of the app's page (a third of the width in, a quarter of
@@ -340,6 +353,7 @@ TEST_F(CloudFixture, BindingAndManagingAnOven) {
     ASSERT_FALSE(filmed.isNull());
     const int w = filmed.width();
     filmed = filmed.copy(w / 6, w / 4, 2 * w / 3, 2 * w / 3).convertToFormat(QImage::Format_Grayscale8);
+    zbar::ImageScanner scanner;
     zbar::Image square(filmed.width(), filmed.height(), "Y800", filmed.constBits(), filmed.sizeInBytes());
     ASSERT_GT(scanner.scan(square), 0);
     EXPECT_EQ(json::parse(square.symbol_begin()->get_data()), shared);
@@ -375,6 +389,31 @@ TEST_F(CloudFixture, BindingAndManagingAnOven) {
               0);
     EXPECT_EQ(del("/app/v1.0/users/user-bind/unbind?did=" + kOvenDid, owner).code(), 60101);
     EXPECT_TRUE(get("/app/v1.0/users/user-bind/bind-device-list", owner).body["data"].empty());
+}
+
+// A sharing code lets one more account in, and is then gone from the cloud.
+TEST_F(CloudFixture, ASharingCodeBindsOnceAndIsThenGone) {
+    const std::string owner = signIn("13800000031");
+    ASSERT_EQ(post("/app/v1.0/users/user-bind/bind-device", {{"key", kOvenKey}}, owner).code(), 0);
+    Answer share = get("/app/v1.0/users/user-bind/bind-qr-code?did=" + kOvenDid, owner);
+    ASSERT_EQ(share.code(), 0);
+    const json shared =
+        json::parse(scannedCode(share.body["data"]["binary"].get<std::string>()), nullptr, false);
+    ASSERT_TRUE(shared.is_object() && shared.contains("key"));
+
+    const std::string first = signIn("13800000032", "phone-F");
+    const std::string second = signIn("13800000033", "phone-S");
+    EXPECT_EQ(post("/app/v1.0/users/user-bind/bind-device", {{"key", shared["key"]}}, first).code(), 0);
+    EXPECT_EQ(post("/app/v1.0/users/user-bind/bind-device", {{"key", shared["key"]}}, second).code(), 60104);
+    EXPECT_TRUE(get("/app/v1.0/users/user-bind/bind-device-list", second).body["data"].empty());
+    ASSERT_EQ(get("/app/v1.0/users/user-bind/bind-device-list", first).body["data"].size(), 1u);
+
+    stopCloud();
+    TBCloudStore store;
+    std::string error;
+    ASSERT_TRUE(store.open(m_dir.filePath(QStringLiteral("data/cloud.sqlite")).toStdString(), &error))
+        << error;
+    EXPECT_EQ(store.queryOne("SELECT COUNT(*) AS n FROM share_keys")["n"], 0);
 }
 
 TEST_F(CloudFixture, OutsideAccountsSignInOnceLinkedToAPhone) {
@@ -463,6 +502,92 @@ TEST_F(CloudFixture, DataAndKeysSurviveARestart) {
     startCloud();
     EXPECT_EQ(m_server->accountPublicKey(), key);
     EXPECT_EQ(get("/app/v1.0/users/infos", token).code(), 0);
+}
+
+namespace {
+
+// A self-signed certificate with the given constraints and names, and its key, as a data folder
+// of an older testbed holds them.
+void writeOldCertificate(const QString& dir, const char* constraints, const char* names) {
+    EVP_PKEY* key = EVP_RSA_gen(2048);
+    X509* cert = X509_new();
+    X509_set_version(cert, 2);
+    ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
+    X509_gmtime_adj(X509_getm_notBefore(cert), -3600);
+    X509_gmtime_adj(X509_getm_notAfter(cert), 3600L * 24 * 365);
+    X509_set_pubkey(cert, key);
+    X509_NAME_add_entry_by_txt(X509_get_subject_name(cert), "CN", MBSTRING_ASC,
+                               reinterpret_cast<const unsigned char*>("localhost"), -1, -1, 0);
+    X509_set_issuer_name(cert, X509_get_subject_name(cert));
+    X509V3_CTX ctx;
+    X509V3_set_ctx_nodb(&ctx);
+    X509V3_set_ctx(&ctx, cert, cert, nullptr, nullptr, 0);
+    for (const auto& [name, value] :
+         {std::pair{"basicConstraints", constraints}, {"subjectAltName", names}}) {
+        X509_EXTENSION* ext = X509V3_EXT_conf(nullptr, &ctx, name, value);
+        X509_add_ext(cert, ext, -1);
+        X509_EXTENSION_free(ext);
+    }
+    X509_sign(cert, key, EVP_sha256());
+    FILE* f = std::fopen((dir + "/cert.pem").toLocal8Bit().constData(), "wb");
+    PEM_write_X509(f, cert);
+    std::fclose(f);
+    f = std::fopen((dir + "/key.pem").toLocal8Bit().constData(), "wb");
+    PEM_write_PrivateKey(f, key, nullptr, nullptr, 0, nullptr, nullptr);
+    std::fclose(f);
+    X509_free(cert);
+    EVP_PKEY_free(key);
+}
+
+QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+// A data folder from before the cloud's certificate was a leaf keeps working: a certificate that
+// is an authority, or lacks the server's names, is made anew as the server's own leaf; a sound
+// one is kept as it is, so an app that trusts it keeps trusting it.
+TEST(CloudCertificate, AnAuthorityOrACertificateWithoutTheServersNamesIsReplaced) {
+    struct Case {
+        const char* what;
+        const char* constraints;
+        const char* names;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"an authority", "critical,CA:TRUE", "DNS:localhost,IP:127.0.0.1", false},
+        {"another host's leaf", "critical,CA:FALSE", "DNS:example.test", false},
+        {"a leaf without the address", "critical,CA:FALSE", "DNS:localhost", false},
+        {"the server's leaf", "critical,CA:FALSE", "DNS:localhost,IP:127.0.0.1", true},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir dir;
+        writeOldCertificate(dir.path(), c.constraints, c.names);
+        const QByteArray before = fileBytes(dir.filePath(QStringLiteral("cert.pem")));
+        std::string error;
+        ASSERT_TRUE(TBCloudCrypto::ensureServerCertificate(dir.path().toStdString(), &error)) << error;
+        const QByteArray after = fileBytes(dir.filePath(QStringLiteral("cert.pem")));
+        EXPECT_EQ(after == before, c.kept) << c.what;
+
+        // Whatever was there, the folder now holds a leaf for both names, of the key beside it.
+        BIO* bio = BIO_new_mem_buf(after.constData(), int(after.size()));
+        X509* cert = PEM_read_bio_X509(bio, nullptr, nullptr, nullptr);
+        BIO_free(bio);
+        ASSERT_NE(cert, nullptr) << c.what;
+        FILE* f = std::fopen(dir.filePath(QStringLiteral("key.pem")).toLocal8Bit().constData(), "rb");
+        ASSERT_NE(f, nullptr) << c.what;
+        EVP_PKEY* key = PEM_read_PrivateKey(f, nullptr, nullptr, nullptr);
+        std::fclose(f);
+        EXPECT_EQ(X509_check_ca(cert), 0) << c.what;
+        EXPECT_EQ(X509_check_host(cert, "localhost", 0, X509_CHECK_FLAG_NEVER_CHECK_SUBJECT, nullptr), 1)
+            << c.what;
+        EXPECT_EQ(X509_check_ip_asc(cert, "127.0.0.1", 0), 1) << c.what;
+        EXPECT_EQ(key ? X509_check_private_key(cert, key) : 0, 1) << c.what;
+        EVP_PKEY_free(key);
+        X509_free(cert);
+    }
 }
 
 TEST_F(CloudFixture, EventsReachTheBrokerForUnbindAndTakeOver) {
@@ -611,14 +736,10 @@ TEST_F(CloudFixture, CameraPlayAddressFollowsTheOvensViewer) {
     const std::string ownerId = get("/app/v1.0/users/infos", owner).body["data"]["id"];
     ASSERT_EQ(post("/app/v1.0/users/user-bind/bind-device", {{"key", kOvenKey}}, owner).code(), 0);
     const std::string guest = signIn("13800000032", "phone-G");
-    const std::string png = TBCloudCrypto::base64Decode(
+    const std::string code = scannedCode(
         get("/app/v1.0/users/user-bind/bind-qr-code?did=" + kOvenDid, owner).body["data"]["binary"]);
-    QImage image = QImage::fromData(reinterpret_cast<const uchar*>(png.data()), static_cast<int>(png.size()))
-                       .convertToFormat(QImage::Format_Grayscale8);
-    zbar::ImageScanner scanner;
-    zbar::Image zimg(image.width(), image.height(), "Y800", image.constBits(), image.sizeInBytes());
-    ASSERT_GT(scanner.scan(zimg), 0);
-    const json shared = json::parse(zimg.symbol_begin()->get_data());
+    ASSERT_FALSE(code.empty());
+    const json shared = json::parse(code);
     ASSERT_EQ(post("/app/v1.0/users/user-bind/bind-device", {{"key", shared["key"]}}, guest).code(), 0);
 
     // Nobody watches: the phone's own address comes back, no play address while the oven is quiet.

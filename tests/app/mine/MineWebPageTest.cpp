@@ -117,6 +117,52 @@ TEST(MineWebPage, GivenAddressLoadsAndTakesTheDocumentTitle) {
         KTTestSupport::waitUntil([&] { return doc.page->title() == QStringLiteral("Korvel terms"); }, 30000));
 }
 
+// A local page in the app's own view reads no other local file: it tries a fetch, a request and a
+// frame on a file beside it, and says in its title what each brought back.
+TEST(MineWebPage, ALocalPageReadsNoOtherLocalFile) {
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu");
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    QTemporaryDir dir;
+    QFile other(dir.filePath(QStringLiteral("other.html")));
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write("<html><body>korvel-local-secret</body></html>");
+    other.close();
+    QFile probe(dir.filePath(QStringLiteral("probe.html")));
+    ASSERT_TRUE(probe.open(QIODevice::WriteOnly));
+    probe.write(
+        "<html><head><title>loading</title></head><body><script>"
+        "var found = {};"
+        "function report(way, text) {"
+        "  found[way] = (text || '').indexOf('korvel-local-secret') >= 0 ? 'read' : 'refused';"
+        "  if (found.fetch && found.xhr && found.iframe)"
+        "    document.title = 'fetch ' + found.fetch + ', xhr ' + found.xhr + ', iframe ' + found.iframe;"
+        "}"
+        "fetch('other.html').then(function (r) { return r.text(); })"
+        "  .then(function (t) { report('fetch', t); }, function () { report('fetch', ''); });"
+        "var xhr = new XMLHttpRequest();"
+        "xhr.onload = function () { report('xhr', xhr.responseText); };"
+        "xhr.onerror = function () { report('xhr', ''); };"
+        "try { xhr.open('GET', 'other.html'); xhr.send(); } catch (e) { report('xhr', ''); }"
+        "var frame = document.createElement('iframe');"
+        "frame.onload = function () {"
+        "  var text = '';"
+        "  try { text = frame.contentDocument ? frame.contentDocument.documentElement.outerHTML : ''; }"
+        "  catch (e) {}"
+        "  report('iframe', text);"
+        "};"
+        "frame.src = 'other.html';"
+        "document.body.appendChild(frame);"
+        "</script></body></html>");
+    probe.close();
+
+    DocumentPage doc(QUrl::fromLocalFile(probe.fileName()));
+    ASSERT_TRUE(doc.page->webView());
+    ASSERT_TRUE(KTTestSupport::waitUntil(
+        [&] { return doc.page->title().startsWith(QStringLiteral("fetch ")); }, 30000))
+        << doc.page->title().toStdString();
+    EXPECT_EQ(doc.page->title().toStdString(), "fetch refused, xhr refused, iframe refused");
+}
+
 // With pages open the engine holds its profile and the files under it: the purge clears the
 // profile's cache and cookies and retires it, so a page opened afterwards reads nothing of what
 // was stored (local storage included) and the purge reports success; the retired folders go once

@@ -19,8 +19,21 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QImage>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
+#include <QSslSocket>
 #include <QTcpServer>
 #include <gtest/gtest.h>
+
+#include <openssl/bio.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
+#include <openssl/x509v3.h>
+
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -40,6 +53,117 @@ const VeskPlayerTestbedBar kVeskPlayerTestbedBars[] = {
 bool veskPlayerChannelMatches(int value, bool on) {
     return on ? value > 170 : value < 90;
 }
+
+// An environment certificate that is an authority, and server certificates it signed, made for
+// one test: with it trusted for the environment's host, a server it vouches for on another host
+// would also complete a handshake.
+struct VeskPlayerAuthority {
+    VeskPlayerAuthority() : key(EVP_EC_gen("P-256")) {
+        certificate = makeCertificate("korvel test authority", "critical,CA:TRUE", nullptr, key, nullptr);
+    }
+    ~VeskPlayerAuthority() {
+        X509_free(certificate);
+        EVP_PKEY_free(key);
+    }
+    // A server's certificate for the address, and its key, as Qt takes them.
+    QSslConfiguration serverConfiguration(const char* address) const {
+        EVP_PKEY* leafKey = EVP_EC_gen("P-256");
+        const QByteArray names = QByteArray("IP:") + address;
+        X509* leaf = makeCertificate(address, "critical,CA:FALSE", names.constData(), leafKey, this);
+        QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+        configuration.setLocalCertificate(QSslCertificate(pem(leaf)));
+        BIO* bio = BIO_new(BIO_s_mem());
+        PEM_write_bio_PrivateKey(bio, leafKey, nullptr, nullptr, 0, nullptr, nullptr);
+        configuration.setPrivateKey(QSslKey(bioBytes(bio), QSsl::Ec));
+        BIO_free(bio);
+        X509_free(leaf);
+        EVP_PKEY_free(leafKey);
+        return configuration;
+    }
+    static QByteArray bioBytes(BIO* bio) {
+        char* data = nullptr;
+        const long size = BIO_get_mem_data(bio, &data);
+        return QByteArray(data, int(size));
+    }
+    static QByteArray pem(X509* cert) {
+        BIO* bio = BIO_new(BIO_s_mem());
+        PEM_write_bio_X509(bio, cert);
+        const QByteArray bytes = bioBytes(bio);
+        BIO_free(bio);
+        return bytes;
+    }
+    X509* makeCertificate(const char* commonName, const char* constraints, const char* names,
+                          EVP_PKEY* subjectKey, const VeskPlayerAuthority* issuer) const {
+        X509* cert = X509_new();
+        X509_set_version(cert, 2);
+        static long serial = 1;
+        ASN1_INTEGER_set(X509_get_serialNumber(cert), ++serial);
+        X509_gmtime_adj(X509_getm_notBefore(cert), -3600);
+        X509_gmtime_adj(X509_getm_notAfter(cert), 3600L * 24);
+        X509_set_pubkey(cert, subjectKey);
+        X509_NAME_add_entry_by_txt(X509_get_subject_name(cert), "CN", MBSTRING_ASC,
+                                   reinterpret_cast<const unsigned char*>(commonName), -1, -1, 0);
+        X509* issuerCert = issuer ? issuer->certificate : cert;
+        X509_set_issuer_name(cert, X509_get_subject_name(issuerCert));
+        X509V3_CTX ctx;
+        X509V3_set_ctx_nodb(&ctx);
+        X509V3_set_ctx(&ctx, issuerCert, cert, nullptr, nullptr, 0);
+        auto add = [&](const char* name, const char* value) {
+            X509_EXTENSION* ext = X509V3_EXT_conf(nullptr, &ctx, name, value);
+            X509_add_ext(cert, ext, -1);
+            X509_EXTENSION_free(ext);
+        };
+        add("basicConstraints", constraints);
+        if (names)
+            add("subjectAltName", names);
+        add("keyUsage", issuer ? "critical,digitalSignature" : "critical,digitalSignature,keyCertSign");
+        X509_sign(cert, issuer ? issuer->key : subjectKey, EVP_sha256());
+        return cert;
+    }
+    EVP_PKEY* key = nullptr;
+    X509* certificate = nullptr;
+};
+
+// A stream server on loopback that answers every request with one fixed head, and counts who
+// reached it: TCP connections (plain) or TLS handshakes begun (secure), and whole requests.
+class VeskPlayerLoopbackServer : public QObject {
+public:
+    VeskPlayerLoopbackServer(const char* address, const QByteArray& answer,
+                             const std::optional<QSslConfiguration>& tls = std::nullopt)
+        : m_answer(answer) {
+        if (tls) {
+            auto* server = new QSslServer(this);
+            server->setSslConfiguration(*tls);
+            connect(server, &QSslServer::startedEncryptionHandshake, this, [this] { ++contacts; });
+            m_server = server;
+        } else {
+            m_server = new QTcpServer(this);
+            connect(m_server, &QTcpServer::pendingConnectionAvailable, this, [this] { ++contacts; });
+        }
+        connect(m_server, &QTcpServer::pendingConnectionAvailable, this, [this] {
+            while (QTcpSocket* socket = m_server->nextPendingConnection()) {
+                auto request = std::make_shared<QByteArray>();
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket, request] {
+                    request->append(socket->readAll());
+                    if (!request->contains("\r\n\r\n"))
+                        return;
+                    ++requests;
+                    socket->write(m_answer + "Content-Length: 0\r\nConnection: close\r\n\r\n");
+                    socket->disconnectFromHost();
+                });
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+        m_server->listen(QHostAddress(QString::fromLatin1(address)), 0);
+    }
+    int port() const { return m_server->serverPort(); }
+    int contacts = 0;
+    int requests = 0;
+
+private:
+    QTcpServer* m_server = nullptr;
+    QByteArray m_answer;
+};
 
 class VeskPlayerTestbedTest : public ::testing::Test {
 protected:
@@ -258,4 +382,54 @@ TEST_F(VeskPlayerTestbedTest, StreamsOverTlsAreVerifiedUnderTheAppsTrustForTheir
     EXPECT_TRUE(file.readAll().contains(serverPem));
     EXPECT_EQ(player->propertyValue("tls-verify"), QStringLiteral("yes"));
     page.stop();
+}
+
+// The environment's server (127.0.0.1) trusted under a certificate that is an authority sends the
+// player on: to another host whose certificate that authority signed, and to plain http on its
+// own host. The player goes to neither: no handshake, no connection, and it says it failed.
+TEST_F(VeskPlayerTestbedTest, AStreamIsNotFollowedWhereTheEnvironmentsTrustMustNotGo) {
+    const VeskPlayerAuthority authority;
+    KTServerTrust::setServerHost(QStringLiteral("127.0.0.1"));
+    KTServerTrust::setServerCertificateFiles(QStringLiteral("oven-test"),
+                                             {VeskPlayerAuthority::pem(authority.certificate)});
+    struct Reset {
+        ~Reset() {
+            KTServerTrust::setServerHost(QString());
+            KTServerTrust::setServerCertificateFiles(QString(), {});
+        }
+    } reset;
+    const QByteArray notFound = "HTTP/1.1 404 Not Found\r\n";
+    VeskPlayerLoopbackServer otherHost("127.0.0.2", notFound, authority.serverConfiguration("127.0.0.2"));
+    VeskPlayerLoopbackServer plain("127.0.0.1", notFound);
+    struct Case {
+        const char* what;
+        QString location;
+        VeskPlayerLoopbackServer* target;
+    };
+    const Case cases[] = {
+        {"another host the authority vouches for",
+         QStringLiteral("https://127.0.0.2:%1/clip.mp4").arg(otherHost.port()), &otherHost},
+        {"plain http on the same host", QStringLiteral("http://127.0.0.1:%1/clip.mp4").arg(plain.port()),
+         &plain},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        VeskPlayerLoopbackServer server("127.0.0.1",
+                                        "HTTP/1.1 302 Found\r\nLocation: " + c.location.toLatin1() + "\r\n",
+                                        authority.serverConfiguration("127.0.0.1"));
+        KOMpvPlayer player(KOLivePlayerKindOnDemand,
+                           QUrl(QStringLiteral("https://127.0.0.1:%1/clip.mp4").arg(server.port())),
+                           KOLiveStreamOptions::defaultOptions());
+        player.play();
+        ASSERT_TRUE(
+            KTTestSupport::waitUntil([&] { return player.status() == KOLivePlayerStatusError; }, 20000))
+            << int(player.status());
+        // The environment's server was reached under its trust and answered ...
+        EXPECT_EQ(server.requests, 1);
+        // ... and where it pointed, nobody was.
+        EXPECT_EQ(c.target->contacts, 0);
+        EXPECT_EQ(c.target->requests, 0);
+        player.stop();
+    }
+    EXPECT_EQ(KOMpvPlayer::liveCoreCount(), 0);
 }

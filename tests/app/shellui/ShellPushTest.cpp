@@ -17,7 +17,8 @@
 
 namespace {
 
-// Answers every GET with one fixed body (or 404 for paths under /missing).
+// Answers every GET with one fixed picture (404 for paths under /missing, a text that is no
+// picture for paths under /text).
 class ImageServer : public QTcpServer {
 public:
     ImageServer() {
@@ -31,7 +32,10 @@ public:
                 connect(socket, &QTcpSocket::readyRead, socket, [this, socket]() {
                     const QByteArray request = socket->readAll();
                     const bool missing = request.contains("GET /missing");
-                    const QByteArray body = missing ? QByteArray("no") : png;
+                    const bool text = request.contains("GET /text");
+                    const QByteArray body = missing ? QByteArray("no")
+                                            : text  ? QByteArray("no picture here")
+                                                    : png;
                     socket->write(
                         (missing ? "HTTP/1.1 404 Not Found\r\n" : "HTTP/1.1 200 OK\r\n") +
                         QByteArray("Content-Type: image/png\r\nConnection: close\r\nContent-Length: ") +
@@ -227,6 +231,19 @@ TEST(ShellNotificationService, UnreachableOrRefusedImagesStillDeliverWithoutAtta
         EXPECT_TRUE(content->attachments.isEmpty()) << address.toStdString();
         EXPECT_EQ(content->userInfo.value("hasHandled"), QVariant(true));
     }
+}
+
+// What the address gave that is no picture is not shown, and does not stay in the temporary
+// folder either.
+TEST(ShellNotificationService, ADownloadThatIsNoPictureLeavesNothingBehind) {
+    ImageServer server;
+    ASSERT_TRUE(server.isListening());
+    const QString saved = KTPaths::temporary() + QStringLiteral("/notes.png");
+    QFile::remove(saved);
+    const auto content = prepare({{"imagePath", server.url("/text/notes.png")}});
+    ASSERT_TRUE(content);
+    EXPECT_TRUE(content->attachments.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(saved));
 }
 
 TEST_F(ShellPush, DeliveredNotificationsAreShownInFrontOnlyForASignedInUser) {
