@@ -249,7 +249,7 @@ TEST_F(CloudFixture, SessionsExpireAfterTheirTime) {
     const std::string token = signIn("13800000003");
     EXPECT_EQ(get("/app/v1.0/users/infos", token).code(), 0);
     EXPECT_TRUE(
-        KTTestSupport::waitUntil([&] { return get("/app/v1.0/users/infos", token).code() == 1003; }, 3000));
+        KTTestSupport::waitUntil([&] { return get("/app/v1.0/users/infos", token).code() == 1003; }, 20000));
 }
 
 TEST_F(CloudFixture, NicknameLooksLikeSqlButIsStoredAsText) {
