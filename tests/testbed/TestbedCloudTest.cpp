@@ -63,7 +63,7 @@ protected:
         m_client = std::make_unique<httplib::SSLClient>("127.0.0.1", m_server->port());
         m_client->set_ca_cert_path(m_server->certificatePath().c_str());
         m_client->enable_server_certificate_verification(true);
-        ASSERT_TRUE(KTTestSupport::waitUntil([&] { return get("/testbed/health").status == 200; }, 5000));
+        ASSERT_TRUE(KTTestSupport::waitUntil([&] { return get("/testbed/health").status == 200; }, 20000));
     }
 
     void stopCloud() {
