@@ -149,7 +149,8 @@ TEST_F(KPNetworkTest, TheProgramsEndEndsARunningRequestAndTheManager) {
 TEST_F(KPNetworkTest, TimeOutFailsWithTheModulesMessage) {
     auto clock = KTManualScheduler::installNew();
     KPNetworkRequest r;
-    r.setRequestURL("/slow?ms=3000");
+    // Answered only long after the app has given up on it, however slowly a loaded machine runs.
+    r.setRequestURL("/slow?ms=20000");
     r.setRequestMethod(RequestMethodGet);
     int calls = 0;
     KPNetworkResponse last;

@@ -1,3 +1,4 @@
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -220,7 +221,8 @@ TEST_F(KPNetworkTest, MultipartCarriesOnlyTheRequestsOwnHeaders) {
 TEST_F(KPNetworkTest, UploadTimeOutKeepsItsOwnError) {
     auto clock = KTManualScheduler::installNew();
     KPNetworkRequest r;
-    r.setRequestURL("/slow?ms=3000");
+    // Answered only long after the app has given up on it, however slowly a loaded machine runs.
+    r.setRequestURL("/slow?ms=20000");
     std::optional<KPNetworkResponse> response;
     KPNetworkModule::shareModule()->sendRequest(&r, QByteArray("payload"), nullptr,
                                                 [&](const KPNetworkResponse& resp) { response = resp; });
@@ -242,18 +244,25 @@ TEST_F(KPNetworkTest, StalledMultipartUploadTimesOut) {
     auto clock = KTManualScheduler::installNew();
     KPNetworkRequest r;
     r.setBaseURL(server());
-    r.setRequestURL("/slow?ms=4000");
+    // Answered only long after the app has given up on it, however slowly a loaded machine runs.
+    r.setRequestURL("/slow?ms=20000");
     KPNetworkTestSupport::server().resetCounters();
     std::optional<KPNetworkResponse> response;
+    // The minute counts from the last progress: the clock moves only once the whole body has gone,
+    // however long a loaded machine takes to report it.
+    bool sentWhole = false;
     KPNetworkModule::shareModule()->requestMultipartData(
-        &r, QByteArray("\x89PNG", 4), nullptr, [&](const KPNetworkResponse& resp) { response = resp; });
+        &r, QByteArray("\x89PNG", 4),
+        [&](qint64 done, qint64 total) { sentWhole = total > 0 && done == total; },
+        [&](const KPNetworkResponse& resp) { response = resp; });
     ASSERT_TRUE(KTTestSupport::waitUntil([] { return KPNetworkTestSupport::server().requestCount() > 0; }));
-    KTTestSupport::waitUntil([] { return false; }, 100); // the last upload progress is in
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return sentWhole; }));
+    QCoreApplication::processEvents();
     clock->advance(59000);
-    KTTestSupport::waitUntil([] { return false; }, 100);
+    QCoreApplication::processEvents();
     EXPECT_FALSE(response.has_value());
     clock->advance(1000);
-    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return response.has_value(); }, 2000));
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return response.has_value(); }));
     KTScheduler::install(nullptr);
     EXPECT_EQ(response->status(), ResponseStatusFailed);
     EXPECT_EQ(response->error().domain(), "NSURLErrorDomain");

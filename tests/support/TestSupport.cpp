@@ -56,6 +56,11 @@ bool waitUntil(KTManualScheduler& clock, const std::function<bool()>& pred, int 
     qint64 moved = 0;
     return waitUntil(
         [&] {
+            // What the events just handled brought (an answer, a message, the tip it showed) is
+            // looked at before the clock moves on: after a long pause of a loaded machine the
+            // step would carry the app's short-lived answers past their end before the look.
+            if (pred())
+                return true;
             const qint64 now = real.elapsed();
             clock.advance(now - moved);
             moved = now;

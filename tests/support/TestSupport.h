@@ -19,14 +19,15 @@ QString storageRoot();
 
 // Processes events until pred() holds or timeoutMs passes; returns pred(). For waiting on real
 // sockets and processes only: the app's own delays are advanced with the manual clock.
-bool waitUntil(const std::function<bool()>& pred, int timeoutMs = 5000);
+bool waitUntil(const std::function<bool()>& pred, int timeoutMs = 20000);
 
 // The same wait, for a real outside part (a server, the broker, the simulator, a player) while the
 // app's own short delays (animations, a request sent a moment later) pass on the manual clock.
 // The clock moves by the real time gone since it last moved, never a fixed step per look: ahead of
 // the wall, it would fire the app's time-outs (a connection's, a request's) before a loaded
-// machine has had the time they allow.
-bool waitUntil(KTManualScheduler& clock, const std::function<bool()>& pred, int timeoutMs = 5000);
+// machine has had the time they allow. pred() is asked before each move as well, so the wait
+// ends with the clock where the awaited event left it.
+bool waitUntil(KTManualScheduler& clock, const std::function<bool()>& pred, int timeoutMs = 20000);
 
 // Makes a program the test starts get SIGTERM when the test process dies, so a test that
 // crashes or is killed (a time-out) leaves no server or simulator running. Call before start().

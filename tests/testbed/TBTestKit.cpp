@@ -100,7 +100,7 @@ void Client::subscribe(const std::string& topic) {
         "$krv/testkit/" + std::to_string(reinterpret_cast<quintptr>(this)) + "/" + std::to_string(mid);
     mosquitto_subscribe(m_mosq, nullptr, probe.c_str(), 1);
     mosquitto_publish(m_mosq, nullptr, probe.c_str(), 1, "x", 1, false);
-    waitFor([&](const Message& m) { return m.topic == probe; }, 3000);
+    waitFor([&](const Message& m) { return m.topic == probe; }, 20000);
 }
 
 void Client::publish(const std::string& topic, const std::string& payload) {

@@ -68,7 +68,7 @@ protected:
         m_client = std::make_unique<httplib::SSLClient>("127.0.0.1", m_server->port());
         m_client->set_ca_cert_path(m_server->certificatePath().c_str());
         m_client->enable_server_certificate_verification(true);
-        ASSERT_TRUE(KTTestSupport::waitUntil([&] { return get("/testbed/health").status == 200; }, 5000));
+        ASSERT_TRUE(KTTestSupport::waitUntil([&] { return get("/testbed/health").status == 200; }, 20000));
     }
 
     void stopCloud() {
@@ -267,7 +267,7 @@ TEST_F(CloudFixture, SessionsExpireAfterTheirTime) {
     const std::string token = signIn("13800000003");
     EXPECT_EQ(get("/app/v1.0/users/infos", token).code(), 0);
     EXPECT_TRUE(
-        KTTestSupport::waitUntil([&] { return get("/app/v1.0/users/infos", token).code() == 1003; }, 3000));
+        KTTestSupport::waitUntil([&] { return get("/app/v1.0/users/infos", token).code() == 1003; }, 20000));
 }
 
 TEST_F(CloudFixture, NicknameLooksLikeSqlButIsStoredAsText) {

@@ -276,7 +276,7 @@ TEST_F(OvenSimFixture, RoundTripFigure) {
         m_client.clear();
         const auto t0 = std::chrono::steady_clock::now();
         m_client.publish(kDesired, query(1).dump(2));
-        auto got = m_client.waitForBlocking([](const auto& m) { return m.topic == kReported; }, 2000);
+        auto got = m_client.waitForBlocking([](const auto& m) { return m.topic == kReported; }, 20000);
         ASSERT_TRUE(got);
         ms.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());

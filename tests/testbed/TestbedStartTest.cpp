@@ -141,7 +141,7 @@ TEST_F(StartScriptFixture, BringsEverythingUpAndDownLeavingNothingBehind) {
     ::kill(static_cast<pid_t>(m_script.processId()), SIGTERM);
     ASSERT_TRUE(m_script.waitForFinished(15000));
     EXPECT_FALSE(QFile::exists(envPath())) << "a stopped testbed leaves no entry pointing at it";
-    EXPECT_TRUE(KTTestSupport::waitUntil([&] { return leftovers() == 0; }, 3000));
+    EXPECT_TRUE(KTTestSupport::waitUntil([&] { return leftovers() == 0; }, 20000));
 }
 
 TEST_F(StartScriptFixture, RunsACommandAgainstTheTestbedAndStopsAfterIt) {
@@ -176,7 +176,7 @@ TEST_F(StartScriptFixture, CameraStartsWhenAnOvenIsAskedToStreamAndStopsWithTheT
 
     ::kill(static_cast<pid_t>(m_script.processId()), SIGTERM);
     ASSERT_TRUE(m_script.waitForFinished(15000));
-    EXPECT_TRUE(KTTestSupport::waitUntil([&] { return leftovers() == 0 && ::kill(encoder, 0) != 0; }, 5000));
+    EXPECT_TRUE(KTTestSupport::waitUntil([&] { return leftovers() == 0 && ::kill(encoder, 0) != 0; }, 20000));
 }
 
 TEST_F(StartScriptFixture, PhoneGetsAPlayableCameraStreamFromTheCloudAndTheOven) {

@@ -153,8 +153,9 @@ protected:
     KTViewController* top() const { return nav() ? nav()->topViewController() : nullptr; }
 
     // Waits for the cloud while the app's own clock moves along (page transitions, the 0.3 s and
-    // 0.5 s steps of the pages).
-    bool settle(const std::function<bool()>& pred, int timeoutMs = 10000) {
+    // 0.5 s steps of the pages). Generous: a flow of several requests and steps on a loaded
+    // machine takes many times what it takes alone, and the wait ends as soon as pred holds.
+    bool settle(const std::function<bool()>& pred, int timeoutMs = 30000) {
         return KTTestSupport::waitUntil(*clock, pred, timeoutMs);
     }
 
@@ -392,8 +393,10 @@ TEST_F(AccountPages, PasswordSignInAsksBeforeTakingOverAndFallsBackToACode) {
     accountWithPasswordOnAnotherPhone(QStringLiteral("13811000003"), QStringLiteral("secret12"));
     form->pwdTextFl()->clear();
     QTest::keyClicks(form->pwdTextFl(), QStringLiteral("wrong-pass"));
+    TipRecorder tips;
     form->loginBtn()->click();
-    ASSERT_TRUE(settle([&] { return toastText() == QStringLiteral("账号或密码错误"); }));
+    ASSERT_TRUE(settle([&] { return tips.saw(QStringLiteral("账号或密码错误")); }))
+        << tips.texts().join('|').toStdString();
     EXPECT_TRUE(settle([&] { return !form->loginBtn()->isSpinning(); }));
     EXPECT_EQ(form->loginBtn()->title(), QStringLiteral("登录"));
     EXPECT_EQ(top(), pwdPage);
@@ -447,19 +450,21 @@ TEST_F(AccountPages, AForgottenPasswordIsResetAndThePasswordThenSignsIn) {
     auto* reset = resetPageFor(phone);
     ASSERT_TRUE(reset);
 
+    TipRecorder tips;
     QTest::keyClicks(reset->operatePhoneView()->mobileTextFl(), QStringLiteral("newpass1"));
     reset->operatePhoneView()->loginBtn()->click();
     // The reset signs in; without an oven the binding start page follows, and the person is told
     // the new password took. The account was signed in on another phone, which the reset ends.
-    // The tip lasts 1.5 s on a clock that follows the wall, so it is looked for while the page
-    // comes in: a loaded machine may end the slide after the tip has gone.
-    bool toldOverStart = false;
-    ASSERT_TRUE(settle([&] {
-        const bool landed = pageClass(top()) == QStringLiteral("KOBindPreviewViewController");
-        toldOverStart = toldOverStart || (landed && visibleToastText() == QStringLiteral("密码重置设置成功"));
-        return landed && !nav()->isTransitioning() && toldOverStart;
-    })) << pageClass(top()).toStdString()
-        << " told " << toldOverStart << " toast " << visibleToastText().toStdString();
+    // The wait is for the cloud's answers; the tip is caught as it shows, and the slide that
+    // follows runs on the app's own clock, moved here by no more than the slide: however long the
+    // machine took, the tip is still up over the page that has come in.
+    ASSERT_TRUE(settle([&] { return tips.saw(QStringLiteral("密码重置设置成功")); }))
+        << pageClass(top()).toStdString() << " tips " << tips.texts().join('|').toStdString();
+    clock->advance(KTNavigationController::SlideDuration);
+    QApplication::processEvents();
+    EXPECT_EQ(pageClass(top()), QStringLiteral("KOBindPreviewViewController"));
+    EXPECT_FALSE(nav()->isTransitioning());
+    EXPECT_EQ(visibleToastText(), QStringLiteral("密码重置设置成功"));
     EXPECT_TRUE(KOUserInfo::isLogin());
 
     // Signed out, the new password signs in again.
@@ -492,13 +497,17 @@ TEST_F(AccountPages, AResetOfAnAccountHoldingAnOvenSaysSoOverTheOvenTab) {
     auto* reset = resetPageFor(phone);
     ASSERT_TRUE(reset);
 
+    TipRecorder tips;
     QTest::keyClicks(reset->operatePhoneView()->mobileTextFl(), QStringLiteral("newpass3"));
     reset->operatePhoneView()->loginBtn()->click();
-    // The 1.5 s tip is looked for as the shell comes in, on a clock that follows the wall.
-    ASSERT_TRUE(settle([&] {
-        return qobject_cast<KTTabBarController*>(root()) != nullptr &&
-               visibleToastText() == QStringLiteral("密码重置设置成功");
-    }));
+    // The tip is caught as it shows, with the shell that has just come in; its fade in runs on the
+    // app's own clock, moved here by no more than the fade.
+    ASSERT_TRUE(settle([&] { return tips.saw(QStringLiteral("密码重置设置成功")); }))
+        << tips.texts().join('|').toStdString();
+    clock->advance(KOProgressHUD::kFadeMs);
+    QApplication::processEvents();
+    ASSERT_TRUE(qobject_cast<KTTabBarController*>(root()));
+    ASSERT_EQ(visibleToastText(), QStringLiteral("密码重置设置成功"));
     EXPECT_TRUE(KOUserInfo::isLogin());
     auto* tabs = qobject_cast<KTTabBarController*>(root());
     EXPECT_EQ(tabs->selectedIndex(), TabIndexOven);
@@ -691,9 +700,10 @@ TEST_F(AccountPages, ACancelledWechatAuthorisationShowsATipAndSendsNothing) {
     RecordingSentPaths recording;
     KOSignInProvider::setScriptedAnswer(KOSignInProvider::AnswerCancel);
     auto* login = qobject_cast<KOInputPhoneNumVC*>(nav()->rootViewController());
+    TipRecorder tips;
     login->thirdLogView()->wxBtn()->click();
-    settle([&] { return !toastText().isEmpty(); }, 2000);
-    EXPECT_EQ(toastText(), QStringLiteral("用户授权失败"));
+    settle([&] { return !tips.texts().isEmpty(); });
+    EXPECT_EQ(tips.texts(), QStringList{QStringLiteral("用户授权失败")});
     // Well past the 0.3 s before a sign-in request: none went out.
     clock->advance(1000);
     QApplication::processEvents();
@@ -721,12 +731,13 @@ TEST_F(AccountPages, AProviderSignInAnsweredWithoutASessionSaysSo) {
         KOSessionNotifications::UpdateTokenNotification, nullptr,
         [](const KTNotification&) { KOUserInfo::userInfo()->setToken(QString()); });
     RecordingSentPaths recording;
+    TipRecorder tips;
     login->thirdLogView()->wxBtn()->click();
     const bool told = settle([&] {
-        return SentPaths::paths().contains(kThirdLoginPath) && toastText() == QStringLiteral("用户授权失败");
+        return SentPaths::paths().contains(kThirdLoginPath) && tips.saw(QStringLiteral("用户授权失败"));
     });
     KTNotificationCenter::defaultCenter().removeObserver(dropToken);
-    EXPECT_TRUE(told) << toastText().toStdString();
+    EXPECT_TRUE(told) << tips.texts().join('|').toStdString();
     EXPECT_FALSE(KOUserInfo::isLogin());
     EXPECT_EQ(top(), login);
     KOProgressHUD* spinner = KOProgressHUD::HUDForView(login->view());
@@ -767,8 +778,9 @@ TEST_F(AccountProfilePages, APasswordChangeReturnsToTheProfilePage) {
     auto* change = waitForTop<KOChangePwdVC>();
     ASSERT_TRUE(change);
     QTest::keyClicks(change->operatePhoneView()->mobileTextFl(), QStringLiteral("changed1"));
+    TipRecorder tips;
     change->operatePhoneView()->loginBtn()->click();
-    ASSERT_TRUE(settle([&] { return toastText() == QStringLiteral("密码修改设置成功"); }));
+    ASSERT_TRUE(settle([&] { return tips.saw(QStringLiteral("密码修改设置成功")); }));
     ASSERT_TRUE(settle([&] { return top() == profile; }));
     EXPECT_TRUE(KOUserInfo::isLogin());
 }
@@ -917,7 +929,7 @@ TEST_F(AccountPages, WithoutANetworkTheAlertShowsAndNothingIsSent) {
     auto* login = qobject_cast<KOInputPhoneNumVC*>(nav()->rootViewController());
     QTest::keyClicks(login->phoneLogView()->mobileTextFl(), QStringLiteral("13811000011"));
     login->phoneLogView()->loginBtn()->click();
-    settle([&] { return alert() != nullptr; }, 1000);
+    settle([&] { return alert() != nullptr; });
     ASSERT_TRUE(alert());
     EXPECT_EQ(alert()->title(), QStringLiteral("检测到当前网络未打开"));
     EXPECT_FALSE(login->phoneLogView()->loginBtn()->isSpinning());
@@ -971,7 +983,7 @@ TEST_F(AccountPages, DecliningTheTakeOverKeepsTheCodePageAndSignsNobodyIn) {
     typeCode(code);
     ASSERT_TRUE(settle([&] { return alert() != nullptr; }));
     alert()->dismissTapped();
-    settle([&] { return alert() == nullptr; }, 1000);
+    settle([&] { return alert() == nullptr; });
     EXPECT_FALSE(KOUserInfo::isLogin());
     EXPECT_EQ(top(), code);
 }

@@ -58,6 +58,7 @@
 #include <TBQrCode.h>
 #include <TBScreenPicture.h>
 #include <TestSupport.h>
+#include <TestTips.h>
 #include <TestbedCloud.h>
 
 #include <QAbstractTextDocumentLayout>
@@ -573,7 +574,8 @@ TEST_F(BindingTestbed, NoAnswerWaitsForTheRingThenFailsAndRetryScansAgain) {
     ASSERT_TRUE(bindingPage());
     KODeviceBindLoadingViewController* page = bindingPage();
     // Both requests fail fast; the page keeps binding until the ring runs out.
-    KTTestSupport::waitUntil([&] { return false; }, 1500);
+    ASSERT_TRUE(KTTestSupport::waitUntil(
+        [] { return KPNetworkModule::shareModule()->runningRequestIDs().isEmpty(); }));
     settle(1000);
     EXPECT_EQ(page->tipsLabel()->text(), QStringLiteral("正在绑定"));
     EXPECT_TRUE(page->retryBtn()->isHidden());
@@ -1143,11 +1145,13 @@ TEST_F(DevicePages, RemindPageReadsAndFlipsTheSwitches) {
 TEST_F(DevicePages, RemindPageOffersToReadAgainAfterAFailedRead) {
     const QString server = KPNetworkConfigure::shareInstance()->generalServer();
     KPNetworkConfigure::shareInstance()->setGeneralServer(QStringLiteral("https://127.0.0.1:1/app"));
+    TipRecorder tips;
     auto* page = push(new KODeviceRemindController);
     ASSERT_TRUE(until([&] { return page->isReadFailed(); }));
     KPNetworkConfigure::shareInstance()->setGeneralServer(server);
     EXPECT_TRUE(page->readRetryBtn()->isVisible());
-    EXPECT_FALSE(presenter->tips.isEmpty() && hudTexts(page->view()).isEmpty()) << "the failure is told";
+    // Caught as it showed: the wait moved the app's clock with the wall, past a short tip's end.
+    EXPECT_FALSE(presenter->tips.isEmpty() && tips.tips().isEmpty()) << "the failure is told";
     // No switch pretends to be off: none can be flipped until the values are known.
     auto* cell = static_cast<KODeviceRemindCell*>(page->tableView()->cellForRow(KTIndexPath(0, 0)));
     ASSERT_TRUE(cell);
@@ -1207,6 +1211,7 @@ TEST_F(DevicePages, AFailedSwitchUpdatePutsTheSwitchBackAndSaysWhy) {
     KPNetworkConfigure::shareInstance()->setGeneralServer(QStringLiteral("https://127.0.0.1:1/app"));
     auto* cell = static_cast<KODeviceRemindCell*>(page->tableView()->cellForRow(KTIndexPath(0, 0)));
     ASSERT_TRUE(cell);
+    TipRecorder tips;
     cell->switchView()->click();
     const bool answered = until([&] { return !page->viewModel().switchmsgCommand().executing().value(); });
     KPNetworkConfigure::shareInstance()->setGeneralServer(server);
@@ -1214,8 +1219,10 @@ TEST_F(DevicePages, AFailedSwitchUpdatePutsTheSwitchBackAndSaysWhy) {
     settle(300);
     EXPECT_TRUE(page->switchShowsOn(0)) << "the switch goes back to what the oven holds";
     EXPECT_EQ(page->status(), before);
-    EXPECT_TRUE(hudTexts(page->view()).contains(QStringLiteral("网络连接失败")))
-        << hudTexts(page->view()).join(QLatin1Char('|')).toStdString();
+    // Caught as it showed, over the page: the wait moved the app's clock with the wall.
+    const TipRecorder::Tip* told = tips.last(QStringLiteral("网络连接失败"));
+    ASSERT_TRUE(told) << tips.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(told->host && (told->host == page->view() || page->view()->isAncestorOf(told->host)));
     // The service still holds the reminder on.
     KODeviceMenuViewModel vm;
     EXPECT_EQ(run(vm.getSwitchmsgCommand(), {kOven}).toList().value(0).toString(), QStringLiteral("1"));

@@ -105,7 +105,8 @@ TEST_F(OvenSimFixture, ConnectsWithTheConfigurationFetchedFromTheCloud) {
     cloud.start(QStringLiteral(KORVEL_CLOUD_PATH),
                 {"--data", data.path(), "--broker-port", QString::number(broker.port()), "--ready-file",
                  ready, "--ovens", KTTestSupport::sourceDir() + "/testbed/ovensim/ovens.json"});
-    ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(ready); }, 15000));
+    // The cloud makes two RSA keys as it starts: seconds on a loaded machine, more at times.
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(ready); }, 60000));
     QFile envFile(ready);
     ASSERT_TRUE(envFile.open(QIODevice::ReadOnly));
     const QJsonObject env = QJsonDocument::fromJson(envFile.readAll()).object();

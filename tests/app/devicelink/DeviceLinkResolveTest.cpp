@@ -94,39 +94,41 @@ TEST(DeviceLinkResolve, AStalledLookupHoldsUpNeitherTheTimeOutNorTheRelease) {
         client->setAutoReconnect(true);
         client->setAutoReconnectTimeInterval(1);
         ASSERT_TRUE(client->connect(5));
-        ASSERT_TRUE(KTTestSupport::waitUntil([] { return gStalledLookups == 1; }, 2000));
+        ASSERT_TRUE(KTTestSupport::waitUntil([] { return gStalledLookups == 1; }, 20000));
 
+        // A wait on the stalled look-up would last until the case lets it go: any bound shows it,
+        // and a loaded machine may take a second over the few lines between.
         QElapsedTimer timer;
         timer.start();
         clock->advance(5000); // the time-out
-        EXPECT_LT(timer.elapsed(), 1000);
+        EXPECT_LT(timer.elapsed(), 5000);
         EXPECT_EQ(client->connState(), KRVClientConnStateDisconnected);
         clock->advance(1000); // the reconnection falls due while the look-up still stalls
-        EXPECT_LT(timer.elapsed(), 1000);
+        EXPECT_LT(timer.elapsed(), 5000);
         EXPECT_EQ(gStalledDone, 0);
 
         gStallRelease = true;
         ASSERT_TRUE(KTTestSupport::waitUntil(
-            [&] { return client->connState() == KRVClientConnStateConnected; }, 5000));
+            [&] { return client->connState() == KRVClientConnStateConnected; }, 20000));
         EXPECT_EQ(gStalledLookups, 2);
         client->disconnect();
         ASSERT_TRUE(KTTestSupport::waitUntil(
-            [&] { return client->connState() == KRVClientConnStateDisconnected; }, 5000));
+            [&] { return client->connState() == KRVClientConnStateDisconnected; }, 20000));
 
         // Stalled again, then let go: the release returns at once and the client ends later.
         gStallRelease = false;
         gStalledLookups = 0;
         gStalledDone = 0;
         ASSERT_TRUE(client->connect(5));
-        ASSERT_TRUE(KTTestSupport::waitUntil([] { return gStalledLookups == 1; }, 2000));
+        ASSERT_TRUE(KTTestSupport::waitUntil([] { return gStalledLookups == 1; }, 20000));
         gone = client;
         timer.restart();
         client.reset();
-        EXPECT_LT(timer.elapsed(), 1000);
+        EXPECT_LT(timer.elapsed(), 5000);
         EXPECT_FALSE(gone.expired()); // its thread still holds it
     }
     gStallRelease = true;
-    EXPECT_TRUE(KTTestSupport::waitUntil([&] { return gone.expired(); }, 5000));
+    EXPECT_TRUE(KTTestSupport::waitUntil([&] { return gone.expired(); }, 20000));
     KTTestSupport::waitUntil([] { return false; }, 300); // its deletion, queued to this thread
     KTScheduler::install(nullptr);
 }

@@ -526,7 +526,7 @@ TEST_F(MessagesTestbed, AShortListAsksOnUntilTheServerHasNoMoreAndAPullAlwaysRef
         QApplication::processEvents();
     }
     KTTestSupport::waitUntil(
-        [&] { return list->refreshHeader()->state() == KORefreshStateHeader::RefreshStatePulling; }, 2000);
+        [&] { return list->refreshHeader()->state() == KORefreshStateHeader::RefreshStatePulling; }, 20000);
     EXPECT_EQ(list->refreshHeader()->state(), KORefreshStateHeader::RefreshStatePulling);
     send(QEvent::MouseButtonRelease, from + QPoint(0, 300), Qt::NoButton);
     clock->advance(KORefreshStateHeader::FastAnimationMs + 20);

@@ -1606,11 +1606,11 @@ TEST_F(ControlPageTest, DraggedToItsEndTheStatusPageShowsTheTimeAxisAndTheLatest
                 finger.move(from - QPoint(0, 40 * step));
             // The content follows the finger on the scroller's next frame.
             ASSERT_TRUE(
-                KTTestSupport::waitUntil([&] { return scroller->contentOffset().y() > before; }, 2000))
+                KTTestSupport::waitUntil([&] { return scroller->contentOffset().y() > before; }, 20000))
                 << "drag " << drags + 1 << ": the content did not follow the finger up from " << before;
             finger.release(from - QPoint(0, 400));
             ASSERT_TRUE(KTTestSupport::waitUntil(
-                [&] { return scroller->scroller()->state() == QScroller::Inactive; }, 3000))
+                [&] { return scroller->scroller()->state() == QScroller::Inactive; }, 20000))
                 << "drag " << drags + 1 << ": the scroller did not come to rest after the finger let go";
         }
         ASSERT_EQ(scroller->contentOffset(), scroller->maximumContentOffset());

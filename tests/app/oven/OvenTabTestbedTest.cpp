@@ -220,7 +220,7 @@ TEST_F(OvenTabTestbed, BakeFromTheModesTabFollowedOnTheOvenTab) {
     ASSERT_GE(rows.size(), 3);
     EXPECT_EQ(rows[1]->settingTitle, QStringLiteral("烘焙温度"));
     page->cookSetting()->cookSettingControl()->didSelectRow(1);
-    ASSERT_TRUE(until([&] { return page->cookSetting()->modifyCookStatusView() != nullptr; }, 5000));
+    ASSERT_TRUE(until([&] { return page->cookSetting()->modifyCookStatusView() != nullptr; }));
     KOModifyCookStatusView* sheet = page->cookSetting()->modifyCookStatusView();
     ASSERT_TRUE(sheet->setPickView()->selectValue(QStringLiteral("200")));
     sheet->okBtn()->click();
@@ -236,7 +236,7 @@ TEST_F(OvenTabTestbed, BakeFromTheModesTabFollowedOnTheOvenTab) {
     person->clear();
     page->cookSetting()->showCookSettingView(CookingViewButtonTagCookSettings);
     page->cookSetting()->cookSettingControl()->didSelectRow(2);
-    ASSERT_TRUE(until([&] { return page->cookSetting()->modifyCookStatusView() != nullptr; }, 5000));
+    ASSERT_TRUE(until([&] { return page->cookSetting()->modifyCookStatusView() != nullptr; }));
     sheet = page->cookSetting()->modifyCookStatusView();
     ASSERT_TRUE(sheet->setPickView()->selectValue(QStringLiteral("2400")));
     sheet->okBtn()->click();
@@ -252,7 +252,7 @@ TEST_F(OvenTabTestbed, BakeFromTheModesTabFollowedOnTheOvenTab) {
     EXPECT_EQ(page->waitingView()->topLabel()->text(), QStringLiteral("烤箱故障"));
     EXPECT_TRUE(page->waitingView()->isVisible());
     page->view()->findChild<KOStatusHud*>()->optionClick();
-    ASSERT_TRUE(until([&] { return ovenNav->viewControllers().size() == 2; }, 5000));
+    ASSERT_TRUE(until([&] { return ovenNav->viewControllers().size() == 2; }));
     auto* detail = qobject_cast<KOErrorDetailViewController*>(ovenNav->viewControllers().last());
     ASSERT_TRUE(detail);
     EXPECT_EQ(detail->code(), 195);
@@ -299,7 +299,7 @@ TEST_F(OvenTabTestbed, BakeFromTheModesTabFollowedOnTheOvenTab) {
     page->waitingView()->ovenPreheatBtn()->click();
     ASSERT_TRUE(page->preHeatSheet());
     page->preHeatSheet()->didSelectItem(0);
-    ASSERT_TRUE(until([&] { return page->tempView() && page->tempView()->isVisible(); }, 5000));
+    ASSERT_TRUE(until([&] { return page->tempView() && page->tempView()->isVisible(); }));
     page->tempView()->viewModel()->updateCurrentValue(QStringLiteral("200"));
     page->tempView()->commitBtn()->click();
     ASSERT_TRUE(until([&] { return !desired(ActionTypeStart).isEmpty(); }));
@@ -368,7 +368,7 @@ TEST_F(OvenTabTestbed, TheTabBarComesBackWhenTheFaultPageCloses) {
         if (!until([&] { return (banner = page->view()->findChild<KOStatusHud*>()) != nullptr; }))
             return nullptr;
         banner->optionClick();
-        if (!until([&] { return ovenNav->viewControllers().size() == 2; }, 5000))
+        if (!until([&] { return ovenNav->viewControllers().size() == 2; }))
             return nullptr;
         auto* detail = qobject_cast<KOErrorDetailViewController*>(ovenNav->topViewController());
         if (!detail ||
@@ -383,14 +383,14 @@ TEST_F(OvenTabTestbed, TheTabBarComesBackWhenTheFaultPageCloses) {
     ASSERT_TRUE(detail);
     detail->backButton()->click();
     ASSERT_TRUE(until([&] { return ovenNav->viewControllers().size() == 1; }));
-    EXPECT_TRUE(until([&] { return bool(barIsBack()); }, 3000)) << barIsBack().message();
+    EXPECT_TRUE(until([&] { return bool(barIsBack()); })) << barIsBack().message();
 
     // Closing itself as the fault clears.
     detail = openFaultPage();
     ASSERT_TRUE(detail);
     simulator(QStringLiteral("fault clear"));
     ASSERT_TRUE(until([&] { return ovenNav->viewControllers().size() == 1; }));
-    EXPECT_TRUE(until([&] { return bool(barIsBack()); }, 3000)) << barIsBack().message();
+    EXPECT_TRUE(until([&] { return bool(barIsBack()); })) << barIsBack().message();
 }
 
 TEST_F(OvenTabTestbed, StatusCurvesRiseAndTheCameraPlaysDuringABakeAndLeavingTheTabEndsTheStream) {
@@ -627,7 +627,7 @@ TEST_F(OvenTabTestbed, TheStandInCameraFilmsTheOvensDisplayAndBindingLandsOnTheO
         }
         return nullptr;
     };
-    ASSERT_TRUE(until([&] { return scanPage() != nullptr; }, 5000)) << "the stand-in counts as a camera";
+    ASSERT_TRUE(until([&] { return scanPage() != nullptr; })) << "the stand-in counts as a camera";
     EXPECT_FALSE(scanPage()->isCameraFailed());
 
     // The code is read from the frames; the binding page binds the oven through the cloud.
@@ -702,7 +702,7 @@ TEST_F(OvenTabTestbed, ABakeRunToItsEndShowsTheMinutesItCooked) {
     const KRVShadowSnapshot reported = KRVMqttMsgService::share()->smartOvenShadow().value();
     EXPECT_EQ(reported.shadow().control().cookFinishedTime(), programme)
         << "the length of the cook, in seconds";
-    ASSERT_TRUE(until([&] { return page->cookingView()->completeLabel()->isVisibleTo(page->view()); }, 5000));
+    ASSERT_TRUE(until([&] { return page->cookingView()->completeLabel()->isVisibleTo(page->view()); }));
     EXPECT_EQ(page->cookingView()->completeLabel()->text(),
               QStringLiteral("烹饪已完成%1分钟").arg(programme / 60));
     page->cookSetting()->showCookSettingView(CookingViewButtonTagDone);

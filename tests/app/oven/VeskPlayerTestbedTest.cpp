@@ -8,6 +8,7 @@
 #include "oven/KOVeskPlayerController.h"
 #include "oven/KOVideoView.h"
 #include "widgets/KOActivityIndicatorView.h"
+#include "widgets/KOLiveStreamView.h"
 #include "widgets/KOMpvPlayer.h"
 
 #include <KTButton.h>
@@ -213,8 +214,13 @@ TEST_F(VeskPlayerTestbedTest, CameraPicturePlaysInTheVideoPageAndStoppingFreesTh
     EXPECT_TRUE(view.isPlaying());
     EXPECT_FALSE(page->loadingView()->isAnimating());
     EXPECT_TRUE(page->playButton()->isHidden());
-    // A few more frames, so the picture is not the first, half-decoded one.
-    KTTestSupport::waitUntil([] { return false; }, 700);
+    // A few more frames, so the picture is not the first, half-decoded one: counted as they are
+    // shown, since a loaded machine decodes fewer in a given time.
+    auto* stream = qobject_cast<KOLiveStreamView*>(player->view());
+    ASSERT_TRUE(stream);
+    int shown = 0;
+    QObject::connect(stream, &KOLiveStreamView::frameShown, &view, [&shown] { ++shown; });
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return shown >= 5; }, 30000));
 
     // The painted picture: the 640 x 360 picture fitted into the 375-point-wide frame.
     const QImage shot = page->view()->grab().toImage().convertToFormat(QImage::Format_RGB32);

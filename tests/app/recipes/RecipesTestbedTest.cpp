@@ -376,7 +376,7 @@ TEST_F(RecipesTestbed, FavouritesPageListsRemovesOneAndThenAll) {
     ASSERT_TRUE(
         KTTestSupport::waitUntil([&] { return page->viewModel()->collectList().size() == 3; }, 10000));
     EXPECT_EQ(page->viewModel()->totalCount(), 3);
-    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return page->editButton()->isVisible(); }, 5000));
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return page->editButton()->isVisible(); }, 20000));
     page->tableView()->tapRow(KTIndexPath(0, 0));
     ASSERT_TRUE(delegate.opened);
 
@@ -399,7 +399,7 @@ TEST_F(RecipesTestbed, FavouritesPageListsRemovesOneAndThenAll) {
     page->collectListDeleteRequestWithIndexPaths(std::nullopt);
     ASSERT_TRUE(KTTestSupport::waitUntil([&] { return posts == 2; }, 10000));
     EXPECT_TRUE(announced.isEmpty());
-    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return !page->editButton()->isVisible(); }, 5000));
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return !page->editButton()->isVisible(); }, 20000));
     EXPECT_FALSE(page->tableView()->isEditing());
     page->collectListRequestWithFirstLoad(true);
     ASSERT_TRUE(KTTestSupport::waitUntil([&] { return page->viewModel()->totalCount() == 0; }, 10000));

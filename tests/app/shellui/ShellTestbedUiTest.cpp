@@ -198,11 +198,13 @@ TEST_F(ShellTestbedUi, ASignInWhoseAccountNeverArrivesLeavesThePersonSignedOut) 
     ASSERT_TRUE(KOUserInfo::isLogin()); // the sign-in answer's token
 
     TestbedCloud::kill();
+    TipRecorder tips;
     signIn->getuserInfoAndDeviceList();
     ASSERT_TRUE(KTTestSupport::waitUntil(
         *clock, [] { return !KOUserInfo::isLogin(); }, 10000));
     flush();
-    EXPECT_TRUE(shownTips().contains(QStringLiteral("网络连接失败"))) << shownTips().join(u'|').toStdString();
+    // Caught as it showed: the wait moved the app's clock with the wall, past a tip's end.
+    EXPECT_TRUE(tips.saw(QStringLiteral("网络连接失败"))) << tips.texts().join(u'|').toStdString();
     EXPECT_EQ(nav->topViewController(), signIn);
     ASSERT_TRUE(TestbedCloud::restart());
 

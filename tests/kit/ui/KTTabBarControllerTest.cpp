@@ -288,16 +288,19 @@ TEST_F(WindowFixture, TheScreenShowsTheTabBarAgainOnceAPageThatHidItCloses) {
         const QRect place(bar->mapTo(window.get(), QPoint(0, 0)), bar->size());
         const auto barPicture = [&] { return bar->grab().toImage().convertToFormat(QImage::Format_RGB32); };
         QImage shown;
-        // The server answers with what it has been sent so far: a few rounds let the last frame in.
-        for (int i = 0; i < 20; ++i) {
-            QTest::qWait(10);
-            shown = window->screen()
-                        ->grabWindow(window->winId(), place.x(), place.y(), place.width(), place.height())
-                        .toImage()
-                        .convertToFormat(QImage::Format_RGB32);
-            if (shown == barPicture())
-                return ::testing::AssertionSuccess();
-        }
+        // The server answers with what it has been sent so far: asked again until the last frame
+        // is in, for as long as a loaded machine may take to draw it.
+        if (KTTestSupport::waitUntil(
+                [&] {
+                    shown =
+                        window->screen()
+                            ->grabWindow(window->winId(), place.x(), place.y(), place.width(), place.height())
+                            .toImage()
+                            .convertToFormat(QImage::Format_RGB32);
+                    return shown == barPicture();
+                },
+                10000))
+            return ::testing::AssertionSuccess();
         const QImage own = barPicture();
         if (shown.size() != own.size())
             return ::testing::AssertionFailure() << "the screen gives no picture of the bar's place";
