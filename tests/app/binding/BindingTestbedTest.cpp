@@ -1932,3 +1932,46 @@ TEST_F(BindingTestbed, WithEveryDebugSwitchOnTheConsoleNeverShowsTheKeyTheCodeOr
     EXPECT_FALSE(besideKey(QStringLiteral("mobile_?code"), code));
     EXPECT_FALSE(besideKey(QStringLiteral("member_?id|userMemberId"), memberId));
 }
+
+// The offer to read the switches again after a failed read is always within reach, also under
+// the mask that keeps the switches away while notifications are refused: a press on it meets it,
+// and so do Tab and Space; either reads again, with the spinner, and the answer shows.
+TEST_F(DevicePages, RemindPageRetryIsReachableByPressAndKeyboardWithOrWithoutTheMask) {
+    for (const bool denied : {true, false}) {
+        for (const bool keyboard : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "denied " << denied << " keyboard " << keyboard);
+            notifications->denied = denied;
+            const QString server = KPNetworkConfigure::shareInstance()->generalServer();
+            KPNetworkConfigure::shareInstance()->setGeneralServer(QStringLiteral("https://127.0.0.1:1/app"));
+            auto* page = push(new KODeviceRemindController);
+            ASSERT_TRUE(until([&] { return page->isReadFailed(); }));
+            KPNetworkConfigure::shareInstance()->setGeneralServer(server);
+            settle(2000); // the failure's tip goes
+            EXPECT_EQ(page->maskView()->isVisible(), denied);
+            QPushButton* retry = page->readRetryBtn();
+            ASSERT_TRUE(retry->isVisible());
+            const QPoint point = retry->mapTo(window.get(), retry->rect().center());
+            QWidget* under = window->childAt(point);
+            EXPECT_TRUE(under == retry || retry->isAncestorOf(under))
+                << (under ? under->objectName().toStdString() : std::string("nothing"));
+            if (keyboard) {
+                QApplication::setActiveWindow(window.get());
+                page->baseNavigationLeftItem()->setFocus(Qt::TabFocusReason);
+                for (int i = 0; i < 40 && QApplication::focusWidget() != retry; ++i)
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                ASSERT_EQ(QApplication::focusWidget(), retry);
+                QTest::keyClick(retry, Qt::Key_Space);
+            } else {
+                QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(window.get(), point));
+            }
+            // Read again: the spinner shows while it waits, and the values come.
+            EXPECT_TRUE(page->viewModel().getSwitchmsgCommand().executing().value());
+            EXPECT_FALSE(page->view()->findChildren<KOProgressHUD*>().isEmpty());
+            ASSERT_TRUE(until([&] { return page->status().size() == 5; }));
+            EXPECT_FALSE(page->isReadFailed());
+            EXPECT_FALSE(retry->isVisible());
+            nav->popToRootViewController(false);
+            settle(100);
+        }
+    }
+}
