@@ -149,9 +149,13 @@ void KTTableView::setBackgroundColor(const QColor& color) {
     QPalette p = viewport()->palette();
     p.setColor(QPalette::Window, color);
     viewport()->setPalette(p);
-    viewport()->setAutoFillBackground(true);
     contentWidget()->setPalette(p);
-    contentWidget()->setAutoFillBackground(true);
+    // A clear table fills nothing: a style sheet on the page would otherwise give the filling its
+    // own opaque colour, and the page would paint nothing under a table taken to cover it (a
+    // table still invisible while its data loads would leave the screen as it was).
+    const bool fill = color.alpha() > 0;
+    viewport()->setAutoFillBackground(fill);
+    contentWidget()->setAutoFillBackground(fill);
 }
 
 void KTTableView::setInsetMargin(int margin) {

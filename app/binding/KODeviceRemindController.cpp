@@ -212,6 +212,7 @@ void KODeviceRemindController::viewDidLoad() {
         QStringLiteral("QPushButton { color: #FF3F00; background: transparent; border: none; }"));
     m_readRetryBtn->hide();
     connect(m_readRetryBtn, &QPushButton::clicked, this, [this] { readSwitches(); });
+    connect(m_tableView, &KTScrollView::didScroll, this, [this] { updateMaskReach(); });
     m_tableView->setTableFooterView(m_readRetryFooter);
     layoutViews();
     readSwitches();
@@ -252,7 +253,18 @@ void KODeviceRemindController::layoutViews() {
         }
         m_readRetryBtn->setGeometry((w - retry.width()) / 2, 0, retry.width(), retry.height());
     }
+    updateMaskReach();
     baseNavigationBar()->raise();
+}
+
+void KODeviceRemindController::updateMaskReach() {
+    // The mask keeps the switches away, never the offer to read them again: a finger there meets
+    // the offer. The list under the mask cannot scroll, but the offer follows it all the same.
+    QRegion covered(m_maskView->rect());
+    if (m_readRetryBtn && !m_readRetryBtn->isHidden())
+        covered -=
+            QRect(m_readRetryBtn->mapTo(view(), QPoint(0, 0)) - m_maskView->pos(), m_readRetryBtn->size());
+    m_maskView->setMask(covered);
 }
 
 void KODeviceRemindController::applyPermission(bool denied, bool animated) {
@@ -301,6 +313,7 @@ void KODeviceRemindController::clickRemindControllerBtn(QPushButton* sender) {
 
 void KODeviceRemindController::readSwitches() {
     m_readRetryBtn->hide();
+    updateMaskReach();
     KPTipsUtil::showHUDWithMessage(QString(), view());
     const KOOvenDeviceModelPtr oven = KOUserInfo::userInfo()->deviceModel();
     m_viewModel.getSwitchmsgCommand().execute({oven ? oven->did() : QString()});

@@ -98,6 +98,7 @@ private:
     void readSwitches();
     void showReadFailure(bool failed);
     void layoutViews();
+    void updateMaskReach();
     // Slides the banner over 0.25 s, the list with it, down below the bar (1) or up behind it
     // (0), where it is then hidden.
     void slideBanner(double reveal);

@@ -11,6 +11,7 @@
 #include <QNetworkAccessManager>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <csignal>
 #include <memory>
 
 namespace {
@@ -71,6 +72,20 @@ void TestbedCloud::kill() {
         killCloud();
 }
 
+namespace {
+bool signalCloud(int signal) {
+    return g_cloud && g_cloud->processId() > 0 && ::kill(pid_t(g_cloud->processId()), signal) == 0;
+}
+} // namespace
+
+bool TestbedCloud::pause() {
+    return signalCloud(SIGSTOP);
+}
+
+bool TestbedCloud::resume() {
+    return signalCloud(SIGCONT);
+}
+
 bool TestbedCloud::restart() {
     if (!g_state || g_cloud)
         return false;
@@ -87,6 +102,8 @@ bool TestbedCloud::restart() {
 }
 
 void TestbedCloud::stop() {
+    // A paused cloud is let go first, so that it can be stopped.
+    resume();
     if (g_cloud)
         killCloud();
     g_state.reset();

@@ -24,6 +24,11 @@ void stop();
 // Kills the cloud as a crash would, keeping its state, certificate and address for restart():
 // requests meanwhile fail as against an unreachable server.
 void kill();
+// Stops the cloud's process where it is (SIGSTOP), as a server that takes connections and never
+// answers: requests meanwhile wait. resume() lets it go on and answer them.
+bool pause();
+bool resume();
+
 // Starts the killed cloud again on its address with its state, so sessions stay valid; false
 // when it did not come up.
 bool restart();

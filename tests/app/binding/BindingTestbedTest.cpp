@@ -25,7 +25,11 @@
 #include "binding/KOQrDecodeWorker.h"
 #include "binding/KOScanFrameSource.h"
 #include "binding/KRVDeviceInfoRsp.h"
+#include "messages/KOMessageCenterController.h"
 #include "mine/KOAppSetupFooter.h"
+#include "mine/KOInfosEditController.h"
+#include "recipedetail/KOMenuDetailController.h"
+#include "recipes/KORecipeSearchController.h"
 #include "session/KOAccountRequests.h"
 #include "session/KOLoginModViewModel.h"
 #include "session/KOServerEnvironment.h"
@@ -76,6 +80,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -84,6 +89,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QTimer>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
@@ -1938,4 +1944,144 @@ TEST_F(BindingTestbed, WithEveryDebugSwitchOnTheConsoleNeverShowsTheKeyTheCodeOr
         QRegularExpression(QStringLiteral("mobile_?code"), QRegularExpression::CaseInsensitiveOption)));
     EXPECT_FALSE(besideKey(QStringLiteral("mobile_?code"), code));
     EXPECT_FALSE(besideKey(QStringLiteral("member_?id|userMemberId"), memberId));
+}
+
+// Every page that waits on the cloud, opened with a slide over a page of another colour while the
+// cloud takes the connection and does not answer: the page is whole on the screen the whole time
+// (what the window shows is what the widgets draw now, not pixels left from the page before), the
+// program stays live, and the page takes the answer when it comes.
+class CloudPagesWaiting : public DevicePages {
+protected:
+    void SetUp() override {
+        DevicePages::SetUp();
+        // Red, so that anything left of it on the screen shows.
+        base->view()->setAutoFillBackground(true);
+        QPalette red = base->view()->palette();
+        red.setColor(QPalette::Window, Qt::red);
+        base->view()->setPalette(red);
+        settle(100);
+    }
+    void TearDown() override {
+        TestbedCloud::resume();
+        DevicePages::TearDown();
+    }
+    // What the screen holds at the window's place, and what the window's widgets draw now.
+    QImage onScreen() const {
+        return window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    }
+    QImage drawnNow() const { return window->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+    // The places where the screen differs from what the widgets draw, but for the spinners, which
+    // turn by themselves between the two pictures.
+    int stalePixels(const QImage& screen, const QImage& drawn) const {
+        if (screen.size() != drawn.size())
+            return screen.width() * screen.height();
+        QRegion spinners;
+        for (KOProgressHUD* hud : window->findChildren<KOProgressHUD*>())
+            if (hud->isVisible())
+                spinners += QRect(hud->mapTo(window.get(), QPoint(0, 0)), hud->size());
+        int stale = 0;
+        for (int y = 0; y < screen.height(); ++y)
+            for (int x = 0; x < screen.width(); ++x)
+                stale += screen.pixel(x, y) != drawn.pixel(x, y) && !spinners.contains(QPoint(x, y));
+        return stale;
+    }
+    static int redPixels(const QImage& image) {
+        int red = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                red += image.pixel(x, y) == qRgb(255, 0, 0);
+        return red;
+    }
+};
+
+TEST_F(CloudPagesWaiting, EveryPageIsWholeOnScreenWhileTheCloudDoesNotAnswer) {
+    struct Case {
+        const char* name;
+        std::function<KTViewController*()> make;
+    };
+    const Case cases[] = {
+        {"device information", [] { return new KODeviceAboutController; }},
+        {"sharing", [] { return new KODeviceShareController; }},
+        {"reminders", [] { return new KODeviceRemindController; }},
+        {"message centre", [] { return new KOMessageCenterController; }},
+        {"recipe search", [] { return new KORecipeSearchController; }},
+        {"recipe detail",
+         [] {
+             auto* page = new KOMenuDetailController;
+             page->setCookId(QStringLiteral("1"));
+             return page;
+         }},
+        {"account", [] { return new KOInfosEditController; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(TestbedCloud::pause());
+        KTViewController* page = c.make();
+        nav->pushViewController(page, true);
+        // The slide runs to its end on the clock; the cloud still says nothing.
+        settle(KTNavigationController::SlideDuration + 300);
+        ASSERT_EQ(nav->topViewController(), page);
+        EXPECT_EQ(page->view()->geometry(), nav->view()->rect().intersected(page->view()->geometry()));
+        EXPECT_EQ(page->view()->mapTo(window.get(), QPoint(0, 0)).x(), 0);
+        // The program goes on meanwhile: a zero timer fires.
+        bool fired = false;
+        QTimer::singleShot(0, [&] { fired = true; });
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(fired);
+        QImage screen = onScreen();
+        EXPECT_EQ(redPixels(screen), 0) << "the page before shows through";
+        EXPECT_EQ(stalePixels(screen, drawnNow()), 0);
+
+        // The answer comes; the page is whole still.
+        ASSERT_TRUE(TestbedCloud::resume());
+        settle(1500);
+        screen = onScreen();
+        EXPECT_EQ(redPixels(screen), 0);
+        EXPECT_EQ(stalePixels(screen, drawnNow()), 0);
+        nav->popToRootViewController(false);
+        settle(100);
+    }
+}
+
+// The offer to read the switches again after a failed read is always within reach, also under
+// the mask that keeps the switches away while notifications are refused: a press on it meets it,
+// and so do Tab and Space; either reads again, with the spinner, and the answer shows.
+TEST_F(DevicePages, RemindPageRetryIsReachableByPressAndKeyboardWithOrWithoutTheMask) {
+    for (const bool denied : {true, false}) {
+        for (const bool keyboard : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "denied " << denied << " keyboard " << keyboard);
+            notifications->denied = denied;
+            const QString server = KPNetworkConfigure::shareInstance()->generalServer();
+            KPNetworkConfigure::shareInstance()->setGeneralServer(QStringLiteral("https://127.0.0.1:1/app"));
+            auto* page = push(new KODeviceRemindController);
+            ASSERT_TRUE(until([&] { return page->isReadFailed(); }));
+            KPNetworkConfigure::shareInstance()->setGeneralServer(server);
+            settle(2000); // the failure's tip goes
+            EXPECT_EQ(page->maskView()->isVisible(), denied);
+            QPushButton* retry = page->readRetryBtn();
+            ASSERT_TRUE(retry->isVisible());
+            const QPoint point = retry->mapTo(window.get(), retry->rect().center());
+            QWidget* under = window->childAt(point);
+            EXPECT_TRUE(under == retry || retry->isAncestorOf(under))
+                << (under ? under->objectName().toStdString() : std::string("nothing"));
+            if (keyboard) {
+                QApplication::setActiveWindow(window.get());
+                page->baseNavigationLeftItem()->setFocus(Qt::TabFocusReason);
+                for (int i = 0; i < 40 && QApplication::focusWidget() != retry; ++i)
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                ASSERT_EQ(QApplication::focusWidget(), retry);
+                QTest::keyClick(retry, Qt::Key_Space);
+            } else {
+                QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(window.get(), point));
+            }
+            // Read again: the spinner shows while it waits, and the values come.
+            EXPECT_TRUE(page->viewModel().getSwitchmsgCommand().executing().value());
+            EXPECT_FALSE(page->view()->findChildren<KOProgressHUD*>().isEmpty());
+            ASSERT_TRUE(until([&] { return page->status().size() == 5; }));
+            EXPECT_FALSE(page->isReadFailed());
+            EXPECT_FALSE(retry->isVisible());
+            nav->popToRootViewController(false);
+            settle(100);
+        }
+    }
 }
