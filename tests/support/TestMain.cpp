@@ -1,6 +1,8 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "TestSupport.h"
 
 #include <KTAppExit.h>
@@ -31,5 +33,13 @@ int main(int argc, char** argv) {
     KTFont::useAsApplicationDefault();
     KTButtonStyle::install();
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int status = RUN_ALL_TESTS();
+    // GoogleTest also prints "[  SKIPPED ]" for the cases of a suite whose set-up failed (a
+    // testbed that did not start), and exits 1; CTest would count such a run as skipped by that
+    // text. Only a run that passed with skipped cases and none run through says so in the words
+    // CTest looks for (tests/CMakeLists.txt).
+    const auto* unit = ::testing::UnitTest::GetInstance();
+    if (status == 0 && unit->skipped_test_count() > 0 && unit->successful_test_count() == 0)
+        std::printf("korvel-tests: skipped, nothing failed\n");
+    return status;
 }
