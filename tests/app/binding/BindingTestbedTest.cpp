@@ -9,6 +9,7 @@
 #include "TestFrameSource.h"
 #include "binding/DeviceScanBackgroundView.h"
 #include "binding/KOBindPreviewViewController.h"
+#include "binding/KOCameraAccess.h"
 #include "binding/KODeviceAboutController.h"
 #include "binding/KODeviceBindLoadingViewController.h"
 #include "binding/KODeviceBindingFailAlertView.h"
@@ -205,6 +206,7 @@ protected:
         NetworkLaunch::shareLaunch()->executeCommand();
         camera = nullptr;
         filming = false;
+        programCameraAccess = false;
         cameraAccess = std::make_shared<TestCameraAccess>();
         signIn(QStringLiteral("1390000%1").arg(++g_phone + 1000, 4, 10, QLatin1Char('0')));
     }
@@ -258,7 +260,10 @@ protected:
     void showStartPage(int settleMs = 300) {
         window = std::make_unique<KTWindow>();
         window->resize(375, 812);
-        start = new KOBindPreviewViewController(cameraAccess, [this]() -> KOScanFrameSource* {
+        std::shared_ptr<KOCameraAccess> access = cameraAccess;
+        if (programCameraAccess)
+            access = std::make_shared<KODeviceCameraAccess>();
+        start = new KOBindPreviewViewController(access, [this]() -> KOScanFrameSource* {
             if (filming)
                 return KOScanFrameSource::create();
             camera = new TestFrameSource;
@@ -364,6 +369,8 @@ protected:
     // The start page in the app's own navigation controller (its back buttons), not the kit's.
     bool appNavigation = false;
     std::shared_ptr<TestCameraAccess> cameraAccess;
+    // The start page asks the program's own camera answers, not cameraAccess.
+    bool programCameraAccess = false;
     std::unique_ptr<KTWindow> window;
     KOBindPreviewViewController* start = nullptr;
     KTNavigationController* nav = nullptr;
@@ -811,18 +818,52 @@ TEST_F(BindingTestbed, AStandInCameraFileThatCannotBePlayedSaysSo) {
     }
     // The player is the real one: a file that is neither a picture nor a video fails in it.
     KOLiveStreamPlayer::setFactory({});
-    for (const QString& file : {dir.filePath(QStringLiteral("missing.png")), garbage}) {
-        SCOPED_TRACE(file.toStdString());
+    KODeviceScanViewController* scan = openScanPageFilming(garbage);
+    ASSERT_TRUE(scan);
+    ASSERT_TRUE(filmUntil([&] { return scan->isCameraFailed(); }));
+    EXPECT_EQ(presenter->tips, QStringList{QStringLiteral("没有摄像头或摄像头不可用")});
+    EXPECT_EQ(scan->hintLabel()->text(), QStringLiteral("没有摄像头或摄像头不可用"));
+    EXPECT_FALSE(scan->isScan());
+    EXPECT_FALSE(scan->session()->isRunning());
+}
+
+// A stand-in file that is not there, or no camera at all: the start page asks the program's own
+// camera answers, says there is none and stays in front, rather than open a black scan page.
+TEST_F(BindingTestbed, WithoutAUsableCameraTheScanButtonTipsOnTheStartPage) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    struct Case {
+        const char* name;
+        QString file; // KORVEL_CAMERA; empty: not set
+    };
+    const Case cases[] = {{"missing stand-in file", dir.filePath(QStringLiteral("missing.png"))},
+                          {"a folder as the stand-in", dir.path()},
+                          {"no stand-in and no camera", QString()}};
+    programCameraAccess = true;
+    filming = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.file.isEmpty()) {
+            qunsetenv("KORVEL_CAMERA");
+            if (KOScanFrameSource::hasSource()) {
+                SUCCEED() << "this machine has a camera";
+                continue;
+            }
+        } else {
+            qputenv("KORVEL_CAMERA", c.file.toLocal8Bit());
+        }
         presenter->tips.clear();
-        KODeviceScanViewController* scan = openScanPageFilming(file);
-        ASSERT_TRUE(scan);
-        ASSERT_TRUE(filmUntil([&] { return scan->isCameraFailed(); }));
+        showStartPage();
+        QPushButton* button = start->bindingBtn();
+        const QPoint spot = button->mapTo(window.get(), button->rect().center());
+        ASSERT_EQ(window->childAt(spot), button);
+        QTest::mouseClick(button, Qt::LeftButton);
+        settle(500);
         EXPECT_EQ(presenter->tips, QStringList{QStringLiteral("没有摄像头或摄像头不可用")});
-        EXPECT_EQ(scan->hintLabel()->text(), QStringLiteral("没有摄像头或摄像头不可用"));
-        EXPECT_FALSE(scan->isScan());
-        EXPECT_FALSE(scan->session()->isRunning());
-        nav->popViewController(false);
-        settle(300);
+        EXPECT_EQ(nav->viewControllers().size(), 1);
+        EXPECT_EQ(nav->topViewController(), start);
+        EXPECT_EQ(window->childAt(spot), button) << "the start page stays in front";
+        EXPECT_TRUE(button->isVisible());
     }
 }
 
