@@ -78,8 +78,10 @@ void KOInfosEditController::pickFromDevice(bool camera, QWidget* host,
             KOCameraCaptureView::present(host, picked, refused);
             return;
         }
-        // Without a camera the album is the only source of a picture.
+        // Without a camera there is nothing to take a picture with; the album has its own
+        // choice on the sheet, so nothing opens in its place.
         KTLog::info(QStringLiteral("mine"), QStringLiteral("模拟器不支持拍照功能"));
+        return;
     }
     auto* dialog = new QFileDialog(host, KOLocalized(QStringLiteral("相册")));
     // A page over the phone's window, as the phone's own album is, not a desktop window of its

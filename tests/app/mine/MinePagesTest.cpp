@@ -1,4 +1,5 @@
 // The personal tab and its settings pages, driven offscreen on the manual clock.
+#include "../oven/PlayerLogCapture.h"
 #include "ShellUiFixture.h"
 #include "TestCameraAccess.h"
 #include "UiTestSupport.h"
@@ -1353,21 +1354,35 @@ TEST_F(MinePages, EveryOtherWayToTheSystemSettingsOffersOnlyWhatWorksHere) {
     }
 }
 
-TEST_F(MinePages, TakingAPictureWithoutACameraOpensTheAlbum) {
-    // The album is a window of its own, whose size limits the test platform cannot pass on.
-    allowWarning(QStringLiteral("does not support propagateSizeHints"));
+// "拍照" on a phone without a camera: nothing opens in its place (the album has its own choice
+// on the sheet); only the console says why.
+TEST_F(MinePages, TakingAPictureWithoutACameraShowsNothing) {
     if (KOCameraCaptureView::hasCamera())
         GTEST_SKIP() << "this machine has a camera";
-    window = new KTWindow;
-    window->show();
-    KOInfosEditController::pickFromDevice(
-        true, window, [](const QImage&) {}, [](KOCameraFeed::Failure) {});
+    auto* account = new KOInfosEditController;
+    host(account);
+    const QPoint middle = account->view()->mapTo(window, account->view()->rect().center());
+    QWidget* before = window->childAt(middle);
+    ASSERT_TRUE(before);
+    account->tableView()->tapRow({0, 0});
     settle();
-    QFileDialog* album = window->findChild<QFileDialog*>();
-    ASSERT_TRUE(album);
-    EXPECT_EQ(album->windowTitle(), QStringLiteral("相册"));
+    auto* sheet = window->overlayOfType<KrvOptionAlert>();
+    ASSERT_TRUE(sheet);
+    ASSERT_GE(sheet->optionButtons().size(), 2);
+    QPushButton* takePicture = sheet->optionButtons().at(0);
+    ASSERT_EQ(takePicture->text(), QStringLiteral("拍照"));
+    PlayerLogCapture console;
+    QTest::mouseClick(takePicture, Qt::LeftButton, {}, takePicture->rect().center());
+    settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(console.count(QStringLiteral("模拟器不支持拍照功能")), 1);
+    for (QWidget* top : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<QFileDialog*>(top) && top->isVisible()) << "the album opened on its own";
+    for (QFileDialog* album : window->findChildren<QFileDialog*>())
+        EXPECT_FALSE(album->isVisible()) << "the album opened in the window";
     EXPECT_TRUE(window->findChildren<KOCameraCaptureView*>().isEmpty());
-    album->reject();
+    EXPECT_FALSE(KOProgressHUD::HUDForView(account->view()));
+    EXPECT_EQ(window->childAt(middle), before) << "the account page is in front again";
 }
 
 // The album opens inside the phone's window, in the app's language: every button it shows lies
