@@ -1385,6 +1385,61 @@ TEST_F(MinePages, TakingAPictureWithoutACameraShowsNothing) {
     EXPECT_EQ(window->childAt(middle), before) << "the account page is in front again";
 }
 
+// The album opens on the person's pictures, else on their home folder: never on the folder the
+// app was started in.
+TEST_F(MinePages, TheAlbumOpensOnThePicturesElseTheHomeFolder) {
+    allowWarning(QStringLiteral("does not support propagateSizeHints"));
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    struct Restore {
+        QByteArray home = qgetenv("HOME");
+        QByteArray config = qgetenv("XDG_CONFIG_HOME");
+        bool hadConfig = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+        ~Restore() {
+            qputenv("HOME", home);
+            if (hadConfig)
+                qputenv("XDG_CONFIG_HOME", config);
+            else
+                qunsetenv("XDG_CONFIG_HOME");
+        }
+    } restore;
+    qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral(".config")).toLocal8Bit());
+    ASSERT_NE(QDir::currentPath(), home.path());
+    auto* account = new KOInfosEditController;
+    host(account);
+    struct Case {
+        const char* name;
+        bool picturesFolder;
+        QString opensOn;
+    };
+    const Case cases[] = {{"no pictures folder", false, home.path()},
+                          {"a pictures folder", true, home.filePath(QStringLiteral("Pictures"))}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.picturesFolder) {
+            ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("Pictures")));
+        }
+        account->tableView()->tapRow({0, 0});
+        settle();
+        auto* sheet = window->overlayOfType<KrvOptionAlert>();
+        ASSERT_TRUE(sheet);
+        ASSERT_GE(sheet->optionButtons().size(), 2);
+        sheet->optionButtons().at(1)->click(); // "相册"
+        settle();
+        QFileDialog* album = nullptr;
+        for (QFileDialog* shown : window->findChildren<QFileDialog*>())
+            if (shown->isVisible())
+                album = shown;
+        ASSERT_TRUE(album);
+        EXPECT_EQ(QFileInfo(album->directory().absolutePath()).canonicalFilePath(),
+                  QFileInfo(c.opensOn).canonicalFilePath());
+        album->reject();
+        settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 // The album opens inside the phone's window, in the app's language: every button it shows lies
 // on the screen under the finger that presses it, and focus stays on what can be seen.
 TEST_F(MinePages, TheAlbumOpensInsideThePhoneWindowWithItsButtonsInReach) {
