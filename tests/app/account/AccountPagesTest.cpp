@@ -441,6 +441,46 @@ TEST_F(AccountPages, ACodeSignInTakenOverFromAnotherPhoneIsConfirmedFirst) {
     EXPECT_TRUE(KOUserInfo::isLogin());
 }
 
+// Declining to take the account over leaves the code in the boxes, and the keyboard with them:
+// the next key pressed edits the code without a tap on the boxes first.
+TEST_F(AccountPages, DecliningTheTakeOverGivesTheKeyboardBackToTheCode) {
+    const QString phone = QStringLiteral("13811000023");
+    signInOnAnotherPhone(phone);
+    auto* login = qobject_cast<KOInputPhoneNumVC*>(nav()->rootViewController());
+    QTest::keyClicks(login->phoneLogView()->mobileTextFl(), phone);
+    login->phoneLogView()->loginBtn()->click();
+    auto* code = waitForTop<KOInputVerificationCodeVC>();
+    ASSERT_TRUE(code);
+    const QString sent = AccountTestbed::lastCode(phone);
+    ASSERT_EQ(sent.size(), 6);
+    QTest::keyClicks(QApplication::focusWidget(), sent);
+    ASSERT_TRUE(settle([&] { return alert() != nullptr; }));
+    QPointer<KPAlertView> asked = alert();
+    KTButton* cancel = asked->cancelButton();
+    ASSERT_TRUE(cancel);
+    EXPECT_EQ(cancel->currentTitle(), QStringLiteral("取消"));
+    QTest::mouseClick(cancel, Qt::LeftButton, {}, cancel->rect().center());
+    ASSERT_TRUE(settle([&] { return asked.isNull() || !asked->isVisible(); }));
+    EXPECT_EQ(top(), code);
+    EXPECT_FALSE(KOUserInfo::isLogin());
+
+    // The code is still there, and typing reaches it.
+    const QList<KOVerCodeBox*>& boxes = code->verCodeView()->viewArr();
+    ASSERT_EQ(boxes.size(), 6);
+    EXPECT_EQ(boxes.at(5)->digit(), sent.right(1));
+    QWidget* typedInto = QApplication::focusWidget();
+    ASSERT_EQ(typedInto, code->verCodeView()->textView());
+    QTest::keyClick(typedInto, Qt::Key_Backspace);
+    EXPECT_TRUE(boxes.at(5)->digit().isEmpty());
+    EXPECT_TRUE(boxes.at(5)->isCursorShown());
+    // The last digit again: asked again, and this time the account moves here.
+    QTest::keyClicks(QApplication::focusWidget(), sent.right(1));
+    ASSERT_TRUE(settle([&] { return alert() != nullptr && alert() != asked.data(); }));
+    alert()->destructiveTapped();
+    ASSERT_TRUE(settle([&] { return pageClass(top()) == QStringLiteral("KOBindPreviewViewController"); }));
+    EXPECT_TRUE(KOUserInfo::isLogin());
+}
+
 TEST_F(AccountPages, AForgottenPasswordIsResetAndThePasswordThenSignsIn) {
     const QString phone = QStringLiteral("13811000005");
     signInOnAnotherPhone(phone); // the account exists
