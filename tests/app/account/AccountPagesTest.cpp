@@ -2,6 +2,7 @@
 // receives a code (read from the cloud's outbox), types it, and lands where the app goes next.
 #include "AccountTestbed.h"
 #include "ShellUiFixture.h"
+#include "TestLinkSpot.h"
 
 #include "KTButton.h"
 #include "account/KOAccountFlow.h"
@@ -76,19 +77,6 @@ struct RecordingSentPaths {
 };
 
 const QString kThirdLoginPath = QStringLiteral("/v1.0/users/third/login-by-third");
-
-// Where the word is drawn in an agreement line, in the line's own points, found by asking the
-// line what lies under each point as a finger would; null when the word is not drawn.
-QPoint linkSpot(const LinkLabel* label, const QString& word) {
-    for (int y = 1; y < label->height(); y += 2) {
-        for (int x = 1; x < label->width(); x += 2) {
-            const KORange range = label->linkRangeAtLocation(QPointF(x, y));
-            if (!range.isNone() && label->text().mid(range.location, range.length) == word)
-                return {x, y};
-        }
-    }
-    return {};
-}
 
 // A press and release at a point of the window, delivered to the widget under it.
 void tapWindowAt(QWidget* window, QPoint spot) {

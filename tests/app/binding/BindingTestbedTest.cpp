@@ -7,6 +7,7 @@
 #include "TestNotificationSettings.h"
 
 #include "TestFrameSource.h"
+#include "TestLinkSpot.h"
 #include "binding/DeviceScanBackgroundView.h"
 #include "binding/KOBindPreviewViewController.h"
 #include "binding/KOCameraAccess.h"
@@ -27,6 +28,7 @@
 #include "binding/KOScanFrameSource.h"
 #include "binding/KRVDeviceInfoRsp.h"
 #include "mine/KOAppSetupFooter.h"
+#include "mine/KOInfoWebVC.h"
 #include "session/KOAccountRequests.h"
 #include "session/KOLoginModViewModel.h"
 #include "session/KOServerEnvironment.h"
@@ -1503,6 +1505,51 @@ TEST_F(DevicePages, AboutPageShowsTheOvenAndUnbinds) {
     ASSERT_TRUE(until([&] { return presenter->rootRebuilds == 1; }));
     EXPECT_FALSE(KOUserInfo::userInfo()->deviceModel());
     EXPECT_FALSE(KOUserInfo::userInfo()->currDeviceModel());
+}
+
+// The footer's "用户协议" and "隐私政策" are drawn as links: pressed, each opens its document, as
+// the same words do on the sign-in and about pages.
+TEST_F(DevicePages, AboutPageFooterWordsOpenTheirDocuments) {
+    // The document pages come without a web view: no web engine starts here.
+    KOPageFactory::registerClass(QStringLiteral("KOInfoWebVC"),
+                                 [] { return new KOInfoWebVC(KOInfoWebVC::WebViewMaker{}); });
+    struct Restore {
+        ~Restore() { KOPageFactory::registerClass<KOInfoWebVC>(QStringLiteral("KOInfoWebVC")); }
+    } restore;
+    auto* page = push(new KODeviceAboutController);
+    ASSERT_TRUE(until([&] { return !page->versionsArray().value(1).isEmpty(); }));
+    settle(400);
+    auto* foot = page->view()->findChild<KODeviceAboutFootView*>();
+    ASSERT_TRUE(foot);
+    LinkLabel* line = foot->linkLabel();
+    ASSERT_TRUE(line->isVisible());
+    struct Link {
+        QString word;
+        int type;
+        QString document;
+    };
+    const Link links[] = {
+        {QStringLiteral("用户协议"), InfoWebTypeUserAgreement, QStringLiteral("/user-agreement.html")},
+        {QStringLiteral("隐私政策"), InfoWebTypePrivacyPolicy, QStringLiteral("/privacy-policy.html")}};
+    for (const Link& link : links) {
+        SCOPED_TRACE(link.word.toStdString());
+        const QPoint spot = linkSpot(line, link.word);
+        ASSERT_FALSE(spot.isNull()) << "the word is not drawn as a link";
+        const QPoint onWindow = line->mapTo(window.get(), spot);
+        ASSERT_EQ(window->childAt(onWindow), line);
+        QTest::mousePress(line, Qt::LeftButton, Qt::NoModifier, spot);
+        QTest::mouseRelease(line, Qt::LeftButton, Qt::NoModifier, spot);
+        settle(600);
+        auto* document = qobject_cast<KOInfoWebVC*>(nav->topViewController());
+        ASSERT_TRUE(document) << "nothing opened";
+        EXPECT_EQ(document->type(), link.type);
+        EXPECT_EQ(document->title(), link.word);
+        EXPECT_TRUE(document->url().endsWith(link.document)) << document->url().toStdString();
+        EXPECT_TRUE(document->view()->isVisible());
+        nav->popViewController(false);
+        settle(200);
+        ASSERT_EQ(nav->topViewController(), page);
+    }
 }
 
 TEST_F(DevicePages, AboutPageAfterAFailedQueryShowsNeitherValue) {
