@@ -146,6 +146,17 @@ protected:
         return KTTestSupport::waitUntil(*clock, pred, timeoutMs);
     }
 
+    // The code page of a sign-in with phone, reached from the phone-number page as a person
+    // reaches it; null when it does not come.
+    KOInputVerificationCodeVC* codePageFor(const QString& phone) {
+        auto* login = qobject_cast<KOInputPhoneNumVC*>(nav()->rootViewController());
+        if (!login)
+            return nullptr;
+        QTest::keyClicks(login->phoneLogView()->mobileTextFl(), phone);
+        login->phoneLogView()->loginBtn()->click();
+        return waitForTop<KOInputVerificationCodeVC>();
+    }
+
     template <class Page> Page* waitForTop() {
         Page* page = nullptr;
         settle([&] {
@@ -415,10 +426,7 @@ TEST_F(AccountPages, PasswordSignInAsksBeforeTakingOverAndFallsBackToACode) {
 TEST_F(AccountPages, ACodeSignInTakenOverFromAnotherPhoneIsConfirmedFirst) {
     const QString phone = QStringLiteral("13811000004");
     signInOnAnotherPhone(phone);
-    auto* login = qobject_cast<KOInputPhoneNumVC*>(nav()->rootViewController());
-    QTest::keyClicks(login->phoneLogView()->mobileTextFl(), phone);
-    login->phoneLogView()->loginBtn()->click();
-    auto* code = waitForTop<KOInputVerificationCodeVC>();
+    auto* code = codePageFor(phone);
     ASSERT_TRUE(code);
     typeCode(code);
     ASSERT_TRUE(settle([&] { return alert() != nullptr; }));
@@ -434,10 +442,7 @@ TEST_F(AccountPages, ACodeSignInTakenOverFromAnotherPhoneIsConfirmedFirst) {
 TEST_F(AccountPages, DecliningTheTakeOverGivesTheKeyboardBackToTheCode) {
     const QString phone = QStringLiteral("13811000023");
     signInOnAnotherPhone(phone);
-    auto* login = qobject_cast<KOInputPhoneNumVC*>(nav()->rootViewController());
-    QTest::keyClicks(login->phoneLogView()->mobileTextFl(), phone);
-    login->phoneLogView()->loginBtn()->click();
-    auto* code = waitForTop<KOInputVerificationCodeVC>();
+    auto* code = codePageFor(phone);
     ASSERT_TRUE(code);
     const QString sent = AccountTestbed::lastCode(phone);
     ASSERT_EQ(sent.size(), 6);

@@ -122,6 +122,24 @@ protected:
         clock->advance(ms);
         QApplication::processEvents();
     }
+    // The album that "相册" on the account page's avatar sheet opens: the shown one, whether it
+    // came as a window of its own or inside the phone's window; null when none shows.
+    QFileDialog* openAlbum(KOInfosEditController* account) {
+        account->tableView()->tapRow({0, 0});
+        settle();
+        auto* sheet = window->overlayOfType<KrvOptionAlert>();
+        if (!sheet || sheet->optionButtons().size() < 2)
+            return nullptr;
+        sheet->optionButtons().at(1)->click(); // "相册"
+        settle();
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QFileDialog*>(top); dialog && dialog->isVisible())
+                return dialog;
+        for (QFileDialog* dialog : window->findChildren<QFileDialog*>())
+            if (dialog->isVisible())
+                return dialog;
+        return nullptr;
+    }
     // The app launched signed in, with "我的" in front: that tab's navigation (null on failure).
     KTNavigationController* launchOnMine() {
         launch();
@@ -1420,17 +1438,7 @@ TEST_F(MinePages, TheAlbumOpensOnThePicturesElseTheHomeFolder) {
         if (c.picturesFolder) {
             ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("Pictures")));
         }
-        account->tableView()->tapRow({0, 0});
-        settle();
-        auto* sheet = window->overlayOfType<KrvOptionAlert>();
-        ASSERT_TRUE(sheet);
-        ASSERT_GE(sheet->optionButtons().size(), 2);
-        sheet->optionButtons().at(1)->click(); // "相册"
-        settle();
-        QFileDialog* album = nullptr;
-        for (QFileDialog* shown : window->findChildren<QFileDialog*>())
-            if (shown->isVisible())
-                album = shown;
+        QFileDialog* album = openAlbum(account);
         ASSERT_TRUE(album);
         EXPECT_EQ(QFileInfo(album->directory().absolutePath()).canonicalFilePath(),
                   QFileInfo(c.opensOn).canonicalFilePath());
@@ -1446,21 +1454,8 @@ TEST_F(MinePages, TheAlbumOpensInsideThePhoneWindowWithItsButtonsInReach) {
     allowWarning(QStringLiteral("does not support propagateSizeHints"));
     auto* account = new KOInfosEditController;
     host(account);
-    account->tableView()->tapRow({0, 0});
-    settle();
-    auto* sheet = window->overlayOfType<KrvOptionAlert>();
-    ASSERT_TRUE(sheet);
-    ASSERT_GE(sheet->optionButtons().size(), 2);
-    sheet->optionButtons().at(1)->click(); // "相册"
-    settle();
-    QFileDialog* album = nullptr;
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (auto* dialog = qobject_cast<QFileDialog*>(top); dialog && dialog->isVisible())
-            album = dialog;
-    if (!album)
-        album = window->findChild<QFileDialog*>();
+    QFileDialog* album = openAlbum(account);
     ASSERT_TRUE(album);
-    ASSERT_TRUE(album->isVisible());
     EXPECT_FALSE(album->isWindow()) << "a window of its own";
     EXPECT_TRUE(window->rect().contains(QRect(album->mapTo(window, QPoint(0, 0)), album->size())));
 
