@@ -237,10 +237,17 @@ void KOInputVerificationCodeVC::initSignals() {
 }
 
 void KOInputVerificationCodeVC::askToTakeOver(const std::function<void()>& confirmed) {
-    // "取消" closes the alert and leaves the code in the boxes.
+    // "取消" closes the alert and leaves the code in the boxes, which take the keyboard again:
+    // the complete code had closed it, and the alert's buttons held it meanwhile.
+    QPointer<KOInputVerificationCodeVC> weak(this);
     KPAlertView::showSmartOvenAlertWithTitle(
         KOLocalized(QStringLiteral("您的账号已在其他设备登录，是否切换至本设备登录？")), true, QString(),
-        KOLocalized(QStringLiteral("取消")), {}, KOLocalized(QStringLiteral("确定")), confirmed);
+        KOLocalized(QStringLiteral("取消")),
+        [weak]() {
+            if (weak && weak->m_verCodeView)
+                weak->m_verCodeView->beginEdit();
+        },
+        KOLocalized(QStringLiteral("确定")), confirmed);
 }
 
 void KOInputVerificationCodeVC::failed(const KTError& error) {

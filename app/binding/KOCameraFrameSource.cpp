@@ -13,7 +13,12 @@ KOScanFrameSource* KOScanFrameSource::create() {
 }
 
 bool KOScanFrameSource::hasSource() {
-    return !KOFileFrameSource::configuredPath().isEmpty() || KOCameraFrameSource::hasCamera();
+    // A named file stands in for the camera only while it can be read: a missing one is no
+    // camera, said on the start page, rather than a scan page that stays black.
+    const QString file = KOFileFrameSource::configuredPath();
+    if (!file.isEmpty())
+        return KOFileFrameSource::isReadableFile(file);
+    return KOCameraFrameSource::hasCamera();
 }
 
 KOCameraFrameSource::KOCameraFrameSource(QObject* parent) : KOScanFrameSource(parent) {}

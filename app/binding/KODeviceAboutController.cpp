@@ -2,9 +2,11 @@
 
 #include "binding/KODeviceMenuController.h"
 #include "binding/KRVDeviceInfoRsp.h"
+#include "mine/KOInfoWebVC.h"
 #include "session/KOShellPresenter.h"
 #include "session/KOUserInfo.h"
 #include "widgets/KOAppSetupCell.h"
+#include "widgets/KOPageFactory.h"
 #include "widgets/KOView.h"
 #include "widgets/KPTipsUtil.h"
 #include "widgets/LinkLabel.h"
@@ -113,8 +115,14 @@ void KODeviceAboutController::viewDidLoad() {
     m_tableView->registerCell(kSetupCellId, [] { return new KOAppSetupCell(kSetupCellId); });
     const KTPhoneProfile& phone = KTPhoneProfile::current();
     const bool homeIndicator = phone.statusBarHeight + 44 > 64;
-    m_tableView->setTableFooterView(
-        new KODeviceAboutFootView(QRect(0, 0, phone.width, homeIndicator ? 114 : 80)));
+    auto* foot = new KODeviceAboutFootView(QRect(0, 0, phone.width, homeIndicator ? 114 : 80));
+    // The footer's words are drawn as links: they open the documents, as the same words do on
+    // the sign-in and about pages.
+    foot->clickAboutFootView = [weak = QPointer<KODeviceAboutController>(this)](const QString& clicked) {
+        if (weak)
+            weak->openDocument(clicked);
+    };
+    m_tableView->setTableFooterView(foot);
     m_header = new KODeviceAboutHeader(QRect(0, 0, phone.width, int(phone.width / 375.0 * 250 + 40)));
     m_header->setLogo(KTImage::named(QStringLiteral("my_about_img_device"), QSize(343, 250)));
     m_tableView->setTableHeaderView(m_header);
@@ -166,6 +174,17 @@ void KODeviceAboutController::viewWillAppear(bool animated) {
 void KODeviceAboutController::openDeviceMenu() {
     if (KTNavigationController* nav = navigationController())
         nav->pushViewController(new KODeviceMenuController, true);
+}
+
+void KODeviceAboutController::openDocument(const QString& clicked) {
+    KTNavigationController* nav = navigationController();
+    if (!nav)
+        return;
+    KTViewController* page = KOPageFactory::create(QStringLiteral("KOInfoWebVC"));
+    page->setProperty("type", clicked == KOLocalized(QStringLiteral("用户协议")) ? InfoWebTypeUserAgreement
+                                                                                 : InfoWebTypePrivacyPolicy);
+    page->setHidesBottomBarWhenPushed(true);
+    nav->pushViewController(page, true);
 }
 
 void KODeviceAboutController::viewDidLayoutSubviews() {

@@ -77,6 +77,8 @@ protected:
 
 private:
     void openDeviceMenu();
+    // Opens the document named by the footer word that was pressed ("用户协议" or "隐私政策").
+    void openDocument(const QString& clicked);
     void showInfo(const QVariant& value);
 
     KTTableView* m_tableView = nullptr;

@@ -20,11 +20,16 @@ QString KOFileFrameSource::configuredPath() {
     return qEnvironmentVariable("KORVEL_CAMERA");
 }
 
+bool KOFileFrameSource::isReadableFile(const QString& path) {
+    const QFileInfo info(path);
+    return !path.isEmpty() && info.isFile() && info.isReadable();
+}
+
 void KOFileFrameSource::start() {
     if (m_running)
         return;
     const QFileInfo info(m_path);
-    if (m_path.isEmpty() || !info.isFile() || !info.isReadable()) {
+    if (!isReadableFile(m_path)) {
         fail(QStringLiteral("cannot read ") + m_path);
         return;
     }

@@ -20,6 +20,8 @@ public:
 
     // The file named by KORVEL_CAMERA, read now; empty when it is not set.
     static QString configuredPath();
+    // Whether path names a file this app may read (what start() needs before it tries).
+    static bool isReadableFile(const QString& path);
 
     // How often a still picture is delivered.
     static constexpr qint64 StillFrameIntervalMs = 200;

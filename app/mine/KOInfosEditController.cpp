@@ -22,6 +22,7 @@
 #include <KTScheduler.h>
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -69,6 +70,15 @@ void fitAlbumToPhone(QFileDialog* dialog) {
     dialog->setAutoFillBackground(true);
     new AlbumFollowsWindow(dialog);
 }
+
+// Where the album opens: the person's pictures, else their home folder; never the folder the app
+// was started in, whose files are the app's business.
+QString albumFolder() {
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (!pictures.isEmpty() && QFileInfo(pictures).isDir())
+        return pictures;
+    return QDir::homePath();
+}
 } // namespace
 
 void KOInfosEditController::pickFromDevice(bool camera, QWidget* host,
@@ -78,8 +88,10 @@ void KOInfosEditController::pickFromDevice(bool camera, QWidget* host,
             KOCameraCaptureView::present(host, picked, refused);
             return;
         }
-        // Without a camera the album is the only source of a picture.
+        // Without a camera there is nothing to take a picture with; the album has its own
+        // choice on the sheet, so nothing opens in its place.
         KTLog::info(QStringLiteral("mine"), QStringLiteral("模拟器不支持拍照功能"));
+        return;
     }
     auto* dialog = new QFileDialog(host, KOLocalized(QStringLiteral("相册")));
     // A page over the phone's window, as the phone's own album is, not a desktop window of its
@@ -89,9 +101,7 @@ void KOInfosEditController::pickFromDevice(bool camera, QWidget* host,
     dialog->setNameFilter(QStringLiteral("Images (*.png *.jpg *.jpeg *.bmp *.webp)"));
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setViewMode(QFileDialog::List);
-    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-    if (QFileInfo(pictures).isDir())
-        dialog->setDirectory(pictures);
+    dialog->setDirectory(albumFolder());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     fitAlbumToPhone(dialog);
     // A file that does not decode is handed on as a null picture, so the page can say so.

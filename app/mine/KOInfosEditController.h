@@ -31,7 +31,8 @@ public:
     using Refused = std::function<void(KOCameraFeed::Failure failure)>;
     using ImagePicker = std::function<void(bool camera, QWidget* host,
                                            std::function<void(const QImage&)> picked, Refused refused)>;
-    // The phone's own picker: the camera when asked for and present, else the album.
+    // The phone's own picker: the camera when asked for (without one, only a console line), the
+    // album otherwise, opened on the person's pictures (else their home folder).
     static void pickFromDevice(bool camera, QWidget* host, std::function<void(const QImage&)> picked,
                                Refused refused);
     // What a source that gave no picture says. Refused: the alert with "取消" and "设置", which

@@ -142,6 +142,10 @@ void KOMenuDetailHeaderView::setViewModel(KOMenuDetailViewModel* viewModel) {
             m_collectionView->reloadData();
         });
         connect(m_viewModel, &KOMenuDetailViewModel::favoriteChanged, this, [this]() { showFavorite(); });
+        // A picked weight or doneness may start a programme of another length: the cooking time
+        // follows it, so the row never reads a time the oven will not keep.
+        connect(m_viewModel, &KOMenuDetailViewModel::choiceChanged, this,
+                [this]() { m_collectionView->reloadData(); });
         m_collectionView->reloadData();
     }
     showName();
@@ -185,8 +189,7 @@ KTCollectionViewCell* KOMenuDetailHeaderView::cellForItem(KTCollectionView* coll
     case 1:
         cell->imageView()->setImageName(QStringLiteral("menu_icon_cook"));
         cell->topLabel()->setText(KOLocalized(QStringLiteral("烹饪")));
-        cell->topValueLabel()->setText(
-            KODateText::showTimeFromSecond(vm ? KTJson::leadingInteger(vm->cookTime).value_or(0) : 0));
+        cell->topValueLabel()->setText(KODateText::showTimeFromSecond(vm ? vm->shownCookSeconds() : 0));
         break;
     default: {
         cell->imageView()->setImageName(QStringLiteral("menu_icon_serves"));

@@ -74,6 +74,7 @@ void KOMenuDetailViewModel::applyResponse(const KPNetworkResponse& response,
     }
     auto detail = KOMenuDetailModel::fromJson(content.value(QStringLiteral("data")).toObject());
     m_detail = detail;
+    m_choicePicked = false;
     m_isFavorite = detail->favorite;
     name = detail->name;
     headerImg = detail->app_pic_url;
@@ -89,6 +90,7 @@ void KOMenuDetailViewModel::applyResponse(const KPNetworkResponse& response,
 }
 
 void KOMenuDetailViewModel::createSectionsWithDetailModel(const std::shared_ptr<KOMenuDetailModel>& detail) {
+    m_choicePicked = false;
     QList<KOMenuDetailSectionViewModel> sections;
     static const KOMenuDetailModel empty;
     KOMenuDetailModel& d = detail ? *detail : const_cast<KOMenuDetailModel&>(empty);
@@ -193,9 +195,28 @@ void KOMenuDetailViewModel::pickerSettingItem(int section, int item, int index) 
             m_fireGradeLable = row.settings[index];
     }
     row.selectSettingsIndex = index;
+    m_choicePicked = true;
+    emit choiceChanged();
 }
 
 KOMenuProgrammeChoice KOMenuDetailViewModel::resolveProgramme() {
+    const KOMenuProgrammeChoice choice = matchProgramme();
+    if (choice.matched) {
+        m_cookParamsIndex = choice.menuCodeID;
+        m_preferenceIndex = choice.index;
+    }
+    return choice;
+}
+
+qint64 KOMenuDetailViewModel::shownCookSeconds() const {
+    const qint64 recipe = KTJson::leadingInteger(cookTime).value_or(0);
+    if (!m_choicePicked)
+        return recipe;
+    const KOMenuProgrammeChoice choice = matchProgramme();
+    return choice.matched && choice.opts && choice.opts->cookTime > 0 ? choice.opts->cookTime : recipe;
+}
+
+KOMenuProgrammeChoice KOMenuDetailViewModel::matchProgramme() const {
     KOMenuProgrammeChoice choice;
     if (!m_detail)
         return choice;
@@ -220,10 +241,6 @@ KOMenuProgrammeChoice KOMenuDetailViewModel::resolveProgramme() {
             choice.menuCodeID = p.menuCodeID;
             choice.index = i;
         }
-    }
-    if (choice.matched) {
-        m_cookParamsIndex = choice.menuCodeID;
-        m_preferenceIndex = choice.index;
     }
     return choice;
 }

@@ -85,6 +85,10 @@ public:
     // The programme of the current choice in one step: a start reads its position and options
     // from here, never from a preferenceIndex that an earlier read left behind.
     KOMenuProgrammeChoice resolveProgramme();
+    // The cooking time, in seconds, that the header shows: the recipe's own until a weight or
+    // doneness is picked, from then on the time of the programme that choice starts (the recipe's
+    // own again where the choice matches no programme with a time of its own).
+    qint64 shownCookSeconds() const;
 
     // Input {"id": recipe id}; one value, the whole answer, on success.
     KTCommand<QVariantMap, QJsonObject>& recipepackageCommand() { return *m_command; }
@@ -109,9 +113,13 @@ signals:
     void headerChanged();
     void favoriteChanged();
     void sectionsChanged();
+    // A weight or doneness was picked: the programme to start may have changed.
+    void choiceChanged();
 
 private:
     void applyResponse(const KPNetworkResponse& response, const KTCommandSink<QJsonObject>& sink);
+    // The programme the current choice picks, changing nothing.
+    KOMenuProgrammeChoice matchProgramme() const;
 
     QString m_isFavorite;
     std::shared_ptr<KOMenuDetailModel> m_detail;
@@ -120,5 +128,7 @@ private:
     QString m_fireGradeLable;
     qint32 m_preferenceIndex = 0;
     QString m_cookParamsIndex;
+    // Whether a weight or doneness has been picked since the detail arrived.
+    bool m_choicePicked = false;
     std::unique_ptr<KTCommand<QVariantMap, QJsonObject>> m_command;
 };

@@ -2,6 +2,7 @@
 // receives a code (read from the cloud's outbox), types it, and lands where the app goes next.
 #include "AccountTestbed.h"
 #include "ShellUiFixture.h"
+#include "TestLinkSpot.h"
 
 #include "KTButton.h"
 #include "account/KOAccountFlow.h"
@@ -77,19 +78,6 @@ struct RecordingSentPaths {
 
 const QString kThirdLoginPath = QStringLiteral("/v1.0/users/third/login-by-third");
 
-// Where the word is drawn in an agreement line, in the line's own points, found by asking the
-// line what lies under each point as a finger would; null when the word is not drawn.
-QPoint linkSpot(const LinkLabel* label, const QString& word) {
-    for (int y = 1; y < label->height(); y += 2) {
-        for (int x = 1; x < label->width(); x += 2) {
-            const KORange range = label->linkRangeAtLocation(QPointF(x, y));
-            if (!range.isNone() && label->text().mid(range.location, range.length) == word)
-                return {x, y};
-        }
-    }
-    return {};
-}
-
 // A press and release at a point of the window, delivered to the widget under it.
 void tapWindowAt(QWidget* window, QPoint spot) {
     QWidget* hit = window->childAt(spot);
@@ -157,6 +145,17 @@ protected:
     // machine takes many times what it takes alone, and the wait ends as soon as pred holds.
     bool settle(const std::function<bool()>& pred, int timeoutMs = 30000) {
         return KTTestSupport::waitUntil(*clock, pred, timeoutMs);
+    }
+
+    // The code page of a sign-in with phone, reached from the phone-number page as a person
+    // reaches it; null when it does not come.
+    KOInputVerificationCodeVC* codePageFor(const QString& phone) {
+        auto* login = qobject_cast<KOInputPhoneNumVC*>(nav()->rootViewController());
+        if (!login)
+            return nullptr;
+        QTest::keyClicks(login->phoneLogView()->mobileTextFl(), phone);
+        login->phoneLogView()->loginBtn()->click();
+        return waitForTop<KOInputVerificationCodeVC>();
     }
 
     template <class Page> Page* waitForTop() {
@@ -430,15 +429,49 @@ TEST_F(AccountPages, PasswordSignInAsksBeforeTakingOverAndFallsBackToACode) {
 TEST_F(AccountPages, ACodeSignInTakenOverFromAnotherPhoneIsConfirmedFirst) {
     const QString phone = QStringLiteral("13811000004");
     signInOnAnotherPhone(phone);
-    auto* login = qobject_cast<KOInputPhoneNumVC*>(nav()->rootViewController());
-    QTest::keyClicks(login->phoneLogView()->mobileTextFl(), phone);
-    login->phoneLogView()->loginBtn()->click();
-    auto* code = waitForTop<KOInputVerificationCodeVC>();
+    auto* code = codePageFor(phone);
     ASSERT_TRUE(code);
     typeCode(code);
     ASSERT_TRUE(settle([&] { return alert() != nullptr; }));
     EXPECT_EQ(alert()->title(), QStringLiteral("您的账号已在其他设备登录，是否切换至本设备登录？"));
     EXPECT_FALSE(KOUserInfo::isLogin());
+    alert()->destructiveTapped();
+    ASSERT_TRUE(settle([&] { return pageClass(top()) == QStringLiteral("KOBindPreviewViewController"); }));
+    EXPECT_TRUE(KOUserInfo::isLogin());
+}
+
+// Declining to take the account over leaves the code in the boxes, and the keyboard with them:
+// the next key pressed edits the code without a tap on the boxes first.
+TEST_F(AccountPages, DecliningTheTakeOverGivesTheKeyboardBackToTheCode) {
+    const QString phone = QStringLiteral("13811000023");
+    signInOnAnotherPhone(phone);
+    auto* code = codePageFor(phone);
+    ASSERT_TRUE(code);
+    const QString sent = AccountTestbed::lastCode(phone);
+    ASSERT_EQ(sent.size(), 6);
+    QTest::keyClicks(QApplication::focusWidget(), sent);
+    ASSERT_TRUE(settle([&] { return alert() != nullptr; }));
+    QPointer<KPAlertView> asked = alert();
+    KTButton* cancel = asked->cancelButton();
+    ASSERT_TRUE(cancel);
+    EXPECT_EQ(cancel->currentTitle(), QStringLiteral("取消"));
+    QTest::mouseClick(cancel, Qt::LeftButton, {}, cancel->rect().center());
+    ASSERT_TRUE(settle([&] { return asked.isNull() || !asked->isVisible(); }));
+    EXPECT_EQ(top(), code);
+    EXPECT_FALSE(KOUserInfo::isLogin());
+
+    // The code is still there, and typing reaches it.
+    const QList<KOVerCodeBox*>& boxes = code->verCodeView()->viewArr();
+    ASSERT_EQ(boxes.size(), 6);
+    EXPECT_EQ(boxes.at(5)->digit(), sent.right(1));
+    QWidget* typedInto = QApplication::focusWidget();
+    ASSERT_EQ(typedInto, code->verCodeView()->textView());
+    QTest::keyClick(typedInto, Qt::Key_Backspace);
+    EXPECT_TRUE(boxes.at(5)->digit().isEmpty());
+    EXPECT_TRUE(boxes.at(5)->isCursorShown());
+    // The last digit again: asked again, and this time the account moves here.
+    QTest::keyClicks(QApplication::focusWidget(), sent.right(1));
+    ASSERT_TRUE(settle([&] { return alert() != nullptr && alert() != asked.data(); }));
     alert()->destructiveTapped();
     ASSERT_TRUE(settle([&] { return pageClass(top()) == QStringLiteral("KOBindPreviewViewController"); }));
     EXPECT_TRUE(KOUserInfo::isLogin());

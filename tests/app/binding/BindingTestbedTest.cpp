@@ -7,8 +7,10 @@
 #include "TestNotificationSettings.h"
 
 #include "TestFrameSource.h"
+#include "TestLinkSpot.h"
 #include "binding/DeviceScanBackgroundView.h"
 #include "binding/KOBindPreviewViewController.h"
+#include "binding/KOCameraAccess.h"
 #include "binding/KODeviceAboutController.h"
 #include "binding/KODeviceBindLoadingViewController.h"
 #include "binding/KODeviceBindingFailAlertView.h"
@@ -27,6 +29,7 @@
 #include "binding/KRVDeviceInfoRsp.h"
 #include "messages/KOMessageCenterController.h"
 #include "mine/KOAppSetupFooter.h"
+#include "mine/KOInfoWebVC.h"
 #include "mine/KOInfosEditController.h"
 #include "recipedetail/KOMenuDetailController.h"
 #include "recipes/KORecipeSearchController.h"
@@ -212,6 +215,7 @@ protected:
         NetworkLaunch::shareLaunch()->executeCommand();
         camera = nullptr;
         filming = false;
+        programCameraAccess = false;
         cameraAccess = std::make_shared<TestCameraAccess>();
         signIn(QStringLiteral("1390000%1").arg(++g_phone + 1000, 4, 10, QLatin1Char('0')));
     }
@@ -265,7 +269,10 @@ protected:
     void showStartPage(int settleMs = 300) {
         window = std::make_unique<KTWindow>();
         window->resize(375, 812);
-        start = new KOBindPreviewViewController(cameraAccess, [this]() -> KOScanFrameSource* {
+        std::shared_ptr<KOCameraAccess> access = cameraAccess;
+        if (programCameraAccess)
+            access = std::make_shared<KODeviceCameraAccess>();
+        start = new KOBindPreviewViewController(access, [this]() -> KOScanFrameSource* {
             if (filming)
                 return KOScanFrameSource::create();
             camera = new TestFrameSource;
@@ -371,6 +378,8 @@ protected:
     // The start page in the app's own navigation controller (its back buttons), not the kit's.
     bool appNavigation = false;
     std::shared_ptr<TestCameraAccess> cameraAccess;
+    // The start page asks the program's own camera answers, not cameraAccess.
+    bool programCameraAccess = false;
     std::unique_ptr<KTWindow> window;
     KOBindPreviewViewController* start = nullptr;
     KTNavigationController* nav = nullptr;
@@ -819,18 +828,52 @@ TEST_F(BindingTestbed, AStandInCameraFileThatCannotBePlayedSaysSo) {
     }
     // The player is the real one: a file that is neither a picture nor a video fails in it.
     KOLiveStreamPlayer::setFactory({});
-    for (const QString& file : {dir.filePath(QStringLiteral("missing.png")), garbage}) {
-        SCOPED_TRACE(file.toStdString());
+    KODeviceScanViewController* scan = openScanPageFilming(garbage);
+    ASSERT_TRUE(scan);
+    ASSERT_TRUE(filmUntil([&] { return scan->isCameraFailed(); }));
+    EXPECT_EQ(presenter->tips, QStringList{QStringLiteral("没有摄像头或摄像头不可用")});
+    EXPECT_EQ(scan->hintLabel()->text(), QStringLiteral("没有摄像头或摄像头不可用"));
+    EXPECT_FALSE(scan->isScan());
+    EXPECT_FALSE(scan->session()->isRunning());
+}
+
+// A stand-in file that is not there, or no camera at all: the start page asks the program's own
+// camera answers, says there is none and stays in front, rather than open a black scan page.
+TEST_F(BindingTestbed, WithoutAUsableCameraTheScanButtonTipsOnTheStartPage) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    struct Case {
+        const char* name;
+        QString file; // KORVEL_CAMERA; empty: not set
+    };
+    const Case cases[] = {{"missing stand-in file", dir.filePath(QStringLiteral("missing.png"))},
+                          {"a folder as the stand-in", dir.path()},
+                          {"no stand-in and no camera", QString()}};
+    programCameraAccess = true;
+    filming = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.file.isEmpty()) {
+            qunsetenv("KORVEL_CAMERA");
+            if (KOScanFrameSource::hasSource()) {
+                SUCCEED() << "this machine has a camera";
+                continue;
+            }
+        } else {
+            qputenv("KORVEL_CAMERA", c.file.toLocal8Bit());
+        }
         presenter->tips.clear();
-        KODeviceScanViewController* scan = openScanPageFilming(file);
-        ASSERT_TRUE(scan);
-        ASSERT_TRUE(filmUntil([&] { return scan->isCameraFailed(); }));
+        showStartPage();
+        QPushButton* button = start->bindingBtn();
+        const QPoint spot = button->mapTo(window.get(), button->rect().center());
+        ASSERT_EQ(window->childAt(spot), button);
+        QTest::mouseClick(button, Qt::LeftButton);
+        settle(500);
         EXPECT_EQ(presenter->tips, QStringList{QStringLiteral("没有摄像头或摄像头不可用")});
-        EXPECT_EQ(scan->hintLabel()->text(), QStringLiteral("没有摄像头或摄像头不可用"));
-        EXPECT_FALSE(scan->isScan());
-        EXPECT_FALSE(scan->session()->isRunning());
-        nav->popViewController(false);
-        settle(300);
+        EXPECT_EQ(nav->viewControllers().size(), 1);
+        EXPECT_EQ(nav->topViewController(), start);
+        EXPECT_EQ(window->childAt(spot), button) << "the start page stays in front";
+        EXPECT_TRUE(button->isVisible());
     }
 }
 
@@ -1475,6 +1518,51 @@ TEST_F(DevicePages, AboutPageShowsTheOvenAndUnbinds) {
     ASSERT_TRUE(until([&] { return presenter->rootRebuilds == 1; }));
     EXPECT_FALSE(KOUserInfo::userInfo()->deviceModel());
     EXPECT_FALSE(KOUserInfo::userInfo()->currDeviceModel());
+}
+
+// The footer's "用户协议" and "隐私政策" are drawn as links: pressed, each opens its document, as
+// the same words do on the sign-in and about pages.
+TEST_F(DevicePages, AboutPageFooterWordsOpenTheirDocuments) {
+    // The document pages come without a web view: no web engine starts here.
+    KOPageFactory::registerClass(QStringLiteral("KOInfoWebVC"),
+                                 [] { return new KOInfoWebVC(KOInfoWebVC::WebViewMaker{}); });
+    struct Restore {
+        ~Restore() { KOPageFactory::registerClass<KOInfoWebVC>(QStringLiteral("KOInfoWebVC")); }
+    } restore;
+    auto* page = push(new KODeviceAboutController);
+    ASSERT_TRUE(until([&] { return !page->versionsArray().value(1).isEmpty(); }));
+    settle(400);
+    auto* foot = page->view()->findChild<KODeviceAboutFootView*>();
+    ASSERT_TRUE(foot);
+    LinkLabel* line = foot->linkLabel();
+    ASSERT_TRUE(line->isVisible());
+    struct Link {
+        QString word;
+        int type;
+        QString document;
+    };
+    const Link links[] = {
+        {QStringLiteral("用户协议"), InfoWebTypeUserAgreement, QStringLiteral("/user-agreement.html")},
+        {QStringLiteral("隐私政策"), InfoWebTypePrivacyPolicy, QStringLiteral("/privacy-policy.html")}};
+    for (const Link& link : links) {
+        SCOPED_TRACE(link.word.toStdString());
+        const QPoint spot = linkSpot(line, link.word);
+        ASSERT_FALSE(spot.isNull()) << "the word is not drawn as a link";
+        const QPoint onWindow = line->mapTo(window.get(), spot);
+        ASSERT_EQ(window->childAt(onWindow), line);
+        QTest::mousePress(line, Qt::LeftButton, Qt::NoModifier, spot);
+        QTest::mouseRelease(line, Qt::LeftButton, Qt::NoModifier, spot);
+        settle(600);
+        auto* document = qobject_cast<KOInfoWebVC*>(nav->topViewController());
+        ASSERT_TRUE(document) << "nothing opened";
+        EXPECT_EQ(document->type(), link.type);
+        EXPECT_EQ(document->title(), link.word);
+        EXPECT_TRUE(document->url().endsWith(link.document)) << document->url().toStdString();
+        EXPECT_TRUE(document->view()->isVisible());
+        nav->popViewController(false);
+        settle(200);
+        ASSERT_EQ(nav->topViewController(), page);
+    }
 }
 
 TEST_F(DevicePages, AboutPageAfterAFailedQueryShowsNeitherValue) {

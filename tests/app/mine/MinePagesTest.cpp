@@ -1,4 +1,5 @@
 // The personal tab and its settings pages, driven offscreen on the manual clock.
+#include "../oven/PlayerLogCapture.h"
 #include "ShellUiFixture.h"
 #include "TestCameraAccess.h"
 #include "UiTestSupport.h"
@@ -120,6 +121,24 @@ protected:
         QApplication::processEvents();
         clock->advance(ms);
         QApplication::processEvents();
+    }
+    // The album that "相册" on the account page's avatar sheet opens: the shown one, whether it
+    // came as a window of its own or inside the phone's window; null when none shows.
+    QFileDialog* openAlbum(KOInfosEditController* account) {
+        account->tableView()->tapRow({0, 0});
+        settle();
+        auto* sheet = window->overlayOfType<KrvOptionAlert>();
+        if (!sheet || sheet->optionButtons().size() < 2)
+            return nullptr;
+        sheet->optionButtons().at(1)->click(); // "相册"
+        settle();
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QFileDialog*>(top); dialog && dialog->isVisible())
+                return dialog;
+        for (QFileDialog* dialog : window->findChildren<QFileDialog*>())
+            if (dialog->isVisible())
+                return dialog;
+        return nullptr;
     }
     // The app launched signed in, with "我的" in front: that tab's navigation (null on failure).
     KTNavigationController* launchOnMine() {
@@ -1353,21 +1372,80 @@ TEST_F(MinePages, EveryOtherWayToTheSystemSettingsOffersOnlyWhatWorksHere) {
     }
 }
 
-TEST_F(MinePages, TakingAPictureWithoutACameraOpensTheAlbum) {
-    // The album is a window of its own, whose size limits the test platform cannot pass on.
-    allowWarning(QStringLiteral("does not support propagateSizeHints"));
+// "拍照" on a phone without a camera: nothing opens in its place (the album has its own choice
+// on the sheet); only the console says why.
+TEST_F(MinePages, TakingAPictureWithoutACameraShowsNothing) {
     if (KOCameraCaptureView::hasCamera())
         GTEST_SKIP() << "this machine has a camera";
-    window = new KTWindow;
-    window->show();
-    KOInfosEditController::pickFromDevice(
-        true, window, [](const QImage&) {}, [](KOCameraFeed::Failure) {});
+    auto* account = new KOInfosEditController;
+    host(account);
+    const QPoint middle = account->view()->mapTo(window, account->view()->rect().center());
+    QWidget* before = window->childAt(middle);
+    ASSERT_TRUE(before);
+    account->tableView()->tapRow({0, 0});
     settle();
-    QFileDialog* album = window->findChild<QFileDialog*>();
-    ASSERT_TRUE(album);
-    EXPECT_EQ(album->windowTitle(), QStringLiteral("相册"));
+    auto* sheet = window->overlayOfType<KrvOptionAlert>();
+    ASSERT_TRUE(sheet);
+    ASSERT_GE(sheet->optionButtons().size(), 2);
+    QPushButton* takePicture = sheet->optionButtons().at(0);
+    ASSERT_EQ(takePicture->text(), QStringLiteral("拍照"));
+    PlayerLogCapture console;
+    QTest::mouseClick(takePicture, Qt::LeftButton, {}, takePicture->rect().center());
+    settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(console.count(QStringLiteral("模拟器不支持拍照功能")), 1);
+    for (QWidget* top : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<QFileDialog*>(top) && top->isVisible()) << "the album opened on its own";
+    for (QFileDialog* album : window->findChildren<QFileDialog*>())
+        EXPECT_FALSE(album->isVisible()) << "the album opened in the window";
     EXPECT_TRUE(window->findChildren<KOCameraCaptureView*>().isEmpty());
-    album->reject();
+    EXPECT_FALSE(KOProgressHUD::HUDForView(account->view()));
+    EXPECT_EQ(window->childAt(middle), before) << "the account page is in front again";
+}
+
+// The album opens on the person's pictures, else on their home folder: never on the folder the
+// app was started in.
+TEST_F(MinePages, TheAlbumOpensOnThePicturesElseTheHomeFolder) {
+    allowWarning(QStringLiteral("does not support propagateSizeHints"));
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    struct Restore {
+        QByteArray home = qgetenv("HOME");
+        QByteArray config = qgetenv("XDG_CONFIG_HOME");
+        bool hadConfig = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+        ~Restore() {
+            qputenv("HOME", home);
+            if (hadConfig)
+                qputenv("XDG_CONFIG_HOME", config);
+            else
+                qunsetenv("XDG_CONFIG_HOME");
+        }
+    } restore;
+    qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral(".config")).toLocal8Bit());
+    ASSERT_NE(QDir::currentPath(), home.path());
+    auto* account = new KOInfosEditController;
+    host(account);
+    struct Case {
+        const char* name;
+        bool picturesFolder;
+        QString opensOn;
+    };
+    const Case cases[] = {{"no pictures folder", false, home.path()},
+                          {"a pictures folder", true, home.filePath(QStringLiteral("Pictures"))}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.picturesFolder) {
+            ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("Pictures")));
+        }
+        QFileDialog* album = openAlbum(account);
+        ASSERT_TRUE(album);
+        EXPECT_EQ(QFileInfo(album->directory().absolutePath()).canonicalFilePath(),
+                  QFileInfo(c.opensOn).canonicalFilePath());
+        album->reject();
+        settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 // The album opens inside the phone's window, in the app's language: every button it shows lies
@@ -1376,21 +1454,8 @@ TEST_F(MinePages, TheAlbumOpensInsideThePhoneWindowWithItsButtonsInReach) {
     allowWarning(QStringLiteral("does not support propagateSizeHints"));
     auto* account = new KOInfosEditController;
     host(account);
-    account->tableView()->tapRow({0, 0});
-    settle();
-    auto* sheet = window->overlayOfType<KrvOptionAlert>();
-    ASSERT_TRUE(sheet);
-    ASSERT_GE(sheet->optionButtons().size(), 2);
-    sheet->optionButtons().at(1)->click(); // "相册"
-    settle();
-    QFileDialog* album = nullptr;
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (auto* dialog = qobject_cast<QFileDialog*>(top); dialog && dialog->isVisible())
-            album = dialog;
-    if (!album)
-        album = window->findChild<QFileDialog*>();
+    QFileDialog* album = openAlbum(account);
     ASSERT_TRUE(album);
-    ASSERT_TRUE(album->isVisible());
     EXPECT_FALSE(album->isWindow()) << "a window of its own";
     EXPECT_TRUE(window->rect().contains(QRect(album->mapTo(window, QPoint(0, 0)), album->size())));
 

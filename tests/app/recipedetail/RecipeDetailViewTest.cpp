@@ -7,6 +7,7 @@
 #include "recipes/KOMenuTabCell.h"
 #include "recipes/KORecipeSearchController.h"
 #include "recipes/KORecipeSearchHistoryCell.h"
+#include "session/KODateText.h"
 #include "widgets/KOCardModalTranstionAnimator.h"
 #include "widgets/KOElidingLabel.h"
 #include "widgets/KOMenuSearchNavigationBar.h"
@@ -536,6 +537,47 @@ TEST_F(RecipeDetailView, HeaderInfoRowShowsTheRecipesTimesAndServings) {
         EXPECT_EQ(page->headTLabel()->text(), QStringLiteral("蜜汁烤鸡翅"));
         EXPECT_EQ(page->subTLabel()->text(), QStringLiteral("烹饪时长：1小时30分钟"));
         EXPECT_EQ(page->subTLabel()->text(), KOMenuTabCell::timeLine(QString::fromLatin1(cook)));
+    }
+}
+
+// The header's cooking time follows a picked weight and doneness to the time of the programme
+// that "开始烹饪" then starts: the row never reads a time the oven will not keep.
+TEST_F(RecipeDetailView, HeaderCookingTimeFollowsThePickedProgramme) {
+    auto page = loadedPage();
+    KOMenuDetailHeaderView* header = page->headerView();
+    auto shownCookingTime = [&]() -> QString {
+        auto* cell = qobject_cast<KORecipeHeaderCollectionViewCell*>(
+            header->collectionView()->cellForItem(KTIndexPath::forItem(1, 0)));
+        if (!cell || !cell->isVisible() || cell->topLabel()->text() != QStringLiteral("烹饪"))
+            return QStringLiteral("(no cooking cell shown)");
+        return cell->topValueLabel()->isVisible() ? cell->topValueLabel()->text() : QString();
+    };
+    auto pick = [&](int section, const QString& tag) {
+        auto* cell =
+            qobject_cast<KOMenuDetailSettingCell*>(page->tableView()->cellForRow(KTIndexPath(section, 0)));
+        ASSERT_NE(cell, nullptr) << "no setting row shown in section " << section;
+        KTTagCloudView* cloud = cell->hotTagCollectionView();
+        const int index = int(cloud->allTags().indexOf(tag));
+        ASSERT_GE(index, 0) << tag.toStdString();
+        cloud->tapTag(index);
+        QApplication::processEvents();
+    };
+    // As it opens: the recipe's own time, as the card in the list gave it.
+    EXPECT_EQ(shownCookingTime(), QStringLiteral("1小时30分钟"));
+    struct Step {
+        int section;
+        const char* tag;
+        const char* shown; // the programme of that weight and doneness
+    };
+    const Step steps[] = {{0, "500", "40分钟"}, {1, "5", "50分钟"}, {0, "300", "30分钟"}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.tag);
+        pick(s.section, QString::fromLatin1(s.tag));
+        EXPECT_EQ(shownCookingTime(), QString::fromUtf8(s.shown));
+        const auto opts = page->viewModel()->optsModel();
+        ASSERT_TRUE(opts);
+        EXPECT_EQ(KODateText::showTimeFromSecond(opts->cookTime), QString::fromUtf8(s.shown))
+            << "the programme a start sends";
     }
 }
 
