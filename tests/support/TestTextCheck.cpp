@@ -4,7 +4,6 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
-#include <QDebug>
 #include <QFile>
 #include <QFontMetricsF>
 #include <QImage>
@@ -279,10 +278,6 @@ const TextTable& TextTable::of(const QString& language) {
 
 QStringList TextCheck::faults(QWidget* window) const {
     const QList<DrawnText> texts = drawnTexts(window);
-    if (qEnvironmentVariableIsSet("DUMPTX"))
-        for (const DrawnText& d : texts)
-            qWarning() << d.text << d.ink << d.clip.boundingRect()
-                       << (d.widget ? d.widget->metaObject()->className() : "-");
     const TextTable& table = TextTable::of(language);
     const QRectF windowRect = window->rect();
     auto fromOutside = [this](const QString& part) {
