@@ -136,10 +136,6 @@ const std::vector<OpenFault>& openFaults() {
         {"mode-finish-card-", "overlaps"},
         // Small print in labels a few pixels shorter than its letters.
         {"device-about-page", "cut by LinkLabel#aboutLinkLabel"},
-        {"device-feedback-page", "cut by QLabel#feedbackTipsLabel"},
-        {"device-share-page", "\"Up to 16 characters\": cut"},
-        {"device-share-page", "\"最多16个字符\": cut"},
-        {"device-share-page", "\"最多16個字符\": cut"},
         {"mine-about", "cut by LinkLabel#linkLabel"},
         {"mine-about", "cut by QLabel#descriLabel"},
         {"oven-page-preheat-mode-sheet", "\": cut by QLabel (0,250 375x21)"},
