@@ -83,7 +83,8 @@ void KODeviceFeedBackController::viewDidLayoutSubviews() {
         return;
     const int w = view()->width();
     m_textContent->setGeometry(16, barHeight() + 20, w - 32, 150);
-    m_tipsLabel->setGeometry(16, barHeight() + 20 + 150 + 16, w - 32, 15);
+    // A line of the font's own height: a fixed one cut the letters' feet, deeper in some languages.
+    m_tipsLabel->setGeometry(16, barHeight() + 20 + 150 + 16, w - 32, m_tipsLabel->fontMetrics().height());
 }
 
 void KODeviceFeedBackController::viewWillDisappear(bool) {

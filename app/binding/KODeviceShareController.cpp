@@ -132,7 +132,9 @@ void KODeviceShareController::viewDidLayoutSubviews() {
     const int top = barHeight() + 20;
     m_deviceNameTextField->setGeometry(16, top, w - 32, 60);
     m_line->setGeometry(16, top + 59, w - 32, 1);
-    m_deviceNameLenthLabel->setGeometry(16, top + 60 + 16, w - 32, 15);
+    // A line of the font's own height: a fixed one cut the letters' feet, deeper in some languages.
+    m_deviceNameLenthLabel->setGeometry(16, top + 60 + 16, w - 32,
+                                        m_deviceNameLenthLabel->fontMetrics().height());
     const int side = int(200 * scale);
     const int codeTop = top + 60 + int(110 * scale);
     m_codeView->setGeometry((w - side) / 2, codeTop, side, side);

@@ -5,6 +5,7 @@
 #include "session/KORequestSender.h"
 
 #include <KTJson.h>
+#include <KTLocalization.h>
 #include <KTScheduler.h>
 
 #include <QJsonArray>
@@ -161,13 +162,15 @@ QString KOCollectViewModel::conversionTimeStringWithTimestamp(const QString& tim
     const qint64 seconds = QString::number(stamp).size() > 10 ? stamp / 1000 : stamp;
     const QDateTime at = QDateTime::fromSecsSinceEpoch(seconds).toLocalTime();
     const QDate today = now.toLocalTime().date();
+    // The patterns come from the tables: each language has its own words for today and yesterday
+    // and its own order of day and month (numbers only, as the C locale names months in English).
     QString pattern;
     if (at.date() == today)
-        pattern = QStringLiteral("今天 HH:mm");
+        pattern = KOLocalized(QStringLiteral("今天 HH:mm"));
     else if (at.date() == today.addDays(-1))
-        pattern = QStringLiteral("昨天 HH:mm");
+        pattern = KOLocalized(QStringLiteral("昨天 HH:mm"));
     else
-        pattern = QStringLiteral("yyyy年M月d日 HH:mm");
+        pattern = KOLocalized(QStringLiteral("yyyy年M月d日 HH:mm"));
     return QLocale::c().toString(at, pattern);
 }
 

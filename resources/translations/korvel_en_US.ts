@@ -1473,5 +1473,17 @@ cooking time</translation>
         <source>请拔出探针并更换新探针，如果仍有问题请致电售后</source>
         <translation>Remove the probe and replace it with a new one. If the problem remains, call after-sales service</translation>
     </message>
+    <message>
+        <source>今天 HH:mm</source>
+        <translation>&apos;Today&apos; HH:mm</translation>
+    </message>
+    <message>
+        <source>昨天 HH:mm</source>
+        <translation>&apos;Yesterday&apos; HH:mm</translation>
+    </message>
+    <message>
+        <source>yyyy年M月d日 HH:mm</source>
+        <translation>M/d/yyyy HH:mm</translation>
+    </message>
 </context>
 </TS>

@@ -1473,5 +1473,17 @@ el tiempo</translation>
         <source>请拔出探针并更换新探针，如果仍有问题请致电售后</source>
         <translation>Retira la sonda y cámbiala por una nueva. Si el problema continúa, llama al servicio posventa</translation>
     </message>
+    <message>
+        <source>今天 HH:mm</source>
+        <translation>&apos;Hoy&apos; HH:mm</translation>
+    </message>
+    <message>
+        <source>昨天 HH:mm</source>
+        <translation>&apos;Ayer&apos; HH:mm</translation>
+    </message>
+    <message>
+        <source>yyyy年M月d日 HH:mm</source>
+        <translation>d/M/yyyy HH:mm</translation>
+    </message>
 </context>
 </TS>

@@ -1473,5 +1473,17 @@ Copyright © Korvel. All Rights Reserved.</translation>
         <source>请拔出探针并更换新探针，如果仍有问题请致电售后</source>
         <translation>請拔出探針並更換新探針，如果仍有問題請致電售後</translation>
     </message>
+    <message>
+        <source>今天 HH:mm</source>
+        <translation>今天 HH:mm</translation>
+    </message>
+    <message>
+        <source>昨天 HH:mm</source>
+        <translation>昨天 HH:mm</translation>
+    </message>
+    <message>
+        <source>yyyy年M月d日 HH:mm</source>
+        <translation>yyyy年M月d日 HH:mm</translation>
+    </message>
 </context>
 </TS>

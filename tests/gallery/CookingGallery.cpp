@@ -28,7 +28,6 @@ std::shared_ptr<TestModeCatalogue> catalogue() {
 
 QWidget* card(const char* shadow) {
     KTManualScheduler::installNew();
-    KTLocalization::setLanguage(QStringLiteral("zh_CN"));
     const KTPhoneProfile& phone = KTPhoneProfile::current();
     auto* view = new KOCookingView;
     view->resize(phone.width, phone.height - phone.topBarsHeight() - phone.tabBarTotalHeight());
@@ -51,7 +50,6 @@ void settleAndRelease(QWidget* w) {
 
 QWidget* ballOverPage(const char* shadow, bool openList) {
     KTManualScheduler::installNew();
-    KTLocalization::setLanguage(QStringLiteral("zh_CN"));
     ComponentLaunch::shareLaunch()->setNetworkStatus(2);
     auto* window = new KTWindow;
     window->setStyleSheet(QStringLiteral("KTWindow { background: #F7F7F7; }"));

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
+#include "KTLocalization.h"
 #include "KTPhoneProfile.h"
 
 namespace KTGallery {
@@ -34,6 +35,8 @@ QString outputDir() {
 
 TEST(Gallery, RendersEveryItemToPng) {
     const QString dir = KTGallery::outputDir();
+    // The pictures show the pages in the app's first language; the text walk opens them in each.
+    KTLocalization::setLanguage(QStringLiteral("zh_CN"));
     for (const auto& item : KTGallery::items()) {
         SCOPED_TRACE(item.name.toStdString());
         QWidget* w = item.make();

@@ -22,7 +22,6 @@
 namespace {
 QWidget* ovenGalleryBindingWindow(KTViewController* page) {
     KTScheduler::install(nullptr);
-    KTLocalization::setLanguage(QStringLiteral("zh_CN"));
     auto* window = new KTWindow;
     window->setRootViewController(new KONavigationController(page));
     return window;

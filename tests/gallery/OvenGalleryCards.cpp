@@ -19,7 +19,6 @@ namespace {
 // The card as the oven tab lays it over its pages: the whole page below the status bar and
 // above the tab bar.
 QWidget* ovenCardsWaitingCard(const std::function<void(KOWaitingView*)>& dress) {
-    KTLocalization::setLanguage(QStringLiteral("zh_CN"));
     const KTPhoneProfile& phone = KTPhoneProfile::current();
     auto* card = new KOWaitingView;
     card->resize(phone.width, phone.height - phone.tabBarTotalHeight());
@@ -38,7 +37,6 @@ void ovenCardsSettle(QWidget*) {
 // A window with a page that opened the fault page, as the oven tab does.
 QWidget* ovenCardsFaultPage(qint64 code) {
     KTManualScheduler::installNew();
-    KTLocalization::setLanguage(QStringLiteral("zh_CN"));
     auto device = std::make_shared<KOOvenDeviceModel>();
     device->setDid(QStringLiteral("KV20260042"));
     KOUserInfo::userInfo()->setCurrDeviceModel(device);

@@ -22,7 +22,6 @@ KORVEL_GALLERY_ITEM(
     [] {
         // The tip fades in on real time.
         KTScheduler::install(nullptr);
-        KTLocalization::setLanguage(QStringLiteral("zh_CN"));
         const KTPhoneProfile& phone = KTPhoneProfile::current();
         auto* host = new QWidget;
         host->resize(phone.width, phone.height - phone.topBarsHeight() - phone.tabBarTotalHeight());

@@ -30,7 +30,6 @@ const char* const kModeRowsModes[] = {"1", "8", "9", "7", "11", "3", "2", "5", "
 // A catalogue in the unit, owned by the widget that shows its rows.
 KOQuilOvenFunViewModel* modeRowsCatalogue(QWidget* owner, const QString& unit, const QString& modeId) {
     KTManualScheduler::installNew();
-    KTLocalization::setLanguage(QStringLiteral("zh_CN"));
     auto* catalogue = new KOQuilOvenFunViewModel(owner);
     catalogue->switchToTempType(unit == QLatin1String("f") ? 1 : 0);
     catalogue->setSelectedModeByModeId(modeId);
@@ -144,7 +143,6 @@ QWidget* gearRows(const QString& unit) {
 // goes.
 QWidget* modeDetail(const QString& unit, const QString& modeId) {
     KTManualScheduler::installNew();
-    KTLocalization::setLanguage(QStringLiteral("zh_CN"));
     auto* window = new KTWindow;
     window->resize(375, 812);
     auto* page = new KOQuilOvenFunController;
@@ -166,7 +164,6 @@ void scrollToEnd(QWidget* window) {
 
 QWidget* finishCard(const QString& modeId) {
     KTManualScheduler::installNew();
-    KTLocalization::setLanguage(QStringLiteral("zh_CN"));
     const KTPhoneProfile& phone = KTPhoneProfile::current();
     auto* view = new KOCookingView;
     view->resize(phone.width, phone.height - phone.topBarsHeight() - phone.tabBarTotalHeight());

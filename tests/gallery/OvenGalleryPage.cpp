@@ -25,7 +25,6 @@ QJsonObject ovenPageGalleryShadow(const char* text) {
 // The page at the root of its tab's navigation controller, in a window, after one report.
 KTWindow* ovenPageGalleryPage(const char* shadow) {
     KTManualScheduler::installNew();
-    KTLocalization::setLanguage(QStringLiteral("zh_CN"));
     auto* window = new KTWindow;
     auto* page = new KOControlViewController;
     page->setObjectName(QStringLiteral("ovenPage"));

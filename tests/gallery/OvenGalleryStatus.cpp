@@ -17,7 +17,6 @@ namespace {
 // picture.
 QWidget* ovenGalleryStatusPage(OvenStatusSequence::Options options, int seconds) {
     auto clock = KTManualScheduler::installNew();
-    KTLocalization::setLanguage(QStringLiteral("zh_CN"));
     auto device = std::make_shared<KOOvenDeviceModel>();
     device->setDid(QStringLiteral("gallery-oven"));
     KOUserInfo::userInfo()->setCurrDeviceModel(device);

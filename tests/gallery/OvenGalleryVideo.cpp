@@ -40,7 +40,6 @@ QString ovenGalleryCameraUrl() {
 KOVideoView* ovenGalleryVideoView() {
     // The player runs on real time here: it waits for real frames.
     KTScheduler::install(nullptr);
-    KTLocalization::setLanguage(QStringLiteral("zh_CN"));
     const KTPhoneProfile& phone = KTPhoneProfile::current();
     auto* view = new KOVideoView;
     view->setStyleSheet(QStringLiteral("KOVideoView { background: #F7F7F7; }"));

@@ -414,24 +414,35 @@ TEST_F(RecipesLogic, FavouritesRequestsPagesAndTimes) {
     EXPECT_EQ(vm.pageFor(false), 2);
     EXPECT_EQ(vm.pageFor(true), 1);
 
+    // The time a favourite was kept, in the words and order of the language in use.
     struct TimeCase {
+        const char* language;
         const char* time;
         const char* now;
         const char* text;
     };
     const TimeCase times[] = {
-        {"2024-03-01 08:05:09", "2024-03-01 20:00:00", "今天 08:05"},
-        {"2024-03-01 08:05:09", "2024-03-02 07:00:00", "昨天 08:05"},
-        {"2024-03-01 08:05:09", "2024-03-03 07:00:00", "2024年3月1日 08:05"},
-        {"2023-02-28 23:10:00", "2023-03-01 09:00:00", "昨天 23:10"},
+        {"zh_CN", "2024-03-01 08:05:09", "2024-03-01 20:00:00", "今天 08:05"},
+        {"zh_CN", "2024-03-01 08:05:09", "2024-03-02 07:00:00", "昨天 08:05"},
+        {"zh_CN", "2024-03-01 08:05:09", "2024-03-03 07:00:00", "2024年3月1日 08:05"},
+        {"zh_CN", "2023-02-28 23:10:00", "2023-03-01 09:00:00", "昨天 23:10"},
+        {"zh_TW", "2024-03-01 08:05:09", "2024-03-03 07:00:00", "2024年3月1日 08:05"},
+        {"en_US", "2024-03-01 08:05:09", "2024-03-01 20:00:00", "Today 08:05"},
+        {"en_US", "2024-03-01 08:05:09", "2024-03-02 07:00:00", "Yesterday 08:05"},
+        {"en_US", "2024-03-01 08:05:09", "2024-03-03 07:00:00", "3/1/2024 08:05"},
+        {"es_US", "2024-03-01 08:05:09", "2024-03-01 20:00:00", "Hoy 08:05"},
+        {"es_US", "2024-03-01 08:05:09", "2024-03-02 07:00:00", "Ayer 08:05"},
+        {"es_US", "2024-03-01 08:05:09", "2024-03-03 07:00:00", "1/3/2024 08:05"},
     };
     for (const TimeCase& t : times) {
+        KTLocalization::setLanguage(QString::fromLatin1(t.language));
         const QDateTime now =
             QDateTime::fromString(QString::fromLatin1(t.now), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         EXPECT_EQ(KOCollectViewModel::conversionTimeStringWithTimestamp(QString::fromLatin1(t.time), now),
                   QString::fromUtf8(t.text))
-            << t.time;
+            << t.language << " " << t.time;
     }
+    KTLocalization::setLanguage(QStringLiteral("zh_CN"));
     EXPECT_EQ(KOCollectViewModel::getTimestampWithFormatString(QStringLiteral("yyyy-MM-dd HH:mm:ss"),
                                                                QStringLiteral("nonsense")),
               0);

@@ -1,0 +1,245 @@
+// Every page of the gallery, in the states it shows them, opened in each of the four languages:
+// every text it draws is whole where the user reads it (not cut by its widget, something holding
+// it or the window, not over another text, shortened with "…" only where the page means to) and
+// comes from the language's table. A group of pages is a case of its own; each names the page,
+// the language and the text that fails.
+#include "Gallery.h"
+
+#include "TestSupport.h"
+#include "TestTextCheck.h"
+
+#include <KTLocalization.h>
+#include <KTPhoneProfile.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QStringList& languages() {
+    static const QStringList all{QStringLiteral("zh_CN"), QStringLiteral("zh_TW"), QStringLiteral("en_US"),
+                                 QStringLiteral("es_US")};
+    return all;
+}
+
+// The pages' groups, by the start of their gallery names.
+const std::vector<std::string>& groups() {
+    static const std::vector<std::string> all{
+        "account-",   "binding-",       "device-",      "cooking-",    "devicelink-reconnect", "messages-",
+        "mine-",      "modes-",         "mode-",        "sheets-",     "settingsheet-",        "oven-waiting",
+        "oven-page-", "oven-settings-", "oven-status-", "oven-video-", "oven-fault-",          "recipe",
+        "shell-",     "widgets",        "documents-",   "pods-"};
+    return all;
+}
+
+// Pictures of the platform layer's pieces and of what only developers open (the debug dot and
+// overlay, the hidden environment page): no page a user reaches.
+bool developersOnly(const QString& name) {
+    for (const char* start : {"kit-", "pods-debug-dot", "devicelink-debug-overlay", "shell-environment-page",
+                              // a moment of the search page's slide in, its title on its way
+                              "recipe-search-opening"})
+        if (name.startsWith(QLatin1String(start)))
+            return true;
+    return false;
+}
+
+// The fixtures stand for the cloud, the oven and the person: the texts they give (names, messages,
+// recipes, serial numbers) are shown as they come. So are the languages' own names in the
+// language list, each in its own language, and the names of other makers' accounts.
+const QStringList& fixtureTexts() {
+    static const QStringList texts = [] {
+        QStringList out{QStringLiteral("简体中文"), QStringLiteral("繁體中文"), QStringLiteral("English"),
+                        QStringLiteral("Español"), QStringLiteral("Apple ID")};
+        static const QRegularExpression literal(QStringLiteral("\"((?:[^\"\\\\]|\\\\.)*)\""));
+        // Not the gallery's own names for its pictures ("oven-page-cooking").
+        static const QRegularExpression data(QStringLiteral("[\\x{3400}-\\x{9FFF}A-Z ]"));
+        const QDir dir(KTTestSupport::sourceDir() + QStringLiteral("/tests/gallery"));
+        for (const QString& name : dir.entryList({QStringLiteral("*.cpp")})) {
+            QFile file(dir.filePath(name));
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            const QString source = QString::fromUtf8(file.readAll());
+            for (auto it = literal.globalMatch(source); it.hasNext();) {
+                const QString text = it.next().captured(1);
+                if (text.contains(data))
+                    out << QString(text).replace(QStringLiteral("\\n"), QStringLiteral("\n"));
+            }
+        }
+        return out;
+    }();
+    return texts;
+}
+
+// Faults the walk finds that are not mended yet, each by the start of the page's name and a part
+// of its line; a fault gone from the list's page passes too, so that a mend merged from elsewhere
+// never fails the walk. Every entry is a fault the user meets: the list only shrinks.
+struct OpenFault {
+    const char* page;
+    const char* text;
+};
+const std::vector<OpenFault>& openFaults() {
+    static const std::vector<OpenFault> all{
+        // Mended on their own branches: the sign-in page in English and Spanish.
+        {"account-phone-login", "\"Sign in or sign up with your phone\""},
+        {"account-phone-login", "\"Inicia sesión o regístrate con tu teléfono\""},
+        {"account-phone-login", "\"Sign in with password\""},
+        {"account-phone-login", "\"Iniciar sesión con contraseña\""},
+        {"shell-root-login", "\"Sign in or sign up with your phone\""},
+        {"shell-root-login", "\"Inicia sesión o regístrate con tu teléfono\""},
+        {"shell-root-login", "\"Sign in with password\""},
+        {"shell-root-login", "\"Iniciar sesión con contraseña\""},
+        // ... the status page's legend beside the probe's,
+        {"oven-status-probe", "\"Oven temperature\": overlaps"},
+        {"oven-status-probe", "\"Temperatura del horno\": overlaps"},
+        {"pods-curves-", "\"Oven temperature\": overlaps"},
+        {"pods-curves-", "\"Temperatura del horno\": overlaps"},
+        // ... single-line labels cut at the letters' feet: the cook card's second line, the
+        // change and mode sheets' titles, and the Spanish cook-setting panel.
+        {"cooking-card-", "\"After preheating, cook for 30 min\""},
+        {"cooking-card-", "\"Tras precalentar, cocinar 30 min\""},
+        {"cooking-card-", "\"Food target 65°C\""},
+        {"cooking-card-", "\"Objetivo del alimento 65°C\""},
+        {"cooking-card-", "\"Keep warm\": cut"},
+        {"settingsheet-preheat-temperature", "temperature\": cut"},
+        {"settingsheet-preheat-temperature", "\"Temperatura de horneado\": cut"},
+        {"settingsheet-preheat-temperature", "\"烘焙温度\": cut"},
+        {"settingsheet-preheat-temperature", "\"烘焙溫度\": cut"},
+        {"oven-page-preheat-temperature-sheet", "temperature\": cut"},
+        {"oven-page-preheat-temperature-sheet", "\"Temperatura de horneado\": cut"},
+        {"oven-page-preheat-temperature-sheet", "\"烘焙温度\": cut"},
+        {"oven-page-preheat-temperature-sheet", "\"烘焙溫度\": cut"},
+        {"sheets-preheat-temperature", "temperature\": cut by QLabel (0,64 375x18)"},
+        {"sheets-preheat-temperature", "\": cut by QLabel (0,64 375x18)"},
+        {"sheets-popup-", "\": cut by QLabel (20,365 "},
+        {"settingsheet-temperature", "\"温度\": cut"},
+        {"settingsheet-time", "\"烹饪时间\": cut"},
+        {"settingsheet-gear", "\"档位\": cut"},
+        {"settingsheet-probe", "\"设置探针\": cut"},
+        {"oven-settings-panel-bake", "\"Temperatura de horneado\": cut"},
+        // The cloud's documents come in Chinese whatever the language asked.
+        {"documents-", "is not a text of the"},
+
+        // Found by this walk and still open.
+        // The developers' hidden hint on the sign-in pages is drawn, in Chinese, in every language.
+        {"account-p", "\"连续点击"},
+        {"account-p", "\"以上,进入环"},
+        {"account-p", "\"境切换功能"},
+        {"shell-root-login", "\"连续点击"},
+        {"shell-root-login", "\"以上,进入环"},
+        {"shell-root-login", "\"境切换功能"},
+        // The finished card draws "Cook settings" and "Done" on one spot.
+        {"cooking-card-complete", "overlaps"},
+        {"cooking-card-timeout", "overlaps"},
+        {"mode-finish-card-", "overlaps"},
+        // Small print in labels a few pixels shorter than its letters.
+        {"device-about-page", "cut by LinkLabel#aboutLinkLabel"},
+        {"mine-about", "cut by LinkLabel#linkLabel"},
+        {"mine-about", "cut by QLabel#descriLabel"},
+        {"oven-page-preheat-mode-sheet", "\": cut by QLabel (0,250 375x21)"},
+        {"settingsheet-preheat-mode", "\": cut by QLabel (0,250 375x21)"},
+        {"sheets-preheat-mode", "\": cut by QLabel (0,250 375x21)"},
+        {"sheets-ruler-row-", "\": cut by QLabel (0,74 375x24)"},
+        {"mode-rows-", "cut by QLabel#rulerTitle"},
+        {"mode-rows-", "cut by QLabel#moreSetHeader"},
+        // The extra settings' grid: its names lie past their cells, and the Spanish one is longer
+        // than its place.
+        {"mode-rows-extras-grid", "cut by QWidget#kt_cellContent"},
+        {"mode-rows-extras-grid", "\"Sonda de alimentos\": cut"},
+        {"mode-rows-switch", "\"Sonda de alimentos\": cut"},
+        {"sheets-preheat-temperature-airfry", "\"Iniciar freír con aire\": cut"},
+        // A gear's name left in Chinese in English and Spanish.
+        {"mode-rows-gear", "\"低\" is not a text of the e"},
+        {"oven-status-", "\"Cooking parameters\": cut"},
+        {"oven-status-", "\"Live temperature curves\": cut"},
+        {"oven-status-", "\"Curvas de temperatura en vivo\": cut"},
+        {"recipe", "\"Búsquedas recientes\": cut"},
+        {"recipes-favourites", "\": cut by QLabel"},
+        {"recipes-favourites", "\"That's everything\": cut"},
+        // The default name is shown in English in every language.
+        {"device-share-page", "\"Smart Oven\": the word"},
+        // The reminders page draws its two titles twice, and its parent is narrower than the
+        // English and Spanish ones.
+        {"device-remind-page-denied", "\"Oven reminders\""},
+        {"device-remind-page-denied", "\"Avisos del horno\""},
+        {"device-remind-page-denied", "\"接受设备提醒\": overlaps"},
+        {"device-remind-page-denied", "\"接受設備提醒\": overlaps"},
+        // Spanish words wider than their places.
+        {"messages-list", "\"Avisos del disposit…\""},
+        {"messages-list", "\"Editar\": cut"},
+        {"recipes-favourites", "\"Editar\": cut"},
+        {"oven-waiting-2-remote-disabled", "\"El control remoto está desactivado e…\""},
+        {"binding-start-page", "\"Cerrar sesión\": cut"},
+        {"shell-root-bind-start", "\"Cerrar sesión\": cut"},
+    };
+    return all;
+}
+
+bool stillOpen(const QString& fault) {
+    return std::any_of(openFaults().cbegin(), openFaults().cend(), [&](const OpenFault& open) {
+        return fault.startsWith(QString::fromUtf8(open.page)) && fault.contains(QString::fromUtf8(open.text));
+    });
+}
+
+class GalleryTextsTest : public ::testing::TestWithParam<std::string> {
+protected:
+    void TearDown() override { KTLocalization::setLanguage(QStringLiteral("zh_CN")); }
+};
+
+QStringList walk(const KTGallery::Item& item, const QString& language) {
+    KTLocalization::setLanguage(language);
+    QWidget* w = item.make();
+    if (!w)
+        return {item.name + QStringLiteral(" [") + language + QStringLiteral("]: not built")};
+    if (w->size().isEmpty() || !w->testAttribute(Qt::WA_Resized))
+        w->resize(KTPhoneProfile::current().width, w->sizeHint().height() > 0 ? w->sizeHint().height() : 200);
+    w->show();
+    QApplication::processEvents();
+    if (item.prepare)
+        item.prepare(w);
+    QApplication::processEvents();
+    QStringList faults = KTTestSupport::TextCheck{item.name, language, fixtureTexts()}.faults(w);
+    faults.removeIf(stillOpen);
+    delete w;
+    QApplication::processEvents();
+    return faults;
+}
+
+TEST_P(GalleryTextsTest, EveryTextIsWholeAndTranslated) {
+    const QString group = QString::fromStdString(GetParam());
+    int walked = 0;
+    QStringList faults;
+    for (const KTGallery::Item& item : KTGallery::items()) {
+        if (!item.name.startsWith(group) || developersOnly(item.name))
+            continue;
+        ++walked;
+        for (const QString& language : languages())
+            faults += walk(item, language);
+    }
+    EXPECT_GT(walked, 0) << "no page in the group";
+    EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n"
+                                  << faults.join(QLatin1Char('\n')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, GalleryTextsTest, ::testing::ValuesIn(groups()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             std::string name;
+                             for (char c : info.param)
+                                 if (std::isalnum(static_cast<unsigned char>(c)))
+                                     name += c;
+                             return name;
+                         });
+
+// A page the gallery gains is walked too: it belongs to a group, or is a developer's.
+TEST(GalleryTexts, EveryPageBelongsToAGroup) {
+    for (const KTGallery::Item& item : KTGallery::items()) {
+        const bool grouped = std::any_of(groups().cbegin(), groups().cend(), [&](const std::string& group) {
+            return item.name.startsWith(QString::fromStdString(group));
+        });
+        EXPECT_TRUE(grouped || developersOnly(item.name)) << item.name.toStdString();
+    }
+}
+
+} // namespace

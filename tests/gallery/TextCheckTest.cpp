@@ -1,0 +1,110 @@
+// The check the page walk relies on, on small windows broken on purpose: it must see each way a
+// text goes wrong, and stay quiet on a window that is right.
+#include "TestTextCheck.h"
+
+#include <KTFont.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+QStringList englishFaults(QWidget* window) {
+    return KTTestSupport::TextCheck{QStringLiteral("fixture"), QStringLiteral("en_US"), {}}.faults(window);
+}
+
+struct Case {
+    const char* name;
+    const char* language;
+    const char* text;
+    QRect geometry;
+    const char* expected; // a part of the one fault, or nullptr for none
+};
+
+class TextCheckTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(TextCheckTest, SeesWhatIsWrong) {
+    const Case& c = GetParam();
+    QWidget window;
+    window.resize(375, 300);
+    auto* label = new QLabel(QString::fromUtf8(c.text), &window);
+    label->setFont(KTFont::font(QStringLiteral("PingFangSC-Regular"), 16));
+    label->setGeometry(c.geometry);
+    window.show();
+    QApplication::processEvents();
+    const QStringList faults = KTTestSupport::TextCheck{QStringLiteral("fixture"),
+                                                        QString::fromLatin1(c.language),
+                                                        {QStringLiteral("烘焙达人的第一只烤鸡")}}
+                                   .faults(&window);
+    if (!c.expected) {
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+        return;
+    }
+    ASSERT_EQ(faults.size(), 1) << faults.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(faults.first().startsWith(QStringLiteral("fixture [%1] \"").arg(QLatin1String(c.language))))
+        << faults.first().toStdString();
+    EXPECT_TRUE(faults.first().contains(QString::fromUtf8(c.expected))) << faults.first().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Labels, TextCheckTest,
+    ::testing::Values(
+        Case{"whole", "en_US", "Oven", QRect(20, 20, 200, 40), nullptr},
+        Case{"chineseWhole", "zh_CN", "烤箱", QRect(20, 20, 200, 40), nullptr},
+        Case{"narrowed", "en_US", "Oven temperature", QRect(20, 20, 60, 40), "its own widget"},
+        // Tall enough for the letters' bodies, not for the descender of "p".
+        Case{"bottomCut", "en_US", "Temperature", QRect(20, 20, 200, 14), "its own widget"},
+        Case{"offTheWindow", "en_US", "Oven temperature", QRect(330, 20, 200, 40), "runs off the window"},
+        Case{"leftInChinese", "en_US", "烤箱", QRect(20, 20, 200, 40), "not a text of the en_US"},
+        Case{"notInTheTable", "es_US", "Horno zzqx", QRect(20, 20, 300, 40), "zzqx"},
+        Case{"simplifiedInTraditional", "zh_TW", "烤箱温度曲线", QRect(20, 20, 300, 40),
+             "not a text of the zh_TW"},
+        Case{"shortenedTranslation", "en_US", "Oven…", QRect(20, 20, 300, 40), "shortened"},
+        Case{"shortenedName", "en_US", "烘焙达人的…", QRect(20, 20, 300, 40), nullptr}),
+    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+TEST(TextCheck, SeesTwoTextsOverEachOther) {
+    QWidget window;
+    window.resize(375, 300);
+    auto* first = new QLabel(QStringLiteral("Oven"), &window);
+    auto* second = new QLabel(QStringLiteral("Cancel"), &window);
+    first->setGeometry(20, 20, 200, 30);
+    second->setGeometry(30, 24, 200, 30);
+    window.show();
+    QApplication::processEvents();
+    const QStringList faults = englishFaults(&window);
+    ASSERT_EQ(faults.size(), 1) << faults.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(faults.first().contains(QStringLiteral("\"Oven\": overlaps \"Cancel\"")))
+        << faults.first().toStdString();
+
+    // Apart, both are whole.
+    second->move(20, 80);
+    EXPECT_TRUE(englishFaults(&window).isEmpty());
+}
+
+TEST(TextCheck, TextsUnderAPaintedCoverOrScrolledAwayAreNotRead) {
+    QWidget window;
+    window.resize(375, 300);
+    // A list: its row half out of the viewport is the user's to scroll.
+    auto* area = new QScrollArea(&window);
+    area->setGeometry(0, 0, 375, 100);
+    auto* rows = new QWidget;
+    rows->resize(375, 400);
+    auto* row = new QLabel(QStringLiteral("Oven temperature"), rows);
+    row->setGeometry(10, 90, 200, 30);
+    area->setWidget(rows);
+    // A button's title cut by its own button is a fault, whatever draws it.
+    auto* button = new QPushButton(QStringLiteral("Cancel"), &window);
+    button->setGeometry(20, 200, 24, 30);
+    window.show();
+    QApplication::processEvents();
+    const QStringList faults = englishFaults(&window);
+    ASSERT_EQ(faults.size(), 1) << faults.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(faults.first().contains(QStringLiteral("\"Cancel\""))) << faults.first().toStdString();
+}
+
+} // namespace

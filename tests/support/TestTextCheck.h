@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QPointer>
+#include <QRectF>
+#include <QRegion>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+// Whether every text a window shows is drawn whole where the user reads it, and comes from the
+// language's table. The window is rendered onto a paint device that keeps each run of text the
+// widgets draw (labels, buttons, fields and every custom-painted text alike) with the glyphs'
+// ink rectangle and the clip it was drawn under, so what is checked is what was drawn, not what
+// the widgets were asked to show.
+namespace KTTestSupport {
+
+struct DrawnText {
+    QPointer<QWidget> widget; // the widget whose paint drew it
+    QString text;             // one run: a line, or a part of one in another font
+    QRectF ink;               // the glyphs' tight box, in the window's coordinates
+    QRegion clip;             // where the paint could reach, in the window's coordinates
+};
+
+// The texts the window draws when rendered now.
+QList<DrawnText> drawnTexts(QWidget* window);
+
+// The source texts and their translations of one language, read from its table file.
+class TextTable {
+public:
+    static const TextTable& of(const QString& language);
+    QString language;
+    QHash<QString, QString> translations; // Chinese source -> translation
+    QSet<QString> words;                  // every word of every translation (Latin scripts)
+    QString allTranslations;              // every translation, one a line, for runs of Chinese
+};
+
+// Marks a widget that shortens its text with "…" on purpose (a name from the cloud in a fixed
+// width): the check allows the ellipsis there.
+inline constexpr const char* kElidesOnPurpose = "korvelElidesOnPurpose";
+// Marks a widget whose texts scroll past its edges (a picker wheel, a ruler): the ones cut at
+// its own edges are the user's to scroll into view.
+inline constexpr const char* kScrollsTexts = "korvelScrollsTexts";
+
+struct TextCheck {
+    QString page;
+    QString language;
+    // Texts from outside the program (the cloud's names, a person's input): shown as they come,
+    // in any language, and shortened with "…" wherever they do not fit.
+    QStringList outsideTexts;
+    // The faults, each naming the page, the language and the text.
+    QStringList faults(QWidget* window) const;
+};
+
+} // namespace KTTestSupport
