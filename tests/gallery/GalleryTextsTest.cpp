@@ -97,10 +97,7 @@ const std::vector<OpenFault>& openFaults() {
         {"cooking-card-complete", "overlaps"},
         {"cooking-card-timeout", "overlaps"},
         {"mode-finish-card-", "overlaps"},
-        // Small print in labels a few pixels shorter than its letters.
-        {"device-about-page", "cut by LinkLabel#aboutLinkLabel"},
-        {"mine-about", "cut by LinkLabel#linkLabel"},
-        {"mine-about", "cut by QLabel#descriLabel"},
+        // Mode rows' titles in labels a few pixels shorter than their letters.
         {"mode-rows-", "cut by QLabel#rulerTitle"},
         {"mode-rows-", "cut by QLabel#moreSetHeader"},
         // The extra settings' grid: its names lie past their cells, and the Spanish one is longer
