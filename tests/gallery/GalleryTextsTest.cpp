@@ -97,9 +97,6 @@ const std::vector<OpenFault>& openFaults() {
         {"cooking-card-complete", "overlaps"},
         {"cooking-card-timeout", "overlaps"},
         {"mode-finish-card-", "overlaps"},
-        // Mode rows' titles in labels a few pixels shorter than their letters.
-        {"mode-rows-", "cut by QLabel#rulerTitle"},
-        {"mode-rows-", "cut by QLabel#moreSetHeader"},
         // The extra settings' grid: its names lie past their cells, and the Spanish one is longer
         // than its place.
         {"mode-rows-extras-grid", "cut by QWidget#kt_cellContent"},
