@@ -106,8 +106,6 @@ const std::vector<OpenFault>& openFaults() {
         // A gear's name left in Chinese in English and Spanish.
         {"mode-rows-gear", "\"低\" is not a text of the e"},
         {"recipe", "\"Búsquedas recientes\": cut"},
-        {"recipes-favourites", "\": cut by QLabel"},
-        {"recipes-favourites", "\"That's everything\": cut"},
         // The default name is shown in English in every language.
         {"device-share-page", "\"Smart Oven\": the word"},
         // The reminders page draws its two titles twice, and its parent is narrower than the
