@@ -76,7 +76,10 @@ void KODeviceAboutFootView::resizeEvent(QResizeEvent*) {
     const bool homeIndicator = KTPhoneProfile::current().statusBarHeight > 20;
     const int bottom = homeIndicator ? 54 : 20;
     const int textWidth = std::min(width(), 300);
-    m_linkLabel->setGeometry((width() - textWidth) / 2, height() - bottom - 14, textWidth, 14);
+    // The design's 14-point row holds the Chinese glyphs; grown about its middle to the font's line
+    // so the Latin links keep their letters' feet.
+    m_linkLabel->setGeometry(KTFont::singleLineRect(
+        m_linkLabel->font(), QRect((width() - textWidth) / 2, height() - bottom - 14, textWidth, 14)));
 }
 
 KODeviceAboutController::KODeviceAboutController(QObject* parent) : KOMineBaseController(parent) {
