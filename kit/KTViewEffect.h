@@ -40,9 +40,13 @@ protected:
 private:
     QTransform aboutCentre(const QRectF& source) const;
     void updateMask();
+    void unmask(QWidget* widget);
 
     QTransform m_transform;
     QRectF m_clip;
     double m_clipRadius = 0;
     bool m_masked = false;
+    // Masked away whole while fully transparent; presses still reach it.
+    bool m_hidden = false;
+    bool m_hadMouseNoMask = false;
 };
