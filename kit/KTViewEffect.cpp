@@ -11,11 +11,8 @@ KTViewEffect::KTViewEffect(QObject* parent) : QGraphicsOpacityEffect(parent) {
 
 KTViewEffect::~KTViewEffect() {
     // A widget that loses its effect draws untransformed again: its whole area is its own.
-    if (auto* widget = qobject_cast<QWidget*>(parent()); widget && m_masked) {
-        if (m_hidden)
-            widget->setAttribute(Qt::WA_MouseNoMask, m_hadMouseNoMask);
-        widget->clearMask();
-    }
+    if (auto* widget = qobject_cast<QWidget*>(parent()); widget && m_masked)
+        unmask(widget);
 }
 
 KTViewEffect* KTViewEffect::of(QWidget* widget) {
@@ -59,7 +56,9 @@ void KTViewEffect::updateMask() {
             unmask(widget);
         return;
     }
-    // A widget that shapes itself with a mask of its own keeps it.
+    // A widget that shapes itself with a mask of its own keeps it, also one it set meanwhile.
+    if (m_masked && widget->mask() != m_ownMask)
+        unmask(widget);
     if (!m_masked && !widget->mask().isEmpty())
         return;
     if (!m_masked)
@@ -73,13 +72,14 @@ void KTViewEffect::updateMask() {
     }
     if (hide) {
         // A region wholly outside the widget: a mask, yet nothing of the widget in it.
-        widget->setMask(QRegion(-1, -1, 1, 1));
-        return;
+        m_ownMask = QRegion(-1, -1, 1, 1);
+    } else {
+        const QRectF rect(widget->rect());
+        const QRect drawn = aboutCentre(rect).mapRect(rect).toAlignedRect() & widget->rect();
+        // An empty region would mean "no mask": keep one pixel masked in then.
+        m_ownMask = drawn.isEmpty() ? QRegion(0, 0, 1, 1) : QRegion(drawn);
     }
-    const QRectF rect(widget->rect());
-    const QRect drawn = aboutCentre(rect).mapRect(rect).toAlignedRect() & widget->rect();
-    // An empty region would mean "no mask": keep one pixel masked in then.
-    widget->setMask(drawn.isEmpty() ? QRegion(0, 0, 1, 1) : QRegion(drawn));
+    widget->setMask(m_ownMask);
 }
 
 void KTViewEffect::unmask(QWidget* widget) {
@@ -89,7 +89,9 @@ void KTViewEffect::unmask(QWidget* widget) {
         m_hidden = false;
     }
     widget->removeEventFilter(this);
-    widget->clearMask();
+    if (widget->mask() == m_ownMask)
+        widget->clearMask();
+    m_ownMask = QRegion();
 }
 
 bool KTViewEffect::eventFilter(QObject* watched, QEvent* event) {

@@ -165,6 +165,14 @@ TEST_F(AnimatorFixture, AnInvisibleWidgetLeavesItsPlaceToWhatLiesUnderAndStillTa
     QApplication::processEvents();
     EXPECT_EQ(screenAt(QPoint(40, 40)), QColor(Qt::green));
     EXPECT_EQ(window.childAt(40, 40), filling);
+
+    // A shape the widget gives itself meanwhile (rounded corners after a resize) stays its own.
+    const QRegion shape(0, 0, 30, 30);
+    list->setMask(shape);
+    KTView::setAlpha(list, 1.0);
+    EXPECT_EQ(list->mask(), shape);
+    EXPECT_EQ(window.childAt(20, 20), filling);
+    EXPECT_EQ(window.childAt(60, 60), nullptr); // the window itself
 }
 
 TEST_F(AnimatorFixture, TransformAndColourInterpolate) {
