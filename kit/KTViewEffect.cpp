@@ -5,12 +5,14 @@
 #include <QPainterPath>
 #include <QWidget>
 
-KTViewEffect::KTViewEffect(QObject* parent) : QGraphicsOpacityEffect(parent) {}
+KTViewEffect::KTViewEffect(QObject* parent) : QGraphicsOpacityEffect(parent) {
+    connect(this, &QGraphicsOpacityEffect::opacityChanged, this, &KTViewEffect::updateMask);
+}
 
 KTViewEffect::~KTViewEffect() {
     // A widget that loses its effect draws untransformed again: its whole area is its own.
     if (auto* widget = qobject_cast<QWidget*>(parent()); widget && m_masked)
-        widget->clearMask();
+        unmask(widget);
 }
 
 KTViewEffect* KTViewEffect::of(QWidget* widget) {
@@ -38,29 +40,58 @@ void KTViewEffect::dropIfIdentity(QWidget* widget) {
 // untransformed; a child drawn smaller or moved would leave those places unpainted (black). A
 // mask on the transformed area tells the parent where the child really draws. The picture itself
 // is rendered ignoring the mask (see draw).
+// A fully transparent child draws nothing at all, yet its opaque descendants (a list's filled
+// background, waiting invisible for its data) would still keep its ancestors from painting there,
+// and the screen would keep whatever was there before (the page before, each step of a slide). It
+// is masked away whole then, with presses still reaching it as before (a pull on a list that is
+// still loading).
 void KTViewEffect::updateMask() {
     auto* widget = qobject_cast<QWidget*>(parent());
     // A window has no parent to paint under it.
     if (!widget || (widget->isWindow() && !m_masked))
         return;
-    if (m_transform.isIdentity() || widget->isWindow()) {
-        if (m_masked) {
-            m_masked = false;
-            widget->removeEventFilter(this);
-            widget->clearMask();
-        }
+    const bool hide = opacity() <= 0.0 && m_transform.isIdentity();
+    if ((m_transform.isIdentity() && !hide) || widget->isWindow()) {
+        if (m_masked)
+            unmask(widget);
         return;
     }
-    // A widget that shapes itself with a mask of its own keeps it.
+    // A widget that shapes itself with a mask of its own keeps it, also one it set meanwhile.
+    if (m_masked && widget->mask() != m_ownMask)
+        unmask(widget);
     if (!m_masked && !widget->mask().isEmpty())
         return;
-    const QRectF rect(widget->rect());
-    const QRect drawn = aboutCentre(rect).mapRect(rect).toAlignedRect() & widget->rect();
     if (!m_masked)
         widget->installEventFilter(this);
     m_masked = true;
-    // An empty region would mean "no mask": keep one pixel masked in then.
-    widget->setMask(drawn.isEmpty() ? QRegion(0, 0, 1, 1) : QRegion(drawn));
+    if (hide != m_hidden) {
+        if (hide)
+            m_hadMouseNoMask = widget->testAttribute(Qt::WA_MouseNoMask);
+        widget->setAttribute(Qt::WA_MouseNoMask, hide || m_hadMouseNoMask);
+        m_hidden = hide;
+    }
+    if (hide) {
+        // A region wholly outside the widget: a mask, yet nothing of the widget in it.
+        m_ownMask = QRegion(-1, -1, 1, 1);
+    } else {
+        const QRectF rect(widget->rect());
+        const QRect drawn = aboutCentre(rect).mapRect(rect).toAlignedRect() & widget->rect();
+        // An empty region would mean "no mask": keep one pixel masked in then.
+        m_ownMask = drawn.isEmpty() ? QRegion(0, 0, 1, 1) : QRegion(drawn);
+    }
+    widget->setMask(m_ownMask);
+}
+
+void KTViewEffect::unmask(QWidget* widget) {
+    m_masked = false;
+    if (m_hidden) {
+        widget->setAttribute(Qt::WA_MouseNoMask, m_hadMouseNoMask);
+        m_hidden = false;
+    }
+    widget->removeEventFilter(this);
+    if (widget->mask() == m_ownMask)
+        widget->clearMask();
+    m_ownMask = QRegion();
 }
 
 bool KTViewEffect::eventFilter(QObject* watched, QEvent* event) {

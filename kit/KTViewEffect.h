@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QGraphicsOpacityEffect>
+#include <QRegion>
 #include <QTransform>
 
 // How a widget and its children are drawn: the one effect behind KTView's alpha, which can also
@@ -40,9 +41,14 @@ protected:
 private:
     QTransform aboutCentre(const QRectF& source) const;
     void updateMask();
+    void unmask(QWidget* widget);
 
     QTransform m_transform;
     QRectF m_clip;
     double m_clipRadius = 0;
     bool m_masked = false;
+    QRegion m_ownMask; // the mask set here, told apart from one the widget sets itself
+    // Masked away whole while fully transparent; presses still reach it.
+    bool m_hidden = false;
+    bool m_hadMouseNoMask = false;
 };

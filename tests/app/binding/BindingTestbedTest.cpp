@@ -28,10 +28,14 @@
 #include "binding/KOScanFrameSource.h"
 #include "binding/KRVDeviceInfoRsp.h"
 #include "messages/KOMessageCenterController.h"
+#include "messages/KOMessageListsController.h"
 #include "mine/KOAppSetupFooter.h"
 #include "mine/KOInfoWebVC.h"
+#include "mine/KOInfosAssociatedController.h"
 #include "mine/KOInfosEditController.h"
 #include "recipedetail/KOMenuDetailController.h"
+#include "recipes/KOCollectController.h"
+#include "recipes/KOMenuHomeViewController.h"
 #include "recipes/KORecipeSearchController.h"
 #include "session/KOAccountRequests.h"
 #include "session/KOLoginModViewModel.h"
@@ -2112,6 +2116,21 @@ TEST_F(CloudPagesWaiting, EveryPageIsWholeOnScreenWhileTheCloudDoesNotAnswer) {
              return page;
          }},
         {"account", [] { return new KOInfosEditController; }},
+        {"device reminders",
+         [] {
+             auto* page = new KOMessageListsController;
+             page->setMessageType(MessageTypeDevice);
+             return page;
+         }},
+        {"system notices",
+         [] {
+             auto* page = new KOMessageListsController;
+             page->setMessageType(MessageTypeSystem);
+             return page;
+         }},
+        {"recipes", [] { return new KOMenuHomeViewController; }},
+        {"favourites", [] { return new KOCollectController; }},
+        {"linked accounts", [] { return new KOInfosAssociatedController; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -8,6 +8,8 @@
 
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
+#include <QScreen>
+#include <QTest>
 #include <cstddef>
 #include <new>
 
@@ -113,6 +115,64 @@ TEST_F(AnimatorFixture, AlphaBelowOneKeepsChildrenWorkingAndOpaqueDropsTheEffect
     EXPECT_FALSE(parent.grab().isNull());
     KTView::setAlpha(&parent, 1.0);
     EXPECT_EQ(parent.graphicsEffect(), nullptr);
+}
+
+// A widget at alpha 0 with an opaque filling inside (a list waiting for its data) leaves its place
+// on the screen to what lies under it: the picture there is the window's, not what was on the
+// screen before; a press there still reaches it; once it shows again it covers its place.
+TEST_F(AnimatorFixture, AnInvisibleWidgetLeavesItsPlaceToWhatLiesUnderAndStillTakesPresses) {
+    auto filled = [](QWidget* w, QColor colour) {
+        QPalette p = w->palette();
+        p.setColor(QPalette::Window, colour);
+        w->setPalette(p);
+        w->setAutoFillBackground(true);
+    };
+    QWidget window;
+    window.resize(80, 80);
+    filled(&window, Qt::green);
+    auto* before = new QWidget(&window); // what the screen held before, e.g. the page before
+    before->setGeometry(window.rect());
+    filled(before, Qt::red);
+    auto* list = new QWidget(&window);
+    list->setGeometry(10, 10, 60, 60);
+    auto* filling = new QWidget(list);
+    filling->setGeometry(list->rect());
+    filled(filling, Qt::blue);
+    KTView::setAlpha(list, 0.0);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QApplication::processEvents();
+    auto screenAt = [&](QPoint p) {
+        const QImage shot = window.screen()->grabWindow(window.winId()).toImage();
+        return shot.pixelColor(p * shot.devicePixelRatio());
+    };
+    ASSERT_EQ(screenAt(QPoint(40, 40)), QColor(Qt::red));
+
+    before->hide();
+    QApplication::processEvents();
+    EXPECT_EQ(screenAt(QPoint(40, 40)), QColor(Qt::green));
+    EXPECT_EQ(screenAt(QPoint(5, 5)), QColor(Qt::green));
+    EXPECT_EQ(window.childAt(40, 40), filling);
+
+    KTView::setAlpha(list, 1.0);
+    QApplication::processEvents();
+    EXPECT_EQ(screenAt(QPoint(40, 40)), QColor(Qt::blue));
+    EXPECT_EQ(window.childAt(40, 40), filling);
+    EXPECT_TRUE(list->mask().isEmpty());
+    EXPECT_FALSE(list->testAttribute(Qt::WA_MouseNoMask));
+
+    KTView::setAlpha(list, 0.0);
+    QApplication::processEvents();
+    EXPECT_EQ(screenAt(QPoint(40, 40)), QColor(Qt::green));
+    EXPECT_EQ(window.childAt(40, 40), filling);
+
+    // A shape the widget gives itself meanwhile (rounded corners after a resize) stays its own.
+    const QRegion shape(0, 0, 30, 30);
+    list->setMask(shape);
+    KTView::setAlpha(list, 1.0);
+    EXPECT_EQ(list->mask(), shape);
+    EXPECT_EQ(window.childAt(20, 20), filling);
+    EXPECT_EQ(window.childAt(60, 60), nullptr); // the window itself
 }
 
 TEST_F(AnimatorFixture, TransformAndColourInterpolate) {
