@@ -82,54 +82,10 @@ struct OpenFault {
 };
 const std::vector<OpenFault>& openFaults() {
     static const std::vector<OpenFault> all{
-        // Mended on their own branches: the sign-in page in English and Spanish.
-        {"account-phone-login", "\"Sign in or sign up with your phone\""},
-        {"account-phone-login", "\"Inicia sesión o regístrate con tu teléfono\""},
-        {"account-phone-login", "\"Sign in with password\""},
-        {"account-phone-login", "\"Iniciar sesión con contraseña\""},
-        {"shell-root-login", "\"Sign in or sign up with your phone\""},
-        {"shell-root-login", "\"Inicia sesión o regístrate con tu teléfono\""},
-        {"shell-root-login", "\"Sign in with password\""},
-        {"shell-root-login", "\"Iniciar sesión con contraseña\""},
-        // ... the status page's legend beside the probe's,
-        {"oven-status-probe", "\"Oven temperature\": overlaps"},
-        {"oven-status-probe", "\"Temperatura del horno\": overlaps"},
-        {"pods-curves-", "\"Oven temperature\": overlaps"},
-        {"pods-curves-", "\"Temperatura del horno\": overlaps"},
-        // ... single-line labels cut at the letters' feet: the cook card's second line, the
-        // change and mode sheets' titles, and the Spanish cook-setting panel.
-        {"cooking-card-", "\"After preheating, cook for 30 min\""},
-        {"cooking-card-", "\"Tras precalentar, cocinar 30 min\""},
-        {"cooking-card-", "\"Food target 65°C\""},
-        {"cooking-card-", "\"Objetivo del alimento 65°C\""},
-        {"cooking-card-", "\"Keep warm\": cut"},
-        {"settingsheet-preheat-temperature", "temperature\": cut"},
-        {"settingsheet-preheat-temperature", "\"Temperatura de horneado\": cut"},
-        {"settingsheet-preheat-temperature", "\"烘焙温度\": cut"},
-        {"settingsheet-preheat-temperature", "\"烘焙溫度\": cut"},
-        {"oven-page-preheat-temperature-sheet", "temperature\": cut"},
-        {"oven-page-preheat-temperature-sheet", "\"Temperatura de horneado\": cut"},
-        {"oven-page-preheat-temperature-sheet", "\"烘焙温度\": cut"},
-        {"oven-page-preheat-temperature-sheet", "\"烘焙溫度\": cut"},
-        {"sheets-preheat-temperature", "temperature\": cut by QLabel (0,64 375x18)"},
-        {"sheets-preheat-temperature", "\": cut by QLabel (0,64 375x18)"},
-        {"sheets-popup-", "\": cut by QLabel (20,365 "},
-        {"settingsheet-temperature", "\"温度\": cut"},
-        {"settingsheet-time", "\"烹饪时间\": cut"},
-        {"settingsheet-gear", "\"档位\": cut"},
-        {"settingsheet-probe", "\"设置探针\": cut"},
-        {"oven-settings-panel-bake", "\"Temperatura de horneado\": cut"},
         // The cloud's documents come in Chinese whatever the language asked.
         {"documents-", "is not a text of the"},
 
         // Found by this walk and still open.
-        // The developers' hidden hint on the sign-in pages is drawn, in Chinese, in every language.
-        {"account-p", "\"连续点击"},
-        {"account-p", "\"以上,进入环"},
-        {"account-p", "\"境切换功能"},
-        {"shell-root-login", "\"连续点击"},
-        {"shell-root-login", "\"以上,进入环"},
-        {"shell-root-login", "\"境切换功能"},
         // The finished card draws "Cook settings" and "Done" on one spot.
         {"cooking-card-complete", "overlaps"},
         {"cooking-card-timeout", "overlaps"},
@@ -138,10 +94,6 @@ const std::vector<OpenFault>& openFaults() {
         {"device-about-page", "cut by LinkLabel#aboutLinkLabel"},
         {"mine-about", "cut by LinkLabel#linkLabel"},
         {"mine-about", "cut by QLabel#descriLabel"},
-        {"oven-page-preheat-mode-sheet", "\": cut by QLabel (0,250 375x21)"},
-        {"settingsheet-preheat-mode", "\": cut by QLabel (0,250 375x21)"},
-        {"sheets-preheat-mode", "\": cut by QLabel (0,250 375x21)"},
-        {"sheets-ruler-row-", "\": cut by QLabel (0,74 375x24)"},
         {"mode-rows-", "cut by QLabel#rulerTitle"},
         {"mode-rows-", "cut by QLabel#moreSetHeader"},
         // The extra settings' grid: its names lie past their cells, and the Spanish one is longer
@@ -150,16 +102,10 @@ const std::vector<OpenFault>& openFaults() {
         {"mode-rows-extras-grid", "\"Sonda de alimentos\": cut"},
         {"mode-rows-switch", "\"Sonda de alimentos\": cut"},
         {"sheets-preheat-temperature-airfry", "\"Iniciar freír con aire\": cut"},
-        // A gear's name left in Chinese in English and Spanish.
-        {"mode-rows-gear", "\"低\" is not a text of the e"},
-        {"oven-status-", "\"Cooking parameters\": cut"},
-        {"oven-status-", "\"Live temperature curves\": cut"},
-        {"oven-status-", "\"Curvas de temperatura en vivo\": cut"},
+        // Texts wider than their places.
         {"recipe", "\"Búsquedas recientes\": cut"},
         {"recipes-favourites", "\": cut by QLabel"},
         {"recipes-favourites", "\"That's everything\": cut"},
-        // The default name is shown in English in every language.
-        {"device-share-page", "\"Smart Oven\": the word"},
         // The reminders page draws its two titles twice, and its parent is narrower than the
         // English and Spanish ones.
         {"device-remind-page-denied", "\"Oven reminders\""},
@@ -167,10 +113,8 @@ const std::vector<OpenFault>& openFaults() {
         {"device-remind-page-denied", "\"接受设备提醒\": overlaps"},
         {"device-remind-page-denied", "\"接受設備提醒\": overlaps"},
         // Spanish words wider than their places.
-        {"messages-list", "\"Avisos del disposit…\""},
         {"messages-list", "\"Editar\": cut"},
         {"recipes-favourites", "\"Editar\": cut"},
-        {"oven-waiting-2-remote-disabled", "\"El control remoto está desactivado e…\""},
         {"binding-start-page", "\"Cerrar sesión\": cut"},
         {"shell-root-bind-start", "\"Cerrar sesión\": cut"},
     };
