@@ -86,10 +86,6 @@ const std::vector<OpenFault>& openFaults() {
         {"documents-", "is not a text of the"},
 
         // Found by this walk and still open.
-        // The finished card draws "Cook settings" and "Done" on one spot.
-        {"cooking-card-complete", "overlaps"},
-        {"cooking-card-timeout", "overlaps"},
-        {"mode-finish-card-", "overlaps"},
         // Small print in labels a few pixels shorter than its letters.
         {"device-about-page", "cut by LinkLabel#aboutLinkLabel"},
         {"mine-about", "cut by LinkLabel#linkLabel"},
