@@ -102,12 +102,6 @@ const std::vector<OpenFault>& openFaults() {
         {"recipe", "\"Búsquedas recientes\": cut"},
         {"recipes-favourites", "\": cut by QLabel"},
         {"recipes-favourites", "\"That's everything\": cut"},
-        // The reminders page draws its two titles twice, and its parent is narrower than the
-        // English and Spanish ones.
-        {"device-remind-page-denied", "\"Oven reminders\""},
-        {"device-remind-page-denied", "\"Avisos del horno\""},
-        {"device-remind-page-denied", "\"接受设备提醒\": overlaps"},
-        {"device-remind-page-denied", "\"接受設備提醒\": overlaps"},
         // Spanish words wider than their places.
         {"messages-list", "\"Editar\": cut"},
         {"recipes-favourites", "\"Editar\": cut"},
