@@ -103,8 +103,6 @@ const std::vector<OpenFault>& openFaults() {
         {"recipes-favourites", "\": cut by QLabel"},
         {"recipes-favourites", "\"That's everything\": cut"},
         // Spanish words wider than their places.
-        {"messages-list", "\"Editar\": cut"},
-        {"recipes-favourites", "\"Editar\": cut"},
         {"binding-start-page", "\"Cerrar sesión\": cut"},
         {"shell-root-bind-start", "\"Cerrar sesión\": cut"},
     };
