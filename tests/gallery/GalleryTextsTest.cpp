@@ -94,7 +94,6 @@ const std::vector<OpenFault>& openFaults() {
         {"mode-rows-", "cut by QLabel#moreSetHeader"},
         // The extra settings' grid: its names lie past their cells, and the Spanish one is longer
         // than its place.
-        {"mode-rows-extras-grid", "cut by QWidget#kt_cellContent"},
         {"mode-rows-extras-grid", "\"Sonda de alimentos\": cut"},
         {"mode-rows-switch", "\"Sonda de alimentos\": cut"},
         {"sheets-preheat-temperature-airfry", "\"Iniciar freír con aire\": cut"},
