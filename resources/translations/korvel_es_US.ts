@@ -443,7 +443,7 @@ Copyright © Korvel. All Rights Reserved.</translation>
     </message>
     <message>
         <source>退出登录</source>
-        <translation>Cerrar sesión</translation>
+        <translation>Salir</translation>
     </message>
     <message>
         <source>帮助与反馈</source>
@@ -1043,7 +1043,7 @@ el tiempo</translation>
     </message>
     <message>
         <source>历史搜索</source>
-        <translation>Búsquedas recientes</translation>
+        <translation>Historial</translation>
     </message>
     <message>
         <source>清空</source>
@@ -1087,7 +1087,7 @@ el tiempo</translation>
     </message>
     <message>
         <source>开始空气炸</source>
-        <translation>Iniciar freír con aire</translation>
+        <translation>Freír con aire</translation>
     </message>
     <message>
         <source>开始烘焙</source>
@@ -1139,7 +1139,7 @@ el tiempo</translation>
     </message>
     <message>
         <source>食物探针</source>
-        <translation>Sonda de alimentos</translation>
+        <translation>Sonda</translation>
     </message>
     <message>
         <source>热风</source>

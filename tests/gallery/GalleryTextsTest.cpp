@@ -92,18 +92,9 @@ const std::vector<OpenFault>& openFaults() {
         {"mine-about", "cut by QLabel#descriLabel"},
         {"mode-rows-", "cut by QLabel#rulerTitle"},
         {"mode-rows-", "cut by QLabel#moreSetHeader"},
-        // The extra settings' grid: its names lie past their cells, and the Spanish one is longer
-        // than its place.
-        {"mode-rows-extras-grid", "\"Sonda de alimentos\": cut"},
-        {"mode-rows-switch", "\"Sonda de alimentos\": cut"},
-        {"sheets-preheat-temperature-airfry", "\"Iniciar freír con aire\": cut"},
         // Texts wider than their places.
-        {"recipe", "\"Búsquedas recientes\": cut"},
         {"recipes-favourites", "\": cut by QLabel"},
         {"recipes-favourites", "\"That's everything\": cut"},
-        // Spanish words wider than their places.
-        {"binding-start-page", "\"Cerrar sesión\": cut"},
-        {"shell-root-bind-start", "\"Cerrar sesión\": cut"},
     };
     return all;
 }
