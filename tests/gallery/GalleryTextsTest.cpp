@@ -92,6 +92,8 @@ const std::vector<OpenFault>& openFaults() {
         {"mine-about", "cut by QLabel#descriLabel"},
         {"mode-rows-", "cut by QLabel#rulerTitle"},
         {"mode-rows-", "cut by QLabel#moreSetHeader"},
+        // The default name is shown in English in every language.
+        {"device-share-page", "\"Smart Oven\": the word"},
         // Texts wider than their places.
         {"recipes-favourites", "\": cut by QLabel"},
         {"recipes-favourites", "\"That's everything\": cut"},
