@@ -259,7 +259,7 @@ o se omitirá el precalentamiento</translation>
     </message>
     <message>
         <source>烤箱已禁止远程控制</source>
-        <translation>El control remoto está desactivado en el horno</translation>
+        <translation>Control remoto desactivado</translation>
     </message>
     <message>
         <source>烤箱已禁止远程预热</source>
@@ -851,7 +851,7 @@ Copyright © Korvel. All Rights Reserved.</translation>
     </message>
     <message>
         <source>设备提醒</source>
-        <translation>Avisos del dispositivo</translation>
+        <translation>Avisos del equipo</translation>
     </message>
     <message>
         <source>系统提醒</source>
