@@ -1485,5 +1485,9 @@ el tiempo</translation>
         <source>yyyy年M月d日 HH:mm</source>
         <translation>d/M/yyyy HH:mm</translation>
     </message>
+    <message>
+        <source>连续点击5次以上,进入环境切换功能</source>
+        <translation>5+ toques: cambiar entorno</translation>
+    </message>
 </context>
 </TS>
