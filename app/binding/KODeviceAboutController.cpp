@@ -7,6 +7,7 @@
 #include "session/KOUserInfo.h"
 #include "widgets/KOAppSetupCell.h"
 #include "widgets/KOPageFactory.h"
+#include "widgets/KOPageLook.h"
 #include "widgets/KOView.h"
 #include "widgets/KPTipsUtil.h"
 #include "widgets/LinkLabel.h"
@@ -75,7 +76,10 @@ void KODeviceAboutFootView::resizeEvent(QResizeEvent*) {
     const bool homeIndicator = KTPhoneProfile::current().statusBarHeight > 20;
     const int bottom = homeIndicator ? 54 : 20;
     const int textWidth = std::min(width(), 300);
-    m_linkLabel->setGeometry((width() - textWidth) / 2, height() - bottom - 14, textWidth, 14);
+    // The design's 14-point row holds the Chinese glyphs; grown about its middle to the font's line
+    // so the Latin links keep their letters' feet.
+    m_linkLabel->setGeometry(KTFont::singleLineRect(
+        m_linkLabel->font(), QRect((width() - textWidth) / 2, height() - bottom - 14, textWidth, 14)));
 }
 
 KODeviceAboutController::KODeviceAboutController(QObject* parent) : KOMineBaseController(parent) {
@@ -98,8 +102,10 @@ void KODeviceAboutController::viewDidLoad() {
     setBaseNavRightTitle(KOLocalized(QStringLiteral("设备菜单")));
     connect(baseNavigationRightItem(), &QAbstractButton::clicked, this, [this] { openDeviceMenu(); });
     view()->setObjectName(QStringLiteral("deviceAboutPage"));
-    view()->setStyleSheet(QStringLiteral("#deviceAboutPage { background: #F5F6F8; }"));
-    baseNavigationBar()->setStyleSheet(QStringLiteral("background: #F5F6F8;"));
+    // Filled, not styled: a style sheet on the page takes the filled white away and leaves the
+    // platform's grey, which is not the bar's colour.
+    KOFillBackground(view(), QColor(0xF5, 0xF6, 0xF8));
+    KOFillBackground(baseNavigationBar(), QColor(0xF5, 0xF6, 0xF8));
     m_titles = {{KOLocalized(QStringLiteral("产品型号")), KOLocalized(QStringLiteral("Y-flow OS"))},
                 {KOLocalized(QStringLiteral("设备解绑"))}};
     const KOOvenDeviceModelPtr oven = KOUserInfo::userInfo()->currDeviceModel();

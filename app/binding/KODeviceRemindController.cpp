@@ -2,6 +2,7 @@
 
 #include "session/KOShellPresenter.h"
 #include "session/KOUserInfo.h"
+#include "widgets/KOPageLook.h"
 #include "widgets/KPTipsUtil.h"
 
 #include <KTAnimator.h>
@@ -115,8 +116,10 @@ void KODeviceRemindController::viewDidLoad() {
                 {KOLocalized(QStringLiteral("新设备绑定"))}};
     m_headTitles = {KOLocalized(QStringLiteral("接受设备提醒")), KOLocalized(QStringLiteral("接收系统提醒"))};
     view()->setObjectName(QStringLiteral("deviceRemindPage"));
-    view()->setStyleSheet(QStringLiteral("#deviceRemindPage { background: #F5F6F8; }"));
-    baseNavigationBar()->setStyleSheet(QStringLiteral("background: #F5F6F8;"));
+    // Filled, not styled: a style sheet on the page takes the filled white away and leaves the
+    // platform's grey, which is not the bar's colour.
+    KOFillBackground(view(), QColor(0xF5, 0xF6, 0xF8));
+    KOFillBackground(baseNavigationBar(), QColor(0xF5, 0xF6, 0xF8));
 
     m_alertView = new QWidget(view());
     m_alertView->setObjectName(QStringLiteral("remindBanner"));

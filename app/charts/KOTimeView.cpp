@@ -182,9 +182,13 @@ void KOTimeView::applyShown() {
         QLabel* label = m_labels[i];
         // 60 points hold a minutes label; an hours label ("00:20:00") is wider in our face, and
         // its box grows so the last digit is not cut.
+        // A label wider than the margin beyond the plot's end (the newest hour, "10:00:00") waits
+        // at the axis's right edge until its moment has glided far enough in to hold it whole.
         const QSize hint = label->sizeHint();
-        label->setGeometry(int(std::lround(m_shown[i])), (height() - hint.height()) / 2,
-                           qMax(int(kLabelWidth), hint.width()), hint.height());
+        const int boxWidth = qMax(int(kLabelWidth), hint.width());
+        const int textEnd = int(std::lround(m_shown[i])) + hint.width();
+        const int left = int(std::lround(m_shown[i])) - qMax(0, textEnd - width());
+        label->setGeometry(left, (height() - hint.height()) / 2, boxWidth, hint.height());
     }
 }
 

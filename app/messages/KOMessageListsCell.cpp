@@ -5,6 +5,7 @@
 #include <KTImageView.h>
 #include <KTLabel.h>
 
+#include <QEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -27,6 +28,9 @@ KOMessageListsCell::KOMessageListsCell(QWidget* parent) : KTTableViewCell(ReuseI
     m_time->setObjectName(QStringLiteral("timeLabel"));
     m_time->setFont(KTFont::regular(14));
     m_time->setStyleSheet(QStringLiteral("color: rgb(175, 179, 193); background: transparent;"));
+    // The edit mode narrows the content beside the check marks without resizing the row: the
+    // card follows the content's own width.
+    contentView()->installEventFilter(this);
 }
 
 QString KOMessageListsCell::markImageName() const {
@@ -54,6 +58,16 @@ void KOMessageListsCell::paintEvent(QPaintEvent*) {
 
 void KOMessageListsCell::resizeEvent(QResizeEvent* event) {
     KTTableViewCell::resizeEvent(event);
+    layoutCard();
+}
+
+bool KOMessageListsCell::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == contentView() && event->type() == QEvent::Resize)
+        layoutCard();
+    return KTTableViewCell::eventFilter(watched, event);
+}
+
+void KOMessageListsCell::layoutCard() {
     const int w = contentView()->width();
     const int h = contentView()->height();
     m_bg->setGeometry(16, 0, std::max(0, w - 32), h);

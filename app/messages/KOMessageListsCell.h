@@ -32,8 +32,12 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The card and its contents, to the width the row's content has now.
+    void layoutCard();
+
     QWidget* m_bg;
     KTImageView* m_picture;
     KTLabel* m_title;

@@ -49,12 +49,13 @@ void KOAppAboutController::viewDidLoad() {
     m_descri->setWordWrap(true);
     m_descri->setAlignment(Qt::AlignCenter);
     m_descri->setFont(KTFont::regular(11));
-    m_descri->setTextFormat(Qt::RichText);
-    const QString notice =
-        KOLocalized(QStringLiteral("科维尔公司 版权所有\nCopyright © Korvel. All Rights Reserved."));
-    m_descri->setText(QStringLiteral("<div style=\"line-height: 150%; color: #AFB3C1;\">%1</div>")
-                          .arg(notice.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br/>"))));
     m_descri->setStyleSheet(QStringLiteral("color: #AFB3C1; background: transparent;"));
+    m_descri->setText(
+        KOLocalized(QStringLiteral("科维尔公司 版权所有\nCopyright © Korvel. All Rights Reserved.")));
+    // Plain text at the font's own line: the CJK face's line is already about one and a half
+    // times its size, as the design spaces these lines, and plain lines keep every letter inside
+    // the label where a style's line height lifts or drops them past its edges.
+    m_descri->setTextFormat(Qt::PlainText);
 
     const QString agreement = KOLocalized(QStringLiteral("科维尔App《用户协议》"));
     const QString privacy = KOLocalized(QStringLiteral("科维尔App《隐私政策》"));
@@ -95,7 +96,10 @@ void KOAppAboutController::viewDidLayoutSubviews() {
     const int safeBottom = h - phone.safeArea.bottom();
     const int noticeHeight = m_descri->heightForWidth(w - 40) > 0 ? m_descri->heightForWidth(w - 40) : 40;
     m_descri->setGeometry(20, safeBottom - 20 - noticeHeight, w - 40, noticeHeight);
-    m_link->setGeometry(0, m_descri->y() - 20 - 14, w, 14 + 4);
+    // The links' bottom stays where the design puts it; a language whose links take a second line
+    // grows the label upwards.
+    const int linkHeight = std::max(14 + 4, m_link->heightForWidth(w));
+    m_link->setGeometry(0, m_descri->y() - 16 - linkHeight, w, linkHeight);
 }
 
 void KOAppAboutController::openDocument(const QString& tappedText) {

@@ -96,7 +96,9 @@ void KOCollectCell::layoutRow() {
     m_image->setGeometry(15, 0, kCollectPictureWidth, kCollectRowHeight);
     const int textX = 15 + kCollectPictureWidth + 16;
     const int textW = qMax(0, w - 16 - textX);
-    m_title->setGeometry(textX, 25, textW, 16);
+    // The design's 16-point row holds the Chinese name; grown about its middle to the font's line so
+    // a name's letters keep their tops and feet.
+    m_title->setGeometry(KTFont::singleLineRect(m_title->font(), QRect(textX, 25, textW, 16)));
     m_time->setGeometry(textX, 25 + 16 + 16, textW, m_time->fontMetrics().height());
 }
 
@@ -295,9 +297,11 @@ void KOCollectController::viewDidLayoutSubviews() {
     if (!m_tableView)
         return;
     const bool editing = m_tableView->isEditing();
-    if (!KTAnimator::isAnimating(m_tableView))
+    // Only a slide owns the frames: the list's fade-in as its first page arrives must not keep it at
+    // the size it had before the page took the window's.
+    if (!KTAnimator::isAnimating(m_tableView, "geometry"))
         m_tableView->setGeometry(tableFrame(editing));
-    if (m_chooseView && !KTAnimator::isAnimating(m_chooseView))
+    if (m_chooseView && !KTAnimator::isAnimating(m_chooseView, "geometry"))
         m_chooseView->setGeometry(chooseViewFrame(editing));
 }
 

@@ -31,6 +31,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QStyle>
+#include <QToolButton>
 
 namespace {
 constexpr int kSearchPageSize = 10;
@@ -107,11 +108,16 @@ void KORecipeSearchController::viewDidLoad() {
         new QAction(field->style()->standardIcon(QStyle::SP_LineEditClearButton), QString(), field);
     clearText->setObjectName(QStringLiteral("recipeSearchClearText"));
     // Like the bar's own clear button, it shows only while the field is edited and holds text.
+    // The field's button for an action follows it only when the action changes, and the action
+    // starts hidden: the button itself is shown or hidden too, or it stands over the empty field.
+    field->addAction(clearText, QLineEdit::TrailingPosition);
     const auto showClearText = [field, clearText]() {
-        clearText->setVisible(field->hasFocus() && !field->text().isEmpty());
+        const bool shown = field->hasFocus() && !field->text().isEmpty();
+        clearText->setVisible(shown);
+        for (QToolButton* button : field->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
+            button->setVisible(shown && button->defaultAction() == clearText);
     };
     showClearText();
-    field->addAction(clearText, QLineEdit::TrailingPosition);
     connect(field, &QLineEdit::textChanged, clearText, showClearText);
     connect(qApp, &QApplication::focusChanged, clearText, showClearText);
     connect(clearText, &QAction::triggered, this, [this]() {

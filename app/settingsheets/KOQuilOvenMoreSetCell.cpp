@@ -123,7 +123,9 @@ void KOQuilOvenMoreSetCell::layoutRow() {
     const int h = content->height();
     const double s = KTPhoneProfile::current().scale();
     const int centreX = w / 2;
-    m_headerLab->setGeometry(qRound(20 * s), qRound(h - 80.5 - 21), qMax(0, w - qRound(40 * s)), 21);
+    // Grown about the design's row to the font's line, so the header keeps its letters' feet.
+    m_headerLab->setGeometry(KTFont::singleLineRect(
+        m_headerLab->font(), QRect(qRound(20 * s), qRound(h - 80.5 - 21), qMax(0, w - qRound(40 * s)), 21)));
     const QRect icon(20, h - 15 - 30, 30, 30);
     m_iconV->setGeometry(icon);
     const int iconCentreY = icon.center().y();

@@ -134,7 +134,11 @@ void KOQuilOvenRulerCell::updateConstraints() {
     const int rulerTop = content->height() - 12 - rulerHeight;
     m_rulerView->setGeometry(20, rulerTop, qMax(0, content->width() - 40), rulerHeight);
     const int titleBottom = qRound(rulerTop + m_titleLabOffsetBottom);
-    m_titleLab->setGeometry(qRound(16 * s), titleBottom - 17, qMax(0, content->width() - qRound(16 * s)), 17);
+    // The design's row holds the Chinese glyphs; the box grows about its middle to the font's line
+    // so a Latin title keeps its descenders.
+    m_titleLab->setGeometry(
+        KTFont::singleLineRect(m_titleLab->font(), QRect(qRound(16 * s), titleBottom - 17,
+                                                         qMax(0, content->width() - qRound(16 * s)), 17)));
     m_rulerMask->setGeometry(m_rulerView->geometry());
 }
 

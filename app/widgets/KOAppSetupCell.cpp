@@ -92,7 +92,8 @@ void KOAppSetupCell::layoutSubviews() {
     const int subLeft = qMax(m_titleLabel->geometry().right() + 1 + 5, subRight - subW);
     const int subH = m_subLabel->sizeHint().height();
     m_subLabel->setGeometry(subLeft, (h - subH) / 2, qMax(0, subRight - subLeft), subH);
-    m_accessory->setGeometry(w - 26 - 30, 20, 30, 30);
+    // Centred on the row, as the title is, whatever height the page gives its rows.
+    m_accessory->setGeometry(w - 26 - 30, (h - 30) / 2, 30, 30);
     const QSize mid = m_middleLabel->sizeHint();
     m_middleLabel->setGeometry((w - mid.width()) / 2, (h - mid.height()) / 2, mid.width(), mid.height());
     m_lineView->setGeometry(32, h - 1, qMax(0, w - 64), 1);

@@ -2,6 +2,7 @@
 #include "TBCloudRecipes.h"
 
 #include "TBCloudCrypto.h"
+#include "TBCloudTexts.h"
 #include "TBQrCode.h"
 #include "TBScreenPicture.h"
 
@@ -62,8 +63,12 @@ struct TBCloudServer::Call {
     std::string token;
     bool answered = false;
 
+    // The answer's own text in the language the request asks for.
+    std::string text(const std::string& chinese) const {
+        return TBCloudTexts::localised(chinese, req.get_header_value("lang"));
+    }
     void reply(int code, const std::string& msg, const json& data = nullptr, int httpStatus = 200) {
-        json body = {{"code", code}, {"msg", msg}, {"data", data}};
+        json body = {{"code", code}, {"msg", text(msg)}, {"data", data}};
         res.status = httpStatus;
         // Stored texts are checked on the way in; replacing stray bytes here keeps any old row from
         // turning an answer into an exception.
@@ -74,7 +79,7 @@ struct TBCloudServer::Call {
     void ok(const json& data = nullptr, const std::string& msg = "请求成功") { reply(TBCodeOk, msg, data); }
     // A success whose envelope carries more top-level fields (a list's "total").
     void okWith(const json& data, const json& extra) {
-        json body = {{"code", TBCodeOk}, {"msg", "请求成功"}, {"data", data}};
+        json body = {{"code", TBCodeOk}, {"msg", text("请求成功")}, {"data", data}};
         for (auto it = extra.begin(); it != extra.end(); ++it)
             body[it.key()] = it.value();
         res.status = 200;
@@ -448,17 +453,22 @@ void TBCloudServer::installRoutes() {
     if (!m_options.staticDir.empty())
         m_server->set_mount_point("/app/static", m_options.staticDir);
 
-    m_server->set_error_handler([](const httplib::Request&, httplib::Response& res) {
+    m_server->set_error_handler([](const httplib::Request& req, httplib::Response& res) {
         if (!res.body.empty())
             return;
-        json body = {
-            {"code", res.status}, {"msg", res.status == 404 ? "接口不存在" : "请求失败"}, {"data", nullptr}};
+        json body = {{"code", res.status},
+                     {"msg", TBCloudTexts::localised(res.status == 404 ? "接口不存在" : "请求失败",
+                                                     req.get_header_value("lang"))},
+                     {"data", nullptr}};
         res.set_content(body.dump(), "application/json; charset=utf-8");
     });
-    m_server->set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
+    m_server->set_exception_handler([](const httplib::Request& req, httplib::Response& res,
+                                       std::exception_ptr) {
         res.status = 500;
-        res.set_content(R"({"code":500,"msg":"服务器内部错误","data":null})",
-                        "application/json; charset=utf-8");
+        const json body = {{"code", 500},
+                           {"msg", TBCloudTexts::localised("服务器内部错误", req.get_header_value("lang"))},
+                           {"data", nullptr}};
+        res.set_content(body.dump(), "application/json; charset=utf-8");
     });
 }
 
@@ -1197,7 +1207,8 @@ void TBCloudServer::recipeList(Call& c) {
         page.push_back(item);
     }
     c.res.set_content(
-        json{{"code", TBCodeOk}, {"msg", "请求成功"}, {"data", page}, {"total", matches.size()}}.dump(),
+        json{{"code", TBCodeOk}, {"msg", c.text("请求成功")}, {"data", page}, {"total", matches.size()}}
+            .dump(),
         "application/json; charset=utf-8");
     c.answered = true;
 }
@@ -1311,7 +1322,7 @@ void TBCloudServer::livePlayUrl(Call& c) {
         now - handout.atMs < kLiveStartWindowMs && handout.atMs >= live.viewerChangedMs) {
         json body = {{"code", TBCodeLiveStarting},
                      {"msg", ""},
-                     {"message", "其他用户正在开启直播"},
+                     {"message", c.text("其他用户正在开启直播")},
                      {"data", nullptr}};
         c.res.status = 200;
         c.res.set_content(body.dump(), "application/json; charset=utf-8");

@@ -86,12 +86,6 @@ const std::vector<OpenFault>& openFaults() {
         {"documents-", "is not a text of the"},
 
         // Found by this walk and still open.
-        // Small print in labels a few pixels shorter than its letters.
-        {"device-about-page", "cut by LinkLabel#aboutLinkLabel"},
-        {"mine-about", "cut by LinkLabel#linkLabel"},
-        {"mine-about", "cut by QLabel#descriLabel"},
-        {"mode-rows-", "cut by QLabel#rulerTitle"},
-        {"mode-rows-", "cut by QLabel#moreSetHeader"},
         // The default name is shown in English in every language.
         {"device-share-page", "\"Smart Oven\": the word"},
         // Texts wider than their places.

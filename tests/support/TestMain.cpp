@@ -1,13 +1,24 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
-#include <cstdio>
-
 #include "TestSupport.h"
 
 #include <KTAppExit.h>
 #include <KTButtonStyle.h>
 #include <KTFont.h>
+
+namespace {
+
+// Fails each case of a suite whose set-up failed, which GoogleTest would report as skipped.
+class SuiteSetUpFailures : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override {
+        const ::testing::TestSuite* suite = ::testing::UnitTest::GetInstance()->current_test_suite();
+        if (suite && suite->ad_hoc_test_result().Failed())
+            ADD_FAILURE() << "not run: the set-up of its suite failed (see above)";
+    }
+};
+
+} // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -33,13 +44,9 @@ int main(int argc, char** argv) {
     KTFont::useAsApplicationDefault();
     KTButtonStyle::install();
     ::testing::InitGoogleTest(&argc, argv);
-    const int status = RUN_ALL_TESTS();
-    // GoogleTest also prints "[  SKIPPED ]" for the cases of a suite whose set-up failed (a
-    // testbed that did not start), and exits 1; CTest would count such a run as skipped by that
-    // text. Only a run that passed with skipped cases and none run through says so in the words
-    // CTest looks for (tests/CMakeLists.txt).
-    const auto* unit = ::testing::UnitTest::GetInstance();
-    if (status == 0 && unit->skipped_test_count() > 0 && unit->successful_test_count() == 0)
-        std::printf("korvel-tests: skipped, nothing failed\n");
-    return status;
+    // CTest counts a case as skipped when GoogleTest prints "[  SKIPPED ]", which it also does,
+    // with nothing run, for the cases of a suite whose set-up failed (a testbed that did not
+    // start). Such a case fails instead.
+    ::testing::UnitTest::GetInstance()->listeners().Append(new SuiteSetUpFailures);
+    return RUN_ALL_TESTS();
 }

@@ -95,7 +95,9 @@ protected:
         return a;
     }
     httplib::Headers headers(const std::string& token) {
-        httplib::Headers h = {{"platform", "iOS"}, {"version", "1.0.0"}, {"lang", "zh_CN"}};
+        httplib::Headers h = {{"platform", "iOS"}, {"version", "1.0.0"}};
+        if (!m_lang.empty())
+            h.emplace("lang", m_lang);
         if (!token.empty())
             h.emplace("token", token);
         return h;
@@ -135,6 +137,8 @@ protected:
         return a.token;
     }
 
+    // The app's language as each request names it; empty: no "lang" header.
+    std::string m_lang = "zh_CN";
     QTemporaryDir m_dir;
     std::unique_ptr<TBCloudServer> m_server;
     std::thread m_thread;
@@ -212,6 +216,44 @@ TEST_F(CloudFixture, CodeSignInRegistersAndTakesOverOtherPhones) {
 
     EXPECT_EQ(del("/app/v1.0/users/logout", taken.token).code(), 0);
     EXPECT_EQ(get("/app/v1.0/users/infos", taken.token).code(), 231);
+}
+
+// The service answers its texts in the language each request names, the way the real one does;
+// Chinese where none or one it does not offer is named.
+TEST_F(CloudFixture, AnswersItsTextsInTheLanguageOfTheRequest) {
+    const std::string phone = "13800000063";
+    const std::string token = signIn(phone);
+    ASSERT_FALSE(token.empty());
+    struct Case {
+        std::string lang, wrongCode, badPhone, ok, unknownPath;
+    };
+    const std::vector<Case> cases = {
+        {"zh_CN", "验证码错误或已过期", "手机号格式不正确", "请求成功", "接口不存在"},
+        {"", "验证码错误或已过期", "手机号格式不正确", "请求成功", "接口不存在"},
+        {"fr_FR", "验证码错误或已过期", "手机号格式不正确", "请求成功", "接口不存在"},
+        {"zh_TW", "驗證碼錯誤或已過期", "手機號碼格式不正確", "請求成功", "介面不存在"},
+        {"en_US", "Incorrect or expired verification code", "Incorrect phone number format", "Success",
+         "This service does not exist"},
+        {"es_US", "Código de verificación incorrecto o caducado", "Formato de número de teléfono incorrecto",
+         "Solicitud correcta", "Este servicio no existe"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lang);
+        m_lang = c.lang;
+        Answer wrong = post("/app/v1.0/users/login-by-code", {{"phone", phone}, {"mobile_code", "000000"}});
+        EXPECT_EQ(wrong.code(), 60013);
+        EXPECT_EQ(wrong.body["msg"], c.wrongCode);
+        Answer badPhone =
+            post("/app/v1.0/users/login-by-code", {{"phone", "123"}, {"mobile_code", "000000"}});
+        EXPECT_EQ(badPhone.code(), 60016);
+        EXPECT_EQ(badPhone.body["msg"], c.badPhone);
+        Answer info = get("/app/v1.0/users/infos", token);
+        EXPECT_EQ(info.code(), 0);
+        EXPECT_EQ(info.body["msg"], c.ok);
+        Answer unknown = get("/app/v1.0/nowhere");
+        EXPECT_EQ(unknown.code(), 404);
+        EXPECT_EQ(unknown.body["msg"], c.unknownPath);
+    }
 }
 
 TEST_F(CloudFixture, PasswordSignInChecksFreshnessAndSecret) {

@@ -38,10 +38,12 @@
 #include <KPNetworkModule.h>
 #include <VNRequestInterceptorProtocol.h>
 
+#include <KTLocalization.h>
 #include <KTNavigationController.h>
 #include <KTNotificationCenter.h>
 #include <KTReachability.h>
 #include <KTTabBarController.h>
+#include <KTUserDefaults.h>
 
 #include <QApplication>
 #include <QDateTime>
@@ -955,6 +957,41 @@ TEST_F(AccountPages, TheCodePageTakesTypingWithoutATapOnTheBoxes) {
     QTest::keyClicks(QApplication::focusWidget(), AccountTestbed::lastCode(phone));
     ASSERT_TRUE(settle([&] { return pageClass(top()) == QStringLiteral("KOBindPreviewViewController"); }));
     EXPECT_TRUE(KOUserInfo::isLogin());
+}
+
+// A wrong code is told in the app's language: the cloud answers in the language each request
+// names, and the page shows that text as it came.
+TEST_F(AccountPages, AWrongCodeIsToldInTheAppsLanguage) {
+    const struct {
+        QString language, phone, told;
+    } cases[] = {
+        {"zh_CN", "13811063001", QStringLiteral("验证码错误或已过期")},
+        {"en_US", "13811063002", QStringLiteral("Incorrect or expired verification code")},
+        {"es_US", "13811063003", QStringLiteral("Código de verificación incorrecto o caducado")},
+    };
+    auto* login = qobject_cast<KOInputPhoneNumVC*>(nav()->rootViewController());
+    ASSERT_TRUE(login);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language.toStdString());
+        KTUserDefaults::standard().setObject(QStringLiteral("KOLanguage"), c.language);
+        KTLocalization::reload();
+        login->phoneLogView()->mobileTextFl()->clear();
+        QTest::keyClicks(login->phoneLogView()->mobileTextFl(), c.phone);
+        login->phoneLogView()->loginBtn()->click();
+        auto* code = waitForTop<KOInputVerificationCodeVC>();
+        ASSERT_TRUE(code);
+        const QString right = AccountTestbed::lastCode(c.phone);
+        ASSERT_EQ(right.size(), 6);
+        QTest::keyClicks(code->verCodeView()->textView(), right == QStringLiteral("000000")
+                                                              ? QStringLiteral("111111")
+                                                              : QStringLiteral("000000"));
+        ASSERT_TRUE(settle([&] { return !visibleToastText().isEmpty(); }));
+        EXPECT_EQ(visibleToastText(), c.told);
+        EXPECT_FALSE(KOUserInfo::isLogin());
+        EXPECT_EQ(top(), code);
+        nav()->popToRootViewController(false);
+        ASSERT_TRUE(settle([&] { return top() == login && visibleToastText().isEmpty(); }));
+    }
 }
 
 TEST_F(AccountPages, WithoutANetworkTheAlertShowsAndNothingIsSent) {

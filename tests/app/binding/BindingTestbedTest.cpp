@@ -968,6 +968,18 @@ TEST_F(BindingTestbed, StartPageGuideVideosFillTheFirstPanelWithoutADarkEdge) {
             for (int x : {0, w - 1})
                 dark += qGray(shot.pixel(x, y)) < 160;
         EXPECT_EQ(dark, 0) << "dark pixels along the panel's edges";
+        // Nor a faint one: the two outer rows and columns are the panel's flat light grey.
+        QStringList faint;
+        for (int x = 0; x < w; ++x)
+            for (int y : {0, 1, h - 2, h - 1})
+                if (qGray(shot.pixel(x, y)) < 236)
+                    faint << QStringLiteral("%1,%2 %3").arg(x).arg(y).arg(QColor(shot.pixel(x, y)).name());
+        for (int y = 0; y < h; ++y)
+            for (int x : {0, 1, w - 2, w - 1})
+                if (qGray(shot.pixel(x, y)) < 236)
+                    faint << QStringLiteral("%1,%2 %3").arg(x).arg(y).arg(QColor(shot.pixel(x, y)).name());
+        EXPECT_TRUE(faint.isEmpty()) << faint.size() << " line pixels along the panel's edges, first "
+                                     << faint.value(0).toStdString();
     }
 }
 

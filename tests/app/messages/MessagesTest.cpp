@@ -21,6 +21,7 @@
 #include "widgets/KOView.h"
 
 #include <KPNetworkResponse.h>
+#include <KTLocalization.h>
 #include <TestRequestSender.h>
 
 #include <QDateTime>
@@ -30,6 +31,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <functional>
 
 TEST(MessageRequests, PageSizeReadsTenUnlessSet) {
@@ -603,5 +605,46 @@ TEST_F(MessagePages, NoMoreDataFromTheServerLeavesAnEmptyListSayingSo) {
         const int asked = screen.requests();
         screen.settle();
         EXPECT_EQ(screen.requests(), asked);
+    }
+}
+
+// "编辑" makes room for the check circles: each white card moves right and narrows, keeping its
+// margin and its rounded corners inside the row, in both lists.
+TEST_F(MessagePages, InTheEditModeEachCardNarrowsInsideItsRow) {
+    for (uint kind : {uint(MessageTypeDevice), uint(MessageTypeSystem)}) {
+        SCOPED_TRACE(kind);
+        MessageListOnScreen screen(clock.get(), kind);
+        screen.serve([&](int n) { return listReply(n == 0 ? messagePage(0, 10, kind) : QJsonArray(), 10); });
+        KTTableView* table = screen.list->tableView();
+        ASSERT_GE(table->numberOfSections(), 2);
+        KOBarButton* edit = screen.list->baseNavigationRightItem();
+        const QPoint editAt = edit->mapTo(screen.window, edit->rect().center());
+        ASSERT_EQ(screen.window->childAt(editAt), edit);
+        ASSERT_EQ(edit->currentTitle(), KOLocalized(QStringLiteral("编辑")));
+        QTest::mouseClick(screen.window->childAt(editAt), Qt::LeftButton, {}, edit->rect().center());
+        screen.settle();
+        ASSERT_EQ(edit->currentTitle(), KOLocalized(QStringLiteral("完成")));
+
+        const QImage shot = screen.window->grab().toImage();
+        const QColor white(Qt::white);
+        for (int section : {0, 1}) {
+            SCOPED_TRACE(section);
+            KTTableViewCell* cell = table->cellForRow({section, 0});
+            ASSERT_TRUE(cell && cell->isVisible());
+            auto* card = cell->findChild<QWidget*>(QStringLiteral("bgView"));
+            ASSERT_TRUE(card && card->isVisible());
+            const QRect row(cell->mapTo(screen.window, QPoint(0, 0)), cell->size());
+            const QRect shown(card->mapTo(screen.window, QPoint(0, 0)), card->size());
+            // Right of the check circle, and 16 points short of the row's right edge.
+            EXPECT_GE(shown.left(), row.left() + KTTableViewCell::EditingInset) << shown.left();
+            EXPECT_EQ(shown.right(), row.right() - 16) << shown.right() << " row " << row.right();
+            // Drawn so: white inside the card near its right edge, the page's grey in the margin
+            // beside it, and the card's top right corner rounded off.
+            const int middle = shown.center().y();
+            EXPECT_EQ(shot.pixelColor(shown.right() - 2, middle), white);
+            EXPECT_NE(shot.pixelColor(shown.right() + 8, middle), white);
+            EXPECT_NE(shot.pixelColor(shown.right(), shown.top()), white);
+            EXPECT_EQ(shot.pixelColor(shown.right() - 12, shown.top() + 12), white);
+        }
     }
 }

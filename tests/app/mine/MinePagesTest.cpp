@@ -8,6 +8,7 @@
 #include "account/KOInputVerificationCodeVC.h"
 #include "binding/KOBindPreviewViewController.h"
 #include "binding/KODeviceAboutController.h"
+#include "binding/KODeviceMenuController.h"
 #include "binding/KODeviceRemindController.h"
 #include "binding/KODeviceSpecificationsController.h"
 #include "messages/KOMessageCenterController.h"
@@ -41,6 +42,7 @@
 #include "session/KOServerEnvironment.h"
 #include "session/KOUserInfo.h"
 #include "shell/KOTabBarController.h"
+#include "widgets/KOAppSetupCell.h"
 #include "widgets/KOBlankView.h"
 #include "widgets/KOCameraFeed.h"
 #include "widgets/KONavigationController.h"
@@ -1786,5 +1788,77 @@ TEST_F(MinePages, TextFromOutsideIsShownAsPlainText) {
         KPTipsUtil::hideHUD();
         delete window;
         window = nullptr;
+    }
+}
+
+// The device information and reminder pages are one grey, #F5F6F8, from the bar down: the same
+// under the bar, beside the rows and at the foot.
+TEST_F(MinePages, DeviceInformationAndReminderPagesAreOneGreyUnderTheirBar) {
+    signIn();
+    const QColor grey(0xF5, 0xF6, 0xF8);
+    for (int page = 0; page < 2; ++page) {
+        SCOPED_TRACE(page == 0 ? "device information" : "reminders");
+        delete window;
+        window = nullptr;
+        KOMineBaseController* shown = nullptr;
+        if (page == 0)
+            shown = new KODeviceAboutController;
+        else
+            shown = new KODeviceRemindController(notifications);
+        host(shown);
+        const QImage shot = window->grab().toImage();
+        const int bar = KOMineBaseController::barHeight();
+        const int w = shot.width();
+        for (const QPoint& at : {QPoint(w / 2, 4), QPoint(4, bar + 4), QPoint(w - 4, bar + 40),
+                                 QPoint(4, shot.height() / 2), QPoint(w - 4, shot.height() - 4)})
+            EXPECT_EQ(shot.pixelColor(at).name(), grey.name()) << "at " << at.x() << "," << at.y();
+    }
+}
+
+namespace {
+// The first and last rows of a rendered rectangle that hold ink (a pixel darker than light grey).
+std::pair<int, int> inkRows(const QImage& shot, const QRect& area) {
+    int first = -1, last = -1;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (qGray(shot.pixel(x, y)) < 200) {
+                if (first < 0)
+                    first = y;
+                last = y;
+                break;
+            }
+    return {first, last};
+}
+} // namespace
+
+// Each row title of the device menu sits level with its arrow: the middle of the drawn first
+// letter is the middle of the drawn arrow, in every language.
+TEST_F(MinePages, DeviceMenuTitlesSitLevelWithTheirArrows) {
+    signIn();
+    for (const QString& language : QStringList{"zh_CN", "en_US", "es_US"}) {
+        SCOPED_TRACE(language.toStdString());
+        KTUserDefaults::standard().setObject(QStringLiteral("KOLanguage"), language);
+        KTLocalization::reload();
+        delete window;
+        window = nullptr;
+        auto* menu = new KODeviceMenuController;
+        host(menu);
+        for (int section = 0; section < 4; ++section) {
+            SCOPED_TRACE(section);
+            auto* cell = qobject_cast<KOAppSetupCell*>(menu->tableView()->cellForRow({section, 0}));
+            ASSERT_TRUE(cell && cell->isVisible());
+            const QImage shot = cell->grab().toImage();
+            // The title's first letter (a capital or a Chinese character: no descender to pull
+            // the middle down).
+            QRect first = cell->titleLabel()->geometry();
+            first.setWidth(QFontMetrics(cell->titleLabel()->font())
+                               .horizontalAdvance(cell->titleLabel()->text().left(1)));
+            const auto [titleTop, titleBottom] = inkRows(shot, first);
+            const auto [arrowTop, arrowBottom] = inkRows(shot, cell->customAccessoryView()->geometry());
+            ASSERT_GE(titleTop, 0) << "no title drawn";
+            ASSERT_GE(arrowTop, 0) << "no arrow drawn";
+            EXPECT_NEAR((titleTop + titleBottom) / 2.0, (arrowTop + arrowBottom) / 2.0, 1.0)
+                << "title " << titleTop << "-" << titleBottom << " arrow " << arrowTop << "-" << arrowBottom;
+        }
     }
 }

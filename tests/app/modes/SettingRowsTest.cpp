@@ -22,6 +22,7 @@
 #include <WDDividingRulerView.h>
 #include <WDScrollSurface.h>
 
+#include <KTFont.h>
 #include <QApplication>
 #include <QLabel>
 #include <QVariantMap>
@@ -324,12 +325,15 @@ TEST_F(SettingRowsTest, SwitchRowFollowsTheExtraAndReportsFlipsWithoutChangingIt
     EXPECT_TRUE(row.detailLab()->isVisibleTo(&row));
 
     // Layout: icon 30 square 20 from the left and 15 above the bottom, switch 64 x 47 10 from
-    // the right, centred on the icon; the header's bottom 80.5 above the row's bottom.
+    // the right, centred on the icon; the header's 21-point row ends 80.5 above the row's bottom,
+    // its box grown about that row's middle to the font's whole line.
     EXPECT_EQ(row.iconV()->geometry(), QRect(20, 120 - 15 - 30, 30, 30));
     EXPECT_EQ(row.openSwitch()->geometry().size(), QSize(64, 47));
     EXPECT_EQ(row.openSwitch()->geometry().right() + 1, 375 - 10);
     EXPECT_NEAR(row.openSwitch()->geometry().center().y(), row.iconV()->geometry().center().y(), 1);
-    EXPECT_NEAR(row.headerLab()->geometry().bottom() + 1, 120 - 80.5, 0.5);
+    const QRectF header = QRectF(row.headerLab()->geometry());
+    EXPECT_NEAR(header.center().y(), 120 - 80.5 - 21 / 2.0, 0.5);
+    EXPECT_GE(header.height(), KTFont::lineHeight(row.headerLab()->font()));
 }
 
 // ---- extras grid ----

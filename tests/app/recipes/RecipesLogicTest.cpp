@@ -46,6 +46,7 @@
 #include <QLineEdit>
 #include <QScopeGuard>
 #include <QTest>
+#include <QToolButton>
 #include <QUrlQuery>
 #include <gtest/gtest.h>
 #include <optional>
@@ -1334,4 +1335,66 @@ TEST_F(RecipesLogic, TheTabsTextsAreTranslatedAndFitTheirPlaces) {
         KTScheduler::install(nullptr);
     }
     KTLocalization::setLanguage(QStringLiteral("zh_CN"));
+}
+
+namespace {
+// Whether anything is drawn in the last 36 points of a field, where its clear button goes: every
+// pixel of the band through the field's middle (clear of the capsule's rounded corners) the colour
+// of the first one.
+bool drawsAtItsRightEnd(QWidget* window, QLineEdit* field) {
+    const QImage shot =
+        window
+            ->grab(QRect(field->mapTo(window, QPoint(field->width() - 36, field->height() / 2 - 6)),
+                         QSize(36, 12)))
+            .toImage();
+    const QRgb first = shot.pixel(0, 0);
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            if (shot.pixel(x, y) != first)
+                return true;
+    return false;
+}
+} // namespace
+
+// The search field's clear "×" is there only while there is text to clear: not on the tab, not
+// on the empty field of the search page, shown (and under the finger) once something is typed,
+// and gone again with the text it cleared.
+TEST_F(RecipesLogic, TheSearchFieldOffersItsClearButtonOnlyWhileItHoldsText) {
+    auto clock = KTManualScheduler::installNew();
+    const auto restore = qScopeGuard([] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        KTScheduler::install(nullptr);
+    });
+    TestRequestSender sender;
+    RecipesTabOnScreen screen(sender, 4);
+    clock->advance(1000);
+    QApplication::processEvents();
+    QLineEdit* tabField = screen.tab->customNaviView()->textField();
+    EXPECT_FALSE(drawsAtItsRightEnd(&screen.window, tabField));
+    QTest::mouseClick(tabField, Qt::LeftButton, {}, tabField->rect().center());
+    auto* search = qobject_cast<KORecipeSearchController*>(screen.nav->topViewController());
+    ASSERT_TRUE(search);
+    clock->advance(1000); // the opening animation
+    QApplication::processEvents();
+
+    QLineEdit* field = search->searchBar()->textField();
+    QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(10, field->height() / 2));
+    QApplication::processEvents();
+    ASSERT_TRUE(field->hasFocus());
+    ASSERT_TRUE(field->text().isEmpty());
+    EXPECT_FALSE(drawsAtItsRightEnd(&screen.window, field)) << "a clear button over an empty field";
+
+    QKeyEvent typed(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("烤"));
+    QApplication::sendEvent(field, &typed);
+    QApplication::processEvents();
+    ASSERT_EQ(field->text(), QStringLiteral("烤"));
+    EXPECT_TRUE(drawsAtItsRightEnd(&screen.window, field)) << "no clear button over the text";
+    const QPoint button = field->mapTo(&screen.window, QPoint(field->width() - 18, field->height() / 2));
+    auto* under = qobject_cast<QToolButton*>(screen.window.childAt(button));
+    ASSERT_TRUE(under && under->isVisible());
+    QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(&screen.window, button));
+    QApplication::processEvents();
+    EXPECT_TRUE(field->text().isEmpty());
+    EXPECT_FALSE(drawsAtItsRightEnd(&screen.window, field)) << "the clear button outlived the text";
+    EXPECT_EQ(qobject_cast<QToolButton*>(screen.window.childAt(button)), nullptr);
 }
