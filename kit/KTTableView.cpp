@@ -342,6 +342,15 @@ void KTTableView::reloadData() {
     rebuild();
 }
 
+namespace {
+// A header or footer the table lets go of is hidden at once: it is deleted only when the event
+// loop comes round, and until then it would still be drawn under or over the one that replaces it.
+void retire(QWidget* view) {
+    view->hide();
+    view->deleteLater();
+}
+} // namespace
+
 void KTTableView::rebuild() {
     if (m_inLayout)
         return;
@@ -351,10 +360,10 @@ void KTTableView::rebuild() {
     m_visible.clear();
     for (const auto& h : std::as_const(m_headers))
         if (h)
-            h->deleteLater();
+            retire(h);
     for (const auto& f : std::as_const(m_footers))
         if (f)
-            f->deleteLater();
+            retire(f);
     m_headers.clear();
     m_footers.clear();
     m_measured.clear();
@@ -565,7 +574,7 @@ void KTTableView::layoutHeaders(const QRect& visible) {
                 header->raise();
             }
         } else if (header) {
-            header->deleteLater();
+            retire(header);
             header = nullptr;
         }
         if (!header)
@@ -585,7 +594,7 @@ void KTTableView::layoutHeaders(const QRect& visible) {
             if (footer)
                 footer->setGeometry(rectForFooter(s));
         } else if (footer) {
-            footer->deleteLater();
+            retire(footer);
             footer = nullptr;
         }
         if (!footer)

@@ -23,6 +23,7 @@ constexpr int kTitleToButtons = 18;
 constexpr int kButtonsToLink = 56;
 constexpr int kLinkToBottom = 26;
 constexpr int kLinkMargin = 32;
+constexpr int kHintGap = 6;
 
 KTButton* imageButton(QWidget* parent, const QString& image, int tag, const char* name) {
     auto* button = new KTButton(parent);
@@ -54,9 +55,9 @@ KOThirdLoginBtnView::KOThirdLoginBtnView(QWidget* parent) : QWidget(parent) {
             protocolBtnActionBlock(type);
     });
 
-    // Added last, so it lies above everything else; its text is a developer's hint and is not
-    // translated.
-    m_modifyEnvView = new QLabel(QStringLiteral("连续点击5次以上,进入环境切换功能"), this);
+    // Added last, so it lies above everything else. Its hint is read in the language in use like
+    // every other text of the page.
+    m_modifyEnvView = new QLabel(KOLocalized(QStringLiteral("连续点击5次以上,进入环境切换功能")), this);
     m_modifyEnvView->setObjectName(QStringLiteral("modifyEnvView"));
     m_modifyEnvView->setWordWrap(true);
     m_modifyEnvView->setAttribute(Qt::WA_TranslucentBackground);
@@ -108,6 +109,12 @@ void KOThirdLoginBtnView::layoutViews() {
     const int linkTop = buttonsTop + kButton + kButtonsToLink;
     m_linkLabel->setGeometry(inset, linkTop, linkW, m_linkLabel->heightForWidth(linkW));
     m_modifyEnvView->setGeometry(0, 0, 100, height());
+    // The strip takes taps over the bar's whole height, but its hint is drawn only in the corner
+    // that is free: left of the WeChat button, between the heading and the agreement, so it never
+    // lies over another text or a button.
+    const int hintRight = std::max(0, m_wxBtn->x() - kHintGap);
+    m_modifyEnvView->setContentsMargins(0, titleHeight, std::max(0, 100 - hintRight),
+                                        std::max(0, height() - linkTop));
     m_modifyEnvView->raise();
 }
 

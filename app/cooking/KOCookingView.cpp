@@ -312,6 +312,7 @@ void KOCookingView::showCompleteControl() {
                                                       m_continuBtn, m_completeTime})
         w->show();
     m_keepWarmBtn->hide();
+    coverCookSetting(true);
 }
 
 void KOCookingView::showCompleteTimeOutControl() {
@@ -321,12 +322,20 @@ void KOCookingView::showCompleteTimeOutControl() {
         w->show();
     m_keepWarmBtn->hide();
     m_continuBtn->hide();
+    coverCookSetting(true);
 }
 
 void KOCookingView::hiddenCompleteControl() {
     for (QWidget* w : std::initializer_list<QWidget*>{m_completeLabel, m_completeImage, m_completeBtn,
                                                       m_keepWarmBtn, m_continuBtn, m_completeTime})
         w->hide();
+    coverCookSetting(false);
+}
+
+void KOCookingView::coverCookSetting(bool covered) {
+    // "Done" takes the cook-settings button's place at the card's foot: the button stays under it
+    // and out of sight, rather than showing its title through the one above.
+    m_cookSetting->setVisible(!covered);
 }
 
 void KOCookingView::showKeepWarmCompleteViewLayout() {

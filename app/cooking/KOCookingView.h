@@ -90,6 +90,7 @@ protected:
 private:
     void createRAC();
     void layoutCard();
+    void coverCookSetting(bool covered);
     void stateDecision();
     void completionVariant(qint64 menu, const KRVRecipeCtrl& programme);
     void applyProgressText(const KOProgressTextDict& dict);

@@ -200,10 +200,23 @@ void KOMessageListsController::showEmptyState(bool empty) {
 
 void KOMessageListsController::viewDidLayoutSubviews() {
     KOMineBaseController::viewDidLayoutSubviews();
-    // This page's "编辑" is a narrow button close to the bar's right edge, unlike the base's.
-    const int status = KTPhoneProfile::current().statusBarHeight;
-    baseNavigationRightItem()->setGeometry(view()->width() - 8 - 46, status, 46, barHeight() - status);
+    placeEditButton();
     layoutForEditing(false);
+}
+
+void KOMessageListsController::placeEditButton() {
+    // This page's "编辑" is a narrow button close to the bar's right edge, unlike the base's. A
+    // longer word than the Chinese one widens it leftwards and keeps its last letter a little
+    // off the edge, so the title is drawn whole; the Chinese word keeps the design's place.
+    constexpr int kNarrow = 46;
+    constexpr int kOverhang = 2;
+    KOBarButton* edit = baseNavigationRightItem();
+    edit->setTitleRightInset(0);
+    const bool wide = edit->sizeHint().width() > kNarrow - 2 * kOverhang;
+    edit->setTitleRightInset(wide ? kOverhang : 0);
+    const int width = wide ? edit->sizeHint().width() + kOverhang : kNarrow;
+    const int status = KTPhoneProfile::current().statusBarHeight;
+    edit->setGeometry(view()->width() - 8 - width, status, width, barHeight() - status);
 }
 
 void KOMessageListsController::layoutForEditing(bool animated) {
@@ -324,6 +337,7 @@ void KOMessageListsController::toggleEditing(bool editing) {
     m_tableView->setEditing(editing, true);
     setBackSwipeEnabled(!editing);
     setBaseNavRightTitle(editing ? KOLocalized(QStringLiteral("完成")) : KOLocalized(QStringLiteral("编辑")));
+    placeEditButton();
     updateChooseViewStatus();
     layoutForEditing(changed);
 }

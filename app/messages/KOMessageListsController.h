@@ -85,6 +85,7 @@ protected:
 
 private:
     void layoutForEditing(bool animated);
+    void placeEditButton();
     void reloadKeepingChoices();
     // The list's empty text, footer and edit button for a list that is (or is not) empty now.
     void showEmptyState(bool empty);

@@ -176,7 +176,7 @@ void KOCollectController::viewDidLoad() {
     m_editBtn->setTitleColor(kCollectAccent);
     m_editBtn->setTitleColor(QColor(229, 229, 229), KTButton::StateDisabled);
     m_editBtn->setContentAlignment(KTButton::ContentRight);
-    m_editBtn->setFixedSize(44, 44);
+    fitEditButton();
     m_editBtn->hide();
     connect(m_editBtn, &KTButton::touchUpInside, this,
             [this]() { toggleEditing(!m_tableView->isEditing()); });
@@ -397,6 +397,13 @@ KTTableViewCell* KOCollectController::cellForRow(KTTableView* table, const KTInd
     return cell;
 }
 
+void KOCollectController::fitEditButton() {
+    // 44 points square, as the bar's buttons are; a word longer than the Chinese one widens it so
+    // its title is drawn whole (the bar lays it out from its right edge).
+    const int titleWidth = QFontMetrics(m_editBtn->titleFont()).horizontalAdvance(m_editBtn->title());
+    m_editBtn->setFixedSize(qMax(44, titleWidth + 2), 44);
+}
+
 void KOCollectController::toggleEditing(bool editing) {
     if (!m_tableView)
         return;
@@ -420,6 +427,7 @@ void KOCollectController::toggleEditing(bool editing) {
         m_backBtn->setImage(arrow);
     }
     m_editBtn->setTitle(editing ? KOLocalized(QStringLiteral("完成")) : KOLocalized(QStringLiteral("编辑")));
+    fitEditButton();
     if (editing)
         selectIndexPathsForSelectedRows();
     updateChooseViewStatus();

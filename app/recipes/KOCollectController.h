@@ -93,6 +93,7 @@ public:
     void collectListDeleteRequestWithIndexPaths(const std::optional<QList<KTIndexPath>>& indexPaths);
     void collectListDeleteRequestWithRecipeIds(const std::optional<QStringList>& recipeIds);
     void toggleEditing(bool editing);
+    void fitEditButton();
     void toggleTableViewCellAllSelected(bool selected);
     void selectIndexPathsForSelectedRows();
     void updateChooseViewStatus();

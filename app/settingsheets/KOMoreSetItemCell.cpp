@@ -104,8 +104,13 @@ void KOMoreSetItemCell::layoutItem() {
     const int ripple = qRound(95.56 * s);
     m_lotAnimateView->setGeometry(icon.center().x() - ripple / 2 + 1, icon.center().y() - ripple / 2 + 1,
                                   ripple, ripple);
-    // A 15-high line 15 below the icon, drawn in a slightly taller label centred on it.
-    m_nameLab->setGeometry(0, icon.bottom() + 1 + 15 - 3, content->width(), 15 + 6);
+    // A 15-high line 15 below the icon, drawn in a label of the font's own line height centred on
+    // it. That line ends at the cell's foot, so the label rises by what the taller line would put
+    // past it: the name is drawn whole inside its cell.
+    QRect name =
+        KTFont::singleLineRect(m_nameLab->font(), QRect(0, icon.bottom() + 1 + 15, content->width(), 15));
+    name.translate(0, -qMax(0, name.bottom() - (content->height() - 1)));
+    m_nameLab->setGeometry(name);
     // The temperature group: centred on the icon, a little below its centre, at most the icon's
     // width less 5. The figures keep their whole width; the unit symbol, 3.5 right of them, is
     // fitted into what is left of the group, at the group's height.

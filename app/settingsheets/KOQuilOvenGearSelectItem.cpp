@@ -84,7 +84,8 @@ void KOQuilOvenGearSelectItem::setViewModel(const KOQuilOvenFunGearTimeViewModel
     m_viewModel = viewModel;
     if (!viewModel)
         return;
-    m_gearLab->setText(viewModel->gearName());
+    // The catalogue stores its gears' names in Chinese; the button reads them in the language in use.
+    m_gearLab->setText(KOLocalized(viewModel->gearName()));
     applyLook(viewModel->selected());
     // The selection is followed from wherever it changes; the current value arrives at once and
     // shows without animation unless the user has tapped in the row.

@@ -1485,5 +1485,9 @@ cooking time</translation>
         <source>yyyy年M月d日 HH:mm</source>
         <translation>M/d/yyyy HH:mm</translation>
     </message>
+    <message>
+        <source>连续点击5次以上,进入环境切换功能</source>
+        <translation>Tap 5+ times to switch servers</translation>
+    </message>
 </context>
 </TS>

@@ -259,7 +259,7 @@ o se omitirá el precalentamiento</translation>
     </message>
     <message>
         <source>烤箱已禁止远程控制</source>
-        <translation>El control remoto está desactivado en el horno</translation>
+        <translation>Control remoto desactivado</translation>
     </message>
     <message>
         <source>烤箱已禁止远程预热</source>
@@ -443,7 +443,7 @@ Copyright © Korvel. All Rights Reserved.</translation>
     </message>
     <message>
         <source>退出登录</source>
-        <translation>Cerrar sesión</translation>
+        <translation>Salir</translation>
     </message>
     <message>
         <source>帮助与反馈</source>
@@ -851,7 +851,7 @@ Copyright © Korvel. All Rights Reserved.</translation>
     </message>
     <message>
         <source>设备提醒</source>
-        <translation>Avisos del dispositivo</translation>
+        <translation>Avisos del equipo</translation>
     </message>
     <message>
         <source>系统提醒</source>
@@ -1043,7 +1043,7 @@ el tiempo</translation>
     </message>
     <message>
         <source>历史搜索</source>
-        <translation>Búsquedas recientes</translation>
+        <translation>Historial</translation>
     </message>
     <message>
         <source>清空</source>
@@ -1087,7 +1087,7 @@ el tiempo</translation>
     </message>
     <message>
         <source>开始空气炸</source>
-        <translation>Iniciar freír con aire</translation>
+        <translation>Freír con aire</translation>
     </message>
     <message>
         <source>开始烘焙</source>
@@ -1139,7 +1139,7 @@ el tiempo</translation>
     </message>
     <message>
         <source>食物探针</source>
-        <translation>Sonda de alimentos</translation>
+        <translation>Sonda</translation>
     </message>
     <message>
         <source>热风</source>
@@ -1484,6 +1484,10 @@ el tiempo</translation>
     <message>
         <source>yyyy年M月d日 HH:mm</source>
         <translation>d/M/yyyy HH:mm</translation>
+    </message>
+    <message>
+        <source>连续点击5次以上,进入环境切换功能</source>
+        <translation>5+ toques: cambiar entorno</translation>
     </message>
 </context>
 </TS>

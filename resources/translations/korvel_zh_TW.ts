@@ -1485,5 +1485,9 @@ Copyright © Korvel. All Rights Reserved.</translation>
         <source>yyyy年M月d日 HH:mm</source>
         <translation>yyyy年M月d日 HH:mm</translation>
     </message>
+    <message>
+        <source>连续点击5次以上,进入环境切换功能</source>
+        <translation>連續點擊5次以上,進入環境切換功能</translation>
+    </message>
 </context>
 </TS>

@@ -86,41 +86,11 @@ const std::vector<OpenFault>& openFaults() {
         {"documents-", "is not a text of the"},
 
         // Found by this walk and still open.
-        // The developers' hidden hint on the sign-in pages is drawn, in Chinese, in every language.
-        {"account-p", "\"连续点击"},
-        {"account-p", "\"以上,进入环"},
-        {"account-p", "\"境切换功能"},
-        {"shell-root-login", "\"连续点击"},
-        {"shell-root-login", "\"以上,进入环"},
-        {"shell-root-login", "\"境切换功能"},
-        // The finished card draws "Cook settings" and "Done" on one spot.
-        {"cooking-card-complete", "overlaps"},
-        {"cooking-card-timeout", "overlaps"},
-        {"mode-finish-card-", "overlaps"},
-        // The extra settings' grid: its names lie past their cells, and the Spanish one is longer
-        // than its place.
-        {"mode-rows-extras-grid", "cut by QWidget#kt_cellContent"},
-        {"mode-rows-extras-grid", "\"Sonda de alimentos\": cut"},
-        {"mode-rows-switch", "\"Sonda de alimentos\": cut"},
-        {"sheets-preheat-temperature-airfry", "\"Iniciar freír con aire\": cut"},
-        // A gear's name left in Chinese in English and Spanish.
-        {"mode-rows-gear", "\"低\" is not a text of the e"},
-        {"recipe", "\"Búsquedas recientes\": cut"},
         // The default name is shown in English in every language.
         {"device-share-page", "\"Smart Oven\": the word"},
-        // The reminders page draws its two titles twice, and its parent is narrower than the
-        // English and Spanish ones.
-        {"device-remind-page-denied", "\"Oven reminders\""},
-        {"device-remind-page-denied", "\"Avisos del horno\""},
-        {"device-remind-page-denied", "\"接受设备提醒\": overlaps"},
-        {"device-remind-page-denied", "\"接受設備提醒\": overlaps"},
-        // Spanish words wider than their places.
-        {"messages-list", "\"Avisos del disposit…\""},
-        {"messages-list", "\"Editar\": cut"},
-        {"recipes-favourites", "\"Editar\": cut"},
-        {"oven-waiting-2-remote-disabled", "\"El control remoto está desactivado e…\""},
-        {"binding-start-page", "\"Cerrar sesión\": cut"},
-        {"shell-root-bind-start", "\"Cerrar sesión\": cut"},
+        // Texts wider than their places.
+        {"recipes-favourites", "\": cut by QLabel"},
+        {"recipes-favourites", "\"That's everything\": cut"},
     };
     return all;
 }

@@ -1124,6 +1124,23 @@ TEST_F(AccountWidgets, TheSignInPageIsDrawnWholeInEveryLanguage) {
         EXPECT_LE(line.right() + 1, window->width() - 32);
         EXPECT_GE(agreement->height(), agreement->heightForWidth(agreement->width()));
         EXPECT_EQ(TestTextWhole::visibleRect(agreement), QRectF(agreement->rect()));
+        // The environment strip's hint reads in the language in use, and its lines lie whole in
+        // the free corner left of the WeChat button, over neither the heading nor the agreement.
+        const QString chineseHint = QStringLiteral("连续点击5次以上,进入环境切换功能");
+        QLabel* hint = bar->modifyEnvView();
+        EXPECT_EQ(hint->text(), KOLocalized(chineseHint));
+        if (!language.startsWith(QStringLiteral("zh")))
+            EXPECT_NE(hint->text(), chineseHint);
+        const QRect room = hint->contentsRect().translated(hint->pos());
+        const QRect drawn = QFontMetrics(hint->font())
+                                .boundingRect(room, int(hint->alignment()) | Qt::TextWordWrap, hint->text());
+        EXPECT_TRUE(room.contains(drawn))
+            << drawn.y() << "+" << drawn.height() << " in " << room.y() << "+" << room.height();
+        for (const QWidget* other : {static_cast<QWidget*>(bar->wxBtn()), static_cast<QWidget*>(agreement)})
+            EXPECT_FALSE(drawn.intersects(other->geometry())) << other->objectName().toStdString();
+        const QLabel* heading = bar->findChild<QLabel*>(QStringLiteral("titleLab"));
+        ASSERT_TRUE(heading);
+        EXPECT_FALSE(drawn.intersects(heading->geometry()));
     }
     KTLocalization::setLanguage(QStringLiteral("zh_CN"));
 }
