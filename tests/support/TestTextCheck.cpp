@@ -132,27 +132,6 @@ private:
     mutable RecordingEngine m_engine;
 };
 
-bool isHan(QChar c) {
-    const ushort u = c.unicode();
-    return (u >= 0x3400 && u <= 0x9FFF) || (u >= 0xF900 && u <= 0xFAFF);
-}
-
-QStringList hanRuns(const QString& text) {
-    QStringList runs;
-    QString run;
-    for (const QChar c : text) {
-        if (isHan(c)) {
-            run += c;
-        } else if (!run.isEmpty()) {
-            runs << run;
-            run.clear();
-        }
-    }
-    if (!run.isEmpty())
-        runs << run;
-    return runs;
-}
-
 QStringList latinWords(const QString& text) {
     static const QRegularExpression word(QStringLiteral("(?<![\\w])[A-Za-zÀ-ÿ]{2,}(?![\\w])"));
     QStringList words;
@@ -233,6 +212,27 @@ bool onLayersOfTheirOwn(const QWidget* a, const QWidget* b) {
 }
 
 } // namespace
+
+bool isHan(QChar c) {
+    const ushort u = c.unicode();
+    return (u >= 0x3400 && u <= 0x9FFF) || (u >= 0xF900 && u <= 0xFAFF);
+}
+
+QStringList hanRuns(const QString& text) {
+    QStringList runs;
+    QString run;
+    for (const QChar c : text) {
+        if (isHan(c)) {
+            run += c;
+        } else if (!run.isEmpty()) {
+            runs << run;
+            run.clear();
+        }
+    }
+    if (!run.isEmpty())
+        runs << run;
+    return runs;
+}
 
 QList<DrawnText> drawnTexts(QWidget* window) {
     RecordingDevice device(window);

@@ -44,6 +44,10 @@ inline constexpr const char* kElidesOnPurpose = "korvelElidesOnPurpose";
 // its own edges are the user's to scroll into view.
 inline constexpr const char* kScrollsTexts = "korvelScrollsTexts";
 
+// Whether c is a Chinese character, and the runs of them in text ("00_分_" has one, "分").
+bool isHan(QChar c);
+QStringList hanRuns(const QString& text);
+
 struct TextCheck {
     QString page;
     QString language;

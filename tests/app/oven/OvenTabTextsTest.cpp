@@ -3,6 +3,7 @@
 // cook-setting panel, the change and preheat sheets. The tab is walked through the same states in
 // each language and what is on screen is collected as the user would read it.
 #include "ControlPageFixture.h"
+#include "TestTextCheck.h"
 
 #include "cooking/KOCookingView.h"
 #include "cooking/KOFloatBallView.h"
@@ -27,6 +28,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QSet>
+
 #include <QTest>
 #include <QTranslator>
 #include <algorithm>
@@ -34,28 +36,7 @@
 namespace {
 
 bool ovenTextsHaveHan(const QString& text) {
-    for (const QChar c : text)
-        if ((c.unicode() >= 0x3400 && c.unicode() <= 0x9FFF) ||
-            (c.unicode() >= 0xF900 && c.unicode() <= 0xFAFF))
-            return true;
-    return false;
-}
-
-// The runs of Chinese characters in text ("00_分_" has one, "分").
-QStringList ovenTextsHanRuns(const QString& text) {
-    QStringList runs;
-    QString run;
-    for (const QChar c : text) {
-        if (ovenTextsHaveHan(QString(c))) {
-            run += c;
-        } else if (!run.isEmpty()) {
-            runs << run;
-            run.clear();
-        }
-    }
-    if (!run.isEmpty())
-        runs << run;
-    return runs;
+    return std::any_of(text.begin(), text.end(), KTTestSupport::isHan);
 }
 
 class OvenTabTextsTest : public ControlPageFixture {
@@ -296,7 +277,7 @@ TEST_F(OvenTabTextsTest, EveryTextOnTheTabIsTranslatedInEachLanguage) {
             // English and Spanish have no Chinese characters. Traditional Chinese shares some
             // texts with Simplified: one shown in both forms alike must be its table's own.
             // A text put together around a looked-up word (a picker's unit) counts by its words.
-            const QStringList words = ovenTextsHanRuns(text);
+            const QStringList words = KTTestSupport::hanRuns(text);
             const bool inTable = !translated(language, text).isEmpty() ||
                                  std::all_of(words.cbegin(), words.cend(), [&](const QString& word) {
                                      return !translated(language, word).isEmpty();
