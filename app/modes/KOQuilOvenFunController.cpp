@@ -376,6 +376,10 @@ KOMenuOvenState KOQuilOvenFunController::ovenReport() {
 
 void KOQuilOvenFunController::commitBtnClick() {
     const KOMenuOvenState oven = ovenReport();
+    // An oven off the link would not get the start: the page says so and stays, so the user can
+    // start again once the oven is back.
+    if (KOCookingStart::refusedOffLink(oven))
+        return;
     // Phase A: states in which the oven tab is the place to be. The flow goes on regardless.
     const int network = KONetworkStatus::value();
     const qint64 ovenStatus = oven.ovenStatusValue;
@@ -471,6 +475,9 @@ void KOQuilOvenFunController::commitBtnClick() {
 void KOQuilOvenFunController::sendControl(const std::optional<QJsonObject>& control, bool probeEnable,
                                           bool preheat) {
     const KOMenuOvenState oven = ovenReport();
+    // A card confirmed after the oven went off the link: the start would be lost all the same.
+    if (KOCookingStart::refusedOffLink(oven))
+        return;
     if (oven.doorValue == OvenDoorStateOpen) {
         KOStatusAlert::showWithImageName(QString(), KOLocalized(QStringLiteral("箱门未关闭，请先关闭箱门")),
                                          QString(), KOLocalized(QStringLiteral("知道了")), nullptr);

@@ -748,8 +748,8 @@ struct ModesTabs {
 
 // The oven's word that it is offline reaches the app through the oven's record (its reports just
 // stop). The start and the oven tab read the record alike: a start the page lets go out never
-// lands the user on a tab showing the oven disconnected, and one it hands over lands on a tab
-// that says why.
+// lands the user on a tab showing the oven disconnected, and one the record refuses sends
+// nothing, says so in the card's words and leaves the user on the page to start again.
 TEST_F(ModesPagesTest, TheStartAndTheOvenTabReadTheOvenRecordAlike) {
     reportAndWait(onlineReport());
     KOUserInfo* session = KOUserInfo::userInfo();
@@ -787,17 +787,21 @@ TEST_F(ModesPagesTest, TheStartAndTheOvenTabReadTheOvenRecordAlike) {
         const QPoint spot = start->mapTo(window.get(), start->rect().center());
         ASSERT_TRUE(isOrIsIn(window->childAt(spot), start));
         tapWindow(window.get(), spot);
+        // The tip is read as it shows, before the clock takes it away.
+        EXPECT_EQ(toastTexts(), c.offLink ? QStringList{QStringLiteral("烤箱已断开")} : QStringList{});
         clock->advance(1000);
         QCoreApplication::processEvents();
         ASSERT_TRUE(gatewaySentinelPassed());
-        // The mode page's start goes on past the move to the oven tab: the oven gets one start
-        // either way.
-        ASSERT_EQ(starts().size(), 1);
-        EXPECT_EQ(controlOf(starts().first()).value("userMemberId"), QJsonValue("U7"));
         if (c.offLink) {
-            EXPECT_EQ(app.tabs->selectedIndex(), TabIndexOven);
-            EXPECT_EQ(app.modesNav->viewControllers(), QList<KTViewController*>{app.menu});
+            EXPECT_TRUE(starts().isEmpty());
+            EXPECT_FALSE(page->isWaitControlSuccess());
+            EXPECT_EQ(app.tabs->selectedIndex(), TabIndexModes);
+            EXPECT_EQ(app.modesNav->topViewController(), page);
+            EXPECT_TRUE(isOrIsIn(window->childAt(spot), start)) << "the start is still under the finger";
+            app.tabs->setSelectedIndex(TabIndexOven);
         } else {
+            ASSERT_EQ(starts().size(), 1);
+            EXPECT_EQ(controlOf(starts().first()).value("userMemberId"), QJsonValue("U7"));
             EXPECT_EQ(app.tabs->selectedIndex(), TabIndexModes);
             EXPECT_EQ(app.modesNav->topViewController(), page);
             EXPECT_TRUE(page->isWaitControlSuccess());
