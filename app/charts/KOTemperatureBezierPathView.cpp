@@ -443,7 +443,14 @@ void KOTemperatureBezierPathView::placeLabel(QLabel* label, const KOCurveMarkerV
         return;
     const auto& c = *m_config;
     label->adjustSize();
-    const double left = width() - c.moveRightAxisX - c.checkRightAxisX + 13;
+    // The reading is written 13 pt beyond the plot's end line, in the right margin. A reading wider
+    // than that margin would run past the chart's edge, which on the status page is the window's,
+    // and lose its last digits or its degree sign: it turns to the inner side of the end line
+    // instead, as far from it and at the same height.
+    const double endLine = width() - c.moveRightAxisX - c.checkRightAxisX;
+    double left = endLine + 13;
+    if (left + label->width() > width())
+        left = qMax(0.0, endLine - 13 - label->width());
     const double bottom = marker->geometry().bottom() + 1 - 20;
     label->move(int(std::lround(left)), int(std::lround(bottom - label->height())));
 }

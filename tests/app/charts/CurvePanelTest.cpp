@@ -111,4 +111,50 @@ TEST(CurvePanel, TimeLabelsReadWholeAsTheCookGoesOn) {
     KTScheduler::install(nullptr);
 }
 
+// At the end of a cook the newest readings sit on the plot's end line, and each curve's current
+// temperature is written beside its marker. On the status page the chart spans the window, so a
+// label that ran on past the chart's right edge would be cut by the window: every reading, in
+// either unit, must read whole and inside the window.
+TEST(CurvePanel, CurrentTemperaturesReadWholeAtTheEndOfTheCurve) {
+    auto clock = KTManualScheduler::installNew();
+    const auto reading = [](const QVariant& temp, qint64 timeNow) {
+        return QVariantMap{{QStringLiteral("temp"), temp}, {QStringLiteral("timeNow"), timeNow}};
+    };
+    struct EndCase {
+        int unit;
+        QVariant oven, probe;
+    };
+    const EndCase cases[] = {{0, 167, 121},  {0, 190, 58},
+                             {0, 250, 99.5}, {0, QStringLiteral("180.7"), 7},
+                             {1, 482, 212},  {1, 500, QStringLiteral("145.4")}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.oven.toString().toStdString() + " / " + c.probe.toString().toStdString());
+        QWidget window;
+        window.resize(375, 400);
+        auto* panel = new KOStatusBezierPathView(KOBezierPathConfig::statusPageConfig(c.unit), &window);
+        panel->setHiddenTempLable(true);
+        panel->setGeometry(0, 0, 375, panel->sizeHint().height());
+        window.show();
+        KOTemperatureBezierPathView* chart = panel->bezierPathView();
+        chart->setOvenTempsArray({reading(20, 0), reading(c.oven.toDouble() / 2, 300), reading(c.oven, 600)});
+        chart->setProbeTempsArray({reading(20, 0), reading(c.probe, 600)});
+        chart->updateTimeNow(600, false);
+        chart->redrawNow();
+        // The readings are at the plot's end line (x = 375 - 16 - 32).
+        ASSERT_EQ(chart->ovenMarkerView()->geometry().center().x() + 1, 327);
+        for (QLabel* label : {chart->ovenCurrTempLabel(), chart->probeCurrTempLabel()}) {
+            ASSERT_TRUE(label->isVisible());
+            SCOPED_TRACE(label->text().toStdString());
+            EXPECT_TRUE(window.rect().contains(QRect(label->mapTo(&window, QPoint(0, 0)), label->size())))
+                << label->geometry().right();
+            EXPECT_EQ(TestTextWhole::cutOf(label), "");
+        }
+        EXPECT_EQ(chart->ovenCurrTempLabel()->text(), c.oven.toString() + QChar(0x00B0));
+        // A reading narrow enough for the right margin stays there, 13 pt beyond the end line.
+        if (c.probe == 58)
+            EXPECT_EQ(chart->probeCurrTempLabel()->x(), 327 + 13);
+    }
+    KTScheduler::install(nullptr);
+}
+
 } // namespace

@@ -165,7 +165,8 @@ TEST_F(ChartTest, LoneOvenReadingIsAFlatLineToNow) {
     EXPECT_TRUE(chart->ovenMarkerView()->isVisible());
     EXPECT_TRUE(chart->ovenMarkerView()->isAnimationPlaying());
     EXPECT_EQ(chart->ovenCurrTempLabel()->text(), QStringLiteral("180°"));
-    EXPECT_EQ(chart->ovenCurrTempLabel()->x(), 375 - 16 - 32 + 13);
+    // Too wide for the 35 pt beyond the end line, the reading is written on its inner side.
+    EXPECT_EQ(chart->ovenCurrTempLabel()->geometry().right() + 1, 375 - 16 - 32 - 13);
     EXPECT_FALSE(d.probeLineVisible);
 }
 
