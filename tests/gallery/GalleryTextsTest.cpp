@@ -88,9 +88,6 @@ const std::vector<OpenFault>& openFaults() {
         // Found by this walk and still open.
         // The default name is shown in English in every language.
         {"device-share-page", "\"Smart Oven\": the word"},
-        // Texts wider than their places.
-        {"recipes-favourites", "\": cut by QLabel"},
-        {"recipes-favourites", "\"That's everything\": cut"},
     };
     return all;
 }

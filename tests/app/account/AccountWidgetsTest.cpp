@@ -1129,8 +1129,9 @@ TEST_F(AccountWidgets, TheSignInPageIsDrawnWholeInEveryLanguage) {
         const QString chineseHint = QStringLiteral("连续点击5次以上,进入环境切换功能");
         QLabel* hint = bar->modifyEnvView();
         EXPECT_EQ(hint->text(), KOLocalized(chineseHint));
-        if (!language.startsWith(QStringLiteral("zh")))
+        if (!language.startsWith(QStringLiteral("zh"))) {
             EXPECT_NE(hint->text(), chineseHint);
+        }
         const QRect room = hint->contentsRect().translated(hint->pos());
         const QRect drawn = QFontMetrics(hint->font())
                                 .boundingRect(room, int(hint->alignment()) | Qt::TextWordWrap, hint->text());

@@ -151,8 +151,9 @@ TEST(CurvePanel, CurrentTemperaturesReadWholeAtTheEndOfTheCurve) {
         }
         EXPECT_EQ(chart->ovenCurrTempLabel()->text(), c.oven.toString() + QChar(0x00B0));
         // A reading narrow enough for the right margin stays there, 13 pt beyond the end line.
-        if (c.probe == 58)
+        if (c.probe == 58) {
             EXPECT_EQ(chart->probeCurrTempLabel()->x(), 327 + 13);
+        }
     }
     KTScheduler::install(nullptr);
 }
