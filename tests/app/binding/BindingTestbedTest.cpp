@@ -2151,9 +2151,14 @@ TEST_F(CloudPagesWaiting, EveryPageIsWholeOnScreenWhileTheCloudDoesNotAnswer) {
         EXPECT_EQ(redPixels(screen), 0) << "the page before shows through";
         EXPECT_EQ(stalePixels(screen, drawnNow()), 0);
 
-        // The answer comes; the page is whole still.
+        // The answer comes; the page is whole still. The cloud takes its own time to answer once
+        // it runs again (a page may ask twice in a row), and the list fades in on the clock after.
         ASSERT_TRUE(TestbedCloud::resume());
-        settle(1500);
+        for (int round = 0; round < 2; ++round) {
+            ASSERT_TRUE(KTTestSupport::waitUntil(
+                *clock, [] { return KPNetworkModule::shareModule()->runningRequestIDs().isEmpty(); }));
+            settle(1500);
+        }
         screen = onScreen();
         EXPECT_EQ(redPixels(screen), 0);
         EXPECT_EQ(stalePixels(screen, drawnNow()), 0);
