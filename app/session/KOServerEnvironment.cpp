@@ -113,8 +113,13 @@ QString KOServerEnvironment::documentAddress(const QString& key, const QString& 
         server.chop(1);
     if (server.isEmpty() || fileName.isEmpty())
         return QString();
-    return secure(server + QStringLiteral("/static/docs/") +
-                  QString::fromLatin1(QUrl::toPercentEncoding(fileName)));
+    // The page in the app's language, as the service's answers are (the "lang" of each request).
+    QString address =
+        server + QStringLiteral("/static/docs/") + QString::fromLatin1(QUrl::toPercentEncoding(fileName));
+    const QString language = KTLocalization::currentLanguage();
+    if (!language.isEmpty())
+        address += QStringLiteral("?lang=") + QString::fromLatin1(QUrl::toPercentEncoding(language));
+    return secure(address);
 }
 
 QVariantMap KOServerEnvironment::currentEnvironment() {

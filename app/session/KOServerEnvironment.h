@@ -53,8 +53,8 @@ public:
     static QString serviceHotline();
 
     // Where one of the app's documents is read: the address the environment entry gives under
-    // key (e.g. "userAgreement"), else the server's "<address>/static/docs/<fileName>". Only
-    // https addresses are given out; anything else yields the empty text.
+    // key (e.g. "userAgreement"), else the server's "<address>/static/docs/<fileName>?lang=<the
+    // app's language>". Only https addresses are given out; anything else yields the empty text.
     static QString documentAddress(const QString& key, const QString& fileName);
 
     // Saves a choice made on the environment page. When it is the address in use nothing

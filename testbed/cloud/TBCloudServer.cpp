@@ -450,8 +450,27 @@ void TBCloudServer::installRoutes() {
 
     // Pictures and pages: the uploaded avatars and the shipped product pictures and manuals.
     m_server->set_mount_point("/app/static/photos", m_options.dataDir + "/photos");
-    if (!m_options.staticDir.empty())
+    if (!m_options.staticDir.empty()) {
+        // The agreement and the privacy policy in the language the page's address asks for (its
+        // "lang"), from docs/<lang>/; Chinese, the folder's own, for any other.
+        m_server->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+            static const std::regex document("/app/static/docs/([a-z]+(-[a-z]+)*\\.html)");
+            std::smatch match;
+            if ((req.method != "GET" && req.method != "HEAD") || !std::regex_match(req.path, match, document))
+                return httplib::Server::HandlerResponse::Unhandled;
+            const std::string lang = req.get_param_value("lang");
+            if (lang != "zh_TW" && lang != "en_US" && lang != "es_US")
+                return httplib::Server::HandlerResponse::Unhandled;
+            std::ifstream in(m_options.staticDir + "/docs/" + lang + "/" + match[1].str(), std::ios::binary);
+            if (!in)
+                return httplib::Server::HandlerResponse::Unhandled;
+            std::ostringstream body;
+            body << in.rdbuf();
+            res.set_content(body.str(), "text/html; charset=utf-8");
+            return httplib::Server::HandlerResponse::Handled;
+        });
         m_server->set_mount_point("/app/static", m_options.staticDir);
+    }
 
     m_server->set_error_handler([](const httplib::Request& req, httplib::Response& res) {
         if (!res.body.empty())

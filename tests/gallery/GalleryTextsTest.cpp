@@ -15,7 +15,10 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QTextDocument>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -75,25 +78,20 @@ const QStringList& fixtureTexts() {
     return texts;
 }
 
-// Faults the walk finds that are not mended yet, each by the start of the page's name and a part
-// of its line; a fault gone from the list's page passes too, so that a mend merged from elsewhere
-// never fails the walk. Every entry is a fault the user meets: the list only shrinks.
-struct OpenFault {
-    const char* page;
-    const char* text;
-};
-const std::vector<OpenFault>& openFaults() {
-    static const std::vector<OpenFault> all{
-        // The cloud's documents come in Chinese whatever the language asked.
-        {"documents-", "is not a text of the"},
-    };
-    return all;
-}
-
-bool stillOpen(const QString& fault) {
-    return std::any_of(openFaults().cbegin(), openFaults().cend(), [&](const OpenFault& open) {
-        return fault.startsWith(QString::fromUtf8(open.page)) && fault.contains(QString::fromUtf8(open.text));
-    });
+// The cloud's documents are its own texts, not the app's: a document page shows the one the cloud
+// serves in the language asked (docs/<language>/, the Chinese one in docs/ itself), whole.
+QStringList cloudDocument(const QString& page, const QString& language) {
+    const QString prefix = QStringLiteral("documents-");
+    if (!page.startsWith(prefix))
+        return {};
+    QFile file(KTTestSupport::sourceDir() + QStringLiteral("/testbed/cloud/static/docs/") +
+               (language == QLatin1String("zh_CN") ? QString() : language + QLatin1Char('/')) +
+               page.mid(prefix.size()) + QStringLiteral(".html"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QTextDocument document;
+    document.setHtml(QString::fromUtf8(file.readAll()));
+    return {document.toPlainText()};
 }
 
 class GalleryTextsTest : public ::testing::TestWithParam<std::string> {
@@ -113,8 +111,9 @@ QStringList walk(const KTGallery::Item& item, const QString& language) {
     if (item.prepare)
         item.prepare(w);
     QApplication::processEvents();
-    QStringList faults = KTTestSupport::TextCheck{item.name, language, fixtureTexts()}.faults(w);
-    faults.removeIf(stillOpen);
+    QStringList faults =
+        KTTestSupport::TextCheck{item.name, language, fixtureTexts() + cloudDocument(item.name, language)}
+            .faults(w);
     delete w;
     QApplication::processEvents();
     return faults;

@@ -10,6 +10,7 @@
 #include "widgets/KPTipsUtil.h"
 
 #include <KTFont.h>
+#include <KTLocalization.h>
 #include <KTManualScheduler.h>
 #include <KTScheduler.h>
 #include <KTView.h>
@@ -89,7 +90,11 @@ QWidget* galleryMessagesDocument(const QString& file) {
     auto* browser = new QTextBrowser(page);
     browser->setFrameShape(QFrame::NoFrame);
     browser->setFont(KTFont::regular(15));
-    QFile source(KTTestSupport::sourceDir() + QStringLiteral("/testbed/cloud/static/docs/") + file);
+    // The cloud's page in the app's language: docs/<language>/, the Chinese one in docs/ itself.
+    const QString language = KTLocalization::currentLanguage();
+    const QString folder = KTTestSupport::sourceDir() + QStringLiteral("/testbed/cloud/static/docs/");
+    QFile source(folder + (language == QLatin1String("zh_CN") ? QString() : language + QLatin1Char('/')) +
+                 file);
     browser->setHtml(source.open(QIODevice::ReadOnly) ? QString::fromUtf8(source.readAll())
                                                       : QStringLiteral("missing: ") + file);
     layout->addWidget(browser);

@@ -583,7 +583,7 @@ TEST_F(MinePages, AboutPageOpensDocumentsAndTheEnvironmentPageOnFiveTaps) {
     EXPECT_EQ(address.scheme(), QStringLiteral("https"));
     EXPECT_EQ(address.host(), QUrl(KOServerEnvironment::currentServer()).host());
     EXPECT_TRUE(address.path().endsWith(QStringLiteral("/static/docs/privacy-policy.html")));
-    EXPECT_TRUE(address.query().isEmpty());
+    EXPECT_EQ(address.query(), QStringLiteral("lang=zh_CN"));
     nav->popViewController(false);
     settle();
 
@@ -609,8 +609,8 @@ TEST_F(MinePages, DocumentPageUsesAGivenAddressUnchanged) {
     KOInfoWebVC blank;
     blank.setUrl(QStringLiteral("  \n"));
     blank.resolveDocument();
-    EXPECT_EQ(blank.url(),
-              KOServerEnvironment::currentServer() + QStringLiteral("/static/docs/user-agreement.html"));
+    EXPECT_EQ(blank.url(), KOServerEnvironment::currentServer() +
+                               QStringLiteral("/static/docs/user-agreement.html?lang=zh_CN"));
     EXPECT_EQ(blank.title(), QStringLiteral("用户协议"));
 }
 
@@ -622,18 +622,24 @@ TEST_F(MinePages, DocumentAddressesComeFromTheEnvironmentOverHttpsOnly) {
         QString server;
         QString own; // the entry's own address for the user agreement
         QString expected;
+        QString language = QStringLiteral("zh_CN");
     };
     const Case cases[] = {
         {"server's folder", QStringLiteral("https://docs-a.invalid:8443/app"), QString(),
-         QStringLiteral("https://docs-a.invalid:8443/app/static/docs/user-agreement.html")},
-        {"entry's own address", QStringLiteral("https://docs-b.invalid/app"),
-         QStringLiteral("https://cdn.invalid/ua.html"), QStringLiteral("https://cdn.invalid/ua.html")},
+         QStringLiteral("https://docs-a.invalid:8443/app/static/docs/user-agreement.html?lang=zh_CN")},
+        {"server's folder, in English", QStringLiteral("https://docs-a.invalid:8443/app"), QString(),
+         QStringLiteral("https://docs-a.invalid:8443/app/static/docs/user-agreement.html?lang=en_US"),
+         QStringLiteral("en_US")},
+        {"entry's own address, whatever the language", QStringLiteral("https://docs-b.invalid/app"),
+         QStringLiteral("https://cdn.invalid/ua.html"), QStringLiteral("https://cdn.invalid/ua.html"),
+         QStringLiteral("es_US")},
         {"plain http is refused", QStringLiteral("https://docs-c.invalid/app"),
          QStringLiteral("http://cdn.invalid/ua.pdf?OSSAccessKeyId=x"), QString()},
         {"plain http server", QStringLiteral("http://docs-d.invalid/app"), QString(), QString()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        KTUserDefaults::standard().setObject(QStringLiteral("KOLanguage"), c.language);
         QJsonObject entry{{"name", "docs"}, {"value", c.server}, {"type", "test"}};
         if (!c.own.isEmpty())
             entry.insert(QStringLiteral("userAgreement"), c.own);
@@ -647,6 +653,7 @@ TEST_F(MinePages, DocumentAddressesComeFromTheEnvironmentOverHttpsOnly) {
     }
     qunsetenv("KORVEL_ENV_FILE");
     KTUserDefaults::standard().removeObject(KOServerEnvironment::CurrentEnvKey);
+    KTUserDefaults::standard().removeObject(QStringLiteral("KOLanguage"));
 }
 
 // A document page that cannot load says so on a blank view and in a tip, rather than stay white:
@@ -664,7 +671,7 @@ TEST_F(MinePages, DocumentPageThatCannotLoadShowsTheFailure) {
     const Case cases[] = {
         {"no secure address", QStringLiteral("http://docs-e.invalid/app"), QString(), 0},
         {"no web engine", QStringLiteral("https://docs-f.invalid/app"),
-         QStringLiteral("https://docs-f.invalid/app/static/docs/privacy-policy.html"), 1},
+         QStringLiteral("https://docs-f.invalid/app/static/docs/privacy-policy.html?lang=zh_CN"), 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

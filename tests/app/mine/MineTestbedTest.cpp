@@ -141,13 +141,26 @@ TEST_F(MineTestbed, ALanguageTheServerRefusesIsDroppedNotSentAgain) {
     EXPECT_NE(languageWith(token), QStringLiteral("xx_XX"));
 }
 
-TEST_F(MineTestbed, BothDocumentsAreServedOverHttpsOnTheServerInUse) {
+// Each document comes in the app's language, as the service's answers do.
+TEST_F(MineTestbed, BothDocumentsAreServedOverHttpsOnTheServerInUseInTheAppsLanguage) {
     struct Case {
+        const char* language;
         int type;
         const char* heading;
     };
-    for (const Case& c : {Case{InfoWebTypeUserAgreement, "科维尔App用户协议"},
-                          Case{InfoWebTypePrivacyPolicy, "科维尔App隐私政策"}}) {
+    const Case cases[] = {
+        {"zh_CN", InfoWebTypeUserAgreement, "科维尔App用户协议"},
+        {"zh_CN", InfoWebTypePrivacyPolicy, "科维尔App隐私政策"},
+        {"zh_TW", InfoWebTypeUserAgreement, "科維爾App使用者協議"},
+        {"zh_TW", InfoWebTypePrivacyPolicy, "科維爾App隱私政策"},
+        {"en_US", InfoWebTypeUserAgreement, "Korvel App User Agreement"},
+        {"en_US", InfoWebTypePrivacyPolicy, "Korvel App Privacy Policy"},
+        {"es_US", InfoWebTypeUserAgreement, "Acuerdo de usuario de Korvel App"},
+        {"es_US", InfoWebTypePrivacyPolicy, "Política de privacidad de Korvel App"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " " + c.heading);
+        KTUserDefaults::standard().setObject(QStringLiteral("KOLanguage"), QString::fromLatin1(c.language));
         const QString address = KOInfoWebVC::documentAddress(c.type);
         EXPECT_EQ(QUrl(address).scheme(), QStringLiteral("https"));
         EXPECT_TRUE(address.startsWith(KOServerEnvironment::currentServer())) << address.toStdString();
@@ -156,9 +169,11 @@ TEST_F(MineTestbed, BothDocumentsAreServedOverHttpsOnTheServerInUse) {
         request->setRequestURL(QString());
         request->setRequestMethod(RequestMethodGet);
         const KPNetworkResponse answer = send(request);
-        EXPECT_TRUE(QString::fromUtf8(answer.rawData()).contains(QString::fromUtf8(c.heading)))
+        EXPECT_TRUE(QString::fromUtf8(answer.rawData())
+                        .contains(QStringLiteral("<h1>") + QString::fromUtf8(c.heading)))
             << address.toStdString();
     }
+    KTUserDefaults::standard().removeObject(QStringLiteral("KOLanguage"));
 }
 
 TEST_F(MineTestbed, TheAvatarGoesUpLabelledAsTheJpegItIs) {
