@@ -3,6 +3,7 @@
 #include "TestTextCheck.h"
 
 #include <KTFont.h>
+#include <KTLabel.h>
 
 #include <QApplication>
 #include <QLabel>
@@ -105,6 +106,54 @@ TEST(TextCheck, TextsUnderAPaintedCoverOrScrolledAwayAreNotRead) {
     const QStringList faults = englishFaults(&window);
     ASSERT_EQ(faults.size(), 1) << faults.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(faults.first().contains(QStringLiteral("\"Cancel\""))) << faults.first().toStdString();
+}
+
+// The checks of one widget's texts read what it draws, as the page walk does.
+TEST(TextCheck, OneWidgetsTextsAreReadAsDrawn) {
+    QWidget window;
+    window.resize(375, 300);
+    const QFont font = KTFont::font(QStringLiteral("PingFangSC-Regular"), 16);
+    auto* whole = new QLabel(QStringLiteral("Oven temperature"), &window);
+    whole->setFont(font);
+    whole->setGeometry(20, 20, 200, 40);
+    // Tall enough for the letters' bodies, not for the descender of "p".
+    auto* low = new QLabel(QStringLiteral("Temperature"), &window);
+    low->setFont(font);
+    low->setGeometry(20, 80, 200, 14);
+    auto* shortened = new KTLabel(QStringLiteral("Temperature of the probe"), Qt::black, font, &window);
+    shortened->setNumberOfLines(1);
+    shortened->setGeometry(20, 120, 90, 30);
+    auto* hidden = new QLabel(QStringLiteral("Oven"), &window);
+    hidden->setGeometry(20, 160, 200, 30);
+    hidden->hide();
+    auto* over = new QLabel(QStringLiteral("Cancel"), &window);
+    over->setFont(font);
+    over->setGeometry(60, 26, 200, 40);
+    window.show();
+    QApplication::processEvents();
+
+    const std::pair<QWidget*, const char*> cases[] = {
+        {whole, nullptr},
+        {low, "its own widget"},
+        {shortened, "cut short"},
+        {hidden, "not on screen"},
+    };
+    for (const auto& [widget, expected] : cases) {
+        const std::string cut = KTTestSupport::cutOf(widget);
+        if (!expected)
+            EXPECT_EQ(cut, "");
+        else
+            EXPECT_NE(cut.find(expected), std::string::npos) << cut;
+    }
+    // The ink of its one line, in its own coordinates, inside it.
+    const QList<QRectF> inks = KTTestSupport::lineInks(whole);
+    ASSERT_EQ(inks.size(), 1);
+    EXPECT_TRUE(QRectF(whole->rect()).contains(inks.first())) << inks.first().width();
+    EXPECT_GT(inks.first().width(), 50);
+    // Overlapping texts, then apart.
+    EXPECT_NE(KTTestSupport::overlapOf(whole, over), "");
+    over->move(60, 200);
+    EXPECT_EQ(KTTestSupport::overlapOf(whole, over), "");
 }
 
 } // namespace

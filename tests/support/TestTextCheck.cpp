@@ -2,15 +2,20 @@
 
 #include "TestSupport.h"
 
+#include <KTButton.h>
+#include <KTLabel.h>
+
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QFile>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QLabel>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QTextDocument>
 #include <QTextItem>
 #include <QXmlStreamReader>
 #include <map>
@@ -211,6 +216,51 @@ bool onLayersOfTheirOwn(const QWidget* a, const QWidget* b) {
     return up[i]->geometry().contains(whole) || other[i]->geometry().contains(whole);
 }
 
+// What cuts one drawn run where the user reads it: its widget, something that holds it, the window
+// or something laid over it; "" when it is whole. unseen is set for a run the user does not see at
+// all (covered, faded out, or scrolled out of view).
+QString cutOfRun(const DrawnText& d, const QWidget* window, bool* unseen) {
+    *unseen = false;
+    if (!d.widget || !d.clip.intersects(d.ink.toAlignedRect()) || faded(d.widget, window)) {
+        *unseen = true;
+        return {};
+    }
+    const QRectF windowRect = window->rect();
+    // Cut by the window, by the widget or by something that holds it; a list's viewport and
+    // a wheel cut what the user scrolls, and a bar laid over a list covers what scrolls under
+    // it.
+    bool scrolled = false;
+    QString cutBy;
+    for (const QWidget* w = d.widget; w && w != window && cutBy.isEmpty(); w = w->parentWidget()) {
+        const auto* area = qobject_cast<const QAbstractScrollArea*>(w->parentWidget());
+        const bool scrolls = (area && area->viewport() == w) || scrollsTexts(w);
+        const bool whole = within(d.ink, rectInWindow(w, window));
+        if (scrolls) {
+            scrolled = true;
+            if (!whole)
+                break;
+        }
+        if (whole)
+            continue;
+        cutBy = QStringLiteral("cut by %1 %2 at %3")
+                    .arg(describe(w), w == d.widget.data() ? QStringLiteral("(its own widget)") : QString(),
+                         describe(d.ink));
+    }
+    if (scrolled && cutBy.isEmpty() && !within(d.ink, QRectF(d.clip.boundingRect()))) {
+        *unseen = true;
+        return {};
+    }
+    if (cutBy.isEmpty() && !within(d.ink, windowRect))
+        cutBy = QStringLiteral("runs off the window");
+    if (cutBy.isEmpty() && !scrolled) {
+        const QRegion ink(d.ink.toAlignedRect().adjusted(1, 1, -1, -1));
+        if (!ink.isEmpty() && !ink.subtracted(d.clip).isEmpty())
+            cutBy = QStringLiteral("drawn in part only (clipped, or under another widget) in %1 at %2")
+                        .arg(describe(d.widget), describe(d.ink));
+    }
+    return cutBy;
+}
+
 } // namespace
 
 bool isHan(QChar c) {
@@ -279,7 +329,6 @@ const TextTable& TextTable::of(const QString& language) {
 QStringList TextCheck::faults(QWidget* window) const {
     const QList<DrawnText> texts = drawnTexts(window);
     const TextTable& table = TextTable::of(language);
-    const QRectF windowRect = window->rect();
     auto fromOutside = [this](const QString& part) {
         for (const QString& outside : outsideTexts)
             if (outside.contains(part))
@@ -298,41 +347,10 @@ QStringList TextCheck::faults(QWidget* window) const {
 
     QList<const DrawnText*> shown;
     for (const DrawnText& d : texts) {
-        if (!d.widget || !d.clip.intersects(d.ink.toAlignedRect()))
-            continue; // covered, or scrolled out of view
-        if (faded(d.widget, window))
+        bool unseen = false;
+        const QString cutBy = cutOfRun(d, window, &unseen);
+        if (unseen)
             continue;
-        // Cut by the window, by the widget or by something that holds it; a list's viewport and
-        // a wheel cut what the user scrolls, and a bar laid over a list covers what scrolls under
-        // it.
-        bool scrolled = false;
-        QString cutBy;
-        for (const QWidget* w = d.widget; w && w != window && cutBy.isEmpty(); w = w->parentWidget()) {
-            const auto* area = qobject_cast<const QAbstractScrollArea*>(w->parentWidget());
-            const bool scrolls = (area && area->viewport() == w) || scrollsTexts(w);
-            const bool whole = within(d.ink, rectInWindow(w, window));
-            if (scrolls) {
-                scrolled = true;
-                if (!whole)
-                    break;
-            }
-            if (whole)
-                continue;
-            cutBy =
-                QStringLiteral("cut by %1 %2 at %3")
-                    .arg(describe(w), w == d.widget.data() ? QStringLiteral("(its own widget)") : QString(),
-                         describe(d.ink));
-        }
-        if (scrolled && cutBy.isEmpty() && !within(d.ink, QRectF(d.clip.boundingRect())))
-            continue;
-        if (cutBy.isEmpty() && !within(d.ink, windowRect))
-            cutBy = QStringLiteral("runs off the window");
-        if (cutBy.isEmpty() && !scrolled) {
-            const QRegion ink(d.ink.toAlignedRect().adjusted(1, 1, -1, -1));
-            if (!ink.isEmpty() && !ink.subtracted(d.clip).isEmpty())
-                cutBy = QStringLiteral("drawn in part only (clipped, or under another widget) in %1 at %2")
-                            .arg(describe(d.widget), describe(d.ink));
-        }
         if (!cutBy.isEmpty())
             fault(d, cutBy);
         shown.append(&d);
@@ -384,6 +402,108 @@ QStringList TextCheck::faults(QWidget* window) const {
         }
     }
     return out;
+}
+
+namespace {
+
+// The text a widget was given, as against what it drew: a label's (its rich text read as the
+// user reads it), a KTLabel's, a KTButton's title; empty for another kind.
+QString givenText(const QWidget* widget) {
+    if (const auto* label = qobject_cast<const QLabel*>(widget)) {
+        const bool rich = label->textFormat() == Qt::RichText ||
+                          (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
+        if (!rich)
+            return label->text();
+        QTextDocument document;
+        document.setHtml(label->text());
+        return document.toPlainText();
+    }
+    if (const auto* label = qobject_cast<const KTLabel*>(widget))
+        return label->text();
+    if (const auto* button = qobject_cast<const KTButton*>(widget))
+        return button->currentTitle();
+    return {};
+}
+
+QString nameOf(const QWidget* widget) {
+    const QString name = widget->objectName();
+    return QString::fromLatin1(widget->metaObject()->className()) +
+           (name.isEmpty() ? QString() : QStringLiteral(" \"%1\"").arg(name));
+}
+
+QList<DrawnText> drawnBy(const QWidget* widget) {
+    QList<DrawnText> own;
+    for (const DrawnText& d : drawnTexts(widget->window()))
+        if (d.widget == widget)
+            own.append(d);
+    return own;
+}
+
+} // namespace
+
+std::string cutOf(const QWidget* widget) {
+    if (!widget || !widget->isVisible())
+        return "the widget is not on screen";
+    const QWidget* window = widget->window();
+    const QList<DrawnText> texts = drawnBy(widget);
+    if (texts.isEmpty())
+        return QStringLiteral("%1 draws no text").arg(nameOf(widget)).toStdString();
+    const QString given = givenText(widget);
+    for (const DrawnText& d : texts) {
+        const QString text = d.text.trimmed();
+        bool unseen = false;
+        const QString cutBy = cutOfRun(d, window, &unseen);
+        if (unseen)
+            return QStringLiteral("\"%1\" in %2 is not where the user sees it")
+                .arg(text, nameOf(widget))
+                .toStdString();
+        if (!cutBy.isEmpty())
+            return QStringLiteral("\"%1\" in %2 is %3").arg(text, nameOf(widget), cutBy).toStdString();
+        for (const QString& dots : {QStringLiteral("…"), QStringLiteral("...")})
+            if (text.contains(dots) && !given.contains(dots) && !markedUp(widget, kElidesOnPurpose, window))
+                return QStringLiteral("\"%1\" in %2 is cut short with %3")
+                    .arg(text, nameOf(widget), dots)
+                    .toStdString();
+    }
+    return {};
+}
+
+QList<QRectF> lineInks(const QWidget* widget) {
+    QList<QRectF> inks;
+    const QPointF origin = widget->mapTo(widget->window(), QPointF(0, 0));
+    for (const DrawnText& d : drawnBy(widget))
+        inks.append(d.ink.translated(-origin));
+    return inks;
+}
+
+std::string overlapOf(const QWidget* a, const QWidget* b) {
+    auto inkOfWidget = [](const QWidget* w) {
+        QRectF ink;
+        for (const DrawnText& d : drawnBy(w))
+            ink = ink.united(d.ink);
+        return ink.isNull() ? QRectF(QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size())) : ink;
+    };
+    const QRectF both = inkOfWidget(a) & inkOfWidget(b);
+    if (both.width() <= 1 || both.height() <= 1)
+        return {};
+    return QStringLiteral("%1 and %2 overlap over %3 x %4")
+        .arg(nameOf(a), nameOf(b))
+        .arg(both.width(), 0, 'f', 1)
+        .arg(both.height(), 0, 'f', 1)
+        .toStdString();
+}
+
+QRectF visibleRect(const QWidget* widget) {
+    if (!widget || !widget->isVisible())
+        return {};
+    QRectF visible(widget->rect());
+    for (const QWidget* up = widget->parentWidget(); up; up = up->parentWidget()) {
+        const QPointF offset = widget->mapTo(up, QPointF(0, 0));
+        visible &= QRectF(up->rect()).translated(-offset);
+        if (up->isWindow())
+            break;
+    }
+    return visible;
 }
 
 } // namespace KTTestSupport

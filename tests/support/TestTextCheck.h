@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <string>
+
 // Whether every text a window shows is drawn whole where the user reads it, and comes from the
 // language's table. The window is rendered onto a paint device that keeps each run of text the
 // widgets draw (labels, buttons, fields and every custom-painted text alike) with the glyphs'
@@ -57,5 +59,20 @@ struct TextCheck {
     // The faults, each naming the page, the language and the text.
     QStringList faults(QWidget* window) const;
 };
+
+// One widget's texts as the user meets them, read from what it draws when its window is rendered
+// now. Each answers "" when all is well, else a sentence that names the widget and the text.
+// Whether every text the widget draws is whole where the user reads it: not cut by the widget,
+// what holds it or the window, not under another widget, not shortened with "…" where the text
+// it was given is longer (unless it is marked to).
+std::string cutOf(const QWidget* widget);
+// The ink of each run of text the widget draws, in its own coordinates.
+QList<QRectF> lineInks(const QWidget* widget);
+// Whether the texts two widgets draw overlap (a widget that draws none, a legend dot, by its
+// rectangle).
+std::string overlapOf(const QWidget* a, const QWidget* b);
+// The part of the widget's rectangle that no ancestor and no window edge clips away, in its own
+// coordinates; empty when it or an ancestor is hidden.
+QRectF visibleRect(const QWidget* widget);
 
 } // namespace KTTestSupport

@@ -21,7 +21,7 @@
 #include "widgets/KOLoadingButton.h"
 #include "widgets/KOMarginTextField.h"
 
-#include "TestTextWhole.h"
+#include "TestTextCheck.h"
 #include "TestTips.h"
 #include "widgets/KOProgressHUD.h"
 #include "widgets/KPTipsUtil.h"
@@ -1102,12 +1102,12 @@ TEST_F(AccountWidgets, TheSignInPageIsDrawnWholeInEveryLanguage) {
         clock->advance(500);
         QApplication::processEvents();
         KOPhoneNumLoginView* form = login->phoneLogView();
-        EXPECT_EQ(TestTextWhole::cutOf(form->titleLb()), "");
-        EXPECT_EQ(TestTextWhole::cutOf(form->subTitleLb()), "");
+        EXPECT_EQ(KTTestSupport::cutOf(form->titleLb()), "");
+        EXPECT_EQ(KTTestSupport::cutOf(form->subTitleLb()), "");
         KTButton* link = form->switchBtn();
-        EXPECT_EQ(TestTextWhole::cutOf(link), "");
-        ASSERT_FALSE(TestTextWhole::lineInks(link).isEmpty());
-        const QRectF ink = TestTextWhole::lineInks(link).first();
+        EXPECT_EQ(KTTestSupport::cutOf(link), "");
+        ASSERT_FALSE(KTTestSupport::lineInks(link).isEmpty());
+        const QRectF ink = KTTestSupport::lineInks(link).first();
         for (const QPointF& spot : {ink.center(), QPointF(ink.center().x(), ink.bottom() - 2)}) {
             const QPoint inWindow = link->mapTo(window.get(), spot.toPoint());
             QWidget* hit = window->childAt(inWindow);
@@ -1123,7 +1123,7 @@ TEST_F(AccountWidgets, TheSignInPageIsDrawnWholeInEveryLanguage) {
         EXPECT_GE(line.left(), 32);
         EXPECT_LE(line.right() + 1, window->width() - 32);
         EXPECT_GE(agreement->height(), agreement->heightForWidth(agreement->width()));
-        EXPECT_EQ(TestTextWhole::visibleRect(agreement), QRectF(agreement->rect()));
+        EXPECT_EQ(KTTestSupport::visibleRect(agreement), QRectF(agreement->rect()));
         // The environment strip's hint reads in the language in use, and its lines lie whole in
         // the free corner left of the WeChat button, over neither the heading nor the agreement.
         const QString chineseHint = QStringLiteral("连续点击5次以上,进入环境切换功能");

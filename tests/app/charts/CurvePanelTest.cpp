@@ -5,7 +5,7 @@
 #include "KTLocalization.h"
 #include "KTManualScheduler.h"
 #include "KTPhoneProfile.h"
-#include "TestTextWhole.h"
+#include "TestTextCheck.h"
 #include "charts/KOStatusBezierPathView.h"
 #include "charts/KOTemperatureBezierPathView.h"
 #include "charts/KOTimeView.h"
@@ -70,11 +70,11 @@ TEST(CurvePanel, LegendEntriesStandApartInEveryLanguage) {
         window.show();
         const std::vector<QWidget*> entries{panel->redView(), panel->ovenTempLabel(), panel->yellowView(),
                                             panel->probeTempLabel()};
-        EXPECT_EQ(TestTextWhole::cutOf(panel->ovenTempLabel()), "");
-        EXPECT_EQ(TestTextWhole::cutOf(panel->probeTempLabel()), "");
+        EXPECT_EQ(KTTestSupport::cutOf(panel->ovenTempLabel()), "");
+        EXPECT_EQ(KTTestSupport::cutOf(panel->probeTempLabel()), "");
         for (size_t i = 0; i < entries.size(); ++i)
             for (size_t j = i + 1; j < entries.size(); ++j)
-                EXPECT_EQ(TestTextWhole::overlapOf(entries[i], entries[j]), "");
+                EXPECT_EQ(KTTestSupport::overlapOf(entries[i], entries[j]), "");
         // The oven entry reads left of the probe entry, with a clear gap between them.
         const QRect oven = panel->ovenTempLabel()->geometry();
         EXPECT_LT(oven.right() + 8, panel->yellowView()->x()) << panel->ovenTempLabel()->text().toStdString();
@@ -100,14 +100,14 @@ TEST(CurvePanel, TimeLabelsReadWholeAsTheCookGoesOn) {
     }
     QLabel* newest = labels[2];
     EXPECT_EQ(newest->text(), QStringLiteral("3:00"));
-    EXPECT_EQ(TestTextWhole::cutOf(newest), "");
+    EXPECT_EQ(KTTestSupport::cutOf(newest), "");
     for (int i = 0; i < 2; ++i)
-        EXPECT_EQ(TestTextWhole::cutOf(labels[size_t(i)]), "") << i;
+        EXPECT_EQ(KTTestSupport::cutOf(labels[size_t(i)]), "") << i;
 
     chart->updateTimeNow(3600 + 600, false);
     ASSERT_EQ(labels[0]->text(), QStringLiteral("00:20:00"));
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(TestTextWhole::cutOf(labels[size_t(i)]), "") << labels[size_t(i)]->text().toStdString();
+        EXPECT_EQ(KTTestSupport::cutOf(labels[size_t(i)]), "") << labels[size_t(i)]->text().toStdString();
     KTScheduler::install(nullptr);
 }
 
@@ -147,7 +147,7 @@ TEST(CurvePanel, CurrentTemperaturesReadWholeAtTheEndOfTheCurve) {
             SCOPED_TRACE(label->text().toStdString());
             EXPECT_TRUE(window.rect().contains(QRect(label->mapTo(&window, QPoint(0, 0)), label->size())))
                 << label->geometry().right();
-            EXPECT_EQ(TestTextWhole::cutOf(label), "");
+            EXPECT_EQ(KTTestSupport::cutOf(label), "");
         }
         EXPECT_EQ(chart->ovenCurrTempLabel()->text(), c.oven.toString() + QChar(0x00B0));
         // A reading narrow enough for the right margin stays there, 13 pt beyond the end line.

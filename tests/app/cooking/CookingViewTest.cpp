@@ -13,7 +13,7 @@
 #include "KTPhoneProfile.h"
 
 #include "TestPaintCounter.h"
-#include "TestTextWhole.h"
+#include "TestTextCheck.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -299,12 +299,12 @@ TEST_F(CookingViewTest, CaptionRowsAreDrawnWholeInEveryLanguage) {
         feed({{"cookingStatus", 1}, {"ovenTemperature", 100}},
              {{"recipeMenu", 8}, {"upPipeTemp", 180}, {"preheatBeginTemp", 25}, {"upPipeTime", 1800}});
         ASSERT_FALSE(card->centerLabel()->text().isEmpty());
-        EXPECT_EQ(TestTextWhole::cutOf(card->topLabel()), "");
-        EXPECT_EQ(TestTextWhole::cutOf(card->centerLabel()), "");
+        EXPECT_EQ(KTTestSupport::cutOf(card->topLabel()), "");
+        EXPECT_EQ(KTTestSupport::cutOf(card->centerLabel()), "");
         feed({{"cookingStatus", 1}, {"ovenTemperature", 100}},
              {{"recipeMenu", 8}, {"upPipeTemp", 180}, {"probeEnable", 1}, {"probeTargetTemp", 65}});
         EXPECT_TRUE(card->centerLabel()->text().startsWith(KOLocalized(QStringLiteral("食物目标温度"))));
-        EXPECT_EQ(TestTextWhole::cutOf(card->centerLabel()), "");
+        EXPECT_EQ(KTTestSupport::cutOf(card->centerLabel()), "");
         EXPECT_EQ(card->centerLabel()->geometry().center().y(),
                   QRect(25, 75 + 276 + 40 + 18 + 16, 325, 18).center().y());
     }
@@ -322,12 +322,12 @@ TEST_F(CookingViewTest, TheCalculatingTextStaysInsideTheRingInEveryLanguage) {
         KTLabel* text = card->workingTextLabel();
         ASSERT_TRUE(shown(text));
         ASSERT_EQ(text->text(), KOLocalized(QStringLiteral("正在计算\n烹饪时间")));
-        EXPECT_EQ(TestTextWhole::cutOf(text), "");
+        EXPECT_EQ(KTTestSupport::cutOf(text), "");
         const KOProgressConfig ring = KOCookingView::workingRingConfig();
         const QPointF centre = QRectF(card->workingProgressView()->geometry()).center();
         // The inner edge of the line, less a little air so no letter touches it.
         const double room = ring.progressCircleRadius - ring.progressLineWidth / 2 - 4;
-        for (const QRectF& ink : TestTextWhole::lineInks(text)) {
+        for (const QRectF& ink : KTTestSupport::lineInks(text)) {
             const QRectF inCard = ink.translated(text->pos());
             for (const QPointF& corner :
                  {inCard.topLeft(), inCard.topRight(), inCard.bottomLeft(), inCard.bottomRight()})

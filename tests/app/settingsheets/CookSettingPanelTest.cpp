@@ -7,7 +7,7 @@
 #include <KTLocalization.h>
 #include <KTManualScheduler.h>
 
-#include "TestTextWhole.h"
+#include "TestTextCheck.h"
 
 #include <QImage>
 #include <QLabel>
@@ -186,10 +186,10 @@ TEST_F(PanelTest, RowTitlesAreWholeAndTheTimeRowNamesTheCookingTime) {
         host.show();
         clock->advance(1000);
         for (KOCookSettingTableViewCell* cell : panel->cells())
-            EXPECT_EQ(TestTextWhole::cutOf(cell->contentLabel()), "");
+            EXPECT_EQ(KTTestSupport::cutOf(cell->contentLabel()), "");
         // The row's title never runs under the reading or the switch beside it.
         KOCookSettingTableViewCell* probe = panel->cells().at(4);
-        EXPECT_EQ(TestTextWhole::overlapOf(probe->contentLabel(), probe->resultLabel()), "");
+        EXPECT_EQ(KTTestSupport::overlapOf(probe->contentLabel(), probe->resultLabel()), "");
         EXPECT_LE(probe->contentLabel()->geometry().right(), probe->resultLabel()->x());
         const QString time = panel->cells().at(2)->contentLabel()->text();
         EXPECT_NE(time, KOLocalized(QStringLiteral("烹饪")));

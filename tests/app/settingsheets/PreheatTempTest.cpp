@@ -16,7 +16,7 @@
 #include <QVariantMap>
 #include <gtest/gtest.h>
 
-#include "TestTextWhole.h"
+#include "TestTextCheck.h"
 
 namespace {
 
@@ -103,7 +103,7 @@ TEST_F(PreheatTempTest, ShowsAndClosesWithItsAnimations) {
     EXPECT_DOUBLE_EQ(page->setPickView()->itemHeight(), 90.0); // 90 * s on a 375-point screen
     // The 18-point title row, grown about its middle to the font's line.
     EXPECT_GE(page->titleLabel()->height(), 18);
-    EXPECT_EQ(TestTextWhole::cutOf(page->titleLabel()), "");
+    EXPECT_EQ(KTTestSupport::cutOf(page->titleLabel()), "");
     page->dismiss();
     EXPECT_EQ(host.childAt(20, 400), below);
     clock->advance(125);

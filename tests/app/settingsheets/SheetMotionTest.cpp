@@ -28,7 +28,7 @@
 #include <QVariantMap>
 #include <gtest/gtest.h>
 
-#include "TestTextWhole.h"
+#include "TestTextCheck.h"
 
 namespace {
 
@@ -208,7 +208,7 @@ TEST_F(SheetMotionTest, PreheatSheetSlidesOverItsVeilAndReportsAfterClosing) {
     EXPECT_NEAR(KTView::alpha(sheet->hubView()), 0.75, 0.001);
     // The 21-point title row, grown about its middle to the font's line.
     EXPECT_GE(sheet->titleLabel()->height(), 21);
-    EXPECT_EQ(TestTextWhole::cutOf(sheet->titleLabel()), "");
+    EXPECT_EQ(KTTestSupport::cutOf(sheet->titleLabel()), "");
     sheet->didSelectItem(2);
     EXPECT_EQ(host.childAt(100, 100), below);
     clock->advance(125);
@@ -474,7 +474,7 @@ TEST_F(SheetMotionTest, SheetTitlesAreDrawnWholeInEveryLanguage) {
                 false, false, nullptr, nullptr);
             clock->advance(600);
             EXPECT_EQ(popup->titleLabel()->text(), KOLocalized(QString::fromUtf8(key)));
-            EXPECT_EQ(TestTextWhole::cutOf(popup->titleLabel()), "");
+            EXPECT_EQ(KTTestSupport::cutOf(popup->titleLabel()), "");
             popup->deleteLater();
             motionFlushDeletes();
         }
@@ -483,7 +483,7 @@ TEST_F(SheetMotionTest, SheetTitlesAreDrawnWholeInEveryLanguage) {
                 KOLocalized(QString::fromUtf8(key)), motionSetting({}), nullptr, QString(), false, nullptr,
                 nullptr, nullptr, &host);
             clock->advance(600);
-            EXPECT_EQ(TestTextWhole::cutOf(change->titleLabel()), "");
+            EXPECT_EQ(KTTestSupport::cutOf(change->titleLabel()), "");
             change->deleteLater();
             motionFlushDeletes();
         }

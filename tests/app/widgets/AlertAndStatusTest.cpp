@@ -12,7 +12,7 @@
 #include "widgets/KOWindowCate.h"
 #include "widgets/KPAlertView.h"
 
-#include "TestTextWhole.h"
+#include "TestTextCheck.h"
 
 namespace {
 
@@ -104,9 +104,9 @@ TEST_F(AlertViewTest, TheProofingWarningsButtonsAreWholeInEveryLanguage) {
                 {QStringLiteral("45"), QStringLiteral("°C")}),
             KOLocalized(QStringLiteral("取消")), nullptr, KOLocalized(QStringLiteral("开始发酵")), nullptr);
         ASSERT_TRUE(alert);
-        EXPECT_EQ(TestTextWhole::cutOf(alert->cancelButton()), "");
-        EXPECT_EQ(TestTextWhole::cutOf(alert->destructiveButton()), "");
-        EXPECT_EQ(TestTextWhole::cutOf(alert->messageLabel()), "");
+        EXPECT_EQ(KTTestSupport::cutOf(alert->cancelButton()), "");
+        EXPECT_EQ(KTTestSupport::cutOf(alert->destructiveButton()), "");
+        EXPECT_EQ(KTTestSupport::cutOf(alert->messageLabel()), "");
         // The message names the button the user is to tap by the button's own words.
         EXPECT_TRUE(alert->messageLabel()->text().contains(alert->destructiveButton()->currentTitle()));
         KPAlertView::dissmiss();
