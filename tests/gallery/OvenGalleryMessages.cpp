@@ -22,6 +22,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QTextBrowser>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -95,6 +96,8 @@ QWidget* galleryMessagesDocument(const QString& file) {
     const QString folder = KTTestSupport::sourceDir() + QStringLiteral("/testbed/cloud/static/docs/");
     QFile source(folder + (language == QLatin1String("zh_CN") ? QString() : language + QLatin1Char('/')) +
                  file);
+    // Each page links the folder's stylesheet, as the cloud serves every language at one address.
+    browser->document()->setBaseUrl(QUrl::fromLocalFile(folder));
     browser->setHtml(source.open(QIODevice::ReadOnly) ? QString::fromUtf8(source.readAll())
                                                       : QStringLiteral("missing: ") + file);
     layout->addWidget(browser);
