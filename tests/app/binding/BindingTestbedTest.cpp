@@ -97,6 +97,7 @@
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QTimer>
+#include <QUrl>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
@@ -1573,7 +1574,7 @@ TEST_F(DevicePages, AboutPageFooterWordsOpenTheirDocuments) {
         ASSERT_TRUE(document) << "nothing opened";
         EXPECT_EQ(document->type(), link.type);
         EXPECT_EQ(document->title(), link.word);
-        EXPECT_TRUE(document->url().endsWith(link.document)) << document->url().toStdString();
+        EXPECT_TRUE(QUrl(document->url()).path().endsWith(link.document)) << document->url().toStdString();
         EXPECT_TRUE(document->view()->isVisible());
         nav->popViewController(false);
         settle(200);
