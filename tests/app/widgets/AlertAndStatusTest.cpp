@@ -104,6 +104,8 @@ TEST_F(AlertViewTest, TheProofingWarningsButtonsAreWholeInEveryLanguage) {
                 {QStringLiteral("45"), QStringLiteral("°C")}),
             KOLocalized(QStringLiteral("取消")), nullptr, KOLocalized(QStringLiteral("开始发酵")), nullptr);
         ASSERT_TRUE(alert);
+        // Read as the user reads it: faded in.
+        clock->advance(250);
         EXPECT_EQ(KTTestSupport::cutOf(alert->cancelButton()), "");
         EXPECT_EQ(KTTestSupport::cutOf(alert->destructiveButton()), "");
         EXPECT_EQ(KTTestSupport::cutOf(alert->messageLabel()), "");
