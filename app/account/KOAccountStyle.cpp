@@ -11,9 +11,13 @@
 #include <KTTextLimit.h>
 
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QPalette>
 #include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
 
 namespace KOAccountStyle {
 
@@ -22,8 +26,16 @@ QLabel* titleLabel(const QString& text, QWidget* parent) {
     label->setObjectName(QStringLiteral("titleLb"));
     label->setTextFormat(Qt::PlainText);
     label->setFont(KTFont::medium(24));
+    label->setWordWrap(true);
     KOLabel::setTextColor(label, QColor(0x00, 0x00, 0x00));
     return label;
+}
+
+QRect titleRect(const QLabel* title, int top, int width) {
+    const int room = std::max(1, width - 64);
+    const int natural = int(std::ceil(QFontMetricsF(title->font()).horizontalAdvance(title->text())));
+    const int titleWidth = std::min(room, natural + 1);
+    return QRect(32, top, titleWidth, title->heightForWidth(titleWidth));
 }
 
 QLabel* subTitleLabel(const QString& text, QWidget* parent) {

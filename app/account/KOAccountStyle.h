@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QRect>
 #include <QString>
 #include <functional>
 
@@ -28,6 +29,10 @@ inline const QColor Disabled(0xD8, 0xDB, 0xE5);
 
 // The form title: black PingFang SC Medium 24.
 QLabel* titleLabel(const QString& text, QWidget* parent);
+// Where a form title stands at top on a page width wide: from the 32-point margin, on one line
+// where it fits within the margins and wrapped within them where it does not, so that a longer
+// translation never runs past the right margin or off the window.
+QRect titleRect(const QLabel* title, int top, int width);
 // The grey explanation under a title: PingFang SC Regular 14, wrapping.
 QLabel* subTitleLabel(const QString& text, QWidget* parent);
 // A form field: clear button while editing, accent caret, 16-point text, grey placeholder.

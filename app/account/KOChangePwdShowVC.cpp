@@ -53,8 +53,7 @@ void KOChangePwdShowVC::viewDidLayoutSubviews() {
     if (!m_titleLb)
         return;
     const int w = view()->width();
-    const QSize title = m_titleLb->sizeHint();
-    m_titleLb->setGeometry(32, KOAccountFlow::statusBarHeight() + 79, title.width(), title.height());
+    m_titleLb->setGeometry(KOAccountStyle::titleRect(m_titleLb, KOAccountFlow::statusBarHeight() + 79, w));
     const int subWidth = w - 64;
     m_subTitleLb->setGeometry(32, m_titleLb->geometry().bottom() + 1 + 24, subWidth,
                               m_subTitleLb->heightForWidth(subWidth));

@@ -113,8 +113,7 @@ void KOInputVerificationCodeVC::viewDidLayoutSubviews() {
     if (!m_titleLb)
         return;
     const int w = view()->width();
-    const QSize title = m_titleLb->sizeHint();
-    m_titleLb->setGeometry(32, KOAccountFlow::statusBarHeight() + 79, title.width(), title.height());
+    m_titleLb->setGeometry(KOAccountStyle::titleRect(m_titleLb, KOAccountFlow::statusBarHeight() + 79, w));
     const QSize sub = m_subTitleLb->sizeHint();
     m_subTitleLb->setGeometry(32, m_titleLb->geometry().bottom() + 1 + 24, std::min(sub.width(), w - 64),
                               sub.height());

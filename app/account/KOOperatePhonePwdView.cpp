@@ -94,8 +94,8 @@ void KOOperatePhonePwdView::resizeEvent(QResizeEvent* event) {
 
 void KOOperatePhonePwdView::layoutViews() {
     const int w = width();
-    const QSize title = m_titleLb->sizeHint();
-    m_titleLb->setGeometry(32, 0, title.width(), title.height());
+    const QRect title = KOAccountStyle::titleRect(m_titleLb, 0, w);
+    m_titleLb->setGeometry(title);
     int fieldTop = title.height() + 43;
     if (m_noticeLabel->isVisibleTo(this)) {
         const int noticeHeight = m_noticeLabel->text().isEmpty() ? 0 : m_noticeLabel->heightForWidth(w - 64);

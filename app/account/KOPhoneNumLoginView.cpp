@@ -9,9 +9,7 @@
 #include <KTLocalization.h>
 
 #include <QApplication>
-#include <QFontMetricsF>
 #include <QLabel>
-#include <cmath>
 
 KOPhoneNumLoginView::KOPhoneNumLoginView(QWidget* parent) : QWidget(parent) {
     setupHeadViews();
@@ -20,7 +18,6 @@ KOPhoneNumLoginView::KOPhoneNumLoginView(QWidget* parent) : QWidget(parent) {
 
 void KOPhoneNumLoginView::setupHeadViews() {
     m_titleLb = KOAccountStyle::titleLabel(KOLocalized(QStringLiteral("手机号登录/注册")), this);
-    m_titleLb->setWordWrap(true);
     m_subTitleLb = KOAccountStyle::subTitleLabel(
         KOLocalized(QStringLiteral("未注册的手机号验证通过后将自动注册")), this);
     m_mobileTextFl = KOAccountStyle::textField(KOLocalized(QStringLiteral("请输入手机号码")), true, this);
@@ -56,13 +53,7 @@ void KOPhoneNumLoginView::resizeEvent(QResizeEvent* event) {
 
 int KOPhoneNumLoginView::placeContent(int w, QRect* title, QRect* subtitle, QRect* field, QRect* login,
                                       QRect* link) const {
-    // The title keeps to one line where it fits and wraps within the form's margins where it
-    // does not, rather than running off the window.
-    const int titleRoom = std::max(1, w - 64);
-    const int titleNatural =
-        int(std::ceil(QFontMetricsF(m_titleLb->font()).horizontalAdvance(m_titleLb->text())));
-    const int titleWidth = std::min(titleRoom, titleNatural + 1);
-    const QRect titleRect(32, 0, titleWidth, m_titleLb->heightForWidth(titleWidth));
+    const QRect titleRect = KOAccountStyle::titleRect(m_titleLb, 0, w);
     const int subWidth = w - 64;
     const QRect subRect(32, titleRect.bottom() + 1 + 24, subWidth, m_subTitleLb->heightForWidth(subWidth));
     const QRect fieldRect(32, subRect.bottom() + 1 + 43, w - 64, 50);

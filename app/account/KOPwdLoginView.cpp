@@ -69,15 +69,15 @@ void KOPwdLoginView::resizeEvent(QResizeEvent* event) {
 }
 
 int KOPwdLoginView::contentHeight() const {
-    const int title = m_titleLb->sizeHint().height();
+    const int title = KOAccountStyle::titleRect(m_titleLb, 0, width()).height();
     const int links = KOAccountStyle::isSpanish() ? 16 + 30 + 16 + 30 : 16 + 30;
     return title + 43 + 56 + 16 + 56 + 24 + 50 + links;
 }
 
 void KOPwdLoginView::layoutViews() {
     const int w = width();
-    const QSize title = m_titleLb->sizeHint();
-    m_titleLb->setGeometry(32, 0, title.width(), title.height());
+    const QRect title = KOAccountStyle::titleRect(m_titleLb, 0, w);
+    m_titleLb->setGeometry(title);
     m_mobileTextFl->setGeometry(32, title.height() + 43, w - 64, 56);
     m_pwdTextFl->setGeometry(32, m_mobileTextFl->geometry().bottom() + 1 + 16, w - 64, 56);
     m_loginBtn->setGeometry(32, m_pwdTextFl->geometry().bottom() + 1 + 24, w - 64, 50);

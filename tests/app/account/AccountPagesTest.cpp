@@ -50,6 +50,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QTest>
+#include <QUrl>
 
 namespace {
 
@@ -718,9 +719,11 @@ TEST_F(AccountPages, EachAgreementLineOpensTheDocumentOfTheWordPressed) {
             ASSERT_TRUE(document);
             EXPECT_EQ(document->type(), link.type);
             EXPECT_EQ(document->title(), link.word);
-            EXPECT_TRUE(document->url().endsWith(link.type == InfoWebTypeUserAgreement
-                                                     ? QStringLiteral("/user-agreement.html")
-                                                     : QStringLiteral("/privacy-policy.html")))
+            EXPECT_TRUE(QUrl(document->url())
+                            .path()
+                            .endsWith(link.type == InfoWebTypeUserAgreement
+                                          ? QStringLiteral("/user-agreement.html")
+                                          : QStringLiteral("/privacy-policy.html")))
                 << document->url().toStdString();
             nav()->popViewController(false);
             ASSERT_TRUE(settle([&] { return top() == page && !nav()->isTransitioning(); }));

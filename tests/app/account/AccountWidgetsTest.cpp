@@ -6,6 +6,7 @@
 #include "account/KOInputPhoneNumVC.h"
 #include "account/KOInputVerificationCodeVC.h"
 #include "account/KOOperatePhonePwdView.h"
+#include "account/KOPasswordLoginVC.h"
 #include "account/KOPhoneNumLoginView.h"
 #include "account/KOPwdLoginView.h"
 #include "account/KOThirdLoginBtnView.h"
@@ -276,9 +277,11 @@ TEST_F(AccountWidgets, FormsEnableTheirButtonAtTheThresholdAndCutLongInput) {
     // The bind form sets its field 20 points lower than the others (the empty notice line).
     KOOperatePhonePwdView bind(window.get());
     bind.setOperateType(OperatePhonePwdTypeBindPhone);
+    bind.show();
     bind.resize(375, 252);
     KOOperatePhonePwdView change(window.get());
     change.setOperateType(OperatePhonePwdTypeChangePhone);
+    change.show();
     change.resize(375, 252);
     EXPECT_EQ(bind.mobileTextFl()->y() - change.mobileTextFl()->y(), 20);
 }
@@ -1088,6 +1091,44 @@ TEST_F(AccountWidgets, AShareAnswerOpenedByTheAppReachesTheShareCallbackFromTheS
     EXPECT_EQ(console.filter(QStringLiteral("share errCode:")).join(QLatin1Char('|')).toStdString(),
               "[account] share errCode:-3");
     EXPECT_EQ(toastText(), QString()) << "a share answer is no failed authorisation";
+}
+
+// Every account form's title keeps within the page's 32-point margins in each language, on one
+// line or wrapped, whole, and the form below it starts under its last line.
+TEST_F(AccountWidgets, AccountFormTitlesKeepWithinTheMarginsInEveryLanguage) {
+    auto check = [&](QLabel* title, QWidget* below) {
+        SCOPED_TRACE(title->text().toStdString());
+        EXPECT_EQ(KTTestSupport::cutOf(title), "");
+        const QPoint origin = title->mapTo(title->window(), QPoint(0, 0));
+        const QList<QRectF> inks = KTTestSupport::lineInks(title);
+        ASSERT_FALSE(inks.isEmpty());
+        for (const QRectF& ink : inks) {
+            EXPECT_GE(origin.x() + ink.left(), 32 - 1);
+            EXPECT_LE(origin.x() + ink.right(), title->window()->width() - 32 + 1);
+        }
+        EXPECT_GT(below->mapTo(title->window(), QPoint(0, 0)).y(), origin.y() + inks.last().bottom());
+    };
+    for (const QString& language : KTLocalization::supportedLanguages()) {
+        SCOPED_TRACE(language.toStdString());
+        KTLocalization::setLanguage(language);
+        auto* login = new KOPasswordLoginVC;
+        window->setRootViewController(login);
+        clock->advance(500);
+        QApplication::processEvents();
+        check(login->pwdLogView()->titleLb(), login->pwdLogView()->mobileTextFl());
+
+        for (uint type = OperatePhonePwdTypeBindPhone; type <= OperatePhonePwdTypeChangePhone; ++type) {
+            QWidget page;
+            page.resize(KTPhoneProfile::current().width, 500);
+            auto* form = new KOOperatePhonePwdView(&page);
+            form->setOperateType(type);
+            form->setGeometry(0, 100, page.width(), 400);
+            page.show();
+            QApplication::processEvents();
+            check(form->titleLb(), form->mobileTextFl());
+        }
+    }
+    KTLocalization::setLanguage(QStringLiteral("zh_CN"));
 }
 
 // The sign-in page as a new user meets it in each language: the title within the window, the
