@@ -112,8 +112,9 @@ void KOPasswordLoginVC::viewLayout() {
 void KOPasswordLoginVC::viewDidLayoutSubviews() {
     if (!m_pwdLogView)
         return;
-    m_pwdLogView->setGeometry(0, KOAccountFlow::statusBarHeight() + 79, view()->width(),
-                              m_pwdLogView->contentHeight());
+    const int w = view()->width();
+    m_pwdLogView->setGeometry(0, KOAccountFlow::statusBarHeight() + 79, w,
+                              m_pwdLogView->contentHeightForWidth(w));
     layoutThirdLogView();
 }
 

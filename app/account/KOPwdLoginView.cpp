@@ -68,8 +68,8 @@ void KOPwdLoginView::resizeEvent(QResizeEvent* event) {
     layoutViews();
 }
 
-int KOPwdLoginView::contentHeight() const {
-    const int title = KOAccountStyle::titleRect(m_titleLb, 0, width()).height();
+int KOPwdLoginView::contentHeightForWidth(int width) const {
+    const int title = KOAccountStyle::titleRect(m_titleLb, 0, width).height();
     const int links = KOAccountStyle::isSpanish() ? 16 + 30 + 16 + 30 : 16 + 30;
     return title + 43 + 56 + 16 + 56 + 24 + 50 + links;
 }

@@ -32,7 +32,7 @@ public:
     void initialize();
 
     // The height the content needs at the given width.
-    int contentHeight() const;
+    int contentHeightForWidth(int width) const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

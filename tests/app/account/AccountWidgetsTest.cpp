@@ -296,7 +296,7 @@ TEST_F(AccountWidgets, LoginFormsFollowTheirInputRules) {
     EXPECT_TRUE(phone.loginBtn()->isEnabled());
 
     KOPwdLoginView pwd(window.get());
-    pwd.resize(375, pwd.contentHeight());
+    pwd.resize(375, pwd.contentHeightForWidth(375));
     type(pwd.mobileTextFl(), QStringLiteral("1380000000"));
     type(pwd.pwdTextFl(), QStringLiteral("abcdef"));
     EXPECT_FALSE(pwd.loginBtn()->isEnabled());
@@ -1115,7 +1115,18 @@ TEST_F(AccountWidgets, AccountFormTitlesKeepWithinTheMarginsInEveryLanguage) {
         window->setRootViewController(login);
         clock->advance(500);
         QApplication::processEvents();
-        check(login->pwdLogView()->titleLb(), login->pwdLogView()->mobileTextFl());
+        KOPwdLoginView* form = login->pwdLogView();
+        check(form->titleLb(), form->mobileTextFl());
+        // The form grows with a wrapped title: both links below the button stay whole and take
+        // the finger.
+        for (KTButton* link : {form->switchBtn(), form->forgetBtn()}) {
+            SCOPED_TRACE(link->currentTitle().toStdString());
+            EXPECT_EQ(KTTestSupport::cutOf(link), "");
+            const QPoint centre = link->mapTo(window.get(), link->rect().center());
+            QWidget* hit = window->childAt(centre);
+            EXPECT_TRUE(hit == link || link->isAncestorOf(hit))
+                << (hit ? hit->metaObject()->className() : "none");
+        }
 
         for (uint type = OperatePhonePwdTypeBindPhone; type <= OperatePhonePwdTypeChangePhone; ++type) {
             QWidget page;
