@@ -11,6 +11,8 @@
 #include <QApplication>
 #include <QLabel>
 
+#include <utility>
+
 namespace {
 struct FormTexts {
     const char* title;
@@ -92,18 +94,37 @@ void KOOperatePhonePwdView::resizeEvent(QResizeEvent* event) {
     layoutViews();
 }
 
-void KOOperatePhonePwdView::layoutViews() {
-    const int w = width();
-    const QRect title = KOAccountStyle::titleRect(m_titleLb, 0, w);
-    m_titleLb->setGeometry(title);
-    int fieldTop = title.height() + 43;
+int KOOperatePhonePwdView::placeContent(int w, QRect* title, QRect* notice, QRect* field,
+                                        QRect* button) const {
+    const QRect titleRect = KOAccountStyle::titleRect(m_titleLb, 0, w);
+    int fieldTop = titleRect.height() + 43;
+    QRect noticeRect;
     if (m_noticeLabel->isVisibleTo(this)) {
         const int noticeHeight = m_noticeLabel->text().isEmpty() ? 0 : m_noticeLabel->heightForWidth(w - 64);
-        m_noticeLabel->setGeometry(32, title.height() + 20, w - 64, noticeHeight);
-        fieldTop = title.height() + 20 + noticeHeight + 43;
+        noticeRect = QRect(32, titleRect.height() + 20, w - 64, noticeHeight);
+        fieldTop = titleRect.height() + 20 + noticeHeight + 43;
     }
-    m_mobileTextFl->setGeometry(32, fieldTop, w - 64, 56);
-    m_loginBtn->setGeometry(32, fieldTop + 56 + 24, w - 64, 50);
+    const QRect fieldRect(32, fieldTop, w - 64, 56);
+    const QRect buttonRect(32, fieldTop + 56 + 24, w - 64, 50);
+    for (auto [out, r] : {std::pair{title, titleRect}, std::pair{notice, noticeRect},
+                          std::pair{field, fieldRect}, std::pair{button, buttonRect}})
+        if (out)
+            *out = r;
+    return buttonRect.bottom() + 1;
+}
+
+int KOOperatePhonePwdView::contentHeightForWidth(int width) const {
+    return placeContent(width, nullptr, nullptr, nullptr, nullptr);
+}
+
+void KOOperatePhonePwdView::layoutViews() {
+    QRect title, notice, field, button;
+    placeContent(width(), &title, &notice, &field, &button);
+    m_titleLb->setGeometry(title);
+    if (m_noticeLabel->isVisibleTo(this))
+        m_noticeLabel->setGeometry(notice);
+    m_mobileTextFl->setGeometry(field);
+    m_loginBtn->setGeometry(button);
 }
 
 void KOOperatePhonePwdView::startLoading() {

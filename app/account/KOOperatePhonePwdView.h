@@ -42,11 +42,17 @@ public:
     void loadCompleted();
     void initialize();
 
+    // The height the form needs at the given width: the pages give it at least their 252 points.
+    int contentHeightForWidth(int width) const;
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    // Where the title, the notice and the field stand at the given width, the button below them;
+    // answers the bottom of the button.
+    int placeContent(int width, QRect* title, QRect* notice, QRect* field, QRect* button) const;
     void setupHeadViews();
     void initSignals();
     void layoutViews();

@@ -2,6 +2,8 @@
 
 #include "account/KOAccountFlow.h"
 
+#include <algorithm>
+
 KOPasswordStepVC::KOPasswordStepVC(QObject* parent) : KOBaseViewController(parent) {
     setPrefersNavigationBarHidden(true);
 }
@@ -30,6 +32,10 @@ void KOPasswordStepVC::viewDidLoad() {
 }
 
 void KOPasswordStepVC::viewDidLayoutSubviews() {
-    if (m_operatePhoneView)
-        m_operatePhoneView->setGeometry(0, KOAccountFlow::statusBarHeight() + 79, view()->width(), 252);
+    if (!m_operatePhoneView)
+        return;
+    // 252 points, or more where a translated title takes a second line.
+    const int w = view()->width();
+    m_operatePhoneView->setGeometry(0, KOAccountFlow::statusBarHeight() + 79, w,
+                                    std::max(252, m_operatePhoneView->contentHeightForWidth(w)));
 }

@@ -13,6 +13,8 @@
 
 #include <QApplication>
 
+#include <algorithm>
+
 KOPhoneCodeStepVC::KOPhoneCodeStepVC(QObject* parent) : KOBaseViewController(parent) {
     setPrefersNavigationBarHidden(true);
 }
@@ -49,8 +51,12 @@ void KOPhoneCodeStepVC::viewDidLoad() {
 }
 
 void KOPhoneCodeStepVC::viewDidLayoutSubviews() {
-    if (m_operatePhoneView)
-        m_operatePhoneView->setGeometry(0, KOAccountFlow::statusBarHeight() + 79, view()->width(), 252);
+    if (!m_operatePhoneView)
+        return;
+    // 252 points, or more where a translated title takes a second line.
+    const int w = view()->width();
+    m_operatePhoneView->setGeometry(0, KOAccountFlow::statusBarHeight() + 79, w,
+                                    std::max(252, m_operatePhoneView->contentHeightForWidth(w)));
 }
 
 void KOPhoneCodeStepVC::initSignals() {

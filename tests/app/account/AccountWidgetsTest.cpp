@@ -3,12 +3,17 @@
 #include "KTButton.h"
 #include "account/KOAccountFlow.h"
 #include "account/KOAccountViewModels.h"
+#include "account/KOBindPhoneNumVC.h"
+#include "account/KOChangeBindPhoneVC.h"
+#include "account/KOChangePwdVC.h"
+#include "account/KOForgetPwdVC.h"
 #include "account/KOInputPhoneNumVC.h"
 #include "account/KOInputVerificationCodeVC.h"
 #include "account/KOOperatePhonePwdView.h"
 #include "account/KOPasswordLoginVC.h"
 #include "account/KOPhoneNumLoginView.h"
 #include "account/KOPwdLoginView.h"
+#include "account/KOResetPwdVC.h"
 #include "account/KOThirdLoginBtnView.h"
 #include "account/KOVerCodeInputView.h"
 #include "account/KPAutoLoginManager.h"
@@ -1128,15 +1133,26 @@ TEST_F(AccountWidgets, AccountFormTitlesKeepWithinTheMarginsInEveryLanguage) {
                 << (hit ? hit->metaObject()->className() : "none");
         }
 
-        for (uint type = OperatePhonePwdTypeBindPhone; type <= OperatePhonePwdTypeChangePhone; ++type) {
-            QWidget page;
-            page.resize(KTPhoneProfile::current().width, 500);
-            auto* form = new KOOperatePhonePwdView(&page);
-            form->setOperateType(type);
-            form->setGeometry(0, 100, page.width(), 400);
-            page.show();
+        // The five phone and password forms on their own pages: the button stays whole inside the
+        // form and takes the finger.
+        const std::function<KTViewController*()> steps[] = {
+            [] { return new KOBindPhoneNumVC; }, [] { return new KOForgetPwdVC; },
+            [] { return new KOResetPwdVC; }, [] { return new KOChangePwdVC; },
+            [] { return new KOChangeBindPhoneVC; }};
+        for (const auto& make : steps) {
+            KTViewController* page = make();
+            window->setRootViewController(page);
+            clock->advance(500);
             QApplication::processEvents();
+            auto* form = page->view()->findChild<KOOperatePhonePwdView*>();
+            ASSERT_TRUE(form);
             check(form->titleLb(), form->mobileTextFl());
+            KOLoadingButton* button = form->loginBtn();
+            EXPECT_EQ(KTTestSupport::cutOf(button), "");
+            const QPoint centre = button->mapTo(window.get(), button->rect().center());
+            QWidget* hit = window->childAt(centre);
+            EXPECT_TRUE(hit == button || button->isAncestorOf(hit))
+                << (hit ? hit->metaObject()->className() : "none");
         }
     }
     KTLocalization::setLanguage(QStringLiteral("zh_CN"));
