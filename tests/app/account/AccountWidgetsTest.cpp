@@ -1113,6 +1113,13 @@ TEST_F(AccountWidgets, AccountFormTitlesKeepWithinTheMarginsInEveryLanguage) {
         }
         EXPECT_GT(below->mapTo(title->window(), QPoint(0, 0)).y(), origin.y() + inks.last().bottom());
     };
+    // A button whose title is whole, and which the finger pressing its middle meets.
+    auto wholeUnderTheFinger = [&](QWidget* button) {
+        EXPECT_EQ(KTTestSupport::cutOf(button), "");
+        QWidget* hit = window->childAt(button->mapTo(window.get(), button->rect().center()));
+        EXPECT_TRUE(hit == button || button->isAncestorOf(hit))
+            << (hit ? hit->metaObject()->className() : "none");
+    };
     for (const QString& language : KTLocalization::supportedLanguages()) {
         SCOPED_TRACE(language.toStdString());
         KTLocalization::setLanguage(language);
@@ -1126,11 +1133,7 @@ TEST_F(AccountWidgets, AccountFormTitlesKeepWithinTheMarginsInEveryLanguage) {
         // the finger.
         for (KTButton* link : {form->switchBtn(), form->forgetBtn()}) {
             SCOPED_TRACE(link->currentTitle().toStdString());
-            EXPECT_EQ(KTTestSupport::cutOf(link), "");
-            const QPoint centre = link->mapTo(window.get(), link->rect().center());
-            QWidget* hit = window->childAt(centre);
-            EXPECT_TRUE(hit == link || link->isAncestorOf(hit))
-                << (hit ? hit->metaObject()->className() : "none");
+            wholeUnderTheFinger(link);
         }
 
         // The five phone and password forms on their own pages: the button stays whole inside the
@@ -1147,12 +1150,7 @@ TEST_F(AccountWidgets, AccountFormTitlesKeepWithinTheMarginsInEveryLanguage) {
             auto* form = page->view()->findChild<KOOperatePhonePwdView*>();
             ASSERT_TRUE(form);
             check(form->titleLb(), form->mobileTextFl());
-            KOLoadingButton* button = form->loginBtn();
-            EXPECT_EQ(KTTestSupport::cutOf(button), "");
-            const QPoint centre = button->mapTo(window.get(), button->rect().center());
-            QWidget* hit = window->childAt(centre);
-            EXPECT_TRUE(hit == button || button->isAncestorOf(hit))
-                << (hit ? hit->metaObject()->className() : "none");
+            wholeUnderTheFinger(form->loginBtn());
         }
     }
     KTLocalization::setLanguage(QStringLiteral("zh_CN"));
