@@ -425,12 +425,6 @@ QString givenText(const QWidget* widget) {
     return {};
 }
 
-QString nameOf(const QWidget* widget) {
-    const QString name = widget->objectName();
-    return QString::fromLatin1(widget->metaObject()->className()) +
-           (name.isEmpty() ? QString() : QStringLiteral(" \"%1\"").arg(name));
-}
-
 QList<DrawnText> drawnBy(const QWidget* widget) {
     QList<DrawnText> own;
     for (const DrawnText& d : drawnTexts(widget->window()))
@@ -447,7 +441,7 @@ std::string cutOf(const QWidget* widget) {
     const QWidget* window = widget->window();
     const QList<DrawnText> texts = drawnBy(widget);
     if (texts.isEmpty())
-        return QStringLiteral("%1 draws no text").arg(nameOf(widget)).toStdString();
+        return QStringLiteral("%1 draws no text").arg(describe(widget)).toStdString();
     const QString given = givenText(widget);
     for (const DrawnText& d : texts) {
         const QString text = d.text.trimmed();
@@ -455,14 +449,14 @@ std::string cutOf(const QWidget* widget) {
         const QString cutBy = cutOfRun(d, window, &unseen);
         if (unseen)
             return QStringLiteral("\"%1\" in %2 is not where the user sees it")
-                .arg(text, nameOf(widget))
+                .arg(text, describe(widget))
                 .toStdString();
         if (!cutBy.isEmpty())
-            return QStringLiteral("\"%1\" in %2 is %3").arg(text, nameOf(widget), cutBy).toStdString();
+            return QStringLiteral("\"%1\" in %2 is %3").arg(text, describe(widget), cutBy).toStdString();
         for (const QString& dots : {QStringLiteral("…"), QStringLiteral("...")})
             if (text.contains(dots) && !given.contains(dots) && !markedUp(widget, kElidesOnPurpose, window))
                 return QStringLiteral("\"%1\" in %2 is cut short with %3")
-                    .arg(text, nameOf(widget), dots)
+                    .arg(text, describe(widget), dots)
                     .toStdString();
     }
     return {};
@@ -487,7 +481,7 @@ std::string overlapOf(const QWidget* a, const QWidget* b) {
     if (both.width() <= 1 || both.height() <= 1)
         return {};
     return QStringLiteral("%1 and %2 overlap over %3 x %4")
-        .arg(nameOf(a), nameOf(b))
+        .arg(describe(a), describe(b))
         .arg(both.width(), 0, 'f', 1)
         .arg(both.height(), 0, 'f', 1)
         .toStdString();
