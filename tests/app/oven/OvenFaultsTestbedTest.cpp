@@ -6,11 +6,14 @@
 #include "cooking/KOCookingView.h"
 #include "cooking/KOCookingViewModel.h"
 #include "cooking/KOSuspendEntrance.h"
+#include "devicelink/KRVClientDelagte.h"
+#include "devicelink/NotificationName.h"
 #include "oven/KOWaitingView.h"
 #include "shadow/KOControlViewModel.h"
 
 #include <KTAppLifecycle.h>
 #include <KTLabel.h>
+#include <KTNotificationCenter.h>
 
 #include <QJsonArray>
 
@@ -138,14 +141,26 @@ private:
 // back by itself within the back-off, the tab shows the live cook again, and nothing is sent twice.
 void OvenFaults::brokerStopsForTenSeconds() {
     EXPECT_EQ(desired(ActionTypeStart).size(), 1);
+    // The link's state as its client reports it (on the client's thread), watched for this case.
+    std::atomic<int> linkState{KRVClientConnStateInitial};
+    QObject watching;
+    KTNotificationCenter::defaultCenter().addObserver(
+        NotificationName::rawValue(NotificationName::MQTT_didStateChange), &watching,
+        [&](const KTNotification& n) { linkState = n.userInfo.value(QStringLiteral("state")).toInt(); });
+    // A second of the app's time: an attempt of the link that falls due in it is given the real
+    // time it takes to succeed or fail, however long a loaded machine needs, before the clock
+    // moves on, so the seconds counted are the app's and never the machine's.
+    auto aSecondOfTheLink = [&] {
+        clock->advance(1000);
+        EXPECT_TRUE(waitUntil(
+            [&] { return gateway()->isConnectedSucc() || linkState == KRVClientConnStateDisconnected; }));
+    };
     s_broker->stop();
     ASSERT_TRUE(until([&] { return !gateway()->isConnectedSucc(); }));
-    // Ten seconds of the app's time without a broker, a second at a time; the link's attempts
-    // meanwhile fail.
-    for (int second = 0; second < 10; ++second) {
-        clock->advance(1000);
-        waitUntil([] { return KRVMqttMsgService::share()->isConnectedSucc(); }, 200);
-    }
+    ASSERT_TRUE(waitUntil([&] { return linkState == KRVClientConnStateDisconnected; }));
+    // Ten seconds of the app's time without a broker; the link's attempts meanwhile fail.
+    for (int second = 0; second < 10; ++second)
+        aSecondOfTheLink();
     EXPECT_FALSE(gateway()->isConnectedSucc());
     ASSERT_TRUE(s_broker->restart());
     // The old peer goes first: it reconnects by itself under the same client id, and two clients
@@ -153,14 +168,12 @@ void OvenFaults::brokerStopsForTenSeconds() {
     person.reset();
     person = std::make_unique<TestMqttPeer>(s_broker->port(), QStringLiteral("person"));
     ASSERT_TRUE(person->subscribe(QStringLiteral("$krv/iot/+/+/shadow/pub/desired")));
-    // Back by the link's own back-off (no network change), a second of the app's time at a time,
-    // each given time for an attempt that falls due in it.
+    // Back by the link's own back-off (no network change), a second of the app's time at a time.
     const qint64 before = heldVersion();
     int seconds = 0;
     while (!gateway()->isConnectedSucc() && seconds < 30) {
-        clock->advance(1000);
+        aSecondOfTheLink();
         ++seconds;
-        waitUntil([] { return KRVMqttMsgService::share()->isConnectedSucc(); }, 1000);
     }
     ASSERT_TRUE(gateway()->isConnectedSucc());
     EXPECT_LE(seconds, 10) << "the link came back " << seconds << " s after the broker";
@@ -185,7 +198,7 @@ void OvenFaults::cloudStopsAndStarts() {
             succeeded = success;
             failure = message;
         });
-    ASSERT_TRUE(waitUntil([&] { return answered; }, 15000));
+    ASSERT_TRUE(waitUntil([&] { return answered; }));
     EXPECT_FALSE(succeeded);
     EXPECT_EQ(failure, QStringLiteral("网络连接失败"));
     EXPECT_TRUE(KOUserInfo::isLogin()) << "an unreachable server signs nobody out";
@@ -210,7 +223,7 @@ void OvenFaults::windowMinimisedForFifteenSeconds() {
     watchForTheFirstReport(true);
     KTAppLifecycle::shared().simulate(KTAppLifecycle::StateActive);
     // The app's clock stands still here, so the card's clock is seen as the first report set it.
-    ASSERT_TRUE(waitUntil([&] { return gateway()->isConnectedSucc() && heldVersion() > before; }, 15000));
+    ASSERT_TRUE(waitUntil([&] { return gateway()->isConnectedSucc() && heldVersion() > before; }));
     ASSERT_TRUE(showsTheCook());
     expectTheCardsClockIsTheOvens();
 
@@ -223,7 +236,7 @@ void OvenFaults::windowMinimisedForFifteenSeconds() {
 void OvenFaults::appQuitsAndStartsAgain() {
     // Quitting: the link goes and the window with it; a new process knows only what was saved.
     gateway()->disConnectMQTTService();
-    ASSERT_TRUE(waitUntil([&] { return !gateway()->isConnectedSucc(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return !gateway()->isConnectedSucc(); }));
     AppDelegate::shared()->setWindow(nullptr);
     flush();
     tabs = nullptr;
@@ -246,7 +259,7 @@ void OvenFaults::appQuitsAndStartsAgain() {
     watchForTheFirstReport(false);
     ASSERT_TRUE(page->view()->isVisible());
     // The app's clock stands still, so the card's clock is seen as the first report set it.
-    ASSERT_TRUE(waitUntil([&] { return showsTheCook(); }, 15000));
+    ASSERT_TRUE(waitUntil([&] { return showsTheCook(); }));
     expectTheCardsClockIsTheOvens();
     EXPECT_TRUE(desired(ActionTypeStart).size() == 1) << "nothing is started again";
 }
@@ -299,12 +312,10 @@ void OvenFaults::remoteControlOffAndOn() {
     });
     simulator(QStringLiteral("remote on"));
     // The app's clock stands still here, so the clocks are seen as the first report set them.
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            return card()->remoteControlValue.value() == std::optional<qint64>(RemoteControlStateEnabled) &&
-                   ball->remoteControlValue.value() == std::optional<qint64>(RemoteControlStateEnabled);
-        },
-        15000));
+    ASSERT_TRUE(waitUntil([&] {
+        return card()->remoteControlValue.value() == std::optional<qint64>(RemoteControlStateEnabled) &&
+               ball->remoteControlValue.value() == std::optional<qint64>(RemoteControlStateEnabled);
+    }));
     expectTheCardsClockIsTheOvens(ball);
     EXPECT_GE(card()->timeNowValue.value().value_or(0), lockedAt + 3);
     EXPECT_TRUE(showsTheCook());
