@@ -53,7 +53,7 @@ void ovenGalleryWaitForPicture(QWidget* w) {
     KOVeskPlayerController* page = view->playerVc();
     if (!page || !page->player())
         return;
-    KTTestSupport::waitUntil([page] { return page->thumbImageView()->isHidden(); }, 30000);
+    KTTestSupport::waitUntil([page] { return page->thumbImageView()->isHidden(); });
     // A few frames more than the first.
     KTTestSupport::waitUntil([] { return false; }, 600);
 }

@@ -93,7 +93,7 @@ TEST(RealSchedulerTest, FiresOnTheMainThreadAndCancelWorks) {
     bool fired = false, cancelledFired = false;
     KTScheduler::shared().after(5, [&] { fired = KTScheduler::isMainThread(); });
     KTScheduler::shared().after(5, [&] { cancelledFired = true; }).cancel();
-    EXPECT_TRUE(KTTestSupport::waitUntil([&] { return fired; }, 20000));
+    EXPECT_TRUE(KTTestSupport::waitUntil([&] { return fired; }));
     QCoreApplication::processEvents();
     EXPECT_FALSE(cancelledFired);
 }
@@ -114,5 +114,5 @@ TEST(SerialQueueTest, RunsTasksInOrderOffTheMainThreadAndHopsBack) {
     for (int i = 0; i < 100; ++i)
         EXPECT_EQ(order[size_t(i)], i);
     EXPECT_TRUE(offMain);
-    EXPECT_TRUE(KTTestSupport::waitUntil([&] { return hopped; }, 20000));
+    EXPECT_TRUE(KTTestSupport::waitUntil([&] { return hopped; }));
 }

@@ -279,7 +279,7 @@ TEST_F(KPNetworkTest, AtMostFourConnectionsPerHost) {
     EXPECT_EQ(module->runningRequestIDs().size(), 10);
     // Identifiers are distinct decimal numbers.
     EXPECT_EQ(QSet<QString>(ids.begin(), ids.end()).size(), 10);
-    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return done == 10; }, 10000));
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return done == 10; }));
     EXPECT_EQ(KPNetworkTestSupport::server().maxInFlight(), 4);
     EXPECT_TRUE(module->runningRequestIDs().isEmpty());
 }
@@ -303,7 +303,7 @@ TEST_F(KPNetworkTest, CancellingAWaitingRequest) {
         requests.push_back(std::move(r));
     }
     module->cancelRequestWithRequestIDList({ids.last()});
-    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return calls.size() == 6; }, 10000));
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return calls.size() == 6; }));
     for (const QString& id : ids)
         EXPECT_EQ(calls.value(id), 1) << id.toStdString();
 }

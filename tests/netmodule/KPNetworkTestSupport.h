@@ -10,6 +10,7 @@
 #include "KPNetworkModule.h"
 #include "KPTestHttpsServer.h"
 #include "TestQtWarnings.h"
+#include "TestSupport.h"
 
 // The process's test server (started on first use with a certificate made for this run) and
 // the shared settings the app would configure, reset before every test.
@@ -37,7 +38,8 @@ protected:
     void TearDown() override;
 
     // Sends and waits (real sockets) for the one completion.
-    static std::optional<KPNetworkResponse> sendAndWait(KPNetworkRequest* request, int timeoutMs = 5000);
+    static std::optional<KPNetworkResponse> sendAndWait(KPNetworkRequest* request,
+                                                        int timeoutMs = KTTestSupport::realPartDeadlineMs);
     static QString server() { return KPNetworkTestSupport::server().baseUrl(); }
 
 private:

@@ -123,7 +123,7 @@ TEST_F(KPNetworkTest, ADownloadThatCannotBeWrittenFails) {
             fetched = true;
             fetchedFile = file;
         });
-        ASSERT_TRUE(KTTestSupport::waitUntil([&] { return response.has_value() && fetched; }, 10000));
+        ASSERT_TRUE(KTTestSupport::waitUntil([&] { return response.has_value() && fetched; }));
     }
     EXPECT_EQ(response->status(), ResponseStatusFailed) << "the module";
     EXPECT_FALSE(askedWhere) << "a short file was handed over";

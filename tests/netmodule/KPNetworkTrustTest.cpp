@@ -38,7 +38,7 @@ protected:
         KPNetworkRequest r;
         r.setBaseURL(base);
         r.setRequestURL(QStringLiteral("/echo"));
-        const auto response = sendAndWait(&r, 10000);
+        const auto response = sendAndWait(&r);
         return response && response->isSuccess();
     }
     // The picture the image cache brings from url; null when it could not.
@@ -49,7 +49,7 @@ protected:
             image = img;
             done = true;
         });
-        EXPECT_TRUE(KTTestSupport::waitUntil([&] { return done; }, 10000));
+        EXPECT_TRUE(KTTestSupport::waitUntil([&] { return done; }));
         return image;
     }
 };
@@ -201,7 +201,7 @@ TEST_F(KPNetworkTrustTest, ARedirectToAnotherHostLeavesTheServersTrustBehind) {
                 downloaded = f.readAll();
             done = true;
         });
-        ASSERT_TRUE(KTTestSupport::waitUntil([&] { return done; }, 10000));
+        ASSERT_TRUE(KTTestSupport::waitUntil([&] { return done; }));
         EXPECT_EQ(downloaded.startsWith("\x89PNG"), row.arrives);
     }
     for (auto* manager : KPNetworkModule::shareModule()->findChildren<QNetworkAccessManager*>())

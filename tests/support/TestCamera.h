@@ -80,15 +80,13 @@ public:
         m_nginx.start(program(QStringLiteral("nginx")),
                       {QStringLiteral("-p"), m_dir.path(), QStringLiteral("-c"), out.fileName(),
                        QStringLiteral("-e"), m_dir.filePath(QStringLiteral("nginx-error.log"))});
-        const bool listening = KTTestSupport::waitUntil(
-            [this] {
-                if (m_nginx.state() == QProcess::NotRunning)
-                    return true;
-                QTcpSocket s;
-                s.connectToHost(QHostAddress::LocalHost, quint16(m_port));
-                return s.waitForConnected(100);
-            },
-            10000);
+        const bool listening = KTTestSupport::waitUntil([this] {
+            if (m_nginx.state() == QProcess::NotRunning)
+                return true;
+            QTcpSocket s;
+            s.connectToHost(QHostAddress::LocalHost, quint16(m_port));
+            return s.waitForConnected(100);
+        });
         if (!listening || m_nginx.state() == QProcess::NotRunning) {
             *why = QStringLiteral("nginx did not start: ") + QString::fromUtf8(m_nginx.readAll());
             return false;
@@ -118,7 +116,7 @@ public:
                                                            QStringLiteral("-f"),
                                                            QStringLiteral("flv"),
                                                            m_url});
-        if (!m_ffmpeg.waitForStarted(5000)) {
+        if (!m_ffmpeg.waitForStarted(KTTestSupport::realPartDeadlineMs)) {
             *why = QStringLiteral("ffmpeg did not start");
             return false;
         }

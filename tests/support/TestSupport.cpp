@@ -99,7 +99,7 @@ XServer::XServer(Kind kind) {
                   QStringLiteral("0"), QStringLiteral("480x900x24"), QStringLiteral("-nolisten"),
                   QStringLiteral("tcp")});
     QByteArray number;
-    while (!number.contains('\n') && m_own->waitForReadyRead(20000))
+    while (!number.contains('\n') && m_own->waitForReadyRead(realPartDeadlineMs))
         number += m_own->readAllStandardOutput();
     if (!number.trimmed().isEmpty())
         display = QLatin1Char(':') + QString::fromLatin1(number.trimmed());

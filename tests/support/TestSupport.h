@@ -17,9 +17,15 @@ void isolateStorage();
 // The temporary root chosen by isolateStorage().
 QString storageRoot();
 
+// The deadline of every wait on a real part (a server, the broker, the simulator, the web engine, a
+// player). Such a wait ends as soon as its condition holds, so only a failing test waits it out;
+// it is long because a machine running many tests beside other work answers late. A wait that
+// shows that nothing happens is the only one with a short time of its own.
+constexpr int realPartDeadlineMs = 60000;
+
 // Processes events until pred() holds or timeoutMs passes; returns pred(). For waiting on real
 // sockets and processes only: the app's own delays are advanced with the manual clock.
-bool waitUntil(const std::function<bool()>& pred, int timeoutMs = 20000);
+bool waitUntil(const std::function<bool()>& pred, int timeoutMs = realPartDeadlineMs);
 
 // The same wait, for a real outside part (a server, the broker, the simulator, a player) while the
 // app's own short delays (animations, a request sent a moment later) pass on the manual clock.
@@ -27,7 +33,8 @@ bool waitUntil(const std::function<bool()>& pred, int timeoutMs = 20000);
 // the wall, it would fire the app's time-outs (a connection's, a request's) before a loaded
 // machine has had the time they allow. pred() is asked before each move as well, so the wait
 // ends with the clock where the awaited event left it.
-bool waitUntil(KTManualScheduler& clock, const std::function<bool()>& pred, int timeoutMs = 20000);
+bool waitUntil(KTManualScheduler& clock, const std::function<bool()>& pred,
+               int timeoutMs = realPartDeadlineMs);
 
 // Makes a program the test starts get SIGTERM when the test process dies, so a test that
 // crashes or is killed (a time-out) leaves no server or simulator running. Call before start().

@@ -31,7 +31,7 @@ bool startCloud(const QStringList& arguments) {
     g_cloud->start(g_program, arguments);
     // The cloud makes two RSA keys as it starts: seconds on a loaded machine, more at times.
     return g_cloud->waitForStarted() &&
-           KTTestSupport::waitUntil([] { return QFile(readyFile()).size() > 0; }, 60000);
+           KTTestSupport::waitUntil([] { return QFile(readyFile()).size() > 0; });
 }
 
 void killCloud() {

@@ -46,17 +46,15 @@ bool Broker::start() {
                 QStringLiteral("mosquitto"),
                 {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/local/sbin")});
         m_process.start(exe, {QStringLiteral("-c"), confPath});
-        if (!m_process.waitForStarted(3000))
+        if (!m_process.waitForStarted(KTTestSupport::realPartDeadlineMs))
             return false;
         // A port that merely answers could be another test's server that took it after it was
         // found free; this broker then exits with the address in use, and another port is tried.
         QByteArray said;
-        KTTestSupport::waitUntil(
-            [&] {
-                said += m_process.readAllStandardError();
-                return said.contains(" running") || m_process.state() == QProcess::NotRunning;
-            },
-            20000);
+        KTTestSupport::waitUntil([&] {
+            said += m_process.readAllStandardError();
+            return said.contains(" running") || m_process.state() == QProcess::NotRunning;
+        });
         if (said.contains(" running") && m_process.state() == QProcess::Running)
             return true;
         m_process.kill();
@@ -100,7 +98,7 @@ void Client::subscribe(const std::string& topic) {
         "$krv/testkit/" + std::to_string(reinterpret_cast<quintptr>(this)) + "/" + std::to_string(mid);
     mosquitto_subscribe(m_mosq, nullptr, probe.c_str(), 1);
     mosquitto_publish(m_mosq, nullptr, probe.c_str(), 1, "x", 1, false);
-    waitFor([&](const Message& m) { return m.topic == probe; }, 20000);
+    waitFor([&](const Message& m) { return m.topic == probe; });
 }
 
 void Client::publish(const std::string& topic, const std::string& payload) {

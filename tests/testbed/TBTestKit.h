@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QProcess>
+
+#include "TestSupport.h"
 #include <QString>
 #include <QTemporaryDir>
 
@@ -49,10 +51,11 @@ public:
     std::vector<Message> messages();
     void clear();
     // Waits (with the Qt event loop turning) until some message satisfies pred; returns it.
-    std::optional<Message> waitFor(const std::function<bool(const Message&)>& pred, int timeoutMs = 5000);
+    std::optional<Message> waitFor(const std::function<bool(const Message&)>& pred,
+                                   int timeoutMs = KTTestSupport::realPartDeadlineMs);
     // The same without turning the event loop, woken by the arrival itself: for timing figures.
     std::optional<Message> waitForBlocking(const std::function<bool(const Message&)>& pred,
-                                           int timeoutMs = 5000);
+                                           int timeoutMs = KTTestSupport::realPartDeadlineMs);
 
 private:
     mosquitto* m_mosq = nullptr;

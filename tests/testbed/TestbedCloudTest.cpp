@@ -68,7 +68,7 @@ protected:
         m_client = std::make_unique<httplib::SSLClient>("127.0.0.1", m_server->port());
         m_client->set_ca_cert_path(m_server->certificatePath().c_str());
         m_client->enable_server_certificate_verification(true);
-        ASSERT_TRUE(KTTestSupport::waitUntil([&] { return get("/testbed/health").status == 200; }, 20000));
+        ASSERT_TRUE(KTTestSupport::waitUntil([&] { return get("/testbed/health").status == 200; }));
     }
 
     void stopCloud() {
@@ -308,8 +308,7 @@ TEST_F(CloudFixture, SessionsExpireAfterTheirTime) {
     startCloud(0, 400);
     const std::string token = signIn("13800000003");
     EXPECT_EQ(get("/app/v1.0/users/infos", token).code(), 0);
-    EXPECT_TRUE(
-        KTTestSupport::waitUntil([&] { return get("/app/v1.0/users/infos", token).code() == 1003; }, 20000));
+    EXPECT_TRUE(KTTestSupport::waitUntil([&] { return get("/app/v1.0/users/infos", token).code() == 1003; }));
 }
 
 TEST_F(CloudFixture, NicknameLooksLikeSqlButIsStoredAsText) {
@@ -700,8 +699,7 @@ TEST_F(CloudFixture, QtNetworkTrustsThePinnedCertificate) {
                                          .arg(m_server->port())));
         request.setSslConfiguration(ssl);
         QNetworkReply* reply = manager.get(request);
-        ASSERT_TRUE(KTTestSupport::waitUntil([&] { return reply->isFinished(); }, 5000))
-            << host.toStdString();
+        ASSERT_TRUE(KTTestSupport::waitUntil([&] { return reply->isFinished(); })) << host.toStdString();
         EXPECT_EQ(reply->error(), QNetworkReply::NoError)
             << host.toStdString() << reply->errorString().toStdString();
         reply->deleteLater();
@@ -800,7 +798,7 @@ TEST_F(CloudFixture, CameraPlayAddressFollowsTheOvensViewer) {
     // The oven streams and names the owner as its viewer.
     const std::string stream = "rtmp://127.0.0.1:1935/live/" + kOvenDid;
     report({{"pullLiveUrl", stream}}, {{"pullLiveUser", ownerId + "$Ann"}});
-    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return get(path, guest).code() == 202; }, 5000));
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return get(path, guest).code() == 202; }));
     Answer watching = get(path, guest);
     EXPECT_EQ(watching.body["msg"], "其他用户正在观看直播");
     Answer again = get(path, owner);
@@ -809,10 +807,10 @@ TEST_F(CloudFixture, CameraPlayAddressFollowsTheOvensViewer) {
 
     // A viewer whose id only begins with the owner's is someone else.
     report({{"pullLiveUrl", stream}}, {{"pullLiveUser", ownerId + "9$Bob"}});
-    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return get(path, owner).code() == 202; }, 5000));
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return get(path, owner).code() == 202; }));
 
     // The viewer is cleared: the guest may watch now, and is told where.
     report({{"pullLiveUrl", stream}}, {{"pullLiveUser", ""}});
-    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return get(path, guest).code() == 0; }, 5000));
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return get(path, guest).code() == 0; }));
     EXPECT_EQ(get(path, guest).body["data"]["rtmp_play_url"], stream);
 }

@@ -31,26 +31,22 @@ protected:
                      QStringLiteral("--ovens"),
                      KTTestSupport::sourceDir() + QStringLiteral("/testbed/ovensim/ovens.json"),
                      QStringLiteral("--speed"), QStringLiteral("300"), QStringLiteral("--quiet")});
-        ASSERT_TRUE(m_sim.waitForStarted(3000));
+        ASSERT_TRUE(m_sim.waitForStarted(KTTestSupport::realPartDeadlineMs));
         ASSERT_TRUE(m_client.connect(m_broker.port()));
         m_client.subscribe(kReported);
         m_client.subscribe("$krv/iot/U7/" + kDid + "/biz/event");
         // The simulator is ready once it answers a shadow query.
-        ASSERT_TRUE(KTTestSupport::waitUntil(
-            [&] {
-                m_client.publish(kDesired, query(1).dump());
-                return m_client.waitFor([](const auto& m) { return m.topic == kReported; }, 200).has_value();
-            },
-            8000));
+        ASSERT_TRUE(KTTestSupport::waitUntil([&] {
+            m_client.publish(kDesired, query(1).dump());
+            return m_client.waitFor([](const auto& m) { return m.topic == kReported; }, 200).has_value();
+        }));
         // A probe answered after its 200 ms is answered all the same, into the test's own reports.
         // The simulator answers in order, so once a query of another kind is answered, every
         // earlier probe's answer is in.
         m_client.publish(kDesired, query(2).dump());
-        ASSERT_TRUE(m_client.waitFor(
-            [](const auto& m) {
-                return m.topic == kReported && m.json()["state"]["reported"]["action"] == 2;
-            },
-            8000));
+        ASSERT_TRUE(m_client.waitFor([](const auto& m) {
+            return m.topic == kReported && m.json()["state"]["reported"]["action"] == 2;
+        }));
         m_client.clear();
     }
     void TearDown() override {
@@ -96,13 +92,10 @@ TEST_F(OvenSimFixture, StartCommandProducesTheReportedStatesInOrder) {
                                    .dump(2));
     auto waitStatus = [&](int status) {
         return m_client
-            .waitFor(
-                [&](const auto& m) {
-                    const json j = m.json();
-                    return m.topic == kReported &&
-                           j["state"]["reported"]["device"]["cookingStatus"] == status;
-                },
-                8000)
+            .waitFor([&](const auto& m) {
+                const json j = m.json();
+                return m.topic == kReported && j["state"]["reported"]["device"]["cookingStatus"] == status;
+            })
             .has_value();
     };
     ASSERT_TRUE(waitStatus(2)) << "preheat reaches its temperature under the time factor";
@@ -125,8 +118,7 @@ TEST_F(OvenSimFixture, ChangeCommandsComeBackAsTheReportedState) {
     auto waitReport = [&](const std::function<bool(const json&)>& pred) {
         return m_client
             .waitFor(
-                [&](const auto& m) { return m.topic == kReported && pred(m.json()["state"]["reported"]); },
-                8000)
+                [&](const auto& m) { return m.topic == kReported && pred(m.json()["state"]["reported"]); })
             .has_value();
     };
     m_client.publish(
@@ -177,13 +169,10 @@ TEST_F(OvenSimFixture, BadDocumentsAreIgnoredAndLogged) {
     ASSERT_TRUE(m_client.waitFor([](const auto& m) { return m.topic == kReported; }));
     EXPECT_EQ(reports().size(), 1u);
     QByteArray err;
-    ASSERT_TRUE(KTTestSupport::waitUntil(
-        [&] {
-            err += m_sim.readAllStandardError();
-            return err.count("ignored document") >= 2;
-        },
-        3000))
-        << err.toStdString();
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] {
+        err += m_sim.readAllStandardError();
+        return err.count("ignored document") >= 2;
+    })) << err.toStdString();
 }
 
 TEST_F(OvenSimFixture, OnlineEventsReachTheBoundUsers) {
@@ -228,7 +217,7 @@ TEST_F(OvenSimFixture, SendPrintsTheSimulatorsAnswer) {
         send.start(QStringLiteral(TB_OVENSIM_BIN),
                    {QStringLiteral("--broker-port"), QString::number(m_broker.port()),
                     QStringLiteral("--send"), QString::fromStdString(c.line)});
-        ASSERT_TRUE(send.waitForFinished(10000)) << c.line;
+        ASSERT_TRUE(send.waitForFinished(KTTestSupport::realPartDeadlineMs)) << c.line;
         EXPECT_EQ(send.exitStatus(), QProcess::NormalExit) << c.line;
         EXPECT_EQ(send.exitCode(), c.status) << c.line;
         EXPECT_EQ(send.readAllStandardOutput().toStdString(), c.out) << c.line;
@@ -262,7 +251,7 @@ TEST(OvenSimSend, NoSimulatorIsAFailure) {
     send.start(QStringLiteral(TB_OVENSIM_BIN),
                {QStringLiteral("--broker-port"), QString::number(broker.port()), QStringLiteral("--send"),
                 QStringLiteral("door open")});
-    ASSERT_TRUE(send.waitForFinished(15000));
+    ASSERT_TRUE(send.waitForFinished(KTTestSupport::realPartDeadlineMs));
     EXPECT_EQ(send.exitCode(), 1);
     EXPECT_EQ(send.readAllStandardOutput().toStdString(), "");
     EXPECT_EQ(send.readAllStandardError().toStdString(),

@@ -47,7 +47,7 @@ protected:
     // Starts the testbed and returns its environment entry once it is up (null when it did not come up).
     json startAndReadEntry() {
         m_script.start(QStringLiteral("bash"), {script()});
-        if (!KTTestSupport::waitUntil([&] { return QFile::exists(envPath()); }, 30000)) {
+        if (!KTTestSupport::waitUntil([&] { return QFile::exists(envPath()); })) {
             ADD_FAILURE() << m_script.readAll().toStdString();
             return json();
         }
@@ -86,7 +86,7 @@ protected:
 
 TEST_F(StartScriptFixture, BringsEverythingUpAndDownLeavingNothingBehind) {
     m_script.start(QStringLiteral("bash"), {script()});
-    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return QFile::exists(envPath()); }, 30000))
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return QFile::exists(envPath()); }))
         << m_script.readAll().toStdString();
     QFile f(envPath());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -104,12 +104,10 @@ TEST_F(StartScriptFixture, BringsEverythingUpAndDownLeavingNothingBehind) {
               QFileInfo(m_state.filePath(QStringLiteral("qr/KRV8A1C2E0001-screen.png"))).canonicalFilePath());
     EXPECT_GT(QFileInfo(m_state.filePath(QStringLiteral("qr/KRV8A1C2E0002-screen.png"))).size(), 0);
     QString text;
-    EXPECT_TRUE(KTTestSupport::waitUntil(
-        [&] {
-            text += QString::fromUtf8(m_script.readAll());
-            return text.contains(QStringLiteral("Control the ovens"));
-        },
-        5000));
+    EXPECT_TRUE(KTTestSupport::waitUntil([&] {
+        text += QString::fromUtf8(m_script.readAll());
+        return text.contains(QStringLiteral("Control the ovens"));
+    }));
     EXPECT_TRUE(text.contains(QStringLiteral("扫码绑定")));
     EXPECT_TRUE(text.contains(m_state.filePath(QStringLiteral("qr/KRV8A1C2E0001-screen.png"))));
     EXPECT_TRUE(text.contains(QStringLiteral("ln -sfn qr/KRV8A1C2E0002-screen.png ") +
@@ -139,16 +137,16 @@ TEST_F(StartScriptFixture, BringsEverythingUpAndDownLeavingNothingBehind) {
     EXPECT_EQ(leftovers(), 3) << "broker, cloud and simulator";
 
     ::kill(static_cast<pid_t>(m_script.processId()), SIGTERM);
-    ASSERT_TRUE(m_script.waitForFinished(15000));
+    ASSERT_TRUE(m_script.waitForFinished(KTTestSupport::realPartDeadlineMs));
     EXPECT_FALSE(QFile::exists(envPath())) << "a stopped testbed leaves no entry pointing at it";
-    EXPECT_TRUE(KTTestSupport::waitUntil([&] { return leftovers() == 0; }, 20000));
+    EXPECT_TRUE(KTTestSupport::waitUntil([&] { return leftovers() == 0; }));
 }
 
 TEST_F(StartScriptFixture, RunsACommandAgainstTheTestbedAndStopsAfterIt) {
     m_script.start(QStringLiteral("bash"),
                    {script(), QStringLiteral("--"), QStringLiteral("bash"), QStringLiteral("-c"),
                     QStringLiteral("test -s \"$KORVEL_TESTBED_ENV\" && exit 7")});
-    ASSERT_TRUE(m_script.waitForFinished(30000));
+    ASSERT_TRUE(m_script.waitForFinished(KTTestSupport::realPartDeadlineMs));
     EXPECT_EQ(m_script.exitCode(), 7) << m_script.readAll().toStdString();
     EXPECT_EQ(leftovers(), 0);
     EXPECT_FALSE(QFile::exists(envPath()));
@@ -163,7 +161,7 @@ TEST_F(StartScriptFixture, CameraStartsWhenAnOvenIsAskedToStreamAndStopsWithTheT
     client.publish(
         "$krv/iot/7/KRV8A1C2E0002/shadow/pub/desired",
         R"({"state":{"desired":{"control":{"pullLiveIp":"127.0.0.1","optType":7},"action":5}},"version":0})");
-    auto streaming = client.waitFor(isStreamingReport, 15000);
+    auto streaming = client.waitFor(isStreamingReport);
     ASSERT_TRUE(streaming) << m_script.readAll().toStdString();
     const std::string url = streaming->json()["state"]["reported"]["device"]["pullLiveUrl"];
     EXPECT_EQ(url.rfind("rtmp://127.0.0.1:", 0), 0u) << url;
@@ -175,8 +173,8 @@ TEST_F(StartScriptFixture, CameraStartsWhenAnOvenIsAskedToStreamAndStopsWithTheT
     EXPECT_EQ(::kill(encoder, 0), 0) << "the test picture is being sent";
 
     ::kill(static_cast<pid_t>(m_script.processId()), SIGTERM);
-    ASSERT_TRUE(m_script.waitForFinished(15000));
-    EXPECT_TRUE(KTTestSupport::waitUntil([&] { return leftovers() == 0 && ::kill(encoder, 0) != 0; }, 20000));
+    ASSERT_TRUE(m_script.waitForFinished(KTTestSupport::realPartDeadlineMs));
+    EXPECT_TRUE(KTTestSupport::waitUntil([&] { return leftovers() == 0 && ::kill(encoder, 0) != 0; }));
 }
 
 TEST_F(StartScriptFixture, PhoneGetsAPlayableCameraStreamFromTheCloudAndTheOven) {
@@ -226,7 +224,7 @@ TEST_F(StartScriptFixture, PhoneGetsAPlayableCameraStreamFromTheCloudAndTheOven)
         return json{{"state", {{"desired", {{"control", control}, {"action", 5}}}}}, {"version", 0}}.dump();
     };
     phoneLink.publish(desired, command({{"pullLiveIp", ip}, {"optType", 7}}));
-    auto streaming = phoneLink.waitFor(isStreamingReport, 15000);
+    auto streaming = phoneLink.waitFor(isStreamingReport);
     ASSERT_TRUE(streaming) << m_script.readAll().toStdString();
     const std::string url = streaming->json()["state"]["reported"]["device"]["pullLiveUrl"];
     EXPECT_EQ(url.rfind("rtmp://127.0.0.1:", 0), 0u) << url;
@@ -237,15 +235,13 @@ TEST_F(StartScriptFixture, PhoneGetsAPlayableCameraStreamFromTheCloudAndTheOven)
     // the play address itself.
     const std::string viewer = uid + "$用户5501";
     phoneLink.publish(desired, command({{"pullLiveUser", viewer}}));
-    ASSERT_TRUE(phoneLink.waitFor(
-        [&](const auto& m) {
-            const json j = m.json();
-            return j.is_object() && j["state"]["reported"]["control"]["pullLiveUser"] == viewer;
-        },
-        5000));
-    ASSERT_TRUE(KTTestSupport::waitUntil(
-        [&] { return body(cloud.Get(playPath.c_str(), headers))["data"].value("rtmp_play_url", "") == url; },
-        5000));
+    ASSERT_TRUE(phoneLink.waitFor([&](const auto& m) {
+        const json j = m.json();
+        return j.is_object() && j["state"]["reported"]["control"]["pullLiveUser"] == viewer;
+    }));
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] {
+        return body(cloud.Get(playPath.c_str(), headers))["data"].value("rtmp_play_url", "") == url;
+    }));
 
     // The address plays: the test picture, 640x360 H.264.
     QProcess probe;
@@ -254,7 +250,7 @@ TEST_F(StartScriptFixture, PhoneGetsAPlayableCameraStreamFromTheCloudAndTheOven)
                  QStringLiteral("v:0"), QStringLiteral("-show_entries"),
                  QStringLiteral("stream=codec_name,width,height"), QStringLiteral("-of"),
                  QStringLiteral("json"), QString::fromStdString(url)});
-    ASSERT_TRUE(probe.waitForFinished(20000));
+    ASSERT_TRUE(probe.waitForFinished(KTTestSupport::realPartDeadlineMs));
     const json streams = json::parse(probe.readAllStandardOutput().toStdString(), nullptr, false);
     ASSERT_TRUE(streams.is_object()) << probe.readAllStandardError().toStdString();
     ASSERT_EQ(streams["streams"].size(), 1u);
@@ -264,10 +260,8 @@ TEST_F(StartScriptFixture, PhoneGetsAPlayableCameraStreamFromTheCloudAndTheOven)
 
     // Clearing the viewer is kept by the oven too.
     phoneLink.publish(desired, command({{"pullLiveUser", ""}}));
-    EXPECT_TRUE(phoneLink.waitFor(
-        [](const auto& m) {
-            const json j = m.json();
-            return j.is_object() && j["state"]["reported"]["control"]["pullLiveUser"] == "";
-        },
-        5000));
+    EXPECT_TRUE(phoneLink.waitFor([](const auto& m) {
+        const json j = m.json();
+        return j.is_object() && j["state"]["reported"]["control"]["pullLiveUser"] == "";
+    }));
 }

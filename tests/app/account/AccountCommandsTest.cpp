@@ -36,7 +36,7 @@ Outcome run(KOAccountCommand* command) {
         o.error = e;
     });
     EXPECT_TRUE(command->execute(QVariant()));
-    EXPECT_TRUE(KTTestSupport::waitUntil([&] { return !command->executing().value(); }, 10000));
+    EXPECT_TRUE(KTTestSupport::waitUntil([&] { return !command->executing().value(); }));
     return o;
 }
 
@@ -201,10 +201,10 @@ TEST_F(AccountCommands, ABusyCommandRefusesASecondExecutionAndReportsNothingForI
     bag += vm.sendMsgCommand()->values().subscribe([&](const KPNetworkResponse&) { ++values; });
     ASSERT_TRUE(vm.sendMsgCommand()->execute(QVariant()));
     EXPECT_FALSE(vm.sendMsgCommand()->execute(QVariant()));
-    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return !vm.sendMsgCommand()->executing().value(); }, 10000));
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return !vm.sendMsgCommand()->executing().value(); }));
     EXPECT_EQ(values, 1);
     EXPECT_TRUE(vm.sendMsgCommand()->execute(QVariant()));
-    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return !vm.sendMsgCommand()->executing().value(); }, 10000));
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return !vm.sendMsgCommand()->executing().value(); }));
     EXPECT_EQ(values, 2);
 }
 

@@ -146,9 +146,7 @@ protected:
     // Waits for the cloud while the app's own clock moves along (page transitions, the 0.3 s and
     // 0.5 s steps of the pages). Generous: a flow of several requests and steps on a loaded
     // machine takes many times what it takes alone, and the wait ends as soon as pred holds.
-    bool settle(const std::function<bool()>& pred, int timeoutMs = 30000) {
-        return KTTestSupport::waitUntil(*clock, pred, timeoutMs);
-    }
+    bool settle(const std::function<bool()>& pred) { return KTTestSupport::waitUntil(*clock, pred); }
 
     // The code page of a sign-in with phone, reached from the phone-number page as a person
     // reaches it; null when it does not come.
@@ -212,7 +210,7 @@ protected:
                                                 bound = ok;
                                                 EXPECT_TRUE(ok) << m.toStdString();
                                             });
-            ASSERT_TRUE(KTTestSupport::waitUntil([&] { return bound.has_value(); }, 10000));
+            ASSERT_TRUE(KTTestSupport::waitUntil([&] { return bound.has_value(); }));
             ASSERT_TRUE(*bound);
         }
         KOUserInfo::userInfo()->clearInfoCompletion();
@@ -561,7 +559,7 @@ TEST_F(AccountPages, AResetOfAnAccountHoldingAnOvenSaysSoOverTheOvenTab) {
     bag += menu.unbindCommand().errors().subscribe([&](const KTError&) { unbound = false; });
     ASSERT_TRUE(menu.unbindCommand().execute(
         QVariantList{QStringLiteral("KRV8A1C2E0001"), KOUserInfo::userInfo()->member_id()}));
-    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return unbound.has_value(); }, 10000));
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return unbound.has_value(); }));
     EXPECT_TRUE(*unbound);
 }
 

@@ -102,7 +102,7 @@ TEST_F(AccountProfileTestbed, NicknameAndAvatarChangeOnTheServer) {
     int calls = 0;
     KOLoginModViewModel::getuserInfoCallback(
         [&](bool, bool, bool, const QString&, const QString&) { ++calls; });
-    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return calls > 0; }, 10000));
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return calls > 0; }));
     EXPECT_EQ(KOUserInfo::userInfo()->nick_name(), QStringLiteral("   "));
     EXPECT_EQ(KOUserInfo::userInfo()->photo(), photo.address);
 }
@@ -135,7 +135,7 @@ TEST_F(AccountProfileTestbed, AccountPageChangesTheAvatarAndSignsOut) {
     clock->advance(500);
     QApplication::processEvents();
     page->pickImage(false);
-    ASSERT_TRUE(KTTestSupport::waitUntil([] { return !KOUserInfo::userInfo()->photo().isEmpty(); }, 10000));
+    ASSERT_TRUE(KTTestSupport::waitUntil([] { return !KOUserInfo::userInfo()->photo().isEmpty(); }));
     ASSERT_TRUE(page->cellPictureView());
     EXPECT_TRUE(page->cellPictureView()->hasImage());
     // The new address is kept for the next start.
@@ -157,7 +157,7 @@ TEST_F(AccountProfileTestbed, AccountPageChangesTheAvatarAndSignsOut) {
     ASSERT_TRUE(alert);
     alert->destructiveTapped();
     clock->advance(500);
-    ASSERT_TRUE(KTTestSupport::waitUntil([] { return !KOUserInfo::isLogin(); }, 10000));
+    ASSERT_TRUE(KTTestSupport::waitUntil([] { return !KOUserInfo::isLogin(); }));
     QApplication::processEvents();
     EXPECT_EQ(rootClass(root()), QStringLiteral("KOInputPhoneNumVC"));
 }
@@ -168,7 +168,7 @@ TEST_F(AccountProfileTestbed, LinkedAccountsPageLinksAndUnlinksQQ) {
     auto* page = new KOInfosAssociatedController;
     AppDelegate::shared()->window()->setRootViewController(new KONavigationController(page));
     QApplication::processEvents();
-    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return page->viewModel()->hasAssociatedInfos(); }, 10000));
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return page->viewModel()->hasAssociatedInfos(); }));
     EXPECT_FALSE(page->isLinked(1));
     EXPECT_EQ(page->tableView()->numberOfRows(0), 3);
 
@@ -178,7 +178,7 @@ TEST_F(AccountProfileTestbed, LinkedAccountsPageLinksAndUnlinksQQ) {
     cell->bindBtn()->click();
     clock->advance(10);  // the sign-in answers
     clock->advance(600); // the link request follows half a second later
-    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return page->isLinked(1); }, 10000));
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return page->isLinked(1); }));
     QApplication::processEvents();
     cell = qobject_cast<KOInfosAssociatedCell*>(page->tableView()->cellForRow({0, 1}));
     EXPECT_TRUE(cell->isBindSelected());
@@ -195,7 +195,7 @@ TEST_F(AccountProfileTestbed, LinkedAccountsPageLinksAndUnlinksQQ) {
     ASSERT_TRUE(alert);
     alert->destructiveTapped();
     clock->advance(500);
-    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return !page->isLinked(1); }, 10000));
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return !page->isLinked(1); }));
     KOSignInProvider::resetForTesting();
 }
 
@@ -221,7 +221,7 @@ TEST_F(AccountProfileTestbed, LinkedAccountsPageLinksWechatOnlyWithItsOwnRequest
     auto* page = new KOInfosAssociatedController;
     AppDelegate::shared()->window()->setRootViewController(new KONavigationController(page));
     QApplication::processEvents();
-    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return page->viewModel()->hasAssociatedInfos(); }, 10000));
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return page->viewModel()->hasAssociatedInfos(); }));
     ASSERT_FALSE(page->isLinked(0));
     auto tip = [] {
         KOProgressHUD* hud = KOProgressHUD::HUDForView(KOWindowCate::mainWindow());
@@ -242,7 +242,7 @@ TEST_F(AccountProfileTestbed, LinkedAccountsPageLinksWechatOnlyWithItsOwnRequest
     cell->bindBtn()->click();
     clock->advance(10);
     clock->advance(600); // the link request follows half a second later
-    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return page->isLinked(0); }, 10000));
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return page->isLinked(0); }));
     QApplication::processEvents();
     cell = qobject_cast<KOInfosAssociatedCell*>(page->tableView()->cellForRow({0, 0}));
     EXPECT_TRUE(cell->isBindSelected());
@@ -263,7 +263,7 @@ TEST_F(AccountProfileTestbed, LinkedAccountsPageAnswersAnAccountOfAnotherUserAnd
     auto* page = new KOInfosAssociatedController;
     AppDelegate::shared()->window()->setRootViewController(new KONavigationController(page));
     QApplication::processEvents();
-    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return page->viewModel()->hasAssociatedInfos(); }, 10000));
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return page->viewModel()->hasAssociatedInfos(); }));
     auto tapQQ = [&] {
         auto* cell = qobject_cast<KOInfosAssociatedCell*>(page->tableView()->cellForRow({0, 1}));
         ASSERT_TRUE(cell);
@@ -278,7 +278,7 @@ TEST_F(AccountProfileTestbed, LinkedAccountsPageAnswersAnAccountOfAnotherUserAnd
 
     // 60008: the one-button alert that names the service; nothing is linked.
     tapQQ();
-    ASSERT_TRUE(KTTestSupport::waitUntil([] { return shownAlert() != nullptr; }, 10000));
+    ASSERT_TRUE(KTTestSupport::waitUntil([] { return shownAlert() != nullptr; }));
     KPAlertView* alert = shownAlert();
     EXPECT_TRUE(alert->title().isEmpty());
     EXPECT_EQ(alert->message(), QStringLiteral("QQ已绑定其他账号,登录该账号解绑后重试"));
@@ -300,7 +300,7 @@ TEST_F(AccountProfileTestbed, LinkedAccountsPageAnswersAnAccountOfAnotherUserAnd
     ASSERT_TRUE(confirmFirst(QStringLiteral("/app/v1.0/users/third/bind-third")));
     KOSignInProvider::setGrantedOpenId(QStringLiteral("qq-mine"));
     tapQQ();
-    const bool asked = KTTestSupport::waitUntil([] { return shownAlert() != nullptr; }, 10000);
+    const bool asked = KTTestSupport::waitUntil([] { return shownAlert() != nullptr; });
     alert = shownAlert();
     if (asked) {
         EXPECT_EQ(alert->title(), QStringLiteral("您的账号已在其他设备登录，是否切换至本设备登录？"));
@@ -309,7 +309,7 @@ TEST_F(AccountProfileTestbed, LinkedAccountsPageAnswersAnAccountOfAnotherUserAnd
         alert->destructiveTapped();
         clock->advance(500); // the alert goes, then its action runs
     }
-    const bool linkedHere = KTTestSupport::waitUntil([&] { return page->isLinked(1); }, 10000);
+    const bool linkedHere = KTTestSupport::waitUntil([&] { return page->isLinked(1); });
     EXPECT_TRUE(confirmFirst(QString()));
     ASSERT_TRUE(asked);
     EXPECT_TRUE(linkedHere);
@@ -341,7 +341,7 @@ TEST_F(AccountProfileTestbed, LinkedAccountsSwitchesAskToInstallAMissingAppAndOt
     KTWindow* window = AppDelegate::shared()->window();
     window->setRootViewController(new KONavigationController(page));
     QApplication::processEvents();
-    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return page->viewModel()->hasAssociatedInfos(); }, 10000));
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return page->viewModel()->hasAssociatedInfos(); }));
     clock->advance(500); // the list fades in
     QApplication::processEvents();
     ASSERT_EQ(page->tableView()->numberOfRows(0), 3);
@@ -417,8 +417,7 @@ TEST_F(AccountProfileTestbed, LinkedAccountsPageOffersARetryWhenTheFirstListFail
     auto blank = [&]() -> KOBlankView* {
         return qobject_cast<KOBlankView*>(KOView::viewWithTag(page->tableView(), KOView::kBlankViewTag));
     };
-    const bool failed = KTTestSupport::waitUntil(
-        *clock, [&] { return blank() && blank()->isVisible(); }, 10000);
+    const bool failed = KTTestSupport::waitUntil(*clock, [&] { return blank() && blank()->isVisible(); });
     KPNetworkConfigure::shareInstance()->setGeneralServer(server);
     ASSERT_TRUE(failed);
     EXPECT_TRUE(blank()->titleLabel()->text().endsWith(QStringLiteral("加载失败，点击重试")));
@@ -428,7 +427,7 @@ TEST_F(AccountProfileTestbed, LinkedAccountsPageOffersARetryWhenTheFirstListFail
     EXPECT_EQ(KTView::alpha(page->tableView()), 1.0) << "the failure brings the list into view";
 
     QTest::mouseClick(blank(), Qt::LeftButton, {}, blank()->rect().center());
-    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return page->viewModel()->hasAssociatedInfos(); }, 10000));
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return page->viewModel()->hasAssociatedInfos(); }));
     QApplication::processEvents();
     EXPECT_FALSE(blank()->isVisible());
     EXPECT_EQ(page->tableView()->numberOfRows(0), 3);
@@ -449,7 +448,7 @@ TEST_F(AccountProfileTestbed, NicknamePageSavesAndReturnsToTheAccountPage) {
     QApplication::processEvents();
     page->nickNameTextF()->setText(QStringLiteral("新的昵称"));
     page->clickRightBtn();
-    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return !changed.isEmpty(); }, 10000));
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return !changed.isEmpty(); }));
     EXPECT_EQ(changed, QStringLiteral("新的昵称"));
     clock->advance(1000);
     QApplication::processEvents();

@@ -84,7 +84,7 @@ inline void stop() {
     for (auto* manager : KPNetworkModule::shareModule()->findChildren<QNetworkAccessManager*>())
         manager->clearConnectionCache();
     // A stop before the cloud's thread serves would be lost, and the join below would not return.
-    KTTestSupport::waitUntil([c] { return c->server.isServing(); }, 10000);
+    KTTestSupport::waitUntil([c] { return c->server.isServing(); });
     c->server.stop();
     if (c->thread.joinable())
         c->thread.join();
@@ -97,7 +97,7 @@ inline KPNetworkResponse send(const std::shared_ptr<KPNetworkRequest>& request) 
     std::optional<KPNetworkResponse> result;
     KPNetworkModule::shareModule()->sendRequest(request.get(),
                                                 [&](const KPNetworkResponse& r) { result = r; });
-    EXPECT_TRUE(KTTestSupport::waitUntil([&] { return result.has_value(); }, 10000));
+    EXPECT_TRUE(KTTestSupport::waitUntil([&] { return result.has_value(); }));
     return result.value_or(KPNetworkResponse());
 }
 

@@ -234,14 +234,14 @@ TEST(BindingQrDecoder, TheWorkerReadsOneFrameAtATimeOffTheMainThread) {
     EXPECT_TRUE(worker.submit(code));
     EXPECT_TRUE(worker.isBusy());
     EXPECT_FALSE(worker.submit(code)) << "a frame arriving meanwhile is skipped";
-    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return !results.isEmpty(); }, 10000));
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return !results.isEmpty(); }));
     EXPECT_FALSE(worker.isBusy());
     EXPECT_EQ(results, QList<QStringList>{QStringList{QStringLiteral("{\"key\":\"k\"}")}});
     // The same decoder reads the next frame.
     QImage blank(120, 120, QImage::Format_RGB32);
     blank.fill(Qt::white);
     EXPECT_TRUE(worker.submit(blank));
-    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return results.size() == 2; }, 10000));
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return results.size() == 2; }));
     EXPECT_TRUE(results.last().isEmpty());
 }
 

@@ -233,7 +233,7 @@ protected:
     KPNetworkResponse send(const std::shared_ptr<KPNetworkRequest>& request) {
         std::optional<KPNetworkResponse> result;
         KONetworkBaseRequest::send(request, [&](const KPNetworkResponse& r) { result = r; });
-        EXPECT_TRUE(KTTestSupport::waitUntil([&] { return result.has_value(); }, 10000));
+        EXPECT_TRUE(KTTestSupport::waitUntil([&] { return result.has_value(); }));
         return result.value_or(KPNetworkResponse());
     }
 
@@ -319,14 +319,11 @@ protected:
 
     // Runs the stand-in camera's clock until pred holds: frames come every 200 ms and are read
     // off the main thread; the binding they lead to asks the cloud.
-    bool filmUntil(const std::function<bool()>& pred, int timeoutMs = 15000) {
-        return KTTestSupport::waitUntil(
-            *clock,
-            [&] {
-                QCoreApplication::processEvents();
-                return pred();
-            },
-            timeoutMs);
+    bool filmUntil(const std::function<bool()>& pred) {
+        return KTTestSupport::waitUntil(*clock, [&] {
+            QCoreApplication::processEvents();
+            return pred();
+        });
     }
 
     // The colour the scan page's picture shows in the middle of the page.
@@ -350,7 +347,7 @@ protected:
         auto* scan = qobject_cast<KODeviceScanViewController*>(nav->topViewController());
         ASSERT_TRUE(scan);
         camera->feed(frame);
-        ASSERT_TRUE(KTTestSupport::waitUntil([&] { return !scan->isDecoding(); }, 10000));
+        ASSERT_TRUE(KTTestSupport::waitUntil([&] { return !scan->isDecoding(); }));
         QCoreApplication::processEvents();
     }
 
@@ -364,8 +361,7 @@ protected:
         auto v = command.values().subscribe([&](const QVariant& x) { value = x; });
         auto e = command.errors().subscribe([&](const KTError& x) { failure = x; });
         EXPECT_TRUE(command.execute(input));
-        EXPECT_TRUE(
-            KTTestSupport::waitUntil([&] { return value.has_value() || failure.has_value(); }, 10000));
+        EXPECT_TRUE(KTTestSupport::waitUntil([&] { return value.has_value() || failure.has_value(); }));
         v.dispose();
         e.dispose();
         if (error && failure)
@@ -413,7 +409,7 @@ TEST_F(BindingTestbed, ScanningTheOvenCodeBindsItAndCompleteRebuildsTheRoot) {
     EXPECT_TRUE(KTIdleTimer::isDisabled());
 
     ASSERT_TRUE(KTTestSupport::waitUntil(
-        *clock, [&] { return bindingPage()->completeBtn()->isVisibleTo(bindingPage()->view()); }, 10000));
+        *clock, [&] { return bindingPage()->completeBtn()->isVisibleTo(bindingPage()->view()); }));
     EXPECT_EQ(bindingPage()->tipsLabel()->text(), QStringLiteral("绑定成功"));
     EXPECT_TRUE(bindingPage()->retryBtn()->isHidden());
     ASSERT_TRUE(KOUserInfo::userInfo()->deviceModel());
@@ -431,7 +427,7 @@ TEST_F(BindingTestbed, AnOvenBoundToAnotherAccountReturnsToTheStartPage) {
     std::optional<bool> bound;
     KOLoginModViewModel::bindDevice(kSecondOvenKey, [&](bool ok, qint64 code, const QJsonValue&,
                                                         const QString&) { bound = ok || code == 20004; });
-    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return bound.has_value(); }, 10000));
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return bound.has_value(); }));
     ASSERT_TRUE(*bound);
 
     signIn(QStringLiteral("13911112222"));
@@ -439,8 +435,7 @@ TEST_F(BindingTestbed, AnOvenBoundToAnotherAccountReturnsToTheStartPage) {
     openScanPage();
     feedFrame(frameWithCode(
         QStringLiteral("https://oven.korvel.example/bind?key=%1&deviceId=x").arg(kSecondOvenKey)));
-    ASSERT_TRUE(KTTestSupport::waitUntil(
-        *clock, [&] { return !presenter->tips.isEmpty(); }, 10000));
+    ASSERT_TRUE(KTTestSupport::waitUntil(*clock, [&] { return !presenter->tips.isEmpty(); }));
     EXPECT_FALSE(presenter->tips.last().isEmpty());
     EXPECT_EQ(nav->viewControllers().size(), 3);
     settle(1500);
@@ -454,14 +449,14 @@ TEST_F(BindingTestbed, AnOvenTheAccountAlreadyHoldsCountsAsBound) {
     KOLoginModViewModel::bindDevice(
         kOvenKey,
         KOLoginModViewModel::BindBlock([&](const KOLoginModViewModel::BindAnswer& a) { first = a; }));
-    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return first.has_value(); }, 10000));
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return first.has_value(); }));
     ASSERT_TRUE(first->success);
     EXPECT_TRUE(first->answered);
     EXPECT_EQ(first->deviceId, kOven) << "the service names the oven it bound";
     std::optional<qint64> again;
     KOLoginModViewModel::bindDevice(
         kOvenKey, [&](bool ok, qint64 code, const QJsonValue&, const QString&) { again = ok ? 0 : code; });
-    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return again.has_value(); }, 10000));
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return again.has_value(); }));
     ASSERT_EQ(*again, 20004) << "the testbed answers a second binding so";
 
     openScanPage();
@@ -469,7 +464,7 @@ TEST_F(BindingTestbed, AnOvenTheAccountAlreadyHoldsCountsAsBound) {
     settle(300);
     ASSERT_TRUE(bindingPage());
     ASSERT_TRUE(KTTestSupport::waitUntil(
-        *clock, [&] { return bindingPage()->completeBtn()->isVisibleTo(bindingPage()->view()); }, 10000));
+        *clock, [&] { return bindingPage()->completeBtn()->isVisibleTo(bindingPage()->view()); }));
     EXPECT_EQ(bindingPage()->tipsLabel()->text(), QStringLiteral("绑定成功"));
     EXPECT_TRUE(presenter->tips.isEmpty());
     KODeviceMenuViewModel vm;
@@ -482,7 +477,7 @@ TEST_F(BindingTestbed, ARefusalFailsAtOnceThoughTheAccountHoldsAnotherOven) {
     std::optional<bool> bound;
     KOLoginModViewModel::bindDevice(kOvenKey,
                                     [&](bool ok, qint64, const QJsonValue&, const QString&) { bound = ok; });
-    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return bound.has_value(); }, 10000));
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return bound.has_value(); }));
     ASSERT_TRUE(*bound);
 
     openScanPage();
@@ -494,7 +489,7 @@ TEST_F(BindingTestbed, ARefusalFailsAtOnceThoughTheAccountHoldsAnotherOven) {
     KODeviceBindLoadingViewController* page = bindingPage();
     ASSERT_TRUE(page);
     ASSERT_TRUE(KTTestSupport::waitUntil(
-        *clock, [&] { return page->tipsLabel()->text() != QStringLiteral("正在绑定"); }, 10000));
+        *clock, [&] { return page->tipsLabel()->text() != QStringLiteral("正在绑定"); }));
     // Well within the ring's 120 s: the verdict is the service's, not the time-out's.
     EXPECT_LT(clock->now() - started, 60'000);
     EXPECT_EQ(page->tipsLabel()->text(), QStringLiteral("绑定失败"));
@@ -534,8 +529,7 @@ TEST_F(BindingTestbed, AnUnknownKeyReturnsToTheStartPage) {
     feedFrame(frameWithCode(QStringLiteral("{\"key\":\"bk-unknown\"}")));
     settle(300);
     ASSERT_TRUE(bindingPage());
-    ASSERT_TRUE(KTTestSupport::waitUntil(
-        *clock, [&] { return !presenter->tips.isEmpty(); }, 10000));
+    ASSERT_TRUE(KTTestSupport::waitUntil(*clock, [&] { return !presenter->tips.isEmpty(); }));
     settle(1500);
     EXPECT_EQ(nav->viewControllers().size(), 1);
 }
@@ -544,7 +538,7 @@ TEST_F(BindingTestbed, DeviceCommandsManageTheBoundOven) {
     std::optional<bool> bound;
     KOLoginModViewModel::bindDevice(kOvenKey,
                                     [&](bool ok, qint64, const QJsonValue&, const QString&) { bound = ok; });
-    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return bound.has_value(); }, 10000));
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return bound.has_value(); }));
     ASSERT_TRUE(*bound);
     KODeviceMenuViewModel vm;
     KTError error;
@@ -575,7 +569,7 @@ TEST_F(BindingTestbed, DeviceCommandsManageTheBoundOven) {
     // One run at a time: a second execution while the first waits is refused.
     EXPECT_TRUE(vm.renameCommand().execute({kOven, QStringLiteral("A")}));
     EXPECT_FALSE(vm.renameCommand().execute({kOven, QStringLiteral("B")}));
-    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return !vm.renameCommand().executing().value(); }, 10000));
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return !vm.renameCommand().executing().value(); }));
 
     EXPECT_FALSE(run(vm.unbindCommand(), {kOven, KOUserInfo::userInfo()->member_id()}).isValid());
     run(vm.getSwitchmsgCommand(), {kOven}, &error);
@@ -893,7 +887,7 @@ TEST_F(BindingTestbed, AStandInCameraVideoLoops) {
     QProcess make;
     make.start(ffmpeg, {"-nostdin", "-loglevel", "error", "-f", "lavfi", "-i",
                         "color=c=red:s=320x240:r=10:d=0.5", "-pix_fmt", "yuv420p", video});
-    ASSERT_TRUE(make.waitForFinished(30000));
+    ASSERT_TRUE(make.waitForFinished(KTTestSupport::realPartDeadlineMs));
     ASSERT_EQ(make.exitCode(), 0) << make.readAllStandardError().toStdString();
     KOLiveStreamPlayer::setFactory({});
     KODeviceScanViewController* scan = openScanPageFilming(video);
@@ -911,7 +905,7 @@ TEST_F(BindingTestbed, AStandInCameraVideoLoops) {
     });
     // Frames still come well after the clip's end, counted from its first frame (the player may
     // be slow to open it on a busy machine): it starts again.
-    ASSERT_TRUE(filmUntil([&] { return firstFrameAt >= 0 && lastFrameAt - firstFrameAt > 2000; }, 20000));
+    ASSERT_TRUE(filmUntil([&] { return firstFrameAt >= 0 && lastFrameAt - firstFrameAt > 2000; }));
     EXPECT_GT(colour.red(), 200);
     EXPECT_LT(colour.green(), 60);
     EXPECT_FALSE(scan->isCameraFailed());
@@ -958,8 +952,7 @@ TEST_F(BindingTestbed, StartPageGuideVideosFillTheFirstPanelWithoutADarkEdge) {
         QObject::connect(video, &KOLiveStreamView::frameShown, video, [&] { ++shown; });
         if (n == 2)
             start->playbackFinished(); // the second over the first, as when the first has ended
-        ASSERT_TRUE(KTTestSupport::waitUntil(
-            *clock, [&] { return shown >= 3; }, 20000));
+        ASSERT_TRUE(KTTestSupport::waitUntil(*clock, [&] { return shown >= 3; }));
         QWidget* panel = video->parentWidget();
         ASSERT_TRUE(video->isVisible());
         ASSERT_EQ(video->geometry(), panel->rect());
@@ -1048,8 +1041,7 @@ TEST_F(BindingTestbed, StartPageSignsOutAfterConfirming) {
     EXPECT_EQ(presenter->dialogs.last().title, QStringLiteral("是否确定退出登录？"));
     EXPECT_TRUE(KOUserInfo::isLogin()) << "nothing happens before confirming";
     presenter->dialogs.last().actions.value(1)();
-    ASSERT_TRUE(KTTestSupport::waitUntil(
-        *clock, [&] { return presenter->rootRebuilds == 1; }, 10000));
+    ASSERT_TRUE(KTTestSupport::waitUntil(*clock, [&] { return presenter->rootRebuilds == 1; }));
     EXPECT_FALSE(KOUserInfo::isLogin());
     settle(500);
     EXPECT_TRUE(start->view()->findChildren<KOProgressHUD*>().isEmpty() ||
@@ -1064,12 +1056,12 @@ protected:
         std::optional<bool> bound;
         KOLoginModViewModel::bindDevice(
             kOvenKey, [&](bool ok, qint64, const QJsonValue&, const QString&) { bound = ok; });
-        ASSERT_TRUE(KTTestSupport::waitUntil([&] { return bound.has_value(); }, 10000));
+        ASSERT_TRUE(KTTestSupport::waitUntil([&] { return bound.has_value(); }));
         ASSERT_TRUE(*bound);
         std::optional<bool> listed;
         KOLoginModViewModel::getDeviceListCallback(
             false, [&](bool ok, bool has, const QString&) { listed = ok && has; });
-        ASSERT_TRUE(KTTestSupport::waitUntil([&] { return listed.has_value(); }, 10000));
+        ASSERT_TRUE(KTTestSupport::waitUntil([&] { return listed.has_value(); }));
         ASSERT_TRUE(KOUserInfo::userInfo()->deviceModel());
         // The system's answer about notifications: allowed unless a case says otherwise.
         KTNotificationSettings::install(notifications);
@@ -1090,7 +1082,7 @@ protected:
             auto v = vm.unbindCommand().values().subscribe([&](const QVariant&) { done = true; });
             auto e = vm.unbindCommand().errors().subscribe([&](const KTError&) { done = false; });
             vm.unbindCommand().execute({kOven, QString()});
-            KTTestSupport::waitUntil([&] { return done.has_value(); }, 10000);
+            KTTestSupport::waitUntil([&] { return done.has_value(); });
         }
         BindingTestbed::TearDown();
     }
@@ -1100,7 +1092,7 @@ protected:
         return page;
     }
     // Turns the clock until cond holds (network answers arrive meanwhile).
-    bool until(const std::function<bool()>& cond) { return KTTestSupport::waitUntil(*clock, cond, 10000); }
+    bool until(const std::function<bool()>& cond) { return KTTestSupport::waitUntil(*clock, cond); }
     // Text as an input method commits it (the way Chinese and emoji arrive).
     static void type(QWidget* field, const QString& text) {
         QInputMethodEvent event;
@@ -1674,7 +1666,7 @@ TEST_F(DevicePages, SharePageFetchesRefreshesAndThrottlesTaps) {
     page->clickCodeView();
     EXPECT_FALSE(page->isCountingDown()) << "the fetch stops the countdown";
     // The clock stands still meanwhile, so the next tap is surely within 5 s.
-    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return page->isCountingDown(); }, 10000));
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return page->isCountingDown(); }));
     page->clickCodeView();
     EXPECT_TRUE(page->isCountingDown()) << "a tap within 5 s does nothing";
 
@@ -1683,12 +1675,12 @@ TEST_F(DevicePages, SharePageFetchesRefreshesAndThrottlesTaps) {
     EXPECT_TRUE(page->isCountingDown());
     clock->advance(1'000);
     EXPECT_FALSE(page->isCountingDown());
-    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return page->isCountingDown(); }, 10000));
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return page->isCountingDown(); }));
     // More than 5 s after the last fetching tap, a tap fetches again.
     clock->advance(1'000);
     page->clickCodeView();
     EXPECT_FALSE(page->isCountingDown());
-    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return page->isCountingDown(); }, 10000));
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return page->isCountingDown(); }));
 
     EXPECT_NE(page->codeImage(), first) << "every fetch brings a new code";
 
@@ -1810,7 +1802,7 @@ TEST_F(DevicePages, ManualPageKeepsAPdfFromAnyHostAndLoadsPagesDirectly) {
     const QString missing = server + QStringLiteral("/static/missing.pdf");
     page = open(missing);
     // Waited for with the clock still, so the failure's tip cannot have gone before it is read.
-    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return !page->isDownloading(); }, 10000));
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return !page->isDownloading(); }));
     EXPECT_FALSE(QFileInfo::exists(KODeviceSpecificationsController::localPath(missing)));
     EXPECT_TRUE(page->shownUrl().isEmpty());
     EXPECT_TRUE(hudTexts(page->view()).contains(QStringLiteral("加载失败")));
@@ -1863,9 +1855,9 @@ TEST_F(DevicePages, ManualPageKeepsAPdfFromAnyHostAndLoadsPagesDirectly) {
         SCOPED_TRACE(f.path);
         const QString address = elsewhere.url(QString::fromLatin1(f.path));
         page = open(address);
-        ASSERT_TRUE(KTTestSupport::waitUntil([&] { return elsewhere.requests.size() == 2; }, 10000));
+        ASSERT_TRUE(KTTestSupport::waitUntil([&] { return elsewhere.requests.size() == 2; }));
         clock->advance(f.waitMs);
-        ASSERT_TRUE(KTTestSupport::waitUntil([&] { return !page->isDownloading(); }, 10000));
+        ASSERT_TRUE(KTTestSupport::waitUntil([&] { return !page->isDownloading(); }));
         EXPECT_FALSE(QFileInfo::exists(KODeviceSpecificationsController::localPath(address)));
         EXPECT_TRUE(page->shownUrl().isEmpty());
         EXPECT_TRUE(hudTexts(page->view()).contains(QStringLiteral("加载失败")));
@@ -1889,28 +1881,28 @@ TEST_F(DevicePages, ManualPageKeepsAPdfFromAnyHostAndLoadsPagesDirectly) {
             elsewhere.url(QStringLiteral("/trickle/%1/Manual.pdf").arg(endsWell ? "whole" : "cut"));
         const QString copy = KODeviceSpecificationsController::localPath(trickle);
         page = open(trickle);
-        ASSERT_TRUE(KTTestSupport::waitUntil([&] { return downloaded() > 0; }, 10000));
+        ASSERT_TRUE(KTTestSupport::waitUntil([&] { return downloaded() > 0; }));
         clock->advance(40000);
         const qint64 firstPart = downloaded();
         elsewhere.sendMore();
-        ASSERT_TRUE(KTTestSupport::waitUntil([&] { return downloaded() > firstPart; }, 10000));
+        ASSERT_TRUE(KTTestSupport::waitUntil([&] { return downloaded() > firstPart; }));
         clock->advance(40000);
         EXPECT_TRUE(page->isDownloading()) << "80 s in, 40 s since the last part came";
         if (endsWell) {
             elsewhere.sendMore();
-            ASSERT_TRUE(KTTestSupport::waitUntil([&] { return !page->isDownloading(); }, 10000));
+            ASSERT_TRUE(KTTestSupport::waitUntil([&] { return !page->isDownloading(); }));
             EXPECT_EQ(page->shownUrl(), QUrl::fromLocalFile(copy));
             EXPECT_EQ(QFileInfo(copy).size(), ManualHost::trickleBody().size());
         } else {
             clock->advance(19000);
             EXPECT_TRUE(page->isDownloading()) << "59 s since the last part came";
             clock->advance(1000);
-            ASSERT_TRUE(KTTestSupport::waitUntil([&] { return !page->isDownloading(); }, 10000));
+            ASSERT_TRUE(KTTestSupport::waitUntil([&] { return !page->isDownloading(); }));
             EXPECT_FALSE(QFileInfo::exists(copy));
             EXPECT_TRUE(page->shownUrl().isEmpty());
             EXPECT_TRUE(hudTexts(page->view()).contains(QStringLiteral("加载失败")));
         }
-        EXPECT_TRUE(KTTestSupport::waitUntil([&] { return downloaded() == -1; }, 10000))
+        EXPECT_TRUE(KTTestSupport::waitUntil([&] { return downloaded() == -1; }))
             << "the download itself is not left behind";
         nav->popViewController(false);
         settle(100);
@@ -2024,7 +2016,7 @@ TEST_F(BindingTestbed, WithEveryDebugSwitchOnTheConsoleNeverShowsTheKeyTheCodeOr
     settle(500);
     ASSERT_TRUE(bindingPage());
     const bool bound = KTTestSupport::waitUntil(
-        *clock, [&] { return bindingPage()->completeBtn()->isVisibleTo(bindingPage()->view()); }, 10000);
+        *clock, [&] { return bindingPage()->completeBtn()->isVisibleTo(bindingPage()->view()); });
 
     qInstallMessageHandler(previous);
     g_console = nullptr;

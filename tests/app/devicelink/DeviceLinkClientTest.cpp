@@ -211,7 +211,7 @@ protected:
         ASSERT_TRUE(broker.start());
         if (KRVClientManager::hasClient())
             KRVConnect::shared()->disConnect();
-        waitUntil([&] { return linkThreadCount() <= otherLinkThreads(); }, 2000);
+        waitUntil([&] { return linkThreadCount() <= otherLinkThreads(); });
         baselineThreads = linkThreadCount();
     }
     // A thread of that name that is not the link's: the gateway's log queue, when a gateway test
@@ -223,7 +223,7 @@ protected:
         // notification and scheduler objects already destroyed. Let it finish first.
         if (KRVClientManager::hasClient()) {
             KRVConnect::shared()->disConnect();
-            EXPECT_TRUE(waitUntil([&] { return linkThreadCount() <= baselineThreads; }, 10000));
+            EXPECT_TRUE(waitUntil([&] { return linkThreadCount() <= baselineThreads; }));
         }
         KTScheduler::install(nullptr);
     }
@@ -466,7 +466,7 @@ TEST_F(DeviceLinkClient, TlsWithAClientCertificateFromPkcs12) {
     KRVMQTTClient wrapper;
     wrapper.addDelegate(&trusting);
     wrapper.connect(TransportConfig(KRVConnectionTypeTlsClientCert, tls.port()));
-    ASSERT_TRUE(waitUntil([&] { return wrapper.isConnected(); }, 8000)) << tls.log().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return wrapper.isConnected(); })) << tls.log().toStdString();
     wrapper.disConnect();
 
     // Without the certificate the broker turns the client away.
@@ -475,8 +475,7 @@ TEST_F(DeviceLinkClient, TlsWithAClientCertificateFromPkcs12) {
     KRVMQTTClient other;
     other.addDelegate(&trusting);
     other.connect(noCert);
-    ASSERT_TRUE(
-        waitUntil([&] { return other.client()->connState() == KRVClientConnStateDisconnected; }, 8000));
+    ASSERT_TRUE(waitUntil([&] { return other.client()->connState() == KRVClientConnStateDisconnected; }));
     EXPECT_FALSE(other.isConnected());
     other.disConnect();
 }
@@ -511,15 +510,15 @@ TEST_F(DeviceLinkClient, TlsWithAnyAuthorityTrustsTheBrokerOnlyOnTheDelegatesYes
             wrapper.addDelegate(session.get());
         wrapper.connect(TransportConfig(KRVConnectionTypeTlsClientCert, tls.port()));
         if (c.connects) {
-            ASSERT_TRUE(waitUntil([&] { return wrapper.isConnected(); }, 8000)) << tls.log().toStdString();
+            ASSERT_TRUE(waitUntil([&] { return wrapper.isConnected(); })) << tls.log().toStdString();
         } else {
             if (c.answer == TrustingSession::Keep) {
-                ASSERT_TRUE(waitUntil([&] { return !session->questions().isEmpty(); }, 8000));
+                ASSERT_TRUE(waitUntil([&] { return !session->questions().isEmpty(); }));
                 EXPECT_EQ(wrapper.client()->connState(), KRVClientConnStateConnecting);
                 clock->advance(5000); // the connect time-out
             }
-            ASSERT_TRUE(waitUntil(
-                [&] { return wrapper.client()->connState() == KRVClientConnStateDisconnected; }, 8000));
+            ASSERT_TRUE(
+                waitUntil([&] { return wrapper.client()->connState() == KRVClientConnStateDisconnected; }));
             EXPECT_FALSE(wrapper.isConnected());
             EXPECT_TRUE(tls.logLines("New client connected").isEmpty()) << tls.log().toStdString();
         }
@@ -582,13 +581,13 @@ TEST_F(DeviceLinkClient, DisconnectDuringTheTrustQuestionIsReportedOnceWithoutAn
     client->setAutoReconnect(true);
     client->setDelegate(&recorder);
     ASSERT_TRUE(client->connect(5));
-    ASSERT_TRUE(waitUntil([&] { return recorder.asked() == 1; }, 8000)) << tls.log().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return recorder.asked() == 1; })) << tls.log().toStdString();
     EXPECT_EQ(client->connState(), KRVClientConnStateConnecting);
 
     client->disconnect();
-    ASSERT_TRUE(waitUntil([&] { return client->connState() == KRVClientConnStateDisconnected; }, 8000));
+    ASSERT_TRUE(waitUntil([&] { return client->connState() == KRVClientConnStateDisconnected; }));
     // The attempt's network thread has ended, with whatever it had to report.
-    ASSERT_TRUE(waitUntil([&] { return linkThreadCount() <= baselineThreads; }, 8000));
+    ASSERT_TRUE(waitUntil([&] { return linkThreadCount() <= baselineThreads; }));
     QCoreApplication::processEvents();
     clock->advance(130000); // no reconnection either
     QCoreApplication::processEvents();
@@ -634,10 +633,10 @@ TEST_F(DeviceLinkClient, TlsChecksTheAuthorityAndTheBrokersHostName) {
         config.setHost(c.host);
         wrapper.connect(config);
         if (c.connects) {
-            ASSERT_TRUE(waitUntil([&] { return wrapper.isConnected(); }, 8000)) << tls.log().toStdString();
+            ASSERT_TRUE(waitUntil([&] { return wrapper.isConnected(); })) << tls.log().toStdString();
         } else {
-            ASSERT_TRUE(waitUntil(
-                [&] { return wrapper.client()->connState() == KRVClientConnStateDisconnected; }, 8000));
+            ASSERT_TRUE(
+                waitUntil([&] { return wrapper.client()->connState() == KRVClientConnStateDisconnected; }));
             EXPECT_FALSE(wrapper.isConnected());
             EXPECT_TRUE(tls.logLines("New client connected").isEmpty()) << tls.log().toStdString();
         }

@@ -66,8 +66,8 @@ TEST(DeviceLinkResolve, TheHostIsResolvedOffTheMainThread) {
         ASSERT_TRUE(client->connect(5));
         // (Whether "localhost" names the broker's address first is the system's affair: the
         // attempt only has to have run.)
-        ASSERT_TRUE(KTTestSupport::waitUntil(
-            [&] { return client->connState() != KRVClientConnStateConnecting; }, 5000));
+        ASSERT_TRUE(
+            KTTestSupport::waitUntil([&] { return client->connState() != KRVClientConnStateConnecting; }));
         client->disconnect();
     }
     gResolveWatch = false;
@@ -94,7 +94,7 @@ TEST(DeviceLinkResolve, AStalledLookupHoldsUpNeitherTheTimeOutNorTheRelease) {
         client->setAutoReconnect(true);
         client->setAutoReconnectTimeInterval(1);
         ASSERT_TRUE(client->connect(5));
-        ASSERT_TRUE(KTTestSupport::waitUntil([] { return gStalledLookups == 1; }, 20000));
+        ASSERT_TRUE(KTTestSupport::waitUntil([] { return gStalledLookups == 1; }));
 
         // A wait on the stalled look-up would last until the case lets it go: any bound shows it,
         // and a loaded machine may take a second over the few lines between.
@@ -108,19 +108,19 @@ TEST(DeviceLinkResolve, AStalledLookupHoldsUpNeitherTheTimeOutNorTheRelease) {
         EXPECT_EQ(gStalledDone, 0);
 
         gStallRelease = true;
-        ASSERT_TRUE(KTTestSupport::waitUntil(
-            [&] { return client->connState() == KRVClientConnStateConnected; }, 20000));
+        ASSERT_TRUE(
+            KTTestSupport::waitUntil([&] { return client->connState() == KRVClientConnStateConnected; }));
         EXPECT_EQ(gStalledLookups, 2);
         client->disconnect();
-        ASSERT_TRUE(KTTestSupport::waitUntil(
-            [&] { return client->connState() == KRVClientConnStateDisconnected; }, 20000));
+        ASSERT_TRUE(
+            KTTestSupport::waitUntil([&] { return client->connState() == KRVClientConnStateDisconnected; }));
 
         // Stalled again, then let go: the release returns at once and the client ends later.
         gStallRelease = false;
         gStalledLookups = 0;
         gStalledDone = 0;
         ASSERT_TRUE(client->connect(5));
-        ASSERT_TRUE(KTTestSupport::waitUntil([] { return gStalledLookups == 1; }, 20000));
+        ASSERT_TRUE(KTTestSupport::waitUntil([] { return gStalledLookups == 1; }));
         gone = client;
         timer.restart();
         client.reset();
@@ -128,7 +128,7 @@ TEST(DeviceLinkResolve, AStalledLookupHoldsUpNeitherTheTimeOutNorTheRelease) {
         EXPECT_FALSE(gone.expired()); // its thread still holds it
     }
     gStallRelease = true;
-    EXPECT_TRUE(KTTestSupport::waitUntil([&] { return gone.expired(); }, 20000));
+    EXPECT_TRUE(KTTestSupport::waitUntil([&] { return gone.expired(); }));
     KTTestSupport::waitUntil([] { return false; }, 300); // its deletion, queued to this thread
     KTScheduler::install(nullptr);
 }

@@ -37,7 +37,7 @@ protected:
     }
     void TearDown() override {
         gateway->disConnectMQTTService();
-        KTTestSupport::waitUntil([] { return !KRVConnect::shared()->isDidConnect(); }, 2000);
+        KTTestSupport::waitUntil([] { return !KRVConnect::shared()->isDidConnect(); });
         oven.reset();
         KTScheduler::install(nullptr);
     }

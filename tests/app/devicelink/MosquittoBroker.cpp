@@ -26,7 +26,7 @@ static bool runOpenssl(const QString& dir, const QStringList& args) {
     QProcess p;
     p.setWorkingDirectory(dir);
     p.start(QStringLiteral("openssl"), args);
-    return p.waitForFinished(20000) && p.exitCode() == 0;
+    return p.waitForFinished(KTTestSupport::realPartDeadlineMs) && p.exitCode() == 0;
 }
 
 bool MosquittoBroker::makeCertificates() {
@@ -62,7 +62,7 @@ bool MosquittoBroker::start() {
         return false;
     }
     // A restart needs the same port, which a connection's local end may hold for a moment.
-    return KTTestSupport::waitUntil([this] { return launch(); }, 10000);
+    return KTTestSupport::waitUntil([this] { return launch(); });
 }
 
 bool MosquittoBroker::launch() {
@@ -103,7 +103,7 @@ bool MosquittoBroker::launch() {
         program = QStandardPaths::findExecutable(
             QStringLiteral("mosquitto"), {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/local/sbin")});
     m_process->start(program, {QStringLiteral("-c"), f.fileName()});
-    if (!m_process->waitForStarted(5000))
+    if (!m_process->waitForStarted(KTTestSupport::realPartDeadlineMs))
         return false;
     // Ready once it says it runs, which it does only after binding every listener; a port that
     // merely answers could be another test's server. A broker that could not bind exits.
@@ -111,8 +111,7 @@ bool MosquittoBroker::launch() {
         QFile log(logFile.fileName());
         return log.open(QIODevice::ReadOnly) && log.readAll().mid(logStart).contains(text);
     };
-    KTTestSupport::waitUntil([&] { return said(" running") || m_process->state() == QProcess::NotRunning; },
-                             20000);
+    KTTestSupport::waitUntil([&] { return said(" running") || m_process->state() == QProcess::NotRunning; });
     if (said(" running") && m_process->state() == QProcess::Running)
         return true;
     stop();
@@ -168,7 +167,7 @@ TestMqttPeer::TestMqttPeer(quint16 port, const QString& id) {
     mosquitto_subscribe_callback_set(m_mosq, &TestMqttPeer::onSubscribeCb);
     mosquitto_connect(m_mosq, "127.0.0.1", port, 60);
     mosquitto_loop_start(m_mosq);
-    KTTestSupport::waitUntil([this] { return m_connected.load(); }, 5000);
+    KTTestSupport::waitUntil([this] { return m_connected.load(); });
 }
 
 TestMqttPeer::~TestMqttPeer() {
@@ -205,7 +204,7 @@ bool TestMqttPeer::subscribe(const QString& topic, int qos) {
     const int before = m_subAcks;
     if (mosquitto_subscribe(m_mosq, nullptr, topic.toUtf8().constData(), qos) != MOSQ_ERR_SUCCESS)
         return false;
-    return KTTestSupport::waitUntil([&] { return m_subAcks > before; }, 5000);
+    return KTTestSupport::waitUntil([&] { return m_subAcks > before; });
 }
 
 bool TestMqttPeer::publish(const QString& topic, const QByteArray& payload, int qos) {

@@ -68,7 +68,7 @@ protected:
         list->setDelegate(root->coordinator());
         nav->pushViewController(list, false);
         KOMessageListsViewModel* vm = list->viewModel();
-        EXPECT_TRUE(KTTestSupport::waitUntil([vm] { return loadSettled(vm); }, 10000));
+        EXPECT_TRUE(KTTestSupport::waitUntil([vm] { return loadSettled(vm); }));
         return list;
     }
     // The list holds a first page and no load is running.
@@ -161,12 +161,10 @@ TEST_F(MessagesTestbed, AFullListIsDeletedInRequestsTheServiceTakes) {
     bag += vm.deleteMessageListCommand().errors().subscribe(
         [&](const KTError& error) { errors.append(error.domain); });
     vm.deleteMessages(ids);
-    ASSERT_TRUE(KTTestSupport::waitUntil(
-        [&] {
-            return deleted.size() + errors.size() == 2 && vm.pendingDeletes() == 0 &&
-                   !vm.deleteMessageListCommand().executing().value();
-        },
-        10000));
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] {
+        return deleted.size() + errors.size() == 2 && vm.pendingDeletes() == 0 &&
+               !vm.deleteMessageListCommand().executing().value();
+    }));
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char(' ')).toStdString();
     ASSERT_EQ(deleted.size(), 2);
     const int inFirst = KOMessageListsViewModel::DeleteBatchMax - (longest - DeviceMessages);
@@ -211,7 +209,7 @@ TEST_F(MessagesTestbed, DeletesAndReadReportsFindTheirMessagesByIdAndWaitTheirTu
     // A refresh-like move before the answers: a new message on top shifts every row.
     vm.messageList().prepend(KOMessageListsModel::fromJson(QJsonObject{{"id", "987654"}, {"type", "0"}}));
     ASSERT_TRUE(KTTestSupport::waitUntil(
-        [&] { return deleted.size() == 2 && reads.size() == 2 && vm.pendingReads() == 0; }, 10000));
+        [&] { return deleted.size() == 2 && reads.size() == 2 && vm.pendingReads() == 0; }));
     EXPECT_EQ(first->read_flag, QStringLiteral("1"));
     EXPECT_EQ(second->read_flag, QStringLiteral("1"));
     // third was row 2 when asked and is row 3 after the move; fourth was row 3, is row 4 after the
@@ -278,7 +276,7 @@ TEST_F(MessagesTestbed, MessageListPagesDeletesThroughTheCoordinatorAndEndsEmpty
     auto* detail = qobject_cast<KOMessageDetailController*>(nav->topViewController());
     ASSERT_TRUE(detail);
     EXPECT_EQ(detail->messageModel(), first);
-    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return first->read_flag == QStringLiteral("1"); }, 10000));
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return first->read_flag == QStringLiteral("1"); }));
     nav->popViewController(false);
     clock->advance(500);
     QApplication::processEvents();
@@ -289,7 +287,7 @@ TEST_F(MessagesTestbed, MessageListPagesDeletesThroughTheCoordinatorAndEndsEmpty
     // More rows arrive selected while everything is chosen.
     list->collectListRequestWithFirstLoad(false);
     ASSERT_TRUE(KTTestSupport::waitUntil(
-        [&] { return settled() && list->tableView()->numberOfSections() > firstPage; }, 10000));
+        [&] { return settled() && list->tableView()->numberOfSections() > firstPage; }));
     const int loaded = list->tableView()->numberOfSections();
     EXPECT_EQ(list->tableView()->indexPathsForSelectedRows().size(), loaded);
     // While the server holds more than is loaded, the confirmation says what goes.
@@ -304,15 +302,15 @@ TEST_F(MessagesTestbed, MessageListPagesDeletesThroughTheCoordinatorAndEndsEmpty
     // The loaded ones go, as the confirmation said; a refresh shows the rest of the server's.
     list->toggleTableViewCellAllSelected(true);
     list->messageListDeleteRequestWithIndexPaths(list->tableView()->indexPathsForSelectedRows());
-    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return list->tableView()->numberOfSections() == 0; }, 10000));
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return list->tableView()->numberOfSections() == 0; }));
     ASSERT_TRUE(KTTestSupport::waitUntil(
-        [&] { return !list->baseNavigationRightItem()->isVisibleTo(list->view()); }, 10000));
+        [&] { return !list->baseNavigationRightItem()->isVisibleTo(list->view()); }));
     EXPECT_FALSE(list->tableView()->isEditing());
     list->collectListRequestWithFirstLoad(true);
-    ASSERT_TRUE(KTTestSupport::waitUntil(settled, 10000));
+    ASSERT_TRUE(KTTestSupport::waitUntil(settled));
     for (int guard = 0; guard < 5 && !list->isShowingEverything(); ++guard) {
         list->collectListRequestWithFirstLoad(false);
-        ASSERT_TRUE(KTTestSupport::waitUntil(settled, 10000));
+        ASSERT_TRUE(KTTestSupport::waitUntil(settled));
     }
     EXPECT_EQ(list->tableView()->numberOfSections(), DeviceMessages - loaded);
     // Now all that the server holds is loaded: choosing all clears all.
@@ -322,7 +320,7 @@ TEST_F(MessagesTestbed, MessageListPagesDeletesThroughTheCoordinatorAndEndsEmpty
         EXPECT_EQ(list->deleteConfirmationTitle(), QStringLiteral("确认清空全部记录？"));
         list->messageListDeleteRequestWithIndexPaths(list->tableView()->indexPathsForSelectedRows());
     }
-    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return list->viewModel()->messageList().isEmpty(); }, 10000));
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return list->viewModel()->messageList().isEmpty(); }));
     QApplication::processEvents();
     QWidget* blank = KOView::viewWithTag(list->tableView(), KOView::kBlankViewTag);
     ASSERT_TRUE(blank);
@@ -355,7 +353,7 @@ TEST_F(MessagesTestbed, ChoicesStayWithTheirMessagesThroughDeletesAndRefreshes) 
         table->tapRow({s, 0});
     const QString kept = vm->messageList().at(3)->messageId;
     list->messageListDeleteRequestWithIndexPaths({{0, 0}, {2, 0}});
-    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return table->numberOfSections() == loaded - 2; }, 10000));
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return table->numberOfSections() == loaded - 2; }));
     EXPECT_EQ(chosenIds(), QStringList{kept});
     EXPECT_EQ(table->indexPathsForSelectedRows(), QList<KTIndexPath>{KTIndexPath(1, 0)});
     EXPECT_TRUE(bar->commitBtn()->isEnabled());
@@ -369,14 +367,14 @@ TEST_F(MessagesTestbed, ChoicesStayWithTheirMessagesThroughDeletesAndRefreshes) 
     ASSERT_EQ(other.messageList().first()->messageId, vm->messageList().first()->messageId);
     ASSERT_TRUE(run(other.deleteMessageListCommand(), QStringList{other.messageList().first()->messageId}));
     list->collectListRequestWithFirstLoad(true);
-    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return settled() && vm->indexOfMessage(kept) == 0; }, 10000));
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return settled() && vm->indexOfMessage(kept) == 0; }));
     EXPECT_TRUE(list->tableView()->isEditing());
     EXPECT_EQ(chosenIds(), QStringList{kept});
     EXPECT_TRUE(bar->commitBtn()->isEnabled());
 
     // Once the chosen message is gone, nothing is chosen and "删除" has nothing to delete.
     list->messageListDeleteRequestWithIndexPaths(table->indexPathsForSelectedRows());
-    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return vm->indexOfMessage(kept) == -1; }, 10000));
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return vm->indexOfMessage(kept) == -1; }));
     EXPECT_TRUE(table->indexPathsForSelectedRows().isEmpty());
     EXPECT_FALSE(bar->commitBtn()->isEnabled());
     EXPECT_FALSE(bar->chooseBtn()->isSelected());
@@ -392,7 +390,7 @@ TEST_F(MessagesTestbed, ARefreshAskingSeveralPagesKeepsTheRowsAndTheirChoicesUnt
     ASSERT_TRUE(settled());
     for (int guard = 0; guard < 5 && !list->isShowingEverything(); ++guard) {
         list->collectListRequestWithFirstLoad(false);
-        ASSERT_TRUE(KTTestSupport::waitUntil(settled, 10000));
+        ASSERT_TRUE(KTTestSupport::waitUntil(settled));
     }
     const QStringList shown = idsOf(vm->messageList());
     ASSERT_EQ(shown.size(), SystemMessages);
@@ -409,17 +407,15 @@ TEST_F(MessagesTestbed, ARefreshAskingSeveralPagesKeepsTheRowsAndTheirChoicesUnt
     // picked and put back) names the messages shown.
     int polls = 0;
     bool matched = true;
-    ASSERT_TRUE(KTTestSupport::waitUntil(
-        [&] {
-            if (!vm->messageListCommand().executing().value())
-                return true;
-            ++polls;
-            matched = matched && table->numberOfSections() == vm->messageList().size();
-            table->tapRow({0, 0});
-            table->tapRow({0, 0});
-            return false;
-        },
-        10000));
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] {
+        if (!vm->messageListCommand().executing().value())
+            return true;
+        ++polls;
+        matched = matched && table->numberOfSections() == vm->messageList().size();
+        table->tapRow({0, 0});
+        table->tapRow({0, 0});
+        return false;
+    }));
     EXPECT_GT(polls, 0);
     EXPECT_TRUE(matched);
     EXPECT_EQ(idsOf(vm->messageList()), shown.mid(6));
@@ -439,7 +435,7 @@ TEST_F(MessagesTestbed, AFailedFirstLoadShowsTheFailureAndATapLoadsAgain) {
     list->setMessageType(MessageTypeSystem);
     auto* nav = new KONavigationController(list);
     AppDelegate::shared()->window()->setRootViewController(nav);
-    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return list->isShowingLoadFailure(); }, 10000));
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return list->isShowingLoadFailure(); }));
     clock->advance(400);
     QApplication::processEvents();
     EXPECT_DOUBLE_EQ(KTView::alpha(list->tableView()), 1.0);
@@ -453,7 +449,7 @@ TEST_F(MessagesTestbed, AFailedFirstLoadShowsTheFailureAndATapLoadsAgain) {
 
     settings->setGeneralServer(server);
     QTest::mouseClick(blank, Qt::LeftButton, {}, blank->rect().center());
-    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return list->tableView()->numberOfSections() > 0; }, 10000));
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return list->tableView()->numberOfSections() > 0; }));
     QApplication::processEvents();
     EXPECT_FALSE(list->isShowingLoadFailure());
     EXPECT_FALSE(blank->isVisibleTo(list->tableView()));
@@ -479,7 +475,7 @@ TEST_F(MessagesTestbed, AShortListAsksOnUntilTheServerHasNoMoreAndAPullAlwaysRef
         loadAll(all, MessageTypeSystem);
         return int(all.messageList().size());
     };
-    ASSERT_TRUE(KTTestSupport::waitUntil(filled, 10000));
+    ASSERT_TRUE(KTTestSupport::waitUntil(filled));
     EXPECT_GT(table->numberOfSections(), 4);
     EXPECT_FALSE(blankShown());
 
@@ -492,8 +488,7 @@ TEST_F(MessagesTestbed, AShortListAsksOnUntilTheServerHasNoMoreAndAPullAlwaysRef
         list->toggleTableViewCellAllSelected(true);
         list->messageListDeleteRequestWithIndexPaths(table->indexPathsForSelectedRows());
         ASSERT_TRUE(KTTestSupport::waitUntil(
-            [&] { return vm->indexOfMessage(shown.first()) < 0 && vm->pendingDeletes() == 0 && filled(); },
-            10000));
+            [&] { return vm->indexOfMessage(shown.first()) < 0 && vm->pendingDeletes() == 0 && filled(); }));
         QApplication::processEvents();
         const int remaining = onServer();
         EXPECT_EQ(table->numberOfSections(), remaining);
@@ -526,10 +521,10 @@ TEST_F(MessagesTestbed, AShortListAsksOnUntilTheServerHasNoMoreAndAPullAlwaysRef
         QApplication::processEvents();
     }
     KTTestSupport::waitUntil(
-        [&] { return list->refreshHeader()->state() == KORefreshStateHeader::RefreshStatePulling; }, 20000);
+        [&] { return list->refreshHeader()->state() == KORefreshStateHeader::RefreshStatePulling; });
     EXPECT_EQ(list->refreshHeader()->state(), KORefreshStateHeader::RefreshStatePulling);
     send(QEvent::MouseButtonRelease, from + QPoint(0, 300), Qt::NoButton);
     clock->advance(KORefreshStateHeader::FastAnimationMs + 20);
-    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return loads > before && loadSettled(vm); }, 10000));
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return loads > before && loadSettled(vm); }));
     EXPECT_TRUE(blankShown());
 }

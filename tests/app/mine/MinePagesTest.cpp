@@ -800,7 +800,7 @@ TEST_F(MinePages, ServerAddressesOpenOnlyFromTheWeb) {
             answered = true;
             got = image;
         });
-        ASSERT_TRUE(KTTestSupport::waitUntil([&] { return answered; }, 10000));
+        ASSERT_TRUE(KTTestSupport::waitUntil([&] { return answered; }));
         EXPECT_TRUE(got.isNull());
         EXPECT_EQ(cache.fetchCount(), row.web ? 1 : 0);
     }
@@ -1290,7 +1290,7 @@ TEST_F(MinePages, ASourceThatGivesNoPictureSaysWhy) {
         alert->destructiveTapped();
         settle();
         if (c.settingsProgram) {
-            EXPECT_TRUE(KTTestSupport::waitUntil([&] { return QFile::exists(path.markPath()); }, 5000))
+            EXPECT_TRUE(KTTestSupport::waitUntil([&] { return QFile::exists(path.markPath()); }))
                 << "the settings program was not opened";
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -1375,7 +1375,7 @@ TEST_F(MinePages, EveryOtherWayToTheSystemSettingsOffersOnlyWhatWorksHere) {
             EXPECT_EQ(shownAlertIn(window), nullptr);
         }
         if (c.settingsProgram) {
-            EXPECT_TRUE(KTTestSupport::waitUntil([&] { return QFile::exists(path.markPath()); }, 5000))
+            EXPECT_TRUE(KTTestSupport::waitUntil([&] { return QFile::exists(path.markPath()); }))
                 << "the settings program was not opened";
         }
     }

@@ -61,7 +61,7 @@ TEST_F(MineTestbed, SigningOutEndsTheSessionHereAndOnTheServer) {
     KOInfosEditController::signOut();
     EXPECT_FALSE(KOUserInfo::isLogin());
     // The server hears of it: the old token is refused from then on.
-    EXPECT_TRUE(KTTestSupport::waitUntil([&] { return !userInfoWith(token).isSuccess(); }, 10000));
+    EXPECT_TRUE(KTTestSupport::waitUntil([&] { return !userInfoWith(token).isSuccess(); }));
 }
 
 TEST_F(MineTestbed, ALanguageTheServerDidNotTakeIsSentAgainLaterAtTheNextStartAndSignIn) {
@@ -70,21 +70,20 @@ TEST_F(MineTestbed, ALanguageTheServerDidNotTakeIsSentAgainLaterAtTheNextStartAn
     auto serverLanguage = [&] { return languageWith(token); };
     goOffline();
     KOLanguageSync::shared().syncLanguage(QStringLiteral("en_US"));
-    ASSERT_TRUE(
-        KTTestSupport::waitUntil([] { return !KOLanguageSync::shared().isSyncingLanguage(); }, 10000));
+    ASSERT_TRUE(KTTestSupport::waitUntil([] { return !KOLanguageSync::shared().isSyncingLanguage(); }));
     EXPECT_EQ(KOLanguageSync::pendingLanguage(), QStringLiteral("en_US"));
 
     // The network comes back: the kept choice goes.
     goOnline();
     KTReachability::shared().setStatusForTesting(KTReachability::StatusNotReachable);
     KTReachability::shared().setStatusForTesting(KTReachability::StatusViaWiFi);
-    ASSERT_TRUE(KTTestSupport::waitUntil([] { return KOLanguageSync::pendingLanguage().isEmpty(); }, 10000));
+    ASSERT_TRUE(KTTestSupport::waitUntil([] { return KOLanguageSync::pendingLanguage().isEmpty(); }));
     EXPECT_EQ(serverLanguage(), QStringLiteral("en_US"));
 
     // A choice left from an earlier run goes at the start of this one.
     KTUserDefaults::standard().setObject(KOLanguageSync::PendingLanguageKey, QStringLiteral("zh_TW"));
     KOLanguageSync::shared().start();
-    ASSERT_TRUE(KTTestSupport::waitUntil([] { return KOLanguageSync::pendingLanguage().isEmpty(); }, 10000));
+    ASSERT_TRUE(KTTestSupport::waitUntil([] { return KOLanguageSync::pendingLanguage().isEmpty(); }));
     EXPECT_EQ(serverLanguage(), QStringLiteral("zh_TW"));
 
     // One kept while signed out goes with the next sign-in.
@@ -94,7 +93,7 @@ TEST_F(MineTestbed, ALanguageTheServerDidNotTakeIsSentAgainLaterAtTheNextStartAn
     KOLanguageSync::shared().syncPendingLanguage();
     EXPECT_EQ(KOLanguageSync::pendingLanguage(), QStringLiteral("es_US"));
     signInFresh();
-    ASSERT_TRUE(KTTestSupport::waitUntil([] { return KOLanguageSync::pendingLanguage().isEmpty(); }, 10000));
+    ASSERT_TRUE(KTTestSupport::waitUntil([] { return KOLanguageSync::pendingLanguage().isEmpty(); }));
     EXPECT_EQ(languageWith(KOUserInfo::userInfo()->token()), QStringLiteral("es_US"));
 }
 
@@ -108,8 +107,7 @@ TEST_F(MineTestbed, ALanguageChangedAsTheSessionExpiresGoesWithTheNextSignIn) {
     // The server ends every session; the change is the first request to hear of it.
     ASSERT_TRUE(control(QStringLiteral("/testbed/sessions/expire"), RequestMethodPost).isSuccess());
     KOLanguageSync::shared().syncLanguage(QStringLiteral("en_US"));
-    ASSERT_TRUE(
-        KTTestSupport::waitUntil([] { return !KOLanguageSync::shared().isSyncingLanguage(); }, 10000));
+    ASSERT_TRUE(KTTestSupport::waitUntil([] { return !KOLanguageSync::shared().isSyncingLanguage(); }));
     EXPECT_FALSE(KOUserInfo::isLogin());
     EXPECT_EQ(KOLanguageSync::pendingLanguage(), QStringLiteral("en_US"));
 
@@ -118,10 +116,10 @@ TEST_F(MineTestbed, ALanguageChangedAsTheSessionExpiresGoesWithTheNextSignIn) {
     KOLoginModViewModel::thirdLoginWithOpenId(
         openId, ThirdLoginTypeQQ, false,
         [&](bool success, qint64, const QJsonValue&, const QString&) { signedIn = success; });
-    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return signedIn.has_value(); }, 10000));
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return signedIn.has_value(); }));
     ASSERT_TRUE(*signedIn);
     ASSERT_TRUE(KOUserInfo::isLogin());
-    ASSERT_TRUE(KTTestSupport::waitUntil([] { return KOLanguageSync::pendingLanguage().isEmpty(); }, 10000));
+    ASSERT_TRUE(KTTestSupport::waitUntil([] { return KOLanguageSync::pendingLanguage().isEmpty(); }));
     EXPECT_EQ(languageWith(KOUserInfo::userInfo()->token()), QStringLiteral("en_US"));
 }
 
@@ -130,8 +128,7 @@ TEST_F(MineTestbed, ALanguageTheServerRefusesIsDroppedNotSentAgain) {
     const QString token = KOUserInfo::userInfo()->token();
     // A code the server does not support: it answers with a refusal (10001).
     KOLanguageSync::shared().syncLanguage(QStringLiteral("xx_XX"));
-    ASSERT_TRUE(
-        KTTestSupport::waitUntil([] { return !KOLanguageSync::shared().isSyncingLanguage(); }, 10000));
+    ASSERT_TRUE(KTTestSupport::waitUntil([] { return !KOLanguageSync::shared().isSyncingLanguage(); }));
     EXPECT_TRUE(KOLanguageSync::pendingLanguage().isEmpty());
     // Nothing waits for the network, a start or a sign-in to send it again.
     KTReachability::shared().setStatusForTesting(KTReachability::StatusNotReachable);

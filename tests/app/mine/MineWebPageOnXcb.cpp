@@ -100,7 +100,8 @@ bool screenMatchesWidgets(KTWindow& window) {
 }
 
 // Runs steps in turn on the event loop: each is looked at every 100 ms until it holds, then its
-// line is printed; the program ends 1 when one does not hold within 30 s, 0 after the last.
+// line is printed; the program ends 1 when one does not hold within 60 s (the tests' deadline for a
+// real part), 0 after the last.
 class Steps : public QObject {
 public:
     void add(const QString& line, std::function<bool()> holds) {
@@ -126,7 +127,7 @@ private:
         }
         if (m_next == m_steps.size())
             QApplication::exit(0);
-        else if (m_waited.elapsed() > 30000)
+        else if (m_waited.elapsed() > 60000)
             QApplication::exit(1);
     }
     struct Step {

@@ -100,7 +100,7 @@ void expectPurgeClearsEverything() {
         failed = left;
         tipsAtTheEnd = shownTips();
     });
-    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return failed.has_value(); }, 10000));
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return failed.has_value(); }));
     EXPECT_TRUE(failed->isEmpty()) << failed->join(QStringLiteral(", ")).toStdString();
     EXPECT_TRUE(tipsAtTheEnd.contains(QStringLiteral("清除成功")));
 }
@@ -114,7 +114,7 @@ TEST(MineWebPage, GivenAddressLoadsAndTakesTheDocumentTitle) {
     ASSERT_TRUE(doc.page->webView());
     EXPECT_TRUE(doc.page->title().isEmpty());
     EXPECT_TRUE(
-        KTTestSupport::waitUntil([&] { return doc.page->title() == QStringLiteral("Korvel terms"); }, 30000));
+        KTTestSupport::waitUntil([&] { return doc.page->title() == QStringLiteral("Korvel terms"); }));
 }
 
 // A local page in the app's own view reads no other local file: it tries a fetch, a request and a
@@ -157,9 +157,9 @@ TEST(MineWebPage, ALocalPageReadsNoOtherLocalFile) {
 
     DocumentPage doc(QUrl::fromLocalFile(probe.fileName()));
     ASSERT_TRUE(doc.page->webView());
-    ASSERT_TRUE(KTTestSupport::waitUntil(
-        [&] { return doc.page->title().startsWith(QStringLiteral("fetch ")); }, 30000))
-        << doc.page->title().toStdString();
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] {
+        return doc.page->title().startsWith(QStringLiteral("fetch "));
+    })) << doc.page->title().toStdString();
     EXPECT_EQ(doc.page->title().toStdString(), "fetch refused, xhr refused, iframe refused");
 }
 
@@ -173,10 +173,10 @@ TEST(MineWebPage, PurgeWithAPageOpenLeavesNothingForLaterPagesAndRemovesTheOldFo
     const QString stored = QStringLiteral("storage yes, cookie yes");
     auto storing = std::make_unique<DocumentPage>(server.url(QStringLiteral("/?store")));
     ASSERT_TRUE(storing->page->webView());
-    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return storing->page->title() == stored; }, 30000));
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return storing->page->title() == stored; }));
     // Without a purge, another page of the origin reads both.
     auto reading = std::make_unique<DocumentPage>(server.url(QStringLiteral("/")));
-    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return reading->page->title() == stored; }, 30000));
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return reading->page->title() == stored; }));
     const QString retired = KOWebDataStore::storagePath();
     ASSERT_TRUE(QFileInfo::exists(retired + QStringLiteral("/Local Storage")));
 
@@ -187,16 +187,16 @@ TEST(MineWebPage, PurgeWithAPageOpenLeavesNothingForLaterPagesAndRemovesTheOldFo
     EXPECT_TRUE(QDir(fresh).isEmpty());
 
     DocumentPage after(server.url(QStringLiteral("/")));
-    EXPECT_TRUE(KTTestSupport::waitUntil(
-        [&] { return after.page->title() == QStringLiteral("storage none, cookie none"); }, 30000))
-        << after.page->title().toStdString();
+    EXPECT_TRUE(KTTestSupport::waitUntil([&] {
+        return after.page->title() == QStringLiteral("storage none, cookie none");
+    })) << after.page->title().toStdString();
     // The pages opened before keep their profile and its folder until they close.
     EXPECT_TRUE(QFileInfo::exists(retired));
     storing.reset();
     QApplication::processEvents();
     EXPECT_TRUE(QFileInfo::exists(retired));
     reading.reset();
-    EXPECT_TRUE(KTTestSupport::waitUntil([&] { return !QFileInfo::exists(retired); }, 10000));
+    EXPECT_TRUE(KTTestSupport::waitUntil([&] { return !QFileInfo::exists(retired); }));
     // The page opened after the purge keeps working on the new folder.
     EXPECT_EQ(KOWebDataStore::storagePath(), fresh);
     EXPECT_TRUE(QFileInfo::exists(fresh));
@@ -212,7 +212,7 @@ TEST(MineWebPage, ASecondPurgeWithThePageStillOpenBringsNothingBack) {
     auto storing = std::make_unique<DocumentPage>(server.url(QStringLiteral("/?store")));
     ASSERT_TRUE(storing->page->webView());
     ASSERT_TRUE(KTTestSupport::waitUntil(
-        [&] { return storing->page->title() == QStringLiteral("storage yes, cookie yes"); }, 30000));
+        [&] { return storing->page->title() == QStringLiteral("storage yes, cookie yes"); }));
     const QString retired = KOWebDataStore::storagePath();
 
     for (int purge = 1; purge <= 2; ++purge) {
@@ -223,14 +223,14 @@ TEST(MineWebPage, ASecondPurgeWithThePageStillOpenBringsNothingBack) {
 
     // Opened beside the page that stored, then after it has closed.
     auto beside = std::make_unique<DocumentPage>(server.url(QStringLiteral("/")));
-    EXPECT_TRUE(KTTestSupport::waitUntil([&] { return beside->page->title() == nothing; }, 30000))
+    EXPECT_TRUE(KTTestSupport::waitUntil([&] { return beside->page->title() == nothing; }))
         << beside->page->title().toStdString();
     beside.reset();
     storing.reset();
     DocumentPage after(server.url(QStringLiteral("/")));
-    EXPECT_TRUE(KTTestSupport::waitUntil([&] { return after.page->title() == nothing; }, 30000))
+    EXPECT_TRUE(KTTestSupport::waitUntil([&] { return after.page->title() == nothing; }))
         << after.page->title().toStdString();
-    EXPECT_TRUE(KTTestSupport::waitUntil([&] { return !QFileInfo::exists(retired); }, 10000));
+    EXPECT_TRUE(KTTestSupport::waitUntil([&] { return !QFileInfo::exists(retired); }));
 }
 
 namespace {
@@ -285,7 +285,7 @@ PageProgramRun runPageProgram(const QStringList& arguments, bool sandboxSwitched
     KTTestSupport::endWithTest(program);
     program.setProcessEnvironment(env);
     program.start(QStringLiteral(MINE_WEB_PAGE_ON_XCB), arguments);
-    if (!program.waitForFinished(90000))
+    if (!program.waitForFinished(110000))
         return run;
     run.status = program.exitStatus();
     run.code = program.exitCode();

@@ -67,7 +67,7 @@ protected:
         local += command.values().subscribe([&](const bool& v) { outcome.value = v; });
         local += command.errors().subscribe([&](const KTError& e) { outcome.error = e; });
         EXPECT_TRUE(command.execute(input));
-        EXPECT_TRUE(KTTestSupport::waitUntil([&] { return !command.executing().value(); }, 10000));
+        EXPECT_TRUE(KTTestSupport::waitUntil([&] { return !command.executing().value(); }));
         QCoreApplication::processEvents();
         return outcome;
     }

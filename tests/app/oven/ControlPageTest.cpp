@@ -1605,13 +1605,13 @@ TEST_F(ControlPageTest, DraggedToItsEndTheStatusPageShowsTheTimeAxisAndTheLatest
             for (int step = 1; step <= 10; ++step)
                 finger.move(from - QPoint(0, 40 * step));
             // The content follows the finger on the scroller's next frame.
-            ASSERT_TRUE(
-                KTTestSupport::waitUntil([&] { return scroller->contentOffset().y() > before; }, 20000))
+            ASSERT_TRUE(KTTestSupport::waitUntil([&] { return scroller->contentOffset().y() > before; }))
                 << "drag " << drags + 1 << ": the content did not follow the finger up from " << before;
             finger.release(from - QPoint(0, 400));
-            ASSERT_TRUE(KTTestSupport::waitUntil(
-                [&] { return scroller->scroller()->state() == QScroller::Inactive; }, 20000))
-                << "drag " << drags + 1 << ": the scroller did not come to rest after the finger let go";
+            ASSERT_TRUE(KTTestSupport::waitUntil([&] {
+                return scroller->scroller()->state() == QScroller::Inactive;
+            })) << "drag "
+                << drags + 1 << ": the scroller did not come to rest after the finger let go";
         }
         ASSERT_EQ(scroller->contentOffset(), scroller->maximumContentOffset());
         flush();

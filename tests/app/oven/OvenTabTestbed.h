@@ -22,6 +22,7 @@
 #include <TestSupport.h>
 #include <TestbedCloud.h>
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QProcess>
@@ -65,13 +66,13 @@ protected:
                      {"--broker-port", port, "--ovens", ovens, "--speed", speed, "--quiet", "--qr-dir",
                       s_state->filePath("qr"), "--camera", cameraScript, "--camera-port", "0", "--run-dir",
                       s_state->path()});
-        ASSERT_TRUE(s_sim->waitForStarted(5000));
+        ASSERT_TRUE(s_sim->waitForStarted(KTTestSupport::realPartDeadlineMs));
         // Ready once it announces its ovens, which it does after subscribing to their topics and
         // writing their pictures: a query sent before would go unanswered, and on a loaded
         // machine that can be well after the process started.
         TestMqttPeer watcher(s_broker->port(), QStringLiteral("testbed-ready"));
         ASSERT_TRUE(watcher.subscribe(QStringLiteral("$krv/testbed/+/online")));
-        ASSERT_TRUE(KTTestSupport::waitUntil([&] { return !watcher.messages().isEmpty(); }, 15000));
+        ASSERT_TRUE(KTTestSupport::waitUntil([&] { return !watcher.messages().isEmpty(); }));
     }
     static void TearDownTestSuite() {
         if (s_sim) {
@@ -108,14 +109,15 @@ protected:
             send(unbind);
         }
         KRVMqttMsgService::share()->disConnectMQTTService();
-        KTTestSupport::waitUntil([] { return !KRVMqttMsgService::share()->isConnectedSucc(); }, 2000);
+        KTTestSupport::waitUntil([] { return !KRVMqttMsgService::share()->isConnectedSucc(); });
         person.reset();
         SignedInTestbed::TearDown();
     }
 
     // Waits for a condition on real sockets and processes, the app's clock keeping the wall's pace
     // so that its own short delays (subscriptions, sheet animations) pass too.
-    bool until(const std::function<bool()>& pred, int timeoutMs = 15000) {
+    // A short timeoutMs is for a wait that shows that nothing happens.
+    bool until(const std::function<bool()>& pred, int timeoutMs = KTTestSupport::realPartDeadlineMs) {
         return KTTestSupport::waitUntil(
             *clock,
             [&] {
@@ -133,7 +135,7 @@ protected:
             ++calls;
             ok = s;
         });
-        return KTTestSupport::waitUntil([&] { return calls > 0; }, 10000) && ok;
+        return KTTestSupport::waitUntil([&] { return calls > 0; }) && ok;
     }
 
     // Documents the oven's desired topic carried with the given action, oldest first.
@@ -156,9 +158,10 @@ protected:
         if (!peer.subscribe(QStringLiteral("$krv/testbed/ovensim/answer/driver")))
             return false;
         // A simulator still finding its way back to a broker that was restarted misses what was
-        // sent before it subscribed again: the line goes again until it is answered (each line
-        // here may be taken twice).
-        for (int attempt = 0; attempt < 15 && peer.messages().isEmpty(); ++attempt) {
+        // sent before it subscribed again: the line goes again each second until it is answered
+        // (each line here may be taken twice), within the deadline of any wait on a real part.
+        QDeadlineTimer deadline(KTTestSupport::realPartDeadlineMs);
+        while (peer.messages().isEmpty() && !deadline.hasExpired()) {
             peer.publish(QStringLiteral("$krv/testbed/ovensim/control/driver"), line);
             KTTestSupport::waitUntil([&] { return !peer.messages().isEmpty(); }, 1000);
         }
@@ -188,7 +191,7 @@ protected:
         int bound = 0;
         KOLoginModViewModel::bindDevice(
             key, [&](bool s, qint64, const QJsonValue&, const QString&) { bound = s ? 1 : -1; });
-        ASSERT_TRUE(KTTestSupport::waitUntil([&] { return bound != 0; }, 10000));
+        ASSERT_TRUE(KTTestSupport::waitUntil([&] { return bound != 0; }));
         ASSERT_EQ(bound, 1);
         ASSERT_TRUE(loadUser());
         KTNotificationCenter::defaultCenter().post(KOLoginUtil::CheckVersionFinishNotification);

@@ -199,11 +199,9 @@ TEST_F(OvenTabTestbed, BakeFromTheModesTabFollowedOnTheOvenTab) {
     }));
     EXPECT_FALSE(page->waitingView()->isVisible());
     EXPECT_EQ(page->controlViewModel()->recipeMenuValue.value(), std::optional<qint64>(8));
-    ASSERT_TRUE(until(
-        [&] {
-            return page->controlViewModel()->recipeCookingStatusValue.value() == std::optional<qint64>(2);
-        },
-        60000));
+    ASSERT_TRUE(until([&] {
+        return page->controlViewModel()->recipeCookingStatusValue.value() == std::optional<qint64>(2);
+    }));
     simulator(QStringLiteral("food load"));
     ASSERT_TRUE(until([&] {
         return page->controlViewModel()->recipeCookingStatusValue.value() == std::optional<qint64>(3);
@@ -412,23 +410,19 @@ TEST_F(OvenTabTestbed, StatusCurvesRiseAndTheCameraPlaysDuringABakeAndLeavingThe
     const auto ovenReport = [gateway] { return gateway->smartOvenShadow().value(); };
     // Idle and cool, so that a bake at 200 heats for a while: at a time factor of 10 the oven
     // gains 5 degrees and reports once every second.
-    ASSERT_TRUE(until(
-        [&] {
-            return page->waitingView()->topLabel()->text() == QStringLiteral("准备烹饪！") &&
-                   ovenReport().shadow().device().ovenTemperature() <= 60;
-        },
-        30000));
+    ASSERT_TRUE(until([&] {
+        return page->waitingView()->topLabel()->text() == QStringLiteral("准备烹饪！") &&
+               ovenReport().shadow().device().ovenTemperature() <= 60;
+    }));
     simulatorSpeed(10);
     KOQuilOvenFunViewModel catalogue;
     ASSERT_NO_FATAL_FAILURE(startBakeFromModesTab(tabs, &catalogue, "200"));
     // Preheating, with a first reading in the oven's temperature list (taken every 10 s of the
     // oven's time).
-    ASSERT_TRUE(until(
-        [&] {
-            return page->controlViewModel()->recipeCookingStatusValue.value() == std::optional<qint64>(1) &&
-                   ovenReport().shadow().control().timeNow() >= 10;
-        },
-        30000));
+    ASSERT_TRUE(until([&] {
+        return page->controlViewModel()->recipeCookingStatusValue.value() == std::optional<qint64>(1) &&
+               ovenReport().shadow().control().timeNow() >= 10;
+    }));
     ASSERT_LT(ovenReport().shadow().device().ovenTemperature(), 160);
 
     // The status page by its title: 1 s later it asks the oven for the lists and draws them.
@@ -441,8 +435,8 @@ TEST_F(OvenTabTestbed, StatusCurvesRiseAndTheCameraPlaysDuringABakeAndLeavingThe
     EXPECT_TRUE(status->isShowStatusView());
     EXPECT_TRUE(chart->ovenTempsArray().isEmpty());
     clock->advance(1000);
-    ASSERT_TRUE(waitUntil([&] { return !desired(ActionTypeTempList).isEmpty(); }, 10000));
-    ASSERT_TRUE(waitUntil([&] { return !chart->ovenTempsArray().isEmpty(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return !desired(ActionTypeTempList).isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !chart->ovenTempsArray().isEmpty(); }));
     const int seededPoints = int(chart->ovenTempsArray().size());
     const qint64 seededTemp = ovenTabPointTemp(chart->ovenTempsArray().last());
     EXPECT_EQ(chart->ovenTempsArray().first().value(QStringLiteral("timeNow")).toLongLong(), 0);
@@ -452,7 +446,7 @@ TEST_F(OvenTabTestbed, StatusCurvesRiseAndTheCameraPlaysDuringABakeAndLeavingThe
     for (int tick = 0; tick < 2; ++tick) {
         SCOPED_TRACE(tick);
         ASSERT_TRUE(
-            waitUntil([&] { return statusModel->ovenTemperatureValue.value().value_or(0) > latest; }, 10000));
+            waitUntil([&] { return statusModel->ovenTemperatureValue.value().value_or(0) > latest; }));
         latest = statusModel->ovenTemperatureValue.value().value_or(0);
         clock->advance(1000);
         const QVariantMap end = chart->ovenTempsArray().last();
@@ -481,7 +475,7 @@ TEST_F(OvenTabTestbed, StatusCurvesRiseAndTheCameraPlaysDuringABakeAndLeavingThe
     ovenTabTapTitle(page->categoryView(), 2);
     EXPECT_EQ(page->selectedIndex(), 2);
     EXPECT_FALSE(status->isShowStatusView());
-    ASSERT_TRUE(waitUntil([&] { return !desiredWith(QStringLiteral("pullLiveIp")).isEmpty(); }, 15000));
+    ASSERT_TRUE(waitUntil([&] { return !desiredWith(QStringLiteral("pullLiveIp")).isEmpty(); }));
     QString why;
     ASSERT_TRUE(ovenTabCameraStarts(camera, cameraAddressFile(), &why)) << why.toStdString();
     QList<OvenTabRequestLog::Call> playUrlCalls;
@@ -496,11 +490,9 @@ TEST_F(OvenTabTestbed, StatusCurvesRiseAndTheCameraPlaysDuringABakeAndLeavingThe
     const QJsonObject ask = desiredWith(QStringLiteral("pullLiveIp")).first();
     EXPECT_EQ(ask.value(QStringLiteral("pullLiveIp")).toString(), QStringLiteral("127.0.0.1"));
     EXPECT_EQ(ask.value(QStringLiteral("optType")), QJsonValue(int(CookingOptTypeLiveVideo)));
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            return page->controlViewModel()->pullLiveUrlValue.value() == std::optional<QString>(camera.url());
-        },
-        20000));
+    ASSERT_TRUE(waitUntil([&] {
+        return page->controlViewModel()->pullLiveUrlValue.value() == std::optional<QString>(camera.url());
+    }));
     // Waiting on nginx, ffmpeg and the decoder: real processes (the player's own reconnection
     // runs on the app's clock, hence until).
     const auto playing = [&] {
@@ -508,12 +500,13 @@ TEST_F(OvenTabTestbed, StatusCurvesRiseAndTheCameraPlaysDuringABakeAndLeavingThe
         return player && player->player() && player->player()->status() == KOLivePlayerStatusPlaying &&
                player->thumbImageView()->isHidden();
     };
-    ASSERT_TRUE(until(playing, 30000))
-        << "status "
-        << (video->playerVc() && video->playerVc()->player() ? int(video->playerVc()->player()->status())
-                                                             : -1)
-        << " away " << (video->playerVc() && video->playerVc()->isDisapper()) << " cores "
-        << KOMpvPlayer::liveCoreCount() << "; publisher: " << camera.publisherLog().toStdString();
+    ASSERT_TRUE(until(playing)) << "status "
+                                << (video->playerVc() && video->playerVc()->player()
+                                        ? int(video->playerVc()->player()->status())
+                                        : -1)
+                                << " away " << (video->playerVc() && video->playerVc()->isDisapper())
+                                << " cores " << KOMpvPlayer::liveCoreCount()
+                                << "; publisher: " << camera.publisherLog().toStdString();
     EXPECT_EQ(video->videoPullUrl(), camera.url());
     EXPECT_TRUE(video->isPlaying());
     EXPECT_TRUE(live->isLiveConnecting());
@@ -524,17 +517,16 @@ TEST_F(OvenTabTestbed, StatusCurvesRiseAndTheCameraPlaysDuringABakeAndLeavingThe
     const QString viewer = user->member_id() + QLatin1Char('$') +
                            (user->nick_name().isEmpty() ? user->phone() : user->nick_name());
     ASSERT_FALSE(user->member_id().isEmpty());
-    ASSERT_TRUE(waitUntil([&] { return !desiredWith(QStringLiteral("pullLiveUser")).isEmpty(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return !desiredWith(QStringLiteral("pullLiveUser")).isEmpty(); }));
     EXPECT_EQ(
         desiredWith(QStringLiteral("pullLiveUser")).first().value(QStringLiteral("pullLiveUser")).toString(),
         viewer);
-    ASSERT_TRUE(waitUntil(
-        [&] { return page->controlViewModel()->pullLiveUserValue.value() == std::optional<QString>(viewer); },
-        10000));
+    ASSERT_TRUE(waitUntil([&] {
+        return page->controlViewModel()->pullLiveUserValue.value() == std::optional<QString>(viewer);
+    }));
     // A decoded picture reaches the page: the test picture's bars where they belong.
     QString picture;
-    EXPECT_TRUE(
-        waitUntil([&] { return ovenTabShowsCameraPicture(video->playerVc()->view(), &picture); }, 10000))
+    EXPECT_TRUE(waitUntil([&] { return ovenTabShowsCameraPicture(video->playerVc()->view(), &picture); }))
         << picture.toStdString();
 
     // Leaving the oven tab: the stream closes 1.0 s later, and 10.0 s after that the oven is told
@@ -563,13 +555,11 @@ TEST_F(OvenTabTestbed, StatusCurvesRiseAndTheCameraPlaysDuringABakeAndLeavingThe
     EXPECT_TRUE(viewerClears().isEmpty());
     clock->advance(1);
     EXPECT_FALSE(live->isViewerClearPending());
-    ASSERT_TRUE(waitUntil([&] { return !viewerClears().isEmpty(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return !viewerClears().isEmpty(); }));
     EXPECT_EQ(viewerClears().size(), 1);
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            return page->controlViewModel()->pullLiveUserValue.value() == std::optional<QString>(QString());
-        },
-        10000));
+    ASSERT_TRUE(waitUntil([&] {
+        return page->controlViewModel()->pullLiveUserValue.value() == std::optional<QString>(QString());
+    }));
     EXPECT_TRUE(page->funViewModel()->pullLiveIp().isEmpty());
     EXPECT_TRUE(page->funViewModel()->videoPullUrl().isEmpty());
     EXPECT_EQ(KOMpvPlayer::liveCoreCount(), 0);
@@ -673,31 +663,25 @@ TEST_F(OvenTabTestbed, ABakeRunToItsEndShowsTheMinutesItCooked) {
     ASSERT_NO_FATAL_FAILURE(startBakeFromModesTab(tabs, &catalogue, "180"));
     const qint64 programme = desired(ActionTypeStart).first().value("upPipeTime").toInt();
     ASSERT_GE(programme, 60);
-    ASSERT_TRUE(until(
-        [&] {
-            const auto status = page->controlViewModel()->recipeCookingStatusValue.value();
-            return status == std::optional<qint64>(2) || status == std::optional<qint64>(3);
-        },
-        60000));
+    ASSERT_TRUE(until([&] {
+        const auto status = page->controlViewModel()->recipeCookingStatusValue.value();
+        return status == std::optional<qint64>(2) || status == std::optional<qint64>(3);
+    }));
     simulator(QStringLiteral("food load"));
     // The oven keeps the completion for ten of its minutes, three seconds at 200: too short to be
     // sure of on a busy machine. From the last five minutes of cooking it runs at 40, so the
     // completion stays for fifteen seconds; then it is slowed down while the card is looked at.
-    ASSERT_TRUE(until(
-        [&] {
-            const auto status = page->controlViewModel()->recipeCookingStatusValue.value();
-            const qint64 cooked =
-                KRVMqttMsgService::share()->smartOvenShadow().value().shadow().control().timeNow();
-            return status == std::optional<qint64>(5) || status == std::optional<qint64>(7) ||
-                   (status == std::optional<qint64>(3) && cooked >= programme - 300);
-        },
-        60000));
+    ASSERT_TRUE(until([&] {
+        const auto status = page->controlViewModel()->recipeCookingStatusValue.value();
+        const qint64 cooked =
+            KRVMqttMsgService::share()->smartOvenShadow().value().shadow().control().timeNow();
+        return status == std::optional<qint64>(5) || status == std::optional<qint64>(7) ||
+               (status == std::optional<qint64>(3) && cooked >= programme - 300);
+    }));
     simulatorSpeed(40);
-    ASSERT_TRUE(until(
-        [&] {
-            return page->controlViewModel()->recipeCookingStatusValue.value() == std::optional<qint64>(5);
-        },
-        60000));
+    ASSERT_TRUE(until([&] {
+        return page->controlViewModel()->recipeCookingStatusValue.value() == std::optional<qint64>(5);
+    }));
     simulatorSpeed(1);
     const KRVShadowSnapshot reported = KRVMqttMsgService::share()->smartOvenShadow().value();
     EXPECT_EQ(reported.shadow().control().cookFinishedTime(), programme)
@@ -734,7 +718,7 @@ TEST_F(OvenTabTestbed, ACameraStreamThatStopsByItselfPlaysAgainFromThePlayButton
     KOVideoView* video = page->videoView();
     ovenTabTapTitle(page->categoryView(), 2);
     ASSERT_EQ(page->selectedIndex(), 2);
-    ASSERT_TRUE(waitUntil([&] { return !desiredWith(QStringLiteral("pullLiveIp")).isEmpty(); }, 15000));
+    ASSERT_TRUE(waitUntil([&] { return !desiredWith(QStringLiteral("pullLiveIp")).isEmpty(); }));
     QString why;
     ASSERT_TRUE(ovenTabCameraStarts(camera, cameraAddressFile(), &why)) << why.toStdString();
     const auto playing = [&] {
@@ -742,7 +726,7 @@ TEST_F(OvenTabTestbed, ACameraStreamThatStopsByItselfPlaysAgainFromThePlayButton
         return player && player->player() && player->player()->status() == KOLivePlayerStatusPlaying &&
                live->isLiveConnecting();
     };
-    ASSERT_TRUE(until(playing, 30000)) << "publisher: " << camera.publisherLog().toStdString();
+    ASSERT_TRUE(until(playing)) << "publisher: " << camera.publisherLog().toStdString();
     EXPECT_EQ(video->videoPullUrl(), camera.url());
 
     // The camera stops: the player tries again by itself, then reports that it has stopped.
@@ -752,7 +736,7 @@ TEST_F(OvenTabTestbed, ACameraStreamThatStopsByItselfPlaysAgainFromThePlayButton
     const QString url = camera.url();
     const int port = camera.port();
     camera.stop();
-    ASSERT_TRUE(until([&] { return !live->isLiveConnecting(); }, 30000))
+    ASSERT_TRUE(until([&] { return !live->isLiveConnecting(); }))
         << "status "
         << (video->playerVc() && video->playerVc()->player() ? int(video->playerVc()->player()->status())
                                                              : -1);
@@ -762,11 +746,10 @@ TEST_F(OvenTabTestbed, ACameraStreamThatStopsByItselfPlaysAgainFromThePlayButton
     ASSERT_TRUE(camera.start(QString::fromLatin1(kOvenTabDid), &why, port)) << why.toStdString();
     ASSERT_EQ(camera.url(), url);
     video->playerVc()->clickPlayButton();
-    ASSERT_TRUE(until(playing, 30000)) << "publisher: " << camera.publisherLog().toStdString();
+    ASSERT_TRUE(until(playing)) << "publisher: " << camera.publisherLog().toStdString();
     EXPECT_TRUE(video->isPlaying());
     EXPECT_FALSE(video->playerVc()->loadingView()->isAnimating());
     QString picture;
-    EXPECT_TRUE(
-        waitUntil([&] { return ovenTabShowsCameraPicture(video->playerVc()->view(), &picture); }, 10000))
+    EXPECT_TRUE(waitUntil([&] { return ovenTabShowsCameraPicture(video->playerVc()->view(), &picture); }))
         << picture.toStdString();
 }

@@ -206,7 +206,7 @@ TEST_F(VeskPlayerTestbedTest, CameraPicturePlaysInTheVideoPageAndStoppingFreesTh
 
     // Waiting on nginx, ffmpeg and the decoder: real processes, not the app's clock.
     const bool playing = KTTestSupport::waitUntil(
-        [&] { return page->thumbImageView()->isHidden() && reports.contains(true); }, 30000);
+        [&] { return page->thumbImageView()->isHidden() && reports.contains(true); });
     ASSERT_TRUE(playing) << "status " << int(player->status())
                          << "; publisher: " << camera.publisherLog().toStdString()
                          << "; log: " << log.lines().join(QLatin1Char('\n')).toStdString();
@@ -220,7 +220,7 @@ TEST_F(VeskPlayerTestbedTest, CameraPicturePlaysInTheVideoPageAndStoppingFreesTh
     ASSERT_TRUE(stream);
     int shown = 0;
     QObject::connect(stream, &KOLiveStreamView::frameShown, &view, [&shown] { ++shown; });
-    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return shown >= 5; }, 30000));
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return shown >= 5; }));
 
     // The painted picture: the 640 x 360 picture fitted into the 375-point-wide frame.
     const QImage shot = page->view()->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -302,13 +302,10 @@ TEST_F(VeskPlayerTestbedTest, AStreamThatCannotBeOpenedFailsAfterReconnectingAnd
     // Nobody listens: each attempt fails in libmpv, and the player reconnects on the app's clock.
     int reconnects = 0;
     while (player->status() != KOLivePlayerStatusError && reconnects <= KOMpvPlayer::ReconnectAttempts) {
-        ASSERT_TRUE(KTTestSupport::waitUntil(
-            [&] {
-                return player->status() == KOLivePlayerStatusAutoReconnecting ||
-                       player->status() == KOLivePlayerStatusError;
-            },
-            20000))
-            << int(player->status());
+        ASSERT_TRUE(KTTestSupport::waitUntil([&] {
+            return player->status() == KOLivePlayerStatusAutoReconnecting ||
+                   player->status() == KOLivePlayerStatusError;
+        })) << int(player->status());
         if (player->status() == KOLivePlayerStatusAutoReconnecting) {
             ++reconnects;
             clock->advance(KOMpvPlayer::ReconnectDelayMs);
@@ -427,8 +424,7 @@ TEST_F(VeskPlayerTestbedTest, AStreamIsNotFollowedWhereTheEnvironmentsTrustMustN
                            QUrl(QStringLiteral("https://127.0.0.1:%1/clip.mp4").arg(server.port())),
                            KOLiveStreamOptions::defaultOptions());
         player.play();
-        ASSERT_TRUE(
-            KTTestSupport::waitUntil([&] { return player.status() == KOLivePlayerStatusError; }, 20000))
+        ASSERT_TRUE(KTTestSupport::waitUntil([&] { return player.status() == KOLivePlayerStatusError; }))
             << int(player.status());
         // The environment's server was reached under its trust and answered ...
         EXPECT_EQ(server.requests, 1);

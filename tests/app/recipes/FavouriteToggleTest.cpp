@@ -179,8 +179,7 @@ TEST_F(FavouriteToggle, ACardsHeartChangesOnlyOnAnAnswerOfTwoHundred) {
             window.setRootViewController(new KONavigationController(tab));
             window.resize(375, 812);
             window.makeKeyAndVisible();
-            ASSERT_TRUE(
-                KTTestSupport::waitUntil([&] { return tab->tableView()->numberOfSections() == 1; }, 10000));
+            ASSERT_TRUE(KTTestSupport::waitUntil([&] { return tab->tableView()->numberOfSections() == 1; }));
             auto* card = qobject_cast<KOMenuTabCell*>(tab->tableView()->cellForRow(KTIndexPath(0, 0)));
             ASSERT_TRUE(card);
             const KOMenuModelPtr recipe = card->model();
@@ -189,8 +188,7 @@ TEST_F(FavouriteToggle, ACardsHeartChangesOnlyOnAnAnswerOfTwoHundred) {
             posts = 0;
 
             card->heartBtn()->click();
-            ASSERT_TRUE(
-                KTTestSupport::waitUntil([&] { return posts > 0 || !toastText(&window).isEmpty(); }, 10000));
+            ASSERT_TRUE(KTTestSupport::waitUntil([&] { return posts > 0 || !toastText(&window).isEmpty(); }));
             expectOneCall(favourite);
             if (a.success) {
                 EXPECT_EQ(recipe->isFavorite(), !favourite);
@@ -221,14 +219,13 @@ TEST_F(FavouriteToggle, TheDetailPagesHeartChangesOnlyOnAnAnswerOfTwoHundred) {
             page.setDeviceId(kOven);
             page.setFavorite(favourite);
             page.view()->resize(375, 812);
-            ASSERT_TRUE(KTTestSupport::waitUntil([&] { return page.commitBtn()->isEnabled(); }, 10000));
+            ASSERT_TRUE(KTTestSupport::waitUntil([&] { return page.commitBtn()->isEnabled(); }));
             KTButton* heart = page.headerView()->heartBtn();
             ASSERT_EQ(heart->isSelected(), favourite);
             posts = 0;
 
             heart->click();
-            ASSERT_TRUE(
-                KTTestSupport::waitUntil([&] { return posts > 0 || !toastText(&window).isEmpty(); }, 10000));
+            ASSERT_TRUE(KTTestSupport::waitUntil([&] { return posts > 0 || !toastText(&window).isEmpty(); }));
             expectOneCall(favourite);
             KOProgressHUD* toast = KOProgressHUD::HUDForView(&window);
             ASSERT_TRUE(toast);
@@ -307,7 +304,7 @@ TEST_F(FavouriteToggle, TheFavouritesPageRemovesOnlyWhatTheServerRemoved) {
                 list << m->recipeId;
             return list;
         };
-        ASSERT_TRUE(KTTestSupport::waitUntil([&] { return ids().size() == 2; }, 10000));
+        ASSERT_TRUE(KTTestSupport::waitUntil([&] { return ids().size() == 2; }));
         QStringList announced;
         int announcements = 0;
         QObject listener;
@@ -319,7 +316,7 @@ TEST_F(FavouriteToggle, TheFavouritesPageRemovesOnlyWhatTheServerRemoved) {
 
         page->collectListDeleteRequestWithRecipeIds(QStringList{"a"});
         ASSERT_TRUE(KTTestSupport::waitUntil(
-            [&] { return announcements > 0 || !toastText(page->view()).isEmpty(); }, 10000));
+            [&] { return announcements > 0 || !toastText(page->view()).isEmpty(); }));
         ASSERT_EQ(g_favouriteServer->callsTo(kRemovePath).size(), 1);
         if (c.removed) {
             EXPECT_EQ(ids(), QStringList{"b"});

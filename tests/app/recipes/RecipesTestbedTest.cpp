@@ -87,7 +87,7 @@ protected:
     KPNetworkResponse send(const std::shared_ptr<KPNetworkRequest>& request) {
         std::optional<KPNetworkResponse> result;
         KONetworkBaseRequest::send(request, [&](const KPNetworkResponse& r) { result = r; });
-        EXPECT_TRUE(KTTestSupport::waitUntil([&] { return result.has_value(); }, 10000));
+        EXPECT_TRUE(KTTestSupport::waitUntil([&] { return result.has_value(); }));
         return result.value_or(KPNetworkResponse());
     }
 
@@ -96,7 +96,7 @@ protected:
     void listOvens() {
         bool listed = false;
         KOLoginModViewModel::getDeviceListCallback(false, [&](bool, bool, const QString&) { listed = true; });
-        ASSERT_TRUE(KTTestSupport::waitUntil([&] { return listed; }, 10000));
+        ASSERT_TRUE(KTTestSupport::waitUntil([&] { return listed; }));
         ASSERT_TRUE(KOUserInfo::userInfo()->deviceModel());
     }
 
@@ -122,7 +122,7 @@ protected:
                                         [&](bool s, qint64 code, const QJsonValue&, const QString&) {
                                             bound = s || code == 20004 ? 1 : -1;
                                         });
-        ASSERT_TRUE(KTTestSupport::waitUntil([&] { return bound != 0; }, 10000));
+        ASSERT_TRUE(KTTestSupport::waitUntil([&] { return bound != 0; }));
         ASSERT_EQ(bound, 1);
     }
 
@@ -139,7 +139,7 @@ protected:
         EXPECT_TRUE(vm.menuCommand().execute(QVariant()));
         // A second start while the first runs is refused and sends nothing.
         EXPECT_FALSE(vm.menuCommand().execute(QVariant()));
-        EXPECT_TRUE(KTTestSupport::waitUntil([&] { return values + errors > 0; }, 10000));
+        EXPECT_TRUE(KTTestSupport::waitUntil([&] { return values + errors > 0; }));
         return values == 1;
     }
 
@@ -150,7 +150,7 @@ protected:
             KOMenuViewModel::addCollectionWithGoodId(cookId, did, done);
         else
             KOMenuViewModel::deleteCollectionWithGoodsIdList({cookId}, did, done);
-        EXPECT_TRUE(KTTestSupport::waitUntil([&] { return result.has_value(); }, 10000));
+        EXPECT_TRUE(KTTestSupport::waitUntil([&] { return result.has_value(); }));
         return result.value_or(KPNetworkResponse());
     }
 
@@ -198,7 +198,7 @@ TEST_F(RecipesTestbed, FavouritesAnswerTwoHundredAndShowInTheList) {
                                                       [&](const KTNotification&) { ++posts; });
     const KOMenuModelPtr card = vm.dataSourceArray().at(2);
     KOMenuViewModel::addOrDeleteCollectionWith(card, kOven, nullptr, true);
-    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return posts > 0; }, 10000));
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return posts > 0; }));
     EXPECT_FALSE(card->isFavorite());
     ASSERT_TRUE(loadPage(vm, 1));
     EXPECT_FALSE(vm.dataSourceArray().at(2)->isFavorite());
@@ -217,7 +217,7 @@ TEST_F(RecipesTestbed, DetailLoadsAndItsStartCommandMatchesTheGoldenDocument) {
     bag += vm.recipepackageCommand().errors().subscribe([&](const KTError& e) { error = e; });
     ASSERT_TRUE(
         vm.recipepackageCommand().execute(QVariantMap{{QStringLiteral("id"), QStringLiteral("10001")}}));
-    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return answer || error; }, 10000));
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return answer || error; }));
     ASSERT_TRUE(answer.has_value());
     EXPECT_EQ(vm.name, QStringLiteral("蜜汁烤鸡翅"));
     EXPECT_EQ(vm.isFavorite(), QStringLiteral("0"));
@@ -239,7 +239,7 @@ TEST_F(RecipesTestbed, DetailLoadsAndItsStartCommandMatchesTheGoldenDocument) {
     std::optional<KTError> missingError;
     bag += missing.recipepackageCommand().errors().subscribe([&](const KTError& e) { missingError = e; });
     missing.recipepackageCommand().execute(QVariantMap{{QStringLiteral("id"), QStringLiteral("nope")}});
-    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return missingError.has_value(); }, 10000));
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return missingError.has_value(); }));
     EXPECT_EQ(missingError->domain, QStringLiteral("菜谱不存在"));
 }
 
@@ -251,11 +251,11 @@ TEST_F(RecipesTestbed, RecipesTabPagesThroughTheBookAndFollowsFavouriteChanges) 
     window.setRootViewController(new KONavigationController(tab));
     window.resize(375, 812);
     window.show();
-    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return tab->tableView()->numberOfSections() == 10; }, 10000));
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return tab->tableView()->numberOfSections() == 10; }));
     EXPECT_EQ(tab->deviceId(), kOven);
     EXPECT_NE(tab->footer()->refreshState(), KORefreshAutoNormalFooter::RefreshStateNoMoreData);
     tab->loadMore();
-    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return tab->tableView()->numberOfSections() == 12; }, 10000));
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return tab->tableView()->numberOfSections() == 12; }));
     EXPECT_EQ(tab->page(), 2);
     EXPECT_EQ(tab->footer()->refreshState(), KORefreshAutoNormalFooter::RefreshStateNoMoreData);
 
@@ -268,7 +268,7 @@ TEST_F(RecipesTestbed, RecipesTabPagesThroughTheBookAndFollowsFavouriteChanges) 
     EXPECT_FALSE(wings->isFavorite());
     // Everything removed: the tab starts again from page 1.
     KTNotificationCenter::defaultCenter().post(CollectListEmptyNotification);
-    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return tab->tableView()->numberOfSections() == 10; }, 10000));
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return tab->tableView()->numberOfSections() == 10; }));
     EXPECT_EQ(tab->page(), 1);
 
     // The search field opens the search page instead of taking the keyboard.
@@ -277,12 +277,10 @@ TEST_F(RecipesTestbed, RecipesTabPagesThroughTheBookAndFollowsFavouriteChanges) 
     ASSERT_TRUE(search);
     search->view();
     search->queryAssociativeKeywordsWithKeyword(QStringLiteral("蛋挞"));
-    ASSERT_TRUE(
-        KTTestSupport::waitUntil([&] { return search->viewModel()->dataSourceArray().size() == 1; }, 10000));
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return search->viewModel()->dataSourceArray().size() == 1; }));
     search->queryAssociativeKeywordsWithKeyword(QStringLiteral("牛排"));
     ASSERT_TRUE(KTTestSupport::waitUntil(
-        [&] { return search->viewModel()->dataSourceArray().value(0)->name == QStringLiteral("香煎牛排"); },
-        10000));
+        [&] { return search->viewModel()->dataSourceArray().value(0)->name == QStringLiteral("香煎牛排"); }));
     search->queryAssociativeKeywordsWithKeyword(QStringLiteral("蛋挞"));
     EXPECT_EQ(search->historySearchs(), (QStringList{QStringLiteral("蛋挞"), QStringLiteral("牛排")}));
     EXPECT_EQ(KTUserDefaults::standard().array(KORecipeSearchController::historyKey()).size(), 2);
@@ -314,7 +312,7 @@ TEST_F(RecipesTestbed, SearchPageEndsItsPullsLetsTheNewestKeywordWinAndCentresIt
     search->queryAssociativeKeywordsWithKeyword(QStringLiteral("蛋挞"));
     search->searchBar()->textField()->setText(QStringLiteral("牛排"));
     search->queryAssociativeKeywordsWithKeyword(QStringLiteral("牛排"));
-    ASSERT_TRUE(KTTestSupport::waitUntil(idle, 10000));
+    ASSERT_TRUE(KTTestSupport::waitUntil(idle));
     EXPECT_EQ(firstName(), QStringLiteral("香煎牛排"));
     EXPECT_EQ(search->searchKey(), QStringLiteral("牛排"));
 
@@ -323,14 +321,14 @@ TEST_F(RecipesTestbed, SearchPageEndsItsPullsLetsTheNewestKeywordWinAndCentresIt
         search->refreshHeader()->beginRefreshing();
         clock->advance(500); // the header settles in sight, then asks
         EXPECT_FALSE(idle()) << pull;
-        ASSERT_TRUE(KTTestSupport::waitUntil([&] { return !search->refreshHeader()->isRefreshing(); }, 10000))
+        ASSERT_TRUE(KTTestSupport::waitUntil([&] { return !search->refreshHeader()->isRefreshing(); }))
             << pull;
         EXPECT_EQ(firstName(), QStringLiteral("香煎牛排")) << pull;
     }
 
     // Nothing found: the note stands 15 from the sides, raised to the middle below the bar.
     search->queryAssociativeKeywordsWithKeyword(QStringLiteral("没有这道菜"));
-    ASSERT_TRUE(KTTestSupport::waitUntil(idle, 10000));
+    ASSERT_TRUE(KTTestSupport::waitUntil(idle));
     ASSERT_TRUE(search->viewModel()->dataSourceArray().isEmpty());
     auto* blank =
         qobject_cast<KOBlankView*>(KOView::viewWithTag(search->resultsTable(), KOView::kBlankViewTag));
@@ -373,10 +371,9 @@ TEST_F(RecipesTestbed, FavouritesPageListsRemovesOneAndThenAll) {
     window.setRootViewController(new KONavigationController(page));
     window.resize(375, 812);
     window.show();
-    ASSERT_TRUE(
-        KTTestSupport::waitUntil([&] { return page->viewModel()->collectList().size() == 3; }, 10000));
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return page->viewModel()->collectList().size() == 3; }));
     EXPECT_EQ(page->viewModel()->totalCount(), 3);
-    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return page->editButton()->isVisible(); }, 20000));
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return page->editButton()->isVisible(); }));
     page->tableView()->tapRow(KTIndexPath(0, 0));
     ASSERT_TRUE(delegate.opened);
 
@@ -390,17 +387,17 @@ TEST_F(RecipesTestbed, FavouritesPageListsRemovesOneAndThenAll) {
         });
     const QString first = page->viewModel()->collectList().first()->recipeId;
     page->commitDelete(page->tableView(), KTIndexPath(0, 0)); // a swipe: no question asked
-    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return posts == 1; }, 10000));
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return posts == 1; }));
     EXPECT_EQ(announced, QStringList{first});
     EXPECT_EQ(page->viewModel()->collectList().size(), 2);
 
     page->toggleEditing(true);
     page->toggleTableViewCellAllSelected(true);
     page->collectListDeleteRequestWithIndexPaths(std::nullopt);
-    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return posts == 2; }, 10000));
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return posts == 2; }));
     EXPECT_TRUE(announced.isEmpty());
-    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return !page->editButton()->isVisible(); }, 20000));
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return !page->editButton()->isVisible(); }));
     EXPECT_FALSE(page->tableView()->isEditing());
     page->collectListRequestWithFirstLoad(true);
-    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return page->viewModel()->totalCount() == 0; }, 10000));
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return page->viewModel()->totalCount() == 0; }));
 }

@@ -648,7 +648,7 @@ TEST_F(ShellAccountServices, RedirectsToAnotherPlaceGoNowhereAndLeaveTheSessionA
             response = r;
             ++answers;
         });
-        ASSERT_TRUE(KTTestSupport::waitUntil([&] { return answers > 0; }, 10000));
+        ASSERT_TRUE(KTTestSupport::waitUntil([&] { return answers > 0; }));
         KTTestSupport::waitUntil([] { return false; }, 100);
         EXPECT_EQ(answers, 1);
         EXPECT_TRUE(g_elsewhere->calls().isEmpty()) << "the other host was contacted";
@@ -674,7 +674,7 @@ TEST_F(ShellAccountServices, RedirectsToAnotherPlaceGoNowhereAndLeaveTheSessionA
     auto uploaded =
         model.uploadUserPhotoCommand().values().subscribe([&](const KOUploadedPhoto&) { ++ended; });
     ASSERT_TRUE(model.uploadUserPhotoCommand().execute(photo));
-    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return ended > 0; }, 10000));
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return ended > 0; }));
     EXPECT_EQ(g_server->callsTo(KRVUrlCode::m_users_modify_photo()).size(), 1);
     EXPECT_TRUE(g_elsewhere->calls().isEmpty()) << "the picture went to the other host";
     EXPECT_EQ(KOUserInfo::userInfo()->token(), QStringLiteral("tok"));
@@ -716,7 +716,7 @@ TEST_F(ShellAccountServices, AManualMovedToAnotherHostIsFetchedPlainly) {
         // No copy from an earlier run: this visit downloads.
         QFile::remove(KODeviceSpecificationsController::localPath(page->url()));
         page->view(); // loads the manual
-        ASSERT_TRUE(KTTestSupport::waitUntil([&] { return !page->isDownloading(); }, 10000));
+        ASSERT_TRUE(KTTestSupport::waitUntil([&] { return !page->isDownloading(); }));
         const QString copy = KODeviceSpecificationsController::localPath(page->url());
         EXPECT_EQ(QFileInfo::exists(copy), row.kept);
         EXPECT_EQ(page->shownUrl(), row.kept ? QUrl::fromLocalFile(copy) : QUrl());

@@ -52,7 +52,7 @@ protected:
         request->setFlag(1);
         std::optional<KPNetworkResponse> result;
         KONetworkBaseRequest::send(request, [&](const KPNetworkResponse& r) { result = r; });
-        EXPECT_TRUE(KTTestSupport::waitUntil([&] { return result.has_value(); }, 10000));
+        EXPECT_TRUE(KTTestSupport::waitUntil([&] { return result.has_value(); }));
         return result.value_or(KPNetworkResponse());
     }
 
@@ -65,7 +65,7 @@ protected:
                        image = img;
                        done = true;
                    });
-        EXPECT_TRUE(KTTestSupport::waitUntil([&] { return done; }, 10000));
+        EXPECT_TRUE(KTTestSupport::waitUntil([&] { return done; }));
         return image;
     }
 

@@ -79,7 +79,7 @@ protected:
     KPNetworkResponse send(const std::shared_ptr<KPNetworkRequest>& request) {
         std::optional<KPNetworkResponse> result;
         KONetworkBaseRequest::send(request, [&](const KPNetworkResponse& r) { result = r; });
-        EXPECT_TRUE(KTTestSupport::waitUntil([&] { return result.has_value(); }, 10000));
+        EXPECT_TRUE(KTTestSupport::waitUntil([&] { return result.has_value(); }));
         return result.value_or(KPNetworkResponse());
     }
 
@@ -124,7 +124,7 @@ protected:
             ++r.calls;
             r.success = s, r.listLoaded = l, r.hasOvens = h;
         });
-        EXPECT_TRUE(KTTestSupport::waitUntil([&] { return r.calls > 0; }, 10000));
+        EXPECT_TRUE(KTTestSupport::waitUntil([&] { return r.calls > 0; }));
         return r;
     }
 
@@ -157,7 +157,7 @@ TEST_F(ShellTestbed, SignInByCodeLoadsTheAccountAndKeepsItAcrossARestart) {
         bound = s ? 1 : -1;
         EXPECT_TRUE(s) << m.toStdString();
     });
-    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return bound != 0; }, 10000));
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return bound != 0; }));
     UserInfoResult second = loadUser();
     EXPECT_TRUE(second.hasOvens);
     KOUserInfo* info = KOUserInfo::userInfo();
@@ -182,7 +182,7 @@ TEST_F(ShellTestbed, SignInByCodeLoadsTheAccountAndKeepsItAcrossARestart) {
     // Signing out: the server ends the session, the app forgets it and the account's caches.
     int signedOut = 0;
     KOLoginModViewModel::loginOutWithCallback([&](bool s, const QString&) { signedOut = s ? 1 : -1; });
-    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return signedOut != 0; }, 10000));
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return signedOut != 0; }));
     EXPECT_EQ(signedOut, 1);
     info->clearInfoCompletion({});
     EXPECT_FALSE(KOUserInfo::isLogin());
@@ -243,7 +243,7 @@ TEST_F(ShellTestbed, ExpiryEndsTheSessionOnceForRequestsInFlight) {
             ++answered;
             EXPECT_EQ(r.statueCode(), 1003);
         });
-    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return answered == 3; }, 10000));
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return answered == 3; }));
     EXPECT_FALSE(KOUserInfo::isLogin());
     EXPECT_EQ(rootRebuilds, 1);
     clock->advance(400);
@@ -258,7 +258,7 @@ TEST_F(ShellTestbed, DeviceClearedAnswerDropsTheOven) {
     int bound = 0;
     KOLoginModViewModel::bindDevice(
         kSecondOvenKey, [&](bool s, qint64, const QJsonValue&, const QString&) { bound = s ? 1 : -1; });
-    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return bound != 0; }, 10000));
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return bound != 0; }));
     ASSERT_TRUE(loadUser().hasOvens);
     ASSERT_TRUE(KOUserInfo::userInfo()->deviceModel());
     rootRebuilds = 0;

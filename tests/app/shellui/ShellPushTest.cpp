@@ -62,7 +62,7 @@ std::optional<KONotificationContent> prepare(const QVariantMap& userInfo) {
                                               delivered = c;
                                               ++deliveries;
                                           });
-    KTTestSupport::waitUntil([&] { return delivered.has_value(); }, 5000);
+    KTTestSupport::waitUntil([&] { return delivered.has_value(); });
     service.serviceExtensionTimeWillExpire(); // never a second delivery
     EXPECT_EQ(deliveries, 1);
     return delivered;

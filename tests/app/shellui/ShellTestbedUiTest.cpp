@@ -50,7 +50,7 @@ protected:
     KPNetworkResponse send(const std::shared_ptr<KPNetworkRequest>& request) {
         std::optional<KPNetworkResponse> result;
         KONetworkBaseRequest::send(request, [&](const KPNetworkResponse& r) { result = r; });
-        EXPECT_TRUE(KTTestSupport::waitUntil([&] { return result.has_value(); }, 10000));
+        EXPECT_TRUE(KTTestSupport::waitUntil([&] { return result.has_value(); }));
         return result.value_or(KPNetworkResponse());
     }
 
@@ -106,7 +106,7 @@ protected:
             success = s;
             *hasOvens = h;
         });
-        EXPECT_TRUE(KTTestSupport::waitUntil([&] { return calls > 0; }, 10000));
+        EXPECT_TRUE(KTTestSupport::waitUntil([&] { return calls > 0; }));
         return success;
     }
 };
@@ -131,7 +131,7 @@ TEST_F(ShellTestbedUi, SignsInBindsAnOvenAndLandsOnTheOvenTab) {
                                         bound = s ? 1 : -1;
                                         EXPECT_TRUE(s) << m.toStdString();
                                     });
-    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return bound != 0; }, 10000));
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return bound != 0; }));
     ASSERT_TRUE(loadUser(&hasOvens));
     EXPECT_TRUE(hasOvens);
     LaunchHelper::share()->updateRootViewController();
@@ -154,10 +154,9 @@ TEST_F(ShellTestbedUi, SigningOutFromTheStartPageLandsOnTheSignInPage) {
     // oven: the start page goes onto the sign-in page's own stack (no new root).
     ASSERT_NO_FATAL_FAILURE(signInByCode(QStringLiteral("13900000032")));
     signIn->getuserInfoAndDeviceList();
-    ASSERT_TRUE(KTTestSupport::waitUntil(
-        *clock,
-        [&] { return qobject_cast<KOBindPreviewViewController*>(nav->topViewController()) != nullptr; },
-        10000));
+    ASSERT_TRUE(KTTestSupport::waitUntil(*clock, [&] {
+        return qobject_cast<KOBindPreviewViewController*>(nav->topViewController()) != nullptr;
+    }));
     auto* start = qobject_cast<KOBindPreviewViewController*>(nav->topViewController());
     settle();
 
@@ -167,16 +166,15 @@ TEST_F(ShellTestbedUi, SigningOutFromTheStartPageLandsOnTheSignInPage) {
     ASSERT_TRUE(question);
     EXPECT_EQ(question->title(), QStringLiteral("是否确定退出登录？"));
     QTest::mouseClick(question->destructiveButton(), Qt::LeftButton);
-    ASSERT_TRUE(KTTestSupport::waitUntil(
-        *clock,
-        [&] {
-            flush();
-            auto* shown = qobject_cast<KTNavigationController*>(root());
-            return !KOUserInfo::isLogin() && shown && shown->viewControllers().size() == 1 &&
-                   KOPageFactory::classNameOf(shown->topViewController()) ==
-                       QStringLiteral("KOInputPhoneNumVC");
-        },
-        10000))
+    ASSERT_TRUE(KTTestSupport::waitUntil(*clock,
+                                         [&] {
+                                             flush();
+                                             auto* shown = qobject_cast<KTNavigationController*>(root());
+                                             return !KOUserInfo::isLogin() && shown &&
+                                                    shown->viewControllers().size() == 1 &&
+                                                    KOPageFactory::classNameOf(shown->topViewController()) ==
+                                                        QStringLiteral("KOInputPhoneNumVC");
+                                         }))
         << "signed in: " << KOUserInfo::isLogin();
     EXPECT_FALSE(KOUserInfo::isLogin());
     EXPECT_TRUE(root()->view()->isVisible());
@@ -200,8 +198,7 @@ TEST_F(ShellTestbedUi, ASignInWhoseAccountNeverArrivesLeavesThePersonSignedOut) 
     TestbedCloud::kill();
     TipRecorder tips;
     signIn->getuserInfoAndDeviceList();
-    ASSERT_TRUE(KTTestSupport::waitUntil(
-        *clock, [] { return !KOUserInfo::isLogin(); }, 10000));
+    ASSERT_TRUE(KTTestSupport::waitUntil(*clock, [] { return !KOUserInfo::isLogin(); }));
     flush();
     // Caught as it showed: the wait moved the app's clock with the wall, past a tip's end.
     EXPECT_TRUE(tips.saw(QStringLiteral("网络连接失败"))) << tips.texts().join(u'|').toStdString();

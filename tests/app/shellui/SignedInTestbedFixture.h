@@ -38,7 +38,7 @@ protected:
     KPNetworkResponse send(const std::shared_ptr<KPNetworkRequest>& request) {
         std::optional<KPNetworkResponse> result;
         KONetworkBaseRequest::send(request, [&](const KPNetworkResponse& r) { result = r; });
-        EXPECT_TRUE(KTTestSupport::waitUntil([&] { return result.has_value(); }, 10000));
+        EXPECT_TRUE(KTTestSupport::waitUntil([&] { return result.has_value(); }));
         return result.value_or(KPNetworkResponse());
     }
 
@@ -65,7 +65,7 @@ protected:
         int calls = 0;
         KOLoginModViewModel::getuserInfoCallback(
             [&](bool, bool, bool, const QString&, const QString&) { ++calls; });
-        ASSERT_TRUE(KTTestSupport::waitUntil([&] { return calls > 0; }, 10000));
+        ASSERT_TRUE(KTTestSupport::waitUntil([&] { return calls > 0; }));
         ASSERT_TRUE(KOUserInfo::isLogin());
     }
 
@@ -90,7 +90,7 @@ protected:
         KOLoginModViewModel::bindPhoneNumWithOpenId(
             openId, loginType, false,
             [&](bool success, qint64, const QJsonValue&, const QString&) { linked = success; });
-        EXPECT_TRUE(KTTestSupport::waitUntil([&] { return linked.has_value(); }, 10000));
+        EXPECT_TRUE(KTTestSupport::waitUntil([&] { return linked.has_value(); }));
         return linked.value_or(false);
     }
 
@@ -109,7 +109,7 @@ protected:
                 *error = e;
         });
         EXPECT_TRUE(command.execute(input));
-        EXPECT_TRUE(KTTestSupport::waitUntil([&] { return !command.executing().value(); }, 10000));
+        EXPECT_TRUE(KTTestSupport::waitUntil([&] { return !command.executing().value(); }));
         QApplication::processEvents();
         return ok;
     }

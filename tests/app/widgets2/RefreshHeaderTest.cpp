@@ -247,7 +247,7 @@ TEST_F(RefreshHeaderTest, APullOnTheListRefreshesIt) {
     pullDown(scroll->viewport(), 400, clock.get(), false);
     // The platform's scroller moves the content on its own animation ticks.
     KTTestSupport::waitUntil(
-        [scroll] { return scroll->contentOffset().y() < -KORefreshStateHeader::HeaderHeight; }, 20000);
+        [scroll] { return scroll->contentOffset().y() < -KORefreshStateHeader::HeaderHeight; });
     EXPECT_LT(scroll->contentOffset().y(), -KORefreshStateHeader::HeaderHeight);
     EXPECT_EQ(header->state(), KORefreshStateHeader::RefreshStatePulling);
     EXPECT_GT(header->geometry().bottom(), 0); // in sight above the content

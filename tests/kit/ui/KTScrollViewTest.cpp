@@ -25,7 +25,7 @@ protected:
     }
     void TearDown() override {
         scroll->scroller()->stop();
-        KTTestSupport::waitUntil([&] { return scroll->scroller()->state() == QScroller::Inactive; }, 20000);
+        KTTestSupport::waitUntil([&] { return scroll->scroller()->state() == QScroller::Inactive; });
     }
     QWidget host;
     KTScrollView* scroll = nullptr;
@@ -41,15 +41,14 @@ TEST_F(ScrollFixture, DraggingScrollsFollowsTheFingerAndNeverClicksWhatItStarted
     for (int y = 290; y >= 100; y -= 10)
         finger.move({200, y});
     // The content follows the finger while it is down (the scroller moves it on its next frame).
-    EXPECT_TRUE(KTTestSupport::waitUntil([&] { return scroll->contentOffset().y() > 180; }, 20000));
+    EXPECT_TRUE(KTTestSupport::waitUntil([&] { return scroll->contentOffset().y() > 180; }));
     EXPECT_NEAR(scroll->contentOffset().y(), 200, 12);
     EXPECT_TRUE(scroll->isDragging());
     finger.release({200, 100});
     EXPECT_EQ(clicks, 0);
     EXPECT_FALSE(button->isDown());
     EXPECT_GE(scrolled.count(), 1);
-    ASSERT_TRUE(
-        KTTestSupport::waitUntil([&] { return scroll->scroller()->state() == QScroller::Inactive; }, 20000));
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return scroll->scroller()->state() == QScroller::Inactive; }));
     EXPECT_GE(scroll->contentOffset().y(), 190);
 
     // A tap on the button still clicks it.
@@ -63,10 +62,9 @@ TEST_F(ScrollFixture, PullingPastTheTopReportsANegativeOffsetAndBouncesBack) {
     finger.press({200, 100});
     for (int y = 110; y <= 400; y += 10)
         finger.move({200, y});
-    EXPECT_TRUE(KTTestSupport::waitUntil([&] { return scroll->contentOffset().y() < -20; }, 20000));
+    EXPECT_TRUE(KTTestSupport::waitUntil([&] { return scroll->contentOffset().y() < -20; }));
     finger.release({200, 400});
-    ASSERT_TRUE(
-        KTTestSupport::waitUntil([&] { return scroll->scroller()->state() == QScroller::Inactive; }, 20000));
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return scroll->scroller()->state() == QScroller::Inactive; }));
     EXPECT_EQ(scroll->contentOffset().y(), 0);
 
     // Without bounce the content stops at its edge.
@@ -96,11 +94,10 @@ TEST_F(ScrollFixture, PagingSettlesOnWholePages) {
     finger.press({200, 500});
     for (int y = 490; y >= 150; y -= 10)
         finger.move({200, y});
-    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return scroll->contentOffset().y() > 200; }, 20000));
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return scroll->contentOffset().y() > 200; }));
     finger.release({200, 150});
     ASSERT_TRUE(KTTestSupport::waitUntil(
-        [&] { return scroll->scroller()->state() == QScroller::Inactive && !scroll->isDecelerating(); },
-        20000));
+        [&] { return scroll->scroller()->state() == QScroller::Inactive && !scroll->isDecelerating(); }));
     const int y = int(scroll->contentOffset().y());
     EXPECT_EQ(y % 600, 0) << y;
     EXPECT_GT(y, 0);

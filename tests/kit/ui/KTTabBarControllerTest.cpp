@@ -290,16 +290,13 @@ TEST_F(WindowFixture, TheScreenShowsTheTabBarAgainOnceAPageThatHidItCloses) {
         QImage shown;
         // The server answers with what it has been sent so far: asked again until the last frame
         // is in, for as long as a loaded machine may take to draw it.
-        if (KTTestSupport::waitUntil(
-                [&] {
-                    shown =
-                        window->screen()
+        if (KTTestSupport::waitUntil([&] {
+                shown = window->screen()
                             ->grabWindow(window->winId(), place.x(), place.y(), place.width(), place.height())
                             .toImage()
                             .convertToFormat(QImage::Format_RGB32);
-                    return shown == barPicture();
-                },
-                10000))
+                return shown == barPicture();
+            }))
             return ::testing::AssertionSuccess();
         const QImage own = barPicture();
         if (shown.size() != own.size())
