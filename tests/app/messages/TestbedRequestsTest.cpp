@@ -71,8 +71,12 @@ protected:
         EXPECT_TRUE(KTTestSupport::waitUntil([vm] { return loadSettled(vm); }));
         return list;
     }
-    // The list holds a first page and no load is running.
+    // The list holds a first page and no load is running, nor about to: a page that leaves the
+    // list short has the list ask for the next a turn later (a posted call), so what is posted is
+    // handled before the look. Without that, a loaded machine's event loop could stop between the
+    // page and that call, and the list would grow after the case had counted its rows.
     static bool loadSettled(KOMessageListsViewModel* vm) {
+        QCoreApplication::sendPostedEvents();
         return vm->hasMessageList() && !vm->messageListCommand().executing().value();
     }
     // Loads pages until the server has no more; every page is checked on the way.
