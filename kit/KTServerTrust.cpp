@@ -32,21 +32,29 @@ QString systemAuthorityBundle() {
     return found;
 }
 
-// The server certificate as PEM, read as the HTTP backend reads it: the first file that holds a
-// certificate, DER (an ASN.1 sequence) or PEM.
+// The server's certificates as PEM, read as the HTTP backend reads them: those of the first file
+// that holds any, DER (an ASN.1 sequence) or PEM. Of a PEM file only its certificates: a key or
+// anything else beside them is no authority and is not copied.
 QByteArray serverCertificatePem(const QList<QByteArray>& files) {
     const QByteArray begin("-----BEGIN CERTIFICATE-----");
+    const QByteArray end("-----END CERTIFICATE-----");
     for (const QByteArray& bytes : files) {
         if (bytes.startsWith('\x30')) {
             QByteArray pem = begin + '\n';
             const QByteArray base64 = bytes.toBase64();
             for (qsizetype i = 0; i < base64.size(); i += 64)
                 pem += base64.mid(i, 64) + '\n';
-            return pem + "-----END CERTIFICATE-----\n";
+            return pem + end + '\n';
         }
-        const qsizetype at = bytes.indexOf(begin);
-        if (at >= 0)
-            return bytes.mid(at) + '\n';
+        QByteArray pem;
+        for (qsizetype at = bytes.indexOf(begin); at >= 0; at = bytes.indexOf(begin, at + begin.size())) {
+            const qsizetype stop = bytes.indexOf(end, at);
+            if (stop < 0)
+                break;
+            pem += bytes.mid(at, stop + end.size() - at) + '\n';
+        }
+        if (!pem.isEmpty())
+            return pem;
     }
     return QByteArray();
 }

@@ -16,8 +16,9 @@
 class KTServerTrust {
 public:
     // The server certificate's name (for messages) and the contents of every file found under it,
-    // in the order they were looked at: the first that holds a certificate (DER, else PEM) is the
-    // one trusted. No file: the system's authorities only.
+    // in the order they were looked at: every certificate of the first that holds any (DER, else
+    // PEM) is trusted, for the environment's host alone; so the file may name the authority that
+    // signs the server's certificate. No file: the system's authorities only.
     static void setServerCertificateFiles(const QString& name, const QList<QByteArray>& contents);
     static QString serverCertificateName();
     static QList<QByteArray> serverCertificateFiles();

@@ -1,6 +1,7 @@
 #include "KOMpvPlayer.h"
 
 #include "widgets/KOLiveStreamView.h"
+#include "widgets/KOPlayerTunnel.h"
 
 #include <KTAppExit.h>
 #include <KTAppLifecycle.h>
@@ -22,6 +23,8 @@
 #include <mutex>
 #include <thread>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -116,6 +119,7 @@ struct KOMpvPlayerApi {
     decltype(&::mpv_render_context_update) render_context_update = nullptr;
     decltype(&::mpv_request_log_messages) request_log_messages = nullptr;
     decltype(&::mpv_set_option_string) set_option_string = nullptr;
+    decltype(&::mpv_set_property) set_property = nullptr;
     decltype(&::mpv_set_property_string) set_property_string = nullptr;
     decltype(&::mpv_set_wakeup_callback) set_wakeup_callback = nullptr;
     decltype(&::mpv_terminate_destroy) terminate_destroy = nullptr;
@@ -151,6 +155,7 @@ const KOMpvPlayerApi& mpvApi() {
         resolve(api.render_context_update, "mpv_render_context_update");
         resolve(api.request_log_messages, "mpv_request_log_messages");
         resolve(api.set_option_string, "mpv_set_option_string");
+        resolve(api.set_property, "mpv_set_property");
         resolve(api.set_property_string, "mpv_set_property_string");
         resolve(api.set_wakeup_callback, "mpv_set_wakeup_callback");
         resolve(api.terminate_destroy, "mpv_terminate_destroy");
@@ -172,6 +177,9 @@ struct KOMpvPlayerCore {
     quint64 generation = 0;
     // Set before the core's threads start and alive until they are gone (destroyCore).
     KOMpvPlayer* owner = nullptr;
+    // While the address is on the environment's server over TLS: the only way out of the player
+    // for its TLS connections. Closed after libmpv, whose connections run through it.
+    std::unique_ptr<KOPlayerTunnel> tunnel;
 
     std::atomic<bool> wakeupQueued{false};
 
@@ -402,22 +410,68 @@ void KOMpvPlayer::loadCurrentUrl() {
     m_fileLoaded = false;
     m_restarted = false;
     m_firstFrame = false;
-    // libmpv takes any TLS peer unless told to verify. The camera's host gets the app's trust for
-    // it: the environment's certificate on the environment's own server, the system's authorities
-    // everywhere else. Set for every address, as an address may be replaced by one on another host.
-    mpvApi().set_property_string(m_core->mpv, "tls-verify", "yes");
-    const QByteArray authorities = KTServerTrust::certificateAuthorityFileFor(url().host()).toUtf8();
-    mpvApi().set_property_string(m_core->mpv, "tls-ca-file", authorities.constData());
-    // That trust holds for the address's own host and scheme only, but libmpv's HTTP client
-    // follows a redirect by itself, taking the same authorities along: from the environment's
-    // server to any host its certificate vouches for, or from https to plain http, where the
-    // picture would travel in clear. So an address on the environment's server, or over TLS,
-    // is played where it is or not at all. (The RTMP client follows no redirects.)
+    // libmpv takes any TLS peer unless told to verify. The environment's certificate is trusted
+    // for an address over TLS on the environment's own server; anything else is verified against
+    // the system's authorities alone (a plain address has no trust of its own to pass on to what
+    // it names). Set for every address, as an address may be replaced by one on another host.
     const QString scheme = url().scheme().toLower();
+    const QString host = url().host();
     const bool http = scheme == QLatin1String("http") || scheme == QLatin1String("https");
-    const bool holdRedirects =
-        http && (scheme == QLatin1String("https") || KTServerTrust::isServerHost(url().host()));
-    mpvApi().set_property_string(m_core->mpv, "stream-lavf-o", holdRedirects ? "max_redirects=0" : "");
+    const bool secure = scheme == QLatin1String("https") || scheme == QLatin1String("rtmps");
+    const bool serverTrust = secure && KTServerTrust::isServerHost(host);
+    mpvApi().set_property_string(m_core->mpv, "tls-verify", "yes");
+    const QByteArray authorities =
+        KTServerTrust::certificateAuthorityFileFor(serverTrust ? host : QString()).toUtf8();
+    mpvApi().set_property_string(m_core->mpv, "tls-ca-file", authorities.constData());
+
+    // That trust holds for the address's own host and scheme only, but libmpv opens more than the
+    // address: its HTTP client follows a redirect by itself, and an HLS playlist names the
+    // playlists, segments and keys it is made of, on any host and over any scheme, all opened
+    // under the same authorities. (The RTMP client opens nothing but its address.) So:
+    // - an address on the environment's server, or over TLS, is played where it is or not at all;
+    // - under an https address nothing is opened over a plain scheme, and under none a local file
+    //   or another protocol;
+    // - under the environment's certificate every TLS connection goes through a tunnel that
+    //   opens to the environment's host alone, and a certificate is taken for that host only.
+    std::vector<std::pair<QByteArray, QByteArray>> lavf;
+    if (!serverTrust || !http)
+        m_core->tunnel.reset();
+    if (http) {
+        if (scheme == QLatin1String("https") || KTServerTrust::isServerHost(host))
+            lavf.emplace_back("max_redirects", "0");
+        QByteArray protocols =
+            scheme == QLatin1String("https") ? "https,tls,tcp,crypto" : "http,https,tls,tcp,crypto";
+        if (serverTrust) {
+            if (!m_core->tunnel || m_core->tunnel->host() != host)
+                m_core->tunnel = std::make_unique<KOPlayerTunnel>(host);
+            const QString proxy = m_core->tunnel->proxyUrl();
+            if (proxy.isEmpty()) {
+                KTLog::error(QString::fromLatin1(kMpvPlayerLogCategory),
+                             QStringLiteral("player tunnel did not start"));
+                m_core->tunnel.reset();
+                setStatus(KOLivePlayerStatusError);
+                emit stoppedWithError(QStringLiteral("player tunnel unavailable"));
+                return;
+            }
+            protocols += ",httpproxy";
+            lavf.emplace_back("http_proxy", proxy.toUtf8());
+            lavf.emplace_back("verifyhost", host.toUtf8());
+        }
+        lavf.emplace_back("protocol_whitelist", protocols);
+    }
+    // A map, not the option's text form: the protocol list holds commas.
+    std::vector<mpv_node> values(lavf.size());
+    std::vector<char*> keys(lavf.size());
+    for (size_t i = 0; i < lavf.size(); ++i) {
+        keys[i] = lavf[i].first.data();
+        values[i].format = MPV_FORMAT_STRING;
+        values[i].u.string = lavf[i].second.data();
+    }
+    mpv_node_list list{int(lavf.size()), values.data(), keys.data()};
+    mpv_node map;
+    map.format = MPV_FORMAT_NODE_MAP;
+    map.u.list = &list;
+    mpvApi().set_property(m_core->mpv, "stream-lavf-o", MPV_FORMAT_NODE, &map);
     const QByteArray address = url().toString(QUrl::FullyEncoded).toUtf8();
     const char* command[] = {"loadfile", address.constData(), "replace", nullptr};
     mpvApi().command_async(m_core->mpv, 0, command);

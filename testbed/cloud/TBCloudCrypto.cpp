@@ -60,10 +60,32 @@ std::unique_ptr<X509, X509Free> readCertificate(const std::string& path) {
     return std::unique_ptr<X509, X509Free>(cert);
 }
 
-// A certificate the app can trust as this server alone: a leaf (a trusted authority would vouch
-// for every host it signs for), for both of the server's names, of the key beside it, and still
-// valid. Data folders made by older testbeds hold an authority; those are made anew.
+// The file's bytes, empty when it cannot be read.
+std::string readFile(const std::string& path) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f)
+        return {};
+    std::string bytes;
+    char buffer[4096];
+    size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof(buffer), f)) > 0)
+        bytes.append(buffer, n);
+    std::fclose(f);
+    return bytes;
+}
+
+// A certificate file the app can trust as this server alone: exactly one certificate and nothing
+// else (the app trusts every certificate the file holds, so one added after the leaf would be
+// trusted too), a leaf (a trusted authority would vouch for every host it signs for), for both of
+// the server's names, of the key beside it, and valid now. Data folders made by older testbeds
+// hold an authority; those are made anew, as is a file anyone changed.
 bool isServerLeafCertificate(const std::string& certPath, const std::string& keyPath) {
+    const std::string pem = readFile(certPath);
+    const std::string begin = "-----BEGIN ";
+    const size_t first = pem.find(begin);
+    if (first == std::string::npos || pem.find(begin, first + 1) != std::string::npos ||
+        pem.compare(first, 27, "-----BEGIN CERTIFICATE-----") != 0)
+        return false;
     const auto cert = readCertificate(certPath);
     const Pkey key = readPrivateKey(keyPath);
     if (!cert || !key)
@@ -72,6 +94,7 @@ bool isServerLeafCertificate(const std::string& certPath, const std::string& key
            X509_check_host(cert.get(), "localhost", 0, X509_CHECK_FLAG_NEVER_CHECK_SUBJECT, nullptr) == 1 &&
            X509_check_ip_asc(cert.get(), "127.0.0.1", 0) == 1 &&
            X509_check_private_key(cert.get(), key.get()) == 1 &&
+           X509_cmp_current_time(X509_get0_notBefore(cert.get())) < 0 &&
            X509_cmp_current_time(X509_get0_notAfter(cert.get())) > 0;
 }
 

@@ -10,8 +10,8 @@
 namespace TBCloudCrypto {
 
 // Makes key.pem and cert.pem (self-signed, for localhost and 127.0.0.1) in dir unless both exist
-// and the certificate is such a leaf of that key: an authority, or one without those names, is
-// replaced.
+// and cert.pem holds exactly one certificate, such a leaf of that key, valid now: an authority,
+// one without those names or not valid yet, or a file holding anything more, is replaced.
 bool ensureServerCertificate(const std::string& dir, std::string* error);
 
 // Makes account-key.pem (RSA 2048, private, mode 0600) in dir unless it exists.

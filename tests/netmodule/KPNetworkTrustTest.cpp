@@ -207,3 +207,47 @@ TEST_F(KPNetworkTrustTest, ARedirectToAnotherHostLeavesTheServersTrustBehind) {
     for (auto* manager : KPNetworkModule::shareModule()->findChildren<QNetworkAccessManager*>())
         manager->clearConnectionCache();
 }
+
+// A certificate file may hold more than the server's own certificate (the authority that signs
+// it), and other blocks besides (a key left in it): the requests and the camera player trust the
+// same certificates of it, all of them and nothing else, and only for the environment's host.
+TEST_F(KPNetworkTrustTest, EveryClientTrustsTheSameCertificatesOfTheFileForTheServersHostOnly) {
+    QTemporaryDir folder;
+    const KPTestCertificate first = KPTestCertificate::generate(folder.path(), QStringLiteral("korvel-first"),
+                                                                QStringLiteral("IP:127.0.0.1"));
+    const KPTestCertificate second = KPTestCertificate::generate(
+        folder.path(), QStringLiteral("korvel-second"), QStringLiteral("IP:127.0.0.1"));
+    const auto bytes = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    QFile bundleFile(folder.filePath(QStringLiteral("korvel-bundle.cer")));
+    ASSERT_TRUE(bundleFile.open(QIODevice::WriteOnly));
+    bundleFile.write(bytes(first.certPemPath) + bytes(first.keyPemPath) + bytes(second.certPemPath));
+    bundleFile.close();
+    KPNetworkModule::setCertificateSearchPaths({folder.path(), KPNetworkTestSupport::certificateFolder()});
+    KPNetworkConfigure::shareInstance()->setSecurityCerName(QStringLiteral("korvel-bundle"));
+
+    const QList<QSslCertificate> trusted = KTQtServerTrust::serverCertificates();
+    ASSERT_EQ(trusted.size(), 2);
+    EXPECT_EQ(trusted.first(), QSslCertificate::fromData(bytes(first.certPemPath)).value(0));
+    EXPECT_EQ(trusted.last(), QSslCertificate::fromData(bytes(second.certPemPath)).value(0));
+
+    const QString host = KTServerTrust::serverHost();
+    ASSERT_FALSE(host.isEmpty());
+    const QByteArray own = bytes(KTServerTrust::certificateAuthorityFileFor(host));
+    const QByteArray elsewhere =
+        bytes(KTServerTrust::certificateAuthorityFileFor(QStringLiteral("127.0.0.2")));
+    const QList<QSslCertificate> ownAuthorities = QSslCertificate::fromData(own);
+    const QList<QSslCertificate> otherAuthorities = QSslCertificate::fromData(elsewhere);
+    // For the server's host, the system's authorities and the file's two certificates ...
+    ASSERT_EQ(ownAuthorities.size(), otherAuthorities.size() + 2);
+    EXPECT_EQ(ownAuthorities.mid(otherAuthorities.size()), trusted);
+    EXPECT_FALSE(own.contains("PRIVATE KEY"));
+    // ... and for any other host, neither of them.
+    for (const QSslCertificate& certificate : trusted)
+        EXPECT_FALSE(otherAuthorities.contains(certificate));
+    EXPECT_FALSE(KTQtServerTrust::isExtended(QUrl(QStringLiteral("https://127.0.0.2/"))));
+    EXPECT_EQ(KTQtServerTrust::configurationFor(QUrl(QStringLiteral("https://127.0.0.2/"))).caCertificates(),
+              KTQtServerTrust::systemConfiguration().caCertificates());
+}

@@ -547,14 +547,13 @@ TEST_F(CloudFixture, DataAndKeysSurviveARestart) {
 
 namespace {
 
-// A self-signed certificate with the given constraints and names, and its key, as a data folder
-// of an older testbed holds them.
-void writeOldCertificate(const QString& dir, const char* constraints, const char* names) {
-    EVP_PKEY* key = EVP_RSA_gen(2048);
+// A self-signed certificate with the given constraints and names, valid from notBefore seconds
+// from now.
+X509* makeOldCertificate(EVP_PKEY* key, const char* constraints, const char* names, long notBefore) {
     X509* cert = X509_new();
     X509_set_version(cert, 2);
     ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
-    X509_gmtime_adj(X509_getm_notBefore(cert), -3600);
+    X509_gmtime_adj(X509_getm_notBefore(cert), notBefore);
     X509_gmtime_adj(X509_getm_notAfter(cert), 3600L * 24 * 365);
     X509_set_pubkey(cert, key);
     X509_NAME_add_entry_by_txt(X509_get_subject_name(cert), "CN", MBSTRING_ASC,
@@ -570,8 +569,25 @@ void writeOldCertificate(const QString& dir, const char* constraints, const char
         X509_EXTENSION_free(ext);
     }
     X509_sign(cert, key, EVP_sha256());
+    return cert;
+}
+
+// Such a certificate and its key, as a data folder of an older testbed holds them, or as someone
+// left them there: with an authority of another key after it, when asked.
+void writeOldCertificate(const QString& dir, const char* constraints, const char* names,
+                         long notBefore = -3600, bool authorityAfter = false) {
+    EVP_PKEY* key = EVP_RSA_gen(2048);
+    X509* cert = makeOldCertificate(key, constraints, names, notBefore);
     FILE* f = std::fopen((dir + "/cert.pem").toLocal8Bit().constData(), "wb");
     PEM_write_X509(f, cert);
+    if (authorityAfter) {
+        EVP_PKEY* authorityKey = EVP_RSA_gen(2048);
+        X509* authority =
+            makeOldCertificate(authorityKey, "critical,CA:TRUE", "DNS:localhost,IP:127.0.0.1", -3600);
+        PEM_write_X509(f, authority);
+        X509_free(authority);
+        EVP_PKEY_free(authorityKey);
+    }
     std::fclose(f);
     f = std::fopen((dir + "/key.pem").toLocal8Bit().constData(), "wb");
     PEM_write_PrivateKey(f, key, nullptr, nullptr, 0, nullptr, nullptr);
@@ -588,31 +604,39 @@ QByteArray fileBytes(const QString& path) {
 } // namespace
 
 // A data folder from before the cloud's certificate was a leaf keeps working: a certificate that
-// is an authority, or lacks the server's names, is made anew as the server's own leaf; a sound
-// one is kept as it is, so an app that trusts it keeps trusting it.
-TEST(CloudCertificate, AnAuthorityOrACertificateWithoutTheServersNamesIsReplaced) {
+// is an authority, lacks the server's names or is not valid yet, or a file that holds more than
+// the one certificate, is made anew as the server's own leaf; a sound one is kept as it is, so an
+// app that trusts it keeps trusting it.
+TEST(CloudCertificate, AnythingButTheServersOneSoundLeafIsReplaced) {
     struct Case {
         const char* what;
         const char* constraints;
         const char* names;
+        long notBefore;
+        bool authorityAfter;
         bool kept;
     };
+    const char* const both = "DNS:localhost,IP:127.0.0.1";
     const Case cases[] = {
-        {"an authority", "critical,CA:TRUE", "DNS:localhost,IP:127.0.0.1", false},
-        {"another host's leaf", "critical,CA:FALSE", "DNS:example.test", false},
-        {"a leaf without the address", "critical,CA:FALSE", "DNS:localhost", false},
-        {"the server's leaf", "critical,CA:FALSE", "DNS:localhost,IP:127.0.0.1", true},
+        {"an authority", "critical,CA:TRUE", both, -3600, false, false},
+        {"another host's leaf", "critical,CA:FALSE", "DNS:example.test", -3600, false, false},
+        {"a leaf without the address", "critical,CA:FALSE", "DNS:localhost", -3600, false, false},
+        {"the server's leaf with an authority after it", "critical,CA:FALSE", both, -3600, true, false},
+        {"the server's leaf, not valid yet", "critical,CA:FALSE", both, 3600L * 24, false, false},
+        {"the server's leaf", "critical,CA:FALSE", both, -3600, false, true},
     };
     for (const Case& c : cases) {
         QTemporaryDir dir;
-        writeOldCertificate(dir.path(), c.constraints, c.names);
+        writeOldCertificate(dir.path(), c.constraints, c.names, c.notBefore, c.authorityAfter);
         const QByteArray before = fileBytes(dir.filePath(QStringLiteral("cert.pem")));
         std::string error;
         ASSERT_TRUE(TBCloudCrypto::ensureServerCertificate(dir.path().toStdString(), &error)) << error;
         const QByteArray after = fileBytes(dir.filePath(QStringLiteral("cert.pem")));
         EXPECT_EQ(after == before, c.kept) << c.what;
 
-        // Whatever was there, the folder now holds a leaf for both names, of the key beside it.
+        // Whatever was there, the folder now holds one certificate, valid now: a leaf for both
+        // names, of the key beside it.
+        EXPECT_EQ(after.count("-----BEGIN "), 1) << c.what;
         BIO* bio = BIO_new_mem_buf(after.constData(), int(after.size()));
         X509* cert = PEM_read_bio_X509(bio, nullptr, nullptr, nullptr);
         BIO_free(bio);
@@ -626,6 +650,7 @@ TEST(CloudCertificate, AnAuthorityOrACertificateWithoutTheServersNamesIsReplaced
             << c.what;
         EXPECT_EQ(X509_check_ip_asc(cert, "127.0.0.1", 0), 1) << c.what;
         EXPECT_EQ(key ? X509_check_private_key(cert, key) : 0, 1) << c.what;
+        EXPECT_LT(X509_cmp_current_time(X509_get0_notBefore(cert)), 0) << c.what;
         EVP_PKEY_free(key);
         X509_free(cert);
     }

@@ -33,6 +33,7 @@
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -125,13 +126,21 @@ struct VeskPlayerAuthority {
     X509* certificate = nullptr;
 };
 
-// A stream server on loopback that answers every request with one fixed head, and counts who
-// reached it: TCP connections (plain) or TLS handshakes begun (secure), and whole requests.
+// A stream server on loopback that answers each request by its path, and counts who reached it:
+// TCP connections (plain) or TLS handshakes begun (secure), and whole requests, by path too.
 class VeskPlayerLoopbackServer : public QObject {
 public:
-    VeskPlayerLoopbackServer(const char* address, const QByteArray& answer,
+    using Answer = std::function<QByteArray(const QByteArray& path)>;
+    // Every request gets the same head and no body.
+    VeskPlayerLoopbackServer(const char* address, const QByteArray& head,
                              const std::optional<QSslConfiguration>& tls = std::nullopt)
-        : m_answer(answer) {
+        : VeskPlayerLoopbackServer(address, Answer([head](const QByteArray&) { return head + "\r\n"; }),
+                                   tls) {}
+    // answer gives the whole response, head and body; a head without Content-Length is closed
+    // after the body.
+    VeskPlayerLoopbackServer(const char* address, Answer answer,
+                             const std::optional<QSslConfiguration>& tls = std::nullopt)
+        : m_answer(std::move(answer)) {
         if (tls) {
             auto* server = new QSslServer(this);
             server->setSslConfiguration(*tls);
@@ -149,7 +158,14 @@ public:
                     if (!request->contains("\r\n\r\n"))
                         return;
                     ++requests;
-                    socket->write(m_answer + "Content-Length: 0\r\nConnection: close\r\n\r\n");
+                    const QByteArray path = request->split(' ').value(1);
+                    paths << path;
+                    request->clear();
+                    const QByteArray response = m_answer(path);
+                    const qsizetype headEnd = response.indexOf("\r\n\r\n");
+                    const QByteArray body = response.mid(headEnd + 4);
+                    socket->write(response.left(headEnd + 2) + "Content-Length: " +
+                                  QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
                     socket->disconnectFromHost();
                 });
                 connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
@@ -160,10 +176,11 @@ public:
     int port() const { return m_server->serverPort(); }
     int contacts = 0;
     int requests = 0;
+    QList<QByteArray> paths;
 
 private:
     QTcpServer* m_server = nullptr;
-    QByteArray m_answer;
+    Answer m_answer;
 };
 
 class VeskPlayerTestbedTest : public ::testing::Test {
@@ -433,5 +450,120 @@ TEST_F(VeskPlayerTestbedTest, AStreamIsNotFollowedWhereTheEnvironmentsTrustMustN
         EXPECT_EQ(c.target->requests, 0);
         player.stop();
     }
+    EXPECT_EQ(KOMpvPlayer::liveCoreCount(), 0);
+}
+
+// An HLS playlist on the environment's server (127.0.0.1, trusted under a certificate that is an
+// authority) names what the player opens next: variant playlists, segments and a decryption key.
+// Whatever it names on another host, or over plain http on either host, is never reached; what
+// it names over https on its own host is.
+TEST_F(VeskPlayerTestbedTest, AnHlsPlaylistTakesThePlayerNowhereTheEnvironmentsTrustMustNotGo) {
+    const VeskPlayerAuthority authority;
+    KTServerTrust::setServerHost(QStringLiteral("127.0.0.1"));
+    KTServerTrust::setServerCertificateFiles(QStringLiteral("oven-test"),
+                                             {VeskPlayerAuthority::pem(authority.certificate)});
+    struct Reset {
+        ~Reset() {
+            KTServerTrust::setServerHost(QString());
+            KTServerTrust::setServerCertificateFiles(QString(), {});
+        }
+    } reset;
+    // Every playlist and segment elsewhere is one the authority vouches for, or plain.
+    const auto media = [](const QByteArray& segment, const QByteArray& key = QByteArray()) {
+        QByteArray text = "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:2\n#EXT-X-MEDIA-SEQUENCE:0\n";
+        if (!key.isEmpty())
+            text += "#EXT-X-KEY:METHOD=AES-128,URI=\"" + key + "\",IV=0x00000000000000000000000000000001\n";
+        return text + "#EXTINF:2.0,\n" + segment + "\n#EXTINF:2.0,\n" + segment + "?part=2\n#EXT-X-ENDLIST\n";
+    };
+    const auto master = [](const QByteArray& variant) {
+        return "#EXTM3U\n#EXT-X-STREAM-INF:BANDWIDTH=800000,RESOLUTION=640x360\n" + variant + "\n";
+    };
+    const QByteArray tsHead = "HTTP/1.1 200 OK\r\nContent-Type: video/mp2t\r\n\r\n";
+    const QByteArray playlistHead = "HTTP/1.1 200 OK\r\nContent-Type: application/vnd.apple.mpegurl\r\n\r\n";
+    const auto elsewhere = [&](const QByteArray& path) {
+        return path.contains(".m3u8") ? playlistHead + media("/seg.ts") : tsHead + QByteArray(188 * 4, '\0');
+    };
+    VeskPlayerLoopbackServer otherHost("127.0.0.2", elsewhere, authority.serverConfiguration("127.0.0.2"));
+    VeskPlayerLoopbackServer plainHere("127.0.0.1", elsewhere);
+    VeskPlayerLoopbackServer plainThere("127.0.0.2", elsewhere);
+    const QByteArray there = "https://127.0.0.2:" + QByteArray::number(otherHost.port());
+    const QByteArray plainOwn = "http://127.0.0.1:" + QByteArray::number(plainHere.port());
+    const QByteArray plainOther = "http://127.0.0.2:" + QByteArray::number(plainThere.port());
+
+    struct Case {
+        const char* what;
+        // The environment's playlist, given its own address (https://127.0.0.1:port).
+        std::function<QByteArray(const QByteArray& own)> playlist;
+        VeskPlayerLoopbackServer* target;
+    };
+    const Case cases[] = {
+        {"a variant on another host", [&](const QByteArray&) { return master(there + "/variant.m3u8"); },
+         &otherHost},
+        {"segments on another host", [&](const QByteArray&) { return media(there + "/seg.ts"); }, &otherHost},
+        {"a variant over http on the same host",
+         [&](const QByteArray&) { return master(plainOwn + "/variant.m3u8"); }, &plainHere},
+        {"segments over http on the same host",
+         [&](const QByteArray&) { return media(plainOwn + "/seg.ts"); }, &plainHere},
+        {"segments over http on another host",
+         [&](const QByteArray&) { return media(plainOther + "/seg.ts"); }, &plainThere},
+        {"a key over http on the same host",
+         [&](const QByteArray& own) { return media(own + "/seg.ts", plainOwn + "/key.bin"); }, &plainHere},
+        {"a key over http on another host",
+         [&](const QByteArray& own) { return media(own + "/seg.ts", plainOther + "/key.bin"); }, &plainThere},
+        {"a key on another host",
+         [&](const QByteArray& own) { return media(own + "/seg.ts", there + "/key.bin"); }, &otherHost},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int contactsBefore = c.target->contacts;
+        const int requestsBefore = c.target->requests;
+        QByteArray own;
+        VeskPlayerLoopbackServer server(
+            "127.0.0.1",
+            [&](const QByteArray& path) {
+                if (path == "/live/oven.m3u8")
+                    return playlistHead + c.playlist(own);
+                // What the playlist names on its own host over https: a segment of nothing.
+                return tsHead + QByteArray(188 * 4, '\0');
+            },
+            authority.serverConfiguration("127.0.0.1"));
+        own = "https://127.0.0.1:" + QByteArray::number(server.port());
+        KOMpvPlayer player(KOLivePlayerKindOnDemand, QUrl(QString::fromLatin1(own + "/live/oven.m3u8")),
+                           KOLiveStreamOptions::defaultOptions());
+        player.play();
+        // A playlist that leads to nothing playable ends the file: an error, or the end of it.
+        ASSERT_TRUE(KTTestSupport::waitUntil([&] {
+            return player.status() == KOLivePlayerStatusError ||
+                   player.status() == KOLivePlayerStatusCompleted;
+        })) << int(player.status());
+        // The environment's server was reached under its trust and handed out its playlist ...
+        EXPECT_TRUE(server.paths.contains("/live/oven.m3u8")) << server.paths.join(' ').toStdString();
+        // ... and what it named where the trust must not go was not reached: no connection, no
+        // handshake, no request.
+        EXPECT_EQ(c.target->contacts, contactsBefore);
+        EXPECT_EQ(c.target->requests, requestsBefore);
+        player.stop();
+    }
+
+    // What a playlist names over https on its own host is played: its segments are asked for.
+    VeskPlayerLoopbackServer server(
+        "127.0.0.1",
+        [&](const QByteArray& path) {
+            return path.contains(".m3u8") ? playlistHead + media("/seg.ts")
+                                          : tsHead + QByteArray(188 * 4, '\0');
+        },
+        authority.serverConfiguration("127.0.0.1"));
+    const QByteArray own = "https://127.0.0.1:" + QByteArray::number(server.port());
+    VeskPlayerLoopbackServer ownMaster(
+        "127.0.0.1", [&](const QByteArray&) { return playlistHead + master(own + "/variant.m3u8"); },
+        authority.serverConfiguration("127.0.0.1"));
+    KOMpvPlayer player(KOLivePlayerKindOnDemand,
+                       QUrl(QStringLiteral("https://127.0.0.1:%1/live/oven.m3u8").arg(ownMaster.port())),
+                       KOLiveStreamOptions::defaultOptions());
+    player.play();
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return server.paths.contains("/seg.ts"); }))
+        << int(player.status()) << " " << server.paths.join(' ').toStdString();
+    EXPECT_TRUE(server.paths.contains("/variant.m3u8"));
+    player.stop();
     EXPECT_EQ(KOMpvPlayer::liveCoreCount(), 0);
 }
