@@ -3,11 +3,14 @@
 #include "KTPhoneProfile.h"
 #include "KTPresentationController.h"
 #include "KTScheduler.h"
+#include "KTSystemLibrary.h"
 #include "KTViewController.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QResizeEvent>
 #include <QWindow>
+#include <qguiapplication_platform.h>
 
 #include <algorithm>
 
@@ -286,6 +289,42 @@ bool KTWindow::eventFilter(QObject* watched, QEvent* event) {
             this);
     }
     return QWidget::eventFilter(watched, event);
+}
+
+bool KTWindow::event(QEvent* event) {
+    if (event->type() == QEvent::WinIdChange)
+        fillNativeBackground();
+    return QWidget::event(event);
+}
+
+// A native window made while the app runs (the one a web page's GL drawing asks for, the one
+// after it) is on screen before Qt's first frame reaches it, and on xcb that first frame waits
+// for the GL compositor to start: on a busy machine for seconds, during which the X server shows
+// the new window as it found it, black. The server is told to fill the window with its
+// background colour instead, as pages are painted on it. Other platforms fill new windows
+// themselves.
+void KTWindow::fillNativeBackground() {
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || !internalWinId())
+        return;
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection())
+        return;
+    // libxcb is loaded already: it is what the xcb platform draws with.
+    using ChangeAttributes = void* (*)(xcb_connection_t*, quint32, quint32, const void*);
+    using Flush = int (*)(xcb_connection_t*);
+    static ChangeAttributes changeAttributes = nullptr;
+    static Flush flush = nullptr;
+    if (!flush) {
+        static KTSystemLibrary xcb(QStringLiteral("xcb"), 1);
+        xcb.resolve(changeAttributes, "xcb_change_window_attributes");
+        xcb.resolve(flush, "xcb_flush");
+    }
+    // XCB_CW_BACK_PIXEL; the pixel of a true-colour visual, with a full alpha for the deeper ones.
+    constexpr quint32 kBackPixel = 2;
+    const quint32 pixel = 0xff000000u | (palette().color(QPalette::Window).rgb() & 0xffffffu);
+    const auto window = quint32(internalWinId());
+    changeAttributes(x11->connection(), window, kBackPixel, &pixel);
+    flush(x11->connection());
 }
 
 void KTWindow::renewNativeWindow() {

@@ -103,8 +103,10 @@ protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
+    void fillNativeBackground();
     void pruneOverlays();
     // The lowest of the window's own layers that a floating overlay must stay under: the other
     // overlays and the layers holding a shown covering layer (except one that is going).

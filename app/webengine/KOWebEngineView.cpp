@@ -12,6 +12,8 @@
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
@@ -29,6 +31,32 @@ protected:
             QWebEnginePage::javaScriptAlert(origin, message);
     }
 };
+
+// The engine's own scroll bar is a desktop one, a wide track with arrow buttons down the page's
+// right edge. The app's pages scroll under a thin rounded indicator instead, and so do the
+// documents: every document gets a style sheet of its own, adopted as the document is made, so
+// that even a page that has not finished loading never shows the wide bar.
+QWebEngineScript thinScrollIndicator() {
+    static const char* const kStyle =
+        "::-webkit-scrollbar{width:5px;height:5px;background:transparent}"
+        "::-webkit-scrollbar-track,::-webkit-scrollbar-corner{background:transparent}"
+        "::-webkit-scrollbar-button{display:none;width:0;height:0}"
+        "::-webkit-scrollbar-thumb{background:rgba(0,0,0,0.35);"
+        "border:1px solid transparent;border-radius:3px;background-clip:padding-box}";
+    QWebEngineScript script;
+    script.setName(QStringLiteral("korvel-thin-scroll-indicator"));
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setWorldId(QWebEngineScript::ApplicationWorld);
+    script.setRunsOnSubFrames(true);
+    script.setSourceCode(
+        QStringLiteral("(function () {"
+                       "  var sheet = new CSSStyleSheet();"
+                       "  sheet.replaceSync('%1');"
+                       "  document.adoptedStyleSheets = document.adoptedStyleSheets.concat([sheet]);"
+                       "})();")
+            .arg(QString::fromLatin1(kStyle)));
+    return script;
+}
 
 // A profile and what it keeps: its folders, the pages made in it, and whether a purge retired it.
 struct ProfileState {
@@ -131,6 +159,7 @@ KOWebEngineView::KOWebEngineView(QWidget* parent, QWebEngineProfile* profile)
     auto* page = new KOWebEnginePage(profile, m_view);
     trackPage(page, profile);
     m_view->setPage(page);
+    page->scripts().insert(thinScrollIndicator());
     page->settings()->setAttribute(QWebEngineSettings::PdfViewerEnabled, true);
     page->settings()->setAttribute(QWebEngineSettings::PluginsEnabled, true);
     // The app shows its own kept files (a downloaded manual) as local pages; none of them, nor a

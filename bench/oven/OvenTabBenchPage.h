@@ -35,13 +35,17 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QVariantMap>
+#include <functional>
 #include <memory>
 
 class OvenTabBenchPage {
 public:
     enum ClockKind { ManualClock, RealClock };
 
-    explicit OvenTabBenchPage(ClockKind kind = ManualClock) {
+    // wrap, when given, makes the window's root around the oven tab's navigation controller (a tab
+    // bar with the app's other tabs beside it).
+    explicit OvenTabBenchPage(ClockKind kind = ManualClock,
+                              const std::function<KTViewController*(KONavigationController*)>& wrap = {}) {
         clock = ovenTabSignedInSession();
         if (kind == RealClock) {
             KTScheduler::install(nullptr);
@@ -57,7 +61,7 @@ public:
                std::function<void(const KPNetworkResponse&)>) { return KTDisposable(); });
         page->sendControl = [](const QJsonObject&, int) { return true; };
         nav = new KONavigationController(page);
-        window->setRootViewController(nav);
+        window->setRootViewController(wrap ? wrap(nav) : nav);
         window->makeKeyAndVisible();
         // The status page asks the oven for its temperature lists; the answer comes back as a
         // report of its own (see answerTempListQuery).

@@ -1,25 +1,37 @@
 // What watching the cooking card costs on the window system a person's program meets (xcb: the
 // display in DISPLAY, or an Xvfb of the benchmark's own when there is none), before any web page
-// has opened in the run and after one has opened, been drawn and closed: in the same run, the
-// page's window the same window. A web page in a window makes Qt compose that window through GL,
-// which on a machine without a GPU runs on the CPU; the window must compose as cheaply after the
-// page as before it.
+// has opened in the run and after the way a person reads the user agreement while the oven cooks:
+// from the oven tab to "我的", its settings, "关于应用", a tap on the agreement's link, the
+// document (served over HTTPS by the testbed cloud the benchmark starts) drawn and read a while,
+// closed with the back button, the about page closed, back to the oven tab. In the same run, in
+// the same window. A web page in a window makes Qt compose that window through GL, which on a
+// machine without a GPU runs on the CPU; the window must compose as cheaply after the page as
+// before it, and nothing the page started may go on working after it.
 //   bench_oven_tab_cpu_web [seconds per measurement] [rounds]   (10 s, 3 rounds)
 // The card is the cooking card counting down a timed bake (preheat off). Each measurement is taken
-// once per round before the web page and once per round after it; the medians are compared.
+// once per round before the agreement and once per round after it; the medians are compared.
 #include "OvenTabCpu.h"
 
+#include "mine/KOAppAboutController.h"
+#include "mine/KOAppSetupController.h"
 #include "mine/KOInfoWebVC.h"
+#include "session/KOServerEnvironment.h"
+#include "widgets/LinkLabel.h"
+
+#include <TestLinkSpot.h>
 
 #include <KTAppExit.h>
 #include <KTButtonStyle.h>
 #include <KTFont.h>
+#include <KTLocalization.h>
+#include <KTTabBarController.h>
 
 #include <QFile>
 #include <QPointer>
+#include <QProcess>
 #include <QScreen>
 #include <QTemporaryDir>
-#include <QUrl>
+#include <QTest>
 
 #include <csignal>
 #include <cstdio>
@@ -67,9 +79,6 @@ private:
     pid_t m_pid = -1;
 };
 
-// The web page's background, looked for on screen to know it has been drawn.
-constexpr QRgb kWebPageColour = qRgb(0x1f, 0xa0, 0x5a);
-
 // Runs the event loop until done() holds or ms pass; done().
 bool runUntil(const std::function<bool()>& done, int ms) {
     QElapsedTimer waited;
@@ -82,44 +91,109 @@ bool runUntil(const std::function<bool()>& done, int ms) {
     return done();
 }
 
-bool webPageOnScreen(KTWindow& window, QWidget* view) {
+// The testbed cloud, serving the app's documents over HTTPS under the certificate the app pins,
+// as a person's app meets them; the app is pointed at it through KORVEL_ENV_FILE.
+class DocumentCloud {
+public:
+    bool start() {
+#ifdef TESTBED_CLOUD_BIN
+        const QString ready = m_state.filePath(QStringLiteral("env.json"));
+        m_cloud.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_cloud.start(QStringLiteral(TESTBED_CLOUD_BIN),
+                      {QStringLiteral("--data"), m_state.filePath(QStringLiteral("data")),
+                       QStringLiteral("--ovens"),
+                       QStringLiteral(KORVEL_SOURCE_DIR "/testbed/ovensim/ovens.json"),
+                       QStringLiteral("--static"), QStringLiteral(KORVEL_SOURCE_DIR "/testbed/cloud/static"),
+                       QStringLiteral("--ready-file"), ready});
+        if (!m_cloud.waitForStarted() || !runUntil([&] { return QFile(ready).size() > 0; }, 60000))
+            return false;
+        qputenv("KORVEL_ENV_FILE", ready.toLocal8Bit());
+        KOServerEnvironment::applyToNetworkModule();
+        return true;
+#else
+        return false;
+#endif
+    }
+    ~DocumentCloud() {
+        if (m_cloud.state() == QProcess::NotRunning)
+            return;
+        m_cloud.kill();
+        m_cloud.waitForFinished(3000);
+    }
+
+private:
+    QTemporaryDir m_state;
+    QProcess m_cloud;
+};
+
+// Whether the document's text is on screen: dark points on the page's light background.
+bool documentOnScreen(KTWindow& window, QWidget* view) {
     const QImage shot = window.screen()->grabWindow(window.winId()).toImage();
     const QRect area(view->mapTo(&window, QPoint()), view->size());
-    int matching = 0;
-    int all = 0;
-    for (int y = area.top(); y <= area.bottom(); y += 8)
-        for (int x = area.left(); x <= area.right(); x += 8, ++all)
-            matching += shot.valid(x, y) && (shot.pixel(x, y) & 0xffffff) == (kWebPageColour & 0xffffff);
-    return matching > all / 2;
+    int dark = 0;
+    for (int y = area.top(); y <= area.bottom(); y += 4)
+        for (int x = area.left(); x <= area.right(); x += 4)
+            dark += shot.valid(x, y) && qGray(shot.pixel(x, y)) < 100;
+    return dark > 50;
 }
 
-// Opens a document page over the oven tab as the personal tab does (pushed), waits until it is on
-// screen, shows it a while and closes it (popped); false when it did not come on screen.
-bool openAndCloseAWebPage(OvenTabBenchPage& page) {
-    QTemporaryDir dir;
-    QFile file(dir.filePath(QStringLiteral("doc.html")));
-    if (!file.open(QIODevice::WriteOnly))
+// A tap as a person's: press and release at the point.
+void tap(QWidget* widget, QPoint point) {
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, point);
+}
+
+bool pageOnTop(KTNavigationController* nav, KTViewController* page) {
+    return nav->topViewController() == page && page->appearanceState() == KTViewController::Appeared;
+}
+
+// The way a person reads the user agreement while the oven cooks, and comes back: from the oven
+// tab to "我的", its settings, "关于应用", a tap on the agreement's link under the about page;
+// the document drawn, read a while, closed with the back button, the about page closed too, and
+// back to the oven tab. False when a step did not come.
+bool readTheAgreementAndComeBack(OvenTabBenchPage& page, KTTabBarController& tabs,
+                                 KONavigationController& mine) {
+    const auto fail = [](const char* step) {
+        std::fprintf(stderr, "bench_oven_tab_cpu_web: %s did not come\n", step);
         return false;
-    file.write("<html><head><title>Korvel terms</title></head><body style=\"background:#1fa05a\">"
-               "<h1>Terms</h1><p>The oven, the app and you.</p></body></html>");
-    file.close();
-    QPointer<KOInfoWebVC> web = new KOInfoWebVC;
-    web->setUrl(QUrl::fromLocalFile(file.fileName()).toString());
-    page.nav->pushViewController(web, true);
+    };
+    tabs.selectIndexByUser(1);
+    KTViewController* settings = mine.topViewController();
+    if (!runUntil([&] { return pageOnTop(&mine, settings); }, 10000))
+        return fail("the settings page");
+    // What the settings page's "关于应用" row pushes.
+    QPointer<KOAppAboutController> about = new KOAppAboutController;
+    mine.pushViewController(about, true);
+    if (!runUntil([&] { return about && pageOnTop(&mine, about); }, 10000))
+        return fail("the about page");
+    auto* link = about->view()->findChild<LinkLabel*>(QStringLiteral("linkLabel"));
+    const QPoint spot =
+        link ? linkSpot(link, KOLocalized(QStringLiteral("科维尔App《用户协议》"))) : QPoint();
+    if (spot.isNull())
+        return fail("the agreement's link");
+    tap(link, spot);
+    QPointer<KOInfoWebVC> web;
     QElapsedTimer shown;
     shown.start();
-    if (!runUntil([&] { return web && web->webView() && webPageOnScreen(*page.window, web->webView()); },
-                  60000)) {
-        std::fprintf(stderr, "bench_oven_tab_cpu_web: the web page did not come on screen\n");
-        return false;
-    }
-    std::printf("web page on screen after %.1f s\n", shown.nsecsElapsed() / 1e9);
+    if (!runUntil(
+            [&] {
+                web = qobject_cast<KOInfoWebVC*>(mine.topViewController());
+                return web && web->webView() && pageOnTop(&mine, web) &&
+                       documentOnScreen(*page.window, web->webView());
+            },
+            60000))
+        return fail("the agreement on screen");
+    std::printf("the agreement on screen after %.1f s\n", shown.nsecsElapsed() / 1e9);
     runUntil([] { return false; }, 2000);
-    page.nav->popViewController(true);
-    runUntil([&] { return web.isNull(); }, 10000);
+    mine.popViewController(true);
+    if (!runUntil([&] { return web.isNull() && pageOnTop(&mine, about); }, 10000))
+        return fail("the about page again");
+    mine.popViewController(true);
+    if (!runUntil([&] { return about.isNull() && pageOnTop(&mine, settings); }, 10000))
+        return fail("the settings page again");
+    tabs.selectIndexByUser(0);
     // The window's work after the page went (a new native window) settles before measuring.
     runUntil([] { return false; }, 1000);
-    return web.isNull();
+    return tabs.selectedIndex() == 0 && page.window->isVisible();
 }
 
 } // namespace
@@ -153,9 +227,23 @@ int main(int argc, char** argv) {
     const OvenTabCpuState card = *std::find_if(states.begin(), states.end(), [](const OvenTabCpuState& s) {
         return QByteArray(s.name) == "cooking card (countdown)";
     });
+    DocumentCloud cloud;
+    if (!cloud.start()) {
+        std::fprintf(stderr, "bench_oven_tab_cpu_web: the testbed cloud did not start\n");
+        return 1;
+    }
     std::vector<double> cpuBefore, cpuAfter, fpsBefore, fpsAfter;
     {
-        OvenTabBenchPage page(OvenTabBenchPage::RealClock);
+        // The app's tabs as far as the way goes: the oven tab, and "我的" on its settings page.
+        KTTabBarController* tabs = nullptr;
+        KONavigationController* mine = nullptr;
+        OvenTabBenchPage page(OvenTabBenchPage::RealClock, [&](KONavigationController* oven) {
+            tabs = new KTTabBarController;
+            mine = new KONavigationController(new KOAppSetupController);
+            tabs->setViewControllers({oven, mine});
+            tabs->setSelectedIndex(0);
+            return tabs;
+        });
         qint64 version = 1;
         const auto measure = [&](const char* moment, std::vector<double>& cpu, std::vector<double>& fps) {
             for (int r = 0; r < rounds; ++r) {
@@ -168,17 +256,17 @@ int main(int argc, char** argv) {
             }
         };
         measure("cooking card before any web page", cpuBefore, fpsBefore);
-        if (!openAndCloseAWebPage(page))
+        if (!readTheAgreementAndComeBack(page, *tabs, *mine))
             return 1;
-        measure("cooking card after a web page", cpuAfter, fpsAfter);
+        measure("cooking card after the agreement", cpuAfter, fpsAfter);
     }
     const double before = ovenTabCpuMedian(cpuBefore);
     const double after = ovenTabCpuMedian(cpuAfter);
     std::printf("medians over %d rounds of %d s:\n", rounds, seconds);
     std::printf("cooking card before any web page: %.2f %% of a core, %.1f frames/s\n", before * 100,
                 ovenTabCpuMedian(fpsBefore));
-    std::printf("cooking card after a web page: %.2f %% of a core, %.1f frames/s\n", after * 100,
+    std::printf("cooking card after the agreement: %.2f %% of a core, %.1f frames/s\n", after * 100,
                 ovenTabCpuMedian(fpsAfter));
-    std::printf("cooking card after a web page / before: %.2f\n", before > 0 ? after / before : 0.0);
+    std::printf("cooking card after the agreement / before: %.2f\n", before > 0 ? after / before : 0.0);
     return 0;
 }

@@ -6,6 +6,7 @@
 //       gl-share-context valid|invalid   once the web view exists
 //       title <page title>               once the page has loaded (the document's title)
 //       shown                            once the window on screen shows the page's own colour
+//       dark on screen                   before that, when the page's area on screen was near black
 //       blank <text>                     instead of all three when the page has no web view and
 //                                        shows a blank view with that text (it then exits 3)
 //   MineWebPageOnXcb --manual <address>
@@ -14,10 +15,19 @@
 //   MineWebPageOnXcb --document
 //     opens the user agreement of the server environment in use (KORVEL_ENV_FILE):
 //       title <page title>, then text shown once the page's text is on screen
+//   MineWebPageOnXcb --pushed <address>
+//     pushes the page at the address over a page of a plain colour:
+//       dark on screen                   when the window on screen was near black on the way
+//       page shown                       the web page on screen, pushed
+//   MineWebPageOnXcb --scroll <address>
+//     loads a page longer than the window and looks at its right edge on screen:
+//       right edge: top <n> px [darker], foot <n> px
+//                                        how many of the edge's last 20 pixels are not the page's
+//                                        colour beside the page's start and at the view's foot
 //   MineWebPageOnXcb --after <address>
 //     pushes the page at the address over a page of a plain colour, pops it once it is on screen
 //     and its push has ended:
-//       page shown                       the web page on screen, pushed
+//       dark on screen, page shown       as --pushed
 //       renewed                          the window has a native window of its own again
 //       same place                       in the place and of the size it had
 //       root appeared 1 disappeared 0    what the page below saw from the pop on
@@ -38,6 +48,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QImage>
 #include <QLabel>
 #include <QOpenGLContext>
@@ -46,6 +57,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QUrl>
+#include <QWindow>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -98,6 +110,50 @@ bool screenMatchesWidgets(KTWindow& window) {
     const QImage painted = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
     return shot.size() == painted.size() && shot == painted;
 }
+
+// Watches the screen over a widget's area from start() until stop(): at every expose of the window
+// (before Qt draws into it) and every 10 ms. Says "dark on screen" once, the first time most of
+// the area is near black, which no page shown here paints.
+class DarkWatch : public QObject {
+public:
+    DarkWatch(KTWindow& window, std::function<QWidget*()> area) : m_window(window), m_area(std::move(area)) {}
+    void start() {
+        qApp->installEventFilter(this);
+        connect(&m_poll, &QTimer::timeout, this, [this] { look(); });
+        m_poll.start(10);
+        look();
+    }
+    void stop() {
+        m_poll.stop();
+        qApp->removeEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Expose && watched == static_cast<QObject*>(m_window.windowHandle()))
+            look();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void look() {
+        QWidget* area = m_area();
+        if (m_said || !area || !m_window.windowHandle() || !m_window.windowHandle()->handle() ||
+            !m_window.isVisible())
+            return;
+        int all = 0;
+        const int dark = pointsOnScreen(
+            m_window, area, [](QRgb p) { return qGray(p) < 48; }, &all);
+        if (all > 0 && dark > all / 2) {
+            m_said = true;
+            say(QStringLiteral("dark on screen"));
+        }
+    }
+    KTWindow& m_window;
+    std::function<QWidget*()> m_area;
+    QTimer m_poll;
+    bool m_said = false;
+};
 
 // Runs steps in turn on the event loop: each is looked at every 100 ms until it holds, then its
 // line is printed; the program ends 1 when one does not hold within 60 s (the tests' deadline for a
@@ -188,9 +244,16 @@ int showPage(KTWindow& window, const QString& address) {
         loaded = true;
         say(QStringLiteral("title ") + page->title());
     });
+    DarkWatch dark(window, [view] { return view; });
+    dark.start();
     // Drawing follows loading: the window is looked at until it shows the page.
     Steps steps;
-    steps.add(QStringLiteral("shown"), [&] { return loaded && colourOnScreen(window, view, kPageColour); });
+    steps.add(QStringLiteral("shown"), [&] {
+        if (!loaded || !colourOnScreen(window, view, kPageColour))
+            return false;
+        dark.stop();
+        return true;
+    });
     steps.start();
     return QApplication::exec();
 }
@@ -226,7 +289,8 @@ int showDocument(KTWindow& window) {
     return QApplication::exec();
 }
 
-int showAndClosePage(KTWindow& window, const QString& address) {
+// Pushes the page at address over a page of a plain colour; with close, pops it again once shown.
+int showAndClosePage(KTWindow& window, const QString& address, bool close) {
     auto* root = new PlainPage;
     auto* nav = new KONavigationController(root);
     window.setRootViewController(nav);
@@ -235,6 +299,8 @@ int showAndClosePage(KTWindow& window, const QString& address) {
     QPointer<KOInfoWebVC> page;
     WId withPage = 0;
     QRect place;
+    // The window until the web page has come: the pages never paint it dark.
+    DarkWatch dark(window, [&window] { return &window; });
     Steps steps;
     steps.add(QString(), [&] { return colourOnScreen(window, root->view(), kRootColour); });
     steps.add(QString(), [&] {
@@ -242,14 +308,22 @@ int showAndClosePage(KTWindow& window, const QString& address) {
         page = new KOInfoWebVC;
         page->setUrl(address);
         nav->pushViewController(page, true);
+        dark.start();
         return true;
     });
     // Shown and pushed: a page that loads quickly is on screen while it still slides in, and the
     // page below sees itself go only when the slide ends, which is not the pop's to count.
     steps.add(QStringLiteral("page shown"), [&] {
-        return page && page->webView() && colourOnScreen(window, page->webView(), kPageColour) &&
-               page->appearanceState() == KTViewController::Appeared;
+        if (!page || !page->webView() || !colourOnScreen(window, page->webView(), kPageColour) ||
+            page->appearanceState() != KTViewController::Appeared)
+            return false;
+        dark.stop();
+        return true;
     });
+    if (!close) {
+        steps.start();
+        return QApplication::exec();
+    }
     steps.add(QString(), [&] {
         withPage = window.winId();
         root->appeared = root->disappeared = 0;
@@ -276,6 +350,44 @@ int showAndClosePage(KTWindow& window, const QString& address) {
     steps.start();
     return QApplication::exec();
 }
+// The right edge of a long page, on screen, at the top (beside the indicator, the page being at its
+// start) and at the foot of the view (where a desktop bar has its track and arrow).
+int showScrollingPage(KTWindow& window, const QString& address) {
+    auto* page = new KOInfoWebVC;
+    page->setUrl(address);
+    window.setRootViewController(new KONavigationController(page));
+    window.show();
+    KOWebView* view = page->webView();
+    if (!view)
+        return saidBlank(page);
+    bool loaded = false;
+    QObject::connect(view, &KOWebView::loadSucceeded, [&] { loaded = true; });
+    // How many of the 20 pixels of a row at the view's right edge are not the page's colour, and
+    // whether they are darker than the page (an indicator over it) or not.
+    const auto edge = [&](int y) {
+        const QImage shot = onScreen(window);
+        const QPoint origin = view->mapTo(&window, QPoint());
+        int width = 0;
+        bool darker = true;
+        for (int x = origin.x() + view->width() - 20; x < origin.x() + view->width(); ++x) {
+            const QRgb p = shot.pixel(x, origin.y() + y);
+            if (qRgb(qRed(p), qGreen(p), qBlue(p)) == kPageColour)
+                continue;
+            ++width;
+            darker = darker && qGray(p) < qGray(kPageColour);
+        }
+        return QStringLiteral("%1 px%2").arg(width).arg(width == 0 ? QString()
+                                                        : darker   ? QStringLiteral(" darker")
+                                                                   : QStringLiteral(" not darker"));
+    };
+    Steps steps;
+    steps.add(QString(), [&] { return loaded && colourOnScreen(window, view, kPageColour); });
+    steps.add(
+        [&] { return QStringLiteral("right edge: top %1, foot %2").arg(edge(40), edge(view->height() - 4)); },
+        [] { return true; });
+    steps.start();
+    return QApplication::exec();
+}
 } // namespace
 
 int main(int argc, char** argv) {
@@ -291,6 +403,10 @@ int main(int argc, char** argv) {
     if (arguments.first() == QLatin1String("--manual") && arguments.size() > 1)
         return showManual(window, arguments.at(1));
     if (arguments.first() == QLatin1String("--after") && arguments.size() > 1)
-        return showAndClosePage(window, arguments.at(1));
+        return showAndClosePage(window, arguments.at(1), true);
+    if (arguments.first() == QLatin1String("--pushed") && arguments.size() > 1)
+        return showAndClosePage(window, arguments.at(1), false);
+    if (arguments.first() == QLatin1String("--scroll") && arguments.size() > 1)
+        return showScrollingPage(window, arguments.at(1));
     return showPage(window, arguments.first());
 }

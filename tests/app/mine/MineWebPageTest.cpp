@@ -333,6 +333,31 @@ TEST(MineWebPage, AfterAWebPageClosedTheWindowIsRenewedAndThePagesStillPaintOnSc
         "page shown|renewed|same place|root appeared 1 disappeared 0|screen matches|repaint shown");
 }
 
+// The first web page pushed in a run gives the window a new native window that Qt draws through
+// GL, and on a busy machine its first frame takes seconds to come: from the push until the page is
+// on screen, the window never shows dark (the pages below and the page itself are light), at its
+// exposures included.
+TEST(MineWebPage, TheFirstWebPagePushedNeverTurnsTheWindowDark) {
+    QTemporaryDir dir;
+    expectRanQuietly(runPageProgram({QStringLiteral("--pushed"), colouredPage(dir)}), "page shown");
+}
+
+// A document longer than the page scrolls under a thin indicator darker than the page at its right
+// edge, as the app's pages do: no desktop scroll bar's wide track, and no arrow button at its foot.
+TEST(MineWebPage, ALongDocumentShowsAThinIndicatorAndNoDesktopScrollBar) {
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("long.html")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<html><head><title>Korvel terms</title></head><body style=\"background:#1fa05a\">");
+    for (int line = 1; line <= 200; ++line)
+        file.write(QByteArray("<p>Line ") + QByteArray::number(line) + " of the terms.</p>");
+    file.write("</body></html>");
+    file.close();
+    expectRanQuietly(
+        runPageProgram({QStringLiteral("--scroll"), QUrl::fromLocalFile(file.fileName()).toString()}),
+        "right edge: top 3 px darker, foot 0 px");
+}
+
 // The engine will not run as root with its sandbox and would end the program at the first page.
 // As root, without the sandbox switched off, the document page and the oven's manual have no web
 // view and say they failed to load, as the document page does without an address, and the
