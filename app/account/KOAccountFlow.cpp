@@ -71,8 +71,9 @@ void KOAccountFlow::finishSignIn(KTViewController* page, SignInFinishHooks hooks
         });
 }
 
-void KOAccountFlow::showErrorTip(const KTError& error) {
-    KPTipsUtil::showTips(KOLocalized(error.domain.isNull() ? error.message : error.domain));
+void KOAccountFlow::showErrorTip(const KTError& error, const QWidget* reading) {
+    KPTipsUtil::showTipsClearOf(KOLocalized(error.domain.isNull() ? error.message : error.domain), nullptr,
+                                reading);
 }
 
 KTViewController* KOAccountFlow::verificationPage(int msgType, const QString& phone, int overTime,

@@ -28,7 +28,8 @@ public:
     static void clearCodeRecord(int purpose, const QString& phone);
 
     // The tip of a failed request: the error's text through the language table.
-    static void showErrorTip(const KTError& error);
+    // reading: what the page's user is reading, which the tip keeps clear of (none: centred).
+    static void showErrorTip(const KTError& error, const QWidget* reading = nullptr);
 
     // The code-entry page, ready to push.
     static KTViewController* verificationPage(int msgType, const QString& phone, int overTime,

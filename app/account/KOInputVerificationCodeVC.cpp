@@ -142,7 +142,7 @@ void KOInputVerificationCodeVC::initSignals() {
         if (!weak)
             return;
         KPTipsUtil::hideHUDWithView(weak->view());
-        KOAccountFlow::showErrorTip(error);
+        KOAccountFlow::showErrorTip(error, weak->m_getCodeBtn);
     });
     // Purpose 1: signed in, or asked to take over from another phone.
     m_bag +=
@@ -251,7 +251,9 @@ void KOInputVerificationCodeVC::askToTakeOver(const std::function<void()>& confi
 
 void KOInputVerificationCodeVC::failed(const KTError& error) {
     KPTipsUtil::hideHUDWithView(view());
-    KOAccountFlow::showErrorTip(error);
+    // The tip keeps clear of the code and its resend line, read while it shows; two lines of a
+    // longer language would otherwise lie over the countdown.
+    KOAccountFlow::showErrorTip(error, m_getCodeBtn);
     restartEntry();
 }
 

@@ -96,7 +96,7 @@ void KODeviceShareController::viewDidLoad() {
         weak->failLabel()->show();
         weak->failLabel()->raise();
         weak->m_timeLabel->hide();
-        KPTipsUtil::showTips(KOLocalized(error.domain), weak->view());
+        KPTipsUtil::showTipsClearOf(KOLocalized(error.domain), weak->view(), weak->failLabel());
     }));
     m_bag.add(m_menuViewModel.renameCommand().values().subscribe([weak](const QVariant&) {
         if (!weak)
@@ -138,12 +138,21 @@ void KODeviceShareController::viewDidLayoutSubviews() {
     const int side = int(200 * scale);
     const int codeTop = top + 60 + int(110 * scale);
     m_codeView->setGeometry((w - side) / 2, codeTop, side, side);
-    if (m_failLabel)
+    if (m_failLabel) {
         m_failLabel->setGeometry(m_codeView->geometry());
+        m_failTitle->setGeometry(failTitleRect());
+    }
     m_timeLabel->setGeometry(16, codeTop + side + 20, w - 32, 16);
     const int bottom = view()->height() - KTPhoneProfile::current().safeArea.bottom() - 20;
     const int tipHeight = std::max(20, m_botTipLabel->heightForWidth(w - 32));
     m_botTipLabel->setGeometry(16, bottom - tipHeight, w - 32, tipHeight);
+}
+
+// The failure's texts keep a margin inside the box in every language, wrapping where a line
+// would reach its rounded edges.
+QRect KODeviceShareController::failTitleRect() const {
+    const int inset = 16;
+    return m_failLabel ? m_failLabel->rect().adjusted(inset, inset, -inset, -inset) : QRect();
 }
 
 QPushButton* KODeviceShareController::failLabel() {
@@ -166,8 +175,9 @@ QPushButton* KODeviceShareController::failLabel() {
                      KOLocalized(QStringLiteral("二维码加载失败")).toHtmlEscaped(),
                      KTFont::regular(14).family(),
                      KOLocalized(QStringLiteral("请检查网络连接")).toHtmlEscaped()));
+        m_failTitle = title;
         m_failLabel->setGeometry(m_codeView->geometry());
-        title->setGeometry(m_failLabel->rect());
+        title->setGeometry(failTitleRect());
         m_failLabel->hide();
         connect(m_failLabel, &QPushButton::clicked, this, [this] { getShareQrCode(); });
     }

@@ -8,6 +8,7 @@
 
 #include <QImage>
 #include <QPointer>
+#include <QRect>
 #include <functional>
 #include <optional>
 
@@ -47,6 +48,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QRect failTitleRect() const;
     QString currentDid() const;
     void textChanged(const QString& text);
 
@@ -59,6 +61,7 @@ private:
     QLabel* m_codeView = nullptr;
     QLabel* m_timeLabel = nullptr;
     QPushButton* m_failLabel = nullptr;
+    QLabel* m_failTitle = nullptr;
     QImage m_codeImage;
     KTTimerHandle m_countdown;
     int m_time = 0;

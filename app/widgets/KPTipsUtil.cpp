@@ -76,6 +76,26 @@ void KPTipsUtil::showTips(const QString& text, QWidget* view, double delay, doub
     hideLater(hud, view, delay);
 }
 
+void KPTipsUtil::showTipsClearOf(const QString& text, QWidget* view, const QWidget* reading) {
+    showTips(text, view);
+    QWidget* host = view ? view : KOWindowCate::mainWindow();
+    KOProgressHUD* hud = host ? KOProgressHUD::HUDForView(host) : nullptr;
+    if (!hud || !reading || !reading->isVisible() || reading->window() != hud->window())
+        return;
+    // Laid out with its text first: the bezel's height decides where it goes.
+    hud->setOffset(QPointF());
+    const QRect bezel = hud->bezelFrame();
+    const QRect kept(hud->mapFrom(hud->window(), reading->mapTo(reading->window(), QPoint(0, 0))),
+                     reading->size());
+    const int gap = 16;
+    if (!bezel.intersects(kept.adjusted(0, -gap, 0, gap)))
+        return;
+    int top = kept.bottom() + 1 + gap;
+    if (top + bezel.height() > hud->height() - gap)
+        top = kept.top() - gap - bezel.height();
+    hud->setOffset(QPointF(0, top - bezel.top()));
+}
+
 void KPTipsUtil::showTips(const QString& text, QWidget* view, double delay, double yOffset,
                           const ConfigBlock& configBlock) {
     hideHUDWithView(view);

@@ -34,6 +34,11 @@ public:
     static void showTips(const QString& text, QWidget* view, double delay, double yOffset,
                          const ConfigBlock& configBlock);
 
+    // A toast that keeps clear of what the user is reading on the page (reading, drawn on the same
+    // window): centred as ever where it misses it, else set just below it, or just above it where
+    // there is no room below.
+    static void showTipsClearOf(const QString& text, QWidget* view, const QWidget* reading);
+
     // The larger text tip a page shows over its window when it refuses a tap: black panel at 0.8,
     // label 17, panel corners 8, at least 150 x 60, no vertical offset.
     static void showLargeTips(const QString& text, QWidget* view, double delay);

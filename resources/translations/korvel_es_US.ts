@@ -119,7 +119,7 @@ o se omitirá el precalentamiento</translation>
     </message>
     <message>
         <source>点击或上拉加载更多</source>
-        <translation>Toca o desliza hacia arriba para cargar más</translation>
+        <translation>Toque o deslice hacia arriba para cargar más</translation>
     </message>
     <message>
         <source>正在加载更多的数据...</source>
@@ -131,11 +131,11 @@ o se omitirá el precalentamiento</translation>
     </message>
     <message>
         <source>下拉刷新</source>
-        <translation>Desliza hacia abajo para actualizar</translation>
+        <translation>Deslice hacia abajo para actualizar</translation>
     </message>
     <message>
         <source>松开刷新</source>
-        <translation>Suelta para actualizar</translation>
+        <translation>Suelte para actualizar</translation>
     </message>
     <message>
         <source>正在刷新...</source>
@@ -167,7 +167,7 @@ o se omitirá el precalentamiento</translation>
     </message>
     <message>
         <source>获取设备信息失败</source>
-        <translation>No se pudieron cargar tus hornos</translation>
+        <translation>No se pudieron cargar sus hornos</translation>
     </message>
     <message>
         <source>保存</source>
@@ -515,7 +515,7 @@ Copyright © Korvel. All Rights Reserved.</translation>
     </message>
     <message>
         <source>手机号登录/注册</source>
-        <translation>Entra con tu teléfono</translation>
+        <translation>Entre con su teléfono</translation>
     </message>
     <message>
         <source>未注册的手机号验证通过后将自动注册</source>
@@ -523,7 +523,7 @@ Copyright © Korvel. All Rights Reserved.</translation>
     </message>
     <message>
         <source>请输入手机号码</source>
-        <translation>Introduce tu número de teléfono</translation>
+        <translation>Introduzca su número de teléfono</translation>
     </message>
     <message>
         <source>获取验证码</source>
@@ -535,11 +535,11 @@ Copyright © Korvel. All Rights Reserved.</translation>
     </message>
     <message>
         <source>请输入正确的手机号</source>
-        <translation>Introduce un número de teléfono válido</translation>
+        <translation>Introduzca un número de teléfono válido</translation>
     </message>
     <message>
         <source>请输入密码</source>
-        <translation>Introduce tu contraseña</translation>
+        <translation>Introduzca su contraseña</translation>
     </message>
     <message>
         <source>登录</source>
@@ -551,11 +551,11 @@ Copyright © Korvel. All Rights Reserved.</translation>
     </message>
     <message>
         <source>忘记密码</source>
-        <translation>¿Olvidaste tu contraseña?</translation>
+        <translation>¿Olvidó su contraseña?</translation>
     </message>
     <message>
         <source>您的账号已在其他设备登录，是否切换至本设备登录？</source>
-        <translation>Tu cuenta tiene la sesión iniciada en otro dispositivo. ¿Iniciar sesión en este?</translation>
+        <translation>Su cuenta tiene la sesión iniciada en otro dispositivo. ¿Iniciar sesión en este?</translation>
     </message>
     <message>
         <source>其他登录方式</source>
@@ -563,7 +563,7 @@ Copyright © Korvel. All Rights Reserved.</translation>
     </message>
     <message>
         <source>注册即代表您同意“科维尔”App的用户协议及隐私政策</source>
-        <translation>Al registrarte aceptas el %@ y la %@ de la app Korvel</translation>
+        <translation>Al registrarse acepta el %@ y la %@ de la app Korvel</translation>
     </message>
     <message>
         <source>用户协议</source>
@@ -579,7 +579,7 @@ Copyright © Korvel. All Rights Reserved.</translation>
     </message>
     <message>
         <source>未安装"%@"，请用其他方式重试</source>
-        <translation>"%@" no está instalado. Prueba de otra forma</translation>
+        <translation>"%@" no está instalado. Pruebe de otra forma</translation>
     </message>
     <message>
         <source>微信</source>
@@ -599,7 +599,7 @@ Copyright © Korvel. All Rights Reserved.</translation>
     </message>
     <message>
         <source>未安装&quot;%@&quot;，请安装后重试</source>
-        <translation>&quot;%@&quot; no está instalado. Instálalo e inténtalo de nuevo.</translation>
+        <translation>&quot;%@&quot; no está instalado. Instálelo e inténtelo de nuevo.</translation>
     </message>
     <message>
         <source>用户授权失败</source>
@@ -615,7 +615,7 @@ Copyright © Korvel. All Rights Reserved.</translation>
     </message>
     <message>
         <source>%@已绑定其他账号,登录该账号解绑后重试</source>
-        <translation>Esta cuenta de %@ está vinculada a otro usuario. Desvincúlala allí e inténtalo de nuevo.</translation>
+        <translation>Esta cuenta de %@ está vinculada a otro usuario. Desvincúlela allí e inténtelo de nuevo.</translation>
     </message>
     <message>
         <source>相册</source>
@@ -639,7 +639,7 @@ Copyright © Korvel. All Rights Reserved.</translation>
     </message>
     <message>
         <source>输入验证码</source>
-        <translation>Introduce el código</translation>
+        <translation>Introduzca el código</translation>
     </message>
     <message>
         <source>已发送6位验证码至</source>
@@ -699,7 +699,7 @@ Copyright © Korvel. All Rights Reserved.</translation>
     </message>
     <message>
         <source>请输入昵称</source>
-        <translation>Escribe un apodo</translation>
+        <translation>Escriba un apodo</translation>
     </message>
     <message>
         <source>扫描设备二维码</source>
@@ -903,15 +903,15 @@ Copyright © Korvel. All Rights Reserved.</translation>
     </message>
     <message>
         <source>输入新手机号码</source>
-        <translation>Introduce el nuevo número</translation>
+        <translation>Introduzca el nuevo número</translation>
     </message>
     <message>
         <source>手机号已绑定其他账号，请登录该账号解绑后重试</source>
-        <translation>Este número pertenece a otra cuenta. Inicia sesión en ella, desvincúlalo e inténtalo de nuevo</translation>
+        <translation>Este número pertenece a otra cuenta. Inicie sesión en ella, desvincúlelo e inténtelo de nuevo</translation>
     </message>
     <message>
         <source>为了保证您的账号安全，请验证身份</source>
-        <translation>Para proteger tu cuenta, verifica tu identidad</translation>
+        <translation>Para proteger su cuenta, verifique su identidad</translation>
     </message>
     <message>
         <source>手机号码为空</source>
@@ -927,7 +927,7 @@ Copyright © Korvel. All Rights Reserved.</translation>
     </message>
     <message>
         <source>请使用新密码登录</source>
-        <translation>Inicia sesión con tu nueva contraseña</translation>
+        <translation>Inicie sesión con su nueva contraseña</translation>
     </message>
     <message>
         <source>您无法对烤箱进行任何远程操作。可在烤箱的"设置-远程控制"中修改。</source>
@@ -1375,7 +1375,7 @@ el tiempo</translation>
     </message>
     <message>
         <source>加载失败，点击重试</source>
-        <translation>Error al cargar. Toca para reintentar</translation>
+        <translation>Error al cargar. Toque para reintentar</translation>
     </message>
     <message>
         <source>确认删除已加载的%d条记录？</source>
@@ -1399,7 +1399,7 @@ el tiempo</translation>
     </message>
     <message>
         <source>已经连接您的烤箱</source>
-        <translation>Tu horno está conectado</translation>
+        <translation>Su horno está conectado</translation>
     </message>
     <message>
         <source>烤箱预热</source>
@@ -1411,7 +1411,7 @@ el tiempo</translation>
     </message>
     <message>
         <source>请检查烤箱的网络连接是否正常。</source>
-        <translation>Revisa la conexión de red del horno.</translation>
+        <translation>Revise la conexión de red del horno.</translation>
     </message>
     <message>
         <source>烤箱正在升级中</source>
@@ -1427,7 +1427,7 @@ el tiempo</translation>
     </message>
     <message>
         <source>请先在烤箱上完成首次开机设置后再启动烹饪</source>
-        <translation>Completa la configuración inicial en el horno antes de cocinar</translation>
+        <translation>Complete la configuración inicial en el horno antes de cocinar</translation>
     </message>
     <message>
         <source>烤箱正在清洁中</source>
@@ -1439,7 +1439,7 @@ el tiempo</translation>
     </message>
     <message>
         <source>无法启动烤箱，请点击顶部提示查看详情</source>
-        <translation>El horno no puede iniciar. Toca el aviso de arriba para ver los detalles</translation>
+        <translation>El horno no puede iniciar. Toque el aviso de arriba para ver los detalles</translation>
     </message>
     <message>
         <source>网络未连接</source>
@@ -1447,7 +1447,7 @@ el tiempo</translation>
     </message>
     <message>
         <source>请检查当前设备的移动数据网络或Wi-Fi是否已开启。</source>
-        <translation>Revisa que los datos móviles o el Wi-Fi estén activados en este dispositivo.</translation>
+        <translation>Revise que los datos móviles o el Wi-Fi estén activados en este dispositivo.</translation>
     </message>
     <message>
         <source>序列号 %@</source>
@@ -1467,11 +1467,11 @@ el tiempo</translation>
     </message>
     <message>
         <source>请尝试插拔电源，如果仍有问题请致电售后</source>
-        <translation>Desenchufa el horno y vuelve a enchufarlo. Si el problema continúa, llama al servicio posventa</translation>
+        <translation>Desenchufe el horno y vuelva a enchufarlo. Si el problema continúa, llame al servicio posventa</translation>
     </message>
     <message>
         <source>请拔出探针并更换新探针，如果仍有问题请致电售后</source>
-        <translation>Retira la sonda y cámbiala por una nueva. Si el problema continúa, llama al servicio posventa</translation>
+        <translation>Retire la sonda y cámbiela por una nueva. Si el problema continúa, llame al servicio posventa</translation>
     </message>
     <message>
         <source>今天 HH:mm</source>

@@ -1,5 +1,9 @@
 #include "TBCloudRecipes.h"
 
+#include "TBCloudTexts.h"
+
+#include <map>
+#include <mutex>
 #include <vector>
 
 using json = nlohmann::json;
@@ -234,19 +238,23 @@ json stepList(const Seed& s, int cookTime) {
     return json::array({{{"position", 1}, {"opts", opts}}});
 }
 
-json package(const Seed& s) {
+json package(const Seed& s, const std::string& lang) {
+    const auto tr = [&lang](const std::string& chinese) { return TBCloudTexts::localised(chinese, lang); };
+    const std::string name = tr(s.name);
+    std::string description = tr("%s，简单易做。");
+    description.replace(description.find("%s"), 2, name);
     json settings = json::array();
     if (!s.weights.empty()) {
         json values = json::array();
         for (const auto& w : s.weights)
             values.push_back({{"value", w}, {"unit", "g"}});
-        settings.push_back({{"fieldName", "weight"}, {"paramName", "食材重量"}, {"value", values}});
+        settings.push_back({{"fieldName", "weight"}, {"paramName", tr("食材重量")}, {"value", values}});
     }
     if (!s.grades.empty()) {
         json values = json::array();
         for (const auto& g : s.grades)
-            values.push_back({{"value", g.first}, {"unit", "成熟"}});
-        settings.push_back({{"fieldName", "fireGrade"}, {"paramName", "熟度"}, {"value", values}});
+            values.push_back({{"value", g.first}, {"unit", tr("成熟")}});
+        settings.push_back({{"fieldName", "fireGrade"}, {"paramName", tr("熟度")}, {"value", values}});
     }
     // One programme per weight and doneness combination; heavier food cooks longer.
     json programmes = json::array();
@@ -265,7 +273,7 @@ json package(const Seed& s) {
                  {"weightUnit", weights[wi].empty() ? "" : "g"},
                  {"fireGrade", grades[gi].first},
                  {"fireGradeSort", grades[gi].second},
-                 {"fireGradeLable", grades[gi].first.empty() ? "" : grades[gi].first + "成熟"},
+                 {"fireGradeLable", grades[gi].first.empty() ? "" : grades[gi].first + tr("成熟")},
                  {"hasProbe", s.probe ? "1" : "0"},
                  {"cookId", s.id},
                  {"code", steps},
@@ -274,28 +282,30 @@ json package(const Seed& s) {
     }
     json food = json::array();
     for (const auto& f : s.food)
-        food.push_back({{"note", f.first}, {"title", f.second}, {"status", "1"}});
+        food.push_back({{"note", tr(f.first)}, {"title", tr(f.second)}, {"status", "1"}});
     json tools = json::array();
     for (const auto& t : s.tools)
-        tools.push_back({{"name", t}, {"imageURL", ""}, {"address", ""}});
+        tools.push_back({{"name", tr(t)}, {"imageURL", ""}, {"address", ""}});
     json steps = json::array();
     int position = 1;
     for (const auto& text : s.steps)
         steps.push_back({{"position", position++},
-                         {"content", text},
+                         {"content", tr(text)},
                          {"image", std::string("{server}/static/recipes/") + s.picture},
                          {"thumb", ""}});
     return {{"id", s.id},
-            {"name", s.name},
-            {"lang", "zh_CN"},
+            {"name", name},
+            {"lang", TBCloudTexts::served(lang)},
             {"app_pic_url", std::string("{server}/static/recipes/") + s.picture},
             {"cook_time", std::to_string(s.cookTime)},
             {"prepare_time", std::to_string(s.prepare)},
-            {"total_time", std::to_string(s.cookTime + s.prepare)},
+            // The whole time in the oven, which the list's card shows as the cooking time: the same
+            // as the recipe page's cooking time before a programme is picked.
+            {"total_time", std::to_string(s.cookTime)},
             {"food_weight", std::to_string(s.servings)},
-            {"description", std::string(s.name) + "，简单易做。"},
+            {"description", description},
             {"cook_before_hint", ""},
-            {"cook_finish_hint", "小心烫手"},
+            {"cook_finish_hint", tr("小心烫手")},
             {"containerHints", ""},
             {"setings", settings},
             {"control_steps", programmes},
@@ -308,14 +318,19 @@ json package(const Seed& s) {
 
 namespace TBCloudRecipes {
 
-const json& all() {
-    static const json list = [] {
+const json& all(const std::string& lang) {
+    static std::mutex mutex;
+    static std::map<std::string, json> books;
+    const std::string served = TBCloudTexts::served(lang);
+    std::lock_guard lock(mutex);
+    auto found = books.find(served);
+    if (found == books.end()) {
         json out = json::array();
         for (const Seed& s : seeds())
-            out.push_back(package(s));
-        return out;
-    }();
-    return list;
+            out.push_back(package(s, served));
+        found = books.emplace(served, std::move(out)).first;
+    }
+    return found->second;
 }
 
 json listItem(const json& p) {

@@ -9,8 +9,9 @@
 // addresses start with "{server}" (the cloud puts its own address there).
 namespace TBCloudRecipes {
 
-// Every recipe's full package ("data" of the detail answer), in list order.
-const nlohmann::json& all();
+// Every recipe's full package ("data" of the detail answer), in list order, in the given language
+// (a request's "lang"; Chinese for any language the cloud does not serve).
+const nlohmann::json& all(const std::string& lang);
 // The list item of a package (what the paged list answers per recipe).
 nlohmann::json listItem(const nlohmann::json& package);
 

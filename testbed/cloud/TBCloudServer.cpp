@@ -63,10 +63,10 @@ struct TBCloudServer::Call {
     std::string token;
     bool answered = false;
 
+    // The language the request asks for, as its "lang" header names it.
+    std::string lang() const { return req.get_header_value("lang"); }
     // The answer's own text in the language the request asks for.
-    std::string text(const std::string& chinese) const {
-        return TBCloudTexts::localised(chinese, req.get_header_value("lang"));
-    }
+    std::string text(const std::string& chinese) const { return TBCloudTexts::localised(chinese, lang()); }
     void reply(int code, const std::string& msg, const json& data = nullptr, int httpStatus = 200) {
         json body = {{"code", code}, {"msg", text(msg)}, {"data", data}};
         res.status = httpStatus;
@@ -1161,6 +1161,13 @@ void TBCloudServer::messagesQuery(Call& c) {
                       " type, lang, created_time, updated_time FROM messages WHERE " +
                           where + " ORDER BY created_time DESC, id DESC LIMIT ? OFFSET ?",
                       pageArgs);
+    // The box keeps the texts as they were written; each answer reads them in its own language.
+    for (json& row : rows) {
+        for (const char* k : {"alert", "title", "content"})
+            if (row[k].is_string())
+                row[k] = c.text(row[k].get<std::string>());
+        row["lang"] = TBCloudTexts::served(c.lang());
+    }
     c.okWith(rows, {{"total", total.is_null() ? 0 : total["n"].get<long long>()}});
 }
 
@@ -1215,7 +1222,7 @@ void TBCloudServer::recipeList(Call& c) {
     const long long pageSize = std::clamp(integer(c.params, "pageSize").value_or(10), 1LL, 100LL);
     const bool ownOven = !did.empty() && userHasDevice(c.userId, did);
     json matches = json::array();
-    for (const json& p : TBCloudRecipes::all())
+    for (const json& p : TBCloudRecipes::all(c.lang()))
         if (search.empty() || p["name"].get<std::string>().find(search) != std::string::npos)
             matches.push_back(p);
     json page = json::array();
@@ -1234,7 +1241,7 @@ void TBCloudServer::recipeList(Call& c) {
 
 void TBCloudServer::recipeInfos(Call& c) {
     const std::string id = c.req.matches.size() > 1 ? std::string(c.req.matches[1]) : std::string();
-    for (const json& p : TBCloudRecipes::all()) {
+    for (const json& p : TBCloudRecipes::all(c.lang())) {
         if (p["id"] != id)
             continue;
         json package = expandAll(p);
@@ -1256,7 +1263,7 @@ void TBCloudServer::favoriteInsert(Call& c) {
     if (!userHasDevice(c.userId, did))
         return c.reply(TBCodeDeviceCleared, "设备不存在");
     bool known = false;
-    for (const json& p : TBCloudRecipes::all())
+    for (const json& p : TBCloudRecipes::all(c.lang()))
         known = known || p["id"] == cookId;
     if (!known)
         return c.reply(TBCodeBadRequest, "菜谱不存在");
@@ -1292,7 +1299,7 @@ void TBCloudServer::favoriteList(Call& c) {
          ++i) {
         const json& row = rows[static_cast<size_t>(i)];
         const std::string id = row["cook_id"].get<std::string>();
-        for (const json& p : TBCloudRecipes::all()) {
+        for (const json& p : TBCloudRecipes::all(c.lang())) {
             if (p["id"] != id)
                 continue;
             const std::time_t t = static_cast<std::time_t>(row["created_ms"].get<long long>() / 1000);

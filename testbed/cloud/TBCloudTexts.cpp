@@ -124,13 +124,217 @@ const std::map<std::string, Texts>& table() {
     return texts;
 }
 
+// The cloud's own content: the messages it seeds and its recipe book (names, settings, units,
+// ingredients, amounts, tools and steps). Amounts in grams read the same in every language and are
+// not listed.
+const std::map<std::string, Texts>& content() {
+    static const std::map<std::string, Texts> texts = {
+        // Messages
+        {"预热完成", {"預熱完成", "Preheating complete", "Precalentamiento completado"}},
+        {"烤箱已预热到设定温度",
+         {"烤箱已預熱到設定溫度", "The oven has reached the set temperature",
+          "El horno alcanzó la temperatura establecida"}},
+        {"您的烤箱已预热完成，请放入食材开始烹饪。",
+         {"您的烤箱已預熱完成，請放入食材開始烹飪。",
+          "Your oven has finished preheating. Put the food in to start cooking.",
+          "Su horno terminó de precalentar. Coloque los alimentos para empezar a cocinar."}},
+        {"烹饪完成", {"烹飪完成", "Cooking complete", "Cocción completada"}},
+        {"美味已经出炉", {"美味已經出爐", "Your food is ready", "Su comida está lista"}},
+        {"本次烹饪已完成，请小心取出食物，注意防烫。",
+         {"本次烹飪已完成，請小心取出食物，注意防燙。",
+          "Cooking is complete. Take the food out carefully, it is hot.",
+          "La cocción ha terminado. Saque los alimentos con cuidado, están calientes."}},
+        {"烹饪即将完成", {"烹飪即將完成", "Cooking almost done", "Cocción casi terminada"}},
+        {"还剩1分钟", {"還剩1分鐘", "1 minute left", "Queda 1 minuto"}},
+        {"烹饪还剩1分钟即将完成，请做好取出食物的准备。",
+         {"烹飪還剩1分鐘即將完成，請做好取出食物的準備。",
+          "1 minute of cooking left. Get ready to take the food out.",
+          "Queda 1 minuto de cocción. Prepárese para sacar los alimentos."}},
+        {"系统升级", {"系統升級", "System update", "Actualización del sistema"}},
+        {"烤箱固件有新版本",
+         {"烤箱韌體有新版本", "New oven firmware available", "Nuevo firmware del horno disponible"}},
+        {"烤箱固件已发布新版本，升级后可获得更稳定的控温体验。\n升级过程中请勿断电。",
+         {"烤箱韌體已發布新版本，升級後可獲得更穩定的控溫體驗。\n升級過程中請勿斷電。",
+          "A new version of the oven firmware is out: update for steadier temperature control.\n"
+          "Do not turn the power off while it updates.",
+          "Hay una nueva versión del firmware del horno: actualícelo para un control de temperatura más "
+          "estable.\nNo desconecte la alimentación durante la actualización."}},
+        {"系统通知", {"系統通知", "System notice", "Aviso del sistema"}},
+        {"新的食谱已上线", {"新的食譜已上線", "New recipes are available", "Hay recetas nuevas"}},
+        {"本周新增了十道空气炸食谱，快去食谱页看看吧。",
+         {"本週新增了十道氣炸食譜，快去食譜頁看看吧。",
+          "Ten new air fry recipes were added this week. Take a look on the recipes page.",
+          "Esta semana se añadieron diez recetas de freidora de aire. Consúltelas en la página de recetas."}},
+
+        // Recipe names, and the line under each name ("%s" is the name)
+        {"蜜汁烤鸡翅", {"蜜汁烤雞翅", "Honey Glazed Chicken Wings", "Alitas de pollo glaseadas con miel"}},
+        {"香煎牛排", {"香煎牛排", "Seared Steak", "Bistec sellado"}},
+        {"烤红薯", {"烤地瓜", "Roasted Sweet Potatoes", "Camotes asados"}},
+        {"葡式蛋挞", {"葡式蛋撻", "Portuguese Egg Tarts", "Tartaletas de huevo portuguesas"}},
+        {"戚风蛋糕", {"戚風蛋糕", "Chiffon Cake", "Pastel chiffon"}},
+        {"全麦面包", {"全麥麵包", "Whole Wheat Bread", "Pan integral"}},
+        {"烤时蔬", {"烤時蔬", "Roasted Vegetables", "Verduras asadas"}},
+        {"意式披萨", {"義式披薩", "Italian Pizza", "Pizza italiana"}},
+        {"黄油曲奇", {"奶油曲奇", "Butter Cookies", "Galletas de mantequilla"}},
+        {"烤三文鱼", {"烤鮭魚", "Roasted Salmon", "Salmón al horno"}},
+        {"蒜香烤排骨", {"蒜香烤排骨", "Garlic Roasted Ribs", "Costillas asadas al ajo"}},
+        {"黄油烤玉米", {"奶油烤玉米", "Butter Roasted Corn", "Elotes asados con mantequilla"}},
+        {"%s，简单易做。",
+         {"%s，簡單易做。", "%s: simple and easy to make.", "%s: una receta fácil de preparar."}},
+        {"小心烫手", {"小心燙手", "Careful, it is hot", "Cuidado, está caliente"}},
+
+        // Settings and their units
+        {"食材重量", {"食材重量", "Food weight", "Peso de los alimentos"}},
+        {"熟度", {"熟度", "Doneness", "Punto de cocción"}},
+        {"成熟", {"分熟", "/10", "/10"}},
+
+        // Ingredients
+        {"鸡翅中", {"雞翅中", "Chicken wing flats", "Alitas de pollo"}},
+        {"蜂蜜", {"蜂蜜", "Honey", "Miel"}},
+        {"生抽", {"淡色醬油", "Light soy sauce", "Salsa de soya clara"}},
+        {"蒜末", {"蒜末", "Minced garlic", "Ajo picado"}},
+        {"牛排", {"牛排", "Steak", "Bistec"}},
+        {"黄油", {"奶油", "Butter", "Mantequilla"}},
+        {"黑胡椒", {"黑胡椒", "Black pepper", "Pimienta negra"}},
+        {"红薯", {"地瓜", "Sweet potatoes", "Camotes"}},
+        {"蛋挞皮", {"蛋撻皮", "Tart shells", "Bases para tartaleta"}},
+        {"淡奶油", {"鮮奶油", "Whipping cream", "Crema para batir"}},
+        {"牛奶", {"牛奶", "Milk", "Leche"}},
+        {"蛋黄", {"蛋黃", "Egg yolks", "Yemas de huevo"}},
+        {"细砂糖", {"細砂糖", "Caster sugar", "Azúcar extrafina"}},
+        {"鸡蛋", {"雞蛋", "Eggs", "Huevos"}},
+        {"低筋面粉", {"低筋麵粉", "Cake flour", "Harina para pastel"}},
+        {"玉米油", {"玉米油", "Corn oil", "Aceite de maíz"}},
+        {"全麦面粉", {"全麥麵粉", "Whole wheat flour", "Harina integral"}},
+        {"酵母", {"酵母", "Yeast", "Levadura"}},
+        {"水", {"水", "Water", "Agua"}},
+        {"西兰花", {"青花菜", "Broccoli", "Brócoli"}},
+        {"胡萝卜", {"胡蘿蔔", "Carrot", "Zanahoria"}},
+        {"橄榄油", {"橄欖油", "Olive oil", "Aceite de oliva"}},
+        {"披萨饼底", {"披薩餅皮", "Pizza base", "Base de pizza"}},
+        {"马苏里拉芝士", {"莫札瑞拉起司", "Mozzarella", "Queso mozzarella"}},
+        {"番茄酱", {"番茄醬", "Tomato sauce", "Salsa de tomate"}},
+        {"糖粉", {"糖粉", "Powdered sugar", "Azúcar glas"}},
+        {"三文鱼", {"鮭魚", "Salmon", "Salmón"}},
+        {"柠檬", {"檸檬", "Lemon", "Limón"}},
+        {"猪肋排", {"豬肋排", "Pork ribs", "Costillas de cerdo"}},
+        {"蒜", {"蒜頭", "Garlic", "Ajo"}},
+        {"玉米", {"玉米", "Corn cobs", "Elotes"}},
+
+        // Amounts
+        {"1勺", {"1匙", "1 tbsp", "1 cda."}},
+        {"2勺", {"2匙", "2 tbsp", "2 cdas."}},
+        {"3勺", {"3匙", "3 tbsp", "3 cdas."}},
+        {"适量", {"適量", "To taste", "Al gusto"}},
+        {"少许", {"少許", "A pinch", "Una pizca"}},
+        {"1块", {"1塊", "1 piece", "1 pieza"}},
+        {"1张", {"1張", "1", "1"}},
+        {"1颗", {"1顆", "1 head", "1 pieza"}},
+        {"1根", {"1根", "1", "1"}},
+        {"2根", {"2根", "2", "2"}},
+        {"1头", {"1顆", "1 bulb", "1 cabeza"}},
+        {"2个", {"2個", "2", "2"}},
+        {"5个", {"5個", "5", "5"}},
+        {"9个", {"9個", "9", "9"}},
+        {"半个", {"半個", "Half", "Medio"}},
+
+        // Tools
+        {"烤盘", {"烤盤", "Baking tray", "Bandeja para hornear"}},
+        {"锡纸", {"鋁箔紙", "Aluminum foil", "Papel de aluminio"}},
+        {"烤架", {"烤架", "Wire rack", "Rejilla"}},
+        {"6寸模具", {"6吋模具", "6-inch cake pan", "Molde de 6 pulgadas"}},
+        {"打蛋器", {"打蛋器", "Whisk", "Batidor"}},
+        {"吐司模具", {"吐司模具", "Loaf pan", "Molde para pan"}},
+        {"披萨盘", {"披薩盤", "Pizza pan", "Molde para pizza"}},
+        {"裱花袋", {"擠花袋", "Piping bag", "Manga pastelera"}},
+
+        // Steps
+        {"鸡翅洗净，两面划两刀。",
+         {"雞翅洗淨，兩面各劃兩刀。", "Wash the chicken wings and score each side twice.",
+          "Lave las alitas y haga dos cortes en cada lado."}},
+        {"加入蜂蜜、生抽和蒜末腌制30分钟。",
+         {"加入蜂蜜、淡色醬油和蒜末醃製30分鐘。",
+          "Add the honey, soy sauce and garlic and marinate for 30 minutes.",
+          "Añada la miel, la salsa de soya y el ajo, y deje marinar 30 minutos."}},
+        {"烤盘铺锡纸，鸡翅平铺。",
+         {"烤盤鋪上鋁箔紙，雞翅平鋪。", "Line the tray with foil and lay the wings flat.",
+          "Cubra la bandeja con papel de aluminio y extienda las alitas."}},
+        {"放入烤箱，开始烹饪，中途翻面刷蜂蜜。",
+         {"放入烤箱，開始烹飪，中途翻面刷蜂蜜。",
+          "Place in the oven and start cooking; halfway through, turn the wings and brush them with honey.",
+          "Coloque en el horno e inicie la cocción; a la mitad, voltee las alitas y úntelas con miel."}},
+        {"牛排室温回温，撒盐和黑胡椒。",
+         {"牛排回溫至室溫，撒鹽和黑胡椒。",
+          "Bring the steak to room temperature and season it with salt and black pepper.",
+          "Deje el bistec a temperatura ambiente y sazónelo con sal y pimienta negra."}},
+        {"插入食物探针。", {"插入食物探針。", "Insert the food probe.", "Inserte la sonda de alimentos."}},
+        {"放入烤箱，开始烹饪。",
+         {"放入烤箱，開始烹飪。", "Place in the oven and start cooking.",
+          "Coloque en el horno e inicie la cocción."}},
+        {"红薯洗净擦干。",
+         {"地瓜洗淨擦乾。", "Wash and dry the sweet potatoes.", "Lave y seque los camotes."}},
+        {"牛奶加糖加热至糖化。",
+         {"牛奶加糖加熱至糖溶化。", "Heat the milk with the sugar until it dissolves.",
+          "Caliente la leche con el azúcar hasta que se disuelva."}},
+        {"加入淡奶油和蛋黄拌匀，过筛。",
+         {"加入鮮奶油和蛋黃拌勻，過篩。", "Stir in the cream and egg yolks, then sieve.",
+          "Incorpore la crema y las yemas, y cuele la mezcla."}},
+        {"倒入蛋挞皮七分满。",
+         {"倒入蛋撻皮至七分滿。", "Fill the tart shells 70% full.", "Llene las bases hasta el 70 %."}},
+        {"预热后放入烤箱。",
+         {"預熱後放入烤箱。", "Place in the oven once it has preheated.",
+          "Coloque en el horno cuando termine de precalentar."}},
+        {"蛋黄糊与面粉拌匀。",
+         {"蛋黃糊與麵粉拌勻。", "Mix the yolk batter with the flour.",
+          "Mezcle la masa de yemas con la harina."}},
+        {"蛋白打发至硬性发泡。",
+         {"蛋白打發至硬性發泡。", "Whip the egg whites to stiff peaks.",
+          "Bata las claras a punto de nieve firme."}},
+        {"混合后倒入模具。",
+         {"混合後倒入模具。", "Fold together and pour into the pan.", "Mezcle y vierta en el molde."}},
+        {"揉面至出膜。",
+         {"揉麵至出膜。", "Knead the dough until it stretches thin.",
+          "Amase hasta que la masa se estire fina."}},
+        {"发酵至两倍大。",
+         {"發酵至兩倍大。", "Let it rise to twice its size.", "Deje que leve hasta doblar su tamaño."}},
+        {"整形后二次发酵。",
+         {"整形後二次發酵。", "Shape it and let it rise again.", "Dele forma y deje que leve de nuevo."}},
+        {"蔬菜切块，拌橄榄油和盐。",
+         {"蔬菜切塊，拌橄欖油和鹽。", "Cut the vegetables into pieces and toss them with olive oil and salt.",
+          "Corte las verduras en trozos y mézclelas con aceite de oliva y sal."}},
+        {"饼底抹番茄酱。",
+         {"餅皮抹上番茄醬。", "Spread the tomato sauce on the base.",
+          "Unte la salsa de tomate sobre la base."}},
+        {"铺配料和芝士。",
+         {"鋪上配料和起司。", "Add the toppings and the cheese.", "Añada los ingredientes y el queso."}},
+        {"黄油软化打发。",
+         {"奶油軟化後打發。", "Soften the butter and whip it.", "Ablande la mantequilla y bátala."}},
+        {"加入面粉拌匀。", {"加入麵粉拌勻。", "Mix in the flour.", "Incorpore la harina."}},
+        {"挤在烤盘上。",
+         {"擠在烤盤上。", "Pipe onto the baking tray.", "Forme las galletas sobre la bandeja con la manga."}},
+        {"三文鱼抹盐和柠檬汁。",
+         {"鮭魚抹上鹽和檸檬汁。", "Rub the salmon with salt and lemon juice.",
+          "Unte el salmón con sal y jugo de limón."}},
+        {"排骨腌制2小时。",
+         {"排骨醃製2小時。", "Marinate the ribs for 2 hours.", "Deje marinar las costillas 2 horas."}},
+        {"包锡纸放入烤箱。",
+         {"包上鋁箔紙放入烤箱。", "Wrap in foil and place in the oven.",
+          "Envuélvalas en papel de aluminio y colóquelas en el horno."}},
+        {"玉米刷黄油。",
+         {"玉米刷上奶油。", "Brush the corn with butter.", "Unte los elotes con mantequilla."}},
+    };
+    return texts;
+}
+
 } // namespace
 
 std::string TBCloudTexts::localised(const std::string& chinese, const std::string& lang) {
-    const auto& texts = table();
-    const auto found = texts.find(chinese);
-    if (found == texts.end())
-        return chinese;
+    auto found = table().find(chinese);
+    if (found == table().end()) {
+        found = content().find(chinese);
+        if (found == content().end())
+            return chinese;
+    }
     if (lang == "zh_TW")
         return found->second.zhTW;
     if (lang == "en_US")
@@ -138,4 +342,8 @@ std::string TBCloudTexts::localised(const std::string& chinese, const std::strin
     if (lang == "es_US")
         return found->second.esUS;
     return chinese;
+}
+
+std::string TBCloudTexts::served(const std::string& lang) {
+    return lang == "zh_TW" || lang == "en_US" || lang == "es_US" ? lang : "zh_CN";
 }

@@ -136,11 +136,20 @@ json TBOven::reportedDocument() const {
             {"timestamp", m_clockMs}};
 }
 
+json TBOven::temperatureList(const std::vector<Sample>& samples) const {
+    json list = json::array();
+    for (const Sample& s : samples)
+        list.push_back({{"timestamp", s.timestamp}, {"temp", toUnit(s.celsius)}});
+    return list;
+}
+
 json TBOven::tempListDocument() const {
     return {{"state",
              {{"reported",
                {{"action", 2},
-                {"tempList", {{"ovenTempList", m_ovenTempList}, {"probeTempList", m_probeTempList}}}}}}},
+                {"tempList",
+                 {{"ovenTempList", temperatureList(m_ovenTempList)},
+                  {"probeTempList", temperatureList(m_probeTempList)}}}}}}},
             {"version", m_version},
             {"timestamp", m_clockMs}};
 }
@@ -308,8 +317,8 @@ void TBOven::startProgram(const json& c, std::vector<Output>* out) {
     m_cookedMs = 0;
     m_ovenStatus = 1;
     m_lastAction = 4;
-    m_ovenTempList = json::array();
-    m_probeTempList = json::array();
+    m_ovenTempList.clear();
+    m_probeTempList.clear();
     m_sampleClock = 0;
     if (requested == 10 && !m_loadedFood) {
         m_cookingStatus = 10;
@@ -418,9 +427,9 @@ void TBOven::setStreamUrl(const std::string& url, std::vector<Output>* out) {
 }
 
 void TBOven::sample() {
-    m_ovenTempList.push_back({{"timestamp", m_clockMs}, {"temp", toUnit(m_ovenTemp)}});
+    m_ovenTempList.push_back({m_clockMs, m_ovenTemp});
     if (m_probeInsert)
-        m_probeTempList.push_back({{"timestamp", m_clockMs}, {"temp", toUnit(m_probeTemp)}});
+        m_probeTempList.push_back({m_clockMs, m_probeTemp});
 }
 
 void TBOven::advance(double seconds, std::vector<Output>* out) {

@@ -102,6 +102,13 @@ private:
     double m_sampleClock = 0;
     double m_reportClock = 0;
     double m_reportEvery = 1.0;
-    nlohmann::json m_ovenTempList = nlohmann::json::array();
-    nlohmann::json m_probeTempList = nlohmann::json::array();
+    // The temperature history in °C, reported in the oven's unit of the moment, so a unit switch
+    // turns the whole history with it.
+    struct Sample {
+        long long timestamp;
+        double celsius;
+    };
+    std::vector<Sample> m_ovenTempList;
+    std::vector<Sample> m_probeTempList;
+    nlohmann::json temperatureList(const std::vector<Sample>& samples) const;
 };

@@ -295,6 +295,39 @@ QList<DrawnText> drawnTexts(QWidget* window) {
     return out;
 }
 
+QStringList informalSpanishWords(const QString& text) {
+    // Pronouns and possessives, then the second-person forms of the verbs that ask the user to do
+    // something (their "usted" forms end differently: "toca" / "toque", "revisa" / "revise").
+    static const QSet<QString> informal = {
+        QStringLiteral("tú"),           QStringLiteral("tu"),        QStringLiteral("tus"),
+        QStringLiteral("te"),           QStringLiteral("ti"),        QStringLiteral("contigo"),
+        QStringLiteral("toca"),         QStringLiteral("pulsa"),     QStringLiteral("desliza"),
+        QStringLiteral("suelta"),       QStringLiteral("entra"),     QStringLiteral("introduce"),
+        QStringLiteral("escribe"),      QStringLiteral("elige"),     QStringLiteral("selecciona"),
+        QStringLiteral("revisa"),       QStringLiteral("comprueba"), QStringLiteral("verifica"),
+        QStringLiteral("inicia"),       QStringLiteral("completa"),  QStringLiteral("desenchufa"),
+        QStringLiteral("vuelve"),       QStringLiteral("llama"),     QStringLiteral("retira"),
+        QStringLiteral("abre"),         QStringLiteral("cierra"),    QStringLiteral("coloca"),
+        QStringLiteral("inserta"),      QStringLiteral("activa"),    QStringLiteral("espera"),
+        QStringLiteral("usa"),          QStringLiteral("apunta"),    QStringLiteral("escanea"),
+        QStringLiteral("cambia"),       QStringLiteral("prueba"),    QStringLiteral("añade"),
+        QStringLiteral("puedes"),       QStringLiteral("tienes"),    QStringLiteral("quieres"),
+        QStringLiteral("debes"),        QStringLiteral("olvidaste"), QStringLiteral("aceptas"),
+        QStringLiteral("registrarte"),  QStringLiteral("inténtalo"), QStringLiteral("instálalo"),
+        QStringLiteral("cámbialo"),     QStringLiteral("cámbiala"),  QStringLiteral("desvincúlalo"),
+        QStringLiteral("desvincúlala"), QStringLiteral("actívalo"),  QStringLiteral("ciérrala"),
+        QStringLiteral("retírala"),     QStringLiteral("prepárate"), QStringLiteral("asegúrate"),
+    };
+    QStringList found;
+    static const QRegularExpression word(QStringLiteral("[\\p{L}]+"));
+    for (auto it = word.globalMatch(text); it.hasNext();) {
+        const QString w = it.next().captured(0);
+        if (informal.contains(w.toLower()))
+            found.append(w);
+    }
+    return found;
+}
+
 const TextTable& TextTable::of(const QString& language) {
     static std::map<QString, TextTable> tables;
     auto found = tables.find(language);

@@ -50,6 +50,10 @@ inline constexpr const char* kScrollsTexts = "korvelScrollsTexts";
 bool isHan(QChar c);
 QStringList hanRuns(const QString& text);
 
+// The words of a Spanish text that speak to the user as "tú" (its pronouns and the verb forms the
+// app's texts would use): the app and its cloud address the user as "usted" throughout.
+QStringList informalSpanishWords(const QString& text);
+
 struct TextCheck {
     QString page;
     QString language;

@@ -3,6 +3,7 @@
 #include "TBCloudServer.h"
 #include "TBTestKit.h"
 #include "TestSupport.h"
+#include "TestTextCheck.h"
 
 #include <QFile>
 #include <QImage>
@@ -780,6 +781,130 @@ TEST_F(CloudFixture, RecipeBookPagesSearchesAndKeepsFavouritesPerOven) {
                   .code(),
               10001);
     EXPECT_EQ(get("/app/v1.0/scene/app/recipes/99999/infos", owner).code(), 10001);
+}
+
+namespace {
+
+// Every text inside a document, with where it sits.
+void collectTexts(const json& value, const std::string& path,
+                  std::vector<std::pair<std::string, std::string>>* out) {
+    if (value.is_string())
+        out->push_back({path, value.get<std::string>()});
+    else if (value.is_object())
+        for (auto it = value.begin(); it != value.end(); ++it)
+            collectTexts(it.value(), path + "." + it.key(), out);
+    else if (value.is_array())
+        for (size_t i = 0; i < value.size(); ++i)
+            collectTexts(value[i], path + "[" + std::to_string(i) + "]", out);
+}
+
+// Whether a UTF-8 text holds a Chinese character (the CJK ideographs and their punctuation).
+bool hasChinese(const std::string& text) {
+    const QString s = QString::fromStdString(text);
+    for (const QChar ch : s)
+        if ((ch.unicode() >= 0x4E00 && ch.unicode() <= 0x9FFF) ||
+            (ch.unicode() >= 0x3000 && ch.unicode() <= 0x303F) ||
+            (ch.unicode() >= 0xFF00 && ch.unicode() <= 0xFFEF))
+            return true;
+    return false;
+}
+
+} // namespace
+
+// The seeded messages and the recipe book come in the language each request names, as the
+// answers' texts do; the book's card and its page give a recipe the same cooking time.
+TEST_F(CloudFixture, ServesItsMessagesAndRecipesInTheLanguageOfTheRequest) {
+    const std::string token = signIn("13800000095");
+    ASSERT_FALSE(token.empty());
+    struct Case {
+        std::string lang, served, alert, content, wingsName, weightTitle, steakUnit, steakStep, food, tool;
+    };
+    const std::vector<Case> cases = {
+        {"zh_CN", "zh_CN", "预热完成", "您的烤箱已预热完成，请放入食材开始烹饪。", "蜜汁烤鸡翅", "食材重量",
+         "成熟", "插入食物探针。", "鸡翅中", "烤盘"},
+        {"fr_FR", "zh_CN", "预热完成", "您的烤箱已预热完成，请放入食材开始烹饪。", "蜜汁烤鸡翅", "食材重量",
+         "成熟", "插入食物探针。", "鸡翅中", "烤盘"},
+        {"zh_TW", "zh_TW", "預熱完成", "您的烤箱已預熱完成，請放入食材開始烹飪。", "蜜汁烤雞翅", "食材重量",
+         "分熟", "插入食物探針。", "雞翅中", "烤盤"},
+        {"en_US", "en_US", "Preheating complete",
+         "Your oven has finished preheating. Put the food in to start cooking.", "Honey Glazed Chicken Wings",
+         "Food weight", "/10", "Insert the food probe.", "Chicken wing flats", "Baking tray"},
+        {"es_US", "es_US", "Precalentamiento completado",
+         "Su horno terminó de precalentar. Coloque los alimentos para empezar a cocinar.",
+         "Alitas de pollo glaseadas con miel", "Peso de los alimentos", "/10",
+         "Inserte la sonda de alimentos.", "Alitas de pollo", "Bandeja para hornear"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lang);
+        m_lang = c.lang;
+        std::vector<std::pair<std::string, std::string>> texts;
+
+        Answer box = get("/app/v1.0/messages/query?pageNo=1&pageSize=50", token);
+        ASSERT_EQ(box.code(), 0) << box.body.dump();
+        ASSERT_EQ(box.body["total"], 23);
+        ASSERT_EQ(box.body["data"].size(), 23u);
+        const json newest = box.body["data"][0];
+        EXPECT_EQ(newest["alert"], c.alert);
+        EXPECT_EQ(newest["content"], c.content);
+        for (const json& m : box.body["data"]) {
+            EXPECT_EQ(m["lang"], c.served);
+            for (const char* k : {"alert", "title", "content"})
+                collectTexts(m[k], std::string("message ") + m["id"].dump() + "." + k, &texts);
+        }
+
+        Answer list = get("/app/v1.0/scene/app/recipes?pageNo=1&pageSize=20", token);
+        ASSERT_EQ(list.code(), 0);
+        ASSERT_EQ(list.body["data"].size(), 12u);
+        EXPECT_EQ(list.body["data"][0]["name"], c.wingsName);
+        for (const json& card : list.body["data"]) {
+            const std::string id = card["id"];
+            SCOPED_TRACE(id);
+            Answer detail = get("/app/v1.0/scene/app/recipes/" + id + "/infos", token);
+            ASSERT_EQ(detail.code(), 0);
+            const json& d = detail.body["data"];
+            EXPECT_EQ(d["name"], card["name"]);
+            EXPECT_EQ(d["lang"], c.served);
+            // The card's cooking time is the page's before a pick, and the first programme's.
+            EXPECT_EQ(card["total_time"], d["cook_time"]);
+            const json first = json::parse(d["control_steps"][0]["control_step"].get<std::string>());
+            EXPECT_EQ(std::to_string(first[0]["opts"]["cookTime"].get<int>()), d["cook_time"]);
+            for (const char* k : {"name", "description", "cook_finish_hint", "setings", "cook_step",
+                                  "food_material", "container_info"})
+                collectTexts(d[k], id + "." + k, &texts);
+            for (const json& programme : d["control_steps"])
+                collectTexts(programme["fireGradeLable"], id + ".fireGradeLable", &texts);
+            collectTexts(card["name"], id + ".card.name", &texts);
+            collectTexts(card["subtitle"], id + ".card.subtitle", &texts);
+            if (id == "10001") {
+                EXPECT_EQ(d["setings"][0]["paramName"], c.weightTitle);
+                EXPECT_EQ(d["food_material"][0]["note"], c.food);
+                EXPECT_EQ(d["container_info"][0]["name"], c.tool);
+            }
+            if (id == "10002") {
+                EXPECT_EQ(d["setings"][0]["value"][0]["unit"], c.steakUnit);
+                EXPECT_EQ(d["cook_step"][1]["content"], c.steakStep);
+            }
+        }
+        // Nothing of the book or the box stays in Chinese where the request asked for another script,
+        // and the Spanish addresses the user as "usted" throughout, as the app's own texts do.
+        if (c.served == "en_US" || c.served == "es_US") {
+            for (const auto& [where, text] : texts)
+                EXPECT_FALSE(hasChinese(text)) << where << ": " << text;
+        }
+        if (c.served == "es_US") {
+            for (const auto& [where, text] : texts)
+                EXPECT_TRUE(KTTestSupport::informalSpanishWords(QString::fromStdString(text)).isEmpty())
+                    << where << ": " << text;
+        }
+    }
+
+    // A search looks for the name as the user reads it.
+    m_lang = "en_US";
+    Answer found = get("/app/v1.0/scene/app/recipes?pageNo=1&pageSize=10&recipeName=Steak", token);
+    ASSERT_EQ(found.code(), 0);
+    ASSERT_EQ(found.body["data"].size(), 1u);
+    EXPECT_EQ(found.body["data"][0]["id"], "10002");
+    EXPECT_EQ(found.body["data"][0]["name"], "Seared Steak");
 }
 
 TEST_F(CloudFixture, CameraPlayAddressFollowsTheOvensViewer) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <cstdlib>
 #include <optional>
 
 using nlohmann::json;
@@ -338,6 +339,60 @@ TEST(TestbedOven, FahrenheitReportsEveryTemperatureInTheUnit) {
     EXPECT_EQ(reported["control"]["upPipeTemp"], 392);
     EXPECT_EQ(reported["device"]["ovenTemperature"], 77);
     EXPECT_FALSE(oven.control("unit kelvin", &out, &reason));
+}
+
+// The curves' history is drawn in the oven's unit: after a switch every point already kept reads
+// in the new unit, so the curve goes on without a jump where the unit changed.
+TEST(TestbedOven, TheTemperatureHistoryFollowsAUnitSwitch) {
+    TBOven oven = makeOven();
+    std::vector<TBOven::Output> out;
+    std::string reason;
+    oven.control("probe in", &out, &reason);
+    ASSERT_TRUE(oven.applyDesired(command(4, {{"recipeMenu", 9},
+                                              {"upPipeTemp", 200},
+                                              {"probeEnable", 1},
+                                              {"probeTargetTemp", 90},
+                                              {"probeTime", 2147483647}}),
+                                  &out, &reason))
+        << reason;
+    oven.advance(240, &out);
+    const auto history = [&] { return oven.tempListDocument()["state"]["reported"]["tempList"]; };
+    const json celsius = history();
+    ASSERT_GT(celsius["ovenTempList"].size(), 5u);
+    ASSERT_GT(celsius["probeTempList"].size(), 5u);
+
+    ASSERT_TRUE(oven.control("unit f", &out, &reason)) << reason;
+    const json fahrenheit = history();
+    for (const char* curve : {"ovenTempList", "probeTempList"}) {
+        SCOPED_TRACE(curve);
+        ASSERT_EQ(fahrenheit[curve].size(), celsius[curve].size());
+        for (size_t i = 0; i < celsius[curve].size(); ++i) {
+            EXPECT_EQ(fahrenheit[curve][i]["timestamp"], celsius[curve][i]["timestamp"]);
+            const double c = celsius[curve][i]["temp"].get<int>();
+            EXPECT_NEAR(fahrenheit[curve][i]["temp"].get<int>(), c * 9.0 / 5.0 + 32.0, 1.0) << i;
+        }
+    }
+    // The oven reports its present temperature in the same unit as the curve's last point.
+    const int nowF = oven.reportedDocument()["state"]["reported"]["device"]["ovenTemperature"];
+    EXPECT_NEAR(fahrenheit["ovenTempList"].back()["temp"].get<int>(), nowF, 20);
+
+    // Cooking on: no step between neighbouring points that a unit change would make.
+    oven.advance(120, &out);
+    const json later = history();
+    ASSERT_GT(later["ovenTempList"].size(), fahrenheit["ovenTempList"].size());
+    for (const char* curve : {"ovenTempList", "probeTempList"}) {
+        SCOPED_TRACE(curve);
+        for (size_t i = 1; i < later[curve].size(); ++i)
+            EXPECT_LT(std::abs(later[curve][i]["temp"].get<int>() - later[curve][i - 1]["temp"].get<int>()),
+                      60)
+                << i;
+    }
+
+    // And back: the points read in °C again, as they were taken.
+    ASSERT_TRUE(oven.control("unit c", &out, &reason)) << reason;
+    const json back = history();
+    for (size_t i = 0; i < celsius["ovenTempList"].size(); ++i)
+        EXPECT_EQ(back["ovenTempList"][i]["temp"], celsius["ovenTempList"][i]["temp"]) << i;
 }
 
 TEST(TestbedOven, BindingCodeInTheThreeForms) {

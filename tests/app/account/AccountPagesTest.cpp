@@ -961,7 +961,9 @@ TEST_F(AccountPages, TheCodePageTakesTypingWithoutATapOnTheBoxes) {
 }
 
 // A wrong code is told in the app's language: the cloud answers in the language each request
-// names, and the page shows that text as it came.
+// names, and the page shows that text as it came, over none of what the user is reading: the
+// title, the number, the code and the countdown to a new one stay in sight, in a longer language's
+// two lines too.
 TEST_F(AccountPages, AWrongCodeIsToldInTheAppsLanguage) {
     const struct {
         QString language, phone, told;
@@ -990,6 +992,29 @@ TEST_F(AccountPages, AWrongCodeIsToldInTheAppsLanguage) {
         EXPECT_EQ(visibleToastText(), c.told);
         EXPECT_FALSE(KOUserInfo::isLogin());
         EXPECT_EQ(top(), code);
+
+        QWidget* window = KTWindow::keyWindow();
+        KOProgressHUD* hud = KOProgressHUD::HUDForView(window);
+        ASSERT_TRUE(hud);
+        const QRect tip(hud->mapTo(window, hud->bezelFrame().topLeft()), hud->bezelFrame().size());
+        EXPECT_TRUE(QRect(QPoint(0, 0), window->size()).contains(tip)) << "the tip is whole on the window";
+        ASSERT_TRUE(code->getCodeBtn()->isVisible());
+        EXPECT_EQ(code->getCodeBtn()->currentTitle(),
+                  KTFormat::string(KOLocalized(QStringLiteral("重新发送(%ds)")), {code->timer()}));
+        const QList<QPair<const char*, QWidget*>> read = {{"title", code->titleLb()},
+                                                          {"number", code->subTitleLb()},
+                                                          {"code", code->verCodeView()},
+                                                          {"countdown", code->getCodeBtn()}};
+        for (const auto& [what, widget] : read) {
+            ASSERT_TRUE(widget && widget->isVisible()) << what;
+            const QRect shown(widget->mapTo(window, QPoint(0, 0)), widget->size());
+            EXPECT_FALSE(tip.intersects(shown)) << what << ": the tip lies over it";
+            // And the user sees it, not the tip, where it is.
+            QWidget* seen = topmostDrawnAt(window, shown.center());
+            // (The tip's layer spans the window and lets everything through: its panel is what hides.)
+            QWidget* panel = hud->bezelView();
+            EXPECT_FALSE(seen == panel || panel->isAncestorOf(seen)) << what << ": the tip is drawn there";
+        }
         nav()->popToRootViewController(false);
         ASSERT_TRUE(settle([&] { return top() == login && visibleToastText().isEmpty(); }));
     }

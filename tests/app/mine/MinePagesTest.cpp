@@ -2,6 +2,7 @@
 #include "../oven/PlayerLogCapture.h"
 #include "ShellUiFixture.h"
 #include "TestCameraAccess.h"
+#include "TestTextCheck.h"
 #include "UiTestSupport.h"
 
 #include "account/KOChangePwdShowVC.h"
@@ -10,6 +11,7 @@
 #include "binding/KODeviceAboutController.h"
 #include "binding/KODeviceMenuController.h"
 #include "binding/KODeviceRemindController.h"
+#include "binding/KODeviceShareController.h"
 #include "binding/KODeviceSpecificationsController.h"
 #include "messages/KOMessageCenterController.h"
 #include "messages/KOMessageDetailController.h"
@@ -475,6 +477,44 @@ TEST_F(MinePages, DeviceInformationBarKeepsTitleAndMenuApartInEveryLanguage) {
         // The back button still answers where its title starts.
         QWidget* window = about->view()->window();
         EXPECT_EQ(window->childAt(title->mapTo(window, QPoint(30, title->height() / 2))), title);
+    }
+}
+
+// Where the sharing code cannot be fetched, the box in its place says so with its texts kept
+// inside its margins in every language, and the tip that comes with it lies clear of the box.
+TEST_F(MinePages, TheSharingCodesFailureKeepsItsTextsInsideItsBoxInEveryLanguage) {
+    signIn();
+    allowWarning(QStringLiteral("connection refused"));
+    for (const QString& language : QStringList{"zh_CN", "zh_TW", "en_US", "es_US"}) {
+        SCOPED_TRACE(language.toStdString());
+        KTUserDefaults::standard().setObject(QStringLiteral("KOLanguage"), language);
+        KTLocalization::reload();
+        delete window;
+        auto* page = new KODeviceShareController;
+        host(page);
+        // The suite's server refuses: the fetch fails as without a network.
+        ASSERT_TRUE(KTTestSupport::waitUntil(*clock, [&] { return page->failLabel()->isVisible(); }));
+        QPushButton* box = page->failLabel();
+        auto* title = box->findChild<QLabel*>(QStringLiteral("shareFailTitle"));
+        ASSERT_TRUE(title && title->isVisible());
+        EXPECT_EQ(KTTestSupport::cutOf(title), "");
+        const QList<QRectF> inks = KTTestSupport::lineInks(title);
+        ASSERT_GE(inks.size(), 2);
+        const QPoint titleInBox = title->mapTo(box, QPoint(0, 0));
+        for (const QRectF& ink : inks) {
+            const QRectF inBox = ink.translated(titleInBox);
+            EXPECT_GE(inBox.left(), 12) << "left edge";
+            EXPECT_LE(inBox.right(), box->width() - 12) << "right edge";
+            EXPECT_GE(inBox.top(), 12) << "top edge";
+            EXPECT_LE(inBox.bottom(), box->height() - 12) << "bottom edge";
+        }
+        // The tip came with the failure and shows now, below the box rather than over its texts.
+        KOProgressHUD* hud = KOProgressHUD::HUDForView(page->view());
+        ASSERT_TRUE(hud && hud->isVisible());
+        const QRect tip(hud->mapTo(window, hud->bezelFrame().topLeft()), hud->bezelFrame().size());
+        const QRect shownBox(box->mapTo(window, QPoint(0, 0)), box->size());
+        EXPECT_FALSE(tip.intersects(shownBox));
+        EXPECT_TRUE(QRect(QPoint(0, 0), window->size()).contains(tip));
     }
 }
 

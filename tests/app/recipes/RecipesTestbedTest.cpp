@@ -3,9 +3,11 @@
 #include "recipedetail/KOMenuStartFlow.h"
 #include "recipes/KOCollectController.h"
 #include "recipes/KOMenuHomeViewController.h"
+#include "recipes/KOMenuTabCell.h"
 #include "recipes/KOMenuViewModel.h"
 #include "recipes/KORecipeSearchController.h"
 #include "session/KOAccountRequests.h"
+#include "session/KODateText.h"
 #include "session/KOLoginModViewModel.h"
 #include "session/KOServerEnvironment.h"
 #include "session/KOSessionNotifications.h"
@@ -21,6 +23,7 @@
 #include <KPNetworkModule.h>
 #include <KTButton.h>
 #include <KTFont.h>
+#include <KTLocalization.h>
 #include <KTManualScheduler.h>
 #include <KTNavigationController.h>
 #include <KTNotificationCenter.h>
@@ -285,6 +288,55 @@ TEST_F(RecipesTestbed, RecipesTabPagesThroughTheBookAndFollowsFavouriteChanges) 
     EXPECT_EQ(search->historySearchs(), (QStringList{QStringLiteral("蛋挞"), QStringLiteral("牛排")}));
     EXPECT_EQ(KTUserDefaults::standard().array(KORecipeSearchController::historyKey()).size(), 2);
     EXPECT_TRUE(KORecipeSearchController::historyKey().endsWith(KOUserInfo::userInfo()->member_id()));
+}
+
+// The book reads in the app's language: the cloud answers each request in the language it names,
+// and the tab's cards and a recipe's page show what came. The card's cooking time is the page's.
+TEST_F(RecipesTestbed, TheRecipesTabAndARecipePageShowTheBookInTheAppsLanguage) {
+    struct Case {
+        QString language, name, ingredient;
+    };
+    const Case cases[] = {
+        {"zh_CN", QStringLiteral("蜜汁烤鸡翅"), QStringLiteral("鸡翅中")},
+        {"zh_TW", QStringLiteral("蜜汁烤雞翅"), QStringLiteral("雞翅中")},
+        {"en_US", QStringLiteral("Honey Glazed Chicken Wings"), QStringLiteral("Chicken wing flats")},
+        {"es_US", QStringLiteral("Alitas de pollo glaseadas con miel"), QStringLiteral("Alitas de pollo")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language.toStdString());
+        KTUserDefaults::standard().setObject(QStringLiteral("KOLanguage"), c.language);
+        KTLocalization::reload();
+        auto* tab = new KOMenuHomeViewController;
+        KTWindow window;
+        window.setRootViewController(new KONavigationController(tab));
+        window.resize(375, 812);
+        window.show();
+        ASSERT_TRUE(
+            KTTestSupport::waitUntil([&] { return tab->tableView()->numberOfSections() == 10; }, 10000));
+        auto* card = qobject_cast<KOMenuTabCell*>(tab->tableView()->cellForRow({0, 0}));
+        ASSERT_TRUE(card);
+        EXPECT_EQ(card->headTLabel()->text(), c.name);
+
+        KOMenuDetailViewModel vm;
+        std::optional<QJsonObject> answer;
+        KTDisposeBag bag;
+        bag += vm.recipepackageCommand().values().subscribe([&](const QJsonObject& v) { answer = v; });
+        ASSERT_TRUE(
+            vm.recipepackageCommand().execute(QVariantMap{{QStringLiteral("id"), QStringLiteral("10001")}}));
+        ASSERT_TRUE(KTTestSupport::waitUntil([&] { return answer.has_value(); }, 10000));
+        EXPECT_EQ(vm.name, c.name);
+        QStringList ingredients;
+        for (const KOMenuDetailSectionViewModel& section : vm.sections())
+            for (const KOMenuDetailItemViewModel& item : section.items)
+                if (item.cellType == MenuDetailCellTypeIngredient)
+                    ingredients << item.note;
+        EXPECT_TRUE(ingredients.contains(c.ingredient)) << ingredients.join('|').toStdString();
+        // One time for the recipe on the card and on its page before a pick.
+        EXPECT_EQ(card->subTLabel()->text(), KOLocalized(QStringLiteral("烹饪时长：")) +
+                                                 KODateText::showTimeFromSecond(vm.cookTime.toLongLong()));
+    }
+    KTUserDefaults::standard().removeObject(QStringLiteral("KOLanguage"));
+    KTLocalization::reload();
 }
 
 TEST_F(RecipesTestbed, SearchPageEndsItsPullsLetsTheNewestKeywordWinAndCentresItsEmptyNote) {

@@ -4,6 +4,8 @@
 #include "session/KRVConstant.h"
 #include "session/RSAUtil.h"
 
+#include "TestTextCheck.h"
+
 #include <KTLocalization.h>
 #include <KTManualScheduler.h>
 #include <KTSecretStore.h>
@@ -151,6 +153,23 @@ TEST(ShellDateText, DurationTexts) {
     EXPECT_EQ(KODateText::showTimeFromSecond(7200), QStringLiteral("2 h"));
     KTLocalization::setLanguage(QStringLiteral("zh_TW"));
     EXPECT_EQ(KODateText::showTimeFromSecond(5400), QStringLiteral("1小時30分鐘"));
+    KTLocalization::setLanguage(QStringLiteral("zh_CN"));
+}
+
+// The Spanish texts speak to the user one way, as "usted", on every page: the start page's
+// "your oven is connected", the sign-in forms and the fault sheets alike.
+TEST(ShellLanguageTables, SpanishAddressesTheUserAsUstedThroughout) {
+    KTLocalization::setLanguage(QStringLiteral("es_US"));
+    EXPECT_EQ(KOLocalized(QStringLiteral("已经连接您的烤箱")), QStringLiteral("Su horno está conectado"));
+    EXPECT_EQ(KOLocalized(QStringLiteral("请检查烤箱的网络连接是否正常。")),
+              QStringLiteral("Revise la conexión de red del horno."));
+    const KTTestSupport::TextTable& table = KTTestSupport::TextTable::of(QStringLiteral("es_US"));
+    ASSERT_GT(table.translations.size(), 300);
+    for (auto it = table.translations.cbegin(); it != table.translations.cend(); ++it) {
+        const QString shown = KOLocalized(it.key());
+        EXPECT_EQ(KTTestSupport::informalSpanishWords(shown), QStringList())
+            << it.key().toStdString() << " -> " << shown.toStdString();
+    }
     KTLocalization::setLanguage(QStringLiteral("zh_CN"));
 }
 
