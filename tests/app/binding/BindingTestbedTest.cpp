@@ -1648,12 +1648,49 @@ TEST_F(DevicePages, FeedbackPageEnablesSubmitAndSends) {
     page->textView()->setText(QString());
     EXPECT_FALSE(submit->isEnabled());
     EXPECT_EQ(submit->currentTitleColor(), QColor(0xAF, 0xB3, 0xC1));
-    // A line breaks at any character: a long word fills the first line behind a short one.
-    page->textView()->setText(QStringLiteral("ab ") + QString(120, QLatin1Char('x')));
-    const QTextBlock block = page->textView()->document()->firstBlock();
-    page->textView()->document()->documentLayout()->blockBoundingRect(block);
-    ASSERT_GT(block.layout()->lineCount(), 1);
-    EXPECT_GT(block.layout()->lineAt(0).textLength(), 3);
+    // How the box wraps what is typed, at the box's width on screen: Latin text between words,
+    // Chinese between any two characters, a word longer than a line inside it.
+    const auto lines = [&](const QString& text) {
+        page->textView()->setText(text);
+        const QTextBlock block = page->textView()->document()->firstBlock();
+        page->textView()->document()->documentLayout()->blockBoundingRect(block);
+        QStringList out;
+        for (int i = 0; i < block.layout()->lineCount(); ++i) {
+            const QTextLine line = block.layout()->lineAt(i);
+            out << text.mid(line.textStart(), line.textLength());
+        }
+        return out;
+    };
+    for (const QString& text :
+         {QStringLiteral("The oven heats up slowly during preheating and the fan gets loud while it runs, "
+                         "then the door gets hot"),
+          QStringLiteral("El horno se calienta lentamente durante el precalentamiento y el ventilador hace "
+                         "ruido mientras funciona")}) {
+        SCOPED_TRACE(text.toStdString());
+        const QStringList shown = lines(text);
+        ASSERT_GE(shown.size(), 2);
+        EXPECT_EQ(shown.join(QString()), text);
+        for (int i = 0; i + 1 < shown.size(); ++i)
+            EXPECT_TRUE(shown[i].endsWith(QLatin1Char(' ')))
+                << "line " << i << " ends inside a word: \"" << shown[i].toStdString() << "|"
+                << shown[i + 1].toStdString() << "\"";
+    }
+    {
+        // Chinese fills each line to the width of the box before it breaks.
+        const QStringList shown = lines(QString(60, QChar(0x95E8)));
+        ASSERT_GE(shown.size(), 2);
+        const QFontMetrics metrics(page->textView()->font());
+        const int width = page->textView()->viewport()->width();
+        EXPECT_GT(metrics.horizontalAdvance(shown.first()),
+                  width - 2 * metrics.horizontalAdvance(QChar(0x95E8)));
+    }
+    {
+        // A word longer than the line breaks inside it, after the short word before it.
+        const QStringList shown = lines(QStringLiteral("ab ") + QString(120, QLatin1Char('x')));
+        ASSERT_GE(shown.size(), 3);
+        EXPECT_EQ(shown[0], QStringLiteral("ab "));
+        EXPECT_GT(shown[1].size(), 10);
+    }
     page->textView()->setText(QString(250, QChar(0x95E8)));
     EXPECT_EQ(page->textView()->text().size(), 200);
     page->submit();
