@@ -8,6 +8,8 @@
 
 #include "TestFrameSource.h"
 #include "TestLinkSpot.h"
+#include "account/KOChangePwdVC.h"
+#include "account/KOForgetPwdVC.h"
 #include "binding/DeviceScanBackgroundView.h"
 #include "binding/KOBindPreviewViewController.h"
 #include "binding/KOCameraAccess.h"
@@ -29,10 +31,14 @@
 #include "binding/KRVDeviceInfoRsp.h"
 #include "messages/KOMessageCenterController.h"
 #include "messages/KOMessageListsController.h"
+#include "mine/KOAppLanguageViewController.h"
+#include "mine/KOAppSetupController.h"
 #include "mine/KOAppSetupFooter.h"
+#include "mine/KOHelpAndFeedBackViewController.h"
 #include "mine/KOInfoWebVC.h"
 #include "mine/KOInfosAssociatedController.h"
 #include "mine/KOInfosEditController.h"
+#include "mine/KOInfosEditNameController.h"
 #include "recipedetail/KOMenuDetailController.h"
 #include "recipes/KOCollectController.h"
 #include "recipes/KOMenuHomeViewController.h"
@@ -1635,6 +1641,98 @@ TEST_F(DevicePages, MenuPageUnbindAsksFirstAndCancelSendsNothing) {
     presenter->press(int(presenter->dialogs.size()) - 1, 1);
     ASSERT_TRUE(until([&] { return presenter->rootRebuilds == 1; }));
     EXPECT_FALSE(KOUserInfo::userInfo()->deviceModel());
+}
+
+// Every page a person leaves with its edge pan or its back arrow also leaves on Escape, the
+// mouse's back button and Alt+Left, as the app's tabs hold them (the app's navigation stack with
+// its arrow): the page before is in view and under the pointer again. A page whose way out is its
+// own ("取消" on the search) keeps the keys to itself.
+TEST_F(DevicePages, EveryPageWithAWayBackLeavesOnTheBackKeys) {
+    auto* root = new KTViewController;
+    root->view()->setObjectName(QStringLiteral("pageBefore"));
+    auto* stack = new KONavigationController(root);
+    window->setRootViewController(stack);
+    settle(100);
+    struct Case {
+        const char* name;
+        std::function<KTViewController*()> make;
+        bool leaves;
+    };
+    const Case cases[] = {
+        {"device menu", [] { return new KODeviceMenuController; }, true},
+        {"device information", [] { return new KODeviceAboutController; }, true},
+        {"rename", [] { return new KODeviceEditNameController; }, true},
+        {"reminders", [] { return new KODeviceRemindController; }, true},
+        {"sharing", [] { return new KODeviceShareController; }, true},
+        {"feedback", [] { return new KODeviceFeedBackController; }, true},
+        {"message centre", [] { return new KOMessageCenterController; }, true},
+        {"device reminders",
+         [] {
+             auto* page = new KOMessageListsController;
+             page->setMessageType(MessageTypeDevice);
+             return page;
+         },
+         true},
+        {"account", [] { return new KOInfosEditController; }, true},
+        {"linked accounts", [] { return new KOInfosAssociatedController; }, true},
+        {"favourites", [] { return new KOCollectController; }, true},
+        {"recipe detail, pushed",
+         [] {
+             auto* page = new KOMenuDetailController;
+             page->setCookId(QStringLiteral("1"));
+             return page;
+         },
+         true},
+        {"settings", [] { return new KOAppSetupController; }, true},
+        {"language", [] { return new KOAppLanguageViewController; }, true},
+        {"help and feedback", [] { return new KOHelpAndFeedBackViewController; }, true},
+        {"nickname", [] { return new KOInfosEditNameController; }, true},
+        {"forgotten password", [] { return new KOForgetPwdVC; }, true},
+        {"change password", [] { return new KOChangePwdVC; }, true},
+        {"recipe search", [] { return new KORecipeSearchController; }, false},
+    };
+    for (const Case& c : cases) {
+        for (const char* key : {"Escape", "Alt+Left", "mouse back button"}) {
+            SCOPED_TRACE(testing::Message() << c.name << ", " << key);
+            QPointer<KTViewController> page = c.make();
+            stack->pushViewController(page, true);
+            settle(KTNavigationController::SlideDuration + 300);
+            ASSERT_EQ(stack->topViewController(), page);
+            const QPoint at = window->rect().center();
+            QWidget* under = window->childAt(at);
+            ASSERT_TRUE(under && page->view()->isAncestorOf(under)) << "the page is in view";
+            const std::string k(key);
+            if (k == "mouse back button") {
+                const QPointF local = under->mapFrom(window.get(), QPointF(at));
+                QMouseEvent down(QEvent::MouseButtonPress, local, under->mapToGlobal(local), Qt::BackButton,
+                                 Qt::BackButton, Qt::NoModifier);
+                QApplication::sendEvent(under, &down);
+                QMouseEvent up(QEvent::MouseButtonRelease, local, under->mapToGlobal(local), Qt::BackButton,
+                               Qt::NoButton, Qt::NoModifier);
+                QApplication::sendEvent(under, &up);
+            } else {
+                QWidget* focus = QApplication::focusWidget();
+                QWidget* target = focus && focus->window() == window.get() ? focus : window.get();
+                QTest::keyClick(target, k == "Escape" ? Qt::Key_Escape : Qt::Key_Left,
+                                k == "Escape" ? Qt::NoModifier : Qt::AltModifier);
+            }
+            settle(KTNavigationController::SlideDuration + 300);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QWidget* now = window->childAt(at);
+            if (c.leaves) {
+                EXPECT_TRUE(page.isNull());
+                EXPECT_EQ(stack->topViewController(), root);
+                EXPECT_TRUE(now && (now == root->view() || root->view()->isAncestorOf(now)))
+                    << "what lies there: "
+                    << (now ? now->objectName().toStdString() : std::string("nothing"));
+            } else {
+                ASSERT_TRUE(page);
+                EXPECT_EQ(stack->topViewController(), page);
+                stack->popToRootViewController(false);
+                settle(100);
+            }
+        }
+    }
 }
 
 TEST_F(DevicePages, FeedbackPageEnablesSubmitAndSends) {

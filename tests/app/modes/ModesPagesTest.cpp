@@ -1458,3 +1458,52 @@ TEST_F(ModesPagesTest, TheZoomGrowsAndShrinksOnTheScreenFrameByFrame) {
     window->setRootViewController(nullptr);
     clock->advance(1000);
 }
+
+// The mode page's arrow and its pull both take it back to the modes tab; so do Escape, the mouse's
+// back button and Alt+Left, with the tab in view and under the pointer again.
+TEST(ModeDetailTest, TheBackKeysLeaveThePageAsItsArrowDoes) {
+    for (const char* key : {"Escape", "Alt+Left", "mouse back button"}) {
+        SCOPED_TRACE(key);
+        auto clock = KTManualScheduler::installNew();
+        KTWindow window;
+        window.resize(375, 812);
+        auto* tab = new KOQuilOvenMenuController;
+        auto* nav = new KONavigationController(tab);
+        auto* tabs = new KTTabBarController;
+        tabs->setTabBar(new QWidget);
+        tabs->setViewControllers({nav});
+        window.setRootViewController(tabs);
+        window.show();
+        QPointer<KOQuilOvenFunController> page = new KOQuilOvenFunController;
+        page->setViewModel(tab->viewModel());
+        nav->pushViewController(page, false);
+        clock->advance(1000);
+        QCoreApplication::processEvents();
+        const QPoint at = window.rect().center();
+        QWidget* under = window.childAt(at);
+        ASSERT_TRUE(under && page->view()->isAncestorOf(under));
+        const std::string k(key);
+        if (k == "mouse back button") {
+            const QPointF local = under->mapFrom(&window, QPointF(at));
+            QMouseEvent down(QEvent::MouseButtonPress, local, under->mapToGlobal(local), Qt::BackButton,
+                             Qt::BackButton, Qt::NoModifier);
+            QApplication::sendEvent(under, &down);
+            QMouseEvent up(QEvent::MouseButtonRelease, local, under->mapToGlobal(local), Qt::BackButton,
+                           Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(under, &up);
+        } else {
+            QTest::keyClick(&window, k == "Escape" ? Qt::Key_Escape : Qt::Key_Left,
+                            k == "Escape" ? Qt::NoModifier : Qt::AltModifier);
+        }
+        clock->advance(1000);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(page.isNull());
+        EXPECT_EQ(nav->viewControllers().size(), 1);
+        QWidget* now = window.childAt(at);
+        EXPECT_TRUE(now && tab->view()->isAncestorOf(now));
+        window.setRootViewController(nullptr);
+        delete tabs;
+        KTScheduler::install(nullptr);
+    }
+}

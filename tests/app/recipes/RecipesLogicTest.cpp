@@ -1398,3 +1398,111 @@ TEST_F(RecipesLogic, TheSearchFieldOffersItsClearButtonOnlyWhileItHoldsText) {
     EXPECT_FALSE(drawsAtItsRightEnd(&screen.window, field)) << "the clear button outlived the text";
     EXPECT_EQ(qobject_cast<QToolButton*>(screen.window.childAt(button)), nullptr);
 }
+
+namespace {
+
+enum DesktopBackKey { BackEscape, BackAltLeft, BackMouseButton };
+
+const char* backKeyName(DesktopBackKey key) {
+    return key == BackEscape ? "Escape" : key == BackAltLeft ? "Alt+Left" : "mouse back button";
+}
+
+// The key as the person presses it: the keyboard's to the widget with focus (else the window),
+// the mouse's to the widget under the pointer at `at`.
+void pressBackKey(KTWindow& window, DesktopBackKey key, const QPoint& at) {
+    if (key == BackMouseButton) {
+        QWidget* under = window.childAt(at);
+        QWidget* receiver = under ? under : &window;
+        const QPointF local = receiver->mapFrom(&window, QPointF(at));
+        QMouseEvent down(QEvent::MouseButtonPress, local, receiver->mapToGlobal(local), Qt::BackButton,
+                         Qt::BackButton, Qt::NoModifier);
+        QApplication::sendEvent(receiver, &down);
+        QMouseEvent up(QEvent::MouseButtonRelease, local, receiver->mapToGlobal(local), Qt::BackButton,
+                       Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(receiver, &up);
+        return;
+    }
+    QWidget* focus = QApplication::focusWidget();
+    QWidget* target = focus && focus->window() == &window ? focus : &window;
+    if (key == BackEscape)
+        QTest::keyClick(target, Qt::Key_Escape);
+    else
+        QTest::keyClick(target, Qt::Key_Left, Qt::AltModifier);
+}
+
+} // namespace
+
+// A recipe opened as a card, from the tab or from the search results, leaves on Escape, the
+// mouse's back button and Alt+Left as its edge pan leaves it: the card shrinks back into the card
+// it grew from, and the list it came from is under the finger again, the tab bar with it.
+TEST_F(RecipesLogic, TheRecipeCardLeavesOnTheBackKeysAsItsEdgePanDoes) {
+    for (const bool fromSearch : {false, true}) {
+        for (DesktopBackKey key : {BackEscape, BackAltLeft, BackMouseButton}) {
+            SCOPED_TRACE(testing::Message()
+                         << (fromSearch ? "search results, " : "recipes tab, ") << backKeyName(key));
+            auto clock = KTManualScheduler::installNew();
+            const QString historyKey = KORecipeSearchController::historyKey();
+            const auto restore = qScopeGuard([historyKey] {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                KTUserDefaults::standard().removeObject(historyKey);
+                KTScheduler::install(nullptr);
+            });
+            TestRequestSender sender;
+            RecipesTabOnScreen screen(sender, 4);
+            clock->advance(1000);
+            QApplication::processEvents();
+            KTTableView* list = screen.tab->tableView();
+            KORecipeSearchController* search = nullptr;
+            if (fromSearch) {
+                QLineEdit* tabField = screen.tab->customNaviView()->textField();
+                QTest::mouseClick(tabField, Qt::LeftButton, {}, tabField->rect().center());
+                search = qobject_cast<KORecipeSearchController*>(screen.nav->topViewController());
+                ASSERT_TRUE(search);
+                clock->advance(1000);
+                QKeyEvent typed(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("烤"));
+                QApplication::sendEvent(search->searchBar()->textField(), &typed);
+                QTest::keyClick(search->searchBar()->textField(), Qt::Key_Return);
+                ASSERT_TRUE(sender.answer(answer({{"code", 0}, {"data", items(2, 50)}, {"total", 2}})));
+                clock->advance(1000);
+                QApplication::processEvents();
+                list = search->resultsTable();
+            }
+            auto* card = qobject_cast<KOMenuTabCell*>(list->cellForRow(KTIndexPath(0, 0)));
+            ASSERT_TRUE(card);
+            const QPoint at = RecipesTabOnScreen::centreIn(card->bgView(), &screen.window);
+            ASSERT_TRUE(screen.hits(at, card));
+            QTest::mouseClick(screen.window.childAt(at), Qt::LeftButton, {},
+                              screen.window.childAt(at)->mapFrom(&screen.window, at));
+            clock->advance(1000);
+            QApplication::processEvents();
+            QPointer<KOMenuDetailController> detail =
+                qobject_cast<KOMenuDetailController*>(screen.tabs->presentedViewController());
+            ASSERT_TRUE(detail) << "the card opens its recipe";
+            // The recipe's own request meets a server that refuses it; its spinner, which holds the
+            // whole window meanwhile, goes with the answer.
+            ASSERT_TRUE(KTTestSupport::waitUntil(*clock, [&] { return !screen.window.modalLayer(); }));
+            clock->advance(3000); // the failure's tip
+            QApplication::processEvents();
+            ASSERT_TRUE(screen.hits(at, detail->view())) << "the recipe covers the list";
+
+            pressBackKey(screen.window, key, at);
+            // The card shrinks back on the card animator's own way out.
+            ASSERT_TRUE(detail);
+            EXPECT_TRUE(detail->isBeingDismissed());
+            clock->advance(1000);
+            QApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_TRUE(detail.isNull());
+            EXPECT_EQ(screen.tabs->presentedViewController(), nullptr);
+            EXPECT_EQ(screen.nav->topViewController(),
+                      fromSearch ? static_cast<KTViewController*>(search) : screen.tab);
+            EXPECT_TRUE(card->isVisible());
+            EXPECT_TRUE(screen.hits(at, card))
+                << "what lies there: " << screen.window.childAt(at)->objectName().toStdString();
+            if (!fromSearch) {
+                QWidget* bar = screen.tabs->tabBar();
+                EXPECT_TRUE(screen.hits(RecipesTabOnScreen::centreIn(bar, &screen.window), bar));
+            }
+        }
+    }
+}
