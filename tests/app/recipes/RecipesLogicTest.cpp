@@ -28,6 +28,7 @@
 #include <KTNavigationItem.h>
 #include <KTNotificationCenter.h>
 #include <KTPhoneProfile.h>
+#include <KTPresentationController.h>
 #include <KTScreenEdgePanGestureRecognizer.h>
 #include <KTSnapshotView.h>
 #include <KTTabBarController.h>
@@ -1504,5 +1505,86 @@ TEST_F(RecipesLogic, TheRecipeCardLeavesOnTheBackKeysAsItsEdgePanDoes) {
                 EXPECT_TRUE(screen.hits(RecipesTabOnScreen::centreIn(bar, &screen.window), bar));
             }
         }
+    }
+}
+
+// Opened over the recipes tab, the search page shows the tab's picture under its history only as
+// a dimmed backdrop: the history's heading and tags stand on white, and a press on the picture (a
+// pictured card or the pictured tab bar) leaves the search as "取消" does, searching nothing,
+// with the live tab under the finger again.
+TEST_F(RecipesLogic, TheTabsPictureUnderTheSearchIsADimmedBackdropThatLeavesIt) {
+    auto clock = KTManualScheduler::installNew();
+    const QString key = KORecipeSearchController::historyKey();
+    KTUserDefaults::standard().setObject(key, QStringList{QStringLiteral("鸡翅"), QStringLiteral("蛋挞")});
+    const auto restore = qScopeGuard([key] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        KTUserDefaults::standard().removeObject(key);
+        KTScheduler::install(nullptr);
+    });
+    struct Spot {
+        const char* name;
+        QPoint at;
+    };
+    const int bottom = KTPhoneProfile::current().height;
+    const Spot spots[] = {{"pictured tab bar", QPoint(60, bottom - 40)}, {"pictured card", QPoint(187, 600)}};
+    for (const Spot& spot : spots) {
+        SCOPED_TRACE(spot.name);
+        TestRequestSender sender;
+        RecipesTabOnScreen screen(sender, 4);
+        clock->advance(1000);
+        QApplication::processEvents();
+        const QImage tab = screen.window.grab().toImage();
+        QWidget* liveThere = screen.window.childAt(spot.at);
+        ASSERT_TRUE(liveThere);
+
+        QLineEdit* tabField = screen.tab->customNaviView()->textField();
+        QTest::mouseClick(tabField, Qt::LeftButton, {}, tabField->rect().center());
+        auto* search = qobject_cast<KORecipeSearchController*>(screen.nav->topViewController());
+        ASSERT_TRUE(search);
+        clock->advance(1000); // the opening animation
+        QApplication::processEvents();
+        const int requests = int(sender.sent().size());
+
+        // The picture is there, dimmed as a backdrop is: every pixel darker by the same part.
+        const QImage shown = screen.window.grab().toImage();
+        const double keep = 1 - KTPresentationController::CardDimAlpha;
+        for (const QPoint& p : {spot.at, QPoint(10, 500), QPoint(300, 700)}) {
+            const QColor before = tab.pixelColor(p);
+            const QColor now = shown.pixelColor(p);
+            EXPECT_NEAR(now.red(), before.red() * keep, 3) << p.x() << "," << p.y();
+            EXPECT_NEAR(now.green(), before.green() * keep, 3) << p.x() << "," << p.y();
+            EXPECT_NEAR(now.blue(), before.blue() * keep, 3) << p.x() << "," << p.y();
+        }
+        // The history's heading and tags stand on white, not on the picture.
+        QWidget* header = search->clearHistoryView();
+        ASSERT_TRUE(header && header->isVisible());
+        const QPoint beside = header->mapTo(&screen.window, QPoint(header->width() / 2, 8));
+        EXPECT_EQ(shown.pixelColor(beside), QColor(Qt::white));
+        ASSERT_NE(search->hotSearchCell(), nullptr);
+        KTTagCloudView* cloud = search->hotSearchCell()->hotTagCollectionView();
+        const QRect tags = cloud->tagRect(0).united(cloud->tagRect(1));
+        const QPoint afterTags =
+            cloud->contentWidget()->mapTo(&screen.window, tags.topRight() + QPoint(20, 0));
+        EXPECT_EQ(shown.pixelColor(afterTags), QColor(Qt::white));
+
+        // What is under the finger there is the backdrop, not the history nor the live tab.
+        QWidget* under = screen.window.childAt(spot.at);
+        ASSERT_TRUE(screen.hits(spot.at, search->snapImgBgView()))
+            << "what lies there: " << (under ? under->objectName().toStdString() : std::string("nothing"));
+        EXPECT_TRUE(search->snapImgBgView()->isVisible());
+
+        // Something typed but not searched goes with the page, as on "取消".
+        QKeyEvent typed(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("ab"));
+        QApplication::sendEvent(search->searchBar()->textField(), &typed);
+        QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(&screen.window, spot.at));
+        clock->advance(1000); // the closing animation and the pop
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(screen.nav->topViewController(), screen.tab);
+        EXPECT_EQ(int(sender.sent().size()), requests) << "nothing was searched";
+        EXPECT_EQ(KTUserDefaults::standard().object(key).toStringList(),
+                  (QStringList{QStringLiteral("鸡翅"), QStringLiteral("蛋挞")}));
+        EXPECT_TRUE(screen.hits(spot.at, liveThere)) << "the live tab is under the finger again";
+        EXPECT_TRUE(liveThere->isVisible());
     }
 }
