@@ -74,6 +74,7 @@
 #include <KTWindow.h>
 #include <TBQrCode.h>
 #include <TBScreenPicture.h>
+#include <TestBackKeys.h>
 #include <TestSupport.h>
 #include <TestTips.h>
 #include <TestbedCloud.h>
@@ -1692,30 +1693,18 @@ TEST_F(DevicePages, EveryPageWithAWayBackLeavesOnTheBackKeys) {
         {"recipe search", [] { return new KORecipeSearchController; }, false},
     };
     for (const Case& c : cases) {
-        for (const char* key : {"Escape", "Alt+Left", "mouse back button"}) {
-            SCOPED_TRACE(testing::Message() << c.name << ", " << key);
+        for (KTTestSupport::BackKey key : KTTestSupport::AllBackKeys) {
+            SCOPED_TRACE(testing::Message() << c.name << ", " << KTTestSupport::backKeyName(key));
             QPointer<KTViewController> page = c.make();
             stack->pushViewController(page, true);
             settle(KTNavigationController::SlideDuration + 300);
             ASSERT_EQ(stack->topViewController(), page);
+            // A page that loads holds the window under its spinner until the cloud has answered.
+            ASSERT_TRUE(KTTestSupport::waitUntil(*clock, [&] { return !window->modalLayer(); }));
             const QPoint at = window->rect().center();
             QWidget* under = window->childAt(at);
             ASSERT_TRUE(under && page->view()->isAncestorOf(under)) << "the page is in view";
-            const std::string k(key);
-            if (k == "mouse back button") {
-                const QPointF local = under->mapFrom(window.get(), QPointF(at));
-                QMouseEvent down(QEvent::MouseButtonPress, local, under->mapToGlobal(local), Qt::BackButton,
-                                 Qt::BackButton, Qt::NoModifier);
-                QApplication::sendEvent(under, &down);
-                QMouseEvent up(QEvent::MouseButtonRelease, local, under->mapToGlobal(local), Qt::BackButton,
-                               Qt::NoButton, Qt::NoModifier);
-                QApplication::sendEvent(under, &up);
-            } else {
-                QWidget* focus = QApplication::focusWidget();
-                QWidget* target = focus && focus->window() == window.get() ? focus : window.get();
-                QTest::keyClick(target, k == "Escape" ? Qt::Key_Escape : Qt::Key_Left,
-                                k == "Escape" ? Qt::NoModifier : Qt::AltModifier);
-            }
+            KTTestSupport::pressBackKey(window.get(), key, at);
             settle(KTNavigationController::SlideDuration + 300);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             QWidget* now = window->childAt(at);

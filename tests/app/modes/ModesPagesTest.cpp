@@ -28,6 +28,7 @@
 #include "widgets/KOWindowCate.h"
 #include "widgets/KOZoomTransitionAnimator.h"
 #include "widgets/KPAlertView.h"
+#include <TestBackKeys.h>
 #include <TestOvenRecordStates.h>
 
 #include <KTBlurView.h>
@@ -1462,8 +1463,8 @@ TEST_F(ModesPagesTest, TheZoomGrowsAndShrinksOnTheScreenFrameByFrame) {
 // The mode page's arrow and its pull both take it back to the modes tab; so do Escape, the mouse's
 // back button and Alt+Left, with the tab in view and under the pointer again.
 TEST(ModeDetailTest, TheBackKeysLeaveThePageAsItsArrowDoes) {
-    for (const char* key : {"Escape", "Alt+Left", "mouse back button"}) {
-        SCOPED_TRACE(key);
+    for (KTTestSupport::BackKey key : KTTestSupport::AllBackKeys) {
+        SCOPED_TRACE(KTTestSupport::backKeyName(key));
         auto clock = KTManualScheduler::installNew();
         KTWindow window;
         window.resize(375, 812);
@@ -1482,19 +1483,7 @@ TEST(ModeDetailTest, TheBackKeysLeaveThePageAsItsArrowDoes) {
         const QPoint at = window.rect().center();
         QWidget* under = window.childAt(at);
         ASSERT_TRUE(under && page->view()->isAncestorOf(under));
-        const std::string k(key);
-        if (k == "mouse back button") {
-            const QPointF local = under->mapFrom(&window, QPointF(at));
-            QMouseEvent down(QEvent::MouseButtonPress, local, under->mapToGlobal(local), Qt::BackButton,
-                             Qt::BackButton, Qt::NoModifier);
-            QApplication::sendEvent(under, &down);
-            QMouseEvent up(QEvent::MouseButtonRelease, local, under->mapToGlobal(local), Qt::BackButton,
-                           Qt::NoButton, Qt::NoModifier);
-            QApplication::sendEvent(under, &up);
-        } else {
-            QTest::keyClick(&window, k == "Escape" ? Qt::Key_Escape : Qt::Key_Left,
-                            k == "Escape" ? Qt::NoModifier : Qt::AltModifier);
-        }
+        KTTestSupport::pressBackKey(&window, key, at);
         clock->advance(1000);
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -35,6 +35,7 @@
 #include <KTTagCloudView.h>
 #include <KTUserDefaults.h>
 #include <KTWindow.h>
+#include <TestBackKeys.h>
 #include <TestRequestSender.h>
 #include <TestSupport.h>
 
@@ -1402,34 +1403,7 @@ TEST_F(RecipesLogic, TheSearchFieldOffersItsClearButtonOnlyWhileItHoldsText) {
 
 namespace {
 
-enum DesktopBackKey { BackEscape, BackAltLeft, BackMouseButton };
-
-const char* backKeyName(DesktopBackKey key) {
-    return key == BackEscape ? "Escape" : key == BackAltLeft ? "Alt+Left" : "mouse back button";
-}
-
-// The key as the person presses it: the keyboard's to the widget with focus (else the window),
-// the mouse's to the widget under the pointer at `at`.
-void pressBackKey(KTWindow& window, DesktopBackKey key, const QPoint& at) {
-    if (key == BackMouseButton) {
-        QWidget* under = window.childAt(at);
-        QWidget* receiver = under ? under : &window;
-        const QPointF local = receiver->mapFrom(&window, QPointF(at));
-        QMouseEvent down(QEvent::MouseButtonPress, local, receiver->mapToGlobal(local), Qt::BackButton,
-                         Qt::BackButton, Qt::NoModifier);
-        QApplication::sendEvent(receiver, &down);
-        QMouseEvent up(QEvent::MouseButtonRelease, local, receiver->mapToGlobal(local), Qt::BackButton,
-                       Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(receiver, &up);
-        return;
-    }
-    QWidget* focus = QApplication::focusWidget();
-    QWidget* target = focus && focus->window() == &window ? focus : &window;
-    if (key == BackEscape)
-        QTest::keyClick(target, Qt::Key_Escape);
-    else
-        QTest::keyClick(target, Qt::Key_Left, Qt::AltModifier);
-}
+using KTTestSupport::BackKey;
 
 } // namespace
 
@@ -1438,9 +1412,9 @@ void pressBackKey(KTWindow& window, DesktopBackKey key, const QPoint& at) {
 // it grew from, and the list it came from is under the finger again, the tab bar with it.
 TEST_F(RecipesLogic, TheRecipeCardLeavesOnTheBackKeysAsItsEdgePanDoes) {
     for (const bool fromSearch : {false, true}) {
-        for (DesktopBackKey key : {BackEscape, BackAltLeft, BackMouseButton}) {
-            SCOPED_TRACE(testing::Message()
-                         << (fromSearch ? "search results, " : "recipes tab, ") << backKeyName(key));
+        for (BackKey key : KTTestSupport::AllBackKeys) {
+            SCOPED_TRACE(testing::Message() << (fromSearch ? "search results, " : "recipes tab, ")
+                                            << KTTestSupport::backKeyName(key));
             auto clock = KTManualScheduler::installNew();
             const QString historyKey = KORecipeSearchController::historyKey();
             const auto restore = qScopeGuard([historyKey] {
@@ -1486,7 +1460,7 @@ TEST_F(RecipesLogic, TheRecipeCardLeavesOnTheBackKeysAsItsEdgePanDoes) {
             QApplication::processEvents();
             ASSERT_TRUE(screen.hits(at, detail->view())) << "the recipe covers the list";
 
-            pressBackKey(screen.window, key, at);
+            KTTestSupport::pressBackKey(&screen.window, key, at);
             // The card shrinks back on the card animator's own way out.
             ASSERT_TRUE(detail);
             EXPECT_TRUE(detail->isBeingDismissed());

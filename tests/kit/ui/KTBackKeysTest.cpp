@@ -11,6 +11,7 @@
 #include "KTScreenEdgePanGestureRecognizer.h"
 #include "KTTabBarController.h"
 #include "KTWindow.h"
+#include "TestBackKeys.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -19,55 +20,15 @@
 
 namespace {
 
-enum BackKey { Escape, AltLeft, MouseBack };
-
-const char* keyName(BackKey key) {
-    switch (key) {
-    case Escape:
-        return "Escape";
-    case AltLeft:
-        return "Alt+Left";
-    case MouseBack:
-        return "mouse back button";
-    }
-    return "";
-}
+using KTTestSupport::BackKey;
 
 class BackKeys : public WindowFixture {
 public:
     // The cases below build their windows through these.
     using WindowFixture::window;
 
-    // Presses the key as the person does: the keyboard's goes to the widget with focus (else the
-    // window), the mouse's to the widget under the pointer in the middle of the window.
     void press(BackKey key, bool autoRepeat = false) {
-        QWidget* focus = QApplication::focusWidget();
-        QWidget* target = focus && focus->window() == window.get() ? focus : window.get();
-        switch (key) {
-        case Escape:
-        case AltLeft: {
-            const Qt::Key k = key == Escape ? Qt::Key_Escape : Qt::Key_Left;
-            const Qt::KeyboardModifiers mods = key == Escape ? Qt::NoModifier : Qt::AltModifier;
-            QKeyEvent down(QEvent::KeyPress, k, mods, QString(), autoRepeat);
-            QApplication::sendEvent(target, &down);
-            QKeyEvent up(QEvent::KeyRelease, k, mods, QString(), autoRepeat);
-            QApplication::sendEvent(target, &up);
-            break;
-        }
-        case MouseBack: {
-            const QPoint at = window->rect().center();
-            QWidget* under = window->childAt(at);
-            QWidget* receiver = under ? under : window.get();
-            const QPointF local = receiver->mapFrom(window.get(), QPointF(at));
-            QMouseEvent down(QEvent::MouseButtonPress, local, receiver->mapToGlobal(local), Qt::BackButton,
-                             Qt::BackButton, Qt::NoModifier);
-            QApplication::sendEvent(receiver, &down);
-            QMouseEvent up(QEvent::MouseButtonRelease, local, receiver->mapToGlobal(local), Qt::BackButton,
-                           Qt::NoButton, Qt::NoModifier);
-            QApplication::sendEvent(receiver, &up);
-            break;
-        }
-        }
+        KTTestSupport::pressBackKey(window.get(), key, window->rect().center(), autoRepeat);
         settle();
         flushDeletes();
     }
@@ -113,8 +74,8 @@ void PrintTo(const Case& c, std::ostream* os) {
 class BackKeyCases : public BackKeys, public ::testing::WithParamInterface<Case> {};
 
 TEST_P(BackKeyCases, LeaveThePageInFrontAsItsPanOrArrowDoes) {
-    for (BackKey key : {Escape, AltLeft, MouseBack}) {
-        SCOPED_TRACE(keyName(key));
+    for (BackKey key : KTTestSupport::AllBackKeys) {
+        SCOPED_TRACE(KTTestSupport::backKeyName(key));
         pages.clear();
         window = std::make_unique<KTWindow>();
         window->makeKey();
@@ -227,8 +188,8 @@ TEST_F(BackKeys, ADialogInFrontTakesTheKeyFirst) {
     showRoot(nav);
     auto* dialog = new QWidget;
     window->addOverlay(dialog);
-    for (BackKey key : {Escape, AltLeft, MouseBack}) {
-        SCOPED_TRACE(keyName(key));
+    for (BackKey key : KTTestSupport::AllBackKeys) {
+        SCOPED_TRACE(KTTestSupport::backKeyName(key));
         press(key);
         EXPECT_EQ(nav->viewControllers().size(), 2);
         EXPECT_TRUE(dialog->isVisible());
@@ -241,7 +202,7 @@ TEST_F(BackKeys, ADialogInFrontTakesTheKeyFirst) {
     auto* floating = new QWidget;
     floating->setGeometry(300, 700, 50, 50);
     window->addOverlay(floating, KTWindow::OverlayFloating);
-    press(Escape);
+    press(KTTestSupport::BackEscape);
     EXPECT_EQ(pageInView(), QStringLiteral("A"));
 }
 
@@ -252,10 +213,10 @@ TEST_F(BackKeys, APageOwnSheetTakesTheKeyWhileShown) {
     sheet->setGeometry(nav->topViewController()->view()->rect());
     window->addCoveringLayer(sheet);
     sheet->show();
-    press(Escape);
+    press(KTTestSupport::BackEscape);
     EXPECT_EQ(pageInView(), QStringLiteral("B"));
     sheet->hide();
-    press(Escape);
+    press(KTTestSupport::BackEscape);
     EXPECT_EQ(pageInView(), QStringLiteral("A"));
 }
 
@@ -293,7 +254,7 @@ TEST_F(BackKeys, TheKeyReachesTheWindowFromAFieldWithFocus) {
     QApplication::sendEvent(field, &left);
     settle();
     EXPECT_EQ(pageInView(), QStringLiteral("B"));
-    press(AltLeft);
+    press(KTTestSupport::BackAltLeft);
     EXPECT_EQ(pageInView(), QStringLiteral("A"));
 }
 
