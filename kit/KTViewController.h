@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractButton>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -75,6 +76,16 @@ public:
     bool isBackSwipeEnabled() const { return m_backSwipe; }
     void setBackSwipeEnabled(bool enabled) { m_backSwipe = enabled; }
 
+    // The page's way back for the desktop's back keys (Escape, the mouse's back button, Alt+Left;
+    // see KTBackKeys). A page that draws its own back arrow names it: the keys click it while it
+    // is shown and enabled, so they do exactly what the arrow does. A page whose edge pan leaves
+    // it some other way than its navigation controller's pop gives that way as its back action.
+    // Without either, the keys do what the navigation controller's edge pan or bar arrow does.
+    void setBackControl(QAbstractButton* control) { m_backControl = control; }
+    QAbstractButton* backControl() const { return m_backControl; }
+    void setBackAction(std::function<void()> action) { m_backAction = std::move(action); }
+    const std::function<void()>& backAction() const { return m_backAction; }
+
     // Containment.
     KTViewController* parentViewController() const;
     QList<KTViewController*> childViewControllers() const { return m_children; }
@@ -145,6 +156,8 @@ private:
     bool m_navBarHidden = false;
     bool m_hidesBottomBar = false;
     bool m_backSwipe = true;
+    QPointer<QAbstractButton> m_backControl;
+    std::function<void()> m_backAction;
     QPointer<KTViewController> m_parent;
     QList<KTViewController*> m_children;
     QPointer<KTViewController> m_presented;

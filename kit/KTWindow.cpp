@@ -1,5 +1,6 @@
 #include "KTWindow.h"
 
+#include "KTBackKeys.h"
 #include "KTPhoneProfile.h"
 #include "KTPresentationController.h"
 #include "KTScheduler.h"
@@ -27,6 +28,7 @@ KTWindow::KTWindow(QWidget* parent) : QWidget(parent) {
     setPalette(p);
     if (keyWindowSlot().isNull())
         keyWindowSlot() = this;
+    new KTBackKeys(this);
 }
 
 KTWindow::~KTWindow() {
@@ -197,6 +199,34 @@ QList<QWidget*> KTWindow::overlays() const {
         if (o.widget && o.widget->parent() == this)
             out.append(o.widget);
     return out;
+}
+
+QWidget* KTWindow::modalLayer() const {
+    const auto takesTouches = [this](const QWidget* w) {
+        return w && w->isVisible() && w->window() == this &&
+               !w->testAttribute(Qt::WA_TransparentForMouseEvents);
+    };
+    QWidget* top = nullptr;
+    const QObjectList& stack = children();
+    const auto consider = [&](QWidget* layer, QWidget* shown) {
+        if (!takesTouches(shown))
+            return;
+        if (!top || stack.indexOf(layer) > stack.indexOf(top))
+            top = layer;
+    };
+    for (const auto& o : m_overlays)
+        if (o.widget && o.widget->parent() == this && o.placement == OverlayFillWindow)
+            consider(o.widget, o.widget);
+    for (const auto& cover : m_coveringLayers) {
+        if (!cover || cover.data() == this)
+            continue;
+        QWidget* layer = cover;
+        while (layer->parentWidget() && layer->parentWidget() != this)
+            layer = layer->parentWidget();
+        if (layer->parentWidget() == this)
+            consider(layer, cover);
+    }
+    return top;
 }
 
 void KTWindow::removeAllOverlays() {

@@ -75,6 +75,11 @@ public:
     // follows its showing and hiding itself; the layer stays where its page put it.
     void addCoveringLayer(QWidget* layer);
 
+    // The top-most layer in front of the pages that takes the window's touches while it is shown:
+    // an overlay that fills the window (a dialog, a sheet, a busy mask) or a page's own covering
+    // layer. nullptr when the pages are in front.
+    QWidget* modalLayer() const;
+
     // Keeps the overlays above a newly added layer (presented pages call this).
     void raiseOverlays();
     // Brings one overlay to the top of its kind: a floating one to the top of the floating ones.

@@ -139,6 +139,7 @@ QToolButton* KOAccountFlow::addBackButton(KTViewController* page) {
             nav->popViewController(true);
     });
     back->raise();
+    page->setBackControl(back);
     return back;
 }
 

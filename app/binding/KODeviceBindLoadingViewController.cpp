@@ -316,6 +316,7 @@ void KODeviceBindLoadingViewController::bindFailHandel() {
             QStringLiteral("QPushButton { border: none; background: transparent; text-align: left; }"));
         connect(m_backBtn, &QPushButton::clicked, this, [this] { retryBtnHandel(); });
         navigationItem()->setLeftBarWidget(m_backBtn);
+        setBackControl(m_backBtn);
     }
     if (m_progressView)
         m_progressView->bindingFail();

@@ -45,8 +45,9 @@ void KODeviceFeedBackController::viewDidLoad() {
     m_textView->setPlaceholder(KOLocalized(QStringLiteral("遇到的问题或好的改进建议")),
                                QColor(0xAF, 0xB3, 0xC1));
     m_textView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // Lines break at any character, inside a long word or address too.
-    m_textView->setWordWrapMode(QTextOption::WrapAnywhere);
+    // Lines break between words (Chinese has a break between any two characters), and inside a
+    // word only where it is longer than a line, such as a pasted address.
+    m_textView->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     m_textView->setStyleSheet(QStringLiteral("QPlainTextEdit { background: white; border: none; }"));
     m_textView->setMaximumLength(kFeedbackLimit);
     layout->addWidget(m_textView);

@@ -165,6 +165,8 @@ void KOQuilOvenFunController::viewLayout() {
     m_backItem->setScaledContents(true);
     m_backItem->setPixmap(KTImage::named(QStringLiteral("common_btn_back_black"), QSize(80, 80)));
     m_backItem->installEventFilter(this);
+    // The arrow is a picture that answers a release, not a button: the back keys do what it does.
+    setBackAction([this]() { back(); });
     m_customNaviTitleLab = new QLabel(m_customNaviView);
     m_customNaviTitleLab->setObjectName(QStringLiteral("modeTitle"));
     m_customNaviTitleLab->setFont(KTFont::medium(24));

@@ -123,6 +123,7 @@ void KOErrorDetailViewController::buildHeader() {
     m_backButton->setContentAlignment(KTButton::ContentLeft);
     m_backButton->setImageInsets(QMargins(16, 0, 0, 0));
     connect(m_backButton, &KTButton::clicked, this, [this]() { clickLeftBtn(); });
+    setBackControl(m_backButton);
 
     m_headerTitle =
         new KTLabel(KOLocalized(QStringLiteral("智能烤箱")), Qt::black, KTFont::medium(18), m_header);

@@ -129,6 +129,13 @@ void KOMenuDetailController::setPresentAnimator(
                 weak->panRecognized();
         });
         m_pan->edge = KTScreenEdgePanGestureRecognizer::EdgeLeft;
+        // The back keys leave the card as the pan does, shrinking it back into its card.
+        setBackAction([weak]() {
+            if (weak)
+                weak->back();
+        });
+    } else {
+        setBackAction({});
     }
     // A card shows the tapped card's picture standing behind the table; a pushed page its own.
     if (m_headerView && m_headerImgView) {

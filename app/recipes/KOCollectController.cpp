@@ -168,6 +168,7 @@ void KOCollectController::viewDidLoad() {
     connect(m_backBtn, &KTButton::touchUpInside, this, [this]() { back(); });
     navigationItem()->setHidesBackButton(true);
     navigationItem()->setLeftBarWidget(m_backBtn);
+    setBackControl(m_backBtn);
 
     m_editBtn = new KTButton;
     m_editBtn->setObjectName(QStringLiteral("collectEdit"));

@@ -21,6 +21,7 @@
 #include <KTLocalization.h>
 #include <KTNavigationController.h>
 #include <KTPhoneProfile.h>
+#include <KTPresentationController.h>
 #include <KTScheduler.h>
 #include <KTUserDefaults.h>
 
@@ -138,17 +139,29 @@ void KORecipeSearchController::viewDidLoad() {
     m_snapImgBgView->setObjectName(QStringLiteral("recipeSearchSnapshot"));
     m_snapImgView = new KTImageView(m_snapImgBgView);
     m_snapImgView->setContentMode(KTImageView::ScaleToFill);
+    // The picture is still: dimmed as a backdrop, and a press anywhere on it leaves the search
+    // as "取消" does, rather than reaching for a pictured card or tab that cannot answer.
+    m_snapImgView->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_snapDimView = new QWidget(m_snapImgBgView);
+    m_snapDimView->setObjectName(QStringLiteral("recipeSearchBackdropDim"));
+    m_snapDimView->setAttribute(Qt::WA_TransparentForMouseEvents);
+    KTView::setBackgroundColor(m_snapDimView, Qt::black);
+    KTView::setAlpha(m_snapDimView, 0);
+    m_snapImgBgView->installEventFilter(this);
 
     m_historyTB = new KTTableView(KTTableView::StyleGrouped, root);
     m_historyTB->setObjectName(QStringLiteral("recipeSearchHistory"));
-    // Clear: the tab's picture shows through while it slides away behind the history.
-    m_historyTB->setBackgroundColor(Qt::transparent);
+    // The heading and the tags stand on the page's white, never on the tab's picture.
+    m_historyTB->setBackgroundColor(Qt::white);
     m_historyTB->setEstimatedRowHeight(50);
     m_historyTB->setDataSource(this);
     m_historyTB->setDelegate(this);
     // A press on the tags or the results leaves the field in editing: taking focus would end it,
     // and the end of editing searches whatever was typed before the tag or the card is handled.
     m_historyTB->setFocusPolicy(Qt::NoFocus);
+    // Rows that size themselves change the content's height after a reload too.
+    m_historyContent = m_historyTB->contentWidget();
+    m_historyContent->installEventFilter(this);
 
     m_tableView = new KTTableView(KTTableView::StylePlain, root);
     m_tableView->setObjectName(QStringLiteral("recipeSearchResults"));
@@ -241,6 +254,7 @@ void KORecipeSearchController::startAnimateWithImage(const QImage& image) {
     KTAnimator::alpha(m_bar->cancelBtn(), 1, kSearchPageSlideMs);
     KTAnimator::backgroundColor(m_bar->bgView(), QColor(245, 246, 248), kSearchPageSlideMs);
     KTAnimator::backgroundColor(m_bar, Qt::white, kSearchPageSlideMs);
+    KTAnimator::alpha(m_snapDimView, KTPresentationController::CardDimAlpha, kSearchPageSlideMs);
     searchPageAnimateOffset(m_snapImgBgView, 0);
     searchPageAnimateOffset(m_historyTB, 0);
     m_bar->animateToTitleLeftOffset(-103, -80, [] {});
@@ -261,6 +275,27 @@ void KORecipeSearchController::viewDidLayoutSubviews() {
     m_snapImgBgView->setGeometry(0, barH + qRound(searchPageOffset(m_snapImgBgView)), w, qMax(0, h - barH));
     // The picture is the whole screen; its bottom on the container's shows the part below the bar.
     m_snapImgView->setGeometry(0, m_snapImgBgView->height() - phone.height, w, phone.height);
+    m_snapDimView->setGeometry(m_snapImgBgView->rect());
+    fitHistoryToContent();
+}
+
+void KORecipeSearchController::fitHistoryToContent() {
+    if (!m_historyTB || !m_bar)
+        return;
+    const int barH = m_bar->height();
+    const int room = qMax(0, view()->height() - barH);
+    m_historyTB->resize(view()->width(), qBound(0, m_historyTB->contentSize().height(), room));
+}
+
+bool KORecipeSearchController::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize && m_historyContent && watched == m_historyContent)
+        fitHistoryToContent();
+    if (watched == m_snapImgBgView && event->type() == QEvent::MouseButtonPress) {
+        if (!m_leaving)
+            back();
+        return true;
+    }
+    return KTViewController::eventFilter(watched, event);
 }
 
 void KORecipeSearchController::viewWillAppear(bool) {
@@ -304,6 +339,7 @@ void KORecipeSearchController::reloadHistory() {
         m_hotSearchCell->setTags(m_history);
     if (m_historyTB)
         m_historyTB->reloadData();
+    fitHistoryToContent();
 }
 
 void KORecipeSearchController::loadSearchHistory() {
@@ -405,6 +441,9 @@ void KORecipeSearchController::loadMore() {
 }
 
 void KORecipeSearchController::back() {
+    if (m_leaving)
+        return;
+    m_leaving = true;
     m_bar->textField()->setText(QString());
     if (!m_snapImgView->hasImage() || m_snapshot.isNull()) {
         // No picture of the tab: nothing slides, the bar still changes back before the pop.
@@ -417,6 +456,7 @@ void KORecipeSearchController::back() {
         KTAnimator::alpha(m_bar->cancelBtn(), 0, kSearchPageSlideMs);
         KTAnimator::backgroundColor(m_bar->bgView(), QColor(245, 246, 248), kSearchPageSlideMs);
         KTAnimator::backgroundColor(m_bar, Qt::white, kSearchPageSlideMs);
+        KTAnimator::alpha(m_snapDimView, 0, kSearchPageSlideMs);
         searchPageAnimateOffset(m_snapImgBgView, -snapH);
         searchPageAnimateOffset(m_historyTB, 0.3 * snapH);
     }

@@ -50,6 +50,8 @@ public:
     KTButton* clearHistoryButton() const { return m_clearBtn; }
     KORecipeSearchHistoryCell* hotSearchCell() const { return m_hotSearchCell; }
     QWidget* snapImgBgView() const { return m_snapImgBgView; }
+    // The dimming over the tab's picture: the picture is a backdrop, not the tab's controls.
+    QWidget* snapDimView() const { return m_snapDimView; }
     KTImageView* snapImgView() const { return m_snapImgView; }
     KORefreshNormalHeader* refreshHeader() const { return m_header; }
     KORefreshAutoNormalFooter* refreshFooter() const { return m_footer; }
@@ -89,6 +91,7 @@ protected:
     void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
     void viewDidLayoutSubviews() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void viewsDataRequest(int page);
@@ -96,6 +99,8 @@ private:
     void updateHistoryWithKeyword(const QString& keyword);
     void reloadHistory();
     void showHistory(bool show);
+    // The history ends where its content does; the backdrop shows below it.
+    void fitHistoryToContent();
 
     KOMenuViewModel m_viewModel;
     QString m_deviceId;
@@ -116,6 +121,9 @@ private:
     QPointer<KORecipeSearchHistoryCell> m_hotSearchCell;
     QWidget* m_snapImgBgView = nullptr;
     KTImageView* m_snapImgView = nullptr;
+    QWidget* m_snapDimView = nullptr;
+    QPointer<QWidget> m_historyContent;
+    bool m_leaving = false;
     KORecipeCardPresenter* m_cardPresenter = nullptr;
     KTDisposeBag m_bag;
     KTObserverToken m_favoriteToken;

@@ -38,6 +38,7 @@ void KOMineBaseController::viewDidLoad() {
     m_left->setImageLeftInset(16);
     m_left->setTitleLeftInset(5);
     connect(m_left, &QAbstractButton::clicked, this, [this]() { popToViewController(); });
+    setBackControl(m_left);
 
     m_right = new KOBarButton(m_bar);
     m_right->setObjectName(QStringLiteral("baseNavigationRightItem"));

@@ -67,6 +67,7 @@ void KONavigationController::pushViewController(KTViewController* vc, bool anima
         back->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
         connect(back, &QToolButton::clicked, this, [this]() { popViewControllerAnimated(); });
         vc->navigationItem()->setLeftBarWidget(back);
+        vc->setBackControl(back);
     }
     bool hides;
     if (conformsToZoomTransition(vc)) {

@@ -8,6 +8,8 @@
 
 #include "TestFrameSource.h"
 #include "TestLinkSpot.h"
+#include "account/KOChangePwdVC.h"
+#include "account/KOForgetPwdVC.h"
 #include "binding/DeviceScanBackgroundView.h"
 #include "binding/KOBindPreviewViewController.h"
 #include "binding/KOCameraAccess.h"
@@ -29,10 +31,14 @@
 #include "binding/KRVDeviceInfoRsp.h"
 #include "messages/KOMessageCenterController.h"
 #include "messages/KOMessageListsController.h"
+#include "mine/KOAppLanguageViewController.h"
+#include "mine/KOAppSetupController.h"
 #include "mine/KOAppSetupFooter.h"
+#include "mine/KOHelpAndFeedBackViewController.h"
 #include "mine/KOInfoWebVC.h"
 #include "mine/KOInfosAssociatedController.h"
 #include "mine/KOInfosEditController.h"
+#include "mine/KOInfosEditNameController.h"
 #include "recipedetail/KOMenuDetailController.h"
 #include "recipes/KOCollectController.h"
 #include "recipes/KOMenuHomeViewController.h"
@@ -68,6 +74,7 @@
 #include <KTWindow.h>
 #include <TBQrCode.h>
 #include <TBScreenPicture.h>
+#include <TestBackKeys.h>
 #include <TestSupport.h>
 #include <TestTips.h>
 #include <TestbedCloud.h>
@@ -1629,6 +1636,86 @@ TEST_F(DevicePages, MenuPageUnbindAsksFirstAndCancelSendsNothing) {
     EXPECT_FALSE(KOUserInfo::userInfo()->deviceModel());
 }
 
+// Every page a person leaves with its edge pan or its back arrow also leaves on Escape, the
+// mouse's back button and Alt+Left, as the app's tabs hold them (the app's navigation stack with
+// its arrow): the page before is in view and under the pointer again. A page whose way out is its
+// own ("取消" on the search) keeps the keys to itself.
+TEST_F(DevicePages, EveryPageWithAWayBackLeavesOnTheBackKeys) {
+    auto* root = new KTViewController;
+    root->view()->setObjectName(QStringLiteral("pageBefore"));
+    auto* stack = new KONavigationController(root);
+    window->setRootViewController(stack);
+    settle(100);
+    struct Case {
+        const char* name;
+        std::function<KTViewController*()> make;
+        bool leaves;
+    };
+    const Case cases[] = {
+        {"device menu", [] { return new KODeviceMenuController; }, true},
+        {"device information", [] { return new KODeviceAboutController; }, true},
+        {"rename", [] { return new KODeviceEditNameController; }, true},
+        {"reminders", [] { return new KODeviceRemindController; }, true},
+        {"sharing", [] { return new KODeviceShareController; }, true},
+        {"feedback", [] { return new KODeviceFeedBackController; }, true},
+        {"message centre", [] { return new KOMessageCenterController; }, true},
+        {"device reminders",
+         [] {
+             auto* page = new KOMessageListsController;
+             page->setMessageType(MessageTypeDevice);
+             return page;
+         },
+         true},
+        {"account", [] { return new KOInfosEditController; }, true},
+        {"linked accounts", [] { return new KOInfosAssociatedController; }, true},
+        {"favourites", [] { return new KOCollectController; }, true},
+        {"recipe detail, pushed",
+         [] {
+             auto* page = new KOMenuDetailController;
+             page->setCookId(QStringLiteral("1"));
+             return page;
+         },
+         true},
+        {"settings", [] { return new KOAppSetupController; }, true},
+        {"language", [] { return new KOAppLanguageViewController; }, true},
+        {"help and feedback", [] { return new KOHelpAndFeedBackViewController; }, true},
+        {"nickname", [] { return new KOInfosEditNameController; }, true},
+        {"forgotten password", [] { return new KOForgetPwdVC; }, true},
+        {"change password", [] { return new KOChangePwdVC; }, true},
+        {"recipe search", [] { return new KORecipeSearchController; }, false},
+    };
+    for (const Case& c : cases) {
+        for (KTTestSupport::BackKey key : KTTestSupport::AllBackKeys) {
+            SCOPED_TRACE(testing::Message() << c.name << ", " << KTTestSupport::backKeyName(key));
+            QPointer<KTViewController> page = c.make();
+            stack->pushViewController(page, true);
+            settle(KTNavigationController::SlideDuration + 300);
+            ASSERT_EQ(stack->topViewController(), page);
+            // A page that loads holds the window under its spinner until the cloud has answered.
+            ASSERT_TRUE(KTTestSupport::waitUntil(*clock, [&] { return !window->modalLayer(); }));
+            const QPoint at = window->rect().center();
+            QWidget* under = window->childAt(at);
+            ASSERT_TRUE(under && page->view()->isAncestorOf(under)) << "the page is in view";
+            KTTestSupport::pressBackKey(window.get(), key, at);
+            settle(KTNavigationController::SlideDuration + 300);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QWidget* now = window->childAt(at);
+            if (c.leaves) {
+                EXPECT_TRUE(page.isNull());
+                EXPECT_EQ(stack->topViewController(), root);
+                EXPECT_TRUE(now && (now == root->view() || root->view()->isAncestorOf(now)))
+                    << "what lies there: "
+                    << (now ? now->objectName().toStdString() : std::string("nothing"));
+            } else {
+                ASSERT_TRUE(page);
+                EXPECT_EQ(stack->topViewController(), page);
+                stack->popToRootViewController(false);
+                settle(100);
+            }
+        }
+    }
+}
+
 TEST_F(DevicePages, FeedbackPageEnablesSubmitAndSends) {
     auto* page = push(new KODeviceFeedBackController);
     KOBarButton* submit = page->baseNavigationRightItem();
@@ -1640,12 +1727,49 @@ TEST_F(DevicePages, FeedbackPageEnablesSubmitAndSends) {
     page->textView()->setText(QString());
     EXPECT_FALSE(submit->isEnabled());
     EXPECT_EQ(submit->currentTitleColor(), QColor(0xAF, 0xB3, 0xC1));
-    // A line breaks at any character: a long word fills the first line behind a short one.
-    page->textView()->setText(QStringLiteral("ab ") + QString(120, QLatin1Char('x')));
-    const QTextBlock block = page->textView()->document()->firstBlock();
-    page->textView()->document()->documentLayout()->blockBoundingRect(block);
-    ASSERT_GT(block.layout()->lineCount(), 1);
-    EXPECT_GT(block.layout()->lineAt(0).textLength(), 3);
+    // How the box wraps what is typed, at the box's width on screen: Latin text between words,
+    // Chinese between any two characters, a word longer than a line inside it.
+    const auto lines = [&](const QString& text) {
+        page->textView()->setText(text);
+        const QTextBlock block = page->textView()->document()->firstBlock();
+        page->textView()->document()->documentLayout()->blockBoundingRect(block);
+        QStringList out;
+        for (int i = 0; i < block.layout()->lineCount(); ++i) {
+            const QTextLine line = block.layout()->lineAt(i);
+            out << text.mid(line.textStart(), line.textLength());
+        }
+        return out;
+    };
+    for (const QString& text :
+         {QStringLiteral("The oven heats up slowly during preheating and the fan gets loud while it runs, "
+                         "then the door gets hot"),
+          QStringLiteral("El horno se calienta lentamente durante el precalentamiento y el ventilador hace "
+                         "ruido mientras funciona")}) {
+        SCOPED_TRACE(text.toStdString());
+        const QStringList shown = lines(text);
+        ASSERT_GE(shown.size(), 2);
+        EXPECT_EQ(shown.join(QString()), text);
+        for (int i = 0; i + 1 < shown.size(); ++i)
+            EXPECT_TRUE(shown[i].endsWith(QLatin1Char(' ')))
+                << "line " << i << " ends inside a word: \"" << shown[i].toStdString() << "|"
+                << shown[i + 1].toStdString() << "\"";
+    }
+    {
+        // Chinese fills each line to the width of the box before it breaks.
+        const QStringList shown = lines(QString(60, QChar(0x95E8)));
+        ASSERT_GE(shown.size(), 2);
+        const QFontMetrics metrics(page->textView()->font());
+        const int width = page->textView()->viewport()->width();
+        EXPECT_GT(metrics.horizontalAdvance(shown.first()),
+                  width - 2 * metrics.horizontalAdvance(QChar(0x95E8)));
+    }
+    {
+        // A word longer than the line breaks inside it, after the short word before it.
+        const QStringList shown = lines(QStringLiteral("ab ") + QString(120, QLatin1Char('x')));
+        ASSERT_GE(shown.size(), 3);
+        EXPECT_EQ(shown[0], QStringLiteral("ab "));
+        EXPECT_GT(shown[1].size(), 10);
+    }
     page->textView()->setText(QString(250, QChar(0x95E8)));
     EXPECT_EQ(page->textView()->text().size(), 200);
     page->submit();

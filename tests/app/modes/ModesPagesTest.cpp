@@ -28,6 +28,7 @@
 #include "widgets/KOWindowCate.h"
 #include "widgets/KOZoomTransitionAnimator.h"
 #include "widgets/KPAlertView.h"
+#include <TestBackKeys.h>
 #include <TestOvenRecordStates.h>
 
 #include <KTBlurView.h>
@@ -1457,4 +1458,41 @@ TEST_F(ModesPagesTest, TheZoomGrowsAndShrinksOnTheScreenFrameByFrame) {
     EXPECT_TRUE(under && under->isVisible() && isOrIsIn(under, tile)) << "the tile is back under the finger";
     window->setRootViewController(nullptr);
     clock->advance(1000);
+}
+
+// The mode page's arrow and its pull both take it back to the modes tab; so do Escape, the mouse's
+// back button and Alt+Left, with the tab in view and under the pointer again.
+TEST(ModeDetailTest, TheBackKeysLeaveThePageAsItsArrowDoes) {
+    for (KTTestSupport::BackKey key : KTTestSupport::AllBackKeys) {
+        SCOPED_TRACE(KTTestSupport::backKeyName(key));
+        auto clock = KTManualScheduler::installNew();
+        KTWindow window;
+        window.resize(375, 812);
+        auto* tab = new KOQuilOvenMenuController;
+        auto* nav = new KONavigationController(tab);
+        auto* tabs = new KTTabBarController;
+        tabs->setTabBar(new QWidget);
+        tabs->setViewControllers({nav});
+        window.setRootViewController(tabs);
+        window.show();
+        QPointer<KOQuilOvenFunController> page = new KOQuilOvenFunController;
+        page->setViewModel(tab->viewModel());
+        nav->pushViewController(page, false);
+        clock->advance(1000);
+        QCoreApplication::processEvents();
+        const QPoint at = window.rect().center();
+        QWidget* under = window.childAt(at);
+        ASSERT_TRUE(under && page->view()->isAncestorOf(under));
+        KTTestSupport::pressBackKey(&window, key, at);
+        clock->advance(1000);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(page.isNull());
+        EXPECT_EQ(nav->viewControllers().size(), 1);
+        QWidget* now = window.childAt(at);
+        EXPECT_TRUE(now && tab->view()->isAncestorOf(now));
+        window.setRootViewController(nullptr);
+        delete tabs;
+        KTScheduler::install(nullptr);
+    }
 }

@@ -28,12 +28,14 @@
 #include <KTNavigationItem.h>
 #include <KTNotificationCenter.h>
 #include <KTPhoneProfile.h>
+#include <KTPresentationController.h>
 #include <KTScreenEdgePanGestureRecognizer.h>
 #include <KTSnapshotView.h>
 #include <KTTabBarController.h>
 #include <KTTagCloudView.h>
 #include <KTUserDefaults.h>
 #include <KTWindow.h>
+#include <TestBackKeys.h>
 #include <TestRequestSender.h>
 #include <TestSupport.h>
 
@@ -1397,4 +1399,166 @@ TEST_F(RecipesLogic, TheSearchFieldOffersItsClearButtonOnlyWhileItHoldsText) {
     EXPECT_TRUE(field->text().isEmpty());
     EXPECT_FALSE(drawsAtItsRightEnd(&screen.window, field)) << "the clear button outlived the text";
     EXPECT_EQ(qobject_cast<QToolButton*>(screen.window.childAt(button)), nullptr);
+}
+
+namespace {
+
+using KTTestSupport::BackKey;
+
+} // namespace
+
+// A recipe opened as a card, from the tab or from the search results, leaves on Escape, the
+// mouse's back button and Alt+Left as its edge pan leaves it: the card shrinks back into the card
+// it grew from, and the list it came from is under the finger again, the tab bar with it.
+TEST_F(RecipesLogic, TheRecipeCardLeavesOnTheBackKeysAsItsEdgePanDoes) {
+    for (const bool fromSearch : {false, true}) {
+        for (BackKey key : KTTestSupport::AllBackKeys) {
+            SCOPED_TRACE(testing::Message() << (fromSearch ? "search results, " : "recipes tab, ")
+                                            << KTTestSupport::backKeyName(key));
+            auto clock = KTManualScheduler::installNew();
+            const QString historyKey = KORecipeSearchController::historyKey();
+            const auto restore = qScopeGuard([historyKey] {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                KTUserDefaults::standard().removeObject(historyKey);
+                KTScheduler::install(nullptr);
+            });
+            TestRequestSender sender;
+            RecipesTabOnScreen screen(sender, 4);
+            clock->advance(1000);
+            QApplication::processEvents();
+            KTTableView* list = screen.tab->tableView();
+            KORecipeSearchController* search = nullptr;
+            if (fromSearch) {
+                QLineEdit* tabField = screen.tab->customNaviView()->textField();
+                QTest::mouseClick(tabField, Qt::LeftButton, {}, tabField->rect().center());
+                search = qobject_cast<KORecipeSearchController*>(screen.nav->topViewController());
+                ASSERT_TRUE(search);
+                clock->advance(1000);
+                QKeyEvent typed(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("烤"));
+                QApplication::sendEvent(search->searchBar()->textField(), &typed);
+                QTest::keyClick(search->searchBar()->textField(), Qt::Key_Return);
+                ASSERT_TRUE(sender.answer(answer({{"code", 0}, {"data", items(2, 50)}, {"total", 2}})));
+                clock->advance(1000);
+                QApplication::processEvents();
+                list = search->resultsTable();
+            }
+            auto* card = qobject_cast<KOMenuTabCell*>(list->cellForRow(KTIndexPath(0, 0)));
+            ASSERT_TRUE(card);
+            const QPoint at = RecipesTabOnScreen::centreIn(card->bgView(), &screen.window);
+            ASSERT_TRUE(screen.hits(at, card));
+            QTest::mouseClick(screen.window.childAt(at), Qt::LeftButton, {},
+                              screen.window.childAt(at)->mapFrom(&screen.window, at));
+            clock->advance(1000);
+            QApplication::processEvents();
+            QPointer<KOMenuDetailController> detail =
+                qobject_cast<KOMenuDetailController*>(screen.tabs->presentedViewController());
+            ASSERT_TRUE(detail) << "the card opens its recipe";
+            // The recipe's own request meets a server that refuses it; its spinner, which holds the
+            // whole window meanwhile, goes with the answer.
+            ASSERT_TRUE(KTTestSupport::waitUntil(*clock, [&] { return !screen.window.modalLayer(); }));
+            clock->advance(3000); // the failure's tip
+            QApplication::processEvents();
+            ASSERT_TRUE(screen.hits(at, detail->view())) << "the recipe covers the list";
+
+            KTTestSupport::pressBackKey(&screen.window, key, at);
+            // The card shrinks back on the card animator's own way out.
+            ASSERT_TRUE(detail);
+            EXPECT_TRUE(detail->isBeingDismissed());
+            clock->advance(1000);
+            QApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_TRUE(detail.isNull());
+            EXPECT_EQ(screen.tabs->presentedViewController(), nullptr);
+            EXPECT_EQ(screen.nav->topViewController(),
+                      fromSearch ? static_cast<KTViewController*>(search) : screen.tab);
+            EXPECT_TRUE(card->isVisible());
+            EXPECT_TRUE(screen.hits(at, card))
+                << "what lies there: " << screen.window.childAt(at)->objectName().toStdString();
+            if (!fromSearch) {
+                QWidget* bar = screen.tabs->tabBar();
+                EXPECT_TRUE(screen.hits(RecipesTabOnScreen::centreIn(bar, &screen.window), bar));
+            }
+        }
+    }
+}
+
+// Opened over the recipes tab, the search page shows the tab's picture under its history only as
+// a dimmed backdrop: the history's heading and tags stand on white, and a press on the picture (a
+// pictured card or the pictured tab bar) leaves the search as "取消" does, searching nothing,
+// with the live tab under the finger again.
+TEST_F(RecipesLogic, TheTabsPictureUnderTheSearchIsADimmedBackdropThatLeavesIt) {
+    auto clock = KTManualScheduler::installNew();
+    const QString key = KORecipeSearchController::historyKey();
+    KTUserDefaults::standard().setObject(key, QStringList{QStringLiteral("鸡翅"), QStringLiteral("蛋挞")});
+    const auto restore = qScopeGuard([key] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        KTUserDefaults::standard().removeObject(key);
+        KTScheduler::install(nullptr);
+    });
+    struct Spot {
+        const char* name;
+        QPoint at;
+    };
+    const int bottom = KTPhoneProfile::current().height;
+    const Spot spots[] = {{"pictured tab bar", QPoint(60, bottom - 40)}, {"pictured card", QPoint(187, 600)}};
+    for (const Spot& spot : spots) {
+        SCOPED_TRACE(spot.name);
+        TestRequestSender sender;
+        RecipesTabOnScreen screen(sender, 4);
+        clock->advance(1000);
+        QApplication::processEvents();
+        const QImage tab = screen.window.grab().toImage();
+        QWidget* liveThere = screen.window.childAt(spot.at);
+        ASSERT_TRUE(liveThere);
+
+        QLineEdit* tabField = screen.tab->customNaviView()->textField();
+        QTest::mouseClick(tabField, Qt::LeftButton, {}, tabField->rect().center());
+        auto* search = qobject_cast<KORecipeSearchController*>(screen.nav->topViewController());
+        ASSERT_TRUE(search);
+        clock->advance(1000); // the opening animation
+        QApplication::processEvents();
+        const int requests = int(sender.sent().size());
+
+        // The picture is there, dimmed as a backdrop is: every pixel darker by the same part.
+        const QImage shown = screen.window.grab().toImage();
+        const double keep = 1 - KTPresentationController::CardDimAlpha;
+        for (const QPoint& p : {spot.at, QPoint(10, 500), QPoint(300, 700)}) {
+            const QColor before = tab.pixelColor(p);
+            const QColor now = shown.pixelColor(p);
+            EXPECT_NEAR(now.red(), before.red() * keep, 3) << p.x() << "," << p.y();
+            EXPECT_NEAR(now.green(), before.green() * keep, 3) << p.x() << "," << p.y();
+            EXPECT_NEAR(now.blue(), before.blue() * keep, 3) << p.x() << "," << p.y();
+        }
+        // The history's heading and tags stand on white, not on the picture.
+        QWidget* header = search->clearHistoryView();
+        ASSERT_TRUE(header && header->isVisible());
+        const QPoint beside = header->mapTo(&screen.window, QPoint(header->width() / 2, 8));
+        EXPECT_EQ(shown.pixelColor(beside), QColor(Qt::white));
+        ASSERT_NE(search->hotSearchCell(), nullptr);
+        KTTagCloudView* cloud = search->hotSearchCell()->hotTagCollectionView();
+        const QRect tags = cloud->tagRect(0).united(cloud->tagRect(1));
+        const QPoint afterTags =
+            cloud->contentWidget()->mapTo(&screen.window, tags.topRight() + QPoint(20, 0));
+        EXPECT_EQ(shown.pixelColor(afterTags), QColor(Qt::white));
+
+        // What is under the finger there is the backdrop, not the history nor the live tab.
+        QWidget* under = screen.window.childAt(spot.at);
+        ASSERT_TRUE(screen.hits(spot.at, search->snapImgBgView()))
+            << "what lies there: " << (under ? under->objectName().toStdString() : std::string("nothing"));
+        EXPECT_TRUE(search->snapImgBgView()->isVisible());
+
+        // Something typed but not searched goes with the page, as on "取消".
+        QKeyEvent typed(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("ab"));
+        QApplication::sendEvent(search->searchBar()->textField(), &typed);
+        QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(&screen.window, spot.at));
+        clock->advance(1000); // the closing animation and the pop
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(screen.nav->topViewController(), screen.tab);
+        EXPECT_EQ(int(sender.sent().size()), requests) << "nothing was searched";
+        EXPECT_EQ(KTUserDefaults::standard().object(key).toStringList(),
+                  (QStringList{QStringLiteral("鸡翅"), QStringLiteral("蛋挞")}));
+        EXPECT_TRUE(screen.hits(spot.at, liveThere)) << "the live tab is under the finger again";
+        EXPECT_TRUE(liveThere->isVisible());
+    }
 }

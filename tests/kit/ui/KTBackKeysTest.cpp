@@ -1,0 +1,261 @@
+// The desktop's back keys: Escape, the mouse's back button and Alt+Left leave the page in front
+// as its edge pan or back arrow does, and nothing else.
+#include <gtest/gtest.h>
+
+#include "UiTestSupport.h"
+
+#include "KTBackKeys.h"
+#include "KTNavigationBar.h"
+#include "KTNavigationController.h"
+#include "KTNavigationItem.h"
+#include "KTScreenEdgePanGestureRecognizer.h"
+#include "KTTabBarController.h"
+#include "KTWindow.h"
+#include "TestBackKeys.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <functional>
+
+namespace {
+
+using KTTestSupport::BackKey;
+
+class BackKeys : public WindowFixture {
+public:
+    // The cases below build their windows through these.
+    using WindowFixture::window;
+
+    void press(BackKey key, bool autoRepeat = false) {
+        KTTestSupport::pressBackKey(window.get(), key, window->rect().center(), autoRepeat);
+        settle();
+        flushDeletes();
+    }
+    // The page whose view is under the middle of the window, as the person sees it.
+    QString pageInView() const {
+        const QPoint at = window->rect().center();
+        for (QWidget* w = window->childAt(at); w; w = w->parentWidget())
+            for (RecordingPage* p : pages)
+                if (p && p->isViewLoaded() && p->view() == w && w->isVisible())
+                    return p->name();
+        return QString();
+    }
+    RecordingPage* named(const char* name) {
+        auto* p = page(name);
+        pages.append(p);
+        return p;
+    }
+    KTNavigationController* stackOf(std::initializer_list<const char*> names) {
+        QList<KTViewController*> list;
+        for (const char* n : names)
+            list.append(named(n));
+        auto* nav = new KTNavigationController(list.first());
+        for (qsizetype i = 1; i < list.size(); ++i)
+            nav->pushViewController(list[i], false);
+        return nav;
+    }
+
+    QList<QPointer<RecordingPage>> pages;
+};
+
+struct Case {
+    const char* name;
+    // Builds the window and returns the page the person sees before the key.
+    std::function<void(BackKeys&)> build;
+    const char* before;
+    const char* after;
+};
+
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class BackKeyCases : public BackKeys, public ::testing::WithParamInterface<Case> {};
+
+TEST_P(BackKeyCases, LeaveThePageInFrontAsItsPanOrArrowDoes) {
+    for (BackKey key : KTTestSupport::AllBackKeys) {
+        SCOPED_TRACE(KTTestSupport::backKeyName(key));
+        pages.clear();
+        window = std::make_unique<KTWindow>();
+        window->makeKey();
+        GetParam().build(*this);
+        window->show();
+        settle();
+        flushDeletes();
+        ASSERT_EQ(pageInView(), QString::fromLatin1(GetParam().before));
+        press(key);
+        EXPECT_EQ(pageInView(), QString::fromLatin1(GetParam().after));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, BackKeyCases,
+    ::testing::Values(
+        // The stack's edge pan and the bar's own arrow pop one page.
+        Case{"pushedPage",
+             [](BackKeys& t) {
+                 t.window->setRootViewController(t.stackOf({"A", "B", "C"}));
+             },
+             "C", "B"},
+        // No pan (the page turned it off) but the bar's arrow: the arrow pops.
+        Case{"arrowWithoutPan",
+             [](BackKeys& t) {
+                 auto* nav = t.stackOf({"A", "B"});
+                 t.window->setRootViewController(nav);
+                 nav->topViewController()->setBackSwipeEnabled(false);
+             },
+             "B", "A"},
+        // Neither pan nor arrow: the page has no way back, and keeps the key.
+        Case{"noWayBack",
+             [](BackKeys& t) {
+                 auto* nav = t.stackOf({"A", "B"});
+                 t.window->setRootViewController(nav);
+                 KTViewController* b = nav->topViewController();
+                 b->setBackSwipeEnabled(false);
+                 b->setPrefersNavigationBarHidden(true);
+                 nav->updateNavigationBar();
+             },
+             "B", "B"},
+        // The root of a stack has nowhere to go.
+        Case{"rootPage", [](BackKeys& t) { t.window->setRootViewController(t.stackOf({"A"})); }, "A", "A"},
+        // A page's own arrow is what the key presses, whatever it does: this one goes to the root.
+        Case{"ownArrow",
+             [](BackKeys& t) {
+                 auto* nav = t.stackOf({"A", "B", "C"});
+                 t.window->setRootViewController(nav);
+                 auto* arrow = new QPushButton(QStringLiteral("<"));
+                 QObject::connect(arrow, &QPushButton::clicked, nav,
+                                  [nav] { nav->popToRootViewController(true); });
+                 nav->topViewController()->navigationItem()->setLeftBarWidget(arrow);
+                 nav->topViewController()->setBackControl(arrow);
+             },
+             "C", "A"},
+        // A disabled arrow is not pressed; with the pan off too nothing leaves.
+        Case{"disabledArrow",
+             [](BackKeys& t) {
+                 auto* nav = t.stackOf({"A", "B"});
+                 t.window->setRootViewController(nav);
+                 auto* arrow = new QPushButton(QStringLiteral("<"));
+                 arrow->setEnabled(false);
+                 QObject::connect(arrow, &QPushButton::clicked, nav, [nav] { nav->popViewController(true); });
+                 nav->topViewController()->navigationItem()->setLeftBarWidget(arrow);
+                 nav->topViewController()->setBackControl(arrow);
+                 nav->interactivePopGestureRecognizer()->setEnabled(false);
+             },
+             "B", "B"},
+        // In a tab: the selected tab's top page leaves, the other tab's stack stays.
+        Case{"pageInATab",
+             [](BackKeys& t) {
+                 auto* tab = new KTTabBarController;
+                 tab->setViewControllers({t.stackOf({"T1", "T1b"}), t.stackOf({"T2", "T2b"})});
+                 tab->setSelectedIndex(1);
+                 t.window->setRootViewController(tab);
+             },
+             "T2b", "T2"},
+        // A page presented over the stack leaves the way it says (here: it dismisses itself); the
+        // stack under it stays as it was.
+        Case{"presentedPageWithItsOwnWay",
+             [](BackKeys& t) {
+                 auto* nav = t.stackOf({"A", "B"});
+                 t.window->setRootViewController(nav);
+                 t.window->show();
+                 RecordingPage* card = t.named("Card");
+                 card->setModalPresentationStyle(KTModalPresentationOverFullScreen);
+                 QPointer<RecordingPage> weak(card);
+                 card->setBackAction([weak] {
+                     if (weak)
+                         weak->dismissViewController(true);
+                 });
+                 nav->topViewController()->presentViewController(card, false);
+             },
+             "Card", "B"},
+        // A presented page without a way back keeps the key: the stack under it does not move.
+        Case{"presentedPageWithoutAWay",
+             [](BackKeys& t) {
+                 auto* nav = t.stackOf({"A", "B"});
+                 t.window->setRootViewController(nav);
+                 t.window->show();
+                 RecordingPage* sheet = t.named("Sheet");
+                 sheet->setModalPresentationStyle(KTModalPresentationOverFullScreen);
+                 nav->topViewController()->presentViewController(sheet, false);
+             },
+             "Sheet", "Sheet"}),
+    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+TEST_F(BackKeys, ADialogInFrontTakesTheKeyFirst) {
+    auto* nav = stackOf({"A", "B"});
+    showRoot(nav);
+    auto* dialog = new QWidget;
+    window->addOverlay(dialog);
+    for (BackKey key : KTTestSupport::AllBackKeys) {
+        SCOPED_TRACE(KTTestSupport::backKeyName(key));
+        press(key);
+        EXPECT_EQ(nav->viewControllers().size(), 2);
+        EXPECT_TRUE(dialog->isVisible());
+    }
+    // A tip that lets touches through, or a floating button, is not in the way.
+    window->removeOverlay(dialog);
+    auto* tip = new QWidget;
+    tip->setAttribute(Qt::WA_TransparentForMouseEvents);
+    window->addOverlay(tip);
+    auto* floating = new QWidget;
+    floating->setGeometry(300, 700, 50, 50);
+    window->addOverlay(floating, KTWindow::OverlayFloating);
+    press(KTTestSupport::BackEscape);
+    EXPECT_EQ(pageInView(), QStringLiteral("A"));
+}
+
+TEST_F(BackKeys, APageOwnSheetTakesTheKeyWhileShown) {
+    auto* nav = stackOf({"A", "B"});
+    showRoot(nav);
+    auto* sheet = new QWidget(nav->topViewController()->view());
+    sheet->setGeometry(nav->topViewController()->view()->rect());
+    window->addCoveringLayer(sheet);
+    sheet->show();
+    press(KTTestSupport::BackEscape);
+    EXPECT_EQ(pageInView(), QStringLiteral("B"));
+    sheet->hide();
+    press(KTTestSupport::BackEscape);
+    EXPECT_EQ(pageInView(), QStringLiteral("A"));
+}
+
+TEST_F(BackKeys, OnePressLeavesOnePage) {
+    auto* nav = stackOf({"A", "B", "C", "D"});
+    showRoot(nav);
+    // A second press while the page is still sliding out, or the key held down, goes nowhere.
+    const auto send = [this](bool autoRepeat) {
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, QString(), autoRepeat);
+        QApplication::sendEvent(window.get(), &down);
+    };
+    send(false);
+    ASSERT_TRUE(nav->isTransitioning());
+    send(false);
+    send(true);
+    settle();
+    flushDeletes();
+    EXPECT_EQ(pageInView(), QStringLiteral("C"));
+    send(true);
+    settle();
+    EXPECT_EQ(pageInView(), QStringLiteral("C"));
+}
+
+TEST_F(BackKeys, TheKeyReachesTheWindowFromAFieldWithFocus) {
+    auto* nav = stackOf({"A", "B"});
+    showRoot(nav);
+    auto* field = new QLineEdit(nav->topViewController()->view());
+    field->setGeometry(20, 200, 200, 30);
+    field->show();
+    QApplication::setActiveWindow(window.get());
+    field->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), field);
+    // Other keys stay the field's: Left without Alt moves its cursor.
+    QKeyEvent left(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
+    QApplication::sendEvent(field, &left);
+    settle();
+    EXPECT_EQ(pageInView(), QStringLiteral("B"));
+    press(KTTestSupport::BackAltLeft);
+    EXPECT_EQ(pageInView(), QStringLiteral("A"));
+}
+
+} // namespace
