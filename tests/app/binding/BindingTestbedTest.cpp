@@ -1580,6 +1580,61 @@ TEST_F(DevicePages, AboutPageFooterWordsOpenTheirDocuments) {
         settle(200);
         ASSERT_EQ(nav->topViewController(), page);
     }
+
+    // Where the words are drawn, read off the line's picture: the columns in the link colour,
+    // in two runs. Presses on them open their documents; presses beside them (the empty ends of
+    // the centred line, the bar between the words) open nothing.
+    const QImage drawn = line->grab().toImage();
+    QList<QPair<int, int>> words; // first and last column of each run
+    for (int x = 0; x < drawn.width(); ++x) {
+        bool link = false;
+        for (int y = 0; y < drawn.height() && !link; ++y) {
+            const QColor c = drawn.pixelColor(x, y);
+            link = c.blue() > 180 && c.red() < 140 && c.blue() - c.red() > 80;
+        }
+        if (!link)
+            continue;
+        if (!words.isEmpty() && x - words.last().second <= 8)
+            words.last().second = x;
+        else
+            words.append({x, x});
+    }
+    ASSERT_EQ(words.size(), 2) << "the two words are not drawn in the link colour";
+    ASSERT_GT(words[0].first, 20) << "the line has no empty stretch before its first word";
+    const int middle = line->height() / 2;
+    const auto press = [&](const QPoint& at) {
+        QTest::mousePress(line, Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseRelease(line, Qt::LeftButton, Qt::NoModifier, at);
+        settle(600);
+        KTViewController* top = nav->topViewController();
+        if (top != page) {
+            nav->popViewController(false);
+            settle(200);
+        }
+        return top != page;
+    };
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const QPoint on((words[i].first + words[i].second) / 2, middle);
+        EXPECT_EQ(window->childAt(line->mapTo(window.get(), on)), line);
+        EXPECT_TRUE(press(on)) << "a press on the word opens nothing";
+    }
+    struct Off {
+        const char* where;
+        QPoint at;
+    };
+    const Off offs[] = {
+        {"before the first word", {words[0].first / 2, middle}},
+        {"just before the first word", {words[0].first - 6, middle}},
+        {"on the bar between the words", {(words[0].second + words[1].first) / 2, middle}},
+        {"just after the last word", {words[1].second + 6, middle}},
+        {"after the last word", {(words[1].second + line->width()) / 2, middle}},
+    };
+    for (const Off& off : offs) {
+        SCOPED_TRACE(off.where);
+        ASSERT_TRUE(line->rect().contains(off.at));
+        EXPECT_FALSE(press(off.at)) << "a press beside the words opens a document";
+    }
 }
 
 TEST_F(DevicePages, AboutPageAfterAFailedQueryShowsNeitherValue) {
