@@ -15,6 +15,7 @@
 #include <KTImage.h>
 #include <KTLocalization.h>
 #include <KTNavigationController.h>
+#include <KTScheduler.h>
 
 #include <QLabel>
 #include <QPointer>
@@ -57,13 +58,20 @@ void KODeviceMenuController::viewDidLoad() {
     m_tableView->setTableFooterView(footer);
     connect(m_exitBtn, &QPushButton::clicked, this, [this] { unbindConfirm(); });
 
-    // Unbinding ends this page's life: the root is rebuilt without an oven.
-    m_bag.add(m_viewModel.unbindCommand().values().subscribe([](const QVariant&) {
-        KPTipsUtil::showSuccessWithTips(KOLocalized(QStringLiteral("解绑成功")));
-        KOUserInfo::userInfo()->clearDeviceModel(
-            [] { KOShellPresenter::shared().updateRootViewController(); });
-    }));
+    // Unbinding ends this page's life: the root is rebuilt without an oven. The rebuild takes
+    // every overlay of the window with the old root, so it waits until the success toast has
+    // been read over this page; meanwhile the page starts nothing more for the oven it no longer
+    // has.
     QPointer<KODeviceMenuController> weak(this);
+    m_bag.add(m_viewModel.unbindCommand().values().subscribe([weak](const QVariant&) {
+        if (weak)
+            weak->m_unbound = true;
+        KPTipsUtil::showSuccessWithTips(KOLocalized(QStringLiteral("解绑成功")));
+        KOUserInfo::userInfo()->clearDeviceModel([] {
+            KTScheduler::shared().after(int(KPTipsUtil::kToastSeconds * 1000),
+                                        [] { KOShellPresenter::shared().updateRootViewController(); });
+        });
+    }));
     m_bag.add(m_viewModel.unbindCommand().errors().subscribe([weak](const KTError& error) {
         if (weak)
             KPTipsUtil::showTips(KOLocalized(error.domain), weak->view());
@@ -99,7 +107,7 @@ KTTableViewCell* KODeviceMenuController::cellForRow(KTTableView* table, const KT
 void KODeviceMenuController::didSelectRow(KTTableView* table, const KTIndexPath& indexPath) {
     table->deselectRow(indexPath, true);
     KTNavigationController* nav = navigationController();
-    if (!nav)
+    if (!nav || m_unbound)
         return;
     switch (indexPath.section) {
     case 0: {
@@ -129,6 +137,8 @@ void KODeviceMenuController::didSelectRow(KTTableView* table, const KTIndexPath&
 }
 
 void KODeviceMenuController::unbindConfirm() {
+    if (m_unbound)
+        return;
     QPointer<KODeviceMenuController> weak(this);
     KOShellPresenter::shared().showSmartOvenAlert(
         KOLocalized(QStringLiteral("设备解绑")), true,

@@ -39,5 +39,7 @@ private:
     QStringList m_titles;
     QStringList m_images;
     KODeviceMenuViewModel m_viewModel;
+    // Set once the oven is unbound, while the toast says so before the root is rebuilt.
+    bool m_unbound = false;
     KTDisposeBag m_bag;
 };

@@ -1692,6 +1692,56 @@ TEST_F(DevicePages, MenuPageUnbindAsksFirstAndCancelSendsNothing) {
     EXPECT_FALSE(KOUserInfo::userInfo()->deviceModel());
 }
 
+// A successful unbind from the menu says "解绑成功" over the page for the toast's 1.5 s on the
+// app's clock; only then is the root rebuilt, which takes the window's overlays with it. The page
+// meanwhile starts nothing more for the oven it no longer has.
+TEST_F(DevicePages, MenuPageUnbindShowsItsSuccessOverThePageBeforeTheRootIsRebuilt) {
+    auto* page = push(new KODeviceMenuController);
+    page->unbindButton()->click();
+    ASSERT_EQ(presenter->dialogs.size(), 1);
+    presenter->press(0, 1);
+    // The cloud answers on its own time; the app's clock stands still meanwhile.
+    ASSERT_TRUE(KTTestSupport::waitUntil([] { return !KOUserInfo::userInfo()->deviceModel(); }));
+    QCoreApplication::processEvents();
+    const auto toast = [&]() -> KOProgressHUD* {
+        for (KOProgressHUD* hud : window->findChildren<KOProgressHUD*>())
+            if (hud->isVisible() && hud->label()->text() == KOLocalized(QStringLiteral("解绑成功")))
+                return hud;
+        return nullptr;
+    };
+    // The toast lets presses through to the page: whether it is on top is read off the window's
+    // picture, its dark card drawn over the white page.
+    const auto toastOnTop = [&]() {
+        KOProgressHUD* hud = toast();
+        if (!hud || !hud->bezelView())
+            return false;
+        const QPoint corner = hud->bezelView()->mapTo(window.get(), QPoint(3, 3));
+        const QColor drawn = window->grab(QRect(corner, QSize(1, 1))).toImage().pixelColor(0, 0);
+        return drawn.red() < 80 && drawn.green() < 80 && drawn.blue() < 80;
+    };
+    EXPECT_FALSE(KOUserInfo::userInfo()->currDeviceModel());
+    for (int elapsed = 0; elapsed < 1450; elapsed += 50) {
+        SCOPED_TRACE(elapsed);
+        ASSERT_TRUE(toast()) << "the toast has gone";
+        // Once it has faded in.
+        if (elapsed >= 300)
+            EXPECT_TRUE(toastOnTop()) << "the toast is not on top where it is drawn";
+        ASSERT_EQ(presenter->rootRebuilds, 0) << "the root is rebuilt before the toast is read";
+        EXPECT_EQ(nav->topViewController(), page);
+        EXPECT_TRUE(page->view()->isVisible());
+        clock->advance(50);
+        QCoreApplication::processEvents();
+    }
+    // The page takes no second unbind and opens nothing while the toast shows.
+    page->unbindButton()->click();
+    EXPECT_TRUE(presenter->dialogs.isEmpty());
+    page->didSelectRow(page->tableView(), KTIndexPath(2, 0));
+    settle(50);
+    EXPECT_EQ(nav->topViewController(), page);
+    settle(100);
+    EXPECT_EQ(presenter->rootRebuilds, 1) << "the root is rebuilt once the toast has been read";
+}
+
 TEST_F(DevicePages, FeedbackPageEnablesSubmitAndSends) {
     auto* page = push(new KODeviceFeedBackController);
     KOBarButton* submit = page->baseNavigationRightItem();
