@@ -2048,6 +2048,130 @@ TEST_F(DevicePages, ManualPageKeepsAPdfFromAnyHostAndLoadsPagesDirectly) {
     }));
 }
 
+// The pictures of the manual's place below the bar: whether it shows the oven's PDF (a white page
+// whose title and steps are dark lines of text near its top) and whether a spinner shows there.
+struct ManualOnScreen {
+    static QRect place(KODeviceSpecificationsController* page) {
+        const QPoint top = page->view()->mapTo(page->view()->window(), QPoint(0, page->barHeight()));
+        return QRect(top, QSize(page->view()->width(), page->view()->height() - page->barHeight()));
+    }
+    // Dark text in the top 120 points of the place, where no spinner is drawn, as the screen shows
+    // it (not drawn afresh for the look).
+    static bool pdfDrawn(KODeviceSpecificationsController* page) {
+        const QRect top = place(page);
+        QWidget* window = page->view()->window();
+        const QImage shot = window->screen()
+                                ->grabWindow(window->winId(), top.x(), top.y(), top.width(), 120)
+                                .toImage()
+                                .convertToFormat(QImage::Format_RGB32);
+        int dark = 0, white = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                dark += c.red() < 90 && c.green() < 90 && c.blue() < 90;
+                white += c == QColor(Qt::white);
+            }
+        return dark > 40 && white > shot.width() * 60;
+    }
+    // A spinner visible and on top in the middle of the place.
+    static bool spinnerShown(KODeviceSpecificationsController* page) {
+        QWidget* window = page->view()->window();
+        QWidget* under = window->childAt(place(page).center());
+        for (QWidget* w = under; w; w = w->parentWidget())
+            if (auto* hud = qobject_cast<KOProgressHUD*>(w))
+                return hud->isVisible() && hud->mode() == KOProgressHUD::ModeIndeterminate;
+        return false;
+    }
+};
+
+// The oven's PDF manual is drawn within a second of the app's clock once its copy is here, on the
+// first visit (downloaded) and on the next (the kept copy); until it is drawn the page shows its
+// spinner over the manual's place, and the bar's back button stays within reach.
+TEST_F(DevicePages, ManualPageDrawsAPdfWithinASecondWithItsSpinnerUntilThen) {
+    QTemporaryDir root;
+    KTPaths::setRootOverride(root.path());
+    struct UsualFolders {
+        ~UsualFolders() { KTPaths::setRootOverride(QString()); }
+    } usualFolders;
+    const QString pdf = KOServerEnvironment::currentServer() + QStringLiteral("/static/KO-A2-Manual.pdf");
+    for (const bool kept : {false, true}) {
+        SCOPED_TRACE(kept ? "the kept copy" : "downloaded");
+        EXPECT_EQ(QFileInfo::exists(KODeviceSpecificationsController::localPath(pdf)), kept);
+        auto* page = new KODeviceSpecificationsController;
+        page->setUrl(pdf);
+        nav->pushViewController(page, false);
+        // At once, before anything is drawn.
+        EXPECT_TRUE(ManualOnScreen::spinnerShown(page)) << "no spinner while the manual loads";
+        EXPECT_FALSE(ManualOnScreen::pdfDrawn(page));
+        QAbstractButton* back = page->baseNavigationLeftItem();
+        EXPECT_EQ(window->childAt(back->mapTo(window.get(), back->rect().center())), back)
+            << "the spinner keeps the back button away";
+        if (!kept) {
+            // The cloud answers on its own time; the app's clock stands still meanwhile.
+            ASSERT_TRUE(KTTestSupport::waitUntil([&] { return !page->isDownloading(); }));
+        }
+        int ms = 0;
+        for (; ms <= 1000 && !ManualOnScreen::pdfDrawn(page); ms += 50) {
+            clock->advance(50);
+            QCoreApplication::processEvents();
+        }
+        EXPECT_LE(ms, 1000) << "the manual is not drawn within a second";
+        EXPECT_TRUE(ManualOnScreen::pdfDrawn(page));
+        // The spinner goes with the turn after the frame that drew the manual.
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(ManualOnScreen::spinnerShown(page)) << "the spinner stays over the drawn manual";
+        nav->popViewController(false);
+        settle(100);
+    }
+}
+
+// A web view that loads nothing by itself: the case says when its page has loaded or failed.
+class HeldWebView : public KOWebView {
+public:
+    using KOWebView::KOWebView;
+    void load(const QUrl& url) override { loads.append(url); }
+    QString documentTitle() const override { return QString(); }
+    void runJavaScript(const QString&) override {}
+    QList<QUrl> loads;
+};
+
+// A manual that is a web page shows the spinner over its place while the cloud takes its time,
+// however long, and until the page has loaded or failed to; the back button stays within reach.
+TEST_F(DevicePages, ManualPageShowsItsSpinnerUntilAWebManualHasLoaded) {
+    const QString address = KOServerEnvironment::currentServer() + QStringLiteral("/static/manual.html");
+    for (const bool loads : {true, false}) {
+        SCOPED_TRACE(loads ? "the page loads" : "the page fails");
+        QPointer<HeldWebView> web;
+        auto* page = new KODeviceSpecificationsController([&web](QWidget* parent) -> KOWebView* {
+            web = new HeldWebView(parent);
+            return web;
+        });
+        page->setUrl(address);
+        push(page);
+        ASSERT_TRUE(web);
+        ASSERT_EQ(web->loads, QList<QUrl>{QUrl(address)});
+        for (int waited = 0; waited < 15000; waited += 1000) {
+            SCOPED_TRACE(waited);
+            EXPECT_TRUE(ManualOnScreen::spinnerShown(page)) << "the page shows no loading look";
+            settle(1000);
+        }
+        QAbstractButton* back = page->baseNavigationLeftItem();
+        EXPECT_EQ(window->childAt(back->mapTo(window.get(), back->rect().center())), back);
+        emit web->loadProgress(100);
+        if (loads)
+            emit web->loadSucceeded();
+        else
+            emit web->loadFailed(QStringLiteral("net::ERR_TIMED_OUT"));
+        settle(500);
+        EXPECT_FALSE(ManualOnScreen::spinnerShown(page));
+        const QPoint middle = ManualOnScreen::place(page).center();
+        QWidget* under = window->childAt(middle);
+        EXPECT_TRUE(under == web || web->isAncestorOf(under)) << "the manual's place is not the web view's";
+        nav->popViewController(false);
+        settle(100);
+    }
+}
+
 TEST(DeviceManual, PdfAddressesAndWhatIsKept) {
     EXPECT_TRUE(
         KODeviceSpecificationsController::isPdfAddress(QStringLiteral("https://a.example/x/Manual.PDF")));
