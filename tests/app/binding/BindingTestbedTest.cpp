@@ -2319,6 +2319,14 @@ protected:
                 stale += screen.pixel(x, y) != drawn.pixel(x, y) && !spinners.contains(QPoint(x, y));
         return stale;
     }
+    // A spinner turns on the page, or over the window while the page is in front.
+    bool showsItsLoadingLook(KTViewController* page) const {
+        for (KOProgressHUD* hud : window->findChildren<KOProgressHUD*>())
+            if (hud->isVisible() && hud->mode() == KOProgressHUD::ModeIndeterminate &&
+                (hud->parentWidget() == window.get() || page->view()->isAncestorOf(hud)))
+                return true;
+        return false;
+    }
     static int redPixels(const QImage& image) {
         int red = 0;
         for (int y = 0; y < image.height(); ++y)
@@ -2329,39 +2337,55 @@ protected:
 };
 
 TEST_F(CloudPagesWaiting, EveryPageIsWholeOnScreenWhileTheCloudDoesNotAnswer) {
+    // spinner: the page has nothing to show until the cloud answers, and shows its spinner
+    // meanwhile; the others show what they have (their rows, the account's own record, the search
+    // field) while they ask.
     struct Case {
         const char* name;
+        bool spinner;
         std::function<KTViewController*()> make;
     };
     const Case cases[] = {
-        {"device information", [] { return new KODeviceAboutController; }},
-        {"sharing", [] { return new KODeviceShareController; }},
-        {"reminders", [] { return new KODeviceRemindController; }},
-        {"message centre", [] { return new KOMessageCenterController; }},
-        {"recipe search", [] { return new KORecipeSearchController; }},
-        {"recipe detail",
+        {"device information", true, [] { return new KODeviceAboutController; }},
+        {"sharing", true, [] { return new KODeviceShareController; }},
+        {"reminders", true, [] { return new KODeviceRemindController; }},
+        {"message centre", false, [] { return new KOMessageCenterController; }},
+        {"recipe search", false, [] { return new KORecipeSearchController; }},
+        {"recipe detail", true,
          [] {
              auto* page = new KOMenuDetailController;
              page->setCookId(QStringLiteral("1"));
              return page;
          }},
-        {"account", [] { return new KOInfosEditController; }},
-        {"device reminders",
+        {"account", false, [] { return new KOInfosEditController; }},
+        {"device reminders", true,
          [] {
              auto* page = new KOMessageListsController;
              page->setMessageType(MessageTypeDevice);
              return page;
          }},
-        {"system notices",
+        {"system notices", true,
          [] {
              auto* page = new KOMessageListsController;
              page->setMessageType(MessageTypeSystem);
              return page;
          }},
-        {"recipes", [] { return new KOMenuHomeViewController; }},
-        {"favourites", [] { return new KOCollectController; }},
-        {"linked accounts", [] { return new KOInfosAssociatedController; }},
+        {"recipes", true, [] { return new KOMenuHomeViewController; }},
+        {"favourites", true, [] { return new KOCollectController; }},
+        {"linked accounts", true, [] { return new KOInfosAssociatedController; }},
+        {"manual", true,
+         [] {
+             auto* page = new KODeviceSpecificationsController;
+             page->setUrl(KOServerEnvironment::currentServer() + QStringLiteral("/static/KO-A2-Manual.pdf"));
+             return page;
+         }},
     };
+    // The manual is fetched, not found kept from before.
+    QTemporaryDir root;
+    KTPaths::setRootOverride(root.path());
+    struct UsualFolders {
+        ~UsualFolders() { KTPaths::setRootOverride(QString()); }
+    } usualFolders;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(TestbedCloud::pause());
@@ -2380,6 +2404,8 @@ TEST_F(CloudPagesWaiting, EveryPageIsWholeOnScreenWhileTheCloudDoesNotAnswer) {
         QImage screen = onScreen();
         EXPECT_EQ(redPixels(screen), 0) << "the page before shows through";
         EXPECT_EQ(stalePixels(screen, drawnNow()), 0);
+        if (c.spinner)
+            EXPECT_TRUE(showsItsLoadingLook(page)) << "the page shows no loading look while it waits";
 
         // The answer comes; the page is whole still. The cloud takes its own time to answer once
         // it runs again (a page may ask twice in a row), and the list fades in on the clock after.
