@@ -1107,10 +1107,11 @@ protected:
         event.setCommitString(text);
         QCoreApplication::sendEvent(field, &event);
     }
+    // The texts of the tips and spinners shown on the view (a spinner without a text has none).
     static QStringList hudTexts(QWidget* view) {
         QStringList texts;
         for (KOProgressHUD* hud : view->findChildren<KOProgressHUD*>())
-            if (hud->label() && hud->isVisible())
+            if (hud->label() && hud->isVisible() && !hud->label()->text().isEmpty())
                 texts.append(hud->label()->text());
         return texts;
     }
