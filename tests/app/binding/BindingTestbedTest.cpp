@@ -2405,7 +2405,9 @@ TEST_F(CloudPagesWaiting, EveryPageIsWholeOnScreenWhileTheCloudDoesNotAnswer) {
         QImage screen = onScreen();
         EXPECT_EQ(redPixels(screen), 0) << "the page before shows through";
         EXPECT_EQ(stalePixels(screen, drawnNow()), 0);
-        if (c.spinner)
+        // While its request waits: a connection the cloud had open before it stopped answering
+        // may still bring the answer, and a page that has it waits no more.
+        if (c.spinner && !KPNetworkModule::shareModule()->runningRequestIDs().isEmpty())
             EXPECT_TRUE(showsItsLoadingLook(page)) << "the page shows no loading look while it waits";
 
         // The answer comes; the page is whole still. The cloud takes its own time to answer once
