@@ -29,6 +29,13 @@ KODeviceMenuController::KODeviceMenuController(QObject* parent) : KOMineBaseCont
     setHidesBottomBarWhenPushed(true);
 }
 
+// An unbind still on its way goes with the page (its request is cancelled): the oven's own word
+// on its binding counts again.
+KODeviceMenuController::~KODeviceMenuController() {
+    if (m_viewModel.unbindCommand().executing().value())
+        KOUserInfo::userInfo()->setUnbindingDevice(false);
+}
+
 void KODeviceMenuController::viewDidLoad() {
     KOMineBaseController::viewDidLoad();
     setBaseNavLeftTitle(KOLocalized(QStringLiteral("设备菜单")));
@@ -66,6 +73,7 @@ void KODeviceMenuController::viewDidLoad() {
     m_bag.add(m_viewModel.unbindCommand().values().subscribe([weak](const QVariant&) {
         if (weak)
             weak->m_unbound = true;
+        KOUserInfo::userInfo()->setUnbindingDevice(false);
         KPTipsUtil::showSuccessWithTips(KOLocalized(QStringLiteral("解绑成功")));
         KOUserInfo::userInfo()->clearDeviceModel([] {
             KTScheduler::shared().after(int(KPTipsUtil::kToastSeconds * 1000),
@@ -73,6 +81,7 @@ void KODeviceMenuController::viewDidLoad() {
         });
     }));
     m_bag.add(m_viewModel.unbindCommand().errors().subscribe([weak](const KTError& error) {
+        KOUserInfo::userInfo()->setUnbindingDevice(false);
         if (weak)
             KPTipsUtil::showTips(KOLocalized(error.domain), weak->view());
     }));
@@ -148,6 +157,7 @@ void KODeviceMenuController::unbindConfirm() {
                 return;
             KPTipsUtil::showHUDWithMessage(KOLocalized(QStringLiteral("设备解绑")), weak->view());
             const KOOvenDeviceModelPtr oven = KOUserInfo::userInfo()->deviceModel();
+            KOUserInfo::userInfo()->setUnbindingDevice(true);
             weak->m_viewModel.unbindCommand().execute(
                 {oven ? oven->did() : QString(), KOUserInfo::userInfo()->member_id()});
         });

@@ -15,6 +15,7 @@ class KODeviceMenuController : public KOMineBaseController,
     Q_OBJECT
 public:
     explicit KODeviceMenuController(QObject* parent = nullptr);
+    ~KODeviceMenuController() override;
 
     KTTableView* tableView() const { return m_tableView; }
     QPushButton* unbindButton() const { return m_exitBtn; }

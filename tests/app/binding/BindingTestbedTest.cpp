@@ -1725,8 +1725,9 @@ TEST_F(DevicePages, MenuPageUnbindShowsItsSuccessOverThePageBeforeTheRootIsRebui
         SCOPED_TRACE(elapsed);
         ASSERT_TRUE(toast()) << "the toast has gone";
         // Once it has faded in.
-        if (elapsed >= 300)
+        if (elapsed >= 300) {
             EXPECT_TRUE(toastOnTop()) << "the toast is not on top where it is drawn";
+        }
         ASSERT_EQ(presenter->rootRebuilds, 0) << "the root is rebuilt before the toast is read";
         EXPECT_EQ(nav->topViewController(), page);
         EXPECT_TRUE(page->view()->isVisible());
@@ -1741,6 +1742,7 @@ TEST_F(DevicePages, MenuPageUnbindShowsItsSuccessOverThePageBeforeTheRootIsRebui
     EXPECT_EQ(nav->topViewController(), page);
     settle(100);
     EXPECT_EQ(presenter->rootRebuilds, 1) << "the root is rebuilt once the toast has been read";
+    EXPECT_FALSE(KOUserInfo::userInfo()->isUnbindingDevice()) << "the oven's own word is left unheard";
 }
 
 TEST_F(DevicePages, FeedbackPageEnablesSubmitAndSends) {
@@ -2407,8 +2409,9 @@ TEST_F(CloudPagesWaiting, EveryPageIsWholeOnScreenWhileTheCloudDoesNotAnswer) {
         EXPECT_EQ(stalePixels(screen, drawnNow()), 0);
         // While its request waits: a connection the cloud had open before it stopped answering
         // may still bring the answer, and a page that has it waits no more.
-        if (c.spinner && !KPNetworkModule::shareModule()->runningRequestIDs().isEmpty())
+        if (c.spinner && !KPNetworkModule::shareModule()->runningRequestIDs().isEmpty()) {
             EXPECT_TRUE(showsItsLoadingLook(page)) << "the page shows no loading look while it waits";
+        }
 
         // The answer comes; the page is whole still. The cloud takes its own time to answer once
         // it runs again (a page may ask twice in a row), and the list fades in on the clock after.
