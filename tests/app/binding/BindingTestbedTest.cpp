@@ -177,6 +177,13 @@ struct ManualHost {
     QList<QByteArray> parts;
 };
 
+// The app's folders in a fresh temporary place for a case, back to the usual ones however it ends.
+struct FreshFolders {
+    FreshFolders() { KTPaths::setRootOverride(root.path()); }
+    ~FreshFolders() { KTPaths::setRootOverride(QString()); }
+    QTemporaryDir root;
+};
+
 QImage qrImage(const QString& text, int scale = 4) {
     const std::string png = TBQrCode::png(text.toStdString(), scale);
     return QImage::fromData(QByteArray::fromStdString(png), "PNG");
@@ -1874,12 +1881,7 @@ TEST_F(DevicePages, SharePageFailureOffersARetry) {
 }
 
 TEST_F(DevicePages, ManualPageKeepsAPdfFromAnyHostAndLoadsPagesDirectly) {
-    QTemporaryDir root;
-    KTPaths::setRootOverride(root.path());
-    // Back to the usual folders however the case ends.
-    struct UsualFolders {
-        ~UsualFolders() { KTPaths::setRootOverride(QString()); }
-    } usualFolders;
+    FreshFolders folders;
     QString server = KOServerEnvironment::currentServer(); // ".../app"
     const QString pdf = server + QStringLiteral("/static/KO-A2-Manual.pdf?rev=2");
     const QString local = KODeviceSpecificationsController::localPath(pdf);
@@ -2091,11 +2093,7 @@ struct ManualOnScreen {
 // first visit (downloaded) and on the next (the kept copy); until it is drawn the page shows its
 // spinner over the manual's place, and the bar's back button stays within reach.
 TEST_F(DevicePages, ManualPageDrawsAPdfWithinASecondWithItsSpinnerUntilThen) {
-    QTemporaryDir root;
-    KTPaths::setRootOverride(root.path());
-    struct UsualFolders {
-        ~UsualFolders() { KTPaths::setRootOverride(QString()); }
-    } usualFolders;
+    FreshFolders folders;
     const QString pdf = KOServerEnvironment::currentServer() + QStringLiteral("/static/KO-A2-Manual.pdf");
     for (const bool kept : {false, true}) {
         SCOPED_TRACE(kept ? "the kept copy" : "downloaded");
@@ -2384,11 +2382,7 @@ TEST_F(CloudPagesWaiting, EveryPageIsWholeOnScreenWhileTheCloudDoesNotAnswer) {
          }},
     };
     // The manual is fetched, not found kept from before.
-    QTemporaryDir root;
-    KTPaths::setRootOverride(root.path());
-    struct UsualFolders {
-        ~UsualFolders() { KTPaths::setRootOverride(QString()); }
-    } usualFolders;
+    FreshFolders folders;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(TestbedCloud::pause());
