@@ -7,7 +7,7 @@ PACKAGES=(
   # toolchain
   build-essential cmake ninja-build ccache pkg-config git clang lld clang-format libclang-rt-14-dev
   # Qt 6
-  qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-multimedia-dev qt6-webengine-dev
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-multimedia-dev qt6-webengine-dev qt6-pdf-dev
   qt6-l10n-tools qt6-tools-dev qt6-tools-dev-tools qt6-qpa-plugins qt6-image-formats-plugins
   libgl-dev libvulkan-dev
   # app libraries

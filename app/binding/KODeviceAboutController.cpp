@@ -6,6 +6,7 @@
 #include "session/KOShellPresenter.h"
 #include "session/KOUserInfo.h"
 #include "widgets/KOAppSetupCell.h"
+#include "widgets/KOLoadingCover.h"
 #include "widgets/KOPageFactory.h"
 #include "widgets/KOPageLook.h"
 #include "widgets/KOView.h"
@@ -161,6 +162,10 @@ void KODeviceAboutController::viewDidLoad() {
     m_tableView->setDelegate(this);
     m_tableView->reloadData();
     viewDidLayoutSubviews();
+    // The spinner turns over the hidden table until the answer (or its failure) shows it.
+    m_loadingCover = new KOLoadingCover(view());
+    viewDidLayoutSubviews();
+    m_loadingCover->start();
     m_viewModel.getmydeviceversionCommand().execute(oven ? QVariantList{oven->did()} : QVariantList{});
 }
 
@@ -198,10 +203,13 @@ void KODeviceAboutController::viewDidLayoutSubviews() {
     if (m_tableView) {
         const int top = barHeight();
         m_tableView->setGeometry(0, top, view()->width(), view()->height() - top);
+        if (m_loadingCover)
+            m_loadingCover->setGeometry(m_tableView->geometry());
     }
 }
 
 void KODeviceAboutController::showInfo(const QVariant& value) {
+    m_loadingCover->stop();
     KOView::ex_makeViewVisible(m_tableView);
     if (!value.canConvert<KRVDeviceInfoRspPtr>())
         return;

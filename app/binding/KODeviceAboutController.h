@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <functional>
 
+class KOLoadingCover;
 class LinkLabel;
 class QLabel;
 
@@ -82,6 +83,8 @@ private:
     void showInfo(const QVariant& value);
 
     KTTableView* m_tableView = nullptr;
+    // Over the table while the device information is on its way.
+    KOLoadingCover* m_loadingCover = nullptr;
     KODeviceAboutHeader* m_header = nullptr;
     QList<QStringList> m_titles;
     QStringList m_versionsArray;

@@ -15,6 +15,7 @@
 #include <KTImage.h>
 #include <KTLocalization.h>
 #include <KTNavigationController.h>
+#include <KTScheduler.h>
 
 #include <QLabel>
 #include <QPointer>
@@ -26,6 +27,13 @@ const QString kMenuCellId = QStringLiteral("KOAppSetupCell");
 
 KODeviceMenuController::KODeviceMenuController(QObject* parent) : KOMineBaseController(parent) {
     setHidesBottomBarWhenPushed(true);
+}
+
+// An unbind still on its way goes with the page (its request is cancelled): the oven's own word
+// on its binding counts again.
+KODeviceMenuController::~KODeviceMenuController() {
+    if (m_viewModel.unbindCommand().executing().value())
+        KOUserInfo::userInfo()->setUnbindingDevice(false);
 }
 
 void KODeviceMenuController::viewDidLoad() {
@@ -57,14 +65,23 @@ void KODeviceMenuController::viewDidLoad() {
     m_tableView->setTableFooterView(footer);
     connect(m_exitBtn, &QPushButton::clicked, this, [this] { unbindConfirm(); });
 
-    // Unbinding ends this page's life: the root is rebuilt without an oven.
-    m_bag.add(m_viewModel.unbindCommand().values().subscribe([](const QVariant&) {
-        KPTipsUtil::showSuccessWithTips(KOLocalized(QStringLiteral("解绑成功")));
-        KOUserInfo::userInfo()->clearDeviceModel(
-            [] { KOShellPresenter::shared().updateRootViewController(); });
-    }));
+    // Unbinding ends this page's life: the root is rebuilt without an oven. The rebuild takes
+    // every overlay of the window with the old root, so it waits until the success toast has
+    // been read over this page; meanwhile the page starts nothing more for the oven it no longer
+    // has.
     QPointer<KODeviceMenuController> weak(this);
+    m_bag.add(m_viewModel.unbindCommand().values().subscribe([weak](const QVariant&) {
+        if (weak)
+            weak->m_unbound = true;
+        KOUserInfo::userInfo()->setUnbindingDevice(false);
+        KPTipsUtil::showSuccessWithTips(KOLocalized(QStringLiteral("解绑成功")));
+        KOUserInfo::userInfo()->clearDeviceModel([] {
+            KTScheduler::shared().after(int(KPTipsUtil::kToastSeconds * 1000),
+                                        [] { KOShellPresenter::shared().updateRootViewController(); });
+        });
+    }));
     m_bag.add(m_viewModel.unbindCommand().errors().subscribe([weak](const KTError& error) {
+        KOUserInfo::userInfo()->setUnbindingDevice(false);
         if (weak)
             KPTipsUtil::showTips(KOLocalized(error.domain), weak->view());
     }));
@@ -99,7 +116,7 @@ KTTableViewCell* KODeviceMenuController::cellForRow(KTTableView* table, const KT
 void KODeviceMenuController::didSelectRow(KTTableView* table, const KTIndexPath& indexPath) {
     table->deselectRow(indexPath, true);
     KTNavigationController* nav = navigationController();
-    if (!nav)
+    if (!nav || m_unbound)
         return;
     switch (indexPath.section) {
     case 0: {
@@ -129,6 +146,8 @@ void KODeviceMenuController::didSelectRow(KTTableView* table, const KTIndexPath&
 }
 
 void KODeviceMenuController::unbindConfirm() {
+    if (m_unbound)
+        return;
     QPointer<KODeviceMenuController> weak(this);
     KOShellPresenter::shared().showSmartOvenAlert(
         KOLocalized(QStringLiteral("设备解绑")), true,
@@ -138,6 +157,7 @@ void KODeviceMenuController::unbindConfirm() {
                 return;
             KPTipsUtil::showHUDWithMessage(KOLocalized(QStringLiteral("设备解绑")), weak->view());
             const KOOvenDeviceModelPtr oven = KOUserInfo::userInfo()->deviceModel();
+            KOUserInfo::userInfo()->setUnbindingDevice(true);
             weak->m_viewModel.unbindCommand().execute(
                 {oven ? oven->did() : QString(), KOUserInfo::userInfo()->member_id()});
         });

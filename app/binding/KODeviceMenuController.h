@@ -15,6 +15,7 @@ class KODeviceMenuController : public KOMineBaseController,
     Q_OBJECT
 public:
     explicit KODeviceMenuController(QObject* parent = nullptr);
+    ~KODeviceMenuController() override;
 
     KTTableView* tableView() const { return m_tableView; }
     QPushButton* unbindButton() const { return m_exitBtn; }
@@ -39,5 +40,7 @@ private:
     QStringList m_titles;
     QStringList m_images;
     KODeviceMenuViewModel m_viewModel;
+    // Set once the oven is unbound, while the toast says so before the root is rebuilt.
+    bool m_unbound = false;
     KTDisposeBag m_bag;
 };

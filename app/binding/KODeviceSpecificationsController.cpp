@@ -1,5 +1,6 @@
 #include "binding/KODeviceSpecificationsController.h"
 
+#include "widgets/KOLoadingCover.h"
 #include "widgets/KOPageLook.h"
 #include "widgets/KOWebView.h"
 #include "widgets/KPTipsUtil.h"
@@ -56,11 +57,12 @@ bool KODeviceSpecificationsController::storeDownloadedPdf(const QString& downloa
 }
 
 KODeviceSpecificationsController::KODeviceSpecificationsController(QObject* parent)
-    : KODeviceSpecificationsController(&KOInfoWebVC::makeProfileWebView, parent) {}
+    : KODeviceSpecificationsController(&KOInfoWebVC::makeProfileWebView, &KOPdfView::create, parent) {}
 
 KODeviceSpecificationsController::KODeviceSpecificationsController(KOInfoWebVC::WebViewMaker makeWebView,
-                                                                   QObject* parent)
-    : KOMineBaseController(parent), m_makeWebView(std::move(makeWebView)) {
+                                                                   PdfViewMaker makePdfView, QObject* parent)
+    : KOMineBaseController(parent), m_makeWebView(std::move(makeWebView)),
+      m_makePdfView(std::move(makePdfView)) {
     setHidesBottomBarWhenPushed(true);
 }
 
@@ -84,17 +86,6 @@ void KODeviceSpecificationsController::viewDidLoad() {
     setBaseNavLeftTitle(KOLocalized(QStringLiteral("智能烤箱_说明书")));
     view()->setObjectName(QStringLiteral("deviceSpecificationsPage"));
     KOFillBackground(view(), Qt::white);
-    if (m_makeWebView) {
-        m_webView = m_makeWebView(view());
-        if (m_webView) {
-            m_webView->setObjectName(QStringLiteral("manualWebView"));
-            m_webView->setScriptAlertsSilenced(true);
-            connect(m_webView, &KOWebView::loadProgress, this, [this](int percent) { setProgress(percent); });
-            connect(m_webView, &KOWebView::loadFailed, this, [](const QString& error) {
-                KTLog::info(QStringLiteral("manual"), QStringLiteral("加载失败 %1").arg(error));
-            });
-        }
-    }
     m_progressView = new QProgressBar(view());
     m_progressView->setObjectName(QStringLiteral("manualProgress"));
     m_progressView->setRange(0, 100);
@@ -102,7 +93,11 @@ void KODeviceSpecificationsController::viewDidLoad() {
     m_progressView->setStyleSheet(QStringLiteral("QProgressBar { background: transparent; border: none; }"
                                                  "QProgressBar::chunk { background: #333333; }"));
     m_progressView->hide();
-    if (m_makeWebView && !m_webView) {
+    m_loadingCover = new KOLoadingCover(view());
+    // A web page goes to the web view; a PDF waits for its copy and is drawn by the PDF view, or
+    // by the web view where the page has no PDF view to make.
+    const bool web = !isPdfAddress(m_url) || !m_makePdfView;
+    if (web && m_makeWebView && !ensureWebView()) {
         // No web engine to show the manual with (its module missing, or it may not start here):
         // the page says so below its bar, as the document page does, and fetches nothing.
         m_failedView = new QWidget(view());
@@ -114,16 +109,52 @@ void KODeviceSpecificationsController::viewDidLoad() {
     loadRequest(m_url);
 }
 
+KOWebView* KODeviceSpecificationsController::ensureWebView() {
+    if (m_webViewTried || !m_makeWebView)
+        return m_webView;
+    m_webViewTried = true;
+    m_webView = m_makeWebView(view());
+    if (!m_webView)
+        return nullptr;
+    m_webView->setObjectName(QStringLiteral("manualWebView"));
+    m_webView->setScriptAlertsSilenced(true);
+    connect(m_webView, &KOWebView::loadProgress, this, [this](int percent) { setProgress(percent); });
+    connect(m_webView, &KOWebView::loadSucceeded, this, [this] { setLoading(false); });
+    connect(m_webView, &KOWebView::loadFailed, this, [this](const QString& error) {
+        KTLog::info(QStringLiteral("manual"), QStringLiteral("加载失败 %1").arg(error));
+        setLoading(false);
+    });
+    m_webView->show();
+    viewDidLayoutSubviews();
+    return m_webView;
+}
+
 void KODeviceSpecificationsController::viewDidLayoutSubviews() {
     KOMineBaseController::viewDidLayoutSubviews();
     if (!m_progressView)
         return;
     const QRect content(0, barHeight(), view()->width(), std::max(0, view()->height() - barHeight()));
-    if (m_webView)
-        m_webView->setGeometry(content);
-    if (m_failedView)
-        m_failedView->setGeometry(content);
+    for (QWidget* part : {static_cast<QWidget*>(m_webView), static_cast<QWidget*>(m_pdfView), m_failedView,
+                          static_cast<QWidget*>(m_loadingCover)})
+        if (part)
+            part->setGeometry(content);
+    m_loadingCover->raise();
     m_progressView->setGeometry(0, content.top(), content.width(), 2);
+    m_progressView->raise();
+}
+
+bool KODeviceSpecificationsController::isLoading() const {
+    return m_loadingCover && m_loadingCover->isLoading();
+}
+
+void KODeviceSpecificationsController::setLoading(bool loading) {
+    if (!m_loadingCover)
+        return;
+    if (!loading) {
+        m_loadingCover->stop();
+        return;
+    }
+    m_loadingCover->start();
     m_progressView->raise();
 }
 
@@ -140,8 +171,45 @@ void KODeviceSpecificationsController::setProgress(int percent) {
 
 void KODeviceSpecificationsController::show(const QUrl& url) {
     m_shownUrl = url;
-    if (m_webView)
+    if (ensureWebView()) {
         m_webView->load(url);
+        return;
+    }
+    // No view to show it with: nothing will draw.
+    setLoading(false);
+    if (m_makeWebView && !m_failedView) {
+        // The web engine could not be made: say so below the bar rather than leave the page white.
+        m_failedView = new QWidget(view());
+        viewDidLayoutSubviews();
+        m_failedView->show();
+        KOInfoWebVC::showLoadFailure(m_failedView);
+    }
+}
+
+void KODeviceSpecificationsController::showPdf(const QString& path) {
+    if (!m_pdfView && m_makePdfView) {
+        m_pdfView = m_makePdfView(view());
+        if (m_pdfView) {
+            m_pdfView->setObjectName(QStringLiteral("manualPdfView"));
+            // The spinner goes once the pages in view are drawn.
+            connect(m_pdfView, &KOPdfView::drawn, this, [this] { setLoading(false); });
+            m_pdfView->show();
+            viewDidLayoutSubviews();
+        }
+    }
+    if (!m_pdfView) {
+        // No PDF module here: the web engine's own viewer shows it.
+        show(QUrl::fromLocalFile(path));
+        return;
+    }
+    m_shownUrl = QUrl::fromLocalFile(path);
+    if (!m_pdfView->load(path))
+        loadFailed();
+}
+
+void KODeviceSpecificationsController::loadFailed() {
+    setLoading(false);
+    KPTipsUtil::showTips(KOLocalized(QStringLiteral("加载失败")), view());
 }
 
 void KODeviceSpecificationsController::loadRequest(const QString& address) {
@@ -155,16 +223,16 @@ void KODeviceSpecificationsController::loadRequest(const QString& address) {
         KTLog::info(QStringLiteral("manual"), QStringLiteral("加载失败 %1").arg(scheme));
         return;
     }
+    setLoading(true);
     if (!isPdfAddress(address)) {
         show(remote);
         return;
     }
     const QString local = localPath(address);
     if (QFileInfo(local).isFile()) {
-        show(QUrl::fromLocalFile(local));
+        showPdf(local);
         return;
     }
-    KPTipsUtil::showHUDWithMessage(QString(), view());
     m_downloading = true;
     const bool running = runningDownloads().contains(local);
     runningDownloads()[local].append(this);
@@ -233,10 +301,9 @@ void KODeviceSpecificationsController::downloadEnded(const QString& local, bool 
 
 void KODeviceSpecificationsController::downloadFinished(const QString& path, bool stored) {
     m_downloading = false;
-    KPTipsUtil::hideHUDWithView(view());
     if (!stored) {
-        KPTipsUtil::showTips(KOLocalized(QStringLiteral("加载失败")), view());
+        loadFailed();
         return;
     }
-    show(QUrl::fromLocalFile(path));
+    showPdf(path);
 }

@@ -40,7 +40,12 @@ void KRVMQTTLaunch::executeCommand() {
     m_bag += KRVShadowData::shared().observeUserUnbind().subscribe([this](bool bound) {
         if (bound)
             return;
-        KOUserInfo::userInfo()->clearDeviceModel([this] {
+        // This phone's own unbind clears the oven and rebuilds the root itself, after saying so;
+        // an oven the session no longer holds has nothing left to clear.
+        KOUserInfo* session = KOUserInfo::userInfo();
+        if (session->isUnbindingDevice() || (!session->deviceModel() && !session->currDeviceModel()))
+            return;
+        session->clearDeviceModel([this] {
             if (updateRootViewController)
                 updateRootViewController();
         });

@@ -47,6 +47,11 @@ public:
 
     // Clears the bound and current oven of the shared record (whatever the receiver) and saves it.
     void clearDeviceModel(const std::function<void()>& completion = {});
+    // Whether this phone's own unbind of the oven is on its way: the page that runs it clears the
+    // oven and rebuilds the root screen when it is done, and the oven's word that it is unbound
+    // (which may come first) is then not for the link to act on.
+    bool isUnbindingDevice() const { return m_unbindingDevice; }
+    void setUnbindingDevice(bool unbinding) { m_unbindingDevice = unbinding; }
     // Local logout: token, identity and ovens cleared; the stored entry, the stored token, the
     // theme choice and the account's cached device list and broker configuration removed.
     // msgType and status keep their values.
@@ -140,5 +145,6 @@ private:
     int m_status = 0;
     QHash<QString, qint64> m_codeSentAt;
     KOOvenDeviceModelPtr m_deviceModel;
+    bool m_unbindingDevice = false;
     KOOvenDeviceModelPtr m_currDeviceModel;
 };

@@ -368,27 +368,27 @@ void LinkLabel::paintEvent(QPaintEvent*) {
 KORange LinkLabel::linkRangeAtLocation(const QPointF& point) const {
     if (m_storageText.isEmpty())
         return {};
-    const QPointF origin = glyphsOffset();
-    const QPointF p = point - origin;
-    // The line nearest the point, then the character nearest it on that line.
-    QTextLine best;
-    double bestDistance = 1e18;
+    const QPointF p = point - glyphsOffset();
+    // Only a point on a link's own glyphs finds it: the line's height over the stretch the link
+    // takes on that line. Beside the text (a centred line leaves the label's ends empty), between
+    // lines or on the plain text between two links, a press finds nothing.
     for (int i = 0; i < m_layout.lineCount(); ++i) {
         const QTextLine line = m_layout.lineAt(i);
-        const double top = line.y(), bottom = line.y() + line.height();
-        const double d = p.y() < top ? top - p.y() : (p.y() > bottom ? p.y() - bottom : 0);
-        if (d < bestDistance) {
-            bestDistance = d;
-            best = line;
+        if (p.y() < line.y() || p.y() >= line.y() + line.height())
+            continue;
+        const qsizetype lineStart = line.textStart();
+        const qsizetype lineEnd = lineStart + line.textLength();
+        for (const KORange& r : m_linkRanges) {
+            const qsizetype start = qMax(lineStart, r.location);
+            const qsizetype end = qMin(lineEnd, r.location + r.length);
+            if (start >= end)
+                continue;
+            const double x1 = line.cursorToX(int(start));
+            const double x2 = line.cursorToX(int(end));
+            if (p.x() >= qMin(x1, x2) && p.x() < qMax(x1, x2))
+                return r;
         }
     }
-    if (!best.isValid())
-        return {};
-    int index = best.xToCursor(p.x(), QTextLine::CursorOnCharacter);
-    index = qBound(best.textStart(), index, qMax(best.textStart(), best.textStart() + best.textLength() - 1));
-    for (const KORange& r : m_linkRanges)
-        if (r.contains(index))
-            return r;
     return {};
 }
 

@@ -184,6 +184,13 @@ struct ManualHost {
     QList<QByteArray> parts;
 };
 
+// The app's folders in a fresh temporary place for a case, back to the usual ones however it ends.
+struct FreshFolders {
+    FreshFolders() { KTPaths::setRootOverride(root.path()); }
+    ~FreshFolders() { KTPaths::setRootOverride(QString()); }
+    QTemporaryDir root;
+};
+
 QImage qrImage(const QString& text, int scale = 4) {
     const std::string png = TBQrCode::png(text.toStdString(), scale);
     return QImage::fromData(QByteArray::fromStdString(png), "PNG");
@@ -1106,10 +1113,11 @@ protected:
         event.setCommitString(text);
         QCoreApplication::sendEvent(field, &event);
     }
+    // The texts of the tips and spinners shown on the view (a spinner without a text has none).
     static QStringList hudTexts(QWidget* view) {
         QStringList texts;
         for (KOProgressHUD* hud : view->findChildren<KOProgressHUD*>())
-            if (hud->label() && hud->isVisible())
+            if (hud->label() && hud->isVisible() && !hud->label()->text().isEmpty())
                 texts.append(hud->label()->text());
         return texts;
     }
@@ -1579,6 +1587,61 @@ TEST_F(DevicePages, AboutPageFooterWordsOpenTheirDocuments) {
         settle(200);
         ASSERT_EQ(nav->topViewController(), page);
     }
+
+    // Where the words are drawn, read off the line's picture: the columns in the link colour,
+    // in two runs. Presses on them open their documents; presses beside them (the empty ends of
+    // the centred line, the bar between the words) open nothing.
+    const QImage drawn = line->grab().toImage();
+    QList<QPair<int, int>> words; // first and last column of each run
+    for (int x = 0; x < drawn.width(); ++x) {
+        bool link = false;
+        for (int y = 0; y < drawn.height() && !link; ++y) {
+            const QColor c = drawn.pixelColor(x, y);
+            link = c.blue() > 180 && c.red() < 140 && c.blue() - c.red() > 80;
+        }
+        if (!link)
+            continue;
+        if (!words.isEmpty() && x - words.last().second <= 8)
+            words.last().second = x;
+        else
+            words.append({x, x});
+    }
+    ASSERT_EQ(words.size(), 2) << "the two words are not drawn in the link colour";
+    ASSERT_GT(words[0].first, 20) << "the line has no empty stretch before its first word";
+    const int middle = line->height() / 2;
+    const auto press = [&](const QPoint& at) {
+        QTest::mousePress(line, Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseRelease(line, Qt::LeftButton, Qt::NoModifier, at);
+        settle(600);
+        KTViewController* top = nav->topViewController();
+        if (top != page) {
+            nav->popViewController(false);
+            settle(200);
+        }
+        return top != page;
+    };
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const QPoint on((words[i].first + words[i].second) / 2, middle);
+        EXPECT_EQ(window->childAt(line->mapTo(window.get(), on)), line);
+        EXPECT_TRUE(press(on)) << "a press on the word opens nothing";
+    }
+    struct Off {
+        const char* where;
+        QPoint at;
+    };
+    const Off offs[] = {
+        {"before the first word", {words[0].first / 2, middle}},
+        {"just before the first word", {words[0].first - 6, middle}},
+        {"on the bar between the words", {(words[0].second + words[1].first) / 2, middle}},
+        {"just after the last word", {words[1].second + 6, middle}},
+        {"after the last word", {(words[1].second + line->width()) / 2, middle}},
+    };
+    for (const Off& off : offs) {
+        SCOPED_TRACE(off.where);
+        ASSERT_TRUE(line->rect().contains(off.at));
+        EXPECT_FALSE(press(off.at)) << "a press beside the words opens a document";
+    }
 }
 
 TEST_F(DevicePages, AboutPageAfterAFailedQueryShowsNeitherValue) {
@@ -1714,6 +1777,58 @@ TEST_F(DevicePages, EveryPageWithAWayBackLeavesOnTheBackKeys) {
             }
         }
     }
+}
+
+// A successful unbind from the menu says "解绑成功" over the page for the toast's 1.5 s on the
+// app's clock; only then is the root rebuilt, which takes the window's overlays with it. The page
+// meanwhile starts nothing more for the oven it no longer has.
+TEST_F(DevicePages, MenuPageUnbindShowsItsSuccessOverThePageBeforeTheRootIsRebuilt) {
+    auto* page = push(new KODeviceMenuController);
+    page->unbindButton()->click();
+    ASSERT_EQ(presenter->dialogs.size(), 1);
+    presenter->press(0, 1);
+    // The cloud answers on its own time; the app's clock stands still meanwhile.
+    ASSERT_TRUE(KTTestSupport::waitUntil([] { return !KOUserInfo::userInfo()->deviceModel(); }));
+    QCoreApplication::processEvents();
+    const auto toast = [&]() -> KOProgressHUD* {
+        for (KOProgressHUD* hud : window->findChildren<KOProgressHUD*>())
+            if (hud->isVisible() && hud->label()->text() == KOLocalized(QStringLiteral("解绑成功")))
+                return hud;
+        return nullptr;
+    };
+    // The toast lets presses through to the page: whether it is on top is read off the window's
+    // picture, its dark card drawn over the white page.
+    const auto toastOnTop = [&]() {
+        KOProgressHUD* hud = toast();
+        if (!hud || !hud->bezelView())
+            return false;
+        const QPoint corner = hud->bezelView()->mapTo(window.get(), QPoint(3, 3));
+        const QColor drawn = window->grab(QRect(corner, QSize(1, 1))).toImage().pixelColor(0, 0);
+        return drawn.red() < 80 && drawn.green() < 80 && drawn.blue() < 80;
+    };
+    EXPECT_FALSE(KOUserInfo::userInfo()->currDeviceModel());
+    for (int elapsed = 0; elapsed < 1450; elapsed += 50) {
+        SCOPED_TRACE(elapsed);
+        ASSERT_TRUE(toast()) << "the toast has gone";
+        // Once it has faded in.
+        if (elapsed >= 300) {
+            EXPECT_TRUE(toastOnTop()) << "the toast is not on top where it is drawn";
+        }
+        ASSERT_EQ(presenter->rootRebuilds, 0) << "the root is rebuilt before the toast is read";
+        EXPECT_EQ(nav->topViewController(), page);
+        EXPECT_TRUE(page->view()->isVisible());
+        clock->advance(50);
+        QCoreApplication::processEvents();
+    }
+    // The page takes no second unbind and opens nothing while the toast shows.
+    page->unbindButton()->click();
+    EXPECT_TRUE(presenter->dialogs.isEmpty());
+    page->didSelectRow(page->tableView(), KTIndexPath(2, 0));
+    settle(50);
+    EXPECT_EQ(nav->topViewController(), page);
+    settle(100);
+    EXPECT_EQ(presenter->rootRebuilds, 1) << "the root is rebuilt once the toast has been read";
+    EXPECT_FALSE(KOUserInfo::userInfo()->isUnbindingDevice()) << "the oven's own word is left unheard";
 }
 
 TEST_F(DevicePages, FeedbackPageEnablesSubmitAndSends) {
@@ -1882,12 +1997,7 @@ TEST_F(DevicePages, SharePageFailureOffersARetry) {
 }
 
 TEST_F(DevicePages, ManualPageKeepsAPdfFromAnyHostAndLoadsPagesDirectly) {
-    QTemporaryDir root;
-    KTPaths::setRootOverride(root.path());
-    // Back to the usual folders however the case ends.
-    struct UsualFolders {
-        ~UsualFolders() { KTPaths::setRootOverride(QString()); }
-    } usualFolders;
+    FreshFolders folders;
     QString server = KOServerEnvironment::currentServer(); // ".../app"
     const QString pdf = server + QStringLiteral("/static/KO-A2-Manual.pdf?rev=2");
     const QString local = KODeviceSpecificationsController::localPath(pdf);
@@ -2059,6 +2169,126 @@ TEST_F(DevicePages, ManualPageKeepsAPdfFromAnyHostAndLoadsPagesDirectly) {
     }));
 }
 
+// The pictures of the manual's place below the bar: whether it shows the oven's PDF (a white page
+// whose title and steps are dark lines of text near its top) and whether a spinner shows there.
+struct ManualOnScreen {
+    static QRect place(KODeviceSpecificationsController* page) {
+        const QPoint top = page->view()->mapTo(page->view()->window(), QPoint(0, page->barHeight()));
+        return QRect(top, QSize(page->view()->width(), page->view()->height() - page->barHeight()));
+    }
+    // Dark text in the top 120 points of the place, where no spinner is drawn, as the screen shows
+    // it (not drawn afresh for the look).
+    static bool pdfDrawn(KODeviceSpecificationsController* page) {
+        const QRect top = place(page);
+        QWidget* window = page->view()->window();
+        const QImage shot = window->screen()
+                                ->grabWindow(window->winId(), top.x(), top.y(), top.width(), 120)
+                                .toImage()
+                                .convertToFormat(QImage::Format_RGB32);
+        int dark = 0, white = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                dark += c.red() < 90 && c.green() < 90 && c.blue() < 90;
+                white += c == QColor(Qt::white);
+            }
+        return dark > 40 && white > shot.width() * 60;
+    }
+    // A spinner visible and on top in the middle of the place.
+    static bool spinnerShown(KODeviceSpecificationsController* page) {
+        QWidget* window = page->view()->window();
+        QWidget* under = window->childAt(place(page).center());
+        for (QWidget* w = under; w; w = w->parentWidget())
+            if (auto* hud = qobject_cast<KOProgressHUD*>(w))
+                return hud->isVisible() && hud->mode() == KOProgressHUD::ModeIndeterminate;
+        return false;
+    }
+};
+
+// The oven's PDF manual is drawn within a second of the app's clock once its copy is here, on the
+// first visit (downloaded) and on the next (the kept copy); until it is drawn the page shows its
+// spinner over the manual's place, and the bar's back button stays within reach.
+TEST_F(DevicePages, ManualPageDrawsAPdfWithinASecondWithItsSpinnerUntilThen) {
+    FreshFolders folders;
+    const QString pdf = KOServerEnvironment::currentServer() + QStringLiteral("/static/KO-A2-Manual.pdf");
+    for (const bool kept : {false, true}) {
+        SCOPED_TRACE(kept ? "the kept copy" : "downloaded");
+        EXPECT_EQ(QFileInfo::exists(KODeviceSpecificationsController::localPath(pdf)), kept);
+        auto* page = new KODeviceSpecificationsController;
+        page->setUrl(pdf);
+        nav->pushViewController(page, false);
+        // At once, before anything is drawn.
+        EXPECT_TRUE(ManualOnScreen::spinnerShown(page)) << "no spinner while the manual loads";
+        EXPECT_FALSE(ManualOnScreen::pdfDrawn(page));
+        QAbstractButton* back = page->baseNavigationLeftItem();
+        EXPECT_EQ(window->childAt(back->mapTo(window.get(), back->rect().center())), back)
+            << "the spinner keeps the back button away";
+        if (!kept) {
+            // The cloud answers on its own time; the app's clock stands still meanwhile.
+            ASSERT_TRUE(KTTestSupport::waitUntil([&] { return !page->isDownloading(); }));
+        }
+        int ms = 0;
+        for (; ms <= 1000 && !ManualOnScreen::pdfDrawn(page); ms += 50) {
+            clock->advance(50);
+            QCoreApplication::processEvents();
+        }
+        EXPECT_LE(ms, 1000) << "the manual is not drawn within a second";
+        EXPECT_TRUE(ManualOnScreen::pdfDrawn(page));
+        // The spinner goes with the turn after the frame that drew the manual.
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(ManualOnScreen::spinnerShown(page)) << "the spinner stays over the drawn manual";
+        nav->popViewController(false);
+        settle(100);
+    }
+}
+
+// A web view that loads nothing by itself: the case says when its page has loaded or failed.
+class HeldWebView : public KOWebView {
+public:
+    using KOWebView::KOWebView;
+    void load(const QUrl& url) override { loads.append(url); }
+    QString documentTitle() const override { return QString(); }
+    void runJavaScript(const QString&) override {}
+    QList<QUrl> loads;
+};
+
+// A manual that is a web page shows the spinner over its place while the cloud takes its time,
+// however long, and until the page has loaded or failed to; the back button stays within reach.
+TEST_F(DevicePages, ManualPageShowsItsSpinnerUntilAWebManualHasLoaded) {
+    const QString address = KOServerEnvironment::currentServer() + QStringLiteral("/static/manual.html");
+    for (const bool loads : {true, false}) {
+        SCOPED_TRACE(loads ? "the page loads" : "the page fails");
+        QPointer<HeldWebView> web;
+        auto* page = new KODeviceSpecificationsController([&web](QWidget* parent) -> KOWebView* {
+            web = new HeldWebView(parent);
+            return web;
+        });
+        page->setUrl(address);
+        push(page);
+        ASSERT_TRUE(web);
+        ASSERT_EQ(web->loads, QList<QUrl>{QUrl(address)});
+        for (int waited = 0; waited < 15000; waited += 1000) {
+            SCOPED_TRACE(waited);
+            EXPECT_TRUE(ManualOnScreen::spinnerShown(page)) << "the page shows no loading look";
+            settle(1000);
+        }
+        QAbstractButton* back = page->baseNavigationLeftItem();
+        EXPECT_EQ(window->childAt(back->mapTo(window.get(), back->rect().center())), back);
+        emit web->loadProgress(100);
+        if (loads)
+            emit web->loadSucceeded();
+        else
+            emit web->loadFailed(QStringLiteral("net::ERR_TIMED_OUT"));
+        settle(500);
+        EXPECT_FALSE(ManualOnScreen::spinnerShown(page));
+        const QPoint middle = ManualOnScreen::place(page).center();
+        QWidget* under = window->childAt(middle);
+        EXPECT_TRUE(under == web || web->isAncestorOf(under)) << "the manual's place is not the web view's";
+        nav->popViewController(false);
+        settle(100);
+    }
+}
+
 TEST(DeviceManual, PdfAddressesAndWhatIsKept) {
     EXPECT_TRUE(
         KODeviceSpecificationsController::isPdfAddress(QStringLiteral("https://a.example/x/Manual.PDF")));
@@ -2206,6 +2436,14 @@ protected:
                 stale += screen.pixel(x, y) != drawn.pixel(x, y) && !spinners.contains(QPoint(x, y));
         return stale;
     }
+    // A spinner turns on the page, or over the window while the page is in front.
+    bool showsItsLoadingLook(KTViewController* page) const {
+        for (KOProgressHUD* hud : window->findChildren<KOProgressHUD*>())
+            if (hud->isVisible() && hud->mode() == KOProgressHUD::ModeIndeterminate &&
+                (hud->parentWidget() == window.get() || page->view()->isAncestorOf(hud)))
+                return true;
+        return false;
+    }
     static int redPixels(const QImage& image) {
         int red = 0;
         for (int y = 0; y < image.height(); ++y)
@@ -2216,39 +2454,51 @@ protected:
 };
 
 TEST_F(CloudPagesWaiting, EveryPageIsWholeOnScreenWhileTheCloudDoesNotAnswer) {
+    // spinner: the page has nothing to show until the cloud answers, and shows its spinner
+    // meanwhile; the others show what they have (their rows, the account's own record, the search
+    // field) while they ask.
     struct Case {
         const char* name;
+        bool spinner;
         std::function<KTViewController*()> make;
     };
     const Case cases[] = {
-        {"device information", [] { return new KODeviceAboutController; }},
-        {"sharing", [] { return new KODeviceShareController; }},
-        {"reminders", [] { return new KODeviceRemindController; }},
-        {"message centre", [] { return new KOMessageCenterController; }},
-        {"recipe search", [] { return new KORecipeSearchController; }},
-        {"recipe detail",
+        {"device information", true, [] { return new KODeviceAboutController; }},
+        {"sharing", true, [] { return new KODeviceShareController; }},
+        {"reminders", true, [] { return new KODeviceRemindController; }},
+        {"message centre", false, [] { return new KOMessageCenterController; }},
+        {"recipe search", false, [] { return new KORecipeSearchController; }},
+        {"recipe detail", true,
          [] {
              auto* page = new KOMenuDetailController;
              page->setCookId(QStringLiteral("1"));
              return page;
          }},
-        {"account", [] { return new KOInfosEditController; }},
-        {"device reminders",
+        {"account", false, [] { return new KOInfosEditController; }},
+        {"device reminders", true,
          [] {
              auto* page = new KOMessageListsController;
              page->setMessageType(MessageTypeDevice);
              return page;
          }},
-        {"system notices",
+        {"system notices", true,
          [] {
              auto* page = new KOMessageListsController;
              page->setMessageType(MessageTypeSystem);
              return page;
          }},
-        {"recipes", [] { return new KOMenuHomeViewController; }},
-        {"favourites", [] { return new KOCollectController; }},
-        {"linked accounts", [] { return new KOInfosAssociatedController; }},
+        {"recipes", true, [] { return new KOMenuHomeViewController; }},
+        {"favourites", true, [] { return new KOCollectController; }},
+        {"linked accounts", true, [] { return new KOInfosAssociatedController; }},
+        {"manual", true,
+         [] {
+             auto* page = new KODeviceSpecificationsController;
+             page->setUrl(KOServerEnvironment::currentServer() + QStringLiteral("/static/KO-A2-Manual.pdf"));
+             return page;
+         }},
     };
+    // The manual is fetched, not found kept from before.
+    FreshFolders folders;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(TestbedCloud::pause());
@@ -2267,6 +2517,11 @@ TEST_F(CloudPagesWaiting, EveryPageIsWholeOnScreenWhileTheCloudDoesNotAnswer) {
         QImage screen = onScreen();
         EXPECT_EQ(redPixels(screen), 0) << "the page before shows through";
         EXPECT_EQ(stalePixels(screen, drawnNow()), 0);
+        // While its request waits: a connection the cloud had open before it stopped answering
+        // may still bring the answer, and a page that has it waits no more.
+        if (c.spinner && !KPNetworkModule::shareModule()->runningRequestIDs().isEmpty()) {
+            EXPECT_TRUE(showsItsLoadingLook(page)) << "the page shows no loading look while it waits";
+        }
 
         // The answer comes; the page is whole still. The cloud takes its own time to answer once
         // it runs again (a page may ask twice in a row), and the list fades in on the clock after.

@@ -75,5 +75,22 @@ TEST(DeviceLinkLaunch, FollowsTheSessionsOvenAndTheOvensEvents) {
     setOven("D4");
     clock->advance(1000);
     EXPECT_EQ(teardowns, 2);
+
+    // This phone's own unbind on its way: the oven's word that it is unbound (which may come
+    // before the answer) leaves the oven and the screen to the page that unbinds it, which says
+    // so first; once the page has cleared the oven, the word finds nothing to clear or rebuild.
+    setOven("D5");
+    KOUserInfo::userInfo()->setUnbindingDevice(true);
+    KRVShadowData::shared().setUserUnbind(false);
+    EXPECT_EQ(rebuilds, 1);
+    ASSERT_TRUE(KOUserInfo::userInfo()->currDeviceModel());
+    EXPECT_EQ(KOUserInfo::userInfo()->currDeviceModel()->did(), QStringLiteral("D5"));
+    KOUserInfo::userInfo()->setUnbindingDevice(false);
+    KOUserInfo::userInfo()->clearDeviceModel();
+    KRVShadowData::shared().setUserUnbind(true);
+    KRVShadowData::shared().setUserUnbind(false);
+    EXPECT_EQ(rebuilds, 1);
+    clock->advance(100);
+    KRVShadowData::shared().setUserUnbind(true);
     KTScheduler::install(nullptr);
 }

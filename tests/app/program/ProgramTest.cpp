@@ -58,14 +58,15 @@ TEST(ProgramTest, CarriesTheAppsCodeRatherThanLoadingItsLibraries) {
     EXPECT_FALSE(started.maps.isEmpty());
     for (const char* library :
          {"libkorvel_app.so", "libkit.so", "libKPNetworkModule.so", "libKPDividingRuler.so",
-          "libQWFlexDotView.so", "libkorvel_http.so", "libQt6Network.so"})
+          "libQWFlexDotView.so", "libkorvel_http.so", "libQt6Network.so", "libkorvel_pdf.so", "libQt6Pdf.so"})
         EXPECT_FALSE(started.maps.contains(library)) << library << " is loaded at start";
 }
 
 // Each module finds in the program every symbol it takes from the app: loaded with the program
 // and every reference bound at once, a missing one stops the process before its first frame.
 TEST(ProgramTest, EveryModuleFindsWhatItTakesFromTheProgram) {
-    for (const char* module : {"libkorvel_webengine.so", "libkorvel_camera.so", "libkorvel_http.so"}) {
+    for (const char* module :
+         {"libkorvel_webengine.so", "libkorvel_pdf.so", "libkorvel_camera.so", "libkorvel_http.so"}) {
         SCOPED_TRACE(module);
         QTemporaryDir root;
         const QString path = QStringLiteral(KORVEL_MODULE_DIR "/") + QLatin1String(module);

@@ -12,8 +12,8 @@ protected:
 
     // The centre of the drawn character at index, in label coordinates.
     static QPoint pointOf(LinkLabel& label, int index) {
-        // Probe along the middle of the label, where the centred text is drawn.
-        for (int y = label.height() / 2; y < label.height(); y += 2)
+        // Probe the whole label: only the drawn link answers, on whichever line it is drawn.
+        for (int y = 0; y < label.height(); y += 2)
             for (int x = 0; x < label.width(); x += 2) {
                 const KORange r = label.linkRangeAtLocation(QPointF(x, y));
                 if (!r.isNone() && r.contains(index))
