@@ -311,8 +311,7 @@ TEST_F(RecipesTestbed, TheRecipesTabAndARecipePageShowTheBookInTheAppsLanguage) 
         window.setRootViewController(new KONavigationController(tab));
         window.resize(375, 812);
         window.show();
-        ASSERT_TRUE(
-            KTTestSupport::waitUntil([&] { return tab->tableView()->numberOfSections() == 10; }, 10000));
+        ASSERT_TRUE(KTTestSupport::waitUntil([&] { return tab->tableView()->numberOfSections() == 10; }));
         auto* card = qobject_cast<KOMenuTabCell*>(tab->tableView()->cellForRow({0, 0}));
         ASSERT_TRUE(card);
         EXPECT_EQ(card->headTLabel()->text(), c.name);
@@ -323,7 +322,7 @@ TEST_F(RecipesTestbed, TheRecipesTabAndARecipePageShowTheBookInTheAppsLanguage) 
         bag += vm.recipepackageCommand().values().subscribe([&](const QJsonObject& v) { answer = v; });
         ASSERT_TRUE(
             vm.recipepackageCommand().execute(QVariantMap{{QStringLiteral("id"), QStringLiteral("10001")}}));
-        ASSERT_TRUE(KTTestSupport::waitUntil([&] { return answer.has_value(); }, 10000));
+        ASSERT_TRUE(KTTestSupport::waitUntil([&] { return answer.has_value(); }));
         EXPECT_EQ(vm.name, c.name);
         QStringList ingredients;
         for (const KOMenuDetailSectionViewModel& section : vm.sections())
