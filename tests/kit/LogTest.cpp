@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "KTLog.h"
-
-#include <QMutex>
-#include <QStringList>
+#include "TestConsole.h"
 
 TEST(RedactTest, MasksSecretsInJsonFormsAndHeaders) {
     struct Case {
@@ -63,31 +61,6 @@ TEST(RedactTest, MasksMobileNumbersByTheirShapeAnywhere) {
 
 namespace {
 
-// Every console line while it lives, as the handler behind the logger gets it.
-class ConsoleCapture {
-public:
-    ConsoleCapture() {
-        QMutexLocker lock(&s_mutex);
-        s_lines.clear();
-        m_previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
-            QMutexLocker l(&s_mutex);
-            s_lines << m;
-        });
-    }
-    ~ConsoleCapture() { qInstallMessageHandler(m_previous); }
-    ConsoleCapture(const ConsoleCapture&) = delete;
-    ConsoleCapture& operator=(const ConsoleCapture&) = delete;
-    QStringList lines() const {
-        QMutexLocker lock(&s_mutex);
-        return s_lines;
-    }
-
-private:
-    static inline QMutex s_mutex;
-    static inline QStringList s_lines;
-    QtMessageHandler m_previous = nullptr;
-};
-
 struct MinimumLevel {
     KTLog::Level saved = KTLog::minimumLevel();
     explicit MinimumLevel(KTLog::Level level) { KTLog::setMinimumLevel(level); }
@@ -127,7 +100,7 @@ TEST(LogTest, EveryLineIsMaskedOnItsWayOut) {
          {KTLog::LevelDebug, KTLog::LevelInfo, KTLog::LevelWarning, KTLog::LevelError}) {
         for (const NumberShape& shape : kNumberShapes) {
             SCOPED_TRACE(shape.line);
-            ConsoleCapture console;
+            TestConsole console;
             KTLog::log(level, QStringLiteral("mine"), QString::fromUtf8(shape.line));
             const QStringList lines = console.lines();
             ASSERT_EQ(lines.size(), 1);
@@ -139,7 +112,7 @@ TEST(LogTest, EveryLineIsMaskedOnItsWayOut) {
     // What is no mobile number is written as it came.
     for (const char* kept : {"order 138000000021 paid", "time=1700000000000", "device KRV8A1C2E0001",
                              "version 1.38.0013", "call 138 0013 800 back", "ids 138-0013-80001"}) {
-        ConsoleCapture console;
+        TestConsole console;
         KTLog::info(QStringLiteral("mine"), QString::fromUtf8(kept));
         EXPECT_EQ(console.lines(), QStringList{QStringLiteral("[mine] ") + QString::fromUtf8(kept)});
     }
@@ -163,7 +136,7 @@ TEST(RedactTest, MaskingTwiceChangesNothing) {
 // With the logger in front of Qt's message handler, what Qt or a library writes through it is
 // masked as well, and the logger's own lines are masked once, not twice.
 TEST(LogTest, LinesThroughQtsHandlerAreMaskedOnceTheLoggerIsInFront) {
-    ConsoleCapture console;
+    TestConsole console;
     KTLog::installMessageHandler();
     qWarning().noquote() << QStringLiteral("QNetworkReply: 手机号138-0013-8000 unreachable");
     qInfo().noquote() << QStringLiteral("token: abcdefghijkl");

@@ -4,9 +4,7 @@
 #include "KPNetworkRequest.h"
 #include "KPNetworkTestSupport.h"
 #include "KTLog.h"
-
-#include <QMutex>
-#include <QStringList>
+#include "TestConsole.h"
 
 #include <functional>
 
@@ -25,27 +23,14 @@ QString rule(char c) {
     return QString(62, QLatin1Char(c));
 }
 
-QMutex g_consoleMutex;
-QStringList g_console;
-
 // What the logger writes to the console while fn runs, at every level.
 QString consoleOf(const std::function<void()>& fn) {
-    {
-        QMutexLocker lock(&g_consoleMutex);
-        g_console.clear();
-    }
     const KTLog::Level level = KTLog::minimumLevel();
     KTLog::setMinimumLevel(KTLog::LevelDebug);
-    const QtMessageHandler previous =
-        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
-            QMutexLocker lock(&g_consoleMutex);
-            g_console << m;
-        });
+    TestConsole console;
     fn();
-    qInstallMessageHandler(previous);
     KTLog::setMinimumLevel(level);
-    QMutexLocker lock(&g_consoleMutex);
-    return g_console.join(QLatin1Char('\n'));
+    return console.lines().join(QLatin1Char('\n'));
 }
 
 } // namespace
