@@ -11,6 +11,7 @@
 #include <KTAppLifecycle.h>
 #include <KTButtonStyle.h>
 #include <KTFont.h>
+#include <KTLog.h>
 #include <KTWindow.h>
 
 #include <QElapsedTimer>
@@ -21,6 +22,9 @@
 int main(int argc, char** argv) {
     QElapsedTimer sinceStart;
     sinceStart.start();
+    // Whatever reaches the console through Qt's handler is masked, the lines Qt and the
+    // libraries write themselves included.
+    KTLog::installMessageHandler();
     // No shared GL contexts asked for here: the web engine's is made when its first page opens
     // (KOWebView), so no start pays for GL.
     QApplication app(argc, argv);

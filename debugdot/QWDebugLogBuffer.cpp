@@ -1,5 +1,7 @@
 #include "QWDebugLogBuffer.h"
 
+#include <KTLog.h>
+
 #include <QDateTime>
 #include <QMutex>
 #include <deque>
@@ -10,7 +12,10 @@ std::deque<QString> s_lines;
 QtMessageHandler s_previous = nullptr;
 bool s_installed = false;
 
-void keepLine(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+void keepLine(QtMsgType type, const QMessageLogContext& context, const QString& raw) {
+    // Qt's own lines and a library's reach this handler as they were written: they are masked
+    // as the logger's are, for the page and for the console behind it.
+    const QString message = KTLog::masked(raw);
     {
         QMutexLocker lock(&s_mutex);
         s_lines.push_back(QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss.zzz ")) + message);

@@ -5,8 +5,8 @@
 #include "QWExport.h"
 
 // Keeps the last console lines for the debug page. It sits in front of Qt's message handler,
-// so everything KTLog writes (already redacted there) is kept as well as printed. Lines may come
-// from any thread.
+// so everything KTLog writes is kept as well as printed; every line is kept and passed on masked
+// (KTLog::masked), whoever wrote it. Lines may come from any thread.
 class QWFLEXDOTVIEW_EXPORT QWDebugLogBuffer {
 public:
     static constexpr int kCapacity = 500;

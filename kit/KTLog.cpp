@@ -5,6 +5,8 @@
 #include <QSet>
 #include <QtGlobal>
 
+#include <array>
+
 namespace {
 
 #ifdef NDEBUG
@@ -14,6 +16,8 @@ KTLog::Level s_minimum = KTLog::LevelDebug;
 #endif
 
 QMutex s_keysMutex;
+// False once a key is added: the patterns are compiled again at their next use.
+bool s_patternsCurrent = false;
 
 QSet<QString>& sensitiveKeys() {
     static QSet<QString> keys = {
@@ -63,12 +67,56 @@ QSet<QString>& sensitiveKeys() {
 }
 
 QString keyAlternation() {
-    QMutexLocker lock(&s_keysMutex);
     QStringList keys;
     for (const QString& k : sensitiveKeys())
         keys << QRegularExpression::escape(k);
     keys.sort();
     return keys.join(QLatin1Char('|'));
+}
+
+// The three key patterns, compiled once for the current set of keys: every line the program logs
+// goes through them.
+std::array<QRegularExpression, 3> keyPatterns() {
+    static std::array<QRegularExpression, 3> compiled;
+    QMutexLocker lock(&s_keysMutex);
+    if (!s_patternsCurrent) {
+        const QString keys = keyAlternation();
+        // "key" : "value"  /  "key" : 123
+        static const QString jsonPattern =
+            QStringLiteral(R"re(("(?:%1)"\s*:\s*)("(?:[^"\\]|\\.)*"|[^,}\s\]]+))re");
+        // key=value in forms and queries
+        static const QString pairPattern = QStringLiteral(R"re((\b(?:%1)=)([^&\s"]*))re");
+        // key: value header lines and debug dumps
+        static const QString headerPattern = QStringLiteral(R"re((\b(?:%1)\s*:\s*)([^\s,;"}]+))re");
+        int i = 0;
+        for (const QString& p : {jsonPattern, pairPattern, headerPattern})
+            compiled[i++] = QRegularExpression(p.arg(keys), QRegularExpression::CaseInsensitiveOption);
+        s_patternsCurrent = true;
+    }
+    return compiled;
+}
+
+// What KTRedact::secret makes of a value: masking it again would only blur the length it keeps.
+bool isMaskedValue(const QString& value) {
+    static const QRegularExpression masked(QStringLiteral(R"re(^[^*]{0,2}\*\*\*\([0-9]+\)$)re"));
+    return masked.match(value).hasMatch();
+}
+
+// True on the thread while KTLog hands a line it has masked to Qt's message handler.
+thread_local bool t_writingMaskedLine = false;
+
+QtMessageHandler s_previousHandler = nullptr;
+bool s_handlerInstalled = false;
+QMutex s_handlerMutex;
+
+void maskingMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    QtMessageHandler next = nullptr;
+    {
+        QMutexLocker lock(&s_handlerMutex);
+        next = s_previousHandler;
+    }
+    if (next)
+        next(type, context, KTLog::masked(message));
 }
 
 } // namespace
@@ -91,7 +139,10 @@ bool KTLog::isDebugBuild() {
 void KTLog::log(Level level, const QString& category, const QString& message) {
     if (level < s_minimum)
         return;
-    const QString line = QStringLiteral("[%1] %2").arg(category, message);
+    const QString line = KTRedact::text(QStringLiteral("[%1] %2").arg(category, message));
+    // The program's message handler, when installed, need not mask the line a second time.
+    const bool outer = t_writingMaskedLine;
+    t_writingMaskedLine = true;
     switch (level) {
     case LevelDebug:
         qDebug().noquote() << line;
@@ -105,6 +156,33 @@ void KTLog::log(Level level, const QString& category, const QString& message) {
     case LevelError:
         qCritical().noquote() << line;
         break;
+    }
+    t_writingMaskedLine = outer;
+}
+
+QString KTLog::masked(const QString& line) {
+    return t_writingMaskedLine ? line : KTRedact::text(line);
+}
+
+void KTLog::installMessageHandler() {
+    QMutexLocker lock(&s_handlerMutex);
+    if (s_handlerInstalled)
+        return;
+    s_handlerInstalled = true;
+    s_previousHandler = qInstallMessageHandler(maskingMessageHandler);
+}
+
+void KTLog::removeMessageHandler() {
+    QMutexLocker lock(&s_handlerMutex);
+    if (!s_handlerInstalled)
+        return;
+    s_handlerInstalled = false;
+    // Someone put a handler of their own in front since: it keeps the logger's behind it, which
+    // passes lines on to the one before.
+    const QtMessageHandler current = qInstallMessageHandler(s_previousHandler);
+    if (current != maskingMessageHandler) {
+        qInstallMessageHandler(current);
+        s_handlerInstalled = true;
     }
 }
 
@@ -124,6 +202,7 @@ void KTLog::error(const QString& c, const QString& m) {
 void KTRedact::addSensitiveKey(const QString& key) {
     QMutexLocker lock(&s_keysMutex);
     sensitiveKeys().insert(key.toLower());
+    s_patternsCurrent = false;
 }
 
 bool KTRedact::isSensitiveKey(const QString& key) {
@@ -140,27 +219,44 @@ QString KTRedact::secret(const QString& value) {
 QString KTRedact::text(const QString& input) {
     if (input.isEmpty())
         return input;
-    const QString keys = keyAlternation();
-    QString out = input;
-    // "key" : "value"  /  "key" : 123
-    static const QString jsonPattern =
-        QStringLiteral(R"re(("(?:%1)"\s*:\s*)("(?:[^"\\]|\\.)*"|[^,}\s\]]+))re");
-    // key=value in forms and queries
-    static const QString pairPattern = QStringLiteral(R"re((\b(?:%1)=)([^&\s"]*))re");
-    // key: value header lines and debug dumps
-    static const QString headerPattern = QStringLiteral(R"re((\b(?:%1)\s*:\s*)([^\s,;"}]+))re");
-    for (const QString& p : {jsonPattern, pairPattern, headerPattern}) {
-        QRegularExpression re(p.arg(keys), QRegularExpression::CaseInsensitiveOption);
+    // A mobile number is known by its shape wherever it stands (a path, a key nobody listed,
+    // escaped JSON, a server's message): eleven digits starting with 1, not part of a longer run
+    // of digits, whole or grouped 3-4-4 by dashes, spaces or dots, with or without the country
+    // code in front. Digits of any script count, so a number typed in full-width digits is one
+    // too. Numbers go first: a key's value that stops at a space would leave the rest of a
+    // grouped number behind.
+    static const QRegularExpression mobilePattern(
+        QStringLiteral(R"re((?<!\d)(?:(?:[+\x{FF0B}]|[0\x{FF10}]{2})?[8\x{FF18}][6\x{FF16}][-. \x{3000}\x{FF0D}\x{FF0E}]?)?)re"
+                       R"re(([1\x{FF11}]\d\d[-. \x{3000}\x{2010}-\x{2015}\x{2212}\x{FF0D}\x{FF0E}]?\d{4})re"
+                       R"re([-. \x{3000}\x{2010}-\x{2015}\x{2212}\x{FF0D}\x{FF0E}]?\d{4})(?!\d))re"),
+        QRegularExpression::UseUnicodePropertiesOption);
+    QString out;
+    qsizetype last = 0;
+    auto numbers = mobilePattern.globalMatch(input);
+    while (numbers.hasNext()) {
+        const auto m = numbers.next();
+        QString digits;
+        for (const QChar c : m.capturedView(1))
+            if (c.isDigit())
+                digits += c;
+        out += input.mid(last, m.capturedStart(1) - last) + secret(digits);
+        last = m.capturedEnd(1);
+    }
+    out += input.mid(last);
+
+    for (const QRegularExpression& re : keyPatterns()) {
         QString result;
-        qsizetype last = 0;
+        last = 0;
         auto it = re.globalMatch(out);
         while (it.hasNext()) {
             const auto m = it.next();
-            result += out.mid(last, m.capturedStart(2) - last);
             QString value = m.captured(2);
             const bool quoted = value.startsWith(QLatin1Char('"'));
             if (quoted)
                 value = value.mid(1, value.size() - 2);
+            if (isMaskedValue(value))
+                continue;
+            result += out.mid(last, m.capturedStart(2) - last);
             const QString masked = secret(value);
             result += quoted ? QStringLiteral("\"%1\"").arg(masked) : masked;
             last = m.capturedEnd(2);
@@ -168,19 +264,5 @@ QString KTRedact::text(const QString& input) {
         result += out.mid(last);
         out = result;
     }
-    // A mobile number is known by its shape wherever it stands (a path, a key nobody listed,
-    // escaped JSON, a server's message): eleven digits starting with 1, not part of a longer
-    // run of digits, with or without the country code in front.
-    static const QRegularExpression mobilePattern(
-        QStringLiteral(R"re((?<![0-9])(?:\+?86)?(1[0-9]{10})(?![0-9]))re"));
-    QString result;
-    qsizetype last = 0;
-    auto it = mobilePattern.globalMatch(out);
-    while (it.hasNext()) {
-        const auto m = it.next();
-        result += out.mid(last, m.capturedStart(1) - last) + secret(m.captured(1));
-        last = m.capturedEnd(1);
-    }
-    result += out.mid(last);
-    return result;
+    return out;
 }

@@ -2,9 +2,10 @@
 
 #include <QString>
 
-// Console logging. Every line goes through here so that secrets are redacted in one place:
-// callers pass text that may hold tokens or passwords through KTRedact first, or use the
-// *Redacted helpers that do it for them.
+// Console logging. Every line is masked here, once, on its way out: callers hand over their text
+// as it is, and tokens, passwords, codes and mobile numbers never reach the console, whichever
+// caller wrote them. Lines Qt and the libraries write through Qt's message handler are masked
+// too once the program installs the logger's handler.
 class KTLog {
 public:
     enum Level : int { LevelDebug = 0, LevelInfo = 1, LevelWarning = 2, LevelError = 3 };
@@ -21,6 +22,17 @@ public:
 
     // True in debug builds (NDEBUG not defined).
     static bool isDebugBuild();
+
+    // Puts the logger in front of Qt's message handler, so that whatever reaches the console
+    // through it (Qt's own warnings, a library's lines) is masked before the handler that was
+    // there before gets it. Later calls do nothing until it is removed again.
+    static void installMessageHandler();
+    // Gives Qt back the handler that was there before, when the logger's is still the current one.
+    static void removeMessageHandler();
+    // A line on its way to the console or a log kept in memory, masked: what every message
+    // handler of the program passes on. A line the logger itself is writing is masked already and
+    // passes unchanged.
+    static QString masked(const QString& line);
 };
 
 // Masks secrets in text bound for the console.
@@ -28,7 +40,10 @@ class KTRedact {
 public:
     // Masks the values of sensitive keys wherever they appear as JSON ("token":"..."),
     // form or query pairs (token=...), or header lines (token: ...), and mobile numbers
-    // (11 digits starting with 1) wherever they appear.
+    // wherever they appear: 11 digits starting with 1, written whole or in groups of 3, 4 and 4
+    // (138-0013-8000, 138 0013 8000, 138.0013.8000), with the country code in front (+86, 0086,
+    // 86) or without, in any script's digits (full-width too). Text masked once comes back the
+    // same when masked again.
     static QString text(const QString& text);
 
     // A secret value reduced to a hint: the first two characters and the length ("ab…(32)").

@@ -6,6 +6,8 @@
 #include <QStandardPaths>
 
 #ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -30,6 +32,32 @@ bool isOwnPrivateFolder(const QString& path) {
 #endif
 }
 
+// Closes the folder at path to everyone but its owner, when it is a real folder (the last part of
+// the path no link) of this user's; a link, a file or another account's folder is left exactly as
+// it is. The folder is opened once and checked and changed through that handle, so a link put in
+// its place between the two cannot redirect the change. True when the folder is this user's and
+// private now.
+bool closeOwnFolder(const QString& path) {
+#ifdef Q_OS_UNIX
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    bool own = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid();
+    if (own && (st.st_mode & 077))
+        own = ::fchmod(fd, 0700) == 0;
+    ::close(fd);
+    return own;
+#else
+    if (QFileInfo(path).isSymLink() || !QFileInfo(path).isDir())
+        return false;
+    if (QFile::permissions(path) & kAnyoneElse)
+        return QFile::setPermissions(path, kPrivateFolder);
+    return true;
+#endif
+}
+
 QString userTag() {
 #ifdef Q_OS_UNIX
     return QString::number(::getuid());
@@ -50,9 +78,9 @@ QString KTPaths::rootOverride() {
 
 QString KTPaths::ensure(const QString& path) {
     makePrivatePath(path);
-    // A folder an earlier version made readable to everyone is closed too.
-    if (QFile::permissions(path) & kAnyoneElse)
-        QFile::setPermissions(path, kPrivateFolder);
+    // A folder an earlier version made readable to everyone is closed too; what is not the
+    // user's own folder is never changed.
+    closeOwnFolder(path);
     return path;
 }
 
@@ -100,9 +128,11 @@ QString KTPaths::temporary() {
     // The system's temporary folder is shared by every account on the machine, and any of them
     // may make the app's folder there first, to read or swap what the app writes into it. The
     // folder is named after the user and used only when it is theirs alone; else the app's
-    // temporary files go into its caches, which no one else can reach.
-    const QString shared = ensure(QDir::tempPath() + QStringLiteral("/KorvelOvenApp-") + userTag());
-    if (isOwnPrivateFolder(shared))
+    // temporary files go into its caches, which no one else can reach. It is checked before it
+    // is made private: a link or another account's folder in its place is passed over untouched.
+    const QString shared = QDir::tempPath() + QStringLiteral("/KorvelOvenApp-") + userTag();
+    makePrivatePath(shared);
+    if (closeOwnFolder(shared) && isOwnPrivateFolder(shared))
         return shared;
     return ensure(caches() + QStringLiteral("/tmp"));
 }

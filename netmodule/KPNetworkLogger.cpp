@@ -205,23 +205,19 @@ QString KPNetworkLogger::signInfoWithString(const QString& text) {
            box(QLatin1Char('*'), 25, QStringLiteral("签名参数"), 28, 4);
 }
 
-QString KPNetworkLogger::redact(const QString& text) {
-    return KTRedact::text(text);
-}
-
 void KPNetworkLogger::write(const QString& text) {
     KTLog::debug(QStringLiteral("KPNetwork"), text);
 }
 
 void KPNetworkLogger::logDebugInfoWithRequest(KPNetworkRequest* request) {
-    write(redact(debugInfoWithRequest(request)));
+    write(debugInfoWithRequest(request));
 }
 
 void KPNetworkLogger::logDebugInfoWithTask(const KPNetworkURLRequest& request, int httpStatus,
                                            const QByteArray* data, const KPNetworkError* error) {
-    write(redact(debugInfoWithTask(request, httpStatus, data, error)));
+    write(debugInfoWithTask(request, httpStatus, data, error));
 }
 
 void KPNetworkLogger::logSignInfoWithString(const QString& text) {
-    write(redact(signInfoWithString(text)));
+    write(signInfoWithString(text));
 }

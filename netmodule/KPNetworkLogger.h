@@ -7,9 +7,9 @@ class KPNetworkRequest;
 class KPNetworkURLRequest;
 class KPNetworkError;
 
-// The module's boxed diagnostic dumps. Every dump is passed through the kit's redaction before
-// it reaches the console, and the sender only asks for dumps in debug builds with the debug
-// switch on. The *Text functions build the text without writing it.
+// The module's boxed diagnostic dumps. They reach the console through the kit's logger, which
+// masks them, and the sender only asks for dumps in debug builds with the debug switch on. The *Text
+// functions build the text without writing it.
 class KPNetworkLogger {
 public:
     static void logDebugInfoWithRequest(KPNetworkRequest* request);
@@ -29,9 +29,6 @@ public:
     // The standard reason phrase of an HTTP status code.
     static QString reasonPhrase(int httpStatus);
 
-    // The kit's redaction, knowing the app's keys for verification codes as well.
-    static QString redact(const QString& text);
-
-    // Writes text (already redacted by the caller) to the console in one piece.
+    // Writes text to the console in one piece (masked by the logger on its way).
     static void write(const QString& text);
 };

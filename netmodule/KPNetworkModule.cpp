@@ -462,7 +462,7 @@ void KPNetworkModule::replyFinished(const std::shared_ptr<KPNetworkTask>& task) 
             const QJsonDocument doc = QJsonDocument::fromJson(body);
             const QString parsed = doc.isNull() ? QStringLiteral("(null)")
                                                 : QString::fromUtf8(doc.toJson(QJsonDocument::Compact));
-            KTLog::debug(kCategory, KPNetworkLogger::redact(QStringLiteral("@=======%1=====").arg(parsed)));
+            KTLog::debug(kCategory, QStringLiteral("@=======%1=====").arg(parsed));
         }
         const KPNetworkError error = rewriteError(reported, httpStatus);
         requestFinishedWithBlock(task->complete, task->identifier, task->request, httpStatus, body, error,

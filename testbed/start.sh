@@ -32,8 +32,9 @@ done
 command -v mosquitto >/dev/null || [ -x /usr/sbin/mosquitto ] || { echo "testbed: mosquitto is not installed" >&2; exit 1; }
 PATH=$PATH:/usr/sbin
 
-mkdir -p "$state/data" "$state/logs"
-chmod 700 "$state/data"
+mkdir -p "$state/data" "$state/logs" "$state/qr"
+# Accounts, keys and the codes that bind the ovens: the user's alone.
+chmod 700 "$state/data" "$state/qr"
 run="$state/run"
 rm -rf "$run"
 mkdir -p "$run"

@@ -322,7 +322,7 @@ WXApiManager* WXApiManager::sharedManager() {
 
 void WXApiManager::onOutsideRequest(const QString& service, const QVariantMap& request) {
     KTLog::info(kLog, QStringLiteral("WeChat request from %1: %2")
-                          .arg(service, KTRedact::text(request.value(QStringLiteral("url")).toString())));
+                          .arg(service, request.value(QStringLiteral("url")).toString()));
 }
 
 void WXApiManager::onOutsideResponse(const QString& service, const QVariantMap& response) {

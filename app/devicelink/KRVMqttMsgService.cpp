@@ -420,9 +420,9 @@ void KRVMqttMsgService::handleMessage(const QVariantMap& msg) {
         return;
     QJsonObject parsed = KRVParsingRev::parsingRevShadowWithDict(msg);
     if (KTLog::minimumLevel() <= KTLog::LevelDebug)
-        KTLog::debug(kCategory, KTRedact::text(QStringLiteral("rev=============================\n%1\n"
-                                                              "==============================\n=====rev")
-                                                   .arg(compactJson(parsed))));
+        KTLog::debug(kCategory, QStringLiteral("rev=============================\n%1\n"
+                                               "==============================\n=====rev")
+                                    .arg(compactJson(parsed)));
     if (parsed.isEmpty())
         return;
     if (parsed.value(QStringLiteral("eventType")).toString() == QStringLiteral("loginType")) {

@@ -3,6 +3,7 @@
 
 #include "TBCloudCrypto.h"
 #include "TBCloudTexts.h"
+#include "TBPrivateFolder.h"
 #include "TBQrCode.h"
 #include "TBScreenPicture.h"
 
@@ -192,8 +193,15 @@ TBCloudServer::~TBCloudServer() {
 bool TBCloudServer::start(const TBCloudOptions& options, std::string* error) {
     m_options = options;
     std::error_code ec;
+    if (!TBPrivateFolder::make(m_options.dataDir)) {
+        *error = "the data folder " + m_options.dataDir + " is no private folder of this user's";
+        return false;
+    }
+    if (!m_options.qrDir.empty() && !TBPrivateFolder::make(m_options.qrDir)) {
+        *error = "the code folder " + m_options.qrDir + " is no private folder of this user's";
+        return false;
+    }
     fs::create_directories(m_options.dataDir + "/photos", ec);
-    chmod(m_options.dataDir.c_str(), 0700);
     if (!TBCloudCrypto::ensureServerCertificate(m_options.dataDir, error) ||
         !TBCloudCrypto::ensureAccountKey(m_options.dataDir, error))
         return false;
@@ -1019,6 +1027,9 @@ void TBCloudServer::unbindDevice(Call& c) {
     if (!userHasDevice(c.userId, did))
         return c.reply(TBCodeDeviceCleared, "设备已解绑");
     m_store.exec("DELETE FROM bindings WHERE user_id = ? AND did = ?", {c.userId, did});
+    // A sharing code speaks for the oven's accounts as they were when it was made: once one of
+    // them leaves, none of the oven's open codes lets anyone else in.
+    m_store.exec("DELETE FROM share_keys WHERE did = ?", {did});
     publishDeviceUsers(did);
     // No "uid" in the body: the phone's device-state store takes such an event as its own unbinding.
     publishBizEvent(c.userId, did,
@@ -1091,9 +1102,10 @@ void TBCloudServer::shareQrCode(Call& c) {
     // The phone shows the code on its sharing page; the picture of that screen lets a second
     // account on the same machine scan it with the app's stand-in camera. Written whole under a
     // temporary name, so a scan never reads half a picture.
-    if (!m_options.qrDir.empty()) {
+    // The picture is as good as the code itself: it is written only into a folder no one else
+    // can read.
+    if (!m_options.qrDir.empty() && TBPrivateFolder::make(m_options.qrDir)) {
         std::error_code ignored;
-        std::filesystem::create_directories(m_options.qrDir, ignored);
         const std::string path = m_options.qrDir + "/share-" + did + ".png";
         std::ofstream(path + ".part", std::ios::binary) << TBScreenPicture::png(text);
         std::filesystem::rename(path + ".part", path, ignored);

@@ -1,5 +1,6 @@
 #include "TBOvenSim.h"
 
+#include "TBPrivateFolder.h"
 #include "TBQrCode.h"
 #include "TBScreenPicture.h"
 
@@ -86,14 +87,17 @@ bool TBOvenSim::start(const TBOvenSimOptions& options, std::string* error) {
 }
 
 void TBOvenSim::writeQrCodes() {
-    if (!m_options.qrDir.empty())
-        std::filesystem::create_directories(m_options.qrDir);
+    // The codes bind the ovens: written only into a folder no one else can read.
+    const bool writable = !m_options.qrDir.empty() && TBPrivateFolder::make(m_options.qrDir);
+    if (!m_options.qrDir.empty() && !writable)
+        std::fprintf(stderr, "ovensim: %s is no private folder of this user's; no codes written there\n",
+                     m_options.qrDir.c_str());
     for (const auto& oven : m_ovens) {
         const std::string did = oven->identity().did;
         const std::pair<const char*, std::string> forms[] = {
             {"json", oven->qrJson()}, {"url", oven->qrUrl()}, {"encoded", oven->qrEncoded()}};
         for (const auto& [name, text] : forms) {
-            if (m_options.qrDir.empty())
+            if (!writable)
                 continue;
             const std::string base = m_options.qrDir + "/" + did + "-" + name;
             std::ofstream(base + ".txt") << text << "\n";
@@ -101,7 +105,7 @@ void TBOvenSim::writeQrCodes() {
         }
         // What a phone's camera sees of the oven's display, which shows the encoded form: the
         // picture the app plays as its camera on a machine without one.
-        if (!m_options.qrDir.empty())
+        if (writable)
             std::ofstream(m_options.qrDir + "/" + did + "-screen.png", std::ios::binary)
                 << TBScreenPicture::png(oven->qrEncoded());
         if (m_options.printQr) {

@@ -138,6 +138,20 @@ TEST(DebugDotColour, ComponentsFromAHalfUp) {
     }
 }
 
+// The page keeps what reaches Qt's handler from Qt and the libraries too, masked as the logger's
+// own lines are.
+TEST(DebugExplorerPage, KeepsLinesWrittenPastTheLoggerMasked) {
+    QWDebugLogBuffer::install();
+    QWDebugLogBuffer::clear();
+    qWarning().noquote() << QStringLiteral("Failed to open https://cdn.example/live/138 0013 8000.m3u8");
+    KTLog::warning(QStringLiteral("mine"), QStringLiteral("手机号13800138000"));
+    const QStringList kept = QWDebugLogBuffer::lines();
+    ASSERT_EQ(kept.size(), 2);
+    EXPECT_TRUE(kept[0].endsWith(QStringLiteral("https://cdn.example/live/13***(11).m3u8")))
+        << kept[0].toStdString();
+    EXPECT_TRUE(kept[1].endsWith(QStringLiteral("[mine] 手机号13***(11)"))) << kept[1].toStdString();
+}
+
 TEST(DebugExplorerPage, ShowsLogSettingsAndEnvironmentWithoutSecrets) {
     QWDebugLogBuffer::install();
     KTLog::warning(QStringLiteral("test"), QStringLiteral("a line for the page"));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "KTLog.h"
+#include "TestConsole.h"
 
 TEST(RedactTest, MasksSecretsInJsonFormsAndHeaders) {
     struct Case {
@@ -56,4 +57,97 @@ TEST(RedactTest, MasksMobileNumbersByTheirShapeAnywhere) {
     for (const char* kept : {"time=1700000000000", "id=23800000000", "seconds 1700000000",
                              "device KRV8A1C2E0001", "order 138000000021"})
         EXPECT_EQ(KTRedact::text(QString::fromUtf8(kept)), QString::fromUtf8(kept));
+}
+
+namespace {
+
+struct MinimumLevel {
+    KTLog::Level saved = KTLog::minimumLevel();
+    explicit MinimumLevel(KTLog::Level level) { KTLog::setMinimumLevel(level); }
+    ~MinimumLevel() { KTLog::setMinimumLevel(saved); }
+};
+
+struct NumberShape {
+    const char* line;
+    const char* number; // as the line writes it
+};
+
+// The ways a mobile number turns up in what callers log: whole, grouped, behind a country code,
+// in full-width digits, inside a path or a server's message.
+const NumberShape kNumberShapes[] = {
+    {"sign-out not confirmed by the server: 手机号13800138000未注册", "13800138000"},
+    {"Failed to open https://cdn.example/live/13800138000.m3u8", "13800138000"},
+    {"language refused by the server: 138-0013-8000 is no member", "138-0013-8000"},
+    {"call 138 0013 8000 back", "138 0013 8000"},
+    {"number 138.0013.8000 in use", "138.0013.8000"},
+    {"from 008613800138000", "13800138000"},
+    {"from +86 138-0013-8000", "138-0013-8000"},
+    {"from 8613800138000", "13800138000"},
+    {"from ００８６１３８００１３８０００", "１３８００１３８０００"},
+    {"手机号１３８００１３８０００已注册", "１３８００１３８０００"},
+    {"手机号１３８－００１３－８０００", "１３８－００１３－８０００"},
+    {R"({"phone":"138 0013 8000","lang":"zh"})", "138 0013 8000"},
+    {"phone: 138 0013 8000", "0013 8000"},
+};
+
+} // namespace
+
+// The logger masks every line itself, at every level: a caller that hands over a mobile number,
+// in whatever shape, never gets it onto the console.
+TEST(LogTest, EveryLineIsMaskedOnItsWayOut) {
+    const MinimumLevel all(KTLog::LevelDebug);
+    for (const KTLog::Level level :
+         {KTLog::LevelDebug, KTLog::LevelInfo, KTLog::LevelWarning, KTLog::LevelError}) {
+        for (const NumberShape& shape : kNumberShapes) {
+            SCOPED_TRACE(shape.line);
+            TestConsole console;
+            KTLog::log(level, QStringLiteral("mine"), QString::fromUtf8(shape.line));
+            const QStringList lines = console.lines();
+            ASSERT_EQ(lines.size(), 1);
+            EXPECT_TRUE(lines[0].startsWith(QStringLiteral("[mine] "))) << lines[0].toStdString();
+            EXPECT_FALSE(lines[0].contains(QString::fromUtf8(shape.number))) << lines[0].toStdString();
+            EXPECT_TRUE(lines[0].contains(QStringLiteral("***(11)"))) << lines[0].toStdString();
+        }
+    }
+    // What is no mobile number is written as it came.
+    for (const char* kept : {"order 138000000021 paid", "time=1700000000000", "device KRV8A1C2E0001",
+                             "version 1.38.0013", "call 138 0013 800 back", "ids 138-0013-80001"}) {
+        TestConsole console;
+        KTLog::info(QStringLiteral("mine"), QString::fromUtf8(kept));
+        EXPECT_EQ(console.lines(), QStringList{QStringLiteral("[mine] ") + QString::fromUtf8(kept)});
+    }
+}
+
+// Masked text masked again stays as it was: a line that passes the logger and then a message
+// handler that masks is written the same.
+TEST(RedactTest, MaskingTwiceChangesNothing) {
+    for (const NumberShape& shape : kNumberShapes) {
+        const QString once = KTRedact::text(QString::fromUtf8(shape.line));
+        EXPECT_EQ(KTRedact::text(once), once);
+    }
+    for (const char* line : {R"({"token":"eyJhbGciOiJIUzI1NiJ9.abcdef","phone":"13800000001"})",
+                             "token: abcdefghijkl\nmobile: 13800000003", "password=hunter2&pwd=x"}) {
+        const QString once = KTRedact::text(QString::fromUtf8(line));
+        EXPECT_NE(once, QString::fromUtf8(line));
+        EXPECT_EQ(KTRedact::text(once), once) << once.toStdString();
+    }
+}
+
+// With the logger in front of Qt's message handler, what Qt or a library writes through it is
+// masked as well, and the logger's own lines are masked once, not twice.
+TEST(LogTest, LinesThroughQtsHandlerAreMaskedOnceTheLoggerIsInFront) {
+    TestConsole console;
+    KTLog::installMessageHandler();
+    qWarning().noquote() << QStringLiteral("QNetworkReply: 手机号138-0013-8000 unreachable");
+    qInfo().noquote() << QStringLiteral("token: abcdefghijkl");
+    KTLog::warning(QStringLiteral("mine"), QStringLiteral("phone: 13800000001"));
+    KTLog::removeMessageHandler();
+    qWarning().noquote() << QStringLiteral("after 13800000009");
+    const QStringList lines = console.lines();
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_EQ(lines[0], QStringLiteral("QNetworkReply: 手机号13***(11) unreachable"));
+    EXPECT_EQ(lines[1], QStringLiteral("token: ab***(12)"));
+    EXPECT_EQ(lines[2], QStringLiteral("[mine] phone: 13***(11)"));
+    // Removed, the logger's handler no longer stands in front.
+    EXPECT_EQ(lines[3], QStringLiteral("after 13800000009"));
 }

@@ -112,7 +112,8 @@ TEST(UserDefaultsTest, DataFoldersAndTheDefaultsFileArePrivateToTheUser) {
 
 // The system's temporary folder is shared by every account. The app's folder there is used only
 // when it is the user's alone: one another account made first, or a link planted in its place, is
-// passed over for a folder in the app's caches.
+// passed over for a folder in the app's caches, and left exactly as it was: the folder is checked
+// before it is made private, so no mode changes through a link or on another account's folder.
 TEST(UserDefaultsTest, TheTemporaryFolderIsTheUsersAlone) {
     QTemporaryDir place;
     ASSERT_TRUE(place.isValid());
@@ -140,14 +141,36 @@ TEST(UserDefaultsTest, TheTemporaryFolderIsTheUsersAlone) {
     EXPECT_TRUE(KTTestSupport::isPrivateToTheUser(own));
     EXPECT_NE(QFileInfo(own).fileName(), "KorvelOvenApp") << "named after the user";
 
-    // A link where the folder would be.
+    // The user's own folder, left open by an earlier version: made private and used.
+    const QFileDevice::Permissions open = QFileDevice::Permissions(0x7755);
+    ASSERT_TRUE(QFile::setPermissions(own, open));
+    EXPECT_EQ(KTPaths::temporary(), own);
+    EXPECT_TRUE(KTTestSupport::isPrivateToTheUser(own));
+
+    // A link where the folder would be, to a folder open to all: its mode stays as it was.
     ASSERT_TRUE(QDir(own).removeRecursively());
     const QString elsewhere = place.filePath("elsewhere");
     ASSERT_TRUE(QDir().mkpath(elsewhere));
+    ASSERT_TRUE(QFile::setPermissions(elsewhere, open));
     ASSERT_TRUE(QFile::link(elsewhere, own));
     QString used = KTPaths::temporary();
     EXPECT_TRUE(used.startsWith(cacheHome + "/")) << used.toStdString();
     EXPECT_TRUE(KTTestSupport::isPrivateToTheUser(used));
+    EXPECT_EQ(QFile::permissions(elsewhere), open) << "changed through the link";
+    EXPECT_TRUE(QFileInfo(own).isSymLink());
+    // A link to a file: the file keeps its mode too.
+    ASSERT_TRUE(QFile::remove(own));
+    const QString file = place.filePath("notes.txt");
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const QFileDevice::Permissions readable = QFileDevice::Permissions(0x6644);
+    ASSERT_TRUE(QFile::setPermissions(file, readable));
+    ASSERT_TRUE(QFile::link(file, own));
+    used = KTPaths::temporary();
+    EXPECT_TRUE(used.startsWith(cacheHome + "/")) << used.toStdString();
+    EXPECT_EQ(QFile::permissions(file), readable) << "changed through the link";
     ASSERT_TRUE(QFile::remove(own));
 
     // A folder another account made first, open to all (only root can make one here).
@@ -157,6 +180,8 @@ TEST(UserDefaultsTest, TheTemporaryFolderIsTheUsersAlone) {
         ASSERT_EQ(::chown(QFile::encodeName(own).constData(), 65534, 65534), 0);
         used = KTPaths::temporary();
         EXPECT_TRUE(used.startsWith(cacheHome + "/")) << used.toStdString();
+        EXPECT_EQ(QFile::permissions(own), QFileDevice::Permissions(0x7777))
+            << "another account's folder changed";
     }
 }
 

@@ -4,6 +4,9 @@
 #include "KPNetworkRequest.h"
 #include "KPNetworkTestSupport.h"
 #include "KTLog.h"
+#include "TestConsole.h"
+
+#include <functional>
 
 namespace {
 
@@ -18,6 +21,16 @@ protected:
 
 QString rule(char c) {
     return QString(62, QLatin1Char(c));
+}
+
+// What the logger writes to the console while fn runs, at every level.
+QString consoleOf(const std::function<void()>& fn) {
+    const KTLog::Level level = KTLog::minimumLevel();
+    KTLog::setMinimumLevel(KTLog::LevelDebug);
+    TestConsole console;
+    fn();
+    KTLog::setMinimumLevel(level);
+    return console.lines().join(QLatin1Char('\n'));
 }
 
 } // namespace
@@ -83,8 +96,10 @@ TEST_F(KPNetworkLoggerTest, ResponseDump) {
     EXPECT_TRUE(text.contains("Error Domain:\t\t\t\t\t\t\t网络连接失败\nError Domain Code:\t\t\t\t\t\t401\n"
                               "Error Localized Description:\t\t\tunauthorized\n"
                               "Error Localized Failure Reason:\t\t\t(null)\n"));
-    // What reaches the console is redacted.
-    const QString redacted = KPNetworkLogger::redact(text);
+    // What reaches the console is masked.
+    const QString redacted =
+        consoleOf([&] { KPNetworkLogger::logDebugInfoWithTask(post, 401, &reply, &error); });
+    EXPECT_TRUE(redacted.contains("Error Domain:\t\t\t\t\t\t\t网络连接失败")) << redacted.toStdString();
     for (const char* secret : {"abcdefghijklmnopqrstuvwxyz", "hunter2hunter2", "493817",
                                "zyxwvutsrqponmlkjihgfedcba", "13800000000"})
         EXPECT_FALSE(redacted.contains(secret)) << secret;
@@ -108,7 +123,7 @@ TEST_F(KPNetworkLoggerTest, DumpsNameNoMobileNumberWhereverItStands) {
                      R"("tel":"13800000006","params":"{\"member\":\"13800000007\"}"})");
     const QByteArray reply = R"({"code":1,"msg":"手机号13800000008已被绑定","time":1700000000000})";
     const QString redacted =
-        KPNetworkLogger::redact(KPNetworkLogger::debugInfoWithTask(post, 200, &reply, nullptr));
+        consoleOf([&] { KPNetworkLogger::logDebugInfoWithTask(post, 200, &reply, nullptr); });
     for (const char* number : {"13800000002", "13800000003", "13800000004", "13800000005", "13800000006",
                                "13800000007", "13800000008"})
         EXPECT_FALSE(redacted.contains(number)) << number << "\n" << redacted.toStdString();

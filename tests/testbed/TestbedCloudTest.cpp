@@ -26,6 +26,8 @@
 #include <chrono>
 #include <thread>
 
+#include <sys/stat.h>
+
 using nlohmann::json;
 
 namespace {
@@ -431,6 +433,86 @@ TEST_F(CloudFixture, BindingAndManagingAnOven) {
               0);
     EXPECT_EQ(del("/app/v1.0/users/user-bind/unbind?did=" + kOvenDid, owner).code(), 60101);
     EXPECT_TRUE(get("/app/v1.0/users/user-bind/bind-device-list", owner).body["data"].empty());
+}
+
+// The folder of sharing codes holds what lets another account into an oven: it is the user's
+// alone, made so whatever the process's umask, and closed again where an earlier run left it open.
+TEST_F(CloudFixture, TheFolderOfSharingCodesIsPrivate) {
+    struct Umask {
+        mode_t saved = ::umask(022);
+        ~Umask() { ::umask(saved); }
+    } umask022;
+    const QString qr = m_dir.filePath(QStringLiteral("qr"));
+    const QFileDevice::Permissions anyoneElse = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                                QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                                QFileDevice::WriteOther | QFileDevice::ExeOther;
+    for (const bool leftOpen : {false, true}) {
+        SCOPED_TRACE(leftOpen ? "left open by an earlier run" : "made anew");
+        stopCloud();
+        ASSERT_TRUE(QDir(qr).removeRecursively());
+        if (leftOpen) {
+            ASSERT_TRUE(QDir().mkpath(qr));
+            ASSERT_TRUE(QFile::setPermissions(qr, QFileDevice::Permissions(0x7755)));
+        }
+        startCloud();
+        const std::string owner = signIn("13800000035");
+        post("/app/v1.0/users/user-bind/bind-device", {{"key", kOvenKey}}, owner);
+        ASSERT_EQ(get("/app/v1.0/users/user-bind/bind-qr-code?did=" + kOvenDid, owner).code(), 0);
+        const QString picture = qr + QStringLiteral("/share-%1.png").arg(QString::fromStdString(kOvenDid));
+        ASSERT_TRUE(QFileInfo::exists(picture));
+        EXPECT_FALSE(QFile::permissions(qr) & anyoneElse) << std::hex << int(QFile::permissions(qr));
+        EXPECT_TRUE(QFileInfo(qr).isDir());
+    }
+    // A link in the folder's place is refused rather than followed.
+    stopCloud();
+    ASSERT_TRUE(QDir(qr).removeRecursively());
+    const QString elsewhere = m_dir.filePath(QStringLiteral("elsewhere"));
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    ASSERT_TRUE(QFile::setPermissions(elsewhere, QFileDevice::Permissions(0x7755)));
+    ASSERT_TRUE(QFile::link(elsewhere, qr));
+    TBCloudOptions o;
+    o.dataDir = m_dir.filePath(QStringLiteral("data")).toStdString();
+    o.ovensFile = (KTTestSupport::sourceDir() + QStringLiteral("/testbed/ovensim/ovens.json")).toStdString();
+    o.qrDir = qr.toStdString();
+    TBCloudServer refused;
+    std::string error;
+    EXPECT_FALSE(refused.start(o, &error));
+    EXPECT_NE(error.find(o.qrDir), std::string::npos) << error;
+    EXPECT_EQ(QFile::permissions(elsewhere), QFileDevice::Permissions(0x7755));
+    ASSERT_TRUE(QFile::remove(qr));
+    startCloud();
+}
+
+// Unbinding ends the oven's open sharing codes: a code made before an account left lets no one
+// in afterwards, and neither does one made by an account still bound.
+TEST_F(CloudFixture, UnbindingEndsTheOvensOpenSharingCodes) {
+    const std::string owner = signIn("13800000036");
+    ASSERT_EQ(post("/app/v1.0/users/user-bind/bind-device", {{"key", kOvenKey}}, owner).code(), 0);
+    const auto shareKey = [&](const std::string& token) {
+        Answer share = get("/app/v1.0/users/user-bind/bind-qr-code?did=" + kOvenDid, token);
+        EXPECT_EQ(share.code(), 0);
+        const json shared =
+            json::parse(scannedCode(share.body["data"]["binary"].get<std::string>()), nullptr, false);
+        return shared.is_object() && shared.contains("key") ? shared["key"] : json();
+    };
+    const json ownersCode = shareKey(owner);
+    ASSERT_FALSE(ownersCode.is_null());
+    const std::string member = signIn("13800000037", "phone-M");
+    ASSERT_EQ(post("/app/v1.0/users/user-bind/bind-device", {{"key", shareKey(owner)}}, member).code(), 0);
+    const json membersCode = shareKey(member);
+    ASSERT_FALSE(membersCode.is_null());
+
+    ASSERT_EQ(del("/app/v1.0/users/user-bind/unbind?did=" + kOvenDid, owner).code(), 0);
+    const std::string guest = signIn("13800000038", "phone-G");
+    EXPECT_EQ(post("/app/v1.0/users/user-bind/bind-device", {{"key", ownersCode}}, guest).code(), 60104);
+    EXPECT_EQ(post("/app/v1.0/users/user-bind/bind-device", {{"key", membersCode}}, guest).code(), 60104);
+    EXPECT_TRUE(get("/app/v1.0/users/user-bind/bind-device-list", guest).body["data"].empty());
+
+    // The account still bound shares afresh, and that code binds.
+    const json fresh = shareKey(member);
+    ASSERT_FALSE(fresh.is_null());
+    EXPECT_EQ(post("/app/v1.0/users/user-bind/bind-device", {{"key", fresh}}, guest).code(), 0);
+    EXPECT_EQ(get("/app/v1.0/users/user-bind/bind-device-list", guest).body["data"].size(), 1u);
 }
 
 // A sharing code lets one more account in, and is then gone from the cloud.

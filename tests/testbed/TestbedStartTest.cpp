@@ -15,6 +15,8 @@
 
 #include <csignal>
 
+#include <sys/stat.h>
+
 using nlohmann::json;
 
 namespace {
@@ -85,6 +87,11 @@ protected:
 } // namespace
 
 TEST_F(StartScriptFixture, BringsEverythingUpAndDownLeavingNothingBehind) {
+    // Started the way a shell usually starts it: what it makes is open to all unless it says not.
+    struct Umask {
+        mode_t saved = ::umask(022);
+        ~Umask() { ::umask(saved); }
+    } umask022;
     m_script.start(QStringLiteral("bash"), {script()});
     ASSERT_TRUE(KTTestSupport::waitUntil([&] { return QFile::exists(envPath()); }))
         << m_script.readAll().toStdString();
@@ -103,6 +110,14 @@ TEST_F(StartScriptFixture, BringsEverythingUpAndDownLeavingNothingBehind) {
     EXPECT_EQ(QFileInfo(m_state.filePath(QStringLiteral("camera.png"))).canonicalFilePath(),
               QFileInfo(m_state.filePath(QStringLiteral("qr/KRV8A1C2E0001-screen.png"))).canonicalFilePath());
     EXPECT_GT(QFileInfo(m_state.filePath(QStringLiteral("qr/KRV8A1C2E0002-screen.png"))).size(), 0);
+    // The accounts' data and the codes that bind the ovens are the user's alone.
+    for (const char* folder : {"data", "qr"}) {
+        const QFileDevice::Permissions mode =
+            QFile::permissions(m_state.filePath(QString::fromLatin1(folder)));
+        EXPECT_FALSE(mode & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                             QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther))
+            << folder << " " << std::hex << int(mode);
+    }
     QString text;
     EXPECT_TRUE(KTTestSupport::waitUntil([&] {
         text += QString::fromUtf8(m_script.readAll());

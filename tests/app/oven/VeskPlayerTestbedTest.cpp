@@ -312,7 +312,9 @@ TEST_F(VeskPlayerTestbedTest, AStreamThatCannotBeOpenedFailsAfterReconnectingAnd
     KOVeskPlayerController page;
     int errors = 0;
     page.setPlayErrorCallback([&errors] { ++errors; });
-    page.setUrl(QUrl(QStringLiteral("rtmp://127.0.0.1:%1/live/oven-test?sign=unopened-signature").arg(port)));
+    // The stream is named after the member's number, as some accounts' cameras are.
+    page.setUrl(
+        QUrl(QStringLiteral("rtmp://127.0.0.1:%1/live/13800138000?sign=unopened-signature").arg(port)));
     auto* player = qobject_cast<KOMpvPlayer*>(page.player());
     ASSERT_NE(player, nullptr);
 
@@ -344,6 +346,11 @@ TEST_F(VeskPlayerTestbedTest, AStreamThatCannotBeOpenedFailsAfterReconnectingAnd
     EXPECT_EQ(KOMpvPlayer::liveCoreCount(), 0);
     EXPECT_TRUE(log.containing(QStringLiteral("unopened-signature")).isEmpty())
         << log.containing(QStringLiteral("unopened-signature")).join(QLatin1Char('\n')).toStdString();
+    // Neither the library's lines nor the page's name the number: only its masked form.
+    EXPECT_TRUE(log.containing(QStringLiteral("13800138000")).isEmpty())
+        << log.containing(QStringLiteral("13800138000")).join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(log.containing(QStringLiteral("live/13***(11)")).isEmpty())
+        << log.lines().join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(VeskPlayerTestbedTest, StreamsOverTlsAreVerifiedUnderTheAppsTrustForTheirHost) {

@@ -12,13 +12,14 @@
 #include <QBuffer>
 #include <QFileInfo>
 #include <QImage>
+#include <QMap>
 #include <QTcpServer>
 #include <QTcpSocket>
 
 namespace {
 
 // Answers every GET with one fixed picture (404 for paths under /missing, a text that is no
-// picture for paths under /text).
+// picture for paths under /text, and what serve() was given for paths under /served/NAME).
 class ImageServer : public QTcpServer {
 public:
     ImageServer() {
@@ -33,9 +34,10 @@ public:
                     const QByteArray request = socket->readAll();
                     const bool missing = request.contains("GET /missing");
                     const bool text = request.contains("GET /text");
-                    const QByteArray body = missing ? QByteArray("no")
-                                            : text  ? QByteArray("no picture here")
-                                                    : png;
+                    QByteArray body = missing ? QByteArray("no") : text ? QByteArray("no picture here") : png;
+                    for (auto it = served.constBegin(); it != served.constEnd(); ++it)
+                        if (request.contains("GET /served/" + it.key() + " "))
+                            body = it.value();
                     socket->write(
                         (missing ? "HTTP/1.1 404 Not Found\r\n" : "HTTP/1.1 200 OK\r\n") +
                         QByteArray("Content-Type: image/png\r\nConnection: close\r\nContent-Length: ") +
@@ -50,8 +52,27 @@ public:
     QString url(const QString& path) const {
         return QStringLiteral("http://127.0.0.1:%1%2").arg(serverPort()).arg(path);
     }
+    // The address under which body is answered.
+    QString serve(const QByteArray& name, const QByteArray& body) {
+        served.insert(name, body);
+        return url(QStringLiteral("/served/") + QString::fromLatin1(name));
+    }
     QByteArray png;
+    QMap<QByteArray, QByteArray> served;
 };
+
+QByteArray encoded(const QImage& image, const char* format) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+// A whole GIF of one pixel, written out by hand (Qt writes none).
+const QByteArray kOnePixelGif =
+    QByteArray::fromHex("47494638396101000100800000ffffff00000021f90401000000002c00000000"
+                        "010001000002024401003b");
 
 std::optional<KONotificationContent> prepare(const QVariantMap& userInfo) {
     NotificationService service;
@@ -244,6 +265,76 @@ TEST(ShellNotificationService, ADownloadThatIsNoPictureLeavesNothingBehind) {
     ASSERT_TRUE(content);
     EXPECT_TRUE(content->attachments.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(saved));
+}
+
+// Only a whole PNG, JPEG or GIF becomes the attachment. A download that merely starts like a
+// picture, a picture with something after it, or a picture of another kind is not shown and does
+// not stay in the temporary folder, whatever its name says.
+TEST(ShellNotificationService, OnlyAWholePngJpegOrGifIsAttached) {
+    ImageServer server;
+    ASSERT_TRUE(server.isListening());
+    QImage image(16, 12, QImage::Format_RGB32);
+    image.fill(QColor(0x20, 0x80, 0xC0));
+    const QByteArray png = encoded(image, "PNG");
+    const QByteArray jpeg = encoded(image, "JPEG");
+    const QByteArray bmp = encoded(image, "BMP");
+    ASSERT_FALSE(png.isEmpty());
+    ASSERT_FALSE(jpeg.isEmpty());
+    ASSERT_FALSE(bmp.isEmpty());
+    const QByteArray text = "<html><body><script>fetch('/steal')</script></body></html>\n";
+    // A targa's header: no colour map, true colour, 16 x 12 at 24 bits.
+    const QByteArray tgaHeader = QByteArray::fromHex("000002"
+                                                     "0000000000"
+                                                     "00000000"
+                                                     "1000"
+                                                     "0c00"
+                                                     "1800");
+    struct Case {
+        const char* name;
+        QByteArray body;
+        bool attached;
+    };
+    const Case cases[] = {
+        {"whole.png", png, true},
+        {"whole.jpg", jpeg, true},
+        {"whole.gif", kOnePixelGif, true},
+        {"named-as-a-gif.png", kOnePixelGif, true},
+        {"png-head.png", png.left(33) + text, false},
+        {"gif-head.gif", kOnePixelGif.left(13) + text, false},
+        {"bmp-head.bmp", bmp.left(54) + text, false},
+        {"jpeg-head.jpg", jpeg.left(20) + text, false},
+        {"tga-head.tga", tgaHeader + text, false},
+        {"whole.bmp", bmp, false},
+        {"png-and-more.png", png + text, false},
+        {"cut-short.png", png.left(png.size() - 20) + png.right(12), false},
+        {"text.xbm", "#define i_width 8\n#define i_height 2\nstatic char i_bits[] = {\n0x00, 0xff };\n",
+         false},
+        {"text.pbm", "P1\n4 2\n0 1 0 1\n1 0 1 0\n", false},
+        {"script.svg",
+         "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" height=\"8\"><script>alert(1)</script>"
+         "<rect width=\"8\" height=\"8\"/></svg>",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString saved = KTPaths::temporary() + QStringLiteral("/") + QString::fromLatin1(c.name);
+        QFile::remove(saved);
+        const auto content = prepare({{"imagePath", server.serve(c.name, c.body)}});
+        ASSERT_TRUE(content);
+        EXPECT_EQ(content->userInfo.value("hasHandled"), QVariant(true));
+        if (c.attached) {
+            ASSERT_EQ(content->attachments.size(), 1);
+            EXPECT_EQ(content->attachments[0].fileURL.toLocalFile(), saved);
+            QFile file(saved);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), c.body);
+            file.close();
+            QFile::remove(saved);
+        } else {
+            EXPECT_TRUE(content->attachments.isEmpty());
+            EXPECT_FALSE(QFileInfo::exists(saved));
+        }
+    }
 }
 
 TEST_F(ShellPush, DeliveredNotificationsAreShownInFrontOnlyForASignedInUser) {
