@@ -259,8 +259,7 @@ void KOQuilOvenFunController::bindSingals() {
                 if (!weakSelf || !selected)
                     return;
                 weakSelf->m_customNaviTitleLab->setText(selected->modeName());
-                weakSelf->m_commitBtn->setText(
-                    KOLocalized(KTFormat::string(QStringLiteral("开始%@"), {selected->modeNameKey()})));
+                weakSelf->updateCommitTitle();
                 weakSelf->m_tableView->reloadData();
                 weakSelf->layoutViews();
             },
@@ -317,17 +316,30 @@ void KOQuilOvenFunController::applyWorkingLook() {
     // The veil keeps its place just above the start bar: a sheet or the back gesture's picture
     // over the page stays over it.
     m_commitBtnMask->setVisible(working);
+    updateCommitTitle();
     if (working) {
         KONoteAlert::dismissNoteAlert();
         KOStatusAlert::dismissStatusAlert();
         if (m_alertView)
             m_alertView->dismissActionCallBack(nullptr);
-        m_commitBtn->setText(
-            KOShadowStatus::showCookingBtnTitleWithMenu(oven.recipeMenuValue, oven.cookingStatusValue)
-                .value_or(QString()));
         if (isWaitControlSuccess())
             switchTabbarSelectedControllerToWorking();
     }
+}
+
+void KOQuilOvenFunController::updateCommitTitle() {
+    // While the oven works the button names what it is doing; once it no longer works the
+    // button starts the mode again and says so: a red "done" that starts a cook would tell the
+    // user the opposite of what a tap does.
+    const KOMenuOvenState oven = ovenReport();
+    if (KOShadowStatus::checkDeviceIsWorkingWithActionType(oven.actionValue, oven.ovenStatusValue)) {
+        m_commitBtn->setText(
+            KOShadowStatus::showCookingBtnTitleWithMenu(oven.recipeMenuValue, oven.cookingStatusValue)
+                .value_or(QString()));
+        return;
+    }
+    if (const auto mode = selectedMode())
+        m_commitBtn->setText(KOLocalized(KTFormat::string(QStringLiteral("开始%@"), {mode->modeNameKey()})));
 }
 
 void KOQuilOvenFunController::switchTabbarSelectedControllerToWorking() {

@@ -81,6 +81,21 @@ bool stackedAbove(const QWidget* a, const QWidget* b) {
     return a->parentWidget() == b->parentWidget() && siblings.indexOf(a) > siblings.indexOf(b);
 }
 
+// A finger on the window: the press goes to the deepest widget under the point and the release
+// to the same widget, as the windowing system delivers them.
+void tapWindow(QWidget* window, QPoint pos) {
+    QWidget* receiver = window->childAt(pos);
+    if (!receiver)
+        receiver = window;
+    const QPointF local = receiver->mapFrom(window, QPointF(pos));
+    for (const auto& [type, buttons] :
+         {std::pair{QEvent::MouseButtonPress, Qt::MouseButtons(Qt::LeftButton)},
+          std::pair{QEvent::MouseButtonRelease, Qt::MouseButtons(Qt::NoButton)}}) {
+        QMouseEvent e(type, local, receiver->mapToGlobal(local), Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(receiver, &e);
+    }
+}
+
 class ModesPagesTest : public GatewayFixture {
 protected:
     void SetUp() override {
@@ -335,6 +350,68 @@ TEST_F(ModesPagesTest, TheStartButtonLooksAsTheReportTheStartReads) {
     EXPECT_EQ(statusAlertTitles(), QStringList{QStringLiteral("烤箱已禁止远程控制")});
     EXPECT_TRUE(page->commitBtnMask()->isHidden());
     EXPECT_TRUE(starts().isEmpty());
+}
+
+// A cook runs to its end while the mode's page is open: while the oven works the button names
+// what it does; once the oven is idle again the button is the mode's start once more, in words and
+// in what a tap sends.
+TEST_F(ModesPagesTest, OnceTheOvenIsIdleAgainTheButtonSaysStartAndStartsTheMode) {
+    const struct {
+        const char* name;
+        QString modeId;
+        QString startTitle;
+    } cases[] = {
+        {"roast", QStringLiteral("9"), QStringLiteral("开始烘烤")},
+        {"reheat", QStringLiteral("3"), QStringLiteral("开始翻热")},
+    };
+    int sent = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        reportAndWait(onlineReport());
+        KOQuilOvenFunViewModel catalogue;
+        KOQuilOvenFunController* page = openMode(&catalogue, c.modeId);
+        window->setRootViewController(page);
+        clock->advance(1000);
+        QCoreApplication::processEvents();
+        KOButton* start = page->commitBtn();
+        EXPECT_EQ(start->text(), c.startTitle);
+
+        // The oven runs the mode to its end and holds it there: the button says so.
+        auto complete = onlineReport({{"ovenStatus", 1}, {"cookingStatus", 5}});
+        complete.insert("action", 4);
+        complete.insert("control", QJsonObject{{"recipeMenu", c.modeId.toInt()}});
+        reportAndWait(complete);
+        EXPECT_EQ(start->text(), QStringLiteral("烹饪完成"));
+        EXPECT_FALSE(page->commitBtnMask()->isHidden());
+
+        // The cook is over and the oven idles.
+        auto idle = onlineReport({{"cookingStatus", 0}});
+        idle.insert("action", 6);
+        idle.insert("control", QJsonObject{{"recipeMenu", 0}});
+        reportAndWait(idle);
+        clock->advance(1000);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(page->commitBtnMask()->isHidden());
+        const QPoint spot = start->mapTo(window.get(), start->rect().center());
+        ASSERT_TRUE(isOrIsIn(window->childAt(spot), start));
+        EXPECT_TRUE(start->isVisible());
+        EXPECT_EQ(start->text(), c.startTitle) << "the button reads as what a tap does";
+
+        tapWindow(window.get(), spot);
+        ++sent;
+        ASSERT_TRUE(KTTestSupport::waitUntil([&] { return starts().size() == sent; }));
+        QJsonObject control = controlOf(starts().last());
+        control.remove("userMemberId");
+        control.remove("userMemberNickname");
+        EXPECT_EQ(control, *catalogue.curSelectedViewModel()->getStartConfigOvenControlDict(false));
+        EXPECT_EQ(control.value("recipeMenu").toInt(), c.modeId.toInt());
+        // A later report of the same idle oven leaves the start as it is.
+        reportAndWait(idle);
+        EXPECT_EQ(start->text(), c.startTitle);
+        window->setRootViewController(nullptr);
+        clearCards();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(ModesPagesTest, AStartWithTheLinkDownIsToldAndNotWaitedFor) {
@@ -622,25 +699,6 @@ TEST_F(ModesPagesTest, TheFaultBannerOfTheTabAndOfTheModePageOpensTheFaultPage) 
         clock->advance(1000);
     }
 }
-
-namespace {
-
-// A finger on the window: the press goes to the deepest widget under the point and the release
-// to the same widget, as the windowing system delivers them.
-void tapWindow(QWidget* window, QPoint pos) {
-    QWidget* receiver = window->childAt(pos);
-    if (!receiver)
-        receiver = window;
-    const QPointF local = receiver->mapFrom(window, QPointF(pos));
-    for (const auto& [type, buttons] :
-         {std::pair{QEvent::MouseButtonPress, Qt::MouseButtons(Qt::LeftButton)},
-          std::pair{QEvent::MouseButtonRelease, Qt::MouseButtons(Qt::NoButton)}}) {
-        QMouseEvent e(type, local, receiver->mapToGlobal(local), Qt::LeftButton, buttons, Qt::NoModifier);
-        QApplication::sendEvent(receiver, &e);
-    }
-}
-
-} // namespace
 
 // The real tab bar, the real modes tab and the real zoom: a mode started from its page hands the
 // app over to the oven tab, and the tile it was opened from is back in the grid and opens the
