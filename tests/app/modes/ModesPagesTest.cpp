@@ -641,6 +641,104 @@ TEST_F(ModesPagesTest, AfterAUnitSwitchTheRowsShowWhatTheStartSends) {
     }
 }
 
+// The probe row tells what the start will send of the probe: its target while the start sends
+// the probe on, and the arrow to switch it on (no target) while the start sends it off, whichever
+// way the probe was last switched: its sheet, or the rotation turned on beside it.
+TEST_F(ModesPagesTest, TheProbeRowShowsWhatTheStartSendsOfTheProbe) {
+    reportAndWait(onlineReport({{"tempUnit", 1}}));
+    KOQuilOvenFunViewModel catalogue;
+    catalogue.switchToTempType(1);
+    ASSERT_TRUE(catalogue.setSelectedModeByModeId(QStringLiteral("9")));
+    auto* page = new KOQuilOvenFunController;
+    page->setViewModel(&catalogue);
+    window->setRootViewController(page);
+    clock->advance(1000);
+    QCoreApplication::processEvents();
+    const auto mode = catalogue.curSelectedViewModel();
+    const auto extras = mode->getModeSetViewModelByType(ModeSetTypeProbeTemp);
+    ASSERT_TRUE(extras);
+    const int section = int(mode->modeSet().indexOf(extras));
+    const auto rowOf = [&](uint moreType) {
+        return int(extras->moreSet().indexOf(extras->getMoreSetViewModelbyMoreSetType(moreType)));
+    };
+    const auto cellOf = [&](uint moreType) {
+        return qobject_cast<KOQuilOvenModeSetCell*>(
+            page->tableView()->cellForRow(KTIndexPath(section, rowOf(moreType))));
+    };
+    // What the probe row shows the user: the target it reads, or nothing beside the arrow.
+    struct Shown {
+        QString target;
+        bool arrow = false;
+    };
+    const auto probeRow = [&]() {
+        KOQuilOvenModeSetCell* cell = cellOf(MoreSetTypeProbe);
+        Shown shown;
+        if (!cell)
+            return shown;
+        if (cell->detailLab()->isVisible())
+            shown.target =
+                QTextDocumentFragment::fromHtml(cell->detailLab()->text()).toPlainText().remove('_');
+        shown.arrow = cell->moreImgView()->isVisible();
+        return shown;
+    };
+    const auto tapOn = [&](QWidget* w) {
+        const QPoint spot = w->mapTo(window.get(), w->rect().center());
+        EXPECT_TRUE(isOrIsIn(window->childAt(spot), w)) << "under the finger";
+        tapWindow(window.get(), spot);
+        clock->advance(1000);
+        QCoreApplication::processEvents();
+    };
+    // Starts and compares the probe row with the document the oven receives.
+    int sent = 0;
+    const auto startAndCompare = [&](const char* step) {
+        SCOPED_TRACE(step);
+        const Shown shown = probeRow();
+        clock->advance(1000);
+        tapOn(page->commitBtn());
+        ++sent;
+        ASSERT_TRUE(KTTestSupport::waitUntil([&] { return starts().size() == sent; }));
+        const QJsonObject control = controlOf(starts().last());
+        if (control.value("probeEnable").toInt() == 1) {
+            EXPECT_EQ(shown.target, QString::number(control.value("probeTargetTemp").toInt()) + "°F");
+            EXPECT_FALSE(shown.arrow);
+        } else {
+            EXPECT_EQ(shown.target, QString()) << "a target the start does not send";
+            EXPECT_TRUE(shown.arrow);
+        }
+        // The page stays for the next step: the oven never reports the start running.
+        clearCards();
+    };
+
+    // The probe is set to 149 °F on its sheet.
+    ASSERT_TRUE(cellOf(MoreSetTypeProbe));
+    tapOn(cellOf(MoreSetTypeProbe));
+    ASSERT_TRUE(page->popupSettingView());
+    page->popupSettingView()->viewModel()->updateCurrentValue(QStringLiteral("149"));
+    tapOn(page->popupSettingView()->commitBtn());
+    ASSERT_EQ(page->popupSettingView(), nullptr);
+    EXPECT_EQ(probeRow().target, QStringLiteral("149°F"));
+    startAndCompare("probe set");
+    EXPECT_EQ(controlOf(starts().last()).value("probeEnable").toInt(), 1);
+
+    // The rotation goes on beside it, and so the probe goes off.
+    KOQuilOvenModeSetCell* rotation = cellOf(MoreSetTypeRotate);
+    ASSERT_TRUE(rotation);
+    tapOn(rotation->switchBtn());
+    EXPECT_TRUE(rotation->switchBtn()->isChecked());
+    startAndCompare("rotation on");
+    EXPECT_EQ(controlOf(starts().last()).value("probeEnable").toInt(), 0);
+
+    // The probe on again from its row: the rotation goes off and the target is back.
+    tapOn(cellOf(MoreSetTypeProbe));
+    ASSERT_TRUE(page->popupSettingView());
+    tapOn(page->popupSettingView()->commitBtn());
+    EXPECT_FALSE(rotation->switchBtn()->isChecked());
+    startAndCompare("probe on again");
+    EXPECT_EQ(controlOf(starts().last()).value("probeEnable").toInt(), 1);
+    window->setRootViewController(nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 TEST_F(ModesPagesTest, FaultBannerShowsOncePerCode) {
     KOQuilOvenMenuController tab;
     tab.view()->resize(375, 812);
