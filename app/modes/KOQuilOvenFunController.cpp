@@ -880,8 +880,11 @@ void KOQuilOvenFunController::updateModeSetViewModel(const KOQuilOvenModeSetView
             const bool comparable = edited->type() == ModeSetTypeTemperature;
             if (integerValue(m->modeId()) != CookingModeBroil && !probeTarget.isEmpty() && comparable &&
                 integerValue(edited->currentValue()) < integerValue(probeTarget)) {
-                KPTipsUtil::showTips(KOLocalized(QStringLiteral("不可低于当前设置的探针温度")) + probeTarget +
-                                     weakSelf->unitText());
+                // Over the dimmed page above the sheet: the sheet's title and wheel stay readable.
+                KPTipsUtil::showTipsAbove(
+                    KOLocalized(QStringLiteral("不可低于当前设置的探针温度")) + probeTarget +
+                        weakSelf->unitText(),
+                    weakSelf->m_popupSettingView ? weakSelf->m_popupSettingView->contentView() : nullptr);
                 if (callback)
                     callback(false);
                 return false;

@@ -76,6 +76,24 @@ void KPTipsUtil::showTips(const QString& text, QWidget* view, double delay, doub
     hideLater(hud, view, delay);
 }
 
+void KPTipsUtil::showTipsAbove(const QString& text, QWidget* sheet) {
+    hideHUD();
+    KOProgressHUD* hud = buildHUD(text, nullptr, QString(), 0);
+    if (!hud)
+        return;
+    hud->setMode(KOProgressHUD::ModeText);
+    hud->setUserInteractionEnabled(false);
+    // The toast covers the whole window and centres its panel; moved up by half of what the
+    // sheet takes of the window's height, the panel stands in the middle of the part left above
+    // the sheet.
+    if (sheet && sheet->window() == hud->window()) {
+        const int sheetTop = sheet->mapTo(sheet->window(), QPoint(0, 0)).y();
+        if (sheetTop > 0)
+            hud->setOffset(QPointF(0, (sheetTop - hud->height()) / 2.0));
+    }
+    hideLater(hud, nullptr, kToastSeconds);
+}
+
 void KPTipsUtil::showTips(const QString& text, QWidget* view, double delay, double yOffset,
                           const ConfigBlock& configBlock) {
     hideHUDWithView(view);

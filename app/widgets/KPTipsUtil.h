@@ -34,6 +34,10 @@ public:
     static void showTips(const QString& text, QWidget* view, double delay, double yOffset,
                          const ConfigBlock& configBlock);
 
+    // A toast on the main window that keeps clear of a sheet the user is reading: centred in the
+    // part of the window above the given widget, where it covers none of the sheet's texts.
+    static void showTipsAbove(const QString& text, QWidget* sheet);
+
     // The larger text tip a page shows over its window when it refuses a tap: black panel at 0.8,
     // label 17, panel corners 8, at least 150 x 60, no vertical offset.
     static void showLargeTips(const QString& text, QWidget* view, double delay);

@@ -14,6 +14,7 @@
 #include "session/KOOvenDeviceModel.h"
 #include "session/KOTabIndex.h"
 #include "session/KOUserInfo.h"
+#include "settingsheets/KOModeSetPickerView.h"
 #include "settingsheets/KOPopupSettingView.h"
 #include "settingsheets/KOQuilOvenModeSetCell.h"
 #include "shell/ComponentLaunch.h"
@@ -29,6 +30,7 @@
 #include "widgets/KOZoomTransitionAnimator.h"
 #include "widgets/KPAlertView.h"
 #include <TestOvenRecordStates.h>
+#include <TestTextCheck.h>
 
 #include <KTBlurView.h>
 #include <KTBoxView.h>
@@ -36,6 +38,7 @@
 #include <KTFont.h>
 #include <KTGestureRecognizer.h>
 #include <KTLabel.h>
+#include <KTLocalization.h>
 #include <KTPhoneProfile.h>
 #include <KTSnapshotView.h>
 #include <KTTabBarController.h>
@@ -1282,6 +1285,78 @@ TEST(ModeDetailTest, SheetEditsACopyAndRefusesBelowTheProbeTarget) {
 // The oven reports the other unit while the probe sheet is open, so the selection moves to the
 // roast of the other unit's list: OK turns the probe on there and that mode's rotation off, and
 // its rows show it.
+// The tip that refuses an oven temperature below the probe's target shows while the sheet stays
+// open, so it stands where it covers none of the sheet: not its title, not its wheel, not its OK.
+TEST(ModeDetailTest, TheProbeTargetTipCoversNothingOfTheOpenSheet) {
+    auto clock = KTManualScheduler::installNew();
+    const auto restoreLanguage = qScopeGuard([] { KTLocalization::setLanguage(QStringLiteral("zh_CN")); });
+    for (const QString& language :
+         {QStringLiteral("zh_CN"), QStringLiteral("en_US"), QStringLiteral("es_US")}) {
+        SCOPED_TRACE(language.toStdString());
+        KTLocalization::setLanguage(language);
+        KOQuilOvenFunViewModel catalogue;
+        // Proofing: its oven temperatures reach below the probe targets it offers.
+        ASSERT_TRUE(catalogue.setSelectedModeByModeId(QStringLiteral("6")));
+        KTWindow window;
+        window.resize(375, 812);
+        window.makeKeyAndVisible();
+        KOWindowCate::setMainWindow(&window);
+        auto* page = new KOQuilOvenFunController;
+        page->setViewModel(&catalogue);
+        window.setRootViewController(page);
+        clock->advance(1000);
+        QCoreApplication::processEvents();
+        auto mode = catalogue.curSelectedViewModel();
+        auto extras = mode->getModeSetViewModelByType(ModeSetTypeProbeTemp);
+        extras->getMoreSetViewModelbyMoreSetType(MoreSetTypeProbe)->updateMoreSetIsEnable(true);
+        extras->updateCurrentValue(QStringLiteral("40"));
+
+        // The oven temperature's sheet, turned below the target and confirmed.
+        const int section =
+            int(mode->modeSet().indexOf(mode->getModeSetViewModelByType(ModeSetTypeTemperature)));
+        KTTableViewCell* row = page->tableView()->cellForRow(KTIndexPath(section, 0));
+        ASSERT_TRUE(row);
+        tapWindow(&window, row->mapTo(&window, row->rect().center()));
+        clock->advance(1000);
+        QCoreApplication::processEvents();
+        QPointer<KOPopupSettingView> sheet = page->popupSettingView();
+        ASSERT_TRUE(sheet);
+        sheet->viewModel()->updateCurrentValue(QStringLiteral("35"));
+        KOButton* ok = sheet->commitBtn();
+        tapWindow(&window, ok->mapTo(&window, ok->rect().center()));
+        clock->advance(300);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(page->popupSettingView(), sheet.data()) << "the sheet stays open with the tip";
+
+        KOProgressHUD* tip = nullptr;
+        for (KOProgressHUD* hud : window.findChildren<KOProgressHUD*>())
+            if (hud->isVisible())
+                tip = hud;
+        ASSERT_TRUE(tip);
+        EXPECT_TRUE(
+            tip->label()->text().startsWith(KOLocalized(QStringLiteral("不可低于当前设置的探针温度"))));
+        EXPECT_EQ(KTTestSupport::cutOf(tip->label()), "");
+        QWidget* panel = tip->bezelView();
+        for (QWidget* part : QList<QWidget*>{sheet->titleLabel(), sheet->pickerView(), ok}) {
+            SCOPED_TRACE(part->objectName().toStdString());
+            ASSERT_TRUE(part->isVisible());
+            EXPECT_EQ(KTTestSupport::overlapOf(panel, part), "");
+        }
+        const QRect panelInWindow(panel->mapTo(&window, QPoint(0, 0)), panel->size());
+        EXPECT_LE(panelInWindow.bottom(), sheet->contentView()->mapTo(&window, QPoint(0, 0)).y())
+            << "over the dimmed page above the sheet";
+        EXPECT_GE(panelInWindow.top(), 0);
+
+        clock->advance(3000);
+        sheet->cancel();
+        clock->advance(1000);
+        window.setRootViewController(nullptr);
+        KOWindowCate::setMainWindow(nullptr);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    KTScheduler::install(nullptr);
+}
+
 TEST(ModeDetailTest, AProbeSheetAcceptedAfterAUnitSwitchTurnsTheRotationOff) {
     auto clock = KTManualScheduler::installNew();
     KOQuilOvenFunViewModel catalogue;
