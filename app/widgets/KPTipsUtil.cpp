@@ -83,15 +83,22 @@ void KPTipsUtil::showTipsAbove(const QString& text, QWidget* sheet) {
         return;
     hud->setMode(KOProgressHUD::ModeText);
     hud->setUserInteractionEnabled(false);
-    // The toast covers the whole window and centres its panel; moved up by half of what the
-    // sheet takes of the window's height, the panel stands in the middle of the part left above
-    // the sheet.
     if (sheet && sheet->window() == hud->window()) {
         const int sheetTop = sheet->mapTo(sheet->window(), QPoint(0, 0)).y();
         if (sheetTop > 0)
-            hud->setOffset(QPointF(0, (sheetTop - hud->height()) / 2.0));
+            placeInBand(hud, 0, sheetTop);
     }
     hideLater(hud, nullptr, kToastSeconds);
+}
+
+void KPTipsUtil::placeInBand(KOProgressHUD* hud, int top, int bottom) {
+    if (!hud || bottom <= top)
+        return;
+    // The toast covers its whole host and centres its panel there, moved by its offset.
+    hud->setOffset(QPointF());
+    const int panel = hud->bezelFrame().height();
+    const int y = qMax(top, top + (bottom - top - panel) / 2);
+    hud->setOffset(QPointF(0, y - hud->bezelFrame().y()));
 }
 
 void KPTipsUtil::showTips(const QString& text, QWidget* view, double delay, double yOffset,

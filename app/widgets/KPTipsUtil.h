@@ -37,6 +37,9 @@ public:
     // A toast on the main window that keeps clear of a sheet the user is reading: centred in the
     // part of the window above the given widget, where it covers none of the sheet's texts.
     static void showTipsAbove(const QString& text, QWidget* sheet);
+    // Moves a toast's panel into the band between two heights of its host (the host's
+    // coordinates), centred there; a panel taller than the band starts at the band's top.
+    static void placeInBand(KOProgressHUD* hud, int top, int bottom);
 
     // The larger text tip a page shows over its window when it refuses a tap: black panel at 0.8,
     // label 17, panel corners 8, at least 150 x 60, no vertical offset.
