@@ -735,6 +735,9 @@ TEST_F(ModesPagesTest, TheProbeRowShowsWhatTheStartSendsOfTheProbe) {
     tapOn(cellOf(MoreSetTypeProbe));
     ASSERT_TRUE(page->popupSettingView());
     tapOn(page->popupSettingView()->commitBtn());
+    // The table was reloaded: the rotation's row is looked up again.
+    rotation = cellOf(MoreSetTypeRotate);
+    ASSERT_TRUE(rotation);
     EXPECT_FALSE(rotation->switchBtn()->isChecked());
     startAndCompare("probe on again");
     EXPECT_EQ(controlOf(starts().last()).value("probeEnable").toInt(), 1);
