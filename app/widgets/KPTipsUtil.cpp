@@ -67,28 +67,27 @@ void KPTipsUtil::showTips(const QString& text, QWidget* view, double delay) {
 }
 
 void KPTipsUtil::showTips(const QString& text, QWidget* view, double delay, double yOffset) {
+    showTextTip(text, view, delay, yOffset);
+}
+
+KOProgressHUD* KPTipsUtil::showTextTip(const QString& text, QWidget* view, double delay, double yOffset) {
     hideHUD();
     KOProgressHUD* hud = buildHUD(text, view, QString(), yOffset);
     if (!hud)
-        return;
+        return nullptr;
     hud->setMode(KOProgressHUD::ModeText);
     hud->setUserInteractionEnabled(false);
     hideLater(hud, view, delay);
+    return hud;
 }
 
 void KPTipsUtil::showTipsAbove(const QString& text, QWidget* sheet) {
-    hideHUD();
-    KOProgressHUD* hud = buildHUD(text, nullptr, QString(), 0);
-    if (!hud)
+    KOProgressHUD* hud = showTextTip(text, nullptr, kToastSeconds, 0);
+    if (!hud || !sheet || sheet->window() != hud->window())
         return;
-    hud->setMode(KOProgressHUD::ModeText);
-    hud->setUserInteractionEnabled(false);
-    if (sheet && sheet->window() == hud->window()) {
-        const int sheetTop = sheet->mapTo(sheet->window(), QPoint(0, 0)).y();
-        if (sheetTop > 0)
-            placeInBand(hud, 0, sheetTop);
-    }
-    hideLater(hud, nullptr, kToastSeconds);
+    const int sheetTop = sheet->mapTo(sheet->window(), QPoint(0, 0)).y();
+    if (sheetTop > 0)
+        placeInBand(hud, 0, sheetTop);
 }
 
 void KPTipsUtil::placeInBand(KOProgressHUD* hud, int top, int bottom) {

@@ -74,4 +74,6 @@ private:
     static KOProgressHUD* buildHUD(const QString& message, QWidget* view, const QString& iconName,
                                    double yOffset);
     static void hideLater(KOProgressHUD* hud, QWidget* view, double delay);
+    // A text toast that lets touches pass and goes after the delay.
+    static KOProgressHUD* showTextTip(const QString& text, QWidget* view, double delay, double yOffset);
 };
