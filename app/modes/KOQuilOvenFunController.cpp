@@ -261,8 +261,7 @@ void KOQuilOvenFunController::bindSingals() {
                 if (!weakSelf || !selected)
                     return;
                 weakSelf->m_customNaviTitleLab->setText(selected->modeName());
-                weakSelf->m_commitBtn->setText(
-                    KOLocalized(KTFormat::string(QStringLiteral("开始%@"), {selected->modeNameKey()})));
+                weakSelf->updateCommitTitle();
                 weakSelf->m_tableView->reloadData();
                 weakSelf->layoutViews();
             },
@@ -319,17 +318,30 @@ void KOQuilOvenFunController::applyWorkingLook() {
     // The veil keeps its place just above the start bar: a sheet or the back gesture's picture
     // over the page stays over it.
     m_commitBtnMask->setVisible(working);
+    updateCommitTitle();
     if (working) {
         KONoteAlert::dismissNoteAlert();
         KOStatusAlert::dismissStatusAlert();
         if (m_alertView)
             m_alertView->dismissActionCallBack(nullptr);
-        m_commitBtn->setText(
-            KOShadowStatus::showCookingBtnTitleWithMenu(oven.recipeMenuValue, oven.cookingStatusValue)
-                .value_or(QString()));
         if (isWaitControlSuccess())
             switchTabbarSelectedControllerToWorking();
     }
+}
+
+void KOQuilOvenFunController::updateCommitTitle() {
+    // While the oven works the button names what it is doing; once it no longer works the
+    // button starts the mode again and says so: a red "done" that starts a cook would tell the
+    // user the opposite of what a tap does.
+    const KOMenuOvenState oven = ovenReport();
+    if (KOShadowStatus::checkDeviceIsWorkingWithActionType(oven.actionValue, oven.ovenStatusValue)) {
+        m_commitBtn->setText(
+            KOShadowStatus::showCookingBtnTitleWithMenu(oven.recipeMenuValue, oven.cookingStatusValue)
+                .value_or(QString()));
+        return;
+    }
+    if (const auto mode = selectedMode())
+        m_commitBtn->setText(KOLocalized(KTFormat::string(QStringLiteral("开始%@"), {mode->modeNameKey()})));
 }
 
 void KOQuilOvenFunController::switchTabbarSelectedControllerToWorking() {
@@ -870,8 +882,11 @@ void KOQuilOvenFunController::updateModeSetViewModel(const KOQuilOvenModeSetView
             const bool comparable = edited->type() == ModeSetTypeTemperature;
             if (integerValue(m->modeId()) != CookingModeBroil && !probeTarget.isEmpty() && comparable &&
                 integerValue(edited->currentValue()) < integerValue(probeTarget)) {
-                KPTipsUtil::showTips(KOLocalized(QStringLiteral("不可低于当前设置的探针温度")) + probeTarget +
-                                     weakSelf->unitText());
+                // Over the dimmed page above the sheet: the sheet's title and wheel stay readable.
+                KPTipsUtil::showTipsAbove(
+                    KOLocalized(QStringLiteral("不可低于当前设置的探针温度")) + probeTarget +
+                        weakSelf->unitText(),
+                    weakSelf->m_popupSettingView ? weakSelf->m_popupSettingView->contentView() : nullptr);
                 if (callback)
                     callback(false);
                 return false;

@@ -105,6 +105,7 @@ private:
     void layoutViews();
     void bindSingals();
     void applyWorkingLook();
+    void updateCommitTitle();
     void switchUnit(qint64 unit);
     void updateProofAlert(qint64 ovenTemperature);
     QString unitText();

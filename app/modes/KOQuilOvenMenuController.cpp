@@ -104,6 +104,7 @@ void KOQuilOvenMenuController::setupNavigationBar() {
     m_customNaviView->setBackgroundColor(KOModesLook::pageBackground());
     m_customNaviView->bgView()->hide();
     m_customNaviView->titleLab()->setText(KOLocalized(QStringLiteral("烹饪模式")));
+    m_customNaviView->setTitleMinimumWidth(160);
     m_customNaviView->raise();
     layoutViews();
 }
@@ -114,10 +115,10 @@ void KOQuilOvenMenuController::layoutViews() {
     if (m_collectionView)
         m_collectionView->setGeometry(0, top, bounds.width(),
                                       qMax(0, bounds.height() - top - KOModesLook::tabBarHeight()));
-    if (m_customNaviView) {
+    // The bar places its own title, as wide as the language's text needs; a fixed width set here
+    // cut a longer translation each time the page was laid out again while the bar kept its size.
+    if (m_customNaviView)
         m_customNaviView->setGeometry(0, 0, KTPhoneProfile::current().width, top);
-        m_customNaviView->titleLab()->setGeometry(16, top - 10 - 35, 160, 35);
-    }
 }
 
 bool KOQuilOvenMenuController::eventFilter(QObject* watched, QEvent* event) {

@@ -16,6 +16,7 @@
 #include <KTLog.h>
 #include <KTViewController.h>
 
+#include <QLabel>
 #include <QWidget>
 
 #include <algorithm>
@@ -512,7 +513,7 @@ bool KOControlCookSetting::probeCheck(const KOQuilOvenModeSetViewModelPtr& copy)
     const qint64 target = koCookSettingNum(m_cooking->probeTargetTempValue);
     if (ovenTemp >= target)
         return true;
-    showTip(
+    showTipOverSheet(
         KTFormat::string(QStringLiteral("%@%ld%@"),
                          {KOLocalized(QStringLiteral("不可低于当前设置的探针温度")), target, unitText()}));
     return false;
@@ -663,6 +664,30 @@ void KOControlCookSetting::showTip(const QString& text) const {
     KPTipsUtil::showTips(text, hostWindow(), KPTipsUtil::kToastSeconds, 0, [](KOProgressHUD* hud) {
         if (hud)
             hud->setBezelColor(kControlCookSettingTipBezel);
+    });
+}
+
+void KOControlCookSetting::showTipOverSheet(const QString& text) const {
+    // The sheet stays open under the tip, its choice on the wheel's middle row: the tip stands
+    // between the sheet's title and that row, over the wheel's other rows, so both the title and
+    // the refused value stay in sight.
+    QPointer<KOModifyCookStatusView> sheet = m_sheet;
+    KPTipsUtil::showTips(text, hostWindow(), KPTipsUtil::kToastSeconds, 0, [sheet](KOProgressHUD* hud) {
+        if (!hud)
+            return;
+        hud->setBezelColor(kControlCookSettingTipBezel);
+        QWidget* host = hud->parentWidget();
+        if (!sheet || !host || sheet->window() != host->window())
+            return;
+        const QLabel* title = sheet->titleLabel();
+        const KOModeSetPickerView* picker = sheet->setPickView();
+        QWidget* window = host->window();
+        const auto inHost = [host, window](const QWidget* w, int y) {
+            return host->mapFrom(window, w->mapTo(window, QPoint(0, y))).y();
+        };
+        const int top = inHost(title, title->height());
+        const int chosen = inHost(picker, picker->height() / 2) - qRound(picker->itemHeight() / 2);
+        KPTipsUtil::placeInBand(hud, top, chosen);
     });
 }
 

@@ -114,6 +114,8 @@ private:
 
     bool send(const QJsonObject& control, int action);
     void showTip(const QString& text) const;
+    // A tip about the value on the open change sheet, kept clear of the sheet's title and chosen row.
+    void showTipOverSheet(const QString& text) const;
     QWidget* hostWindow() const;
     QString unitText() const;
 

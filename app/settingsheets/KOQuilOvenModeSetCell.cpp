@@ -126,23 +126,30 @@ void KOQuilOvenModeSetCell::setMoreViewModel(const KOQuilOvenFunMoreSetViewModel
     m_switchBtn->setChecked(extra->enable());
     m_nameLab->setText(extra->moreSetName());
     setIcon(KTFormat::string(QStringLiteral("%@_s_new"), {extra->moreSetImg()}));
-    if (extra->moreType() == MoreSetTypeProbe) {
+    const bool probe = extra->moreType() == MoreSetTypeProbe;
+    if (probe) {
         m_switchBtn->hide();
         showDetail(getDetailAttributedString());
-        m_detailLab->setVisible(extra->enable());
-        m_moreImgView->setVisible(!extra->enable());
     } else {
         m_detailLab->hide();
         m_switchBtn->show();
         m_moreImgView->hide();
     }
-    // The switch follows the extra; the detail follows its flag while the extra is on.
+    // The switch follows the extra, and so does the probe row: its target shows only while the
+    // probe is on and the arrow only while it is off, however the probe was switched (rotation
+    // turned on switches it off), so the row never shows a target the start would not send.
     QPointer<KOQuilOvenModeSetCell> weakSelf(this);
     std::weak_ptr<KOQuilOvenFunMoreSetViewModel> weakExtra = extra;
     m_extraBag += extra->enableObservable().subscribe(
-        [weakSelf](bool on) {
-            if (weakSelf)
-                weakSelf->m_switchBtn->setChecked(on);
+        [weakSelf, weakExtra, probe](bool on) {
+            auto e = weakExtra.lock();
+            if (!weakSelf || !e)
+                return;
+            weakSelf->m_switchBtn->setChecked(on);
+            if (!probe)
+                return;
+            weakSelf->m_detailLab->setVisible(on && e->showDetail());
+            weakSelf->m_moreImgView->setVisible(!on);
         },
         this);
     m_extraBag += extra->showDetailObservable().subscribe(

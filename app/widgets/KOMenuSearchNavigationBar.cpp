@@ -83,7 +83,7 @@ void KOMenuSearchNavigationBar::updateClearButton() {
 KOMenuSearchNavigationBar::Frames KOMenuSearchNavigationBar::framesFor(bool searching) const {
     const double W = width(), H = height();
     Frames f;
-    const double titleW = qMax(103.0, double(m_titleLab->sizeHint().width()));
+    const double titleW = qMax(m_titleMinimumWidth, double(m_titleLab->sizeHint().width()));
     const double titleY = H - 10 - 35;
     f.title = QRectF(searching ? -titleW : 16, titleY, titleW, 35);
     const double cancelW = m_cancelBtn->sizeHint().width();
@@ -107,6 +107,12 @@ void KOMenuSearchNavigationBar::apply(const Frames& f) {
     m_icon->setGeometry(iconX, (m_bgView->height() - ih) / 2, iw, ih);
     const int fieldX = iconX + iw + 15;
     m_textField->setGeometry(fieldX, 0, qMax(0, m_bgView->width() - fieldX), m_bgView->height());
+}
+
+void KOMenuSearchNavigationBar::setTitleMinimumWidth(double width) {
+    m_titleMinimumWidth = width;
+    m_animation.stop();
+    apply(framesFor(m_searching));
 }
 
 void KOMenuSearchNavigationBar::resizeEvent(QResizeEvent*) {

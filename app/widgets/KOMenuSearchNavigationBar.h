@@ -33,6 +33,10 @@ public:
     void cancelAction();
 
     bool isSearching() const { return m_searching; }
+    // The title is at least this wide, and always as wide as its text needs: a longer
+    // translation widens it rather than being cut. The bar lays out its own title; a page sets
+    // the floor here instead of placing the label itself.
+    void setTitleMinimumWidth(double width);
     // The search key works only while the field holds text.
     bool isReturnKeyEnabled() const { return !m_textField->text().isEmpty(); }
 
@@ -55,6 +59,7 @@ private:
     QLineEdit* m_textField;
     QLabel* m_icon;
     bool m_searching = false;
+    double m_titleMinimumWidth = 103;
     KTAnimationHandle m_animation;
     std::function<void()> m_pendingComplete;
 };

@@ -67,13 +67,37 @@ void KPTipsUtil::showTips(const QString& text, QWidget* view, double delay) {
 }
 
 void KPTipsUtil::showTips(const QString& text, QWidget* view, double delay, double yOffset) {
+    showTextTip(text, view, delay, yOffset);
+}
+
+KOProgressHUD* KPTipsUtil::showTextTip(const QString& text, QWidget* view, double delay, double yOffset) {
     hideHUD();
     KOProgressHUD* hud = buildHUD(text, view, QString(), yOffset);
     if (!hud)
-        return;
+        return nullptr;
     hud->setMode(KOProgressHUD::ModeText);
     hud->setUserInteractionEnabled(false);
     hideLater(hud, view, delay);
+    return hud;
+}
+
+void KPTipsUtil::showTipsAbove(const QString& text, QWidget* sheet) {
+    KOProgressHUD* hud = showTextTip(text, nullptr, kToastSeconds, 0);
+    if (!hud || !sheet || sheet->window() != hud->window())
+        return;
+    const int sheetTop = sheet->mapTo(sheet->window(), QPoint(0, 0)).y();
+    if (sheetTop > 0)
+        placeInBand(hud, 0, sheetTop);
+}
+
+void KPTipsUtil::placeInBand(KOProgressHUD* hud, int top, int bottom) {
+    if (!hud || bottom <= top)
+        return;
+    // The toast covers its whole host and centres its panel there, moved by its offset.
+    hud->setOffset(QPointF());
+    const int panel = hud->bezelFrame().height();
+    const int y = qMax(top, top + (bottom - top - panel) / 2);
+    hud->setOffset(QPointF(0, y - hud->bezelFrame().y()));
 }
 
 void KPTipsUtil::showTipsClearOf(const QString& text, QWidget* view, const QWidget* reading) {

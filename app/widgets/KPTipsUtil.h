@@ -38,6 +38,12 @@ public:
     // window): centred as ever where it misses it, else set just below it, or just above it where
     // there is no room below.
     static void showTipsClearOf(const QString& text, QWidget* view, const QWidget* reading);
+    // A toast on the main window that keeps clear of a sheet the user is reading: centred in the
+    // part of the window above the given widget, where it covers none of the sheet's texts.
+    static void showTipsAbove(const QString& text, QWidget* sheet);
+    // Moves a toast's panel into the band between two heights of its host (the host's
+    // coordinates), centred there; a panel taller than the band starts at the band's top.
+    static void placeInBand(KOProgressHUD* hud, int top, int bottom);
 
     // The larger text tip a page shows over its window when it refuses a tap: black panel at 0.8,
     // label 17, panel corners 8, at least 150 x 60, no vertical offset.
@@ -72,4 +78,6 @@ private:
     static KOProgressHUD* buildHUD(const QString& message, QWidget* view, const QString& iconName,
                                    double yOffset);
     static void hideLater(KOProgressHUD* hud, QWidget* view, double delay);
+    // A text toast that lets touches pass and goes after the delay.
+    static KOProgressHUD* showTextTip(const QString& text, QWidget* view, double delay, double yOffset);
 };

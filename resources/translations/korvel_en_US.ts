@@ -54,8 +54,7 @@
     <message>
         <source>开启预热功能后请不要插入探针，
 否则会直接跳过预热</source>
-        <translation>With preheat on, do not insert the probe,
-or preheating will be skipped</translation>
+        <translation>With preheat on, do not insert the probe, or preheating will be skipped</translation>
     </message>
     <message>
         <source>用户登录超时</source>
@@ -264,8 +263,7 @@ or preheating will be skipped</translation>
     <message>
         <source>烤箱已配置好所有参数，
 点击按钮开始保温吧</source>
-        <translation>Everything is set up,
-tap the button to keep warm</translation>
+        <translation>Everything is set up, tap the button to keep warm</translation>
     </message>
     <message>
         <source>烤箱温度过高</source>

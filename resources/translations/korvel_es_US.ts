@@ -54,8 +54,7 @@
     <message>
         <source>开启预热功能后请不要插入探针，
 否则会直接跳过预热</source>
-        <translation>Con el precalentamiento activado, no inserte la sonda,
-o se omitirá el precalentamiento</translation>
+        <translation>Con el precalentamiento activado, no inserte la sonda, o se omitirá el precalentamiento</translation>
     </message>
     <message>
         <source>用户登录超时</source>
@@ -268,8 +267,7 @@ o se omitirá el precalentamiento</translation>
     <message>
         <source>烤箱已配置好所有参数，
 点击按钮开始保温吧</source>
-        <translation>Todo está listo,
-toque el botón para mantener caliente</translation>
+        <translation>Todo está listo, toque el botón para mantener caliente</translation>
     </message>
     <message>
         <source>烤箱温度过高</source>

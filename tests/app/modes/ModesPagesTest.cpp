@@ -14,6 +14,7 @@
 #include "session/KOOvenDeviceModel.h"
 #include "session/KOTabIndex.h"
 #include "session/KOUserInfo.h"
+#include "settingsheets/KOModeSetPickerView.h"
 #include "settingsheets/KOPopupSettingView.h"
 #include "settingsheets/KOQuilOvenModeSetCell.h"
 #include "shell/ComponentLaunch.h"
@@ -30,6 +31,7 @@
 #include "widgets/KPAlertView.h"
 #include <TestBackKeys.h>
 #include <TestOvenRecordStates.h>
+#include <TestTextCheck.h>
 
 #include <KTBlurView.h>
 #include <KTBoxView.h>
@@ -37,6 +39,7 @@
 #include <KTFont.h>
 #include <KTGestureRecognizer.h>
 #include <KTLabel.h>
+#include <KTLocalization.h>
 #include <KTPhoneProfile.h>
 #include <KTSnapshotView.h>
 #include <KTTabBarController.h>
@@ -80,6 +83,21 @@ bool isOrIsIn(QWidget* widget, const QWidget* container) {
 bool stackedAbove(const QWidget* a, const QWidget* b) {
     const QObjectList& siblings = a->parentWidget()->children();
     return a->parentWidget() == b->parentWidget() && siblings.indexOf(a) > siblings.indexOf(b);
+}
+
+// A finger on the window: the press goes to the deepest widget under the point and the release
+// to the same widget, as the windowing system delivers them.
+void tapWindow(QWidget* window, QPoint pos) {
+    QWidget* receiver = window->childAt(pos);
+    if (!receiver)
+        receiver = window;
+    const QPointF local = receiver->mapFrom(window, QPointF(pos));
+    for (const auto& [type, buttons] :
+         {std::pair{QEvent::MouseButtonPress, Qt::MouseButtons(Qt::LeftButton)},
+          std::pair{QEvent::MouseButtonRelease, Qt::MouseButtons(Qt::NoButton)}}) {
+        QMouseEvent e(type, local, receiver->mapToGlobal(local), Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(receiver, &e);
+    }
 }
 
 class ModesPagesTest : public GatewayFixture {
@@ -338,6 +356,68 @@ TEST_F(ModesPagesTest, TheStartButtonLooksAsTheReportTheStartReads) {
     EXPECT_TRUE(starts().isEmpty());
 }
 
+// A cook runs to its end while the mode's page is open: while the oven works the button names
+// what it does; once the oven is idle again the button is the mode's start once more, in words and
+// in what a tap sends.
+TEST_F(ModesPagesTest, OnceTheOvenIsIdleAgainTheButtonSaysStartAndStartsTheMode) {
+    const struct {
+        const char* name;
+        QString modeId;
+        QString startTitle;
+    } cases[] = {
+        {"roast", QStringLiteral("9"), QStringLiteral("开始烘烤")},
+        {"reheat", QStringLiteral("3"), QStringLiteral("开始翻热")},
+    };
+    int sent = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        reportAndWait(onlineReport());
+        KOQuilOvenFunViewModel catalogue;
+        KOQuilOvenFunController* page = openMode(&catalogue, c.modeId);
+        window->setRootViewController(page);
+        clock->advance(1000);
+        QCoreApplication::processEvents();
+        KOButton* start = page->commitBtn();
+        EXPECT_EQ(start->text(), c.startTitle);
+
+        // The oven runs the mode to its end and holds it there: the button says so.
+        auto complete = onlineReport({{"ovenStatus", 1}, {"cookingStatus", 5}});
+        complete.insert("action", 4);
+        complete.insert("control", QJsonObject{{"recipeMenu", c.modeId.toInt()}});
+        reportAndWait(complete);
+        EXPECT_EQ(start->text(), QStringLiteral("烹饪完成"));
+        EXPECT_FALSE(page->commitBtnMask()->isHidden());
+
+        // The cook is over and the oven idles.
+        auto idle = onlineReport({{"cookingStatus", 0}});
+        idle.insert("action", 6);
+        idle.insert("control", QJsonObject{{"recipeMenu", 0}});
+        reportAndWait(idle);
+        clock->advance(1000);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(page->commitBtnMask()->isHidden());
+        const QPoint spot = start->mapTo(window.get(), start->rect().center());
+        ASSERT_TRUE(isOrIsIn(window->childAt(spot), start));
+        EXPECT_TRUE(start->isVisible());
+        EXPECT_EQ(start->text(), c.startTitle) << "the button reads as what a tap does";
+
+        tapWindow(window.get(), spot);
+        ++sent;
+        ASSERT_TRUE(KTTestSupport::waitUntil([&] { return starts().size() == sent; }));
+        QJsonObject control = controlOf(starts().last());
+        control.remove("userMemberId");
+        control.remove("userMemberNickname");
+        EXPECT_EQ(control, *catalogue.curSelectedViewModel()->getStartConfigOvenControlDict(false));
+        EXPECT_EQ(control.value("recipeMenu").toInt(), c.modeId.toInt());
+        // A later report of the same idle oven leaves the start as it is.
+        reportAndWait(idle);
+        EXPECT_EQ(start->text(), c.startTitle);
+        window->setRootViewController(nullptr);
+        clearCards();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 TEST_F(ModesPagesTest, AStartWithTheLinkDownIsToldAndNotWaitedFor) {
     reportAndWait(onlineReport());
     KOQuilOvenFunViewModel catalogue;
@@ -565,6 +645,107 @@ TEST_F(ModesPagesTest, AfterAUnitSwitchTheRowsShowWhatTheStartSends) {
     }
 }
 
+// The probe row tells what the start will send of the probe: its target while the start sends
+// the probe on, and the arrow to switch it on (no target) while the start sends it off, whichever
+// way the probe was last switched: its sheet, or the rotation turned on beside it.
+TEST_F(ModesPagesTest, TheProbeRowShowsWhatTheStartSendsOfTheProbe) {
+    reportAndWait(onlineReport({{"tempUnit", 1}}));
+    KOQuilOvenFunViewModel catalogue;
+    catalogue.switchToTempType(1);
+    ASSERT_TRUE(catalogue.setSelectedModeByModeId(QStringLiteral("9")));
+    auto* page = new KOQuilOvenFunController;
+    page->setViewModel(&catalogue);
+    window->setRootViewController(page);
+    clock->advance(1000);
+    QCoreApplication::processEvents();
+    const auto mode = catalogue.curSelectedViewModel();
+    const auto extras = mode->getModeSetViewModelByType(ModeSetTypeProbeTemp);
+    ASSERT_TRUE(extras);
+    const int section = int(mode->modeSet().indexOf(extras));
+    const auto rowOf = [&](uint moreType) {
+        return int(extras->moreSet().indexOf(extras->getMoreSetViewModelbyMoreSetType(moreType)));
+    };
+    const auto cellOf = [&](uint moreType) {
+        return qobject_cast<KOQuilOvenModeSetCell*>(
+            page->tableView()->cellForRow(KTIndexPath(section, rowOf(moreType))));
+    };
+    // What the probe row shows the user: the target it reads, or nothing beside the arrow.
+    struct Shown {
+        QString target;
+        bool arrow = false;
+    };
+    const auto probeRow = [&]() {
+        KOQuilOvenModeSetCell* cell = cellOf(MoreSetTypeProbe);
+        Shown shown;
+        if (!cell)
+            return shown;
+        if (cell->detailLab()->isVisible())
+            shown.target =
+                QTextDocumentFragment::fromHtml(cell->detailLab()->text()).toPlainText().remove('_');
+        shown.arrow = cell->moreImgView()->isVisible();
+        return shown;
+    };
+    const auto tapOn = [&](QWidget* w) {
+        const QPoint spot = w->mapTo(window.get(), w->rect().center());
+        EXPECT_TRUE(isOrIsIn(window->childAt(spot), w)) << "under the finger";
+        tapWindow(window.get(), spot);
+        clock->advance(1000);
+        QCoreApplication::processEvents();
+    };
+    // Starts and compares the probe row with the document the oven receives.
+    int sent = 0;
+    const auto startAndCompare = [&](const char* step) {
+        SCOPED_TRACE(step);
+        const Shown shown = probeRow();
+        clock->advance(1000);
+        tapOn(page->commitBtn());
+        ++sent;
+        ASSERT_TRUE(KTTestSupport::waitUntil([&] { return starts().size() == sent; }));
+        const QJsonObject control = controlOf(starts().last());
+        if (control.value("probeEnable").toInt() == 1) {
+            EXPECT_EQ(shown.target, QString::number(control.value("probeTargetTemp").toInt()) + "°F");
+            EXPECT_FALSE(shown.arrow);
+        } else {
+            EXPECT_EQ(shown.target, QString()) << "a target the start does not send";
+            EXPECT_TRUE(shown.arrow);
+        }
+        // The page stays for the next step: the oven never reports the start running.
+        clearCards();
+    };
+
+    // The probe is set to 149 °F on its sheet.
+    ASSERT_TRUE(cellOf(MoreSetTypeProbe));
+    tapOn(cellOf(MoreSetTypeProbe));
+    ASSERT_TRUE(page->popupSettingView());
+    page->popupSettingView()->viewModel()->updateCurrentValue(QStringLiteral("149"));
+    tapOn(page->popupSettingView()->commitBtn());
+    ASSERT_EQ(page->popupSettingView(), nullptr);
+    EXPECT_EQ(probeRow().target, QStringLiteral("149°F"));
+    startAndCompare("probe set");
+    EXPECT_EQ(controlOf(starts().last()).value("probeEnable").toInt(), 1);
+
+    // The rotation goes on beside it, and so the probe goes off.
+    KOQuilOvenModeSetCell* rotation = cellOf(MoreSetTypeRotate);
+    ASSERT_TRUE(rotation);
+    tapOn(rotation->switchBtn());
+    EXPECT_TRUE(rotation->switchBtn()->isChecked());
+    startAndCompare("rotation on");
+    EXPECT_EQ(controlOf(starts().last()).value("probeEnable").toInt(), 0);
+
+    // The probe on again from its row: the rotation goes off and the target is back.
+    tapOn(cellOf(MoreSetTypeProbe));
+    ASSERT_TRUE(page->popupSettingView());
+    tapOn(page->popupSettingView()->commitBtn());
+    // The table was reloaded: the rotation's row is looked up again.
+    rotation = cellOf(MoreSetTypeRotate);
+    ASSERT_TRUE(rotation);
+    EXPECT_FALSE(rotation->switchBtn()->isChecked());
+    startAndCompare("probe on again");
+    EXPECT_EQ(controlOf(starts().last()).value("probeEnable").toInt(), 1);
+    window->setRootViewController(nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 TEST_F(ModesPagesTest, FaultBannerShowsOncePerCode) {
     KOQuilOvenMenuController tab;
     tab.view()->resize(375, 812);
@@ -623,25 +804,6 @@ TEST_F(ModesPagesTest, TheFaultBannerOfTheTabAndOfTheModePageOpensTheFaultPage) 
         clock->advance(1000);
     }
 }
-
-namespace {
-
-// A finger on the window: the press goes to the deepest widget under the point and the release
-// to the same widget, as the windowing system delivers them.
-void tapWindow(QWidget* window, QPoint pos) {
-    QWidget* receiver = window->childAt(pos);
-    if (!receiver)
-        receiver = window;
-    const QPointF local = receiver->mapFrom(window, QPointF(pos));
-    for (const auto& [type, buttons] :
-         {std::pair{QEvent::MouseButtonPress, Qt::MouseButtons(Qt::LeftButton)},
-          std::pair{QEvent::MouseButtonRelease, Qt::MouseButtons(Qt::NoButton)}}) {
-        QMouseEvent e(type, local, receiver->mapToGlobal(local), Qt::LeftButton, buttons, Qt::NoModifier);
-        QApplication::sendEvent(receiver, &e);
-    }
-}
-
-} // namespace
 
 // The real tab bar, the real modes tab and the real zoom: a mode started from its page hands the
 // app over to the oven tab, and the tile it was opened from is back in the grid and opens the
@@ -1127,6 +1289,78 @@ TEST(ModeDetailTest, SheetEditsACopyAndRefusesBelowTheProbeTarget) {
 // The oven reports the other unit while the probe sheet is open, so the selection moves to the
 // roast of the other unit's list: OK turns the probe on there and that mode's rotation off, and
 // its rows show it.
+// The tip that refuses an oven temperature below the probe's target shows while the sheet stays
+// open, so it stands where it covers none of the sheet: not its title, not its wheel, not its OK.
+TEST(ModeDetailTest, TheProbeTargetTipCoversNothingOfTheOpenSheet) {
+    auto clock = KTManualScheduler::installNew();
+    const auto restoreLanguage = qScopeGuard([] { KTLocalization::setLanguage(QStringLiteral("zh_CN")); });
+    for (const QString& language :
+         {QStringLiteral("zh_CN"), QStringLiteral("en_US"), QStringLiteral("es_US")}) {
+        SCOPED_TRACE(language.toStdString());
+        KTLocalization::setLanguage(language);
+        KOQuilOvenFunViewModel catalogue;
+        // Proofing: its oven temperatures reach below the probe targets it offers.
+        ASSERT_TRUE(catalogue.setSelectedModeByModeId(QStringLiteral("6")));
+        KTWindow window;
+        window.resize(375, 812);
+        window.makeKeyAndVisible();
+        KOWindowCate::setMainWindow(&window);
+        auto* page = new KOQuilOvenFunController;
+        page->setViewModel(&catalogue);
+        window.setRootViewController(page);
+        clock->advance(1000);
+        QCoreApplication::processEvents();
+        auto mode = catalogue.curSelectedViewModel();
+        auto extras = mode->getModeSetViewModelByType(ModeSetTypeProbeTemp);
+        extras->getMoreSetViewModelbyMoreSetType(MoreSetTypeProbe)->updateMoreSetIsEnable(true);
+        extras->updateCurrentValue(QStringLiteral("40"));
+
+        // The oven temperature's sheet, turned below the target and confirmed.
+        const int section =
+            int(mode->modeSet().indexOf(mode->getModeSetViewModelByType(ModeSetTypeTemperature)));
+        KTTableViewCell* row = page->tableView()->cellForRow(KTIndexPath(section, 0));
+        ASSERT_TRUE(row);
+        tapWindow(&window, row->mapTo(&window, row->rect().center()));
+        clock->advance(1000);
+        QCoreApplication::processEvents();
+        QPointer<KOPopupSettingView> sheet = page->popupSettingView();
+        ASSERT_TRUE(sheet);
+        sheet->viewModel()->updateCurrentValue(QStringLiteral("35"));
+        KOButton* ok = sheet->commitBtn();
+        tapWindow(&window, ok->mapTo(&window, ok->rect().center()));
+        clock->advance(300);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(page->popupSettingView(), sheet.data()) << "the sheet stays open with the tip";
+
+        KOProgressHUD* tip = nullptr;
+        for (KOProgressHUD* hud : window.findChildren<KOProgressHUD*>())
+            if (hud->isVisible())
+                tip = hud;
+        ASSERT_TRUE(tip);
+        EXPECT_TRUE(
+            tip->label()->text().startsWith(KOLocalized(QStringLiteral("不可低于当前设置的探针温度"))));
+        EXPECT_EQ(KTTestSupport::cutOf(tip->label()), "");
+        QWidget* panel = tip->bezelView();
+        for (QWidget* part : QList<QWidget*>{sheet->titleLabel(), sheet->pickerView(), ok}) {
+            SCOPED_TRACE(part->objectName().toStdString());
+            ASSERT_TRUE(part->isVisible());
+            EXPECT_EQ(KTTestSupport::overlapOf(panel, part), "");
+        }
+        const QRect panelInWindow(panel->mapTo(&window, QPoint(0, 0)), panel->size());
+        EXPECT_LE(panelInWindow.bottom(), sheet->contentView()->mapTo(&window, QPoint(0, 0)).y())
+            << "over the dimmed page above the sheet";
+        EXPECT_GE(panelInWindow.top(), 0);
+
+        clock->advance(3000);
+        sheet->cancel();
+        clock->advance(1000);
+        window.setRootViewController(nullptr);
+        KOWindowCate::setMainWindow(nullptr);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    KTScheduler::install(nullptr);
+}
+
 TEST(ModeDetailTest, AProbeSheetAcceptedAfterAUnitSwitchTurnsTheRotationOff) {
     auto clock = KTManualScheduler::installNew();
     KOQuilOvenFunViewModel catalogue;

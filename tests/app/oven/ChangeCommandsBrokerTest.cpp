@@ -16,6 +16,8 @@
 #include "shadow/KOControlViewModel.h"
 #include "shell/ComponentLaunch.h"
 #include "widgets/KOProgressHUD.h"
+#include <KTBoxView.h>
+#include <TestTextCheck.h>
 
 #include <KTLocalization.h>
 #include <KTPropertyList.h>
@@ -380,6 +382,8 @@ TEST_F(ChangeCommandsTest, OvenTemperatureBelowTheProbeTargetIsRefusedWithATip) 
         const char* ok;
         const char* tail;
     } cases[] = {{0, 60, "55", "60", "60°C"}, {1, 140, "130", "145", "140°F"}};
+    // On screen, where the tip and the sheet are drawn as the user sees them.
+    window.show();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.unit);
         running({{"cookingStatus", 3}, {"tempUnit", c.unit}}, {{"recipeMenu", 5},
@@ -402,6 +406,16 @@ TEST_F(ChangeCommandsTest, OvenTemperatureBelowTheProbeTargetIsRefusedWithATip) 
         KOProgressHUD* hud = KOProgressHUD::HUDForView(&window);
         ASSERT_TRUE(hud);
         EXPECT_EQ(hud->bezelColor(), QColor(59, 60, 63));
+        // The tip covers neither the sheet's title nor the refused value on the wheel.
+        QWidget* panel = hud->bezelView();
+        EXPECT_EQ(KTTestSupport::overlapOf(panel, sheet->titleLabel()), "");
+        const QRectF panelRect(panel->mapTo(&window, QPoint(0, 0)), panel->size());
+        QRectF chosen;
+        for (const KTTestSupport::DrawnText& d : KTTestSupport::drawnTexts(&window))
+            if (d.text.trimmed() == QString::fromUtf8(c.low) && d.widget && sheet->isAncestorOf(d.widget))
+                chosen = d.ink;
+        ASSERT_FALSE(chosen.isNull()) << "the refused value is on the wheel";
+        EXPECT_FALSE(panelRect.intersects(chosen)) << "the tip lies over the refused value";
         EXPECT_TRUE(commands().isEmpty());
 
         ASSERT_TRUE(sheet->setPickView()->selectValue(QString::fromUtf8(c.ok)));

@@ -2,16 +2,24 @@
 // moves, the animations and the icons of each look.
 #include "ShellUiFixture.h"
 
+#include "TestTextCheck.h"
 #include "cooking/KOSuspendEntrance.h"
+#include "modes/KOQuilOvenFunController.h"
+#include "modes/KOQuilOvenMenuController.h"
 #include "shadow/KOShadowStatus.h"
 #include "shadow/KRVShadowEnums.h"
 #include "shell/AppDelegate.h"
 #include "shell/KOMqttShellGateway.h"
 #include "shell/KOTabBarController.h"
+#include "shell/WindowLaunch.h"
+#include "widgets/KOButton.h"
+#include "widgets/KOMenuSearchNavigationBar.h"
 #include "widgets/KONavigationController.h"
 #include "widgets/KOPageFactory.h"
 #include "widgets/KOShellImages.h"
+#include "widgets/KOZoomTransitionAnimator.h"
 
+#include <KTCollectionView.h>
 #include <KTNotificationCenter.h>
 #include <KTReachability.h>
 
@@ -366,6 +374,62 @@ TEST_F(ShellTabBar, ModesTabWithItsDetailOpenHidesTheBarAtOnceAndOtherTabsShowIt
     tabs->selectIndexByUser(TabIndexOven);
     EXPECT_FALSE(tabs->isTabBarHidden());
     EXPECT_EQ(tabs->tabBar()->geometry(), tabs->tabBarShownFrame());
+}
+
+// The modes tab's title as the user reads it, in a language whose title is longer than the
+// Chinese one, through what lays the tab out again: the tabs built anew by a change of language
+// (on the personal tab, whose pages end above the bar), the way from there to the modes tab, and
+// a mode started from it, which hands the app over to the oven tab.
+TEST_F(ShellTabBar, TheModesTitleIsWholeAfterALanguageChangeAndAHandOver) {
+    KTUserDefaults::standard().setObject(QStringLiteral("KOLanguage"), QStringLiteral("es_US"));
+    LaunchHelper::share()->updateAPPLanguage();
+    clock->advance(WindowLaunch::LanguagePopDelayMs + KTNavigationController::SlideDuration + 50);
+    flush();
+    tabs = qobject_cast<KOTabBarController*>(root());
+    ASSERT_TRUE(tabs);
+    ASSERT_EQ(tabs->selectedIndex(), TabIndexMine);
+    const auto showModes = [&] {
+        tabs->selectIndexByUser(TabIndexModes);
+        clock->advance(1000);
+        flush();
+    };
+    showModes();
+    auto* menu = qobject_cast<KOQuilOvenMenuController*>(tab(TabIndexModes)->rootViewController());
+    ASSERT_TRUE(menu);
+    const auto* bar = menu->view()->findChild<KOMenuSearchNavigationBar*>();
+    ASSERT_TRUE(bar);
+    const QLabel* title = bar->titleLab();
+    EXPECT_EQ(title->text(), QStringLiteral("Modos de cocción"));
+    EXPECT_TRUE(title->isVisible());
+    EXPECT_EQ(KTTestSupport::cutOf(title), "") << "coming from the personal tab";
+
+    // Roast opened from its tile and started: without a report from the oven the start hands the
+    // app over to the oven tab and takes the mode's page away.
+    const auto modes = menu->viewModel()->modelArr();
+    int item = -1;
+    for (int i = 0; i < modes.size(); ++i)
+        if (modes.at(i)->modeId() == QStringLiteral("9"))
+            item = i;
+    ASSERT_GE(item, 0);
+    menu->didSelectItem(menu->collectionView(), KTIndexPath(0, item));
+    clock->advance(1);
+    clock->advance(KOZoomTransitionAnimator::kDurationMs + 50);
+    flush();
+    auto* page = qobject_cast<KOQuilOvenFunController*>(tab(TabIndexModes)->topViewController());
+    ASSERT_TRUE(page);
+    page->commitBtn()->click();
+    clock->advance(1000);
+    flush();
+    ASSERT_EQ(tabs->selectedIndex(), TabIndexOven);
+    ASSERT_EQ(tab(TabIndexModes)->topViewController(), menu);
+
+    showModes();
+    EXPECT_TRUE(title->isVisible());
+    EXPECT_EQ(KTTestSupport::cutOf(title), "") << "after the hand-over";
+    tabs->selectIndexByUser(TabIndexMine);
+    clock->advance(1000);
+    showModes();
+    EXPECT_EQ(KTTestSupport::cutOf(title), "") << "from the personal tab once more";
 }
 
 // Watches the bar's paints: a frame counts as stale when the bar or one of its items is painted
