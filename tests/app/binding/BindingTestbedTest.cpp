@@ -73,6 +73,7 @@
 #include <TestbedCloud.h>
 
 #include <QAbstractTextDocumentLayout>
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -825,13 +826,15 @@ TEST_F(BindingTestbed, TheStandInCameraFilmsAPictureUntilItShowsTheOvensDisplay)
 TEST_F(BindingTestbed, AStandInCameraFileThatCannotBePlayedSaysSo) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString garbage = dir.filePath(QStringLiteral("notes.png"));
+    // A video by its first bytes, broken after them: it counts as a camera until the player
+    // tries it.
+    const QString garbage = dir.filePath(QStringLiteral("clip.mp4"));
     {
         QFile out(garbage);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(QByteArray(4096, '\x5a'));
+        out.write(QByteArray("\0\0\0\x18" "ftypmp42\0\0\0\0mp42isom", 24) + QByteArray(4096, '\x5a'));
     }
-    // The player is the real one: a file that is neither a picture nor a video fails in it.
+    // The player is the real one: the broken video fails in it.
     KOLiveStreamPlayer::setFactory({});
     KODeviceScanViewController* scan = openScanPageFilming(garbage);
     ASSERT_TRUE(scan);
@@ -847,12 +850,31 @@ TEST_F(BindingTestbed, AStandInCameraFileThatCannotBePlayedSaysSo) {
 TEST_F(BindingTestbed, WithoutAUsableCameraTheScanButtonTipsOnTheStartPage) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
+    // Files that are there and readable but film nothing: text under a picture's name, nothing at
+    // all, a picture cut off after its header.
+    const auto write = [&](const QString& name, const QByteArray& bytes) {
+        QFile file(dir.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return file.fileName();
+    };
+    QByteArray picture;
+    {
+        QBuffer buffer(&picture);
+        buffer.open(QIODevice::WriteOnly);
+        QImage image(64, 64, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        ASSERT_TRUE(image.save(&buffer, "PNG"));
+    }
     struct Case {
         const char* name;
         QString file; // KORVEL_CAMERA; empty: not set
     };
     const Case cases[] = {{"missing stand-in file", dir.filePath(QStringLiteral("missing.png"))},
                           {"a folder as the stand-in", dir.path()},
+                          {"text as the stand-in", write(QStringLiteral("camera.png"), "not a picture\n")},
+                          {"an empty stand-in", write(QStringLiteral("empty.png"), QByteArray())},
+                          {"a picture cut short", write(QStringLiteral("cut.png"), picture.left(40))},
                           {"no stand-in and no camera", QString()}};
     programCameraAccess = true;
     filming = true;
