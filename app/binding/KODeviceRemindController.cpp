@@ -201,7 +201,7 @@ void KODeviceRemindController::viewDidLoad() {
     m_tableView->setDataSource(this);
     m_tableView->setDelegate(this);
     layoutViews();
-    applyPermission(notificationsDenied(), false);
+    applyPermission(askPermission(), false);
 
     m_readRetryFooter = new QWidget;
     m_readRetryFooter->setObjectName(QStringLiteral("remindReadRetryFooter"));
@@ -234,7 +234,8 @@ void KODeviceRemindController::layoutViews() {
         return;
     const int w = view()->width();
     const int top = barHeight();
-    const int textWidth = w - 47 - 89;
+    // The text runs up to the button, or to the margin where there is none.
+    const int textWidth = w - 47 - (m_startOpenBtn->isHidden() ? 16 : 89);
     const int textHeight = std::max(20, m_noticeLabel->heightForWidth(textWidth));
     const int bannerHeight = textHeight + 24;
     m_alertView->setGeometry(0, top - qRound((1 - m_bannerReveal) * bannerHeight), w, bannerHeight);
@@ -270,21 +271,28 @@ void KODeviceRemindController::updateMaskReach() {
     m_maskView->setMask(covered);
 }
 
-void KODeviceRemindController::applyPermission(bool denied, bool animated) {
-    // "去开启" only where something opens the settings; the banner still says why the switches
-    // are off.
-    m_startOpenBtn->setVisible(KOShellPresenter::shared().canOpenSystemSettings());
+void KODeviceRemindController::applyPermission(Permission permission, bool animated) {
+    const bool denied = permission == PermissionDenied;
+    // The banner keeps the text it had while it slides away.
+    if (permission != PermissionAllowed)
+        m_noticeLabel->setText(KOLocalized(denied
+                                               ? QStringLiteral("开启系统通知以接收消息提醒")
+                                               : QStringLiteral("本机没有系统通知服务，提醒不会在此弹出")));
+    // "去开启" only where something opens the settings and there is a permission to give there;
+    // the banner still says why.
+    m_startOpenBtn->setVisible(denied && KOShellPresenter::shared().canOpenSystemSettings());
     m_maskView->setVisible(denied);
     if (denied)
         m_maskView->raise();
     m_tableView->reloadData();
+    const double reveal = permission == PermissionAllowed ? 0 : 1;
     if (!animated) {
         KTAnimator::stopAll(this, kBannerSlideKey);
-        m_bannerReveal = m_bannerTarget = denied ? 1 : 0;
+        m_bannerReveal = m_bannerTarget = reveal;
         layoutViews();
         return;
     }
-    slideBanner(denied ? 1 : 0);
+    slideBanner(reveal);
 }
 
 void KODeviceRemindController::slideBanner(double reveal) {
@@ -297,12 +305,20 @@ void KODeviceRemindController::slideBanner(double reveal) {
     });
 }
 
-bool KODeviceRemindController::notificationsDenied() const {
-    return m_notificationSettings && m_notificationSettings->isDenied();
+KODeviceRemindController::Permission KODeviceRemindController::askPermission() const {
+    if (!m_notificationSettings)
+        return PermissionAllowed;
+    if (m_notificationSettings->isDenied())
+        return PermissionDenied;
+    // Nothing here would show a reminder, but there is nothing to refuse either: the switches
+    // are the account's and stay in reach.
+    if (!m_notificationSettings->hasService())
+        return PermissionNoService;
+    return PermissionAllowed;
 }
 
 void KODeviceRemindController::applicationDidBecomeActiveNotification() {
-    applyPermission(notificationsDenied(), true);
+    applyPermission(askPermission(), true);
 }
 
 void KODeviceRemindController::clickRemindControllerBtn(QPushButton* sender) {

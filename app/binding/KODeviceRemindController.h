@@ -73,6 +73,7 @@ public:
     // Shown below the cards while the switches could not be read; tapping it reads them again.
     QPushButton* readRetryBtn() const { return m_readRetryBtn; }
     bool isReadFailed() const { return m_readFailed; }
+    QLabel* noticeLabel() const { return m_noticeLabel; }
     void clickRemindControllerBtn(QPushButton* sender);
     void applicationDidBecomeActiveNotification();
     // Reads a reminder value as the server sends it: a non-zero number, or a text beginning
@@ -93,8 +94,12 @@ protected:
     void viewDidLayoutSubviews() override;
 
 private:
-    bool notificationsDenied() const;
-    void applyPermission(bool denied, bool animated);
+    // What the system answers about the app's notifications: allowed; refused by the user (the
+    // switches are kept out of reach until they are allowed); or no service on this system that
+    // would show them (said in the banner, the switches stay in reach).
+    enum Permission : int { PermissionAllowed = 0, PermissionDenied = 1, PermissionNoService = 2 };
+    Permission askPermission() const;
+    void applyPermission(Permission permission, bool animated);
     void readSwitches();
     void showReadFailure(bool failed);
     void layoutViews();

@@ -1316,6 +1316,69 @@ TEST_F(DevicePages, AFailedSwitchUpdatePutsTheSwitchBackAndSaysWhy) {
     EXPECT_EQ(run(vm.getSwitchmsgCommand(), {kOven}).toList().value(0).toString(), QStringLiteral("1"));
 }
 
+// A desktop without a notification service has no permission to give: the banner says that no
+// reminder pops up here, with nothing to press but its close button, and the switches show and
+// change what the account holds, as where notifications are allowed.
+TEST_F(DevicePages, RemindPageWithoutANotificationServiceSaysSoAndKeepsTheSwitchesInReach) {
+    notifications->service = false;
+    // Even where the settings could be opened there is nothing there to turn on.
+    presenter->canOpenSettings = true;
+    auto* page = push(new KODeviceRemindController);
+    ASSERT_TRUE(until([&] { return page->status().size() == 5; }));
+    settle(300);
+    EXPECT_TRUE(page->alertView()->isVisible());
+    EXPECT_EQ(page->noticeLabel()->text(), QStringLiteral("本机没有系统通知服务，提醒不会在此弹出"));
+    EXPECT_FALSE(page->startOpenBtn()->isVisible());
+    QLabel* notice = page->noticeLabel();
+    const QPoint noticeAt = notice->mapTo(window.get(), notice->rect().center());
+    EXPECT_EQ(window->childAt(noticeAt), notice) << "the line is on top where it is read";
+    EXPECT_FALSE(page->maskView()->isVisible());
+
+    const auto toggleOf = [&](int index) -> RemindSwitch* {
+        const KTIndexPath path = index < 4 ? KTIndexPath(0, index) : KTIndexPath(1, 0);
+        auto* cell = static_cast<KODeviceRemindCell*>(page->tableView()->cellForRow(path));
+        return cell ? cell->switchView() : nullptr;
+    };
+    // The cloud holds every reminder on: each switch shows it, under the finger, drawn as a
+    // switch that takes presses and is on.
+    for (int index = 0; index < 5; ++index) {
+        SCOPED_TRACE(index);
+        RemindSwitch* toggle = toggleOf(index);
+        ASSERT_TRUE(toggle);
+        EXPECT_EQ(window->childAt(toggle->mapTo(window.get(), toggle->rect().center())), toggle);
+        EXPECT_TRUE(toggle->isEnabled());
+        EXPECT_TRUE(toggle->isChecked());
+        RemindSwitch allowed(toggle->parentWidget());
+        allowed.setGeometry(toggle->geometry());
+        allowed.setChecked(true);
+        EXPECT_EQ(toggle->grab().toImage(), allowed.grab().toImage());
+    }
+    EXPECT_EQ(switchesTabReaches(page).size(), 5);
+
+    // A press on "倒计时一分钟" writes it to the account, and the switch stays off.
+    RemindSwitch* countdown = toggleOf(1);
+    ASSERT_TRUE(countdown);
+    QTest::mouseClick(countdown, Qt::LeftButton, {}, countdown->rect().center());
+    EXPECT_TRUE(page->viewModel().switchmsgCommand().executing().value());
+    ASSERT_TRUE(until([&] { return !page->viewModel().switchmsgCommand().executing().value(); }));
+    settle(300);
+    ASSERT_TRUE(toggleOf(1));
+    EXPECT_FALSE(toggleOf(1)->isChecked());
+    EXPECT_TRUE(toggleOf(0)->isChecked());
+    KODeviceMenuViewModel vm;
+    const QVariantList held = run(vm.getSwitchmsgCommand(), {kOven}).toList();
+    EXPECT_EQ(held.value(1).toString(), QStringLiteral("0"));
+    EXPECT_EQ(held.value(0).toString(), QStringLiteral("1"));
+
+    // A service that comes up while the app is away: back in front, the banner goes.
+    notifications->service = true;
+    page->applicationDidBecomeActiveNotification();
+    settle(500);
+    EXPECT_FALSE(page->alertView()->isVisible());
+    EXPECT_FALSE(toggleOf(1)->isChecked());
+    EXPECT_TRUE(toggleOf(0)->isEnabled());
+}
+
 TEST_F(DevicePages, ANameChangedElsewhereReachesTheSessionWithTheNextList) {
     KOUserInfo* info = KOUserInfo::userInfo();
     const KOOvenDeviceModelPtr bound = info->deviceModel();
