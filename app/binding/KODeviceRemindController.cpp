@@ -175,27 +175,60 @@ void KODeviceRemindController::viewDidLoad() {
             return;
         weak->m_tableView->reloadData();
         KPTipsUtil::showTips(KOLocalized(error.domain), weak->view());
+        // Without an answer the cloud may still have taken the change (it was only slow): the
+        // switches are read again once it answers, so the screen shows what the account holds.
+        weak->m_confirmReads = 1;
+        weak->readSwitchesQuietly();
     }));
     m_bag.add(m_viewModel.getSwitchmsgCommand().values().subscribe([weak](const QVariant& value) {
         if (!weak)
             return;
-        KPTipsUtil::hideHUDWithView(weak->view());
         const QVariantList status = value.toList();
-        // A reply without the switches says nothing about them: offer to read again rather
-        // than show five switches off.
-        if (status.size() != KODeviceMenuViewModel::switchKeys().size()) {
-            weak->showReadFailure(true);
+        const bool complete = status.size() == KODeviceMenuViewModel::switchKeys().size();
+        if (weak->m_quietRead) {
+            weak->m_quietRead = false;
+            if (complete) {
+                weak->m_status = status;
+                if (weak->m_readFailed)
+                    weak->showReadFailure(false);
+                else
+                    weak->m_tableView->reloadData();
+            }
+            // An update the cloud held while it did not answer may land just after this read.
+            if (weak->m_confirmReads > 0) {
+                --weak->m_confirmReads;
+                weak->m_quietReadTimer = KTScheduler::shared().after(
+                    1000, [weak] { weak->readSwitchesQuietly(); }, weak);
+            }
+            weak->runQueuedQuietRead();
             return;
         }
-        weak->m_status = status;
-        weak->showReadFailure(false);
+        KPTipsUtil::hideHUDWithView(weak->view());
+        // A reply without the switches says nothing about them: offer to read again rather
+        // than show five switches off.
+        if (!complete) {
+            weak->showReadFailure(true);
+        } else {
+            weak->m_status = status;
+            weak->showReadFailure(false);
+        }
+        weak->runQueuedQuietRead();
     }));
     m_bag.add(m_viewModel.getSwitchmsgCommand().errors().subscribe([weak](const KTError& error) {
         if (!weak)
             return;
+        if (weak->m_quietRead) {
+            // Still no answer: the switches keep what they show, and the cloud is asked again.
+            weak->m_quietRead = false;
+            weak->m_quietReadTimer = KTScheduler::shared().after(
+                5000, [weak] { weak->readSwitchesQuietly(); }, weak);
+            weak->runQueuedQuietRead();
+            return;
+        }
         KPTipsUtil::hideHUDWithView(weak->view());
         KPTipsUtil::showTips(KOLocalized(error.domain), weak->view());
         weak->showReadFailure(true);
+        weak->runQueuedQuietRead();
     }));
 
     m_tableView->setDataSource(this);
@@ -334,8 +367,34 @@ void KODeviceRemindController::readSwitches() {
     m_readRetryBtn->hide();
     updateMaskReach();
     KPTipsUtil::showHUDWithMessage(QString(), view());
+    if (m_quietRead) {
+        // A quiet read is under way: its answer is this read's, spinner, tip and all; a quiet
+        // read still owed goes after it.
+        m_quietRead = false;
+        m_quietReadQueued = m_quietReadQueued || m_confirmReads > 0;
+        return;
+    }
     const KOOvenDeviceModelPtr oven = KOUserInfo::userInfo()->deviceModel();
     m_viewModel.getSwitchmsgCommand().execute({oven ? oven->did() : QString()});
+}
+
+void KODeviceRemindController::readSwitchesQuietly() {
+    m_quietReadTimer.cancel();
+    if (m_viewModel.getSwitchmsgCommand().executing().value()) {
+        // The read under way may have been answered before the update landed.
+        m_quietReadQueued = true;
+        return;
+    }
+    m_quietRead = true;
+    const KOOvenDeviceModelPtr oven = KOUserInfo::userInfo()->deviceModel();
+    m_viewModel.getSwitchmsgCommand().execute({oven ? oven->did() : QString()});
+}
+
+void KODeviceRemindController::runQueuedQuietRead() {
+    if (!m_quietReadQueued)
+        return;
+    m_quietReadQueued = false;
+    readSwitchesQuietly();
 }
 
 void KODeviceRemindController::showReadFailure(bool failed) {

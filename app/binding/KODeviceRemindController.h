@@ -5,6 +5,7 @@
 #include "widgets/KOMineBaseController.h"
 
 #include <KTNotificationSettings.h>
+#include <KTScheduler.h>
 #include <KTTableView.h>
 
 #include <QCheckBox>
@@ -101,6 +102,11 @@ private:
     Permission askPermission() const;
     void applyPermission(Permission permission, bool animated);
     void readSwitches();
+    // Reads the switches without a spinner or a tip, after an update that failed: the cloud may
+    // have taken it all the same. Failed reads are tried again until the cloud answers.
+    void readSwitchesQuietly();
+    // After any read has answered: the quiet read that waited for it goes now.
+    void runQueuedQuietRead();
     void showReadFailure(bool failed);
     void layoutViews();
     void updateMaskReach();
@@ -126,6 +132,12 @@ private:
     QWidget* m_readRetryFooter = nullptr;
     QPushButton* m_readRetryBtn = nullptr;
     bool m_readFailed = false;
+    // The read under way is a quiet one; a quiet read waits for the read under way; reads still
+    // to come after the next quiet answer, to catch an update the cloud takes late.
+    bool m_quietRead = false;
+    bool m_quietReadQueued = false;
+    int m_confirmReads = 0;
+    KTScopedTimer m_quietReadTimer;
     KODeviceMenuViewModel m_viewModel;
     KTDisposeBag m_bag;
     std::shared_ptr<KTNotificationSettings> m_notificationSettings;

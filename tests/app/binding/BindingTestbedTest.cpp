@@ -1379,6 +1379,67 @@ TEST_F(DevicePages, RemindPageWithoutANotificationServiceSaysSoAndKeepsTheSwitch
     EXPECT_TRUE(toggleOf(0)->isEnabled());
 }
 
+// The cloud that stops answering (a stalled server, not a dead one) may still take an update once
+// it runs again, after the page has given up on it and put the switch back: the page then reads
+// the switches again, so the screen shows what the account holds.
+TEST_F(DevicePages, AnUpdateTheCloudTakesLateShowsOnceTheCloudAnswersAgain) {
+    auto* page = push(new KODeviceRemindController);
+    ASSERT_TRUE(until([&] { return page->status().size() == 5; }));
+    settle(300);
+    // "烹饪完成", index 2.
+    const auto toggle = [&]() -> RemindSwitch* {
+        auto* cell = static_cast<KODeviceRemindCell*>(page->tableView()->cellForRow(KTIndexPath(0, 2)));
+        return cell ? cell->switchView() : nullptr;
+    };
+    ASSERT_TRUE(toggle());
+    ASSERT_TRUE(toggle()->isChecked());
+    const QPoint finger = toggle()->mapTo(window.get(), toggle()->rect().center());
+    ASSERT_EQ(window->childAt(finger), toggle());
+
+    // The update goes out on a connection the cloud holds open (as it would on a phone that used
+    // it a moment ago), so the cloud has it once it runs again.
+    KODeviceMenuViewModel vm;
+    ASSERT_EQ(run(vm.getSwitchmsgCommand(), {kOven}).toList().value(2).toString(), QStringLiteral("1"));
+    struct ResumeCloud {
+        ~ResumeCloud() { TestbedCloud::resume(); }
+    } resumeAtEnd;
+    ASSERT_TRUE(TestbedCloud::pause());
+    settle(100);
+    TipRecorder tips;
+    QTest::mouseClick(toggle(), Qt::LeftButton, {}, toggle()->rect().center());
+    ASSERT_TRUE(page->viewModel().switchmsgCommand().executing().value());
+    // The update's 10 s pass without an answer: the switch goes back, and the page says why. (A
+    // request of the page still under way may hold the update back a while before it goes.)
+    for (int waited = 0; waited < 60000 && page->viewModel().switchmsgCommand().executing().value();
+         waited += 500)
+        settle(500);
+    ASSERT_FALSE(page->viewModel().switchmsgCommand().executing().value());
+    ASSERT_TRUE(tips.last(QStringLiteral("网络连接失败")));
+    ASSERT_TRUE(toggle());
+    EXPECT_TRUE(toggle()->isChecked());
+
+    // The cloud runs again and takes the update it held; the screen follows the account.
+    ASSERT_TRUE(TestbedCloud::resume());
+    const bool followed =
+        KTTestSupport::waitUntil(*clock, [&] { return toggle() && !toggle()->isChecked(); });
+    settle(2000);
+    ASSERT_TRUE(KTTestSupport::waitUntil(
+        *clock, [] { return KPNetworkModule::shareModule()->runningRequestIDs().isEmpty(); }));
+    QCoreApplication::processEvents();
+    const QVariantList held = run(vm.getSwitchmsgCommand(), {kOven}).toList();
+    ASSERT_EQ(held.value(2).toString(), QStringLiteral("0")) << "the cloud took the update it held";
+    EXPECT_TRUE(followed);
+    ASSERT_TRUE(toggle());
+    EXPECT_FALSE(toggle()->isChecked());
+    EXPECT_TRUE(toggle()->isEnabled());
+    EXPECT_EQ(window->childAt(finger), toggle());
+    EXPECT_EQ(page->status().value(2).toString(), QStringLiteral("0"));
+    // Reading again is the page's own business: one tip, for the update, and no spinner.
+    EXPECT_EQ(tips.texts().count(QStringLiteral("网络连接失败")), 1) << tips.texts().join('|').toStdString();
+    EXPECT_TRUE(hudTexts(page->view()).isEmpty());
+    EXPECT_FALSE(page->readRetryBtn()->isVisible());
+}
+
 TEST_F(DevicePages, ANameChangedElsewhereReachesTheSessionWithTheNextList) {
     KOUserInfo* info = KOUserInfo::userInfo();
     const KOOvenDeviceModelPtr bound = info->deviceModel();
