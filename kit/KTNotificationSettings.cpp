@@ -9,11 +9,12 @@
 
 namespace {
 
-// The desktop shows notifications only through its notification service: without one, the
-// app's reminders reach nobody, as if the user had turned them off.
+// The desktop asks nobody's leave to show the app's notifications: its notification service
+// shows them, or there is none and nothing does.
 class DesktopNotificationSettings : public KTNotificationSettings {
 public:
-    bool isDenied() const override { return !desktopServiceAvailable(); }
+    bool isDenied() const override { return false; }
+    bool hasService() const override { return desktopServiceAvailable(); }
 };
 
 std::shared_ptr<KTNotificationSettings>& installed() {

@@ -8,9 +8,11 @@ class KTNotificationSettings {
 public:
     virtual ~KTNotificationSettings() = default;
 
-    // Whether the app's notifications are kept from the user now (refused, or nothing on this
-    // system would show them).
+    // Whether the user has refused the app's notifications.
     virtual bool isDenied() const = 0;
+    // Whether anything on this system shows notifications at all. Without such a service there
+    // is no permission to ask for: the reminders reach nobody here, whatever the user chooses.
+    virtual bool hasService() const { return true; }
 
     static std::shared_ptr<KTNotificationSettings> shared();
     // nullptr restores the system's.

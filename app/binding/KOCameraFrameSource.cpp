@@ -1,23 +1,13 @@
 #include "binding/KOCameraFrameSource.h"
 
-#include "binding/KOFileFrameSource.h"
-
 #include "widgets/KOCameraFeed.h"
 
 KOScanFrameSource* KOScanFrameSource::create() {
-    // A file named by KORVEL_CAMERA stands in for the camera (machines without one).
-    const QString file = KOFileFrameSource::configuredPath();
-    if (!file.isEmpty())
-        return new KOFileFrameSource(file);
+    // The camera feed films the file named by KORVEL_CAMERA where one stands in for the camera.
     return new KOCameraFrameSource;
 }
 
 bool KOScanFrameSource::hasSource() {
-    // A named file stands in for the camera only while it can be read: a missing one is no
-    // camera, said on the start page, rather than a scan page that stays black.
-    const QString file = KOFileFrameSource::configuredPath();
-    if (!file.isEmpty())
-        return KOFileFrameSource::isReadableFile(file);
     return KOCameraFrameSource::hasCamera();
 }
 

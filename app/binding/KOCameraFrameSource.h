@@ -4,15 +4,15 @@
 
 class KOCameraFeed;
 
-// The rear (else the default) camera: the camera module's scanning feed, set up when the page
-// first starts it.
+// The rear (else the default) camera: the scanning feed (the camera module's, or the stand-in
+// file's), set up when the page first starts it.
 class KOCameraFrameSource : public KOScanFrameSource {
     Q_OBJECT
 public:
     explicit KOCameraFrameSource(QObject* parent = nullptr);
     ~KOCameraFrameSource() override;
 
-    // Whether the machine has any camera at all.
+    // Whether there is a camera to film with (KOCameraFeed::hasCamera()).
     static bool hasCamera();
 
     bool isAvailable() const override;

@@ -175,33 +175,66 @@ void KODeviceRemindController::viewDidLoad() {
             return;
         weak->m_tableView->reloadData();
         KPTipsUtil::showTips(KOLocalized(error.domain), weak->view());
+        // Without an answer the cloud may still have taken the change (it was only slow): the
+        // switches are read again once it answers, so the screen shows what the account holds.
+        weak->m_confirmReads = 1;
+        weak->readSwitchesQuietly();
     }));
     m_bag.add(m_viewModel.getSwitchmsgCommand().values().subscribe([weak](const QVariant& value) {
         if (!weak)
             return;
-        KPTipsUtil::hideHUDWithView(weak->view());
         const QVariantList status = value.toList();
-        // A reply without the switches says nothing about them: offer to read again rather
-        // than show five switches off.
-        if (status.size() != KODeviceMenuViewModel::switchKeys().size()) {
-            weak->showReadFailure(true);
+        const bool complete = status.size() == KODeviceMenuViewModel::switchKeys().size();
+        if (weak->m_quietRead) {
+            weak->m_quietRead = false;
+            if (complete) {
+                weak->m_status = status;
+                if (weak->m_readFailed)
+                    weak->showReadFailure(false);
+                else
+                    weak->m_tableView->reloadData();
+            }
+            // An update the cloud held while it did not answer may land just after this read.
+            if (weak->m_confirmReads > 0) {
+                --weak->m_confirmReads;
+                weak->m_quietReadTimer = KTScheduler::shared().after(
+                    1000, [weak] { weak->readSwitchesQuietly(); }, weak);
+            }
+            weak->runQueuedQuietRead();
             return;
         }
-        weak->m_status = status;
-        weak->showReadFailure(false);
+        KPTipsUtil::hideHUDWithView(weak->view());
+        // A reply without the switches says nothing about them: offer to read again rather
+        // than show five switches off.
+        if (!complete) {
+            weak->showReadFailure(true);
+        } else {
+            weak->m_status = status;
+            weak->showReadFailure(false);
+        }
+        weak->runQueuedQuietRead();
     }));
     m_bag.add(m_viewModel.getSwitchmsgCommand().errors().subscribe([weak](const KTError& error) {
         if (!weak)
             return;
+        if (weak->m_quietRead) {
+            // Still no answer: the switches keep what they show, and the cloud is asked again.
+            weak->m_quietRead = false;
+            weak->m_quietReadTimer = KTScheduler::shared().after(
+                5000, [weak] { weak->readSwitchesQuietly(); }, weak);
+            weak->runQueuedQuietRead();
+            return;
+        }
         KPTipsUtil::hideHUDWithView(weak->view());
         KPTipsUtil::showTips(KOLocalized(error.domain), weak->view());
         weak->showReadFailure(true);
+        weak->runQueuedQuietRead();
     }));
 
     m_tableView->setDataSource(this);
     m_tableView->setDelegate(this);
     layoutViews();
-    applyPermission(notificationsDenied(), false);
+    applyPermission(askPermission(), false);
 
     m_readRetryFooter = new QWidget;
     m_readRetryFooter->setObjectName(QStringLiteral("remindReadRetryFooter"));
@@ -234,7 +267,8 @@ void KODeviceRemindController::layoutViews() {
         return;
     const int w = view()->width();
     const int top = barHeight();
-    const int textWidth = w - 47 - 89;
+    // The text runs up to the button, or to the margin where there is none.
+    const int textWidth = w - 47 - (m_startOpenBtn->isHidden() ? 16 : 89);
     const int textHeight = std::max(20, m_noticeLabel->heightForWidth(textWidth));
     const int bannerHeight = textHeight + 24;
     m_alertView->setGeometry(0, top - qRound((1 - m_bannerReveal) * bannerHeight), w, bannerHeight);
@@ -270,21 +304,28 @@ void KODeviceRemindController::updateMaskReach() {
     m_maskView->setMask(covered);
 }
 
-void KODeviceRemindController::applyPermission(bool denied, bool animated) {
-    // "去开启" only where something opens the settings; the banner still says why the switches
-    // are off.
-    m_startOpenBtn->setVisible(KOShellPresenter::shared().canOpenSystemSettings());
+void KODeviceRemindController::applyPermission(Permission permission, bool animated) {
+    const bool denied = permission == PermissionDenied;
+    // The banner keeps the text it had while it slides away.
+    if (permission != PermissionAllowed)
+        m_noticeLabel->setText(KOLocalized(denied
+                                               ? QStringLiteral("开启系统通知以接收消息提醒")
+                                               : QStringLiteral("本机没有系统通知服务，提醒不会在此弹出")));
+    // "去开启" only where something opens the settings and there is a permission to give there;
+    // the banner still says why.
+    m_startOpenBtn->setVisible(denied && KOShellPresenter::shared().canOpenSystemSettings());
     m_maskView->setVisible(denied);
     if (denied)
         m_maskView->raise();
     m_tableView->reloadData();
+    const double reveal = permission == PermissionAllowed ? 0 : 1;
     if (!animated) {
         KTAnimator::stopAll(this, kBannerSlideKey);
-        m_bannerReveal = m_bannerTarget = denied ? 1 : 0;
+        m_bannerReveal = m_bannerTarget = reveal;
         layoutViews();
         return;
     }
-    slideBanner(denied ? 1 : 0);
+    slideBanner(reveal);
 }
 
 void KODeviceRemindController::slideBanner(double reveal) {
@@ -297,12 +338,20 @@ void KODeviceRemindController::slideBanner(double reveal) {
     });
 }
 
-bool KODeviceRemindController::notificationsDenied() const {
-    return m_notificationSettings && m_notificationSettings->isDenied();
+KODeviceRemindController::Permission KODeviceRemindController::askPermission() const {
+    if (!m_notificationSettings)
+        return PermissionAllowed;
+    if (m_notificationSettings->isDenied())
+        return PermissionDenied;
+    // Nothing here would show a reminder, but there is nothing to refuse either: the switches
+    // are the account's and stay in reach.
+    if (!m_notificationSettings->hasService())
+        return PermissionNoService;
+    return PermissionAllowed;
 }
 
 void KODeviceRemindController::applicationDidBecomeActiveNotification() {
-    applyPermission(notificationsDenied(), true);
+    applyPermission(askPermission(), true);
 }
 
 void KODeviceRemindController::clickRemindControllerBtn(QPushButton* sender) {
@@ -318,8 +367,34 @@ void KODeviceRemindController::readSwitches() {
     m_readRetryBtn->hide();
     updateMaskReach();
     KPTipsUtil::showHUDWithMessage(QString(), view());
+    if (m_quietRead) {
+        // A quiet read is under way: its answer is this read's, spinner, tip and all; a quiet
+        // read still owed goes after it.
+        m_quietRead = false;
+        m_quietReadQueued = m_quietReadQueued || m_confirmReads > 0;
+        return;
+    }
     const KOOvenDeviceModelPtr oven = KOUserInfo::userInfo()->deviceModel();
     m_viewModel.getSwitchmsgCommand().execute({oven ? oven->did() : QString()});
+}
+
+void KODeviceRemindController::readSwitchesQuietly() {
+    m_quietReadTimer.cancel();
+    if (m_viewModel.getSwitchmsgCommand().executing().value()) {
+        // The read under way may have been answered before the update landed.
+        m_quietReadQueued = true;
+        return;
+    }
+    m_quietRead = true;
+    const KOOvenDeviceModelPtr oven = KOUserInfo::userInfo()->deviceModel();
+    m_viewModel.getSwitchmsgCommand().execute({oven ? oven->did() : QString()});
+}
+
+void KODeviceRemindController::runQueuedQuietRead() {
+    if (!m_quietReadQueued)
+        return;
+    m_quietReadQueued = false;
+    readSwitchesQuietly();
 }
 
 void KODeviceRemindController::showReadFailure(bool failed) {

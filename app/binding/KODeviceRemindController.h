@@ -5,6 +5,7 @@
 #include "widgets/KOMineBaseController.h"
 
 #include <KTNotificationSettings.h>
+#include <KTScheduler.h>
 #include <KTTableView.h>
 
 #include <QCheckBox>
@@ -73,6 +74,7 @@ public:
     // Shown below the cards while the switches could not be read; tapping it reads them again.
     QPushButton* readRetryBtn() const { return m_readRetryBtn; }
     bool isReadFailed() const { return m_readFailed; }
+    QLabel* noticeLabel() const { return m_noticeLabel; }
     void clickRemindControllerBtn(QPushButton* sender);
     void applicationDidBecomeActiveNotification();
     // Reads a reminder value as the server sends it: a non-zero number, or a text beginning
@@ -93,9 +95,18 @@ protected:
     void viewDidLayoutSubviews() override;
 
 private:
-    bool notificationsDenied() const;
-    void applyPermission(bool denied, bool animated);
+    // What the system answers about the app's notifications: allowed; refused by the user (the
+    // switches are kept out of reach until they are allowed); or no service on this system that
+    // would show them (said in the banner, the switches stay in reach).
+    enum Permission : int { PermissionAllowed = 0, PermissionDenied = 1, PermissionNoService = 2 };
+    Permission askPermission() const;
+    void applyPermission(Permission permission, bool animated);
     void readSwitches();
+    // Reads the switches without a spinner or a tip, after an update that failed: the cloud may
+    // have taken it all the same. Failed reads are tried again until the cloud answers.
+    void readSwitchesQuietly();
+    // After any read has answered: the quiet read that waited for it goes now.
+    void runQueuedQuietRead();
     void showReadFailure(bool failed);
     void layoutViews();
     void updateMaskReach();
@@ -121,6 +132,12 @@ private:
     QWidget* m_readRetryFooter = nullptr;
     QPushButton* m_readRetryBtn = nullptr;
     bool m_readFailed = false;
+    // The read under way is a quiet one; a quiet read waits for the read under way; reads still
+    // to come after the next quiet answer, to catch an update the cloud takes late.
+    bool m_quietRead = false;
+    bool m_quietReadQueued = false;
+    int m_confirmReads = 0;
+    KTScopedTimer m_quietReadTimer;
     KODeviceMenuViewModel m_viewModel;
     KTDisposeBag m_bag;
     std::shared_ptr<KTNotificationSettings> m_notificationSettings;

@@ -21,9 +21,10 @@ public:
 
     // Makes the scan page's source; pages take one in their constructors (tests give their own).
     using Factory = std::function<KOScanFrameSource*()>;
-    // The program's source: the file named by KORVEL_CAMERA when it is set, else the camera.
+    // The program's source: the camera (or the file standing in for it, KOCameraFeed).
     static KOScanFrameSource* create();
-    // Whether create() has pictures to offer here: a stand-in file is named or a camera exists.
+    // Whether create() has pictures to offer here: the app's one answer whether a camera can be
+    // used (KOCameraFeed::hasCamera()).
     static bool hasSource();
 
 signals:

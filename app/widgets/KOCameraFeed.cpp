@@ -1,5 +1,7 @@
 #include "widgets/KOCameraFeed.h"
 
+#include "widgets/KOFileCameraFeed.h"
+
 #include <KTAppModule.h>
 #include <KTLog.h>
 
@@ -30,12 +32,24 @@ const CameraModule* cameraModule() {
 
 } // namespace
 
+QString KOCameraFeed::standInFile() {
+    return qEnvironmentVariable("KORVEL_CAMERA");
+}
+
 bool KOCameraFeed::hasCamera() {
+    // A named file that cannot be filmed is no camera, rather than a black page that only later
+    // says so; the machine's cameras are not asked in its place.
+    const QString file = standInFile();
+    if (!file.isEmpty())
+        return KOFileCameraFeed::canFilm(file);
     const CameraModule* module = cameraModule();
     return module && module->hasCamera();
 }
 
 KOCameraFeed* KOCameraFeed::create(Purpose purpose, QObject* parent) {
+    const QString file = standInFile();
+    if (!file.isEmpty())
+        return new KOFileCameraFeed(file, parent);
     const CameraModule* module = cameraModule();
     return module ? module->createFeed(purpose, parent) : nullptr;
 }

@@ -27,9 +27,15 @@ public:
     virtual bool isReadyForCapture() const = 0;
     virtual void capture() = 0;
 
-    // Whether the machine has any camera at all (false without the camera module).
+    // The file that stands in for the camera on a machine without one (KORVEL_CAMERA), read now;
+    // empty when it is not set.
+    static QString standInFile();
+    // Whether there is a camera to film with: the stand-in file when one is named (only while it
+    // is a picture or a video that can be filmed), else a camera of the machine (none without
+    // the camera module). Every page asks this before it opens a camera.
     static bool hasCamera();
-    // A feed from the camera that suits purpose, or nullptr when there is none.
+    // A feed that suits purpose: the stand-in file's when one is named, else the camera's; nullptr
+    // when there is none.
     static KOCameraFeed* create(Purpose purpose, QObject* parent);
 
 signals:

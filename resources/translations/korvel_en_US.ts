@@ -496,6 +496,10 @@ Copyright © Korvel. All Rights Reserved.</translation>
         <translation>Turn on notifications to receive reminders</translation>
     </message>
     <message>
+        <source>本机没有系统通知服务，提醒不会在此弹出</source>
+        <translation>No notification service on this computer: reminders will not pop up here</translation>
+    </message>
+    <message>
         <source>您现在可以远程控制烤箱</source>
         <translation>You can now control the oven remotely</translation>
     </message>

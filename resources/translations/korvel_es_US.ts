@@ -496,6 +496,10 @@ Copyright © Korvel. All Rights Reserved.</translation>
         <translation>Active las notificaciones para recibir avisos</translation>
     </message>
     <message>
+        <source>本机没有系统通知服务，提醒不会在此弹出</source>
+        <translation>Este equipo no tiene servicio de notificaciones: los avisos no aparecerán aquí</translation>
+    </message>
+    <message>
         <source>您现在可以远程控制烤箱</source>
         <translation>Ya puede controlar el horno a distancia</translation>
     </message>

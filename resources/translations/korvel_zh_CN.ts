@@ -714,6 +714,10 @@ Copyright © Korvel. All Rights Reserved.</translation>
         <translation>开启系统通知以接收消息提醒</translation>
     </message>
     <message>
+        <source>本机没有系统通知服务，提醒不会在此弹出</source>
+        <translation>本机没有系统通知服务，提醒不会在此弹出</translation>
+    </message>
+    <message>
         <source>您现在可以远程控制烤箱</source>
         <translation>您现在可以远程控制烤箱</translation>
     </message>

@@ -518,6 +518,10 @@ Copyright © Korvel. All Rights Reserved.</translation>
         <translation>開啟系統通知以接收消息提醒</translation>
     </message>
     <message>
+        <source>本机没有系统通知服务，提醒不会在此弹出</source>
+        <translation>本機沒有系統通知服務，提醒不會在此彈出</translation>
+    </message>
+    <message>
         <source>您现在可以远程控制烤箱</source>
         <translation>您現在可以遠程控制烤箱</translation>
     </message>

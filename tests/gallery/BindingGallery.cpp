@@ -210,6 +210,15 @@ KORVEL_GALLERY_ITEM(
     bindingFinish);
 
 KORVEL_GALLERY_ITEM(
+    QStringLiteral("device-remind-page-no-service"),
+    [] {
+        auto noService = std::make_shared<TestNotificationSettings>();
+        noService->service = false;
+        return bindingPageWindow(new KODeviceRemindController(noService));
+    },
+    bindingFinish);
+
+KORVEL_GALLERY_ITEM(
     QStringLiteral("device-about-page"), [] { return bindingPageWindow(new KODeviceAboutController); },
     [](QWidget* w) {
         // Without a server the query fails at once and the rows fade in with their placeholders.

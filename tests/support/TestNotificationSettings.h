@@ -7,6 +7,8 @@
 class TestNotificationSettings : public KTNotificationSettings {
 public:
     bool isDenied() const override { return denied; }
+    bool hasService() const override { return service; }
 
     bool denied = false;
+    bool service = true;
 };

@@ -80,6 +80,7 @@
 #include <TestbedCloud.h>
 
 #include <QAbstractTextDocumentLayout>
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -833,13 +834,15 @@ TEST_F(BindingTestbed, TheStandInCameraFilmsAPictureUntilItShowsTheOvensDisplay)
 TEST_F(BindingTestbed, AStandInCameraFileThatCannotBePlayedSaysSo) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString garbage = dir.filePath(QStringLiteral("notes.png"));
+    // A video by its first bytes, broken after them: it counts as a camera until the player
+    // tries it.
+    const QString garbage = dir.filePath(QStringLiteral("clip.mp4"));
     {
         QFile out(garbage);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(QByteArray(4096, '\x5a'));
+        out.write(QByteArray("\0\0\0\x18" "ftypmp42\0\0\0\0mp42isom", 24) + QByteArray(4096, '\x5a'));
     }
-    // The player is the real one: a file that is neither a picture nor a video fails in it.
+    // The player is the real one: the broken video fails in it.
     KOLiveStreamPlayer::setFactory({});
     KODeviceScanViewController* scan = openScanPageFilming(garbage);
     ASSERT_TRUE(scan);
@@ -855,12 +858,31 @@ TEST_F(BindingTestbed, AStandInCameraFileThatCannotBePlayedSaysSo) {
 TEST_F(BindingTestbed, WithoutAUsableCameraTheScanButtonTipsOnTheStartPage) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
+    // Files that are there and readable but film nothing: text under a picture's name, nothing at
+    // all, a picture cut off after its header.
+    const auto write = [&](const QString& name, const QByteArray& bytes) {
+        QFile file(dir.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return file.fileName();
+    };
+    QByteArray picture;
+    {
+        QBuffer buffer(&picture);
+        buffer.open(QIODevice::WriteOnly);
+        QImage image(64, 64, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        ASSERT_TRUE(image.save(&buffer, "PNG"));
+    }
     struct Case {
         const char* name;
         QString file; // KORVEL_CAMERA; empty: not set
     };
     const Case cases[] = {{"missing stand-in file", dir.filePath(QStringLiteral("missing.png"))},
                           {"a folder as the stand-in", dir.path()},
+                          {"text as the stand-in", write(QStringLiteral("camera.png"), "not a picture\n")},
+                          {"an empty stand-in", write(QStringLiteral("empty.png"), QByteArray())},
+                          {"a picture cut short", write(QStringLiteral("cut.png"), picture.left(40))},
                           {"no stand-in and no camera", QString()}};
     programCameraAccess = true;
     filming = true;
@@ -1299,6 +1321,130 @@ TEST_F(DevicePages, AFailedSwitchUpdatePutsTheSwitchBackAndSaysWhy) {
     // The service still holds the reminder on.
     KODeviceMenuViewModel vm;
     EXPECT_EQ(run(vm.getSwitchmsgCommand(), {kOven}).toList().value(0).toString(), QStringLiteral("1"));
+}
+
+// A desktop without a notification service has no permission to give: the banner says that no
+// reminder pops up here, with nothing to press but its close button, and the switches show and
+// change what the account holds, as where notifications are allowed.
+TEST_F(DevicePages, RemindPageWithoutANotificationServiceSaysSoAndKeepsTheSwitchesInReach) {
+    notifications->service = false;
+    // Even where the settings could be opened there is nothing there to turn on.
+    presenter->canOpenSettings = true;
+    auto* page = push(new KODeviceRemindController);
+    ASSERT_TRUE(until([&] { return page->status().size() == 5; }));
+    settle(300);
+    EXPECT_TRUE(page->alertView()->isVisible());
+    EXPECT_EQ(page->noticeLabel()->text(), QStringLiteral("本机没有系统通知服务，提醒不会在此弹出"));
+    EXPECT_FALSE(page->startOpenBtn()->isVisible());
+    QLabel* notice = page->noticeLabel();
+    const QPoint noticeAt = notice->mapTo(window.get(), notice->rect().center());
+    EXPECT_EQ(window->childAt(noticeAt), notice) << "the line is on top where it is read";
+    EXPECT_FALSE(page->maskView()->isVisible());
+
+    const auto toggleOf = [&](int index) -> RemindSwitch* {
+        const KTIndexPath path = index < 4 ? KTIndexPath(0, index) : KTIndexPath(1, 0);
+        auto* cell = static_cast<KODeviceRemindCell*>(page->tableView()->cellForRow(path));
+        return cell ? cell->switchView() : nullptr;
+    };
+    // The cloud holds every reminder on: each switch shows it, under the finger, drawn as a
+    // switch that takes presses and is on.
+    for (int index = 0; index < 5; ++index) {
+        SCOPED_TRACE(index);
+        RemindSwitch* toggle = toggleOf(index);
+        ASSERT_TRUE(toggle);
+        EXPECT_EQ(window->childAt(toggle->mapTo(window.get(), toggle->rect().center())), toggle);
+        EXPECT_TRUE(toggle->isEnabled());
+        EXPECT_TRUE(toggle->isChecked());
+        RemindSwitch allowed(toggle->parentWidget());
+        allowed.setGeometry(toggle->geometry());
+        allowed.setChecked(true);
+        EXPECT_EQ(toggle->grab().toImage(), allowed.grab().toImage());
+    }
+    EXPECT_EQ(switchesTabReaches(page).size(), 5);
+
+    // A press on "倒计时一分钟" writes it to the account, and the switch stays off.
+    RemindSwitch* countdown = toggleOf(1);
+    ASSERT_TRUE(countdown);
+    QTest::mouseClick(countdown, Qt::LeftButton, {}, countdown->rect().center());
+    EXPECT_TRUE(page->viewModel().switchmsgCommand().executing().value());
+    ASSERT_TRUE(until([&] { return !page->viewModel().switchmsgCommand().executing().value(); }));
+    settle(300);
+    ASSERT_TRUE(toggleOf(1));
+    EXPECT_FALSE(toggleOf(1)->isChecked());
+    EXPECT_TRUE(toggleOf(0)->isChecked());
+    KODeviceMenuViewModel vm;
+    const QVariantList held = run(vm.getSwitchmsgCommand(), {kOven}).toList();
+    EXPECT_EQ(held.value(1).toString(), QStringLiteral("0"));
+    EXPECT_EQ(held.value(0).toString(), QStringLiteral("1"));
+
+    // A service that comes up while the app is away: back in front, the banner goes.
+    notifications->service = true;
+    page->applicationDidBecomeActiveNotification();
+    settle(500);
+    EXPECT_FALSE(page->alertView()->isVisible());
+    EXPECT_FALSE(toggleOf(1)->isChecked());
+    EXPECT_TRUE(toggleOf(0)->isEnabled());
+}
+
+// The cloud that stops answering (a stalled server, not a dead one) may still take an update once
+// it runs again, after the page has given up on it and put the switch back: the page then reads
+// the switches again, so the screen shows what the account holds.
+TEST_F(DevicePages, AnUpdateTheCloudTakesLateShowsOnceTheCloudAnswersAgain) {
+    auto* page = push(new KODeviceRemindController);
+    ASSERT_TRUE(until([&] { return page->status().size() == 5; }));
+    settle(300);
+    // "烹饪完成", index 2.
+    const auto toggle = [&]() -> RemindSwitch* {
+        auto* cell = static_cast<KODeviceRemindCell*>(page->tableView()->cellForRow(KTIndexPath(0, 2)));
+        return cell ? cell->switchView() : nullptr;
+    };
+    ASSERT_TRUE(toggle());
+    ASSERT_TRUE(toggle()->isChecked());
+    const QPoint finger = toggle()->mapTo(window.get(), toggle()->rect().center());
+    ASSERT_EQ(window->childAt(finger), toggle());
+
+    // The update goes out on a connection the cloud holds open (as it would on a phone that used
+    // it a moment ago), so the cloud has it once it runs again.
+    KODeviceMenuViewModel vm;
+    ASSERT_EQ(run(vm.getSwitchmsgCommand(), {kOven}).toList().value(2).toString(), QStringLiteral("1"));
+    struct ResumeCloud {
+        ~ResumeCloud() { TestbedCloud::resume(); }
+    } resumeAtEnd;
+    ASSERT_TRUE(TestbedCloud::pause());
+    settle(100);
+    TipRecorder tips;
+    QTest::mouseClick(toggle(), Qt::LeftButton, {}, toggle()->rect().center());
+    ASSERT_TRUE(page->viewModel().switchmsgCommand().executing().value());
+    // The update's 10 s pass without an answer: the switch goes back, and the page says why. (A
+    // request of the page still under way may hold the update back a while before it goes.)
+    for (int waited = 0; waited < 60000 && page->viewModel().switchmsgCommand().executing().value();
+         waited += 500)
+        settle(500);
+    ASSERT_FALSE(page->viewModel().switchmsgCommand().executing().value());
+    ASSERT_TRUE(tips.last(QStringLiteral("网络连接失败")));
+    ASSERT_TRUE(toggle());
+    EXPECT_TRUE(toggle()->isChecked());
+
+    // The cloud runs again and takes the update it held; the screen follows the account.
+    ASSERT_TRUE(TestbedCloud::resume());
+    const bool followed =
+        KTTestSupport::waitUntil(*clock, [&] { return toggle() && !toggle()->isChecked(); });
+    settle(2000);
+    ASSERT_TRUE(KTTestSupport::waitUntil(
+        *clock, [] { return KPNetworkModule::shareModule()->runningRequestIDs().isEmpty(); }));
+    QCoreApplication::processEvents();
+    const QVariantList held = run(vm.getSwitchmsgCommand(), {kOven}).toList();
+    ASSERT_EQ(held.value(2).toString(), QStringLiteral("0")) << "the cloud took the update it held";
+    EXPECT_TRUE(followed);
+    ASSERT_TRUE(toggle());
+    EXPECT_FALSE(toggle()->isChecked());
+    EXPECT_TRUE(toggle()->isEnabled());
+    EXPECT_EQ(window->childAt(finger), toggle());
+    EXPECT_EQ(page->status().value(2).toString(), QStringLiteral("0"));
+    // Reading again is the page's own business: one tip, for the update, and no spinner.
+    EXPECT_EQ(tips.texts().count(QStringLiteral("网络连接失败")), 1) << tips.texts().join('|').toStdString();
+    EXPECT_TRUE(hudTexts(page->view()).isEmpty());
+    EXPECT_FALSE(page->readRetryBtn()->isVisible());
 }
 
 TEST_F(DevicePages, ANameChangedElsewhereReachesTheSessionWithTheNextList) {

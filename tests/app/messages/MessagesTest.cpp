@@ -263,6 +263,8 @@ TEST_F(MessagePages, EveryFixedTextOfTheMessageAndSettingsPagesFitsInEveryLangua
     };
     auto denied = std::make_shared<TestNotificationSettings>();
     denied->denied = true;
+    auto noService = std::make_shared<TestNotificationSettings>();
+    noService->service = false;
     auto shortMessage = [] {
         return KOMessageListsModel::fromJson(QJsonObject{
             {"id", "1"}, {"alert", "预热完成"}, {"content", "好"}, {"created_time", "2021-03-05 08:09:10"}});
@@ -290,6 +292,8 @@ TEST_F(MessagePages, EveryFixedTextOfTheMessageAndSettingsPagesFitsInEveryLangua
              return detail;
          }},
         {"reminder settings", [&] { return new KODeviceRemindController(denied); }},
+        {"reminder settings without a notification service",
+         [&] { return new KODeviceRemindController(noService); }},
         {"app settings", [] { return new KOAppSetupController; }},
         {"language", [] { return new KOAppLanguageViewController; }},
     };

@@ -72,6 +72,7 @@
 #include <KTUserDefaults.h>
 #include <TestRequestSender.h>
 #include <TestSupport.h>
+#include <TestTips.h>
 
 #include <QAbstractButton>
 #include <QDialogButtonBox>
@@ -1421,35 +1422,128 @@ TEST_F(MinePages, EveryOtherWayToTheSystemSettingsOffersOnlyWhatWorksHere) {
     }
 }
 
-// "拍照" on a phone without a camera: nothing opens in its place (the album has its own choice
-// on the sheet); only the console says why.
+namespace {
+// KORVEL_CAMERA for the length of a test: the file standing in for the camera, or none.
+class CameraStandIn {
+public:
+    explicit CameraStandIn(const QString& file)
+        : m_was(qgetenv("KORVEL_CAMERA")), m_had(qEnvironmentVariableIsSet("KORVEL_CAMERA")) {
+        if (file.isEmpty())
+            qunsetenv("KORVEL_CAMERA");
+        else
+            qputenv("KORVEL_CAMERA", QFile::encodeName(file));
+    }
+    ~CameraStandIn() {
+        if (m_had)
+            qputenv("KORVEL_CAMERA", m_was);
+        else
+            qunsetenv("KORVEL_CAMERA");
+    }
+
+private:
+    QByteArray m_was;
+    bool m_had;
+};
+} // namespace
+
+// "拍照" without a usable camera: no camera at all, or a stand-in file that films nothing (the
+// same rule the scan page's start keeps). Nothing opens in its place (the album has its own
+// choice on the sheet); only the console says why.
 TEST_F(MinePages, TakingAPictureWithoutACameraShowsNothing) {
-    if (KOCameraCaptureView::hasCamera())
-        GTEST_SKIP() << "this machine has a camera";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString text = dir.filePath(QStringLiteral("camera.png"));
+    {
+        QFile file(text);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a picture\n");
+    }
+    struct Case {
+        const char* name;
+        QString file; // the stand-in; empty: none
+    };
+    const Case cases[] = {{"no stand-in and no camera", QString()},
+                          {"text as the stand-in", text},
+                          {"missing stand-in", dir.filePath(QStringLiteral("missing.png"))}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CameraStandIn standIn(c.file);
+        if (c.file.isEmpty() && KOCameraCaptureView::hasCamera()) {
+            SUCCEED() << "this machine has a camera";
+            continue;
+        }
+        auto* account = new KOInfosEditController;
+        host(account);
+        const QPoint middle = account->view()->mapTo(window, account->view()->rect().center());
+        QWidget* before = window->childAt(middle);
+        ASSERT_TRUE(before);
+        account->tableView()->tapRow({0, 0});
+        settle();
+        auto* sheet = window->overlayOfType<KrvOptionAlert>();
+        ASSERT_TRUE(sheet);
+        ASSERT_GE(sheet->optionButtons().size(), 2);
+        QPushButton* takePicture = sheet->optionButtons().at(0);
+        ASSERT_EQ(takePicture->text(), QStringLiteral("拍照"));
+        PlayerLogCapture console;
+        QTest::mouseClick(takePicture, Qt::LeftButton, {}, takePicture->rect().center());
+        settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(console.count(QStringLiteral("模拟器不支持拍照功能")), 1);
+        for (QWidget* top : QApplication::topLevelWidgets())
+            EXPECT_FALSE(qobject_cast<QFileDialog*>(top) && top->isVisible())
+                << "the album opened on its own";
+        for (QFileDialog* album : window->findChildren<QFileDialog*>())
+            EXPECT_FALSE(album->isVisible()) << "the album opened in the window";
+        EXPECT_TRUE(window->findChildren<KOCameraCaptureView*>().isEmpty());
+        EXPECT_FALSE(KOProgressHUD::HUDForView(account->view()));
+        EXPECT_EQ(window->childAt(middle), before) << "the account page is in front again";
+        delete window;
+        window = nullptr;
+    }
+}
+
+// A picture standing in for the camera is filmed for the avatar as the scan page films it: the
+// camera view shows it, and the shutter takes it and hands it to the upload.
+TEST_F(MinePages, APictureStandingInForTheCameraIsFilmedAndTaken) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("camera.png"));
+    QImage picture(120, 160, QImage::Format_RGB32);
+    picture.fill(QColor(0, 160, 0));
+    ASSERT_TRUE(picture.save(file));
+    const CameraStandIn standIn(file);
+    ASSERT_TRUE(KOCameraCaptureView::hasCamera());
     auto* account = new KOInfosEditController;
     host(account);
-    const QPoint middle = account->view()->mapTo(window, account->view()->rect().center());
-    QWidget* before = window->childAt(middle);
-    ASSERT_TRUE(before);
     account->tableView()->tapRow({0, 0});
     settle();
     auto* sheet = window->overlayOfType<KrvOptionAlert>();
     ASSERT_TRUE(sheet);
-    ASSERT_GE(sheet->optionButtons().size(), 2);
     QPushButton* takePicture = sheet->optionButtons().at(0);
     ASSERT_EQ(takePicture->text(), QStringLiteral("拍照"));
-    PlayerLogCapture console;
     QTest::mouseClick(takePicture, Qt::LeftButton, {}, takePicture->rect().center());
     settle();
+    const auto views = window->findChildren<KOCameraCaptureView*>();
+    ASSERT_EQ(views.size(), 1);
+    KOCameraCaptureView* view = views.first();
+    ASSERT_TRUE(view->isVisible());
+    // The picture fills the area above the shutter bar, in front of the account page.
+    const QPoint middle(window->width() / 2, 200);
+    EXPECT_EQ(window->childAt(middle), view);
+    const QImage shown = view->grab().toImage();
+    EXPECT_EQ(shown.pixelColor(shown.width() / 2, 200), QColor(0, 160, 0));
+    KTButton* shutter = view->shutterButton();
+    const QPoint shutterAt = shutter->mapTo(window, shutter->rect().center());
+    ASSERT_EQ(window->childAt(shutterAt), shutter);
+    TipRecorder tips;
+    QTest::mouseClick(shutter, Qt::LeftButton, {}, shutter->rect().center());
+    settle();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(console.count(QStringLiteral("模拟器不支持拍照功能")), 1);
-    for (QWidget* top : QApplication::topLevelWidgets())
-        EXPECT_FALSE(qobject_cast<QFileDialog*>(top) && top->isVisible()) << "the album opened on its own";
-    for (QFileDialog* album : window->findChildren<QFileDialog*>())
-        EXPECT_FALSE(album->isVisible()) << "the album opened in the window";
     EXPECT_TRUE(window->findChildren<KOCameraCaptureView*>().isEmpty());
-    EXPECT_FALSE(KOProgressHUD::HUDForView(account->view()));
-    EXPECT_EQ(window->childAt(middle), before) << "the account page is in front again";
+    // Caught as it showed: the upload may have answered since.
+    const TipRecorder::Tip* upload = tips.last(QStringLiteral("上传头像"));
+    ASSERT_TRUE(upload) << tips.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(upload->host == account->view() || account->view()->isAncestorOf(upload->host));
 }
 
 // The album opens on the person's pictures, else on their home folder: never on the folder the

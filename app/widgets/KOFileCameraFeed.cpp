@@ -1,4 +1,4 @@
-#include "binding/KOFileFrameSource.h"
+#include "widgets/KOFileCameraFeed.h"
 
 #include "widgets/KOLiveStreamPlayer.h"
 #include "widgets/KOLiveStreamView.h"
@@ -7,48 +7,53 @@
 
 #include <QFileInfo>
 #include <QImageReader>
+#include <QMimeDatabase>
 #include <QUrl>
 
-KOFileFrameSource::KOFileFrameSource(const QString& path, QObject* parent)
-    : KOScanFrameSource(parent), m_path(path) {}
+KOFileCameraFeed::KOFileCameraFeed(const QString& path, QObject* parent)
+    : KOCameraFeed(parent), m_path(path) {}
 
-KOFileFrameSource::~KOFileFrameSource() {
+KOFileCameraFeed::~KOFileCameraFeed() {
     delete m_player.data();
 }
 
-QString KOFileFrameSource::configuredPath() {
-    return qEnvironmentVariable("KORVEL_CAMERA");
-}
-
-bool KOFileFrameSource::isReadableFile(const QString& path) {
+bool KOFileCameraFeed::canFilm(const QString& path) {
     const QFileInfo info(path);
-    return !path.isEmpty() && info.isFile() && info.isReadable();
+    if (path.isEmpty() || !info.isFile() || !info.isReadable())
+        return false;
+    // A picture counts only when it reads: a file merely named like one would film nothing.
+    QImageReader reader(path);
+    if (reader.canRead())
+        return !reader.read().isNull();
+    // Anything else is played, which only a video is worth; its name is no proof, its content is.
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchContent);
+    return type.name().startsWith(QLatin1String("video/"));
 }
 
-void KOFileFrameSource::start() {
+void KOFileCameraFeed::start() {
     if (m_running)
         return;
     const QFileInfo info(m_path);
-    if (!isReadableFile(m_path)) {
+    if (!info.isFile() || !info.isReadable()) {
         fail(QStringLiteral("cannot read ") + m_path);
         return;
     }
     m_running = true;
     QImageReader reader(m_path);
     if (reader.canRead()) {
-        // Read on every start: the picture may have been replaced since the last scan.
+        // Read on every start: the picture may have been replaced since the last use.
         reader.setAutoTransform(true);
         m_still = reader.read();
         if (m_still.isNull()) {
             fail(QStringLiteral("cannot read ") + m_path + QStringLiteral(": ") + reader.errorString());
             return;
         }
-        emit frameAvailable(m_still);
+        deliver(m_still);
         m_stillTimer = KTScheduler::shared().every(
             StillFrameIntervalMs,
             [this] {
                 if (m_running)
-                    emit frameAvailable(m_still);
+                    deliver(m_still);
             },
             this);
         return;
@@ -62,7 +67,7 @@ void KOFileFrameSource::start() {
     if (auto* view = qobject_cast<KOLiveStreamView*>(m_player->view())) {
         connect(view, &KOLiveStreamView::frameShown, this, [this](const QImage& frame) {
             if (m_running)
-                emit frameAvailable(frame);
+                deliver(frame);
         });
     }
     connect(m_player, &KOLiveStreamPlayer::stoppedWithError, this, [this](const QString& domain) {
@@ -71,10 +76,11 @@ void KOFileFrameSource::start() {
     m_player->play();
 }
 
-void KOFileFrameSource::stop() {
+void KOFileCameraFeed::stop() {
     m_running = false;
     m_stillTimer.cancel();
     m_still = QImage();
+    m_lastFrame = QImage();
     if (m_player) {
         // A fresh player on the next start: the file may have changed meanwhile.
         m_player->stop();
@@ -83,8 +89,21 @@ void KOFileFrameSource::stop() {
     }
 }
 
-void KOFileFrameSource::fail(const QString& text) {
-    KTLog::warning(QStringLiteral("binding"), QStringLiteral("stand-in camera: ") + text);
+void KOFileCameraFeed::capture() {
+    if (!isReadyForCapture())
+        return;
+    // A copy: a receiver that stops the feed clears the frame it was handed by reference.
+    const QImage taken = m_lastFrame;
+    emit imageCaptured(taken);
+}
+
+void KOFileCameraFeed::deliver(const QImage& frame) {
+    m_lastFrame = frame;
+    emit frameAvailable(frame);
+}
+
+void KOFileCameraFeed::fail(const QString& text) {
+    KTLog::warning(QStringLiteral("camera"), QStringLiteral("stand-in camera: ") + text);
     stop();
     emit errorOccurred(text);
 }
