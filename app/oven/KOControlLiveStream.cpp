@@ -334,8 +334,15 @@ void KOControlLiveStream::connectionChanged(bool connected) {
 }
 
 void KOControlLiveStream::ovenWorkingChanged(bool working) {
+    const bool started = working && m_ovenWorking != true;
+    m_ovenWorking = working;
     if (working) {
-        cancelDelayedClose();
+        // An oven that starts working keeps the camera page's stream. Its reports repeat the
+        // working state every second while it heats or cooks: a repeat is no start, and must not
+        // take back the close of a page the user has left (the player has stopped, and the viewer
+        // would stay registered for as long as the oven works).
+        if (started)
+            cancelDelayedClose();
         return;
     }
     if (currentIndex() != kLiveStreamVideoPage || !m_videoView || m_videoView->videoPullUrl().isEmpty())

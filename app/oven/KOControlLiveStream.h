@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class KTViewController;
 class KOControlViewModel;
@@ -147,6 +148,8 @@ private:
     bool m_viewerClearUnsent = false;
     // The oven's record says it is off the link: it hears nothing we send.
     bool m_ovenOffLink = false;
+    // Working or idle as last reported; unknown before the first report.
+    std::optional<bool> m_ovenWorking;
     // Off the link, or refusing every command with remote control off.
     bool ovenHearsNothing() const;
     KTScopedTimer m_delayedClose;

@@ -764,6 +764,29 @@ TEST_F(LiveStream, IdleOvenLeavesTheCameraPageAndWorkingCancelsThePendingClose) 
     EXPECT_TRUE(player()->calls.contains(QStringLiteral("stop")));
 }
 
+// A working oven reports every second, each report saying it works: none of them takes back the
+// close of a camera page the user has left, and the viewer is cleared ten seconds later.
+TEST_F(LiveStream, AWorkingOvensRepeatedReportsLeaveTheCloseAndTheViewerClearOfALeftPage) {
+    stream->ovenWorkingChanged(true);
+    startPlaying();
+    stream->scheduleDelayedClose();
+    for (int report = 0; report < 4; ++report) {
+        clock->advance(250);
+        stream->ovenWorkingChanged(true);
+        EXPECT_TRUE(stream->isDelayedClosePending()) << report;
+    }
+    EXPECT_FALSE(stream->isDelayedClosePending());
+    EXPECT_FALSE(stream->isLiveConnecting());
+    EXPECT_TRUE(player()->calls.contains(QStringLiteral("stop")));
+    for (int report = 0; report < 9; ++report) {
+        clock->advance(1000);
+        stream->ovenWorkingChanged(true);
+    }
+    EXPECT_TRUE(sent.isEmpty());
+    clock->advance(1000);
+    EXPECT_EQ(sent, (QList<QJsonObject>{QJsonObject{{"pullLiveUser", ""}}}));
+}
+
 TEST_F(LiveStream, ClearedDeviceIdClosesAndDropsTheAddresses) {
     startPlaying();
     fun.updatePullLiveIp(QStringLiteral("203.0.113.5"));

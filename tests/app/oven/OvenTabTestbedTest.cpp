@@ -540,6 +540,12 @@ TEST_F(OvenTabTestbed, StatusCurvesRiseAndTheCameraPlaysDuringABakeAndLeavingThe
     };
     tabs->setSelectedIndex(TabIndexModes);
     EXPECT_TRUE(live->isDelayedClosePending());
+    // The heating oven goes on reporting, once a second, that it works: the page takes in the
+    // next report before the second is up, and the close still goes.
+    const qint64 phaseSeconds = ovenReport().shadow().control().timeNow();
+    ASSERT_TRUE(waitUntil([&] { return ovenReport().shadow().control().timeNow() != phaseSeconds; }));
+    ASSERT_EQ(tabs->selectedIndex(), TabIndexModes);
+    EXPECT_TRUE(live->isDelayedClosePending());
     clock->advance(999);
     EXPECT_TRUE(live->isDelayedClosePending());
     EXPECT_TRUE(live->isLiveConnecting());
