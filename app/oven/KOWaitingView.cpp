@@ -105,6 +105,8 @@ QString KOWaitingView::connectedImageName() {
 }
 
 std::optional<KOWaitingDress> KOWaitingView::dressForWaitingType(qint64 showWaitingType) {
+    // Only the ready card shows the oven's display saying it is ready: every other card's oven
+    // shows a display without a word, which the card's own text would contradict.
     switch (showWaitingType) {
     case 0:
         return koWaitingViewDress(connectedImageName(), QStringLiteral("准备烹饪！"),
@@ -114,21 +116,21 @@ std::optional<KOWaitingDress> KOWaitingView::dressForWaitingType(qint64 showWait
                                   QStringLiteral("请检查烤箱的网络连接是否正常。"), false);
     case 2:
         return koWaitingViewDress(
-            connectedImageName(), QStringLiteral("烤箱已禁止远程控制"),
+            kWaitingViewConnectedBase, QStringLiteral("烤箱已禁止远程控制"),
             QStringLiteral("您无法对烤箱进行任何远程操作。可在烤箱的\"设置-远程控制\"中修改。"), false);
     case 3:
-        return koWaitingViewDress(connectedImageName(), QStringLiteral("烤箱故障"),
+        return koWaitingViewDress(kWaitingViewConnectedBase, QStringLiteral("烤箱故障"),
                                   QStringLiteral("无法启动烤箱，请点击顶部提示查看详情"), false);
     case 4:
-        return koWaitingViewDress(connectedImageName(), QStringLiteral("烤箱正在升级中"),
+        return koWaitingViewDress(kWaitingViewConnectedBase, QStringLiteral("烤箱正在升级中"),
                                   QStringLiteral("烤箱升级中，无法启动烹饪"), false);
     case 5:
-        return koWaitingViewDress(connectedImageName(), QStringLiteral("烤箱正在准备"),
+        return koWaitingViewDress(kWaitingViewConnectedBase, QStringLiteral("烤箱正在准备"),
                                   QStringLiteral("请先在烤箱上完成首次开机设置后再启动烹饪"), false);
     case 6:
         return koWaitingViewDress(kWaitingViewUnconnected, QStringLiteral("烤箱已断开"), QString(), false);
     case 7:
-        return koWaitingViewDress(connectedImageName(), QStringLiteral("烤箱正在清洁中"),
+        return koWaitingViewDress(kWaitingViewConnectedBase, QStringLiteral("烤箱正在清洁中"),
                                   QStringLiteral("烤箱清洁中时无法使用烹饪功能"), false);
     default:
         return std::nullopt;

@@ -17,6 +17,8 @@ namespace {
 
 const QString kWaitingViewTestConnected = QStringLiteral("common_img_device_connected_zh_CN");
 const QString kWaitingViewTestUnconnected = QStringLiteral("common_img_device_unconnected");
+// The oven without a word on its display.
+const QString kWaitingViewTestConnectedPlain = QStringLiteral("common_img_device_connected");
 
 class WaitingViewTest : public ::testing::Test {
 protected:
@@ -58,16 +60,17 @@ TEST_F(WaitingViewTest, EachWaitingStateHasItsDress) {
         {ShowWaitingTypeReady, {kWaitingViewTestConnected, "准备烹饪！", "已经连接您的烤箱", true}},
         {ShowWaitingTypeOffline,
          {kWaitingViewTestUnconnected, "烤箱已断开", "请检查烤箱的网络连接是否正常。", false}},
-        {ShowWaitingTypeRemoteDisabled, {kWaitingViewTestConnected, "烤箱已禁止远程控制", remote, false}},
+        {ShowWaitingTypeRemoteDisabled,
+         {kWaitingViewTestConnectedPlain, "烤箱已禁止远程控制", remote, false}},
         {ShowWaitingTypeFault,
-         {kWaitingViewTestConnected, "烤箱故障", "无法启动烤箱，请点击顶部提示查看详情", false}},
+         {kWaitingViewTestConnectedPlain, "烤箱故障", "无法启动烤箱，请点击顶部提示查看详情", false}},
         {ShowWaitingTypeUpgrading,
-         {kWaitingViewTestConnected, "烤箱正在升级中", "烤箱升级中，无法启动烹饪", false}},
+         {kWaitingViewTestConnectedPlain, "烤箱正在升级中", "烤箱升级中，无法启动烹饪", false}},
         {ShowWaitingTypeFirstBootSetup,
-         {kWaitingViewTestConnected, "烤箱正在准备", "请先在烤箱上完成首次开机设置后再启动烹饪", false}},
+         {kWaitingViewTestConnectedPlain, "烤箱正在准备", "请先在烤箱上完成首次开机设置后再启动烹饪", false}},
         {ShowWaitingTypeUnavailable, {kWaitingViewTestUnconnected, "烤箱已断开", "", false}},
         {ShowWaitingTypeCleaning,
-         {kWaitingViewTestConnected, "烤箱正在清洁中", "烤箱清洁中时无法使用烹饪功能", false}},
+         {kWaitingViewTestConnectedPlain, "烤箱正在清洁中", "烤箱清洁中时无法使用烹饪功能", false}},
     };
     for (const Case& c : cases) {
         card.applyWaitingType(ShowWaitingTypeHidden);
@@ -133,6 +136,36 @@ TEST_F(WaitingViewTest, ConnectedPictureFollowsTheLanguageWithEnglishAsFallback)
         card.applyWaitingType(ShowWaitingTypeReady);
         EXPECT_EQ(card.imageView()->imageName(), QString::fromLatin1(c.image)) << c.language;
         EXPECT_TRUE(card.imageView()->hasImage());
+    }
+}
+
+// The oven's display in the picture, where the ready picture writes its word: light pixels there
+// are the word. Only the ready card may show it; every other card says something else.
+TEST_F(WaitingViewTest, OnlyTheReadyCardsOvenDisplaysAWord) {
+    const auto wordPixels = [this] {
+        const QImage picture = card.imageView()->grab().toImage();
+        int light = 0;
+        for (int y = 80; y < 102; ++y)
+            for (int x = 248; x < 288; ++x)
+                if (qGray(picture.pixel(x, y)) > 128)
+                    ++light;
+        return light;
+    };
+    const qint64 otherCards[] = {ShowWaitingTypeRemoteDisabled, ShowWaitingTypeFault,
+                                 ShowWaitingTypeUpgrading, ShowWaitingTypeFirstBootSetup,
+                                 ShowWaitingTypeCleaning};
+    for (const char* language : {"zh_CN", "zh_TW", "en_US", "es_US"}) {
+        SCOPED_TRACE(language);
+        KTLocalization::setLanguage(QString::fromLatin1(language));
+        card.applyWaitingType(ShowWaitingTypeReady);
+        ASSERT_EQ(card.imageView()->geometry().size(), QSize(343, 250));
+        EXPECT_GT(wordPixels(), 20) << "the ready card's word";
+        for (qint64 type : otherCards) {
+            card.applyWaitingType(type);
+            EXPECT_NE(card.topLabel()->text(), KOLocalized(QStringLiteral("准备烹饪！"))) << type;
+            EXPECT_TRUE(card.imageView()->hasImage()) << type;
+            EXPECT_EQ(wordPixels(), 0) << type;
+        }
     }
 }
 
