@@ -770,11 +770,12 @@ TEST_F(LiveStream, AWorkingOvensRepeatedReportsLeaveTheCloseAndTheViewerClearOfA
     stream->ovenWorkingChanged(true);
     startPlaying();
     stream->scheduleDelayedClose();
-    for (int report = 0; report < 4; ++report) {
+    for (int report = 0; report < 3; ++report) {
         clock->advance(250);
         stream->ovenWorkingChanged(true);
         EXPECT_TRUE(stream->isDelayedClosePending()) << report;
     }
+    clock->advance(250);
     EXPECT_FALSE(stream->isDelayedClosePending());
     EXPECT_FALSE(stream->isLiveConnecting());
     EXPECT_TRUE(player()->calls.contains(QStringLiteral("stop")));
