@@ -370,6 +370,10 @@ void KTWindow::renewNativeWindow() {
     if (shown)
         hide();
     native->destroy();
+    // The window keeps the GL surface the web view asked for, and with it a GL visual on xcb;
+    // the new one is drawn as the window was before any web view (Qt asks for GL again when such
+    // a view comes back).
+    native->setSurfaceType(QSurface::RasterSurface);
     if (shown) {
         move(place);
         show();

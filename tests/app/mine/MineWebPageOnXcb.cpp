@@ -29,6 +29,7 @@
 //     and its push has ended:
 //       dark on screen, page shown       as --pushed
 //       renewed                          the window has a native window of its own again
+//       raster surface                   drawn as before the page (GL surface when it is not)
 //       same place                       in the place and of the size it had
 //       root appeared 1 disappeared 0    what the page below saw from the pop on
 //       screen matches                   the screen shows what the window's widgets paint
@@ -331,6 +332,15 @@ int showAndClosePage(KTWindow& window, const QString& address, bool close) {
         return true;
     });
     steps.add(QStringLiteral("renewed"), [&] { return !page && window.winId() != withPage; });
+    // Drawn as before any web page: a raster surface, not the GL one the page asked for.
+    steps.add(
+        [&] {
+            const QWindow* native = window.windowHandle();
+            return native && native->surfaceType() == QSurface::RasterSurface
+                       ? QStringLiteral("raster surface")
+                       : QStringLiteral("GL surface");
+        },
+        [] { return true; });
     steps.add(QStringLiteral("same place"), [&] { return window.isVisible() && window.geometry() == place; });
     steps.add(
         [&] {

@@ -324,13 +324,13 @@ TEST(MineWebPage, OnTheWindowSystemAProgramStartedAsTheAppShowsThePageQuietly) {
 // Once a web page has been in the window, Qt composes the whole window through GL on every frame
 // until the window gets a new native window, which costs several times what painting the pages
 // does (bench_oven_tab_cpu_web measures it). After the page has closed the window has a new one, in
-// the same place, without the page below seeing itself go and come back, and what the screen shows
-// is what the pages paint, changes included.
+// the same place, drawn on a raster surface as before the page, without the page below seeing
+// itself go and come back, and what the screen shows is what the pages paint, changes included.
 TEST(MineWebPage, AfterAWebPageClosedTheWindowIsRenewedAndThePagesStillPaintOnScreen) {
     QTemporaryDir dir;
-    expectRanQuietly(
-        runPageProgram({QStringLiteral("--after"), colouredPage(dir)}),
-        "page shown|renewed|same place|root appeared 1 disappeared 0|screen matches|repaint shown");
+    expectRanQuietly(runPageProgram({QStringLiteral("--after"), colouredPage(dir)}),
+                     "page shown|renewed|raster surface|same place|root appeared 1 disappeared 0|screen "
+                     "matches|repaint shown");
 }
 
 // The first web page pushed in a run gives the window a new native window that Qt draws through
