@@ -101,9 +101,7 @@ void KPTipsUtil::placeInBand(KOProgressHUD* hud, int top, int bottom) {
 }
 
 void KPTipsUtil::showTipsClearOf(const QString& text, QWidget* view, const QWidget* reading) {
-    showTips(text, view);
-    QWidget* host = view ? view : KOWindowCate::mainWindow();
-    KOProgressHUD* hud = host ? KOProgressHUD::HUDForView(host) : nullptr;
+    KOProgressHUD* hud = showTextTip(text, view, kToastSeconds, 0);
     if (!hud || !reading || !reading->isVisible() || reading->window() != hud->window())
         return;
     // Laid out with its text first: the bezel's height decides where it goes.
@@ -114,10 +112,11 @@ void KPTipsUtil::showTipsClearOf(const QString& text, QWidget* view, const QWidg
     const int gap = 16;
     if (!bezel.intersects(kept.adjusted(0, -gap, 0, gap)))
         return;
-    int top = kept.bottom() + 1 + gap;
-    if (top + bezel.height() > hud->height() - gap)
-        top = kept.top() - gap - bezel.height();
-    hud->setOffset(QPointF(0, top - bezel.top()));
+    const int below = kept.bottom() + 1 + gap;
+    if (below + bezel.height() <= hud->height() - gap)
+        placeInBand(hud, below, below + bezel.height());
+    else
+        placeInBand(hud, kept.top() - gap - bezel.height(), kept.top() - gap);
 }
 
 void KPTipsUtil::showTips(const QString& text, QWidget* view, double delay, double yOffset,
