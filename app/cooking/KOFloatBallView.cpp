@@ -43,6 +43,7 @@ KOFloatBallView::KOFloatBallView(QWidget* parent) : QWidget(parent) {
                       int(screen.height() / 2.0 - r + std::ceil(float(screen.width() / 375.0 * 159))),
                       int(2 * r), int(2 * r));
     setGeometry(frame);
+    m_resting = frame;
     setAttribute(Qt::WA_TranslucentBackground);
 
     m_back = new KTImageView(this);
@@ -133,13 +134,18 @@ void KOFloatBallView::showMoveBorderAnimation() {
     const int bottomY = screen.height() - height() - safe.bottom();
     const int y = qMin(qMax(topY, this->y()), bottomY);
     QPointer<KOFloatBallView> self(this);
+    m_gliding = true;
     KTAnimator::geometry(this, QRect(x, y, width(), height()), 150, KTTiming(), [self](bool) {
         if (!self)
             return;
+        self->m_gliding = false;
         self->m_effect->updateMaskCorners(self->corners());
         self->m_back->show();
+        self->m_resting = self->geometry();
         KTUserDefaults::standard().setObject(QString::fromLatin1(kSEFloatingBallFrameKey),
                                              frameText(self->geometry()));
+        if (self->floatingBallDidDock)
+            self->floatingBallDidDock(self);
     });
 }
 

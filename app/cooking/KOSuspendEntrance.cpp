@@ -14,6 +14,7 @@
 #include "KTLog.h"
 #include "KTNavigationController.h"
 #include "KTNotificationCenter.h"
+#include "KTPhoneProfile.h"
 #include "KTTabBarController.h"
 #include "KTView.h"
 #include "KTViewController.h"
@@ -21,12 +22,69 @@
 
 #include <QCoreApplication>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <algorithm>
 
 namespace {
 constexpr int kOvenTab = 2;
+// How often the ball looks again at what lies beneath it while it is shown: pages change under it
+// without telling it (a pushed page, a scrolled list).
+constexpr qint64 kClearWatchMs = 500;
+
+// What the window shows in a column (window coordinates) with the ball and its list left out: the
+// window's layers bottom to top, each drawn as it draws itself.
+QImage pictureBeneath(QWidget* window, const QRect& column, const QWidget* ball, const QWidget* list) {
+    QImage picture(column.size(), QImage::Format_RGB32);
+    picture.fill(window->palette().color(QPalette::Window));
+    for (QObject* o : window->children()) {
+        auto* layer = qobject_cast<QWidget*>(o);
+        if (!layer || layer == ball || layer == list || layer->isHidden() || layer->isWindow() ||
+            !layer->geometry().intersects(column))
+            continue;
+        const QRect part = column.intersected(layer->geometry()).translated(-layer->pos());
+        layer->render(&picture, layer->pos() + part.topLeft() - column.topLeft(), QRegion(part));
+    }
+    return picture;
+}
+
+// The y on the ball's edge, within the band the ball docks in, nearest to where the user left it,
+// where the ball hides nothing the page shows: every line of the page under it is of one colour
+// (the page's ground, an empty stretch of a list). Where every place hides something, the one that
+// hides least.
+int clearDockY(QWidget* window, const QWidget* ball, const QWidget* list, const QRect& resting, int topY,
+               int bottomY) {
+    const int side = resting.height();
+    const QRect column(resting.x(), topY, resting.width(), bottomY + side - topY);
+    const QImage picture = pictureBeneath(window, column.intersected(window->rect()), ball, list);
+    // A line the page draws something on.
+    QList<int> busy(picture.height(), 0);
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        busy[y] = std::any_of(line + 1, line + picture.width(), [&](QRgb c) { return c != line[0]; });
+    }
+    // Busy lines within each placement, by a running sum.
+    QList<int> sum(busy.size() + 1, 0);
+    for (int i = 0; i < busy.size(); ++i)
+        sum[i + 1] = sum[i] + busy[i];
+    const auto costAt = [&](int y) {
+        const int from = qBound(0, y - topY, int(busy.size()));
+        const int to = qBound(0, y - topY + side, int(busy.size()));
+        return sum[to] - sum[from];
+    };
+    int best = qBound(topY, resting.y(), bottomY);
+    int bestCost = costAt(best);
+    for (int y = topY; y <= bottomY; ++y) {
+        const int c = costAt(y);
+        if (c < bestCost || (c == bestCost && qAbs(y - resting.y()) < qAbs(best - resting.y()))) {
+            best = y;
+            bestCost = c;
+        }
+    }
+    return best;
+}
 
 // The page growing out of the item's pill: the page as its widgets draw it at this moment, drawn
 // afresh on every frame through a rounded shape that grows from the pill to the page's bounds, over
@@ -166,6 +224,7 @@ void KOSuspendEntrance::buildViews() {
     delete m_list.data();
     m_ball = new KOFloatBallView;
     m_ball->floatingBallDidClicked = [this](KOFloatBallView* ball) { floatingBallDidClicked(ball); };
+    m_ball->floatingBallDidDock = [this](KOFloatBallView*) { keepClearOfPage(); };
     m_ball->hide();
     m_list = new KOFloatListView;
     m_list->floatingListWillShow = [this](KOFloatListView* list) { floatingListWillShow(list); };
@@ -224,9 +283,42 @@ void KOSuspendEntrance::ko_showFloatBall() {
     w->raiseOverlay(b);
     KTView::setAlpha(b, 1);
     b->show();
+    keepClearOfPage();
+    if (!m_clearWatch.isActive() || m_clearWatchGeneration != KTScheduler::generation()) {
+        m_clearWatchGeneration = KTScheduler::generation();
+        QPointer<KOSuspendEntrance> self(this);
+        m_clearWatch = KTScheduler::shared().every(
+            kClearWatchMs,
+            [self] {
+                if (self)
+                    self->keepClearOfPage();
+            },
+            this);
+    }
+}
+
+// The ball docks where the user left it as long as the page beneath keeps nothing there; over a
+// value, a row's end or a control it slides along its edge to the nearest place that hides
+// nothing, and goes back once the page lets it. A dialog or sheet in front leaves it where it is.
+void KOSuspendEntrance::keepClearOfPage() {
+    KTWindow* w = window();
+    KOFloatBallView* b = m_ball.data();
+    if (!w || !b || b->parentWidget() != w || !isBallShown() || b->isDragging() || b->isGliding() ||
+        listOnScreen() || w->modalLayer())
+        return;
+    const QRect resting = b->restingFrame();
+    const QMargins safe = KTPhoneProfile::current().safeArea;
+    const int topY = safe.top();
+    const int bottomY = w->height() - resting.height() - safe.bottom();
+    const int y = clearDockY(w, b, m_list.data(), resting, topY, bottomY);
+    const QRect target(resting.x(), y, resting.width(), resting.height());
+    if (target == b->geometry())
+        return;
+    KTAnimator::geometry(b, target, 150, KTTiming());
 }
 
 void KOSuspendEntrance::ko_dimissFloatBall() {
+    m_clearWatch.cancel();
     if (m_ball) {
         ball()->hide();
         KTView::setAlpha(m_ball, 0);

@@ -6,6 +6,7 @@
 #include "session/KOShellGateway.h"
 
 #include "KTDisposable.h"
+#include "KTScheduler.h"
 
 #include <QObject>
 #include <QPointer>
@@ -66,6 +67,8 @@ private:
     void pauseSpins();
     void resumeSpins();
     bool listOnScreen() const;
+    // Moves the docked ball along its edge off what the page beneath needs to show and take.
+    void keepClearOfPage();
 
     KOCookingViewModel* m_viewModel;
     QPointer<KOFloatBallView> m_ball;
@@ -73,4 +76,6 @@ private:
     QPointer<KTViewController> m_snapVc;
     int m_selectedTabBarIndex = 0;
     KTDisposeBag m_bag;
+    KTScopedTimer m_clearWatch;
+    quint64 m_clearWatchGeneration = 0;
 };

@@ -2,15 +2,20 @@
 
 #include "cooking/KOSelfClosingPage.h"
 #include "cooking/KOSuspendEntrance.h"
+#include "mine/KOInfosEditController.h"
 #include "modes/KOQuilOvenFunController.h"
 #include "modes/KOQuilOvenFunViewModel.h"
+#include "modes/KOQuilOvenMenuController.h"
 #include "shell/ComponentLaunch.h"
 
 #include "settingsheets/KOPopupSettingView.h"
 #include "widgets/KOModalOverlay.h"
+#include "widgets/KONavigationController.h"
 #include "widgets/KPAlertView.h"
 
 #include "KTBlurView.h"
+#include "KTCollectionView.h"
+#include "KTCollectionViewCell.h"
 #include "KTImageView.h"
 #include "KTLabel.h"
 #include "KTLocalization.h"
@@ -23,9 +28,11 @@
 #include "KTViewController.h"
 #include "KTWindow.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFontMetricsF>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScreen>
@@ -701,3 +708,172 @@ TEST_F(FloatBallTest, TheBallFollowsTheFingerAndDocksWhenLetGo) {
 }
 
 } // namespace
+
+namespace {
+// The text a widget shows, when it shows one.
+QString shownText(const QWidget* w) {
+    if (const auto* l = qobject_cast<const KTLabel*>(w))
+        return l->text();
+    if (const auto* l = qobject_cast<const QLabel*>(w))
+        return l->text();
+    if (const auto* b = qobject_cast<const QAbstractButton*>(w))
+        return b->text();
+    return {};
+}
+
+QWidget* findShown(QWidget* root, const QString& text) {
+    for (QWidget* w : root->findChildren<QWidget*>())
+        if (w->isVisible() && shownText(w) == text)
+            return w;
+    return nullptr;
+}
+
+// The row or tile holding a widget: what the user presses there.
+QWidget* rowOf(QWidget* w) {
+    for (QWidget* up = w; up; up = up->parentWidget())
+        if (qobject_cast<KTTableViewCell*>(up) || qobject_cast<KTCollectionViewCell*>(up))
+            return up;
+    return w;
+}
+
+KTViewController* roastPageWithProbe(QObject* owner) {
+    auto* page = new KOQuilOvenFunController;
+    auto* catalogue = new KOQuilOvenFunViewModel(owner);
+    catalogue->setSelectedModeByModeId(QStringLiteral("9"));
+    auto extras = catalogue->curSelectedViewModel()->getModeSetViewModelByType(ModeSetTypeProbeTemp);
+    extras->getMoreSetViewModelbyMoreSetType(MoreSetTypeProbe)->updateMoreSetIsEnable(true);
+    page->setViewModel(catalogue);
+    return page;
+}
+} // namespace
+
+// Docked where it starts, the ball would lie over the probe row's value on the roast page, the end
+// of the sign-out row on the account page and the end of a tile on the modes tab. It keeps to its
+// edge and moves along it to where it hides nothing, also after the next cooking report; on a page
+// with nothing there it is back where the user left it.
+TEST_F(FloatBallTest, TheDockedBallLeavesThePagesValuesAndControlsInSight) {
+    struct Case {
+        const char* name;
+        std::function<KTViewController*()> make;
+        // The row or tile under the ball's starting place.
+        std::function<QWidget*(KTViewController*)> control;
+    };
+    QObject owner;
+    const Case cases[] = {
+        {"roast page's probe row", [&] { return roastPageWithProbe(&owner); },
+         [](KTViewController* page) { return rowOf(findShown(page->view(), QStringLiteral("食物探针"))); }},
+        {"account page's sign-out row", [] { return new KONavigationController(new KOInfosEditController); },
+         [](KTViewController* page) { return rowOf(findShown(page->view(), QStringLiteral("退出登录"))); }},
+        {"modes tab's tile", [] { return new KOQuilOvenMenuController; },
+         [this](KTViewController* page) -> QWidget* {
+             for (KTCollectionViewCell* tile :
+                  static_cast<KOQuilOvenMenuController*>(page)->collectionView()->visibleCells())
+                 if (QRect(tile->mapTo(window.get(), QPoint(0, 0)), tile->size()).contains(QPoint(340, 565)))
+                     return tile;
+             return nullptr;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KTViewController* page = c.make();
+        window->setRootViewController(page);
+        window->show();
+        QApplication::processEvents();
+        KOSuspendEntrance& e = makeEntrance();
+        feed({{"cookingStatus", 3}}, {{"recipeMenu", 8}, {"upPipeTime", 600}});
+        KOFloatBallView* ball = e.floatingBall();
+        ASSERT_TRUE(e.isBallShown());
+        const QRect resting = ball->restingFrame();
+        ASSERT_EQ(resting, QRect(315, 535, 60, 60));
+        QWidget* control = c.control(page);
+        ASSERT_TRUE(control);
+        const QRect controlRect(control->mapTo(window.get(), QPoint(0, 0)), control->size());
+        ASSERT_TRUE(controlRect.intersects(resting)) << "the row lies where the ball starts";
+
+        // The end of the row, and every value, picture and control in it.
+        QList<QPoint> points{QPoint(controlRect.right() - 6, controlRect.center().y())};
+        for (QWidget* part : control->findChildren<QWidget*>())
+            if (part->isVisible() && part->findChildren<QWidget*>().isEmpty())
+                points.append(part->mapTo(window.get(), part->rect().center()));
+        for (const char* moment : {"as the ball shows", "after the next cooking report"}) {
+            SCOPED_TRACE(moment);
+            clock->advance(1000);
+            QApplication::processEvents();
+            EXPECT_TRUE(e.isBallShown());
+            EXPECT_EQ(ball->x(), 315) << "on its edge";
+            EXPECT_FALSE(ball->geometry().intersects(controlRect)) << "over the row " << controlRect.x() << "," << controlRect.y() << " " << controlRect.width() << "x" << controlRect.height() << " ball " << ball->y();
+            for (const QPoint& p : points) {
+                EXPECT_TRUE(hitBelongsTo(p, control)) << p.x() << "," << p.y();
+                EXPECT_TRUE(isOrIsIn(QApplication::widgetAt(window->mapToGlobal(p)), control))
+                    << p.x() << "," << p.y();
+            }
+            EXPECT_TRUE(hitBelongsTo(ball->geometry().center(), ball)) << "the ball still answers";
+            feed({{"cookingStatus", 3}}, {{"recipeMenu", 8}, {"upPipeTime", 600}, {"updateTimeNow", 2}});
+        }
+        // Nothing there on the next page: the ball is back where the user left it.
+        showWhitePage();
+        clock->advance(1000);
+        QApplication::processEvents();
+        EXPECT_EQ(ball->geometry(), resting);
+        entrance.reset();
+        window->setRootViewController(nullptr);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// The sign-out confirmation of the account page dims the ball with the page: its pixels are the
+// backdrop's over the ball, and a press where the ball is reaches the dialog.
+TEST_F(FloatBallTest, TheSignOutDialogDimsAndCoversTheBall) {
+    auto* nav = new KONavigationController(new KOInfosEditController);
+    window->setRootViewController(nav);
+    window->show();
+    QApplication::processEvents();
+    KOSuspendEntrance& e = makeEntrance();
+    feed({{"cookingStatus", 3}}, {{"recipeMenu", 8}, {"upPipeTime", 600}});
+    clock->advance(1000);
+    QApplication::processEvents();
+    KOFloatBallView* ball = e.floatingBall();
+    ASSERT_TRUE(e.isBallShown());
+    const QRect ballRect = ball->geometry();
+    const QImage bright = window->grab(ballRect).toImage().convertToFormat(QImage::Format_RGB32);
+
+    QWidget* row = rowOf(findShown(nav->view(), QStringLiteral("退出登录")));
+    ASSERT_TRUE(row);
+    tap(row->mapTo(window.get(), row->rect().center()));
+    clock->advance(300);
+    QApplication::processEvents();
+    auto* dialog = window->overlayOfType<KOModalOverlay>();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(findShown(dialog, QStringLiteral("是否确定退出登录？")));
+    for (const char* moment : {"as the dialog opened", "after the next cooking report"}) {
+        SCOPED_TRACE(moment);
+        EXPECT_TRUE(e.isBallShown());
+        EXPECT_EQ(ball->geometry(), ballRect) << "the ball stays put under the dialog";
+        const QPoint centre = ballRect.center();
+        EXPECT_TRUE(hitBelongsTo(centre, dialog));
+        EXPECT_TRUE(isOrIsIn(QApplication::widgetAt(window->mapToGlobal(centre)), dialog));
+        const QImage dimmed = window->grab(ballRect).toImage().convertToFormat(QImage::Format_RGB32);
+        // Whatever showed light there (the ring, the page beside the plate) is darker now.
+        int lit = 0;
+        int notDimmed = 0;
+        for (int y = 0; y < dimmed.height(); ++y)
+            for (int x = 0; x < dimmed.width(); ++x) {
+                const int before = qGray(bright.pixel(x, y));
+                if (before < 48)
+                    continue;
+                ++lit;
+                notDimmed += qGray(dimmed.pixel(x, y)) >= before;
+            }
+        EXPECT_GT(lit, 0);
+        EXPECT_EQ(notDimmed, 0) << "of " << lit << " lit pixels";
+        feed({{"cookingStatus", 3}}, {{"recipeMenu", 8}, {"upPipeTime", 600}, {"updateTimeNow", 2}});
+        clock->advance(1000);
+        QApplication::processEvents();
+    }
+    KPAlertView::dissmiss();
+    clock->advance(300);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    entrance.reset();
+    window->setRootViewController(nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
