@@ -32,7 +32,7 @@ namespace {
 constexpr int kOvenTab = 2;
 // How often the ball looks again at what lies beneath it while it is shown: pages change under it
 // without telling it (a pushed page, a scrolled list).
-constexpr qint64 kClearWatchMs = 500;
+constexpr qint64 kClearWatchMs = 1000;
 
 // What the window shows in a column (window coordinates) with the ball and its list left out: the
 // window's layers bottom to top, each drawn as it draws itself.
