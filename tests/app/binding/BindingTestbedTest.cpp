@@ -840,7 +840,10 @@ TEST_F(BindingTestbed, AStandInCameraFileThatCannotBePlayedSaysSo) {
     {
         QFile out(garbage);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(QByteArray("\0\0\0\x18" "ftypmp42\0\0\0\0mp42isom", 24) + QByteArray(4096, '\x5a'));
+        out.write(QByteArray("\0\0\0\x18"
+                             "ftypmp42\0\0\0\0mp42isom",
+                             24) +
+                  QByteArray(4096, '\x5a'));
     }
     // The player is the real one: the broken video fails in it.
     KOLiveStreamPlayer::setFactory({});
@@ -983,9 +986,17 @@ TEST_F(BindingTestbed, StartPageGuideVideosFillTheFirstPanelWithoutADarkEdge) {
         ASSERT_TRUE(player);
         auto* video = qobject_cast<KOLiveStreamView*>(player->view());
         ASSERT_TRUE(video);
-        // A few frames in: the player may hand over a blank picture before the first decoded one.
+        // A few frames in, counted from the first decoded one: the player may hand over blank
+        // (black) pictures before it, as many as a loaded machine takes to decode the first.
         int shown = 0;
-        QObject::connect(video, &KOLiveStreamView::frameShown, video, [&] { ++shown; });
+        QObject::connect(video, &KOLiveStreamView::frameShown, video, [&](const QImage& frame) {
+            bool blank = true;
+            for (int i = 1; i <= 3 && blank; ++i)
+                for (int j = 1; j <= 3 && blank; ++j)
+                    blank = qGray(frame.pixel(frame.width() * i / 4, frame.height() * j / 4)) < 16;
+            if (shown > 0 || (!frame.isNull() && !blank))
+                ++shown;
+        });
         if (n == 2)
             start->playbackFinished(); // the second over the first, as when the first has ended
         ASSERT_TRUE(KTTestSupport::waitUntil(*clock, [&] { return shown >= 3; }));

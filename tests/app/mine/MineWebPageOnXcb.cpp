@@ -392,9 +392,12 @@ int showScrollingPage(KTWindow& window, const QString& address) {
     };
     Steps steps;
     steps.add(QString(), [&] { return loaded && colourOnScreen(window, view, kPageColour); });
+    // The engine may draw the page's ground a frame or more before its scroll bar or indicator,
+    // later still on a loaded machine: the edge is read once something stands there. (Where
+    // nothing ever does, the program ends without the line, which the test takes as a failure.)
     steps.add(
         [&] { return QStringLiteral("right edge: top %1, foot %2").arg(edge(40), edge(view->height() - 4)); },
-        [] { return true; });
+        [&] { return edge(40) != QStringLiteral("0 px"); });
     steps.start();
     return QApplication::exec();
 }
