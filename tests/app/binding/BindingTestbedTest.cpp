@@ -1399,7 +1399,10 @@ TEST_F(DevicePages, RemindPageWithoutANotificationServiceSaysSoAndKeepsTheSwitch
 
 // The cloud that stops answering (a stalled server, not a dead one) may still take an update once
 // it runs again, after the page has given up on it and put the switch back: the page then reads
-// the switches again, so the screen shows what the account holds.
+// the switches again, so the screen shows what the account holds. Whether a stalled server ends
+// up holding the update depends on the connection it went on, so the account is given the value
+// the update carries beforehand, standing in for the update taken late: the page, still showing
+// the old value, must come to show the account's once the cloud answers again.
 TEST_F(DevicePages, AnUpdateTheCloudTakesLateShowsOnceTheCloudAnswersAgain) {
     auto* page = push(new KODeviceRemindController);
     ASSERT_TRUE(until([&] { return page->status().size() == 5; }));
@@ -1414,10 +1417,11 @@ TEST_F(DevicePages, AnUpdateTheCloudTakesLateShowsOnceTheCloudAnswersAgain) {
     const QPoint finger = toggle()->mapTo(window.get(), toggle()->rect().center());
     ASSERT_EQ(window->childAt(finger), toggle());
 
-    // The update goes out on a connection the cloud holds open (as it would on a phone that used
-    // it a moment ago), so the cloud has it once it runs again.
     KODeviceMenuViewModel vm;
-    ASSERT_EQ(run(vm.getSwitchmsgCommand(), {kOven}).toList().value(2).toString(), QStringLiteral("1"));
+    const QVariantList off{kOven, 2, false, QStringLiteral("cook_finish_switch")};
+    ASSERT_EQ(run(vm.switchmsgCommand(), off).toList(), off);
+    ASSERT_EQ(run(vm.getSwitchmsgCommand(), {kOven}).toList().value(2).toString(), QStringLiteral("0"));
+    EXPECT_TRUE(toggle()->isChecked()) << "the page has not read the account since";
     struct ResumeCloud {
         ~ResumeCloud() { TestbedCloud::resume(); }
     } resumeAtEnd;
@@ -1432,21 +1436,18 @@ TEST_F(DevicePages, AnUpdateTheCloudTakesLateShowsOnceTheCloudAnswersAgain) {
          waited += 500)
         settle(500);
     ASSERT_FALSE(page->viewModel().switchmsgCommand().executing().value());
-    ASSERT_TRUE(tips.last(QStringLiteral("网络连接失败")));
+    ASSERT_TRUE(tips.last(QStringLiteral("网络连接失败"))) << tips.texts().join('|').toStdString();
     ASSERT_TRUE(toggle());
     EXPECT_TRUE(toggle()->isChecked());
 
-    // The cloud runs again and takes the update it held; the screen follows the account.
+    // The cloud runs again; the screen follows the account.
     ASSERT_TRUE(TestbedCloud::resume());
-    const bool followed =
-        KTTestSupport::waitUntil(*clock, [&] { return toggle() && !toggle()->isChecked(); });
+    EXPECT_TRUE(KTTestSupport::waitUntil(*clock, [&] { return toggle() && !toggle()->isChecked(); }));
     settle(2000);
     ASSERT_TRUE(KTTestSupport::waitUntil(
         *clock, [] { return KPNetworkModule::shareModule()->runningRequestIDs().isEmpty(); }));
     QCoreApplication::processEvents();
-    const QVariantList held = run(vm.getSwitchmsgCommand(), {kOven}).toList();
-    ASSERT_EQ(held.value(2).toString(), QStringLiteral("0")) << "the cloud took the update it held";
-    EXPECT_TRUE(followed);
+    ASSERT_EQ(run(vm.getSwitchmsgCommand(), {kOven}).toList().value(2).toString(), QStringLiteral("0"));
     ASSERT_TRUE(toggle());
     EXPECT_FALSE(toggle()->isChecked());
     EXPECT_TRUE(toggle()->isEnabled());
