@@ -226,9 +226,10 @@ QString KTRedact::text(const QString& input) {
     // too. Numbers go first: a key's value that stops at a space would leave the rest of a
     // grouped number behind.
     static const QRegularExpression mobilePattern(
-        QStringLiteral(R"re((?<!\d)(?:(?:[+\x{FF0B}]|[0\x{FF10}]{2})?[8\x{FF18}][6\x{FF16}][-. \x{3000}\x{FF0D}\x{FF0E}]?)?)re"
-                       R"re(([1\x{FF11}]\d\d[-. \x{3000}\x{2010}-\x{2015}\x{2212}\x{FF0D}\x{FF0E}]?\d{4})re"
-                       R"re([-. \x{3000}\x{2010}-\x{2015}\x{2212}\x{FF0D}\x{FF0E}]?\d{4})(?!\d))re"),
+        QStringLiteral(
+            R"re((?<!\d)(?:(?:[+\x{FF0B}]|[0\x{FF10}]{2})?[8\x{FF18}][6\x{FF16}][-. \x{3000}\x{FF0D}\x{FF0E}]?)?)re"
+            R"re(([1\x{FF11}]\d\d[-. \x{3000}\x{2010}-\x{2015}\x{2212}\x{FF0D}\x{FF0E}]?\d{4})re"
+            R"re([-. \x{3000}\x{2010}-\x{2015}\x{2212}\x{FF0D}\x{FF0E}]?\d{4})(?!\d))re"),
         QRegularExpression::UseUnicodePropertiesOption);
     QString out;
     qsizetype last = 0;

@@ -116,7 +116,8 @@ void KOPdfDocumentView::paintPages(QPainter& painter, const QRect& rect) {
     if (!m_drawn) {
         m_drawn = true;
         // Told once this paint is over: whoever listens may change the widgets around.
-        QMetaObject::invokeMethod(this, [this] { emit drawn(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { emit drawn(); }, Qt::QueuedConnection);
     }
 }
 

@@ -801,7 +801,9 @@ TEST_F(FloatBallTest, TheDockedBallLeavesThePagesValuesAndControlsInSight) {
             QApplication::processEvents();
             EXPECT_TRUE(e.isBallShown());
             EXPECT_EQ(ball->x(), 315) << "on its edge";
-            EXPECT_FALSE(ball->geometry().intersects(controlRect)) << "over the row " << controlRect.x() << "," << controlRect.y() << " " << controlRect.width() << "x" << controlRect.height() << " ball " << ball->y();
+            EXPECT_FALSE(ball->geometry().intersects(controlRect))
+                << "over the row " << controlRect.x() << "," << controlRect.y() << " " << controlRect.width()
+                << "x" << controlRect.height() << " ball " << ball->y();
             for (const QPoint& p : points) {
                 EXPECT_TRUE(hitBelongsTo(p, control)) << p.x() << "," << p.y();
                 EXPECT_TRUE(isOrIsIn(QApplication::widgetAt(window->mapToGlobal(p)), control))
