@@ -812,9 +812,10 @@ TEST_F(FloatBallTest, TheDockedBallLeavesThePagesValuesAndControlsInSight) {
             EXPECT_TRUE(hitBelongsTo(ball->geometry().center(), ball)) << "the ball still answers";
             feed({{"cookingStatus", 3}}, {{"recipeMenu", 8}, {"upPipeTime", 600}, {"updateTimeNow", 2}});
         }
-        // Nothing there on the next page: the ball is back where the user left it.
+        // Nothing there on the next page: the ball is back where the user left it, once it has
+        // looked again (once a second) and glided there.
         showWhitePage();
-        clock->advance(1000);
+        clock->advance(1500);
         QApplication::processEvents();
         EXPECT_EQ(ball->geometry(), resting);
         entrance.reset();
