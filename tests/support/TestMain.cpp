@@ -18,9 +18,38 @@ class SuiteSetUpFailures : public ::testing::EmptyTestEventListener {
     }
 };
 
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitized test tree: a report of either sanitizer fails the test that meets it. Leaks are
+// not counted (Qt and the libraries below it keep caches until exit).
+constexpr char kAddressSanitizerOptions[] = "detect_leaks=0";
+constexpr char kUndefinedSanitizerOptions[] = "halt_on_error=1:print_stacktrace=1";
+
+// The programs a test starts (the testbed, the app) run under the same options. Options already
+// in the environment come after ours, so they win.
+void passSanitizerOptionsOn(const char* name, const char* options) {
+    QByteArray value(options);
+    if (const QByteArray given = qgetenv(name); !given.isEmpty())
+        value += ':' + given;
+    qputenv(name, value);
+}
+#endif
+
 } // namespace
 
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" const char* __asan_default_options() {
+    return kAddressSanitizerOptions;
+}
+extern "C" const char* __ubsan_default_options() {
+    return kUndefinedSanitizerOptions;
+}
+#endif
+
 int main(int argc, char** argv) {
+#if defined(__SANITIZE_ADDRESS__)
+    passSanitizerOptionsOn("ASAN_OPTIONS", kAddressSanitizerOptions);
+    passSanitizerOptionsOn("UBSAN_OPTIONS", kUndefinedSanitizerOptions);
+#endif
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // Settings the app takes from the environment (the phone's size, the server to use) would

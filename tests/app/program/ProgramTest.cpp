@@ -45,6 +45,22 @@ Started startProgram(const QTemporaryDir& root, const QList<QPair<QString, QStri
     return started;
 }
 
+// What LD_PRELOAD takes to load `module` first: in a sanitized build the sanitizer's run-time must
+// still come before every other library, so it goes in front of the module.
+QString preloading(const QString& module) {
+#if defined(__SANITIZE_ADDRESS__)
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (maps.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : maps.readAll().split('\n')) {
+            const qsizetype at = line.indexOf('/');
+            if (at >= 0 && line.contains("/libasan.so"))
+                return QString::fromLocal8Bit(line.mid(at)) + QLatin1Char(' ') + module;
+        }
+    }
+#endif
+    return module;
+}
+
 } // namespace
 
 // The app's code is built into the program: it maps no shared library of the app's own, which
@@ -71,7 +87,7 @@ TEST(ProgramTest, EveryModuleFindsWhatItTakesFromTheProgram) {
         QTemporaryDir root;
         const QString path = QStringLiteral(KORVEL_MODULE_DIR "/") + QLatin1String(module);
         ASSERT_TRUE(QFile::exists(path));
-        const Started started = startProgram(root, {{QStringLiteral("LD_PRELOAD"), path},
+        const Started started = startProgram(root, {{QStringLiteral("LD_PRELOAD"), preloading(path)},
                                                     {QStringLiteral("LD_BIND_NOW"), QStringLiteral("1")}});
         EXPECT_FALSE(started.errors.contains("symbol lookup error")) << started.errors.constData();
         EXPECT_TRUE(started.painted) << started.errors.constData();
