@@ -43,7 +43,6 @@ KOFloatBallView::KOFloatBallView(QWidget* parent) : QWidget(parent) {
                       int(screen.height() / 2.0 - r + std::ceil(float(screen.width() / 375.0 * 159))),
                       int(2 * r), int(2 * r));
     setGeometry(frame);
-    m_resting = frame;
     setAttribute(Qt::WA_TranslucentBackground);
 
     m_back = new KTImageView(this);
@@ -107,6 +106,8 @@ void KOFloatBallView::handleTap() {
 }
 
 void KOFloatBallView::panBegan() {
+    // A ball caught again while it still glides to its edge is the user's from now on.
+    KTAnimator::stopAll(this, "geometry");
     m_back->hide();
     m_effect->updateMaskCorners(KORectCornerAll);
 }
@@ -134,18 +135,13 @@ void KOFloatBallView::showMoveBorderAnimation() {
     const int bottomY = screen.height() - height() - safe.bottom();
     const int y = qMin(qMax(topY, this->y()), bottomY);
     QPointer<KOFloatBallView> self(this);
-    m_gliding = true;
     KTAnimator::geometry(this, QRect(x, y, width(), height()), 150, KTTiming(), [self](bool) {
         if (!self)
             return;
-        self->m_gliding = false;
         self->m_effect->updateMaskCorners(self->corners());
         self->m_back->show();
-        self->m_resting = self->geometry();
         KTUserDefaults::standard().setObject(QString::fromLatin1(kSEFloatingBallFrameKey),
                                              frameText(self->geometry()));
-        if (self->floatingBallDidDock)
-            self->floatingBallDidDock(self);
     });
 }
 

@@ -24,8 +24,6 @@ public:
     explicit KOFloatBallView(QWidget* parent = nullptr);
 
     std::function<void(KOFloatBallView*)> floatingBallDidClicked;
-    // Told once the ball has glided to its edge after a drag and remembered the place.
-    std::function<void(KOFloatBallView*)> floatingBallDidDock;
 
     bool isAtLeft() const;
     unsigned corners() const;
@@ -47,11 +45,6 @@ public:
     void handleTap();
     // Glides to the nearer side edge and remembers the place.
     void showMoveBorderAnimation();
-    // The place the user docked the ball (or its first place): where it returns whenever what lies
-    // there on the page lets it.
-    QRect restingFrame() const { return m_resting; }
-    bool isDragging() const { return m_dragging; }
-    bool isGliding() const { return m_gliding; }
 
     static QString frameText(const QRect& frame);
     static QRect frameFromText(const QString& text);
@@ -74,6 +67,4 @@ private:
     QPointF m_pressAt;
     QPointF m_lastAt;
     bool m_dragging = false;
-    bool m_gliding = false;
-    QRect m_resting;
 };

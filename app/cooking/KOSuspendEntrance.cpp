@@ -14,7 +14,6 @@
 #include "KTLog.h"
 #include "KTNavigationController.h"
 #include "KTNotificationCenter.h"
-#include "KTPhoneProfile.h"
 #include "KTTabBarController.h"
 #include "KTView.h"
 #include "KTViewController.h"
@@ -22,70 +21,12 @@
 
 #include <QCoreApplication>
 #include <QFontMetricsF>
-#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
-#include <algorithm>
 
 namespace {
 constexpr int kOvenTab = 2;
-// How often the ball looks again at what lies beneath it while it is shown: pages change under it
-// without telling it (a pushed page, a scrolled list).
-constexpr qint64 kClearWatchMs = 1000;
-
-// What the window shows in a column (window coordinates) with the ball and its list left out: the
-// window's layers bottom to top, each drawn as it draws itself.
-QImage pictureBeneath(QWidget* window, const QRect& column, const QWidget* ball, const QWidget* list) {
-    QImage picture(column.size(), QImage::Format_RGB32);
-    picture.fill(window->palette().color(QPalette::Window));
-    for (QObject* o : window->children()) {
-        auto* layer = qobject_cast<QWidget*>(o);
-        if (!layer || layer == ball || layer == list || layer->isHidden() || layer->isWindow() ||
-            !layer->geometry().intersects(column))
-            continue;
-        const QRect part = column.intersected(layer->geometry()).translated(-layer->pos());
-        layer->render(&picture, layer->pos() + part.topLeft() - column.topLeft(), QRegion(part));
-    }
-    return picture;
-}
-
-// The y on the ball's edge, within the band the ball docks in, nearest to where the user left it,
-// where the ball hides nothing the page shows: every line of the page under it is of one colour
-// (the page's ground, an empty stretch of a list). Where every place hides something, the one that
-// hides least.
-int clearDockY(QWidget* window, const QWidget* ball, const QWidget* list, const QRect& resting, int topY,
-               int bottomY) {
-    const int side = resting.height();
-    const QRect column(resting.x(), topY, resting.width(), bottomY + side - topY);
-    const QImage picture = pictureBeneath(window, column.intersected(window->rect()), ball, list);
-    // A line the page draws something on.
-    QList<int> busy(picture.height(), 0);
-    for (int y = 0; y < picture.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
-        busy[y] = std::any_of(line + 1, line + picture.width(), [&](QRgb c) { return c != line[0]; });
-    }
-    // Busy lines within each placement, by a running sum.
-    QList<int> sum(busy.size() + 1, 0);
-    for (int i = 0; i < busy.size(); ++i)
-        sum[i + 1] = sum[i] + busy[i];
-    const auto costAt = [&](int y) {
-        const int from = qBound(0, y - topY, int(busy.size()));
-        const int to = qBound(0, y - topY + side, int(busy.size()));
-        return sum[to] - sum[from];
-    };
-    int best = qBound(topY, resting.y(), bottomY);
-    int bestCost = costAt(best);
-    for (int y = topY; y <= bottomY; ++y) {
-        const int c = costAt(y);
-        if (c < bestCost || (c == bestCost && qAbs(y - resting.y()) < qAbs(best - resting.y()))) {
-            best = y;
-            bestCost = c;
-        }
-    }
-    return best;
-}
-
 // The page growing out of the item's pill: the page as its widgets draw it at this moment, drawn
 // afresh on every frame through a rounded shape that grows from the pill to the page's bounds, over
 // what lies beneath the page. A countdown ticking or a report arriving during the reveal shows in
@@ -203,28 +144,40 @@ KOSuspendEntrance::~KOSuspendEntrance() {
     }
 }
 
-KOFloatBallView* KOSuspendEntrance::ball() {
-    if (!m_ball)
+KOSuspendEntrance::Views KOSuspendEntrance::views() {
+    if (!isLive(m_ball) || !isLive(m_list))
         buildViews();
-    return m_ball;
+    return {m_ball.data(), m_list.data(), m_list->itemView()};
 }
 
-KOFloatListView* KOSuspendEntrance::list() {
-    if (!m_list)
-        buildViews();
-    return m_list;
+// A view is live while it is this entrance's to use: not yet shown anywhere, or an overlay of the
+// key window. A rebuild of the whole screen removes the window's overlays (the ball, an open
+// list), which then only wait to be deleted; a ball left on another window is gone with it.
+bool KOSuspendEntrance::isLive(const QWidget* view) const {
+    if (!view)
+        return false;
+    QWidget* parent = view->parentWidget();
+    if (!parent)
+        return true;
+    auto* w = qobject_cast<KTWindow*>(parent);
+    return w && w == window() && w->overlays().contains(const_cast<QWidget*>(view));
 }
 
-// The ball and the list live on the key window once shown; until then they have no parent. A
-// rebuild of the whole screen takes the window's overlays with it, and they are made again.
+// The ball and the list are built as a pair and replaced as a pair: the list's item repeats the
+// ball's rings, and a ball rebuilt beside an old list (or the reverse) would leave the two apart.
+// Whatever a rebuild left of the old pair goes once the event loop is back, never at once: a
+// reaction or a press that holds the old views runs to its end on views that still exist.
 void KOSuspendEntrance::buildViews() {
-    if (m_ball && m_list)
-        return;
-    delete m_ball.data();
-    delete m_list.data();
+    for (QWidget* old : {static_cast<QWidget*>(m_ball.data()), static_cast<QWidget*>(m_list.data())}) {
+        if (!old)
+            continue;
+        if (auto* w = qobject_cast<KTWindow*>(old->parentWidget()); w && w->overlays().contains(old))
+            w->removeOverlay(old);
+        old->hide();
+        old->deleteLater();
+    }
     m_ball = new KOFloatBallView;
     m_ball->floatingBallDidClicked = [this](KOFloatBallView* ball) { floatingBallDidClicked(ball); };
-    m_ball->floatingBallDidDock = [this](KOFloatBallView*) { keepClearOfPage(); };
     m_ball->hide();
     m_list = new KOFloatListView;
     m_list->floatingListWillShow = [this](KOFloatListView* list) { floatingListWillShow(list); };
@@ -240,11 +193,11 @@ KTWindow* KOSuspendEntrance::window() const {
 }
 
 bool KOSuspendEntrance::isBallShown() const {
-    return m_ball && !m_ball->isHidden() && KTView::alpha(m_ball) > 0;
+    return isLive(m_ball) && !m_ball->isHidden() && KTView::alpha(m_ball) > 0;
 }
 
 bool KOSuspendEntrance::listOnScreen() const {
-    return m_list && m_list->isOnScreen();
+    return isLive(m_list) && m_list->isOnScreen();
 }
 
 void KOSuspendEntrance::setSnapVc(KTViewController* page) {
@@ -267,13 +220,15 @@ void KOSuspendEntrance::updateSmartOvenShadow(const QJsonObject& shadow) {
     m_viewModel->updateSmartOvenShadow(shadow);
 }
 
+// The ball keeps the frame the user gave it (or its first one) on every page: showing it only
+// puts it on the window and in front of the pages.
 void KOSuspendEntrance::ko_showFloatBall() {
     if (m_selectedTabBarIndex == kOvenTab || listOnScreen() || KONetworkStatus::value() <= 0)
         return;
     KTWindow* w = window();
     if (!w)
         return;
-    KOFloatBallView* b = ball();
+    KOFloatBallView* b = views().ball;
     if (!b->parentWidget()) {
         const QRect frame = b->geometry();
         w->addOverlay(b, KTWindow::OverlayFloating);
@@ -283,48 +238,16 @@ void KOSuspendEntrance::ko_showFloatBall() {
     w->raiseOverlay(b);
     KTView::setAlpha(b, 1);
     b->show();
-    keepClearOfPage();
-    if (!m_clearWatch.isActive() || m_clearWatchGeneration != KTScheduler::generation()) {
-        m_clearWatchGeneration = KTScheduler::generation();
-        QPointer<KOSuspendEntrance> self(this);
-        m_clearWatch = KTScheduler::shared().every(
-            kClearWatchMs,
-            [self] {
-                if (self)
-                    self->keepClearOfPage();
-            },
-            this);
-    }
-}
-
-// The ball docks where the user left it as long as the page beneath keeps nothing there; over a
-// value, a row's end or a control it slides along its edge to the nearest place that hides
-// nothing, and goes back once the page lets it. A dialog or sheet in front leaves it where it is.
-void KOSuspendEntrance::keepClearOfPage() {
-    KTWindow* w = window();
-    KOFloatBallView* b = m_ball.data();
-    if (!w || !b || b->parentWidget() != w || !isBallShown() || b->isDragging() || b->isGliding() ||
-        listOnScreen() || w->modalLayer())
-        return;
-    const QRect resting = b->restingFrame();
-    const QMargins safe = KTPhoneProfile::current().safeArea;
-    const int topY = safe.top();
-    const int bottomY = w->height() - resting.height() - safe.bottom();
-    const int y = clearDockY(w, b, m_list.data(), resting, topY, bottomY);
-    const QRect target(resting.x(), y, resting.width(), resting.height());
-    if (target == b->geometry())
-        return;
-    KTAnimator::geometry(b, target, 150, KTTiming());
 }
 
 void KOSuspendEntrance::ko_dimissFloatBall() {
-    m_clearWatch.cancel();
-    if (m_ball) {
-        ball()->hide();
-        KTView::setAlpha(m_ball, 0);
-    }
-    if (m_list)
-        list()->dismissWithAnimated(true);
+    // Nothing to hide before the pair is first needed: most starts never build it.
+    if (!m_ball && !m_list)
+        return;
+    const Views v = views();
+    v.ball->hide();
+    KTView::setAlpha(v.ball, 0);
+    v.list->dismissWithAnimated(true);
 }
 
 // ---- Reactions to the view model ----
@@ -343,24 +266,27 @@ void KOSuspendEntrance::bindViewModel() {
 }
 
 void KOSuspendEntrance::keepWarmSpin(bool on) {
+    const Views v = views();
     if (on) {
-        ball()->addKeepwarmAnimation();
-        list()->addKeepwarmAnimation();
+        v.ball->addKeepwarmAnimation();
+        v.list->addKeepwarmAnimation();
     } else {
-        ball()->removeKeepwarmAnimation();
-        list()->removeKeepwarmAnimation();
+        v.ball->removeKeepwarmAnimation();
+        v.list->removeKeepwarmAnimation();
     }
 }
 
+// Each reaction takes the pair once, before it touches either view, and keeps to it: the views
+// it holds outlive it whatever it calls meanwhile.
 void KOSuspendEntrance::cookingPhase(qint64 menu, qint64 s) {
-    KOFloatItemView* item = list()->itemView();
+    const Views v = views();
     const auto rings = [&](bool preheat, bool keepWarm, bool working, bool done) {
-        const std::tuple<QWidget*, QWidget*, bool> views[] = {
-            {ball()->preHeatProgressView(), item->preHeatProgressView(), preheat},
-            {ball()->keepWarmProgressView(), item->keepWarmProgressView(), keepWarm},
-            {ball()->workingProgressView(), item->workingProgressView(), working},
-            {ball()->completeImageView(), item->completeImageView(), done}};
-        for (const auto& [ballView, itemView, shown] : views) {
+        const std::tuple<QWidget*, QWidget*, bool> pairs[] = {
+            {v.ball->preHeatProgressView(), v.item->preHeatProgressView(), preheat},
+            {v.ball->keepWarmProgressView(), v.item->keepWarmProgressView(), keepWarm},
+            {v.ball->workingProgressView(), v.item->workingProgressView(), working},
+            {v.ball->completeImageView(), v.item->completeImageView(), done}};
+        for (const auto& [ballView, itemView, shown] : pairs) {
             ballView->setVisible(shown);
             itemView->setVisible(shown);
         }
@@ -374,16 +300,16 @@ void KOSuspendEntrance::cookingPhase(qint64 menu, qint64 s) {
     case CookingStatusPreheatDone:
         ko_showFloatBall();
         rings(true, false, false, false);
-        list()->setItemType(1);
+        v.list->setItemType(1);
         keepWarmSpin(false);
         break;
     case CookingStatusCooking:
     case CookingStatusCookingAlt:
-        ball()->completeImageView()->hide();
-        item->completeImageView()->hide();
+        v.ball->completeImageView()->hide();
+        v.item->completeImageView()->hide();
         ko_showFloatBall();
         rings(false, menu == CookingModeKeepWarm, menu != CookingModeKeepWarm, false);
-        list()->setItemType(0);
+        v.list->setItemType(0);
         break;
     case CookingStatusComplete:
         rings(false, false, false, true);
@@ -393,16 +319,16 @@ void KOSuspendEntrance::cookingPhase(qint64 menu, qint64 s) {
     case CookingStatusWaitFood:
     case CookingStatusInactiveB:
     case CookingStatusTimeout:
-        ball()->workingProgressView()->setProgress(1, false, 1);
-        ball()->preHeatProgressView()->setProgress(0, true, 1);
-        item->workingProgressView()->setProgress(1, false, 1);
-        item->preHeatProgressView()->setProgress(0, true, 1);
+        v.ball->workingProgressView()->setProgress(1, false, 1);
+        v.ball->preHeatProgressView()->setProgress(0, true, 1);
+        v.item->workingProgressView()->setProgress(1, false, 1);
+        v.item->preHeatProgressView()->setProgress(0, true, 1);
         ko_dimissFloatBall();
         break;
     case CookingStatusCountdownDone:
         ko_showFloatBall();
         rings(false, false, true, false);
-        list()->setItemType(0);
+        v.list->setItemType(0);
         break;
     default:
         break;
@@ -410,12 +336,12 @@ void KOSuspendEntrance::cookingPhase(qint64 menu, qint64 s) {
 }
 
 void KOSuspendEntrance::clockKind(qint64 type) {
-    KOFloatItemView* item = list()->itemView();
+    const Views v = views();
     const auto show = [&](bool working, bool keepWarm) {
-        ball()->workingProgressView()->setVisible(working);
-        item->workingProgressView()->setVisible(working);
-        ball()->keepWarmProgressView()->setVisible(keepWarm);
-        item->keepWarmProgressView()->setVisible(keepWarm);
+        v.ball->workingProgressView()->setVisible(working);
+        v.item->workingProgressView()->setVisible(working);
+        v.ball->keepWarmProgressView()->setVisible(keepWarm);
+        v.item->keepWarmProgressView()->setVisible(keepWarm);
     };
     if (type == ProgressTypeCountUp || type == ProgressTypeCalculating) {
         show(false, true);
@@ -431,20 +357,21 @@ void KOSuspendEntrance::clockKind(qint64 type) {
 }
 
 void KOSuspendEntrance::ringProgress(double value) {
-    const double v = value >= 1 ? 1.0 : (value <= 0 ? 0.0 : value);
-    KOFloatItemView* item = list()->itemView();
-    if (!ball()->workingProgressView()->isHidden()) {
-        ball()->workingProgressView()->setProgress(v, true, 1);
-        item->workingProgressView()->setProgress(v, true, 1);
+    const double p = value >= 1 ? 1.0 : (value <= 0 ? 0.0 : value);
+    const Views v = views();
+    if (!v.ball->workingProgressView()->isHidden()) {
+        v.ball->workingProgressView()->setProgress(p, true, 1);
+        v.item->workingProgressView()->setProgress(p, true, 1);
     }
-    if (!ball()->preHeatProgressView()->isHidden()) {
-        ball()->preHeatProgressView()->setProgress(v, true, 1);
-        item->preHeatProgressView()->setProgress(v, true, 1);
+    if (!v.ball->preHeatProgressView()->isHidden()) {
+        v.ball->preHeatProgressView()->setProgress(p, true, 1);
+        v.item->preHeatProgressView()->setProgress(p, true, 1);
     }
 }
 
 void KOSuspendEntrance::clockText(const KOFloatStrDict& dict) {
-    KOFloatItemView* item = list()->itemView();
+    const Views v = views();
+    KOFloatItemView* item = v.item;
     const double w = QFontMetricsF(dict.font).horizontalAdvance(dict.value);
     item->timeLabel()->setTextFont(dict.font);
     item->timeLabel()->setText(dict.value);
@@ -461,24 +388,28 @@ void KOSuspendEntrance::clockText(const KOFloatStrDict& dict) {
 
 void KOSuspendEntrance::floatingBallDidClicked(KOFloatBallView* ball) {
     KTWindow* w = window();
-    if (!w)
+    const Views v = views();
+    // A press on a ball a rebuild has just taken away opens nothing.
+    if (!w || ball != v.ball)
         return;
-    if (list()->parentWidget() != w)
-        w->addOverlay(list(), KTWindow::OverlayFillWindow);
+    if (v.list->parentWidget() != w)
+        w->addOverlay(v.list, KTWindow::OverlayFillWindow);
     // The list's frost is a still picture of what lies under it, taken as it opens. The ball fades
     // out beneath the frost, so the picture is taken without it: the frost shows the page alone.
     const bool ballHidden = ball->isHidden();
     ball->hide();
-    list()->showAtRect(ball->geometry(), true);
+    v.list->showAtRect(ball->geometry(), true);
     ball->setHidden(ballHidden);
 }
 
-void KOSuspendEntrance::floatingListWillShow(KOFloatListView*) {
-    KTAnimator::alpha(ball(), 0, 250);
+void KOSuspendEntrance::floatingListWillShow(KOFloatListView* list) {
+    if (list == m_list && m_ball)
+        KTAnimator::alpha(m_ball, 0, 250);
 }
 
-void KOSuspendEntrance::floatingListWillHide(KOFloatListView*) {
-    KTAnimator::alpha(ball(), 1, 250);
+void KOSuspendEntrance::floatingListWillHide(KOFloatListView* list) {
+    if (list == m_list && m_ball)
+        KTAnimator::alpha(m_ball, 1, 250);
 }
 
 void KOSuspendEntrance::didSelectItem(KOFloatListView*, KOFloatItemView* item) {
@@ -529,11 +460,17 @@ KTViewController* KOSuspendEntrance::getVisibleViewControllerFrom(KTViewControll
 
 // The keep-warm spin freezes while the app is away and goes on from where it stood.
 void KOSuspendEntrance::pauseSpins() {
-    ball()->keepWarmProgressView()->rotateLayer()->pause();
-    list()->itemView()->keepWarmProgressView()->rotateLayer()->pause();
+    if (!m_ball && !m_list)
+        return;
+    const Views v = views();
+    v.ball->keepWarmProgressView()->rotateLayer()->pause();
+    v.item->keepWarmProgressView()->rotateLayer()->pause();
 }
 
 void KOSuspendEntrance::resumeSpins() {
-    ball()->keepWarmProgressView()->rotateLayer()->resume();
-    list()->itemView()->keepWarmProgressView()->rotateLayer()->resume();
+    if (!m_ball && !m_list)
+        return;
+    const Views v = views();
+    v.ball->keepWarmProgressView()->rotateLayer()->resume();
+    v.item->keepWarmProgressView()->rotateLayer()->resume();
 }

@@ -6,7 +6,6 @@
 #include "session/KOShellGateway.h"
 
 #include "KTDisposable.h"
-#include "KTScheduler.h"
 
 #include <QObject>
 #include <QPointer>
@@ -39,8 +38,8 @@ public:
     void disposableCookingTimer() override { m_viewModel->disposableCookingTimer(); }
 
     KOCookingViewModel* viewModel() const { return m_viewModel; }
-    KOFloatBallView* floatingBall() { return ball(); }
-    KOFloatListView* floatingList() { return list(); }
+    KOFloatBallView* floatingBall() { return views().ball; }
+    KOFloatListView* floatingList() { return views().list; }
     // The window the ball and the list lie on (the key window).
     KTWindow* window() const;
     bool isBallShown() const;
@@ -54,8 +53,15 @@ public:
     static KTViewController* getVisibleViewControllerFrom(KTViewController* vc);
 
 private:
-    KOFloatBallView* ball();
-    KOFloatListView* list();
+    // The ball, the list and the list's item, as one pair of views that exist together.
+    struct Views {
+        KOFloatBallView* ball;
+        KOFloatListView* list;
+        KOFloatItemView* item;
+    };
+    // The current pair, built anew (both views) when a rebuild of the screen took either.
+    Views views();
+    bool isLive(const QWidget* view) const;
     void bindViewModel();
     void buildViews();
     void cookingPhase(qint64 menu, qint64 status);
@@ -67,8 +73,6 @@ private:
     void pauseSpins();
     void resumeSpins();
     bool listOnScreen() const;
-    // Moves the docked ball along its edge off what the page beneath needs to show and take.
-    void keepClearOfPage();
 
     KOCookingViewModel* m_viewModel;
     QPointer<KOFloatBallView> m_ball;
@@ -76,6 +80,4 @@ private:
     QPointer<KTViewController> m_snapVc;
     int m_selectedTabBarIndex = 0;
     KTDisposeBag m_bag;
-    KTScopedTimer m_clearWatch;
-    quint64 m_clearWatchGeneration = 0;
 };

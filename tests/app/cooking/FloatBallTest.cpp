@@ -2,16 +2,21 @@
 
 #include "cooking/KOSelfClosingPage.h"
 #include "cooking/KOSuspendEntrance.h"
+#include "messages/KOMessageListsController.h"
 #include "mine/KOInfosEditController.h"
+#include "mine/KOMineViewController.h"
 #include "modes/KOQuilOvenFunController.h"
 #include "modes/KOQuilOvenFunViewModel.h"
 #include "modes/KOQuilOvenMenuController.h"
 #include "shell/ComponentLaunch.h"
 
 #include "settingsheets/KOPopupSettingView.h"
+#include "widgets/KOBarButton.h"
 #include "widgets/KOModalOverlay.h"
 #include "widgets/KONavigationController.h"
 #include "widgets/KPAlertView.h"
+
+#include "TestRequestSender.h"
 
 #include "KTBlurView.h"
 #include "KTCollectionView.h"
@@ -28,10 +33,15 @@
 #include "KTViewController.h"
 #include "KTWindow.h"
 
+#include <KPNetworkConfigure.h>
+#include <KPNetworkResponse.h>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFontMetricsF>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
@@ -736,93 +746,7 @@ QWidget* rowOf(QWidget* w) {
     return w;
 }
 
-KTViewController* roastPageWithProbe(QObject* owner) {
-    auto* page = new KOQuilOvenFunController;
-    auto* catalogue = new KOQuilOvenFunViewModel(owner);
-    catalogue->setSelectedModeByModeId(QStringLiteral("9"));
-    auto extras = catalogue->curSelectedViewModel()->getModeSetViewModelByType(ModeSetTypeProbeTemp);
-    extras->getMoreSetViewModelbyMoreSetType(MoreSetTypeProbe)->updateMoreSetIsEnable(true);
-    page->setViewModel(catalogue);
-    return page;
-}
 } // namespace
-
-// Docked where it starts, the ball would lie over the probe row's value on the roast page, the end
-// of the sign-out row on the account page and the end of a tile on the modes tab. It keeps to its
-// edge and moves along it to where it hides nothing, also after the next cooking report; on a page
-// with nothing there it is back where the user left it.
-TEST_F(FloatBallTest, TheDockedBallLeavesThePagesValuesAndControlsInSight) {
-    struct Case {
-        const char* name;
-        std::function<KTViewController*()> make;
-        // The row or tile under the ball's starting place.
-        std::function<QWidget*(KTViewController*)> control;
-    };
-    QObject owner;
-    const Case cases[] = {
-        {"roast page's probe row", [&] { return roastPageWithProbe(&owner); },
-         [](KTViewController* page) { return rowOf(findShown(page->view(), QStringLiteral("食物探针"))); }},
-        {"account page's sign-out row", [] { return new KONavigationController(new KOInfosEditController); },
-         [](KTViewController* page) { return rowOf(findShown(page->view(), QStringLiteral("退出登录"))); }},
-        {"modes tab's tile", [] { return new KOQuilOvenMenuController; },
-         [this](KTViewController* page) -> QWidget* {
-             for (KTCollectionViewCell* tile :
-                  static_cast<KOQuilOvenMenuController*>(page)->collectionView()->visibleCells())
-                 if (QRect(tile->mapTo(window.get(), QPoint(0, 0)), tile->size()).contains(QPoint(340, 565)))
-                     return tile;
-             return nullptr;
-         }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        KTViewController* page = c.make();
-        window->setRootViewController(page);
-        window->show();
-        QApplication::processEvents();
-        KOSuspendEntrance& e = makeEntrance();
-        feed({{"cookingStatus", 3}}, {{"recipeMenu", 8}, {"upPipeTime", 600}});
-        KOFloatBallView* ball = e.floatingBall();
-        ASSERT_TRUE(e.isBallShown());
-        const QRect resting = ball->restingFrame();
-        ASSERT_EQ(resting, QRect(315, 535, 60, 60));
-        QWidget* control = c.control(page);
-        ASSERT_TRUE(control);
-        const QRect controlRect(control->mapTo(window.get(), QPoint(0, 0)), control->size());
-        ASSERT_TRUE(controlRect.intersects(resting)) << "the row lies where the ball starts";
-
-        // The end of the row, and every value, picture and control in it.
-        QList<QPoint> points{QPoint(controlRect.right() - 6, controlRect.center().y())};
-        for (QWidget* part : control->findChildren<QWidget*>())
-            if (part->isVisible() && part->findChildren<QWidget*>().isEmpty())
-                points.append(part->mapTo(window.get(), part->rect().center()));
-        for (const char* moment : {"as the ball shows", "after the next cooking report"}) {
-            SCOPED_TRACE(moment);
-            clock->advance(1000);
-            QApplication::processEvents();
-            EXPECT_TRUE(e.isBallShown());
-            EXPECT_EQ(ball->x(), 315) << "on its edge";
-            EXPECT_FALSE(ball->geometry().intersects(controlRect))
-                << "over the row " << controlRect.x() << "," << controlRect.y() << " " << controlRect.width()
-                << "x" << controlRect.height() << " ball " << ball->y();
-            for (const QPoint& p : points) {
-                EXPECT_TRUE(hitBelongsTo(p, control)) << p.x() << "," << p.y();
-                EXPECT_TRUE(isOrIsIn(QApplication::widgetAt(window->mapToGlobal(p)), control))
-                    << p.x() << "," << p.y();
-            }
-            EXPECT_TRUE(hitBelongsTo(ball->geometry().center(), ball)) << "the ball still answers";
-            feed({{"cookingStatus", 3}}, {{"recipeMenu", 8}, {"upPipeTime", 600}, {"updateTimeNow", 2}});
-        }
-        // Nothing there on the next page: the ball is back where the user left it, once it has
-        // looked again (once a second) and glided there.
-        showWhitePage();
-        clock->advance(1500);
-        QApplication::processEvents();
-        EXPECT_EQ(ball->geometry(), resting);
-        entrance.reset();
-        window->setRootViewController(nullptr);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
 
 // The sign-out confirmation of the account page dims the ball with the page: its pixels are the
 // backdrop's over the ball, and a press where the ball is reaches the dialog.
@@ -879,4 +803,144 @@ TEST_F(FloatBallTest, TheSignOutDialogDimsAndCoversTheBall) {
     entrance.reset();
     window->setRootViewController(nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+namespace {
+// The system message list over 我的, loaded with one page of messages through the page's own load
+// path, so its "编辑" shows as it does for the user.
+class MessageListServed {
+public:
+    MessageListServed() {
+        KPNetworkConfigure* configure = KPNetworkConfigure::shareInstance();
+        m_msgKeys = configure->respondeMsgKeys();
+        m_dataKeys = configure->respondeDataKeys();
+        configure->setRespondeMsgKeys({QStringLiteral("msg")});
+        configure->setRespondeDataKeys({QStringLiteral("data")});
+    }
+    ~MessageListServed() {
+        KPNetworkConfigure::shareInstance()->setRespondeMsgKeys(m_msgKeys);
+        KPNetworkConfigure::shareInstance()->setRespondeDataKeys(m_dataKeys);
+    }
+    KOMessageListsController* open(KTNavigationController* nav, KTManualScheduler& clock) {
+        auto* list = new KOMessageListsController(&server);
+        list->setMessageType(MessageTypeSystem);
+        nav->pushViewController(list, false);
+        clock.advance(400);
+        QApplication::processEvents();
+        QJsonArray records;
+        for (int i = 0; i < 10; ++i)
+            records.append(QJsonObject{{"id", QString::number(100 - i)},
+                                       {"type", "1"},
+                                       {"content", QStringLiteral("消息%1").arg(i)},
+                                       {"created_time", QStringLiteral("2024-01-01 12:%1:00").arg(50 - i)}});
+        const QJsonObject reply{{"code", 0}, {"msg", "ok"}, {"data", records}, {"total", 10}};
+        while (server.waitingCount() > 0)
+            server.answer(KPNetworkResponse(1, KPNetworkURLRequest(),
+                                            QJsonDocument(reply).toJson(QJsonDocument::Compact), 200,
+                                            QString()));
+        clock.advance(400);
+        QApplication::processEvents();
+        return list;
+    }
+    TestRequestSender server;
+
+private:
+    QStringList m_msgKeys;
+    QStringList m_dataKeys;
+};
+} // namespace
+
+// The ball starts at its first place, goes where the user drags it with the mouse, glides to the
+// nearer edge at the height where it was let go, and stays there on every page, as time passes
+// and reports come, and after a restart, which reads the place the user gave it. On the message
+// list the ball lies where it was left: "编辑" is what a press on the button meets.
+TEST_F(FloatBallTest, TheBallStaysWhereTheUserPutsItOnEveryPageAndAcrossARestart) {
+    auto* tabs = new KTTabBarController;
+    auto* mineNav = new KONavigationController(new KOMineViewController);
+    tabs->setViewControllers({new KONavigationController(new KOQuilOvenMenuController), mineNav});
+    tabs->setSelectedIndex(1);
+    window->setRootViewController(tabs);
+    window->show();
+    QApplication::processEvents();
+    MessageListServed messages;
+    int tick = 1;
+    const auto cooking = [&] {
+        feed({{"cookingStatus", 3}}, {{"recipeMenu", 8}, {"upPipeTime", 600}, {"updateTimeNow", ++tick}});
+    };
+    // Time passes on the page with the oven reporting: whatever the ball does by itself, it does now.
+    const auto settle = [&] {
+        for (int i = 0; i < 3; ++i) {
+            clock->advance(1000);
+            cooking();
+            QApplication::processEvents();
+        }
+    };
+    const auto editIsPressable = [&](KOMessageListsController* list) {
+        KOBarButton* edit = list->baseNavigationRightItem();
+        ASSERT_TRUE(edit->isVisible());
+        EXPECT_EQ(edit->text(), QStringLiteral("编辑"));
+        const QPoint at = edit->mapTo(window.get(), edit->rect().center());
+        EXPECT_EQ(window->childAt(at), edit);
+        EXPECT_EQ(QApplication::widgetAt(window->mapToGlobal(at)), edit);
+    };
+
+    KOSuspendEntrance* e = &makeEntrance();
+    cooking();
+    ASSERT_TRUE(e->isBallShown());
+    KOFloatBallView* ball = e->floatingBall();
+    settle();
+    EXPECT_EQ(ball->geometry(), QRect(315, 535, 60, 60)) << "the first place, on 我的";
+    KOMessageListsController* list = messages.open(mineNav, *clock);
+    settle();
+    EXPECT_EQ(ball->geometry(), QRect(315, 535, 60, 60)) << "the first place, on the message list";
+    editIsPressable(list);
+    mineNav->popViewController(false);
+    settle();
+
+    // The user drags it with the mouse to the left side at height 420 and lets go.
+    QWindow* screenWindow = window->windowHandle();
+    ASSERT_NE(screenWindow, nullptr);
+    const QPoint from(345, 565);
+    const QPoint to(40, 420);
+    ASSERT_TRUE(hitBelongsTo(from, ball));
+    QTest::mousePress(screenWindow, Qt::LeftButton, {}, from);
+    for (int i = 1; i <= 10; ++i) {
+        QTest::mouseMove(screenWindow, from + (to - from) * i / 10);
+        clock->advance(16);
+    }
+    QTest::mouseRelease(screenWindow, Qt::LeftButton, {}, to);
+    clock->advance(200);
+    const QRect docked(0, 390, 60, 60);
+    EXPECT_EQ(ball->geometry(), docked);
+    EXPECT_EQ(KTUserDefaults::standard().string(kFrameKey), QStringLiteral("{{0, 390}, {60, 60}}"));
+
+    // On 我的, a pushed page and back, the other tab, with time passing on each.
+    settle();
+    EXPECT_EQ(ball->geometry(), docked) << "on 我的";
+    list = messages.open(mineNav, *clock);
+    settle();
+    EXPECT_EQ(ball->geometry(), docked) << "on the message list";
+    editIsPressable(list);
+    mineNav->popViewController(false);
+    settle();
+    EXPECT_EQ(ball->geometry(), docked) << "back on 我的";
+    tabs->setSelectedIndex(0);
+    e->setSelectedTabBarIndex(1);
+    settle();
+    EXPECT_EQ(ball->geometry(), docked) << "on the modes tab";
+    EXPECT_TRUE(hitBelongsTo(docked.center(), ball));
+    EXPECT_EQ(KTUserDefaults::standard().string(kFrameKey), QStringLiteral("{{0, 390}, {60, 60}}"));
+
+    // A restart: a new entrance and ball, which start where the user left the last.
+    entrance.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    tabs->setSelectedIndex(1);
+    e = &makeEntrance();
+    cooking();
+    ASSERT_TRUE(e->isBallShown());
+    ball = e->floatingBall();
+    EXPECT_EQ(ball->geometry(), docked) << "after the restart";
+    settle();
+    EXPECT_EQ(ball->geometry(), docked) << "after the restart, time passing";
+    EXPECT_TRUE(hitBelongsTo(docked.center(), ball));
 }

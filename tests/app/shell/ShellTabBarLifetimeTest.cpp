@@ -1,9 +1,17 @@
 // The tab bar's hold on the floating cooking ball across a rebuild of the tab shell (a language
-// change builds the new tab bar before the old one goes).
+// change builds the new tab bar before the old one goes), and the real ball across every rebuild
+// of the screens.
 #include "../shellui/ShellUiFixture.h"
 
+#include "cooking/KOSuspendEntrance.h"
 #include "shell/KOTabBarController.h"
 #include "widgets/KONavigationController.h"
+#include "widgets/KPAlertView.h"
+
+#include <KTLabel.h>
+
+#include <QTest>
+#include <functional>
 
 namespace {
 
@@ -42,4 +50,215 @@ TEST_F(ShellTabBarLifetime, ALanguageChangeKeepsTheFloatingBallWorking) {
     flush();
     EXPECT_EQ(ball->snapVc(), nullptr);
     EXPECT_EQ(ball->cookingTimerStops, 1);
+}
+
+namespace {
+
+// A shadow as the oven reports it: device_status 1 is on the link.
+QJsonObject rebuildShadow(const QJsonObject& device, const QJsonObject& control, int deviceStatus, int tick) {
+    QJsonObject d{{"ovenStatus", 1}, {"remoteControl", 0}, {"tempUnit", 0}};
+    for (auto it = device.begin(); it != device.end(); ++it)
+        d.insert(it.key(), it.value());
+    QJsonObject c{{"updateTimeNow", tick}};
+    for (auto it = control.begin(); it != control.end(); ++it)
+        c.insert(it.key(), it.value());
+    return QJsonObject{{"device_status", deviceStatus}, {"device", d}, {"control", c}, {"version", 1}};
+}
+
+} // namespace
+
+// The screens thrown away and built again under the real floating ball, whatever the oven does
+// and whatever lies open over the pages: nothing of the old ball or its list is used afterwards,
+// and the ball the user meets is a live one on the window.
+class ShellRebuildBall : public ShellUiTest {
+protected:
+    void SetUp() override {
+        ShellUiTest::SetUp();
+        KTLocalization::setLanguage(QStringLiteral("zh_CN"));
+        entrance = std::make_shared<KOSuspendEntrance>();
+        KOFloatBall::install(entrance);
+        ComponentLaunch::shareLaunch()->setNetworkStatus(2);
+    }
+    void TearDown() override {
+        KOFloatBall::install(ball);
+        entrance.reset();
+        ShellUiTest::TearDown();
+    }
+
+    KOTabBarController* tabs() const { return qobject_cast<KOTabBarController*>(root()); }
+    // The oven's next report, its clock one tick on, and the pages' clocks run for a while.
+    void report(const QJsonObject& shadow, int seconds = 3) {
+        gateway->setSmartOvenShadow(shadow);
+        for (int i = 0; i < seconds; ++i) {
+            clock->advance(1000);
+            flush();
+        }
+    }
+
+    void crossEveryStateWith(const char* rebuildName, const std::function<void()>& rebuild);
+    static void rebuildScreen() { LaunchHelper::share()->updateRootViewController(); }
+
+    std::shared_ptr<KOSuspendEntrance> entrance;
+};
+
+// Every oven state crossed with what lies open over the pages, each time rebuilt as rebuild does.
+void ShellRebuildBall::crossEveryStateWith(const char* rebuildName, const std::function<void()>& rebuild) {
+    struct State {
+        const char* name;
+        QJsonObject device, control;
+        int deviceStatus = 1;
+        // Whether the ball shows on 我的 in this state (unset: the tab bar's rules decide, and the
+        // case only asks that a shown ball be a live one).
+        std::optional<bool> shows;
+    };
+    const State states[] = {
+        {"idle", {{"cookingStatus", 0}}, {{"recipeMenu", 8}}, 1, false},
+        {"preheating",
+         {{"cookingStatus", 1}, {"ovenTemperature", 100}},
+         {{"recipeMenu", 8}, {"upPipeTemp", 180}, {"preheatBeginTemp", 20}},
+         1,
+         true},
+        {"cooking",
+         {{"cookingStatus", 3}},
+         {{"recipeMenu", 8}, {"upPipeTime", 600}, {"timeNow", 100}},
+         1,
+         true},
+        {"keep warm", {{"cookingStatus", 3}}, {{"recipeMenu", 4}}, 1, true},
+        {"finished", {{"cookingStatus", 5}}, {{"recipeMenu", 8}}, 1, std::nullopt},
+        {"fault",
+         {{"cookingStatus", 3}, {"error", 196}},
+         {{"recipeMenu", 8}, {"upPipeTime", 600}},
+         1,
+         std::nullopt},
+        {"offline", {{"cookingStatus", 3}}, {{"recipeMenu", 8}, {"upPipeTime", 600}}, 0, false},
+    };
+    enum Open { BallOnly, ListOpen, ListOpenedBefore, DialogOpen };
+    const std::pair<Open, const char*> opens[] = {{BallOnly, "list never opened"},
+                                                  {ListOpen, "list open"},
+                                                  {ListOpenedBefore, "list opened and closed"},
+                                                  {DialogOpen, "a dialog open"}};
+
+    signIn();
+    KTWindow* window = launch();
+    ASSERT_TRUE(tabs());
+    int tick = 1;
+    for (const State& state : states) {
+        for (const auto& [open, openName] : opens) {
+            SCOPED_TRACE(std::string(state.name) + ", " + openName);
+            ASSERT_TRUE(tabs());
+            tabs()->setSelectedIndex(TabIndexMine);
+            const QJsonObject shadow = rebuildShadow(state.device, state.control, state.deviceStatus, ++tick);
+            report(shadow);
+            // The ball a cook brings, at its place; a press on it opens its list.
+            if (open == ListOpen || open == ListOpenedBefore) {
+                if (entrance->isBallShown()) {
+                    KOFloatBallView* shown = entrance->floatingBall();
+                    QTest::mouseClick(shown, Qt::LeftButton, {}, shown->rect().center());
+                    clock->advance(300);
+                    EXPECT_TRUE(entrance->floatingList()->isOnScreen());
+                }
+                if (open == ListOpenedBefore) {
+                    entrance->floatingList()->touchEndedAt(QPoint(5, 5));
+                    clock->advance(300);
+                }
+            } else if (open == DialogOpen) {
+                KPAlertView::showSmartOvenAlertWithTitle(
+                    QStringLiteral("解除绑定"), false, QStringLiteral("确定解除绑定吗？"),
+                    QStringLiteral("取消"), {}, QStringLiteral("确定"), {});
+                clock->advance(300);
+            }
+
+            rebuild();
+            // The new screen's first report comes at once, the old screen goes once the loop
+            // is back, and the oven reports on while the clocks run.
+            report(rebuildShadow(state.device, state.control, state.deviceStatus, ++tick));
+            KPAlertView::dissmiss();
+            clock->advance(300);
+            // A language change keeps the window's overlays: a list open before it is still
+            // open over the new screen, and closes as a tap beside its item closes it.
+            if (entrance->floatingList()->isOnScreen()) {
+                EXPECT_STREQ(rebuildName, "language change");
+                entrance->floatingList()->touchEndedAt(QPoint(5, 5));
+                clock->advance(300);
+            }
+            ASSERT_TRUE(tabs());
+            tabs()->setSelectedIndex(TabIndexMine);
+            report(rebuildShadow(state.device, state.control, state.deviceStatus, ++tick));
+
+            if (state.shows) {
+                EXPECT_EQ(entrance->isBallShown(), *state.shows);
+            }
+            if (!entrance->isBallShown())
+                continue;
+            KOFloatBallView* shown = entrance->floatingBall();
+            EXPECT_EQ(shown->parentWidget(), window);
+            EXPECT_TRUE(window->overlays().contains(shown));
+            EXPECT_EQ(shown->geometry(), QRect(315, 535, 60, 60)) << "its place, never dragged";
+            const QPoint centre = shown->geometry().center();
+            QWidget* hit = window->childAt(centre);
+            EXPECT_TRUE(hit && (hit == shown || shown->isAncestorOf(hit)))
+                << "the ball is what a press meets";
+            // Its list opens over the new screen with the clock's words and goes again.
+            QTest::mouseClick(shown, Qt::LeftButton, {}, shown->rect().center());
+            clock->advance(300);
+            KOFloatListView* list = entrance->floatingList();
+            EXPECT_TRUE(list->isOnScreen());
+            EXPECT_EQ(list->parentWidget(), window);
+            EXPECT_TRUE(list->itemView()->isVisible());
+            EXPECT_FALSE(list->itemView()->timeLabel()->text().isEmpty());
+            report(rebuildShadow(state.device, state.control, state.deviceStatus, ++tick), 2);
+            list->touchEndedAt(QPoint(5, 5));
+            clock->advance(300);
+            EXPECT_FALSE(list->isOnScreen());
+        }
+    }
+}
+
+TEST_F(ShellRebuildBall, UnbindThenBind) {
+    crossEveryStateWith("unbind then bind", [this] {
+        KOUserInfo::userInfo()->setDeviceModel(nullptr);
+        rebuildScreen();
+        flush();
+        KOUserInfo::userInfo()->setDeviceModel(oven(QStringLiteral("oven-1")));
+        rebuildScreen();
+    });
+}
+
+TEST_F(ShellRebuildBall, SignOutThenSignIn) {
+    crossEveryStateWith("sign-out then sign-in", [this] {
+        KOUserInfo::userInfo()->clearInfoCompletion();
+        rebuildScreen();
+        flush();
+        signIn();
+        rebuildScreen();
+    });
+}
+
+TEST_F(ShellRebuildBall, AnotherAccount) {
+    crossEveryStateWith("another account", [this] {
+        KOUserInfo::userInfo()->clearInfoCompletion();
+        rebuildScreen();
+        flush();
+        signIn(true, QStringLiteral("43"));
+        rebuildScreen();
+    });
+}
+
+TEST_F(ShellRebuildBall, SessionEndedFromAnotherPhone) {
+    crossEveryStateWith("session ended from another phone", [this] {
+        // The old screen is swept with whatever it showed, and the sign-in page gets the notice.
+        KOUserInfo::userInfo()->clearInfoCompletion();
+        rebuildScreen();
+        KPAlertView::showSmartOvenAlertWithTitle(QStringLiteral("提示"), false, QStringLiteral("登录已失效"),
+                                                 {}, {}, QStringLiteral("确定"), {});
+        flush();
+        KPAlertView::dissmiss();
+        flush();
+        signIn();
+        rebuildScreen();
+    });
+}
+
+TEST_F(ShellRebuildBall, LanguageChange) {
+    crossEveryStateWith("language change", [] { LaunchHelper::share()->updateAPPLanguage(); });
 }
