@@ -5,11 +5,11 @@
 #include "TestCamera.h"
 #include "TestSupport.h"
 
+#include "media/KOLiveStreamView.h"
+#include "media/KOMpvPlayer.h"
 #include "oven/KOVeskPlayerController.h"
 #include "oven/KOVideoView.h"
 #include "widgets/KOActivityIndicatorView.h"
-#include "widgets/KOLiveStreamView.h"
-#include "widgets/KOMpvPlayer.h"
 
 #include <KTButton.h>
 #include <KTIdleTimer.h>

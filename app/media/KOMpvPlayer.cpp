@@ -1,7 +1,7 @@
 #include "KOMpvPlayer.h"
 
-#include "widgets/KOLiveStreamView.h"
-#include "widgets/KOPlayerTunnel.h"
+#include "media/KOLiveStreamView.h"
+#include "media/KOPlayerTunnel.h"
 
 #include <KTAppExit.h>
 #include <KTAppLifecycle.h>
