@@ -4,10 +4,9 @@
 #include <QWidget>
 
 // Shows a PDF file's pages one below the other at the view's width, scrolled with a finger, and
-// enlarged with the keyboard or the wheel as the phone's pinch does. The
-// drawing library behind it is a module of its own, loaded with the first view, so a start of the
-// app never pays for it; it draws a small manual at once, where the web engine's viewer takes
-// seconds to start.
+// enlarged with the keyboard or the wheel as the phone's pinch does. The drawing library behind it
+// is a module of its own, loaded with the first view, so a start of the app never pays for it; it
+// draws a small manual at once, where the web engine's viewer takes seconds to start.
 class KOPdfView : public QWidget {
     Q_OBJECT
 public:
