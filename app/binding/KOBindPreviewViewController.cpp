@@ -2,10 +2,10 @@
 
 #include "binding/KOCameraAccess.h"
 #include "binding/KODeviceScanViewController.h"
+#include "media/KOLiveStreamPlayer.h"
 #include "session/KOLoginModViewModel.h"
 #include "session/KOShellPresenter.h"
 #include "session/KOUserInfo.h"
-#include "widgets/KOLiveStreamPlayer.h"
 #include "widgets/KPTipsUtil.h"
 
 #include <KTFont.h>

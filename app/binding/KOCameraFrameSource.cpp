@@ -1,6 +1,6 @@
 #include "binding/KOCameraFrameSource.h"
 
-#include "widgets/KOCameraFeed.h"
+#include "media/KOCameraFeed.h"
 
 KOScanFrameSource* KOScanFrameSource::create() {
     // The camera feed films the file named by KORVEL_CAMERA where one stands in for the camera.

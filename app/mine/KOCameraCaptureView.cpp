@@ -1,6 +1,6 @@
 #include "mine/KOCameraCaptureView.h"
 
-#include "widgets/KOCameraFeed.h"
+#include "media/KOCameraFeed.h"
 
 #include <KTButton.h>
 #include <KTFont.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/KOCameraFeed.h"
+#include "media/KOCameraFeed.h"
 
 #include <QImage>
 #include <QPointer>

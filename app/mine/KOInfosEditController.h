@@ -2,8 +2,8 @@
 
 #include <KTImageView.h>
 
+#include "media/KOCameraFeed.h"
 #include "mine/KOInfosEditViewModel.h"
-#include "widgets/KOCameraFeed.h"
 #include "widgets/KOMineBaseController.h"
 
 #include <KTDisposable.h>

@@ -1,7 +1,7 @@
 #include "KOVeskPlayerController.h"
 
+#include "media/KOLiveStreamView.h"
 #include "widgets/KOActivityIndicatorView.h"
-#include "widgets/KOLiveStreamView.h"
 
 #include <KTBlurView.h>
 #include <KTButton.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/KOLiveStreamPlayer.h"
+#include "media/KOLiveStreamPlayer.h"
 
 #include <KTScheduler.h>
 #include <KTViewController.h>

@@ -2,16 +2,24 @@
 
 #include <KTScrollView.h>
 
+#include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPdfDocument>
 #include <QResizeEvent>
+#include <QWheelEvent>
+
+#include <cmath>
 
 namespace {
 
 // Around and between the pages, in the app's page grey.
 constexpr int kPageGap = 8;
 const QColor kGapColour(0xF5, 0xF6, 0xF8);
+// One notch of the wheel, or one Ctrl+plus, enlarges by a quarter.
+constexpr qreal kZoomStep = 1.25;
+// A double click enlarges the page at the view's width to twice it.
+constexpr qreal kDoubleClickZoom = 2.0;
 
 // The scroll view's content: it asks the view to draw the pages it shows.
 class KOPdfPagesContent : public QWidget {
@@ -43,11 +51,85 @@ KOPdfDocumentView::KOPdfDocumentView(QWidget* parent)
     grey.setColor(QPalette::Window, kGapColour);
     m_scroll->viewport()->setPalette(grey);
     m_scroll->viewport()->setAutoFillBackground(true);
+    // The keys that enlarge are the view's, wherever in it the focus was given by a click or Tab.
+    setFocusPolicy(Qt::StrongFocus);
+    m_scroll->setFocusProxy(this);
+    m_scroll->viewport()->installEventFilter(this);
+    content->installEventFilter(this);
+}
+
+bool KOPdfDocumentView::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Wheel) {
+        auto* wheel = static_cast<QWheelEvent*>(event);
+        if (!(wheel->modifiers() & Qt::ControlModifier))
+            return KOPdfView::eventFilter(watched, event);
+        // A notch is 120; a touchpad sends smaller steps, which enlarge in proportion.
+        const qreal notches = wheel->angleDelta().y() / 120.0;
+        const QPointF at = m_scroll->viewport()->mapFrom(this, mapFromGlobal(wheel->globalPosition()));
+        if (notches != 0)
+            zoomAround(m_zoom * std::pow(kZoomStep, notches), at);
+        // Taken: a wheel event not accepted goes on to the parents, which would scroll too.
+        wheel->accept();
+        return true;
+    }
+    if (event->type() == QEvent::MouseButtonDblClick && m_loaded) {
+        auto* click = static_cast<QMouseEvent*>(event);
+        if (click->button() != Qt::LeftButton)
+            return KOPdfView::eventFilter(watched, event);
+        const QPointF at = m_scroll->viewport()->mapFrom(this, mapFromGlobal(click->globalPosition()));
+        zoomAround(m_zoom > kMinimumZoom ? kMinimumZoom : kDoubleClickZoom, at);
+        click->accept();
+        return true;
+    }
+    return KOPdfView::eventFilter(watched, event);
+}
+
+void KOPdfDocumentView::keyPressEvent(QKeyEvent* event) {
+    const QPointF centre = QRectF(m_scroll->viewport()->rect()).center();
+    // Ctrl with "+" or "=" (the same key without Shift on most keyboards), "-", or "0".
+    if (event->modifiers() & Qt::ControlModifier) {
+        switch (event->key()) {
+        case Qt::Key_Plus:
+        case Qt::Key_Equal:
+            zoomAround(m_zoom * kZoomStep, centre);
+            return;
+        case Qt::Key_Minus:
+        case Qt::Key_Underscore:
+            zoomAround(m_zoom / kZoomStep, centre);
+            return;
+        case Qt::Key_0:
+            zoomAround(kMinimumZoom, centre);
+            return;
+        default:
+            break;
+        }
+    }
+    if (event->matches(QKeySequence::ZoomIn)) {
+        zoomAround(m_zoom * kZoomStep, centre);
+        return;
+    }
+    if (event->matches(QKeySequence::ZoomOut)) {
+        zoomAround(m_zoom / kZoomStep, centre);
+        return;
+    }
+    KOPdfView::keyPressEvent(event);
+}
+
+void KOPdfDocumentView::zoomAround(qreal zoom, const QPointF& anchor) {
+    zoom = std::clamp(zoom, kMinimumZoom, kMaximumZoom);
+    if (!m_loaded || std::abs(zoom - m_zoom) < 1e-6)
+        return;
+    // The point of the pages under the anchor, as the pages were before.
+    const QPointF point = (m_scroll->contentOffset() + anchor) / m_zoom;
+    m_zoom = zoom;
+    layoutPages();
+    m_scroll->setContentOffset(point * m_zoom - anchor);
 }
 
 bool KOPdfDocumentView::load(const QString& path) {
     m_images.clear();
     m_drawn = false;
+    m_zoom = kMinimumZoom;
     m_loaded = m_document->load(path) == QPdfDocument::Error::None && m_document->pageCount() > 0;
     if (!m_loaded)
         m_document->close();
@@ -68,17 +150,21 @@ void KOPdfDocumentView::resizeEvent(QResizeEvent* event) {
 }
 
 void KOPdfDocumentView::layoutPages() {
+    // Everything, gaps included, is the layout at the view's width times the zoom, so that a point
+    // of the pages moves in proportion when the zoom changes.
     m_pageRects.clear();
-    const int width = std::max(1, this->width() - 2 * kPageGap);
-    int y = kPageGap;
+    const qreal zoom = m_zoom;
+    const qreal width = std::max(1, this->width() - 2 * kPageGap);
+    qreal y = kPageGap;
     for (int page = 0; page < pageCount(); ++page) {
         const QSizeF points = m_document->pagePointSize(page);
-        const int height =
-            points.width() > 0 ? int(std::lround(points.height() * width / points.width())) : width;
-        m_pageRects.append(QRect(kPageGap, y, width, std::max(1, height)));
+        const qreal height = points.width() > 0 ? points.height() * width / points.width() : width;
+        m_pageRects.append(
+            QRectF(kPageGap * zoom, y * zoom, width * zoom, std::max(1.0, height) * zoom).toRect());
         y += height + kPageGap;
     }
-    m_scroll->setContentSize(QSize(this->width(), m_pageRects.isEmpty() ? 1 : y));
+    m_scroll->setContentSize(QSize(int(std::lround(this->width() * zoom)),
+                                   m_pageRects.isEmpty() ? 1 : int(std::lround(y * zoom))));
     m_scroll->contentWidget()->update();
 }
 

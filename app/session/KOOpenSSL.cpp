@@ -43,6 +43,7 @@ KOOpenSSL loadOpenSSL() {
     KO_OPENSSL_RESOLVE(crypto, X509_STORE_CTX_set_error);
     KO_OPENSSL_RESOLVE(crypto, X509_VERIFY_PARAM_set1_host);
     KO_OPENSSL_RESOLVE(crypto, X509_VERIFY_PARAM_set1_ip_asc);
+    KO_OPENSSL_RESOLVE(crypto, X509_VERIFY_PARAM_set_purpose);
     KO_OPENSSL_RESOLVE(crypto, i2d_X509);
     KO_OPENSSL_RESOLVE(crypto, OPENSSL_sk_num);
     KO_OPENSSL_RESOLVE(crypto, OPENSSL_sk_value);
@@ -59,6 +60,19 @@ KOOpenSSL loadOpenSSL() {
     KO_OPENSSL_RESOLVE(ssl, SSL_CTX_get0_param);
     KO_OPENSSL_RESOLVE(ssl, SSL_CTX_use_certificate);
     KO_OPENSSL_RESOLVE(ssl, SSL_CTX_use_PrivateKey);
+    KO_OPENSSL_RESOLVE(ssl, SSL_CTX_load_verify_locations);
+    KO_OPENSSL_RESOLVE(ssl, SSL_new);
+    KO_OPENSSL_RESOLVE(ssl, SSL_free);
+    KO_OPENSSL_RESOLVE(ssl, SSL_ctrl);
+    KO_OPENSSL_RESOLVE(ssl, SSL_get0_param);
+    KO_OPENSSL_RESOLVE(ssl, SSL_set_fd);
+    KO_OPENSSL_RESOLVE(ssl, SSL_connect);
+    KO_OPENSSL_RESOLVE(ssl, SSL_read);
+    KO_OPENSSL_RESOLVE(ssl, SSL_write);
+    KO_OPENSSL_RESOLVE(ssl, SSL_pending);
+    KO_OPENSSL_RESOLVE(ssl, SSL_get_error);
+    KO_OPENSSL_RESOLVE(ssl, SSL_get_verify_result);
+    KO_OPENSSL_RESOLVE(ssl, SSL_shutdown);
 #undef KO_OPENSSL_RESOLVE
     return f;
 }

@@ -9,9 +9,9 @@
 #include <openssl/x509_vfy.h>
 
 // The OpenSSL functions the app calls itself (RSA sign-in, the link's client certificate and TLS
-// context), looked up in libcrypto and libssl when first needed: the two libraries are large and
-// loading them held up every start, though the first screen never uses them (Qt's own TLS loads
-// them too, after the first frame). Calls go through api().
+// context, the camera player's tunnel), looked up in libcrypto and libssl when first needed: the two
+// libraries are large and loading them held up every start, though the first screen never uses them (Qt's own
+// TLS loads them too, after the first frame). Calls go through api().
 struct KOOpenSSL {
     // libcrypto
     decltype(&::ERR_clear_error) ERR_clear_error = nullptr;
@@ -48,6 +48,7 @@ struct KOOpenSSL {
     decltype(&::X509_STORE_CTX_set_error) X509_STORE_CTX_set_error = nullptr;
     decltype(&::X509_VERIFY_PARAM_set1_host) X509_VERIFY_PARAM_set1_host = nullptr;
     decltype(&::X509_VERIFY_PARAM_set1_ip_asc) X509_VERIFY_PARAM_set1_ip_asc = nullptr;
+    decltype(&::X509_VERIFY_PARAM_set_purpose) X509_VERIFY_PARAM_set_purpose = nullptr;
     decltype(&::i2d_X509) i2d_X509 = nullptr;
     decltype(&::OPENSSL_sk_num) OPENSSL_sk_num = nullptr;
     decltype(&::OPENSSL_sk_value) OPENSSL_sk_value = nullptr;
@@ -65,6 +66,19 @@ struct KOOpenSSL {
     decltype(&::SSL_CTX_get0_param) SSL_CTX_get0_param = nullptr;
     decltype(&::SSL_CTX_use_certificate) SSL_CTX_use_certificate = nullptr;
     decltype(&::SSL_CTX_use_PrivateKey) SSL_CTX_use_PrivateKey = nullptr;
+    decltype(&::SSL_CTX_load_verify_locations) SSL_CTX_load_verify_locations = nullptr;
+    decltype(&::SSL_new) SSL_new = nullptr;
+    decltype(&::SSL_free) SSL_free = nullptr;
+    decltype(&::SSL_ctrl) SSL_ctrl = nullptr;
+    decltype(&::SSL_get0_param) SSL_get0_param = nullptr;
+    decltype(&::SSL_set_fd) SSL_set_fd = nullptr;
+    decltype(&::SSL_connect) SSL_connect = nullptr;
+    decltype(&::SSL_read) SSL_read = nullptr;
+    decltype(&::SSL_write) SSL_write = nullptr;
+    decltype(&::SSL_pending) SSL_pending = nullptr;
+    decltype(&::SSL_get_error) SSL_get_error = nullptr;
+    decltype(&::SSL_get_verify_result) SSL_get_verify_result = nullptr;
+    decltype(&::SSL_shutdown) SSL_shutdown = nullptr;
 
     // The functions, loaded on the first call.
     static const KOOpenSSL& api();

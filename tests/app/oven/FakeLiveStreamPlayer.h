@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/KOLiveStreamPlayer.h"
+#include "media/KOLiveStreamPlayer.h"
 
 #include <QList>
 #include <QPointer>

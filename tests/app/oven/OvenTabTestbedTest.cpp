@@ -14,6 +14,7 @@
 #include "cooking/KOCookingView.h"
 #include "cooking/KOSuspendEntrance.h"
 #include "devicelink/KRVMqttMsgService.h"
+#include "media/KOMpvPlayer.h"
 #include "modes/KOQuilOvenFunController.h"
 #include "modes/KOQuilOvenFunViewModel.h"
 #include "oven/KOCategoryTitleView.h"
@@ -38,7 +39,6 @@
 #include "shell/KOTabBarController.h"
 #include "widgets/KOActivityIndicatorView.h"
 #include "widgets/KOButton.h"
-#include "widgets/KOMpvPlayer.h"
 #include "widgets/KOStatusAlert.h"
 #include "widgets/KOStatusHud.h"
 

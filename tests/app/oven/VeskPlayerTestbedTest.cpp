@@ -5,11 +5,12 @@
 #include "TestCamera.h"
 #include "TestSupport.h"
 
+#include "media/KOLiveStreamView.h"
+#include "media/KOMpvPlayer.h"
+#include "media/KOPlayerTunnel.h"
 #include "oven/KOVeskPlayerController.h"
 #include "oven/KOVideoView.h"
 #include "widgets/KOActivityIndicatorView.h"
-#include "widgets/KOLiveStreamView.h"
-#include "widgets/KOMpvPlayer.h"
 
 #include <KTButton.h>
 #include <KTIdleTimer.h>
@@ -18,6 +19,7 @@
 #include <KTServerTrust.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QSslConfiguration>
@@ -25,6 +27,8 @@
 #include <QSslServer>
 #include <QSslSocket>
 #include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <openssl/bio.h>
@@ -67,11 +71,12 @@ struct VeskPlayerAuthority {
         X509_free(certificate);
         EVP_PKEY_free(key);
     }
-    // A server's certificate for the address, and its key, as Qt takes them.
-    QSslConfiguration serverConfiguration(const char* address) const {
+    // A server's certificate for the address, and its key, as Qt takes them; usage, when given, is
+    // its extended key usage (e.g. "codeSigning": a certificate of the authority for another use).
+    QSslConfiguration serverConfiguration(const char* address, const char* usage = nullptr) const {
         EVP_PKEY* leafKey = EVP_EC_gen("P-256");
         const QByteArray names = QByteArray("IP:") + address;
-        X509* leaf = makeCertificate(address, "critical,CA:FALSE", names.constData(), leafKey, this);
+        X509* leaf = makeCertificate(address, "critical,CA:FALSE", names.constData(), leafKey, this, usage);
         QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
         configuration.setLocalCertificate(QSslCertificate(pem(leaf)));
         BIO* bio = BIO_new(BIO_s_mem());
@@ -95,7 +100,8 @@ struct VeskPlayerAuthority {
         return bytes;
     }
     X509* makeCertificate(const char* commonName, const char* constraints, const char* names,
-                          EVP_PKEY* subjectKey, const VeskPlayerAuthority* issuer) const {
+                          EVP_PKEY* subjectKey, const VeskPlayerAuthority* issuer,
+                          const char* usage = nullptr) const {
         X509* cert = X509_new();
         X509_set_version(cert, 2);
         static long serial = 1;
@@ -119,6 +125,8 @@ struct VeskPlayerAuthority {
         if (names)
             add("subjectAltName", names);
         add("keyUsage", issuer ? "critical,digitalSignature" : "critical,digitalSignature,keyCertSign");
+        if (usage)
+            add("extendedKeyUsage", usage);
         X509_sign(cert, issuer ? issuer->key : subjectKey, EVP_sha256());
         return cert;
     }
@@ -160,6 +168,7 @@ public:
                     ++requests;
                     const QByteArray path = request->split(' ').value(1);
                     paths << path;
+                    heads << request->left(request->indexOf("\r\n\r\n"));
                     request->clear();
                     const QByteArray response = m_answer(path);
                     const qsizetype headEnd = response.indexOf("\r\n\r\n");
@@ -177,6 +186,7 @@ public:
     int contacts = 0;
     int requests = 0;
     QList<QByteArray> paths;
+    QList<QByteArray> heads;
 
 private:
     QTcpServer* m_server = nullptr;
@@ -493,9 +503,16 @@ TEST_F(VeskPlayerTestbedTest, AnHlsPlaylistTakesThePlayerNowhereTheEnvironmentsT
     VeskPlayerLoopbackServer otherHost("127.0.0.2", elsewhere, authority.serverConfiguration("127.0.0.2"));
     VeskPlayerLoopbackServer plainHere("127.0.0.1", elsewhere);
     VeskPlayerLoopbackServer plainThere("127.0.0.2", elsewhere);
+    // Another port of the environment's own host, with a certificate of the authority for it.
+    VeskPlayerLoopbackServer otherPort("127.0.0.1", elsewhere, authority.serverConfiguration("127.0.0.1"));
     const QByteArray there = "https://127.0.0.2:" + QByteArray::number(otherHost.port());
     const QByteArray plainOwn = "http://127.0.0.1:" + QByteArray::number(plainHere.port());
     const QByteArray plainOther = "http://127.0.0.2:" + QByteArray::number(plainThere.port());
+    const QByteArray ownOtherPort = "https://127.0.0.1:" + QByteArray::number(otherPort.port());
+    // The player's proxy protocol named by the playlist itself, with another host as the proxy:
+    // it would connect there in plain text and ask it for a tunnel onwards.
+    const QByteArray proxiedThere =
+        "httpproxy://127.0.0.2:" + QByteArray::number(plainThere.port()) + "/127.0.0.2:9";
 
     struct Case {
         const char* what;
@@ -519,6 +536,17 @@ TEST_F(VeskPlayerTestbedTest, AnHlsPlaylistTakesThePlayerNowhereTheEnvironmentsT
          [&](const QByteArray& own) { return media(own + "/seg.ts", plainOther + "/key.bin"); }, &plainThere},
         {"a key on another host",
          [&](const QByteArray& own) { return media(own + "/seg.ts", there + "/key.bin"); }, &otherHost},
+        {"segments through a proxy on another host",
+         [&](const QByteArray&) { return media(proxiedThere + "/s0.ts"); }, &plainThere},
+        {"a variant through a proxy on another host",
+         [&](const QByteArray&) { return master(proxiedThere + "/variant.m3u8"); }, &plainThere},
+        {"a key through a proxy on another host",
+         [&](const QByteArray& own) { return media(own + "/seg.ts", proxiedThere + "/key.bin"); },
+         &plainThere},
+        {"segments on another port of the same host",
+         [&](const QByteArray&) { return media(ownOtherPort + "/seg.ts"); }, &otherPort},
+        {"a variant on another port of the same host",
+         [&](const QByteArray&) { return master(ownOtherPort + "/variant.m3u8"); }, &otherPort},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -552,25 +580,175 @@ TEST_F(VeskPlayerTestbedTest, AnHlsPlaylistTakesThePlayerNowhereTheEnvironmentsT
         player.stop();
     }
 
-    // What a playlist names over https on its own host is played: its segments are asked for.
+    // What a playlist names on its own server is played, through the tunnel: its variant and
+    // segments are asked for, and the tunnel's key goes no further than the tunnel.
     VeskPlayerLoopbackServer server(
         "127.0.0.1",
         [&](const QByteArray& path) {
-            return path.contains(".m3u8") ? playlistHead + media("/seg.ts")
+            if (path == "/live/oven.m3u8")
+                return playlistHead + master("variant.m3u8");
+            return path.contains(".m3u8") ? playlistHead + media("/live/seg.ts")
                                           : tsHead + QByteArray(188 * 4, '\0');
         },
         authority.serverConfiguration("127.0.0.1"));
-    const QByteArray own = "https://127.0.0.1:" + QByteArray::number(server.port());
-    VeskPlayerLoopbackServer ownMaster(
-        "127.0.0.1", [&](const QByteArray&) { return playlistHead + master(own + "/variant.m3u8"); },
-        authority.serverConfiguration("127.0.0.1"));
     KOMpvPlayer player(KOLivePlayerKindOnDemand,
-                       QUrl(QStringLiteral("https://127.0.0.1:%1/live/oven.m3u8").arg(ownMaster.port())),
+                       QUrl(QStringLiteral("https://127.0.0.1:%1/live/oven.m3u8").arg(server.port())),
                        KOLiveStreamOptions::defaultOptions());
     player.play();
-    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return server.paths.contains("/seg.ts"); }))
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return server.paths.contains("/live/seg.ts"); }))
         << int(player.status()) << " " << server.paths.join(' ').toStdString();
-    EXPECT_TRUE(server.paths.contains("/variant.m3u8"));
+    EXPECT_TRUE(server.paths.contains("/live/variant.m3u8"));
+    for (const QByteArray& head : server.heads)
+        EXPECT_FALSE(head.toLower().contains("tunnel-key")) << head.toStdString();
     player.stop();
     EXPECT_EQ(KOMpvPlayer::liveCoreCount(), 0);
+}
+
+// What the tunnel answers one request on a connection of its own, once it has closed it.
+QByteArray askPlayerTunnel(const KOPlayerTunnel& tunnel, const QByteArray& request) {
+    QTcpSocket socket;
+    QByteArray answer;
+    bool closed = false;
+    QObject::connect(&socket, &QTcpSocket::connected, [&] { socket.write(request); });
+    QObject::connect(&socket, &QTcpSocket::readyRead, [&] { answer += socket.readAll(); });
+    QObject::connect(&socket, &QTcpSocket::disconnected, [&] { closed = true; });
+    socket.connectToHost(QHostAddress::LocalHost, QUrl(tunnel.proxyUrl()).port());
+    EXPECT_TRUE(KTTestSupport::waitUntil([&] { return closed; })) << request.toStdString();
+    return answer + socket.readAll();
+}
+
+int threadsOfThisProcess() {
+    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
+// The tunnel opens only what the player asks for with the tunnel's key, in one plain GET of an
+// address on the environment's host and the stream's port, and only to a server whose
+// certificate is a server's for that host; anything else is refused before the server is reached.
+TEST_F(VeskPlayerTestbedTest, ThePlayersTunnelOpensTheStreamsPortForThePlayerAloneWithAServersCertificate) {
+    const VeskPlayerAuthority authority;
+    QTemporaryDir folder;
+    const QString authorities = folder.filePath(QStringLiteral("authorities.pem"));
+    {
+        QFile file(authorities);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(VeskPlayerAuthority::pem(authority.certificate));
+    }
+    const auto answer = [](const QByteArray&) {
+        return QByteArray(
+            "HTTP/1.1 200 OK\r\nContent-Type: video/mp2t\r\nConnection: keep-alive\r\n\r\nsegment");
+    };
+    VeskPlayerLoopbackServer stream("127.0.0.1", answer, authority.serverConfiguration("127.0.0.1"));
+    VeskPlayerLoopbackServer otherPort("127.0.0.1", answer, authority.serverConfiguration("127.0.0.1"));
+    VeskPlayerLoopbackServer otherHost("127.0.0.2", answer, authority.serverConfiguration("127.0.0.2"));
+    VeskPlayerLoopbackServer codeSigning("127.0.0.1", answer,
+                                         authority.serverConfiguration("127.0.0.1", "codeSigning"));
+    VeskPlayerLoopbackServer clientOnly("127.0.0.1", answer,
+                                        authority.serverConfiguration("127.0.0.1", "clientAuth"));
+    VeskPlayerLoopbackServer plain("127.0.0.1", answer);
+    // The stream's port and the two servers of the other uses are the tunnel's ports: their
+    // certificates alone stand in the way.
+    const KOPlayerTunnel tunnel(QStringLiteral("127.0.0.1"),
+                                {stream.port(), codeSigning.port(), clientOnly.port(), plain.port()},
+                                authorities);
+    ASSERT_FALSE(tunnel.proxyUrl().isEmpty());
+    const QByteArray key = tunnel.keyHeader() + "\r\n";
+    const auto get = [](const VeskPlayerLoopbackServer& server, const char* host = "127.0.0.1") {
+        return "GET http://" + QByteArray(host) + ":" + QByteArray::number(server.port()) +
+               "/live/seg.ts HTTP/1.1\r\n";
+    };
+
+    // The player's own request: the segment from the server over TLS, the key kept back.
+    const QByteArray served = askPlayerTunnel(tunnel, get(stream) + key + "Range: bytes=0-\r\n\r\n");
+    EXPECT_TRUE(served.startsWith("HTTP/1.1 200 OK\r\n")) << served.toStdString();
+    EXPECT_TRUE(served.endsWith("\r\n\r\nsegment")) << served.toStdString();
+    EXPECT_TRUE(served.contains("Connection: close\r\n"));
+    EXPECT_FALSE(served.contains("keep-alive"));
+    ASSERT_EQ(stream.heads.size(), 1);
+    EXPECT_TRUE(stream.heads[0].startsWith("GET /live/seg.ts HTTP/1.1\r\n")) << stream.heads[0].toStdString();
+    EXPECT_TRUE(stream.heads[0].contains("\r\nRange: bytes=0-"));
+    EXPECT_FALSE(stream.heads[0].toLower().contains("tunnel-key"));
+
+    struct Case {
+        const char* what;
+        QByteArray request;
+        const char* status;
+        VeskPlayerLoopbackServer* server;
+    };
+    const QByteArray wrongKey = "X-Player-Tunnel-Key: " + QByteArray(64, '0') + "\r\n";
+    const Case cases[] = {
+        {"without the key", get(stream) + "\r\n", "407", &stream},
+        {"with another key", get(stream) + wrongKey + "\r\n", "407", &stream},
+        {"a tunnel to the stream's own port",
+         "CONNECT 127.0.0.1:" + QByteArray::number(stream.port()) + " HTTP/1.1\r\n" + key + "\r\n", "400",
+         &stream},
+        {"a tunnel to another host",
+         "CONNECT 127.0.0.2:" + QByteArray::number(otherHost.port()) + " HTTP/1.1\r\n" + key + "\r\n", "400",
+         &otherHost},
+        {"a request with a body",
+         "POST http://127.0.0.1:" + QByteArray::number(stream.port()) + "/live HTTP/1.1\r\n" + key +
+             "Content-Length: 4\r\n\r\nbody",
+         "400", &stream},
+        {"another port of the same host", get(otherPort) + key + "\r\n", "403", &otherPort},
+        {"another host", get(otherHost, "127.0.0.2") + key + "\r\n", "403", &otherHost},
+        {"a field smuggled in with a bare line feed",
+         get(stream) + key + "X-A: 1\nGET /other HTTP/1.1\r\n\r\n", "400", &stream},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int contacts = c.server->contacts;
+        const QByteArray refused = askPlayerTunnel(tunnel, c.request);
+        EXPECT_TRUE(refused.startsWith(QByteArray("HTTP/1.1 ") + c.status)) << refused.toStdString();
+        EXPECT_EQ(c.server->contacts, contacts) << "the server was reached";
+    }
+    // A certificate of the authority for the host, but for signing code or for a client, or a
+    // server that speaks no TLS: the request never reaches it.
+    for (VeskPlayerLoopbackServer* server : {&codeSigning, &clientOnly, &plain}) {
+        const QByteArray refused = askPlayerTunnel(tunnel, get(*server) + key + "\r\n");
+        EXPECT_TRUE(refused.startsWith("HTTP/1.1 502")) << refused.toStdString();
+        EXPECT_EQ(server->requests, 0) << server->heads.join("|").toStdString();
+    }
+}
+
+// However many connections are opened to the tunnel, it serves a bounded number at a time on
+// threads of its own and refuses the rest; once they are gone it serves again.
+TEST_F(VeskPlayerTestbedTest, ThePlayersTunnelServesABoundedNumberOfConnections) {
+    const VeskPlayerAuthority authority;
+    QTemporaryDir folder;
+    const QString authorities = folder.filePath(QStringLiteral("authorities.pem"));
+    {
+        QFile file(authorities);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(VeskPlayerAuthority::pem(authority.certificate));
+    }
+    VeskPlayerLoopbackServer stream(
+        "127.0.0.1", [](const QByteArray&) { return QByteArray("HTTP/1.1 200 OK\r\n\r\nsegment"); },
+        authority.serverConfiguration("127.0.0.1"));
+    const KOPlayerTunnel tunnel(QStringLiteral("127.0.0.1"), {stream.port()}, authorities);
+    const int threadsBefore = threadsOfThisProcess();
+    // 250 connections that say nothing, as one on the machine could open.
+    std::vector<std::unique_ptr<QTcpSocket>> idle;
+    int refused = 0;
+    for (int i = 0; i < 250; ++i) {
+        auto socket = std::make_unique<QTcpSocket>();
+        QObject::connect(socket.get(), &QTcpSocket::readyRead, [&refused, s = socket.get()] {
+            if (s->readAll().startsWith("HTTP/1.1 503"))
+                ++refused;
+        });
+        socket->connectToHost(QHostAddress::LocalHost, QUrl(tunnel.proxyUrl()).port());
+        idle.push_back(std::move(socket));
+    }
+    // All but the served ones are refused at once.
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return refused >= 250 - KOPlayerTunnel::MaxConnections; }))
+        << refused;
+    EXPECT_EQ(refused, 250 - KOPlayerTunnel::MaxConnections);
+    // The acceptor and one thread per served connection, at most.
+    EXPECT_LE(threadsOfThisProcess() - threadsBefore, KOPlayerTunnel::MaxConnections + 1);
+    idle.clear();
+    // With the idle ones gone, the player is served again.
+    QByteArray served;
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] {
+        served = askPlayerTunnel(tunnel, "GET http://127.0.0.1:" + QByteArray::number(stream.port()) +
+                                             "/s.ts HTTP/1.1\r\n" + tunnel.keyHeader() + "\r\n\r\n");
+        return served.startsWith("HTTP/1.1 200");
+    })) << served.toStdString();
 }

@@ -1,6 +1,6 @@
 #include "KOLiveStreamPlayer.h"
 
-#include "widgets/KOMpvPlayer.h"
+#include "media/KOMpvPlayer.h"
 
 #include <QRegularExpression>
 

@@ -1,6 +1,6 @@
-#include "widgets/KOCameraFeed.h"
+#include "media/KOCameraFeed.h"
 
-#include "widgets/KOFileCameraFeed.h"
+#include "media/KOFileCameraFeed.h"
 
 #include <KTAppModule.h>
 #include <KTLog.h>

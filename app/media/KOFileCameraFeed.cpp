@@ -1,7 +1,7 @@
-#include "widgets/KOFileCameraFeed.h"
+#include "media/KOFileCameraFeed.h"
 
-#include "widgets/KOLiveStreamPlayer.h"
-#include "widgets/KOLiveStreamView.h"
+#include "media/KOLiveStreamPlayer.h"
+#include "media/KOLiveStreamView.h"
 
 #include <KTLog.h>
 

@@ -1,7 +1,8 @@
 #include "KOMpvPlayer.h"
 
-#include "widgets/KOLiveStreamView.h"
-#include "widgets/KOPlayerTunnel.h"
+#include "media/KOLiveStreamView.h"
+#include "media/KOPlayerTunnel.h"
+#include "session/KOServerEnvironment.h"
 
 #include <KTAppExit.h>
 #include <KTAppLifecycle.h>
@@ -177,9 +178,11 @@ struct KOMpvPlayerCore {
     quint64 generation = 0;
     // Set before the core's threads start and alive until they are gone (destroyCore).
     KOMpvPlayer* owner = nullptr;
-    // While the address is on the environment's server over TLS: the only way out of the player
-    // for its TLS connections. Closed after libmpv, whose connections run through it.
+    // While the address is on the environment's server over TLS: the player's only way out, which
+    // fetches over TLS on its behalf. Closed after libmpv, whose connections run through it.
     std::unique_ptr<KOPlayerTunnel> tunnel;
+    // The trust's generation the tunnel was made under.
+    quint64 tunnelTrust = 0;
 
     std::atomic<bool> wakeupQueued{false};
 
@@ -431,9 +434,12 @@ void KOMpvPlayer::loadCurrentUrl() {
     // - an address on the environment's server, or over TLS, is played where it is or not at all;
     // - under an https address nothing is opened over a plain scheme, and under none a local file
     //   or another protocol;
-    // - under the environment's certificate every TLS connection goes through a tunnel that
-    //   opens to the environment's host alone, and a certificate is taken for that host only.
+    // - under the environment's certificate the player opens no connection of its own but to the
+    //   tunnel: it asks the tunnel in plain HTTP, and the tunnel fetches over TLS from the
+    //   environment's host and ports alone. Its own TLS and its proxy protocol stay off, as a
+    //   playlist could name them with any host in them.
     std::vector<std::pair<QByteArray, QByteArray>> lavf;
+    QByteArray address = url().toString(QUrl::FullyEncoded).toUtf8();
     if (!serverTrust || !http)
         m_core->tunnel.reset();
     if (http) {
@@ -442,20 +448,42 @@ void KOMpvPlayer::loadCurrentUrl() {
         QByteArray protocols =
             scheme == QLatin1String("https") ? "https,tls,tcp,crypto" : "http,https,tls,tcp,crypto";
         if (serverTrust) {
-            if (!m_core->tunnel || m_core->tunnel->host() != host)
-                m_core->tunnel = std::make_unique<KOPlayerTunnel>(host);
+            // The stream's own port and the environment server's.
+            QList<int> ports{url().port(443)};
+            const QUrl server(KOServerEnvironment::currentServer());
+            if (server.host().compare(host, Qt::CaseInsensitive) == 0 &&
+                server.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 &&
+                !ports.contains(server.port(443)))
+                ports.append(server.port(443));
+            const QString authorities = KTServerTrust::certificateAuthorityFileFor(host);
+            if (!m_core->tunnel || m_core->tunnel->host() != host || m_core->tunnel->ports() != ports ||
+                m_core->tunnel->authorities() != authorities ||
+                m_core->tunnelTrust != KTServerTrust::generation()) {
+                m_core->tunnel.reset();
+                m_core->tunnel = std::make_unique<KOPlayerTunnel>(host, ports, authorities);
+                m_core->tunnelTrust = KTServerTrust::generation();
+            }
             const QString proxy = m_core->tunnel->proxyUrl();
-            if (proxy.isEmpty()) {
+            // The HTTP client goes straight to a host the environment's no_proxy names: no host
+            // may be left to it then.
+            const bool bypassed = !qEnvironmentVariableIsEmpty("no_proxy");
+            if (proxy.isEmpty() || bypassed) {
                 KTLog::error(QString::fromLatin1(kMpvPlayerLogCategory),
-                             QStringLiteral("player tunnel did not start"));
+                             bypassed ? QStringLiteral("player tunnel bypassed by no_proxy")
+                                      : QStringLiteral("player tunnel did not start"));
                 m_core->tunnel.reset();
                 setStatus(KOLivePlayerStatusError);
                 emit stoppedWithError(QStringLiteral("player tunnel unavailable"));
                 return;
             }
-            protocols += ",httpproxy";
+            protocols = "http,tcp,crypto";
             lavf.emplace_back("http_proxy", proxy.toUtf8());
-            lavf.emplace_back("verifyhost", host.toUtf8());
+            lavf.emplace_back("headers", m_core->tunnel->keyHeader() + "\r\n");
+            // The address as the tunnel is asked for it: plain, with its port written out.
+            QUrl plain = url();
+            plain.setScheme(QStringLiteral("http"));
+            plain.setPort(url().port(443));
+            address = plain.toString(QUrl::FullyEncoded).toUtf8();
         }
         lavf.emplace_back("protocol_whitelist", protocols);
     }
@@ -472,7 +500,6 @@ void KOMpvPlayer::loadCurrentUrl() {
     map.format = MPV_FORMAT_NODE_MAP;
     map.u.list = &list;
     mpvApi().set_property(m_core->mpv, "stream-lavf-o", MPV_FORMAT_NODE, &map);
-    const QByteArray address = url().toString(QUrl::FullyEncoded).toUtf8();
     const char* command[] = {"loadfile", address.constData(), "replace", nullptr};
     mpvApi().command_async(m_core->mpv, 0, command);
     setStatus(KOLivePlayerStatusPreparing);
