@@ -96,9 +96,11 @@ std::array<QRegularExpression, 3> keyPatterns() {
     return compiled;
 }
 
-// What KTRedact::secret makes of a value: masking it again would only blur the length it keeps.
+// What KTRedact::secret makes of a value, and nothing else: masking it again would only blur the
+// length it keeps. A value that merely ends like one ("a*secret123" became "a****(11)" when secrets
+// kept their first characters) is masked as any other.
 bool isMaskedValue(const QString& value) {
-    static const QRegularExpression masked(QStringLiteral(R"re(^[^*]{0,2}\*\*\*\([0-9]+\)$)re"));
+    static const QRegularExpression masked(QStringLiteral(R"re(^\*\*\*\([0-9]+\)$)re"));
     return masked.match(value).hasMatch();
 }
 
@@ -213,7 +215,7 @@ bool KTRedact::isSensitiveKey(const QString& key) {
 QString KTRedact::secret(const QString& value) {
     if (value.isEmpty())
         return value;
-    return value.left(value.size() > 8 ? 2 : 0) + QStringLiteral("***(%1)").arg(value.size());
+    return QStringLiteral("***(%1)").arg(value.size());
 }
 
 QString KTRedact::text(const QString& input) {
@@ -225,11 +227,20 @@ QString KTRedact::text(const QString& input) {
     // code in front. Digits of any script count, so a number typed in full-width digits is one
     // too. Numbers go first: a key's value that stops at a space would leave the rest of a
     // grouped number behind.
+    //
+    // Between the groups: a dash of any kind (one or two), a space of any width (no-break and thin
+    // ones too), a dot, a slash or an underscore, in half or full width. In front, the country
+    // code (+86, 0086, 86, maybe in brackets) or the trunk prefix 0, and the first group may
+    // stand in brackets ("+86 (138) 0013-8000"). A number glued to a percent escape in an
+    // address ("%B713800138000") is one too, though the escape ends in a digit.
+    static const QString separator = QStringLiteral(
+        R"re((?:[-\x{2010}-\x{2015}\x{2212}\x{FE58}\x{FE63}\x{FF0D}]{1,2}|[ .\/_\x{00A0}\x{2000}-\x{200A}\x{202F}\x{205F}\x{3000}\x{FF0E}\x{FF0F}\x{FF3F}]))re");
     static const QRegularExpression mobilePattern(
         QStringLiteral(
-            R"re((?<!\d)(?:(?:[+\x{FF0B}]|[0\x{FF10}]{2})?[8\x{FF18}][6\x{FF16}][-. \x{3000}\x{FF0D}\x{FF0E}]?)?)re"
-            R"re(([1\x{FF11}]\d\d[-. \x{3000}\x{2010}-\x{2015}\x{2212}\x{FF0D}\x{FF0E}]?\d{4})re"
-            R"re([-. \x{3000}\x{2010}-\x{2015}\x{2212}\x{FF0D}\x{FF0E}]?\d{4})(?!\d))re"),
+            R"re((?:(?<!\d)|(?<=%[0-9A-Fa-f]{2})))re"
+            R"re((?:\(?(?:[+\x{FF0B}]|[0\x{FF10}]{2})?[8\x{FF18}][6\x{FF16}]\)?%1?|[0\x{FF10}](?=[1\x{FF11}]))?)re"
+            R"re(((?:\([1\x{FF11}]\d\d\)|[1\x{FF11}]\d\d)%1?\d{4}%1?\d{4})(?!\d))re")
+            .arg(separator),
         QRegularExpression::UseUnicodePropertiesOption);
     QString out;
     qsizetype last = 0;

@@ -41,12 +41,13 @@ public:
     // Masks the values of sensitive keys wherever they appear as JSON ("token":"..."),
     // form or query pairs (token=...), or header lines (token: ...), and mobile numbers
     // wherever they appear: 11 digits starting with 1, written whole or in groups of 3, 4 and 4
-    // (138-0013-8000, 138 0013 8000, 138.0013.8000), with the country code in front (+86, 0086,
-    // 86) or without, in any script's digits (full-width too). Text masked once comes back the
-    // same when masked again.
+    // (138-0013-8000, 138 0013 8000, 138.0013.8000, 138/0013/8000, 138--0013--8000, (138) 0013-8000,
+    // spaces of any width between), with the country code (+86, 0086, 86) or the trunk prefix 0
+    // in front or without, in any script's digits (full-width too), also right after a percent
+    // escape in an address. Text masked once comes back the same when masked again.
     static QString text(const QString& text);
 
-    // A secret value reduced to a hint: the first two characters and the length ("ab…(32)").
+    // A secret value reduced to its length ("***(32)"): nothing of the value itself shows.
     static QString secret(const QString& value);
 
     // Keys are matched case-insensitively. The default set covers tokens, passwords,

@@ -12,7 +12,7 @@ PACKAGES=(
   libgl-dev libvulkan-dev
   # app libraries
   libmosquitto-dev libssl-dev libplist-dev librlottie-dev libmpv-dev libzbar-dev libqrencode-dev
-  qtkeychain-qt6-dev
+  qtkeychain-qt6-dev libjpeg-dev zlib1g-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # testbed

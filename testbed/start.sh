@@ -32,9 +32,25 @@ done
 command -v mosquitto >/dev/null || [ -x /usr/sbin/mosquitto ] || { echo "testbed: mosquitto is not installed" >&2; exit 1; }
 PATH=$PATH:/usr/sbin
 
-mkdir -p "$state/data" "$state/logs" "$state/qr"
-# Accounts, keys and the codes that bind the ovens: the user's alone.
-chmod 700 "$state/data" "$state/qr"
+# Accounts, keys and the codes that bind the ovens: the user's alone. Looked at before anything
+# is changed, as the cloud does: a link in their place would carry the change to whatever it
+# points at, and another account's folder is not this user's to take over. Either is refused.
+private_folder() {
+    local path=$1
+    if [ -L "$path" ]; then
+        echo "testbed: $path is a link; refusing to use it (remove it or point KORVEL_TESTBED_STATE elsewhere)" >&2
+        exit 1
+    fi
+    if [ -e "$path" ] && { [ ! -d "$path" ] || [ "$(stat -c %u -- "$path")" != "$(id -u)" ]; }; then
+        echo "testbed: $path is not a folder of this user; refusing to use it" >&2
+        exit 1
+    fi
+    mkdir -p -m 700 -- "$path"
+    chmod 700 -- "$path"
+}
+mkdir -p "$state/logs"
+private_folder "$state/data"
+private_folder "$state/qr"
 run="$state/run"
 rm -rf "$run"
 mkdir -p "$run"

@@ -1,61 +1,20 @@
 #include "shell/NotificationService.h"
 
+#include "shell/NotificationPicture.h"
+
 #include <KTDownloadWriter.h>
 #include <KTHttpClient.h>
 #include <KTPaths.h>
 
-#include <QBuffer>
+#include <QCoreApplication>
 #include <QFile>
-#include <QImage>
-#include <QImageReader>
+#include <QThreadPool>
 
 const QString KONotificationContent::DefaultSound = QStringLiteral("default");
 
 namespace {
 // The platform gives a service extension about thirty seconds.
 constexpr int kDownloadTimeoutMs = 25000;
-// An animation of more frames than this is no notification's picture.
-constexpr int kMaxFrames = 500;
-
-// True when data is one whole picture in a format every phone shows: PNG, JPEG or GIF, known by
-// its content (never by its name), decoded to its end without an error, and ending where the
-// picture ends. A download that only starts like a picture, a picture with something after it,
-// or a picture of another kind (a bitmap, a targa, X bitmap or portable bitmap text, a vector
-// drawing that may carry a script) is none.
-bool isWholePicture(const QByteArray& data) {
-    struct Format {
-        const char* name;
-        QByteArray start;
-        QByteArray end;
-    };
-    static const Format formats[] = {
-        {"png", QByteArray("\x89PNG\r\n\x1a\n", 8), QByteArray("IEND\xae\x42\x60\x82", 8)},
-        {"jpeg", QByteArray("\xff\xd8\xff", 3), QByteArray("\xff\xd9", 2)},
-        {"gif", QByteArray("GIF87a"), QByteArray(";")},
-        {"gif", QByteArray("GIF89a"), QByteArray(";")},
-    };
-    const Format* format = nullptr;
-    for (const Format& f : formats)
-        if (data.startsWith(f.start) && data.endsWith(f.end) && data.size() > f.start.size() + f.end.size())
-            format = &f;
-    if (!format)
-        return false;
-    QByteArray bytes = data;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, format->name);
-    reader.setDecideFormatFromContent(false);
-    // Every frame is decoded, not only the first: an animation broken further on is no picture.
-    const int frames = qMax(1, reader.imageCount());
-    if (frames > kMaxFrames)
-        return false;
-    for (int i = 0; i < frames; ++i) {
-        QImage frame;
-        if (!reader.read(&frame) || frame.isNull())
-            return false;
-    }
-    return true;
-}
 } // namespace
 
 NotificationService::NotificationService(QObject* parent) : QObject(parent) {}
@@ -80,19 +39,37 @@ void NotificationService::didReceiveNotificationRequest(const KONotificationCont
     downloadAndSave(QUrl(imagePath.toString()), [self](const QString& path) {
         if (!self)
             return;
-        if (!path.isEmpty()) {
-            // Only a picture makes an attachment, as on the phone. Anything else the address
-            // gave is of no use to anyone and does not stay behind in the temporary folder.
-            QFile file(path);
-            const bool picture = file.open(QIODevice::ReadOnly) && isWholePicture(file.readAll());
-            file.close();
-            if (picture)
-                self->m_bestAttemptContent.attachments = {
-                    KONotificationAttachment{QStringLiteral("attachment"), QUrl::fromLocalFile(path)}};
-            else
-                QFile::remove(path);
+        if (path.isEmpty()) {
+            self->deliver();
+            return;
         }
-        self->deliver();
+        // Judging a picture means decoding it whole, up to the limits' size: a second on a large
+        // animation. On the phone this runs in a process of its own; here the app's main thread
+        // would freeze for it, so it runs on the thread pool, the one place the app starts a
+        // thread of its own for work of its own. The job touches nothing but the file and hands
+        // its verdict back to the main thread, where the service (if it is still there) acts.
+        QThreadPool::globalInstance()->start([self, path]() {
+            QFile file(path);
+            const bool picture = file.open(QIODevice::ReadOnly) &&
+                                 file.size() <= NotificationPicture::MaxBytes &&
+                                 NotificationPicture::isWhole(file.readAll());
+            file.close();
+            QMetaObject::invokeMethod(
+                qApp,
+                [self, path, picture]() {
+                    // Only a picture makes an attachment, as on the phone. Anything else the
+                    // address gave, or a picture judged after the content went out without it, is
+                    // of no use to anyone and does not stay behind in the temporary folder.
+                    if (picture && self && !self->m_delivered)
+                        self->m_bestAttemptContent.attachments = {KONotificationAttachment{
+                            QStringLiteral("attachment"), QUrl::fromLocalFile(path)}};
+                    else
+                        QFile::remove(path);
+                    if (self)
+                        self->deliver();
+                },
+                Qt::QueuedConnection);
+        });
     });
 }
 
@@ -142,6 +119,11 @@ void NotificationService::downloadAndSave(const QUrl& url, std::function<void(co
     KTHttpRequest request(url);
     request.setTransferTimeout(kDownloadTimeoutMs);
     KTHttpReply* reply = m_network->send(request);
+    // More than any picture the service shows is not fetched to its end.
+    connect(reply, &KTHttpReply::downloadProgress, reply, [reply](qint64 received, qint64 total) {
+        if (received > NotificationPicture::MaxBytes || total > NotificationPicture::MaxBytes)
+            reply->abort();
+    });
     connect(reply, &KTHttpReply::finished, this, [reply, url, handler]() {
         reply->deleteLater();
         QString result;

@@ -147,9 +147,9 @@ TEST(DebugExplorerPage, KeepsLinesWrittenPastTheLoggerMasked) {
     KTLog::warning(QStringLiteral("mine"), QStringLiteral("手机号13800138000"));
     const QStringList kept = QWDebugLogBuffer::lines();
     ASSERT_EQ(kept.size(), 2);
-    EXPECT_TRUE(kept[0].endsWith(QStringLiteral("https://cdn.example/live/13***(11).m3u8")))
+    EXPECT_TRUE(kept[0].endsWith(QStringLiteral("https://cdn.example/live/***(11).m3u8")))
         << kept[0].toStdString();
-    EXPECT_TRUE(kept[1].endsWith(QStringLiteral("[mine] 手机号13***(11)"))) << kept[1].toStdString();
+    EXPECT_TRUE(kept[1].endsWith(QStringLiteral("[mine] 手机号***(11)"))) << kept[1].toStdString();
 }
 
 TEST(DebugExplorerPage, ShowsLogSettingsAndEnvironmentWithoutSecrets) {

@@ -88,6 +88,37 @@ const NumberShape kNumberShapes[] = {
     {"手机号１３８－００１３－８０００", "１３８－００１３－８０００"},
     {R"({"phone":"138 0013 8000","lang":"zh"})", "138 0013 8000"},
     {"phone: 138 0013 8000", "0013 8000"},
+    // 用户 and the number in an address: the escape before it ends in a digit.
+    {"Failed to open https://cdn.example/live/%E7%94%A8%E6%88%B713800138000.m3u8", "13800138000"},
+    {"call 138\u00A00013\u00A08000 back", "138\u00A00013\u00A08000"},
+    {"call 138\u20090013\u20098000 back", "138\u20090013\u20098000"},
+    {"call 138\u202F0013\u202F8000 back", "138\u202F0013\u202F8000"},
+    {"path /users/138/0013/8000/infos", "138/0013/8000"},
+    {"file avatar_138_0013_8000.png", "138_0013_8000"},
+    {"number 138--0013--8000 in use", "138--0013--8000"},
+    {"dialled 013800138000", "13800138000"},
+    {"dialled 0138 0013 8000", "0013 8000"},
+    {"from +86 (138) 0013-8000", "(138) 0013-8000"},
+};
+
+// Lines that hold digits but no mobile number: written as they came.
+const char* const kLinesWithoutNumbers[] = {
+    "order 138000000021 paid",
+    "time=1700000000000",
+    "device KRV8A1C2E0001",
+    "version 1.38.0013",
+    "version 10.138.0013 build 1.138.0013.80001",
+    "call 138 0013 800 back",
+    "ids 138-0013-80001",
+    "order 0138000000021",
+    "at 2026-12-16 21:03:20.138 (+08:00)",
+    "date 2026/12/16 13:08:00",
+    "2026-12-16T21:03:20Z took 1380 ms",
+    "uuid 123e4567-e89b-12d3-a456-426614174000",
+    "user_id=1234_5678_9012",
+    "https://cdn.example/%E7%94%A81380013800.png",
+    "https://cdn.example/%E7%94%A8138001380001.png",
+    "frame 1380013800 of 13800138",
 };
 
 } // namespace
@@ -110,8 +141,7 @@ TEST(LogTest, EveryLineIsMaskedOnItsWayOut) {
         }
     }
     // What is no mobile number is written as it came.
-    for (const char* kept : {"order 138000000021 paid", "time=1700000000000", "device KRV8A1C2E0001",
-                             "version 1.38.0013", "call 138 0013 800 back", "ids 138-0013-80001"}) {
+    for (const char* kept : kLinesWithoutNumbers) {
         TestConsole console;
         KTLog::info(QStringLiteral("mine"), QString::fromUtf8(kept));
         EXPECT_EQ(console.lines(), QStringList{QStringLiteral("[mine] ") + QString::fromUtf8(kept)});
@@ -131,6 +161,39 @@ TEST(RedactTest, MaskingTwiceChangesNothing) {
         EXPECT_NE(once, QString::fromUtf8(line));
         EXPECT_EQ(KTRedact::text(once), once) << once.toStdString();
     }
+    // A value that happens to end like a masked one is masked whole, once.
+    struct Case {
+        const char* line;
+        const char* masked;
+    };
+    const Case cases[] = {
+        {"password=a*secret123", "password=***(11)"},
+        {"password=ab***(3)", "password=***(8)"},
+        {R"j({"token":"x****(40)"})j", R"j({"token":"***(9)"})j"},
+        {"token: ***(12)", "token: ***(12)"},
+    };
+    for (const Case& c : cases) {
+        const QString once = KTRedact::text(QString::fromUtf8(c.line));
+        EXPECT_EQ(once, QString::fromUtf8(c.masked));
+        EXPECT_EQ(KTRedact::text(once), once);
+    }
+}
+
+// A secret shows its length and nothing of itself: no leading characters, whatever its length.
+TEST(RedactTest, ASecretShowsOnlyItsLength) {
+    struct Case {
+        QString value;
+        QString shown;
+    };
+    const Case cases[] = {
+        {QStringLiteral("a"), QStringLiteral("***(1)")},
+        {QStringLiteral("hunter2"), QStringLiteral("***(7)")},
+        {QStringLiteral("eyJhbGciOiJIUzI1NiJ9.abcdef"), QStringLiteral("***(27)")},
+        {QStringLiteral("推送别名_13800138000"), QStringLiteral("***(16)")},
+        {QString(), QString()},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(KTRedact::secret(c.value), c.shown) << c.value.toStdString();
 }
 
 // With the logger in front of Qt's message handler, what Qt or a library writes through it is
@@ -145,9 +208,9 @@ TEST(LogTest, LinesThroughQtsHandlerAreMaskedOnceTheLoggerIsInFront) {
     qWarning().noquote() << QStringLiteral("after 13800000009");
     const QStringList lines = console.lines();
     ASSERT_EQ(lines.size(), 4);
-    EXPECT_EQ(lines[0], QStringLiteral("QNetworkReply: 手机号13***(11) unreachable"));
-    EXPECT_EQ(lines[1], QStringLiteral("token: ab***(12)"));
-    EXPECT_EQ(lines[2], QStringLiteral("[mine] phone: 13***(11)"));
+    EXPECT_EQ(lines[0], QStringLiteral("QNetworkReply: 手机号***(11) unreachable"));
+    EXPECT_EQ(lines[1], QStringLiteral("token: ***(12)"));
+    EXPECT_EQ(lines[2], QStringLiteral("[mine] phone: ***(11)"));
     // Removed, the logger's handler no longer stands in front.
     EXPECT_EQ(lines[3], QStringLiteral("after 13800000009"));
 }

@@ -16,18 +16,73 @@
 
 #include <arpa/inet.h>
 #include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <sys/file.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 namespace KTTestSupport {
 
-static QTemporaryDir* s_root = nullptr;
+namespace {
+
+// The process's own folder in the system's temporary folder, and the lock that tells a later
+// process it is still in use.
+QTemporaryDir* s_root = nullptr;
+int s_ownerLock = -1;
+
+const QString kRootPrefix = QStringLiteral("korvel-test-");
+const QString kOwnerFile = QStringLiteral(".owner");
+
+// Removed with everything in it when the process ends normally: after its last case, a failed one
+// included, or through exit().
+void removeRoot() {
+    delete s_root;
+    s_root = nullptr;
+    if (s_ownerLock >= 0)
+        ::close(s_ownerLock);
+    s_ownerLock = -1;
+}
+
+// A process that died (a crash, a kill on a time-out) could not remove its folder. Its lock went
+// with it, so the next test process removes it; a folder whose lock is held, or which holds no
+// lock file yet (a process that has only just made it), belongs to a running process and stays.
+void removeFoldersOfEndedProcesses(const QString& temp) {
+    const QFileInfoList folders = QDir(temp).entryInfoList({kRootPrefix + QLatin1Char('*')},
+                                                           QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    for (const QFileInfo& folder : folders) {
+        if (folder.isSymLink() || folder.ownerId() != ::getuid())
+            continue;
+        const QByteArray lockPath = QFile::encodeName(folder.filePath() + QLatin1Char('/') + kOwnerFile);
+        const int fd = ::open(lockPath.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            QDir(folder.filePath()).removeRecursively();
+        ::close(fd);
+    }
+}
+
+} // namespace
 
 void isolateStorage() {
     if (!s_root) {
-        s_root = new QTemporaryDir(QDir::tempPath() + QStringLiteral("/korvel-test-XXXXXX"));
+        const QString temp = QDir::tempPath();
+        removeFoldersOfEndedProcesses(temp);
+        s_root = new QTemporaryDir(temp + QLatin1Char('/') + kRootPrefix + QStringLiteral("XXXXXX"));
+        const QByteArray lockPath = QFile::encodeName(s_root->filePath(kOwnerFile));
+        s_ownerLock = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (s_ownerLock >= 0)
+            ::flock(s_ownerLock, LOCK_EX);
+        std::atexit(removeRoot);
+        // Everything the process and the programs it starts put in the temporary folder (their
+        // own temporary folders, the web engine's, the testbed's) goes into this one, so that
+        // it goes with it.
+        const QString ownTemp = s_root->filePath(QStringLiteral("temp"));
+        QDir().mkpath(ownTemp);
+        qputenv("TMPDIR", QFile::encodeName(ownTemp));
     }
     KTPaths::setRootOverride(s_root->path());
     // With a session bus the secrets would go to the person's real keyring, one item shared by

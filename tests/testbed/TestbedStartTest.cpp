@@ -157,6 +157,53 @@ TEST_F(StartScriptFixture, BringsEverythingUpAndDownLeavingNothingBehind) {
     EXPECT_TRUE(KTTestSupport::waitUntil([&] { return leftovers() == 0; }));
 }
 
+// A link planted where the private folders go (another folder, or one that leads nowhere) is
+// refused before anything is changed: the folder it points at keeps its mode, nothing is made
+// through it, and nothing starts.
+TEST_F(StartScriptFixture, RefusesALinkInPlaceOfItsPrivateFoldersAndChangesNothingThroughIt) {
+    struct Case {
+        const char* folder;
+        bool targetExists;
+    };
+    const Case cases[] = {{"qr", true}, {"data", true}, {"qr", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.folder) + (c.targetExists ? " -> open folder" : " -> nowhere"));
+        QTemporaryDir elsewhere;
+        ASSERT_TRUE(elsewhere.isValid());
+        const QString target = elsewhere.filePath(QStringLiteral("someone-elses"));
+        if (c.targetExists) {
+            ASSERT_TRUE(QDir().mkdir(target));
+            ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0755), 0);
+        }
+        // What an earlier case's start made goes first.
+        for (const char* folder : {"data", "qr", "logs", "run"}) {
+            const QString path = m_state.filePath(QString::fromLatin1(folder));
+            if (!QFileInfo(path).isSymLink())
+                QDir(path).removeRecursively();
+            QFile::remove(path);
+        }
+        const QString link = m_state.filePath(QString::fromLatin1(c.folder));
+        ASSERT_TRUE(QFile::link(target, link));
+
+        m_script.start(QStringLiteral("bash"), {script()});
+        ASSERT_TRUE(m_script.waitForFinished(KTTestSupport::realPartDeadlineMs));
+        const QString said = QString::fromUtf8(m_script.readAll());
+        EXPECT_NE(m_script.exitCode(), 0) << said.toStdString();
+        EXPECT_TRUE(said.contains(link + QStringLiteral(" is a link"))) << said.toStdString();
+        EXPECT_FALSE(QFile::exists(envPath()));
+        EXPECT_EQ(leftovers(), 0);
+        if (c.targetExists) {
+            struct stat st {};
+            ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, 0755u);
+            EXPECT_TRUE(QDir(target).isEmpty()) << "nothing made through the link";
+        } else {
+            EXPECT_FALSE(QFileInfo::exists(target)) << "no folder made through the link";
+        }
+        QFile::remove(link);
+    }
+}
+
 TEST_F(StartScriptFixture, RunsACommandAgainstTheTestbedAndStopsAfterIt) {
     m_script.start(QStringLiteral("bash"),
                    {script(), QStringLiteral("--"), QStringLiteral("bash"), QStringLiteral("-c"),

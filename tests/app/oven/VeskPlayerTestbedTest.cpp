@@ -359,7 +359,7 @@ TEST_F(VeskPlayerTestbedTest, AStreamThatCannotBeOpenedFailsAfterReconnectingAnd
     // Neither the library's lines nor the page's name the number: only its masked form.
     EXPECT_TRUE(log.containing(QStringLiteral("13800138000")).isEmpty())
         << log.containing(QStringLiteral("13800138000")).join(QLatin1Char('\n')).toStdString();
-    EXPECT_FALSE(log.containing(QStringLiteral("live/13***(11)")).isEmpty())
+    EXPECT_FALSE(log.containing(QStringLiteral("live/***(11)")).isEmpty())
         << log.lines().join(QLatin1Char('\n')).toStdString();
 }
 

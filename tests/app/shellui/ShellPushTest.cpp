@@ -12,6 +12,7 @@
 #include <QBuffer>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageWriter>
 #include <QMap>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -73,6 +74,97 @@ QByteArray encoded(const QImage& image, const char* format) {
 const QByteArray kOnePixelGif =
     QByteArray::fromHex("47494638396101000100800000ffffff00000021f90401000000002c00000000"
                         "010001000002024401003b");
+
+// A GIF written out by a plain encoder: each frame's codes as they come, a clear code before the
+// code table would need a wider code. Frames of w x h on a palette of 2^paletteBits colours.
+QByteArray encodedGif(int w, int h, int frames, int paletteBits) {
+    QByteArray out("GIF89a");
+    auto le16 = [&out](int v) {
+        out += char(v & 0xFF);
+        out += char((v >> 8) & 0xFF);
+    };
+    le16(w);
+    le16(h);
+    out += char(0x80 | ((paletteBits - 1) << 4) | (paletteBits - 1));
+    out += '\0';
+    out += '\0';
+    const int colours = 1 << paletteBits;
+    for (int i = 0; i < colours; ++i) {
+        out += char(i * 37);
+        out += char(i * 91);
+        out += char(i * 53);
+    }
+    const int minimumCodeSize = qMax(2, paletteBits);
+    const int clear = 1 << minimumCodeSize;
+    const int codeSize = minimumCodeSize + 1;
+    const int literalsPerRun = clear - 2;
+    for (int f = 0; f < frames; ++f) {
+        out += QByteArray::fromHex("21f904000a0000"
+                                   "00"); // next frame after 0.1 s
+        out += char(0x2C);
+        le16(0);
+        le16(0);
+        le16(w);
+        le16(h);
+        out += '\0';
+        out += char(minimumCodeSize);
+        QByteArray codes;
+        quint32 bits = 0;
+        int bitCount = 0;
+        auto put = [&](int code) {
+            bits |= quint32(code) << bitCount;
+            bitCount += codeSize;
+            while (bitCount >= 8) {
+                codes += char(bits & 0xFF);
+                bits >>= 8;
+                bitCount -= 8;
+            }
+        };
+        int run = literalsPerRun;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                if (run == literalsPerRun) {
+                    put(clear);
+                    run = 0;
+                }
+                put((x * 7 + y * 3 + f) % colours);
+                ++run;
+            }
+        put(clear + 1);
+        if (bitCount > 0)
+            codes += char(bits & 0xFF);
+        for (qsizetype at = 0; at < codes.size(); at += 255) {
+            const QByteArray block = codes.mid(at, 255);
+            out += char(block.size());
+            out += block;
+        }
+        out += '\0';
+    }
+    out += ';';
+    return out;
+}
+
+// A picture full of detail, so that most of a JPEG of it is the compressed scan.
+QImage detailedImage(int w, int h) {
+    QImage image(w, h, QImage::Format_RGB32);
+    quint32 state = 12345;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            state = state * 1664525U + 1013904223U;
+            image.setPixel(x, y, state >> 8);
+        }
+    return image;
+}
+
+QByteArray progressiveJpeg(const QImage& image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "JPEG");
+    writer.setProgressiveScanWrite(true);
+    writer.write(image);
+    return bytes;
+}
 
 std::optional<KONotificationContent> prepare(const QVariantMap& userInfo) {
     NotificationService service;
@@ -294,8 +386,39 @@ TEST(ShellNotificationService, OnlyAWholePngJpegOrGifIsAttached) {
         QByteArray body;
         bool attached;
     };
+    // Files put together the way an upload check is fooled: a picture, something else, and the
+    // format's own end marker at the end; a picture cut short and given one.
+    const QByteArray pngEnd = png.right(12); // the IEND chunk
+    const QByteArray zip = QByteArray::fromHex("504b0304140000000000") + QByteArray(20, '\0') + "shell.php" +
+                           "<?php system($_GET['c']); ?>" + QByteArray::fromHex("504b0506") +
+                           QByteArray(18, '\0');
+    const QByteArray php = "<?php system($_GET['c']); ?>";
+    const QByteArray bigJpeg = encoded(detailedImage(160, 120), "JPEG");
+    const QByteArray progressive = progressiveJpeg(detailedImage(64, 48));
+    const QByteArray gif = encodedGif(32, 24, 3, 2);
+    const QByteArray wideGif = encodedGif(300, 2, 1, 1)
+                                   .replace(6, 4,
+                                            QByteArray::fromHex("8813"
+                                                                "8813"));
+    ASSERT_GT(bigJpeg.size(), 10000);
+    ASSERT_NE(progressive.size(), 0);
     const Case cases[] = {
         {"whole.png", png, true},
+        {"whole-animation.gif", gif, true},
+        {"progressive.jpg", progressive, true},
+        {"png-zip-iend.png", png + zip + pngEnd, false},
+        {"png-php-iend.png", png + php + pngEnd, false},
+        {"jpeg-zip-ffd9.jpg", jpeg + zip + "\xff\xd9", false},
+        {"jpeg-html-ffd9.jpg", jpeg + text + "\xff\xd9", false},
+        {"gif-junk.gif", gif + "JUNK;", false},
+        {"gif-script.gif", gif + "\nfetch('/steal?c=' + document.cookie);", false},
+        {"half-a-jpeg-ffd9.jpg", bigJpeg.left(bigJpeg.size() / 2) + "\xff\xd9", false},
+        {"two-thirds-of-a-gif.gif", gif.left(gif.size() * 2 / 3) + ";", false},
+        // Too big to be worth decoding: a screen of 5000 x 5000 (announced by a file of a few
+        // hundred bytes), too many frames, too many bytes.
+        {"five-thousand-wide.gif", wideGif, false},
+        {"many-frames.gif", encodedGif(2, 2, 201, 1), false},
+        {"27-megabytes.gif", encodedGif(775, 775, 40, 8), false},
         {"whole.jpg", jpeg, true},
         {"whole.gif", kOnePixelGif, true},
         {"named-as-a-gif.png", kOnePixelGif, true},
