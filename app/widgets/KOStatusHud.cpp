@@ -94,9 +94,8 @@ KOStatusHud* KOStatusHud::showWithImageName(const QString& imageName, const QStr
         return nullptr;
     KOStatusHud* existing = nullptr;
     for (QObject* child : inView->children())
-        if (auto* hud = qobject_cast<KOStatusHud*>(child); hud && !hud->isDismissing())
+        if (auto* hud = qobject_cast<KOStatusHud*>(child))
             existing = hud;
-    // A banner on its way out is not handed back: asked for again, the banner comes anew.
     if (existing)
         return existing; // keeps its icon, title, completion and place; no second grow-in
     auto* hud = new KOStatusHud(inView);
