@@ -174,6 +174,19 @@ KOCookingView::KOCookingView(KOCookingViewModel* viewModel, QWidget* parent)
     m_completeBtn = makeButton(QStringLiteral("完成"), CookingViewButtonTagDone, true);
     m_keepWarmBtn = makeButton(QStringLiteral("保温"), CookingViewButtonTagKeepWarm, false);
     m_continuBtn = makeButton(QStringLiteral("继续烹饪"), CookingViewButtonTagContinue, false);
+    m_overheatImage = new KTImageView(QStringLiteral("common_icon_fault"), this);
+    m_overheatTitle = new KTLabel(this);
+    m_overheatTitle->setObjectName(QStringLiteral("overheatTitle"));
+    m_overheatTitle->setTextColor(Qt::white);
+    m_overheatTitle->setTextFont(KTFont::medium(21));
+    m_overheatTitle->setAlignment(Qt::AlignCenter);
+    m_overheatTitle->setNumberOfLines(0);
+    m_overheatMessage = new KTLabel(this);
+    m_overheatMessage->setObjectName(QStringLiteral("overheatMessage"));
+    m_overheatMessage->setTextColor(QColor(0xaf, 0xb3, 0xc1));
+    m_overheatMessage->setTextFont(KTFont::regular(16));
+    m_overheatMessage->setAlignment(Qt::AlignCenter);
+    m_overheatMessage->setNumberOfLines(0);
 
     // The spin freezes while the app is away, as the model's clock does.
     KTNotificationCenter& center = KTNotificationCenter::defaultCenter();
@@ -186,6 +199,7 @@ KOCookingView::KOCookingView(KOCookingViewModel* viewModel, QWidget* parent)
     layoutCard();
     hiddenCookingControl();
     hiddenCompleteControl();
+    hiddenOverheatControl();
     m_keepWarm->setProgress(1.0, false, 1.0);
     createRAC();
 }
@@ -248,6 +262,11 @@ void KOCookingView::layoutCard() {
     m_completeTime->setGeometry(qRound((W - timeSize.width()) / 2),
                                 qRound(m_completeLabel->geometry().bottom() + 1 + 12 * k), timeSize.width(),
                                 timeSize.height());
+    m_overheatImage->setGeometry(m_completeImage->geometry());
+    m_overheatTitle->setGeometry(24, qRound(m_overheatImage->geometry().bottom() + 1 + 20 * k), labelWidth,
+                                 m_overheatTitle->heightForWidth(labelWidth));
+    m_overheatMessage->setGeometry(24, qRound(m_overheatTitle->geometry().bottom() + 1 + 12 * k), labelWidth,
+                                   m_overheatMessage->heightForWidth(labelWidth));
     m_completeBtn->setGeometry(16, qRound(H - 16 - 55), qRound(W - 32), 55);
     m_keepWarmBtn->setGeometry(16, m_completeBtn->y() - 12 - 55, qRound(W - 32), 55);
     QWidget* below = m_continueAboveDone ? static_cast<QWidget*>(m_completeBtn) : m_keepWarmBtn;
@@ -332,6 +351,23 @@ void KOCookingView::hiddenCompleteControl() {
     coverCookSetting(false);
 }
 
+void KOCookingView::showOverheatControl(qint64 ovenStatus) {
+    hiddenCookingControl();
+    hiddenCompleteControl();
+    const auto [title, message] = KOCookingViewModel::overheatTexts(ovenStatus);
+    m_overheatTitle->setText(title);
+    m_overheatMessage->setText(message);
+    for (QWidget* w : std::initializer_list<QWidget*>{m_overheatImage, m_overheatTitle, m_overheatMessage})
+        w->show();
+    coverCookSetting(true);
+    layoutCard();
+}
+
+void KOCookingView::hiddenOverheatControl() {
+    for (QWidget* w : std::initializer_list<QWidget*>{m_overheatImage, m_overheatTitle, m_overheatMessage})
+        w->hide();
+}
+
 void KOCookingView::coverCookSetting(bool covered) {
     // "Done" takes the cook-settings button's place at the card's foot: the button stays under it
     // and out of sight, rather than showing its title through the one above.
@@ -366,6 +402,12 @@ void KOCookingView::createRAC() {
                 if (self)
                     self->stateDecision();
             });
+    // An overheat is told whatever the card knows of the programme: a card that has seen no
+    // programme yet (the app opened on an overheated oven) says it too.
+    m_bag += vm->ovenStatusValue.signal().ignoreNil().subscribe([self](qint64) {
+        if (self)
+            self->stateDecision();
+    });
     // Captions keep their texts while hidden, so a group shown later never comes up blank.
     m_bag +=
         vm->topText.subscribe(guard([this](const KTAttributedString& s) { m_top->setAttributedText(s); }));
@@ -394,6 +436,7 @@ void KOCookingView::createRAC() {
         if (self && status != 1) {
             self->hiddenCookingControl();
             self->hiddenCompleteControl();
+            self->hiddenOverheatControl();
         }
     });
 }
@@ -403,6 +446,11 @@ void KOCookingView::stateDecision() {
     const qint64 status = m_viewModel->cookingStatusValue.value().value_or(0);
     const qint64 oven = m_viewModel->ovenStatusValue.value().value_or(0);
     const KRVRecipeCtrl programme = m_viewModel->recipeCtrlValue.value().value_or(KRVRecipeCtrl());
+    if (oven == OvenStatusProbeOverheat || oven == OvenStatusOvenOverheat) {
+        showOverheatControl(oven);
+        return;
+    }
+    hiddenOverheatControl();
     if (oven == OvenStatusIdle) {
         hiddenCompleteControl();
         hiddenCookingControl();

@@ -77,6 +77,9 @@ public:
     KTButton* completeBtn() const { return m_completeBtn; }
     KTButton* keepWarmBtn() const { return m_keepWarmBtn; }
     KTButton* continuBtn() const { return m_continuBtn; }
+    KTImageView* overheatImageView() const { return m_overheatImage; }
+    KTLabel* overheatTitleLabel() const { return m_overheatTitle; }
+    KTLabel* overheatMessageLabel() const { return m_overheatMessage; }
 
     // The ring's side on this phone (276 points at 375 wide).
     static double ringSize();
@@ -92,6 +95,10 @@ private:
     void layoutCard();
     void coverCookSetting(bool covered);
     void stateDecision();
+    // The oven reports the oven or the probe overheated (its programme has ended): the card says
+    // so with the oven's advice, and offers no cook settings, as there is no programme to set.
+    void showOverheatControl(qint64 ovenStatus);
+    void hiddenOverheatControl();
     void completionVariant(qint64 menu, const KRVRecipeCtrl& programme);
     void applyProgressText(const KOProgressTextDict& dict);
     void applyProgressType(qint64 type);
@@ -118,6 +125,9 @@ private:
     KTButton* m_completeBtn;
     KTButton* m_keepWarmBtn;
     KTButton* m_continuBtn;
+    KTImageView* m_overheatImage;
+    KTLabel* m_overheatTitle;
+    KTLabel* m_overheatMessage;
     bool m_continueAboveDone = false;
     bool m_captionBelowDigits = false;
     // What the card was last laid out for by a progress text.

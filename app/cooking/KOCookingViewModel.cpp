@@ -191,8 +191,14 @@ void KOCookingViewModel::dispatch(const QString& unit) {
         stopTimerAndResetTimeNow();
         return;
     }
+    // An overheated oven has ended the programme: the clock stops rather than count down a cook
+    // that no longer runs, and the card says why (overheatTexts).
+    if (oven == OvenStatusProbeOverheat || oven == OvenStatusOvenOverheat) {
+        stopTimerAndResetTimeNow();
+        return;
+    }
     if (oven != OvenStatusWorking)
-        return; // upgrading, overheated ...: everything stays as it was
+        return; // upgrading, being set up ...: everything stays as it was
     switch (status) {
     case CookingStatusIdle:
     case CookingStatusQuit:
@@ -229,6 +235,17 @@ void KOCookingViewModel::dispatch(const QString& unit) {
     default:
         break;
     }
+}
+
+std::pair<QString, QString> KOCookingViewModel::overheatTexts(qint64 ovenStatus) {
+    if (ovenStatus == OvenStatusProbeOverheat)
+        return {KOLocalized(QStringLiteral("食物探针过热")),
+                KOLocalized(QStringLiteral(
+                    "为避免探针损坏，烹饪已停止。请佩戴手套拔出探针，待探针充分冷却后再进行烹饪。"))};
+    if (ovenStatus == OvenStatusOvenOverheat)
+        return {KOLocalized(QStringLiteral("烤箱过热")),
+                KOLocalized(QStringLiteral("请勿遮挡烤箱四周通风孔，在烤箱冷却的过程中请不要拔掉插头。"))};
+    return {};
 }
 
 // ---- Clock ----

@@ -99,6 +99,10 @@ public:
     // The preheat ring: full once the oven is past the target (or there is nothing to heat).
     static double preheatProgress(qint64 oven, qint64 target, qint64 begin);
 
+    // The title and advice the card shows while the oven reports the oven or the probe
+    // overheated; empty texts for any other oven status.
+    static std::pair<QString, QString> overheatTexts(qint64 ovenStatus);
+
     // The last shadow handed over.
     const std::shared_ptr<const KRVShadow>& ovenShadow() const { return m_ovenShadow; }
 

@@ -389,6 +389,14 @@ KOMenuOvenState KOQuilOvenFunController::ovenReport() {
 }
 
 void KOQuilOvenFunController::commitBtnClick() {
+    startFlow(false);
+}
+
+void KOQuilOvenFunController::startFlow(bool confirmed) {
+    // Run for the tap, and again when the user confirms a card that stood between the tap and the
+    // start: the oven may have changed meanwhile (its unit, the link, remote control, a fault), so
+    // the checks are made once more and the command is built from the page as it is now, never
+    // from values prepared before the card opened.
     const KOMenuOvenState oven = ovenReport();
     // An oven off the link would not get the start: the page says so and stays, so the user can
     // start again once the oven is back.
@@ -403,6 +411,10 @@ void KOQuilOvenFunController::commitBtnClick() {
                           ovenStatus == OvenStatusUnavailableA || ovenStatus == OvenStatusUnavailableB;
     if (handOver)
         switchTabbarSelectedControllerToWorking();
+    // A faulty oven refuses every start: the oven tab the user is now on says why (its fault card,
+    // the page its banner), and nothing goes out for the page to wait on.
+    if (oven.errorValue > 0)
+        return;
 
     // Phase B: refusals and questions.
     if (KOShadowStatus::checkDeviceIsWorkingWithActionType(oven.actionValue, ovenStatus)) {
@@ -433,6 +445,10 @@ void KOQuilOvenFunController::commitBtnClick() {
             KOLocalized(QStringLiteral("知道了")), nullptr);
         return;
     }
+    // The catalogue follows the oven's unit with every report; should a report not have reached it
+    // yet, the command is still built in the unit the oven uses now.
+    if (cookingViewModel()->tempUnitValue.value())
+        switchUnit(KOModesLook::ovenValue(cookingViewModel()->tempUnitValue));
     const auto mode = selectedMode();
     if (!mode)
         return;
@@ -454,19 +470,21 @@ void KOQuilOvenFunController::commitBtnClick() {
         return;
     }
     QPointer<KOQuilOvenFunController> weakSelf(this);
-    if (preheatSwitch && !KOQuilOvenFunViewModel::isHadShowNotePreheatWhileProbeInsert()) {
+    // Once the user has confirmed a card, the start goes ahead without asking again: the cards
+    // carry nothing of their own to the start.
+    if (!confirmed && preheatSwitch && !KOQuilOvenFunViewModel::isHadShowNotePreheatWhileProbeInsert()) {
         KONoteAlert::showMessage(
             KOLocalized(QStringLiteral("开启预热功能后请不要插入探针，\n否则会直接跳过预热")),
-            [weakSelf, control, probeEnable, preheatSwitch](bool dontRemind) {
+            [weakSelf](bool dontRemind) {
                 if (dontRemind)
                     KOQuilOvenFunViewModel::updateHadShowNotePreheatWhileProbeInsert(true);
                 if (weakSelf)
-                    weakSelf->sendControl(control, probeEnable, preheatSwitch);
+                    weakSelf->startFlow(true);
             },
             nullptr);
         return;
     }
-    if (integerValue(mode->modeId()) == CookingModeProof) {
+    if (!confirmed && integerValue(mode->modeId()) == CookingModeProof) {
         const auto temp = mode->getModeSetViewModelByType(ModeSetTypeTemperature);
         const qint64 set = temp ? integerValue(temp->currentValue()) : 0;
         // The same reading as the warning follows while it is open.
@@ -475,9 +493,9 @@ void KOQuilOvenFunController::commitBtnClick() {
             m_alertView = KPAlertView::showSmartOvenAlertWithTitle(
                 KOLocalized(QStringLiteral("烤箱温度过高")), true, proofMessage(temperature),
                 KOLocalized(QStringLiteral("取消")), nullptr, KOLocalized(QStringLiteral("开始发酵")),
-                [weakSelf, control, probeEnable, preheatSwitch]() {
+                [weakSelf]() {
                     if (weakSelf)
-                        weakSelf->sendControl(control, probeEnable, preheatSwitch);
+                        weakSelf->startFlow(true);
                 });
             m_alertViewTag = kProofAlertTag;
             return;

@@ -58,6 +58,9 @@ public:
 
     void back();
     void commitBtnClick();
+    // The start's checks, questions and command; confirmed once the user has accepted a card that
+    // stood between the tap and the start.
+    void startFlow(bool confirmed);
     void sendControl(const std::optional<QJsonObject>& control, bool probeEnable, bool preheat);
     void switchTabbarSelectedControllerToWorking();
     void showDeviceErrorToast(const QString& text, qint64 code);

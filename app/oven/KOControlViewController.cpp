@@ -200,6 +200,13 @@ void KOControlViewController::viewsLayout() {
         if (weakSelf)
             weakSelf->clickOvenPreheat();
     };
+    // The fault card sends the user to the banner at the top; once the banner has been closed,
+    // a tap on the card brings it back, and with it the way to the fault page.
+    m_waitingView->clickWaitingViewCard = [weakSelf]() {
+        if (weakSelf &&
+            weakSelf->m_waitingView->dress() == KOWaitingView::dressForWaitingType(ShowWaitingTypeFault))
+            weakSelf->showErrorView();
+    };
     m_waitingView->show();
     m_waitingView->raise();
 

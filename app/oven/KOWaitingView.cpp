@@ -8,8 +8,10 @@
 #include <KTImageView.h>
 #include <KTLabel.h>
 #include <KTLocalization.h>
+
 #include <KTPhoneProfile.h>
 #include <KTView.h>
+#include <QMouseEvent>
 
 #include <QResizeEvent>
 #include <cmath>
@@ -149,6 +151,19 @@ KOWaitingDress KOWaitingView::networkLostDress() {
 KOWaitingDress KOWaitingView::creationDress() {
     return koWaitingViewDress(kWaitingViewConnectedBase, QStringLiteral("准备烹饪！"),
                               QStringLiteral("已经连接您的烤箱"), true);
+}
+
+void KOWaitingView::mousePressEvent(QMouseEvent* event) {
+    // The card takes the press, so that its release comes back here; nothing lies under a card
+    // that covers the pages.
+    event->accept();
+}
+
+void KOWaitingView::mouseReleaseEvent(QMouseEvent* event) {
+    event->accept();
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) &&
+        clickWaitingViewCard)
+        clickWaitingViewCard();
 }
 
 void KOWaitingView::resizeEvent(QResizeEvent* event) {

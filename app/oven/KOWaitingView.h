@@ -36,6 +36,8 @@ public:
 
     // Called with the button when the preheat button is tapped.
     std::function<void(KTButton*)> clickWaitingViewBtn;
+    // Called when the card is tapped anywhere but on its button.
+    std::function<void()> clickWaitingViewCard;
     // The preheat button's action: runs clickWaitingViewBtn when one is set.
     void clickPreHeatViewBtn(KTButton* button);
 
@@ -61,6 +63,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     void layoutParts();

@@ -53,6 +53,11 @@ QList<ShowWaitingType> KOControlViewModel::waitingTypesForShadow(const KRVShadow
         return {ShowWaitingTypeFirstBootSetup};
     if (ovenStatus == OvenStatusUnavailableA || ovenStatus == OvenStatusUnavailableB)
         return {ShowWaitingTypeUnavailable};
+    // An overheat has ended the programme, and the oven says so with a stop: the cooking card,
+    // which tells the user what overheated, stays in front of the ready card until the oven has
+    // cooled, rather than offer a preheat the oven would refuse.
+    if (ovenStatus == OvenStatusProbeOverheat || ovenStatus == OvenStatusOvenOverheat)
+        return {ShowWaitingTypeHidden};
     if (shadow.action() == ActionTypeStop)
         return {ShowWaitingTypeReady};
     if (ovenStatus == OvenStatusIdle)
@@ -65,7 +70,7 @@ QList<ShowWaitingType> KOControlViewModel::waitingTypesForShadow(const KRVShadow
             return {ShowWaitingTypeHidden, ShowWaitingTypeReady};
         return {ShowWaitingTypeHidden};
     }
-    // Overheating (6, 7) and anything else the oven may report: the cooking pages stay.
+    // Anything else the oven may report: the cooking pages stay.
     return {ShowWaitingTypeHidden};
 }
 

@@ -580,7 +580,12 @@ bool TBOven::control(const std::string& line, std::vector<Output>* out, std::str
         if (arg == "oven" || arg == "probe") {
             const bool wasWorking = working();
             m_ovenStatus = arg == "oven" ? 7 : 6;
-            m_cookingStatus = wasWorking ? 6 : 0;
+            // The oven ends the programme itself and says so, as after a fault: its last action
+            // reads as the stop, not as the start that began it, or the oven would still count
+            // as working once it has cooled.
+            if (wasWorking)
+                return stopProgram(6, out), true;
+            m_cookingStatus = 0;
         } else if (arg == "clear") {
             if (m_ovenStatus == 6 || m_ovenStatus == 7)
                 m_ovenStatus = 0;

@@ -125,6 +125,56 @@ TEST(TestbedOven, RefusesStartsTheOvenWouldRefuse) {
     EXPECT_EQ(out.back().document["state"]["reported"]["device"]["cookingStatus"], 3);
 }
 
+// An oven that ends a programme by itself (a fault, an overheat, an upgrade) reports the end: once
+// the cause is gone it reads idle to every app (not idle with a start as its last action, which
+// apps read as still working) and takes the next start.
+TEST(TestbedOven, AProgrammeTheOvenEndsItselfReportsItEnded) {
+    struct Case {
+        const char* cause;
+        const char* clear;
+        int ovenStatusMeanwhile;
+    };
+    const Case cases[] = {
+        {"fault 196", "fault clear", 0},
+        {"overheat oven", "overheat clear", 7},
+        {"overheat probe", "overheat clear", 6},
+        {"upgrade on", "upgrade off", 2},
+    };
+    for (const auto& c : cases) {
+        TBOven oven = makeOven();
+        Recorder r;
+        std::vector<TBOven::Output> out;
+        std::string reason;
+        ASSERT_TRUE(oven.applyDesired(
+            command(4, {{"recipeMenu", 9}, {"upPipeTemp", 200}, {"upPipeTime", 600}}), &out, &reason));
+        r.take(out);
+        ASSERT_EQ(r.lastDevice()["ovenStatus"], 1) << c.cause;
+        oven.advance(5, &out);
+        r.take(out);
+
+        ASSERT_TRUE(oven.control(c.cause, &out, &reason)) << c.cause << reason;
+        r.take(out);
+        const json meanwhile = r.all.back().document["state"]["reported"];
+        EXPECT_EQ(meanwhile["device"]["ovenStatus"], c.ovenStatusMeanwhile) << c.cause;
+        EXPECT_EQ(meanwhile["action"], 6) << c.cause << ": the programme ended";
+        oven.advance(3, &out);
+        r.take(out);
+
+        ASSERT_TRUE(oven.control(c.clear, &out, &reason)) << c.clear << reason;
+        r.take(out);
+        const json after = r.all.back().document["state"]["reported"];
+        EXPECT_EQ(after["device"]["ovenStatus"], 0) << c.cause;
+        EXPECT_NE(after["action"], 4) << c.cause << ": idle with a start as its last action reads as working";
+
+        ASSERT_TRUE(oven.applyDesired(command(4, {{"recipeMenu", 9}, {"upPipeTemp", 180}}), &out, &reason));
+        r.take(out);
+        const json started = r.all.back().document["state"]["reported"];
+        EXPECT_EQ(started["bizErrorCode"], 0) << c.cause;
+        EXPECT_EQ(started["device"]["ovenStatus"], 1) << c.cause;
+        EXPECT_EQ(started["control"]["upPipeTemp"], 180) << c.cause;
+    }
+}
+
 TEST(TestbedOven, ChangesFollowTheKeysTheOvenTabSends) {
     TBOven oven = makeOven();
     Recorder r;

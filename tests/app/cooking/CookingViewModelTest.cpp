@@ -129,11 +129,12 @@ TEST_F(CookingViewModelTest, TheDispatchChoosesTheStateByOvenAndCookingStatus) {
         const char* floatText;
     };
     // (A cooking status outside the known set reads as idle in the parser, so it stops the clock.)
+    // An overheat (6, 7) has ended the programme on the oven: nothing counts on.
     const Case cases[] = {
         {0, 3, false, "0:50"},       {1, 0, false, "0:50"},     {1, 1, false, "100°"},
         {1, 2, false, "预热已完成"}, {1, 3, true, "0:50"},      {1, 5, false, "烹饪完成"},
         {1, 6, false, "0:50"},       {1, 7, false, "烹饪完成"}, {1, 12, false, "烹饪完成"},
-        {6, 3, true, "0:50"},
+        {6, 3, false, "0:50"},       {7, 3, false, "0:50"},
     };
     for (const Case& c : cases) {
         KOCookingViewModel model;

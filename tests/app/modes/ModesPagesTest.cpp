@@ -471,6 +471,157 @@ TEST_F(ModesPagesTest, PreheatNoteCardStartsFromEitherButtonAndNotFromOutside) {
     EXPECT_EQ(starts().size(), 3);
 }
 
+// A card that stands between the tap and the start (the preheat note, the too-hot warning) sends
+// nothing prepared before it opened: confirmed after the oven changed, the start carries what the
+// page shows then, in the oven's unit then, or is refused with the refusal's own words.
+TEST_F(ModesPagesTest, ACardConfirmedAfterTheOvenChangedSendsWhatThePageShowsThen) {
+    enum Card { PreheatNote, TooHotWarning };
+    const struct {
+        const char* name;
+        Card card;
+        QJsonObject change; // the oven's report while the card is open
+        int sentTemp;       // the start's upPipeTemp, or 0: nothing goes out
+        QString alertTitle; // ... and this status card says why
+        QString toast;      // ... or this tip
+        bool faultBanner;   // ... or the fault banner
+    } cases[] = {
+        {"note, unit to °F", PreheatNote, {{"tempUnit", 1}}, 345, {}, {}, false},
+        {"note, remote control off",
+         PreheatNote,
+         {{"remoteControl", 1}},
+         0,
+         QStringLiteral("烤箱已禁止远程控制"),
+         {},
+         false},
+        {"note, fault", PreheatNote, {{"error", 196}}, 0, {}, {}, true},
+        {"note, door opened",
+         PreheatNote,
+         {{"door", 1}},
+         0,
+         QStringLiteral("箱门未关闭，请先关闭箱门"),
+         {},
+         false},
+        {"note, oven off line",
+         PreheatNote,
+         {{"device_status", 0}},
+         0,
+         {},
+         QStringLiteral("烤箱已断开"),
+         false},
+        {"warning, remote control off",
+         TooHotWarning,
+         {{"remoteControl", 1}, {"ovenTemperature", 45}},
+         0,
+         QStringLiteral("烤箱已禁止远程控制"),
+         {},
+         false},
+        {"warning, oven overheated",
+         TooHotWarning,
+         {{"ovenStatus", 7}, {"ovenTemperature", 45}},
+         0,
+         QStringLiteral("烤箱过热"),
+         {},
+         false},
+        {"warning, oven off line",
+         TooHotWarning,
+         {{"device_status", 0}, {"ovenTemperature", 45}},
+         0,
+         {},
+         QStringLiteral("烤箱已断开"),
+         false},
+        {"warning, fault", TooHotWarning, {{"error", 196}, {"ovenTemperature", 45}}, 0, {}, {}, true},
+        {"warning, unit to °F",
+         TooHotWarning,
+         {{"tempUnit", 1}, {"ovenTemperature", 113}},
+         95,
+         {},
+         {},
+         false},
+    };
+    KOUserInfo* session = KOUserInfo::userInfo();
+    const KOOvenDeviceModelPtr record = session->currDeviceModel();
+    ASSERT_TRUE(record);
+    const auto restore = testRestoreOvenRecord(session, record);
+    QList<int> expectedTemps;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The oven's record says it is on the link until the oven drops off it.
+        record->setDevice_status(1);
+        session->setCurrDeviceModel(record);
+        const bool offLink = c.toast == QStringLiteral("烤箱已断开");
+        const bool note = c.card == PreheatNote;
+        KOQuilOvenFunViewModel::updateHadShowNotePreheatWhileProbeInsert(!note);
+        reportAndWait(onlineReport({{"ovenTemperature", note ? 20 : 45}}));
+        KOQuilOvenFunViewModel catalogue;
+        std::unique_ptr<KOQuilOvenFunController> page(
+            openMode(&catalogue, note ? QStringLiteral("8") : QStringLiteral("6")));
+        catalogue.curSelectedViewModel()
+            ->getModeSetViewModelByType(ModeSetTypeTemperature)
+            ->updateCurrentValue(note ? QStringLiteral("175") : QStringLiteral("35"));
+
+        page->commitBtnClick();
+        QPointer<KPAlertView> warning = page->alertView();
+        if (note) {
+            ASSERT_TRUE(noteAlert());
+        } else {
+            ASSERT_TRUE(warning && warning->destructiveButton());
+        }
+
+        if (offLink) {
+            // The oven's own word that it left the link reaches its record.
+            record->setDevice_status(0);
+            session->setCurrDeviceModel(record);
+        }
+        reportAndWait(onlineReport(c.change));
+        clock->advance(0);
+        QCoreApplication::processEvents();
+        if (note) {
+            ASSERT_TRUE(noteAlert());
+            noteAlert()->knowButton()->click();
+        } else {
+            ASSERT_TRUE(warning && !warning->isHidden());
+            warning->destructiveButton()->click();
+        }
+        // The warning's button acts once the card has gone; a banner has grown in.
+        clock->advance(1000);
+        QCoreApplication::processEvents();
+        const QStringList toasts = toastTexts();
+
+        if (c.sentTemp) {
+            expectedTemps << c.sentTemp;
+            ASSERT_TRUE(KTTestSupport::waitUntil([&] { return starts().size() == expectedTemps.size(); }));
+            // The row shows the number the oven got.
+            EXPECT_EQ(catalogue.curSelectedViewModel()
+                          ->getModeSetViewModelByType(ModeSetTypeTemperature)
+                          ->currentValue(),
+                      QString::number(c.sentTemp));
+            EXPECT_TRUE(page->isWaitControlSuccess());
+        } else {
+            ASSERT_TRUE(gatewaySentinelPassed());
+            EXPECT_EQ(starts().size(), expectedTemps.size()) << "nothing went out";
+            EXPECT_FALSE(page->isWaitControlSuccess());
+        }
+        EXPECT_EQ(statusAlertTitles(), c.alertTitle.isEmpty() ? QStringList() : QStringList{c.alertTitle});
+        if (!c.toast.isEmpty()) {
+            EXPECT_TRUE(toasts.contains(c.toast)) << toasts.join('|').toStdString();
+        }
+        if (c.faultBanner) {
+            ASSERT_TRUE(page->errorHud());
+            EXPECT_TRUE(page->errorHud()->isVisibleTo(page->view()));
+        }
+        page.reset();
+        clearCards();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // Every start the oven got, in order: a refused start would stand before the sending case after
+    // it.
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return starts().size() >= expectedTemps.size(); }));
+    QList<int> sent;
+    for (const QJsonObject& doc : starts())
+        sent << controlOf(doc).value("upPipeTemp").toInt();
+    EXPECT_EQ(sent, expectedTemps);
+}
+
 TEST_F(ModesPagesTest, ProofingWarningFollowsTheOvenAndClosesWhenItHasCooled) {
     reportAndWait(onlineReport({{"ovenTemperature", 40}}));
     KOQuilOvenFunViewModel catalogue;

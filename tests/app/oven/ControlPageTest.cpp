@@ -1031,6 +1031,58 @@ TEST_F(ControlPageTest, FaultBannerStaysWithinReachOverTheCardThroughLaterReport
     EXPECT_EQ(detail->code(), 200);
 }
 
+// The fault card tells the user to tap the banner at the top. Closed by its "×", the banner
+// comes back from a tap on the card, and from it the fault page opens, each press landing on
+// what the user sees there.
+TEST_F(ControlPageTest, AClosedFaultBannerComesBackFromTheFaultCard) {
+    openPage();
+    reportIdle();
+    report(device({{"error", 196}}));
+    ASSERT_EQ(banners().size(), 1);
+    KOStatusHud* banner = banners().first();
+    clock->advance(500);
+    ASSERT_EQ(underMiddleOf(banner->cancelBtn()), banner->cancelBtn());
+    QTest::mouseClick(underMiddleOf(banner->cancelBtn()), Qt::LeftButton);
+    clock->advance(1000);
+    flush();
+    ASSERT_TRUE(banners().isEmpty());
+    EXPECT_EQ(cardTitle(), QStringLiteral("烤箱故障"));
+    EXPECT_EQ(card()->bottomLabel()->text(), QStringLiteral("无法启动烤箱，请点击顶部提示查看详情"));
+
+    // Where the card's words are, the card takes the press.
+    QWidget* words = underMiddleOf(card()->bottomLabel());
+    ASSERT_TRUE(words == card() || card()->isAncestorOf(words));
+    QTest::mouseClick(words, Qt::LeftButton);
+    clock->advance(500);
+    flush();
+    ASSERT_EQ(banners().size(), 1);
+    banner = banners().first();
+    EXPECT_TRUE(banner->isVisible());
+    EXPECT_EQ(underMiddleOf(banner->optionBtn()), banner->optionBtn());
+    // A second tap keeps the one banner.
+    QTest::mouseClick(underMiddleOf(card()->bottomLabel()), Qt::LeftButton);
+    flush();
+    EXPECT_EQ(banners(), QList<KOStatusHud*>{banner});
+
+    QTest::mouseClick(underMiddleOf(banner->optionBtn()), Qt::LeftButton);
+    clock->advance(1000);
+    auto* detail = qobject_cast<KOErrorDetailViewController*>(nav->viewControllers().last());
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(detail->code(), 196);
+    nav->popToRootViewController(false);
+    clock->advance(1000);
+
+    // The fault cleared: a tap on the ready card brings no banner.
+    report(device({{"error", 0}}));
+    clock->advance(300);
+    flush();
+    ASSERT_TRUE(banners().isEmpty());
+    EXPECT_EQ(cardTitle(), QStringLiteral("准备烹饪！"));
+    QTest::mouseClick(underMiddleOf(card()->topLabel()), Qt::LeftButton);
+    flush();
+    EXPECT_TRUE(banners().isEmpty());
+}
+
 // MARK: preheat
 
 TEST_F(ControlPageTest, PreheatChecksRefuseWithTheirDialogs) {

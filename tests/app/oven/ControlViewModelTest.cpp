@@ -124,6 +124,14 @@ TEST(ControlViewModel, DecisionListFirstRuleWins) {
          {ShowWaitingTypeHidden, ShowWaitingTypeReady}},
         {"oven overheated", cvmShadow(1, {{"ovenStatus", 7}}), {ShowWaitingTypeHidden}},
         {"probe overheated", cvmShadow(1, {{"ovenStatus", 6}}), {ShowWaitingTypeHidden}},
+        // The overheat ended the programme and the oven reports its stop: the cooking card that
+        // says what overheated stays in front.
+        {"oven overheated, programme stopped",
+         cvmShadow(1, {{"ovenStatus", 7}, {"cookingStatus", 6}}, {{"recipeMenu", 0}}, ActionTypeStop),
+         {ShowWaitingTypeHidden}},
+        {"probe overheated, programme stopped",
+         cvmShadow(1, {{"ovenStatus", 6}, {"cookingStatus", 6}}, {{"recipeMenu", 0}}, ActionTypeStop),
+         {ShowWaitingTypeHidden}},
         {"status beyond the set reads idle", cvmShadow(1, {{"ovenStatus", 9}}), {ShowWaitingTypeReady}},
     };
     for (const Case& c : cases)

@@ -41,6 +41,7 @@
 #include "widgets/KOButton.h"
 #include "widgets/KOStatusAlert.h"
 #include "widgets/KOStatusHud.h"
+#include "widgets/RQDynamicNumberView.h"
 
 #include <KPNetworkModule.h>
 #include <KPNetworkRequest.h>
@@ -697,6 +698,82 @@ TEST_F(OvenTabTestbed, ABakeRunToItsEndShowsTheMinutesItCooked) {
               QStringLiteral("烹饪已完成%1分钟").arg(programme / 60));
     page->cookSetting()->showCookSettingView(CookingViewButtonTagDone);
     ASSERT_TRUE(until([&] { return page->waitingView()->isVisible(); }));
+}
+
+// An overheat ends the programme on the oven: the cooking card stops its clock and says which part
+// overheated, with the oven's advice, where the user looks; once it has cooled, a mode starts
+// again from the modes tab.
+TEST_F(OvenTabTestbed, AnOverheatIsToldOnTheCardAndTheOvenStartsAgainOnceCleared) {
+    KOTabBarController* tabs = nullptr;
+    KOControlViewController* page = nullptr;
+    ASSERT_NO_FATAL_FAILURE(bindAndShowOvenTab(&tabs, &page));
+    ASSERT_TRUE(
+        until([&] { return page->waitingView()->topLabel()->text() == QStringLiteral("准备烹饪！"); }));
+    KOCookingView* cardView = page->cookingView();
+    QWidget* window = tabs->view()->window();
+    const auto under = [&](QWidget* w) { return window->childAt(w->mapTo(window, w->rect().center())); };
+    const struct {
+        const char* line;
+        int ovenStatus;
+        QString title;
+        QString message;
+    } rows[] = {
+        {"overheat oven", 7, QStringLiteral("烤箱过热"),
+         QStringLiteral("请勿遮挡烤箱四周通风孔，在烤箱冷却的过程中请不要拔掉插头。")},
+        {"overheat probe", 6, QStringLiteral("食物探针过热"),
+         QStringLiteral("为避免探针损坏，烹饪已停止。请佩戴手套拔出探针，待探针充分冷却后再进行烹饪。")},
+    };
+    KOQuilOvenFunViewModel catalogue;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.line);
+        person->clear();
+        // A start from the modes tab reaches the oven (after the first row: once the overheat
+        // has cleared).
+        ASSERT_NO_FATAL_FAILURE(startBakeFromModesTab(tabs, &catalogue, "180"));
+        ASSERT_TRUE(until([&] {
+            return page->controlViewModel()->ovenStatusValue.value() == std::optional<qint64>(1) &&
+                   tabs->selectedIndex() == TabIndexOven;
+        }));
+        simulator(QStringLiteral("food load"));
+        ASSERT_TRUE(until([&] { return cardView->viewModel()->isClockRunning(); }));
+
+        simulator(QString::fromLatin1(row.line));
+        ASSERT_TRUE(until([&] {
+            return page->controlViewModel()->ovenStatusValue.value() ==
+                       std::optional<qint64>(row.ovenStatus) &&
+                   cardView->overheatTitleLabel()->isVisible();
+        }));
+        EXPECT_FALSE(page->waitingView()->isVisible());
+        EXPECT_EQ(cardView->overheatTitleLabel()->text(), row.title);
+        EXPECT_EQ(cardView->overheatMessageLabel()->text(), row.message);
+        EXPECT_EQ(under(cardView->overheatTitleLabel()), cardView->overheatTitleLabel());
+        EXPECT_EQ(under(cardView->overheatMessageLabel()), cardView->overheatMessageLabel());
+        // Whole on the screen: the advice wraps within the card.
+        EXPECT_TRUE(
+            window->rect().contains(QRect(cardView->overheatMessageLabel()->mapTo(window, QPoint(0, 0)),
+                                          cardView->overheatMessageLabel()->size())));
+        EXPECT_GE(
+            cardView->overheatMessageLabel()->height(),
+            cardView->overheatMessageLabel()->heightForWidth(cardView->overheatMessageLabel()->width()));
+        // Nothing counts down a programme the oven has ended, and nothing offers to set it.
+        EXPECT_FALSE(cardView->viewModel()->isClockRunning());
+        EXPECT_FALSE(cardView->workingMinuteNumberView()->isVisible());
+        EXPECT_FALSE(cardView->cookSettingBtn()->isVisible());
+
+        simulator(QStringLiteral("overheat clear"));
+        simulator(QStringLiteral("food remove"));
+        ASSERT_TRUE(until([&] {
+            return page->controlViewModel()->ovenStatusValue.value() == std::optional<qint64>(0) &&
+                   page->controlViewModel()->loadedFoodValue.value() == std::optional<qint64>(0) &&
+                   page->waitingView()->isVisible() &&
+                   page->waitingView()->topLabel()->text() == QStringLiteral("准备烹饪！");
+        }));
+        EXPECT_FALSE(cardView->overheatTitleLabel()->isVisible());
+    }
+    // Started again after the last overheat too.
+    person->clear();
+    ASSERT_NO_FATAL_FAILURE(startBakeFromModesTab(tabs, &catalogue, "190"));
+    EXPECT_EQ(desired(ActionTypeStart).first().value("upPipeTemp").toInt(), 190);
 }
 
 // The oven's camera goes away while it plays: the player's stop ends the live state, so the play
