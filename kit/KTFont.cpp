@@ -87,6 +87,9 @@ QFont KTFont::font(const QString& designName, double size) {
         return *it;
     const QString lower = designName.toLower();
     QFont f(familyFor(designName));
+    // An emoji in a name the person gave (an oven's, a nickname) is drawn by the colour emoji
+    // face the desktop carries, never as an empty box of a face that has no such letter.
+    f.setFamilies({familyFor(designName), QStringLiteral("Noto Color Emoji")});
     f.setPixelSize(std::max(1, qRound(size)));
     f.setWeight(weightFromName(lower));
     if (lower.startsWith(QLatin1String("din")))

@@ -18,7 +18,7 @@ PACKAGES=(
   # testbed
   mosquitto libcpp-httplib-dev libsqlite3-dev nlohmann-json3-dev nginx libnginx-mod-rtmp ffmpeg openssl
   # running the app
-  fonts-noto-cjk xvfb x11-utils xauth dbus-x11 imagemagick
+  fonts-noto-cjk fonts-noto-color-emoji xvfb x11-utils xauth dbus-x11 imagemagick
 )
 
 missing=()

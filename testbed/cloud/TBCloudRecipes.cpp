@@ -2,6 +2,8 @@
 
 #include "TBCloudTexts.h"
 
+#include <QString>
+
 #include <map>
 #include <mutex>
 #include <vector>
@@ -340,6 +342,22 @@ json listItem(const json& p) {
         item[k] = p[k];
     item["subtitle"] = p["description"];
     return item;
+}
+
+// A name as a search compares it: accents taken off (the decomposed form without its marks) and
+// case folded, so "salmon" finds "Salmón" and "wings" finds "Wings".
+static QString searchForm(const std::string& text) {
+    const QString decomposed = QString::fromStdString(text).normalized(QString::NormalizationForm_KD);
+    QString bare;
+    bare.reserve(decomposed.size());
+    for (const QChar ch : decomposed)
+        if (ch.category() != QChar::Mark_NonSpacing)
+            bare.append(ch);
+    return bare.toCaseFolded();
+}
+
+bool nameMatches(const std::string& name, const std::string& search) {
+    return search.empty() || searchForm(name).contains(searchForm(search));
 }
 
 } // namespace TBCloudRecipes

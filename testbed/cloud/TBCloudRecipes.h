@@ -14,5 +14,8 @@ namespace TBCloudRecipes {
 const nlohmann::json& all(const std::string& lang);
 // The list item of a package (what the paged list answers per recipe).
 nlohmann::json listItem(const nlohmann::json& package);
+// Whether a recipe's name holds the searched text, whatever the case and the accents of either
+// (an empty search holds every name).
+bool nameMatches(const std::string& name, const std::string& search);
 
 } // namespace TBCloudRecipes

@@ -502,14 +502,20 @@ void TBCloudServer::installRoutes() {
 // ---------------------------------------------------------------------------------------------
 // Helpers
 
-long long TBCloudServer::userByPhone(const std::string& phone, bool create) {
+long long TBCloudServer::userByPhone(const std::string& phone, bool create, const std::string& lang) {
     json row = m_store.queryOne("SELECT id FROM users WHERE phone = ?", {phone});
     if (!row.is_null())
         return row["id"].get<long long>();
     if (!create)
         return 0;
+    // A new account's nickname is a word and the phone's last four digits, in the language the
+    // person registers in.
+    std::string nickname = TBCloudTexts::localised("用户%s", lang);
+    const size_t at = nickname.find("%s");
+    if (at != std::string::npos)
+        nickname.replace(at, 2, phone.substr(phone.size() - 4));
     m_store.exec("INSERT INTO users (phone, nick_name, lang, created_time) VALUES (?, ?, 'zh_CN', ?)",
-                 {phone, "用户" + phone.substr(phone.size() - 4), nowText()});
+                 {phone, nickname, nowText()});
     return m_store.lastInsertId();
 }
 
@@ -714,7 +720,7 @@ void TBCloudServer::loginByCode(Call& c) {
         return c.reply(TBCodeWrongCode, "验证码错误或已过期");
     // A new phone registers here. The code stays valid until the sign-in goes through, so the
     // confirmed repeat after 60015 can send it again.
-    const long long userId = userByPhone(phone, true);
+    const long long userId = userByPhone(phone, true, c.lang());
     signIn(c, userId, str(c.params, "mobile_id").value_or(""), boolean(c.params, "login_confirm_flag"));
     if (c.res.has_header("token"))
         consumeCode(phone, 1);
@@ -900,7 +906,7 @@ void TBCloudServer::thirdLoginBindPhone(Call& c) {
         return c.reply(TBCodeThirdAccountBound, "该账号已绑定其他手机号");
     if (existing != 0 && linkedToOtherThirdAccount(c, existing))
         return c.reply(TBCodePhoneBound, "手机号已绑定其他账号，请登录该账号解绑后重试");
-    const long long userId = existing != 0 ? existing : userByPhone(phone, true);
+    const long long userId = existing != 0 ? existing : userByPhone(phone, true, c.lang());
     signIn(c, userId, str(c.params, "mobile_id").value_or(""), boolean(c.params, "login_confirm_flag"));
     // Linked only with the sign-in: an answer "signed in elsewhere" leaves nothing behind, and the
     // confirmed repeat (same code) links and signs in.
@@ -1235,7 +1241,7 @@ void TBCloudServer::recipeList(Call& c) {
     const bool ownOven = !did.empty() && userHasDevice(c.userId, did);
     json matches = json::array();
     for (const json& p : TBCloudRecipes::all(c.lang()))
-        if (search.empty() || p["name"].get<std::string>().find(search) != std::string::npos)
+        if (TBCloudRecipes::nameMatches(p["name"].get<std::string>(), search))
             matches.push_back(p);
     json page = json::array();
     for (long long i = (pageNo - 1) * pageSize;

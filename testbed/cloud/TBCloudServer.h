@@ -119,7 +119,7 @@ private:
     void consumeCode(const std::string& phone, int purpose);
     bool hasVerified(const std::string& phone, int purpose);
     int decryptPassword(const std::string& cipher, std::string* password);
-    long long userByPhone(const std::string& phone, bool create);
+    long long userByPhone(const std::string& phone, bool create, const std::string& lang = "zh_CN");
     nlohmann::json userRecord(long long userId);
     nlohmann::json deviceRecord(const nlohmann::json& row);
     bool userHasDevice(long long userId, const std::string& did);

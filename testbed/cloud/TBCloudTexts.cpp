@@ -13,6 +13,7 @@ struct Texts {
 const std::map<std::string, Texts>& table() {
     static const std::map<std::string, Texts> texts = {
         {"请求成功", {"請求成功", "Success", "Solicitud correcta"}},
+        {"用户%s", {"使用者%s", "User %s", "Usuario %s"}},
         {"请求失败", {"請求失敗", "Request failed", "La solicitud ha fallado"}},
         {"接口不存在", {"介面不存在", "This service does not exist", "Este servicio no existe"}},
         {"服务器内部错误", {"伺服器內部錯誤", "Internal server error", "Error interno del servidor"}},

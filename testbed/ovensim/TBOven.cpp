@@ -20,6 +20,7 @@ const double kCountUpLimit = 4 * 3600; // an open-ended programme stops after th
 const double kTimeoutHold = 30;        // seconds the time-out status shows
 const double kSampleEvery = 10;        // seconds between temperature-list samples
 const long long kOpenEnded = 2147483647;
+const long long kAnnounceEveryMs = 60'000; // the oven re-announces its elapsed time once a minute
 
 // Whole numbers arrive as JSON numbers and, from a few sheets, as numeric texts.
 std::optional<long long> intValue(const json& c, const char* key) {
@@ -526,8 +527,19 @@ void TBOven::step(double dt, std::vector<Output>* out) {
             m_control["timeNow"] = 0;
         publishState(out);
     } else if (m_reportClock >= m_reportEvery) {
+        // A report at least a minute after the last announcement announces the elapsed time
+        // again, so a phone that counts on by itself in between is set right at any time factor.
+        if (m_clockMs - m_control["updateTimeNow"].get<long long>() >= kAnnounceEveryMs)
+            m_control["updateTimeNow"] = m_clockMs;
         publishState(out);
     }
+}
+
+void TBOven::announceClock(std::vector<Output>* out) {
+    if (!working())
+        return;
+    m_control["updateTimeNow"] = m_clockMs;
+    publishState(out);
 }
 
 bool TBOven::control(const std::string& line, std::vector<Output>* out, std::string* reason) {
@@ -623,6 +635,9 @@ bool TBOven::control(const std::string& line, std::vector<Output>* out, std::str
             return true;
         m_online = on;
         out->push_back({Output::OnlineEvent, {{"eventType", "onlineType"}, {"body", {{"online", on}}}}});
+        // Back on line the oven cooked on meanwhile: its first report announces where it is.
+        if (on && working())
+            m_control["updateTimeNow"] = m_clockMs;
     } else if (cmd == "unit") {
         const int v = flag("f", "c");
         if (v < 0)

@@ -43,6 +43,10 @@ public:
     // Advances the oven clock by seconds (already multiplied by the time factor).
     void advance(double seconds, std::vector<Output>* out);
 
+    // Announces the elapsed time again in a report of its own (the time factor changed, so a
+    // phone's count of the oven's seconds is no longer right). Nothing while idle.
+    void announceClock(std::vector<Output>* out);
+
     // Sets where the oven streams its camera once asked (filled in by the simulator).
     void setStreamUrl(const std::string& url, std::vector<Output>* out);
 

@@ -336,8 +336,12 @@ TBOvenSim::Answer TBOvenSim::command(const std::string& rawLine) {
         if (!(restIn >> factor) || (restIn >> extra) || factor <= 0 || factor > 100000)
             return {false, "speed needs one factor above 0 and at most 100000"};
         m_speed = factor;
-        for (auto& o : m_ovens)
+        for (auto& o : m_ovens) {
             o->setReportEvery(factor);
+            std::vector<TBOven::Output> announced;
+            o->announceClock(&announced);
+            emit(*o, announced);
+        }
         return {true, "ok"};
     }
     std::vector<TBOven::Output> out;

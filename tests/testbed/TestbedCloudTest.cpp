@@ -257,6 +257,15 @@ TEST_F(CloudFixture, AnswersItsTextsInTheLanguageOfTheRequest) {
         EXPECT_EQ(unknown.code(), 404);
         EXPECT_EQ(unknown.body["msg"], c.unknownPath);
     }
+    // A new account's first nickname is in the language it registered in.
+    const std::vector<std::pair<std::string, std::string>> nicknames = {
+        {"zh_CN", "用户0071"}, {"zh_TW", "使用者0072"}, {"en_US", "User 0073"}, {"es_US", "Usuario 0074"}};
+    int last = 1;
+    for (const auto& [lang, nickname] : nicknames) {
+        m_lang = lang;
+        const std::string fresh = signIn("1380000007" + std::to_string(last++));
+        EXPECT_EQ(get("/app/v1.0/users/infos", fresh).body["data"]["nick_name"], nickname) << lang;
+    }
 }
 
 TEST_F(CloudFixture, PasswordSignInChecksFreshnessAndSecret) {
@@ -980,13 +989,39 @@ TEST_F(CloudFixture, ServesItsMessagesAndRecipesInTheLanguageOfTheRequest) {
         }
     }
 
-    // A search looks for the name as the user reads it.
-    m_lang = "en_US";
-    Answer found = get("/app/v1.0/scene/app/recipes?pageNo=1&pageSize=10&recipeName=Steak", token);
-    ASSERT_EQ(found.code(), 0);
-    ASSERT_EQ(found.body["data"].size(), 1u);
-    EXPECT_EQ(found.body["data"][0]["id"], "10002");
-    EXPECT_EQ(found.body["data"][0]["name"], "Seared Steak");
+    // A search looks for the name as the user reads it, in the request's language, whatever the
+    // case and the accents the user typed.
+    struct Search {
+        std::string lang, query; // the query already percent-encoded
+        std::vector<std::string> ids;
+    };
+    const std::vector<Search> searches = {
+        {"en_US", "Steak", {"10002"}},
+        {"en_US", "steak", {"10002"}},
+        {"en_US", "STEAK", {"10002"}},
+        {"en_US", "wings", {"10001"}},
+        {"en_US", "cHiCkEn%20WINGS", {"10001"}},
+        {"en_US", "%E7%89%9B%E6%8E%92", {}}, // a Chinese name is not this language's
+        {"es_US", "bistec", {"10002"}},
+        {"es_US", "ALITAS", {"10001"}},
+        {"es_US", "salmon", {"10010"}},
+        {"es_US", "SALM%C3%93N", {"10010"}},
+        {"es_US", "Salm%C3%B3n", {"10010"}},
+        {"es_US", "steak", {}},
+        {"zh_CN", "%E7%89%9B%E6%8E%92", {"10002"}},          // 牛排
+        {"zh_TW", "%E7%83%A4%E9%AE%AD%E9%AD%9A", {"10010"}}, // 烤鮭魚
+        {"zh_TW", "%E4%B8%89%E6%96%87%E9%AD%9A", {}},        // the mainland's 三文鱼 is not Taiwan's name
+    };
+    for (const Search& s : searches) {
+        m_lang = s.lang;
+        Answer found = get("/app/v1.0/scene/app/recipes?pageNo=1&pageSize=20&recipeName=" + s.query, token);
+        ASSERT_EQ(found.code(), 0) << s.lang << " " << s.query;
+        std::vector<std::string> ids;
+        for (const json& item : found.body["data"])
+            ids.push_back(item["id"].get<std::string>());
+        EXPECT_EQ(ids, s.ids) << s.lang << " " << s.query;
+        EXPECT_EQ(found.body["total"], s.ids.size()) << s.lang << " " << s.query;
+    }
 }
 
 TEST_F(CloudFixture, CameraPlayAddressFollowsTheOvensViewer) {

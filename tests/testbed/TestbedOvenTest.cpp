@@ -359,6 +359,78 @@ TEST(TestbedOven, AResetLeavesTheOvenAsFirstSwitchedOn) {
     EXPECT_EQ(reported["action"], first["action"]);
 }
 
+// A phone counts the oven's seconds on by itself and takes the oven's count again whenever
+// updateTimeNow changes: the oven announces its count at least once a minute of its own time (on
+// every report when it reports less often), when it comes back on line and when its time factor
+// changes, and each announcement carries the count of that moment.
+TEST(TestbedOven, ReannouncesItsElapsedTime) {
+    for (const double reportEvery : {1.0, 30.0, 200.0}) {
+        SCOPED_TRACE(reportEvery);
+        TBOven oven = makeOven();
+        oven.setReportEvery(reportEvery);
+        std::vector<TBOven::Output> out;
+        std::string reason;
+        ASSERT_TRUE(oven.applyDesired(
+            command(
+                4,
+                {{"recipeMenu", 8}, {"upPipeTemp", 180}, {"upPipeTime", 3600}, {"recipeCookingStatus", 3}}),
+            &out, &reason));
+        const long long start = out.back().document["state"]["reported"]["control"]["startCookingTime"];
+        // Every announcement: the oven's clock it names and the count it carries.
+        std::vector<std::pair<long long, long long>> announced;
+        auto collect = [&] {
+            for (const auto& o : out) {
+                if (o.kind != TBOven::Output::Reported ||
+                    !o.document["state"]["reported"].contains("control"))
+                    continue;
+                const json c = o.document["state"]["reported"]["control"];
+                const long long at = c["updateTimeNow"];
+                if (announced.empty() || announced.back().first != at)
+                    announced.push_back({at, c["timeNow"].get<long long>()});
+            }
+            out.clear();
+        };
+        collect();
+        for (int i = 0; i < 900; ++i)
+            oven.advance(1, &out);
+        collect();
+        const long long gapLimitMs = static_cast<long long>(std::max(60.0, reportEvery) * 1000);
+        ASSERT_GE(announced.size(), 900 * 1000 / gapLimitMs);
+        for (size_t i = 0; i < announced.size(); ++i) {
+            EXPECT_EQ(announced[i].second, (announced[i].first - start) / 1000) << i;
+            if (i > 0) {
+                EXPECT_LE(announced[i].first - announced[i - 1].first, gapLimitMs) << i;
+            }
+        }
+
+        // Off line for a while, the oven cooks on; its first report back announces where it is.
+        ASSERT_TRUE(oven.control("offline", &out, &reason));
+        out.clear();
+        oven.advance(45, &out);
+        EXPECT_TRUE(out.empty());
+        announced.clear();
+        ASSERT_TRUE(oven.control("online", &out, &reason));
+        collect();
+        ASSERT_EQ(announced.size(), 1u);
+        EXPECT_EQ(announced[0].first, oven.clockMs());
+        EXPECT_EQ(announced[0].second, (oven.clockMs() - start) / 1000);
+
+        // A new time factor: announced at once.
+        oven.advance(7, &out);
+        out.clear();
+        announced.clear();
+        oven.announceClock(&out);
+        collect();
+        ASSERT_EQ(announced.size(), 1u);
+        EXPECT_EQ(announced[0].first, oven.clockMs());
+    }
+    // An idle oven has no count to announce.
+    TBOven idle = makeOven();
+    std::vector<TBOven::Output> out;
+    idle.announceClock(&out);
+    EXPECT_TRUE(out.empty());
+}
+
 TEST(TestbedOven, BadDocumentsChangeNothing) {
     const json bad[] = {json::array(),
                         json{{"state", 1}},

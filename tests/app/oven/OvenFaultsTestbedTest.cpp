@@ -344,4 +344,57 @@ INSTANTIATE_TEST_SUITE_P(Rows, OvenFaults, ::testing::ValuesIn(kOvenFaultRows),
                              return std::string(info.param.name);
                          });
 
+// At thirty oven seconds to the wall's one the card keeps the oven's time: the phone counts one
+// second a second between the oven's announcements of its elapsed time, and each announcement (at
+// least once a minute of the oven's time, and when it comes back on line) sets the card right.
+class OvenClockAtSpeed : public OvenTabTestbed {
+protected:
+    static void SetUpTestSuite() { startTestbed("30"); }
+};
+
+TEST_F(OvenClockAtSpeed, TheCardsClockFollowsTheOvenAndComesBackWithIt) {
+    constexpr qint64 kCook = 3600;
+    KOTabBarController* tabs = nullptr;
+    KOControlViewController* page = nullptr;
+    ASSERT_NO_FATAL_FAILURE(bindAndShowOvenTab(&tabs, &page));
+    KRVMqttMsgService* gateway = KRVMqttMsgService::share();
+    ASSERT_TRUE(gateway->controlSmartOven(
+        QJsonObject{
+            {"recipeMenu", 8}, {"upPipeTemp", 180}, {"upPipeTime", kCook}, {"recipeCookingStatus", 3}},
+        ActionTypeStart));
+    KOCookingViewModel* card = page->cookingView()->viewModel();
+    const auto ovenTimeNow = [&] {
+        return gateway->smartOvenShadow()
+            .value()
+            .dict()
+            .value("control")
+            .toObject()
+            .value("timeNow")
+            .toInteger(-1);
+    };
+    // The card's elapsed time is the oven's last report's, give or take the minute between two
+    // announcements, and its clock shows the time left by that count.
+    const auto cardFollows = [&](qint64 atLeast) {
+        const qint64 oven = ovenTimeNow();
+        const qint64 shown = card->timeNowValue.value().value_or(-1);
+        const qint64 left = kCook - shown;
+        const QString clock = QStringLiteral("%1:%2").arg(left / 60).arg(left % 60, 2, 10, QLatin1Char('0'));
+        return oven >= atLeast && shown >= 0 && qAbs(oven - shown) <= 60 &&
+               card->progressTextDict.value().value_or(KOProgressTextDict()).value == clock;
+    };
+    // Ten minutes of the oven's cook, twenty seconds of the wall's.
+    ASSERT_TRUE(until([&] { return cardFollows(600); }))
+        << "oven " << ovenTimeNow() << " card " << card->timeNowValue.value().value_or(-1);
+
+    simulator(QStringLiteral("offline"));
+    ASSERT_TRUE(until([&] { return page->waitingView()->isVisible(); }));
+    const qint64 offlineAt = ovenTimeNow();
+    // The oven cooks on off the link for at least three more minutes of its own.
+    ASSERT_TRUE(until([&] { return card->timeNowValue.value().value_or(0) >= offlineAt + 6; }));
+    simulator(QStringLiteral("online"));
+    ASSERT_TRUE(until([&] { return !page->waitingView()->isVisible() && cardFollows(offlineAt + 180); }))
+        << "oven " << ovenTimeNow() << " card " << card->timeNowValue.value().value_or(-1);
+    EXPECT_TRUE(card->isClockRunning());
+}
+
 } // namespace

@@ -7,7 +7,11 @@
 #include "KTFont.h"
 #include "KTLabel.h"
 
+#include <QFontDatabase>
 #include <QFontInfo>
+#include <QGlyphRun>
+#include <QRawFont>
+#include <QTextLayout>
 
 #include "TestSupport.h"
 
@@ -27,6 +31,29 @@ TEST(Font, DesignNamesMapToOneSetOfFaces) {
     EXPECT_EQ(din.stretch(), int(QFont::Condensed));
     // The CJK face is really there (not silently substituted).
     EXPECT_EQ(QFontInfo(medium).family(), QStringLiteral("Noto Sans CJK SC"));
+}
+
+// An emoji in a text of the app's faces is drawn by the colour emoji face, the rest by the
+// face itself; every letter has a glyph.
+TEST(Font, EmojiFallBackToTheColourEmojiFace) {
+    ASSERT_TRUE(QFontDatabase::families().contains(QStringLiteral("Noto Color Emoji")))
+        << "no colour emoji face: scripts/setup.sh installs it";
+    for (const char* design : {"PingFangSC-Regular", "PingFangTC-Medium", "DINNextLTPro-MediumCond"}) {
+        QTextLayout layout(QStringLiteral("烤箱🔥Oven🍕"), KTFont::font(QString::fromLatin1(design), 17));
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        QStringList families;
+        for (const QGlyphRun& run : layout.glyphRuns()) {
+            families << run.rawFont().familyName();
+            for (const quint32 glyph : run.glyphIndexes())
+                EXPECT_NE(glyph, 0u) << design << ": a letter without a glyph in "
+                                     << run.rawFont().familyName().toStdString();
+        }
+        EXPECT_TRUE(families.contains(QStringLiteral("Noto Color Emoji")))
+            << design << families.join(',').toStdString();
+        EXPECT_GE(families.size(), 2) << design;
+    }
 }
 
 TEST(Label, WrapsToItsLineLimitAndReportsHeightForWidth) {
