@@ -3,6 +3,7 @@
 #include "KTBackKeys.h"
 #include "KTPhoneProfile.h"
 #include "KTPresentationController.h"
+#include "KTPressOwner.h"
 #include "KTScheduler.h"
 #include "KTSystemLibrary.h"
 #include "KTViewController.h"
@@ -29,6 +30,7 @@ KTWindow::KTWindow(QWidget* parent) : QWidget(parent) {
     if (keyWindowSlot().isNull())
         keyWindowSlot() = this;
     new KTBackKeys(this);
+    new KTPressOwner(this);
 }
 
 KTWindow::~KTWindow() {
