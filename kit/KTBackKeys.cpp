@@ -14,6 +14,45 @@
 
 namespace {
 
+const char* const kCancelControl = "kt_cancelControl";
+const char* const kDefaultControl = "kt_defaultControl";
+const char* const kClosing = "kt_layerClosing";
+const char* const kCancelAction = "kt_cancelAction";
+
+// A press closer than this to the release before it is the same key held down.
+constexpr quint64 kHeldGapMs = 30;
+
+// Holds a layer's cancel action as its child, so that it goes with the layer.
+class CancelAction : public QObject {
+public:
+    CancelAction(QWidget* layer, std::function<void()> action) : QObject(layer), run(std::move(action)) {
+        setObjectName(QLatin1String(kCancelAction));
+    }
+    std::function<void()> run;
+};
+
+bool shownAndEnabled(const QWidget* w) {
+    return w && w->isVisible() && w->isEnabled() && !w->testAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+// The buttons a person can press in layer.
+QList<QAbstractButton*> pressableButtons(QWidget* layer) {
+    QList<QAbstractButton*> out;
+    if (auto* self = qobject_cast<QAbstractButton*>(layer); self && shownAndEnabled(self))
+        out.append(self);
+    for (QAbstractButton* b : layer->findChildren<QAbstractButton*>())
+        if (shownAndEnabled(b))
+            out.append(b);
+    return out;
+}
+
+QAbstractButton* markedButton(QWidget* layer, const char* mark) {
+    for (QAbstractButton* b : pressableButtons(layer))
+        if (b->property(mark).toBool())
+            return b;
+    return nullptr;
+}
+
 bool isBackKey(const QKeyEvent* key) {
     const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
     if (key->key() == Qt::Key_Escape || key->key() == Qt::Key_Back)
@@ -75,9 +114,73 @@ KTViewController* KTBackKeys::frontPage(const KTWindow* window) {
     return page;
 }
 
-bool KTBackKeys::goBack(KTWindow* window) {
-    if (!window || window->modalLayer())
+void KTBackKeys::setCancelControl(QAbstractButton* button) {
+    if (button)
+        button->setProperty(kCancelControl, true);
+}
+
+void KTBackKeys::setCancelAction(QWidget* layer, std::function<void()> action) {
+    if (!layer)
+        return;
+    delete layer->findChild<QObject*>(QLatin1String(kCancelAction), Qt::FindDirectChildrenOnly);
+    if (action)
+        new CancelAction(layer, std::move(action));
+}
+
+void KTBackKeys::setDefaultControl(QAbstractButton* button) {
+    if (button)
+        button->setProperty(kDefaultControl, true);
+}
+
+void KTBackKeys::setClosing(QWidget* layer) {
+    if (layer)
+        layer->setProperty(kClosing, true);
+}
+
+QAbstractButton* KTBackKeys::defaultControl(QWidget* layer) {
+    if (!layer || layer->property(kClosing).toBool())
+        return nullptr;
+    if (QAbstractButton* marked = markedButton(layer, kDefaultControl))
+        return marked;
+    const QList<QAbstractButton*> buttons = pressableButtons(layer);
+    return buttons.size() == 1 ? buttons.first() : nullptr;
+}
+
+bool KTBackKeys::cancelLayer(QWidget* layer) {
+    if (!layer)
         return false;
+    // Taken, and nothing more happens: the layer is going already.
+    if (layer->property(kClosing).toBool())
+        return true;
+    if (QAbstractButton* cancel = markedButton(layer, kCancelControl)) {
+        cancel->click();
+        return true;
+    }
+    // The nearest action: the layer's own, else one a part of it gave (a sheet inside a frame).
+    auto* action = static_cast<CancelAction*>(
+        layer->findChild<QObject*>(QLatin1String(kCancelAction), Qt::FindDirectChildrenOnly));
+    if (!action)
+        action = static_cast<CancelAction*>(layer->findChild<QObject*>(QLatin1String(kCancelAction)));
+    if (action && action->run) {
+        const std::function<void()> run = action->run;
+        run();
+        return true;
+    }
+    const QList<QAbstractButton*> buttons = pressableButtons(layer);
+    if (buttons.size() == 1) {
+        buttons.first()->click();
+        return true;
+    }
+    return false;
+}
+
+bool KTBackKeys::goBack(KTWindow* window) {
+    if (!window)
+        return false;
+    if (window->modalLayer()) {
+        cancelLayer(window->frontLayer());
+        return false;
+    }
     KTViewController* front = frontPage(window);
     if (!front || inTransition(front))
         return false;
@@ -102,17 +205,26 @@ bool KTBackKeys::goBack(KTWindow* window) {
 
 bool KTBackKeys::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
-    if (type != QEvent::KeyPress && type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
-        type != QEvent::MouseButtonRelease)
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::MouseButtonPress &&
+        type != QEvent::MouseButtonDblClick && type != QEvent::MouseButtonRelease)
         return false;
     if (!m_window || !watched->isWidgetType() || static_cast<QWidget*>(watched)->window() != m_window)
         return false;
+    if (type == QEvent::KeyRelease) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (!isBackKey(key))
+            return false;
+        m_hasReleased = true;
+        m_lastReleasedKey = key->key();
+        m_lastReleaseTime = key->timestamp();
+        return true;
+    }
     if (type == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (!isBackKey(key))
             return false;
         // Held down, the key repeats: one press goes back one page.
-        if (!key->isAutoRepeat())
+        if (!key->isAutoRepeat() && !isHeldRepeat(key))
             goBack(m_window);
         return true;
     }
@@ -122,4 +234,11 @@ bool KTBackKeys::eventFilter(QObject* watched, QEvent* event) {
     if (type != QEvent::MouseButtonRelease)
         goBack(m_window);
     return true;
+}
+
+bool KTBackKeys::isHeldRepeat(const QKeyEvent* key) const {
+    // Time stamps of 0 are events made up by the program, not by the keyboard.
+    if (!m_hasReleased || key->key() != m_lastReleasedKey || key->timestamp() == 0)
+        return false;
+    return key->timestamp() >= m_lastReleaseTime && key->timestamp() - m_lastReleaseTime < kHeldGapMs;
 }

@@ -14,8 +14,8 @@ KTButton::KTButton(QWidget* parent) : QAbstractButton(parent) {
     setFont(KTFont::regular(15));
     m_titleColors.insert(StateNormal, QColor(0x1F, 0x1F, 0x1F));
     setCursor(Qt::PointingHandCursor);
-    // A tap on a button leaves the keyboard with the field being edited.
-    setFocusPolicy(Qt::NoFocus);
+    // A tap on a button leaves the keyboard with the field being edited; Tab reaches it.
+    setFocusPolicy(Qt::TabFocus);
     // An action is only sent when somebody listens for it, as a control sends only to its targets.
     connect(this, &QAbstractButton::pressed, this, [this] {
         if (isSignalConnected(QMetaMethod::fromSignal(&KTButton::touchDown)))

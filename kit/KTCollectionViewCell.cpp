@@ -4,6 +4,8 @@
 
 KTCollectionViewCell::KTCollectionViewCell(const QString& reuseIdentifier, QWidget* parent)
     : KTCollectionReusableView(reuseIdentifier, parent) {
+    // Tab reaches a cell as a finger does (a tap never takes the focus from a field).
+    setFocusPolicy(Qt::TabFocus);
     m_content = new QWidget(this);
     m_content->setObjectName(QStringLiteral("kt_cellContent"));
 }

@@ -4,6 +4,8 @@
 
 KTTableViewCell::KTTableViewCell(const QString& reuseIdentifier, QWidget* parent)
     : QWidget(parent), m_reuseIdentifier(reuseIdentifier) {
+    // Tab reaches a row as a finger does (a tap never takes the focus from a field).
+    setFocusPolicy(Qt::TabFocus);
     m_content = new QWidget(this);
     m_content->setObjectName(QStringLiteral("kt_cellContent"));
     setAttribute(Qt::WA_OpaquePaintEvent, false);

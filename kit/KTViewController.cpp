@@ -179,6 +179,8 @@ void KTViewController::beginAppearanceTransition(bool appearing, bool animated) 
 void KTViewController::endAppearanceTransition() {
     if (m_appearance == Appearing) {
         m_appearance = Appeared;
+        if (m_initialFocus && m_initialFocus->isVisible() && m_initialFocus->isEnabled())
+            m_initialFocus->setFocus(Qt::OtherFocusReason);
         viewDidAppear(m_appearanceAnimated);
         emit lifecycle(QStringLiteral("viewDidAppear"));
     } else if (m_appearance == Disappearing) {

@@ -85,6 +85,10 @@ public:
     QAbstractButton* backControl() const { return m_backControl; }
     void setBackAction(std::function<void()> action) { m_backAction = std::move(action); }
     const std::function<void()>& backAction() const { return m_backAction; }
+    // A page whose purpose is a field (a number, a code, a name) opens with the keyboard in it:
+    // the field takes the focus each time the page has appeared, its text as it was.
+    void setInitialFocus(QWidget* field) { m_initialFocus = field; }
+    QWidget* initialFocus() const { return m_initialFocus; }
 
     // Containment.
     KTViewController* parentViewController() const;
@@ -157,6 +161,7 @@ private:
     bool m_hidesBottomBar = false;
     bool m_backSwipe = true;
     QPointer<QAbstractButton> m_backControl;
+    QPointer<QWidget> m_initialFocus;
     std::function<void()> m_backAction;
     QPointer<KTViewController> m_parent;
     QList<KTViewController*> m_children;

@@ -1,6 +1,7 @@
 #include "KTWindow.h"
 
 #include "KTBackKeys.h"
+#include "KTKeyboard.h"
 #include "KTPhoneProfile.h"
 #include "KTPresentationController.h"
 #include "KTPressOwner.h"
@@ -31,6 +32,7 @@ KTWindow::KTWindow(QWidget* parent) : QWidget(parent) {
         keyWindowSlot() = this;
     new KTBackKeys(this);
     new KTPressOwner(this);
+    new KTKeyboard(this);
 }
 
 KTWindow::~KTWindow() {
@@ -114,6 +116,7 @@ void KTWindow::addOverlay(QWidget* overlay, OverlayPlacement placement) {
     m_overlays.append({overlay, placement});
     overlay->show();
     raiseOverlay(overlay);
+    frontChanged();
 }
 
 void KTWindow::raiseOverlay(QWidget* overlay) {
@@ -193,6 +196,7 @@ void KTWindow::removeOverlay(QWidget* overlay) {
     }
     overlay->hide();
     overlay->deleteLater();
+    frontChanged();
 }
 
 QList<QWidget*> KTWindow::overlays() const {
@@ -204,17 +208,29 @@ QList<QWidget*> KTWindow::overlays() const {
 }
 
 QWidget* KTWindow::modalLayer() const {
+    return topLayer(nullptr);
+}
+
+QWidget* KTWindow::frontLayer() const {
+    QWidget* shown = nullptr;
+    return topLayer(&shown) ? shown : nullptr;
+}
+
+QWidget* KTWindow::topLayer(QWidget** shownOut) const {
     const auto takesTouches = [this](const QWidget* w) {
         return w && w->isVisible() && w->window() == this &&
                !w->testAttribute(Qt::WA_TransparentForMouseEvents);
     };
     QWidget* top = nullptr;
+    QWidget* topShown = nullptr;
     const QObjectList& stack = children();
     const auto consider = [&](QWidget* layer, QWidget* shown) {
         if (!takesTouches(shown))
             return;
-        if (!top || stack.indexOf(layer) > stack.indexOf(top))
+        if (!top || stack.indexOf(layer) > stack.indexOf(top)) {
             top = layer;
+            topShown = shown;
+        }
     };
     for (const auto& o : m_overlays)
         if (o.widget && o.widget->parent() == this && o.placement == OverlayFillWindow)
@@ -228,6 +244,8 @@ QWidget* KTWindow::modalLayer() const {
         if (layer->parentWidget() == this)
             consider(layer, cover);
     }
+    if (shownOut)
+        *shownOut = topShown;
     return top;
 }
 
@@ -297,6 +315,7 @@ bool KTWindow::eventFilter(QObject* watched, QEvent* event) {
                     [watched](const QPointer<QWidget>& c) { return c.data() == watched; })) {
         // A layer on its way out may still count as shown while it is told.
         placeFloatingOverlays(event->type() == QEvent::Hide ? watched : nullptr);
+        frontChanged();
         return QWidget::eventFilter(watched, event);
     }
     // The window's own paint event is not a sign: a page that covers it is painted instead.
@@ -321,6 +340,16 @@ bool KTWindow::eventFilter(QObject* watched, QEvent* event) {
             this);
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void KTWindow::frontChanged() {
+    if (KTKeyboard* keyboard = KTKeyboard::of(this))
+        keyboard->layerChanged();
+}
+
+bool KTWindow::focusNextPrevChild(bool) {
+    setFocus(Qt::OtherFocusReason);
+    return true;
 }
 
 bool KTWindow::event(QEvent* event) {

@@ -79,6 +79,9 @@ public:
     // an overlay that fills the window (a dialog, a sheet, a busy mask) or a page's own covering
     // layer. nullptr when the pages are in front.
     QWidget* modalLayer() const;
+    // What is in front within modalLayer(): the overlay itself, or the page's covering layer (the
+    // sheet, not the page that holds it). Keys and focus stay inside it while it is shown.
+    QWidget* frontLayer() const;
 
     // Keeps the overlays above a newly added layer (presented pages call this).
     void raiseOverlays();
@@ -109,10 +112,17 @@ protected:
     void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool event(QEvent* event) override;
+    // Qt moves the focus off a widget as it hides: it goes to the window (no control), never to
+    // the next widget of Qt's own chain, which may lie under a page or dialog.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void fillNativeBackground();
     void pruneOverlays();
+    // Tells the keyboard that what is in front may have changed.
+    void frontChanged();
+    // The window's child in front and, in shown, the widget inside it that makes it so.
+    QWidget* topLayer(QWidget** shown) const;
     // The lowest of the window's own layers that a floating overlay must stay under: the other
     // overlays and the layers holding a shown covering layer (except one that is going).
     QWidget* lowestCoveringLayer(const QObject* leaving = nullptr) const;

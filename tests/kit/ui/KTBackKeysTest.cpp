@@ -5,6 +5,7 @@
 #include "UiTestSupport.h"
 
 #include "KTBackKeys.h"
+#include "KTButton.h"
 #include "KTNavigationBar.h"
 #include "KTNavigationController.h"
 #include "KTNavigationItem.h"
@@ -186,13 +187,21 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(BackKeys, ADialogInFrontTakesTheKeyFirst) {
     auto* nav = stackOf({"A", "B"});
     showRoot(nav);
+    // A dialog with no cancel of its own (two buttons, none marked) stays, and so does the page.
     auto* dialog = new QWidget;
+    auto* one = new KTButton(QStringLiteral("1"), dialog);
+    auto* two = new KTButton(QStringLiteral("2"), dialog);
+    two->move(0, 60);
+    int presses = 0;
+    for (KTButton* b : {one, two})
+        QObject::connect(b, &QAbstractButton::clicked, [&presses] { ++presses; });
     window->addOverlay(dialog);
     for (BackKey key : KTTestSupport::AllBackKeys) {
         SCOPED_TRACE(KTTestSupport::backKeyName(key));
         press(key);
         EXPECT_EQ(nav->viewControllers().size(), 2);
         EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(presses, 0);
     }
     // A tip that lets touches through, or a floating button, is not in the way.
     window->removeOverlay(dialog);
@@ -204,6 +213,125 @@ TEST_F(BackKeys, ADialogInFrontTakesTheKeyFirst) {
     window->addOverlay(floating, KTWindow::OverlayFloating);
     press(KTTestSupport::BackEscape);
     EXPECT_EQ(pageInView(), QStringLiteral("A"));
+}
+
+// Over a dialog, sheet or list every back key does what the thing's own cancel does, once a
+// press, and the page under it stays.
+struct LayerCase {
+    const char* name;
+    // Builds the layer over page B and says where its cancel writes.
+    std::function<QWidget*(BackKeys&, QWidget* page, QStringList* log)> build;
+    bool onPage; // a page's own sheet rather than a window overlay
+};
+
+void PrintTo(const LayerCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class LayerCancelCases : public BackKeys, public ::testing::WithParamInterface<LayerCase> {};
+
+KTButton* loggingButton(const char* title, QWidget* parent, QStringList* log, int y, QWidget* closes) {
+    auto* b = new KTButton(QString::fromLatin1(title), parent);
+    b->setGeometry(20, y, 200, 40);
+    QObject::connect(b, &QAbstractButton::clicked, [log, title, closes] {
+        log->append(QString::fromLatin1(title));
+        if (closes) {
+            KTBackKeys::setClosing(closes);
+            closes->hide();
+        }
+    });
+    return b;
+}
+
+TEST_P(LayerCancelCases, TheBackKeysRunItsCancelAndLeaveThePage) {
+    for (BackKey key : KTTestSupport::AllBackKeys) {
+        SCOPED_TRACE(KTTestSupport::backKeyName(key));
+        window = std::make_unique<KTWindow>();
+        pages.clear();
+        auto* nav = stackOf({"A", "B"});
+        showRoot(nav);
+        QStringList log;
+        QWidget* layer = GetParam().build(*this, nav->topViewController()->view(), &log);
+        if (GetParam().onPage) {
+            window->addCoveringLayer(layer);
+            layer->show();
+        } else {
+            window->addOverlay(layer);
+        }
+        ASSERT_EQ(window->frontLayer(), layer);
+        press(key);
+        EXPECT_EQ(log, QStringList{QStringLiteral("cancel")});
+        EXPECT_EQ(nav->viewControllers().size(), 2);
+        // Once gone, the next press is the page's again.
+        if (!layer->isHidden())
+            layer->hide();
+        if (!GetParam().onPage)
+            window->removeOverlay(layer);
+        press(key);
+        EXPECT_EQ(log, QStringList{QStringLiteral("cancel")});
+        EXPECT_EQ(pageInView(), QStringLiteral("A"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layers, LayerCancelCases,
+    ::testing::Values(
+        // A dialog: its cancel, not its other button.
+        LayerCase{"dialogWithCancel",
+                  [](BackKeys&, QWidget*, QStringList* log) {
+                      auto* d = new QWidget;
+                      loggingButton("ok", d, log, 100, d);
+                      KTBackKeys::setCancelControl(loggingButton("cancel", d, log, 200, d));
+                      return d;
+                  },
+                  false},
+        // A notice with a single button: that button.
+        LayerCase{"singleButton",
+                  [](BackKeys&, QWidget*, QStringList* log) {
+                      auto* d = new QWidget;
+                      loggingButton("cancel", d, log, 100, d);
+                      return d;
+                  },
+                  false},
+        // A list closes as a tap outside does, not by pressing its one item.
+        LayerCase{"listClosesAsATapOutside",
+                  [](BackKeys&, QWidget*, QStringList* log) {
+                      auto* list = new QWidget;
+                      loggingButton("item", list, log, 100, list);
+                      KTBackKeys::setCancelAction(list, [log, list] {
+                          log->append(QStringLiteral("cancel"));
+                          KTBackKeys::setClosing(list);
+                      });
+                      return list;
+                  },
+                  false},
+        // A page's own sheet: its "返回".
+        LayerCase{"pageSheet",
+                  [](BackKeys&, QWidget* page, QStringList* log) {
+                      auto* sheet = new QWidget(page);
+                      sheet->setGeometry(page->rect());
+                      KTBackKeys::setCancelControl(loggingButton("cancel", sheet, log, 500, sheet));
+                      loggingButton("other", sheet, log, 600, sheet);
+                      return sheet;
+                  },
+                  true}),
+    [](const ::testing::TestParamInfo<LayerCase>& info) { return std::string(info.param.name); });
+
+TEST_F(BackKeys, ALayerOnItsWayOutTakesTheKeyAndNothingMore) {
+    auto* nav = stackOf({"A", "B"});
+    showRoot(nav);
+    QStringList log;
+    auto* dialog = new QWidget;
+    // A fading dialog is still in front: a second press neither cancels it again nor leaves B.
+    KTBackKeys::setCancelControl(loggingButton("cancel", dialog, &log, 100, nullptr));
+    QObject::connect(dialog->findChild<KTButton*>(), &QAbstractButton::clicked,
+                     [dialog] { KTBackKeys::setClosing(dialog); });
+    window->addOverlay(dialog);
+    press(KTTestSupport::BackEscape);
+    press(KTTestSupport::BackEscape);
+    press(KTTestSupport::BackMouseButton);
+    EXPECT_EQ(log, QStringList{QStringLiteral("cancel")});
+    EXPECT_EQ(nav->viewControllers().size(), 2);
 }
 
 TEST_F(BackKeys, APageOwnSheetTakesTheKeyWhileShown) {
@@ -238,6 +366,32 @@ TEST_F(BackKeys, OnePressLeavesOnePage) {
     send(true);
     settle();
     EXPECT_EQ(pageInView(), QStringLiteral("C"));
+}
+
+TEST_F(BackKeys, AKeyHeldDownGoesBackOnePage) {
+    auto* nav = stackOf({"A", "B", "C", "D"});
+    showRoot(nav);
+    // X gives a held key as release and press pairs at one time stamp, which Qt does not always
+    // mark as repeats; a new press comes later.
+    const auto send = [this](QEvent::Type type, quint64 time) {
+        QKeyEvent e(type, Qt::Key_Left, Qt::AltModifier);
+        e.setTimestamp(time);
+        QApplication::sendEvent(window.get(), &e);
+    };
+    send(QEvent::KeyPress, 1000);
+    for (quint64 t = 1500; t <= 2500; t += 33) {
+        send(QEvent::KeyRelease, t);
+        send(QEvent::KeyPress, t);
+        settle();
+        flushDeletes();
+    }
+    send(QEvent::KeyRelease, 2600);
+    EXPECT_EQ(pageInView(), QStringLiteral("C"));
+    send(QEvent::KeyPress, 2800);
+    send(QEvent::KeyRelease, 2900);
+    settle();
+    flushDeletes();
+    EXPECT_EQ(pageInView(), QStringLiteral("B"));
 }
 
 TEST_F(BackKeys, TheKeyReachesTheWindowFromAFieldWithFocus) {

@@ -1,0 +1,324 @@
+#include "KTKeyboard.h"
+
+#include "KTBackKeys.h"
+#include "KTWindow.h"
+
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QTextEdit>
+
+#include <algorithm>
+
+namespace {
+
+const char* const kKeyboardName = "kt_keyboard";
+
+// The ring around the control with the focus: drawn over everything, and never in a press's way.
+class FocusRing : public QWidget {
+public:
+    explicit FocusRing(QWidget* parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("kt_focusRing"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+        hide();
+    }
+    static constexpr int kOutset = 3;
+    static constexpr double kWidth = 2.5;
+    QColor color = QColor(0xFF, 0x3F, 0x00);
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPen pen(color, kWidth);
+        p.setPen(pen);
+        const double inset = kWidth / 2;
+        p.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), 6, 6);
+    }
+};
+
+bool isBackKey(const QKeyEvent* key) {
+    const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+    if (key->key() == Qt::Key_Escape || key->key() == Qt::Key_Back)
+        return true;
+    return key->key() == Qt::Key_Left && (mods & Qt::AltModifier);
+}
+
+bool isInside(const QWidget* w, const QWidget* scope) {
+    return w && scope && (w == scope || scope->isAncestorOf(w));
+}
+
+// The scroll area whose viewport is w, or nullptr.
+QAbstractScrollArea* areaOfViewport(const QWidget* w) {
+    auto* area = qobject_cast<QAbstractScrollArea*>(w ? w->parentWidget() : nullptr);
+    return area && area->viewport() == w ? area : nullptr;
+}
+
+// Reading order of siblings: rows from the top, and left to right within a row.
+void sortInReadingOrder(QList<QWidget*>& widgets) {
+    std::stable_sort(widgets.begin(), widgets.end(), [](const QWidget* a, const QWidget* b) {
+        return a->geometry().center().y() < b->geometry().center().y();
+    });
+    qsizetype start = 0;
+    while (start < widgets.size()) {
+        const QRect first = widgets[start]->geometry();
+        qsizetype end = start + 1;
+        while (end < widgets.size() && widgets[end]->geometry().center().y() <= first.bottom())
+            ++end;
+        std::stable_sort(
+            widgets.begin() + start, widgets.begin() + end,
+            [](const QWidget* a, const QWidget* b) { return a->geometry().x() < b->geometry().x(); });
+        start = end;
+    }
+}
+
+} // namespace
+
+KTKeyboard::KTKeyboard(KTWindow* window) : QObject(window), m_window(window), m_ring(new FocusRing(window)) {
+    setObjectName(QLatin1String(kKeyboardName));
+    qApp->installEventFilter(this);
+    connect(qApp, &QApplication::focusChanged, this, &KTKeyboard::focusChanged);
+}
+
+KTKeyboard::~KTKeyboard() {
+    qApp->removeEventFilter(this);
+}
+
+KTKeyboard* KTKeyboard::of(const QWidget* window) {
+    return window ? window->findChild<KTKeyboard*>(QLatin1String(kKeyboardName), Qt::FindDirectChildrenOnly)
+                  : nullptr;
+}
+
+void KTKeyboard::setRingColor(const QColor& color) {
+    static_cast<FocusRing*>(m_ring)->color = color;
+    m_ring->update();
+}
+
+bool KTKeyboard::isTextInput(const QWidget* w) {
+    return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QTextEdit*>(w) ||
+           qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w);
+}
+
+QWidget* KTKeyboard::scope() const {
+    if (!m_window)
+        return nullptr;
+    QWidget* layer = m_window->frontLayer();
+    return layer ? layer : m_window.data();
+}
+
+bool KTKeyboard::isReachable(const QWidget* w) const {
+    if (!m_window || !w || w == m_ring || w->window() != m_window || !w->isVisible() || !w->isEnabled() ||
+        !isInside(w, scope()))
+        return false;
+    // The part of w left after every parent's clipping, in the window; a list's viewport that
+    // clips it away entirely stands for it (the list scrolls to it).
+    const QWidget* target = w;
+    QRect visible = w->rect();
+    for (const QWidget* child = w; child != m_window; child = child->parentWidget()) {
+        const QWidget* parent = child->parentWidget();
+        if (!parent)
+            return false;
+        visible = visible.translated(child->pos()) & parent->rect();
+        if (visible.isEmpty()) {
+            if (!areaOfViewport(parent))
+                return false;
+            target = parent;
+            visible = parent->rect();
+        }
+    }
+    const QWidget* hit = m_window->childAt(visible.center());
+    return hit && (hit == target || target->isAncestorOf(hit));
+}
+
+QList<QWidget*> KTKeyboard::focusChain() const {
+    QList<QWidget*> chain;
+    QWidget* root = scope();
+    if (!root)
+        return chain;
+    std::function<void(QWidget*)> collect = [&](QWidget* parent) {
+        QList<QWidget*> kids;
+        for (QObject* o : parent->children()) {
+            auto* w = qobject_cast<QWidget*>(o);
+            if (w && !w->isWindow() && w != m_ring && w->isVisible())
+                kids.append(w);
+        }
+        sortInReadingOrder(kids);
+        for (QWidget* w : std::as_const(kids)) {
+            const bool area = qobject_cast<QAbstractScrollArea*>(w) && !isTextInput(w);
+            if (!area && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && isReachable(w))
+                chain.append(w);
+            collect(w);
+        }
+    };
+    collect(root);
+    return chain;
+}
+
+bool KTKeyboard::moveFocus(bool forward) {
+    const QList<QWidget*> chain = focusChain();
+    if (chain.isEmpty())
+        return false;
+    const qsizetype at = chain.indexOf(QApplication::focusWidget());
+    qsizetype next;
+    if (at < 0)
+        next = forward ? 0 : chain.size() - 1;
+    else
+        next = (at + (forward ? 1 : chain.size() - 1)) % chain.size();
+    QWidget* target = chain[next];
+    // Brought into view in every list that holds it, the innermost first.
+    for (QWidget* p = target->parentWidget(); p && p != m_window; p = p->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(p);
+            area && area->widget() && area->widget()->isAncestorOf(target))
+            area->ensureWidgetVisible(target, 0, 8);
+    // A field keeps its text as it was: a Tab's focus would select it all unseen, and the next
+    // key would replace it.
+    target->setFocus(isTextInput(target) ? Qt::OtherFocusReason
+                                         : (forward ? Qt::TabFocusReason : Qt::BacktabFocusReason));
+    placeRing();
+    return true;
+}
+
+void KTKeyboard::press(QWidget* w) {
+    if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+        if (button->isEnabled())
+            button->click();
+        return;
+    }
+    // A row, cell or card answers the tap a finger gives it at its centre.
+    const QPoint centre = w->mapTo(m_window.data(), w->rect().center());
+    QWidget* under = m_window->childAt(centre);
+    if (!under || (under != w && !w->isAncestorOf(under)))
+        return;
+    const QPointer<QWidget> receiver(under);
+    const QPointF local = under->mapFrom(m_window.data(), QPointF(centre));
+    QMouseEvent down(QEvent::MouseButtonPress, local, under->mapToGlobal(local), Qt::LeftButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(under, &down);
+    if (!receiver)
+        return;
+    QMouseEvent up(QEvent::MouseButtonRelease, local, receiver->mapToGlobal(local), Qt::LeftButton,
+                   Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(receiver, &up);
+}
+
+void KTKeyboard::layerChanged() {
+    if (!m_window)
+        return;
+    QWidget* layer = m_window->frontLayer();
+    if (layer == m_layer)
+        return;
+    const QPointer<QWidget> was = m_layer;
+    m_layer = layer;
+    QWidget* focus = QApplication::focusWidget();
+    if (layer) {
+        // The focus waits on the layer itself: the first Tab goes to its first control, and
+        // nothing under it takes a key meanwhile.
+        if (!was)
+            m_returnFocus = focus && focus->window() == m_window ? focus : nullptr;
+        if (!isInside(focus, layer))
+            layer->setFocus(Qt::OtherFocusReason);
+    } else {
+        QWidget* back = m_returnFocus;
+        m_returnFocus = nullptr;
+        if (back && isReachable(back))
+            back->setFocus(Qt::OtherFocusReason);
+        else if (!focus || !isReachable(focus))
+            m_window->setFocus(Qt::OtherFocusReason);
+    }
+    placeRing();
+}
+
+bool KTKeyboard::handleKey(QWidget* receiver, QKeyEvent* key) {
+    Q_UNUSED(receiver);
+    if (isBackKey(key))
+        return false;
+    layerChanged();
+    const int k = key->key();
+    const Qt::KeyboardModifiers mods = key->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+    if ((k == Qt::Key_Tab || k == Qt::Key_Backtab) && mods == Qt::NoModifier) {
+        const bool back = k == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier);
+        moveFocus(!back);
+        return true;
+    }
+    QWidget* focus = QApplication::focusWidget();
+    QWidget* front = scope();
+    const bool holdsFocusOnly = focus == front || focus == m_window;
+    if (focus && focus->window() == m_window && !holdsFocusOnly && !isReachable(focus)) {
+        // Under a dialog, a pushed page or out of sight: the key goes nowhere.
+        return true;
+    }
+    const bool enter = k == Qt::Key_Return || k == Qt::Key_Enter;
+    const bool space = k == Qt::Key_Space;
+    if (!(enter || space) || mods != Qt::NoModifier)
+        return false;
+    if (focus && isTextInput(focus))
+        return false;
+    if (!focus || holdsFocusOnly || !(focus->focusPolicy() & Qt::TabFocus)) {
+        // Nothing of its own has the focus: Return presses the default of the dialog in front.
+        if (enter && front != m_window)
+            if (QAbstractButton* def = KTBackKeys::defaultControl(front); def && !key->isAutoRepeat())
+                def->click();
+        return front != m_window;
+    }
+    if (!key->isAutoRepeat())
+        press(focus);
+    return true;
+}
+
+bool KTKeyboard::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
+        if (!m_window || !watched->isWidgetType())
+            return false;
+        auto* receiver = static_cast<QWidget*>(watched);
+        if (receiver->window() != m_window)
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (type == QEvent::KeyPress)
+            return handleKey(receiver, key);
+        // A release belongs to its press: a space pressed here leaves no half press behind.
+        QWidget* focus = QApplication::focusWidget();
+        return key->key() == Qt::Key_Space && focus && !isTextInput(focus);
+    }
+    if ((type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show || type == QEvent::Hide) &&
+        std::any_of(m_watched.cbegin(), m_watched.cend(), [watched](const auto& w) { return w == watched; }))
+        placeRing();
+    return false;
+}
+
+void KTKeyboard::focusChanged(QWidget*, QWidget* now) {
+    watchAncestors(now && now->window() == m_window ? now : nullptr);
+    placeRing();
+}
+
+void KTKeyboard::watchAncestors(QWidget* w) {
+    m_watched.clear();
+    for (QWidget* p = w; p && p != m_window; p = p->parentWidget())
+        m_watched.append(p);
+}
+
+void KTKeyboard::placeRing() {
+    if (!m_window)
+        return;
+    QWidget* focus = QApplication::focusWidget();
+    const bool shows = focus && focus->window() == m_window && focus != m_window && focus != scope() &&
+                       (focus->focusPolicy() & Qt::TabFocus) && !isTextInput(focus) && isReachable(focus);
+    if (!shows) {
+        m_ring->hide();
+        return;
+    }
+    const QRect r(focus->mapTo(m_window.data(), QPoint(0, 0)), focus->size());
+    const int o = FocusRing::kOutset;
+    m_ring->setGeometry(r.adjusted(-o, -o, o, o));
+    m_ring->raise();
+    m_ring->show();
+}

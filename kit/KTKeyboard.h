@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+class KTWindow;
+class QKeyEvent;
+
+// The keyboard of a desktop user on the window's pages. Every window has one (KTWindow makes it).
+//
+// - Tab and Shift+Tab walk the controls a press reaches, in reading order (top to bottom, left to
+//   right, a part of the page before the next), and wrap. Only what lies in front takes part: the
+//   dialog, sheet or list in front (KTWindow::frontLayer()) while it is shown, else the controls
+//   a press would reach now (shown, enabled and not covered by a page or bar over them). A
+//   control scrolled out of its list is brought into view as it takes the focus.
+// - Keys meant for a widget that is no longer in front (under a dialog, under a pushed page,
+//   hidden) go nowhere; Tab then starts in front.
+// - Return and Space press the control with the focus (a button clicks; a row, cell or card gets
+//   the tap a finger gives it at its centre); Return over a dialog with the focus elsewhere
+//   presses its default button (KTBackKeys::defaultControl()). Held keys press once.
+// - A ring in the app's look shows the control with the focus; text fields show their caret.
+// - While a dialog or sheet is in front, the focus waits on it; when it goes, the focus comes back
+//   to where it was, if that is still in front.
+class KTKeyboard : public QObject {
+    Q_OBJECT
+public:
+    explicit KTKeyboard(KTWindow* window);
+    ~KTKeyboard() override;
+
+    // The keyboard of window, or nullptr.
+    static KTKeyboard* of(const QWidget* window);
+
+    // What Tab walks now, in order.
+    QList<QWidget*> focusChain() const;
+    // The part of the window the keys reach now: the front layer, else the window.
+    QWidget* scope() const;
+    // Whether a press would reach w now: shown, enabled, inside the scope and on top at its
+    // centre (a control in a list counts while the list is on top; it is scrolled to).
+    bool isReachable(const QWidget* w) const;
+    // Moves the focus forwards (or backwards) along the chain; false when there is nothing.
+    bool moveFocus(bool forward);
+    // The ring that shows the focus (hidden while no control shows one).
+    QWidget* focusRing() const { return m_ring; }
+
+    // Lets the ring be drawn in the app's colour.
+    void setRingColor(const QColor& color);
+
+    // Whether the widget draws its own caret rather than a ring.
+    static bool isTextInput(const QWidget* w);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    friend class KTWindow;
+    bool handleKey(QWidget* receiver, QKeyEvent* key);
+    void press(QWidget* w);
+    void focusChanged(QWidget* old, QWidget* now);
+    void placeRing();
+    void watchAncestors(QWidget* w);
+    void layerChanged();
+    QPointer<KTWindow> m_window;
+    QWidget* m_ring = nullptr;
+    QList<QPointer<QWidget>> m_watched;
+    QPointer<QWidget> m_layer;
+    QPointer<QWidget> m_returnFocus;
+    bool m_layerCheckQueued = false;
+};

@@ -1,0 +1,208 @@
+// The keyboard of a desktop user: Tab walks the controls in front in reading order and rings the
+// one with the focus, Return and Space press it, and no key reaches what lies under a dialog, a
+// sheet or a page in front.
+#include <gtest/gtest.h>
+
+#include "UiTestSupport.h"
+
+#include "KTBackKeys.h"
+#include "KTButton.h"
+#include "KTKeyboard.h"
+#include "KTNavigationController.h"
+#include "KTScrollView.h"
+#include "KTWindow.h"
+#include "TestKeyboardWalk.h"
+
+#include <QLineEdit>
+#include <QMouseEvent>
+
+namespace {
+
+using KTTestSupport::pressKey;
+
+// A control that answers a finger's tap, as a row or a card does.
+class Tappable : public QWidget {
+public:
+    explicit Tappable(QWidget* parent) : QWidget(parent) { setFocusPolicy(Qt::TabFocus); }
+    int taps = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override { e->accept(); }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (rect().contains(e->position().toPoint()))
+            ++taps;
+    }
+};
+
+class Keyboard : public NavigationFixture {
+protected:
+    void SetUp() override {
+        NavigationFixture::SetUp();
+        QApplication::setActiveWindow(window.get());
+    }
+    KTButton* button(const QString& title, QWidget* parent, const QRect& at, int* clicks = nullptr) {
+        auto* b = new KTButton(title, parent);
+        b->setObjectName(title);
+        b->setGeometry(at);
+        b->show();
+        if (clicks)
+            QObject::connect(b, &QAbstractButton::clicked, [clicks] { ++*clicks; });
+        return b;
+    }
+    QWidget* pageView() const { return nav->topViewController()->view(); }
+    QStringList visitedNames(const KTTestSupport::TabWalk& walk) const {
+        QStringList out;
+        for (const auto& w : walk.visited)
+            out << (w ? w->objectName() : QStringLiteral("(gone)"));
+        return out;
+    }
+    QWidget* ring() const { return KTKeyboard::of(window.get())->focusRing(); }
+};
+
+TEST_F(Keyboard, TabWalksTheControlsInReadingOrderAndRingsEach) {
+    // Made in another order than they are read; one hidden, one disabled.
+    button(QStringLiteral("last"), pageView(), QRect(200, 400, 120, 40));
+    auto* field = new QLineEdit(pageView());
+    field->setObjectName(QStringLiteral("field"));
+    field->setGeometry(20, 300, 300, 40);
+    field->setText(QStringLiteral("1234"));
+    field->setCursorPosition(4);
+    field->show();
+    button(QStringLiteral("topRight"), pageView(), QRect(200, 120, 120, 40));
+    button(QStringLiteral("topLeft"), pageView(), QRect(20, 130, 120, 30));
+    button(QStringLiteral("hidden"), pageView(), QRect(20, 200, 120, 40))->hide();
+    button(QStringLiteral("disabled"), pageView(), QRect(200, 200, 120, 40))->setEnabled(false);
+
+    const KTTestSupport::TabWalk walk = KTTestSupport::walkTabCycle(window.get());
+    EXPECT_TRUE(walk.faults.isEmpty()) << walk.faults.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(visitedNames(walk), (QStringList{QStringLiteral("topLeft"), QStringLiteral("topRight"),
+                                               QStringLiteral("field"), QStringLiteral("last")}));
+    // Tabbed into, the field keeps its text unselected, with the caret where it was.
+    pressKey(window.get(), Qt::Key_Tab);
+    pressKey(window.get(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), field);
+    EXPECT_FALSE(field->hasSelectedText());
+    QTest::keyClicks(field, QStringLiteral("5"));
+    EXPECT_EQ(field->text(), QStringLiteral("12345"));
+    // Shift+Tab walks back; the ring follows.
+    pressKey(window.get(), Qt::Key_Backtab);
+    ASSERT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("topRight"));
+    EXPECT_TRUE(ring()->isVisible());
+    QWidget* topRight = QApplication::focusWidget();
+    EXPECT_TRUE(
+        ring()->geometry().contains(QRect(topRight->mapTo(window.get(), QPoint()), topRight->size())));
+}
+
+TEST_F(Keyboard, ReturnAndSpacePressTheControlWithTheFocusOnce) {
+    int clicks = 0;
+    button(QStringLiteral("button"), pageView(), QRect(20, 120, 200, 40), &clicks);
+    auto* row = new Tappable(pageView());
+    row->setGeometry(0, 200, 375, 50);
+    row->show();
+    pressKey(window.get(), Qt::Key_Tab);
+    pressKey(window.get(), Qt::Key_Return);
+    pressKey(window.get(), Qt::Key_Space);
+    // Held down, the keys press nothing more.
+    pressKey(window.get(), Qt::Key_Return, Qt::NoModifier, true);
+    pressKey(window.get(), Qt::Key_Space, Qt::NoModifier, true);
+    EXPECT_EQ(clicks, 2);
+    pressKey(window.get(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), row);
+    pressKey(window.get(), Qt::Key_Return);
+    pressKey(window.get(), Qt::Key_Space);
+    EXPECT_EQ(row->taps, 2);
+    EXPECT_EQ(clicks, 2);
+}
+
+TEST_F(Keyboard, KeysStayInsideADialogUntilItCloses) {
+    int under = 0;
+    KTButton* opener = button(QStringLiteral("under"), pageView(), QRect(20, 120, 200, 40), &under);
+    pressKey(window.get(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), opener);
+
+    auto* dialog = new QWidget;
+    int ok = 0;
+    int cancel = 0;
+    KTButton* okButton = button(QStringLiteral("ok"), dialog, QRect(200, 400, 100, 40), &ok);
+    KTButton* cancelButton = button(QStringLiteral("cancel"), dialog, QRect(40, 400, 100, 40), &cancel);
+    KTBackKeys::setDefaultControl(okButton);
+    KTBackKeys::setCancelControl(cancelButton);
+    QObject::connect(cancelButton, &QAbstractButton::clicked, window.get(),
+                     [this, dialog] { window->removeOverlay(dialog); });
+    window->addOverlay(dialog);
+
+    // The page's button under the dialog neither keeps the focus nor takes a key.
+    EXPECT_NE(QApplication::focusWidget(), opener);
+    EXPECT_FALSE(ring()->isVisible());
+    pressKey(window.get(), Qt::Key_Space);
+    EXPECT_EQ(under, 0);
+    // Return presses the default button, once however long it is held.
+    pressKey(window.get(), Qt::Key_Return);
+    pressKey(window.get(), Qt::Key_Return, Qt::NoModifier, true);
+    EXPECT_EQ(ok, 1);
+    // Tab walks the dialog's two buttons and nothing under it.
+    const KTTestSupport::TabWalk walk = KTTestSupport::walkTabCycle(window.get());
+    EXPECT_TRUE(walk.faults.isEmpty()) << walk.faults.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(visitedNames(walk), (QStringList{QStringLiteral("cancel"), QStringLiteral("ok")}));
+    // Space presses the one with the focus: "ok" again, then "cancel", which closes the dialog.
+    ASSERT_EQ(QApplication::focusWidget(), cancelButton);
+    pressKey(window.get(), Qt::Key_Tab);
+    pressKey(window.get(), Qt::Key_Space);
+    EXPECT_EQ(ok, 2);
+    pressKey(window.get(), Qt::Key_Tab);
+    pressKey(window.get(), Qt::Key_Space);
+    EXPECT_EQ(cancel, 1);
+    EXPECT_EQ(under, 0);
+    flushDeletes();
+    // Closed, the focus is back where it was.
+    EXPECT_EQ(QApplication::focusWidget(), opener);
+    EXPECT_TRUE(ring()->isVisible());
+}
+
+TEST_F(Keyboard, NothingCoveredOrHiddenKeepsTheFocus) {
+    int under = 0;
+    KTButton* a = button(QStringLiteral("a"), pageView(), QRect(20, 120, 200, 40), &under);
+    pressKey(window.get(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), a);
+    // A page pushed over it: Space does not reach the page under it, Tab starts on the new page.
+    auto* top = page("B");
+    int onTop = 0;
+    KTButton* b = button(QStringLiteral("b"), top->view(), QRect(20, 300, 200, 40), &onTop);
+    nav->pushViewController(top, true);
+    settle();
+    pressKey(window.get(), Qt::Key_Space);
+    EXPECT_EQ(under, 0);
+    EXPECT_TRUE(QApplication::focusWidget() == nullptr || !QApplication::focusWidget()->isVisible() ||
+                KTTestSupport::isOnTop(QApplication::focusWidget()) ||
+                QApplication::focusWidget() == window.get())
+        << KTTestSupport::describe(QApplication::focusWidget()).toStdString();
+    const KTTestSupport::TabWalk walk = KTTestSupport::walkTabCycle(window.get());
+    EXPECT_TRUE(walk.faults.isEmpty()) << walk.faults.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(walk.visited.contains(b));
+    EXPECT_FALSE(walk.visited.contains(a));
+    // The focused button hides: the focus leaves it for no control rather than one under a page.
+    while (QApplication::focusWidget() != b)
+        pressKey(window.get(), Qt::Key_Tab);
+    b->hide();
+    EXPECT_EQ(QApplication::focusWidget(), window.get());
+    EXPECT_FALSE(ring()->isVisible());
+}
+
+TEST_F(Keyboard, AControlOutOfSightInAListIsBroughtIntoView) {
+    auto* list = new KTScrollView(pageView());
+    list->setGeometry(0, 100, 375, 300);
+    auto* content = new QWidget;
+    content->resize(375, 2000);
+    list->setWidget(content);
+    list->show();
+    QList<KTButton*> rows;
+    for (int i = 0; i < 20; ++i)
+        rows << button(QStringLiteral("row%1").arg(i), content, QRect(0, i * 100, 375, 90));
+    const KTTestSupport::TabWalk walk = KTTestSupport::walkTabCycle(window.get());
+    EXPECT_TRUE(walk.faults.isEmpty()) << walk.faults.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(walk.visited.size(), 20);
+    ASSERT_FALSE(walk.visited.isEmpty());
+    EXPECT_EQ(walk.visited.last(), rows.last());
+}
+
+} // namespace

@@ -1,0 +1,127 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+
+#include "KTCollectionViewCell.h"
+#include "KTKeyboard.h"
+#include "KTTableViewCell.h"
+#include "KTWindow.h"
+
+namespace KTTestSupport {
+
+// A key as the keyboard gives it: to the widget with the focus, else the window.
+inline void pressKey(QWidget* window, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier,
+                     bool autoRepeat = false, const QString& text = QString()) {
+    QWidget* focus = QApplication::focusWidget();
+    QPointer<QWidget> target = focus && focus->window() == window ? focus : window;
+    QKeyEvent down(QEvent::KeyPress, key, mods, text, autoRepeat);
+    QApplication::sendEvent(target, &down);
+    if (!target)
+        return;
+    QKeyEvent up(QEvent::KeyRelease, key, mods, text, autoRepeat);
+    QApplication::sendEvent(target, &up);
+}
+
+// A short name of w for messages: its class, object name and text.
+inline QString describe(const QWidget* w) {
+    if (!w)
+        return QStringLiteral("(none)");
+    QString out = QString::fromLatin1(w->metaObject()->className());
+    if (!w->objectName().isEmpty())
+        out += QLatin1Char('#') + w->objectName();
+    if (auto* b = qobject_cast<const QAbstractButton*>(w); b && !b->text().isEmpty())
+        out += QStringLiteral(" \"") + b->text() + QLatin1Char('"');
+    const QRect r(w->mapTo(w->window(), QPoint(0, 0)), w->size());
+    return out + QStringLiteral(" at %1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+// Whether a finger at the centre of w (as much of it as its parents show) reaches w itself.
+inline bool isOnTop(const QWidget* w) {
+    QWidget* window = w->window();
+    QRect visible = w->rect();
+    for (const QWidget* child = w; child != window; child = child->parentWidget())
+        visible = visible.translated(child->pos()) & child->parentWidget()->rect();
+    if (visible.isEmpty())
+        return false;
+    const QWidget* hit = window->childAt(visible.center());
+    return hit && (hit == w || w->isAncestorOf(hit));
+}
+
+// The controls a press reaches in front (window's front layer, else the window): shown, enabled
+// buttons, list rows and collection cells whose centre a finger reaches.
+inline QList<QWidget*> pressableControls(KTWindow* window) {
+    QWidget* front = window->frontLayer() ? window->frontLayer() : window;
+    QList<QWidget*> out;
+    for (QWidget* w : front->findChildren<QWidget*>()) {
+        const bool control = qobject_cast<QAbstractButton*>(w) || qobject_cast<KTTableViewCell*>(w) ||
+                             qobject_cast<KTCollectionViewCell*>(w);
+        if (control && w->isVisible() && w->isEnabled() &&
+            !w->testAttribute(Qt::WA_TransparentForMouseEvents) && isOnTop(w))
+            out.append(w);
+    }
+    return out;
+}
+
+// What a walk of the Tab cycle met.
+struct TabWalk {
+    QList<QPointer<QWidget>> visited;
+    // One line per stop that broke a rule, and per control Tab never reached.
+    QStringList faults;
+};
+
+// Presses Tab until the focus comes back to where the walk's first Tab put it (at most limit
+// presses). At every stop the focused widget must be shown, on top where a finger would press
+// it, inside what is in front and, unless it is a text field with its caret, drawn with the focus
+// ring around it. Every control a press reaches before the walk must have been visited.
+inline TabWalk walkTabCycle(KTWindow* window, int limit = 120) {
+    TabWalk walk;
+    QApplication::setActiveWindow(window);
+    const QList<QWidget*> pressable = pressableControls(window);
+    QList<QPointer<QWidget>> expected;
+    for (QWidget* w : pressable)
+        expected.append(w);
+    KTKeyboard* keyboard = KTKeyboard::of(window);
+    QWidget* front = window->frontLayer() ? window->frontLayer() : window;
+    QWidget* first = nullptr;
+    for (int i = 0; i < limit; ++i) {
+        pressKey(window, Qt::Key_Tab);
+        QApplication::processEvents();
+        QWidget* focus = QApplication::focusWidget();
+        if (!focus || focus->window() != window || focus == window || focus == front) {
+            if (!expected.isEmpty())
+                walk.faults << QStringLiteral("Tab left the focus on no control (%1)").arg(describe(focus));
+            break;
+        }
+        if (focus == first)
+            break;
+        if (!first)
+            first = focus;
+        walk.visited.append(focus);
+        if (!focus->isVisible())
+            walk.faults << QStringLiteral("focus on a hidden widget: ") + describe(focus);
+        else if (!isOnTop(focus))
+            walk.faults << QStringLiteral("focus on a covered widget: ") + describe(focus);
+        if (front != window && !front->isAncestorOf(focus))
+            walk.faults << QStringLiteral("focus left what is in front: ") + describe(focus);
+        if (!KTKeyboard::isTextInput(focus)) {
+            QWidget* ring = keyboard ? keyboard->focusRing() : nullptr;
+            const QRect at(focus->mapTo(window, QPoint(0, 0)), focus->size());
+            if (!ring || !ring->isVisible() || !ring->geometry().contains(at))
+                walk.faults << QStringLiteral("no ring around ") + describe(focus);
+        }
+    }
+    for (const auto& w : std::as_const(expected)) {
+        if (!w)
+            continue;
+        if (!walk.visited.contains(w))
+            walk.faults << QStringLiteral("Tab never reached ") + describe(w);
+    }
+    return walk;
+}
+
+} // namespace KTTestSupport
