@@ -208,7 +208,11 @@ bool KTBackKeys::eventFilter(QObject* watched, QEvent* event) {
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::MouseButtonPress &&
         type != QEvent::MouseButtonDblClick && type != QEvent::MouseButtonRelease)
         return false;
-    if (!m_window || !watched->isWidgetType() || static_cast<QWidget*>(watched)->window() != m_window)
+    // The filter sees every object's events, among them objects of libraries built without type
+    // information (a web view's items) and widgets in their teardown: the object is asked only
+    // through its meta object, which answers for what it still is.
+    auto* widget = static_cast<QWidget*>(QWidget::staticMetaObject.cast(watched));
+    if (!m_window || !widget || widget->window() != m_window)
         return false;
     if (type == QEvent::KeyRelease) {
         auto* key = static_cast<QKeyEvent*>(event);

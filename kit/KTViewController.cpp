@@ -24,6 +24,17 @@ KTViewController::~KTViewController() {
     KTPresentationController::forget(this);
     delete m_navigationItem;
     m_navigationItem = nullptr;
+    // The view's teardown still sends events and signals (a field losing focus ends its editing):
+    // a subclass's filter or slot would run on members already destroyed, so nothing in the view
+    // reaches this controller any more.
+    if (QWidget* view = m_view.data()) {
+        QList<QObject*> parts = view->findChildren<QObject*>();
+        parts.append(view);
+        for (QObject* part : std::as_const(parts)) {
+            part->removeEventFilter(this);
+            QObject::disconnect(part, nullptr, this, nullptr);
+        }
+    }
     delete m_view.data();
 }
 

@@ -61,7 +61,8 @@ void KOMenuHomeViewController::viewDidLoad() {
     // The tab's field never takes the keyboard: touching it opens the search page.
     m_customNaviView->textField()->setReadOnly(true);
     m_customNaviView->textField()->setFocusPolicy(Qt::NoFocus);
-    m_customNaviView->textField()->installEventFilter(this);
+    m_searchField = m_customNaviView->textField();
+    m_searchField->installEventFilter(this);
 
     m_page = 1;
     QPointer<KOMenuHomeViewController> weak(this);
@@ -129,8 +130,7 @@ void KOMenuHomeViewController::viewDidLayoutSubviews() {
 }
 
 bool KOMenuHomeViewController::eventFilter(QObject* watched, QEvent* event) {
-    if (m_customNaviView && watched == m_customNaviView->textField() &&
-        event->type() == QEvent::MouseButtonRelease) {
+    if (m_searchField && watched == m_searchField.data() && event->type() == QEvent::MouseButtonRelease) {
         textFieldBeginEditingCallBack();
         return true;
     }

@@ -72,7 +72,11 @@ private:
     int m_page = 1;
     QString m_deviceId;
     KTTableView* m_tableView = nullptr;
-    KOMenuSearchNavigationBar* m_customNaviView = nullptr;
+    QPointer<KOMenuSearchNavigationBar> m_customNaviView;
+    // The bar's field, which this controller filters. Held on its own, weakly and as a plain
+    // object: the field gets its last events while it and the bar around it are being destroyed,
+    // when neither answers as what it was.
+    QPointer<QObject> m_searchField;
     KORefreshNormalHeader* m_header = nullptr;
     KORefreshAutoNormalFooter* m_footer = nullptr;
     KORecipeCardPresenter* m_cardPresenter = nullptr;

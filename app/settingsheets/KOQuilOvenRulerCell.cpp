@@ -89,9 +89,11 @@ void KOQuilOvenRulerCell::setTableView(KTTableView* tableView) {
         return;
     if (m_tableView) {
         disconnect(m_tableView, nullptr, this, nullptr);
-        m_tableView->viewport()->removeEventFilter(this);
     }
+    if (m_tableViewport)
+        m_tableViewport->removeEventFilter(this);
     m_tableView = tableView;
+    m_tableViewport = tableView ? tableView->viewport() : nullptr;
     m_lastOffsetY = qQNaN();
     if (!m_tableView)
         return;
@@ -102,7 +104,7 @@ void KOQuilOvenRulerCell::setTableView(KTTableView* tableView) {
         m_lastOffsetY = offset.y();
         updateMaskForTableOffset();
     });
-    m_tableView->viewport()->installEventFilter(this);
+    m_tableViewport->installEventFilter(this);
     m_lastOffsetY = m_tableView->contentOffset().y();
     updateMaskForTableOffset();
 }
@@ -287,11 +289,11 @@ QWidget* KOQuilOvenRulerCell::hitTest(QPoint pos) const {
 bool KOQuilOvenRulerCell::eventFilter(QObject* watched, QEvent* event) {
     // A table that does not scroll lets the user drag this row's ruler from anywhere outside
     // the row: the table's presses outside the row are handed to the ruler's drag surface.
-    if (m_tableView && watched == m_tableView->viewport()) {
-        const QEvent::Type type = event->type();
-        if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove &&
-            type != QEvent::MouseButtonRelease)
-            return KTTableViewCell::eventFilter(watched, event);
+    const QEvent::Type type = event->type();
+    if (watched == m_tableViewport.data() &&
+        (type == QEvent::MouseButtonPress || type == QEvent::MouseMove ||
+         type == QEvent::MouseButtonRelease) &&
+        m_tableView) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         const QPoint global = mouse->globalPosition().toPoint();
         WDScrollSurface* surface = m_rulerView->maskScrollView();

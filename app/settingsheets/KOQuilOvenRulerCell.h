@@ -58,6 +58,9 @@ private:
     QString didEndScrolling(double value);
 
     QPointer<KTTableView> m_tableView;
+    // The table's viewport, which this row filters, as a plain object: the table sends its
+    // viewport's last events while both are being destroyed, when neither answers calls.
+    QPointer<QObject> m_tableViewport;
     QLabel* m_titleLab;
     QWidget* m_rulerMask;
     WDDividingRulerView* m_rulerView;

@@ -94,9 +94,12 @@ protected:
 private:
     void refresh() const {
         for (Tip& tip : m_tips) {
-            if (tip.hud && !tip.hiddenAt) {
-                tip.text = tip.hud->label()->text();
-                tip.mode = tip.hud->mode();
+            // A HUD being destroyed is no longer one (its label may be gone): it keeps the text
+            // it showed.
+            const auto* hud = qobject_cast<const KOProgressHUD*>(tip.hud.data());
+            if (hud && !tip.hiddenAt) {
+                tip.text = hud->label()->text();
+                tip.mode = hud->mode();
             }
         }
     }
