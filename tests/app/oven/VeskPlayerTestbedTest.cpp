@@ -604,6 +604,38 @@ TEST_F(VeskPlayerTestbedTest, AnHlsPlaylistTakesThePlayerNowhereTheEnvironmentsT
     EXPECT_EQ(KOMpvPlayer::liveCoreCount(), 0);
 }
 
+// A no_proxy setting would send the player's HTTP client past the tunnel, straight to the hosts
+// it names, in plain text: under the environment's certificate the stream stops instead, and
+// nothing is asked of its server.
+TEST_F(VeskPlayerTestbedTest, ANoProxySettingStopsTheEnvironmentsStreamBeforeAnyConnection) {
+    const VeskPlayerAuthority authority;
+    KTServerTrust::setServerHost(QStringLiteral("127.0.0.1"));
+    KTServerTrust::setServerCertificateFiles(QStringLiteral("oven-test"),
+                                             {VeskPlayerAuthority::pem(authority.certificate)});
+    qputenv("no_proxy", "127.0.0.2");
+    struct Reset {
+        ~Reset() {
+            qunsetenv("no_proxy");
+            KTServerTrust::setServerHost(QString());
+            KTServerTrust::setServerCertificateFiles(QString(), {});
+        }
+    } reset;
+    VeskPlayerLoopbackServer server(
+        "127.0.0.1",
+        [](const QByteArray&) {
+            return QByteArray(
+                "HTTP/1.1 200 OK\r\nContent-Type: application/vnd.apple.mpegurl\r\n\r\n#EXTM3U\n");
+        },
+        authority.serverConfiguration("127.0.0.1"));
+    KOMpvPlayer player(KOLivePlayerKindOnDemand,
+                       QUrl(QStringLiteral("https://127.0.0.1:%1/live/oven.m3u8").arg(server.port())),
+                       KOLiveStreamOptions::defaultOptions());
+    player.play();
+    EXPECT_EQ(player.status(), KOLivePlayerStatusError);
+    EXPECT_FALSE(KTTestSupport::waitUntil([&] { return server.contacts > 0; }, 300));
+    player.stop();
+}
+
 // What the tunnel answers one request on a connection of its own, once it has closed it.
 QByteArray askPlayerTunnel(const KOPlayerTunnel& tunnel, const QByteArray& request) {
     QTcpSocket socket;
