@@ -92,8 +92,20 @@ QString KTFormat::string(const QString& format, const QVariantList& args) {
             ++i;
             continue;
         }
-        // %[flags][width][.precision][length]conversion
+        // %[position$][flags][width][.precision][length]conversion: a translation may put the
+        // values in its own word order ("%2$@ %1$@"); a position past the values fills in empty.
         qsizetype j = i + 1;
+        int position = -1;
+        {
+            qsizetype k = j;
+            int p = 0;
+            while (k < n && format.at(k).isDigit() && p < 1000)
+                p = p * 10 + format.at(k++).digitValue();
+            if (k > j && k < n && format.at(k) == QLatin1Char('$') && p >= 1) {
+                position = p - 1;
+                j = k + 1;
+            }
+        }
         bool zeroPad = false, leftAlign = false, plus = false;
         while (j < n && QStringLiteral("0-+ #").contains(format.at(j))) {
             zeroPad |= format.at(j) == QLatin1Char('0');
@@ -118,7 +130,8 @@ QString KTFormat::string(const QString& format, const QVariantList& args) {
             break;
         }
         const QChar conv = format.at(j);
-        const QVariant arg = next < args.size() ? args.at(next) : QVariant();
+        const int index = position >= 0 ? position : next;
+        const QVariant arg = index < args.size() ? args.at(index) : QVariant();
         QString piece;
         bool known = true;
         switch (conv.unicode()) {

@@ -12,4 +12,5 @@ public:
 protected:
     uint formType() const override;
     int phoneTakenCode() const override;
+    bool refusesOwnNumber() const override { return true; }
 };

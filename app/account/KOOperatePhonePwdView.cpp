@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPushButton>
 
 #include <utility>
 
@@ -40,6 +41,33 @@ void KOOperatePhonePwdView::setupHeadViews() {
     m_mobileTextFl->setObjectName(QStringLiteral("mobileTextFl"));
     m_loginBtn = KOAccountStyle::actionButton(QString(), this);
     m_loginBtn->setEnabled(false);
+    // A new password is set once and never asked again, so the person can read what was typed
+    // before it becomes the account's: masked by default, shown on request.
+    m_revealBtn = new QPushButton(this);
+    m_revealBtn->setObjectName(QStringLiteral("revealPasswordBtn"));
+    m_revealBtn->setFlat(true);
+    m_revealBtn->setCursor(Qt::PointingHandCursor);
+    m_revealBtn->setFont(KTFont::regular(14));
+    m_revealBtn->setStyleSheet(
+        QStringLiteral("QPushButton { border: none; background: transparent; color: #1D51F3; }"));
+    m_revealBtn->hide();
+    m_countLabel = new QLabel(this);
+    m_countLabel->setObjectName(QStringLiteral("passwordCountLabel"));
+    m_countLabel->setFont(KTFont::regular(12));
+    m_countLabel->setStyleSheet(QStringLiteral("color: #AFB3C1; background: transparent;"));
+    m_countLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_countLabel->hide();
+}
+
+void KOOperatePhonePwdView::showPassword(bool shown) {
+    m_mobileTextFl->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
+    m_revealBtn->setText(KOLocalized(shown ? QStringLiteral("隐藏") : QStringLiteral("显示")));
+    layoutViews();
+}
+
+void KOOperatePhonePwdView::updateCount() {
+    m_countLabel->setText(
+        QStringLiteral("%1/%2").arg(m_mobileTextFl->text().size()).arg(KOAccountStyle::PasswordMax));
 }
 
 bool KOOperatePhonePwdView::isPhoneForm() const {
@@ -62,8 +90,14 @@ void KOOperatePhonePwdView::setOperateType(uint type) {
     m_btnStr = KOLocalized(QString::fromUtf8(texts.button));
     m_mobileTextFl->setPlaceholderText(KOLocalized(QString::fromUtf8(texts.placeholder)));
     // A new password is masked as it is typed, so nobody beside the user reads it off the screen;
-    // the field's end holds its clear button only, so a slip is typed again from the start.
+    // its switch shows it on request.
     m_mobileTextFl->setEchoMode(isPasswordForm() ? QLineEdit::Password : QLineEdit::Normal);
+    m_revealBtn->setVisible(isPasswordForm());
+    m_countLabel->setVisible(isPasswordForm());
+    if (isPasswordForm()) {
+        showPassword(false);
+        updateCount();
+    }
     m_mobileTextFl->setInputMethodHints(isPasswordForm() ? Qt::ImhPreferLatin | Qt::ImhNoPredictiveText
                                                          : Qt::ImhDialableCharactersOnly);
     m_noticeLabel->setVisible(type == OperatePhonePwdTypeBindPhone);
@@ -80,8 +114,11 @@ void KOOperatePhonePwdView::initSignals() {
         } else if (isPasswordForm()) {
             m_loginBtn->setEnabled(typed.size() >= KOAccountStyle::PasswordMin);
             KOAccountStyle::limitEntry(m_mobileTextFl, typed, KOAccountStyle::PasswordMax);
+            updateCount();
         }
     });
+    connect(m_revealBtn, &QAbstractButton::clicked, this,
+            [this]() { showPassword(m_mobileTextFl->echoMode() != QLineEdit::Normal); });
     connect(m_mobileTextFl, &QLineEdit::returnPressed, m_mobileTextFl, &QWidget::clearFocus);
     connect(m_loginBtn, &QAbstractButton::clicked, this, [this]() {
         if (operateBtnActionBlock)
@@ -125,6 +162,13 @@ void KOOperatePhonePwdView::layoutViews() {
         m_noticeLabel->setGeometry(notice);
     m_mobileTextFl->setGeometry(field);
     m_loginBtn->setGeometry(button);
+    if (isPasswordForm()) {
+        // Under the field, clear of its clear button and its red line: the switch at its start,
+        // the count at its end.
+        const int revealW = m_revealBtn->sizeHint().width();
+        m_revealBtn->setGeometry(field.left(), field.bottom() + 1, revealW, 22);
+        m_countLabel->setGeometry(field.left() + revealW, field.bottom() + 1, field.width() - revealW, 22);
+    }
 }
 
 void KOOperatePhonePwdView::startLoading() {

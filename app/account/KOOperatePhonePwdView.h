@@ -19,6 +19,8 @@ enum OperatePhonePwdType : uint {
 // The one-field step of five account pages: a title, one field (a phone number, at most 11
 // characters, or a password of 6 to 16) and one action button. The page drives the button's
 // loading state around its own request.
+class QPushButton;
+
 class KOOperatePhonePwdView : public QWidget {
     Q_OBJECT
 public:
@@ -37,6 +39,10 @@ public:
     KOMarginTextField* mobileTextFl() const { return m_mobileTextFl; }
     KOLoadingButton* loginBtn() const { return m_loginBtn; }
     QString btnStr() const { return m_btnStr; }
+    // The new password's "show"/"hide" switch at the field's end, and the count of its
+    // characters against the limit under it: password forms only.
+    QPushButton* revealBtn() const { return m_revealBtn; }
+    QLabel* countLabel() const { return m_countLabel; }
 
     void startLoading();
     void loadCompleted();
@@ -56,6 +62,8 @@ private:
     void setupHeadViews();
     void initSignals();
     void layoutViews();
+    void showPassword(bool shown);
+    void updateCount();
 
     uint m_operateType = 0;
     bool m_configured = false;
@@ -63,5 +71,7 @@ private:
     QLabel* m_noticeLabel = nullptr;
     KOMarginTextField* m_mobileTextFl = nullptr;
     KOLoadingButton* m_loginBtn = nullptr;
+    QPushButton* m_revealBtn = nullptr;
+    QLabel* m_countLabel = nullptr;
     QString m_btnStr;
 };

@@ -5,6 +5,7 @@
 #include "account/KOOperatePhonePwdView.h"
 #include "session/KOLoginModViewModel.h"
 #include "session/KOLoginUtil.h"
+#include "session/KOUserInfo.h"
 #include "widgets/KPAlertView.h"
 #include "widgets/KPTipsUtil.h"
 
@@ -85,6 +86,11 @@ void KOPhoneCodeStepVC::initSignals() {
 void KOPhoneCodeStepVC::viewsDataRequest() {
     if (!KOLoginUtil::validateTelNumber(m_phoneNum)) {
         KPTipsUtil::showTips(KOLocalized(QStringLiteral("请输入正确的手机号")));
+        return;
+    }
+    // The service would call the account's own number "bound to another account".
+    if (refusesOwnNumber() && m_phoneNum == KOUserInfo::userInfo()->phone()) {
+        KPTipsUtil::showTips(KOLocalized(QStringLiteral("新手机号与当前手机号相同")));
         return;
     }
     QPointer<KOPhoneCodeStepVC> weak(this);

@@ -35,6 +35,9 @@ protected:
     virtual uint formType() const = 0;
     // The refusal that means "this number belongs to another account" (0: none).
     virtual int phoneTakenCode() const { return 0; }
+    // Whether the account's own number is refused before anything is sent (moving the account
+    // to the number it already has).
+    virtual bool refusesOwnNumber() const { return false; }
     // What the send request and the code page carry besides number and purpose.
     virtual void fillRequest() {}
     virtual int loginTypeForCodePage() const { return 0; }

@@ -101,7 +101,9 @@ void KODeviceShareController::viewDidLoad() {
     m_bag.add(m_menuViewModel.renameCommand().values().subscribe([weak](const QVariant&) {
         if (!weak)
             return;
-        KPTipsUtil::showTips(KOLocalized(QStringLiteral("烤箱修改名称成功")));
+        // Beside the code, not over it: the person may be showing it to someone.
+        KPTipsUtil::showTipsClearOf(KOLocalized(QStringLiteral("烤箱修改名称成功")), weak->view(),
+                                    weak->m_codeView);
         const QString name = weak->m_deviceNameTextField->text();
         weak->m_shownName = name;
         KOUserInfo* info = KOUserInfo::userInfo();
@@ -238,7 +240,7 @@ void KODeviceShareController::clickCodeView() {
 void KODeviceShareController::textChanged(const QString& text) {
     if (text.size() > KOOvenDeviceModel::CustomNameLimit) {
         m_deviceNameTextField->setText(KTTextLimit::truncated(text, KOOvenDeviceModel::CustomNameLimit));
-        KPTipsUtil::showTips(KOLocalized(QStringLiteral("限制16个字符")), view());
+        KPTipsUtil::showTipsClearOf(KOLocalized(QStringLiteral("限制16个字符")), view(), m_codeView);
     }
 }
 

@@ -595,8 +595,8 @@ void KOCookingViewModel::setpageDataWithCooking(const QString& unit) {
         probeBlock();
         break;
     case CookingModeSlowCook:
-        topText = grey(
-            fmt(QStringLiteral("%@ %@"), {gearNameOfType(KOCookingModeCatalogue::GearSetTypeTemp), name}));
+        topText = grey(fmt(QStringLiteral("档位 %@ 模式 %@"),
+                           {gearNameOfType(KOCookingModeCatalogue::GearSetTypeTemp), name}));
         probeBlock();
         break;
     case CookingModeReheat:
@@ -620,8 +620,8 @@ void KOCookingViewModel::setpageDataWithCooking(const QString& unit) {
             updateNotProbeInsertAndNotProbeEnable(unit);
         break;
     case CookingModeBroil:
-        topText = grey(
-            fmt(QStringLiteral("%@ %@"), {gearNameOfType(KOCookingModeCatalogue::GearSetTypePower), name}));
+        topText = grey(fmt(QStringLiteral("档位 %@ 模式 %@"),
+                           {gearNameOfType(KOCookingModeCatalogue::GearSetTypePower), name}));
         probeBlock();
         break;
     case CookingModeBake:
@@ -656,8 +656,8 @@ void KOCookingViewModel::setpageDataWithCooking(const QString& unit) {
         break;
     }
     case CookingModeToast:
-        topText =
-            grey(fmt(QStringLiteral("%@ %@"), {name, fmt(QStringLiteral("%ld档"), {num(recipeGearValue)})}));
+        topText = grey(fmt(QStringLiteral("模式 %@ 档位 %@"),
+                           {name, fmt(QStringLiteral("%ld档"), {num(recipeGearValue)})}));
         centerText = white(foodNowText(unit));
         bottomText = grey(QString());
         updateTimedCountdown();
@@ -704,16 +704,16 @@ void KOCookingViewModel::setpageDataWithDoneContinueCooking(const QString& unit)
     const QString name = recipeNameValue.value().value_or(QString());
     switch (num(recipeMenuValue)) {
     case CookingModeBroil:
-        topText = grey(
-            fmt(QStringLiteral("%@ %@"), {gearNameOfType(KOCookingModeCatalogue::GearSetTypePower), name}));
+        topText = grey(fmt(QStringLiteral("档位 %@ 模式 %@"),
+                           {gearNameOfType(KOCookingModeCatalogue::GearSetTypePower), name}));
         break;
     case CookingModeSlowCook:
-        topText = grey(
-            fmt(QStringLiteral("%@ %@"), {name, gearNameOfType(KOCookingModeCatalogue::GearSetTypeTemp)}));
+        topText = grey(fmt(QStringLiteral("模式 %@ 档位 %@"),
+                           {name, gearNameOfType(KOCookingModeCatalogue::GearSetTypeTemp)}));
         break;
     case CookingModeToast:
-        topText = grey(
-            fmt(QStringLiteral("%@ %@"), {name, gearNameOfType(KOCookingModeCatalogue::GearSetTypePower)}));
+        topText = grey(fmt(QStringLiteral("模式 %@ 档位 %@"),
+                           {name, gearNameOfType(KOCookingModeCatalogue::GearSetTypePower)}));
         break;
     default:
         topText = grey(fmt(QStringLiteral("%@ %@%@"), {name, dec(num(pipeTempValue)), unit}));

@@ -78,7 +78,7 @@ void KOInfosAssociatedController::viewDidLoad() {
             }
         }
         weak->m_tableView->reloadData();
-        KPTipsUtil::showSuccessWithTips(KOLocalized(QStringLiteral("解绑成功")));
+        KPTipsUtil::showSuccessWithTips(KOLocalized(QStringLiteral("解绑成功_三方账号")));
     });
     m_bag += vm->unassociatedInfoCommand().errors().subscribe(
         [](const KTError& error) { KPTipsUtil::showErrorWithTips(KOLocalized(error.domain)); });

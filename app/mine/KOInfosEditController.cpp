@@ -322,8 +322,8 @@ void KOInfosEditController::showRefusal(bool camera, KOCameraFeed::Failure failu
 void KOInfosEditController::didFinishPickingImage(const QImage& image) {
     if (image.isNull()) {
         // The chosen file holds no picture this app can read: the dialog has closed, so say why
-        // nothing changes.
-        KPTipsUtil::showTips(KOLocalized(QStringLiteral("加载失败")), view());
+        // nothing changes, in words that tell the person what to choose instead.
+        KPTipsUtil::showTips(KOLocalized(QStringLiteral("所选文件不是图片")), view());
         return;
     }
     KPTipsUtil::showHUDWithMessage(KOLocalized(QStringLiteral("上传头像")), view());

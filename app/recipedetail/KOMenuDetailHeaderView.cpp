@@ -3,6 +3,7 @@
 #include "recipedetail/KOMenuDetailViewModel.h"
 #include "recipes/KOMenuTabCell.h"
 #include "session/KODateText.h"
+#include "widgets/KOElidingLabel.h"
 
 #include <KTBoxView.h>
 #include <KTButton.h>
@@ -87,7 +88,8 @@ void KOMenuDetailHeaderView::setupUI() {
     m_whiteView = new QWidget(this);
     KTView::setBackgroundColor(m_whiteView, Qt::white);
 
-    m_nameLb = new QLabel(this);
+    // The cloud's name may be longer than a line (a Spanish one often is): it ends in "…".
+    m_nameLb = new KOElidingLabel(this);
     m_nameLb->setObjectName(QStringLiteral("detailName"));
     m_nameLb->setFont(KTFont::medium(24));
     m_nameLb->setStyleSheet(QStringLiteral("color: #000000; background: transparent;"));

@@ -160,7 +160,7 @@ void KOMenuDetailViewModel::createSectionsWithDetailModel(const std::shared_ptr<
             names.append(c.name);
         KOMenuDetailSectionViewModel tools;
         tools.title = KOLocalized(QStringLiteral("烹饪工具"));
-        tools.items.append(textRow(MenuDetailCellTypeTools, names.join(QStringLiteral("、"))));
+        tools.items.append(textRow(MenuDetailCellTypeTools, names.join(KOLocalized(QStringLiteral("、")))));
         sections.append(tools);
     }
     KOMenuDetailSectionViewModel steps;

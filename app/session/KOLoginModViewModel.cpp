@@ -107,13 +107,15 @@ std::function<void()> retryLater(const std::shared_ptr<Request>& request, Block 
 } // namespace
 
 QString KOLoginModViewModel::failureMessage(const KPNetworkResponse& response) {
+    // The network module names its failures by their Chinese texts ("网络连接失败"): the user
+    // reads them in the language of the app, as every other text.
     const KPNetworkError error = response.error();
     if (error.isValid() && !error.domain().isEmpty())
-        return error.domain();
+        return KOLocalized(error.domain());
     const QString msg = contentMsg(response);
     if (!msg.isEmpty())
         return msg;
-    return kFailureFallback;
+    return KOLocalized(kFailureFallback);
 }
 
 QString KOLoginModViewModel::successMessage(const KPNetworkResponse& response) {

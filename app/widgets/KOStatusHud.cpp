@@ -11,6 +11,7 @@
 #include "widgets/KOLayerShadowView.h"
 #include "widgets/KOShadowPainter.h"
 #include "widgets/KOSnapshotScale.h"
+#include "widgets/KOWindowCate.h"
 #include <KTImage.h>
 
 namespace {
@@ -110,6 +111,15 @@ KOStatusHud* KOStatusHud::showWithImageName(const QString& imageName, const QStr
     hud->place();
     hud->show();
     hud->raise();
+    // A sheet open on the view stays in front: the banner goes under its backdrop, dimmed with
+    // the page, and its "view details" cannot push a page over the sheet.
+    for (QObject* child : inView->children()) {
+        auto* widget = qobject_cast<QWidget*>(child);
+        if (widget && widget != hud && widget->isVisible() && KOWindowCate::isOverlay(widget)) {
+            hud->stackUnder(widget);
+            break;
+        }
+    }
     hud->scale(0.0, 1.0, 1.0, 1.0);
     return hud;
 }

@@ -14,6 +14,9 @@ QPointer<QWidget>& mainWindowSlot() {
     return w;
 }
 
+// Marks the overlays added on a view.
+constexpr const char* kOverlayProperty = "korvelOverlay";
+
 // Keeps an overlay covering its window when the window changes size.
 class KOOverlayFollower : public QObject {
 public:
@@ -61,10 +64,15 @@ void KOWindowCate::addOverlay(QWidget* window, QWidget* overlay) {
         return;
     }
     overlay->setParent(window);
+    overlay->setProperty(kOverlayProperty, true);
     overlay->setGeometry(window->rect());
     window->installEventFilter(new KOOverlayFollower(overlay));
     overlay->show();
     overlay->raise();
+}
+
+bool KOWindowCate::isOverlay(const QWidget* widget) {
+    return widget && widget->property(kOverlayProperty).toBool();
 }
 
 void KOWindowCate::removeOverlay(QWidget* overlay) {

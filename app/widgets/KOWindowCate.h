@@ -19,6 +19,9 @@ public:
     // Puts an overlay over the whole window, above everything shown there, and keeps it the
     // window's size.
     static void addOverlay(QWidget* window, QWidget* overlay);
+    // Whether a widget is an overlay added on a view (a sheet with its backdrop): what a page puts
+    // on the view later goes under it.
+    static bool isOverlay(const QWidget* widget);
     // Takes an overlay off its window at once and deletes it later.
     static void removeOverlay(QWidget* overlay);
 };

@@ -396,8 +396,7 @@
     <message>
         <source>科维尔公司 版权所有
 Copyright © Korvel. All Rights Reserved.</source>
-        <translation>Korvel. All rights reserved.
-Copyright © Korvel. All Rights Reserved.</translation>
+        <translation>Copyright © Korvel. All rights reserved.</translation>
     </message>
     <message>
         <source>科维尔App《用户协议》</source>
@@ -589,7 +588,7 @@ Copyright © Korvel. All Rights Reserved.</translation>
     </message>
     <message>
         <source>解绑成功</source>
-        <translation>Unlinked</translation>
+        <translation>Oven unpaired</translation>
     </message>
     <message>
         <source>确定要解绑第三方账号吗？</source>
@@ -657,7 +656,7 @@ Copyright © Korvel. All Rights Reserved.</translation>
     </message>
     <message>
         <source>绑定手机号</source>
-        <translation>Bind phone number</translation>
+        <translation>Link phone number</translation>
     </message>
     <message>
         <source>下一步</source>
@@ -909,7 +908,7 @@ Copyright © Korvel. All Rights Reserved.</translation>
     </message>
     <message>
         <source>手机号已绑定其他账号，请登录该账号解绑后重试</source>
-        <translation>This number belongs to another account. Sign in to that account, unbind it and try again</translation>
+        <translation>This number is linked to another account. Sign in to that account, unlink it and try again.</translation>
     </message>
     <message>
         <source>为了保证您的账号安全，请验证身份</source>
@@ -1490,6 +1489,38 @@ cooking time</translation>
     <message>
         <source>连续点击5次以上,进入环境切换功能</source>
         <translation>Tap 5+ times to switch servers</translation>
+    </message>
+    <message>
+        <source>档位 %@ 模式 %@</source>
+        <translation>%2$@ (%1$@)</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>模式 %@ 档位 %@</source>
+        <translation>%1$@ (%2$@)</translation>
+    </message>
+    <message>
+        <source>解绑成功_三方账号</source>
+        <translation>Unlinked</translation>
+    </message>
+    <message>
+        <source>显示</source>
+        <translation>Show</translation>
+    </message>
+    <message>
+        <source>隐藏</source>
+        <translation>Hide</translation>
+    </message>
+    <message>
+        <source>新手机号与当前手机号相同</source>
+        <translation>This is already your account's phone number</translation>
+    </message>
+    <message>
+        <source>所选文件不是图片</source>
+        <translation>The chosen file is not a picture</translation>
     </message>
 </context>
 </TS>

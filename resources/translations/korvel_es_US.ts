@@ -214,7 +214,7 @@
     </message>
     <message>
         <source>开始发酵</source>
-        <translation>Fermentar</translation>
+        <translation>Iniciar fermentación</translation>
     </message>
     <message>
         <source>烹饪时长：</source>
@@ -396,8 +396,7 @@
     <message>
         <source>科维尔公司 版权所有
 Copyright © Korvel. All Rights Reserved.</source>
-        <translation>Korvel. Todos los derechos reservados.
-Copyright © Korvel. All Rights Reserved.</translation>
+        <translation>Copyright © Korvel. Todos los derechos reservados.</translation>
     </message>
     <message>
         <source>科维尔App《用户协议》</source>
@@ -589,7 +588,7 @@ Copyright © Korvel. All Rights Reserved.</translation>
     </message>
     <message>
         <source>解绑成功</source>
-        <translation>Desvinculada</translation>
+        <translation>Horno desvinculado</translation>
     </message>
     <message>
         <source>确定要解绑第三方账号吗？</source>
@@ -1089,7 +1088,7 @@ el tiempo</translation>
     </message>
     <message>
         <source>开始空气炸</source>
-        <translation>Freír con aire</translation>
+        <translation>Iniciar fritura</translation>
     </message>
     <message>
         <source>开始烘焙</source>
@@ -1121,7 +1120,7 @@ el tiempo</translation>
     </message>
     <message>
         <source>开始保温</source>
-        <translation>Mantener caliente</translation>
+        <translation>Iniciar conservación en caliente</translation>
     </message>
     <message>
         <source>温度</source>
@@ -1490,6 +1489,38 @@ el tiempo</translation>
     <message>
         <source>连续点击5次以上,进入环境切换功能</source>
         <translation>5+ toques: cambiar entorno</translation>
+    </message>
+    <message>
+        <source>档位 %@ 模式 %@</source>
+        <translation>%2$@ (%1$@)</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>模式 %@ 档位 %@</source>
+        <translation>%1$@ (%2$@)</translation>
+    </message>
+    <message>
+        <source>解绑成功_三方账号</source>
+        <translation>Cuenta desvinculada</translation>
+    </message>
+    <message>
+        <source>显示</source>
+        <translation>Mostrar</translation>
+    </message>
+    <message>
+        <source>隐藏</source>
+        <translation>Ocultar</translation>
+    </message>
+    <message>
+        <source>新手机号与当前手机号相同</source>
+        <translation>Este ya es el número de teléfono de su cuenta</translation>
+    </message>
+    <message>
+        <source>所选文件不是图片</source>
+        <translation>El archivo elegido no es una imagen</translation>
     </message>
 </context>
 </TS>

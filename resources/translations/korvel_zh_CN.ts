@@ -1493,5 +1493,37 @@ Copyright © Korvel. All Rights Reserved.</translation>
         <source>连续点击5次以上,进入环境切换功能</source>
         <translation>连续点击5次以上,进入环境切换功能</translation>
     </message>
+    <message>
+        <source>档位 %@ 模式 %@</source>
+        <translation>%@ %@</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>、</translation>
+    </message>
+    <message>
+        <source>模式 %@ 档位 %@</source>
+        <translation>%@ %@</translation>
+    </message>
+    <message>
+        <source>解绑成功_三方账号</source>
+        <translation>解绑成功</translation>
+    </message>
+    <message>
+        <source>显示</source>
+        <translation>显示</translation>
+    </message>
+    <message>
+        <source>隐藏</source>
+        <translation>隐藏</translation>
+    </message>
+    <message>
+        <source>新手机号与当前手机号相同</source>
+        <translation>新手机号与当前手机号相同</translation>
+    </message>
+    <message>
+        <source>所选文件不是图片</source>
+        <translation>所选文件不是图片</translation>
+    </message>
 </context>
 </TS>

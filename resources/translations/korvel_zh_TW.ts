@@ -37,7 +37,7 @@
     </message>
     <message>
         <source>您的账号已在其它设备登录</source>
-        <translation>您的帳號已在其它裝置登入</translation>
+        <translation>您的帳號已在其他裝置登入</translation>
     </message>
     <message>
         <source>知道了</source>
@@ -59,7 +59,7 @@
     </message>
     <message>
         <source>用户登录超时</source>
-        <translation>用戶登入逾時</translation>
+        <translation>登入逾時</translation>
     </message>
     <message>
         <source>检测到当前网络未打开</source>
@@ -119,7 +119,7 @@
     </message>
     <message>
         <source>点击或上拉加载更多</source>
-        <translation>點擊或上拉載入更多</translation>
+        <translation>點選或上拉載入更多</translation>
     </message>
     <message>
         <source>正在加载更多的数据...</source>
@@ -167,7 +167,7 @@
     </message>
     <message>
         <source>获取设备信息失败</source>
-        <translation>獲取設備資訊失敗</translation>
+        <translation>取得裝置資訊失敗</translation>
     </message>
     <message>
         <source>保存</source>
@@ -195,7 +195,7 @@
     </message>
     <message>
         <source>不可低于当前设置的探针温度</source>
-        <translation>不可低於當前設定的探針溫度</translation>
+        <translation>不可低於目前設定的探針溫度</translation>
     </message>
     <message>
         <source>中修改。</source>
@@ -268,8 +268,8 @@
     <message>
         <source>烤箱已配置好所有参数，
 点击按钮开始保温吧</source>
-        <translation>烤箱已配置好所有參數，
-點擊按鈕開始保溫吧</translation>
+        <translation>烤箱已設定好所有參數，
+點選按鈕開始保溫吧</translation>
     </message>
     <message>
         <source>烤箱温度过高</source>
@@ -293,7 +293,7 @@
     </message>
     <message>
         <source>暂无数据</source>
-        <translation>暫無數據</translation>
+        <translation>暫無資料</translation>
     </message>
     <message>
         <source>食材清单</source>
@@ -345,11 +345,11 @@
     </message>
     <message>
         <source>请将食物探针插入烤箱内左侧接口</source>
-        <translation>請將食物探針插入烤箱內左側介面</translation>
+        <translation>請將食物探針插入烤箱左側插孔</translation>
     </message>
     <message>
         <source>您无法对烤箱进行任何远程操作。可在烤箱的"设置-远程控制"中修改。</source>
-        <translation>您無法對烤箱進行任何遠程操作。可在烤箱的"設置-遠程控制"中修改。</translation>
+        <translation>您無法對烤箱進行任何遠端操作。可在烤箱的「設定-遠端控制」中修改。</translation>
     </message>
     <message>
         <source>食物探针过热</source>
@@ -361,7 +361,7 @@
     </message>
     <message>
         <source>烤箱当前温度%@%@，高于您设置的发酵温度。建议打开箱门静置几分钟后再点击“开始发酵”</source>
-        <translation>烤箱當前溫度%@%@，高於您設定的發酵溫度。建議打開箱門靜置幾分鐘後再點擊「開始發酵」</translation>
+        <translation>烤箱目前溫度%@%@，高於您設定的發酵溫度。建議打開箱門靜置幾分鐘後再點選「開始發酵」</translation>
     </message>
     <message>
         <source>空气炸</source>
@@ -471,11 +471,11 @@ Copyright © Korvel. All Rights Reserved.</translation>
     </message>
     <message>
         <source>1、请检查设备和路由器是否正常接入网络。</source>
-        <translation>1、請檢查設備和路由器是否正常接入網路。</translation>
+        <translation>1、請檢查裝置和路由器是否正常連上網路。</translation>
     </message>
     <message>
         <source>2、可能是路由器允许接入的设备数量已经超过最大限制。</source>
-        <translation>2、可能是路由器允許接入的設備數量已經超過最大限制。</translation>
+        <translation>2、可能是路由器允許連線的裝置數量已經超過上限。</translation>
     </message>
     <message>
         <source>3、可能是路由器的WiFi为5G频段，请切换到2.4G频段。</source>
@@ -487,15 +487,15 @@ Copyright © Korvel. All Rights Reserved.</translation>
     </message>
     <message>
         <source>下载“科维尔”App扫描该二维码，分享使用吧！</source>
-        <translation>下載「科維爾」App掃描該二維碼，分享使用吧！</translation>
+        <translation>下載「科維爾」App掃描此QR碼，一起使用吧！</translation>
     </message>
     <message>
         <source>二维码信息有误</source>
-        <translation>二維碼資訊有誤</translation>
+        <translation>QR碼資訊有誤</translation>
     </message>
     <message>
         <source>二维码加载失败</source>
-        <translation>二維碼載入失敗</translation>
+        <translation>QR碼載入失敗</translation>
     </message>
     <message>
         <source>产品型号</source>
@@ -507,7 +507,7 @@ Copyright © Korvel. All Rights Reserved.</translation>
     </message>
     <message>
         <source>共享设备</source>
-        <translation>共享設備</translation>
+        <translation>共享裝置</translation>
     </message>
     <message>
         <source>去开启</source>
@@ -515,7 +515,7 @@ Copyright © Korvel. All Rights Reserved.</translation>
     </message>
     <message>
         <source>开启系统通知以接收消息提醒</source>
-        <translation>開啟系統通知以接收消息提醒</translation>
+        <translation>開啟系統通知以接收訊息提醒</translation>
     </message>
     <message>
         <source>本机没有系统通知服务，提醒不会在此弹出</source>
@@ -523,19 +523,19 @@ Copyright © Korvel. All Rights Reserved.</translation>
     </message>
     <message>
         <source>您现在可以远程控制烤箱</source>
-        <translation>您現在可以遠程控制烤箱</translation>
+        <translation>您現在可以遠端控制烤箱</translation>
     </message>
     <message>
         <source>扫描设备二维码</source>
-        <translation>掃描設備二維碼</translation>
+        <translation>掃描裝置QR碼</translation>
     </message>
     <message>
         <source>扫码绑定</source>
-        <translation>掃碼綁定</translation>
+        <translation>掃描QR碼綁定</translation>
     </message>
     <message>
         <source>接受设备提醒</source>
-        <translation>接受設備提醒</translation>
+        <translation>接收裝置提醒</translation>
     </message>
     <message>
         <source>接收系统提醒</source>
@@ -551,15 +551,15 @@ Copyright © Korvel. All Rights Reserved.</translation>
     </message>
     <message>
         <source>新设备绑定</source>
-        <translation>新設備綁定</translation>
+        <translation>新裝置綁定</translation>
     </message>
     <message>
         <source>是否确定退出登录？</source>
-        <translation>是否確定退出登錄？</translation>
+        <translation>確定要登出嗎？</translation>
     </message>
     <message>
         <source>最多16个字符</source>
-        <translation>最多16個字符</translation>
+        <translation>最多16個字元</translation>
     </message>
     <message>
         <source>正在绑定</source>
@@ -567,15 +567,15 @@ Copyright © Korvel. All Rights Reserved.</translation>
     </message>
     <message>
         <source>没有摄像头或摄像头不可用</source>
-        <translation>沒有攝像頭或攝像頭不可用</translation>
+        <translation>沒有相機或相機無法使用</translation>
     </message>
     <message>
         <source>消息设置</source>
-        <translation>消息設置</translation>
+        <translation>訊息設定</translation>
     </message>
     <message>
         <source>点击二维码手动刷新</source>
-        <translation>點擊二維碼手動刷新</translation>
+        <translation>點選QR碼手動重新整理</translation>
     </message>
     <message>
         <source>烤箱修改名称成功</source>
@@ -583,11 +583,11 @@ Copyright © Korvel. All Rights Reserved.</translation>
     </message>
     <message>
         <source>相册</source>
-        <translation>相冊</translation>
+        <translation>相簿</translation>
     </message>
     <message>
         <source>相机权限未开启，请进入“设置-隐私-相机”中开启相机权限</source>
-        <translation>相機權限未開啟，請進入「設置-隱私-相機」中開啟相機權限</translation>
+        <translation>相機權限未開啟，請至「設定-隱私權-相機」開啟相機權限</translation>
     </message>
     <message>
         <source>绑定失败</source>
@@ -607,39 +607,39 @@ Copyright © Korvel. All Rights Reserved.</translation>
     </message>
     <message>
         <source>解绑后，该用户将不能再使用手机端控制设备</source>
-        <translation>解綁後，該用戶將不能再使用手機端控制設備</translation>
+        <translation>解除綁定後，該使用者將無法再用手機控制裝置</translation>
     </message>
     <message>
         <source>解绑后，该账号将不能再使用移动端控制设备</source>
-        <translation>解綁後，該賬號將不能再使用移動端控制設備</translation>
+        <translation>解除綁定後，該帳號將無法再用行動裝置控制裝置</translation>
     </message>
     <message>
         <source>解绑成功</source>
-        <translation>解綁成功</translation>
+        <translation>解除綁定成功</translation>
     </message>
     <message>
         <source>设备信息</source>
-        <translation>設備信息</translation>
+        <translation>裝置資訊</translation>
     </message>
     <message>
         <source>设备新版本更新</source>
-        <translation>設備新版本更新</translation>
+        <translation>裝置新版本更新</translation>
     </message>
     <message>
         <source>设备菜单</source>
-        <translation>設備菜單</translation>
+        <translation>裝置選單</translation>
     </message>
     <message>
         <source>设备解绑</source>
-        <translation>設備解綁</translation>
+        <translation>解除綁定裝置</translation>
     </message>
     <message>
         <source>请对准设备二维码扫描</source>
-        <translation>請對準設備二維碼掃描</translation>
+        <translation>請對準裝置QR碼掃描</translation>
     </message>
     <message>
         <source>请将设备尽量靠近路由器</source>
-        <translation>請將設備盡量靠近路由器</translation>
+        <translation>請將裝置盡量靠近路由器</translation>
     </message>
     <message>
         <source>请检查网络后重试</source>
@@ -647,11 +647,11 @@ Copyright © Korvel. All Rights Reserved.</translation>
     </message>
     <message>
         <source>请检查网络连接</source>
-        <translation>請檢查網路連接</translation>
+        <translation>請檢查網路連線</translation>
     </message>
     <message>
         <source>请输入设备名称</source>
-        <translation>請輸入設備名稱</translation>
+        <translation>請輸入裝置名稱</translation>
     </message>
     <message>
         <source>轻触照亮</source>
@@ -671,15 +671,15 @@ Copyright © Korvel. All Rights Reserved.</translation>
     </message>
     <message>
         <source>限制16个字符</source>
-        <translation>限制16個字符</translation>
+        <translation>限制16個字元</translation>
     </message>
     <message>
         <source>手机号登录/注册</source>
-        <translation>手機號登錄/註冊</translation>
+        <translation>手機號碼登入/註冊</translation>
     </message>
     <message>
         <source>未注册的手机号验证通过后将自动注册</source>
-        <translation>未註冊的手機號驗證通過後將自動註冊</translation>
+        <translation>未註冊的手機號碼驗證通過後將自動註冊</translation>
     </message>
     <message>
         <source>请输入手机号码</source>
@@ -687,15 +687,15 @@ Copyright © Korvel. All Rights Reserved.</translation>
     </message>
     <message>
         <source>获取验证码</source>
-        <translation>獲取驗證碼</translation>
+        <translation>取得驗證碼</translation>
     </message>
     <message>
         <source>账号密码登录</source>
-        <translation>賬號密碼登錄</translation>
+        <translation>帳號密碼登入</translation>
     </message>
     <message>
         <source>请输入正确的手机号</source>
-        <translation>請輸入正確的手機號</translation>
+        <translation>請輸入正確的手機號碼</translation>
     </message>
     <message>
         <source>请输入密码</source>
@@ -703,11 +703,11 @@ Copyright © Korvel. All Rights Reserved.</translation>
     </message>
     <message>
         <source>登录</source>
-        <translation>登錄</translation>
+        <translation>登入</translation>
     </message>
     <message>
         <source>短信验证码登录</source>
-        <translation>短信驗證碼登錄</translation>
+        <translation>簡訊驗證碼登入</translation>
     </message>
     <message>
         <source>忘记密码</source>
@@ -715,15 +715,15 @@ Copyright © Korvel. All Rights Reserved.</translation>
     </message>
     <message>
         <source>您的账号已在其他设备登录，是否切换至本设备登录？</source>
-        <translation>您的賬號已在其他設備登錄，是否切換至本設備登錄？</translation>
+        <translation>您的帳號已在其他裝置登入，是否切換至本裝置登入？</translation>
     </message>
     <message>
         <source>其他登录方式</source>
-        <translation>其他登錄方式</translation>
+        <translation>其他登入方式</translation>
     </message>
     <message>
         <source>注册即代表您同意“科维尔”App的用户协议及隐私政策</source>
-        <translation>註冊即代表您同意“科維爾”App的用戶協議及隱私政策</translation>
+        <translation>註冊即代表您同意「科維爾」App的使用者協議及隱私政策</translation>
     </message>
     <message>
         <source>隐私政策</source>
@@ -803,7 +803,7 @@ Copyright © Korvel. All Rights Reserved.</translation>
     </message>
     <message>
         <source>绑定手机号</source>
-        <translation>綁定手機號</translation>
+        <translation>綁定手機號碼</translation>
     </message>
     <message>
         <source>下一步</source>
@@ -811,7 +811,7 @@ Copyright © Korvel. All Rights Reserved.</translation>
     </message>
     <message>
         <source>重置密码</source>
-        <translation>重置密碼</translation>
+        <translation>重設密碼</translation>
     </message>
     <message>
         <source>确认</source>
@@ -887,7 +887,7 @@ Copyright © Korvel. All Rights Reserved.</translation>
     </message>
     <message>
         <source>多功能智能烤箱</source>
-        <translation>多功能智能烤箱</translation>
+        <translation>多功能智慧烤箱</translation>
     </message>
     <message>
         <source>手机APP联动操控</source>
@@ -895,19 +895,19 @@ Copyright © Korvel. All Rights Reserved.</translation>
     </message>
     <message>
         <source>请点击烤箱屏幕上的“远程连接”按钮，并点击下方的“扫码绑定”扫描屏幕上的二维码进行添加</source>
-        <translation>請點擊烤箱屏幕上的「遠程連接」按鈕，並點擊下方的「掃碼綁定」掃描屏幕上的二維碼進行添加</translation>
+        <translation>請點選烤箱螢幕上的「遠端連線」按鈕，再點選下方的「掃描QR碼綁定」掃描螢幕上的QR碼進行新增</translation>
     </message>
     <message>
         <source>烤箱，吐司机，脱水机，空气炸锅，炖锅，烤炉和保温抽屉为一体的多功能智能烤箱</source>
-        <translation>烤箱，吐司機，脫水機，空氣炸鍋，燉鍋，烤爐和保溫抽屜為一體的多功能智能烤箱</translation>
+        <translation>集烤箱、吐司機、乾果機、氣炸鍋、燉鍋、烤爐和保溫抽屜於一體的多功能智慧烤箱</translation>
     </message>
     <message>
         <source>一键APP开启智能烘焙，通过手机查看摄像头画面，实时掌握烤箱内食物状态，智能提醒烹饪进度</source>
-        <translation>一鍵APP開啟智能烘焙，通過手機查看攝像頭畫面，實時掌握烤箱內食物狀態，智能提醒烹飪進度</translation>
+        <translation>一鍵以App開啟智慧烘焙，透過手機查看攝影機畫面，即時掌握烤箱內食物狀態，智慧提醒烹飪進度</translation>
     </message>
     <message>
         <source>修改绑定手机号</source>
-        <translation>修改綁定手機號</translation>
+        <translation>修改綁定手機號碼</translation>
     </message>
     <message>
         <source>输入新手机号码</source>
@@ -915,11 +915,11 @@ Copyright © Korvel. All Rights Reserved.</translation>
     </message>
     <message>
         <source>手机号已绑定其他账号，请登录该账号解绑后重试</source>
-        <translation>手機號已綁定其他賬號，請登錄該賬號解綁後重試</translation>
+        <translation>此手機號碼已綁定其他帳號，請登入該帳號解除綁定後重試</translation>
     </message>
     <message>
         <source>为了保证您的账号安全，请验证身份</source>
-        <translation>為了保證您的賬號安全，請驗證身份</translation>
+        <translation>為了保障您的帳號安全，請驗證身分</translation>
     </message>
     <message>
         <source>手机号码为空</source>
@@ -927,15 +927,15 @@ Copyright © Korvel. All Rights Reserved.</translation>
     </message>
     <message>
         <source>密码修改设置成功</source>
-        <translation>密碼修改設置成功</translation>
+        <translation>密碼修改成功</translation>
     </message>
     <message>
         <source>密码重置设置成功</source>
-        <translation>密碼重置設置成功</translation>
+        <translation>密碼重設成功</translation>
     </message>
     <message>
         <source>请使用新密码登录</source>
-        <translation>請使用新密碼登錄</translation>
+        <translation>請使用新密碼登入</translation>
     </message>
     <message>
         <source>预计时间</source>
@@ -947,7 +947,7 @@ Copyright © Korvel. All Rights Reserved.</translation>
     </message>
     <message>
         <source>食物当前%@%@</source>
-        <translation>食物當前%@%@</translation>
+        <translation>食物目前%@%@</translation>
     </message>
     <message>
         <source>食物目标温度</source>
@@ -1059,7 +1059,7 @@ Copyright © Korvel. All Rights Reserved.</translation>
     </message>
     <message>
         <source>网络错误</source>
-        <translation>網絡錯誤</translation>
+        <translation>網路錯誤</translation>
     </message>
     <message>
         <source>菜谱不存在</source>
@@ -1071,7 +1071,7 @@ Copyright © Korvel. All Rights Reserved.</translation>
     </message>
     <message>
         <source>确认删除当前收藏？</source>
-        <translation>確認刪除當前收藏？</translation>
+        <translation>確定刪除此收藏？</translation>
     </message>
     <message>
         <source>确认清空全部收藏？</source>
@@ -1199,11 +1199,11 @@ Copyright © Korvel. All Rights Reserved.</translation>
     </message>
     <message>
         <source>实时温度曲线</source>
-        <translation>實時溫度曲線</translation>
+        <translation>即時溫度曲線</translation>
     </message>
     <message>
         <source>烹饪设置</source>
-        <translation>烹飪設置</translation>
+        <translation>烹飪設定</translation>
     </message>
     <message>
         <source>继续烹饪</source>
@@ -1235,11 +1235,11 @@ Copyright © Korvel. All Rights Reserved.</translation>
     </message>
     <message>
         <source>空气炸已完成</source>
-        <translation>空氣炸已完成</translation>
+        <translation>氣炸已完成</translation>
     </message>
     <message>
         <source>继续空气炸</source>
-        <translation>繼續空氣炸</translation>
+        <translation>繼續氣炸</translation>
     </message>
     <message>
         <source>慢炖已完成</source>
@@ -1351,7 +1351,7 @@ Copyright © Korvel. All Rights Reserved.</translation>
     </message>
     <message>
         <source>其他用户正在观看直播，请稍后再试</source>
-        <translation>其他用戶正在觀看直播，請稍後再試</translation>
+        <translation>其他使用者正在觀看直播，請稍後再試</translation>
     </message>
     <message>
         <source>烘干温度</source>
@@ -1379,7 +1379,7 @@ Copyright © Korvel. All Rights Reserved.</translation>
     </message>
     <message>
         <source>加载失败，点击重试</source>
-        <translation>載入失敗，點擊重試</translation>
+        <translation>載入失敗，點選重試</translation>
     </message>
     <message>
         <source>确认删除已加载的%d条记录？</source>
@@ -1403,7 +1403,7 @@ Copyright © Korvel. All Rights Reserved.</translation>
     </message>
     <message>
         <source>已经连接您的烤箱</source>
-        <translation>已經連接您的烤箱</translation>
+        <translation>已連線您的烤箱</translation>
     </message>
     <message>
         <source>烤箱预热</source>
@@ -1443,7 +1443,7 @@ Copyright © Korvel. All Rights Reserved.</translation>
     </message>
     <message>
         <source>无法启动烤箱，请点击顶部提示查看详情</source>
-        <translation>無法啟動烤箱，請點擊頂部提示查看詳情</translation>
+        <translation>無法啟動烤箱，請點選頂部提示查看詳情</translation>
     </message>
     <message>
         <source>网络未连接</source>
@@ -1491,7 +1491,39 @@ Copyright © Korvel. All Rights Reserved.</translation>
     </message>
     <message>
         <source>连续点击5次以上,进入环境切换功能</source>
-        <translation>連續點擊5次以上,進入環境切換功能</translation>
+        <translation>連續點選5次以上,進入環境切換功能</translation>
+    </message>
+    <message>
+        <source>档位 %@ 模式 %@</source>
+        <translation>%@ %@</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>、</translation>
+    </message>
+    <message>
+        <source>模式 %@ 档位 %@</source>
+        <translation>%@ %@</translation>
+    </message>
+    <message>
+        <source>解绑成功_三方账号</source>
+        <translation>解除綁定成功</translation>
+    </message>
+    <message>
+        <source>显示</source>
+        <translation>顯示</translation>
+    </message>
+    <message>
+        <source>隐藏</source>
+        <translation>隱藏</translation>
+    </message>
+    <message>
+        <source>新手机号与当前手机号相同</source>
+        <translation>新手機號碼與目前的手機號碼相同</translation>
+    </message>
+    <message>
+        <source>所选文件不是图片</source>
+        <translation>所選檔案不是圖片</translation>
     </message>
 </context>
 </TS>

@@ -14,6 +14,7 @@
 #include <KPNetworkURLRequest.h>
 #include <KTGestureRecognizer.h>
 #include <KTImageView.h>
+#include <KTLocalization.h>
 #include <KTManualScheduler.h>
 #include <KTTableView.h>
 #include <KTUserDefaults.h>
@@ -44,7 +45,7 @@ KPNetworkResponse detailGalleryResponse(const QJsonObject& body) {
                              200, QString());
 }
 
-QJsonObject detailGalleryAnswer() {
+QJsonObject detailGalleryAnswer(const QString& name = QStringLiteral("蜜汁烤鸡翅")) {
     const QString steps = QString::fromUtf8(
         QJsonDocument(
             QJsonArray{QJsonObject{
@@ -61,7 +62,7 @@ QJsonObject detailGalleryAnswer() {
         {"data",
          QJsonObject{
              {"id", "10001"},
-             {"name", "蜜汁烤鸡翅"},
+             {"name", name},
              {"cook_time", "1500"},
              {"prepare_time", "900"},
              {"food_weight", "2"},
@@ -119,16 +120,16 @@ TestRequestSender& detailGallerySender() {
     return sender;
 }
 
-QWidget* detailGalleryPage(bool card) {
+QWidget* detailGalleryPage(bool card, const QString& name = QStringLiteral("蜜汁烤鸡翅")) {
     auto* page = new KOMenuDetailController(&detailGallerySender());
-    page->setTitleStr(QStringLiteral("蜜汁烤鸡翅"));
+    page->setTitleStr(name);
     page->setCookId(QStringLiteral("10001"));
     page->setCookTime(QStringLiteral("1500"));
     KTWindow* window = detailGalleryWindow(page);
     page->view();
     const QImage picture = detailGalleryPicture(QStringLiteral("wings"), QSize(750, 700));
     page->setHeaderImage(picture);
-    detailGallerySender().answer(detailGalleryResponse(detailGalleryAnswer()));
+    detailGallerySender().answer(detailGalleryResponse(detailGalleryAnswer(name)));
     page->headerView()->headerImageView()->setImage(picture);
     KPTipsUtil::hideHUD();
     if (card) {
@@ -150,6 +151,21 @@ void detailGalleryScrollTo(QWidget* window, double y) {
 
 KORVEL_GALLERY_ITEM(
     QStringLiteral("recipe-detail-header"), [] { return detailGalleryPage(false); }, detailGallerySettle);
+
+// The book's longest name in each language, as the cloud sends it in the person's language: whole
+// or ending in "…", never cut inside a letter.
+KORVEL_GALLERY_ITEM(
+    QStringLiteral("recipe-detail-longest-name"),
+    [] {
+        const QString language = KTLocalization::currentLanguage();
+        const QString name =
+            language == QLatin1String("es_US")   ? QStringLiteral("Alitas de pollo glaseadas con miel")
+            : language == QLatin1String("en_US") ? QStringLiteral("Honey Glazed Chicken Wings")
+            : language == QLatin1String("zh_TW") ? QStringLiteral("蜜汁烤雞翅")
+                                                 : QStringLiteral("蜜汁烤鸡翅");
+        return detailGalleryPage(false, name);
+    },
+    detailGallerySettle);
 
 KORVEL_GALLERY_ITEM(
     QStringLiteral("recipe-detail-settings-and-steps"), [] { return detailGalleryPage(false); },

@@ -39,6 +39,13 @@ TEST(FormatTest, FillsPrintfStyleTextsAndNeverCrashesOnBadInput) {
         {"%5d|%-4d|", {42, 7}, "   42|7   |"},
         {"%s-%@", {"a", QVariant()}, "a-"},
         {"no directives", {1, 2}, "no directives"},
+        // By position, so a language can put the values in its own order.
+        {"%2$@ (%1$@)", {"Medio", "Gratinar"}, "Gratinar (Medio)"},
+        {"%1$@ %2$@", {"Medium", "Broil"}, "Medium Broil"},
+        {"%2$d/%1$02d", {5, 7}, "7/05"},
+        {"%3$@|%1$@", {"a", "b"}, "|a"}, // a position past the values
+        {"%0$@", {"a"}, "%0$@"},         // no position 0: copied as written
+        {"12$%1$@", {"x"}, "12$x"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(KTFormat::string(QString::fromUtf8(c.format), c.args), QString::fromUtf8(c.expected))

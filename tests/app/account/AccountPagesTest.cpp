@@ -840,6 +840,24 @@ TEST_F(AccountProfilePages, APhoneChangeStoresTheNewNumberAndToken) {
     EXPECT_TRUE(KOUserInfo::isLogin());
 }
 
+// Moving the account to the number it already has is told so, not "bound to another account",
+// and sends no code.
+TEST_F(AccountProfilePages, ThePhoneCannotBeChangedToTheAccountsOwnNumber) {
+    auto* change = new KOChangeBindPhoneVC;
+    nav()->pushViewController(change, false);
+    settle([&] { return top() == change; });
+    const QString own = KOUserInfo::userInfo()->phone();
+    ASSERT_EQ(own, QStringLiteral("13811000007"));
+    const QString codeBefore = AccountTestbed::lastCode(own);
+    TipRecorder tips;
+    QTest::keyClicks(change->operatePhoneView()->mobileTextFl(), own);
+    change->operatePhoneView()->loginBtn()->click();
+    ASSERT_TRUE(settle([&] { return tips.saw(QStringLiteral("新手机号与当前手机号相同")); }));
+    EXPECT_EQ(top(), change);
+    EXPECT_EQ(AccountTestbed::lastCode(own), codeBefore) << "no code is sent";
+    EXPECT_EQ(KOUserInfo::userInfo()->phone(), own);
+}
+
 TEST_F(AccountProfilePages, ANewNumberSubmittedAgainWithinSixtySecondsContinuesTheCountdown) {
     const QString newPhone = QStringLiteral("13811000015");
     auto* change = new KOChangeBindPhoneVC;

@@ -32,6 +32,7 @@
 #include "widgets/KOProgressHUD.h"
 #include "widgets/KPTipsUtil.h"
 #include "widgets/LinkLabel.h"
+#include <QPushButton>
 #include <QToolButton>
 
 #include <KTLocalization.h>
@@ -225,6 +226,53 @@ TEST_F(AccountWidgets, WhileAPasswordIsTypedTheFieldsEndClearsIt) {
         QTest::mouseClick(hit, Qt::LeftButton, Qt::NoModifier, hit->rect().center());
         EXPECT_TRUE(field->text().isEmpty());
     }
+}
+
+// A new password can be read before it is set: the switch under the field shows and hides it,
+// and the count beside it says how much of the limit is used, so a cut at 16 is seen.
+TEST_F(AccountWidgets, ANewPasswordCanBeShownAndItsLimitIsSeen) {
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    for (uint form : {OperatePhonePwdTypeResetPassword, OperatePhonePwdTypeChangePassword}) {
+        SCOPED_TRACE(form);
+        KOOperatePhonePwdView view(window.get());
+        view.setOperateType(form);
+        view.setGeometry(0, 0, 375, 252);
+        view.show();
+        KOMarginTextField* field = view.mobileTextFl();
+        field->setFocus();
+        QApplication::processEvents();
+        EXPECT_EQ(view.countLabel()->text(), QStringLiteral("0/16"));
+        type(field, QStringLiteral("abcdefghijklmnopq"));
+        EXPECT_EQ(field->text(), QStringLiteral("abcdefghijklmnop"));
+        EXPECT_EQ(view.countLabel()->text(), QStringLiteral("16/16"));
+        EXPECT_NE(field->displayText(), field->text());
+
+        // The switch, where the person presses it, is the switch; it shows, then hides again.
+        QPushButton* reveal = view.revealBtn();
+        ASSERT_TRUE(reveal->isVisible());
+        EXPECT_EQ(reveal->text(), QStringLiteral("显示"));
+        const QPoint spot = reveal->mapTo(window.get(), reveal->rect().center());
+        QWidget* hit = window->childAt(spot);
+        ASSERT_EQ(hit, reveal);
+        for (const QWidget* other :
+             {static_cast<const QWidget*>(field), static_cast<const QWidget*>(view.loginBtn())})
+            EXPECT_FALSE(QRect(other->mapTo(window.get(), QPoint(0, 0)), other->size())
+                             .intersects(QRect(reveal->mapTo(window.get(), QPoint(0, 0)), reveal->size())));
+        QTest::mouseClick(hit, Qt::LeftButton);
+        EXPECT_EQ(field->displayText(), QStringLiteral("abcdefghijklmnop"));
+        EXPECT_EQ(reveal->text(), QStringLiteral("隐藏"));
+        QTest::mouseClick(reveal, Qt::LeftButton);
+        EXPECT_NE(field->displayText(), field->text());
+    }
+    // Not on a phone number's form.
+    KOOperatePhonePwdView phone(window.get());
+    phone.setOperateType(OperatePhonePwdTypeChangePhone);
+    phone.setGeometry(0, 0, 375, 252);
+    phone.show();
+    EXPECT_FALSE(phone.revealBtn()->isVisible());
+    EXPECT_FALSE(phone.countLabel()->isVisible());
 }
 
 TEST_F(AccountWidgets, FormsEnableTheirButtonAtTheThresholdAndCutLongInput) {

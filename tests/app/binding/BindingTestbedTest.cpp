@@ -2098,6 +2098,27 @@ TEST_F(DevicePages, SharePageFetchesRefreshesAndThrottlesTaps) {
     ASSERT_TRUE(until([&] {
         return KOUserInfo::userInfo()->deviceModel()->custom_device_name() == QStringLiteral("客厅烤箱");
     }));
+
+    // The page's toasts (the saved name, the length limit) are read beside the code, not over it.
+    QWidget* window = page->view()->window();
+    const QRect code(page->codeView()->mapTo(window, QPoint(0, 0)), page->codeView()->size());
+    const auto toastsOverTheCode = [&](const QString& text) {
+        QStringList found;
+        bool shown = false;
+        for (KOProgressHUD* hud : window->findChildren<KOProgressHUD*>()) {
+            if (!hud->isVisible() || !hud->label() || hud->label()->text() != text)
+                continue;
+            shown = true;
+            const QRect panel(hud->mapTo(window, hud->bezelFrame().topLeft()), hud->bezelFrame().size());
+            if (panel.intersects(code))
+                found << text;
+        }
+        return shown ? found : QStringList{QStringLiteral("no toast ") + text};
+    };
+    EXPECT_EQ(toastsOverTheCode(KOLocalized(QStringLiteral("烤箱修改名称成功"))), QStringList());
+    page->deviceNameTextField()->setText(QString());
+    QTest::keyClicks(page->deviceNameTextField(), QStringLiteral("abcdefghijklmnopq"));
+    EXPECT_EQ(toastsOverTheCode(KOLocalized(QStringLiteral("限制16个字符"))), QStringList());
 }
 
 // The name fields of the sharing and rename pages: the clear button is there while the name is

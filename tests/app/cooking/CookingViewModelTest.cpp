@@ -398,6 +398,33 @@ TEST_F(CookingViewModelTest, RecipeStepsAndGearModes) {
     EXPECT_EQ(text(vm.centerText), QStringLiteral("10分钟"));
 }
 
+// A gear and a mode make one phrase, in the order each language puts them.
+TEST_F(CookingViewModelTest, GearAndModeReadInTheLanguagesOwnOrder) {
+    struct Case {
+        const char* language;
+        const char* broil;        // broil at gear 3, cooking
+        const char* slowCook;     // slow cook at gear 1, cooking
+        const char* slowCookDone; // slow cook at gear 1, countdown done
+    };
+    const Case cases[] = {
+        {"zh_CN", "高 炙烤", "低 慢炖", "慢炖 低"},
+        {"en_US", "Broil (High)", "Slow cook (Low)", "Slow cook (Low)"},
+        {"es_US", "Gratinar (Alto)", "Cocción lenta (Bajo)", "Cocción lenta (Bajo)"},
+    };
+    for (const Case& c : cases) {
+        KTLocalization::setLanguage(QString::fromLatin1(c.language));
+        // The oven tab's catalogue names the gears in the language of the moment.
+        catalogue = std::make_shared<TestModeCatalogue>(standardModeTable());
+        vm.setFunViewModel(catalogue);
+        feed({{"cookingStatus", 3}}, {{"recipeMenu", 7}, {"recipeGear", 3}, {"upPipeTime", 600}});
+        EXPECT_EQ(text(vm.topText), QString::fromUtf8(c.broil)) << c.language;
+        feed({{"cookingStatus", 3}}, {{"recipeMenu", 2}, {"recipeGear", 1}, {"upPipeTime", 600}});
+        EXPECT_EQ(text(vm.topText), QString::fromUtf8(c.slowCook)) << c.language;
+        feed({{"cookingStatus", 7}}, {{"recipeMenu", 2}, {"recipeGear", 1}, {"upPipeTime", 600}});
+        EXPECT_EQ(text(vm.topText), QString::fromUtf8(c.slowCookDone)) << c.language;
+    }
+}
+
 TEST_F(CookingViewModelTest, CompletionCountdownDoneAndTimeout) {
     feed({{"cookingStatus", 5}}, {{"recipeMenu", 10}, {"cookFinishedTime", 125}});
     EXPECT_EQ(vm.completeImageName.value(), QStringLiteral("menu_icon_done"));

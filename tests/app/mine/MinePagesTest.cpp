@@ -1645,9 +1645,9 @@ TEST_F(MinePages, TheAlbumOpensInsideThePhoneWindowWithItsButtonsInReach) {
     EXPECT_FALSE(account->viewModel()->uploadUserPhotoCommand().executing().value());
 }
 
-// A file picked in the album that holds no picture: the page says it failed to load, and nothing
+// A file picked in the album that holds no picture: the page says it is no picture, and nothing
 // is uploaded.
-TEST_F(MinePages, APickedFileThatIsNoPictureSaysItFailedToLoad) {
+TEST_F(MinePages, APickedFileThatIsNoPictureSaysSo) {
     // The album is a window of its own, whose size limits the test platform cannot pass on.
     allowWarning(QStringLiteral("does not support propagateSizeHints"));
     QTemporaryDir folder;
@@ -1674,7 +1674,7 @@ TEST_F(MinePages, APickedFileThatIsNoPictureSaysItFailedToLoad) {
     KOProgressHUD* tip = KOProgressHUD::HUDForView(account->view());
     ASSERT_TRUE(tip && tip->label());
     EXPECT_TRUE(tip->isVisible());
-    EXPECT_EQ(tip->label()->text(), QStringLiteral("加载失败"));
+    EXPECT_EQ(tip->label()->text(), QStringLiteral("所选文件不是图片"));
 }
 
 TEST_F(MinePages, LinkingAnAccountSendsItsFiveFieldsWithFlagZero) {

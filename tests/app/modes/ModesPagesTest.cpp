@@ -956,6 +956,74 @@ TEST_F(ModesPagesTest, TheFaultBannerOfTheTabAndOfTheModePageOpensTheFaultPage) 
     }
 }
 
+// The fault banner on a mode page covers none of its rows: they start below it while it shows
+// and take their place again when it goes. Over an open sheet it stays under the sheet's backdrop,
+// so a press where its "view details" lies reaches the sheet, not the fault page.
+TEST_F(ModesPagesTest, TheFaultBannerCoversNoRowAndStaysUnderAnOpenSheet) {
+    reportAndWait(onlineReport());
+    KOQuilOvenFunViewModel catalogue;
+    auto* page = openMode(&catalogue, QStringLiteral("9"));
+    auto* nav = new KONavigationController(page);
+    window->setRootViewController(nav);
+    page->view()->resize(375, 812);
+    clock->advance(0);
+    QCoreApplication::processEvents();
+    const auto windowRect = [&](const QWidget* w) {
+        return QRect(w->mapTo(window.get(), QPoint(0, 0)), w->size());
+    };
+    const auto firstRow = [&]() -> QRect {
+        KTTableViewCell* row = page->tableView()->cellForRow(KTIndexPath(0, 0));
+        return row ? windowRect(row) : QRect();
+    };
+    const QRect before = firstRow();
+    ASSERT_FALSE(before.isEmpty());
+
+    reportAndWait(onlineReport({{"error", 196}}));
+    clock->advance(300);
+    KOStatusHud* banner = page->errorHud();
+    ASSERT_TRUE(banner);
+    const QRect card(page->view()->mapTo(window.get(), banner->cardGeometry().topLeft()),
+                     banner->cardGeometry().size());
+    ASSERT_FALSE(firstRow().isEmpty());
+    EXPECT_FALSE(firstRow().intersects(card))
+        << "row " << firstRow().top() << " under banner ending at " << card.bottom();
+
+    // The fault clears; a sheet opens over the page and the oven reports a fault again: the new
+    // banner lies under the sheet's backdrop.
+    reportAndWait(onlineReport({{"error", 0}}));
+    clock->advance(1000);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(page->errorHud()) << "the banner is gone";
+    KTTableViewCell* row = page->tableView()->cellForRow(KTIndexPath(0, 0));
+    ASSERT_TRUE(row);
+    tapWindow(window.get(), row->mapTo(window.get(), row->rect().center()));
+    clock->advance(1000);
+    ASSERT_TRUE(page->popupSettingView());
+    reportAndWait(onlineReport({{"error", 197}}));
+    clock->advance(300);
+    ASSERT_TRUE(page->errorHud());
+    ASSERT_TRUE(page->errorHud()->optionBtn()->isVisible());
+    const QPoint details =
+        page->errorHud()->optionBtn()->mapTo(window.get(), page->errorHud()->optionBtn()->rect().center());
+    QWidget* pressed = window->childAt(details);
+    EXPECT_TRUE(pressed && !page->errorHud()->isAncestorOf(pressed) && pressed != page->errorHud())
+        << "a press on the sheet's backdrop reaches the banner";
+    EXPECT_TRUE(pressed &&
+                (page->popupSettingView()->isAncestorOf(pressed) || pressed == page->popupSettingView()));
+
+    // The fault clears and the sheet closes: the rows are where they were.
+    QWidget* commit = page->popupSettingView()->commitBtn();
+    tapWindow(window.get(), commit->mapTo(window.get(), commit->rect().center()));
+    clock->advance(1000);
+    reportAndWait(onlineReport({{"error", 0}}));
+    clock->advance(1000);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(!page->errorHud() || page->errorHud()->isDismissing());
+    EXPECT_EQ(firstRow().top(), before.top());
+    window->setRootViewController(nullptr);
+    clock->advance(1000);
+}
+
 // The real tab bar, the real modes tab and the real zoom: a mode started from its page hands the
 // app over to the oven tab, and the tile it was opened from is back in the grid and opens the
 // mode again, however often that is done.

@@ -211,6 +211,31 @@ TEST_F(RecipeDetail, LoadBuildsSectionsAndTheInitialChoice) {
     EXPECT_EQ(vm.preferenceIndex(), 5);
 }
 
+// The tools the cloud names in the person's language are listed as that language lists things.
+TEST_F(RecipeDetail, ToolsAreListedAsTheLanguageListsThem) {
+    const struct {
+        const char* language;
+        const char* expected;
+    } cases[] = {{"zh_CN", "Bandeja、Papel"},
+                 {"zh_TW", "Bandeja、Papel"},
+                 {"en_US", "Bandeja, Papel"},
+                 {"es_US", "Bandeja, Papel"}};
+    for (const auto& c : cases) {
+        KTLocalization::setLanguage(QString::fromLatin1(c.language));
+        TestRequestSender sender;
+        KOMenuDetailViewModel vm(&sender);
+        QJsonObject body = wingsAnswer();
+        QJsonObject data = body.value("data").toObject();
+        data.insert("container_info",
+                    QJsonArray{QJsonObject{{"name", "Bandeja"}}, QJsonObject{{"name", "Papel"}}});
+        body.insert("data", data);
+        ASSERT_TRUE(load(vm, sender, answer(body)).value.has_value()) << c.language;
+        ASSERT_GE(vm.sections().size(), 4) << c.language;
+        EXPECT_EQ(vm.sections()[3].items.first().title, QString::fromUtf8(c.expected)) << c.language;
+    }
+    KTLocalization::setLanguage(QStringLiteral("zh_CN"));
+}
+
 TEST_F(RecipeDetail, ProgrammesWithoutAChoiceAndFailures) {
     TestRequestSender sender;
     KOMenuDetailViewModel vm(&sender);

@@ -1,4 +1,5 @@
 #include "session/KODateText.h"
+#include "session/KOLoginModViewModel.h"
 #include "session/KOLoginUtil.h"
 #include "session/KOStringUtil.h"
 #include "session/KRVConstant.h"
@@ -6,6 +7,9 @@
 
 #include "TestTextCheck.h"
 
+#include <KPNetworkError.h>
+#include <KPNetworkResponse.h>
+#include <KPNetworkURLRequest.h>
 #include <KTLocalization.h>
 #include <KTManualScheduler.h>
 #include <KTSecretStore.h>
@@ -15,6 +19,7 @@
 #include <QFile>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTimeZone>
 #include <gtest/gtest.h>
 
@@ -171,6 +176,147 @@ TEST(ShellLanguageTables, SpanishAddressesTheUserAsUstedThroughout) {
             << it.key().toStdString() << " -> " << shown.toStdString();
     }
     KTLocalization::setLanguage(QStringLiteral("zh_CN"));
+}
+
+const QStringList kTableLanguages{QStringLiteral("zh_CN"), QStringLiteral("zh_TW"), QStringLiteral("en_US"),
+                                  QStringLiteral("es_US")};
+
+// A sentence with link words: the words are found in the sentence as it is shown, in every table,
+// or the link cannot be tapped. The sentence is filled as its page fills it.
+TEST(ShellLanguageTables, EveryLinkWordOccursInItsSentence) {
+    struct Sentence {
+        const char* sentence;
+        std::vector<const char*> links;
+    };
+    const Sentence sentences[] = {
+        {"注册即代表您同意“科维尔”App的用户协议及隐私政策", {"用户协议", "隐私政策"}},
+        {"%@   |   %@", {"用户协议", "隐私政策"}},
+        {"%@   |   %@", {"科维尔App《用户协议》", "科维尔App《隐私政策》"}},
+    };
+    const auto restore = qScopeGuard([] { KTLocalization::setLanguage(QStringLiteral("zh_CN")); });
+    for (const QString& language : kTableLanguages) {
+        KTLocalization::setLanguage(language);
+        for (const Sentence& s : sentences) {
+            QVariantList words;
+            for (const char* link : s.links)
+                words << KOLocalized(QString::fromUtf8(link));
+            const QString shown = KTFormat::string(KOLocalized(QString::fromUtf8(s.sentence)), words);
+            for (const QVariant& word : words)
+                EXPECT_TRUE(shown.contains(word.toString()))
+                    << language.toStdString() << ": \"" << word.toString().toStdString() << "\" is not in \""
+                    << shown.toStdString() << "\"";
+        }
+    }
+}
+
+// Traditional Chinese as read in Taiwan: none of the mainland's words where Taiwan says it
+// otherwise, one word for one thing, and the corner brackets for quotes.
+TEST(ShellLanguageTables, TraditionalTableReadsAsTaiwanUsage) {
+    const struct {
+        const char* mainland;
+        const char* taiwan;
+    } terms[] = {
+        {"登錄", "登入"}, {"賬號", "帳號"},   {"設備", "裝置"},     {"信息", "資訊/訊息"}, {"消息", "訊息"},
+        {"設置", "設定"}, {"短信", "簡訊"},   {"屏幕", "螢幕"},     {"相冊", "相簿"},      {"字符", "字元"},
+        {"獲取", "取得"}, {"遠程", "遠端"},   {"實時", "即時"},     {"智能", "智慧"},      {"二維碼", "QR碼"},
+        {"網絡", "網路"}, {"用戶", "使用者"}, {"點擊", "點選"},     {"攝像頭", "相機"},    {"加載", "載入"},
+        {"菜單", "選單"}, {"當前", "目前"},   {"解綁", "解除綁定"}, {"退出登錄", "登出"},  {"空氣炸", "氣炸"},
+        {"“", "「"},      {"”", "」"},
+    };
+    const KTTestSupport::TextTable& table = KTTestSupport::TextTable::of(QStringLiteral("zh_TW"));
+    ASSERT_GT(table.translations.size(), 300);
+    for (auto it = table.translations.cbegin(); it != table.translations.cend(); ++it)
+        for (const auto& t : terms)
+            EXPECT_FALSE(it.value().contains(QString::fromUtf8(t.mainland)))
+                << it.key().toStdString() << " -> " << it.value().toStdString() << ": \"" << t.mainland
+                << "\" reads \"" << t.taiwan << "\" in Taiwan";
+    // Signed in elsewhere: one wording on both pages that say it.
+    EXPECT_TRUE(table.translations.value(QStringLiteral("您的账号已在其他设备登录，是否切换至本设备登录？"))
+                    .startsWith(table.translations.value(QStringLiteral("您的账号已在其它设备登录"))));
+    // The completion button names the mode as its tile does.
+    EXPECT_TRUE(table.translations.value(QStringLiteral("继续空气炸"))
+                    .endsWith(table.translations.value(QStringLiteral("空气炸"))));
+}
+
+// A failure the network module names by its Chinese text reaches the user in the app's language.
+TEST(ShellLanguageTables, NetworkFailuresReadInTheAppsLanguage) {
+    const auto restore = qScopeGuard([] { KTLocalization::setLanguage(QStringLiteral("zh_CN")); });
+    const KPNetworkResponse offline(1, KPNetworkURLRequest(), QByteArray(),
+                                    KPNetworkError(QStringLiteral("网络连接失败"), -1009), QString());
+    const KPNetworkResponse empty(2, KPNetworkURLRequest(), QByteArray(), 500, QString());
+    const struct {
+        const char* language;
+        const char* offline;
+        const char* empty;
+    } cases[] = {{"zh_CN", "网络连接失败", "服务器返回数据格式错误"},
+                 {"zh_TW", "網路連線失敗", "伺服器傳回資料格式錯誤"},
+                 {"en_US", nullptr, nullptr},
+                 {"es_US", nullptr, nullptr}};
+    for (const auto& c : cases) {
+        KTLocalization::setLanguage(QString::fromLatin1(c.language));
+        const QString shownOffline = KOLoginModViewModel::failureMessage(offline);
+        const QString shownEmpty = KOLoginModViewModel::failureMessage(empty);
+        if (c.offline) {
+            EXPECT_EQ(shownOffline, QString::fromUtf8(c.offline)) << c.language;
+            EXPECT_EQ(shownEmpty, QString::fromUtf8(c.empty)) << c.language;
+        } else {
+            EXPECT_TRUE(KTTestSupport::hanRuns(shownOffline).isEmpty())
+                << c.language << shownOffline.toStdString();
+            EXPECT_FALSE(shownOffline.isEmpty()) << c.language;
+            EXPECT_TRUE(KTTestSupport::hanRuns(shownEmpty).isEmpty())
+                << c.language << shownEmpty.toStdString();
+        }
+    }
+}
+
+// Every mode's start button says "start" and the mode, as the others do.
+TEST(ShellLanguageTables, EveryStartButtonStartsItsMode) {
+    const char* keys[] = {"开始空气炸", "开始烘焙", "开始烘烤", "开始炙烤", "开始烤吐司",
+                          "开始翻热",   "开始慢炖", "开始烘干", "开始保温", "开始发酵"};
+    const auto& english = KTTestSupport::TextTable::of(QStringLiteral("en_US")).translations;
+    const auto& spanish = KTTestSupport::TextTable::of(QStringLiteral("es_US")).translations;
+    for (const char* key : keys) {
+        const QString k = QString::fromUtf8(key);
+        EXPECT_TRUE(english.value(k).startsWith(QStringLiteral("Start ")))
+            << key << english.value(k).toStdString();
+        EXPECT_TRUE(spanish.value(k).startsWith(QStringLiteral("Iniciar ")))
+            << key << spanish.value(k).toStdString();
+    }
+}
+
+// English names the oven's binding "pair" and an account's or a phone number's "link", each the
+// same way on every page; the about page says its copyright once.
+TEST(ShellLanguageTables, EnglishNamesEachBindingOneWay) {
+    const auto& english = KTTestSupport::TextTable::of(QStringLiteral("en_US")).translations;
+    const struct {
+        const char* key;
+        const char* word;
+    } terms[] = {
+        {"设备解绑", "Unpair"},
+        {"解绑成功", "unpaired"},
+        {"正在绑定", "Pairing"},
+        {"绑定成功", "Paired"},
+        {"绑定失败", "Pairing"},
+        {"扫码绑定", "Pair"},
+        {"新设备绑定", "paired"},
+        {"解绑成功_三方账号", "Unlinked"},
+        {"绑定成功_三方账号", "linked"},
+        {"绑定手机号", "Link"},
+        {"手机号已绑定其他账号，请登录该账号解绑后重试", "linked"},
+    };
+    for (const auto& t : terms)
+        EXPECT_TRUE(english.value(QString::fromUtf8(t.key)).contains(QString::fromUtf8(t.word)))
+            << t.key << " -> " << english.value(QString::fromUtf8(t.key)).toStdString();
+    static const QRegularExpression otherWords(QStringLiteral("\\b(un)?(bind|bound)"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    for (auto it = english.cbegin(); it != english.cend(); ++it)
+        EXPECT_FALSE(otherWords.match(it.value()).hasMatch()) << it.value().toStdString();
+    const QString copyright = QStringLiteral("科维尔公司 版权所有\nCopyright © Korvel. All Rights Reserved.");
+    for (const QString& language : {QStringLiteral("en_US"), QStringLiteral("es_US")}) {
+        const QString shown = KTTestSupport::TextTable::of(language).translations.value(copyright);
+        EXPECT_EQ(shown.count(QStringLiteral("Korvel")), 1) << shown.toStdString();
+        EXPECT_FALSE(shown.contains(QLatin1Char('\n'))) << shown.toStdString();
+    }
 }
 
 TEST(ShellDateText, DateTextsAndTimestamps) {
