@@ -435,19 +435,10 @@ void KOQuilOvenFunController::startFlow(bool confirmed) {
             KOLocalized(QStringLiteral("知道了")), nullptr);
         return;
     }
-    if (ovenStatus == OvenStatusProbeOverheat) {
-        KOStatusAlert::showWithImageName(
-            QString(), KOLocalized(QStringLiteral("食物探针过热")),
-            KOLocalized(QStringLiteral(
-                "为避免探针损坏，烹饪已停止。请佩戴手套拔出探针，待探针充分冷却后再进行烹饪。")),
-            KOLocalized(QStringLiteral("知道了")), nullptr);
-        return;
-    }
-    if (ovenStatus == OvenStatusOvenOverheat) {
-        KOStatusAlert::showWithImageName(
-            QString(), KOLocalized(QStringLiteral("烤箱过热")),
-            KOLocalized(QStringLiteral("请勿遮挡烤箱四周通风孔，在烤箱冷却的过程中请不要拔掉插头。")),
-            KOLocalized(QStringLiteral("知道了")), nullptr);
+    if (ovenStatus == OvenStatusProbeOverheat || ovenStatus == OvenStatusOvenOverheat) {
+        const auto [title, advice] = KOCookingViewModel::overheatTexts(ovenStatus);
+        KOStatusAlert::showWithImageName(QString(), title, advice, KOLocalized(QStringLiteral("知道了")),
+                                         nullptr);
         return;
     }
     // The catalogue follows the oven's unit with every report; should a report not have reached it

@@ -740,19 +740,11 @@ bool KOControlViewController::preheatDialogRefusal(bool withProbeOverheat) {
             KOLocalized(QStringLiteral("确定")), nullptr);
         return true;
     }
-    if (withProbeOverheat && ovenStatus == OvenStatusProbeOverheat) {
-        KOStatusAlert::showWithImageName(
-            QString(), KOLocalized(QStringLiteral("食物探针过热")),
-            KOLocalized(QStringLiteral(
-                "为避免探针损坏，烹饪已停止。请佩戴手套拔出探针，待探针充分冷却后再进行烹饪。")),
-            KOLocalized(QStringLiteral("知道了")), nullptr);
-        return true;
-    }
-    if (ovenStatus == OvenStatusOvenOverheat) {
-        KOStatusAlert::showWithImageName(
-            QString(), KOLocalized(QStringLiteral("烤箱过热")),
-            KOLocalized(QStringLiteral("请勿遮挡烤箱四周通风孔，在烤箱冷却的过程中请不要拔掉插头。")),
-            KOLocalized(QStringLiteral("知道了")), nullptr);
+    if ((withProbeOverheat && ovenStatus == OvenStatusProbeOverheat) ||
+        ovenStatus == OvenStatusOvenOverheat) {
+        const auto [title, advice] = KOCookingViewModel::overheatTexts(ovenStatus);
+        KOStatusAlert::showWithImageName(QString(), title, advice, KOLocalized(QStringLiteral("知道了")),
+                                         nullptr);
         return true;
     }
     const qint64 status = controlPageNumber(state->recipeCookingStatusValue);

@@ -1,7 +1,9 @@
 #include "recipedetail/KOMenuStartFlow.h"
 
+#include "cooking/KOCookingViewModel.h"
 #include "recipes/KOMenuViewModel.h"
 #include "shadow/KOShadowStatus.h"
+#include "shadow/KRVShadowEnums.h"
 
 #include <KTLocalization.h>
 
@@ -28,16 +30,8 @@ KOMenuStartDecision KOMenuStartFlow::decide(const KOMenuOvenState& oven, int net
         return d;
     }
     // Status 6 is the probe overheating and 7 the oven, as the shadow and the oven tab read them.
-    if (oven.ovenStatusValue == 6) {
-        d.alertTitle = KOLocalized(QStringLiteral("食物探针过热"));
-        d.alertMessage = KOLocalized(
-            QStringLiteral("为避免探针损坏，烹饪已停止。请佩戴手套拔出探针，待探针充分冷却后再进行烹饪。"));
-        return d;
-    }
-    if (oven.ovenStatusValue == 7) {
-        d.alertTitle = KOLocalized(QStringLiteral("烤箱过热"));
-        d.alertMessage =
-            KOLocalized(QStringLiteral("请勿遮挡烤箱四周通风孔，在烤箱冷却的过程中请不要拔掉插头。"));
+    if (oven.ovenStatusValue == OvenStatusProbeOverheat || oven.ovenStatusValue == OvenStatusOvenOverheat) {
+        std::tie(d.alertTitle, d.alertMessage) = KOCookingViewModel::overheatTexts(oven.ovenStatusValue);
         return d;
     }
     if (oven.doorValue == 1) {
