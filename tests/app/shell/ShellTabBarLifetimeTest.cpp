@@ -1,6 +1,7 @@
 // The tab bar's hold on the floating cooking ball across a rebuild of the tab shell (a language
 // change builds the new tab bar before the old one goes), and the real ball across every rebuild
 // of the screens.
+#include "../cooking/CookingTestSupport.h"
 #include "../shellui/ShellUiFixture.h"
 
 #include "cooking/KOSuspendEntrance.h"
@@ -54,15 +55,10 @@ TEST_F(ShellTabBarLifetime, ALanguageChangeKeepsTheFloatingBallWorking) {
 
 namespace {
 
-// A shadow as the oven reports it: device_status 1 is on the link.
-QJsonObject rebuildShadow(const QJsonObject& device, const QJsonObject& control, int deviceStatus, int tick) {
-    QJsonObject d{{"ovenStatus", 1}, {"remoteControl", 0}, {"tempUnit", 0}};
-    for (auto it = device.begin(); it != device.end(); ++it)
-        d.insert(it.key(), it.value());
-    QJsonObject c{{"updateTimeNow", tick}};
-    for (auto it = control.begin(); it != control.end(); ++it)
-        c.insert(it.key(), it.value());
-    return QJsonObject{{"device_status", deviceStatus}, {"device", d}, {"control", c}, {"version", 1}};
+// A shadow as the oven reports it (device_status 1: on the link), one tick of its clock on.
+QJsonObject rebuildShadow(const QJsonObject& device, QJsonObject control, int deviceStatus, int tick) {
+    control.insert(QStringLiteral("updateTimeNow"), tick);
+    return ovenShadow(device, control, deviceStatus);
 }
 
 } // namespace
