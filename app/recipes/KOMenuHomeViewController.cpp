@@ -129,8 +129,10 @@ void KOMenuHomeViewController::viewDidLayoutSubviews() {
 }
 
 bool KOMenuHomeViewController::eventFilter(QObject* watched, QEvent* event) {
-    if (m_customNaviView && watched == m_customNaviView->textField() &&
-        event->type() == QEvent::MouseButtonRelease) {
+    // The type first: while the bar is being destroyed its field's last events still pass here,
+    // and the bar can no longer be asked for its field.
+    if (event->type() == QEvent::MouseButtonRelease && m_customNaviView &&
+        watched == m_customNaviView->textField()) {
         textFieldBeginEditingCallBack();
         return true;
     }
