@@ -607,7 +607,8 @@ TEST_F(AccountPages, AForgottenPasswordIsResetAndThePasswordThenSignsIn) {
     KOLoginModViewModel::loginOutWithCallback([&](bool, const QString&) { signedOut = true; });
     ASSERT_TRUE(settle([&] { return signedOut; }));
     KOUserInfo::userInfo()->clearInfoCompletion();
-    nav()->popToRootViewController(false);
+    // As the start page's own sign-out does: the root is built again, at the login page.
+    KOShellPresenter::shared().updateRootViewController();
     settle([&] { return qobject_cast<KOInputPhoneNumVC*>(top()) != nullptr; });
     auto* again = qobject_cast<KOInputPhoneNumVC*>(top());
     ASSERT_TRUE(again);
