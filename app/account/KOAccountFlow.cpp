@@ -1,5 +1,6 @@
 #include "account/KOAccountFlow.h"
 
+#include "account/KOAccountViewModels.h"
 #include "account/KOInputVerificationCodeVC.h"
 #include "session/KOLoginModViewModel.h"
 #include "session/KOShellPresenter.h"
@@ -38,6 +39,34 @@ void KOAccountFlow::recordCodeSent(int purpose, const QString& phone) {
 
 void KOAccountFlow::clearCodeRecord(int purpose, const QString& phone) {
     KOUserInfo::userInfo()->removeCodeSentAt(purpose, phone);
+    KOUserInfo::userInfo()->setCodeUnansweredAt(purpose, phone, std::nullopt);
+}
+
+void KOAccountFlow::noteCodeRequested(int purpose, const QString& phone) {
+    KOUserInfo::userInfo()->setCodeAskedAt(purpose, phone, KTScheduler::shared().now());
+}
+
+std::optional<int> KOAccountFlow::codeRefusedAsTooFrequent(const KTError& error, int purpose,
+                                                           const QString& phone) {
+    KOUserInfo* info = KOUserInfo::userInfo();
+    const qint64 now = KTScheduler::shared().now();
+    const qint64 window = ResendSeconds * 1000;
+    std::optional<qint64> unanswered = info->codeUnansweredAt(purpose, phone);
+    if (unanswered && now - *unanswered >= window)
+        unanswered.reset();
+    if (error.code != ServerCodeCodeTooFrequent) {
+        // Only a transfer that ended without the cloud's verdict may have sent a code; the earliest
+        // such request within the window is the one the cloud counts from.
+        if (!unanswered && !error.answered)
+            unanswered = info->codeAskedAt(purpose, phone);
+        info->setCodeUnansweredAt(purpose, phone, unanswered);
+        return std::nullopt;
+    }
+    const qint64 since = unanswered.value_or(now);
+    const int left = std::max(1, ResendSeconds - int((now - since) / 1000));
+    info->setCodeSentAt(purpose, phone, now - qint64(ResendSeconds - left) * 1000);
+    info->setCodeUnansweredAt(purpose, phone, std::nullopt);
+    return left;
 }
 
 void KOAccountFlow::finishSignIn(KTViewController* page, SignInFinishHooks hooks) {
@@ -62,8 +91,15 @@ void KOAccountFlow::finishSignIn(KTViewController* page, SignInFinishHooks hooks
                     hooks.wentOn();
                 return;
             }
+            // The start page is where a signed-in person without an oven begins: it takes the
+            // place of the sign-in pages, so no back key or edge pan leads to them while signed in.
             KTViewController* preview = bindPreviewPage();
-            push(weak, preview);
+            KTNavigationController* nav = weak->navigationController();
+            if (!nav) {
+                delete preview;
+                return;
+            }
+            nav->setViewControllers({preview}, true);
             if (hooks.previewPushed)
                 hooks.previewPushed(preview);
             if (hooks.wentOn)

@@ -26,6 +26,16 @@ public:
     static void recordCodeSent(int purpose, const QString& phone);
     // The code for this purpose and number was used: the next request sends a new one.
     static void clearCodeRecord(int purpose, const QString& phone);
+    // A code request for this purpose and number leaves now.
+    static void noteCodeRequested(int purpose, const QString& phone);
+    // What a failed code request leaves behind. A request that got no answer may still have
+    // reached the cloud and sent a code. A refusal as too frequent says a code went out within the
+    // cloud's resend window: the person may hold it, so the caller opens the code page, whose
+    // countdown gets the returned seconds (the window's rest, counted from the earliest unanswered
+    // request still within it, else a whole window) and which the resend rule then continues.
+    // Nothing for any other failure.
+    static std::optional<int> codeRefusedAsTooFrequent(const KTError& error, int purpose,
+                                                       const QString& phone);
 
     // The tip of a failed request: the error's text through the language table.
     // reading: what the page's user is reading, which the tip keeps clear of (none: centred).
@@ -39,7 +49,7 @@ public:
     struct SignInFinishHooks {
         std::function<void()> failed;                         // after the failure's tip
         std::function<void()> loaded;                         // user and ovens loaded, before going on
-        std::function<void(KTViewController*)> previewPushed; // the binding start page went on
+        std::function<void(KTViewController*)> previewPushed; // the start page replaced the stack
         // The screen the session goes on to is in front (the rebuilt tab shell, or the binding
         // start page): what is shown now stays, where a message shown before would go with the
         // screen it was shown over.

@@ -7,12 +7,15 @@
 #include <QJsonObject>
 
 KTError KOAccountRequestViewModel::errorOf(const KPNetworkResponse& response) {
+    // A verdict of the cloud comes as a result record; a transfer that ended without one may still
+    // have been carried out there.
+    const bool answered = response.content().isObject();
     const KPNetworkError error = response.error();
     if (error.isValid())
-        return KTError{int(error.code()), error.domain(), error.domain()};
+        return KTError{int(error.code()), error.domain(), error.domain(), answered};
     const QJsonValue msg = response.content().toObject().value(QStringLiteral("msg"));
     const QString domain = msg.isString() ? msg.toString() : QStringLiteral("网络错误");
-    return KTError{ServerCodeLocalFailure, domain, domain};
+    return KTError{ServerCodeLocalFailure, domain, domain, answered};
 }
 
 KOAccountCommand* KOAccountRequestViewModel::command() {

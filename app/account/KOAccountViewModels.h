@@ -19,6 +19,7 @@ enum AccountServerCode : int {
     ServerCodeThirdNotBound = 60009,
     ServerCodeUsePhoneCode = 60011,
     ServerCodeLoggedInElsewhere = 60015,
+    ServerCodeCodeTooFrequent = 60017, // a code went to this number moments ago
 };
 
 // What a verification code is for; travels as "flag".
@@ -43,7 +44,7 @@ public:
 
     KOAccountCommand* command();
     // The error a failed record turns into: its own error, else the answer's "msg" (or "网络错误")
-    // under code 4001.
+    // under code 4001; answered when the cloud's result record came back.
     static KTError errorOf(const KPNetworkResponse& response);
 
 protected:

@@ -81,6 +81,18 @@ void KOChangePwdShowVC::initSignals() {
     m_bag += viewModel()->sendMsgCommand()->errors().subscribe([weak](const KTError& error) {
         if (!weak)
             return;
+        const QString phone = weak->viewModel()->sendMsgReq()->phone();
+        if (const auto left =
+                KOAccountFlow::codeRefusedAsTooFrequent(error, VerifyCodeTypeChangePassword, phone)) {
+            weak->loadCompleted();
+            KOAccountFlow::push(
+                weak, KOAccountFlow::verificationPage(VerifyCodeTypeChangePassword, phone, *left, true));
+            KTScheduler::shared().after(FormResetDelayMs, [weak]() {
+                if (weak)
+                    weak->initialize();
+            });
+            return;
+        }
         KOAccountFlow::showErrorTip(error);
         weak->initialize();
     });
@@ -109,6 +121,7 @@ void KOChangePwdShowVC::sendMsgReq() {
     auto request = viewModel()->sendMsgReq();
     request->setPhone(KOUserInfo::userInfo()->phone());
     request->setFlag(VerifyCodeTypeChangePassword);
+    KOAccountFlow::noteCodeRequested(VerifyCodeTypeChangePassword, request->phone());
     viewModel()->sendMsgCommand()->execute(QVariant());
 }
 

@@ -142,6 +142,15 @@ void KOInputVerificationCodeVC::initSignals() {
         if (!weak)
             return;
         KPTipsUtil::hideHUDWithView(weak->view());
+        // The code the cloud sent moments ago is still the one to type: the countdown shows when
+        // the cloud sends another.
+        if (const auto left =
+                KOAccountFlow::codeRefusedAsTooFrequent(error, weak->m_msgType, weak->m_phoneStr)) {
+            weak->m_isOverTime = true;
+            weak->m_overTime = *left;
+            weak->countDown();
+            return;
+        }
         KOAccountFlow::showErrorTip(error, weak->m_getCodeBtn);
     });
     // Purpose 1: signed in, or asked to take over from another phone.
@@ -305,6 +314,7 @@ void KOInputVerificationCodeVC::getVerificationWithPhoneNum() {
         request->setType(QString::number(m_loginType));
         request->setThird_code(m_thirdCode);
     }
+    KOAccountFlow::noteCodeRequested(m_msgType, m_phoneStr);
     viewModel()->sendMsgCommand()->execute(QVariant());
     restartEntry();
 }
@@ -377,9 +387,12 @@ void KOInputVerificationCodeVC::getuserInfoAndDeviceList() {
                                            },
                                        .loaded = nullptr,
                                        .previewPushed =
-                                           [weak](KTViewController* preview) {
+                                           [weak](KTViewController*) {
+                                               // The start page replaced the whole stack, this
+                                               // page with it; only the used code is forgotten.
                                                if (weak)
-                                                   weak->removeVerCodeVCToPush(preview);
+                                                   KOAccountFlow::clearCodeRecord(weak->m_msgType,
+                                                                                  weak->m_phoneStr);
                                            },
                                        .wentOn = nullptr});
 }

@@ -37,6 +37,12 @@ void KOLoginBaseViewController::bindLoginCodeSignals() {
     m_bag += loginCodeViewModel()->sendMsgCommand()->errors().subscribe([weak](const KTError& error) {
         if (!weak)
             return;
+        if (const auto left =
+                KOAccountFlow::codeRefusedAsTooFrequent(error, VerifyCodeTypeLogin, weak->m_phoneNum)) {
+            weak->formLoadCompleted();
+            weak->openLoginCodePage(*left, true);
+            return;
+        }
         KOAccountFlow::showErrorTip(error);
         weak->formInitialize();
     });
@@ -75,6 +81,7 @@ void KOLoginBaseViewController::sendLoginCode() {
     auto request = loginCodeViewModel()->sendMsgReq();
     request->setPhone(m_phoneNum);
     request->setFlag(VerifyCodeTypeLogin);
+    KOAccountFlow::noteCodeRequested(VerifyCodeTypeLogin, m_phoneNum);
     loginCodeViewModel()->sendMsgCommand()->execute(QVariant());
 }
 

@@ -72,6 +72,12 @@ void KOPhoneCodeStepVC::initSignals() {
     m_bag += viewModel()->sendMsgCommand()->errors().subscribe([weak](const KTError& error) {
         if (!weak)
             return;
+        if (const auto left =
+                KOAccountFlow::codeRefusedAsTooFrequent(error, weak->purpose(), weak->m_phoneNum)) {
+            weak->operatePhoneView()->loadCompleted();
+            weak->openCodePage(*left, true);
+            return;
+        }
         if (weak->phoneTakenCode() != 0 && error.code == weak->phoneTakenCode()) {
             KPAlertView::showSmartOvenAlertWithTitle(
                 KOLocalized(QStringLiteral("手机号已绑定其他账号，请登录该账号解绑后重试")), true, QString(),
@@ -113,6 +119,7 @@ void KOPhoneCodeStepVC::sendMsgReq() {
     request->setPhone(m_phoneNum);
     request->setFlag(purpose());
     fillRequest();
+    KOAccountFlow::noteCodeRequested(purpose(), m_phoneNum);
     viewModel()->sendMsgCommand()->execute(QVariant());
 }
 

@@ -7,12 +7,13 @@
 class QPushButton;
 
 // The card of hints offered after a failed binding: three likely causes and one confirm
-// button, over a dimmed cover of the view it is shown in. Only the button closes it; the same
-// card can be shown again.
+// button, over a dimmed cover of the view it is shown in. The button closes it, and so do the
+// back keys while it is open (the page under it stays); the same card can be shown again.
 class KODeviceBindingFailAlertView : public QWidget {
     Q_OBJECT
 public:
     explicit KODeviceBindingFailAlertView(QWidget* parent = nullptr);
+    ~KODeviceBindingFailAlertView() override;
 
     void showInView(QWidget* view);
     void commitBtnHandel();
@@ -31,4 +32,5 @@ private:
     // Where the card rests between showings, so its owner's widget tree deletes it.
     QPointer<QWidget> m_home;
     QPushButton* m_commit = nullptr;
+    bool m_closing = false;
 };

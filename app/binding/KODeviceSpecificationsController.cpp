@@ -2,12 +2,15 @@
 
 #include "widgets/KOLoadingCover.h"
 #include "widgets/KOPageLook.h"
+#include "widgets/KOView.h"
 #include "widgets/KOWebView.h"
 #include "widgets/KPTipsUtil.h"
 
 #include <KPNetworkConfigure.h>
 #include <KPNetworkModule.h>
+#include <KTButton.h>
 #include <KTFileDownload.h>
+#include <KTFont.h>
 #include <KTLocalization.h>
 #include <KTLog.h>
 #include <KTPaths.h>
@@ -122,7 +125,7 @@ KOWebView* KODeviceSpecificationsController::ensureWebView() {
     connect(m_webView, &KOWebView::loadSucceeded, this, [this] { setLoading(false); });
     connect(m_webView, &KOWebView::loadFailed, this, [this](const QString& error) {
         KTLog::info(QStringLiteral("manual"), QStringLiteral("加载失败 %1").arg(error));
-        setLoading(false);
+        loadFailed();
     });
     m_webView->show();
     viewDidLayoutSubviews();
@@ -135,9 +138,14 @@ void KODeviceSpecificationsController::viewDidLayoutSubviews() {
         return;
     const QRect content(0, barHeight(), view()->width(), std::max(0, view()->height() - barHeight()));
     for (QWidget* part : {static_cast<QWidget*>(m_webView), static_cast<QWidget*>(m_pdfView), m_failedView,
-                          static_cast<QWidget*>(m_loadingCover)})
+                          static_cast<QWidget*>(m_failureView), static_cast<QWidget*>(m_loadingCover)})
         if (part)
             part->setGeometry(content);
+    if (m_failureView && m_retryButton) {
+        const QSize button(std::min(content.width() - 64, 200), 50);
+        m_retryButton->setGeometry((content.width() - button.width()) / 2, content.height() / 2 + 40,
+                                   button.width(), button.height());
+    }
     m_loadingCover->raise();
     m_progressView->setGeometry(0, content.top(), content.width(), 2);
     m_progressView->raise();
@@ -209,7 +217,42 @@ void KODeviceSpecificationsController::showPdf(const QString& path) {
 
 void KODeviceSpecificationsController::loadFailed() {
     setLoading(false);
+    m_progressView->setValue(0);
+    m_progressView->hide();
+    // The engine's own error page (in its own language and look) stays out of sight: the page
+    // says what happened in the manual's place and offers to load it again.
+    if (m_webView)
+        m_webView->hide();
+    if (m_pdfView)
+        m_pdfView->hide();
+    if (!m_failureView) {
+        m_failureView = new QWidget(view());
+        m_failureView->setObjectName(QStringLiteral("manualFailure"));
+        KOFillBackground(m_failureView, Qt::white);
+        KOView::showBlankWithMessage(m_failureView, KOLocalized(QStringLiteral("说明书加载失败")));
+        auto* button = new KTButton(KOLocalized(QStringLiteral("重试")), m_failureView);
+        button->setObjectName(QStringLiteral("manualRetryBtn"));
+        button->setTitleColor(Qt::white);
+        button->setTitleFont(KTFont::medium(18));
+        button->setBackgroundColor(QColor(0xff, 0x3f, 0x00));
+        button->setCornerRadius(12);
+        connect(button, &QAbstractButton::clicked, this, [this] { retry(); });
+        m_retryButton = button;
+    }
+    m_failureView->show();
+    m_failureView->raise();
+    viewDidLayoutSubviews();
     KPTipsUtil::showTips(KOLocalized(QStringLiteral("加载失败")), view());
+}
+
+void KODeviceSpecificationsController::retry() {
+    if (m_failureView)
+        m_failureView->hide();
+    if (m_webView)
+        m_webView->show();
+    if (m_pdfView)
+        m_pdfView->show();
+    loadRequest(m_url);
 }
 
 void KODeviceSpecificationsController::loadRequest(const QString& address) {

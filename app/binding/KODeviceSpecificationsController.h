@@ -5,11 +5,14 @@
 #include "widgets/KOPdfView.h"
 #include "widgets/KOWebView.h"
 
+#include <KTButton.h>
+
 #include <QPointer>
 #include <QString>
 #include <QUrl>
 
 class KOLoadingCover;
+
 class QProgressBar;
 
 // The current oven's manual. Only an http(s) address is opened: a web page is loaded directly in a
@@ -18,8 +21,10 @@ class QProgressBar;
 // session), kept in the temporary folder under a name made from the whole address, and drawn by
 // the PDF view (the web engine's viewer where the PDF module is missing); a visit while it
 // downloads waits for that download, later visits show the kept copy. The page shows its spinner
-// below its bar until the manual is drawn or has failed. A failed download keeps nothing and says
-// so, and so does a page without a view to show the manual with.
+// below its bar until the manual is drawn or has failed. A manual that could not be loaded (a
+// failed download, a web page the engine could not load) keeps nothing and says so in the
+// manual's place, in the app's language, with "重试" to load it again; the web engine's own error
+// page is never shown. A page without a view to show the manual with says so too.
 class KODeviceSpecificationsController : public KOMineBaseController {
     Q_OBJECT
     Q_PROPERTY(QString url READ url WRITE setUrl)
@@ -39,6 +44,9 @@ public:
     KOWebView* webView() const { return m_webView; }
     KOPdfView* pdfView() const { return m_pdfView; }
     QProgressBar* progressView() const { return m_progressView; }
+    // In the manual's place once it could not be loaded (else nullptr or hidden), and its button.
+    QWidget* failureView() const { return m_failureView; }
+    KTButton* retryButton() const { return m_retryButton; }
     // What the web view was last asked to show (also when tests run without a web engine).
     QUrl shownUrl() const { return m_shownUrl; }
     bool isDownloading() const { return m_downloading; }
@@ -67,6 +75,7 @@ private:
     void showPdf(const QString& path);
     void setLoading(bool loading);
     void loadFailed();
+    void retry();
     static void downloadFromServer(const QUrl& remote, const QString& local);
     static void downloadPlainly(const QUrl& remote, const QString& local);
     // Ends the download of the copy at local for every page waiting on it.
@@ -84,6 +93,9 @@ private:
     KOLoadingCover* m_loadingCover = nullptr;
     // In the web view's place when none could be made: holds the failure's blank view.
     QWidget* m_failedView = nullptr;
+    // In the manual's place after it failed to load: what happened and the way to try again.
+    QPointer<QWidget> m_failureView;
+    QPointer<KTButton> m_retryButton;
     QProgressBar* m_progressView = nullptr;
     QUrl m_shownUrl;
     bool m_downloading = false;

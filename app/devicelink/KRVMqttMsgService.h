@@ -48,6 +48,9 @@ public:
     // The last accepted reported shadow; a null snapshot while none is held. Pages subscribe.
     const KTObservable<KRVShadowSnapshot>& smartOvenShadow() const { return m_smartOvenShadow; }
     KOOvenDeviceModelPtr deviceModel() const { return m_deviceModel; }
+    // The member the link speaks for: the one whose topics it holds, also once the session has
+    // let go of its account (the teardown after a sign-out or an unbinding).
+    QString linkedMemberId() const { return m_hasSubscription ? m_subscribedUid : userId(); }
     std::shared_ptr<KRVMQTTConfigInfos> mqttConfigInfos() const { return m_mqttConfigInfos; }
     bool isReceiveMessage() const { return m_isReceiveMessage; }
     KPMQTTRedirect* redirect() const { return m_redirect.get(); }

@@ -6,6 +6,7 @@
 #include "session/KOTabIndex.h"
 #include "session/KOUserInfo.h"
 #include "shadow/KOControlViewModel.h"
+#include "shadow/KRVControl.h"
 #include "shadow/KRVShadowEnums.h"
 #include "widgets/KPTipsUtil.h"
 
@@ -56,11 +57,7 @@ QString KOControlLiveStream::registeredViewer() const {
 }
 
 bool KOControlLiveStream::isViewer(const QString& pullLiveUser, const QString& memberId) {
-    if (memberId.isEmpty())
-        return false;
-    // "<member id>$<name>": the id must match whole, so "12" is not the viewer "123$Li".
-    const qsizetype separator = pullLiveUser.indexOf(QLatin1Char('$'));
-    return (separator < 0 ? pullLiveUser : pullLiveUser.left(separator)) == memberId;
+    return KRVControl::isViewer(pullLiveUser, memberId);
 }
 
 bool KOControlLiveStream::isOurViewer() const {
@@ -82,8 +79,11 @@ void KOControlLiveStream::videoViewSelected() {
 
 void KOControlLiveStream::pullLiveStreamingAction() {
     cancelDelayedClose();
-    // Asked for by the user or the page: an address that failed to open is tried again.
+    // Asked for by the user or the page: an address that failed to open is tried again, and the
+    // camera another user had is asked for again.
     m_deadAddress.clear();
+    m_inUseRefused = false;
+    m_inUseTold = false;
     if (!m_videoView || !m_funViewModel)
         return;
     if (m_liveConnecting) {
@@ -150,10 +150,9 @@ void KOControlLiveStream::playLiveVideoAction() {
         m_videoView->playVideo();
         return;
     }
-    // Someone else is the oven's viewer: say so, as the server does, instead of waiting for
-    // nothing. The oven repeats its address in every report: only a wait is answered.
-    if (m_videoView->isWaiting())
-        showInUseTip();
+    // Someone else is the oven's viewer: say so, as the server does. The oven repeats its address
+    // in every report: after the refusal those reports start nothing.
+    refuseAsInUse(false);
 }
 
 void KOControlLiveStream::playLiveStatusChange(bool playing) {
@@ -247,6 +246,7 @@ void KOControlLiveStream::updatePlayLiveUserToDevice(bool registering) {
 
 void KOControlLiveStream::closePullLiveStreamingAction(bool endLive) {
     m_waitDeviceReply = false;
+    m_inUseTold = false;
     // Closed, not failed: the address stays worth opening.
     m_openingAddress.clear();
     if (m_videoView) {
@@ -282,9 +282,9 @@ void KOControlLiveStream::addressRetry(const KTError& error) {
     if (currentIndex() != kLiveStreamVideoPage)
         return;
     if (error.code == ServerCodeLiveInUse || error.code == ServerCodeLiveInUseAlt) {
-        // Someone else is watching: asking again changes nothing, so stop waiting and say why.
-        // The play button or coming back to the page asks once more.
-        showInUseTip();
+        // Someone else is watching: asking again changes nothing, so say why. The play button or
+        // coming back to the page asks once more.
+        refuseAsInUse(true);
         return;
     }
     if (m_ipRequestCount > 2)
@@ -294,16 +294,31 @@ void KOControlLiveStream::addressRetry(const KTError& error) {
     getVideoIpOrUrl();
 }
 
-void KOControlLiveStream::showInUseTip() {
-    if (m_videoView)
-        m_videoView->hideWaiting();
+void KOControlLiveStream::refuseAsInUse(bool byCloud) {
+    const bool told = std::exchange(m_inUseTold, true);
+    if (byCloud)
+        m_inUseRefused = true;
+    m_waitDeviceReply = false;
+    m_openingAddress.clear();
+    if (m_videoView && !m_liveConnecting) {
+        // A player on its way stops, and a frame left from an earlier visit goes with its player
+        // page: the camera is not this user's to show.
+        m_videoView->closeVideo();
+        const KOVeskPlayerController* player = m_videoView->playerVc();
+        if (player && !player->url().isEmpty())
+            m_videoView->setVideoPullUrl(QString());
+        m_videoView->showWaiting();
+    }
+    if (told)
+        return;
     QWidget* host = m_page ? m_page->view() : nullptr;
     KPTipsUtil::showTips(KOLocalized(QStringLiteral("其他用户正在观看直播，请稍后再试")), host);
 }
 
 void KOControlLiveStream::streamAddressReported(const QString& pullLiveUrl) {
     m_waitDeviceReply = false;
-    if (m_liveConnecting || currentIndex() != kLiveStreamVideoPage || !m_funViewModel)
+    // The stream the oven sends another viewer is not for this user after a refusal.
+    if (m_inUseRefused || m_liveConnecting || currentIndex() != kLiveStreamVideoPage || !m_funViewModel)
         return;
     // The oven repeats its address while it streams: once the user has left the oven tab, the
     // report neither brings the address back nor starts anything.

@@ -115,7 +115,12 @@ private:
     bool isOurViewer() const;
     QString registeredViewer() const;
     void clearAddresses();
-    void showInUseTip();
+    // Someone else has the camera (the cloud said so, or the oven names another viewer): no
+    // player starts and nothing of an earlier picture stays; the waiting look stays under the tip,
+    // said once a visit. After the cloud's refusal (byCloud) the oven's reports of the stream it
+    // sends the other viewer, who it may not name yet, start nothing until the user asks again (a
+    // pull step); the oven naming another viewer leaves the wait to its next reports.
+    void refuseAsInUse(bool byCloud);
     // The viewer clear 10.0 s from now, or at once while the app is not active.
     void scheduleViewerClear();
     // The viewer clear's time has come: its delay ran out, or the link that dropped it is back.
@@ -135,6 +140,10 @@ private:
     // A registration went out since the last clear: lets a clear go out before the oven's next
     // report names us.
     bool m_registered = false;
+    // Refused by the cloud as in use since the last pull step.
+    bool m_inUseRefused = false;
+    // The in-use tip was shown since the last pull step or close.
+    bool m_inUseTold = false;
     // The address the play step started the player on, until it plays, stops or is closed.
     QString m_openingAddress;
     // An address whose open stopped or failed before playing: the oven's repeated reports of it

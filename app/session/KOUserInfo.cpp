@@ -137,8 +137,31 @@ void KOUserInfo::removeCodeSentAt(int purpose, const QString& phone) {
     m_codeSentAt.remove(userInfoCodeRecordKey(purpose, phone));
 }
 
+std::optional<qint64> KOUserInfo::codeAskedAt(int purpose, const QString& phone) const {
+    const auto it = m_codeAskedAt.constFind(userInfoCodeRecordKey(purpose, phone));
+    return it == m_codeAskedAt.constEnd() ? std::nullopt : std::optional<qint64>(it.value());
+}
+
+void KOUserInfo::setCodeAskedAt(int purpose, const QString& phone, qint64 monotonicMs) {
+    m_codeAskedAt.insert(userInfoCodeRecordKey(purpose, phone), monotonicMs);
+}
+
+std::optional<qint64> KOUserInfo::codeUnansweredAt(int purpose, const QString& phone) const {
+    const auto it = m_codeUnansweredAt.constFind(userInfoCodeRecordKey(purpose, phone));
+    return it == m_codeUnansweredAt.constEnd() ? std::nullopt : std::optional<qint64>(it.value());
+}
+
+void KOUserInfo::setCodeUnansweredAt(int purpose, const QString& phone, std::optional<qint64> monotonicMs) {
+    if (monotonicMs)
+        m_codeUnansweredAt.insert(userInfoCodeRecordKey(purpose, phone), *monotonicMs);
+    else
+        m_codeUnansweredAt.remove(userInfoCodeRecordKey(purpose, phone));
+}
+
 void KOUserInfo::resetFields() {
     m_codeSentAt.clear();
+    m_codeAskedAt.clear();
+    m_codeUnansweredAt.clear();
     setDeviceModel(nullptr);
     setCurrDeviceModel(nullptr);
     m_successTime = QString();

@@ -93,6 +93,12 @@ public:
     std::optional<qint64> codeSentAt(int purpose, const QString& phone) const;
     void setCodeSentAt(int purpose, const QString& phone, qint64 monotonicMs);
     void removeCodeSentAt(int purpose, const QString& phone);
+    // When a code request for this purpose and number left, and when the earliest one that got no
+    // answer left (it may have reached the cloud and sent a code); same clock, same lifetime.
+    std::optional<qint64> codeAskedAt(int purpose, const QString& phone) const;
+    void setCodeAskedAt(int purpose, const QString& phone, qint64 monotonicMs);
+    std::optional<qint64> codeUnansweredAt(int purpose, const QString& phone) const;
+    void setCodeUnansweredAt(int purpose, const QString& phone, std::optional<qint64> monotonicMs);
 
     KOOvenDeviceModelPtr deviceModel() const { return m_deviceModel; }
     void setDeviceModel(const KOOvenDeviceModelPtr& model);
@@ -144,6 +150,8 @@ private:
     QString m_photo;
     int m_status = 0;
     QHash<QString, qint64> m_codeSentAt;
+    QHash<QString, qint64> m_codeAskedAt;
+    QHash<QString, qint64> m_codeUnansweredAt;
     KOOvenDeviceModelPtr m_deviceModel;
     bool m_unbindingDevice = false;
     KOOvenDeviceModelPtr m_currDeviceModel;

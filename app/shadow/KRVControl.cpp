@@ -37,3 +37,11 @@ KRVControl KRVControl::upDateControlWithDict(const QJsonObject& dict) const {
     control.m_programsCookMode = KRVJson::integer(dict.value(QLatin1String("programsCookMode")), 0);
     return control;
 }
+
+bool KRVControl::isViewer(const QString& pullLiveUser, const QString& memberId) {
+    if (memberId.isEmpty())
+        return false;
+    // The id must match whole, so "12" is not the viewer "123$Li".
+    const qsizetype separator = pullLiveUser.indexOf(QLatin1Char('$'));
+    return (separator < 0 ? pullLiveUser : pullLiveUser.left(separator)) == memberId;
+}

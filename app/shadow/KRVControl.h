@@ -64,6 +64,9 @@ public:
     const QString& pullLiveIp() const { return m_pullLiveIp; }
     void setPullLiveIp(const QString& v) { m_pullLiveIp = v; }
     const QString& pullLiveUser() const { return m_pullLiveUser; }
+    // Whether a registered camera viewer ("<member id>$<name>") is the given member; an empty
+    // member id is nobody's.
+    static bool isViewer(const QString& pullLiveUser, const QString& memberId);
     void setPullLiveUser(const QString& v) { m_pullLiveUser = v; }
     qint64 recipeId() const { return m_recipeId; }
     void setRecipeId(qint64 v) { m_recipeId = v; }

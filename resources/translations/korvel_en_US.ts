@@ -515,6 +515,10 @@ Copyright © Korvel. All Rights Reserved.</source>
         <translation>Failed to load</translation>
     </message>
     <message>
+        <source>说明书加载失败</source>
+        <translation>The manual could not be loaded.</translation>
+    </message>
+    <message>
         <source>手机号登录/注册</source>
         <translation>Sign in with your phone</translation>
     </message>

@@ -515,6 +515,10 @@ Copyright © Korvel. All Rights Reserved.</source>
         <translation>Error al cargar</translation>
     </message>
     <message>
+        <source>说明书加载失败</source>
+        <translation>No se pudo cargar el manual.</translation>
+    </message>
+    <message>
         <source>手机号登录/注册</source>
         <translation>Entre con su teléfono</translation>
     </message>

@@ -466,6 +466,10 @@ Copyright © Korvel. All Rights Reserved.</translation>
         <translation>加载失败</translation>
     </message>
     <message>
+        <source>说明书加载失败</source>
+        <translation>说明书加载失败</translation>
+    </message>
+    <message>
         <source>手机号登录/注册</source>
         <translation>手机号登录/注册</translation>
     </message>

@@ -466,6 +466,10 @@ Copyright © Korvel. All Rights Reserved.</translation>
         <translation>載入失敗</translation>
     </message>
     <message>
+        <source>说明书加载失败</source>
+        <translation>說明書載入失敗</translation>
+    </message>
+    <message>
         <source>用户协议</source>
         <translation>使用者協議</translation>
     </message>

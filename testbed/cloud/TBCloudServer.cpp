@@ -192,6 +192,7 @@ TBCloudServer::~TBCloudServer() {
 
 bool TBCloudServer::start(const TBCloudOptions& options, std::string* error) {
     m_options = options;
+    m_codeResendMs = options.codeResendMs;
     std::error_code ec;
     if (!TBPrivateFolder::make(m_options.dataDir)) {
         *error = "the data folder " + m_options.dataDir + " is no private folder of this user's";
@@ -679,7 +680,7 @@ void TBCloudServer::sendCode(Call& c) {
     json last = m_store.queryOne(
         "SELECT created_ms FROM codes WHERE phone = ? AND purpose = ? ORDER BY id DESC LIMIT 1",
         {phone, purpose});
-    if (!last.is_null() && now - last["created_ms"].get<long long>() < m_options.codeResendMs)
+    if (!last.is_null() && now - last["created_ms"].get<long long>() < m_codeResendMs.load())
         return c.reply(TBCodeTooFrequent, "验证码发送过于频繁，请稍后再试");
     const std::string code = TBCloudCrypto::randomDigits(6);
     m_store.exec("INSERT INTO codes (phone, purpose, code, created_ms, expires_ms) VALUES (?,?,?,?,?)",

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -54,6 +55,9 @@ public:
     std::string baseUrl() const; // "https://127.0.0.1:<port>/app"
     std::string certificatePath() const { return m_options.dataDir + "/cert.pem"; }
     std::string accountPublicKey() const { return m_publicKey; }
+    // How long after a code the same number and purpose are refused another ("too often"), from
+    // now on; suites that check the app's own window set it to 0.
+    void setCodeResendMs(long long ms) { m_codeResendMs = ms; }
 
     using Params = nlohmann::json;
     struct Call;
@@ -130,6 +134,7 @@ private:
     bool isFavorite(const std::string& did, const std::string& cookId);
 
     TBCloudOptions m_options;
+    std::atomic<long long> m_codeResendMs{0};
     TBCloudStore m_store;
     TBCloudEvents m_events;
     std::unique_ptr<httplib::SSLServer> m_server;

@@ -2,7 +2,9 @@
 // receives a code (read from the cloud's outbox), types it, and lands where the app goes next.
 #include "AccountTestbed.h"
 #include "ShellUiFixture.h"
+#include "TestBackKeys.h"
 #include "TestLinkSpot.h"
+#include "TestTips.h"
 
 #include "KTButton.h"
 #include "account/KOAccountFlow.h"
@@ -35,6 +37,7 @@
 #include "widgets/KPAlertView.h"
 #include "widgets/LinkLabel.h"
 
+#include <KPNetworkConfigure.h>
 #include <KPNetworkModule.h>
 #include <VNRequestInterceptorProtocol.h>
 
@@ -305,7 +308,8 @@ protected:
         KOLoginModViewModel::loginOutWithCallback([&](bool, const QString&) { signedOut = true; });
         ASSERT_TRUE(settle([&] { return signedOut; }));
         KOUserInfo::userInfo()->clearInfoCompletion();
-        nav()->popToRootViewController(false);
+        // As the start page's own sign-out does: the root is built again, at the login page.
+        KOShellPresenter::shared().updateRootViewController();
         ASSERT_TRUE(settle([&] { return qobject_cast<KOInputPhoneNumVC*>(top()) != nullptr; }));
     }
 };
@@ -331,12 +335,109 @@ TEST_F(AccountPages, ACodeSignInOfANewNumberEndsOnTheBindingStartPage) {
     typeCode(code);
     ASSERT_TRUE(settle([&] { return pageClass(top()) == QStringLiteral("KOBindPreviewViewController"); }));
     EXPECT_TRUE(KOUserInfo::isLogin());
-    // The code page took itself out: back from the start page leads to the login page.
-    settle([&] { return !nav()->isTransitioning(); });
-    EXPECT_EQ(nav()->viewControllers().size(), 2);
-    EXPECT_EQ(nav()->viewControllers().first(), login);
+    // Signed in, the start page has no way back to the sign-in pages: it is all the stack holds
+    // (so the edge pan has nothing to uncover), and every back key leaves it in front.
+    ASSERT_TRUE(settle([&] { return !nav()->isTransitioning(); }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(nav()->viewControllers().size(), 1);
+    KTViewController* start = top();
+    EXPECT_EQ(nav()->rootViewController(), start);
+    KTWindow* window = AppDelegate::shared()->window();
+    for (KTTestSupport::BackKey key : KTTestSupport::AllBackKeys) {
+        SCOPED_TRACE(KTTestSupport::backKeyName(key));
+        const QPoint at = window->rect().center();
+        KTTestSupport::pressBackKey(window, key, at);
+        clock->advance(KTNavigationController::SlideDuration + 100);
+        QApplication::processEvents();
+        EXPECT_EQ(top(), start);
+        QWidget* under = window->childAt(at);
+        EXPECT_TRUE(under && start->view()->isAncestorOf(under));
+        EXPECT_TRUE(KOUserInfo::isLogin());
+    }
     // The code was used: the next sign-in sends a new one.
     EXPECT_FALSE(KOAccountFlow::resendSecondsLeft(QStringLiteral("13811000001"), VerifyCodeTypeLogin));
+}
+
+// The cloud sent a code whose answer never reached the app ("网络连接失败"); the next tap is refused
+// as too frequent. The person is taken to the code page to type the code they received, under the
+// resend countdown; a resend there that is refused again only restarts that countdown.
+TEST_F(AccountPages, ACodeTheCloudRefusesToSendAgainCanBeTypedOnTheCodePage) {
+    AccountTestbed::cloud()->server.setCodeResendMs(60'000);
+    struct Restore {
+        ~Restore() { AccountTestbed::cloud()->server.setCodeResendMs(0); }
+    } restore;
+    const QString phone = QStringLiteral("13811000061");
+    // The code the app never heard of.
+    KOSendMsgViewModel lost;
+    lost.sendMsgReq()->setPhone(phone);
+    lost.sendMsgReq()->setFlag(VerifyCodeTypeLogin);
+    ASSERT_TRUE(runToEnd(lost.sendMsgCommand()));
+
+    auto* code = codePageFor(phone);
+    ASSERT_TRUE(code) << "still on " << pageClass(top()).toStdString()
+                      << ", tip: " << toastText().toStdString();
+    EXPECT_EQ(code->phoneStr(), phone);
+    EXPECT_EQ(code->timer(), 60);
+    EXPECT_FALSE(code->getCodeBtn()->isEnabled());
+    EXPECT_EQ(KOAccountFlow::resendSecondsLeft(phone, VerifyCodeTypeLogin), 60);
+
+    // Once the app's countdown has run out a resend goes out; the cloud, whose minute runs on its
+    // own clock, refuses it: the countdown starts again rather than a tip over a live button.
+    clock->advance(61'000);
+    ASSERT_TRUE(code->getCodeBtn()->isEnabled());
+    code->getCodeBtn()->click();
+    ASSERT_TRUE(settle([&] { return !code->getCodeBtn()->isEnabled(); }));
+    EXPECT_EQ(code->timer(), 60);
+
+    typeCode(code);
+    ASSERT_TRUE(settle([&] { return pageClass(top()) == QStringLiteral("KOBindPreviewViewController"); }));
+    EXPECT_TRUE(KOUserInfo::isLogin());
+}
+
+// How long the code page counts down after a refusal as too frequent: from the earliest request
+// within the minute that got no answer (the one that may have sent the code), else a whole minute.
+TEST_F(AccountPages, TheCountdownAfterARefusalCountsFromTheRequestThatGotNoAnswer) {
+    const QString phone = QStringLiteral("13811000062");
+    const KTError noAnswer{-1004, QStringLiteral("网络连接失败"), QStringLiteral("网络连接失败"), false};
+    const KTError badPhone{60016, QStringLiteral("手机号格式不正确"), QStringLiteral("手机号格式不正确"),
+                           true};
+    const KTError tooOften{ServerCodeCodeTooFrequent, QStringLiteral("验证码发送过于频繁，请稍后再试"),
+                           QStringLiteral("验证码发送过于频繁，请稍后再试"), true};
+    struct Step {
+        qint64 afterMs; // before the request leaves
+        const KTError* outcome;
+    };
+    struct Case {
+        const char* name;
+        QList<Step> steps;
+        std::optional<int> left; // after the last step
+    };
+    const QList<Case> cases = {
+        {"no request went unanswered", {{0, &tooOften}}, 60},
+        {"one went unanswered 20 s before", {{0, &noAnswer}, {20'000, &tooOften}}, 40},
+        {"the earliest of two unanswered counts",
+         {{0, &noAnswer}, {30'000, &noAnswer}, {26'000, &tooOften}},
+         4},
+        {"an unanswered one older than the minute", {{0, &noAnswer}, {70'000, &tooOften}}, 60},
+        {"a refusal the cloud answered sent nothing", {{0, &badPhone}, {20'000, &tooOften}}, 60},
+        {"no refusal, no code page", {{0, &noAnswer}}, std::nullopt},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int purpose = VerifyCodeTypeLogin + (n++ % 2) * (VerifyCodeTypeForgotPassword - 1);
+        KOAccountFlow::clearCodeRecord(purpose, phone);
+        std::optional<int> left;
+        for (const Step& step : c.steps) {
+            clock->advance(step.afterMs);
+            KOAccountFlow::noteCodeRequested(purpose, phone);
+            left = KOAccountFlow::codeRefusedAsTooFrequent(*step.outcome, purpose, phone);
+        }
+        EXPECT_EQ(left, c.left);
+        // The resend rule continues the same countdown.
+        EXPECT_EQ(KOAccountFlow::resendSecondsLeft(phone, purpose), c.left);
+        KOAccountFlow::clearCodeRecord(purpose, phone);
+    }
 }
 
 TEST_F(AccountPages, TheSameNumberWithinSixtySecondsContinuesTheCountdownWithoutANewCode) {
@@ -506,7 +607,8 @@ TEST_F(AccountPages, AForgottenPasswordIsResetAndThePasswordThenSignsIn) {
     KOLoginModViewModel::loginOutWithCallback([&](bool, const QString&) { signedOut = true; });
     ASSERT_TRUE(settle([&] { return signedOut; }));
     KOUserInfo::userInfo()->clearInfoCompletion();
-    nav()->popToRootViewController(false);
+    // As the start page's own sign-out does: the root is built again, at the login page.
+    KOShellPresenter::shared().updateRootViewController();
     settle([&] { return qobject_cast<KOInputPhoneNumVC*>(top()) != nullptr; });
     auto* again = qobject_cast<KOInputPhoneNumVC*>(top());
     ASSERT_TRUE(again);

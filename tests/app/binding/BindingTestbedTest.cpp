@@ -53,9 +53,11 @@
 #include "shell/NetworkLaunch.h"
 #include "widgets/KOAppSetupCell.h"
 #include "widgets/KOBarButton.h"
+#include "widgets/KOBlankView.h"
 #include "widgets/KONavigationController.h"
 #include "widgets/KOPageFactory.h"
 #include "widgets/KOProgressHUD.h"
+#include "widgets/KOView.h"
 
 #include <KPNetworkConfigure.h>
 #include <KPNetworkModule.h>
@@ -79,6 +81,7 @@
 #include <TestTips.h>
 #include <TestbedCloud.h>
 
+#include <KTButton.h>
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QCoreApplication>
@@ -642,6 +645,29 @@ TEST_F(BindingTestbed, NoAnswerWaitsForTheRingThenFailsAndRetryScansAgain) {
     page->failAlertView()->commitButton()->click();
     settle(400);
     EXPECT_FALSE(page->failAlertView()->maskView());
+
+    // Each back key, held down too, closes the open tips as their button does, and only them: the
+    // binding page stays in front (the scan page under it would film the oven and bind again).
+    const QPoint middle = window->rect().center();
+    for (KTTestSupport::BackKey key : KTTestSupport::AllBackKeys) {
+        SCOPED_TRACE(KTTestSupport::backKeyName(key));
+        page->bindFailBtn()->click();
+        settle(400);
+        ASSERT_TRUE(page->failAlertView()->maskView());
+        ASSERT_TRUE(page->failAlertView()->maskView()->isAncestorOf(window->childAt(middle)));
+        KTTestSupport::pressBackKey(window.get(), key, middle);
+        if (key != KTTestSupport::BackMouseButton)
+            KTTestSupport::pressBackKey(window.get(), key, middle, true);
+        settle(KTNavigationController::SlideDuration + 400);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(page->failAlertView()->maskView());
+        ASSERT_EQ(nav->topViewController(), page);
+        QWidget* under = window->childAt(middle);
+        EXPECT_TRUE(under && page->view()->isAncestorOf(under))
+            << (under ? under->objectName().toStdString() : std::string("nothing"));
+        // With the tips closed, the page's own way back works again.
+        EXPECT_FALSE(window->modalLayer());
+    }
 
     // "重试" goes back to scanning, with the same camera.
     const int starts = firstCamera->startCount;
@@ -2461,6 +2487,33 @@ TEST_F(DevicePages, ManualPageShowsItsSpinnerUntilAWebManualHasLoaded) {
         settle(500);
         EXPECT_FALSE(ManualOnScreen::spinnerShown(page));
         const QPoint middle = ManualOnScreen::place(page).center();
+        if (!loads) {
+            // Not the engine's own error page: the page says so in its language, in its look,
+            // and "重试" loads the manual again under the spinner.
+            ASSERT_TRUE(page->failureView());
+            QWidget* under = window->childAt(middle);
+            EXPECT_TRUE(under && page->failureView()->isAncestorOf(under))
+                << (under ? under->objectName().toStdString() : std::string("nothing"));
+            EXPECT_FALSE(web->isVisible());
+            auto* blank =
+                qobject_cast<KOBlankView*>(KOView::viewWithTag(page->failureView(), KOView::kBlankViewTag));
+            ASSERT_TRUE(blank);
+            EXPECT_EQ(blank->titleLabel()->text(), QStringLiteral("说明书加载失败"));
+            KTButton* retry = page->retryButton();
+            ASSERT_TRUE(retry);
+            const QPoint onRetry = retry->mapTo(window.get(), retry->rect().center());
+            EXPECT_EQ(window->childAt(onRetry), retry);
+            EXPECT_EQ(retry->title(), QStringLiteral("重试"));
+            QTest::mouseClick(retry, Qt::LeftButton);
+            settle(100);
+            EXPECT_EQ(web->loads.size(), 2);
+            EXPECT_TRUE(ManualOnScreen::spinnerShown(page));
+            EXPECT_FALSE(page->failureView()->isVisible());
+            emit web->loadProgress(100);
+            emit web->loadSucceeded();
+            settle(500);
+            EXPECT_FALSE(ManualOnScreen::spinnerShown(page));
+        }
         QWidget* under = window->childAt(middle);
         EXPECT_TRUE(under == web || web->isAncestorOf(under)) << "the manual's place is not the web view's";
         nav->popViewController(false);

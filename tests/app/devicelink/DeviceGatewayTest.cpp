@@ -402,6 +402,7 @@ TEST_F(GatewayFixture, BrokerConfigurationReplyConnectsWithTheAppEntry) {
 
     // The stop-video callback sends its command while the link is still up.
     ASSERT_TRUE(waitUntil([&] { return !queries(1).isEmpty(); }));
+    ASSERT_TRUE(reportViewer(QStringLiteral("U7$Ann"), 3));
     gateway->disconnectSmartOven();
     ASSERT_TRUE(waitUntil([&] { return queries(5).size() == 1; }));
     const QJsonObject control =
@@ -425,6 +426,7 @@ TEST_F(GatewayFixture, BrokerConfigurationReplyConnectsWithTheAppEntry) {
 TEST_F(GatewayFixture, TeardownStopsTheVideoOfTheOvenTheLinkWasFor) {
     openGate();
     ASSERT_TRUE(connectThroughTheLaunch());
+    ASSERT_TRUE(reportViewer(QStringLiteral("U7$Ann"), 3));
 
     KOUserInfo::userInfo()->setCurrDeviceModel(nullptr);
     KOUserInfo::userInfo()->setDeviceModel(nullptr);
@@ -436,6 +438,36 @@ TEST_F(GatewayFixture, TeardownStopsTheVideoOfTheOvenTheLinkWasFor) {
     });
     ASSERT_NE(stop, sent.end());
     EXPECT_EQ(stop->topic, "$krv/iot/U7/D1/shadow/pub/desired");
+}
+
+// Two accounts share the oven: whichever app goes off the link (a language change, an unbinding,
+// a sign-out) ends only its own viewing. The oven names this account (U7) as its viewer: the
+// teardown clears it; it names the other account, or nobody: the other account keeps watching,
+// nothing is sent.
+TEST_F(GatewayFixture, TheTeardownClearsTheCameraViewerOnlyWhenItIsThisAccount) {
+    openGate();
+    ASSERT_TRUE(connectThroughTheLaunch());
+    struct Case {
+        const char* viewer;
+        int clears;
+    };
+    const Case cases[] = {{"U8$Bo", 0}, {"", 0}, {"U77$Cy", 0}, {"U7$Ann", 1}};
+    qint64 version = 3;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.viewer);
+        ASSERT_TRUE(reportViewer(QString::fromUtf8(c.viewer), version++));
+        const qsizetype before = queries(5).size();
+        gateway->disconnectSmartOven();
+        ASSERT_TRUE(gatewaySentinelPassed()) << "what the teardown sent has reached the oven";
+        const QList<QJsonObject> sent = queries(5).mid(before);
+        ASSERT_EQ(sent.size(), c.clears);
+        for (const QJsonObject& doc : sent) {
+            const QJsonObject control =
+                doc.value("state").toObject().value("desired").toObject().value("control").toObject();
+            EXPECT_EQ(control.value("pullLiveUser"), QJsonValue(QString()));
+            EXPECT_EQ(control.value("optType").toInt(), 7);
+        }
+    }
 }
 
 // A disconnect waits for the handshake of the last command (the teardown's stop-video), but a
@@ -467,6 +499,7 @@ TEST_F(GatewayFixture, QuittingStillStopsTheOvensVideo) {
     ASSERT_TRUE(connectThroughTheLaunch());
     clock->advance(1000); // the gateway follows the app's life cycle from a second after the link came up
     ASSERT_TRUE(mainThreadSentinelPassed());
+    ASSERT_TRUE(reportViewer(QStringLiteral("U7$Ann"), 3));
     ASSERT_TRUE(queries(5).isEmpty());
 
     ASSERT_TRUE(broker.pause());

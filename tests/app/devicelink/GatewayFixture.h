@@ -5,6 +5,9 @@
 #include "devicelink/KRVMqttMsgService.h"
 #include "devicelink/NotificationName.h"
 #include "session/KOUserInfo.h"
+#include "shadow/KRVControl.h"
+#include "shadow/KRVShadow.h"
+#include "shadow/KRVShadowSnapshot.h"
 
 #include "KTManualScheduler.h"
 #include "KTNotificationCenter.h"
@@ -92,6 +95,17 @@ protected:
                 out << doc;
         }
         return out;
+    }
+
+    // The oven reports this camera viewer; true once the gateway holds the report.
+    bool reportViewer(const QString& viewer, qint64 version) {
+        report({{"action", 0}, {"control", QJsonObject{{"cookingMode", 3}, {"pullLiveUser", viewer}}}},
+               version);
+        return KTTestSupport::waitUntil([&] {
+            const KRVShadowSnapshot& held = gateway->smartOvenShadow().value();
+            return !held.isNull() && held.dict().value("version").toInteger() == version &&
+                   held.shadow().control().pullLiveUser() == viewer;
+        });
     }
 
     void report(const QJsonObject& reported, qint64 version, const QString& did = QString(kDid)) {

@@ -2,12 +2,16 @@
 // one served on loopback: the title comes from the document once it has loaded, offscreen in
 // this process and on the window system (xcb) in a program started as the app starts. Bounded
 // waits only.
+#include "binding/KODeviceSpecificationsController.h"
 #include "mine/KOAppSetupController.h"
 #include "mine/KOInfoWebVC.h"
 #include "mine/KOWebDataStore.h"
+#include "widgets/KOBlankView.h"
 #include "widgets/KONavigationController.h"
 #include "widgets/KOProgressHUD.h"
+#include "widgets/KOView.h"
 
+#include <KTButton.h>
 #include <KTWindow.h>
 #include <TestSupport.h>
 #include <TestTips.h>
@@ -92,6 +96,36 @@ const QByteArray kStoringDocument =
     "  ', cookie ' + (document.cookie.indexOf('kept=yes') >= 0 ? 'yes' : 'none');"
     "</script></body></html>";
 
+// Closes the first connection without an answer, as a server that fails does; serves html on
+// every later one.
+struct FailingOnceServer {
+    explicit FailingOnceServer(const QByteArray& html) {
+        server.listen(QHostAddress::LocalHost);
+        QObject::connect(&server, &QTcpServer::newConnection, [this, html]() {
+            while (QTcpSocket* socket = server.nextPendingConnection()) {
+                const bool fail = connections++ == 0;
+                auto request = std::make_shared<QByteArray>();
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, request, html, fail]() {
+                    request->append(socket->readAll());
+                    if (!request->contains("\r\n\r\n"))
+                        return;
+                    if (!fail)
+                        socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\n"
+                                      "Content-Length: " +
+                                      QByteArray::number(html.size()) + "\r\n\r\n" + html);
+                    socket->disconnectFromHost();
+                });
+                QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+    }
+    QUrl url(const QString& path) const {
+        return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(server.serverPort()).arg(path));
+    }
+    QTcpServer server;
+    int connections = 0;
+};
+
 // Runs the cache purge to its end: it left nothing, and the last tip said so.
 void expectPurgeClearsEverything() {
     std::optional<QStringList> failed;
@@ -115,6 +149,44 @@ TEST(MineWebPage, GivenAddressLoadsAndTakesTheDocumentTitle) {
     EXPECT_TRUE(doc.page->title().isEmpty());
     EXPECT_TRUE(
         KTTestSupport::waitUntil([&] { return doc.page->title() == QStringLiteral("Korvel terms"); }));
+}
+
+// A manual the server fails to send: in its place the page says so in the app's language (not the
+// engine's own English error page) and "重试" loads it again.
+TEST(MineWebPage, AManualTheServerFailsToSendSaysSoAndLoadsOnRetry) {
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu");
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    FailingOnceServer server("<html><head><title>manual</title></head><body><p>Manual.</p></body></html>");
+    auto* page = new KODeviceSpecificationsController;
+    page->setUrl(server.url(QStringLiteral("/manual.html")).toString());
+    KTWindow window;
+    window.setRootViewController(new KONavigationController(page));
+    window.show();
+    QApplication::processEvents();
+    ASSERT_TRUE(page->webView()) << "a web engine to load the manual with";
+    ASSERT_TRUE(
+        KTTestSupport::waitUntil([&] { return page->failureView() && page->failureView()->isVisible(); }));
+    EXPECT_FALSE(page->isLoading());
+    const QPoint middle(window.width() / 2, window.height() / 2);
+    QWidget* under = window.childAt(middle);
+    EXPECT_TRUE(under && page->failureView()->isAncestorOf(under))
+        << (under ? under->objectName().toStdString() : std::string("nothing"));
+    EXPECT_FALSE(page->webView()->isVisible());
+    auto* blank = qobject_cast<KOBlankView*>(KOView::viewWithTag(page->failureView(), KOView::kBlankViewTag));
+    ASSERT_TRUE(blank);
+    EXPECT_EQ(blank->titleLabel()->text(), QStringLiteral("说明书加载失败"));
+    ASSERT_TRUE(page->retryButton());
+    EXPECT_EQ(window.childAt(page->retryButton()->mapTo(&window, page->retryButton()->rect().center())),
+              page->retryButton());
+
+    page->retryButton()->click();
+    EXPECT_TRUE(page->isLoading());
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return !page->isLoading(); }));
+    EXPECT_FALSE(page->failureView()->isVisible());
+    EXPECT_TRUE(page->webView()->isVisible());
+    under = window.childAt(middle);
+    EXPECT_TRUE(under && (under == page->webView() || page->webView()->isAncestorOf(under)));
+    EXPECT_EQ(server.connections >= 2, true);
 }
 
 // A local page in the app's own view reads no other local file: it tries a fetch, a request and a

@@ -318,9 +318,10 @@ TEST_F(LiveStream, ViewerIsTheMemberWhoseWholeIdComesBeforeTheDollar) {
             EXPECT_TRUE(started || player()->status() == KOLivePlayerStatusPreparing);
             EXPECT_LE(player()->calls.count(QStringLiteral("playUrl %1 1").arg(url)), 1);
         } else {
-            EXPECT_FALSE(player()->calls.contains(QStringLiteral("playUrl %1 1").arg(url)));
-            // As when the server says so: the wait ends with the tip.
-            EXPECT_FALSE(waiting()) << "no endless wait while someone else is the viewer";
+            EXPECT_FALSE(player() && player()->calls.contains(QStringLiteral("playUrl %1 1").arg(url)));
+            EXPECT_FALSE(video->isPlaying());
+            // The tip says why, over the waiting look.
+            EXPECT_TRUE(waiting());
             EXPECT_TRUE(tipShown(KOLocalized(kInUseText)));
         }
         // Registration follows the same rule.
@@ -348,7 +349,7 @@ TEST_F(LiveStream, AnotherViewerKeepsANewAddressFromStarting) {
         report(kLiveUrl, QStringLiteral("7$Bob"));
         EXPECT_FALSE(played());
         EXPECT_FALSE(video->isPlaying());
-        EXPECT_FALSE(waiting());
+        EXPECT_TRUE(waiting()) << "the camera page waits for the camera under the tip";
         EXPECT_TRUE(tipShown(KOLocalized(kInUseText)));
     }
     EXPECT_FALSE(stream->isLiveConnecting());
@@ -428,10 +429,63 @@ TEST_F(LiveStream, SomeoneElseWatchingStopsTheWaitAndSaysSo) {
         answer(body);
         EXPECT_EQ(requestedDids.size(), before + 1) << "asking again changes nothing";
         EXPECT_TRUE(pending.isEmpty());
-        EXPECT_FALSE(waiting());
+        EXPECT_TRUE(waiting()) << "the waiting look stays under the tip";
         EXPECT_TRUE(tipShown(KOLocalized(kInUseText)));
         clock->advance(5000);
     }
+}
+
+// Two phones open the camera in the same second: the cloud hands the camera to the other one and
+// refuses this one, and the oven then reports the stream it sends the other phone before it names
+// that phone as its viewer. None of those reports starts a player here: the waiting look stays
+// under the one tip until the user asks again, which plays once the cloud hands the camera over.
+TEST_F(LiveStream, AfterTheCloudRefusedTheCameraTheOvensStreamForTheOtherViewerStartsNothing) {
+    index = 2;
+    stream->videoViewSelected();
+    answer({{"code", 202}, {"msg", "其他用户正在观看直播"}, {"data", QJsonValue()}});
+    int tips = 0;
+    for (const QString& viewer : {QString(), QString(), QStringLiteral("7$Bob")}) {
+        SCOPED_TRACE(viewer.toStdString());
+        for (QLabel* label : page->view()->findChildren<QLabel*>())
+            tips += label->text() == KOLocalized(kInUseText) ? 1 : 0;
+        report(kLiveUrl, viewer);
+        EXPECT_FALSE(played());
+        EXPECT_FALSE(video->isPlaying());
+        EXPECT_TRUE(waiting());
+        EXPECT_FALSE(stream->isLiveConnecting());
+    }
+    EXPECT_TRUE(sent.isEmpty()) << "no viewer registered, no stream asked for";
+    EXPECT_TRUE(tipShown(KOLocalized(kInUseText)));
+
+    // The other phone has gone; the play button asks again, and the camera is handed over.
+    report(kLiveUrl, QString());
+    stream->videoViewSelected();
+    answer(success({{"rtmp_play_url", kLiveUrl}}));
+    EXPECT_TRUE(played());
+}
+
+// Coming back to the camera page after an earlier visit, while another phone has the camera: the
+// frame of that visit does not stand behind the tip; a fresh, empty picture waits.
+TEST_F(LiveStream, ARefusalLeavesNoFrameOfAnEarlierVisit) {
+    startPlaying();
+    // The user goes to the cook page; ten seconds later the viewer is cleared, and another phone
+    // takes the camera.
+    index = 0;
+    stream->closePullLiveStreamingAction(true);
+    clock->advance(10000);
+    ASSERT_EQ(video->playerVc()->url(), QUrl(kLiveUrl)) << "the earlier visit's picture is still there";
+    report(kLiveUrl, QStringLiteral("7$Bob"));
+    sent.clear();
+
+    index = 2;
+    stream->videoViewSelected();
+    answer({{"code", 202}, {"msg", "其他用户正在观看直播"}, {"data", QJsonValue()}});
+    ASSERT_TRUE(video->playerVc());
+    EXPECT_TRUE(video->playerVc()->url().isEmpty()) << "a player page without the old stream's frame";
+    EXPECT_FALSE(video->isPlaying());
+    EXPECT_TRUE(waiting());
+    EXPECT_TRUE(tipShown(KOLocalized(kInUseText)));
+    EXPECT_TRUE(sent.isEmpty());
 }
 
 TEST_F(LiveStream, LeavingTheTabClosesAfterOneSecondUnlessThePullStepComesFirst) {
