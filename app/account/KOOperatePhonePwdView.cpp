@@ -65,7 +65,8 @@ void KOOperatePhonePwdView::setOperateType(uint type) {
     // the field's end holds its clear button only, so a slip is typed again from the start.
     m_mobileTextFl->setEchoMode(isPasswordForm() ? QLineEdit::Password : QLineEdit::Normal);
     m_mobileTextFl->setInputMethodHints(isPasswordForm() ? Qt::ImhPreferLatin | Qt::ImhNoPredictiveText
-                                                         : Qt::ImhDialableCharactersOnly);
+                                                         : Qt::ImhDigitsOnly);
+    KOAccountStyle::setDigitsOnly(m_mobileTextFl, !isPasswordForm());
     m_noticeLabel->setVisible(type == OperatePhonePwdTypeBindPhone);
     m_loginBtn->setTitle(m_btnStr);
     layoutViews();

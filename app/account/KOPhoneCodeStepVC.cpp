@@ -46,7 +46,7 @@ KOSendMsgViewModel* KOPhoneCodeStepVC::viewModel() {
 void KOPhoneCodeStepVC::viewDidLoad() {
     KOAccountFlow::prepareFormPage(this);
     initSignals();
-    operatePhoneView();
+    setInitialFocus(operatePhoneView()->mobileTextFl());
     viewDidLayoutSubviews();
 }
 

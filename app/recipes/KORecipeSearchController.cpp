@@ -1,5 +1,6 @@
 #include "recipes/KORecipeSearchController.h"
 
+#include "KTBackKeys.h"
 #include "KTButton.h"
 #include "KTView.h"
 #include "recipes/KOMenuDetailPage.h"
@@ -100,6 +101,8 @@ void KORecipeSearchController::viewDidLoad() {
         if (weak)
             weak->back();
     };
+    // The back keys leave the search as its "取消" does.
+    setBackControl(m_bar->cancelBtn());
     connect(m_bar->textField(), &QLineEdit::textEdited, this, [this]() { searchTFContentChanged(); });
     // The page's own clear action, so only a tap on it counts as a clear: clearing the text
     // through it emits no edit, and a clear keeps the results where typing them away does not.

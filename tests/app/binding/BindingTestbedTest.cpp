@@ -1206,6 +1206,30 @@ TEST_F(DevicePages, RenamePageLimitsSavesAndTellsItsOpener) {
     EXPECT_EQ(nav->topViewController(), base);
 }
 
+// The rename page opens with the keyboard in its field: a typed name lands there whole (its space
+// presses nothing else), and Return saves it as "保存" does.
+TEST_F(DevicePages, RenamePageTakesTheTypedNameAndReturnSavesIt) {
+    auto* page = new KODeviceEditNameController;
+    page->setNickName(QStringLiteral("智能烤箱"));
+    QStringList told;
+    page->setChangeBlock([&](const QString& name) { told.append(name); });
+    push(page);
+    QApplication::setActiveWindow(page->view()->window());
+    KTTextField* field = page->nickNameTextF();
+    ASSERT_EQ(QApplication::focusWidget(), field);
+    field->selectAll();
+    // As the keyboard gives them: to the widget with the focus, whichever it is.
+    for (const QChar c : QStringLiteral("Oven K1"))
+        QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    EXPECT_EQ(field->text(), QStringLiteral("Oven K1"));
+    EXPECT_EQ(nav->topViewController(), page);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(until([&] { return !told.isEmpty(); }));
+    EXPECT_EQ(told, QStringList{QStringLiteral("Oven K1")});
+    settle(500);
+    EXPECT_EQ(nav->topViewController(), base);
+}
+
 TEST_F(DevicePages, RenameWithTheSameNameSendsNothing) {
     const QString name = KOUserInfo::userInfo()->deviceModel()->custom_device_name();
     ASSERT_FALSE(name.isEmpty());
