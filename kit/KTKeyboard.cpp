@@ -14,6 +14,7 @@
 #include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTextEdit>
 
 #include <algorithm>
@@ -164,9 +165,57 @@ QList<QWidget*> KTKeyboard::focusChain() const {
 }
 
 bool KTKeyboard::moveFocus(bool forward) {
-    const QList<QWidget*> found = focusChain();
+    QList<QWidget*> found = focusChain();
     if (found.isEmpty())
         return false;
+    // A list shows only the rows near its view: from its last row in sight it scrolls on to the
+    // next rows before the focus leaves it.
+    if (QWidget* from = QApplication::focusWidget(); from && found.contains(from)) {
+        for (int turns = 0; turns < 200; ++turns) {
+            const qsizetype i = found.indexOf(from);
+            const qsizetype j = i + (forward ? 1 : -1);
+            QWidget* next = j >= 0 && j < found.size() ? found[j] : nullptr;
+            QScrollArea* area = nullptr;
+            for (QWidget* p = from->parentWidget(); p && p != m_window && !area; p = p->parentWidget())
+                if (auto* a = qobject_cast<QScrollArea*>(p);
+                    a && a->widget() && a->widget()->isAncestorOf(from))
+                    area = a;
+            if (!area || (next && area->isAncestorOf(next)))
+                break;
+            QScrollBar* bar = area->verticalScrollBar()->maximum() > 0 ? area->verticalScrollBar()
+                                                                       : area->horizontalScrollBar();
+            const int before = bar->value();
+            const int page = std::max(1, (bar == area->verticalScrollBar() ? area->viewport()->height()
+                                                                           : area->viewport()->width()) /
+                                             2);
+            bar->setValue(before + (forward ? page : -page));
+            if (bar->value() == before)
+                break;
+            const int fromAt = from->mapTo(area->widget(), QPoint(0, 0)).y();
+            found = focusChain();
+            // The first row past the one left, in the list's own order.
+            QWidget* onward = nullptr;
+            for (QWidget* w : std::as_const(found)) {
+                if (w == from || !area->widget()->isAncestorOf(w))
+                    continue;
+                const int at = w->mapTo(area->widget(), QPoint(0, 0)).y();
+                if (forward ? at > fromAt : at < fromAt) {
+                    if (!onward || (forward ? at < onward->mapTo(area->widget(), QPoint(0, 0)).y()
+                                            : at > onward->mapTo(area->widget(), QPoint(0, 0)).y()))
+                        onward = w;
+                }
+            }
+            if (onward) {
+                found.removeAll(from);
+                // Placed just before the row found, so that the step below lands on it.
+                const qsizetype k = found.indexOf(onward);
+                found.insert(forward ? k : k + 1, from);
+                break;
+            }
+            if (!found.contains(from))
+                break;
+        }
+    }
     const qsizetype at = found.indexOf(QApplication::focusWidget());
     // Held weakly: taking the focus runs the pages' code, which may take widgets away.
     QList<QPointer<QWidget>> chain;

@@ -131,6 +131,10 @@ void KORecipeSearchController::viewDidLoad() {
     // Return and the end of editing (the field losing focus) both search the text without its
     // spaces and end editing; Return does both, and the busy command refuses the second start.
     connect(m_bar->textField(), &QLineEdit::editingFinished, this, [this]() {
+        // Tab on to a result or a tag leaves what was found in place: the keyboard's Return
+        // searches, as a tap elsewhere leaves the field editing.
+        if (QWidget* focus = QApplication::focusWidget(); focus && view()->isAncestorOf(focus))
+            return;
         QString text = m_bar->textField()->text();
         text.remove(QLatin1Char(' '));
         queryAssociativeKeywordsWithKeyword(text);

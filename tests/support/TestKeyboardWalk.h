@@ -64,7 +64,9 @@ inline QList<QWidget*> pressableControls(KTWindow* window) {
         bool inField = false;
         for (QWidget* p = w->parentWidget(); p && p != front; p = p->parentWidget())
             inField = inField || KTKeyboard::isTextInput(p);
-        if (control && !inField && w->isVisible() && w->isEnabled() &&
+        // A button set apart from the keyboard on purpose (one whose job a key does) is left out.
+        const bool setApart = qobject_cast<QAbstractButton*>(w) && w->focusPolicy() == Qt::NoFocus;
+        if (control && !inField && !setApart && w->isVisible() && w->isEnabled() &&
             !w->testAttribute(Qt::WA_TransparentForMouseEvents) && isOnTop(w))
             out.append(w);
     }
