@@ -1884,7 +1884,7 @@ TEST_F(DevicePages, MenuPageUnbindAsksFirstAndCancelSendsNothing) {
 // Every page a person leaves with its edge pan or its back arrow also leaves on Escape, the
 // mouse's back button and Alt+Left, as the app's tabs hold them (the app's navigation stack with
 // its arrow): the page before is in view and under the pointer again. A page whose way out is its
-// own ("取消" on the search) keeps the keys to itself.
+// own leaves by it ("取消" on the search).
 TEST_F(DevicePages, EveryPageWithAWayBackLeavesOnTheBackKeys) {
     auto* root = new KTViewController;
     root->view()->setObjectName(QStringLiteral("pageBefore"));
@@ -1927,7 +1927,7 @@ TEST_F(DevicePages, EveryPageWithAWayBackLeavesOnTheBackKeys) {
         {"nickname", [] { return new KOInfosEditNameController; }, true},
         {"forgotten password", [] { return new KOForgetPwdVC; }, true},
         {"change password", [] { return new KOChangePwdVC; }, true},
-        {"recipe search", [] { return new KORecipeSearchController; }, false},
+        {"recipe search", [] { return new KORecipeSearchController; }, true},
     };
     for (const Case& c : cases) {
         for (KTTestSupport::BackKey key : KTTestSupport::AllBackKeys) {
