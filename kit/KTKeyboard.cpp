@@ -14,6 +14,7 @@
 #include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTextEdit>
 
 #include <algorithm>
@@ -164,27 +165,86 @@ QList<QWidget*> KTKeyboard::focusChain() const {
 }
 
 bool KTKeyboard::moveFocus(bool forward) {
-    const QList<QWidget*> chain = focusChain();
-    if (chain.isEmpty())
+    QList<QWidget*> found = focusChain();
+    if (found.isEmpty())
         return false;
-    const qsizetype at = chain.indexOf(QApplication::focusWidget());
-    qsizetype next;
-    if (at < 0)
-        next = forward ? 0 : chain.size() - 1;
-    else
-        next = (at + (forward ? 1 : chain.size() - 1)) % chain.size();
-    QWidget* target = chain[next];
-    // Brought into view in every list that holds it, the innermost first.
-    for (QWidget* p = target->parentWidget(); p && p != m_window; p = p->parentWidget())
-        if (auto* area = qobject_cast<QScrollArea*>(p);
-            area && area->widget() && area->widget()->isAncestorOf(target))
-            area->ensureWidgetVisible(target, 0, 8);
-    // A field keeps its text as it was: a Tab's focus would select it all unseen, and the next
-    // key would replace it.
-    target->setFocus(isTextInput(target) ? Qt::OtherFocusReason
-                                         : (forward ? Qt::TabFocusReason : Qt::BacktabFocusReason));
+    // A list shows only the rows near its view: from its last row in sight it scrolls on to the
+    // next rows before the focus leaves it.
+    if (QWidget* from = QApplication::focusWidget(); from && found.contains(from)) {
+        for (int turns = 0; turns < 200; ++turns) {
+            const qsizetype i = found.indexOf(from);
+            const qsizetype j = i + (forward ? 1 : -1);
+            QWidget* next = j >= 0 && j < found.size() ? found[j] : nullptr;
+            QScrollArea* area = nullptr;
+            for (QWidget* p = from->parentWidget(); p && p != m_window && !area; p = p->parentWidget())
+                if (auto* a = qobject_cast<QScrollArea*>(p);
+                    a && a->widget() && a->widget()->isAncestorOf(from))
+                    area = a;
+            if (!area || (next && area->isAncestorOf(next)))
+                break;
+            QScrollBar* bar = area->verticalScrollBar()->maximum() > 0 ? area->verticalScrollBar()
+                                                                       : area->horizontalScrollBar();
+            const int before = bar->value();
+            const int page = std::max(1, (bar == area->verticalScrollBar() ? area->viewport()->height()
+                                                                           : area->viewport()->width()) /
+                                             2);
+            bar->setValue(before + (forward ? page : -page));
+            if (bar->value() == before)
+                break;
+            const int fromAt = from->mapTo(area->widget(), QPoint(0, 0)).y();
+            found = focusChain();
+            // The first row past the one left, in the list's own order.
+            QWidget* onward = nullptr;
+            for (QWidget* w : std::as_const(found)) {
+                if (w == from || !area->widget()->isAncestorOf(w))
+                    continue;
+                const int at = w->mapTo(area->widget(), QPoint(0, 0)).y();
+                if (forward ? at > fromAt : at < fromAt) {
+                    if (!onward || (forward ? at < onward->mapTo(area->widget(), QPoint(0, 0)).y()
+                                            : at > onward->mapTo(area->widget(), QPoint(0, 0)).y()))
+                        onward = w;
+                }
+            }
+            if (onward) {
+                found.removeAll(from);
+                // Placed just before the row found, so that the step below lands on it.
+                const qsizetype k = found.indexOf(onward);
+                found.insert(forward ? k : k + 1, from);
+                break;
+            }
+            if (!found.contains(from))
+                break;
+        }
+    }
+    const qsizetype at = found.indexOf(QApplication::focusWidget());
+    // Held weakly: taking the focus runs the pages' code, which may take widgets away.
+    QList<QPointer<QWidget>> chain;
+    for (QWidget* w : found)
+        chain.append(w);
+    qsizetype next = at < 0 ? (forward ? 0 : chain.size() - 1) : at + (forward ? 1 : -1);
+    // Leaving a widget may move others (a field that ends its editing folds its bar away): a
+    // control gone from sight as it takes the focus passes it on.
+    for (qsizetype tries = 0; tries < chain.size(); ++tries, next += forward ? 1 : -1) {
+        QWidget* target = chain[(next % chain.size() + chain.size()) % chain.size()].data();
+        if (!target || !isReachable(target))
+            continue;
+        // Brought into view in every list that holds it, the innermost first.
+        for (QWidget* p = target->parentWidget(); p && p != m_window; p = p->parentWidget())
+            if (auto* area = qobject_cast<QScrollArea*>(p);
+                area && area->widget() && area->widget()->isAncestorOf(target))
+                area->ensureWidgetVisible(target, 0, 8);
+        // A field keeps its text as it was: a Tab's focus would select it all unseen, and the
+        // next key would replace it.
+        const QPointer<QWidget> guard(target);
+        target->setFocus(isTextInput(target) ? Qt::OtherFocusReason
+                                             : (forward ? Qt::TabFocusReason : Qt::BacktabFocusReason));
+        if (guard && isReachable(guard)) {
+            placeRing();
+            return true;
+        }
+    }
     placeRing();
-    return true;
+    return false;
 }
 
 void KTKeyboard::press(QWidget* w) {
@@ -238,7 +298,6 @@ void KTKeyboard::layerChanged() {
 }
 
 bool KTKeyboard::handleKey(QWidget* receiver, QKeyEvent* key) {
-    Q_UNUSED(receiver);
     if (isBackKey(key))
         return false;
     layerChanged();
@@ -249,28 +308,31 @@ bool KTKeyboard::handleKey(QWidget* receiver, QKeyEvent* key) {
         moveFocus(!back);
         return true;
     }
+    // The key is the focus widget's, passed on to its parents while they ignore it; a key given
+    // to another widget straight away is that widget's.
     QWidget* focus = QApplication::focusWidget();
+    QWidget* target = focus && (receiver == focus || receiver->isAncestorOf(focus)) ? focus : receiver;
     QWidget* front = scope();
-    const bool holdsFocusOnly = focus == front || focus == m_window;
-    if (focus && focus->window() == m_window && !holdsFocusOnly && !isReachable(focus)) {
-        // Under a dialog, a pushed page or out of sight: the key goes nowhere.
+    const bool holdsFocusOnly = target == front || target == m_window;
+    // Under a dialog, a pushed page or out of sight: the key goes nowhere.
+    if (!holdsFocusOnly && target->isVisible() && !isReachable(target))
         return true;
-    }
     const bool enter = k == Qt::Key_Return || k == Qt::Key_Enter;
     const bool space = k == Qt::Key_Space;
-    if (!(enter || space) || mods != Qt::NoModifier)
+    if (!(enter || space) || mods != Qt::NoModifier || isTextInput(target))
         return false;
-    if (focus && isTextInput(focus))
-        return false;
-    if (!focus || holdsFocusOnly || !(focus->focusPolicy() & Qt::TabFocus)) {
+    if (holdsFocusOnly) {
         // Nothing of its own has the focus: Return presses the default of the dialog in front.
-        if (enter && front != m_window)
-            if (QAbstractButton* def = KTBackKeys::defaultControl(front); def && !key->isAutoRepeat())
-                def->click();
-        return front != m_window;
+        if (front == m_window)
+            return false;
+        if (QAbstractButton* def = KTBackKeys::defaultControl(front); enter && def && !key->isAutoRepeat())
+            def->click();
+        return true;
     }
+    if (!(target->focusPolicy() & Qt::TabFocus) || !target->isVisible())
+        return false;
     if (!key->isAutoRepeat())
-        press(focus);
+        press(target);
     return true;
 }
 
@@ -283,11 +345,19 @@ bool KTKeyboard::eventFilter(QObject* watched, QEvent* event) {
         if (receiver->window() != m_window)
             return false;
         auto* key = static_cast<QKeyEvent*>(event);
-        if (type == QEvent::KeyPress)
-            return handleKey(receiver, key);
-        // A release belongs to its press: a space pressed here leaves no half press behind.
-        QWidget* focus = QApplication::focusWidget();
-        return key->key() == Qt::Key_Space && focus && !isTextInput(focus);
+        if (type == QEvent::KeyPress) {
+            const bool taken = handleKey(receiver, key);
+            if (key->key() == Qt::Key_Space)
+                m_spaceTaken = taken;
+            return taken;
+        }
+        // A release belongs to its press: a space taken here leaves no half press behind.
+        if (key->key() == Qt::Key_Space && m_spaceTaken) {
+            if (!key->isAutoRepeat())
+                m_spaceTaken = false;
+            return true;
+        }
+        return false;
     }
     if ((type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show || type == QEvent::Hide) &&
         std::any_of(m_watched.cbegin(), m_watched.cend(), [watched](const auto& w) { return w == watched; }))

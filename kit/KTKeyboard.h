@@ -66,5 +66,5 @@ private:
     QList<QPointer<QWidget>> m_watched;
     QPointer<QWidget> m_layer;
     QPointer<QWidget> m_returnFocus;
-    bool m_layerCheckQueued = false;
+    bool m_spaceTaken = false;
 };

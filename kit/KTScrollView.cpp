@@ -3,11 +3,14 @@
 #include "KTPanGestureRecognizer.h"
 
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QScrollEvent>
 #include <QScroller>
 #include <QScrollerProperties>
+#include <QWheelEvent>
+#include <algorithm>
 
 namespace {
 qint64 inputClock() {
@@ -247,5 +250,65 @@ void KTScrollView::notifyScroll() {
     if (o != m_lastReported) {
         m_lastReported = o;
         emit didScroll(o);
+    }
+}
+
+bool KTScrollView::turnPages(int pages) {
+    const QSize v = viewport()->size();
+    if (pages == 0 || v.isEmpty())
+        return false;
+    // Pages run along the axis with room to scroll.
+    const bool across = horizontalScrollBar()->maximum() > 0;
+    const int pageSize = across ? v.width() : v.height();
+    const int max = across ? horizontalScrollBar()->maximum() : verticalScrollBar()->maximum();
+    const int at = across ? horizontalScrollBar()->value() : verticalScrollBar()->value();
+    // From the page it rests on, or the one it is nearest to while it moves.
+    const int page = (at + pageSize / 2) / pageSize;
+    const int target = std::clamp((page + pages) * pageSize, 0, max);
+    if (target == at)
+        return false;
+    scroller()->stop();
+    QPointF offset = contentOffset();
+    (across ? offset.rx() : offset.ry()) = target;
+    setContentOffset(offset);
+    emit didEndDecelerating();
+    return true;
+}
+
+void KTScrollView::wheelEvent(QWheelEvent* event) {
+    if (!m_paging || !m_scrollEnabled) {
+        QScrollArea::wheelEvent(event);
+        return;
+    }
+    // A notch is 120; a touchpad's small steps add up to one.
+    const QPoint delta = event->angleDelta();
+    m_wheelAngle += std::abs(delta.x()) > std::abs(delta.y()) ? delta.x() : delta.y();
+    const int notches = m_wheelAngle / 120;
+    m_wheelAngle -= notches * 120;
+    if (notches != 0)
+        turnPages(notches > 0 ? -1 : 1);
+    event->accept();
+}
+
+void KTScrollView::keyPressEvent(QKeyEvent* event) {
+    if (!m_paging || !m_scrollEnabled) {
+        QScrollArea::keyPressEvent(event);
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+    case Qt::Key_PageUp:
+        turnPages(-1);
+        event->accept();
+        return;
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+    case Qt::Key_PageDown:
+        turnPages(1);
+        event->accept();
+        return;
+    default:
+        QScrollArea::keyPressEvent(event);
     }
 }

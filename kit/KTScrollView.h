@@ -54,6 +54,10 @@ signals:
     void didEndDecelerating();
 
 protected:
+    // A paged view turns one whole page a wheel notch or an arrow key and rests on it, as a
+    // drag's fling does; other views scroll as Qt's do.
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -78,6 +82,9 @@ private:
     KTPanGestureRecognizer* m_pan = nullptr;
     QPointF m_overshoot;
     bool m_paging = false;
+    // Turns the paged view by pages (negative: back); false when it cannot move that way.
+    bool turnPages(int pages);
+    int m_wheelAngle = 0;
     bool m_bounces = true;
     bool m_alwaysBounceVertical = false;
     bool m_scrollEnabled = true;

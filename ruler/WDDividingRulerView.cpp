@@ -1,5 +1,6 @@
 #include "WDDividingRulerView.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -86,6 +87,26 @@ WDDividingRulerSettings::WDDividingRulerSettings() {
 
 WDDividingRulerView::WDDividingRulerView(QWidget* parent) : QWidget(parent) {
     m_igoreStep = true;
+    // Tab reaches the ruler, and Up and Down (Left and Right) move it a line.
+    setFocusPolicy(Qt::TabFocus);
+}
+
+void WDDividingRulerView::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    const int step = (key == Qt::Key_Up || key == Qt::Key_Right)    ? 1
+                     : (key == Qt::Key_Down || key == Qt::Key_Left) ? -1
+                                                                    : 0;
+    if (step == 0 || !m_scaleBuilt || !takesTouches()) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    // From the line it rests on, one line on, within the ends; it settles there as after a drag.
+    const double p = linePitch();
+    const double target = qBound(getMinOffset(), (m_selectedIndex + step) * p - m_inset, getMaxOffset());
+    // The mask's surface is what a drag moves; the scale follows it.
+    maskScrollView()->setContentOffset(target - getMinOffset());
+    collectionView()->setContentOffset(target);
+    updateRulerLocation(true);
 }
 
 WDDividingRulerView::~WDDividingRulerView() = default;

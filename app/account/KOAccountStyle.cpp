@@ -16,7 +16,9 @@
 #include <QPalette>
 #include <QRegularExpression>
 
+#include <QRegularExpressionValidator>
 #include <algorithm>
+
 #include <cmath>
 
 namespace KOAccountStyle {
@@ -57,6 +59,15 @@ QString limitEntry(QLineEdit* field, const QString& typed, int max) {
     return cut;
 }
 
+void setDigitsOnly(QLineEdit* field, bool digitsOnly) {
+    // A number is digits only: a space or a letter is refused, never counted towards its length.
+    const QValidator* old = field->validator();
+    field->setValidator(
+        digitsOnly ? new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), field)
+                   : nullptr);
+    delete old;
+}
+
 KOMarginTextField* textField(const QString& placeholder, bool phone, QWidget* parent) {
     auto* field = new KOMarginTextField(parent);
     field->setClearButtonMode(KOMarginTextField::ClearButtonWhileEditing);
@@ -69,7 +80,8 @@ KOMarginTextField* textField(const QString& placeholder, bool phone, QWidget* pa
     palette.setColor(QPalette::Highlight, Accent);
     field->setPalette(palette);
     field->setFrame(false);
-    field->setInputMethodHints(phone ? Qt::ImhDialableCharactersOnly : Qt::ImhPreferLatin);
+    field->setInputMethodHints(phone ? Qt::ImhDigitsOnly : Qt::ImhPreferLatin);
+    setDigitsOnly(field, phone);
     return field;
 }
 

@@ -37,6 +37,8 @@ QRect titleRect(const QLabel* title, int top, int width);
 QLabel* subTitleLabel(const QString& text, QWidget* parent);
 // A form field: clear button while editing, accent caret, 16-point text, grey placeholder.
 KOMarginTextField* textField(const QString& placeholder, bool phone, QWidget* parent);
+// Makes field take digits only (a phone number), or anything again.
+void setDigitsOnly(QLineEdit* field, bool digitsOnly);
 // The wide action button: white PingFang SC Medium 16 on the accent, grey when disabled.
 KOLoadingButton* actionButton(const QString& title, QWidget* parent);
 // Back to idle after loading: the title again, no image, touches on (the enabled flag stays).

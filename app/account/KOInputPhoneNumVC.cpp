@@ -52,7 +52,7 @@ void KOInputPhoneNumVC::initSignals() {
 }
 
 void KOInputPhoneNumVC::viewLayout() {
-    phoneLogView();
+    setInitialFocus(phoneLogView()->mobileTextFl());
     thirdLogView();
     viewDidLayoutSubviews();
 }

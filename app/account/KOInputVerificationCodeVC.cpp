@@ -85,6 +85,7 @@ void KOInputVerificationCodeVC::viewLayout() {
     m_verCodeView = new KOVerCodeInputView(view());
     m_verCodeView->setObjectName(QStringLiteral("verCodeView"));
     m_verCodeView->setGeometry(0, 0, KTPhoneProfile::current().width - 64, 56);
+    setInitialFocus(m_verCodeView->textView());
     QPointer<KOInputVerificationCodeVC> weak(this);
     m_verCodeView->block = [weak](const QString& code) {
         if (!weak)

@@ -99,7 +99,8 @@ void KOOperatePhonePwdView::setOperateType(uint type) {
         updateCount();
     }
     m_mobileTextFl->setInputMethodHints(isPasswordForm() ? Qt::ImhPreferLatin | Qt::ImhNoPredictiveText
-                                                         : Qt::ImhDialableCharactersOnly);
+                                                         : Qt::ImhDigitsOnly);
+    KOAccountStyle::setDigitsOnly(m_mobileTextFl, !isPasswordForm());
     m_noticeLabel->setVisible(type == OperatePhonePwdTypeBindPhone);
     m_loginBtn->setTitle(m_btnStr);
     layoutViews();

@@ -60,6 +60,7 @@ void KOPasswordLoginVC::viewDidLoad() {
     KOAccountFlow::whiteBackground(this);
     initSignals();
     viewLayout();
+    setInitialFocus(pwdLogView()->mobileTextFl());
 }
 
 void KOPasswordLoginVC::initSignals() {

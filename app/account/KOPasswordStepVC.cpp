@@ -27,7 +27,7 @@ KOOperatePhonePwdView* KOPasswordStepVC::operatePhoneView() {
 void KOPasswordStepVC::viewDidLoad() {
     KOAccountFlow::prepareFormPage(this);
     initSignals();
-    operatePhoneView();
+    setInitialFocus(operatePhoneView()->mobileTextFl());
     viewDidLayoutSubviews();
 }
 

@@ -47,7 +47,7 @@ KOSendMsgViewModel* KOPhoneCodeStepVC::viewModel() {
 void KOPhoneCodeStepVC::viewDidLoad() {
     KOAccountFlow::prepareFormPage(this);
     initSignals();
-    operatePhoneView();
+    setInitialFocus(operatePhoneView()->mobileTextFl());
     viewDidLayoutSubviews();
 }
 

@@ -60,6 +60,9 @@ void KODeviceEditNameController::viewDidLoad() {
     m_bag.add(m_viewModel.renameCommand().errors().subscribe(
         [](const KTError& error) { KPTipsUtil::showErrorWithTips(KOLocalized(error.domain)); }));
     connect(baseNavigationRightItem(), &QAbstractButton::clicked, this, [this] { save(); });
+    // Return saves, as "保存" does.
+    connect(m_nickNameTextF, &QLineEdit::returnPressed, this, [this] { save(); });
+    setInitialFocus(m_nickNameTextF);
     connect(m_nickNameTextF, &QLineEdit::textEdited, this,
             [this](const QString& text) { textChanged(text); });
     textChanged(m_nickNameTextF->text());

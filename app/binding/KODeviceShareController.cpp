@@ -120,6 +120,7 @@ void KODeviceShareController::viewDidLoad() {
     connect(m_deviceNameTextField, &QLineEdit::textChanged, this,
             [this](const QString& text) { textChanged(text); });
     connect(m_deviceNameTextField, &QLineEdit::returnPressed, this, [this] { changeDeviceName(); });
+    setInitialFocus(m_deviceNameTextField);
     textChanged(m_deviceNameTextField->text());
     viewDidLayoutSubviews();
     KPTipsUtil::showHUDWithMessage(QString(), m_codeView);

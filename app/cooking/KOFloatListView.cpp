@@ -1,6 +1,7 @@
 #include "cooking/KOFloatListView.h"
 
 #include "KTAnimator.h"
+#include "KTBackKeys.h"
 #include "KTBlurView.h"
 #include "KTImageView.h"
 #include "KTPhoneProfile.h"
@@ -13,6 +14,8 @@
 
 KOFloatListView::KOFloatListView(QWidget* parent) : QWidget(parent) {
     resize(KTPhoneProfile::current().size());
+    // Escape closes the list as a tap outside its item does.
+    KTBackKeys::setCancelAction(this, [this] { dismissWithAnimated(true); });
     // A frosted cover over the page the ball lay on.
     auto* blur = new KTBlurView(KTBlurView::StyleProminent, this);
     KTView::setAlpha(blur, 0.97);

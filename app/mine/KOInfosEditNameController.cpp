@@ -45,6 +45,7 @@ void KOInfosEditNameController::viewDidLoad() {
 
     m_field = new KTTextField(view());
     m_field->setObjectName(QStringLiteral("nickNameTextF"));
+    setInitialFocus(m_field);
     m_field->setFont(KTFont::medium(18));
     m_field->setTextColor(Qt::black);
     m_field->setClearButtonEnabled(true);
@@ -66,6 +67,8 @@ void KOInfosEditNameController::viewDidLoad() {
     m_bag += viewModel()->modifyNickNameCommand().errors().subscribe(
         [](const KTError& error) { KPTipsUtil::showErrorWithTips(KOLocalized(error.domain)); });
     connect(m_field, &QLineEdit::textChanged, this, [this](const QString& text) { textChanged(text); });
+    // Return saves, as the bar's button does.
+    connect(m_field, &QLineEdit::returnPressed, this, [this]() { clickRightBtn(); });
     m_field->setText(m_nickName);
     textChanged(m_field->text());
     viewDidLayoutSubviews();

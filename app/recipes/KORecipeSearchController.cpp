@@ -1,5 +1,6 @@
 #include "recipes/KORecipeSearchController.h"
 
+#include "KTBackKeys.h"
 #include "KTButton.h"
 #include "KTView.h"
 #include "recipes/KOMenuDetailPage.h"
@@ -100,6 +101,8 @@ void KORecipeSearchController::viewDidLoad() {
         if (weak)
             weak->back();
     };
+    // The back keys leave the search as its "取消" does.
+    setBackControl(m_bar->cancelBtn());
     connect(m_bar->textField(), &QLineEdit::textEdited, this, [this]() { searchTFContentChanged(); });
     // The page's own clear action, so only a tap on it counts as a clear: clearing the text
     // through it emits no edit, and a clear keeps the results where typing them away does not.
@@ -128,6 +131,10 @@ void KORecipeSearchController::viewDidLoad() {
     // Return and the end of editing (the field losing focus) both search the text without its
     // spaces and end editing; Return does both, and the busy command refuses the second start.
     connect(m_bar->textField(), &QLineEdit::editingFinished, this, [this]() {
+        // Tab on to a result or a tag leaves what was found in place: the keyboard's Return
+        // searches, as a tap elsewhere leaves the field editing.
+        if (QWidget* focus = QApplication::focusWidget(); focus && view()->isAncestorOf(focus))
+            return;
         QString text = m_bar->textField()->text();
         text.remove(QLatin1Char(' '));
         queryAssociativeKeywordsWithKeyword(text);

@@ -1,5 +1,7 @@
 #include "settingsheets/KOCookSettingControl.h"
 
+#include "KTBackKeys.h"
+
 #include "settingsheets/KOQuilOvenFunModel.h"
 #include "widgets/KOQuilSwitch.h"
 
@@ -119,6 +121,7 @@ KOCookSettingControl::KOCookSettingControl(QWidget* parent) : QWidget(parent) {
     m_cancelBtn->setStyleSheet(QStringLiteral("QPushButton { background: #2A2A2F; color: white; border: none;"
                                               " border-radius: 12px; }"));
     connect(m_cancelBtn, &KOButton::touchUpInside, this, [this]() { clickCancelBtn(); });
+    KTBackKeys::setCancelControl(m_cancelBtn);
 }
 
 void KOCookSettingControl::setDataSource(const QList<KOCookSettingModelPtr>& rows) {

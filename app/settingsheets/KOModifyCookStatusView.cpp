@@ -1,5 +1,7 @@
 #include "settingsheets/KOModifyCookStatusView.h"
 
+#include "KTBackKeys.h"
+
 #include "settingsheets/KOModeSetPickerView.h"
 #include "widgets/KOView.h"
 #include "widgets/KOWindowCate.h"
@@ -83,6 +85,8 @@ KOModifyCookStatusView::KOModifyCookStatusView(QWidget* parent) : QWidget(parent
                                           " border-radius: 12px; }"));
     connect(m_cancelBtn, &KOButton::touchUpInside, this, [this]() { clickCancelBtn(); });
     connect(m_okBtn, &KOButton::touchUpInside, this, [this]() { clickOkBtn(); });
+    KTBackKeys::setCancelControl(m_cancelBtn);
+    KTBackKeys::setDefaultControl(m_okBtn);
 }
 
 void KOModifyCookStatusView::present() {

@@ -1,5 +1,7 @@
 #include "settingsheets/KOPopupSettingView.h"
 
+#include "KTBackKeys.h"
+
 #include "settingsheets/KOModeSetPickerView.h"
 #include "shadow/KRVShadowEnums.h"
 #include "widgets/KOWindowCate.h"
@@ -103,6 +105,9 @@ KOPopupSettingView::KOPopupSettingView(QWidget* parent) : QWidget(parent) {
         "QPushButton { background: #FF3F00; color: white; border: none; border-radius: 12px; }"));
     m_commitBtn->setText(KOLocalized(QStringLiteral("确定")));
     connect(m_commitBtn, &KOButton::touchUpInside, this, [this]() { commitCallBack(); });
+    KTBackKeys::setDefaultControl(m_commitBtn);
+    // Escape closes the sheet as a tap on its dimming does.
+    KTBackKeys::setCancelAction(this, [this] { cancel(); });
 }
 
 void KOPopupSettingView::updateTitle(const QString& title, const QString& ownModeName,

@@ -1,5 +1,7 @@
 #include "settingsheets/KOPreheatSheet.h"
 
+#include "KTBackKeys.h"
+
 #include "widgets/KOButton.h"
 #include "widgets/KOWindowCate.h"
 #include <KTImage.h>
@@ -140,6 +142,7 @@ KOPreheatSheet::KOPreheatSheet(QWidget* parent) : QWidget(parent) {
     m_cancelBtn->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
     m_cancelBtn->setIcon(QIcon(KTImage::named(QStringLiteral("preheat_btn_close"), QSize(80, 80))));
     connect(m_cancelBtn, &KOButton::touchUpInside, this, [this]() { tapCallBack(); });
+    KTBackKeys::setCancelControl(m_cancelBtn);
     m_collection->reloadData();
 }
 

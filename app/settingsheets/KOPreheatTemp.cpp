@@ -1,5 +1,7 @@
 #include "settingsheets/KOPreheatTemp.h"
 
+#include "KTBackKeys.h"
+
 #include "settingsheets/KOModeSetPickerView.h"
 #include "widgets/KOView.h"
 #include "widgets/KOWindowCate.h"
@@ -71,6 +73,8 @@ KOPreheatTemp::KOPreheatTemp(QWidget* parent) : QWidget(parent) {
     m_picker->setBigFont(KTFont::font(QStringLiteral("Rubik-Regular"), 60));
     m_picker->setUnitFont(KTFont::font(QStringLiteral("Rubik-Regular"), 28));
     connect(m_commitBtn, &KOButton::touchUpInside, this, [this]() { dismiss(true); });
+    KTBackKeys::setCancelControl(m_cancleBtn);
+    KTBackKeys::setDefaultControl(m_commitBtn);
     connect(m_cancleBtn, &KOButton::touchUpInside, this, [this]() { dismiss(false); });
 }
 

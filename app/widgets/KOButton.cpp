@@ -13,7 +13,8 @@ KOButton::KOButton(const QString& title, QWidget* parent) : QPushButton(title, p
 }
 
 void KOButton::wire() {
-    setFocusPolicy(Qt::NoFocus);
+    // A tap leaves the keyboard with the field being edited; Tab reaches the button.
+    setFocusPolicy(Qt::TabFocus);
     // An action is only sent when somebody listens for it, as a control sends only to its targets.
     connect(this, &QAbstractButton::pressed, this, [this] {
         if (isSignalConnected(QMetaMethod::fromSignal(&KOButton::touchDown)))

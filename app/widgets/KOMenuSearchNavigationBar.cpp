@@ -35,6 +35,8 @@ KOMenuSearchNavigationBar::KOMenuSearchNavigationBar(QWidget* parent)
     m_cancelBtn->setTitleColor(QColor(175, 179, 193));
     m_cancelBtn->setTitleFont(KTFont::font(QStringLiteral("PingFangSC-Regular"), 14));
     m_cancelBtn->setContentAlignment(KTButton::ContentRight);
+    // The focus on it would end the editing that shows it; Escape does what it does.
+    m_cancelBtn->setFocusPolicy(Qt::NoFocus);
     m_cancelBtn->setBackgroundColor(Qt::transparent);
     // Transparent until the page fades it in.
     KTView::setAlpha(m_cancelBtn, 0);

@@ -5,6 +5,7 @@
 #include <QPainterPath>
 #include <QPointer>
 
+#include "KTBackKeys.h"
 #include "KTBoxView.h"
 #include "KTPhoneProfile.h"
 #include "KTView.h"
@@ -112,6 +113,7 @@ void KOModalOverlay::closeOverlay(std::function<void()> done) {
     if (m_closing && !m_style.closeRestarts)
         return;
     m_closing = true;
+    KTBackKeys::setClosing(this);
     QPointer<KOModalOverlay> self(this);
     auto finish = [self, done] {
         if (self)

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "KTBackKeys.h"
 #include "KTFont.h"
 #include "KTLocalization.h"
 #include "KTPhoneProfile.h"
@@ -46,6 +47,9 @@ KONoteAlert::KONoteAlert(QWidget* parent) : KOModalOverlay(KOOverlayStyle::growi
     m_lowerLine = separator(m_contentV);
     connect(m_knowBtn, &KOButton::touchUpInside, this, [this] { sureAction(m_knowBtn); });
     connect(m_noRemindBtn, &KOButton::touchUpInside, this, [this] { sureAction(m_noRemindBtn); });
+    // "知道了" is both what Return and what Escape press: the note only asks to be read.
+    KTBackKeys::setCancelControl(m_knowBtn);
+    KTBackKeys::setDefaultControl(m_knowBtn);
 }
 
 void KONoteAlert::showMessage(const QString& message, std::function<void(bool)> sureBlock,

@@ -5,6 +5,7 @@
 #include <QPainterPath>
 #include <cmath>
 
+#include "KTBackKeys.h"
 #include "KTBoxView.h"
 #include "KTFont.h"
 #include "KTLocalization.h"
@@ -106,6 +107,8 @@ void KOPickerView::setupUI() {
     m_commitBtn->setFont(KTFont::medium(scaled(18)));
     connect(m_cancelBtn, &KOButton::touchUpInside, this, &KOPickerView::canceBtnClicked);
     connect(m_commitBtn, &KOButton::touchUpInside, this, &KOPickerView::commitBtnClicked);
+    KTBackKeys::setCancelControl(m_cancelBtn);
+    KTBackKeys::setDefaultControl(m_commitBtn);
 }
 
 KOPickerView* KOPickerView::showPickerViewWithTitle(const QString& title, const QString& unit,

@@ -1,5 +1,7 @@
 #include "KOPickerWheel.h"
 
+#include <QKeyEvent>
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
@@ -7,6 +9,8 @@
 
 KOPickerWheel::KOPickerWheel(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent, false);
+    // Tab reaches the wheel, and Up and Down turn it a row (a tap never takes a field's focus).
+    setFocusPolicy(Qt::TabFocus);
 }
 
 void KOPickerWheel::setRows(const QStringList& rows) {
@@ -124,6 +128,15 @@ void KOPickerWheel::mouseReleaseEvent(QMouseEvent* event) {
         }
     }
     settle(true);
+}
+
+void KOPickerWheel::keyPressEvent(QKeyEvent* event) {
+    const int step = event->key() == Qt::Key_Up ? -1 : event->key() == Qt::Key_Down ? 1 : 0;
+    if (step == 0 || m_rows.isEmpty()) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    animateTo(qBound(0, selectedRow() + step, int(m_rows.size()) - 1) * m_rowHeight, true);
 }
 
 void KOPickerWheel::wheelEvent(QWheelEvent* event) {

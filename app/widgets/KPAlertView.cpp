@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <cmath>
 
+#include "KTBackKeys.h"
 #include "KTButton.h"
 #include "KTFont.h"
 #include "KTPhoneProfile.h"
@@ -72,6 +73,7 @@ void KPAlertView::buildCardStyle(const QString& title, const QString& message, c
         m_cancelButton->setTitle(cancelTitle);
         m_cancelButton->setTitleColor(Qt::black);
         connect(m_cancelButton, &KTButton::touchUpInside, this, &KPAlertView::dismissTapped);
+        KTBackKeys::setCancelControl(m_cancelButton);
     }
     if (!destructiveTitle.isEmpty()) {
         m_destructiveButton = new KTButton(this);
@@ -79,6 +81,7 @@ void KPAlertView::buildCardStyle(const QString& title, const QString& message, c
         m_destructiveButton->setTitle(destructiveTitle);
         m_destructiveButton->setTitleColor(QColor(255, 63, 0));
         connect(m_destructiveButton, &KTButton::touchUpInside, this, &KPAlertView::destructiveTapped);
+        KTBackKeys::setDefaultControl(m_destructiveButton);
     }
 }
 
@@ -109,6 +112,7 @@ void KPAlertView::buildFramedStyle(const QString& title, bool isIOT, const QStri
         m_cancelButton->setBackgroundColor(Qt::white, KTButton::StateNormal);
         m_cancelButton->setBackgroundColor(isIOT ? QColor(Qt::white) : red, KTButton::StateHighlighted);
         connect(m_cancelButton, &KTButton::touchUpInside, this, &KPAlertView::dismissTapped);
+        KTBackKeys::setCancelControl(m_cancelButton);
     }
     m_destructiveButton = new KTButton(this);
     frame(m_destructiveButton);
@@ -118,6 +122,7 @@ void KPAlertView::buildFramedStyle(const QString& title, bool isIOT, const QStri
     m_destructiveButton->setBackgroundColor(isIOT ? QColor(Qt::white) : red, KTButton::StateNormal);
     m_destructiveButton->setBackgroundColor(Qt::white, KTButton::StateHighlighted);
     connect(m_destructiveButton, &KTButton::touchUpInside, this, &KPAlertView::destructiveTapped);
+    KTBackKeys::setDefaultControl(m_destructiveButton);
 }
 
 KPAlertView* KPAlertView::showSmartOvenAlertWithTitle(const QString& title, bool isIOT,

@@ -60,7 +60,13 @@ inline QList<QWidget*> pressableControls(KTWindow* window) {
     for (QWidget* w : front->findChildren<QWidget*>()) {
         const bool control = qobject_cast<QAbstractButton*>(w) || qobject_cast<KTTableViewCell*>(w) ||
                              qobject_cast<KTCollectionViewCell*>(w);
-        if (control && w->isVisible() && w->isEnabled() &&
+        // A field's own clear button is part of the field, which Tab reaches.
+        bool inField = false;
+        for (QWidget* p = w->parentWidget(); p && p != front; p = p->parentWidget())
+            inField = inField || KTKeyboard::isTextInput(p);
+        // A button set apart from the keyboard on purpose (one whose job a key does) is left out.
+        const bool setApart = qobject_cast<QAbstractButton*>(w) && w->focusPolicy() == Qt::NoFocus;
+        if (control && !inField && !setApart && w->isVisible() && w->isEnabled() &&
             !w->testAttribute(Qt::WA_TransparentForMouseEvents) && isOnTop(w))
             out.append(w);
     }

@@ -47,6 +47,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <functional>
+
+#include "KTNavigationController.h"
 #include <QUrlQuery>
 #include <gtest/gtest.h>
 
@@ -1258,4 +1261,66 @@ TEST_F(AccountWidgets, TheSignInPageIsDrawnWholeInEveryLanguage) {
         EXPECT_FALSE(drawn.intersects(heading->geometry()));
     }
     KTLocalization::setLanguage(QStringLiteral("zh_CN"));
+}
+
+// A page whose purpose is a field opens with the keyboard in it: the first keys typed land there
+// (a space among them presses nothing else), and the number takes digits only.
+TEST_F(AccountWidgets, AFieldPageOpensWithTheKeyboardInItsField) {
+    struct Case {
+        const char* name;
+        std::function<KTViewController*()> make;
+        std::function<QLineEdit*(KTViewController*)> field;
+    };
+    const std::vector<Case> cases{
+        {"sign-in number", [] { return new KOInputPhoneNumVC; },
+         [](KTViewController* p) {
+             return static_cast<KOInputPhoneNumVC*>(p)->phoneLogView()->mobileTextFl();
+         }},
+        {"password sign-in", [] { return new KOPasswordLoginVC; },
+         [](KTViewController* p) {
+             return static_cast<KOPasswordLoginVC*>(p)->pwdLogView()->mobileTextFl();
+         }},
+        {"code",
+         [] {
+             auto* page = new KOInputVerificationCodeVC;
+             page->setPhoneStr(QStringLiteral("13800138000"));
+             return page;
+         },
+         [](KTViewController* p) {
+             return static_cast<KOInputVerificationCodeVC*>(p)->verCodeView()->textView();
+         }},
+        {"forgotten password", [] { return new KOForgetPwdVC; },
+         [](KTViewController* p) {
+             return static_cast<KOForgetPwdVC*>(p)->operatePhoneView()->mobileTextFl();
+         }},
+        {"new password", [] { return new KOResetPwdVC; },
+         [](KTViewController* p) {
+             return static_cast<KOResetPwdVC*>(p)->operatePhoneView()->mobileTextFl();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KTViewController* page = c.make();
+        window->setRootViewController(new KTNavigationController(page));
+        QApplication::setActiveWindow(window.get());
+        clock->advance(1000);
+        QLineEdit* field = c.field(page);
+        EXPECT_EQ(QApplication::focusWidget(), field);
+        // Typed as the keyboard gives keys: to the widget with the focus.
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus);
+        QTest::keyClicks(focus, QStringLiteral("139"));
+        EXPECT_EQ(field->text().left(3), QStringLiteral("139"));
+    }
+    window->setRootViewController(nullptr);
+
+    // The number refuses a space rather than counting it: eleven digits, and the button with them.
+    KOPhoneNumLoginView phone(window.get());
+    phone.resize(375, 300);
+    phone.show();
+    type(phone.mobileTextFl(), QStringLiteral("1390073 1002"));
+    EXPECT_EQ(phone.mobileTextFl()->text(), QStringLiteral("13900731002"));
+    EXPECT_TRUE(phone.loginBtn()->isEnabled());
+    paste(phone.mobileTextFl(), QStringLiteral("139a0073100"));
+    EXPECT_EQ(phone.mobileTextFl()->text(), QStringLiteral("13900731002"));
 }

@@ -1232,6 +1232,30 @@ TEST_F(DevicePages, RenamePageLimitsSavesAndTellsItsOpener) {
     EXPECT_EQ(nav->topViewController(), base);
 }
 
+// The rename page opens with the keyboard in its field: a typed name lands there whole (its space
+// presses nothing else), and Return saves it as "保存" does.
+TEST_F(DevicePages, RenamePageTakesTheTypedNameAndReturnSavesIt) {
+    auto* page = new KODeviceEditNameController;
+    page->setNickName(QStringLiteral("智能烤箱"));
+    QStringList told;
+    page->setChangeBlock([&](const QString& name) { told.append(name); });
+    push(page);
+    QApplication::setActiveWindow(page->view()->window());
+    KTTextField* field = page->nickNameTextF();
+    ASSERT_EQ(QApplication::focusWidget(), field);
+    field->selectAll();
+    // As the keyboard gives them: to the widget with the focus, whichever it is.
+    for (const QChar c : QStringLiteral("Oven K1"))
+        QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    EXPECT_EQ(field->text(), QStringLiteral("Oven K1"));
+    EXPECT_EQ(nav->topViewController(), page);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(until([&] { return !told.isEmpty(); }));
+    EXPECT_EQ(told, QStringList{QStringLiteral("Oven K1")});
+    settle(500);
+    EXPECT_EQ(nav->topViewController(), base);
+}
+
 TEST_F(DevicePages, RenameWithTheSameNameSendsNothing) {
     const QString name = KOUserInfo::userInfo()->deviceModel()->custom_device_name();
     ASSERT_FALSE(name.isEmpty());
@@ -1886,7 +1910,7 @@ TEST_F(DevicePages, MenuPageUnbindAsksFirstAndCancelSendsNothing) {
 // Every page a person leaves with its edge pan or its back arrow also leaves on Escape, the
 // mouse's back button and Alt+Left, as the app's tabs hold them (the app's navigation stack with
 // its arrow): the page before is in view and under the pointer again. A page whose way out is its
-// own ("取消" on the search) keeps the keys to itself.
+// own leaves by it ("取消" on the search).
 TEST_F(DevicePages, EveryPageWithAWayBackLeavesOnTheBackKeys) {
     auto* root = new KTViewController;
     root->view()->setObjectName(QStringLiteral("pageBefore"));
@@ -1929,7 +1953,7 @@ TEST_F(DevicePages, EveryPageWithAWayBackLeavesOnTheBackKeys) {
         {"nickname", [] { return new KOInfosEditNameController; }, true},
         {"forgotten password", [] { return new KOForgetPwdVC; }, true},
         {"change password", [] { return new KOChangePwdVC; }, true},
-        {"recipe search", [] { return new KORecipeSearchController; }, false},
+        {"recipe search", [] { return new KORecipeSearchController; }, true},
     };
     for (const Case& c : cases) {
         for (KTTestSupport::BackKey key : KTTestSupport::AllBackKeys) {

@@ -4,9 +4,11 @@
 
 #include "KTScrollView.h"
 
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QScroller>
 #include <QSignalSpy>
+#include <QWheelEvent>
 
 #include "TestSupport.h"
 
@@ -104,3 +106,44 @@ TEST_F(ScrollFixture, PagingSettlesOnWholePages) {
 }
 
 } // namespace
+
+// A paged view (the guide's panels) turns one whole page a wheel notch or an arrow key and rests
+// on it, as a fling does; small wheel steps add up to a notch; the ends hold.
+TEST(ScrollPaging, TheWheelAndTheArrowKeysTurnWholePages) {
+    KTScrollView view;
+    view.resize(375, 500);
+    view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* content = new QWidget;
+    content->resize(375 * 3, 500);
+    view.setWidget(content);
+    view.setPagingEnabled(true);
+    view.show();
+    QSignalSpy rested(&view, &KTScrollView::didEndDecelerating);
+    const auto wheel = [&view](int angle) {
+        const QPointF at(100, 100);
+        QWheelEvent e(at, view.viewport()->mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view.viewport(), &e);
+    };
+    const auto key = [&view](Qt::Key k) {
+        QKeyEvent e(QEvent::KeyPress, k, Qt::NoModifier);
+        QApplication::sendEvent(&view, &e);
+    };
+    wheel(-120);
+    EXPECT_EQ(view.contentOffset().x(), 375);
+    wheel(-60);
+    EXPECT_EQ(view.contentOffset().x(), 375);
+    wheel(-60);
+    EXPECT_EQ(view.contentOffset().x(), 750);
+    wheel(-120);
+    EXPECT_EQ(view.contentOffset().x(), 750) << "the last page holds";
+    key(Qt::Key_Left);
+    EXPECT_EQ(view.contentOffset().x(), 375);
+    key(Qt::Key_Left);
+    key(Qt::Key_Left);
+    EXPECT_EQ(view.contentOffset().x(), 0) << "the first page holds";
+    key(Qt::Key_Right);
+    EXPECT_EQ(view.contentOffset().x(), 375);
+    EXPECT_EQ(rested.size(), 5);
+}
