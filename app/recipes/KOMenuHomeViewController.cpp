@@ -129,6 +129,10 @@ void KOMenuHomeViewController::viewDidLayoutSubviews() {
     m_tableView->setGeometry(0, barH, view()->width(), qMax(0, view()->height() - barH));
 }
 
+KOMenuSearchNavigationBar* KOMenuHomeViewController::customNaviView() const {
+    return m_customNaviView;
+}
+
 bool KOMenuHomeViewController::eventFilter(QObject* watched, QEvent* event) {
     if (m_searchField && watched == m_searchField.data() && event->type() == QEvent::MouseButtonRelease) {
         textFieldBeginEditingCallBack();

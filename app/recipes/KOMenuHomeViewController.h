@@ -32,7 +32,7 @@ public:
     int page() const { return m_page; }
     QString deviceId() const { return m_deviceId; }
     KTTableView* tableView() const { return m_tableView; }
-    KOMenuSearchNavigationBar* customNaviView() const { return m_customNaviView; }
+    KOMenuSearchNavigationBar* customNaviView() const;
     KORefreshAutoNormalFooter* footer() const { return m_footer; }
     KORefreshNormalHeader* header() const { return m_header; }
 
