@@ -36,6 +36,12 @@ KTWindow::KTWindow(QWidget* parent) : QWidget(parent) {
 }
 
 KTWindow::~KTWindow() {
+    // The key helpers watch every event of the application and the focus; they go first, while
+    // this is still a whole window, so that the events and focus changes of the teardown below
+    // never reach them.
+    qDeleteAll(findChildren<KTKeyboard*>(Qt::FindDirectChildrenOnly));
+    qDeleteAll(findChildren<KTPressOwner*>(Qt::FindDirectChildrenOnly));
+    qDeleteAll(findChildren<KTBackKeys*>(Qt::FindDirectChildrenOnly));
     // The root's teardown may look for the key window; it must not find this half-gone one.
     if (keyWindowSlot() == this)
         keyWindowSlot() = nullptr;
