@@ -1,6 +1,8 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "TestSupport.h"
 
 #include <KTAppExit.h>
@@ -37,8 +39,17 @@ void passSanitizerOptionsOn(const char* name, const char* options) {
 } // namespace
 
 #if defined(__SANITIZE_ADDRESS__)
+// Options a program adds to the common ones (korvel_add_test's ASAN_OPTIONS), when it has any.
+extern "C" const char* korvelTestAddressSanitizerOptions() __attribute__((weak));
+
 extern "C" const char* __asan_default_options() {
-    return kAddressSanitizerOptions;
+    // Read before any constructor has run: no allocation here.
+    static char options[256];
+    if (!options[0]) {
+        const char* extra = korvelTestAddressSanitizerOptions ? korvelTestAddressSanitizerOptions() : "";
+        snprintf(options, sizeof options, "%s%s%s", kAddressSanitizerOptions, extra[0] ? ":" : "", extra);
+    }
+    return options;
 }
 extern "C" const char* __ubsan_default_options() {
     return kUndefinedSanitizerOptions;
@@ -47,7 +58,7 @@ extern "C" const char* __ubsan_default_options() {
 
 int main(int argc, char** argv) {
 #if defined(__SANITIZE_ADDRESS__)
-    passSanitizerOptionsOn("ASAN_OPTIONS", kAddressSanitizerOptions);
+    passSanitizerOptionsOn("ASAN_OPTIONS", __asan_default_options());
     passSanitizerOptionsOn("UBSAN_OPTIONS", kUndefinedSanitizerOptions);
 #endif
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
