@@ -109,6 +109,12 @@ bool KTKeyboard::isTextInput(const QWidget* w) {
            qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w);
 }
 
+QWidget* KTKeyboard::focused() const {
+    // Not QApplication::focusWidget(): that is empty while no window of the app is active (no
+    // window manager gave it the focus), yet the platform still hands the window's keys to this.
+    return m_window ? m_window->focusWidget() : nullptr;
+}
+
 QWidget* KTKeyboard::scope() const {
     if (!m_window)
         return nullptr;
@@ -170,7 +176,7 @@ bool KTKeyboard::moveFocus(bool forward) {
         return false;
     // A list shows only the rows near its view: from its last row in sight it scrolls on to the
     // next rows before the focus leaves it.
-    if (QWidget* from = QApplication::focusWidget(); from && found.contains(from)) {
+    if (QWidget* from = focused(); from && found.contains(from)) {
         for (int turns = 0; turns < 200; ++turns) {
             const qsizetype i = found.indexOf(from);
             const qsizetype j = i + (forward ? 1 : -1);
@@ -216,7 +222,7 @@ bool KTKeyboard::moveFocus(bool forward) {
                 break;
         }
     }
-    const qsizetype at = found.indexOf(QApplication::focusWidget());
+    const qsizetype at = found.indexOf(focused());
     // Held weakly: taking the focus runs the pages' code, which may take widgets away.
     QList<QPointer<QWidget>> chain;
     for (QWidget* w : found)
@@ -278,7 +284,7 @@ void KTKeyboard::layerChanged() {
         return;
     const QPointer<QWidget> was = m_layer;
     m_layer = layer;
-    QWidget* focus = QApplication::focusWidget();
+    QWidget* focus = focused();
     if (layer) {
         // The focus waits on the layer itself: the first Tab goes to its first control, and
         // nothing under it takes a key meanwhile.
@@ -310,7 +316,7 @@ bool KTKeyboard::handleKey(QWidget* receiver, QKeyEvent* key) {
     }
     // The key is the focus widget's, passed on to its parents while they ignore it; a key given
     // to another widget straight away is that widget's.
-    QWidget* focus = QApplication::focusWidget();
+    QWidget* focus = focused();
     QWidget* target = focus && (receiver == focus || receiver->isAncestorOf(focus)) ? focus : receiver;
     QWidget* front = scope();
     const bool holdsFocusOnly = target == front || target == m_window;
@@ -379,7 +385,10 @@ void KTKeyboard::watchAncestors(QWidget* w) {
 void KTKeyboard::placeRing() {
     if (!m_window)
         return;
-    QWidget* focus = QApplication::focusWidget();
+    QWidget* focus = focused();
+    // No focus signal comes while the window is not active: the ring follows the moves anyway.
+    if (focus != (m_watched.isEmpty() ? nullptr : m_watched.first().data()))
+        watchAncestors(focus && focus != m_window ? focus : nullptr);
     const bool shows = focus && focus->window() == m_window && focus != m_window && focus != scope() &&
                        (focus->focusPolicy() & Qt::TabFocus) && !isTextInput(focus) && isReachable(focus);
     if (!shows) {

@@ -47,6 +47,10 @@ public:
     // Lets the ring be drawn in the app's colour.
     void setRingColor(const QColor& color);
 
+    // The widget the window's keys go to: the window's own focus widget, whether or not the window
+    // is the active one (keys reach a window under the pointer that was never activated too).
+    QWidget* focused() const;
+
     // Whether the widget draws its own caret rather than a ring.
     static bool isTextInput(const QWidget* w);
 

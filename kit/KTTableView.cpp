@@ -355,6 +355,13 @@ void KTTableView::rebuild() {
     if (m_inLayout)
         return;
     closeSwipe(false);
+    // The row with the keyboard's focus keeps it across the rebuild: a row chosen with Return
+    // often reloads its list (a tick moves), and the next Tab goes on from that row.
+    QWidget* focus = window()->focusWidget();
+    KTIndexPath focusedRow{-1, -1};
+    for (auto it = m_visible.cbegin(); it != m_visible.cend(); ++it)
+        if (focus && (focus == it.value() || it.value()->isAncestorOf(focus)))
+            focusedRow = it.key();
     for (KTTableViewCell* cell : std::as_const(m_visible))
         enqueue(cell);
     m_visible.clear();
@@ -371,6 +378,8 @@ void KTTableView::rebuild() {
     // Rows that no longer exist cannot stay selected.
     m_selected.removeIf([this](const KTIndexPath& ip) { return ip.row >= numberOfRows(ip.section); });
     layoutVisible();
+    if (KTTableViewCell* cell = m_visible.value(focusedRow); cell && cell->focusPolicy() & Qt::TabFocus)
+        cell->setFocus(Qt::OtherFocusReason);
 }
 
 void KTTableView::reloadRows(const QList<KTIndexPath>& rows) {

@@ -65,6 +65,9 @@ void KTWindow::makeKey() {
 void KTWindow::makeKeyAndVisible() {
     makeKey();
     show();
+    // The key window takes the keyboard: a desktop without a window manager (a kiosk, a virtual
+    // screen) would otherwise never give it the focus, and no field would show its caret.
+    activateWindow();
 }
 
 void KTWindow::setRootViewController(KTViewController* vc) {

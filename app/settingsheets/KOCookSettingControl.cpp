@@ -27,6 +27,8 @@ const QColor kPanelColor(0x2A, 0x2A, 0x2F);
 } // namespace
 
 KOCookSettingTableViewCell::KOCookSettingTableViewCell(QWidget* parent) : QWidget(parent) {
+    // A row takes a press, so it takes the keyboard's focus too: 取消烹饪 has no other way.
+    setFocusPolicy(Qt::TabFocus);
     m_icon = new QLabel(this);
     m_icon->setScaledContents(true);
     m_contentLabel = new QLabel(this);

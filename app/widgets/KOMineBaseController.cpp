@@ -67,6 +67,8 @@ void KOMineBaseController::layoutBar() {
     m_right->setGeometry(w - rightWidth, status, rightWidth, barHeight() - status);
     const bool rightShown =
         !m_right->isHidden() && !m_right->titleForState(KOBarButton::StateNormal).isEmpty();
+    // A page without an action keeps the bar's right end empty: nothing there takes the focus.
+    m_right->setFocusPolicy(rightShown ? Qt::TabFocus : Qt::NoFocus);
     const int leftWidth = rightShown ? std::min(m_leftWidth, m_right->x()) : m_leftWidth;
     m_left->setGeometry(0, status, leftWidth, barHeight() - status);
 }
@@ -82,6 +84,7 @@ void KOMineBaseController::setBaseNavRightTitle(const QString& title, KOBarButto
     view();
     // Every caller means the normal state.
     m_right->setTitleForState(title, KOBarButton::StateNormal);
+    layoutBar();
 }
 
 void KOMineBaseController::popToViewController() {

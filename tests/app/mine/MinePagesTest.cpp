@@ -2,6 +2,7 @@
 #include "../oven/PlayerLogCapture.h"
 #include "ShellUiFixture.h"
 #include "TestCameraAccess.h"
+#include "TestKeyboardWalk.h"
 #include "TestTextCheck.h"
 #include "UiTestSupport.h"
 
@@ -558,6 +559,31 @@ TEST_F(MinePages, LanguagePageSavesOnlyARealChange) {
     settle();
     EXPECT_EQ(nav->topViewController(), setup);
     EXPECT_EQ(KTUserDefaults::standard().string(QStringLiteral("KOLanguage")), QStringLiteral("zh_CN"));
+}
+
+// By keyboard: the settings page has no action, so Tab stops at nothing empty at the bar's right
+// end; the language page's 保存 is a stop once another language is chosen.
+TEST_F(MinePages, TabStopsOnlyOnTheBarActionsAPageShows) {
+    KTUserDefaults::standard().setObject(QStringLiteral("KOLanguage"), QStringLiteral("zh_CN"));
+    auto* setup = new KOAppSetupController;
+    KTNavigationController* nav = host(setup);
+    const auto visited = [this] {
+        const KTTestSupport::TabWalk walk = KTTestSupport::walkTabCycle(window);
+        EXPECT_TRUE(walk.faults.isEmpty()) << walk.faults.join(QLatin1Char('\n')).toStdString();
+        QStringList names;
+        for (const auto& w : walk.visited)
+            names << (w ? w->objectName() : QString());
+        return names;
+    };
+    EXPECT_FALSE(visited().contains(QStringLiteral("baseNavigationRightItem")));
+
+    auto* page = new KOAppLanguageViewController;
+    nav->pushViewController(page, false);
+    settle();
+    page->tableView()->tapRow({0, 2});
+    settle();
+    ASSERT_TRUE(page->baseNavigationRightItem()->isEnabled());
+    EXPECT_TRUE(visited().contains(QStringLiteral("baseNavigationRightItem")));
 }
 
 TEST_F(MinePages, UnknownStoredLanguageMarksTheFirstRow) {

@@ -6,12 +6,16 @@
 
 #include <KTLocalization.h>
 #include <KTManualScheduler.h>
+#include <KTWindow.h>
 
+#include "TestKeyboardWalk.h"
 #include "TestTextCheck.h"
 
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace {
@@ -164,6 +168,28 @@ TEST_F(PanelTest, TapReportsAfterClosingAndBackReportsNothing) {
     clock->advance(300);
     EXPECT_EQ(reported.size(), 1);
     EXPECT_EQ(panel->parentWidget(), nullptr);
+}
+
+// By keyboard alone: Tab reaches every row (取消烹饪 has no other control) and the switches, and
+// Return on a row chooses it as a tap does.
+TEST_F(PanelTest, TabReachesEveryRowAndReturnChoosesIt) {
+    KTWindow window;
+    window.resize(375, 812);
+    window.show();
+    panel->setDataSource(rows(QStringLiteral("70")));
+    panel->showInView(&window);
+    clock->advance(600);
+    const KTTestSupport::TabWalk walk = KTTestSupport::walkTabCycle(&window);
+    EXPECT_TRUE(walk.faults.isEmpty()) << walk.faults.join(QLatin1Char('\n')).toStdString();
+    for (KOCookSettingTableViewCell* cell : panel->cells())
+        EXPECT_TRUE(walk.visited.contains(cell)) << cell->contentLabel()->text().toStdString();
+
+    panel->cells().at(0)->setFocus();
+    QTest::keyClick(window.windowHandle(), Qt::Key_Return);
+    clock->advance(250);
+    ASSERT_EQ(reported.size(), 1);
+    EXPECT_EQ(reported.first().first, uint(CookSettingTypeCancel));
+    panel->setParent(nullptr);
 }
 
 // The panel as the oven tab fills it while baking, in every language: each row's title is drawn

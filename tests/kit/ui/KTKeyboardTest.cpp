@@ -15,6 +15,7 @@
 
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QWindow>
 
 namespace {
 
@@ -112,6 +113,39 @@ TEST_F(Keyboard, ReturnAndSpacePressTheControlWithTheFocusOnce) {
     pressKey(window.get(), Qt::Key_Space);
     EXPECT_EQ(row->taps, 2);
     EXPECT_EQ(clicks, 2);
+}
+
+TEST_F(Keyboard, KeysFromThePlatformWorkWhileTheWindowWasNeverActivated) {
+    // Without a window manager nothing activates the window, yet the keys under the pointer reach
+    // it: the platform hands them to the window's own focus widget.
+    int clicks = 0;
+    button(QStringLiteral("getCode"), pageView(), QRect(20, 300, 300, 40), &clicks);
+    auto* field = new QLineEdit(pageView());
+    field->setGeometry(20, 200, 300, 40);
+    field->show();
+    field->setFocus();
+    QWidget elsewhere;
+    elsewhere.show();
+    QApplication::setActiveWindow(&elsewhere);
+    ASSERT_NE(QApplication::activeWindow(), window.get());
+    ASSERT_EQ(window->focusWidget(), field);
+
+    QWindow* native = window->windowHandle();
+    ASSERT_TRUE(native);
+    QTest::keyClick(native, Qt::Key_Tab);
+    ASSERT_EQ(window->focusWidget()->objectName(), QStringLiteral("getCode"));
+    EXPECT_TRUE(ring()->isVisible());
+    EXPECT_TRUE(ring()->geometry().contains(
+        QRect(window->focusWidget()->mapTo(window.get(), QPoint()), window->focusWidget()->size())));
+    QTest::keyClick(native, Qt::Key_Return);
+    EXPECT_EQ(clicks, 1);
+    // Back the other way, the field takes the keys typed into it.
+    QTest::keyClick(native, Qt::Key_Tab, Qt::ShiftModifier);
+    ASSERT_EQ(window->focusWidget(), field);
+    EXPECT_FALSE(ring()->isVisible());
+    QTest::keyClick(native, '1');
+    QTest::keyClick(native, '3');
+    EXPECT_EQ(field->text(), QStringLiteral("13"));
 }
 
 TEST_F(Keyboard, KeysStayInsideADialogUntilItCloses) {

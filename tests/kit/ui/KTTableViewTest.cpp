@@ -234,6 +234,26 @@ TEST_F(TableFixture, SelectionsStayWhenOnlyTheLookChanges) {
         EXPECT_EQ(cell->isSelected(), marked.contains(cell->indexPath())) << cell->indexPath().section;
 }
 
+TEST_F(TableFixture, TheRowWithTheFocusKeepsItAcrossAReload) {
+    // A row chosen with Return often reloads its list; the next Tab must go on from that row,
+    // not from wherever the focus fell when its cell was taken away.
+    fill(1, 5);
+    QApplication::setActiveWindow(&host);
+    KTTableViewCell* chosen = table->cellForRow({0, 2});
+    ASSERT_TRUE(chosen);
+    chosen->setFocus();
+    rows.sections[0][2] = QStringLiteral("ticked");
+    table->reloadData();
+    KTTableViewCell* now = table->cellForRow({0, 2});
+    ASSERT_TRUE(now);
+    EXPECT_EQ(host.focusWidget(), now);
+    EXPECT_TRUE(now->isVisible());
+    // A row that is gone takes the focus to no other row.
+    rows.sections[0] = {QStringLiteral("0-0")};
+    table->reloadData();
+    EXPECT_NE(host.focusWidget(), table->cellForRow({0, 0}));
+}
+
 TEST_F(TableFixture, SwipeToDeleteReportsTheSwipedRow) {
     fill(2, 10);
     table->selectRow({1, 6});
