@@ -1,8 +1,6 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
-#include <cstdio>
-
 #include "TestSupport.h"
 
 #include <KTAppExit.h>
@@ -23,7 +21,7 @@ class SuiteSetUpFailures : public ::testing::EmptyTestEventListener {
 #if defined(__SANITIZE_ADDRESS__)
 // The sanitized test tree: a report of either sanitizer fails the test that meets it. Leaks are
 // not counted (Qt and the libraries below it keep caches until exit).
-constexpr char kAddressSanitizerOptions[] = "detect_leaks=0";
+constexpr char kAddressSanitizerOptions[] = KORVEL_TEST_ASAN_OPTIONS;
 constexpr char kUndefinedSanitizerOptions[] = "halt_on_error=1:print_stacktrace=1";
 
 // The programs a test starts (the testbed, the app) run under the same options. Options already
@@ -39,17 +37,10 @@ void passSanitizerOptionsOn(const char* name, const char* options) {
 } // namespace
 
 #if defined(__SANITIZE_ADDRESS__)
-// Options a program adds to the common ones (korvel_add_test's ASAN_OPTIONS), when it has any.
-extern "C" const char* korvelTestAddressSanitizerOptions() __attribute__((weak));
-
-extern "C" const char* __asan_default_options() {
-    // Read before any constructor has run: no allocation here.
-    static char options[256];
-    if (!options[0]) {
-        const char* extra = korvelTestAddressSanitizerOptions ? korvelTestAddressSanitizerOptions() : "";
-        snprintf(options, sizeof options, "%s%s%s", kAddressSanitizerOptions, extra[0] ? ":" : "", extra);
-    }
-    return options;
+// Weak: a program with options of its own (korvel_add_test's ASAN_OPTIONS) has its own
+// definition, which adds them to these. Read while the sanitizer starts, before anything else.
+extern "C" __attribute__((weak)) const char* __asan_default_options() {
+    return kAddressSanitizerOptions;
 }
 extern "C" const char* __ubsan_default_options() {
     return kUndefinedSanitizerOptions;
