@@ -133,7 +133,8 @@ void KORecipeSearchController::viewDidLoad() {
     connect(m_bar->textField(), &QLineEdit::editingFinished, this, [this]() {
         // Tab on to a result or a tag leaves what was found in place: the keyboard's Return
         // searches, as a tap elsewhere leaves the field editing.
-        if (QWidget* focus = QApplication::focusWidget(); focus && view()->isAncestorOf(focus))
+        if (QWidget* focus = QApplication::focusWidget();
+            focus && focus != m_bar->textField() && view()->isAncestorOf(focus))
             return;
         QString text = m_bar->textField()->text();
         text.remove(QLatin1Char(' '));
