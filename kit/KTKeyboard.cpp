@@ -345,10 +345,10 @@ bool KTKeyboard::handleKey(QWidget* receiver, QKeyEvent* key) {
 bool KTKeyboard::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
-        if (!m_window || !watched->isWidgetType())
-            return false;
-        auto* receiver = static_cast<QWidget*>(watched);
-        if (receiver->window() != m_window)
+        // Every object's keys pass here, those of libraries built without type information (a
+        // web view's items) too: the object is asked only through its meta object.
+        auto* receiver = static_cast<QWidget*>(QWidget::staticMetaObject.cast(watched));
+        if (!m_window || !receiver || receiver->window() != m_window)
             return false;
         auto* key = static_cast<QKeyEvent*>(event);
         if (type == QEvent::KeyPress) {

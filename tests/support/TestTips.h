@@ -34,7 +34,8 @@ public:
         // On the app's clock.
         qint64 shownAt = 0;
         std::optional<qint64> hiddenAt;
-        QPointer<KOProgressHUD> hud;
+        // As an object: a HUD being destroyed is no longer one, and is never cast to one.
+        QPointer<QObject> hud;
         // What it was shown over (its window, or the view a page named).
         QPointer<QWidget> host;
     };
@@ -75,7 +76,7 @@ protected:
             return false;
         if (event->type() == QEvent::Show) {
             for (const Tip& tip : m_tips)
-                if (tip.hud == hud && !tip.hiddenAt)
+                if (tip.hud.data() == static_cast<QObject*>(hud) && !tip.hiddenAt)
                     return false;
             m_tips.append(Tip{hud->label()->text(),
                               hud->mode(),
@@ -85,7 +86,7 @@ protected:
                               hud->parentWidget()});
         } else {
             for (Tip& tip : m_tips)
-                if (tip.hud == hud && !tip.hiddenAt)
+                if (tip.hud.data() == static_cast<QObject*>(hud) && !tip.hiddenAt)
                     tip.hiddenAt = KTScheduler::shared().now();
         }
         return false;
