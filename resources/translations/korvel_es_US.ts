@@ -214,7 +214,7 @@
     </message>
     <message>
         <source>开始发酵</source>
-        <translation>Iniciar fermentación</translation>
+        <translation>Iniciar leudado</translation>
     </message>
     <message>
         <source>烹饪时长：</source>
@@ -355,7 +355,7 @@
     </message>
     <message>
         <source>烤箱当前温度%@%@，高于您设置的发酵温度。建议打开箱门静置几分钟后再点击“开始发酵”</source>
-        <translation>El horno está a %@%@, por encima de la temperatura de fermentación. Abra la puerta unos minutos y luego toque &quot;Fermentar&quot;</translation>
+        <translation>El horno está a %@%@, por encima de la temperatura de fermentación. Abra la puerta unos minutos y luego toque &quot;Iniciar leudado&quot;</translation>
     </message>
     <message>
         <source>空气炸</source>
