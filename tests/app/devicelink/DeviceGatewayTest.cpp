@@ -342,7 +342,7 @@ TEST_F(GatewayFixture, TeardownLanguageChangeAndTheReceiveLog) {
     EXPECT_TRUE(text.startsWith(QStringLiteral("第1条消息 时间 = ")));
     EXPECT_TRUE(text.contains(QStringLiteral("第2条消息")));
     EXPECT_TRUE(text.contains("\"targetTemp\": 181"));
-    EXPECT_TRUE(text.contains("\"userMemberId\": \"M-")) << "the key stays, its value is masked";
+    EXPECT_TRUE(text.contains("\"userMemberId\": \"***(10)\"")) << "the key stays, its value is masked";
     EXPECT_FALSE(text.contains("20481632"));
     EXPECT_FALSE(text.contains("Lovelace"));
     EXPECT_TRUE(KTTestSupport::isPrivateToTheUser(logPath));
