@@ -128,18 +128,20 @@ QImage KTDrawing::blurred(const QImage& source, double radius) {
     // Three box blurs approximate a gaussian of the given radius.
     const int r = std::max(1, int(std::round(radius / 2)));
     std::vector<quint32> line(size_t(std::max(w, h)));
+    // The pixels are reached through one pointer taken once: QImage::scanLine() checks for a
+    // shared copy on every call, which made each pixel of every pass cost a function call.
+    auto* const bits = reinterpret_cast<quint32*>(img.bits());
+    const qsizetype stride = img.bytesPerLine() / qsizetype(sizeof(quint32));
     auto pass = [&](bool horizontal) {
         const int outer = horizontal ? h : w;
         const int inner = horizontal ? w : h;
+        const qsizetype step = horizontal ? 1 : stride;
         for (int o = 0; o < outer; ++o) {
-            auto px = [&](int i) -> quint32& {
-                return horizontal ? reinterpret_cast<quint32*>(img.scanLine(o))[i]
-                                  : reinterpret_cast<quint32*>(img.scanLine(i))[o];
-            };
+            quint32* const first = horizontal ? bits + o * stride : bits + o;
             for (int i = 0; i < inner; ++i)
-                line[size_t(i)] = px(i);
+                line[size_t(i)] = first[i * step];
             int sum[4] = {0, 0, 0, 0};
-            auto add = [&](quint32 v, int sign) {
+            auto add = [&sum](quint32 v, int sign) {
                 sum[0] += sign * int((v >> 24) & 0xff);
                 sum[1] += sign * int((v >> 16) & 0xff);
                 sum[2] += sign * int((v >> 8) & 0xff);
@@ -149,8 +151,8 @@ QImage KTDrawing::blurred(const QImage& source, double radius) {
             for (int i = -r; i <= r; ++i)
                 add(line[size_t(std::clamp(i, 0, inner - 1))], 1);
             for (int i = 0; i < inner; ++i) {
-                px(i) = (quint32(sum[0] / n) << 24) | (quint32(sum[1] / n) << 16) |
-                        (quint32(sum[2] / n) << 8) | quint32(sum[3] / n);
+                first[i * step] = (quint32(sum[0] / n) << 24) | (quint32(sum[1] / n) << 16) |
+                                  (quint32(sum[2] / n) << 8) | quint32(sum[3] / n);
                 add(line[size_t(std::clamp(i - r, 0, inner - 1))], -1);
                 add(line[size_t(std::clamp(i + r + 1, 0, inner - 1))], 1);
             }
