@@ -8,7 +8,14 @@ python3 scripts/include-cycles.py
 bash scripts/build.sh debug
 export QT_QPA_PLATFORM=offscreen
 # Every test once, in parallel and in any order: a test that fails under load is a bug to fix.
-# Beside each case in a process of its own, "<program>.whole" runs every case of a program in one
-# process in a shuffled order (scripts/run-whole-test.sh): a failure there names the program and
-# the seed of the order.
+# "<program>.whole" runs every case of a program in one process in a shuffled order
+# (scripts/run-whole-test.sh): a failure there names the program and the seed of the order. Under
+# the sanitizers a test costs several times its plain run, so without arguments the one-case
+# entries ("<Suite>.<Case>") are left out: they would run every case a second time, each in a
+# process of its own, and the run would no longer fit a two-core machine. Arguments go to ctest as
+# they stand: "-R <regex>" runs the matching cases each alone, no filter at all of them ("-R .").
+if [ $# -eq 0 ]; then
+  # The programs whole, and the entries that are no GoogleTest case (the fuzzers).
+  set -- -R '\.whole$|^[^.]+$'
+fi
 ctest --preset debug -j "$(nproc)" --schedule-random "$@"
