@@ -37,6 +37,11 @@ constexpr int kMpvPlayerMaxFrameWidth = 1280;
 
 const char* const kMpvPlayerLogCategory = "player";
 
+// How much of a live stream is read to learn its streams before playing: about a key frame of a
+// camera's picture, or a tenth of a second of it, whichever comes first.
+constexpr int kMpvPlayerLiveProbeBytes = 65536;
+constexpr double kMpvPlayerLiveProbeSeconds = 0.1;
+
 enum KOMpvPlayerProperty : quint64 {
     KOMpvPlayerPropertyPause = 1,
     KOMpvPlayerPropertyPausedForCache = 2,
@@ -377,6 +382,17 @@ void KOMpvPlayer::applyOptions() {
     if (!format.isEmpty() && (!rtmp || format == QLatin1String("flv")))
         set("demuxer-lavf-format", format);
     set("loop-file", loopPlayback() ? QStringLiteral("inf") : QStringLiteral("no"));
+    if (kind() == KOLivePlayerKindLive) {
+        // A live stream comes at its own pace, so every second of probing is a second of waiting
+        // for the first picture (the library's default reads five). A camera's stream starts at a
+        // key frame whose parameter sets tell the decoder all it needs: a few frames are enough,
+        // none is held back to look ahead, and the first decoded frame is shown without waiting
+        // for the one after it.
+        set("demuxer-lavf-probesize", QString::number(kMpvPlayerLiveProbeBytes));
+        set("demuxer-lavf-analyzeduration", QString::number(kMpvPlayerLiveProbeSeconds));
+        set("demuxer-lavf-o", QStringLiteral("fflags=+nobuffer"));
+        set("video-latency-hacks", QStringLiteral("yes"));
+    }
 }
 
 void KOMpvPlayer::destroyCore() {
