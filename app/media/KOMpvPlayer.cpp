@@ -395,6 +395,10 @@ void KOMpvPlayer::applyOptions() {
         set("demuxer-lavf-analyzeduration", QString::number(kMpvPlayerLiveProbeSeconds));
         set("demuxer-lavf-o", QStringLiteral("fflags=+nobuffer"));
         set("video-latency-hacks", QStringLiteral("yes"));
+        // Played at its live edge, the stream has nothing buffered between two frames: pausing to
+        // buffer whenever the next one is not there yet would stop the picture right after its
+        // first frame. A live picture shows each frame as it comes.
+        set("cache-pause", QStringLiteral("no"));
     }
 }
 

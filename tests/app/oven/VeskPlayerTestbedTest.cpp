@@ -301,7 +301,7 @@ TEST_F(VeskPlayerTestbedTest, CameraPicturePlaysInTheVideoPageAndStoppingFreesTh
 // is time the person waits for it. The camera's stream starts at a key frame that tells the
 // decoder all it needs, so the first picture comes with no more than a fraction of a second of
 // the stream read beyond it (the library's default probing reads five seconds first).
-TEST_F(VeskPlayerTestbedTest, ALiveStreamShowsItsFirstPictureWithoutReadingSecondsOfItFirst) {
+TEST_F(VeskPlayerTestbedTest, ALiveStreamShowsItsFirstPictureWithoutReadingSecondsOfItFirstAndPlaysOn) {
     TestCamera camera;
     QString why;
     ASSERT_TRUE(camera.start(QStringLiteral("oven-probe"), &why)) << why.toStdString();
@@ -329,6 +329,17 @@ TEST_F(VeskPlayerTestbedTest, ALiveStreamShowsItsFirstPictureWithoutReadingSecon
     const double seconds = ahead.toDouble(&number);
     ASSERT_TRUE(number) << ahead.toStdString();
     EXPECT_LT(seconds, 1.0) << "seconds of the stream read before its first picture";
+
+    // Played at the live edge, the picture goes on from there: it does not stop to buffer between
+    // frames (a second of them, counted as they are shown).
+    QList<KOLivePlayerStatus> statuses;
+    QObject::connect(player, &KOLiveStreamPlayer::statusChanged, &view,
+                     [&](KOLivePlayerStatus status) { statuses << status; });
+    int shown = 0;
+    QObject::connect(stream, &KOLiveStreamView::frameShown, &view, [&shown] { ++shown; });
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return shown >= 15; }));
+    EXPECT_FALSE(statuses.contains(KOLivePlayerStatusBuffering));
+    EXPECT_FALSE(page->loadingView()->isAnimating());
     view.closeVideo();
 }
 
