@@ -153,7 +153,7 @@ TEST_F(StartScriptFixture, BringsEverythingUpAndDownLeavingNothingBehind) {
                    R"({"state":{"desired":{"action":1}},"uid":"1"})");
     EXPECT_TRUE(
         client.waitFor([](const auto& m) { return m.topic.find("/sub/reported") != std::string::npos; }));
-    EXPECT_EQ(leftovers(), 3) << "broker, cloud and simulator";
+    EXPECT_EQ(leftovers(), 4) << "broker, cloud, camera relay and simulator";
 
     ::kill(static_cast<pid_t>(m_script.processId()), SIGTERM);
     ASSERT_TRUE(m_script.waitForFinished(KTTestSupport::realPartDeadlineMs));
