@@ -105,8 +105,13 @@ wait_for "the cloud" 20 test -s "$run/cloud-env.json"
 cloud_port=$(sed -n 's/.*"serverPort": *\([0-9]*\).*/\1/p' "$run/cloud-env.json")
 wait_for "the cloud" 10 port_open "$cloud_port"
 
-# Oven simulator (the camera relay gets its port now and starts when an oven is asked to stream)
+# Camera relay: up before any oven streams, so the first viewer does not wait for it. An oven's
+# picture starts when the oven is asked to stream and keeps running for later viewers.
 camera_port=$("$bin/testbed-freeport")
+bash "$here/camera/camera.sh" relay "$camera_port" "$run" >>"$state/logs/camera.log" 2>&1 ||
+    echo "testbed: the camera relay did not start; see $state/logs/camera.log" >&2
+
+# Oven simulator
 "$bin/testbed-ovensim" --broker-port "$broker_port" --ovens "$here/ovensim/ovens.json" --speed "$speed" \
     --qr-dir "$state/qr" --camera "$here/camera/camera.sh" --camera-port "$camera_port" --run-dir "$run" \
     </dev/null >"$state/logs/ovensim.log" 2>&1 &
@@ -124,7 +129,7 @@ cat <<INFO
 testbed: up
   cloud        https://127.0.0.1:$cloud_port/app   (certificate $state/data/cert.pem)
   broker       127.0.0.1:$broker_port
-  camera       rtmp://127.0.0.1:$camera_port/live/<oven id> (starts when an oven is asked to stream)
+  camera       rtmp://127.0.0.1:$camera_port/live/<oven id> (an oven's picture starts when it is asked to stream)
   environment  $env_file
 Sign in: enter any phone number of 11 digits starting with 1 and ask for a code; the code is in
   $state/data/outbox.txt  (or https://127.0.0.1:$cloud_port/testbed/outbox?phone=<number>)

@@ -2,9 +2,11 @@
 
 #include "media/KOLiveStreamPlayer.h"
 #include "media/KOLiveStreamView.h"
+#include "media/KOMpvPlayer.h"
 
 #include <KTLog.h>
 
+#include <QDateTime>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QMimeDatabase>
@@ -25,9 +27,25 @@ bool KOFileCameraFeed::canFilm(const QString& path) {
     QImageReader reader(path);
     if (reader.canRead())
         return !reader.read().isNull();
-    // Anything else is played, which only a video is worth; its name is no proof, its content is.
+    // Anything else is played, which only a video is worth; its name is no proof, and neither
+    // are its first bytes: a file that starts like a video may hold no frame that decodes, and
+    // filming it would show a black page. It counts when a picture comes out of it.
     const QMimeType type = QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchContent);
-    return type.name().startsWith(QLatin1String("video/"));
+    if (!type.name().startsWith(QLatin1String("video/")))
+        return false;
+    // Every page asks before it opens a camera, some more than once: the answer for the file as
+    // it is now is kept until it changes.
+    struct Answer {
+        QString path;
+        qint64 size = -1;
+        QDateTime modified;
+        bool films = false;
+    };
+    static Answer last;
+    const QString absolute = info.absoluteFilePath();
+    if (last.path != absolute || last.size != info.size() || last.modified != info.lastModified())
+        last = {absolute, info.size(), info.lastModified(), KOMpvPlayer::fileHasPicture(absolute)};
+    return last.films;
 }
 
 void KOFileCameraFeed::start() {

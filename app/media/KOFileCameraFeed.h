@@ -18,7 +18,8 @@ public:
     explicit KOFileCameraFeed(const QString& path, QObject* parent = nullptr);
     ~KOFileCameraFeed() override;
 
-    // Whether path names a file this feed can film: a picture the app reads, or a video.
+    // Whether path names a file this feed can film: a picture the app reads, or a video a
+    // picture comes out of (its first frame decodes).
     static bool canFilm(const QString& path);
 
     // How often a still picture is delivered.

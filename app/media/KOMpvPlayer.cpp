@@ -10,6 +10,9 @@
 #include <KTServerTrust.h>
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QLibrary>
 #include <QMetaObject>
 #include <QWidget>
@@ -36,6 +39,11 @@ std::atomic<int> s_mpvPlayerCores{0};
 constexpr int kMpvPlayerMaxFrameWidth = 1280;
 
 const char* const kMpvPlayerLogCategory = "player";
+
+// How much of a live stream is read to learn its streams before playing: about a key frame of a
+// camera's picture, or a tenth of a second of it, whichever comes first.
+constexpr int kMpvPlayerLiveProbeBytes = 65536;
+constexpr double kMpvPlayerLiveProbeSeconds = 0.1;
 
 enum KOMpvPlayerProperty : quint64 {
     KOMpvPlayerPropertyPause = 1,
@@ -377,6 +385,21 @@ void KOMpvPlayer::applyOptions() {
     if (!format.isEmpty() && (!rtmp || format == QLatin1String("flv")))
         set("demuxer-lavf-format", format);
     set("loop-file", loopPlayback() ? QStringLiteral("inf") : QStringLiteral("no"));
+    if (kind() == KOLivePlayerKindLive) {
+        // A live stream comes at its own pace, so every second of probing is a second of waiting
+        // for the first picture (the library's default reads five). A camera's stream starts at a
+        // key frame whose parameter sets tell the decoder all it needs: a few frames are enough,
+        // none is held back to look ahead, and the first decoded frame is shown without waiting
+        // for the one after it.
+        set("demuxer-lavf-probesize", QString::number(kMpvPlayerLiveProbeBytes));
+        set("demuxer-lavf-analyzeduration", QString::number(kMpvPlayerLiveProbeSeconds));
+        set("demuxer-lavf-o", QStringLiteral("fflags=+nobuffer"));
+        set("video-latency-hacks", QStringLiteral("yes"));
+        // Played at its live edge, the stream has nothing buffered between two frames: pausing to
+        // buffer whenever the next one is not there yet would stop the picture right after its
+        // first frame. A live picture shows each frame as it comes.
+        set("cache-pause", QStringLiteral("no"));
+    }
 }
 
 void KOMpvPlayer::destroyCore() {
@@ -503,6 +526,63 @@ void KOMpvPlayer::loadCurrentUrl() {
     const char* command[] = {"loadfile", address.constData(), "replace", nullptr};
     mpvApi().command_async(m_core->mpv, 0, command);
     setStatus(KOLivePlayerStatusPreparing);
+}
+
+bool KOMpvPlayer::fileHasPicture(const QString& path, int timeoutMs) {
+    if (!mpvApi().loaded || path.isEmpty())
+        return false;
+    std::setlocale(LC_NUMERIC, "C");
+    mpv_handle* mpv = mpvApi().create();
+    if (!mpv)
+        return false;
+    auto set = [mpv](const char* name, const char* value) { mpvApi().set_option_string(mpv, name, value); };
+    set("vo", "null");
+    set("ao", "null");
+    set("aid", "no");
+    set("sid", "no");
+    set("hwdec", "no");
+    set("config", "no");
+    set("terminal", "no");
+    set("input-default-bindings", "no");
+    set("load-scripts", "no");
+    set("ytdl", "no");
+    set("idle", "yes");
+    // Paused: the first frame is decoded all the same, and nothing more is.
+    set("pause", "yes");
+    // Only the file itself: no references it makes to other files or addresses.
+    set("access-references", "no");
+    set("load-unsafe-playlists", "no");
+    set("demuxer-lavf-o", "protocol_whitelist=file");
+    if (mpvApi().initialize(mpv) < 0) {
+        mpvApi().terminate_destroy(mpv);
+        return false;
+    }
+    // Absolute: a path from the root is never read as an address or an option.
+    const QByteArray file = QFile::encodeName(QFileInfo(path).absoluteFilePath());
+    const char* command[] = {"loadfile", file.constData(), "replace", nullptr};
+    bool picture = false;
+    if (mpvApi().command_async(mpv, 0, command) >= 0) {
+        QElapsedTimer elapsed;
+        elapsed.start();
+        for (;;) {
+            const qint64 left = timeoutMs - elapsed.elapsed();
+            if (left <= 0)
+                break;
+            mpv_event* event = mpvApi().wait_event(mpv, double(left) / 1000.0);
+            if (event->event_id == MPV_EVENT_PLAYBACK_RESTART) {
+                // Playback starts once a frame is ready; only a decoded frame of a video has a size.
+                char* width = mpvApi().get_property_string(mpv, "video-dec-params/w");
+                picture = width && QByteArray(width).toInt() > 0;
+                if (width)
+                    mpvApi().free(width);
+                break;
+            }
+            if (event->event_id == MPV_EVENT_END_FILE || event->event_id == MPV_EVENT_SHUTDOWN)
+                break;
+        }
+    }
+    mpvApi().terminate_destroy(mpv);
+    return picture;
 }
 
 QString KOMpvPlayer::propertyValue(const char* name) const {

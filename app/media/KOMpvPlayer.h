@@ -32,6 +32,12 @@ public:
     // A property of the player core as libmpv states it; empty while there is no core.
     QString propertyValue(const char* name) const;
 
+    // Whether a picture comes out of the local file: its first video frame decoded by a player
+    // core of its own (no picture shown, no sound, nothing opened but the file), waiting at most
+    // timeoutMs. A file whose first bytes merely look like a video is no proof.
+    static bool fileHasPicture(const QString& path, int timeoutMs = FilePictureTimeoutMs);
+    static constexpr int FilePictureTimeoutMs = 5000;
+
     // Player cores alive in the process (each holds a decoder and a connection).
     static int liveCoreCount();
     // How often a broken live stream is reopened before the player gives up, and the pause

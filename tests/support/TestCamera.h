@@ -13,7 +13,8 @@
 
 // The testbed's camera for one test: nginx with the RTMP module, configured from
 // testbed/camera/nginx.conf.in, on a free loopback port, and ffmpeg publishing the testbed's test
-// picture (640 x 360, 15 frames a second: colour bars, a moving gradient and a counter) to
+// picture (testbed/camera/camera.sh: 640 x 360, 15 frames a second, a key frame every second;
+// colour bars, a moving gradient and a counter) to
 // rtmp://127.0.0.1:<port>/live/<name>. Both are the test's own children and end with it.
 class TestCamera {
 public:
@@ -95,27 +96,11 @@ public:
         m_url = QStringLiteral("rtmp://127.0.0.1:%1/live/%2").arg(m_port).arg(name);
         KTTestSupport::endWithTest(m_ffmpeg);
         m_ffmpeg.setProcessChannelMode(QProcess::MergedChannels);
-        m_ffmpeg.start(program(QStringLiteral("ffmpeg")), {QStringLiteral("-nostdin"),
-                                                           QStringLiteral("-loglevel"),
-                                                           QStringLiteral("error"),
-                                                           QStringLiteral("-re"),
-                                                           QStringLiteral("-f"),
-                                                           QStringLiteral("lavfi"),
-                                                           QStringLiteral("-i"),
-                                                           QStringLiteral("testsrc=size=640x360:rate=15"),
-                                                           QStringLiteral("-c:v"),
-                                                           QStringLiteral("libx264"),
-                                                           QStringLiteral("-preset"),
-                                                           QStringLiteral("ultrafast"),
-                                                           QStringLiteral("-tune"),
-                                                           QStringLiteral("zerolatency"),
-                                                           QStringLiteral("-g"),
-                                                           QStringLiteral("15"),
-                                                           QStringLiteral("-pix_fmt"),
-                                                           QStringLiteral("yuv420p"),
-                                                           QStringLiteral("-f"),
-                                                           QStringLiteral("flv"),
-                                                           m_url});
+        // The testbed's own picture, as its cameras send it (the script execs ffmpeg, so the
+        // process is the encoder itself).
+        m_ffmpeg.start(QStringLiteral("bash"),
+                       {KTTestSupport::sourceDir() + QStringLiteral("/testbed/camera/camera.sh"),
+                        QStringLiteral("publish"), m_url});
         if (!m_ffmpeg.waitForStarted(KTTestSupport::realPartDeadlineMs)) {
             *why = QStringLiteral("ffmpeg did not start");
             return false;

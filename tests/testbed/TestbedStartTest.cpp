@@ -7,7 +7,11 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QHostAddress>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -149,7 +153,7 @@ TEST_F(StartScriptFixture, BringsEverythingUpAndDownLeavingNothingBehind) {
                    R"({"state":{"desired":{"action":1}},"uid":"1"})");
     EXPECT_TRUE(
         client.waitFor([](const auto& m) { return m.topic.find("/sub/reported") != std::string::npos; }));
-    EXPECT_EQ(leftovers(), 3) << "broker, cloud and simulator";
+    EXPECT_EQ(leftovers(), 4) << "broker, cloud, camera relay and simulator";
 
     ::kill(static_cast<pid_t>(m_script.processId()), SIGTERM);
     ASSERT_TRUE(m_script.waitForFinished(KTTestSupport::realPartDeadlineMs));
@@ -326,4 +330,71 @@ TEST_F(StartScriptFixture, PhoneGetsAPlayableCameraStreamFromTheCloudAndTheOven)
         const json j = m.json();
         return j.is_object() && j["state"]["reported"]["control"]["pullLiveUser"] == "";
     }));
+}
+
+// The camera streams as a camera does: its relay is up with the testbed, before any oven streams,
+// and every viewer who joins gets the picture from a key frame, with one at least every second
+// after it (what a viewer waits for before its first picture).
+TEST_F(StartScriptFixture, CameraHandsEveryNewViewerTheStreamFromAKeyFrameAtLeastOnceASecond) {
+    if (QStandardPaths::findExecutable(QStringLiteral("ffprobe")).isEmpty())
+        GTEST_SKIP() << "ffprobe is not installed";
+    const json entry = startAndReadEntry();
+    ASSERT_TRUE(entry.is_object());
+    QByteArray said;
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] {
+        said += m_script.readAll();
+        return said.contains("  camera ") && said.indexOf('\n', said.indexOf("  camera ")) > 0;
+    })) << said.toStdString();
+    const QRegularExpressionMatch relay =
+        QRegularExpression(QStringLiteral("camera +rtmp://127\\.0\\.0\\.1:(\\d+)/live/"))
+            .match(QString::fromUtf8(said));
+    ASSERT_TRUE(relay.hasMatch()) << said.toStdString();
+    {
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, quint16(relay.captured(1).toInt()));
+        EXPECT_TRUE(socket.waitForConnected(KTTestSupport::realPartDeadlineMs))
+            << "the relay is not up before an oven streams";
+    }
+
+    TBTestKit::Client client;
+    ASSERT_TRUE(client.connect(entry["broker"]["port"]));
+    client.subscribe("$krv/iot/KRV8A1C2E0001/shadow/sub/reported");
+    client.publish(
+        "$krv/iot/7/KRV8A1C2E0001/shadow/pub/desired",
+        R"({"state":{"desired":{"control":{"pullLiveIp":"127.0.0.1","optType":7},"action":5}},"version":0})");
+    auto streaming = client.waitFor(isStreamingReport);
+    ASSERT_TRUE(streaming) << m_script.readAll().toStdString();
+    const QString url = QString::fromStdString(
+        streaming->json()["state"]["reported"]["device"]["pullLiveUrl"].get<std::string>());
+    ASSERT_TRUE(url.endsWith(QStringLiteral("/live/KRV8A1C2E0001"))) << url.toStdString();
+
+    // Viewers one after another, each joining wherever the stream then is: the first two seconds
+    // of video each receives, packet by packet (presentation time, flags; "K" marks a key frame).
+    for (int viewer = 1; viewer <= 3; ++viewer) {
+        SCOPED_TRACE(viewer);
+        QProcess probe;
+        probe.start(QStringLiteral("ffprobe"),
+                    {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-probesize"),
+                     QStringLiteral("32"), QStringLiteral("-analyzeduration"), QStringLiteral("0"),
+                     QStringLiteral("-select_streams"), QStringLiteral("v:0"),
+                     QStringLiteral("-read_intervals"), QStringLiteral("%+#32"),
+                     QStringLiteral("-show_entries"), QStringLiteral("packet=pts_time,flags"),
+                     QStringLiteral("-of"), QStringLiteral("csv=p=0"), url});
+        ASSERT_TRUE(probe.waitForFinished(KTTestSupport::realPartDeadlineMs));
+        const QList<QByteArray> lines = probe.readAllStandardOutput().trimmed().split('\n');
+        ASSERT_GE(lines.size(), 30) << probe.readAllStandardError().toStdString();
+        QList<double> keys;
+        for (const QByteArray& line : lines) {
+            const QList<QByteArray> fields = line.trimmed().split(',');
+            ASSERT_EQ(fields.size(), 2) << line.toStdString();
+            if (fields.at(1).startsWith('K'))
+                keys << fields.at(0).toDouble();
+        }
+        EXPECT_TRUE(lines.first().split(',').value(1).startsWith('K'))
+            << "the viewer's first frame is no key frame: " << lines.first().toStdString();
+        ASSERT_GE(keys.size(), 2) << lines.join('\n').toStdString();
+        for (int i = 1; i < keys.size(); ++i)
+            EXPECT_LE(keys.at(i) - keys.at(i - 1), 1.0 + 1e-3)
+                << "key frames at " << keys.at(i - 1) << " and " << keys.at(i);
+    }
 }

@@ -857,38 +857,14 @@ TEST_F(BindingTestbed, TheStandInCameraFilmsAPictureUntilItShowsTheOvensDisplay)
     run(vm.unbindCommand(), {kOven, KOUserInfo::userInfo()->member_id()});
 }
 
-TEST_F(BindingTestbed, AStandInCameraFileThatCannotBePlayedSaysSo) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    // A video by its first bytes, broken after them: it counts as a camera until the player
-    // tries it.
-    const QString garbage = dir.filePath(QStringLiteral("clip.mp4"));
-    {
-        QFile out(garbage);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(QByteArray("\0\0\0\x18"
-                             "ftypmp42\0\0\0\0mp42isom",
-                             24) +
-                  QByteArray(4096, '\x5a'));
-    }
-    // The player is the real one: the broken video fails in it.
-    KOLiveStreamPlayer::setFactory({});
-    KODeviceScanViewController* scan = openScanPageFilming(garbage);
-    ASSERT_TRUE(scan);
-    ASSERT_TRUE(filmUntil([&] { return scan->isCameraFailed(); }));
-    EXPECT_EQ(presenter->tips, QStringList{QStringLiteral("没有摄像头或摄像头不可用")});
-    EXPECT_EQ(scan->hintLabel()->text(), QStringLiteral("没有摄像头或摄像头不可用"));
-    EXPECT_FALSE(scan->isScan());
-    EXPECT_FALSE(scan->session()->isRunning());
-}
-
-// A stand-in file that is not there, or no camera at all: the start page asks the program's own
-// camera answers, says there is none and stays in front, rather than open a black scan page.
+// A stand-in file that is not there, one no picture comes out of, or no camera at all: the start
+// page asks the program's own camera answers, says there is none and stays in front, rather than
+// open a black scan page.
 TEST_F(BindingTestbed, WithoutAUsableCameraTheScanButtonTipsOnTheStartPage) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     // Files that are there and readable but film nothing: text under a picture's name, nothing at
-    // all, a picture cut off after its header.
+    // all, a picture cut off after its header, a video by its first bytes with no frame after them.
     const auto write = [&](const QString& name, const QByteArray& bytes) {
         QFile file(dir.filePath(name));
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
@@ -912,6 +888,11 @@ TEST_F(BindingTestbed, WithoutAUsableCameraTheScanButtonTipsOnTheStartPage) {
                           {"text as the stand-in", write(QStringLiteral("camera.png"), "not a picture\n")},
                           {"an empty stand-in", write(QStringLiteral("empty.png"), QByteArray())},
                           {"a picture cut short", write(QStringLiteral("cut.png"), picture.left(40))},
+                          {"a video by its first bytes only",
+                           write(QStringLiteral("clip.mp4"), QByteArray("\0\0\0\x18"
+                                                                        "ftypmp42\0\0\0\0mp42isom",
+                                                                        24) +
+                                                                 QByteArray(4096, '\x5a'))},
                           {"no stand-in and no camera", QString()}};
     programCameraAccess = true;
     filming = true;

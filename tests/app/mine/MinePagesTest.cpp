@@ -1472,9 +1472,9 @@ private:
 };
 } // namespace
 
-// "拍照" without a usable camera: no camera at all, or a stand-in file that films nothing (the
-// same rule the scan page's start keeps). Nothing opens in its place (the album has its own
-// choice on the sheet); only the console says why.
+// "拍照" without a usable camera: no camera at all, or a stand-in file that films nothing, a video
+// no picture comes out of included (the same rule the scan page's start keeps). Nothing opens in its place
+// (the album has its own choice on the sheet); only the console says why.
 TEST_F(MinePages, TakingAPictureWithoutACameraShowsNothing) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -1488,8 +1488,20 @@ TEST_F(MinePages, TakingAPictureWithoutACameraShowsNothing) {
         const char* name;
         QString file; // the stand-in; empty: none
     };
+    // A video by its first bytes with no frame after them: the scan page's start says no camera
+    // for it too.
+    const QString video = dir.filePath(QStringLiteral("clip.mp4"));
+    {
+        QFile file(video);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("\0\0\0\x18"
+                              "ftypmp42\0\0\0\0mp42isom",
+                              24) +
+                   QByteArray(4096, '\x5a'));
+    }
     const Case cases[] = {{"no stand-in and no camera", QString()},
                           {"text as the stand-in", text},
+                          {"a video by its first bytes only", video},
                           {"missing stand-in", dir.filePath(QStringLiteral("missing.png"))}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

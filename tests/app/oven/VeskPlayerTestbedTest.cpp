@@ -297,6 +297,52 @@ TEST_F(VeskPlayerTestbedTest, CameraPicturePlaysInTheVideoPageAndStoppingFreesTh
         << log.containing(QStringLiteral("testbed-signature-4711")).join(QLatin1Char('\n')).toStdString();
 }
 
+// A live stream comes at its own pace: whatever the player reads ahead before its first picture
+// is time the person waits for it. The camera's stream starts at a key frame that tells the
+// decoder all it needs, so the first picture comes with no more than a fraction of a second of
+// the stream read beyond it (the library's default probing reads five seconds first).
+TEST_F(VeskPlayerTestbedTest, ALiveStreamShowsItsFirstPictureWithoutReadingSecondsOfItFirstAndPlaysOn) {
+    TestCamera camera;
+    QString why;
+    ASSERT_TRUE(camera.start(QStringLiteral("oven-probe"), &why)) << why.toStdString();
+    PlayerLogCapture log;
+    KOVideoView view;
+    view.resize(375, 600);
+    view.show();
+    view.setVideoPullUrl(camera.url());
+    KOVeskPlayerController* page = view.playerVc();
+    ASSERT_NE(page, nullptr);
+    auto* player = qobject_cast<KOMpvPlayer*>(page->player());
+    ASSERT_NE(player, nullptr);
+    auto* stream = qobject_cast<KOLiveStreamView*>(player->view());
+    ASSERT_TRUE(stream);
+    // Read as the first picture is handed to the page: the stream held beyond the picture shown.
+    QString ahead;
+    QObject::connect(stream, &KOLiveStreamView::frameShown, &view, [&] {
+        if (ahead.isEmpty())
+            ahead = player->propertyValue("demuxer-cache-duration");
+    });
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return !ahead.isEmpty(); }))
+        << "status " << int(player->status()) << "; publisher: " << camera.publisherLog().toStdString()
+        << "; log: " << log.lines().join(QLatin1Char('\n')).toStdString();
+    bool number = false;
+    const double seconds = ahead.toDouble(&number);
+    ASSERT_TRUE(number) << ahead.toStdString();
+    EXPECT_LT(seconds, 1.0) << "seconds of the stream read before its first picture";
+
+    // Played at the live edge, the picture goes on from there: it does not stop to buffer between
+    // frames (a second of them, counted as they are shown).
+    QList<KOLivePlayerStatus> statuses;
+    QObject::connect(player, &KOLiveStreamPlayer::statusChanged, &view,
+                     [&](KOLivePlayerStatus status) { statuses << status; });
+    int shown = 0;
+    QObject::connect(stream, &KOLiveStreamView::frameShown, &view, [&shown] { ++shown; });
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return shown >= 15; }));
+    EXPECT_FALSE(statuses.contains(KOLivePlayerStatusBuffering));
+    EXPECT_FALSE(page->loadingView()->isAnimating());
+    view.closeVideo();
+}
+
 TEST_F(VeskPlayerTestbedTest, AddressesOfOtherSchemesAreNeverOpened) {
     PlayerLogCapture log;
     KOVeskPlayerController page;
