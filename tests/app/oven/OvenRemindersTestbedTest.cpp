@@ -65,10 +65,15 @@ class OvenReminders : public OvenTabTestbed {
 protected:
     static void SetUpTestSuite() {
         // A session bus of this program's own, before anything here opens the session bus.
+        // Its socket lives in a folder of the test's own, which goes with the suite.
+        s_busDir = new QTemporaryDir;
+        ASSERT_TRUE(s_busDir->isValid());
         s_bus = new QProcess;
         KTTestSupport::endWithTest(*s_bus);
-        s_bus->start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                                                     QStringLiteral("--print-address")});
+        s_bus->start(QStringLiteral("dbus-daemon"),
+                     {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                      QStringLiteral("--print-address"),
+                      QStringLiteral("--address=unix:path=") + s_busDir->filePath(QStringLiteral("bus"))});
         ASSERT_TRUE(s_bus->waitForStarted(KTTestSupport::realPartDeadlineMs));
         ASSERT_TRUE(KTTestSupport::waitUntil([] { return s_bus->canReadLine(); }));
         const QByteArray address = s_bus->readLine().trimmed();
@@ -80,11 +85,15 @@ protected:
         OvenTabTestbed::TearDownTestSuite();
         QDBusConnection::disconnectFromBus(QString::fromLatin1(kBusName));
         if (s_bus) {
-            s_bus->kill();
+            s_bus->terminate();
+            if (!s_bus->waitForFinished(3000))
+                s_bus->kill();
             s_bus->waitForFinished(3000);
             delete s_bus;
             s_bus = nullptr;
         }
+        delete s_busDir;
+        s_busDir = nullptr;
     }
 
     void SetUp() override {
@@ -140,6 +149,7 @@ protected:
 
     NotificationRecorder recorder;
     static inline QProcess* s_bus = nullptr;
+    static inline QTemporaryDir* s_busDir = nullptr;
 };
 
 TEST_F(OvenReminders, ACooksRemindersArriveInTheAccountsLanguageWithTheOvensPicture) {
