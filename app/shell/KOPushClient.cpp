@@ -1,6 +1,13 @@
 #include "shell/KOPushClient.h"
 
+#include "shell/KOPushChannel.h"
 #include "shell/NotificationService.h"
+
+#include "session/KOServerEnvironment.h"
+#include "session/KOUserInfo.h"
+
+#include <KTAppExit.h>
+#include <KTAppLifecycle.h>
 
 #include <KTLog.h>
 #include <KTNotificationSettings.h>
@@ -22,7 +29,51 @@ KOPushClient& KOPushClient::shared() {
 }
 
 void KOPushClient::resetForTesting() {
+    m_line.reset();
     *this = KOPushClient();
+}
+
+bool KOPushClient::isListening() const {
+    return m_line && m_line->isListening();
+}
+
+void KOPushClient::updateChannel() {
+    const QUrl service(
+        KOServerEnvironment::currentEnvironment().value(QStringLiteral("pushServer")).toString());
+    // Only a service reached over TLS carries the session's token.
+    const bool named =
+        service.isValid() && service.scheme() == QLatin1String("https") && !service.host().isEmpty();
+    if (!m_setUp || m_alias.isEmpty() || !named) {
+        if (m_line)
+            m_line->stop();
+        return;
+    }
+    if (!m_line) {
+        m_line = std::make_shared<KOPushChannel>([this](const QVariantMap& payload) { receive(payload); });
+        // The line and its client end with the program, before the application object goes.
+        std::weak_ptr<KOPushChannel> channel = m_line;
+        KTAppExit::add(m_line.get(), [this, channel]() {
+            if (channel.lock() == m_line)
+                m_line.reset();
+        });
+    }
+    m_line->listen(service, installationId(), m_alias, []() { return KOUserInfo::userInfo()->token(); });
+}
+
+void KOPushClient::receive(const QVariantMap& payload) {
+    // The alert of the payload is the notification's text; the payload itself goes with it.
+    const QVariantMap aps = payload.value(QStringLiteral("aps")).toMap();
+    const QVariant alert = aps.value(QStringLiteral("alert"));
+    KOPushNotification notification;
+    if (alert.typeId() == QMetaType::QVariantMap) {
+        notification.title = alert.toMap().value(QStringLiteral("title")).toString();
+        notification.body = alert.toMap().value(QStringLiteral("body")).toString();
+    } else {
+        notification.body = alert.toString();
+    }
+    notification.userInfo = payload;
+    notification.remoteTrigger = true;
+    deliverRemoteNotification(notification, KTAppLifecycle::shared().state() == KTAppLifecycle::StateActive);
 }
 
 void KOPushClient::registerForRemoteNotificationConfig(int types, KOPushDelegate* delegate) {
@@ -37,6 +88,7 @@ void KOPushClient::setupWithOption(const QVariantMap& launchOptions, const QStri
     m_channel = channel;
     m_production = apsForProduction;
     m_setUp = !appKey.isEmpty();
+    updateChannel();
 }
 
 QString KOPushClient::installationId() {
@@ -70,6 +122,7 @@ void KOPushClient::registrationIDCompletionHandler(std::function<void(int, const
 void KOPushClient::setAlias(const QString& alias, AliasCompletion completion, int seq) {
     m_aliasCalls.append({seq, alias});
     m_alias = alias;
+    updateChannel();
     if (completion)
         KTScheduler::shared().after(0, [completion, alias, seq]() { completion(0, alias, seq); });
 }
@@ -77,6 +130,7 @@ void KOPushClient::setAlias(const QString& alias, AliasCompletion completion, in
 void KOPushClient::deleteAlias(AliasCompletion completion, int seq) {
     m_aliasCalls.append({seq, QString()});
     m_alias.clear();
+    updateChannel();
     if (completion)
         KTScheduler::shared().after(0, [completion, seq]() { completion(0, QString(), seq); });
 }

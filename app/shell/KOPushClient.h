@@ -5,6 +5,9 @@
 #include <QString>
 #include <QVariantMap>
 #include <functional>
+#include <memory>
+
+class KOPushChannel;
 
 // A notification as the push client hands it to its delegate.
 struct KOPushNotification {
@@ -36,6 +39,8 @@ public:
 // registration, the alias and the badge the app sets, gives the installation a stable
 // registration id, and shows the notifications it is handed on the desktop (over D-Bus, where a
 // notification server answers) after running them through the app's notification service.
+// Where the environment in use names a push service ("pushServer", an https address), the
+// client listens there while it is set up and an alias is set, and shows what arrives.
 class KOPushClient {
 public:
     using AliasCompletion = std::function<void(int resCode, const QString& alias, int seq)>;
@@ -61,6 +66,9 @@ public:
     // The user opened a shown notification.
     void openNotification(const KOPushNotification& notification);
 
+    // Whether the line to the push service is open and registered.
+    bool isListening() const;
+
     bool isSetUp() const { return m_setUp; }
     bool isLogOn() const { return m_logOn; }
     int registeredTypes() const { return m_types; }
@@ -82,6 +90,9 @@ public:
 private:
     bool showOnDesktop(const QString& title, const QString& body, const QString& imagePath);
     static QString installationId();
+    // Opens, keeps or closes the line to the push service after a change of set-up or alias.
+    void updateChannel();
+    void receive(const QVariantMap& payload);
 
     bool m_setUp = false;
     bool m_logOn = true;
@@ -97,4 +108,5 @@ private:
     QByteArray m_deviceToken;
     QList<QVariantMap> m_handledPayloads;
     int m_shown = 0;
+    std::shared_ptr<KOPushChannel> m_line;
 };

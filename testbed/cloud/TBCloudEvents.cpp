@@ -77,7 +77,66 @@ void TBCloudEvents::onReported(const std::string& did, const std::string& payloa
     const nlohmann::json& reported = doc["state"].value("reported", nlohmann::json::object());
     if (!reported.is_object())
         return;
-    std::lock_guard lock(m_mutex);
+    std::vector<std::string> reminders;
+    {
+        std::lock_guard lock(m_mutex);
+        follow(did, reported, &reminders);
+    }
+    if (m_reminder)
+        for (const std::string& code : reminders)
+            m_reminder(did, code);
+}
+
+namespace {
+int number(const nlohmann::json& object, const char* key, int fallback) {
+    if (!object.is_object())
+        return fallback;
+    const nlohmann::json& v = object.value(key, nlohmann::json());
+    return v.is_number() ? v.get<int>() : fallback;
+}
+long long longNumber(const nlohmann::json& object, const char* key) {
+    if (!object.is_object())
+        return 0;
+    const nlohmann::json& v = object.value(key, nlohmann::json());
+    return v.is_number() ? v.get<long long>() : 0;
+}
+} // namespace
+
+void TBCloudEvents::follow(const std::string& did, const nlohmann::json& reported,
+                           std::vector<std::string>* reminders) {
+    const nlohmann::json device = reported.value("device", nlohmann::json());
+    const nlohmann::json control = reported.value("control", nlohmann::json());
+    // Temperature-list answers carry no device part: they change nothing here.
+    const int cookingStatus = number(device, "cookingStatus", -1);
+    const int ovenStatus = number(device, "ovenStatus", -1);
+    if (cookingStatus >= 0 && ovenStatus >= 0) {
+        Programme& p = m_programmes[did];
+        const bool known = p.cookingStatus >= 0;
+        if (known && p.cookingStatus == 1 && cookingStatus == 2)
+            reminders->push_back("warm_up_finish");
+        // The set time ran out or the probe reached its target; a resumed cook that ends again is
+        // another end.
+        const bool ended = cookingStatus == 7 || cookingStatus == 5;
+        if (known && ended && (p.cookingStatus == 3 || p.cookingStatus == 4))
+            reminders->push_back("cook_finish");
+        if (known && ovenStatus == 2 && p.ovenStatus != 2)
+            reminders->push_back("system_upgrade");
+        // One minute of the set time left, said once while it runs; a new, longer time may say it
+        // again. An oven at a high time factor may skip the minute between two reports: then the
+        // end is all there is to say.
+        const long long time = longNumber(control, "upPipeTime");
+        const long long left = time - longNumber(control, "timeNow");
+        if (cookingStatus == 3 && time > 0 && left > 60)
+            p.minuteLeftSaid = false;
+        else if (cookingStatus == 3 && time > 0 && left > 0 && left <= 60 && !p.minuteLeftSaid) {
+            p.minuteLeftSaid = true;
+            reminders->push_back("count_down");
+        }
+        if (cookingStatus != 3 && cookingStatus != 4 && cookingStatus != 7)
+            p.minuteLeftSaid = false;
+        p.cookingStatus = cookingStatus;
+        p.ovenStatus = ovenStatus;
+    }
     LiveState& live = m_live[did];
     // Temperature-list answers carry neither part: they leave the camera state as it is.
     if (reported.contains("device") && reported["device"].is_object()) {

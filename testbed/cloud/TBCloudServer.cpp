@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <sys/stat.h>
 
@@ -226,7 +227,12 @@ bool TBCloudServer::start(const TBCloudOptions& options, std::string* error) {
     // Answers go out at once; waiting for the client's acknowledgement cost 40 ms a request.
     m_server->set_tcp_nodelay(true);
     m_server->set_payload_max_length(8 * 1024 * 1024);
+    // Each installation listening for pushes holds a worker for as long as it listens: enough
+    // workers that a few of them leave the requests theirs.
+    m_server->new_task_queue = [] { return new httplib::ThreadPool(32); };
     installRoutes();
+    m_events.setReminderHandler(
+        [this](const std::string& did, const std::string& eventCode) { recordReminder(did, eventCode); });
     if (m_options.port > 0)
         m_port = m_server->bind_to_port(m_options.host.c_str(), m_options.port) ? m_options.port : -1;
     else
@@ -248,6 +254,8 @@ bool TBCloudServer::isServing() const {
 }
 
 void TBCloudServer::stop() {
+    // The streams let their workers go first, or the server's stop would wait for them.
+    m_push.stop();
     if (m_server)
         m_server->stop();
     m_events.stop();
@@ -255,6 +263,10 @@ void TBCloudServer::stop() {
 
 std::string TBCloudServer::baseUrl() const {
     return "https://" + m_options.host + ":" + std::to_string(m_port) + "/app";
+}
+
+std::string TBCloudServer::pushUrl() const {
+    return "https://" + m_options.host + ":" + std::to_string(m_port) + "/push";
 }
 
 std::string TBCloudServer::expand(const std::string& text) const {
@@ -417,6 +429,9 @@ void TBCloudServer::installRoutes() {
     route("GET", "/app/cloudcookbook/selectdevicefavoritelist", true, bind(&TBCloudServer::favoriteList));
     route("POST", "/app/cloudcookbook/deletedevicefavoriteall", true,
           bind(&TBCloudServer::favoriteDeleteAll));
+
+    // The push service's side: where each installation listens for its notifications.
+    route("GET", "/push/v1/stream", true, bind(&TBCloudServer::pushStream));
 
     route("GET", v + "/sys/config/infos", false, bind(&TBCloudServer::configInfos));
     route("POST", v + "/apps/upgrade-detect", false, bind(&TBCloudServer::upgradeDetect));
@@ -997,6 +1012,7 @@ void TBCloudServer::bindDevice(Call& c) {
         " VALUES (?,?,?,?,?,?)",
         {c.userId, did, "智能烤箱", now, now, now});
     publishDeviceUsers(did);
+    recordReminderLocked(did, "device_bind");
     c.ok(json{{"did", did}}, "绑定成功");
 }
 
@@ -1188,6 +1204,112 @@ void TBCloudServer::messagesQuery(Call& c) {
         row["lang"] = TBCloudTexts::served(c.lang());
     }
     c.okWith(rows, {{"total", total.is_null() ? 0 : total["n"].get<long long>()}});
+}
+
+// ---------------------------------------------------------------------------------------------
+// Device reminders and their pushes.
+
+void TBCloudServer::pushStream(Call& c) {
+    // Every call's parameters arrive as the route read them: the query here.
+    const std::string registrationId = str(c.params, "registrationId").value_or("");
+    const std::string alias = str(c.params, "alias").value_or("");
+    // The alias the app sets is "<member id>_<environment type>": a session may listen under its
+    // own member's alias only, so no installation hears another account's pushes.
+    const std::string member = std::to_string(c.userId) + "_";
+    if (!std::regex_match(registrationId, std::regex("^[A-Za-z0-9-]{1,64}$")) ||
+        alias.rfind(member, 0) != 0 || alias.size() > 128 || !validUtf8(alias))
+        return c.reply(TBCodeBadRequest, "参数错误");
+    std::fprintf(stderr, "cloud: push stream of user %lld opened\n", c.userId);
+    m_push.open(c.res, c.userId, c.token, registrationId, alias);
+    c.answered = true;
+}
+
+void TBCloudServer::recordReminder(const std::string& did, const std::string& eventCode) {
+    std::lock_guard lock(m_lock);
+    recordReminderLocked(did, eventCode);
+}
+
+void TBCloudServer::recordReminderLocked(const std::string& did, const std::string& eventCode) {
+    struct Kind {
+        const char* code;
+        const char* switchColumn;
+        const char* alert;
+        const char* title;
+        const char* content;
+    };
+    // The texts are the box's own (those of the history it seeds), kept in Chinese and read in
+    // each reader's language.
+    static const Kind kinds[] = {
+        {"warm_up_finish", "warm_up_switch", "预热完成", "烤箱已预热到设定温度",
+         "您的烤箱已预热完成，请放入食材开始烹饪。"},
+        {"count_down", "count_down_switch", "烹饪即将完成", "还剩1分钟",
+         "烹饪还剩1分钟即将完成，请做好取出食物的准备。"},
+        {"cook_finish", "cook_finish_switch", "烹饪完成", "美味已经出炉",
+         "本次烹饪已完成，请小心取出食物，注意防烫。"},
+        {"system_upgrade", "system_upgrade_switch", "系统升级", "烤箱固件有新版本",
+         "烤箱固件已发布新版本，升级后可获得更稳定的控温体验。\n升级过程中请勿断电。"},
+        {"device_bind", "bind_switch", "设备绑定", "新的烤箱已绑定",
+         "新的烤箱已绑定到您的账号，可在设备页查看和控制。"},
+    };
+    const Kind* kind = nullptr;
+    for (const Kind& k : kinds)
+        if (eventCode == k.code)
+            kind = &k;
+    if (!kind)
+        return;
+    std::lock_guard lock(m_store.mutex());
+    // Column names cannot be bound; the column comes from the fixed table above.
+    const json accounts = m_store.query(std::string("SELECT b.user_id, b.") + kind->switchColumn +
+                                            " AS switch_on, u.lang, d.product_pic_url FROM bindings b"
+                                            " JOIN users u ON u.id = b.user_id"
+                                            " LEFT JOIN devices d ON d.did = b.did WHERE b.did = ?",
+                                        {did});
+    for (const json& account : accounts) {
+        const long long userId = account["user_id"].get<long long>();
+        if (!account["switch_on"].is_string() || account["switch_on"].get<std::string>() != "1") {
+            std::fprintf(stderr, "cloud: reminder %s of %s not for user %lld (switched off)\n", kind->code,
+                         did.c_str(), userId);
+            continue;
+        }
+        const std::string now = nowText();
+        m_store.exec(
+            "INSERT INTO messages (user_id, did, biz_type, event_code, alert, title, content, read_flag,"
+            " type, lang, created_time, updated_time) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)",
+            {userId, did, "device", kind->code, kind->alert, kind->title, kind->content, "0", "0", "zh_CN",
+             now, now});
+        const long long messageId = m_store.lastInsertId();
+        const std::string lang = account["lang"].is_string() ? account["lang"].get<std::string>() : "zh_CN";
+        // The oven's picture goes with the reminder: the product picture as a PNG beside the
+        // drawing the device list shows, which a notification cannot carry.
+        std::string picture;
+        if (account["product_pic_url"].is_string() && !m_options.staticDir.empty()) {
+            picture = expand(account["product_pic_url"].get<std::string>());
+            const auto dot = picture.rfind(".svg");
+            if (dot != std::string::npos && dot + 4 == picture.size())
+                picture.replace(dot, 4, ".png");
+        }
+        json notification = {
+            {"aps",
+             {{"alert",
+               {{"title", TBCloudTexts::localised(kind->alert, lang)},
+                {"body", TBCloudTexts::localised(kind->title, lang)}}},
+              {"sound", "default"},
+              {"mutable-content", 1}}},
+            {"messageId", std::to_string(messageId)},
+            {"did", did},
+            {"eventCode", kind->code},
+        };
+        if (!picture.empty())
+            notification["imagePath"] = picture;
+        std::set<std::string> live;
+        for (const json& s :
+             m_store.query("SELECT token FROM sessions WHERE user_id = ? AND revoked = 0 AND expires_ms > ?",
+                           {userId, nowMs()}))
+            live.insert(s["token"].get<std::string>());
+        const int taken = m_push.deliver(userId, notification.dump(), live);
+        std::fprintf(stderr, "cloud: reminder %s of %s for user %lld, pushed to %d\n", kind->code,
+                     did.c_str(), userId, taken);
+    }
 }
 
 void TBCloudServer::messagesBatchDelete(Call& c) {

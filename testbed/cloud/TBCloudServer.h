@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TBCloudEvents.h"
+#include "TBCloudPush.h"
 #include "TBCloudStore.h"
 
 #include <nlohmann/json.hpp>
@@ -53,6 +54,7 @@ public:
 
     int port() const { return m_port; }
     std::string baseUrl() const; // "https://127.0.0.1:<port>/app"
+    std::string pushUrl() const; // "https://127.0.0.1:<port>/push", where installations listen
     std::string certificatePath() const { return m_options.dataDir + "/cert.pem"; }
     std::string accountPublicKey() const { return m_publicKey; }
     // How long after a code the same number and purpose are refused another ("too often"), from
@@ -104,6 +106,14 @@ private:
     void messagesBatchDelete(Call& c);
     void messageReadFlag(Call& c);
     void seedMessages(long long userId);
+    // push
+    void pushStream(Call& c);
+    // Records a device reminder of the oven (an event code of TBCloudEvents, or "device_bind")
+    // for each account bound to it whose switch for it is on, in the account's language, and
+    // pushes it to the account's installations. The second form is for a request that already
+    // holds m_lock.
+    void recordReminder(const std::string& did, const std::string& eventCode);
+    void recordReminderLocked(const std::string& did, const std::string& eventCode);
     // recipes
     void recipeList(Call& c);
     void recipeInfos(Call& c);
@@ -137,6 +147,7 @@ private:
     std::atomic<long long> m_codeResendMs{0};
     TBCloudStore m_store;
     TBCloudEvents m_events;
+    TBCloudPush m_push; // outlives the server, whose running streams read it
     std::unique_ptr<httplib::SSLServer> m_server;
     std::mutex m_lock; // one request at a time: the store's statements of a request see a stable state
     // Set through "/testbed/confirm-first": calls to this path without "login_confirm_flag" true

@@ -161,6 +161,13 @@ const std::map<std::string, Texts>& content() {
           "Hay una nueva versión del firmware del horno: actualícelo para un control de temperatura más "
           "estable.\nNo desconecte la alimentación durante la actualización."}},
         {"系统通知", {"系統通知", "System notice", "Aviso del sistema"}},
+        {"设备绑定", {"裝置綁定", "Oven added", "Horno agregado"}},
+        {"新的烤箱已绑定",
+         {"新的烤箱已綁定", "A new oven was added to your account", "Se agregó un horno nuevo a su cuenta"}},
+        {"新的烤箱已绑定到您的账号，可在设备页查看和控制。",
+         {"新的烤箱已綁定到您的帳號，可在裝置頁查看和控制。",
+          "A new oven was added to your account. See and control it on the devices page.",
+          "Se agregó un horno nuevo a su cuenta. Puede verlo y controlarlo en la página de dispositivos."}},
         {"新的食谱已上线", {"新的食譜已上線", "New recipes are available", "Hay recetas nuevas"}},
         {"本周新增了十道空气炸食谱，快去食谱页看看吧。",
          {"本週新增了十道氣炸食譜，快去食譜頁看看吧。",

@@ -88,6 +88,7 @@ int main(int argc, char** argv) {
             {"serverCertificateDer", data + "/cert.der"},
             {"rsaPublicKey", server.accountPublicKey()},
             {"broker", {{"host", options.brokerHost}, {"port", options.brokerPort}}},
+            {"pushServer", server.pushUrl()},
             {"outbox", "https://" + options.host + ":" + std::to_string(server.port()) + "/testbed/outbox"},
         };
         std::ofstream(readyFile + ".tmp") << entry.dump(2) << "\n";

@@ -315,6 +315,27 @@ TEST_F(CloudFixture, PasswordSignInChecksFreshnessAndSecret) {
     }
 }
 
+TEST_F(CloudFixture, APushStreamOpensOnlyUnderItsOwnMembersAlias) {
+    const std::string token = signIn("13800000031");
+    const std::string member = get("/app/v1.0/users/infos", token).body["data"]["id"].get<std::string>();
+    const std::string other = std::to_string(std::stoll(member) + 1000);
+    struct Case {
+        std::string query;
+        std::string token;
+        int code;
+    };
+    // Each is answered at once: a stream that opened would hold the request open.
+    for (const Case& c : {Case{"registrationId=abc-1&alias=" + member + "_testbed", "", 401},
+                          Case{"registrationId=abc-1&alias=" + other + "_testbed", token, 10001},
+                          Case{"registrationId=abc-1&alias=" + member, token, 10001},
+                          Case{"registrationId=a%2Fb&alias=" + member + "_testbed", token, 10001},
+                          Case{"alias=" + member + "_testbed", token, 10001},
+                          Case{"registrationId=abc-1&alias=" + member + "_testbed", "not-a-session", 231}}) {
+        SCOPED_TRACE(c.query);
+        EXPECT_EQ(get("/push/v1/stream?" + c.query, c.token).code(), c.code);
+    }
+}
+
 TEST_F(CloudFixture, SessionsExpireAfterTheirTime) {
     stopCloud();
     startCloud(0, 400);

@@ -36,7 +36,8 @@ class OvenTabTestbed : public SignedInTestbed {
 protected:
     static void SetUpTestSuite() { startTestbed("200"); }
     // The simulator runs at the time factor speed.
-    static void startTestbed(const char* speed) {
+    // staticFiles: the cloud also serves its pictures (those reminders carry, for one).
+    static void startTestbed(const char* speed, bool staticFiles = false) {
         s_speed = speed;
         s_broker = new MosquittoBroker;
         ASSERT_TRUE(s_broker->start());
@@ -45,6 +46,7 @@ protected:
         const QString port = QString::number(s_broker->port());
         TestbedCloud::Options cloud;
         cloud.brokerPort = s_broker->port();
+        cloud.staticFiles = staticFiles;
         ASSERT_TRUE(TestbedCloud::start(QStringLiteral(TESTBED_CLOUD_BIN), cloud));
         // The oven's camera: the simulator runs this when an oven is asked to stream. It waits (up
         // to 20 s) for the test to start its camera and prints the camera's address (see
