@@ -3,6 +3,7 @@
 #include "binding/KODeviceMenuModel.h"
 #include "binding/KODeviceRequestRun.h"
 #include "binding/KRVDeviceInfoRsp.h"
+#include "devicelink/KRVMqttMsgService.h"
 #include "session/KOObjectMapper.h"
 
 #include <QJsonObject>
@@ -92,11 +93,36 @@ KODeviceCommand& KODeviceMenuViewModel::renameCommand() {
 
 KODeviceCommand& KODeviceMenuViewModel::unbindCommand() {
     if (!m_unbind)
-        m_unbind = makeCommand(
-            DeviceMenuOptionUnbind,
-            [](KODeviceMenuModel& r, const QVariantList& in) { r.setDid(in.value(0).toString()); },
-            [](const QVariantList&, const KPNetworkResponse& response) { return nothing(response); },
-            kChangeFailed);
+        m_unbind = std::make_unique<KODeviceCommand>([](const QVariantList& input, Sink sink) {
+            if (input.value(0).toString().isEmpty()) {
+                sink.sendError(KTError{0, kChangeFailed, kChangeFailed});
+                return KTDisposable();
+            }
+            // The account's last word to the oven goes while the oven still takes it: once the
+            // cloud has let the account go, the oven must not act on it.
+            KRVMqttMsgService::share()->leaveOven();
+            // Refused, failed or cancelled with its page before the answer: the account is still
+            // bound, and the link speaks for it again.
+            auto answered = std::make_shared<bool>(false);
+            Sink watched = sink;
+            watched.sendValue = [sink, answered](const QVariant& value) {
+                *answered = true;
+                sink.sendValue(value);
+            };
+            watched.sendError = [sink, answered](const KTError& error) {
+                *answered = true;
+                KRVMqttMsgService::share()->stayWithOven();
+                sink.sendError(error);
+            };
+            auto request = std::make_shared<KODeviceMenuModel>(DeviceMenuOptionUnbind);
+            request->setDid(input.value(0).toString());
+            const KTDisposable run = KODeviceRequestRun::send<QVariant>(request, watched, &nothing);
+            return KTDisposable([run, answered] {
+                run.dispose();
+                if (!*answered)
+                    KRVMqttMsgService::share()->stayWithOven();
+            });
+        });
     return *m_unbind;
 }
 

@@ -4,12 +4,8 @@
 #include "session/KODateText.h"
 #include "session/KOLoginModViewModel.h"
 #include "session/KOUserInfo.h"
-#include "shadow/KRVControl.h"
-#include "shadow/KRVShadow.h"
 #include "shadow/KRVShadowData.h"
 #include "shadow/KRVShadowEnums.h"
-#include "shadow/KRVShadowSnapshot.h"
-#include "shadow/KRVShadowStopVideo.h"
 
 #include "KTScheduler.h"
 
@@ -123,17 +119,8 @@ void KRVMQTTLaunch::handleConfigReply(const QJsonValue& data, const QString& req
     config->setUsername(getUserName(current ? current->did() : QString(), session->member_id()));
 
     KRVMqttMsgService* gateway = KRVMqttMsgService::share();
-    gateway->disconnectSmartOven = [] {
-        KRVMqttMsgService* g = KRVMqttMsgService::share();
-        if (!g->deviceModel())
-            return;
-        // Only this app's own viewing is ended: another account watching the same oven keeps its
-        // picture (a language change or an unbinding here is nothing to that viewer).
-        const KRVShadowSnapshot& shadow = g->smartOvenShadow().value();
-        if (shadow.isNull() ||
-            !KRVControl::isViewer(shadow.shadow().control().pullLiveUser(), g->linkedMemberId()))
-            return;
-        g->controlSmartOven(KRVShadowStopVideo().getDict(), ActionTypeModify);
-    };
+    // Only this app's own viewing is ended: another account watching the same oven keeps its
+    // picture (a language change or an unbinding here is nothing to that viewer).
+    gateway->disconnectSmartOven = [] { KRVMqttMsgService::share()->clearOwnCameraViewer(); };
     gateway->connectMQTTServiceWithDevice(current, config);
 }

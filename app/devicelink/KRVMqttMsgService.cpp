@@ -18,10 +18,13 @@
 #include "session/KOSessionNotifications.h"
 #include "session/KOStringUtil.h"
 #include "session/KOUserInfo.h"
+#include "shadow/KRVControl.h"
+#include "shadow/KRVShadow.h"
 #include "shadow/KRVShadowData.h"
 #include "shadow/KRVShadowDesired.h"
 #include "shadow/KRVShadowEnums.h"
 #include "shadow/KRVShadowRes.h"
+#include "shadow/KRVShadowStopVideo.h"
 
 #include "KTAppLifecycle.h"
 #include "KTLog.h"
@@ -81,6 +84,7 @@ void KRVMqttMsgService::connectMQTTServiceWithDevice(const KOOvenDeviceModelPtr&
     }
     // A disconnect or reconnect scheduled for the previous link must not reach this one.
     cancelPendingTimers();
+    m_leavingOven = false;
     m_deviceModel = device;
     m_mqttConfigInfos = config;
     m_debugOverlay.resetCounts();
@@ -163,6 +167,33 @@ void KRVMqttMsgService::disConnectMQTTService() {
     m_deviceModel.reset();
     m_mqttConfigInfos.reset();
     disconnectSmartOven = nullptr;
+    m_leavingOven = false;
+}
+
+bool KRVMqttMsgService::clearOwnCameraViewer() {
+    if (!m_deviceModel)
+        return false;
+    const KRVShadowSnapshot& shadow = m_smartOvenShadow.value();
+    if (shadow.isNull() || !KRVControl::isViewer(shadow.shadow().control().pullLiveUser(), linkedMemberId()))
+        return false;
+    return controlSmartOven(KRVShadowStopVideo().getDict(), ActionTypeModify);
+}
+
+void KRVMqttMsgService::leaveOven() {
+    if (m_leavingOven)
+        return;
+    // Once the cloud has let the account go, the oven no longer takes its clear: an oven that did
+    // would end whatever viewing it had meanwhile, another account's included. The broker passes
+    // the clear on only when its handshake ends, so the unbinding waits for that.
+    if (clearOwnCameraViewer()) {
+        if (const auto client = KRVClientManager::getClient()->client())
+            client->waitForDelivery(KRVMosquittoClient::DeliveryWaitMs);
+    }
+    m_leavingOven = true;
+}
+
+void KRVMqttMsgService::stayWithOven() {
+    m_leavingOven = false;
 }
 
 void KRVMqttMsgService::updateLanguage() {
@@ -355,7 +386,7 @@ void KRVMqttMsgService::networkDidChange(const KTNotification& notification) {
 // MARK: commands and queries
 
 bool KRVMqttMsgService::controlSmartOven(const QJsonObject& control, int action) {
-    if (!KRVConnect::shared()->isDidConnect())
+    if (!KRVConnect::shared()->isDidConnect() || m_leavingOven)
         return false;
     QJsonObject shown = control;
     shown.insert(QStringLiteral("action"), action);
@@ -378,6 +409,8 @@ bool KRVMqttMsgService::controlSmartOven(const QJsonObject& control, int action)
 }
 
 bool KRVMqttMsgService::pulish(const QJsonObject& document) {
+    if (m_leavingOven)
+        return false;
     // To the oven whose topics the link holds: the teardown after a sign-out or an unbinding runs
     // once the session has let go of its account and oven, and its stop-video command must still
     // reach that oven.

@@ -66,6 +66,19 @@ public:
     void disConnectMQTTService();
     void updateLanguage();
 
+    // Ends this account's own viewing of the oven's camera: the clear goes only while the oven
+    // names this account as its viewer (another account watching keeps its picture). True when it
+    // went out.
+    bool clearOwnCameraViewer();
+    // This account is about to leave the oven (its unbinding goes to the cloud next). The oven
+    // takes an account's word only while it is bound, so its own camera viewing ends now, the
+    // clear's handshake with the broker waited for (a second at most), and from then on nothing
+    // goes to the oven (the teardown's clear included) until stayWithOven() or the link's teardown.
+    void leaveOven();
+    // The unbinding did not happen: the link speaks for this account again.
+    void stayWithOven();
+    bool isLeavingOven() const { return m_leavingOven; }
+
     // Commands and queries. controlSmartOven answers whether the document went out: false while
     // the link is down (nothing is sent then), so a page can tell the user instead of waiting.
     bool controlSmartOven(const QJsonObject& control, int action);
@@ -149,4 +162,6 @@ private:
     QList<KTTimerHandle> m_pendingDisconnects;
     KTScopedTimer m_observersTimer;
     KTScopedTimer m_languageTimer;
+    // Between leaveOven() and stayWithOven() or the teardown: nothing is sent to the oven.
+    bool m_leavingOven = false;
 };

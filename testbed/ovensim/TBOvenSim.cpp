@@ -179,6 +179,17 @@ TBOven* TBOvenSim::find(const std::string& did) {
     return nullptr;
 }
 
+// Whether a desired document asks for a change (start, modify, stop) rather than a query.
+static bool isChange(const json& document) {
+    if (!document.is_object() || !document.contains("state") || !document["state"].is_object())
+        return false;
+    const json& desired = document["state"].value("desired", json());
+    if (!desired.is_object() || !desired.contains("action") || !desired["action"].is_number_integer())
+        return false;
+    const long long action = desired["action"].get<long long>();
+    return action == 4 || action == 5 || action == 6;
+}
+
 void TBOvenSim::handleMessage(const std::string& topic, const std::string& payload) {
     std::lock_guard lock(m_mutex);
     const auto parts = split(topic, '/');
@@ -199,11 +210,15 @@ void TBOvenSim::handleMessage(const std::string& topic, const std::string& paylo
     if (parts.size() == 4 && parts[1] == "testbed" && parts[3] == "users") {
         json uids = json::parse(payload, nullptr, false);
         auto& users = m_users[parts[2]];
+        auto& bound = m_bound[parts[2]];
         users.clear();
+        bound.clear();
         if (uids.is_array())
             for (const auto& u : uids)
-                if (u.is_string())
+                if (u.is_string()) {
                     users.insert(u.get<std::string>());
+                    bound.insert(u.get<std::string>());
+                }
         return;
     }
     // $krv/iot/[<uid>/]<did>/shadow/pub/desired
@@ -225,6 +240,13 @@ void TBOvenSim::handleMessage(const std::string& topic, const std::string& paylo
     } else {
         if (uid.empty() && document.is_object() && document.contains("uid") && document["uid"].is_string())
             uid = document["uid"].get<std::string>();
+        // An oven takes changes only from the accounts bound to it, as far as the cloud has told
+        // (an account the cloud has let go may still be on the broker). Queries stay answered.
+        if (isChange(document) && m_bound.count(did) && !m_bound[did].count(uid)) {
+            std::fprintf(stderr, "ovensim: refused document on %s: account \"%s\" is not bound\n",
+                         topic.c_str(), uid.c_str());
+            return;
+        }
         if (!uid.empty())
             m_users[did].insert(uid);
         if (oven->applyDesired(document, &out, &reason)) {

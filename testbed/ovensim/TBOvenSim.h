@@ -64,6 +64,9 @@ private:
     std::recursive_mutex m_mutex;
     std::vector<std::unique_ptr<TBOven>> m_ovens;
     std::map<std::string, std::set<std::string>> m_users; // did -> uids that hear its events
+    // did -> the accounts the cloud last said are bound to it; an oven the cloud has said
+    // nothing about takes changes from anyone (a simulator run without a cloud).
+    std::map<std::string, std::set<std::string>> m_bound;
     std::atomic<bool> m_running{false};
     std::atomic<double> m_speed{1.0};
     std::set<std::string> m_cameraStarting;

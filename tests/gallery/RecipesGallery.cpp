@@ -17,6 +17,7 @@
 #include <KPNetworkURLRequest.h>
 #include <KTButton.h>
 #include <KTImageView.h>
+#include <KTLocalization.h>
 #include <KTManualScheduler.h>
 #include <KTUserDefaults.h>
 #include <KTWindow.h>
@@ -58,6 +59,33 @@ QJsonObject listAnswer(int count) {
                                 {"app_pic_url", QString::fromUtf8(kPictures[i])},
                                 {"total_time", 1500 + 900 * i}});
     return QJsonObject{{"code", 0}, {"data", data}, {"total", count + 4}};
+}
+
+// The book's longest name in the person's language, as the cloud sends it, and a word of it that a
+// search would mark.
+QString longestName() {
+    const QString language = KTLocalization::currentLanguage();
+    return language == QLatin1String("es_US")   ? QStringLiteral("Alitas de pollo glaseadas con miel")
+           : language == QLatin1String("en_US") ? QStringLiteral("Honey Glazed Chicken Wings")
+           : language == QLatin1String("zh_TW") ? QStringLiteral("蜜汁烤雞翅")
+                                                : QStringLiteral("蜜汁烤鸡翅");
+}
+QString longestNameKeyword() {
+    const QString language = KTLocalization::currentLanguage();
+    return language == QLatin1String("es_US")   ? QStringLiteral("pollo")
+           : language == QLatin1String("en_US") ? QStringLiteral("Chicken")
+                                                : QStringLiteral("烤");
+}
+
+// The list's answer with the longest name on its first card.
+QJsonObject longestNameAnswer(int count) {
+    QJsonObject body = listAnswer(count);
+    QJsonArray data = body.value("data").toArray();
+    QJsonObject first = data.first().toObject();
+    first.insert("name", longestName());
+    data.replace(0, first);
+    body.insert("data", data);
+    return body;
 }
 
 // The cards take their pictures from the gallery, not from a server.
@@ -143,12 +171,35 @@ TestRequestSender& recipesSender() {
     return sender;
 }
 
-QWidget* recipesTab(int count) {
+QWidget* recipesTab(int count, bool longest = false) {
     auto* page = new KOMenuHomeViewController(&recipesSender());
     KTWindow* window = windowWith(page);
     page->view();
-    recipesSender().answer(answer(listAnswer(count)));
+    recipesSender().answer(answer(longest ? longestNameAnswer(count) : listAnswer(count)));
     return window;
+}
+
+// The search page's results for a keyword, the first card with the longest name when asked.
+QWidget* searchResults(const QString& keyword, bool longest) {
+    auto* page = new KORecipeSearchController(&recipesSender());
+    KTWindow* window = windowWith(page);
+    page->startAnimateWithImage(QImage());
+    page->searchBar()->textField()->setText(keyword);
+    page->queryAssociativeKeywordsWithKeyword(keyword);
+    recipesSender().answer(answer(longest ? longestNameAnswer(3) : listAnswer(3)));
+    KPTipsUtil::hideHUD();
+    KOView::ex_makeViewVisible(page->resultsTable());
+    page->resultsTable()->reloadData();
+    return static_cast<QWidget*>(window);
+}
+
+void paintResults(QWidget* window) {
+    recipesSettle(window);
+    auto* page = qobject_cast<KORecipeSearchController*>(
+        static_cast<KONavigationController*>(static_cast<KTWindow*>(window)->rootViewController())
+            ->topViewController());
+    paintCards(page->resultsTable(), 3);
+    recipesSettle(window);
 }
 
 void paintTab(QWidget* window) {
@@ -204,27 +255,15 @@ KORVEL_GALLERY_ITEM(
     recipesSettle);
 
 KORVEL_GALLERY_ITEM(
-    QStringLiteral("recipes-search-results"),
-    [] {
-        auto* page = new KORecipeSearchController(&recipesSender());
-        KTWindow* window = windowWith(page);
-        page->startAnimateWithImage(QImage());
-        page->searchBar()->textField()->setText(QStringLiteral("烤"));
-        page->queryAssociativeKeywordsWithKeyword(QStringLiteral("烤"));
-        recipesSender().answer(answer(listAnswer(3)));
-        KPTipsUtil::hideHUD();
-        KOView::ex_makeViewVisible(page->resultsTable());
-        page->resultsTable()->reloadData();
-        return static_cast<QWidget*>(window);
-    },
-    [](QWidget* window) {
-        recipesSettle(window);
-        auto* page = qobject_cast<KORecipeSearchController*>(
-            static_cast<KONavigationController*>(static_cast<KTWindow*>(window)->rootViewController())
-                ->topViewController());
-        paintCards(page->resultsTable(), 3);
-        recipesSettle(window);
-    });
+    QStringLiteral("recipes-search-results"), [] { return searchResults(QStringLiteral("烤"), false); },
+    paintResults);
+// The longest name of the book on the first card, in the list and as a search result with a word
+// of it marked: whole, or ending in "…", never cut inside a letter.
+KORVEL_GALLERY_ITEM(
+    QStringLiteral("recipes-tab-longest-name"), [] { return recipesTab(4, true); }, paintTab);
+KORVEL_GALLERY_ITEM(
+    QStringLiteral("recipes-search-longest-name"), [] { return searchResults(longestNameKeyword(), true); },
+    paintResults);
 KORVEL_GALLERY_ITEM(
     QStringLiteral("recipes-favourites"),
     [] {

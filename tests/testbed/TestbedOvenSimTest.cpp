@@ -192,6 +192,48 @@ TEST_F(OvenSimFixture, OnlineEventsReachTheBoundUsers) {
     ASSERT_TRUE(on);
 }
 
+// Once the cloud has said who is bound to the oven, a change from any other account (one the cloud
+// has just let go, still on the broker) is refused and logged, while the bound accounts' changes
+// and everyone's queries are answered. The camera viewer clear of an unbound account is the case
+// that matters: it would end another account's viewing mid-cook.
+TEST_F(OvenSimFixture, ChangesComeOnlyFromTheAccountsTheCloudBoundToTheOven) {
+    const auto viewer = [&](const std::string& uid, const std::string& who) {
+        m_client.publish("$krv/iot/" + uid + "/" + kDid + "/shadow/pub/desired",
+                         command(5, {{"pullLiveUser", who}, {"optType", 7}}).dump());
+    };
+    const auto lastViewer = [&] {
+        const std::vector<json> all = reports();
+        return all.empty() ? json() : all.back()["state"]["reported"]["control"]["pullLiveUser"];
+    };
+    // Before the cloud says anything, the oven takes anyone's change (a simulator without a cloud).
+    viewer("U9", "U9$Bo");
+    ASSERT_TRUE(m_client.waitFor([](const auto& m) {
+        return m.topic == kReported && m.json()["state"]["reported"]["control"]["pullLiveUser"] == "U9$Bo";
+    }));
+    // U7 and U9 bound; then the cloud lets U7 go.
+    m_client.publish("$krv/testbed/" + kDid + "/users", R"(["U7","U9"])");
+    m_client.publish("$krv/testbed/" + kDid + "/users", R"(["U9"])");
+    m_client.clear();
+    viewer("U7", "");
+    m_client.publish("$krv/iot/" + kDid + "/shadow/pub/desired", command(6, json::object()).dump());
+    // The query after them is answered, in order: the refused changes left the viewer as it was.
+    m_client.publish(kDesired, query(1).dump());
+    ASSERT_TRUE(m_client.waitFor([](const auto& m) { return m.topic == kReported; }));
+    EXPECT_EQ(reports().size(), 1u) << "only the query was answered";
+    EXPECT_EQ(lastViewer(), "U9$Bo");
+    QByteArray err;
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] {
+        err += m_sim.readAllStandardError();
+        return err.count("is not bound") >= 2;
+    })) << err.toStdString();
+    // The bound account's change is taken.
+    m_client.clear();
+    viewer("U9", "");
+    ASSERT_TRUE(m_client.waitFor([](const auto& m) {
+        return m.topic == kReported && m.json()["state"]["reported"]["control"]["pullLiveUser"] == "";
+    }));
+}
+
 // A line sent from a shell with --send comes back with the simulator's answer: "ok" and status 0
 // when it took effect, why it was refused and status 1 when not.
 TEST_F(OvenSimFixture, SendPrintsTheSimulatorsAnswer) {

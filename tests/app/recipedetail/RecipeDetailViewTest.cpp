@@ -31,6 +31,7 @@
 #include <KTView.h>
 #include <KTWindow.h>
 #include <TestRequestSender.h>
+#include <TestTextCheck.h>
 
 #include <QAction>
 #include <QFontMetrics>
@@ -702,6 +703,55 @@ TEST_F(RecipeDetailView, ALongRecipeNameEndsInAnEllipsisWhereverItIsShown) {
     auto page = loadedPage(answer);
     EXPECT_EQ(page->headTLabel()->text(), name);
     expectElided(page->headTLabel(), "recipe strip");
+}
+
+// The book's longest name in each language on a recipe card, plain in the list and with a word of
+// it marked among the search results: what is drawn is whole inside the card's strip or ends in
+// "…", never a letter cut at the edge.
+TEST_F(RecipeDetailView, TheLongestNameOnACardIsDrawnWholeOrEndsInAnEllipsis) {
+    struct Case {
+        const char* language;
+        const char* name;
+        const char* keyword;
+    };
+    const Case cases[] = {{"zh_CN", "蜜汁烤鸡翅", "烤"},
+                          {"zh_TW", "蜜汁烤雞翅", "烤"},
+                          {"en_US", "Honey Glazed Chicken Wings", "Chicken"},
+                          {"es_US", "Alitas de pollo glaseadas con miel", "pollo"},
+                          {"es_US", "Alitas de pollo glaseadas con miel", "miel"},
+                          // Longer than any card: shortened, the mark on what is still shown.
+                          {"zh_CN", "蜜汁烤鸡翅配秘制酱料与时令蔬菜拼盘加香草黄油烤土豆", "烤"},
+                          {"en_US", "Honey Glazed Chicken Wings with Roasted Garlic Potatoes", "Garlic"},
+                          {"es_US", "Alitas de pollo glaseadas con miel y papas asadas al ajo", "asadas"},
+                          {"es_US", "Alitas de pollo glaseadas con miel y papas asadas al ajo", "ajo"}};
+    for (const Case& c : cases) {
+        for (const bool searched : {false, true}) {
+            SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(c.language, c.keyword).arg(searched).toStdString());
+            KTLocalization::setLanguage(QString::fromLatin1(c.language));
+            KTWindow window;
+            auto* host = new QWidget;
+            host->setParent(&window);
+            auto* cell = new KOMenuTabCell(host);
+            // The card means to shorten a name that does not fit.
+            cell->setProperty(KTTestSupport::kElidesOnPurpose, true);
+            cell->setGeometry(0, 100, 375, 290);
+            host->setGeometry(window.rect());
+            window.show();
+            auto model = std::make_shared<KOMenuModel>();
+            model->name = QString::fromUtf8(c.name);
+            cell->setModel(model);
+            if (searched)
+                cell->refreshTLabelForString(QString::fromUtf8(c.keyword));
+            QApplication::processEvents();
+            EXPECT_EQ(KTTestSupport::cutOf(cell->headTLabel()), std::string());
+
+            const QList<QRectF> inks = KTTestSupport::lineInks(cell->headTLabel());
+            ASSERT_FALSE(inks.isEmpty());
+            for (const QRectF& ink : inks)
+                EXPECT_LE(ink.right(), cell->headTLabel()->contentsRect().right() + 1.0);
+        }
+    }
+    KTLocalization::setLanguage(QStringLiteral("zh_CN"));
 }
 
 TEST_F(RecipeDetailView, AnimatedPictureAdvancesOnTheAppClock) {
