@@ -193,8 +193,11 @@ QList<QWidget*> KTKeyboard::focusChain() const {
 
 bool KTKeyboard::moveFocus(bool forward) {
     QList<QWidget*> found = focusChain();
-    if (found.isEmpty())
+    if (found.isEmpty()) {
+        // Nowhere to go: the key still shows where the focus is.
+        placeRing();
         return false;
+    }
     // A list shows only the rows near its view: from its last row in sight it scrolls on to the
     // next rows before the focus leaves it.
     if (QWidget* from = focused(); from && found.contains(from)) {

@@ -129,7 +129,13 @@ inline TabWalk walkTabCycle(KTWindow* window, int limit = 120) {
             const QRect shown = shownRect(focus);
             const QRect parentShown = shownRect(focus->parentWidget());
             if (!ring || !ring->isVisible() || !ring->geometry().contains(shown))
-                walk.faults << QStringLiteral("no ring around ") + describe(focus);
+                walk.faults << QStringLiteral("no ring around ") + describe(focus) +
+                                   (ring && ring->isVisible() ? QStringLiteral(" (ring at %1,%2 %3x%4)")
+                                                                    .arg(ring->x())
+                                                                    .arg(ring->y())
+                                                                    .arg(ring->width())
+                                                                    .arg(ring->height())
+                                                              : QStringLiteral(" (no ring shown)"));
             else if (!parentShown.contains(ring->geometry()) || !shown.contains(ring->geometry()))
                 walk.faults << QStringLiteral("ring %1,%2 %3x%4 outside what shows of ")
                                        .arg(ring->x())
