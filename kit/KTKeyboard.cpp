@@ -36,6 +36,7 @@ public:
         hide();
     }
     static constexpr double kWidth = 2.5;
+    static constexpr double kInnerWidth = 1.5;
     static constexpr double kRadius = 6;
     QColor color = QColor(0xFF, 0x3F, 0x00);
     double radius = kRadius;
@@ -49,6 +50,12 @@ protected:
         const double inset = kWidth / 2;
         const double r = std::max(0.0, std::min({radius - inset, width() / 2.0, height() / 2.0}));
         p.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), r, r);
+        // A light line just inside it: the ring lies inside the control now, and on a control
+        // filled with the ring's own colour (the orange buttons) only this line shows it.
+        const double inner = kWidth + kInnerWidth / 2;
+        p.setPen(QPen(QColor(255, 255, 255, 230), kInnerWidth));
+        const double ri = std::max(0.0, std::min({radius - inner, width() / 2.0, height() / 2.0}));
+        p.drawRoundedRect(QRectF(rect()).adjusted(inner, inner, -inner, -inner), ri, ri);
     }
 };
 
