@@ -2,6 +2,7 @@
 
 #include "KTBackKeys.h"
 #include "KTBoxView.h"
+#include "KTScrollView.h"
 #include "KTViewController.h"
 #include "KTWindow.h"
 
@@ -92,6 +93,12 @@ double cornerRadiusOf(const QWidget* w) {
     return w->property("kt_cornerRadius").toDouble();
 }
 
+// Whether the person can scroll area: a pager that moves only by its own titles cannot.
+bool isScrollable(const QAbstractScrollArea* area) {
+    auto* scroller = qobject_cast<const KTScrollView*>(area);
+    return !scroller || scroller->isScrollEnabled();
+}
+
 // Reading order of siblings: rows from the top, and left to right within a row.
 void sortInReadingOrder(QList<QWidget*>& widgets) {
     std::stable_sort(widgets.begin(), widgets.end(), [](const QWidget* a, const QWidget* b) {
@@ -164,7 +171,10 @@ bool KTKeyboard::isReachable(const QWidget* w) const {
             return false;
         visible = visible.translated(child->pos()) & parent->rect();
         if (visible.isEmpty()) {
-            if (!areaOfViewport(parent))
+            // Only a list the person can scroll brings it into view; a pager that moves only
+            // by its own titles keeps its other pages out of reach.
+            QAbstractScrollArea* area = areaOfViewport(parent);
+            if (!area || !isScrollable(area))
                 return false;
             target = parent;
             visible = parent->rect();
@@ -215,7 +225,7 @@ bool KTKeyboard::moveFocus(bool forward) {
             QScrollArea* area = nullptr;
             for (QWidget* p = from->parentWidget(); p && p != m_window && !area; p = p->parentWidget())
                 if (auto* a = qobject_cast<QScrollArea*>(p);
-                    a && a->widget() && a->widget()->isAncestorOf(from))
+                    a && a->widget() && a->widget()->isAncestorOf(from) && isScrollable(a))
                     area = a;
             if (!area || (next && area->isAncestorOf(next)))
                 break;
@@ -268,7 +278,7 @@ bool KTKeyboard::moveFocus(bool forward) {
         // Brought into view in every list that holds it, the innermost first.
         for (QWidget* p = target->parentWidget(); p && p != m_window; p = p->parentWidget())
             if (auto* area = qobject_cast<QScrollArea*>(p);
-                area && area->widget() && area->widget()->isAncestorOf(target))
+                area && area->widget() && area->widget()->isAncestorOf(target) && isScrollable(area))
                 area->ensureWidgetVisible(target, 0, 8);
         // A field keeps its text as it was: a Tab's focus would select it all unseen, and the
         // next key would replace it.

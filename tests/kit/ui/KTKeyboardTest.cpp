@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainterPath>
+#include <QScrollBar>
 #include <QWindow>
 
 namespace {
@@ -240,6 +241,22 @@ TEST_F(Keyboard, AControlOutOfSightInAListIsBroughtIntoView) {
     EXPECT_EQ(walk.visited.size(), 20);
     ASSERT_FALSE(walk.visited.isEmpty());
     EXPECT_EQ(walk.visited.last(), rows.last());
+}
+
+TEST_F(Keyboard, APagerThePersonCannotScrollKeepsItsOtherPagesOutOfReach) {
+    auto* pager = new KTScrollView(pageView());
+    pager->setGeometry(0, 100, 375, 300);
+    auto* content = new QWidget;
+    content->resize(3 * 375, 300);
+    pager->setWidget(content);
+    pager->setScrollEnabled(false);
+    pager->show();
+    button(QStringLiteral("shown"), content, QRect(20, 100, 200, 40));
+    button(QStringLiteral("next"), content, QRect(375 + 20, 100, 200, 40));
+    const KTTestSupport::TabWalk walk = KTTestSupport::walkTabCycle(window.get());
+    EXPECT_TRUE(walk.faults.isEmpty()) << walk.faults.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(visitedNames(walk), QStringList{QStringLiteral("shown")});
+    EXPECT_EQ(pager->horizontalScrollBar()->value(), 0);
 }
 
 TEST_F(Keyboard, TheRingShowsWhileTheKeyboardMovesTheFocusAndGoesWithAMousePress) {
