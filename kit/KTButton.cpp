@@ -123,6 +123,8 @@ void KTButton::setImageRotation(double degrees) {
 
 void KTButton::setCornerRadius(double radius) {
     m_radius = radius;
+    // The keyboard's focus ring follows the button's shape (KTKeyboard reads it).
+    setProperty("kt_cornerRadius", radius);
     update();
 }
 

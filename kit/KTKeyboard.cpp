@@ -1,6 +1,9 @@
 #include "KTKeyboard.h"
 
 #include "KTBackKeys.h"
+#include "KTBoxView.h"
+#include "KTScrollView.h"
+#include "KTViewController.h"
 #include "KTWindow.h"
 
 #include <QAbstractButton>
@@ -13,6 +16,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
+#include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTextEdit>
@@ -32,9 +36,11 @@ public:
         setFocusPolicy(Qt::NoFocus);
         hide();
     }
-    static constexpr int kOutset = 3;
     static constexpr double kWidth = 2.5;
+    static constexpr double kInnerWidth = 1.5;
+    static constexpr double kRadius = 6;
     QColor color = QColor(0xFF, 0x3F, 0x00);
+    double radius = kRadius;
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -43,7 +49,14 @@ protected:
         QPen pen(color, kWidth);
         p.setPen(pen);
         const double inset = kWidth / 2;
-        p.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), 6, 6);
+        const double r = std::max(0.0, std::min({radius - inset, width() / 2.0, height() / 2.0}));
+        p.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), r, r);
+        // A light line just inside it: the ring lies inside the control now, and on a control
+        // filled with the ring's own colour (the orange buttons) only this line shows it.
+        const double inner = kWidth + kInnerWidth / 2;
+        p.setPen(QPen(QColor(255, 255, 255, 230), kInnerWidth));
+        const double ri = std::max(0.0, std::min({radius - inner, width() / 2.0, height() / 2.0}));
+        p.drawRoundedRect(QRectF(rect()).adjusted(inner, inner, -inner, -inner), ri, ri);
     }
 };
 
@@ -62,6 +75,28 @@ bool isInside(const QWidget* w, const QWidget* scope) {
 QAbstractScrollArea* areaOfViewport(const QWidget* w) {
     auto* area = qobject_cast<QAbstractScrollArea*>(w ? w->parentWidget() : nullptr);
     return area && area->viewport() == w ? area : nullptr;
+}
+
+// The part of w its parents leave in sight, in window coordinates.
+QRect visibleRect(const QWidget* w) {
+    QWidget* window = w->window();
+    QRect visible = w->rect();
+    for (const QWidget* child = w; child != window && child->parentWidget(); child = child->parentWidget())
+        visible = visible.translated(child->pos()) & child->parentWidget()->rect();
+    return visible;
+}
+
+// The rounding of a widget's own shape: a box's or a button's corners, else none known.
+double cornerRadiusOf(const QWidget* w) {
+    if (auto* box = qobject_cast<const KTBoxView*>(w))
+        return box->cornerRadius();
+    return w->property("kt_cornerRadius").toDouble();
+}
+
+// Whether the person can scroll area: a pager that moves only by its own titles cannot.
+bool isScrollable(const QAbstractScrollArea* area) {
+    auto* scroller = qobject_cast<const KTScrollView*>(area);
+    return !scroller || scroller->isScrollEnabled();
 }
 
 // Reading order of siblings: rows from the top, and left to right within a row.
@@ -136,7 +171,10 @@ bool KTKeyboard::isReachable(const QWidget* w) const {
             return false;
         visible = visible.translated(child->pos()) & parent->rect();
         if (visible.isEmpty()) {
-            if (!areaOfViewport(parent))
+            // Only a list the person can scroll brings it into view; a pager that moves only
+            // by its own titles keeps its other pages out of reach.
+            QAbstractScrollArea* area = areaOfViewport(parent);
+            if (!area || !isScrollable(area))
                 return false;
             target = parent;
             visible = parent->rect();
@@ -172,8 +210,11 @@ QList<QWidget*> KTKeyboard::focusChain() const {
 
 bool KTKeyboard::moveFocus(bool forward) {
     QList<QWidget*> found = focusChain();
-    if (found.isEmpty())
+    if (found.isEmpty()) {
+        // Nowhere to go: the key still shows where the focus is.
+        placeRing();
         return false;
+    }
     // A list shows only the rows near its view: from its last row in sight it scrolls on to the
     // next rows before the focus leaves it.
     if (QWidget* from = focused(); from && found.contains(from)) {
@@ -184,7 +225,7 @@ bool KTKeyboard::moveFocus(bool forward) {
             QScrollArea* area = nullptr;
             for (QWidget* p = from->parentWidget(); p && p != m_window && !area; p = p->parentWidget())
                 if (auto* a = qobject_cast<QScrollArea*>(p);
-                    a && a->widget() && a->widget()->isAncestorOf(from))
+                    a && a->widget() && a->widget()->isAncestorOf(from) && isScrollable(a))
                     area = a;
             if (!area || (next && area->isAncestorOf(next)))
                 break;
@@ -237,7 +278,7 @@ bool KTKeyboard::moveFocus(bool forward) {
         // Brought into view in every list that holds it, the innermost first.
         for (QWidget* p = target->parentWidget(); p && p != m_window; p = p->parentWidget())
             if (auto* area = qobject_cast<QScrollArea*>(p);
-                area && area->widget() && area->widget()->isAncestorOf(target))
+                area && area->widget() && area->widget()->isAncestorOf(target) && isScrollable(area))
                 area->ensureWidgetVisible(target, 0, 8);
         // A field keeps its text as it was: a Tab's focus would select it all unseen, and the
         // next key would replace it.
@@ -265,6 +306,8 @@ void KTKeyboard::press(QWidget* w) {
     if (!under || (under != w && !w->isAncestorOf(under)))
         return;
     const QPointer<QWidget> receiver(under);
+    // The tap is the key's: the ring stays as a mouse press would not leave it.
+    const QScopedValueRollback<bool> pressing(m_pressing, true);
     const QPointF local = under->mapFrom(m_window.data(), QPointF(centre));
     QMouseEvent down(QEvent::MouseButtonPress, local, under->mapToGlobal(local), Qt::LeftButton,
                      Qt::LeftButton, Qt::NoModifier);
@@ -274,6 +317,18 @@ void KTKeyboard::press(QWidget* w) {
     QMouseEvent up(QEvent::MouseButtonRelease, local, receiver->mapToGlobal(local), Qt::LeftButton,
                    Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(receiver, &up);
+}
+
+QAbstractButton* KTKeyboard::onlyButtonOfPage() const {
+    KTViewController* page = m_window ? KTBackKeys::frontPage(m_window) : nullptr;
+    if (!page || !page->isViewLoaded())
+        return nullptr;
+    QWidget* view = page->view();
+    QList<QWidget*> own;
+    for (QWidget* w : focusChain())
+        if (view->isAncestorOf(w))
+            own.append(w);
+    return own.size() == 1 ? qobject_cast<QAbstractButton*>(own.first()) : nullptr;
 }
 
 void KTKeyboard::layerChanged() {
@@ -311,8 +366,15 @@ bool KTKeyboard::handleKey(QWidget* receiver, QKeyEvent* key) {
     const Qt::KeyboardModifiers mods = key->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
     if ((k == Qt::Key_Tab || k == Qt::Key_Backtab) && mods == Qt::NoModifier) {
         const bool back = k == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier);
+        m_ringWanted = true;
         moveFocus(!back);
         return true;
+    }
+    // The arrows move a focus too (a wheel turns, a list scrolls): the person now follows the
+    // keyboard, and sees where it is.
+    if ((k == Qt::Key_Up || k == Qt::Key_Down || k == Qt::Key_Left || k == Qt::Key_Right) && !m_ringWanted) {
+        m_ringWanted = true;
+        placeRing();
     }
     // The key is the focus widget's, passed on to its parents while they ignore it; a key given
     // to another widget straight away is that widget's.
@@ -328,9 +390,18 @@ bool KTKeyboard::handleKey(QWidget* receiver, QKeyEvent* key) {
     if (!(enter || space) || mods != Qt::NoModifier || isTextInput(target))
         return false;
     if (holdsFocusOnly) {
-        // Nothing of its own has the focus: Return presses the default of the dialog in front.
-        if (front == m_window)
-            return false;
+        // Nothing of its own has the focus: Return presses the default of the dialog in front, or
+        // the one button of a page that offers nothing else (a "done" at the end of a flow).
+        if (front == m_window) {
+            QAbstractButton* only = onlyButtonOfPage();
+            if (!enter || !only)
+                return false;
+            if (!key->isAutoRepeat()) {
+                only->setFocus(Qt::OtherFocusReason);
+                only->click();
+            }
+            return true;
+        }
         if (QAbstractButton* def = KTBackKeys::defaultControl(front); enter && def && !key->isAutoRepeat())
             def->click();
         return true;
@@ -365,6 +436,17 @@ bool KTKeyboard::eventFilter(QObject* watched, QEvent* event) {
         }
         return false;
     }
+    if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) && m_ringWanted &&
+        !m_pressing) {
+        // The person went back to the mouse: the ring goes until the keyboard moves the focus
+        // again, as on a desktop.
+        auto* receiver = static_cast<QWidget*>(QWidget::staticMetaObject.cast(watched));
+        if (m_window && receiver && receiver->window() == m_window) {
+            m_ringWanted = false;
+            placeRing();
+        }
+        return false;
+    }
     if ((type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show || type == QEvent::Hide) &&
         std::any_of(m_watched.cbegin(), m_watched.cend(), [watched](const auto& w) { return w == watched; }))
         placeRing();
@@ -389,15 +471,32 @@ void KTKeyboard::placeRing() {
     // No focus signal comes while the window is not active: the ring follows the moves anyway.
     if (focus != (m_watched.isEmpty() ? nullptr : m_watched.first().data()))
         watchAncestors(focus && focus != m_window ? focus : nullptr);
-    const bool shows = focus && focus->window() == m_window && focus != m_window && focus != scope() &&
-                       (focus->focusPolicy() & Qt::TabFocus) && !isTextInput(focus) && isReachable(focus);
+    const bool shows = m_ringWanted && focus && focus->window() == m_window && focus != m_window &&
+                       focus != scope() && (focus->focusPolicy() & Qt::TabFocus) && !isTextInput(focus) &&
+                       isReachable(focus);
     if (!shows) {
         m_ring->hide();
         return;
     }
-    const QRect r(focus->mapTo(m_window.data(), QPoint(0, 0)), focus->size());
-    const int o = FocusRing::kOutset;
-    m_ring->setGeometry(r.adjusted(-o, -o, o, o));
+    // Along the edge of what shows of the control, inside it: a ring around it would be cut by
+    // the window's edge or stand out of the card, list or dialog that holds it.
+    const QRect r = visibleRect(focus);
+    // Rounded as the control is, and as a rounded box it fills a corner of (a dialog's bottom
+    // buttons), so that no part of it stands out of the box's curve.
+    double radius = std::max(FocusRing::kRadius, cornerRadiusOf(focus));
+    for (QWidget* p = focus->parentWidget(); p && p != m_window; p = p->parentWidget()) {
+        const double rounding = cornerRadiusOf(p);
+        if (rounding <= radius)
+            continue;
+        const QRect box(p->mapTo(m_window.data(), QPoint(0, 0)), p->size());
+        const bool atLeft = r.left() <= box.left(), atRight = r.right() >= box.right();
+        const bool atTop = r.top() <= box.top(), atBottom = r.bottom() >= box.bottom();
+        if ((atLeft || atRight) && (atTop || atBottom))
+            radius = rounding;
+    }
+    static_cast<FocusRing*>(m_ring)->radius = radius;
+    m_ring->setGeometry(r);
+    m_ring->update();
     m_ring->raise();
     m_ring->show();
 }

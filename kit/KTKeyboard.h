@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class KTWindow;
+class QAbstractButton;
 class QKeyEvent;
 
 // The keyboard of a desktop user on the window's pages. Every window has one (KTWindow makes it).
@@ -20,7 +21,10 @@ class QKeyEvent;
 // - Return and Space press the control with the focus (a button clicks; a row, cell or card gets
 //   the tap a finger gives it at its centre); Return over a dialog with the focus elsewhere
 //   presses its default button (KTBackKeys::defaultControl()). Held keys press once.
-// - A ring in the app's look shows the control with the focus; text fields show their caret.
+// - A ring in the app's look, along the inside of what shows of the control, marks the one with
+//   the focus while the keyboard moves it (Tab, the arrows); a mouse press hides it until the
+//   next such key. Text fields show their caret.
+// - Return on a page whose one control is a button (and nothing has the focus) presses it.
 // - While a dialog or sheet is in front, the focus waits on it; when it goes, the focus comes back
 //   to where it was, if that is still in front.
 class KTKeyboard : public QObject {
@@ -65,10 +69,16 @@ private:
     void placeRing();
     void watchAncestors(QWidget* w);
     void layerChanged();
+    // The single control of the page in front when it is a button, else nullptr.
+    QAbstractButton* onlyButtonOfPage() const;
     QPointer<KTWindow> m_window;
     QWidget* m_ring = nullptr;
     QList<QPointer<QWidget>> m_watched;
     QPointer<QWidget> m_layer;
     QPointer<QWidget> m_returnFocus;
     bool m_spaceTaken = false;
+    // The ring shows while the keyboard moves the focus, and goes with a mouse press.
+    bool m_ringWanted = false;
+    // A tap the keyboard itself gives a row is under way.
+    bool m_pressing = false;
 };

@@ -192,6 +192,8 @@ void KTWindow::addCoveringLayer(QWidget* layer) {
         connect(layer, &QObject::destroyed, this, [this](QObject* gone) { placeFloatingOverlays(gone); });
     }
     placeFloatingOverlays();
+    // A layer named once it shows is in front from now: the keys and the focus go to it.
+    frontChanged();
 }
 
 void KTWindow::removeOverlay(QWidget* overlay) {

@@ -1,17 +1,15 @@
 #include "binding/KODeviceBindingFailAlertView.h"
 
 #include <KTAnimator.h>
+#include <KTBackKeys.h>
 #include <KTFont.h>
 #include <KTLocalization.h>
 #include <KTSnapshotView.h>
 #include <KTView.h>
 #include <KTWindow.h>
 
-#include <QApplication>
 #include <QEvent>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -25,19 +23,9 @@ QLabel* hintLabel(const QString& text, QWidget* parent) {
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     return label;
 }
-
-// The keys that would leave the page: while the tips are open they close the tips instead.
-bool isBackKey(const QKeyEvent* key) {
-    const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
-    if (key->key() == Qt::Key_Escape || key->key() == Qt::Key_Back)
-        return mods == Qt::NoModifier;
-    return key->key() == Qt::Key_Left && mods == Qt::AltModifier;
-}
 } // namespace
 
-KODeviceBindingFailAlertView::~KODeviceBindingFailAlertView() {
-    qApp->removeEventFilter(this);
-}
+KODeviceBindingFailAlertView::~KODeviceBindingFailAlertView() = default;
 
 KODeviceBindingFailAlertView::KODeviceBindingFailAlertView(QWidget* parent)
     : QWidget(parent), m_home(parent) {
@@ -93,14 +81,15 @@ void KODeviceBindingFailAlertView::showInView(QWidget* view) {
     mask->setGeometry(view->rect());
     view->installEventFilter(this);
     m_mask = mask;
-    m_closing = false;
-    // The tips are as modal as a dialog: the window counts them as the layer in front, and the
-    // back keys reach them before the page under them (the application's filters run newest
-    // first).
+    // The tips are as modal as a dialog: the window counts them as the layer in front, so the
+    // back keys close them as "确定" does and leave the page under them alone.
     if (auto* window = qobject_cast<KTWindow*>(view->window()))
         window->addCoveringLayer(mask);
-    qApp->removeEventFilter(this);
-    qApp->installEventFilter(this);
+    QPointer<KODeviceBindingFailAlertView> self(this);
+    KTBackKeys::setCancelAction(mask, [self] {
+        if (self)
+            self->commitBtnHandel();
+    });
     setParent(mask);
     layoutInMask();
     mask->show();
@@ -120,7 +109,6 @@ void KODeviceBindingFailAlertView::showInView(QWidget* view) {
     KTView::setTransform(zoom, KTView::scale(1.2, 1.2));
     zoom->show();
     hide();
-    QPointer<KODeviceBindingFailAlertView> self(this);
     QPointer<KTSnapshotView> stand(zoom);
     KTAnimator::transform(zoom, QTransform(), 250, {}, [self, stand](bool) {
         if (self && self->m_mask) {
@@ -148,28 +136,6 @@ void KODeviceBindingFailAlertView::layoutInMask() {
 }
 
 bool KODeviceBindingFailAlertView::eventFilter(QObject* watched, QEvent* event) {
-    const QEvent::Type type = event->type();
-    if ((type == QEvent::KeyPress || type == QEvent::MouseButtonPress ||
-         type == QEvent::MouseButtonDblClick || type == QEvent::MouseButtonRelease) &&
-        m_mask && m_mask->isVisible() && watched->isWidgetType() &&
-        static_cast<QWidget*>(watched)->window() == m_mask->window()) {
-        bool back = false;
-        bool act = false;
-        if (type == QEvent::KeyPress) {
-            auto* key = static_cast<QKeyEvent*>(event);
-            back = isBackKey(key);
-            act = back && !key->isAutoRepeat();
-        } else {
-            back = static_cast<QMouseEvent*>(event)->button() == Qt::BackButton;
-            act = back && type != QEvent::MouseButtonRelease;
-        }
-        if (back) {
-            // One step, as the tips' own button takes: the page under them stays where it is.
-            if (act && !m_closing)
-                commitBtnHandel();
-            return true;
-        }
-    }
     if (m_mask && watched == m_mask->parentWidget() && event->type() == QEvent::Resize) {
         m_mask->setGeometry(m_mask->parentWidget()->rect());
         layoutInMask();
@@ -188,11 +154,11 @@ void KODeviceBindingFailAlertView::dismissActionCallBack(std::function<void()> b
             block();
         return;
     }
-    m_closing = true;
+    // One press, one step: the keys take nothing more from tips on their way out.
+    KTBackKeys::setClosing(mask);
     QPointer<KODeviceBindingFailAlertView> self(this);
     KTAnimator::alpha(mask, 0.0, 250, {}, [self, mask, block](bool) {
         if (self) {
-            qApp->removeEventFilter(self);
             // The card outlives its cover so it can be shown again.
             if (mask && mask->parentWidget())
                 mask->parentWidget()->removeEventFilter(self);

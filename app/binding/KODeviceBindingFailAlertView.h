@@ -32,5 +32,4 @@ private:
     // Where the card rests between showings, so its owner's widget tree deletes it.
     QPointer<QWidget> m_home;
     QPushButton* m_commit = nullptr;
-    bool m_closing = false;
 };

@@ -23,6 +23,8 @@ KOFloatListView::KOFloatListView(QWidget* parent) : QWidget(parent) {
     m_effect->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_effect->setGeometry(rect());
     m_item = new KOFloatItemView(this);
+    // The keyboard reaches the item while the list is open; Return or Space taps it.
+    m_item->setFocusPolicy(Qt::TabFocus);
     m_item->setItemType(m_itemType);
     m_item->hide();
 }

@@ -17,6 +17,21 @@ KOCategoryTitleView::KOCategoryTitleView(QWidget* parent) : QWidget(parent) {
 
 void KOCategoryTitleView::setTitles(const QStringList& titles) {
     m_titles = titles;
+    // One stop for the keyboard per title, over its cell: it takes the focus in reading order,
+    // shows the ring there, and Return or Space taps it. A press on it falls through to the bar,
+    // which chooses the title as for any tap.
+    while (m_cells.size() > m_titles.size())
+        delete m_cells.takeLast();
+    while (m_cells.size() < m_titles.size()) {
+        auto* cell = new QWidget(this);
+        cell->setObjectName(QStringLiteral("categoryTitle%1").arg(m_cells.size()));
+        cell->setFocusPolicy(Qt::TabFocus);
+        cell->show();
+        m_cells.append(cell);
+    }
+    for (int i = 0; i < m_cells.size(); ++i)
+        m_cells[i]->setAccessibleName(m_titles.at(i));
+    placeCells();
     if (m_selectedIndex >= m_titles.size())
         m_selectedIndex = 0;
     m_fromIndex = m_selectedIndex;
@@ -114,6 +129,16 @@ void KOCategoryTitleView::paintEvent(QPaintEvent*) {
     QPainterPath path;
     path.addRoundedRect(indicator, kIndicatorCornerRadius, kIndicatorCornerRadius);
     painter.fillPath(path, indicatorColor());
+}
+
+void KOCategoryTitleView::placeCells() {
+    for (int i = 0; i < m_cells.size(); ++i)
+        m_cells[i]->setGeometry(cellRect(i).toAlignedRect());
+}
+
+void KOCategoryTitleView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placeCells();
 }
 
 void KOCategoryTitleView::mousePressEvent(QMouseEvent* event) {

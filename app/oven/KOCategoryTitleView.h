@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QList>
 #include <QRectF>
 #include <QStringList>
 #include <QWidget>
@@ -51,11 +52,15 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QRectF indicatorRestRect(int index) const;
+    void placeCells();
 
     QStringList m_titles;
+    // The keyboard's stops, one over each title's cell.
+    QList<QWidget*> m_cells;
     QFont m_titleFont;
     QFont m_titleSelectedFont;
     int m_selectedIndex = 0;

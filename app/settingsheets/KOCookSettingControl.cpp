@@ -1,6 +1,7 @@
 #include "settingsheets/KOCookSettingControl.h"
 
 #include "KTBackKeys.h"
+#include "KTWindow.h"
 
 #include "settingsheets/KOQuilOvenFunModel.h"
 #include "widgets/KOQuilSwitch.h"
@@ -186,6 +187,9 @@ void KOCookSettingControl::showInView(QWidget* view) {
         setGeometry(view->rect());
     QWidget::show();
     raise();
+    // As modal as a dialog: keys and focus stay on it, and what floats over the pages goes under.
+    if (auto* window = qobject_cast<KTWindow*>(this->window()))
+        window->addCoveringLayer(this);
     layoutContent();
     // The panel fades in while the list and the back button rise from below.
     KTView::setAlpha(this, 0);

@@ -40,12 +40,19 @@ inline QString describe(const QWidget* w) {
     return out + QStringLiteral(" at %1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
 }
 
-// Whether a finger at the centre of w (as much of it as its parents show) reaches w itself.
-inline bool isOnTop(const QWidget* w) {
+// The part of w its parents leave in sight, in its window's coordinates.
+inline QRect shownRect(const QWidget* w) {
     QWidget* window = w->window();
     QRect visible = w->rect();
     for (const QWidget* child = w; child != window; child = child->parentWidget())
         visible = visible.translated(child->pos()) & child->parentWidget()->rect();
+    return visible;
+}
+
+// Whether a finger at the centre of w (as much of it as its parents show) reaches w itself.
+inline bool isOnTop(const QWidget* w) {
+    QWidget* window = w->window();
+    const QRect visible = shownRect(w);
     if (visible.isEmpty())
         return false;
     const QWidget* hit = window->childAt(visible.center());
@@ -115,10 +122,27 @@ inline TabWalk walkTabCycle(KTWindow* window, int limit = 120) {
         if (front != window && !front->isAncestorOf(focus))
             walk.faults << QStringLiteral("focus left what is in front: ") + describe(focus);
         if (!KTKeyboard::isTextInput(focus)) {
+            // The ring runs along the edge of what shows of the control: inside the part of its
+            // parent in sight (never cut by it or standing out of it), and around all of the
+            // control that shows.
             QWidget* ring = keyboard ? keyboard->focusRing() : nullptr;
-            const QRect at(focus->mapTo(window, QPoint(0, 0)), focus->size());
-            if (!ring || !ring->isVisible() || !ring->geometry().contains(at))
-                walk.faults << QStringLiteral("no ring around ") + describe(focus);
+            const QRect shown = shownRect(focus);
+            const QRect parentShown = shownRect(focus->parentWidget());
+            if (!ring || !ring->isVisible() || !ring->geometry().contains(shown))
+                walk.faults << QStringLiteral("no ring around ") + describe(focus) +
+                                   (ring && ring->isVisible() ? QStringLiteral(" (ring at %1,%2 %3x%4)")
+                                                                    .arg(ring->x())
+                                                                    .arg(ring->y())
+                                                                    .arg(ring->width())
+                                                                    .arg(ring->height())
+                                                              : QStringLiteral(" (no ring shown)"));
+            else if (!parentShown.contains(ring->geometry()) || !shown.contains(ring->geometry()))
+                walk.faults << QStringLiteral("ring %1,%2 %3x%4 outside what shows of ")
+                                       .arg(ring->x())
+                                       .arg(ring->y())
+                                       .arg(ring->width())
+                                       .arg(ring->height()) +
+                                   describe(focus);
         }
     }
     for (const auto& w : std::as_const(expected)) {

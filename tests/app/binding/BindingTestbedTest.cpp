@@ -77,6 +77,7 @@
 #include <TBQrCode.h>
 #include <TBScreenPicture.h>
 #include <TestBackKeys.h>
+#include <TestKeyboardWalk.h>
 #include <TestSupport.h>
 #include <TestTips.h>
 #include <TestbedCloud.h>
@@ -432,7 +433,9 @@ TEST_F(BindingTestbed, ScanningTheOvenCodeBindsItAndCompleteRebuildsTheRoot) {
     EXPECT_TRUE(bindingPage()->retryBtn()->isHidden());
     ASSERT_TRUE(KOUserInfo::userInfo()->deviceModel());
     EXPECT_EQ(KOUserInfo::userInfo()->deviceModel()->did(), kOven);
-    bindingPage()->completeBtn()->click();
+    // "完成" is the page's one control: Return presses it, with the focus nowhere yet.
+    QApplication::setActiveWindow(window.get());
+    KTTestSupport::pressKey(window.get(), Qt::Key_Return);
     EXPECT_EQ(presenter->rootRebuilds, 1);
 
     // Free the oven for the suite's other accounts.

@@ -16,6 +16,7 @@
 #include "widgets/KONavigationController.h"
 #include "widgets/KPAlertView.h"
 
+#include "TestKeyboardWalk.h"
 #include "TestRequestSender.h"
 
 #include "KTBlurView.h"
@@ -45,6 +46,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QWindow>
@@ -408,6 +410,48 @@ TEST_F(FloatBallTest, ChoosingTheItemReturnsToTheOvenTab) {
     // The page grows out of the item; no mask is left once it has.
     clock->advance(400);
     EXPECT_TRUE(ovenPage->view()->mask().isEmpty());
+}
+
+// By keyboard: while the list is open Tab reaches its item (and nothing under the frost), and
+// Return chooses it as a tap does.
+TEST_F(FloatBallTest, TheOpenListsItemIsReachedByTabAndChosenByReturn) {
+    auto* tabs = new KTTabBarController;
+    QList<KTViewController*> navs;
+    for (int i = 0; i < 4; ++i)
+        navs.append(new KTNavigationController(new KTViewController));
+    tabs->setViewControllers(navs);
+    window->setRootViewController(tabs);
+    tabs->setSelectedIndex(0);
+    auto* under = new QPushButton(QStringLiteral("under"), navs[0]->view());
+    under->setGeometry(20, 300, 200, 44);
+    under->setFocusPolicy(Qt::StrongFocus);
+    under->show();
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    clock->advance(1000);
+
+    KOSuspendEntrance& e = makeEntrance();
+    e.setSnapVc(qobject_cast<KTNavigationController*>(navs[2])->viewControllers().first());
+    feed({{"cookingStatus", 3}}, {{"recipeMenu", 8}, {"upPipeTime", 600}});
+    ASSERT_TRUE(e.isBallShown());
+    const QRect ball = e.floatingBall()->geometry();
+    e.floatingBall()->handleTap();
+    clock->advance(300);
+    KOFloatItemView* item = e.floatingList()->itemView();
+    ASSERT_EQ(window->frontLayer(), e.floatingList());
+    // Where the person looks: just below the ball, against the edge it sits on.
+    EXPECT_EQ(item->mapTo(window.get(), QPoint()).y(), ball.y() + ball.height() + 15);
+    EXPECT_EQ(item->mapTo(window.get(), QPoint()).x() + item->width(), window->width());
+
+    const KTTestSupport::TabWalk walk = KTTestSupport::walkTabCycle(window.get());
+    EXPECT_TRUE(walk.faults.isEmpty()) << walk.faults.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(walk.visited.contains(item));
+    EXPECT_FALSE(walk.visited.contains(under));
+    while (QApplication::focusWidget() != item && walk.visited.contains(item))
+        KTTestSupport::pressKey(window.get(), Qt::Key_Tab);
+    KTTestSupport::pressKey(window.get(), Qt::Key_Return);
+    EXPECT_EQ(tabs->selectedIndex(), 2);
+    EXPECT_FALSE(e.floatingList()->isOnScreen());
 }
 
 TEST_F(FloatBallTest, ChoosingTheItemClosesThePageOnTop) {

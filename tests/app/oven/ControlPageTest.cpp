@@ -3,6 +3,7 @@
 // page geometry, driven by reports the device gateway accepts.
 #include "ControlPageFixture.h"
 #include "FakeLiveStreamPlayer.h"
+#include "TestKeyboardWalk.h"
 #include "TestPaintCounter.h"
 #include "TestRequestSender.h"
 #include "TestSupport.h"
@@ -290,6 +291,41 @@ TEST_F(ControlPageTest, SelectingAPageMovesThePagerOnceAndIgnoresOtherIndexes) {
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->cellRect(0).center().toPoint());
     EXPECT_EQ(page->selectedIndex(), 0);
     EXPECT_EQ(page->scrollerView()->contentOffset().x(), 0);
+}
+
+// By keyboard: the three titles are stops of the Tab order, left to right, and Return or Space on
+// one switches to its page as a tap does.
+TEST_F(ControlPageTest, TheTitlesAreInTheTabOrderAndReturnOrSpaceSwitches) {
+    openPage();
+    reportWorking(CookingModeBake, CookingStatusCooking);
+    clock->advance(1000);
+    KOCategoryTitleView* bar = page->categoryView();
+    const KTTestSupport::TabWalk walk = KTTestSupport::walkTabCycle(window);
+    EXPECT_TRUE(walk.faults.isEmpty()) << walk.faults.join(QLatin1Char('\n')).toStdString();
+    // Each title's stop (over its cell), and where the cycle meets it: one after the other.
+    QList<QWidget*> titles;
+    QList<qsizetype> at;
+    for (int i = 0; i < 3; ++i)
+        for (const auto& w : walk.visited)
+            if (w && bar->isAncestorOf(w) && w->geometry() == bar->cellRect(i).toAlignedRect()) {
+                titles << w.data();
+                at << walk.visited.indexOf(w);
+            }
+    ASSERT_EQ(titles.size(), 3);
+    const qsizetype n = walk.visited.size();
+    EXPECT_EQ((at[1] - at[0] + n) % n, 1);
+    EXPECT_EQ((at[2] - at[1] + n) % n, 1);
+
+    for (const auto& [key, index] :
+         {std::pair{Qt::Key_Return, 1}, std::pair{Qt::Key_Space, 2}, std::pair{Qt::Key_Return, 0}}) {
+        while (QApplication::focusWidget() != titles[index])
+            KTTestSupport::pressKey(window, Qt::Key_Tab);
+        KTTestSupport::pressKey(window, key);
+        clock->advance(300);
+        EXPECT_EQ(page->selectedIndex(), index);
+        EXPECT_EQ(bar->selectedIndex(), index);
+        EXPECT_EQ(page->scrollerView()->contentOffset().x(), 375 * index);
+    }
 }
 
 TEST_F(ControlPageTest, APageSwitchScrollsByTheWidthThePagesArePlacedBy) {

@@ -192,6 +192,44 @@ TEST_F(PanelTest, TabReachesEveryRowAndReturnChoosesIt) {
     panel->setParent(nullptr);
 }
 
+// Shown over a page whose button has the keyboard's focus, the panel is in front: the page's
+// ring goes, Tab and Space stay on the panel, and Escape closes it as "返回" does.
+TEST_F(PanelTest, ThePanelIsInFrontOfThePageForTheKeys) {
+    KTWindow window;
+    window.resize(375, 812);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    int under = 0;
+    auto* pageButton = new QPushButton(QStringLiteral("under"), &window);
+    pageButton->setGeometry(20, 700, 335, 48);
+    pageButton->setFocusPolicy(Qt::StrongFocus);
+    pageButton->show();
+    QObject::connect(pageButton, &QPushButton::clicked, [&under] { ++under; });
+    KTTestSupport::pressKey(&window, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), pageButton);
+    QWidget* ring = KTKeyboard::of(&window)->focusRing();
+    ASSERT_TRUE(ring->isVisible());
+
+    panel->setDataSource(rows(QStringLiteral("70")));
+    panel->showInView(&window);
+    clock->advance(600);
+    EXPECT_EQ(window.frontLayer(), panel);
+    EXPECT_FALSE(ring->isVisible());
+    KTTestSupport::pressKey(&window, Qt::Key_Space);
+    const KTTestSupport::TabWalk walk = KTTestSupport::walkTabCycle(&window);
+    EXPECT_TRUE(walk.faults.isEmpty()) << walk.faults.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(walk.visited.contains(pageButton));
+    EXPECT_EQ(under, 0);
+
+    KTTestSupport::pressKey(&window, Qt::Key_Escape);
+    clock->advance(600);
+    EXPECT_TRUE(reported.isEmpty());
+    EXPECT_EQ(panel->parentWidget(), nullptr);
+    EXPECT_EQ(under, 0);
+    // Closed, the focus is back on the page's button.
+    EXPECT_EQ(QApplication::focusWidget(), pageButton);
+}
+
 // The panel as the oven tab fills it while baking, in every language: each row's title is drawn
 // whole where the row has room for it (the temperature row's "Temperatura de horneado" runs on
 // over the half of the row it was once given), and the time row names the cooking time, not the

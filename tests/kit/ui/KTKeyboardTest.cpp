@@ -6,6 +6,7 @@
 #include "UiTestSupport.h"
 
 #include "KTBackKeys.h"
+#include "KTBoxView.h"
 #include "KTButton.h"
 #include "KTKeyboard.h"
 #include "KTNavigationController.h"
@@ -13,8 +14,11 @@
 #include "KTWindow.h"
 #include "TestKeyboardWalk.h"
 
+#include <QImage>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainterPath>
+#include <QScrollBar>
 #include <QWindow>
 
 namespace {
@@ -237,6 +241,126 @@ TEST_F(Keyboard, AControlOutOfSightInAListIsBroughtIntoView) {
     EXPECT_EQ(walk.visited.size(), 20);
     ASSERT_FALSE(walk.visited.isEmpty());
     EXPECT_EQ(walk.visited.last(), rows.last());
+}
+
+TEST_F(Keyboard, APagerThePersonCannotScrollKeepsItsOtherPagesOutOfReach) {
+    auto* pager = new KTScrollView(pageView());
+    pager->setGeometry(0, 100, 375, 300);
+    auto* content = new QWidget;
+    content->resize(3 * 375, 300);
+    pager->setWidget(content);
+    pager->setScrollEnabled(false);
+    pager->show();
+    button(QStringLiteral("shown"), content, QRect(20, 100, 200, 40));
+    button(QStringLiteral("next"), content, QRect(375 + 20, 100, 200, 40));
+    const KTTestSupport::TabWalk walk = KTTestSupport::walkTabCycle(window.get());
+    EXPECT_TRUE(walk.faults.isEmpty()) << walk.faults.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(visitedNames(walk), QStringList{QStringLiteral("shown")});
+    EXPECT_EQ(pager->horizontalScrollBar()->value(), 0);
+}
+
+TEST_F(Keyboard, TheRingShowsWhileTheKeyboardMovesTheFocusAndGoesWithAMousePress) {
+    int clicks = 0;
+    KTButton* a = button(QStringLiteral("a"), pageView(), QRect(20, 120, 200, 40), &clicks);
+    KTButton* b = button(QStringLiteral("b"), pageView(), QRect(20, 200, 200, 40), &clicks);
+    auto* row = new Tappable(pageView());
+    row->setGeometry(0, 300, 375, 50);
+    row->show();
+    Finger finger(window.get());
+    // A page used with the mouse only shows no ring, wherever the focus is.
+    a->setFocus();
+    finger.tap(b->mapTo(window.get(), b->rect().center()));
+    EXPECT_EQ(clicks, 1);
+    EXPECT_FALSE(ring()->isVisible());
+
+    pressKey(window.get(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), b);
+    EXPECT_TRUE(ring()->isVisible());
+    // A row pressed by Return gets its tap from the keyboard: the ring stays.
+    pressKey(window.get(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), row);
+    pressKey(window.get(), Qt::Key_Return);
+    EXPECT_EQ(row->taps, 1);
+    EXPECT_TRUE(ring()->isVisible());
+    // The mouse again: the ring goes, the focus stays where it was for the next key.
+    finger.tap(a->mapTo(window.get(), a->rect().center()));
+    EXPECT_EQ(clicks, 2);
+    EXPECT_FALSE(ring()->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), row);
+    // An arrow key brings it back where the focus is; so does Tab, on the next control.
+    pressKey(window.get(), Qt::Key_Down);
+    EXPECT_TRUE(ring()->isVisible());
+    EXPECT_EQ(ring()->geometry(), QRect(row->mapTo(window.get(), QPoint()), row->size()));
+    finger.tap(a->mapTo(window.get(), a->rect().center()));
+    EXPECT_FALSE(ring()->isVisible());
+    pressKey(window.get(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), a);
+    EXPECT_TRUE(ring()->isVisible());
+}
+
+TEST_F(Keyboard, TheRingStaysInsideWhatHoldsTheControl) {
+    QWidget* view = pageView();
+    view->setStyleSheet(QStringLiteral("background: #202020;"));
+    // A header against the window's top edge.
+    button(QStringLiteral("header"), view, QRect(0, 0, 375, 60));
+    // A rounded dialog whose two buttons fill its bottom corners.
+    auto* box = new KTBoxView(view);
+    box->setBackgroundColor(Qt::white);
+    box->setCornerRadius(12);
+    box->setGeometry(40, 300, 296, 150);
+    box->show();
+    button(QStringLiteral("cancel"), box, QRect(0, 110, 148, 40));
+    button(QStringLiteral("confirm"), box, QRect(148, 110, 148, 40));
+    // A row its list shows only in part.
+    auto* list = new QWidget(view);
+    list->setGeometry(16, 520, 343, 100);
+    list->show();
+    button(QStringLiteral("cut"), list, QRect(-20, 70, 383, 60));
+
+    const KTTestSupport::TabWalk walk = KTTestSupport::walkTabCycle(window.get());
+    EXPECT_TRUE(walk.faults.isEmpty()) << walk.faults.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(walk.visited.size(), 4);
+
+    // No stroke of the ring lies outside the dialog's curve, as the person sees the window.
+    const QRect boxAt = box->geometry().translated(view->mapTo(window.get(), QPoint()));
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(boxAt), 12, 12);
+    for (const char* name : {"cancel", "confirm"}) {
+        while (QApplication::focusWidget()->objectName() != QLatin1String(name))
+            pressKey(window.get(), Qt::Key_Tab);
+        const QImage shot = window->grab().toImage();
+        int strays = 0;
+        for (int y = boxAt.top() - 6; y <= boxAt.bottom() + 6; ++y)
+            for (int x = boxAt.left() - 6; x <= boxAt.right() + 6; ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                const bool ringColoured = c.red() > 200 && c.green() < 140 && c.blue() < 100;
+                if (ringColoured && !shape.contains(QPointF(x + 0.5, y + 0.5)))
+                    ++strays;
+            }
+        EXPECT_EQ(strays, 0) << name;
+    }
+}
+
+TEST_F(Keyboard, ReturnPressesTheOneButtonOfAPageThatOffersNothingElse) {
+    int done = 0;
+    button(QStringLiteral("done"), pageView(), QRect(20, 600, 335, 48), &done);
+    ASSERT_NE(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(),
+              QStringLiteral("done"));
+    pressKey(window.get(), Qt::Key_Return);
+    pressKey(window.get(), Qt::Key_Return, Qt::NoModifier, true);
+    EXPECT_EQ(done, 1);
+
+    // With a second control on the page, Return with nothing in focus chooses neither.
+    auto* next = page("B");
+    int first = 0, second = 0;
+    button(QStringLiteral("first"), next->view(), QRect(20, 500, 335, 48), &first);
+    button(QStringLiteral("second"), next->view(), QRect(20, 600, 335, 48), &second);
+    nav->pushViewController(next, false);
+    settle();
+    window->setFocus();
+    pressKey(window.get(), Qt::Key_Return);
+    EXPECT_EQ(first + second, 0);
+    EXPECT_EQ(done, 1);
 }
 
 } // namespace
