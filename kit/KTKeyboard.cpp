@@ -1,6 +1,7 @@
 #include "KTKeyboard.h"
 
 #include "KTBackKeys.h"
+#include "KTNativePane.h"
 #include "KTWindow.h"
 
 #include <QAbstractButton>
@@ -33,10 +34,15 @@ public:
         hide();
     }
     static constexpr int kOutset = 3;
+    static constexpr int kBand = 4;
     static constexpr double kWidth = 2.5;
     QColor color = QColor(0xFF, 0x3F, 0x00);
 
 protected:
+    // Only the ring's band is its own: what lies inside shows through, a native pane's window too.
+    void resizeEvent(QResizeEvent*) override {
+        setMask(QRegion(rect()) - QRegion(rect().adjusted(kBand, kBand, -kBand, -kBand)));
+    }
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
@@ -303,6 +309,25 @@ void KTKeyboard::layerChanged() {
     placeRing();
 }
 
+bool KTKeyboard::handlePaneKey(KTNativePane* pane, QKeyEvent* key) {
+    if (isBackKey(key) || !pane)
+        return false;
+    layerChanged();
+    // A pane under a dialog or a page on its way takes no keys, as no control there does.
+    if (!isReachable(pane))
+        return true;
+    const int k = key->key();
+    const Qt::KeyboardModifiers mods = key->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+    if ((k != Qt::Key_Tab && k != Qt::Key_Backtab) || mods != Qt::NoModifier)
+        return false;
+    // Tab leaves the pane for the window's next control: the window takes the keyboard back.
+    if (m_window->focusWidget() != pane)
+        pane->setFocus(Qt::OtherFocusReason);
+    m_window->activateWindow();
+    moveFocus(!(k == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier)));
+    return true;
+}
+
 bool KTKeyboard::handleKey(QWidget* receiver, QKeyEvent* key) {
     if (isBackKey(key))
         return false;
@@ -348,9 +373,11 @@ bool KTKeyboard::eventFilter(QObject* watched, QEvent* event) {
         // Every object's keys pass here, those of libraries built without type information (a
         // web view's items) too: the object is asked only through its meta object.
         auto* receiver = static_cast<QWidget*>(QWidget::staticMetaObject.cast(watched));
-        if (!m_window || !receiver || receiver->window() != m_window)
+        if (!m_window || !receiver || KTNativePane::windowOf(receiver) != m_window)
             return false;
         auto* key = static_cast<QKeyEvent*>(event);
+        if (receiver->window() != m_window)
+            return type == QEvent::KeyPress && handlePaneKey(KTNativePane::paneOf(receiver), key);
         if (type == QEvent::KeyPress) {
             const bool taken = handleKey(receiver, key);
             if (key->key() == Qt::Key_Space)
