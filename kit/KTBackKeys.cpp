@@ -1,5 +1,6 @@
 #include "KTBackKeys.h"
 
+#include "KTNativePane.h"
 #include "KTNavigationBar.h"
 #include "KTNavigationController.h"
 #include "KTScreenEdgePanGestureRecognizer.h"
@@ -212,7 +213,7 @@ bool KTBackKeys::eventFilter(QObject* watched, QEvent* event) {
     // information (a web view's items) and widgets in their teardown: the object is asked only
     // through its meta object, which answers for what it still is.
     auto* widget = static_cast<QWidget*>(QWidget::staticMetaObject.cast(watched));
-    if (!m_window || !widget || widget->window() != m_window)
+    if (!m_window || !widget || KTNativePane::windowOf(widget) != m_window)
         return false;
     if (type == QEvent::KeyRelease) {
         auto* key = static_cast<QKeyEvent*>(event);

@@ -2,6 +2,7 @@
 
 #include "KTBackKeys.h"
 #include "KTBoxView.h"
+#include "KTNativePane.h"
 #include "KTScrollView.h"
 #include "KTViewController.h"
 #include "KTWindow.h"
@@ -36,13 +37,25 @@ public:
         setFocusPolicy(Qt::NoFocus);
         hide();
     }
+    static constexpr int kBand = 4;
     static constexpr double kWidth = 2.5;
     static constexpr double kInnerWidth = 1.5;
     static constexpr double kRadius = 6;
     QColor color = QColor(0xFF, 0x3F, 0x00);
     double radius = kRadius;
 
+    // Only the ring's band is its own: what lies inside shows through, a native pane's window too.
+    // The inner edge follows the ring's rounding, so that a strongly rounded ring keeps its
+    // corners.
+    void reshape() {
+        const double r = std::max(0.0, radius - kBand);
+        QPainterPath inner;
+        inner.addRoundedRect(QRectF(rect()).adjusted(kBand, kBand, -kBand, -kBand), r, r);
+        setMask(QRegion(rect()) - QRegion(inner.toFillPolygon().toPolygon()));
+    }
+
 protected:
+    void resizeEvent(QResizeEvent*) override { reshape(); }
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
@@ -358,6 +371,25 @@ void KTKeyboard::layerChanged() {
     placeRing();
 }
 
+bool KTKeyboard::handlePaneKey(KTNativePane* pane, QKeyEvent* key) {
+    if (isBackKey(key) || !pane)
+        return false;
+    layerChanged();
+    // A pane under a dialog or a page on its way takes no keys, as no control there does.
+    if (!isReachable(pane))
+        return true;
+    const int k = key->key();
+    const Qt::KeyboardModifiers mods = key->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+    if ((k != Qt::Key_Tab && k != Qt::Key_Backtab) || mods != Qt::NoModifier)
+        return false;
+    // Tab leaves the pane for the window's next control: the window takes the keyboard back.
+    if (m_window->focusWidget() != pane)
+        pane->setFocus(Qt::OtherFocusReason);
+    m_window->activateWindow();
+    moveFocus(!(k == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier)));
+    return true;
+}
+
 bool KTKeyboard::handleKey(QWidget* receiver, QKeyEvent* key) {
     if (isBackKey(key))
         return false;
@@ -419,9 +451,11 @@ bool KTKeyboard::eventFilter(QObject* watched, QEvent* event) {
         // Every object's keys pass here, those of libraries built without type information (a
         // web view's items) too: the object is asked only through its meta object.
         auto* receiver = static_cast<QWidget*>(QWidget::staticMetaObject.cast(watched));
-        if (!m_window || !receiver || receiver->window() != m_window)
+        if (!m_window || !receiver || KTNativePane::windowOf(receiver) != m_window)
             return false;
         auto* key = static_cast<QKeyEvent*>(event);
+        if (receiver->window() != m_window)
+            return type == QEvent::KeyPress && handlePaneKey(KTNativePane::paneOf(receiver), key);
         if (type == QEvent::KeyPress) {
             const bool taken = handleKey(receiver, key);
             if (key->key() == Qt::Key_Space)
@@ -494,8 +528,12 @@ void KTKeyboard::placeRing() {
         if ((atLeft || atRight) && (atTop || atBottom))
             radius = rounding;
     }
-    static_cast<FocusRing*>(m_ring)->radius = radius;
+    auto* ring = static_cast<FocusRing*>(m_ring);
+    const bool reshaped = ring->radius != radius && ring->size() == r.size();
+    ring->radius = radius;
     m_ring->setGeometry(r);
+    if (reshaped)
+        ring->reshape();
     m_ring->update();
     m_ring->raise();
     m_ring->show();

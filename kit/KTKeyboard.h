@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class KTNativePane;
 class KTWindow;
 class QAbstractButton;
 class QKeyEvent;
@@ -64,6 +65,9 @@ protected:
 private:
     friend class KTWindow;
     bool handleKey(QWidget* receiver, QKeyEvent* key);
+    // A key in a native pane's content: Tab goes on to the window's controls, the rest is the
+    // content's own (a web page scrolls with the arrows and Space).
+    bool handlePaneKey(KTNativePane* pane, QKeyEvent* key);
     void press(QWidget* w);
     void focusChanged(QWidget* old, QWidget* now);
     void placeRing();

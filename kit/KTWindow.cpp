@@ -302,7 +302,7 @@ void KTWindow::showEvent(QShowEvent* event) {
         m_watchesFirstFrame = true;
         qApp->installEventFilter(this);
     }
-    if (m_root && m_root->appearanceState() == KTViewController::Disappeared && !m_renewingNativeWindow) {
+    if (m_root && m_root->appearanceState() == KTViewController::Disappeared) {
         m_root->beginAppearanceTransition(true, false);
         m_root->endAppearanceTransition();
     }
@@ -310,9 +310,8 @@ void KTWindow::showEvent(QShowEvent* event) {
 
 void KTWindow::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
-    // Minimising is not the page going away on the phone; only a real close is. Nor is a new
-    // native window.
-    if (event->spontaneous() || m_renewingNativeWindow)
+    // Minimising is not the page going away on the phone; only a real close is.
+    if (event->spontaneous())
         return;
     if (m_root && m_root->isVisible()) {
         m_root->beginAppearanceTransition(false, false);
@@ -365,18 +364,17 @@ bool KTWindow::focusNextPrevChild(bool) {
 
 bool KTWindow::event(QEvent* event) {
     if (event->type() == QEvent::WinIdChange)
-        fillNativeBackground();
+        fillNativeBackground(this, palette().color(QPalette::Window));
     return QWidget::event(event);
 }
 
-// A native window made while the app runs (the one a web page's GL drawing asks for, the one
-// after it) is on screen before Qt's first frame reaches it, and on xcb that first frame waits
-// for the GL compositor to start: on a busy machine for seconds, during which the X server shows
-// the new window as it found it, black. The server is told to fill the window with its
-// background colour instead, as pages are painted on it. Other platforms fill new windows
-// themselves.
-void KTWindow::fillNativeBackground() {
-    if (QGuiApplication::platformName() != QLatin1String("xcb") || !internalWinId())
+// A native window is on screen before Qt's first frame reaches it, and on xcb the first frame of a
+// window drawn through GL (a web page's pane) waits for the GL compositor to start: on a busy
+// machine for seconds, during which the X server shows the new window as it found it, black. The
+// server is told to fill the window with a colour instead, the one its widgets are painted on.
+// Other platforms fill new windows themselves.
+void KTWindow::fillNativeBackground(QWidget* widget, const QColor& colour) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || !widget || !widget->internalWinId())
         return;
     auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
     if (!x11 || !x11->connection())
@@ -393,36 +391,10 @@ void KTWindow::fillNativeBackground() {
     }
     // XCB_CW_BACK_PIXEL; the pixel of a true-colour visual, with a full alpha for the deeper ones.
     constexpr quint32 kBackPixel = 2;
-    const quint32 pixel = 0xff000000u | (palette().color(QPalette::Window).rgb() & 0xffffffu);
-    const auto window = quint32(internalWinId());
+    const quint32 pixel = 0xff000000u | (colour.rgb() & 0xffffffu);
+    const auto window = quint32(widget->internalWinId());
     changeAttributes(x11->connection(), window, kBackPixel, &pixel);
     flush(x11->connection());
-}
-
-void KTWindow::renewNativeWindow() {
-    QWindow* native = windowHandle();
-    if (!native || !native->handle())
-        return;
-    const bool shown = isVisible();
-    const bool active = isActiveWindow();
-    const QPoint place = pos();
-    m_renewingNativeWindow = true;
-    // Hidden first: the native window goes as a closed window does, and show() makes the new one
-    // for the widgets as they are now.
-    if (shown)
-        hide();
-    native->destroy();
-    // The window keeps the GL surface the web view asked for, and with it a GL visual on xcb;
-    // the new one is drawn as the window was before any web view (Qt asks for GL again when such
-    // a view comes back).
-    native->setSurfaceType(QSurface::RasterSurface);
-    if (shown) {
-        move(place);
-        show();
-        if (active)
-            activateWindow();
-    }
-    m_renewingNativeWindow = false;
 }
 
 void KTWindow::afterFirstFrame(std::function<void()> work) {

@@ -91,14 +91,11 @@ public:
     // Runs work once the window's first frame has been painted, or at once when it has been:
     // what the first screen does not show waits for it rather than holding it up.
     void afterFirstFrame(std::function<void()> work);
-    bool hasShownFirstFrame() const { return m_firstFrameShown; }
 
-    // Gives the window a new native window in the same place, unseen by its pages (they neither
-    // disappear nor appear). Once a widget that draws through GL (a web view) has been in it, Qt
-    // composes the whole window through GL on every frame, also after that widget has gone, which
-    // on a machine without a GPU costs several times what painting the window does; a new native
-    // window composes as any other again. Qt itself makes a new one when such a widget comes in.
-    void renewNativeWindow();
+    // Tells the window system to fill widget's native window with colour until Qt's first frame
+    // reaches it, where it would show black meanwhile (xcb).
+    static void fillNativeBackground(QWidget* widget, const QColor& colour);
+    bool hasShownFirstFrame() const { return m_firstFrameShown; }
 
 signals:
     void rootViewControllerChanged(KTViewController* root);
@@ -117,7 +114,6 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
-    void fillNativeBackground();
     void pruneOverlays();
     // Tells the keyboard that what is in front may have changed.
     void frontChanged();
@@ -137,6 +133,5 @@ private:
     bool m_watchesFirstFrame = false;
     bool m_firstFramePainted = false;
     bool m_firstFrameShown = false;
-    bool m_renewingNativeWindow = false;
     std::vector<std::function<void()>> m_afterFirstFrame;
 };

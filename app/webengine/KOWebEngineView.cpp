@@ -1,5 +1,6 @@
 #include "webengine/KOWebEngineView.h"
 
+#include <KTNativePane.h>
 #include <KTQtServerTrust.h>
 #include <KTScheduler.h>
 #include <KTServerTrust.h>
@@ -7,6 +8,7 @@
 #include <QDir>
 #include <QHash>
 #include <QResizeEvent>
+#include <QVBoxLayout>
 #include <QWebEngineCertificateError>
 #include <QWebEngineCookieStore>
 #include <QWebEngineLoadingInfo>
@@ -155,7 +157,12 @@ QWebEngineProfile* profileFor(const QString& storagePath, const QString& cachePa
 } // namespace
 
 KOWebEngineView::KOWebEngineView(QWidget* parent, QWebEngineProfile* profile)
-    : KOWebView(parent), m_view(new QWebEngineView(this)) {
+    : KOWebView(parent), m_pane(new KTNativePane(this)), m_view(new QWebEngineView(m_pane->content())) {
+    // The engine draws through GL: in a native pane of its own, the app's window keeps its native
+    // window, its place and the keyboard as the page comes and goes.
+    auto* layout = new QVBoxLayout(m_pane->content());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_view);
     auto* page = new KOWebEnginePage(profile, m_view);
     trackPage(page, profile);
     m_view->setPage(page);
@@ -206,7 +213,7 @@ void KOWebEngineView::runJavaScript(const QString& script) {
 }
 
 void KOWebEngineView::resizeEvent(QResizeEvent* event) {
-    m_view->setGeometry(QRect(QPoint(), event->size()));
+    m_pane->setGeometry(QRect(QPoint(), event->size()));
 }
 
 extern "C" Q_DECL_EXPORT KOWebView* korvel_webengine_create_view(QWidget* parent, const QString& storagePath,

@@ -2,6 +2,7 @@
 
 #include "widgets/KOWebView.h"
 
+class KTNativePane;
 class QWebEngineView;
 class QWebEngineProfile;
 
@@ -21,5 +22,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    KTNativePane* m_pane = nullptr;
     QWebEngineView* m_view = nullptr;
 };

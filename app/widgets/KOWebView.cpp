@@ -2,19 +2,13 @@
 
 #include <KTAppModule.h>
 #include <KTLog.h>
-#include <KTScheduler.h>
-#include <KTWindow.h>
 
 #include <QCoreApplication>
-#include <QEvent>
-#include <QList>
 #include <QLoggingCategory>
 #include <QOpenGLContext>
-#include <QPointer>
 #include <QStringList>
 
 #include <unistd.h>
-#include <utility>
 
 // Qt's own setter behind Qt::AA_ShareOpenGLContexts; exported by QtGui but not public API.
 QT_BEGIN_NAMESPACE
@@ -110,55 +104,11 @@ bool loadModule() {
     return false;
 }
 
-// The views alive and the windows they have been shown in since those last got a native window.
-struct Hosts {
-    int views = 0;
-    QList<QPointer<KTWindow>> windows;
-};
-
-// On the heap for the whole run, as views may go after static destructors ran.
-Hosts& hosts() {
-    static auto* h = new Hosts;
-    return *h;
-}
-
-void noteHost(QWidget* view) {
-    auto* window = qobject_cast<KTWindow*>(view->window());
-    if (window && !hosts().windows.contains(window))
-        hosts().windows.append(window);
-}
-
-// On a later turn, once the view that went has left its window whole: a view made meanwhile keeps
-// the windows as they are until it goes too.
-void renewHostsWhenNoViewIsLeft() {
-    KTScheduler::runOnMain([] {
-        Hosts& h = hosts();
-        if (h.views > 0)
-            return;
-        const QList<QPointer<KTWindow>> windows = std::exchange(h.windows, {});
-        for (const QPointer<KTWindow>& window : windows)
-            if (window)
-                window->renewNativeWindow();
-    });
-}
-
 } // namespace
 
-KOWebView::KOWebView(QWidget* parent) : QWidget(parent) {
-    ++hosts().views;
-}
+KOWebView::KOWebView(QWidget* parent) : QWidget(parent) {}
 
-KOWebView::~KOWebView() {
-    noteHost(this);
-    if (--hosts().views == 0)
-        renewHostsWhenNoViewIsLeft();
-}
-
-bool KOWebView::event(QEvent* event) {
-    if (event->type() == QEvent::Show)
-        noteHost(this);
-    return QWidget::event(event);
-}
+KOWebView::~KOWebView() = default;
 
 KOWebView* KOWebView::create(QWidget* parent, const QString& storagePath, const QString& cachePath) {
     if (!loadModule())

@@ -5,8 +5,8 @@
 #include <QWidget>
 
 // A web view for the app's in-app pages. The web engine behind it is a module of its own that is
-// loaded with the first view, so a start of the app never pays for it. A window a view was shown in
-// gets a new native window once the last view has gone (KTWindow::renewNativeWindow()): the page
+// loaded with the first view, so a start of the app never pays for it. The engine draws in a native
+// pane of its own (KTNativePane): the window it is shown in keeps its native window, and the page
 // drawn through GL leaves no cost behind in the pages after it.
 class KOWebView : public QWidget {
     Q_OBJECT
@@ -29,9 +29,6 @@ public:
     virtual void runJavaScript(const QString& script) = 0;
     // Whether alerts raised by the page's scripts are answered at once without showing anything.
     virtual void setScriptAlertsSilenced(bool silenced) { Q_UNUSED(silenced); }
-
-protected:
-    bool event(QEvent* event) override;
 
 signals:
     // Loading progress of the current page, 0 to 100.

@@ -25,15 +25,21 @@
 //                                        how many of the edge's last 20 pixels are not the page's
 //                                        colour beside the page's start and at the view's foot
 //   MineWebPageOnXcb --after <address>
-//     pushes the page at the address over a page of a plain colour, pops it once it is on screen
-//     and its push has ended:
+//     pushes the page at the address over a page of a plain colour in the window the app makes
+//     key (it takes the keyboard), pops it once it is on screen and its push has ended:
 //       dark on screen, page shown       as --pushed
-//       renewed                          the window has a native window of its own again
-//       raster surface                   drawn as before the page (GL surface when it is not)
+//       page gone                        the page has gone
+//       window kept                      the window kept its native window throughout (its X id
+//                                        before, during and after the page; "window renewed" when
+//                                        it changed)
+//       raster surface                   drawn as before the page during and after it (GL surface
+//                                        when it was not)
 //       same place                       in the place and of the size it had
 //       root appeared 1 disappeared 0    what the page below saw from the pop on
 //       screen matches                   the screen shows what the window's widgets paint
 //       repaint shown                    and a change of the page below reaches the screen
+//       key reaches the window           a key typed on the X server's keyboard reaches a widget
+//                                        of the window
 // and exits 0, or 1 when a step does not come within 30 s.
 #include "binding/KODeviceSpecificationsController.h"
 #include "mine/KOInfoWebVC.h"
@@ -51,7 +57,9 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLibrary>
 #include <QOpenGLContext>
 #include <QPixmap>
 #include <QPointer>
@@ -290,22 +298,79 @@ int showDocument(KTWindow& window) {
     return QApplication::exec();
 }
 
+// Types one key on the X server's keyboard (XTest, as a person's key comes): the server hands it
+// to the window that has the keyboard focus. False when the display cannot be reached.
+bool typeKeyOnTheServer(unsigned long keysym) {
+    struct Display;
+    using Open = Display* (*)(const char*);
+    using Close = int (*)(Display*);
+    using Flush = int (*)(Display*);
+    using KeysymToKeycode = unsigned char (*)(Display*, unsigned long);
+    using FakeKey = int (*)(Display*, unsigned int, int, unsigned long);
+    QLibrary x11(QStringLiteral("X11"), 6);
+    QLibrary xtest(QStringLiteral("Xtst"), 6);
+    const auto open = reinterpret_cast<Open>(x11.resolve("XOpenDisplay"));
+    const auto close = reinterpret_cast<Close>(x11.resolve("XCloseDisplay"));
+    const auto flush = reinterpret_cast<Flush>(x11.resolve("XFlush"));
+    const auto keycode = reinterpret_cast<KeysymToKeycode>(x11.resolve("XKeysymToKeycode"));
+    const auto fake = reinterpret_cast<FakeKey>(xtest.resolve("XTestFakeKeyEvent"));
+    if (!open || !close || !flush || !keycode || !fake)
+        return false;
+    Display* display = open(nullptr);
+    if (!display)
+        return false;
+    const unsigned int code = keycode(display, keysym);
+    fake(display, code, 1, 0);
+    fake(display, code, 0, 0);
+    flush(display);
+    close(display);
+    return true;
+}
+
+// Notes the keys that reach a widget of the window.
+class KeyWatch : public QObject {
+public:
+    explicit KeyWatch(KTWindow& window) : m_window(window) { qApp->installEventFilter(this); }
+    ~KeyWatch() override { qApp->removeEventFilter(this); }
+    int reached = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_A)
+            if (auto* w = static_cast<QWidget*>(QWidget::staticMetaObject.cast(watched));
+                w && w->window() == &m_window)
+                ++reached;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    KTWindow& m_window;
+};
+
 // Pushes the page at address over a page of a plain colour; with close, pops it again once shown.
 int showAndClosePage(KTWindow& window, const QString& address, bool close) {
     auto* root = new PlainPage;
     auto* nav = new KONavigationController(root);
     window.setRootViewController(nav);
-    window.show();
+    // As the app shows its window: it takes the keyboard.
+    window.makeKeyAndVisible();
 
     QPointer<KOInfoWebVC> page;
-    WId withPage = 0;
+    QList<WId> ids;
+    bool raster = true;
+    const auto note = [&] {
+        ids.append(window.winId());
+        raster = raster && window.windowHandle()->surfaceType() == QSurface::RasterSurface;
+    };
     QRect place;
+    KeyWatch keys(window);
     // The window until the web page has come: the pages never paint it dark.
     DarkWatch dark(window, [&window] { return &window; });
     Steps steps;
     steps.add(QString(), [&] { return colourOnScreen(window, root->view(), kRootColour); });
     steps.add(QString(), [&] {
         place = window.geometry();
+        note();
         page = new KOInfoWebVC;
         page->setUrl(address);
         nav->pushViewController(page, true);
@@ -319,6 +384,7 @@ int showAndClosePage(KTWindow& window, const QString& address, bool close) {
             page->appearanceState() != KTViewController::Appeared)
             return false;
         dark.stop();
+        note();
         return true;
     });
     if (!close) {
@@ -326,21 +392,27 @@ int showAndClosePage(KTWindow& window, const QString& address, bool close) {
         return QApplication::exec();
     }
     steps.add(QString(), [&] {
-        withPage = window.winId();
         root->appeared = root->disappeared = 0;
         nav->popViewController(true);
         return true;
     });
-    steps.add(QStringLiteral("renewed"), [&] { return !page && window.winId() != withPage; });
-    // Drawn as before any web page: a raster surface, not the GL one the page asked for.
+    steps.add(QStringLiteral("page gone"), [&] { return !page; });
+    // Whatever the engine leaves to do after its page has gone is given its turns first.
+    QElapsedTimer gone;
+    steps.add(QString(), [&] {
+        if (!gone.isValid())
+            gone.start();
+        return gone.elapsed() > 500;
+    });
     steps.add(
         [&] {
-            const QWindow* native = window.windowHandle();
-            return native && native->surfaceType() == QSurface::RasterSurface
-                       ? QStringLiteral("raster surface")
-                       : QStringLiteral("GL surface");
+            note();
+            return ids.count(ids.first()) == ids.size() ? QStringLiteral("window kept")
+                                                        : QStringLiteral("window renewed");
         },
         [] { return true; });
+    steps.add([&] { return raster ? QStringLiteral("raster surface") : QStringLiteral("GL surface"); },
+              [] { return true; });
     steps.add(QStringLiteral("same place"), [&] { return window.isVisible() && window.geometry() == place; });
     steps.add(
         [&] {
@@ -357,6 +429,9 @@ int showAndClosePage(KTWindow& window, const QString& address, bool close) {
     steps.add(QStringLiteral("repaint shown"), [&] {
         return colourOnScreen(window, root->view(), kRootColourChanged) && screenMatchesWidgets(window);
     });
+    // The key "a", typed once.
+    steps.add(QString(), [&] { return typeKeyOnTheServer(0x61); });
+    steps.add(QStringLiteral("key reaches the window"), [&] { return keys.reached > 0; });
     steps.start();
     return QApplication::exec();
 }

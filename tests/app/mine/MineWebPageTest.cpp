@@ -393,16 +393,17 @@ TEST(MineWebPage, OnTheWindowSystemAProgramStartedAsTheAppShowsThePageQuietly) {
     expectRanQuietly(runPageProgram({colouredPage(dir)}), "gl-share-context valid|title Korvel terms|shown");
 }
 
-// Once a web page has been in the window, Qt composes the whole window through GL on every frame
-// until the window gets a new native window, which costs several times what painting the pages
-// does (bench_oven_tab_cpu_web measures it). After the page has closed the window has a new one, in
-// the same place, drawn on a raster surface as before the page, without the page below seeing
-// itself go and come back, and what the screen shows is what the pages paint, changes included.
-TEST(MineWebPage, AfterAWebPageClosedTheWindowIsRenewedAndThePagesStillPaintOnScreen) {
+// A web page draws through GL in a native window of its own inside the app's window: the app's
+// window keeps its native window (its X id before, during and after the page), is drawn on a raster
+// surface throughout, as before any page (composing it through GL costs several times what painting
+// the pages does: bench_oven_tab_cpu_web), stays in its place with the keyboard (a key typed after
+// the page closed reaches it), the page below does not see itself go and come back, and what the
+// screen shows is what the pages paint, changes included.
+TEST(MineWebPage, TheWindowKeepsItsNativeWindowPlaceAndKeyboardAcrossAWebPage) {
     QTemporaryDir dir;
     expectRanQuietly(runPageProgram({QStringLiteral("--after"), colouredPage(dir)}),
-                     "page shown|renewed|raster surface|same place|root appeared 1 disappeared 0|screen "
-                     "matches|repaint shown");
+                     "page shown|page gone|window kept|raster surface|same place|root appeared 1 disappeared "
+                     "0|screen matches|repaint shown|key reaches the window");
 }
 
 // The first web page pushed in a run gives the window a new native window that Qt draws through

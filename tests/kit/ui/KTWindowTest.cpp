@@ -62,36 +62,6 @@ TEST(Window, RootReplacementSendsLifecycleAndKeepsOverlaysOnTop) {
     EXPECT_EQ(window.childAt(10, 10), banner);
 }
 
-// A new native window is no page going away: the pages see nothing of it, the window stays
-// where it was, shown, with its overlays, and a window never shown is left as it is.
-TEST(Window, ANewNativeWindowIsMadeInPlaceWithoutThePagesSeeingIt) {
-    QStringList journal;
-    KTWindow window;
-    window.setRootViewController(new RecordingPage(QStringLiteral("A"), &journal));
-    auto* mask = new MaskOverlay;
-    window.addOverlay(mask);
-    window.renewNativeWindow();
-    EXPECT_FALSE(window.windowHandle() && window.windowHandle()->handle());
-    EXPECT_FALSE(window.isVisible());
-
-    window.move(40, 30);
-    window.show();
-    const QRect place = window.geometry();
-    const WId first = window.winId();
-    journal.clear();
-    window.renewNativeWindow();
-    EXPECT_TRUE(journal.isEmpty()) << journal.join(QLatin1Char(' ')).toStdString();
-    EXPECT_TRUE(window.isVisible());
-    EXPECT_NE(window.winId(), first);
-    EXPECT_EQ(window.geometry(), place);
-    EXPECT_TRUE(mask->isVisible());
-    EXPECT_EQ(window.overlays(), (QList<QWidget*>{mask}));
-
-    // A real close still is.
-    window.hide();
-    EXPECT_EQ(journal, QStringList({"A:viewWillDisappear", "A:viewDidDisappear"}));
-}
-
 // A replaced root is deleted on the next turn and keeps its view until then, even when the window
 // goes first: a controller still alive never finds its views gone.
 TEST(Window, AReplacedRootKeepsItsViewUntilItGoesEvenWhenTheWindowGoesFirst) {

@@ -1,0 +1,122 @@
+// A pane whose widgets live in a native window of their own inside the app's window: what lies
+// over it still shows, and the window's keys work from inside it.
+#include <gtest/gtest.h>
+
+#include "UiTestSupport.h"
+
+#include "KTButton.h"
+#include "KTNativePane.h"
+#include "KTNavigationController.h"
+#include "KTWindow.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QWindow>
+
+namespace {
+
+// Page "A" at the root, page "B" pushed over it holding a pane below a button, with a field in
+// the pane's content.
+class NativePane : public WindowFixture {
+protected:
+    void SetUp() override {
+        WindowFixture::SetUp();
+        a = page("A");
+        b = page("B");
+        nav = new KTNavigationController(a);
+        showRoot(nav);
+        nav->pushViewController(b, false);
+        settle();
+        button = new KTButton(b->view());
+        button->setGeometry(20, 100, 120, 40);
+        button->show();
+        pane = new KTNativePane(b->view());
+        pane->setGeometry(0, 160, b->view()->width(), 400);
+        field = new QLineEdit(pane->content());
+        field->setGeometry(10, 10, 200, 30);
+        pane->show();
+        settle();
+    }
+    // p, a point of the window, as a point of the pane.
+    QPoint inPane(const QPoint& p) const { return pane->mapFrom(window.get(), p); }
+    void key(QWidget* to, int k) {
+        QKeyEvent down(QEvent::KeyPress, k, Qt::NoModifier);
+        QApplication::sendEvent(to, &down);
+        QKeyEvent up(QEvent::KeyRelease, k, Qt::NoModifier);
+        QApplication::sendEvent(to, &up);
+        settle();
+        flushDeletes();
+    }
+
+    RecordingPage* a = nullptr;
+    RecordingPage* b = nullptr;
+    KTNavigationController* nav = nullptr;
+    KTButton* button = nullptr;
+    QPointer<KTNativePane> pane;
+    QLineEdit* field = nullptr;
+};
+
+// The pane's window lies above everything the app's window paints: a floating overlay over it is
+// cut out of it, and a dialog over the whole window hides it, until they go.
+TEST_F(NativePane, WhatLiesOverThePaneShowsThroughItsWindow) {
+    ASSERT_TRUE(pane->contentWindow());
+    const QRegion whole(pane->rect());
+    EXPECT_EQ(pane->shownRegion(), whole);
+    EXPECT_TRUE(pane->contentWindow()->isVisible());
+    EXPECT_TRUE(pane->contentWindow()->mask().isEmpty());
+
+    auto* ball = new QWidget;
+    window->addOverlay(ball, KTWindow::OverlayFloating);
+    ball->setGeometry(300, 300, 60, 60);
+    ball->show();
+    EXPECT_EQ(window->childAt(330, 330), ball);
+    EXPECT_FALSE(pane->shownRegion().contains(inPane(QPoint(330, 330))));
+    EXPECT_TRUE(pane->shownRegion().contains(inPane(QPoint(100, 330))));
+    EXPECT_EQ(pane->contentWindow()->mask(), pane->shownRegion());
+    EXPECT_TRUE(pane->contentWindow()->isVisible());
+
+    auto* dialog = new QWidget;
+    window->addOverlay(dialog);
+    dialog->show();
+    EXPECT_EQ(window->childAt(100, 330), dialog);
+    EXPECT_TRUE(pane->shownRegion().isEmpty());
+    EXPECT_FALSE(pane->contentWindow()->isVisible());
+
+    window->removeOverlay(dialog);
+    settle();
+    flushDeletes();
+    EXPECT_TRUE(pane->contentWindow()->isVisible());
+    EXPECT_FALSE(pane->shownRegion().contains(inPane(QPoint(330, 330))));
+    EXPECT_TRUE(pane->shownRegion().contains(inPane(QPoint(100, 330))));
+
+    window->removeOverlay(ball);
+    settle();
+    flushDeletes();
+    EXPECT_EQ(pane->shownRegion(), whole);
+    EXPECT_TRUE(pane->contentWindow()->mask().isEmpty());
+
+    // A page leaving hides its pane with it.
+    nav->popViewController(false);
+    settle();
+    EXPECT_TRUE(pane.isNull() || !pane->contentWindow() || !pane->contentWindow()->isVisible());
+}
+
+// The content's widgets belong to the app's window: Tab from the pane's field gives the keyboard
+// back to the window, and Escape there leaves the page as it does anywhere on it.
+TEST_F(NativePane, TheWindowsKeysWorkFromInsideThePane) {
+    EXPECT_EQ(KTNativePane::windowOf(field), window.get());
+    EXPECT_EQ(KTNativePane::paneOf(field), pane.data());
+
+    // The field has the keyboard in the pane's own window; Tab gives it back to the app's window.
+    pane->setFocus(Qt::TabFocusReason);
+    field->setFocus(Qt::OtherFocusReason);
+    key(field, Qt::Key_Tab);
+    EXPECT_EQ(QGuiApplication::focusWindow(), window->windowHandle());
+
+    key(field, Qt::Key_Escape);
+    EXPECT_EQ(nav->topViewController(), a);
+}
+
+} // namespace
