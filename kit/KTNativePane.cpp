@@ -18,6 +18,19 @@ QHash<const QWidget*, KTNativePane*>& panes() {
     return *all;
 }
 
+bool& embedsEverywhere() {
+    static bool on = false;
+    return on;
+}
+
+// Whether the window system takes a window of ours into another one. The offscreen and minimal
+// platforms do not: the content is a plain child there, drawn with the window.
+bool canEmbed() {
+    const QString platform = QGuiApplication::platformName();
+    return embedsEverywhere() || platform == QLatin1String("xcb") ||
+           platform.startsWith(QLatin1String("wayland"));
+}
+
 // The events after which something may lie over a pane that did not before, or no longer does.
 bool mayCover(QEvent::Type type) {
     return type == QEvent::Show || type == QEvent::Hide || type == QEvent::Move || type == QEvent::Resize ||
@@ -26,7 +39,8 @@ bool mayCover(QEvent::Type type) {
 } // namespace
 
 KTNativePane::KTNativePane(QWidget* parent)
-    : QWidget(parent), m_content(new QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)) {
+    : QWidget(parent),
+      m_content(canEmbed() ? new QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) : new QWidget(this)) {
     panes().insert(m_content, this);
     setFocusPolicy(Qt::StrongFocus);
     m_content->setObjectName(QStringLiteral("kt_nativePaneContent"));
@@ -67,8 +81,12 @@ QWindow* KTNativePane::contentWindow() const {
     return m_embedded;
 }
 
+void KTNativePane::setEmbedsEverywhereForTesting(bool on) {
+    embedsEverywhere() = on;
+}
+
 void KTNativePane::embed() {
-    if (m_container)
+    if (m_container || !m_content->isWindow())
         return;
     // The content gets its native window here, as a window of its own until the container takes
     // it into this one's: the widgets already in it (the web view) decide how it is drawn.
@@ -126,6 +144,8 @@ void KTNativePane::resizeEvent(QResizeEvent* event) {
         m_container->setGeometry(rect());
         // The content's widgets are not told of the size their window is given.
         m_content->resize(size());
+    } else if (!m_content->isWindow()) {
+        m_content->setGeometry(rect());
     }
     placeWindow();
 }

@@ -42,6 +42,11 @@ public:
     // The native window of the content, null before it has been made.
     QWindow* contentWindow() const;
 
+    // Where the window system takes no window into another (the offscreen platform of the tests
+    // and the gallery), the content is a plain child of the pane. Tests of the native window turn
+    // it on there; a pane made after the call follows it.
+    static void setEmbedsEverywhereForTesting(bool on);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

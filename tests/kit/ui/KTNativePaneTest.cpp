@@ -22,6 +22,9 @@ namespace {
 class NativePane : public WindowFixture {
 protected:
     void SetUp() override {
+        // The native window itself, also on the offscreen platform (which says it cannot place
+        // one window in another, and shows nothing either way).
+        KTNativePane::setEmbedsEverywhereForTesting(true);
         WindowFixture::SetUp();
         a = page("A");
         b = page("B");
@@ -38,6 +41,10 @@ protected:
         field->setGeometry(10, 10, 200, 30);
         pane->show();
         settle();
+    }
+    void TearDown() override {
+        WindowFixture::TearDown();
+        KTNativePane::setEmbedsEverywhereForTesting(false);
     }
     // p, a point of the window, as a point of the pane.
     QPoint inPane(const QPoint& p) const { return pane->mapFrom(window.get(), p); }
