@@ -44,6 +44,8 @@ KOFloatBallView::KOFloatBallView(QWidget* parent) : QWidget(parent) {
                       int(2 * r), int(2 * r));
     setGeometry(frame);
     setAttribute(Qt::WA_TranslucentBackground);
+    // Reached by Tab like every control that takes a press; Return or Space taps it.
+    setFocusPolicy(Qt::TabFocus);
 
     m_back = new KTImageView(this);
     m_effect = new KOFloatingBallEffectView(this);

@@ -414,7 +414,7 @@ TEST_F(FloatBallTest, ChoosingTheItemReturnsToTheOvenTab) {
 
 // By keyboard: while the list is open Tab reaches its item (and nothing under the frost), and
 // Return chooses it as a tap does.
-TEST_F(FloatBallTest, TheOpenListsItemIsReachedByTabAndChosenByReturn) {
+TEST_F(FloatBallTest, TheBallAndItsListsItemAreReachedByTabAndChosenByReturn) {
     auto* tabs = new KTTabBarController;
     QList<KTViewController*> navs;
     for (int i = 0; i < 4; ++i)
@@ -435,7 +435,13 @@ TEST_F(FloatBallTest, TheOpenListsItemIsReachedByTabAndChosenByReturn) {
     feed({{"cookingStatus", 3}}, {{"recipeMenu", 8}, {"upPipeTime", 600}});
     ASSERT_TRUE(e.isBallShown());
     const QRect ball = e.floatingBall()->geometry();
-    e.floatingBall()->handleTap();
+    // The ball itself is a stop of the Tab cycle, and Return taps it as a finger does.
+    const KTTestSupport::TabWalk page = KTTestSupport::walkTabCycle(window.get());
+    EXPECT_TRUE(page.faults.isEmpty()) << page.faults.join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(page.visited.contains(e.floatingBall()));
+    while (QApplication::focusWidget() != e.floatingBall())
+        KTTestSupport::pressKey(window.get(), Qt::Key_Tab);
+    KTTestSupport::pressKey(window.get(), Qt::Key_Return);
     clock->advance(300);
     KOFloatItemView* item = e.floatingList()->itemView();
     ASSERT_EQ(window->frontLayer(), e.floatingList());
