@@ -84,6 +84,16 @@ protected:
         entrance->setSelectedTabBarIndex(0);
         return *entrance;
     }
+    // Four tabs of plain pages as the window's root, the first one selected.
+    QList<KTViewController*> showPlainTabs(KTTabBarController* tabs) {
+        QList<KTViewController*> navs;
+        for (int i = 0; i < 4; ++i)
+            navs.append(new KTNavigationController(new KTViewController));
+        tabs->setViewControllers(navs);
+        window->setRootViewController(tabs);
+        tabs->setSelectedIndex(0);
+        return navs;
+    }
     void feed(const QJsonObject& device, const QJsonObject& control) {
         entrance->updateSmartOvenShadow(ovenShadow(device, control));
     }
@@ -382,12 +392,7 @@ TEST_F(FloatBallTest, TheRingsFollowTheCookingPhase) {
 
 TEST_F(FloatBallTest, ChoosingTheItemReturnsToTheOvenTab) {
     auto* tabs = new KTTabBarController;
-    QList<KTViewController*> navs;
-    for (int i = 0; i < 4; ++i)
-        navs.append(new KTNavigationController(new KTViewController));
-    tabs->setViewControllers(navs);
-    window->setRootViewController(tabs);
-    tabs->setSelectedIndex(0);
+    const QList<KTViewController*> navs = showPlainTabs(tabs);
     auto* recipesNav = qobject_cast<KTNavigationController*>(navs[0]);
     recipesNav->pushViewController(new KTViewController, false);
     clock->advance(1000);
@@ -416,12 +421,7 @@ TEST_F(FloatBallTest, ChoosingTheItemReturnsToTheOvenTab) {
 // Return chooses it as a tap does.
 TEST_F(FloatBallTest, TheBallAndItsListsItemAreReachedByTabAndChosenByReturn) {
     auto* tabs = new KTTabBarController;
-    QList<KTViewController*> navs;
-    for (int i = 0; i < 4; ++i)
-        navs.append(new KTNavigationController(new KTViewController));
-    tabs->setViewControllers(navs);
-    window->setRootViewController(tabs);
-    tabs->setSelectedIndex(0);
+    const QList<KTViewController*> navs = showPlainTabs(tabs);
     auto* under = new QPushButton(QStringLiteral("under"), navs[0]->view());
     under->setGeometry(20, 300, 200, 44);
     under->setFocusPolicy(Qt::StrongFocus);
