@@ -8,6 +8,7 @@
 #include "messages/KOMessageListsController.h"
 #include "messages/KOMessageListsViewModel.h"
 #include "session/KOLanguageViewModel.h"
+#include "session/KOUserInfo.h"
 #include "shell/KOPushClient.h"
 
 #include <QDBusConnection>
@@ -128,8 +129,10 @@ protected:
                                   {"upPipeTemp", 180},
                                   {"upPipeTime", seconds},
                                   {"preheatEnable", preheat ? 1 : 0}};
+        // In the name of the signed-in account: the oven takes changes only from accounts bound to it.
         const QJsonObject doc{
             {"state", QJsonObject{{"desired", QJsonObject{{"control", control}, {"action", 4}}}}},
+            {"uid", KOUserInfo::userInfo()->member_id()},
             {"version", 1}};
         person->publish(QStringLiteral("$krv/iot/%1/shadow/pub/desired").arg(QLatin1String(kOvenTabDid)),
                         QJsonDocument(doc).toJson(QJsonDocument::Compact));
