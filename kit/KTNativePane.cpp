@@ -18,17 +18,11 @@ QHash<const QWidget*, KTNativePane*>& panes() {
     return *all;
 }
 
-bool& embedsEverywhere() {
-    static bool on = false;
-    return on;
-}
-
 // Whether the window system takes a window of ours into another one. The offscreen and minimal
 // platforms do not: the content is a plain child there, drawn with the window.
-bool canEmbed() {
+bool windowSystemEmbeds() {
     const QString platform = QGuiApplication::platformName();
-    return embedsEverywhere() || platform == QLatin1String("xcb") ||
-           platform.startsWith(QLatin1String("wayland"));
+    return platform == QLatin1String("xcb") || platform.startsWith(QLatin1String("wayland"));
 }
 
 // The events after which something may lie over a pane that did not before, or no longer does.
@@ -38,9 +32,10 @@ bool mayCover(QEvent::Type type) {
 }
 } // namespace
 
-KTNativePane::KTNativePane(QWidget* parent)
-    : QWidget(parent),
-      m_content(canEmbed() ? new QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) : new QWidget(this)) {
+KTNativePane::KTNativePane(QWidget* parent, Embedding embedding)
+    : QWidget(parent), m_content(embedding == Embedding::Always || windowSystemEmbeds()
+                                     ? new QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
+                                     : new QWidget(this)) {
     panes().insert(m_content, this);
     setFocusPolicy(Qt::StrongFocus);
     m_content->setObjectName(QStringLiteral("kt_nativePaneContent"));
@@ -79,10 +74,6 @@ QRegion KTNativePane::shownRegion() const {
 
 QWindow* KTNativePane::contentWindow() const {
     return m_embedded;
-}
-
-void KTNativePane::setEmbedsEverywhereForTesting(bool on) {
-    embedsEverywhere() = on;
 }
 
 void KTNativePane::embed() {

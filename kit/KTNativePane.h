@@ -25,7 +25,12 @@ class QWindow;
 class KTNativePane : public QWidget {
     Q_OBJECT
 public:
-    explicit KTNativePane(QWidget* parent = nullptr);
+    // Where the window system takes no window into another (the offscreen platform of the tests
+    // and the gallery), the content is a plain child of the pane, unless it is asked to be a
+    // window of its own always.
+    enum class Embedding { WhereTheWindowSystemCan, Always };
+    explicit KTNativePane(QWidget* parent = nullptr,
+                          Embedding embedding = Embedding::WhereTheWindowSystemCan);
     ~KTNativePane() override;
 
     // The widget to put the pane's widgets in: a window of its own, shown only inside the pane.
@@ -41,11 +46,6 @@ public:
     QRegion shownRegion() const;
     // The native window of the content, null before it has been made.
     QWindow* contentWindow() const;
-
-    // Where the window system takes no window into another (the offscreen platform of the tests
-    // and the gallery), the content is a plain child of the pane. Tests of the native window turn
-    // it on there; a pane made after the call follows it.
-    static void setEmbedsEverywhereForTesting(bool on);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -22,9 +22,6 @@ namespace {
 class NativePane : public WindowFixture {
 protected:
     void SetUp() override {
-        // The native window itself, also on the offscreen platform (which says it cannot place
-        // one window in another, and shows nothing either way).
-        KTNativePane::setEmbedsEverywhereForTesting(true);
         WindowFixture::SetUp();
         a = page("A");
         b = page("B");
@@ -35,16 +32,14 @@ protected:
         button = new KTButton(b->view());
         button->setGeometry(20, 100, 120, 40);
         button->show();
-        pane = new KTNativePane(b->view());
+        // The native window itself, also on the offscreen platform (which says it cannot place
+        // one window in another, and shows nothing either way).
+        pane = new KTNativePane(b->view(), KTNativePane::Embedding::Always);
         pane->setGeometry(0, 160, b->view()->width(), 400);
         field = new QLineEdit(pane->content());
         field->setGeometry(10, 10, 200, 30);
         pane->show();
         settle();
-    }
-    void TearDown() override {
-        WindowFixture::TearDown();
-        KTNativePane::setEmbedsEverywhereForTesting(false);
     }
     // p, a point of the window, as a point of the pane.
     QPoint inPane(const QPoint& p) const { return pane->mapFrom(window.get(), p); }
