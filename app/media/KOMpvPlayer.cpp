@@ -389,12 +389,16 @@ void KOMpvPlayer::applyOptions() {
         // A live stream comes at its own pace, so every second of probing is a second of waiting
         // for the first picture (the library's default reads five). A camera's stream starts at a
         // key frame whose parameter sets tell the decoder all it needs: a few frames are enough,
-        // none is held back to look ahead, and the first decoded frame is shown without waiting
-        // for the one after it.
+        // and the first decoded frame is shown without waiting for the one after it. The frames
+        // read while probing are kept for the decoder (the demuxer's "nobuffer" would drop them,
+        // and with them the key frame the stream opened at: the picture would then wait for the
+        // next one). One decoding thread: with several, the decoder holds a frame back for each
+        // before the first comes out (half a second at a camera's rate), and a camera's picture
+        // decodes well within its rate on one.
         set("demuxer-lavf-probesize", QString::number(kMpvPlayerLiveProbeBytes));
         set("demuxer-lavf-analyzeduration", QString::number(kMpvPlayerLiveProbeSeconds));
-        set("demuxer-lavf-o", QStringLiteral("fflags=+nobuffer"));
         set("video-latency-hacks", QStringLiteral("yes"));
+        set("vd-lavc-threads", QStringLiteral("1"));
         // Played at its live edge, the stream has nothing buffered between two frames: pausing to
         // buffer whenever the next one is not there yet would stop the picture right after its
         // first frame. A live picture shows each frame as it comes.
