@@ -36,6 +36,11 @@ KOLiveStreamPlayer* KOLiveStreamPlayer::create(KOLivePlayerKind kind, const QUrl
     return new KOMpvPlayer(kind, url, options);
 }
 
+void KOLiveStreamPlayer::prepare() {
+    if (!liveStreamPlayerFactory())
+        KOMpvPlayer::loadLibraryInBackground();
+}
+
 void KOLiveStreamPlayer::setFactory(Factory factory) {
     liveStreamPlayerFactory() = std::move(factory);
 }

@@ -72,6 +72,10 @@ public:
                                       const KOLiveStreamOptions& options);
     // Replaces the real player for the whole process (tests); an empty factory restores it.
     static void setFactory(Factory factory);
+    // Readies the real player's library in the background, so that the first picture does not
+    // wait for it to load (half a second): called when a page that may open a stream shows.
+    // Nothing is loaded while a factory stands in for the real player.
+    static void prepare();
 
     KOLiveStreamPlayer(KOLivePlayerKind kind, const QUrl& url, const KOLiveStreamOptions& options,
                        QObject* parent = nullptr);

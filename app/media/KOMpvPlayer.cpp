@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QLibrary>
 #include <QMetaObject>
+#include <QThreadPool>
 #include <QWidget>
 
 #include <mpv/client.h>
@@ -270,6 +271,15 @@ KOMpvPlayer::KOMpvPlayer(KOLivePlayerKind kind, const QUrl& url, const KOLiveStr
 KOMpvPlayer::~KOMpvPlayer() {
     destroyCore();
     delete m_view.data();
+}
+
+void KOMpvPlayer::loadLibraryInBackground() {
+    static std::atomic<bool> started{false};
+    if (started.exchange(true))
+        return;
+    // The library and the media stack it brings take half a second to load; the pool's threads
+    // end before the application object goes.
+    QThreadPool::globalInstance()->start([] { (void)mpvApi(); });
 }
 
 int KOMpvPlayer::liveCoreCount() {

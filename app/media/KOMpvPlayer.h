@@ -38,6 +38,10 @@ public:
     static bool fileHasPicture(const QString& path, int timeoutMs = FilePictureTimeoutMs);
     static constexpr int FilePictureTimeoutMs = 5000;
 
+    // Loads libmpv on a thread of the pool (once per process); a core made meanwhile waits for
+    // the load to end, as it would have loaded the library itself.
+    static void loadLibraryInBackground();
+
     // Player cores alive in the process (each holds a decoder and a connection).
     static int liveCoreCount();
     // How often a broken live stream is reopened before the player gives up, and the pause

@@ -380,6 +380,8 @@ void KOControlViewController::viewDidAppear(bool animated) {
     m_keepsScreenAwake = true;
     KTIdleTimer::hold(this);
     navigationItem()->setTitle(QString());
+    // The camera is one tap away from here: its player is made ready before it is asked for.
+    KOLiveStreamPlayer::prepare();
     if (!isPageWorking() ||
         controlPageNumber(m_controlViewModel->remoteControlValue) == RemoteControlStateDisabled)
         return;

@@ -47,53 +47,101 @@ class CameraBenchPaintWatch : public QObject {
 public:
     bool framed = false;
     bool painted = false;
+    QElapsedTimer* clock = nullptr;
+    double paintedMs = -1;
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint && framed)
+        if (event->type() == QEvent::Paint && framed && !painted) {
             painted = true;
+            paintedMs = clock->nsecsElapsed() / 1e6;
+        }
         return false;
     }
 };
 
+// Where a page round's time went: milliseconds from the address handed to the page to each step.
+struct CameraBenchSteps {
+    double opened = -1;  // the stream's header read (the player's "ready")
+    double decoded = -1; // the first frame decoded (the player's "playing")
+    double handed = -1;  // the first frame handed to the view
+};
+
 // Milliseconds from the address handed to the page to its first frame painted; -1 when none came.
-double cameraBenchPageRound(const QString& url) {
+double cameraBenchPageRound(const QString& url, CameraBenchSteps* steps) {
     KOVideoView view;
     view.resize(375, 600);
     view.show();
     QCoreApplication::processEvents();
     CameraBenchPaintWatch watch;
     QElapsedTimer elapsed;
+    watch.clock = &elapsed;
     elapsed.start();
     view.setVideoPullUrl(url);
     KOVeskPlayerController* page = view.playerVc();
-    auto* stream = page && page->player() ? qobject_cast<KOLiveStreamView*>(page->player()->view()) : nullptr;
+    KOLiveStreamPlayer* player = page ? page->player() : nullptr;
+    auto* stream = player ? qobject_cast<KOLiveStreamView*>(player->view()) : nullptr;
     if (!stream)
         return -1;
     stream->installEventFilter(&watch);
-    QObject::connect(stream, &KOLiveStreamView::frameShown, &watch, [&watch] { watch.framed = true; });
+    QObject::connect(stream, &KOLiveStreamView::frameShown, &watch, [&] {
+        if (!watch.framed)
+            steps->handed = elapsed.nsecsElapsed() / 1e6;
+        watch.framed = true;
+    });
+    auto stepAt = [&elapsed](KOLivePlayerStatus status) {
+        return [&elapsed, status](double* at, KOLivePlayerStatus now) {
+            if (now == status && *at < 0)
+                *at = elapsed.nsecsElapsed() / 1e6;
+        };
+    };
+    // The player may already be past its first steps by now (a status it set while opening).
+    QObject::connect(player, &KOLiveStreamPlayer::statusChanged, &watch, [&, steps](KOLivePlayerStatus now) {
+        stepAt(KOLivePlayerStatusReady)(&steps->opened, now);
+        stepAt(KOLivePlayerStatusPlaying)(&steps->decoded, now);
+    });
     while (!watch.painted && elapsed.elapsed() < kCameraBenchDeadlineMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-    const double ms = watch.painted ? elapsed.nsecsElapsed() / 1e6 : -1;
     view.closeVideo();
-    return ms;
+    return watch.paintedMs;
 }
 
-// Milliseconds from a bare ffmpeg's start to its exit after decoding one frame; -1 when it failed.
-double cameraBenchBareRound(const QString& url) {
+// Milliseconds from a bare ffmpeg's start to the first bytes of the picture it writes out, with
+// the arguments before its output; -1 when it failed.
+double cameraBenchFfmpegRound(const QStringList& input) {
     QProcess ffmpeg;
     QElapsedTimer elapsed;
     elapsed.start();
-    ffmpeg.start(QStringLiteral("ffmpeg"),
-                 {QStringLiteral("-nostdin"), QStringLiteral("-loglevel"), QStringLiteral("error"),
-                  QStringLiteral("-probesize"), QStringLiteral("32"), QStringLiteral("-analyzeduration"),
-                  QStringLiteral("0"), QStringLiteral("-i"), url, QStringLiteral("-frames:v"),
-                  QStringLiteral("1"), QStringLiteral("-f"), QStringLiteral("null"), QStringLiteral("-")});
-    if (!ffmpeg.waitForFinished(kCameraBenchDeadlineMs) || ffmpeg.exitCode() != 0) {
+    ffmpeg.start(
+        QStringLiteral("ffmpeg"),
+        QStringList{QStringLiteral("-nostdin"), QStringLiteral("-loglevel"), QStringLiteral("error")} +
+            input +
+            QStringList{QStringLiteral("-frames:v"), QStringLiteral("1"), QStringLiteral("-f"),
+                        QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"), QStringLiteral("rgb0"),
+                        QStringLiteral("-")});
+    double ms = -1;
+    if (ffmpeg.waitForReadyRead(kCameraBenchDeadlineMs))
+        ms = elapsed.nsecsElapsed() / 1e6;
+    if (!ffmpeg.waitForFinished(kCameraBenchDeadlineMs) || ffmpeg.exitCode() != 0 || ms < 0) {
         std::fprintf(stderr, "ffmpeg: %s\n", ffmpeg.readAllStandardError().constData());
         ffmpeg.kill();
         ffmpeg.waitForFinished();
         return -1;
     }
-    return elapsed.nsecsElapsed() / 1e6;
+    return ms;
+}
+
+// A bare ffmpeg's first frame of the stream, probing as little as it can and decoding on one
+// thread as the page does (on several, the decoder holds a frame back for each before the first
+// comes out: that measures the thread count, not the stream).
+double cameraBenchBareRound(const QString& url) {
+    return cameraBenchFfmpegRound(
+        {QStringLiteral("-probesize"), QStringLiteral("32"), QStringLiteral("-analyzeduration"),
+         QStringLiteral("0"), QStringLiteral("-threads"), QStringLiteral("1"), QStringLiteral("-i"), url});
+}
+
+// The same ffmpeg's start alone: its first frame of a generated picture.
+double cameraBenchBareStartRound() {
+    return cameraBenchFfmpegRound({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                   QStringLiteral("color=size=16x16")});
 }
 
 double cameraBenchMedian(std::vector<double> values) {
@@ -143,11 +191,14 @@ int main(int argc, char** argv) {
         return 1;
     }
     const QString address = QString::fromUtf8(url);
+    // The oven tab readies the player as it appears, before anyone can tap its camera title.
+    KOLiveStreamPlayer::prepare();
     // Running, as the testbed's camera is by the time a person opens its page.
     cameraBenchBareRound(address);
 
     std::vector<double> page;
     std::vector<double> bare;
+    std::vector<double> bareStart;
     double cold = -1;
     bool failed = false;
     for (int i = 0; i < rounds && !failed; ++i) {
@@ -155,10 +206,14 @@ int main(int argc, char** argv) {
         // different points of the stream's second.
         QThread::msleep(100 + (i * 370) % 1000);
         const double b = cameraBenchBareRound(address);
+        bareStart.push_back(cameraBenchBareStartRound());
         QThread::msleep(100 + (i * 530) % 1000);
-        const double p = cameraBenchPageRound(address);
+        CameraBenchSteps steps;
+        const double p = cameraBenchPageRound(address, &steps);
         failed = b < 0 || p < 0;
-        std::printf("round %2d  page %7.1f ms  bare ffmpeg %7.1f ms\n", i + 1, p, b);
+        std::printf(
+            "round %2d  page %7.1f ms (opened %6.1f, decoded %6.1f, handed %6.1f)  bare ffmpeg %7.1f ms\n",
+            i + 1, p, steps.opened, steps.decoded, steps.handed, b);
         if (i == 0) {
             cold = p;
         } else {
@@ -174,9 +229,15 @@ int main(int argc, char** argv) {
     const double pageMedian = cameraBenchMedian(page);
     const double bareMedian = cameraBenchMedian(bare);
     const double ratio = pageMedian / bareMedian;
+    const double startMedian = cameraBenchMedian(bareStart);
     std::printf("first open (loads the player) %.1f ms\n", cold);
     std::printf("page median %.1f ms  bare ffmpeg median %.1f ms  ratio %.2f\n", pageMedian, bareMedian,
                 ratio);
+    // The page's process is running when the person opens it; ffmpeg's is not. Its start alone, for
+    // a reading of the bare figure without it (the target holds against the whole bare figure).
+    std::printf("ffmpeg's own start (a generated frame) median %.1f ms; page median to bare median less "
+                "that start: %.2f\n",
+                startMedian, pageMedian / (bareMedian - startMedian));
     const bool ok = pageMedian <= kCameraBenchTargetMs && cold <= kCameraBenchTargetMs &&
                     ratio <= kCameraBenchTargetRatio;
     std::printf("target: within %.0f ms and %.1f x the bare figure: %s\n", kCameraBenchTargetMs,
