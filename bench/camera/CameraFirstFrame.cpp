@@ -1,10 +1,14 @@
 // The camera's first picture: the oven tab's camera page (the real player, offscreen) opened on
 // the testbed's camera stream, from the moment it is handed the address to its first frame
-// painted, beside a bare ffmpeg asked for the first frame of the same stream (its own process
-// start included, probing as little as it can). The stream is the testbed's own: its relay and
-// its test picture started with testbed/camera/camera.sh and running before the first round, as
-// they are on the testbed. The rounds alternate, so the machine's load weighs on both alike; the
-// first page round also loads the player library.
+// painted, beside a bare ffmpeg asked for the first frame of the same stream, straight from the
+// relay as the page's (its own process start included, probing as little as it can, decoding on
+// one thread as the page does, timed to the first bytes of its picture). The stream is the
+// testbed's own: its relay and its test picture started with testbed/camera/camera.sh and running
+// before the first round, as they are on the testbed. The rounds alternate, so the machine's load
+// weighs on both alike. The player's library is readied in the background first, as the oven tab
+// does when it appears; the first page round makes the process's first player. Each page round
+// prints where its time went: the stream opened (connection, the wait for a key frame, probing),
+// the first frame decoded, handed to the view, painted.
 //   bench_camera_first_frame [rounds]      (10 unless given)
 #include "media/KOLiveStreamView.h"
 #include "oven/KOVeskPlayerController.h"
