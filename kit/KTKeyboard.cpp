@@ -2,6 +2,7 @@
 
 #include "KTBackKeys.h"
 #include "KTBoxView.h"
+#include "KTFocusParts.h"
 #include "KTNativePane.h"
 #include "KTScrollView.h"
 #include "KTViewController.h"
@@ -112,6 +113,12 @@ bool isScrollable(const QAbstractScrollArea* area) {
     return !scroller || scroller->isScrollEnabled();
 }
 
+// Whether area holds more than it shows, and the person can scroll it to the rest.
+bool canScroll(const QAbstractScrollArea* area) {
+    return isScrollable(area) &&
+           (area->verticalScrollBar()->maximum() > 0 || area->horizontalScrollBar()->maximum() > 0);
+}
+
 // Reading order of siblings: rows from the top, and left to right within a row.
 void sortInReadingOrder(QList<QWidget*>& widgets) {
     std::stable_sort(widgets.begin(), widgets.end(), [](const QWidget* a, const QWidget* b) {
@@ -212,9 +219,16 @@ QList<QWidget*> KTKeyboard::focusChain() const {
         sortInReadingOrder(kids);
         for (QWidget* w : std::as_const(kids)) {
             const bool area = qobject_cast<QAbstractScrollArea*>(w) && !isTextInput(w);
-            if (!area && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && isReachable(w))
+            const bool stop = (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && isReachable(w);
+            if (!area && stop)
                 chain.append(w);
+            const qsizetype before = chain.size();
             collect(w);
+            // A list is walked through its rows; one that holds no stop at all (a page of text and
+            // curves, the guide's panels) is a stop itself when the person can scroll it, so
+            // that its keys (the arrows, Page Up and Down) reach it.
+            if (area && stop && chain.size() == before && canScroll(static_cast<QAbstractScrollArea*>(w)))
+                chain.append(w);
         }
     };
     collect(root);
@@ -222,6 +236,17 @@ QList<QWidget*> KTKeyboard::focusChain() const {
 }
 
 bool KTKeyboard::moveFocus(bool forward) {
+    // A control of several parts (the links of a sentence) hands the key on to its next part
+    // before the focus leaves it.
+    if (QWidget* from = focused(); from && isReachable(from))
+        if (KTFocusParts* parts = KTFocusParts::of(from)) {
+            const int next = std::max(0, parts->focusPart()) + (forward ? 1 : -1);
+            if (next >= 0 && next < parts->focusPartCount()) {
+                parts->setFocusPart(next);
+                placeRing();
+                return true;
+            }
+        }
     QList<QWidget*> found = focusChain();
     if (found.isEmpty()) {
         // Nowhere to go: the key still shows where the focus is.
@@ -296,6 +321,8 @@ bool KTKeyboard::moveFocus(bool forward) {
         // A field keeps its text as it was: a Tab's focus would select it all unseen, and the
         // next key would replace it.
         const QPointer<QWidget> guard(target);
+        if (KTFocusParts* parts = KTFocusParts::of(target))
+            parts->setFocusPart(forward ? 0 : parts->focusPartCount() - 1);
         target->setFocus(isTextInput(target) ? Qt::OtherFocusReason
                                              : (forward ? Qt::TabFocusReason : Qt::BacktabFocusReason));
         if (guard && isReachable(guard)) {
@@ -308,6 +335,10 @@ bool KTKeyboard::moveFocus(bool forward) {
 }
 
 void KTKeyboard::press(QWidget* w) {
+    if (KTFocusParts* parts = KTFocusParts::of(w)) {
+        parts->activateFocusPart(std::max(0, parts->focusPart()));
+        return;
+    }
     if (auto* button = qobject_cast<QAbstractButton*>(w)) {
         if (button->isEnabled())
             button->click();
@@ -339,7 +370,7 @@ QAbstractButton* KTKeyboard::onlyButtonOfPage() const {
     QWidget* view = page->view();
     QList<QWidget*> own;
     for (QWidget* w : focusChain())
-        if (view->isAncestorOf(w))
+        if (view->isAncestorOf(w) && !qobject_cast<QAbstractScrollArea*>(w))
             own.append(w);
     return own.size() == 1 ? qobject_cast<QAbstractButton*>(own.first()) : nullptr;
 }
@@ -440,6 +471,10 @@ bool KTKeyboard::handleKey(QWidget* receiver, QKeyEvent* key) {
     }
     if (!(target->focusPolicy() & Qt::TabFocus) || !target->isVisible())
         return false;
+    // A list or a document in focus takes Space as a page down, as a browser does, and Return
+    // for its own; no finger's tap in its middle.
+    if (qobject_cast<QAbstractScrollArea*>(target) || qobject_cast<KTNativePane*>(target))
+        return false;
     if (!key->isAutoRepeat())
         press(target);
     return true;
@@ -514,7 +549,14 @@ void KTKeyboard::placeRing() {
     }
     // Along the edge of what shows of the control, inside it: a ring around it would be cut by
     // the window's edge or stand out of the card, list or dialog that holds it.
-    const QRect r = visibleRect(focus);
+    QRect r = visibleRect(focus);
+    // Around the one part the keyboard is on, a little outside its letters.
+    if (KTFocusParts* parts = KTFocusParts::of(focus)) {
+        const QRect part = parts->focusPartRect(std::max(0, parts->focusPart()));
+        const int band = FocusRing::kBand;
+        r &= QRect(focus->mapTo(m_window.data(), part.topLeft()), part.size())
+                 .adjusted(-band, -band, band, band);
+    }
     // Rounded as the control is, and as a rounded box it fills a corner of (a dialog's bottom
     // buttons), so that no part of it stands out of the box's curve.
     double radius = std::max(FocusRing::kRadius, cornerRadiusOf(focus));

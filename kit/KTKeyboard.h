@@ -19,6 +19,8 @@ class QKeyEvent;
 //   control scrolled out of its list is brought into view as it takes the focus.
 // - Keys meant for a widget that is no longer in front (under a dialog, under a pushed page,
 //   hidden) go nowhere; Tab then starts in front.
+// - A control of several parts (KTFocusParts: the links of a sentence) is a stop per part: Tab
+//   walks its parts in reading order, the ring goes around the part, Return and Space tap it.
 // - Return and Space press the control with the focus (a button clicks; a row, cell or card gets
 //   the tap a finger gives it at its centre); Return over a dialog with the focus elsewhere
 //   presses its default button (KTBackKeys::defaultControl()). Held keys press once.

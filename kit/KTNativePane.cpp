@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QHash>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QWindow>
 
@@ -154,6 +155,30 @@ void KTNativePane::focusInEvent(QFocusEvent* event) {
     activateContent();
 }
 
+void KTNativePane::keyPressEvent(QKeyEvent* event) {
+    passKey(event);
+}
+
+void KTNativePane::keyReleaseEvent(QKeyEvent* event) {
+    passKey(event);
+}
+
+void KTNativePane::passKey(QKeyEvent* event) {
+    QWidget* to = m_content->focusWidget();
+    for (QWidget* w = m_content->nextInFocusChain(); !to && w && w != m_content; w = w->nextInFocusChain())
+        if ((w->focusPolicy() & Qt::ClickFocus) && w->isVisible())
+            to = w;
+    if (!to) {
+        event->ignore();
+        return;
+    }
+    QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->nativeScanCode(),
+                   event->nativeVirtualKey(), event->nativeModifiers(), event->text(), event->isAutoRepeat(),
+                   event->count());
+    QApplication::sendEvent(to, &copy);
+    event->setAccepted(copy.isAccepted());
+}
+
 void KTNativePane::activateContent() {
     if (!m_embedded || !m_container || !m_container->isVisible() || m_shown.isEmpty())
         return;
@@ -201,6 +226,15 @@ bool KTNativePane::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     placeWindow();
+    if (type == QEvent::Resize && !widget->mask().isEmpty()) {
+        // A widget shaped by a mask (the focus ring) takes its new mask as it handles its resize,
+        // after this look: looked at again once it has.
+        const QPointer<KTNativePane> self(this);
+        KTScheduler::runOnMain([self] {
+            if (self)
+                self->placeWindow();
+        });
+    }
     return false;
 }
 

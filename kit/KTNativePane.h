@@ -19,9 +19,10 @@ class QWindow;
 // above it are cut out of its window; while they cover it whole (a dialog's dimmed backdrop), the
 // window is hidden and the pane paints the last picture of its content in its place, under them.
 //
-// Keys: the pane is one stop of its page's Tab order and hands the keyboard to its content, and a
-// press in the content gives it the keyboard. windowOf() names the app's window for the content's
-// widgets, so that the window's keys (back keys, Tab) work there too.
+// Keys: the pane is one stop of its page's Tab order and hands the keyboard to its content (the
+// keys the pane itself receives go on there), and a press in the content gives it the keyboard. windowOf()
+// names the app's window for the content's widgets, so that the window's keys (back keys, Tab) work there
+// too.
 class KTNativePane : public QWidget {
     Q_OBJECT
 public:
@@ -51,6 +52,10 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    // While the pane holds the window's keyboard (its content's window not active, or not yet),
+    // its keys go on to the content: a web page scrolls by them as in a browser.
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -63,6 +68,7 @@ private:
     void activateContent();
     // Gives the app's window back the keyboard when the content holds it.
     void returnKeyboard();
+    void passKey(QKeyEvent* event);
 
     QWidget* m_content = nullptr;
     QPointer<QWidget> m_container;

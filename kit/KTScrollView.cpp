@@ -291,11 +291,33 @@ void KTScrollView::wheelEvent(QWheelEvent* event) {
 }
 
 void KTScrollView::keyPressEvent(QKeyEvent* event) {
-    if (!m_paging || !m_scrollEnabled) {
+    if (!m_scrollEnabled) {
         QScrollArea::keyPressEvent(event);
         return;
     }
-    switch (event->key()) {
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
+    const bool plain = !(event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier));
+    // Space and Shift+Space page, Home and End go to the ends, as in a browser.
+    const int key = !plain                          ? 0
+                    : event->key() == Qt::Key_Space ? (shift ? int(Qt::Key_PageUp) : int(Qt::Key_PageDown))
+                                                    : event->key();
+    const bool across = horizontalScrollBar()->maximum() > 0 && verticalScrollBar()->maximum() == 0;
+    QScrollBar* bar = across ? horizontalScrollBar() : verticalScrollBar();
+    if (!m_paging) {
+        if (key == Qt::Key_Home || key == Qt::Key_End) {
+            scroller()->stop();
+            bar->setValue(key == Qt::Key_Home ? bar->minimum() : bar->maximum());
+            event->accept();
+        } else if (key == Qt::Key_PageDown || key == Qt::Key_PageUp) {
+            bar->triggerAction(key == Qt::Key_PageDown ? QAbstractSlider::SliderPageStepAdd
+                                                       : QAbstractSlider::SliderPageStepSub);
+            event->accept();
+        } else {
+            QScrollArea::keyPressEvent(event);
+        }
+        return;
+    }
+    switch (key) {
     case Qt::Key_Left:
     case Qt::Key_Up:
     case Qt::Key_PageUp:
@@ -308,6 +330,15 @@ void KTScrollView::keyPressEvent(QKeyEvent* event) {
         turnPages(1);
         event->accept();
         return;
+    case Qt::Key_Home:
+    case Qt::Key_End: {
+        const int pageSize = across ? viewport()->width() : viewport()->height();
+        const int at = pageSize > 0 ? (bar->value() + pageSize / 2) / pageSize : 0;
+        const int last = pageSize > 0 ? (bar->maximum() + pageSize / 2) / pageSize : 0;
+        turnPages(key == Qt::Key_Home ? -at : last - at);
+        event->accept();
+        return;
+    }
     default:
         QScrollArea::keyPressEvent(event);
     }

@@ -10,6 +10,7 @@
 #include <KTLocalization.h>
 #include <KTTextLimit.h>
 
+#include <QAbstractButton>
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QLabel>
@@ -97,6 +98,15 @@ KOLoadingButton* actionButton(const QString& title, QWidget* parent) {
     button->setCornerRadius(12);
     button->setCursor(Qt::PointingHandCursor);
     return button;
+}
+
+void returnPresses(QLineEdit* field, QAbstractButton* button) {
+    QObject::connect(field, &QLineEdit::returnPressed, button, [button] {
+        // A button busy with its request takes no press, and no Return either.
+        if (button->isEnabled() && button->isVisible() &&
+            !button->testAttribute(Qt::WA_TransparentForMouseEvents))
+            button->click();
+    });
 }
 
 void restoreButton(KOLoadingButton* button, const QString& title) {

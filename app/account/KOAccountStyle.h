@@ -5,6 +5,7 @@
 #include <QString>
 #include <functional>
 
+class QAbstractButton;
 class QLabel;
 class QLineEdit;
 class KOMarginTextField;
@@ -39,6 +40,9 @@ QLabel* subTitleLabel(const QString& text, QWidget* parent);
 KOMarginTextField* textField(const QString& placeholder, bool phone, QWidget* parent);
 // Makes field take digits only (a phone number), or anything again.
 void setDigitsOnly(QLineEdit* field, bool digitsOnly);
+// Return in field does what button does while it is enabled (and nothing while it is not): the
+// keyboard's way to the form's main action.
+void returnPresses(QLineEdit* field, QAbstractButton* button);
 // The wide action button: white PingFang SC Medium 16 on the accent, grey when disabled.
 KOLoadingButton* actionButton(const QString& title, QWidget* parent);
 // Back to idle after loading: the title again, no image, touches on (the enabled flag stays).

@@ -120,7 +120,7 @@ void KOOperatePhonePwdView::initSignals() {
     });
     connect(m_revealBtn, &QAbstractButton::clicked, this,
             [this]() { showPassword(m_mobileTextFl->echoMode() != QLineEdit::Normal); });
-    connect(m_mobileTextFl, &QLineEdit::returnPressed, m_mobileTextFl, &QWidget::clearFocus);
+    KOAccountStyle::returnPresses(m_mobileTextFl, m_loginBtn);
     connect(m_loginBtn, &QAbstractButton::clicked, this, [this]() {
         if (operateBtnActionBlock)
             operateBtnActionBlock(m_mobileTextFl->text());

@@ -35,7 +35,7 @@ void KOPhoneNumLoginView::initSignals() {
         const QString text = KOAccountStyle::limitEntry(m_mobileTextFl, typed, KOAccountStyle::PhoneLength);
         m_loginBtn->setEnabled(text.size() >= KOAccountStyle::PhoneLength);
     });
-    connect(m_mobileTextFl, &QLineEdit::returnPressed, m_mobileTextFl, &QWidget::clearFocus);
+    KOAccountStyle::returnPresses(m_mobileTextFl, m_loginBtn);
     connect(m_loginBtn, &QAbstractButton::clicked, this, [this]() {
         if (loginActionBlock)
             loginActionBlock(m_mobileTextFl->text());

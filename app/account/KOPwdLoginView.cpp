@@ -43,7 +43,7 @@ void KOPwdLoginView::initSignals() {
         updateLoginEnabled();
     });
     for (KOMarginTextField* field : {m_mobileTextFl, m_pwdTextFl})
-        connect(field, &QLineEdit::returnPressed, field, &QWidget::clearFocus);
+        KOAccountStyle::returnPresses(field, m_loginBtn);
     connect(m_loginBtn, &QAbstractButton::clicked, this, [this]() {
         if (loginActionBlock)
             loginActionBlock(m_mobileTextFl->text(), m_pwdTextFl->text());

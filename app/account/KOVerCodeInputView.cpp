@@ -80,6 +80,13 @@ KOVerCodeInputView::KOVerCodeInputView(QWidget* parent) : QWidget(parent) {
     m_textView->setFrame(false);
     m_textView->setInputMethodHints(Qt::ImhDigitsOnly);
     connect(m_textView, &QLineEdit::textEdited, this, [this]() { textFieldChange(); });
+    // Return on a complete code sends it again (after a refused code was kept, say); on a part of
+    // one it waits for the rest.
+    connect(m_textView, &QLineEdit::returnPressed, this, [this]() {
+        const QString code = m_textView->text();
+        if (code.size() == m_maxLenght && block)
+            block(code);
+    });
 }
 
 void KOVerCodeInputView::setKeyBoardType(int type) {

@@ -68,7 +68,10 @@ void KOMineBaseController::layoutBar() {
     const bool rightShown =
         !m_right->isHidden() && !m_right->titleForState(KOBarButton::StateNormal).isEmpty();
     // A page without an action keeps the bar's right end empty: nothing there takes the focus.
-    m_right->setFocusPolicy(rightShown ? Qt::TabFocus : Qt::NoFocus);
+    // An action hidden for now (an empty list's "编辑") is left out while hidden and is a stop
+    // again once shown, with no new layout of the bar in between.
+    const bool titled = !m_right->titleForState(KOBarButton::StateNormal).isEmpty();
+    m_right->setFocusPolicy(titled ? Qt::TabFocus : Qt::NoFocus);
     const int leftWidth = rightShown ? std::min(m_leftWidth, m_right->x()) : m_leftWidth;
     m_left->setGeometry(0, status, leftWidth, barHeight() - status);
 }

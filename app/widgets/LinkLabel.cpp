@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <QTextLine>
+#include <algorithm>
 
 #include "KTLog.h"
 #include <KTImage.h>
@@ -246,6 +247,14 @@ void LinkLabel::regularLinkRanges() {
             m_linkRanges << model->imageRange;
         m_linkRanges << model->outRangeStrings;
     }
+    // In reading order, so that the keyboard walks the links as they are read.
+    std::stable_sort(m_linkRanges.begin(), m_linkRanges.end(),
+                     [](const KORange& a, const KORange& b) { return a.location < b.location; });
+    // Only a label with links is a stop of the keyboard, and never by a click: a tap on a link
+    // leaves the keyboard where it was (in the field being typed into).
+    setFocusPolicy(m_linkRanges.isEmpty() ? Qt::NoFocus : Qt::TabFocus);
+    if (m_focusPart >= m_linkRanges.size())
+        m_focusPart = -1;
 }
 
 void LinkLabel::updateTextStorage() {
@@ -254,6 +263,12 @@ void LinkLabel::updateTextStorage() {
     m_storageText = m_text;
     QList<QTextLayout::FormatRange> runs = m_baseFormats.isEmpty() ? runsOfPlainText() : m_baseFormats;
     regularLinkRanges();
+    // A link of several words ("Política de privacidad") stays on one line where it fits: a
+    // line break inside it would part one thing to press in two, far apart.
+    for (const KORange& r : std::as_const(m_linkRanges))
+        for (qsizetype i = r.location; i < r.location + r.length && i < m_storageText.size(); ++i)
+            if (m_storageText.at(i) == QLatin1Char(' '))
+                m_storageText[i] = QChar(0x00A0);
     if (!m_storageText.isEmpty()) {
         // The label's font and colour go over the first run only; later runs keep their own.
         const int first = firstRunLength(runs, int(m_storageText.size()));
@@ -472,6 +487,36 @@ void LinkLabel::mouseMoveEvent(QMouseEvent* event) {
     }
 }
 
+void LinkLabel::setFocusPart(int part) {
+    m_focusPart = part >= 0 && part < m_linkRanges.size() ? part : -1;
+}
+
+QRect LinkLabel::focusPartRect(int part) const {
+    if (part < 0 || part >= m_linkRanges.size())
+        return {};
+    const KORange r = m_linkRanges.at(part);
+    const QPointF origin = glyphsOffset();
+    QRectF out;
+    // The stretch the link takes on each line it runs over.
+    for (int i = 0; i < m_layout.lineCount(); ++i) {
+        const QTextLine line = m_layout.lineAt(i);
+        const qsizetype start = qMax(qsizetype(line.textStart()), r.location);
+        const qsizetype end = qMin(qsizetype(line.textStart() + line.textLength()), r.location + r.length);
+        if (start >= end)
+            continue;
+        const double x1 = line.cursorToX(int(start)), x2 = line.cursorToX(int(end));
+        out |= QRectF(qMin(x1, x2), line.y(), qAbs(x2 - x1), line.height()).translated(origin);
+    }
+    return out.toAlignedRect();
+}
+
+void LinkLabel::activateFocusPart(int part) {
+    if (part < 0 || part >= m_linkRanges.size() || m_tracking)
+        return;
+    m_selectedRange = m_linkRanges.at(part);
+    tapRange(m_selectedRange);
+}
+
 void LinkLabel::mouseReleaseEvent(QMouseEvent* event) {
     if (!m_tracking || event->button() != Qt::LeftButton)
         return;
@@ -484,6 +529,11 @@ void LinkLabel::mouseReleaseEvent(QMouseEvent* event) {
         if (self)
             self->m_touchesPaused = false;
     });
+    tapRange(m_selectedRange);
+}
+
+void LinkLabel::tapRange(const KORange& range) {
+    m_selectedRange = range;
     if (m_selectedRange.isNone()) {
         modifySelectedAttribute(false);
         if (auto* d = delegate())
@@ -515,7 +565,7 @@ void LinkLabel::mouseReleaseEvent(QMouseEvent* event) {
             }
         }
     }
-    const QString clicked = m_storageText.mid(m_selectedRange.location, m_selectedRange.length);
+    const QString clicked = m_text.mid(m_selectedRange.location, m_selectedRange.length);
     if (auto* d = delegate())
         d->labelRegularLinkClickWithclickedString(clicked);
     if (regularLinkClickBlock)

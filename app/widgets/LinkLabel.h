@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+#include "KTFocusParts.h"
 #include "KTScheduler.h"
 
 // A character range of a label's text; (0, 0) means none.
@@ -76,7 +77,9 @@ public:
 // parts of the text into tappable links: every match of its regular-expression patterns, and the
 // image and replaced-address ranges of the segments it was assembled from. Links are drawn in the
 // link colour; the pressed link gets a highlight background. Text is centred both ways.
-class LinkLabel : public QWidget {
+// Each link is a stop of the keyboard's Tab order, in reading order; Return or Space on it does
+// what a tap on it does.
+class LinkLabel : public QWidget, public KTFocusParts {
     Q_OBJECT
 public:
     enum RegularType : quint64 {
@@ -129,6 +132,12 @@ public:
     const QList<QTextLayout::FormatRange>& storageFormats() const { return m_storageFormats; }
     double longPressCount() const { return m_count; }
 
+    int focusPartCount() const override { return int(m_linkRanges.size()); }
+    int focusPart() const override { return m_focusPart; }
+    void setFocusPart(int part) override;
+    QRect focusPartRect(int part) const override;
+    void activateFocusPart(int part) override;
+
     QSize sizeHint() const override;
     int heightForWidth(int width) const override;
     bool hasHeightForWidth() const override { return true; }
@@ -149,6 +158,8 @@ private:
     void timerEnd();
     void handleTimer();
     void touchesCancelled();
+    // Reports a tap on the link range r (none: on the label beside its links).
+    void tapRange(const KORange& r);
     void relayout() const;
     QPointF glyphsOffset() const;
     LinkLabelDelegate* delegate() const;
@@ -181,4 +192,5 @@ private:
     KTScopedTimer m_timer;
     bool m_touchesPaused = false;
     bool m_tracking = false;
+    int m_focusPart = -1;
 };

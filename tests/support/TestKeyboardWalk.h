@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "KTCollectionViewCell.h"
+#include "KTFocusParts.h"
 #include "KTKeyboard.h"
 #include "KTTableViewCell.h"
 #include "KTWindow.h"
@@ -65,8 +66,9 @@ inline QList<QWidget*> pressableControls(KTWindow* window) {
     QWidget* front = window->frontLayer() ? window->frontLayer() : window;
     QList<QWidget*> out;
     for (QWidget* w : front->findChildren<QWidget*>()) {
+        // The links of a sentence are controls too, each pressed on its own.
         const bool control = qobject_cast<QAbstractButton*>(w) || qobject_cast<KTTableViewCell*>(w) ||
-                             qobject_cast<KTCollectionViewCell*>(w);
+                             qobject_cast<KTCollectionViewCell*>(w) || KTFocusParts::of(w);
         // A field's own clear button is part of the field, which Tab reaches.
         bool inField = false;
         for (QWidget* p = w->parentWidget(); p && p != front; p = p->parentWidget())
@@ -83,6 +85,8 @@ inline QList<QWidget*> pressableControls(KTWindow* window) {
 // What a walk of the Tab cycle met.
 struct TabWalk {
     QList<QPointer<QWidget>> visited;
+    // The part each stop was on, beside visited (-1 for a control of one part).
+    QList<int> parts;
     // One line per stop that broke a rule, and per control Tab never reached.
     QStringList faults;
 };
@@ -101,6 +105,7 @@ inline TabWalk walkTabCycle(KTWindow* window, int limit = 120) {
     KTKeyboard* keyboard = KTKeyboard::of(window);
     QWidget* front = window->frontLayer() ? window->frontLayer() : window;
     QWidget* first = nullptr;
+    int firstPart = -1;
     for (int i = 0; i < limit; ++i) {
         pressKey(window, Qt::Key_Tab);
         QApplication::processEvents();
@@ -110,11 +115,16 @@ inline TabWalk walkTabCycle(KTWindow* window, int limit = 120) {
                 walk.faults << QStringLiteral("Tab left the focus on no control (%1)").arg(describe(focus));
             break;
         }
-        if (focus == first)
+        KTFocusParts* parts = KTFocusParts::of(focus);
+        const int part = parts ? parts->focusPart() : -1;
+        if (focus == first && part == firstPart)
             break;
-        if (!first)
+        if (!first) {
             first = focus;
+            firstPart = part;
+        }
         walk.visited.append(focus);
+        walk.parts.append(part);
         if (!focus->isVisible())
             walk.faults << QStringLiteral("focus on a hidden widget: ") + describe(focus);
         else if (!isOnTop(focus))
@@ -128,7 +138,15 @@ inline TabWalk walkTabCycle(KTWindow* window, int limit = 120) {
             QWidget* ring = keyboard ? keyboard->focusRing() : nullptr;
             const QRect shown = shownRect(focus);
             const QRect parentShown = shownRect(focus->parentWidget());
-            if (!ring || !ring->isVisible() || !ring->geometry().contains(shown))
+            // A control of parts rings the part the keyboard is on, not all of it.
+            QRect ringed = shown;
+            if (parts) {
+                const QRect partRect = parts->focusPartRect(part);
+                if (part < 0 || partRect.isEmpty())
+                    walk.faults << QStringLiteral("no part of %1 has the keyboard").arg(describe(focus));
+                ringed &= QRect(focus->mapTo(window, partRect.topLeft()), partRect.size());
+            }
+            if (!ring || !ring->isVisible() || !ring->geometry().contains(ringed))
                 walk.faults << QStringLiteral("no ring around ") + describe(focus) +
                                    (ring && ring->isVisible() ? QStringLiteral(" (ring at %1,%2 %3x%4)")
                                                                     .arg(ring->x())
@@ -150,6 +168,14 @@ inline TabWalk walkTabCycle(KTWindow* window, int limit = 120) {
             continue;
         if (!walk.visited.contains(w))
             walk.faults << QStringLiteral("Tab never reached ") + describe(w);
+        else if (KTFocusParts* parts = KTFocusParts::of(w))
+            for (int part = 0; part < parts->focusPartCount(); ++part) {
+                bool reached = false;
+                for (qsizetype i = 0; i < walk.visited.size(); ++i)
+                    reached = reached || (walk.visited[i] == w && walk.parts[i] == part);
+                if (!reached)
+                    walk.faults << QStringLiteral("Tab never reached part %1 of ").arg(part) + describe(w);
+            }
     }
     return walk;
 }

@@ -27,6 +27,7 @@
 #include "widgets/KOLoadingButton.h"
 #include "widgets/KOMarginTextField.h"
 
+#include "TestKeyboardWalk.h"
 #include "TestTextCheck.h"
 #include "TestTips.h"
 #include "widgets/KOProgressHUD.h"
@@ -1323,4 +1324,126 @@ TEST_F(AccountWidgets, AFieldPageOpensWithTheKeyboardInItsField) {
     EXPECT_TRUE(phone.loginBtn()->isEnabled());
     paste(phone.mobileTextFl(), QStringLiteral("139a0073100"));
     EXPECT_EQ(phone.mobileTextFl()->text(), QStringLiteral("13900731002"));
+}
+
+// The agreement line's two link words are each a stop of the keyboard, in reading order, with
+// the ring around the word alone; Return or Space opens the document as a tap on the word does.
+// In every language the line is translated into.
+TEST_F(AccountWidgets, TheAgreementWordsAreReachedByTabAndOpenedByReturnOrSpace) {
+    for (const char* language : {"zh_CN", "zh_TW", "en_US", "es_US"}) {
+        SCOPED_TRACE(language);
+        KTLocalization::setLanguage(QString::fromLatin1(language));
+        auto* page = new KOInputPhoneNumVC;
+        window->setRootViewController(new KTNavigationController(page));
+        QApplication::setActiveWindow(window.get());
+        clock->advance(1000);
+        LinkLabel* line = page->thirdLogView()->linkLabel();
+        ASSERT_TRUE(line && line->isVisible());
+        QList<int> opened;
+        page->thirdLogView()->protocolBtnActionBlock = [&opened](int type) { opened << type; };
+        const QString words[] = {KOLocalized(QStringLiteral("用户协议")),
+                                 KOLocalized(QStringLiteral("隐私政策"))};
+        QWidget* ring = KTKeyboard::of(window.get())->focusRing();
+        QList<int> reached; // the document of each stop on the line, in the order Tab met them
+        QList<int> xs;
+        for (int i = 0; i < 20 && reached.size() < 2; ++i) {
+            KTTestSupport::pressKey(window.get(), Qt::Key_Tab);
+            if (QApplication::focusWidget() != line)
+                continue;
+            // The word under the ring's middle, as a finger would find it there.
+            ASSERT_TRUE(ring->isVisible());
+            const QRect around = ring->geometry();
+            const QPoint middle = line->mapFrom(window.get(), around.center());
+            const KORange range = line->linkRangeAtLocation(middle);
+            ASSERT_FALSE(range.isNone()) << "the ring is around no link word";
+            const QString word = line->text().mid(range.location, range.length);
+            const int type = word == words[0] ? 0 : word == words[1] ? 1 : -1;
+            ASSERT_NE(type, -1) << word.toStdString();
+            // Around the word, not the sentence: no wider than the word and a margin.
+            const int wordWidth = QFontMetrics(line->font()).horizontalAdvance(word);
+            EXPECT_LE(around.width(), wordWidth + 16) << word.toStdString();
+            EXPECT_EQ(window->childAt(around.center()), line);
+            reached << type;
+            xs << around.center().x() + around.center().y() * 1000;
+            // Return on the first word, Space on the second.
+            const int before = int(opened.size());
+            KTTestSupport::pressKey(window.get(), reached.size() == 1 ? Qt::Key_Return : Qt::Key_Space);
+            clock->advance(100);
+            ASSERT_EQ(opened.size(), before + 1);
+            EXPECT_EQ(opened.last(), type);
+            EXPECT_EQ(QApplication::focusWidget(), line);
+        }
+        ASSERT_EQ(reached.size(), 2) << "Tab reached " << reached.size() << " of the two words";
+        EXPECT_NE(reached[0], reached[1]);
+        EXPECT_LT(xs[0], xs[1]) << "not in reading order";
+        window->setRootViewController(nullptr);
+    }
+    KTLocalization::setLanguage(QStringLiteral("zh_CN"));
+}
+
+// Return in a form's field does what its main button does while that button is enabled, and
+// nothing while it is not; a complete code is sent again by Return, a part of one is not.
+TEST_F(AccountWidgets, ReturnInAFormsFieldDoesItsMainAction) {
+    {
+        KOPhoneNumLoginView phone(window.get());
+        phone.resize(375, 400);
+        phone.show();
+        QStringList asked;
+        phone.loginActionBlock = [&asked](const QString& number) { asked << number; };
+        phone.mobileTextFl()->setFocus();
+        type(phone.mobileTextFl(), QStringLiteral("1390073100"));
+        QTest::keyClick(phone.mobileTextFl(), Qt::Key_Return);
+        EXPECT_TRUE(asked.isEmpty()) << "ten digits asked for a code";
+        type(phone.mobileTextFl(), QStringLiteral("2"));
+        QTest::keyClick(phone.mobileTextFl(), Qt::Key_Return);
+        EXPECT_EQ(asked, QStringList{QStringLiteral("13900731002")});
+        // While the request runs the button takes nothing, Return neither.
+        phone.startLoading();
+        QTest::keyClick(phone.mobileTextFl(), Qt::Key_Return);
+        EXPECT_EQ(asked.size(), 1);
+    }
+    {
+        KOPwdLoginView form(window.get());
+        form.resize(375, 500);
+        form.show();
+        int signIns = 0;
+        form.loginActionBlock = [&signIns](const QString&, const QString&) { ++signIns; };
+        type(form.mobileTextFl(), QStringLiteral("13900731002"));
+        QTest::keyClick(form.mobileTextFl(), Qt::Key_Return);
+        EXPECT_EQ(signIns, 0);
+        type(form.pwdTextFl(), QStringLiteral("secret1"));
+        QTest::keyClick(form.pwdTextFl(), Qt::Key_Return);
+        EXPECT_EQ(signIns, 1);
+    }
+    {
+        KOOperatePhonePwdView form(window.get());
+        form.setOperateType(OperatePhonePwdTypeForgotPassword);
+        form.resize(375, 500);
+        form.show();
+        int sent = 0;
+        form.operateBtnActionBlock = [&sent](const QString&) { ++sent; };
+        type(form.mobileTextFl(), QStringLiteral("139007310"));
+        QTest::keyClick(form.mobileTextFl(), Qt::Key_Return);
+        EXPECT_EQ(sent, 0);
+        type(form.mobileTextFl(), QStringLiteral("02"));
+        QTest::keyClick(form.mobileTextFl(), Qt::Key_Return);
+        EXPECT_EQ(sent, 1);
+    }
+    {
+        KOVerCodeInputView code(window.get());
+        code.resize(375 - 64, 56);
+        code.show();
+        code.setMaxLenght(6);
+        code.goVerCodeViewWithMaxLenght();
+        QStringList sent;
+        code.block = [&sent](const QString& c) { sent << c; };
+        type(code.textView(), QStringLiteral("84375"));
+        QTest::keyClick(code.textView(), Qt::Key_Return);
+        EXPECT_TRUE(sent.isEmpty());
+        type(code.textView(), QStringLiteral("6"));
+        EXPECT_EQ(sent, QStringList{QStringLiteral("843756")});
+        code.textView()->setFocus();
+        QTest::keyClick(code.textView(), Qt::Key_Return);
+        EXPECT_EQ(sent, (QStringList{QStringLiteral("843756"), QStringLiteral("843756")}));
+    }
 }

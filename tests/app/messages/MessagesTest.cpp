@@ -4,6 +4,7 @@
 
 #include "KTButton.h"
 #include "KTLabel.h"
+#include "TestKeyboardWalk.h"
 #include "TestNotificationSettings.h"
 #include "binding/KODeviceRemindController.h"
 #include "messages/KOMessageCenterController.h"
@@ -650,5 +651,39 @@ TEST_F(MessagePages, InTheEditModeEachCardNarrowsInsideItsRow) {
             EXPECT_NE(shot.pixelColor(shown.right(), shown.top()), white);
             EXPECT_EQ(shot.pixelColor(shown.right() - 12, shown.top() + 12), white);
         }
+    }
+}
+
+// "编辑" shows once the list has messages, after the page was laid out empty: it is then a stop of
+// the keyboard, with its ring, and Return switches the list to editing as a tap does.
+TEST_F(MessagePages, EditIsReachedByTabOnceTheListHasMessagesAndReturnPressesIt) {
+    for (uint kind : {uint(MessageTypeDevice), uint(MessageTypeSystem)}) {
+        SCOPED_TRACE(kind);
+        MessageListOnScreen screen(clock.get(), kind);
+        screen.serve([&](int n) { return listReply(n == 0 ? messagePage(0, 10, kind) : QJsonArray(), 10); });
+        KOBarButton* edit = screen.list->baseNavigationRightItem();
+        ASSERT_TRUE(edit->isVisible());
+        // From the back arrow, so that the walk goes round once before the list's reused rows.
+        QApplication::setActiveWindow(screen.window);
+        screen.list->baseNavigationLeftItem()->setFocus(Qt::OtherFocusReason);
+        const KTTestSupport::TabWalk walk = KTTestSupport::walkTabCycle(screen.window);
+        QStringList visited;
+        for (const auto& w : walk.visited)
+            visited << KTTestSupport::describe(w);
+        EXPECT_TRUE(walk.faults.isEmpty())
+            << walk.faults.join(QLatin1Char('\n')).toStdString() << "\nvisited:\n"
+            << visited.join(QLatin1Char('\n')).toStdString();
+        ASSERT_TRUE(walk.visited.contains(edit))
+            << KTTestSupport::describe(edit).toStdString() << " under "
+            << KTTestSupport::describe(
+                   screen.window->childAt(edit->mapTo(screen.window, edit->rect().center())))
+                   .toStdString()
+            << " policy " << edit->focusPolicy();
+        for (int i = 0; i < 40 && QApplication::focusWidget() != edit; ++i)
+            KTTestSupport::pressKey(screen.window, Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), edit);
+        KTTestSupport::pressKey(screen.window, Qt::Key_Return);
+        screen.settle();
+        EXPECT_EQ(edit->currentTitle(), KOLocalized(QStringLiteral("完成")));
     }
 }

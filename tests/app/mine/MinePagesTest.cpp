@@ -1,5 +1,6 @@
 // The personal tab and its settings pages, driven offscreen on the manual clock.
 #include "../oven/PlayerLogCapture.h"
+#include "KTScrollView.h"
 #include "ShellUiFixture.h"
 #include "TestCameraAccess.h"
 #include "TestKeyboardWalk.h"
@@ -2039,5 +2040,35 @@ TEST_F(MinePages, DeviceMenuTitlesSitLevelWithTheirArrows) {
             EXPECT_NEAR((titleTop + titleBottom) / 2.0, (arrowTop + arrowBottom) / 2.0, 1.0)
                 << "title " << titleTop << "-" << titleBottom << " arrow " << arrowTop << "-" << arrowBottom;
         }
+    }
+}
+
+// The start page's guide by keyboard: its panels are a stop with the ring, Right and Left turn one
+// whole panel (the indicator follows), and the page's buttons are reached as before.
+TEST_F(MinePages, TheGuideIsATabStopAndTheArrowsTurnOneWholePanel) {
+    auto camera = std::make_shared<TestCameraAccess>();
+    auto* start = new KOBindPreviewViewController(camera, {});
+    host(start);
+    QApplication::setActiveWindow(window);
+    KTScrollView* guide = start->contentScrollView();
+    const KTTestSupport::TabWalk walk = KTTestSupport::walkTabCycle(window);
+    QStringList visited;
+    for (const auto& w : walk.visited)
+        visited << KTTestSupport::describe(w);
+    EXPECT_TRUE(walk.faults.isEmpty()) << walk.faults.join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(walk.visited.contains(guide)) << visited.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(walk.visited.contains(start->bindingBtn()));
+    EXPECT_TRUE(walk.visited.contains(start->logoutBtn()));
+    for (int i = 0; i < 5 && QApplication::focusWidget() != guide; ++i)
+        KTTestSupport::pressKey(window, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), guide);
+    const int width = guide->viewport()->width();
+    for (const auto& [key, panel] : {std::pair{Qt::Key_Right, 1}, std::pair{Qt::Key_Right, 2},
+                                     std::pair{Qt::Key_Right, 2}, std::pair{Qt::Key_Left, 1}}) {
+        KTTestSupport::pressKey(window, key);
+        settle(600);
+        EXPECT_EQ(guide->contentOffset().x(), panel * width);
+        EXPECT_EQ(start->currentPage(), panel);
+        EXPECT_TRUE(KTKeyboard::of(window)->focusRing()->isVisible());
     }
 }

@@ -1861,3 +1861,48 @@ TEST_F(ControlPageTest, TheCardBehindTheStatusPageTakesReadingsWithoutAnimating)
     EXPECT_TRUE(digitsRolling());
     EXPECT_TRUE(ring->isColorAnimating());
 }
+
+// The status page by keyboard alone: Tab reaches the page of curves under "烹饪设置" with its ring,
+// and Page Down, Space, Down and End bring the curves into view (the chart whole in the window);
+// Page Up and Home take the page back to its top.
+TEST_F(ControlPageTest, TheStatusPageScrollsByKeysToShowTheCurves) {
+    openPage();
+    reportWorking(CookingModeBake, CookingStatusCooking, {{"ovenTemperature", 120}});
+    clock->advance(1000);
+    flush();
+    page->setSelectedItemAtIndex(1);
+    clock->advance(300);
+    ASSERT_EQ(page->selectedIndex(), 1);
+    KOStatusView* status = page->statusView();
+    ASSERT_TRUE(status);
+    KTScrollView* scroller = status->scrollerView();
+    QWidget* chart = status->statuBezierPathView();
+    const auto chartInSight = [&] {
+        const QRect shown = KTTestSupport::shownRect(chart);
+        return shown.height() == chart->height() && KTTestSupport::isOnTop(chart);
+    };
+    ASSERT_FALSE(chartInSight()) << "nothing to scroll to";
+    QWidget* ring = KTKeyboard::of(window)->focusRing();
+    for (int i = 0; i < 30 && QApplication::focusWidget() != scroller; ++i)
+        KTTestSupport::pressKey(window, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), scroller) << "Tab never reached the page under the button";
+    EXPECT_TRUE(ring->isVisible());
+    EXPECT_TRUE(ring->geometry().intersects(KTTestSupport::shownRect(scroller)));
+    for (Qt::Key key : {Qt::Key_PageDown, Qt::Key_Space, Qt::Key_Down, Qt::Key_End}) {
+        SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+        KTTestSupport::pressKey(window, Qt::Key_Home);
+        clock->advance(300);
+        ASSERT_EQ(scroller->contentOffset().y(), 0);
+        for (int i = 0; i < 60 && !chartInSight(); ++i) {
+            const qreal before = scroller->contentOffset().y();
+            KTTestSupport::pressKey(window, key);
+            clock->advance(300);
+            ASSERT_GT(scroller->contentOffset().y(), before);
+        }
+        EXPECT_TRUE(chartInSight());
+        EXPECT_EQ(QApplication::focusWidget(), scroller);
+    }
+    KTTestSupport::pressKey(window, Qt::Key_PageUp);
+    clock->advance(300);
+    EXPECT_LT(scroller->contentOffset().y(), scroller->maximumContentOffset().y());
+}

@@ -8,6 +8,7 @@
 #include "KTBackKeys.h"
 #include "KTBoxView.h"
 #include "KTButton.h"
+#include "KTFocusParts.h"
 #include "KTKeyboard.h"
 #include "KTNavigationController.h"
 #include "KTScrollView.h"
@@ -364,3 +365,139 @@ TEST_F(Keyboard, ReturnPressesTheOneButtonOfAPageThatOffersNothingElse) {
 }
 
 } // namespace
+
+namespace {
+
+// A sentence of two link words: each is a stop of its own, ringed alone, and pressed alone.
+class TwoLinks : public QWidget, public KTFocusParts {
+public:
+    explicit TwoLinks(QWidget* parent) : QWidget(parent) { setFocusPolicy(Qt::TabFocus); }
+    int focusPartCount() const override { return 2; }
+    int focusPart() const override { return part; }
+    void setFocusPart(int p) override { part = p; }
+    QRect focusPartRect(int p) const override {
+        return p == 0 ? QRect(40, 10, 60, 20) : QRect(200, 10, 80, 20);
+    }
+    void activateFocusPart(int p) override { pressed << p; }
+    int part = -1;
+    QList<int> pressed;
+};
+
+} // namespace
+
+TEST_F(Keyboard, EachPartOfAControlOfPartsIsAStopRingedAndPressedAlone) {
+    button(QStringLiteral("before"), pageView(), QRect(20, 100, 120, 40));
+    auto* line = new TwoLinks(pageView());
+    line->setGeometry(0, 200, 375, 40);
+    line->show();
+    button(QStringLiteral("after"), pageView(), QRect(20, 300, 120, 40));
+    QStringList stops;
+    for (int i = 0; i < 4; ++i) {
+        pressKey(window.get(), Qt::Key_Tab);
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus);
+        if (focus != line) {
+            stops << focus->objectName();
+            continue;
+        }
+        stops << QStringLiteral("part%1").arg(line->part);
+        // The ring lies around the word, inside the line, and no wider than the word and a margin.
+        const QRect word =
+            line->focusPartRect(line->part).translated(line->mapTo(window.get(), QPoint(0, 0)));
+        ASSERT_TRUE(ring()->isVisible());
+        EXPECT_TRUE(ring()->geometry().contains(word)) << stops.last().toStdString();
+        EXPECT_LE(ring()->width(), word.width() + 10);
+        pressKey(window.get(), line->part == 0 ? Qt::Key_Return : Qt::Key_Space);
+        EXPECT_EQ(line->pressed.last(), line->part);
+    }
+    EXPECT_EQ(stops, (QStringList{QStringLiteral("before"), QStringLiteral("part0"), QStringLiteral("part1"),
+                                  QStringLiteral("after")}));
+    EXPECT_EQ(line->pressed, (QList<int>{0, 1}));
+    // Backwards, the last part first.
+    pressKey(window.get(), Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), line);
+    EXPECT_EQ(line->part, 1);
+    pressKey(window.get(), Qt::Key_Backtab);
+    EXPECT_EQ(line->part, 0);
+    pressKey(window.get(), Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("before"));
+}
+
+// A page of text and curves with no control in it is a stop of its own when it holds more than it
+// shows, and its keys scroll it as a browser's do; a list of rows is walked through its rows.
+TEST_F(Keyboard, AScrollingPageWithoutControlsIsAStopAndItsKeysScrollIt) {
+    button(QStringLiteral("top"), pageView(), QRect(20, 60, 120, 30));
+    auto* page = new KTScrollView(pageView());
+    page->setObjectName(QStringLiteral("page"));
+    page->setGeometry(0, 100, 375, 300);
+    auto* content = new QWidget;
+    content->resize(375, 1500);
+    page->setWidget(content);
+    page->show();
+    button(QStringLiteral("below"), pageView(), QRect(20, 420, 120, 30));
+    const KTTestSupport::TabWalk walk = KTTestSupport::walkTabCycle(window.get());
+    EXPECT_TRUE(walk.faults.isEmpty()) << walk.faults.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(visitedNames(walk),
+              (QStringList{QStringLiteral("top"), QStringLiteral("page"), QStringLiteral("below")}));
+    for (int i = 0; i < 4 && QApplication::focusWidget() != page; ++i)
+        pressKey(window.get(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), page);
+    QScrollBar* bar = page->verticalScrollBar();
+    struct Step {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        std::function<bool(int before, int after)> moved;
+        const char* what;
+    };
+    const auto down = [](int b, int a) { return a > b; };
+    const auto pageDown = [](int b, int a) { return a - b >= 200; };
+    const auto pageUp = [](int b, int a) { return b - a >= 200; };
+    const auto up = [](int b, int a) { return a < b; };
+    const Step steps[] = {
+        {Qt::Key_PageDown, Qt::NoModifier, pageDown, "Page Down"},
+        {Qt::Key_Space, Qt::NoModifier, pageDown, "Space"},
+        {Qt::Key_Down, Qt::NoModifier, down, "Down"},
+        {Qt::Key_Up, Qt::NoModifier, up, "Up"},
+        {Qt::Key_Space, Qt::ShiftModifier, pageUp, "Shift+Space"},
+        {Qt::Key_End, Qt::NoModifier, [bar](int, int a) { return a == bar->maximum(); }, "End"},
+        {Qt::Key_PageUp, Qt::NoModifier, pageUp, "Page Up"},
+        {Qt::Key_Home, Qt::NoModifier, [](int, int a) { return a == 0; }, "Home"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        const int before = bar->value();
+        pressKey(window.get(), step.key, step.mods);
+        settle();
+        EXPECT_TRUE(step.moved(before, bar->value())) << before << " -> " << bar->value();
+        EXPECT_EQ(QApplication::focusWidget(), page);
+        EXPECT_TRUE(ring()->isVisible());
+    }
+}
+
+// The guide's panels: a stop, and Left/Right, Space turn one whole panel.
+TEST_F(Keyboard, APagedViewIsAStopAndItsKeysTurnOneWholePanel) {
+    auto* guide = new KTScrollView(pageView());
+    guide->setObjectName(QStringLiteral("guide"));
+    guide->setGeometry(0, 100, 375, 300);
+    auto* content = new QWidget;
+    content->resize(3 * 375, 300);
+    guide->setWidget(content);
+    guide->setPagingEnabled(true);
+    guide->show();
+    button(QStringLiteral("bind"), pageView(), QRect(20, 420, 200, 40));
+    const KTTestSupport::TabWalk walk = KTTestSupport::walkTabCycle(window.get());
+    EXPECT_TRUE(walk.faults.isEmpty()) << walk.faults.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(visitedNames(walk), (QStringList{QStringLiteral("guide"), QStringLiteral("bind")}));
+    for (int i = 0; i < 3 && QApplication::focusWidget() != guide; ++i)
+        pressKey(window.get(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), guide);
+    QScrollBar* bar = guide->horizontalScrollBar();
+    const std::pair<Qt::Key, int> steps[] = {{Qt::Key_Right, 375}, {Qt::Key_Space, 750}, {Qt::Key_Right, 750},
+                                             {Qt::Key_Left, 375},  {Qt::Key_Home, 0},    {Qt::Key_End, 750},
+                                             {Qt::Key_Return, 750}};
+    for (const auto& [key, at] : steps) {
+        pressKey(window.get(), key);
+        settle();
+        EXPECT_EQ(bar->value(), at) << QKeySequence(key).toString().toStdString();
+    }
+}

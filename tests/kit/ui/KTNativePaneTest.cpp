@@ -5,14 +5,17 @@
 #include "UiTestSupport.h"
 
 #include "KTButton.h"
+#include "KTKeyboard.h"
 #include "KTNativePane.h"
 #include "KTNavigationController.h"
+#include "KTScrollView.h"
 #include "KTWindow.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScrollBar>
 #include <QWindow>
 
 namespace {
@@ -119,6 +122,62 @@ TEST_F(NativePane, TheWindowsKeysWorkFromInsideThePane) {
 
     key(field, Qt::Key_Escape);
     EXPECT_EQ(nav->topViewController(), a);
+}
+
+// Tab from the button puts the focus on the pane: its ring is drawn whole over the pane (every
+// side and corner of its band cut out of the pane's window, none left to the content), and the
+// keys the pane holds scroll its content as a browser's do.
+TEST_F(NativePane, ThePanesRingIsWholeAndItsKeysScrollTheContent) {
+    delete field;
+    auto* document = new KTScrollView(pane->content());
+    auto* text = new QWidget;
+    text->resize(300, 3000);
+    document->setWidget(text);
+    document->setGeometry(pane->content()->rect());
+    document->show();
+    settle();
+    QApplication::setActiveWindow(window.get());
+    // The ring shows on the button first, and goes on to the pane with Tab.
+    for (int i = 0; i < 4 && window->focusWidget() != button; ++i)
+        key(window->focusWidget() ? window->focusWidget() : window.get(), Qt::Key_Tab);
+    ASSERT_EQ(window->focusWidget(), button);
+    QWidget* ring = KTKeyboard::of(window.get())->focusRing();
+    ASSERT_TRUE(ring->isVisible());
+    ASSERT_EQ(ring->size(), button->size());
+    key(button, Qt::Key_Tab);
+    // Where the window system leaves the app's window the active one (no window manager to hand
+    // the pane's window the keyboard), the pane keeps the window's keys.
+    QApplication::setActiveWindow(window.get());
+    pane->setFocus(Qt::OtherFocusReason);
+    settle();
+    ASSERT_EQ(window->focusWidget(), pane.data());
+    ASSERT_TRUE(ring->isVisible());
+    const QRect r = ring->geometry();
+    EXPECT_EQ(r, QRect(pane->mapTo(window.get(), QPoint(0, 0)), pane->size()));
+    const QPoint band[] = {{r.left() + 1, r.center().y()}, {r.right() - 1, r.center().y()},
+                           {r.center().x(), r.top() + 1},  {r.center().x(), r.bottom() - 1},
+                           {r.left() + 3, r.top() + 8},    {r.right() - 3, r.bottom() - 8},
+                           {r.right() - 8, r.top() + 3},   {r.left() + 8, r.bottom() - 3}};
+    for (const QPoint& p : band)
+        EXPECT_FALSE(pane->shownRegion().contains(inPane(p)))
+            << p.x() << "," << p.y() << " of the ring is under the pane's window";
+    EXPECT_TRUE(pane->shownRegion().contains(inPane(r.center())));
+    EXPECT_EQ(pane->contentWindow()->mask(), pane->shownRegion());
+
+    // The keys the pane holds go on to its content.
+    QScrollBar* bar = document->verticalScrollBar();
+    key(pane, Qt::Key_PageDown);
+    const int afterPageDown = bar->value();
+    EXPECT_GT(afterPageDown, 200);
+    key(pane, Qt::Key_Space);
+    EXPECT_GT(bar->value(), afterPageDown);
+    key(pane, Qt::Key_End);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    key(pane, Qt::Key_Up);
+    EXPECT_LT(bar->value(), bar->maximum());
+    key(pane, Qt::Key_Home);
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_EQ(window->focusWidget(), pane.data());
 }
 
 } // namespace

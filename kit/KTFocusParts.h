@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QObject>
+#include <QRect>
+
+// A control that holds several stops of the Tab order inside it: the link words of a sentence,
+// each pressed on its own by a finger. The keyboard (KTKeyboard) walks its parts in order before
+// it goes on to the next control, rings the part it is on, and Return or Space acts on that part
+// as a tap on it does. A control with no parts is passed by.
+class KTFocusParts {
+public:
+    virtual ~KTFocusParts() = default;
+    // How many parts the control holds now, in reading order.
+    virtual int focusPartCount() const = 0;
+    // The part the keyboard is on, -1 for none.
+    virtual int focusPart() const = 0;
+    virtual void setFocusPart(int part) = 0;
+    // Where the part is drawn, in the control's coordinates.
+    virtual QRect focusPartRect(int part) const = 0;
+    // Does what a tap on the part does.
+    virtual void activateFocusPart(int part) = 0;
+
+    // The parts of w, or nullptr when it holds none.
+    static KTFocusParts* of(const QObject* w) {
+        auto* parts = dynamic_cast<KTFocusParts*>(const_cast<QObject*>(w));
+        return parts && parts->focusPartCount() > 0 ? parts : nullptr;
+    }
+};
