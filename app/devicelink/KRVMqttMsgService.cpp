@@ -222,17 +222,14 @@ void KRVMqttMsgService::updateLanguage() {
 }
 
 void KRVMqttMsgService::ovenLinkReported(bool online) {
+    // Back on the link, the oven's next report says where it is: the last one, taken again, would
+    // set the pages' clocks to a time long gone.
     const KRVShadowSnapshot& held = m_smartOvenShadow.value();
-    if (held.isNull())
+    if (online || held.isNull() ||
+        integerValue(held.dict().value(QStringLiteral("device_status"))) != DeviceStatusOnline)
         return;
     QJsonObject shadow = held.dict();
-    const qint64 status = integerValue(shadow.value(QStringLiteral("device_status")));
-    // Away: whatever the last report said is no longer so. Back: the last report stands until the
-    // oven's next one; a status the oven reported itself (unavailable) is the oven's to change.
-    const qint64 next = online ? DeviceStatusOnline : DeviceStatusOffline;
-    if (status == next || (online && status != DeviceStatusOffline))
-        return;
-    shadow.insert(QStringLiteral("device_status"), next);
+    shadow.insert(QStringLiteral("device_status"), DeviceStatusOffline);
     m_smartOvenShadow = KRVShadowSnapshot(shadow);
 }
 
@@ -496,8 +493,12 @@ void KRVMqttMsgService::handleMessage(const QVariantMap& msg) {
         return;
     }
     const KRVShadowSnapshot& held = m_smartOvenShadow.value();
-    if (!held.isNull() && integerValue(parsed.value(QStringLiteral("version"))) ==
-                              integerValue(held.dict().value(QStringLiteral("version"))))
+    // A repeat of the held version changes nothing, unless the held one stands for an oven that
+    // left the link: any report says it is back.
+    if (!held.isNull() &&
+        integerValue(held.dict().value(QStringLiteral("device_status"))) != DeviceStatusOffline &&
+        integerValue(parsed.value(QStringLiteral("version"))) ==
+            integerValue(held.dict().value(QStringLiteral("version"))))
         return;
     if (!parsed.contains(QStringLiteral("device_status")))
         parsed.insert(QStringLiteral("device_status"), 1);

@@ -118,7 +118,8 @@ private:
     void unSubscribeTopic();
     void cleanData();
     void showReconnectHub();
-    // The oven said it left the link (false) or is back on it (true): the held shadow says so too.
+    // The oven said it left the link (false) or is back on it (true): the held shadow says it left,
+    // until the oven's next report.
     void ovenLinkReported(bool online);
     void initMQTTNotification();
     void initNotification();
