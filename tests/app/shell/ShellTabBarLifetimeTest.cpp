@@ -388,6 +388,7 @@ TEST_F(ShellRebuildOfflineOven, ALanguageChangeWhileTheOvenIsOffTheLinkShowsItDi
         if (settings->isVisible()) {
             const QPoint at = settings->mapTo(window, settings->rect().center());
             QWidget* under = window->childAt(at);
+            ASSERT_TRUE(under) << "nothing under the press";
             EXPECT_FALSE(under == settings || settings->isAncestorOf(under))
                 << "the cook settings under the card";
             QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(window, at));
