@@ -19,6 +19,7 @@
 #include "session/KOStringUtil.h"
 #include "session/KOUserInfo.h"
 #include "shadow/KRVControl.h"
+#include "shadow/KRVDeviceStatus.h"
 #include "shadow/KRVShadow.h"
 #include "shadow/KRVShadowData.h"
 #include "shadow/KRVShadowDesired.h"
@@ -51,6 +52,11 @@ KRVMqttMsgService::KRVMqttMsgService() {
     m_isReceiveMessage = false;
     m_hud = std::make_shared<KRVTipsReconnectHud>();
     initMQTTNotification();
+    // The oven's own word that it left the link, or came back, is part of the state the pages
+    // take from here: a page built while the oven is away (a language change rebuilds them all)
+    // would otherwise read the last report as if the oven were still cooking before it.
+    m_ovenLinkSubscription = KRVShadowData::shared().observeDeviceOnline().skip(1).subscribe(
+        [this](bool online) { ovenLinkReported(online); }, this);
     // The shadow log's writer thread: what is queued is written, then it ends with the program.
     KTAppExit::add(this, [this] { m_redirect.reset(); });
 }
@@ -153,6 +159,9 @@ void KRVMqttMsgService::disConnectMQTTService() {
     cancelPendingTimers();
     if (disconnectSmartOven)
         disconnectSmartOven();
+    // The shadow goes before the store's flags are reset: the reset says "on the link", which is
+    // nothing this oven said.
+    m_smartOvenShadow = KRVShadowSnapshot();
     cleanData();
     unSubscribeTopic();
     KRVConnect::shared()->disConnect();
@@ -163,7 +172,6 @@ void KRVMqttMsgService::disConnectMQTTService() {
         m_redirect->closeFile();
     removeSysNotification();
     reconnectSmartOven = nullptr;
-    m_smartOvenShadow = KRVShadowSnapshot();
     m_deviceModel.reset();
     m_mqttConfigInfos.reset();
     disconnectSmartOven = nullptr;
@@ -211,6 +219,18 @@ void KRVMqttMsgService::updateLanguage() {
                 connnectMQTTService();
         },
         this);
+}
+
+void KRVMqttMsgService::ovenLinkReported(bool online) {
+    // Back on the link, the oven's next report says where it is: the last one, taken again, would
+    // set the pages' clocks to a time long gone.
+    const KRVShadowSnapshot& held = m_smartOvenShadow.value();
+    if (online || held.isNull() ||
+        integerValue(held.dict().value(QStringLiteral("device_status"))) != DeviceStatusOnline)
+        return;
+    QJsonObject shadow = held.dict();
+    shadow.insert(QStringLiteral("device_status"), DeviceStatusOffline);
+    m_smartOvenShadow = KRVShadowSnapshot(shadow);
 }
 
 void KRVMqttMsgService::showReconnectHub() {
@@ -473,8 +493,12 @@ void KRVMqttMsgService::handleMessage(const QVariantMap& msg) {
         return;
     }
     const KRVShadowSnapshot& held = m_smartOvenShadow.value();
-    if (!held.isNull() && integerValue(parsed.value(QStringLiteral("version"))) ==
-                              integerValue(held.dict().value(QStringLiteral("version"))))
+    // A repeat of the held version changes nothing, unless the held one stands for an oven that
+    // left the link: any report says it is back.
+    if (!held.isNull() &&
+        integerValue(held.dict().value(QStringLiteral("device_status"))) != DeviceStatusOffline &&
+        integerValue(parsed.value(QStringLiteral("version"))) ==
+            integerValue(held.dict().value(QStringLiteral("version"))))
         return;
     if (!parsed.contains(QStringLiteral("device_status")))
         parsed.insert(QStringLiteral("device_status"), 1);

@@ -118,6 +118,9 @@ private:
     void unSubscribeTopic();
     void cleanData();
     void showReconnectHub();
+    // The oven said it left the link (false) or is back on it (true): the held shadow says it left,
+    // until the oven's next report.
+    void ovenLinkReported(bool online);
     void initMQTTNotification();
     void initNotification();
     void removeSysNotification();
@@ -158,6 +161,7 @@ private:
     QList<KTObserverToken> m_sysTokens;
     KTObserverToken m_networkToken;
     KTObserverToken m_versionToken;
+    KTDisposable m_ovenLinkSubscription;
     // Every delayed step of the link, so a teardown or another oven cancels what is pending.
     QList<KTTimerHandle> m_pendingDisconnects;
     KTScopedTimer m_observersTimer;

@@ -90,6 +90,17 @@ void KOControlLiveStream::pullLiveStreamingAction() {
         m_videoView->hideWaiting();
         return;
     }
+    // A stream this page stopped on an earlier visit leaves its last picture on its player page: a
+    // new visit waits under a fresh page's thumbnail instead, never under a frame of a moment gone
+    // (which, when another user has the camera meanwhile, would stand behind the tip).
+    if (const KOVeskPlayerController* player = m_videoView->playerVc()) {
+        const KOLivePlayerStatus status =
+            player->player() ? player->player()->status() : KOLivePlayerStatusUnknown;
+        if (!player->url().isEmpty() &&
+            (status == KOLivePlayerStatusStopped || status == KOLivePlayerStatusCompleted ||
+             status == KOLivePlayerStatusError))
+            m_videoView->setVideoPullUrl(QString());
+    }
     m_videoView->showWaiting();
     if (currentIndex() != kLiveStreamVideoPage)
         return;

@@ -205,9 +205,13 @@ TEST_F(GatewayFixture, ReceivedShadowsVersionsTemperatureListsAndEvents) {
 
     event({{"eventType", "onlineType"}, {"body", QJsonObject{{"online", false}}}});
     ASSERT_TRUE(waitUntil([&] { return !KRVShadowData::shared().deviceState().value().deviceOnline; }));
+    // The oven off the link is part of its state as the pages take it; the report stands.
+    ASSERT_EQ(seen.size(), 3);
+    EXPECT_EQ(seen[2].dict().value("device_status").toInt(-1), 0);
+    EXPECT_EQ(seen[2].dict().value("control").toObject().value("targetTemp").toInt(), 170);
     event({{"eventType", "bindType"}, {"body", QJsonObject{{"bind", false}}}});
     ASSERT_TRUE(waitUntil([&] { return !KRVShadowData::shared().deviceState().value().userUnbind; }));
-    EXPECT_EQ(seen.size(), 2) << "events never touch the held shadow";
+    EXPECT_EQ(seen.size(), 3) << "the bind event leaves the held shadow alone";
 
     // Another oven's report on the same broker never reaches the pages.
     report(cooking(220), 99, "D9");

@@ -488,6 +488,27 @@ TEST_F(LiveStream, ARefusalLeavesNoFrameOfAnEarlierVisit) {
     EXPECT_TRUE(sent.isEmpty());
 }
 
+// Coming back to the camera page after an earlier visit: before anyone has answered, the page
+// waits under a fresh player page, not over the stopped stream's last frame.
+TEST_F(LiveStream, ReopeningWaitsWithoutTheFrameOfAnEarlierVisit) {
+    startPlaying();
+    index = 0;
+    stream->closePullLiveStreamingAction(true);
+    clock->advance(10000);
+    ASSERT_EQ(video->playerVc()->url(), QUrl(kLiveUrl)) << "the earlier visit's picture is still there";
+    ASSERT_EQ(player()->status(), KOLivePlayerStatusStopped);
+
+    index = 2;
+    stream->videoViewSelected();
+    ASSERT_TRUE(video->playerVc());
+    EXPECT_TRUE(video->playerVc()->url().isEmpty()) << "a player page without the old stream's frame";
+    EXPECT_TRUE(waiting());
+    // The answer plays the camera again on a page of its own.
+    answer(success({{"rtmp_play_url", kLiveUrl}}));
+    EXPECT_EQ(video->playerVc()->url(), QUrl(kLiveUrl));
+    EXPECT_TRUE(played());
+}
+
 TEST_F(LiveStream, LeavingTheTabClosesAfterOneSecondUnlessThePullStepComesFirst) {
     startPlaying();
     stream->scheduleDelayedClose();

@@ -265,24 +265,22 @@ void OvenFaults::appQuitsAndStartsAgain() {
 }
 
 // The oven loses its link and gets it back: the tab shows the disconnected oven's card, then the
-// cook again, and a change goes out. The oven's word on its link reaches the app as an event,
-// never as a report (the link gives no report a connection state), so the card's own count goes on
-// throughout and is not started again. How the card takes the oven's time over after a report of
-// an oven off line is held by CookingViewModelTest.TheFirstReportAfterTheGateTakesTheOvensTimeOver:
-// this oven cannot send one.
+// cook again, and a change goes out. The oven's word on its link reaches the app as an event, and
+// the device gateway's shadow says the oven is away until its next report: the card's clock stops
+// meanwhile (nothing it would count is known) and takes the oven's time over when it is back.
 void OvenFaults::ovenGoesOfflineAndComesBack() {
     simulator(QStringLiteral("offline"));
     ASSERT_TRUE(until([&] {
         return page->waitingView()->isVisible() &&
                page->waitingView()->topLabel()->text() == QStringLiteral("烤箱已断开");
     }));
+    EXPECT_FALSE(card()->isClockRunning());
     const qint64 offlineAt = heldTimeNow();
-    ASSERT_TRUE(until([&] { return card()->timeNowValue.value().value_or(0) >= offlineAt + 3; }));
     const qint64 before = heldVersion();
     simulator(QStringLiteral("online"));
     ASSERT_TRUE(until([&] { return showsTheCook() && heldVersion() > before; }));
     EXPECT_TRUE(card()->isClockRunning());
-    EXPECT_GE(card()->timeNowValue.value().value_or(0), offlineAt + 3);
+    EXPECT_GE(card()->timeNowValue.value().value_or(0), offlineAt) << "the oven's time, taken over";
     ASSERT_TRUE(changeTemperature(170));
     EXPECT_EQ(sentTemperatureChanges(170), 1);
 }
@@ -389,8 +387,9 @@ TEST_F(OvenClockAtSpeed, TheCardsClockFollowsTheOvenAndComesBackWithIt) {
     simulator(QStringLiteral("offline"));
     ASSERT_TRUE(until([&] { return page->waitingView()->isVisible(); }));
     const qint64 offlineAt = ovenTimeNow();
-    // The oven cooks on off the link for at least three more minutes of its own.
-    ASSERT_TRUE(until([&] { return card->timeNowValue.value().value_or(0) >= offlineAt + 6; }));
+    EXPECT_FALSE(card->isClockRunning()) << "a count of an oven that is away";
+    // The oven cooks on off the link for at least three more minutes of its own (six seconds).
+    until([] { return false; }, 6000);
     simulator(QStringLiteral("online"));
     ASSERT_TRUE(until([&] { return !page->waitingView()->isVisible() && cardFollows(offlineAt + 180); }))
         << "oven " << ovenTimeNow() << " card " << card->timeNowValue.value().value_or(-1);

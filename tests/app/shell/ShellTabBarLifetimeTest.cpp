@@ -4,12 +4,22 @@
 #include "../cooking/CookingTestSupport.h"
 #include "../shellui/ShellUiFixture.h"
 
+#include "cooking/KOCookingView.h"
 #include "cooking/KOSuspendEntrance.h"
+#include "devicelink/KRVMqttMsgService.h"
+#include "devicelink/NotificationName.h"
+#include "oven/KOControlViewController.h"
+#include "oven/KOWaitingView.h"
+#include "session/KOLoginUtil.h"
+#include "shadow/KRVShadowData.h"
+#include "shell/KOMqttShellGateway.h"
 #include "shell/KOTabBarController.h"
 #include "widgets/KONavigationController.h"
 #include "widgets/KPAlertView.h"
 
+#include <KTButton.h>
 #include <KTLabel.h>
+#include <KTNotificationCenter.h>
 
 #include <QTest>
 #include <functional>
@@ -257,4 +267,141 @@ TEST_F(ShellRebuildBall, SessionEndedFromAnotherPhone) {
 
 TEST_F(ShellRebuildBall, LanguageChange) {
     crossEveryStateWith("language change", [] { LaunchHelper::share()->updateAPPLanguage(); });
+}
+
+// The oven off the link while it cooks, then the screens rebuilt for another language: the new
+// oven tab says the oven is disconnected, as the old one did, and nothing on it reaches a control
+// that would send to an oven that cannot hear it. The oven's reports and its word that it left
+// the link reach the app's own device gateway, as they come from the broker.
+class ShellRebuildOfflineOven : public ShellRebuildBall {
+protected:
+    void SetUp() override {
+        ShellRebuildBall::SetUp();
+        KOShellGateway::install(std::make_shared<KOMqttShellGateway>());
+        // The gateway lets the oven's reports in once the version check is done.
+        KRVMqttMsgService::share();
+        KTNotificationCenter::defaultCenter().post(KOLoginUtil::CheckVersionFinishNotification);
+    }
+    void TearDown() override {
+        KRVMqttMsgService::share()->disConnectMQTTService();
+        KRVMqttMsgService::share()->resetReceiveGateForTesting();
+        KRVShadowData::shared().cleanData();
+        KOShellGateway::install(gateway);
+        ShellRebuildBall::TearDown();
+    }
+
+    // One message of the broker on topic, taken up by the gateway on the main loop.
+    void receive(const QString& topic, const QJsonObject& document) {
+        const QVariantMap msg{
+            {"topic", topic},
+            {"string", QString::fromUtf8(QJsonDocument(document).toJson(QJsonDocument::Compact))}};
+        KTNotificationCenter::defaultCenter().post(
+            NotificationName::rawValue(NotificationName::MQTT_didReceiveMessage), nullptr, {{"msg", msg}});
+        flush();
+    }
+    void ovenReports(const QJsonObject& device, const QJsonObject& control) {
+        QJsonObject d{{"ovenStatus", 1}, {"remoteControl", 0}, {"tempUnit", 0}, {"door", 0}};
+        for (auto it = device.begin(); it != device.end(); ++it)
+            d.insert(it.key(), it.value());
+        receive(QStringLiteral("$krv/iot/oven-1/shadow/sub/reported"),
+                QJsonObject{
+                    {"state", QJsonObject{{"reported", QJsonObject{{"device", d}, {"control", control}}}}},
+                    {"version", ++m_version}});
+    }
+    // The oven's word on its link, and the record of the current oven that the device link's
+    // start-up keeps in step with it.
+    void ovenLink(bool online) {
+        receive(QStringLiteral("$krv/iot/42/oven-1/biz/event"),
+                QJsonObject{{"eventType", "onlineType"}, {"body", QJsonObject{{"online", online}}}});
+        KOUserInfo::userInfo()->workingDeviceModel()->setDevice_status(online ? 1 : 0);
+        flush();
+    }
+
+    KOControlViewController* ovenPage() const {
+        return qobject_cast<KOControlViewController*>(shellLifetimeOvenPage(tabs()));
+    }
+
+private:
+    qint64 m_version = 100;
+};
+
+TEST_F(ShellRebuildOfflineOven, ALanguageChangeWhileTheOvenIsOffTheLinkShowsItDisconnected) {
+    struct State {
+        const char* name;
+        QJsonObject device, control;
+    };
+    const State states[] = {
+        {"preheating",
+         {{"cookingStatus", 1}, {"ovenTemperature", 100}},
+         {{"recipeMenu", 8}, {"upPipeTemp", 180}, {"preheatBeginTemp", 20}}},
+        {"waiting for food", {{"cookingStatus", 10}}, {{"recipeMenu", 8}, {"upPipeTemp", 180}}},
+        {"cooking", {{"cookingStatus", 3}}, {{"recipeMenu", 8}, {"upPipeTime", 600}, {"timeNow", 100}}},
+        {"keep warm", {{"cookingStatus", 3}}, {{"recipeMenu", 4}}},
+        {"finished", {{"cookingStatus", 5}}, {{"recipeMenu", 8}}},
+        {"fault", {{"cookingStatus", 3}, {"error", 196}}, {{"recipeMenu", 8}, {"upPipeTime", 600}}},
+        {"overheated", {{"ovenStatus", 7}, {"cookingStatus", 3}}, {{"recipeMenu", 8}, {"upPipeTime", 600}}},
+    };
+    signIn();
+    KTWindow* window = launch();
+    ASSERT_TRUE(tabs());
+    for (const State& state : states) {
+        SCOPED_TRACE(state.name);
+        KTLocalization::setLanguage(QStringLiteral("zh_CN"));
+        LaunchHelper::share()->updateAPPLanguage();
+        report(QJsonObject(), 1);
+        ASSERT_TRUE(tabs());
+        tabs()->setSelectedIndex(TabIndexOven);
+        ovenLink(true);
+        ovenReports(state.device, state.control);
+        clock->advance(1000);
+        flush();
+        ASSERT_TRUE(ovenPage());
+        ASSERT_EQ(KRVMqttMsgService::share()->smartOvenShadow().value().dict().value("control").toObject(),
+                  state.control)
+            << "the oven's report reached the app";
+        ovenLink(false);
+        ASSERT_FALSE(ovenPage()->waitingView()->isHidden()) << "the oven tab before the rebuild";
+        ASSERT_EQ(ovenPage()->waitingView()->topLabel()->text(), QStringLiteral("烤箱已断开"));
+
+        KTLocalization::setLanguage(QStringLiteral("en_US"));
+        LaunchHelper::share()->updateAPPLanguage();
+        for (int i = 0; i < 5; ++i) {
+            clock->advance(1000);
+            flush();
+        }
+        ASSERT_TRUE(tabs());
+        tabs()->setSelectedIndex(TabIndexOven);
+        flush();
+        KOControlViewController* page = ovenPage();
+        ASSERT_TRUE(page);
+        KOWaitingView* card = page->waitingView();
+        EXPECT_TRUE(card->isVisible()) << "the disconnected card";
+        EXPECT_EQ(card->topLabel()->text(), KOLocalized(QStringLiteral("烤箱已断开")));
+        EXPECT_NE(card->topLabel()->text(), QStringLiteral("烤箱已断开")) << "in the new language";
+        EXPECT_EQ(card->bottomLabel()->text(), KOLocalized(QStringLiteral("请检查烤箱的网络连接是否正常。")));
+        // What a press on the oven tab meets is the card, wherever the cooking card's controls lie.
+        const QPoint middle = page->view()->mapTo(window, page->view()->rect().center());
+        QWidget* hit = window->childAt(middle);
+        EXPECT_TRUE(hit && (hit == card || card->isAncestorOf(hit))) << "the card is what a press meets";
+        KTButton* settings = page->cookingView()->cookSettingBtn();
+        const quint64 sentBefore = KRVMqttMsgService::share()->controlCount();
+        if (settings->isVisible()) {
+            const QPoint at = settings->mapTo(window, settings->rect().center());
+            QWidget* under = window->childAt(at);
+            ASSERT_TRUE(under) << "nothing under the press";
+            EXPECT_FALSE(under == settings || settings->isAncestorOf(under))
+                << "the cook settings under the card";
+            QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(window, at));
+            flush();
+        }
+        EXPECT_EQ(KRVMqttMsgService::share()->controlCount(), sentBefore)
+            << "a command went to an oven off the link";
+        // The ball of a cook the app cannot see is not offered either.
+        EXPECT_FALSE(entrance->isBallShown());
+
+        // Back on the link, the oven's own next report is what the tab shows.
+        ovenLink(true);
+        ovenReports(state.device, state.control);
+        EXPECT_NE(ovenPage()->waitingView()->topLabel()->text(), KOLocalized(QStringLiteral("烤箱已断开")));
+    }
 }

@@ -1,0 +1,44 @@
+#include "program/KOAppComposition.h"
+
+#include "cooking/KOSuspendEntrance.h"
+#include "session/KOShellPresenter.h"
+#include "shell/AppDelegate.h"
+#include "shell/KOMqttShellGateway.h"
+#include "shell/KOWindowShellPresenter.h"
+#include "shell/LaunchHelper.h"
+
+#include <KTAppLifecycle.h>
+#include <KTButtonStyle.h>
+#include <KTFont.h>
+#include <KTWindow.h>
+
+#include <QApplication>
+
+KTWindow* KOAppComposition::launch(const std::function<void()>& firstFrameShown) {
+    QApplication::setApplicationName(QStringLiteral("KorvelOvenApp"));
+    QApplication::setOrganizationName(QStringLiteral("Korvel"));
+    KTFont::useAsApplicationDefault();
+    KTButtonStyle::install();
+
+    KOShellPresenter::install(std::make_shared<KOWindowShellPresenter>());
+    KOMqttShellGateway::installShared();
+    KOFloatBall::install(KOSuspendEntrance::ko_shareEntrance());
+    AppDelegate* delegate = AppDelegate::shared();
+    delegate->watchLifecycle();
+    // What the first screen does not need waits for the first frame rather than holding it up.
+    LaunchHelper* launch = LaunchHelper::share();
+    launch->setDefersToFirstFrame(true);
+    delegate->didFinishLaunchingWithOptions({});
+    KTWindow* window = delegate->window();
+    if (window) {
+        KTAppLifecycle::shared().watchWindow(window);
+        if (firstFrameShown)
+            QObject::connect(window, &KTWindow::firstFrameShown, window, firstFrameShown);
+        window->afterFirstFrame([launch] { launch->firstFrameShown(); });
+    } else {
+        launch->firstFrameShown();
+    }
+    // Quitting is the app's termination: the device link is torn down while everything is alive.
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { KTAppLifecycle::shared().terminate(); });
+    return window;
+}
