@@ -1051,3 +1051,50 @@ TEST_F(RecipeDetailView, EveryFrameOfTheGrowingCardShowsEachPartOnceInItsPlace) 
     EXPECT_TRUE(under == page->commitBtn() || page->commitBtn()->isAncestorOf(under));
     KOWindowCate::setMainWindow(nullptr);
 }
+
+// A search result marks the part of its name the search found, in any case and with or without
+// accents, in each of the four languages; a keyword the name does not hold marks nothing.
+TEST_F(RecipeDetailView, ASearchResultMarksWhatTheSearchFoundInAnyCaseAndAccent) {
+    KOMenuTabCell cell;
+    cell.resize(375, 290);
+    cell.show();
+    auto model = std::make_shared<KOMenuModel>();
+    cell.setModel(model);
+    const struct {
+        const char* name;
+        const char* keyword;
+        const char* marked; // empty: nothing marked
+    } cases[] = {
+        {"Honey Glazed Wings", "wings", "Wings"},
+        {"Honey Glazed Wings", "GLAZED", "Glazed"},
+        {"Salmón al horno", "salmon", "Salmón"},
+        {"Salmón al horno", "SALMÓN", "Salmón"},
+        {"Pan de maíz", "MAIZ", "maíz"},
+        {"Crème brûlée", "creme brulee", "Crème brûlée"},
+        {"Salmo\u0301n al horno", "salmon", "Salmo\u0301n"}, // the accent written as a mark of its own
+        {"蜜汁烤鸡翅", "鸡翅", "鸡翅"},
+        {"蜜汁烤雞翅", "雞翅", "雞翅"},
+        {"Steak", "steaks", ""},
+        {"Salmón al horno", "pollo", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keyword);
+        model->name = QString::fromUtf8(c.name);
+        cell.setModel(nullptr);
+        cell.setModel(model);
+        cell.refreshTLabelForString(QString::fromUtf8(c.keyword));
+        const QString text = cell.headTLabel()->text();
+        if (*c.marked == 0) {
+            EXPECT_EQ(cell.headTLabel()->textFormat(), Qt::PlainText);
+            EXPECT_EQ(text, QString::fromUtf8(c.name));
+            continue;
+        }
+        ASSERT_EQ(cell.headTLabel()->textFormat(), Qt::RichText);
+        const QString open = QStringLiteral("<span style=\"color:#FF3F00\">");
+        const qsizetype at = text.indexOf(open);
+        ASSERT_GE(at, 0);
+        const qsizetype end = text.indexOf(QStringLiteral("</span>"), at);
+        EXPECT_EQ(text.mid(at + open.size(), end - at - open.size()), QString::fromUtf8(c.marked));
+        EXPECT_EQ(shownOnLabel(cell.headTLabel()), QString::fromUtf8(c.name)); // the name itself, whole
+    }
+}
