@@ -1869,7 +1869,17 @@ TEST_F(ControlPageTest, ARecipeWaitingForTheFoodShowsOnTheCookPageWithItsStop) {
     openPage();
     reportIdle();
     ASSERT_TRUE(cardShown());
+    // The recipe page's word that the oven is ready for the food stays: it is what to do now.
+    KOStatusAlert::showWithImageName(QString(), QStringLiteral("烤箱已就绪"),
+                                     QStringLiteral("放入食物以开始烹饪"), nullptr);
     reportWorking(CookingModeRecipe, CookingStatusWaitFood, {{"ovenTemperature", 87}});
+    clock->advance(300);
+    flush();
+    KOStatusAlert* ready = statusAlert();
+    ASSERT_NE(ready, nullptr);
+    ready->dismiss();
+    clock->advance(300);
+    flush();
     EXPECT_FALSE(cardShown());
     KOCookingView* cooking = page->cookingView();
     ASSERT_TRUE(cooking->isVisible());
