@@ -1,4 +1,5 @@
 #include "cooking/KOCookingView.h"
+#include "shadow/KOShadowStatus.h"
 
 #include "session/KODateText.h"
 #include "widgets/RQDynamicNumberView.h"
@@ -495,8 +496,15 @@ void KOCookingView::stateDecision() {
         hiddenCompleteControl();
         showCompleteTimeOutControl();
         break;
-    case CookingStatusInactiveA:
     case CookingStatusWaitFood:
+        // The programme waits for the food: the ready look, with the stop of a finished preheat.
+        if (KOShadowStatus::isWaitingForFood(menu, status)) {
+            hiddenCompleteControl();
+            showPreHeatCompleteControl();
+            break;
+        }
+        [[fallthrough]];
+    case CookingStatusInactiveA:
     case CookingStatusInactiveB:
         m_working->setProgress(1.0, false, 1.0);
         m_preHeat->setProgress(0, true, 1.0);

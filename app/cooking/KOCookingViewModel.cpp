@@ -1,4 +1,5 @@
 #include "cooking/KOCookingViewModel.h"
+#include "shadow/KOShadowStatus.h"
 
 #include "shadow/KrvOvenDataService.h"
 
@@ -200,10 +201,14 @@ void KOCookingViewModel::dispatch(const QString& unit) {
     if (oven != OvenStatusWorking)
         return; // upgrading, being set up ...: everything stays as it was
     switch (status) {
+    case CookingStatusWaitFood:
+        stopTimerAndResetTimeNow();
+        if (KOShadowStatus::isWaitingForFood(recipeMenuValue.value(), status))
+            setpageDataWithWaitFood(unit);
+        break;
     case CookingStatusIdle:
     case CookingStatusQuit:
     case CookingStatusInactiveA:
-    case CookingStatusWaitFood:
     case CookingStatusInactiveB:
         stopTimerAndResetTimeNow();
         break;
@@ -553,6 +558,26 @@ void KOCookingViewModel::setpageDataWithPreHeatFinish(const QString& unit) {
             centerText = grey(stringFromTime(num(pipeTimeValue)));
         else
             centerText = grey(QString());
+    }
+    bottomText = grey(QString());
+}
+
+void KOCookingViewModel::setpageDataWithWaitFood(const QString&) {
+    // The oven has taken the programme and starts it once the food is in: it shows the oven's
+    // temperature as it stands (it has not heated for the programme) and asks for the food.
+    const qint64 O = num(ovenTemperatureValue);
+    showNeedles = 0;
+    progressValue = 0.0;
+    progressText = clock(dec(O), false);
+    floatStrDict = KOFloatStrDict{KOLocalized(QStringLiteral("请放入食物")), ballWordFont()};
+    progressTextDict = KOProgressTextDict{dec(O), ProgressTextTypeTemperature, {}};
+    const QString food = KOLocalized(QStringLiteral("放入食物以开始烹饪"));
+    if (num(recipeMenuValue) == CookingModeRecipe) {
+        topText = grey(recipeNameValue.value().value_or(QString()));
+        centerText = grey(food);
+    } else {
+        topText = grey(food);
+        centerText = grey(QString());
     }
     bottomText = grey(QString());
 }

@@ -144,6 +144,7 @@ private:
 
     void setpageDataWithPreHeating(const QString& unit);
     void setpageDataWithPreHeatFinish(const QString& unit);
+    void setpageDataWithWaitFood(const QString& unit);
     void setpageDataWithCooking(const QString& unit);
     void setpageDataWithCookFinish(const QString& unit);
     void setpageDataWithDoneContinueCooking(const QString& unit);

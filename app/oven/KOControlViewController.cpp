@@ -675,8 +675,11 @@ void KOControlViewController::idleOrWorkingStep(qint64 recipeMenu, qint64 cookin
     preheatReplyArrived();
     if (m_preHeatSheet)
         m_preHeatSheet->dismiss();
-    KOStatusAlert::dismissStatusAlert();
-    KONoteAlert::dismissNoteAlert();
+    // A programme waiting for its food was started with the word to put the food in: that stays.
+    if (!KOShadowStatus::isWaitingForFood(recipeMenu, cookingStatus)) {
+        KOStatusAlert::dismissStatusAlert();
+        KONoteAlert::dismissNoteAlert();
+    }
     if (recipeMenu == CookingModeRecipe) {
         if (m_cookSetting->panelRowCount() > 2)
             m_cookSetting->closePanel();

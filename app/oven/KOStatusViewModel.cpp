@@ -82,7 +82,9 @@ void KOStatusViewModel::applyShadow(const std::shared_ptr<const KRVShadow>& shad
 
     recipeMenuValue = qint64(c.recipeMenu());
     recipeCookingStatusValue = qint64(d.cookingStatus());
-    const bool idle = KOShadowStatus::isShowWhiteTabBar(qint64(c.recipeMenu()), qint64(d.cookingStatus()));
+    // A programme waiting for its food has not begun to cook: no cooking clock runs for it.
+    const bool idle = KOShadowStatus::isShowWhiteTabBar(qint64(c.recipeMenu()), qint64(d.cookingStatus())) ||
+                      KOShadowStatus::isWaitingForFood(qint64(c.recipeMenu()), qint64(d.cookingStatus()));
 
     // The probe follows the oven while the page is on screen and a run is on, so a probe pulled
     // out mid-run takes the probe half away. An idle oven has no probe to show: the value is
@@ -132,7 +134,8 @@ void KOStatusViewModel::applyShadow(const std::shared_ptr<const KRVShadow>& shad
 
 bool KOStatusViewModel::isIdleCookingStatus(qint64 status) {
     // The status alone, whatever mode would be running.
-    return KOShadowStatus::isShowWhiteTabBar(qint64(CookingModeBake), status);
+    return KOShadowStatus::isShowWhiteTabBar(qint64(CookingModeBake), status) ||
+           KOShadowStatus::isWaitingForFood(qint64(CookingModeBake), status);
 }
 
 void KOStatusViewModel::startClock() {

@@ -67,15 +67,10 @@ void menuDetailSetDrawn(QWidget* widget, const QTransform& transform) {
     KTViewEffect::of(widget)->setTransform(transform);
 }
 
-void menuDetailAnimateDrawn(QWidget* widget, const QTransform& to, qint64 ms) {
-    if (!widget)
-        return;
-    const QTransform from = KTView::transform(widget);
-    QPointer<QWidget> weak(widget);
-    KTAnimator::value(widget, "transform", 0, 1, ms, KTTiming::easeInOut(), [weak, from, to](double t) {
-        if (weak)
-            menuDetailSetDrawn(weak, KTAnimator::lerp(from, to, t));
-    });
+// Where a slid widget stands: its laid-out place moved by its slide.
+QRect menuDetailSlid(const QWidget* widget, const QRect& place) {
+    const QTransform slide = KTView::transform(widget);
+    return place.translated(qRound(slide.dx()), qRound(slide.dy()));
 }
 } // namespace
 
@@ -260,19 +255,27 @@ void KOMenuDetailController::setupUI() {
 void KOMenuDetailController::viewDidLayoutSubviews() {
     if (!m_tableView)
         return;
-    const int w = view()->width();
-    const int h = view()->height();
-    const double screenW = KTPhoneProfile::current().width;
+    const KTPhoneProfile& phone = KTPhoneProfile::current();
+    // A card page lays out at the screen's size while it grows out of the recipe card, so the
+    // card shows the top of the page as it will stand (its picture, cropped on the right as on
+    // the card) and the bottom bar comes into view with the card's bottom edge, not at the
+    // bottom of the small card.
+    const bool card = !m_presentAnimator.expired();
+    const int w = card ? qMax(view()->width(), phone.width) : view()->width();
+    const int h = card ? qMax(view()->height(), phone.height) : view()->height();
+    const double screenW = phone.width;
     m_headerImgView->setGeometry(0, 0, w, w * 14 / 15);
     // The strip sits where a recipe card's strip sits: its bottom 270/375 of the width down.
     const int stripBottom = qRound(270.0 * screenW / 375.0);
-    m_bottomV->setGeometry(0, stripBottom - kMenuDetailStripHeight, w, kMenuDetailStripHeight);
+    m_bottomV->setGeometry(
+        menuDetailSlid(m_bottomV, QRect(0, stripBottom - kMenuDetailStripHeight, w, kMenuDetailStripHeight)));
     m_headTLabel->setGeometry(QRectF(15.5, 12, w - 15.5 - 16, 16).toRect());
     m_subTLabel->setGeometry(QRectF(15.5, 12 + 16 + 12, w - 15.5 - 45, 14).toRect());
     m_heartBtn->setGeometry(w - 56 - 30, kMenuDetailStripHeight - 16 - 30, 30, 30);
-    m_tableView->setGeometry(0, 0, w, h);
+    m_tableView->setGeometry(menuDetailSlid(m_tableView, QRect(0, 0, w, h)));
     const int barH = bottomBarHeight();
-    m_bottomBar->setGeometry(0, m_tableView->geometry().bottom() + 1 - barH, w, barH);
+    // The bar lies over the foot of the table as it stands laid out; the content slides under it.
+    m_bottomBar->setGeometry(0, h - barH, w, barH);
     m_hairline->setGeometry(0, 0, w, 1);
     // The button spans the bar between 16-point insets.
     m_commitBtn->setGeometry(16, 16, w - 32, 55);
@@ -563,18 +566,40 @@ void KOMenuDetailController::scrollViewDidScroll() {
     m_statusBarStyleOwner = owner;
 }
 
+void KOMenuDetailController::setSlide(QWidget* widget, const QTransform& slide) {
+    // A slide moves the widget itself rather than drawing it through an offscreen picture: the
+    // window system repaints a changing child (the info row, a row's picture) straight into the
+    // window at its unmoved place, so a drawn slide showed such parts twice.
+    if (!widget)
+        return;
+    KTView::setTransform(widget, slide);
+    viewDidLayoutSubviews();
+}
+
+void KOMenuDetailController::animateSlide(QWidget* widget, const QTransform& to, qint64 ms) {
+    if (!widget)
+        return;
+    const QTransform from = KTView::transform(widget);
+    QPointer<KOMenuDetailController> self(this);
+    QPointer<QWidget> weak(widget);
+    KTAnimator::value(widget, "transform", 0, 1, ms, KTTiming::easeInOut(), [self, weak, from, to](double t) {
+        if (self && weak)
+            self->setSlide(weak, KTAnimator::lerp(from, to, t));
+    });
+}
+
 void KOMenuDetailController::unHideSelectedCell() {
     // The card is being presented: the content slides up into place and the heart grows in while
     // the card's strip fades away.
     if (!m_tableView || !m_headerView)
         return;
-    menuDetailSetDrawn(m_tableView, QTransform::fromTranslate(0, kMenuDetailSlide * m_progress));
+    setSlide(m_tableView, QTransform::fromTranslate(0, kMenuDetailSlide * m_progress));
     KTView::setTransform(m_headerView->heartView(), QTransform::fromScale(0, 0));
     KTAnimator::alpha(m_bottomV, 0, kMenuDetailCardMs);
     if (m_progress == 1.0)
-        menuDetailAnimateDrawn(m_bottomV, QTransform::fromTranslate(0, kMenuDetailSlide * m_progress),
-                               kMenuDetailCardMs);
-    menuDetailAnimateDrawn(m_tableView, QTransform(), kMenuDetailCardMs);
+        animateSlide(m_bottomV, QTransform::fromTranslate(0, kMenuDetailSlide * m_progress),
+                     kMenuDetailCardMs);
+    animateSlide(m_tableView, QTransform(), kMenuDetailCardMs);
     KTAnimator::transform(m_headerView->heartView(), QTransform(), kMenuDetailCardMs);
 }
 
@@ -586,9 +611,9 @@ void KOMenuDetailController::hideSelectedCell() {
     m_tableView->setContentOffset(QPointF(0, 0), false);
     KTAnimator::alpha(m_bottomV, 0.8, kMenuDetailCardMs);
     if (m_progress == 1.0)
-        menuDetailAnimateDrawn(m_bottomV, QTransform(), kMenuDetailCardMs);
+        animateSlide(m_bottomV, QTransform(), kMenuDetailCardMs);
     KTAnimator::transform(m_headerView->heartView(), QTransform::fromScale(0.01, 0.01), kMenuDetailCardMs);
-    menuDetailAnimateDrawn(m_tableView, QTransform::fromTranslate(0, kMenuDetailSlide), kMenuDetailCardMs);
+    animateSlide(m_tableView, QTransform::fromTranslate(0, kMenuDetailSlide), kMenuDetailCardMs);
 }
 
 void KOMenuDetailController::favoriteBtnClicked() {

@@ -119,6 +119,9 @@ protected:
     void viewDidLayoutSubviews() override;
 
 private:
+    // The content's slide into place while the card grows, and away while it shrinks.
+    void setSlide(QWidget* widget, const QTransform& slide);
+    void animateSlide(QWidget* widget, const QTransform& to, qint64 ms);
     void setupUI();
     void bindVM();
     void bindSingals();

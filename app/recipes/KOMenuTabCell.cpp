@@ -1,5 +1,7 @@
 #include "recipes/KOMenuTabCell.h"
 
+#include "recipes/KORecipeNameMatch.h"
+
 #include "recipes/KOMenuCellBottomView.h"
 #include "session/KODateText.h"
 #include "widgets/KOElidingLabel.h"
@@ -156,8 +158,9 @@ void KOMenuTabCell::showName() {
     const QString shown = QFontMetrics(m_headTLabel->font())
                               .elidedText(name, Qt::ElideRight, m_headTLabel->contentsRect().width());
     const qsizetype visible = shown == name ? name.size() : std::max<qsizetype>(0, shown.size() - 1);
-    const qsizetype at = m_keyword.isEmpty() ? -1 : name.indexOf(m_keyword);
-    const qsizetype end = std::min(visible, at + m_keyword.size());
+    const KORecipeNameMatch match = KORecipeNameMatch::first(name, m_keyword);
+    const qsizetype at = match.start;
+    const qsizetype end = std::min(visible, at + match.length);
     if (at < 0 || at >= end) {
         m_headTLabel->setTextFormat(Qt::PlainText);
         m_headTLabel->setText(shown);

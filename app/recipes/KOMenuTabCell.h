@@ -37,7 +37,8 @@ public:
     QWidget* shadowView() const { return m_shadowView; }
     KOMenuCellBottomView* bottomView() const { return m_bottomView; }
 
-    // Colours the first occurrence of the keyword in the name with the accent.
+    // Colours the first occurrence of the keyword in the name with the accent, found as the
+    // search finds it (any case, any accents).
     void refreshTLabelForString(const QString& keyword);
     // The heart's action: plays the like (or, on a selected heart, the unlike) animation once,
     // then hands the heart to favoritesCallBack. The selected state follows the model only.

@@ -47,7 +47,16 @@ bool KOShadowStatus::isPreHeatStatus(Number, Number shadowMode) {
 }
 
 bool KOShadowStatus::isShowWhiteTabBar(Number recipeMenu, Number shadowMode) {
+    // An oven that holds a programme and waits for the food is working: the oven tab shows it,
+    // with its stop, rather than an idle oven that refuses every start.
+    if (isWaitingForFood(recipeMenu, shadowMode))
+        return false;
     return koShadowStatusIsIdleMenu(koShadowStatusValue(recipeMenu)) || !confirmsStart(shadowMode);
+}
+
+bool KOShadowStatus::isWaitingForFood(Number recipeMenu, Number shadowMode) {
+    return koShadowStatusValue(shadowMode) == CookingStatusWaitFood &&
+           !koShadowStatusIsIdleMenu(koShadowStatusValue(recipeMenu));
 }
 
 bool KOShadowStatus::checkDeviceIsWorkingWithActionType(Number action, Number ovenStatus) {

@@ -28,6 +28,8 @@ public:
     static bool isPreHeatStatus(Number recipeMenu, Number shadowMode);
     // Menu 0 or 12, or cooking status 0, 6, 8, 10 or 11 (a timed-out programme, 12, is not white).
     static bool isShowWhiteTabBar(Number recipeMenu, Number shadowMode);
+    // The oven holds a programme (a recipe started into an empty oven) until the food goes in.
+    static bool isWaitingForFood(Number recipeMenu, Number shadowMode);
     // A mode other than 0 and 12 cooking (status 3 or 4; a finished countdown, 7, is not).
     static bool isCookingStatus(Number recipeMenu, Number shadowMode);
     // A mode other than 0 and 12.

@@ -41,7 +41,10 @@ KOTabBarDecision KOTabBarController::decide(const KOControlViewModel& oven, bool
     // cooking: the oven tab shows it disconnected, and the bar and the ball say the same.
     if (recordOffLink || oven.device_status_value.value().value_or(0) != DeviceStatusOnline)
         return {true, false};
-    if (KOShadowStatus::isShowWaiting(oven.recipeMenuValue.value(), oven.recipeCookingStatusValue.value()))
+    // A programme waiting for its food is the oven at work, as the oven tab shows it.
+    if (KOShadowStatus::isShowWaiting(oven.recipeMenuValue.value(), oven.recipeCookingStatusValue.value()) &&
+        !KOShadowStatus::isWaitingForFood(oven.recipeMenuValue.value(),
+                                          oven.recipeCookingStatusValue.value()))
         return {oven.recipeCookingStatusValue.value().value_or(0) != CookingStatusTimeout, false};
     if (selectedIndex == TabIndexOven)
         return {!(networkStatus == 1 || networkStatus == 2), false};

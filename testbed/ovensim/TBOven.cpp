@@ -321,7 +321,9 @@ void TBOven::startProgram(const json& c, std::vector<Output>* out) {
     m_ovenTempList.clear();
     m_probeTempList.clear();
     m_sampleClock = 0;
-    if (requested == 10 && !m_loadedFood) {
+    // A programme that waits for the food still heats first when it preheats: the oven asks for
+    // the food once it has reached the temperature ("preheat finished"), not while it is cold.
+    if (requested == 10 && !m_loadedFood && !(recipePreheat && !m_probeInsert)) {
         m_cookingStatus = 10;
         restartClock();
     } else if (preheat && !m_probeInsert && !m_loadedFood) {

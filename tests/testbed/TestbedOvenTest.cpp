@@ -854,3 +854,52 @@ TEST(TestbedOven, RecipeProgrammeOptionsChooseProbeAndPreheat) {
         EXPECT_EQ(reported["device"]["cookingStatus"], c.cookingStatus);
     }
 }
+
+TEST(TestbedOven, ARecipeWaitingForFoodPreheatsFirstWhenItsProgrammePreheats) {
+    // As the recipe page sends it with no food in the oven: the programme and "wait for food".
+    auto recipe = [](bool preheat) {
+        const json opts{{"cookTime", 900},
+                        {"ovenTemp", 200},
+                        {"cookMode", 1},
+                        {"preHeatEnable", preheat},
+                        {"preHeatTemp", preheat ? 200 : 0}};
+        return json{{"recipeMenu", 10},
+                    {"recipeCookingStatus", 10},
+                    {"recipeCtrl",
+                     {{"control_steps",
+                       json::array({{{"control_step", json::array({{{"position", 1}, {"opts", opts}}})}}})},
+                      {"id", "10001"},
+                      {"lang", "zh_CN"},
+                      {"name", "r"}}}};
+    };
+    struct Case {
+        const char* name;
+        bool preheat;
+        std::vector<int> statuses; // up to the food going in, then cooking
+    };
+    for (const Case& c :
+         {Case{"preheating programme", true, {1, 2, 3}}, Case{"plain programme", false, {10, 3}}}) {
+        SCOPED_TRACE(c.name);
+        TBOven oven = makeOven();
+        Recorder r;
+        std::vector<TBOven::Output> out;
+        std::string reason;
+        ASSERT_TRUE(oven.applyDesired(command(4, recipe(c.preheat)), &out, &reason)) << reason;
+        r.take(out);
+        const int first = r.lastDevice()["ovenTemperature"];
+        oven.advance(900, &out); // long enough to reach 200 °C
+        r.take(out);
+        if (c.preheat) {
+            // It asks for the food once it is hot, not at the temperature it started from.
+            EXPECT_EQ(r.lastDevice()["cookingStatus"], 2);
+            EXPECT_EQ(r.lastDevice()["ovenTemperature"], 200);
+            EXPECT_LT(first, 200);
+        } else {
+            EXPECT_EQ(r.lastDevice()["cookingStatus"], 10);
+        }
+        ASSERT_TRUE(oven.control("food load", &out, &reason));
+        oven.advance(2, &out);
+        r.take(out);
+        EXPECT_EQ(r.statuses, c.statuses);
+    }
+}

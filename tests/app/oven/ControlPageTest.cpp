@@ -846,7 +846,8 @@ TEST_F(ControlPageTest, IdleOvenBringsTheCookPageToTheFront) {
     // Status 12 with a mode is still working for this rule.
     reportWorking(CookingModeBake, CookingStatusTimeout);
     EXPECT_EQ(page->selectedIndex(), 1);
-    for (int status : {0, 6, 8, 10, 11}) {
+    // (10, a programme waiting for its food, is working here: see the recipe's own case.)
+    for (int status : {0, 6, 8, 11}) {
         reportWorking(CookingModeBake, CookingStatusCooking);
         page->setSelectedItemAtIndex(1);
         reportWorking(CookingModeBake, status);
@@ -1905,4 +1906,42 @@ TEST_F(ControlPageTest, TheStatusPageScrollsByKeysToShowTheCurves) {
     KTTestSupport::pressKey(window, Qt::Key_PageUp);
     clock->advance(300);
     EXPECT_LT(scroller->contentOffset().y(), scroller->maximumContentOffset().y());
+}
+
+// A recipe started into an empty oven: the oven holds the programme until the food goes in. The
+// oven tab shows that (not an idle oven offering a preheat it would refuse) and offers the stop.
+TEST_F(ControlPageTest, ARecipeWaitingForTheFoodShowsOnTheCookPageWithItsStop) {
+    openPage();
+    reportIdle();
+    ASSERT_TRUE(cardShown());
+    // The recipe page's word that the oven is ready for the food stays: it is what to do now.
+    KOStatusAlert::showWithImageName(QString(), QStringLiteral("烤箱已就绪"),
+                                     QStringLiteral("放入食物以开始烹饪"), nullptr);
+    reportWorking(CookingModeRecipe, CookingStatusWaitFood, {{"ovenTemperature", 87}});
+    clock->advance(300);
+    flush();
+    KOStatusAlert* ready = statusAlert();
+    ASSERT_NE(ready, nullptr);
+    ready->dismiss();
+    clock->advance(300);
+    flush();
+    EXPECT_FALSE(cardShown());
+    KOCookingView* cooking = page->cookingView();
+    ASSERT_TRUE(cooking->isVisible());
+    EXPECT_EQ(cooking->centerLabel()->text(), QStringLiteral("放入食物以开始烹饪"));
+    KTButton* settings = cooking->cookSettingBtn();
+    ASSERT_TRUE(settings->isVisible());
+    EXPECT_EQ(underMiddleOf(settings), settings);
+    settings->click();
+    clock->advance(400);
+    flush();
+    bool stopOffered = false;
+    for (QLabel* label : window->findChildren<QLabel*>())
+        stopOffered |= label->isVisible() && label->text() == QStringLiteral("取消烹饪");
+    EXPECT_TRUE(stopOffered);
+    // Once the food is in the programme cooks; once it ends the oven is idle again.
+    reportWorking(CookingModeRecipe, CookingStatusCooking, {{"ovenTemperature", 90}});
+    EXPECT_FALSE(cardShown());
+    reportIdle();
+    EXPECT_TRUE(cardShown());
 }

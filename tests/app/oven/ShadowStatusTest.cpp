@@ -32,7 +32,10 @@ TEST(ShadowStatus, PredicatesAndTitleOverTheEdgeCases) {
         {"countdown done", 8, 7, false, false, false, false, false, QStringLiteral("烹饪中")},
         {"quit", 8, 6, true, true, false, true, false, shadowStatusNil},
         {"inactive", 8, 8, true, true, false, true, false, shadowStatusNil},
-        {"wait for food", 8, 10, true, true, false, true, false, shadowStatusNil},
+        // The oven holds the programme until the food is in: not cooking yet, but working on the
+        // oven tab, whose bar and pages show it with its stop.
+        {"wait for food", 8, 10, true, true, false, false, false, shadowStatusNil},
+        {"wait for food with no mode", 0, 10, true, true, false, true, false, shadowStatusNil},
         {"inactive too", 8, 11, true, true, false, true, false, shadowStatusNil},
         {"status beyond the set", 8, 13, false, false, false, false, false, shadowStatusNil},
         {"no mode while the status says cooking", 0, 3, true, true, false, true, false, shadowStatusNil},

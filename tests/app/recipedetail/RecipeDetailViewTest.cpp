@@ -9,9 +9,11 @@
 #include "recipes/KORecipeSearchHistoryCell.h"
 #include "session/KODateText.h"
 #include "widgets/KOCardModalTranstionAnimator.h"
+#include "widgets/KOCardPresentTranstionAnimating.h"
 #include "widgets/KOElidingLabel.h"
 #include "widgets/KOMenuSearchNavigationBar.h"
 #include "widgets/KONavigationController.h"
+#include "widgets/KOWindowCate.h"
 #include "widgets/KPTipsUtil.h"
 
 #include <KPNetworkURLRequest.h>
@@ -39,6 +41,7 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTest>
 #include <QTextDocumentFragment>
 #include <QToolButton>
@@ -971,4 +974,127 @@ TEST_F(RecipeSearchView, OpeningSlidesThePictureAwayAndTheHistoryIn) {
     EXPECT_EQ(page->historyTB()->y(), barH + qRound(0.3 * snapH));
     EXPECT_EQ(KTView::alpha(page->resultsTable()), 0.0);
     EXPECT_FALSE(page->searchBar()->isSearching());
+}
+
+namespace {
+
+// A list whose tapped card stands where a recipe card stands on the recipes tab.
+class CardList : public KTViewController, public KOCardPresentTranstionAnimating {
+public:
+    CardList() {
+        animator = std::make_shared<KOCardModalTranstionAnimator>();
+        animator->setPresentSource(this);
+    }
+    QRect selectedCellFrameInWindow() override { return QRect(16, 200, 343, 270); }
+    void hideSelectedCell() override {}
+    void unHideSelectedCell() override {}
+    std::shared_ptr<KTAnimatedTransitioning> animationControllerForPresented(KTViewController* presented,
+                                                                             KTViewController*) override {
+        animator->setDismissSource(dynamic_cast<KOCardPresentTranstionAnimating*>(presented));
+        return animator;
+    }
+    std::shared_ptr<KOCardModalTranstionAnimator> animator;
+};
+
+int readyPixels(const QImage& shot) {
+    int n = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            n += shot.pixelColor(x, y) == QColor(255, 63, 0);
+    return n;
+}
+
+} // namespace
+
+// Every frame of the card's growth, as the window shows it (what was painted into it piece by
+// piece, not a fresh picture of the widgets), shows each part once and in its place: the same as
+// a whole repaint of that moment. The start button comes into view with the card's bottom edge.
+TEST_F(RecipeDetailView, EveryFrameOfTheGrowingCardShowsEachPartOnceInItsPlace) {
+    KTWindow window;
+    window.makeKeyAndVisible();
+    KOWindowCate::setMainWindow(&window);
+    auto* list = new CardList;
+    window.setRootViewController(list);
+    clock->advance(0);
+    QApplication::processEvents();
+    auto* page = new KOMenuDetailController(&sender);
+    page->setTitleStr(QStringLiteral("蜜汁烤鸡翅"));
+    page->setCookId(QStringLiteral("10001"));
+    page->setTransitioningDelegate(list);
+    page->view();
+    page->setModalPresentationStyle(KTModalPresentationCustom);
+    page->setPresentAnimator(list->animator);
+    ASSERT_TRUE(sender.answer(response(detailAnswer(3))));
+    list->presentViewController(page, true);
+
+    for (int frame = 0; frame * 16 <= 700; ++frame) {
+        QApplication::processEvents();
+        const QImage shown =
+            window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage whole = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(shown.size(), whole.size());
+        int differing = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                differing += shown.pixel(x, y) != whole.pixel(x, y);
+        EXPECT_EQ(differing, 0) << "frame " << frame;
+        if (frame == 0) { // the small card shows the top of the page, not its bottom bar
+            EXPECT_EQ(readyPixels(shown), 0);
+        }
+        clock->advance(16);
+    }
+    // At rest the bar stands at the foot of the window with its button.
+    QApplication::processEvents();
+    const QImage rest = window.grab().toImage();
+    EXPECT_EQ(rest.pixelColor(60, 730), QColor(255, 63, 0));
+    QWidget* under = window.childAt(QPoint(187, 730));
+    EXPECT_TRUE(under == page->commitBtn() || page->commitBtn()->isAncestorOf(under));
+    KOWindowCate::setMainWindow(nullptr);
+}
+
+// A search result marks the part of its name the search found, in any case and with or without
+// accents, in each of the four languages; a keyword the name does not hold marks nothing.
+TEST_F(RecipeDetailView, ASearchResultMarksWhatTheSearchFoundInAnyCaseAndAccent) {
+    KOMenuTabCell cell;
+    cell.resize(375, 290);
+    cell.show();
+    auto model = std::make_shared<KOMenuModel>();
+    cell.setModel(model);
+    const struct {
+        const char* name;
+        const char* keyword;
+        const char* marked; // empty: nothing marked
+    } cases[] = {
+        {"Honey Glazed Wings", "wings", "Wings"},
+        {"Honey Glazed Wings", "GLAZED", "Glazed"},
+        {"Salmón al horno", "salmon", "Salmón"},
+        {"Salmón al horno", "SALMÓN", "Salmón"},
+        {"Pan de maíz", "MAIZ", "maíz"},
+        {"Crème brûlée", "creme brulee", "Crème brûlée"},
+        {"Salmo\u0301n al horno", "salmon", "Salmo\u0301n"}, // the accent written as a mark of its own
+        {"蜜汁烤鸡翅", "鸡翅", "鸡翅"},
+        {"蜜汁烤雞翅", "雞翅", "雞翅"},
+        {"Steak", "steaks", ""},
+        {"Salmón al horno", "pollo", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keyword);
+        model->name = QString::fromUtf8(c.name);
+        cell.setModel(nullptr);
+        cell.setModel(model);
+        cell.refreshTLabelForString(QString::fromUtf8(c.keyword));
+        const QString text = cell.headTLabel()->text();
+        if (*c.marked == 0) {
+            EXPECT_EQ(cell.headTLabel()->textFormat(), Qt::PlainText);
+            EXPECT_EQ(text, QString::fromUtf8(c.name));
+            continue;
+        }
+        ASSERT_EQ(cell.headTLabel()->textFormat(), Qt::RichText);
+        const QString open = QStringLiteral("<span style=\"color:#FF3F00\">");
+        const qsizetype at = text.indexOf(open);
+        ASSERT_GE(at, 0);
+        const qsizetype end = text.indexOf(QStringLiteral("</span>"), at);
+        EXPECT_EQ(text.mid(at + open.size(), end - at - open.size()), QString::fromUtf8(c.marked));
+        EXPECT_EQ(shownOnLabel(cell.headTLabel()), QString::fromUtf8(c.name)); // the name itself, whole
+    }
 }

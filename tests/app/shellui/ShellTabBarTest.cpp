@@ -63,6 +63,9 @@ TEST(ShellTabBarRules, LookAndBallFollowOvenTabAndNetwork) {
         {"cooking on the oven tab, unknown network", shadow(1, 5, 3, 0), false, 2, -1, {true, false}},
         {"cooking elsewhere shows the ball", shadow(1, 5, 3, 0), false, 0, 2, {true, true}},
         {"preheating elsewhere shows the ball", shadow(1, 5, 2, 0), false, 3, 2, {true, true}},
+        // A recipe holding its programme until the food is in is the oven at work.
+        {"waiting for food on the oven tab", shadow(1, 10, 10, 0), false, 2, 2, {false, false}},
+        {"waiting for food elsewhere shows the ball", shadow(1, 10, 10, 0), false, 0, 2, {true, true}},
         // The oven's record says it left the link; its last shadow still reads as cooking.
         {"record off the link, oven tab", shadow(1, 5, 3, 0), true, 2, 2, {true, false}},
         {"record off the link, recipes tab", shadow(1, 5, 3, 0), true, 0, 2, {true, false}},
