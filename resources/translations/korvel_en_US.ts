@@ -350,6 +350,10 @@
         <translation>Cooking has stopped to protect the probe. Remove it with oven gloves and let it cool before cooking again.</translation>
     </message>
     <message>
+        <source>为避免探针损坏，请佩戴手套拔出探针，待探针充分冷却后再进行烹饪。</source>
+        <translation>To protect the probe, remove it with oven gloves and let it cool before cooking.</translation>
+    </message>
+    <message>
         <source>烤箱当前温度%@%@，高于您设置的发酵温度。建议打开箱门静置几分钟后再点击“开始发酵”</source>
         <translation>The oven is at %@%@, above your proofing temperature. Open the door for a few minutes, then tap &quot;Start proofing&quot;</translation>
     </message>

@@ -354,6 +354,10 @@
         <translation>La cocción se detuvo para proteger la sonda. Retírela con guantes y deje que se enfríe antes de volver a cocinar.</translation>
     </message>
     <message>
+        <source>为避免探针损坏，请佩戴手套拔出探针，待探针充分冷却后再进行烹饪。</source>
+        <translation>Para proteger la sonda, retírela con guantes y deje que se enfríe antes de cocinar.</translation>
+    </message>
+    <message>
         <source>烤箱当前温度%@%@，高于您设置的发酵温度。建议打开箱门静置几分钟后再点击“开始发酵”</source>
         <translation>El horno está a %@%@, por encima de la temperatura de fermentación. Abra la puerta unos minutos y luego toque &quot;Iniciar leudado&quot;</translation>
     </message>

@@ -360,6 +360,10 @@
         <translation>为避免探针损坏，烹饪已停止。请佩戴手套拔出探针，待探针充分冷却后再进行烹饪。</translation>
     </message>
     <message>
+        <source>为避免探针损坏，请佩戴手套拔出探针，待探针充分冷却后再进行烹饪。</source>
+        <translation>为避免探针损坏，请佩戴手套拔出探针，待探针充分冷却后再进行烹饪。</translation>
+    </message>
+    <message>
         <source>烤箱当前温度%@%@，高于您设置的发酵温度。建议打开箱门静置几分钟后再点击“开始发酵”</source>
         <translation>烤箱当前温度%@%@，高于您设置的发酵温度。建议打开箱门静置几分钟后再点击“开始发酵”</translation>
     </message>

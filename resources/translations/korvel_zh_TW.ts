@@ -360,6 +360,10 @@
         <translation>為避免探針損壞，烹飪已停止。請佩戴手套拔出探針，待探針充分冷卻後再進行烹飪。</translation>
     </message>
     <message>
+        <source>为避免探针损坏，请佩戴手套拔出探针，待探针充分冷却后再进行烹饪。</source>
+        <translation>為避免探針損壞，請佩戴手套拔出探針，待探針充分冷卻後再進行烹飪。</translation>
+    </message>
+    <message>
         <source>烤箱当前温度%@%@，高于您设置的发酵温度。建议打开箱门静置几分钟后再点击“开始发酵”</source>
         <translation>烤箱目前溫度%@%@，高於您設定的發酵溫度。建議打開箱門靜置幾分鐘後再點選「開始發酵」</translation>
     </message>
