@@ -249,6 +249,10 @@
         <translation>Smart oven</translation>
     </message>
     <message>
+        <source>智能烤箱_默认名称</source>
+        <translation>Smart oven</translation>
+    </message>
+    <message>
         <source>烤箱工作中</source>
         <translation>The oven is working</translation>
     </message>

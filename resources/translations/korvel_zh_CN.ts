@@ -254,6 +254,10 @@
         <translation>智能烤箱</translation>
     </message>
     <message>
+        <source>智能烤箱_默认名称</source>
+        <translation>智能烤箱</translation>
+    </message>
+    <message>
         <source>烤箱工作中</source>
         <translation>烤箱工作中</translation>
     </message>

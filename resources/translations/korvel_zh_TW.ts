@@ -254,6 +254,10 @@
         <translation>智慧烤箱</translation>
     </message>
     <message>
+        <source>智能烤箱_默认名称</source>
+        <translation>智慧烤箱</translation>
+    </message>
+    <message>
         <source>烤箱工作中</source>
         <translation>烤箱工作中</translation>
     </message>
@@ -406,8 +410,7 @@
     <message>
         <source>科维尔公司 版权所有
 Copyright © Korvel. All Rights Reserved.</source>
-        <translation>科維爾公司 版權所有
-Copyright © Korvel. All Rights Reserved.</translation>
+        <translation>Copyright © 科維爾公司 版權所有</translation>
     </message>
     <message>
         <source>科维尔App《用户协议》</source>

@@ -2087,7 +2087,16 @@ TEST_F(DevicePages, SharePageFetchesRefreshesAndThrottlesTaps) {
     auto* page = new KODeviceShareController;
     KOUserInfo::userInfo()->deviceModel()->setCustom_device_name(QStringLiteral("智能烤箱"));
     push(page);
-    EXPECT_EQ(page->deviceNameTextField()->text(), QStringLiteral("Smart Oven"));
+    // The name the cloud gave the oven is the app's default name, in the app's language.
+    EXPECT_EQ(page->deviceNameTextField()->text(), QStringLiteral("智能烤箱"));
+    for (const auto& [language, name] :
+         {std::pair{"zh_TW", "智慧烤箱"}, std::pair{"en_US", "Smart oven"}, std::pair{"es_US", "Mi horno"}}) {
+        KTLocalization::setLanguage(QString::fromLatin1(language));
+        KODeviceShareController other;
+        other.view();
+        EXPECT_EQ(other.deviceNameTextField()->text(), QString::fromUtf8(name)) << language;
+    }
+    KTLocalization::setLanguage(QStringLiteral("zh_CN"));
     ASSERT_TRUE(until([&] { return !page->codeImage().isNull(); }));
     EXPECT_TRUE(page->isCountingDown());
     EXPECT_EQ(page->time(), 60);
