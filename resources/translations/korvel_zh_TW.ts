@@ -622,7 +622,8 @@ Copyright © Korvel. All Rights Reserved.</source>
     </message>
     <message>
         <source>解绑后，该账号将不能再使用移动端控制设备</source>
-        <translation>解除綁定後，該帳號將無法再用行動裝置控制裝置</translation>
+        <translation>解除綁定後，此帳號將無法再
+透過行動裝置控制這台烤箱</translation>
     </message>
     <message>
         <source>解绑成功</source>
