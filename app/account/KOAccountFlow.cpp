@@ -52,6 +52,9 @@ std::optional<int> KOAccountFlow::codeRefusedAsTooFrequent(const KTError& error,
     const qint64 now = KTScheduler::shared().now();
     const qint64 window = ResendSeconds * 1000;
     std::optional<qint64> unanswered = info->codeUnansweredAt(purpose, phone);
+    // A cloud slow enough to leave a request unanswered may have sent its code late: such a
+    // request still explains a refusal for a while after the app's own window.
+    const bool askedLately = unanswered && now - *unanswered < 2 * window;
     if (unanswered && now - *unanswered >= window)
         unanswered.reset();
     if (error.code != ServerCodeCodeTooFrequent) {
@@ -62,6 +65,11 @@ std::optional<int> KOAccountFlow::codeRefusedAsTooFrequent(const KTError& error,
         info->setCodeUnansweredAt(purpose, phone, unanswered);
         return std::nullopt;
     }
+    // Refused with no code of this app's asking lately (another phone asked for this
+    // number moments ago): nothing was sent to this request, so the caller says what the cloud
+    // answered rather than open a page that says a code went out.
+    if (!askedLately && !info->codeSentAt(purpose, phone))
+        return std::nullopt;
     const qint64 since = unanswered.value_or(now);
     const int left = std::max(1, ResendSeconds - int((now - since) / 1000));
     info->setCodeSentAt(purpose, phone, now - qint64(ResendSeconds - left) * 1000);

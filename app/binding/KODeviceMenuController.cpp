@@ -122,7 +122,7 @@ void KODeviceMenuController::didSelectRow(KTTableView* table, const KTIndexPath&
     case 0: {
         auto* page = new KODeviceEditNameController;
         const KOOvenDeviceModelPtr oven = KOUserInfo::userInfo()->deviceModel();
-        page->setNickName(oven ? oven->custom_device_name() : QString());
+        page->setNickName(oven ? KOOvenDeviceModel::shownCustomName(oven->custom_device_name()) : QString());
         nav->pushViewController(page, true);
         QPointer<KODeviceMenuController> weak(this);
         page->setChangeBlock([weak](const QString&) {

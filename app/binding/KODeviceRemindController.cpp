@@ -40,8 +40,9 @@ void RemindSwitch::paintEvent(QPaintEvent*) {
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(0xFF, 0x3F, 0x00));
     } else {
-        p.setPen(QPen(QColor(0xD8, 0xDB, 0xE5), 1.5));
-        p.setBrush(Qt::white);
+        // Off is the grey track, so a switch that is off still shows on the white row.
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0xD8, 0xDB, 0xE5));
     }
     p.drawRoundedRect(track, radius, radius);
     const double knob = track.height() - 4;

@@ -46,7 +46,7 @@ void KODeviceShareController::viewDidLoad() {
         QStringLiteral("QLineEdit { border: none; background: transparent; }"));
     const KOOvenDeviceModelPtr oven = KOUserInfo::userInfo()->deviceModel();
     const QString saved = oven ? oven->custom_device_name() : QString();
-    m_shownName = saved == QStringLiteral("智能烤箱") ? QStringLiteral("Smart Oven") : saved;
+    m_shownName = KOOvenDeviceModel::shownCustomName(saved);
     m_deviceNameTextField->setText(m_shownName);
     m_line = new QWidget(view());
     m_line->setStyleSheet(QStringLiteral("background: #F5F6F8;"));

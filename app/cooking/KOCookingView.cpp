@@ -355,7 +355,8 @@ void KOCookingView::hiddenCompleteControl() {
 void KOCookingView::showOverheatControl(qint64 ovenStatus) {
     hiddenCookingControl();
     hiddenCompleteControl();
-    const auto [title, message] = KOCookingViewModel::overheatTexts(ovenStatus);
+    const auto [title, message] =
+        KOCookingViewModel::overheatTexts(ovenStatus, m_viewModel->overheatEndedCooking());
     m_overheatTitle->setText(title);
     m_overheatMessage->setText(message);
     for (QWidget* w : std::initializer_list<QWidget*>{m_overheatImage, m_overheatTitle, m_overheatMessage})

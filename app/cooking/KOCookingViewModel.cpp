@@ -121,6 +121,15 @@ void KOCookingViewModel::applyShadow(const std::shared_ptr<const KRVShadow>& sha
     doorValue = qint64(d.door());
     errorValue = qint64(d.error());
     probeInsertValue = qint64(d.probeInsert());
+    // The report that brings an overheat follows one of the oven at work or at rest: which, is
+    // what the card can truthfully say of the cooking.
+    const auto overheated = [](qint64 oven) {
+        return oven == OvenStatusProbeOverheat || oven == OvenStatusOvenOverheat;
+    };
+    if (!overheated(d.ovenStatus()))
+        m_overheatEndedCooking = false;
+    else if (!overheated(num(ovenStatusValue)))
+        m_overheatEndedCooking = num(ovenStatusValue) == OvenStatusWorking;
     ovenStatusValue = qint64(d.ovenStatus());
     loadedFoodValue = qint64(d.loadedFood());
 
@@ -242,11 +251,14 @@ void KOCookingViewModel::dispatch(const QString& unit) {
     }
 }
 
-std::pair<QString, QString> KOCookingViewModel::overheatTexts(qint64 ovenStatus) {
+std::pair<QString, QString> KOCookingViewModel::overheatTexts(qint64 ovenStatus, bool endedCooking) {
     if (ovenStatus == OvenStatusProbeOverheat)
         return {KOLocalized(QStringLiteral("食物探针过热")),
-                KOLocalized(QStringLiteral(
-                    "为避免探针损坏，烹饪已停止。请佩戴手套拔出探针，待探针充分冷却后再进行烹饪。"))};
+                endedCooking
+                    ? KOLocalized(QStringLiteral(
+                          "为避免探针损坏，烹饪已停止。请佩戴手套拔出探针，待探针充分冷却后再进行烹饪。"))
+                    : KOLocalized(QStringLiteral(
+                          "为避免探针损坏，请佩戴手套拔出探针，待探针充分冷却后再进行烹饪。"))};
     if (ovenStatus == OvenStatusOvenOverheat)
         return {KOLocalized(QStringLiteral("烤箱过热")),
                 KOLocalized(QStringLiteral("请勿遮挡烤箱四周通风孔，在烤箱冷却的过程中请不要拔掉插头。"))};

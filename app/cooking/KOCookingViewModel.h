@@ -100,8 +100,12 @@ public:
     static double preheatProgress(qint64 oven, qint64 target, qint64 begin);
 
     // The title and advice the card shows while the oven reports the oven or the probe
-    // overheated; empty texts for any other oven status.
-    static std::pair<QString, QString> overheatTexts(qint64 ovenStatus);
+    // overheated; empty texts for any other oven status. Only an overheat seen ending a running
+    // programme is told as having stopped the cooking: an idle oven had nothing to stop, and a
+    // start it refuses is told the advice alone.
+    static std::pair<QString, QString> overheatTexts(qint64 ovenStatus, bool endedCooking);
+    // Whether the overheat the oven reports now came while it was running a programme.
+    bool overheatEndedCooking() const { return m_overheatEndedCooking; }
 
     // The last shadow handed over.
     const std::shared_ptr<const KRVShadow>& ovenShadow() const { return m_ovenShadow; }
@@ -172,5 +176,6 @@ private:
     std::weak_ptr<const KOCookingModeCatalogue> m_funViewModel;
     KTScopedTimer m_cookingTimer;
     bool m_retakeTimeNow = false;
+    bool m_overheatEndedCooking = false;
     std::optional<QString> m_themeSubfix;
 };

@@ -436,7 +436,7 @@ void KOQuilOvenFunController::startFlow(bool confirmed) {
         return;
     }
     if (ovenStatus == OvenStatusProbeOverheat || ovenStatus == OvenStatusOvenOverheat) {
-        const auto [title, advice] = KOCookingViewModel::overheatTexts(ovenStatus);
+        const auto [title, advice] = KOCookingViewModel::overheatTexts(ovenStatus, false);
         KOStatusAlert::showWithImageName(QString(), title, advice, KOLocalized(QStringLiteral("知道了")),
                                          nullptr);
         return;

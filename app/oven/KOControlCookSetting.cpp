@@ -380,15 +380,9 @@ void KOControlCookSetting::openTimeSheet(qint64 mode) {
         [weakSelf](const KOQuilOvenModeSetViewModelPtr& copy, qint64 status) -> std::optional<QJsonObject> {
             return weakSelf ? weakSelf->timeCommand(copy, status) : std::nullopt;
         },
-        // An open-ended programme (0) or a probe cook has no time the sheet could give back: the
-        // sheet opens at the default, and confirmed untouched it sends nothing, so the default it
-        // opened at never ends the probe cook. Any other time the setting does not take sends what
-        // the wheel shows.
-        QString::number(runningTime),
-        runningTime <= 0 || runningTime == kOpenEndedProbeTime ||
-                koCookSettingNum(m_cooking->probeEnableValue) == 1
-            ? UnfitRunningValue::SendNothing
-            : UnfitRunningValue::SendShown);
+        // An open-ended programme (0) or a probe cook's endless time is no value the wheels
+        // offer: the sheet opens at the default, and confirming it is the user choosing that time.
+        QString::number(runningTime));
 }
 
 void KOControlCookSetting::openProbeSheet(qint64 mode) {
@@ -436,32 +430,26 @@ void KOControlCookSetting::openProbeSheet(qint64 mode) {
 void KOControlCookSetting::openSheet(const QString& title, const KOQuilOvenModeSetViewModelPtr& setting,
                                      const KOQuilOvenModeSetViewModelPtr& associate, OkCheck okCheck,
                                      qint64 mode, CommandBuilder build,
-                                     const std::optional<QString>& runningValue, UnfitRunningValue unfit) {
+                                     const std::optional<QString>& runningValue) {
     QPointer<KOControlCookSetting> weakSelf(this);
-    // What the picker showed when the sheet opened, whether the user has turned it since, and
-    // whether an untouched sheet has nothing to send.
+    // What the picker showed when the sheet opened, and whether the user has turned it since.
     struct Opening {
         QString shown;
         bool touched = false;
-        bool nothingToSend = false;
     };
     auto opening = std::make_shared<Opening>();
     // Untouched, the picker's rounding of the oven's value to a step is no choice the user made:
     // the oven's own value is what is confirmed (347 °F stays 347), and it is also what the check
-    // judges. An oven value the setting does not take (out of its range) cannot go back to the
-    // oven: the value the wheel shows is what the user sees confirmed, so that is what goes, or,
-    // where the oven's value means no set value at all (an open-ended or probe cook's time),
-    // nothing.
-    auto settle = [runningValue, unfit, opening](const KOQuilOvenModeSetViewModelPtr& copy) {
-        opening->nothingToSend = false;
+    // judges. An oven value the setting does not take (out of its range, or an open-ended cook's
+    // time) cannot go back to the oven: the value the wheel shows is what the user sees
+    // confirmed, so that is what goes.
+    auto settle = [runningValue, opening](const KOQuilOvenModeSetViewModelPtr& copy) {
         if (!runningValue || opening->touched)
             return;
         const qint64 running = koCookSettingInt(*runningValue);
         if (running < koCookSettingInt(copy->minRealValue()) ||
             running > koCookSettingInt(copy->maxRealValue())) {
-            if (unfit == UnfitRunningValue::SendNothing)
-                opening->nothingToSend = true;
-            else if (!opening->shown.isEmpty())
+            if (!opening->shown.isEmpty())
                 copy->updateCurrentValue(opening->shown);
             return;
         }
@@ -471,7 +459,7 @@ void KOControlCookSetting::openSheet(const QString& title, const KOQuilOvenModeS
         if (!copy)
             return true;
         settle(copy);
-        return opening->nothingToSend || !okCheck || okCheck(copy);
+        return !okCheck || okCheck(copy);
     };
     // The oven tab closes the sheet when the oven moves on under it (off line, a fault, locked
     // against the phone, the programme ended, another unit); a change already confirmed and on
@@ -482,7 +470,7 @@ void KOControlCookSetting::openSheet(const QString& title, const KOQuilOvenModeS
     // The sheet keeps the mode it was opened in: a change meant for one programme never reaches
     // another.
     auto completion = [weakSelf, mode, build, opening, withdrawn](const KOQuilOvenModeSetViewModelPtr& copy) {
-        if (!weakSelf || !weakSelf->m_state || !copy || opening->nothingToSend || *withdrawn)
+        if (!weakSelf || !weakSelf->m_state || !copy || *withdrawn)
             return;
         if (koCookSettingNum(weakSelf->m_state->recipeMenuValue) != mode)
             return;

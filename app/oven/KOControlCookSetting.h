@@ -84,16 +84,14 @@ private:
     void openTemperatureSheet(qint64 mode);
     void openTimeSheet(qint64 mode);
     void openProbeSheet(qint64 mode);
-    // What an untouched sheet sends when the oven's own value is none the setting takes.
-    enum class UnfitRunningValue { SendShown, SendNothing };
     // runningValue is the oven's own value of the setting, where the sheet starts at it: a sheet
     // confirmed with its wheels untouched checks and sends that value when the setting takes it
-    // (any step); when it does not, the sheet sends what the picker shows, or nothing as unfit
-    // says. Once the wheels turned, what the picker shows goes.
+    // (any step); when it does not (out of range, or no set time at all), the value the picker
+    // shows is what the user confirmed, so that goes. Once the wheels turned, what the picker
+    // shows goes.
     void openSheet(const QString& title, const KOQuilOvenModeSetViewModelPtr& setting,
                    const KOQuilOvenModeSetViewModelPtr& associate, OkCheck okCheck, qint64 mode,
-                   CommandBuilder build, const std::optional<QString>& runningValue = std::nullopt,
-                   UnfitRunningValue unfit = UnfitRunningValue::SendShown);
+                   CommandBuilder build, const std::optional<QString>& runningValue = std::nullopt);
     bool probeCheck(const KOQuilOvenModeSetViewModelPtr& copy) const;
 
     std::optional<QJsonObject> broilPowerCommand(const KOQuilOvenModeSetViewModelPtr& copy,

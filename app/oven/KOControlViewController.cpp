@@ -557,6 +557,11 @@ void KOControlViewController::createRAC() {
                      },
                      this);
 
+    // An overheated oven runs nothing: the card says so, and no status curve or camera page
+    // stands behind titles that would lead away from it.
+    m_bag += state->ovenStatusValue.signal().ignoreNil().distinct().subscribe(
+        [this](const qint64&) { overheatStep(); }, this);
+
     // 7-9. Rows of an open cook-setting panel follow the probe and the hot air.
     m_bag += state->probeInsertValue.signal().ignoreNil().distinct().subscribe(
         [this](const qint64&) {
@@ -693,9 +698,27 @@ void KOControlViewController::idleOrWorkingStep(qint64 recipeMenu, qint64 cookin
         m_funViewModel->updateVideoPullUrl(QString());
         m_funViewModel->updatePullLiveIp(QString());
     } else {
-        m_categoryView->show();
+        m_categoryView->setVisible(!isOverheated());
     }
     setBarStyle(BarStyleBlack);
+}
+
+bool KOControlViewController::isOverheated() const {
+    const qint64 oven = controlPageNumber(m_controlViewModel->ovenStatusValue);
+    return oven == OvenStatusProbeOverheat || oven == OvenStatusOvenOverheat;
+}
+
+void KOControlViewController::overheatStep() {
+    if (isOverheated()) {
+        setSelectedItemAtIndex(0);
+        statusPageScrollToTop();
+        m_categoryView->hide();
+        return;
+    }
+    // Cooled down under a running programme: its pages are reachable again.
+    if (isPageWorking() &&
+        controlPageNumber(m_controlViewModel->recipeCookingStatusValue) != CookingStatusComplete)
+        m_categoryView->show();
 }
 
 // MARK: fault banner
@@ -747,7 +770,7 @@ bool KOControlViewController::preheatDialogRefusal(bool withProbeOverheat) {
     }
     if ((withProbeOverheat && ovenStatus == OvenStatusProbeOverheat) ||
         ovenStatus == OvenStatusOvenOverheat) {
-        const auto [title, advice] = KOCookingViewModel::overheatTexts(ovenStatus);
+        const auto [title, advice] = KOCookingViewModel::overheatTexts(ovenStatus, false);
         KOStatusAlert::showWithImageName(QString(), title, advice, KOLocalized(QStringLiteral("知道了")),
                                          nullptr);
         return true;

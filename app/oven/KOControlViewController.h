@@ -128,6 +128,8 @@ private:
     void applyWaitingType(qint64 showWaitingType);
     // Brings the waiting card to the front, under the fault banner.
     void raiseWaitingCard();
+    bool isOverheated() const;
+    void overheatStep();
     void idleOrWorkingStep(qint64 recipeMenu, qint64 cookingStatus);
     void closeSettingSheets();
     void closePreheatSheets();

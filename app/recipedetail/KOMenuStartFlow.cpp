@@ -31,7 +31,8 @@ KOMenuStartDecision KOMenuStartFlow::decide(const KOMenuOvenState& oven, int net
     }
     // Status 6 is the probe overheating and 7 the oven, as the shadow and the oven tab read them.
     if (oven.ovenStatusValue == OvenStatusProbeOverheat || oven.ovenStatusValue == OvenStatusOvenOverheat) {
-        std::tie(d.alertTitle, d.alertMessage) = KOCookingViewModel::overheatTexts(oven.ovenStatusValue);
+        std::tie(d.alertTitle, d.alertMessage) =
+            KOCookingViewModel::overheatTexts(oven.ovenStatusValue, false);
         return d;
     }
     if (oven.doorValue == 1) {

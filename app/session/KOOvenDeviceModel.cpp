@@ -2,6 +2,8 @@
 
 #include "session/KOObjectMapper.h"
 
+#include <KTLocalization.h>
+
 std::shared_ptr<KOOvenDeviceModel> KOOvenDeviceModel::fromDictionary(const QVariantMap& dictionary) {
     auto model = std::make_shared<KOOvenDeviceModel>();
     KOObjectMapper::fill(model.get(), dictionary);
@@ -192,4 +194,10 @@ void KOOvenDeviceModel::setDevice_app_version(const QString& value) {
         return;
     m_device_app_version = value;
     emit device_app_versionChanged();
+}
+
+QString KOOvenDeviceModel::shownCustomName(const QString& saved) {
+    static const QString kDefaultName = QStringLiteral("智能烤箱");
+    // A text of its own: a name within the name's limit in every language.
+    return saved == kDefaultName ? KOLocalized(QStringLiteral("智能烤箱_默认名称")) : saved;
 }

@@ -54,6 +54,9 @@ class KOOvenDeviceModel : public QObject {
 public:
     // The longest name a person may give an oven, in characters.
     static constexpr int CustomNameLimit = 16;
+    // The name an oven carries until its person names it: the cloud stores it in Chinese, and
+    // it shows in the app's language like every other text of the app's own.
+    static QString shownCustomName(const QString& saved);
 
     QVariant device_status() const { return m_device_status; }
     void setDevice_status(const QVariant& value);

@@ -348,7 +348,13 @@ void KOModeSetPickerView::setupSelectedIndexLeft() {
     } else if (cur == maxValue()) {
         index = last;
     } else {
-        index = int(modeSetPickerFloorDiv(cur - gridBase(), stepValue()));
+        // An oven value between two rows opens on the nearer one (a tie on the higher), so 174
+        // opens at 175, not at the 170 below it.
+        const int below = qBound(0, int(modeSetPickerFloorDiv(cur - gridBase(), stepValue())), last);
+        const int above = qMin(below + 1, last);
+        const qint64 toBelow = qAbs(cur - integerValue(valueOfLeftRow(below)));
+        const qint64 toAbove = qAbs(integerValue(valueOfLeftRow(above)) - cur);
+        index = toAbove <= toBelow ? above : below;
     }
     setSelectedIndexLeft(qBound(0, index, last));
 }
@@ -360,7 +366,17 @@ void KOModeSetPickerView::setupSelectedIndexRight() {
     if (step > 0) {
         const qint64 from = hourOfRow(m_selectedIndexLeft) * 3600 +
                             (m_selectedIndexLeft == 0 ? qMax<qint64>(0, minValue()) % 3600 : 0);
-        index = int(modeSetPickerFloorDiv(cur - from, step));
+        // The nearer minute (a tie on the later one); past the hour's last minute that is the
+        // next hour's first.
+        index = int(modeSetPickerFloorDiv(2 * (cur - from) + step, 2 * step));
+        if (index >= numberOfRows(false) && m_selectedIndexLeft < numberOfRows(true) - 1 && cur >= from) {
+            const qint64 lastOfHour = from + step * qint64(numberOfRows(false) - 1);
+            const qint64 nextHour = hourOfRow(m_selectedIndexLeft + 1) * 3600;
+            if (nextHour - cur <= cur - lastOfHour) {
+                setSelectedIndexLeft(m_selectedIndexLeft + 1);
+                index = 0;
+            }
+        }
     }
     // A current value off the range or the grid would point past the minutes: hold it on the wheel.
     setSelectedIndexRight(qBound(0, index, qMax(0, numberOfRows(false) - 1)));

@@ -249,6 +249,10 @@
         <translation>Smart oven</translation>
     </message>
     <message>
+        <source>智能烤箱_默认名称</source>
+        <translation>Smart oven</translation>
+    </message>
+    <message>
         <source>烤箱工作中</source>
         <translation>The oven is working</translation>
     </message>
@@ -348,6 +352,10 @@
     <message>
         <source>为避免探针损坏，烹饪已停止。请佩戴手套拔出探针，待探针充分冷却后再进行烹饪。</source>
         <translation>Cooking has stopped to protect the probe. Remove it with oven gloves and let it cool before cooking again.</translation>
+    </message>
+    <message>
+        <source>为避免探针损坏，请佩戴手套拔出探针，待探针充分冷却后再进行烹饪。</source>
+        <translation>To protect the probe, remove it with oven gloves and let it cool before cooking.</translation>
     </message>
     <message>
         <source>烤箱当前温度%@%@，高于您设置的发酵温度。建议打开箱门静置几分钟后再点击“开始发酵”</source>

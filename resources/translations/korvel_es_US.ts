@@ -253,6 +253,10 @@
         <translation>Horno inteligente</translation>
     </message>
     <message>
+        <source>智能烤箱_默认名称</source>
+        <translation>Mi horno</translation>
+    </message>
+    <message>
         <source>烤箱工作中</source>
         <translation>El horno está funcionando</translation>
     </message>
@@ -267,7 +271,7 @@
     <message>
         <source>烤箱已配置好所有参数，
 点击按钮开始保温吧</source>
-        <translation>Todo está listo, toque el botón para mantener caliente</translation>
+        <translation>Todo está preparado, toque el botón para mantener caliente</translation>
     </message>
     <message>
         <source>烤箱温度过高</source>
@@ -323,7 +327,7 @@
     </message>
     <message>
         <source>烹饪完成</source>
-        <translation>Listo</translation>
+        <translation>Cocción terminada</translation>
     </message>
     <message>
         <source>烹饪模式</source>
@@ -352,6 +356,10 @@
     <message>
         <source>为避免探针损坏，烹饪已停止。请佩戴手套拔出探针，待探针充分冷却后再进行烹饪。</source>
         <translation>La cocción se detuvo para proteger la sonda. Retírela con guantes y deje que se enfríe antes de volver a cocinar.</translation>
+    </message>
+    <message>
+        <source>为避免探针损坏，请佩戴手套拔出探针，待探针充分冷却后再进行烹饪。</source>
+        <translation>Para proteger la sonda, retírela con guantes y deje que se enfríe antes de cocinar.</translation>
     </message>
     <message>
         <source>烤箱当前温度%@%@，高于您设置的发酵温度。建议打开箱门静置几分钟后再点击“开始发酵”</source>
@@ -944,7 +952,7 @@ Copyright © Korvel. All Rights Reserved.</source>
     </message>
     <message>
         <source>烹饪完成_浮窗</source>
-        <translation>Cocción lista</translation>
+        <translation>Cocción terminada</translation>
     </message>
     <message>
         <source>食物当前%@%@</source>
@@ -1004,7 +1012,7 @@ el tiempo</translation>
     </message>
     <message>
         <source>烤箱已就绪</source>
-        <translation>El horno está listo</translation>
+        <translation>El horno está preparado</translation>
     </message>
     <message>
         <source>放入食物以开始烹饪</source>
@@ -1400,7 +1408,7 @@ el tiempo</translation>
     </message>
     <message>
         <source>准备烹饪！</source>
-        <translation>¡Listo para cocinar!</translation>
+        <translation>¡A cocinar!</translation>
     </message>
     <message>
         <source>已经连接您的烤箱</source>

@@ -254,6 +254,10 @@
         <translation>智能烤箱</translation>
     </message>
     <message>
+        <source>智能烤箱_默认名称</source>
+        <translation>智能烤箱</translation>
+    </message>
+    <message>
         <source>烤箱工作中</source>
         <translation>烤箱工作中</translation>
     </message>
@@ -358,6 +362,10 @@
     <message>
         <source>为避免探针损坏，烹饪已停止。请佩戴手套拔出探针，待探针充分冷却后再进行烹饪。</source>
         <translation>为避免探针损坏，烹饪已停止。请佩戴手套拔出探针，待探针充分冷却后再进行烹饪。</translation>
+    </message>
+    <message>
+        <source>为避免探针损坏，请佩戴手套拔出探针，待探针充分冷却后再进行烹饪。</source>
+        <translation>为避免探针损坏，请佩戴手套拔出探针，待探针充分冷却后再进行烹饪。</translation>
     </message>
     <message>
         <source>烤箱当前温度%@%@，高于您设置的发酵温度。建议打开箱门静置几分钟后再点击“开始发酵”</source>

@@ -254,6 +254,10 @@
         <translation>智慧烤箱</translation>
     </message>
     <message>
+        <source>智能烤箱_默认名称</source>
+        <translation>智慧烤箱</translation>
+    </message>
+    <message>
         <source>烤箱工作中</source>
         <translation>烤箱工作中</translation>
     </message>
@@ -360,6 +364,10 @@
         <translation>為避免探針損壞，烹飪已停止。請佩戴手套拔出探針，待探針充分冷卻後再進行烹飪。</translation>
     </message>
     <message>
+        <source>为避免探针损坏，请佩戴手套拔出探针，待探针充分冷却后再进行烹饪。</source>
+        <translation>為避免探針損壞，請佩戴手套拔出探針，待探針充分冷卻後再進行烹飪。</translation>
+    </message>
+    <message>
         <source>烤箱当前温度%@%@，高于您设置的发酵温度。建议打开箱门静置几分钟后再点击“开始发酵”</source>
         <translation>烤箱目前溫度%@%@，高於您設定的發酵溫度。建議打開箱門靜置幾分鐘後再點選「開始發酵」</translation>
     </message>
@@ -402,8 +410,7 @@
     <message>
         <source>科维尔公司 版权所有
 Copyright © Korvel. All Rights Reserved.</source>
-        <translation>科維爾公司 版權所有
-Copyright © Korvel. All Rights Reserved.</translation>
+        <translation>Copyright © 科維爾公司 版權所有</translation>
     </message>
     <message>
         <source>科维尔App《用户协议》</source>
@@ -615,7 +622,8 @@ Copyright © Korvel. All Rights Reserved.</translation>
     </message>
     <message>
         <source>解绑后，该账号将不能再使用移动端控制设备</source>
-        <translation>解除綁定後，該帳號將無法再用行動裝置控制裝置</translation>
+        <translation>解除綁定後，此帳號將無法再
+透過行動裝置控制這台烤箱</translation>
     </message>
     <message>
         <source>解绑成功</source>

@@ -51,13 +51,11 @@ bool developersOnly(const QString& name) {
 
 // The fixtures stand for the cloud, the oven and the person: the texts they give (names, messages,
 // recipes, serial numbers) are shown as they come. So are the languages' own names in the
-// language list, each in its own language, and the names of other makers' accounts. So is the
-// oven's name that the sharing page's name field starts with ("Smart Oven" for the maker's
-// "智能烤箱"): the oven's name as the person may send it, not a text of the page.
+// language list, each in its own language, and the names of other makers' accounts.
 const QStringList& fixtureTexts() {
     static const QStringList texts = [] {
         QStringList out{QStringLiteral("简体中文"), QStringLiteral("繁體中文"), QStringLiteral("English"),
-                        QStringLiteral("Español"),  QStringLiteral("Apple ID"), QStringLiteral("Smart Oven")};
+                        QStringLiteral("Español"), QStringLiteral("Apple ID")};
         static const QRegularExpression literal(QStringLiteral("\"((?:[^\"\\\\]|\\\\.)*)\""));
         // Not the gallery's own names for its pictures ("oven-page-cooking").
         static const QRegularExpression data(QStringLiteral("[\\x{3400}-\\x{9FFF}A-Z ]"));

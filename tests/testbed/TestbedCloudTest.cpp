@@ -411,8 +411,20 @@ TEST_F(CloudFixture, BindingAndManagingAnOven) {
     EXPECT_EQ(d["deviceExplain"].get<std::string>().rfind("https://127.0.0.1:", 0), 0u);
 
     // Another account cannot take the oven with the code on its screen, only with a shared code.
+    // The refusal names the oven as the app does in each language (a toast shows it as it stands).
     const std::string guest = signIn("13800000006", "phone-G");
-    EXPECT_EQ(post("/app/v1.0/users/user-bind/bind-device", {{"key", kOvenKey}}, guest).code(), 60105);
+    const std::vector<std::pair<std::string, std::string>> boundToOther = {
+        {"zh_CN", "设备已被其他账号绑定"},
+        {"zh_TW", "裝置已被其他帳號綁定"},
+        {"en_US", "This oven is paired with another account"},
+        {"es_US", "Este horno está vinculado a otra cuenta"}};
+    for (const auto& [lang, text] : boundToOther) {
+        m_lang = lang;
+        Answer refused = post("/app/v1.0/users/user-bind/bind-device", {{"key", kOvenKey}}, guest);
+        EXPECT_EQ(refused.code(), 60105) << lang;
+        EXPECT_EQ(refused.body["msg"], text) << lang;
+    }
+    m_lang = "zh_CN";
     EXPECT_EQ(get("/app/v1.0/users/user-bind/bind-qr-code?did=" + kOvenDid, guest).code(), 60101);
     Answer share = get("/app/v1.0/users/user-bind/bind-qr-code?did=" + kOvenDid, owner);
     ASSERT_EQ(share.code(), 0);

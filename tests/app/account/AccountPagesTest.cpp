@@ -367,11 +367,16 @@ TEST_F(AccountPages, ACodeTheCloudRefusesToSendAgainCanBeTypedOnTheCodePage) {
         ~Restore() { AccountTestbed::cloud()->server.setCodeResendMs(0); }
     } restore;
     const QString phone = QStringLiteral("13811000061");
-    // The code the app never heard of.
+    // The code the app never heard of: the request went out from this app, and its transfer ended
+    // without the cloud's answer.
     KOSendMsgViewModel lost;
     lost.sendMsgReq()->setPhone(phone);
     lost.sendMsgReq()->setFlag(VerifyCodeTypeLogin);
+    KOAccountFlow::noteCodeRequested(VerifyCodeTypeLogin, phone);
     ASSERT_TRUE(runToEnd(lost.sendMsgCommand()));
+    ASSERT_FALSE(KOAccountFlow::codeRefusedAsTooFrequent(
+        KTError{-1004, QStringLiteral("网络连接失败"), QStringLiteral("网络连接失败"), false},
+        VerifyCodeTypeLogin, phone));
 
     auto* code = codePageFor(phone);
     ASSERT_TRUE(code) << "still on " << pageClass(top()).toStdString()
@@ -394,8 +399,36 @@ TEST_F(AccountPages, ACodeTheCloudRefusesToSendAgainCanBeTypedOnTheCodePage) {
     EXPECT_TRUE(KOUserInfo::isLogin());
 }
 
+// Another phone signed in with this number moments ago; the cloud refuses this phone's code as
+// too frequent. Nothing was sent to this phone's request: the sign-in form says what the cloud
+// answered and stays, and no code page claims a code went out.
+TEST_F(AccountPages, ACodeRefusedBecauseAnotherPhoneAskedSaysWhatTheCloudAnswered) {
+    AccountTestbed::cloud()->server.setCodeResendMs(60'000);
+    struct Restore {
+        ~Restore() { AccountTestbed::cloud()->server.setCodeResendMs(0); }
+    } restore;
+    const QString phone = QStringLiteral("13811000063");
+    KOSendMsgViewModel otherPhone;
+    otherPhone.sendMsgReq()->setPhone(phone);
+    otherPhone.sendMsgReq()->setFlag(VerifyCodeTypeLogin);
+    ASSERT_TRUE(runToEnd(otherPhone.sendMsgCommand()));
+
+    auto* login = qobject_cast<KOInputPhoneNumVC*>(nav()->rootViewController());
+    ASSERT_TRUE(login);
+    KOPhoneNumLoginView* form = login->phoneLogView();
+    QTest::keyClicks(form->mobileTextFl(), phone);
+    form->loginBtn()->click();
+    ASSERT_TRUE(settle([&] { return !toastText().isEmpty(); }));
+    EXPECT_EQ(toastText(), QStringLiteral("验证码发送过于频繁，请稍后再试"));
+    EXPECT_EQ(top(), login);
+    EXPECT_FALSE(KOAccountFlow::resendSecondsLeft(phone, VerifyCodeTypeLogin));
+    EXPECT_TRUE(settle([&] { return form->loginBtn()->title() == QStringLiteral("获取验证码"); }));
+}
+
 // How long the code page counts down after a refusal as too frequent: from the earliest request
-// within the minute that got no answer (the one that may have sent the code), else a whole minute.
+// within the minute that got no answer (the one that may have sent the code), else a whole minute
+// where a code was sent to this app before. A refusal that no request of this app's explains
+// (another phone asked for this number) opens no code page: the form shows the cloud's answer.
 TEST_F(AccountPages, TheCountdownAfterARefusalCountsFromTheRequestThatGotNoAnswer) {
     const QString phone = QStringLiteral("13811000062");
     const KTError noAnswer{-1004, QStringLiteral("网络连接失败"), QStringLiteral("网络连接失败"), false};
@@ -404,8 +437,8 @@ TEST_F(AccountPages, TheCountdownAfterARefusalCountsFromTheRequestThatGotNoAnswe
     const KTError tooOften{ServerCodeCodeTooFrequent, QStringLiteral("验证码发送过于频繁，请稍后再试"),
                            QStringLiteral("验证码发送过于频繁，请稍后再试"), true};
     struct Step {
-        qint64 afterMs; // before the request leaves
-        const KTError* outcome;
+        qint64 afterMs;         // before the request leaves
+        const KTError* outcome; // none: the cloud sent a code to this request
     };
     struct Case {
         const char* name;
@@ -413,13 +446,16 @@ TEST_F(AccountPages, TheCountdownAfterARefusalCountsFromTheRequestThatGotNoAnswe
         std::optional<int> left; // after the last step
     };
     const QList<Case> cases = {
-        {"no request went unanswered", {{0, &tooOften}}, 60},
+        {"another phone asked: no request of this app's went out before", {{0, &tooOften}}, std::nullopt},
+        {"a code sent to this app 70 s before, refused on the cloud's own clock",
+         {{0, nullptr}, {70'000, &tooOften}},
+         60},
         {"one went unanswered 20 s before", {{0, &noAnswer}, {20'000, &tooOften}}, 40},
         {"the earliest of two unanswered counts",
          {{0, &noAnswer}, {30'000, &noAnswer}, {26'000, &tooOften}},
          4},
         {"an unanswered one older than the minute", {{0, &noAnswer}, {70'000, &tooOften}}, 60},
-        {"a refusal the cloud answered sent nothing", {{0, &badPhone}, {20'000, &tooOften}}, 60},
+        {"a refusal the cloud answered sent nothing", {{0, &badPhone}, {20'000, &tooOften}}, std::nullopt},
         {"no refusal, no code page", {{0, &noAnswer}}, std::nullopt},
     };
     int n = 0;
@@ -431,10 +467,14 @@ TEST_F(AccountPages, TheCountdownAfterARefusalCountsFromTheRequestThatGotNoAnswe
         for (const Step& step : c.steps) {
             clock->advance(step.afterMs);
             KOAccountFlow::noteCodeRequested(purpose, phone);
+            if (!step.outcome) {
+                KOAccountFlow::recordCodeSent(purpose, phone);
+                continue;
+            }
             left = KOAccountFlow::codeRefusedAsTooFrequent(*step.outcome, purpose, phone);
         }
         EXPECT_EQ(left, c.left);
-        // The resend rule continues the same countdown.
+        // The resend rule continues the same countdown; a refusal it did not explain starts none.
         EXPECT_EQ(KOAccountFlow::resendSecondsLeft(phone, purpose), c.left);
         KOAccountFlow::clearCodeRecord(purpose, phone);
     }

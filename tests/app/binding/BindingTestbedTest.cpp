@@ -2083,11 +2083,40 @@ TEST_F(DevicePages, FeedbackPageEnablesSubmitAndSends) {
     ASSERT_TRUE(until([&] { return nav->topViewController() == base; }));
 }
 
+// A reminder switch stands out of its white row whether it is on (orange) or off (the grey track):
+// the track beside the knob, where no knob lies, is never the row's white.
+TEST(RemindSwitchLook, OnAndOffShowOnTheWhiteRow) {
+    QWidget row;
+    row.setStyleSheet(QStringLiteral("background: white;"));
+    row.resize(120, 60);
+    RemindSwitch toggle(&row);
+    toggle.move(40, 17);
+    for (const auto& [on, colour] :
+         {std::pair{false, QColor(0xD8, 0xDB, 0xE5)}, std::pair{true, QColor(0xFF, 0x3F, 0x00)}}) {
+        SCOPED_TRACE(on ? "on" : "off");
+        toggle.setChecked(on);
+        const QImage shot = row.grab().toImage();
+        // Beside the knob: right of it when off, left of it when on, on the track's middle line.
+        const QPoint track(toggle.x() + (on ? 6 : toggle.width() - 6), toggle.y() + toggle.height() / 2);
+        EXPECT_EQ(shot.pixelColor(track).rgb(), colour.rgb());
+        EXPECT_NE(shot.pixelColor(track).rgb(), QColor(Qt::white).rgb());
+    }
+}
+
 TEST_F(DevicePages, SharePageFetchesRefreshesAndThrottlesTaps) {
     auto* page = new KODeviceShareController;
     KOUserInfo::userInfo()->deviceModel()->setCustom_device_name(QStringLiteral("智能烤箱"));
     push(page);
-    EXPECT_EQ(page->deviceNameTextField()->text(), QStringLiteral("Smart Oven"));
+    // The name the cloud gave the oven is the app's default name, in the app's language.
+    EXPECT_EQ(page->deviceNameTextField()->text(), QStringLiteral("智能烤箱"));
+    for (const auto& [language, name] :
+         {std::pair{"zh_TW", "智慧烤箱"}, std::pair{"en_US", "Smart oven"}, std::pair{"es_US", "Mi horno"}}) {
+        KTLocalization::setLanguage(QString::fromLatin1(language));
+        KODeviceShareController other;
+        other.view();
+        EXPECT_EQ(other.deviceNameTextField()->text(), QString::fromUtf8(name)) << language;
+    }
+    KTLocalization::setLanguage(QStringLiteral("zh_CN"));
     ASSERT_TRUE(until([&] { return !page->codeImage().isNull(); }));
     EXPECT_TRUE(page->isCountingDown());
     EXPECT_EQ(page->time(), 60);

@@ -660,7 +660,7 @@ TEST_F(FloatBallTest, TheListsWordsAreTranslatedAndStayOnTheScreen) {
         {"zh_CN", "烹饪完成", "请插入探针"},
         {"zh_TW", "烹飪完成", "請插入探針"},
         {"en_US", "Cooking done", "Insert probe"},
-        {"es_US", "Cocción lista", "Inserte la sonda"},
+        {"es_US", "Cocción terminada", "Inserte la sonda"},
     };
     showWhitePage();
     for (const Case& c : cases) {

@@ -224,7 +224,7 @@ TEST_F(ModesPagesTest, ChecksStopTheStartBeforeAnythingIsSent) {
         {"probe overheated",
          {{"ovenStatus", 6}},
          QStringLiteral("食物探针过热"),
-         QStringLiteral("为避免探针损坏，烹饪已停止。请佩戴手套拔出探针，待探针充分冷却后再进行烹饪。"),
+         QStringLiteral("为避免探针损坏，请佩戴手套拔出探针，待探针充分冷却后再进行烹饪。"),
          QString()},
         {"oven overheated",
          {{"ovenStatus", 7}},

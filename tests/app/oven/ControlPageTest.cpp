@@ -890,6 +890,78 @@ TEST_F(ControlPageTest, CompletionHidesTheTitleBarUntilTheOvenWorksOnAnotherStat
     EXPECT_FALSE(page->categoryView()->isHidden());
 }
 
+// An overheat stops the oven: the card says which part overheated with what is true of the
+// cooking (stopped only where a programme ran), and no 烹饪/状态/视频 title stands over it, whichever
+// page was in front; once the oven works again the titles are back.
+TEST_F(ControlPageTest, AnOverheatCardStandsAloneAndSaysWhatItStopped) {
+    const QString probeStopped =
+        QStringLiteral("为避免探针损坏，烹饪已停止。请佩戴手套拔出探针，待探针充分冷却后再进行烹饪。");
+    const QString probeIdle =
+        QStringLiteral("为避免探针损坏，请佩戴手套拔出探针，待探针充分冷却后再进行烹饪。");
+    const QString ovenAdvice = QStringLiteral("请勿遮挡烤箱四周通风孔，在烤箱冷却的过程中请不要拔掉插头。");
+    const struct {
+        const char* name;
+        bool cooking; // a bake runs (with the status page in front) before the overheat
+        int ovenStatus;
+        QString title;
+        QString message;
+    } cases[] = {
+        {"the probe overheats during a bake", true, 6, QStringLiteral("食物探针过热"), probeStopped},
+        {"the probe overheats on an idle oven", false, 6, QStringLiteral("食物探针过热"), probeIdle},
+        {"the oven overheats during a bake", true, 7, QStringLiteral("烤箱过热"), ovenAdvice},
+        {"the oven overheats while idle", false, 7, QStringLiteral("烤箱过热"), ovenAdvice},
+    };
+    openPage();
+    KOCategoryTitleView* bar = page->categoryView();
+    KOCookingView* card = page->cookingView();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        reportIdle();
+        clock->advance(1000);
+        if (c.cooking) {
+            reportWorking(CookingModeBake, CookingStatusCooking, {},
+                          {{"upPipeTemp", 180}, {"upPipeTime", 1800}});
+            clock->advance(1000);
+            page->setSelectedItemAtIndex(1);
+            clock->advance(300);
+            ASSERT_EQ(page->selectedIndex(), 1);
+            ASSERT_TRUE(bar->isVisible());
+        }
+        // The oven ends what ran (cooking status 6) and reports the overheat.
+        report(device({{"ovenStatus", c.ovenStatus}, {"cookingStatus", c.cooking ? 6 : 0}}),
+               QJsonObject{{"recipeMenu", 0}});
+        clock->advance(1000);
+        EXPECT_FALSE(page->waitingView()->isVisible());
+        EXPECT_EQ(page->selectedIndex(), 0);
+        ASSERT_TRUE(card->overheatTitleLabel()->isVisible());
+        EXPECT_EQ(card->overheatTitleLabel()->text(), c.title);
+        EXPECT_EQ(card->overheatMessageLabel()->text(), c.message);
+        EXPECT_EQ(underMiddleOf(card->overheatTitleLabel()), card->overheatTitleLabel());
+        EXPECT_EQ(underMiddleOf(card->overheatMessageLabel()), card->overheatMessageLabel());
+        // Where the titles stood, a press meets none of them.
+        EXPECT_FALSE(bar->isVisible());
+        for (int i = 0; i < 3; ++i) {
+            const QPoint at = bar->mapTo(window, bar->cellRect(i).center().toPoint());
+            QWidget* under = window->childAt(at);
+            EXPECT_TRUE(under != bar && !bar->isAncestorOf(under)) << "title " << i;
+        }
+        // A later report of the same overheat keeps the card as it is.
+        report(device({{"ovenStatus", c.ovenStatus}, {"cookingStatus", 0}}), QJsonObject{{"recipeMenu", 0}});
+        clock->advance(1000);
+        EXPECT_EQ(card->overheatMessageLabel()->text(), c.message);
+        EXPECT_FALSE(bar->isVisible());
+    }
+    // Cooled and cooking again: the titles lead to the pages again.
+    reportIdle();
+    reportWorking(CookingModeBake, CookingStatusCooking, {}, {{"upPipeTemp", 180}, {"upPipeTime", 1800}});
+    clock->advance(1000);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_FALSE(card->overheatTitleLabel()->isVisible());
+    const QPoint status = bar->mapTo(window, bar->cellRect(1).center().toPoint());
+    QWidget* under = window->childAt(status);
+    EXPECT_TRUE(under == bar || bar->isAncestorOf(under));
+}
+
 TEST_F(ControlPageTest, WorkingOvenSweepsDialogsAndTheModeSheet) {
     openPage();
     reportIdle();

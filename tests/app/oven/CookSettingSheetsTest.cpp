@@ -132,13 +132,13 @@ TEST_F(CookSettingSheetsTest, TimeFollowsTheSlowCookGearAndTheProbeIsCappedByThe
     EXPECT_EQ(sent.first().second, 5);
 }
 
-// A sheet opened at the oven's value shows it on the picker, rounded to a step when it lies off
-// the steps. A sheet confirmed with its wheels never moved carries the oven's own value, with the
-// status fields the cooking status calls for (a time that ran out starts cooking again on it): the
-// oven keeps 347 °F, and the probe is judged against 347. When the oven's value is none the
-// setting takes (out of its range), the value the sheet shows is what the user confirms, so it
-// goes; only an open-ended or probe cook's time, which the sheet cannot show, sends nothing
-// untouched. Once the user turned the wheels, what the sheet shows is what goes.
+// A sheet opened at the oven's value shows it on the picker, on the nearest step when it lies off
+// the steps (174 °C opens at 175, 347 °F at 345). A sheet confirmed with its wheels never moved
+// carries the oven's own value, with the status fields the cooking status calls for (a time that
+// ran out starts cooking again on it): the oven keeps 347 °F, and the probe is judged against 347.
+// When the oven's value is none the setting takes (out of its range, or an open-ended or probe
+// cook's time), the value the sheet shows is what the user confirms, so it goes. Once the user
+// turned the wheels, what the sheet shows is what goes.
 TEST_F(CookSettingSheetsTest, ConfirmingASheetSendsTheChangeAndKeepsTheOvensOwnValueUntouched) {
     static const char* const kPressInPlace = "press in place";
     struct Case {
@@ -256,11 +256,11 @@ TEST_F(CookSettingSheetsTest, ConfirmingASheetSendsTheChangeAndKeepsTheOvensOwnV
         {"time off the minute, untouched",
          0,
          3,
-         {{"recipeMenu", 8}, {"upPipeTime", 1830}},
+         {{"recipeMenu", 8}, {"upPipeTime", 1810}},
          2,
          "1800",
          {},
-         {{"upPipeTime", 1830},
+         {{"upPipeTime", 1810},
           {"probeEnable", 0},
           {"probeTargetTemp", 0},
           {"probeTime", 0},
@@ -268,7 +268,7 @@ TEST_F(CookSettingSheetsTest, ConfirmingASheetSendsTheChangeAndKeepsTheOvensOwnV
         {"time off the minute turned a minute on",
          0,
          3,
-         {{"recipeMenu", 8}, {"upPipeTime", 1830}},
+         {{"recipeMenu", 8}, {"upPipeTime", 1810}},
          2,
          "1800",
          {"1860"},
@@ -277,7 +277,35 @@ TEST_F(CookSettingSheetsTest, ConfirmingASheetSendsTheChangeAndKeepsTheOvensOwnV
           {"probeTargetTemp", 0},
           {"probeTime", 0},
           {"optType", 4}}},
-        {"the probe cook's endless time, untouched: nothing goes and the probe stays on",
+        {"174 °C untouched: the sheet opens at the nearer 175, the oven keeps its 174",
+         0,
+         3,
+         {{"recipeMenu", 8}, {"upPipeTemp", 174}},
+         1,
+         "175",
+         {},
+         {{"upPipeTemp", 174}, {"optType", 1}}},
+        {"374 °F untouched: the sheet opens at the nearer 375",
+         1,
+         3,
+         {{"recipeMenu", 8}, {"upPipeTemp", 374}},
+         1,
+         "375",
+         {},
+         {{"upPipeTemp", 374}, {"optType", 1}}},
+        {"an open-ended bake, confirmed where the sheet opens: the time shown goes",
+         0,
+         3,
+         {{"recipeMenu", 8}, {"upPipeTemp", 175}, {"upPipeTime", 0}},
+         2,
+         "1800",
+         {},
+         {{"upPipeTime", 1800},
+          {"probeEnable", 0},
+          {"probeTargetTemp", 0},
+          {"probeTime", 0},
+          {"optType", 4}}},
+        {"the probe cook's endless time, confirmed where the sheet opens: the time goes",
          0,
          3,
          {{"recipeMenu", 8},
@@ -288,8 +316,12 @@ TEST_F(CookSettingSheetsTest, ConfirmingASheetSendsTheChangeAndKeepsTheOvensOwnV
          2,
          "1800",
          {},
-         {}},
-        {"an open-ended probe cook (no time at all), untouched: nothing goes and the probe stays on",
+         {{"upPipeTime", 1800},
+          {"probeEnable", 0},
+          {"probeTargetTemp", 0},
+          {"probeTime", 0},
+          {"optType", 4}}},
+        {"an open-ended probe cook (no time at all), confirmed where the sheet opens: the time goes",
          0,
          3,
          {{"recipeMenu", 8},
@@ -300,7 +332,11 @@ TEST_F(CookSettingSheetsTest, ConfirmingASheetSendsTheChangeAndKeepsTheOvensOwnV
          2,
          "1800",
          {},
-         {}},
+         {{"upPipeTime", 1800},
+          {"probeEnable", 0},
+          {"probeTargetTemp", 0},
+          {"probeTime", 0},
+          {"optType", 4}}},
         {"the probe cook's endless time turned to an hour: the hour goes and the probe is let go",
          0,
          3,
@@ -412,10 +448,6 @@ TEST_F(CookSettingSheetsTest, ConfirmingASheetSendsTheChangeAndKeepsTheOvensOwnV
         QTest::mouseClick(pressed, Qt::LeftButton);
         clock->advance(600);
         EXPECT_FALSE(setting.modifyCookStatusView()) << "the sheet closes";
-        if (c.command.isEmpty()) {
-            EXPECT_TRUE(sent.isEmpty()) << "an open-ended time the sheet cannot show: nothing goes";
-            continue;
-        }
         EXPECT_EQ(sent.size(), 1) << "the change goes";
         if (sent.size() != 1)
             continue;

@@ -411,7 +411,7 @@ TEST_F(RecipeDetail, StartDecisionSaysWhatIsSentAndWhatIsShown) {
     KOMenuOvenState hot = ready;
     hot.ovenStatusValue = 6;
     EXPECT_EQ(KOMenuStartFlow::decide(hot, 2, datasource, chosen).alertMessage,
-              QStringLiteral("为避免探针损坏，烹饪已停止。请佩戴手套拔出探针，待探针充分冷却后再进行烹饪。"));
+              QStringLiteral("为避免探针损坏，请佩戴手套拔出探针，待探针充分冷却后再进行烹饪。"));
 
     // A programme that needs the probe: refused while it is out, but not on the no-food path.
     QJsonObject probeBody = datasource;

@@ -264,6 +264,62 @@ TEST(ModeSetPickerTest, MinutesFollowTheChosenHour) {
     EXPECT_EQ(slow->currentValue(), QStringLiteral("36000"));
 }
 
+// An oven value between two rows (174 °C on a wheel of fives, a time off the minute) opens the
+// wheel on the nearer row, a tie on the later one, so the number the user meets on the wheel is
+// the one closest to what the oven runs at.
+TEST(ModeSetPickerTest, AValueBetweenTwoRowsOpensOnTheNearerRow) {
+    struct Case {
+        const char* type;
+        const char* unit;
+        const char* min;
+        const char* max;
+        const char* step;
+        const char* cur;
+        const char* shown;
+        QStringList wheels; // the selected row's text on the left wheel, then the right
+    } cases[] = {
+        {"2", "C", "40", "230", "5", "174", "175", {"175"}},
+        {"2", "C", "40", "230", "5", "172", "170", {"170"}},
+        {"2", "F", "100", "450", "5", "374", "375", {"375"}},
+        {"2", "F", "100", "450", "5", "347", "345", {"345"}},
+        {"2", "C", "40", "230", "10", "175", "180", {"180"}}, // a tie goes up
+        {"2", "F", "32", "450", "5", "33", "32", {"32"}},     // nearer the range's own end
+        {"2", "F", "32", "450", "5", "34", "35", {"35"}},
+        {"2", "F", "32", "452", "5", "451", "452", {"452"}},
+        {"4", "C", "40", "100", "5", "73", "75", {"75"}},
+        {"3", "C", "60", "9000", "60", "1810", "1800", {"00", "30"}},
+        {"3", "C", "60", "9000", "60", "1850", "1860", {"00", "31"}},
+        {"3", "C", "60", "9000", "60", "3590", "3600", {"01", "00"}}, // on to the next hour
+        {"3", "C", "60", "9000", "60", "3560", "3540", {"00", "59"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 in %2..%3 step %4").arg(c.cur, c.min, c.max, c.step).toStdString());
+        auto set = pickerSetting({{"type", c.type},
+                                  {"tempUnit", c.unit},
+                                  {"minRealValue", c.min},
+                                  {"maxRealValue", c.max},
+                                  {"unitValue", c.step},
+                                  {"defaultValue", c.cur}});
+        ASSERT_EQ(set->currentValue(), QString::fromLatin1(c.cur));
+        KOModeSetPickerView picker;
+        picker.setViewModel(set);
+        picker.reloadData();
+        EXPECT_EQ(picker.shownValue(), QString::fromLatin1(c.shown));
+        const KOPickerWheel* left = picker.pickerViewLeft();
+        ASSERT_GE(left->selectedRow(), 0);
+        ASSERT_LT(left->selectedRow(), left->rows().size());
+        EXPECT_EQ(left->rows().at(left->selectedRow()), c.wheels.value(0));
+        if (c.wheels.size() > 1) {
+            const KOPickerWheel* right = picker.pickerViewRight();
+            ASSERT_GE(right->selectedRow(), 0);
+            ASSERT_LT(right->selectedRow(), right->rows().size());
+            EXPECT_EQ(right->rows().at(right->selectedRow()), c.wheels.value(1));
+        }
+        // Opening writes nothing: the setting keeps the oven's value until the user turns.
+        EXPECT_EQ(set->currentValue(), QString::fromLatin1(c.cur));
+    }
+}
+
 // Units sit in labels over the wheels, never in the row texts; spacers keep them apart.
 TEST(ModeSetPickerTest, UnitsAreDrawnBesideTheRows) {
     KOModeSetPickerView picker;

@@ -317,6 +317,26 @@ TEST(ShellLanguageTables, EnglishNamesEachBindingOneWay) {
         EXPECT_EQ(shown.count(QStringLiteral("Korvel")), 1) << shown.toStdString();
         EXPECT_FALSE(shown.contains(QLatin1Char('\n'))) << shown.toStdString();
     }
+    // The Traditional about page ends in its own language, the company named once.
+    const QString traditional =
+        KTTestSupport::TextTable::of(QStringLiteral("zh_TW")).translations.value(copyright);
+    EXPECT_TRUE(traditional.contains(QStringLiteral("版權所有"))) << traditional.toStdString();
+    EXPECT_FALSE(traditional.contains(QStringLiteral("Reserved"))) << traditional.toStdString();
+    EXPECT_FALSE(traditional.contains(QLatin1Char('\n'))) << traditional.toStdString();
+}
+
+// Spanish gives each thing its one word: "Listo" is the button that ends a task (完成); a cook that
+// has finished, an oven that is ready, a form that is all set say so in words of their own.
+TEST(ShellTexts, SpanishSaysListoOnlyForDone) {
+    const auto& spanish = KTTestSupport::TextTable::of(QStringLiteral("es_US")).translations;
+    static const QRegularExpression listo(QStringLiteral("\\blist[oa]s?\\b"),
+                                          QRegularExpression::CaseInsensitiveOption |
+                                              QRegularExpression::UseUnicodePropertiesOption);
+    QStringList saying;
+    for (auto it = spanish.cbegin(); it != spanish.cend(); ++it)
+        if (listo.match(it.value()).hasMatch())
+            saying << it.key();
+    EXPECT_EQ(saying, QStringList{QStringLiteral("完成")}) << saying.join(QLatin1Char('|')).toStdString();
 }
 
 TEST(ShellDateText, DateTextsAndTimestamps) {

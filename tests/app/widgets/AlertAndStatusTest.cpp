@@ -1,5 +1,8 @@
 #include <QLabel>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 
 #include "KTButton.h"
 #include "KTLocalization.h"
@@ -113,6 +116,50 @@ TEST_F(AlertViewTest, TheProofingWarningsButtonsAreWholeInEveryLanguage) {
         EXPECT_TRUE(alert->messageLabel()->text().contains(alert->destructiveButton()->currentTitle()));
         KPAlertView::dissmiss();
     }
+    KTLocalization::setLanguage(QStringLiteral("zh_CN"));
+}
+
+// The unbind question in Traditional Chinese breaks its lines between words, never inside one
+// ("行動裝置" stays on one line), as the message label lays it out at its width.
+TEST_F(AlertViewTest, TheUnbindQuestionBreaksItsLinesBetweenWords) {
+    KTLocalization::setLanguage(QStringLiteral("zh_TW"));
+    KPAlertView* alert = KPAlertView::showSmartOvenAlertWithTitle(
+        KOLocalized(QStringLiteral("设备解绑")), true,
+        KOLocalized(QStringLiteral("解绑后，该账号将不能再使用移动端控制设备")),
+        KOLocalized(QStringLiteral("取消")), nullptr, KOLocalized(QStringLiteral("确定")), nullptr);
+    ASSERT_TRUE(alert);
+    clock->advance(250);
+    QLabel* label = alert->messageLabel();
+    ASSERT_TRUE(label);
+    EXPECT_EQ(KTTestSupport::cutOf(label), "");
+    // The lines as the label draws them: its text laid out at its width in its font.
+    QTextDocument doc;
+    doc.setDefaultFont(label->font());
+    doc.setDocumentMargin(0);
+    doc.setPlainText(label->text());
+    doc.setTextWidth(label->contentsRect().width());
+    ASSERT_GT(doc.size().height(), 0); // laid out
+    QStringList lines;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next())
+        for (int i = 0; i < block.layout()->lineCount(); ++i) {
+            const QTextLine line = block.layout()->lineAt(i);
+            lines << block.text().mid(line.textStart(), line.textLength());
+        }
+    ASSERT_GE(lines.size(), 1);
+    const QString joined = lines.join(QString());
+    int at = 0;
+    for (const QString& line : lines.mid(0, lines.size() - 1)) {
+        at += int(line.size());
+        for (const QString& word : {QStringLiteral("行動裝置"), QStringLiteral("帳號"),
+                                    QStringLiteral("綁定"), QStringLiteral("控制")}) {
+            const int start = int(joined.indexOf(word));
+            if (start >= 0) {
+                EXPECT_FALSE(at > start && at < start + int(word.size()))
+                    << word.toStdString() << " broken in " << lines.join(QLatin1Char('|')).toStdString();
+            }
+        }
+    }
+    KPAlertView::dissmiss();
     KTLocalization::setLanguage(QStringLiteral("zh_CN"));
 }
 
