@@ -16,6 +16,7 @@
 
 #include <QImage>
 #include <QLineEdit>
+#include <QLineF>
 #include <QMouseEvent>
 #include <QPainterPath>
 #include <QScrollBar>
@@ -380,6 +381,32 @@ TEST_F(Keyboard, TheRingStaysInsideWhatHoldsTheControl) {
             }
         EXPECT_EQ(strays, 0) << name;
     }
+}
+
+// The ring of a round control (a round "×") is the circle inside it: no stroke of it in the
+// corners outside the circle.
+TEST_F(Keyboard, TheRingOfARoundControlIsACircle) {
+    pageView()->setStyleSheet(QStringLiteral("background: #202020;"));
+    KTButton* close = button(QStringLiteral("close"), pageView(), QRect(300, 120, 40, 40));
+    KTKeyboard::setRoundRing(close);
+    button(QStringLiteral("other"), pageView(), QRect(20, 400, 200, 40));
+    while (QApplication::focusWidget() != close)
+        pressKey(window.get(), Qt::Key_Tab);
+    ASSERT_TRUE(ring()->isVisible());
+    const QImage shot = window->grab().toImage();
+    const QRect at(close->mapTo(window.get(), QPoint()), close->size());
+    const QPointF centre = QRectF(at).center();
+    int inCorners = 0, onCircle = 0;
+    for (int y = at.top(); y <= at.bottom(); ++y)
+        for (int x = at.left(); x <= at.right(); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            if (!(c.red() > 200 && c.green() < 140 && c.blue() < 100))
+                continue;
+            const double d = QLineF(centre, QPointF(x + 0.5, y + 0.5)).length();
+            (d > at.width() / 2.0 + 0.5 ? inCorners : onCircle)++;
+        }
+    EXPECT_EQ(inCorners, 0);
+    EXPECT_GT(onCircle, 40);
 }
 
 TEST_F(Keyboard, ReturnPressesTheOneButtonOfAPageThatOffersNothingElse) {
