@@ -24,6 +24,7 @@
 #include <QTextEdit>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -508,6 +509,13 @@ void KTKeyboard::checkFocus() {
     }
     if (!onControl && front != m_window.data()) {
         m_focusLost = false;
+        // The control of the layer that had the focus hid (a card that stands as its picture while
+        // it grows): the focus waits on the layer again, for its default to come back.
+        if (!isInside(focus, front)) {
+            if (!m_layers.isEmpty() && m_layers.last().layer == front)
+                m_layers.last().seated = false;
+            front->setFocus(Qt::OtherFocusReason);
+        }
         seatLayerDefault();
         placeRing();
         return;
@@ -519,7 +527,13 @@ void KTKeyboard::checkFocus() {
     m_focusLost = false;
     m_waitingForControl = false;
     if (!lost) {
-        // What Return presses on a page that offers one button wears the ring.
+        // What Return presses on a page that offers one button wears the ring. Looked for only
+        // when something was shown or hidden: the walk over the page is too dear for every frame of
+        // an animation.
+        if (!std::exchange(m_shownOrHidden, false)) {
+            placeRing();
+            return;
+        }
         if (QAbstractButton* only = onlyButtonOfPage(); only && !onControl && isReachable(only)) {
             m_marked = only;
             only->setFocus(Qt::OtherFocusReason);
@@ -718,9 +732,11 @@ bool KTKeyboard::eventFilter(QObject* watched, QEvent* event) {
             placeRing();
         // What lies in front may have changed (a card raised over the focus, a page gone): the
         // focus is looked at again once the change is done.
-        if (!m_checkPending && m_window && watched->isWidgetType() &&
-            static_cast<QWidget*>(watched)->window() == m_window)
+        if (m_window && watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == m_window) {
+            if (type != QEvent::Move && type != QEvent::Resize)
+                m_shownOrHidden = true;
             scheduleCheck();
+        }
     }
     return false;
 }

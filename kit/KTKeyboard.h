@@ -133,6 +133,9 @@ private:
     // ... and nothing in front could take it yet.
     bool m_waitingForControl = false;
     bool m_checkPending = false;
+    // Something in the window was shown, hidden, raised or moved to another parent since the last
+    // look.
+    bool m_shownOrHidden = true;
     bool m_spaceTaken = false;
     // The ring shows while the keyboard moves the focus, and goes with a mouse press.
     bool m_ringWanted = false;

@@ -602,6 +602,13 @@ TEST_F(Keyboard, ALayerOpensWithTheRingOnWhatReturnPresses) {
     EXPECT_TRUE(ring()->isVisible());
     EXPECT_TRUE(
         ring()->geometry().contains(QRect(okButton->mapTo(window.get(), QPoint()), okButton->size())));
+    // Hidden a moment as it grows (its picture stands in its place), it takes the focus back.
+    okButton->hide();
+    QApplication::processEvents();
+    okButton->show();
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), okButton);
+    EXPECT_TRUE(ring()->isVisible());
     pressKey(window.get(), Qt::Key_Return);
     EXPECT_EQ(ok, 1);
     EXPECT_EQ(under, 0);
