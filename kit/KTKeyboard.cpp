@@ -478,7 +478,7 @@ void KTKeyboard::remember(QWidget* control, KTViewController* page) {
     if (!page || scope() != m_window.data() || !page->isViewLoaded() || !page->view()->isAncestorOf(control))
         return;
     m_pageFocus.removeIf([page](const PageFocus& f) { return !f.page || !f.control || f.page == page; });
-    m_pageFocus.append({page, control});
+    m_pageFocus.append({page, control, m_lastPlace});
 }
 
 void KTKeyboard::checkFocus() {
@@ -558,9 +558,18 @@ QWidget* KTKeyboard::seatFor(KTViewController* page, const QRect& lastPlace) con
     if (scope() == m_window.data() && page) {
         // A page the person comes back to: the control that had the focus there, which opened
         // the page that went.
-        for (const PageFocus& f : m_pageFocus)
-            if (f.page == page && f.control && chain.contains(f.control))
+        for (const PageFocus& f : m_pageFocus) {
+            if (f.page != page)
+                continue;
+            // A list that reloads as its page comes back hands its rows to other cells: the
+            // control now in the place the focus had is the row that opened the page.
+            for (QWidget* w : chain)
+                if (page->isViewLoaded() && page->view()->isAncestorOf(w) &&
+                    visibleRect(w).contains(f.place.center()))
+                    return w;
+            if (f.control && chain.contains(f.control))
                 return f.control;
+        }
         // A page new in front: its first control.
         if (page != m_lastPage) {
             for (QWidget* w : chain)

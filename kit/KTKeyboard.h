@@ -126,6 +126,7 @@ private:
     struct PageFocus {
         QPointer<KTViewController> page;
         QPointer<QWidget> control;
+        QRect place;
     };
     QList<PageFocus> m_pageFocus;
     // The focus fell off a control (hidden or gone) onto the window.

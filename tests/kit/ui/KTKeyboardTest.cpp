@@ -504,12 +504,15 @@ TEST_F(Keyboard, WhatClosesGivesTheFocusBackToWhatOpenedIt) {
     KTButton* first = button(QStringLiteral("first"), view, QRect(20, 100, 300, 40));
     KTButton* row = button(QStringLiteral("row"), view, QRect(20, 300, 300, 40));
     KTButton* opener = button(QStringLiteral("opener"), view, QRect(20, 400, 300, 40));
-    auto* next = page("B");
-    KTButton* back = button(QStringLiteral("back"), next->view(), QRect(20, 100, 100, 40));
-    button(QStringLiteral("inside"), next->view(), QRect(20, 300, 200, 40));
-    QObject::connect(row, &QAbstractButton::clicked, nav,
-                     [this, next] { nav->pushViewController(next, true); });
-    QObject::connect(back, &QAbstractButton::clicked, nav, [this] { nav->popViewController(true); });
+    // Each Return on the row pushes a page of its own (a popped page goes).
+    QPointer<KTButton> back;
+    QObject::connect(row, &QAbstractButton::clicked, nav, [this, &back] {
+        auto* next = page("B");
+        back = button(QStringLiteral("back"), next->view(), QRect(20, 100, 100, 40));
+        button(QStringLiteral("inside"), next->view(), QRect(20, 300, 200, 40));
+        QObject::connect(back, &QAbstractButton::clicked, nav, [this] { nav->popViewController(true); });
+        nav->pushViewController(next, true);
+    });
     const auto ringAround = [this](QWidget* w) {
         return ring()->isVisible() &&
                ring()->geometry().contains(QRect(w->mapTo(window.get(), QPoint()), w->size()));
@@ -522,7 +525,7 @@ TEST_F(Keyboard, WhatClosesGivesTheFocusBackToWhatOpenedIt) {
     pressKey(window.get(), Qt::Key_Return);
     settle();
     QApplication::processEvents();
-    EXPECT_EQ(QApplication::focusWidget(), back)
+    EXPECT_EQ(QApplication::focusWidget(), back.data())
         << KTTestSupport::describe(QApplication::focusWidget()).toStdString();
     // Tab on inside, then out by Escape: back on the row.
     pressKey(window.get(), Qt::Key_Tab);
@@ -532,6 +535,23 @@ TEST_F(Keyboard, WhatClosesGivesTheFocusBackToWhatOpenedIt) {
     EXPECT_EQ(QApplication::focusWidget(), row)
         << KTTestSupport::describe(QApplication::focusWidget()).toStdString();
     EXPECT_TRUE(ringAround(row));
+    // Again, and the list reloads as the page comes back: the cell that showed the row now shows
+    // another one elsewhere, and another cell stands in the row's place. The focus goes to the row.
+    pressKey(window.get(), Qt::Key_Return);
+    settle();
+    QApplication::processEvents();
+    flushDeletes();
+    ASSERT_EQ(QApplication::focusWidget(), back.data());
+    const QRect rowPlace = row->geometry();
+    row->setGeometry(20, 200, 300, 40);
+    KTButton* reused = button(QStringLiteral("reused"), view, rowPlace);
+    pressKey(window.get(), Qt::Key_Escape);
+    settle();
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), reused)
+        << KTTestSupport::describe(QApplication::focusWidget()).toStdString();
+    reused->hide();
+    row->setGeometry(rowPlace);
 
     // A sheet opened from a button, a picker opened from the sheet's second control.
     auto* sheet = new QWidget;
