@@ -460,6 +460,13 @@ void KTKeyboard::seatLayerDefault() {
     placeRing();
 }
 
+bool KTKeyboard::holdsKeys(const QWidget* w) const {
+    // A field its page draws its own way (the code's boxes over it) keeps the keys while it shows
+    // in front, covered or not.
+    return isReachable(w) || (isTextInput(w) && w->isVisible() && w->isEnabled() && w->window() == m_window &&
+                              isInside(w, scope()));
+}
+
 void KTKeyboard::scheduleCheck() {
     if (m_checkPending)
         return;
@@ -493,7 +500,7 @@ void KTKeyboard::checkFocus() {
     QWidget* front = scope();
     QWidget* focus = focused();
     const bool onControl = focus && focus != m_window && focus != front && focus->window() == m_window;
-    if (onControl && isReachable(focus)) {
+    if (onControl && holdsKeys(focus)) {
         // A layer that gave the focus to a control of its own as it opened: Return presses that
         // control, so it wears the ring.
         if (!m_layers.isEmpty() && !m_layers.last().seated && m_layers.last().layer == front) {
@@ -567,7 +574,7 @@ QWidget* KTKeyboard::seatFor(KTViewController* page, const QRect& lastPlace) con
                 if (page->isViewLoaded() && page->view()->isAncestorOf(w) &&
                     visibleRect(w).contains(f.place.center()))
                     return w;
-            if (f.control && chain.contains(f.control))
+            if (f.control && (chain.contains(f.control) || holdsKeys(f.control)))
                 return f.control;
         }
         // A page new in front: its first control.
@@ -595,7 +602,7 @@ QWidget* KTKeyboard::seatFor(KTViewController* page, const QRect& lastPlace) con
 
 void KTKeyboard::seat(QWidget* w) {
     QWidget* front = scope();
-    if (!w || !front || !isReachable(w) || (!m_ringWanted && !isTextInput(w))) {
+    if (!w || !front || !holdsKeys(w) || (!m_ringWanted && !isTextInput(w))) {
         // Nowhere to go, or the keyboard is not in use: the focus rests on what is in front, where
         // no key presses anything unseen.
         if (QWidget* focus = focused(); front && focus != front && (!focus || !isReachable(focus)))

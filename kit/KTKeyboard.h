@@ -104,6 +104,8 @@ private:
     // Gives the front layer's default control the focus once a press reaches it.
     void seatLayerDefault();
     void remember(QWidget* control, KTViewController* page);
+    // Whether w may keep the focus: a press reaches it, or it is a field shown in front.
+    bool holdsKeys(const QWidget* w) const;
     void bringIntoView(QWidget* w);
     QPointer<KTWindow> m_window;
     QWidget* m_ring = nullptr;
