@@ -61,17 +61,6 @@ bool isBackKey(const QKeyEvent* key) {
     return key->key() == Qt::Key_Left && mods == Qt::AltModifier;
 }
 
-// Whether anything between the window and page is moving a page in or out.
-bool inTransition(const KTViewController* page) {
-    for (const KTViewController* p = page; p; p = p->parentViewController()) {
-        if (p->isBeingPresented() || p->isBeingDismissed())
-            return true;
-        if (auto* nav = qobject_cast<const KTNavigationController*>(p); nav && nav->isTransitioning())
-            return true;
-    }
-    return false;
-}
-
 // What the navigation controller holding page (as its top) offers to leave it: its edge pan or
 // its bar's own arrow.
 bool navigationLeaves(KTViewController* page) {
@@ -175,6 +164,16 @@ bool KTBackKeys::cancelLayer(QWidget* layer) {
     return false;
 }
 
+bool KTBackKeys::isInTransition(const KTViewController* page) {
+    for (const KTViewController* p = page; p; p = p->parentViewController()) {
+        if (p->isBeingPresented() || p->isBeingDismissed())
+            return true;
+        if (auto* nav = qobject_cast<const KTNavigationController*>(p); nav && nav->isTransitioning())
+            return true;
+    }
+    return false;
+}
+
 bool KTBackKeys::goBack(KTWindow* window) {
     if (!window)
         return false;
@@ -183,7 +182,7 @@ bool KTBackKeys::goBack(KTWindow* window) {
         return false;
     }
     KTViewController* front = frontPage(window);
-    if (!front || inTransition(front))
+    if (!front || isInTransition(front))
         return false;
     // A page held by another (a child page) leaves the way its holder does.
     for (KTViewController* page = front; page; page = page->parentViewController()) {

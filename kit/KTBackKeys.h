@@ -50,6 +50,8 @@ public:
     static QAbstractButton* defaultControl(QWidget* layer);
     // Runs layer's cancel; false when it has none.
     static bool cancelLayer(QWidget* layer);
+    // Whether a page between the window and page is still moving in or out.
+    static bool isInTransition(const KTViewController* page);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -4,6 +4,7 @@
 #include "KTBoxView.h"
 #include "KTFocusParts.h"
 #include "KTNativePane.h"
+#include "KTScheduler.h"
 #include "KTScrollView.h"
 #include "KTViewController.h"
 #include "KTWindow.h"
@@ -24,10 +25,13 @@
 #include <QTextEdit>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
 const char* const kKeyboardName = "kt_keyboard";
+const char* const kRowControl = "kt_rowControl";
+const char* const kRoundRing = "kt_roundRing";
 
 // The ring around the control with the focus: drawn over everything, and never in a press's way.
 class FocusRing : public QWidget {
@@ -102,6 +106,8 @@ QRect visibleRect(const QWidget* w) {
 
 // The rounding of a widget's own shape: a box's or a button's corners, else none known.
 double cornerRadiusOf(const QWidget* w) {
+    if (w->property(kRoundRing).toBool())
+        return std::min(w->width(), w->height()) / 2.0;
     if (auto* box = qobject_cast<const KTBoxView*>(w))
         return box->cornerRadius();
     return w->property("kt_cornerRadius").toDouble();
@@ -117,6 +123,14 @@ bool isScrollable(const QAbstractScrollArea* area) {
 bool canScroll(const QAbstractScrollArea* area) {
     return isScrollable(area) &&
            (area->verticalScrollBar()->maximum() > 0 || area->horizontalScrollBar()->maximum() > 0);
+}
+
+// The control a row's press means (setRowControl), while it is shown and enabled.
+QAbstractButton* rowControlOf(const QWidget* row) {
+    for (QAbstractButton* b : row->findChildren<QAbstractButton*>())
+        if (b->property(kRowControl).isValid() && b->isVisible() && b->isEnabled())
+            return b;
+    return nullptr;
 }
 
 // Reading order of siblings: rows from the top, and left to right within a row.
@@ -157,6 +171,28 @@ KTKeyboard* KTKeyboard::of(const QWidget* window) {
 void KTKeyboard::setRingColor(const QColor& color) {
     static_cast<FocusRing*>(m_ring)->color = color;
     m_ring->update();
+}
+
+void KTKeyboard::setRowControl(QWidget* row, QAbstractButton* control) {
+    if (!row)
+        return;
+    // The control's own policy is kept in its mark, for the day the row is an ordinary one again.
+    for (QAbstractButton* b : row->findChildren<QAbstractButton*>())
+        if (const QVariant policy = b->property(kRowControl); policy.isValid() && b != control) {
+            b->setProperty(kRowControl, QVariant());
+            b->setFocusPolicy(Qt::FocusPolicy(policy.toInt()));
+        }
+    if (!control || !row->isAncestorOf(control))
+        return;
+    row->setFocusPolicy(Qt::TabFocus);
+    if (!control->property(kRowControl).isValid())
+        control->setProperty(kRowControl, int(control->focusPolicy()));
+    control->setFocusPolicy(Qt::NoFocus);
+}
+
+void KTKeyboard::setRoundRing(QWidget* control) {
+    if (control)
+        control->setProperty(kRoundRing, true);
 }
 
 bool KTKeyboard::isTextInput(const QWidget* w) {
@@ -313,11 +349,7 @@ bool KTKeyboard::moveFocus(bool forward) {
         QWidget* target = chain[(next % chain.size() + chain.size()) % chain.size()].data();
         if (!target || !isReachable(target))
             continue;
-        // Brought into view in every list that holds it, the innermost first.
-        for (QWidget* p = target->parentWidget(); p && p != m_window; p = p->parentWidget())
-            if (auto* area = qobject_cast<QScrollArea*>(p);
-                area && area->widget() && area->widget()->isAncestorOf(target) && isScrollable(area))
-                area->ensureWidgetVisible(target, 0, 8);
+        bringIntoView(target);
         // A field keeps its text as it was: a Tab's focus would select it all unseen, and the
         // next key would replace it.
         const QPointer<QWidget> guard(target);
@@ -334,9 +366,22 @@ bool KTKeyboard::moveFocus(bool forward) {
     return false;
 }
 
+void KTKeyboard::bringIntoView(QWidget* target) {
+    // In every list that holds it, the innermost first.
+    for (QWidget* p = target->parentWidget(); p && p != m_window; p = p->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(p);
+            area && area->widget() && area->widget()->isAncestorOf(target) && isScrollable(area))
+            area->ensureWidgetVisible(target, 0, 8);
+}
+
 void KTKeyboard::press(QWidget* w) {
     if (KTFocusParts* parts = KTFocusParts::of(w)) {
         parts->activateFocusPart(std::max(0, parts->focusPart()));
+        return;
+    }
+    // A switch row toggles its switch: the row's own tap may mean something else (close a sheet).
+    if (QAbstractButton* control = rowControlOf(w)) {
+        control->click();
         return;
     }
     if (auto* button = qobject_cast<QAbstractButton*>(w)) {
@@ -381,24 +426,225 @@ void KTKeyboard::layerChanged() {
     QWidget* layer = m_window->frontLayer();
     if (layer == m_layer)
         return;
-    const QPointer<QWidget> was = m_layer;
     m_layer = layer;
     QWidget* focus = focused();
-    if (layer) {
-        // The focus waits on the layer itself: the first Tab goes to its first control, and
-        // nothing under it takes a key meanwhile.
-        if (!was)
-            m_returnFocus = focus && focus->window() == m_window ? focus : nullptr;
+    qsizetype at = -1;
+    for (qsizetype i = 0; i < m_layers.size(); ++i)
+        if (m_layers[i].layer == layer)
+            at = i;
+    if (layer && at < 0) {
+        // Layers that closed meanwhile are no longer open.
+        m_layers.removeIf([](const OpenLayer& open) {
+            return !open.layer || !open.layer->isVisible() ||
+                   open.layer->testAttribute(Qt::WA_TransparentForMouseEvents);
+        });
+        // A layer opens: what had the focus is what opened it, and the focus comes back there when
+        // it closes. Until its default control can take the focus, the focus waits on the layer
+        // itself: nothing under it takes a key meanwhile.
+        OpenLayer open;
+        open.layer = layer;
+        if (focus && focus->window() == m_window && focus != m_window && !isInside(focus, layer)) {
+            open.opener = focus;
+            open.openerPlace = visibleRect(focus);
+        }
+        m_layers.append(open);
         if (!isInside(focus, layer))
             layer->setFocus(Qt::OtherFocusReason);
-    } else {
-        QWidget* back = m_returnFocus;
-        m_returnFocus = nullptr;
-        if (back && isReachable(back))
-            back->setFocus(Qt::OtherFocusReason);
-        else if (!focus || !isReachable(focus))
-            m_window->setFocus(Qt::OtherFocusReason);
+        seatLayerDefault();
+        placeRing();
+        return;
     }
+    // A layer closed: the focus returns to what opened it, if a press still reaches that.
+    const qsizetype closed = layer ? at + 1 : 0;
+    const OpenLayer gone = closed < m_layers.size() ? m_layers[closed] : OpenLayer{};
+    m_layers.resize(closed);
+    if (gone.opener && isReachable(gone.opener)) {
+        seat(gone.opener);
+        return;
+    }
+    QWidget* holder = layer ? layer : m_window.data();
+    const bool onControl = focus && focus != m_window && focus != layer && isInside(focus, holder);
+    if (!onControl || !isReachable(focus)) {
+        // Its opener went too: the focus goes to the control now in its place, or the first.
+        holder->setFocus(Qt::OtherFocusReason);
+        m_lastControl = gone.opener;
+        m_lastPlace = gone.openerPlace;
+        m_focusLost = gone.layer || gone.openerPlace.isValid();
+        scheduleCheck();
+    }
+    placeRing();
+}
+
+void KTKeyboard::seatLayerDefault() {
+    if (m_layers.isEmpty() || m_layers.last().seated || m_layers.last().layer != scope())
+        return;
+    QWidget* layer = m_layers.last().layer;
+    if (focused() != layer)
+        return;
+    QAbstractButton* def = KTBackKeys::defaultControl(layer);
+    if (!def || !isReachable(def))
+        return;
+    m_layers.last().seated = true;
+    // Return presses it: it wears the ring, however the layer was opened.
+    m_marked = def;
+    def->setFocus(Qt::OtherFocusReason);
+    placeRing();
+}
+
+bool KTKeyboard::holdsKeys(const QWidget* w) const {
+    // A field its page draws its own way (the code's boxes over it) keeps the keys while it shows
+    // in front, covered or not.
+    return isReachable(w) || (isTextInput(w) && w->isVisible() && w->isEnabled() && w->window() == m_window &&
+                              isInside(w, scope()));
+}
+
+void KTKeyboard::scheduleCheck() {
+    if (m_checkPending)
+        return;
+    m_checkPending = true;
+    const QPointer<KTKeyboard> self(this);
+    KTScheduler::runOnMain([self] {
+        if (self)
+            self->checkFocus();
+    });
+}
+
+void KTKeyboard::remember(QWidget* control, KTViewController* page) {
+    m_lastControl = control;
+    m_lastPlace = visibleRect(control);
+    m_lastPage = page;
+    if (!page || scope() != m_window.data() || !page->isViewLoaded() || !page->view()->isAncestorOf(control))
+        return;
+    m_pageFocus.removeIf([page](const PageFocus& f) { return !f.page || !f.control || f.page == page; });
+    m_pageFocus.append({page, control, m_lastPlace});
+}
+
+void KTKeyboard::checkFocus() {
+    m_checkPending = false;
+    if (!m_window || !m_window->isVisible())
+        return;
+    layerChanged();
+    KTViewController* page = KTBackKeys::frontPage(m_window);
+    // A page moving in or out settles first: its last move asks again.
+    if (page && KTBackKeys::isInTransition(page))
+        return;
+    QWidget* front = scope();
+    QWidget* focus = focused();
+    const bool onControl = focus && focus != m_window && focus != front && focus->window() == m_window;
+    if (onControl && holdsKeys(focus)) {
+        // A layer that gave the focus to a control of its own as it opened: Return presses that
+        // control, so it wears the ring.
+        if (!m_layers.isEmpty() && !m_layers.last().seated && m_layers.last().layer == front) {
+            m_layers.last().seated = true;
+            if (!isTextInput(focus))
+                m_marked = focus;
+        }
+        remember(focus, page);
+        m_focusLost = false;
+        m_waitingForControl = false;
+        placeRing();
+        return;
+    }
+    if (!onControl && front != m_window.data()) {
+        m_focusLost = false;
+        // The control of the layer that had the focus hid (a card that stands as its picture while
+        // it grows): the focus waits on the layer again, for its default to come back.
+        if (!isInside(focus, front)) {
+            if (!m_layers.isEmpty() && m_layers.last().layer == front)
+                m_layers.last().seated = false;
+            front->setFocus(Qt::OtherFocusReason);
+        }
+        seatLayerDefault();
+        placeRing();
+        return;
+    }
+    // The focus fell off a control the person no longer reaches; the window holding it by
+    // itself is no loss (nothing had it, or a caller put it there).
+    const bool lost =
+        onControl || m_waitingForControl || (m_focusLost && (!m_lastControl || !isReachable(m_lastControl)));
+    m_focusLost = false;
+    m_waitingForControl = false;
+    if (!lost) {
+        // What Return presses on a page that offers one button wears the ring. Looked for only
+        // when something was shown or hidden: the walk over the page is too dear for every frame of
+        // an animation.
+        if (!std::exchange(m_shownOrHidden, false)) {
+            placeRing();
+            return;
+        }
+        if (QAbstractButton* only = onlyButtonOfPage(); only && !onControl && isReachable(only)) {
+            m_marked = only;
+            only->setFocus(Qt::OtherFocusReason);
+            placeRing();
+            return;
+        }
+        placeRing();
+        return;
+    }
+    const QRect place = onControl ? visibleRect(focus) : m_lastPlace;
+    QWidget* target = seatFor(page, place);
+    seat(target);
+    // Nothing in front takes it now (a card with no control over the page): the first control
+    // that comes (the page back from under the card) takes it.
+    m_waitingForControl = !target && m_ringWanted;
+}
+
+QWidget* KTKeyboard::seatFor(KTViewController* page, const QRect& lastPlace) const {
+    const QList<QWidget*> chain = focusChain();
+    if (chain.isEmpty())
+        return nullptr;
+    if (scope() == m_window.data() && page) {
+        // A page the person comes back to: the control that had the focus there, which opened
+        // the page that went.
+        for (const PageFocus& f : m_pageFocus) {
+            if (f.page != page)
+                continue;
+            // A list that reloads as its page comes back hands its rows to other cells: the
+            // control now in the place the focus had is the row that opened the page.
+            for (QWidget* w : chain)
+                if (page->isViewLoaded() && page->view()->isAncestorOf(w) &&
+                    visibleRect(w).contains(f.place.center()))
+                    return w;
+            if (f.control && (chain.contains(f.control) || holdsKeys(f.control)))
+                return f.control;
+        }
+        // A page new in front: its first control.
+        if (page != m_lastPage) {
+            for (QWidget* w : chain)
+                if (page->isViewLoaded() && page->view()->isAncestorOf(w))
+                    return w;
+            return chain.first();
+        }
+    }
+    // The same page with something new over the place of the focus (a card over the page, a part
+    // rebuilt): the control in that place, else the first of what now lies there.
+    if (lastPlace.isValid()) {
+        const QPoint centre = lastPlace.center();
+        for (QWidget* w : chain)
+            if (visibleRect(w).contains(centre))
+                return w;
+        for (QWidget* p = m_window->childAt(centre); p && p != m_window; p = p->parentWidget())
+            for (QWidget* w : chain)
+                if (p->isAncestorOf(w))
+                    return w;
+    }
+    return chain.first();
+}
+
+void KTKeyboard::seat(QWidget* w) {
+    QWidget* front = scope();
+    if (!w || !front || !holdsKeys(w) || (!m_ringWanted && !isTextInput(w))) {
+        // Nowhere to go, or the keyboard is not in use: the focus rests on what is in front, where
+        // no key presses anything unseen.
+        if (QWidget* focus = focused(); front && focus != front && (!focus || !isReachable(focus)))
+            front->setFocus(Qt::OtherFocusReason);
+        placeRing();
+        return;
+    }
+    bringIntoView(w);
+    w->setFocus(isTextInput(w) ? Qt::OtherFocusReason : Qt::TabFocusReason);
+    if (focused() == w)
+        remember(w, KTBackKeys::frontPage(m_window));
     placeRing();
 }
 
@@ -460,21 +706,35 @@ bool KTKeyboard::handleKey(QWidget* receiver, QKeyEvent* key) {
             if (!enter || !only)
                 return false;
             if (!key->isAutoRepeat()) {
+                m_marked = only;
                 only->setFocus(Qt::OtherFocusReason);
                 only->click();
             }
             return true;
         }
-        if (QAbstractButton* def = KTBackKeys::defaultControl(front); enter && def && !key->isAutoRepeat())
+        if (QAbstractButton* def = KTBackKeys::defaultControl(front); enter && def && !key->isAutoRepeat()) {
+            m_marked = def;
+            def->setFocus(Qt::OtherFocusReason);
             def->click();
+        }
         return true;
     }
-    if (!(target->focusPolicy() & Qt::TabFocus) || !target->isVisible())
+    // A list is no control of its own (its rows are): Return does not tap whatever row lies at its
+    // middle.
+    if (!(target->focusPolicy() & Qt::TabFocus) || !target->isVisible() ||
+        qobject_cast<QAbstractScrollArea*>(target))
         return false;
-    // A list or a document in focus takes Space as a page down, as a browser does, and Return
-    // for its own; no finger's tap in its middle.
-    if (qobject_cast<QAbstractScrollArea*>(target) || qobject_cast<KTNativePane*>(target))
+    // A document in focus takes Space as a page down, as a browser does, and Return for its own;
+    // no finger's tap in its middle.
+    if (qobject_cast<KTNativePane*>(target))
         return false;
+    // A control the mouse left the focus on, with no ring: the first key shows where the focus is
+    // and presses nothing the person did not see.
+    if (!m_ringWanted && target != m_marked.data()) {
+        m_ringWanted = true;
+        placeRing();
+        return true;
+    }
     if (!key->isAutoRepeat())
         press(target);
     return true;
@@ -516,15 +776,34 @@ bool KTKeyboard::eventFilter(QObject* watched, QEvent* event) {
         }
         return false;
     }
-    if ((type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show || type == QEvent::Hide) &&
-        std::any_of(m_watched.cbegin(), m_watched.cend(), [watched](const auto& w) { return w == watched; }))
-        placeRing();
+    if (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show || type == QEvent::Hide ||
+        type == QEvent::ZOrderChange || type == QEvent::ParentChange) {
+        if (std::any_of(m_watched.cbegin(), m_watched.cend(),
+                        [watched](const auto& w) { return w == watched; }))
+            placeRing();
+        // What lies in front may have changed (a card raised over the focus, a page gone): the
+        // focus is looked at again once the change is done.
+        if (m_window && watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == m_window) {
+            if (type != QEvent::Move && type != QEvent::Resize)
+                m_shownOrHidden = true;
+            scheduleCheck();
+        }
+    }
     return false;
 }
 
-void KTKeyboard::focusChanged(QWidget*, QWidget* now) {
+void KTKeyboard::focusChanged(QWidget* old, QWidget* now) {
+    // A control that loses the focus to no control (it hides or goes) leaves the focus to be
+    // brought back to the front. Only compared, never asked: old may be on its way out.
+    if (old && old == m_lastControl.data() && (!now || now == m_window.data() || now == scope()))
+        m_focusLost = true;
+    if (now != m_marked.data())
+        m_marked = nullptr;
+    if (now && now->window() == m_window && now != m_window.data() && now != scope())
+        remember(now, KTBackKeys::frontPage(m_window));
     watchAncestors(now && now->window() == m_window ? now : nullptr);
     placeRing();
+    scheduleCheck();
 }
 
 void KTKeyboard::watchAncestors(QWidget* w) {
@@ -540,9 +819,9 @@ void KTKeyboard::placeRing() {
     // No focus signal comes while the window is not active: the ring follows the moves anyway.
     if (focus != (m_watched.isEmpty() ? nullptr : m_watched.first().data()))
         watchAncestors(focus && focus != m_window ? focus : nullptr);
-    const bool shows = m_ringWanted && focus && focus->window() == m_window && focus != m_window &&
-                       focus != scope() && (focus->focusPolicy() & Qt::TabFocus) && !isTextInput(focus) &&
-                       isReachable(focus);
+    const bool shows = (m_ringWanted || (m_marked && focus == m_marked.data())) && focus &&
+                       focus->window() == m_window && focus != m_window && focus != scope() &&
+                       (focus->focusPolicy() & Qt::TabFocus) && !isTextInput(focus) && isReachable(focus);
     if (!shows) {
         m_ring->hide();
         return;

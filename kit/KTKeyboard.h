@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class KTNativePane;
+class KTViewController;
 class KTWindow;
 class QAbstractButton;
 class QKeyEvent;
@@ -23,13 +24,23 @@ class QKeyEvent;
 //   walks its parts in reading order, the ring goes around the part, Return and Space tap it.
 // - Return and Space press the control with the focus (a button clicks; a row, cell or card gets
 //   the tap a finger gives it at its centre); Return over a dialog with the focus elsewhere
-//   presses its default button (KTBackKeys::defaultControl()). Held keys press once.
+//   presses its default button (KTBackKeys::defaultControl()). Held keys press once. They press
+//   only a control that shows its ring: on one the mouse left the focus on, the first key brings
+//   the ring back and presses nothing. A list is no control (its rows are).
 // - A ring in the app's look, along the inside of what shows of the control, marks the one with
 //   the focus while the keyboard moves it (Tab, the arrows); a mouse press hides it until the
 //   next such key. Text fields show their caret.
-// - Return on a page whose one control is a button (and nothing has the focus) presses it.
-// - While a dialog or sheet is in front, the focus waits on it; when it goes, the focus comes back
-//   to where it was, if that is still in front.
+// - What Return would press wears the ring: a dialog, sheet or picker that opens gives the focus
+//   to its default control (KTBackKeys::defaultControl()) with the ring, else the focus waits on
+//   the layer itself (where Return presses nothing); the one button of a page that offers
+//   nothing else takes the focus and the ring as the page comes to the front.
+// - When what holds the focus goes (hidden, removed, covered by a card or a page, a layer
+//   closing), the focus comes back to the front: to the control that opened what went (the row
+//   that opened a page, the button that opened a dialog) if it is still there, else to the
+//   control in the same place in what now lies in front, else to its first control; with the
+//   ring while the keyboard is in use. Without the keyboard in use it rests on the window, so
+//   that no key presses a control nobody sees.
+// - A switch row is one stop (setRowControl): the row shows the ring, Return and Space toggle it.
 class KTKeyboard : public QObject {
     Q_OBJECT
 public:
@@ -61,6 +72,13 @@ public:
     // Whether the widget draws its own caret rather than a ring.
     static bool isTextInput(const QWidget* w);
 
+    // A row whose press means its one control (a switch row): the row is the Tab stop and shows
+    // the ring, Return and Space press control; control is no stop of its own. A null control
+    // makes the row an ordinary one again.
+    static void setRowControl(QWidget* row, QAbstractButton* control);
+    // A round control (a round "×"): its ring is the circle inside it.
+    static void setRoundRing(QWidget* control);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -77,14 +95,58 @@ private:
     void layerChanged();
     // The single control of the page in front when it is a button, else nullptr.
     QAbstractButton* onlyButtonOfPage() const;
+    // Looks again, once the events of this turn are done, whether the focus rests on a control
+    // the person reaches, and brings it back to the front where it does not.
+    void scheduleCheck();
+    void checkFocus();
+    // The control the focus goes to when what held it went, or nullptr.
+    QWidget* seatFor(KTViewController* page, const QRect& lastPlace) const;
+    // Gives w the focus as a key would (with the ring while the keyboard is in use).
+    void seat(QWidget* w);
+    // Gives the front layer's default control the focus once a press reaches it.
+    void seatLayerDefault();
+    void remember(QWidget* control, KTViewController* page);
+    // Whether w may keep the focus: a press reaches it, or it is a field shown in front.
+    bool holdsKeys(const QWidget* w) const;
+    void bringIntoView(QWidget* w);
     QPointer<KTWindow> m_window;
     QWidget* m_ring = nullptr;
     QList<QPointer<QWidget>> m_watched;
     QPointer<QWidget> m_layer;
-    QPointer<QWidget> m_returnFocus;
+    // The layers open, bottom first, each with what had the focus when it opened.
+    struct OpenLayer {
+        QPointer<QWidget> layer;
+        QPointer<QWidget> opener;
+        QRect openerPlace;
+        bool seated = false;
+    };
+    QList<OpenLayer> m_layers;
+    // The control that had the focus last, where it was, and on which page.
+    QPointer<QWidget> m_lastControl;
+    QRect m_lastPlace;
+    QPointer<KTViewController> m_lastPage;
+    // Each page's control that had the focus last: where the focus returns when the page comes
+    // back to the front.
+    struct PageFocus {
+        QPointer<KTViewController> page;
+        QPointer<QWidget> control;
+        QRect place;
+    };
+    QList<PageFocus> m_pageFocus;
+    // The focus fell off a control (hidden or gone) onto the window.
+    bool m_focusLost = false;
+    // ... and nothing in front could take it yet.
+    bool m_waitingForControl = false;
+    bool m_checkPending = false;
+    // Something in the window was shown, hidden, raised or moved to another parent since the last
+    // look.
+    bool m_shownOrHidden = true;
     bool m_spaceTaken = false;
     // The ring shows while the keyboard moves the focus, and goes with a mouse press.
     bool m_ringWanted = false;
+    // The control Return presses without the keyboard having moved the focus there (a dialog's
+    // default): it wears the ring while it has the focus.
+    QPointer<QWidget> m_marked;
     // A tap the keyboard itself gives a row is under way.
     bool m_pressing = false;
 };

@@ -9,6 +9,7 @@
 #include <KTAppLifecycle.h>
 #include <KTFont.h>
 #include <KTImage.h>
+#include <KTKeyboard.h>
 #include <KTLocalization.h>
 
 #include <QLabel>
@@ -67,6 +68,8 @@ KODeviceRemindCell::KODeviceRemindCell(QWidget* parent) : KOInsetGroupedCell(kRe
         if (onFlip)
             onFlip(on);
     });
+    // The row is its switch: one stop, toggled by Return or Space.
+    KTKeyboard::setRowControl(this, m_switchView);
 }
 
 void KODeviceRemindCell::prepareForReuse() {

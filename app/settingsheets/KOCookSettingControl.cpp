@@ -1,6 +1,7 @@
 #include "settingsheets/KOCookSettingControl.h"
 
 #include "KTBackKeys.h"
+#include "KTKeyboard.h"
 #include "KTWindow.h"
 
 #include "settingsheets/KOQuilOvenFunModel.h"
@@ -58,12 +59,17 @@ void KOCookSettingTableViewCell::bindCookSettingModel(const KOCookSettingModelPt
     switch (model->settingType) {
     case CookSettingTypeHotWind:
         m_switchTag = 3;
+        // The row means its switch: one stop, and Return or Space toggles hot air (the row's own
+        // tap would close the panel and change nothing).
+        KTKeyboard::setRowControl(this, m_switchBtn);
         m_switchBtn->show();
         m_resultLabel->hide();
         m_switchBtn->setChecked(KOQuilText::integerValue(model->settingDefaultValue) != 0);
         break;
     case CookSettingTypeProbe:
         m_switchTag = 5;
+        // The row opens the probe's target and the switch turns the probe off: two stops.
+        KTKeyboard::setRowControl(this, nullptr);
         m_switchBtn->show();
         if (!model->settingDefaultValue.isNull()) {
             m_resultLabel->setText(model->settingDefaultValue +
@@ -77,6 +83,7 @@ void KOCookSettingTableViewCell::bindCookSettingModel(const KOCookSettingModelPt
         break;
     default:
         m_switchTag = 0;
+        KTKeyboard::setRowControl(this, nullptr);
         m_switchBtn->hide();
         m_resultLabel->hide();
     }

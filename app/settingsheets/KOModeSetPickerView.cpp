@@ -532,9 +532,15 @@ void KOModeSetPickerView::layoutWheels() {
     const double rightUnitX = centreX + 40 - s;
     m_pickerViewRightUnit->setGeometry(
         QRectF(rightUnitX, leftTime.center().y() - rowH / 2, qMax(0.0, w - rightUnitX), rowH).toRect());
+    // How far the hours' wheel reaches past its place (see below).
+    double hoursReach = 0;
     if (isTime()) {
-        m_pickerViewLeft->setGeometry(leftTime.toRect());
         const double unitRight = centreX - 15 * s;
+        // The hours' unit stands across the wheel's right edge, in the gap between the wheels: the
+        // wheel reaches past it, so that the ring of the keyboard's focus goes around the unit and
+        // not through it. Its rows keep their place (the inset grows by as much).
+        hoursReach = qMax(0.0, unitRight + 5 - leftTime.right());
+        m_pickerViewLeft->setGeometry(leftTime.adjusted(0, 0, hoursReach, 0).toRect());
         m_pickerViewLeftUnit->setGeometry(
             QRectF(0, leftTime.center().y() - rowH / 2, unitRight, rowH).toRect());
     } else {
@@ -549,4 +555,5 @@ void KOModeSetPickerView::layoutWheels() {
     // A row's text keeps 20 clear of either edge of its wheel.
     for (KOPickerWheel* wheel : {m_pickerViewLeft, m_pickerViewRight})
         wheel->rowInset = qMin(20.0, wheel->width() / 2.0);
+    m_pickerViewLeft->rowInset += hoursReach;
 }

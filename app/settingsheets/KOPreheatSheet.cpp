@@ -5,6 +5,7 @@
 #include "widgets/KOButton.h"
 #include "widgets/KOWindowCate.h"
 #include <KTImage.h>
+#include <KTKeyboard.h>
 
 #include <KTAnimator.h>
 #include <KTBlurView.h>
@@ -144,6 +145,7 @@ KOPreheatSheet::KOPreheatSheet(QWidget* parent) : QWidget(parent) {
     connect(m_cancelBtn, &KOButton::touchUpInside, this, [this]() { tapCallBack(); });
     KTBackKeys::setCancelControl(m_cancelBtn);
     m_collection->reloadData();
+    KTKeyboard::setRoundRing(m_cancelBtn);
 }
 
 QString KOPreheatSheet::themeSubfix() {

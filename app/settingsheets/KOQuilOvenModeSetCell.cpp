@@ -1,6 +1,7 @@
 #include "settingsheets/KOQuilOvenModeSetCell.h"
 
 #include <KTImage.h>
+#include <KTKeyboard.h>
 
 #include <KTFont.h>
 #include <KTLocalization.h>
@@ -118,6 +119,7 @@ void KOQuilOvenModeSetCell::setMoreViewModel(const KOQuilOvenFunMoreSetViewModel
     m_extraBag.disposeAll();
     m_moreViewModel = extra;
     if (!extra) {
+        KTKeyboard::setRowControl(this, nullptr);
         m_switchBtn->hide();
         m_moreImgView->hide();
         m_switchBtn->setChecked(false);
@@ -127,6 +129,8 @@ void KOQuilOvenModeSetCell::setMoreViewModel(const KOQuilOvenFunMoreSetViewModel
     m_nameLab->setText(extra->moreSetName());
     setIcon(KTFormat::string(QStringLiteral("%@_s_new"), {extra->moreSetImg()}));
     const bool probe = extra->moreType() == MoreSetTypeProbe;
+    // A switch row (preheat, rotisserie) is one stop whose keys toggle the switch.
+    KTKeyboard::setRowControl(this, probe ? nullptr : m_switchBtn);
     if (probe) {
         m_switchBtn->hide();
         showDetail(getDetailAttributedString());

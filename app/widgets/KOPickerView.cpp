@@ -11,6 +11,7 @@
 #include "KTLocalization.h"
 #include "KTPhoneProfile.h"
 #include <KTImage.h>
+#include <KTKeyboard.h>
 
 namespace {
 
@@ -109,6 +110,7 @@ void KOPickerView::setupUI() {
     connect(m_commitBtn, &KOButton::touchUpInside, this, &KOPickerView::commitBtnClicked);
     KTBackKeys::setCancelControl(m_cancelBtn);
     KTBackKeys::setDefaultControl(m_commitBtn);
+    KTKeyboard::setRoundRing(m_cancelBtn);
 }
 
 KOPickerView* KOPickerView::showPickerViewWithTitle(const QString& title, const QString& unit,

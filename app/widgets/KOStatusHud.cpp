@@ -13,6 +13,7 @@
 #include "widgets/KOSnapshotScale.h"
 #include "widgets/KOWindowCate.h"
 #include <KTImage.h>
+#include <KTKeyboard.h>
 
 namespace {
 // Room around the card for its drop shadow (offset 1, 3 and blur 5).
@@ -72,6 +73,7 @@ KOStatusHud::KOStatusHud(QWidget* parent) : QWidget(parent) {
     m_cancelBtn->setStyleSheet(QStringLiteral("border:none;background:transparent;"));
     m_cancelBtn->setIcon(KTImage::named(QStringLiteral("common_btn_closed"), QSize(30, 30)));
     m_cancelBtn->setIconSize(QSize(30, 30));
+    KTKeyboard::setRoundRing(m_cancelBtn);
     m_titleLabel = new QLabel(this);
     m_titleLabel->setTextFormat(Qt::PlainText);
     m_titleLabel->setFont(KTFont::regular(12));

@@ -2,14 +2,18 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QImage>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
+#include "KTBackKeys.h"
 #include "KTCollectionViewCell.h"
 #include "KTFocusParts.h"
 #include "KTKeyboard.h"
+#include "KTLabel.h"
 #include "KTTableViewCell.h"
 #include "KTWindow.h"
 
@@ -82,6 +86,35 @@ inline QList<QWidget*> pressableControls(KTWindow* window) {
     return out;
 }
 
+// The first label beside w (a sibling) with a letter under the band of a ring at ring (window
+// coordinates, the band as wide as the keyboard draws it), or nullptr.
+inline QWidget* labelUnderRing(const QWidget* w, const QRect& ring, int band = 4) {
+    const QWidget* parent = w->parentWidget();
+    if (!parent)
+        return nullptr;
+    const QRect inner = ring.adjusted(band, band, -band, -band);
+    for (QObject* o : parent->children()) {
+        auto* label = qobject_cast<QWidget*>(o);
+        if (!label || label == w || !label->isVisible() ||
+            !(qobject_cast<QLabel*>(label) || qobject_cast<KTLabel*>(label)))
+            continue;
+        const QRect at(label->mapTo(w->window(), QPoint(0, 0)), label->size());
+        if (!at.intersects(ring) || inner.contains(at))
+            continue;
+        // Only what the label draws counts: its letters, not its empty box.
+        QImage ink(label->size(), QImage::Format_ARGB32_Premultiplied);
+        ink.fill(Qt::transparent);
+        label->render(&ink, QPoint(), QRegion(), QWidget::DrawChildren);
+        for (int y = 0; y < ink.height(); ++y)
+            for (int x = 0; x < ink.width(); ++x) {
+                const QPoint p = at.topLeft() + QPoint(x, y);
+                if (qAlpha(ink.pixel(x, y)) > 128 && ring.contains(p) && !inner.contains(p))
+                    return label;
+            }
+    }
+    return nullptr;
+}
+
 // What a walk of the Tab cycle met.
 struct TabWalk {
     QList<QPointer<QWidget>> visited;
@@ -106,6 +139,25 @@ inline TabWalk walkTabCycle(KTWindow* window, int limit = 120) {
     QWidget* front = window->frontLayer() ? window->frontLayer() : window;
     QWidget* first = nullptr;
     int firstPart = -1;
+    // Before any key: what Return would press wears the ring (the default of the dialog, sheet or
+    // picker in front, or a control that has the focus already).
+    QApplication::processEvents();
+    {
+        QWidget* focus = window->focusWidget();
+        QWidget* ring = keyboard ? keyboard->focusRing() : nullptr;
+        const auto ringed = [ring](const QWidget* w) {
+            return ring && ring->isVisible() && ring->geometry().contains(shownRect(w));
+        };
+        QAbstractButton* def = front != window ? KTBackKeys::defaultControl(front) : nullptr;
+        if (def && def->isVisible() && isOnTop(def) && (focus != def || !ringed(def)))
+            walk.faults << QStringLiteral("the default ") + describe(def) +
+                               QStringLiteral(
+                                   " of what is in front is not the focus with its ring (focus: ") +
+                               describe(focus) + QLatin1Char(')');
+        else if (focus && focus != window && focus != front && focus->isVisible() && ringed(focus) &&
+                 !isOnTop(focus))
+            walk.faults << QStringLiteral("the ring is on a covered control: ") + describe(focus);
+    }
     for (int i = 0; i < limit; ++i) {
         pressKey(window, Qt::Key_Tab);
         QApplication::processEvents();
@@ -154,13 +206,17 @@ inline TabWalk walkTabCycle(KTWindow* window, int limit = 120) {
                                                                     .arg(ring->width())
                                                                     .arg(ring->height())
                                                               : QStringLiteral(" (no ring shown)"));
-            else if (!parentShown.contains(ring->geometry()) || !shown.contains(ring->geometry()))
+            else if (!parentShown.contains(ring->geometry()) || !shown.contains(ring->geometry()) ||
+                     !window->rect().contains(ring->geometry()))
                 walk.faults << QStringLiteral("ring %1,%2 %3x%4 outside what shows of ")
                                        .arg(ring->x())
                                        .arg(ring->y())
                                        .arg(ring->width())
                                        .arg(ring->height()) +
                                    describe(focus);
+            else if (const QWidget* label = labelUnderRing(focus, ring->geometry()))
+                walk.faults << QStringLiteral("ring around ") + describe(focus) +
+                                   QStringLiteral(" crosses the label ") + describe(label);
         }
     }
     for (const auto& w : std::as_const(expected)) {

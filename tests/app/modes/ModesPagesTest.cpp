@@ -1395,12 +1395,13 @@ TEST(ModeDetailTest, ARowThatCannotBeSetIsHiddenAndTabNeverReachesItsSwitch) {
         ASSERT_TRUE(cell) << row;
         EXPECT_EQ(cell->isVisible(), extras[row]->canControlled()) << row;
         // The probe's row shows its target in place of a switch.
+        // A switch row is one stop: the row, whose keys toggle its switch.
         if (!extras[row]->canControlled())
-            unsettable << cell->switchBtn();
+            unsettable << cell->switchBtn() << cell;
         else if (cell->switchBtn()->isVisibleTo(cell))
-            settable << cell->switchBtn();
+            settable << cell;
     }
-    ASSERT_EQ(unsettable.size(), 1);
+    ASSERT_EQ(unsettable.size(), 2);
     ASSERT_EQ(settable.size(), 1);
     ASSERT_TRUE(unsettable.first()->isVisibleTo(unsettable.first()->parentWidget()));
 
@@ -1413,9 +1414,12 @@ TEST(ModeDetailTest, ARowThatCannotBeSetIsHiddenAndTabNeverReachesItsSwitch) {
         reached.insert(focus);
         QTest::keyClick(focus, Qt::Key_Tab);
     }
-    for (QWidget* toggle : settable)
-        EXPECT_TRUE(reached.contains(toggle));
-    EXPECT_FALSE(reached.contains(unsettable.first()));
+    for (QWidget* row : settable) {
+        EXPECT_TRUE(reached.contains(row));
+        EXPECT_FALSE(reached.contains(qobject_cast<KOQuilOvenModeSetCell*>(row)->switchBtn()));
+    }
+    for (QWidget* hidden : unsettable)
+        EXPECT_FALSE(reached.contains(hidden));
 }
 
 // The shipped roast with its oven temperature choosable from 30, so that a probe target can lie

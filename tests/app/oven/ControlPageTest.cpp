@@ -37,6 +37,7 @@
 #include <KTButton.h>
 #include <KTIdleTimer.h>
 #include <KTImageView.h>
+#include <KTKeyboard.h>
 #include <KTLabel.h>
 #include <KTLottieView.h>
 #include <KTReachability.h>
@@ -326,6 +327,62 @@ TEST_F(ControlPageTest, TheTitlesAreInTheTabOrderAndReturnOrSpaceSwitches) {
         EXPECT_EQ(bar->selectedIndex(), index);
         EXPECT_EQ(page->scrollerView()->contentOffset().x(), 375 * index);
     }
+}
+
+// The oven goes off the link while the focus is on the 烹饪 title: the card that takes the cooking
+// page's place covers the title, so the focus leaves it for what the person sees (with the ring
+// around that, or no ring at all where the card offers nothing), and no key reaches the page
+// under the card. Back on the link, the focus is on the title again, with its ring.
+TEST_F(ControlPageTest, TheFocusLeavesATitleTheOfflineCardCoversAndComesBackWithTheOven) {
+    openPage();
+    reportWorking(CookingModeBake, CookingStatusCooking);
+    clock->advance(1000);
+    flush();
+    KOCategoryTitleView* bar = page->categoryView();
+    QWidget* cook = nullptr;
+    for (int i = 0; i < 30 && !cook; ++i) {
+        KTTestSupport::pressKey(window, Qt::Key_Tab);
+        QWidget* focus = QApplication::focusWidget();
+        if (focus && bar->isAncestorOf(focus) && focus->geometry() == bar->cellRect(0).toAlignedRect())
+            cook = focus;
+    }
+    ASSERT_NE(cook, nullptr);
+    QWidget* ring = KTKeyboard::of(window)->focusRing();
+    const auto ringAround = [&](QWidget* w) {
+        return ring->isVisible() && ring->geometry().contains(KTTestSupport::shownRect(w));
+    };
+    ASSERT_TRUE(ringAround(cook));
+
+    dispatch(QJsonObject{{"device_status", 0}, {"device", device()}, {"control", QJsonObject{}}});
+    clock->advance(300);
+    flush();
+    ASSERT_TRUE(cardShown());
+    ASSERT_FALSE(KTTestSupport::isOnTop(cook));
+    QWidget* focus = QApplication::focusWidget();
+    EXPECT_NE(focus, cook);
+    if (focus && focus != window) {
+        EXPECT_TRUE(focus->isVisible() && KTTestSupport::isOnTop(focus))
+            << KTTestSupport::describe(focus).toStdString();
+        EXPECT_TRUE(ringAround(focus)) << KTTestSupport::describe(focus).toStdString();
+    } else {
+        EXPECT_FALSE(ring->isVisible());
+    }
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Space})
+        KTTestSupport::pressKey(window, key);
+    clock->advance(300);
+    EXPECT_EQ(page->selectedIndex(), 0);
+    EXPECT_TRUE(sent.isEmpty());
+
+    // The oven back, still baking.
+    dispatch(QJsonObject{{"device_status", 1},
+                         {"device", device({{"ovenStatus", 1}, {"cookingStatus", CookingStatusCooking}})},
+                         {"control", QJsonObject{{"recipeMenu", CookingModeBake}}}});
+    clock->advance(1000);
+    flush();
+    ASSERT_FALSE(cardShown());
+    EXPECT_EQ(QApplication::focusWidget(), cook)
+        << KTTestSupport::describe(QApplication::focusWidget()).toStdString();
+    EXPECT_TRUE(ringAround(cook));
 }
 
 TEST_F(ControlPageTest, APageSwitchScrollsByTheWidthThePagesArePlacedBy) {

@@ -230,6 +230,42 @@ TEST_F(PanelTest, ThePanelIsInFrontOfThePageForTheKeys) {
     EXPECT_EQ(QApplication::focusWidget(), pageButton);
 }
 
+// The hot-air row is one stop of the Tab cycle, ringed as a row: Return or Space on it switches hot
+// air as its switch does (and the panel closes as after a switch), where the row's own tap would
+// close the panel and change nothing. The probe row keeps its two stops: the row opens the
+// probe's target, its switch turns the probe off.
+TEST_F(PanelTest, TheHotAirRowIsOneStopThatReturnAndSpaceSwitch) {
+    KTWindow window;
+    window.resize(375, 812);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QWidget* ring = KTKeyboard::of(&window)->focusRing();
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+        SCOPED_TRACE(key == Qt::Key_Return ? "Return" : "Space");
+        reported.clear();
+        panel->setDataSource(rows(QStringLiteral("70")));
+        panel->showInView(&window);
+        clock->advance(600);
+        KOCookSettingTableViewCell* hotAir = panel->cells().at(2);
+        KOCookSettingTableViewCell* probe = panel->cells().at(3);
+        const KTTestSupport::TabWalk walk = KTTestSupport::walkTabCycle(&window);
+        EXPECT_TRUE(walk.faults.isEmpty()) << walk.faults.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(walk.visited.contains(hotAir));
+        EXPECT_FALSE(walk.visited.contains(hotAir->switchBtn()));
+        EXPECT_TRUE(walk.visited.contains(probe));
+        EXPECT_TRUE(walk.visited.contains(probe->switchBtn()));
+        while (QApplication::focusWidget() != hotAir)
+            KTTestSupport::pressKey(&window, Qt::Key_Tab);
+        EXPECT_TRUE(ring->isVisible() && ring->geometry().contains(KTTestSupport::shownRect(hotAir)));
+        KTTestSupport::pressKey(&window, key);
+        EXPECT_FALSE(hotAir->switchBtn()->isChecked());
+        clock->advance(600);
+        ASSERT_EQ(reported.size(), 1);
+        EXPECT_EQ(reported.first(), std::make_pair(uint(CookSettingTypeHotWind), QStringLiteral("0")));
+        EXPECT_EQ(panel->parentWidget(), nullptr);
+    }
+}
+
 // The panel as the oven tab fills it while baking, in every language: each row's title is drawn
 // whole where the row has room for it (the temperature row's "Temperatura de horneado" runs on
 // over the half of the row it was once given), and the time row names the cooking time, not the

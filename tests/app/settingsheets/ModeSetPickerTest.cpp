@@ -345,10 +345,13 @@ TEST(ModeSetPickerTest, UnitsAreDrawnBesideTheRows) {
     EXPECT_EQ(picker.pickerViewRightUnit()->attributedText().text(), QStringLiteral("00_分_"));
     EXPECT_EQ(picker.pickerViewLeft()->rowAlignment, Qt::AlignRight);
     EXPECT_EQ(picker.pickerViewRight()->rowAlignment, Qt::AlignLeft);
-    // Hours end 20 left of the centre line; minutes start 20 right of it.
-    EXPECT_NEAR(picker.pickerViewLeft()->geometry().right() + 1, 375 / 2.0 - 20, 1);
+    // Hours end 20 left of the centre line, their wheel 0.4 of the width and reaching past the
+    // hours' unit; minutes start 20 right of it.
+    KOPickerWheel* hours = picker.pickerViewLeft();
+    EXPECT_NEAR(hours->x() + hours->width() - hours->rowInset, 375 / 2.0 - 20 - 20, 1);
+    EXPECT_NEAR(hours->x() + hours->width(), 375 / 2.0 - 15 + 5, 1);
+    EXPECT_NEAR(hours->x(), 375 / 2.0 - 20 - 0.4 * 375, 1);
     EXPECT_NEAR(picker.pickerViewRight()->x(), 375 / 2.0 + 20, 1);
-    EXPECT_NEAR(picker.pickerViewLeft()->width(), 0.4 * 375, 1);
 
     picker.setViewModel(nullptr);
     EXPECT_TRUE(picker.pickerViewLeft()->isHidden());

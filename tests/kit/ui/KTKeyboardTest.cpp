@@ -17,6 +17,7 @@
 
 #include <QImage>
 #include <QLineEdit>
+#include <QLineF>
 #include <QMouseEvent>
 #include <QPainterPath>
 #include <QScrollBar>
@@ -170,15 +171,17 @@ TEST_F(Keyboard, KeysStayInsideADialogUntilItCloses) {
                      [this, dialog] { window->removeOverlay(dialog); });
     window->addOverlay(dialog);
 
-    // The page's button under the dialog neither keeps the focus nor takes a key.
-    EXPECT_NE(QApplication::focusWidget(), opener);
-    EXPECT_FALSE(ring()->isVisible());
-    pressKey(window.get(), Qt::Key_Space);
-    EXPECT_EQ(under, 0);
-    // Return presses the default button, once however long it is held.
+    // The page's button under the dialog neither keeps the focus nor takes a key: the focus is on
+    // the dialog's default button, with the ring, and Return presses it, once however long it is
+    // held.
+    EXPECT_EQ(QApplication::focusWidget(), okButton);
+    EXPECT_TRUE(ring()->isVisible());
+    EXPECT_TRUE(
+        ring()->geometry().contains(QRect(okButton->mapTo(window.get(), QPoint()), okButton->size())));
     pressKey(window.get(), Qt::Key_Return);
     pressKey(window.get(), Qt::Key_Return, Qt::NoModifier, true);
     EXPECT_EQ(ok, 1);
+    EXPECT_EQ(under, 0);
     // Tab walks the dialog's two buttons and nothing under it.
     const KTTestSupport::TabWalk walk = KTTestSupport::walkTabCycle(window.get());
     EXPECT_TRUE(walk.faults.isEmpty()) << walk.faults.join(QLatin1Char('\n')).toStdString();
@@ -223,8 +226,17 @@ TEST_F(Keyboard, NothingCoveredOrHiddenKeepsTheFocus) {
     while (QApplication::focusWidget() != b)
         pressKey(window.get(), Qt::Key_Tab);
     b->hide();
-    EXPECT_EQ(QApplication::focusWidget(), window.get());
-    EXPECT_FALSE(ring()->isVisible());
+    QApplication::processEvents();
+    // It goes to what the page in front still offers (its bar's back arrow), never under it.
+    QWidget* now = QApplication::focusWidget();
+    EXPECT_NE(now, b);
+    EXPECT_NE(now, a);
+    if (now != window.get()) {
+        EXPECT_TRUE(now->isVisible() && KTTestSupport::isOnTop(now))
+            << KTTestSupport::describe(now).toStdString();
+        EXPECT_TRUE(ring()->isVisible());
+    }
+    EXPECT_EQ(under, 0);
 }
 
 TEST_F(Keyboard, AControlOutOfSightInAListIsBroughtIntoView) {
@@ -288,6 +300,16 @@ TEST_F(Keyboard, TheRingShowsWhileTheKeyboardMovesTheFocusAndGoesWithAMousePress
     EXPECT_EQ(clicks, 2);
     EXPECT_FALSE(ring()->isVisible());
     EXPECT_EQ(QApplication::focusWidget(), row);
+    // Return on it now would tap a row nobody sees focused: the first key shows the ring, the
+    // next presses.
+    pressKey(window.get(), Qt::Key_Return);
+    EXPECT_EQ(row->taps, 1);
+    EXPECT_TRUE(ring()->isVisible());
+    pressKey(window.get(), Qt::Key_Return);
+    EXPECT_EQ(row->taps, 2);
+    finger.tap(a->mapTo(window.get(), a->rect().center()));
+    EXPECT_EQ(clicks, 3);
+    EXPECT_FALSE(ring()->isVisible());
     // An arrow key brings it back where the focus is; so does Tab, on the next control.
     pressKey(window.get(), Qt::Key_Down);
     EXPECT_TRUE(ring()->isVisible());
@@ -297,6 +319,26 @@ TEST_F(Keyboard, TheRingShowsWhileTheKeyboardMovesTheFocusAndGoesWithAMousePress
     pressKey(window.get(), Qt::Key_Tab);
     ASSERT_EQ(QApplication::focusWidget(), a);
     EXPECT_TRUE(ring()->isVisible());
+}
+
+// A list the mouse gave the focus to (a press on it) is no control: Return and Space tap no row
+// at its middle.
+TEST_F(Keyboard, AListWithTheFocusTapsNoRow) {
+    auto* list = new KTScrollView(pageView());
+    list->setGeometry(0, 100, 375, 300);
+    list->setFocusPolicy(Qt::StrongFocus);
+    auto* content = new QWidget;
+    content->resize(375, 900);
+    list->setWidget(content);
+    list->show();
+    auto* row = new Tappable(content);
+    row->setGeometry(0, 100, 375, 100);
+    row->show();
+    pressKey(window.get(), Qt::Key_Tab);
+    list->setFocus(Qt::MouseFocusReason);
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Space, Qt::Key_Return})
+        pressKey(window.get(), key);
+    EXPECT_EQ(row->taps, 0);
 }
 
 TEST_F(Keyboard, TheRingStaysInsideWhatHoldsTheControl) {
@@ -342,11 +384,41 @@ TEST_F(Keyboard, TheRingStaysInsideWhatHoldsTheControl) {
     }
 }
 
+// The ring of a round control (a round "×") is the circle inside it: no stroke of it in the
+// corners outside the circle.
+TEST_F(Keyboard, TheRingOfARoundControlIsACircle) {
+    pageView()->setStyleSheet(QStringLiteral("background: #202020;"));
+    KTButton* close = button(QStringLiteral("close"), pageView(), QRect(300, 120, 40, 40));
+    KTKeyboard::setRoundRing(close);
+    button(QStringLiteral("other"), pageView(), QRect(20, 400, 200, 40));
+    while (QApplication::focusWidget() != close)
+        pressKey(window.get(), Qt::Key_Tab);
+    ASSERT_TRUE(ring()->isVisible());
+    const QImage shot = window->grab().toImage();
+    const QRect at(close->mapTo(window.get(), QPoint()), close->size());
+    const QPointF centre = QRectF(at).center();
+    int inCorners = 0, onCircle = 0;
+    for (int y = at.top(); y <= at.bottom(); ++y)
+        for (int x = at.left(); x <= at.right(); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            if (!(c.red() > 200 && c.green() < 140 && c.blue() < 100))
+                continue;
+            const double d = QLineF(centre, QPointF(x + 0.5, y + 0.5)).length();
+            (d > at.width() / 2.0 + 0.5 ? inCorners : onCircle)++;
+        }
+    EXPECT_EQ(inCorners, 0);
+    EXPECT_GT(onCircle, 40);
+}
+
 TEST_F(Keyboard, ReturnPressesTheOneButtonOfAPageThatOffersNothingElse) {
     int done = 0;
-    button(QStringLiteral("done"), pageView(), QRect(20, 600, 335, 48), &done);
-    ASSERT_NE(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(),
-              QStringLiteral("done"));
+    KTButton* doneButton = button(QStringLiteral("done"), pageView(), QRect(20, 600, 335, 48), &done);
+    // Return presses it: it wears the ring from the start, as the person has not used a key yet.
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), doneButton);
+    EXPECT_TRUE(ring()->isVisible());
+    EXPECT_TRUE(
+        ring()->geometry().contains(QRect(doneButton->mapTo(window.get(), QPoint()), doneButton->size())));
     pressKey(window.get(), Qt::Key_Return);
     pressKey(window.get(), Qt::Key_Return, Qt::NoModifier, true);
     EXPECT_EQ(done, 1);
@@ -358,10 +430,242 @@ TEST_F(Keyboard, ReturnPressesTheOneButtonOfAPageThatOffersNothingElse) {
     button(QStringLiteral("second"), next->view(), QRect(20, 600, 335, 48), &second);
     nav->pushViewController(next, false);
     settle();
+    QApplication::processEvents();
     window->setFocus();
+    QApplication::processEvents();
     pressKey(window.get(), Qt::Key_Return);
     EXPECT_EQ(first + second, 0);
     EXPECT_EQ(done, 1);
+}
+
+// A card the app raises over the control with the focus, a control that hides or goes: the focus
+// comes to the control now in that place in front, else the first control of what covers it,
+// with the ring while the keyboard is in use; never left on what the person cannot see.
+TEST_F(Keyboard, WhenTheFocusedControlGoesTheFocusComesToTheFront) {
+    QWidget* view = pageView();
+    KTButton* title = button(QStringLiteral("title"), view, QRect(20, 100, 100, 40));
+    KTButton* other = button(QStringLiteral("other"), view, QRect(20, 500, 200, 40));
+    // A card over the page's upper part, hidden until the oven goes away.
+    auto* card = new QWidget(view);
+    card->setObjectName(QStringLiteral("card"));
+    card->setAutoFillBackground(true);
+    card->setGeometry(0, 60, 375, 400);
+    KTButton* retry = button(QStringLiteral("retry"), card, QRect(20, 300, 200, 40));
+    card->hide();
+    const auto settleFocus = [] { QApplication::processEvents(); };
+    const auto focusName = [] {
+        return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+    };
+    const auto ringAround = [this](QWidget* w) {
+        return ring()->isVisible() &&
+               ring()->geometry().contains(QRect(w->mapTo(window.get(), QPoint()), w->size()));
+    };
+
+    pressKey(window.get(), Qt::Key_Tab);
+    ASSERT_EQ(focusName(), QStringLiteral("title"));
+    // The card comes over it: the focus goes to the card's control, with the ring.
+    card->show();
+    card->raise();
+    settleFocus();
+    EXPECT_EQ(focusName(), QStringLiteral("retry"));
+    EXPECT_TRUE(ringAround(retry));
+    // The card goes, and nothing stands in the place of its control: the page's first control.
+    card->hide();
+    settleFocus();
+    EXPECT_EQ(focusName(), QStringLiteral("title"));
+    // A part rebuilt: the control hides and a new one stands in its place.
+    title->hide();
+    KTButton* rebuilt = button(QStringLiteral("rebuilt"), view, QRect(20, 100, 100, 40));
+    settleFocus();
+    EXPECT_EQ(focusName(), QStringLiteral("rebuilt"));
+    EXPECT_TRUE(ringAround(rebuilt));
+    // Deleted with nothing in its place: the first control in front.
+    delete rebuilt;
+    settleFocus();
+    EXPECT_EQ(focusName(), QStringLiteral("other"));
+    EXPECT_TRUE(ringAround(other));
+    // With the mouse in use, the focus rests on the window, where keys press nothing unseen.
+    title->show();
+    button(QStringLiteral("spare"), view, QRect(20, 650, 200, 40));
+    Finger finger(window.get());
+    finger.tap(QPoint(300, 700));
+    card->show();
+    card->raise();
+    other->hide();
+    settleFocus();
+    EXPECT_EQ(QApplication::focusWidget(), window.get());
+    EXPECT_FALSE(ring()->isVisible());
+}
+
+// A page, dialog or sheet that closes gives the focus back to the control that opened it, with
+// the ring: the row the person left the page from, the button under a dialog, the sheet's control
+// under its picker.
+TEST_F(Keyboard, WhatClosesGivesTheFocusBackToWhatOpenedIt) {
+    QWidget* view = pageView();
+    KTButton* first = button(QStringLiteral("first"), view, QRect(20, 100, 300, 40));
+    KTButton* row = button(QStringLiteral("row"), view, QRect(20, 300, 300, 40));
+    KTButton* opener = button(QStringLiteral("opener"), view, QRect(20, 400, 300, 40));
+    // Each Return on the row pushes a page of its own (a popped page goes).
+    QPointer<KTButton> back;
+    QObject::connect(row, &QAbstractButton::clicked, nav, [this, &back] {
+        auto* next = page("B");
+        back = button(QStringLiteral("back"), next->view(), QRect(20, 100, 100, 40));
+        button(QStringLiteral("inside"), next->view(), QRect(20, 300, 200, 40));
+        QObject::connect(back, &QAbstractButton::clicked, nav, [this] { nav->popViewController(true); });
+        nav->pushViewController(next, true);
+    });
+    const auto ringAround = [this](QWidget* w) {
+        return ring()->isVisible() &&
+               ring()->geometry().contains(QRect(w->mapTo(window.get(), QPoint()), w->size()));
+    };
+    Q_UNUSED(first);
+
+    // Into the page by Return on the row: the focus goes to the new page's first control.
+    while (QApplication::focusWidget() != row)
+        pressKey(window.get(), Qt::Key_Tab);
+    pressKey(window.get(), Qt::Key_Return);
+    settle();
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), back.data())
+        << KTTestSupport::describe(QApplication::focusWidget()).toStdString();
+    // Tab on inside, then out by Escape: back on the row.
+    pressKey(window.get(), Qt::Key_Tab);
+    pressKey(window.get(), Qt::Key_Escape);
+    settle();
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), row)
+        << KTTestSupport::describe(QApplication::focusWidget()).toStdString();
+    EXPECT_TRUE(ringAround(row));
+    // Again, and the list reloads as the page comes back: the cell that showed the row now shows
+    // another one elsewhere, and another cell stands in the row's place. The focus goes to the row.
+    pressKey(window.get(), Qt::Key_Return);
+    settle();
+    QApplication::processEvents();
+    flushDeletes();
+    ASSERT_EQ(QApplication::focusWidget(), back.data());
+    const QRect rowPlace = row->geometry();
+    row->setGeometry(20, 200, 300, 40);
+    KTButton* reused = button(QStringLiteral("reused"), view, rowPlace);
+    pressKey(window.get(), Qt::Key_Escape);
+    settle();
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), reused)
+        << KTTestSupport::describe(QApplication::focusWidget()).toStdString();
+    reused->hide();
+    row->setGeometry(rowPlace);
+
+    // A sheet opened from a button, a picker opened from the sheet's second control.
+    auto* sheet = new QWidget;
+    KTButton* sheetFirst = button(QStringLiteral("sheetFirst"), sheet, QRect(20, 500, 300, 40));
+    KTButton* sheetSecond = button(QStringLiteral("sheetSecond"), sheet, QRect(20, 600, 300, 40));
+    Q_UNUSED(sheetFirst);
+    auto* picker = new QWidget;
+    KTButton* pickerOk = button(QStringLiteral("pickerOk"), picker, QRect(20, 700, 300, 40));
+    QObject::connect(opener, &QAbstractButton::clicked, window.get(),
+                     [this, sheet] { window->addOverlay(sheet); });
+    QObject::connect(sheetSecond, &QAbstractButton::clicked, window.get(),
+                     [this, picker] { window->addOverlay(picker); });
+    QObject::connect(pickerOk, &QAbstractButton::clicked, window.get(),
+                     [this, picker] { window->removeOverlay(picker); });
+    while (QApplication::focusWidget() != opener)
+        pressKey(window.get(), Qt::Key_Tab);
+    pressKey(window.get(), Qt::Key_Return);
+    while (QApplication::focusWidget() != sheetSecond)
+        pressKey(window.get(), Qt::Key_Tab);
+    pressKey(window.get(), Qt::Key_Return);
+    // The picker's one button is its default: it has the focus.
+    ASSERT_EQ(QApplication::focusWidget(), pickerOk);
+    pressKey(window.get(), Qt::Key_Return);
+    flushDeletes();
+    EXPECT_EQ(QApplication::focusWidget(), sheetSecond)
+        << KTTestSupport::describe(QApplication::focusWidget()).toStdString();
+    EXPECT_TRUE(ringAround(sheetSecond));
+    pressKey(window.get(), Qt::Key_Escape);
+    window->removeOverlay(sheet);
+    flushDeletes();
+    EXPECT_EQ(QApplication::focusWidget(), opener);
+    EXPECT_TRUE(ringAround(opener));
+}
+
+// A layer opened by the mouse with a default button: Return presses it, so it has the focus and
+// the ring. A layer without one keeps the focus on itself until a Tab: Return presses nothing. A
+// sheet still rising takes its default's focus once it is in place.
+TEST_F(Keyboard, ALayerOpensWithTheRingOnWhatReturnPresses) {
+    int under = 0;
+    button(QStringLiteral("under"), pageView(), QRect(20, 120, 200, 40), &under);
+    Finger finger(window.get());
+    finger.tap(QPoint(300, 700));
+
+    auto* plain = new QWidget;
+    int a = 0, b = 0;
+    button(QStringLiteral("a"), plain, QRect(20, 400, 100, 40), &a);
+    button(QStringLiteral("b"), plain, QRect(200, 400, 100, 40), &b);
+    window->addOverlay(plain);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), plain);
+    EXPECT_FALSE(ring()->isVisible());
+    pressKey(window.get(), Qt::Key_Return);
+    pressKey(window.get(), Qt::Key_Space);
+    EXPECT_EQ(a + b + under, 0);
+    window->removeOverlay(plain);
+    flushDeletes();
+
+    auto* rising = new QWidget;
+    int ok = 0;
+    KTButton* okButton = button(QStringLiteral("ok"), rising, QRect(20, 900, 300, 40), &ok);
+    window->addOverlay(rising);
+    QApplication::processEvents();
+    // Below the window's edge, nothing a press reaches yet.
+    EXPECT_NE(QApplication::focusWidget(), okButton);
+    okButton->move(20, 700);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), okButton);
+    EXPECT_TRUE(ring()->isVisible());
+    EXPECT_TRUE(
+        ring()->geometry().contains(QRect(okButton->mapTo(window.get(), QPoint()), okButton->size())));
+    // Hidden a moment as it grows (its picture stands in its place), it takes the focus back.
+    okButton->hide();
+    QApplication::processEvents();
+    okButton->show();
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), okButton);
+    EXPECT_TRUE(ring()->isVisible());
+    pressKey(window.get(), Qt::Key_Return);
+    EXPECT_EQ(ok, 1);
+    EXPECT_EQ(under, 0);
+}
+
+// A switch row is one stop: the row wears the ring, Return and Space toggle its switch, and the
+// row's own tap (which may mean "close") is not given.
+TEST_F(Keyboard, ASwitchRowIsOneStopAndTheKeysToggleItsSwitch) {
+    auto* row = new Tappable(pageView());
+    row->setObjectName(QStringLiteral("row"));
+    row->setGeometry(0, 200, 375, 60);
+    auto* toggle = new KTButton(row);
+    toggle->setObjectName(QStringLiteral("switch"));
+    toggle->setCheckable(true);
+    toggle->setGeometry(300, 15, 51, 31);
+    KTKeyboard::setRowControl(row, toggle);
+    row->show();
+    button(QStringLiteral("below"), pageView(), QRect(20, 400, 200, 40));
+
+    const KTTestSupport::TabWalk walk = KTTestSupport::walkTabCycle(window.get());
+    EXPECT_TRUE(walk.faults.isEmpty()) << walk.faults.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(visitedNames(walk), (QStringList{QStringLiteral("row"), QStringLiteral("below")}));
+    while (QApplication::focusWidget() != row)
+        pressKey(window.get(), Qt::Key_Tab);
+    EXPECT_EQ(ring()->geometry(), QRect(row->mapTo(window.get(), QPoint()), row->size()));
+    pressKey(window.get(), Qt::Key_Return);
+    EXPECT_TRUE(toggle->isChecked());
+    pressKey(window.get(), Qt::Key_Space);
+    EXPECT_FALSE(toggle->isChecked());
+    EXPECT_EQ(row->taps, 0);
+    // A finger still taps the row and the switch each as before.
+    Finger finger(window.get());
+    finger.tap(row->mapTo(window.get(), QPoint(100, 30)));
+    EXPECT_EQ(row->taps, 1);
+    finger.tap(toggle->mapTo(window.get(), toggle->rect().center()));
+    EXPECT_TRUE(toggle->isChecked());
 }
 
 } // namespace
