@@ -247,8 +247,9 @@ void LinkLabel::regularLinkRanges() {
             m_linkRanges << model->imageRange;
         m_linkRanges << model->outRangeStrings;
     }
-    // In reading order, so that the keyboard walks the links as they are read.
-    std::stable_sort(m_linkRanges.begin(), m_linkRanges.end(),
+    // The keyboard walks the links as they are read; the list itself keeps the patterns' order.
+    m_readingOrder = m_linkRanges;
+    std::stable_sort(m_readingOrder.begin(), m_readingOrder.end(),
                      [](const KORange& a, const KORange& b) { return a.location < b.location; });
     // Only a label with links is a stop of the keyboard, and never by a click: a tap on a link
     // leaves the keyboard where it was (in the field being typed into).
@@ -494,7 +495,7 @@ void LinkLabel::setFocusPart(int part) {
 QRect LinkLabel::focusPartRect(int part) const {
     if (part < 0 || part >= m_linkRanges.size())
         return {};
-    const KORange r = m_linkRanges.at(part);
+    const KORange r = m_readingOrder.at(part);
     const QPointF origin = glyphsOffset();
     QRectF out;
     // The stretch the link takes on each line it runs over.
@@ -513,7 +514,7 @@ QRect LinkLabel::focusPartRect(int part) const {
 void LinkLabel::activateFocusPart(int part) {
     if (part < 0 || part >= m_linkRanges.size() || m_tracking)
         return;
-    m_selectedRange = m_linkRanges.at(part);
+    m_selectedRange = m_readingOrder.at(part);
     tapRange(m_selectedRange);
 }
 

@@ -179,6 +179,7 @@ private:
     QString m_storageText;
     QList<QTextLayout::FormatRange> m_storageFormats;
     QList<KORange> m_linkRanges;
+    QList<KORange> m_readingOrder; // m_linkRanges from the first letter on: the keyboard's parts
     KORange m_selectedRange;
     QMap<qsizetype, QImage> m_inlineImages; // character index -> image drawn there
 

@@ -1176,6 +1176,10 @@ protected:
                 break;
             if (auto* toggle = qobject_cast<RemindSwitch*>(focus))
                 reached.insert(toggle);
+            // A switch row is one stop: the row takes the focus, and the keys toggle its switch.
+            for (RemindSwitch* toggle : focus->findChildren<RemindSwitch*>())
+                if (toggle->isVisible() && toggle->isEnabled())
+                    reached.insert(toggle);
             QTest::keyClick(focus, Qt::Key_Tab);
         }
         return reached;

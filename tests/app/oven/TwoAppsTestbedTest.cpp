@@ -209,17 +209,22 @@ protected:
     }
 
     // The app was refused the camera as its person meets it, since mark: the in-use tip, the
-    // waiting look, and at no moment a picture or a stream's frame, playing or paused.
-    static void refusedSince(const DrivenApp& app, qsizetype mark) {
+    // waiting look, and at no moment a picture or a stream's frame, playing or paused. In a race
+    // (both asked in the same moment) the loser's player may have begun to open the stream before
+    // the oven named the winner; it shows nothing of it and ends stopped.
+    enum class Asked { Alone, InARace };
+    static void refusedSince(const DrivenApp& app, qsizetype mark, Asked asked = Asked::Alone) {
         EXPECT_TRUE(app.toastsSince(mark).contains(kInUseTip)) << app.transcriptSince(mark).toStdString();
         for (const AppScreen& s : app.screensSince(mark)) {
             EXPECT_FALSE(s.picture()) << "a picture on the refused phone\n"
                                       << app.transcriptSince(mark).toStdString();
             EXPECT_EQ(s.number("frame"), 0) << "a frame of a stream on the refused phone\n"
                                             << app.transcriptSince(mark).toStdString();
-            EXPECT_EQ(s.number("playing"), 0) << app.transcriptSince(mark).toStdString();
+            if (asked == Asked::Alone)
+                EXPECT_EQ(s.number("playing"), 0) << app.transcriptSince(mark).toStdString();
         }
         const AppScreen now = app.screen();
+        EXPECT_EQ(now.number("playing"), 0) << app.transcriptSince(mark).toStdString();
         EXPECT_EQ(now.number("page"), 2);
         EXPECT_EQ(now.number("waiting"), 1) << "the waiting look";
         EXPECT_EQ(now.number("playbutton"), 0) << "a paused play button";
@@ -248,7 +253,7 @@ TEST_F(TwoApps, BothOpenTheCameraAtOnceOnePlaysTheOtherWaits) {
         << other.transcriptSince(markOther).toStdString();
     // A while longer: the other phone does not start after all.
     until([] { return false; }, 3000);
-    refusedSince(other, markOther);
+    refusedSince(other, markOther, Asked::InARace);
     EXPECT_TRUE(watches(player)) << player.transcriptSince(0).toStdString();
 }
 
