@@ -128,16 +128,18 @@ void KORecipeSearchController::viewDidLoad() {
         m_bar->textField()->clear();
         textFieldShouldClear();
     });
-    // Return and the end of editing (the field losing focus) both search the text without its
-    // spaces and end editing; Return does both, and the busy command refuses the second start.
+    // Return and the end of editing (the field losing focus) both search the text and end
+    // editing; Return does both, and the busy command refuses the second start. The spaces around
+    // the words and doubled between them go, the one between two words stays: a name of several
+    // words ("Salmón al horno") is only found with its space.
     connect(m_bar->textField(), &QLineEdit::editingFinished, this, [this]() {
         // Tab on to a result or a tag leaves what was found in place: the keyboard's Return
         // searches, as a tap elsewhere leaves the field editing.
         if (QWidget* focus = QApplication::focusWidget();
             focus && focus != m_bar->textField() && view()->isAncestorOf(focus))
             return;
-        QString text = m_bar->textField()->text();
-        text.remove(QLatin1Char(' '));
+        const QString text =
+            m_bar->textField()->text().split(QLatin1Char(' '), Qt::SkipEmptyParts).join(QLatin1Char(' '));
         queryAssociativeKeywordsWithKeyword(text);
         m_bar->textField()->clearFocus();
     });

@@ -514,7 +514,7 @@ Copyright © Korvel. All Rights Reserved.</source>
     </message>
     <message>
         <source>倒计时一分钟</source>
-        <translation>倒計時一分鐘</translation>
+        <translation>倒數一分鐘</translation>
     </message>
     <message>
         <source>共享设备</source>
@@ -1187,7 +1187,7 @@ Copyright © Korvel. All Rights Reserved.</source>
     </message>
     <message>
         <source>烹饪倒计时已完成</source>
-        <translation>烹飪倒計時已完成</translation>
+        <translation>烹飪倒數計時已完成</translation>
     </message>
     <message>
         <source>烹饪已停止，&#xd;请检查食物探针是否正确插入</source>

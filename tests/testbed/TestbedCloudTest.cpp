@@ -1040,11 +1040,15 @@ TEST_F(CloudFixture, ServesItsMessagesAndRecipesInTheLanguageOfTheRequest) {
         {"es_US", "salmon", {"10010"}},
         {"es_US", "SALM%C3%93N", {"10010"}},
         {"es_US", "Salm%C3%B3n", {"10010"}},
+        {"es_US", "al%20horno", {"10010"}},
+        {"es_US", "MON+AL", {"10010"}}, // a form-encoded space
         {"es_US", "steak", {}},
         {"zh_CN", "%E7%89%9B%E6%8E%92", {"10002"}},          // 牛排
         {"zh_TW", "%E7%83%A4%E9%AE%AD%E9%AD%9A", {"10010"}}, // 烤鮭魚
         {"zh_TW", "%E4%B8%89%E6%96%87%E9%AD%9A", {}},        // the mainland's 三文鱼 is not Taiwan's name
     };
+    // The queries go out as written, so a "+" reaches the cloud as the app's form encoding sends it.
+    m_client->set_url_encode(false);
     for (const Search& s : searches) {
         m_lang = s.lang;
         Answer found = get("/app/v1.0/scene/app/recipes?pageNo=1&pageSize=20&recipeName=" + s.query, token);

@@ -42,6 +42,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <optional>
@@ -392,6 +393,52 @@ TEST_F(RecipesTestbed, SearchPageEndsItsPullsLetsTheNewestKeywordWinAndCentresIt
     const double lift = (63 + KTPhoneProfile::current().statusBarHeight) / 2.0;
     EXPECT_NEAR(note->y() + note->height() / 2.0, blank->height() / 2.0 - lift, 1.0);
     EXPECT_TRUE(search->refreshFooter()->isHidden());
+}
+
+// Names of more than one word are searched as typed: the words keep the space between them,
+// and only the spaces around them or doubled between them are dropped.
+TEST_F(RecipesTestbed, SearchPageFindsANameOfSeveralWordsTypedWithItsSpaces) {
+    KTUserDefaults::standard().setObject(QStringLiteral("KOLanguage"), QStringLiteral("es_US"));
+    KTLocalization::reload();
+    KTWindow window;
+    auto* nav = new KONavigationController(new KTViewController);
+    window.setRootViewController(nav);
+    window.resize(375, 812);
+    window.show();
+    window.activateWindow();
+    auto* search = new KORecipeSearchController;
+    nav->pushViewController(search, false);
+    search->view()->resize(375, 812);
+    QLineEdit* field = search->searchBar()->textField();
+    const auto idle = [&] { return !search->viewModel()->menuCommand().executing().value(); };
+
+    struct Case {
+        QString typed, keyword;
+        QStringList ids;
+    };
+    const Case cases[] = {
+        {QStringLiteral("al horno"), QStringLiteral("al horno"), {QStringLiteral("10010")}},
+        {QStringLiteral("MON AL"), QStringLiteral("MON AL"), {QStringLiteral("10010")}},
+        {QStringLiteral("  Salmón  al horno "), QStringLiteral("Salmón al horno"), {QStringLiteral("10010")}},
+        {QStringLiteral("salmon"), QStringLiteral("salmon"), {QStringLiteral("10010")}},
+        {QStringLiteral("alhorno"), QStringLiteral("alhorno"), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        field->clear();
+        field->setFocus();
+        field->insert(c.typed); // as typed or pasted (key clicks carry ASCII only)
+        QTest::keyClick(field, Qt::Key_Return);
+        ASSERT_TRUE(KTTestSupport::waitUntil(idle));
+        EXPECT_EQ(search->searchKey(), c.keyword);
+        EXPECT_EQ(search->historySearchs().value(0), c.keyword);
+        QStringList ids;
+        for (const KOMenuModelPtr& m : search->viewModel()->dataSourceArray())
+            ids << m->menuID;
+        EXPECT_EQ(ids, c.ids);
+    }
+    KTUserDefaults::standard().removeObject(QStringLiteral("KOLanguage"));
+    KTLocalization::reload();
 }
 
 namespace {
