@@ -845,23 +845,24 @@ TEST_F(RecipeSearchView, ATappedHistoryTagIsSearched) {
     EXPECT_TRUE(page->historyTB()->isHidden());
 }
 
-// Return and the end of editing both search the typed text without its spaces; the result rows
-// are clear on the page's background.
-TEST_F(RecipeSearchView, EndingEditingSearchesTheTextWithoutSpaces) {
+// Return and the end of editing both search the typed text with its spaces at either end and its
+// repeated spaces taken out (a name of several words keeps one space between them); the result
+// rows are clear on the page's background.
+TEST_F(RecipeSearchView, EndingEditingSearchesTheTextWithoutStraySpaces) {
     QLineEdit* field = page->searchBar()->textField();
-    QTest::keyClicks(field, QStringLiteral("ab c"));
+    QTest::keyClicks(field, QStringLiteral(" ab  c "));
     QTest::keyClick(field, Qt::Key_Return);
-    EXPECT_EQ(page->searchKey(), QStringLiteral("abc"));
-    EXPECT_EQ(page->historySearchs().count(QStringLiteral("abc")), 1);
+    EXPECT_EQ(page->searchKey(), QStringLiteral("ab c"));
+    EXPECT_EQ(page->historySearchs().count(QStringLiteral("ab c")), 1);
     EXPECT_TRUE(page->historyTB()->isHidden());
     EXPECT_FALSE(field->hasFocus());
 
     page->viewModel()->menuCommand().cancel();
-    QTest::keyClicks(field, QStringLiteral(" d"));
+    QTest::keyClicks(field, QStringLiteral("d"));
     QFocusEvent out(QEvent::FocusOut, Qt::OtherFocusReason);
     QApplication::sendEvent(field, &out);
-    EXPECT_EQ(page->searchKey(), QStringLiteral("abcd"));
-    EXPECT_EQ(page->historySearchs().first(), QStringLiteral("abcd"));
+    EXPECT_EQ(page->searchKey(), QStringLiteral("ab c d"));
+    EXPECT_EQ(page->historySearchs().first(), QStringLiteral("ab c d"));
 
     answerWith(2);
     page->resultsTable()->reloadData();
