@@ -220,8 +220,9 @@ protected:
                                       << app.transcriptSince(mark).toStdString();
             EXPECT_EQ(s.number("frame"), 0) << "a frame of a stream on the refused phone\n"
                                             << app.transcriptSince(mark).toStdString();
-            if (asked == Asked::Alone)
+            if (asked == Asked::Alone) {
                 EXPECT_EQ(s.number("playing"), 0) << app.transcriptSince(mark).toStdString();
+            }
         }
         const AppScreen now = app.screen();
         EXPECT_EQ(now.number("playing"), 0) << app.transcriptSince(mark).toStdString();
