@@ -502,7 +502,8 @@ TEST_F(Keyboard, WhenTheFocusedControlGoesTheFocusComesToTheFront) {
 // under its picker.
 TEST_F(Keyboard, WhatClosesGivesTheFocusBackToWhatOpenedIt) {
     QWidget* view = pageView();
-    KTButton* first = button(QStringLiteral("first"), view, QRect(20, 100, 300, 40));
+    // The page's first control: where a focus that forgot its opener would land.
+    button(QStringLiteral("first"), view, QRect(20, 100, 300, 40));
     KTButton* row = button(QStringLiteral("row"), view, QRect(20, 300, 300, 40));
     KTButton* opener = button(QStringLiteral("opener"), view, QRect(20, 400, 300, 40));
     // Each Return on the row pushes a page of its own (a popped page goes).
@@ -518,7 +519,6 @@ TEST_F(Keyboard, WhatClosesGivesTheFocusBackToWhatOpenedIt) {
         return ring()->isVisible() &&
                ring()->geometry().contains(QRect(w->mapTo(window.get(), QPoint()), w->size()));
     };
-    Q_UNUSED(first);
 
     // Into the page by Return on the row: the focus goes to the new page's first control.
     while (QApplication::focusWidget() != row)
@@ -556,9 +556,8 @@ TEST_F(Keyboard, WhatClosesGivesTheFocusBackToWhatOpenedIt) {
 
     // A sheet opened from a button, a picker opened from the sheet's second control.
     auto* sheet = new QWidget;
-    KTButton* sheetFirst = button(QStringLiteral("sheetFirst"), sheet, QRect(20, 500, 300, 40));
+    button(QStringLiteral("sheetFirst"), sheet, QRect(20, 500, 300, 40));
     KTButton* sheetSecond = button(QStringLiteral("sheetSecond"), sheet, QRect(20, 600, 300, 40));
-    Q_UNUSED(sheetFirst);
     auto* picker = new QWidget;
     KTButton* pickerOk = button(QStringLiteral("pickerOk"), picker, QRect(20, 700, 300, 40));
     QObject::connect(opener, &QAbstractButton::clicked, window.get(),
