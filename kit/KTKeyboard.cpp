@@ -6,6 +6,8 @@
 #include "KTNativePane.h"
 #include "KTScheduler.h"
 #include "KTScrollView.h"
+#include "KTTableView.h"
+#include "KTTableViewCell.h"
 #include "KTViewController.h"
 #include "KTWindow.h"
 
@@ -32,6 +34,7 @@ namespace {
 const char* const kKeyboardName = "kt_keyboard";
 const char* const kRowControl = "kt_rowControl";
 const char* const kRoundRing = "kt_roundRing";
+const char* const kWheel = "kt_wheel";
 
 // The ring around the control with the focus: drawn over everything, and never in a press's way.
 class FocusRing : public QWidget {
@@ -193,6 +196,15 @@ void KTKeyboard::setRowControl(QWidget* row, QAbstractButton* control) {
 void KTKeyboard::setRoundRing(QWidget* control) {
     if (control)
         control->setProperty(kRoundRing, true);
+}
+
+void KTKeyboard::setWheel(QWidget* control) {
+    if (control)
+        control->setProperty(kWheel, true);
+}
+
+bool KTKeyboard::isWheel(const QWidget* w) {
+    return w && w->property(kWheel).toBool();
 }
 
 bool KTKeyboard::isTextInput(const QWidget* w) {
@@ -446,6 +458,12 @@ void KTKeyboard::layerChanged() {
         if (focus && focus->window() == m_window && focus != m_window && !isInside(focus, layer)) {
             open.opener = focus;
             open.openerPlace = visibleRect(focus);
+            if (auto* cell = qobject_cast<KTTableViewCell*>(focus); cell && cell->indexPath().isValid())
+                for (QWidget* p = cell->parentWidget(); p && !open.openerList; p = p->parentWidget())
+                    if (auto* list = qobject_cast<KTTableView*>(p)) {
+                        open.openerList = list;
+                        open.openerRow = cell->indexPath();
+                    }
         }
         m_layers.append(open);
         if (!isInside(focus, layer))
@@ -458,8 +476,8 @@ void KTKeyboard::layerChanged() {
     const qsizetype closed = layer ? at + 1 : 0;
     const OpenLayer gone = closed < m_layers.size() ? m_layers[closed] : OpenLayer{};
     m_layers.resize(closed);
-    if (gone.opener && isReachable(gone.opener)) {
-        seat(gone.opener);
+    if (QWidget* opener = openerOf(gone)) {
+        seat(opener);
         return;
     }
     QWidget* holder = layer ? layer : m_window.data();
@@ -475,19 +493,46 @@ void KTKeyboard::layerChanged() {
     placeRing();
 }
 
+QWidget* KTKeyboard::openerOf(const OpenLayer& gone) const {
+    QWidget* opener = gone.opener;
+    if (gone.openerList && gone.openerRow.isValid() &&
+        gone.openerRow.section < gone.openerList->numberOfSections() &&
+        gone.openerRow.row < gone.openerList->numberOfRows(gone.openerRow.section)) {
+        KTTableViewCell* cell = gone.openerList->cellForRow(gone.openerRow);
+        if (!cell) {
+            // Scrolled out of the list's view meanwhile: back into it.
+            gone.openerList->scrollToRow(gone.openerRow, KTTableView::ScrollPositionNone, false);
+            cell = gone.openerList->cellForRow(gone.openerRow);
+        }
+        if (cell)
+            opener = cell;
+    }
+    return opener && isReachable(opener) ? opener : nullptr;
+}
+
 void KTKeyboard::seatLayerDefault() {
     if (m_layers.isEmpty() || m_layers.last().seated || m_layers.last().layer != scope())
         return;
     QWidget* layer = m_layers.last().layer;
     if (focused() != layer)
         return;
-    QAbstractButton* def = KTBackKeys::defaultControl(layer);
-    if (!def || !isReachable(def))
-        return;
+    // A wheel first: the arrows turn it at once, and Return on it presses the default.
+    QWidget* first = nullptr;
+    for (QWidget* w : focusChain())
+        if (isWheel(w)) {
+            first = w;
+            break;
+        }
+    if (!first) {
+        QAbstractButton* def = KTBackKeys::defaultControl(layer);
+        if (!def || !isReachable(def))
+            return;
+        first = def;
+    }
     m_layers.last().seated = true;
-    // Return presses it: it wears the ring, however the layer was opened.
-    m_marked = def;
-    def->setFocus(Qt::OtherFocusReason);
+    // Return acts from it: it wears the ring, however the layer was opened.
+    m_marked = first;
+    first->setFocus(Qt::OtherFocusReason);
     placeRing();
 }
 
@@ -542,6 +587,17 @@ void KTKeyboard::checkFocus() {
         remember(focus, page);
         m_focusLost = false;
         m_waitingForControl = false;
+        placeRing();
+        return;
+    }
+    if (onControl && focus == m_marked.data() && front != m_window.data() && isInside(focus, front) &&
+        !m_layers.isEmpty() && m_layers.last().layer == front) {
+        // The control the layer gave the focus to as it opened went out of reach before the person
+        // moved on from it (a sheet placed, then slid in from below the window): the focus waits
+        // on the layer, and the control takes it back with its ring once a press reaches it.
+        m_layers.last().seated = false;
+        front->setFocus(Qt::OtherFocusReason);
+        seatLayerDefault();
         placeRing();
         return;
     }
@@ -733,6 +789,14 @@ bool KTKeyboard::handleKey(QWidget* receiver, QKeyEvent* key) {
     if (!m_ringWanted && target != m_marked.data()) {
         m_ringWanted = true;
         placeRing();
+        return true;
+    }
+    // A wheel takes no press: Return confirms what it shows with the default of what is in front,
+    // and the focus stays on it (a refused value is turned again).
+    if (isWheel(target)) {
+        if (enter && front != m_window.data() && !key->isAutoRepeat())
+            if (QAbstractButton* def = KTBackKeys::defaultControl(front); def && isReachable(def))
+                def->click();
         return true;
     }
     if (!key->isAutoRepeat())

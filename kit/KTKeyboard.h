@@ -1,11 +1,14 @@
 #pragma once
 
+#include "KTIndexPath.h"
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
 
 class KTNativePane;
+class KTTableView;
 class KTViewController;
 class KTWindow;
 class QAbstractButton;
@@ -41,6 +44,10 @@ class QKeyEvent;
 //   ring while the keyboard is in use. Without the keyboard in use it rests on the window, so
 //   that no key presses a control nobody sees.
 // - A switch row is one stop (setRowControl): the row shows the ring, Return and Space toggle it.
+// - A wheel (setWheel) turns with Up and Down and takes no press of its own: a layer that holds
+//   one in reach opens with the focus and the ring on it (the first in reading order) rather than
+//   on its default, so that the arrows turn it at once; Return there presses the layer's default
+//   (a picker's "确定"), Space nothing.
 class KTKeyboard : public QObject {
     Q_OBJECT
 public:
@@ -78,6 +85,9 @@ public:
     static void setRowControl(QWidget* row, QAbstractButton* control);
     // A round control (a round "×"): its ring is the circle inside it.
     static void setRoundRing(QWidget* control);
+    // A control that turns a value with Up and Down and takes no press (a value wheel).
+    static void setWheel(QWidget* control);
+    static bool isWheel(const QWidget* w);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -103,7 +113,8 @@ private:
     QWidget* seatFor(KTViewController* page, const QRect& lastPlace) const;
     // Gives w the focus as a key would (with the ring while the keyboard is in use).
     void seat(QWidget* w);
-    // Gives the front layer's default control the focus once a press reaches it.
+    // Gives the front layer's first wheel, else its default control, the focus once a press
+    // reaches it.
     void seatLayerDefault();
     void remember(QWidget* control, KTViewController* page);
     // Whether w may keep the focus: a press reaches it, or it is a field shown in front.
@@ -118,8 +129,16 @@ private:
         QPointer<QWidget> layer;
         QPointer<QWidget> opener;
         QRect openerPlace;
+        // The opener's row when it is a row of a list: a list that reloads while the layer is open
+        // (the row's new value shows) hands its rows to other cells, so the row is found again by
+        // its place in the list, not by the cell that showed it.
+        QPointer<KTTableView> openerList;
+        KTIndexPath openerRow{-1, -1};
         bool seated = false;
     };
+    // The control to give the focus back to as gone closes: what opened it, or the cell that now
+    // shows its row; nullptr when a press no longer reaches it.
+    QWidget* openerOf(const OpenLayer& gone) const;
     QList<OpenLayer> m_layers;
     // The control that had the focus last, where it was, and on which page.
     QPointer<QWidget> m_lastControl;

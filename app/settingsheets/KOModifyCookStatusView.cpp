@@ -49,7 +49,6 @@ KOModifyCookStatusView* KOModifyCookStatusView::showCookStatusViewWith(
     }
     sheet->m_title = title;
     sheet->m_titleLabel->setText(title);
-    KOWindowCate::addOverlay(window, sheet);
     // Fonts by the kind of value: gear names large, numbers in Rubik with their unit beside them.
     const uint type = sheet->m_viewModel ? sheet->m_viewModel->type() : uint(ModeSetTypeTime);
     if (type == ModeSetTypePowerGear) {
@@ -63,6 +62,8 @@ KOModifyCookStatusView* KOModifyCookStatusView::showCookStatusViewWith(
     }
     sheet->m_picker->setViewModel(sheet->m_viewModel);
     sheet->m_picker->reloadData();
+    // On the window once its wheel shows: the keyboard gives the wheel the focus as it opens.
+    KOWindowCate::addOverlay(window, sheet);
     sheet->present();
     return sheet;
 }

@@ -24,16 +24,17 @@ KOPreheatTemp* KOPreheatTemp::showInView(QWidget* view, const QString& unityStri
     Q_UNUSED(unityString);
     auto* page = new KOPreheatTemp;
     page->m_viewModel = viewModel ? viewModel->copyMyselfObject() : nullptr;
-    // Pinned to the host's four edges: it follows the host's size while it is open.
-    if (view)
-        KOWindowCate::addOverlay(view, page);
-    else
-        page->resize(KTPhoneProfile::current().size());
     page->m_completion = std::move(completion);
     page->m_picker->setViewModel(page->m_viewModel);
     page->m_picker->reloadData();
     page->m_titleLabel->setText(KOLocalized(KTFormat::string(QStringLiteral("%@温度"), {modeName})));
     page->m_commitBtn->setText(KOLocalized(KTFormat::string(QStringLiteral("开始%@"), {modeName})));
+    // Pinned to the host's four edges: it follows the host's size while it is open. Placed once
+    // its wheel shows, so that the keyboard gives the wheel the focus as it opens.
+    if (view)
+        KOWindowCate::addOverlay(view, page);
+    else
+        page->resize(KTPhoneProfile::current().size());
     page->layoutContent();
     page->show();
     page->raise();

@@ -1,5 +1,7 @@
 #include "KOPickerWheel.h"
 
+#include <KTKeyboard.h>
+
 #include <QKeyEvent>
 
 #include <QMouseEvent>
@@ -9,8 +11,11 @@
 
 KOPickerWheel::KOPickerWheel(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent, false);
-    // Tab reaches the wheel, and Up and Down turn it a row (a tap never takes a field's focus).
+    // Tab reaches the wheel, and Up and Down turn it a row (a tap never takes a field's focus). A
+    // sheet or picker opens with the focus on it, and Return there confirms with the sheet's
+    // default.
     setFocusPolicy(Qt::TabFocus);
+    KTKeyboard::setWheel(this);
 }
 
 void KOPickerWheel::setRows(const QStringList& rows) {

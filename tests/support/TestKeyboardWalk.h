@@ -140,7 +140,8 @@ inline TabWalk walkTabCycle(KTWindow* window, int limit = 120) {
     QWidget* first = nullptr;
     int firstPart = -1;
     // Before any key: what Return would press wears the ring (the default of the dialog, sheet or
-    // picker in front, or a control that has the focus already).
+    // picker in front, or a control that has the focus already); a wheel in front has it first, so
+    // that the arrows turn it at once (Return there presses the default).
     QApplication::processEvents();
     {
         QWidget* focus = window->focusWidget();
@@ -148,7 +149,13 @@ inline TabWalk walkTabCycle(KTWindow* window, int limit = 120) {
         const auto ringed = [ring](const QWidget* w) {
             return ring && ring->isVisible() && ring->geometry().contains(shownRect(w));
         };
-        QAbstractButton* def = front != window ? KTBackKeys::defaultControl(front) : nullptr;
+        QWidget* def = front != window ? KTBackKeys::defaultControl(front) : nullptr;
+        if (front != window && keyboard)
+            for (QWidget* w : keyboard->focusChain())
+                if (KTKeyboard::isWheel(w)) {
+                    def = w;
+                    break;
+                }
         if (def && def->isVisible() && isOnTop(def) && (focus != def || !ringed(def)))
             walk.faults << QStringLiteral("the default ") + describe(def) +
                                QStringLiteral(

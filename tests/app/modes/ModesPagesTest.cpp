@@ -30,6 +30,7 @@
 #include "widgets/KOZoomTransitionAnimator.h"
 #include "widgets/KPAlertView.h"
 #include <TestBackKeys.h>
+#include <TestKeyboardWalk.h>
 #include <TestOvenRecordStates.h>
 #include <TestTextCheck.h>
 
@@ -1913,6 +1914,65 @@ TEST_F(ModesPagesTest, TheZoomGrowsAndShrinksOnTheScreenFrameByFrame) {
 
 // The mode page's arrow and its pull both take it back to the modes tab; so do Escape, the mouse's
 // back button and Alt+Left, with the tab in view and under the pointer again.
+// A sheet opened from a row of the mode page by the keyboard gives the focus back to that row, with
+// its ring, as it closes by OK or by Escape: the new value rebuilds the rows (other cells then
+// show them), and the sheet slides in and out as it does on screen, a frame at a time.
+TEST(ModeDetailTest, ClosingASheetGivesTheFocusBackToTheRowThatOpenedIt) {
+    auto clock = KTManualScheduler::installNew();
+    KOQuilOvenFunViewModel catalogue;
+    ASSERT_TRUE(catalogue.setSelectedModeByModeId(QStringLiteral("8")));
+    KTWindow window;
+    KOQuilOvenFunController page;
+    page.setViewModel(&catalogue);
+    window.setRootViewController(&page);
+    window.resize(375, 812);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    const auto frames = [&clock](int ms) {
+        for (int t = 0; t < ms; t += 16) {
+            clock->advance(16);
+            QApplication::processEvents();
+        }
+    };
+    frames(500);
+    QWidget* ring = KTKeyboard::of(&window)->focusRing();
+    const auto focusedRow = []() -> KOQuilOvenModeSetCell* {
+        return qobject_cast<KOQuilOvenModeSetCell*>(QApplication::focusWidget());
+    };
+    struct Case {
+        const char* row;
+        Qt::Key close;
+    } cases[] = {{"温度", Qt::Key_Return},     {"温度", Qt::Key_Escape},     {"烹饪时间", Qt::Key_Escape},
+                 {"烹饪时间", Qt::Key_Return}, {"食物探针", Qt::Key_Escape}, {"食物探针", Qt::Key_Return}};
+    for (const Case& c : cases) {
+        const QString name = KOLocalized(QString::fromUtf8(c.row));
+        SCOPED_TRACE(name.toStdString() + (c.close == Qt::Key_Return ? " OK" : " Escape"));
+        for (int i = 0; i < 20 && !(focusedRow() && focusedRow()->nameLab()->text() == name); ++i)
+            KTTestSupport::pressKey(&window, Qt::Key_Tab);
+        KOQuilOvenModeSetCell* opener = focusedRow();
+        ASSERT_TRUE(opener && opener->nameLab()->text() == name);
+        const KTIndexPath row = opener->indexPath();
+        KTTestSupport::pressKey(&window, Qt::Key_Return);
+        frames(700);
+        ASSERT_TRUE(page.popupSettingView());
+        if (c.close == Qt::Key_Return)
+            KTTestSupport::pressKey(&window, Qt::Key_Down);
+        frames(300);
+        KTTestSupport::pressKey(&window, c.close);
+        frames(700);
+        EXPECT_EQ(page.popupSettingView(), nullptr);
+        KOQuilOvenModeSetCell* back = focusedRow();
+        ASSERT_TRUE(back) << KTTestSupport::describe(QApplication::focusWidget()).toStdString();
+        EXPECT_EQ(back->nameLab()->text(), name);
+        EXPECT_EQ(back->indexPath(), row);
+        EXPECT_TRUE(back->isVisible() && KTTestSupport::isOnTop(back));
+        EXPECT_TRUE(ring->isVisible() && ring->geometry().contains(KTTestSupport::shownRect(back)));
+    }
+    frames(1000);
+    window.setRootViewController(nullptr);
+    KTScheduler::install(nullptr);
+}
+
 TEST(ModeDetailTest, TheBackKeysLeaveThePageAsItsArrowDoes) {
     for (KTTestSupport::BackKey key : KTTestSupport::AllBackKeys) {
         SCOPED_TRACE(KTTestSupport::backKeyName(key));

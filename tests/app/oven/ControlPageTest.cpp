@@ -17,6 +17,7 @@
 #include "cooking/KOEmitterCircleProgress.h"
 #include "cooking/KOSuspendEntrance.h"
 #include "oven/KOCategoryTitleView.h"
+#include "oven/KOControlCookSetting.h"
 #include "oven/KOControlLiveStream.h"
 #include "oven/KOErrorDetailViewController.h"
 #include "oven/KOStatusView.h"
@@ -26,9 +27,12 @@
 #include "recipedetail/KOMenuDetailController.h"
 #include "session/KOTabIndex.h"
 #include "settingsheets/KOCookSettingControl.h"
+#include "settingsheets/KOModeSetPickerView.h"
+#include "settingsheets/KOModifyCookStatusView.h"
 #include "settingsheets/KOPreheatSheet.h"
 #include "settingsheets/KOPreheatTemp.h"
 #include "shadow/KRVShadowEnums.h"
+#include "widgets/KOPickerWheel.h"
 #include "widgets/KOProgressHUD.h"
 #include "widgets/RQDynamicNumberView.h"
 #include "widgets/RQSingleNunberView.h"
@@ -383,6 +387,86 @@ TEST_F(ControlPageTest, TheFocusLeavesATitleTheOfflineCardCoversAndComesBackWith
     EXPECT_EQ(QApplication::focusWidget(), cook)
         << KTTestSupport::describe(QApplication::focusWidget()).toStdString();
     EXPECT_TRUE(ringAround(cook));
+}
+
+// While the oven bakes, the keyboard alone changes the temperature: "烹饪设置", the temperature row
+// (the panel closes as a row is chosen), then the picker. It opens with the ring on its wheel, Tab
+// walks it in reading order (the wheel, "取消", "确定"), and Escape closes the picker alone: the
+// page under it stays as it was, nothing goes to the oven, and the focus is back on "烹饪设置" with
+// its ring. Opened again, Down and Return send the value turned to.
+TEST_F(ControlPageTest, TheInCookPickerWalksInReadingOrderAndEscapeClosesItAlone) {
+    openPage();
+    reportWorking(CookingModeBake, CookingStatusCooking, {}, {{"upPipeTemp", 180}});
+    clock->advance(1000);
+    flush();
+    QApplication::setActiveWindow(window);
+    // The changes go to the recorder as the page's own commands do.
+    page->cookSetting()->sendControl = page->sendControl;
+    const auto frames = [this](int ms) {
+        for (int t = 0; t < ms; t += 16) {
+            clock->advance(16);
+            flush();
+        }
+    };
+    QWidget* ring = KTKeyboard::of(window)->focusRing();
+    const auto ringedFocus = [ring](const QWidget* w) {
+        return QApplication::focusWidget() == w && ring->isVisible() &&
+               ring->geometry().contains(KTTestSupport::shownRect(w));
+    };
+    QAbstractButton* settings = nullptr;
+    for (int i = 0; i < 20 && !settings; ++i) {
+        KTTestSupport::pressKey(window, Qt::Key_Tab);
+        auto* b = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+        if (b && b->text() == KOLocalized(QStringLiteral("烹饪设置")))
+            settings = b;
+    }
+    ASSERT_TRUE(settings);
+    const auto openPicker = [&]() -> KOModifyCookStatusView* {
+        for (int i = 0; i < 20 && QApplication::focusWidget() != settings; ++i)
+            KTTestSupport::pressKey(window, Qt::Key_Tab);
+        KTTestSupport::pressKey(window, Qt::Key_Return);
+        frames(600);
+        auto* panel = window->findChild<KOCookSettingControl*>();
+        if (!panel || window->frontLayer() != panel || panel->cells().size() < 2)
+            return nullptr;
+        for (int i = 0; i < 20 && QApplication::focusWidget() != panel->cells().at(1); ++i)
+            KTTestSupport::pressKey(window, Qt::Key_Tab);
+        KTTestSupport::pressKey(window, Qt::Key_Return);
+        frames(900);
+        return page->cookSetting()->modifyCookStatusView();
+    };
+
+    QPointer<KOModifyCookStatusView> picker = openPicker();
+    ASSERT_TRUE(picker);
+    ASSERT_EQ(window->frontLayer(), picker.data());
+    QWidget* wheel = picker->setPickView()->findChild<KOPickerWheel*>(QStringLiteral("pickerViewLeft"));
+    EXPECT_TRUE(ringedFocus(wheel)) << KTTestSupport::describe(QApplication::focusWidget()).toStdString();
+    const KTTestSupport::TabWalk walk = KTTestSupport::walkTabCycle(window);
+    EXPECT_TRUE(walk.faults.isEmpty()) << walk.faults.join(QLatin1Char('\n')).toStdString();
+    const QList<QPointer<QWidget>> readingOrder{picker->cancelBtn(), picker->okBtn(), wheel};
+    EXPECT_EQ(walk.visited, readingOrder);
+
+    const int pageShown = page->selectedIndex();
+    KTTestSupport::pressKey(window, Qt::Key_Escape);
+    frames(700);
+    EXPECT_TRUE(picker.isNull() || !picker->isVisible());
+    EXPECT_EQ(window->frontLayer(), nullptr);
+    EXPECT_EQ(nav->viewControllers().size(), 1);
+    EXPECT_EQ(page->selectedIndex(), pageShown);
+    EXPECT_TRUE(sent.isEmpty());
+    EXPECT_TRUE(ringedFocus(settings)) << KTTestSupport::describe(QApplication::focusWidget()).toStdString();
+
+    picker = openPicker();
+    ASSERT_TRUE(picker);
+    EXPECT_EQ(picker->setPickView()->shownValue(), QStringLiteral("180"));
+    KTTestSupport::pressKey(window, Qt::Key_Down);
+    frames(400);
+    KTTestSupport::pressKey(window, Qt::Key_Return);
+    frames(700);
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent.first().control.value("upPipeTemp").toInt(), 185);
+    EXPECT_EQ(sent.first().action, ActionTypeModify);
+    EXPECT_TRUE(ringedFocus(settings));
 }
 
 TEST_F(ControlPageTest, APageSwitchScrollsByTheWidthThePagesArePlacedBy) {

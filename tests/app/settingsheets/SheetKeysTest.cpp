@@ -1,0 +1,168 @@
+// The value sheets and pickers from the keyboard: each opens with the focus and the ring on its
+// wheel however it comes in (a slide from below, a spring, a rise over a dimming), so that Up and
+// Down turn the wheel at once and Return confirms what it shows.
+#include "settingsheets/KOModeSetPickerView.h"
+#include "settingsheets/KOModifyCookStatusView.h"
+#include "settingsheets/KOPopupSettingView.h"
+#include "settingsheets/KOPreheatTemp.h"
+#include "widgets/KOPickerView.h"
+#include "widgets/KOPickerWheel.h"
+
+#include <KTKeyboard.h>
+#include <KTManualScheduler.h>
+#include <KTView.h>
+#include <KTWindow.h>
+
+#include "TestKeyboardWalk.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QVariantMap>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+KOQuilOvenModeSetViewModelPtr keysSetting(QVariantMap m) {
+    QVariantMap base{{"type", "2"},           {"ownModelId", "8"}, {"tempUnit", "C"},
+                     {"minValue", "100"},     {"maxValue", "230"}, {"minRealValue", "100"},
+                     {"maxRealValue", "230"}, {"unitValue", "5"},  {"defaultValue", "175"},
+                     {"canControlled", "1"},  {"textStep", "5"},   {"rulerStep", "5"}};
+    for (auto it = m.cbegin(); it != m.cend(); ++it)
+        base.insert(it.key(), it.value());
+    return std::make_shared<KOQuilOvenModeSetViewModel>(KOQuilOvenFunSetModel::fromVariant(base));
+}
+
+class SheetKeysTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        clock = KTManualScheduler::installNew();
+        window.resize(375, 812);
+        window.makeKeyAndVisible();
+        QApplication::setActiveWindow(&window);
+    }
+    void TearDown() override {
+        frames(1000);
+        for (QWidget* overlay : window.overlays())
+            window.removeOverlay(overlay);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        KTScheduler::install(nullptr);
+    }
+    // Time passes as it does on screen: a frame at a time, each with its events.
+    void frames(int ms) {
+        for (int t = 0; t < ms; t += 16) {
+            clock->advance(16);
+            QApplication::processEvents();
+        }
+    }
+    bool ringedFocus(QWidget* w) {
+        QWidget* ring = KTKeyboard::of(&window)->focusRing();
+        return QApplication::focusWidget() == w && ring->isVisible() &&
+               ring->geometry().contains(KTTestSupport::shownRect(w));
+    }
+
+    std::shared_ptr<KTManualScheduler> clock;
+    KTWindow window;
+};
+
+// One sheet of each kind: how it opens, its first wheel, and what it reported when confirmed, with
+// the value its wheel shows then.
+TEST_F(SheetKeysTest, EachWheelSheetOpensOnItsWheelWhichTheArrowsTurnAndReturnConfirms) {
+    struct Case {
+        const char* name;
+        // Opens the sheet; returns its first wheel and what it shows.
+        std::function<QWidget*(QStringList* reported, std::function<QString()>* shown)> open;
+    };
+    const Case cases[] = {
+        {"mode page temperature",
+         [this](QStringList* reported, std::function<QString()>* shown) -> QWidget* {
+             auto* sheet = KOPopupSettingView::popupInView(
+                 &window, QStringLiteral("温度"), QString(), keysSetting({}), nullptr, QString(), false, true,
+                 [reported](const KOQuilOvenModeSetViewModelPtr& edited) {
+                     *reported << edited->currentValue();
+                     return true;
+                 },
+                 nullptr);
+             *shown = [sheet] { return sheet->pickerView()->shownValue(); };
+             return sheet->pickerView()->findChild<KOPickerWheel*>(QStringLiteral("pickerViewLeft"));
+         }},
+        {"mode page time: the hours first",
+         [this](QStringList* reported, std::function<QString()>* shown) -> QWidget* {
+             auto time = keysSetting({{"type", "3"},
+                                      {"minValue", "60"},
+                                      {"maxValue", "14400"},
+                                      {"minRealValue", "60"},
+                                      {"maxRealValue", "14400"},
+                                      {"unitValue", "60"},
+                                      {"defaultValue", "1800"}});
+             auto* sheet = KOPopupSettingView::popupInView(
+                 &window, QStringLiteral("烹饪时间"), QString(), time, nullptr, QString(), false, true,
+                 [reported](const KOQuilOvenModeSetViewModelPtr& edited) {
+                     *reported << edited->currentValue();
+                     return true;
+                 },
+                 nullptr);
+             *shown = [sheet] { return sheet->pickerView()->shownValue(); };
+             return sheet->pickerView()->findChild<KOPickerWheel*>(QStringLiteral("pickerViewLeft"));
+         }},
+        {"in-cook change",
+         [this](QStringList* reported, std::function<QString()>* shown) -> QWidget* {
+             auto* sheet = KOModifyCookStatusView::showCookStatusViewWith(
+                 QStringLiteral("烘焙温度"), keysSetting({}), nullptr, QString(), false,
+                 [reported](const KOQuilOvenModeSetViewModelPtr& edited) {
+                     *reported << edited->currentValue();
+                 },
+                 nullptr, nullptr, &window);
+             *shown = [sheet] { return sheet->setPickView()->shownValue(); };
+             return sheet->setPickView()->findChild<KOPickerWheel*>(QStringLiteral("pickerViewLeft"));
+         }},
+        {"preheat temperature",
+         [this](QStringList* reported, std::function<QString()>* shown) -> QWidget* {
+             auto* page = KOPreheatTemp::showInView(
+                 &window, QString(), QStringLiteral("烘焙"), keysSetting({}),
+                 [reported](const KOQuilOvenModeSetViewModelPtr& chosen) {
+                     *reported << (chosen ? chosen->currentValue() : QStringLiteral("nil"));
+                 });
+             QPointer<KOModeSetPickerView> picker = page->setPickView();
+             *shown = [picker] { return picker ? picker->shownValue() : QString(); };
+             return picker->findChild<KOPickerWheel*>(QStringLiteral("pickerViewLeft"));
+         }},
+        {"list picker",
+         [](QStringList* reported, std::function<QString()>* shown) -> QWidget* {
+             const QStringList rows{"100", "150", "200", "230"};
+             auto* picker = KOPickerView::showPickerViewtWithTitle(
+                 QStringLiteral("温度"), QStringLiteral("℃"), rows, nullptr, QString(),
+                 [reported, rows](qint64 row) { *reported << rows.value(int(row)); });
+             QPointer<KOPickerWheel> wheel = picker->pickerView();
+             *shown = [wheel, rows] { return wheel ? rows.value(wheel->selectedRow()) : QString(); };
+             return wheel;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList reported;
+        std::function<QString()> shown;
+        QPointer<QWidget> wheel = c.open(&reported, &shown);
+        ASSERT_TRUE(wheel);
+        const QString first = shown();
+        frames(700);
+        ASSERT_TRUE(wheel);
+        EXPECT_TRUE(ringedFocus(wheel)) << KTTestSupport::describe(QApplication::focusWidget()).toStdString();
+
+        KTTestSupport::pressKey(&window, Qt::Key_Down);
+        frames(400);
+        const QString turned = shown();
+        EXPECT_NE(turned, first);
+        EXPECT_TRUE(reported.isEmpty());
+        EXPECT_TRUE(ringedFocus(wheel));
+
+        KTTestSupport::pressKey(&window, Qt::Key_Return);
+        frames(1000);
+        EXPECT_EQ(reported, QStringList{turned});
+        EXPECT_EQ(window.frontLayer(), nullptr);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+} // namespace
