@@ -1,6 +1,7 @@
 #include "settingsheets/KOPopupSettingView.h"
 
 #include "KTBackKeys.h"
+#include "KTKeyboard.h"
 
 #include "settingsheets/KOModeSetPickerView.h"
 #include "shadow/KRVShadowEnums.h"
@@ -88,10 +89,14 @@ KOPopupSettingView::KOPopupSettingView(QWidget* parent) : QWidget(parent) {
     m_titleLabel = new QLabel(m_contentView);
     m_titleLabel->setFont(KTFont::medium(18));
     m_titleLabel->setStyleSheet(QStringLiteral("color: black; background: transparent;"));
-    m_switchImg = new QLabel(m_contentView);
+    // A button that shows the switch's picture: a press, Return or Space turns the probe on or off.
+    m_switchImg = new KOButton(m_contentView);
     m_switchImg->setObjectName(QStringLiteral("popupProbeSwitch"));
-    m_switchImg->setAlignment(Qt::AlignCenter);
-    m_switchImg->installEventFilter(this);
+    m_switchImg->setFlat(true);
+    m_switchImg->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
+    m_switchImg->setIconSize(QSize(40, 23));
+    KTKeyboard::setRoundRing(m_switchImg);
+    connect(m_switchImg, &KOButton::touchUpInside, this, [this]() { switchAction(); });
     m_switchImg->hide();
     m_pickerView = new KOModeSetPickerView(m_contentView);
     m_rulerMask = new QWidget(m_contentView);
@@ -158,7 +163,7 @@ void KOPopupSettingView::refreshProbe() {
 
 void KOPopupSettingView::setSwitchImage(bool on) {
     m_switchImageName = on ? QStringLiteral("common_btn_switch_s") : QStringLiteral("common_btn_switch_n");
-    m_switchImg->setPixmap(KTImage::named(m_switchImageName, QSize(40, 23)));
+    m_switchImg->setIcon(KTImage::named(m_switchImageName, QSize(40, 23)));
 }
 
 void KOPopupSettingView::setVeilAlpha(double alpha) {
@@ -269,10 +274,6 @@ bool KOPopupSettingView::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_mask && event->type() == QEvent::MouseButtonPress) {
         // A touch on the dimmed background cancels.
         cancel();
-        return true;
-    }
-    if (watched == m_switchImg && event->type() == QEvent::MouseButtonRelease && m_switchImg->isVisible()) {
-        switchAction();
         return true;
     }
     return QWidget::eventFilter(watched, event);

@@ -53,7 +53,7 @@ public:
     bool isShowRulerOnly() const { return m_showRulerOnly; }
     QLabel* titleLabel() const { return m_titleLabel; }
     KOButton* commitBtn() const { return m_commitBtn; }
-    QLabel* probeSwitch() const { return m_switchImg; }
+    KOButton* probeSwitch() const { return m_switchImg; }
     QString switchImageName() const { return m_switchImageName; }
     QWidget* maskView() const { return m_mask; }
     KOModeSetPickerView* pickerView() const { return m_pickerView; }
@@ -76,7 +76,7 @@ private:
     QWidget* m_mask;
     QWidget* m_contentView;
     QLabel* m_titleLabel;
-    QLabel* m_switchImg;
+    KOButton* m_switchImg;
     QString m_switchImageName;
     double m_contentDrop = 0;
     KOButton* m_commitBtn;

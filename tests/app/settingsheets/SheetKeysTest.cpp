@@ -1,6 +1,7 @@
 // The value sheets and pickers from the keyboard: each opens with the focus and the ring on its
 // wheel however it comes in (a slide from below, a spring, a rise over a dimming), so that Up and
-// Down turn the wheel at once and Return confirms what it shows.
+// Down turn the wheel at once and Return confirms what it shows; the probe sheet's switch is a stop
+// of its own.
 #include "settingsheets/KOModeSetPickerView.h"
 #include "settingsheets/KOModifyCookStatusView.h"
 #include "settingsheets/KOPopupSettingView.h"
@@ -162,6 +163,47 @@ TEST_F(SheetKeysTest, EachWheelSheetOpensOnItsWheelWhichTheArrowsTurnAndReturnCo
         EXPECT_EQ(reported, QStringList{turned});
         EXPECT_EQ(window.frontLayer(), nullptr);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// The probe sheet's switch is a stop of its own, ringed: Space or Return turns the probe off (the
+// veil comes over the wheel, which leaves the Tab cycle) and on again.
+TEST_F(SheetKeysTest, TheProbeSheetsSwitchIsAStopThatTheKeysTurn) {
+    const QVariantList extras{QVariantMap{{"moreType", "2"}, {"canControlled", "1"}, {"enable", "1"}}};
+    auto probe = keysSetting({{"type", "4"},
+                              {"minRealValue", "40"},
+                              {"maxRealValue", "100"},
+                              {"unitValue", "1"},
+                              {"defaultValue", "65"},
+                              {"moreSet", extras}});
+    auto* sheet = KOPopupSettingView::popupInView(&window, QStringLiteral("设置探针"), QString(), probe,
+                                                  nullptr, QString(), false, true, nullptr, nullptr);
+    frames(700);
+    const auto probeOn = [sheet] {
+        return sheet->viewModel()->getMoreSetViewModelbyMoreSetType(MoreSetTypeProbe)->enable();
+    };
+    ASSERT_TRUE(probeOn());
+    QWidget* wheel = sheet->pickerView()->findChild<KOPickerWheel*>(QStringLiteral("pickerViewLeft"));
+    KTTestSupport::TabWalk walk = KTTestSupport::walkTabCycle(&window);
+    EXPECT_TRUE(walk.faults.isEmpty()) << walk.faults.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(walk.visited.contains(sheet->probeSwitch()));
+    EXPECT_TRUE(walk.visited.contains(wheel));
+
+    for (Qt::Key key : {Qt::Key_Space, Qt::Key_Return}) {
+        for (int i = 0; i < 10 && QApplication::focusWidget() != sheet->probeSwitch(); ++i)
+            KTTestSupport::pressKey(&window, Qt::Key_Tab);
+        ASSERT_TRUE(ringedFocus(sheet->probeSwitch()));
+        const bool before = probeOn();
+        KTTestSupport::pressKey(&window, key);
+        frames(200);
+        EXPECT_NE(probeOn(), before);
+        EXPECT_EQ(sheet->switchImageName(),
+                  probeOn() ? QStringLiteral("common_btn_switch_s") : QStringLiteral("common_btn_switch_n"));
+        EXPECT_TRUE(ringedFocus(sheet->probeSwitch()));
+        EXPECT_EQ(window.frontLayer(), sheet);
+        // Under the veil the wheel takes no turn: Tab passes it by.
+        walk = KTTestSupport::walkTabCycle(&window);
+        EXPECT_EQ(walk.visited.contains(wheel), probeOn());
     }
 }
 
