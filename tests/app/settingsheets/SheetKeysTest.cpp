@@ -21,19 +21,11 @@
 #include <QVariantMap>
 #include <gtest/gtest.h>
 
+#include "SheetTestSetting.h"
+
 #include <functional>
 
 namespace {
-
-KOQuilOvenModeSetViewModelPtr keysSetting(QVariantMap m) {
-    QVariantMap base{{"type", "2"},           {"ownModelId", "8"}, {"tempUnit", "C"},
-                     {"minValue", "100"},     {"maxValue", "230"}, {"minRealValue", "100"},
-                     {"maxRealValue", "230"}, {"unitValue", "5"},  {"defaultValue", "175"},
-                     {"canControlled", "1"},  {"textStep", "5"},   {"rulerStep", "5"}};
-    for (auto it = m.cbegin(); it != m.cend(); ++it)
-        base.insert(it.key(), it.value());
-    return std::make_shared<KOQuilOvenModeSetViewModel>(KOQuilOvenFunSetModel::fromVariant(base));
-}
 
 class SheetKeysTest : public ::testing::Test {
 protected:
@@ -79,7 +71,8 @@ TEST_F(SheetKeysTest, EachWheelSheetOpensOnItsWheelWhichTheArrowsTurnAndReturnCo
         {"mode page temperature",
          [this](QStringList* reported, std::function<QString()>* shown) -> QWidget* {
              auto* sheet = KOPopupSettingView::popupInView(
-                 &window, QStringLiteral("温度"), QString(), keysSetting({}), nullptr, QString(), false, true,
+                 &window, QStringLiteral("温度"), QString(), sheetTestSetting({}), nullptr, QString(), false,
+                 true,
                  [reported](const KOQuilOvenModeSetViewModelPtr& edited) {
                      *reported << edited->currentValue();
                      return true;
@@ -90,13 +83,13 @@ TEST_F(SheetKeysTest, EachWheelSheetOpensOnItsWheelWhichTheArrowsTurnAndReturnCo
          }},
         {"mode page time: the hours first",
          [this](QStringList* reported, std::function<QString()>* shown) -> QWidget* {
-             auto time = keysSetting({{"type", "3"},
-                                      {"minValue", "60"},
-                                      {"maxValue", "14400"},
-                                      {"minRealValue", "60"},
-                                      {"maxRealValue", "14400"},
-                                      {"unitValue", "60"},
-                                      {"defaultValue", "1800"}});
+             auto time = sheetTestSetting({{"type", "3"},
+                                           {"minValue", "60"},
+                                           {"maxValue", "14400"},
+                                           {"minRealValue", "60"},
+                                           {"maxRealValue", "14400"},
+                                           {"unitValue", "60"},
+                                           {"defaultValue", "1800"}});
              auto* sheet = KOPopupSettingView::popupInView(
                  &window, QStringLiteral("烹饪时间"), QString(), time, nullptr, QString(), false, true,
                  [reported](const KOQuilOvenModeSetViewModelPtr& edited) {
@@ -110,7 +103,7 @@ TEST_F(SheetKeysTest, EachWheelSheetOpensOnItsWheelWhichTheArrowsTurnAndReturnCo
         {"in-cook change",
          [this](QStringList* reported, std::function<QString()>* shown) -> QWidget* {
              auto* sheet = KOModifyCookStatusView::showCookStatusViewWith(
-                 QStringLiteral("烘焙温度"), keysSetting({}), nullptr, QString(), false,
+                 QStringLiteral("烘焙温度"), sheetTestSetting({}), nullptr, QString(), false,
                  [reported](const KOQuilOvenModeSetViewModelPtr& edited) {
                      *reported << edited->currentValue();
                  },
@@ -121,7 +114,7 @@ TEST_F(SheetKeysTest, EachWheelSheetOpensOnItsWheelWhichTheArrowsTurnAndReturnCo
         {"preheat temperature",
          [this](QStringList* reported, std::function<QString()>* shown) -> QWidget* {
              auto* page = KOPreheatTemp::showInView(
-                 &window, QString(), QStringLiteral("烘焙"), keysSetting({}),
+                 &window, QString(), QStringLiteral("烘焙"), sheetTestSetting({}),
                  [reported](const KOQuilOvenModeSetViewModelPtr& chosen) {
                      *reported << (chosen ? chosen->currentValue() : QStringLiteral("nil"));
                  });
@@ -170,12 +163,12 @@ TEST_F(SheetKeysTest, EachWheelSheetOpensOnItsWheelWhichTheArrowsTurnAndReturnCo
 // veil comes over the wheel, which leaves the Tab cycle) and on again.
 TEST_F(SheetKeysTest, TheProbeSheetsSwitchIsAStopThatTheKeysTurn) {
     const QVariantList extras{QVariantMap{{"moreType", "2"}, {"canControlled", "1"}, {"enable", "1"}}};
-    auto probe = keysSetting({{"type", "4"},
-                              {"minRealValue", "40"},
-                              {"maxRealValue", "100"},
-                              {"unitValue", "1"},
-                              {"defaultValue", "65"},
-                              {"moreSet", extras}});
+    auto probe = sheetTestSetting({{"type", "4"},
+                                   {"minRealValue", "40"},
+                                   {"maxRealValue", "100"},
+                                   {"unitValue", "1"},
+                                   {"defaultValue", "65"},
+                                   {"moreSet", extras}});
     auto* sheet = KOPopupSettingView::popupInView(&window, QStringLiteral("设置探针"), QString(), probe,
                                                   nullptr, QString(), false, true, nullptr, nullptr);
     frames(700);

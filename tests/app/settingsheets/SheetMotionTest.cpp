@@ -28,19 +28,11 @@
 #include <QVariantMap>
 #include <gtest/gtest.h>
 
+#include "SheetTestSetting.h"
+
 #include "TestTextCheck.h"
 
 namespace {
-
-KOQuilOvenModeSetViewModelPtr motionSetting(QVariantMap m) {
-    QVariantMap base{{"type", "2"},           {"ownModelId", "8"}, {"tempUnit", "C"},
-                     {"minValue", "100"},     {"maxValue", "230"}, {"minRealValue", "100"},
-                     {"maxRealValue", "230"}, {"unitValue", "5"},  {"defaultValue", "175"},
-                     {"canControlled", "1"},  {"textStep", "5"},   {"rulerStep", "5"}};
-    for (auto it = m.cbegin(); it != m.cend(); ++it)
-        base.insert(it.key(), it.value());
-    return std::make_shared<KOQuilOvenModeSetViewModel>(KOQuilOvenFunSetModel::fromVariant(base));
-}
 
 void motionFlushDeletes() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -69,8 +61,8 @@ protected:
 TEST_F(SheetMotionTest, PopupSheetSlidesUpOverAThirtyPercentBackdrop) {
     int cancelled = 0;
     QPointer<KOPopupSettingView> sheet =
-        KOPopupSettingView::popupInView(&host, QStringLiteral("温度"), QString(), motionSetting({}), nullptr,
-                                        QString(), false, false, nullptr, [&]() { ++cancelled; });
+        KOPopupSettingView::popupInView(&host, QStringLiteral("温度"), QString(), sheetTestSetting({}),
+                                        nullptr, QString(), false, false, nullptr, [&]() { ++cancelled; });
     // 468.5 high on a 375 screen with its two top corners curved; the OK button 50 above its bottom.
     QWidget* content = sheet->contentView();
     EXPECT_NEAR(content->height(), 468.5, 1);
@@ -111,8 +103,8 @@ TEST_F(SheetMotionTest, PopupSheetSlidesUpOverAThirtyPercentBackdrop) {
 // block, once, when that close ends and before the sheet leaves; the change sheet does the same.
 TEST_F(SheetMotionTest, CloseAskedWhileClosingRunsItsBlockWhenTheCloseEnds) {
     QPointer<KOPopupSettingView> popup =
-        KOPopupSettingView::popupInView(&host, QStringLiteral("温度"), QString(), motionSetting({}), nullptr,
-                                        QString(), false, false, nullptr, nullptr);
+        KOPopupSettingView::popupInView(&host, QStringLiteral("温度"), QString(), sheetTestSetting({}),
+                                        nullptr, QString(), false, false, nullptr, nullptr);
     clock->advance(500);
     popup->commitBtn()->click();
     clock->advance(100);
@@ -130,7 +122,7 @@ TEST_F(SheetMotionTest, CloseAskedWhileClosingRunsItsBlockWhenTheCloseEnds) {
     EXPECT_EQ(popupBlocks, 1);
 
     QPointer<KOModifyCookStatusView> change =
-        KOModifyCookStatusView::showCookStatusViewWith(QStringLiteral("温度"), motionSetting({}), nullptr,
+        KOModifyCookStatusView::showCookStatusViewWith(QStringLiteral("温度"), sheetTestSetting({}), nullptr,
                                                        QString(), false, nullptr, nullptr, nullptr, &host);
     clock->advance(500);
     int changeBlocks = 0;
@@ -146,12 +138,12 @@ TEST_F(SheetMotionTest, CloseAskedWhileClosingRunsItsBlockWhenTheCloseEnds) {
 
 TEST_F(SheetMotionTest, PopupProbeVeilTakesTouchesOnlyWhileTheProbeIsOff) {
     const QVariantList extras{QVariantMap{{"moreType", "2"}, {"canControlled", "1"}, {"enable", "0"}}};
-    auto probe = motionSetting({{"type", "4"},
-                                {"minRealValue", "40"},
-                                {"maxRealValue", "100"},
-                                {"unitValue", "1"},
-                                {"defaultValue", "65"},
-                                {"moreSet", extras}});
+    auto probe = sheetTestSetting({{"type", "4"},
+                                   {"minRealValue", "40"},
+                                   {"maxRealValue", "100"},
+                                   {"unitValue", "1"},
+                                   {"defaultValue", "65"},
+                                   {"moreSet", extras}});
     auto* sheet = KOPopupSettingView::popupInView(&host, QStringLiteral("设置探针"), QString(), probe,
                                                   nullptr, QString(), false, true, nullptr, nullptr);
     clock->advance(500);
@@ -173,7 +165,7 @@ TEST_F(SheetMotionTest, PopupProbeVeilTakesTouchesOnlyWhileTheProbeIsOff) {
 TEST_F(SheetMotionTest, ChangeSheetSpringsInAndOutAndLetsTapsThroughWhileClosing) {
     int completed = 0;
     QPointer<KOModifyCookStatusView> sheet = KOModifyCookStatusView::showCookStatusViewWith(
-        QStringLiteral("温度"), motionSetting({}), nullptr, QString(), false,
+        QStringLiteral("温度"), sheetTestSetting({}), nullptr, QString(), false,
         [&](const KOQuilOvenModeSetViewModelPtr&) { ++completed; }, nullptr, nullptr, &host);
     EXPECT_DOUBLE_EQ(KTView::alpha(sheet), 0.0);
     EXPECT_DOUBLE_EQ(KOView::scale(sheet), 0.8);
@@ -244,7 +236,7 @@ TEST(SheetsWithoutAWindow, ShowNothingAndLeaveNothingBehind) {
         {"change",
          [&]() -> QWidget* {
              return KOModifyCookStatusView::showCookStatusViewWith(
-                 QStringLiteral("温度"), motionSetting({}), nullptr, QString(), false,
+                 QStringLiteral("温度"), sheetTestSetting({}), nullptr, QString(), false,
                  [&](const KOQuilOvenModeSetViewModelPtr&) { ++blocks; },
                  [&](const KOQuilOvenModeSetViewModelPtr&) { return ++blocks > 0; }, [&]() { ++blocks; });
          }},
@@ -255,7 +247,7 @@ TEST(SheetsWithoutAWindow, ShowNothingAndLeaveNothingBehind) {
         {"popup",
          [&]() -> QWidget* {
              return KOPopupSettingView::popupInView(
-                 nullptr, QStringLiteral("温度"), QString(), motionSetting({}), nullptr, QString(), false,
+                 nullptr, QStringLiteral("温度"), QString(), sheetTestSetting({}), nullptr, QString(), false,
                  false, [&](const KOQuilOvenModeSetViewModelPtr&) { return ++blocks > 0; },
                  [&]() { ++blocks; });
          }},
@@ -299,7 +291,7 @@ TEST_F(SheetMotionTest, CookSettingPanelShownAgainWhileClosingStays) {
 TEST_F(SheetMotionTest, ARulerRowAsGoodAsTransparentTakesNoTouches) {
     KOModifyCookStatusTableViewCell cell;
     cell.resize(375, 300);
-    cell.setViewModel(motionSetting({}));
+    cell.setViewModel(sheetTestSetting({}));
     cell.show();
     for (const auto& [alpha, answers] :
          {std::pair{1.0, true}, std::pair{0.02, true}, std::pair{0.01, false}, std::pair{0.0, false}}) {
@@ -311,15 +303,15 @@ TEST_F(SheetMotionTest, ARulerRowAsGoodAsTransparentTakesNoTouches) {
 TEST_F(SheetMotionTest, RulerRowPutsTheSettingOnItsRuler) {
     KOModifyCookStatusTableViewCell cell;
     cell.resize(375, 600);
-    cell.setViewModel(motionSetting({{"type", "3"},
-                                     {"minValue", "60"},
-                                     {"maxValue", "14400"},
-                                     {"minRealValue", "60"},
-                                     {"maxRealValue", "14400"},
-                                     {"unitValue", "60"},
-                                     {"defaultValue", "1800"},
-                                     {"textStep", "2"},
-                                     {"rulerStep", "2"}}));
+    cell.setViewModel(sheetTestSetting({{"type", "3"},
+                                        {"minValue", "60"},
+                                        {"maxValue", "14400"},
+                                        {"minRealValue", "60"},
+                                        {"maxRealValue", "14400"},
+                                        {"unitValue", "60"},
+                                        {"defaultValue", "1800"},
+                                        {"textStep", "2"},
+                                        {"rulerStep", "2"}}));
     const auto& ruler = cell.rulerView()->settings();
     EXPECT_DOUBLE_EQ(ruler.minValue, 1);
     EXPECT_DOUBLE_EQ(ruler.maxRealValue, 240);
@@ -333,7 +325,7 @@ TEST_F(SheetMotionTest, RulerRowPutsTheSettingOnItsRuler) {
     EXPECT_EQ(cell.currValue(), QStringLiteral("5400"));
     EXPECT_EQ(cell.currValueLabel()->text(), QStringLiteral("1:30:00"));
 
-    cell.setViewModel(motionSetting({}));
+    cell.setViewModel(sheetTestSetting({}));
     EXPECT_EQ(cell.rulerView()->settings().rulerStyle, 1u);
     EXPECT_DOUBLE_EQ(cell.rulerView()->settings().lineSpace, 18);
     EXPECT_FALSE(cell.unitImageView()->isHidden());
@@ -470,8 +462,8 @@ TEST_F(SheetMotionTest, SheetTitlesAreDrawnWholeInEveryLanguage) {
         KTLocalization::setLanguage(language);
         for (const char* key : {"温度", "烘烤温度", "食物目标温度"}) {
             QPointer<KOPopupSettingView> popup = KOPopupSettingView::popupInView(
-                &host, KOLocalized(QString::fromUtf8(key)), QString(), motionSetting({}), nullptr, QString(),
-                false, false, nullptr, nullptr);
+                &host, KOLocalized(QString::fromUtf8(key)), QString(), sheetTestSetting({}), nullptr,
+                QString(), false, false, nullptr, nullptr);
             clock->advance(600);
             EXPECT_EQ(popup->titleLabel()->text(), KOLocalized(QString::fromUtf8(key)));
             EXPECT_EQ(KTTestSupport::cutOf(popup->titleLabel()), "");
@@ -480,7 +472,7 @@ TEST_F(SheetMotionTest, SheetTitlesAreDrawnWholeInEveryLanguage) {
         }
         for (const char* key : {"烘烤温度", "食物目标温度"}) {
             QPointer<KOModifyCookStatusView> change = KOModifyCookStatusView::showCookStatusViewWith(
-                KOLocalized(QString::fromUtf8(key)), motionSetting({}), nullptr, QString(), false, nullptr,
+                KOLocalized(QString::fromUtf8(key)), sheetTestSetting({}), nullptr, QString(), false, nullptr,
                 nullptr, nullptr, &host);
             clock->advance(600);
             EXPECT_EQ(KTTestSupport::cutOf(change->titleLabel()), "");
