@@ -118,6 +118,8 @@ private:
         QPointer<QWidget> layer;
         QPointer<QWidget> opener;
         QRect openerPlace;
+        // What opened the layer the opener was in.
+        QPointer<QWidget> outerOpener;
         bool seated = false;
     };
     QList<OpenLayer> m_layers;
@@ -127,10 +129,13 @@ private:
     QPointer<KTViewController> m_lastPage;
     // Each page's control that had the focus last: where the focus returns when the page comes
     // back to the front.
+    // A page that goes while its place is kept (the screens rebuilt for another language) leaves
+    // its entry behind for the page of its class that stands in for it.
     struct PageFocus {
         QPointer<KTViewController> page;
         QPointer<QWidget> control;
         QRect place;
+        const QMetaObject* pageClass = nullptr;
     };
     QList<PageFocus> m_pageFocus;
     // The focus fell off a control (hidden or gone) onto the window.
