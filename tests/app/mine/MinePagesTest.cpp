@@ -2130,9 +2130,23 @@ TEST_F(MinePages, EscapeClosesTheAlbumAloneAndNoKeyReachesThePageBehindIt) {
     nav->pushViewController(account, false);
     settle();
     QApplication::setActiveWindow(window);
-    QFileDialog* opened = openAlbum(account);
-    ASSERT_TRUE(opened);
-    QPointer<QFileDialog> album(opened);
+    // The avatar row, then the sheet's "相册", by keyboard.
+    KTTableViewCell* avatarRow = account->tableView()->cellForRow({0, 0});
+    for (int i = 0; i < 12 && QApplication::focusWidget() != avatarRow; ++i)
+        KTTestSupport::pressKey(window, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), avatarRow);
+    KTTestSupport::pressKey(window, Qt::Key_Return);
+    settle();
+    auto* sheet = window->overlayOfType<KrvOptionAlert>();
+    ASSERT_TRUE(sheet && sheet->optionButtons().size() == 3);
+    QAbstractButton* albumOption = sheet->optionButtons().at(1);
+    for (int i = 0; i < 6 && QApplication::focusWidget() != albumOption; ++i)
+        KTTestSupport::pressKey(window, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), albumOption);
+    KTTestSupport::pressKey(window, Qt::Key_Return);
+    settle();
+    QPointer<QFileDialog> album = window->findChild<QFileDialog*>();
+    ASSERT_TRUE(album && album->isVisible());
     auto* title = album->findChild<QLabel*>(QStringLiteral("albumTitle"));
     ASSERT_TRUE(title);
     EXPECT_TRUE(title->isVisible());
