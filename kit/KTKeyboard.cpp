@@ -35,6 +35,8 @@ const char* const kKeyboardName = "kt_keyboard";
 const char* const kRowControl = "kt_rowControl";
 const char* const kRoundRing = "kt_roundRing";
 const char* const kWheel = "kt_wheel";
+// How many pages' last focus the keyboard keeps.
+constexpr qsizetype kPagesRemembered = 16;
 
 // The ring around the control with the focus: drawn over everything, and never in a press's way.
 class FocusRing : public QWidget {
@@ -445,11 +447,6 @@ void KTKeyboard::layerChanged() {
         if (m_layers[i].layer == layer)
             at = i;
     if (layer && at < 0) {
-        // Layers that closed meanwhile are no longer open.
-        m_layers.removeIf([](const OpenLayer& open) {
-            return !open.layer || !open.layer->isVisible() ||
-                   open.layer->testAttribute(Qt::WA_TransparentForMouseEvents);
-        });
         // A layer opens: what had the focus is what opened it, and the focus comes back there when
         // it closes. Until its default control can take the focus, the focus waits on the layer
         // itself: nothing under it takes a key meanwhile.
@@ -464,7 +461,17 @@ void KTKeyboard::layerChanged() {
                         open.openerList = list;
                         open.openerRow = cell->indexPath();
                     }
+            // Opened from a layer (a sheet's option that opens the next step): should that layer
+            // be gone by the time this one closes, the focus goes back to what opened that one.
+            for (const OpenLayer& under : std::as_const(m_layers))
+                if (under.layer && isInside(focus, under.layer))
+                    open.outerOpener = under.opener;
         }
+        // Layers that closed meanwhile are no longer open.
+        m_layers.removeIf([](const OpenLayer& open) {
+            return !open.layer || !open.layer->isVisible() ||
+                   open.layer->testAttribute(Qt::WA_TransparentForMouseEvents);
+        });
         m_layers.append(open);
         if (!isInside(focus, layer))
             layer->setFocus(Qt::OtherFocusReason);
@@ -478,6 +485,10 @@ void KTKeyboard::layerChanged() {
     m_layers.resize(closed);
     if (QWidget* opener = openerOf(gone)) {
         seat(opener);
+        return;
+    }
+    if (gone.outerOpener && isReachable(gone.outerOpener)) {
+        seat(gone.outerOpener);
         return;
     }
     QWidget* holder = layer ? layer : m_window.data();
@@ -560,8 +571,12 @@ void KTKeyboard::remember(QWidget* control, KTViewController* page) {
     m_lastPage = page;
     if (!page || scope() != m_window.data() || !page->isViewLoaded() || !page->view()->isAncestorOf(control))
         return;
-    m_pageFocus.removeIf([page](const PageFocus& f) { return !f.page || !f.control || f.page == page; });
-    m_pageFocus.append({page, control, m_lastPlace});
+    // A list that reloads hands its rows to new cells: the place the row had stays what counts,
+    // so an entry outlives its control. One entry per page, and a few of pages gone.
+    m_pageFocus.removeIf([page](const PageFocus& f) { return f.page == page; });
+    m_pageFocus.append({page, control, m_lastPlace, page->metaObject()});
+    while (m_pageFocus.size() > kPagesRemembered)
+        m_pageFocus.removeFirst();
 }
 
 void KTKeyboard::checkFocus() {
@@ -652,6 +667,18 @@ QWidget* KTKeyboard::seatFor(KTViewController* page, const QRect& lastPlace) con
     if (scope() == m_window.data() && page) {
         // A page the person comes back to: the control that had the focus there, which opened
         // the page that went.
+        // The page stands in for one of its class that went (the same screen built again): the
+        // focus goes to the place it had there.
+        const bool known = std::any_of(m_pageFocus.cbegin(), m_pageFocus.cend(),
+                                       [page](const PageFocus& f) { return f.page == page; });
+        for (auto it = m_pageFocus.crbegin(); !known && it != m_pageFocus.crend(); ++it) {
+            if (it->page || it->pageClass != page->metaObject() || !page->isViewLoaded())
+                continue;
+            for (QWidget* w : chain)
+                if (page->view()->isAncestorOf(w) && visibleRect(w).contains(it->place.center()))
+                    return w;
+            break;
+        }
         for (const PageFocus& f : m_pageFocus) {
             if (f.page != page)
                 continue;

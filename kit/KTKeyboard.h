@@ -134,6 +134,8 @@ private:
         // its place in the list, not by the cell that showed it.
         QPointer<KTTableView> openerList;
         KTIndexPath openerRow{-1, -1};
+        // What opened the layer the opener was in.
+        QPointer<QWidget> outerOpener;
         bool seated = false;
     };
     // The control to give the focus back to as gone closes: what opened it, or the cell that now
@@ -146,10 +148,13 @@ private:
     QPointer<KTViewController> m_lastPage;
     // Each page's control that had the focus last: where the focus returns when the page comes
     // back to the front.
+    // A page that goes while its place is kept (the screens rebuilt for another language) leaves
+    // its entry behind for the page of its class that stands in for it.
     struct PageFocus {
         QPointer<KTViewController> page;
         QPointer<QWidget> control;
         QRect place;
+        const QMetaObject* pageClass = nullptr;
     };
     QList<PageFocus> m_pageFocus;
     // The focus fell off a control (hidden or gone) onto the window.

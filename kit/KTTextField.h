@@ -30,9 +30,15 @@ protected:
     void inputMethodEvent(QInputMethodEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void enforce();
+    // The clear "×" is a stop of the keyboard's own, pressed by Return and Space like a tap.
+    void makeClearButtonAStop(QWidget* button);
+    // Whether w is this field's clear button.
+    bool isClearButton(const QWidget* w) const;
     int m_maxLength = 0;
     bool m_composing = false;
     bool m_enforcing = false;

@@ -59,6 +59,8 @@ void KODeviceShareController::viewDidLoad() {
     m_codeView->setAlignment(Qt::AlignCenter);
     m_codeView->installEventFilter(this);
     m_codeView->setCursor(Qt::PointingHandCursor);
+    // A tap on the code refreshes it: the keyboard reaches it and Return or Space taps it.
+    m_codeView->setFocusPolicy(Qt::TabFocus);
 
     m_timeLabel = new QLabel(KOLocalized(QStringLiteral("点击二维码手动刷新")), view());
     m_timeLabel->setObjectName(QStringLiteral("shareTimeLabel"));

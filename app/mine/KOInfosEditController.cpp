@@ -14,12 +14,14 @@
 #include "widgets/KPTipsUtil.h"
 #include "widgets/KrvOptionAlert.h"
 
+#include <KTBackKeys.h>
 #include <KTFont.h>
 #include <KTImageView.h>
 #include <KTLocalization.h>
 #include <KTLog.h>
 #include <KTNavigationController.h>
 #include <KTScheduler.h>
+#include <KTWindow.h>
 
 #include <QAbstractButton>
 #include <QDir>
@@ -27,29 +29,36 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLayout>
 #include <QListView>
+#include <QPointer>
 #include <QStandardPaths>
 #include <QUrl>
 
 namespace {
 const QColor kPageColour(245, 246, 248);
+constexpr int kAlbumTitleHeight = 44;
 
-// Keeps the album over the whole of the window it was opened in.
+// Keeps the album over the whole of the window it was opened in, with its title above the list.
 class AlbumFollowsWindow : public QObject {
 public:
-    explicit AlbumFollowsWindow(QWidget* album) : QObject(album), m_album(album) {
+    AlbumFollowsWindow(QWidget* album, QLabel* title) : QObject(album), m_album(album), m_title(title) {
         album->parentWidget()->installEventFilter(this);
+        album->installEventFilter(this);
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Resize && watched == m_album->parentWidget())
             m_album->setGeometry(m_album->parentWidget()->rect());
+        else if (event->type() == QEvent::Resize && watched == m_album)
+            m_title->setGeometry(0, 0, m_album->width(), kAlbumTitleHeight);
         return false;
     }
 
 private:
     QWidget* m_album;
+    QLabel* m_title;
 };
 
 // The album in the phone's terms: a list of the folder's pictures and folders, the way up, and
@@ -68,7 +77,19 @@ void fitAlbumToPhone(QFileDialog* dialog) {
     if (auto* up = dialog->findChild<QAbstractButton*>(QStringLiteral("toParentButton")))
         up->setToolTip(KOLocalized(QStringLiteral("返回")));
     dialog->setAutoFillBackground(true);
-    new AlbumFollowsWindow(dialog);
+    // Inside the phone's window the album has no window title of its own: it says what it is for
+    // above its list, as a page's bar does.
+    auto* title = new QLabel(KOLocalized(QStringLiteral("选择图片")), dialog);
+    title->setObjectName(QStringLiteral("albumTitle"));
+    title->setTextFormat(Qt::PlainText);
+    title->setAlignment(Qt::AlignCenter);
+    title->setFont(KTFont::medium(17));
+    if (QLayout* layout = dialog->layout()) {
+        QMargins margins = layout->contentsMargins();
+        margins.setTop(kAlbumTitleHeight);
+        layout->setContentsMargins(margins);
+    }
+    new AlbumFollowsWindow(dialog, title);
 }
 
 // Where the album opens: the person's pictures, else their home folder; never the folder the app
@@ -110,8 +131,24 @@ void KOInfosEditController::pickFromDevice(bool camera, QWidget* host,
             picked(QImage(file));
     });
     dialog->setGeometry(host->rect());
-    dialog->raise();
-    dialog->show();
+    // The album is in front of the page until it closes: keys and focus stay in it, and Escape
+    // closes it as its "取消" does, and nothing more.
+    KTBackKeys::setCancelAction(dialog, [album = QPointer<QFileDialog>(dialog)] {
+        if (album)
+            album->reject();
+    });
+    if (auto* window = qobject_cast<KTWindow*>(host)) {
+        window->addOverlay(dialog);
+        QPointer<KTWindow> weakWindow(window);
+        QObject::connect(dialog, &QDialog::finished, window,
+                         [weakWindow, album = QPointer<QFileDialog>(dialog)] {
+                             if (weakWindow && album)
+                                 weakWindow->removeOverlay(album);
+                         });
+    } else {
+        dialog->raise();
+        dialog->show();
+    }
     if (auto* list = dialog->findChild<QListView*>(QStringLiteral("listView")))
         list->setFocus();
 }

@@ -196,6 +196,14 @@ KOWebEngineView::KOWebEngineView(QWidget* parent, QWebEngineProfile* profile)
     });
 }
 
+qreal KOWebEngineView::zoomFactor() const {
+    return m_view->zoomFactor();
+}
+
+void KOWebEngineView::setZoomFactor(qreal factor) {
+    m_view->setZoomFactor(factor);
+}
+
 void KOWebEngineView::load(const QUrl& url) {
     m_view->load(url);
 }

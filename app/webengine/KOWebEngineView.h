@@ -17,6 +17,8 @@ public:
     QString documentTitle() const override;
     void runJavaScript(const QString& script) override;
     void setScriptAlertsSilenced(bool silenced) override;
+    qreal zoomFactor() const override;
+    void setZoomFactor(qreal factor) override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -1,7 +1,14 @@
 #include "widgets/KOWebView.h"
 
 #include <KTAppModule.h>
+#include <KTBackKeys.h>
 #include <KTLog.h>
+#include <KTNativePane.h>
+#include <KTViewController.h>
+#include <KTWindow.h>
+
+#include <QKeyEvent>
+#include <algorithm>
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
@@ -16,6 +23,11 @@ Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
 QT_END_NAMESPACE
 
 namespace {
+
+// The steps and limits of enlarging a page by keys, as the manual's own view has them.
+constexpr qreal kZoomStep = 1.25;
+constexpr qreal kMinimumZoom = 0.5;
+constexpr qreal kMaximumZoom = 4.0;
 
 using CreateView = KOWebView* (*)(QWidget*, const QString&, const QString&);
 using ClearData = bool (*)();
@@ -106,7 +118,44 @@ bool loadModule() {
 
 } // namespace
 
-KOWebView::KOWebView(QWidget* parent) : QWidget(parent) {}
+KOWebView::KOWebView(QWidget* parent) : QWidget(parent) {
+    qApp->installEventFilter(this);
+}
+
+bool KOWebView::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType() || !isVisible())
+        return QWidget::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    qreal factor = 0;
+    if (key->modifiers() & Qt::ControlModifier) {
+        switch (key->key()) {
+        case Qt::Key_Plus:
+        case Qt::Key_Equal:
+            factor = zoomFactor() * kZoomStep;
+            break;
+        case Qt::Key_Minus:
+        case Qt::Key_Underscore:
+            factor = zoomFactor() / kZoomStep;
+            break;
+        case Qt::Key_0:
+            factor = 1.0;
+            break;
+        default:
+            break;
+        }
+    }
+    if (factor <= 0)
+        return QWidget::eventFilter(watched, event);
+    // Only the page in front, with nothing over it, and only for a key meant for its window.
+    auto* window = qobject_cast<KTWindow*>(KTNativePane::windowOf(this));
+    if (!window || KTNativePane::windowOf(static_cast<QWidget*>(watched)) != window || window->frontLayer())
+        return QWidget::eventFilter(watched, event);
+    KTViewController* page = KTBackKeys::frontPage(window);
+    if (!page || !page->isViewLoaded() || !page->view()->isAncestorOf(this))
+        return QWidget::eventFilter(watched, event);
+    setZoomFactor(std::clamp(factor, kMinimumZoom, kMaximumZoom));
+    return true;
+}
 
 KOWebView::~KOWebView() = default;
 

@@ -29,6 +29,14 @@ public:
     virtual void runJavaScript(const QString& script) = 0;
     // Whether alerts raised by the page's scripts are answered at once without showing anything.
     virtual void setScriptAlertsSilenced(bool silenced) { Q_UNUSED(silenced); }
+    // How large the page is drawn, 1 at its own size.
+    virtual qreal zoomFactor() const { return 1.0; }
+    virtual void setZoomFactor(qreal factor) { Q_UNUSED(factor); }
+
+protected:
+    // Ctrl with "+" or "=", "-" and "0" enlarge, shrink and reset the page of the page in front, as
+    // Ctrl+wheel does, wherever on that page the focus is (the document or the back arrow).
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 signals:
     // Loading progress of the current page, 0 to 100.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "KTBackKeys.h"
 #include "KTFont.h"
 #include "KTPhoneProfile.h"
 #include "KTWindow.h"
@@ -42,6 +43,8 @@ KrvOptionAlert::KrvOptionAlert(QWidget* parent)
     m_contentLable->setWordWrap(true);
     m_contentLable->setStyleSheet(QStringLiteral("color:black;"));
     m_bottomView = new QWidget(m_backtView);
+    // Escape closes the list as a tap outside it does: no option is chosen.
+    KTBackKeys::setCancelAction(this, [this] { tappedOutsideCard(); });
 }
 
 void KrvOptionAlert::showAlertTitle(const QString& title, const QString& content,

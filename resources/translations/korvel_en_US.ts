@@ -635,6 +635,10 @@ Copyright © Korvel. All Rights Reserved.</source>
         <translation>Photo library</translation>
     </message>
     <message>
+        <source>选择图片</source>
+        <translation>Choose a picture</translation>
+    </message>
+    <message>
         <source>我的账号</source>
         <translation>My account</translation>
     </message>

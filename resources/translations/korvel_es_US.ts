@@ -635,6 +635,10 @@ Copyright © Korvel. All Rights Reserved.</source>
         <translation>Fotos</translation>
     </message>
     <message>
+        <source>选择图片</source>
+        <translation>Elija una imagen</translation>
+    </message>
+    <message>
         <source>我的账号</source>
         <translation>Mi cuenta</translation>
     </message>

@@ -586,6 +586,10 @@ Copyright © Korvel. All Rights Reserved.</translation>
         <translation>相册</translation>
     </message>
     <message>
+        <source>选择图片</source>
+        <translation>选择图片</translation>
+    </message>
+    <message>
         <source>我的账号</source>
         <translation>我的账号</translation>
     </message>

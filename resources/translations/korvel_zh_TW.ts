@@ -597,6 +597,10 @@ Copyright © Korvel. All Rights Reserved.</source>
         <translation>相簿</translation>
     </message>
     <message>
+        <source>选择图片</source>
+        <translation>選擇圖片</translation>
+    </message>
+    <message>
         <source>相机权限未开启，请进入“设置-隐私-相机”中开启相机权限</source>
         <translation>相機權限未開啟，請至「設定-隱私權-相機」開啟相機權限</translation>
     </message>

@@ -26,6 +26,7 @@
 #include "account/KPAutoLoginManager.h"
 #include "binding/KODeviceMenuViewModel.h"
 #include "mine/KOInfoWebVC.h"
+#include "mine/KOInfosEditController.h"
 #include "session/KOLoginModViewModel.h"
 #include "session/KONetworkStatus.h"
 #include "session/KOSessionNotifications.h"
@@ -54,6 +55,7 @@
 #include <QPointer>
 #include <QTest>
 #include <QUrl>
+#include <TestKeyboardWalk.h>
 
 namespace {
 
@@ -961,6 +963,42 @@ TEST_F(AccountProfilePages, APasswordChangeReturnsToTheProfilePage) {
     ASSERT_TRUE(settle([&] { return tips.saw(QStringLiteral("密码修改设置成功")); }));
     ASSERT_TRUE(settle([&] { return top() == profile; }));
     EXPECT_TRUE(KOUserInfo::isLogin());
+}
+
+// The password changed by keyboard from the profile page: once the change has gone through and
+// its pages have closed, the focus with its ring is on "修改密码", the row that opened them.
+TEST_F(AccountProfilePages, AfterAPasswordChangeByKeyboardTheFocusIsOnItsRowAgain) {
+    auto* account = qobject_cast<KOInfosEditController*>(profile);
+    ASSERT_TRUE(account);
+    KTWindow* window = AppDelegate::shared()->window();
+    QApplication::setActiveWindow(window);
+    KTTableViewCell* row = account->tableView()->cellForRow({1, 1});
+    ASSERT_TRUE(row);
+    for (int i = 0; i < 12 && QApplication::focusWidget() != row; ++i)
+        KTTestSupport::pressKey(window, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), row);
+    KTTestSupport::pressKey(window, Qt::Key_Return);
+    auto* show = waitForTop<KOChangePwdShowVC>();
+    ASSERT_TRUE(show);
+    show->loginBtn()->click();
+    auto* code = waitForTop<KOInputVerificationCodeVC>();
+    ASSERT_TRUE(code);
+    typeCode(code);
+    auto* change = waitForTop<KOChangePwdVC>();
+    ASSERT_TRUE(change);
+    QTest::keyClicks(change->operatePhoneView()->mobileTextFl(), QStringLiteral("changed1"));
+    change->operatePhoneView()->loginBtn()->click();
+    ASSERT_TRUE(settle([&] { return top() == profile; }));
+    // The page's move in is over.
+    clock->advance(800);
+    QApplication::processEvents();
+    // The list may have handed its rows to other cells meanwhile: the row is the one in its place.
+    row = account->tableView()->cellForRow({1, 1});
+    ASSERT_TRUE(row);
+    EXPECT_EQ(QApplication::focusWidget(), row)
+        << KTTestSupport::describe(QApplication::focusWidget()).toStdString();
+    QWidget* ring = KTKeyboard::of(window)->focusRing();
+    EXPECT_TRUE(ring->isVisible() && ring->geometry().contains(KTTestSupport::shownRect(row)));
 }
 
 TEST_F(AccountProfilePages, APhoneChangeStoresTheNewNumberAndToken) {

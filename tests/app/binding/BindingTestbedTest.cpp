@@ -78,6 +78,8 @@
 #include <TBScreenPicture.h>
 #include <TestBackKeys.h>
 #include <TestKeyboardWalk.h>
+
+#include <QToolButton>
 #include <TestSupport.h>
 #include <TestTips.h>
 #include <TestbedCloud.h>
@@ -2853,4 +2855,109 @@ TEST_F(DevicePages, RemindPageRetryIsReachableByPressAndKeyboardWithOrWithoutThe
             settle(100);
         }
     }
+}
+
+// The clear "×" of the name fields (the oven's name on the rename and sharing pages, the user's
+// nickname) by keyboard: Tab goes from the field to its "×", which shows with its ring, and
+// Return or Space clears the name and gives the caret back to the field for the new one.
+TEST_F(DevicePages, TheNameFieldsClearButtonIsAStopThatReturnAndSpacePress) {
+    const QList<std::pair<const char*, std::function<KTTextField*()>>> cases{
+        {"rename",
+         [this] {
+             auto* page = new KODeviceEditNameController;
+             page->setNickName(QStringLiteral("智能烤箱"));
+             return push(page)->nickNameTextF();
+         }},
+        {"share", [this] { return push(new KODeviceShareController)->deviceNameTextField(); }},
+        {"nickname",
+         [this] {
+             auto* page = new KOInfosEditNameController;
+             page->setNickName(QStringLiteral("Ana"));
+             return push(page)->nickNameTextF();
+         }},
+    };
+    QWidget* window = nav->view()->window();
+    QApplication::setActiveWindow(window);
+    for (const auto& [name, open] : cases) {
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+            SCOPED_TRACE(std::string(name) + (key == Qt::Key_Return ? " Return" : " Space"));
+            KTTextField* field = open();
+            field->setText(QStringLiteral("Kitchen"));
+            field->setFocus(Qt::TabFocusReason);
+            settle(100);
+            ASSERT_EQ(QApplication::focusWidget(), field);
+            KTTestSupport::pressKey(window, Qt::Key_Tab);
+            settle(100);
+            auto* clear = qobject_cast<QToolButton*>(QApplication::focusWidget());
+            ASSERT_TRUE(clear && clear->parentWidget() == field)
+                << KTTestSupport::describe(QApplication::focusWidget()).toStdString();
+            EXPECT_TRUE(clear->isVisible());
+            EXPECT_TRUE(KTTestSupport::isOnTop(clear));
+            QWidget* ring = KTKeyboard::of(window)->focusRing();
+            EXPECT_TRUE(ring->isVisible() && ring->geometry().intersects(KTTestSupport::shownRect(clear)));
+            KTTestSupport::pressKey(window, key, Qt::NoModifier, false,
+                                    key == Qt::Key_Space ? QStringLiteral(" ") : QString());
+            settle(100);
+            EXPECT_EQ(field->text(), QString());
+            EXPECT_EQ(QApplication::focusWidget(), field);
+            nav->popToViewController(base, false);
+            settle(100);
+        }
+    }
+}
+
+// The sharing code refreshes on a tap: Tab reaches it with its ring, and Return or Space taps it.
+TEST_F(DevicePages, TheSharingCodeIsAStopThatReturnAndSpaceRefresh) {
+    auto* page = push(new KODeviceShareController);
+    QWidget* window = page->view()->window();
+    QApplication::setActiveWindow(window);
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+        SCOPED_TRACE(key == Qt::Key_Return ? "Return" : "Space");
+        ASSERT_TRUE(until([&] { return !page->codeImage().isNull() && page->isCountingDown(); }));
+        const QImage before = page->codeImage();
+        for (int i = 0; i < 12 && QApplication::focusWidget() != page->codeView(); ++i)
+            KTTestSupport::pressKey(window, Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), page->codeView())
+            << KTTestSupport::describe(QApplication::focusWidget()).toStdString();
+        QWidget* ring = KTKeyboard::of(window)->focusRing();
+        EXPECT_TRUE(ring->isVisible() &&
+                    ring->geometry().contains(KTTestSupport::shownRect(page->codeView())));
+        KTTestSupport::pressKey(window, key, Qt::NoModifier, false,
+                                key == Qt::Key_Space ? QStringLiteral(" ") : QString());
+        EXPECT_FALSE(page->isCountingDown()) << "the key fetched no new code";
+        ASSERT_TRUE(until([&] { return page->isCountingDown(); }));
+        EXPECT_NE(page->codeImage(), before);
+        // The next tap within 5 s would be thrown away, as a finger's is.
+        clock->advance(6'000);
+    }
+}
+
+// Feedback sent by keyboard: once it has gone and its page has closed, the focus with its ring is
+// on the help page's "意见反馈" row that opened it.
+TEST_F(DevicePages, AfterFeedbackIsSentByKeyboardTheFocusIsOnTheRowThatOpenedIt) {
+    auto* help = push(new KOHelpAndFeedBackViewController);
+    QWidget* window = help->view()->window();
+    QApplication::setActiveWindow(window);
+    KTTableViewCell* row = help->tableView()->cellForRow({0, 0});
+    ASSERT_TRUE(row);
+    for (int i = 0; i < 12 && QApplication::focusWidget() != row; ++i)
+        KTTestSupport::pressKey(window, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), row);
+    KTTestSupport::pressKey(window, Qt::Key_Return);
+    settle(600);
+    auto* feedback = qobject_cast<KODeviceFeedBackController*>(nav->topViewController());
+    ASSERT_TRUE(feedback);
+    feedback->textView()->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(feedback->textView(), QStringLiteral("The fan is loud"));
+    QAbstractButton* submit = feedback->baseNavigationRightItem();
+    for (int i = 0; i < 12 && QApplication::focusWidget() != submit; ++i)
+        KTTestSupport::pressKey(window, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), submit);
+    KTTestSupport::pressKey(window, Qt::Key_Return);
+    ASSERT_TRUE(until([&] { return nav->topViewController() == help; }));
+    settle(600);
+    EXPECT_EQ(QApplication::focusWidget(), row)
+        << KTTestSupport::describe(QApplication::focusWidget()).toStdString();
+    QWidget* ring = KTKeyboard::of(window)->focusRing();
+    EXPECT_TRUE(ring->isVisible() && ring->geometry().contains(KTTestSupport::shownRect(row)));
 }

@@ -2,6 +2,7 @@
 #include "../oven/PlayerLogCapture.h"
 #include "KTScrollView.h"
 #include "ShellUiFixture.h"
+#include "TestBackKeys.h"
 #include "TestCameraAccess.h"
 #include "TestKeyboardWalk.h"
 #include "TestTextCheck.h"
@@ -2071,4 +2072,144 @@ TEST_F(MinePages, TheGuideIsATabStopAndTheArrowsTurnOneWholePanel) {
         EXPECT_EQ(start->currentPage(), panel);
         EXPECT_TRUE(KTKeyboard::of(window)->focusRing()->isVisible());
     }
+}
+
+// The avatar sheet by keyboard: Escape closes it as its "取消" does, whether the focus is in it or
+// has been sent back to the window, and either way the focus and its ring come back to the avatar
+// row that opened it, so the next Return opens the sheet again.
+TEST_F(MinePages, EscapeOrCancelClosesTheAvatarSheetAndTheFocusReturnsToItsRow) {
+    auto* account = new KOInfosEditController;
+    host(account);
+    QApplication::setActiveWindow(window);
+    KTTableViewCell* avatarRow = account->tableView()->cellForRow({0, 0});
+    ASSERT_TRUE(avatarRow);
+    KTKeyboard* keyboard = KTKeyboard::of(window);
+    enum Close : int { ByEscape, ByEscapeWithFocusOnTheWindow, ByCancel };
+    for (Close close : {ByEscape, ByEscapeWithFocusOnTheWindow, ByCancel}) {
+        SCOPED_TRACE(int(close));
+        for (int i = 0; i < 12 && QApplication::focusWidget() != avatarRow; ++i)
+            KTTestSupport::pressKey(window, Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), avatarRow)
+            << KTTestSupport::describe(QApplication::focusWidget()).toStdString();
+        KTTestSupport::pressKey(window, Qt::Key_Return);
+        settle();
+        auto* sheet = window->overlayOfType<KrvOptionAlert>();
+        ASSERT_TRUE(sheet && sheet->isVisible());
+        ASSERT_EQ(sheet->optionButtons().size(), 3);
+        if (close == ByEscapeWithFocusOnTheWindow)
+            window->setFocus(Qt::OtherFocusReason);
+        if (close == ByCancel) {
+            // "取消" reached by Tab and pressed by Return, as a keyboard user closes it.
+            QAbstractButton* cancel = sheet->optionButtons().at(2);
+            for (int i = 0; i < 6 && QApplication::focusWidget() != cancel; ++i)
+                KTTestSupport::pressKey(window, Qt::Key_Tab);
+            ASSERT_EQ(QApplication::focusWidget(), cancel);
+            KTTestSupport::pressKey(window, Qt::Key_Return);
+        } else
+            KTTestSupport::pressBackKey(window, KTTestSupport::BackEscape, QPoint());
+        settle();
+        EXPECT_FALSE(window->overlayOfType<KrvOptionAlert>()) << "the sheet is still open";
+        // The page is still in front, and the focus with its ring is on the row.
+        EXPECT_EQ(account->navigationController()->topViewController(), account);
+        EXPECT_EQ(QApplication::focusWidget(), avatarRow)
+            << KTTestSupport::describe(QApplication::focusWidget()).toStdString();
+        QWidget* ring = keyboard->focusRing();
+        EXPECT_TRUE(ring->isVisible());
+        EXPECT_TRUE(ring->geometry().contains(KTTestSupport::shownRect(avatarRow)));
+        EXPECT_LT(ring->height(), avatarRow->height() + 16) << "the ring surrounds more than the row";
+    }
+}
+
+// The album over the account page by keyboard: it says what it is for, Tab stays inside it,
+// Escape closes it as its "取消" does and nothing more (the account page stays in front), and the
+// focus comes back to the avatar row.
+TEST_F(MinePages, EscapeClosesTheAlbumAloneAndNoKeyReachesThePageBehindIt) {
+    allowWarning(QStringLiteral("does not support propagateSizeHints"));
+    auto* account = new KOInfosEditController;
+    KTNavigationController* nav = host(new KTViewController);
+    nav->pushViewController(account, false);
+    settle();
+    QApplication::setActiveWindow(window);
+    // The avatar row, then the sheet's "相册", by keyboard.
+    KTTableViewCell* avatarRow = account->tableView()->cellForRow({0, 0});
+    for (int i = 0; i < 12 && QApplication::focusWidget() != avatarRow; ++i)
+        KTTestSupport::pressKey(window, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), avatarRow);
+    KTTestSupport::pressKey(window, Qt::Key_Return);
+    settle();
+    auto* sheet = window->overlayOfType<KrvOptionAlert>();
+    ASSERT_TRUE(sheet && sheet->optionButtons().size() == 3);
+    QAbstractButton* albumOption = sheet->optionButtons().at(1);
+    for (int i = 0; i < 6 && QApplication::focusWidget() != albumOption; ++i)
+        KTTestSupport::pressKey(window, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), albumOption);
+    KTTestSupport::pressKey(window, Qt::Key_Return);
+    settle();
+    QPointer<QFileDialog> album = window->findChild<QFileDialog*>();
+    ASSERT_TRUE(album && album->isVisible());
+    auto* title = album->findChild<QLabel*>(QStringLiteral("albumTitle"));
+    ASSERT_TRUE(title);
+    EXPECT_TRUE(title->isVisible());
+    EXPECT_EQ(title->text(), QStringLiteral("选择图片"));
+    EXPECT_TRUE(KTTestSupport::isOnTop(title));
+    for (int i = 0; i < 12; ++i) {
+        KTTestSupport::pressKey(window, Qt::Key_Tab);
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus && album->isAncestorOf(focus))
+            << "Tab left the album for " << KTTestSupport::describe(focus).toStdString();
+    }
+    KTTestSupport::pressBackKey(window, KTTestSupport::BackEscape, QPoint());
+    settle();
+    EXPECT_TRUE(!album || !album->isVisible()) << "Escape left the album open";
+    EXPECT_EQ(nav->topViewController(), account) << "Escape left the account page";
+    EXPECT_EQ(QApplication::focusWidget(), account->tableView()->cellForRow({0, 0}))
+        << KTTestSupport::describe(QApplication::focusWidget()).toStdString();
+}
+
+// The language chosen by keyboard: after "保存" the screens are built again in the new language,
+// and the focus with its ring is on the rebuilt settings page's language row that opened the
+// choice, not on its back arrow.
+TEST_F(MinePages, AfterSavingALanguageByKeyboardTheFocusIsOnTheLanguageRowAgain) {
+    // The suite's server refuses: the language waits for a later start.
+    allowWarning(QStringLiteral("[mine] language not taken by the server"));
+    signIn();
+    KTUserDefaults::standard().setObject(QStringLiteral("KOLanguage"), QStringLiteral("zh_CN"));
+    KTNavigationController* nav = launchOnMine();
+    ASSERT_TRUE(nav);
+    KTWindow* shown = AppDelegate::shared()->window();
+    QApplication::setActiveWindow(shown);
+    nav->pushViewController(new KOAppSetupController, false);
+    settle();
+    auto* setup = qobject_cast<KOAppSetupController*>(nav->topViewController());
+    ASSERT_TRUE(setup);
+    const auto tabTo = [&](QWidget* target) {
+        for (int i = 0; i < 30 && QApplication::focusWidget() != target; ++i)
+            KTTestSupport::pressKey(shown, Qt::Key_Tab);
+        return QApplication::focusWidget() == target;
+    };
+    ASSERT_TRUE(tabTo(setup->tableView()->cellForRow({0, 0})));
+    KTTestSupport::pressKey(shown, Qt::Key_Return);
+    settle();
+    auto* languages = qobject_cast<KOAppLanguageViewController*>(nav->topViewController());
+    ASSERT_TRUE(languages);
+    ASSERT_TRUE(tabTo(languages->tableView()->cellForRow({0, 2})));
+    KTTestSupport::pressKey(shown, Qt::Key_Return);
+    settle();
+    ASSERT_TRUE(tabTo(languages->baseNavigationRightItem()));
+    KTTestSupport::pressKey(shown, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(KTUserDefaults::standard().string(QStringLiteral("KOLanguage")), QStringLiteral("en_US"));
+    auto* rebuilt = qobject_cast<KTTabBarController*>(root());
+    ASSERT_TRUE(rebuilt);
+    auto* newNav = qobject_cast<KTNavigationController*>(rebuilt->selectedViewController());
+    ASSERT_TRUE(newNav);
+    auto* newSetup = qobject_cast<KOAppSetupController*>(newNav->topViewController());
+    ASSERT_TRUE(newSetup);
+    KTTableViewCell* row = newSetup->tableView()->cellForRow({0, 0});
+    ASSERT_TRUE(row);
+    EXPECT_EQ(QApplication::focusWidget(), row)
+        << KTTestSupport::describe(QApplication::focusWidget()).toStdString();
+    QWidget* ring = KTKeyboard::of(shown)->focusRing();
+    EXPECT_TRUE(ring->isVisible() && ring->geometry().contains(KTTestSupport::shownRect(row)));
+    EXPECT_TRUE(KTTestSupport::waitUntil([] { return !KOLanguageSync::shared().isSyncingLanguage(); }));
 }

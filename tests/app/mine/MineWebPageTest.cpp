@@ -12,11 +12,15 @@
 #include "widgets/KOView.h"
 
 #include <KTButton.h>
+#include <KTNativePane.h>
+#include <KTNavigationController.h>
 #include <KTWindow.h>
+#include <TestKeyboardWalk.h>
 #include <TestSupport.h>
 #include <TestTips.h>
 #include <TestbedCloud.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -28,6 +32,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
@@ -472,3 +477,67 @@ TEST(MineWebPage, TheServersDocumentShowsItsTextQuietlyUnderThePinnedCertificate
     expectRanQuietly(run, "title 用户协议|text shown");
 }
 #endif
+
+// A web page enlarges by keys as by Ctrl+wheel: Ctrl with "+" or "=" enlarges, Ctrl+minus shrinks
+// and Ctrl+0 gives the page its own size again, with the focus on the page or on the back arrow.
+// The document reports the width it lays out in, which shrinks as the page is enlarged.
+TEST(MineWebPage, CtrlPlusMinusAndZeroZoomThePageWithTheFocusOnItOrOnTheBackArrow) {
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu");
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("doc.html")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<html><head><title>loading</title><script>"
+               "function show() { document.title = 'width ' + window.innerWidth; }"
+               "addEventListener('resize', show); addEventListener('load', show);"
+               "</script></head><body><p>Terms.</p></body></html>");
+    file.close();
+    // Pushed over another page, as the app opens its documents: with its back arrow.
+    auto* page = new KOInfoWebVC;
+    page->setUrl(QUrl::fromLocalFile(file.fileName()).toString());
+    auto window = std::make_unique<KTWindow>();
+    auto* nav = new KONavigationController(new KTViewController);
+    window->setRootViewController(nav);
+    window->show();
+    nav->pushViewController(page, false);
+    QApplication::processEvents();
+    KOWebView* web = page->webView();
+    ASSERT_TRUE(web);
+    const auto width = [&] {
+        const QString title = web->documentTitle();
+        return title.startsWith(QStringLiteral("width ")) ? title.mid(6).toInt() : 0;
+    };
+    // At its own size the document lays out across the whole view.
+    const int own = web->width();
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return width() == own; })) << width() << " px, not " << own;
+    QApplication::setActiveWindow(window.get());
+    auto* pane = web->findChild<KTNativePane*>();
+    ASSERT_TRUE(pane);
+    // The back arrow the navigation gave the pushed page.
+    QAbstractButton* back = page->backControl();
+    ASSERT_TRUE(back && back->isVisible());
+    struct Step {
+        Qt::Key key;
+        const char* text;
+        double scale;
+    };
+    const Step steps[] = {{Qt::Key_Equal, "=", 1.25},
+                          {Qt::Key_Minus, "-", 1.0},
+                          {Qt::Key_Plus, "+", 1.25},
+                          {Qt::Key_Plus, "+", 1.5625},
+                          {Qt::Key_0, "0", 1.0}};
+    for (QWidget* focus : {static_cast<QWidget*>(back), static_cast<QWidget*>(pane)}) {
+        SCOPED_TRACE(KTTestSupport::describe(focus).toStdString());
+        focus->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.text);
+            KTTestSupport::pressKey(window.get(), step.key, Qt::ControlModifier, false,
+                                    QString::fromLatin1(step.text));
+            const int expected = int(std::lround(own / step.scale));
+            EXPECT_TRUE(KTTestSupport::waitUntil([&] { return std::abs(width() - expected) <= 1; }))
+                << "lays out in " << width() << " px, not " << expected;
+        }
+        EXPECT_EQ(nav->topViewController(), page);
+    }
+}
