@@ -32,6 +32,7 @@ namespace {
 const char* const kKeyboardName = "kt_keyboard";
 const char* const kRowControl = "kt_rowControl";
 const char* const kRoundRing = "kt_roundRing";
+const char* const kFirstFocus = "kt_firstFocus";
 
 // The ring around the control with the focus: drawn over everything, and never in a press's way.
 class FocusRing : public QWidget {
@@ -133,6 +134,14 @@ QAbstractButton* rowControlOf(const QWidget* row) {
     return nullptr;
 }
 
+// The control marked as where the focus starts in holder (setFirstFocus), among those of chain.
+QWidget* firstFocusIn(const QWidget* holder, const QList<QWidget*>& chain) {
+    for (QWidget* w : chain)
+        if (w->property(kFirstFocus).toBool() && holder->isAncestorOf(w))
+            return w;
+    return nullptr;
+}
+
 // Reading order of siblings: rows from the top, and left to right within a row.
 void sortInReadingOrder(QList<QWidget*>& widgets) {
     std::stable_sort(widgets.begin(), widgets.end(), [](const QWidget* a, const QWidget* b) {
@@ -193,6 +202,11 @@ void KTKeyboard::setRowControl(QWidget* row, QAbstractButton* control) {
 void KTKeyboard::setRoundRing(QWidget* control) {
     if (control)
         control->setProperty(kRoundRing, true);
+}
+
+void KTKeyboard::setFirstFocus(QWidget* control, bool first) {
+    if (control)
+        control->setProperty(kFirstFocus, first ? QVariant(true) : QVariant());
 }
 
 bool KTKeyboard::isTextInput(const QWidget* w) {
@@ -481,7 +495,11 @@ void KTKeyboard::seatLayerDefault() {
     QWidget* layer = m_layers.last().layer;
     if (focused() != layer)
         return;
-    QAbstractButton* def = KTBackKeys::defaultControl(layer);
+    // The button Return presses, else the control the layer starts on (a list of choices whose
+    // first one is not the one to start on).
+    QWidget* def = KTBackKeys::defaultControl(layer);
+    if (!def)
+        def = firstFocusIn(layer, focusChain());
     if (!def || !isReachable(def))
         return;
     m_layers.last().seated = true;
@@ -608,8 +626,11 @@ QWidget* KTKeyboard::seatFor(KTViewController* page, const QRect& lastPlace) con
             if (f.control && (chain.contains(f.control) || holdsKeys(f.control)))
                 return f.control;
         }
-        // A page new in front: its first control.
+        // A page new in front: the control it starts on, else its first control.
         if (page != m_lastPage) {
+            if (page->isViewLoaded())
+                if (QWidget* first = firstFocusIn(page->view(), chain))
+                    return first;
             for (QWidget* w : chain)
                 if (page->isViewLoaded() && page->view()->isAncestorOf(w))
                     return w;

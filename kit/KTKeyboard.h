@@ -78,6 +78,10 @@ public:
     static void setRowControl(QWidget* row, QAbstractButton* control);
     // A round control (a round "×"): its ring is the circle inside it.
     static void setRoundRing(QWidget* control);
+    // Where the focus starts when the layer or page holding control comes to the front, in place
+    // of its first control in reading order (a layer without a default button, a page whose first
+    // control is one nobody opens it for). false takes the mark away.
+    static void setFirstFocus(QWidget* control, bool first = true);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
