@@ -469,18 +469,18 @@ void KOCollectController::commitDeletion() {
     // The favourites named when the question is asked are the ones removed on "确定".
     const QStringList ids = m_selectedRecipeIds;
     QPointer<KOCollectController> weak(this);
-    KPAlertView::showSmartOvenAlertWithTitle(all ? KOLocalized(QStringLiteral("确认清空全部收藏？"))
-                                                 : KOLocalized(QStringLiteral("确认删除当前收藏？")),
-                                             true, QString(), KOLocalized(QStringLiteral("取消")), {},
-                                             KOLocalized(QStringLiteral("确定")), [weak, all, ids]() {
-                                                 if (!weak)
-                                                     return;
-                                                 if (all)
-                                                     weak->collectListDeleteRequestWithRecipeIds(
-                                                         std::nullopt);
-                                                 else
-                                                     weak->collectListDeleteRequestWithRecipeIds(ids);
-                                             });
+    KPAlertView::showDestroyingAlertWithTitle(all ? KOLocalized(QStringLiteral("确认清空全部收藏？"))
+                                                  : KOLocalized(QStringLiteral("确认删除当前收藏？")),
+                                              true, QString(), KOLocalized(QStringLiteral("取消")), {},
+                                              KOLocalized(QStringLiteral("确定")), [weak, all, ids]() {
+                                                  if (!weak)
+                                                      return;
+                                                  if (all)
+                                                      weak->collectListDeleteRequestWithRecipeIds(
+                                                          std::nullopt);
+                                                  else
+                                                      weak->collectListDeleteRequestWithRecipeIds(ids);
+                                              });
 }
 
 void KOCollectController::commitDelete(KTTableView* table, const KTIndexPath& indexPath) {
