@@ -417,6 +417,9 @@ void KOCollectController::toggleEditing(bool editing) {
         nav->navigationBar()->setTintColor(editing ? QColor(Qt::transparent) : kCollectAccent);
     }
     m_backBtn->setEnabled(!editing);
+    // Escape leaves the edit mode, as "完成" does; once out of it, the next one leaves the page.
+    setBackAction(editing ? std::function<void()>([this]() { toggleEditing(false); })
+                          : std::function<void()>());
     // The arrow goes clear in place, so the title does not move.
     const QPixmap arrow = KTImage::named(QStringLiteral("common_btn_back_black"));
     if (editing) {
