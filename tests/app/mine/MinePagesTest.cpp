@@ -2141,3 +2141,29 @@ TEST_F(MinePages, TheGuideIsATabStopAndTheArrowsTurnOneWholePanel) {
         EXPECT_TRUE(KTKeyboard::of(window)->focusRing()->isVisible());
     }
 }
+
+// Signed in by keyboard, the start page without an oven comes in place of the sign-in page: the
+// focus starts on the guide, with the ring, not on "退出登录" in the corner above it.
+TEST_F(MinePages, TheStartPageAfterASignInByKeyboardOpensOnTheGuide) {
+    auto* signInPage = new KTViewController;
+    KTNavigationController* signInNav = host(signInPage);
+    auto* signInButton = new QPushButton(QStringLiteral("登录"), signInPage->view());
+    signInButton->setGeometry(20, 500, 335, 48);
+    signInButton->setFocusPolicy(Qt::TabFocus);
+    signInButton->show();
+    QApplication::setActiveWindow(window);
+    for (int i = 0; i < 5 && QApplication::focusWidget() != signInButton; ++i)
+        KTTestSupport::pressKey(window, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), signInButton);
+
+    auto camera = std::make_shared<TestCameraAccess>();
+    auto* start = new KOBindPreviewViewController(camera, {});
+    window->setRootViewController(new KONavigationController(start));
+    delete signInNav;
+    settle();
+    KTScrollView* guide = start->contentScrollView();
+    EXPECT_EQ(QApplication::focusWidget(), guide)
+        << KTTestSupport::describe(QApplication::focusWidget()).toStdString();
+    QWidget* ring = KTKeyboard::of(window)->focusRing();
+    EXPECT_TRUE(ring->isVisible() && ring->geometry().contains(KTTestSupport::shownRect(guide)));
+}
