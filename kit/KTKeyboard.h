@@ -59,6 +59,9 @@ public:
     bool isReachable(const QWidget* w) const;
     // Moves the focus forwards (or backwards) along the chain; false when there is nothing.
     bool moveFocus(bool forward);
+    // Whether the person moves the focus with the keyboard now (the ring shows), rather than the
+    // mouse.
+    bool isInUse() const { return m_ringWanted; }
     // The ring that shows the focus (hidden while no control shows one).
     QWidget* focusRing() const { return m_ring; }
 
