@@ -37,6 +37,7 @@ const char* const kRoundRing = "kt_roundRing";
 const char* const kWheel = "kt_wheel";
 // How many pages' last focus the keyboard keeps.
 constexpr qsizetype kPagesRemembered = 16;
+const char* const kFirstFocus = "kt_firstFocus";
 
 // The ring around the control with the focus: drawn over everything, and never in a press's way.
 class FocusRing : public QWidget {
@@ -138,6 +139,14 @@ QAbstractButton* rowControlOf(const QWidget* row) {
     return nullptr;
 }
 
+// The control marked as where the focus starts in holder (setFirstFocus), among those of chain.
+QWidget* firstFocusIn(const QWidget* holder, const QList<QWidget*>& chain) {
+    for (QWidget* w : chain)
+        if (w->property(kFirstFocus).toBool() && holder->isAncestorOf(w))
+            return w;
+    return nullptr;
+}
+
 // Reading order of siblings: rows from the top, and left to right within a row.
 void sortInReadingOrder(QList<QWidget*>& widgets) {
     std::stable_sort(widgets.begin(), widgets.end(), [](const QWidget* a, const QWidget* b) {
@@ -207,6 +216,9 @@ void KTKeyboard::setWheel(QWidget* control) {
 
 bool KTKeyboard::isWheel(const QWidget* w) {
     return w && w->property(kWheel).toBool();
+void KTKeyboard::setFirstFocus(QWidget* control, bool first) {
+    if (control)
+        control->setProperty(kFirstFocus, first ? QVariant(true) : QVariant());
 }
 
 bool KTKeyboard::isTextInput(const QWidget* w) {
@@ -534,12 +546,14 @@ void KTKeyboard::seatLayerDefault() {
             first = w;
             break;
         }
-    if (!first) {
-        QAbstractButton* def = KTBackKeys::defaultControl(layer);
-        if (!def || !isReachable(def))
-            return;
-        first = def;
-    }
+    // Else the button Return presses, else the control the layer starts on (a list of choices
+    // whose first one is not the one to start on).
+    if (!first)
+        first = KTBackKeys::defaultControl(layer);
+    if (!first)
+        first = firstFocusIn(layer, focusChain());
+    if (!first || !isReachable(first))
+        return;
     m_layers.last().seated = true;
     // Return acts from it: it wears the ring, however the layer was opened.
     m_marked = first;
@@ -691,8 +705,11 @@ QWidget* KTKeyboard::seatFor(KTViewController* page, const QRect& lastPlace) con
             if (f.control && (chain.contains(f.control) || holdsKeys(f.control)))
                 return f.control;
         }
-        // A page new in front: its first control.
+        // A page new in front: the control it starts on, else its first control.
         if (page != m_lastPage) {
+            if (page->isViewLoaded())
+                if (QWidget* first = firstFocusIn(page->view(), chain))
+                    return first;
             for (QWidget* w : chain)
                 if (page->isViewLoaded() && page->view()->isAncestorOf(w))
                     return w;

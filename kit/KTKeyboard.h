@@ -66,6 +66,9 @@ public:
     bool isReachable(const QWidget* w) const;
     // Moves the focus forwards (or backwards) along the chain; false when there is nothing.
     bool moveFocus(bool forward);
+    // Whether the person moves the focus with the keyboard now (the ring shows), rather than the
+    // mouse.
+    bool isInUse() const { return m_ringWanted; }
     // The ring that shows the focus (hidden while no control shows one).
     QWidget* focusRing() const { return m_ring; }
 
@@ -88,6 +91,10 @@ public:
     // A control that turns a value with Up and Down and takes no press (a value wheel).
     static void setWheel(QWidget* control);
     static bool isWheel(const QWidget* w);
+    // Where the focus starts when the layer or page holding control comes to the front, in place
+    // of its first control in reading order (a layer without a default button, a page whose first
+    // control is one nobody opens it for). false takes the mark away.
+    static void setFirstFocus(QWidget* control, bool first = true);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

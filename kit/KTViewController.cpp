@@ -1,5 +1,6 @@
 #include "KTViewController.h"
 
+#include "KTKeyboard.h"
 #include "KTNavigationController.h"
 #include "KTNavigationItem.h"
 #include "KTPresentationController.h"
@@ -190,8 +191,13 @@ void KTViewController::beginAppearanceTransition(bool appearing, bool animated) 
 void KTViewController::endAppearanceTransition() {
     if (m_appearance == Appearing) {
         m_appearance = Appeared;
-        if (m_initialFocus && m_initialFocus->isVisible() && m_initialFocus->isEnabled())
+        // Back on a page the keyboard left for another (a link word that opened a document), the
+        // keyboard gives the focus back to the control that opened it; otherwise the field.
+        const KTKeyboard* keys = m_initialFocus ? KTKeyboard::of(m_initialFocus->window()) : nullptr;
+        const bool keyboardReturns = m_hasAppeared && keys && keys->isInUse();
+        if (m_initialFocus && m_initialFocus->isVisible() && m_initialFocus->isEnabled() && !keyboardReturns)
             m_initialFocus->setFocus(Qt::OtherFocusReason);
+        m_hasAppeared = true;
         viewDidAppear(m_appearanceAnimated);
         emit lifecycle(QStringLiteral("viewDidAppear"));
     } else if (m_appearance == Disappearing) {

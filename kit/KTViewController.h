@@ -86,7 +86,8 @@ public:
     void setBackAction(std::function<void()> action) { m_backAction = std::move(action); }
     const std::function<void()>& backAction() const { return m_backAction; }
     // A page whose purpose is a field (a number, a code, a name) opens with the keyboard in it:
-    // the field takes the focus each time the page has appeared, its text as it was.
+    // the field takes the focus each time the page has appeared, its text as it was; a page the
+    // keyboard comes back to gets the focus back where it left it.
     void setInitialFocus(QWidget* field) { m_initialFocus = field; }
     QWidget* initialFocus() const { return m_initialFocus; }
 
@@ -160,6 +161,7 @@ private:
     bool m_navBarHidden = false;
     bool m_hidesBottomBar = false;
     bool m_backSwipe = true;
+    bool m_hasAppeared = false;
     QPointer<QAbstractButton> m_backControl;
     QPointer<QWidget> m_initialFocus;
     std::function<void()> m_backAction;

@@ -1,5 +1,7 @@
 #include "binding/KOBindPreviewViewController.h"
 
+#include "KTKeyboard.h"
+
 #include "binding/KOCameraAccess.h"
 #include "binding/KODeviceScanViewController.h"
 #include "media/KOLiveStreamPlayer.h"
@@ -195,6 +197,9 @@ void KOBindPreviewViewController::viewsLayout() {
     m_logoutBtn->setStyleSheet(QStringLiteral("QPushButton { color: #D8DBE5; background: rgba(0, 0, 0, 128); "
                                               "border: none; border-radius: 17px; }"));
     connect(m_logoutBtn, &QPushButton::clicked, this, [this] { clickLoginoutBtn(); });
+    // "退出登录" is first in reading order, but nobody comes here for it: the keyboard starts on
+    // the guide.
+    KTKeyboard::setFirstFocus(m_contentScrollView);
     layoutViews();
 }
 

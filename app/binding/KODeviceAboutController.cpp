@@ -256,7 +256,7 @@ void KODeviceAboutController::didSelectRow(KTTableView* table, const KTIndexPath
     if (indexPath.section != 1)
         return;
     QPointer<KODeviceAboutController> weak(this);
-    KOShellPresenter::shared().showSmartOvenAlert(
+    KOShellPresenter::shared().showDestroyingAlert(
         KOLocalized(QStringLiteral("设备解绑")), true,
         KOLocalized(QStringLiteral("解绑后，该账号将不能再使用移动端控制设备")),
         KOLocalized(QStringLiteral("取消")), {}, KOLocalized(QStringLiteral("确定")), [weak] {

@@ -149,7 +149,7 @@ void KODeviceMenuController::unbindConfirm() {
     if (m_unbound)
         return;
     QPointer<KODeviceMenuController> weak(this);
-    KOShellPresenter::shared().showSmartOvenAlert(
+    KOShellPresenter::shared().showDestroyingAlert(
         KOLocalized(QStringLiteral("设备解绑")), true,
         KOLocalized(QStringLiteral("解绑后，该用户将不能再使用手机端控制设备")),
         KOLocalized(QStringLiteral("取消")), {}, KOLocalized(QStringLiteral("确定")), [weak] {

@@ -336,6 +336,10 @@ void KOMessageListsController::toggleEditing(bool editing) {
     m_editing = editing;
     m_tableView->setEditing(editing, true);
     setBackSwipeEnabled(!editing);
+    // Escape leaves the edit mode first, as "完成" does; only the next one leaves the page.
+    setBackControl(editing ? nullptr : baseNavigationLeftItem());
+    setBackAction(editing ? std::function<void()>([this]() { toggleEditing(false); })
+                          : std::function<void()>());
     setBaseNavRightTitle(editing ? KOLocalized(QStringLiteral("完成")) : KOLocalized(QStringLiteral("编辑")));
     placeEditButton();
     updateChooseViewStatus();
@@ -385,7 +389,7 @@ QString KOMessageListsController::deleteConfirmationTitle() const {
 
 void KOMessageListsController::showDeleteConfirmation() {
     QPointer<KOMessageListsController> weak(this);
-    KPAlertView::showSmartOvenAlertWithTitle(
+    KPAlertView::showDestroyingAlertWithTitle(
         deleteConfirmationTitle(), true, QString(), KOLocalized(QStringLiteral("取消")), {},
         KOLocalized(QStringLiteral("确定")), [weak]() {
             if (weak && weak->m_tableView)

@@ -163,14 +163,14 @@ KTTableViewCell* KOInfosAssociatedController::cellForRow(KTTableView* table, con
 
 void KOInfosAssociatedController::confirmUnbind(int row) {
     QPointer<KOInfosAssociatedController> weak(this);
-    KPAlertView::showSmartOvenAlertWithTitle(KOLocalized(QStringLiteral("确定要解绑第三方账号吗？")), true,
-                                             QString(), KOLocalized(QStringLiteral("取消")), {},
-                                             KOLocalized(QStringLiteral("确定")), [weak, row]() {
-                                                 if (!weak)
-                                                     return;
-                                                 KPTipsUtil::showHUDWithMessage(QString(), weak->view());
-                                                 weak->viewModel()->unassociatedInfoCommand().execute(row);
-                                             });
+    KPAlertView::showDestroyingAlertWithTitle(KOLocalized(QStringLiteral("确定要解绑第三方账号吗？")), true,
+                                              QString(), KOLocalized(QStringLiteral("取消")), {},
+                                              KOLocalized(QStringLiteral("确定")), [weak, row]() {
+                                                  if (!weak)
+                                                      return;
+                                                  KPTipsUtil::showHUDWithMessage(QString(), weak->view());
+                                                  weak->viewModel()->unassociatedInfoCommand().execute(row);
+                                              });
 }
 
 void KOInfosAssociatedController::bindTelphoneWithIndex(int row) {

@@ -417,6 +417,9 @@ void KOCollectController::toggleEditing(bool editing) {
         nav->navigationBar()->setTintColor(editing ? QColor(Qt::transparent) : kCollectAccent);
     }
     m_backBtn->setEnabled(!editing);
+    // Escape leaves the edit mode, as "完成" does; once out of it, the next one leaves the page.
+    setBackAction(editing ? std::function<void()>([this]() { toggleEditing(false); })
+                          : std::function<void()>());
     // The arrow goes clear in place, so the title does not move.
     const QPixmap arrow = KTImage::named(QStringLiteral("common_btn_back_black"));
     if (editing) {
@@ -469,18 +472,18 @@ void KOCollectController::commitDeletion() {
     // The favourites named when the question is asked are the ones removed on "确定".
     const QStringList ids = m_selectedRecipeIds;
     QPointer<KOCollectController> weak(this);
-    KPAlertView::showSmartOvenAlertWithTitle(all ? KOLocalized(QStringLiteral("确认清空全部收藏？"))
-                                                 : KOLocalized(QStringLiteral("确认删除当前收藏？")),
-                                             true, QString(), KOLocalized(QStringLiteral("取消")), {},
-                                             KOLocalized(QStringLiteral("确定")), [weak, all, ids]() {
-                                                 if (!weak)
-                                                     return;
-                                                 if (all)
-                                                     weak->collectListDeleteRequestWithRecipeIds(
-                                                         std::nullopt);
-                                                 else
-                                                     weak->collectListDeleteRequestWithRecipeIds(ids);
-                                             });
+    KPAlertView::showDestroyingAlertWithTitle(all ? KOLocalized(QStringLiteral("确认清空全部收藏？"))
+                                                  : KOLocalized(QStringLiteral("确认删除当前收藏？")),
+                                              true, QString(), KOLocalized(QStringLiteral("取消")), {},
+                                              KOLocalized(QStringLiteral("确定")), [weak, all, ids]() {
+                                                  if (!weak)
+                                                      return;
+                                                  if (all)
+                                                      weak->collectListDeleteRequestWithRecipeIds(
+                                                          std::nullopt);
+                                                  else
+                                                      weak->collectListDeleteRequestWithRecipeIds(ids);
+                                              });
 }
 
 void KOCollectController::commitDelete(KTTableView* table, const KTIndexPath& indexPath) {

@@ -378,12 +378,12 @@ void KORecipeSearchController::clearHistory() {
 void KORecipeSearchController::clearHistoryAction() {
     m_bar->textField()->clearFocus();
     QPointer<KORecipeSearchController> weak(this);
-    KPAlertView::showSmartOvenAlertWithTitle(KOLocalized(QStringLiteral("确定删除全部历史搜索？")), true,
-                                             QString(), KOLocalized(QStringLiteral("取消")), {},
-                                             KOLocalized(QStringLiteral("确定")), [weak]() {
-                                                 if (weak)
-                                                     weak->clearHistory();
-                                             });
+    KPAlertView::showDestroyingAlertWithTitle(KOLocalized(QStringLiteral("确定删除全部历史搜索？")), true,
+                                              QString(), KOLocalized(QStringLiteral("取消")), {},
+                                              KOLocalized(QStringLiteral("确定")), [weak]() {
+                                                  if (weak)
+                                                      weak->clearHistory();
+                                              });
 }
 
 void KORecipeSearchController::textFieldShouldClear() {

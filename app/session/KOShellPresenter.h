@@ -6,6 +6,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <utility>
 
 // One button of an option dialog.
 struct KOPromptButton {
@@ -35,6 +36,15 @@ public:
     virtual void showSmartOvenAlert(const QString& title, bool isIOT, const QString& message,
                                     const QString& cancelTitle, Action cancelAction,
                                     const QString& destructiveTitle, Action destructiveAction) = 0;
+    // The confirm dialog of a question whose confirm destroys something (an unbinding, a
+    // deletion): as above, but the keyboard starts on the cancel button. Where a screen makes no
+    // difference, it is the standard one.
+    virtual void showDestroyingAlert(const QString& title, bool isIOT, const QString& message,
+                                     const QString& cancelTitle, Action cancelAction,
+                                     const QString& destructiveTitle, Action destructiveAction) {
+        showSmartOvenAlert(title, isIOT, message, cancelTitle, std::move(cancelAction), destructiveTitle,
+                           std::move(destructiveAction));
+    }
     // The full-screen status dialog: its one button closes it, then runs completion.
     virtual void showStatusAlert(const QString& imageName, const QString& title, const QString& message,
                                  const QString& okTitle, Action completion) = 0;

@@ -23,6 +23,8 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace {
 const int kRowHeight = 60;
 const QColor kPanelColor(0x2A, 0x2A, 0x2F);
@@ -155,6 +157,15 @@ void KOCookSettingControl::setDataSource(const QList<KOCookSettingModelPtr>& row
         cell->show();
         m_cells.append(cell);
     }
+    // The panel opens on its first row that leaves the cook running: the Return that opened it
+    // and one more must not stop the cook. With no such row, on "返回".
+    const auto keepsCooking =
+        std::find_if(m_cells.cbegin(), m_cells.cend(), [](KOCookSettingTableViewCell* c) {
+            return c->model() && c->model()->settingType != CookSettingTypeCancel;
+        });
+    KTKeyboard::setFirstFocus(m_cancelBtn, keepsCooking == m_cells.cend());
+    if (keepsCooking != m_cells.cend())
+        KTKeyboard::setFirstFocus(*keepsCooking);
     layoutContent();
 }
 

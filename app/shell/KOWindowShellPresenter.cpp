@@ -41,6 +41,13 @@ void KOWindowShellPresenter::showSmartOvenAlert(const QString& title, bool isIOT
                                              destructiveTitle, std::move(destructiveAction));
 }
 
+void KOWindowShellPresenter::showDestroyingAlert(const QString& title, bool isIOT, const QString& message,
+                                                 const QString& cancelTitle, Action cancelAction,
+                                                 const QString& destructiveTitle, Action destructiveAction) {
+    KPAlertView::showDestroyingAlertWithTitle(title, isIOT, message, cancelTitle, std::move(cancelAction),
+                                              destructiveTitle, std::move(destructiveAction));
+}
+
 void KOWindowShellPresenter::showStatusAlert(const QString& imageName, const QString& title,
                                              const QString& message, const QString& okTitle,
                                              Action completion) {

@@ -11,6 +11,9 @@ public:
     void showSmartOvenAlert(const QString& title, bool isIOT, const QString& message,
                             const QString& cancelTitle, Action cancelAction, const QString& destructiveTitle,
                             Action destructiveAction) override;
+    void showDestroyingAlert(const QString& title, bool isIOT, const QString& message,
+                             const QString& cancelTitle, Action cancelAction, const QString& destructiveTitle,
+                             Action destructiveAction) override;
     void showStatusAlert(const QString& imageName, const QString& title, const QString& message,
                          const QString& okTitle, Action completion) override;
     void showOptionAlert(const QString& title, const QString& content, const QList<KOPromptButton>& buttons,

@@ -47,9 +47,10 @@ KONoteAlert::KONoteAlert(QWidget* parent) : KOModalOverlay(KOOverlayStyle::growi
     m_lowerLine = separator(m_contentV);
     connect(m_knowBtn, &KOButton::touchUpInside, this, [this] { sureAction(m_knowBtn); });
     connect(m_noRemindBtn, &KOButton::touchUpInside, this, [this] { sureAction(m_noRemindBtn); });
-    // "知道了" is both what Return and what Escape press: the note only asks to be read.
-    KTBackKeys::setCancelControl(m_knowBtn);
+    // Return presses "知道了". Both buttons go on with what the note stands before (a start), so
+    // Escape is no button's: it closes the note as a tap beside it does, and nothing starts.
     KTBackKeys::setDefaultControl(m_knowBtn);
+    KTBackKeys::setCancelAction(this, [this] { hidden(); });
 }
 
 void KONoteAlert::showMessage(const QString& message, std::function<void(bool)> sureBlock,

@@ -10,7 +10,7 @@
 // A modal notice over the whole window: a dimmed layer and a white card with a message and two
 // stacked full-width buttons, "知道了" (got it, tag 1) and "不再提醒" (don't remind again, tag 0).
 // The sure block learns which was pressed (true for "don't remind again"); a tap outside the card
-// closes it and runs the cancel block. Removal is never animated.
+// or Escape closes it and runs the cancel block. Removal is never animated.
 class KONoteAlert : public KOModalOverlay {
     Q_OBJECT
 public:

@@ -81,7 +81,6 @@ void KPAlertView::buildCardStyle(const QString& title, const QString& message, c
         m_destructiveButton->setTitle(destructiveTitle);
         m_destructiveButton->setTitleColor(QColor(255, 63, 0));
         connect(m_destructiveButton, &KTButton::touchUpInside, this, &KPAlertView::destructiveTapped);
-        KTBackKeys::setDefaultControl(m_destructiveButton);
     }
 }
 
@@ -122,14 +121,30 @@ void KPAlertView::buildFramedStyle(const QString& title, bool isIOT, const QStri
     m_destructiveButton->setBackgroundColor(isIOT ? QColor(Qt::white) : red, KTButton::StateNormal);
     m_destructiveButton->setBackgroundColor(Qt::white, KTButton::StateHighlighted);
     connect(m_destructiveButton, &KTButton::touchUpInside, this, &KPAlertView::destructiveTapped);
-    KTBackKeys::setDefaultControl(m_destructiveButton);
 }
 
 KPAlertView* KPAlertView::showSmartOvenAlertWithTitle(const QString& title, bool isIOT,
                                                       const QString& message, const QString& cancelTitle,
                                                       Action cancelAction, const QString& destructiveTitle,
                                                       Action destructiveAction) {
+    return showCard(title, isIOT, message, cancelTitle, std::move(cancelAction), destructiveTitle,
+                    std::move(destructiveAction), false);
+}
+
+KPAlertView* KPAlertView::showDestroyingAlertWithTitle(const QString& title, bool isIOT,
+                                                       const QString& message, const QString& cancelTitle,
+                                                       Action cancelAction, const QString& destructiveTitle,
+                                                       Action destructiveAction) {
+    return showCard(title, isIOT, message, cancelTitle, std::move(cancelAction), destructiveTitle,
+                    std::move(destructiveAction), true);
+}
+
+KPAlertView* KPAlertView::showCard(const QString& title, bool isIOT, const QString& message,
+                                   const QString& cancelTitle, Action cancelAction,
+                                   const QString& destructiveTitle, Action destructiveAction,
+                                   bool confirmDestroys) {
     auto* card = new KPAlertView(title, message, cancelTitle, destructiveTitle);
+    card->m_confirmDestroys = confirmDestroys;
     card->cancelActionBlock = std::move(cancelAction);
     card->destructiveActionBlock = std::move(destructiveAction);
     card->m_isIOT = isIOT;
@@ -189,6 +204,9 @@ bool KPAlertView::present() {
 }
 
 bool KPAlertView::presentOnMask(const QColor& maskColor) {
+    // Return presses the confirm, unless the confirm destroys something: then the keyboard starts
+    // on the cancel, and the confirm takes a Tab first.
+    KTBackKeys::setDefaultControl(m_confirmDestroys && m_cancelButton ? m_cancelButton : m_destructiveButton);
     // The mask holds the card; a newly added mask lies above everything shown already.
     auto* mask = new KOModalOverlay(KOOverlayStyle::fadingCard(maskColor), this);
     mask->setObjectName(QLatin1String(kMaskName));

@@ -38,6 +38,13 @@ public:
                                                     const QString& cancelTitle, Action cancelAction,
                                                     const QString& destructiveTitle,
                                                     Action destructiveAction);
+    // The card of a question whose confirm destroys something (an unbinding, a deletion): as the
+    // card above, but the keyboard's focus and Return start on the cancel button, so that one key
+    // never destroys; the look is the same.
+    static KPAlertView* showDestroyingAlertWithTitle(const QString& title, bool isIOT, const QString& message,
+                                                     const QString& cancelTitle, Action cancelAction,
+                                                     const QString& destructiveTitle,
+                                                     Action destructiveAction);
     // Closes every card shown in the key window, running no block and sending no message.
     static void dissmiss();
 
@@ -116,6 +123,10 @@ private:
                         const QString& destructiveTitle);
     void buildFramedStyle(const QString& title, bool isIOT, const QString& message,
                           const QString& cancelTitle, const QString& destructiveTitle);
+    static KPAlertView* showCard(const QString& title, bool isIOT, const QString& message,
+                                 const QString& cancelTitle, Action cancelAction,
+                                 const QString& destructiveTitle, Action destructiveAction,
+                                 bool confirmDestroys);
     bool presentOnMask(const QColor& maskColor);
     void buttonTapped(bool destructive);
     // The card is fading out after a button, a tap on the dimming or a sweep.
@@ -136,6 +147,7 @@ private:
     bool m_canMaskTapCancel = false;
     bool m_framed = false;
     bool m_layingOut = false;
+    bool m_confirmDestroys = false;
 };
 
 // Remembers, weakly, the card shown last.

@@ -1381,6 +1381,53 @@ TEST_F(AccountWidgets, TheAgreementWordsAreReachedByTabAndOpenedByReturnOrSpace)
     KTLocalization::setLanguage(QStringLiteral("zh_CN"));
 }
 
+// A document opened from a link word by Return and closed by Escape gives the focus back to that
+// word, with the ring, not to the number field the page opened with.
+TEST_F(AccountWidgets, ClosingTheAgreementGivesTheFocusBackToItsLinkWord) {
+    auto* page = new KOInputPhoneNumVC;
+    auto* nav = new KTNavigationController(page);
+    window->setRootViewController(nav);
+    QApplication::setActiveWindow(window.get());
+    clock->advance(1000);
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), page->phoneLogView()->mobileTextFl());
+    LinkLabel* line = page->thirdLogView()->linkLabel();
+    // The document stands in as a page of its own with its back arrow.
+    page->thirdLogView()->protocolBtnActionBlock = [nav](int) {
+        auto* document = new KTViewController;
+        auto* arrow = new QPushButton(QStringLiteral("<"), document->view());
+        arrow->setGeometry(0, 44, 60, 44);
+        arrow->setFocusPolicy(Qt::TabFocus);
+        document->setBackControl(arrow);
+        QObject::connect(arrow, &QPushButton::clicked, nav, [nav] { nav->popViewController(true); });
+        nav->pushViewController(document, true);
+    };
+    KTFocusParts* parts = KTFocusParts::of(line);
+    ASSERT_TRUE(parts);
+    // On the second word of the sentence.
+    for (int i = 0; i < 20 && !(QApplication::focusWidget() == line && parts->focusPart() == 1); ++i)
+        KTTestSupport::pressKey(window.get(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), line);
+    ASSERT_EQ(parts->focusPart(), 1);
+    const QRect wordRing = KTKeyboard::of(window.get())->focusRing()->geometry();
+    KTTestSupport::pressKey(window.get(), Qt::Key_Return);
+    clock->advance(1000);
+    QApplication::processEvents();
+    ASSERT_NE(nav->topViewController(), page);
+    KTTestSupport::pressKey(window.get(), Qt::Key_Escape);
+    clock->advance(1000);
+    QApplication::processEvents();
+    ASSERT_EQ(nav->topViewController(), page);
+    EXPECT_EQ(QApplication::focusWidget(), line)
+        << KTTestSupport::describe(QApplication::focusWidget()).toStdString();
+    EXPECT_EQ(parts->focusPart(), 1);
+    QWidget* ring = KTKeyboard::of(window.get())->focusRing();
+    EXPECT_TRUE(ring->isVisible());
+    EXPECT_EQ(ring->geometry(), wordRing);
+    window->setRootViewController(nullptr);
+    delete nav;
+}
+
 // Return in a form's field does what its main button does while that button is enabled, and
 // nothing while it is not; a complete code is sent again by Return, a part of one is not.
 TEST_F(AccountWidgets, ReturnInAFormsFieldDoesItsMainAction) {

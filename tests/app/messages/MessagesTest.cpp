@@ -20,9 +20,11 @@
 #include "widgets/KOChooseView.h"
 #include "widgets/KONavigationController.h"
 #include "widgets/KOView.h"
+#include "widgets/KPAlertView.h"
 
 #include <KPNetworkResponse.h>
 #include <KTLocalization.h>
+#include <TestBackKeys.h>
 #include <TestRequestSender.h>
 
 #include <QDateTime>
@@ -686,4 +688,72 @@ TEST_F(MessagePages, EditIsReachedByTabOnceTheListHasMessagesAndReturnPressesIt)
         screen.settle();
         EXPECT_EQ(edit->currentTitle(), KOLocalized(QStringLiteral("完成")));
     }
+}
+
+// By keyboard alone in the edit mode: the batch delete's question opens on "取消", so Return keeps
+// the messages; Escape then leaves the edit mode as "完成" does, and only the next Escape leaves
+// the page.
+TEST_F(MessagePages, TheDeleteQuestionOpensOnCancelAndEscapeLeavesTheEditModeBeforeThePage) {
+    const uint kind = MessageTypeDevice;
+    MessageListOnScreen screen(clock.get(), kind);
+    screen.serve([&](int n) { return listReply(n == 0 ? messagePage(0, 10, kind) : QJsonArray(), 10); });
+    KOMessageListsController* list = screen.list;
+    KTNavigationController* nav = list->navigationController();
+    ASSERT_TRUE(nav);
+    QApplication::setActiveWindow(screen.window);
+    QWidget* ring = KTKeyboard::of(screen.window)->focusRing();
+    const auto ringAround = [&](QWidget* w) {
+        return ring->isVisible() &&
+               ring->geometry().contains(QRect(w->mapTo(screen.window, QPoint()), w->size()));
+    };
+    const auto shownCard = [&]() -> KPAlertView* {
+        for (KPAlertView* card : screen.window->findChildren<KPAlertView*>())
+            if (card->isVisible())
+                return card;
+        return nullptr;
+    };
+    KOBarButton* edit = list->baseNavigationRightItem();
+    for (int i = 0; i < 40 && QApplication::focusWidget() != edit; ++i)
+        KTTestSupport::pressKey(screen.window, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), edit);
+    KTTestSupport::pressKey(screen.window, Qt::Key_Return);
+    screen.settle();
+    ASSERT_EQ(edit->currentTitle(), KOLocalized(QStringLiteral("完成")));
+
+    KTButton* selectAll = list->chooseView()->chooseBtn();
+    for (int i = 0; i < 60 && QApplication::focusWidget() != selectAll; ++i)
+        KTTestSupport::pressKey(screen.window, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), selectAll);
+    KTTestSupport::pressKey(screen.window, Qt::Key_Return);
+    KTButton* remove = list->chooseView()->commitBtn();
+    ASSERT_TRUE(remove->isEnabled());
+    KTTestSupport::pressKey(screen.window, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), remove);
+    const int asked = screen.requests();
+    KTTestSupport::pressKey(screen.window, Qt::Key_Return);
+    screen.settle();
+    KPAlertView* card = shownCard();
+    ASSERT_TRUE(card);
+    EXPECT_EQ(QApplication::focusWidget(), card->cancelButton())
+        << KTTestSupport::describe(QApplication::focusWidget()).toStdString();
+    EXPECT_TRUE(ringAround(card->cancelButton()));
+    KTTestSupport::pressKey(screen.window, Qt::Key_Return);
+    screen.settle();
+    EXPECT_FALSE(shownCard());
+    EXPECT_EQ(screen.requests(), asked) << "nothing was deleted";
+    EXPECT_EQ(list->tableView()->numberOfSections(), 10);
+    EXPECT_EQ(edit->currentTitle(), KOLocalized(QStringLiteral("完成")));
+
+    // Escape: out of the edit mode, on the page still, under the finger.
+    KTTestSupport::pressBackKey(screen.window, KTTestSupport::BackEscape, screen.window->rect().center());
+    screen.settle();
+    EXPECT_EQ(nav->topViewController(), list);
+    EXPECT_EQ(edit->currentTitle(), KOLocalized(QStringLiteral("编辑")));
+    EXPECT_FALSE(list->tableView()->isEditing());
+    const QPoint editAt = edit->mapTo(screen.window, edit->rect().center());
+    EXPECT_EQ(screen.window->childAt(editAt), edit);
+    // The next one leaves the page.
+    KTTestSupport::pressBackKey(screen.window, KTTestSupport::BackEscape, screen.window->rect().center());
+    screen.settle();
+    EXPECT_NE(nav->topViewController(), list);
 }

@@ -446,6 +446,75 @@ TEST_F(MinePages, OvenMenuAndRenameAreReachedFromTheDeviceInformationBar) {
     EXPECT_EQ(item->currentTitle(), KOLocalized(QStringLiteral("设备菜单")));
 }
 
+// The unbind question, from "设备信息" and from "设备菜单", opens with the focus and the ring on
+// "取消": the Return that opened it and one more keep the oven. "确定" is a Tab away.
+TEST_F(MinePages, TheUnbindQuestionOpensOnCancelFromBothPlaces) {
+    signIn();
+    KTNavigationController* nav = launchOnMine();
+    ASSERT_TRUE(nav);
+    KTWindow* window = AppDelegate::shared()->window();
+    ASSERT_TRUE(window);
+    QApplication::setActiveWindow(window);
+    QWidget* ring = KTKeyboard::of(window)->focusRing();
+    const auto ringAround = [&](QWidget* w) {
+        return ring->isVisible() && ring->geometry().contains(QRect(w->mapTo(window, QPoint()), w->size()));
+    };
+    const auto shownCard = [window]() -> KPAlertView* {
+        for (KPAlertView* card : window->findChildren<KPAlertView*>())
+            if (card->isVisible())
+                return card;
+        return nullptr;
+    };
+    tapShownText(nav->topViewController(), KOLocalized(QStringLiteral("设备信息")));
+    settle();
+    auto* about = qobject_cast<KODeviceAboutController*>(nav->topViewController());
+    ASSERT_TRUE(about);
+    QPushButton* menuUnbind = nullptr;
+    for (const char* place : {"设备信息", "设备菜单"}) {
+        SCOPED_TRACE(place);
+        KTViewController* page = nav->topViewController();
+        if (menuUnbind)
+            QTest::mouseClick(menuUnbind, Qt::LeftButton, {}, menuUnbind->rect().center());
+        else
+            tapShownText(page, KOLocalized(QStringLiteral("设备解绑")));
+        settle();
+        KPAlertView* card = shownCard();
+        ASSERT_TRUE(card);
+        EXPECT_EQ(card->title(), KOLocalized(QStringLiteral("设备解绑")));
+        EXPECT_EQ(QApplication::focusWidget(), card->cancelButton())
+            << KTTestSupport::describe(QApplication::focusWidget()).toStdString();
+        EXPECT_TRUE(ringAround(card->cancelButton()));
+        KTTestSupport::pressKey(window, Qt::Key_Return);
+        settle();
+        EXPECT_FALSE(shownCard());
+        EXPECT_EQ(nav->topViewController(), page);
+        EXPECT_FALSE(KOUserInfo::userInfo()->isUnbindingDevice());
+        EXPECT_TRUE(KOUserInfo::userInfo()->deviceModel());
+        // Asked again, "确定" is the next stop.
+        if (menuUnbind)
+            QTest::mouseClick(menuUnbind, Qt::LeftButton, {}, menuUnbind->rect().center());
+        else
+            tapShownText(page, KOLocalized(QStringLiteral("设备解绑")));
+        settle();
+        card = shownCard();
+        ASSERT_TRUE(card);
+        KTTestSupport::pressKey(window, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), card->destructiveButton());
+        EXPECT_TRUE(ringAround(card->destructiveButton()));
+        KTTestSupport::pressKey(window, Qt::Key_Escape);
+        settle();
+        EXPECT_FALSE(shownCard());
+        if (menuUnbind)
+            break;
+        QTest::mouseClick(shownMenuItem(about), Qt::LeftButton, {}, shownMenuItem(about)->rect().center());
+        settle();
+        auto* menu = qobject_cast<KODeviceMenuController*>(nav->topViewController());
+        ASSERT_TRUE(menu);
+        menuUnbind = menu->unbindButton();
+    }
+    EXPECT_TRUE(menuUnbind);
+}
+
 // In every language the bar's "设备菜单" shows whole, beside the page title and clear of it, with
 // a finger's room to press it.
 TEST_F(MinePages, DeviceInformationBarKeepsTitleAndMenuApartInEveryLanguage) {
@@ -2212,4 +2281,28 @@ TEST_F(MinePages, AfterSavingALanguageByKeyboardTheFocusIsOnTheLanguageRowAgain)
     QWidget* ring = KTKeyboard::of(shown)->focusRing();
     EXPECT_TRUE(ring->isVisible() && ring->geometry().contains(KTTestSupport::shownRect(row)));
     EXPECT_TRUE(KTTestSupport::waitUntil([] { return !KOLanguageSync::shared().isSyncingLanguage(); }));
+// Signed in by keyboard, the start page without an oven comes in place of the sign-in page: the
+// focus starts on the guide, with the ring, not on "退出登录" in the corner above it.
+TEST_F(MinePages, TheStartPageAfterASignInByKeyboardOpensOnTheGuide) {
+    auto* signInPage = new KTViewController;
+    KTNavigationController* signInNav = host(signInPage);
+    auto* signInButton = new QPushButton(QStringLiteral("登录"), signInPage->view());
+    signInButton->setGeometry(20, 500, 335, 48);
+    signInButton->setFocusPolicy(Qt::TabFocus);
+    signInButton->show();
+    QApplication::setActiveWindow(window);
+    for (int i = 0; i < 5 && QApplication::focusWidget() != signInButton; ++i)
+        KTTestSupport::pressKey(window, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), signInButton);
+
+    auto camera = std::make_shared<TestCameraAccess>();
+    auto* start = new KOBindPreviewViewController(camera, {});
+    window->setRootViewController(new KONavigationController(start));
+    delete signInNav;
+    settle();
+    KTScrollView* guide = start->contentScrollView();
+    EXPECT_EQ(QApplication::focusWidget(), guide)
+        << KTTestSupport::describe(QApplication::focusWidget()).toStdString();
+    QWidget* ring = KTKeyboard::of(window)->focusRing();
+    EXPECT_TRUE(ring->isVisible() && ring->geometry().contains(KTTestSupport::shownRect(guide)));
 }

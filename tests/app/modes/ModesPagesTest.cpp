@@ -472,6 +472,50 @@ TEST_F(ModesPagesTest, PreheatNoteCardStartsFromEitherButtonAndNotFromOutside) {
     EXPECT_EQ(starts().size(), 3);
 }
 
+// Both buttons of the preheat note go on with the start; a back key over it means "not this": it
+// closes the note and nothing more. No start reaches the oven and the mode page stays, for each
+// back key; Return still presses "知道了" and starts.
+TEST_F(ModesPagesTest, TheBackKeysOverThePreheatNoteCloseItAndStartNothing) {
+    reportAndWait(onlineReport());
+    KOQuilOvenFunViewModel::updateHadShowNotePreheatWhileProbeInsert(false);
+    KOQuilOvenFunViewModel catalogue;
+    auto nav = std::make_unique<KONavigationController>(new KTViewController);
+    window->setRootViewController(nav.get());
+    const auto cleanup = qScopeGuard([&] { window->setRootViewController(nullptr); });
+    QPointer<KOQuilOvenFunController> page = openMode(&catalogue, QStringLiteral("8"));
+    nav->pushViewController(page, false);
+    clock->advance(1000);
+    QCoreApplication::processEvents();
+    for (KTTestSupport::BackKey key : KTTestSupport::AllBackKeys) {
+        SCOPED_TRACE(KTTestSupport::backKeyName(key));
+        page->commitBtnClick();
+        KONoteAlert* note = noteAlert();
+        ASSERT_TRUE(note);
+        clock->advance(1000);
+        QCoreApplication::processEvents();
+        const QPoint onCard = note->card()->geometry().center();
+        KTTestSupport::pressBackKey(window.get(), key, onCard);
+        clock->advance(1000);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(noteAlert());
+        EXPECT_FALSE(page->isWaitControlSuccess());
+        ASSERT_TRUE(page);
+        EXPECT_EQ(nav->topViewController(), page.data());
+        QWidget* under = window->childAt(onCard);
+        EXPECT_TRUE(under && page->view()->isAncestorOf(under)) << "the mode page is in front again";
+    }
+    page->commitBtnClick();
+    ASSERT_TRUE(noteAlert());
+    clock->advance(1000);
+    QCoreApplication::processEvents();
+    KTTestSupport::pressKey(window.get(), Qt::Key_Return);
+    EXPECT_TRUE(page->isWaitControlSuccess());
+    // The oven hears the one start of Return; one sent by a back key would have come before it.
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return !starts().isEmpty(); }));
+    EXPECT_EQ(starts().size(), 1);
+}
+
 // A card that stands between the tap and the start (the preheat note, the too-hot warning) sends
 // nothing prepared before it opened: confirmed after the oven changed, the start carries what the
 // page shows then, in the oven's unit then, or is refused with the refusal's own words.

@@ -8,6 +8,7 @@
 #include "TestRequestSender.h"
 #include "TestSupport.h"
 #include "UiTestSupport.h"
+#include <TestBackKeys.h>
 
 #include "charts/KOCurveMarkerView.h"
 #include "charts/KOStatusBezierPathView.h"
@@ -1384,6 +1385,16 @@ TEST_F(ControlPageTest, ProbeNoteComesUntilTheUserAsksNotToSeeItAgain) {
     KOQuilOvenFunViewModel::updateHadShowNotePreheatWhileProbeInsert(false);
     openPage();
     reportIdle();
+    // Escape closes it and opens nothing: both its buttons go on to the sheet, a back key does not.
+    card()->ovenPreheatBtn()->click();
+    ASSERT_NE(window->overlayOfType<KONoteAlert>(), nullptr);
+    clock->advance(1000);
+    flush();
+    KTTestSupport::pressBackKey(window, KTTestSupport::BackEscape, window->rect().center());
+    clock->advance(1000);
+    flush();
+    EXPECT_EQ(window->overlayOfType<KONoteAlert>(), nullptr);
+    EXPECT_EQ(modeSheet(), nullptr);
     // "知道了": the mode sheet opens, and the note comes again next time.
     card()->ovenPreheatBtn()->click();
     auto* note = window->overlayOfType<KONoteAlert>();

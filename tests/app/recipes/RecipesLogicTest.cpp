@@ -17,6 +17,8 @@
 #include "widgets/KORefreshAutoNormalFooter.h"
 #include "widgets/KORefreshNormalHeader.h"
 #include "widgets/KOView.h"
+#include "widgets/KOWindowCate.h"
+#include "widgets/KPAlertView.h"
 
 #include <KPNetworkConfigure.h>
 #include <KPNetworkURLRequest.h>
@@ -36,6 +38,7 @@
 #include <KTUserDefaults.h>
 #include <KTWindow.h>
 #include <TestBackKeys.h>
+#include <TestKeyboardWalk.h>
 #include <TestRequestSender.h>
 #include <TestSupport.h>
 
@@ -820,6 +823,63 @@ TEST_F(RecipesLogic, FavouritesEditModeShowsItsMarksAndSlidesTheBarIn) {
         EXPECT_EQ(swipe->currentImageName(), QStringLiteral("mine_records__delete"));
         EXPECT_EQ(swipe->currentTitleColor().alpha(), 0);
         delete swipe;
+    }
+    KTScheduler::install(nullptr);
+}
+
+// In the favourites' edit mode the delete question opens on "取消" (Return keeps the favourites),
+// and Escape leaves the edit mode as "完成" does; only the next one leaves the page.
+TEST_F(RecipesLogic, FavouritesDeleteAsksOnCancelAndEscapeLeavesTheEditModeFirst) {
+    auto clock = KTManualScheduler::installNew();
+    {
+        TestRequestSender sender;
+        KTWindow window;
+        window.resize(375, 812);
+        auto* navigation = new KTNavigationController(new KTViewController);
+        window.setRootViewController(navigation);
+        window.makeKeyAndVisible();
+        KOWindowCate::setMainWindow(&window);
+        QApplication::setActiveWindow(&window);
+        QPointer<KOCollectController> page = new KOCollectController(&sender);
+        navigation->pushViewController(page, false);
+        clock->advance(1000);
+        QApplication::processEvents();
+        ASSERT_TRUE(sender.answer(favouritesPage({"a", "b"})));
+        page->toggleEditing(true);
+        clock->advance(300);
+        page->chooseView()->chooseBtn()->click();
+        ASSERT_TRUE(page->chooseView()->commitBtn()->isEnabled());
+        const int asked = int(sender.sent().size());
+        page->chooseView()->commitBtn()->click();
+        clock->advance(300);
+        QApplication::processEvents();
+        KPAlertView* card = nullptr;
+        for (KPAlertView* c : window.findChildren<KPAlertView*>())
+            if (c->isVisible())
+                card = c;
+        ASSERT_TRUE(card);
+        EXPECT_EQ(QApplication::focusWidget(), card->cancelButton());
+        KTTestSupport::pressKey(&window, Qt::Key_Return);
+        clock->advance(300);
+        QApplication::processEvents();
+        EXPECT_EQ(int(sender.sent().size()), asked) << "nothing was deleted";
+        EXPECT_EQ(page->editButton()->title(), QStringLiteral("完成"));
+
+        KTTestSupport::pressBackKey(&window, KTTestSupport::BackEscape, window.rect().center());
+        clock->advance(300);
+        QApplication::processEvents();
+        ASSERT_TRUE(page);
+        EXPECT_EQ(navigation->topViewController(), page.data());
+        EXPECT_FALSE(page->tableView()->isEditing());
+        EXPECT_EQ(page->editButton()->title(), QStringLiteral("编辑"));
+        KTTestSupport::pressBackKey(&window, KTTestSupport::BackEscape, window.rect().center());
+        clock->advance(1000);
+        QApplication::processEvents();
+        EXPECT_NE(navigation->topViewController(), page.data());
+        KOWindowCate::setMainWindow(nullptr);
+        window.setRootViewController(nullptr);
+        delete navigation;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     KTScheduler::install(nullptr);
 }

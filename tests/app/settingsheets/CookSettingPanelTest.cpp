@@ -4,6 +4,7 @@
 #include "settingsheets/KOQuilOvenModeSetCell.h"
 #include "widgets/KOQuilSwitch.h"
 
+#include <KTKeyboard.h>
 #include <KTLocalization.h>
 #include <KTManualScheduler.h>
 #include <KTWindow.h>
@@ -193,7 +194,7 @@ TEST_F(PanelTest, TabReachesEveryRowAndReturnChoosesIt) {
 }
 
 // Shown over a page whose button has the keyboard's focus, the panel is in front: the page's
-// ring goes, Tab and Space stay on the panel, and Escape closes it as "返回" does.
+// ring goes, Tab stays on the panel, and Escape closes it as "返回" does.
 TEST_F(PanelTest, ThePanelIsInFrontOfThePageForTheKeys) {
     KTWindow window;
     window.resize(375, 812);
@@ -214,8 +215,9 @@ TEST_F(PanelTest, ThePanelIsInFrontOfThePageForTheKeys) {
     panel->showInView(&window);
     clock->advance(600);
     EXPECT_EQ(window.frontLayer(), panel);
-    EXPECT_FALSE(ring->isVisible());
-    KTTestSupport::pressKey(&window, Qt::Key_Space);
+    // The ring is on the panel now, not on the page's button.
+    EXPECT_TRUE(panel->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_FALSE(ring->geometry().intersects(pageButton->geometry()));
     const KTTestSupport::TabWalk walk = KTTestSupport::walkTabCycle(&window);
     EXPECT_TRUE(walk.faults.isEmpty()) << walk.faults.join(QLatin1Char('\n')).toStdString();
     EXPECT_FALSE(walk.visited.contains(pageButton));
@@ -228,6 +230,50 @@ TEST_F(PanelTest, ThePanelIsInFrontOfThePageForTheKeys) {
     EXPECT_EQ(under, 0);
     // Closed, the focus is back on the page's button.
     EXPECT_EQ(QApplication::focusWidget(), pageButton);
+}
+
+// Opened by Return on the page's "烹饪设置", the panel starts on its first row that leaves the cook
+// running, with the ring: that Return and one more never stop the cook. Where "取消烹饪" is its only
+// row, it starts on "返回".
+TEST_F(PanelTest, ThePanelOpensOnItsFirstRowThatKeepsTheCookRunning) {
+    KTWindow window;
+    window.resize(375, 812);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QWidget* ring = KTKeyboard::of(&window)->focusRing();
+    auto* opener = new QPushButton(QStringLiteral("烹饪设置"), &window);
+    opener->setGeometry(20, 700, 335, 48);
+    opener->setFocusPolicy(Qt::StrongFocus);
+    opener->show();
+    QList<KOCookSettingModelPtr> shown;
+    QObject::connect(opener, &QPushButton::clicked, [&] {
+        panel->setDataSource(shown);
+        panel->showInView(&window);
+    });
+    const auto cancelOnly = QList<KOCookSettingModelPtr>{
+        KOCookSettingModel::fromDictionary({{"settingTitle", "取消烹饪"}, {"settingType", 0}})};
+    for (const bool onlyCancel : {false, true}) {
+        SCOPED_TRACE(onlyCancel ? "only 取消烹饪" : "every row");
+        reported.clear();
+        shown = onlyCancel ? cancelOnly : rows(QStringLiteral("70"));
+        while (QApplication::focusWidget() != opener)
+            KTTestSupport::pressKey(&window, Qt::Key_Tab);
+        KTTestSupport::pressKey(&window, Qt::Key_Return);
+        clock->advance(600);
+        QApplication::processEvents();
+        ASSERT_EQ(window.frontLayer(), panel);
+        QWidget* expected = onlyCancel ? static_cast<QWidget*>(panel->cancelBtn()) : panel->cells().at(1);
+        EXPECT_EQ(QApplication::focusWidget(), expected)
+            << KTTestSupport::describe(QApplication::focusWidget()).toStdString();
+        EXPECT_TRUE(ring->isVisible() && ring->geometry().contains(KTTestSupport::shownRect(expected)));
+        KTTestSupport::pressKey(&window, Qt::Key_Return);
+        clock->advance(600);
+        QApplication::processEvents();
+        EXPECT_EQ(panel->parentWidget(), nullptr);
+        for (const auto& report : std::as_const(reported))
+            EXPECT_NE(report.first, uint(CookSettingTypeCancel));
+        EXPECT_EQ(reported.size(), onlyCancel ? 0 : 1);
+    }
 }
 
 // The hot-air row is one stop of the Tab cycle, ringed as a row: Return or Space on it switches hot

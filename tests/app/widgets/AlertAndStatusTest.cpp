@@ -15,6 +15,8 @@
 #include "widgets/KOWindowCate.h"
 #include "widgets/KPAlertView.h"
 
+#include "KTKeyboard.h"
+#include "TestKeyboardWalk.h"
 #include "TestTextCheck.h"
 
 namespace {
@@ -191,6 +193,53 @@ TEST_F(AlertViewTest, ButtonsReportAfterTheFadeInOrder) {
         EXPECT_EQ(journal, expected);
         EXPECT_TRUE(alertMasks(window.get()).isEmpty());
         flushDeletes();
+    }
+}
+
+// By keyboard: a question whose confirm destroys something opens with the focus and the ring on
+// "取消", so that Return keeps what it would destroy; the confirm takes a Tab first. An ordinary
+// question (sign out) opens on its confirm. Either way Return presses the button with the focus.
+TEST_F(AlertViewTest, AQuestionThatDestroysOpensOnCancelAndReturnPressesTheFocusedButton) {
+    QApplication::setActiveWindow(window.get());
+    window->resize(375, 812);
+    QWidget* ring = KTKeyboard::of(window.get())->focusRing();
+    const auto ringAround = [&](QWidget* w) {
+        return ring->isVisible() &&
+               ring->geometry().contains(QRect(w->mapTo(window.get(), QPoint()), w->size()));
+    };
+    for (const bool destroys : {true, false}) {
+        SCOPED_TRACE(destroys ? "destroys" : "ordinary");
+        for (const bool tabFirst : {false, true}) {
+            SCOPED_TRACE(tabFirst ? "Tab, Return" : "Return");
+            QStringList journal;
+            const auto show = destroys ? &KPAlertView::showDestroyingAlertWithTitle
+                                       : &KPAlertView::showSmartOvenAlertWithTitle;
+            KPAlertView* card = show(
+                QStringLiteral("设备解绑"), true, QStringLiteral("解绑后，该用户将不能再使用手机端控制设备"),
+                QStringLiteral("取消"), [&] { journal.append(QStringLiteral("cancel")); },
+                QStringLiteral("确定"), [&] { journal.append(QStringLiteral("confirm")); });
+            ASSERT_TRUE(card);
+            clock->advance(250);
+            QApplication::processEvents();
+            KTButton* first = destroys ? card->cancelButton() : card->destructiveButton();
+            KTButton* second = destroys ? card->destructiveButton() : card->cancelButton();
+            EXPECT_EQ(QApplication::focusWidget(), first)
+                << KTTestSupport::describe(QApplication::focusWidget()).toStdString();
+            EXPECT_TRUE(ringAround(first));
+            // The look is the same: the confirm keeps its colour.
+            EXPECT_EQ(card->destructiveButton()->titleColor(KTButton::StateNormal), QColor(255, 63, 0));
+            if (tabFirst) {
+                KTTestSupport::pressKey(window.get(), Qt::Key_Tab);
+                EXPECT_EQ(QApplication::focusWidget(), second);
+                EXPECT_TRUE(ringAround(second));
+            }
+            KTTestSupport::pressKey(window.get(), Qt::Key_Return);
+            clock->advance(300);
+            flushDeletes();
+            const bool confirmed = destroys == tabFirst;
+            EXPECT_EQ(journal, QStringList{confirmed ? QStringLiteral("confirm") : QStringLiteral("cancel")});
+            EXPECT_TRUE(alertMasks(window.get()).isEmpty());
+        }
     }
 }
 

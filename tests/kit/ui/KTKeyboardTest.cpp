@@ -634,6 +634,50 @@ TEST_F(Keyboard, ALayerOpensWithTheRingOnWhatReturnPresses) {
     EXPECT_EQ(under, 0);
 }
 
+// A layer or page may name the control it starts on, where its first one in reading order is one
+// nobody opens it for (a "stop" at the top of a list of settings, a "sign out" in a corner): it
+// opens with the focus and the ring there, and Return presses it, not the first.
+TEST_F(Keyboard, ALayerOrPageStartsOnTheControlItNames) {
+    int under = 0;
+    button(QStringLiteral("under"), pageView(), QRect(20, 120, 200, 40), &under);
+    const auto ringAround = [this](QWidget* w) {
+        return ring()->isVisible() &&
+               ring()->geometry().contains(QRect(w->mapTo(window.get(), QPoint()), w->size()));
+    };
+
+    // A panel of rows and a close button: no default button, so the named row.
+    auto* panel = new QWidget;
+    int stops = 0, changes = 0;
+    button(QStringLiteral("stop"), panel, QRect(20, 400, 300, 40), &stops);
+    KTButton* change = button(QStringLiteral("change"), panel, QRect(20, 460, 300, 40), &changes);
+    button(QStringLiteral("close"), panel, QRect(20, 700, 300, 40));
+    KTKeyboard::setFirstFocus(change);
+    window->addOverlay(panel);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), change)
+        << KTTestSupport::describe(QApplication::focusWidget()).toStdString();
+    EXPECT_TRUE(ringAround(change));
+    pressKey(window.get(), Qt::Key_Return);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(stops + under, 0);
+    window->removeOverlay(panel);
+    flushDeletes();
+
+    // A page pushed by the keyboard starts on its named control, not on its first.
+    while (QApplication::focusWidget()->objectName() != QStringLiteral("under"))
+        pressKey(window.get(), Qt::Key_Tab);
+    auto* next = page("B");
+    button(QStringLiteral("signOut"), next->view(), QRect(250, 60, 100, 40));
+    KTButton* guide = button(QStringLiteral("guide"), next->view(), QRect(0, 120, 375, 400));
+    KTKeyboard::setFirstFocus(guide);
+    nav->pushViewController(next, true);
+    settle();
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), guide)
+        << KTTestSupport::describe(QApplication::focusWidget()).toStdString();
+    EXPECT_TRUE(ringAround(guide));
+}
+
 // A switch row is one stop: the row wears the ring, Return and Space toggle its switch, and the
 // row's own tap (which may mean "close") is not given.
 TEST_F(Keyboard, ASwitchRowIsOneStopAndTheKeysToggleItsSwitch) {
