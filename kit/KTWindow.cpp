@@ -139,6 +139,30 @@ void KTWindow::raiseOverlay(QWidget* overlay) {
         overlay->stackUnder(lowest);
 }
 
+bool KTWindow::isFloatingOverlay(const QWidget* w) const {
+    return w && std::any_of(m_overlays.cbegin(), m_overlays.cend(), [this, w](const Overlay& o) {
+               return o.widget == w && o.placement == OverlayFloating && w->parentWidget() == this;
+           });
+}
+
+QWidget* KTWindow::childBeneathFloatingAt(const QPoint& p) const {
+    const QObjectList& stack = children();
+    // Top to bottom, as childAt() looks, the floating overlays left out.
+    for (auto it = stack.crbegin(); it != stack.crend(); ++it) {
+        auto* child = qobject_cast<QWidget*>(*it);
+        if (!child || child->isWindow() || child->isHidden() ||
+            child->testAttribute(Qt::WA_TransparentForMouseEvents) || isFloatingOverlay(child) ||
+            !child->geometry().contains(p))
+            continue;
+        const QPoint local = child->mapFromParent(p);
+        if (!child->mask().isEmpty() && !child->mask().contains(local))
+            continue;
+        QWidget* inner = child->childAt(local);
+        return inner ? inner : child;
+    }
+    return nullptr;
+}
+
 QWidget* KTWindow::lowestCoveringLayer(const QObject* leaving) const {
     const QObjectList& stack = children();
     QWidget* lowest = nullptr;
