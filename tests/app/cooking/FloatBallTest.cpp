@@ -994,3 +994,44 @@ TEST_F(FloatBallTest, TheBallStaysWhereTheUserPutsItOnEveryPageAndAcrossARestart
     EXPECT_EQ(ball->geometry(), docked) << "after the restart, time passing";
     EXPECT_TRUE(hitBelongsTo(docked.center(), ball));
 }
+
+// The ball floats over the pages without being a layer in front: with the ball left over the
+// message list's "编辑" during a cook, Tab still reaches "编辑" and Return switches the list to
+// editing, while a finger on that place meets the ball.
+TEST_F(FloatBallTest, AControlUnderTheBallIsStillReachedByTabAndPressedByReturn) {
+    auto* tabs = new KTTabBarController;
+    auto* mineNav = new KONavigationController(new KOMineViewController);
+    tabs->setViewControllers({new KONavigationController(new KOQuilOvenMenuController), mineNav});
+    tabs->setSelectedIndex(1);
+    window->setRootViewController(tabs);
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    QApplication::processEvents();
+    MessageListServed messages;
+    KOSuspendEntrance& e = makeEntrance();
+    feed({{"cookingStatus", 3}}, {{"recipeMenu", 8}, {"upPipeTime", 600}});
+    ASSERT_TRUE(e.isBallShown());
+    KOMessageListsController* list = messages.open(mineNav, *clock);
+    KOBarButton* edit = list->baseNavigationRightItem();
+    ASSERT_TRUE(edit->isVisible());
+    const QPoint editAt = edit->mapTo(window.get(), edit->rect().center());
+
+    // The user drags the ball onto "编辑" and lets go there.
+    KOFloatBallView* ball = e.floatingBall();
+    ball->panBegan();
+    ball->panChanged(QPointF(editAt) - QRectF(ball->geometry()).center());
+    ball->panEnded();
+    clock->advance(200);
+    ASSERT_TRUE(hitBelongsTo(editAt, ball)) << "the ball lies over 编辑";
+
+    for (int i = 0; i < 60 && QApplication::focusWidget() != edit; ++i)
+        KTTestSupport::pressKey(window.get(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), edit)
+        << KTTestSupport::describe(QApplication::focusWidget()).toStdString();
+    KTTestSupport::pressKey(window.get(), Qt::Key_Return);
+    clock->advance(400);
+    QApplication::processEvents();
+    EXPECT_EQ(edit->currentTitle(), KOLocalized(QStringLiteral("完成")));
+    EXPECT_FALSE(e.floatingList()->isOnScreen()) << "Return pressed 编辑, not the ball";
+    EXPECT_TRUE(hitBelongsTo(editAt, ball)) << "and the ball stayed where the user left it";
+}
