@@ -6,6 +6,7 @@
 #include "KTPhoneProfile.h"
 #include "KTUserDefaults.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QRegularExpression>
@@ -128,16 +129,21 @@ void KOFloatBallView::panEnded() {
 }
 
 void KOFloatBallView::showMoveBorderAnimation() {
+    glideToDock(geometry());
+}
+
+void KOFloatBallView::glideToDock(const QRect& released) {
     const QSize screen = screenSize();
     const QMargins safe = KTPhoneProfile::current().safeArea;
-    const bool left = isAtLeft();
+    const bool left = QRectF(released).center().x() < screen.width() / 2.0;
     placeBackImage(left);
     const int x = left ? 0 : screen.width() - height();
     const int topY = safe.top();
     const int bottomY = screen.height() - height() - safe.bottom();
-    const int y = qMin(qMax(topY, this->y()), bottomY);
+    const int y = qMin(qMax(topY, released.y()), bottomY);
+    m_dockFrame = QRect(x, y, width(), height());
     QPointer<KOFloatBallView> self(this);
-    KTAnimator::geometry(this, QRect(x, y, width(), height()), 150, KTTiming(), [self](bool) {
+    KTAnimator::geometry(this, m_dockFrame, 150, KTTiming(), [self](bool) {
         if (!self)
             return;
         self->m_effect->updateMaskCorners(self->corners());
@@ -145,6 +151,26 @@ void KOFloatBallView::showMoveBorderAnimation() {
         KTUserDefaults::standard().setObject(QString::fromLatin1(kSEFloatingBallFrameKey),
                                              frameText(self->geometry()));
     });
+}
+
+void KOFloatBallView::keyPressEvent(QKeyEvent* event) {
+    const int k = event->key();
+    const bool vertical = k == Qt::Key_Up || k == Qt::Key_Down;
+    const bool side = k == Qt::Key_Left || k == Qt::Key_Right;
+    if ((!vertical && !side) || (event->modifiers() & ~Qt::KeypadModifier) || m_dragging) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    // From where the last move ends: a held key's repeats step on evenly while the ball glides.
+    QRect from =
+        KTAnimator::isAnimating(this, "geometry") && m_dockFrame.isValid() ? m_dockFrame : geometry();
+    if (vertical)
+        from.translate(0, k == Qt::Key_Up ? -kKeyStep : kKeyStep);
+    else
+        from.moveLeft(k == Qt::Key_Left ? 0 : screenSize().width() - width());
+    panBegan();
+    glideToDock(from);
+    event->accept();
 }
 
 void KOFloatBallView::mousePressEvent(QMouseEvent* event) {
