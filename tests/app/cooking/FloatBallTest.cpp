@@ -27,6 +27,7 @@
 #include "KTLocalization.h"
 #include "KTManualScheduler.h"
 #include "KTNavigationController.h"
+#include "KTPhoneProfile.h"
 #include "KTTabBarController.h"
 #include "KTTableView.h"
 #include "KTUserDefaults.h"
@@ -1034,4 +1035,73 @@ TEST_F(FloatBallTest, AControlUnderTheBallIsStillReachedByTabAndPressedByReturn)
     EXPECT_EQ(edit->currentTitle(), KOLocalized(QStringLiteral("完成")));
     EXPECT_FALSE(e.floatingList()->isOnScreen()) << "Return pressed 编辑, not the ball";
     EXPECT_TRUE(hitBelongsTo(editAt, ball)) << "and the ball stayed where the user left it";
+}
+
+// The keyboard's counterpart of the drag: on the focused ball Up and Down move it along its edge
+// by 60, a held key stepping on as a drag would and stopping at the same limits; Left and Right
+// dock it on that side. Each move glides as a release does and is stored, so a restart finds the
+// ball where the keys left it.
+TEST_F(FloatBallTest, TheFocusedBallMovesByTheArrowsAndKeepsThePlace) {
+    auto* tabs = new KTTabBarController;
+    showPlainTabs(tabs);
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    QApplication::processEvents();
+    KOSuspendEntrance* e = &makeEntrance();
+    const auto cooking = [&] { feed({{"cookingStatus", 3}}, {{"recipeMenu", 8}, {"upPipeTime", 600}}); };
+    cooking();
+    ASSERT_TRUE(e->isBallShown());
+    KOFloatBallView* ball = e->floatingBall();
+    ASSERT_EQ(ball->geometry(), QRect(315, 535, 60, 60));
+    for (int i = 0; i < 20 && QApplication::focusWidget() != ball; ++i)
+        KTTestSupport::pressKey(window.get(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), ball);
+
+    const QMargins safe = KTPhoneProfile::current().safeArea;
+    const int top = safe.top();
+    const int bottom = window->height() - 60 - safe.bottom();
+    struct Step {
+        const char* what;
+        Qt::Key key;
+        int presses; // the first a press, the others a held key's repeats, 30 ms apart after 60 ms
+        QRect docked;
+    };
+    const Step steps[] = {
+        {"Up once", Qt::Key_Up, 1, QRect(315, 475, 60, 60)},
+        {"Down held three steps", Qt::Key_Down, 3, QRect(315, 655, 60, 60)},
+        {"Down held past the bottom limit", Qt::Key_Down, 8, QRect(315, bottom, 60, 60)},
+        {"Left docks on the left side", Qt::Key_Left, 1, QRect(0, bottom, 60, 60)},
+        {"Up held past the top limit", Qt::Key_Up, 30, QRect(0, top, 60, 60)},
+        {"Down twice on the left", Qt::Key_Down, 2, QRect(0, top + 120, 60, 60)},
+        {"Right docks on the right side", Qt::Key_Right, 1, QRect(315, top + 120, 60, 60)},
+        {"Left again", Qt::Key_Left, 1, QRect(0, top + 120, 60, 60)},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        const QRect before = ball->geometry();
+        for (int i = 0; i < s.presses; ++i) {
+            KTTestSupport::pressKey(window.get(), s.key, Qt::NoModifier, i > 0);
+            clock->advance(i == 0 ? 60 : 30);
+            // It glides as a released drag does, not in one jump.
+            if (i == 0) {
+                EXPECT_NE(ball->geometry(), before) << "moving";
+                if (s.presses == 1) {
+                    EXPECT_NE(ball->geometry(), s.docked) << "mid-glide";
+                }
+            }
+        }
+        clock->advance(300);
+        EXPECT_EQ(ball->geometry(), s.docked);
+        EXPECT_EQ(KTUserDefaults::standard().string(kFrameKey), KOFloatBallView::frameText(s.docked));
+        EXPECT_EQ(QApplication::focusWidget(), ball) << "the ball keeps the keyboard";
+        EXPECT_TRUE(hitBelongsTo(s.docked.center(), ball));
+    }
+
+    // A restart: the new ball starts where the keys left the last.
+    entrance.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    e = &makeEntrance();
+    cooking();
+    ASSERT_TRUE(e->isBallShown());
+    EXPECT_EQ(e->floatingBall()->geometry(), QRect(0, top + 120, 60, 60));
 }
