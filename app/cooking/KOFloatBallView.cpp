@@ -6,8 +6,10 @@
 #include "KTPhoneProfile.h"
 #include "KTUserDefaults.h"
 
+#include <QBitmap>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QRegularExpression>
 #include <cmath>
@@ -53,6 +55,7 @@ KOFloatBallView::KOFloatBallView(QWidget* parent) : QWidget(parent) {
     m_effect->setGeometry(rect());
     placeBackImage(isAtLeft());
     m_effect->updateMaskCorners(corners());
+    shapeTo(corners());
 
     const QRectF ring((width() - kRingSide) / 2, (height() - kRingSide) / 2, kRingSide, kRingSide);
     m_preHeat = new KONormalProgressView(ring, KONormalProgressView::preheatConfig(), this);
@@ -88,6 +91,17 @@ unsigned KOFloatBallView::corners() const {
                       : (KORectCornerTopLeft | KORectCornerBottomLeft);
 }
 
+void KOFloatBallView::shapeTo(unsigned corners) {
+    QBitmap shape(size());
+    shape.fill(Qt::color0);
+    QPainter p(&shape);
+    p.setPen(QPen(Qt::color1, 2));
+    p.setBrush(Qt::color1);
+    p.drawPath(KOFloatingBallEffectView::outline(QRectF(rect()), corners));
+    p.end();
+    setMask(shape);
+}
+
 void KOFloatBallView::placeBackImage(bool left) {
     m_back->setImageName(left ? QStringLiteral("common_bg_small_left")
                               : QStringLiteral("common_bg_small_right"));
@@ -113,6 +127,7 @@ void KOFloatBallView::panBegan() {
     KTAnimator::stopAll(this, "geometry");
     m_back->hide();
     m_effect->updateMaskCorners(KORectCornerAll);
+    shapeTo(KORectCornerAll);
 }
 
 void KOFloatBallView::panChanged(const QPointF& t) {
@@ -142,6 +157,10 @@ void KOFloatBallView::glideToDock(const QRect& released) {
     const int bottomY = screen.height() - height() - safe.bottom();
     const int y = qMin(qMax(topY, released.y()), bottomY);
     m_dockFrame = QRect(x, y, width(), height());
+    // The docked shape from the start of the glide: it holds the round plate too, and what lies
+    // under the ball is cut to it as the ball moves.
+    shapeTo(left ? (KORectCornerTopRight | KORectCornerBottomRight)
+                 : (KORectCornerTopLeft | KORectCornerBottomLeft));
     QPointer<KOFloatBallView> self(this);
     KTAnimator::geometry(this, m_dockFrame, 150, KTTiming(), [self](bool) {
         if (!self)

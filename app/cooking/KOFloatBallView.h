@@ -61,6 +61,9 @@ protected:
 
 private:
     void placeBackImage(bool left);
+    // Shapes the ball to its outline with corners rounded (a pixel wider, for the soft edge):
+    // a web document's native window under it is cut to that shape, not to the square.
+    void shapeTo(unsigned corners);
     // Glides from where the ball is to the edge nearer to released, at its height within the
     // screen's safe insets, and stores that frame once there.
     void glideToDock(const QRect& released);
