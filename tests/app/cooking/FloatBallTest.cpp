@@ -26,6 +26,7 @@
 #include "KTLabel.h"
 #include "KTLocalization.h"
 #include "KTManualScheduler.h"
+#include "KTNativePane.h"
 #include "KTNavigationController.h"
 #include "KTPhoneProfile.h"
 #include "KTTabBarController.h"
@@ -1104,4 +1105,47 @@ TEST_F(FloatBallTest, TheFocusedBallMovesByTheArrowsAndKeepsThePlace) {
     cooking();
     ASSERT_TRUE(e->isBallShown());
     EXPECT_EQ(e->floatingBall()->geometry(), QRect(0, top + 120, 60, 60));
+}
+
+// Over a web document (a native pane with its own window above the app's pixels) the pane is cut
+// to the ball's own outline, not its square: beside the curve the document shows, under the
+// plate it does not. Round while dragged, a half-pill once docked on either side.
+TEST_F(FloatBallTest, APaneUnderTheBallIsCutToTheBallsOutline) {
+    KTViewController* page = showWhitePage();
+    auto* pane = new KTNativePane(page->view(), KTNativePane::Embedding::Always);
+    pane->setGeometry(page->view()->rect());
+    pane->show();
+    QApplication::processEvents();
+    ASSERT_EQ(pane->shownRegion(), QRegion(pane->rect()));
+    KOSuspendEntrance& e = makeEntrance();
+    feed({{"cookingStatus", 3}}, {{"recipeMenu", 8}, {"upPipeTime", 600}});
+    ASSERT_TRUE(e.isBallShown());
+    KOFloatBallView* ball = e.floatingBall();
+    const auto check = [&](const char* what, bool roundLeft, bool roundRight) {
+        SCOPED_TRACE(what);
+        QApplication::processEvents();
+        const QRect b = ball->geometry();
+        const QRegion shown = pane->shownRegion().translated(pane->mapTo(window.get(), QPoint()));
+        EXPECT_FALSE(shown.contains(b.center())) << "under the plate";
+        // Points 3 px in from each corner: beside the curve where that side is round, on the
+        // plate where it is straight.
+        const QPoint corners[] = {b.topLeft() + QPoint(3, 3), b.bottomLeft() + QPoint(3, -3),
+                                  b.topRight() + QPoint(-3, 3), b.bottomRight() + QPoint(-3, -3)};
+        for (int i = 0; i < 4; ++i) {
+            const bool round = i < 2 ? roundLeft : roundRight;
+            EXPECT_EQ(shown.contains(corners[i]), round) << "corner " << i;
+        }
+        // Just outside the ball the document shows all round.
+        EXPECT_TRUE(shown.contains(QPoint(b.left() - 2, b.center().y())) || b.left() == 0);
+        EXPECT_TRUE(shown.contains(QPoint(b.center().x(), b.top() - 2)));
+    };
+    check("docked on the right", true, false);
+    ball->panBegan();
+    ball->panChanged(QPointF(-150, -100));
+    check("dragged", true, true);
+    ball->panChanged(QPointF(-150, 0));
+    ball->panEnded();
+    clock->advance(300);
+    ASSERT_EQ(ball->x(), 0);
+    check("docked on the left", false, true);
 }
