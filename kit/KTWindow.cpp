@@ -220,6 +220,15 @@ void KTWindow::addCoveringLayer(QWidget* layer) {
     frontChanged();
 }
 
+void KTWindow::addCoveringBackdrop(QWidget* backdrop) {
+    if (!backdrop)
+        return;
+    m_backdrops.removeIf([](const QPointer<QWidget>& b) { return b.isNull(); });
+    if (!m_backdrops.contains(backdrop))
+        m_backdrops.append(backdrop);
+    addCoveringLayer(backdrop);
+}
+
 void KTWindow::removeOverlay(QWidget* overlay) {
     if (!overlay)
         return;
@@ -271,7 +280,7 @@ QWidget* KTWindow::topLayer(QWidget** shownOut) const {
         if (o.widget && o.widget->parent() == this && o.placement == OverlayFillWindow)
             consider(o.widget, o.widget);
     for (const auto& cover : m_coveringLayers) {
-        if (!cover || cover.data() == this)
+        if (!cover || cover.data() == this || m_backdrops.contains(cover))
             continue;
         QWidget* layer = cover;
         while (layer->parentWidget() && layer->parentWidget() != this)
