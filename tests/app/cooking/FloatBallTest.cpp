@@ -8,7 +8,10 @@
 #include "modes/KOQuilOvenFunController.h"
 #include "modes/KOQuilOvenFunViewModel.h"
 #include "modes/KOQuilOvenMenuController.h"
+#include "recipes/KOMenuHomeViewController.h"
+#include "recipes/KORecipeSearchController.h"
 #include "shell/ComponentLaunch.h"
+#include "widgets/KOMenuSearchNavigationBar.h"
 
 #include "settingsheets/KOPopupSettingView.h"
 #include "widgets/KOBarButton.h"
@@ -1148,4 +1151,42 @@ TEST_F(FloatBallTest, APaneUnderTheBallIsCutToTheBallsOutline) {
     clock->advance(300);
     ASSERT_EQ(ball->x(), 0);
     check("docked on the left", false, true);
+}
+
+// The search page's dimmed backdrop is modal: it covers the ball as a dialog's does, while the
+// search field keeps the keys. Once the search is left, the ball is on top again.
+TEST_F(FloatBallTest, TheSearchPagesBackdropCoversTheBall) {
+    TestRequestSender sender;
+    auto* tab = new KOMenuHomeViewController(&sender);
+    auto* nav = new KONavigationController(tab);
+    window->setRootViewController(nav);
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    QApplication::processEvents();
+    KOSuspendEntrance& e = makeEntrance();
+    feed({{"cookingStatus", 3}}, {{"recipeMenu", 8}, {"upPipeTime", 600}});
+    ASSERT_TRUE(e.isBallShown());
+    const QPoint ballAt = e.floatingBall()->geometry().center();
+    const auto underBall = [&] { return QApplication::widgetAt(window->mapToGlobal(ballAt)); };
+    ASSERT_TRUE(isOrIsIn(underBall(), e.floatingBall()));
+
+    tab->textFieldBeginEditingCallBack();
+    auto* search = qobject_cast<KORecipeSearchController*>(nav->topViewController());
+    ASSERT_TRUE(search);
+    clock->advance(1000);
+    QApplication::processEvents();
+    EXPECT_TRUE(isOrIsIn(underBall(), search->view())) << KTTestSupport::describe(underBall()).toStdString();
+    EXPECT_EQ(QApplication::focusWidget(), search->searchBar()->textField());
+
+    search->searchBar()->cancelBtn()->click();
+    clock->advance(1000);
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(nav->topViewController(), tab);
+    EXPECT_TRUE(isOrIsIn(underBall(), e.floatingBall()))
+        << KTTestSupport::describe(underBall()).toStdString();
+    KTUserDefaults::standard().removeObject(KORecipeSearchController::historyKey());
+    // The pages cancel their requests with the sender as they go: they go before it.
+    entrance.reset();
+    window.reset();
 }
