@@ -262,8 +262,22 @@ bool KTKeyboard::isReachable(const QWidget* w) const {
             visible = parent->rect();
         }
     }
-    const QWidget* hit = m_window->childAt(visible.center());
-    return hit && (hit == target || target->isAncestorOf(hit));
+    return hitsAt(target, visible.center());
+}
+
+// A floating overlay (the cooking ball) floats over the pages without being a layer in front:
+// a control it lies over is still one a keyboard user reaches, as the ball itself is.
+bool KTKeyboard::hitsAt(const QWidget* target, const QPoint& at) const {
+    const auto within = [target](const QWidget* hit) {
+        return hit && (hit == target || target->isAncestorOf(hit));
+    };
+    QWidget* hit = m_window->childAt(at);
+    if (within(hit))
+        return true;
+    QWidget* layer = hit;
+    while (layer && layer->parentWidget() != m_window)
+        layer = layer->parentWidget();
+    return layer && m_window->isFloatingOverlay(layer) && within(m_window->childBeneathFloatingAt(at));
 }
 
 QList<QWidget*> KTKeyboard::focusChain() const {
@@ -418,6 +432,9 @@ void KTKeyboard::press(QWidget* w) {
     // A row, cell or card answers the tap a finger gives it at its centre.
     const QPoint centre = w->mapTo(m_window.data(), w->rect().center());
     QWidget* under = m_window->childAt(centre);
+    // The tap is the control's, also where the ball floats over it.
+    if (under && under != w && !w->isAncestorOf(under))
+        under = m_window->childBeneathFloatingAt(centre);
     if (!under || (under != w && !w->isAncestorOf(under)))
         return;
     const QPointer<QWidget> receiver(under);

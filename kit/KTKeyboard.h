@@ -102,6 +102,8 @@ protected:
 private:
     friend class KTWindow;
     bool handleKey(QWidget* receiver, QKeyEvent* key);
+    // Whether a press at the window's point at lands on target (or inside it).
+    bool hitsAt(const QWidget* target, const QPoint& at) const;
     // A key in a native pane's content: Tab goes on to the window's controls, the rest is the
     // content's own (a web page scrolls with the arrows and Space).
     bool handlePaneKey(KTNativePane* pane, QKeyEvent* key);

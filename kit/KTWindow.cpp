@@ -139,6 +139,30 @@ void KTWindow::raiseOverlay(QWidget* overlay) {
         overlay->stackUnder(lowest);
 }
 
+bool KTWindow::isFloatingOverlay(const QWidget* w) const {
+    return w && std::any_of(m_overlays.cbegin(), m_overlays.cend(), [this, w](const Overlay& o) {
+               return o.widget == w && o.placement == OverlayFloating && w->parentWidget() == this;
+           });
+}
+
+QWidget* KTWindow::childBeneathFloatingAt(const QPoint& p) const {
+    const QObjectList& stack = children();
+    // Top to bottom, as childAt() looks, the floating overlays left out.
+    for (auto it = stack.crbegin(); it != stack.crend(); ++it) {
+        auto* child = qobject_cast<QWidget*>(*it);
+        if (!child || child->isWindow() || child->isHidden() ||
+            child->testAttribute(Qt::WA_TransparentForMouseEvents) || isFloatingOverlay(child) ||
+            !child->geometry().contains(p))
+            continue;
+        const QPoint local = child->mapFromParent(p);
+        if (!child->mask().isEmpty() && !child->mask().contains(local))
+            continue;
+        QWidget* inner = child->childAt(local);
+        return inner ? inner : child;
+    }
+    return nullptr;
+}
+
 QWidget* KTWindow::lowestCoveringLayer(const QObject* leaving) const {
     const QObjectList& stack = children();
     QWidget* lowest = nullptr;
@@ -196,6 +220,15 @@ void KTWindow::addCoveringLayer(QWidget* layer) {
     frontChanged();
 }
 
+void KTWindow::addCoveringBackdrop(QWidget* backdrop) {
+    if (!backdrop)
+        return;
+    m_backdrops.removeIf([](const QPointer<QWidget>& b) { return b.isNull(); });
+    if (!m_backdrops.contains(backdrop))
+        m_backdrops.append(backdrop);
+    addCoveringLayer(backdrop);
+}
+
 void KTWindow::removeOverlay(QWidget* overlay) {
     if (!overlay)
         return;
@@ -247,7 +280,7 @@ QWidget* KTWindow::topLayer(QWidget** shownOut) const {
         if (o.widget && o.widget->parent() == this && o.placement == OverlayFillWindow)
             consider(o.widget, o.widget);
     for (const auto& cover : m_coveringLayers) {
-        if (!cover || cover.data() == this)
+        if (!cover || cover.data() == this || m_backdrops.contains(cover))
             continue;
         QWidget* layer = cover;
         while (layer->parentWidget() && layer->parentWidget() != this)

@@ -74,6 +74,10 @@ public:
     // the window's layer that holds it, and they come back when it is hidden or goes. The window
     // follows its showing and hiding itself; the layer stays where its page put it.
     void addCoveringLayer(QWidget* layer);
+    // A page's dimmed backdrop (a still picture of the page it came from) covers the floating
+    // overlays as a covering layer does, but is no layer in front: the page that holds it keeps
+    // its keys and its focus.
+    void addCoveringBackdrop(QWidget* backdrop);
 
     // The top-most layer in front of the pages that takes the window's touches while it is shown:
     // an overlay that fills the window (a dialog, a sheet, a busy mask) or a page's own covering
@@ -87,6 +91,11 @@ public:
     void raiseOverlays();
     // Brings one overlay to the top of its kind: a floating one to the top of the floating ones.
     void raiseOverlay(QWidget* overlay);
+    // Whether w is one of the floating overlays (the cooking ball).
+    bool isFloatingOverlay(const QWidget* w) const;
+    // The widget under p (window coordinates) as childAt() finds it, but looking through the
+    // floating overlays: what the pages, bars and layers show there. nullptr where only the window is.
+    QWidget* childBeneathFloatingAt(const QPoint& p) const;
 
     // Runs work once the window's first frame has been painted, or at once when it has been:
     // what the first screen does not show waits for it rather than holding it up.
@@ -124,6 +133,8 @@ private:
     QWidget* lowestCoveringLayer(const QObject* leaving = nullptr) const;
     void placeFloatingOverlays(const QObject* leaving = nullptr);
     QList<QPointer<QWidget>> m_coveringLayers;
+    // The covering layers that are backdrops only: they never make the front layer.
+    QList<QPointer<QWidget>> m_backdrops;
     QPointer<KTViewController> m_root;
     struct Overlay {
         QPointer<QWidget> widget;

@@ -6,7 +6,10 @@
 #include "KTPhoneProfile.h"
 #include "KTUserDefaults.h"
 
+#include <QBitmap>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QRegularExpression>
 #include <cmath>
@@ -52,6 +55,7 @@ KOFloatBallView::KOFloatBallView(QWidget* parent) : QWidget(parent) {
     m_effect->setGeometry(rect());
     placeBackImage(isAtLeft());
     m_effect->updateMaskCorners(corners());
+    shapeTo(corners());
 
     const QRectF ring((width() - kRingSide) / 2, (height() - kRingSide) / 2, kRingSide, kRingSide);
     m_preHeat = new KONormalProgressView(ring, KONormalProgressView::preheatConfig(), this);
@@ -87,6 +91,17 @@ unsigned KOFloatBallView::corners() const {
                       : (KORectCornerTopLeft | KORectCornerBottomLeft);
 }
 
+void KOFloatBallView::shapeTo(unsigned corners) {
+    QBitmap shape(size());
+    shape.fill(Qt::color0);
+    QPainter p(&shape);
+    p.setPen(QPen(Qt::color1, 2));
+    p.setBrush(Qt::color1);
+    p.drawPath(KOFloatingBallEffectView::outline(QRectF(rect()), corners));
+    p.end();
+    setMask(shape);
+}
+
 void KOFloatBallView::placeBackImage(bool left) {
     m_back->setImageName(left ? QStringLiteral("common_bg_small_left")
                               : QStringLiteral("common_bg_small_right"));
@@ -112,6 +127,7 @@ void KOFloatBallView::panBegan() {
     KTAnimator::stopAll(this, "geometry");
     m_back->hide();
     m_effect->updateMaskCorners(KORectCornerAll);
+    shapeTo(KORectCornerAll);
 }
 
 void KOFloatBallView::panChanged(const QPointF& t) {
@@ -128,16 +144,25 @@ void KOFloatBallView::panEnded() {
 }
 
 void KOFloatBallView::showMoveBorderAnimation() {
+    glideToDock(geometry());
+}
+
+void KOFloatBallView::glideToDock(const QRect& released) {
     const QSize screen = screenSize();
     const QMargins safe = KTPhoneProfile::current().safeArea;
-    const bool left = isAtLeft();
+    const bool left = QRectF(released).center().x() < screen.width() / 2.0;
     placeBackImage(left);
     const int x = left ? 0 : screen.width() - height();
     const int topY = safe.top();
     const int bottomY = screen.height() - height() - safe.bottom();
-    const int y = qMin(qMax(topY, this->y()), bottomY);
+    const int y = qMin(qMax(topY, released.y()), bottomY);
+    m_dockFrame = QRect(x, y, width(), height());
+    // The docked shape from the start of the glide: it holds the round plate too, and what lies
+    // under the ball is cut to it as the ball moves.
+    shapeTo(left ? (KORectCornerTopRight | KORectCornerBottomRight)
+                 : (KORectCornerTopLeft | KORectCornerBottomLeft));
     QPointer<KOFloatBallView> self(this);
-    KTAnimator::geometry(this, QRect(x, y, width(), height()), 150, KTTiming(), [self](bool) {
+    KTAnimator::geometry(this, m_dockFrame, 150, KTTiming(), [self](bool) {
         if (!self)
             return;
         self->m_effect->updateMaskCorners(self->corners());
@@ -145,6 +170,26 @@ void KOFloatBallView::showMoveBorderAnimation() {
         KTUserDefaults::standard().setObject(QString::fromLatin1(kSEFloatingBallFrameKey),
                                              frameText(self->geometry()));
     });
+}
+
+void KOFloatBallView::keyPressEvent(QKeyEvent* event) {
+    const int k = event->key();
+    const bool vertical = k == Qt::Key_Up || k == Qt::Key_Down;
+    const bool side = k == Qt::Key_Left || k == Qt::Key_Right;
+    if ((!vertical && !side) || (event->modifiers() & ~Qt::KeypadModifier) || m_dragging) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    // From where the last move ends: a held key's repeats step on evenly while the ball glides.
+    QRect from =
+        KTAnimator::isAnimating(this, "geometry") && m_dockFrame.isValid() ? m_dockFrame : geometry();
+    if (vertical)
+        from.translate(0, k == Qt::Key_Up ? -kKeyStep : kKeyStep);
+    else
+        from.moveLeft(k == Qt::Key_Left ? 0 : screenSize().width() - width());
+    panBegan();
+    glideToDock(from);
+    event->accept();
 }
 
 void KOFloatBallView::mousePressEvent(QMouseEvent* event) {

@@ -45,6 +45,8 @@ public:
     void handleTap();
     // Glides to the nearer side edge and remembers the place.
     void showMoveBorderAnimation();
+    // How far one press of Up or Down moves the ball along its edge (a held key repeats it).
+    static constexpr int kKeyStep = 60;
 
     static QString frameText(const QRect& frame);
     static QRect frameFromText(const QString& text);
@@ -53,9 +55,18 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // The keyboard's counterpart of the drag: Up and Down move the ball along its edge, Left and
+    // Right dock it on that side; each move ends as a drag's release does.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void placeBackImage(bool left);
+    // Shapes the ball to its outline with corners rounded (a pixel wider, for the soft edge):
+    // a web document's native window under it is cut to that shape, not to the square.
+    void shapeTo(unsigned corners);
+    // Glides from where the ball is to the edge nearer to released, at its height within the
+    // screen's safe insets, and stores that frame once there.
+    void glideToDock(const QRect& released);
     QSize screenSize() const;
 
     KOFloatingBallEffectView* m_effect;
@@ -67,4 +78,6 @@ private:
     QPointF m_pressAt;
     QPointF m_lastAt;
     bool m_dragging = false;
+    // Where the last glide ends: a held key steps on from there, not from a place mid-glide.
+    QRect m_dockFrame;
 };

@@ -25,6 +25,7 @@
 #include <KTPresentationController.h>
 #include <KTScheduler.h>
 #include <KTUserDefaults.h>
+#include <KTWindow.h>
 
 #include <QAction>
 #include <QApplication>
@@ -252,6 +253,10 @@ void KORecipeSearchController::viewDidLoad() {
 void KORecipeSearchController::startAnimateWithImage(const QImage& image) {
     view();
     m_snapshot = image;
+    // The dimmed picture of the tab is a modal backdrop: what floats over the pages (the cooking
+    // ball) goes under it while it shows, as under a dialog's; the field keeps the keys.
+    if (auto* window = qobject_cast<KTWindow*>(view()->window()))
+        window->addCoveringBackdrop(m_snapImgBgView);
     m_bar->textField()->setFocus();
     m_historyTB->raise();
     const double snapH = m_snapImgBgView->height();

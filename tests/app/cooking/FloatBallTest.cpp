@@ -8,7 +8,10 @@
 #include "modes/KOQuilOvenFunController.h"
 #include "modes/KOQuilOvenFunViewModel.h"
 #include "modes/KOQuilOvenMenuController.h"
+#include "recipes/KOMenuHomeViewController.h"
+#include "recipes/KORecipeSearchController.h"
 #include "shell/ComponentLaunch.h"
+#include "widgets/KOMenuSearchNavigationBar.h"
 
 #include "settingsheets/KOPopupSettingView.h"
 #include "widgets/KOBarButton.h"
@@ -26,7 +29,9 @@
 #include "KTLabel.h"
 #include "KTLocalization.h"
 #include "KTManualScheduler.h"
+#include "KTNativePane.h"
 #include "KTNavigationController.h"
+#include "KTPhoneProfile.h"
 #include "KTTabBarController.h"
 #include "KTTableView.h"
 #include "KTUserDefaults.h"
@@ -993,4 +998,195 @@ TEST_F(FloatBallTest, TheBallStaysWhereTheUserPutsItOnEveryPageAndAcrossARestart
     settle();
     EXPECT_EQ(ball->geometry(), docked) << "after the restart, time passing";
     EXPECT_TRUE(hitBelongsTo(docked.center(), ball));
+}
+
+// The ball floats over the pages without being a layer in front: with the ball left over the
+// message list's "编辑" during a cook, Tab still reaches "编辑" and Return switches the list to
+// editing, while a finger on that place meets the ball.
+TEST_F(FloatBallTest, AControlUnderTheBallIsStillReachedByTabAndPressedByReturn) {
+    auto* tabs = new KTTabBarController;
+    auto* mineNav = new KONavigationController(new KOMineViewController);
+    tabs->setViewControllers({new KONavigationController(new KOQuilOvenMenuController), mineNav});
+    tabs->setSelectedIndex(1);
+    window->setRootViewController(tabs);
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    QApplication::processEvents();
+    MessageListServed messages;
+    KOSuspendEntrance& e = makeEntrance();
+    feed({{"cookingStatus", 3}}, {{"recipeMenu", 8}, {"upPipeTime", 600}});
+    ASSERT_TRUE(e.isBallShown());
+    KOMessageListsController* list = messages.open(mineNav, *clock);
+    KOBarButton* edit = list->baseNavigationRightItem();
+    ASSERT_TRUE(edit->isVisible());
+    const QPoint editAt = edit->mapTo(window.get(), edit->rect().center());
+
+    // The user drags the ball onto "编辑" and lets go there.
+    KOFloatBallView* ball = e.floatingBall();
+    ball->panBegan();
+    ball->panChanged(QPointF(editAt) - QRectF(ball->geometry()).center());
+    ball->panEnded();
+    clock->advance(200);
+    ASSERT_TRUE(hitBelongsTo(editAt, ball)) << "the ball lies over 编辑";
+
+    for (int i = 0; i < 60 && QApplication::focusWidget() != edit; ++i)
+        KTTestSupport::pressKey(window.get(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), edit)
+        << KTTestSupport::describe(QApplication::focusWidget()).toStdString();
+    KTTestSupport::pressKey(window.get(), Qt::Key_Return);
+    clock->advance(400);
+    QApplication::processEvents();
+    EXPECT_EQ(edit->currentTitle(), KOLocalized(QStringLiteral("完成")));
+    EXPECT_FALSE(e.floatingList()->isOnScreen()) << "Return pressed 编辑, not the ball";
+    EXPECT_TRUE(hitBelongsTo(editAt, ball)) << "and the ball stayed where the user left it";
+}
+
+// The keyboard's counterpart of the drag: on the focused ball Up and Down move it along its edge
+// by 60, a held key stepping on as a drag would and stopping at the same limits; Left and Right
+// dock it on that side. Each move glides as a release does and is stored, so a restart finds the
+// ball where the keys left it.
+TEST_F(FloatBallTest, TheFocusedBallMovesByTheArrowsAndKeepsThePlace) {
+    auto* tabs = new KTTabBarController;
+    showPlainTabs(tabs);
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    QApplication::processEvents();
+    KOSuspendEntrance* e = &makeEntrance();
+    const auto cooking = [&] { feed({{"cookingStatus", 3}}, {{"recipeMenu", 8}, {"upPipeTime", 600}}); };
+    cooking();
+    ASSERT_TRUE(e->isBallShown());
+    KOFloatBallView* ball = e->floatingBall();
+    ASSERT_EQ(ball->geometry(), QRect(315, 535, 60, 60));
+    for (int i = 0; i < 20 && QApplication::focusWidget() != ball; ++i)
+        KTTestSupport::pressKey(window.get(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), ball);
+
+    const QMargins safe = KTPhoneProfile::current().safeArea;
+    const int top = safe.top();
+    const int bottom = window->height() - 60 - safe.bottom();
+    struct Step {
+        const char* what;
+        Qt::Key key;
+        int presses; // the first a press, the others a held key's repeats, 30 ms apart after 60 ms
+        QRect docked;
+    };
+    const Step steps[] = {
+        {"Up once", Qt::Key_Up, 1, QRect(315, 475, 60, 60)},
+        {"Down held three steps", Qt::Key_Down, 3, QRect(315, 655, 60, 60)},
+        {"Down held past the bottom limit", Qt::Key_Down, 8, QRect(315, bottom, 60, 60)},
+        {"Left docks on the left side", Qt::Key_Left, 1, QRect(0, bottom, 60, 60)},
+        {"Up held past the top limit", Qt::Key_Up, 30, QRect(0, top, 60, 60)},
+        {"Down twice on the left", Qt::Key_Down, 2, QRect(0, top + 120, 60, 60)},
+        {"Right docks on the right side", Qt::Key_Right, 1, QRect(315, top + 120, 60, 60)},
+        {"Left again", Qt::Key_Left, 1, QRect(0, top + 120, 60, 60)},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        const QRect before = ball->geometry();
+        for (int i = 0; i < s.presses; ++i) {
+            KTTestSupport::pressKey(window.get(), s.key, Qt::NoModifier, i > 0);
+            clock->advance(i == 0 ? 60 : 30);
+            // It glides as a released drag does, not in one jump.
+            if (i == 0) {
+                EXPECT_NE(ball->geometry(), before) << "moving";
+                if (s.presses == 1) {
+                    EXPECT_NE(ball->geometry(), s.docked) << "mid-glide";
+                }
+            }
+        }
+        clock->advance(300);
+        EXPECT_EQ(ball->geometry(), s.docked);
+        EXPECT_EQ(KTUserDefaults::standard().string(kFrameKey), KOFloatBallView::frameText(s.docked));
+        EXPECT_EQ(QApplication::focusWidget(), ball) << "the ball keeps the keyboard";
+        EXPECT_TRUE(hitBelongsTo(s.docked.center(), ball));
+    }
+
+    // A restart: the new ball starts where the keys left the last.
+    entrance.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    e = &makeEntrance();
+    cooking();
+    ASSERT_TRUE(e->isBallShown());
+    EXPECT_EQ(e->floatingBall()->geometry(), QRect(0, top + 120, 60, 60));
+}
+
+// Over a web document (a native pane with its own window above the app's pixels) the pane is cut
+// to the ball's own outline, not its square: beside the curve the document shows, under the
+// plate it does not. Round while dragged, a half-pill once docked on either side.
+TEST_F(FloatBallTest, APaneUnderTheBallIsCutToTheBallsOutline) {
+    KTViewController* page = showWhitePage();
+    auto* pane = new KTNativePane(page->view(), KTNativePane::Embedding::Always);
+    pane->setGeometry(page->view()->rect());
+    pane->show();
+    QApplication::processEvents();
+    ASSERT_EQ(pane->shownRegion(), QRegion(pane->rect()));
+    KOSuspendEntrance& e = makeEntrance();
+    feed({{"cookingStatus", 3}}, {{"recipeMenu", 8}, {"upPipeTime", 600}});
+    ASSERT_TRUE(e.isBallShown());
+    KOFloatBallView* ball = e.floatingBall();
+    const auto check = [&](const char* what, bool roundLeft, bool roundRight) {
+        SCOPED_TRACE(what);
+        QApplication::processEvents();
+        const QRect b = ball->geometry();
+        const QRegion shown = pane->shownRegion().translated(pane->mapTo(window.get(), QPoint()));
+        EXPECT_FALSE(shown.contains(b.center())) << "under the plate";
+        // Points 3 px in from each corner: beside the curve where that side is round, on the
+        // plate where it is straight.
+        const QPoint corners[] = {b.topLeft() + QPoint(3, 3), b.bottomLeft() + QPoint(3, -3),
+                                  b.topRight() + QPoint(-3, 3), b.bottomRight() + QPoint(-3, -3)};
+        for (int i = 0; i < 4; ++i) {
+            const bool round = i < 2 ? roundLeft : roundRight;
+            EXPECT_EQ(shown.contains(corners[i]), round) << "corner " << i;
+        }
+        // Just outside the ball the document shows all round.
+        EXPECT_TRUE(shown.contains(QPoint(b.left() - 2, b.center().y())) || b.left() == 0);
+        EXPECT_TRUE(shown.contains(QPoint(b.center().x(), b.top() - 2)));
+    };
+    check("docked on the right", true, false);
+    ball->panBegan();
+    ball->panChanged(QPointF(-150, -100));
+    check("dragged", true, true);
+    ball->panChanged(QPointF(-150, 0));
+    ball->panEnded();
+    clock->advance(300);
+    ASSERT_EQ(ball->x(), 0);
+    check("docked on the left", false, true);
+}
+
+// The search page's dimmed backdrop is modal: it covers the ball as a dialog's does, while the
+// search field keeps the keys. Once the search is left, the ball is on top again.
+TEST_F(FloatBallTest, TheSearchPagesBackdropCoversTheBall) {
+    TestRequestSender sender;
+    auto* tab = new KOMenuHomeViewController(&sender);
+    auto* nav = new KONavigationController(tab);
+    window->setRootViewController(nav);
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    QApplication::processEvents();
+    KOSuspendEntrance& e = makeEntrance();
+    feed({{"cookingStatus", 3}}, {{"recipeMenu", 8}, {"upPipeTime", 600}});
+    ASSERT_TRUE(e.isBallShown());
+    const QPoint ballAt = e.floatingBall()->geometry().center();
+    const auto underBall = [&] { return QApplication::widgetAt(window->mapToGlobal(ballAt)); };
+    ASSERT_TRUE(isOrIsIn(underBall(), e.floatingBall()));
+
+    tab->textFieldBeginEditingCallBack();
+    auto* search = qobject_cast<KORecipeSearchController*>(nav->topViewController());
+    ASSERT_TRUE(search);
+    clock->advance(1000);
+    QApplication::processEvents();
+    EXPECT_TRUE(isOrIsIn(underBall(), search->view())) << KTTestSupport::describe(underBall()).toStdString();
+    EXPECT_EQ(QApplication::focusWidget(), search->searchBar()->textField());
+
+    search->searchBar()->cancelBtn()->click();
+    clock->advance(1000);
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(nav->topViewController(), tab);
+    EXPECT_TRUE(isOrIsIn(underBall(), e.floatingBall()))
+        << KTTestSupport::describe(underBall()).toStdString();
+    KTUserDefaults::standard().removeObject(KORecipeSearchController::historyKey());
+    // The pages cancel their requests with the sender as they go: they go before it.
+    entrance.reset();
+    window.reset();
 }
