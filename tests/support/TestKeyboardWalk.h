@@ -90,6 +90,8 @@ inline QList<QWidget*> pressableControls(KTWindow* window) {
 
 // The pixels w draws by itself (its children left out), as an image of its size.
 inline QImage inkOf(const QWidget* w) {
+    if (w->size().isEmpty())
+        return QImage();
     QImage ink(w->size(), QImage::Format_ARGB32_Premultiplied);
     ink.fill(Qt::transparent);
     const_cast<QWidget*>(w)->render(&ink, QPoint(), QRegion(), QWidget::RenderFlags());
