@@ -318,7 +318,10 @@ void LinkLabel::updateTextStorage() {
             const qsizetype before = r.location - 1, last = r.location + r.length - 1;
             if (before >= 0 && !m_inlineImages.contains(before))
                 applyFormat(runs, int(before), 1, room, true);
-            if (last + 1 < m_storageText.size() && !m_inlineImages.contains(last))
+            // After a space that follows the link, so that the link's own letters stay one run.
+            if (last + 1 < m_storageText.size() && m_storageText.at(last + 1).isSpace())
+                applyFormat(runs, int(last + 1), 1, room, true);
+            else if (last + 1 < m_storageText.size() && !m_inlineImages.contains(last))
                 applyFormat(runs, int(last), 1, room, true);
         }
     }
@@ -532,7 +535,8 @@ QRect LinkLabel::focusPartRect(int part) const {
     // letter is not its own.
     const QFontMetricsF fm(m_font);
     const qsizetype lastChar = r.location + r.length - 1;
-    const bool roomAfter = lastChar + 1 < m_storageText.size() && !m_inlineImages.contains(lastChar);
+    const bool roomAfter = lastChar + 1 < m_storageText.size() && !m_storageText.at(lastChar + 1).isSpace() &&
+                           !m_inlineImages.contains(lastChar);
     for (int i = 0; i < m_layout.lineCount(); ++i) {
         const QTextLine line = m_layout.lineAt(i);
         const qsizetype start = qMax(qsizetype(line.textStart()), r.location);
