@@ -8,6 +8,7 @@
 #include <QFontMetricsF>
 #include <QMetaMethod>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 KTButton::KTButton(QWidget* parent) : QAbstractButton(parent) {
@@ -286,6 +287,81 @@ QRect KTButton::titleRect() const {
     QRect r;
     layoutContent(nullptr, &r);
     return r;
+}
+
+namespace {
+
+// The part of image that is drawn (not transparent), in the image's own pixels.
+QRect drawnPart(const QImage& image) {
+    int left = image.width(), top = image.height(), right = -1, bottom = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) > 64) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+// Whether what image draws inside part is a disc: empty in the corners of its box, full at the
+// middle of each side.
+bool isDisc(const QImage& image, const QRect& part) {
+    if (part.width() < 8 || std::abs(part.width() - part.height()) > part.width() / 10)
+        return false;
+    const auto alphaAt = [&](double fx, double fy) {
+        return qAlpha(image.pixel(part.left() + int(fx * (part.width() - 1)),
+                                  part.top() + int(fy * (part.height() - 1))));
+    };
+    for (const auto& [fx, fy] : {std::pair{0.08, 0.08}, {0.92, 0.08}, {0.08, 0.92}, {0.92, 0.92}})
+        if (alphaAt(fx, fy) > 64)
+            return false;
+    for (const auto& [fx, fy] : {std::pair{0.5, 0.03}, {0.5, 0.97}, {0.03, 0.5}, {0.97, 0.5}})
+        if (alphaAt(fx, fy) <= 64)
+            return false;
+    return true;
+}
+
+} // namespace
+
+KTOutline KTButton::focusOutline() const {
+    const State state = currentState();
+    const QColor bg = valueFor(m_backgrounds, state);
+    if ((bg.isValid() && bg.alpha() > 0) || m_borderWidth > 0)
+        return KTOutline::rounded(QRectF(rect()), m_radius);
+    QRect img, ttl;
+    layoutContent(&img, &ttl);
+    const QString t = title(state);
+    QRectF drawn;
+    if (!t.isEmpty() && !ttl.isEmpty()) {
+        // The letters as drawn: left aligned and centred in their box, descenders included.
+        const QFontMetricsF fm(font());
+        const QString shown = QFontMetrics(font()).elidedText(t, Qt::ElideRight, ttl.width());
+        const double w = std::min(double(ttl.width()), fm.horizontalAdvance(shown));
+        const double h = std::min(double(ttl.height()), fm.height());
+        drawn = QRectF(ttl.left(), ttl.top() + (ttl.height() - h) / 2, w, h);
+    }
+    const QPixmap pm = imageFor(state);
+    if (!pm.isNull() && !img.isEmpty()) {
+        const QImage image = pm.toImage();
+        const QRect part = drawnPart(image);
+        if (!part.isEmpty()) {
+            const double sx = double(img.width()) / image.width(), sy = double(img.height()) / image.height();
+            const QRectF glyph(img.left() + part.left() * sx, img.top() + part.top() * sy,
+                               (part.width()) * sx, (part.height()) * sy);
+            // A round glyph alone (a sign-in service's mark) is ringed as the circle it is.
+            if (drawn.isEmpty() && m_rotation == 0 && isDisc(image, part)) {
+                const double d = std::max(glyph.width(), glyph.height());
+                const QRectF circle(glyph.center() - QPointF(d / 2, d / 2), QSizeF(d, d));
+                return KTOutline::rounded(circle, d / 2, false);
+            }
+            drawn |= glyph;
+        }
+    }
+    if (drawn.isEmpty())
+        return KTOutline::rounded(QRectF(rect()), m_radius);
+    return KTOutline::rounded(drawn, 0, false);
 }
 
 QSize KTButton::sizeHint() const {

@@ -7,13 +7,15 @@
 #include <QPixmap>
 #include <functional>
 
+#include "KTFocusShape.h"
+
 // A button in the app's manner: title, title colour, image and background per state (normal,
 // highlighted while pressed, disabled, selected), a title font chosen by design name, image and
 // title laid out side by side (or stacked) and aligned left, centre or right, with insets.
 // A state without its own value falls back to normal; a pressed selected button without a
 // highlighted value keeps its selected one, and a pressed title without its own colour is dimmed.
 // Touch actions (touchDown, touchUpInside) go through the repeat-tap guard (KTTapGuard).
-class KTButton : public QAbstractButton {
+class KTButton : public QAbstractButton, public KTFocusShape {
     Q_OBJECT
 public:
     enum State : int { StateNormal = 0, StateHighlighted = 1, StateDisabled = 2, StateSelected = 4 };
@@ -60,6 +62,9 @@ public:
     // Where the image and the title are drawn (for tests and layouts).
     QRect imageRect() const;
     QRect titleRect() const;
+    // What the button draws: its filled or bordered body, else its glyph and title where they
+    // are drawn (a round glyph as its circle).
+    KTOutline focusOutline() const override;
 
     QSize sizeHint() const override;
 

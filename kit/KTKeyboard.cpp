@@ -3,6 +3,7 @@
 #include "KTBackKeys.h"
 #include "KTBoxView.h"
 #include "KTFocusParts.h"
+#include "KTFocusShape.h"
 #include "KTNativePane.h"
 #include "KTScheduler.h"
 #include "KTScrollView.h"
@@ -16,6 +17,7 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -27,6 +29,8 @@
 #include <QTextEdit>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -38,6 +42,30 @@ const char* const kWheel = "kt_wheel";
 // How many pages' last focus the keyboard keeps.
 constexpr qsizetype kPagesRemembered = 16;
 const char* const kFirstFocus = "kt_firstFocus";
+
+// A rectangle rounded with a radius of its own at each corner (top left, top right, bottom right,
+// bottom left), each kept within half the shorter side.
+QPainterPath roundedPath(const QRectF& r, const std::array<double, 4>& radii) {
+    const double most = std::max(0.0, std::min(r.width(), r.height()) / 2);
+    const auto at = [&](int i) { return std::clamp(radii[std::size_t(i)], 0.0, most); };
+    QPainterPath path;
+    path.moveTo(r.left() + at(0), r.top());
+    path.lineTo(r.right() - at(1), r.top());
+    path.arcTo(QRectF(r.right() - 2 * at(1), r.top(), 2 * at(1), 2 * at(1)), 90, -90);
+    path.lineTo(r.right(), r.bottom() - at(2));
+    path.arcTo(QRectF(r.right() - 2 * at(2), r.bottom() - 2 * at(2), 2 * at(2), 2 * at(2)), 0, -90);
+    path.lineTo(r.left() + at(3), r.bottom());
+    path.arcTo(QRectF(r.left(), r.bottom() - 2 * at(3), 2 * at(3), 2 * at(3)), 270, -90);
+    path.lineTo(r.left(), r.top() + at(0));
+    path.arcTo(QRectF(r.left(), r.top(), 2 * at(0), 2 * at(0)), 180, -90);
+    path.closeSubpath();
+    return path;
+}
+
+std::array<double, 4> insetRadii(const std::array<double, 4>& radii, double by) {
+    return {std::max(0.0, radii[0] - by), std::max(0.0, radii[1] - by), std::max(0.0, radii[2] - by),
+            std::max(0.0, radii[3] - by)};
+}
 
 // The ring around the control with the focus: drawn over everything, and never in a press's way.
 class FocusRing : public QWidget {
@@ -52,17 +80,22 @@ public:
     static constexpr double kWidth = 2.5;
     static constexpr double kInnerWidth = 1.5;
     static constexpr double kRadius = 6;
+    // Between the ring's inner edge and a bare glyph or text it goes around.
+    static constexpr int kGap = 2;
     QColor color = QColor(0xFF, 0x3F, 0x00);
-    double radius = kRadius;
+    // The rounding of each corner: top left, top right, bottom right, bottom left.
+    std::array<double, 4> radii{kRadius, kRadius, kRadius, kRadius};
 
     // Only the ring's band is its own: what lies inside shows through, a native pane's window too.
     // The inner edge follows the ring's rounding, so that a strongly rounded ring keeps its
-    // corners.
+    // corners, and the outer edge too, so that a round ring leaves the corners outside it alone.
     void reshape() {
-        const double r = std::max(0.0, radius - kBand);
-        QPainterPath inner;
-        inner.addRoundedRect(QRectF(rect()).adjusted(kBand, kBand, -kBand, -kBand), r, r);
-        setMask(QRegion(rect()) - QRegion(inner.toFillPolygon().toPolygon()));
+        const QRectF r(rect());
+        const QPainterPath inner =
+            roundedPath(r.adjusted(kBand, kBand, -kBand, -kBand), insetRadii(radii, kBand));
+        // Half a pixel more outside, for the edge's smoothing.
+        const QPainterPath grown = roundedPath(r.adjusted(-0.5, -0.5, 0.5, 0.5), radii);
+        setMask(QRegion(grown.toFillPolygon().toPolygon()) - QRegion(inner.toFillPolygon().toPolygon()));
     }
 
 protected:
@@ -70,19 +103,89 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        QPen pen(color, kWidth);
-        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
         const double inset = kWidth / 2;
-        const double r = std::max(0.0, std::min({radius - inset, width() / 2.0, height() / 2.0}));
-        p.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), r, r);
-        // A light line just inside it: the ring lies inside the control now, and on a control
-        // filled with the ring's own colour (the orange buttons) only this line shows it.
+        p.setPen(QPen(color, kWidth));
+        p.drawPath(
+            roundedPath(QRectF(rect()).adjusted(inset, inset, -inset, -inset), insetRadii(radii, inset)));
+        // A light line just inside it: on a control filled with the ring's own colour (the orange
+        // buttons) only this line shows it.
         const double inner = kWidth + kInnerWidth / 2;
         p.setPen(QPen(QColor(255, 255, 255, 230), kInnerWidth));
-        const double ri = std::max(0.0, std::min({radius - inner, width() / 2.0, height() / 2.0}));
-        p.drawRoundedRect(QRectF(rect()).adjusted(inner, inner, -inner, -inner), ri, ri);
+        p.drawPath(
+            roundedPath(QRectF(rect()).adjusted(inner, inner, -inner, -inner), insetRadii(radii, inner)));
     }
 };
+
+// The box of what image draws (not transparent), or an empty one.
+QRect inkBox(const QImage& image) {
+    int left = image.width(), top = image.height(), right = -1, bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(line[x]) > 128) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    }
+    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+QImage drawnBy(QWidget* w, QWidget::RenderFlags flags) {
+    QImage ink(w->size(), QImage::Format_ARGB32_Premultiplied);
+    ink.fill(Qt::transparent);
+    w->render(&ink, QPoint(), QRegion(), flags);
+    return ink;
+}
+
+// The shape a control draws, read from its pixels: the body it fills by itself (a card inset in
+// its row, a round plate, a capsule, a button its style sheet rounds) with the rounding of each
+// corner; else, for a button or a row, the box of the glyphs and letters it and its parts draw.
+// Empty where neither is found.
+KTOutline drawnOutline(QWidget* w) {
+    if (w->width() <= 0 || w->height() <= 0 || w->width() * w->height() > 1200 * 1200)
+        return {};
+    const bool pressable = qobject_cast<QAbstractButton*>(w) || w->inherits("KTTableViewCell") ||
+                           w->inherits("KTCollectionViewCell");
+    const QImage ink = drawnBy(w, QWidget::RenderFlags());
+    const auto opaque = [&ink](int x, int y) { return qAlpha(ink.pixel(x, y)) > 128; };
+    const QRect box = inkBox(ink);
+    // A body fills most of its control and is filled across its middle both ways; letters and
+    // glyphs leave gaps.
+    bool body = box.width() * 2 >= w->width() && box.height() * 2 >= w->height();
+    if (body) {
+        int across = 0, down = 0;
+        for (int x = box.left(); x <= box.right(); ++x)
+            across += opaque(x, box.center().y());
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            down += opaque(box.center().x(), y);
+        body = across >= box.width() * 0.85 && down >= box.height() * 0.85;
+    }
+    if (!body) {
+        if (!pressable)
+            return {};
+        const QRect all = inkBox(drawnBy(w, QWidget::DrawChildren));
+        return all.isEmpty() ? KTOutline() : KTOutline::rounded(QRectF(all), 0, false);
+    }
+    // Each corner's rounding from how far along its diagonal the body begins: a quarter circle of
+    // radius r leaves r (1 - 1/sqrt 2) of it empty.
+    const auto rounding = [&](int x0, int y0, int dx, int dy) {
+        const int most = std::min(box.width(), box.height()) / 2;
+        int k = 0;
+        while (k < most && !opaque(x0 + k * dx, y0 + k * dy))
+            ++k;
+        return k == 0 ? 0.0 : std::min(double(most), (k + 0.5) / (1 - M_SQRT1_2));
+    };
+    KTOutline outline;
+    outline.rect = QRectF(box.left(), box.top(), box.width(), box.height());
+    outline.topLeft = rounding(box.left(), box.top(), 1, 1);
+    outline.topRight = rounding(box.right(), box.top(), -1, 1);
+    outline.bottomRight = rounding(box.right(), box.bottom(), -1, -1);
+    outline.bottomLeft = rounding(box.left(), box.bottom(), 1, -1);
+    return outline;
+}
 
 bool isBackKey(const QKeyEvent* key) {
     const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
@@ -901,6 +1004,13 @@ bool KTKeyboard::eventFilter(QObject* watched, QEvent* event) {
         }
         return false;
     }
+    if ((type == QEvent::Show || type == QEvent::ZOrderChange) && m_window && m_ring->isVisible() &&
+        m_window->isFloatingOverlay(static_cast<QWidget*>(QWidget::staticMetaObject.cast(watched)))) {
+        // What floats over the pages (the cooking ball) came up over the row with the focus: the
+        // ring stays on top of it, so that the whole of it shows where the focus is. It takes no
+        // press and is only its band, so the ball still shows and takes the pointer.
+        m_ring->raise();
+    }
     if (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show || type == QEvent::Hide ||
         type == QEvent::ZOrderChange || type == QEvent::ParentChange) {
         if (std::any_of(m_watched.cbegin(), m_watched.cend(),
@@ -937,6 +1047,144 @@ void KTKeyboard::watchAncestors(QWidget* w) {
         m_watched.append(p);
 }
 
+std::pair<QRect, std::array<double, 4>> KTKeyboard::ringPlaceOf(QWidget* focus) const {
+    QWidget* window = m_window.data();
+    const QRect shown = visibleRect(focus);
+    const QPoint origin = focus->mapTo(window, QPoint(0, 0));
+    KTOutline outline;
+    KTFocusParts* parts = KTFocusParts::of(focus);
+    if (parts)
+        outline = KTOutline::rounded(QRectF(parts->focusPartRect(std::max(0, parts->focusPart()))), 0, false);
+    else if (focus->property(kRoundRing).toBool())
+        outline = KTOutline::rounded(QRectF(focus->rect()), std::min(focus->width(), focus->height()) / 2.0);
+    else if (const KTFocusShape* shape = KTFocusShape::of(focus))
+        outline = shape->focusOutline();
+    else if (!qobject_cast<QAbstractScrollArea*>(focus) && !qobject_cast<KTNativePane*>(focus)) {
+        // Read again when the control is another, or has moved or changed its size (a ball that
+        // docks at a side takes another shape there).
+        if (m_drawn.widget != focus || m_drawn.place != QRect(origin, focus->size())) {
+            m_drawn.widget = focus;
+            m_drawn.place = QRect(origin, focus->size());
+            m_drawn.outline = drawnOutline(focus);
+        }
+        outline = m_drawn.outline;
+    }
+    if (outline.isEmpty())
+        outline = KTOutline::rounded(QRectF(focus->rect()), cornerRadiusOf(focus));
+    std::array<double, 4> radii{outline.topLeft, outline.topRight, outline.bottomRight, outline.bottomLeft};
+    const QRect at = outline.rect.translated(origin).toAlignedRect();
+    if (!outline.filled) {
+        // A bare glyph or text: the ring goes around it with a small even margin, inside what
+        // shows of the control's parent (never cut by the window's edge or a card's) and clear of
+        // the text beside it.
+        const int margin = FocusRing::kBand + (parts ? 1 : FocusRing::kGap);
+        QRect r = at.adjusted(-margin, -margin, margin, margin);
+        QWidget* parent = focus->parentWidget();
+        r &= parent && parent != window ? visibleRect(parent) : window->rect();
+        for (const QRect& text : textNear(focus, r)) {
+            if (text.intersects(at))
+                continue;
+            if (text.right() < at.left())
+                r.setLeft(std::max(r.left(), text.right() + 1));
+            else if (text.left() > at.right())
+                r.setRight(std::min(r.right(), text.left() - 1));
+            else if (text.bottom() < at.top())
+                r.setTop(std::max(r.top(), text.bottom() + 1));
+            else if (text.top() > at.bottom())
+                r.setBottom(std::min(r.bottom(), text.top() - 1));
+        }
+        const int band = FocusRing::kBand;
+        if (r.adjusted(band, band, -band, -band).contains(at)) {
+            for (double& radius : radii)
+                radius = std::max(FocusRing::kRadius, radius + margin);
+            return {r, radii};
+        }
+        // No room around it: along the inside of the control where that leaves its text clear,
+        // else as near around it as the text beside it allows.
+        if (!parts && shown.adjusted(band, band, -band, -band).contains(at)) {
+            radii.fill(std::max(FocusRing::kRadius, cornerRadiusOf(focus)));
+            return {shown, radii};
+        }
+        for (double& radius : radii)
+            radius = std::max(FocusRing::kRadius, radius + margin);
+        return {r, radii};
+    }
+    // A body: the ring runs along the inside of what shows of it, rounded as it is, and as a
+    // rounded box it fills a corner of (a dialog's bottom buttons), so that no part of it stands
+    // out of the box's curve. Text of another that reaches over its edge (a heading's tail) keeps
+    // the ring's side off it.
+    QRect r = outline.filled ? (at & shown) : shown;
+    // Its own text that reaches the edge (a second line at its foot) stays inside the ring, which
+    // goes out past the edge there where its parent leaves room.
+    QRect own;
+    for (QWidget* w : focus->findChildren<QWidget*>())
+        if (w->isVisible())
+            own |= textRectOf(w);
+    if (!own.isEmpty()) {
+        const int margin = FocusRing::kBand + 1;
+        QWidget* parent = focus->parentWidget();
+        r |= own.adjusted(-margin, -margin, margin, margin) &
+             (parent && parent != window ? visibleRect(parent) : window->rect());
+    }
+    for (const QRect& text : textNear(focus, r)) {
+        const QRect inner =
+            r.adjusted(FocusRing::kBand, FocusRing::kBand, -FocusRing::kBand, -FocusRing::kBand);
+        if (inner.contains(text))
+            continue;
+        if (text.bottom() < r.center().y() && text.top() <= r.top() + FocusRing::kBand)
+            r.setTop(std::max(r.top(), text.bottom() + 1));
+        else if (text.top() > r.center().y() && text.bottom() >= r.bottom() - FocusRing::kBand)
+            r.setBottom(std::min(r.bottom(), text.top() - 1));
+    }
+    for (double& radius : radii)
+        radius = std::max(FocusRing::kRadius, radius);
+    for (QWidget* p = focus->parentWidget(); p && p != window; p = p->parentWidget()) {
+        const double rounding = cornerRadiusOf(p);
+        const QRect box(p->mapTo(window, QPoint(0, 0)), p->size());
+        const bool atLeft = r.left() <= box.left(), atRight = r.right() >= box.right();
+        const bool atTop = r.top() <= box.top(), atBottom = r.bottom() >= box.bottom();
+        const bool corners[4] = {atTop && atLeft, atTop && atRight, atBottom && atRight, atBottom && atLeft};
+        for (int i = 0; i < 4; ++i)
+            if (corners[i])
+                radii[std::size_t(i)] = std::max(radii[std::size_t(i)], rounding);
+    }
+    return {r, radii};
+}
+
+QRect KTKeyboard::textRectOf(QWidget* w) const {
+    QRect text;
+    if (auto* label = qobject_cast<QLabel*>(w)) {
+        if (label->text().isEmpty() || label->textFormat() == Qt::RichText)
+            return {};
+        const int flags = int(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0);
+        text = label->fontMetrics().boundingRect(label->contentsRect(), flags, label->text());
+    } else if (const KTFocusShape* shape = KTFocusShape::of(w)) {
+        const KTOutline outline = shape->focusOutline();
+        if (outline.filled)
+            return {};
+        text = outline.rect.toAlignedRect();
+    } else if (KTFocusParts::of(w) || w->inherits("KTLabel")) {
+        text = w->rect();
+    } else {
+        return {};
+    }
+    return text.translated(w->mapTo(m_window.data(), QPoint(0, 0))) & visibleRect(w);
+}
+
+QList<QRect> KTKeyboard::textNear(const QWidget* focus, const QRect& around) const {
+    QList<QRect> out;
+    QWidget* window = m_window.data();
+    for (QWidget* w : scope()->findChildren<QWidget*>()) {
+        if (w == m_ring || w == focus || !w->isVisible() || w->isAncestorOf(focus) || focus->isAncestorOf(w))
+            continue;
+        if (!QRect(w->mapTo(window, QPoint(0, 0)), w->size()).intersects(around))
+            continue;
+        if (const QRect text = textRectOf(w); !text.isEmpty() && text.intersects(around))
+            out.append(text);
+    }
+    return out;
+}
+
 void KTKeyboard::placeRing() {
     if (!m_window)
         return;
@@ -951,33 +1199,11 @@ void KTKeyboard::placeRing() {
         m_ring->hide();
         return;
     }
-    // Along the edge of what shows of the control, inside it: a ring around it would be cut by
-    // the window's edge or stand out of the card, list or dialog that holds it.
-    QRect r = visibleRect(focus);
-    // Around the one part the keyboard is on, a little outside its letters.
-    if (KTFocusParts* parts = KTFocusParts::of(focus)) {
-        const QRect part = parts->focusPartRect(std::max(0, parts->focusPart()));
-        const int band = FocusRing::kBand;
-        r &= QRect(focus->mapTo(m_window.data(), part.topLeft()), part.size())
-                 .adjusted(-band, -band, band, band);
-    }
-    // Rounded as the control is, and as a rounded box it fills a corner of (a dialog's bottom
-    // buttons), so that no part of it stands out of the box's curve.
-    double radius = std::max(FocusRing::kRadius, cornerRadiusOf(focus));
-    for (QWidget* p = focus->parentWidget(); p && p != m_window; p = p->parentWidget()) {
-        const double rounding = cornerRadiusOf(p);
-        if (rounding <= radius)
-            continue;
-        const QRect box(p->mapTo(m_window.data(), QPoint(0, 0)), p->size());
-        const bool atLeft = r.left() <= box.left(), atRight = r.right() >= box.right();
-        const bool atTop = r.top() <= box.top(), atBottom = r.bottom() >= box.bottom();
-        if ((atLeft || atRight) && (atTop || atBottom))
-            radius = rounding;
-    }
+    const auto [place, radii] = ringPlaceOf(focus);
     auto* ring = static_cast<FocusRing*>(m_ring);
-    const bool reshaped = ring->radius != radius && ring->size() == r.size();
-    ring->radius = radius;
-    m_ring->setGeometry(r);
+    const bool reshaped = ring->radii != radii && ring->size() == place.size();
+    ring->radii = radii;
+    m_ring->setGeometry(place);
     if (reshaped)
         ring->reshape();
     m_ring->update();

@@ -5,7 +5,12 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 #include <QWidget>
+#include <array>
+#include <utility>
+
+#include "KTFocusShape.h"
 
 class KTNativePane;
 class KTTableView;
@@ -110,6 +115,13 @@ private:
     void press(QWidget* w);
     void focusChanged(QWidget* old, QWidget* now);
     void placeRing();
+    // Where the ring around focus goes, in the window, and the rounding of its corners (top left,
+    // top right, bottom right, bottom left).
+    std::pair<QRect, std::array<double, 4>> ringPlaceOf(QWidget* focus) const;
+    // Where text other than focus's own is drawn near around, in the window.
+    QList<QRect> textNear(const QWidget* focus, const QRect& around) const;
+    // Where w draws its text, in the window, if it is a label or a bare button; else empty.
+    QRect textRectOf(QWidget* w) const;
     void watchAncestors(QWidget* w);
     void layerChanged();
     // The single control of the page in front when it is a button, else nullptr.
@@ -182,4 +194,11 @@ private:
     QPointer<QWidget> m_marked;
     // A tap the keyboard itself gives a row is under way.
     bool m_pressing = false;
+    // The shape the control with the ring draws, as last read from its pixels, and where.
+    struct DrawnShape {
+        QPointer<QWidget> widget;
+        QRect place;
+        KTOutline outline;
+    };
+    mutable DrawnShape m_drawn;
 };

@@ -46,6 +46,8 @@ public:
     void removeOverlay(QWidget* overlay);
     // Every overlay still on the window, bottom to top.
     QList<QWidget*> overlays() const;
+    // Whether w is an overlay that floats over the pages (OverlayFloating).
+    bool isFloatingOverlay(const QWidget* w) const;
     // Removes every overlay (what a rebuild of the whole screen does first).
     void removeAllOverlays();
 

@@ -86,6 +86,10 @@ bool KOFloatBallView::isAtLeft() const {
     return QRectF(geometry()).center().x() < screenSize().width() / 2.0;
 }
 
+KTOutline KOFloatBallView::focusOutline() const {
+    return m_effect->plateOutline();
+}
+
 unsigned KOFloatBallView::corners() const {
     return isAtLeft() ? (KORectCornerTopRight | KORectCornerBottomRight)
                       : (KORectCornerTopLeft | KORectCornerBottomLeft);

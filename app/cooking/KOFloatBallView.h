@@ -18,7 +18,7 @@ inline const char* const kSEFloatingBallFrameKey = "kSEFloatingBallFrameKey";
 // nearer side edge when released and takes a half-pill shape there. It stacks the preheat,
 // cooking and keep-warm rings and the done mark; the entrance shows one of them. A tap is
 // reported through didClick. Geometry is in the coordinates of the window it lies on.
-class KOFloatBallView : public QWidget {
+class KOFloatBallView : public QWidget, public KTFocusShape {
     Q_OBJECT
 public:
     explicit KOFloatBallView(QWidget* parent = nullptr);
@@ -47,6 +47,10 @@ public:
     void showMoveBorderAnimation();
     // How far one press of Up or Down moves the ball along its edge (a held key repeats it).
     static constexpr int kKeyStep = 60;
+
+    // The plate as it is drawn now: round while it floats, half a pill docked at a side. The
+    // keyboard's ring follows it.
+    KTOutline focusOutline() const override;
 
     static QString frameText(const QRect& frame);
     static QRect frameFromText(const QString& text);

@@ -35,6 +35,10 @@ void KOFloatItemView::setFrame(const QRect& frame) {
     layoutItem();
 }
 
+KTOutline KOFloatItemView::focusOutline() const {
+    return m_effect->plateOutline();
+}
+
 void KOFloatItemView::setCorners(unsigned corners) {
     m_corners = corners;
     m_effect->updateMaskCorners(corners);

@@ -11,7 +11,7 @@ class KTLabel;
 // The one row of the floating list: a dark plate 178 x 60 that repeats what the ball shows,
 // larger and with the clock or status text beside the ring. The entrance widens it to fit its
 // text; the height stays 60.
-class KOFloatItemView : public QWidget {
+class KOFloatItemView : public QWidget, public KTFocusShape {
     Q_OBJECT
 public:
     static constexpr int kItemHeight = 60;
@@ -23,6 +23,8 @@ public:
     void setFrame(const QRect& frame);
     void setCorners(unsigned corners);
     unsigned corners() const { return m_corners; }
+    // The plate as drawn (a capsule, flat at the window's edge): the keyboard's ring follows it.
+    KTOutline focusOutline() const override;
     int itemType() const { return m_itemType; }
     void setItemType(int type) { m_itemType = type; }
 

@@ -1,6 +1,7 @@
 #include "cooking/KOFloatingBallEffectView.h"
 
 #include <QPainter>
+#include <algorithm>
 
 KOFloatingBallEffectView::KOFloatingBallEffectView(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_TranslucentBackground);
@@ -30,6 +31,18 @@ QPainterPath KOFloatingBallEffectView::outline(const QRectF& r, unsigned corners
         path.arcTo(QRectF(r.left(), r.top(), 2 * tl, 2 * tl), 180, -90);
     path.closeSubpath();
     return path;
+}
+
+KTOutline KOFloatingBallEffectView::plateOutline() const {
+    const QRectF r(geometry());
+    const double radius = std::min(r.width(), r.height()) / 2;
+    const auto corner = [&](unsigned bit) { return (m_corners & bit) ? radius : 0.0; };
+    return {r,
+            corner(KORectCornerTopLeft),
+            corner(KORectCornerTopRight),
+            corner(KORectCornerBottomRight),
+            corner(KORectCornerBottomLeft),
+            true};
 }
 
 QPainterPath KOFloatingBallEffectView::updateMaskCorners(unsigned corners) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "KTFocusShape.h"
+
 #include <QPainterPath>
 #include <QWidget>
 
@@ -22,6 +24,8 @@ public:
     // Curves the given corners with half the plate's size and returns the outline.
     QPainterPath updateMaskCorners(unsigned corners);
     unsigned corners() const { return m_corners; }
+    // The plate's outline in its parent's coordinates, for the keyboard's ring to follow.
+    KTOutline plateOutline() const;
 
     static QPainterPath outline(const QRectF& bounds, unsigned corners);
 

@@ -31,6 +31,39 @@ QTextCharFormat charFormat(const QFont& font, const QColor& color) {
     return f;
 }
 
+// Breaks the text of layout into lines of width, one under the other, and returns their height.
+// A link that fits on a line is not parted between two (Chinese breaks between any two
+// characters): the line ends before it, so that the word is read, tapped and ringed whole.
+double layOutLines(QTextLayout& layout, double width, const QList<KORange>& links) {
+    double y = 0;
+    for (;;) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width);
+        const qsizetype start = line.textStart(), end = start + line.textLength();
+        for (const KORange& r : links) {
+            if (r.location <= start || r.location >= end || r.location + r.length <= end)
+                continue;
+            QTextLayout alone(layout.text().mid(r.location, r.length), layout.font());
+            alone.beginLayout();
+            QTextLine whole = alone.createLine();
+            whole.setLineWidth(1e6);
+            const bool fits = whole.naturalTextWidth() <= width;
+            alone.endLayout();
+            if (fits)
+                line.setNumColumns(int(r.location - start), width);
+            break;
+        }
+        // Room between lines for the keyboard's ring around a link, clear of the line above.
+        if (y > 0 && !links.isEmpty())
+            y += LinkLabel::kLinkRoom;
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+    }
+    return y;
+}
+
 // Applies fmt over [start, start + length), splitting the runs it overlaps; later runs win when
 // the layout draws, so the new run is appended after trimming the old ones.
 void applyFormat(QList<QTextLayout::FormatRange>& runs, int start, int length, const QTextCharFormat& fmt,
@@ -276,6 +309,21 @@ void LinkLabel::updateTextStorage() {
         applyFormat(runs, 0, first, charFormat(m_font, m_textColor), true);
         for (const KORange& r : m_linkRanges)
             applyFormat(runs, int(r.location), int(r.length), charFormat(m_font, m_linkTextColor), true);
+        // A little room on each side of a link, where the keyboard's ring around it goes without
+        // crossing the letters beside it.
+        QTextCharFormat room;
+        room.setFontLetterSpacingType(QFont::AbsoluteSpacing);
+        room.setFontLetterSpacing(kLinkRoom);
+        for (const KORange& r : std::as_const(m_linkRanges)) {
+            const qsizetype before = r.location - 1, last = r.location + r.length - 1;
+            if (before >= 0 && !m_inlineImages.contains(before))
+                applyFormat(runs, int(before), 1, room, true);
+            // After a space that follows the link, so that the link's own letters stay one run.
+            if (last + 1 < m_storageText.size() && m_storageText.at(last + 1).isSpace())
+                applyFormat(runs, int(last + 1), 1, room, true);
+            else if (last + 1 < m_storageText.size() && !m_inlineImages.contains(last))
+                applyFormat(runs, int(last), 1, room, true);
+        }
     }
     // Inline images reserve their width through letter spacing on their placeholder character.
     for (auto it = m_inlineImages.constBegin(); it != m_inlineImages.constEnd(); ++it) {
@@ -306,18 +354,8 @@ void LinkLabel::relayout() const {
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     m_layout.setTextOption(option);
     m_layout.beginLayout();
-    double y = 0;
-    const double width = qMax(1, this->width());
-    for (;;) {
-        QTextLine line = m_layout.createLine();
-        if (!line.isValid())
-            break;
-        line.setLineWidth(width);
-        line.setPosition(QPointF(0, y));
-        y += line.height();
-    }
+    m_textHeight = layOutLines(m_layout, qMax(1, this->width()), m_linkRanges);
     m_layout.endLayout();
-    m_textHeight = y;
     m_layoutDirty = false;
 }
 
@@ -340,14 +378,7 @@ int LinkLabel::heightForWidth(int width) const {
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
     layout.beginLayout();
-    double y = 0;
-    for (;;) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid())
-            break;
-        line.setLineWidth(qMax(1, width));
-        y += line.height();
-    }
+    const double y = layOutLines(layout, qMax(1, width), m_linkRanges);
     layout.endLayout();
     return int(std::ceil(y));
 }
@@ -495,18 +526,31 @@ void LinkLabel::setFocusPart(int part) {
 QRect LinkLabel::focusPartRect(int part) const {
     if (part < 0 || part >= m_linkRanges.size())
         return {};
+    relayout();
     const KORange r = m_readingOrder.at(part);
     const QPointF origin = glyphsOffset();
     QRectF out;
-    // The stretch the link takes on each line it runs over.
+    // The stretch of letters the link takes on each line it runs over, from the top of its
+    // highest letter to the foot of its lowest (descenders included); the room after its last
+    // letter is not its own.
+    const QFontMetricsF fm(m_font);
+    const qsizetype lastChar = r.location + r.length - 1;
+    const bool roomAfter = lastChar + 1 < m_storageText.size() && !m_storageText.at(lastChar + 1).isSpace() &&
+                           !m_inlineImages.contains(lastChar);
     for (int i = 0; i < m_layout.lineCount(); ++i) {
         const QTextLine line = m_layout.lineAt(i);
         const qsizetype start = qMax(qsizetype(line.textStart()), r.location);
         const qsizetype end = qMin(qsizetype(line.textStart() + line.textLength()), r.location + r.length);
         if (start >= end)
             continue;
-        const double x1 = line.cursorToX(int(start)), x2 = line.cursorToX(int(end));
-        out |= QRectF(qMin(x1, x2), line.y(), qAbs(x2 - x1), line.height()).translated(origin);
+        double x1 = line.cursorToX(int(start)), x2 = line.cursorToX(int(end));
+        if (end == r.location + r.length && roomAfter)
+            x2 -= kLinkRoom;
+        const QRectF ink = fm.tightBoundingRect(m_storageText.mid(start, end - start));
+        const double baseline = line.y() + line.ascent();
+        const double top = std::max(line.y(), baseline + ink.top());
+        const double bottom = std::min(line.y() + line.height(), baseline + ink.bottom() + 1);
+        out |= QRectF(qMin(x1, x2), top, qAbs(x2 - x1), std::max(1.0, bottom - top)).translated(origin);
     }
     return out.toAlignedRect();
 }

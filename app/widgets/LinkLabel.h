@@ -135,7 +135,10 @@ public:
     int focusPartCount() const override { return int(m_linkRanges.size()); }
     int focusPart() const override { return m_focusPart; }
     void setFocusPart(int part) override;
+    // Where the link's letters are drawn, descenders included.
     QRect focusPartRect(int part) const override;
+    // The room left on each side of a link for the keyboard's ring, in pixels.
+    static constexpr double kLinkRoom = 6;
     void activateFocusPart(int part) override;
 
     QSize sizeHint() const override;

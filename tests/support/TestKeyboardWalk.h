@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QImage>
 #include <QKeyEvent>
@@ -10,6 +11,7 @@
 #include <QWidget>
 
 #include "KTBackKeys.h"
+#include "KTButton.h"
 #include "KTCollectionViewCell.h"
 #include "KTFocusParts.h"
 #include "KTKeyboard.h"
@@ -86,33 +88,162 @@ inline QList<QWidget*> pressableControls(KTWindow* window) {
     return out;
 }
 
-// The first label beside w (a sibling) with a letter under the band of a ring at ring (window
-// coordinates, the band as wide as the keyboard draws it), or nullptr.
-inline QWidget* labelUnderRing(const QWidget* w, const QRect& ring, int band = 4) {
-    const QWidget* parent = w->parentWidget();
-    if (!parent)
-        return nullptr;
-    const QRect inner = ring.adjusted(band, band, -band, -band);
-    for (QObject* o : parent->children()) {
-        auto* label = qobject_cast<QWidget*>(o);
-        if (!label || label == w || !label->isVisible() ||
-            !(qobject_cast<QLabel*>(label) || qobject_cast<KTLabel*>(label)))
+// The pixels w draws by itself (its children left out), as an image of its size.
+inline QImage inkOf(const QWidget* w) {
+    if (w->size().isEmpty())
+        return QImage();
+    QImage ink(w->size(), QImage::Format_ARGB32_Premultiplied);
+    ink.fill(Qt::transparent);
+    const_cast<QWidget*>(w)->render(&ink, QPoint(), QRegion(), QWidget::RenderFlags());
+    return ink;
+}
+
+// The box of what image draws (not transparent), or an empty one.
+inline QRect inkBox(const QImage& image) {
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) > 128)
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+// Whether w draws text: a label, a link sentence, or a button with a title.
+inline bool drawsText(const QWidget* w) {
+    if (auto* label = qobject_cast<const QLabel*>(w))
+        return !label->text().isEmpty();
+    if (qobject_cast<const KTLabel*>(w) || KTFocusParts::of(w))
+        return true;
+    auto* b = qobject_cast<const KTButton*>(w);
+    return b && !b->currentTitle().isEmpty();
+}
+
+// Whether w fills a body of its own (a filled button, a card, a plate): what it draws by itself
+// is filled across its middle both ways, as letters and glyphs are not.
+inline bool hasBody(const QWidget* w) {
+    if (auto* b = qobject_cast<const KTButton*>(w)) {
+        const QColor bg = b->currentBackgroundColor();
+        return bg.isValid() && bg.alpha() > 0;
+    }
+    const QImage ink = inkOf(w);
+    const QRect box = inkBox(ink);
+    if (box.isEmpty() || box.width() * 2 < w->width() || box.height() * 2 < w->height())
+        return false;
+    int across = 0, down = 0;
+    for (int x = box.left(); x <= box.right(); ++x)
+        across += qAlpha(ink.pixel(x, box.center().y())) > 128;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        down += qAlpha(ink.pixel(box.center().x(), y)) > 128;
+    return across >= box.width() * 0.85 && down >= box.height() * 0.85;
+}
+
+// Where the text and glyphs of the control w (part part of it, -1 for all) are drawn, in its
+// window: a link's letters, a bare button's title and image as painted, the letters of the labels
+// inside a row or a filled button.
+inline QRect drawnContent(const QWidget* w, int part) {
+    QWidget* window = w->window();
+    const QPoint origin = w->mapTo(window, QPoint(0, 0));
+    if (KTFocusParts* parts = KTFocusParts::of(w)) {
+        const QImage ink = inkOf(w);
+        QRect box;
+        const QRect partRect = parts->focusPartRect(part);
+        // The part's letters: what the label draws inside the stretch of the part's line.
+        for (int y = 0; y < ink.height(); ++y)
+            for (int x = partRect.left(); x <= partRect.right() && x < ink.width(); ++x)
+                if (x >= 0 && qAlpha(ink.pixel(x, y)) > 128 && y >= partRect.top() - 4 &&
+                    y <= partRect.bottom() + 4)
+                    box |= QRect(x, y, 1, 1);
+        return box.translated(origin) & shownRect(w);
+    }
+    QRect content;
+    if (auto* b = qobject_cast<const KTButton*>(w)) {
+        if (!hasBody(w))
+            content = inkBox(inkOf(w));
+        else if (!b->currentTitle().isEmpty())
+            content = QFontMetrics(b->font()).boundingRect(b->titleRect(), Qt::AlignLeft | Qt::AlignVCenter,
+                                                           b->currentTitle()) &
+                      b->rect();
+        content = content.translated(origin);
+    }
+    for (QWidget* child : w->findChildren<QWidget*>()) {
+        if (!child->isVisible() || !(qobject_cast<QLabel*>(child) || qobject_cast<KTLabel*>(child)))
             continue;
-        const QRect at(label->mapTo(w->window(), QPoint(0, 0)), label->size());
+        const QRect box = inkBox(inkOf(child));
+        if (!box.isEmpty())
+            content |= box.translated(child->mapTo(window, QPoint(0, 0))) & shownRect(child);
+    }
+    return content & shownRect(w);
+}
+
+// Whether ring marks w (part part of it) as the person sees it: shown over it, with all that w
+// draws in sight inside the ring's band.
+inline bool ringMarks(const QWidget* ring, const QWidget* w, int part = -1, int band = 4) {
+    if (!ring || !ring->isVisible() || !ring->geometry().intersects(shownRect(w)))
+        return false;
+    const QRect content = drawnContent(w, part);
+    return content.isEmpty() || ring->geometry().adjusted(band, band, -band, -band).contains(content);
+}
+
+// The first widget in what is in front, other than the control with the ring, with a letter under
+// the band of the ring (window coordinates, the band as wide as the keyboard draws it), or
+// nullptr. The control's own letters count too where it has no body under them (a bare button's
+// title, a link's neighbours in its sentence).
+inline const QWidget* textUnderRing(const QWidget* focus, QWidget* front, const QRect& ring, int band = 4) {
+    QWidget* window = focus->window();
+    const QRect inner = ring.adjusted(band, band, -band, -band);
+    QList<QWidget*> candidates = front->findChildren<QWidget*>();
+    candidates.prepend(const_cast<QWidget*>(focus));
+    for (QWidget* w : std::as_const(candidates)) {
+        if (!w->isVisible() || !drawsText(w) || w->objectName() == QLatin1String("kt_focusRing"))
+            continue;
+        if (qobject_cast<KTButton*>(w) && hasBody(w))
+            continue;
+        const QRect at(w->mapTo(window, QPoint(0, 0)), w->size());
         if (!at.intersects(ring) || inner.contains(at))
             continue;
-        // Only what the label draws counts: its letters, not its empty box.
-        QImage ink(label->size(), QImage::Format_ARGB32_Premultiplied);
-        ink.fill(Qt::transparent);
-        label->render(&ink, QPoint(), QRegion(), QWidget::DrawChildren);
+        const QImage ink = inkOf(w);
+        const QRect seen = shownRect(w);
         for (int y = 0; y < ink.height(); ++y)
             for (int x = 0; x < ink.width(); ++x) {
                 const QPoint p = at.topLeft() + QPoint(x, y);
-                if (qAlpha(ink.pixel(x, y)) > 128 && ring.contains(p) && !inner.contains(p))
-                    return label;
+                if (qAlpha(ink.pixel(x, y)) > 128 && seen.contains(p) && ring.contains(p) &&
+                    !inner.contains(p))
+                    return w;
             }
     }
     return nullptr;
+}
+
+// Where the ring lies off the body of a control that fills one (a card inset in its row, a round
+// plate): the first point the ring paints over the control that is not on or close around the
+// body, or an invalid point.
+inline QPoint ringOffBody(const QWidget* focus, const QWidget* ring) {
+    if (!hasBody(focus))
+        return QPoint(-1, -1);
+    const QImage ink = inkOf(focus);
+    const QImage drawn = inkOf(ring);
+    const QPoint origin = focus->mapTo(focus->window(), QPoint(0, 0));
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x) {
+            if (qAlpha(drawn.pixel(x, y)) <= 128)
+                continue;
+            const QPoint local = ring->pos() + QPoint(x, y) - origin;
+            if (!focus->rect().contains(local))
+                continue;
+            // On the body, or close around it (a ring around a round "×" with a small margin): not
+            // standing off it across an empty place (a card's inset, the corner a circle leaves).
+            constexpr int kNear = 6;
+            bool onBody = false;
+            for (int dy = -kNear; dy <= kNear && !onBody; ++dy)
+                for (int dx = -kNear; dx <= kNear && !onBody; ++dx) {
+                    const QPoint q = local + QPoint(dx, dy);
+                    onBody = dx * dx + dy * dy <= kNear * kNear && ink.rect().contains(q) &&
+                             qAlpha(ink.pixel(q)) > 0;
+                }
+            if (!onBody)
+                return ring->pos() + QPoint(x, y);
+        }
+    return QPoint(-1, -1);
 }
 
 // What a walk of the Tab cycle met.
@@ -146,9 +277,7 @@ inline TabWalk walkTabCycle(KTWindow* window, int limit = 120) {
     {
         QWidget* focus = window->focusWidget();
         QWidget* ring = keyboard ? keyboard->focusRing() : nullptr;
-        const auto ringed = [ring](const QWidget* w) {
-            return ring && ring->isVisible() && ring->geometry().contains(shownRect(w));
-        };
+        const auto ringed = [ring](const QWidget* w) { return ringMarks(ring, w); };
         QWidget* def = front != window ? KTBackKeys::defaultControl(front) : nullptr;
         if (front != window && keyboard)
             for (QWidget* w : keyboard->focusChain())
@@ -191,39 +320,49 @@ inline TabWalk walkTabCycle(KTWindow* window, int limit = 120) {
         if (front != window && !front->isAncestorOf(focus))
             walk.faults << QStringLiteral("focus left what is in front: ") + describe(focus);
         if (!KTKeyboard::isTextInput(focus)) {
-            // The ring runs along the edge of what shows of the control: inside the part of its
-            // parent in sight (never cut by it or standing out of it), and around all of the
-            // control that shows.
+            // The ring encloses the control's text and glyphs with their descenders, lies inside the
+            // window and the part of the control's parent in sight (never cut by either), crosses
+            // no text, and lies on the control's body where it has one (a card inset in its row,
+            // a round plate), not on the empty place beside it.
             QWidget* ring = keyboard ? keyboard->focusRing() : nullptr;
             const QRect shown = shownRect(focus);
             const QRect parentShown = shownRect(focus->parentWidget());
-            // A control of parts rings the part the keyboard is on, not all of it.
-            QRect ringed = shown;
-            if (parts) {
-                const QRect partRect = parts->focusPartRect(part);
-                if (part < 0 || partRect.isEmpty())
-                    walk.faults << QStringLiteral("no part of %1 has the keyboard").arg(describe(focus));
-                ringed &= QRect(focus->mapTo(window, partRect.topLeft()), partRect.size());
-            }
-            if (!ring || !ring->isVisible() || !ring->geometry().contains(ringed))
+            if (parts && (part < 0 || parts->focusPartRect(part).isEmpty()))
+                walk.faults << QStringLiteral("no part of %1 has the keyboard").arg(describe(focus));
+            // A list or a document scrolls its content under its ring.
+            const QRect content =
+                qobject_cast<QAbstractScrollArea*>(focus) ? QRect() : drawnContent(focus, part);
+            const auto ringText = [ring] {
+                return QStringLiteral(" (ring at %1,%2 %3x%4)")
+                    .arg(ring->x())
+                    .arg(ring->y())
+                    .arg(ring->width())
+                    .arg(ring->height());
+            };
+            if (!ring || !ring->isVisible() || !ring->geometry().intersects(shown))
                 walk.faults << QStringLiteral("no ring around ") + describe(focus) +
-                                   (ring && ring->isVisible() ? QStringLiteral(" (ring at %1,%2 %3x%4)")
-                                                                    .arg(ring->x())
-                                                                    .arg(ring->y())
-                                                                    .arg(ring->width())
-                                                                    .arg(ring->height())
+                                   (ring && ring->isVisible() ? ringText()
                                                               : QStringLiteral(" (no ring shown)"));
-            else if (!parentShown.contains(ring->geometry()) || !shown.contains(ring->geometry()) ||
-                     !window->rect().contains(ring->geometry()))
-                walk.faults << QStringLiteral("ring %1,%2 %3x%4 outside what shows of ")
-                                       .arg(ring->x())
-                                       .arg(ring->y())
-                                       .arg(ring->width())
-                                       .arg(ring->height()) +
-                                   describe(focus);
-            else if (const QWidget* label = labelUnderRing(focus, ring->geometry()))
+            else if (!parentShown.contains(ring->geometry()) || !window->rect().contains(ring->geometry()))
+                walk.faults << QStringLiteral("ring outside what shows of the parent of ") + describe(focus) +
+                                   ringText();
+            else if (!content.isEmpty() && !ring->geometry().adjusted(4, 4, -4, -4).contains(content))
+                walk.faults << QStringLiteral("ring does not enclose what %1 draws at %2,%3 %4x%5")
+                                       .arg(describe(focus))
+                                       .arg(content.x())
+                                       .arg(content.y())
+                                       .arg(content.width())
+                                       .arg(content.height()) +
+                                   ringText();
+            else if (const QWidget* label = textUnderRing(focus, front, ring->geometry()))
                 walk.faults << QStringLiteral("ring around ") + describe(focus) +
-                                   QStringLiteral(" crosses the label ") + describe(label);
+                                   QStringLiteral(" crosses the text of ") + describe(label) + ringText();
+            else if (const QPoint off = ringOffBody(focus, ring); off.x() >= 0)
+                walk.faults << QStringLiteral("ring around %1 lies off its body at %2,%3")
+                                       .arg(describe(focus))
+                                       .arg(off.x())
+                                       .arg(off.y()) +
+                                   ringText();
         }
     }
     for (const auto& w : std::as_const(expected)) {

@@ -33,6 +33,7 @@
 #include "widgets/KOProgressHUD.h"
 #include "widgets/KPTipsUtil.h"
 #include "widgets/LinkLabel.h"
+#include <QLineF>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -1345,7 +1346,7 @@ TEST_F(AccountWidgets, TheAgreementWordsAreReachedByTabAndOpenedByReturnOrSpace)
                                  KOLocalized(QStringLiteral("隐私政策"))};
         QWidget* ring = KTKeyboard::of(window.get())->focusRing();
         QList<int> reached; // the document of each stop on the line, in the order Tab met them
-        QList<int> xs;
+        QList<QPoint> xs;
         for (int i = 0; i < 20 && reached.size() < 2; ++i) {
             KTTestSupport::pressKey(window.get(), Qt::Key_Tab);
             if (QApplication::focusWidget() != line)
@@ -1364,7 +1365,7 @@ TEST_F(AccountWidgets, TheAgreementWordsAreReachedByTabAndOpenedByReturnOrSpace)
             EXPECT_LE(around.width(), wordWidth + 16) << word.toStdString();
             EXPECT_EQ(window->childAt(around.center()), line);
             reached << type;
-            xs << around.center().x() + around.center().y() * 1000;
+            xs << around.center();
             // Return on the first word, Space on the second.
             const int before = int(opened.size());
             KTTestSupport::pressKey(window.get(), reached.size() == 1 ? Qt::Key_Return : Qt::Key_Space);
@@ -1375,7 +1376,10 @@ TEST_F(AccountWidgets, TheAgreementWordsAreReachedByTabAndOpenedByReturnOrSpace)
         }
         ASSERT_EQ(reached.size(), 2) << "Tab reached " << reached.size() << " of the two words";
         EXPECT_NE(reached[0], reached[1]);
-        EXPECT_LT(xs[0], xs[1]) << "not in reading order";
+        // The ring's height follows its word's letters (a descender or none): a line is a band of
+        // a few pixels.
+        const bool sameLine = std::abs(xs[0].y() - xs[1].y()) <= 4;
+        EXPECT_TRUE(sameLine ? xs[0].x() < xs[1].x() : xs[0].y() < xs[1].y()) << "not in reading order";
         window->setRootViewController(nullptr);
     }
     KTLocalization::setLanguage(QStringLiteral("zh_CN"));
@@ -1426,6 +1430,66 @@ TEST_F(AccountWidgets, ClosingTheAgreementGivesTheFocusBackToItsLinkWord) {
     EXPECT_EQ(ring->geometry(), wordRing);
     window->setRootViewController(nullptr);
     delete nav;
+}
+
+// On the sign-in pages, in every language, the ring of each control goes around all of its text
+// or glyph with its descenders, inside the window, across no other text (the link words beside
+// "及", the text button under the field, the back arrow at the window's edge), and follows the
+// round sign-in services' marks as circles.
+TEST_F(AccountWidgets, TheSignInPagesRingsEncloseTheirControlsWholeAndCrossNoText) {
+    for (const char* language : {"zh_CN", "zh_TW", "en_US", "es_US"}) {
+        SCOPED_TRACE(language);
+        KTLocalization::setLanguage(QString::fromLatin1(language));
+        for (int which = 0; which < 2; ++which) {
+            auto* first = new KOInputPhoneNumVC;
+            auto* nav = new KTNavigationController(first);
+            window->setRootViewController(nav);
+            // The password page is pushed over the number page: it has a back arrow.
+            KTViewController* page = first;
+            if (which == 1) {
+                page = new KOPasswordLoginVC;
+                nav->pushViewController(page, false);
+            }
+            QApplication::setActiveWindow(window.get());
+            clock->advance(1000);
+            QApplication::processEvents();
+            const KTTestSupport::TabWalk walk = KTTestSupport::walkTabCycle(window.get());
+            EXPECT_TRUE(walk.faults.isEmpty()) << page->metaObject()->className() << ":\n"
+                                               << walk.faults.join(QLatin1Char('\n')).toStdString();
+            EXPECT_GE(walk.visited.size(), 5);
+            // The round marks: no stroke of the ring in the corners a circle around the mark leaves.
+            if (auto* login = dynamic_cast<KOLoginBaseViewController*>(page); login && login->thirdLogView())
+                for (KTButton* mark : {login->thirdLogView()->wxBtn(), login->thirdLogView()->qqBtn(),
+                                       login->thirdLogView()->appleBtn()}) {
+                    if (!mark || !mark->isVisible())
+                        continue;
+                    for (int i = 0; i < 40 && QApplication::focusWidget() != mark; ++i)
+                        KTTestSupport::pressKey(window.get(), Qt::Key_Tab);
+                    ASSERT_EQ(QApplication::focusWidget(), mark);
+                    QWidget* ring = KTKeyboard::of(window.get())->focusRing();
+                    const QImage drawn = KTTestSupport::inkOf(ring);
+                    const QPointF centre =
+                        QRectF(mark->imageRect().translated(mark->mapTo(window.get(), QPoint()))).center();
+                    double nearest = 1e9, farthest = 0;
+                    int strokes = 0;
+                    for (int y = 0; y < drawn.height(); ++y)
+                        for (int x = 0; x < drawn.width(); ++x)
+                            if (qAlpha(drawn.pixel(x, y)) > 128) {
+                                const double d =
+                                    QLineF(centre, QPointF(ring->pos() + QPoint(x, y)) + QPointF(0.5, 0.5))
+                                        .length();
+                                nearest = std::min(nearest, d);
+                                farthest = std::max(farthest, d);
+                                ++strokes;
+                            }
+                    EXPECT_GT(strokes, 60) << mark->objectName().toStdString();
+                    // A circle's band: every stroke at about the same distance from the middle.
+                    EXPECT_LE(farthest - nearest, 6.0) << mark->objectName().toStdString();
+                }
+            window->setRootViewController(nullptr);
+        }
+    }
+    KTLocalization::setLanguage(QStringLiteral("zh_CN"));
 }
 
 // Return in a form's field does what its main button does while that button is enabled, and

@@ -465,6 +465,74 @@ TEST_F(FloatBallTest, TheBallAndItsListsItemAreReachedByTabAndChosenByReturn) {
     EXPECT_FALSE(e.floatingList()->isOnScreen());
 }
 
+// The ring of the ball and of its list's item follows the black plate each draws (round while the
+// ball floats, a half pill docked at a side, the item's capsule flat at the window's edge): no
+// stroke of it lies in the corners the plate leaves empty.
+TEST_F(FloatBallTest, TheRingsOfTheBallAndItsItemFollowTheirPlates) {
+    auto* tabs = new KTTabBarController;
+    showPlainTabs(tabs);
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    clock->advance(1000);
+    KOSuspendEntrance& e = makeEntrance();
+    feed({{"cookingStatus", 3}}, {{"recipeMenu", 8}, {"upPipeTime", 600}});
+    ASSERT_TRUE(e.isBallShown());
+    QWidget* ring = KTKeyboard::of(window.get())->focusRing();
+    // Ring strokes over control that are neither on its plate nor on its smoothed edge.
+    const auto offPlate = [&](QWidget* control, int* on) {
+        auto* plate = control->findChild<KOFloatingBallEffectView*>();
+        EXPECT_TRUE(plate);
+        if (!plate)
+            return -1;
+        const QImage ink = KTTestSupport::inkOf(plate);
+        const QImage drawn = KTTestSupport::inkOf(ring);
+        const QPoint plateAt = plate->mapTo(window.get(), QPoint());
+        int off = 0;
+        *on = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x) {
+                if (qAlpha(drawn.pixel(x, y)) <= 128)
+                    continue;
+                const QPoint local = ring->pos() + QPoint(x, y) - plateAt;
+                bool near = false;
+                for (int dy = -1; dy <= 1 && !near; ++dy)
+                    for (int dx = -1; dx <= 1 && !near; ++dx)
+                        near = ink.rect().contains(local + QPoint(dx, dy)) &&
+                               qAlpha(ink.pixel(local + QPoint(dx, dy))) > 0;
+                (near ? *on : off)++;
+            }
+        return off;
+    };
+    KOFloatBallView* ball = e.floatingBall();
+    for (const bool docked : {true, false}) {
+        SCOPED_TRACE(docked ? "docked" : "floating");
+        if (!docked)
+            ball->panBegan(); // held by the finger it is round
+        for (int i = 0; i < 20 && QApplication::focusWidget() != ball; ++i)
+            KTTestSupport::pressKey(window.get(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), ball);
+        QApplication::processEvents();
+        ASSERT_TRUE(ring->isVisible());
+        int on = 0;
+        EXPECT_EQ(offPlate(ball, &on), 0);
+        EXPECT_GT(on, 100);
+        if (!docked)
+            ball->panEnded();
+    }
+    clock->advance(1000);
+    KTTestSupport::pressKey(window.get(), Qt::Key_Return);
+    clock->advance(300);
+    KOFloatItemView* item = e.floatingList()->itemView();
+    ASSERT_EQ(window->frontLayer(), e.floatingList());
+    for (int i = 0; i < 20 && QApplication::focusWidget() != item; ++i)
+        KTTestSupport::pressKey(window.get(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), item);
+    ASSERT_TRUE(ring->isVisible());
+    int on = 0;
+    EXPECT_EQ(offPlate(item, &on), 0);
+    EXPECT_GT(on, 100);
+}
+
 TEST_F(FloatBallTest, ChoosingTheItemClosesThePageOnTop) {
     auto* root = new KTViewController;
     window->setRootViewController(root);

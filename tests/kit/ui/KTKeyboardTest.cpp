@@ -16,10 +16,13 @@
 #include "TestKeyboardWalk.h"
 
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLineF>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPainterPath>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QWindow>
 
@@ -96,8 +99,7 @@ TEST_F(Keyboard, TabWalksTheControlsInReadingOrderAndRingsEach) {
     ASSERT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("topRight"));
     EXPECT_TRUE(ring()->isVisible());
     QWidget* topRight = QApplication::focusWidget();
-    EXPECT_TRUE(
-        ring()->geometry().contains(QRect(topRight->mapTo(window.get(), QPoint()), topRight->size())));
+    EXPECT_TRUE(KTTestSupport::ringMarks(ring(), topRight));
 }
 
 TEST_F(Keyboard, ReturnAndSpacePressTheControlWithTheFocusOnce) {
@@ -141,8 +143,7 @@ TEST_F(Keyboard, KeysFromThePlatformWorkWhileTheWindowWasNeverActivated) {
     QTest::keyClick(native, Qt::Key_Tab);
     ASSERT_EQ(window->focusWidget()->objectName(), QStringLiteral("getCode"));
     EXPECT_TRUE(ring()->isVisible());
-    EXPECT_TRUE(ring()->geometry().contains(
-        QRect(window->focusWidget()->mapTo(window.get(), QPoint()), window->focusWidget()->size())));
+    EXPECT_TRUE(KTTestSupport::ringMarks(ring(), window->focusWidget()));
     QTest::keyClick(native, Qt::Key_Return);
     EXPECT_EQ(clicks, 1);
     // Back the other way, the field takes the keys typed into it.
@@ -176,8 +177,7 @@ TEST_F(Keyboard, KeysStayInsideADialogUntilItCloses) {
     // held.
     EXPECT_EQ(QApplication::focusWidget(), okButton);
     EXPECT_TRUE(ring()->isVisible());
-    EXPECT_TRUE(
-        ring()->geometry().contains(QRect(okButton->mapTo(window.get(), QPoint()), okButton->size())));
+    EXPECT_TRUE(KTTestSupport::ringMarks(ring(), okButton));
     pressKey(window.get(), Qt::Key_Return);
     pressKey(window.get(), Qt::Key_Return, Qt::NoModifier, true);
     EXPECT_EQ(ok, 1);
@@ -358,7 +358,8 @@ TEST_F(Keyboard, TheRingStaysInsideWhatHoldsTheControl) {
     auto* list = new QWidget(view);
     list->setGeometry(16, 520, 343, 100);
     list->show();
-    button(QStringLiteral("cut"), list, QRect(-20, 70, 383, 60));
+    // A row fills its whole width (its text is out of sight here).
+    button(QStringLiteral("cut"), list, QRect(-20, 70, 383, 120))->setBackgroundColor(Qt::white);
 
     const KTTestSupport::TabWalk walk = KTTestSupport::walkTabCycle(window.get());
     EXPECT_TRUE(walk.faults.isEmpty()) << walk.faults.join(QLatin1Char('\n')).toStdString();
@@ -410,6 +411,198 @@ TEST_F(Keyboard, TheRingOfARoundControlIsACircle) {
     EXPECT_GT(onCircle, 40);
 }
 
+// A control that paints a body of a shape of its own (a round plate, a card inset in its row and
+// rounded at its top), as the app's ball and list rows do, without telling anyone its shape.
+class Plate : public QWidget {
+public:
+    Plate(QWidget* parent, QPainterPath shape) : QWidget(parent), shape(std::move(shape)) {
+        setFocusPolicy(Qt::TabFocus);
+    }
+    QPainterPath shape;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.fillPath(shape, QColor(0x60, 0x60, 0x60));
+    }
+};
+
+// The ring follows the shape each control draws, found from the control itself: a circle around a
+// round mark, the plate's circle, a capsule its style sheet rounds, the card inset in a row with
+// its rounded top. No stroke of it lies off that shape (beyond its smoothing or a small margin
+// around a bare mark).
+TEST_F(Keyboard, TheRingFollowsTheShapeOfEachControl) {
+    QWidget* view = pageView();
+    // The page's own colour, not a style sheet every control would take for its own background.
+    QPalette dark = view->palette();
+    dark.setColor(QPalette::Window, QColor(0x20, 0x20, 0x20));
+    view->setPalette(dark);
+    view->setAutoFillBackground(true);
+    struct Case {
+        const char* name;
+        QWidget* control;
+        QPainterPath shape; // in window coordinates
+        double margin;      // how far out of the shape the ring may go
+    };
+    QList<Case> cases;
+    const QPoint origin = view->mapTo(window.get(), QPoint());
+    {
+        // A mark alone on a bare button: a grey disc with a lighter sign in it.
+        QPixmap disc(48, 48);
+        disc.fill(Qt::transparent);
+        QPainter p(&disc);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setBrush(QColor(0x50, 0x50, 0x50));
+        p.setPen(Qt::NoPen);
+        p.drawEllipse(QRectF(0, 0, 48, 48));
+        p.setBrush(QColor(0x90, 0x90, 0x90));
+        p.drawRect(18, 14, 12, 20);
+        p.end();
+        auto* mark = new KTButton(view);
+        mark->setImage(disc);
+        mark->setGeometry(40, 120, 60, 60);
+        mark->show();
+        QPainterPath circle;
+        circle.addEllipse(QRectF(mark->imageRect().translated(mark->pos() + origin)));
+        cases.append({"mark", mark, circle, 7.5});
+    }
+    {
+        QPainterPath disc;
+        disc.addEllipse(QRectF(0, 0, 60, 60));
+        auto* ball = new Plate(view, disc);
+        ball->setGeometry(250, 120, 60, 60);
+        ball->show();
+        cases.append({"plate", ball, disc.translated(ball->pos() + origin), 1.5});
+    }
+    {
+        auto* pill = new QPushButton(QStringLiteral("pill"), view);
+        pill->setStyleSheet(QStringLiteral(
+            "QPushButton { background: #606060; color: white; border: none; border-radius: 20px; }"));
+        pill->setGeometry(40, 260, 160, 40);
+        pill->show();
+        QPainterPath capsule;
+        capsule.addRoundedRect(QRectF(pill->geometry().translated(origin)), 20, 20);
+        cases.append({"capsule", pill, capsule, 1.5});
+    }
+    {
+        // A list row 375 wide whose card stands 16 in from each side, rounded at its top.
+        QPainterPath card;
+        const QRectF c(16, 0, 343, 56);
+        card.moveTo(c.left(), c.bottom());
+        card.lineTo(c.left(), c.top() + 12);
+        card.arcTo(QRectF(c.left(), c.top(), 24, 24), 180, -90);
+        card.lineTo(c.right() - 12, c.top());
+        card.arcTo(QRectF(c.right() - 24, c.top(), 24, 24), 90, -90);
+        card.lineTo(c.right(), c.bottom());
+        card.closeSubpath();
+        auto* row = new Plate(view, card);
+        row->setGeometry(0, 400, 375, 56);
+        row->show();
+        cases.append({"row", row, card.translated(row->pos() + origin), 1.5});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int i = 0; i < 10 && QApplication::focusWidget() != c.control; ++i)
+            pressKey(window.get(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), c.control);
+        ASSERT_TRUE(ring()->isVisible());
+        const QImage drawn = KTTestSupport::inkOf(ring());
+        QPainterPathStroker grow;
+        grow.setWidth(2 * c.margin);
+        const QPainterPath allowed = c.shape.united(grow.createStroke(c.shape));
+        int off = 0, on = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                if (qAlpha(drawn.pixel(x, y)) > 128)
+                    (allowed.contains(QPointF(ring()->pos() + QPoint(x, y)) + QPointF(0.5, 0.5)) ? on
+                                                                                                 : off)++;
+        EXPECT_EQ(off, 0) << ring()->x() << "," << ring()->y() << " " << ring()->width() << "x"
+                          << ring()->height();
+        EXPECT_GT(on, 100);
+    }
+}
+
+// A bare text or mark (a text button as tight as its words, a bar button wider than its word at
+// the window's right edge, a back arrow at its left edge) is ringed around what it draws with a
+// small even margin, inside the window, across no text beside it.
+TEST_F(Keyboard, TheRingOfABareTextOrMarkGoesAroundItWhole) {
+    QWidget* view = pageView();
+    const QPoint origin = view->mapTo(window.get(), QPoint());
+    auto* tight = button(QStringLiteral("账号密码登录 Pgy"), view, QRect(30, 200, 10, 10));
+    tight->resize(tight->sizeHint());
+    auto* below = new QLabel(QStringLiteral("Agreement gyp 协议"), view);
+    below->setGeometry(30, tight->geometry().bottom() + 12, 200, 16);
+    below->show();
+    auto* save = button(QStringLiteral("保存"), view, QRect(295, 20, 80, 44));
+    save->setContentAlignment(KTButton::ContentRight);
+    save->setContentInsets(QMargins(0, 0, 16, 0));
+    QPixmap arrow(24, 24);
+    arrow.fill(Qt::transparent);
+    {
+        QPainter p(&arrow);
+        p.setPen(QPen(Qt::black, 2));
+        p.drawLine(14, 4, 6, 12);
+        p.drawLine(6, 12, 14, 20);
+    }
+    auto* back = new KTButton(view);
+    back->setObjectName(QStringLiteral("back"));
+    back->setImage(arrow);
+    back->setContentAlignment(KTButton::ContentLeft);
+    back->setGeometry(0, 20, 44, 44);
+    back->show();
+    // Made last, the page's own controls stay the only ones on it.
+    const KTTestSupport::TabWalk walk = KTTestSupport::walkTabCycle(window.get());
+    EXPECT_TRUE(walk.faults.isEmpty()) << walk.faults.join(QLatin1Char('\n')).toStdString();
+    for (KTButton* b : {tight, save, back}) {
+        SCOPED_TRACE(b->objectName().toStdString());
+        for (int i = 0; i < 10 && QApplication::focusWidget() != b; ++i)
+            pressKey(window.get(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), b);
+        const QRect drawn = KTTestSupport::drawnContent(b, -1);
+        const QRect r = ring()->geometry();
+        ASSERT_FALSE(drawn.isEmpty());
+        // Around it with a margin of the ring's band and a little: as wide as the word, not its box.
+        EXPECT_TRUE(r.adjusted(4, 4, -4, -4).contains(drawn));
+        EXPECT_LE(r.width(), drawn.width() + 2 * 9);
+        EXPECT_TRUE(window->rect().contains(r));
+    }
+    Q_UNUSED(origin)
+}
+
+// The ring stays over what floats over the pages (the cooking ball) when that comes up over the
+// row with the focus after it: the whole ring shows, and the ball still takes the pointer.
+TEST_F(Keyboard, TheRingStaysOverWhatFloatsOverTheFocusedRow) {
+    QWidget* view = pageView();
+    view->setStyleSheet(QStringLiteral("background: #202020;"));
+    auto* row = button(QStringLiteral("row"), view, QRect(0, 400, 375, 56));
+    row->setBackgroundColor(Qt::white);
+    button(QStringLiteral("other"), view, QRect(20, 600, 200, 40));
+    while (QApplication::focusWidget() != row)
+        pressKey(window.get(), Qt::Key_Tab);
+    ASSERT_TRUE(ring()->isVisible());
+    auto* ball = new QWidget;
+    ball->setStyleSheet(QStringLiteral("background: #303030;"));
+    ball->setAttribute(Qt::WA_StyledBackground);
+    window->addOverlay(ball, KTWindow::OverlayFloating);
+    const QRect rowAt(row->mapTo(window.get(), QPoint()), row->size());
+    ball->setGeometry(rowAt.right() - 70, rowAt.top() - 20, 60, 60);
+    ball->show();
+    window->raiseOverlay(ball);
+    QApplication::processEvents();
+    // The ring's band where the ball lies over the row: drawn, in the ring's colour.
+    const QImage shot = window->grab().toImage();
+    int ringOverBall = 0;
+    for (int y = ball->y(); y < ball->y() + ball->height(); ++y)
+        for (int x = ball->x(); x < ball->x() + ball->width(); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            ringOverBall += c.red() > 200 && c.green() < 140 && c.blue() < 100;
+        }
+    EXPECT_GT(ringOverBall, 40);
+    EXPECT_EQ(window->childAt(ball->geometry().center()), ball);
+    EXPECT_EQ(QApplication::focusWidget(), row);
+}
+
 TEST_F(Keyboard, ReturnPressesTheOneButtonOfAPageThatOffersNothingElse) {
     int done = 0;
     KTButton* doneButton = button(QStringLiteral("done"), pageView(), QRect(20, 600, 335, 48), &done);
@@ -417,8 +610,7 @@ TEST_F(Keyboard, ReturnPressesTheOneButtonOfAPageThatOffersNothingElse) {
     QApplication::processEvents();
     EXPECT_EQ(QApplication::focusWidget(), doneButton);
     EXPECT_TRUE(ring()->isVisible());
-    EXPECT_TRUE(
-        ring()->geometry().contains(QRect(doneButton->mapTo(window.get(), QPoint()), doneButton->size())));
+    EXPECT_TRUE(KTTestSupport::ringMarks(ring(), doneButton));
     pressKey(window.get(), Qt::Key_Return);
     pressKey(window.get(), Qt::Key_Return, Qt::NoModifier, true);
     EXPECT_EQ(done, 1);
@@ -457,8 +649,7 @@ TEST_F(Keyboard, WhenTheFocusedControlGoesTheFocusComesToTheFront) {
         return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
     };
     const auto ringAround = [this](QWidget* w) {
-        return ring()->isVisible() &&
-               ring()->geometry().contains(QRect(w->mapTo(window.get(), QPoint()), w->size()));
+        return ring()->isVisible() && KTTestSupport::ringMarks(ring(), w);
     };
 
     pressKey(window.get(), Qt::Key_Tab);
@@ -516,8 +707,7 @@ TEST_F(Keyboard, WhatClosesGivesTheFocusBackToWhatOpenedIt) {
         nav->pushViewController(next, true);
     });
     const auto ringAround = [this](QWidget* w) {
-        return ring()->isVisible() &&
-               ring()->geometry().contains(QRect(w->mapTo(window.get(), QPoint()), w->size()));
+        return ring()->isVisible() && KTTestSupport::ringMarks(ring(), w);
     };
 
     // Into the page by Return on the row: the focus goes to the new page's first control.
@@ -620,8 +810,7 @@ TEST_F(Keyboard, ALayerOpensWithTheRingOnWhatReturnPresses) {
     QApplication::processEvents();
     EXPECT_EQ(QApplication::focusWidget(), okButton);
     EXPECT_TRUE(ring()->isVisible());
-    EXPECT_TRUE(
-        ring()->geometry().contains(QRect(okButton->mapTo(window.get(), QPoint()), okButton->size())));
+    EXPECT_TRUE(KTTestSupport::ringMarks(ring(), okButton));
     // Hidden a moment as it grows (its picture stands in its place), it takes the focus back.
     okButton->hide();
     QApplication::processEvents();
