@@ -319,6 +319,8 @@ void KTKeyboard::setWheel(QWidget* control) {
 
 bool KTKeyboard::isWheel(const QWidget* w) {
     return w && w->property(kWheel).toBool();
+}
+
 void KTKeyboard::setFirstFocus(QWidget* control, bool first) {
     if (control)
         control->setProperty(kFirstFocus, first ? QVariant(true) : QVariant());

@@ -2281,6 +2281,8 @@ TEST_F(MinePages, AfterSavingALanguageByKeyboardTheFocusIsOnTheLanguageRowAgain)
     QWidget* ring = KTKeyboard::of(shown)->focusRing();
     EXPECT_TRUE(ring->isVisible() && ring->geometry().contains(KTTestSupport::shownRect(row)));
     EXPECT_TRUE(KTTestSupport::waitUntil([] { return !KOLanguageSync::shared().isSyncingLanguage(); }));
+}
+
 // Signed in by keyboard, the start page without an oven comes in place of the sign-in page: the
 // focus starts on the guide, with the ring, not on "退出登录" in the corner above it.
 TEST_F(MinePages, TheStartPageAfterASignInByKeyboardOpensOnTheGuide) {
