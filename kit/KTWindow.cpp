@@ -251,12 +251,6 @@ QList<QWidget*> KTWindow::overlays() const {
     return out;
 }
 
-bool KTWindow::isFloatingOverlay(const QWidget* w) const {
-    return w && std::any_of(m_overlays.cbegin(), m_overlays.cend(), [w](const Overlay& o) {
-               return o.widget == w && o.placement == OverlayFloating;
-           });
-}
-
 QWidget* KTWindow::modalLayer() const {
     return topLayer(nullptr);
 }

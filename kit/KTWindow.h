@@ -93,8 +93,6 @@ public:
     void raiseOverlays();
     // Brings one overlay to the top of its kind: a floating one to the top of the floating ones.
     void raiseOverlay(QWidget* overlay);
-    // Whether w is one of the floating overlays (the cooking ball).
-    bool isFloatingOverlay(const QWidget* w) const;
     // The widget under p (window coordinates) as childAt() finds it, but looking through the
     // floating overlays: what the pages, bars and layers show there. nullptr where only the window is.
     QWidget* childBeneathFloatingAt(const QPoint& p) const;
