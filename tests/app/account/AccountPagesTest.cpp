@@ -998,7 +998,7 @@ TEST_F(AccountProfilePages, AfterAPasswordChangeByKeyboardTheFocusIsOnItsRowAgai
     EXPECT_EQ(QApplication::focusWidget(), row)
         << KTTestSupport::describe(QApplication::focusWidget()).toStdString();
     QWidget* ring = KTKeyboard::of(window)->focusRing();
-    EXPECT_TRUE(ring->isVisible() && ring->geometry().contains(KTTestSupport::shownRect(row)));
+    EXPECT_TRUE(ring->isVisible() && KTTestSupport::ringMarks(ring, row));
 }
 
 TEST_F(AccountProfilePages, APhoneChangeStoresTheNewNumberAndToken) {

@@ -2920,8 +2920,7 @@ TEST_F(DevicePages, TheSharingCodeIsAStopThatReturnAndSpaceRefresh) {
         ASSERT_EQ(QApplication::focusWidget(), page->codeView())
             << KTTestSupport::describe(QApplication::focusWidget()).toStdString();
         QWidget* ring = KTKeyboard::of(window)->focusRing();
-        EXPECT_TRUE(ring->isVisible() &&
-                    ring->geometry().contains(KTTestSupport::shownRect(page->codeView())));
+        EXPECT_TRUE(ring->isVisible() && KTTestSupport::ringMarks(ring, page->codeView()));
         KTTestSupport::pressKey(window, key, Qt::NoModifier, false,
                                 key == Qt::Key_Space ? QStringLiteral(" ") : QString());
         EXPECT_FALSE(page->isCountingDown()) << "the key fetched no new code";
@@ -2959,5 +2958,5 @@ TEST_F(DevicePages, AfterFeedbackIsSentByKeyboardTheFocusIsOnTheRowThatOpenedIt)
     EXPECT_EQ(QApplication::focusWidget(), row)
         << KTTestSupport::describe(QApplication::focusWidget()).toStdString();
     QWidget* ring = KTKeyboard::of(window)->focusRing();
-    EXPECT_TRUE(ring->isVisible() && ring->geometry().contains(KTTestSupport::shownRect(row)));
+    EXPECT_TRUE(ring->isVisible() && KTTestSupport::ringMarks(ring, row));
 }

@@ -703,8 +703,7 @@ TEST_F(MessagePages, TheDeleteQuestionOpensOnCancelAndEscapeLeavesTheEditModeBef
     QApplication::setActiveWindow(screen.window);
     QWidget* ring = KTKeyboard::of(screen.window)->focusRing();
     const auto ringAround = [&](QWidget* w) {
-        return ring->isVisible() &&
-               ring->geometry().contains(QRect(w->mapTo(screen.window, QPoint()), w->size()));
+        return ring->isVisible() && KTTestSupport::ringMarks(ring, w);
     };
     const auto shownCard = [&]() -> KPAlertView* {
         for (KPAlertView* card : screen.window->findChildren<KPAlertView*>())

@@ -457,7 +457,7 @@ TEST_F(MinePages, TheUnbindQuestionOpensOnCancelFromBothPlaces) {
     QApplication::setActiveWindow(window);
     QWidget* ring = KTKeyboard::of(window)->focusRing();
     const auto ringAround = [&](QWidget* w) {
-        return ring->isVisible() && ring->geometry().contains(QRect(w->mapTo(window, QPoint()), w->size()));
+        return ring->isVisible() && KTTestSupport::ringMarks(ring, w);
     };
     const auto shownCard = [window]() -> KPAlertView* {
         for (KPAlertView* card : window->findChildren<KPAlertView*>())
@@ -2184,7 +2184,7 @@ TEST_F(MinePages, EscapeOrCancelClosesTheAvatarSheetAndTheFocusReturnsToItsRow) 
             << KTTestSupport::describe(QApplication::focusWidget()).toStdString();
         QWidget* ring = keyboard->focusRing();
         EXPECT_TRUE(ring->isVisible());
-        EXPECT_TRUE(ring->geometry().contains(KTTestSupport::shownRect(avatarRow)));
+        EXPECT_TRUE(KTTestSupport::ringMarks(ring, avatarRow));
         EXPECT_LT(ring->height(), avatarRow->height() + 16) << "the ring surrounds more than the row";
     }
 }
@@ -2279,7 +2279,7 @@ TEST_F(MinePages, AfterSavingALanguageByKeyboardTheFocusIsOnTheLanguageRowAgain)
     EXPECT_EQ(QApplication::focusWidget(), row)
         << KTTestSupport::describe(QApplication::focusWidget()).toStdString();
     QWidget* ring = KTKeyboard::of(shown)->focusRing();
-    EXPECT_TRUE(ring->isVisible() && ring->geometry().contains(KTTestSupport::shownRect(row)));
+    EXPECT_TRUE(ring->isVisible() && KTTestSupport::ringMarks(ring, row));
     EXPECT_TRUE(KTTestSupport::waitUntil([] { return !KOLanguageSync::shared().isSyncingLanguage(); }));
 }
 
@@ -2306,5 +2306,5 @@ TEST_F(MinePages, TheStartPageAfterASignInByKeyboardOpensOnTheGuide) {
     EXPECT_EQ(QApplication::focusWidget(), guide)
         << KTTestSupport::describe(QApplication::focusWidget()).toStdString();
     QWidget* ring = KTKeyboard::of(window)->focusRing();
-    EXPECT_TRUE(ring->isVisible() && ring->geometry().contains(KTTestSupport::shownRect(guide)));
+    EXPECT_TRUE(ring->isVisible() && KTTestSupport::ringMarks(ring, guide));
 }

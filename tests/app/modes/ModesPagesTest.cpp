@@ -2010,7 +2010,7 @@ TEST(ModeDetailTest, ClosingASheetGivesTheFocusBackToTheRowThatOpenedIt) {
         EXPECT_EQ(back->nameLab()->text(), name);
         EXPECT_EQ(back->indexPath(), row);
         EXPECT_TRUE(back->isVisible() && KTTestSupport::isOnTop(back));
-        EXPECT_TRUE(ring->isVisible() && ring->geometry().contains(KTTestSupport::shownRect(back)));
+        EXPECT_TRUE(ring->isVisible() && KTTestSupport::ringMarks(ring, back));
     }
     frames(1000);
     window.setRootViewController(nullptr);

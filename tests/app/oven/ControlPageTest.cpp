@@ -354,7 +354,7 @@ TEST_F(ControlPageTest, TheFocusLeavesATitleTheOfflineCardCoversAndComesBackWith
     ASSERT_NE(cook, nullptr);
     QWidget* ring = KTKeyboard::of(window)->focusRing();
     const auto ringAround = [&](QWidget* w) {
-        return ring->isVisible() && ring->geometry().contains(KTTestSupport::shownRect(w));
+        return ring->isVisible() && KTTestSupport::ringMarks(ring, w);
     };
     ASSERT_TRUE(ringAround(cook));
 
@@ -411,8 +411,7 @@ TEST_F(ControlPageTest, TheInCookPickerWalksInReadingOrderAndEscapeClosesItAlone
     };
     QWidget* ring = KTKeyboard::of(window)->focusRing();
     const auto ringedFocus = [ring](const QWidget* w) {
-        return QApplication::focusWidget() == w && ring->isVisible() &&
-               ring->geometry().contains(KTTestSupport::shownRect(w));
+        return QApplication::focusWidget() == w && ring->isVisible() && KTTestSupport::ringMarks(ring, w);
     };
     QAbstractButton* settings = nullptr;
     for (int i = 0; i < 20 && !settings; ++i) {

@@ -265,7 +265,7 @@ TEST_F(PanelTest, ThePanelOpensOnItsFirstRowThatKeepsTheCookRunning) {
         QWidget* expected = onlyCancel ? static_cast<QWidget*>(panel->cancelBtn()) : panel->cells().at(1);
         EXPECT_EQ(QApplication::focusWidget(), expected)
             << KTTestSupport::describe(QApplication::focusWidget()).toStdString();
-        EXPECT_TRUE(ring->isVisible() && ring->geometry().contains(KTTestSupport::shownRect(expected)));
+        EXPECT_TRUE(ring->isVisible() && KTTestSupport::ringMarks(ring, expected));
         KTTestSupport::pressKey(&window, Qt::Key_Return);
         clock->advance(600);
         QApplication::processEvents();
@@ -302,7 +302,7 @@ TEST_F(PanelTest, TheHotAirRowIsOneStopThatReturnAndSpaceSwitch) {
         EXPECT_TRUE(walk.visited.contains(probe->switchBtn()));
         while (QApplication::focusWidget() != hotAir)
             KTTestSupport::pressKey(&window, Qt::Key_Tab);
-        EXPECT_TRUE(ring->isVisible() && ring->geometry().contains(KTTestSupport::shownRect(hotAir)));
+        EXPECT_TRUE(ring->isVisible() && KTTestSupport::ringMarks(ring, hotAir));
         KTTestSupport::pressKey(&window, key);
         EXPECT_FALSE(hotAir->switchBtn()->isChecked());
         clock->advance(600);

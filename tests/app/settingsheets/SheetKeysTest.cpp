@@ -51,8 +51,7 @@ protected:
     }
     bool ringedFocus(QWidget* w) {
         QWidget* ring = KTKeyboard::of(&window)->focusRing();
-        return QApplication::focusWidget() == w && ring->isVisible() &&
-               ring->geometry().contains(KTTestSupport::shownRect(w));
+        return QApplication::focusWidget() == w && ring->isVisible() && KTTestSupport::ringMarks(ring, w);
     }
 
     std::shared_ptr<KTManualScheduler> clock;

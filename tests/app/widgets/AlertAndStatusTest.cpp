@@ -204,8 +204,7 @@ TEST_F(AlertViewTest, AQuestionThatDestroysOpensOnCancelAndReturnPressesTheFocus
     window->resize(375, 812);
     QWidget* ring = KTKeyboard::of(window.get())->focusRing();
     const auto ringAround = [&](QWidget* w) {
-        return ring->isVisible() &&
-               ring->geometry().contains(QRect(w->mapTo(window.get(), QPoint()), w->size()));
+        return ring->isVisible() && KTTestSupport::ringMarks(ring, w);
     };
     for (const bool destroys : {true, false}) {
         SCOPED_TRACE(destroys ? "destroys" : "ordinary");

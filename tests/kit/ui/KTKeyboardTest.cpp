@@ -830,8 +830,7 @@ TEST_F(Keyboard, ALayerOrPageStartsOnTheControlItNames) {
     int under = 0;
     button(QStringLiteral("under"), pageView(), QRect(20, 120, 200, 40), &under);
     const auto ringAround = [this](QWidget* w) {
-        return ring()->isVisible() &&
-               ring()->geometry().contains(QRect(w->mapTo(window.get(), QPoint()), w->size()));
+        return ring()->isVisible() && KTTestSupport::ringMarks(ring(), w);
     };
 
     // A panel of rows and a close button: no default button, so the named row.
