@@ -1295,8 +1295,15 @@ QList<QRect> KTKeyboard::textNear(const QWidget* focus, const QRect& around) con
             continue;
         if (!QRect(w->mapTo(window, QPoint(0, 0)), w->size()).intersects(around))
             continue;
-        if (const QRect text = textRectOf(w); !text.isEmpty() && text.intersects(around))
-            out.append(text);
+        // Only text that shows: not scrolled out of its list, nor lying under the control itself
+        // (a list's last row behind the button at its foot).
+        const QRect text = textRectOf(w) & visibleRect(w);
+        if (text.isEmpty() || !text.intersects(around))
+            continue;
+        if (const QWidget* hit = window->childAt(text.center());
+            hit && (hit == focus || focus->isAncestorOf(hit)))
+            continue;
+        out.append(text);
     }
     return out;
 }

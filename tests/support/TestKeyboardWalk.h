@@ -170,6 +170,10 @@ inline QRect drawnContent(const QWidget* w, int part) {
     QWidget* window = w->window();
     const QPoint origin = w->mapTo(window, QPoint(0, 0));
     if (KTFocusParts* parts = KTFocusParts::of(w)) {
+        // A choice of a group is a body of its own (a tag): the ring goes along it, its band at most
+        // inside its edge.
+        if (parts->isChoiceGroup())
+            return parts->focusPartRect(part).adjusted(4, 4, -4, -4).translated(origin) & shownRect(w);
         const QImage ink = inkOf(w);
         QRect box;
         const QRect partRect = parts->focusPartRect(part);

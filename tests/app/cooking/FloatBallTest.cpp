@@ -652,7 +652,13 @@ TEST_F(FloatBallTest, AModePagesSheetCoversTheBallUntilItCloses) {
         EXPECT_TRUE(isOrIsIn(QApplication::widgetAt(window->mapToGlobal(centre)), sheet));
         // What the eye meets there is the sheet as it draws itself.
         const QRect ballRect = ball->geometry();
+        // The sheet's wheel wears the keyboard's ring, drawn over the window: leave it out of the
+        // comparison, which is about the ball.
+        QWidget* ring = KTKeyboard::of(window.get())->focusRing();
+        const bool ringShown = ring->isVisible();
+        ring->hide();
         const QImage screen = window->grab(ballRect).toImage().convertToFormat(QImage::Format_RGB32);
+        ring->setVisible(ringShown);
         const QImage own =
             sheet->grab(QRect(sheet->mapFrom(window.get(), ballRect.topLeft()), ballRect.size()))
                 .toImage()
