@@ -465,6 +465,53 @@ TEST_F(FloatBallTest, TheBallAndItsListsItemAreReachedByTabAndChosenByReturn) {
     EXPECT_FALSE(e.floatingList()->isOnScreen());
 }
 
+// Escape closes the list the ball opened, and the keyboard goes back to the ball, ring and all,
+// though the ball is still fading back in as the list goes and a row of the page lies under it.
+TEST_F(FloatBallTest, EscapeOnTheBallsListGivesTheFocusBackToTheBall) {
+    auto* tabs = new KTTabBarController;
+    const QList<KTViewController*> navs = showPlainTabs(tabs);
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    clock->advance(1000);
+    KOSuspendEntrance& e = makeEntrance();
+    feed({{"cookingStatus", 3}}, {{"recipeMenu", 8}, {"upPipeTime", 600}});
+    ASSERT_TRUE(e.isBallShown());
+    KOFloatBallView* ball = e.floatingBall();
+    // A row of the page right under the ball, as the reminders' card lies on the phone.
+    auto* under = new QPushButton(QStringLiteral("under"), navs[0]->view());
+    under->setGeometry(navs[0]->view()->mapFrom(window.get(), ball->geometry().topLeft()).x() - 100,
+                       navs[0]->view()->mapFrom(window.get(), ball->geometry().topLeft()).y(),
+                       ball->width() + 100, ball->height());
+    under->setFocusPolicy(Qt::StrongFocus);
+    under->show();
+    clock->advance(100);
+    for (int i = 0; i < 20 && QApplication::focusWidget() != ball; ++i)
+        KTTestSupport::pressKey(window.get(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), ball);
+    KTTestSupport::pressKey(window.get(), Qt::Key_Return);
+    clock->advance(300);
+    ASSERT_EQ(window->frontLayer(), e.floatingList());
+
+    KTTestSupport::pressKey(window.get(), Qt::Key_Escape);
+    QWidget* ring = KTKeyboard::of(window.get())->focusRing();
+    // While the list fades out the focus waits on it; once it is gone, on the ball again.
+    for (int step = 0; step < 8; ++step) {
+        clock->advance(50);
+        QApplication::processEvents();
+        EXPECT_NE(QApplication::focusWidget(), under) << step;
+    }
+    EXPECT_FALSE(e.floatingList()->isOnScreen());
+    EXPECT_EQ(QApplication::focusWidget(), ball)
+        << KTTestSupport::describe(QApplication::focusWidget()).toStdString();
+    ASSERT_TRUE(ring->isVisible());
+    EXPECT_TRUE(ring->geometry().intersects(ball->geometry()));
+    EXPECT_FALSE(ring->geometry().contains(under->mapTo(window.get(), QPoint(10, under->height() / 2))));
+    // The next Return opens the list again, as it did the first time.
+    KTTestSupport::pressKey(window.get(), Qt::Key_Return);
+    clock->advance(300);
+    EXPECT_EQ(window->frontLayer(), e.floatingList());
+}
+
 // The ring of the ball and of its list's item follows the black plate each draws (round while the
 // ball floats, a half pill docked at a side, the item's capsule flat at the window's edge): no
 // stroke of it lies in the corners the plate leaves empty.

@@ -657,6 +657,53 @@ TEST_F(MinePages, TabStopsOnlyOnTheBarActionsAPageShows) {
     EXPECT_TRUE(visited().contains(QStringLiteral("baseNavigationRightItem")));
 }
 
+// By keyboard: Return on a language marks it and reloads the list; the focus and its ring stay on
+// the chosen row, and Tab and Shift+Tab go on from there in reading order (保存 lies above the
+// first row), so the next Return does not go back and lose the choice.
+TEST_F(MinePages, AChosenLanguageKeepsTheFocusAndTabGoesOnFromIt) {
+    KTUserDefaults::standard().setObject(QStringLiteral("KOLanguage"), QStringLiteral("zh_CN"));
+    auto* setup = new KOAppSetupController;
+    KTNavigationController* nav = host(setup);
+    auto* page = new KOAppLanguageViewController;
+    nav->pushViewController(page, false);
+    settle();
+    QApplication::setActiveWindow(window);
+    QWidget* ring = KTKeyboard::of(window)->focusRing();
+    const auto ringAround = [&](QWidget* w) {
+        return w && ring->isVisible() &&
+               QRect(w->mapTo(window, QPoint()), w->size()).contains(ring->geometry().center());
+    };
+    const auto row = [page](int r) -> QWidget* { return page->tableView()->cellForRow({0, r}); };
+    KOBarButton* save = page->baseNavigationRightItem();
+    struct Case {
+        int chosen;
+        bool forward;
+        int nextRow; // -1: 保存
+    };
+    for (const Case& c : {Case{2, true, 3}, Case{1, false, 0}, Case{0, false, -1}}) {
+        SCOPED_TRACE(c.chosen);
+        for (int i = 0; i < 20 && QApplication::focusWidget() != row(c.chosen); ++i)
+            KTTestSupport::pressKey(window, Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), row(c.chosen));
+        KTTestSupport::pressKey(window, Qt::Key_Return);
+        settle();
+        auto* chosen =
+            qobject_cast<KOAppLanguageTableViewCell*>(page->tableView()->cellForRow({0, c.chosen}));
+        ASSERT_TRUE(chosen);
+        EXPECT_TRUE(chosen->isMarked());
+        EXPECT_EQ(QApplication::focusWidget(), chosen)
+            << KTTestSupport::describe(QApplication::focusWidget()).toStdString();
+        EXPECT_TRUE(ringAround(chosen));
+        EXPECT_TRUE(save->isEnabled());
+        KTTestSupport::pressKey(window, c.forward ? Qt::Key_Tab : Qt::Key_Backtab);
+        QWidget* next = c.nextRow >= 0 ? row(c.nextRow) : save;
+        EXPECT_EQ(QApplication::focusWidget(), next)
+            << KTTestSupport::describe(QApplication::focusWidget()).toStdString();
+        EXPECT_TRUE(ringAround(next));
+    }
+    EXPECT_EQ(nav->topViewController(), page);
+}
+
 TEST_F(MinePages, UnknownStoredLanguageMarksTheFirstRow) {
     KTUserDefaults::standard().setObject(QStringLiteral("KOLanguage"), QStringLiteral("fr_FR"));
     auto* page = new KOAppLanguageViewController;
