@@ -1301,13 +1301,14 @@ QList<QRect> KTKeyboard::textNear(const QWidget* focus, const QRect& around) con
             continue;
         // Only text that shows: not scrolled out of its list, nor lying under the control itself
         // (a list's last row behind the button at its foot).
-        const QRect text = textRectOf(w) & visibleRect(w);
+        QRect text = textRectOf(w) & visibleRect(w);
         if (text.isEmpty() || !text.intersects(around))
             continue;
         if (const QWidget* hit = window->childAt(text.center());
             hit && (hit == focus || focus->isAncestorOf(hit)))
-            continue;
-        out.append(text);
+            text = (QRegion(text) - QRegion(visibleRect(focus))).boundingRect();
+        if (!text.isEmpty())
+            out.append(text);
     }
     return out;
 }

@@ -210,7 +210,8 @@ inline QRect drawnContent(const QWidget* w, int part) {
 inline bool ringMarks(const QWidget* ring, const QWidget* w, int part = -1, int band = 4) {
     if (!ring || !ring->isVisible() || !ring->geometry().intersects(shownRect(w)))
         return false;
-    const QRect content = drawnContent(w, part);
+    // A list or a document scrolls its content under its ring.
+    const QRect content = qobject_cast<const QAbstractScrollArea*>(w) ? QRect() : drawnContent(w, part);
     return content.isEmpty() || ring->geometry().adjusted(band, band, -band, -band).contains(content);
 }
 
@@ -222,10 +223,27 @@ inline const QWidget* textUnderRing(const QWidget* focus, QWidget* front, const 
     QWidget* window = focus->window();
     const QRect inner = ring.adjusted(band, band, -band, -band);
     QList<QWidget*> candidates = front->findChildren<QWidget*>();
-    candidates.prepend(const_cast<QWidget*>(focus));
+    // A group's choice is ringed along its own body: the group's other letters are beside it.
+    const KTFocusParts* parts = KTFocusParts::of(focus);
+    const bool choice = parts && parts->isChoiceGroup();
+    if (!choice)
+        candidates.prepend(const_cast<QWidget*>(focus));
     for (QWidget* w : std::as_const(candidates)) {
-        if (!w->isVisible() || !drawsText(w) || w->objectName() == QLatin1String("kt_focusRing"))
+        if (!w->isVisible() || !drawsText(w) || w->objectName() == QLatin1String("kt_focusRing") ||
+            (choice && w == focus))
             continue;
+        // Text the control itself lies over (a list's row behind a button at its foot) is not seen.
+        // A list or a document scrolls its content under its ring.
+        if (qobject_cast<const QAbstractScrollArea*>(focus) && focus->isAncestorOf(w))
+            continue;
+        // Text the control itself lies over (a list's row behind a button at its foot) is not seen
+        // where the control covers it.
+        QRect covered;
+        if (w != focus && !focus->isAncestorOf(w) && !w->isAncestorOf(focus)) {
+            const QWidget* hit = window->childAt(shownRect(w).center());
+            if (hit && (hit == focus || focus->isAncestorOf(hit)))
+                covered = shownRect(focus);
+        }
         if (qobject_cast<KTButton*>(w) && hasBody(w))
             continue;
         const QRect at(w->mapTo(window, QPoint(0, 0)), w->size());
@@ -236,8 +254,8 @@ inline const QWidget* textUnderRing(const QWidget* focus, QWidget* front, const 
         for (int y = 0; y < ink.height(); ++y)
             for (int x = 0; x < ink.width(); ++x) {
                 const QPoint p = at.topLeft() + QPoint(x, y);
-                if (qAlpha(ink.pixel(x, y)) > 128 && seen.contains(p) && ring.contains(p) &&
-                    !inner.contains(p))
+                if (qAlpha(ink.pixel(x, y)) > 128 && seen.contains(p) && !covered.contains(p) &&
+                    ring.contains(p) && !inner.contains(p))
                     return w;
             }
     }
