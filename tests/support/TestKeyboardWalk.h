@@ -144,10 +144,6 @@ inline QRect drawnContent(const QWidget* w, int part) {
     QWidget* window = w->window();
     const QPoint origin = w->mapTo(window, QPoint(0, 0));
     if (KTFocusParts* parts = KTFocusParts::of(w)) {
-        // A choice of a group is a body of its own (a tag): the ring goes along it, its band at most
-        // inside its edge.
-        if (parts->isChoiceGroup())
-            return parts->focusPartRect(part).adjusted(4, 4, -4, -4).translated(origin) & shownRect(w);
         const QImage ink = inkOf(w);
         QRect box;
         const QRect partRect = parts->focusPartRect(part);
@@ -197,14 +193,9 @@ inline const QWidget* textUnderRing(const QWidget* focus, QWidget* front, const 
     QWidget* window = focus->window();
     const QRect inner = ring.adjusted(band, band, -band, -band);
     QList<QWidget*> candidates = front->findChildren<QWidget*>();
-    // A group's choice is ringed along its own body: the group's other letters are beside it.
-    const KTFocusParts* parts = KTFocusParts::of(focus);
-    const bool choice = parts && parts->isChoiceGroup();
-    if (!choice)
-        candidates.prepend(const_cast<QWidget*>(focus));
+    candidates.prepend(const_cast<QWidget*>(focus));
     for (QWidget* w : std::as_const(candidates)) {
-        if (!w->isVisible() || !drawsText(w) || w->objectName() == QLatin1String("kt_focusRing") ||
-            (choice && w == focus))
+        if (!w->isVisible() || !drawsText(w) || w->objectName() == QLatin1String("kt_focusRing"))
             continue;
         // Text the control itself lies over (a list's row behind a button at its foot) is not seen.
         // A list or a document scrolls its content under its ring.
