@@ -528,7 +528,6 @@ TEST_F(Keyboard, TheRingFollowsTheShapeOfEachControl) {
 // small even margin, inside the window, across no text beside it.
 TEST_F(Keyboard, TheRingOfABareTextOrMarkGoesAroundItWhole) {
     QWidget* view = pageView();
-    const QPoint origin = view->mapTo(window.get(), QPoint());
     auto* tight = button(QStringLiteral("账号密码登录 Pgy"), view, QRect(30, 200, 10, 10));
     tight->resize(tight->sizeHint());
     auto* below = new QLabel(QStringLiteral("Agreement gyp 协议"), view);
@@ -567,7 +566,6 @@ TEST_F(Keyboard, TheRingOfABareTextOrMarkGoesAroundItWhole) {
         EXPECT_LE(r.width(), drawn.width() + 2 * 9);
         EXPECT_TRUE(window->rect().contains(r));
     }
-    Q_UNUSED(origin)
 }
 
 // The ring stays over what floats over the pages (the cooking ball) when that comes up over the
