@@ -51,6 +51,7 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPointer>
 #include <QTest>
@@ -374,6 +375,9 @@ TEST_F(AccountPages, ACodeTheCloudRefusesToSendAgainCanBeTypedOnTheCodePage) {
     KOSendMsgViewModel lost;
     lost.sendMsgReq()->setPhone(phone);
     lost.sendMsgReq()->setFlag(VerifyCodeTypeLogin);
+    // The minute runs on the real clock from here: a busy machine may take a second of it.
+    QElapsedTimer sinceRequest;
+    sinceRequest.start();
     KOAccountFlow::noteCodeRequested(VerifyCodeTypeLogin, phone);
     ASSERT_TRUE(runToEnd(lost.sendMsgCommand()));
     ASSERT_FALSE(KOAccountFlow::codeRefusedAsTooFrequent(
@@ -384,9 +388,12 @@ TEST_F(AccountPages, ACodeTheCloudRefusesToSendAgainCanBeTypedOnTheCodePage) {
     ASSERT_TRUE(code) << "still on " << pageClass(top()).toStdString()
                       << ", tip: " << toastText().toStdString();
     EXPECT_EQ(code->phoneStr(), phone);
-    EXPECT_EQ(code->timer(), 60);
+    // The countdown is the minute since the request, less only the whole seconds gone since.
+    const int gone = int(sinceRequest.elapsed() / 1000);
+    EXPECT_LE(code->timer(), 60);
+    EXPECT_GE(code->timer(), 60 - gone);
     EXPECT_FALSE(code->getCodeBtn()->isEnabled());
-    EXPECT_EQ(KOAccountFlow::resendSecondsLeft(phone, VerifyCodeTypeLogin), 60);
+    EXPECT_EQ(KOAccountFlow::resendSecondsLeft(phone, VerifyCodeTypeLogin), code->timer());
 
     // Once the app's countdown has run out a resend goes out; the cloud, whose minute runs on its
     // own clock, refuses it: the countdown starts again rather than a tip over a live button.
