@@ -19,6 +19,10 @@ public:
     virtual QRect focusPartRect(int part) const = 0;
     // Does what a tap on the part does.
     virtual void activateFocusPart(int part) = 0;
+    // A group of choices of which one is chosen (a weight, a doneness), as a desktop's radio
+    // buttons: the group is one stop whose part is the chosen one, the arrows choose the part
+    // before or after it, and Tab leaves the group at once.
+    virtual bool isChoiceGroup() const { return false; }
 
     // The parts of w, or nullptr when it holds none.
     static KTFocusParts* of(const QObject* w) {

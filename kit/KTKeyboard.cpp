@@ -2,6 +2,7 @@
 
 #include "KTBackKeys.h"
 #include "KTBoxView.h"
+#include "KTCollectionView.h"
 #include "KTFocusParts.h"
 #include "KTFocusShape.h"
 #include "KTNativePane.h"
@@ -250,6 +251,37 @@ QWidget* firstFocusIn(const QWidget* holder, const QList<QWidget*>& chain) {
     return nullptr;
 }
 
+// Whether a press on w does anything, as far as a list decides it: a row or cell its list will not
+// select (an ingredient, a recipe's times) only shows something, unless it is a switch row or a
+// group of choices of its own. Anything else is left to its focus policy.
+bool listItemTakesPress(const QWidget* w) {
+    if (rowControlOf(w) || KTFocusParts::of(w))
+        return true;
+    if (auto* cell = qobject_cast<const KTTableViewCell*>(w)) {
+        const KTTableView* table = nullptr;
+        for (QWidget* p = w->parentWidget(); p && !table; p = p->parentWidget())
+            table = qobject_cast<KTTableView*>(p);
+        if (!table || cell->indexPath().section < 0)
+            return true;
+        if (!table->isEditing() && !table->allowsSelection())
+            return false;
+        return !table->delegate() ||
+               table->delegate()->shouldSelectRow(const_cast<KTTableView*>(table), cell->indexPath());
+    }
+    if (auto* cell = qobject_cast<const KTCollectionViewCell*>(w)) {
+        const KTCollectionView* list = nullptr;
+        for (QWidget* p = w->parentWidget(); p && !list; p = p->parentWidget())
+            list = qobject_cast<KTCollectionView*>(p);
+        if (!list || cell->indexPath().section < 0)
+            return true;
+        if (!list->allowsSelection())
+            return false;
+        return !list->delegate() ||
+               list->delegate()->shouldSelectItem(const_cast<KTCollectionView*>(list), cell->indexPath());
+    }
+    return true;
+}
+
 // Reading order of siblings: rows from the top, and left to right within a row.
 void sortInReadingOrder(QList<QWidget*>& widgets) {
     std::stable_sort(widgets.begin(), widgets.end(), [](const QWidget* a, const QWidget* b) {
@@ -305,6 +337,10 @@ void KTKeyboard::setRowControl(QWidget* row, QAbstractButton* control) {
     if (!control->property(kRowControl).isValid())
         control->setProperty(kRowControl, int(control->focusPolicy()));
     control->setFocusPolicy(Qt::NoFocus);
+}
+
+QAbstractButton* KTKeyboard::rowControl(const QWidget* row) {
+    return row ? rowControlOf(row) : nullptr;
 }
 
 void KTKeyboard::setRoundRing(QWidget* control) {
@@ -367,7 +403,24 @@ bool KTKeyboard::isReachable(const QWidget* w) const {
             visible = parent->rect();
         }
     }
-    return hitsAt(target, visible.center());
+    if (hitsAt(target, visible.center()))
+        return true;
+    // A row under a bar that lies over its list's foot: the list scrolls it clear, while the list
+    // itself is in front.
+    QScrollArea* area = scrollingListOf(w);
+    if (!area || target != w)
+        return false;
+    const QWidget* port = area->viewport();
+    const QWidget* middle = m_window->childAt(port->mapTo(m_window.data(), port->rect().center()));
+    return middle && (middle == port || port->isAncestorOf(middle));
+}
+
+QScrollArea* KTKeyboard::scrollingListOf(const QWidget* w) const {
+    for (QWidget* p = w->parentWidget(); p && p != m_window; p = p->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(p);
+            area && area->widget() && area->widget()->isAncestorOf(w) && isScrollable(area))
+            return area;
+    return nullptr;
 }
 
 // A floating overlay (the cooking ball) floats over the pages without being a layer in front:
@@ -400,7 +453,8 @@ QList<QWidget*> KTKeyboard::focusChain() const {
         sortInReadingOrder(kids);
         for (QWidget* w : std::as_const(kids)) {
             const bool area = qobject_cast<QAbstractScrollArea*>(w) && !isTextInput(w);
-            const bool stop = (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && isReachable(w);
+            const bool stop = (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && isReachable(w) &&
+                              listItemTakesPress(w);
             if (!area && stop)
                 chain.append(w);
             const qsizetype before = chain.size();
@@ -420,7 +474,7 @@ bool KTKeyboard::moveFocus(bool forward) {
     // A control of several parts (the links of a sentence) hands the key on to its next part
     // before the focus leaves it.
     if (QWidget* from = focused(); from && isReachable(from))
-        if (KTFocusParts* parts = KTFocusParts::of(from)) {
+        if (KTFocusParts* parts = KTFocusParts::of(from); parts && !parts->isChoiceGroup()) {
             const int next = std::max(0, parts->focusPart()) + (forward ? 1 : -1);
             if (next >= 0 && next < parts->focusPartCount()) {
                 parts->setFocusPart(next);
@@ -436,7 +490,15 @@ bool KTKeyboard::moveFocus(bool forward) {
     }
     // A list shows only the rows near its view: from its last row in sight it scrolls on to the
     // next rows before the focus leaves it.
+    qsizetype resumeAt = -1;
     if (QWidget* from = focused(); from && found.contains(from)) {
+        // Where the list stood: it goes back there when no row follows, and the focus goes on
+        // past the list from the row it is on.
+        QPointer<QScrollBar> scrolled;
+        QPointer<QScrollArea> scrolledArea;
+        int scrolledFrom = 0;
+        bool onwardFound = false;
+        int fromAt = 0;
         for (int turns = 0; turns < 200; ++turns) {
             const qsizetype i = found.indexOf(from);
             const qsizetype j = i + (forward ? 1 : -1);
@@ -451,13 +513,20 @@ bool KTKeyboard::moveFocus(bool forward) {
             QScrollBar* bar = area->verticalScrollBar()->maximum() > 0 ? area->verticalScrollBar()
                                                                        : area->horizontalScrollBar();
             const int before = bar->value();
+            if (!scrolled) {
+                scrolled = bar;
+                scrolledArea = area;
+                scrolledFrom = before;
+                // Where the row lies in the list's content, which scrolling does not move: the
+                // list may hand its cell to another row as it scrolls.
+                fromAt = from->mapTo(area->widget(), QPoint(0, 0)).y();
+            }
             const int page = std::max(1, (bar == area->verticalScrollBar() ? area->viewport()->height()
                                                                            : area->viewport()->width()) /
                                              2);
             bar->setValue(before + (forward ? page : -page));
             if (bar->value() == before)
                 break;
-            const int fromAt = from->mapTo(area->widget(), QPoint(0, 0)).y();
             found = focusChain();
             // The first row past the one left, in the list's own order.
             QWidget* onward = nullptr;
@@ -476,13 +545,27 @@ bool KTKeyboard::moveFocus(bool forward) {
                 // Placed just before the row found, so that the step below lands on it.
                 const qsizetype k = found.indexOf(onward);
                 found.insert(forward ? k : k + 1, from);
+                onwardFound = true;
                 break;
             }
             if (!found.contains(from))
                 break;
         }
+        if (!onwardFound && scrolled && scrolled->value() != scrolledFrom) {
+            scrolled->setValue(scrolledFrom);
+            // The list may have handed the row's cell to another row meanwhile: the steps go on
+            // from the chain as it stood, whose controls past the list did not move.
+            found = focusChain();
+            // The row's cell may have left the view for a moment and come back for another row:
+            // the steps go on from the control now in the row's place.
+            QWidget* content = scrolledArea ? scrolledArea->widget() : nullptr;
+            for (qsizetype k = 0; k < found.size() && resumeAt < 0; ++k)
+                if (content && content->isAncestorOf(found[k]) &&
+                    found[k]->mapTo(content, QPoint(0, 0)).y() == fromAt)
+                    resumeAt = k;
+        }
     }
-    const qsizetype at = found.indexOf(focused());
+    const qsizetype at = resumeAt >= 0 ? resumeAt : found.indexOf(focused());
     // Held weakly: taking the focus runs the pages' code, which may take widgets away.
     QList<QPointer<QWidget>> chain;
     for (QWidget* w : found)
@@ -498,7 +581,7 @@ bool KTKeyboard::moveFocus(bool forward) {
         // A field keeps its text as it was: a Tab's focus would select it all unseen, and the
         // next key would replace it.
         const QPointer<QWidget> guard(target);
-        if (KTFocusParts* parts = KTFocusParts::of(target))
+        if (KTFocusParts* parts = KTFocusParts::of(target); parts && !parts->isChoiceGroup())
             parts->setFocusPart(forward ? 0 : parts->focusPartCount() - 1);
         target->setFocus(isTextInput(target) ? Qt::OtherFocusReason
                                              : (forward ? Qt::TabFocusReason : Qt::BacktabFocusReason));
@@ -517,6 +600,26 @@ void KTKeyboard::bringIntoView(QWidget* target) {
         if (auto* area = qobject_cast<QScrollArea*>(p);
             area && area->widget() && area->widget()->isAncestorOf(target) && isScrollable(area))
             area->ensureWidgetVisible(target, 0, 8);
+    // A bar over the list's foot (or head) covers the row: the list moves it clear of the bar.
+    QScrollArea* area = scrollingListOf(target);
+    if (!area)
+        return;
+    const QRect row = visibleRect(target);
+    const QWidget* hit = row.isEmpty() ? nullptr : m_window->childAt(row.center());
+    if (!hit || hit == target || target->isAncestorOf(hit) || area->isAncestorOf(hit))
+        return;
+    QWidget* cover = const_cast<QWidget*>(hit);
+    while (cover->parentWidget() && cover->parentWidget() != m_window &&
+           !cover->parentWidget()->isAncestorOf(area))
+        cover = cover->parentWidget();
+    const QRect over(cover->mapTo(m_window.data(), QPoint(0, 0)), cover->size());
+    const QRect whole(target->mapTo(m_window.data(), QPoint(0, 0)), target->size());
+    QScrollBar* bar = area->verticalScrollBar();
+    const QRect port(area->viewport()->mapTo(m_window.data(), QPoint(0, 0)), area->viewport()->size());
+    if (over.center().y() > port.center().y())
+        bar->setValue(bar->value() + whole.bottom() - over.top() + 8);
+    else
+        bar->setValue(bar->value() - (over.bottom() - whole.top() + 8));
 }
 
 void KTKeyboard::press(QWidget* w) {
@@ -916,6 +1019,17 @@ bool KTKeyboard::handleKey(QWidget* receiver, QKeyEvent* key) {
     // Under a dialog, a pushed page or out of sight: the key goes nowhere.
     if (!holdsFocusOnly && target->isVisible() && !isReachable(target))
         return true;
+    // In a group of choices the arrows choose the one before or after the chosen one, as a tap on
+    // it does; at either end they stay.
+    if ((k == Qt::Key_Up || k == Qt::Key_Down || k == Qt::Key_Left || k == Qt::Key_Right) &&
+        mods == Qt::NoModifier && !holdsFocusOnly)
+        if (KTFocusParts* parts = KTFocusParts::of(target); parts && parts->isChoiceGroup()) {
+            const int next = parts->focusPart() + (k == Qt::Key_Up || k == Qt::Key_Left ? -1 : 1);
+            if (next >= 0 && next < parts->focusPartCount())
+                parts->activateFocusPart(next);
+            placeRing();
+            return true;
+        }
     const bool enter = k == Qt::Key_Return || k == Qt::Key_Enter;
     const bool space = k == Qt::Key_Space;
     if (!(enter || space) || mods != Qt::NoModifier || isTextInput(target))

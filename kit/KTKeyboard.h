@@ -18,6 +18,7 @@ class KTViewController;
 class KTWindow;
 class QAbstractButton;
 class QKeyEvent;
+class QScrollArea;
 
 // The keyboard of a desktop user on the window's pages. Every window has one (KTWindow makes it).
 //
@@ -30,6 +31,10 @@ class QKeyEvent;
 //   hidden) go nowhere; Tab then starts in front.
 // - A control of several parts (KTFocusParts: the links of a sentence) is a stop per part: Tab
 //   walks its parts in reading order, the ring goes around the part, Return and Space tap it.
+//   A group of choices (KTFocusParts::isChoiceGroup: a weight, a doneness) is one stop instead:
+//   the ring marks the chosen part and the arrows choose the one before or after it.
+// - A row or cell its list will not select (it only shows something) is no stop, unless it is a
+//   switch row or holds parts of its own.
 // - Return and Space press the control with the focus (a button clicks; a row, cell or card gets
 //   the tap a finger gives it at its centre); Return over a dialog with the focus elsewhere
 //   presses its default button (KTBackKeys::defaultControl()). Held keys press once. They press
@@ -91,6 +96,8 @@ public:
     // the ring, Return and Space press control; control is no stop of its own. A null control
     // makes the row an ordinary one again.
     static void setRowControl(QWidget* row, QAbstractButton* control);
+    // The control a switch row's press means, while it is shown and enabled, else nullptr.
+    static QAbstractButton* rowControl(const QWidget* row);
     // A round control (a round "×"): its ring is the circle inside it.
     static void setRoundRing(QWidget* control);
     // A control that turns a value with Up and Down and takes no press (a value wheel).
@@ -141,6 +148,8 @@ private:
     // Whether w may keep the focus: a press reaches it, or it is a field shown in front.
     bool holdsKeys(const QWidget* w) const;
     void bringIntoView(QWidget* w);
+    // The innermost list the person can scroll that holds w, or nullptr.
+    QScrollArea* scrollingListOf(const QWidget* w) const;
     QPointer<KTWindow> m_window;
     QWidget* m_ring = nullptr;
     QList<QPointer<QWidget>> m_watched;

@@ -12,10 +12,12 @@
 
 #include "KTBackKeys.h"
 #include "KTButton.h"
+#include "KTCollectionView.h"
 #include "KTCollectionViewCell.h"
 #include "KTFocusParts.h"
 #include "KTKeyboard.h"
 #include "KTLabel.h"
+#include "KTTableView.h"
 #include "KTTableViewCell.h"
 #include "KTWindow.h"
 
@@ -66,8 +68,32 @@ inline bool isOnTop(const QWidget* w) {
     return hit && (hit == w || w->isAncestorOf(hit));
 }
 
+// Whether a tap on a list's row or cell does something: its list selects it, or it is a switch row
+// or a group of choices. A row that only shows something (an ingredient, a time) is no control.
+inline bool listItemTakesTap(const QWidget* w) {
+    if (KTKeyboard::rowControl(w) || KTFocusParts::of(w))
+        return true;
+    if (auto* cell = qobject_cast<const KTTableViewCell*>(w)) {
+        KTTableView* table = nullptr;
+        for (QWidget* p = w->parentWidget(); p && !table; p = p->parentWidget())
+            table = qobject_cast<KTTableView*>(p);
+        return !table ||
+               ((table->isEditing() || table->allowsSelection()) &&
+                (!table->delegate() || table->delegate()->shouldSelectRow(table, cell->indexPath())));
+    }
+    if (auto* cell = qobject_cast<const KTCollectionViewCell*>(w)) {
+        KTCollectionView* list = nullptr;
+        for (QWidget* p = w->parentWidget(); p && !list; p = p->parentWidget())
+            list = qobject_cast<KTCollectionView*>(p);
+        return !list || (list->allowsSelection() &&
+                         (!list->delegate() || list->delegate()->shouldSelectItem(list, cell->indexPath())));
+    }
+    return true;
+}
+
 // The controls a press reaches in front (window's front layer, else the window): shown, enabled
-// buttons, list rows and collection cells whose centre a finger reaches.
+// buttons, list rows and collection cells whose centre a finger reaches and whose tap does
+// something.
 inline QList<QWidget*> pressableControls(KTWindow* window) {
     QWidget* front = window->frontLayer() ? window->frontLayer() : window;
     QList<QWidget*> out;
@@ -81,7 +107,7 @@ inline QList<QWidget*> pressableControls(KTWindow* window) {
             inField = inField || KTKeyboard::isTextInput(p);
         // A button set apart from the keyboard on purpose (one whose job a key does) is left out.
         const bool setApart = qobject_cast<QAbstractButton*>(w) && w->focusPolicy() == Qt::NoFocus;
-        if (control && !inField && !setApart && w->isVisible() && w->isEnabled() &&
+        if (control && !inField && !setApart && listItemTakesTap(w) && w->isVisible() && w->isEnabled() &&
             !w->testAttribute(Qt::WA_TransparentForMouseEvents) && isOnTop(w))
             out.append(w);
     }
@@ -144,6 +170,10 @@ inline QRect drawnContent(const QWidget* w, int part) {
     QWidget* window = w->window();
     const QPoint origin = w->mapTo(window, QPoint(0, 0));
     if (KTFocusParts* parts = KTFocusParts::of(w)) {
+        // A choice of a group is a body of its own (a tag): the ring goes along it, its band at most
+        // inside its edge.
+        if (parts->isChoiceGroup())
+            return parts->focusPartRect(part).adjusted(4, 4, -4, -4).translated(origin) & shownRect(w);
         const QImage ink = inkOf(w);
         QRect box;
         const QRect partRect = parts->focusPartRect(part);
@@ -193,9 +223,14 @@ inline const QWidget* textUnderRing(const QWidget* focus, QWidget* front, const 
     QWidget* window = focus->window();
     const QRect inner = ring.adjusted(band, band, -band, -band);
     QList<QWidget*> candidates = front->findChildren<QWidget*>();
-    candidates.prepend(const_cast<QWidget*>(focus));
+    // A group's choice is ringed along its own body: the group's other letters are beside it.
+    const KTFocusParts* parts = KTFocusParts::of(focus);
+    const bool choice = parts && parts->isChoiceGroup();
+    if (!choice)
+        candidates.prepend(const_cast<QWidget*>(focus));
     for (QWidget* w : std::as_const(candidates)) {
-        if (!w->isVisible() || !drawsText(w) || w->objectName() == QLatin1String("kt_focusRing"))
+        if (!w->isVisible() || !drawsText(w) || w->objectName() == QLatin1String("kt_focusRing") ||
+            (choice && w == focus))
             continue;
         // Text the control itself lies over (a list's row behind a button at its foot) is not seen.
         // A list or a document scrolls its content under its ring.
@@ -383,7 +418,7 @@ inline TabWalk walkTabCycle(KTWindow* window, int limit = 120) {
             continue;
         if (!walk.visited.contains(w))
             walk.faults << QStringLiteral("Tab never reached ") + describe(w);
-        else if (KTFocusParts* parts = KTFocusParts::of(w))
+        else if (KTFocusParts* parts = KTFocusParts::of(w); parts && !parts->isChoiceGroup())
             for (int part = 0; part < parts->focusPartCount(); ++part) {
                 bool reached = false;
                 for (qsizetype i = 0; i < walk.visited.size(); ++i)
