@@ -136,6 +136,28 @@ void KOMenuDetailSettingCell::setViewModel(const KOMenuDetailItemViewModel& item
     m_cloud->setTagSelected(item.selectSettingsIndex, true);
 }
 
+int KOMenuDetailSettingCell::focusPartCount() const {
+    return m_item ? m_cloud->tagCount() : 0;
+}
+
+int KOMenuDetailSettingCell::focusPart() const {
+    return m_item ? m_item->selectSettingsIndex : -1;
+}
+
+QRect KOMenuDetailSettingCell::focusPartRect(int part) const {
+    const QRect tag = m_cloud->tagRect(part);
+    return QRect(m_cloud->widget()->mapTo(this, tag.topLeft()), tag.size());
+}
+
+void KOMenuDetailSettingCell::activateFocusPart(int part) {
+    if (part < 0 || part >= m_cloud->tagCount())
+        return;
+    // A value off the row's end comes into sight as it is chosen.
+    const QRect tag = m_cloud->tagRect(part);
+    m_cloud->ensureVisible(tag.center().x(), tag.center().y(), tag.width() / 2 + 16, 0);
+    m_cloud->tapTag(part);
+}
+
 void KOMenuDetailSettingCell::resizeEvent(QResizeEvent* event) {
     KTTableViewCell::resizeEvent(event);
     m_cloud->setGeometry(16, 16, qMax(0, contentView()->width() - 32), 45);

@@ -2,6 +2,7 @@
 
 #include "recipedetail/KOMenuDetailViewModel.h"
 
+#include <KTFocusParts.h>
 #include <KTTableViewCell.h>
 
 #include <QWidget>
@@ -37,7 +38,9 @@ private:
     QLabel* m_subTitleLabel = nullptr;
 };
 
-class KOMenuDetailSettingCell : public KTTableViewCell {
+// The row is one stop for the keyboard: its values are a group of choices, the arrows pick the
+// value before or after the chosen one.
+class KOMenuDetailSettingCell : public KTTableViewCell, public KTFocusParts {
     Q_OBJECT
 public:
     static const QString ReuseIdentifier; // "cellId"
@@ -51,6 +54,14 @@ public:
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int) const override { return 16 + 45 + 16; }
+
+    // KTFocusParts: the values, of which the chosen one is the part.
+    int focusPartCount() const override;
+    int focusPart() const override;
+    void setFocusPart(int) override {}
+    QRect focusPartRect(int part) const override;
+    void activateFocusPart(int part) override;
+    bool isChoiceGroup() const override { return true; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

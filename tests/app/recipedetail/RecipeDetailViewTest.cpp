@@ -19,6 +19,8 @@
 #include <KPNetworkURLRequest.h>
 #include <KTAnimatedImageView.h>
 #include <KTButton.h>
+#include <KTCollectionViewCell.h>
+#include <KTKeyboard.h>
 #include <KTLabel.h>
 #include <KTLocalization.h>
 #include <KTLottieView.h>
@@ -32,6 +34,7 @@
 #include <KTUserDefaults.h>
 #include <KTView.h>
 #include <KTWindow.h>
+#include <TestKeyboardWalk.h>
 #include <TestRequestSender.h>
 #include <TestTextCheck.h>
 
@@ -1098,4 +1101,138 @@ TEST_F(RecipeDetailView, ASearchResultMarksWhatTheSearchFoundInAnyCaseAndAccent)
         EXPECT_EQ(text.mid(at + open.size(), end - at - open.size()), QString::fromUtf8(c.marked));
         EXPECT_EQ(shownOnLabel(cell.headTLabel()), QString::fromUtf8(c.name)); // the name itself, whole
     }
+}
+
+namespace {
+
+// The recipe's page pushed on a shown window, its detail answered, the keyboard in use.
+class RecipeDetailKeys : public RecipeDetailView {
+protected:
+    void SetUp() override {
+        RecipeDetailView::SetUp();
+        auto* nav = new KONavigationController(new KTViewController);
+        window.setRootViewController(nav);
+        window.resize(375, 812);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        page = new KOMenuDetailController(&sender);
+        page->setTitleStr(QStringLiteral("蜜汁烤鸡翅"));
+        page->setCookId(QStringLiteral("10001"));
+        nav->pushViewController(page, false);
+        ASSERT_TRUE(sender.answer(response(detailAnswer(3))));
+        settle();
+    }
+    void settle() {
+        clock->advance(1000);
+        QApplication::processEvents();
+    }
+    KOMenuDetailSettingCell* settingRow(int section) const {
+        return qobject_cast<KOMenuDetailSettingCell*>(page->tableView()->cellForRow(KTIndexPath(section, 0)));
+    }
+    // Tabs until w has the focus (at most a cycle's worth of presses).
+    bool tabTo(QWidget* w) {
+        for (int i = 0; i < 40 && QApplication::focusWidget() != w; ++i)
+            KTTestSupport::pressKey(&window, Qt::Key_Tab);
+        return QApplication::focusWidget() == w;
+    }
+    // Whether the ring is shown around the tag at index of the row, and no wider than the row.
+    bool ringMarks(KOMenuDetailSettingCell* row, int index) const {
+        QWidget* ring = KTKeyboard::of(&window)->focusRing();
+        KTTagCloudView* cloud = row->hotTagCollectionView();
+        const QRect tag(cloud->widget()->mapTo(&window, cloud->tagRect(index).topLeft()),
+                        cloud->tagRect(index).size());
+        return ring->isVisible() && ring->geometry().contains(tag.center()) &&
+               ring->geometry().width() < tag.width() + 24;
+    }
+
+    KTWindow window;
+    QPointer<KOMenuDetailController> page;
+};
+
+} // namespace
+
+TEST_F(RecipeDetailKeys, TheWeightAndDonenessAreOneStopEachWhoseArrowsPickTheValue) {
+    KOMenuDetailSettingCell* weight = settingRow(0);
+    KOMenuDetailSettingCell* doneness = settingRow(1);
+    ASSERT_TRUE(weight && doneness);
+    KTTagCloudView* weights = weight->hotTagCollectionView();
+    ASSERT_GE(weights->tagCount(), 2);
+    ASSERT_TRUE(tabTo(weight));
+    const int first = weights->selectedIndexes().value(0, -1);
+    ASSERT_GE(first, 0);
+    EXPECT_TRUE(ringMarks(weight, first)) << "the ring marks the chosen weight";
+
+    // From the first value on, Left and Up go back, Right and Down go on, and at either end the
+    // choice stays; Space and Return on the chosen value change nothing.
+    for (int i = 0; i < weights->tagCount(); ++i)
+        KTTestSupport::pressKey(&window, Qt::Key_Left);
+    EXPECT_EQ(weights->selectedIndexes(), QList<int>{0});
+    const int last = weights->tagCount() - 1;
+    const std::pair<Qt::Key, int> steps[] = {{Qt::Key_Left, 0},   {Qt::Key_Right, 1}, {Qt::Key_Right, last},
+                                             {Qt::Key_Up, 0},     {Qt::Key_Down, 1},  {Qt::Key_Space, 1},
+                                             {Qt::Key_Return, 1}, {Qt::Key_Left, 0},  {Qt::Key_Return, 0}};
+    std::optional<qint64> lastCookTime;
+    int chosen = 0;
+    for (const auto& [key, want] : steps) {
+        SCOPED_TRACE(testing::Message() << "key " << key << " wants " << want);
+        KTTestSupport::pressKey(&window, key);
+        EXPECT_EQ(weights->selectedIndexes(), QList<int>{want});
+        EXPECT_EQ(QApplication::focusWidget(), weight) << "the focus stays on the row";
+        EXPECT_TRUE(ringMarks(weight, want));
+        // The programme a start sends is the chosen weight's, as after a tap on it.
+        const auto opts = page->viewModel()->optsModel();
+        ASSERT_TRUE(opts);
+        if (want != std::exchange(chosen, want)) {
+            EXPECT_NE(std::optional<qint64>(opts->cookTime), lastCookTime);
+        }
+        lastCookTime = opts->cookTime;
+    }
+    // The values are no stops of their own: Tab goes on to the next group.
+    KTTestSupport::pressKey(&window, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), doneness);
+    const int grade = doneness->hotTagCollectionView()->selectedIndexes().value(0, -1);
+    EXPECT_TRUE(ringMarks(doneness, grade));
+    KTTestSupport::pressKey(&window, grade == 0 ? Qt::Key_Right : Qt::Key_Left);
+    EXPECT_EQ(doneness->hotTagCollectionView()->selectedIndexes(), QList<int>{grade == 0 ? 1 : 0});
+    EXPECT_EQ(weights->selectedIndexes(), QList<int>{0}) << "the other group keeps its choice";
+}
+
+TEST_F(RecipeDetailKeys, TabStopsOnlyOnWhatAPressActsOn) {
+    // One round of Tab from the back arrow, each stop named as the user meets it: the rows by
+    // the row they show (the list hands its cells to other rows as it scrolls).
+    KTTestSupport::pressKey(&window, Qt::Key_Tab);
+    QStringList stops;
+    for (int i = 0; i < 12; ++i) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus);
+        QString name = KTTestSupport::describe(focus);
+        if (auto* row = qobject_cast<KOMenuDetailSettingCell*>(focus))
+            name = QStringLiteral("setting row %1").arg(row->indexPath().section);
+        if (!stops.isEmpty() && name == stops.first())
+            break;
+        stops << name;
+        EXPECT_TRUE(KTTestSupport::isOnTop(focus)) << name.toStdString();
+        EXPECT_TRUE(KTKeyboard::of(&window)->focusRing()->isVisible()) << name.toStdString();
+        KTTestSupport::pressKey(&window, Qt::Key_Tab);
+    }
+    // The ingredient, step and text rows and the recipe's time tiles show something and take no
+    // press; the start button takes one (while the oven cooks it says so).
+    const QString start = KTTestSupport::describe(page->commitBtn());
+    QAbstractButton* back = page->navigationController()->navigationBar()->findChild<QAbstractButton*>(
+        QStringLiteral("backButton"));
+    const QStringList want{KTTestSupport::describe(back), QStringLiteral("setting row 0"),
+                           QStringLiteral("setting row 1"), start};
+    EXPECT_EQ(stops.join(QLatin1Char('\n')).toStdString(), want.join(QLatin1Char('\n')).toStdString());
+    // The walker's own checks (ring, cover, order) hold over the whole cycle.
+    const KTTestSupport::TabWalk walk = KTTestSupport::walkTabCycle(&window);
+    QStringList faults;
+    for (const QString& fault : walk.faults)
+        // A row's cell may show another row after the list scrolled: the rows are counted above.
+        if (!fault.startsWith(QStringLiteral("Tab never reached KOMenuDetailSettingCell")))
+            faults << fault;
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+    for (const auto& w : walk.visited)
+        EXPECT_FALSE(qobject_cast<KOMenuDetailMajorCell*>(w) || qobject_cast<KOMenuDetailCookStepCell*>(w) ||
+                     qobject_cast<KOMenuDetailBlankCell*>(w) || qobject_cast<KTCollectionViewCell*>(w))
+            << KTTestSupport::describe(w).toStdString();
 }
