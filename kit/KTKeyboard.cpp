@@ -408,7 +408,8 @@ bool KTKeyboard::isReachable(const QWidget* w) const {
     // A row under a bar that lies over its list's foot: the list scrolls it clear, while the list
     // itself is in front.
     QScrollArea* area = scrollingListOf(w);
-    if (!area || target != w)
+    const QWidget* hit = m_window->childAt(visible.center());
+    if (!area || target != w || !hit || area->isAncestorOf(hit))
         return false;
     const QWidget* port = area->viewport();
     const QWidget* middle = m_window->childAt(port->mapTo(m_window.data(), port->rect().center()));
