@@ -494,12 +494,21 @@ bool KTKeyboard::moveFocus(bool forward) {
     qsizetype resumeAt = -1;
     if (QWidget* from = focused(); from && found.contains(from)) {
         // Where the list stood: it goes back there when no row follows, and the focus goes on
-        // past the list from the row it is on.
+        // past the list.
         QPointer<QScrollBar> scrolled;
         QPointer<QScrollArea> scrolledArea;
         int scrolledFrom = 0;
         bool onwardFound = false;
-        int fromAt = 0;
+        // Where the row lies in the list's content, which scrolling does not move: the list may
+        // hand its cell to another row as it scrolls. Cells of a grid share their row's top, so
+        // the order goes by the top and then by the left edge.
+        QPoint fromAt;
+        const auto placeIn = [](const QWidget* w, const QScrollArea* area) {
+            return w->mapTo(area->widget(), QPoint(0, 0));
+        };
+        const auto readsBefore = [](const QPoint& a, const QPoint& b) {
+            return a.y() < b.y() || (a.y() == b.y() && a.x() < b.x());
+        };
         for (int turns = 0; turns < 200; ++turns) {
             const qsizetype i = found.indexOf(from);
             const qsizetype j = i + (forward ? 1 : -1);
@@ -518,9 +527,7 @@ bool KTKeyboard::moveFocus(bool forward) {
                 scrolled = bar;
                 scrolledArea = area;
                 scrolledFrom = before;
-                // Where the row lies in the list's content, which scrolling does not move: the
-                // list may hand its cell to another row as it scrolls.
-                fromAt = from->mapTo(area->widget(), QPoint(0, 0)).y();
+                fromAt = placeIn(from, area);
             }
             const int page = std::max(1, (bar == area->verticalScrollBar() ? area->viewport()->height()
                                                                            : area->viewport()->width()) /
@@ -531,14 +538,15 @@ bool KTKeyboard::moveFocus(bool forward) {
             found = focusChain();
             // The first row past the one left, in the list's own order.
             QWidget* onward = nullptr;
+            QPoint onwardAt;
             for (QWidget* w : std::as_const(found)) {
                 if (w == from || !area->widget()->isAncestorOf(w))
                     continue;
-                const int at = w->mapTo(area->widget(), QPoint(0, 0)).y();
-                if (forward ? at > fromAt : at < fromAt) {
-                    if (!onward || (forward ? at < onward->mapTo(area->widget(), QPoint(0, 0)).y()
-                                            : at > onward->mapTo(area->widget(), QPoint(0, 0)).y()))
-                        onward = w;
+                const QPoint at = placeIn(w, area);
+                if ((forward ? readsBefore(fromAt, at) : readsBefore(at, fromAt)) &&
+                    (!onward || (forward ? readsBefore(at, onwardAt) : readsBefore(onwardAt, at)))) {
+                    onward = w;
+                    onwardAt = at;
                 }
             }
             if (onward) {
@@ -554,15 +562,14 @@ bool KTKeyboard::moveFocus(bool forward) {
         }
         if (!onwardFound && scrolled && scrolled->value() != scrolledFrom) {
             scrolled->setValue(scrolledFrom);
-            // The list may have handed the row's cell to another row meanwhile: the steps go on
-            // from the chain as it stood, whose controls past the list did not move.
+            // No row follows: the steps go on from the list's last stop (its first, going back),
+            // so that the next one lies past the list. The list may have handed the row's cell to
+            // another row meanwhile, and a grid's row holds several stops: neither the row's cell
+            // nor its place tells where the list ends.
             found = focusChain();
-            // The row's cell may have left the view for a moment and come back for another row:
-            // the steps go on from the control now in the row's place.
             QWidget* content = scrolledArea ? scrolledArea->widget() : nullptr;
-            for (qsizetype k = 0; k < found.size() && resumeAt < 0; ++k)
-                if (content && content->isAncestorOf(found[k]) &&
-                    found[k]->mapTo(content, QPoint(0, 0)).y() == fromAt)
+            for (qsizetype k = 0; k < found.size(); ++k)
+                if (content && content->isAncestorOf(found[k]) && (forward || resumeAt < 0))
                     resumeAt = k;
         }
     }

@@ -8,6 +8,8 @@
 #include "KTBackKeys.h"
 #include "KTBoxView.h"
 #include "KTButton.h"
+#include "KTCollectionView.h"
+#include "KTCollectionViewFlowLayout.h"
 #include "KTFocusParts.h"
 #include "KTKeyboard.h"
 #include "KTNavigationController.h"
@@ -1032,5 +1034,121 @@ TEST_F(Keyboard, APagedViewIsAStopAndItsKeysTurnOneWholePanel) {
         pressKey(window.get(), key);
         settle();
         EXPECT_EQ(bar->value(), at) << QKeySequence(key).toString().toStdString();
+    }
+}
+
+namespace {
+
+// A grid of two cells a line, as the modes, between a button above it and one below it: ten items
+// in five lines, of which the list shows two and a half.
+class GridItems : public KTCollectionViewDataSource, public KTCollectionViewDelegate {
+public:
+    QList<int> showOnly; // items a press does nothing on
+    int numberOfSections(KTCollectionView*) override { return 1; }
+    int numberOfItems(KTCollectionView*, int) override { return 10; }
+    KTCollectionViewCell* cellForItem(KTCollectionView* cv, const KTIndexPath&) override {
+        return cv->dequeueReusableCell(QStringLiteral("cell"));
+    }
+    bool shouldSelectItem(KTCollectionView*, const KTIndexPath& ip) override {
+        return !showOnly.contains(ip.item());
+    }
+};
+
+class KeyboardGrid : public Keyboard {
+protected:
+    void SetUp() override {
+        Keyboard::SetUp();
+        button(QStringLiteral("before"), pageView(), QRect(20, 10, 120, 30));
+        auto* layout = new KTCollectionViewFlowLayout;
+        layout->setItemSize({150, 100});
+        layout->setMinimumInteritemSpacing(10);
+        layout->setMinimumLineSpacing(10);
+        // The room under the last line lets the list scroll a little past it.
+        layout->setSectionInset({15, 15, 15, 15});
+        grid = new KTCollectionView(layout, pageView());
+        grid->setObjectName(QStringLiteral("grid"));
+        grid->registerCell(QStringLiteral("cell"), [] { return new KTCollectionViewCell; });
+        grid->setGeometry(0, 60, 375, 250);
+        grid->setDataSource(&items);
+        grid->setDelegate(&items);
+        grid->show();
+        button(QStringLiteral("after"), pageView(), QRect(20, 330, 120, 30));
+        settle();
+        QApplication::processEvents();
+    }
+    // The stop with the focus as the person knows it: the item its cell shows, or the button's name.
+    QString focusName() const {
+        QWidget* focus = QApplication::focusWidget();
+        if (auto* cell = qobject_cast<KTCollectionViewCell*>(focus); cell && grid->isAncestorOf(cell))
+            return QString::number(cell->indexPath().item());
+        return focus ? focus->objectName() : QStringLiteral("(none)");
+    }
+    // The stops a key meets from the one with the focus on, up to the named one (or a dozen and a
+    // half), each on top and ringed.
+    QStringList walk(Qt::Key key, const QString& until) {
+        QStringList stops;
+        for (int i = 0; i < 18 && (stops.isEmpty() || stops.last() != until); ++i) {
+            pressKey(window.get(), key);
+            QWidget* focus = QApplication::focusWidget();
+            stops << focusName();
+            EXPECT_TRUE(focus && KTTestSupport::isOnTop(focus)) << stops.last().toStdString();
+            EXPECT_TRUE(ring()->isVisible() && focus && ring()->geometry().intersects(shownRect(focus)))
+                << stops.last().toStdString();
+        }
+        return stops;
+    }
+    static QRect shownRect(const QWidget* w) { return KTTestSupport::shownRect(w); }
+    bool focusOn(const QString& name) {
+        for (int i = 0; i < 30 && focusName() != name; ++i)
+            pressKey(window.get(), Qt::Key_Tab);
+        return focusName() == name;
+    }
+
+    GridItems items;
+    KTCollectionView* grid = nullptr;
+};
+
+} // namespace
+
+// Tab walks the grid line by line, left to right, scrolling on to the lines out of sight; from the
+// last cell, with nothing past it but the room under it, it goes on to the button below (the list
+// left where it stood), and Shift+Tab walks back the same way to the button above.
+TEST_F(KeyboardGrid, TabWalksAGridInReadingOrderAndLeavesItPastItsLastCell) {
+    ASSERT_TRUE(focusOn(QStringLiteral("before")));
+    const QStringList cells{"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
+    EXPECT_EQ(walk(Qt::Key_Tab, QStringLiteral("9")), cells);
+    ASSERT_EQ(focusName(), QStringLiteral("9"));
+    QScrollBar* bar = grid->verticalScrollBar();
+    const int stood = bar->value();
+    ASSERT_LT(stood, bar->maximum()) << "the room under the last line is out of sight";
+    EXPECT_EQ(walk(Qt::Key_Tab, QStringLiteral("after")), QStringList{QStringLiteral("after")});
+    EXPECT_EQ(bar->value(), stood);
+
+    QStringList back(cells.rbegin(), cells.rend());
+    back << QStringLiteral("before");
+    EXPECT_EQ(walk(Qt::Key_Backtab, QStringLiteral("before")), back);
+}
+
+// A cell its list will not select only shows something: no stop, in sight or scrolled to.
+TEST_F(KeyboardGrid, CellsAPressDoesNothingOnAreNoStops) {
+    struct Case {
+        const char* name;
+        bool selects;
+        QList<int> showOnly;
+        QStringList stops;
+    };
+    const Case cases[] = {
+        {"some cells show only", true, {1, 6, 9}, {"0", "2", "3", "4", "5", "7", "8", "after"}},
+        // A list without a stop is one itself, that its keys scroll.
+        {"the list selects nothing", false, {}, {"grid", "after"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        grid->setAllowsSelection(c.selects);
+        items.showOnly = c.showOnly;
+        grid->setContentOffset({0, 0});
+        settle();
+        ASSERT_TRUE(focusOn(QStringLiteral("before")));
+        EXPECT_EQ(walk(Qt::Key_Tab, QStringLiteral("after")), c.stops);
     }
 }
