@@ -6,6 +6,7 @@
 #include "KTFocusParts.h"
 #include "KTFocusShape.h"
 #include "KTNativePane.h"
+#include "KTNavigationController.h"
 #include "KTScheduler.h"
 #include "KTScrollView.h"
 #include "KTTableView.h"
@@ -280,6 +281,14 @@ bool listItemTakesPress(const QWidget* w) {
                list->delegate()->shouldSelectItem(const_cast<KTCollectionView*>(list), cell->indexPath());
     }
     return true;
+}
+
+// The part of the window page holds: its navigation's view (its bar with it), else its own.
+QWidget* pageArea(KTViewController* page) {
+    if (!page || !page->isViewLoaded())
+        return nullptr;
+    KTNavigationController* nav = page->navigationController();
+    return nav && nav->isViewLoaded() && nav->view()->isAncestorOf(page->view()) ? nav->view() : page->view();
 }
 
 // Reading order of siblings: rows from the top, and left to right within a row.
@@ -698,8 +707,7 @@ void KTKeyboard::layerChanged() {
         OpenLayer open;
         open.layer = layer;
         if (focus && focus->window() == m_window && focus != m_window && !isInside(focus, layer)) {
-            open.opener = focus;
-            open.openerPlace = visibleRect(focus);
+            open.opener = whereaboutsOf(focus, KTBackKeys::frontPage(m_window));
             if (auto* cell = qobject_cast<KTTableViewCell*>(focus); cell && cell->indexPath().isValid())
                 for (QWidget* p = cell->parentWidget(); p && !open.openerList; p = p->parentWidget())
                     if (auto* list = qobject_cast<KTTableView*>(p)) {
@@ -710,7 +718,12 @@ void KTKeyboard::layerChanged() {
             // be gone by the time this one closes, the focus goes back to what opened that one.
             for (const OpenLayer& under : std::as_const(m_layers))
                 if (under.layer && isInside(focus, under.layer))
-                    open.outerOpener = under.opener;
+                    open.outerOpener = under.opener.control;
+        } else if (m_focusLost && m_last.control && m_last.control->window() == m_window &&
+                   !isInside(m_last.control, layer)) {
+            // The control that opened it hid as it did so (the ball that fades out under its
+            // list), and the focus fell off it: it is what opened the layer all the same.
+            open.opener = m_last;
         }
         // Layers that closed meanwhile are no longer open.
         m_layers.removeIf([](const OpenLayer& open) {
@@ -741,16 +754,16 @@ void KTKeyboard::layerChanged() {
     if (!onControl || !isReachable(focus)) {
         // Its opener went too: the focus goes to the control now in its place, or the first.
         holder->setFocus(Qt::OtherFocusReason);
-        m_lastControl = gone.opener;
-        m_lastPlace = gone.openerPlace;
-        m_focusLost = gone.layer || gone.openerPlace.isValid();
+        m_last = gone.opener;
+        m_lastHid = false;
+        m_focusLost = gone.layer || gone.opener.place.isValid();
         scheduleCheck();
     }
     placeRing();
 }
 
 QWidget* KTKeyboard::openerOf(const OpenLayer& gone) const {
-    QWidget* opener = gone.opener;
+    QWidget* opener = gone.opener.control;
     if (gone.openerList && gone.openerRow.isValid() &&
         gone.openerRow.section < gone.openerList->numberOfSections() &&
         gone.openerRow.row < gone.openerList->numberOfRows(gone.openerRow.section)) {
@@ -763,7 +776,10 @@ QWidget* KTKeyboard::openerOf(const OpenLayer& gone) const {
         if (cell)
             opener = cell;
     }
-    return opener && isReachable(opener) ? opener : nullptr;
+    if (opener && isReachable(opener))
+        return opener;
+    // Built anew while the layer was open (the floating ball after the screens were rebuilt).
+    return gone.opener.kind ? foundAgain(gone.opener, focusChain()) : nullptr;
 }
 
 void KTKeyboard::seatLayerDefault() {
@@ -794,6 +810,10 @@ void KTKeyboard::seatLayerDefault() {
     placeRing();
 }
 
+bool KTKeyboard::holdsForDisplaced(const QWidget* focus) const {
+    return !focus || focus == m_window.data() || focus == scope() || (m_standIn && focus == m_standIn.data());
+}
+
 bool KTKeyboard::holdsKeys(const QWidget* w) const {
     // A field its page draws its own way (the code's boxes over it) keeps the keys while it shows
     // in front, covered or not.
@@ -813,15 +833,14 @@ void KTKeyboard::scheduleCheck() {
 }
 
 void KTKeyboard::remember(QWidget* control, KTViewController* page) {
-    m_lastControl = control;
-    m_lastPlace = visibleRect(control);
-    m_lastPage = page;
+    m_last = whereaboutsOf(control, page);
+    m_lastHid = false;
     if (!page || scope() != m_window.data() || !page->isViewLoaded() || !page->view()->isAncestorOf(control))
         return;
     // A list that reloads hands its rows to new cells: the place the row had stays what counts,
     // so an entry outlives its control. One entry per page, and a few of pages gone.
     m_pageFocus.removeIf([page](const PageFocus& f) { return f.page == page; });
-    m_pageFocus.append({page, control, m_lastPlace, page->metaObject()});
+    m_pageFocus.append({page, control, m_last.place, page->metaObject()});
     while (m_pageFocus.size() > kPagesRemembered)
         m_pageFocus.removeFirst();
 }
@@ -838,6 +857,26 @@ void KTKeyboard::checkFocus() {
     QWidget* front = scope();
     QWidget* focus = focused();
     const bool onControl = focus && focus != m_window && focus != front && focus->window() == m_window;
+    if (m_displaced.kind && (page != m_displaced.page || !m_ringWanted)) {
+        m_displaced = {};
+        m_standIn = nullptr;
+    }
+    if (m_displaced.kind && front == m_window.data() && holdsForDisplaced(focus)) {
+        // What the focus was taken from is back (the oven on the link again, the ball shown
+        // again): the focus returns to it. A control built anew shows itself (an event that asks
+        // for a look at the whole chain); the same one need only be reached again.
+        QWidget* back = m_displaced.control && isReachable(m_displaced.control) ? m_displaced.control.data()
+                        : std::exchange(m_lookForDisplaced, false) ? foundAgain(m_displaced, focusChain())
+                                                                   : nullptr;
+        if (back) {
+            m_displaced = {};
+            m_standIn = nullptr;
+            m_focusLost = false;
+            m_waitingForControl = false;
+            seat(back);
+            return;
+        }
+    }
     if (onControl && holdsKeys(focus)) {
         // A layer that gave the focus to a control of its own as it opened: Return presses that
         // control, so it wears the ring.
@@ -878,8 +917,10 @@ void KTKeyboard::checkFocus() {
     }
     // The focus fell off a control the person no longer reaches; the window holding it by
     // itself is no loss (nothing had it, or a caller put it there).
-    const bool lost =
-        onControl || m_waitingForControl || (m_focusLost && (!m_lastControl || !isReachable(m_lastControl)));
+    // A control that hid and is shown again by now was lost all the same (its page hid it while
+    // it changed).
+    const bool lost = onControl || m_waitingForControl ||
+                      (m_focusLost && (m_lastHid || !m_last.control || !isReachable(m_last.control)));
     m_focusLost = false;
     m_waitingForControl = false;
     if (!lost) {
@@ -899,18 +940,91 @@ void KTKeyboard::checkFocus() {
         placeRing();
         return;
     }
-    const QRect place = onControl ? visibleRect(focus) : m_lastPlace;
-    QWidget* target = seatFor(page, place);
+    Whereabouts gone = m_last;
+    if (onControl) {
+        if (gone.control != focus)
+            gone = whereaboutsOf(focus, gone.page);
+        gone.place = visibleRect(focus);
+    }
+    // The first control the focus is taken from is the one it goes back to: not the one that
+    // stood in for it meanwhile.
+    if (m_ringWanted && front == m_window.data() && gone.kind && gone.page == page && !m_displaced.kind)
+        m_displaced = gone;
+    QWidget* target = seatFor(page, gone);
+    if (target && foundAgain(m_displaced, {target}) == target) {
+        // The same control again (shown again, or built anew): nothing stands in for it.
+        m_displaced = {};
+        m_standIn = nullptr;
+    } else if (m_displaced.kind) {
+        m_standIn = target;
+    }
     seat(target);
     // Nothing in front takes it now (a card with no control over the page): the first control
     // that comes (the page back from under the card) takes it.
     m_waitingForControl = !target && m_ringWanted;
 }
 
-QWidget* KTKeyboard::seatFor(KTViewController* page, const QRect& lastPlace) const {
+KTKeyboard::Whereabouts KTKeyboard::whereaboutsOf(QWidget* control, KTViewController* page) const {
+    Whereabouts at;
+    if (!control || !m_window)
+        return at;
+    at.control = control;
+    at.place = visibleRect(control);
+    at.page = page;
+    at.kind = control->metaObject();
+    at.name = control->objectName();
+    if (QWidget* area = pageArea(page); area && area->isAncestorOf(control))
+        at.home = area;
+    QWidget* top = control;
+    while (top->parentWidget() && top->parentWidget() != m_window)
+        top = top->parentWidget();
+    at.floating = top != control->window() && m_window->isFloatingOverlay(top);
+    return at;
+}
+
+QWidget* KTKeyboard::foundAgain(const Whereabouts& at, const QList<QWidget*>& chain) const {
+    if (at.control && isReachable(at.control))
+        return at.control;
+    if (!at.kind || (!at.home && !at.floating))
+        return nullptr;
+    // Built anew: one of its kind and name, on its page in the place it had (a row of a list
+    // reloaded, a card built again), or floating over the pages wherever it floats now.
+    for (QWidget* w : chain) {
+        if (w->metaObject() != at.kind || w->objectName() != at.name)
+            continue;
+        if (at.floating ? whereaboutsOf(w, nullptr).floating
+                        : at.home->isAncestorOf(w) && visibleRect(w).contains(at.place.center()))
+            return w;
+    }
+    return nullptr;
+}
+
+QWidget* KTKeyboard::seatFor(KTViewController* page, const Whereabouts& lost) const {
     const QList<QWidget*> chain = focusChain();
     if (chain.isEmpty())
         return nullptr;
+    if (scope() == m_window.data() && page && lost.page == page && (lost.home || lost.floating)) {
+        // The page in front changed under the focus (a part rebuilt or hidden, a card over it, the
+        // ball gone): the same control anew, else the control now in its place on the page, else
+        // the page's first. Never one outside the page (the tab bar under a card that offers
+        // nothing): while the page has none, nothing has the focus.
+        if (QWidget* again = foundAgain(lost, chain))
+            return again;
+        QWidget* area = pageArea(page);
+        if (!area)
+            return nullptr;
+        if (lost.home == area)
+            for (QWidget* w : chain)
+                if (area->isAncestorOf(w) && visibleRect(w).contains(lost.place.center()))
+                    return w;
+        if (QWidget* first = firstFocusIn(area, chain))
+            return first;
+        for (QWidget* w : chain)
+            if (area->isAncestorOf(w))
+                return w;
+        return nullptr;
+    }
+    const QRect lastPlace = lost.place;
     if (scope() == m_window.data() && page) {
         // A page the person comes back to: the control that had the focus there, which opened
         // the page that went.
@@ -939,7 +1053,7 @@ QWidget* KTKeyboard::seatFor(KTViewController* page, const QRect& lastPlace) con
                 return f.control;
         }
         // A page new in front: the control it starts on, else its first control.
-        if (page != m_lastPage) {
+        if (page != lost.page) {
             if (page->isViewLoaded())
                 if (QWidget* first = firstFocusIn(page->view(), chain))
                     return first;
@@ -1001,6 +1115,10 @@ bool KTKeyboard::handlePaneKey(KTNativePane* pane, QKeyEvent* key) {
 }
 
 bool KTKeyboard::handleKey(QWidget* receiver, QKeyEvent* key) {
+    // The person goes on from where the focus is now: what it was taken from no longer calls it
+    // back.
+    m_displaced = {};
+    m_standIn = nullptr;
     if (isBackKey(key))
         return false;
     layerChanged();
@@ -1117,6 +1235,10 @@ bool KTKeyboard::eventFilter(QObject* watched, QEvent* event) {
         }
         return false;
     }
+    if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) && !m_pressing) {
+        m_displaced = {};
+        m_standIn = nullptr;
+    }
     if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) && m_ringWanted &&
         !m_pressing) {
         // The person went back to the mouse: the ring goes until the keyboard moves the focus
@@ -1135,6 +1257,11 @@ bool KTKeyboard::eventFilter(QObject* watched, QEvent* event) {
         // press and is only its band, so the ball still shows and takes the pointer.
         m_ring->raise();
     }
+    // Hidden (itself or with what holds it) while it had the focus: Qt hands the focus on as it
+    // goes, and the page may show it again before the focus is looked at.
+    if (type == QEvent::Hide && m_last.control && watched == m_last.control.data() &&
+        focused() == m_last.control.data())
+        m_lastHid = true;
     if (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show || type == QEvent::Hide ||
         type == QEvent::ZOrderChange || type == QEvent::ParentChange) {
         if (std::any_of(m_watched.cbegin(), m_watched.cend(),
@@ -1143,8 +1270,10 @@ bool KTKeyboard::eventFilter(QObject* watched, QEvent* event) {
         // What lies in front may have changed (a card raised over the focus, a page gone): the
         // focus is looked at again once the change is done.
         if (m_window && watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == m_window) {
-            if (type != QEvent::Move && type != QEvent::Resize)
+            if (type != QEvent::Move && type != QEvent::Resize) {
                 m_shownOrHidden = true;
+                m_lookForDisplaced = true;
+            }
             scheduleCheck();
         }
     }
@@ -1154,8 +1283,14 @@ bool KTKeyboard::eventFilter(QObject* watched, QEvent* event) {
 void KTKeyboard::focusChanged(QWidget* old, QWidget* now) {
     // A control that loses the focus to no control (it hides or goes) leaves the focus to be
     // brought back to the front. Only compared, never asked: old may be on its way out.
-    if (old && old == m_lastControl.data() && (!now || now == m_window.data() || now == scope()))
+    if (old && old == m_last.control.data() && (!now || now == m_window.data() || now == scope()))
         m_focusLost = true;
+    // The focus moved on to another control than the one standing in for a displaced one: that
+    // one no longer calls it back.
+    if (now && now != m_standIn.data() && now != m_window.data() && now != scope()) {
+        m_displaced = {};
+        m_standIn = nullptr;
+    }
     if (now != m_marked.data())
         m_marked = nullptr;
     if (now && now->window() == m_window && now != m_window.data() && now != scope())

@@ -53,6 +53,12 @@ class QScrollArea;
 //   control in the same place in what now lies in front, else to its first control; with the
 //   ring while the keyboard is in use. Without the keyboard in use it rests on the window, so
 //   that no key presses a control nobody sees.
+// - A control that goes while its page stays in front (a part of the page rebuilt or hidden, a
+//   card over it, the floating ball gone for a moment) hands the focus to the same control built
+//   anew, else to the control in its place on that page, else to the page's first; never to one
+//   outside the page (the tab bar under a card that offers nothing): while the page offers none,
+//   the focus waits on the window. Once the control that went is back (shown again, or built
+//   anew), the focus returns to it, unless the person moved it on meanwhile.
 // - A switch row is one stop (setRowControl): the row shows the ring, Return and Space toggle it.
 // - A wheel (setWheel) turns with Up and Down and takes no press of its own: a layer that holds
 //   one in reach opens with the focus and the ring on it (the first in reading order) rather than
@@ -137,8 +143,26 @@ private:
     // the person reaches, and brings it back to the front where it does not.
     void scheduleCheck();
     void checkFocus();
-    // The control the focus goes to when what held it went, or nullptr.
-    QWidget* seatFor(KTViewController* page, const QRect& lastPlace) const;
+    // Where a control with the focus belongs, so that the same control is known again when its
+    // page builds it anew.
+    struct Whereabouts {
+        QPointer<QWidget> control;
+        QRect place;
+        // The page in front when it had the focus, and the part of the window that page holds
+        // (its view, with its navigation bar) when the control is one of the page's; nullptr for
+        // what lies outside the page (the tab bar, what floats over the pages).
+        QPointer<KTViewController> page;
+        QPointer<QWidget> home;
+        bool floating = false;
+        const QMetaObject* kind = nullptr;
+        QString name;
+    };
+    Whereabouts whereaboutsOf(QWidget* control, KTViewController* page) const;
+    // The control at, reachable now: itself, else one of its kind and name that its page built in
+    // its place (what floats over the pages: anywhere); nullptr while there is none.
+    QWidget* foundAgain(const Whereabouts& at, const QList<QWidget*>& chain) const;
+    // The control the focus goes to when lost went, or nullptr.
+    QWidget* seatFor(KTViewController* page, const Whereabouts& lost) const;
     // Gives w the focus as a key would (with the ring while the keyboard is in use).
     void seat(QWidget* w);
     // Gives the front layer's first wheel, else its default control, the focus once a press
@@ -157,8 +181,7 @@ private:
     // The layers open, bottom first, each with what had the focus when it opened.
     struct OpenLayer {
         QPointer<QWidget> layer;
-        QPointer<QWidget> opener;
-        QRect openerPlace;
+        Whereabouts opener;
         // The opener's row when it is a row of a list: a list that reloads while the layer is open
         // (the row's new value shows) hands its rows to other cells, so the row is found again by
         // its place in the list, not by the cell that showed it.
@@ -173,9 +196,20 @@ private:
     QWidget* openerOf(const OpenLayer& gone) const;
     QList<OpenLayer> m_layers;
     // The control that had the focus last, where it was, and on which page.
-    QPointer<QWidget> m_lastControl;
-    QRect m_lastPlace;
-    QPointer<KTViewController> m_lastPage;
+    Whereabouts m_last;
+    // ... and it hid while it had the focus (it may be shown again by the time the focus is looked
+    // at).
+    bool m_lastHid = false;
+    // The control the focus was taken from as its page changed under it, while the keyboard is in
+    // use: the focus goes back to it (or to the same control built anew) once a press reaches it
+    // again, unless the person moved the focus on meanwhile. In its place meanwhile: m_standIn, or
+    // nothing.
+    Whereabouts m_displaced;
+    QPointer<QWidget> m_standIn;
+    // Something was shown or hidden since the chain was last searched for the displaced control.
+    bool m_lookForDisplaced = false;
+    // Whether the focus is where the keyboard put it in place of the displaced control.
+    bool holdsForDisplaced(const QWidget* focus) const;
     // Each page's control that had the focus last: where the focus returns when the page comes
     // back to the front.
     // A page that goes while its place is kept (the screens rebuilt for another language) leaves

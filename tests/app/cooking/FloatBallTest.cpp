@@ -103,6 +103,29 @@ protected:
         entrance->updateSmartOvenShadow(ovenShadow(device, control));
     }
 
+    // Four plain tabs on screen, the oven cooking with its ball over them, and a row of the first
+    // page right under the ball, as the reminders' card lies on the phone; nullptr without a ball.
+    QPushButton* cookingBallOverARow() {
+        auto* tabs = new KTTabBarController;
+        const QList<KTViewController*> navs = showPlainTabs(tabs);
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        clock->advance(1000);
+        KOSuspendEntrance& e = makeEntrance();
+        feed({{"cookingStatus", 3}}, {{"recipeMenu", 8}, {"upPipeTime", 600}});
+        if (!e.isBallShown())
+            return nullptr;
+        QWidget* page = navs[0]->view();
+        const QRect ball = e.floatingBall()->geometry();
+        const QPoint at = page->mapFrom(window.get(), ball.topLeft());
+        auto* under = new QPushButton(QStringLiteral("under"), page);
+        under->setGeometry(at.x() - 100, at.y(), ball.width() + 100, ball.height());
+        under->setFocusPolicy(Qt::StrongFocus);
+        under->show();
+        clock->advance(100);
+        return under;
+    }
+
     // A white page on the window, on screen: what the user meets where they look is what the
     // window shows.
     KTViewController* showWhitePage() {
@@ -468,23 +491,10 @@ TEST_F(FloatBallTest, TheBallAndItsListsItemAreReachedByTabAndChosenByReturn) {
 // Escape closes the list the ball opened, and the keyboard goes back to the ball, ring and all,
 // though the ball is still fading back in as the list goes and a row of the page lies under it.
 TEST_F(FloatBallTest, EscapeOnTheBallsListGivesTheFocusBackToTheBall) {
-    auto* tabs = new KTTabBarController;
-    const QList<KTViewController*> navs = showPlainTabs(tabs);
-    window->show();
-    QApplication::setActiveWindow(window.get());
-    clock->advance(1000);
-    KOSuspendEntrance& e = makeEntrance();
-    feed({{"cookingStatus", 3}}, {{"recipeMenu", 8}, {"upPipeTime", 600}});
-    ASSERT_TRUE(e.isBallShown());
+    QPushButton* under = cookingBallOverARow();
+    ASSERT_TRUE(under);
+    KOSuspendEntrance& e = *entrance;
     KOFloatBallView* ball = e.floatingBall();
-    // A row of the page right under the ball, as the reminders' card lies on the phone.
-    auto* under = new QPushButton(QStringLiteral("under"), navs[0]->view());
-    under->setGeometry(navs[0]->view()->mapFrom(window.get(), ball->geometry().topLeft()).x() - 100,
-                       navs[0]->view()->mapFrom(window.get(), ball->geometry().topLeft()).y(),
-                       ball->width() + 100, ball->height());
-    under->setFocusPolicy(Qt::StrongFocus);
-    under->show();
-    clock->advance(100);
     for (int i = 0; i < 20 && QApplication::focusWidget() != ball; ++i)
         KTTestSupport::pressKey(window.get(), Qt::Key_Tab);
     ASSERT_EQ(QApplication::focusWidget(), ball);
@@ -510,6 +520,74 @@ TEST_F(FloatBallTest, EscapeOnTheBallsListGivesTheFocusBackToTheBall) {
     KTTestSupport::pressKey(window.get(), Qt::Key_Return);
     clock->advance(300);
     EXPECT_EQ(window->frontLayer(), e.floatingList());
+}
+
+// The ball's list opened by keyboard closes by other ways than its own keys, and the ball goes
+// or is built again meanwhile: once the ball is back, the focus is on it again with its ring (not
+// on the row of the page under it), and at no step on something hidden or covered.
+TEST_F(FloatBallTest, TheFocusComesBackToTheBallAfterItsListClosesUnderAReport) {
+    ASSERT_TRUE(cookingBallOverARow());
+    KOSuspendEntrance& e = *entrance;
+    const auto cooking = [this](int now) {
+        feed({{"cookingStatus", 3}}, {{"recipeMenu", 8}, {"upPipeTime", 600}, {"updateTimeNow", now}});
+    };
+    QWidget* ring = KTKeyboard::of(window.get())->focusRing();
+    const auto nothingHiddenHasTheFocus = [&](const std::string& step) {
+        QWidget* focus = QApplication::focusWidget();
+        if (focus && focus != window.get() && focus != window->frontLayer()) {
+            EXPECT_TRUE(focus->isVisible() && KTTestSupport::isOnTop(focus))
+                << step << ": " << KTTestSupport::describe(focus).toStdString();
+        }
+    };
+    const auto frames = [&](int ms, const std::string& step) {
+        for (int t = 0; t < ms; t += 50) {
+            clock->advance(50);
+            QApplication::processEvents();
+            nothingHiddenHasTheFocus(step);
+        }
+    };
+    struct Route {
+        const char* name;
+        std::function<void()> close;
+    } routes[] = {
+        {"an empty report takes the ball and the list away, the next report brings the ball back",
+         [&] {
+             e.updateSmartOvenShadow(QJsonObject{});
+             frames(400, "no ball");
+             cooking(2);
+         }},
+        {"Escape, then a report that hides the ball and shows it at once",
+         [&] {
+             KTTestSupport::pressKey(window.get(), Qt::Key_Escape);
+             frames(400, "list fading");
+             e.ko_dimissFloatBall();
+             e.ko_showFloatBall();
+         }},
+        {"the screens rebuilt under the open list, the next report brings a new ball",
+         [&] {
+             window->removeAllOverlays();
+             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+             frames(100, "no overlays");
+             cooking(3);
+         }},
+    };
+    for (const Route& route : routes) {
+        for (int i = 0; i < 20 && QApplication::focusWidget() != e.floatingBall(); ++i)
+            KTTestSupport::pressKey(window.get(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), e.floatingBall()) << route.name;
+        KTTestSupport::pressKey(window.get(), Qt::Key_Return);
+        clock->advance(300);
+        ASSERT_EQ(window->frontLayer(), e.floatingList()) << route.name;
+
+        route.close();
+        frames(400, route.name);
+        ASSERT_TRUE(e.isBallShown()) << route.name;
+        KOFloatBallView* ball = e.floatingBall();
+        EXPECT_EQ(window->frontLayer(), nullptr) << route.name;
+        EXPECT_EQ(QApplication::focusWidget(), ball)
+            << route.name << ": " << KTTestSupport::describe(QApplication::focusWidget()).toStdString();
+        EXPECT_TRUE(ring->isVisible() && KTTestSupport::ringMarks(ring, ball)) << route.name;
+    }
 }
 
 // The ring of the ball and of its list's item follows the black plate each draws (round while the

@@ -33,6 +33,7 @@
 #include "settingsheets/KOPreheatSheet.h"
 #include "settingsheets/KOPreheatTemp.h"
 #include "shadow/KRVShadowEnums.h"
+#include "shell/KOTabBar.h"
 #include "widgets/KOPickerWheel.h"
 #include "widgets/KOProgressHUD.h"
 #include "widgets/RQDynamicNumberView.h"
@@ -103,8 +104,9 @@ protected:
 
     // The page at the root of the oven tab of four, the oven tab chosen; the camera's address
     // requests wait for the test, its commands to the oven are recorded (the oven takes the last
-    // viewer it was told of), its players are fakes.
-    void openPageInTabs() {
+    // viewer it was told of), its players are fakes. With items, the bar holds the app's four
+    // items, each a stop of the keyboard as in the app.
+    void openPageInTabs(bool withItems = false) {
         players = std::make_unique<FakeLiveStreamPlayers>();
         window = new KTWindow;
         page = new KOControlViewController;
@@ -123,7 +125,16 @@ protected:
         };
         tabs = new KTTabBarController;
         tabs->setTabBarHeight(83);
-        tabs->setTabBar(new QWidget);
+        if (withItems) {
+            bar = new KOTabBar;
+            QList<KOTabBarItem*> items;
+            for (const char* title : {"菜谱", "模式", "烤箱", "我的"})
+                items << new KOTabBarItem(KOLocalized(QString::fromUtf8(title)));
+            bar->setItems(items);
+            tabs->setTabBar(bar);
+        } else {
+            tabs->setTabBar(new QWidget);
+        }
         nav = new KONavigationController(page);
         tabs->setViewControllers({new KONavigationController(new KTViewController),
                                   new KONavigationController(new KTViewController), nav,
@@ -203,6 +214,7 @@ protected:
     const QString kCameraUrl = QStringLiteral("rtmp://127.0.0.1:1935/live/D1");
     std::unique_ptr<FakeLiveStreamPlayers> players;
     KTTabBarController* tabs = nullptr;
+    KOTabBar* bar = nullptr;
     QList<std::function<void(const KPNetworkResponse&)>> pendingAddresses;
     QList<QJsonObject> cameraWire;
     QString viewer;
@@ -388,6 +400,153 @@ TEST_F(ControlPageTest, TheFocusLeavesATitleTheOfflineCardCoversAndComesBackWith
     EXPECT_EQ(QApplication::focusWidget(), cook)
         << KTTestSupport::describe(QApplication::focusWidget()).toStdString();
     EXPECT_TRUE(ringAround(cook));
+}
+
+// Mid-cook, in the app's tab bar, with the focus on the cook page by keyboard (the 烹饪 title, or
+// "烹饪设置" on the cook page), the oven leaves the link or the phone its network, and comes back:
+// the card over the pages offers nothing, so meanwhile the focus waits with no ring or stays on
+// the oven page, never on the tab bar under it; once the oven is back it is on the same control
+// again, with its ring.
+TEST_F(ControlPageTest, TheFocusStaysOnTheOvenPageWhileTheOvenOrTheNetworkGoesAndComesBack) {
+    openPageInTabs(true);
+    QApplication::setActiveWindow(window);
+    const auto working = [this] {
+        dispatch(QJsonObject{{"device_status", 1},
+                             {"device", device({{"ovenStatus", 1}, {"cookingStatus", CookingStatusCooking}})},
+                             {"control", QJsonObject{{"recipeMenu", CookingModeBake}}}});
+    };
+    reportWorking(CookingModeBake, CookingStatusCooking);
+    clock->advance(1000);
+    flush();
+    ASSERT_FALSE(cardShown());
+    KOCategoryTitleView* titles = page->categoryView();
+    QWidget* ring = KTKeyboard::of(window)->focusRing();
+    struct Target {
+        const char* name;
+        std::function<bool(QWidget*)> is;
+    } targets[] = {
+        {"the cook title",
+         [&](QWidget* w) {
+             return w && titles->isAncestorOf(w) && w->geometry() == titles->cellRect(0).toAlignedRect();
+         }},
+        {"the settings button",
+         [](QWidget* w) {
+             auto* b = qobject_cast<QAbstractButton*>(w);
+             return b && b->text() == KOLocalized(QStringLiteral("烹饪设置"));
+         }},
+    };
+    struct Interruption {
+        const char* name;
+        std::function<void()> away;
+        std::function<void()> back;
+    } interruptions[] = {
+        {"the oven off the link",
+         [&] {
+             dispatch(QJsonObject{{"device_status", 0}, {"device", device()}, {"control", QJsonObject{}}});
+         },
+         working},
+        {"the network lost", [&] { networkStatus(0); }, [&] { networkStatus(2); }},
+    };
+    for (const Target& target : targets)
+        for (const Interruption& interruption : interruptions) {
+            const std::string name = std::string(target.name) + ", " + interruption.name;
+            QWidget* control = nullptr;
+            for (int i = 0; i < 40 && !control; ++i) {
+                KTTestSupport::pressKey(window, Qt::Key_Tab);
+                if (target.is(QApplication::focusWidget()))
+                    control = QApplication::focusWidget();
+            }
+            ASSERT_NE(control, nullptr) << name;
+            ASSERT_TRUE(ring->isVisible() && KTTestSupport::ringMarks(ring, control)) << name;
+
+            interruption.away();
+            for (int step = 0; step < 4; ++step) {
+                clock->advance(300);
+                flush();
+                ASSERT_TRUE(cardShown()) << name;
+                QWidget* focus = QApplication::focusWidget();
+                EXPECT_FALSE(focus && bar->isAncestorOf(focus))
+                    << name << ": " << KTTestSupport::describe(focus).toStdString();
+                if (focus && focus != window) {
+                    EXPECT_TRUE(page->view()->isAncestorOf(focus) && KTTestSupport::isOnTop(focus))
+                        << name << ": " << KTTestSupport::describe(focus).toStdString();
+                    EXPECT_TRUE(ring->isVisible() && KTTestSupport::ringMarks(ring, focus)) << name;
+                } else {
+                    EXPECT_FALSE(ring->isVisible()) << name;
+                }
+            }
+
+            interruption.back();
+            clock->advance(1000);
+            flush();
+            ASSERT_FALSE(cardShown()) << name;
+            EXPECT_EQ(QApplication::focusWidget(), control)
+                << name << ": " << KTTestSupport::describe(QApplication::focusWidget()).toStdString();
+            EXPECT_TRUE(KTTestSupport::isOnTop(control)) << name;
+            EXPECT_TRUE(ring->isVisible() && KTTestSupport::ringMarks(ring, control)) << name;
+        }
+}
+
+// An idle oven started by keyboard alone: the card's preheat button, a mode, the temperature's
+// "开始烘烤". The oven takes it up and the cooking page comes in place of the card: the focus goes
+// to a control of the oven page with its ring, never to the tab bar.
+TEST_F(ControlPageTest, APreheatStartedByKeyboardLeavesTheFocusOnTheOvenPage) {
+    openPageInTabs(true);
+    page->sendControl = [this](const QJsonObject& control, int action) {
+        sent.append({control, action});
+        return true;
+    };
+    QApplication::setActiveWindow(window);
+    reportIdle();
+    clock->advance(1000);
+    flush();
+    ASSERT_TRUE(cardShown());
+    const auto frames = [this](int ms) {
+        for (int t = 0; t < ms; t += 16) {
+            clock->advance(16);
+            flush();
+        }
+    };
+    const auto tabTo = [this](const std::function<bool(QWidget*)>& is) {
+        for (int i = 0; i < 40 && !is(QApplication::focusWidget()); ++i)
+            KTTestSupport::pressKey(window, Qt::Key_Tab);
+        return is(QApplication::focusWidget());
+    };
+    ASSERT_TRUE(tabTo([this](QWidget* w) { return w == card()->ovenPreheatBtn(); }));
+    KTTestSupport::pressKey(window, Qt::Key_Return);
+    frames(600);
+    KOPreheatSheet* sheet = modeSheet();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_EQ(window->frontLayer(), sheet);
+    // The first mode of the sheet, as Tab meets it.
+    ASSERT_TRUE(tabTo([sheet](QWidget* w) { return w && w == sheet->cellForRow(0); }));
+    KTTestSupport::pressKey(window, Qt::Key_Return);
+    frames(900);
+    KOPreheatTemp* temp = tempSheet();
+    ASSERT_NE(temp, nullptr);
+    ASSERT_TRUE(tabTo([temp](QWidget* w) { return w == temp->commitBtn(); }))
+        << KTTestSupport::describe(QApplication::focusWidget()).toStdString();
+    KTTestSupport::pressKey(window, Qt::Key_Return);
+    frames(900);
+    ASSERT_EQ(sent.size(), 1) << KTTestSupport::describe(QApplication::focusWidget()).toStdString() << " "
+                              << KTTestSupport::describe(window->frontLayer()).toStdString();
+    EXPECT_EQ(sent.first().action, ActionTypeStart);
+
+    reportWorking(sent.first().control.value("recipeMenu").toInt(), CookingStatusPreheating);
+    frames(1000);
+    ASSERT_FALSE(cardShown());
+    EXPECT_EQ(window->frontLayer(), nullptr);
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus && focus != window) << KTTestSupport::describe(focus).toStdString();
+    EXPECT_TRUE(page->view()->isAncestorOf(focus) && focus->isVisible() && KTTestSupport::isOnTop(focus))
+        << KTTestSupport::describe(focus).toStdString();
+    QWidget* ring = KTKeyboard::of(window)->focusRing();
+    EXPECT_TRUE(ring->isVisible() && KTTestSupport::ringMarks(ring, focus));
+    // The next report changes nothing of it.
+    reportWorking(sent.first().control.value("recipeMenu").toInt(), CookingStatusPreheating);
+    frames(1000);
+    EXPECT_EQ(QApplication::focusWidget(), focus)
+        << KTTestSupport::describe(QApplication::focusWidget()).toStdString();
 }
 
 // While the oven bakes, the keyboard alone changes the temperature: "烹饪设置", the temperature row
