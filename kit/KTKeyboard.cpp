@@ -33,6 +33,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -235,6 +236,31 @@ bool canScroll(const QAbstractScrollArea* area) {
     return isScrollable(area) &&
            (area->verticalScrollBar()->maximum() > 0 || area->horizontalScrollBar()->maximum() > 0);
 }
+
+// Whether area turns by whole pages of its own (the guide's panels).
+bool isPaged(const QAbstractScrollArea* area) {
+    auto* scroller = qobject_cast<const KTScrollView*>(area);
+    return scroller && scroller->isPagingEnabled();
+}
+
+// Scrolls area by dx, dy as far as it goes; a list of the phone's manner first stops its own
+// motion and bounce.
+void scrollAreaBy(QAbstractScrollArea* area, int dx, int dy) {
+    if (dx == 0 && dy == 0)
+        return;
+    QScrollBar* across = area->horizontalScrollBar();
+    QScrollBar* down = area->verticalScrollBar();
+    if (auto* scroller = qobject_cast<KTScrollView*>(area)) {
+        scroller->setContentOffset(QPointF(across->value() + dx, down->value() + dy));
+        return;
+    }
+    across->setValue(across->value() + dx);
+    down->setValue(down->value() + dy);
+}
+
+// Room kept between a control brought into view and the edge of what shows of its list, for the
+// ring around it.
+constexpr int kViewMargin = 8;
 
 // The control a row's press means (setRowControl), while it is shown and enabled.
 QAbstractButton* rowControlOf(const QWidget* row) {
@@ -613,30 +639,152 @@ bool KTKeyboard::moveFocus(bool forward) {
 
 void KTKeyboard::bringIntoView(QWidget* target) {
     // In every list that holds it, the innermost first.
-    for (QWidget* p = target->parentWidget(); p && p != m_window; p = p->parentWidget())
-        if (auto* area = qobject_cast<QScrollArea*>(p);
-            area && area->widget() && area->widget()->isAncestorOf(target) && isScrollable(area))
-            area->ensureWidgetVisible(target, 0, 8);
-    // A bar over the list's foot (or head) covers the row: the list moves it clear of the bar.
-    QScrollArea* area = scrollingListOf(target);
+    for (QWidget* p = target->parentWidget(); p && p != m_window; p = p->parentWidget()) {
+        auto* area = qobject_cast<QScrollArea*>(p);
+        if (!area || !area->widget() || !area->widget()->isAncestorOf(target) || !isScrollable(area))
+            continue;
+        QWidget* viewport = area->viewport();
+        const QRect at(target->mapTo(viewport, QPoint(0, 0)), target->size());
+        const QRect view = viewport->rect();
+        // Across: as much of it as the list's width holds, from its start.
+        int dx = 0;
+        if (at.left() < view.left())
+            dx = at.left() - view.left();
+        else if (at.right() > view.right())
+            dx = std::min(at.right() - view.right(), at.left() - view.left());
+        // Down: into the part no bar lies over, with room for the ring; from its top where it is
+        // taller than that part.
+        const QPoint origin = viewport->mapTo(m_window.data(), QPoint(0, 0));
+        QRect clear = clearPartOf(area, origin.x() + at.left() - dx, origin.x() + at.right() - dx);
+        clear = clear.isEmpty() ? view : clear.translated(-origin);
+        const int margin = std::clamp((clear.height() - at.height()) / 2, 0, kViewMargin);
+        int dy = 0;
+        if (at.top() - margin < clear.top())
+            dy = at.top() - margin - clear.top();
+        else if (at.bottom() + margin > clear.bottom())
+            dy = std::min(at.bottom() + margin - clear.bottom(), at.top() - margin - clear.top());
+        scrollAreaBy(area, dx, dy);
+    }
+}
+
+QRect KTKeyboard::clearPartOf(const QAbstractScrollArea* area, int left, int right) const {
+    const QWidget* viewport = area->viewport();
+    const QRect view(viewport->mapTo(m_window.data(), QPoint(0, 0)), viewport->size());
+    const QRect shown = visibleRect(viewport);
+    if (view.isEmpty())
+        return {};
+    left = std::clamp(left, view.left(), view.right());
+    right = std::clamp(std::max(left, right), view.left(), view.right());
+    const std::array<int, 3> columns{left, (left + right) / 2, right};
+    // Whether something else lies over the view at height y, in any of the columns.
+    const auto covered = [&](int y) {
+        return std::any_of(columns.cbegin(), columns.cend(), [&](int x) {
+            const QPoint at(x, y);
+            return shown.contains(at) && !hitsAt(viewport, at);
+        });
+    };
+    // Bars lie along the edges: in from each edge until the view shows, in steps, then back to the
+    // exact line.
+    constexpr int kStep = 4;
+    const auto firstClear = [&](int from, int to) {
+        const int dir = to >= from ? 1 : -1;
+        int y = from;
+        while ((to - y) * dir >= 0 && covered(y))
+            y += dir * kStep;
+        if ((to - y) * dir < 0)
+            return std::optional<int>();
+        while (y != from && !covered(y - dir))
+            y -= dir;
+        return std::optional<int>(y);
+    };
+    const std::optional<int> top = firstClear(view.top(), view.bottom());
+    if (!top)
+        return {};
+    const std::optional<int> bottom = firstClear(view.bottom(), *top);
+    return QRect(QPoint(view.left(), *top), QPoint(view.right(), bottom.value_or(*top)));
+}
+
+bool KTKeyboard::pageList(QWidget* from, int key) {
+    // The innermost list around from that the person scrolls up and down.
+    QScrollArea* area = nullptr;
+    for (QWidget* p = from->parentWidget(); p && p != m_window && !area; p = p->parentWidget())
+        if (auto* a = qobject_cast<QScrollArea*>(p); a && a->widget() && a->widget()->isAncestorOf(from) &&
+                                                     isScrollable(a) && !isPaged(a) &&
+                                                     a->verticalScrollBar()->maximum() > 0)
+            area = a;
     if (!area)
-        return;
-    const QRect row = visibleRect(target);
-    const QWidget* hit = row.isEmpty() ? nullptr : m_window->childAt(row.center());
-    if (!hit || hit == target || target->isAncestorOf(hit) || area->isAncestorOf(hit))
-        return;
-    QWidget* cover = const_cast<QWidget*>(hit);
-    while (cover->parentWidget() && cover->parentWidget() != m_window &&
-           !cover->parentWidget()->isAncestorOf(area))
-        cover = cover->parentWidget();
-    const QRect over(cover->mapTo(m_window.data(), QPoint(0, 0)), cover->size());
-    const QRect whole(target->mapTo(m_window.data(), QPoint(0, 0)), target->size());
+        return false;
+    QWidget* content = area->widget();
+    QWidget* viewport = area->viewport();
+    const QRect view(viewport->mapTo(m_window.data(), QPoint(0, 0)), viewport->size());
+    const QRect clear = clearPartOf(area, view.center().x(), view.center().x()) & visibleRect(viewport);
+    if (clear.isEmpty())
+        return false;
+    const auto placeOf = [this](const QWidget* w) {
+        return QRect(w->mapTo(m_window.data(), QPoint(0, 0)), w->size());
+    };
     QScrollBar* bar = area->verticalScrollBar();
-    const QRect port(area->viewport()->mapTo(m_window.data(), QPoint(0, 0)), area->viewport()->size());
-    if (over.center().y() > port.center().y())
-        bar->setValue(bar->value() + whole.bottom() - over.top() + 8);
-    else
-        bar->setValue(bar->value() - (over.bottom() - whole.top() + 8));
+    const int before = bar->value();
+    const int page = std::max(1, clear.height() - 2 * kViewMargin);
+    int wanted = 0;
+    if (key == Qt::Key_Home || key == Qt::Key_End) {
+        wanted = (key == Qt::Key_Home ? bar->minimum() : bar->maximum()) - before;
+    } else {
+        // The first control below what shows wholly (Page Up: above it) comes to the edge of what
+        // shows, so that none is passed unseen; a page where none is near.
+        const bool down = key == Qt::Key_PageDown;
+        std::optional<int> edge;
+        for (QWidget* w : content->findChildren<QWidget*>()) {
+            if (!w->isVisible() || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus) || w->focusProxy() ||
+                qobject_cast<QAbstractScrollArea*>(w))
+                continue;
+            const QRect r = placeOf(w);
+            if (down && r.top() > clear.top() && r.bottom() > clear.bottom())
+                edge = std::min(edge.value_or(r.top()), r.top());
+            else if (!down && r.bottom() < clear.bottom() && r.top() < clear.top())
+                edge = std::max(edge.value_or(r.bottom()), r.bottom());
+        }
+        int by = page;
+        if (edge)
+            by = down ? *edge - kViewMargin - clear.top() : clear.bottom() - kViewMargin - *edge;
+        if (by < clear.height() / 4 || by > page)
+            by = page;
+        wanted = down ? by : -by;
+    }
+    // The focus leaves the control first: the rows the list takes away as it scrolls (to show
+    // them again for other rows) would take it along.
+    area->setFocus(Qt::OtherFocusReason);
+    scrollAreaBy(area, 0, wanted);
+    const int moved = bar->value() - before;
+    // A whole page on: the first control wholly in sight (Page Up: the last); at the list's end,
+    // the last (Page Up: the first).
+    const bool first = key == Qt::Key_Home || (key == Qt::Key_PageDown && moved == wanted) ||
+                       (key == Qt::Key_PageUp && moved != wanted);
+    QWidget* to = nullptr;
+    QWidget* partly = nullptr;
+    for (QWidget* w : focusChain()) {
+        if (!content->isAncestorOf(w))
+            continue;
+        const QRect r = placeOf(w);
+        const QRect free = clearPartOf(area, r.left(), r.right());
+        if (visibleRect(w) == r && r.top() >= free.top() && r.bottom() <= free.bottom()) {
+            to = w;
+            if (first)
+                break;
+        } else if (clear.contains(visibleRect(w).center()) && (!partly || !first)) {
+            partly = w;
+        }
+    }
+    // Only controls taller than what shows: the one in sight the most.
+    if (!to)
+        to = partly;
+    m_ringWanted = true;
+    if (to) {
+        bringIntoView(to);
+        to->setFocus(first ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    }
+    placeRing();
+    return true;
 }
 
 void KTKeyboard::press(QWidget* w) {
@@ -915,12 +1063,14 @@ void KTKeyboard::checkFocus() {
         placeRing();
         return;
     }
-    // The focus fell off a control the person no longer reaches; the window holding it by
-    // itself is no loss (nothing had it, or a caller put it there).
-    // A control that hid and is shown again by now was lost all the same (its page hid it while
-    // it changed).
+    // The focus fell off a control the person no longer reaches, or one that no longer stands
+    // where it stood (a list's row whose cell the list took back as it scrolled, to show another
+    // row with it); the window holding it by itself is no loss (nothing had it, or a caller put it
+    // there). A control that hid and is shown again by now was lost all the same (its page hid it
+    // while it changed).
     const bool lost = onControl || m_waitingForControl ||
-                      (m_focusLost && (m_lastHid || !m_last.control || !isReachable(m_last.control)));
+                      (m_focusLost && (m_lastHid || !m_last.control || !isReachable(m_last.control) ||
+                                       visibleRect(m_last.control) != m_last.place));
     m_focusLost = false;
     m_waitingForControl = false;
     if (!lost) {
@@ -1156,6 +1306,13 @@ bool KTKeyboard::handleKey(QWidget* receiver, QKeyEvent* key) {
             placeRing();
             return true;
         }
+    // Page Down and Up, Home and End on a control of a list page through the list's controls.
+    const bool pageKey =
+        k == Qt::Key_PageDown || k == Qt::Key_PageUp || k == Qt::Key_Home || k == Qt::Key_End;
+    if (pageKey && !(key->modifiers() & ~Qt::KeypadModifier) && !holdsFocusOnly && target->isVisible() &&
+        !isTextInput(target) && !isWheel(target) && !qobject_cast<QAbstractScrollArea*>(target) &&
+        !qobject_cast<KTNativePane*>(target) && pageList(target, k))
+        return true;
     const bool enter = k == Qt::Key_Return || k == Qt::Key_Enter;
     const bool space = k == Qt::Key_Space;
     if (!(enter || space) || mods != Qt::NoModifier || isTextInput(target))
@@ -1466,7 +1623,17 @@ void KTKeyboard::placeRing() {
         m_ring->hide();
         return;
     }
-    const auto [place, radii] = ringPlaceOf(focus);
+    auto [place, radii] = ringPlaceOf(focus);
+    // Never over a bar laid over the list the control is in.
+    for (QWidget* p = focus->parentWidget(); p && p != m_window; p = p->parentWidget())
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(p);
+            area && area->viewport()->isAncestorOf(focus)) {
+            const QRect clear = clearPartOf(area, place.left(), place.right());
+            if (!clear.isEmpty()) {
+                place.setTop(std::max(place.top(), clear.top()));
+                place.setBottom(std::min(place.bottom(), clear.bottom()));
+            }
+        }
     auto* ring = static_cast<FocusRing*>(m_ring);
     const bool reshaped = ring->radii != radii && ring->size() == place.size();
     ring->radii = radii;

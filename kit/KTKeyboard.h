@@ -17,6 +17,7 @@ class KTTableView;
 class KTViewController;
 class KTWindow;
 class QAbstractButton;
+class QAbstractScrollArea;
 class QKeyEvent;
 class QScrollArea;
 
@@ -26,7 +27,14 @@ class QScrollArea;
 //   right, a part of the page before the next), and wrap. Only what lies in front takes part: the
 //   dialog, sheet or list in front (KTWindow::frontLayer()) while it is shown, else the controls
 //   a press would reach now (shown, enabled and not covered by a page or bar over them). A
-//   control scrolled out of its list is brought into view as it takes the focus.
+//   control scrolled out of its list, or under a bar laid over the list (a navigation bar, the
+//   tab bar, a bar of buttons at the foot), is brought fully into the part of the list in sight
+//   as it takes the focus; the ring is never drawn over such a bar.
+// - Page Down and Page Up in a list with the focus on one of its controls scroll it by about what
+//   shows of it: the first control only partly in sight below comes to the top (Page Up: the one
+//   above to the bottom), and the focus goes to the first control wholly in sight (Page Up: the
+//   last). Where the list ends before a whole page, the focus goes to the last control in sight
+//   (Page Up: the first). Home and End go to the list's first and last control.
 // - Keys meant for a widget that is no longer in front (under a dialog, under a pushed page,
 //   hidden) go nowhere; Tab then starts in front.
 // - A control of several parts (KTFocusParts: the links of a sentence) is a stop per part: Tab
@@ -174,6 +182,13 @@ private:
     void bringIntoView(QWidget* w);
     // The innermost list the person can scroll that holds w, or nullptr.
     QScrollArea* scrollingListOf(const QWidget* w) const;
+    // The part of area's view clear of whatever lies over it along its top and its foot (a bar),
+    // as a press finds it in the columns left to right; in the window. What the view's parents
+    // clip away is no bar. Empty where something lies over all of it.
+    QRect clearPartOf(const QAbstractScrollArea* area, int left, int right) const;
+    // Page Down, Page Up, Home or End in the list around from (see above); false when from is in
+    // no list the person scrolls up and down.
+    bool pageList(QWidget* from, int key);
     QPointer<KTWindow> m_window;
     QWidget* m_ring = nullptr;
     QList<QPointer<QWidget>> m_watched;

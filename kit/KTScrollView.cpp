@@ -275,6 +275,10 @@ bool KTScrollView::turnPages(int pages) {
     return true;
 }
 
+bool KTScrollView::focusNextPrevChild(bool next) {
+    return QWidget::focusNextPrevChild(next);
+}
+
 void KTScrollView::wheelEvent(QWheelEvent* event) {
     if (!m_paging || !m_scrollEnabled) {
         QScrollArea::wheelEvent(event);

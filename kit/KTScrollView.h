@@ -58,6 +58,12 @@ protected:
     // drag's fling does; other views scroll as Qt's do.
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // The focus moves on as Qt moves it, and the view stays where it is: QScrollArea would scroll
+    // to its focus child, and a row a list takes away as it scrolls (hidden, for its cell to show
+    // another row) passes the focus on this way, with the list laying out the rows of its new place.
+    // It would jump back to where the row was and show none of them. The window's keyboard brings
+    // a control it gives the focus to into view itself.
+    bool focusNextPrevChild(bool next) override;
     bool viewportEvent(QEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void resizeEvent(QResizeEvent* event) override;

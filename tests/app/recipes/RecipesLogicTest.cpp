@@ -23,6 +23,7 @@
 #include <KPNetworkConfigure.h>
 #include <KPNetworkURLRequest.h>
 #include <KTButton.h>
+#include <KTKeyboard.h>
 #include <KTLocalization.h>
 #include <KTManualScheduler.h>
 #include <KTNavigationBar.h>
@@ -50,6 +51,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 #include <QUrlQuery>
@@ -1352,6 +1354,99 @@ TEST_F(RecipesLogic, TheLastRecipeCardAndTheEndOfTheListClearTheTabBar) {
         EXPECT_GE(endRect.top(), card.bottom());
         EXPECT_LE(endRect.bottom(), barTop) << "shown at rest, not only while dragging";
         EXPECT_TRUE(screen.hits(RecipesTabOnScreen::centreIn(end, &screen.window), end));
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    KTScheduler::install(nullptr);
+}
+
+// The cards of the recipes tab by the keys: Page Down and Page Up page through them with the focus
+// on a card wholly in sight above the tab bar, every card there drawn where it stands; a card Tab
+// reaches partly under the tab bar comes wholly out from under it, its ring off the bar.
+TEST_F(RecipesLogic, TheRecipeCardsPageByTheKeysWithTheFocusOnACardClearOfTheTabBar) {
+    auto clock = KTManualScheduler::installNew();
+    {
+        TestRequestSender sender;
+        RecipesTabOnScreen screen(sender, 10);
+        clock->advance(1000);
+        QApplication::processEvents();
+        QApplication::setActiveWindow(&screen.window);
+        KTWindow* window = &screen.window;
+        KTTableView* table = screen.tab->tableView();
+        QWidget* ring = KTKeyboard::of(window)->focusRing();
+        const auto placeOf = [window](const QWidget* w) {
+            return QRect(w->mapTo(window, QPoint(0, 0)), w->size());
+        };
+        const QRect bar = placeOf(screen.tabs->tabBar());
+        const QRect list = placeOf(table);
+        const QRect clear(QPoint(list.left(), list.top()), QPoint(list.right(), bar.top() - 1));
+        ASSERT_EQ(table->numberOfSections(), 10);
+        // Where a card in the clear part of the list is not drawn where it stands.
+        const auto undrawn = [&]() -> QString {
+            const QImage shot = window->grab().toImage();
+            const QPoint origin = list.topLeft() - QPoint(0, table->verticalScrollBar()->value());
+            for (int s = 0; s < table->numberOfSections(); ++s) {
+                const QRect row = table->rectForRow(KTIndexPath(s, 0)).translated(origin);
+                for (const int y : {row.top() + 40, row.center().y(), row.bottom() - 40}) {
+                    const QPoint at(row.center().x(), y);
+                    if (!clear.contains(at))
+                        continue;
+                    auto* card = qobject_cast<KOMenuTabCell*>(window->childAt(at));
+                    for (QWidget* w = window->childAt(at); w && !card; w = w->parentWidget())
+                        card = qobject_cast<KOMenuTabCell*>(w);
+                    if (!card || card->indexPath().section != s ||
+                        shot.pixelColor(at) == QColor(245, 246, 248))
+                        return QStringLiteral("card %1 not drawn at y %2").arg(s).arg(y);
+                }
+            }
+            return {};
+        };
+        // The card with the focus, as the person sees it: wholly in the clear part, under a press
+        // at its centre, ringed, the ring off the bar.
+        const auto focusedCard = [&]() -> int {
+            auto* card = qobject_cast<KOMenuTabCell*>(QApplication::focusWidget());
+            EXPECT_TRUE(card && card->isVisible())
+                << KTTestSupport::describe(QApplication::focusWidget()).toStdString();
+            if (!card || !card->isVisible())
+                return -1;
+            const QRect at = placeOf(card);
+            EXPECT_TRUE(clear.contains(at)) << "card " << card->indexPath().section << " at " << at.top()
+                                            << ".." << at.bottom() << ", the bar from " << bar.top();
+            QWidget* under = QApplication::widgetAt(window->mapToGlobal(at.center()));
+            EXPECT_TRUE(under && (under == card || card->isAncestorOf(under)))
+                << KTTestSupport::describe(under).toStdString();
+            EXPECT_TRUE(KTTestSupport::ringMarks(ring, card));
+            EXPECT_FALSE(ring->geometry().intersects(bar));
+            EXPECT_EQ(undrawn(), QString());
+            return card->indexPath().section;
+        };
+        for (int i = 0; i < 10 && !qobject_cast<KOMenuTabCell*>(QApplication::focusWidget()); ++i)
+            KTTestSupport::pressKey(window, Qt::Key_Tab);
+        int card = focusedCard();
+        ASSERT_EQ(card, 0);
+        for (const Qt::Key key : {Qt::Key_PageDown, Qt::Key_PageUp}) {
+            const bool down = key == Qt::Key_PageDown;
+            SCOPED_TRACE(down ? "Page Down" : "Page Up");
+            for (int presses = 0; card != (down ? 9 : 0); ++presses) {
+                ASSERT_LT(presses, 10) << "never reached the end of the list";
+                KTTestSupport::pressKey(window, key);
+                clock->advance(300);
+                QApplication::processEvents();
+                const int now = focusedCard();
+                ASSERT_TRUE(down ? now > card : (now >= 0 && now < card)) << card << " -> " << now;
+                card = now;
+            }
+        }
+        // A card whose foot lies under the bar, Tab reaching it from the card above.
+        const int under = 2;
+        const QRect row = table->rectForRow(KTIndexPath(under, 0));
+        table->setContentOffset(QPointF(0, list.top() + row.top() - (bar.top() - 170)));
+        QApplication::processEvents();
+        ASSERT_TRUE(placeOf(table->cellForRow(KTIndexPath(under, 0))).intersects(bar));
+        table->cellForRow(KTIndexPath(under - 1, 0))->setFocus(Qt::OtherFocusReason);
+        KTTestSupport::pressKey(window, Qt::Key_Tab);
+        clock->advance(300);
+        QApplication::processEvents();
+        EXPECT_EQ(focusedCard(), under);
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     KTScheduler::install(nullptr);

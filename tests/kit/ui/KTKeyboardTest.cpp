@@ -14,6 +14,7 @@
 #include "KTKeyboard.h"
 #include "KTNavigationController.h"
 #include "KTScrollView.h"
+#include "KTTableView.h"
 #include "KTWindow.h"
 #include "TestKeyboardWalk.h"
 
@@ -25,6 +26,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QWindow>
 
@@ -44,6 +46,97 @@ protected:
         if (rect().contains(e->position().toPoint()))
             ++taps;
     }
+};
+
+// A list that makes its rows as they come into sight and takes their cells back as they leave it,
+// each row in a colour of its own, with bars laid over its top and its foot as a page's bars lie
+// over a list that runs on under them. The list keeps room at its start and its end for its first
+// and last rows to clear the bars.
+struct BarredList : KTTableViewDataSource {
+    static constexpr int kRows = 40;
+    static constexpr int kRowHeight = 100;
+    explicit BarredList(QWidget* page) {
+        table = new KTTableView(KTTableView::StylePlain, page);
+        table->setObjectName(QStringLiteral("list"));
+        table->setGeometry(0, 100, 375, 600);
+        table->setRowHeight(kRowHeight);
+        table->setSeparatorHidden(true);
+        table->registerCell(QStringLiteral("row"), [] { return new KTTableViewCell(QStringLiteral("row")); });
+        auto* start = new QWidget;
+        start->resize(375, 50);
+        table->setTableHeaderView(start);
+        auto* end = new QWidget;
+        end->resize(375, 80);
+        table->setTableFooterView(end);
+        table->setDataSource(this);
+        table->show();
+        topBar = bar(page, QRect(0, 100, 375, 50), QStringLiteral("topBar"));
+        footBar = bar(page, QRect(0, 620, 375, 80), QStringLiteral("footBar"));
+    }
+    static QWidget* bar(QWidget* page, const QRect& at, const QString& name) {
+        auto* b = new QWidget(page);
+        b->setObjectName(name);
+        b->setAutoFillBackground(true);
+        QPalette palette = b->palette();
+        palette.setColor(QPalette::Window, QColor(30, 30, 30));
+        b->setPalette(palette);
+        b->setGeometry(at);
+        b->show();
+        b->raise();
+        return b;
+    }
+    static QColor colourOf(int row) { return QColor::fromHsv(row * 37 % 360, 160, 230); }
+    int numberOfRows(KTTableView*, int) override { return kRows; }
+    KTTableViewCell* cellForRow(KTTableView* t, const KTIndexPath& ip) override {
+        KTTableViewCell* cell = t->dequeueReusableCell(QStringLiteral("row"));
+        cell->setBackgroundColor(colourOf(ip.row));
+        return cell;
+    }
+    static QRect placeOf(const QWidget* w) { return QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size()); }
+    // The part of the list no bar lies over, in the window.
+    QRect clear() const {
+        const QRect list = placeOf(table);
+        return QRect(QPoint(list.left(), placeOf(topBar).bottom() + 1),
+                     QPoint(list.right(), placeOf(footBar).top() - 1));
+    }
+    static int rowOf(const QWidget* w) {
+        auto* cell = qobject_cast<const KTTableViewCell*>(w);
+        return cell && cell->isVisible() ? cell->indexPath().row : -1;
+    }
+    // The rows wholly in the clear part, first to last.
+    QList<int> wholeRows() const {
+        QList<int> rows;
+        for (KTTableViewCell* cell : table->visibleCells())
+            if (cell->isVisible() && clear().contains(placeOf(cell)))
+                rows.append(cell->indexPath().row);
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    }
+    // Where the clear part of the list shows something else than the row that stands there, as
+    // the person sees it; empty when every row there is drawn.
+    QString unpainted() const {
+        const QImage shot = table->window()->grab().toImage();
+        const QRect list = placeOf(table);
+        const int offset = table->verticalScrollBar()->value();
+        // Clear of the edges of the clear part too, where a ring cut by a bar runs.
+        for (int y = clear().top() + 8; y <= clear().bottom() - 8; y += 5) {
+            const int inContent = y - list.top() + offset - 50;
+            // Clear of each row's edges, where the ring may run.
+            if (inContent < 0 || inContent >= kRows * kRowHeight || inContent % kRowHeight < 8 ||
+                inContent % kRowHeight > kRowHeight - 8)
+                continue;
+            const int row = inContent / kRowHeight;
+            if (shot.pixel(40, y) != colourOf(row).rgb())
+                return QStringLiteral("row %1 not drawn at y %2 (%3 there)")
+                    .arg(row)
+                    .arg(y)
+                    .arg(shot.pixelColor(40, y).name());
+        }
+        return {};
+    }
+    KTTableView* table = nullptr;
+    QWidget* topBar = nullptr;
+    QWidget* footBar = nullptr;
 };
 
 class Keyboard : public NavigationFixture {
@@ -256,6 +349,157 @@ TEST_F(Keyboard, AControlOutOfSightInAListIsBroughtIntoView) {
     EXPECT_EQ(walk.visited.size(), 20);
     ASSERT_FALSE(walk.visited.isEmpty());
     EXPECT_EQ(walk.visited.last(), rows.last());
+}
+
+// Page Down and Page Up in a list page through its rows: every row in sight is drawn, none is
+// passed without having been wholly in sight, and the focus goes to a row wholly clear of the bars
+// over the list (the first after Page Down, the last after Page Up), with its ring. Home and End
+// go to the ends; Tab goes on from the row the focus is on.
+TEST_F(Keyboard, PageKeysPageAListWithTheFocusOnARowWhollyInSight) {
+    BarredList list(pageView());
+    QScrollBar* bar = list.table->verticalScrollBar();
+    const QRect clear = list.clear();
+    pressKey(window.get(), Qt::Key_Tab);
+    ASSERT_EQ(BarredList::rowOf(QApplication::focusWidget()), 0);
+    // The row with the focus, after checking that the person sees it so.
+    const auto focusedRow = [&]() -> int {
+        QWidget* focus = QApplication::focusWidget();
+        const int row = BarredList::rowOf(focus);
+        EXPECT_GE(row, 0) << "focus on " << KTTestSupport::describe(focus).toStdString();
+        if (row < 0)
+            return -1;
+        const QRect at = BarredList::placeOf(focus);
+        EXPECT_TRUE(clear.contains(at)) << "row " << row << " at " << at.y() << ".." << at.bottom();
+        QWidget* under = QApplication::widgetAt(window->mapToGlobal(at.center()));
+        EXPECT_TRUE(under && (under == focus || focus->isAncestorOf(under)))
+            << KTTestSupport::describe(under).toStdString();
+        EXPECT_TRUE(KTTestSupport::ringMarks(ring(), focus));
+        EXPECT_FALSE(ring()->geometry().intersects(BarredList::placeOf(list.topBar)));
+        EXPECT_FALSE(ring()->geometry().intersects(BarredList::placeOf(list.footBar)));
+        EXPECT_EQ(list.unpainted(), QString());
+        return row;
+    };
+    for (const Qt::Key key : {Qt::Key_PageDown, Qt::Key_PageUp}) {
+        const bool down = key == Qt::Key_PageDown;
+        SCOPED_TRACE(down ? "Page Down" : "Page Up");
+        int presses = 0;
+        for (int row = focusedRow(); row != (down ? BarredList::kRows - 1 : 0); ++presses) {
+            ASSERT_LT(presses, 20) << "never reached the end of the list";
+            const QList<int> whole = list.wholeRows();
+            ASSERT_FALSE(whole.isEmpty());
+            const int before = bar->value();
+            pressKey(window.get(), key);
+            settle();
+            const int now = focusedRow();
+            ASSERT_GE(now, 0);
+            // On by about a page, no row passed without having been wholly in sight, and the
+            // focus on the first row wholly in sight (Page Up: the last), or at the list's end
+            // the last (the first).
+            const QList<int> shown = list.wholeRows();
+            ASSERT_FALSE(shown.isEmpty());
+            EXPECT_TRUE(down ? shown.first() <= whole.last() + 1 : shown.last() >= whole.first() - 1)
+                << whole.first() << ".." << whole.last() << " -> " << shown.first() << ".." << shown.last();
+            const bool atEnd = bar->value() == (down ? bar->maximum() : 0);
+            EXPECT_EQ(now, atEnd == down ? shown.last() : shown.first());
+            EXPECT_TRUE(down ? now > row : now < row) << row << " -> " << now;
+            const int moved = std::abs(bar->value() - before);
+            EXPECT_TRUE(moved >= clear.height() / 2 || atEnd) << "moved " << moved;
+            EXPECT_LE(moved, clear.height());
+            row = now;
+        }
+        EXPECT_GE(presses, 8);
+        // At the end the key keeps the focus where it is.
+        pressKey(window.get(), key);
+        EXPECT_EQ(focusedRow(), down ? BarredList::kRows - 1 : 0);
+    }
+    pressKey(window.get(), Qt::Key_End);
+    EXPECT_EQ(focusedRow(), BarredList::kRows - 1);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    pressKey(window.get(), Qt::Key_Home);
+    EXPECT_EQ(focusedRow(), 0);
+    EXPECT_EQ(bar->value(), 0);
+    // Tab goes on from the row paged to.
+    pressKey(window.get(), Qt::Key_PageDown);
+    const int paged = focusedRow();
+    pressKey(window.get(), Qt::Key_Tab);
+    EXPECT_EQ(focusedRow(), paged + 1);
+    pressKey(window.get(), Qt::Key_Backtab);
+    pressKey(window.get(), Qt::Key_Backtab);
+    EXPECT_EQ(focusedRow(), paged - 1);
+}
+
+// A row Tab or Shift+Tab reaches partly under a bar over its list comes wholly out from under it;
+// scrolled back under it (the wheel), the row keeps a ring that stays off the bar.
+TEST_F(Keyboard, ARowTabbedToUnderABarOverItsListComesWhollyOutFromUnderIt) {
+    struct Case {
+        const char* name;
+        int offset;
+        int from;
+        Qt::Key key;
+        int to;
+        int wheel;
+        bool foot;
+    };
+    // Row r stands at window y 150 + 100 r - offset.
+    const Case cases[] = {
+        {"Tab to a row under the foot bar", 0, 3, Qt::Key_Tab, 4, -30, true},
+        {"Shift+Tab to a row under the top bar", 130, 2, Qt::Key_Backtab, 1, 30, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BarredList list(pageView());
+        const auto cleanup = qScopeGuard([&] {
+            delete list.table;
+            delete list.topBar;
+            delete list.footBar;
+        });
+        QWidget* bar = c.foot ? list.footBar : list.topBar;
+        list.table->setContentOffset(QPointF(0, c.offset));
+        KTTableViewCell* from = list.table->cellForRow(KTIndexPath(0, c.from));
+        KTTableViewCell* under = list.table->cellForRow(KTIndexPath(0, c.to));
+        ASSERT_TRUE(from && under);
+        ASSERT_TRUE(list.clear().contains(BarredList::placeOf(from)));
+        ASSERT_TRUE(BarredList::placeOf(under).intersects(BarredList::placeOf(bar)));
+        from->setFocus(Qt::OtherFocusReason);
+        pressKey(window.get(), c.key);
+        settle();
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_EQ(BarredList::rowOf(focus), c.to) << KTTestSupport::describe(focus).toStdString();
+        EXPECT_TRUE(list.clear().contains(BarredList::placeOf(focus)))
+            << KTTestSupport::describe(focus).toStdString();
+        QWidget* hit = QApplication::widgetAt(window->mapToGlobal(BarredList::placeOf(focus).center()));
+        EXPECT_TRUE(hit && (hit == focus || focus->isAncestorOf(hit)));
+        EXPECT_TRUE(KTTestSupport::ringMarks(ring(), focus));
+        EXPECT_FALSE(ring()->geometry().intersects(BarredList::placeOf(bar)));
+        // The wheel takes it partly back under the bar: the ring follows it there, off the bar.
+        list.table->setContentOffset(list.table->contentOffset() + QPointF(0, c.wheel));
+        settle();
+        ASSERT_EQ(QApplication::focusWidget(), focus);
+        ASSERT_TRUE(BarredList::placeOf(focus).intersects(BarredList::placeOf(bar)));
+        EXPECT_TRUE(ring()->isVisible());
+        EXPECT_TRUE(ring()->geometry().intersects(BarredList::placeOf(focus)));
+        EXPECT_FALSE(ring()->geometry().intersects(BarredList::placeOf(bar)))
+            << ring()->geometry().y() << ".." << ring()->geometry().bottom();
+        EXPECT_EQ(list.unpainted(), QString());
+    }
+}
+
+// A list scrolled on (its scroll bar, the wheel) away from the row with the focus takes the row's
+// cell back for another row: the list stays where it was scrolled to and draws the rows there, and
+// the focus comes to a row in sight.
+TEST_F(Keyboard, AListScrolledAwayFromTheRowWithTheFocusStaysThereAndDrawsItsRows) {
+    BarredList list(pageView());
+    pressKey(window.get(), Qt::Key_Tab);
+    ASSERT_EQ(BarredList::rowOf(QApplication::focusWidget()), 0);
+    QScrollBar* bar = list.table->verticalScrollBar();
+    bar->setValue(600);
+    settle();
+    QApplication::processEvents();
+    EXPECT_EQ(list.unpainted(), QString());
+    EXPECT_GE(bar->value(), 550);
+    QWidget* focus = QApplication::focusWidget();
+    EXPECT_GE(BarredList::rowOf(focus), 5) << KTTestSupport::describe(focus).toStdString();
+    EXPECT_TRUE(KTTestSupport::ringMarks(ring(), focus));
 }
 
 TEST_F(Keyboard, APagerThePersonCannotScrollKeepsItsOtherPagesOutOfReach) {
