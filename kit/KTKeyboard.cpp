@@ -327,8 +327,12 @@ void KTKeyboard::setFirstFocus(QWidget* control, bool first) {
 }
 
 bool KTKeyboard::isTextInput(const QWidget* w) {
-    return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QTextEdit*>(w) ||
-           qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w);
+    // A read-only line (a search field that only opens the search) shows no caret and takes no
+    // typing: it wears the ring and a key presses it as a tap does.
+    if (auto* line = qobject_cast<const QLineEdit*>(w))
+        return !line->isReadOnly();
+    return qobject_cast<const QTextEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w) ||
+           qobject_cast<const QAbstractSpinBox*>(w);
 }
 
 QWidget* KTKeyboard::focused() const {
