@@ -1622,3 +1622,83 @@ TEST_F(RecipesLogic, TheTabsPictureUnderTheSearchIsADimmedBackdropThatLeavesIt) 
         EXPECT_TRUE(liveThere->isVisible());
     }
 }
+
+// By keyboard alone: Tab first reaches the tab's search field at the top, shows the ring on it and
+// Return opens the search; there the field, its "×" (while it holds text) and "取消" follow in
+// reading order, each visible and on top as it takes the focus, and each does what its tap does.
+TEST_F(RecipesLogic, TheSearchIsReachedAndLeftByTabInReadingOrder) {
+    auto clock = KTManualScheduler::installNew();
+    const auto restore = qScopeGuard([] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        KTScheduler::install(nullptr);
+    });
+    TestRequestSender sender;
+    RecipesTabOnScreen screen(sender, 4);
+    screen.window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&screen.window));
+    clock->advance(1000);
+    QApplication::processEvents();
+    KTKeyboard* keys = KTKeyboard::of(&screen.window);
+    ASSERT_TRUE(keys);
+    const auto shownInFront = [&](QWidget* w) {
+        return w && w->isVisible() && KTTestSupport::isOnTop(w) && keys->isReachable(w);
+    };
+
+    QLineEdit* tabField = screen.tab->customNaviView()->textField();
+    for (const bool forward : {true, false}) {
+        SCOPED_TRACE(forward ? "Tab" : "Shift+Tab");
+        screen.window.setFocus();
+        // Shift+Tab from the window comes round to the field after every other stop.
+        const int steps = forward ? 1 : int(keys->focusChain().size());
+        for (int i = 0; i < steps; ++i)
+            KTTestSupport::pressKey(&screen.window, forward ? Qt::Key_Tab : Qt::Key_Backtab,
+                                    forward ? Qt::NoModifier : Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), tabField)
+            << KTTestSupport::describe(QApplication::focusWidget()).toStdString();
+    }
+    ASSERT_TRUE(tabField->hasFocus());
+    EXPECT_TRUE(shownInFront(tabField));
+    EXPECT_TRUE(keys->focusRing()->isVisible()) << "the field shows no ring and no caret";
+    KTTestSupport::pressKey(&screen.window, Qt::Key_Return);
+    clock->advance(1000); // the opening animation
+    QApplication::processEvents();
+    auto* search = qobject_cast<KORecipeSearchController*>(screen.nav->topViewController());
+    ASSERT_TRUE(search) << "Return on the field opens the search";
+
+    QLineEdit* field = search->searchBar()->textField();
+    ASSERT_TRUE(field->hasFocus());
+    QKeyEvent typed(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("烤"));
+    QApplication::sendEvent(field, &typed);
+    QApplication::processEvents();
+    ASSERT_EQ(field->text(), QStringLiteral("烤"));
+
+    // The "×" after the field: Return clears the text and the caret comes back to the field.
+    KTTestSupport::pressKey(&screen.window, Qt::Key_Tab);
+    QApplication::processEvents();
+    auto* clear = qobject_cast<QToolButton*>(QApplication::focusWidget());
+    ASSERT_TRUE(clear && field->isAncestorOf(clear))
+        << KTTestSupport::describe(QApplication::focusWidget()).toStdString();
+    EXPECT_TRUE(shownInFront(clear));
+    EXPECT_TRUE(keys->focusRing()->isVisible());
+    EXPECT_EQ(field->text(), QStringLiteral("烤")) << "the focus leaving the field changed its text";
+    KTTestSupport::pressKey(&screen.window, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_TRUE(field->text().isEmpty());
+    EXPECT_TRUE(field->hasFocus()) << KTTestSupport::describe(QApplication::focusWidget()).toStdString();
+
+    // "取消" after the field (and its "×" while there is text): Return leaves the search.
+    QApplication::sendEvent(field, &typed);
+    QApplication::processEvents();
+    KTTestSupport::pressKey(&screen.window, Qt::Key_Tab);
+    KTTestSupport::pressKey(&screen.window, Qt::Key_Tab);
+    QApplication::processEvents();
+    KTButton* cancel = search->searchBar()->cancelBtn();
+    ASSERT_EQ(QApplication::focusWidget(), cancel)
+        << KTTestSupport::describe(QApplication::focusWidget()).toStdString();
+    EXPECT_TRUE(shownInFront(cancel));
+    EXPECT_TRUE(keys->focusRing()->isVisible());
+    KTTestSupport::pressKey(&screen.window, Qt::Key_Return);
+    clock->advance(1000);
+    QApplication::processEvents();
+    EXPECT_EQ(screen.nav->topViewController(), screen.tab) << "取消 by keyboard leaves the search";
+}
