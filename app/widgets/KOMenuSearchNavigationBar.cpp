@@ -16,12 +16,16 @@
 #include <KTImage.h>
 
 KOMenuSearchNavigationBar::KOMenuSearchNavigationBar(QWidget* parent)
-    : KTBoxView(parent), m_titleLab(new QLabel(this)), m_bgView(nullptr), m_cancelBtn(new KTButton(this)),
+    : KTBoxView(parent), m_titleLab(new QLabel(this)), m_bgView(nullptr), m_cancelBtn(nullptr),
       m_textField(nullptr), m_icon(nullptr) {
     setBackgroundColor(Qt::white);
     m_bgView = new KTBoxView(this);
     m_icon = new QLabel(m_bgView);
     m_textField = new QLineEdit(m_bgView);
+    // Made after the field: the window's own focus order is the order the widgets were made in,
+    // and a window that becomes active with no control in focus gives it to the first there. The
+    // field comes first, as it does in reading order.
+    m_cancelBtn = new KTButton(this);
 
     m_titleLab->setText(KOLocalized(QStringLiteral("菜谱")));
     m_titleLab->setFont(KTFont::font(QStringLiteral("PingFangSC-Medium"), 24));
