@@ -507,12 +507,32 @@ bool KTKeyboard::moveFocus(bool forward) {
         target->setFocus(isTextInput(target) ? Qt::OtherFocusReason
                                              : (forward ? Qt::TabFocusReason : Qt::BacktabFocusReason));
         if (guard && isReachable(guard)) {
+            // A control that shows a part of its own only while it has the focus (a field's "×"):
+            // Tab goes from the control to the part, so Shift+Tab comes to the part first.
+            if (!forward)
+                if (QWidget* part = partShownWithFocus(guard, found)) {
+                    bringIntoView(part);
+                    part->setFocus(Qt::BacktabFocusReason);
+                }
             placeRing();
             return true;
         }
     }
     placeRing();
     return false;
+}
+
+QWidget* KTKeyboard::partShownWithFocus(QWidget* control, const QList<QWidget*>& before) const {
+    // The stops inside control that follow it in the chain now; the last of them, when it was
+    // no stop before control took the focus.
+    const QList<QWidget*> now = focusChain();
+    const qsizetype at = now.indexOf(control);
+    if (at < 0)
+        return nullptr;
+    QWidget* last = nullptr;
+    for (qsizetype i = at + 1; i < now.size() && control->isAncestorOf(now[i]); ++i)
+        last = now[i];
+    return last && !before.contains(last) ? last : nullptr;
 }
 
 void KTKeyboard::bringIntoView(QWidget* target) {

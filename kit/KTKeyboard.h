@@ -25,7 +25,9 @@ class QKeyEvent;
 //   right, a part of the page before the next), and wrap. Only what lies in front takes part: the
 //   dialog, sheet or list in front (KTWindow::frontLayer()) while it is shown, else the controls
 //   a press would reach now (shown, enabled and not covered by a page or bar over them). A
-//   control scrolled out of its list is brought into view as it takes the focus.
+//   control scrolled out of its list is brought into view as it takes the focus. A part a control
+//   shows only while it has the focus (a field's "×") is a stop after the control both ways:
+//   Shift+Tab into the control lands on the part first.
 // - Keys meant for a widget that is no longer in front (under a dialog, under a pushed page,
 //   hidden) go nowhere; Tab then starts in front.
 // - A control of several parts (KTFocusParts: the links of a sentence) is a stop per part: Tab
@@ -141,6 +143,9 @@ private:
     // Whether w may keep the focus: a press reaches it, or it is a field shown in front.
     bool holdsKeys(const QWidget* w) const;
     void bringIntoView(QWidget* w);
+    // The last stop inside control that shows only since control took the focus (was not among
+    // before), or nullptr.
+    QWidget* partShownWithFocus(QWidget* control, const QList<QWidget*>& before) const;
     QPointer<KTWindow> m_window;
     QWidget* m_ring = nullptr;
     QList<QPointer<QWidget>> m_watched;
