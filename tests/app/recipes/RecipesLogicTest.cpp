@@ -1697,8 +1697,75 @@ TEST_F(RecipesLogic, TheSearchIsReachedAndLeftByTabInReadingOrder) {
         << KTTestSupport::describe(QApplication::focusWidget()).toStdString();
     EXPECT_TRUE(shownInFront(cancel));
     EXPECT_TRUE(keys->focusRing()->isVisible());
+    // Shift+Tab walks back the same way: the "×" (shown again as it takes the focus), the field
+    // with its text as it was, and Tab on to "取消" again.
+    KTTestSupport::pressKey(&screen.window, Qt::Key_Backtab, Qt::ShiftModifier);
+    QApplication::processEvents();
+    clear = qobject_cast<QToolButton*>(QApplication::focusWidget());
+    ASSERT_TRUE(clear && field->isAncestorOf(clear))
+        << KTTestSupport::describe(QApplication::focusWidget()).toStdString();
+    EXPECT_TRUE(shownInFront(clear));
+    EXPECT_TRUE(KTTestSupport::ringMarks(keys->focusRing(), clear));
+    KTTestSupport::pressKey(&screen.window, Qt::Key_Backtab, Qt::ShiftModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), field)
+        << KTTestSupport::describe(QApplication::focusWidget()).toStdString();
+    EXPECT_EQ(field->text(), QStringLiteral("烤"));
+    EXPECT_EQ(search->searchKey(), QString()) << "walking over the field searched";
+    KTTestSupport::pressKey(&screen.window, Qt::Key_Tab);
+    KTTestSupport::pressKey(&screen.window, Qt::Key_Tab);
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), cancel)
+        << KTTestSupport::describe(QApplication::focusWidget()).toStdString();
     KTTestSupport::pressKey(&screen.window, Qt::Key_Return);
     clock->advance(1000);
     QApplication::processEvents();
     EXPECT_EQ(screen.nav->topViewController(), screen.tab) << "取消 by keyboard leaves the search";
+}
+
+// The tab's search field opens the search by Return or Space as by a tap; there Return searches
+// what was typed, and Escape leaves the search as "取消" does, back to the tab.
+TEST_F(RecipesLogic, TheSearchOpensByKeySearchesOnReturnAndEscapeLeavesIt) {
+    auto clock = KTManualScheduler::installNew();
+    const auto restore = qScopeGuard([] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        KTScheduler::install(nullptr);
+    });
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+        SCOPED_TRACE(key == Qt::Key_Return ? "Return" : "Space");
+        TestRequestSender sender;
+        RecipesTabOnScreen screen(sender, 4);
+        screen.window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&screen.window));
+        clock->advance(1000);
+        QApplication::processEvents();
+        QLineEdit* tabField = screen.tab->customNaviView()->textField();
+        screen.window.setFocus();
+        KTTestSupport::pressKey(&screen.window, Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), tabField)
+            << KTTestSupport::describe(QApplication::focusWidget()).toStdString();
+        KTTestSupport::pressKey(&screen.window, key, Qt::NoModifier, false,
+                                key == Qt::Key_Space ? QStringLiteral(" ") : QString());
+        EXPECT_TRUE(tabField->text().isEmpty()) << "the key typed into the tab's field";
+        clock->advance(1000);
+        QApplication::processEvents();
+        auto* search = qobject_cast<KORecipeSearchController*>(screen.nav->topViewController());
+        ASSERT_TRUE(search) << "the key opened no search";
+        QLineEdit* field = search->searchBar()->textField();
+        ASSERT_TRUE(field->hasFocus()) << KTTestSupport::describe(QApplication::focusWidget()).toStdString();
+
+        QKeyEvent typed(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("烤鸡"));
+        QApplication::sendEvent(field, &typed);
+        KTTestSupport::pressKey(&screen.window, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(search->searchKey(), QStringLiteral("烤鸡"));
+        EXPECT_EQ(search->historySearchs().value(0), QStringLiteral("烤鸡"));
+        EXPECT_TRUE(search->historyTB()->isHidden());
+
+        KTTestSupport::pressKey(&screen.window, Qt::Key_Escape);
+        clock->advance(1000);
+        QApplication::processEvents();
+        EXPECT_EQ(screen.nav->topViewController(), screen.tab) << "Escape left no search";
+        EXPECT_TRUE(tabField->isVisible() && KTTestSupport::isOnTop(tabField));
+    }
 }
