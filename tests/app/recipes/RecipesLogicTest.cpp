@@ -1623,9 +1623,10 @@ TEST_F(RecipesLogic, TheTabsPictureUnderTheSearchIsADimmedBackdropThatLeavesIt) 
     }
 }
 
-// By keyboard alone: Tab first reaches the tab's search field at the top, shows the ring on it and
-// Return opens the search; there the field, its "×" (while it holds text) and "取消" follow in
-// reading order, each visible and on top as it takes the focus, and each does what its tap does.
+// By keyboard alone: Tab first reaches the tab's search box at the top, shows the ring around it
+// (the glass and the words inside, none of them cut) and Return opens the search; there the field, its "×"
+// (while it holds text) and "取消" follow in reading order, each visible and on top as it takes the focus,
+// and each does what its tap does.
 TEST_F(RecipesLogic, TheSearchIsReachedAndLeftByTabInReadingOrder) {
     auto clock = KTManualScheduler::installNew();
     const auto restore = qScopeGuard([] {
@@ -1644,21 +1645,27 @@ TEST_F(RecipesLogic, TheSearchIsReachedAndLeftByTabInReadingOrder) {
         return w && w->isVisible() && KTTestSupport::isOnTop(w) && keys->isReachable(w);
     };
 
+    QWidget* searchBox = screen.tab->customNaviView()->bgView();
     QLineEdit* tabField = screen.tab->customNaviView()->textField();
     for (const bool forward : {true, false}) {
         SCOPED_TRACE(forward ? "Tab" : "Shift+Tab");
         screen.window.setFocus();
-        // Shift+Tab from the window comes round to the field after every other stop.
+        // Shift+Tab from the window comes round to the box after every other stop.
         const int steps = forward ? 1 : int(keys->focusChain().size());
         for (int i = 0; i < steps; ++i)
             KTTestSupport::pressKey(&screen.window, forward ? Qt::Key_Tab : Qt::Key_Backtab,
                                     forward ? Qt::NoModifier : Qt::ShiftModifier);
-        EXPECT_EQ(QApplication::focusWidget(), tabField)
+        EXPECT_EQ(QApplication::focusWidget(), searchBox)
             << KTTestSupport::describe(QApplication::focusWidget()).toStdString();
     }
-    ASSERT_TRUE(tabField->hasFocus());
-    EXPECT_TRUE(shownInFront(tabField));
-    EXPECT_TRUE(keys->focusRing()->isVisible()) << "the field shows no ring and no caret";
+    ASSERT_TRUE(searchBox->hasFocus());
+    EXPECT_TRUE(shownInFront(searchBox));
+    EXPECT_TRUE(KTTestSupport::ringMarks(keys->focusRing(), searchBox)) << "no ring around the box";
+    const QRect words = KTTestSupport::inkBox(KTTestSupport::inkOf(tabField))
+                            .translated(tabField->mapTo(&screen.window, QPoint(0, 0)));
+    ASSERT_FALSE(words.isEmpty());
+    EXPECT_TRUE(keys->focusRing()->geometry().adjusted(4, 4, -4, -4).contains(words))
+        << "the ring crosses the words";
     KTTestSupport::pressKey(&screen.window, Qt::Key_Return);
     clock->advance(1000); // the opening animation
     QApplication::processEvents();
@@ -1742,7 +1749,7 @@ TEST_F(RecipesLogic, TheSearchOpensByKeySearchesOnReturnAndEscapeLeavesIt) {
         QLineEdit* tabField = screen.tab->customNaviView()->textField();
         screen.window.setFocus();
         KTTestSupport::pressKey(&screen.window, Qt::Key_Tab);
-        ASSERT_EQ(QApplication::focusWidget(), tabField)
+        ASSERT_EQ(QApplication::focusWidget(), screen.tab->customNaviView()->bgView())
             << KTTestSupport::describe(QApplication::focusWidget()).toStdString();
         KTTestSupport::pressKey(&screen.window, key, Qt::NoModifier, false,
                                 key == Qt::Key_Space ? QStringLiteral(" ") : QString());
