@@ -793,7 +793,10 @@ void KTKeyboard::checkFocus() {
     // itself is no loss (nothing had it, or a caller put it there).
     const bool lost =
         onControl || m_waitingForControl || (m_focusLost && (!m_lastControl || !isReachable(m_lastControl)));
-    m_focusLost = false;
+    // A control that gave the focus up while it stays in front (a field that ends its editing as
+    // its page starts to close) has not lost it yet: should it go before another control takes
+    // the focus, the focus comes back to the front as from one that hid.
+    m_focusLost = m_focusLost && !lost && m_lastControl;
     m_waitingForControl = false;
     if (!lost) {
         // What Return presses on a page that offers one button wears the ring. Looked for only

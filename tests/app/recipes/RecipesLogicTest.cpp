@@ -1768,11 +1768,22 @@ TEST_F(RecipesLogic, TheSearchOpensByKeySearchesOnReturnAndEscapeLeavesIt) {
         EXPECT_EQ(search->searchKey(), QStringLiteral("烤鸡"));
         EXPECT_EQ(search->historySearchs().value(0), QStringLiteral("烤鸡"));
         EXPECT_TRUE(search->historyTB()->isHidden());
-
-        KTTestSupport::pressKey(&screen.window, Qt::Key_Escape);
+        ASSERT_TRUE(sender.answer(answer({{"code", 0}, {"data", items(2)}, {"total", 2}})));
         clock->advance(1000);
         QApplication::processEvents();
+
+        KTTestSupport::pressKey(&screen.window, Qt::Key_Escape);
+        // Frame by frame, as the closing runs on the screen.
+        for (int i = 0; i < 50; ++i) {
+            clock->advance(20);
+            QApplication::processEvents();
+        }
         EXPECT_EQ(screen.nav->topViewController(), screen.tab) << "Escape left no search";
         EXPECT_TRUE(tabField->isVisible() && KTTestSupport::isOnTop(tabField));
+        // Back where the search was opened from, with the ring.
+        QWidget* searchBox = screen.tab->customNaviView()->bgView();
+        EXPECT_EQ(QApplication::focusWidget(), searchBox)
+            << KTTestSupport::describe(QApplication::focusWidget()).toStdString();
+        EXPECT_TRUE(KTTestSupport::ringMarks(KTKeyboard::of(&screen.window)->focusRing(), searchBox));
     }
 }
