@@ -398,8 +398,12 @@ void KTKeyboard::setFirstFocus(QWidget* control, bool first) {
 }
 
 bool KTKeyboard::isTextInput(const QWidget* w) {
-    return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QTextEdit*>(w) ||
-           qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w);
+    // A read-only line (a search field that only opens the search) shows no caret and takes no
+    // typing: it wears the ring and a key presses it as a tap does.
+    if (auto* line = qobject_cast<const QLineEdit*>(w))
+        return !line->isReadOnly();
+    return qobject_cast<const QTextEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w) ||
+           qobject_cast<const QAbstractSpinBox*>(w);
 }
 
 QWidget* KTKeyboard::focused() const {
@@ -629,12 +633,32 @@ bool KTKeyboard::moveFocus(bool forward) {
         target->setFocus(isTextInput(target) ? Qt::OtherFocusReason
                                              : (forward ? Qt::TabFocusReason : Qt::BacktabFocusReason));
         if (guard && isReachable(guard)) {
+            // A control that shows a part of its own only while it has the focus (a field's "×"):
+            // Tab goes from the control to the part, so Shift+Tab comes to the part first.
+            if (!forward)
+                if (QWidget* part = partShownWithFocus(guard, found)) {
+                    bringIntoView(part);
+                    part->setFocus(Qt::BacktabFocusReason);
+                }
             placeRing();
             return true;
         }
     }
     placeRing();
     return false;
+}
+
+QWidget* KTKeyboard::partShownWithFocus(QWidget* control, const QList<QWidget*>& before) const {
+    // The stops inside control that follow it in the chain now; the last of them, when it was
+    // no stop before control took the focus.
+    const QList<QWidget*> now = focusChain();
+    const qsizetype at = now.indexOf(control);
+    if (at < 0)
+        return nullptr;
+    QWidget* last = nullptr;
+    for (qsizetype i = at + 1; i < now.size() && control->isAncestorOf(now[i]); ++i)
+        last = now[i];
+    return last && !before.contains(last) ? last : nullptr;
 }
 
 void KTKeyboard::bringIntoView(QWidget* target) {
@@ -1071,7 +1095,10 @@ void KTKeyboard::checkFocus() {
     const bool lost = onControl || m_waitingForControl ||
                       (m_focusLost && (m_lastHid || !m_last.control || !isReachable(m_last.control) ||
                                        visibleRect(m_last.control) != m_last.place));
-    m_focusLost = false;
+    // A control that gave the focus up while it stays in front (a field that ends its editing as
+    // its page starts to close) has not lost it yet: should it go before another control takes
+    // the focus, the focus comes back to the front as from one that hid.
+    m_focusLost = m_focusLost && !lost && m_last.control;
     m_waitingForControl = false;
     if (!lost) {
         // What Return presses on a page that offers one button wears the ring. Looked for only

@@ -29,7 +29,9 @@ class QScrollArea;
 //   a press would reach now (shown, enabled and not covered by a page or bar over them). A
 //   control scrolled out of its list, or under a bar laid over the list (a navigation bar, the
 //   tab bar, a bar of buttons at the foot), is brought fully into the part of the list in sight
-//   as it takes the focus; the ring is never drawn over such a bar.
+//   as it takes the focus; the ring is never drawn over such a bar. A part a control shows only
+//   while it has the focus (a field's "×") is a stop after the control both ways: Shift+Tab into
+//   the control lands on the part first.
 // - Page Down and Page Up in a list with the focus on one of its controls scroll it by about what
 //   shows of it: the first control only partly in sight below comes to the top (Page Up: the one
 //   above to the bottom), and the focus goes to the first control wholly in sight (Page Up: the
@@ -189,6 +191,9 @@ private:
     // Page Down, Page Up, Home or End in the list around from (see above); false when from is in
     // no list the person scrolls up and down.
     bool pageList(QWidget* from, int key);
+    // The last stop inside control that shows only since control took the focus (was not among
+    // before), or nullptr.
+    QWidget* partShownWithFocus(QWidget* control, const QList<QWidget*>& before) const;
     QPointer<KTWindow> m_window;
     QWidget* m_ring = nullptr;
     QList<QPointer<QWidget>> m_watched;

@@ -58,9 +58,12 @@ void KOMenuHomeViewController::viewDidLoad() {
     m_customNaviView = new KOMenuSearchNavigationBar(view());
     m_customNaviView->setObjectName(QStringLiteral("menuSearchBar"));
     m_customNaviView->setBackgroundColor(kListBackground);
-    // The tab's field never takes the keyboard: touching it opens the search page.
+    // The tab's field never takes typing: touching it opens the search page. Tab reaches the
+    // search box around it as the page's first control, ringed along the box with its glass and
+    // its words (Return and Space tap the field at the box's middle); a click leaves no focus.
     m_customNaviView->textField()->setReadOnly(true);
     m_customNaviView->textField()->setFocusPolicy(Qt::NoFocus);
+    m_customNaviView->bgView()->setFocusPolicy(Qt::TabFocus);
     m_searchField = m_customNaviView->textField();
     m_searchField->installEventFilter(this);
 

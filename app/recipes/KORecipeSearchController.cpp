@@ -19,6 +19,7 @@
 #include <KTButton.h>
 #include <KTFont.h>
 #include <KTImageView.h>
+#include <KTKeyboard.h>
 #include <KTLocalization.h>
 #include <KTNavigationController.h>
 #include <KTPhoneProfile.h>
@@ -116,11 +117,25 @@ void KORecipeSearchController::viewDidLoad() {
     // The field's button for an action follows it only when the action changes, and the action
     // starts hidden: the button itself is shown or hidden too, or it stands over the empty field.
     field->addAction(clearText, QLineEdit::TrailingPosition);
-    const auto showClearText = [field, clearText]() {
-        const bool shown = field->hasFocus() && !field->text().isEmpty();
-        clearText->setVisible(shown);
+    // The keyboard reaches it as a stop after the field (Return and Space press it); the focus
+    // moving from the field to it is still editing the field.
+    const auto clearButton = [field, clearText]() -> QToolButton* {
         for (QToolButton* button : field->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
-            button->setVisible(shown && button->defaultAction() == clearText);
+            if (button->defaultAction() == clearText)
+                return button;
+        return nullptr;
+    };
+    if (QToolButton* button = clearButton()) {
+        button->setFocusPolicy(Qt::TabFocus);
+        KTKeyboard::setRoundRing(button);
+    }
+    const auto showClearText = [field, clearText, clearButton]() {
+        QToolButton* button = clearButton();
+        const bool editing = field->hasFocus() || (button && button->hasFocus());
+        const bool shown = editing && !field->text().isEmpty();
+        clearText->setVisible(shown);
+        for (QToolButton* other : field->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
+            other->setVisible(shown && other == button);
     };
     showClearText();
     connect(field, &QLineEdit::textChanged, clearText, showClearText);
@@ -128,6 +143,10 @@ void KORecipeSearchController::viewDidLoad() {
     connect(clearText, &QAction::triggered, this, [this]() {
         m_bar->textField()->clear();
         textFieldShouldClear();
+        // The person types the next search: the caret comes back to the field (a key pressed
+        // the "×", which goes with the text).
+        if (m_bar->textField()->isVisible())
+            m_bar->textField()->setFocus(Qt::OtherFocusReason);
     });
     // Return and the end of editing (the field losing focus) both search the text and end
     // editing; Return does both, and the busy command refuses the second start. The spaces around

@@ -1,5 +1,6 @@
 #include "widgets/KOMenuSearchNavigationBar.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
@@ -15,12 +16,16 @@
 #include <KTImage.h>
 
 KOMenuSearchNavigationBar::KOMenuSearchNavigationBar(QWidget* parent)
-    : KTBoxView(parent), m_titleLab(new QLabel(this)), m_bgView(nullptr), m_cancelBtn(new KTButton(this)),
+    : KTBoxView(parent), m_titleLab(new QLabel(this)), m_bgView(nullptr), m_cancelBtn(nullptr),
       m_textField(nullptr), m_icon(nullptr) {
     setBackgroundColor(Qt::white);
     m_bgView = new KTBoxView(this);
     m_icon = new QLabel(m_bgView);
     m_textField = new QLineEdit(m_bgView);
+    // Made after the field: the window's own focus order is the order the widgets were made in,
+    // and a window that becomes active with no control in focus gives it to the first there. The
+    // field comes first, as it does in reading order.
+    m_cancelBtn = new KTButton(this);
 
     m_titleLab->setText(KOLocalized(QStringLiteral("菜谱")));
     m_titleLab->setFont(KTFont::font(QStringLiteral("PingFangSC-Medium"), 24));
@@ -35,8 +40,9 @@ KOMenuSearchNavigationBar::KOMenuSearchNavigationBar(QWidget* parent)
     m_cancelBtn->setTitleColor(QColor(175, 179, 193));
     m_cancelBtn->setTitleFont(KTFont::font(QStringLiteral("PingFangSC-Regular"), 14));
     m_cancelBtn->setContentAlignment(KTButton::ContentRight);
-    // The focus on it would end the editing that shows it; Escape does what it does.
-    m_cancelBtn->setFocusPolicy(Qt::NoFocus);
+    // A stop after the field while it shows (searching); browsing, it waits beyond the bar's
+    // right edge, where no key reaches it.
+    m_cancelBtn->setFocusPolicy(Qt::TabFocus);
     m_cancelBtn->setBackgroundColor(Qt::transparent);
     // Transparent until the page fades it in.
     KTView::setAlpha(m_cancelBtn, 0);
@@ -73,7 +79,10 @@ bool KOMenuSearchNavigationBar::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void KOMenuSearchNavigationBar::updateClearButton() {
-    const bool editing = m_textField->hasFocus();
+    // The keyboard moving on to the field's own clear button is still editing the field.
+    const QWidget* focus = QApplication::focusWidget();
+    const bool editing = m_textField->hasFocus() || (focus && focus->parentWidget() == m_textField &&
+                                                     qobject_cast<const QToolButton*>(focus));
     for (QToolButton* clear : m_textField->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly)) {
         if (!editing)
             clear->hide();

@@ -2906,6 +2906,84 @@ TEST_F(DevicePages, TheNameFieldsClearButtonIsAStopThatReturnAndSpacePress) {
     }
 }
 
+// Shift+Tab walks the name fields the way Tab does, reversed: from the control after the field it
+// comes to the "×" (which shows while it holds the focus, with its ring), then to the field, then
+// on to the control before it; Tab from there goes through the field and its "×" again. A Space
+// on the "×" reached backwards clears the name and types no space into it.
+TEST_F(DevicePages, ShiftTabReachesTheNameFieldsClearButtonBeforeTheField) {
+    const QList<std::pair<const char*, std::function<KTTextField*()>>> cases{
+        {"rename",
+         [this] {
+             auto* page = new KODeviceEditNameController;
+             page->setNickName(QStringLiteral("智能烤箱"));
+             return push(page)->nickNameTextF();
+         }},
+        {"share", [this] { return push(new KODeviceShareController)->deviceNameTextField(); }},
+        {"nickname",
+         [this] {
+             auto* page = new KOInfosEditNameController;
+             page->setNickName(QStringLiteral("Ana"));
+             return push(page)->nickNameTextF();
+         }},
+    };
+    QWidget* window = nav->view()->window();
+    QApplication::setActiveWindow(window);
+    QWidget* ring = KTKeyboard::of(window)->focusRing();
+    const auto focusName = [] { return KTTestSupport::describe(QApplication::focusWidget()).toStdString(); };
+    const auto tab = [this, window](bool forward) {
+        KTTestSupport::pressKey(window, forward ? Qt::Key_Tab : Qt::Key_Backtab,
+                                forward ? Qt::NoModifier : Qt::ShiftModifier);
+        settle(100);
+    };
+    for (const auto& [name, open] : cases) {
+        SCOPED_TRACE(name);
+        KTTextField* field = open();
+        field->setText(QStringLiteral("Kitchen"));
+        field->setFocus(Qt::TabFocusReason);
+        settle(100);
+        ASSERT_EQ(QApplication::focusWidget(), field);
+        tab(true);
+        QPointer<QToolButton> clear = qobject_cast<QToolButton*>(QApplication::focusWidget());
+        ASSERT_TRUE(clear && clear->parentWidget() == field) << focusName();
+        tab(true);
+        QWidget* after = QApplication::focusWidget();
+        ASSERT_TRUE(after && after != field && !field->isAncestorOf(after)) << focusName();
+
+        // Back: the "×", the field, the control before it.
+        tab(false);
+        clear = qobject_cast<QToolButton*>(QApplication::focusWidget());
+        ASSERT_TRUE(clear && clear->parentWidget() == field) << focusName();
+        EXPECT_TRUE(clear->isVisible());
+        EXPECT_TRUE(KTTestSupport::isOnTop(clear));
+        EXPECT_TRUE(KTTestSupport::ringMarks(ring, clear));
+        tab(false);
+        EXPECT_EQ(QApplication::focusWidget(), field) << focusName();
+        EXPECT_EQ(field->text(), QStringLiteral("Kitchen"));
+        tab(false);
+        QWidget* before = QApplication::focusWidget();
+        EXPECT_TRUE(before && before != field && !field->isAncestorOf(before)) << focusName();
+        // And forth again.
+        tab(true);
+        EXPECT_EQ(QApplication::focusWidget(), field) << focusName();
+        tab(true);
+        clear = qobject_cast<QToolButton*>(QApplication::focusWidget());
+        ASSERT_TRUE(clear && clear->parentWidget() == field) << focusName();
+        tab(true);
+        EXPECT_EQ(QApplication::focusWidget(), after) << focusName();
+
+        // A Space on the "×" reached backwards is a press of it.
+        tab(false);
+        clear = qobject_cast<QToolButton*>(QApplication::focusWidget());
+        ASSERT_TRUE(clear && clear->parentWidget() == field) << focusName();
+        KTTestSupport::pressKey(window, Qt::Key_Space, Qt::NoModifier, false, QStringLiteral(" "));
+        settle(100);
+        EXPECT_EQ(field->text(), QString());
+        EXPECT_EQ(QApplication::focusWidget(), field) << focusName();
+        nav->popToViewController(base, false);
+        settle(100);
+    }
+}
+
 // The sharing code refreshes on a tap: Tab reaches it with its ring, and Return or Space taps it.
 TEST_F(DevicePages, TheSharingCodeIsAStopThatReturnAndSpaceRefresh) {
     auto* page = push(new KODeviceShareController);

@@ -1717,3 +1717,168 @@ TEST_F(RecipesLogic, TheTabsPictureUnderTheSearchIsADimmedBackdropThatLeavesIt) 
         EXPECT_TRUE(liveThere->isVisible());
     }
 }
+
+// By keyboard alone: Tab first reaches the tab's search box at the top, shows the ring around it
+// (the glass and the words inside, none of them cut) and Return opens the search; there the field, its "×"
+// (while it holds text) and "取消" follow in reading order, each visible and on top as it takes the focus,
+// and each does what its tap does.
+TEST_F(RecipesLogic, TheSearchIsReachedAndLeftByTabInReadingOrder) {
+    auto clock = KTManualScheduler::installNew();
+    const auto restore = qScopeGuard([] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        KTScheduler::install(nullptr);
+    });
+    TestRequestSender sender;
+    RecipesTabOnScreen screen(sender, 4);
+    screen.window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&screen.window));
+    clock->advance(1000);
+    QApplication::processEvents();
+    KTKeyboard* keys = KTKeyboard::of(&screen.window);
+    ASSERT_TRUE(keys);
+    const auto shownInFront = [&](QWidget* w) {
+        return w && w->isVisible() && KTTestSupport::isOnTop(w) && keys->isReachable(w);
+    };
+
+    QWidget* searchBox = screen.tab->customNaviView()->bgView();
+    QLineEdit* tabField = screen.tab->customNaviView()->textField();
+    for (const bool forward : {true, false}) {
+        SCOPED_TRACE(forward ? "Tab" : "Shift+Tab");
+        screen.window.setFocus();
+        // Shift+Tab from the window comes round to the box after every other stop.
+        const int steps = forward ? 1 : int(keys->focusChain().size());
+        for (int i = 0; i < steps; ++i)
+            KTTestSupport::pressKey(&screen.window, forward ? Qt::Key_Tab : Qt::Key_Backtab,
+                                    forward ? Qt::NoModifier : Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), searchBox)
+            << KTTestSupport::describe(QApplication::focusWidget()).toStdString();
+    }
+    ASSERT_TRUE(searchBox->hasFocus());
+    EXPECT_TRUE(shownInFront(searchBox));
+    EXPECT_TRUE(KTTestSupport::ringMarks(keys->focusRing(), searchBox)) << "no ring around the box";
+    const QRect words = KTTestSupport::inkBox(KTTestSupport::inkOf(tabField))
+                            .translated(tabField->mapTo(&screen.window, QPoint(0, 0)));
+    ASSERT_FALSE(words.isEmpty());
+    EXPECT_TRUE(keys->focusRing()->geometry().adjusted(4, 4, -4, -4).contains(words))
+        << "the ring crosses the words";
+    KTTestSupport::pressKey(&screen.window, Qt::Key_Return);
+    clock->advance(1000); // the opening animation
+    QApplication::processEvents();
+    auto* search = qobject_cast<KORecipeSearchController*>(screen.nav->topViewController());
+    ASSERT_TRUE(search) << "Return on the field opens the search";
+
+    QLineEdit* field = search->searchBar()->textField();
+    ASSERT_TRUE(field->hasFocus());
+    QKeyEvent typed(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("烤"));
+    QApplication::sendEvent(field, &typed);
+    QApplication::processEvents();
+    ASSERT_EQ(field->text(), QStringLiteral("烤"));
+
+    // The "×" after the field: Return clears the text and the caret comes back to the field.
+    KTTestSupport::pressKey(&screen.window, Qt::Key_Tab);
+    QApplication::processEvents();
+    auto* clear = qobject_cast<QToolButton*>(QApplication::focusWidget());
+    ASSERT_TRUE(clear && field->isAncestorOf(clear))
+        << KTTestSupport::describe(QApplication::focusWidget()).toStdString();
+    EXPECT_TRUE(shownInFront(clear));
+    EXPECT_TRUE(keys->focusRing()->isVisible());
+    EXPECT_EQ(field->text(), QStringLiteral("烤")) << "the focus leaving the field changed its text";
+    KTTestSupport::pressKey(&screen.window, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_TRUE(field->text().isEmpty());
+    EXPECT_TRUE(field->hasFocus()) << KTTestSupport::describe(QApplication::focusWidget()).toStdString();
+
+    // "取消" after the field (and its "×" while there is text): Return leaves the search.
+    QApplication::sendEvent(field, &typed);
+    QApplication::processEvents();
+    KTTestSupport::pressKey(&screen.window, Qt::Key_Tab);
+    KTTestSupport::pressKey(&screen.window, Qt::Key_Tab);
+    QApplication::processEvents();
+    KTButton* cancel = search->searchBar()->cancelBtn();
+    ASSERT_EQ(QApplication::focusWidget(), cancel)
+        << KTTestSupport::describe(QApplication::focusWidget()).toStdString();
+    EXPECT_TRUE(shownInFront(cancel));
+    EXPECT_TRUE(keys->focusRing()->isVisible());
+    // Shift+Tab walks back the same way: the "×" (shown again as it takes the focus), the field
+    // with its text as it was, and Tab on to "取消" again.
+    KTTestSupport::pressKey(&screen.window, Qt::Key_Backtab, Qt::ShiftModifier);
+    QApplication::processEvents();
+    clear = qobject_cast<QToolButton*>(QApplication::focusWidget());
+    ASSERT_TRUE(clear && field->isAncestorOf(clear))
+        << KTTestSupport::describe(QApplication::focusWidget()).toStdString();
+    EXPECT_TRUE(shownInFront(clear));
+    EXPECT_TRUE(KTTestSupport::ringMarks(keys->focusRing(), clear));
+    KTTestSupport::pressKey(&screen.window, Qt::Key_Backtab, Qt::ShiftModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), field)
+        << KTTestSupport::describe(QApplication::focusWidget()).toStdString();
+    EXPECT_EQ(field->text(), QStringLiteral("烤"));
+    EXPECT_EQ(search->searchKey(), QString()) << "walking over the field searched";
+    KTTestSupport::pressKey(&screen.window, Qt::Key_Tab);
+    KTTestSupport::pressKey(&screen.window, Qt::Key_Tab);
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), cancel)
+        << KTTestSupport::describe(QApplication::focusWidget()).toStdString();
+    KTTestSupport::pressKey(&screen.window, Qt::Key_Return);
+    clock->advance(1000);
+    QApplication::processEvents();
+    EXPECT_EQ(screen.nav->topViewController(), screen.tab) << "取消 by keyboard leaves the search";
+}
+
+// The tab's search field opens the search by Return or Space as by a tap; there Return searches
+// what was typed, and Escape leaves the search as "取消" does, back to the tab.
+TEST_F(RecipesLogic, TheSearchOpensByKeySearchesOnReturnAndEscapeLeavesIt) {
+    auto clock = KTManualScheduler::installNew();
+    const auto restore = qScopeGuard([] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        KTScheduler::install(nullptr);
+    });
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+        SCOPED_TRACE(key == Qt::Key_Return ? "Return" : "Space");
+        TestRequestSender sender;
+        RecipesTabOnScreen screen(sender, 4);
+        screen.window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&screen.window));
+        clock->advance(1000);
+        QApplication::processEvents();
+        QLineEdit* tabField = screen.tab->customNaviView()->textField();
+        screen.window.setFocus();
+        KTTestSupport::pressKey(&screen.window, Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), screen.tab->customNaviView()->bgView())
+            << KTTestSupport::describe(QApplication::focusWidget()).toStdString();
+        KTTestSupport::pressKey(&screen.window, key, Qt::NoModifier, false,
+                                key == Qt::Key_Space ? QStringLiteral(" ") : QString());
+        EXPECT_TRUE(tabField->text().isEmpty()) << "the key typed into the tab's field";
+        clock->advance(1000);
+        QApplication::processEvents();
+        auto* search = qobject_cast<KORecipeSearchController*>(screen.nav->topViewController());
+        ASSERT_TRUE(search) << "the key opened no search";
+        QLineEdit* field = search->searchBar()->textField();
+        ASSERT_TRUE(field->hasFocus()) << KTTestSupport::describe(QApplication::focusWidget()).toStdString();
+
+        QKeyEvent typed(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("烤鸡"));
+        QApplication::sendEvent(field, &typed);
+        KTTestSupport::pressKey(&screen.window, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(search->searchKey(), QStringLiteral("烤鸡"));
+        EXPECT_EQ(search->historySearchs().value(0), QStringLiteral("烤鸡"));
+        EXPECT_TRUE(search->historyTB()->isHidden());
+        ASSERT_TRUE(sender.answer(answer({{"code", 0}, {"data", items(2)}, {"total", 2}})));
+        clock->advance(1000);
+        QApplication::processEvents();
+
+        KTTestSupport::pressKey(&screen.window, Qt::Key_Escape);
+        // Frame by frame, as the closing runs on the screen.
+        for (int i = 0; i < 50; ++i) {
+            clock->advance(20);
+            QApplication::processEvents();
+        }
+        EXPECT_EQ(screen.nav->topViewController(), screen.tab) << "Escape left no search";
+        EXPECT_TRUE(tabField->isVisible() && KTTestSupport::isOnTop(tabField));
+        // Back where the search was opened from, with the ring.
+        QWidget* searchBox = screen.tab->customNaviView()->bgView();
+        EXPECT_EQ(QApplication::focusWidget(), searchBox)
+            << KTTestSupport::describe(QApplication::focusWidget()).toStdString();
+        EXPECT_TRUE(KTTestSupport::ringMarks(KTKeyboard::of(&screen.window)->focusRing(), searchBox));
+    }
+}
