@@ -199,4 +199,46 @@ TEST_F(SheetKeysTest, TheProbeSheetsSwitchIsAStopThatTheKeysTurn) {
     }
 }
 
+// Both buttons at the foot of the preheat temperature page and of the sheet opened during a cook
+// fill a body, a light tint behind "取消" too: the ring runs along each one's body, never around
+// its title alone.
+TEST_F(SheetKeysTest, TheRingOfEachFooterButtonRunsAlongItsBody) {
+    struct Sheet {
+        const char* name;
+        std::function<std::pair<QWidget*, QWidget*>()> open;
+    };
+    const Sheet sheets[] = {
+        {"preheat temperature",
+         [this] {
+             auto* page = KOPreheatTemp::showInView(&window, QString(), QStringLiteral("烘焙"),
+                                                    sheetTestSetting({}), nullptr);
+             return std::pair<QWidget*, QWidget*>{page->cancleBtn(), page->commitBtn()};
+         }},
+        {"during a cook",
+         [this] {
+             auto* sheet = KOModifyCookStatusView::showCookStatusViewWith(
+                 QStringLiteral("烘焙温度"), sheetTestSetting({}), nullptr, QString(), false, nullptr,
+                 nullptr, nullptr, &window);
+             return std::pair<QWidget*, QWidget*>{sheet->cancelBtn(), sheet->okBtn()};
+         }},
+    };
+    QWidget* ring = KTKeyboard::of(&window)->focusRing();
+    for (const Sheet& sheet : sheets) {
+        SCOPED_TRACE(sheet.name);
+        const auto [cancel, confirm] = sheet.open();
+        frames(1000);
+        for (QWidget* button : {cancel, confirm}) {
+            for (int i = 0; i < 6 && QApplication::focusWidget() != button; ++i)
+                KTTestSupport::pressKey(&window, Qt::Key_Tab);
+            ASSERT_TRUE(ringedFocus(button)) << KTTestSupport::describe(button).toStdString();
+            EXPECT_EQ(ring->geometry(), QRect(button->mapTo(&window, QPoint()), button->size()))
+                << KTTestSupport::describe(button).toStdString();
+        }
+        for (QWidget* overlay : window.overlays())
+            window.removeOverlay(overlay);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        frames(200);
+    }
+}
+
 } // namespace
