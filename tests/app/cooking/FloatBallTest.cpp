@@ -580,6 +580,49 @@ TEST_F(FloatBallTest, TheRingsOfTheBallAndItsItemFollowTheirPlates) {
     EXPECT_GT(on, 100);
 }
 
+// Docked, the ball's plate and its list item's capsule lie flat along the window's edge: their
+// ring shows whole, a little in from the edge on either side, rather than running off the window.
+TEST_F(FloatBallTest, TheRingsOfTheDockedBallAndItsItemShowWholeInsideTheWindow) {
+    auto* tabs = new KTTabBarController;
+    showPlainTabs(tabs);
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    clock->advance(1000);
+    KOSuspendEntrance& e = makeEntrance();
+    feed({{"cookingStatus", 3}}, {{"recipeMenu", 8}, {"upPipeTime", 600}});
+    ASSERT_TRUE(e.isBallShown());
+    QWidget* ring = KTKeyboard::of(window.get())->focusRing();
+    const QRect inside = window->rect().adjusted(2, 2, -2, -2);
+    const auto ringOn = [&](QWidget* control) {
+        for (int i = 0; i < 20 && QApplication::focusWidget() != control; ++i)
+            KTTestSupport::pressKey(window.get(), Qt::Key_Tab);
+        QApplication::processEvents();
+        return QApplication::focusWidget() == control && ring->isVisible() &&
+               ring->geometry().intersects(control->geometry());
+    };
+    KOFloatBallView* ball = e.floatingBall();
+    for (const Qt::Key side : {Qt::Key_Right, Qt::Key_Left}) {
+        SCOPED_TRACE(side == Qt::Key_Right ? "at the right edge" : "at the left edge");
+        ASSERT_TRUE(ringOn(ball));
+        // The arrows dock the ball at a side as a drag's release does.
+        KTTestSupport::pressKey(window.get(), side);
+        clock->advance(1000);
+        QApplication::processEvents();
+        ASSERT_EQ(ball->isAtLeft(), side == Qt::Key_Left);
+        ASSERT_TRUE(ringOn(ball));
+        EXPECT_TRUE(inside.contains(ring->geometry()))
+            << "ring at " << ring->x() << "," << ring->y() << " " << ring->width() << "x" << ring->height();
+        EXPECT_TRUE(ball->geometry().contains(ring->geometry()));
+    }
+    KTTestSupport::pressKey(window.get(), Qt::Key_Return);
+    clock->advance(300);
+    KOFloatItemView* item = e.floatingList()->itemView();
+    ASSERT_EQ(window->frontLayer(), e.floatingList());
+    ASSERT_TRUE(ringOn(item));
+    EXPECT_TRUE(inside.contains(ring->geometry()))
+        << "ring at " << ring->x() << "," << ring->y() << " " << ring->width() << "x" << ring->height();
+}
+
 TEST_F(FloatBallTest, ChoosingTheItemClosesThePageOnTop) {
     auto* root = new KTViewController;
     window->setRootViewController(root);
