@@ -85,6 +85,9 @@ public:
     static constexpr double kRadius = 6;
     // Between the ring's inner edge and a bare glyph or text it goes around.
     static constexpr int kGap = 2;
+    // Between the ring's outer edge and the text of another beside it, so that the ring never
+    // touches a letter it does not mark.
+    static constexpr int kClear = 2;
     QColor color = QColor(0xFF, 0x3F, 0x00);
     // The rounding of each corner: top left, top right, bottom right, bottom left.
     std::array<double, 4> radii{kRadius, kRadius, kRadius, kRadius};
@@ -120,13 +123,13 @@ protected:
     }
 };
 
-// The box of what image draws (not transparent), or an empty one.
-QRect inkBox(const QImage& image) {
+// The box of what image draws (more opaque than least), or an empty one.
+QRect inkBox(const QImage& image, int least = 128) {
     int left = image.width(), top = image.height(), right = -1, bottom = -1;
     for (int y = 0; y < image.height(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         for (int x = 0; x < image.width(); ++x)
-            if (qAlpha(line[x]) > 128) {
+            if (qAlpha(line[x]) > least) {
                 left = std::min(left, x);
                 right = std::max(right, x);
                 top = std::min(top, y);
@@ -144,17 +147,20 @@ QImage drawnBy(QWidget* w, QWidget::RenderFlags flags) {
 }
 
 // The shape a control draws, read from its pixels: the body it fills by itself (a card inset in
-// its row, a round plate, a capsule, a button its style sheet rounds) with the rounding of each
-// corner; else, for a button or a row, the box of the glyphs and letters it and its parts draw.
-// Empty where neither is found.
+// its row, a round plate, a capsule, a button its style sheet rounds, a light tint of a colour
+// behind a title) with the rounding of each corner; else, for a button or a row, the box of the
+// glyphs and letters it and its parts draw. Empty where neither is found.
 KTOutline drawnOutline(QWidget* w) {
     if (w->width() <= 0 || w->height() <= 0 || w->width() * w->height() > 1200 * 1200)
         return {};
     const bool pressable = qobject_cast<QAbstractButton*>(w) || w->inherits("KTTableViewCell") ||
                            w->inherits("KTCollectionViewCell");
     const QImage ink = drawnBy(w, QWidget::RenderFlags());
-    const auto opaque = [&ink](int x, int y) { return qAlpha(ink.pixel(x, y)) > 128; };
-    const QRect box = inkBox(ink);
+    // A body shows however light its fill is (a tint of a tenth of a colour): what is drawn at all
+    // counts, not only what covers the page beneath.
+    constexpr int kSeen = 8;
+    const auto opaque = [&ink](int x, int y) { return qAlpha(ink.pixel(x, y)) > kSeen; };
+    const QRect box = inkBox(ink, kSeen);
     // A body fills most of its control and is filled across its middle both ways; letters and
     // glyphs leave gaps.
     bool body = box.width() * 2 >= w->width() && box.height() * 2 >= w->height();
@@ -1524,17 +1530,18 @@ std::pair<QRect, std::array<double, 4>> KTKeyboard::ringPlaceOf(QWidget* focus) 
         QRect r = at.adjusted(-margin, -margin, margin, margin);
         QWidget* parent = focus->parentWidget();
         r &= parent && parent != window ? visibleRect(parent) : window->rect();
-        for (const QRect& text : textNear(focus, r)) {
+        const int clear = FocusRing::kClear + 1;
+        for (const QRect& text : textNear(focus, r.adjusted(-clear, -clear, clear, clear))) {
             if (text.intersects(at))
                 continue;
             if (text.right() < at.left())
-                r.setLeft(std::max(r.left(), text.right() + 1));
+                r.setLeft(std::max(r.left(), text.right() + clear));
             else if (text.left() > at.right())
-                r.setRight(std::min(r.right(), text.left() - 1));
+                r.setRight(std::min(r.right(), text.left() - clear));
             else if (text.bottom() < at.top())
-                r.setTop(std::max(r.top(), text.bottom() + 1));
+                r.setTop(std::max(r.top(), text.bottom() + clear));
             else if (text.top() > at.bottom())
-                r.setBottom(std::min(r.bottom(), text.top() - 1));
+                r.setBottom(std::min(r.bottom(), text.top() - clear));
         }
         const int band = FocusRing::kBand;
         if (r.adjusted(band, band, -band, -band).contains(at)) {
@@ -1569,15 +1576,17 @@ std::pair<QRect, std::array<double, 4>> KTKeyboard::ringPlaceOf(QWidget* focus) 
         r |= own.adjusted(-margin, -margin, margin, margin) &
              (parent && parent != window ? visibleRect(parent) : window->rect());
     }
-    for (const QRect& text : textNear(focus, r)) {
+    const int clear = FocusRing::kClear + 1;
+    for (const QRect& text : textNear(focus, r.adjusted(-clear, -clear, clear, clear))) {
         const QRect inner =
             r.adjusted(FocusRing::kBand, FocusRing::kBand, -FocusRing::kBand, -FocusRing::kBand);
         if (inner.contains(text))
             continue;
-        if (text.bottom() < r.center().y() && text.top() <= r.top() + FocusRing::kBand)
-            r.setTop(std::max(r.top(), text.bottom() + 1));
-        else if (text.top() > r.center().y() && text.bottom() >= r.bottom() - FocusRing::kBand)
-            r.setBottom(std::min(r.bottom(), text.top() - 1));
+        if (text.bottom() < r.center().y() && text.top() <= r.top() + FocusRing::kBand + FocusRing::kClear)
+            r.setTop(std::max(r.top(), text.bottom() + clear));
+        else if (text.top() > r.center().y() &&
+                 text.bottom() >= r.bottom() - FocusRing::kBand - FocusRing::kClear)
+            r.setBottom(std::min(r.bottom(), text.top() - clear));
     }
     for (double& radius : radii)
         radius = std::max(FocusRing::kRadius, radius);

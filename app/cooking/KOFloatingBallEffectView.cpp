@@ -34,9 +34,16 @@ QPainterPath KOFloatingBallEffectView::outline(const QRectF& r, unsigned corners
 }
 
 KTOutline KOFloatingBallEffectView::plateOutline() const {
-    const QRectF r(geometry());
+    QRectF r(geometry());
     const double radius = std::min(r.width(), r.height()) / 2;
     const auto corner = [&](unsigned bit) { return (m_corners & bit) ? radius : 0.0; };
+    // The flat side lies along the window's edge where the plate docks: the ring runs a little in
+    // from it, on the plate, so that it shows whole rather than running off the window there.
+    constexpr double kEdgeInset = 3;
+    if (m_corners != 0 && !(m_corners & (KORectCornerTopLeft | KORectCornerBottomLeft)))
+        r.setLeft(r.left() + kEdgeInset);
+    if (m_corners != 0 && !(m_corners & (KORectCornerTopRight | KORectCornerBottomRight)))
+        r.setRight(r.right() - kEdgeInset);
     return {r,
             corner(KORectCornerTopLeft),
             corner(KORectCornerTopRight),

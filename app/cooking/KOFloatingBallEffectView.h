@@ -24,7 +24,8 @@ public:
     // Curves the given corners with half the plate's size and returns the outline.
     QPainterPath updateMaskCorners(unsigned corners);
     unsigned corners() const { return m_corners; }
-    // The plate's outline in its parent's coordinates, for the keyboard's ring to follow.
+    // The plate's outline in its parent's coordinates, for the keyboard's ring to follow: a little
+    // in from a flat side, which lies along the window's edge where the plate docks.
     KTOutline plateOutline() const;
 
     static QPainterPath outline(const QRectF& bounds, unsigned corners);

@@ -1,6 +1,9 @@
 #include "mine/KOCameraCaptureView.h"
 
 #include "media/KOCameraFeed.h"
+#include "widgets/KOWindowCate.h"
+
+#include <KTBackKeys.h>
 
 #include <KTButton.h>
 #include <KTFont.h>
@@ -20,11 +23,14 @@ bool KOCameraCaptureView::hasCamera() {
 
 KOCameraCaptureView* KOCameraCaptureView::present(QWidget* host, Picked picked, Failed failed) {
     QWidget* window = host ? host->window() : nullptr;
-    auto* view = new KOCameraCaptureView(window, std::move(picked), std::move(failed));
-    if (window)
-        view->setGeometry(window->rect());
+    auto* view = new KOCameraCaptureView(nullptr, std::move(picked), std::move(failed));
+    // One of the window's modal layers: it covers everything on the window, the cooking ball too,
+    // and takes the keys while it is up.
+    if (window) {
+        KOWindowCate::addOverlay(window, view);
+        return view;
+    }
     view->show();
-    view->raise();
     return view;
 }
 
@@ -46,6 +52,8 @@ KOCameraCaptureView::KOCameraCaptureView(QWidget* parent, Picked picked, Failed 
     m_cancel->setTitleColor(Qt::white);
     m_cancel->setTitleFont(KTFont::regular(16));
     connect(m_cancel, &KTButton::touchUpInside, this, [this]() { finish(QImage()); });
+    // Escape closes the view as its 取消 does.
+    KTBackKeys::setCancelControl(m_cancel);
 
     if (camera) {
         camera->setParent(this);
@@ -99,9 +107,13 @@ void KOCameraCaptureView::finish(const QImage& image) {
     m_done = true;
     if (m_camera)
         m_camera->stop();
-    hide();
     Picked picked = m_picked;
-    deleteLater();
+    if (parentWidget()) {
+        KOWindowCate::removeOverlay(this);
+    } else {
+        hide();
+        deleteLater();
+    }
     if (picked && !image.isNull())
         picked(image);
 }

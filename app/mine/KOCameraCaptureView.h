@@ -22,7 +22,8 @@ public:
 
     // Whether the phone has a camera to take a picture with.
     static bool hasCamera();
-    // Opens the view over host's window and starts the camera.
+    // Opens the view over host's window, as one of its modal layers (over the cooking ball too), and
+    // starts the camera.
     static KOCameraCaptureView* present(QWidget* host, Picked picked, Failed failed = {});
 
     // camera: the feed to film with (taken over); without one, the phone's portrait camera.

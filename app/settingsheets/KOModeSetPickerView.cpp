@@ -528,22 +528,31 @@ void KOModeSetPickerView::layoutWheels() {
     const double wheelW = 0.4 * w;
     const QRectF leftTime(centreX - 20 * s - wheelW, 0, wheelW, h);
     const QRectF rightTime(leftTime.right() + 40 * s, 0, wheelW, h);
-    m_pickerViewRight->setGeometry(rightTime.toRect());
     const double rightUnitX = centreX + 40 - s;
     m_pickerViewRightUnit->setGeometry(
         QRectF(rightUnitX, leftTime.center().y() - rowH / 2, qMax(0.0, w - rightUnitX), rowH).toRect());
     // How far the hours' wheel reaches past its place (see below).
     double hoursReach = 0;
     if (isTime()) {
+        // Each unit belongs to its wheel, and the wheel reaches past it (its rows keep their
+        // place): the ring of the keyboard's focus goes around the unit, never through it,
+        // however long the unit's word is in the language shown.
+        constexpr double kUnitRoom = 5;
         const double unitRight = centreX - 15 * s;
-        // The hours' unit stands across the wheel's right edge, in the gap between the wheels: the
-        // wheel reaches past it, so that the ring of the keyboard's focus goes around the unit and
-        // not through it. Its rows keep their place (the inset grows by as much).
-        hoursReach = qMax(0.0, unitRight + 5 - leftTime.right());
+        // The hours' unit stands across the wheel's right edge, in the gap between the wheels; the
+        // wheel's rows are set right, so their inset grows by as much.
+        hoursReach = qMax(0.0, unitRight + kUnitRoom - leftTime.right());
         m_pickerViewLeft->setGeometry(leftTime.adjusted(0, 0, hoursReach, 0).toRect());
         m_pickerViewLeftUnit->setGeometry(
             QRectF(0, leftTime.center().y() - rowH / 2, unitRight, rowH).toRect());
+        // The minutes' unit follows the minutes, set left, and may run past the wheel's right
+        // edge ("min"); the wheel reaches past it as far as the picker leaves room.
+        const double minutesUnitRight = rightUnitX + m_pickerViewRightUnit->sizeHint().width();
+        const double minutesReach =
+            qBound(0.0, minutesUnitRight + kUnitRoom - rightTime.right(), qMax(0.0, w - rightTime.right()));
+        m_pickerViewRight->setGeometry(rightTime.adjusted(0, 0, minutesReach, 0).toRect());
     } else {
+        m_pickerViewRight->setGeometry(rightTime.toRect());
         const double single = qMax(0.0, w - (m_unitFont ? 60 : 20));
         const QRectF left((w - single) / 2, 0, single, h);
         m_pickerViewLeft->setGeometry(left.toRect());

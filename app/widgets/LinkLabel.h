@@ -137,8 +137,9 @@ public:
     void setFocusPart(int part) override;
     // Where the link's letters are drawn, descenders included.
     QRect focusPartRect(int part) const override;
-    // The room left on each side of a link for the keyboard's ring, in pixels.
-    static constexpr double kLinkRoom = 6;
+    // The room left on each side of a link for the keyboard's ring, in pixels: the ring's band and
+    // its margin around the link, with a clear stretch before the letter beside it.
+    static constexpr double kLinkRoom = 8;
     void activateFocusPart(int part) override;
 
     QSize sizeHint() const override;

@@ -216,12 +216,14 @@ inline bool ringMarks(const QWidget* ring, const QWidget* w, int part = -1, int 
 }
 
 // The first widget in what is in front, other than the control with the ring, with a letter under
-// the band of the ring (window coordinates, the band as wide as the keyboard draws it), or
-// nullptr. The control's own letters count too where it has no body under them (a bare button's
-// title, a link's neighbours in its sentence).
-inline const QWidget* textUnderRing(const QWidget* focus, QWidget* front, const QRect& ring, int band = 4) {
+// the band of the ring or touching it from outside (window coordinates, the band as wide as the
+// keyboard draws it, and clear pixels around it), or nullptr. The control's own letters count too
+// where it has no body under them (a bare button's title, a link's neighbours in its sentence).
+inline const QWidget* textUnderRing(const QWidget* focus, QWidget* front, const QRect& ring, int band = 4,
+                                    int clear = 2) {
     QWidget* window = focus->window();
     const QRect inner = ring.adjusted(band, band, -band, -band);
+    const QRect outer = ring.adjusted(-clear, -clear, clear, clear);
     QList<QWidget*> candidates = front->findChildren<QWidget*>();
     // A group's choice is ringed along its own body: the group's other letters are beside it.
     const KTFocusParts* parts = KTFocusParts::of(focus);
@@ -247,7 +249,7 @@ inline const QWidget* textUnderRing(const QWidget* focus, QWidget* front, const 
         if (qobject_cast<KTButton*>(w) && hasBody(w))
             continue;
         const QRect at(w->mapTo(window, QPoint(0, 0)), w->size());
-        if (!at.intersects(ring) || inner.contains(at))
+        if (!at.intersects(outer) || inner.contains(at))
             continue;
         const QImage ink = inkOf(w);
         const QRect seen = shownRect(w);
@@ -255,7 +257,7 @@ inline const QWidget* textUnderRing(const QWidget* focus, QWidget* front, const 
             for (int x = 0; x < ink.width(); ++x) {
                 const QPoint p = at.topLeft() + QPoint(x, y);
                 if (qAlpha(ink.pixel(x, y)) > 128 && seen.contains(p) && !covered.contains(p) &&
-                    ring.contains(p) && !inner.contains(p))
+                    outer.contains(p) && !inner.contains(p))
                     return w;
             }
     }

@@ -3,6 +3,7 @@
 #include "cooking/KOSelfClosingPage.h"
 #include "cooking/KOSuspendEntrance.h"
 #include "messages/KOMessageListsController.h"
+#include "mine/KOCameraCaptureView.h"
 #include "mine/KOInfosEditController.h"
 #include "mine/KOMineViewController.h"
 #include "modes/KOQuilOvenFunController.h"
@@ -18,6 +19,7 @@
 #include "widgets/KOModalOverlay.h"
 #include "widgets/KONavigationController.h"
 #include "widgets/KPAlertView.h"
+#include "widgets/KrvOptionAlert.h"
 
 #include "TestKeyboardWalk.h"
 #include "TestRequestSender.h"
@@ -658,6 +660,49 @@ TEST_F(FloatBallTest, TheRingsOfTheBallAndItsItemFollowTheirPlates) {
     EXPECT_GT(on, 100);
 }
 
+// Docked, the ball's plate and its list item's capsule lie flat along the window's edge: their
+// ring shows whole, a little in from the edge on either side, rather than running off the window.
+TEST_F(FloatBallTest, TheRingsOfTheDockedBallAndItsItemShowWholeInsideTheWindow) {
+    auto* tabs = new KTTabBarController;
+    showPlainTabs(tabs);
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    clock->advance(1000);
+    KOSuspendEntrance& e = makeEntrance();
+    feed({{"cookingStatus", 3}}, {{"recipeMenu", 8}, {"upPipeTime", 600}});
+    ASSERT_TRUE(e.isBallShown());
+    QWidget* ring = KTKeyboard::of(window.get())->focusRing();
+    const QRect inside = window->rect().adjusted(2, 2, -2, -2);
+    const auto ringOn = [&](QWidget* control) {
+        for (int i = 0; i < 20 && QApplication::focusWidget() != control; ++i)
+            KTTestSupport::pressKey(window.get(), Qt::Key_Tab);
+        QApplication::processEvents();
+        return QApplication::focusWidget() == control && ring->isVisible() &&
+               ring->geometry().intersects(control->geometry());
+    };
+    KOFloatBallView* ball = e.floatingBall();
+    for (const Qt::Key side : {Qt::Key_Right, Qt::Key_Left}) {
+        SCOPED_TRACE(side == Qt::Key_Right ? "at the right edge" : "at the left edge");
+        ASSERT_TRUE(ringOn(ball));
+        // The arrows dock the ball at a side as a drag's release does.
+        KTTestSupport::pressKey(window.get(), side);
+        clock->advance(1000);
+        QApplication::processEvents();
+        ASSERT_EQ(ball->isAtLeft(), side == Qt::Key_Left);
+        ASSERT_TRUE(ringOn(ball));
+        EXPECT_TRUE(inside.contains(ring->geometry()))
+            << "ring at " << ring->x() << "," << ring->y() << " " << ring->width() << "x" << ring->height();
+        EXPECT_TRUE(ball->geometry().contains(ring->geometry()));
+    }
+    KTTestSupport::pressKey(window.get(), Qt::Key_Return);
+    clock->advance(300);
+    KOFloatItemView* item = e.floatingList()->itemView();
+    ASSERT_EQ(window->frontLayer(), e.floatingList());
+    ASSERT_TRUE(ringOn(item));
+    EXPECT_TRUE(inside.contains(ring->geometry()))
+        << "ring at " << ring->x() << "," << ring->y() << " " << ring->width() << "x" << ring->height();
+}
+
 TEST_F(FloatBallTest, ChoosingTheItemClosesThePageOnTop) {
     auto* root = new KTViewController;
     window->setRootViewController(root);
@@ -1002,61 +1047,96 @@ QWidget* rowOf(QWidget* w) {
 
 } // namespace
 
-// The sign-out confirmation of the account page dims the ball with the page: its pixels are the
-// backdrop's over the ball, and a press where the ball is reaches the dialog.
-TEST_F(FloatBallTest, TheSignOutDialogDimsAndCoversTheBall) {
-    auto* nav = new KONavigationController(new KOInfosEditController);
-    window->setRootViewController(nav);
-    window->show();
-    QApplication::processEvents();
-    KOSuspendEntrance& e = makeEntrance();
-    feed({{"cookingStatus", 3}}, {{"recipeMenu", 8}, {"upPipeTime", 600}});
-    clock->advance(1000);
-    QApplication::processEvents();
-    KOFloatBallView* ball = e.floatingBall();
-    ASSERT_TRUE(e.isBallShown());
-    const QRect ballRect = ball->geometry();
-    const QImage bright = window->grab(ballRect).toImage().convertToFormat(QImage::Format_RGB32);
-
-    QWidget* row = rowOf(findShown(nav->view(), QStringLiteral("退出登录")));
-    ASSERT_TRUE(row);
-    tap(row->mapTo(window.get(), row->rect().center()));
-    clock->advance(300);
-    QApplication::processEvents();
-    auto* dialog = window->overlayOfType<KOModalOverlay>();
-    ASSERT_NE(dialog, nullptr);
-    ASSERT_TRUE(findShown(dialog, QStringLiteral("是否确定退出登录？")));
-    for (const char* moment : {"as the dialog opened", "after the next cooking report"}) {
-        SCOPED_TRACE(moment);
-        EXPECT_TRUE(e.isBallShown());
-        EXPECT_EQ(ball->geometry(), ballRect) << "the ball stays put under the dialog";
-        const QPoint centre = ballRect.center();
-        EXPECT_TRUE(hitBelongsTo(centre, dialog));
-        EXPECT_TRUE(isOrIsIn(QApplication::widgetAt(window->mapToGlobal(centre)), dialog));
-        const QImage dimmed = window->grab(ballRect).toImage().convertToFormat(QImage::Format_RGB32);
-        // Whatever showed light there (the ring, the page beside the plate) is darker now.
-        int lit = 0;
-        int notDimmed = 0;
-        for (int y = 0; y < dimmed.height(); ++y)
-            for (int x = 0; x < dimmed.width(); ++x) {
-                const int before = qGray(bright.pixel(x, y));
-                if (before < 48)
-                    continue;
-                ++lit;
-                notDimmed += qGray(dimmed.pixel(x, y)) >= before;
-            }
-        EXPECT_GT(lit, 0);
-        EXPECT_EQ(notDimmed, 0) << "of " << lit << " lit pixels";
-        feed({{"cookingStatus", 3}}, {{"recipeMenu", 8}, {"upPipeTime", 600}, {"updateTimeNow", 2}});
+// The modal layers of the account page dim the ball with the page: the sign-out confirmation, the
+// avatar's option sheet ("更改头像") and the camera view its "拍照" opens over the whole window. Their
+// pixels are the layer's over the ball, and a press where the ball is reaches the layer, also after
+// the next cooking report.
+TEST_F(FloatBallTest, TheAccountPagesLayersDimAndCoverTheBall) {
+    struct Layer {
+        const char* name;
+        // Opens the layer over the account page; returns it.
+        std::function<QWidget*(KTViewController* page)> open;
+    };
+    // A press on a row of the page, and the dialog it opens once its card has grown in.
+    const auto dialogOfRow = [this](KTViewController* page, const char* title,
+                                    const char* shows) -> QWidget* {
+        QWidget* row = rowOf(findShown(page->view(), QString::fromUtf8(title)));
+        if (!row)
+            return nullptr;
+        tap(row->mapTo(window.get(), row->rect().center()));
+        for (int t = 0; t < 600; t += 16) {
+            clock->advance(16);
+            QApplication::processEvents();
+        }
+        auto* dialog = window->overlayOfType<KOModalOverlay>();
+        return dialog && findShown(dialog, QString::fromUtf8(shows)) ? dialog : nullptr;
+    };
+    const Layer layers[] = {
+        {"sign-out confirmation",
+         [&](KTViewController* page) { return dialogOfRow(page, "退出登录", "是否确定退出登录？"); }},
+        {"avatar options", [&](KTViewController* page) { return dialogOfRow(page, "头像", "更改头像"); }},
+        {"camera view",
+         [this](KTViewController* page) -> QWidget* {
+             KOCameraCaptureView* view = KOCameraCaptureView::present(page->view(), [](const QImage&) {});
+             clock->advance(300);
+             QApplication::processEvents();
+             return view;
+         }},
+    };
+    for (const Layer& layer : layers) {
+        SCOPED_TRACE(layer.name);
+        auto* page = new KOInfosEditController;
+        window->setRootViewController(new KONavigationController(page));
+        window->show();
+        QApplication::processEvents();
+        KOSuspendEntrance& e = makeEntrance();
+        feed({{"cookingStatus", 3}}, {{"recipeMenu", 8}, {"upPipeTime", 600}});
         clock->advance(1000);
         QApplication::processEvents();
+        KOFloatBallView* ball = e.floatingBall();
+        ASSERT_TRUE(e.isBallShown());
+        const QRect ballRect = ball->geometry();
+        const QImage bright = window->grab(ballRect).toImage().convertToFormat(QImage::Format_RGB32);
+
+        QPointer<QWidget> shown = layer.open(page);
+        ASSERT_TRUE(shown);
+        for (const char* moment : {"as the layer opened", "after the next cooking report"}) {
+            SCOPED_TRACE(moment);
+            EXPECT_TRUE(e.isBallShown());
+            EXPECT_EQ(ball->geometry(), ballRect) << "the ball stays put under the layer";
+            const QPoint centre = ballRect.center();
+            EXPECT_TRUE(hitBelongsTo(centre, shown));
+            EXPECT_TRUE(isOrIsIn(QApplication::widgetAt(window->mapToGlobal(centre)), shown));
+            const QImage dimmed = window->grab(ballRect).toImage().convertToFormat(QImage::Format_RGB32);
+            // Whatever showed light there (the ring, the page beside the plate) is darker now.
+            int lit = 0;
+            int notDimmed = 0;
+            for (int y = 0; y < dimmed.height(); ++y)
+                for (int x = 0; x < dimmed.width(); ++x) {
+                    const int before = qGray(bright.pixel(x, y));
+                    if (before < 48)
+                        continue;
+                    ++lit;
+                    notDimmed += qGray(dimmed.pixel(x, y)) >= before;
+                }
+            EXPECT_GT(lit, 0);
+            EXPECT_EQ(notDimmed, 0) << "of " << lit << " lit pixels";
+            feed({{"cookingStatus", 3}}, {{"recipeMenu", 8}, {"upPipeTime", 600}, {"updateTimeNow", 2}});
+            clock->advance(1000);
+            QApplication::processEvents();
+        }
+        KPAlertView::dissmiss();
+        KrvOptionAlert::dismiss();
+        if (auto* camera = qobject_cast<KOCameraCaptureView*>(shown.data()))
+            camera->finish(QImage());
+        clock->advance(300);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(hitBelongsTo(ballRect.center(), ball))
+            << "the layer gone, the ball is under the finger again";
+        entrance.reset();
+        window->setRootViewController(nullptr);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    KPAlertView::dissmiss();
-    clock->advance(300);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    entrance.reset();
-    window->setRootViewController(nullptr);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 namespace {

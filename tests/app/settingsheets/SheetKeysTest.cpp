@@ -10,6 +10,7 @@
 #include "widgets/KOPickerWheel.h"
 
 #include <KTKeyboard.h>
+#include <KTLocalization.h>
 #include <KTManualScheduler.h>
 #include <KTView.h>
 #include <KTWindow.h>
@@ -196,6 +197,119 @@ TEST_F(SheetKeysTest, TheProbeSheetsSwitchIsAStopThatTheKeysTurn) {
         // Under the veil the wheel takes no turn: Tab passes it by.
         walk = KTTestSupport::walkTabCycle(&window);
         EXPECT_EQ(walk.visited.contains(wheel), probeOn());
+    }
+}
+
+// A time sheet's two wheels each carry their unit ("时" / "分", "h" / "min") beside the chosen
+// row. In every language the ring of each wheel goes around its unit with the rows, crossing
+// neither unit, on the mode page's sheet and on the one opened during a cook.
+TEST_F(SheetKeysTest, ATimeWheelsRingGoesAroundItsUnitAndCrossesNoOtherInEveryLanguage) {
+    const auto time = [] {
+        return sheetTestSetting({{"type", "3"},
+                                 {"minValue", "60"},
+                                 {"maxValue", "14400"},
+                                 {"minRealValue", "60"},
+                                 {"maxRealValue", "14400"},
+                                 {"unitValue", "60"},
+                                 {"defaultValue", "1800"}});
+    };
+    struct Sheet {
+        const char* name;
+        std::function<KOModeSetPickerView*()> open;
+    };
+    const Sheet sheets[] = {
+        {"mode page",
+         [this, time] {
+             return KOPopupSettingView::popupInView(&window, KOLocalized(QStringLiteral("烹饪时间")),
+                                                    QString(), time(), nullptr, QString(), false, true,
+                                                    nullptr, nullptr)
+                 ->pickerView();
+         }},
+        {"during a cook",
+         [this, time] {
+             return KOModifyCookStatusView::showCookStatusViewWith(KOLocalized(QStringLiteral("烹饪时间")),
+                                                                   time(), nullptr, QString(), false, nullptr,
+                                                                   nullptr, nullptr, &window)
+                 ->setPickView();
+         }},
+    };
+    QWidget* ring = KTKeyboard::of(&window)->focusRing();
+    for (const QString& language : KTLocalization::supportedLanguages()) {
+        KTLocalization::setLanguage(language);
+        for (const Sheet& sheet : sheets) {
+            SCOPED_TRACE(language.toStdString() + " " + sheet.name);
+            QPointer<KOModeSetPickerView> picker = sheet.open();
+            frames(1000);
+            ASSERT_TRUE(picker);
+            const std::pair<QWidget*, QWidget*> wheels[] = {
+                {picker->pickerViewLeft(), picker->pickerViewLeftUnit()},
+                {picker->pickerViewRight(), picker->pickerViewRightUnit()}};
+            for (const auto& [wheel, unit] : wheels) {
+                for (int i = 0; i < 6 && QApplication::focusWidget() != wheel; ++i)
+                    KTTestSupport::pressKey(&window, Qt::Key_Tab);
+                ASSERT_TRUE(ringedFocus(wheel)) << KTTestSupport::describe(wheel).toStdString();
+                ASSERT_TRUE(unit->isVisible());
+                const QRect unitInk = KTTestSupport::inkBox(KTTestSupport::inkOf(unit))
+                                          .translated(unit->mapTo(&window, QPoint()));
+                ASSERT_FALSE(unitInk.isEmpty());
+                EXPECT_TRUE(ring->geometry().adjusted(4, 4, -4, -4).contains(unitInk))
+                    << KTTestSupport::describe(wheel).toStdString() << ": its unit at " << unitInk.x() << ","
+                    << unitInk.y() << " " << unitInk.width() << "x" << unitInk.height()
+                    << " lies outside its ring at " << ring->x() << "," << ring->y() << " " << ring->width()
+                    << "x" << ring->height();
+                const QWidget* crossed =
+                    KTTestSupport::textUnderRing(wheel, window.frontLayer(), ring->geometry());
+                EXPECT_EQ(crossed, nullptr) << KTTestSupport::describe(wheel).toStdString() << " crosses "
+                                            << KTTestSupport::describe(crossed).toStdString();
+            }
+            for (QWidget* overlay : window.overlays())
+                window.removeOverlay(overlay);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            frames(200);
+        }
+    }
+    KTLocalization::setLanguage(QStringLiteral("zh_CN"));
+}
+
+// Both buttons at the foot of the preheat temperature page and of the sheet opened during a cook
+// fill a body, a light tint behind "取消" too: the ring runs along each one's body, never around
+// its title alone.
+TEST_F(SheetKeysTest, TheRingOfEachFooterButtonRunsAlongItsBody) {
+    struct Sheet {
+        const char* name;
+        std::function<std::pair<QWidget*, QWidget*>()> open;
+    };
+    const Sheet sheets[] = {
+        {"preheat temperature",
+         [this] {
+             auto* page = KOPreheatTemp::showInView(&window, QString(), QStringLiteral("烘焙"),
+                                                    sheetTestSetting({}), nullptr);
+             return std::pair<QWidget*, QWidget*>{page->cancleBtn(), page->commitBtn()};
+         }},
+        {"during a cook",
+         [this] {
+             auto* sheet = KOModifyCookStatusView::showCookStatusViewWith(
+                 QStringLiteral("烘焙温度"), sheetTestSetting({}), nullptr, QString(), false, nullptr,
+                 nullptr, nullptr, &window);
+             return std::pair<QWidget*, QWidget*>{sheet->cancelBtn(), sheet->okBtn()};
+         }},
+    };
+    QWidget* ring = KTKeyboard::of(&window)->focusRing();
+    for (const Sheet& sheet : sheets) {
+        SCOPED_TRACE(sheet.name);
+        const auto [cancel, confirm] = sheet.open();
+        frames(1000);
+        for (QWidget* button : {cancel, confirm}) {
+            for (int i = 0; i < 6 && QApplication::focusWidget() != button; ++i)
+                KTTestSupport::pressKey(&window, Qt::Key_Tab);
+            ASSERT_TRUE(ringedFocus(button)) << KTTestSupport::describe(button).toStdString();
+            EXPECT_EQ(ring->geometry(), QRect(button->mapTo(&window, QPoint()), button->size()))
+                << KTTestSupport::describe(button).toStdString();
+        }
+        for (QWidget* overlay : window.overlays())
+            window.removeOverlay(overlay);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        frames(200);
     }
 }
 
