@@ -1339,6 +1339,18 @@ bool KTKeyboard::handleKey(QWidget* receiver, QKeyEvent* key) {
             placeRing();
             return true;
         }
+    // A button takes the arrows as a walk of its own; given to it here, the walk goes the
+    // keyboard's way (KTWindow::focusNextPrevChild), in reading order among what is in front.
+    // A button with arrows of its own (the floating ball) keeps them.
+    if ((k == Qt::Key_Up || k == Qt::Key_Down || k == Qt::Key_Left || k == Qt::Key_Right) &&
+        mods == Qt::NoModifier && !holdsFocusOnly && qobject_cast<QAbstractButton*>(target) &&
+        !isWheel(target)) {
+        QScopedValueRollback<bool> walking(m_arrowWalk, true);
+        QKeyEvent arrow(key->type(), k, key->modifiers(), key->text(), key->isAutoRepeat());
+        QCoreApplication::sendEvent(target, &arrow);
+        placeRing();
+        return true;
+    }
     // Page Down and Up, Home and End on a control of a list page through the list's controls.
     const bool pageKey =
         k == Qt::Key_PageDown || k == Qt::Key_PageUp || k == Qt::Key_Home || k == Qt::Key_End;
@@ -1411,6 +1423,9 @@ bool KTKeyboard::eventFilter(QObject* watched, QEvent* event) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (receiver->window() != m_window)
             return type == QEvent::KeyPress && handlePaneKey(KTNativePane::paneOf(receiver), key);
+        // The arrow handed on to a button (handleKey) is the button's own.
+        if (m_arrowWalk)
+            return false;
         if (type == QEvent::KeyPress) {
             const bool taken = handleKey(receiver, key);
             if (key->key() == Qt::Key_Space)

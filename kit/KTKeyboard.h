@@ -92,6 +92,9 @@ public:
     bool isReachable(const QWidget* w) const;
     // Moves the focus forwards (or backwards) along the chain; false when there is nothing.
     bool moveFocus(bool forward);
+    // Whether an arrow key is on its way to a button now: Qt's buttons answer the arrows with a
+    // walk of their own (QWidget::focusNextPrevChild), which the window hands to moveFocus.
+    bool isArrowWalk() const { return m_arrowWalk; }
     // Whether the person moves the focus with the keyboard now (the ring shows), rather than the
     // mouse.
     bool isInUse() const { return m_ringWanted; }
@@ -250,6 +253,7 @@ private:
     // look.
     bool m_shownOrHidden = true;
     bool m_spaceTaken = false;
+    bool m_arrowWalk = false;
     // The ring shows while the keyboard moves the focus, and goes with a mouse press.
     bool m_ringWanted = false;
     // The control Return presses without the keyboard having moved the focus there (a dialog's

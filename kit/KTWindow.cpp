@@ -390,7 +390,12 @@ void KTWindow::frontChanged() {
         keyboard->layerChanged();
 }
 
-bool KTWindow::focusNextPrevChild(bool) {
+bool KTWindow::focusNextPrevChild(bool next) {
+    // An arrow on a button: the keyboard's walk, and where there is nowhere to go the focus stays.
+    if (KTKeyboard* keyboard = KTKeyboard::of(this); keyboard && keyboard->isArrowWalk()) {
+        keyboard->moveFocus(next);
+        return true;
+    }
     setFocus(Qt::OtherFocusReason);
     return true;
 }

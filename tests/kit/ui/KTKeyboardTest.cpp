@@ -197,6 +197,34 @@ TEST_F(Keyboard, TabWalksTheControlsInReadingOrderAndRingsEach) {
     EXPECT_TRUE(KTTestSupport::ringMarks(ring(), topRight));
 }
 
+TEST_F(Keyboard, TheArrowsOnAButtonMoveTheFocusAlongTheTabOrderWithItsRing) {
+    // Qt's buttons take the arrows as a walk of their own; it goes the keyboard's way, past what
+    // is hidden, and never leaves the focus on nothing.
+    button(QStringLiteral("third"), pageView(), QRect(20, 300, 120, 40));
+    button(QStringLiteral("first"), pageView(), QRect(20, 120, 120, 40));
+    button(QStringLiteral("hidden"), pageView(), QRect(20, 200, 120, 40))->hide();
+    button(QStringLiteral("second"), pageView(), QRect(200, 120, 120, 40));
+    pressKey(window.get(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("first"));
+    const struct {
+        Qt::Key key;
+        const char* lands;
+    } steps[] = {{Qt::Key_Down, "second"},
+                 {Qt::Key_Right, "third"},
+                 {Qt::Key_Up, "second"},
+                 {Qt::Key_Left, "first"},
+                 {Qt::Key_Left, "third"}};
+    for (const auto& step : steps) {
+        pressKey(window.get(), step.key);
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus);
+        EXPECT_EQ(focus->objectName(), QLatin1String(step.lands)) << "after key " << step.key;
+        EXPECT_TRUE(focus->isVisible());
+        EXPECT_TRUE(ring()->isVisible());
+        EXPECT_TRUE(KTTestSupport::ringMarks(ring(), focus)) << step.lands;
+    }
+}
+
 TEST_F(Keyboard, ReturnAndSpacePressTheControlWithTheFocusOnce) {
     int clicks = 0;
     button(QStringLiteral("button"), pageView(), QRect(20, 120, 200, 40), &clicks);
