@@ -23,6 +23,8 @@
 #include <KTPhoneProfile.h>
 #include <KTTabBarController.h>
 #include <KTView.h>
+#include <QCoreApplication>
+#include <QKeyEvent>
 
 #include <QEvent>
 #include <QLabel>
@@ -66,6 +68,9 @@ void KOMenuHomeViewController::viewDidLoad() {
     m_customNaviView->bgView()->setFocusPolicy(Qt::TabFocus);
     m_searchField = m_customNaviView->textField();
     m_searchField->installEventFilter(this);
+    // What the person types on the box is the start of a search: it opens the search page and
+    // goes into its field.
+    m_customNaviView->bgView()->installEventFilter(this);
 
     m_page = 1;
     QPointer<KOMenuHomeViewController> weak(this);
@@ -137,8 +142,22 @@ KOMenuSearchNavigationBar* KOMenuHomeViewController::customNaviView() const {
 }
 
 bool KOMenuHomeViewController::eventFilter(QObject* watched, QEvent* event) {
-    if (m_searchField && watched == m_searchField.data() && event->type() == QEvent::MouseButtonRelease) {
+    // The type first: the bar passes events on while the page is torn down, its members first.
+    if (event->type() == QEvent::MouseButtonRelease && m_searchField && watched == m_searchField.data()) {
         textFieldBeginEditingCallBack();
+        return true;
+    }
+    if (event->type() == QEvent::KeyPress && m_customNaviView && watched == m_customNaviView->bgView()) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const QString text = key->text();
+        const bool typed = !text.isEmpty() && text.at(0).isPrint() && !text.at(0).isSpace() &&
+                           !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+        if (!typed)
+            return KTViewController::eventFilter(watched, event);
+        if (KORecipeSearchController* search = textFieldBeginEditingCallBack()) {
+            QKeyEvent again(QEvent::KeyPress, key->key(), key->modifiers(), text, key->isAutoRepeat());
+            QCoreApplication::sendEvent(search->searchBar()->textField(), &again);
+        }
         return true;
     }
     return KTViewController::eventFilter(watched, event);
@@ -243,10 +262,10 @@ void KOMenuHomeViewController::openRecipeAt(int section) {
                                 });
 }
 
-void KOMenuHomeViewController::textFieldBeginEditingCallBack() {
+KORecipeSearchController* KOMenuHomeViewController::textFieldBeginEditingCallBack() {
     KTNavigationController* nav = navigationController();
     if (!nav)
-        return;
+        return nullptr;
     QImage snapshot;
     if (KTTabBarController* tabs = tabBarController())
         snapshot = tabs->view()->grab().toImage();
@@ -254,6 +273,7 @@ void KOMenuHomeViewController::textFieldBeginEditingCallBack() {
     search->setHidesBottomBarWhenPushed(true);
     nav->pushViewController(search, false);
     search->startAnimateWithImage(snapshot);
+    return search;
 }
 
 void KOMenuHomeViewController::refreshMenuDetailData(const QVariantList& changes) {

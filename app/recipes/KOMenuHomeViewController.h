@@ -11,6 +11,7 @@
 #include <memory>
 
 class KOMenuSearchNavigationBar;
+class KORecipeSearchController;
 class KORefreshNormalHeader;
 class KORefreshAutoNormalFooter;
 class KORecipeCardPresenter;
@@ -41,7 +42,8 @@ public:
     void loadMore();
     void pullToRefresh();
     void openRecipeAt(int section);
-    void textFieldBeginEditingCallBack();
+    // Opens the search page; null where the tab is in no navigation.
+    KORecipeSearchController* textFieldBeginEditingCallBack();
     void refreshMenuDetailData(const QVariantList& changes);
     void refreshViewsData(const QStringList& removedIds);
 

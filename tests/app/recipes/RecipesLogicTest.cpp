@@ -1827,6 +1827,44 @@ TEST_F(RecipesLogic, TheSearchIsReachedAndLeftByTabInReadingOrder) {
 
 // The tab's search field opens the search by Return or Space as by a tap; there Return searches
 // what was typed, and Escape leaves the search as "取消" does, back to the tab.
+TEST_F(RecipesLogic, TypingOnTheSearchBoxOpensTheSearchWithWhatWasTyped) {
+    auto clock = KTManualScheduler::installNew();
+    const auto restore = qScopeGuard([] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        KTScheduler::install(nullptr);
+    });
+    TestRequestSender sender;
+    RecipesTabOnScreen screen(sender, 4);
+    screen.window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&screen.window));
+    clock->advance(1000);
+    QApplication::processEvents();
+    screen.window.setFocus();
+    KTTestSupport::pressKey(&screen.window, Qt::Key_Tab);
+    QWidget* searchBox = screen.tab->customNaviView()->bgView();
+    ASSERT_EQ(QApplication::focusWidget(), searchBox);
+    // A shortcut is no typing: the tab stays.
+    KTTestSupport::pressKey(&screen.window, Qt::Key_A, Qt::ControlModifier, false, QStringLiteral("\x01"));
+    EXPECT_EQ(screen.nav->topViewController(), screen.tab);
+    EXPECT_EQ(QApplication::focusWidget(), searchBox);
+
+    KTTestSupport::pressKey(&screen.window, Qt::Key_unknown, Qt::NoModifier, false, QStringLiteral("牛"));
+    clock->advance(1000);
+    QApplication::processEvents();
+    auto* search = qobject_cast<KORecipeSearchController*>(screen.nav->topViewController());
+    ASSERT_TRUE(search) << "typing opened no search";
+    QLineEdit* field = search->searchBar()->textField();
+    EXPECT_TRUE(field->hasFocus()) << KTTestSupport::describe(QApplication::focusWidget()).toStdString();
+    EXPECT_EQ(field->text(), QStringLiteral("牛"));
+    EXPECT_TRUE(screen.tab->customNaviView()->textField()->text().isEmpty());
+    // The next letters follow in the same field.
+    KTTestSupport::pressKey(&screen.window, Qt::Key_unknown, Qt::NoModifier, false, QStringLiteral("排"));
+    EXPECT_EQ(field->text(), QStringLiteral("牛排"));
+    KTTestSupport::pressKey(&screen.window, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(search->searchKey(), QStringLiteral("牛排"));
+}
+
 TEST_F(RecipesLogic, TheSearchOpensByKeySearchesOnReturnAndEscapeLeavesIt) {
     auto clock = KTManualScheduler::installNew();
     const auto restore = qScopeGuard([] {
