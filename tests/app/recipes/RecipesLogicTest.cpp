@@ -1230,6 +1230,28 @@ struct RecipesTabOnScreen {
     KTTabBarController* tabs = nullptr;
 };
 
+// The recipes tab with four recipes, shown and active on a manual clock, as a keyboard user meets
+// it; the clock goes with it.
+struct ActiveRecipesTab {
+    ActiveRecipesTab() : screen(sender, 4) {
+        screen.window.activateWindow();
+        isActive = QTest::qWaitForWindowActive(&screen.window);
+        clock->advance(1000);
+        QApplication::processEvents();
+    }
+    // Torn down after the screen: what it deletes later goes first, then the clock.
+    struct Uninstall {
+        ~Uninstall() {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            KTScheduler::install(nullptr);
+        }
+    } uninstall;
+    std::shared_ptr<KTManualScheduler> clock = KTManualScheduler::installNew();
+    TestRequestSender sender;
+    RecipesTabOnScreen screen;
+    bool isActive = false;
+};
+
 } // namespace
 
 // After a search, the results (or the text that says there are none) are what lies under the
@@ -1723,17 +1745,10 @@ TEST_F(RecipesLogic, TheTabsPictureUnderTheSearchIsADimmedBackdropThatLeavesIt) 
 // (while it holds text) and "取消" follow in reading order, each visible and on top as it takes the focus,
 // and each does what its tap does.
 TEST_F(RecipesLogic, TheSearchIsReachedAndLeftByTabInReadingOrder) {
-    auto clock = KTManualScheduler::installNew();
-    const auto restore = qScopeGuard([] {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        KTScheduler::install(nullptr);
-    });
-    TestRequestSender sender;
-    RecipesTabOnScreen screen(sender, 4);
-    screen.window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&screen.window));
-    clock->advance(1000);
-    QApplication::processEvents();
+    ActiveRecipesTab active;
+    ASSERT_TRUE(active.isActive);
+    const auto& clock = active.clock;
+    RecipesTabOnScreen& screen = active.screen;
     KTKeyboard* keys = KTKeyboard::of(&screen.window);
     ASSERT_TRUE(keys);
     const auto shownInFront = [&](QWidget* w) {
@@ -1828,17 +1843,10 @@ TEST_F(RecipesLogic, TheSearchIsReachedAndLeftByTabInReadingOrder) {
 // The tab's search field opens the search by Return or Space as by a tap; there Return searches
 // what was typed, and Escape leaves the search as "取消" does, back to the tab.
 TEST_F(RecipesLogic, TypingOnTheSearchBoxOpensTheSearchWithWhatWasTyped) {
-    auto clock = KTManualScheduler::installNew();
-    const auto restore = qScopeGuard([] {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        KTScheduler::install(nullptr);
-    });
-    TestRequestSender sender;
-    RecipesTabOnScreen screen(sender, 4);
-    screen.window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&screen.window));
-    clock->advance(1000);
-    QApplication::processEvents();
+    ActiveRecipesTab active;
+    ASSERT_TRUE(active.isActive);
+    const auto& clock = active.clock;
+    RecipesTabOnScreen& screen = active.screen;
     screen.window.setFocus();
     KTTestSupport::pressKey(&screen.window, Qt::Key_Tab);
     QWidget* searchBox = screen.tab->customNaviView()->bgView();
@@ -1866,19 +1874,13 @@ TEST_F(RecipesLogic, TypingOnTheSearchBoxOpensTheSearchWithWhatWasTyped) {
 }
 
 TEST_F(RecipesLogic, TheSearchOpensByKeySearchesOnReturnAndEscapeLeavesIt) {
-    auto clock = KTManualScheduler::installNew();
-    const auto restore = qScopeGuard([] {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        KTScheduler::install(nullptr);
-    });
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
         SCOPED_TRACE(key == Qt::Key_Return ? "Return" : "Space");
-        TestRequestSender sender;
-        RecipesTabOnScreen screen(sender, 4);
-        screen.window.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&screen.window));
-        clock->advance(1000);
-        QApplication::processEvents();
+        ActiveRecipesTab active;
+        ASSERT_TRUE(active.isActive);
+        const auto& clock = active.clock;
+        TestRequestSender& sender = active.sender;
+        RecipesTabOnScreen& screen = active.screen;
         QLineEdit* tabField = screen.tab->customNaviView()->textField();
         screen.window.setFocus();
         KTTestSupport::pressKey(&screen.window, Qt::Key_Tab);
