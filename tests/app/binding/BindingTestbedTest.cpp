@@ -1145,6 +1145,9 @@ protected:
         }
         BindingTestbed::TearDown();
     }
+    // The pages with a name field and its clear "×", each opened by its function, which gives the
+    // field.
+    QList<std::pair<const char*, std::function<KTTextField*()>>> nameFieldPages();
     template <class Page> Page* push(Page* page) {
         nav->pushViewController(page, false);
         settle(100);
@@ -2857,11 +2860,8 @@ TEST_F(DevicePages, RemindPageRetryIsReachableByPressAndKeyboardWithOrWithoutThe
     }
 }
 
-// The clear "×" of the name fields (the oven's name on the rename and sharing pages, the user's
-// nickname) by keyboard: Tab goes from the field to its "×", which shows with its ring, and
-// Return or Space clears the name and gives the caret back to the field for the new one.
-TEST_F(DevicePages, TheNameFieldsClearButtonIsAStopThatReturnAndSpacePress) {
-    const QList<std::pair<const char*, std::function<KTTextField*()>>> cases{
+QList<std::pair<const char*, std::function<KTTextField*()>>> DevicePages::nameFieldPages() {
+    return {
         {"rename",
          [this] {
              auto* page = new KODeviceEditNameController;
@@ -2876,6 +2876,13 @@ TEST_F(DevicePages, TheNameFieldsClearButtonIsAStopThatReturnAndSpacePress) {
              return push(page)->nickNameTextF();
          }},
     };
+}
+
+// The clear "×" of the name fields (the oven's name on the rename and sharing pages, the user's
+// nickname) by keyboard: Tab goes from the field to its "×", which shows with its ring, and
+// Return or Space clears the name and gives the caret back to the field for the new one.
+TEST_F(DevicePages, TheNameFieldsClearButtonIsAStopThatReturnAndSpacePress) {
+    const auto cases = nameFieldPages();
     QWidget* window = nav->view()->window();
     QApplication::setActiveWindow(window);
     for (const auto& [name, open] : cases) {
@@ -2911,21 +2918,7 @@ TEST_F(DevicePages, TheNameFieldsClearButtonIsAStopThatReturnAndSpacePress) {
 // on to the control before it; Tab from there goes through the field and its "×" again. A Space
 // on the "×" reached backwards clears the name and types no space into it.
 TEST_F(DevicePages, ShiftTabReachesTheNameFieldsClearButtonBeforeTheField) {
-    const QList<std::pair<const char*, std::function<KTTextField*()>>> cases{
-        {"rename",
-         [this] {
-             auto* page = new KODeviceEditNameController;
-             page->setNickName(QStringLiteral("智能烤箱"));
-             return push(page)->nickNameTextF();
-         }},
-        {"share", [this] { return push(new KODeviceShareController)->deviceNameTextField(); }},
-        {"nickname",
-         [this] {
-             auto* page = new KOInfosEditNameController;
-             page->setNickName(QStringLiteral("Ana"));
-             return push(page)->nickNameTextF();
-         }},
-    };
+    const auto cases = nameFieldPages();
     QWidget* window = nav->view()->window();
     QApplication::setActiveWindow(window);
     QWidget* ring = KTKeyboard::of(window)->focusRing();
