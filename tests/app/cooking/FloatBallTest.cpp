@@ -105,16 +105,25 @@ protected:
         entrance->updateSmartOvenShadow(ovenShadow(device, control));
     }
 
-    // Four plain tabs on screen, the oven cooking with its ball over them, and a row of the first
-    // page right under the ball, as the reminders' card lies on the phone; nullptr without a ball.
-    QPushButton* cookingBallOverARow() {
+    // Four plain tabs on screen and active, the oven cooking with its ball over them; the tabs'
+    // pages in navs.
+    KOSuspendEntrance& cookingBallOverPlainTabs(QList<KTViewController*>* navs = nullptr) {
         auto* tabs = new KTTabBarController;
-        const QList<KTViewController*> navs = showPlainTabs(tabs);
+        const QList<KTViewController*> made = showPlainTabs(tabs);
+        if (navs)
+            *navs = made;
         window->show();
         QApplication::setActiveWindow(window.get());
         clock->advance(1000);
         KOSuspendEntrance& e = makeEntrance();
         feed({{"cookingStatus", 3}}, {{"recipeMenu", 8}, {"upPipeTime", 600}});
+        return e;
+    }
+    // Four plain tabs on screen, the oven cooking with its ball over them, and a row of the first
+    // page right under the ball, as the reminders' card lies on the phone; nullptr without a ball.
+    QPushButton* cookingBallOverARow() {
+        QList<KTViewController*> navs;
+        KOSuspendEntrance& e = cookingBallOverPlainTabs(&navs);
         if (!e.isBallShown())
             return nullptr;
         QWidget* page = navs[0]->view();
@@ -596,13 +605,7 @@ TEST_F(FloatBallTest, TheFocusComesBackToTheBallAfterItsListClosesUnderAReport) 
 // ball floats, a half pill docked at a side, the item's capsule flat at the window's edge): no
 // stroke of it lies in the corners the plate leaves empty.
 TEST_F(FloatBallTest, TheRingsOfTheBallAndItsItemFollowTheirPlates) {
-    auto* tabs = new KTTabBarController;
-    showPlainTabs(tabs);
-    window->show();
-    QApplication::setActiveWindow(window.get());
-    clock->advance(1000);
-    KOSuspendEntrance& e = makeEntrance();
-    feed({{"cookingStatus", 3}}, {{"recipeMenu", 8}, {"upPipeTime", 600}});
+    KOSuspendEntrance& e = cookingBallOverPlainTabs();
     ASSERT_TRUE(e.isBallShown());
     QWidget* ring = KTKeyboard::of(window.get())->focusRing();
     // Ring strokes over control that are neither on its plate nor on its smoothed edge.
@@ -663,13 +666,7 @@ TEST_F(FloatBallTest, TheRingsOfTheBallAndItsItemFollowTheirPlates) {
 // Docked, the ball's plate and its list item's capsule lie flat along the window's edge: their
 // ring shows whole, a little in from the edge on either side, rather than running off the window.
 TEST_F(FloatBallTest, TheRingsOfTheDockedBallAndItsItemShowWholeInsideTheWindow) {
-    auto* tabs = new KTTabBarController;
-    showPlainTabs(tabs);
-    window->show();
-    QApplication::setActiveWindow(window.get());
-    clock->advance(1000);
-    KOSuspendEntrance& e = makeEntrance();
-    feed({{"cookingStatus", 3}}, {{"recipeMenu", 8}, {"upPipeTime", 600}});
+    KOSuspendEntrance& e = cookingBallOverPlainTabs();
     ASSERT_TRUE(e.isBallShown());
     QWidget* ring = KTKeyboard::of(window.get())->focusRing();
     const QRect inside = window->rect().adjusted(2, 2, -2, -2);
