@@ -28,6 +28,17 @@
 
 namespace {
 
+// A cook time of one minute to four hours by the minute, at half an hour.
+auto cookTimeSetting() {
+    return sheetTestSetting({{"type", "3"},
+                             {"minValue", "60"},
+                             {"maxValue", "14400"},
+                             {"minRealValue", "60"},
+                             {"maxRealValue", "14400"},
+                             {"unitValue", "60"},
+                             {"defaultValue", "1800"}});
+}
+
 class SheetKeysTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -83,13 +94,7 @@ TEST_F(SheetKeysTest, EachWheelSheetOpensOnItsWheelWhichTheArrowsTurnAndReturnCo
          }},
         {"mode page time: the hours first",
          [this](QStringList* reported, std::function<QString()>* shown) -> QWidget* {
-             auto time = sheetTestSetting({{"type", "3"},
-                                           {"minValue", "60"},
-                                           {"maxValue", "14400"},
-                                           {"minRealValue", "60"},
-                                           {"maxRealValue", "14400"},
-                                           {"unitValue", "60"},
-                                           {"defaultValue", "1800"}});
+             auto time = cookTimeSetting();
              auto* sheet = KOPopupSettingView::popupInView(
                  &window, QStringLiteral("烹饪时间"), QString(), time, nullptr, QString(), false, true,
                  [reported](const KOQuilOvenModeSetViewModelPtr& edited) {
@@ -204,15 +209,7 @@ TEST_F(SheetKeysTest, TheProbeSheetsSwitchIsAStopThatTheKeysTurn) {
 // row. In every language the ring of each wheel goes around its unit with the rows, crossing
 // neither unit, on the mode page's sheet and on the one opened during a cook.
 TEST_F(SheetKeysTest, ATimeWheelsRingGoesAroundItsUnitAndCrossesNoOtherInEveryLanguage) {
-    const auto time = [] {
-        return sheetTestSetting({{"type", "3"},
-                                 {"minValue", "60"},
-                                 {"maxValue", "14400"},
-                                 {"minRealValue", "60"},
-                                 {"maxRealValue", "14400"},
-                                 {"unitValue", "60"},
-                                 {"defaultValue", "1800"}});
-    };
+    const auto time = cookTimeSetting;
     struct Sheet {
         const char* name;
         std::function<KOModeSetPickerView*()> open;
