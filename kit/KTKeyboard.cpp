@@ -284,6 +284,14 @@ QWidget* firstFocusIn(const QWidget* holder, const QList<QWidget*>& chain) {
     return nullptr;
 }
 
+// The nearest list of kind List around w, or nullptr.
+template <class List> const List* listAround(const QWidget* w) {
+    for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+        if (auto* list = qobject_cast<const List*>(p))
+            return list;
+    return nullptr;
+}
+
 // Whether a press on w does anything, as far as a list decides it: a row or cell its list will not
 // select (an ingredient, a recipe's times) only shows something, unless it is a switch row or a
 // group of choices of its own. Anything else is left to its focus policy.
@@ -291,9 +299,7 @@ bool listItemTakesPress(const QWidget* w) {
     if (rowControlOf(w) || KTFocusParts::of(w))
         return true;
     if (auto* cell = qobject_cast<const KTTableViewCell*>(w)) {
-        const KTTableView* table = nullptr;
-        for (QWidget* p = w->parentWidget(); p && !table; p = p->parentWidget())
-            table = qobject_cast<KTTableView*>(p);
+        const KTTableView* table = listAround<KTTableView>(w);
         if (!table || cell->indexPath().section < 0)
             return true;
         if (!table->isEditing() && !table->allowsSelection())
@@ -302,9 +308,7 @@ bool listItemTakesPress(const QWidget* w) {
                table->delegate()->shouldSelectRow(const_cast<KTTableView*>(table), cell->indexPath());
     }
     if (auto* cell = qobject_cast<const KTCollectionViewCell*>(w)) {
-        const KTCollectionView* list = nullptr;
-        for (QWidget* p = w->parentWidget(); p && !list; p = p->parentWidget())
-            list = qobject_cast<KTCollectionView*>(p);
+        const KTCollectionView* list = listAround<KTCollectionView>(w);
         if (!list || cell->indexPath().section < 0)
             return true;
         if (!list->allowsSelection())
