@@ -1022,7 +1022,7 @@ void KTKeyboard::remember(QWidget* control, KTViewController* page) {
     // A list that reloads hands its rows to new cells: the place the row had stays what counts,
     // so an entry outlives its control. One entry per page, and a few of pages gone.
     m_pageFocus.removeIf([page](const PageFocus& f) { return f.page == page; });
-    m_pageFocus.append({page, control, m_last.place, page->metaObject()});
+    m_pageFocus.append({page, control, m_last.place, page->metaObject(), m_window->rootViewController()});
     while (m_pageFocus.size() > kPagesRemembered)
         m_pageFocus.removeFirst();
 }
@@ -1215,13 +1215,17 @@ QWidget* KTKeyboard::seatFor(KTViewController* page, const Whereabouts& lost) co
     if (scope() == m_window.data() && page) {
         // A page the person comes back to: the control that had the focus there, which opened
         // the page that went.
-        // The page stands in for one of its class that went (the same screen built again): the
-        // focus goes to the place it had there.
+        // The page stands in for one of its class that went with its whole screen (the screens
+        // built again): the focus goes to the place it had there. One closed while the screens
+        // stayed (back from a mode page, then into one again) is a new visit.
         const bool known = std::any_of(m_pageFocus.cbegin(), m_pageFocus.cend(),
                                        [page](const PageFocus& f) { return f.page == page; });
+        KTViewController* root = m_window->rootViewController();
         for (auto it = m_pageFocus.crbegin(); !known && it != m_pageFocus.crend(); ++it) {
             if (it->page || it->pageClass != page->metaObject() || !page->isViewLoaded())
                 continue;
+            if (!it->root.isNull() && it->root == root)
+                break;
             for (QWidget* w : chain)
                 if (page->view()->isAncestorOf(w) && visibleRect(w).contains(it->place.center()))
                     return w;

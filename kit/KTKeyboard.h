@@ -236,12 +236,16 @@ private:
     // Each page's control that had the focus last: where the focus returns when the page comes
     // back to the front.
     // A page that goes while its place is kept (the screens rebuilt for another language) leaves
-    // its entry behind for the page of its class that stands in for it.
+    // its entry behind for the page of its class that stands in for it. A page the person closed
+    // stands in for nothing: the next of its class is a new visit and starts on its own first
+    // control, never on the button that started or ended something last time.
     struct PageFocus {
         QPointer<KTViewController> page;
         QPointer<QWidget> control;
         QRect place;
         const QMetaObject* pageClass = nullptr;
+        // The window's root when the page had the focus: its screens were rebuilt once it is gone.
+        QPointer<KTViewController> root;
     };
     QList<PageFocus> m_pageFocus;
     // The focus fell off a control (hidden or gone) onto the window.

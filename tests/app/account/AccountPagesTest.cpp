@@ -1008,6 +1008,40 @@ TEST_F(AccountProfilePages, AfterAPasswordChangeByKeyboardTheFocusIsOnItsRowAgai
     EXPECT_TRUE(ring->isVisible() && KTTestSupport::ringMarks(ring, row));
 }
 
+// Left by Escape from "退出登录" and opened again, the profile page is a new visit: the focus starts
+// on the page, never on the sign-out button where the last visit ended.
+TEST_F(AccountProfilePages, OpenedAgainTheProfilePageDoesNotStartOnSignOut) {
+    KTWindow* window = AppDelegate::shared()->window();
+    QApplication::setActiveWindow(window);
+    auto* account = qobject_cast<KOInfosEditController*>(profile);
+    ASSERT_TRUE(account);
+    KTTableViewCell* signOut = account->tableView()->cellForRow({2, 0});
+    ASSERT_TRUE(signOut);
+    for (int i = 0; i < 20 && QApplication::focusWidget() != signOut; ++i)
+        KTTestSupport::pressKey(window, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), signOut);
+    KTTestSupport::pressKey(window, Qt::Key_Escape);
+    ASSERT_TRUE(settle([&] { return pageClass(top()) == QStringLiteral("KOBindPreviewViewController"); }));
+    clock->advance(800);
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    KTViewController* again = KOPageFactory::create(QStringLiteral("KOInfosEditController"));
+    nav()->pushViewController(again, true);
+    ASSERT_TRUE(settle([&] { return top() == again; }));
+    clock->advance(800);
+    QApplication::processEvents();
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus && again->view()->isAncestorOf(focus)) << KTTestSupport::describe(focus).toStdString();
+    auto* againAccount = qobject_cast<KOInfosEditController*>(again);
+    ASSERT_TRUE(againAccount);
+    EXPECT_NE(focus, againAccount->tableView()->cellForRow({2, 0}))
+        << KTTestSupport::describe(focus).toStdString();
+    EXPECT_TRUE(focus->isVisible());
+    QWidget* ring = KTKeyboard::of(window)->focusRing();
+    EXPECT_TRUE(ring->isVisible() && KTTestSupport::ringMarks(ring, focus));
+    EXPECT_TRUE(KOUserInfo::isLogin());
+}
+
 TEST_F(AccountProfilePages, APhoneChangeStoresTheNewNumberAndToken) {
     const QString oldToken = KOUserInfo::userInfo()->token();
     auto* change = new KOChangeBindPhoneVC;

@@ -2051,3 +2051,59 @@ TEST(ModeDetailTest, TheBackKeysLeaveThePageAsItsArrowDoes) {
         KTScheduler::install(nullptr);
     }
 }
+
+// Each visit to a mode page starts where the first did: left from its start button and opened
+// again, the page never offers that button to the next Return.
+TEST(ModeDetailTest, AModePageOpenedAgainStartsOnItsFirstStopNotOnItsStartButton) {
+    auto clock = KTManualScheduler::installNew();
+    KTWindow window;
+    window.resize(375, 812);
+    auto* tab = new KOQuilOvenMenuController;
+    auto* nav = new KONavigationController(tab);
+    auto* tabs = new KTTabBarController;
+    tabs->setTabBar(new QWidget);
+    tabs->setViewControllers({nav});
+    window.setRootViewController(tabs);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    const auto step = [&clock] {
+        clock->advance(1000);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    step();
+    // The keyboard in use: a Tab on the modes tab.
+    KTTestSupport::pressKey(&window, Qt::Key_Tab);
+    const auto stop = [](QWidget* w) {
+        if (auto* row = qobject_cast<KOQuilOvenModeSetCell*>(w))
+            return row->nameLab()->text();
+        if (auto* button = qobject_cast<QAbstractButton*>(w))
+            return button->text();
+        return KTTestSupport::describe(w);
+    };
+    QString firstStop;
+    for (int visit = 1; visit <= 2; ++visit) {
+        SCOPED_TRACE("visit " + std::to_string(visit));
+        QPointer<KOQuilOvenFunController> page = new KOQuilOvenFunController;
+        page->setViewModel(tab->viewModel());
+        nav->pushViewController(page, true);
+        step();
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus && page->view()->isAncestorOf(focus))
+            << KTTestSupport::describe(focus).toStdString();
+        EXPECT_NE(focus, page->commitBtn());
+        EXPECT_TRUE(focus->isVisible());
+        if (visit == 1)
+            firstStop = stop(focus);
+        EXPECT_EQ(stop(focus), firstStop);
+        for (int i = 0; i < 30 && QApplication::focusWidget() != page->commitBtn(); ++i)
+            KTTestSupport::pressKey(&window, Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), page->commitBtn());
+        KTTestSupport::pressKey(&window, Qt::Key_Escape);
+        step();
+        EXPECT_TRUE(page.isNull());
+    }
+    window.setRootViewController(nullptr);
+    delete tabs;
+    KTScheduler::install(nullptr);
+}

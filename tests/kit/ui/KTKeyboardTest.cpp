@@ -1048,6 +1048,75 @@ TEST_F(Keyboard, WhatClosesGivesTheFocusBackToWhatOpenedIt) {
     EXPECT_TRUE(ringAround(opener));
 }
 
+// A page closed and opened again is a new visit: it starts on its own first control, never on the
+// button its last visit ended on (one more Return there would start the oven or sign out). A page
+// built again with the whole screen it stood in (the screens rebuilt for another language) still
+// takes the focus where the page it replaces had it.
+TEST_F(Keyboard, APageOpenedAnewStartsOnItsFirstControlUnlessItsScreenWasRebuilt) {
+    KTButton* row = button(QStringLiteral("row"), pageView(), QRect(20, 300, 300, 40));
+    const auto fill = [this](KTViewController* p) {
+        button(QStringLiteral("first"), p->view(), QRect(20, 100, 300, 40));
+        return button(QStringLiteral("start"), p->view(), QRect(20, 500, 300, 40));
+    };
+    QPointer<RecordingPage> detail;
+    QObject::connect(row, &QAbstractButton::clicked, nav, [this, &detail, &fill] {
+        detail = page("B");
+        fill(detail);
+        nav->pushViewController(detail, true);
+    });
+    const auto focusName = [] {
+        QWidget* focus = QApplication::focusWidget();
+        return focus ? focus->objectName() : QStringLiteral("(none)");
+    };
+    const auto tabTo = [this](const QString& name) {
+        for (int i = 0;
+             i < 10 && !(QApplication::focusWidget() && QApplication::focusWidget()->objectName() == name);
+             ++i)
+            pressKey(window.get(), Qt::Key_Tab);
+        return QApplication::focusWidget() && QApplication::focusWidget()->objectName() == name;
+    };
+    const auto step = [this] {
+        settle();
+        QApplication::processEvents();
+        flushDeletes();
+    };
+    for (int visit = 1; visit <= 2; ++visit) {
+        SCOPED_TRACE("visit " + std::to_string(visit));
+        ASSERT_TRUE(tabTo(QStringLiteral("row")));
+        pressKey(window.get(), Qt::Key_Return);
+        step();
+        ASSERT_TRUE(detail && nav->topViewController() == detail);
+        EXPECT_EQ(focusName(), QStringLiteral("first"));
+        QWidget* focus = QApplication::focusWidget();
+        EXPECT_TRUE(focus && detail->view()->isAncestorOf(focus) && ring()->isVisible() &&
+                    KTTestSupport::ringMarks(ring(), focus));
+        ASSERT_TRUE(tabTo(QStringLiteral("start")));
+        pressKey(window.get(), Qt::Key_Escape);
+        step();
+        EXPECT_FALSE(detail) << "the page closed";
+        EXPECT_EQ(QApplication::focusWidget(), row) << focusName().toStdString();
+    }
+
+    // The screens built again with the page on top: the focus goes to the new page's button in the
+    // place the old one had it.
+    ASSERT_TRUE(tabTo(QStringLiteral("row")));
+    pressKey(window.get(), Qt::Key_Return);
+    step();
+    ASSERT_TRUE(detail && tabTo(QStringLiteral("start")));
+    auto* newDetail = page("B");
+    KTButton* newStart = fill(newDetail);
+    auto* newNav = new KTNavigationController(page("A"));
+    newNav->pushViewController(newDetail, false);
+    nav = nullptr;
+    window->setRootViewController(newNav);
+    step();
+    step();
+    EXPECT_EQ(QApplication::focusWidget(), newStart) << focusName().toStdString();
+    EXPECT_TRUE(newStart->isVisible());
+    EXPECT_TRUE(ring()->isVisible());
+    EXPECT_TRUE(KTTestSupport::ringMarks(ring(), newStart));
+}
+
 // A layer opened by the mouse with a default button: Return presses it, so it has the focus and
 // the ring. A layer without one keeps the focus on itself until a Tab: Return presses nothing. A
 // sheet still rising takes its default's focus once it is in place.
