@@ -3,6 +3,7 @@
 #include "KTBackKeys.h"
 #include "KTBoxView.h"
 #include "KTCollectionView.h"
+#include "KTCollectionViewCell.h"
 #include "KTFocusParts.h"
 #include "KTFocusShape.h"
 #include "KTNativePane.h"
@@ -1356,6 +1357,15 @@ bool KTKeyboard::handleKey(QWidget* receiver, QKeyEvent* key) {
         QScopedValueRollback<bool> walking(m_arrowWalk, true);
         QKeyEvent arrow(key->type(), k, key->modifiers(), key->text(), key->isAutoRepeat());
         QCoreApplication::sendEvent(target, &arrow);
+        placeRing();
+        return true;
+    }
+    // A list's row or cell walks the same way: Down and Right to the next stop, Up and Left to the
+    // one before, as on a button.
+    if ((k == Qt::Key_Up || k == Qt::Key_Down || k == Qt::Key_Left || k == Qt::Key_Right) &&
+        mods == Qt::NoModifier && !holdsFocusOnly && !isWheel(target) &&
+        (qobject_cast<KTTableViewCell*>(target) || qobject_cast<KTCollectionViewCell*>(target))) {
+        moveFocus(k == Qt::Key_Down || k == Qt::Key_Right);
         placeRing();
         return true;
     }

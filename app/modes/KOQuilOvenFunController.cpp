@@ -24,6 +24,7 @@
 
 #include <KTAnimator.h>
 #include <KTBlurView.h>
+#include <KTFocusShape.h>
 #include <KTFont.h>
 #include <KTGestureRecognizer.h>
 #include <KTLocalization.h>
@@ -37,8 +38,12 @@
 #include <KTView.h>
 
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPointer>
+
+#include <algorithm>
 
 using KOQuilText::integerValue;
 
@@ -49,6 +54,30 @@ const QString kFooterIdentifier = QStringLiteral("KOQuilOvenEmptyFooter");
 QString quoted(const QString& path) {
     return QStringLiteral("\"") + KOLocalized(path) + QStringLiteral("\"");
 }
+
+// The back arrow at the top left. A tap on it or on the title beside it goes back, so the two are
+// one control to the keyboard: its ring goes around the arrow and the title's letters together.
+class BackArrow : public QLabel, public KTFocusShape {
+public:
+    explicit BackArrow(QWidget* parent) : QLabel(parent) {}
+    void setTitle(QLabel* title) { m_title = title; }
+    KTOutline focusOutline() const override {
+        // The arrow's stroke, as its picture (24 by 24) draws it.
+        const double unit = width() / 24.0;
+        QRectF drawn(7 * unit, 4 * unit, 9 * unit, 16 * unit);
+        if (m_title && m_title->isVisible() && !m_title->text().isEmpty()) {
+            const QFontMetricsF fm(m_title->font());
+            const QRect box(m_title->mapTo(parentWidget(), QPoint(0, 0)) - pos(), m_title->size());
+            const double w = std::min(double(box.width()), fm.horizontalAdvance(m_title->text()));
+            const double h = std::min(double(box.height()), fm.height());
+            drawn |= QRectF(box.left(), box.top() + (box.height() - h) / 2, w, h);
+        }
+        return KTOutline::rounded(drawn, 0, false);
+    }
+
+private:
+    QPointer<QLabel> m_title;
+};
 } // namespace
 
 KOQuilOvenFunController::KOQuilOvenFunController(QObject* parent) : KTViewController(parent) {}
@@ -160,18 +189,23 @@ void KOQuilOvenFunController::viewLayout() {
     m_customNaviView = new QWidget(page);
     m_customNaviView->setAutoFillBackground(true);
     m_customNaviView->setPalette(barPalette);
-    m_backItem = new QLabel(m_customNaviView);
+    auto* arrow = new BackArrow(m_customNaviView);
+    m_backItem = arrow;
     m_backItem->setObjectName(QStringLiteral("modeBack"));
     m_backItem->setScaledContents(true);
     m_backItem->setPixmap(KTImage::named(QStringLiteral("common_btn_back_black"), QSize(80, 80)));
     m_backItem->installEventFilter(this);
-    // The arrow is a picture that answers a release, not a button: the back keys do what it does.
+    // The arrow is a picture that answers a release, not a button: the back keys do what it does,
+    // and it is a stop of the keyboard's walk as any control is (Return taps it there).
+    m_backItem->setFocusPolicy(Qt::TabFocus);
+    m_backItem->setAccessibleName(KOLocalized(QStringLiteral("返回")));
     setBackAction([this]() { back(); });
     m_customNaviTitleLab = new QLabel(m_customNaviView);
     m_customNaviTitleLab->setObjectName(QStringLiteral("modeTitle"));
     m_customNaviTitleLab->setFont(KTFont::medium(24));
     m_customNaviTitleLab->setStyleSheet(QStringLiteral("color: #000000;"));
     m_customNaviTitleLab->installEventFilter(this);
+    arrow->setTitle(m_customNaviTitleLab);
     m_customNaviView->raise();
 
     // What the back gesture shows around the shrinking page: the modes tab's picture under a

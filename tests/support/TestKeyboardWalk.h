@@ -215,6 +215,13 @@ inline bool ringMarks(const QWidget* ring, const QWidget* w, int part = -1, int 
     return content.isEmpty() || ring->geometry().adjusted(band, band, -band, -band).contains(content);
 }
 
+// Whether the point p of the window, inside w, lies under another widget (a bar over a list that
+// runs on under it), so that w's letters there are not seen.
+inline bool hiddenBehind(const QWidget* w, const QPoint& p) {
+    const QWidget* hit = w->window()->childAt(p);
+    return hit && hit != w && !w->isAncestorOf(hit) && !hit->isAncestorOf(w);
+}
+
 // The first widget in what is in front, other than the control with the ring, with a letter under
 // the band of the ring or touching it from outside (window coordinates, the band as wide as the
 // keyboard draws it, and clear pixels around it), or nullptr. The control's own letters count too
@@ -257,7 +264,7 @@ inline const QWidget* textUnderRing(const QWidget* focus, QWidget* front, const 
             for (int x = 0; x < ink.width(); ++x) {
                 const QPoint p = at.topLeft() + QPoint(x, y);
                 if (qAlpha(ink.pixel(x, y)) > 128 && seen.contains(p) && !covered.contains(p) &&
-                    outer.contains(p) && !inner.contains(p))
+                    outer.contains(p) && !inner.contains(p) && !hiddenBehind(w, p))
                     return w;
             }
     }

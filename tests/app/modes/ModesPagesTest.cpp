@@ -63,6 +63,8 @@
 #include <QTest>
 #include <QTextDocumentFragment>
 
+#include <algorithm>
+
 namespace {
 
 QJsonObject onlineReport(QJsonObject device = {}) {
@@ -2103,6 +2105,53 @@ TEST(ModeDetailTest, AModePageOpenedAgainStartsOnItsFirstStopNotOnItsStartButton
         step();
         EXPECT_TRUE(page.isNull());
     }
+    window.setRootViewController(nullptr);
+    delete tabs;
+    KTScheduler::install(nullptr);
+}
+
+// The arrow at the top left is a stop of the page's Tab cycle like every control a finger reaches,
+// it is what a finger at its centre presses, and Return on it leaves the page.
+TEST(ModeDetailTest, TabReachesTheBackArrowAndReturnOnItLeavesThePage) {
+    auto clock = KTManualScheduler::installNew();
+    KTWindow window;
+    window.resize(375, 812);
+    auto* tab = new KOQuilOvenMenuController;
+    auto* nav = new KONavigationController(tab);
+    auto* tabs = new KTTabBarController;
+    tabs->setTabBar(new QWidget);
+    tabs->setViewControllers({nav});
+    window.setRootViewController(tabs);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QPointer<KOQuilOvenFunController> page = new KOQuilOvenFunController;
+    page->setViewModel(tab->viewModel());
+    nav->pushViewController(page, false);
+    clock->advance(1000);
+    QCoreApplication::processEvents();
+    auto* arrow = page->view()->findChild<QWidget*>(QStringLiteral("modeBack"));
+    ASSERT_TRUE(arrow && arrow->isVisible());
+    const QPoint centre = arrow->mapTo(&window, arrow->rect().center());
+    QWidget* under = QApplication::widgetAt(window.mapToGlobal(centre));
+    EXPECT_TRUE(under && (under == arrow || arrow->isAncestorOf(under)))
+        << KTTestSupport::describe(under).toStdString();
+
+    const KTTestSupport::TabWalk walk = KTTestSupport::walkTabCycle(&window);
+    EXPECT_TRUE(walk.faults.isEmpty()) << walk.faults.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(std::any_of(walk.visited.begin(), walk.visited.end(),
+                            [arrow](const QPointer<QWidget>& w) { return w.data() == arrow; }));
+    for (int i = 0; i < 30 && QApplication::focusWidget() != arrow; ++i)
+        KTTestSupport::pressKey(&window, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), arrow);
+    EXPECT_TRUE(KTTestSupport::ringMarks(KTKeyboard::of(&window)->focusRing(), arrow));
+    KTTestSupport::pressKey(&window, Qt::Key_Return);
+    clock->advance(1000);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(page.isNull());
+    EXPECT_EQ(nav->viewControllers().size(), 1);
+    QWidget* now = window.childAt(window.rect().center());
+    EXPECT_TRUE(now && tab->view()->isAncestorOf(now));
     window.setRootViewController(nullptr);
     delete tabs;
     KTScheduler::install(nullptr);

@@ -30,6 +30,9 @@
 #include <QScrollBar>
 #include <QWindow>
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 using KTTestSupport::pressKey;
@@ -383,6 +386,35 @@ TEST_F(Keyboard, AControlOutOfSightInAListIsBroughtIntoView) {
 // passed without having been wholly in sight, and the focus goes to a row wholly clear of the bars
 // over the list (the first after Page Down, the last after Page Up), with its ring. Home and End
 // go to the ends; Tab goes on from the row the focus is on.
+TEST_F(Keyboard, TheArrowsOnARowMoveTheFocusAlongTheListWithItsRing) {
+    // Down and Right go to the next row, Up and Left to the one before, each in sight under its
+    // bars, under the finger and with its ring, down past the rows in sight at first and back.
+    BarredList list(pageView());
+    const QRect clear = list.clear();
+    pressKey(window.get(), Qt::Key_Tab);
+    ASSERT_EQ(BarredList::rowOf(QApplication::focusWidget()), 0);
+    std::vector<std::pair<Qt::Key, int>> steps;
+    for (int row = 1; row <= 9; ++row)
+        steps.emplace_back(row % 2 ? Qt::Key_Down : Qt::Key_Right, row);
+    for (int row = 8; row >= 2; --row)
+        steps.emplace_back(row % 2 ? Qt::Key_Up : Qt::Key_Left, row);
+    for (const auto& [key, row] : steps) {
+        pressKey(window.get(), key);
+        settle();
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus);
+        ASSERT_EQ(BarredList::rowOf(focus), row)
+            << "after key " << key << ": " << KTTestSupport::describe(focus).toStdString();
+        const QRect at = BarredList::placeOf(focus);
+        EXPECT_TRUE(clear.contains(at)) << "row " << row << " at " << at.y() << ".." << at.bottom();
+        QWidget* under = QApplication::widgetAt(window->mapToGlobal(at.center()));
+        EXPECT_TRUE(under && (under == focus || focus->isAncestorOf(under)))
+            << KTTestSupport::describe(under).toStdString();
+        EXPECT_TRUE(ring()->isVisible());
+        EXPECT_TRUE(KTTestSupport::ringMarks(ring(), focus)) << "row " << row;
+    }
+}
+
 TEST_F(Keyboard, PageKeysPageAListWithTheFocusOnARowWhollyInSight) {
     BarredList list(pageView());
     QScrollBar* bar = list.table->verticalScrollBar();
