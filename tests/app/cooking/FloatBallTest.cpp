@@ -28,6 +28,7 @@
 #include "KTCollectionView.h"
 #include "KTCollectionViewCell.h"
 #include "KTImageView.h"
+#include "KTKeyboard.h"
 #include "KTLabel.h"
 #include "KTLocalization.h"
 #include "KTManualScheduler.h"
@@ -522,6 +523,28 @@ TEST_F(FloatBallTest, EscapeOnTheBallsListGivesTheFocusBackToTheBall) {
     KTTestSupport::pressKey(window.get(), Qt::Key_Return);
     clock->advance(300);
     EXPECT_EQ(window->frontLayer(), e.floatingList());
+}
+
+// The list opened by Return shows the ring on its item at once, as every layer opened by the
+// keyboard does: the next Return chooses it.
+TEST_F(FloatBallTest, TheListOpenedByReturnHasTheRingOnItsItemAtOnce) {
+    QPushButton* under = cookingBallOverARow();
+    ASSERT_TRUE(under);
+    KOSuspendEntrance& e = *entrance;
+    KOFloatBallView* ball = e.floatingBall();
+    for (int i = 0; i < 20 && QApplication::focusWidget() != ball; ++i)
+        KTTestSupport::pressKey(window.get(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), ball);
+    KTTestSupport::pressKey(window.get(), Qt::Key_Return);
+    clock->advance(300);
+    QApplication::processEvents();
+    ASSERT_EQ(window->frontLayer(), e.floatingList());
+    KOFloatItemView* item = e.floatingList()->itemView();
+    QWidget* ring = KTKeyboard::of(window.get())->focusRing();
+    EXPECT_EQ(QApplication::focusWidget(), item)
+        << KTTestSupport::describe(QApplication::focusWidget()).toStdString();
+    EXPECT_TRUE(ring->isVisible());
+    EXPECT_TRUE(KTTestSupport::ringMarks(ring, item));
 }
 
 // The ball's list opened by keyboard closes by other ways than its own keys, and the ball goes
