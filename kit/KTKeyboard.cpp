@@ -1060,7 +1060,14 @@ void KTKeyboard::checkFocus() {
             return;
         }
     }
-    if (onControl && holdsKeys(focus)) {
+    // The focus stayed on what floats over the pages (the cooking ball) while the page it was
+    // reached on went, and the page now in front is one the person comes back to: the focus goes
+    // back to the control that opened the page that went, as from any other control of that page.
+    const bool leftOnFloating = onControl && front == m_window.data() && page && m_last.control == focus &&
+                                m_last.floating && m_last.page != page &&
+                                std::any_of(m_pageFocus.cbegin(), m_pageFocus.cend(),
+                                            [page](const PageFocus& f) { return f.page == page; });
+    if (onControl && holdsKeys(focus) && !leftOnFloating) {
         // A layer that gave the focus to a control of its own as it opened: Return presses that
         // control, so it wears the ring.
         if (!m_layers.isEmpty() && !m_layers.last().seated && m_layers.last().layer == front) {

@@ -4,6 +4,7 @@
 #include "KTBackKeys.h"
 #include "KTBlurView.h"
 #include "KTImageView.h"
+#include "KTKeyboard.h"
 #include "KTPhoneProfile.h"
 #include "KTView.h"
 
@@ -25,6 +26,8 @@ KOFloatListView::KOFloatListView(QWidget* parent) : QWidget(parent) {
     m_item = new KOFloatItemView(this);
     // The keyboard reaches the item while the list is open; Return or Space taps it.
     m_item->setFocusPolicy(Qt::TabFocus);
+    // Opened by the keyboard, the list starts on its item, ring and all, as soon as it has slid in.
+    KTKeyboard::setFirstFocus(m_item);
     m_item->setItemType(m_itemType);
     m_item->hide();
 }

@@ -28,6 +28,7 @@
 #include "KTCollectionView.h"
 #include "KTCollectionViewCell.h"
 #include "KTImageView.h"
+#include "KTKeyboard.h"
 #include "KTLabel.h"
 #include "KTLocalization.h"
 #include "KTManualScheduler.h"
@@ -531,6 +532,28 @@ TEST_F(FloatBallTest, EscapeOnTheBallsListGivesTheFocusBackToTheBall) {
     KTTestSupport::pressKey(window.get(), Qt::Key_Return);
     clock->advance(300);
     EXPECT_EQ(window->frontLayer(), e.floatingList());
+}
+
+// The list opened by Return shows the ring on its item at once, as every layer opened by the
+// keyboard does: the next Return chooses it.
+TEST_F(FloatBallTest, TheListOpenedByReturnHasTheRingOnItsItemAtOnce) {
+    QPushButton* under = cookingBallOverARow();
+    ASSERT_TRUE(under);
+    KOSuspendEntrance& e = *entrance;
+    KOFloatBallView* ball = e.floatingBall();
+    for (int i = 0; i < 20 && QApplication::focusWidget() != ball; ++i)
+        KTTestSupport::pressKey(window.get(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), ball);
+    KTTestSupport::pressKey(window.get(), Qt::Key_Return);
+    clock->advance(300);
+    QApplication::processEvents();
+    ASSERT_EQ(window->frontLayer(), e.floatingList());
+    KOFloatItemView* item = e.floatingList()->itemView();
+    QWidget* ring = KTKeyboard::of(window.get())->focusRing();
+    EXPECT_EQ(QApplication::focusWidget(), item)
+        << KTTestSupport::describe(QApplication::focusWidget()).toStdString();
+    EXPECT_TRUE(ring->isVisible());
+    EXPECT_TRUE(KTTestSupport::ringMarks(ring, item));
 }
 
 // The ball's list opened by keyboard closes by other ways than its own keys, and the ball goes
@@ -1315,6 +1338,53 @@ TEST_F(FloatBallTest, AControlUnderTheBallIsStillReachedByTabAndPressedByReturn)
     EXPECT_EQ(edit->currentTitle(), KOLocalized(QStringLiteral("完成")));
     EXPECT_FALSE(e.floatingList()->isOnScreen()) << "Return pressed 编辑, not the ball";
     EXPECT_TRUE(hitBelongsTo(editAt, ball)) << "and the ball stayed where the user left it";
+}
+
+// Back from the message centre by Escape, the focus is on the row of 我的 that opened it, not on
+// the ball floating over the page.
+TEST_F(FloatBallTest, EscapeFromTheMessageCentreGivesTheFocusBackToItsRowNotTheBall) {
+    for (const char* language : {"en", "zh_CN"}) {
+        SCOPED_TRACE(language);
+        KTLocalization::setLanguage(QString::fromLatin1(language));
+        auto* mine = new KOMineViewController;
+        auto* nav = new KONavigationController(mine);
+        window->setRootViewController(nav);
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        QApplication::processEvents();
+        KOSuspendEntrance& e = makeEntrance();
+        feed({{"cookingStatus", 3}}, {{"recipeMenu", 8}, {"upPipeTime", 600}});
+        clock->advance(1000);
+        QApplication::processEvents();
+        ASSERT_TRUE(e.isBallShown());
+        QWidget* row = rowOf(findShown(mine->view(), KOLocalized(QStringLiteral("消息中心"))));
+        ASSERT_TRUE(row);
+        for (int i = 0; i < 40 && QApplication::focusWidget() != row; ++i)
+            KTTestSupport::pressKey(window.get(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), row)
+            << KTTestSupport::describe(QApplication::focusWidget()).toStdString();
+        KTTestSupport::pressKey(window.get(), Qt::Key_Return);
+        clock->advance(1000);
+        QApplication::processEvents();
+        ASSERT_NE(nav->topViewController(), mine);
+        // On the message centre the person tabs on to the ball, and leaves by Escape from there.
+        KOFloatBallView* ball = e.floatingBall();
+        for (int i = 0; i < 40 && QApplication::focusWidget() != ball; ++i)
+            KTTestSupport::pressKey(window.get(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), ball);
+        KTTestSupport::pressKey(window.get(), Qt::Key_Escape);
+        for (int i = 0; i < 4; ++i) {
+            clock->advance(400);
+            QApplication::processEvents();
+        }
+        ASSERT_EQ(nav->topViewController(), mine);
+        QWidget* again = rowOf(findShown(mine->view(), KOLocalized(QStringLiteral("消息中心"))));
+        EXPECT_EQ(QApplication::focusWidget(), again)
+            << KTTestSupport::describe(QApplication::focusWidget()).toStdString();
+        QWidget* ring = KTKeyboard::of(window.get())->focusRing();
+        EXPECT_TRUE(KTTestSupport::ringMarks(ring, again));
+        entrance.reset();
+    }
 }
 
 // The keyboard's counterpart of the drag: on the focused ball Up and Down move it along its edge
