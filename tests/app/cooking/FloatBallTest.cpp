@@ -120,6 +120,16 @@ protected:
         feed({{"cookingStatus", 3}}, {{"recipeMenu", 8}, {"upPipeTime", 600}});
         return e;
     }
+    // Tab to ball, then Return on it, and the list's opening time; whether Tab reached the ball.
+    bool openListByKeys(const KOFloatBallView* ball) {
+        for (int i = 0; i < 20 && QApplication::focusWidget() != ball; ++i)
+            KTTestSupport::pressKey(window.get(), Qt::Key_Tab);
+        if (QApplication::focusWidget() != ball)
+            return false;
+        KTTestSupport::pressKey(window.get(), Qt::Key_Return);
+        clock->advance(300);
+        return true;
+    }
     // Four plain tabs on screen, the oven cooking with its ball over them, and a row of the first
     // page right under the ball, as the reminders' card lies on the phone; nullptr without a ball.
     QPushButton* cookingBallOverARow() {
@@ -507,11 +517,7 @@ TEST_F(FloatBallTest, EscapeOnTheBallsListGivesTheFocusBackToTheBall) {
     ASSERT_TRUE(under);
     KOSuspendEntrance& e = *entrance;
     KOFloatBallView* ball = e.floatingBall();
-    for (int i = 0; i < 20 && QApplication::focusWidget() != ball; ++i)
-        KTTestSupport::pressKey(window.get(), Qt::Key_Tab);
-    ASSERT_EQ(QApplication::focusWidget(), ball);
-    KTTestSupport::pressKey(window.get(), Qt::Key_Return);
-    clock->advance(300);
+    ASSERT_TRUE(openListByKeys(ball));
     ASSERT_EQ(window->frontLayer(), e.floatingList());
 
     KTTestSupport::pressKey(window.get(), Qt::Key_Escape);
@@ -541,11 +547,7 @@ TEST_F(FloatBallTest, TheListOpenedByReturnHasTheRingOnItsItemAtOnce) {
     ASSERT_TRUE(under);
     KOSuspendEntrance& e = *entrance;
     KOFloatBallView* ball = e.floatingBall();
-    for (int i = 0; i < 20 && QApplication::focusWidget() != ball; ++i)
-        KTTestSupport::pressKey(window.get(), Qt::Key_Tab);
-    ASSERT_EQ(QApplication::focusWidget(), ball);
-    KTTestSupport::pressKey(window.get(), Qt::Key_Return);
-    clock->advance(300);
+    ASSERT_TRUE(openListByKeys(ball));
     QApplication::processEvents();
     ASSERT_EQ(window->frontLayer(), e.floatingList());
     KOFloatItemView* item = e.floatingList()->itemView();

@@ -2019,19 +2019,35 @@ TEST(ModeDetailTest, ClosingASheetGivesTheFocusBackToTheRowThatOpenedIt) {
     KTScheduler::install(nullptr);
 }
 
-TEST(ModeDetailTest, TheBackKeysLeaveThePageAsItsArrowDoes) {
-    for (KTTestSupport::BackKey key : KTTestSupport::AllBackKeys) {
-        SCOPED_TRACE(KTTestSupport::backKeyName(key));
-        auto clock = KTManualScheduler::installNew();
-        KTWindow window;
+// The modes tab alone in a tab bar on a window, on a manual clock; taken down in order.
+struct ModesTabOnScreen {
+    ModesTabOnScreen() {
         window.resize(375, 812);
-        auto* tab = new KOQuilOvenMenuController;
-        auto* nav = new KONavigationController(tab);
-        auto* tabs = new KTTabBarController;
         tabs->setTabBar(new QWidget);
         tabs->setViewControllers({nav});
         window.setRootViewController(tabs);
         window.show();
+    }
+    ~ModesTabOnScreen() {
+        window.setRootViewController(nullptr);
+        delete tabs;
+        KTScheduler::install(nullptr);
+    }
+    std::shared_ptr<KTManualScheduler> clock = KTManualScheduler::installNew();
+    KTWindow window;
+    KOQuilOvenMenuController* tab = new KOQuilOvenMenuController;
+    KONavigationController* nav = new KONavigationController(tab);
+    KTTabBarController* tabs = new KTTabBarController;
+};
+
+TEST(ModeDetailTest, TheBackKeysLeaveThePageAsItsArrowDoes) {
+    for (KTTestSupport::BackKey key : KTTestSupport::AllBackKeys) {
+        SCOPED_TRACE(KTTestSupport::backKeyName(key));
+        ModesTabOnScreen screen;
+        const auto& clock = screen.clock;
+        KTWindow& window = screen.window;
+        KOQuilOvenMenuController* tab = screen.tab;
+        KONavigationController* nav = screen.nav;
         QPointer<KOQuilOvenFunController> page = new KOQuilOvenFunController;
         page->setViewModel(tab->viewModel());
         nav->pushViewController(page, false);
@@ -2048,25 +2064,17 @@ TEST(ModeDetailTest, TheBackKeysLeaveThePageAsItsArrowDoes) {
         EXPECT_EQ(nav->viewControllers().size(), 1);
         QWidget* now = window.childAt(at);
         EXPECT_TRUE(now && tab->view()->isAncestorOf(now));
-        window.setRootViewController(nullptr);
-        delete tabs;
-        KTScheduler::install(nullptr);
     }
 }
 
 // Each visit to a mode page starts where the first did: left from its start button and opened
 // again, the page never offers that button to the next Return.
 TEST(ModeDetailTest, AModePageOpenedAgainStartsOnItsFirstStopNotOnItsStartButton) {
-    auto clock = KTManualScheduler::installNew();
-    KTWindow window;
-    window.resize(375, 812);
-    auto* tab = new KOQuilOvenMenuController;
-    auto* nav = new KONavigationController(tab);
-    auto* tabs = new KTTabBarController;
-    tabs->setTabBar(new QWidget);
-    tabs->setViewControllers({nav});
-    window.setRootViewController(tabs);
-    window.show();
+    ModesTabOnScreen screen;
+    const auto& clock = screen.clock;
+    KTWindow& window = screen.window;
+    KOQuilOvenMenuController* tab = screen.tab;
+    KONavigationController* nav = screen.nav;
     QApplication::setActiveWindow(&window);
     const auto step = [&clock] {
         clock->advance(1000);
@@ -2105,24 +2113,16 @@ TEST(ModeDetailTest, AModePageOpenedAgainStartsOnItsFirstStopNotOnItsStartButton
         step();
         EXPECT_TRUE(page.isNull());
     }
-    window.setRootViewController(nullptr);
-    delete tabs;
-    KTScheduler::install(nullptr);
 }
 
 // The arrow at the top left is a stop of the page's Tab cycle like every control a finger reaches,
 // it is what a finger at its centre presses, and Return on it leaves the page.
 TEST(ModeDetailTest, TabReachesTheBackArrowAndReturnOnItLeavesThePage) {
-    auto clock = KTManualScheduler::installNew();
-    KTWindow window;
-    window.resize(375, 812);
-    auto* tab = new KOQuilOvenMenuController;
-    auto* nav = new KONavigationController(tab);
-    auto* tabs = new KTTabBarController;
-    tabs->setTabBar(new QWidget);
-    tabs->setViewControllers({nav});
-    window.setRootViewController(tabs);
-    window.show();
+    ModesTabOnScreen screen;
+    const auto& clock = screen.clock;
+    KTWindow& window = screen.window;
+    KOQuilOvenMenuController* tab = screen.tab;
+    KONavigationController* nav = screen.nav;
     QApplication::setActiveWindow(&window);
     QPointer<KOQuilOvenFunController> page = new KOQuilOvenFunController;
     page->setViewModel(tab->viewModel());
@@ -2152,7 +2152,4 @@ TEST(ModeDetailTest, TabReachesTheBackArrowAndReturnOnItLeavesThePage) {
     EXPECT_EQ(nav->viewControllers().size(), 1);
     QWidget* now = window.childAt(window.rect().center());
     EXPECT_TRUE(now && tab->view()->isAncestorOf(now));
-    window.setRootViewController(nullptr);
-    delete tabs;
-    KTScheduler::install(nullptr);
 }
