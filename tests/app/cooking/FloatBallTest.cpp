@@ -120,6 +120,16 @@ protected:
         feed({{"cookingStatus", 3}}, {{"recipeMenu", 8}, {"upPipeTime", 600}});
         return e;
     }
+    // root on the window, shown and active, and the oven cooking with its ball over it.
+    KOSuspendEntrance& cookingBallOver(KTViewController* root) {
+        window->setRootViewController(root);
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        QApplication::processEvents();
+        KOSuspendEntrance& e = makeEntrance();
+        feed({{"cookingStatus", 3}}, {{"recipeMenu", 8}, {"upPipeTime", 600}});
+        return e;
+    }
     // Tab to ball, then Return on it, and the list's opening time; whether Tab reached the ball.
     bool openListByKeys(const KOFloatBallView* ball) {
         for (int i = 0; i < 20 && QApplication::focusWidget() != ball; ++i)
@@ -1350,12 +1360,7 @@ TEST_F(FloatBallTest, EscapeFromTheMessageCentreGivesTheFocusBackToItsRowNotTheB
         KTLocalization::setLanguage(QString::fromLatin1(language));
         auto* mine = new KOMineViewController;
         auto* nav = new KONavigationController(mine);
-        window->setRootViewController(nav);
-        window->show();
-        QApplication::setActiveWindow(window.get());
-        QApplication::processEvents();
-        KOSuspendEntrance& e = makeEntrance();
-        feed({{"cookingStatus", 3}}, {{"recipeMenu", 8}, {"upPipeTime", 600}});
+        KOSuspendEntrance& e = cookingBallOver(nav);
         clock->advance(1000);
         QApplication::processEvents();
         ASSERT_TRUE(e.isBallShown());
@@ -1507,12 +1512,7 @@ TEST_F(FloatBallTest, TheSearchPagesBackdropCoversTheBall) {
     TestRequestSender sender;
     auto* tab = new KOMenuHomeViewController(&sender);
     auto* nav = new KONavigationController(tab);
-    window->setRootViewController(nav);
-    window->show();
-    QApplication::setActiveWindow(window.get());
-    QApplication::processEvents();
-    KOSuspendEntrance& e = makeEntrance();
-    feed({{"cookingStatus", 3}}, {{"recipeMenu", 8}, {"upPipeTime", 600}});
+    KOSuspendEntrance& e = cookingBallOver(nav);
     ASSERT_TRUE(e.isBallShown());
     const QPoint ballAt = e.floatingBall()->geometry().center();
     const auto underBall = [&] { return QApplication::widgetAt(window->mapToGlobal(ballAt)); };
