@@ -34,6 +34,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <functional>
 
@@ -755,4 +756,185 @@ TEST_F(MessagePages, TheDeleteQuestionOpensOnCancelAndEscapeLeavesTheEditModeBef
     KTTestSupport::pressBackKey(screen.window, KTTestSupport::BackEscape, screen.window->rect().center());
     screen.settle();
     EXPECT_NE(nav->topViewController(), list);
+}
+
+namespace {
+
+// The row whose cell w is, or -1.
+int rowOf(KTTableView* table, const QWidget* w) {
+    for (int s = 0; s < table->numberOfSections(); ++s)
+        if (w && table->cellForRow({s, 0}) == w)
+            return s;
+    return -1;
+}
+
+// What the user meets of the control with the focus: it is w, wholly inside what shows of the
+// list (when it is in one), found under a finger at its centre, and ringed.
+testing::AssertionResult focusShownOn(KTWindow* window, const QWidget* w, const QWidget* viewport = nullptr) {
+    QWidget* focus = QApplication::focusWidget();
+    if (!w || focus != w)
+        return testing::AssertionFailure() << "focus on " << KTTestSupport::describe(focus).toStdString()
+                                           << ", not " << KTTestSupport::describe(w).toStdString();
+    const QRect at(w->mapTo(window, QPoint(0, 0)), w->size());
+    if (viewport && !QRect(viewport->mapTo(window, QPoint(0, 0)), viewport->size()).contains(at))
+        return testing::AssertionFailure()
+               << "not wholly in sight: " << KTTestSupport::describe(w).toStdString();
+    const QWidget* hit = QApplication::widgetAt(w->mapToGlobal(w->rect().center()));
+    if (hit != w && !w->isAncestorOf(hit))
+        return testing::AssertionFailure()
+               << "under its centre " << KTTestSupport::describe(hit).toStdString();
+    const QWidget* ring = KTKeyboard::of(window)->focusRing();
+    if (!ring->isVisible() || !KTTestSupport::ringMarks(ring, w))
+        return testing::AssertionFailure() << "no ring around " << KTTestSupport::describe(w).toStdString();
+    return testing::AssertionSuccess();
+}
+
+// Ten messages on screen, the list switched to the edit mode by keys; the focus rests on "完成".
+void editByKeys(MessageListOnScreen& screen) {
+    screen.serve([&](int n) {
+        return listReply(n == 0 ? messagePage(0, 10, screen.list->messageType()) : QJsonArray(), 10);
+    });
+    ASSERT_EQ(screen.list->tableView()->numberOfSections(), 10);
+    QApplication::setActiveWindow(screen.window);
+    KOBarButton* edit = screen.list->baseNavigationRightItem();
+    for (int i = 0; i < 40 && QApplication::focusWidget() != edit; ++i)
+        KTTestSupport::pressKey(screen.window, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), edit);
+    KTTestSupport::pressKey(screen.window, Qt::Key_Return);
+    screen.settle();
+    ASSERT_TRUE(screen.list->tableView()->isEditing());
+    ASSERT_EQ(QApplication::focusWidget(), edit);
+}
+
+} // namespace
+
+// The bar at the foot comes after every row in reading order, yet it is near by keys: Shift+Tab
+// from the page's first control wraps round to it at once ("删除" only while a row is chosen),
+// and End or Page Down in the list reach its last row.
+TEST_F(MessagePages, InTheEditModeTheBarIsOneShiftTabAwayAndEndReachesTheLastRow) {
+    for (bool chosen : {false, true}) {
+        SCOPED_TRACE(chosen);
+        MessageListOnScreen screen(clock.get(), MessageTypeDevice);
+        editByKeys(screen);
+        KOMessageListsController* list = screen.list;
+        KTTableView* table = list->tableView();
+        KTButton* selectAll = list->chooseView()->chooseBtn();
+        KTButton* remove = list->chooseView()->commitBtn();
+        // Tab into the first row and choose it with Space.
+        KTTestSupport::pressKey(screen.window, Qt::Key_Tab);
+        ASSERT_EQ(rowOf(table, QApplication::focusWidget()), 0);
+        if (chosen)
+            KTTestSupport::pressKey(screen.window, Qt::Key_Space);
+        ASSERT_EQ(remove->isEnabled(), chosen);
+        // Back through "完成" to the back arrow, and on round to the bar.
+        KTTestSupport::pressKey(screen.window, Qt::Key_Tab, Qt::ShiftModifier);
+        KTTestSupport::pressKey(screen.window, Qt::Key_Tab, Qt::ShiftModifier);
+        ASSERT_TRUE(focusShownOn(screen.window, list->baseNavigationLeftItem()));
+        KTTestSupport::pressKey(screen.window, Qt::Key_Tab, Qt::ShiftModifier);
+        if (chosen) {
+            EXPECT_TRUE(focusShownOn(screen.window, remove));
+            KTTestSupport::pressKey(screen.window, Qt::Key_Tab, Qt::ShiftModifier);
+        }
+        EXPECT_TRUE(focusShownOn(screen.window, selectAll));
+
+        // From the first row, End goes to the last; Home back, and Page Down gets there too.
+        KTTestSupport::pressKey(screen.window, Qt::Key_Tab, Qt::ShiftModifier);
+        KTTestSupport::pressKey(screen.window, Qt::Key_Home);
+        ASSERT_EQ(rowOf(table, QApplication::focusWidget()), 0);
+        KTTestSupport::pressKey(screen.window, Qt::Key_End);
+        EXPECT_EQ(rowOf(table, QApplication::focusWidget()), 9);
+        EXPECT_TRUE(focusShownOn(screen.window, table->cellForRow({9, 0}), table->viewport()));
+        KTTestSupport::pressKey(screen.window, Qt::Key_Home);
+        EXPECT_TRUE(focusShownOn(screen.window, table->cellForRow({0, 0}), table->viewport()));
+        for (int i = 0; i < 10 && rowOf(table, QApplication::focusWidget()) != 9; ++i)
+            KTTestSupport::pressKey(screen.window, Qt::Key_PageDown);
+        EXPECT_EQ(rowOf(table, QApplication::focusWidget()), 9);
+        EXPECT_TRUE(focusShownOn(screen.window, table->cellForRow({9, 0}), table->viewport()));
+        // The choice was kept all the way.
+        EXPECT_EQ(table->indexPathsForSelectedRows().size(), chosen ? 1 : 0);
+    }
+}
+
+// Shift+Tab from "全选" back into the list lands on the row next to the bar: the last one in
+// sight (one cut off at the foot comes up whole), the last row where the list is at its end.
+TEST_F(MessagePages, ShiftTabFromSelectAllLandsOnTheLastRowInSightWhole) {
+    MessageListOnScreen screen(clock.get(), MessageTypeDevice);
+    editByKeys(screen);
+    KOMessageListsController* list = screen.list;
+    KTTableView* table = list->tableView();
+    KTButton* selectAll = list->chooseView()->chooseBtn();
+    const int height = table->viewport()->height();
+    const int end = table->verticalScrollBar()->maximum();
+    ASSERT_GT(end, 300);
+    // At the top; a row cut off at the foot; scrolled midway; at the end.
+    for (int offset : {0, 50, 300, end}) {
+        SCOPED_TRACE(offset);
+        table->setContentOffset(QPointF(0, offset));
+        QApplication::processEvents();
+        ASSERT_EQ(int(table->contentOffset().y()), offset);
+        int lastInSight = -1;
+        for (int s = 0; s < table->numberOfSections(); ++s)
+            if (table->rectForRow({s, 0}).top() < offset + height)
+                lastInSight = s;
+        ASSERT_GE(lastInSight, 0);
+        list->baseNavigationLeftItem()->setFocus(Qt::OtherFocusReason);
+        KTTestSupport::pressKey(screen.window, Qt::Key_Tab, Qt::ShiftModifier);
+        ASSERT_TRUE(focusShownOn(screen.window, selectAll));
+        KTTestSupport::pressKey(screen.window, Qt::Key_Tab, Qt::ShiftModifier);
+        EXPECT_EQ(rowOf(table, QApplication::focusWidget()), lastInSight);
+        EXPECT_TRUE(focusShownOn(screen.window, table->cellForRow({lastInSight, 0}), table->viewport()));
+    }
+}
+
+// Space on a row in the edit mode chooses it and shows its circle filled, and again lets it go;
+// outside the edit mode Return opens the message.
+TEST_F(MessagePages, SpaceChoosesARowInTheEditModeAndReturnOpensItOutside) {
+    MessageListOnScreen screen(clock.get(), MessageTypeDevice);
+    editByKeys(screen);
+    KOMessageListsController* list = screen.list;
+    KTTableView* table = list->tableView();
+    KTNavigationController* nav = list->navigationController();
+    ASSERT_TRUE(nav);
+    KTTestSupport::pressKey(screen.window, Qt::Key_Tab);
+    KTTestSupport::pressKey(screen.window, Qt::Key_Tab);
+    KTTableViewCell* cell = table->cellForRow({1, 0});
+    ASSERT_TRUE(focusShownOn(screen.window, cell, table->viewport()));
+    // Inside the edit circle, clear of its tick.
+    const QPoint circle =
+        cell->mapTo(screen.window, QPoint(KTTableViewCell::EditingInset / 2, cell->height() / 2 - 7));
+    const QColor empty = screen.window->grab().toImage().pixelColor(circle);
+    KTTestSupport::pressKey(screen.window, Qt::Key_Space);
+    screen.settle();
+    EXPECT_EQ(table->indexPathsForSelectedRows(), QList<KTIndexPath>{KTIndexPath(1, 0)});
+    EXPECT_TRUE(cell->isSelected());
+    EXPECT_TRUE(list->chooseView()->commitBtn()->isEnabled());
+    const QColor filled = screen.window->grab().toImage().pixelColor(circle);
+    EXPECT_GT(filled.red(), 200) << filled.name().toStdString();
+    EXPECT_LT(filled.blue(), 120) << filled.name().toStdString();
+    EXPECT_NE(filled, empty);
+    EXPECT_TRUE(focusShownOn(screen.window, cell, table->viewport()));
+    KTTestSupport::pressKey(screen.window, Qt::Key_Space);
+    screen.settle();
+    EXPECT_TRUE(table->indexPathsForSelectedRows().isEmpty());
+    EXPECT_EQ(screen.window->grab().toImage().pixelColor(circle), empty);
+    EXPECT_FALSE(list->chooseView()->commitBtn()->isEnabled());
+    EXPECT_EQ(nav->topViewController(), list);
+
+    // Out of the edit mode by "完成"; Return on the row opens its message.
+    KTTestSupport::pressKey(screen.window, Qt::Key_Tab, Qt::ShiftModifier);
+    KTTestSupport::pressKey(screen.window, Qt::Key_Tab, Qt::ShiftModifier);
+    ASSERT_EQ(QApplication::focusWidget(), list->baseNavigationRightItem());
+    KTTestSupport::pressKey(screen.window, Qt::Key_Return);
+    screen.settle();
+    ASSERT_FALSE(table->isEditing());
+    KTTestSupport::pressKey(screen.window, Qt::Key_Tab);
+    KTTestSupport::pressKey(screen.window, Qt::Key_Tab);
+    ASSERT_EQ(rowOf(table, QApplication::focusWidget()), 1);
+    KTTestSupport::pressKey(screen.window, Qt::Key_Return);
+    screen.settle();
+    auto* detail = qobject_cast<KOMessageDetailController*>(nav->topViewController());
+    ASSERT_TRUE(detail);
+    ASSERT_TRUE(detail->messageModel());
+    EXPECT_EQ(detail->messageModel()->messageId, QStringLiteral("999"));
+    EXPECT_TRUE(table->indexPathsForSelectedRows().isEmpty());
 }
