@@ -14,6 +14,7 @@
 
 #include <KTAnimator.h>
 #include <KTFont.h>
+#include <KTKeyboard.h>
 #include <KTLocalization.h>
 #include <KTNavigationController.h>
 #include <KTPhoneProfile.h>
@@ -136,6 +137,14 @@ void KOMessageListsController::viewDidLoad() {
     m_bag += vm->deleteMessageListCommand().values().subscribe([weak](const QList<KTIndexPath>& rows) {
         if (!weak)
             return;
+        // Asked from the bar by keyboard: the delete button greys out as its rows go, and the
+        // focus goes on to the row now in the place of the first one deleted rather than back to
+        // the page's start.
+        const bool fromBar = weak->deleteHasKeyboardFocus();
+        int firstGone = -1;
+        for (const KTIndexPath& ip : rows)
+            if (firstGone < 0 || ip.section < firstGone)
+                firstGone = ip.section;
         if (!rows.isEmpty()) {
             if (KOMessageListsControllerDelegate* delegate = weak->delegate()) {
                 delegate->deleteCenter(weak->m_tableView, weak->viewModel()->messageList(), rows);
@@ -156,6 +165,8 @@ void KOMessageListsController::viewDidLoad() {
                 weak->m_tableView->deleteSections(removed);
             }
         }
+        if (fromBar && firstGone >= 0)
+            weak->focusRowNear(firstGone);
         weak->updateChooseViewStatus();
         // Rows gone make room: a list that stopped asking may ask again, and one that stopped at
         // the most rows it keeps has not reached the server's end.
@@ -374,6 +385,22 @@ void KOMessageListsController::updateChooseViewStatus() {
     const int selected = int(rows.size());
     m_chooseView->chooseBtn()->setSelected(count > 0 && selected == count);
     m_chooseView->commitBtn()->setEnabled(selected > 0);
+}
+
+bool KOMessageListsController::deleteHasKeyboardFocus() const {
+    const KTKeyboard* keys = m_chooseView ? KTKeyboard::of(m_chooseView->window()) : nullptr;
+    return keys && keys->isInUse() && keys->focused() == m_chooseView->commitBtn();
+}
+
+void KOMessageListsController::focusRowNear(int section) {
+    // A list left empty leaves the focus to the page: the edit mode ends, and with it the bar.
+    const int count = m_tableView ? m_tableView->numberOfSections() : 0;
+    if (count == 0)
+        return;
+    const KTIndexPath row(std::min(section, count - 1), 0);
+    m_tableView->scrollToRow(row, KTTableView::ScrollPositionNone, false);
+    if (KTTableViewCell* cell = m_tableView->cellForRow(row))
+        cell->setFocus(Qt::OtherFocusReason);
 }
 
 QString KOMessageListsController::deleteConfirmationTitle() const {

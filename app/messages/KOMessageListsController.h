@@ -87,6 +87,11 @@ private:
     void layoutForEditing(bool animated);
     void placeEditButton();
     void reloadKeepingChoices();
+    // Whether the keyboard's focus is on the bar's delete button now.
+    bool deleteHasKeyboardFocus() const;
+    // Gives the row at section (else the last row) the focus, scrolled into sight; none while
+    // the list is empty.
+    void focusRowNear(int section);
     // The list's empty text, footer and edit button for a list that is (or is not) empty now.
     void showEmptyState(bool empty);
     uint m_messageType = MessageTypeDevice;

@@ -886,6 +886,86 @@ TEST_F(MessagePages, ShiftTabFromSelectAllLandsOnTheLastRowInSightWhole) {
     }
 }
 
+// Rows chosen by keys and deleted from the bar by keys: once the server deleted them, the focus is
+// on the row now in the place of the first one deleted (the last row where the last went), in
+// sight and ringed, and the edit mode stays; a list left empty ends the edit mode and leaves the
+// focus on the page's first control.
+TEST_F(MessagePages, DeletingByKeysLeavesTheFocusOnTheRowInTheFirstPlaceDeleted) {
+    struct Case {
+        const char* name;
+        QList<int> chosen;
+        bool all;
+        int focusRow;    // -1: the back arrow
+        QString message; // what the focused row shows
+    };
+    const QList<Case> cases = {
+        {"one row", {2}, false, 2, QStringLiteral("消息997")},
+        {"two rows apart", {4, 2}, false, 2, QStringLiteral("消息997")},
+        {"the first row", {0}, false, 0, QStringLiteral("消息999")},
+        {"the last row", {9}, false, 8, QStringLiteral("消息992")},
+        {"every row", {}, true, -1, QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MessageListOnScreen screen(clock.get(), MessageTypeDevice);
+        editByKeys(screen);
+        KOMessageListsController* list = screen.list;
+        KTTableView* table = list->tableView();
+        if (c.all) {
+            KTTestSupport::pressKey(screen.window, Qt::Key_Tab, Qt::ShiftModifier);
+            KTTestSupport::pressKey(screen.window, Qt::Key_Tab, Qt::ShiftModifier);
+            ASSERT_EQ(QApplication::focusWidget(), list->chooseView()->chooseBtn());
+            KTTestSupport::pressKey(screen.window, Qt::Key_Return);
+        } else {
+            // Down the rows with Tab (End for the last), Space on each one chosen.
+            KTTestSupport::pressKey(screen.window, Qt::Key_Tab);
+            for (int row : c.chosen) {
+                if (row == 9)
+                    KTTestSupport::pressKey(screen.window, Qt::Key_End);
+                for (int i = 0; i < 12 && rowOf(table, QApplication::focusWidget()) != row; ++i)
+                    KTTestSupport::pressKey(
+                        screen.window, Qt::Key_Tab,
+                        rowOf(table, QApplication::focusWidget()) < row ? Qt::NoModifier : Qt::ShiftModifier);
+                ASSERT_EQ(rowOf(table, QApplication::focusWidget()), row);
+                KTTestSupport::pressKey(screen.window, Qt::Key_Space);
+            }
+            // Home, back through "完成" and the back arrow round to "删除".
+            KTTestSupport::pressKey(screen.window, Qt::Key_Home);
+            for (int i = 0; i < 3; ++i)
+                KTTestSupport::pressKey(screen.window, Qt::Key_Tab, Qt::ShiftModifier);
+        }
+        ASSERT_EQ(table->indexPathsForSelectedRows().size(), c.all ? 10 : c.chosen.size());
+        KTButton* remove = list->chooseView()->commitBtn();
+        if (c.all)
+            KTTestSupport::pressKey(screen.window, Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), remove);
+        // The question opens on "取消": Tab to "确定" and press it.
+        KTTestSupport::pressKey(screen.window, Qt::Key_Return);
+        screen.settle();
+        KTTestSupport::pressKey(screen.window, Qt::Key_Tab);
+        KTTestSupport::pressKey(screen.window, Qt::Key_Return);
+        screen.settle();
+        ASSERT_EQ(screen.server.waitingCount(), 1);
+        ASSERT_TRUE(screen.server.oldestWaitingParams().contains("messageIds"));
+        screen.server.answer(MessageListOnScreen::response(QJsonObject{{"code", 0}, {"msg", "ok"}}));
+        screen.settle();
+        // A list short of its foot asks on: the server has nothing more.
+        screen.serve([](int) { return listReply(QJsonArray(), 0); });
+        EXPECT_EQ(table->numberOfSections(), c.all ? 0 : 10 - int(c.chosen.size()));
+        if (c.focusRow < 0) {
+            EXPECT_TRUE(focusShownOn(screen.window, list->baseNavigationLeftItem()));
+            EXPECT_FALSE(table->isEditing());
+            continue;
+        }
+        auto* cell = qobject_cast<KOMessageListsCell*>(table->cellForRow({c.focusRow, 0}));
+        ASSERT_TRUE(cell);
+        EXPECT_TRUE(focusShownOn(screen.window, cell, table->viewport()));
+        EXPECT_EQ(cell->titleLabel()->text(), c.message);
+        EXPECT_TRUE(table->isEditing());
+        EXPECT_TRUE(table->indexPathsForSelectedRows().isEmpty());
+    }
+}
+
 // Space on a row in the edit mode chooses it and shows its circle filled, and again lets it go;
 // outside the edit mode Return opens the message.
 TEST_F(MessagePages, SpaceChoosesARowInTheEditModeAndReturnOpensItOutside) {
