@@ -1666,8 +1666,16 @@ QRect KTKeyboard::textRectOf(QWidget* w) const {
 QList<QRect> KTKeyboard::textNear(const QWidget* focus, const QRect& around) const {
     QList<QRect> out;
     QWidget* window = m_window.data();
+    // A control on an overlay that floats over the pages has no neighbours on them: their letters
+    // lie under it, wherever it was left, not beside it. Only its own layer's letters count.
+    const QWidget* layer = focus;
+    while (layer->parentWidget() && layer->parentWidget() != window)
+        layer = layer->parentWidget();
+    const bool floating = m_window->isFloatingOverlay(layer);
     for (QWidget* w : scope()->findChildren<QWidget*>()) {
         if (w == m_ring || w == focus || !w->isVisible() || w->isAncestorOf(focus) || focus->isAncestorOf(w))
+            continue;
+        if (floating && !layer->isAncestorOf(w))
             continue;
         if (!QRect(w->mapTo(window, QPoint(0, 0)), w->size()).intersects(around))
             continue;

@@ -9,6 +9,7 @@
 #include "modes/KOQuilOvenFunController.h"
 #include "modes/KOQuilOvenFunViewModel.h"
 #include "modes/KOQuilOvenMenuController.h"
+#include "recipedetail/KOMenuDetailController.h"
 #include "recipes/KOMenuHomeViewController.h"
 #include "recipes/KORecipeSearchController.h"
 #include "shell/ComponentLaunch.h"
@@ -44,6 +45,7 @@
 
 #include <KPNetworkConfigure.h>
 #include <KPNetworkResponse.h>
+#include <KPNetworkURLRequest.h>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -1535,6 +1537,132 @@ TEST_F(FloatBallTest, TheSearchPagesBackdropCoversTheBall) {
         << KTTestSupport::describe(underBall()).toStdString();
     KTUserDefaults::standard().removeObject(KORecipeSearchController::historyKey());
     // The pages cancel their requests with the sender as they go: they go before it.
+    entrance.reset();
+    window.reset();
+}
+
+namespace {
+// A recipe's page as its load answers it: three weights and two doneness grades, one programme each.
+QJsonObject recipeAnswer() {
+    QJsonArray programmes;
+    int n = 0;
+    for (const char* weight : {"300", "500", "800"})
+        for (const char* grade : {"3", "5"}) {
+            const QString code = QString::fromUtf8(
+                QJsonDocument(
+                    QJsonArray{QJsonObject{
+                        {"position", 1},
+                        {"opts", QJsonObject{{"cookTime", 1200}, {"ovenTemp", 200}, {"cookMode", 1}}}}})
+                    .toJson(QJsonDocument::Compact));
+            programmes.append(QJsonObject{{"id", QStringLiteral("p%1").arg(n++)},
+                                          {"weight", weight},
+                                          {"fireGrade", grade},
+                                          {"fireGradeSort", grade},
+                                          {"code", code},
+                                          {"control_step", code},
+                                          {"hasProbe", "0"}});
+        }
+    QJsonArray steps;
+    for (int i = 1; i <= 4; ++i)
+        steps.append(QJsonObject{{"position", i}, {"content", QStringLiteral("第%1步").arg(i)}});
+    const QJsonObject data{
+        {"id", "10001"},
+        {"name", "蜜汁烤鸡翅"},
+        {"lang", "zh_CN"},
+        {"cook_time", "1200"},
+        {"prepare_time", "900"},
+        {"food_weight", "2"},
+        {"favorite", "0"},
+        {"description", "好吃"},
+        {"setings",
+         QJsonArray{
+             QJsonObject{{"fieldName", "weight"},
+                         {"paramName", "食材重量"},
+                         {"value", QJsonArray{QJsonObject{{"value", "300"}, {"unit", "g"}},
+                                              QJsonObject{{"value", "500"}, {"unit", "g"}},
+                                              QJsonObject{{"value", "800"}, {"unit", "g"}}}}},
+             QJsonObject{{"fieldName", "fireGrade"},
+                         {"paramName", "熟度"},
+                         {"value", QJsonArray{QJsonObject{{"value", "5"}}, QJsonObject{{"value", "3"}}}}}}},
+        {"control_steps", programmes},
+        {"cook_step", steps},
+        {"food_material", QJsonArray{QJsonObject{{"note", "鸡翅中"}, {"title", "500g"}}}},
+        {"container_info", QJsonArray{QJsonObject{{"name", "烤盘"}}}}};
+    return QJsonObject{{"code", 0}, {"msg", "ok"}, {"data", data}};
+}
+} // namespace
+
+// On the recipe page the ball lies over the rows of the recipe's choices, which run on under it: Tab to the
+// ball rings its plate whole, centred on it, wherever the page has scrolled and on either side, as on any
+// other page. Only the ball's own layer has letters beside it.
+TEST_F(FloatBallTest, TheBallsRingIsWholeOnTheRecipePage) {
+    QList<KTViewController*> navs;
+    KOSuspendEntrance& e = cookingBallOverPlainTabs(&navs);
+    ASSERT_TRUE(e.isBallShown());
+    TestRequestSender sender;
+    QPointer<KOMenuDetailController> card = new KOMenuDetailController(&sender);
+    card->setCookId(QStringLiteral("10001"));
+    navs[0]->presentViewController(card, true);
+    ASSERT_TRUE(sender.answer(KPNetworkResponse(1, KPNetworkURLRequest(),
+                                                QJsonDocument(recipeAnswer()).toJson(QJsonDocument::Compact),
+                                                200, QString())));
+    clock->advance(1000);
+    QApplication::processEvents();
+    KOFloatBallView* ball = e.floatingBall();
+    QWidget* ring = KTKeyboard::of(window.get())->focusRing();
+    // A row of the recipe's choices, which the keyboard walks part by part, lies partly under the
+    // ball: the row is no neighbour of the ball's.
+    const auto rowUnderBall = [&] {
+        for (QWidget* w : card->view()->findChildren<QWidget*>())
+            if (w->isVisible() && w->inherits("KOMenuDetailSettingCell") &&
+                QRect(w->mapTo(window.get(), QPoint()), w->size()).intersects(ball->geometry()))
+                return true;
+        return false;
+    };
+    const auto tabToBall = [&] {
+        for (int i = 0; i < 30; ++i) {
+            KTTestSupport::pressKey(window.get(), Qt::Key_Tab);
+            clock->advance(400);
+            QApplication::processEvents();
+            if (QApplication::focusWidget() == ball)
+                return true;
+        }
+        return false;
+    };
+    struct Case {
+        const char* name;
+        std::function<bool()> reach;
+    };
+    const Case cases[] = {
+        {"the first Tab round", tabToBall},
+        {"the next round, the page scrolled", tabToBall},
+        {"docked on the left by the arrow",
+         [&] {
+             KTTestSupport::pressKey(window.get(), Qt::Key_Left);
+             clock->advance(1000);
+             QApplication::processEvents();
+             return ball->isAtLeft() && QApplication::focusWidget() == ball;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.reach());
+        ASSERT_TRUE(rowUnderBall());
+        ASSERT_TRUE(ring->isVisible());
+        EXPECT_TRUE(KTTestSupport::ringMarks(ring, ball));
+        const QRectF plate = ball->focusOutline().rect.translated(ball->pos());
+        const QRectF around(ring->geometry());
+        EXPECT_TRUE(around.contains(plate))
+            << "ring " << ring->x() << "," << ring->y() << " " << ring->width() << "x" << ring->height()
+            << ", ball " << ball->x() << "," << ball->y() << " " << ball->width() << "x" << ball->height();
+        EXPECT_LE(std::abs(around.center().x() - plate.center().x()), 1.0);
+        EXPECT_LE(std::abs(around.center().y() - plate.center().y()), 1.0);
+        EXPECT_TRUE(hitBelongsTo(ball->geometry().center(), ball));
+    }
+    card->presentingViewController()->dismissViewController(false);
+    clock->advance(1000);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // The page cancels its requests with the sender as it goes: it goes before it.
     entrance.reset();
     window.reset();
 }

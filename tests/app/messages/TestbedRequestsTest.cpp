@@ -2,6 +2,9 @@
 // environment entry it writes.
 #include "SignedInTestbedFixture.h"
 
+#include "cooking/KOFloatBallView.h"
+#include "cooking/KOSuspendEntrance.h"
+#include "messages/KOMessageCenterController.h"
 #include "messages/KOMessageDetailController.h"
 #include "messages/KOMessageListsController.h"
 #include "messages/KOMessageListsViewModel.h"
@@ -14,6 +17,7 @@
 #include "session/KOServerEnvironment.h"
 #include "widgets/KOBlankView.h"
 #include "widgets/KOChooseView.h"
+#include "widgets/KOModalOverlay.h"
 #include "widgets/KONavigationController.h"
 #include "widgets/KOPageFactory.h"
 #include "widgets/KOView.h"
@@ -24,12 +28,18 @@
 #include <KPNetworkResponse.h>
 #include <KTButton.h>
 #include <KTImageView.h>
+#include <KTLabel.h>
+#include <KTManualScheduler.h>
 #include <KTNavigationController.h>
+#include <KTTableViewCell.h>
 #include <KTTextField.h>
 #include <KTView.h>
+#include <KTWindow.h>
+#include <TestKeyboardWalk.h>
 #include <TestSupport.h>
 #include <TestbedCloud.h>
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QPushButton>
 #include <QSet>
@@ -531,4 +541,150 @@ TEST_F(MessagesTestbed, AShortListAsksOnUntilTheServerHasNoMoreAndAPullAlwaysRef
     clock->advance(KORefreshStateHeader::FastAnimationMs + 20);
     ASSERT_TRUE(KTTestSupport::waitUntil([&] { return loads > before && loadSettled(vm); }));
     EXPECT_TRUE(blankShown());
+}
+
+namespace {
+// The text a widget shows, when it shows one.
+QString shownText(const QWidget* w) {
+    if (const auto* l = qobject_cast<const KTLabel*>(w))
+        return l->text();
+    if (const auto* l = qobject_cast<const QLabel*>(w))
+        return l->text();
+    if (const auto* b = qobject_cast<const QAbstractButton*>(w))
+        return b->text();
+    return {};
+}
+
+// The row holding the widget that shows text under root, or nullptr: what the person presses.
+QWidget* rowShowing(QWidget* root, const QString& text) {
+    for (QWidget* w : root->findChildren<QWidget*>()) {
+        if (!w->isVisible() || shownText(w) != text)
+            continue;
+        for (QWidget* up = w; up; up = up->parentWidget())
+            if (qobject_cast<KTTableViewCell*>(up))
+                return up;
+        return w;
+    }
+    return nullptr;
+}
+
+bool isOrIsIn(const QWidget* hit, const QWidget* owner) {
+    return hit && owner && (hit == owner || owner->isAncestorOf(hit));
+}
+} // namespace
+
+// With a cook's ball over the pages, the questions the person reaches from 我的 by pressing the
+// rows cover and dim the ball as they do the page: deleting a device reminder (消息中心, then
+// 设备提醒, 编辑, a message, 删除) and signing out (the account's header, then 退出登录). Where the
+// ball lies, the person's finger meets the question's backdrop, and what shone there is darker.
+TEST_F(MessagesTestbed, TheQuestionsReachedFromTheMinePageCoverAndDimTheBall) {
+    KTWindow* window = AppDelegate::shared()->window();
+    ASSERT_TRUE(window);
+    const auto settle = [&] {
+        for (int t = 0; t < 800; t += 16) {
+            clock->advance(16);
+            QApplication::processEvents();
+        }
+    };
+    // A finger on w where it shows: false when something else lies over it there.
+    const auto press = [&](QWidget* w) {
+        if (!w)
+            return false;
+        const QPoint at = w->mapTo(window, w->rect().center());
+        QWidget* hit = window->childAt(at);
+        if (!isOrIsIn(hit, w))
+            return false;
+        QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(window, at));
+        settle();
+        return true;
+    };
+    struct Route {
+        const char* name;
+        // Presses the way from 我的 to the question; false where a step is missing.
+        std::function<bool(KTNavigationController* nav)> walk;
+        const char* question;
+    };
+    const Route routes[] = {
+        {"deleting a device reminder",
+         [&](KTNavigationController* nav) {
+             if (!press(rowShowing(nav->topViewController()->view(), QStringLiteral("消息中心"))))
+                 return false;
+             auto* centre = qobject_cast<KOMessageCenterController*>(nav->topViewController());
+             if (!centre || !press(rowShowing(centre->view(), QStringLiteral("设备提醒"))))
+                 return false;
+             auto* list = qobject_cast<KOMessageListsController*>(nav->topViewController());
+             if (!list || !KTTestSupport::waitUntil([&] {
+                     return loadSettled(list->viewModel()) && list->baseNavigationRightItem()->isVisible();
+                 }))
+                 return false;
+             settle();
+             if (!press(list->baseNavigationRightItem()) || !list->tableView()->isEditing())
+                 return false;
+             auto* cell = list->tableView()->cellForRow({0, 0});
+             return press(cell) && press(list->chooseView()->commitBtn());
+         },
+         "确认删除当前记录？"},
+        {"signing out",
+         [&](KTNavigationController* nav) {
+             QWidget* header = nullptr;
+             for (auto* cell : nav->topViewController()->view()->findChildren<KTTableViewCell*>())
+                 if (cell->isVisible() && cell->inherits("KOMineHeader"))
+                     header = cell;
+             return press(header) &&
+                    press(rowShowing(nav->topViewController()->view(), QStringLiteral("退出登录")));
+         },
+         "是否确定退出登录？"},
+    };
+    for (const Route& route : routes) {
+        SCOPED_TRACE(route.name);
+        auto* nav = new KONavigationController(new KOMineViewController);
+        window->setRootViewController(nav);
+        settle();
+        KOSuspendEntrance entrance;
+        entrance.setSelectedTabBarIndex(3);
+        entrance.updateSmartOvenShadow(QJsonObject{
+            {"device_status", 1},
+            {"device",
+             QJsonObject{{"ovenStatus", 1}, {"remoteControl", 0}, {"tempUnit", 0}, {"cookingStatus", 3}}},
+            {"control", QJsonObject{{"recipeMenu", 8}, {"upPipeTime", 600}}},
+            {"version", 1}});
+        settle();
+        ASSERT_TRUE(entrance.isBallShown());
+        KOFloatBallView* ball = entrance.floatingBall();
+        const QRect ballRect = ball->geometry();
+        const QImage bright = window->grab(ballRect).toImage().convertToFormat(QImage::Format_RGB32);
+
+        ASSERT_TRUE(route.walk(nav));
+        auto* question = window->overlayOfType<KOModalOverlay>();
+        ASSERT_TRUE(question && rowShowing(question, QString::fromUtf8(route.question)));
+        EXPECT_TRUE(entrance.isBallShown());
+        EXPECT_EQ(ball->geometry(), ballRect);
+        const QPoint centre = ballRect.center();
+        QWidget* hit = QApplication::widgetAt(window->mapToGlobal(centre));
+        EXPECT_TRUE(isOrIsIn(hit, question)) << KTTestSupport::describe(hit).toStdString();
+        EXPECT_TRUE(isOrIsIn(window->childAt(centre), question));
+        // Whatever shone there (the ring, the page beside the plate) is darker now, but for the
+        // few pixels the ring's sweep has moved on meanwhile: a ball over the backdrop would keep
+        // nearly all of them as they were.
+        const QImage dimmed = window->grab(ballRect).toImage().convertToFormat(QImage::Format_RGB32);
+        int lit = 0;
+        int notDimmed = 0;
+        for (int y = 0; y < dimmed.height(); ++y)
+            for (int x = 0; x < dimmed.width(); ++x) {
+                const int before = qGray(bright.pixel(x, y));
+                if (before < 48)
+                    continue;
+                ++lit;
+                notDimmed += qGray(dimmed.pixel(x, y)) >= before;
+            }
+        EXPECT_GT(lit, 100);
+        EXPECT_LE(notDimmed, lit / 100) << "of " << lit << " lit pixels";
+
+        KPAlertView::dissmiss();
+        settle();
+        flush();
+        EXPECT_TRUE(isOrIsIn(window->childAt(centre), ball)) << "the question gone, the ball is on top again";
+        window->setRootViewController(nullptr);
+        flush();
+    }
 }

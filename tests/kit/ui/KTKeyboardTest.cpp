@@ -907,6 +907,50 @@ TEST_F(Keyboard, TheRingStaysOverWhatFloatsOverTheFocusedRow) {
     EXPECT_EQ(QApplication::focusWidget(), row);
 }
 
+// A control that floats over the pages lies over their letters wherever it was left: they are no
+// neighbours of its own, and its ring goes round it whole however far a label beneath runs under it,
+// from above or from below.
+TEST_F(Keyboard, TheRingOfWhatFloatsOverThePagesIsWholeOverTheLettersBeneath) {
+    QWidget* view = pageView();
+    button(QStringLiteral("first"), view, QRect(20, 100, 200, 40));
+    auto* floating = new KTButton(QStringLiteral("F"));
+    floating->setObjectName(QStringLiteral("floating"));
+    floating->setBackgroundColor(Qt::darkGray);
+    floating->setCornerRadius(30);
+    window->addOverlay(floating, KTWindow::OverlayFloating);
+    floating->setGeometry(QRect(view->mapTo(window.get(), QPoint(300, 400)), QSize(60, 60)));
+    floating->show();
+    struct Case {
+        const char* name;
+        QRect label;
+    };
+    const Case cases[] = {
+        {"a label's foot under its top", QRect(0, 380, 375, 40)},
+        {"a label's head under its foot", QRect(0, 440, 375, 40)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* label =
+            new QLabel(QStringLiteral("a long line of text that runs on under the floating control"), view);
+        label->setGeometry(c.label);
+        label->show();
+        QApplication::processEvents();
+        ASSERT_TRUE(
+            QRect(label->mapTo(window.get(), QPoint()), label->size()).intersects(floating->geometry()));
+        for (int i = 0; i < 10 && QApplication::focusWidget() != floating; ++i)
+            pressKey(window.get(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), floating);
+        ASSERT_TRUE(ring()->isVisible());
+        const QRect r = ring()->geometry();
+        EXPECT_TRUE(r.contains(floating->geometry()))
+            << "ring " << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+        EXPECT_LE(std::abs(r.center().y() - floating->geometry().center().y()), 1);
+        EXPECT_TRUE(KTTestSupport::ringMarks(ring(), floating));
+        delete label;
+        pressKey(window.get(), Qt::Key_Tab);
+    }
+}
+
 TEST_F(Keyboard, ReturnPressesTheOneButtonOfAPageThatOffersNothingElse) {
     int done = 0;
     KTButton* doneButton = button(QStringLiteral("done"), pageView(), QRect(20, 600, 335, 48), &done);
