@@ -90,7 +90,11 @@ KTBackKeys::~KTBackKeys() {
 }
 
 KTViewController* KTBackKeys::frontPage(const KTWindow* window) {
-    KTViewController* page = window ? window->rootViewController() : nullptr;
+    return frontPageOf(window ? window->rootViewController() : nullptr);
+}
+
+KTViewController* KTBackKeys::frontPageOf(KTViewController* root) {
+    KTViewController* page = root;
     while (page) {
         if (KTViewController* presented = page->presentedViewController())
             page = presented;

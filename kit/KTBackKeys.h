@@ -34,6 +34,8 @@ public:
 
     // The page the back keys act on in window, or nullptr.
     static KTViewController* frontPage(const KTWindow* window);
+    // The page in front of the screens root holds (what root presents, its top or selected page).
+    static KTViewController* frontPageOf(KTViewController* root);
     // What a back key does in window; true when it went back (it may have done nothing because a
     // dialog is in front or no way back exists).
     static bool goBack(KTWindow* window);

@@ -352,6 +352,17 @@ KTKeyboard::KTKeyboard(KTWindow* window) : QObject(window), m_window(window), m_
     setObjectName(QLatin1String(kKeyboardName));
     qApp->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, &KTKeyboard::focusChanged);
+    connect(window, &KTWindow::rootViewControllerChanged, this, &KTKeyboard::rootChanged);
+    rootChanged(window->rootViewController());
+}
+
+void KTKeyboard::rootChanged(KTViewController* root) {
+    // The old root still stands (it goes later), with the page that was in front.
+    KTViewController* before = m_root ? KTBackKeys::frontPageOf(m_root) : nullptr;
+    KTViewController* after = KTBackKeys::frontPageOf(root);
+    m_rebuiltInPlace = before && after && before != after && before->metaObject() == after->metaObject();
+    m_root = root;
+    ++m_screens;
 }
 
 KTKeyboard::~KTKeyboard() {
@@ -1023,7 +1034,7 @@ void KTKeyboard::remember(QWidget* control, KTViewController* page) {
     // A list that reloads hands its rows to new cells: the place the row had stays what counts,
     // so an entry outlives its control. One entry per page, and a few of pages gone.
     m_pageFocus.removeIf([page](const PageFocus& f) { return f.page == page; });
-    m_pageFocus.append({page, control, m_last.place, page->metaObject(), m_window->rootViewController()});
+    m_pageFocus.append({page, control, m_last.place, page->metaObject(), m_screens});
     while (m_pageFocus.size() > kPagesRemembered)
         m_pageFocus.removeFirst();
 }
@@ -1224,15 +1235,20 @@ QWidget* KTKeyboard::seatFor(KTViewController* page, const Whereabouts& lost) co
         // A page the person comes back to: the control that had the focus there, which opened
         // the page that went.
         // The page stands in for one of its class that went with its whole screen (the screens
-        // built again): the focus goes to the place it had there. One closed while the screens
-        // stayed (back from a mode page, then into one again) is a new visit.
+        // built again in place, around the page in front): the focus goes to the place it had
+        // there. One closed while the screens stayed (back from a mode page, then into one again)
+        // is a new visit, and so is one on screens built for another place (the sign-in page
+        // after a sign-out, where the focus left the last one as the person signed in).
         const bool known = std::any_of(m_pageFocus.cbegin(), m_pageFocus.cend(),
                                        [page](const PageFocus& f) { return f.page == page; });
-        KTViewController* root = m_window->rootViewController();
         for (auto it = m_pageFocus.crbegin(); !known && it != m_pageFocus.crend(); ++it) {
-            if (it->page || it->pageClass != page->metaObject() || !page->isViewLoaded())
+            if (it->pageClass != page->metaObject() || !page->isViewLoaded())
                 continue;
-            if (!it->root.isNull() && it->root == root)
+            // Another of its class still on these screens (further down the stack).
+            if (it->page && it->screens == m_screens)
+                continue;
+            // The screens before, going now (the page may not be deleted yet).
+            if (!m_rebuiltInPlace || it->screens != m_screens - 1)
                 break;
             for (QWidget* w : chain)
                 if (page->view()->isAncestorOf(w) && visibleRect(w).contains(it->place.center()))

@@ -150,6 +150,8 @@ private:
     QRect textRectOf(QWidget* w) const;
     void watchAncestors(QWidget* w);
     void layerChanged();
+    // The window's screens were built again around root.
+    void rootChanged(KTViewController* root);
     // The single control of the page in front when it is a button, else nullptr.
     QAbstractButton* onlyButtonOfPage() const;
     // Looks again, once the events of this turn are done, whether the focus rests on a control
@@ -238,16 +240,26 @@ private:
     // A page that goes while its place is kept (the screens rebuilt for another language) leaves
     // its entry behind for the page of its class that stands in for it. A page the person closed
     // stands in for nothing: the next of its class is a new visit and starts on its own first
-    // control, never on the button that started or ended something last time.
+    // control, never on the button that started or ended something last time. Nor does a page
+    // that went with screens built anew for another place (signed in, signed out): the page of
+    // its class on later screens is a new visit too.
     struct PageFocus {
         QPointer<KTViewController> page;
         QPointer<QWidget> control;
         QRect place;
         const QMetaObject* pageClass = nullptr;
-        // The window's root when the page had the focus: its screens were rebuilt once it is gone.
-        QPointer<KTViewController> root;
+        // The screens the page stood in (m_screens when it had the focus).
+        int screens = 0;
     };
     QList<PageFocus> m_pageFocus;
+    // How many times the window's screens were built (a root set); the root they were last
+    // built around.
+    int m_screens = 0;
+    QPointer<KTViewController> m_root;
+    // The screens were last built again around the page that was in front (one of its class is
+    // in front again, as after a change of language): the pages of the screens before stand in
+    // for their own.
+    bool m_rebuiltInPlace = false;
     // The focus fell off a control (hidden or gone) onto the window.
     bool m_focusLost = false;
     // ... and nothing in front could take it yet.

@@ -24,13 +24,16 @@
 #include "account/KOThirdLoginBtnView.h"
 #include "account/KOVerCodeInputView.h"
 #include "account/KPAutoLoginManager.h"
+#include "binding/KOBindPreviewViewController.h"
 #include "binding/KODeviceMenuViewModel.h"
 #include "mine/KOInfoWebVC.h"
 #include "mine/KOInfosEditController.h"
+#include "mine/KOMineViewController.h"
 #include "session/KOLoginModViewModel.h"
 #include "session/KONetworkStatus.h"
 #include "session/KOSessionNotifications.h"
 #include "session/KOTabIndex.h"
+#include "shell/KOTabBar.h"
 #include "widgets/KOLoadingButton.h"
 #include "widgets/KOMarginTextField.h"
 #include "widgets/KOPageFactory.h"
@@ -54,6 +57,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QUrl>
 #include <TestKeyboardWalk.h>
@@ -219,6 +223,32 @@ protected:
             ASSERT_TRUE(KTTestSupport::waitUntil([&] { return bound.has_value(); }));
             ASSERT_TRUE(*bound);
         }
+        KOUserInfo::userInfo()->clearInfoCompletion();
+    }
+
+    // Unbinds the oven from the account of phone, signed in for it on another phone: free for the
+    // program's other accounts.
+    static void freeTheOven(const QString& phone) {
+        KOSendMsgViewModel send;
+        send.sendMsgReq()->setPhone(phone);
+        send.sendMsgReq()->setFlag(VerifyCodeTypeLogin);
+        ASSERT_TRUE(runToEnd(send.sendMsgCommand()));
+        KOVerCodeLoginViewModel login;
+        login.verCodeLoginReq()->setTelephone(phone);
+        login.verCodeLoginReq()->setMobileCode(AccountTestbed::lastCode(phone));
+        login.verCodeLoginReq()->setMobile_id(QStringLiteral("another-phone"));
+        ASSERT_TRUE(login.verCodeLoginCommand()->execute(QVariant()));
+        ASSERT_TRUE(
+            KTTestSupport::waitUntil([&] { return !login.verCodeLoginCommand()->executing().value(); }));
+        KODeviceMenuViewModel menu;
+        std::optional<bool> unbound;
+        KTDisposeBag bag;
+        bag += menu.unbindCommand().values().subscribe([&](const QVariant&) { unbound = true; });
+        bag += menu.unbindCommand().errors().subscribe([&](const KTError&) { unbound = false; });
+        ASSERT_TRUE(menu.unbindCommand().execute(
+            QVariantList{QStringLiteral("KRV8A1C2E0001"), KOUserInfo::userInfo()->member_id()}));
+        ASSERT_TRUE(KTTestSupport::waitUntil([&] { return unbound.has_value(); }));
+        EXPECT_TRUE(*unbound);
         KOUserInfo::userInfo()->clearInfoCompletion();
     }
 
@@ -411,6 +441,133 @@ TEST_F(AccountPages, ACodeTheCloudRefusesToSendAgainCanBeTypedOnTheCodePage) {
 // Another phone signed in with this number moments ago; the cloud refuses this phone's code as
 // too frequent. Nothing was sent to this phone's request: the sign-in form says what the cloud
 // answered and stays, and no code page claims a code went out.
+// Signed in by keyboard with the focus on the WeChat icon on the way (passed over it, or pressed
+// it), then signed out by keys: the sign-in page built for the next sign-in is a new visit, with
+// the focus in its phone field as at a fresh start, never on the icon the last visit's focus was on.
+// Signed in without an oven, the sign-in page stays under the start page until the sign-out; with
+// one, the tab shell takes the screens, and the sign-out goes through "我的" and the account page.
+TEST_F(AccountPages, SignedOutByKeysTheNewSignInPageHasTheFocusInItsPhoneField) {
+    // The oven tab reaches for the oven's broker, which this cloud does without.
+    allowWarning(QStringLiteral("[mqtt] connection refused"));
+    KOSignInProvider::setScriptedAnswer(KOSignInProvider::AnswerGrant);
+    KTWindow* window = AppDelegate::shared()->window();
+    QApplication::setActiveWindow(window);
+    const auto focusOn = [](const QWidget* w) { return w && QApplication::focusWidget() == w; };
+    const auto focusName = [] { return KTTestSupport::describe(QApplication::focusWidget()).toStdString(); };
+    const auto tabTo = [&](const QWidget* w, Qt::Key key = Qt::Key_Tab) {
+        for (int i = 0; i < 30 && !focusOn(w); ++i)
+            KTTestSupport::pressKey(window, key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        return focusOn(w);
+    };
+    const auto press = [&](const QWidget* w) {
+        if (!tabTo(w))
+            return false;
+        KTTestSupport::pressKey(window, Qt::Key_Return);
+        return true;
+    };
+    const auto settled = [&] {
+        clock->advance(800);
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+    };
+    struct Case {
+        const char* name;
+        bool wechatWithOven; // the icon pressed, for an account holding an oven; else a code to the number
+        QString phone;
+    };
+    // The oven bound on the way is freed for the program's other accounts, however the test ends.
+    struct OvenBound {
+        QString phone;
+        ~OvenBound() {
+            if (!phone.isEmpty())
+                freeTheOven(phone);
+        }
+    } ovenBound;
+    auto* login = qobject_cast<KOInputPhoneNumVC*>(nav()->rootViewController());
+    ASSERT_TRUE(login);
+    for (const Case& c : {Case{"code to the number", false, QStringLiteral("13811000024")},
+                          Case{"WeChat, an oven", true, QStringLiteral("13811000025")}}) {
+        SCOPED_TRACE(c.name);
+        KOMarginTextField* field = login->phoneLogView()->mobileTextFl();
+        ASSERT_TRUE(settle([&] { return focusOn(field); })) << focusName();
+        ASSERT_TRUE(tabTo(login->thirdLogView()->wxBtn()));
+        KOInputVerificationCodeVC* code = nullptr;
+        if (c.wechatWithOven) {
+            ASSERT_NO_FATAL_FAILURE(signInOnAnotherPhone(c.phone, QStringLiteral("bk-7f3a9c41e2d84b06")));
+            ovenBound.phone = c.phone;
+            KTTestSupport::pressKey(window, Qt::Key_Return);
+            auto* bind = waitForTop<KOBindPhoneNumVC>();
+            ASSERT_TRUE(bind);
+            QTest::keyClicks(bind->operatePhoneView()->mobileTextFl(), c.phone);
+            bind->operatePhoneView()->loginBtn()->click();
+            code = waitForTop<KOInputVerificationCodeVC>();
+        } else {
+            ASSERT_TRUE(tabTo(field, Qt::Key_Backtab));
+            QTest::keyClicks(QApplication::focusWidget(), c.phone);
+            ASSERT_TRUE(press(login->phoneLogView()->loginBtn()));
+            code = waitForTop<KOInputVerificationCodeVC>();
+        }
+        ASSERT_TRUE(code);
+        ASSERT_TRUE(focusOn(code->verCodeView()->textView())) << focusName();
+        QTest::keyClicks(QApplication::focusWidget(), AccountTestbed::lastCode(c.phone));
+
+        if (c.wechatWithOven) {
+            // Signed in on the other phone: taken over, and on to the tab shell.
+            ASSERT_TRUE(settle([&] { return alert() != nullptr; }));
+            alert()->destructiveTapped();
+            ASSERT_TRUE(settle([&] { return qobject_cast<KTTabBarController*>(root()) != nullptr; }));
+            settled();
+            auto* tabs = qobject_cast<KTTabBarController*>(root());
+            auto* bar = tabs ? qobject_cast<KOTabBar*>(tabs->tabBar()) : nullptr;
+            ASSERT_TRUE(bar && bar->items().size() > TabIndexMine);
+            ASSERT_TRUE(press(bar->items().at(TabIndexMine)));
+            settled();
+            auto* mineNav = qobject_cast<KTNavigationController*>(tabs->selectedViewController());
+            auto* mine =
+                mineNav ? qobject_cast<KOMineViewController*>(mineNav->topViewController()) : nullptr;
+            ASSERT_TRUE(mine) << focusName();
+            ASSERT_TRUE(press(mine->collectionView()->cellForRow({0, 0})));
+            KOInfosEditController* account = nullptr;
+            ASSERT_TRUE(settle([&] {
+                account = qobject_cast<KOInfosEditController*>(mineNav->topViewController());
+                return account && !mineNav->isTransitioning();
+            }));
+            settled();
+            ASSERT_TRUE(press(account->tableView()->cellForRow({2, 0}))) << focusName();
+        } else {
+            auto* start = waitForTop<KOBindPreviewViewController>();
+            ASSERT_TRUE(start);
+            settled();
+            ASSERT_TRUE(press(start->logoutBtn()));
+        }
+        ASSERT_TRUE(KOUserInfo::isLogin());
+        ASSERT_TRUE(settle([&] { return alert() && alert()->isVisible(); }));
+        // "确定" is the card's default: Return signs out.
+        KTTestSupport::pressKey(window, Qt::Key_Return);
+        KOInputPhoneNumVC* again = nullptr;
+        ASSERT_TRUE(settle([&] {
+            again = qobject_cast<KOInputPhoneNumVC*>(top());
+            return again && again != login && !nav()->isTransitioning();
+        }));
+        EXPECT_FALSE(KOUserInfo::isLogin());
+        settled();
+
+        KOMarginTextField* newField = again->phoneLogView()->mobileTextFl();
+        EXPECT_EQ(QApplication::focusWidget(), newField) << focusName();
+        EXPECT_TRUE(newField->isVisible());
+        QWidget* ring = KTKeyboard::of(window)->focusRing();
+        EXPECT_FALSE(ring->isVisible() && KTTestSupport::ringMarks(ring, again->thirdLogView()->wxBtn()))
+            << "the ring is on the WeChat icon";
+        for (const Qt::Key digit : {Qt::Key_1, Qt::Key_3, Qt::Key_9})
+            KTTestSupport::pressKey(window, digit, Qt::NoModifier, false,
+                                    QString(QChar('0' + (digit - Qt::Key_0))));
+        EXPECT_EQ(newField->text(), QStringLiteral("139"));
+        newField->clear();
+        login = again;
+    }
+}
+
 TEST_F(AccountPages, ACodeRefusedBecauseAnotherPhoneAskedSaysWhatTheCloudAnswered) {
     AccountTestbed::cloud()->server.setCodeResendMs(60'000);
     struct Restore {

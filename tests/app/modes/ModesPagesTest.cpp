@@ -208,6 +208,60 @@ TEST_F(ModesPagesTest, StartSendsTheModesCommandAndHandsOverWhenTheOvenWorks) {
     EXPECT_EQ(page->commitBtn()->text(), QStringLiteral("预热中"));
 }
 
+// While the oven works the start button says what it does ("烹饪中", under a pale veil), and a press
+// on it still answers: it tells the person the oven is working and sends nothing. So it stays a Tab
+// stop; started by Return, it keeps the focus and its ring as it turns into that state.
+TEST_F(ModesPagesTest, WhileTheOvenWorksTheStartButtonStaysAStopThatSaysTheOvenIsWorking) {
+    reportAndWait(onlineReport());
+    KOQuilOvenFunViewModel catalogue;
+    auto nav = std::make_unique<KONavigationController>(new KTViewController);
+    window->setRootViewController(nav.get());
+    const auto cleanup = qScopeGuard([&] { window->setRootViewController(nullptr); });
+    QPointer<KOQuilOvenFunController> page = openMode(&catalogue, QStringLiteral("8"));
+    nav->pushViewController(page, false);
+    clock->advance(1000);
+    QCoreApplication::processEvents();
+    QApplication::setActiveWindow(window.get());
+    QWidget* commit = page->commitBtn();
+    QWidget* ring = KTKeyboard::of(window.get())->focusRing();
+    const auto focusName = [] { return KTTestSupport::describe(QApplication::focusWidget()).toStdString(); };
+    for (int i = 0; i < 30 && QApplication::focusWidget() != commit; ++i)
+        KTTestSupport::pressKey(window.get(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), commit);
+    KTTestSupport::pressKey(window.get(), Qt::Key_Return);
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return !starts().isEmpty(); }));
+
+    auto cooking = onlineReport({{"ovenStatus", 1}, {"cookingStatus", 3}});
+    cooking.insert("action", 4);
+    cooking.insert("control", QJsonObject{{"recipeMenu", 8}});
+    reportAndWait(cooking);
+    clock->advance(1000);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(page->commitBtn()->text(), QStringLiteral("烹饪中"));
+    EXPECT_FALSE(page->commitBtnMask()->isHidden());
+    EXPECT_EQ(QApplication::focusWidget(), commit) << focusName();
+    EXPECT_TRUE(commit->isVisible());
+    EXPECT_TRUE(ring->isVisible() && KTTestSupport::ringMarks(ring, commit));
+
+    const KTTestSupport::TabWalk walk = KTTestSupport::walkTabCycle(window.get());
+    EXPECT_TRUE(walk.faults.isEmpty()) << walk.faults.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(std::any_of(walk.visited.begin(), walk.visited.end(),
+                            [commit](const QPointer<QWidget>& w) { return w.data() == commit; }));
+    for (int i = 0; i < 30 && QApplication::focusWidget() != commit; ++i)
+        KTTestSupport::pressKey(window.get(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), commit);
+    KTTestSupport::pressKey(window.get(), Qt::Key_Return);
+    EXPECT_EQ(toastTexts(), QStringList{QStringLiteral("烤箱工作中")});
+    EXPECT_EQ(starts().size(), 1);
+    // The tip holds the keys while it shows; once it has gone they are the button's again.
+    clock->advance(3000);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(toastTexts().isEmpty());
+    EXPECT_EQ(QApplication::focusWidget(), commit) << focusName();
+    EXPECT_TRUE(ring->isVisible() && KTTestSupport::ringMarks(ring, commit));
+}
+
 TEST_F(ModesPagesTest, ChecksStopTheStartBeforeAnythingIsSent) {
     KOQuilOvenFunViewModel catalogue;
     std::unique_ptr<KOQuilOvenFunController> page(openMode(&catalogue, QStringLiteral("9")));

@@ -1193,6 +1193,81 @@ TEST_F(Keyboard, APageOpenedAnewStartsOnItsFirstControlUnlessItsScreenWasRebuilt
     EXPECT_TRUE(KTTestSupport::ringMarks(ring(), newStart));
 }
 
+namespace {
+// A page of a class of its own beside the others (a sign-in page).
+class SignInPage : public RecordingPage {
+    Q_OBJECT
+public:
+    using RecordingPage::RecordingPage;
+};
+} // namespace
+
+// Screens built anew for another place (signed in, then signed out) rebuild nothing: the sign-in
+// page of the screens after a sign-out starts on its own first control, its field, never where the
+// focus was on the sign-in page the person signed in from. Screens built again around the page in
+// front (another language) still put the focus back where it was.
+TEST_F(Keyboard, APageOnScreensBuiltForAnotherPlaceStartsOnItsFirstControl) {
+    struct SignIn {
+        SignInPage* page;
+        QLineEdit* field;
+        KTButton* icon;
+    };
+    const auto signInPage = [this] {
+        auto* p = new SignInPage(QStringLiteral("signIn"), &journal);
+        auto* field = new QLineEdit(p->view());
+        field->setObjectName(QStringLiteral("field"));
+        field->setGeometry(20, 100, 300, 40);
+        field->show();
+        return SignIn{p, field, button(QStringLiteral("icon"), p->view(), QRect(80, 600, 60, 60))};
+    };
+    const auto step = [this] {
+        settle();
+        QApplication::processEvents();
+        flushDeletes();
+        QApplication::processEvents();
+    };
+    const auto tabTo = [this](const QWidget* w) {
+        for (int i = 0; i < 10 && QApplication::focusWidget() != w; ++i)
+            pressKey(window.get(), Qt::Key_Tab);
+        return QApplication::focusWidget() == w;
+    };
+    const auto focusName = [] { return KTTestSupport::describe(QApplication::focusWidget()).toStdString(); };
+    nav = nullptr;
+    SignIn first = signInPage();
+    window->setRootViewController(new KTNavigationController(first.page));
+    step();
+    // The focus on the icon as the person signs in (the icon signs in with another account).
+    ASSERT_TRUE(tabTo(first.icon));
+    RecordingPage* home = page("home");
+    KTButton* homeFirst = button(QStringLiteral("homeFirst"), home->view(), QRect(20, 100, 300, 40));
+    button(QStringLiteral("signOut"), home->view(), QRect(20, 700, 300, 40));
+    window->setRootViewController(new KTNavigationController(home));
+    step();
+    EXPECT_EQ(QApplication::focusWidget(), homeFirst) << focusName();
+    ASSERT_TRUE(tabTo(home->view()->findChild<KTButton*>(QStringLiteral("signOut"))));
+
+    // Signed out: the screens built anew around a new sign-in page.
+    SignIn again = signInPage();
+    window->setRootViewController(new KTNavigationController(again.page));
+    step();
+    step();
+    EXPECT_EQ(QApplication::focusWidget(), again.field) << focusName();
+    EXPECT_FALSE(ring()->isVisible() && KTTestSupport::ringMarks(ring(), again.icon))
+        << "the ring on the icon";
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("139"));
+    EXPECT_EQ(again.field->text(), QStringLiteral("139"));
+
+    // The same screens built again (another language) with the focus on the icon: on the new
+    // page's icon.
+    ASSERT_TRUE(tabTo(again.icon));
+    SignIn rebuilt = signInPage();
+    window->setRootViewController(new KTNavigationController(rebuilt.page));
+    step();
+    step();
+    EXPECT_EQ(QApplication::focusWidget(), rebuilt.icon) << focusName();
+    EXPECT_TRUE(ring()->isVisible() && KTTestSupport::ringMarks(ring(), rebuilt.icon));
+}
+
 // A layer opened by the mouse with a default button: Return presses it, so it has the focus and
 // the ring. A layer without one keeps the focus on itself until a Tab: Return presses nothing. A
 // sheet still rising takes its default's focus once it is in place.
@@ -1569,3 +1644,5 @@ TEST_F(KeyboardGrid, CellsAPressDoesNothingOnAreNoStops) {
         EXPECT_EQ(walk(Qt::Key_Tab, QStringLiteral("after")), c.stops);
     }
 }
+
+#include "KTKeyboardTest.moc"
