@@ -70,10 +70,10 @@ class QScrollArea;
 //   the focus waits on the window. Once the control that went is back (shown again, or built
 //   anew), the focus returns to it, unless the person moved it on meanwhile.
 // - A switch row is one stop (setRowControl): the row shows the ring, Return and Space toggle it.
-// - A wheel (setWheel) turns with Up and Down and takes no press of its own: a layer that holds
-//   one in reach opens with the focus and the ring on it (the first in reading order) rather than
-//   on its default, so that the arrows turn it at once; Return there presses the layer's default
-//   (a picker's "确定"), Space nothing.
+// - A wheel (setWheel) turns with Up and Down (Page Up and Down, Home and End are its own too)
+//   and takes no press of its own: a layer that holds one in reach opens with the focus and the
+//   ring on it (the first in reading order) rather than on its default, so that the arrows turn
+//   it at once; Return there presses the layer's default (a picker's "确定"), Space nothing.
 class KTKeyboard : public QObject {
     Q_OBJECT
 public:

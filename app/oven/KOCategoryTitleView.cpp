@@ -3,9 +3,24 @@
 #include <KTAnimator.h>
 #include <KTFont.h>
 
+#include <QAbstractButton>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+
+namespace {
+
+// The keyboard's stop over a title's cell: a button that draws nothing (the bar draws the title).
+// As a button, it takes the arrows as the tab bar's items do: they walk the focus as Tab does.
+class KOCategoryTitleCell : public QAbstractButton {
+public:
+    using QAbstractButton::QAbstractButton;
+
+protected:
+    void paintEvent(QPaintEvent*) override {}
+};
+
+} // namespace
 
 KOCategoryTitleView::KOCategoryTitleView(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_TranslucentBackground);
@@ -17,15 +32,17 @@ KOCategoryTitleView::KOCategoryTitleView(QWidget* parent) : QWidget(parent) {
 
 void KOCategoryTitleView::setTitles(const QStringList& titles) {
     m_titles = titles;
-    // One stop for the keyboard per title, over its cell: it takes the focus in reading order,
-    // shows the ring there, and Return or Space taps it. A press on it falls through to the bar,
-    // which chooses the title as for any tap.
+    // One stop for the keyboard per title, over its cell: it takes the focus in reading order and
+    // shows the ring there; Return or Space, like a tap on it, chooses the title. The arrows walk
+    // the focus from it as from any button (the tab bar's items too), choosing nothing.
     while (m_cells.size() > m_titles.size())
         delete m_cells.takeLast();
     while (m_cells.size() < m_titles.size()) {
-        auto* cell = new QWidget(this);
-        cell->setObjectName(QStringLiteral("categoryTitle%1").arg(m_cells.size()));
+        const int index = int(m_cells.size());
+        auto* cell = new KOCategoryTitleCell(this);
+        cell->setObjectName(QStringLiteral("categoryTitle%1").arg(index));
         cell->setFocusPolicy(Qt::TabFocus);
+        connect(cell, &QAbstractButton::clicked, this, [this, index] { selectItemAtIndex(index); });
         cell->show();
         m_cells.append(cell);
     }

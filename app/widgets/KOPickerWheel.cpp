@@ -20,6 +20,8 @@ KOPickerWheel::KOPickerWheel(QWidget* parent) : QWidget(parent) {
 
 void KOPickerWheel::setRows(const QStringList& rows) {
     m_rows = rows;
+    if (m_heading >= m_rows.size())
+        stopRolling();
     m_offset = qBound(0.0, m_offset, maxOffset());
     update();
 }
@@ -36,47 +38,62 @@ double KOPickerWheel::maxOffset() const {
 int KOPickerWheel::selectedRow() const {
     if (m_rows.isEmpty())
         return -1;
+    if (m_heading >= 0)
+        return m_heading;
     return qBound(0, int(std::lround(m_offset / m_rowHeight)), int(m_rows.size()) - 1);
+}
+
+int KOPickerWheel::pageRows() const {
+    return qMax(1, int(height() / m_rowHeight));
 }
 
 void KOPickerWheel::selectRow(int row, bool animated) {
     if (m_rows.isEmpty())
         return;
-    const double target = qBound(0, row, int(m_rows.size()) - 1) * m_rowHeight;
-    if (animated) {
-        animateTo(target, false);
-    } else {
-        m_animation.cancel();
-        m_offset = target;
-        update();
+    row = qBound(0, row, int(m_rows.size()) - 1);
+    if (animated || row == m_heading) {
+        rollTo(row);
+        return;
     }
+    stopRolling();
+    m_offset = row * m_rowHeight;
+    update();
 }
 
-void KOPickerWheel::animateTo(double target, bool report) {
+void KOPickerWheel::stopRolling() {
     m_animation.cancel();
+    m_heading = -1;
+}
+
+void KOPickerWheel::rollTo(int row) {
+    // Already on its way there: the roll goes on as it is.
+    if (row == m_heading && m_animation.isActive())
+        return;
+    m_animation.cancel();
+    m_heading = row;
     const double from = m_offset;
+    const double target = row * m_rowHeight;
     const qint64 start = KTScheduler::shared().now();
     const qint64 duration = 250;
     m_animation = KTScheduler::shared().every(
         16,
-        [this, from, target, start, duration, report] {
+        [this, from, target, start, duration] {
             const double t = qMin(1.0, double(KTScheduler::shared().now() - start) / duration);
             const double eased = 1 - std::pow(1 - t, 3);
             m_offset = from + (target - from) * eased;
             update();
-            if (t >= 1) {
-                m_animation.cancel();
-                if (report)
-                    emit didSelectRow(selectedRow());
-            }
+            if (t >= 1)
+                stopRolling();
         },
         this);
 }
 
-void KOPickerWheel::settle(bool report) {
+void KOPickerWheel::choose(int row) {
     if (m_rows.isEmpty())
         return;
-    animateTo(selectedRow() * m_rowHeight, report);
+    row = qBound(0, row, int(m_rows.size()) - 1);
+    rollTo(row);
+    emit didSelectRow(row);
 }
 
 void KOPickerWheel::paintEvent(QPaintEvent*) {
@@ -105,7 +122,8 @@ void KOPickerWheel::paintEvent(QPaintEvent*) {
 }
 
 void KOPickerWheel::mousePressEvent(QMouseEvent* event) {
-    m_animation.cancel();
+    // The finger catches the wheel where it is.
+    stopRolling();
     m_dragging = true;
     m_pressY = event->position().y();
     m_pressOffset = m_offset;
@@ -128,25 +146,59 @@ void KOPickerWheel::mouseReleaseEvent(QMouseEvent* event) {
         const double delta = event->position().y() - height() / 2.0;
         const int steps = int(std::lround(delta / m_rowHeight));
         if (steps != 0 && !m_rows.isEmpty()) {
-            animateTo(qBound(0, selectedRow() + steps, int(m_rows.size()) - 1) * m_rowHeight, true);
+            choose(selectedRow() + steps);
             return;
         }
     }
-    settle(true);
+    // It settles on the row nearest the band.
+    choose(selectedRow());
 }
 
 void KOPickerWheel::keyPressEvent(QKeyEvent* event) {
-    const int step = event->key() == Qt::Key_Up ? -1 : event->key() == Qt::Key_Down ? 1 : 0;
-    if (step == 0 || m_rows.isEmpty()) {
+    const int row = selectedRow();
+    const int last = int(m_rows.size()) - 1;
+    int to = row;
+    bool turns = true;
+    if (row >= 0 && !(event->modifiers() & ~Qt::KeypadModifier)) {
+        switch (event->key()) {
+        case Qt::Key_Up:
+            to = row - 1;
+            break;
+        case Qt::Key_Down:
+            to = row + 1;
+            break;
+        case Qt::Key_PageUp:
+            to = row - pageRows();
+            break;
+        case Qt::Key_PageDown:
+            to = row + pageRows();
+            break;
+        case Qt::Key_Home:
+            to = 0;
+            break;
+        case Qt::Key_End:
+            to = last;
+            break;
+        default:
+            turns = false;
+            break;
+        }
+    } else {
+        turns = false;
+    }
+    if (!turns) {
         QWidget::keyPressEvent(event);
         return;
     }
-    animateTo(qBound(0, selectedRow() + step, int(m_rows.size()) - 1) * m_rowHeight, true);
+    // At either end the wheel stays. Otherwise it goes on from the row it rolls to, so that
+    // presses faster than the roll each count.
+    if (qBound(0, to, last) != row)
+        choose(to);
 }
 
 void KOPickerWheel::wheelEvent(QWheelEvent* event) {
     const int steps = event->angleDelta().y() / 120;
     if (steps == 0 || m_rows.isEmpty())
         return;
-    animateTo(qBound(0, selectedRow() - steps, int(m_rows.size()) - 1) * m_rowHeight, true);
+    choose(selectedRow() - steps);
 }

@@ -10,6 +10,11 @@
 // A single-column wheel of text rows with a selection band in the middle: drag or wheel to move,
 // it settles on the nearest row and reports it. Rows are drawn by a row-font callback so a
 // picker can set the selected row in a heavier font.
+//
+// From the keyboard (with the focus on it): Up and Down turn it a row, Page Up and Page Down a
+// page (as many rows as it shows whole, as a list pages by what it shows), Home and End to the
+// first and last row. A row chosen is reported at once and the wheel rolls to it; a turn while
+// it still rolls goes on from the row it rolls to, so that every press counts.
 class KOPickerWheel : public QWidget {
     Q_OBJECT
 public:
@@ -19,9 +24,14 @@ public:
     const QStringList& rows() const { return m_rows; }
     void setRowHeight(double height);
     double rowHeight() const { return m_rowHeight; }
-    // The row under the selection band; -1 with no rows.
+    // The row under the selection band, or the row the wheel rolls to while it rolls; -1 with no
+    // rows.
     int selectedRow() const;
+    // Puts the wheel on row, rolling there when animated; reports nothing. A roll on its way to
+    // row already goes on.
     void selectRow(int row, bool animated);
+    // The rows a Page Up or Page Down turns: those the wheel shows whole, at least one.
+    int pageRows() const;
     void reloadAllComponents() { update(); }
 
     std::function<QFont(int row)> rowFont;
@@ -35,7 +45,8 @@ public:
     QSize sizeHint() const override { return {300, 216}; }
 
 signals:
-    // The user let the wheel settle on a row.
+    // The user chose a row: a drag let go, a tap, a notch or a key. Reported as the wheel starts
+    // to roll there.
     void didSelectRow(int row);
 
 protected:
@@ -47,8 +58,10 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void settle(bool report);
-    void animateTo(double offset, bool report);
+    // Rolls to row (within the rows) and reports it.
+    void choose(int row);
+    void rollTo(int row);
+    void stopRolling();
     double maxOffset() const;
 
     QStringList m_rows;
@@ -58,4 +71,6 @@ private:
     double m_pressOffset = 0;
     bool m_dragging = false;
     KTScopedTimer m_animation;
+    // The row the wheel rolls to; -1 while it stands (or follows a finger).
+    int m_heading = -1;
 };

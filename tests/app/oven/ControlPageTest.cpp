@@ -346,6 +346,84 @@ TEST_F(ControlPageTest, TheTitlesAreInTheTabOrderAndReturnOrSpaceSwitches) {
     }
 }
 
+// During a cook, Tab from the page's start walks in reading order: the three titles at the top
+// first, then the page under them, then the tab bar at the foot, and round again. The arrows on a
+// title walk the focus as on the tab bar's items (and as Tab and Shift+Tab do): Left and Up to
+// the stop before, Right and Down to the one after; they choose no page, Return does.
+TEST_F(ControlPageTest, TabFromThePagesStartMeetsTheTitlesFirstAndTheArrowsWalkThemAsOnTheTabBar) {
+    openPageInTabs(true);
+    QApplication::setActiveWindow(window);
+    reportWorking(CookingModeBake, CookingStatusCooking);
+    clock->advance(1000);
+    flush();
+    ASSERT_FALSE(cardShown());
+    KOCategoryTitleView* titles = page->categoryView();
+    const auto titleAt = [titles](const QWidget* w) {
+        for (int i = 0; i < 3; ++i)
+            if (w && titles->isAncestorOf(w) && w->geometry() == titles->cellRect(i).toAlignedRect())
+                return i;
+        return -1;
+    };
+    const auto onTabBar = [this](const QWidget* w) { return w && bar->isAncestorOf(w); };
+
+    const KTTestSupport::TabWalk walk = KTTestSupport::walkTabCycle(window);
+    EXPECT_TRUE(walk.faults.isEmpty()) << walk.faults.join(QLatin1Char('\n')).toStdString();
+    ASSERT_GE(walk.visited.size(), 3 + 1 + 4);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(titleAt(walk.visited.at(i)), i)
+            << KTTestSupport::describe(walk.visited.at(i)).toStdString();
+    const qsizetype n = walk.visited.size();
+    for (qsizetype i = 3; i < n - 4; ++i) {
+        QWidget* w = walk.visited.at(i);
+        EXPECT_TRUE(w && page->view()->isAncestorOf(w) && titleAt(w) < 0)
+            << i << ": " << KTTestSupport::describe(w).toStdString();
+    }
+    for (qsizetype i = n - 4; i < n; ++i)
+        EXPECT_TRUE(onTabBar(walk.visited.at(i)))
+            << KTTestSupport::describe(walk.visited.at(i)).toStdString();
+
+    // The walk ended where it began: on the first title.
+    QWidget* ring = KTKeyboard::of(window)->focusRing();
+    const auto ringedTitle = [&] {
+        QWidget* focus = QApplication::focusWidget();
+        return ring->isVisible() && KTTestSupport::ringMarks(ring, focus) ? titleAt(focus) : -1;
+    };
+    ASSERT_EQ(ringedTitle(), 0);
+    const std::pair<Qt::Key, int> steps[] = {{Qt::Key_Right, 1}, {Qt::Key_Right, 2}, {Qt::Key_Left, 1},
+                                             {Qt::Key_Up, 0},    {Qt::Key_Down, 1},  {Qt::Key_Right, 2}};
+    for (const auto& [key, title] : steps) {
+        KTTestSupport::pressKey(window, key);
+        clock->advance(300);
+        flush();
+        EXPECT_EQ(ringedTitle(), title) << QKeySequence(key).toString().toStdString() << " to "
+                                        << KTTestSupport::describe(QApplication::focusWidget()).toStdString();
+        EXPECT_EQ(page->selectedIndex(), 0);
+    }
+    // Past the last title, Right goes on to the page, as Tab does.
+    KTTestSupport::pressKey(window, Qt::Key_Right);
+    EXPECT_EQ(QApplication::focusWidget(), walk.visited.at(3).data());
+    KTTestSupport::pressKey(window, Qt::Key_Left);
+    ASSERT_EQ(ringedTitle(), 2);
+    KTTestSupport::pressKey(window, Qt::Key_Return);
+    clock->advance(300);
+    flush();
+    EXPECT_EQ(page->selectedIndex(), 2);
+    EXPECT_EQ(titles->selectedIndex(), 2);
+    EXPECT_EQ(ringedTitle(), 2);
+
+    // The tab bar's items walk by the same rule: Right moves the focus to the next item and
+    // chooses no tab.
+    QWidget* lastItem = walk.visited.at(n - 1);
+    QWidget* itemBefore = walk.visited.at(n - 2);
+    while (QApplication::focusWidget() != itemBefore)
+        KTTestSupport::pressKey(window, Qt::Key_Tab);
+    KTTestSupport::pressKey(window, Qt::Key_Right);
+    EXPECT_EQ(QApplication::focusWidget(), lastItem);
+    EXPECT_EQ(tabs->selectedIndex(), TabIndexOven);
+    KTTestSupport::pressKey(window, Qt::Key_Down);
+    EXPECT_EQ(ringedTitle(), 0);
+}
+
 // The oven goes off the link while the focus is on the 烹饪 title: the card that takes the cooking
 // page's place covers the title, so the focus leaves it for what the person sees (with the ring
 // around that, or no ring at all where the card offers nothing), and no key reaches the page

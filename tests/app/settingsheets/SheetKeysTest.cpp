@@ -18,6 +18,7 @@
 #include "TestKeyboardWalk.h"
 
 #include <QApplication>
+#include <QKeySequence>
 #include <QPointer>
 #include <QVariantMap>
 #include <gtest/gtest.h>
@@ -25,6 +26,7 @@
 #include "SheetTestSetting.h"
 
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -66,79 +68,95 @@ protected:
         return QApplication::focusWidget() == w && ring->isVisible() && KTTestSupport::ringMarks(ring, w);
     }
 
+    // One sheet of each kind: how it opens, its first wheel, and what it reported when confirmed,
+    // with the value its wheel shows then. The temperatures run from 100 to 230 by 5 (at 175, the
+    // list picker's at 100), the hours of a time from 0 to 4 (at 0:30).
+    struct WheelSheet {
+        const char* name;
+        // Opens the sheet; returns its first wheel and what it shows.
+        std::function<QWidget*(QStringList* reported, std::function<QString()>* shown)> open;
+        // How far a row of the first wheel moves the value, and how many rows it turns from where it
+        // opens before its end.
+        int perRow;
+        int rowsOn;
+    };
+    std::vector<WheelSheet> wheelSheets() {
+        return {
+            {"mode page temperature",
+             [this](QStringList* reported, std::function<QString()>* shown) -> QWidget* {
+                 auto* sheet = KOPopupSettingView::popupInView(
+                     &window, QStringLiteral("温度"), QString(), sheetTestSetting({}), nullptr, QString(),
+                     false, true,
+                     [reported](const KOQuilOvenModeSetViewModelPtr& edited) {
+                         *reported << edited->currentValue();
+                         return true;
+                     },
+                     nullptr);
+                 *shown = [sheet] { return sheet->pickerView()->shownValue(); };
+                 return sheet->pickerView()->findChild<KOPickerWheel*>(QStringLiteral("pickerViewLeft"));
+             },
+             5, 11},
+            {"mode page time: the hours first",
+             [this](QStringList* reported, std::function<QString()>* shown) -> QWidget* {
+                 auto time = cookTimeSetting();
+                 auto* sheet = KOPopupSettingView::popupInView(
+                     &window, QStringLiteral("烹饪时间"), QString(), time, nullptr, QString(), false, true,
+                     [reported](const KOQuilOvenModeSetViewModelPtr& edited) {
+                         *reported << edited->currentValue();
+                         return true;
+                     },
+                     nullptr);
+                 *shown = [sheet] { return sheet->pickerView()->shownValue(); };
+                 return sheet->pickerView()->findChild<KOPickerWheel*>(QStringLiteral("pickerViewLeft"));
+             },
+             3600, 3},
+            {"in-cook change",
+             [this](QStringList* reported, std::function<QString()>* shown) -> QWidget* {
+                 auto* sheet = KOModifyCookStatusView::showCookStatusViewWith(
+                     QStringLiteral("烘焙温度"), sheetTestSetting({}), nullptr, QString(), false,
+                     [reported](const KOQuilOvenModeSetViewModelPtr& edited) {
+                         *reported << edited->currentValue();
+                     },
+                     nullptr, nullptr, &window);
+                 *shown = [sheet] { return sheet->setPickView()->shownValue(); };
+                 return sheet->setPickView()->findChild<KOPickerWheel*>(QStringLiteral("pickerViewLeft"));
+             },
+             5, 11},
+            {"preheat temperature",
+             [this](QStringList* reported, std::function<QString()>* shown) -> QWidget* {
+                 auto* page = KOPreheatTemp::showInView(
+                     &window, QString(), QStringLiteral("烘焙"), sheetTestSetting({}),
+                     [reported](const KOQuilOvenModeSetViewModelPtr& chosen) {
+                         *reported << (chosen ? chosen->currentValue() : QStringLiteral("nil"));
+                     });
+                 QPointer<KOModeSetPickerView> picker = page->setPickView();
+                 *shown = [picker] { return picker ? picker->shownValue() : QString(); };
+                 return picker->findChild<KOPickerWheel*>(QStringLiteral("pickerViewLeft"));
+             },
+             5, 11},
+            {"list picker",
+             [](QStringList* reported, std::function<QString()>* shown) -> QWidget* {
+                 QStringList rows;
+                 for (int t = 100; t <= 230; t += 5)
+                     rows << QString::number(t);
+                 auto* picker = KOPickerView::showPickerViewtWithTitle(
+                     QStringLiteral("温度"), QStringLiteral("℃"), rows, nullptr, QString(),
+                     [reported, rows](qint64 row) { *reported << rows.value(int(row)); });
+                 QPointer<KOPickerWheel> wheel = picker->pickerView();
+                 *shown = [wheel, rows] { return wheel ? rows.value(wheel->selectedRow()) : QString(); };
+                 return wheel;
+             },
+             5, 26},
+        };
+    }
+
     std::shared_ptr<KTManualScheduler> clock;
     KTWindow window;
 };
 
-// One sheet of each kind: how it opens, its first wheel, and what it reported when confirmed, with
-// the value its wheel shows then.
+// Each kind of sheet opens on its wheel, which Down turns, and Return confirms what it shows.
 TEST_F(SheetKeysTest, EachWheelSheetOpensOnItsWheelWhichTheArrowsTurnAndReturnConfirms) {
-    struct Case {
-        const char* name;
-        // Opens the sheet; returns its first wheel and what it shows.
-        std::function<QWidget*(QStringList* reported, std::function<QString()>* shown)> open;
-    };
-    const Case cases[] = {
-        {"mode page temperature",
-         [this](QStringList* reported, std::function<QString()>* shown) -> QWidget* {
-             auto* sheet = KOPopupSettingView::popupInView(
-                 &window, QStringLiteral("温度"), QString(), sheetTestSetting({}), nullptr, QString(), false,
-                 true,
-                 [reported](const KOQuilOvenModeSetViewModelPtr& edited) {
-                     *reported << edited->currentValue();
-                     return true;
-                 },
-                 nullptr);
-             *shown = [sheet] { return sheet->pickerView()->shownValue(); };
-             return sheet->pickerView()->findChild<KOPickerWheel*>(QStringLiteral("pickerViewLeft"));
-         }},
-        {"mode page time: the hours first",
-         [this](QStringList* reported, std::function<QString()>* shown) -> QWidget* {
-             auto time = cookTimeSetting();
-             auto* sheet = KOPopupSettingView::popupInView(
-                 &window, QStringLiteral("烹饪时间"), QString(), time, nullptr, QString(), false, true,
-                 [reported](const KOQuilOvenModeSetViewModelPtr& edited) {
-                     *reported << edited->currentValue();
-                     return true;
-                 },
-                 nullptr);
-             *shown = [sheet] { return sheet->pickerView()->shownValue(); };
-             return sheet->pickerView()->findChild<KOPickerWheel*>(QStringLiteral("pickerViewLeft"));
-         }},
-        {"in-cook change",
-         [this](QStringList* reported, std::function<QString()>* shown) -> QWidget* {
-             auto* sheet = KOModifyCookStatusView::showCookStatusViewWith(
-                 QStringLiteral("烘焙温度"), sheetTestSetting({}), nullptr, QString(), false,
-                 [reported](const KOQuilOvenModeSetViewModelPtr& edited) {
-                     *reported << edited->currentValue();
-                 },
-                 nullptr, nullptr, &window);
-             *shown = [sheet] { return sheet->setPickView()->shownValue(); };
-             return sheet->setPickView()->findChild<KOPickerWheel*>(QStringLiteral("pickerViewLeft"));
-         }},
-        {"preheat temperature",
-         [this](QStringList* reported, std::function<QString()>* shown) -> QWidget* {
-             auto* page = KOPreheatTemp::showInView(
-                 &window, QString(), QStringLiteral("烘焙"), sheetTestSetting({}),
-                 [reported](const KOQuilOvenModeSetViewModelPtr& chosen) {
-                     *reported << (chosen ? chosen->currentValue() : QStringLiteral("nil"));
-                 });
-             QPointer<KOModeSetPickerView> picker = page->setPickView();
-             *shown = [picker] { return picker ? picker->shownValue() : QString(); };
-             return picker->findChild<KOPickerWheel*>(QStringLiteral("pickerViewLeft"));
-         }},
-        {"list picker",
-         [](QStringList* reported, std::function<QString()>* shown) -> QWidget* {
-             const QStringList rows{"100", "150", "200", "230"};
-             auto* picker = KOPickerView::showPickerViewtWithTitle(
-                 QStringLiteral("温度"), QStringLiteral("℃"), rows, nullptr, QString(),
-                 [reported, rows](qint64 row) { *reported << rows.value(int(row)); });
-             QPointer<KOPickerWheel> wheel = picker->pickerView();
-             *shown = [wheel, rows] { return wheel ? rows.value(wheel->selectedRow()) : QString(); };
-             return wheel;
-         }},
-    };
-    for (const Case& c : cases) {
+    for (const WheelSheet& c : wheelSheets()) {
         SCOPED_TRACE(c.name);
         QStringList reported;
         std::function<QString()> shown;
@@ -160,6 +178,116 @@ TEST_F(SheetKeysTest, EachWheelSheetOpensOnItsWheelWhichTheArrowsTurnAndReturnCo
         frames(1000);
         EXPECT_EQ(reported, QStringList{turned});
         EXPECT_EQ(window.frontLayer(), nullptr);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// Presses faster than the wheel rolls each count: every Down arriving while the wheel still rolls
+// from the one before goes on from the row that roll heads to. The wheel ends as many rows on as
+// there were presses, and Return confirms that value, once the wheel has settled or while it
+// still rolls.
+TEST_F(SheetKeysTest, EveryDownCountsWhileTheWheelStillRollsAndReturnConfirmsWhereItHeads) {
+    for (const bool settle : {true, false}) {
+        for (const WheelSheet& c : wheelSheets()) {
+            SCOPED_TRACE(std::string(c.name) + (settle ? ", settled" : ", mid-roll"));
+            QStringList reported;
+            std::function<QString()> shown;
+            QPointer<QWidget> wheel = c.open(&reported, &shown);
+            frames(700);
+            ASSERT_TRUE(wheel);
+            ASSERT_TRUE(ringedFocus(wheel));
+            auto* rows = qobject_cast<KOPickerWheel*>(wheel.data());
+            ASSERT_NE(rows, nullptr);
+            const int firstRow = rows->selectedRow();
+            const int first = shown().toInt();
+            const int presses = qMin(10, c.rowsOn);
+            for (int i = 0; i < presses; ++i) {
+                KTTestSupport::pressKey(&window, Qt::Key_Down);
+                // A quarter of a second rolls a row: the next press comes well before.
+                clock->advance(40);
+                QApplication::processEvents();
+            }
+            const QString expected = QString::number(first + presses * c.perRow);
+            if (settle) {
+                frames(400);
+                EXPECT_EQ(rows->selectedRow(), firstRow + presses);
+                EXPECT_EQ(shown().toStdString(), expected.toStdString());
+            }
+            KTTestSupport::pressKey(&window, Qt::Key_Return);
+            frames(1000);
+            EXPECT_EQ(reported.join(QLatin1Char(' ')).toStdString(), expected.toStdString());
+            EXPECT_EQ(window.frontLayer(), nullptr);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+}
+
+// Page Down and Page Up turn a wheel a page, as many rows as it shows whole (as a list pages by
+// what it shows); Home and End to its first and last row; at either end a wheel stays. Keys
+// pressed while it still rolls count from where it heads. On the mode page's temperature sheet
+// (100 to 230 by 5, at 175), and the same keys on a time's hours and on the list picker.
+TEST_F(SheetKeysTest, PageKeysTurnAWheelAPageAndHomeAndEndToItsEnds) {
+    const std::vector<WheelSheet> sheets = wheelSheets();
+    enum { Temperature = 0, Hours = 1, List = 4 };
+    struct Case {
+        int sheet;
+        std::vector<Qt::Key> keys;
+        // The value reached, from the page of the wheel.
+        std::function<int(int page)> value;
+    };
+    const Case cases[] = {
+        {Temperature, {Qt::Key_PageDown}, [](int page) { return 175 + 5 * page; }},
+        {Temperature, {Qt::Key_PageUp}, [](int page) { return 175 - 5 * page; }},
+        {Temperature,
+         {Qt::Key_PageDown, Qt::Key_PageDown},
+         [](int page) { return qMin(230, 175 + 10 * page); }},
+        {Temperature, {Qt::Key_PageUp, Qt::Key_PageUp}, [](int page) { return qMax(100, 175 - 10 * page); }},
+        {Temperature, {Qt::Key_Down, Qt::Key_PageDown, Qt::Key_Up}, [](int page) { return 175 + 5 * page; }},
+        {Temperature, {Qt::Key_Home}, [](int) { return 100; }},
+        {Temperature, {Qt::Key_End}, [](int) { return 230; }},
+        {Temperature, {Qt::Key_Home, Qt::Key_PageUp, Qt::Key_Up}, [](int) { return 100; }},
+        {Temperature, {Qt::Key_End, Qt::Key_PageDown, Qt::Key_Down}, [](int) { return 230; }},
+        {Temperature, {Qt::Key_End, Qt::Key_PageUp}, [](int page) { return 230 - 5 * page; }},
+        {Temperature, {Qt::Key_Home, Qt::Key_Down, Qt::Key_Down}, [](int) { return 110; }},
+        {Hours, {Qt::Key_End}, [](int) { return 4 * 3600; }},
+        {Hours, {Qt::Key_End, Qt::Key_Home}, [](int) { return 60; }},
+        {List, {Qt::Key_End}, [](int) { return 230; }},
+        {List, {Qt::Key_PageDown}, [](int page) { return 100 + 5 * page; }},
+        {List, {Qt::Key_End, Qt::Key_Home}, [](int) { return 100; }},
+    };
+    for (const Case& c : cases) {
+        const WheelSheet& sheet = sheets.at(c.sheet);
+        QString keys;
+        for (Qt::Key key : c.keys)
+            keys += QKeySequence(key).toString() + QLatin1Char(' ');
+        SCOPED_TRACE(std::string(sheet.name) + ": " + keys.toStdString());
+        QStringList reported;
+        std::function<QString()> shown;
+        QPointer<QWidget> wheel = sheet.open(&reported, &shown);
+        frames(700);
+        ASSERT_TRUE(wheel);
+        ASSERT_TRUE(ringedFocus(wheel));
+        auto* rows = qobject_cast<KOPickerWheel*>(wheel.data());
+        ASSERT_NE(rows, nullptr);
+        // The rows the wheel shows whole: more than one; on the temperature sheet, fewer than lie
+        // on either side of 175.
+        const int page = int(rows->height() / rows->rowHeight());
+        ASSERT_GT(page, 1);
+        if (c.sheet == Temperature) {
+            ASSERT_LE(page, 11);
+        }
+        for (Qt::Key key : c.keys) {
+            KTTestSupport::pressKey(&window, key);
+            clock->advance(40);
+            QApplication::processEvents();
+        }
+        frames(400);
+        const QString expected = QString::number(c.value(page));
+        EXPECT_EQ(shown().toStdString(), expected.toStdString()) << "a page of " << page << " rows";
+        EXPECT_TRUE(ringedFocus(wheel));
+        KTTestSupport::pressKey(&window, Qt::Key_Return);
+        frames(1000);
+        EXPECT_EQ(reported.join(QLatin1Char(' ')).toStdString(), expected.toStdString());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
