@@ -1696,13 +1696,26 @@ QList<QRect> KTKeyboard::textNear(const QWidget* focus, const QRect& around) con
         if (!QRect(w->mapTo(window, QPoint(0, 0)), w->size()).intersects(around))
             continue;
         // Only text that shows: not scrolled out of its list, nor lying under the control itself
-        // (a list's last row behind the button at its foot).
+        // or under the bar that holds it (a list's last rows behind the bar with the button at
+        // its foot), wherever the text's middle or its corners lie.
         QRect text = textRectOf(w) & visibleRect(w);
         if (text.isEmpty() || !text.intersects(around))
             continue;
-        if (const QWidget* hit = window->childAt(text.center());
-            hit && (hit == focus || focus->isAncestorOf(hit)))
-            text = (QRegion(text) - QRegion(visibleRect(focus))).boundingRect();
+        QRegion seen(text);
+        for (const QPoint& p :
+             {text.center(), text.topLeft(), text.topRight(), text.bottomLeft(), text.bottomRight()}) {
+            const QWidget* cover = window->childAt(p);
+            if (!cover || cover == w || w->isAncestorOf(cover) || cover->isAncestorOf(w))
+                continue;
+            // What lies over the text there, as a whole: the topmost of its parents that does
+            // not hold the text too.
+            while (cover->parentWidget() && cover->parentWidget() != window &&
+                   !cover->parentWidget()->isAncestorOf(w))
+                cover = cover->parentWidget();
+            if (cover == focus || cover->isAncestorOf(focus))
+                seen -= QRegion(visibleRect(cover));
+        }
+        text = seen.boundingRect();
         if (!text.isEmpty())
             out.append(text);
     }

@@ -8,11 +8,15 @@
 #include "recipes/KORecipeSearchController.h"
 #include "recipes/KORecipeSearchHistoryCell.h"
 #include "session/KODateText.h"
+#include "session/KONetworkStatus.h"
+#include "session/KOOvenDeviceModel.h"
+#include "session/KOUserInfo.h"
 #include "widgets/KOCardModalTranstionAnimator.h"
 #include "widgets/KOCardPresentTranstionAnimating.h"
 #include "widgets/KOElidingLabel.h"
 #include "widgets/KOMenuSearchNavigationBar.h"
 #include "widgets/KONavigationController.h"
+#include "widgets/KOProgressHUD.h"
 #include "widgets/KOWindowCate.h"
 #include "widgets/KPTipsUtil.h"
 
@@ -30,6 +34,7 @@
 #include <KTNavigationItem.h>
 #include <KTPhoneProfile.h>
 #include <KTScreenEdgePanGestureRecognizer.h>
+#include <KTTableView.h>
 #include <KTTagCloudView.h>
 #include <KTUserDefaults.h>
 #include <KTView.h>
@@ -44,6 +49,7 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTest>
 #include <QTextDocumentFragment>
@@ -1113,7 +1119,8 @@ protected:
         auto* nav = new KONavigationController(new KTViewController);
         window.setRootViewController(nav);
         window.resize(375, 812);
-        window.show();
+        // The app's window: the one its tips show on.
+        window.makeKeyAndVisible();
         QApplication::setActiveWindow(&window);
         page = new KOMenuDetailController(&sender);
         page->setTitleStr(QStringLiteral("蜜汁烤鸡翅"));
@@ -1235,4 +1242,121 @@ TEST_F(RecipeDetailKeys, TabStopsOnlyOnWhatAPressActsOn) {
         EXPECT_FALSE(qobject_cast<KOMenuDetailMajorCell*>(w) || qobject_cast<KOMenuDetailCookStepCell*>(w) ||
                      qobject_cast<KOMenuDetailBlankCell*>(w) || qobject_cast<KTCollectionViewCell*>(w))
             << KTTestSupport::describe(w).toStdString();
+}
+
+// While the oven cooks, the start button keeps its light busy colour and says what the oven does;
+// a press still answers with the tip that the oven is working, so it stays a stop and is ringed
+// round its rounded body as in its ready colour. The recipe has no settings and long ingredient
+// names that wrap; wherever the list is scrolled, its rows that run on under the bar at the page's
+// foot are hidden there, and their letters do not squeeze the ring into the button's title.
+TEST_F(RecipeDetailKeys, TheBusyStartButtonIsRingedRoundItsBodyInEveryLanguage) {
+    // A bound oven the device list gave as online, on a network: a press reaches the oven's state.
+    auto oven = std::make_shared<KOOvenDeviceModel>();
+    oven->setDid(QStringLiteral("KRV-D1"));
+    oven->setDevice_status(1);
+    KOUserInfo::userInfo()->setCurrDeviceModel(oven);
+    const int network = KONetworkStatus::value();
+    KONetworkStatus::set(2);
+    const auto restore = qScopeGuard([network] {
+        KONetworkStatus::set(network);
+        KOUserInfo::userInfo()->setCurrDeviceModel(nullptr);
+        KTLocalization::setLanguage(QStringLiteral("zh_CN"));
+    });
+    struct State {
+        int cookingStatus;
+        const char* zh;
+        const char* es;
+    };
+    const State states[] = {{1, "预热中", "Precalentando"},
+                            {2, "请放入食物", "Coloque la comida"},
+                            {3, "烹饪中", "Cocinando"},
+                            {5, "烹饪完成", "Cocción terminada"}};
+    struct Language {
+        const char* code;
+        QStringList ingredients;
+        const char* tip;
+    };
+    const Language languages[] = {
+        {"zh_CN",
+         {QStringLiteral("披萨饼底"), QStringLiteral("马苏里拉芝士"), QStringLiteral("番茄酱")},
+         "烤箱工作中"},
+        {"es_US",
+         {QStringLiteral("Base de pizza"), QStringLiteral("Queso mozzarella"),
+          QStringLiteral("Salsa de tomate")},
+         "El horno está funcionando"}};
+    const QColor busy(252, 194, 175);
+    QWidget* ring = KTKeyboard::of(&window)->focusRing();
+    for (const Language& language : languages) {
+        SCOPED_TRACE(language.code);
+        KTLocalization::setLanguage(QString::fromUtf8(language.code));
+        QJsonObject answer = detailAnswer(0);
+        QJsonObject data = answer[QStringLiteral("data")].toObject();
+        data.remove(QStringLiteral("setings"));
+        QJsonArray material;
+        for (const QString& name : language.ingredients)
+            material.append(QJsonObject{{"note", name}, {"title", "150g"}});
+        data[QStringLiteral("food_material")] = material;
+        answer[QStringLiteral("data")] = data;
+        auto* pizza = new KOMenuDetailController(&sender);
+        pizza->setTitleStr(QStringLiteral("Pizza"));
+        pizza->setCookId(QStringLiteral("10002"));
+        page->navigationController()->pushViewController(pizza, false);
+        ASSERT_TRUE(sender.answer(response(answer)));
+        settle();
+        KTButton* start = pizza->commitBtn();
+        KTTableView* list = pizza->tableView();
+        const int end = list->contentSize().height() - list->viewport()->height();
+        ASSERT_GT(end, 200) << "the list scrolls";
+        // Every place the rows can stand under the bar, one busy state after another.
+        int step = 0;
+        for (int y = 0; y <= end; y += 11, ++step) {
+            const State& state = states[step % std::size(states)];
+            const QString title =
+                QString::fromUtf8(language.code == QLatin1String("es_US") ? state.es : state.zh);
+            SCOPED_TRACE(testing::Message() << title.toStdString() << " scrolled " << y);
+            list->setContentOffset(QPointF(0, y));
+            pizza->updateSmartShadow(QJsonObject{
+                {"device_status", 1},
+                {"device",
+                 QJsonObject{{"ovenStatus", 1}, {"cookingStatus", state.cookingStatus}, {"loadedFood", 1}}},
+                {"control", QJsonObject{{"recipeMenu", 10}}}});
+            settle();
+            ASSERT_TRUE(tabTo(start));
+            ASSERT_EQ(list->contentOffset().y(), y) << "the Tabs left the list where it was";
+            EXPECT_EQ(start->currentTitle(), title);
+            EXPECT_EQ(start->currentBackgroundColor(), busy);
+            EXPECT_EQ(start->currentTitleColor(), QColor(Qt::white));
+            const QRect body(start->mapTo(&window, QPoint(0, 0)), start->size());
+            EXPECT_EQ(window.childAt(body.center()), start);
+            // The ring goes round the rounded body whole: along its edge, off none of it, clear of
+            // every letter, the title's included.
+            ASSERT_TRUE(ring->isVisible());
+            const QRect at = ring->geometry();
+            const auto near = [](int a, int b) { return std::abs(a - b) <= 2; };
+            EXPECT_TRUE(near(at.left(), body.left()) && near(at.top(), body.top()) &&
+                        near(at.right(), body.right()) && near(at.bottom(), body.bottom()))
+                << "ring " << at.x() << "," << at.y() << " " << at.width() << "x" << at.height();
+            EXPECT_TRUE(KTTestSupport::ringMarks(ring, start));
+            EXPECT_EQ(KTTestSupport::ringOffBody(start, ring), QPoint(-1, -1));
+            const QWidget* crossed = KTTestSupport::textUnderRing(start, &window, at);
+            EXPECT_FALSE(crossed) << KTTestSupport::describe(crossed).toStdString();
+            // Return acts as a press: the oven is working, and the tip says so.
+            clock->advance(600); // past the button's half second between presses
+            KTTestSupport::pressKey(&window, Qt::Key_Return);
+            KOProgressHUD* hud = KOProgressHUD::HUDForView(&window);
+            ASSERT_TRUE(hud);
+            EXPECT_TRUE(hud->isVisible());
+            EXPECT_EQ(hud->label()->text(), QString::fromUtf8(language.tip));
+            // The tip goes by itself, and the focus and its ring are back on the button.
+            clock->advance(3000);
+            QApplication::processEvents();
+            EXPECT_FALSE(KOProgressHUD::HUDForView(&window));
+            EXPECT_EQ(QApplication::focusWidget(), start);
+            EXPECT_TRUE(ring->isVisible());
+            EXPECT_EQ(ring->geometry(), at);
+        }
+        EXPECT_GE(step, int(std::size(states))) << "every busy state was met";
+        pizza->navigationController()->popViewController(false);
+        settle();
+    }
 }
