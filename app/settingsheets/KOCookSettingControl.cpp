@@ -16,6 +16,7 @@
 #include <KTScheduler.h>
 #include <KTView.h>
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -50,6 +51,19 @@ KOCookSettingTableViewCell::KOCookSettingTableViewCell(QWidget* parent) : QWidge
         if (clickCookSettingTableViewCellBtn)
             clickCookSettingTableViewCellBtn(m_switchBtn);
     });
+}
+
+void KOCookSettingTableViewCell::keyPressEvent(QKeyEvent* event) {
+    // The arrows walk the panel's rows as they walk every list's: Down and Right to the next,
+    // Up and Left to the one before.
+    const int k = event->key();
+    const bool arrow = k == Qt::Key_Up || k == Qt::Key_Down || k == Qt::Key_Left || k == Qt::Key_Right;
+    if (arrow && !(event->modifiers() & ~Qt::KeypadModifier))
+        if (KTKeyboard* keys = KTKeyboard::of(window())) {
+            keys->moveFocus(k == Qt::Key_Down || k == Qt::Key_Right);
+            return;
+        }
+    QWidget::keyPressEvent(event);
 }
 
 void KOCookSettingTableViewCell::bindCookSettingModel(const KOCookSettingModelPtr& model) {

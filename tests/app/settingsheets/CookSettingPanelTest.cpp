@@ -185,6 +185,23 @@ TEST_F(PanelTest, TabReachesEveryRowAndReturnChoosesIt) {
     for (KOCookSettingTableViewCell* cell : panel->cells())
         EXPECT_TRUE(walk.visited.contains(cell)) << cell->contentLabel()->text().toStdString();
 
+    // The arrows walk the rows as Tab does, with the ring on where they land.
+    QWidget* ring = KTKeyboard::of(&window)->focusRing();
+    for (KOCookSettingTableViewCell* cell : panel->cells()) {
+        const std::string row = cell->contentLabel()->text().toStdString();
+        cell->setFocus();
+        KTTestSupport::pressKey(&window, Qt::Key_Tab);
+        QWidget* next = QApplication::focusWidget();
+        cell->setFocus();
+        KTTestSupport::pressKey(&window, Qt::Key_Down);
+        EXPECT_EQ(QApplication::focusWidget(), next) << row;
+        EXPECT_TRUE(ring->isVisible()) << row;
+        KTTestSupport::pressKey(&window, Qt::Key_Up);
+        EXPECT_EQ(QApplication::focusWidget(), cell) << row;
+        EXPECT_TRUE(ring->isVisible()) << row;
+    }
+    EXPECT_TRUE(reported.isEmpty());
+
     panel->cells().at(0)->setFocus();
     QTest::keyClick(window.windowHandle(), Qt::Key_Return);
     clock->advance(250);
