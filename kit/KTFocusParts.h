@@ -1,5 +1,7 @@
 #pragma once
 
+#include "KTFocusShape.h"
+
 #include <QObject>
 #include <QRect>
 
@@ -17,6 +19,12 @@ public:
     virtual void setFocusPart(int part) = 0;
     // Where the part is drawn, in the control's coordinates.
     virtual QRect focusPartRect(int part) const = 0;
+    // The part's outline for the ring, in the control's coordinates: by default its rectangle as
+    // text, which the ring goes around. A part drawn as a body of its own (a rounded tag) gives
+    // its own shape, which the ring follows around it.
+    virtual KTOutline focusPartOutline(int part) const {
+        return KTOutline::rounded(QRectF(focusPartRect(part)), 0, false);
+    }
     // Does what a tap on the part does.
     virtual void activateFocusPart(int part) = 0;
     // A group of choices of which one is chosen (a weight, a doneness), as a desktop's radio

@@ -540,6 +540,7 @@ bool KTKeyboard::moveFocus(bool forward) {
             const int next = std::max(0, parts->focusPart()) + (forward ? 1 : -1);
             if (next >= 0 && next < parts->focusPartCount()) {
                 parts->setFocusPart(next);
+                bringIntoView(from);
                 placeRing();
                 return true;
             }
@@ -646,12 +647,12 @@ bool KTKeyboard::moveFocus(bool forward) {
         QWidget* target = chain[(next % chain.size() + chain.size()) % chain.size()].data();
         if (!target || !isReachable(target))
             continue;
+        if (KTFocusParts* parts = KTFocusParts::of(target); parts && !parts->isChoiceGroup())
+            parts->setFocusPart(forward ? 0 : parts->focusPartCount() - 1);
         bringIntoView(target);
         // A field keeps its text as it was: a Tab's focus would select it all unseen, and the
         // next key would replace it.
         const QPointer<QWidget> guard(target);
-        if (KTFocusParts* parts = KTFocusParts::of(target); parts && !parts->isChoiceGroup())
-            parts->setFocusPart(forward ? 0 : parts->focusPartCount() - 1);
         target->setFocus(isTextInput(target) ? Qt::OtherFocusReason
                                              : (forward ? Qt::TabFocusReason : Qt::BacktabFocusReason));
         if (guard && isReachable(guard)) {
@@ -690,7 +691,7 @@ void KTKeyboard::bringIntoView(QWidget* target) {
         if (!area || !area->widget() || !area->widget()->isAncestorOf(target) || !isScrollable(area))
             continue;
         QWidget* viewport = area->viewport();
-        const QRect at(target->mapTo(viewport, QPoint(0, 0)), target->size());
+        QRect at(target->mapTo(viewport, QPoint(0, 0)), target->size());
         const QRect view = viewport->rect();
         // Across: as much of it as the list's width holds, from its start.
         int dx = 0;
@@ -703,6 +704,12 @@ void KTKeyboard::bringIntoView(QWidget* target) {
         const QPoint origin = viewport->mapTo(m_window.data(), QPoint(0, 0));
         QRect clear = clearPartOf(area, origin.x() + at.left() - dx, origin.x() + at.right() - dx);
         clear = clear.isEmpty() ? view : clear.translated(-origin);
+        // A control of several parts taller than that (the history's many tags) shows the part the
+        // keyboard is on.
+        if (KTFocusParts* parts = KTFocusParts::of(target);
+            parts && parts->focusPart() >= 0 && at.height() + 2 * kViewMargin > clear.height())
+            at = (parts->focusPartRect(parts->focusPart()) & target->rect())
+                     .translated(target->mapTo(viewport, QPoint(0, 0)));
         const int margin = std::clamp((clear.height() - at.height()) / 2, 0, kViewMargin);
         int dy = 0;
         if (at.top() - margin < clear.top())
@@ -1559,7 +1566,7 @@ std::pair<QRect, std::array<double, 4>> KTKeyboard::ringPlaceOf(QWidget* focus) 
     KTOutline outline;
     KTFocusParts* parts = KTFocusParts::of(focus);
     if (parts)
-        outline = KTOutline::rounded(QRectF(parts->focusPartRect(std::max(0, parts->focusPart()))), 0, false);
+        outline = parts->focusPartOutline(std::max(0, parts->focusPart()));
     else if (focus->property(kRoundRing).toBool())
         outline = KTOutline::rounded(QRectF(focus->rect()), std::min(focus->width(), focus->height()) / 2.0);
     else if (const KTFocusShape* shape = KTFocusShape::of(focus))

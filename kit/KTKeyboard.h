@@ -39,8 +39,10 @@ class QScrollArea;
 //   (Page Up: the first). Home and End go to the list's first and last control.
 // - Keys meant for a widget that is no longer in front (under a dialog, under a pushed page,
 //   hidden) go nowhere; Tab then starts in front.
-// - A control of several parts (KTFocusParts: the links of a sentence) is a stop per part: Tab
-//   walks its parts in reading order, the ring goes around the part, Return and Space tap it.
+// - A control of several parts (KTFocusParts: the links of a sentence, the tags of a search
+//   history) is a stop per part: Tab walks its parts in reading order, the ring goes around the
+//   part (in its own shape where it tells one: a tag's pill), Return and Space tap it. In a control
+//   taller than what shows of its list, the part comes into sight as it takes the focus.
 //   A group of choices (KTFocusParts::isChoiceGroup: a weight, a doneness) is one stop instead:
 //   the ring marks the chosen part and the arrows choose the one before or after it.
 // - A row or cell its list will not select (it only shows something) is no stop, unless it is a

@@ -560,7 +560,9 @@ KTTableViewCell* KORecipeSearchController::cellForRow(KTTableView* table, const 
         // A new tag cell each time the table asks; the page keeps the last one.
         auto* cell = new KORecipeSearchHistoryCell(QStringLiteral("KPRecipeSearchHistoryCell"));
         cell->setSelectionStyle(KTTableViewCell::SelectionStyleNone);
+        // The row is clear on the history's white: only its tags are drawn.
         KTView::setBackgroundColor(cell, Qt::transparent);
+        cell->setBackgroundColor(Qt::transparent);
         KTView::setBackgroundColor(cell->contentView(), Qt::transparent);
         cell->setDelegate(this, this);
         cell->setTags(m_history);

@@ -78,6 +78,8 @@ public:
     double heightForFooter(KTTableView* table, int) override;
     QWidget* viewForHeader(KTTableView* table, int) override;
     QWidget* viewForFooter(KTTableView* table, int) override;
+    // The history's row is no control of its own: its tags are.
+    bool shouldSelectRow(KTTableView* table, const KTIndexPath&) override { return table != m_historyTB; }
     void didSelectRow(KTTableView* table, const KTIndexPath& indexPath) override;
     void willDisplayCell(KTTableView* table, KTTableViewCell* cell, const KTIndexPath& indexPath) override;
 

@@ -61,3 +61,25 @@ double KORecipeSearchHistoryCell::height() {
 int KORecipeSearchHistoryCell::heightForWidth(int) const {
     return qRound(m_cloud->contentHeight() + 10.0);
 }
+
+int KORecipeSearchHistoryCell::focusPartCount() const {
+    return m_cloud->tagCount();
+}
+
+int KORecipeSearchHistoryCell::focusPart() const {
+    return m_focusPart < m_cloud->tagCount() ? m_focusPart : -1;
+}
+
+QRect KORecipeSearchHistoryCell::focusPartRect(int part) const {
+    const QRect tag = m_cloud->tagRect(part);
+    return QRect(m_cloud->contentWidget()->mapTo(this, tag.topLeft()), tag.size());
+}
+
+KTOutline KORecipeSearchHistoryCell::focusPartOutline(int part) const {
+    // A pill: the ring goes around it, rounded as it is.
+    return KTOutline::rounded(QRectF(focusPartRect(part)), m_cloud->defaultConfig().cornerRadius, false);
+}
+
+void KORecipeSearchHistoryCell::activateFocusPart(int part) {
+    m_cloud->tapTag(part);
+}

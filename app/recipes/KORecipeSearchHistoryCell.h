@@ -1,5 +1,6 @@
 #pragma once
 
+#include <KTFocusParts.h>
 #include <KTTableViewCell.h>
 
 #include <QPointer>
@@ -18,7 +19,11 @@ public:
 
 // The search page's history row: the past search words as a cloud of grey pills wrapping over
 // lines; a tapped pill goes to the delegate.
-class KORecipeSearchHistoryCell : public KTTableViewCell {
+//
+// For the keyboard each pill is a stop of its own, in reading order: each searches its own word
+// (they are no choice among them), so they are walked as the links of a sentence are, and Return
+// or Space on one taps it.
+class KORecipeSearchHistoryCell : public KTTableViewCell, public KTFocusParts {
     Q_OBJECT
 public:
     explicit KORecipeSearchHistoryCell(
@@ -37,11 +42,20 @@ public:
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int) const override;
 
+    // KTFocusParts: the pills.
+    int focusPartCount() const override;
+    int focusPart() const override;
+    void setFocusPart(int part) override { m_focusPart = part; }
+    QRect focusPartRect(int part) const override;
+    KTOutline focusPartOutline(int part) const override;
+    void activateFocusPart(int part) override;
+
 private:
     KTTagCloudView* m_cloud = nullptr;
     QStringList m_tags;
     double m_height = 0;
     double m_leftDistance = 0;
+    int m_focusPart = -1;
     KORecipeSearchHistoryCellDelegate* m_delegate = nullptr;
     QPointer<QObject> m_delegateGuard;
 };

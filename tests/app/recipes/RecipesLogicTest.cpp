@@ -1922,3 +1922,226 @@ TEST_F(RecipesLogic, TheSearchOpensByKeySearchesOnReturnAndEscapeLeavesIt) {
         EXPECT_TRUE(KTTestSupport::ringMarks(KTKeyboard::of(&screen.window)->focusRing(), searchBox));
     }
 }
+
+namespace {
+
+// The search page opened by keyboard from the recipes tab, with past searches in its history; the
+// field has the focus.
+struct SearchWithHistoryByKeys {
+    explicit SearchWithHistoryByKeys(const QStringList& history) {
+        KTUserDefaults::standard().setObject(KORecipeSearchController::historyKey(), history);
+        KOWindowCate::setMainWindow(&active.screen.window);
+        RecipesTabOnScreen& screen = active.screen;
+        screen.window.setFocus();
+        KTTestSupport::pressKey(&screen.window, Qt::Key_Tab);
+        KTTestSupport::pressKey(&screen.window, Qt::Key_Return);
+        active.clock->advance(1000); // the opening animation
+        QApplication::processEvents();
+        search = qobject_cast<KORecipeSearchController*>(screen.nav->topViewController());
+        keys = KTKeyboard::of(&screen.window);
+    }
+    ~SearchWithHistoryByKeys() {
+        KOWindowCate::setMainWindow(nullptr);
+        KTUserDefaults::standard().removeObject(KORecipeSearchController::historyKey());
+    }
+    QWidget* window() { return &active.screen.window; }
+    void press(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        KTTestSupport::pressKey(window(), key, mods, false,
+                                key == Qt::Key_Space ? QStringLiteral(" ") : QString());
+        QApplication::processEvents();
+    }
+    // Tab from where the focus is until it is on w, at most a lap.
+    bool tabTo(const QWidget* w) {
+        for (int i = 0; i < 20; ++i) {
+            press(Qt::Key_Tab);
+            if (QApplication::focusWidget() == w)
+                return true;
+        }
+        return false;
+    }
+    // Where the history's tag index is drawn, in the window.
+    QRect tagInWindow(int index) const {
+        KTTagCloudView* cloud = search->hotSearchCell()->hotTagCollectionView();
+        return QRect(cloud->contentWidget()->mapTo(&active.screen.window, cloud->tagRect(index).topLeft()),
+                     cloud->tagRect(index).size());
+    }
+
+    ActiveRecipesTab active;
+    KORecipeSearchController* search = nullptr;
+    KTKeyboard* keys = nullptr;
+};
+
+} // namespace
+
+// By keyboard alone, each past search in the history is a stop of its own after the delete
+// button, in reading order both ways (and by the arrows): the ring goes around that one tag, which
+// lies in sight under the point a finger would press, and Return or Space searches its word as a
+// tap on it does. No key types into the field while a tag has the focus.
+TEST_F(RecipesLogic, EachHistoryTagIsAStopThatSearchesItsWordOnReturnOrSpace) {
+    const QStringList history{QStringLiteral("牛"), QStringLiteral("鸡翅"), QStringLiteral("蛋挞")};
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+        SCOPED_TRACE(key == Qt::Key_Return ? "Return" : "Space");
+        SearchWithHistoryByKeys page(history);
+        ASSERT_TRUE(page.active.isActive);
+        KORecipeSearchController* search = page.search;
+        ASSERT_TRUE(search);
+        QLineEdit* field = search->searchBar()->textField();
+        ASSERT_TRUE(field->hasFocus());
+        QKeyEvent typed(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("ab"));
+        QApplication::sendEvent(field, &typed);
+        KORecipeSearchHistoryCell* cell = search->hotSearchCell();
+        ASSERT_TRUE(cell);
+        KTTagCloudView* cloud = cell->hotTagCollectionView();
+        ASSERT_EQ(cloud->tagCount(), 3);
+
+        // The delete button comes first, then the tags in order.
+        ASSERT_TRUE(page.tabTo(search->clearHistoryButton()))
+            << KTTestSupport::describe(QApplication::focusWidget()).toStdString();
+        QWidget* ring = page.keys->focusRing();
+        const auto onTag = [&](int index) {
+            SCOPED_TRACE(index);
+            QWidget* focus = QApplication::focusWidget();
+            const KTFocusParts* parts = KTFocusParts::of(focus);
+            ASSERT_TRUE(parts) << KTTestSupport::describe(focus).toStdString();
+            EXPECT_EQ(focus, cell) << KTTestSupport::describe(focus).toStdString();
+            EXPECT_EQ(parts->focusPart(), index);
+            EXPECT_TRUE(page.keys->isReachable(focus));
+            // The tag is in sight where a finger presses it, and the ring marks it alone.
+            const QRect tag = page.tagInWindow(index);
+            ASSERT_TRUE(KTTestSupport::shownRect(cloud->contentWidget()).contains(tag));
+            QWidget* under = QApplication::widgetAt(page.window()->mapToGlobal(tag.center()));
+            EXPECT_EQ(under, cloud->contentWidget()) << KTTestSupport::describe(under).toStdString();
+            EXPECT_TRUE(focus == under || focus->isAncestorOf(under));
+            EXPECT_TRUE(KTTestSupport::ringMarks(ring, focus, index)) << "no ring around the tag";
+            EXPECT_TRUE(ring->geometry().contains(tag));
+            EXPECT_LT(ring->width(), tag.width() + 24) << "the ring goes round more than the tag";
+            EXPECT_LT(ring->height(), tag.height() + 24) << "the ring goes round more than the tag";
+            EXPECT_EQ(KTTestSupport::textUnderRing(focus, page.window(), ring->geometry()), nullptr);
+        };
+        for (int i = 0; i < 3; ++i) {
+            page.press(Qt::Key_Tab);
+            onTag(i);
+        }
+        for (int i = 1; i >= 0; --i) {
+            page.press(Qt::Key_Backtab, Qt::ShiftModifier);
+            onTag(i);
+        }
+        page.press(Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), search->clearHistoryButton());
+        page.press(Qt::Key_Right);
+        onTag(0);
+        page.press(Qt::Key_Down);
+        onTag(1);
+        EXPECT_EQ(field->text(), QStringLiteral("ab")) << "walking the tags changed the field";
+        EXPECT_EQ(search->searchKey(), QString()) << "walking the tags searched";
+
+        const int asked = int(page.active.sender.sent().size());
+        page.press(key);
+        EXPECT_EQ(field->text(), QStringLiteral("鸡翅"));
+        EXPECT_EQ(search->searchKey(), QStringLiteral("鸡翅"));
+        EXPECT_EQ(search->historySearchs(),
+                  (QStringList{QStringLiteral("鸡翅"), QStringLiteral("牛"), QStringLiteral("蛋挞")}));
+        ASSERT_EQ(int(page.active.sender.sent().size()), asked + 1);
+        EXPECT_EQ(page.active.sender.oldestWaitingParams().value("recipeName"), QJsonValue("鸡翅"));
+        ASSERT_TRUE(page.active.sender.answer(answer({{"code", 0}, {"data", items(2)}, {"total", 2}})));
+        page.active.clock->advance(1000);
+        QApplication::processEvents();
+        EXPECT_TRUE(search->historyTB()->isHidden());
+        KTTableViewCell* card = search->resultsTable()->cellForRow(KTIndexPath(0, 0));
+        ASSERT_TRUE(card);
+        EXPECT_TRUE(card->isVisible() && KTTestSupport::isOnTop(card));
+        // The key pressed the tag only: the field holds the word, without the key's space, and the
+        // keyboard goes on from the first result, with its ring.
+        EXPECT_FALSE(field->hasFocus());
+        EXPECT_EQ(QApplication::focusWidget(), card)
+            << KTTestSupport::describe(QApplication::focusWidget()).toStdString();
+        EXPECT_TRUE(KTTestSupport::ringMarks(ring, card));
+    }
+}
+
+// A history longer than the page holds: the tag the keyboard reaches comes into sight in the
+// history's list, wherever it lies in the row, and the ring marks it there, both ways round.
+TEST_F(RecipesLogic, ALongHistoryBringsEachTagTheKeyboardReachesIntoSight) {
+    QStringList history;
+    for (int i = 0; i < 80; ++i)
+        history << QStringLiteral("烤鸡翅%1").arg(i);
+    SearchWithHistoryByKeys page(history);
+    ASSERT_TRUE(page.active.isActive);
+    ASSERT_TRUE(page.search);
+    KORecipeSearchHistoryCell* cell = page.search->hotSearchCell();
+    ASSERT_TRUE(cell);
+    KTTagCloudView* cloud = cell->hotTagCollectionView();
+    ASSERT_EQ(cloud->tagCount(), 80);
+    ASSERT_GT(cell->height(), page.search->historyTB()->height()) << "the history fits the page";
+    QWidget* ring = page.keys->focusRing();
+    const auto inSight = [&](int index) {
+        SCOPED_TRACE(index);
+        const KTFocusParts* parts = KTFocusParts::of(QApplication::focusWidget());
+        ASSERT_TRUE(parts) << KTTestSupport::describe(QApplication::focusWidget()).toStdString();
+        EXPECT_EQ(QApplication::focusWidget(), cell);
+        EXPECT_EQ(parts->focusPart(), index);
+        const QRect tag = page.tagInWindow(index);
+        EXPECT_TRUE(KTTestSupport::shownRect(page.search->historyTB()->viewport()).contains(tag));
+        QWidget* under = QApplication::widgetAt(page.window()->mapToGlobal(tag.center()));
+        EXPECT_EQ(under, cloud->contentWidget()) << KTTestSupport::describe(under).toStdString();
+        EXPECT_TRUE(KTTestSupport::ringMarks(ring, cell, index));
+    };
+    // Back from the field round to the last tag, then on to the first.
+    page.press(Qt::Key_Backtab, Qt::ShiftModifier);
+    inSight(79);
+    page.press(Qt::Key_Backtab, Qt::ShiftModifier);
+    inSight(78);
+    ASSERT_TRUE(page.tabTo(page.search->clearHistoryButton()));
+    page.press(Qt::Key_Tab);
+    inSight(0);
+}
+
+// The history's delete button is a stop before its tags: Return or Space asks before the history
+// goes, as a tap does; Escape cancels the question and the focus is back on the button with its
+// ring, the history and the field's text as they were; the question's own confirmation deletes.
+TEST_F(RecipesLogic, TheHistorysDeleteButtonAsksByKeyAndEscapeKeepsTheHistory) {
+    const QStringList history{QStringLiteral("牛"), QStringLiteral("鸡翅")};
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+        SCOPED_TRACE(key == Qt::Key_Return ? "Return" : "Space");
+        SearchWithHistoryByKeys page(history);
+        ASSERT_TRUE(page.active.isActive);
+        KORecipeSearchController* search = page.search;
+        ASSERT_TRUE(search);
+        QLineEdit* field = search->searchBar()->textField();
+        KTButton* trash = search->clearHistoryButton();
+        ASSERT_TRUE(trash);
+        ASSERT_TRUE(page.tabTo(trash)) << KTTestSupport::describe(QApplication::focusWidget()).toStdString();
+        EXPECT_TRUE(KTTestSupport::isOnTop(trash));
+        EXPECT_TRUE(KTTestSupport::ringMarks(page.keys->focusRing(), trash));
+        const auto question = [&]() -> KPAlertView* {
+            for (KPAlertView* c : page.window()->findChildren<KPAlertView*>())
+                if (c->isVisible())
+                    return c;
+            return nullptr;
+        };
+        page.press(key);
+        page.active.clock->advance(300);
+        QApplication::processEvents();
+        ASSERT_TRUE(question()) << "the key asked nothing";
+        page.press(Qt::Key_Escape);
+        page.active.clock->advance(300);
+        QApplication::processEvents();
+        EXPECT_EQ(question(), nullptr);
+        EXPECT_EQ(search->historySearchs(), history);
+        EXPECT_EQ(QApplication::focusWidget(), trash)
+            << KTTestSupport::describe(QApplication::focusWidget()).toStdString();
+        EXPECT_TRUE(KTTestSupport::ringMarks(page.keys->focusRing(), trash));
+        EXPECT_TRUE(field->text().isEmpty()) << "a key typed into the field";
+
+        page.press(key);
+        page.active.clock->advance(300);
+        QApplication::processEvents();
+        KPAlertView* asked = question();
+        ASSERT_TRUE(asked);
+        asked->destructiveButton()->click();
+        page.active.clock->advance(300);
+        QApplication::processEvents();
+        EXPECT_TRUE(search->historySearchs().isEmpty());
+        EXPECT_TRUE(KTUserDefaults::standard().array(KORecipeSearchController::historyKey()).isEmpty());
+    }
+}
