@@ -22,12 +22,13 @@
 #include "widgets/KPAlertView.h"
 #include "widgets/KrvOptionAlert.h"
 
+#include "TestDimming.h"
 #include "TestKeyboardWalk.h"
 #include "TestRequestSender.h"
+#include "TestShownText.h"
 
 #include "KTBlurView.h"
 #include "KTCollectionView.h"
-#include "KTCollectionViewCell.h"
 #include "KTImageView.h"
 #include "KTKeyboard.h"
 #include "KTLabel.h"
@@ -47,13 +48,11 @@
 #include <KPNetworkResponse.h>
 #include <KPNetworkURLRequest.h>
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
@@ -1052,34 +1051,8 @@ TEST_F(FloatBallTest, TheBallFollowsTheFingerAndDocksWhenLetGo) {
 
 } // namespace
 
-namespace {
-// The text a widget shows, when it shows one.
-QString shownText(const QWidget* w) {
-    if (const auto* l = qobject_cast<const KTLabel*>(w))
-        return l->text();
-    if (const auto* l = qobject_cast<const QLabel*>(w))
-        return l->text();
-    if (const auto* b = qobject_cast<const QAbstractButton*>(w))
-        return b->text();
-    return {};
-}
-
-QWidget* findShown(QWidget* root, const QString& text) {
-    for (QWidget* w : root->findChildren<QWidget*>())
-        if (w->isVisible() && shownText(w) == text)
-            return w;
-    return nullptr;
-}
-
-// The row or tile holding a widget: what the user presses there.
-QWidget* rowOf(QWidget* w) {
-    for (QWidget* up = w; up; up = up->parentWidget())
-        if (qobject_cast<KTTableViewCell*>(up) || qobject_cast<KTCollectionViewCell*>(up))
-            return up;
-    return w;
-}
-
-} // namespace
+using KTTestSupport::findShown;
+using KTTestSupport::rowOf;
 
 // The modal layers of the account page dim the ball with the page: the sign-out confirmation, the
 // avatar's option sheet ("更改头像") and the camera view its "拍照" opens over the whole window. Their
@@ -1143,16 +1116,7 @@ TEST_F(FloatBallTest, TheAccountPagesLayersDimAndCoverTheBall) {
             EXPECT_TRUE(isOrIsIn(QApplication::widgetAt(window->mapToGlobal(centre)), shown));
             const QImage dimmed = window->grab(ballRect).toImage().convertToFormat(QImage::Format_RGB32);
             // Whatever showed light there (the ring, the page beside the plate) is darker now.
-            int lit = 0;
-            int notDimmed = 0;
-            for (int y = 0; y < dimmed.height(); ++y)
-                for (int x = 0; x < dimmed.width(); ++x) {
-                    const int before = qGray(bright.pixel(x, y));
-                    if (before < 48)
-                        continue;
-                    ++lit;
-                    notDimmed += qGray(dimmed.pixel(x, y)) >= before;
-                }
+            const auto [lit, notDimmed] = KTTestSupport::dimmingOf(bright, dimmed);
             EXPECT_GT(lit, 0);
             EXPECT_EQ(notDimmed, 0) << "of " << lit << " lit pixels";
             feed({{"cookingStatus", 3}}, {{"recipeMenu", 8}, {"upPipeTime", 600}, {"updateTimeNow", 2}});

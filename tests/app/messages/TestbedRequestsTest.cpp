@@ -28,19 +28,18 @@
 #include <KPNetworkResponse.h>
 #include <KTButton.h>
 #include <KTImageView.h>
-#include <KTLabel.h>
 #include <KTManualScheduler.h>
 #include <KTNavigationController.h>
 #include <KTTableViewCell.h>
 #include <KTTextField.h>
 #include <KTView.h>
 #include <KTWindow.h>
+#include <TestDimming.h>
 #include <TestKeyboardWalk.h>
+#include <TestShownText.h>
 #include <TestSupport.h>
 #include <TestbedCloud.h>
 
-#include <QAbstractButton>
-#include <QLabel>
 #include <QPushButton>
 #include <QSet>
 #include <QTest>
@@ -544,30 +543,6 @@ TEST_F(MessagesTestbed, AShortListAsksOnUntilTheServerHasNoMoreAndAPullAlwaysRef
 }
 
 namespace {
-// The text a widget shows, when it shows one.
-QString shownText(const QWidget* w) {
-    if (const auto* l = qobject_cast<const KTLabel*>(w))
-        return l->text();
-    if (const auto* l = qobject_cast<const QLabel*>(w))
-        return l->text();
-    if (const auto* b = qobject_cast<const QAbstractButton*>(w))
-        return b->text();
-    return {};
-}
-
-// The row holding the widget that shows text under root, or nullptr: what the person presses.
-QWidget* rowShowing(QWidget* root, const QString& text) {
-    for (QWidget* w : root->findChildren<QWidget*>()) {
-        if (!w->isVisible() || shownText(w) != text)
-            continue;
-        for (QWidget* up = w; up; up = up->parentWidget())
-            if (qobject_cast<KTTableViewCell*>(up))
-                return up;
-        return w;
-    }
-    return nullptr;
-}
-
 bool isOrIsIn(const QWidget* hit, const QWidget* owner) {
     return hit && owner && (hit == owner || owner->isAncestorOf(hit));
 }
@@ -607,10 +582,11 @@ TEST_F(MessagesTestbed, TheQuestionsReachedFromTheMinePageCoverAndDimTheBall) {
     const Route routes[] = {
         {"deleting a device reminder",
          [&](KTNavigationController* nav) {
-             if (!press(rowShowing(nav->topViewController()->view(), QStringLiteral("消息中心"))))
+             if (!press(
+                     KTTestSupport::rowShowing(nav->topViewController()->view(), QStringLiteral("消息中心"))))
                  return false;
              auto* centre = qobject_cast<KOMessageCenterController*>(nav->topViewController());
-             if (!centre || !press(rowShowing(centre->view(), QStringLiteral("设备提醒"))))
+             if (!centre || !press(KTTestSupport::rowShowing(centre->view(), QStringLiteral("设备提醒"))))
                  return false;
              auto* list = qobject_cast<KOMessageListsController*>(nav->topViewController());
              if (!list || !KTTestSupport::waitUntil([&] {
@@ -630,8 +606,8 @@ TEST_F(MessagesTestbed, TheQuestionsReachedFromTheMinePageCoverAndDimTheBall) {
              for (auto* cell : nav->topViewController()->view()->findChildren<KTTableViewCell*>())
                  if (cell->isVisible() && cell->inherits("KOMineHeader"))
                      header = cell;
-             return press(header) &&
-                    press(rowShowing(nav->topViewController()->view(), QStringLiteral("退出登录")));
+             return press(header) && press(KTTestSupport::rowShowing(nav->topViewController()->view(),
+                                                                     QStringLiteral("退出登录")));
          },
          "是否确定退出登录？"},
     };
@@ -656,7 +632,7 @@ TEST_F(MessagesTestbed, TheQuestionsReachedFromTheMinePageCoverAndDimTheBall) {
 
         ASSERT_TRUE(route.walk(nav));
         auto* question = window->overlayOfType<KOModalOverlay>();
-        ASSERT_TRUE(question && rowShowing(question, QString::fromUtf8(route.question)));
+        ASSERT_TRUE(question && KTTestSupport::rowShowing(question, QString::fromUtf8(route.question)));
         EXPECT_TRUE(entrance.isBallShown());
         EXPECT_EQ(ball->geometry(), ballRect);
         const QPoint centre = ballRect.center();
@@ -667,16 +643,7 @@ TEST_F(MessagesTestbed, TheQuestionsReachedFromTheMinePageCoverAndDimTheBall) {
         // few pixels the ring's sweep has moved on meanwhile: a ball over the backdrop would keep
         // nearly all of them as they were.
         const QImage dimmed = window->grab(ballRect).toImage().convertToFormat(QImage::Format_RGB32);
-        int lit = 0;
-        int notDimmed = 0;
-        for (int y = 0; y < dimmed.height(); ++y)
-            for (int x = 0; x < dimmed.width(); ++x) {
-                const int before = qGray(bright.pixel(x, y));
-                if (before < 48)
-                    continue;
-                ++lit;
-                notDimmed += qGray(dimmed.pixel(x, y)) >= before;
-            }
+        const auto [lit, notDimmed] = KTTestSupport::dimmingOf(bright, dimmed);
         EXPECT_GT(lit, 100);
         EXPECT_LE(notDimmed, lit / 100) << "of " << lit << " lit pixels";
 
