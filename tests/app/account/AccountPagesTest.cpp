@@ -198,6 +198,17 @@ protected:
         QTest::keyClicks(page->verCodeView()->textView(), code);
     }
 
+    // Signs in on another phone with the code just sent to phone.
+    static void signInWithTheSentCode(const QString& phone) {
+        KOVerCodeLoginViewModel login;
+        login.verCodeLoginReq()->setTelephone(phone);
+        login.verCodeLoginReq()->setMobileCode(AccountTestbed::lastCode(phone));
+        login.verCodeLoginReq()->setMobile_id(QStringLiteral("another-phone"));
+        ASSERT_TRUE(login.verCodeLoginCommand()->execute(QVariant()));
+        ASSERT_TRUE(
+            KTTestSupport::waitUntil([&] { return !login.verCodeLoginCommand()->executing().value(); }));
+    }
+
     // Signs an account up on another phone, so the next sign-in here meets "signed in elsewhere";
     // given an oven's key, that phone binds the oven to the account.
     static void signInOnAnotherPhone(const QString& phone, const QString& ovenKey = QString()) {
@@ -206,13 +217,7 @@ protected:
         send.sendMsgReq()->setFlag(VerifyCodeTypeLogin);
         ASSERT_TRUE(send.sendMsgCommand()->execute(QVariant()));
         ASSERT_TRUE(KTTestSupport::waitUntil([&] { return !send.sendMsgCommand()->executing().value(); }));
-        KOVerCodeLoginViewModel login;
-        login.verCodeLoginReq()->setTelephone(phone);
-        login.verCodeLoginReq()->setMobileCode(AccountTestbed::lastCode(phone));
-        login.verCodeLoginReq()->setMobile_id(QStringLiteral("another-phone"));
-        ASSERT_TRUE(login.verCodeLoginCommand()->execute(QVariant()));
-        ASSERT_TRUE(
-            KTTestSupport::waitUntil([&] { return !login.verCodeLoginCommand()->executing().value(); }));
+        ASSERT_NO_FATAL_FAILURE(signInWithTheSentCode(phone));
         if (!ovenKey.isEmpty()) {
             std::optional<bool> bound;
             KOLoginModViewModel::bindDevice(ovenKey,
@@ -233,13 +238,13 @@ protected:
         send.sendMsgReq()->setPhone(phone);
         send.sendMsgReq()->setFlag(VerifyCodeTypeLogin);
         ASSERT_TRUE(runToEnd(send.sendMsgCommand()));
-        KOVerCodeLoginViewModel login;
-        login.verCodeLoginReq()->setTelephone(phone);
-        login.verCodeLoginReq()->setMobileCode(AccountTestbed::lastCode(phone));
-        login.verCodeLoginReq()->setMobile_id(QStringLiteral("another-phone"));
-        ASSERT_TRUE(login.verCodeLoginCommand()->execute(QVariant()));
-        ASSERT_TRUE(
-            KTTestSupport::waitUntil([&] { return !login.verCodeLoginCommand()->executing().value(); }));
+        ASSERT_NO_FATAL_FAILURE(signInWithTheSentCode(phone));
+        ASSERT_NO_FATAL_FAILURE(unbindTheOven());
+        KOUserInfo::userInfo()->clearInfoCompletion();
+    }
+
+    // Unbinds the oven from the account signed in now.
+    static void unbindTheOven() {
         KODeviceMenuViewModel menu;
         std::optional<bool> unbound;
         KTDisposeBag bag;
@@ -249,7 +254,6 @@ protected:
             QVariantList{QStringLiteral("KRV8A1C2E0001"), KOUserInfo::userInfo()->member_id()}));
         ASSERT_TRUE(KTTestSupport::waitUntil([&] { return unbound.has_value(); }));
         EXPECT_TRUE(*unbound);
-        KOUserInfo::userInfo()->clearInfoCompletion();
     }
 
     // Runs a command of the account view models to its end; true on a value.
@@ -860,15 +864,7 @@ TEST_F(AccountPages, AResetOfAnAccountHoldingAnOvenSaysSoOverTheOvenTab) {
     EXPECT_EQ(topmostDrawnAt(window, onWindow), tip) << "the tip is drawn over the oven tab";
 
     // Free the oven for the program's other accounts.
-    KODeviceMenuViewModel menu;
-    std::optional<bool> unbound;
-    KTDisposeBag bag;
-    bag += menu.unbindCommand().values().subscribe([&](const QVariant&) { unbound = true; });
-    bag += menu.unbindCommand().errors().subscribe([&](const KTError&) { unbound = false; });
-    ASSERT_TRUE(menu.unbindCommand().execute(
-        QVariantList{QStringLiteral("KRV8A1C2E0001"), KOUserInfo::userInfo()->member_id()}));
-    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return unbound.has_value(); }));
-    EXPECT_TRUE(*unbound);
+    unbindTheOven();
 }
 
 TEST_F(AccountPages, AResetAnsweredWithoutASessionSaysSoAndLeadsToSignIn) {

@@ -176,6 +176,25 @@ protected:
         page->view()->resize(375, 812);
         return page;
     }
+    // The mode page of modeId in front on a navigation stack that is the window's root, its opening
+    // over; the window lets go of the stack as this ends, before the stack and the page go.
+    struct ModeInFront {
+        ModeInFront(ModesPagesTest& test, KOQuilOvenFunViewModel* catalogue, const QString& modeId)
+            : window(test.window.get()) {
+            window->setRootViewController(nav.get());
+            page = test.openMode(catalogue, modeId);
+            nav->pushViewController(page, false);
+            test.clock->advance(1000);
+            QCoreApplication::processEvents();
+        }
+        ~ModeInFront() { window->setRootViewController(nullptr); }
+        ModeInFront(const ModeInFront&) = delete;
+        ModeInFront& operator=(const ModeInFront&) = delete;
+        KTWindow* window;
+        std::unique_ptr<KONavigationController> nav =
+            std::make_unique<KONavigationController>(new KTViewController);
+        QPointer<KOQuilOvenFunController> page;
+    };
     qint64 version = 100;
 };
 
@@ -214,13 +233,8 @@ TEST_F(ModesPagesTest, StartSendsTheModesCommandAndHandsOverWhenTheOvenWorks) {
 TEST_F(ModesPagesTest, WhileTheOvenWorksTheStartButtonStaysAStopThatSaysTheOvenIsWorking) {
     reportAndWait(onlineReport());
     KOQuilOvenFunViewModel catalogue;
-    auto nav = std::make_unique<KONavigationController>(new KTViewController);
-    window->setRootViewController(nav.get());
-    const auto cleanup = qScopeGuard([&] { window->setRootViewController(nullptr); });
-    QPointer<KOQuilOvenFunController> page = openMode(&catalogue, QStringLiteral("8"));
-    nav->pushViewController(page, false);
-    clock->advance(1000);
-    QCoreApplication::processEvents();
+    const ModeInFront shown(*this, &catalogue, QStringLiteral("8"));
+    const QPointer<KOQuilOvenFunController>& page = shown.page;
     QApplication::setActiveWindow(window.get());
     QWidget* commit = page->commitBtn();
     QWidget* ring = KTKeyboard::of(window.get())->focusRing();
@@ -535,13 +549,8 @@ TEST_F(ModesPagesTest, TheBackKeysOverThePreheatNoteCloseItAndStartNothing) {
     reportAndWait(onlineReport());
     KOQuilOvenFunViewModel::updateHadShowNotePreheatWhileProbeInsert(false);
     KOQuilOvenFunViewModel catalogue;
-    auto nav = std::make_unique<KONavigationController>(new KTViewController);
-    window->setRootViewController(nav.get());
-    const auto cleanup = qScopeGuard([&] { window->setRootViewController(nullptr); });
-    QPointer<KOQuilOvenFunController> page = openMode(&catalogue, QStringLiteral("8"));
-    nav->pushViewController(page, false);
-    clock->advance(1000);
-    QCoreApplication::processEvents();
+    const ModeInFront shown(*this, &catalogue, QStringLiteral("8"));
+    const QPointer<KOQuilOvenFunController>& page = shown.page;
     for (KTTestSupport::BackKey key : KTTestSupport::AllBackKeys) {
         SCOPED_TRACE(KTTestSupport::backKeyName(key));
         page->commitBtnClick();
@@ -557,7 +566,7 @@ TEST_F(ModesPagesTest, TheBackKeysOverThePreheatNoteCloseItAndStartNothing) {
         EXPECT_FALSE(noteAlert());
         EXPECT_FALSE(page->isWaitControlSuccess());
         ASSERT_TRUE(page);
-        EXPECT_EQ(nav->topViewController(), page.data());
+        EXPECT_EQ(shown.nav->topViewController(), page.data());
         QWidget* under = window->childAt(onCard);
         EXPECT_TRUE(under && page->view()->isAncestorOf(under)) << "the mode page is in front again";
     }

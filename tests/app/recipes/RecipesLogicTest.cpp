@@ -1944,6 +1944,8 @@ struct SearchWithHistoryByKeys {
         KOWindowCate::setMainWindow(nullptr);
         KTUserDefaults::standard().removeObject(KORecipeSearchController::historyKey());
     }
+    // Whether the recipes tab came up and the search page is in front.
+    bool opened() const { return active.isActive && search; }
     QWidget* window() { return &active.screen.window; }
     void press(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
         KTTestSupport::pressKey(window(), key, mods, false,
@@ -1982,9 +1984,8 @@ TEST_F(RecipesLogic, EachHistoryTagIsAStopThatSearchesItsWordOnReturnOrSpace) {
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
         SCOPED_TRACE(key == Qt::Key_Return ? "Return" : "Space");
         SearchWithHistoryByKeys page(history);
-        ASSERT_TRUE(page.active.isActive);
+        ASSERT_TRUE(page.opened());
         KORecipeSearchController* search = page.search;
-        ASSERT_TRUE(search);
         QLineEdit* field = search->searchBar()->textField();
         ASSERT_TRUE(field->hasFocus());
         QKeyEvent typed(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("ab"));
@@ -2066,8 +2067,7 @@ TEST_F(RecipesLogic, ALongHistoryBringsEachTagTheKeyboardReachesIntoSight) {
     for (int i = 0; i < 80; ++i)
         history << QStringLiteral("烤鸡翅%1").arg(i);
     SearchWithHistoryByKeys page(history);
-    ASSERT_TRUE(page.active.isActive);
-    ASSERT_TRUE(page.search);
+    ASSERT_TRUE(page.opened());
     KORecipeSearchHistoryCell* cell = page.search->hotSearchCell();
     ASSERT_TRUE(cell);
     KTTagCloudView* cloud = cell->hotTagCollectionView();
@@ -2104,9 +2104,8 @@ TEST_F(RecipesLogic, TheHistorysDeleteButtonAsksByKeyAndEscapeKeepsTheHistory) {
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
         SCOPED_TRACE(key == Qt::Key_Return ? "Return" : "Space");
         SearchWithHistoryByKeys page(history);
-        ASSERT_TRUE(page.active.isActive);
+        ASSERT_TRUE(page.opened());
         KORecipeSearchController* search = page.search;
-        ASSERT_TRUE(search);
         QLineEdit* field = search->searchBar()->textField();
         KTButton* trash = search->clearHistoryButton();
         ASSERT_TRUE(trash);
