@@ -1040,8 +1040,17 @@ void KTKeyboard::remember(QWidget* control, KTViewController* page) {
         return;
     // A list that reloads hands its rows to new cells: the place the row had stays what counts,
     // so an entry outlives its control. One entry per page, and a few of pages gone.
-    m_pageFocus.removeIf([page](const PageFocus& f) { return f.page == page; });
-    m_pageFocus.append({page, control, m_last.place, page->metaObject(), m_screens});
+    const bool known = m_pageFocus.removeIf([page](const PageFocus& f) { return f.page == page; }) > 0;
+    m_pageFocus.append({page, control, m_last.place, page->metaObject(), m_screens, page});
+    if (!known) {
+        // A page that goes while its screens stay was closed by the person: it stands in for
+        // nothing (the screens rebuilt later for another language bring none of its class back).
+        const void* gone = page;
+        connect(page, &QObject::destroyed, this, [this, gone, screens = m_screens] {
+            if (screens == m_screens)
+                m_pageFocus.removeIf([gone](const PageFocus& f) { return !f.page && f.pageId == gone; });
+        });
+    }
     while (m_pageFocus.size() > kPagesRemembered)
         m_pageFocus.removeFirst();
 }

@@ -252,6 +252,8 @@ private:
         const QMetaObject* pageClass = nullptr;
         // The screens the page stood in (m_screens when it had the focus).
         int screens = 0;
+        // The page's address, to know its entry once it is gone (never followed).
+        const void* pageId = nullptr;
     };
     QList<PageFocus> m_pageFocus;
     // How many times the window's screens were built (a root set); the root they were last

@@ -1268,6 +1268,78 @@ TEST_F(Keyboard, APageOnScreensBuiltForAnotherPlaceStartsOnItsFirstControl) {
     EXPECT_TRUE(ring()->isVisible() && KTTestSupport::ringMarks(ring(), rebuilt.icon));
 }
 
+namespace {
+// A page of a class of its own opened from a row of the home page (the account page).
+class AccountPage : public RecordingPage {
+    Q_OBJECT
+public:
+    using RecordingPage::RecordingPage;
+};
+} // namespace
+
+// A page the person closed stands in for nothing, also once the screens were built again around
+// the page in front (another language): opened anew from the rebuilt screens, it starts on its own
+// first control, not on the button its closed visit ended on (one more Return would sign out).
+TEST_F(Keyboard, APageClosedBeforeTheScreensWereRebuiltStartsAnewOnItsFirstControl) {
+    const auto step = [this] {
+        settle();
+        QApplication::processEvents();
+        flushDeletes();
+        QApplication::processEvents();
+    };
+    const auto tabTo = [this](const QWidget* w) {
+        for (int i = 0; i < 10 && QApplication::focusWidget() != w; ++i)
+            pressKey(window.get(), Qt::Key_Tab);
+        return QApplication::focusWidget() == w;
+    };
+    const auto focusName = [] { return KTTestSupport::describe(QApplication::focusWidget()).toStdString(); };
+    struct Account {
+        QPointer<AccountPage> page;
+        KTButton* first = nullptr;
+        KTButton* signOut = nullptr;
+    };
+    Account account;
+    // The home screens, built as often as the language changes: a row that opens the account page.
+    const auto homeScreens = [this, &account] {
+        RecordingPage* home = page("home");
+        KTButton* row = button(QStringLiteral("accountRow"), home->view(), QRect(20, 300, 300, 40));
+        auto* screens = new KTNavigationController(home);
+        QObject::connect(row, &QAbstractButton::clicked, screens, [this, screens, &account] {
+            account.page = new AccountPage(QStringLiteral("account"), &journal);
+            account.first = button(QStringLiteral("first"), account.page->view(), QRect(20, 100, 300, 40));
+            account.signOut =
+                button(QStringLiteral("signOut"), account.page->view(), QRect(20, 600, 300, 40));
+            screens->pushViewController(account.page, true);
+        });
+        return std::make_pair(screens, row);
+    };
+    nav = nullptr;
+    auto [screens, row] = homeScreens();
+    window->setRootViewController(screens);
+    step();
+    ASSERT_TRUE(tabTo(row));
+    pressKey(window.get(), Qt::Key_Return);
+    step();
+    ASSERT_TRUE(account.page);
+    ASSERT_TRUE(tabTo(account.signOut));
+    pressKey(window.get(), Qt::Key_Escape);
+    step();
+    ASSERT_FALSE(account.page) << "the page closed";
+    ASSERT_EQ(QApplication::focusWidget(), row) << focusName();
+
+    // Another language: the home screens built again around the home page in front.
+    auto [rebuilt, rebuiltRow] = homeScreens();
+    window->setRootViewController(rebuilt);
+    step();
+    step();
+    ASSERT_EQ(QApplication::focusWidget(), rebuiltRow) << focusName();
+    pressKey(window.get(), Qt::Key_Return);
+    step();
+    ASSERT_TRUE(account.page);
+    EXPECT_EQ(QApplication::focusWidget(), account.first) << focusName();
+    EXPECT_TRUE(ring()->isVisible() && KTTestSupport::ringMarks(ring(), account.first));
+}
+
 // A layer opened by the mouse with a default button: Return presses it, so it has the focus and
 // the ring. A layer without one keeps the focus on itself until a Tab: Return presses nothing. A
 // sheet still rising takes its default's focus once it is in place.
