@@ -532,6 +532,33 @@ QList<QWidget*> KTKeyboard::focusChain() const {
     return chain;
 }
 
+QWidget* KTKeyboard::gridNeighbour(QWidget* cell, bool below) const {
+    auto* from = qobject_cast<KTCollectionViewCell*>(cell);
+    KTCollectionView* grid = nullptr;
+    for (QWidget* p = cell->parentWidget(); p && !grid; p = p->parentWidget())
+        grid = qobject_cast<KTCollectionView*>(p);
+    if (!from || !grid)
+        return nullptr;
+    const std::optional<KTCollectionViewLayoutAttributes> at =
+        grid->layoutAttributesForItem(from->indexPath());
+    if (!at)
+        return nullptr;
+    // The item under the cell's middle in the next line of the grid's content, made or not: the
+    // grid brings it into sight, which makes its cell.
+    const QRectF frame = at->frame;
+    const qreal x = frame.center().x();
+    for (qreal step = 1; step <= frame.height() * 2; step += 2) {
+        const KTIndexPath next =
+            grid->indexPathForItemAt(QPointF(x, below ? frame.bottom() + step : frame.top() - step));
+        if (!next.isValid() || next == from->indexPath())
+            continue;
+        grid->scrollToItem(next, KTCollectionView::ScrollPositionNone, false);
+        KTCollectionViewCell* to = grid->cellForItem(next);
+        return to && focusChain().contains(to) ? to : nullptr;
+    }
+    return nullptr;
+}
+
 bool KTKeyboard::moveFocus(bool forward) {
     // A control of several parts (the links of a sentence) hands the key on to its next part
     // before the focus leaves it.
@@ -1400,10 +1427,17 @@ bool KTKeyboard::handleKey(QWidget* receiver, QKeyEvent* key) {
         return true;
     }
     // A list's row or cell walks the same way: Down and Right to the next stop, Up and Left to the
-    // one before, as on a button.
+    // one before, as on a button. In a grid Up and Down go to the cell above or below, the nearest
+    // by its middle, and past the first or last row on along the Tab order.
     if ((k == Qt::Key_Up || k == Qt::Key_Down || k == Qt::Key_Left || k == Qt::Key_Right) &&
         mods == Qt::NoModifier && !holdsFocusOnly && !isWheel(target) &&
         (qobject_cast<KTTableViewCell*>(target) || qobject_cast<KTCollectionViewCell*>(target))) {
+        if (k == Qt::Key_Up || k == Qt::Key_Down)
+            if (QWidget* next = gridNeighbour(target, k == Qt::Key_Down)) {
+                next->setFocus(Qt::TabFocusReason);
+                placeRing();
+                return true;
+            }
         moveFocus(k == Qt::Key_Down || k == Qt::Key_Right);
         placeRing();
         return true;

@@ -94,6 +94,9 @@ public:
     bool isReachable(const QWidget* w) const;
     // Moves the focus forwards (or backwards) along the chain; false when there is nothing.
     bool moveFocus(bool forward);
+    // The cell of a grid in the row above or below the cell, the nearest to its middle, that takes
+    // the focus; nullptr off a grid or past its first or last row.
+    QWidget* gridNeighbour(QWidget* cell, bool below) const;
     // Whether an arrow key is on its way to a button now: Qt's buttons answer the arrows with a
     // walk of their own (QWidget::focusNextPrevChild), which the window hands to moveFocus.
     bool isArrowWalk() const { return m_arrowWalk; }

@@ -1693,6 +1693,16 @@ TEST_F(KeyboardGrid, TabWalksAGridInReadingOrderAndLeavesItPastItsLastCell) {
     EXPECT_EQ(walk(Qt::Key_Backtab, QStringLiteral("before")), back);
 }
 
+// Up and Down go to the cell above or below in the grid, scrolling to the lines out of sight; past
+// the last or first line they go on along the Tab order.
+TEST_F(KeyboardGrid, UpAndDownGoToTheCellAboveOrBelow) {
+    ASSERT_TRUE(focusOn(QStringLiteral("0")));
+    EXPECT_EQ(walk(Qt::Key_Down, QStringLiteral("9")), (QStringList{"2", "4", "6", "8", "9"}));
+    EXPECT_EQ(walk(Qt::Key_Up, QStringLiteral("0")), (QStringList{"7", "5", "3", "1", "0"}));
+    EXPECT_EQ(walk(Qt::Key_Right, QStringLiteral("1")), QStringList{QStringLiteral("1")});
+    EXPECT_EQ(walk(Qt::Key_Down, QStringLiteral("3")), QStringList{QStringLiteral("3")});
+}
+
 // A cell its list will not select only shows something: no stop, in sight or scrolled to.
 TEST_F(KeyboardGrid, CellsAPressDoesNothingOnAreNoStops) {
     struct Case {
