@@ -158,6 +158,22 @@ protected:
         return b;
     }
     QWidget* pageView() const { return nav->topViewController()->view(); }
+    // Runs what the screens built or closed meanwhile: moves, deletions, the focus checks.
+    void step() {
+        settle();
+        QApplication::processEvents();
+        flushDeletes();
+        QApplication::processEvents();
+    }
+    // Tabs on to the control, a few stops at most; whether the focus is there.
+    bool tabTo(const QWidget* w) {
+        for (int i = 0; i < 10 && QApplication::focusWidget() != w; ++i)
+            pressKey(window.get(), Qt::Key_Tab);
+        return QApplication::focusWidget() == w;
+    }
+    static std::string focusName() {
+        return KTTestSupport::describe(QApplication::focusWidget()).toStdString();
+    }
     QStringList visitedNames(const KTTestSupport::TabWalk& walk) const {
         QStringList out;
         for (const auto& w : walk.visited)
@@ -1220,18 +1236,6 @@ TEST_F(Keyboard, APageOnScreensBuiltForAnotherPlaceStartsOnItsFirstControl) {
         field->show();
         return SignIn{p, field, button(QStringLiteral("icon"), p->view(), QRect(80, 600, 60, 60))};
     };
-    const auto step = [this] {
-        settle();
-        QApplication::processEvents();
-        flushDeletes();
-        QApplication::processEvents();
-    };
-    const auto tabTo = [this](const QWidget* w) {
-        for (int i = 0; i < 10 && QApplication::focusWidget() != w; ++i)
-            pressKey(window.get(), Qt::Key_Tab);
-        return QApplication::focusWidget() == w;
-    };
-    const auto focusName = [] { return KTTestSupport::describe(QApplication::focusWidget()).toStdString(); };
     nav = nullptr;
     SignIn first = signInPage();
     window->setRootViewController(new KTNavigationController(first.page));
@@ -1281,18 +1285,6 @@ public:
 // the page in front (another language): opened anew from the rebuilt screens, it starts on its own
 // first control, not on the button its closed visit ended on (one more Return would sign out).
 TEST_F(Keyboard, APageClosedBeforeTheScreensWereRebuiltStartsAnewOnItsFirstControl) {
-    const auto step = [this] {
-        settle();
-        QApplication::processEvents();
-        flushDeletes();
-        QApplication::processEvents();
-    };
-    const auto tabTo = [this](const QWidget* w) {
-        for (int i = 0; i < 10 && QApplication::focusWidget() != w; ++i)
-            pressKey(window.get(), Qt::Key_Tab);
-        return QApplication::focusWidget() == w;
-    };
-    const auto focusName = [] { return KTTestSupport::describe(QApplication::focusWidget()).toStdString(); };
     struct Account {
         QPointer<AccountPage> page;
         KTButton* first = nullptr;
