@@ -21,6 +21,9 @@ struct Item {
 
 bool add(const Item& item);
 const std::vector<Item>& items();
+// Every parts-th item from the index part on: a walk over every item is cut into several cases,
+// which a run spreads over its processes (parts > part >= 0).
+std::vector<const Item*> itemsOfPart(int part, int parts);
 QString outputDir();
 
 } // namespace KTGallery

@@ -14,12 +14,17 @@
 
 namespace {
 
-TEST(GalleryKeys, TabReachesEveryControlInFrontAndShowsWhereItIs) {
+// The pages are walked in this many cases, each a share of the items.
+constexpr int kKeysParts = 6;
+
+class GalleryKeys : public ::testing::TestWithParam<int> {};
+
+TEST_P(GalleryKeys, TabReachesEveryControlInFrontAndShowsWhereItIs) {
     KTLocalization::setLanguage(QStringLiteral("zh_CN"));
     int walked = 0;
     QStringList faults;
-    for (const KTGallery::Item& item : KTGallery::items()) {
-        QWidget* w = item.make();
+    for (const KTGallery::Item* item : KTGallery::itemsOfPart(GetParam(), kKeysParts)) {
+        QWidget* w = item->make();
         if (!w)
             continue;
         if (w->size().isEmpty() || !w->testAttribute(Qt::WA_Resized))
@@ -27,15 +32,15 @@ TEST(GalleryKeys, TabReachesEveryControlInFrontAndShowsWhereItIs) {
                       w->sizeHint().height() > 0 ? w->sizeHint().height() : 200);
         w->show();
         QApplication::processEvents();
-        if (item.prepare)
-            item.prepare(w);
+        if (item->prepare)
+            item->prepare(w);
         QApplication::processEvents();
         // Pages stand in a window of their own; a lone widget's picture has no keyboard to walk.
         if (auto* window = qobject_cast<KTWindow*>(w)) {
             ++walked;
             const auto walk = KTTestSupport::walkTabCycle(window);
             for (const QString& fault : walk.faults)
-                faults << item.name + QStringLiteral(": ") + fault;
+                faults << item->name + QStringLiteral(": ") + fault;
             // The stops of a walk that went wrong, to tell where it did.
             if (!walk.faults.isEmpty())
                 for (const auto& v : walk.visited)
@@ -44,9 +49,12 @@ TEST(GalleryKeys, TabReachesEveryControlInFrontAndShowsWhereItIs) {
         delete w;
         QApplication::processEvents();
     }
-    EXPECT_GT(walked, 50);
+    // Most items are pages: every share holds a good number of them.
+    EXPECT_GT(walked, 50 / kKeysParts);
     EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n"
                                   << faults.join(QLatin1Char('\n')).toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(Part, GalleryKeys, ::testing::Range(0, kKeysParts));
 
 } // namespace

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <tuple>
 
 namespace {
 
@@ -92,7 +93,8 @@ QStringList cloudDocument(const QString& page, const QString& language) {
     return {document.toPlainText()};
 }
 
-class GalleryTextsTest : public ::testing::TestWithParam<std::string> {
+// A group of pages in one language.
+class GalleryTextsTest : public ::testing::TestWithParam<std::tuple<std::string, QString>> {
 protected:
     void TearDown() override { KTLocalization::setLanguage(QStringLiteral("zh_CN")); }
 };
@@ -118,26 +120,28 @@ QStringList walk(const KTGallery::Item& item, const QString& language) {
 }
 
 TEST_P(GalleryTextsTest, EveryTextIsWholeAndTranslated) {
-    const QString group = QString::fromStdString(GetParam());
+    const QString group = QString::fromStdString(std::get<0>(GetParam()));
+    const QString& language = std::get<1>(GetParam());
     int walked = 0;
     QStringList faults;
     for (const KTGallery::Item& item : KTGallery::items()) {
         if (!item.name.startsWith(group) || developersOnly(item.name))
             continue;
         ++walked;
-        for (const QString& language : languages())
-            faults += walk(item, language);
+        faults += walk(item, language);
     }
     EXPECT_GT(walked, 0) << "no page in the group";
     EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n"
                                   << faults.join(QLatin1Char('\n')).toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Pages, GalleryTextsTest, ::testing::ValuesIn(groups()),
-                         [](const ::testing::TestParamInfo<std::string>& info) {
+INSTANTIATE_TEST_SUITE_P(Pages, GalleryTextsTest,
+                         ::testing::Combine(::testing::ValuesIn(groups()), ::testing::ValuesIn(languages())),
+                         [](const ::testing::TestParamInfo<std::tuple<std::string, QString>>& info) {
                              std::string name;
-                             for (char c : info.param)
-                                 if (std::isalnum(static_cast<unsigned char>(c)))
+                             for (char c :
+                                  std::get<0>(info.param) + "_" + std::get<1>(info.param).toStdString())
+                                 if (std::isalnum(static_cast<unsigned char>(c)) || c == '_')
                                      name += c;
                              return name;
                          });
