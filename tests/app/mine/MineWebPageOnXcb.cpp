@@ -40,7 +40,8 @@
 //       repaint shown                    and a change of the page below reaches the screen
 //       key reaches the window           a key typed on the X server's keyboard reaches a widget
 //                                        of the window
-// and exits 0, or 1 when a step does not come within 30 s.
+// and exits 0, or 1 when a step does not come within the deadline the test gives it in
+// KORVEL_STEP_DEADLINE_MS (60 s without it).
 #include "binding/KODeviceSpecificationsController.h"
 #include "mine/KOInfoWebVC.h"
 #include "session/KOServerEnvironment.h"
@@ -165,8 +166,8 @@ private:
 };
 
 // Runs steps in turn on the event loop: each is looked at every 100 ms until it holds, then its
-// line is printed; the program ends 1 when one does not hold within 60 s (the tests' deadline for a
-// real part), 0 after the last.
+// line is printed; the program ends 1 when one does not hold within the test's deadline for the
+// web engine's page on screen, 0 after the last.
 class Steps : public QObject {
 public:
     void add(const QString& line, std::function<bool()> holds) {
@@ -192,7 +193,7 @@ private:
         }
         if (m_next == m_steps.size())
             QApplication::exit(0);
-        else if (m_waited.elapsed() > 60000)
+        else if (m_waited.elapsed() > m_deadline)
             QApplication::exit(1);
     }
     struct Step {
@@ -203,6 +204,9 @@ private:
     size_t m_next = 0;
     QTimer m_poll;
     QElapsedTimer m_waited;
+    const qint64 m_deadline = qEnvironmentVariableIsSet("KORVEL_STEP_DEADLINE_MS")
+                                  ? qEnvironmentVariableIntValue("KORVEL_STEP_DEADLINE_MS")
+                                  : 60000;
 };
 
 // A page of one colour with a line of text, counting its appearances.

@@ -312,6 +312,11 @@ TEST(MineWebPage, ASecondPurgeWithThePageStillOpenBringsNothingBack) {
 
 namespace {
 
+// The deadline of the web engine's first page on a window system: the engine starts its GPU and
+// renderer processes and draws through GL in software, which on a machine busy with other work
+// has taken most of a minute. Still a wait that ends as soon as the page is on screen.
+constexpr int webEngineOnScreenDeadlineMs = 2 * KTTestSupport::realPartDeadlineMs;
+
 // What MineWebPageOnXcb printed and how it ended.
 struct PageProgramRun {
     QProcess::ExitStatus status = QProcess::CrashExit;
@@ -358,11 +363,15 @@ PageProgramRun runPageProgram(const QStringList& arguments, bool sandboxSwitched
         env.remove(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"));
     }
 
+    // Each step of the program waits for the engine's page on screen at most this long; the program
+    // as a whole waits for it once and for the window's own answers after it.
+    env.insert(QStringLiteral("KORVEL_STEP_DEADLINE_MS"), QString::number(webEngineOnScreenDeadlineMs));
+
     QProcess program;
     KTTestSupport::endWithTest(program);
     program.setProcessEnvironment(env);
     program.start(QStringLiteral(MINE_WEB_PAGE_ON_XCB), arguments);
-    if (!program.waitForFinished(110000))
+    if (!program.waitForFinished(2 * webEngineOnScreenDeadlineMs))
         return run;
     run.status = program.exitStatus();
     run.code = program.exitCode();
