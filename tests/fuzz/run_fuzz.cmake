@@ -1,5 +1,5 @@
-# Builds one libFuzzer target of the clang project in SOURCE_DIR when needed and runs it for a
-# bounded time over its committed seeds. New inputs go to a scratch folder in the build tree,
+# Runs one libFuzzer target of the clang project in SOURCE_DIR for a bounded time over its committed
+# seeds (the tree's build has built it already; it is built here only where that could not be). New inputs go to a scratch folder in the build tree,
 # never the repo. Every fuzz test of the tree runs through here.
 #   cmake -DSOURCE_DIR=... -DTARGET=... -DBUILD_DIR=... -DCORPUS_DIR=... [-DSECONDS=20] [-DMAX_LEN=8192]
 #         -P run_fuzz.cmake
