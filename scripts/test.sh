@@ -18,4 +18,12 @@ if [ $# -eq 0 ]; then
   # The programs whole, and the entries that are no GoogleTest case (the fuzzers).
   set -- -R '\.whole$|^[^.]+$'
 fi
-ctest --preset debug -j "$(nproc)" --schedule-random "$@"
+# Each entry's time against its limit is printed after the run, the longest share first: an entry
+# past half its limit is marked, as the next to fail on a busier machine.
+junit=$PWD/build/debug/Testing/entries.xml
+mkdir -p "$(dirname "$junit")"
+rm -f "$junit"
+status=0
+ctest --preset debug -j "$(nproc)" --schedule-random --output-junit "$junit" "$@" || status=$?
+python3 scripts/test-times.py build/debug "$junit"
+exit "$status"
