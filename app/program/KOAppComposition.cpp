@@ -10,6 +10,7 @@
 #include <KTAppLifecycle.h>
 #include <KTButtonStyle.h>
 #include <KTFont.h>
+#include <KTTerminationSignals.h>
 #include <KTWindow.h>
 
 #include <QApplication>
@@ -40,5 +41,9 @@ KTWindow* KOAppComposition::launch(const std::function<void()>& firstFrameShown)
     }
     // Quitting is the app's termination: the device link is torn down while everything is alive.
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { KTAppLifecycle::shared().terminate(); });
+    // A logout, a shutdown or Ctrl+C ends the app as closing its window does: quitting closes the
+    // windows, the oven is told this phone no longer watches its camera, the link goes down and
+    // what the program ends on its way out ends in order.
+    KTTerminationSignals::install([] { QCoreApplication::quit(); });
     return window;
 }
