@@ -10,12 +10,16 @@
 #include <KTAppLifecycle.h>
 #include <KTButtonStyle.h>
 #include <KTFont.h>
+#include <KTLog.h>
 #include <KTTerminationSignals.h>
 #include <KTWindow.h>
 
 #include <QApplication>
 
 KTWindow* KOAppComposition::launch(const std::function<void()>& firstFrameShown) {
+    // Whatever reaches the console through Qt's handler is masked, the lines Qt and the libraries
+    // write themselves included, in every program that runs the app.
+    KTLog::installMessageHandler();
     QApplication::setApplicationName(QStringLiteral("KorvelOvenApp"));
     QApplication::setOrganizationName(QStringLiteral("Korvel"));
     KTFont::useAsApplicationDefault();

@@ -2,7 +2,7 @@
 // ended the way a desktop ends programs: a logout or a shutdown sends SIGTERM, Ctrl+C in a
 // terminal SIGINT. It ends as when its window is closed: the oven, which the testbed's simulator
 // plays, stops naming this account as its camera's viewer, the program ends with code 0 and opens
-// again signed in with its oven.
+// again signed in with its oven. And what reaches its console through Qt's handler is masked.
 #include "DrivenApp.h"
 #include "OvenTabTestbed.h"
 
@@ -102,3 +102,21 @@ INSTANTIATE_TEST_SUITE_P(Signals, AppEnds, ::testing::Values(SIGTERM, SIGINT),
                          [](const ::testing::TestParamInfo<int>& info) {
                              return std::string(info.param == SIGTERM ? "SIGTERM" : "SIGINT");
                          });
+
+// The app's own program, not only the person's, puts the masking handler in front of Qt's: what
+// Qt or a library writes to its console shows no secret and no number.
+class AppConsole : public OvenTabTestbed {};
+
+TEST_F(AppConsole, LinesQtAndTheLibrariesWriteAreMasked) {
+    DrivenApp app(QStringLiteral("app"));
+    ASSERT_TRUE(app.start());
+    ASSERT_TRUE(
+        app.command(QStringLiteral("warn qt.network: Authorization: Bearer abcdef123456 for 138 0013 8000")));
+    app.send(QStringLiteral("quit"));
+    ASSERT_TRUE(app.endedCleanly());
+    const QByteArray console = app.errors();
+    EXPECT_TRUE(console.contains("qt.network: Authorization: Bearer ***(12) for ***(11)"))
+        << console.constData();
+    EXPECT_FALSE(console.contains("abcdef123456")) << console.constData();
+    EXPECT_FALSE(console.contains("0013 8000")) << console.constData();
+}
