@@ -9,7 +9,6 @@
 #include <TestCamera.h>
 
 #include <QJsonDocument>
-#include <QSaveFile>
 
 #include <csignal>
 
@@ -26,11 +25,7 @@ protected:
         ASSERT_TRUE(oven->subscribe(QStringLiteral("$krv/iot/%1/shadow/sub/reported").arg(kOvenTabDid)));
         QFile::remove(cameraAddressFile());
         QString why;
-        ASSERT_TRUE(camera.start(QString::fromLatin1(kOvenTabDid), &why)) << why.toStdString();
-        QSaveFile address(cameraAddressFile());
-        ASSERT_TRUE(address.open(QIODevice::WriteOnly));
-        address.write(camera.url().toUtf8());
-        ASSERT_TRUE(address.commit());
+        ASSERT_TRUE(startCamera(camera, &why)) << why.toStdString();
 
         static int phones = 0;
         ASSERT_TRUE(app.start());

@@ -10,7 +10,6 @@
 
 #include <QHash>
 #include <QProcess>
-#include <QSaveFile>
 #include <QTemporaryDir>
 #include <algorithm>
 
@@ -31,11 +30,7 @@ protected:
             return;
         QFile::remove(cameraAddressFile());
         QString why;
-        ASSERT_TRUE(camera.start(QString::fromLatin1(kOvenTabDid), &why)) << why.toStdString();
-        QSaveFile address(cameraAddressFile());
-        ASSERT_TRUE(address.open(QIODevice::WriteOnly));
-        address.write(camera.url().toUtf8());
-        ASSERT_TRUE(address.commit());
+        ASSERT_TRUE(startCamera(camera, &why)) << why.toStdString();
 
         static int phones = 0;
         ASSERT_TRUE(a.start());
