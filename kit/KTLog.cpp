@@ -76,10 +76,11 @@ QString keyAlternation(bool namesOnly) {
     return keys.join(QLatin1Char('|'));
 }
 
-// The forms a key's value takes in a line, each pattern's group "v" the value itself and nothing
-// around it. Compiled once for the current set of keys: every line the program logs goes through
-// them.
-const QList<QRegularExpression>& keyPatterns() {
+// The forms a key's value takes in a line, each pattern's group "v" or "u" the value itself and
+// nothing around it. Compiled once for the current set of keys (every line the program logs goes
+// through them) and handed out as a copy, which a key added meanwhile on another thread leaves as
+// it is.
+QList<QRegularExpression> keyPatterns() {
     static QList<QRegularExpression> compiled;
     QMutexLocker lock(&s_keysMutex);
     if (!s_patternsCurrent) {
@@ -339,7 +340,8 @@ QString KTRedact::text(const QString& input) {
     }
     out += input.mid(last);
 
-    for (const QRegularExpression& re : keyPatterns()) {
+    const QList<QRegularExpression> patterns = keyPatterns();
+    for (const QRegularExpression& re : patterns) {
         QString result;
         last = 0;
         auto it = re.globalMatch(out);
