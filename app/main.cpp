@@ -15,8 +15,8 @@
 int main(int argc, char** argv) {
     QElapsedTimer sinceStart;
     sinceStart.start();
-    // Whatever reaches the console through Qt's handler is masked, the lines Qt and the
-    // libraries write themselves included.
+    // The composition masks what reaches the console through Qt's handler; put in front this
+    // early, the handler also masks what the application object's making writes.
     KTLog::installMessageHandler();
     // No shared GL contexts asked for here: the web engine's is made when its first page opens
     // (KOWebView), so no start pays for GL.

@@ -38,13 +38,17 @@ public:
 // Masks secrets in text bound for the console.
 class KTRedact {
 public:
-    // Masks the values of sensitive keys wherever they appear as JSON ("token":"..."),
-    // form or query pairs (token=...), or header lines (token: ...), and mobile numbers
+    // Masks the values of sensitive keys in every form a line carries them: JSON ("token":"..."),
+    // JSON inside a JSON string (\"token\":\"...\"), quoted maps ('token': '...'), Qt's dumps of
+    // maps (("token", QVariant(QString, "..."))), form or query pairs (token=..., token = ...,
+    // token%3D... encoded) and header lines (token: ..., the secret after an authorisation
+    // scheme such as "Bearer"); a person's name whole, all its words. Mobile numbers are masked
     // wherever they appear: 11 digits starting with 1, written whole or in groups of 3, 4 and 4
-    // (138-0013-8000, 138 0013 8000, 138.0013.8000, 138/0013/8000, 138--0013--8000, (138) 0013-8000,
-    // spaces of any width between), with the country code (+86, 0086, 86) or the trunk prefix 0
-    // in front or without, in any script's digits (full-width too), also right after a percent
-    // escape in an address. Text masked once comes back the same when masked again.
+    // or 4, 4 and 3 (138-0013-8000, 138 - 0013 - 8000, 138  0013  8000, 138. 0013. 8000,
+    // 138/0013/8000, 138--0013--8000, (138) 0013-8000, spaces of any width between, zero-width
+    // ones too), with the country code (+86, 0086, 86) or the trunk prefix 0 in front or without,
+    // in any script's digits (full-width, Arabic-Indic), also right after a percent escape in an
+    // address; never the digits of a UUID. Text masked once comes back the same when masked again.
     static QString text(const QString& text);
 
     // A secret value reduced to its length ("***(32)"): nothing of the value itself shows.

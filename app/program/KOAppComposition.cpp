@@ -10,11 +10,16 @@
 #include <KTAppLifecycle.h>
 #include <KTButtonStyle.h>
 #include <KTFont.h>
+#include <KTLog.h>
+#include <KTTerminationSignals.h>
 #include <KTWindow.h>
 
 #include <QApplication>
 
 KTWindow* KOAppComposition::launch(const std::function<void()>& firstFrameShown) {
+    // Whatever reaches the console through Qt's handler is masked, the lines Qt and the libraries
+    // write themselves included, in every program that runs the app.
+    KTLog::installMessageHandler();
     QApplication::setApplicationName(QStringLiteral("KorvelOvenApp"));
     QApplication::setOrganizationName(QStringLiteral("Korvel"));
     KTFont::useAsApplicationDefault();
@@ -40,5 +45,9 @@ KTWindow* KOAppComposition::launch(const std::function<void()>& firstFrameShown)
     }
     // Quitting is the app's termination: the device link is torn down while everything is alive.
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { KTAppLifecycle::shared().terminate(); });
+    // A logout, a shutdown or Ctrl+C ends the app as closing its window does: quitting closes the
+    // windows, the oven is told this phone no longer watches its camera, the link goes down and
+    // what the program ends on its way out ends in order.
+    KTTerminationSignals::install([] { QCoreApplication::quit(); });
     return window;
 }

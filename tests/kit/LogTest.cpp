@@ -31,6 +31,48 @@ TEST(RedactTest, MasksSecretsInJsonFormsAndHeaders) {
     EXPECT_FALSE(KTRedact::secret("0123456789abcdef").contains("0123456789abcdef"));
 }
 
+// A secret is masked in every form a line carries it, and only the secret: the key, the quotes,
+// the scheme and whatever stands beside it are written as they came.
+TEST(RedactTest, MasksTheSecretInEveryFormALineCarriesIt) {
+    struct Case {
+        const char* line;
+        const char* masked;
+    };
+    const Case cases[] = {
+        {"Authorization: Bearer eyJhbGciOiJIUzI1NiJ9.e30.sig", "Authorization: Bearer ***(28)"},
+        {"authorization=Bearer abcdef123456&lang=zh", "authorization=Bearer ***(12)&lang=zh"},
+        {R"j({"params":"{\"token\":\"abc123\",\"lang\":\"zh\"}"})j",
+         R"j({"params":"{\"token\":\"***(6)\",\"lang\":\"zh\"}"})j"},
+        {R"j({\\\"password\\\":\\\"hunter2\\\"})j", R"j({\\\"password\\\":\\\"***(7)\\\"})j"},
+        {R"j({\"pwd\":123456,\"code\":0})j", R"j({\"pwd\":***(6),\"code\":0})j"},
+        {"password = hunter2 accepted", "password = ***(7) accepted"},
+        {"password =\thunter2", "password =\t***(7)"},
+        {"body password%3Dhunter2%26lang%3Dzh", "body password%3D***(7)%26lang%3Dzh"},
+        {"q=a%26token%3Dab%2Fcd%26lang%3Dzh", "q=a%26token%3D***(7)%26lang%3Dzh"},
+        {R"j(QMap(("lang", QVariant(QString, "zh"))("token", QVariant(QString, "abc123"))))j",
+         R"j(QMap(("lang", QVariant(QString, "zh"))("token", QVariant(QString, "***(6)"))))j"},
+        {R"j(QMap(("pwd", QVariant(int, 123456))("type", QVariant(int, 1))))j",
+         R"j(QMap(("pwd", QVariant(int, ***(6)))("type", QVariant(int, 1))))j"},
+        {R"j(QHash(("token", "abc123")))j", R"j(QHash(("token", "***(6)")))j"},
+        {"{'token': 'abc123', 'lang': 'zh'}", "{'token': '***(6)', 'lang': 'zh'}"},
+        {"{'pwd': 123456}", "{'pwd': ***(6)}"},
+        {"nick_name: John Smith\nlang: en", "nick_name: ***(10)\nlang: en"},
+        {"nickname: Anna Maria Lopez, lang: en", "nickname: ***(16), lang: en"},
+        {"nick_name=John Smith&lang=en", "nick_name=***(10)&lang=en"},
+        {"nickname: Anna Maria lang: en", "nickname: ***(10) lang: en"},
+        {"nick_name%3DJohn%20Smith%26lang%3Dzh", "nick_name%3D***(12)%26lang%3Dzh"},
+    };
+    for (const Case& c : cases) {
+        const QString once = KTRedact::text(QString::fromUtf8(c.line));
+        EXPECT_EQ(once.toStdString(), c.masked);
+        EXPECT_EQ(KTRedact::text(once).toStdString(), once.toStdString());
+    }
+    // Words that only look like a key or a scheme are no secret.
+    for (const char* kept : {"monkey = banana", "the Bearer of news", "tokens: 3 left", "donkey: grey",
+                             R"j(("lang", QVariant(QString, "zh")))j", "passwords %3D unchanged"})
+        EXPECT_EQ(KTRedact::text(QString::fromUtf8(kept)).toStdString(), kept);
+}
+
 // A mobile number is masked by its shape wherever it stands: in paths, under keys nobody listed,
 // inside escaped JSON and in what the server says. Other runs of digits are left alone.
 TEST(RedactTest, MasksMobileNumbersByTheirShapeAnywhere) {
@@ -99,6 +141,14 @@ const NumberShape kNumberShapes[] = {
     {"dialled 013800138000", "13800138000"},
     {"dialled 0138 0013 8000", "0013 8000"},
     {"from +86 (138) 0013-8000", "(138) 0013-8000"},
+    {"call 138 - 0013 - 8000 back", "138 - 0013 - 8000"},
+    {"call 138  0013  8000 back", "138  0013  8000"},
+    {"number 138. 0013. 8000 in use", "138. 0013. 8000"},
+    {"call 138\u200B0013\u200B8000 back", "138\u200B0013\u200B8000"},
+    {"call 1380 0138 000 back", "1380 0138 000"},
+    {"call 1380-0138-000 back", "1380-0138-000"},
+    {"手机号١٣٨٠٠١٣٨٠٠٠已注册", "١٣٨٠٠١٣٨٠٠٠"},
+    {"call ١٣٨ ٠٠١٣ ٨٠٠٠ back", "١٣٨ ٠٠١٣ ٨٠٠٠"},
 };
 
 // Lines that hold digits but no mobile number: written as they came.
@@ -119,6 +169,8 @@ const char* const kLinesWithoutNumbers[] = {
     "https://cdn.example/%E7%94%A81380013800.png",
     "https://cdn.example/%E7%94%A8138001380001.png",
     "frame 1380013800 of 13800138",
+    "request 3f2a1380-0138-4000-8000-00000000abcd done",
+    "device 3F2A1380-0138-4000-8000-0000000000AB",
 };
 
 } // namespace
@@ -144,7 +196,7 @@ TEST(LogTest, EveryLineIsMaskedOnItsWayOut) {
     for (const char* kept : kLinesWithoutNumbers) {
         TestConsole console;
         KTLog::info(QStringLiteral("mine"), QString::fromUtf8(kept));
-        EXPECT_EQ(console.lines(), QStringList{QStringLiteral("[mine] ") + QString::fromUtf8(kept)});
+        EXPECT_EQ(console.lines().join(QLatin1Char('\n')).toStdString(), std::string("[mine] ") + kept);
     }
 }
 

@@ -19,6 +19,8 @@
 //   open video | close video     taps the oven tab's "视频" or "烹饪" title
 //   unbind                       unbinds the oven as the device information page does
 //   language <code>              the language page's change (zh_CN, en_US, ...)
+//   warn <text>                  writes the text through Qt's message handler as a warning, as
+//                                Qt and the libraries write their own lines
 //   quit
 #include "binding/KODeviceMenuViewModel.h"
 #include "binding/KODeviceQrText.h"
@@ -185,6 +187,10 @@ private:
         if (name == QLatin1String("language")) {
             KTUserDefaults::standard().setObject(QStringLiteral("KOLanguage"), rest);
             KOShellPresenter::shared().updateAPPLanguage();
+            return QString();
+        }
+        if (name == QLatin1String("warn")) {
+            qWarning().noquote() << rest;
             return QString();
         }
         if (name == QLatin1String("quit")) {

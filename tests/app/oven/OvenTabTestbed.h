@@ -19,6 +19,7 @@
 #include "widgets/KOButton.h"
 
 #include <KTNavigationController.h>
+#include <TestCamera.h>
 #include <TestSupport.h>
 #include <TestbedCloud.h>
 
@@ -26,6 +27,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QSaveFile>
 #include <QTemporaryDir>
 
 inline constexpr const char* kOvenTabDid = "KRV8A1C2E0001";
@@ -181,6 +183,19 @@ protected:
                         "speed " + QByteArray::number(factor));
     }
     static QString cameraAddressFile() { return s_state->filePath(QStringLiteral("camera-address.txt")); }
+    // Starts the oven's camera and hands its address to the simulator's camera script, which reports
+    // it as the oven's stream; false (with why) when the camera did not come up.
+    static bool startCamera(TestCamera& camera, QString* why) {
+        if (!camera.start(QString::fromLatin1(kOvenTabDid), why))
+            return false;
+        QSaveFile address(cameraAddressFile());
+        if (!address.open(QIODevice::WriteOnly) || address.write(camera.url().toUtf8()) < 0 ||
+            !address.commit()) {
+            *why = QStringLiteral("cannot write ") + cameraAddressFile();
+            return false;
+        }
+        return true;
+    }
 
     // Binds the simulated oven to the signed-in person by its QR text and waits until the device
     // link carries the oven's shadow; bindAndShowOvenTab then shows the oven tab.

@@ -61,7 +61,6 @@
 #include <QMutex>
 #include <QProcess>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScreen>
 #include <QTemporaryDir>
 
@@ -133,20 +132,6 @@ bool ovenTabShowsCameraPicture(QWidget* playerView, QString* why) {
     }
     *why = QStringLiteral("%1 x %2: %3").arg(width).arg(height).arg(wrong.join(QStringLiteral(", ")));
     return wrong.isEmpty();
-}
-
-// Starts the oven's camera and hands its address to the simulator's camera script, which reports
-// it as the oven's stream; false (with why) when the camera did not come up.
-bool ovenTabCameraStarts(TestCamera& camera, const QString& addressFile, QString* why) {
-    if (!camera.start(QString::fromLatin1(kOvenTabDid), why))
-        return false;
-    QSaveFile address(addressFile);
-    if (!address.open(QIODevice::WriteOnly) || address.write(camera.url().toUtf8()) < 0 ||
-        !address.commit()) {
-        *why = QStringLiteral("cannot write ") + addressFile;
-        return false;
-    }
-    return true;
 }
 
 // A tap on a title of the oven tab's title bar.
@@ -478,7 +463,7 @@ TEST_F(OvenTabTestbed, StatusCurvesRiseAndTheCameraPlaysDuringABakeAndLeavingThe
     EXPECT_FALSE(status->isShowStatusView());
     ASSERT_TRUE(waitUntil([&] { return !desiredWith(QStringLiteral("pullLiveIp")).isEmpty(); }));
     QString why;
-    ASSERT_TRUE(ovenTabCameraStarts(camera, cameraAddressFile(), &why)) << why.toStdString();
+    ASSERT_TRUE(startCamera(camera, &why)) << why.toStdString();
     QList<OvenTabRequestLog::Call> playUrlCalls;
     for (const OvenTabRequestLog::Call& call : OvenTabRequestLog::calls())
         if (call.address.endsWith(QStringLiteral("/v1.0/scene/app/qvs/rtmp-play-url")))
@@ -803,7 +788,7 @@ TEST_F(OvenTabTestbed, ACameraStreamThatStopsByItselfPlaysAgainFromThePlayButton
     ASSERT_EQ(page->selectedIndex(), 2);
     ASSERT_TRUE(waitUntil([&] { return !desiredWith(QStringLiteral("pullLiveIp")).isEmpty(); }));
     QString why;
-    ASSERT_TRUE(ovenTabCameraStarts(camera, cameraAddressFile(), &why)) << why.toStdString();
+    ASSERT_TRUE(startCamera(camera, &why)) << why.toStdString();
     const auto playing = [&] {
         KOVeskPlayerController* player = video->playerVc();
         return player && player->player() && player->player()->status() == KOLivePlayerStatusPlaying &&

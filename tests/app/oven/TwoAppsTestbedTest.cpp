@@ -3,155 +3,19 @@
 // What each screen shows is what its person meets: one camera picture at a time, the other phone
 // waiting under the in-use tip with no picture of any stream, and one app's leaving (a language
 // change, an unbinding) never ending the other's viewing.
+#include "DrivenApp.h"
 #include "OvenTabTestbed.h"
 
 #include <TestCamera.h>
 
 #include <QHash>
 #include <QProcess>
-#include <QSaveFile>
 #include <QTemporaryDir>
 #include <algorithm>
 
 namespace {
 
 const QString kInUseTip = QStringLiteral("其他用户正在观看直播，请稍后再试");
-
-// One screen line of a driven app: "screen page=2 playing=1 ... viewer=<id>$<name>".
-struct AppScreen {
-    QHash<QString, QString> values;
-    int number(const char* key) const { return values.value(QString::fromLatin1(key)).toInt(); }
-    QString viewer() const { return values.value(QStringLiteral("viewer")); }
-    bool picture() const { return number("picture") == 1; }
-};
-
-// An app as a program of its own, with a home of its own, driven over its standard input.
-class DrivenApp {
-public:
-    explicit DrivenApp(const QString& name) : m_name(name) {}
-    ~DrivenApp() {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.write("quit\n");
-            if (!m_process.waitForFinished(KTTestSupport::realPartDeadlineMs)) {
-                m_process.kill();
-                m_process.waitForFinished(3000);
-            }
-        }
-    }
-
-    bool start() {
-        if (!m_home.isValid())
-            return false;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), m_home.path());
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath(QStringLiteral("config")));
-        env.insert(QStringLiteral("XDG_DATA_HOME"), m_home.filePath(QStringLiteral("data")));
-        env.insert(QStringLiteral("XDG_CACHE_HOME"), m_home.filePath(QStringLiteral("cache")));
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        // No keyring: each phone keeps its secrets in its own home.
-        env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-        m_process.setProcessEnvironment(env);
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        QObject::connect(&m_process, &QProcess::readyReadStandardOutput, [this] {
-            while (m_process.canReadLine())
-                m_lines << QString::fromUtf8(m_process.readLine()).trimmed();
-        });
-        KTTestSupport::endWithTest(m_process);
-        m_process.start(QStringLiteral(KORVEL_OVEN_APP_DRIVER));
-        return m_process.waitForStarted(KTTestSupport::realPartDeadlineMs) &&
-               KTTestSupport::waitUntil([&] { return m_lines.contains(QStringLiteral("ready")); });
-    }
-
-    // Sends a command without waiting for its answer.
-    void send(const QString& command) {
-        m_process.write(command.toUtf8() + '\n');
-        m_sent << command.section(QLatin1Char(' '), 0, 0);
-    }
-    // The answer to the last command sent: its value after "ok <command>", or nullopt (the
-    // reason goes to the test's output).
-    std::optional<QString> answer() {
-        const QString name = m_sent.last();
-        qsizetype at = -1;
-        KTTestSupport::waitUntil([&] {
-            for (qsizetype i = m_answered; i < m_lines.size(); ++i)
-                if (m_lines[i].startsWith(QStringLiteral("ok ") + name) ||
-                    m_lines[i].startsWith(QStringLiteral("fail ") + name)) {
-                    at = i;
-                    return true;
-                }
-            return false;
-        });
-        if (at < 0) {
-            ADD_FAILURE() << m_name.toStdString() << ": no answer to " << name.toStdString();
-            return std::nullopt;
-        }
-        m_answered = at + 1;
-        const QString line = m_lines[at];
-        if (line.startsWith(QStringLiteral("fail "))) {
-            ADD_FAILURE() << m_name.toStdString() << ": " << line.toStdString();
-            return std::nullopt;
-        }
-        return line.mid(QStringLiteral("ok ").size() + name.size()).trimmed();
-    }
-    // Gives the oven up, if this account still holds it, and ends the program.
-    void finish() {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        send(QStringLiteral("unbind"));
-        KTTestSupport::waitUntil([&] {
-            return std::any_of(m_lines.cbegin() + m_answered, m_lines.cend(), [](const QString& line) {
-                return line.startsWith(QLatin1String("ok unbind")) ||
-                       line.startsWith(QLatin1String("fail unbind"));
-            });
-        });
-        m_process.write("quit\n");
-        if (!m_process.waitForFinished(KTTestSupport::realPartDeadlineMs))
-            ADD_FAILURE() << m_name.toStdString() << " did not end";
-        else if (m_process.exitStatus() != QProcess::NormalExit || m_process.exitCode() != 0)
-            ADD_FAILURE() << m_name.toStdString() << " ended with " << m_process.exitCode();
-    }
-    std::optional<QString> command(const QString& line) {
-        send(line);
-        return answer();
-    }
-
-    // Where the output stands now, to look at what came after.
-    qsizetype mark() const { return m_lines.size(); }
-    QList<AppScreen> screensSince(qsizetype mark) const {
-        QList<AppScreen> out;
-        for (qsizetype i = mark; i < m_lines.size(); ++i) {
-            if (!m_lines[i].startsWith(QStringLiteral("screen ")))
-                continue;
-            AppScreen screen;
-            for (const QString& pair : m_lines[i].mid(7).split(QLatin1Char(' '), Qt::SkipEmptyParts))
-                screen.values.insert(pair.section(QLatin1Char('='), 0, 0), pair.section(QLatin1Char('='), 1));
-            out << screen;
-        }
-        return out;
-    }
-    AppScreen screen() const {
-        const QList<AppScreen> all = screensSince(0);
-        return all.isEmpty() ? AppScreen() : all.last();
-    }
-    QStringList toastsSince(qsizetype mark) const {
-        QStringList out;
-        for (qsizetype i = mark; i < m_lines.size(); ++i)
-            if (m_lines[i].startsWith(QStringLiteral("toast ")))
-                out << m_lines[i].mid(6);
-        return out;
-    }
-    QString transcriptSince(qsizetype mark) const { return m_lines.mid(mark).join(QLatin1Char('\n')); }
-
-    QString memberId;
-
-private:
-    QString m_name;
-    QTemporaryDir m_home;
-    QProcess m_process;
-    QStringList m_lines;
-    QStringList m_sent;
-    qsizetype m_answered = 0;
-};
 
 } // namespace
 
@@ -166,11 +30,7 @@ protected:
             return;
         QFile::remove(cameraAddressFile());
         QString why;
-        ASSERT_TRUE(camera.start(QString::fromLatin1(kOvenTabDid), &why)) << why.toStdString();
-        QSaveFile address(cameraAddressFile());
-        ASSERT_TRUE(address.open(QIODevice::WriteOnly));
-        address.write(camera.url().toUtf8());
-        ASSERT_TRUE(address.commit());
+        ASSERT_TRUE(startCamera(camera, &why)) << why.toStdString();
 
         static int phones = 0;
         ASSERT_TRUE(a.start());

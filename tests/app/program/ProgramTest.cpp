@@ -3,9 +3,15 @@
 // what it has loaded is read at that moment and not after the work that waited for the frame.
 #include <gtest/gtest.h>
 
+#include <TestSupport.h>
+
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include <csignal>
 
 namespace {
 
@@ -92,5 +98,47 @@ TEST(ProgramTest, EveryModuleFindsWhatItTakesFromTheProgram) {
         EXPECT_FALSE(started.errors.contains("symbol lookup error")) << started.errors.constData();
         EXPECT_TRUE(started.painted) << started.errors.constData();
         EXPECT_TRUE(started.maps.contains(module));
+    }
+}
+
+// A logout, a shutdown (SIGTERM) or Ctrl+C in a terminal (SIGINT) ends the program as closing its
+// window does: it quits through its own teardown and ends with code 0, not by the signal.
+TEST(ProgramTest, TheDesktopsSignalsEndTheProgramAsClosingItsWindowDoes) {
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGINT");
+        QTemporaryDir root;
+        // Its server refuses every connection: nothing the program does after its first frame
+        // reaches outside the machine.
+        QFile environment(root.filePath(QStringLiteral("env.json")));
+        ASSERT_TRUE(environment.open(QIODevice::WriteOnly));
+        environment.write(
+            QJsonDocument(QJsonObject{{"name", "refusing"},
+                                      {"value", KTTestSupport::refusingServer()},
+                                      {"type", "test"},
+                                      {"certificate", KTTestSupport::refusingServerCertificate()}})
+                .toJson());
+        environment.close();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("KORVEL_REPORT_FIRST_FRAME"), QStringLiteral("1"));
+        env.insert(QStringLiteral("KORVEL_ENV_FILE"), environment.fileName());
+        for (const char* dir : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+            env.insert(QString::fromLatin1(dir), root.filePath(QString::fromLatin1(dir)));
+        QProcess program;
+        program.setProcessEnvironment(env);
+        KTTestSupport::endWithTest(program);
+        program.start(QStringLiteral(KORVEL_APP_PATH), {});
+        QByteArray output;
+        ASSERT_TRUE(KTTestSupport::waitUntil([&] {
+            output += program.readAllStandardOutput();
+            return output.contains("first-frame") || program.state() == QProcess::NotRunning;
+        }));
+        ASSERT_TRUE(output.contains("first-frame")) << program.readAllStandardError().constData();
+        ::kill(pid_t(program.processId()), signal);
+        ASSERT_TRUE(KTTestSupport::waitUntil([&] { return program.state() == QProcess::NotRunning; }));
+        const QByteArray errors = program.readAllStandardError();
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << errors.constData();
+        EXPECT_EQ(program.exitCode(), 0) << errors.constData();
+        EXPECT_FALSE(errors.contains("Sanitizer") || errors.contains("runtime error")) << errors.constData();
     }
 }
