@@ -149,14 +149,15 @@ bool KOPushClient::deliverRemoteNotification(const KOPushNotification& notificat
             prepared.userInfo = content.userInfo;
             const QString image =
                 content.attachments.isEmpty() ? QString() : content.attachments.first().fileURL.toLocalFile();
+            // The picture goes with its notification: at once when nothing shows it.
             auto show = [this, content, image](int options) {
-                if (options & 4)
-                    showOnDesktop(content.title, content.body, image);
+                if (!(options & 4) || !showOnDesktop(content.title, content.body, image))
+                    NotificationService::removeAttachment(image);
             };
             if (front && m_delegate)
                 m_delegate->willPresentNotification(prepared, show);
-            else if (!front)
-                show(4);
+            else
+                show(front ? 0 : 4);
             service->deleteLater();
         });
     return true;
