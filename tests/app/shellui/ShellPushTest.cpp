@@ -740,7 +740,7 @@ TEST(ShellNotificationService, PicturesAreKeptAsDecodedWithinTheirMemoryBudget) 
         ASSERT_TRUE(content);
         // What the download, its reply and the reading of the file hold besides the decoding.
         const qint64 besides = 4 * c.body.size() + 8 * kMiB;
-        printf("[ picture  ] %-28s %-5s asks %6.1f MiB, took %6.1f MiB\n", c.name,
+        printf("[ picture  ] %-28s %-5s asks %7.2f MiB, took %7.2f MiB\n", c.name,
                c.kept.isEmpty() ? "no" : c.kept.constData(), double(c.decodedBytes) / kMiB,
                double(measured) / kMiB);
         if (c.kept.isEmpty()) {
