@@ -32,25 +32,50 @@ done
 command -v mosquitto >/dev/null || [ -x /usr/sbin/mosquitto ] || { echo "testbed: mosquitto is not installed" >&2; exit 1; }
 PATH=$PATH:/usr/sbin
 
-# Accounts, keys and the codes that bind the ovens: the user's alone. Looked at before anything
-# is changed, as the cloud does: a link in their place would carry the change to whatever it
-# points at, and another account's folder is not this user's to take over. Either is refused.
+# The state folder and, in it, the logs, the accounts, keys and the codes that bind the ovens: the
+# user's alone. Each is looked at before anything is changed, as the cloud does: a link in its
+# place would carry the change (and whatever is written into it) to wherever it points, and another
+# account's folder is not this user's to take over. Either is refused. The folder is opened once,
+# the opened folder is checked to be the one its name names (not a link's target), and it is made
+# private through that handle: a link put in its place after the check changes nothing. Sets the
+# variable named by $3, when given, to the opened folder's path (/proc/<pid>/fd/<n>), through which
+# the script itself then writes.
+#   private_folder <path> <name shown> [<variable>]
 private_folder() {
-    local path=$1
+    local path=$1 shown=$2 fd opened named
     if [ -L "$path" ]; then
-        echo "testbed: $path is a link; refusing to use it (remove it or point KORVEL_TESTBED_STATE elsewhere)" >&2
+        echo "testbed: $shown is a link; refusing to use it (remove it or point KORVEL_TESTBED_STATE elsewhere)" >&2
         exit 1
     fi
     if [ -e "$path" ] && { [ ! -d "$path" ] || [ "$(stat -c %u -- "$path")" != "$(id -u)" ]; }; then
-        echo "testbed: $path is not a folder of this user; refusing to use it" >&2
+        echo "testbed: $shown is not a folder of this user; refusing to use it" >&2
         exit 1
     fi
-    mkdir -p -m 700 -- "$path"
-    chmod 700 -- "$path"
+    mkdir -m 700 -- "$path" 2>/dev/null || true
+    if ! { exec {fd}<"$path"; } 2>/dev/null; then
+        echo "testbed: $shown could not be opened; refusing to use it" >&2
+        exit 1
+    fi
+    opened=$(stat -L -c '%d:%i:%u:%F' -- "/proc/$$/fd/$fd")
+    named=$(stat -c '%d:%i:%u:%F' -- "$path" 2>/dev/null || true)
+    if [ "$opened" != "$named" ]; then
+        echo "testbed: $shown is a link; refusing to use it (remove it or point KORVEL_TESTBED_STATE elsewhere)" >&2
+        exit 1
+    fi
+    if [ "$opened" != "${opened%:*}:directory" ] || [ "$(cut -d: -f3 <<<"$opened")" != "$(id -u)" ]; then
+        echo "testbed: $shown is not a folder of this user; refusing to use it" >&2
+        exit 1
+    fi
+    chmod 700 -- "/proc/$$/fd/$fd"
+    [ $# -lt 3 ] || printf -v "$3" '%s' "/proc/$$/fd/$fd"
 }
-mkdir -p "$state/logs"
-private_folder "$state/data"
-private_folder "$state/qr"
+# The state folder's own name, without the slashes that would make a link at it be followed.
+while [ "$state" != "${state%/}" ] && [ "${state%/}" != "" ]; do state=${state%/}; done
+mkdir -p -- "$(dirname -- "$state")"
+private_folder "$state" "$state" state_dir
+private_folder "$state_dir/logs" "$state/logs" logs
+private_folder "$state_dir/data" "$state/data"
+private_folder "$state_dir/qr" "$state/qr"
 run="$state/run"
 rm -rf "$run"
 mkdir -p "$run"
@@ -92,14 +117,14 @@ alive() { kill -0 "$1" 2>/dev/null; }
 # Broker
 broker_port=$("$bin/testbed-freeport")
 { cat "$here/broker/mosquitto.conf"; printf '\nlistener %s 127.0.0.1\n' "$broker_port"; } > "$run/mosquitto.conf"
-mosquitto -c "$run/mosquitto.conf" >"$state/logs/broker.log" 2>&1 &
+mosquitto -c "$run/mosquitto.conf" >"$logs/broker.log" 2>&1 &
 pids+=($!)
 wait_for "the broker" 10 port_open "$broker_port"
 
 # Cloud
 "$bin/testbed-cloud" --data "$state/data" --static "$here/cloud/static" --ovens "$here/ovensim/ovens.json" \
     --broker-port "$broker_port" --session-ttl "$ttl" --ready-file "$run/cloud-env.json" --qr-dir "$state/qr" \
-    >"$state/logs/cloud.log" 2>&1 &
+    >"$logs/cloud.log" 2>&1 &
 pids+=($!)
 wait_for "the cloud" 20 test -s "$run/cloud-env.json"
 cloud_port=$(sed -n 's/.*"serverPort": *\([0-9]*\).*/\1/p' "$run/cloud-env.json")
@@ -108,18 +133,18 @@ wait_for "the cloud" 10 port_open "$cloud_port"
 # Camera relay: up before any oven streams, so the first viewer does not wait for it. An oven's
 # picture starts when the oven is asked to stream and keeps running for later viewers.
 camera_port=$("$bin/testbed-freeport")
-bash "$here/camera/camera.sh" relay "$camera_port" "$run" >>"$state/logs/camera.log" 2>&1 ||
+bash "$here/camera/camera.sh" relay "$camera_port" "$run" >>"$logs/camera.log" 2>&1 ||
     echo "testbed: the camera relay did not start; see $state/logs/camera.log" >&2
 
 # Oven simulator
 "$bin/testbed-ovensim" --broker-port "$broker_port" --ovens "$here/ovensim/ovens.json" --speed "$speed" \
     --qr-dir "$state/qr" --camera "$here/camera/camera.sh" --camera-port "$camera_port" --run-dir "$run" \
-    </dev/null >"$state/logs/ovensim.log" 2>&1 &
+    </dev/null >"$logs/ovensim.log" 2>&1 &
 pids+=($!)
-wait_for "the oven simulator" 10 grep -q "ovensim: connected" "$state/logs/ovensim.log"
+wait_for "the oven simulator" 10 grep -q "ovensim: connected" "$logs/ovensim.log"
 
 # What a camera would film: the first oven's display, until someone points the link elsewhere.
-ovens=($(sed -n 's/^ovensim: oven \([^ ]*\) .*/\1/p' "$state/logs/ovensim.log"))
+ovens=($(sed -n 's/^ovensim: oven \([^ ]*\) .*/\1/p' "$logs/ovensim.log"))
 camera_file="$state/camera.png"
 ln -sfn "qr/${ovens[0]}-screen.png" "$camera_file"
 oven_lines=$(for did in "${ovens[@]}"; do printf '    %s  %s\n' "$did" "$state/qr/$did-screen.png"; done)

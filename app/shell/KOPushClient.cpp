@@ -1,5 +1,6 @@
 #include "shell/KOPushClient.h"
 
+#include "shell/KODesktopNotificationPictures.h"
 #include "shell/KOPushChannel.h"
 #include "shell/NotificationService.h"
 
@@ -21,6 +22,8 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 #endif
 
 KOPushClient& KOPushClient::shared() {
@@ -149,14 +152,15 @@ bool KOPushClient::deliverRemoteNotification(const KOPushNotification& notificat
             prepared.userInfo = content.userInfo;
             const QString image =
                 content.attachments.isEmpty() ? QString() : content.attachments.first().fileURL.toLocalFile();
+            // The picture goes with its notification: at once when nothing shows it.
             auto show = [this, content, image](int options) {
-                if (options & 4)
-                    showOnDesktop(content.title, content.body, image);
+                if (!(options & 4) || !showOnDesktop(content.title, content.body, image))
+                    NotificationService::removeAttachment(image);
             };
             if (front && m_delegate)
                 m_delegate->willPresentNotification(prepared, show);
-            else if (!front)
-                show(4);
+            else
+                show(front ? 0 : 4);
             service->deleteLater();
         });
     return true;
@@ -183,7 +187,17 @@ bool KOPushClient::showOnDesktop(const QString& title, const QString& body, cons
         hints.insert(QStringLiteral("image-path"), imagePath);
     call << QStringLiteral("Korvel") << quint32(0) << imagePath << title << body << QStringList() << hints
          << qint32(-1);
-    bus.asyncCall(call);
+    // The picture stays while the notification does: the service answers with the number it
+    // closes it by. Not shown at all, it goes at once.
+    auto* answer = new QDBusPendingCallWatcher(bus.asyncCall(call));
+    QObject::connect(answer, &QDBusPendingCallWatcher::finished, answer, [answer, imagePath]() {
+        const QDBusPendingReply<uint> reply = *answer;
+        if (reply.isError())
+            NotificationService::removeAttachment(imagePath);
+        else
+            KODesktopNotificationPictures::shared().shown(reply.value(), imagePath);
+        answer->deleteLater();
+    });
     return true;
 #else
     Q_UNUSED(title);

@@ -3,11 +3,16 @@
 #include <QBuffer>
 #include <QImage>
 #include <QImageReader>
+#include <QImageWriter>
+#include <QSemaphore>
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <csetjmp>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include <jpeglib.h>
 #include <zlib.h>
@@ -25,21 +30,6 @@ quint32 littleEndian16(const uchar* p) {
 bool withinLimits(qint64 width, qint64 height) {
     return width > 0 && height > 0 && width <= NotificationPicture::MaxSide &&
            height <= NotificationPicture::MaxSide;
-}
-
-// Every frame decoded by Qt, as the notification will show it.
-bool qtDecodesEveryFrame(const QByteArray& data, const char* format, int frames) {
-    QByteArray bytes = data;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, format);
-    reader.setDecideFormatFromContent(false);
-    for (int i = 0; i < frames; ++i) {
-        QImage frame;
-        if (!reader.read(&frame) || frame.isNull())
-            return false;
-    }
-    return true;
 }
 
 // --- PNG: chunks with sound checksums from the header to IEND at the file's last byte, and image
@@ -133,8 +123,13 @@ private:
     bool m_ended = false;
 };
 
-bool isWholePng(const QByteArray& data) {
+// True when data is a whole PNG; its pixels alone, the chunks the decoder draws them from, go into
+// pixels. Text, colour profiles and chunks of anyone's own never reach the decoder, nor the
+// picture written anew.
+bool isWholePng(const QByteArray& data, QByteArray* pixels) {
+    static const QByteArrayList drawnFrom = {"IHDR", "PLTE", "tRNS", "IDAT", "IEND"};
     const auto* d = reinterpret_cast<const uchar*>(data.constData());
+    *pixels = data.left(8);
     const qsizetype size = data.size();
     std::unique_ptr<Inflater> image;
     bool dataSeen = false, dataEnded = false;
@@ -149,6 +144,8 @@ bool isWholePng(const QByteArray& data) {
         if (crc32(crc32(0, nullptr, 0), type, 4 + length) != bigEndian32(body + length))
             return false;
         const QByteArray name(reinterpret_cast<const char*>(type), 4);
+        if (drawnFrom.contains(name))
+            pixels->append(reinterpret_cast<const char*>(d + at), 12 + qsizetype(length));
         if (!image) {
             // The header comes first.
             if (name != "IHDR" || length != 13)
@@ -177,14 +174,22 @@ bool isWholePng(const QByteArray& data) {
 // --- GIF: blocks from the screen descriptor to the trailer at the file's last byte, every frame's
 // compressed data giving exactly its pixels.
 
-// True when the LZW stream of a frame gives exactly `pixels` pixels and ends with the stream's
-// end code in its last byte, or with that byte.
-bool lzwGivesExactly(const QByteArray& stream, int minimumCodeSize, qint64 pixels) {
+// Decodes the LZW stream of a frame into its colour indices (into indices, when given). True when
+// it gives exactly `pixels` of them and ends with the stream's end code in its last byte, or one
+// byte before it: some encoders write a bit more after the end code, which a whole byte takes when
+// the code ended on a byte's edge. Without an end code the stream ends with its last byte.
+bool lzwDecode(const QByteArray& stream, int minimumCodeSize, qint64 pixels, QByteArray* indices) {
     const int clear = 1 << minimumCodeSize;
     const int end = clear + 1;
-    std::array<quint16, 4096> length{}; // how many pixels each code stands for
-    for (int i = 0; i < clear; ++i)
+    // Each code stands for its prefix's string and one index more.
+    std::array<quint16, 4096> length{}, prefix{};
+    std::array<uchar, 4096> last{}, first{};
+    for (int i = 0; i < clear; ++i) {
         length[i] = 1;
+        last[i] = first[i] = uchar(i);
+    }
+    if (indices)
+        indices->resize(pixels);
     int codeSize = minimumCodeSize + 1;
     int next = end + 1;
     int previous = -1;
@@ -192,6 +197,17 @@ bool lzwGivesExactly(const QByteArray& stream, int minimumCodeSize, qint64 pixel
     quint32 bits = 0;
     int bitCount = 0;
     qsizetype at = 0;
+    auto put = [&](int code) {
+        if (produced + length[code] > pixels)
+            return false;
+        if (indices) {
+            uchar* out = reinterpret_cast<uchar*>(indices->data()) + produced;
+            for (int k = length[code] - 1, c = code; k >= 0; --k, c = prefix[c])
+                out[k] = last[c];
+        }
+        produced += length[code];
+        return true;
+    };
     for (;;) {
         while (bitCount < codeSize) {
             if (at >= stream.size())
@@ -209,27 +225,104 @@ bool lzwGivesExactly(const QByteArray& stream, int minimumCodeSize, qint64 pixel
             continue;
         }
         if (code == end)
-            return produced == pixels && at == stream.size();
+            return produced == pixels && stream.size() - at <= 1;
         if (previous < 0) {
             if (code >= clear)
                 return false;
-            produced += 1;
-        } else if (code < next) {
-            produced += length[code];
-            if (next < 4096)
-                length[next++] = quint16(length[previous] + 1);
-        } else if (code == next && next < 4096) {
-            length[next] = quint16(length[previous] + 1);
-            produced += length[next++];
+        } else if (code < next || (code == next && next < 4096)) {
+            if (next < 4096) {
+                prefix[next] = quint16(previous);
+                first[next] = first[previous];
+                last[next] = first[code == next ? previous : code];
+                length[next] = quint16(length[previous] + 1);
+                ++next;
+            }
         } else {
             return false;
         }
-        if (produced > pixels)
+        if (!put(code))
             return false;
         if (next == (1 << codeSize) && codeSize < 12)
             ++codeSize;
         previous = code;
     }
+}
+
+// Compresses a frame's colour indices as a GIF's LZW stream, in sub-blocks ended by an empty one.
+QByteArray lzwEncode(const QByteArray& indices, int minimumCodeSize) {
+    const int clear = 1 << minimumCodeSize;
+    const int end = clear + 1;
+    // The strings met so far: (code of the string, index that follows) -> code, in open addressing.
+    constexpr int kSlots = 8192;
+    std::vector<qint32> keys(kSlots, -1);
+    std::vector<quint16> codes(kSlots);
+    QByteArray out;
+    quint32 bits = 0;
+    int bitCount = 0;
+    // The reader's code width, followed code by code as the reader will (it adds each string one
+    // code later than this side does).
+    int codeSize = minimumCodeSize + 1;
+    int readerNext = end + 1;
+    bool firstAfterClear = true;
+    auto emitCode = [&](int code) {
+        bits |= quint32(code) << bitCount;
+        bitCount += codeSize;
+        while (bitCount >= 8) {
+            out += char(bits & 0xFF);
+            bits >>= 8;
+            bitCount -= 8;
+        }
+        if (code == clear) {
+            codeSize = minimumCodeSize + 1;
+            readerNext = end + 1;
+            firstAfterClear = true;
+            return;
+        }
+        if (!firstAfterClear && readerNext < 4096)
+            ++readerNext;
+        firstAfterClear = false;
+        if (readerNext == (1 << codeSize) && codeSize < 12)
+            ++codeSize;
+    };
+    int next = end + 1;
+    emitCode(clear);
+    if (!indices.isEmpty()) {
+        int string = uchar(indices[0]);
+        for (qsizetype i = 1; i < indices.size(); ++i) {
+            const int index = uchar(indices[i]);
+            const qint32 key = (string << 8) | index;
+            int slot = int((quint32(key) * 2654435761U) >> 19) & (kSlots - 1);
+            while (keys[slot] != -1 && keys[slot] != key)
+                slot = (slot + 1) & (kSlots - 1);
+            if (keys[slot] == key) {
+                string = codes[slot];
+                continue;
+            }
+            emitCode(string);
+            if (next < 4096) {
+                keys[slot] = key;
+                codes[slot] = quint16(next++);
+            } else {
+                emitCode(clear);
+                std::fill(keys.begin(), keys.end(), -1);
+                next = end + 1;
+            }
+            string = index;
+        }
+        emitCode(string);
+    }
+    emitCode(end);
+    if (bitCount > 0)
+        out += char(bits & 0xFF);
+    QByteArray blocks;
+    blocks.reserve(out.size() + out.size() / 255 + 2);
+    for (qsizetype at = 0; at < out.size(); at += 255) {
+        const qsizetype size = qMin<qsizetype>(255, out.size() - at);
+        blocks += char(size);
+        blocks.append(out.constData() + at, size);
+    }
+    blocks += '\0';
+    return blocks;
 }
 
 // The data of the sub-blocks starting at `at`, which is left after their terminator; false when
@@ -249,27 +342,47 @@ bool readSubBlocks(const QByteArray& data, qsizetype& at, QByteArray* collected)
     }
 }
 
-bool isWholeGif(const QByteArray& data, int* frames) {
+qsizetype gifColourTableSize(uchar flags) {
+    return (flags & 0x80) ? qsizetype(3) << ((flags & 7) + 1) : 0;
+}
+
+// Walks a GIF's blocks. With out, writes the picture anew into it as it goes: the screen, the
+// palettes, each frame's timing and transparency and the animation's loop count, and each frame's
+// indices compressed again; comments, text and other applications' blocks stay behind.
+bool walkGif(const QByteArray& data, int* frames, QIODevice* out) {
     const auto* d = reinterpret_cast<const uchar*>(data.constData());
     if (data.size() < 13)
         return false;
     const quint32 width = littleEndian16(d + 6), height = littleEndian16(d + 8);
     if (!withinLimits(width, height))
         return false;
-    qsizetype at = 13;
-    if (d[10] & 0x80)
-        at += qsizetype(3) << ((d[10] & 7) + 1);
+    qsizetype at = 13 + gifColourTableSize(d[10]);
+    if (at > data.size())
+        return false;
+    auto write = [out](const char* bytes, qsizetype size) { return !out || out->write(bytes, size) == size; };
+    if (!write("GIF89a", 6) || !write(data.constData() + 6, at - 6))
+        return false;
+    QByteArray timing; // the graphic control block for the next frame
     qint64 pixels = 0;
     *frames = 0;
     while (at < data.size()) {
         const uchar block = d[at++];
         if (block == 0x3B)
-            return at == data.size() && *frames > 0;
+            return at == data.size() && *frames > 0 && write(";", 1);
         if (block == 0x21) {
             if (at >= data.size())
                 return false;
-            ++at; // the extension's label
+            const uchar label = d[at++];
+            const qsizetype start = at;
             if (!readSubBlocks(data, at, nullptr))
+                return false;
+            const QByteArray blocks = data.mid(start, at - start);
+            const QByteArray whole = char(0x21) + QByteArray(1, char(label)) + blocks;
+            const bool loop = label == 0xFF && *frames == 0 && blocks.size() == 17 && blocks[0] == 11 &&
+                              blocks.mid(1, 11) == "NETSCAPE2.0" && blocks[12] == 3 && blocks[13] == 1;
+            if (label == 0xF9 && blocks.size() == 6 && blocks[0] == 4)
+                timing = whole;
+            else if (loop && !write(whole.constData(), whole.size()))
                 return false;
         } else if (block == 0x2C) {
             if (data.size() - at < 10)
@@ -277,12 +390,9 @@ bool isWholeGif(const QByteArray& data, int* frames) {
             const quint32 left = littleEndian16(d + at), top = littleEndian16(d + at + 2);
             const quint32 w = littleEndian16(d + at + 4), h = littleEndian16(d + at + 6);
             const uchar flags = d[at + 8];
-            at += 9;
-            if (w == 0 || h == 0 || left + w > width || top + h > height)
-                return false;
-            if (flags & 0x80)
-                at += qsizetype(3) << ((flags & 7) + 1);
-            if (at >= data.size())
+            const qsizetype descriptor = at - 1;
+            at += 9 + gifColourTableSize(flags);
+            if (w == 0 || h == 0 || left + w > width || top + h > height || at >= data.size())
                 return false;
             const int minimumCodeSize = d[at++];
             if (minimumCodeSize < 2 || minimumCodeSize > 8)
@@ -292,8 +402,21 @@ bool isWholeGif(const QByteArray& data, int* frames) {
             if (++*frames > NotificationPicture::MaxFrames || pixels > NotificationPicture::MaxPixels)
                 return false;
             QByteArray stream;
-            if (!readSubBlocks(data, at, &stream) || !lzwGivesExactly(stream, minimumCodeSize, qint64(w) * h))
+            if (!readSubBlocks(data, at, &stream))
                 return false;
+            QByteArray indices;
+            if (!lzwDecode(stream, minimumCodeSize, qint64(w) * h, out ? &indices : nullptr))
+                return false;
+            if (out) {
+                stream.clear();
+                const QByteArray compressed = lzwEncode(indices, minimumCodeSize);
+                const qsizetype head = 10 + gifColourTableSize(flags) + 1; // with the code size
+                if (!write(timing.constData(), timing.size()) ||
+                    !write(data.constData() + descriptor, head) ||
+                    !write(compressed.constData(), compressed.size()))
+                    return false;
+            }
+            timing.clear();
         } else {
             return false;
         }
@@ -304,7 +427,7 @@ bool isWholeGif(const QByteArray& data, int* frames) {
 // --- JPEG: libjpeg itself, told to count its warnings as failures. Qt's reader takes a scan cut
 // short ("premature end of data segment") or bytes between segments as a warning and shows a
 // picture filled with grey, and it never says where it stopped reading; the library's own error
-// manager tells both.
+// manager tells both. The rows it gives make the picture kept.
 
 struct JpegErrors {
     jpeg_error_mgr manager;
@@ -323,8 +446,34 @@ void jpegMessage(j_common_ptr info, int level) {
 
 void jpegQuiet(j_common_ptr) {}
 
-// Only plain C objects live here: a failure leaves through longjmp.
-bool isWholeJpeg(const uchar* data, unsigned long size) {
+// The picture's rows as they are kept: 3 bytes a pixel, 1 for a grey picture.
+int jpegPixelBytes(const jpeg_decompress_struct& info) {
+    return info.jpeg_color_space == JCS_GRAYSCALE ? 1 : 3;
+}
+
+// What decoding asks for once the header is read: the picture itself and, when its scans each
+// carry a part of every block (a progressive picture, or components in scans of their own), all
+// its coefficients until the last scan is in.
+qint64 jpegDecodedBytes(const jpeg_decompress_struct& info) {
+    const qint64 rowBytes = (qint64(info.image_width) * jpegPixelBytes(info) + 3) / 4 * 4;
+    qint64 bytes = rowBytes * info.image_height;
+    if (info.progressive_mode || info.comps_in_scan < info.num_components) {
+        for (int c = 0; c < info.num_components; ++c) {
+            const jpeg_component_info& component = info.comp_info[c];
+            const qint64 across = (qint64(component.width_in_blocks) + component.h_samp_factor - 1) /
+                                  component.h_samp_factor * component.h_samp_factor;
+            const qint64 down = (qint64(component.height_in_blocks) + component.v_samp_factor - 1) /
+                                component.v_samp_factor * component.v_samp_factor;
+            bytes += across * down * qint64(sizeof(JBLOCK));
+        }
+    }
+    return bytes;
+}
+
+// Reads the header, and with image decodes the whole picture into it. Only plain C objects live
+// here: a failure leaves through longjmp. Returns what decoding asks for, or -1 when the picture
+// is not whole (or not within the limits).
+qint64 decodeJpeg(const uchar* data, unsigned long size, QImage* image) {
     jpeg_decompress_struct info;
     JpegErrors errors;
     info.err = jpeg_std_error(&errors.manager);
@@ -334,41 +483,186 @@ bool isWholeJpeg(const uchar* data, unsigned long size) {
     errors.warned = false;
     if (setjmp(errors.exit)) {
         jpeg_destroy_decompress(&info);
-        return false;
+        return -1;
     }
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, data, size);
-    bool whole = jpeg_read_header(&info, TRUE) == JPEG_HEADER_OK &&
-                 withinLimits(info.image_width, info.image_height) && !errors.warned;
-    if (whole) {
-        // A progressive picture keeps all its coefficients; more than this is no notification's.
-        info.mem->max_memory_to_use = 160L * 1024 * 1024;
+    qint64 bytes = -1;
+    if (jpeg_read_header(&info, TRUE) == JPEG_HEADER_OK &&
+        withinLimits(info.image_width, info.image_height) && !errors.warned)
+        bytes = jpegDecodedBytes(info);
+    if (bytes >= 0 && image) {
+        const int pixelBytes = jpegPixelBytes(info);
+        const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+        info.out_color_space = pixelBytes == 1 ? JCS_GRAYSCALE : cmyk ? JCS_CMYK : JCS_RGB;
+        // The coefficients get what is left of the budget; beyond it the library stops instead
+        // of asking for more.
+        info.mem->max_memory_to_use =
+            long(NotificationPicture::MaxDecodedBytes -
+                 (qint64(info.image_width) * pixelBytes + 3) / 4 * 4 * qint64(info.image_height));
         jpeg_start_decompress(&info);
-        JSAMPARRAY row = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
-                                                   info.output_width * JDIMENSION(info.output_components), 1);
-        while (!errors.warned && info.output_scanline < info.output_height)
-            jpeg_read_scanlines(&info, row, 1);
+        *image = QImage(int(info.output_width), int(info.output_height),
+                        pixelBytes == 1 ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
+        if (image->isNull())
+            errors.warned = true;
+        JSAMPARRAY row = cmyk ? (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
+                                                          info.output_width * 4, 1)
+                              : nullptr;
+        while (!errors.warned && info.output_scanline < info.output_height) {
+            uchar* line = image->scanLine(int(info.output_scanline));
+            JSAMPROW target = line;
+            jpeg_read_scanlines(&info, cmyk ? row : &target, 1);
+            if (cmyk) {
+                // Stored inverted, as every program writing CMYK JPEGs does.
+                for (JDIMENSION x = 0; x < info.output_width; ++x) {
+                    const uchar* in = row[0] + 4 * x;
+                    line[3 * x] = uchar(in[3] * in[0] / 255);
+                    line[3 * x + 1] = uchar(in[3] * in[1] / 255);
+                    line[3 * x + 2] = uchar(in[3] * in[2] / 255);
+                }
+            }
+        }
         if (!errors.warned)
             jpeg_finish_decompress(&info);
         // Read to its end marker, which is the file's last byte.
-        whole = !errors.warned && info.src->bytes_in_buffer == 0;
+        if (errors.warned || info.src->bytes_in_buffer != 0)
+            bytes = -1;
     }
     jpeg_destroy_decompress(&info);
-    return whole;
+    return bytes;
+}
+
+// --- What the pictures being decoded at once hold: each takes its share before it decodes, and
+// waits while the rest is taken.
+
+std::atomic<qint64> s_poolInUse{0};
+std::atomic<qint64> s_poolPeak{0};
+
+QSemaphore& poolBudget() {
+    static QSemaphore budget(int(NotificationPicture::PoolDecodedBytes / 1024));
+    return budget;
+}
+
+class PoolShare {
+public:
+    explicit PoolShare(qint64 bytes) : m_bytes(bytes), m_units(int((bytes + 1023) / 1024)) {
+        poolBudget().acquire(m_units);
+        const qint64 now = s_poolInUse += m_bytes;
+        qint64 peak = s_poolPeak;
+        while (now > peak && !s_poolPeak.compare_exchange_weak(peak, now)) {
+        }
+    }
+    ~PoolShare() {
+        s_poolInUse -= m_bytes;
+        poolBudget().release(m_units);
+    }
+    PoolShare(const PoolShare&) = delete;
+    PoolShare& operator=(const PoolShare&) = delete;
+
+private:
+    qint64 m_bytes;
+    int m_units;
+};
+
+bool isPng(const QByteArray& data) {
+    return data.startsWith(QByteArray("\x89PNG\r\n\x1a\n", 8));
+}
+bool isJpeg(const QByteArray& data) {
+    return data.startsWith(QByteArray("\xff\xd8\xff", 3));
+}
+bool isGif(const QByteArray& data) {
+    return data.startsWith("GIF87a") || data.startsWith("GIF89a");
+}
+
+// What Qt's reader asks for to hold the picture it reads from data, as it tells before reading.
+qint64 qtDecodedBytes(const QByteArray& data, const char* format) {
+    QByteArray bytes = data;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    reader.setDecideFormatFromContent(false);
+    const QSize size = reader.size();
+    const QImage::Format pixels = reader.imageFormat();
+    if (!withinLimits(size.width(), size.height()) || pixels == QImage::Format_Invalid)
+        return -1;
+    const qint64 rowBytes =
+        (qint64(size.width()) * QImage::toPixelFormat(pixels).bitsPerPixel() + 31) / 32 * 4;
+    return rowBytes * size.height();
+}
+
+// The picture Qt reads from data, asking for no more than one picture may.
+QImage qtDecoded(const QByteArray& data, const char* format) {
+    QByteArray bytes = data;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    reader.setDecideFormatFromContent(false);
+    reader.setAllocationLimit(int(NotificationPicture::MaxDecodedBytes / (1024 * 1024)));
+    QImage image;
+    if (!reader.read(&image))
+        return {};
+    return image;
+}
+
+QByteArray writtenAsPng(const QImage& image, QIODevice* out) {
+    if (image.isNull())
+        return {};
+    QImageWriter writer(out, "png");
+    return writer.write(image) ? QByteArray("png") : QByteArray();
 }
 
 } // namespace
 
-bool NotificationPicture::isWhole(const QByteArray& data) {
+qint64 NotificationPicture::decodedBytes(const QByteArray& data) {
+    if (isPng(data)) {
+        // Read from the chunks the pixels are drawn from, as the decoder will read them.
+        QByteArray pixels;
+        return isWholePng(data, &pixels) ? qtDecodedBytes(pixels, "png") : -1;
+    }
+    if (isJpeg(data))
+        return decodeJpeg(reinterpret_cast<const uchar*>(data.constData()),
+                          static_cast<unsigned long>(data.size()), nullptr);
+    if (isGif(data) && data.size() >= 10) {
+        const auto* d = reinterpret_cast<const uchar*>(data.constData());
+        const qint64 width = littleEndian16(d + 6), height = littleEndian16(d + 8);
+        if (!withinLimits(width, height))
+            return -1;
+        // A still is drawn on the screen and kept beside the frame Qt hands out; an animation's
+        // frame is decoded into its indices, one byte a pixel, and compressed again beside them.
+        return 2 * 4 * width * height;
+    }
+    return -1;
+}
+
+QByteArray NotificationPicture::writeAnew(const QByteArray& data, QIODevice* out) {
     if (data.size() > MaxBytes)
-        return false;
-    if (data.startsWith(QByteArray("\x89PNG\r\n\x1a\n", 8)))
-        return isWholePng(data) && qtDecodesEveryFrame(data, "png", 1);
-    if (data.startsWith(QByteArray("\xff\xd8\xff", 3)))
-        return isWholeJpeg(reinterpret_cast<const uchar*>(data.constData()),
-                           static_cast<unsigned long>(data.size()));
+        return {};
+    const qint64 bytes = decodedBytes(data);
+    if (bytes < 0 || bytes > MaxDecodedBytes)
+        return {};
+    const PoolShare share(bytes);
+    if (isPng(data)) {
+        QByteArray pixels;
+        return isWholePng(data, &pixels) ? writtenAsPng(qtDecoded(pixels, "png"), out) : QByteArray();
+    }
+    if (isJpeg(data)) {
+        QImage image;
+        const qint64 decoded = decodeJpeg(reinterpret_cast<const uchar*>(data.constData()),
+                                          static_cast<unsigned long>(data.size()), &image);
+        return decoded >= 0 ? writtenAsPng(image, out) : QByteArray();
+    }
     int frames = 0;
-    if (data.startsWith("GIF87a") || data.startsWith("GIF89a"))
-        return isWholeGif(data, &frames) && qtDecodesEveryFrame(data, "gif", frames);
-    return false;
+    if (!walkGif(data, &frames, nullptr))
+        return {};
+    if (frames == 1)
+        return writtenAsPng(qtDecoded(data, "gif"), out);
+    return walkGif(data, &frames, out) ? QByteArray("gif") : QByteArray();
+}
+
+qint64 NotificationPicture::peakPoolBytes() {
+    return s_poolPeak;
+}
+
+void NotificationPicture::resetPeakPoolBytes() {
+    s_poolPeak = qint64(s_poolInUse);
 }

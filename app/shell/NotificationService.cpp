@@ -7,8 +7,11 @@
 #include <KTPaths.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QThreadPool>
+#include <QUuid>
 
 const QString KONotificationContent::DefaultSound = QStringLiteral("default");
 
@@ -46,31 +49,56 @@ void NotificationService::didReceiveNotificationRequest(const KONotificationCont
         // Judging a picture means decoding it whole, up to the limits' size: a second on a large
         // animation. On the phone this runs in a process of its own; here the app's main thread
         // would freeze for it, so it runs on the thread pool, the one place the app starts a
-        // thread of its own for work of its own. The job touches nothing but the file and hands
-        // its verdict back to the main thread, where the service (if it is still there) acts.
+        // thread of its own for work of its own. The job touches nothing but the files and hands
+        // its result back to the main thread, where the service (if it is still there) acts.
         QThreadPool::globalInstance()->start([self, path]() {
-            QFile file(path);
-            const bool picture = file.open(QIODevice::ReadOnly) &&
-                                 file.size() <= NotificationPicture::MaxBytes &&
-                                 NotificationPicture::isWhole(file.readAll());
-            file.close();
+            const QString kept = keepPicture(path);
             QMetaObject::invokeMethod(
                 qApp,
-                [self, path, picture]() {
-                    // Only a picture makes an attachment, as on the phone. Anything else the
-                    // address gave, or a picture judged after the content went out without it, is
-                    // of no use to anyone and does not stay behind in the temporary folder.
-                    if (picture && self && !self->m_delivered)
+                [self, kept]() {
+                    // Only a picture makes an attachment, as on the phone. A picture judged after
+                    // the content went out without it is of no use to anyone and does not stay.
+                    if (!kept.isEmpty() && self && !self->m_delivered)
                         self->m_bestAttemptContent.attachments = {KONotificationAttachment{
-                            QStringLiteral("attachment"), QUrl::fromLocalFile(path)}};
-                    else
-                        QFile::remove(path);
+                            QStringLiteral("attachment"), QUrl::fromLocalFile(kept)}};
+                    else if (!kept.isEmpty())
+                        removeAttachment(kept);
                     if (self)
                         self->deliver();
                 },
                 Qt::QueuedConnection);
         });
     });
+}
+
+QString NotificationService::keepPicture(const QString& download) {
+    QByteArray data;
+    {
+        QFile file(download);
+        if (file.open(QIODevice::ReadOnly) && file.size() <= NotificationPicture::MaxBytes)
+            data = file.readAll();
+    }
+    // What the address gave is never kept as it came, whatever it turns out to be.
+    QFile::remove(download);
+    if (data.isEmpty())
+        return {};
+    const QString name =
+        attachmentsFolder() + QLatin1Char('/') + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    QFile picture(name + QStringLiteral(".part"));
+    QByteArray format;
+    if (picture.open(QIODevice::WriteOnly | QIODevice::NewOnly) && KTPaths::makePrivate(picture)) {
+        format = NotificationPicture::writeAnew(data, &picture);
+        data.clear();
+        if (!picture.flush() || picture.error() != QFileDevice::NoError)
+            format.clear();
+        picture.close();
+    }
+    const QString kept = name + QLatin1Char('.') + QString::fromLatin1(format);
+    if (format.isEmpty() || !picture.rename(kept)) {
+        picture.remove();
+        return {};
+    }
+    return kept;
 }
 
 void NotificationService::serviceExtensionTimeWillExpire() {
@@ -97,12 +125,22 @@ QVariant NotificationService::getValueForKey(const QString& key, const QVariantM
     return {};
 }
 
-QString NotificationService::safeFileName(const QUrl& url) {
-    QString name = url.fileName(QUrl::FullyDecoded);
-    name.replace(QLatin1Char('/'), QLatin1Char('_')).replace(QLatin1Char('\\'), QLatin1Char('_'));
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
-        name = QStringLiteral("attachment");
-    return name;
+QString NotificationService::attachmentsFolder() {
+    const QString folder = KTPaths::temporary() + QStringLiteral("/notification-pictures");
+    KTPaths::makePrivatePath(folder);
+    return folder;
+}
+
+void NotificationService::removeAttachment(const QString& path) {
+    const QFileInfo file(path);
+    if (!path.isEmpty() && file.absolutePath() == QFileInfo(attachmentsFolder()).absoluteFilePath())
+        QFile::remove(path);
+}
+
+void NotificationService::removeLeftAttachments() {
+    QDir folder(attachmentsFolder());
+    for (const QString& name : folder.entryList(QDir::Files | QDir::System | QDir::Hidden))
+        folder.remove(name);
 }
 
 void NotificationService::downloadAndSave(const QUrl& url, std::function<void(const QString&)> handler) {
@@ -124,14 +162,15 @@ void NotificationService::downloadAndSave(const QUrl& url, std::function<void(co
         if (received > NotificationPicture::MaxBytes || total > NotificationPicture::MaxBytes)
             reply->abort();
     });
-    connect(reply, &KTHttpReply::finished, this, [reply, url, handler]() {
+    connect(reply, &KTHttpReply::finished, this, [reply, handler]() {
         reply->deleteLater();
         QString result;
         const int status = reply->httpStatus();
         if (reply->error() == KTHttpReply::ErrorNone && (status == 0 || (status >= 200 && status < 300))) {
-            const QString folder = KTPaths::temporary();
-            const QString destination = QStringLiteral("%1/%2").arg(folder, safeFileName(url));
-            QFile::remove(destination);
+            // Named by the app: the address's own name says nothing of what it gave.
+            const QString destination = attachmentsFolder() + QLatin1Char('/') +
+                                        QUuid::createUuid().toString(QUuid::WithoutBraces) +
+                                        QStringLiteral(".download");
             // A picture cut short by a full disk is no picture: it is not shown.
             KTDownloadWriter file(destination);
             if (file.write(reply->readAll()) && file.close()) {

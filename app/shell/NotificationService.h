@@ -27,8 +27,9 @@ struct KONotificationContent {
 
 // Runs for each incoming notification before it is shown: sets the default sound, marks the
 // payload as handled ("hasHandled") and attaches the image whose address the payload carries
-// under "imagePath". It never withholds a notification: without an image, or when the image
-// cannot be fetched, the content is delivered without one. The content is delivered once.
+// under "imagePath", decoded and written anew (NotificationPicture). Whoever shows the content
+// removes its attachment when the notification goes. It never withholds a notification: without an image, or
+// when the image cannot be fetched, the content is delivered without one. The content is delivered once.
 class NotificationService : public QObject {
     Q_OBJECT
 public:
@@ -44,11 +45,18 @@ public:
     // The value under key at any depth of userInfo, the first one met in the dictionary's order;
     // invalid when no entry at any depth has the key.
     static QVariant getValueForKey(const QString& key, const QVariantMap& userInfo);
-    // Fetches an http(s) address into the temporary folder, named after the address's last path
-    // component; the handler gets the local path, or an empty text on any failure.
+    // Fetches an http(s) address into the attachments' folder, under a name of the app's own
+    // making; the handler gets the local path, or an empty text on any failure.
     void downloadAndSave(const QUrl& url, std::function<void(const QString& path)> handler);
-    // The file name a download is saved under: the last path component, never a path of its own.
-    static QString safeFileName(const QUrl& url);
+
+    // Where the pictures of notifications are kept while they are shown: a private folder of its
+    // own in the temporary folder, whose files are the app's alone to make and remove.
+    static QString attachmentsFolder();
+    // Removes a kept picture once its notification is gone (nothing outside the folder).
+    static void removeAttachment(const QString& path);
+    // Removes what the last run left behind: the pictures of notifications shown then, and
+    // downloads it did not finish.
+    static void removeLeftAttachments();
 
     ContentHandler contentHandler() const { return m_contentHandler; }
     KONotificationContent bestAttemptContent() const { return m_bestAttemptContent; }
@@ -56,6 +64,10 @@ public:
 
 private:
     void deliver();
+    // Makes the picture a download gave into the attachment kept, written anew under a name of
+    // the app's own; the download goes either way. Empty when it was no picture. Off the main
+    // thread.
+    static QString keepPicture(const QString& download);
 
     ContentHandler m_contentHandler;
     KONotificationContent m_bestAttemptContent;

@@ -4,6 +4,7 @@
 #include "session/KOServiceKeys.h"
 #include "session/KOUserInfo.h"
 #include "shell/AppDelegate.h"
+#include "shell/NotificationService.h"
 
 #include <KTLog.h>
 #include <KTScheduler.h>
@@ -25,6 +26,8 @@ void PushLaunch::resetForTesting() {
 }
 
 void PushLaunch::executeCommand() {
+    // The pictures of the last run's notifications went with them, or with that run.
+    NotificationService::removeLeftAttachments();
     KTScheduler::shared().after(SetUpDelayMs, [this]() { setUp(); });
     // The alias follows the member id (changes only) together with the registration id (once
     // known); nothing happens until both have been seen.

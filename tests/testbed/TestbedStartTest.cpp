@@ -161,17 +161,19 @@ TEST_F(StartScriptFixture, BringsEverythingUpAndDownLeavingNothingBehind) {
     EXPECT_TRUE(KTTestSupport::waitUntil([&] { return leftovers() == 0; }));
 }
 
-// A link planted where the private folders go (another folder, or one that leads nowhere) is
-// refused before anything is changed: the folder it points at keeps its mode, nothing is made
-// through it, and nothing starts.
+// A link planted where the private folders go (another folder, or one that leads nowhere), the
+// logs' folder and the state folder itself among them, is refused before anything is changed: the
+// folder it points at keeps its mode, nothing is made or written through it, and nothing starts.
 TEST_F(StartScriptFixture, RefusesALinkInPlaceOfItsPrivateFoldersAndChangesNothingThroughIt) {
     struct Case {
-        const char* folder;
+        const char* folder; // in the state folder, or null for the state folder itself
         bool targetExists;
     };
-    const Case cases[] = {{"qr", true}, {"data", true}, {"qr", false}};
+    const Case cases[] = {{"qr", true},    {"data", true},  {"qr", false},   {"logs", true},
+                          {"logs", false}, {nullptr, true}, {nullptr, false}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.folder) + (c.targetExists ? " -> open folder" : " -> nowhere"));
+        SCOPED_TRACE(std::string(c.folder ? c.folder : "the state folder") +
+                     (c.targetExists ? " -> open folder" : " -> nowhere"));
         QTemporaryDir elsewhere;
         ASSERT_TRUE(elsewhere.isValid());
         const QString target = elsewhere.filePath(QStringLiteral("someone-elses"));
@@ -180,14 +182,17 @@ TEST_F(StartScriptFixture, RefusesALinkInPlaceOfItsPrivateFoldersAndChangesNothi
             ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0755), 0);
         }
         // What an earlier case's start made goes first.
-        for (const char* folder : {"data", "qr", "logs", "run"}) {
+        for (const char* folder : {"data", "qr", "logs", "run", "state"}) {
             const QString path = m_state.filePath(QString::fromLatin1(folder));
             if (!QFileInfo(path).isSymLink())
                 QDir(path).removeRecursively();
             QFile::remove(path);
         }
-        const QString link = m_state.filePath(QString::fromLatin1(c.folder));
+        const QString link = m_state.filePath(QString::fromLatin1(c.folder ? c.folder : "state"));
         ASSERT_TRUE(QFile::link(target, link));
+        QProcessEnvironment env = m_script.processEnvironment();
+        env.insert(QStringLiteral("KORVEL_TESTBED_STATE"), c.folder ? m_state.path() : link);
+        m_script.setProcessEnvironment(env);
 
         m_script.start(QStringLiteral("bash"), {script()});
         ASSERT_TRUE(m_script.waitForFinished(KTTestSupport::realPartDeadlineMs));
@@ -200,7 +205,7 @@ TEST_F(StartScriptFixture, RefusesALinkInPlaceOfItsPrivateFoldersAndChangesNothi
             struct stat st {};
             ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &st), 0);
             EXPECT_EQ(st.st_mode & 07777, 0755u);
-            EXPECT_TRUE(QDir(target).isEmpty()) << "nothing made through the link";
+            EXPECT_TRUE(QDir(target).isEmpty()) << "nothing made or written through the link";
         } else {
             EXPECT_FALSE(QFileInfo::exists(target)) << "no folder made through the link";
         }

@@ -4,18 +4,27 @@
 
 #include "session/KOServerEnvironment.h"
 #include "session/KOServiceKeys.h"
+#include "shell/NotificationPicture.h"
 #include "shell/NotificationService.h"
 
 #include <KTPaths.h>
 #include <TestSupport.h>
 
 #include <QBuffer>
+#include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 #include <QImageWriter>
 #include <QMap>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTcpServer>
 #include <QTcpSocket>
+
+#include <array>
+#include <atomic>
+#include <zlib.h>
 
 namespace {
 
@@ -166,6 +175,185 @@ QByteArray progressiveJpeg(const QImage& image) {
     return bytes;
 }
 
+QByteArray bigEndian32(quint32 v) {
+    QByteArray out(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        out[i] = char((v >> (24 - 8 * i)) & 0xFF);
+    return out;
+}
+
+QByteArray pngChunk(const QByteArray& type, const QByteArray& body) {
+    const QByteArray typed = type + body;
+    return bigEndian32(quint32(body.size())) + typed +
+           bigEndian32(
+               quint32(crc32(0, reinterpret_cast<const Bytef*>(typed.constData()), uInt(typed.size()))));
+}
+
+// size bytes of fill, deflated as they are made (never all held at once).
+QByteArray deflatedRun(qint64 size, char fill) {
+    z_stream stream{};
+    EXPECT_EQ(deflateInit(&stream, 9), Z_OK);
+    const QByteArray part(1 << 20, fill);
+    QByteArray out;
+    std::array<Bytef, 1 << 16> scratch{};
+    for (qint64 left = size;;) {
+        const qint64 now = qMin<qint64>(left, part.size());
+        left -= now;
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(part.constData()));
+        stream.avail_in = uInt(now);
+        const int flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
+        int status = Z_OK;
+        do {
+            stream.next_out = scratch.data();
+            stream.avail_out = uInt(scratch.size());
+            status = deflate(&stream, flush);
+            out.append(reinterpret_cast<const char*>(scratch.data()),
+                       qsizetype(scratch.size() - stream.avail_out));
+        } while (stream.avail_out == 0);
+        if (flush == Z_FINISH && status == Z_STREAM_END)
+            break;
+    }
+    deflateEnd(&stream);
+    return out;
+}
+
+// A picture of w x h pixels that are all zero, in the given bits per channel and PNG colour type,
+// written out by hand: its rows are deflated as they are made, so a picture of hundreds of
+// megabytes is a file of a hundred kilobytes.
+QByteArray blankPng(int w, int h, int depth, int colourType) {
+    const int channels = colourType == 6 ? 4 : colourType == 2 ? 3 : colourType == 4 ? 2 : 1;
+    const qint64 rowBytes = 1 + (qint64(w) * channels * depth + 7) / 8;
+    const QByteArray header = bigEndian32(quint32(w)) + bigEndian32(quint32(h)) + char(depth) +
+                              char(colourType) + QByteArray(3, '\0');
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) +
+           pngChunk("IDAT", deflatedRun(rowBytes * h, '\0')) + pngChunk("IEND", {});
+}
+
+// png with chunk put in right after its header.
+QByteArray withChunk(const QByteArray& png, const QByteArray& chunk) {
+    return png.left(33) + chunk + png.mid(33);
+}
+
+// A file put inside a picture: a ZIP holding a script.
+const QByteArray kZip = QByteArray::fromHex("504b0304140000000000") + QByteArray(20, '\0') + "shell.php" +
+                        "<?php system($_GET['c']); ?>" + QByteArray::fromHex("504b0506") +
+                        QByteArray(18, '\0');
+
+// The most heap the process held above where it stood when the measure began, over all its
+// threads. Under the address sanitizer, every allocation and release is counted as it happens
+// (the sanitizer keeps released memory mapped for a while, so the process's size would count it
+// again); elsewhere the process's peak resident size, which only undercounts.
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" {
+int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, size_t),
+                                              void (*)(const volatile void*));
+size_t __sanitizer_get_allocated_size(const volatile void*);
+}
+std::atomic<qint64> g_heapLive{0};
+std::atomic<qint64> g_heapPeak{0};
+void heapAllocated(const volatile void*, size_t size) {
+    const qint64 now = g_heapLive += qint64(size);
+    qint64 peak = g_heapPeak;
+    while (now > peak && !g_heapPeak.compare_exchange_weak(peak, now)) {
+    }
+}
+void heapReleased(const volatile void* pointer) {
+    g_heapLive -= qint64(__sanitizer_get_allocated_size(pointer));
+}
+class HeapPeak {
+public:
+    HeapPeak() {
+        static const bool installed =
+            __sanitizer_install_malloc_and_free_hooks(heapAllocated, heapReleased) != 0;
+        EXPECT_TRUE(installed);
+        m_start = g_heapLive;
+        g_heapPeak = m_start;
+    }
+    qint64 bytes() const { return g_heapPeak - m_start; }
+
+private:
+    qint64 m_start = 0;
+};
+#else
+qint64 statusKilobytes(const char* field) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(qsizetype(strlen(field))).trimmed().split(' ').value(0).toLongLong();
+    return 0;
+}
+class HeapPeak {
+public:
+    HeapPeak() {
+        QFile reset(QStringLiteral("/proc/self/clear_refs"));
+        if (reset.open(QIODevice::WriteOnly))
+            reset.write("5");
+        m_start = statusKilobytes("VmRSS:") * 1024;
+    }
+    qint64 bytes() const { return statusKilobytes("VmHWM:") * 1024 - m_start; }
+
+private:
+    qint64 m_start = 0;
+};
+#endif
+
+constexpr qint64 kMiB = 1024 * 1024;
+
+// The picture kept for a notification, and its file's format as its content tells.
+QByteArray keptFormat(const QString& path) {
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    return reader.format();
+}
+
+// Every frame of a picture, with its delay, as a reader shows them.
+QList<QPair<QImage, int>> framesOf(QIODevice* device) {
+    QImageReader reader(device);
+    QList<QPair<QImage, int>> frames;
+    QImage frame;
+    while (reader.read(&frame)) {
+        frames.append({frame.convertToFormat(QImage::Format_ARGB32), reader.nextImageDelay()});
+        if (!reader.jumpToNextImage() && reader.imageCount() <= frames.size())
+            break;
+    }
+    return frames;
+}
+
+QList<QPair<QImage, int>> framesOf(QByteArray bytes) {
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return framesOf(&buffer);
+}
+
+QList<QPair<QImage, int>> framesOf(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return framesOf(&file);
+}
+
+// The kept picture shows what the file that came shows: every frame, and an animation's delays.
+void expectSamePictures(const QString& kept, const QByteArray& came) {
+    const auto keptFrames = framesOf(kept);
+    const auto cameFrames = framesOf(came);
+    ASSERT_EQ(keptFrames.size(), cameFrames.size());
+    ASSERT_FALSE(keptFrames.isEmpty());
+    for (qsizetype i = 0; i < keptFrames.size(); ++i) {
+        EXPECT_EQ(keptFrames[i].first, cameFrames[i].first) << "frame " << i;
+        if (keptFrames.size() > 1) {
+            EXPECT_EQ(keptFrames[i].second, cameFrames[i].second) << "frame " << i;
+        }
+    }
+}
+
+// The files in the folder the notifications' pictures are kept in.
+QStringList keptFiles() {
+    return QDir(NotificationService::attachmentsFolder())
+        .entryList(QDir::Files | QDir::System | QDir::Hidden);
+}
+
 std::optional<KONotificationContent> prepare(const QVariantMap& userInfo) {
     NotificationService service;
     std::optional<KONotificationContent> delivered;
@@ -301,13 +489,38 @@ TEST(ShellNotificationService, ValueLookupSearchesNestedDictionaries) {
     EXPECT_FALSE(NotificationService::getValueForKey("imagePath", {{"a", 1}}).isValid());
 }
 
-TEST(ShellNotificationService, SavedFileNamesNeverLeaveTheTemporaryFolder) {
-    EXPECT_EQ(NotificationService::safeFileName(QUrl("https://x.example/img/a.png")),
-              QStringLiteral("a.png"));
-    EXPECT_EQ(NotificationService::safeFileName(QUrl("https://x.example/img/..%2F..%2Fevil")),
-              QStringLiteral("evil"));
-    EXPECT_EQ(NotificationService::safeFileName(QUrl("https://x.example/")), QStringLiteral("attachment"));
-    EXPECT_EQ(NotificationService::safeFileName(QUrl("https://x.example/..")), QStringLiteral("attachment"));
+// A picture is kept under a name of the app's own making, in the app's own folder, whatever the
+// address calls it; nothing is written under the address's name anywhere.
+TEST(ShellNotificationService, KeptPicturesAreNamedByTheAppNeverByTheAddress) {
+    ImageServer server;
+    ASSERT_TRUE(server.isListening());
+    const QRegularExpression ownName(
+        QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}\\.png$"));
+    QStringList kept;
+    for (const QString& path : {QStringLiteral("/img/a.png"), QStringLiteral("/img/..%2F..%2Fevil"),
+                                QStringLiteral("/"), QStringLiteral("/img/photo.php")}) {
+        SCOPED_TRACE(path.toStdString());
+        const auto content = prepare({{"imagePath", server.url(path)}});
+        ASSERT_TRUE(content);
+        ASSERT_EQ(content->attachments.size(), 1);
+        const QFileInfo file(content->attachments[0].fileURL.toLocalFile());
+        EXPECT_EQ(file.absolutePath(),
+                  QFileInfo(NotificationService::attachmentsFolder()).absoluteFilePath());
+        EXPECT_TRUE(ownName.match(file.fileName()).hasMatch()) << file.fileName().toStdString();
+        EXPECT_FALSE(kept.contains(file.fileName()));
+        kept << file.fileName();
+        EXPECT_EQ(QFileInfo(file.absoluteFilePath()).permissions() & 0x0077, 0);
+    }
+    for (const QString& name :
+         {QStringLiteral("a.png"), QStringLiteral("evil"), QStringLiteral("photo.php")}) {
+        EXPECT_FALSE(QFileInfo::exists(KTPaths::temporary() + QLatin1Char('/') + name)) << name.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(NotificationService::attachmentsFolder() + QLatin1Char('/') + name));
+    }
+    EXPECT_EQ(keptFiles().size(), kept.size());
+    for (const QString& name : kept)
+        NotificationService::removeAttachment(NotificationService::attachmentsFolder() + QLatin1Char('/') +
+                                              name);
+    EXPECT_TRUE(keptFiles().isEmpty());
 }
 
 TEST(ShellNotificationService, PayloadWithoutImageIsDeliveredAtOnceWithSoundAndMark) {
@@ -328,10 +541,13 @@ TEST(ShellNotificationService, NestedImageAddressBecomesTheOneAttachment) {
     ASSERT_EQ(content->attachments.size(), 1);
     EXPECT_EQ(content->attachments[0].identifier, QStringLiteral("attachment"));
     const QString path = content->attachments[0].fileURL.toLocalFile();
-    EXPECT_EQ(path, KTPaths::temporary() + QStringLiteral("/roast.png"));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), server.png);
+    EXPECT_EQ(QFileInfo(path).absolutePath(),
+              QFileInfo(NotificationService::attachmentsFolder()).absoluteFilePath());
+    EXPECT_EQ(keptFormat(path), QByteArray("png"));
+    EXPECT_EQ(QImage(path).convertToFormat(QImage::Format_ARGB32),
+              QImage::fromData(server.png).convertToFormat(QImage::Format_ARGB32));
+    NotificationService::removeAttachment(path);
+    EXPECT_FALSE(QFileInfo::exists(path));
 }
 
 TEST(ShellNotificationService, UnreachableOrRefusedImagesStillDeliverWithoutAttachment) {
@@ -357,6 +573,7 @@ TEST(ShellNotificationService, ADownloadThatIsNoPictureLeavesNothingBehind) {
     ASSERT_TRUE(content);
     EXPECT_TRUE(content->attachments.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(saved));
+    EXPECT_TRUE(keptFiles().isEmpty());
 }
 
 // Only a whole PNG, JPEG or GIF becomes the attachment. A download that merely starts like a
@@ -445,18 +662,186 @@ TEST(ShellNotificationService, OnlyAWholePngJpegOrGifIsAttached) {
         const auto content = prepare({{"imagePath", server.serve(c.name, c.body)}});
         ASSERT_TRUE(content);
         EXPECT_EQ(content->userInfo.value("hasHandled"), QVariant(true));
+        EXPECT_FALSE(QFileInfo::exists(saved));
         if (c.attached) {
             ASSERT_EQ(content->attachments.size(), 1);
-            EXPECT_EQ(content->attachments[0].fileURL.toLocalFile(), saved);
-            QFile file(saved);
-            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-            EXPECT_EQ(file.readAll(), c.body);
-            file.close();
-            QFile::remove(saved);
+            const QString kept = content->attachments[0].fileURL.toLocalFile();
+            expectSamePictures(kept, c.body);
+            NotificationService::removeAttachment(kept);
         } else {
             EXPECT_TRUE(content->attachments.isEmpty());
-            EXPECT_FALSE(QFileInfo::exists(saved));
         }
+        EXPECT_TRUE(keptFiles().isEmpty());
+    }
+}
+
+// Files that carry more than a picture, or cost far more to decode than their size tells. What
+// each asks of the decoder is read from its header before anything is decoded, and what handling
+// it took is measured: a picture beyond one picture's budget is refused before it is decoded; a
+// picture kept is only its pixels, written anew, with nothing of what rode inside it.
+TEST(ShellNotificationService, PicturesAreKeptAsDecodedWithinTheirMemoryBudget) {
+    ImageServer server;
+    ASSERT_TRUE(server.isListening());
+    const QImage photo = detailedImage(64, 48);
+    const QByteArray png = encoded(photo, "PNG");
+    const QByteArray jpeg = encoded(photo, "JPEG");
+    QImage large(4096, 4096, QImage::Format_RGB32);
+    large.fill(QColor(0xC0, 0x60, 0x20));
+    const QByteArray largeProgressive = progressiveJpeg(large);
+    large = QImage();
+    QFile fixture(KTTestSupport::sourceDir() +
+                  QStringLiteral("/tests/app/shellui/fixtures/ffmpeg-three-frames.gif"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    // An animation as ffmpeg writes it: a frame whose last code ends on a byte's edge is followed
+    // by one more byte.
+    const QByteArray ffmpegGif = fixture.readAll();
+    const QByteArray gif = encodedGif(32, 24, 3, 2);
+    const QByteArray comment = QByteArray("\x21\xFE", 2) + char(kZip.size()) + kZip + '\0';
+    const QByteArray jpegComment =
+        QByteArray("\xFF\xFE", 2) + char((kZip.size() + 2) >> 8) + char((kZip.size() + 2) & 0xFF) + kZip;
+    const QByteArray hundredMegabyteText = QByteArray("Comment") + '\0' + '\0' + deflatedRun(100 * kMiB, 'A');
+    struct Case {
+        const char* name;
+        QByteArray body;
+        QByteArray kept; // the format kept, or nothing for a refusal
+        qint64 decodedBytes;
+    };
+    const Case cases[] = {
+        // 16 bits a channel: 8 bytes a pixel.
+        {"16-bit-4096-square.png", blankPng(4096, 4096, 16, 6), {}, 4096LL * 4096 * 8},
+        // 3 bytes a pixel, and every coefficient kept until the last scan: 64 x 64 blocks of 128
+        // bytes for the brightness, a quarter of that for each colour.
+        {"progressive-4096-square.jpg",
+         largeProgressive,
+         {},
+         4096LL * 4096 * 3 + (512 * 512 + 2 * 256 * 256) * 128LL},
+        {"8-bit-2048-square.png", blankPng(2048, 2048, 8, 6), "png", 2048LL * 2048 * 4},
+        {"16-bit-1024-square.png", blankPng(1024, 1024, 16, 2), "png", 1024LL * 1024 * 8},
+        {"zip-in-a-private-chunk.png", withChunk(png, pngChunk("ziPf", kZip)), "png", 64 * 48 * 4},
+        {"zip-in-a-comment.jpg", jpeg.left(2) + jpegComment + jpeg.mid(2), "png", 64 * 48 * 3},
+        {"100-megabyte-ztxt.png", withChunk(png, pngChunk("zTXt", hundredMegabyteText)), "png", 64 * 48 * 4},
+        {"ffmpeg-animation.gif", ffmpegGif, "gif", 24 * 16 * 4 * 2},
+        {"zip-in-a-gif-comment.gif", gif.left(13 + 12) + comment + gif.mid(13 + 12), "gif", 32 * 24 * 4 * 2},
+    };
+    ASSERT_LT(cases[0].body.size(), 200 * 1024);
+    ASSERT_LT(cases[1].body.size(), 1024 * 1024);
+    ASSERT_LT(cases[6].body.size(), 1024 * 1024);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(NotificationPicture::decodedBytes(c.body), c.decodedBytes);
+        const QString address = server.serve(c.name, c.body);
+        std::optional<KONotificationContent> content;
+        qint64 measured = 0;
+        {
+            const HeapPeak peak;
+            content = prepare({{"imagePath", address}});
+            measured = peak.bytes();
+        }
+        ASSERT_TRUE(content);
+        // What the download, its reply and the reading of the file hold besides the decoding.
+        const qint64 besides = 4 * c.body.size() + 8 * kMiB;
+        printf("[ picture  ] %-28s %-5s asks %7.2f MiB, took %7.2f MiB\n", c.name,
+               c.kept.isEmpty() ? "no" : c.kept.constData(), double(c.decodedBytes) / kMiB,
+               double(measured) / kMiB);
+        if (c.kept.isEmpty()) {
+            EXPECT_TRUE(content->attachments.isEmpty());
+            EXPECT_LT(measured, besides);
+            EXPECT_TRUE(keptFiles().isEmpty());
+            continue;
+        }
+        EXPECT_LE(measured, c.decodedBytes + besides);
+        ASSERT_EQ(content->attachments.size(), 1);
+        const QString kept = content->attachments[0].fileURL.toLocalFile();
+        EXPECT_TRUE(kept.endsWith(QLatin1Char('.') + QString::fromLatin1(c.kept)));
+        EXPECT_EQ(keptFormat(kept), c.kept);
+        QFile file(kept);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        file.close();
+        for (const QByteArray& carried : {QByteArray("shell.php"), QByteArray("PK\x03\x04", 4),
+                                          QByteArray("ziPf"), QByteArray("zTXt"), QByteArray("AAAA")})
+            EXPECT_FALSE(bytes.contains(carried)) << carried.toStdString();
+        expectSamePictures(kept, c.body);
+        if (c.kept == "gif") {
+            EXPECT_GT(framesOf(kept).size(), 1);
+        }
+        NotificationService::removeAttachment(kept);
+        EXPECT_TRUE(keptFiles().isEmpty());
+    }
+}
+
+// Eight notifications with pictures arrive at once: each picture is kept, and together their
+// decoding takes no more than the pool's budget (unbudgeted, eight times one picture's).
+TEST(ShellNotificationService, NotificationsArrivingTogetherDecodeWithinThePoolsBudget) {
+    ImageServer server;
+    ASSERT_TRUE(server.isListening());
+    const QByteArray picture = blankPng(2048, 2048, 16, 6);
+    const qint64 each = NotificationPicture::decodedBytes(picture);
+    ASSERT_EQ(each, 2048LL * 2048 * 8);
+    constexpr int kAtOnce = 8;
+    ASSERT_GT(kAtOnce * each, NotificationPicture::PoolDecodedBytes + 16 * kMiB);
+    std::vector<std::unique_ptr<NotificationService>> services;
+    QList<KONotificationContent> delivered;
+    NotificationPicture::resetPeakPoolBytes();
+    qint64 measured = 0;
+    {
+        const HeapPeak peak;
+        for (int i = 0; i < kAtOnce; ++i) {
+            services.push_back(std::make_unique<NotificationService>());
+            const QString address = server.serve("together-" + QByteArray::number(i) + ".png", picture);
+            services.back()->didReceiveNotificationRequest(
+                {QStringLiteral("t"), QStringLiteral("b"), {}, {{"imagePath", address}}, {}},
+                [&](const KONotificationContent& c) { delivered << c; });
+        }
+        ASSERT_TRUE(KTTestSupport::waitUntil([&] { return delivered.size() == kAtOnce; }));
+        measured = peak.bytes();
+    }
+    printf("[ pool     ] %d pictures of %.1f MiB at once took %.1f MiB (held together at most %.1f MiB)\n",
+           kAtOnce, double(each) / kMiB, double(measured) / kMiB,
+           double(NotificationPicture::peakPoolBytes()) / kMiB);
+    EXPECT_LE(NotificationPicture::peakPoolBytes(), NotificationPicture::PoolDecodedBytes);
+    EXPECT_GE(NotificationPicture::peakPoolBytes(), each);
+    EXPECT_LE(measured, NotificationPicture::PoolDecodedBytes + 16 * kMiB);
+    QSet<QString> kept;
+    for (const KONotificationContent& c : delivered) {
+        ASSERT_EQ(c.attachments.size(), 1);
+        const QString path = c.attachments[0].fileURL.toLocalFile();
+        EXPECT_EQ(keptFormat(path), QByteArray("png"));
+        kept << path;
+    }
+    EXPECT_EQ(kept.size(), kAtOnce);
+    for (const QString& path : kept)
+        NotificationService::removeAttachment(path);
+    EXPECT_TRUE(keptFiles().isEmpty());
+}
+
+// A picture stays only as long as its notification: shown by nothing (as here, with no desktop
+// service), it goes at once; what a run left behind goes at the next start.
+TEST_F(ShellPush, AKeptPictureGoesWithItsNotificationAndWhatARunLeftAtTheNextStart) {
+    ImageServer server;
+    ASSERT_TRUE(server.isListening());
+    const QString folder = NotificationService::attachmentsFolder();
+    for (const QString& name : {QStringLiteral("left-by-a-run.png"), QStringLiteral("cut-short.download")}) {
+        QFile left(folder + QLatin1Char('/') + name);
+        ASSERT_TRUE(left.open(QIODevice::WriteOnly));
+        left.write("x");
+    }
+    launch();
+    EXPECT_TRUE(keptFiles().isEmpty()) << keptFiles().join(QLatin1Char(' ')).toStdString();
+    clock->advance(2000); // the push set-up, with the app as the delegate in front
+
+    KOPushClient& client = KOPushClient::shared();
+    for (const bool inFront : {false, true}) {
+        SCOPED_TRACE(inFront);
+        KOUserInfo::userInfo()->setToken(QStringLiteral("t"));
+        const int shown = client.desktopNotificationsShown();
+        client.deliverRemoteNotification({QStringLiteral("烤好了"),
+                                          QStringLiteral("x"),
+                                          {{"imagePath", server.url("/pics/roast.png")}},
+                                          true},
+                                         inFront);
+        ASSERT_TRUE(KTTestSupport::waitUntil([&] { return client.desktopNotificationsShown() > shown; }));
+        EXPECT_TRUE(keptFiles().isEmpty()) << keptFiles().join(QLatin1Char(' ')).toStdString();
     }
 }
 
