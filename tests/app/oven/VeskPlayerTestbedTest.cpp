@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QProcess>
 #include <QSslConfiguration>
 #include <QSslKey>
 #include <QSslServer>
@@ -193,6 +194,65 @@ private:
     Answer m_answer;
 };
 
+// What ffmpeg writes of the testbed camera's picture (640 x 360, 15 frames a second, a key frame
+// every second) for the given seconds, in the given format ("flv" or "hls"): the file, or for HLS
+// its one-second segments in order. Empty (with why) when it cannot.
+QList<QByteArray> veskPlayerCameraRecording(const char* format, int seconds, QString* why) {
+    QTemporaryDir folder;
+    const QString program = TestCamera::program(QStringLiteral("ffmpeg"));
+    if (program.isEmpty() || !folder.isValid()) {
+        *why = QStringLiteral("no ffmpeg");
+        return {};
+    }
+    const bool hls = QByteArray(format) == "hls";
+    QStringList arguments = {QStringLiteral("-nostdin"),
+                             QStringLiteral("-loglevel"),
+                             QStringLiteral("error"),
+                             QStringLiteral("-f"),
+                             QStringLiteral("lavfi"),
+                             QStringLiteral("-i"),
+                             QStringLiteral("testsrc=size=640x360:rate=15"),
+                             QStringLiteral("-t"),
+                             QString::number(seconds),
+                             QStringLiteral("-c:v"),
+                             QStringLiteral("libx264"),
+                             QStringLiteral("-preset"),
+                             QStringLiteral("ultrafast"),
+                             QStringLiteral("-tune"),
+                             QStringLiteral("zerolatency"),
+                             QStringLiteral("-g"),
+                             QStringLiteral("15"),
+                             QStringLiteral("-keyint_min"),
+                             QStringLiteral("15"),
+                             QStringLiteral("-pix_fmt"),
+                             QStringLiteral("yuv420p")};
+    if (hls)
+        arguments << QStringLiteral("-f") << QStringLiteral("hls") << QStringLiteral("-hls_time")
+                  << QStringLiteral("1") << QStringLiteral("-hls_list_size") << QStringLiteral("0")
+                  << QStringLiteral("-hls_segment_filename") << folder.filePath(QStringLiteral("s%d.ts"))
+                  << folder.filePath(QStringLiteral("index.m3u8"));
+    else
+        arguments << QStringLiteral("-f") << QString::fromLatin1(format)
+                  << folder.filePath(QStringLiteral("out"));
+    QProcess ffmpeg;
+    ffmpeg.setProcessChannelMode(QProcess::MergedChannels);
+    ffmpeg.start(program, arguments);
+    if (!ffmpeg.waitForFinished(KTTestSupport::realPartDeadlineMs) || ffmpeg.exitCode() != 0) {
+        *why = QStringLiteral("ffmpeg: ") + QString::fromUtf8(ffmpeg.readAll());
+        return {};
+    }
+    QList<QByteArray> files;
+    for (int i = 0; i < (hls ? seconds : 1); ++i) {
+        QFile file(folder.filePath(hls ? QStringLiteral("s%1.ts").arg(i) : QStringLiteral("out")));
+        if (!file.open(QIODevice::ReadOnly)) {
+            *why = file.fileName() + QStringLiteral(" not written");
+            return {};
+        }
+        files << file.readAll();
+    }
+    return files;
+}
+
 class VeskPlayerTestbedTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -297,16 +357,83 @@ TEST_F(VeskPlayerTestbedTest, CameraPicturePlaysInTheVideoPageAndStoppingFreesTh
         << log.containing(QStringLiteral("testbed-signature-4711")).join(QLatin1Char('\n')).toStdString();
 }
 
-// A live stream comes at its own pace: whatever the player reads ahead before its first picture
-// is time the person waits for it. The camera's stream starts at a key frame that tells the
-// decoder all it needs, so the first picture is that key frame (the next one is a second later),
-// shown with no more than a fraction of a second of the stream read beyond it (the library's
-// default probing reads five seconds first).
+// A live stream comes at its own pace: whatever the player reads before its first picture is time
+// the person waits for it. The camera's stream starts at a key frame whose parameter sets tell the
+// decoder all it needs, so the first picture needs no more of the stream than that. A live server
+// that has sent only the first second of the camera's picture (one key frame and the frames after
+// it) and then nothing more for longer than the test waits: the first picture comes all the same,
+// and only from that key frame. The library's default probing reads more than two seconds of this
+// stream before it opens a picture, and would wait here until the stream timed out. Then, from the
+// testbed's camera, the picture goes on at the live edge.
 TEST_F(VeskPlayerTestbedTest, ALiveStreamShowsItsFirstPictureWithoutReadingSecondsOfItFirstAndPlaysOn) {
-    TestCamera camera;
     QString why;
-    ASSERT_TRUE(camera.start(QStringLiteral("oven-probe"), &why)) << why.toStdString();
+    const QList<QByteArray> recording = veskPlayerCameraRecording("flv", 3, &why);
+    ASSERT_EQ(recording.size(), 1) << why.toStdString();
+    // The file's header and its tags of the first second (each: 11 bytes of head, with the size at
+    // 1 and the time at 4, lowest three bytes first written last; its data; its length again).
+    const QByteArray& flv = recording.first();
+    QByteArray firstSecond = flv.left(13);
+    int tags = 0;
+    for (qsizetype at = 13; at + 11 <= flv.size(); ++tags) {
+        const auto byte = [&](qsizetype i) { return quint32(quint8(flv[at + i])); };
+        const quint32 size = byte(1) << 16 | byte(2) << 8 | byte(3);
+        const quint32 time = byte(7) << 24 | byte(4) << 16 | byte(5) << 8 | byte(6);
+        if (time >= 1000)
+            break;
+        firstSecond += flv.mid(at, 11 + size + 4);
+        at += 11 + size + 4;
+    }
+    ASSERT_GE(tags, 15) << "the first second holds its 15 frames";
+    ASSERT_LT(firstSecond.size(), flv.size());
+
+    QTcpServer server;
+    qsizetype sent = 0;
+    int requests = 0;
+    QObject::connect(&server, &QTcpServer::pendingConnectionAvailable, &server, [&] {
+        while (QTcpSocket* socket = server.nextPendingConnection()) {
+            socket->setParent(&server);
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [&, socket] {
+                if (!socket->readAll().contains("\r\n\r\n") || socket->property("answered").toBool())
+                    return;
+                socket->setProperty("answered", true);
+                ++requests;
+                // No length: a live stream goes on for as long as the connection does.
+                socket->write("HTTP/1.1 200 OK\r\nContent-Type: video/x-flv\r\n\r\n" + firstSecond);
+                sent += firstSecond.size();
+            });
+        }
+    });
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    // The options the camera page plays its live stream with, but for a read that waits longer
+    // than the test: the stream's pause must not end the probing.
+    KOLiveStreamOptions options = KOLiveStreamOptions::defaultOptions();
+    options.setValue(KOLiveStreamOptions::PreferredFormat, QStringLiteral("flv"));
+    options.setValue(KOLiveStreamOptions::PacketTimeoutMs, 10 * KTTestSupport::realPartDeadlineMs);
+    options.setValue(KOLiveStreamOptions::MaxBufferMs, 2000);
+    options.setValue(KOLiveStreamOptions::MaxSecondBufferMs, 1000);
+    options.setValue(KOLiveStreamOptions::LogLevel, 3);
     PlayerLogCapture log;
+    KOMpvPlayer held(KOLivePlayerKindLive,
+                     QUrl(QStringLiteral("http://127.0.0.1:%1/live/oven-probe.flv").arg(server.serverPort())),
+                     options);
+    held.setAutoReconnect(false);
+    bool first = false;
+    QObject::connect(
+        &held, &KOLiveStreamPlayer::firstFrameRendered, &server,
+        [&first](KOLivePlayerFrameKind kind) { first = first || kind == KOLivePlayerFrameVideo; });
+    held.play();
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return first || held.status() == KOLivePlayerStatusError; }))
+        << "no picture from the stream's first second; status " << int(held.status())
+        << "; log: " << log.lines().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(first) << int(held.status());
+    EXPECT_EQ(requests, 1);
+    EXPECT_EQ(sent, firstSecond.size());
+    held.stop();
+
+    // Played at the live edge, the camera's picture goes on: it does not stop to buffer between
+    // frames (a second of them, counted as they are shown).
+    TestCamera camera;
+    ASSERT_TRUE(camera.start(QStringLiteral("oven-probe"), &why)) << why.toStdString();
     KOVideoView view;
     view.resize(375, 600);
     view.show();
@@ -317,38 +444,16 @@ TEST_F(VeskPlayerTestbedTest, ALiveStreamShowsItsFirstPictureWithoutReadingSecon
     ASSERT_NE(player, nullptr);
     auto* stream = qobject_cast<KOLiveStreamView*>(player->view());
     ASSERT_TRUE(stream);
-    // Read as the first picture is handed to the page: where in the stream the picture is, and
-    // how much of the stream lies read beyond it.
-    QString shownAt;
-    QString ahead;
+    QList<KOLivePlayerStatus> statuses;
+    int shown = 0;
     QObject::connect(stream, &KOLiveStreamView::frameShown, &view, [&] {
-        if (!ahead.isEmpty())
-            return;
-        shownAt = player->propertyValue("time-pos");
-        ahead = player->propertyValue("demuxer-cache-duration");
+        if (shown++ == 0)
+            QObject::connect(player, &KOLiveStreamPlayer::statusChanged, &view,
+                             [&](KOLivePlayerStatus status) { statuses << status; });
     });
-    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return !ahead.isEmpty(); }))
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return shown >= 16; }))
         << "status " << int(player->status()) << "; publisher: " << camera.publisherLog().toStdString()
         << "; log: " << log.lines().join(QLatin1Char('\n')).toStdString();
-    bool number = false;
-    const double seconds = ahead.toDouble(&number);
-    ASSERT_TRUE(number) << ahead.toStdString();
-    // The library's default probing reads two seconds and more of this stream before its first
-    // picture; on a loaded machine the picture's way to the screen may take a second, while the
-    // stream keeps coming.
-    EXPECT_LT(seconds, 2.0) << "seconds of the stream read before its first picture";
-    const double position = shownAt.toDouble(&number);
-    ASSERT_TRUE(number) << shownAt.toStdString();
-    EXPECT_LT(position, 0.5) << "the first picture is not the key frame the stream opened at";
-
-    // Played at the live edge, the picture goes on from there: it does not stop to buffer between
-    // frames (a second of them, counted as they are shown).
-    QList<KOLivePlayerStatus> statuses;
-    QObject::connect(player, &KOLiveStreamPlayer::statusChanged, &view,
-                     [&](KOLivePlayerStatus status) { statuses << status; });
-    int shown = 0;
-    QObject::connect(stream, &KOLiveStreamView::frameShown, &view, [&shown] { ++shown; });
-    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return shown >= 15; }));
     EXPECT_FALSE(statuses.contains(KOLivePlayerStatusBuffering));
     EXPECT_FALSE(page->loadingView()->isAnimating());
     view.closeVideo();
