@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSslConfiguration>
 #include <QSslKey>
 #include <QSslServer>
@@ -38,9 +39,13 @@
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
+#include <arpa/inet.h>
 #include <functional>
 #include <memory>
+#include <netinet/in.h>
 #include <optional>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -194,6 +199,64 @@ private:
     Answer m_answer;
 };
 
+// An RTMP server over TLS on loopback that answers the handshake and counts the handshakes begun
+// and the "connect" commands that reached it (it hangs up on each).
+class VeskPlayerRtmpServer : public QObject {
+public:
+    VeskPlayerRtmpServer(const char* address, const QSslConfiguration& tls) {
+        m_server.setSslConfiguration(tls);
+        connect(&m_server, &QSslServer::startedEncryptionHandshake, this, [this] { ++handshakes; });
+        connect(&m_server, &QTcpServer::pendingConnectionAvailable, this, [this] {
+            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+                auto state = std::make_shared<std::pair<int, QByteArray>>(0, QByteArray());
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket, state] {
+                    QByteArray& in = state->second;
+                    in += socket->readAll();
+                    // C0 and C1 answered with S0, S1 (no digest: version 0) and S2 (C1 again).
+                    if (state->first == 0 && in.size() >= 1537) {
+                        socket->write(QByteArray(1, '\x03') + QByteArray(1536, '\0') + in.mid(1, 1536));
+                        in.remove(0, 1537);
+                        state->first = 1;
+                    }
+                    if (state->first == 1 && in.size() >= 1536) {
+                        in.remove(0, 1536);
+                        state->first = 2;
+                    }
+                    // The command's name as AMF0 writes it: a string of 7 bytes.
+                    if (state->first == 2 && in.contains(QByteArray("\x02\x00\x07"
+                                                                    "connect",
+                                                                    10))) {
+                        ++connects;
+                        state->first = 3;
+                        socket->disconnectFromHost();
+                    }
+                });
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+        m_server.listen(QHostAddress(QString::fromLatin1(address)), 0);
+    }
+    int port() const { return m_server.serverPort(); }
+    int handshakes = 0;
+    int connects = 0;
+
+private:
+    QSslServer m_server;
+};
+
+// The environment's server for one test: 127.0.0.1, trusted under the authority's certificate.
+struct VeskPlayerServerTrust {
+    explicit VeskPlayerServerTrust(const VeskPlayerAuthority& authority) {
+        KTServerTrust::setServerHost(QStringLiteral("127.0.0.1"));
+        KTServerTrust::setServerCertificateFiles(QStringLiteral("oven-test"),
+                                                 {VeskPlayerAuthority::pem(authority.certificate)});
+    }
+    ~VeskPlayerServerTrust() {
+        KTServerTrust::setServerHost(QString());
+        KTServerTrust::setServerCertificateFiles(QString(), {});
+    }
+};
+
 // What ffmpeg writes of the testbed camera's picture (640 x 360, 15 frames a second, a key frame
 // every second) for the given seconds, in the given format ("flv" or "hls"): the file, or for HLS
 // its one-second segments in order. Empty (with why) when it cannot.
@@ -251,6 +314,12 @@ QList<QByteArray> veskPlayerCameraRecording(const char* format, int seconds, QSt
         files << file.readAll();
     }
     return files;
+}
+
+// The tunnel's port a player asks, as the player's stream options name it (0: none).
+int veskPlayerTunnelPort(const KOMpvPlayer& player) {
+    const QRegularExpression proxy(QStringLiteral("http_proxy=http://127\\.0\\.0\\.1:(\\d+)"));
+    return proxy.match(player.propertyValue("stream-lavf-o")).captured(1).toInt();
 }
 
 class VeskPlayerTestbedTest : public ::testing::Test {
@@ -766,6 +835,190 @@ TEST_F(VeskPlayerTestbedTest, AnHlsPlaylistTakesThePlayerNowhereTheEnvironmentsT
     EXPECT_EQ(KOMpvPlayer::liveCoreCount(), 0);
 }
 
+// Under the environment's certificate an rtmps address goes the way of every other scheme: its
+// server's certificate must be a server's for the host. One of the same authority for signing code
+// or for a client, or a server's for another host, meets the player's TLS handshake and no more:
+// the RTMP connect command, with the stream's name and signature, never reaches it.
+TEST_F(VeskPlayerTestbedTest, AnRtmpsStreamOnTheEnvironmentsHostReachesOnlyAServersCertificate) {
+    const VeskPlayerAuthority authority;
+    const VeskPlayerServerTrust trust(authority);
+    struct Case {
+        const char* what;
+        const char* names;
+        const char* usage;
+        bool reached;
+    };
+    const Case cases[] = {
+        {"a server's certificate", "127.0.0.1", "serverAuth", true},
+        {"one that names no use", "127.0.0.1", nullptr, true},
+        {"one for signing code", "127.0.0.1", "codeSigning", false},
+        {"one for a client", "127.0.0.1", "clientAuth", false},
+        {"a server's for another host", "127.0.0.2", "serverAuth", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        VeskPlayerRtmpServer server("127.0.0.1", authority.serverConfiguration(c.names, c.usage));
+        KOMpvPlayer player(
+            KOLivePlayerKindLive,
+            QUrl(QStringLiteral("rtmps://127.0.0.1:%1/live/oven-test?sign=s").arg(server.port())),
+            KOLiveStreamOptions::defaultOptions());
+        player.setAutoReconnect(false);
+        player.play();
+        ASSERT_TRUE(KTTestSupport::waitUntil([&] {
+            return server.connects > 0 || player.status() == KOLivePlayerStatusError;
+        })) << int(player.status());
+        // The server was met over TLS either way ...
+        EXPECT_GE(server.handshakes, 1);
+        // ... and the player's command reached a server's certificate alone.
+        EXPECT_EQ(server.connects, c.reached ? 1 : 0);
+        player.stop();
+    }
+    EXPECT_EQ(KOMpvPlayer::liveCoreCount(), 0);
+}
+
+// A standard playlist names its variants and segments by whole addresses of its own server over
+// TLS: they play, through the tunnel (which asks the server with the connection closed after one
+// answer, where the player's own client would keep it open).
+TEST_F(VeskPlayerTestbedTest, APlaylistNamingItsOwnServerOverTlsPlaysThroughTheTunnel) {
+    QString why;
+    const QList<QByteArray> segments = veskPlayerCameraRecording("hls", 3, &why);
+    ASSERT_EQ(segments.size(), 3) << why.toStdString();
+    const VeskPlayerAuthority authority;
+    const VeskPlayerServerTrust trust(authority);
+    const auto media = [](const QByteArray& base) {
+        QByteArray text = "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:1\n#EXT-X-MEDIA-SEQUENCE:0\n";
+        for (int i = 0; i < 3; ++i)
+            text += "#EXTINF:1.0,\n" + base + "/live/s" + QByteArray::number(i) + ".ts\r\n";
+        return text + "#EXT-X-ENDLIST\n";
+    };
+    struct Case {
+        const char* what;
+        bool variant; // a master playlist first, naming its variant by its whole address
+        bool upperCase;
+    };
+    const Case cases[] = {
+        {"segments", false, false},
+        {"a variant and its segments", true, false},
+        {"segments with the scheme and host in capitals", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QByteArray own;
+        VeskPlayerLoopbackServer server(
+            "127.0.0.1",
+            [&](const QByteArray& path) -> QByteArray {
+                const QByteArray playlistHead =
+                    "HTTP/1.1 200 OK\r\nContent-Type: application/vnd.apple.mpegurl\r\n\r\n";
+                if (path == "/live/oven.m3u8" && c.variant)
+                    return playlistHead + "#EXTM3U\n#EXT-X-STREAM-INF:BANDWIDTH=800000,RESOLUTION=640x360\n" +
+                           own + "/live/variant.m3u8\n";
+                if (path.endsWith(".m3u8"))
+                    return playlistHead + media(c.upperCase ? own.toUpper() : own);
+                const int index = path.mid(7, 1).toInt();
+                return "HTTP/1.1 200 OK\r\nContent-Type: video/mp2t\r\n\r\n" + segments.value(index);
+            },
+            authority.serverConfiguration("127.0.0.1"));
+        own = "https://127.0.0.1:" + QByteArray::number(server.port());
+        KOMpvPlayer player(KOLivePlayerKindOnDemand, QUrl(QString::fromLatin1(own + "/live/oven.m3u8")),
+                           KOLiveStreamOptions::defaultOptions());
+        QList<KOLivePlayerStatus> statuses;
+        QObject::connect(&player, &KOLiveStreamPlayer::statusChanged, &server,
+                         [&](KOLivePlayerStatus status) { statuses << status; });
+        player.play();
+        const auto fetched = [&] {
+            return server.paths.contains("/live/s0.ts") && server.paths.contains("/live/s1.ts") &&
+                   server.paths.contains("/live/s2.ts");
+        };
+        ASSERT_TRUE(KTTestSupport::waitUntil([&] {
+            return (fetched() && statuses.contains(KOLivePlayerStatusPlaying)) ||
+                   player.status() == KOLivePlayerStatusError;
+        })) << int(player.status())
+            << " " << server.paths.join(' ').toStdString();
+        EXPECT_TRUE(fetched()) << server.paths.join(' ').toStdString();
+        EXPECT_TRUE(statuses.contains(KOLivePlayerStatusPlaying));
+        EXPECT_FALSE(statuses.contains(KOLivePlayerStatusError));
+        EXPECT_EQ(server.paths.contains("/live/variant.m3u8"), c.variant);
+        for (const QByteArray& head : server.heads) {
+            EXPECT_TRUE(head.contains("\r\nConnection: close")) << head.toStdString();
+            EXPECT_FALSE(head.toLower().contains("tunnel-key")) << head.toStdString();
+        }
+        player.stop();
+    }
+    EXPECT_EQ(KOMpvPlayer::liveCoreCount(), 0);
+}
+
+// Connections from this machine that say nothing, hundreds of them, opened while the camera's
+// playlist plays through the tunnel: its next segments still come, and it plays to its end.
+TEST_F(VeskPlayerTestbedTest, HundredsOfIdleLocalConnectionsDoNotStopTheCamera) {
+    QString why;
+    const QList<QByteArray> segments = veskPlayerCameraRecording("hls", 4, &why);
+    ASSERT_EQ(segments.size(), 4) << why.toStdString();
+    const VeskPlayerAuthority authority;
+    const VeskPlayerServerTrust trust(authority);
+    struct Idle {
+        ~Idle() {
+            for (int fd : fds)
+                ::close(fd);
+        }
+        std::vector<int> fds;
+    } idle;
+    KOMpvPlayer* playing = nullptr;
+    int tunnelPort = 0;
+    VeskPlayerLoopbackServer server(
+        "127.0.0.1",
+        [&](const QByteArray& path) -> QByteArray {
+            if (path == "/live/oven.m3u8") {
+                QByteArray text =
+                    "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:1\n#EXT-X-MEDIA-SEQUENCE:0\n";
+                for (int i = 0; i < 4; ++i)
+                    text += "#EXTINF:1.0,\ns" + QByteArray::number(i) + ".ts\n";
+                return "HTTP/1.1 200 OK\r\nContent-Type: application/vnd.apple.mpegurl\r\n\r\n" + text +
+                       "#EXT-X-ENDLIST\n";
+            }
+            // As the first segment is asked for, 300 connections to the tunnel that send nothing:
+            // each is in the tunnel's queue before the player asks for the next one.
+            if (path == "/live/s0.ts" && idle.fds.empty() && playing) {
+                tunnelPort = veskPlayerTunnelPort(*playing);
+                for (int i = 0; tunnelPort > 0 && i < 300; ++i) {
+                    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+                    sockaddr_in address{};
+                    address.sin_family = AF_INET;
+                    address.sin_port = htons(quint16(tunnelPort));
+                    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+                    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0)
+                        idle.fds.push_back(fd);
+                    else if (fd >= 0)
+                        ::close(fd);
+                }
+            }
+            return "HTTP/1.1 200 OK\r\nContent-Type: video/mp2t\r\n\r\n" +
+                   segments.value(path.mid(7, 1).toInt());
+        },
+        authority.serverConfiguration("127.0.0.1"));
+    KOMpvPlayer player(KOLivePlayerKindOnDemand,
+                       QUrl(QStringLiteral("https://127.0.0.1:%1/live/oven.m3u8").arg(server.port())),
+                       KOLiveStreamOptions::defaultOptions());
+    playing = &player;
+    QList<KOLivePlayerStatus> statuses;
+    QObject::connect(&player, &KOLiveStreamPlayer::statusChanged, &server,
+                     [&](KOLivePlayerStatus status) { statuses << status; });
+    // Played once, to its end.
+    player.setLoopPlayback(false);
+    player.play();
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] {
+        return player.status() == KOLivePlayerStatusError || player.status() == KOLivePlayerStatusCompleted;
+    })) << int(player.status())
+        << " " << server.paths.join(' ').toStdString();
+    EXPECT_GT(tunnelPort, 0);
+    EXPECT_EQ(idle.fds.size(), 300u);
+    for (const char* segment : {"/live/s1.ts", "/live/s2.ts", "/live/s3.ts"})
+        EXPECT_TRUE(server.paths.contains(segment))
+            << segment << ": " << server.paths.join(' ').toStdString();
+    EXPECT_EQ(player.status(), KOLivePlayerStatusCompleted);
+    EXPECT_FALSE(statuses.contains(KOLivePlayerStatusError));
+    player.stop();
+}
+
 // A no_proxy setting would send the player's HTTP client past the tunnel, straight to the hosts
 // it names, in plain text: under the environment's certificate the stream stops instead, and
 // nothing is asked of its server.
@@ -903,9 +1156,11 @@ TEST_F(VeskPlayerTestbedTest, ThePlayersTunnelOpensTheStreamsPortForThePlayerAlo
     }
 }
 
-// However many connections are opened to the tunnel, it serves a bounded number at a time on
-// threads of its own and refuses the rest; once they are gone it serves again.
-TEST_F(VeskPlayerTestbedTest, ThePlayersTunnelServesABoundedNumberOfConnections) {
+// A connection holds a thread of the tunnel only once it has sent the player's request: hundreds
+// that say nothing cost none and keep nobody waiting, and go once their time is up. Of the
+// player's requests a bounded number are served at a time, and the rest refused at once; once
+// they are gone it serves again.
+TEST_F(VeskPlayerTestbedTest, ThePlayersTunnelGivesSilentConnectionsNoSlotAndServesABoundedNumber) {
     const VeskPlayerAuthority authority;
     QTemporaryDir folder;
     const QString authorities = folder.filePath(QStringLiteral("authorities.pem"));
@@ -917,32 +1172,72 @@ TEST_F(VeskPlayerTestbedTest, ThePlayersTunnelServesABoundedNumberOfConnections)
     VeskPlayerLoopbackServer stream(
         "127.0.0.1", [](const QByteArray&) { return QByteArray("HTTP/1.1 200 OK\r\n\r\nsegment"); },
         authority.serverConfiguration("127.0.0.1"));
-    const KOPlayerTunnel tunnel(QStringLiteral("127.0.0.1"), {stream.port()}, authorities);
+    // A server that takes each connection and never answers: a request to it keeps its slot.
+    QSslServer silent;
+    silent.setSslConfiguration(authority.serverConfiguration("127.0.0.1"));
+    int silentlyHeld = 0;
+    QObject::connect(&silent, &QTcpServer::pendingConnectionAvailable, &silent, [&] {
+        while (QTcpSocket* socket = silent.nextPendingConnection()) {
+            socket->setParent(&silent);
+            ++silentlyHeld;
+        }
+    });
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    const KOPlayerTunnel tunnel(QStringLiteral("127.0.0.1"), {stream.port(), silent.serverPort()},
+                                authorities);
+    ASSERT_FALSE(tunnel.proxyUrl().isEmpty());
+    const auto get = [&](int port) {
+        return "GET http://127.0.0.1:" + QByteArray::number(port) + "/s.ts HTTP/1.1\r\n" +
+               tunnel.keyHeader() + "\r\n\r\n";
+    };
     const int threadsBefore = threadsOfThisProcess();
+
     // 250 connections that say nothing, as one on the machine could open.
     std::vector<std::unique_ptr<QTcpSocket>> idle;
-    int refused = 0;
+    int dropped = 0;
     for (int i = 0; i < 250; ++i) {
         auto socket = std::make_unique<QTcpSocket>();
-        QObject::connect(socket.get(), &QTcpSocket::readyRead, [&refused, s = socket.get()] {
-            if (s->readAll().startsWith("HTTP/1.1 503"))
-                ++refused;
-        });
+        QObject::connect(socket.get(), &QTcpSocket::disconnected, [&dropped] { ++dropped; });
         socket->connectToHost(QHostAddress::LocalHost, QUrl(tunnel.proxyUrl()).port());
         idle.push_back(std::move(socket));
     }
-    // All but the served ones are refused at once.
-    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return refused >= 250 - KOPlayerTunnel::MaxConnections; }))
-        << refused;
-    EXPECT_EQ(refused, 250 - KOPlayerTunnel::MaxConnections);
-    // The acceptor and one thread per served connection, at most.
-    EXPECT_LE(threadsOfThisProcess() - threadsBefore, KOPlayerTunnel::MaxConnections + 1);
+    // Those beyond the ones that may wait go at once, the oldest first; none took a thread.
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return dropped >= 250 - KOPlayerTunnel::MaxWaiting; }))
+        << dropped;
+    EXPECT_LE(threadsOfThisProcess() - threadsBefore, 0);
+    // The player is served while they are open.
+    const QByteArray served = askPlayerTunnel(tunnel, get(stream.port()));
+    EXPECT_TRUE(served.startsWith("HTTP/1.1 200")) << served.toStdString();
+    // The rest go once their time to send a request is up.
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return dropped == 250; })) << dropped;
     idle.clear();
-    // With the idle ones gone, the player is served again.
-    QByteArray served;
+
+    // Requests the server keeps waiting: as many as the tunnel serves are held, the rest refused.
+    std::vector<std::unique_ptr<QTcpSocket>> asks;
+    int busy = 0;
+    for (int i = 0; i < KOPlayerTunnel::MaxConnections + 4; ++i) {
+        auto socket = std::make_unique<QTcpSocket>();
+        QTcpSocket* s = socket.get();
+        QObject::connect(s, &QTcpSocket::connected, [&, s] { s->write(get(silent.serverPort())); });
+        QObject::connect(s, &QTcpSocket::readyRead, [&busy, s] {
+            if (s->readAll().startsWith("HTTP/1.1 503"))
+                ++busy;
+        });
+        s->connectToHost(QHostAddress::LocalHost, QUrl(tunnel.proxyUrl()).port());
+        asks.push_back(std::move(socket));
+    }
     ASSERT_TRUE(KTTestSupport::waitUntil([&] {
-        served = askPlayerTunnel(tunnel, "GET http://127.0.0.1:" + QByteArray::number(stream.port()) +
-                                             "/s.ts HTTP/1.1\r\n" + tunnel.keyHeader() + "\r\n\r\n");
-        return served.startsWith("HTTP/1.1 200");
-    })) << served.toStdString();
+        return busy >= 4 && silentlyHeld >= KOPlayerTunnel::MaxConnections;
+    })) << busy
+        << " refused, " << silentlyHeld << " held";
+    EXPECT_EQ(busy, 4);
+    EXPECT_EQ(silentlyHeld, KOPlayerTunnel::MaxConnections);
+    EXPECT_LE(threadsOfThisProcess() - threadsBefore, KOPlayerTunnel::MaxConnections);
+    asks.clear();
+    // With the held ones gone, the player is served again.
+    QByteArray again;
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] {
+        again = askPlayerTunnel(tunnel, get(stream.port()));
+        return again.startsWith("HTTP/1.1 200");
+    })) << again.toStdString();
 }
