@@ -258,60 +258,46 @@ struct VeskPlayerServerTrust {
 };
 
 // What ffmpeg writes of the testbed camera's picture (640 x 360, 15 frames a second, a key frame
-// every second) for the given seconds, in the given format ("flv" or "hls"): the file, or for HLS
-// its one-second segments in order. Empty (with why) when it cannot.
-QList<QByteArray> veskPlayerCameraRecording(const char* format, int seconds, QString* why) {
+// every second) for the given seconds, by file name: as FLV ("out"), or as HLS (one-second
+// segments s0.ts, s1.ts, ..., the playlist index.m3u8 and, encrypted, its key key.bin). Empty
+// (with why) when it cannot.
+QMap<QString, QByteArray> veskPlayerCameraRecording(const char* format, int seconds, QString* why,
+                                                    bool encrypted = false) {
     QTemporaryDir folder;
     const QString program = TestCamera::program(QStringLiteral("ffmpeg"));
     if (program.isEmpty() || !folder.isValid()) {
         *why = QStringLiteral("no ffmpeg");
         return {};
     }
-    const bool hls = QByteArray(format) == "hls";
-    QStringList arguments = {QStringLiteral("-nostdin"),
-                             QStringLiteral("-loglevel"),
-                             QStringLiteral("error"),
-                             QStringLiteral("-f"),
-                             QStringLiteral("lavfi"),
-                             QStringLiteral("-i"),
-                             QStringLiteral("testsrc=size=640x360:rate=15"),
-                             QStringLiteral("-t"),
-                             QString::number(seconds),
-                             QStringLiteral("-c:v"),
-                             QStringLiteral("libx264"),
-                             QStringLiteral("-preset"),
-                             QStringLiteral("ultrafast"),
-                             QStringLiteral("-tune"),
-                             QStringLiteral("zerolatency"),
-                             QStringLiteral("-g"),
-                             QStringLiteral("15"),
-                             QStringLiteral("-keyint_min"),
-                             QStringLiteral("15"),
-                             QStringLiteral("-pix_fmt"),
-                             QStringLiteral("yuv420p")};
-    if (hls)
-        arguments << QStringLiteral("-f") << QStringLiteral("hls") << QStringLiteral("-hls_time")
-                  << QStringLiteral("1") << QStringLiteral("-hls_list_size") << QStringLiteral("0")
-                  << QStringLiteral("-hls_segment_filename") << folder.filePath(QStringLiteral("s%d.ts"))
-                  << folder.filePath(QStringLiteral("index.m3u8"));
-    else
-        arguments << QStringLiteral("-f") << QString::fromLatin1(format)
-                  << folder.filePath(QStringLiteral("out"));
+    QStringList arguments =
+        QStringLiteral("-nostdin -loglevel error -f lavfi -i testsrc=size=640x360:rate=15 "
+                       "-c:v libx264 -preset ultrafast -tune zerolatency -g 15 "
+                       "-keyint_min 15 -pix_fmt yuv420p")
+            .split(QLatin1Char(' '));
+    arguments << QStringLiteral("-t") << QString::number(seconds);
+    if (QByteArray(format) == "hls") {
+        arguments << QStringLiteral("-f hls -hls_time 1 -hls_list_size 0").split(QLatin1Char(' '));
+        if (encrypted)
+            arguments << QStringLiteral("-hls_enc 1 -hls_enc_key 0011223344556677 -hls_enc_key_url key.bin")
+                             .split(QLatin1Char(' '));
+        arguments << QStringLiteral("-hls_segment_filename") << QStringLiteral("s%d.ts")
+                  << QStringLiteral("index.m3u8");
+    } else {
+        arguments << QStringLiteral("-f") << QString::fromLatin1(format) << QStringLiteral("out");
+    }
     QProcess ffmpeg;
+    ffmpeg.setWorkingDirectory(folder.path());
     ffmpeg.setProcessChannelMode(QProcess::MergedChannels);
     ffmpeg.start(program, arguments);
     if (!ffmpeg.waitForFinished(KTTestSupport::realPartDeadlineMs) || ffmpeg.exitCode() != 0) {
         *why = QStringLiteral("ffmpeg: ") + QString::fromUtf8(ffmpeg.readAll());
         return {};
     }
-    QList<QByteArray> files;
-    for (int i = 0; i < (hls ? seconds : 1); ++i) {
-        QFile file(folder.filePath(hls ? QStringLiteral("s%1.ts").arg(i) : QStringLiteral("out")));
-        if (!file.open(QIODevice::ReadOnly)) {
-            *why = file.fileName() + QStringLiteral(" not written");
-            return {};
-        }
-        files << file.readAll();
+    QMap<QString, QByteArray> files;
+    for (const QString& name : QDir(folder.path()).entryList(QDir::Files)) {
+        QFile file(folder.filePath(name));
+        if (file.open(QIODevice::ReadOnly))
+            files.insert(name, file.readAll());
     }
     return files;
 }
@@ -436,11 +422,10 @@ TEST_F(VeskPlayerTestbedTest, CameraPicturePlaysInTheVideoPageAndStoppingFreesTh
 // testbed's camera, the picture goes on at the live edge.
 TEST_F(VeskPlayerTestbedTest, ALiveStreamShowsItsFirstPictureWithoutReadingSecondsOfItFirstAndPlaysOn) {
     QString why;
-    const QList<QByteArray> recording = veskPlayerCameraRecording("flv", 3, &why);
-    ASSERT_EQ(recording.size(), 1) << why.toStdString();
+    const QByteArray flv = veskPlayerCameraRecording("flv", 3, &why).value(QStringLiteral("out"));
+    ASSERT_FALSE(flv.isEmpty()) << why.toStdString();
     // The file's header and its tags of the first second (each: 11 bytes of head, with the size at
     // 1 and the time at 4, lowest three bytes first written last; its data; its length again).
-    const QByteArray& flv = recording.first();
     QByteArray firstSecond = flv.left(13);
     int tags = 0;
     for (qsizetype at = 13; at + 11 <= flv.size(); ++tags) {
@@ -881,12 +866,22 @@ TEST_F(VeskPlayerTestbedTest, AnRtmpsStreamOnTheEnvironmentsHostReachesOnlyAServ
 // answer, where the player's own client would keep it open).
 TEST_F(VeskPlayerTestbedTest, APlaylistNamingItsOwnServerOverTlsPlaysThroughTheTunnel) {
     QString why;
-    const QList<QByteArray> segments = veskPlayerCameraRecording("hls", 3, &why);
-    ASSERT_EQ(segments.size(), 3) << why.toStdString();
+    const QMap<QString, QByteArray> plain = veskPlayerCameraRecording("hls", 3, &why);
+    ASSERT_TRUE(plain.contains(QStringLiteral("s2.ts"))) << why.toStdString();
+    const QMap<QString, QByteArray> encrypted = veskPlayerCameraRecording("hls", 3, &why, true);
+    ASSERT_TRUE(encrypted.contains(QStringLiteral("key.bin"))) << why.toStdString();
     const VeskPlayerAuthority authority;
     const VeskPlayerServerTrust trust(authority);
-    const auto media = [](const QByteArray& base) {
+    // The segments by the base of their addresses; encrypted, the key by its whole address too,
+    // in the tag ffmpeg wrote.
+    const auto media = [&](const QByteArray& base, bool withKey) {
         QByteArray text = "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:1\n#EXT-X-MEDIA-SEQUENCE:0\n";
+        if (withKey) {
+            const QByteArray index = encrypted.value(QStringLiteral("index.m3u8"));
+            const qsizetype tag = index.indexOf("#EXT-X-KEY:");
+            text += index.mid(tag, index.indexOf('\n', tag) + 1 - tag)
+                        .replace("URI=\"key.bin\"", "URI=\"" + base + "/live/key.bin\"");
+        }
         for (int i = 0; i < 3; ++i)
             text += "#EXTINF:1.0,\n" + base + "/live/s" + QByteArray::number(i) + ".ts\r\n";
         return text + "#EXT-X-ENDLIST\n";
@@ -895,11 +890,13 @@ TEST_F(VeskPlayerTestbedTest, APlaylistNamingItsOwnServerOverTlsPlaysThroughTheT
         const char* what;
         bool variant; // a master playlist first, naming its variant by its whole address
         bool upperCase;
+        bool withKey;
     };
     const Case cases[] = {
-        {"segments", false, false},
-        {"a variant and its segments", true, false},
-        {"segments with the scheme and host in capitals", false, true},
+        {"segments", false, false, false},
+        {"a variant and its segments", true, false, false},
+        {"segments with the scheme and host in capitals", false, true, false},
+        {"encrypted segments and their key", false, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -913,9 +910,10 @@ TEST_F(VeskPlayerTestbedTest, APlaylistNamingItsOwnServerOverTlsPlaysThroughTheT
                     return playlistHead + "#EXTM3U\n#EXT-X-STREAM-INF:BANDWIDTH=800000,RESOLUTION=640x360\n" +
                            own + "/live/variant.m3u8\n";
                 if (path.endsWith(".m3u8"))
-                    return playlistHead + media(c.upperCase ? own.toUpper() : own);
-                const int index = path.mid(7, 1).toInt();
-                return "HTTP/1.1 200 OK\r\nContent-Type: video/mp2t\r\n\r\n" + segments.value(index);
+                    return playlistHead + media(c.upperCase ? own.toUpper() : own, c.withKey);
+                const QMap<QString, QByteArray>& files = c.withKey ? encrypted : plain;
+                return "HTTP/1.1 200 OK\r\nContent-Type: video/mp2t\r\n\r\n" +
+                       files.value(QString::fromLatin1(path.mid(6)));
             },
             authority.serverConfiguration("127.0.0.1"));
         own = "https://127.0.0.1:" + QByteArray::number(server.port());
@@ -938,6 +936,7 @@ TEST_F(VeskPlayerTestbedTest, APlaylistNamingItsOwnServerOverTlsPlaysThroughTheT
         EXPECT_TRUE(statuses.contains(KOLivePlayerStatusPlaying));
         EXPECT_FALSE(statuses.contains(KOLivePlayerStatusError));
         EXPECT_EQ(server.paths.contains("/live/variant.m3u8"), c.variant);
+        EXPECT_EQ(server.paths.contains("/live/key.bin"), c.withKey);
         for (const QByteArray& head : server.heads) {
             EXPECT_TRUE(head.contains("\r\nConnection: close")) << head.toStdString();
             EXPECT_FALSE(head.toLower().contains("tunnel-key")) << head.toStdString();
@@ -951,8 +950,8 @@ TEST_F(VeskPlayerTestbedTest, APlaylistNamingItsOwnServerOverTlsPlaysThroughTheT
 // playlist plays through the tunnel: its next segments still come, and it plays to its end.
 TEST_F(VeskPlayerTestbedTest, HundredsOfIdleLocalConnectionsDoNotStopTheCamera) {
     QString why;
-    const QList<QByteArray> segments = veskPlayerCameraRecording("hls", 4, &why);
-    ASSERT_EQ(segments.size(), 4) << why.toStdString();
+    const QMap<QString, QByteArray> segments = veskPlayerCameraRecording("hls", 4, &why);
+    ASSERT_TRUE(segments.contains(QStringLiteral("s3.ts"))) << why.toStdString();
     const VeskPlayerAuthority authority;
     const VeskPlayerServerTrust trust(authority);
     struct Idle {
@@ -992,7 +991,7 @@ TEST_F(VeskPlayerTestbedTest, HundredsOfIdleLocalConnectionsDoNotStopTheCamera) 
                 }
             }
             return "HTTP/1.1 200 OK\r\nContent-Type: video/mp2t\r\n\r\n" +
-                   segments.value(path.mid(7, 1).toInt());
+                   segments.value(QString::fromLatin1(path.mid(6)));
         },
         authority.serverConfiguration("127.0.0.1"));
     KOMpvPlayer player(KOLivePlayerKindOnDemand,
