@@ -800,60 +800,74 @@ void KOPlayerTunnel::Shared::relay(int client, SSL* connection, int upstream, co
                 return;
         return;
     }
-    // A playlist is read whole, as the server frames it, before it is passed on.
-    const std::string encoding = lowerCase(responseField(head, "content-encoding"));
-    if (!encoding.empty() && encoding != "identity")
-        return;
-    const bool chunked =
-        lowerCase(responseField(head, "transfer-encoding")).find("chunked") != std::string::npos;
-    const std::string lengthText = responseField(head, "content-length");
-    if (!chunked && !lengthText.empty() &&
-        (lengthText.size() > 9 || lengthText.find_first_not_of("0123456789") != std::string::npos))
-        return;
-    const size_t length = !chunked && !lengthText.empty() ? std::stoul(lengthText) : std::string::npos;
-    if (length != std::string::npos && length > kPlayerTunnelMaxPlaylist)
-        return;
-    std::string text;
-    for (;;) {
-        if (chunked) {
-            const int whole = decodeChunked(body, text);
-            if (whole < 0)
-                return;
-            if (whole > 0)
+    // A playlist is read whole, as the server frames it, before it is passed on; one that cannot
+    // be is not passed on at all.
+    const auto passPlaylist = [&]() -> bool {
+        const std::string encoding = lowerCase(responseField(head, "content-encoding"));
+        if (!encoding.empty() && encoding != "identity")
+            return false;
+        const bool chunked =
+            lowerCase(responseField(head, "transfer-encoding")).find("chunked") != std::string::npos;
+        const std::string lengthText = responseField(head, "content-length");
+        if (!chunked && !lengthText.empty() &&
+            (lengthText.size() > 9 || lengthText.find_first_not_of("0123456789") != std::string::npos))
+            return false;
+        const size_t length = !chunked && !lengthText.empty() ? std::stoul(lengthText) : std::string::npos;
+        if (length != std::string::npos && length > kPlayerTunnelMaxPlaylist)
+            return false;
+        std::string text;
+        for (;;) {
+            if (chunked) {
+                const int whole = decodeChunked(body, text);
+                if (whole < 0)
+                    return false;
+                if (whole > 0)
+                    break;
+            } else if (length != std::string::npos && body.size() >= length) {
+                text = body.substr(0, length);
                 break;
-        } else if (length != std::string::npos && body.size() >= length) {
-            text = body.substr(0, length);
-            break;
+            }
+            if (body.size() > kPlayerTunnelMaxPlaylist + 65536)
+                return false;
+            const int got = read();
+            if (got <= 0) {
+                // Only a body that runs to the connection's end is whole when it ends.
+                if (chunked || length != std::string::npos)
+                    return false;
+                text = body;
+                break;
+            }
+            body.append(buffer, size_t(got));
         }
-        if (body.size() > kPlayerTunnelMaxPlaylist + 65536)
-            return;
-        const int got = read();
-        if (got <= 0) {
-            // Only a body that runs to the connection's end is whole when it ends.
-            if (chunked || length != std::string::npos)
-                return;
-            text = body;
-            break;
+        if (text.size() > kPlayerTunnelMaxPlaylist)
+            return false;
+        // Named anew, the playlist has another length: the part of it a range asked for (the player
+        // asks from its start) is passed on as the whole, or not at all.
+        const size_t statusEnd = head.find("\r\n") + 2;
+        std::string passed = head.substr(0, statusEnd);
+        if (head.compare(9, 3, "206") == 0) {
+            if (responseField(head, "content-range") !=
+                "bytes 0-" + std::to_string(text.size() - 1) + "/" + std::to_string(text.size()))
+                return false;
+            passed = head.substr(0, 9) + "200 OK\r\n";
         }
-        body.append(buffer, size_t(got));
-    }
-    if (text.size() > kPlayerTunnelMaxPlaylist)
-        return;
-    text = playlistThroughTunnel(text, host, ports);
-    // The head with the playlist's new length in place of the server's framing.
-    const size_t statusEnd = head.find("\r\n") + 2;
-    std::string passed = head.substr(0, statusEnd);
-    for (size_t at = statusEnd; at < head.size();) {
-        const size_t lineEnd = head.find("\r\n", at);
-        const std::string line = head.substr(at, lineEnd - at);
-        at = lineEnd + 2;
-        const std::string name = lowerCase(line.substr(0, line.find(':')));
-        if (name != "content-length" && name != "transfer-encoding")
-            passed += line + "\r\n";
-    }
-    passed += "Content-Length: " + std::to_string(text.size()) + "\r\n";
-    if (writeAll(client, closingResponseHead(passed), stopFd))
-        writeAll(client, text, stopFd);
+        text = playlistThroughTunnel(text, host, ports);
+        // The head with the playlist's new length in place of the server's framing.
+        for (size_t at = statusEnd; at < head.size();) {
+            const size_t lineEnd = head.find("\r\n", at);
+            const std::string line = head.substr(at, lineEnd - at);
+            at = lineEnd + 2;
+            const std::string name = lowerCase(line.substr(0, line.find(':')));
+            if (name != "content-length" && name != "transfer-encoding" && name != "content-range")
+                passed += line + "\r\n";
+        }
+        passed += "Content-Length: " + std::to_string(text.size()) + "\r\n";
+        if (writeAll(client, closingResponseHead(passed), stopFd))
+            writeAll(client, text, stopFd);
+        return true;
+    };
+    if (!passPlaylist())
+        refuse(client, "502 Bad Gateway", stopFd);
 }
 
 void KOPlayerTunnel::Shared::pipe(int client, const std::shared_ptr<int>& upstreamSlot) {

@@ -1155,6 +1155,65 @@ TEST_F(VeskPlayerTestbedTest, ThePlayersTunnelOpensTheStreamsPortForThePlayerAlo
     }
 }
 
+// A playlist passed on through the tunnel names the addresses of the tunnel's host and ports over
+// TLS (a line of its own or a tag's URI, in any case) as the tunnel's plain ones, and nothing else
+// anew: another port, another host, an address with a user in it stay as they are, for the player
+// to refuse. Its length is the new one; a range of it from its start is passed on as the whole
+// playlist, a range of a part of it not at all.
+TEST_F(VeskPlayerTestbedTest, ThePlayersTunnelNamesAPlaylistsOwnAddressesAsItsOwn) {
+    const VeskPlayerAuthority authority;
+    QTemporaryDir folder;
+    const QString authorities = folder.filePath(QStringLiteral("authorities.pem"));
+    {
+        QFile file(authorities);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(VeskPlayerAuthority::pem(authority.certificate));
+    }
+    QByteArray playlist;
+    VeskPlayerLoopbackServer server(
+        "127.0.0.1",
+        [&](const QByteArray& path) -> QByteArray {
+            const QByteArray head = "Content-Type: application/vnd.apple.mpegurl\r\n";
+            const QByteArray size = QByteArray::number(playlist.size());
+            if (path == "/range.m3u8")
+                return "HTTP/1.1 206 Partial Content\r\n" + head + "Content-Range: bytes 0-" +
+                       QByteArray::number(playlist.size() - 1) + "/" + size + "\r\n\r\n" + playlist;
+            if (path == "/part.m3u8")
+                return "HTTP/1.1 206 Partial Content\r\n" + head + "Content-Range: bytes 0-9/" + size +
+                       "\r\n\r\n" + playlist.left(10);
+            return "HTTP/1.1 200 OK\r\n" + head + "\r\n" + playlist;
+        },
+        authority.serverConfiguration("127.0.0.1"));
+    const QByteArray port = QByteArray::number(server.port());
+    const QByteArray other = QByteArray::number(server.port() == 9 ? 10 : 9);
+    playlist = "#EXTM3U\n#EXT-X-KEY:METHOD=AES-128,URI=\"https://127.0.0.1:" + port +
+               "/key.bin\",IV=0x01\n#EXT-X-MAP:URI=\"HTTPS://127.0.0.1:" + port +
+               "/init.mp4\"\n#EXTINF:1.0,\nhttps://127.0.0.1:" + port + "/s0.ts?x=1\r\n#EXTINF:1.0,\n" +
+               "https://127.0.0.1:" + other + "/s1.ts\n#EXTINF:1.0,\nhttps://127.0.0.2:" + port +
+               "/s2.ts\n#EXTINF:1.0,\nhttps://user@127.0.0.1:" + port + "/s3.ts\n#EXTINF:1.0,\ns4.ts\n";
+    const QByteArray expected = "#EXTM3U\n#EXT-X-KEY:METHOD=AES-128,URI=\"http://127.0.0.1:" + port +
+                                "/key.bin\",IV=0x01\n#EXT-X-MAP:URI=\"http://127.0.0.1:" + port +
+                                "/init.mp4\"\n#EXTINF:1.0,\nhttp://127.0.0.1:" + port + "/s0.ts?x=1\r\n" +
+                                playlist.mid(playlist.indexOf("#EXTINF:1.0,\nhttps://127.0.0.1:" + other));
+    const KOPlayerTunnel tunnel(QStringLiteral("127.0.0.1"), {server.port()}, authorities);
+    const auto get = [&](const char* path) {
+        return "GET http://127.0.0.1:" + port + path + " HTTP/1.1\r\n" + tunnel.keyHeader() +
+               "\r\nRange: bytes=0-\r\n\r\n";
+    };
+    for (const char* path : {"/whole.m3u8", "/range.m3u8"}) {
+        SCOPED_TRACE(path);
+        const QByteArray answer = askPlayerTunnel(tunnel, get(path));
+        EXPECT_TRUE(answer.startsWith("HTTP/1.1 200 OK\r\n")) << answer.toStdString();
+        EXPECT_TRUE(answer.contains("\r\nContent-Length: " + QByteArray::number(expected.size()) + "\r\n"))
+            << answer.toStdString();
+        EXPECT_FALSE(answer.contains("Content-Range"));
+        EXPECT_EQ(answer.mid(answer.indexOf("\r\n\r\n") + 4), expected);
+    }
+    const QByteArray part = askPlayerTunnel(tunnel, get("/part.m3u8"));
+    EXPECT_TRUE(part.startsWith("HTTP/1.1 502")) << part.toStdString();
+    EXPECT_FALSE(part.contains("#EXTM3U"));
+}
+
 // A connection holds a thread of the tunnel only once it has sent the player's request: hundreds
 // that say nothing cost none and keep nobody waiting, and go once their time is up. Of the
 // player's requests a bounded number are served at a time, and the rest refused at once; once
