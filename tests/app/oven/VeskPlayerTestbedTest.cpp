@@ -150,8 +150,8 @@ public:
                              const std::optional<QSslConfiguration>& tls = std::nullopt)
         : VeskPlayerLoopbackServer(address, Answer([head](const QByteArray&) { return head + "\r\n"; }),
                                    tls) {}
-    // answer gives the whole response, head and body; a head without Content-Length is closed
-    // after the body.
+    // answer gives the whole response, head and body; the body's length is added to its head,
+    // unless the head says the body is chunked.
     VeskPlayerLoopbackServer(const char* address, Answer answer,
                              const std::optional<QSslConfiguration>& tls = std::nullopt)
         : m_answer(std::move(answer)) {
@@ -179,8 +179,12 @@ public:
                     const QByteArray response = m_answer(path);
                     const qsizetype headEnd = response.indexOf("\r\n\r\n");
                     const QByteArray body = response.mid(headEnd + 4);
-                    socket->write(response.left(headEnd + 2) + "Content-Length: " +
-                                  QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+                    const QByteArray head = response.left(headEnd + 2);
+                    const QByteArray length =
+                        head.toLower().contains("\r\ntransfer-encoding: chunked")
+                            ? QByteArray()
+                            : "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+                    socket->write(head + length + "Connection: close\r\n\r\n" + body);
                     socket->disconnectFromHost();
                 });
                 connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
@@ -1158,8 +1162,8 @@ TEST_F(VeskPlayerTestbedTest, ThePlayersTunnelOpensTheStreamsPortForThePlayerAlo
 // A playlist passed on through the tunnel names the addresses of the tunnel's host and ports over
 // TLS (a line of its own or a tag's URI, in any case) as the tunnel's plain ones, and nothing else
 // anew: another port, another host, an address with a user in it stay as they are, for the player
-// to refuse. Its length is the new one; a range of it from its start is passed on as the whole
-// playlist, a range of a part of it not at all.
+// to refuse. Its length is the new one, however the server framed it; a range of it from its start
+// is passed on as the whole playlist, a range of a part of it not at all.
 TEST_F(VeskPlayerTestbedTest, ThePlayersTunnelNamesAPlaylistsOwnAddressesAsItsOwn) {
     const VeskPlayerAuthority authority;
     QTemporaryDir folder;
@@ -1178,6 +1182,15 @@ TEST_F(VeskPlayerTestbedTest, ThePlayersTunnelNamesAPlaylistsOwnAddressesAsItsOw
             if (path == "/range.m3u8")
                 return "HTTP/1.1 206 Partial Content\r\n" + head + "Content-Range: bytes 0-" +
                        QByteArray::number(playlist.size() - 1) + "/" + size + "\r\n\r\n" + playlist;
+            if (path == "/chunked.m3u8") {
+                // In three chunks, one with an extension, and a trailer.
+                QByteArray chunked;
+                for (const QByteArray& piece : {playlist.left(7), playlist.mid(7, 40), playlist.mid(47)})
+                    chunked += QByteArray::number(piece.size(), 16) + (piece.size() == 40 ? ";x=1" : "") +
+                               "\r\n" + piece + "\r\n";
+                return "HTTP/1.1 200 OK\r\n" + head + "Transfer-Encoding: chunked\r\n\r\n" + chunked +
+                       "0\r\nX-Trailer: 1\r\n\r\n";
+            }
             if (path == "/part.m3u8")
                 return "HTTP/1.1 206 Partial Content\r\n" + head + "Content-Range: bytes 0-9/" + size +
                        "\r\n\r\n" + playlist.left(10);
@@ -1200,7 +1213,7 @@ TEST_F(VeskPlayerTestbedTest, ThePlayersTunnelNamesAPlaylistsOwnAddressesAsItsOw
         return "GET http://127.0.0.1:" + port + path + " HTTP/1.1\r\n" + tunnel.keyHeader() +
                "\r\nRange: bytes=0-\r\n\r\n";
     };
-    for (const char* path : {"/whole.m3u8", "/range.m3u8"}) {
+    for (const char* path : {"/whole.m3u8", "/range.m3u8", "/chunked.m3u8"}) {
         SCOPED_TRACE(path);
         const QByteArray answer = askPlayerTunnel(tunnel, get(path));
         EXPECT_TRUE(answer.startsWith("HTTP/1.1 200 OK\r\n")) << answer.toStdString();
