@@ -472,49 +472,54 @@ void KOMpvPlayer::loadCurrentUrl() {
     // - under an https address nothing is opened over a plain scheme, and under none a local file
     //   or another protocol;
     // - under the environment's certificate the player opens no connection of its own but to the
-    //   tunnel: it asks the tunnel in plain HTTP, and the tunnel fetches over TLS from the
-    //   environment's host and ports alone. Its own TLS and its proxy protocol stay off, as a
-    //   playlist could name them with any host in them.
+    //   tunnel: it asks the tunnel in plain HTTP (or plays plain RTMP through it), and the tunnel
+    //   fetches over TLS from the environment's host and ports alone. Its own TLS and its proxy
+    //   protocol stay off, as a playlist could name them with any host in them.
     std::vector<std::pair<QByteArray, QByteArray>> lavf;
     QByteArray address = url().toString(QUrl::FullyEncoded).toUtf8();
-    if (!serverTrust || !http)
+    if (!serverTrust) {
         m_core->tunnel.reset();
+    } else {
+        // Under the environment's certificate the player's own TLS takes any certificate of its
+        // authority for the host, for any use: every scheme goes through the tunnel, which takes
+        // a server's alone. RTMP cannot ask a proxy, so its connection is piped whole.
+        const KOPlayerTunnel::Kind kind = http ? KOPlayerTunnel::WebProxy : KOPlayerTunnel::StreamPipe;
+        // The stream's own port and, for the web, the environment server's.
+        QList<int> ports{url().port(443)};
+        const QUrl server(KOServerEnvironment::currentServer());
+        if (http && server.host().compare(host, Qt::CaseInsensitive) == 0 &&
+            server.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 &&
+            !ports.contains(server.port(443)))
+            ports.append(server.port(443));
+        const QString trusted = KTServerTrust::certificateAuthorityFileFor(host);
+        if (!m_core->tunnel || m_core->tunnel->kind() != kind || m_core->tunnel->host() != host ||
+            m_core->tunnel->ports() != ports || m_core->tunnel->authorities() != trusted ||
+            m_core->tunnelTrust != KTServerTrust::generation()) {
+            m_core->tunnel.reset();
+            m_core->tunnel = std::make_unique<KOPlayerTunnel>(host, ports, trusted, kind);
+            m_core->tunnelTrust = KTServerTrust::generation();
+        }
+        // The HTTP client goes straight to a host the environment's no_proxy names: no host may be
+        // left to it then.
+        const bool bypassed = http && !qEnvironmentVariableIsEmpty("no_proxy");
+        if (m_core->tunnel->localPort() == 0 || bypassed) {
+            KTLog::error(QString::fromLatin1(kMpvPlayerLogCategory),
+                         bypassed ? QStringLiteral("player tunnel bypassed by no_proxy")
+                                  : QStringLiteral("player tunnel did not start"));
+            m_core->tunnel.reset();
+            setStatus(KOLivePlayerStatusError);
+            emit stoppedWithError(QStringLiteral("player tunnel unavailable"));
+            return;
+        }
+    }
     if (http) {
         if (scheme == QLatin1String("https") || KTServerTrust::isServerHost(host))
             lavf.emplace_back("max_redirects", "0");
         QByteArray protocols =
             scheme == QLatin1String("https") ? "https,tls,tcp,crypto" : "http,https,tls,tcp,crypto";
         if (serverTrust) {
-            // The stream's own port and the environment server's.
-            QList<int> ports{url().port(443)};
-            const QUrl server(KOServerEnvironment::currentServer());
-            if (server.host().compare(host, Qt::CaseInsensitive) == 0 &&
-                server.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 &&
-                !ports.contains(server.port(443)))
-                ports.append(server.port(443));
-            const QString authorities = KTServerTrust::certificateAuthorityFileFor(host);
-            if (!m_core->tunnel || m_core->tunnel->host() != host || m_core->tunnel->ports() != ports ||
-                m_core->tunnel->authorities() != authorities ||
-                m_core->tunnelTrust != KTServerTrust::generation()) {
-                m_core->tunnel.reset();
-                m_core->tunnel = std::make_unique<KOPlayerTunnel>(host, ports, authorities);
-                m_core->tunnelTrust = KTServerTrust::generation();
-            }
-            const QString proxy = m_core->tunnel->proxyUrl();
-            // The HTTP client goes straight to a host the environment's no_proxy names: no host
-            // may be left to it then.
-            const bool bypassed = !qEnvironmentVariableIsEmpty("no_proxy");
-            if (proxy.isEmpty() || bypassed) {
-                KTLog::error(QString::fromLatin1(kMpvPlayerLogCategory),
-                             bypassed ? QStringLiteral("player tunnel bypassed by no_proxy")
-                                      : QStringLiteral("player tunnel did not start"));
-                m_core->tunnel.reset();
-                setStatus(KOLivePlayerStatusError);
-                emit stoppedWithError(QStringLiteral("player tunnel unavailable"));
-                return;
-            }
             protocols = "http,tcp,crypto";
-            lavf.emplace_back("http_proxy", proxy.toUtf8());
+            lavf.emplace_back("http_proxy", m_core->tunnel->proxyUrl().toUtf8());
             lavf.emplace_back("headers", m_core->tunnel->keyHeader() + "\r\n");
             // The address as the tunnel is asked for it: plain, with its port written out.
             QUrl plain = url();
@@ -523,6 +528,14 @@ void KOMpvPlayer::loadCurrentUrl() {
             address = plain.toString(QUrl::FullyEncoded).toUtf8();
         }
         lavf.emplace_back("protocol_whitelist", protocols);
+    } else if (serverTrust) {
+        // Plain RTMP to the tunnel's pipe, which carries it over TLS to the stream's port.
+        lavf.emplace_back("protocol_whitelist", "rtmp,tcp");
+        QUrl plain = url();
+        plain.setScheme(QStringLiteral("rtmp"));
+        plain.setHost(QStringLiteral("127.0.0.1"));
+        plain.setPort(m_core->tunnel->localPort());
+        address = plain.toString(QUrl::FullyEncoded).toUtf8();
     }
     // A map, not the option's text form: the protocol list holds commas.
     std::vector<mpv_node> values(lavf.size());

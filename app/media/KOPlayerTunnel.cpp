@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
@@ -21,6 +23,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <list>
 #include <mutex>
 #include <string>
@@ -29,11 +33,13 @@
 
 namespace {
 
-// How long a client may take to send its request, and a host to accept the connection.
+// How long a host may take to accept the connection and complete its TLS handshake.
 constexpr int kPlayerTunnelSetupMs = 10000;
 // The longest request head taken, and the longest response head.
 constexpr size_t kPlayerTunnelMaxHead = 8192;
 constexpr size_t kPlayerTunnelMaxResponseHead = 16384;
+// The longest playlist passed on: it is read whole to name its addresses anew.
+constexpr size_t kPlayerTunnelMaxPlaylist = 1 << 20;
 // The header that carries the tunnel's key.
 constexpr char kPlayerTunnelKeyName[] = "x-player-tunnel-key";
 
@@ -133,7 +139,7 @@ bool sameKey(const std::string& given, const std::string& key) {
 bool hopField(const std::string& name) {
     static const char* const fields[] = {
         "connection", "proxy-connection", "keep-alive", "proxy-authorization", "proxy-authenticate", "te",
-        "trailer",    "upgrade",          "host",       kPlayerTunnelKeyName};
+        "trailer",    "upgrade",          "host",       "accept-encoding",     kPlayerTunnelKeyName};
     for (const char* field : fields)
         if (name == field)
             return true;
@@ -263,6 +269,222 @@ void refuse(int client, const char* status, int stopFd) {
              stopFd);
 }
 
+// The same from the thread that accepts, which waits on nobody: a short answer fits in the
+// socket's buffer, or is not sent.
+void refuseAndClose(int client, const char* status) {
+    const std::string answer =
+        std::string("HTTP/1.1 ") + status + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+    (void)::send(client, answer.data(), answer.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    ::close(client);
+}
+
+// Whether a connection accepted on loopback was opened by this process. A TCP peer has no
+// credentials to ask for, but the kernel's table of sockets names the inode of the one at the
+// other end, and a socket of this process is one of its open files.
+bool openedByThisProcess(int fd) {
+    sockaddr_in peer{};
+    sockaddr_in local{};
+    socklen_t peerLength = sizeof(peer);
+    socklen_t localLength = sizeof(local);
+    if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerLength) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localLength) != 0 ||
+        peer.sin_family != AF_INET || local.sin_family != AF_INET)
+        return false;
+    FILE* table = ::fopen("/proc/self/net/tcp", "re");
+    if (!table)
+        return false;
+    unsigned long inode = 0;
+    char line[512];
+    while (inode == 0 && ::fgets(line, sizeof(line), table)) {
+        unsigned int fromAddress = 0, fromPort = 0, toAddress = 0, toPort = 0;
+        unsigned long node = 0;
+        // "sl: local rem st tx:rx tr:when retrnsmt uid timeout inode"
+        if (std::sscanf(line, " %*u: %X:%X %X:%X %*X %*X:%*X %*X:%*X %*X %*u %*u %lu", &fromAddress,
+                        &fromPort, &toAddress, &toPort, &node) != 5)
+            continue;
+        // The peer's own socket: from its address, to this one.
+        if (fromAddress == peer.sin_addr.s_addr && fromPort == ntohs(peer.sin_port) &&
+            toAddress == local.sin_addr.s_addr && toPort == ntohs(local.sin_port))
+            inode = node;
+    }
+    ::fclose(table);
+    if (inode == 0)
+        return false;
+    const std::string wanted = "socket:[" + std::to_string(inode) + "]";
+    DIR* files = ::opendir("/proc/self/fd");
+    if (!files)
+        return false;
+    bool ours = false;
+    while (dirent* entry = ::readdir(files)) {
+        char target[64];
+        const ssize_t n = ::readlinkat(::dirfd(files), entry->d_name, target, sizeof(target));
+        if (n > 0 && std::string(target, size_t(n)) == wanted) {
+            ours = true;
+            break;
+        }
+    }
+    ::closedir(files);
+    return ours;
+}
+
+bool isPlaylistType(std::string type) {
+    type = lowerCase(type.substr(0, type.find(';')));
+    type.erase(type.find_last_not_of(" \t") + 1);
+    return type == "application/vnd.apple.mpegurl" || type == "application/x-mpegurl" ||
+           type == "audio/mpegurl" || type == "audio/x-mpegurl";
+}
+
+bool isPlaylistPath(const std::string& path) {
+    const std::string file = lowerCase(path.substr(0, path.find_first_of("?#")));
+    const auto endsWith = [&file](const std::string& end) {
+        return file.size() >= end.size() && file.compare(file.size() - end.size(), end.size(), end) == 0;
+    };
+    return endsWith(".m3u8") || endsWith(".m3u");
+}
+
+// The value of a response head's field, or empty.
+std::string responseField(const std::string& head, const std::string& name) {
+    size_t at = head.find("\r\n");
+    while (at != std::string::npos && at + 2 < head.size()) {
+        at += 2;
+        const size_t end = head.find("\r\n", at);
+        const std::string line = head.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        const size_t colon = line.find(':');
+        if (colon != std::string::npos && lowerCase(line.substr(0, colon)) == name) {
+            std::string value = line.substr(colon + 1);
+            value.erase(0, value.find_first_not_of(" \t"));
+            value.erase(value.find_last_not_of(" \t") + 1);
+            return value;
+        }
+        at = end;
+    }
+    return std::string();
+}
+
+// A chunked body decoded into body: 1 when whole, 0 while more is to come, -1 when malformed.
+int decodeChunked(const std::string& raw, std::string& body) {
+    body.clear();
+    size_t at = 0;
+    for (;;) {
+        const size_t lineEnd = raw.find("\r\n", at);
+        if (lineEnd == std::string::npos)
+            return raw.size() - at > 64 ? -1 : 0;
+        std::string sizeText = raw.substr(at, lineEnd - at);
+        sizeText = sizeText.substr(0, sizeText.find(';'));
+        sizeText.erase(sizeText.find_last_not_of(" \t") + 1);
+        if (sizeText.empty() || sizeText.size() > 8 ||
+            sizeText.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+            return -1;
+        const size_t size = std::stoul(sizeText, nullptr, 16);
+        at = lineEnd + 2;
+        if (size == 0)
+            return raw.find("\r\n\r\n", lineEnd) != std::string::npos ? 1 : 0;
+        if (raw.size() < at + size + 2)
+            return 0;
+        if (raw.compare(at + size, 2, "\r\n") != 0)
+            return -1;
+        body.append(raw, at, size);
+        at += size + 2;
+    }
+}
+
+// An address a playlist names on the tunnel's host and one of its ports over TLS, as the tunnel
+// is asked for it (plain, with its port written out); empty for any other address.
+std::string throughTunnel(const std::string& address, const std::string& host,
+                          const std::vector<int>& ports) {
+    if (!startsWithNoCase(address, "https://"))
+        return std::string();
+    const std::string rest = address.substr(8);
+    const size_t pathStart = rest.find_first_of("/?#");
+    const std::string authority = rest.substr(0, pathStart);
+    if (authority.empty() || authority.find('@') != std::string::npos)
+        return std::string();
+    std::string name;
+    std::string portText;
+    if (authority.front() == '[') {
+        const size_t close = authority.find(']');
+        if (close == std::string::npos)
+            return std::string();
+        name = authority.substr(1, close - 1);
+        if (close + 1 < authority.size()) {
+            if (authority[close + 1] != ':')
+                return std::string();
+            portText = authority.substr(close + 2);
+        }
+    } else {
+        const size_t colon = authority.find(':');
+        name = authority.substr(0, colon);
+        if (colon != std::string::npos)
+            portText = authority.substr(colon + 1);
+    }
+    int port = 443;
+    if (!portText.empty()) {
+        if (portText.size() > 5 || portText.find_first_not_of("0123456789") != std::string::npos)
+            return std::string();
+        port = std::stoi(portText);
+    }
+    if (lowerCase(name) != host || std::find(ports.begin(), ports.end(), port) == ports.end())
+        return std::string();
+    const std::string bare = host.find(':') != std::string::npos ? "[" + host + "]" : host;
+    return "http://" + bare + ":" + std::to_string(port) +
+           (pathStart == std::string::npos ? std::string("/") : rest.substr(pathStart));
+}
+
+// A playlist with every address it names on the tunnel's host over TLS (a line of its own, or a
+// tag's URI attribute) named as the tunnel's: the player asks for them through the tunnel, which
+// fetches them over TLS. Every other address stays as it is, for the player to refuse.
+std::string playlistThroughTunnel(const std::string& playlist, const std::string& host,
+                                  const std::vector<int>& ports) {
+    std::string out;
+    size_t at = 0;
+    while (at < playlist.size()) {
+        size_t end = playlist.find('\n', at);
+        end = end == std::string::npos ? playlist.size() : end + 1;
+        std::string line = playlist.substr(at, end - at);
+        at = end;
+        const size_t first = line.find_first_not_of(" \t");
+        if (first != std::string::npos && line[first] == '#') {
+            for (size_t uri = line.find("URI=\""); uri != std::string::npos; uri = line.find("URI=\"", uri)) {
+                const size_t valueStart = uri + 5;
+                const size_t valueEnd = line.find('"', valueStart);
+                if (valueEnd == std::string::npos)
+                    break;
+                const std::string mapped =
+                    throughTunnel(line.substr(valueStart, valueEnd - valueStart), host, ports);
+                if (!mapped.empty())
+                    line.replace(valueStart, valueEnd - valueStart, mapped);
+                uri = valueStart + (mapped.empty() ? valueEnd - valueStart : mapped.size());
+            }
+        } else if (first != std::string::npos) {
+            const size_t last = line.find_last_not_of(" \t\r\n");
+            const std::string mapped = throughTunnel(line.substr(first, last + 1 - first), host, ports);
+            if (!mapped.empty())
+                line.replace(first, last + 1 - first, mapped);
+        }
+        out += line;
+    }
+    return out;
+}
+
+// Writes all of data over TLS on a socket that does not block, waiting while TLS waits on it.
+bool sslWriteAll(SSL* connection, int fd, const char* data, size_t size, int stopFd) {
+    const KOOpenSSL& ssl = KOOpenSSL::api();
+    while (size > 0) {
+        const int sent = ssl.SSL_write(connection, data, int(size));
+        if (sent > 0) {
+            data += sent;
+            size -= size_t(sent);
+            continue;
+        }
+        const int error = ssl.SSL_get_error(connection, sent);
+        if (error != SSL_ERROR_WANT_READ && error != SSL_ERROR_WANT_WRITE)
+            return false;
+        if (!waitFor(fd, error == SSL_ERROR_WANT_READ ? POLLIN : POLLOUT, stopFd, -1))
+            return false;
+    }
+    return true;
+}
+
 void setTimeouts(int fd, int ms) {
     timeval time{ms / 1000, (ms % 1000) * 1000};
     ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &time, sizeof(time));
@@ -275,6 +497,7 @@ struct KOPlayerTunnel::Shared {
     std::string host;
     std::vector<int> ports;
     std::string key;
+    KOPlayerTunnel::Kind kind = KOPlayerTunnel::WebProxy;
     SSL_CTX* tls = nullptr;
     int listenFd = -1;
     quint16 port = 0;
@@ -291,38 +514,141 @@ struct KOPlayerTunnel::Shared {
     };
     std::mutex mutex; // guards connections and every Connection::upstream
     std::list<Connection> connections;
+    // A connection accepted that has not sent its whole request yet: it holds no thread.
+    struct Waiting {
+        int fd = -1;
+        std::string head;
+        std::chrono::steady_clock::time_point deadline;
+    };
 
     void acceptLoop();
-    void serve(int client, const std::shared_ptr<int>& upstreamSlot);
-    void relay(int client, SSL* ssl, int upstream);
+    void readRequest(Waiting& waiting);
+    void start(int client, std::function<void(const std::shared_ptr<int>&)> work);
+    void serve(int client, const TunnelRequest& request, const std::shared_ptr<int>& upstreamSlot);
+    void pipe(int client, const std::shared_ptr<int>& upstreamSlot);
+    SSL* secureUpstream(int port, const std::shared_ptr<int>& slot);
+    void relay(int client, SSL* ssl, int upstream, const TunnelRequest& request);
+    void pump(int client, SSL* ssl, int upstream);
     size_t reapFinished();
-    int openUpstream(const TunnelRequest& request, const std::shared_ptr<int>& slot);
+    int openUpstream(int port, const std::shared_ptr<int>& slot);
     void closeUpstream(const std::shared_ptr<int>& slot);
 };
 
 void KOPlayerTunnel::Shared::acceptLoop() {
-    while (waitFor(listenFd, POLLIN, stopFd, -1)) {
-        const int client = ::accept4(listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-        const size_t open = reapFinished();
-        if (client < 0)
-            continue;
-        if (open >= size_t(MaxConnections)) {
-            // Busy: refused at once, on no thread of its own.
-            const char busy[] =
-                "HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
-            (void)::send(client, busy, sizeof(busy) - 1, MSG_NOSIGNAL | MSG_DONTWAIT);
-            ::close(client);
-            continue;
+    // Connections still to send their request, oldest first. They are read here, on no thread of
+    // their own: one that says nothing costs a socket until its time is up, never a slot.
+    std::vector<Waiting> waiting;
+    for (;;) {
+        const auto now = std::chrono::steady_clock::now();
+        int timeoutMs = -1;
+        for (const Waiting& w : waiting) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(w.deadline - now).count();
+            const int ms = int(std::max<long long>(0, left)) + 1;
+            timeoutMs = timeoutMs < 0 ? ms : std::min(timeoutMs, ms);
         }
-        auto done = std::make_shared<std::atomic<bool>>(false);
-        auto upstream = std::make_shared<int>(-1);
-        std::lock_guard<std::mutex> lock(mutex);
-        connections.push_back({std::thread([this, client, done, upstream] {
-                                   serve(client, upstream);
-                                   done->store(true);
-                               }),
-                               done, upstream});
+        std::vector<pollfd> fds{{listenFd, POLLIN, 0}, {stopFd, POLLIN, 0}};
+        for (const Waiting& w : waiting)
+            fds.push_back({w.fd, POLLIN, 0});
+        const int n = ::poll(fds.data(), fds.size(), timeoutMs);
+        if (n < 0 && errno != EINTR)
+            break;
+        if (n > 0 && (fds[1].revents & POLLIN))
+            break;
+        const auto later = std::chrono::steady_clock::now();
+        std::vector<Waiting> still;
+        for (size_t i = 0; i < waiting.size(); ++i) {
+            Waiting& w = waiting[i];
+            if (n > 0 && fds[i + 2].revents)
+                readRequest(w);
+            if (w.fd >= 0 && later >= w.deadline)
+                closeFd(w.fd);
+            if (w.fd >= 0)
+                still.push_back(std::move(w));
+        }
+        waiting.swap(still);
+        if (n <= 0 || !fds[0].revents)
+            continue;
+        for (;;) {
+            const int client = ::accept4(listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+            if (client < 0)
+                break;
+            if (kind == KOPlayerTunnel::StreamPipe) {
+                // No request to read: the stream is the player's if this process opened it.
+                if (!openedByThisProcess(client)) {
+                    ::close(client);
+                    continue;
+                }
+                start(client, [this, client](const std::shared_ptr<int>& slot) { pipe(client, slot); });
+                continue;
+            }
+            // As many wait as may: the oldest goes. The player sends its request as it connects,
+            // so a crowd of silent connections, however large, cannot crowd it out.
+            if (waiting.size() >= size_t(MaxWaiting)) {
+                ::close(waiting.front().fd);
+                waiting.erase(waiting.begin());
+            }
+            waiting.push_back({client, std::string(), later + std::chrono::milliseconds(RequestMs)});
+        }
     }
+    for (Waiting& w : waiting)
+        closeFd(w.fd);
+}
+
+void KOPlayerTunnel::Shared::readRequest(Waiting& w) {
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::recv(w.fd, buffer, sizeof(buffer), 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return;
+        if (n <= 0) {
+            closeFd(w.fd);
+            return;
+        }
+        w.head.append(buffer, size_t(n));
+        if (w.head.find("\r\n\r\n") != std::string::npos || w.head.size() >= kPlayerTunnelMaxHead)
+            break;
+    }
+    const size_t headEnd = w.head.find("\r\n\r\n");
+    const int client = w.fd;
+    w.fd = -1;
+    if (headEnd == std::string::npos) {
+        refuseAndClose(client, "431 Request Header Fields Too Large");
+        return;
+    }
+    const TunnelRequest request = parseRequest(w.head.substr(0, headEnd + 2));
+    // Nothing is opened for a request that is not the player's, for another host or port, or for
+    // anything but one plain GET: a tunnel (CONNECT) above all, which would carry anything anywhere.
+    const char* refusal = nullptr;
+    if (!request.valid)
+        refusal = "400 Bad Request";
+    else if (!sameKey(request.key, key))
+        refusal = "407 Proxy Authentication Required";
+    else if (request.host != host || std::find(ports.begin(), ports.end(), request.port) == ports.end())
+        refusal = "403 Forbidden";
+    if (refusal) {
+        refuseAndClose(client, refusal);
+        return;
+    }
+    start(client,
+          [this, client, request](const std::shared_ptr<int>& slot) { serve(client, request, slot); });
+}
+
+void KOPlayerTunnel::Shared::start(int client, std::function<void(const std::shared_ptr<int>&)> work) {
+    if (reapFinished() >= size_t(MaxConnections)) {
+        // Busy: refused at once, on no thread of its own.
+        refuseAndClose(client, "503 Service Unavailable");
+        return;
+    }
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    auto upstream = std::make_shared<int>(-1);
+    std::lock_guard<std::mutex> lock(mutex);
+    connections.push_back({std::thread([work = std::move(work), done, upstream] {
+                               work(upstream);
+                               done->store(true);
+                           }),
+                           done, upstream});
 }
 
 size_t KOPlayerTunnel::Shared::reapFinished() {
@@ -343,8 +669,8 @@ size_t KOPlayerTunnel::Shared::reapFinished() {
     return open;
 }
 
-int KOPlayerTunnel::Shared::openUpstream(const TunnelRequest& request, const std::shared_ptr<int>& slot) {
-    const int fd = connectTo(request.host, std::to_string(request.port), stopFd);
+int KOPlayerTunnel::Shared::openUpstream(int port, const std::shared_ptr<int>& slot) {
+    const int fd = connectTo(host, std::to_string(port), stopFd);
     if (fd < 0)
         return -1;
     std::lock_guard<std::mutex> lock(mutex);
@@ -363,51 +689,10 @@ void KOPlayerTunnel::Shared::closeUpstream(const std::shared_ptr<int>& slot) {
     *slot = -1;
 }
 
-void KOPlayerTunnel::Shared::serve(int client, const std::shared_ptr<int>& upstreamSlot) {
-    std::string head;
-    size_t headEnd = std::string::npos;
-    char buffer[4096];
-    while (headEnd == std::string::npos && head.size() < kPlayerTunnelMaxHead) {
-        if (!waitFor(client, POLLIN, stopFd, kPlayerTunnelSetupMs)) {
-            ::close(client);
-            return;
-        }
-        const ssize_t n = ::recv(client, buffer, sizeof(buffer), 0);
-        if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
-            continue;
-        if (n <= 0) {
-            ::close(client);
-            return;
-        }
-        head.append(buffer, size_t(n));
-        headEnd = head.find("\r\n\r\n");
-    }
-    if (headEnd == std::string::npos) {
-        refuse(client, "431 Request Header Fields Too Large", stopFd);
-        ::close(client);
-        return;
-    }
-    const TunnelRequest request = parseRequest(head.substr(0, headEnd + 2));
-    // Nothing is opened for a request that is not the player's, for another host or port, or for
-    // anything but one plain GET: a tunnel (CONNECT) above all, which would carry anything anywhere.
-    const char* refusal = nullptr;
-    if (!request.valid)
-        refusal = "400 Bad Request";
-    else if (!sameKey(request.key, key))
-        refusal = "407 Proxy Authentication Required";
-    else if (request.host != host || std::find(ports.begin(), ports.end(), request.port) == ports.end())
-        refusal = "403 Forbidden";
-    if (refusal) {
-        refuse(client, refusal, stopFd);
-        ::close(client);
-        return;
-    }
-    const int upstream = openUpstream(request, upstreamSlot);
-    if (upstream < 0) {
-        refuse(client, "502 Bad Gateway", stopFd);
-        ::close(client);
-        return;
-    }
+SSL* KOPlayerTunnel::Shared::secureUpstream(int port, const std::shared_ptr<int>& slot) {
+    const int upstream = openUpstream(port, slot);
+    if (upstream < 0)
+        return nullptr;
     // The server's socket blocks, within a limit, as TLS reads and writes whole records.
     ::fcntl(upstream, F_SETFL, ::fcntl(upstream, F_GETFL) & ~O_NONBLOCK);
     setTimeouts(upstream, kPlayerTunnelSetupMs);
@@ -435,70 +720,211 @@ void KOPlayerTunnel::Shared::serve(int client, const std::shared_ptr<int>& upstr
     if (!handshaken) {
         if (connection)
             ssl.SSL_free(connection);
-        closeUpstream(upstreamSlot);
+        closeUpstream(slot);
+        return nullptr;
+    }
+    // From here on the socket does not block, and has no time limit (a live picture may pause;
+    // closing the tunnel ends it): a record of TLS's own (a session ticket) followed by no data
+    // must not hold a read while the player hangs up or has more to send.
+    setTimeouts(upstream, 0);
+    ::fcntl(upstream, F_SETFL, ::fcntl(upstream, F_GETFL) | O_NONBLOCK);
+    return connection;
+}
+
+void KOPlayerTunnel::Shared::serve(int client, const TunnelRequest& request,
+                                   const std::shared_ptr<int>& upstreamSlot) {
+    SSL* connection = secureUpstream(request.port, upstreamSlot);
+    if (!connection) {
         refuse(client, "502 Bad Gateway", stopFd);
         ::close(client);
         return;
     }
+    const KOOpenSSL& ssl = KOOpenSSL::api();
+    const int upstream = *upstreamSlot;
     const std::string authority = host.find(':') != std::string::npos ? "[" + host + "]" : host;
+    // Plain bytes: a playlist is read as text.
     const std::string forward = "GET " + request.path + " HTTP/1.1\r\nHost: " + authority + ":" +
                                 std::to_string(request.port) + "\r\n" + request.fields +
-                                "Connection: close\r\n\r\n";
-    // No timeout for the stream itself: a live picture may pause; closing the tunnel ends it.
-    setTimeouts(upstream, 0);
-    if (ssl.SSL_write(connection, forward.data(), int(forward.size())) == int(forward.size()))
-        relay(client, connection, upstream);
+                                "Accept-Encoding: identity\r\nConnection: close\r\n\r\n";
+    if (sslWriteAll(connection, upstream, forward.data(), forward.size(), stopFd))
+        relay(client, connection, upstream, request);
     ssl.SSL_shutdown(connection);
     ssl.SSL_free(connection);
     closeUpstream(upstreamSlot);
     ::close(client);
 }
 
-void KOPlayerTunnel::Shared::relay(int client, SSL* connection, int upstream) {
+void KOPlayerTunnel::Shared::relay(int client, SSL* connection, int upstream, const TunnelRequest& request) {
     const KOOpenSSL& ssl = KOOpenSSL::api();
-    std::string head;
-    bool headSent = false;
     char buffer[65536];
-    for (;;) {
-        if (ssl.SSL_pending(connection) <= 0) {
-            // The player hanging up, or the tunnel closing, ends the response.
-            pollfd fds[3] = {{upstream, POLLIN, 0}, {client, POLLIN, 0}, {stopFd, POLLIN, 0}};
-            const int n = ::poll(fds, 3, -1);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0 || fds[1].revents || fds[2].revents)
-                return;
-        }
-        const int got = ssl.SSL_read(connection, buffer, sizeof(buffer));
-        if (got <= 0) {
+    // The next bytes from the server: 0 once it ends, the player hangs up or the tunnel closes.
+    const auto read = [&]() -> int {
+        for (;;) {
+            if (ssl.SSL_pending(connection) <= 0) {
+                pollfd fds[3] = {{upstream, POLLIN, 0}, {client, POLLIN, 0}, {stopFd, POLLIN, 0}};
+                const int n = ::poll(fds, 3, -1);
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n < 0 || fds[1].revents || fds[2].revents)
+                    return 0;
+            }
+            const int got = ssl.SSL_read(connection, buffer, sizeof(buffer));
+            if (got > 0)
+                return got;
             const int error = ssl.SSL_get_error(connection, got);
-            if (error == SSL_ERROR_WANT_READ || error == SSL_ERROR_WANT_WRITE)
+            if (error == SSL_ERROR_WANT_WRITE && waitFor(upstream, POLLOUT, stopFd, -1))
                 continue;
-            return;
+            if (error != SSL_ERROR_WANT_READ)
+                return 0;
         }
-        if (headSent) {
+    };
+    std::string head;
+    size_t end = std::string::npos;
+    while (end == std::string::npos) {
+        const int got = read();
+        if (got <= 0 || head.size() > kPlayerTunnelMaxResponseHead)
+            return;
+        head.append(buffer, size_t(got));
+        end = head.find("\r\n\r\n");
+    }
+    std::string body = head.substr(end + 4);
+    head.resize(end + 2);
+    const bool success = head.size() > 12 && head.compare(0, 5, "HTTP/") == 0 && head[9] == '2';
+    const bool playlist =
+        success && (isPlaylistType(responseField(head, "content-type")) || isPlaylistPath(request.path));
+    if (!playlist) {
+        if (!writeAll(client, closingResponseHead(head), stopFd) || !writeAll(client, body, stopFd))
+            return;
+        for (int got = read(); got > 0; got = read())
             if (!writeAll(client, buffer, size_t(got), stopFd))
                 return;
-            continue;
+        return;
+    }
+    // A playlist is read whole, as the server frames it, before it is passed on; one that cannot
+    // be is not passed on at all.
+    const auto passPlaylist = [&]() -> bool {
+        const std::string encoding = lowerCase(responseField(head, "content-encoding"));
+        if (!encoding.empty() && encoding != "identity")
+            return false;
+        const bool chunked =
+            lowerCase(responseField(head, "transfer-encoding")).find("chunked") != std::string::npos;
+        const std::string lengthText = responseField(head, "content-length");
+        if (!chunked && !lengthText.empty() &&
+            (lengthText.size() > 9 || lengthText.find_first_not_of("0123456789") != std::string::npos))
+            return false;
+        const size_t length = !chunked && !lengthText.empty() ? std::stoul(lengthText) : std::string::npos;
+        if (length != std::string::npos && length > kPlayerTunnelMaxPlaylist)
+            return false;
+        std::string text;
+        for (;;) {
+            if (chunked) {
+                const int whole = decodeChunked(body, text);
+                if (whole < 0)
+                    return false;
+                if (whole > 0)
+                    break;
+            } else if (length != std::string::npos && body.size() >= length) {
+                text = body.substr(0, length);
+                break;
+            }
+            if (body.size() > kPlayerTunnelMaxPlaylist + 65536)
+                return false;
+            const int got = read();
+            if (got <= 0) {
+                // Only a body that runs to the connection's end is whole when it ends.
+                if (chunked || length != std::string::npos)
+                    return false;
+                text = body;
+                break;
+            }
+            body.append(buffer, size_t(got));
         }
-        head.append(buffer, size_t(got));
-        const size_t end = head.find("\r\n\r\n");
-        if (end == std::string::npos) {
-            if (head.size() > kPlayerTunnelMaxResponseHead)
-                return;
-            continue;
+        if (text.size() > kPlayerTunnelMaxPlaylist)
+            return false;
+        // Named anew, the playlist has another length: the part of it a range asked for (the player
+        // asks from its start) is passed on as the whole, or not at all.
+        const size_t statusEnd = head.find("\r\n") + 2;
+        std::string passed = head.substr(0, statusEnd);
+        if (head.compare(9, 3, "206") == 0) {
+            if (responseField(head, "content-range") !=
+                "bytes 0-" + std::to_string(text.size() - 1) + "/" + std::to_string(text.size()))
+                return false;
+            passed = head.substr(0, 9) + "200 OK\r\n";
         }
-        headSent = true;
-        if (!writeAll(client, closingResponseHead(head.substr(0, end + 2)), stopFd) ||
-            !writeAll(client, head.substr(end + 4), stopFd))
+        text = playlistThroughTunnel(text, host, ports);
+        // The head with the playlist's new length in place of the server's framing.
+        for (size_t at = statusEnd; at < head.size();) {
+            const size_t lineEnd = head.find("\r\n", at);
+            const std::string line = head.substr(at, lineEnd - at);
+            at = lineEnd + 2;
+            const std::string name = lowerCase(line.substr(0, line.find(':')));
+            if (name != "content-length" && name != "transfer-encoding" && name != "content-range")
+                passed += line + "\r\n";
+        }
+        passed += "Content-Length: " + std::to_string(text.size()) + "\r\n";
+        if (writeAll(client, closingResponseHead(passed), stopFd))
+            writeAll(client, text, stopFd);
+        return true;
+    };
+    if (!passPlaylist())
+        refuse(client, "502 Bad Gateway", stopFd);
+}
+
+void KOPlayerTunnel::Shared::pipe(int client, const std::shared_ptr<int>& upstreamSlot) {
+    SSL* connection = secureUpstream(ports.front(), upstreamSlot);
+    if (!connection) {
+        ::close(client);
+        return;
+    }
+    pump(client, connection, *upstreamSlot);
+    const KOOpenSSL& ssl = KOOpenSSL::api();
+    ssl.SSL_shutdown(connection);
+    ssl.SSL_free(connection);
+    closeUpstream(upstreamSlot);
+    ::close(client);
+}
+
+void KOPlayerTunnel::Shared::pump(int client, SSL* connection, int upstream) {
+    const KOOpenSSL& ssl = KOOpenSSL::api();
+    char buffer[16384];
+    for (;;) {
+        pollfd fds[3] = {{upstream, POLLIN, 0}, {client, POLLIN, 0}, {stopFd, POLLIN, 0}};
+        const int n = ::poll(fds, 3, ssl.SSL_pending(connection) > 0 ? 0 : -1);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 || fds[2].revents)
             return;
-        head.clear();
+        if (fds[1].revents) {
+            const ssize_t got = ::recv(client, buffer, sizeof(buffer), 0);
+            if (got == 0 || (got < 0 && errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK))
+                return;
+            if (got > 0 && !sslWriteAll(connection, upstream, buffer, size_t(got), stopFd))
+                return;
+        }
+        if (fds[0].revents || ssl.SSL_pending(connection) > 0) {
+            for (;;) {
+                const int got = ssl.SSL_read(connection, buffer, sizeof(buffer));
+                if (got > 0) {
+                    if (!writeAll(client, buffer, size_t(got), stopFd))
+                        return;
+                    continue;
+                }
+                const int error = ssl.SSL_get_error(connection, got);
+                if (error == SSL_ERROR_WANT_READ)
+                    break;
+                if (error != SSL_ERROR_WANT_WRITE || !waitFor(upstream, POLLOUT, stopFd, -1))
+                    return;
+            }
+        }
     }
 }
 
-KOPlayerTunnel::KOPlayerTunnel(const QString& host, const QList<int>& ports, const QString& authorities)
-    : m_host(host), m_ports(ports), m_authorities(authorities), m_shared(std::make_shared<Shared>()) {
+KOPlayerTunnel::KOPlayerTunnel(const QString& host, const QList<int>& ports, const QString& authorities,
+                               Kind kind)
+    : m_host(host), m_ports(ports), m_authorities(authorities), m_kind(kind),
+      m_shared(std::make_shared<Shared>()) {
     Shared& s = *m_shared;
+    s.kind = kind;
     QString bare = host.toLower();
     if (bare.startsWith(QLatin1Char('[')) && bare.endsWith(QLatin1Char(']')))
         bare = bare.mid(1, bare.size() - 2);
@@ -529,7 +955,7 @@ KOPlayerTunnel::KOPlayerTunnel(const QString& host, const QList<int>& ports, con
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof(address);
-    if (!s.tls || s.stopFd < 0 || s.listenFd < 0 ||
+    if (!s.tls || s.stopFd < 0 || s.listenFd < 0 || s.ports.empty() ||
         ::bind(s.listenFd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
         ::listen(s.listenFd, SOMAXCONN) != 0 ||
         ::getsockname(s.listenFd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
@@ -567,9 +993,13 @@ KOPlayerTunnel::~KOPlayerTunnel() {
 }
 
 QString KOPlayerTunnel::proxyUrl() const {
-    if (m_shared->listenFd < 0)
+    if (m_shared->listenFd < 0 || m_kind != WebProxy)
         return QString();
     return QStringLiteral("http://127.0.0.1:%1").arg(m_shared->port);
+}
+
+int KOPlayerTunnel::localPort() const {
+    return m_shared->listenFd < 0 ? 0 : m_shared->port;
 }
 
 QByteArray KOPlayerTunnel::keyHeader() const {

@@ -22,6 +22,8 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QSslConfiguration>
 #include <QSslKey>
 #include <QSslServer>
@@ -37,9 +39,13 @@
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
+#include <arpa/inet.h>
 #include <functional>
 #include <memory>
+#include <netinet/in.h>
 #include <optional>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -144,8 +150,8 @@ public:
                              const std::optional<QSslConfiguration>& tls = std::nullopt)
         : VeskPlayerLoopbackServer(address, Answer([head](const QByteArray&) { return head + "\r\n"; }),
                                    tls) {}
-    // answer gives the whole response, head and body; a head without Content-Length is closed
-    // after the body.
+    // answer gives the whole response, head and body; the body's length is added to its head,
+    // unless the head says the body is chunked.
     VeskPlayerLoopbackServer(const char* address, Answer answer,
                              const std::optional<QSslConfiguration>& tls = std::nullopt)
         : m_answer(std::move(answer)) {
@@ -173,8 +179,12 @@ public:
                     const QByteArray response = m_answer(path);
                     const qsizetype headEnd = response.indexOf("\r\n\r\n");
                     const QByteArray body = response.mid(headEnd + 4);
-                    socket->write(response.left(headEnd + 2) + "Content-Length: " +
-                                  QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+                    const QByteArray head = response.left(headEnd + 2);
+                    const QByteArray length =
+                        head.toLower().contains("\r\ntransfer-encoding: chunked")
+                            ? QByteArray()
+                            : "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+                    socket->write(head + length + "Connection: close\r\n\r\n" + body);
                     socket->disconnectFromHost();
                 });
                 connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
@@ -192,6 +202,115 @@ private:
     QTcpServer* m_server = nullptr;
     Answer m_answer;
 };
+
+// An RTMP server over TLS on loopback that answers the handshake and counts the handshakes begun
+// and the "connect" commands that reached it (it hangs up on each).
+class VeskPlayerRtmpServer : public QObject {
+public:
+    VeskPlayerRtmpServer(const char* address, const QSslConfiguration& tls) {
+        m_server.setSslConfiguration(tls);
+        connect(&m_server, &QSslServer::startedEncryptionHandshake, this, [this] { ++handshakes; });
+        connect(&m_server, &QTcpServer::pendingConnectionAvailable, this, [this] {
+            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+                auto state = std::make_shared<std::pair<int, QByteArray>>(0, QByteArray());
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket, state] {
+                    QByteArray& in = state->second;
+                    in += socket->readAll();
+                    // C0 and C1 answered with S0, S1 (no digest: version 0) and S2 (C1 again).
+                    if (state->first == 0 && in.size() >= 1537) {
+                        socket->write(QByteArray(1, '\x03') + QByteArray(1536, '\0') + in.mid(1, 1536));
+                        in.remove(0, 1537);
+                        state->first = 1;
+                    }
+                    if (state->first == 1 && in.size() >= 1536) {
+                        in.remove(0, 1536);
+                        state->first = 2;
+                    }
+                    // The command's name as AMF0 writes it: a string of 7 bytes.
+                    if (state->first == 2 && in.contains(QByteArray("\x02\x00\x07"
+                                                                    "connect",
+                                                                    10))) {
+                        ++connects;
+                        state->first = 3;
+                        socket->disconnectFromHost();
+                    }
+                });
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+        m_server.listen(QHostAddress(QString::fromLatin1(address)), 0);
+    }
+    int port() const { return m_server.serverPort(); }
+    int handshakes = 0;
+    int connects = 0;
+
+private:
+    QSslServer m_server;
+};
+
+// The environment's server for one test: 127.0.0.1, trusted under the authority's certificate.
+struct VeskPlayerServerTrust {
+    explicit VeskPlayerServerTrust(const VeskPlayerAuthority& authority) {
+        KTServerTrust::setServerHost(QStringLiteral("127.0.0.1"));
+        KTServerTrust::setServerCertificateFiles(QStringLiteral("oven-test"),
+                                                 {VeskPlayerAuthority::pem(authority.certificate)});
+    }
+    ~VeskPlayerServerTrust() {
+        KTServerTrust::setServerHost(QString());
+        KTServerTrust::setServerCertificateFiles(QString(), {});
+    }
+};
+
+// What ffmpeg writes of the testbed camera's picture (640 x 360, 15 frames a second, a key frame
+// every second) for the given seconds, by file name: as FLV ("out"), or as HLS (one-second
+// segments s0.ts, s1.ts, ..., the playlist index.m3u8 and, encrypted, its key key.bin). Empty
+// (with why) when it cannot.
+QMap<QString, QByteArray> veskPlayerCameraRecording(const char* format, int seconds, QString* why,
+                                                    bool encrypted = false) {
+    QTemporaryDir folder;
+    const QString program = TestCamera::program(QStringLiteral("ffmpeg"));
+    if (program.isEmpty() || !folder.isValid()) {
+        *why = QStringLiteral("no ffmpeg");
+        return {};
+    }
+    QStringList arguments =
+        QStringLiteral("-nostdin -loglevel error -f lavfi -i testsrc=size=640x360:rate=15 "
+                       "-c:v libx264 -preset ultrafast -tune zerolatency -g 15 "
+                       "-keyint_min 15 -pix_fmt yuv420p")
+            .split(QLatin1Char(' '));
+    arguments << QStringLiteral("-t") << QString::number(seconds);
+    if (QByteArray(format) == "hls") {
+        arguments << QStringLiteral("-f hls -hls_time 1 -hls_list_size 0").split(QLatin1Char(' '));
+        if (encrypted)
+            arguments << QStringLiteral("-hls_enc 1 -hls_enc_key 0011223344556677 -hls_enc_key_url key.bin")
+                             .split(QLatin1Char(' '));
+        arguments << QStringLiteral("-hls_segment_filename") << QStringLiteral("s%d.ts")
+                  << QStringLiteral("index.m3u8");
+    } else {
+        arguments << QStringLiteral("-f") << QString::fromLatin1(format) << QStringLiteral("out");
+    }
+    QProcess ffmpeg;
+    ffmpeg.setWorkingDirectory(folder.path());
+    ffmpeg.setProcessChannelMode(QProcess::MergedChannels);
+    ffmpeg.start(program, arguments);
+    if (!ffmpeg.waitForFinished(KTTestSupport::realPartDeadlineMs) || ffmpeg.exitCode() != 0) {
+        *why = QStringLiteral("ffmpeg: ") + QString::fromUtf8(ffmpeg.readAll());
+        return {};
+    }
+    QMap<QString, QByteArray> files;
+    for (const QString& name : QDir(folder.path()).entryList(QDir::Files)) {
+        QFile file(folder.filePath(name));
+        if (file.open(QIODevice::ReadOnly))
+            files.insert(name, file.readAll());
+    }
+    return files;
+}
+
+// The tunnel's port a player asks, as the player's stream options name it (0: none).
+int veskPlayerTunnelPort(const KOMpvPlayer& player) {
+    const QRegularExpression proxy(QStringLiteral("http_proxy=http://127\\.0\\.0\\.1:(\\d+)"));
+    return proxy.match(player.propertyValue("stream-lavf-o")).captured(1).toInt();
+}
 
 class VeskPlayerTestbedTest : public ::testing::Test {
 protected:
@@ -297,16 +416,82 @@ TEST_F(VeskPlayerTestbedTest, CameraPicturePlaysInTheVideoPageAndStoppingFreesTh
         << log.containing(QStringLiteral("testbed-signature-4711")).join(QLatin1Char('\n')).toStdString();
 }
 
-// A live stream comes at its own pace: whatever the player reads ahead before its first picture
-// is time the person waits for it. The camera's stream starts at a key frame that tells the
-// decoder all it needs, so the first picture is that key frame (the next one is a second later),
-// shown with no more than a fraction of a second of the stream read beyond it (the library's
-// default probing reads five seconds first).
+// A live stream comes at its own pace: whatever the player reads before its first picture is time
+// the person waits for it. The camera's stream starts at a key frame whose parameter sets tell the
+// decoder all it needs, so the first picture needs no more of the stream than that. A live server
+// that has sent only the first second of the camera's picture (one key frame and the frames after
+// it) and then nothing more for longer than the test waits: the first picture comes all the same,
+// and only from that key frame. The library's default probing reads more than two seconds of this
+// stream before it opens a picture, and would wait here until the stream timed out. Then, from the
+// testbed's camera, the picture goes on at the live edge.
 TEST_F(VeskPlayerTestbedTest, ALiveStreamShowsItsFirstPictureWithoutReadingSecondsOfItFirstAndPlaysOn) {
-    TestCamera camera;
     QString why;
-    ASSERT_TRUE(camera.start(QStringLiteral("oven-probe"), &why)) << why.toStdString();
+    const QByteArray flv = veskPlayerCameraRecording("flv", 3, &why).value(QStringLiteral("out"));
+    ASSERT_FALSE(flv.isEmpty()) << why.toStdString();
+    // The file's header and its tags of the first second (each: 11 bytes of head, with the size at
+    // 1 and the time at 4, lowest three bytes first written last; its data; its length again).
+    QByteArray firstSecond = flv.left(13);
+    int tags = 0;
+    for (qsizetype at = 13; at + 11 <= flv.size(); ++tags) {
+        const auto byte = [&](qsizetype i) { return quint32(quint8(flv[at + i])); };
+        const quint32 size = byte(1) << 16 | byte(2) << 8 | byte(3);
+        const quint32 time = byte(7) << 24 | byte(4) << 16 | byte(5) << 8 | byte(6);
+        if (time >= 1000)
+            break;
+        firstSecond += flv.mid(at, 11 + size + 4);
+        at += 11 + size + 4;
+    }
+    ASSERT_GE(tags, 15) << "the first second holds its 15 frames";
+    ASSERT_LT(firstSecond.size(), flv.size());
+
+    QTcpServer server;
+    qsizetype sent = 0;
+    int requests = 0;
+    QObject::connect(&server, &QTcpServer::pendingConnectionAvailable, &server, [&] {
+        while (QTcpSocket* socket = server.nextPendingConnection()) {
+            socket->setParent(&server);
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [&, socket] {
+                if (!socket->readAll().contains("\r\n\r\n") || socket->property("answered").toBool())
+                    return;
+                socket->setProperty("answered", true);
+                ++requests;
+                // No length: a live stream goes on for as long as the connection does.
+                socket->write("HTTP/1.1 200 OK\r\nContent-Type: video/x-flv\r\n\r\n" + firstSecond);
+                sent += firstSecond.size();
+            });
+        }
+    });
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    // The options the camera page plays its live stream with, but for a read that waits longer
+    // than the test: the stream's pause must not end the probing.
+    KOLiveStreamOptions options = KOLiveStreamOptions::defaultOptions();
+    options.setValue(KOLiveStreamOptions::PreferredFormat, QStringLiteral("flv"));
+    options.setValue(KOLiveStreamOptions::PacketTimeoutMs, 10 * KTTestSupport::realPartDeadlineMs);
+    options.setValue(KOLiveStreamOptions::MaxBufferMs, 2000);
+    options.setValue(KOLiveStreamOptions::MaxSecondBufferMs, 1000);
+    options.setValue(KOLiveStreamOptions::LogLevel, 3);
     PlayerLogCapture log;
+    KOMpvPlayer held(KOLivePlayerKindLive,
+                     QUrl(QStringLiteral("http://127.0.0.1:%1/live/oven-probe.flv").arg(server.serverPort())),
+                     options);
+    held.setAutoReconnect(false);
+    bool first = false;
+    QObject::connect(
+        &held, &KOLiveStreamPlayer::firstFrameRendered, &server,
+        [&first](KOLivePlayerFrameKind kind) { first = first || kind == KOLivePlayerFrameVideo; });
+    held.play();
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return first || held.status() == KOLivePlayerStatusError; }))
+        << "no picture from the stream's first second; status " << int(held.status())
+        << "; log: " << log.lines().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(first) << int(held.status());
+    EXPECT_EQ(requests, 1);
+    EXPECT_EQ(sent, firstSecond.size());
+    held.stop();
+
+    // Played at the live edge, the camera's picture goes on: it does not stop to buffer between
+    // frames (a second of them, counted as they are shown).
+    TestCamera camera;
+    ASSERT_TRUE(camera.start(QStringLiteral("oven-probe"), &why)) << why.toStdString();
     KOVideoView view;
     view.resize(375, 600);
     view.show();
@@ -317,38 +502,16 @@ TEST_F(VeskPlayerTestbedTest, ALiveStreamShowsItsFirstPictureWithoutReadingSecon
     ASSERT_NE(player, nullptr);
     auto* stream = qobject_cast<KOLiveStreamView*>(player->view());
     ASSERT_TRUE(stream);
-    // Read as the first picture is handed to the page: where in the stream the picture is, and
-    // how much of the stream lies read beyond it.
-    QString shownAt;
-    QString ahead;
+    QList<KOLivePlayerStatus> statuses;
+    int shown = 0;
     QObject::connect(stream, &KOLiveStreamView::frameShown, &view, [&] {
-        if (!ahead.isEmpty())
-            return;
-        shownAt = player->propertyValue("time-pos");
-        ahead = player->propertyValue("demuxer-cache-duration");
+        if (shown++ == 0)
+            QObject::connect(player, &KOLiveStreamPlayer::statusChanged, &view,
+                             [&](KOLivePlayerStatus status) { statuses << status; });
     });
-    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return !ahead.isEmpty(); }))
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return shown >= 16; }))
         << "status " << int(player->status()) << "; publisher: " << camera.publisherLog().toStdString()
         << "; log: " << log.lines().join(QLatin1Char('\n')).toStdString();
-    bool number = false;
-    const double seconds = ahead.toDouble(&number);
-    ASSERT_TRUE(number) << ahead.toStdString();
-    // The library's default probing reads two seconds and more of this stream before its first
-    // picture; on a loaded machine the picture's way to the screen may take a second, while the
-    // stream keeps coming.
-    EXPECT_LT(seconds, 2.0) << "seconds of the stream read before its first picture";
-    const double position = shownAt.toDouble(&number);
-    ASSERT_TRUE(number) << shownAt.toStdString();
-    EXPECT_LT(position, 0.5) << "the first picture is not the key frame the stream opened at";
-
-    // Played at the live edge, the picture goes on from there: it does not stop to buffer between
-    // frames (a second of them, counted as they are shown).
-    QList<KOLivePlayerStatus> statuses;
-    QObject::connect(player, &KOLiveStreamPlayer::statusChanged, &view,
-                     [&](KOLivePlayerStatus status) { statuses << status; });
-    int shown = 0;
-    QObject::connect(stream, &KOLiveStreamView::frameShown, &view, [&shown] { ++shown; });
-    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return shown >= 15; }));
     EXPECT_FALSE(statuses.contains(KOLivePlayerStatusBuffering));
     EXPECT_FALSE(page->loadingView()->isAnimating());
     view.closeVideo();
@@ -661,6 +824,204 @@ TEST_F(VeskPlayerTestbedTest, AnHlsPlaylistTakesThePlayerNowhereTheEnvironmentsT
     EXPECT_EQ(KOMpvPlayer::liveCoreCount(), 0);
 }
 
+// Under the environment's certificate an rtmps address goes the way of every other scheme: its
+// server's certificate must be a server's for the host. One of the same authority for signing code
+// or for a client, or a server's for another host, meets the player's TLS handshake and no more:
+// the RTMP connect command, with the stream's name and signature, never reaches it.
+TEST_F(VeskPlayerTestbedTest, AnRtmpsStreamOnTheEnvironmentsHostReachesOnlyAServersCertificate) {
+    const VeskPlayerAuthority authority;
+    const VeskPlayerServerTrust trust(authority);
+    struct Case {
+        const char* what;
+        const char* names;
+        const char* usage;
+        bool reached;
+    };
+    const Case cases[] = {
+        {"a server's certificate", "127.0.0.1", "serverAuth", true},
+        {"one that names no use", "127.0.0.1", nullptr, true},
+        {"one for signing code", "127.0.0.1", "codeSigning", false},
+        {"one for a client", "127.0.0.1", "clientAuth", false},
+        {"a server's for another host", "127.0.0.2", "serverAuth", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        VeskPlayerRtmpServer server("127.0.0.1", authority.serverConfiguration(c.names, c.usage));
+        KOMpvPlayer player(
+            KOLivePlayerKindLive,
+            QUrl(QStringLiteral("rtmps://127.0.0.1:%1/live/oven-test?sign=s").arg(server.port())),
+            KOLiveStreamOptions::defaultOptions());
+        player.setAutoReconnect(false);
+        player.play();
+        ASSERT_TRUE(KTTestSupport::waitUntil([&] {
+            return server.connects > 0 || player.status() == KOLivePlayerStatusError;
+        })) << int(player.status());
+        // The server was met over TLS either way ...
+        EXPECT_GE(server.handshakes, 1);
+        // ... and the player's command reached a server's certificate alone.
+        EXPECT_EQ(server.connects, c.reached ? 1 : 0);
+        player.stop();
+    }
+    EXPECT_EQ(KOMpvPlayer::liveCoreCount(), 0);
+}
+
+// A standard playlist names its variants and segments by whole addresses of its own server over
+// TLS: they play, through the tunnel (which asks the server with the connection closed after one
+// answer, where the player's own client would keep it open).
+TEST_F(VeskPlayerTestbedTest, APlaylistNamingItsOwnServerOverTlsPlaysThroughTheTunnel) {
+    QString why;
+    const QMap<QString, QByteArray> plain = veskPlayerCameraRecording("hls", 3, &why);
+    ASSERT_TRUE(plain.contains(QStringLiteral("s2.ts"))) << why.toStdString();
+    const QMap<QString, QByteArray> encrypted = veskPlayerCameraRecording("hls", 3, &why, true);
+    ASSERT_TRUE(encrypted.contains(QStringLiteral("key.bin"))) << why.toStdString();
+    const VeskPlayerAuthority authority;
+    const VeskPlayerServerTrust trust(authority);
+    // The segments by the base of their addresses; encrypted, the key by its whole address too,
+    // in the tag ffmpeg wrote.
+    const auto media = [&](const QByteArray& base, bool withKey) {
+        QByteArray text = "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:1\n#EXT-X-MEDIA-SEQUENCE:0\n";
+        if (withKey) {
+            const QByteArray index = encrypted.value(QStringLiteral("index.m3u8"));
+            const qsizetype tag = index.indexOf("#EXT-X-KEY:");
+            text += index.mid(tag, index.indexOf('\n', tag) + 1 - tag)
+                        .replace("URI=\"key.bin\"", "URI=\"" + base + "/live/key.bin\"");
+        }
+        for (int i = 0; i < 3; ++i)
+            text += "#EXTINF:1.0,\n" + base + "/live/s" + QByteArray::number(i) + ".ts\r\n";
+        return text + "#EXT-X-ENDLIST\n";
+    };
+    struct Case {
+        const char* what;
+        bool variant; // a master playlist first, naming its variant by its whole address
+        bool upperCase;
+        bool withKey;
+    };
+    const Case cases[] = {
+        {"segments", false, false, false},
+        {"a variant and its segments", true, false, false},
+        {"segments with the scheme and host in capitals", false, true, false},
+        {"encrypted segments and their key", false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QByteArray own;
+        VeskPlayerLoopbackServer server(
+            "127.0.0.1",
+            [&](const QByteArray& path) -> QByteArray {
+                const QByteArray playlistHead =
+                    "HTTP/1.1 200 OK\r\nContent-Type: application/vnd.apple.mpegurl\r\n\r\n";
+                if (path == "/live/oven.m3u8" && c.variant)
+                    return playlistHead + "#EXTM3U\n#EXT-X-STREAM-INF:BANDWIDTH=800000,RESOLUTION=640x360\n" +
+                           own + "/live/variant.m3u8\n";
+                if (path.endsWith(".m3u8"))
+                    return playlistHead + media(c.upperCase ? own.toUpper() : own, c.withKey);
+                const QMap<QString, QByteArray>& files = c.withKey ? encrypted : plain;
+                return "HTTP/1.1 200 OK\r\nContent-Type: video/mp2t\r\n\r\n" +
+                       files.value(QString::fromLatin1(path.mid(6)));
+            },
+            authority.serverConfiguration("127.0.0.1"));
+        own = "https://127.0.0.1:" + QByteArray::number(server.port());
+        KOMpvPlayer player(KOLivePlayerKindOnDemand, QUrl(QString::fromLatin1(own + "/live/oven.m3u8")),
+                           KOLiveStreamOptions::defaultOptions());
+        QList<KOLivePlayerStatus> statuses;
+        QObject::connect(&player, &KOLiveStreamPlayer::statusChanged, &server,
+                         [&](KOLivePlayerStatus status) { statuses << status; });
+        player.play();
+        const auto fetched = [&] {
+            return server.paths.contains("/live/s0.ts") && server.paths.contains("/live/s1.ts") &&
+                   server.paths.contains("/live/s2.ts");
+        };
+        ASSERT_TRUE(KTTestSupport::waitUntil([&] {
+            return (fetched() && statuses.contains(KOLivePlayerStatusPlaying)) ||
+                   player.status() == KOLivePlayerStatusError;
+        })) << int(player.status())
+            << " " << server.paths.join(' ').toStdString();
+        EXPECT_TRUE(fetched()) << server.paths.join(' ').toStdString();
+        EXPECT_TRUE(statuses.contains(KOLivePlayerStatusPlaying));
+        EXPECT_FALSE(statuses.contains(KOLivePlayerStatusError));
+        EXPECT_EQ(server.paths.contains("/live/variant.m3u8"), c.variant);
+        EXPECT_EQ(server.paths.contains("/live/key.bin"), c.withKey);
+        for (const QByteArray& head : server.heads) {
+            EXPECT_TRUE(head.contains("\r\nConnection: close")) << head.toStdString();
+            EXPECT_FALSE(head.toLower().contains("tunnel-key")) << head.toStdString();
+        }
+        player.stop();
+    }
+    EXPECT_EQ(KOMpvPlayer::liveCoreCount(), 0);
+}
+
+// Connections from this machine that say nothing, hundreds of them, opened while the camera's
+// playlist plays through the tunnel: its next segments still come, and it plays to its end.
+TEST_F(VeskPlayerTestbedTest, HundredsOfIdleLocalConnectionsDoNotStopTheCamera) {
+    QString why;
+    const QMap<QString, QByteArray> segments = veskPlayerCameraRecording("hls", 4, &why);
+    ASSERT_TRUE(segments.contains(QStringLiteral("s3.ts"))) << why.toStdString();
+    const VeskPlayerAuthority authority;
+    const VeskPlayerServerTrust trust(authority);
+    struct Idle {
+        ~Idle() {
+            for (int fd : fds)
+                ::close(fd);
+        }
+        std::vector<int> fds;
+    } idle;
+    KOMpvPlayer* playing = nullptr;
+    int tunnelPort = 0;
+    VeskPlayerLoopbackServer server(
+        "127.0.0.1",
+        [&](const QByteArray& path) -> QByteArray {
+            if (path == "/live/oven.m3u8") {
+                QByteArray text =
+                    "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:1\n#EXT-X-MEDIA-SEQUENCE:0\n";
+                for (int i = 0; i < 4; ++i)
+                    text += "#EXTINF:1.0,\ns" + QByteArray::number(i) + ".ts\n";
+                return "HTTP/1.1 200 OK\r\nContent-Type: application/vnd.apple.mpegurl\r\n\r\n" + text +
+                       "#EXT-X-ENDLIST\n";
+            }
+            // As the first segment is asked for, 300 connections to the tunnel that send nothing:
+            // each is in the tunnel's queue before the player asks for the next one.
+            if (path == "/live/s0.ts" && idle.fds.empty() && playing) {
+                tunnelPort = veskPlayerTunnelPort(*playing);
+                for (int i = 0; tunnelPort > 0 && i < 300; ++i) {
+                    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+                    sockaddr_in address{};
+                    address.sin_family = AF_INET;
+                    address.sin_port = htons(quint16(tunnelPort));
+                    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+                    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0)
+                        idle.fds.push_back(fd);
+                    else if (fd >= 0)
+                        ::close(fd);
+                }
+            }
+            return "HTTP/1.1 200 OK\r\nContent-Type: video/mp2t\r\n\r\n" +
+                   segments.value(QString::fromLatin1(path.mid(6)));
+        },
+        authority.serverConfiguration("127.0.0.1"));
+    KOMpvPlayer player(KOLivePlayerKindOnDemand,
+                       QUrl(QStringLiteral("https://127.0.0.1:%1/live/oven.m3u8").arg(server.port())),
+                       KOLiveStreamOptions::defaultOptions());
+    playing = &player;
+    QList<KOLivePlayerStatus> statuses;
+    QObject::connect(&player, &KOLiveStreamPlayer::statusChanged, &server,
+                     [&](KOLivePlayerStatus status) { statuses << status; });
+    // Played once, to its end.
+    player.setLoopPlayback(false);
+    player.play();
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] {
+        return player.status() == KOLivePlayerStatusError || player.status() == KOLivePlayerStatusCompleted;
+    })) << int(player.status())
+        << " " << server.paths.join(' ').toStdString();
+    EXPECT_GT(tunnelPort, 0);
+    EXPECT_EQ(idle.fds.size(), 300u);
+    for (const char* segment : {"/live/s1.ts", "/live/s2.ts", "/live/s3.ts"})
+        EXPECT_TRUE(server.paths.contains(segment))
+            << segment << ": " << server.paths.join(' ').toStdString();
+    EXPECT_EQ(player.status(), KOLivePlayerStatusCompleted);
+    EXPECT_FALSE(statuses.contains(KOLivePlayerStatusError));
+    player.stop();
+}
+
 // A no_proxy setting would send the player's HTTP client past the tunnel, straight to the hosts
 // it names, in plain text: under the environment's certificate the stream stops instead, and
 // nothing is asked of its server.
@@ -798,9 +1159,79 @@ TEST_F(VeskPlayerTestbedTest, ThePlayersTunnelOpensTheStreamsPortForThePlayerAlo
     }
 }
 
-// However many connections are opened to the tunnel, it serves a bounded number at a time on
-// threads of its own and refuses the rest; once they are gone it serves again.
-TEST_F(VeskPlayerTestbedTest, ThePlayersTunnelServesABoundedNumberOfConnections) {
+// A playlist passed on through the tunnel names the addresses of the tunnel's host and ports over
+// TLS (a line of its own or a tag's URI, in any case) as the tunnel's plain ones, and nothing else
+// anew: another port, another host, an address with a user in it stay as they are, for the player
+// to refuse. Its length is the new one, however the server framed it; a range of it from its start
+// is passed on as the whole playlist, a range of a part of it not at all.
+TEST_F(VeskPlayerTestbedTest, ThePlayersTunnelNamesAPlaylistsOwnAddressesAsItsOwn) {
+    const VeskPlayerAuthority authority;
+    QTemporaryDir folder;
+    const QString authorities = folder.filePath(QStringLiteral("authorities.pem"));
+    {
+        QFile file(authorities);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(VeskPlayerAuthority::pem(authority.certificate));
+    }
+    QByteArray playlist;
+    VeskPlayerLoopbackServer server(
+        "127.0.0.1",
+        [&](const QByteArray& path) -> QByteArray {
+            const QByteArray head = "Content-Type: application/vnd.apple.mpegurl\r\n";
+            const QByteArray size = QByteArray::number(playlist.size());
+            if (path == "/range.m3u8")
+                return "HTTP/1.1 206 Partial Content\r\n" + head + "Content-Range: bytes 0-" +
+                       QByteArray::number(playlist.size() - 1) + "/" + size + "\r\n\r\n" + playlist;
+            if (path == "/chunked.m3u8") {
+                // In three chunks, one with an extension, and a trailer.
+                QByteArray chunked;
+                for (const QByteArray& piece : {playlist.left(7), playlist.mid(7, 40), playlist.mid(47)})
+                    chunked += QByteArray::number(piece.size(), 16) + (piece.size() == 40 ? ";x=1" : "") +
+                               "\r\n" + piece + "\r\n";
+                return "HTTP/1.1 200 OK\r\n" + head + "Transfer-Encoding: chunked\r\n\r\n" + chunked +
+                       "0\r\nX-Trailer: 1\r\n\r\n";
+            }
+            if (path == "/part.m3u8")
+                return "HTTP/1.1 206 Partial Content\r\n" + head + "Content-Range: bytes 0-9/" + size +
+                       "\r\n\r\n" + playlist.left(10);
+            return "HTTP/1.1 200 OK\r\n" + head + "\r\n" + playlist;
+        },
+        authority.serverConfiguration("127.0.0.1"));
+    const QByteArray port = QByteArray::number(server.port());
+    const QByteArray other = QByteArray::number(server.port() == 9 ? 10 : 9);
+    playlist = "#EXTM3U\n#EXT-X-KEY:METHOD=AES-128,URI=\"https://127.0.0.1:" + port +
+               "/key.bin\",IV=0x01\n#EXT-X-MAP:URI=\"HTTPS://127.0.0.1:" + port +
+               "/init.mp4\"\n#EXTINF:1.0,\nhttps://127.0.0.1:" + port + "/s0.ts?x=1\r\n#EXTINF:1.0,\n" +
+               "https://127.0.0.1:" + other + "/s1.ts\n#EXTINF:1.0,\nhttps://127.0.0.2:" + port +
+               "/s2.ts\n#EXTINF:1.0,\nhttps://user@127.0.0.1:" + port + "/s3.ts\n#EXTINF:1.0,\ns4.ts\n";
+    const QByteArray expected = "#EXTM3U\n#EXT-X-KEY:METHOD=AES-128,URI=\"http://127.0.0.1:" + port +
+                                "/key.bin\",IV=0x01\n#EXT-X-MAP:URI=\"http://127.0.0.1:" + port +
+                                "/init.mp4\"\n#EXTINF:1.0,\nhttp://127.0.0.1:" + port + "/s0.ts?x=1\r\n" +
+                                playlist.mid(playlist.indexOf("#EXTINF:1.0,\nhttps://127.0.0.1:" + other));
+    const KOPlayerTunnel tunnel(QStringLiteral("127.0.0.1"), {server.port()}, authorities);
+    const auto get = [&](const char* path) {
+        return "GET http://127.0.0.1:" + port + path + " HTTP/1.1\r\n" + tunnel.keyHeader() +
+               "\r\nRange: bytes=0-\r\n\r\n";
+    };
+    for (const char* path : {"/whole.m3u8", "/range.m3u8", "/chunked.m3u8"}) {
+        SCOPED_TRACE(path);
+        const QByteArray answer = askPlayerTunnel(tunnel, get(path));
+        EXPECT_TRUE(answer.startsWith("HTTP/1.1 200 OK\r\n")) << answer.toStdString();
+        EXPECT_TRUE(answer.contains("\r\nContent-Length: " + QByteArray::number(expected.size()) + "\r\n"))
+            << answer.toStdString();
+        EXPECT_FALSE(answer.contains("Content-Range"));
+        EXPECT_EQ(answer.mid(answer.indexOf("\r\n\r\n") + 4), expected);
+    }
+    const QByteArray part = askPlayerTunnel(tunnel, get("/part.m3u8"));
+    EXPECT_TRUE(part.startsWith("HTTP/1.1 502")) << part.toStdString();
+    EXPECT_FALSE(part.contains("#EXTM3U"));
+}
+
+// A connection holds a thread of the tunnel only once it has sent the player's request: hundreds
+// that say nothing cost none and keep nobody waiting, and go once their time is up. Of the
+// player's requests a bounded number are served at a time, and the rest refused at once; once
+// they are gone it serves again.
+TEST_F(VeskPlayerTestbedTest, ThePlayersTunnelGivesSilentConnectionsNoSlotAndServesABoundedNumber) {
     const VeskPlayerAuthority authority;
     QTemporaryDir folder;
     const QString authorities = folder.filePath(QStringLiteral("authorities.pem"));
@@ -812,32 +1243,72 @@ TEST_F(VeskPlayerTestbedTest, ThePlayersTunnelServesABoundedNumberOfConnections)
     VeskPlayerLoopbackServer stream(
         "127.0.0.1", [](const QByteArray&) { return QByteArray("HTTP/1.1 200 OK\r\n\r\nsegment"); },
         authority.serverConfiguration("127.0.0.1"));
-    const KOPlayerTunnel tunnel(QStringLiteral("127.0.0.1"), {stream.port()}, authorities);
+    // A server that takes each connection and never answers: a request to it keeps its slot.
+    QSslServer silent;
+    silent.setSslConfiguration(authority.serverConfiguration("127.0.0.1"));
+    int silentlyHeld = 0;
+    QObject::connect(&silent, &QTcpServer::pendingConnectionAvailable, &silent, [&] {
+        while (QTcpSocket* socket = silent.nextPendingConnection()) {
+            socket->setParent(&silent);
+            ++silentlyHeld;
+        }
+    });
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    const KOPlayerTunnel tunnel(QStringLiteral("127.0.0.1"), {stream.port(), silent.serverPort()},
+                                authorities);
+    ASSERT_FALSE(tunnel.proxyUrl().isEmpty());
+    const auto get = [&](int port) {
+        return "GET http://127.0.0.1:" + QByteArray::number(port) + "/s.ts HTTP/1.1\r\n" +
+               tunnel.keyHeader() + "\r\n\r\n";
+    };
     const int threadsBefore = threadsOfThisProcess();
+
     // 250 connections that say nothing, as one on the machine could open.
     std::vector<std::unique_ptr<QTcpSocket>> idle;
-    int refused = 0;
+    int dropped = 0;
     for (int i = 0; i < 250; ++i) {
         auto socket = std::make_unique<QTcpSocket>();
-        QObject::connect(socket.get(), &QTcpSocket::readyRead, [&refused, s = socket.get()] {
-            if (s->readAll().startsWith("HTTP/1.1 503"))
-                ++refused;
-        });
+        QObject::connect(socket.get(), &QTcpSocket::disconnected, [&dropped] { ++dropped; });
         socket->connectToHost(QHostAddress::LocalHost, QUrl(tunnel.proxyUrl()).port());
         idle.push_back(std::move(socket));
     }
-    // All but the served ones are refused at once.
-    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return refused >= 250 - KOPlayerTunnel::MaxConnections; }))
-        << refused;
-    EXPECT_EQ(refused, 250 - KOPlayerTunnel::MaxConnections);
-    // The acceptor and one thread per served connection, at most.
-    EXPECT_LE(threadsOfThisProcess() - threadsBefore, KOPlayerTunnel::MaxConnections + 1);
+    // Those beyond the ones that may wait go at once, the oldest first; none took a thread.
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return dropped >= 250 - KOPlayerTunnel::MaxWaiting; }))
+        << dropped;
+    EXPECT_LE(threadsOfThisProcess() - threadsBefore, 0);
+    // The player is served while they are open.
+    const QByteArray served = askPlayerTunnel(tunnel, get(stream.port()));
+    EXPECT_TRUE(served.startsWith("HTTP/1.1 200")) << served.toStdString();
+    // The rest go once their time to send a request is up.
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return dropped == 250; })) << dropped;
     idle.clear();
-    // With the idle ones gone, the player is served again.
-    QByteArray served;
+
+    // Requests the server keeps waiting: as many as the tunnel serves are held, the rest refused.
+    std::vector<std::unique_ptr<QTcpSocket>> asks;
+    int busy = 0;
+    for (int i = 0; i < KOPlayerTunnel::MaxConnections + 4; ++i) {
+        auto socket = std::make_unique<QTcpSocket>();
+        QTcpSocket* s = socket.get();
+        QObject::connect(s, &QTcpSocket::connected, [&, s] { s->write(get(silent.serverPort())); });
+        QObject::connect(s, &QTcpSocket::readyRead, [&busy, s] {
+            if (s->readAll().startsWith("HTTP/1.1 503"))
+                ++busy;
+        });
+        s->connectToHost(QHostAddress::LocalHost, QUrl(tunnel.proxyUrl()).port());
+        asks.push_back(std::move(socket));
+    }
     ASSERT_TRUE(KTTestSupport::waitUntil([&] {
-        served = askPlayerTunnel(tunnel, "GET http://127.0.0.1:" + QByteArray::number(stream.port()) +
-                                             "/s.ts HTTP/1.1\r\n" + tunnel.keyHeader() + "\r\n\r\n");
-        return served.startsWith("HTTP/1.1 200");
-    })) << served.toStdString();
+        return busy >= 4 && silentlyHeld >= KOPlayerTunnel::MaxConnections;
+    })) << busy
+        << " refused, " << silentlyHeld << " held";
+    EXPECT_EQ(busy, 4);
+    EXPECT_EQ(silentlyHeld, KOPlayerTunnel::MaxConnections);
+    EXPECT_LE(threadsOfThisProcess() - threadsBefore, KOPlayerTunnel::MaxConnections);
+    asks.clear();
+    // With the held ones gone, the player is served again.
+    QByteArray again;
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] {
+        again = askPlayerTunnel(tunnel, get(stream.port()));
+        return again.startsWith("HTTP/1.1 200");
+    })) << again.toStdString();
 }
