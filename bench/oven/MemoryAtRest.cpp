@@ -10,6 +10,7 @@
 //   testbed/start.sh -- bench_memory_at_rest      (KORVEL_TESTBED_BIN: the testbed's programs)
 #include "AgreementWay.h"
 
+#include "binding/KODeviceMenuViewModel.h"
 #include "binding/KODeviceQrText.h"
 #include "cooking/KOCookingView.h"
 #include "devicelink/KRVMqttMsgService.h"
@@ -130,7 +131,7 @@ KOControlViewController* ovenPage() {
 }
 
 // A text-message code sign-in, as the sign-in page makes it, the code read from the testbed's
-// outbox; then the screens of the signed-in person.
+// outbox. The screens stay until the account holds its oven (bindOven).
 const char* signIn(const QString& phone) {
     auto code = std::make_shared<KOSendMsgRequest>();
     code->setPhone(phone);
@@ -149,12 +150,13 @@ const char* signIn(const QString& phone) {
     login->setMobileCode(sendRequest(outbox).data().toObject().value(QStringLiteral("code")).toString());
     if (!sendRequest(login).isSuccess() || !loadUser() || !KOUserInfo::isLogin())
         return "the sign-in";
-    KOShellPresenter::shared().updateRootViewController();
     return nullptr;
 }
 
 // Binds an oven of the testbed by the text of its QR code: the first one the cloud lets this
-// account bind (an earlier run on the same testbed may hold another); then the tabs.
+// account bind (an earlier run on the same testbed may hold another); then the screens of a
+// person whose account holds an oven, as one signing in on a new phone meets them: from the
+// sign-in page straight to the tabs.
 const char* bindOven(const QString& testbedState) {
     QDir qr(testbedState + QStringLiteral("/qr"));
     bool bound = false;
@@ -214,6 +216,20 @@ const char* bake(KOQuilOvenFunViewModel& catalogue) {
     if (!runUntil([&] { return page->cookingView() && page->cookingView()->isVisible(); }, kMemoryStepMs))
         return "the cooking card";
     return nullptr;
+}
+
+// Unbinds the oven as its device page does, so that the next run on the same testbed binds it.
+bool unbindOven() {
+    const auto device = KOUserInfo::userInfo()->deviceModel();
+    if (!device)
+        return false;
+    KODeviceMenuViewModel viewModel;
+    std::optional<bool> done;
+    KTDisposeBag bag;
+    bag += viewModel.unbindCommand().values().subscribe([&](const QVariant&) { done = true; });
+    bag += viewModel.unbindCommand().errors().subscribe([&](const KTError&) { done = false; });
+    return viewModel.unbindCommand().execute({device->did(), KOUserInfo::userInfo()->member_id()}) &&
+           runUntil([&] { return done.has_value(); }, kMemoryStepMs) && *done;
 }
 
 struct MemoryPlace {
@@ -304,6 +320,8 @@ int main(int argc, char** argv) {
         }
         if (!ovenPage() || !ovenPage()->cookingView() || !ovenPage()->cookingView()->isVisible())
             return fail("the cooking card after the agreements");
+        if (!unbindOven())
+            std::fprintf(stderr, "bench_memory_at_rest: the oven stays bound to this run's account\n");
     }
     std::printf("bare Qt window (same CJK font): %.1f MiB resident, %d threads, %d open files\n",
                 bare->residentMiB, bare->threads, bare->files);
