@@ -7,7 +7,9 @@
 // and after 16 more of those visits. Each place is read after the app has rested there a few
 // seconds. Beside them, in the same run and on the same display, a bare Qt window with the same
 // CJK font (bench_startup_bare_window), read at rest after its first frame.
-//   testbed/start.sh -- bench_memory_at_rest      (KORVEL_TESTBED_BIN: the testbed's programs)
+//   testbed/start.sh -- bench_memory_at_rest [card]   (KORVEL_TESTBED_BIN: the testbed's programs)
+// With "card" the run ends at the cooking card, for a heap profile of the way there
+// (heaptrack bench_memory_at_rest card: what is still held at the end is what the card holds).
 #include "AgreementWay.h"
 
 #include "binding/KODeviceMenuViewModel.h"
@@ -232,11 +234,6 @@ bool unbindOven() {
            runUntil([&] { return done.has_value(); }, kMemoryStepMs) && *done;
 }
 
-struct MemoryPlace {
-    const char* name;
-    MemoryFigure figure;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -273,8 +270,17 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_memory_at_rest: the bare window showed no frame\n");
         return 1;
     }
+    std::printf("bare Qt window (same CJK font): %.1f MiB resident, %d threads, %d open files\n",
+                bare->residentMiB, bare->threads, bare->files);
+    std::fflush(stdout);
     const QString self = QString::number(QCoreApplication::applicationPid());
-    std::vector<MemoryPlace> places;
+    // Each place as it is read.
+    const auto read = [&](const char* place) {
+        const MemoryFigure figure = memoryOf(self);
+        std::printf("%-34s %6.1f MiB resident (%.2f x the bare window), %d threads, %d open files\n", place,
+                    figure.residentMiB, figure.residentMiB / bare->residentMiB, figure.threads, figure.files);
+        std::fflush(stdout);
+    };
     const auto fail = [](const char* step) {
         std::fprintf(stderr, "bench_memory_at_rest: %s did not come\n", step);
         return 1;
@@ -285,7 +291,7 @@ int main(int argc, char** argv) {
         if (!runUntil([&] { return shown; }, kMemoryStepMs))
             return fail("the sign-in page's first frame");
         runUntil([] { return false; }, kMemoryRestMs);
-        places.push_back({"sign-in page", memoryOf(self)});
+        read("sign-in page");
 
         KOQuilOvenFunViewModel catalogue;
         // The one-time note about the probe is this person's business, not the benchmark's.
@@ -300,7 +306,9 @@ int main(int argc, char** argv) {
         if (const char* step = bake(catalogue))
             return fail(step);
         runUntil([] { return false; }, kMemoryRestMs);
-        places.push_back({"cooking card, before any web page", memoryOf(self)});
+        read("cooking card, before any web page");
+        if (argc > 1 && QByteArray(argv[1]) == "card")
+            return 0;
 
         // "我的" on its settings page, as its row opens it, for every visit.
         KOTabBarController* bar = tabs();
@@ -314,8 +322,7 @@ int main(int argc, char** argv) {
                 return fail("a visit to the agreement");
             if (visit == 0 || visit == kMemoryMoreVisits) {
                 runUntil([] { return false; }, kMemoryRestMs);
-                places.push_back(
-                    {visit == 0 ? "after the first agreement" : "after 16 more agreements", memoryOf(self)});
+                read(visit == 0 ? "after the first agreement" : "after 16 more agreements");
             }
         }
         if (!ovenPage() || !ovenPage()->cookingView() || !ovenPage()->cookingView()->isVisible())
@@ -323,12 +330,5 @@ int main(int argc, char** argv) {
         if (!unbindOven())
             std::fprintf(stderr, "bench_memory_at_rest: the oven stays bound to this run's account\n");
     }
-    std::printf("bare Qt window (same CJK font): %.1f MiB resident, %d threads, %d open files\n",
-                bare->residentMiB, bare->threads, bare->files);
-    for (const MemoryPlace& place : places)
-        std::printf("%-34s %6.1f MiB resident (%.2f x the bare window), %d threads, %d open files\n",
-                    place.name, place.figure.residentMiB, place.figure.residentMiB / bare->residentMiB,
-                    place.figure.threads, place.figure.files);
-    std::fflush(stdout);
     return 0;
 }
