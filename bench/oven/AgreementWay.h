@@ -68,6 +68,24 @@ private:
     pid_t m_pid = -1;
 };
 
+// Before the application object: the program on xcb, on DISPLAY or on own's Xvfb, and the web
+// engine's sandbox off for root as the app's run script has it. False (said on stderr) when
+// there is no display.
+inline bool useTheWindowSystem(OwnXServer& own, const char* program) {
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+        const QByteArray display = own.start();
+        if (display.isEmpty()) {
+            std::fprintf(stderr, "%s: no DISPLAY and Xvfb did not start\n", program);
+            return false;
+        }
+        qputenv("DISPLAY", display);
+    }
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    return true;
+}
+
 // Runs the event loop until done() holds or ms pass; done().
 inline bool runUntil(const std::function<bool()>& done, int ms) {
     QElapsedTimer waited;

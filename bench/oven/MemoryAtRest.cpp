@@ -12,6 +12,8 @@
 // (heaptrack bench_memory_at_rest card: what is still held at the end is what the card holds).
 #include "AgreementWay.h"
 
+#include <TestbedSignIn.h>
+
 #include "binding/KODeviceMenuViewModel.h"
 #include "binding/KODeviceQrText.h"
 #include "cooking/KOCookingView.h"
@@ -135,22 +137,8 @@ KOControlViewController* ovenPage() {
 // A text-message code sign-in, as the sign-in page makes it, the code read from the testbed's
 // outbox. The screens stay until the account holds its oven (bindOven).
 const char* signIn(const QString& phone) {
-    auto code = std::make_shared<KOSendMsgRequest>();
-    code->setPhone(phone);
-    code->setFlag(1);
-    if (!sendRequest(code).isSuccess())
-        return "the sign-in code";
-    auto outbox = std::make_shared<KPNetworkRequest>();
-    QString base = KOServerEnvironment::currentServer();
-    base.chop(4); // "/app"
-    outbox->setBaseURL(base);
-    outbox->setRequestURL(QStringLiteral("/testbed/outbox"));
-    outbox->setRequestMethod(RequestMethodGet);
-    outbox->setNormalParams(QJsonObject{{"phone", phone}});
-    auto login = std::make_shared<KOVerCodeLoginRequest>();
-    login->setTelephone(phone);
-    login->setMobileCode(sendRequest(outbox).data().toObject().value(QStringLiteral("code")).toString());
-    if (!sendRequest(login).isSuccess() || !loadUser() || !KOUserInfo::isLogin())
+    KPNetworkResponse answer;
+    if (!signInWithTestbedCode(phone, sendRequest, &answer) || !loadUser() || !KOUserInfo::isLogin())
         return "the sign-in";
     return nullptr;
 }
@@ -249,18 +237,8 @@ int main(int argc, char** argv) {
     for (const char* dir : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
         qputenv(dir, QFile::encodeName(home.filePath(QString::fromLatin1(dir))));
     agreement_way::OwnXServer ownServer;
-    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
-        const QByteArray display = ownServer.start();
-        if (display.isEmpty()) {
-            std::fprintf(stderr, "bench_memory_at_rest: no DISPLAY and Xvfb did not start\n");
-            return 1;
-        }
-        qputenv("DISPLAY", display);
-    }
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    // As the app's run script does: the engine's sandbox does not run for root.
-    if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    if (!agreement_way::useTheWindowSystem(ownServer, "bench_memory_at_rest"))
+        return 1;
     QApplication app(argc, argv);
     const KTAppExit::Scope endsWork;
     std::printf("display %s\n", qgetenv("DISPLAY").constData());

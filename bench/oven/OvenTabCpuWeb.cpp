@@ -13,32 +13,19 @@
 #include "AgreementWay.h"
 #include "OvenTabCpu.h"
 
-#include "mine/KOAppAboutController.h"
 #include "mine/KOAppSetupController.h"
-#include "mine/KOInfoWebVC.h"
 #include "session/KOServerEnvironment.h"
-#include "widgets/LinkLabel.h"
-
-#include <TestLinkSpot.h>
 
 #include <KTAppExit.h>
 #include <KTButtonStyle.h>
 #include <KTFont.h>
-#include <KTLocalization.h>
 #include <KTTabBarController.h>
 
 #include <QFile>
-#include <QPointer>
 #include <QProcess>
-#include <QScreen>
 #include <QTemporaryDir>
-#include <QTest>
 
-#include <csignal>
 #include <cstdio>
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -84,18 +71,8 @@ private:
 
 int main(int argc, char** argv) {
     OwnXServer ownServer;
-    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
-        const QByteArray display = ownServer.start();
-        if (display.isEmpty()) {
-            std::fprintf(stderr, "bench_oven_tab_cpu_web: no DISPLAY and Xvfb did not start\n");
-            return 1;
-        }
-        qputenv("DISPLAY", display);
-    }
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    // As the app's run script does: the engine's sandbox does not run for root.
-    if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    if (!agreement_way::useTheWindowSystem(ownServer, "bench_oven_tab_cpu_web"))
+        return 1;
     QApplication app(argc, argv);
     // As the program does: network managers and threads end before the application object goes.
     const KTAppExit::Scope endsWork;
