@@ -73,8 +73,10 @@ public:
     // Replaces the real player for the whole process (tests); an empty factory restores it.
     static void setFactory(Factory factory);
     // Readies the real player's library in the background, so that the first picture does not
-    // wait for it to load (half a second): called when a page that may open a stream shows.
-    // Nothing is loaded while a factory stands in for the real player.
+    // wait for it to load (half a second): called on the way to a page that plays a stream, beside
+    // the work that finds the stream's address, never by a page that merely may lead there (the
+    // library and its media stack cost tens of megabytes). Nothing is loaded while a factory
+    // stands in for the real player.
     static void prepare();
 
     KOLiveStreamPlayer(KOLivePlayerKind kind, const QUrl& url, const KOLiveStreamOptions& options,

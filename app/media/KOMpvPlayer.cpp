@@ -31,6 +31,10 @@
 #include <utility>
 #include <vector>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace {
 
 std::atomic<int> s_mpvPlayerCores{0};
@@ -435,7 +439,15 @@ void KOMpvPlayer::destroyCore() {
     mpvApi().render_context_free(c->render);
     mpvApi().terminate_destroy(c->mpv);
     m_core.reset();
+    // The decoders' frames and buffers came from the malloc arenas of libmpv's own threads, which
+    // have ended: with no player left, the pages they freed go back to the system instead of
+    // staying with the process for the rest of its run (some twenty megabytes after a video).
+#ifdef __GLIBC__
+    if (--s_mpvPlayerCores == 0)
+        malloc_trim(0);
+#else
     --s_mpvPlayerCores;
+#endif
     m_fileLoaded = false;
     m_paused = false;
     m_pausedForCache = false;

@@ -346,6 +346,10 @@ void KOControlViewController::titleBarDidSelect(int index) {
         statusPageShadow();
         break;
     default:
+        // The player's library and its media stack (tens of megabytes) are loaded on the way to
+        // the camera page, not by every user who opens the oven tab: the load runs beside the
+        // stream's address request.
+        KOLiveStreamPlayer::prepare();
         videoView();
         m_liveStream->videoViewSelected();
         break;
@@ -380,8 +384,6 @@ void KOControlViewController::viewDidAppear(bool animated) {
     m_keepsScreenAwake = true;
     KTIdleTimer::hold(this);
     navigationItem()->setTitle(QString());
-    // The camera is one tap away from here: its player is made ready before it is asked for.
-    KOLiveStreamPlayer::prepare();
     if (!isPageWorking() ||
         controlPageNumber(m_controlViewModel->remoteControlValue) == RemoteControlStateDisabled)
         return;
@@ -395,6 +397,7 @@ void KOControlViewController::viewDidAppear(bool animated) {
         break;
     default:
         statusPageShown(false);
+        KOLiveStreamPlayer::prepare();
         if (m_waitingView->isHidden())
             m_liveStream->pullLiveStreamingAction();
         break;

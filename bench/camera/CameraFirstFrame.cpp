@@ -5,10 +5,12 @@
 // one thread as the page does, timed to the first bytes of its picture). The stream is the
 // testbed's own: its relay and its test picture started with testbed/camera/camera.sh and running
 // before the first round, as they are on the testbed. The rounds alternate, so the machine's load
-// weighs on both alike. The player's library is readied in the background first, as the oven tab
-// does when it appears; the first page round makes the process's first player. Each page round
-// prints where its time went: the stream opened (connection, the wait for a key frame, probing),
-// the first frame decoded, handed to the view, painted.
+// weighs on both alike. Each page round starts as the tap on the camera's title does: the player's
+// library readied in the background, with no wait for the stream's address in between (on the
+// app the address request runs beside the load); the first page round loads it, and makes the
+// process's first player. Each page round prints where its time went: the stream opened
+// (connection, the wait for a key frame, probing), the first frame decoded, handed to the view,
+// painted.
 //   bench_camera_first_frame [rounds]      (10 unless given)
 #include "media/KOLiveStreamView.h"
 #include "oven/KOVeskPlayerController.h"
@@ -79,6 +81,7 @@ double cameraBenchPageRound(const QString& url, CameraBenchSteps* steps) {
     QElapsedTimer elapsed;
     watch.clock = &elapsed;
     elapsed.start();
+    KOLiveStreamPlayer::prepare();
     view.setVideoPullUrl(url);
     KOVeskPlayerController* page = view.playerVc();
     KOLiveStreamPlayer* player = page ? page->player() : nullptr;
@@ -195,8 +198,6 @@ int main(int argc, char** argv) {
         return 1;
     }
     const QString address = QString::fromUtf8(url);
-    // The oven tab readies the player as it appears, before anyone can tap its camera title.
-    KOLiveStreamPlayer::prepare();
     // Running, as the testbed's camera is by the time a person opens its page.
     cameraBenchBareRound(address);
 

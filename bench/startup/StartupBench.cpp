@@ -8,7 +8,8 @@
 // the two medians is printed per state. Signed out, two more follow: the least that shows the sign-in page
 // (bench_startup_first_screen_texts) and the same loading the outside libraries the program loads
 // (bench_startup_first_screen_floor), which no program showing that page with those libraries starts faster
-// than.
+// than. Signed in, the least that shows the oven tab's first frame follows: its ready card and the tab bar,
+// their texts and pictures alone (bench_startup_oven_tab_texts).
 #include "BenchMain.h"
 
 #include "session/KOOvenDeviceModel.h"
@@ -175,7 +176,8 @@ static void BM_ProcessStartSignedInWithOven(benchmark::State& state) {
     static QTemporaryDir root;
     static const bool stored = (storeSignedInSession(root.path()), true);
     (void)stored;
-    launchToFirstFrame(state, root.path(), "signed in with an oven");
+    launchToFirstFrame(state, root.path(), "signed in with an oven",
+                       {{QStringLiteral(KORVEL_OVEN_TAB_TEXTS_PATH), "the oven tab's texts and pictures"}});
 }
 BENCHMARK(BM_ProcessStartSignedInWithOven)->UseManualTime()->Iterations(25)->Unit(benchmark::kMillisecond);
 

@@ -51,6 +51,7 @@
 #include <KTTabBarController.h>
 #include <KTUserDefaults.h>
 
+#include <QFile>
 #include <QLabel>
 #include <QMap>
 #include <QPaintEvent>
@@ -60,6 +61,9 @@
 #include <QScreen>
 #include <QScroller>
 #include <QTest>
+#include <QThreadPool>
+
+#include <cstdio>
 
 namespace {
 
@@ -309,6 +313,50 @@ TEST_F(ControlPageTest, SelectingAPageMovesThePagerOnceAndIgnoresOtherIndexes) {
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->cellRect(0).center().toPoint());
     EXPECT_EQ(page->selectedIndex(), 0);
     EXPECT_EQ(page->scrollerView()->contentOffset().x(), 0);
+}
+
+namespace {
+// Whether the stream player's library (libmpv, which brings the whole media stack) is mapped into
+// this process.
+bool playerLibraryMapped() {
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/libmpv.so");
+}
+} // namespace
+
+// A user pays for the camera's player only on the way to the camera page: the oven tab appearing,
+// with the oven at work and its title bar up, leaves the player's library unloaded; the tap on the
+// camera's title loads it (in the background, beside the stream's address request). Run in a
+// process of its own, as another case of this program may have opened the camera page before.
+TEST_F(ControlPageTest, ThePlayersLibraryIsLoadedOnTheWayToTheCameraPageNotWithTheOvenTab) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            openPage();
+            reportWorking(CookingModeBake, CookingStatusCooking);
+            // Whatever was started in the background as the page appeared has ended.
+            QThreadPool::globalInstance()->waitForDone();
+            if (playerLibraryMapped()) {
+                std::fprintf(stderr, "player library mapped with the oven tab\n");
+                std::_Exit(1);
+            }
+            KOCategoryTitleView* bar = page->categoryView();
+            const QPoint camera = bar->mapTo(window, bar->cellRect(2).center().toPoint());
+            QWidget* pressed = window->childAt(camera);
+            if (!pressed || (pressed != bar && !bar->isAncestorOf(pressed)) || !pressed->isVisible()) {
+                std::fprintf(stderr, "the camera's title is not under the finger\n");
+                std::_Exit(2);
+            }
+            QTest::mouseClick(pressed, Qt::LeftButton, {}, pressed->mapFrom(window, camera));
+            QThreadPool::globalInstance()->waitForDone();
+            if (page->selectedIndex() != 2 || !playerLibraryMapped()) {
+                std::fprintf(stderr, "player library not loaded on the way to the camera page\n");
+                std::_Exit(3);
+            }
+            std::fprintf(stderr, "loaded on the way\n");
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "loaded on the way");
 }
 
 // By keyboard: the three titles are stops of the Tab order, left to right, and Return or Space on

@@ -47,6 +47,7 @@
 #include "widgets/KOButton.h"
 
 #include "TestTips.h"
+#include "TestbedSignIn.h"
 
 #include <KPNetworkRequest.h>
 #include <KPNetworkResponse.h>
@@ -201,23 +202,8 @@ private:
     }
 
     QString signIn(const QString& phone, QString* memberId) {
-        auto code = std::make_shared<KOSendMsgRequest>();
-        code->setPhone(phone);
-        code->setFlag(1);
-        if (!sendRequest(code).isSuccess())
-            return QStringLiteral("no code sent");
-        auto outbox = std::make_shared<KPNetworkRequest>();
-        QString base = KOServerEnvironment::currentServer();
-        base.chop(4); // "/app"
-        outbox->setBaseURL(base);
-        outbox->setRequestURL(QStringLiteral("/testbed/outbox"));
-        outbox->setRequestMethod(RequestMethodGet);
-        outbox->setNormalParams(QJsonObject{{"phone", phone}});
-        auto login = std::make_shared<KOVerCodeLoginRequest>();
-        login->setTelephone(phone);
-        login->setMobileCode(sendRequest(outbox).data().toObject().value(QStringLiteral("code")).toString());
-        const KPNetworkResponse answer = sendRequest(login);
-        if (!answer.isSuccess())
+        KPNetworkResponse answer;
+        if (!signInWithTestbedCode(phone, sendRequest, &answer))
             return QStringLiteral("sign-in refused: ") + answer.message();
         if (!loadUser() || !KOUserInfo::isLogin())
             return QStringLiteral("no account");
