@@ -15,6 +15,7 @@
 #include <KTView.h>
 #include <KTWindow.h>
 
+#include <QApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QPainterPath>
@@ -170,6 +171,16 @@ void KOPopupSettingView::setVeilAlpha(double alpha) {
     KTView::setAlpha(m_rulerMask, alpha);
     // While it shows, the veil takes the touches so that the wheels cannot be turned.
     m_rulerMask->setAttribute(Qt::WA_TransparentForMouseEvents, alpha <= 0.01);
+    if (alpha > 0.01)
+        leaveVeiledWheels();
+}
+
+void KOPopupSettingView::leaveVeiledWheels() {
+    // A wheel under the veil turns nothing, and Return there would confirm through a wheel nobody
+    // can read: the focus goes to "确定", as when the sheet opens without a wheel to turn.
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && m_pickerView->isAncestorOf(focus))
+        m_commitBtn->setFocus(Qt::TabFocusReason);
 }
 
 void KOPopupSettingView::setContentDrop(double drop) {
@@ -259,6 +270,8 @@ void KOPopupSettingView::switchAction() {
     const double to = on ? 0.0 : 1.0;
     // Touches follow the veil's target at once: a lifted veil lets the wheels turn straight away.
     m_rulerMask->setAttribute(Qt::WA_TransparentForMouseEvents, on);
+    if (!on)
+        leaveVeiledWheels();
     KTAnimator::animate(m_rulerMask, "veil", 100, KTTiming::easeInOut(), [this, from, to](double t) {
         KTView::setAlpha(m_rulerMask, KTAnimator::lerp(from, to, t));
     });
