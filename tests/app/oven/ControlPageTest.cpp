@@ -1345,6 +1345,11 @@ TEST_F(ControlPageTest, AnOverheatCardKeepsTheTitlesAndTheStatusPageShowsTheOven
             clock->advance(1000);
             EXPECT_EQ(page->selectedIndex(), 1) << "at " << temperature;
             EXPECT_TRUE(page->statusView()->isVisible());
+            // It shows the oven's temperature as it falls.
+            KTLabel* shown = page->statusView()->ovenTempLabel();
+            EXPECT_TRUE(shown->isVisible());
+            EXPECT_TRUE(shown->text().startsWith(QString::number(temperature)))
+                << shown->text().toStdString() << " at " << temperature;
             QWidget* hit = underMiddleOf(page->statusView());
             EXPECT_TRUE(hit == page->statusView() || page->statusView()->isAncestorOf(hit))
                 << "at " << temperature;
