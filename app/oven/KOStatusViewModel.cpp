@@ -107,7 +107,8 @@ void KOStatusViewModel::applyShadow(const std::shared_ptr<const KRVShadow>& shad
             d.ovenStatus() == OvenStatusOvenOverheat || d.ovenStatus() == OvenStatusProbeOverheat;
         if (overheated && m_isShowStatusView) {
             ovenTemperatureValue = d.ovenTemperature();
-            probeTemperatureValue = d.probeTemperature();
+            if (d.probeInsert() != OvenProbeStateOut)
+                probeTemperatureValue = d.probeTemperature();
         }
         return;
     }
