@@ -15,7 +15,6 @@
 #include <KTView.h>
 #include <KTWindow.h>
 
-#include <QApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QPainterPath>
@@ -178,9 +177,8 @@ void KOPopupSettingView::setVeilAlpha(double alpha) {
 void KOPopupSettingView::leaveVeiledWheels() {
     // A wheel under the veil turns nothing, and Return there would confirm through a wheel nobody
     // can read: the focus goes to "确定", as when the sheet opens without a wheel to turn.
-    QWidget* focus = QApplication::focusWidget();
-    if (focus && m_pickerView->isAncestorOf(focus))
-        m_commitBtn->setFocus(Qt::TabFocusReason);
+    if (KTKeyboard* keys = KTKeyboard::of(window()))
+        keys->leaveInert(m_pickerView);
 }
 
 void KOPopupSettingView::setContentDrop(double drop) {

@@ -174,6 +174,11 @@ TEST_F(InertControlKeysTest, ReturnAndSpaceOnADisabledOrInertControlChangeNothin
              t.click(sheet->probeSwitch());
              t.frames(300);
              EXPECT_FALSE(sheet->viewModel()->getMoreSetViewModelbyMoreSetType(MoreSetTypeProbe)->enable());
+             // The focus goes where the sheet would start without a wheel: "确定", ringed, so that
+             // the person sees it and a Tab goes on from there.
+             QWidget* ring = KTKeyboard::of(t.window.get())->focusRing();
+             EXPECT_EQ(QApplication::focusWidget(), sheet->commitBtn());
+             EXPECT_TRUE(ring->isVisible() && KTTestSupport::ringMarks(ring, sheet->commitBtn()));
              QPointer<KOPopupSettingView> held(sheet);
              return {wheel, wheel, [held, confirmed] {
                          return held ? QStringLiteral("%1 confirmed %2 shown")
