@@ -379,6 +379,18 @@ void KTKeyboard::setRingColor(const QColor& color) {
     m_ring->update();
 }
 
+void KTKeyboard::leaveInert(QWidget* control) {
+    QWidget* focus = focused();
+    QWidget* front = scope();
+    if (!control || !focus || !front || (focus != control && !control->isAncestorOf(focus)))
+        return;
+    if (!m_layers.isEmpty() && m_layers.last().layer == front)
+        m_layers.last().seated = false;
+    front->setFocus(Qt::OtherFocusReason);
+    seatLayerDefault();
+    placeRing();
+}
+
 void KTKeyboard::setRowControl(QWidget* row, QAbstractButton* control) {
     if (!row)
         return;

@@ -109,6 +109,11 @@ public:
     // Lets the ring be drawn in the app's colour.
     void setRingColor(const QColor& color);
 
+    // control stays on screen but takes no press now (a wheel a veil has just covered): when the
+    // focus is in it, the focus goes where its layer starts (its default, with the ring), as when
+    // the layer opened.
+    void leaveInert(QWidget* control);
+
     // The widget the window's keys go to: the window's own focus widget, whether or not the window
     // is the active one (keys reach a window under the pointer that was never activated too).
     QWidget* focused() const;

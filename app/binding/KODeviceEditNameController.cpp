@@ -60,8 +60,11 @@ void KODeviceEditNameController::viewDidLoad() {
     m_bag.add(m_viewModel.renameCommand().errors().subscribe(
         [](const KTError& error) { KPTipsUtil::showErrorWithTips(KOLocalized(error.domain)); }));
     connect(baseNavigationRightItem(), &QAbstractButton::clicked, this, [this] { save(); });
-    // Return saves, as "保存" does.
-    connect(m_nickNameTextF, &QLineEdit::returnPressed, this, [this] { save(); });
+    // Return presses "保存" as a tap does: nothing while it is greyed out (no name typed).
+    connect(m_nickNameTextF, &QLineEdit::returnPressed, this, [this] {
+        if (baseNavigationRightItem()->isEnabled())
+            baseNavigationRightItem()->click();
+    });
     setInitialFocus(m_nickNameTextF);
     connect(m_nickNameTextF, &QLineEdit::textEdited, this,
             [this](const QString& text) { textChanged(text); });

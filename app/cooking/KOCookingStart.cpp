@@ -41,10 +41,3 @@ bool KOCookingStart::send(const QJsonObject& control) {
     KPTipsUtil::showTips(KOLocalized(QStringLiteral("网络连接失败")));
     return false;
 }
-
-bool KOCookingStart::refusedOffLink(const KOMenuOvenState& oven) {
-    if (!oven.recordOffLink)
-        return false;
-    KPTipsUtil::showTips(KOLocalized(QStringLiteral("烤箱已断开")));
-    return true;
-}

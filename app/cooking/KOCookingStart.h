@@ -47,9 +47,4 @@ public:
 
     // Whether the start went out.
     static bool send(const QJsonObject& control);
-
-    // Whether a start must not go out because the oven's record says it is off the link; the user
-    // is then told with the words of the oven tab's card. An oven off the link never receives what
-    // the broker takes, so a start sent then is lost while the page would act as if it went out.
-    static bool refusedOffLink(const KOMenuOvenState& oven);
 };

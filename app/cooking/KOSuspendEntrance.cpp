@@ -4,6 +4,7 @@
 #include "cooking/KOSelfClosingPage.h"
 
 #include "session/KONetworkStatus.h"
+#include "shadow/KOShadowStatus.h"
 #include "widgets/KOWindowCate.h"
 
 #include "KTAnimator.h"
@@ -291,6 +292,12 @@ void KOSuspendEntrance::cookingPhase(qint64 menu, qint64 s) {
             itemView->setVisible(shown);
         }
     };
+    // A programme that holds for its food is the oven at work, as the oven tab and the tab bar
+    // show it: the ball stands for it as for a finished preheat (the oven waits for the food), and
+    // its list leads to the oven tab. Taken as ended, every report would close the list the ball
+    // had just opened while the tab bar showed the ball again.
+    if (KOShadowStatus::isWaitingForFood(menu, s))
+        s = CookingStatusPreheatDone;
     switch (s) {
     case CookingStatusIdle:
         ko_dimissFloatBall();

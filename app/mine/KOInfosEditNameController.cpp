@@ -67,8 +67,12 @@ void KOInfosEditNameController::viewDidLoad() {
     m_bag += viewModel()->modifyNickNameCommand().errors().subscribe(
         [](const KTError& error) { KPTipsUtil::showErrorWithTips(KOLocalized(error.domain)); });
     connect(m_field, &QLineEdit::textChanged, this, [this](const QString& text) { textChanged(text); });
-    // Return saves, as the bar's button does.
-    connect(m_field, &QLineEdit::returnPressed, this, [this]() { clickRightBtn(); });
+    // Return presses the bar's button as a tap does: nothing while it is greyed out (no name
+    // typed).
+    connect(m_field, &QLineEdit::returnPressed, this, [right]() {
+        if (right->isEnabled())
+            right->click();
+    });
     m_field->setText(m_nickName);
     textChanged(m_field->text());
     viewDidLayoutSubviews();

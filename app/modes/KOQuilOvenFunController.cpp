@@ -437,10 +437,6 @@ void KOQuilOvenFunController::startFlow(bool confirmed) {
     // the checks are made once more and the command is built from the page as it is now, never
     // from values prepared before the card opened.
     const KOMenuOvenState oven = ovenReport();
-    // An oven off the link would not get the start: the page says so and stays, so the user can
-    // start again once the oven is back.
-    if (KOCookingStart::refusedOffLink(oven))
-        return;
     // Phase A: states in which the oven tab is the place to be. The flow goes on regardless.
     const int network = KONetworkStatus::value();
     const qint64 ovenStatus = oven.ovenStatusValue;
@@ -450,9 +446,10 @@ void KOQuilOvenFunController::startFlow(bool confirmed) {
                           ovenStatus == OvenStatusUnavailableA || ovenStatus == OvenStatusUnavailableB;
     if (handOver)
         switchTabbarSelectedControllerToWorking();
-    // A faulty oven refuses every start: the oven tab the user is now on says why (its fault card,
-    // the page its banner), and nothing goes out for the page to wait on.
-    if (oven.errorValue > 0)
+    // An oven off the link would never get the start, and a faulty one refuses every start: the
+    // oven tab the user is now on says why (its card "烤箱已断开", its fault card and banner), and
+    // nothing goes out for the page to wait on.
+    if (!oven.isOnline() || oven.errorValue > 0)
         return;
 
     // Phase B: refusals and questions.
@@ -537,9 +534,12 @@ void KOQuilOvenFunController::startFlow(bool confirmed) {
 void KOQuilOvenFunController::sendControl(const std::optional<QJsonObject>& control, bool probeEnable,
                                           bool preheat) {
     const KOMenuOvenState oven = ovenReport();
-    // A card confirmed after the oven went off the link: the start would be lost all the same.
-    if (KOCookingStart::refusedOffLink(oven))
+    // A card confirmed after the oven went off the link: the start would be lost all the same, and
+    // the oven tab says why.
+    if (!oven.isOnline()) {
+        switchTabbarSelectedControllerToWorking();
         return;
+    }
     if (oven.doorValue == OvenDoorStateOpen) {
         KOStatusAlert::showWithImageName(QString(), KOLocalized(QStringLiteral("箱门未关闭，请先关闭箱门")),
                                          QString(), KOLocalized(QStringLiteral("知道了")), nullptr);

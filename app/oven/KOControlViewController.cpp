@@ -560,11 +560,6 @@ void KOControlViewController::createRAC() {
                      },
                      this);
 
-    // An overheated oven runs nothing: the card says so, and no status curve or camera page
-    // stands behind titles that would lead away from it.
-    m_bag += state->ovenStatusValue.signal().ignoreNil().distinct().subscribe(
-        [this](const qint64&) { overheatStep(); }, this);
-
     // 7-9. Rows of an open cook-setting panel follow the probe and the hot air.
     m_bag += state->probeInsertValue.signal().ignoreNil().distinct().subscribe(
         [this](const qint64&) {
@@ -669,13 +664,21 @@ void KOControlViewController::raiseWaitingCard() {
 
 void KOControlViewController::idleOrWorkingStep(qint64 recipeMenu, qint64 cookingStatus) {
     // Idle for this step: no programme, cleaning, or a cooking status of 0, 6, 8, 10 or 11.
-    if (KOShadowStatus::isShowWhiteTabBar(recipeMenu, cookingStatus)) {
+    const bool idle = KOShadowStatus::isShowWhiteTabBar(recipeMenu, cookingStatus);
+    const bool becameIdle = idle && m_stepFoundIdle != true;
+    m_stepFoundIdle = idle;
+    if (idle) {
         setBarStyle(BarStyleDefault);
         if (const auto mode = m_funViewModel->curSelectedViewModel())
             mode->restoreViewWithModel();
         closeSettingSheets();
-        setSelectedItemAtIndex(0);
-        statusPageScrollToTop();
+        // The cook page comes to the front as the oven goes idle, not again with each report of an
+        // idle oven: a page the user then opens by its title (the status page, to watch an
+        // overheated oven cool) stays in front.
+        if (becameIdle) {
+            setSelectedItemAtIndex(0);
+            statusPageScrollToTop();
+        }
         m_funViewModel->updateVideoPullUrl(QString());
         m_funViewModel->updatePullLiveIp(QString());
         return;
@@ -701,27 +704,9 @@ void KOControlViewController::idleOrWorkingStep(qint64 recipeMenu, qint64 cookin
         m_funViewModel->updateVideoPullUrl(QString());
         m_funViewModel->updatePullLiveIp(QString());
     } else {
-        m_categoryView->setVisible(!isOverheated());
+        m_categoryView->show();
     }
     setBarStyle(BarStyleBlack);
-}
-
-bool KOControlViewController::isOverheated() const {
-    const qint64 oven = controlPageNumber(m_controlViewModel->ovenStatusValue);
-    return oven == OvenStatusProbeOverheat || oven == OvenStatusOvenOverheat;
-}
-
-void KOControlViewController::overheatStep() {
-    if (isOverheated()) {
-        setSelectedItemAtIndex(0);
-        statusPageScrollToTop();
-        m_categoryView->hide();
-        return;
-    }
-    // Cooled down under a running programme: its pages are reachable again.
-    if (isPageWorking() &&
-        controlPageNumber(m_controlViewModel->recipeCookingStatusValue) != CookingStatusComplete)
-        m_categoryView->show();
 }
 
 // MARK: fault banner

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "cooking/KOOvenTabPage.h"
 #include "settingsheets/KOQuilOvenModeSetViewModel.h"
 #include "shadow/KRVShadowSnapshot.h"
@@ -128,8 +130,6 @@ private:
     void applyWaitingType(qint64 showWaitingType);
     // Brings the waiting card to the front, under the fault banner.
     void raiseWaitingCard();
-    bool isOverheated() const;
-    void overheatStep();
     void idleOrWorkingStep(qint64 recipeMenu, qint64 cookingStatus);
     void closeSettingSheets();
     void closePreheatSheets();
@@ -171,6 +171,8 @@ private:
     QPointer<KRVMqttMsgService> m_gateway;
 
     int m_selectedIndex = 0;
+    // Whether the idle / working step last found the oven idle (unset before its first report).
+    std::optional<bool> m_stepFoundIdle;
     QPointer<KOPreheatSheet> m_preHeatSheet;
     QPointer<KOPreheatTemp> m_tempView;
     // Set when the preheat temperature sheet opened last is closed from outside: a start pressed

@@ -101,6 +101,15 @@ void KOStatusViewModel::applyShadow(const std::shared_ptr<const KRVShadow>& shad
 
     if (idle) {
         clearRun();
+        // An overheat has ended the programme, and the user watches the oven (and the probe) cool
+        // on this page: their temperatures go on to it.
+        const bool overheated =
+            d.ovenStatus() == OvenStatusOvenOverheat || d.ovenStatus() == OvenStatusProbeOverheat;
+        if (overheated && m_isShowStatusView) {
+            ovenTemperatureValue = d.ovenTemperature();
+            if (d.probeInsert() != OvenProbeStateOut)
+                probeTemperatureValue = d.probeTemperature();
+        }
         return;
     }
 

@@ -170,6 +170,15 @@ void KOPopupSettingView::setVeilAlpha(double alpha) {
     KTView::setAlpha(m_rulerMask, alpha);
     // While it shows, the veil takes the touches so that the wheels cannot be turned.
     m_rulerMask->setAttribute(Qt::WA_TransparentForMouseEvents, alpha <= 0.01);
+    if (alpha > 0.01)
+        leaveVeiledWheels();
+}
+
+void KOPopupSettingView::leaveVeiledWheels() {
+    // A wheel under the veil turns nothing, and Return there would confirm through a wheel nobody
+    // can read: the focus goes to "确定", as when the sheet opens without a wheel to turn.
+    if (KTKeyboard* keys = KTKeyboard::of(window()))
+        keys->leaveInert(m_pickerView);
 }
 
 void KOPopupSettingView::setContentDrop(double drop) {
@@ -259,6 +268,8 @@ void KOPopupSettingView::switchAction() {
     const double to = on ? 0.0 : 1.0;
     // Touches follow the veil's target at once: a lifted veil lets the wheels turn straight away.
     m_rulerMask->setAttribute(Qt::WA_TransparentForMouseEvents, on);
+    if (!on)
+        leaveVeiledWheels();
     KTAnimator::animate(m_rulerMask, "veil", 100, KTTiming::easeInOut(), [this, from, to](double t) {
         KTView::setAlpha(m_rulerMask, KTAnimator::lerp(from, to, t));
     });

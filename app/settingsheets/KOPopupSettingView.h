@@ -70,6 +70,8 @@ private:
     void refreshProbe();
     void setSwitchImage(bool on);
     void setVeilAlpha(double alpha);
+    // Gives the focus to "确定" when it rests on a wheel the veil now covers.
+    void leaveVeiledWheels();
     // The content's distance below its resting place (0 shown, its height hidden).
     void setContentDrop(double drop);
 

@@ -126,6 +126,9 @@ void KPTipsUtil::showTips(const QString& text, QWidget* view, double delay, doub
     if (!hud)
         return;
     hud->setMode(KOProgressHUD::ModeText);
+    // A toast only tells: the back arrow, Escape and every press beneath go where they would
+    // without it, rather than closing it early.
+    hud->setUserInteractionEnabled(false);
     if (configBlock)
         configBlock(hud);
     hideLater(hud, view, delay);

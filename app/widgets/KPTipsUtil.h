@@ -30,7 +30,8 @@ public:
     static void showTips(const QString& text, QWidget* view);
     static void showTips(const QString& text, QWidget* view, double delay);
     static void showTips(const QString& text, QWidget* view, double delay, double yOffset);
-    // Clears only this view's HUD; the HUD takes touches unless the block turns that off.
+    // Clears only this view's HUD; like every toast it lets touches and keys pass to what lies
+    // beneath.
     static void showTips(const QString& text, QWidget* view, double delay, double yOffset,
                          const ConfigBlock& configBlock);
 

@@ -12,7 +12,9 @@
 #include "recipedetail/KOMenuDetailController.h"
 #include "recipes/KOMenuHomeViewController.h"
 #include "recipes/KORecipeSearchController.h"
+#include "shadow/KOControlViewModel.h"
 #include "shell/ComponentLaunch.h"
+#include "shell/KOTabBarController.h"
 #include "widgets/KOMenuSearchNavigationBar.h"
 
 #include "settingsheets/KOPopupSettingView.h"
@@ -476,6 +478,114 @@ TEST_F(FloatBallTest, ChoosingTheItemReturnsToTheOvenTab) {
     // The page grows out of the item; no mask is left once it has.
     clock->advance(400);
     EXPECT_TRUE(ovenPage->view()->mask().isEmpty());
+}
+
+// In every state of the oven in which the ball shows, a tap on it opens its list, whose item stays
+// under the finger through the next report and takes the user to the oven tab. The ball shows as
+// the app decides it: the report goes to the ball, then the tab bar's rule shows or hides it, as
+// the tab bar does with every report. Where the ball does not show, no tap can reach it.
+TEST_F(FloatBallTest, TheBallsTapOpensItsListInEveryStateItShowsIn) {
+    const struct {
+        const char* name;
+        QJsonObject before; // a state the oven went through first, or none
+        QJsonObject device;
+        QJsonObject control;
+        bool shows;
+    } cases[] = {
+        {"preheating",
+         {},
+         {{"cookingStatus", 1}, {"ovenTemperature", 100}},
+         {{"recipeMenu", 8}, {"upPipeTemp", 180}, {"preheatBeginTemp", 20}},
+         true},
+        {"preheating (the second code)",
+         {},
+         {{"cookingStatus", 9}, {"ovenTemperature", 100}},
+         {{"recipeMenu", 8}, {"upPipeTemp", 180}, {"preheatBeginTemp", 20}},
+         true},
+        {"preheated, waiting for the food",
+         {},
+         {{"cookingStatus", 2}, {"ovenTemperature", 180}},
+         {{"recipeMenu", 8}, {"upPipeTemp", 180}},
+         true},
+        {"cooking", {}, {{"cookingStatus", 3}}, {{"recipeMenu", 8}, {"upPipeTime", 600}}, true},
+        {"cooking (the second code)",
+         {},
+         {{"cookingStatus", 4}},
+         {{"recipeMenu", 8}, {"upPipeTime", 600}},
+         true},
+        {"keeping warm", {}, {{"cookingStatus", 3}}, {{"recipeMenu", 4}, {"updateTimeNow", 1}}, true},
+        {"the set time is over, still cooking", {}, {{"cookingStatus", 7}}, {{"recipeMenu", 8}}, true},
+        {"complete after a cook",
+         ovenShadow({{"cookingStatus", 3}}, {{"recipeMenu", 8}, {"upPipeTime", 600}}),
+         {{"cookingStatus", 5}},
+         {{"recipeMenu", 8}},
+         true},
+        {"a recipe waiting for the food",
+         {},
+         {{"cookingStatus", 10}, {"ovenTemperature", 25}},
+         {{"recipeMenu", 10}, {"recipeId", "R1"}},
+         true},
+        {"idle", {}, {{"cookingStatus", 0}, {"ovenStatus", 0}}, {{"recipeMenu", 0}}, false},
+        {"stopped",
+         ovenShadow({{"cookingStatus", 3}}, {{"recipeMenu", 8}, {"upPipeTime", 600}}),
+         {{"cookingStatus", 6}, {"ovenStatus", 0}},
+         {{"recipeMenu", 8}},
+         false},
+        {"timed out", {}, {{"cookingStatus", 12}}, {{"recipeMenu", 10}}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* tabs = new KTTabBarController;
+        const QList<KTViewController*> navs = showPlainTabs(tabs);
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        clock->advance(1000);
+        KOSuspendEntrance& e = makeEntrance();
+        e.setSnapVc(qobject_cast<KTNavigationController*>(navs[2])->viewControllers().first());
+        const auto report = [&](const QJsonObject& shadow) {
+            e.updateSmartOvenShadow(shadow);
+            KOControlViewModel bar;
+            bar.updateSmartOvenShadow(shadow);
+            if (KOTabBarController::decide(bar, false, tabs->selectedIndex(), 2).showBall)
+                e.ko_showFloatBall();
+            else
+                e.ko_dimissFloatBall();
+            clock->advance(300);
+            QApplication::processEvents();
+        };
+        if (!c.before.isEmpty())
+            report(c.before);
+        const QJsonObject shadow = ovenShadow(c.device, c.control);
+        report(shadow);
+        KOFloatBallView* ball = e.floatingBall();
+        const QPoint onBall = ball->geometry().center();
+        if (!c.shows) {
+            EXPECT_FALSE(e.isBallShown());
+            EXPECT_FALSE(hitBelongsTo(onBall, ball));
+        } else {
+            ASSERT_TRUE(e.isBallShown());
+            ASSERT_TRUE(hitBelongsTo(onBall, ball));
+            tap(onBall);
+            clock->advance(300);
+            KOFloatItemView* item = e.floatingList()->itemView();
+            ASSERT_TRUE(e.floatingList()->isOnScreen());
+            const QPoint onItem = item->mapTo(window.get(), item->rect().center());
+            EXPECT_TRUE(hitBelongsTo(onItem, item));
+            // The oven reports again while the list is open: it stays.
+            report(shadow);
+            EXPECT_TRUE(e.floatingList()->isOnScreen());
+            ASSERT_TRUE(hitBelongsTo(onItem, item));
+            e.floatingList()->touchEndedAt(item->geometry().center());
+            clock->advance(400);
+            EXPECT_EQ(tabs->selectedIndex(), 2);
+            EXPECT_FALSE(e.isBallShown());
+            EXPECT_FALSE(e.floatingList()->isOnScreen());
+        }
+        entrance.reset();
+        window->setRootViewController(nullptr);
+        clock->advance(1000);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 // By keyboard: while the list is open Tab reaches its item (and nothing under the frost), and

@@ -267,13 +267,69 @@ TEST_F(ModesPagesTest, WhileTheOvenWorksTheStartButtonStaysAStopThatSaysTheOvenI
     KTTestSupport::pressKey(window.get(), Qt::Key_Return);
     EXPECT_EQ(toastTexts(), QStringList{QStringLiteral("烤箱工作中")});
     EXPECT_EQ(starts().size(), 1);
-    // The tip holds the keys while it shows; once it has gone they are the button's again.
+    // The tip takes no key: the button keeps the focus and its ring while it shows, and after.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), commit) << focusName();
+    EXPECT_TRUE(ring->isVisible() && KTTestSupport::ringMarks(ring, commit));
     clock->advance(3000);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
     EXPECT_TRUE(toastTexts().isEmpty());
     EXPECT_EQ(QApplication::focusWidget(), commit) << focusName();
     EXPECT_TRUE(ring->isVisible() && KTTestSupport::ringMarks(ring, commit));
+}
+
+// The tip "烤箱工作中" that a start on a working oven shows only tells: the first Escape, Alt+Left,
+// mouse back button or click on the back arrow goes back from the mode page, as without it.
+TEST_F(ModesPagesTest, TheWorkingTipTakesNoKeyAndTheFirstBackGoesBack) {
+    auto working = onlineReport({{"ovenStatus", 1}, {"cookingStatus", 3}});
+    working.insert("action", 4);
+    working.insert("control", QJsonObject{{"recipeMenu", 8}});
+    reportAndWait(working);
+    KOQuilOvenFunViewModel catalogue;
+    enum Way { Escape, AltLeft, MouseBack, ArrowClick };
+    const struct {
+        const char* name;
+        Way way;
+    } cases[] = {{"Escape", Escape},
+                 {"Alt+Left", AltLeft},
+                 {"mouse back button", MouseBack},
+                 {"a click on the back arrow", ArrowClick}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ModeInFront shown(*this, &catalogue, QStringLiteral("8"));
+        QApplication::setActiveWindow(window.get());
+        KOButton* start = shown.page->commitBtn();
+        const QPoint spot = start->mapTo(window.get(), start->rect().center());
+        ASSERT_TRUE(isOrIsIn(window->childAt(spot), start));
+        tapWindow(window.get(), spot);
+        ASSERT_EQ(toastTexts(), QStringList{QStringLiteral("烤箱工作中")});
+        QLabel* back = shown.page->backItem();
+        const QPoint arrow = back->mapTo(window.get(), back->rect().center());
+        // Under the finger, the back arrow, not the tip.
+        EXPECT_TRUE(isOrIsIn(window->childAt(arrow), back));
+        switch (c.way) {
+        case Escape:
+            KTTestSupport::pressBackKey(window.get(), KTTestSupport::BackEscape, arrow);
+            break;
+        case AltLeft:
+            KTTestSupport::pressBackKey(window.get(), KTTestSupport::BackAltLeft, arrow);
+            break;
+        case MouseBack:
+            KTTestSupport::pressBackKey(window.get(), KTTestSupport::BackMouseButton, arrow);
+            break;
+        case ArrowClick:
+            tapWindow(window.get(), arrow);
+            break;
+        }
+        clock->advance(1000);
+        QCoreApplication::processEvents();
+        EXPECT_NE(shown.nav->topViewController(), shown.page.data()) << "the first press went back";
+        EXPECT_EQ(starts().size(), 0);
+        clock->advance(3000);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
 }
 
 TEST_F(ModesPagesTest, ChecksStopTheStartBeforeAnythingIsSent) {
@@ -592,7 +648,7 @@ TEST_F(ModesPagesTest, ACardConfirmedAfterTheOvenChangedSendsWhatThePageShowsThe
         QJsonObject change; // the oven's report while the card is open
         int sentTemp;       // the start's upPipeTemp, or 0: nothing goes out
         QString alertTitle; // ... and this status card says why
-        QString toast;      // ... or this tip
+        bool offLink;       // ... or it goes to the oven tab: the oven is off the link
         bool faultBanner;   // ... or the fault banner
     } cases[] = {
         {"note, unit to °F", PreheatNote, {{"tempUnit", 1}}, 345, {}, {}, false},
@@ -611,7 +667,7 @@ TEST_F(ModesPagesTest, ACardConfirmedAfterTheOvenChangedSendsWhatThePageShowsThe
          QStringLiteral("箱门未关闭，请先关闭箱门"),
          {},
          false},
-        {"note, oven off the link", PreheatNote, {}, 0, {}, QStringLiteral("烤箱已断开"), false},
+        {"note, oven off the link", PreheatNote, {}, 0, {}, true, false},
         {"warning, remote control off",
          TooHotWarning,
          {{"remoteControl", 1}, {"ovenTemperature", 45}},
@@ -626,13 +682,7 @@ TEST_F(ModesPagesTest, ACardConfirmedAfterTheOvenChangedSendsWhatThePageShowsThe
          QStringLiteral("烤箱过热"),
          {},
          false},
-        {"warning, oven off the link",
-         TooHotWarning,
-         {{"ovenTemperature", 45}},
-         0,
-         {},
-         QStringLiteral("烤箱已断开"),
-         false},
+        {"warning, oven off the link", TooHotWarning, {{"ovenTemperature", 45}}, 0, {}, true, false},
         {"warning, fault", TooHotWarning, {{"error", 196}, {"ovenTemperature", 45}}, 0, {}, {}, true},
         {"warning, unit to °F",
          TooHotWarning,
@@ -652,7 +702,7 @@ TEST_F(ModesPagesTest, ACardConfirmedAfterTheOvenChangedSendsWhatThePageShowsThe
         // The oven's record says it is on the link until the oven drops off it.
         record->setDevice_status(1);
         session->setCurrDeviceModel(record);
-        const bool offLink = c.toast == QStringLiteral("烤箱已断开");
+        const bool offLink = c.offLink;
         const bool note = c.card == PreheatNote;
         KOQuilOvenFunViewModel::updateHadShowNotePreheatWhileProbeInsert(!note);
         reportAndWait(onlineReport({{"ovenTemperature", note ? 20 : 45}}));
@@ -706,9 +756,8 @@ TEST_F(ModesPagesTest, ACardConfirmedAfterTheOvenChangedSendsWhatThePageShowsThe
             EXPECT_FALSE(page->isWaitControlSuccess());
         }
         EXPECT_EQ(statusAlertTitles(), c.alertTitle.isEmpty() ? QStringList() : QStringList{c.alertTitle});
-        if (!c.toast.isEmpty()) {
-            EXPECT_TRUE(toasts.contains(c.toast)) << toasts.join('|').toStdString();
-        }
+        // Off the link the start goes to the oven tab (none here), whose card says why: no tip.
+        EXPECT_TRUE(toasts.isEmpty()) << toasts.join('|').toStdString();
         if (c.faultBanner) {
             ASSERT_TRUE(page->errorHud());
             EXPECT_TRUE(page->errorHud()->isVisibleTo(page->view()));
@@ -1235,7 +1284,7 @@ struct ModesTabs {
 // The oven's word that it is offline reaches the app through the oven's record (its reports just
 // stop). The start and the oven tab read the record alike: a start the page lets go out never
 // lands the user on a tab showing the oven disconnected, and one the record refuses sends
-// nothing, says so in the card's words and leaves the user on the page to start again.
+// nothing and takes the user to the oven tab, whose card says why and stays.
 TEST_F(ModesPagesTest, TheStartAndTheOvenTabReadTheOvenRecordAlike) {
     reportAndWait(onlineReport());
     KOUserInfo* session = KOUserInfo::userInfo();
@@ -1265,7 +1314,7 @@ TEST_F(ModesPagesTest, TheStartAndTheOvenTabReadTheOvenRecordAlike) {
         record->setDevice_status(c.status);
         session->setDeviceModel(c.hasRecord ? record : nullptr);
         session->setCurrDeviceModel(c.hasRecord ? record : nullptr);
-        KOQuilOvenFunController* page = openMode(app.menu->viewModel(), QStringLiteral("9"));
+        QPointer<KOQuilOvenFunController> page = openMode(app.menu->viewModel(), QStringLiteral("9"));
         app.modesNav->pushViewController(page, false);
         clock->advance(1000);
         QCoreApplication::processEvents();
@@ -1273,18 +1322,24 @@ TEST_F(ModesPagesTest, TheStartAndTheOvenTabReadTheOvenRecordAlike) {
         const QPoint spot = start->mapTo(window.get(), start->rect().center());
         ASSERT_TRUE(isOrIsIn(window->childAt(spot), start));
         tapWindow(window.get(), spot);
-        // The tip is read as it shows, before the clock takes it away.
-        EXPECT_EQ(toastTexts(), c.offLink ? QStringList{QStringLiteral("烤箱已断开")} : QStringList{});
-        clock->advance(1000);
+        // No tip that comes and goes: what the user reads stays.
+        EXPECT_EQ(toastTexts(), QStringList{});
+        // Where the user looks 1.5 s after the tap.
+        clock->advance(1500);
         QCoreApplication::processEvents();
         ASSERT_TRUE(gatewaySentinelPassed());
         if (c.offLink) {
+            // The start hands over to the oven tab, whose card says the oven is off the link, and
+            // nothing goes out.
             EXPECT_TRUE(starts().isEmpty());
-            EXPECT_FALSE(page->isWaitControlSuccess());
-            EXPECT_EQ(app.tabs->selectedIndex(), TabIndexModes);
-            EXPECT_EQ(app.modesNav->topViewController(), page);
-            EXPECT_TRUE(isOrIsIn(window->childAt(spot), start)) << "the start is still under the finger";
-            app.tabs->setSelectedIndex(TabIndexOven);
+            EXPECT_TRUE(!page || !page->isWaitControlSuccess());
+            EXPECT_EQ(app.tabs->selectedIndex(), TabIndexOven);
+            EXPECT_EQ(app.modesNav->topViewController(), app.menu);
+            KOWaitingView* card = ovenTab->waitingView();
+            ASSERT_TRUE(card->isVisible());
+            const auto* top = card->topLabel();
+            EXPECT_EQ(top->text(), QStringLiteral("烤箱已断开"));
+            EXPECT_EQ(window->childAt(top->mapTo(window.get(), top->rect().center())), top);
         } else {
             ASSERT_EQ(starts().size(), 1);
             EXPECT_EQ(controlOf(starts().first()).value("userMemberId"), QJsonValue("U7"));

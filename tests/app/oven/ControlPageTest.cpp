@@ -1317,9 +1317,10 @@ TEST_F(ControlPageTest, CompletionHidesTheTitleBarUntilTheOvenWorksOnAnotherStat
 }
 
 // An overheat stops the oven: the card says which part overheated with what is true of the
-// cooking (stopped only where a programme ran), and no 烹饪/状态/视频 title stands over it, whichever
-// page was in front; once the oven works again the titles are back.
-TEST_F(ControlPageTest, AnOverheatCardStandsAloneAndSaysWhatItStopped) {
+// cooking (stopped only where a programme ran). The 烹饪/状态/视频 titles stay over it, each leading
+// where it says: "状态" opens the status page, where the user watches the oven cool, and it stays in
+// front while the cooling oven reports; "烹饪" brings the card back.
+TEST_F(ControlPageTest, AnOverheatCardKeepsTheTitlesAndTheStatusPageShowsTheOvenCool) {
     const QString probeStopped =
         QStringLiteral("为避免探针损坏，烹饪已停止。请佩戴手套拔出探针，待探针充分冷却后再进行烹饪。");
     const QString probeIdle =
@@ -1340,6 +1341,14 @@ TEST_F(ControlPageTest, AnOverheatCardStandsAloneAndSaysWhatItStopped) {
     openPage();
     KOCategoryTitleView* bar = page->categoryView();
     KOCookingView* card = page->cookingView();
+    const auto tapTitle = [&](int i) {
+        const QPoint at = bar->mapTo(window, bar->cellRect(i).center().toPoint());
+        QWidget* hit = window->childAt(at);
+        ASSERT_TRUE(hit == bar || bar->isAncestorOf(hit)) << "title " << i << " is not under the finger";
+        QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(window, at));
+        clock->advance(1000);
+        flush();
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         reportIdle();
@@ -1354,7 +1363,9 @@ TEST_F(ControlPageTest, AnOverheatCardStandsAloneAndSaysWhatItStopped) {
             ASSERT_TRUE(bar->isVisible());
         }
         // The oven ends what ran (cooking status 6) and reports the overheat.
-        report(device({{"ovenStatus", c.ovenStatus}, {"cookingStatus", c.cooking ? 6 : 0}}),
+        report(device({{"ovenStatus", c.ovenStatus},
+                       {"cookingStatus", c.cooking ? 6 : 0},
+                       {"ovenTemperature", 250}}),
                QJsonObject{{"recipeMenu", 0}});
         clock->advance(1000);
         EXPECT_FALSE(page->waitingView()->isVisible());
@@ -1364,28 +1375,48 @@ TEST_F(ControlPageTest, AnOverheatCardStandsAloneAndSaysWhatItStopped) {
         EXPECT_EQ(card->overheatMessageLabel()->text(), c.message);
         EXPECT_EQ(underMiddleOf(card->overheatTitleLabel()), card->overheatTitleLabel());
         EXPECT_EQ(underMiddleOf(card->overheatMessageLabel()), card->overheatMessageLabel());
-        // Where the titles stood, a press meets none of them.
-        EXPECT_FALSE(bar->isVisible());
+        // The titles are there, under the finger.
+        ASSERT_TRUE(bar->isVisible());
         for (int i = 0; i < 3; ++i) {
             const QPoint at = bar->mapTo(window, bar->cellRect(i).center().toPoint());
             QWidget* under = window->childAt(at);
-            EXPECT_TRUE(under != bar && !bar->isAncestorOf(under)) << "title " << i;
+            EXPECT_TRUE(under == bar || bar->isAncestorOf(under)) << "title " << i;
         }
-        // A later report of the same overheat keeps the card as it is.
-        report(device({{"ovenStatus", c.ovenStatus}, {"cookingStatus", 0}}), QJsonObject{{"recipeMenu", 0}});
-        clock->advance(1000);
+        // "状态" opens the status page, which stays in front while the oven reports as it cools.
+        tapTitle(1);
+        EXPECT_EQ(page->selectedIndex(), 1);
+        for (int temperature : {240, 230}) {
+            report(
+                device(
+                    {{"ovenStatus", c.ovenStatus}, {"cookingStatus", 0}, {"ovenTemperature", temperature}}),
+                QJsonObject{{"recipeMenu", 0}});
+            clock->advance(1000);
+            EXPECT_EQ(page->selectedIndex(), 1) << "at " << temperature;
+            EXPECT_TRUE(page->statusView()->isVisible());
+            // It shows the oven's temperature as it falls.
+            KTLabel* shown = page->statusView()->ovenTempLabel();
+            EXPECT_TRUE(shown->isVisible());
+            EXPECT_TRUE(shown->text().startsWith(QString::number(temperature)))
+                << shown->text().toStdString() << " at " << temperature;
+            QWidget* hit = underMiddleOf(page->statusView());
+            EXPECT_TRUE(hit == page->statusView() || page->statusView()->isAncestorOf(hit))
+                << "at " << temperature;
+            EXPECT_TRUE(bar->isVisible());
+        }
+        // "烹饪" brings the card back, still saying what overheated.
+        tapTitle(0);
+        EXPECT_EQ(page->selectedIndex(), 0);
         EXPECT_EQ(card->overheatMessageLabel()->text(), c.message);
-        EXPECT_FALSE(bar->isVisible());
+        EXPECT_EQ(underMiddleOf(card->overheatTitleLabel()), card->overheatTitleLabel());
     }
-    // Cooled and cooking again: the titles lead to the pages again.
+    // Cooled and cooking again: the titles lead to the pages as ever.
     reportIdle();
     reportWorking(CookingModeBake, CookingStatusCooking, {}, {{"upPipeTemp", 180}, {"upPipeTime", 1800}});
     clock->advance(1000);
     EXPECT_TRUE(bar->isVisible());
     EXPECT_FALSE(card->overheatTitleLabel()->isVisible());
-    const QPoint status = bar->mapTo(window, bar->cellRect(1).center().toPoint());
-    QWidget* under = window->childAt(status);
-    EXPECT_TRUE(under == bar || bar->isAncestorOf(under));
+    tapTitle(1);
+    EXPECT_EQ(page->selectedIndex(), 1);
 }
 
 TEST_F(ControlPageTest, WorkingOvenSweepsDialogsAndTheModeSheet) {
