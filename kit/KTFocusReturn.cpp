@@ -251,9 +251,10 @@ KTViewController* KTFocusReturn::pageUnder(const KTViewController* page) {
 }
 
 QWidget* KTFocusReturn::openerOf(const QObject* opened) const {
+    // What lies under an open layer is covered by it: what opened it is known, not reached.
     for (const OpenLayer& open : m_layers)
         if (open.layer == opened)
-            return openerOf(open);
+            return open.opener.control;
     auto* page = qobject_cast<const KTViewController*>(opened);
     KTViewController* under = pageUnder(page);
     if (!under)

@@ -84,9 +84,8 @@ public:
     // built again), rather than opening anew.
     bool comesBack(const KTViewController* page) const;
 
-    // What opened opened: for an open layer the control the focus goes back to as it closes
-    // (nullptr when a press reaches none), for a page of a navigation stack or a presented one the
-    // control of the page under it that opened it (covered by it meanwhile); nullptr when unknown.
+    // What opened opened, an open layer or a page of a navigation stack or a presented one: the
+    // control it opened from (covered by it meanwhile); nullptr when unknown.
     QWidget* openerOf(const QObject* opened) const;
 
 private:

@@ -509,6 +509,11 @@ QList<QWidget*> KTKeyboard::focusChain() const {
                 kids.append(w);
         }
         sortInReadingOrder(kids);
+        // What floats over the pages (the cooking ball) comes after them, wherever it was left: a
+        // key meant for the page never lands on it because it was dropped higher up this time.
+        if (parent == m_window.data())
+            std::stable_partition(kids.begin(), kids.end(),
+                                  [this](const QWidget* w) { return !m_window->isFloatingOverlay(w); });
         for (QWidget* w : std::as_const(kids)) {
             const bool area = qobject_cast<QAbstractScrollArea*>(w) && !isTextInput(w);
             const bool stop = (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && isReachable(w) &&
@@ -864,6 +869,13 @@ bool KTKeyboard::pageList(QWidget* from, int key) {
 }
 
 void KTKeyboard::press(QWidget* w) {
+    // Should the press take the control away (a banner's "×"), the focus goes on to what
+    // followed it.
+    m_pressedAway = w;
+    m_followers.clear();
+    const QList<QWidget*> chain = focusChain();
+    for (qsizetype i = chain.indexOf(w) + 1; i > 0 && i < chain.size(); ++i)
+        m_followers.append(chain[i]);
     if (KTFocusParts* parts = KTFocusParts::of(w)) {
         parts->activateFocusPart(std::max(0, parts->focusPart()));
         return;
@@ -1022,6 +1034,23 @@ void KTKeyboard::checkFocus() {
         return;
     QWidget* front = scope();
     QWidget* focus = focused();
+    // The page that was in front closed (popped, dismissed, or gone with screens built again)
+    // and the one now in front is one the person comes back to: the focus goes to what opened
+    // the page that closed, wherever it was meanwhile (on the window after a click, or handed on
+    // by Qt as the page hid).
+    if (page != m_frontPage || page != m_frontPageId) {
+        const QPointer<KTViewController> before = std::exchange(m_frontPage, page);
+        const bool hadFront = std::exchange(m_frontPageId, page) != nullptr;
+        if (hadFront && page && front == m_window.data() && !isOpenPage(before) && m_return->comesBack(page))
+            if (QWidget* back = m_return->returnOn(page, focusChain()); back && focus != back) {
+                m_focusLost = false;
+                m_waitingForControl = false;
+                m_displaced = {};
+                m_standIn = nullptr;
+                seat(back, true);
+                return;
+            }
+    }
     const bool onControl = focus && focus != m_window && focus != front && focus->window() == m_window;
     if (m_displaced.kind && (page != m_displaced.page || !m_ringWanted)) {
         m_displaced = {};
@@ -1047,8 +1076,7 @@ void KTKeyboard::checkFocus() {
     // reached on went, and the page now in front is one the person comes back to: the focus goes
     // back to the control that opened the page that went, as from any other control of that page.
     const bool leftOnFloating = onControl && front == m_window.data() && page && m_last.control == focus &&
-                                m_last.floating && m_last.page != page &&
-                                m_return->knows(page);
+                                m_last.floating && m_last.page != page && m_return->knows(page);
     if (onControl && holdsKeys(focus) && !leftOnFloating) {
         // A layer that gave the focus to a control of its own as it opened: Return presses that
         // control, so it wears the ring.
@@ -1146,6 +1174,25 @@ void KTKeyboard::checkFocus() {
     m_waitingForControl = !target && m_ringWanted;
 }
 
+bool KTKeyboard::isOpenPage(const KTViewController* page) const {
+    if (!page || !m_window)
+        return false;
+    // Still in its stack, and its screens are the window's.
+    if (KTNavigationController* nav = page->navigationController();
+        nav && !nav->viewControllers().contains(const_cast<KTViewController*>(page)))
+        return false;
+    const KTViewController* top = page;
+    while (true) {
+        if (KTViewController* parent = top->parentViewController())
+            top = parent;
+        else if (KTViewController* presenting = top->presentingViewController())
+            top = presenting;
+        else
+            break;
+    }
+    return top == m_window->rootViewController();
+}
+
 KTKeyboard::Whereabouts KTKeyboard::whereaboutsOf(QWidget* control, KTViewController* page) const {
     Whereabouts at;
     if (!control || !m_window)
@@ -1193,6 +1240,12 @@ QWidget* KTKeyboard::seatFor(KTViewController* page, const Whereabouts& lost) co
         if (QWidget* again = foundAgain(lost, chain))
             return again;
         QWidget* area = pageArea(page);
+        // A key pressed it away: the next of what followed it that a press still reaches.
+        if (lost.control == m_pressedAway.data() ||
+            (!lost.control && !m_pressedAway && !m_followers.isEmpty()))
+            for (const QPointer<QWidget>& next : m_followers)
+                if (next && area && area->isAncestorOf(next) && chain.contains(next))
+                    return next;
         if (!area)
             return nullptr;
         if (lost.home == area)
@@ -1495,8 +1548,9 @@ void KTKeyboard::notePress(QWidget* receiver) {
     // The control the press means: the widget pressed or the nearest around it that takes the
     // focus and a press (a row for the title in it, a switch row for its switch).
     QWidget* control = receiver;
-    while (control && control != m_window &&
-           !((control->focusPolicy() & Qt::TabFocus) && !control->focusProxy() && listItemTakesPress(control)))
+    while (
+        control && control != m_window &&
+        !((control->focusPolicy() & Qt::TabFocus) && !control->focusProxy() && listItemTakesPress(control)))
         control = control->parentWidget();
     if (control && control != m_window && isReachable(control))
         m_return->notePress(control, KTBackKeys::frontPage(m_window));
@@ -1515,6 +1569,10 @@ void KTKeyboard::focusChanged(QWidget* old, QWidget* now) {
     }
     if (now != m_marked.data())
         m_marked = nullptr;
+    if (now && now != m_pressedAway.data() && now != m_window.data() && now != scope()) {
+        m_pressedAway = nullptr;
+        m_followers.clear();
+    }
     if (now && now->window() == m_window && now != m_window.data() && now != scope())
         remember(now, KTBackKeys::frontPage(m_window));
     watchAncestors(now && now->window() == m_window ? now : nullptr);

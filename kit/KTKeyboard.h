@@ -224,6 +224,12 @@ private:
     KTFocusReturn* m_return = nullptr;
     // The root the window's screens were last built around.
     QPointer<KTViewController> m_root;
+    // The page in front when the focus was last looked at.
+    QPointer<KTViewController> m_frontPage;
+    // ... and its address, to know that one was there once it is gone (never followed).
+    const void* m_frontPageId = nullptr;
+    // Whether page still stands on the window's screens (not popped, dismissed or gone with them).
+    bool isOpenPage(const KTViewController* page) const;
     // A layer closed, or the page in front changed, since the focus was last seated: the focus
     // returns to what opened what went, also while the mouse is in use.
     bool m_returning = false;
@@ -244,6 +250,10 @@ private:
     QPointer<QWidget> m_marked;
     // A tap the keyboard itself gives a row is under way.
     bool m_pressing = false;
+    // The control a key pressed last, and the stops that followed it then, until the focus moves
+    // on to another control.
+    QPointer<QWidget> m_pressedAway;
+    QList<QPointer<QWidget>> m_followers;
     // The shape the control with the ring draws, as last read from its pixels, and where.
     struct DrawnShape {
         QPointer<QWidget> widget;
