@@ -7,6 +7,8 @@
 #include "KTTableViewCell.h"
 #include "KTViewController.h"
 
+#include <QAbstractScrollArea>
+
 #include <algorithm>
 #include <functional>
 
@@ -82,7 +84,10 @@ void KTFocusReturn::remember(QWidget* control, KTViewController* page) {
     // A list that reloads hands its rows to new cells: the place the row had stays what counts,
     // so an entry outlives its control. One entry per page, and a few of pages gone.
     const bool known = m_pageFocus.removeIf([page](const PageFocus& f) { return f.page == page; }) > 0;
-    m_pageFocus.append({page, control, partInSight(control), page->metaObject(), m_screens, page});
+    // A list's place says nothing of where in it the focus was: it is found again as itself.
+    const bool list = qobject_cast<QAbstractScrollArea*>(control) && !KTKeyboard::isTextInput(control);
+    m_pageFocus.append(
+        {page, control, list ? QRect() : partInSight(control), page->metaObject(), m_screens, page});
     if (!known) {
         // A page that goes while its screens stay was closed by the person: it stands in for
         // nothing (the screens rebuilt later for another language bring none of its class back).
@@ -205,6 +210,8 @@ QWidget* KTFocusReturn::returnOn(KTViewController* page, const QList<QWidget*>& 
     if (!page || !page->isViewLoaded())
         return nullptr;
     const auto inPlace = [&](const QRect& place) -> QWidget* {
+        if (!place.isValid())
+            return nullptr;
         for (QWidget* w : chain)
             if (page->view()->isAncestorOf(w) && partInSight(w).contains(place.center()))
                 return w;

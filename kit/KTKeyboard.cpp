@@ -1427,6 +1427,7 @@ bool KTKeyboard::handleKey(QWidget* receiver, QKeyEvent* key) {
             return true;
         }
         if (QAbstractButton* def = KTBackKeys::defaultControl(front); enter && def && !key->isAutoRepeat()) {
+            m_ringWanted = true;
             m_marked = def;
             def->setFocus(Qt::OtherFocusReason);
             def->click();
@@ -1453,8 +1454,10 @@ bool KTKeyboard::handleKey(QWidget* receiver, QKeyEvent* key) {
     // and the focus stays on it (a refused value is turned again).
     if (isWheel(target)) {
         if (enter && front != m_window.data() && !key->isAutoRepeat())
-            if (QAbstractButton* def = KTBackKeys::defaultControl(front); def && isReachable(def))
+            if (QAbstractButton* def = KTBackKeys::defaultControl(front); def && isReachable(def)) {
+                m_ringWanted = true;
                 def->click();
+            }
         return true;
     }
     if (!key->isAutoRepeat()) {
@@ -1552,7 +1555,9 @@ void KTKeyboard::notePress(QWidget* receiver) {
         control && control != m_window &&
         !((control->focusPolicy() & Qt::TabFocus) && !control->focusProxy() && listItemTakesPress(control)))
         control = control->parentWidget();
-    if (control && control != m_window && isReachable(control))
+    // A list is no control (its rows are): a press on it between its rows opens nothing.
+    const bool list = qobject_cast<QAbstractScrollArea*>(control) && !isTextInput(control);
+    if (control && control != m_window && !list && isReachable(control))
         m_return->notePress(control, KTBackKeys::frontPage(m_window));
 }
 
