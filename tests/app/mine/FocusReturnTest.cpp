@@ -474,3 +474,39 @@ TEST_F(FocusReturnCases, TheFeedbackPageOpensWithTheCaretInItsBox) {
         EXPECT_EQ(feedback->textView()->toPlainText(), QStringLiteral("abc"));
     }
 }
+
+#include "account/KOInputPhoneNumVC.h"
+#include "account/KOPhoneNumLoginView.h"
+#include "widgets/KOMarginTextField.h"
+#include "widgets/KONavigationController.h"
+
+#include <QToolButton>
+
+// The sign-in field's "×" is a stop of its own while it shows (the field holds text and is being
+// edited): Tab from the field rings it, Space or Return empties the field and gives the caret back
+// to it, and Shift+Tab from what follows comes to the "×" first.
+TEST_F(FocusReturnCases, TheSignInFieldsClearButtonIsAStop) {
+    auto* signIn = new KOInputPhoneNumVC;
+    window->setRootViewController(new KONavigationController(signIn));
+    settle();
+    KOMarginTextField* field = signIn->phoneLogView()->mobileTextFl();
+    ASSERT_TRUE(field);
+    for (Qt::Key key : {Qt::Key_Space, Qt::Key_Return}) {
+        SCOPED_TRACE(key == Qt::Key_Space ? "Space" : "Return");
+        ASSERT_TRUE(tabTo(field)) << focusName();
+        QTest::keyClicks(field, QStringLiteral("138"));
+        ASSERT_EQ(field->text(), QStringLiteral("138"));
+        pressKey(window, Qt::Key_Tab);
+        QToolButton* clear = field->clearButton();
+        ASSERT_TRUE(clear && clear->isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), clear) << focusName();
+        EXPECT_TRUE(ring()->isVisible() && KTTestSupport::ringMarks(ring(), clear));
+        pressKey(window, Qt::Key_Tab);
+        pressKey(window, Qt::Key_Backtab);
+        EXPECT_EQ(QApplication::focusWidget(), clear) << focusName();
+        pressKey(window, key);
+        settle();
+        EXPECT_TRUE(field->text().isEmpty());
+        EXPECT_EQ(QApplication::focusWidget(), field) << focusName();
+    }
+}
