@@ -25,8 +25,9 @@ class QScrollArea;
 // The keyboard of a desktop user on the window's pages. Every window has one (KTWindow makes it).
 //
 // - Tab and Shift+Tab walk the controls a press reaches, in reading order (top to bottom, left to
-//   right, a part of the page before the next), and wrap. Only what lies in front takes part: the
-//   dialog, sheet or list in front (KTWindow::frontLayer()) while it is shown, else the controls
+//   right, a part of the page before the next), and wrap; what floats over the pages (the cooking
+//   ball) comes after them wherever it lies. Only what lies in front takes part: the dialog, sheet
+//   or list in front (KTWindow::frontLayer()) while it is shown, else the controls
 //   a press would reach now (shown, enabled and not covered by a page or bar over them). A
 //   control scrolled out of its list, or under a bar laid over the list (a navigation bar, the
 //   tab bar, a bar of buttons at the foot), is brought fully into the part of the list in sight
@@ -75,6 +76,8 @@ class QScrollArea;
 //   outside the page (the tab bar under a card that offers nothing): while the page offers none,
 //   the focus waits on the window. Once the control that went is back (shown again, or built
 //   anew), the focus returns to it, unless the person moved it on meanwhile.
+// - A control that a key's press takes away while its page stays (a banner's "×") hands the focus
+//   to the first of the stops that followed it that a press still reaches, not to the page's first.
 // - A switch row is one stop (setRowControl): the row shows the ring, Return and Space toggle it.
 // - A wheel (setWheel) turns with Up and Down (Page Up and Down, Home and End are its own too)
 //   and takes no press of its own: a layer that holds one in reach opens with the focus and the
