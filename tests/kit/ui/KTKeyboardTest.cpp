@@ -1722,11 +1722,11 @@ TEST_F(KeyboardGrid, CellsAPressDoesNothingOnAreNoStops) {
 #include "KTKeyboardTest.moc"
 
 // What floats over the pages (the cooking ball) comes after the page's controls in the Tab order,
-// wherever it was left: high up, in the middle or at the foot. A key meant for the page's last
-// control never lands on it.
+// wherever it was left: high up, in the middle or at the foot. The first Tab from nothing lands on
+// the page's first control, never on the ball, and Shift+Tab from nothing on the ball.
 TEST_F(Keyboard, WhatFloatsOverThePagesComesAfterThePageWhereverItLies) {
     QWidget* view = pageView();
-    button(QStringLiteral("top"), view, QRect(20, 100, 200, 40));
+    KTButton* top = button(QStringLiteral("top"), view, QRect(20, 100, 200, 40));
     button(QStringLiteral("middle"), view, QRect(20, 400, 200, 40));
     button(QStringLiteral("foot"), view, QRect(20, 600, 200, 40));
     auto* ball = new KTButton;
@@ -1734,21 +1734,19 @@ TEST_F(Keyboard, WhatFloatsOverThePagesComesAfterThePageWhereverItLies) {
     ball->setBackgroundColor(Qt::darkGray);
     window->addOverlay(ball, KTWindow::OverlayFloating);
     ball->show();
-    for (int y : {60, 380, 680}) {
+    for (int y : {0, 380, 680}) {
         SCOPED_TRACE("the ball at " + std::to_string(y));
         ball->setGeometry(300, y, 60, 60);
         window->raiseOverlay(ball);
         QApplication::processEvents();
         const auto walk = KTTestSupport::walkTabCycle(window.get());
         EXPECT_TRUE(walk.faults.isEmpty()) << walk.faults.join(QLatin1Char('\n')).toStdString();
-        // The cycle, wherever the walk began it: the ball between the page's last and its first.
-        const QStringList names = visitedNames(walk);
-        const qsizetype n = names.size();
-        const qsizetype foot = names.indexOf(QStringLiteral("foot"));
-        ASSERT_GE(foot, 0) << names.join(QLatin1Char(' ')).toStdString();
-        EXPECT_EQ(names[(foot + 1) % n], QStringLiteral("ball"))
-            << names.join(QLatin1Char(' ')).toStdString();
-        EXPECT_EQ(names[(foot + 2) % n], QStringLiteral("top")) << names.join(QLatin1Char(' ')).toStdString();
+        window->setFocus(Qt::OtherFocusReason);
+        pressKey(window.get(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), top) << focusName();
+        window->setFocus(Qt::OtherFocusReason);
+        pressKey(window.get(), Qt::Key_Backtab);
+        EXPECT_EQ(QApplication::focusWidget(), ball) << focusName();
     }
 }
 
