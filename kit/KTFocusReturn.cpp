@@ -17,17 +17,9 @@ namespace {
 // How many pages' last control the memory keeps.
 constexpr qsizetype kPagesRemembered = 16;
 
+// Whether w is scope or lies inside it.
 bool liesIn(const QWidget* w, const QWidget* scope) {
     return w && scope && (w == scope || scope->isAncestorOf(w));
-}
-
-// The part of w its parents leave in sight, in window coordinates.
-QRect partInSight(const QWidget* w) {
-    QWidget* window = w->window();
-    QRect visible = w->rect();
-    for (const QWidget* child = w; child != window && child->parentWidget(); child = child->parentWidget())
-        visible = visible.translated(child->pos()) & child->parentWidget()->rect();
-    return visible;
 }
 
 // Every page root holds: its children, what they present, and theirs.
@@ -86,8 +78,8 @@ void KTFocusReturn::remember(QWidget* control, KTViewController* page) {
     const bool known = m_pageFocus.removeIf([page](const PageFocus& f) { return f.page == page; }) > 0;
     // A list's place says nothing of where in it the focus was: it is found again as itself.
     const bool list = qobject_cast<QAbstractScrollArea*>(control) && !KTKeyboard::isTextInput(control);
-    m_pageFocus.append(
-        {page, control, list ? QRect() : partInSight(control), page->metaObject(), m_screens, page});
+    m_pageFocus.append({page, control, list ? QRect() : m_keyboard->whereaboutsOf(control, page).place,
+                        page->metaObject(), m_screens, page});
     if (!known) {
         // A page that goes while its screens stay was closed by the person: it stands in for
         // nothing (the screens rebuilt later for another language bring none of its class back).
@@ -213,7 +205,8 @@ QWidget* KTFocusReturn::returnOn(KTViewController* page, const QList<QWidget*>& 
         if (!place.isValid())
             return nullptr;
         for (QWidget* w : chain)
-            if (page->view()->isAncestorOf(w) && partInSight(w).contains(place.center()))
+            if (page->view()->isAncestorOf(w) &&
+                m_keyboard->whereaboutsOf(w, page).place.contains(place.center()))
                 return w;
         return nullptr;
     };

@@ -872,6 +872,7 @@ void KTKeyboard::press(QWidget* w) {
     // Should the press take the control away (a banner's "×"), the focus goes on to what
     // followed it.
     m_pressedAway = w;
+    m_pressedAwayPart = w->parentWidget();
     m_followers.clear();
     const QList<QWidget*> chain = focusChain();
     for (qsizetype i = chain.indexOf(w) + 1; i > 0 && i < chain.size(); ++i)
@@ -1240,12 +1241,23 @@ QWidget* KTKeyboard::seatFor(KTViewController* page, const Whereabouts& lost) co
         if (QWidget* again = foundAgain(lost, chain))
             return again;
         QWidget* area = pageArea(page);
-        // A key pressed it away: the next of what followed it that a press still reaches.
+        // A key pressed it away: the first of what followed it that stays, once a press reaches it
+        // (the rows below a banner sliding away come up under it); what goes with it is passed.
         if (lost.control == m_pressedAway.data() ||
-            (!lost.control && !m_pressedAway && !m_followers.isEmpty()))
-            for (const QPointer<QWidget>& next : m_followers)
-                if (next && area && area->isAncestorOf(next) && chain.contains(next))
+            (!lost.control && !m_pressedAway && !m_followers.isEmpty())) {
+            QWidget* going =
+                m_pressedAwayPart && m_pressedAwayPart != page->view() && m_pressedAwayPart != area
+                    ? m_pressedAwayPart.data()
+                    : nullptr;
+            for (const QPointer<QWidget>& next : m_followers) {
+                if (!next || !area || !area->isAncestorOf(next) || (going && going->isAncestorOf(next)))
+                    continue;
+                if (chain.contains(next))
                     return next;
+                if (next->isVisible())
+                    return nullptr;
+            }
+        }
         if (!area)
             return nullptr;
         if (lost.home == area)

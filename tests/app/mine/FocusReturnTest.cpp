@@ -442,6 +442,11 @@ TEST_F(FocusReturnCases, TheBannersCloseByKeysLeavesTheFocusOnThePageBelowIt) {
         QWidget* focus = QApplication::focusWidget();
         ASSERT_TRUE(focus && reminders->view()->isAncestorOf(focus)) << focusName();
         EXPECT_NE(focus, backArrow(*this)) << focusName();
+        // What followed the "×": the page's first stop below its bar now that the banner went.
+        pressKey(window, Qt::Key_Backtab);
+        EXPECT_EQ(QApplication::focusWidget(), backArrow(*this)) << focusName();
+        pressKey(window, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), focus) << focusName();
         EXPECT_TRUE(ring()->isVisible() && KTTestSupport::ringMarks(ring(), focus));
         pressKey(window, Qt::Key_Space);
         settle();
