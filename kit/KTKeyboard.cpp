@@ -962,7 +962,9 @@ void KTKeyboard::layerChanged() {
         m_last = opener;
         m_lastHid = false;
         m_focusLost = closed || opener.place.isValid();
-        m_returning = m_focusLost;
+        // Something opened it (a press or the focus), and went: the page's first control has the
+        // focus back. A layer that came by itself over no focus (a loading tip) gives back none.
+        m_returning = m_focusLost && opener.kind;
         scheduleCheck();
     }
     placeRing();
@@ -1168,7 +1170,8 @@ void KTKeyboard::checkFocus() {
     // What covered the control that had the focus closed (a dialog, a page back to one the person
     // comes back to): the focus goes back where it was, whatever the person used to close it.
     const bool returning =
-        std::exchange(m_returning, false) || (page && page != gone.page && m_return->comesBack(page));
+        std::exchange(m_returning, false) ||
+        (page && gone.kind && page != gone.page && !isOpenPage(gone.page) && m_return->comesBack(page));
     seat(target, returning);
     // Nothing in front takes it now (a card with no control over the page): the first control
     // that comes (the page back from under the card) takes it.
