@@ -305,8 +305,9 @@ TEST_F(FocusReturnCases, WhatClosesGivesTheFocusBackToWhatOpenedItHoweverEitherH
                         QWidget* closer = c.closer(*this);
                         ASSERT_TRUE(closer);
                         // Return on its default, where the layer put the focus as it opened.
-                        if (tabsInside > 0)
+                        if (tabsInside > 0) {
                             ASSERT_TRUE(tabTo(closer));
+                        }
                         pressKey(window, Qt::Key_Return);
                     } else {
                         QWidget* closer = c.closer(*this);
