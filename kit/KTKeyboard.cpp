@@ -43,8 +43,6 @@ const char* const kKeyboardName = "kt_keyboard";
 const char* const kRowControl = "kt_rowControl";
 const char* const kRoundRing = "kt_roundRing";
 const char* const kWheel = "kt_wheel";
-// How many pages' last focus the keyboard keeps.
-constexpr qsizetype kPagesRemembered = 16;
 const char* const kFirstFocus = "kt_firstFocus";
 
 // A rectangle rounded with a radius of its own at each corner (top left, top right, bottom right,
@@ -348,7 +346,8 @@ void sortInReadingOrder(QList<QWidget*>& widgets) {
 
 } // namespace
 
-KTKeyboard::KTKeyboard(KTWindow* window) : QObject(window), m_window(window), m_ring(new FocusRing(window)) {
+KTKeyboard::KTKeyboard(KTWindow* window)
+    : QObject(window), m_window(window), m_ring(new FocusRing(window)), m_return(new KTFocusReturn(this)) {
     setObjectName(QLatin1String(kKeyboardName));
     qApp->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, &KTKeyboard::focusChanged);
@@ -358,11 +357,8 @@ KTKeyboard::KTKeyboard(KTWindow* window) : QObject(window), m_window(window), m_
 
 void KTKeyboard::rootChanged(KTViewController* root) {
     // The old root still stands (it goes later), with the page that was in front.
-    KTViewController* before = m_root ? KTBackKeys::frontPageOf(m_root) : nullptr;
-    KTViewController* after = KTBackKeys::frontPageOf(root);
-    m_rebuiltInPlace = before && after && before != after && before->metaObject() == after->metaObject();
+    m_return->noteScreens(m_root ? KTBackKeys::frontPageOf(m_root) : nullptr, root);
     m_root = root;
-    ++m_screens;
 }
 
 KTKeyboard::~KTKeyboard() {
@@ -525,6 +521,11 @@ QList<QWidget*> KTKeyboard::focusChain() const {
                 kids.append(w);
         }
         sortInReadingOrder(kids);
+        // What floats over the pages (the cooking ball) comes after them, wherever it was left: a
+        // key meant for the page never lands on it because it was dropped higher up this time.
+        if (parent == m_window.data())
+            std::stable_partition(kids.begin(), kids.end(),
+                                  [this](const QWidget* w) { return !m_window->isFloatingOverlay(w); });
         for (QWidget* w : std::as_const(kids)) {
             const bool area = qobject_cast<QAbstractScrollArea*>(w) && !isTextInput(w);
             const bool stop = (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && isReachable(w) &&
@@ -880,6 +881,14 @@ bool KTKeyboard::pageList(QWidget* from, int key) {
 }
 
 void KTKeyboard::press(QWidget* w) {
+    // Should the press take the control away (a banner's "×"), the focus goes on to what
+    // followed it.
+    m_pressedAway = w;
+    m_pressedAwayPart = w->parentWidget();
+    m_followers.clear();
+    const QList<QWidget*> chain = focusChain();
+    for (qsizetype i = chain.indexOf(w) + 1; i > 0 && i < chain.size(); ++i)
+        m_followers.append(chain[i]);
     if (KTFocusParts* parts = KTFocusParts::of(w)) {
         parts->activateFocusPart(std::max(0, parts->focusPart()));
         return;
@@ -936,41 +945,14 @@ void KTKeyboard::layerChanged() {
         return;
     m_layer = layer;
     QWidget* focus = focused();
-    qsizetype at = -1;
-    for (qsizetype i = 0; i < m_layers.size(); ++i)
-        if (m_layers[i].layer == layer)
-            at = i;
-    if (layer && at < 0) {
-        // A layer opens: what had the focus is what opened it, and the focus comes back there when
-        // it closes. Until its default control can take the focus, the focus waits on the layer
-        // itself: nothing under it takes a key meanwhile.
-        OpenLayer open;
-        open.layer = layer;
-        if (focus && focus->window() == m_window && focus != m_window && !isInside(focus, layer)) {
-            open.opener = whereaboutsOf(focus, KTBackKeys::frontPage(m_window));
-            if (auto* cell = qobject_cast<KTTableViewCell*>(focus); cell && cell->indexPath().isValid())
-                for (QWidget* p = cell->parentWidget(); p && !open.openerList; p = p->parentWidget())
-                    if (auto* list = qobject_cast<KTTableView*>(p)) {
-                        open.openerList = list;
-                        open.openerRow = cell->indexPath();
-                    }
-            // Opened from a layer (a sheet's option that opens the next step): should that layer
-            // be gone by the time this one closes, the focus goes back to what opened that one.
-            for (const OpenLayer& under : std::as_const(m_layers))
-                if (under.layer && isInside(focus, under.layer))
-                    open.outerOpener = under.opener.control;
-        } else if (m_focusLost && m_last.control && m_last.control->window() == m_window &&
-                   !isInside(m_last.control, layer)) {
-            // The control that opened it hid as it did so (the ball that fades out under its
-            // list), and the focus fell off it: it is what opened the layer all the same.
-            open.opener = m_last;
-        }
-        // Layers that closed meanwhile are no longer open.
-        m_layers.removeIf([](const OpenLayer& open) {
-            return !open.layer || !open.layer->isVisible() ||
-                   open.layer->testAttribute(Qt::WA_TransparentForMouseEvents);
-        });
-        m_layers.append(open);
+    if (layer && !m_return->isOpen(layer)) {
+        // A layer opens: what opened it (the control pressed, or the one with the focus) is where
+        // the focus comes back when it closes. Until its default control can take the focus, the
+        // focus waits on the layer itself: nothing under it takes a key meanwhile. The control
+        // that hid as it opened the layer (the ball that fades out under its list), which the
+        // focus fell off, opened it all the same.
+        const bool fell = m_focusLost && m_last.control && m_last.control->window() == m_window;
+        m_return->layerOpened(layer, focus, KTBackKeys::frontPage(m_window), fell ? &m_last : nullptr);
         if (!isInside(focus, layer))
             layer->setFocus(Qt::OtherFocusReason);
         seatLayerDefault();
@@ -978,15 +960,10 @@ void KTKeyboard::layerChanged() {
         return;
     }
     // A layer closed: the focus returns to what opened it, if a press still reaches that.
-    const qsizetype closed = layer ? at + 1 : 0;
-    const OpenLayer gone = closed < m_layers.size() ? m_layers[closed] : OpenLayer{};
-    m_layers.resize(closed);
-    if (QWidget* opener = openerOf(gone)) {
-        seat(opener);
-        return;
-    }
-    if (gone.outerOpener && isReachable(gone.outerOpener)) {
-        seat(gone.outerOpener);
+    Whereabouts opener;
+    bool closed = false;
+    if (QWidget* back = m_return->layersClosed(layer, &opener, &closed)) {
+        seat(back, true);
         return;
     }
     QWidget* holder = layer ? layer : m_window.data();
@@ -994,38 +971,21 @@ void KTKeyboard::layerChanged() {
     if (!onControl || !isReachable(focus)) {
         // Its opener went too: the focus goes to the control now in its place, or the first.
         holder->setFocus(Qt::OtherFocusReason);
-        m_last = gone.opener;
+        m_last = opener;
         m_lastHid = false;
-        m_focusLost = gone.layer || gone.opener.place.isValid();
+        m_focusLost = closed || opener.place.isValid();
+        // Something opened it (a press or the focus), and went: the page's first control has the
+        // focus back. A layer that came by itself over no focus (a loading tip) gives back none.
+        m_returning = m_focusLost && opener.kind;
         scheduleCheck();
     }
     placeRing();
 }
 
-QWidget* KTKeyboard::openerOf(const OpenLayer& gone) const {
-    QWidget* opener = gone.opener.control;
-    if (gone.openerList && gone.openerRow.isValid() &&
-        gone.openerRow.section < gone.openerList->numberOfSections() &&
-        gone.openerRow.row < gone.openerList->numberOfRows(gone.openerRow.section)) {
-        KTTableViewCell* cell = gone.openerList->cellForRow(gone.openerRow);
-        if (!cell) {
-            // Scrolled out of the list's view meanwhile: back into it.
-            gone.openerList->scrollToRow(gone.openerRow, KTTableView::ScrollPositionNone, false);
-            cell = gone.openerList->cellForRow(gone.openerRow);
-        }
-        if (cell)
-            opener = cell;
-    }
-    if (opener && isReachable(opener))
-        return opener;
-    // Built anew while the layer was open (the floating ball after the screens were rebuilt).
-    return gone.opener.kind ? foundAgain(gone.opener, focusChain()) : nullptr;
-}
-
 void KTKeyboard::seatLayerDefault() {
-    if (m_layers.isEmpty() || m_layers.last().seated || m_layers.last().layer != scope())
+    QWidget* layer = m_return->topLayer();
+    if (!layer || m_return->isTopSeated() || layer != scope())
         return;
-    QWidget* layer = m_layers.last().layer;
     if (focused() != layer)
         return;
     // A wheel first: the arrows turn it at once, and Return on it presses the default.
@@ -1043,7 +1003,7 @@ void KTKeyboard::seatLayerDefault() {
         first = firstFocusIn(layer, focusChain());
     if (!first || !isReachable(first))
         return;
-    m_layers.last().seated = true;
+    m_return->setTopSeated(true);
     // Return acts from it: it wears the ring, however the layer was opened.
     m_marked = first;
     first->setFocus(Qt::OtherFocusReason);
@@ -1075,23 +1035,7 @@ void KTKeyboard::scheduleCheck() {
 void KTKeyboard::remember(QWidget* control, KTViewController* page) {
     m_last = whereaboutsOf(control, page);
     m_lastHid = false;
-    if (!page || scope() != m_window.data() || !page->isViewLoaded() || !page->view()->isAncestorOf(control))
-        return;
-    // A list that reloads hands its rows to new cells: the place the row had stays what counts,
-    // so an entry outlives its control. One entry per page, and a few of pages gone.
-    const bool known = m_pageFocus.removeIf([page](const PageFocus& f) { return f.page == page; }) > 0;
-    m_pageFocus.append({page, control, m_last.place, page->metaObject(), m_screens, page});
-    if (!known) {
-        // A page that goes while its screens stay was closed by the person: it stands in for
-        // nothing (the screens rebuilt later for another language bring none of its class back).
-        const void* gone = page;
-        connect(page, &QObject::destroyed, this, [this, gone, screens = m_screens] {
-            if (screens == m_screens)
-                m_pageFocus.removeIf([gone](const PageFocus& f) { return !f.page && f.pageId == gone; });
-        });
-    }
-    while (m_pageFocus.size() > kPagesRemembered)
-        m_pageFocus.removeFirst();
+    m_return->noteFocus(control, page);
 }
 
 void KTKeyboard::checkFocus() {
@@ -1105,6 +1049,23 @@ void KTKeyboard::checkFocus() {
         return;
     QWidget* front = scope();
     QWidget* focus = focused();
+    // The page that was in front closed (popped, dismissed, or gone with screens built again)
+    // and the one now in front is one the person comes back to: the focus goes to what opened
+    // the page that closed, wherever it was meanwhile (on the window after a click, or handed on
+    // by Qt as the page hid).
+    if (page != m_frontPage || page != m_frontPageId) {
+        const QPointer<KTViewController> before = std::exchange(m_frontPage, page);
+        const bool hadFront = std::exchange(m_frontPageId, page) != nullptr;
+        if (hadFront && page && front == m_window.data() && !isOpenPage(before) && m_return->comesBack(page))
+            if (QWidget* back = m_return->returnOn(page, focusChain()); back && focus != back) {
+                m_focusLost = false;
+                m_waitingForControl = false;
+                m_displaced = {};
+                m_standIn = nullptr;
+                seat(back, true);
+                return;
+            }
+    }
     const bool onControl = focus && focus != m_window && focus != front && focus->window() == m_window;
     if (m_displaced.kind && (page != m_displaced.page || !m_ringWanted)) {
         m_displaced = {};
@@ -1130,14 +1091,12 @@ void KTKeyboard::checkFocus() {
     // reached on went, and the page now in front is one the person comes back to: the focus goes
     // back to the control that opened the page that went, as from any other control of that page.
     const bool leftOnFloating = onControl && front == m_window.data() && page && m_last.control == focus &&
-                                m_last.floating && m_last.page != page &&
-                                std::any_of(m_pageFocus.cbegin(), m_pageFocus.cend(),
-                                            [page](const PageFocus& f) { return f.page == page; });
+                                m_last.floating && m_last.page != page && m_return->knows(page);
     if (onControl && holdsKeys(focus) && !leftOnFloating) {
         // A layer that gave the focus to a control of its own as it opened: Return presses that
         // control, so it wears the ring.
-        if (!m_layers.isEmpty() && !m_layers.last().seated && m_layers.last().layer == front) {
-            m_layers.last().seated = true;
+        if (m_return->topLayer() && !m_return->isTopSeated() && m_return->topLayer() == front) {
+            m_return->setTopSeated(true);
             if (!isTextInput(focus))
                 m_marked = focus;
         }
@@ -1148,11 +1107,11 @@ void KTKeyboard::checkFocus() {
         return;
     }
     if (onControl && focus == m_marked.data() && front != m_window.data() && isInside(focus, front) &&
-        !m_layers.isEmpty() && m_layers.last().layer == front) {
+        m_return->topLayer() == front) {
         // The control the layer gave the focus to as it opened went out of reach before the person
         // moved on from it (a sheet placed, then slid in from below the window): the focus waits
         // on the layer, and the control takes it back with its ring once a press reaches it.
-        m_layers.last().seated = false;
+        m_return->setTopSeated(false);
         front->setFocus(Qt::OtherFocusReason);
         seatLayerDefault();
         placeRing();
@@ -1163,8 +1122,8 @@ void KTKeyboard::checkFocus() {
         // The control of the layer that had the focus hid (a card that stands as its picture while
         // it grows): the focus waits on the layer again, for its default to come back.
         if (!isInside(focus, front)) {
-            if (!m_layers.isEmpty() && m_layers.last().layer == front)
-                m_layers.last().seated = false;
+            if (m_return->topLayer() == front)
+                m_return->setTopSeated(false);
             front->setFocus(Qt::OtherFocusReason);
         }
         seatLayerDefault();
@@ -1185,6 +1144,7 @@ void KTKeyboard::checkFocus() {
     m_focusLost = m_focusLost && !lost && m_last.control;
     m_waitingForControl = false;
     if (!lost) {
+        m_returning = false;
         // What Return presses on a page that offers one button wears the ring. Looked for only
         // when something was shown or hidden: the walk over the page is too dear for every frame of
         // an animation.
@@ -1219,10 +1179,34 @@ void KTKeyboard::checkFocus() {
     } else if (m_displaced.kind) {
         m_standIn = target;
     }
-    seat(target);
+    // What covered the control that had the focus closed (a dialog, a page back to one the person
+    // comes back to): the focus goes back where it was, whatever the person used to close it.
+    const bool returning =
+        std::exchange(m_returning, false) ||
+        (page && gone.kind && page != gone.page && !isOpenPage(gone.page) && m_return->comesBack(page));
+    seat(target, returning);
     // Nothing in front takes it now (a card with no control over the page): the first control
     // that comes (the page back from under the card) takes it.
     m_waitingForControl = !target && m_ringWanted;
+}
+
+bool KTKeyboard::isOpenPage(const KTViewController* page) const {
+    if (!page || !m_window)
+        return false;
+    // Still in its stack, and its screens are the window's.
+    if (KTNavigationController* nav = page->navigationController();
+        nav && !nav->viewControllers().contains(const_cast<KTViewController*>(page)))
+        return false;
+    const KTViewController* top = page;
+    while (true) {
+        if (KTViewController* parent = top->parentViewController())
+            top = parent;
+        else if (KTViewController* presenting = top->presentingViewController())
+            top = presenting;
+        else
+            break;
+    }
+    return top == m_window->rootViewController();
 }
 
 KTKeyboard::Whereabouts KTKeyboard::whereaboutsOf(QWidget* control, KTViewController* page) const {
@@ -1272,6 +1256,23 @@ QWidget* KTKeyboard::seatFor(KTViewController* page, const Whereabouts& lost) co
         if (QWidget* again = foundAgain(lost, chain))
             return again;
         QWidget* area = pageArea(page);
+        // A key pressed it away: the first of what followed it that stays, once a press reaches it
+        // (the rows below a banner sliding away come up under it); what goes with it is passed.
+        if (lost.control == m_pressedAway.data() ||
+            (!lost.control && !m_pressedAway && !m_followers.isEmpty())) {
+            QWidget* going =
+                m_pressedAwayPart && m_pressedAwayPart != page->view() && m_pressedAwayPart != area
+                    ? m_pressedAwayPart.data()
+                    : nullptr;
+            for (const QPointer<QWidget>& next : m_followers) {
+                if (!next || !area || !area->isAncestorOf(next) || (going && going->isAncestorOf(next)))
+                    continue;
+                if (chain.contains(next))
+                    return next;
+                if (next->isVisible())
+                    return nullptr;
+            }
+        }
         if (!area)
             return nullptr;
         if (lost.home == area)
@@ -1287,41 +1288,10 @@ QWidget* KTKeyboard::seatFor(KTViewController* page, const Whereabouts& lost) co
     }
     const QRect lastPlace = lost.place;
     if (scope() == m_window.data() && page) {
-        // A page the person comes back to: the control that had the focus there, which opened
-        // the page that went.
-        // The page stands in for one of its class that went with its whole screen (the screens
-        // built again in place, around the page in front): the focus goes to the place it had
-        // there. One closed while the screens stayed (back from a mode page, then into one again)
-        // is a new visit, and so is one on screens built for another place (the sign-in page
-        // after a sign-out, where the focus left the last one as the person signed in).
-        const bool known = std::any_of(m_pageFocus.cbegin(), m_pageFocus.cend(),
-                                       [page](const PageFocus& f) { return f.page == page; });
-        for (auto it = m_pageFocus.crbegin(); !known && it != m_pageFocus.crend(); ++it) {
-            if (it->pageClass != page->metaObject() || !page->isViewLoaded())
-                continue;
-            // Another of its class still on these screens (further down the stack).
-            if (it->page && it->screens == m_screens)
-                continue;
-            // The screens before, going now (the page may not be deleted yet).
-            if (!m_rebuiltInPlace || it->screens != m_screens - 1)
-                break;
-            for (QWidget* w : chain)
-                if (page->view()->isAncestorOf(w) && visibleRect(w).contains(it->place.center()))
-                    return w;
-            break;
-        }
-        for (const PageFocus& f : m_pageFocus) {
-            if (f.page != page)
-                continue;
-            // A list that reloads as its page comes back hands its rows to other cells: the
-            // control now in the place the focus had is the row that opened the page.
-            for (QWidget* w : chain)
-                if (page->isViewLoaded() && page->view()->isAncestorOf(w) &&
-                    visibleRect(w).contains(f.place.center()))
-                    return w;
-            if (f.control && (chain.contains(f.control) || holdsKeys(f.control)))
-                return f.control;
-        }
+        // A page the person comes back to: the control that opened the page that went, or that
+        // had the focus there as the screens were built again.
+        if (QWidget* back = m_return->returnOn(page, chain))
+            return back;
         // A page new in front: the control it starts on, else its first control.
         if (page != lost.page) {
             if (page->isViewLoaded())
@@ -1348,11 +1318,11 @@ QWidget* KTKeyboard::seatFor(KTViewController* page, const Whereabouts& lost) co
     return chain.first();
 }
 
-void KTKeyboard::seat(QWidget* w) {
+void KTKeyboard::seat(QWidget* w, bool returning) {
     QWidget* front = scope();
-    if (!w || !front || !holdsKeys(w) || (!m_ringWanted && !isTextInput(w))) {
-        // Nowhere to go, or the keyboard is not in use: the focus rests on what is in front, where
-        // no key presses anything unseen.
+    if (!w || !front || !holdsKeys(w) || (!m_ringWanted && !returning && !isTextInput(w))) {
+        // Nowhere to go, or the keyboard is not in use and nothing closed over w: the focus rests
+        // on what is in front, where no key presses anything unseen.
         if (QWidget* focus = focused(); front && focus != front && (!focus || !isReachable(focus)))
             front->setFocus(Qt::OtherFocusReason);
         placeRing();
@@ -1389,8 +1359,12 @@ bool KTKeyboard::handleKey(QWidget* receiver, QKeyEvent* key) {
     // back.
     m_displaced = {};
     m_standIn = nullptr;
-    if (isBackKey(key))
+    // A key that goes back or presses shows that the person is on the keyboard: the focus that
+    // comes back as something closes wears the ring.
+    if (isBackKey(key)) {
+        m_ringWanted = true;
         return false;
+    }
     layerChanged();
     const int k = key->key();
     const Qt::KeyboardModifiers mods = key->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
@@ -1480,6 +1454,7 @@ bool KTKeyboard::handleKey(QWidget* receiver, QKeyEvent* key) {
             return true;
         }
         if (QAbstractButton* def = KTBackKeys::defaultControl(front); enter && def && !key->isAutoRepeat()) {
+            m_ringWanted = true;
             m_marked = def;
             def->setFocus(Qt::OtherFocusReason);
             def->click();
@@ -1506,12 +1481,16 @@ bool KTKeyboard::handleKey(QWidget* receiver, QKeyEvent* key) {
     // and the focus stays on it (a refused value is turned again).
     if (isWheel(target)) {
         if (enter && front != m_window.data() && !key->isAutoRepeat())
-            if (QAbstractButton* def = KTBackKeys::defaultControl(front); def && isReachable(def))
+            if (QAbstractButton* def = KTBackKeys::defaultControl(front); def && isReachable(def)) {
+                m_ringWanted = true;
                 def->click();
+            }
         return true;
     }
-    if (!key->isAutoRepeat())
+    if (!key->isAutoRepeat()) {
+        m_ringWanted = true;
         press(target);
+    }
     return true;
 }
 
@@ -1530,6 +1509,7 @@ bool KTKeyboard::eventFilter(QObject* watched, QEvent* event) {
         if (m_arrowWalk)
             return false;
         if (type == QEvent::KeyPress) {
+            m_return->noteKey();
             const bool taken = handleKey(receiver, key);
             if (key->key() == Qt::Key_Space)
                 m_spaceTaken = taken;
@@ -1546,6 +1526,10 @@ bool KTKeyboard::eventFilter(QObject* watched, QEvent* event) {
     if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) && !m_pressing) {
         m_displaced = {};
         m_standIn = nullptr;
+        // What the press lands on opens whatever opens from it, though a row takes no focus from a
+        // click: the focus comes back to it when that closes.
+        if (type == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+            notePress(static_cast<QWidget*>(QWidget::staticMetaObject.cast(watched)));
     }
     if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) && m_ringWanted &&
         !m_pressing) {
@@ -1588,6 +1572,22 @@ bool KTKeyboard::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
+void KTKeyboard::notePress(QWidget* receiver) {
+    if (!m_window || !receiver || receiver->window() != m_window)
+        return;
+    // The control the press means: the widget pressed or the nearest around it that takes the
+    // focus and a press (a row for the title in it, a switch row for its switch).
+    QWidget* control = receiver;
+    while (
+        control && control != m_window &&
+        !((control->focusPolicy() & Qt::TabFocus) && !control->focusProxy() && listItemTakesPress(control)))
+        control = control->parentWidget();
+    // A list is no control (its rows are): a press on it between its rows opens nothing.
+    const bool list = qobject_cast<QAbstractScrollArea*>(control) && !isTextInput(control);
+    if (control && control != m_window && !list && isReachable(control))
+        m_return->notePress(control, KTBackKeys::frontPage(m_window));
+}
+
 void KTKeyboard::focusChanged(QWidget* old, QWidget* now) {
     // A control that loses the focus to no control (it hides or goes) leaves the focus to be
     // brought back to the front. Only compared, never asked: old may be on its way out.
@@ -1601,6 +1601,10 @@ void KTKeyboard::focusChanged(QWidget* old, QWidget* now) {
     }
     if (now != m_marked.data())
         m_marked = nullptr;
+    if (now && now != m_pressedAway.data() && now != m_window.data() && now != scope()) {
+        m_pressedAway = nullptr;
+        m_followers.clear();
+    }
     if (now && now->window() == m_window && now != m_window.data() && now != scope())
         remember(now, KTBackKeys::frontPage(m_window));
     watchAncestors(now && now->window() == m_window ? now : nullptr);

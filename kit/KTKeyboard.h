@@ -10,6 +10,7 @@
 #include <array>
 #include <utility>
 
+#include "KTFocusReturn.h"
 #include "KTFocusShape.h"
 
 class KTNativePane;
@@ -24,8 +25,9 @@ class QScrollArea;
 // The keyboard of a desktop user on the window's pages. Every window has one (KTWindow makes it).
 //
 // - Tab and Shift+Tab walk the controls a press reaches, in reading order (top to bottom, left to
-//   right, a part of the page before the next), and wrap. Only what lies in front takes part: the
-//   dialog, sheet or list in front (KTWindow::frontLayer()) while it is shown, else the controls
+//   right, a part of the page before the next), and wrap; what floats over the pages (the cooking
+//   ball) comes after them wherever it lies. Only what lies in front takes part: the dialog, sheet
+//   or list in front (KTWindow::frontLayer()) while it is shown, else the controls
 //   a press would reach now (shown, enabled and not covered by a page or bar over them). A
 //   control scrolled out of its list, or under a bar laid over the list (a navigation bar, the
 //   tab bar, a bar of buttons at the foot), is brought fully into the part of the list in sight
@@ -63,14 +65,19 @@ class QScrollArea;
 //   closing), the focus comes back to the front: to the control that opened what went (the row
 //   that opened a page, the button that opened a dialog) if it is still there, else to the
 //   control in the same place in what now lies in front, else to its first control; with the
-//   ring while the keyboard is in use. Without the keyboard in use it rests on the window, so
-//   that no key presses a control nobody sees.
+//   ring while the keyboard is in use. A layer or page opened by a tap or a click remembers the
+//   control the press landed on as its opener, and what closes gives the focus back to its opener
+//   (else to the page's first control) however it was opened or closed, without the ring until a
+//   key shows it (KTFocusReturn). Otherwise, without the keyboard in use the focus rests on the
+//   window, so that no key presses a control nobody sees.
 // - A control that goes while its page stays in front (a part of the page rebuilt or hidden, a
 //   card over it, the floating ball gone for a moment) hands the focus to the same control built
 //   anew, else to the control in its place on that page, else to the page's first; never to one
 //   outside the page (the tab bar under a card that offers nothing): while the page offers none,
 //   the focus waits on the window. Once the control that went is back (shown again, or built
 //   anew), the focus returns to it, unless the person moved it on meanwhile.
+// - A control that a key's press takes away while its page stays (a banner's "×") hands the focus
+//   to the first of the stops that followed it that a press still reaches, not to the page's first.
 // - A switch row is one stop (setRowControl): the row shows the ring, Return and Space toggle it.
 // - A wheel (setWheel) turns with Up and Down (Page Up and Down, Home and End are its own too)
 //   and takes no press of its own: a layer that holds one in reach opens with the focus and the
@@ -105,6 +112,8 @@ public:
     bool isInUse() const { return m_ringWanted; }
     // The ring that shows the focus (hidden while no control shows one).
     QWidget* focusRing() const { return m_ring; }
+    // What opened each page, sheet, picker and dialog, and where the focus goes as it closes.
+    KTFocusReturn* focusReturn() const { return m_return; }
 
     // Lets the ring be drawn in the app's colour.
     void setRingColor(const QColor& color);
@@ -150,6 +159,8 @@ private:
     bool handlePaneKey(KTNativePane* pane, QKeyEvent* key);
     void press(QWidget* w);
     void focusChanged(QWidget* old, QWidget* now);
+    // A mouse press reached receiver: the control it lands on is what opens what opens now.
+    void notePress(QWidget* receiver);
     void placeRing();
     // Where the ring around focus goes, in the window, and the rounding of its corners (top left,
     // top right, bottom right, bottom left).
@@ -168,28 +179,18 @@ private:
     // the person reaches, and brings it back to the front where it does not.
     void scheduleCheck();
     void checkFocus();
-    // Where a control with the focus belongs, so that the same control is known again when its
-    // page builds it anew.
-    struct Whereabouts {
-        QPointer<QWidget> control;
-        QRect place;
-        // The page in front when it had the focus, and the part of the window that page holds
-        // (its view, with its navigation bar) when the control is one of the page's; nullptr for
-        // what lies outside the page (the tab bar, what floats over the pages).
-        QPointer<KTViewController> page;
-        QPointer<QWidget> home;
-        bool floating = false;
-        const QMetaObject* kind = nullptr;
-        QString name;
-    };
+    friend class KTFocusReturn;
+    using Whereabouts = KTFocusReturn::Whereabouts;
     Whereabouts whereaboutsOf(QWidget* control, KTViewController* page) const;
     // The control at, reachable now: itself, else one of its kind and name that its page built in
     // its place (what floats over the pages: anywhere); nullptr while there is none.
     QWidget* foundAgain(const Whereabouts& at, const QList<QWidget*>& chain) const;
     // The control the focus goes to when lost went, or nullptr.
     QWidget* seatFor(KTViewController* page, const Whereabouts& lost) const;
-    // Gives w the focus as a key would (with the ring while the keyboard is in use).
-    void seat(QWidget* w);
+    // Gives w the focus as a key would (with the ring while the keyboard is in use). Without the
+    // keyboard in use the focus rests on what is in front, unless it returns to w as what covered w
+    // closed (returning): then w has it without the ring.
+    void seat(QWidget* w, bool returning = false);
     // Gives the front layer's first wheel, else its default control, the focus once a press
     // reaches it.
     void seatLayerDefault();
@@ -213,23 +214,6 @@ private:
     QWidget* m_ring = nullptr;
     QList<QPointer<QWidget>> m_watched;
     QPointer<QWidget> m_layer;
-    // The layers open, bottom first, each with what had the focus when it opened.
-    struct OpenLayer {
-        QPointer<QWidget> layer;
-        Whereabouts opener;
-        // The opener's row when it is a row of a list: a list that reloads while the layer is open
-        // (the row's new value shows) hands its rows to other cells, so the row is found again by
-        // its place in the list, not by the cell that showed it.
-        QPointer<KTTableView> openerList;
-        KTIndexPath openerRow{-1, -1};
-        // What opened the layer the opener was in.
-        QPointer<QWidget> outerOpener;
-        bool seated = false;
-    };
-    // The control to give the focus back to as gone closes: what opened it, or the cell that now
-    // shows its row; nullptr when a press no longer reaches it.
-    QWidget* openerOf(const OpenLayer& gone) const;
-    QList<OpenLayer> m_layers;
     // The control that had the focus last, where it was, and on which page.
     Whereabouts m_last;
     // ... and it hid while it had the focus (it may be shown again by the time the focus is looked
@@ -245,33 +229,18 @@ private:
     bool m_lookForDisplaced = false;
     // Whether the focus is where the keyboard put it in place of the displaced control.
     bool holdsForDisplaced(const QWidget* focus) const;
-    // Each page's control that had the focus last: where the focus returns when the page comes
-    // back to the front.
-    // A page that goes while its place is kept (the screens rebuilt for another language) leaves
-    // its entry behind for the page of its class that stands in for it. A page the person closed
-    // stands in for nothing: the next of its class is a new visit and starts on its own first
-    // control, never on the button that started or ended something last time. Nor does a page
-    // that went with screens built anew for another place (signed in, signed out): the page of
-    // its class on later screens is a new visit too.
-    struct PageFocus {
-        QPointer<KTViewController> page;
-        QPointer<QWidget> control;
-        QRect place;
-        const QMetaObject* pageClass = nullptr;
-        // The screens the page stood in (m_screens when it had the focus).
-        int screens = 0;
-        // The page's address, to know its entry once it is gone (never followed).
-        const void* pageId = nullptr;
-    };
-    QList<PageFocus> m_pageFocus;
-    // How many times the window's screens were built (a root set); the root they were last
-    // built around.
-    int m_screens = 0;
+    KTFocusReturn* m_return = nullptr;
+    // The root the window's screens were last built around.
     QPointer<KTViewController> m_root;
-    // The screens were last built again around the page that was in front (one of its class is
-    // in front again, as after a change of language): the pages of the screens before stand in
-    // for their own.
-    bool m_rebuiltInPlace = false;
+    // The page in front when the focus was last looked at.
+    QPointer<KTViewController> m_frontPage;
+    // ... and its address, to know that one was there once it is gone (never followed).
+    const void* m_frontPageId = nullptr;
+    // Whether page still stands on the window's screens (not popped, dismissed or gone with them).
+    bool isOpenPage(const KTViewController* page) const;
+    // A layer closed, or the page in front changed, since the focus was last seated: the focus
+    // returns to what opened what went, also while the mouse is in use.
+    bool m_returning = false;
     // The focus fell off a control (hidden or gone) onto the window.
     bool m_focusLost = false;
     // ... and nothing in front could take it yet.
@@ -289,6 +258,12 @@ private:
     QPointer<QWidget> m_marked;
     // A tap the keyboard itself gives a row is under way.
     bool m_pressing = false;
+    // The control a key pressed last, and the stops that followed it then, until the focus moves
+    // on to another control.
+    QPointer<QWidget> m_pressedAway;
+    // ... and the part of its page that holds it (a banner), which may go with it.
+    QPointer<QWidget> m_pressedAwayPart;
+    QList<QPointer<QWidget>> m_followers;
     // The shape the control with the ring draws, as last read from its pixels, and where.
     struct DrawnShape {
         QPointer<QWidget> widget;

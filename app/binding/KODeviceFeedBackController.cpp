@@ -51,6 +51,8 @@ void KODeviceFeedBackController::viewDidLoad() {
     m_textView->setStyleSheet(QStringLiteral("QPlainTextEdit { background: white; border: none; }"));
     m_textView->setMaximumLength(kFeedbackLimit);
     layout->addWidget(m_textView);
+    // The page is for typing: it opens with the caret in its box.
+    setInitialFocus(m_textView);
 
     m_tipsLabel = new QLabel(KOLocalized(QStringLiteral("文字描述200字以内")), view());
     m_tipsLabel->setObjectName(QStringLiteral("feedbackTipsLabel"));

@@ -1,6 +1,7 @@
 #include "oven/KOWaitingView.h"
 
 #include "session/KOUserInfo.h"
+#include "shadow/KOControlViewModel.h"
 
 #include <KTButton.h>
 #include <KTFont.h>
@@ -79,6 +80,9 @@ void KOWaitingView::setDress(const KOWaitingDress& dress) {
     m_topLabel->setText(dress.topText);
     m_bottomLabel->setText(dress.bottomText);
     m_ovenPreheatBtn->setVisible(dress.preheatButtonShown);
+    // The fault card's tap brings the fault banner back, and with it the way to the fault page:
+    // the keyboard reaches the card as a finger does. Other cards only show something.
+    setFocusPolicy(dress == dressForWaitingType(ShowWaitingTypeFault) ? Qt::TabFocus : Qt::NoFocus);
     layoutParts();
 }
 

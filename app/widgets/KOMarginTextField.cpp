@@ -6,6 +6,7 @@
 
 #include "KTAnimator.h"
 #include "KTBoxView.h"
+#include "KTKeyboard.h"
 
 namespace {
 
@@ -25,9 +26,12 @@ KOMarginTextField::KOMarginTextField(QWidget* parent) : QLineEdit(parent) {
     // Focus moves stand for the platform's begin- and end-editing notifications of every text
     // field: the one losing focus ends editing first, then the one gaining it begins.
     m_focusConnection = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
-        if (qobject_cast<QLineEdit*>(old))
+        // The keyboard moving between the field and its own "×" is still editing the field.
+        const bool withinField =
+            (old == this && now && now == m_clearButton) || (old && old == m_clearButton && now == this);
+        if (qobject_cast<QLineEdit*>(old) && !withinField)
             textFieldTextDidEndEditing();
-        if (qobject_cast<QLineEdit*>(now))
+        if (qobject_cast<QLineEdit*>(now) && !withinField)
             textFieldTextDidBeginEditing();
         updateClearButton();
     });
@@ -51,14 +55,21 @@ void KOMarginTextField::makeClearButton() {
     m_clearButton = new QToolButton(this);
     m_clearButton->setCursor(Qt::ArrowCursor);
     m_clearButton->setAutoRaise(true);
-    m_clearButton->setFocusPolicy(Qt::NoFocus);
+    // A stop of its own while it shows, ringed as the circle it is.
+    m_clearButton->setFocusPolicy(Qt::TabFocus);
+    KTKeyboard::setRoundRing(m_clearButton);
     m_clearButton->setText(QStringLiteral("×"));
     m_clearButton->setStyleSheet(
         QStringLiteral("QToolButton { border: none; color: #8A8A8A; font-size: 18px; }"));
     m_clearButton->hide();
     // Below what the field's owner added later, as when it was made with the field.
     m_clearButton->lower();
-    connect(m_clearButton, &QToolButton::clicked, this, [this] { clear(); });
+    // Once the text is cleared the person types the new one: the caret comes back to the field.
+    connect(m_clearButton, &QToolButton::clicked, this, [this] {
+        if (isVisible() && isEnabled())
+            setFocus(Qt::OtherFocusReason);
+        clear();
+    });
 }
 
 QRect KOMarginTextField::clearButtonRectForBounds(const QRect& b) {
@@ -71,7 +82,7 @@ void KOMarginTextField::setClearButtonMode(int mode) {
 }
 
 void KOMarginTextField::updateClearButton() {
-    const bool editing = hasFocus();
+    const bool editing = hasFocus() || (m_clearButton && m_clearButton->hasFocus());
     bool show = false;
     switch (m_clearMode) {
     case ClearButtonWhileEditing:

@@ -1597,6 +1597,49 @@ TEST_F(ControlPageTest, FaultBannerStaysWithinReachOverTheCardThroughLaterReport
     EXPECT_EQ(detail->code(), 200);
 }
 
+// From the keyboard alone: with the fault banner closed, the fault card is a stop of the Tab
+// cycle, ringed, and Return on it brings the banner back, whose button opens the fault page. A
+// card that only shows something is no stop.
+TEST_F(ControlPageTest, TheFaultCardIsAStopThatBringsTheClosedBannerBackByKeys) {
+    openPage();
+    reportIdle();
+    clock->advance(1000);
+    {
+        const KTTestSupport::TabWalk walk = KTTestSupport::walkTabCycle(window);
+        EXPECT_FALSE(walk.visited.contains(card())) << "the ready card is a stop";
+    }
+    report(device({{"error", 196}}));
+    ASSERT_EQ(banners().size(), 1);
+    clock->advance(500);
+    QTest::mouseClick(underMiddleOf(banners().first()->cancelBtn()), Qt::LeftButton);
+    clock->advance(1000);
+    flush();
+    ASSERT_TRUE(banners().isEmpty());
+    const KTTestSupport::TabWalk walk = KTTestSupport::walkTabCycle(window);
+    EXPECT_TRUE(walk.faults.isEmpty()) << walk.faults.join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(walk.visited.contains(card())) << "the fault card is no stop";
+    for (int i = 0; i < 40 && QApplication::focusWidget() != card(); ++i)
+        KTTestSupport::pressKey(window, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), card());
+    QWidget* ring = KTKeyboard::of(window)->focusRing();
+    EXPECT_TRUE(ring->isVisible() && KTTestSupport::ringMarks(ring, card()));
+    KTTestSupport::pressKey(window, Qt::Key_Return);
+    clock->advance(500);
+    flush();
+    ASSERT_EQ(banners().size(), 1);
+    KOStatusHud* banner = banners().first();
+    for (int i = 0; i < 40 && QApplication::focusWidget() != banner->optionBtn(); ++i)
+        KTTestSupport::pressKey(window, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), banner->optionBtn());
+    KTTestSupport::pressKey(window, Qt::Key_Return);
+    clock->advance(1000);
+    auto* detail = qobject_cast<KOErrorDetailViewController*>(nav->viewControllers().last());
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(detail->code(), 196);
+    nav->popToRootViewController(false);
+    clock->advance(1000);
+}
+
 // The fault card tells the user to tap the banner at the top. Closed by its "×", the banner
 // comes back from a tap on the card, and from it the fault page opens, each press landing on
 // what the user sees there.

@@ -1720,3 +1720,77 @@ TEST_F(KeyboardGrid, CellsAPressDoesNothingOnAreNoStops) {
 }
 
 #include "KTKeyboardTest.moc"
+
+// What floats over the pages (the cooking ball) comes after the page's controls in the Tab order,
+// wherever it was left: high up, in the middle or at the foot. The first Tab from nothing lands on
+// the page's first control, never on the ball, and Shift+Tab from nothing on the ball.
+TEST_F(Keyboard, WhatFloatsOverThePagesComesAfterThePageWhereverItLies) {
+    QWidget* view = pageView();
+    KTButton* top = button(QStringLiteral("top"), view, QRect(20, 100, 200, 40));
+    button(QStringLiteral("middle"), view, QRect(20, 400, 200, 40));
+    button(QStringLiteral("foot"), view, QRect(20, 600, 200, 40));
+    auto* ball = new KTButton;
+    ball->setObjectName(QStringLiteral("ball"));
+    ball->setBackgroundColor(Qt::darkGray);
+    window->addOverlay(ball, KTWindow::OverlayFloating);
+    ball->show();
+    for (int y : {0, 380, 680}) {
+        SCOPED_TRACE("the ball at " + std::to_string(y));
+        ball->setGeometry(300, y, 60, 60);
+        window->raiseOverlay(ball);
+        QApplication::processEvents();
+        const auto walk = KTTestSupport::walkTabCycle(window.get());
+        EXPECT_TRUE(walk.faults.isEmpty()) << walk.faults.join(QLatin1Char('\n')).toStdString();
+        window->setFocus(Qt::OtherFocusReason);
+        pressKey(window.get(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), top) << focusName();
+        window->setFocus(Qt::OtherFocusReason);
+        pressKey(window.get(), Qt::Key_Backtab);
+        EXPECT_EQ(QApplication::focusWidget(), ball) << focusName();
+    }
+}
+
+// A control whose press by a key takes it away (a banner's "×" that closes the banner, sliding out
+// under the bar) hands the focus on to what followed it, ringed: not to the page's first control,
+// where the next Space would leave the page.
+TEST_F(Keyboard, AControlAKeyPressesAwayHandsTheFocusToWhatFollowedIt) {
+    QWidget* view = pageView();
+    int backs = 0;
+    button(QStringLiteral("back"), view, QRect(0, 60, 80, 40), &backs);
+    auto* banner = new QWidget(view);
+    banner->setObjectName(QStringLiteral("banner"));
+    banner->setGeometry(0, 110, 375, 60);
+    KTButton* close = button(QStringLiteral("close"), banner, QRect(5, 10, 40, 40));
+    button(QStringLiteral("open"), banner, QRect(280, 10, 80, 40));
+    banner->show();
+    KTButton* row = button(QStringLiteral("row"), view, QRect(0, 300, 375, 50));
+    button(QStringLiteral("row2"), view, QRect(0, 360, 375, 50));
+    // The banner slides up under the page's bar, then hides.
+    auto* bar = new QWidget(view);
+    bar->setObjectName(QStringLiteral("bar"));
+    bar->setAutoFillBackground(true);
+    bar->setGeometry(0, 0, 375, 50);
+    bar->show();
+    bar->raise();
+    QObject::connect(close, &QAbstractButton::clicked, banner, [this, banner] {
+        for (int y = 110; y > -60; y -= 20) {
+            banner->move(0, y);
+            step();
+        }
+        banner->hide();
+        step();
+    });
+    for (Qt::Key key : {Qt::Key_Space, Qt::Key_Return}) {
+        SCOPED_TRACE(key == Qt::Key_Space ? "Space" : "Return");
+        banner->move(0, 110);
+        banner->show();
+        step();
+        ASSERT_TRUE(tabTo(close)) << focusName();
+        pressKey(window.get(), key);
+        step();
+        EXPECT_EQ(QApplication::focusWidget(), row) << focusName();
+        EXPECT_TRUE(ring()->isVisible() && KTTestSupport::ringMarks(ring(), row));
+        pressKey(window.get(), Qt::Key_Space);
+        EXPECT_EQ(backs, 0) << "the next key went back";
+    }
+}

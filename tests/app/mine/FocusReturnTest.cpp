@@ -1,0 +1,518 @@
+// However a page, sheet, picker or dialog was opened (a tap, a key, the screens built again under
+// it) and however it closes, the focus comes back to the control that opened it, on top and in
+// sight, with its ring when a key closed it; never to the window as a whole, never to a control
+// elsewhere. Driven on the app as launched, offscreen, on the manual clock.
+#include "ShellUiFixture.h"
+#include "TestBackKeys.h"
+#include "TestKeyboardWalk.h"
+#include "TestShownText.h"
+
+#include "binding/KODeviceFeedBackController.h"
+#include "binding/KODeviceMenuController.h"
+#include "binding/KODeviceRemindController.h"
+#include "mine/KOAppLanguageViewController.h"
+#include "mine/KOAppSetupController.h"
+#include "mine/KOInfosEditController.h"
+#include "mine/KOMineModel.h"
+#include "mine/KOMineViewController.h"
+#include "modes/KOQuilOvenFunController.h"
+#include "modes/KOQuilOvenFunViewModel.h"
+#include "session/KOLanguageSync.h"
+#include "session/KOTabIndex.h"
+#include "settingsheets/KOPopupSettingView.h"
+#include "settingsheets/KOQuilOvenModeSetCell.h"
+#include "widgets/KOMineBaseController.h"
+#include "widgets/KPAlertView.h"
+#include "widgets/KrvOptionAlert.h"
+
+#include <KTFocusReturn.h>
+#include <KTKeyboard.h>
+#include <KTLocalization.h>
+#include <KTNavigationController.h>
+#include <KTTabBarController.h>
+#include <KTTableView.h>
+#include <KTTableViewCell.h>
+#include <KTTextView.h>
+#include <KTUserDefaults.h>
+
+#include <QAbstractButton>
+#include <QPointer>
+#include <QTest>
+
+#include <functional>
+
+namespace {
+
+using KTTestSupport::describe;
+using KTTestSupport::pressKey;
+
+enum OpenBy : int { OpenByClick, OpenByKey };
+enum CloseBy : int { CloseByEscape, CloseByReturn, CloseByClick };
+
+// The cases of the table reach into it, so it is all open to them.
+class FocusReturn : public ShellUiTest {
+public:
+    void SetUp() override {
+        ShellUiTest::SetUp();
+        signIn();
+        launch();
+        window = AppDelegate::shared()->window();
+        ASSERT_TRUE(window);
+        QApplication::setActiveWindow(window);
+        ASSERT_TRUE(tabs());
+        showTab(TabIndexMine);
+    }
+    void TearDown() override {
+        KPAlertView::dissmiss();
+        settle();
+        ShellUiTest::TearDown();
+    }
+    void settle(int ms = 1000) {
+        for (int t = 0; t < ms; t += 50) {
+            QApplication::processEvents();
+            clock->advance(50);
+        }
+        QApplication::processEvents();
+        flush();
+    }
+    // The tabs as they stand now (the screens are built again for another language).
+    KTTabBarController* tabs() const { return qobject_cast<KTTabBarController*>(root()); }
+    void showTab(int index) {
+        tabs()->setSelectedIndex(index);
+        settle();
+    }
+    KTNavigationController* nav() const {
+        return qobject_cast<KTNavigationController*>(tabs()->selectedViewController());
+    }
+    KTViewController* top() const { return nav() ? nav()->topViewController() : nullptr; }
+    // Pushes page onto the tab in front, as the way there is another case's.
+    template <class Page> Page* push(Page* page) {
+        nav()->pushViewController(page, false);
+        settle();
+        return page;
+    }
+    // A click at the middle of w, on whatever the window has there, as a finger gives it.
+    void click(QWidget* w) {
+        const QPoint at = w->mapTo(window, w->rect().center());
+        QWidget* under = window->childAt(at);
+        ASSERT_TRUE(under && (under == w || w->isAncestorOf(under))) << describe(under).toStdString();
+        QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(window, at));
+    }
+    bool tabTo(const QWidget* w) {
+        for (int i = 0; i < 40 && QApplication::focusWidget() != w; ++i)
+            pressKey(window, Qt::Key_Tab);
+        return QApplication::focusWidget() == w;
+    }
+    QWidget* ring() const { return KTKeyboard::of(window)->focusRing(); }
+    static std::string focusName() { return describe(QApplication::focusWidget()).toStdString(); }
+    KTWindow* window = nullptr;
+    KOQuilOvenFunViewModel catalogue;
+};
+
+// The row of a table page at indexPath, as its list shows it now.
+QWidget* listRow(KTTableView* list, const KTIndexPath& at) {
+    return list ? list->cellForRow(at) : nullptr;
+}
+
+QWidget* shownAlertCancel() {
+    for (KPAlertView* alert : AppDelegate::shared()->window()->findChildren<KPAlertView*>())
+        if (alert->isVisible())
+            return alert->cancelButton();
+    return nullptr;
+}
+
+// One opener and what it opens.
+struct Case {
+    const char* name;
+    // Brings the app to the page holding the opener; returns the opener, as it shows now.
+    std::function<QWidget*(FocusReturn&)> reach;
+    // Finds the opener again once what it opened has closed (a list may show its row in another
+    // cell by then).
+    std::function<QWidget*(FocusReturn&)> again;
+    // Whether what it opens is open.
+    std::function<bool(FocusReturn&)> isOpen;
+    // The control that closes it by a click, and the ways it closes.
+    std::function<QWidget*(FocusReturn&)> closer;
+    QList<CloseBy> closes;
+};
+
+} // namespace
+
+// The cases reach into the fixture's pages: they are written against it.
+class FocusReturnCases : public FocusReturn {
+public:
+    static QList<Case> cases();
+    static QWidget* mineRow(FocusReturn& t, int section) {
+        auto* mine = qobject_cast<KOMineViewController*>(t.nav()->viewControllers().first());
+        return mine ? listRow(mine->collectionView(), {section, 0}) : nullptr;
+    }
+    static QWidget* backArrow(FocusReturn& t) {
+        auto* page = qobject_cast<KOMineBaseController*>(t.top());
+        return page ? page->baseNavigationLeftItem() : nullptr;
+    }
+    static QWidget* menuRow(FocusReturn& t, int section) {
+        for (KTViewController* page : t.nav()->viewControllers())
+            if (auto* menu = qobject_cast<KODeviceMenuController*>(page))
+                return listRow(menu->tableView(), {section, 0});
+        return nullptr;
+    }
+    static QWidget* setupRow(FocusReturn& t, int row) {
+        for (KTViewController* page : t.nav()->viewControllers())
+            if (auto* setup = qobject_cast<KOAppSetupController*>(page))
+                return listRow(setup->tableView(), {0, row});
+        return nullptr;
+    }
+    static KOQuilOvenFunController* modePage(FocusReturn& t) {
+        return qobject_cast<KOQuilOvenFunController*>(t.top());
+    }
+    static QWidget* modeRow(FocusReturn& t, const QString& name) {
+        KOQuilOvenFunController* page = modePage(t);
+        if (!page)
+            return nullptr;
+        for (auto* row : page->view()->findChildren<KOQuilOvenModeSetCell*>())
+            if (row->isVisible() && row->nameLab()->text() == name)
+                return row;
+        return nullptr;
+    }
+};
+
+QList<Case> FocusReturnCases::cases() {
+    const auto topIs = [](const char* className) {
+        return [className](FocusReturn& t) { return t.top() && t.top()->inherits(className); };
+    };
+    const QList<CloseBy> pageCloses{CloseByEscape, CloseByClick};
+    return {
+        {"我的: 设置 opens the settings page",
+         [](FocusReturn& t) { return mineRow(t, MineMenuIndexSettings); },
+         [](FocusReturn& t) { return mineRow(t, MineMenuIndexSettings); }, topIs("KOAppSetupController"),
+         backArrow, pageCloses},
+        {"我的: 设备信息 opens the device's information",
+         [](FocusReturn& t) { return mineRow(t, MineMenuIndexDeviceInfo); },
+         [](FocusReturn& t) { return mineRow(t, MineMenuIndexDeviceInfo); }, topIs("KODeviceAboutController"),
+         backArrow, pageCloses},
+        {"设备菜单: 进度提醒 opens the reminders",
+         [](FocusReturn& t) {
+             t.push(new KODeviceMenuController);
+             return menuRow(t, 1);
+         },
+         [](FocusReturn& t) { return menuRow(t, 1); }, topIs("KODeviceRemindController"), backArrow,
+         pageCloses},
+        {"设备菜单: 意见反馈 opens the feedback page",
+         [](FocusReturn& t) {
+             t.push(new KODeviceMenuController);
+             return menuRow(t, 3);
+         },
+         [](FocusReturn& t) { return menuRow(t, 3); },
+         topIs("KODeviceFeedBackController"),
+         backArrow,
+         {CloseByEscape}},
+        {"设备菜单: 设备解绑 asks whether to unbind",
+         [](FocusReturn& t) {
+             auto* menu = t.push(new KODeviceMenuController);
+             return static_cast<QWidget*>(menu->unbindButton());
+         },
+         [](FocusReturn& t) {
+             auto* menu = qobject_cast<KODeviceMenuController*>(t.top());
+             return menu ? static_cast<QWidget*>(menu->unbindButton()) : nullptr;
+         },
+         [](FocusReturn&) { return shownAlertCancel() != nullptr; },
+         [](FocusReturn&) { return shownAlertCancel(); },
+         {CloseByEscape, CloseByReturn, CloseByClick}},
+        {"设置: 语言设置 opens the languages",
+         [](FocusReturn& t) {
+             t.push(new KOAppSetupController);
+             return setupRow(t, 0);
+         },
+         [](FocusReturn& t) { return setupRow(t, 0); }, topIs("KOAppLanguageViewController"), backArrow,
+         pageCloses},
+        {"我的账号: the picture's row opens its sheet",
+         [](FocusReturn& t) {
+             auto* account = t.push(new KOInfosEditController);
+             return listRow(account->tableView(), {0, 0});
+         },
+         [](FocusReturn& t) {
+             auto* account = qobject_cast<KOInfosEditController*>(t.top());
+             return account ? listRow(account->tableView(), {0, 0}) : nullptr;
+         },
+         [](FocusReturn& t) { return t.window->overlayOfType<KrvOptionAlert>() != nullptr; },
+         [](FocusReturn& t) -> QWidget* {
+             auto* sheet = t.window->overlayOfType<KrvOptionAlert>();
+             return sheet && sheet->optionButtons().size() == 3 ? sheet->optionButtons().at(2) : nullptr;
+         },
+         {CloseByEscape, CloseByClick}},
+        {"a mode page: 温度 opens its value sheet",
+         [](FocusReturn& t) {
+             t.showTab(TabIndexModes);
+             EXPECT_TRUE(t.catalogue.setSelectedModeByModeId(QStringLiteral("8")));
+             auto* page = new KOQuilOvenFunController;
+             page->setViewModel(&t.catalogue);
+             t.push(page);
+             return modeRow(t, KOLocalized(QStringLiteral("温度")));
+         },
+         [](FocusReturn& t) { return modeRow(t, KOLocalized(QStringLiteral("温度"))); },
+         [](FocusReturn& t) { return modePage(t) && modePage(t)->popupSettingView(); },
+         [](FocusReturn& t) -> QWidget* {
+             KOQuilOvenFunController* page = modePage(t);
+             return page && page->popupSettingView() ? page->popupSettingView()->commitBtn() : nullptr;
+         },
+         {CloseByEscape, CloseByReturn, CloseByClick}},
+    };
+}
+
+namespace {
+const char* openName(OpenBy open) {
+    return open == OpenByClick ? "opened by a click" : "opened by keys";
+}
+const char* closeName(CloseBy close) {
+    return close == CloseByEscape   ? "closed by Escape"
+           : close == CloseByReturn ? "closed by Return"
+                                    : "closed by a click";
+}
+} // namespace
+
+// Every opener of the table, opened by a click and by keys (with and without keys pressed inside
+// what it opened), closed in each of its ways: the focus is on the opener again, the one control
+// a finger meets there, with the ring around it after a key; Tab and Shift+Tab go on from it
+// (not from the page's first), and after a key Return opens the same thing again.
+TEST_F(FocusReturnCases, WhatClosesGivesTheFocusBackToWhatOpenedItHoweverEitherHappened) {
+    for (const Case& c : cases()) {
+        for (OpenBy open : {OpenByClick, OpenByKey}) {
+            for (CloseBy close : c.closes) {
+                for (int tabsInside : {0, 2}) {
+                    SCOPED_TRACE(std::string(c.name) + ", " + openName(open) + ", " +
+                                 std::to_string(tabsInside) + " Tabs inside, " + closeName(close));
+                    // Each combination from the tab's first page, the mouse in use.
+                    nav()->popToRootViewController(false);
+                    showTab(TabIndexMine);
+                    nav()->popToRootViewController(false);
+                    settle();
+                    QWidget* opener = c.reach(*this);
+                    ASSERT_TRUE(opener && opener->isVisible());
+                    if (open == OpenByKey) {
+                        ASSERT_TRUE(tabTo(opener)) << focusName();
+                        pressKey(window, Qt::Key_Return);
+                    } else {
+                        // The mouse in use: a press elsewhere takes the ring away first.
+                        click(opener);
+                    }
+                    settle();
+                    ASSERT_TRUE(c.isOpen(*this));
+                    for (int i = 0; i < tabsInside; ++i)
+                        pressKey(window, Qt::Key_Tab);
+                    if (close == CloseByEscape) {
+                        KTTestSupport::pressBackKey(window, KTTestSupport::BackEscape, QPoint());
+                    } else if (close == CloseByReturn) {
+                        QWidget* closer = c.closer(*this);
+                        ASSERT_TRUE(closer);
+                        // Return on its default, where the layer put the focus as it opened.
+                        if (tabsInside > 0) {
+                            ASSERT_TRUE(tabTo(closer));
+                        }
+                        pressKey(window, Qt::Key_Return);
+                    } else {
+                        QWidget* closer = c.closer(*this);
+                        ASSERT_TRUE(closer);
+                        click(closer);
+                    }
+                    settle();
+                    ASSERT_FALSE(c.isOpen(*this)) << "still open";
+                    QWidget* back = c.again(*this);
+                    ASSERT_TRUE(back);
+                    QWidget* focus = QApplication::focusWidget();
+                    EXPECT_EQ(focus, back) << focusName() << " instead of " << describe(back).toStdString();
+                    if (focus != back)
+                        continue;
+                    EXPECT_TRUE(back->isVisible() && KTTestSupport::isOnTop(back));
+                    if (close != CloseByClick) {
+                        EXPECT_TRUE(ring()->isVisible() && KTTestSupport::ringMarks(ring(), back))
+                            << "no ring around the opener";
+                    } else {
+                        EXPECT_TRUE(!ring()->isVisible() || KTTestSupport::ringMarks(ring(), back))
+                            << "the ring is elsewhere";
+                    }
+                    // The Tab order goes on from the opener.
+                    pressKey(window, Qt::Key_Tab);
+                    pressKey(window, Qt::Key_Backtab);
+                    EXPECT_EQ(QApplication::focusWidget(), back) << focusName();
+                    // And Return opens the same again (after a click, the first key shows the ring).
+                    if (!ring()->isVisible()) {
+                        pressKey(window, Qt::Key_Return);
+                        settle();
+                        EXPECT_FALSE(c.isOpen(*this)) << "a key pressed a control without its ring";
+                        EXPECT_TRUE(ring()->isVisible() && KTTestSupport::ringMarks(ring(), back));
+                    }
+                    pressKey(window, Qt::Key_Return);
+                    settle();
+                    EXPECT_TRUE(c.isOpen(*this)) << "Return on the opener opened nothing";
+                    KTTestSupport::pressBackKey(window, KTTestSupport::BackEscape, QPoint());
+                    settle();
+                }
+            }
+        }
+    }
+}
+
+// The screens built again for another language while the settings page is open: leaving the
+// settings page goes back to "设置" on the rebuilt "我的", however the page was opened.
+TEST_F(FocusReturnCases, AcrossARebuildTheFocusComesBackToWhatOpenedThePage) {
+    allowWarning(QStringLiteral("[mine] language not taken by the server"));
+    KTUserDefaults::standard().setObject(QStringLiteral("KOLanguage"), QStringLiteral("zh_CN"));
+    for (OpenBy open : {OpenByClick, OpenByKey}) {
+        SCOPED_TRACE(openName(open));
+        showTab(TabIndexMine);
+        QWidget* settingsRow = mineRow(*this, MineMenuIndexSettings);
+        ASSERT_TRUE(settingsRow);
+        const auto openWith = [&](QWidget* opener) {
+            if (open == OpenByKey) {
+                ASSERT_TRUE(tabTo(opener)) << focusName();
+                pressKey(window, Qt::Key_Return);
+            } else {
+                click(opener);
+            }
+            settle();
+        };
+        openWith(settingsRow);
+        ASSERT_TRUE(top() && top()->inherits("KOAppSetupController"));
+        openWith(setupRow(*this, 0));
+        auto* languages = qobject_cast<KOAppLanguageViewController*>(top());
+        ASSERT_TRUE(languages);
+        // Another language, saved.
+        // English first, then Chinese again: each a change.
+        openWith(listRow(languages->tableView(), {0, open == OpenByClick ? 2 : 0}));
+        openWith(languages->baseNavigationRightItem());
+        settle(2000);
+        ASSERT_TRUE(top() && top()->inherits("KOAppSetupController")) << "not back on the settings";
+        KTTestSupport::pressBackKey(window, KTTestSupport::BackEscape, QPoint());
+        settle();
+        QWidget* rebuiltRow = mineRow(*this, MineMenuIndexSettings);
+        ASSERT_TRUE(rebuiltRow);
+        EXPECT_EQ(QApplication::focusWidget(), rebuiltRow) << focusName();
+        EXPECT_TRUE(ring()->isVisible() && KTTestSupport::ringMarks(ring(), rebuiltRow));
+        EXPECT_TRUE(KTTestSupport::waitUntil([] { return !KOLanguageSync::shared().isSyncingLanguage(); }));
+    }
+}
+
+// The settings page opened anew after a language change starts on its back arrow, as any visit
+// does: never on the row the focus had on the page the rebuilt screens stood in for.
+TEST_F(FocusReturnCases, ASettingsPageOpenedAfterARebuildStartsOnItsBackArrow) {
+    allowWarning(QStringLiteral("[mine] language not taken by the server"));
+    KTUserDefaults::standard().setObject(QStringLiteral("KOLanguage"), QStringLiteral("zh_CN"));
+    QWidget* settingsRow = mineRow(*this, MineMenuIndexSettings);
+    ASSERT_TRUE(tabTo(settingsRow));
+    pressKey(window, Qt::Key_Return);
+    settle();
+    ASSERT_TRUE(tabTo(setupRow(*this, 0)));
+    pressKey(window, Qt::Key_Return);
+    settle();
+    auto* languages = qobject_cast<KOAppLanguageViewController*>(top());
+    ASSERT_TRUE(languages && tabTo(listRow(languages->tableView(), {0, 2})));
+    pressKey(window, Qt::Key_Return);
+    ASSERT_TRUE(tabTo(languages->baseNavigationRightItem()));
+    pressKey(window, Qt::Key_Return);
+    settle(2000);
+    ASSERT_TRUE(top() && top()->inherits("KOAppSetupController"));
+    for (int visit = 1; visit <= 4; ++visit) {
+        SCOPED_TRACE("visit " + std::to_string(visit));
+        KTTestSupport::pressBackKey(window, KTTestSupport::BackEscape, QPoint());
+        settle();
+        ASSERT_EQ(QApplication::focusWidget(), mineRow(*this, MineMenuIndexSettings)) << focusName();
+        pressKey(window, Qt::Key_Return);
+        settle();
+        ASSERT_TRUE(top() && top()->inherits("KOAppSetupController"));
+        EXPECT_EQ(QApplication::focusWidget(), backArrow(*this)) << focusName();
+    }
+    EXPECT_TRUE(KTTestSupport::waitUntil([] { return !KOLanguageSync::shared().isSyncingLanguage(); }));
+}
+
+// The reminders' banner closed by keys on its "×": the focus stays on the page, on what followed
+// the "×", with the ring; the next Space does not leave the page through its back arrow.
+TEST_F(FocusReturnCases, TheBannersCloseByKeysLeavesTheFocusOnThePageBelowIt) {
+    // No notification service here: the banner says so, the switches stay in reach.
+    notifications->service = false;
+    for (Qt::Key key : {Qt::Key_Space, Qt::Key_Return}) {
+        SCOPED_TRACE(key == Qt::Key_Space ? "Space" : "Return");
+        nav()->popToRootViewController(false);
+        settle();
+        auto* reminders = push(new KODeviceRemindController);
+        QWidget* close = reminders->closeBtn();
+        ASSERT_TRUE(close && close->isVisible());
+        ASSERT_TRUE(tabTo(close)) << focusName();
+        pressKey(window, key);
+        settle();
+        EXPECT_FALSE(close->isVisible()) << "the banner stays";
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus && reminders->view()->isAncestorOf(focus)) << focusName();
+        EXPECT_NE(focus, backArrow(*this)) << focusName();
+        // What followed the "×": the page's first stop below its bar now that the banner went.
+        pressKey(window, Qt::Key_Backtab);
+        EXPECT_EQ(QApplication::focusWidget(), backArrow(*this)) << focusName();
+        pressKey(window, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), focus) << focusName();
+        EXPECT_TRUE(ring()->isVisible() && KTTestSupport::ringMarks(ring(), focus));
+        pressKey(window, Qt::Key_Space);
+        settle();
+        EXPECT_EQ(top(), reminders) << "the next Space left the page";
+    }
+}
+
+// The feedback page is made for typing: opened by a click or by keys, it starts with the caret
+// in its box, not with the ring on its back arrow; typing goes into the box.
+TEST_F(FocusReturnCases, TheFeedbackPageOpensWithTheCaretInItsBox) {
+    for (OpenBy open : {OpenByClick, OpenByKey}) {
+        SCOPED_TRACE(openName(open));
+        nav()->popToRootViewController(false);
+        settle();
+        push(new KODeviceMenuController);
+        QWidget* row = menuRow(*this, 3);
+        ASSERT_TRUE(row);
+        if (open == OpenByKey) {
+            ASSERT_TRUE(tabTo(row));
+            pressKey(window, Qt::Key_Return);
+        } else {
+            click(row);
+        }
+        settle();
+        auto* feedback = qobject_cast<KODeviceFeedBackController*>(top());
+        ASSERT_TRUE(feedback);
+        EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(feedback->textView())) << focusName();
+        EXPECT_FALSE(ring()->isVisible() && KTTestSupport::ringMarks(ring(), backArrow(*this)));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("abc"));
+        EXPECT_EQ(feedback->textView()->toPlainText(), QStringLiteral("abc"));
+    }
+}
+
+#include "account/KOInputPhoneNumVC.h"
+#include "account/KOPhoneNumLoginView.h"
+#include "widgets/KOMarginTextField.h"
+#include "widgets/KONavigationController.h"
+
+#include <QToolButton>
+
+// The sign-in field's "×" is a stop of its own while it shows (the field holds text and is being
+// edited): Tab from the field rings it, Space or Return empties the field and gives the caret back
+// to it, and Shift+Tab from what follows comes to the "×" first.
+TEST_F(FocusReturnCases, TheSignInFieldsClearButtonIsAStop) {
+    auto* signIn = new KOInputPhoneNumVC;
+    window->setRootViewController(new KONavigationController(signIn));
+    settle();
+    KOMarginTextField* field = signIn->phoneLogView()->mobileTextFl();
+    ASSERT_TRUE(field);
+    for (Qt::Key key : {Qt::Key_Space, Qt::Key_Return}) {
+        SCOPED_TRACE(key == Qt::Key_Space ? "Space" : "Return");
+        ASSERT_TRUE(tabTo(field)) << focusName();
+        QTest::keyClicks(field, QStringLiteral("138"));
+        ASSERT_EQ(field->text(), QStringLiteral("138"));
+        pressKey(window, Qt::Key_Tab);
+        QToolButton* clear = field->clearButton();
+        ASSERT_TRUE(clear && clear->isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), clear) << focusName();
+        EXPECT_TRUE(ring()->isVisible() && KTTestSupport::ringMarks(ring(), clear));
+        pressKey(window, Qt::Key_Tab);
+        pressKey(window, Qt::Key_Backtab);
+        EXPECT_EQ(QApplication::focusWidget(), clear) << focusName();
+        pressKey(window, key);
+        settle();
+        EXPECT_TRUE(field->text().isEmpty());
+        EXPECT_EQ(QApplication::focusWidget(), field) << focusName();
+    }
+}
