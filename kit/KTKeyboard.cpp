@@ -380,8 +380,8 @@ void KTKeyboard::leaveInert(QWidget* control) {
     QWidget* front = scope();
     if (!control || !focus || !front || (focus != control && !control->isAncestorOf(focus)))
         return;
-    if (!m_layers.isEmpty() && m_layers.last().layer == front)
-        m_layers.last().seated = false;
+    if (m_return->topLayer() == front)
+        m_return->setTopSeated(false);
     front->setFocus(Qt::OtherFocusReason);
     seatLayerDefault();
     placeRing();
