@@ -2,6 +2,7 @@
 
 #include "session/KOUserInfo.h"
 
+#include <KTLocalization.h>
 #include <KTLog.h>
 #include <KTReachability.h>
 #include <KTUserDefaults.h>
@@ -42,7 +43,7 @@ void KOLanguageSync::start() {
             const bool signedInNow = signedIn && !m_signedIn;
             m_signedIn = signedIn;
             if (signedInNow)
-                syncPendingLanguage();
+                syncSignedInLanguage();
         });
     }
     syncPendingLanguage();
@@ -59,6 +60,14 @@ void KOLanguageSync::syncLanguage(const QString& code) {
     m_sending = code;
     m_model.modifyLanguageCommand().cancel();
     m_model.modifyLanguageCommand().execute(code);
+}
+
+void KOLanguageSync::syncSignedInLanguage() {
+    // The cloud keeps one language per account and writes the account's reminders and texts in
+    // it; an account made or signed into on a phone showing another language would get them in
+    // the language it had before. A choice still on its way wins over the one shown.
+    const QString pending = pendingLanguage();
+    syncLanguage(pending.isEmpty() ? KTLocalization::currentLanguage() : pending);
 }
 
 void KOLanguageSync::syncPendingLanguage() {

@@ -7,7 +7,9 @@
 #include <QObject>
 #include <QString>
 
-// Tells the server the language the app now shows. Until the server has answered the code stays
+// Tells the server the language the app now shows: when it changes, and at every sign-in (the
+// account's first included), since the server writes the account's texts in the language it was
+// last told. Until the server has answered the code stays
 // stored under PendingLanguageKey: while no answer comes it is sent again when the network comes
 // back, at the next start and at the next sign-in. A code the server refuses is dropped, since
 // sending it again would be refused again; an answer that ends the session is no such refusal.
@@ -21,7 +23,7 @@ public:
     ~KOLanguageSync() override;
 
     // Called at start, once the HTTP module is set up: sends a stored code now when signed in,
-    // and again at every sign-in from then on.
+    // and the language in use at every sign-in from then on.
     void start();
     void syncLanguage(const QString& code);
     // Sends the stored code, if any, when signed in.
@@ -35,6 +37,8 @@ public:
 private:
     explicit KOLanguageSync(QObject* parent);
     void languageFailed(const KTError& error);
+    // Sends the stored code, else the language shown now: for the account just signed in.
+    void syncSignedInLanguage();
 
     KOLanguageViewModel m_model;
     KTDisposeBag m_bag;
