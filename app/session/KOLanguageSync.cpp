@@ -42,8 +42,10 @@ void KOLanguageSync::start() {
             const bool signedIn = KOUserInfo::isLogin();
             const bool signedInNow = signedIn && !m_signedIn;
             m_signedIn = signedIn;
-            if (signedInNow)
-                syncSignedInLanguage();
+            if (signedInNow) {
+                m_sentSinceSignIn = false;
+                syncPendingLanguage();
+            }
         });
     }
     syncPendingLanguage();
@@ -58,16 +60,22 @@ void KOLanguageSync::syncLanguage(const QString& code) {
         return;
     KTUserDefaults::standard().setObject(PendingLanguageKey, code);
     m_sending = code;
+    m_sentSinceSignIn = true;
     m_model.modifyLanguageCommand().cancel();
     m_model.modifyLanguageCommand().execute(code);
 }
 
-void KOLanguageSync::syncSignedInLanguage() {
-    // The cloud keeps one language per account and writes the account's reminders and texts in
-    // it; an account made or signed into on a phone showing another language would get them in
-    // the language it had before. A choice still on its way wins over the one shown.
-    const QString pending = pendingLanguage();
-    syncLanguage(pending.isEmpty() ? KTLocalization::currentLanguage() : pending);
+void KOLanguageSync::accountLanguageRead(const QString& held) {
+    // An answer that names no language says nothing about it.
+    if (held.isEmpty() || !KOUserInfo::isLogin())
+        return;
+    // A choice still on its way went with the sign-in, and the record may have been read before
+    // the server took it: the app has told the server already.
+    if (m_sentSinceSignIn)
+        return;
+    const QString shown = KTLocalization::currentLanguage();
+    if (held != shown)
+        syncLanguage(shown);
 }
 
 void KOLanguageSync::syncPendingLanguage() {

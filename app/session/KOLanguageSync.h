@@ -7,13 +7,13 @@
 #include <QObject>
 #include <QString>
 
-// Tells the server the language the app now shows: when it changes, and at every sign-in (the
-// account's first included), since the server writes the account's texts in the language it was
-// last told. Until the server has answered the code stays
-// stored under PendingLanguageKey: while no answer comes it is sent again when the network comes
-// back, at the next start and at the next sign-in. A code the server refuses is dropped, since
-// sending it again would be refused again; an answer that ends the session is no such refusal.
-// The latest choice wins.
+// Tells the server the language the app now shows: when it changes, and at a sign-in (an
+// account's first included) to an account the server holds in another language, since the server
+// writes the account's reminders in the language it holds. Until the server has answered the code
+// stays stored under PendingLanguageKey: while no answer comes it is sent again when the network
+// comes back, at the next start and at the next sign-in. A code the server refuses is dropped,
+// since sending it again would be refused again; an answer that ends the session is no such
+// refusal. The latest choice wins.
 class KOLanguageSync : public QObject {
     Q_OBJECT
 public:
@@ -23,11 +23,14 @@ public:
     ~KOLanguageSync() override;
 
     // Called at start, once the HTTP module is set up: sends a stored code now when signed in,
-    // and the language in use at every sign-in from then on.
+    // and again at every sign-in from then on.
     void start();
     void syncLanguage(const QString& code);
     // Sends the stored code, if any, when signed in.
     void syncPendingLanguage();
+    // The signed-in account's record was read with the language the server holds for it: unless a
+    // code went since the sign-in, a language other than the one shown is sent.
+    void accountLanguageRead(const QString& held);
     // Whether a code is on its way to the server now.
     bool isSyncingLanguage();
 
@@ -37,8 +40,6 @@ public:
 private:
     explicit KOLanguageSync(QObject* parent);
     void languageFailed(const KTError& error);
-    // Sends the stored code, else the language shown now: for the account just signed in.
-    void syncSignedInLanguage();
 
     KOLanguageViewModel m_model;
     KTDisposeBag m_bag;
@@ -48,4 +49,6 @@ private:
     QMetaObject::Connection m_waitingForNetwork;
     QMetaObject::Connection m_signInWatch;
     bool m_signedIn = false;
+    // Whether a code went to the server since the last sign-in.
+    bool m_sentSinceSignIn = false;
 };

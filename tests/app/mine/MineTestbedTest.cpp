@@ -108,7 +108,8 @@ TEST_F(MineTestbed, TheCloudHearsTheLanguageShownWhenTheAccountIsMadeAndAtEachSi
     ASSERT_FALSE(KOUserInfo::isLogin());
     KTLocalization::setLanguage(QStringLiteral("zh_TW"));
     signInFresh();
-    ASSERT_TRUE(KTTestSupport::waitUntil([] { return KOLanguageSync::pendingLanguage().isEmpty(); }));
+    ASSERT_TRUE(KTTestSupport::waitUntil([] { return !KOLanguageSync::shared().isSyncingLanguage(); }));
+    EXPECT_TRUE(KOLanguageSync::pendingLanguage().isEmpty());
     EXPECT_EQ(languageWith(KOUserInfo::userInfo()->token()), QStringLiteral("zh_TW"));
     EXPECT_TRUE(KOUserInfo::userInfo()->nick_name().startsWith(QStringLiteral("使用者")))
         << KOUserInfo::userInfo()->nick_name().toStdString();
@@ -127,7 +128,13 @@ TEST_F(MineTestbed, TheCloudHearsTheLanguageShownWhenTheAccountIsMadeAndAtEachSi
     ASSERT_TRUE(KTTestSupport::waitUntil([&] { return signedIn.has_value(); }));
     ASSERT_TRUE(*signedIn);
     ASSERT_TRUE(KOUserInfo::isLogin());
-    ASSERT_TRUE(KTTestSupport::waitUntil([] { return KOLanguageSync::pendingLanguage().isEmpty(); }));
+    // The account loaded as every sign-in goes on.
+    int calls = 0;
+    KOLoginModViewModel::getuserInfoCallback(
+        [&](bool, bool, bool, const QString&, const QString&) { ++calls; });
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return calls > 0; }));
+    ASSERT_TRUE(KTTestSupport::waitUntil([] { return !KOLanguageSync::shared().isSyncingLanguage(); }));
+    EXPECT_TRUE(KOLanguageSync::pendingLanguage().isEmpty());
     EXPECT_EQ(languageWith(KOUserInfo::userInfo()->token()), QStringLiteral("es_US"));
 }
 
