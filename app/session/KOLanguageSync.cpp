@@ -44,6 +44,7 @@ void KOLanguageSync::start() {
             m_signedIn = signedIn;
             if (signedInNow) {
                 m_sentSinceSignIn = false;
+                m_accountReadSinceSignIn = false;
                 syncPendingLanguage();
             }
         });
@@ -66,9 +67,11 @@ void KOLanguageSync::syncLanguage(const QString& code) {
 }
 
 void KOLanguageSync::accountLanguageRead(const QString& held) {
-    // An answer that names no language says nothing about it.
-    if (held.isEmpty() || !KOUserInfo::isLogin())
+    // An answer that names no language says nothing about it. Only the read that finishes a
+    // sign-in counts: a later one may find a language set for the account elsewhere since.
+    if (held.isEmpty() || !KOUserInfo::isLogin() || m_accountReadSinceSignIn)
         return;
+    m_accountReadSinceSignIn = true;
     // A choice still on its way went with the sign-in, and the record may have been read before
     // the server took it: the app has told the server already.
     if (m_sentSinceSignIn)

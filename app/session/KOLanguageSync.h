@@ -28,8 +28,9 @@ public:
     void syncLanguage(const QString& code);
     // Sends the stored code, if any, when signed in.
     void syncPendingLanguage();
-    // The signed-in account's record was read with the language the server holds for it: unless a
-    // code went since the sign-in, a language other than the one shown is sent.
+    // The signed-in account's record was read with the language the server holds for it: at the
+    // first read after a sign-in, unless a code went since, a language other than the one shown is
+    // sent.
     void accountLanguageRead(const QString& held);
     // Whether a code is on its way to the server now.
     bool isSyncingLanguage();
@@ -49,6 +50,8 @@ private:
     QMetaObject::Connection m_waitingForNetwork;
     QMetaObject::Connection m_signInWatch;
     bool m_signedIn = false;
-    // Whether a code went to the server since the last sign-in.
+    // Whether a code went to the server, and whether the account's record was read, since the
+    // last sign-in.
     bool m_sentSinceSignIn = false;
+    bool m_accountReadSinceSignIn = false;
 };
