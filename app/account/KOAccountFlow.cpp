@@ -52,9 +52,6 @@ std::optional<int> KOAccountFlow::codeRefusedAsTooFrequent(const KTError& error,
     const qint64 now = KTScheduler::shared().now();
     const qint64 window = ResendSeconds * 1000;
     std::optional<qint64> unanswered = info->codeUnansweredAt(purpose, phone);
-    // A cloud slow enough to leave a request unanswered may have sent its code late: such a
-    // request still explains a refusal for a while after the app's own window.
-    const bool askedLately = unanswered && now - *unanswered < 2 * window;
     if (unanswered && now - *unanswered >= window)
         unanswered.reset();
     if (error.code != ServerCodeCodeTooFrequent) {
@@ -65,11 +62,11 @@ std::optional<int> KOAccountFlow::codeRefusedAsTooFrequent(const KTError& error,
         info->setCodeUnansweredAt(purpose, phone, unanswered);
         return std::nullopt;
     }
-    // Refused with no code of this app's asking lately (another phone asked for this
-    // number moments ago): nothing was sent to this request, so the caller says what the cloud
-    // answered rather than open a page that says a code went out.
-    if (!askedLately && !info->codeSentAt(purpose, phone))
-        return std::nullopt;
+    // A code went to this number within the cloud's window, whoever asked for it: this app, or
+    // another phone or app signing in with the same number. Whoever holds the phone holds that
+    // code, so the code page opens for it. The cloud does not say when the code went out: the
+    // countdown runs from this app's earliest unanswered request, else a whole window, which is
+    // never shorter than what the cloud still refuses.
     const qint64 since = unanswered.value_or(now);
     const int left = std::max(1, ResendSeconds - int((now - since) / 1000));
     info->setCodeSentAt(purpose, phone, now - qint64(ResendSeconds - left) * 1000);

@@ -30,12 +30,11 @@ public:
     static void noteCodeRequested(int purpose, const QString& phone);
     // What a failed code request leaves behind. A request that got no answer may still have
     // reached the cloud and sent a code. A refusal as too frequent says a code went out within the
-    // cloud's resend window: where this app asked for it (a request still unanswered in the
-    // window, or a code recorded as sent), the person may hold it, so the caller opens the code
-    // page, whose countdown gets the returned seconds (the window's rest, counted from the
-    // earliest unanswered request still within it, else a whole window) and which the resend rule
-    // then continues. Nothing for a refusal no request of this app's explains (another phone
-    // asked) and for any other failure: the caller shows the cloud's answer.
+    // cloud's resend window, asked for by this app or elsewhere (another phone or app signing in
+    // with the number): the person may hold it, so the caller opens the code page, whose countdown
+    // gets the returned seconds (the window's rest, counted from the earliest unanswered request
+    // still within it, else a whole window) and which the resend rule then continues. Nothing for
+    // any other failure: the caller shows the cloud's answer.
     static std::optional<int> codeRefusedAsTooFrequent(const KTError& error, int purpose,
                                                        const QString& phone);
 

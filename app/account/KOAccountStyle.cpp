@@ -137,7 +137,8 @@ LinkLabel* agreementLabel(QWidget* parent, std::function<void(int)> tapped) {
 }
 
 int agreementTextWidth(const LinkLabel* label) {
-    return QFontMetrics(KTFont::regular(11)).horizontalAdvance(label->text());
+    // As the label lays it out: the room it keeps round its links for the keyboard's ring counts.
+    return label->oneLineWidth();
 }
 
 KTButton* linkButton(const QString& title, QWidget* parent) {

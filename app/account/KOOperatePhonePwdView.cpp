@@ -15,6 +15,9 @@
 #include <utility>
 
 namespace {
+constexpr int kRowGap = 8;
+constexpr int kRowHeight = 22;
+
 struct FormTexts {
     const char* title;
     const char* button;
@@ -143,7 +146,10 @@ int KOOperatePhonePwdView::placeContent(int w, QRect* title, QRect* notice, QRec
         fieldTop = titleRect.height() + 20 + noticeHeight + 43;
     }
     const QRect fieldRect(32, fieldTop, w - 64, 56);
-    const QRect buttonRect(32, fieldTop + 56 + 24, w - 64, 50);
+    // A password form's switch and count have a row of their own under the field, clear of it
+    // and of the button.
+    const int rowRoom = isPasswordForm() ? kRowGap + kRowHeight : 0;
+    const QRect buttonRect(32, fieldTop + 56 + rowRoom + 24, w - 64, 50);
     for (auto [out, r] : {std::pair{title, titleRect}, std::pair{notice, noticeRect},
                           std::pair{field, fieldRect}, std::pair{button, buttonRect}})
         if (out)
@@ -167,8 +173,9 @@ void KOOperatePhonePwdView::layoutViews() {
         // Under the field, clear of its clear button and its red line: the switch at its start,
         // the count at its end.
         const int revealW = m_revealBtn->sizeHint().width();
-        m_revealBtn->setGeometry(field.left(), field.bottom() + 1, revealW, 22);
-        m_countLabel->setGeometry(field.left() + revealW, field.bottom() + 1, field.width() - revealW, 22);
+        const int rowTop = field.bottom() + 1 + kRowGap;
+        m_revealBtn->setGeometry(field.left(), rowTop, revealW, kRowHeight);
+        m_countLabel->setGeometry(field.left() + revealW, rowTop, field.width() - revealW, kRowHeight);
     }
 }
 

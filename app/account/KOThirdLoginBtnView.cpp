@@ -23,6 +23,7 @@ constexpr int kTitleToButtons = 18;
 constexpr int kButtonsToLink = 56;
 constexpr int kLinkToBottom = 26;
 constexpr int kLinkMargin = 32;
+constexpr int kLinkMinMargin = 8;
 constexpr int kHintGap = 6;
 
 KTButton* imageButton(QWidget* parent, const QString& image, int tag, const char* name) {
@@ -74,10 +75,11 @@ int KOThirdLoginBtnView::linkWidth() const {
 }
 
 int KOThirdLoginBtnView::linkRoom(int screen) const {
-    // The one-line text plus 5 points, centred on the screen. A sentence wider than that room
-    // wraps within the page's 32-point margins, as the form above keeps, rather than running to
-    // the window's edges.
-    return std::min(linkWidth() + 5, screen - 2 * kLinkMargin);
+    // The one-line text plus 5 points, centred on the screen, wherever that line fits on it with
+    // a little margin. A sentence too wide for that wraps within the page's 32-point margins, as
+    // the form above keeps, rather than running to the window's edges.
+    const int oneLine = linkWidth() + 5;
+    return oneLine <= screen - 2 * kLinkMinMargin ? oneLine : screen - 2 * kLinkMargin;
 }
 
 QSize KOThirdLoginBtnView::sizeHint() const {

@@ -98,14 +98,14 @@ void KODeviceShareController::viewDidLoad() {
         weak->failLabel()->show();
         weak->failLabel()->raise();
         weak->m_timeLabel->hide();
-        KPTipsUtil::showTipsClearOf(KOLocalized(error.domain), weak->view(), weak->failLabel());
+        KPTipsUtil::showTipsClearOf(KOLocalized(error.domain), weak->view(), weak->codeBlock());
     }));
     m_bag.add(m_menuViewModel.renameCommand().values().subscribe([weak](const QVariant&) {
         if (!weak)
             return;
         // Beside the code, not over it: the person may be showing it to someone.
         KPTipsUtil::showTipsClearOf(KOLocalized(QStringLiteral("烤箱修改名称成功")), weak->view(),
-                                    weak->m_codeView);
+                                    weak->codeBlock());
         const QString name = weak->m_deviceNameTextField->text();
         weak->m_shownName = name;
         KOUserInfo* info = KOUserInfo::userInfo();
@@ -151,6 +151,10 @@ void KODeviceShareController::viewDidLayoutSubviews() {
     const int bottom = view()->height() - KTPhoneProfile::current().safeArea.bottom() - 20;
     const int tipHeight = std::max(20, m_botTipLabel->heightForWidth(w - 32));
     m_botTipLabel->setGeometry(16, bottom - tipHeight, w - 32, tipHeight);
+}
+
+QList<const QWidget*> KODeviceShareController::codeBlock() const {
+    return {m_codeView, m_failLabel, m_timeLabel};
 }
 
 // The failure's texts keep a margin inside the box in every language, wrapping where a line
@@ -243,7 +247,7 @@ void KODeviceShareController::clickCodeView() {
 void KODeviceShareController::textChanged(const QString& text) {
     if (text.size() > KOOvenDeviceModel::CustomNameLimit) {
         m_deviceNameTextField->setText(KTTextLimit::truncated(text, KOOvenDeviceModel::CustomNameLimit));
-        KPTipsUtil::showTipsClearOf(KOLocalized(QStringLiteral("限制16个字符")), view(), m_codeView);
+        KPTipsUtil::showTipsClearOf(KOLocalized(QStringLiteral("限制16个字符")), view(), codeBlock());
     }
 }
 

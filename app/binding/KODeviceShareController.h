@@ -49,6 +49,9 @@ protected:
 
 private:
     QRect failTitleRect() const;
+    // The code (or its failure) and the caption under it: what a toast here keeps clear of, since
+    // the person may be showing them to someone.
+    QList<const QWidget*> codeBlock() const;
     QString currentDid() const;
     void textChanged(const QString& text);
 

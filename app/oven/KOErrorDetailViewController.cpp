@@ -178,8 +178,10 @@ void KOErrorDetailViewController::layoutParts() {
     m_header->setGeometry(0, 0, w, headerHeight);
     m_backButton->setGeometry(0, phone.statusBarHeight, 80, headerHeight - phone.statusBarHeight);
     const QSize titleSize = m_headerTitle->sizeHint();
-    // Centred in the whole header, status bar included.
-    m_headerTitle->setGeometry((w - titleSize.width()) / 2, (headerHeight - titleSize.height()) / 2,
+    // On the back arrow's line: centred in the bar under the status bar, as every page's title is.
+    const int barHeight = headerHeight - phone.statusBarHeight;
+    m_headerTitle->setGeometry((w - titleSize.width()) / 2,
+                               phone.statusBarHeight + (barHeight - titleSize.height()) / 2,
                                titleSize.width(), titleSize.height());
 
     const int iconTop = int(std::lround(headerHeight + 50 * s));

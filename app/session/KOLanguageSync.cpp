@@ -2,6 +2,7 @@
 
 #include "session/KOUserInfo.h"
 
+#include <KTLocalization.h>
 #include <KTLog.h>
 #include <KTReachability.h>
 #include <KTUserDefaults.h>
@@ -41,8 +42,11 @@ void KOLanguageSync::start() {
             const bool signedIn = KOUserInfo::isLogin();
             const bool signedInNow = signedIn && !m_signedIn;
             m_signedIn = signedIn;
-            if (signedInNow)
+            if (signedInNow) {
+                m_sentSinceSignIn = false;
+                m_accountReadSinceSignIn = false;
                 syncPendingLanguage();
+            }
         });
     }
     syncPendingLanguage();
@@ -57,8 +61,24 @@ void KOLanguageSync::syncLanguage(const QString& code) {
         return;
     KTUserDefaults::standard().setObject(PendingLanguageKey, code);
     m_sending = code;
+    m_sentSinceSignIn = true;
     m_model.modifyLanguageCommand().cancel();
     m_model.modifyLanguageCommand().execute(code);
+}
+
+void KOLanguageSync::accountLanguageRead(const QString& held) {
+    // An answer that names no language says nothing about it. Only the read that finishes a
+    // sign-in counts: a later one may find a language set for the account elsewhere since.
+    if (held.isEmpty() || !KOUserInfo::isLogin() || m_accountReadSinceSignIn)
+        return;
+    m_accountReadSinceSignIn = true;
+    // A choice still on its way went with the sign-in, and the record may have been read before
+    // the server took it: the app has told the server already.
+    if (m_sentSinceSignIn)
+        return;
+    const QString shown = KTLocalization::currentLanguage();
+    if (held != shown)
+        syncLanguage(shown);
 }
 
 void KOLanguageSync::syncPendingLanguage() {

@@ -7,11 +7,13 @@
 #include <QObject>
 #include <QString>
 
-// Tells the server the language the app now shows. Until the server has answered the code stays
-// stored under PendingLanguageKey: while no answer comes it is sent again when the network comes
-// back, at the next start and at the next sign-in. A code the server refuses is dropped, since
-// sending it again would be refused again; an answer that ends the session is no such refusal.
-// The latest choice wins.
+// Tells the server the language the app now shows: when it changes, and at a sign-in (an
+// account's first included) to an account the server holds in another language, since the server
+// writes the account's reminders in the language it holds. Until the server has answered the code
+// stays stored under PendingLanguageKey: while no answer comes it is sent again when the network
+// comes back, at the next start and at the next sign-in. A code the server refuses is dropped,
+// since sending it again would be refused again; an answer that ends the session is no such
+// refusal. The latest choice wins.
 class KOLanguageSync : public QObject {
     Q_OBJECT
 public:
@@ -26,6 +28,10 @@ public:
     void syncLanguage(const QString& code);
     // Sends the stored code, if any, when signed in.
     void syncPendingLanguage();
+    // The signed-in account's record was read with the language the server holds for it: at the
+    // first read after a sign-in, unless a code went since, a language other than the one shown is
+    // sent.
+    void accountLanguageRead(const QString& held);
     // Whether a code is on its way to the server now.
     bool isSyncingLanguage();
 
@@ -44,4 +50,8 @@ private:
     QMetaObject::Connection m_waitingForNetwork;
     QMetaObject::Connection m_signInWatch;
     bool m_signedIn = false;
+    // Whether a code went to the server, and whether the account's record was read, since the
+    // last sign-in.
+    bool m_sentSinceSignIn = false;
+    bool m_accountReadSinceSignIn = false;
 };

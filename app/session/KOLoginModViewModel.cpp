@@ -1,5 +1,7 @@
 #include "session/KOLoginModViewModel.h"
 
+#include "session/KOLanguageSync.h"
+
 #include "session/KOAccountRequests.h"
 #include "session/KONetworkStatus.h"
 #include "session/KOObjectMapper.h"
@@ -154,6 +156,9 @@ void KOLoginModViewModel::getuserInfoCallback(UserInfoBlock block) {
             return;
         }
         KOUserInfo::cacheInfo(info);
+        // An account made or signed into with the app in another language than the one the
+        // server holds for it hears the app's.
+        KOLanguageSync::shared().accountLanguageRead(data.value(QStringLiteral("lang")).toString());
         KTNotificationCenter::defaultCenter().post(LoginSuccessNotification);
         QString message = contentMsg(response);
         if (message.isNull())

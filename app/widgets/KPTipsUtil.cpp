@@ -101,14 +101,22 @@ void KPTipsUtil::placeInBand(KOProgressHUD* hud, int top, int bottom) {
 }
 
 void KPTipsUtil::showTipsClearOf(const QString& text, QWidget* view, const QWidget* reading) {
+    showTipsClearOf(text, view, QList<const QWidget*>{reading});
+}
+
+void KPTipsUtil::showTipsClearOf(const QString& text, QWidget* view, const QList<const QWidget*>& reading) {
     KOProgressHUD* hud = showTextTip(text, view, kToastSeconds, 0);
-    if (!hud || !reading || !reading->isVisible() || reading->window() != hud->window())
+    if (!hud)
+        return;
+    QRect kept;
+    for (const QWidget* w : reading)
+        if (w && w->isVisible() && w->window() == hud->window())
+            kept |= QRect(hud->mapFrom(hud->window(), w->mapTo(w->window(), QPoint(0, 0))), w->size());
+    if (kept.isEmpty())
         return;
     // Laid out with its text first: the bezel's height decides where it goes.
     hud->setOffset(QPointF());
     const QRect bezel = hud->bezelFrame();
-    const QRect kept(hud->mapFrom(hud->window(), reading->mapTo(reading->window(), QPoint(0, 0))),
-                     reading->size());
     const int gap = 16;
     if (!bezel.intersects(kept.adjusted(0, -gap, 0, gap)))
         return;

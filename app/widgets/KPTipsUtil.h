@@ -39,6 +39,8 @@ public:
     // window): centred as ever where it misses it, else set just below it, or just above it where
     // there is no room below.
     static void showTipsClearOf(const QString& text, QWidget* view, const QWidget* reading);
+    // The same for what is read as one block (a code and its caption under it): clear of them all.
+    static void showTipsClearOf(const QString& text, QWidget* view, const QList<const QWidget*>& reading);
     // A toast on the main window that keeps clear of a sheet the user is reading: centred in the
     // part of the window above the given widget, where it covers none of the sheet's texts.
     static void showTipsAbove(const QString& text, QWidget* sheet);

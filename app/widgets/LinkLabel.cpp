@@ -383,6 +383,19 @@ int LinkLabel::heightForWidth(int width) const {
     return int(std::ceil(y));
 }
 
+int LinkLabel::oneLineWidth() const {
+    if (m_storageText.isEmpty())
+        return 0;
+    QTextLayout layout(m_storageText, m_font);
+    layout.setFormats(m_storageFormats);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(1e6);
+    const double width = line.naturalTextWidth();
+    layout.endLayout();
+    return int(std::ceil(width));
+}
+
 QSize LinkLabel::sizeHint() const {
     const int w = width() > 0 ? width() : 300;
     return {w, heightForWidth(w)};

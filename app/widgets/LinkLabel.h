@@ -142,6 +142,10 @@ public:
     static constexpr double kLinkRoom = 8;
     void activateFocusPart(int part) override;
 
+    // The width of the text laid out on one line as the label draws it, the room round its links
+    // included: a label this wide (or wider) shows it on one line.
+    int oneLineWidth() const;
+
     QSize sizeHint() const override;
     int heightForWidth(int width) const override;
     bool hasHeightForWidth() const override { return true; }

@@ -267,7 +267,8 @@
     <message>
         <source>烤箱已配置好所有参数，
 点击按钮开始保温吧</source>
-        <translation>Everything is set up, tap the button to keep warm</translation>
+        <translation>Everything is set up,
+tap the button to keep warm</translation>
     </message>
     <message>
         <source>烤箱温度过高</source>

@@ -214,7 +214,7 @@
     </message>
     <message>
         <source>开始发酵</source>
-        <translation>Iniciar leudado</translation>
+        <translation>Fermentar</translation>
     </message>
     <message>
         <source>烹饪时长：</source>
@@ -271,7 +271,8 @@
     <message>
         <source>烤箱已配置好所有参数，
 点击按钮开始保温吧</source>
-        <translation>Todo está preparado, toque el botón para mantener caliente</translation>
+        <translation>Todo está preparado,
+toque el botón para mantener caliente</translation>
     </message>
     <message>
         <source>烤箱温度过高</source>
@@ -363,7 +364,7 @@
     </message>
     <message>
         <source>烤箱当前温度%@%@，高于您设置的发酵温度。建议打开箱门静置几分钟后再点击“开始发酵”</source>
-        <translation>El horno está a %@%@, por encima de la temperatura de fermentación. Abra la puerta unos minutos y luego toque &quot;Iniciar leudado&quot;</translation>
+        <translation>El horno está a %@%@, por encima de la temperatura de fermentación. Abra la puerta unos minutos y luego toque &quot;Fermentar&quot;</translation>
     </message>
     <message>
         <source>空气炸</source>
@@ -1104,7 +1105,7 @@ el tiempo</translation>
     </message>
     <message>
         <source>开始空气炸</source>
-        <translation>Iniciar fritura</translation>
+        <translation>Freír con aire</translation>
     </message>
     <message>
         <source>开始烘焙</source>

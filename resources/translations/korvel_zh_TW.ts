@@ -115,7 +115,7 @@
     </message>
     <message>
         <source>搜一搜你想吃的</source>
-        <translation>搜一搜你想吃的</translation>
+        <translation>搜尋你想吃的</translation>
     </message>
     <message>
         <source>点击或上拉加载更多</source>
@@ -227,7 +227,7 @@
     </message>
     <message>
         <source>没有找到相关菜谱~</source>
-        <translation>沒有找到相關菜譜~</translation>
+        <translation>沒有找到相關食譜~</translation>
     </message>
     <message>
         <source>开始烹饪</source>
@@ -247,7 +247,7 @@
     </message>
     <message>
         <source>关于应用</source>
-        <translation>關於應用</translation>
+        <translation>關於App</translation>
     </message>
     <message>
         <source>智能烤箱</source>
@@ -393,7 +393,7 @@
     </message>
     <message>
         <source>翻热</source>
-        <translation>翻熱</translation>
+        <translation>復熱</translation>
     </message>
     <message>
         <source>慢炖</source>
@@ -442,7 +442,7 @@ Copyright © Korvel. All Rights Reserved.</source>
     </message>
     <message>
         <source>是否清除应用缓存？</source>
-        <translation>是否清除應用快取？</translation>
+        <translation>是否清除App快取？</translation>
     </message>
     <message>
         <source>否</source>
@@ -590,7 +590,7 @@ Copyright © Korvel. All Rights Reserved.</source>
     </message>
     <message>
         <source>烤箱修改名称成功</source>
-        <translation>烤箱修改名稱成功</translation>
+        <translation>烤箱名稱修改成功</translation>
     </message>
     <message>
         <source>相册</source>
@@ -1063,7 +1063,7 @@ Copyright © Korvel. All Rights Reserved.</source>
     </message>
     <message>
         <source>历史搜索</source>
-        <translation>歷史搜索</translation>
+        <translation>搜尋記錄</translation>
     </message>
     <message>
         <source>清空</source>
@@ -1071,7 +1071,7 @@ Copyright © Korvel. All Rights Reserved.</source>
     </message>
     <message>
         <source>确定删除全部历史搜索？</source>
-        <translation>確定刪除全部歷史搜索？</translation>
+        <translation>確定刪除全部搜尋記錄？</translation>
     </message>
     <message>
         <source>网络错误</source>
@@ -1079,7 +1079,7 @@ Copyright © Korvel. All Rights Reserved.</source>
     </message>
     <message>
         <source>菜谱不存在</source>
-        <translation>菜譜不存在</translation>
+        <translation>食譜不存在</translation>
     </message>
     <message>
         <source>我的收藏</source>
@@ -1127,7 +1127,7 @@ Copyright © Korvel. All Rights Reserved.</source>
     </message>
     <message>
         <source>开始翻热</source>
-        <translation>開始翻熱</translation>
+        <translation>開始復熱</translation>
     </message>
     <message>
         <source>开始慢炖</source>
@@ -1267,11 +1267,11 @@ Copyright © Korvel. All Rights Reserved.</source>
     </message>
     <message>
         <source>翻热已完成</source>
-        <translation>翻熱已完成</translation>
+        <translation>復熱已完成</translation>
     </message>
     <message>
         <source>继续翻热</source>
-        <translation>繼續翻熱</translation>
+        <translation>繼續復熱</translation>
     </message>
     <message>
         <source>保温已完成</source>
@@ -1323,11 +1323,11 @@ Copyright © Korvel. All Rights Reserved.</source>
     </message>
     <message>
         <source>菜谱已完成</source>
-        <translation>菜譜已完成</translation>
+        <translation>食譜已完成</translation>
     </message>
     <message>
         <source>继续菜谱</source>
-        <translation>繼續菜譜</translation>
+        <translation>繼續食譜</translation>
     </message>
     <message>
         <source>烤吐司已完成</source>
@@ -1379,7 +1379,7 @@ Copyright © Korvel. All Rights Reserved.</source>
     </message>
     <message>
         <source>翻热温度</source>
-        <translation>翻熱溫度</translation>
+        <translation>復熱溫度</translation>
     </message>
     <message>
         <source>保温温度</source>

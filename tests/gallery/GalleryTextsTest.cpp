@@ -62,6 +62,9 @@ const QStringList& fixtureTexts() {
         static const QRegularExpression data(QStringLiteral("[\\x{3400}-\\x{9FFF}A-Z ]"));
         const QDir dir(KTTestSupport::sourceDir() + QStringLiteral("/tests/gallery"));
         for (const QString& name : dir.entryList({QStringLiteral("*.cpp")})) {
+            // The check's own tests hold texts meant to fail it, not texts the pages are given.
+            if (name == QLatin1String("TextCheckTest.cpp"))
+                continue;
             QFile file(dir.filePath(name));
             if (!file.open(QIODevice::ReadOnly))
                 continue;

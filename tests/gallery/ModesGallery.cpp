@@ -93,6 +93,13 @@ KORVEL_GALLERY_ITEM(
     "modes-detail-broil", [] { return detail(QStringLiteral("7")); }, modesSettle);
 KORVEL_GALLERY_ITEM(
     "modes-detail-keepwarm-note", [] { return detail(QStringLiteral("4")); }, modesSettle);
+// The start buttons that name their mode otherwise than "开始" and the tile's name.
+KORVEL_GALLERY_ITEM(
+    "modes-detail-airfry", [] { return detail(QStringLiteral("1")); }, modesSettle);
+KORVEL_GALLERY_ITEM(
+    "modes-detail-reheat", [] { return detail(QStringLiteral("3")); }, modesSettle);
+KORVEL_GALLERY_ITEM(
+    "modes-detail-proof", [] { return detail(QStringLiteral("6")); }, modesSettle);
 KORVEL_GALLERY_ITEM(
     "settingsheet-temperature",
     [] { return sheet(QStringLiteral("8"), ModeSetTypeTemperature, QStringLiteral("温度")); },

@@ -180,13 +180,13 @@ QWidget* recipesTab(int count, bool longest = false) {
 }
 
 // The search page's results for a keyword, the first card with the longest name when asked.
-QWidget* searchResults(const QString& keyword, bool longest) {
+QWidget* searchResults(const QString& keyword, bool longest, int found = 3) {
     auto* page = new KORecipeSearchController(&recipesSender());
     KTWindow* window = windowWith(page);
     page->startAnimateWithImage(QImage());
     page->searchBar()->textField()->setText(keyword);
     page->queryAssociativeKeywordsWithKeyword(keyword);
-    recipesSender().answer(answer(longest ? longestNameAnswer(3) : listAnswer(3)));
+    recipesSender().answer(answer(longest ? longestNameAnswer(found) : listAnswer(found)));
     KPTipsUtil::hideHUD();
     KOView::ex_makeViewVisible(page->resultsTable());
     page->resultsTable()->reloadData();
@@ -257,6 +257,9 @@ KORVEL_GALLERY_ITEM(
 KORVEL_GALLERY_ITEM(
     QStringLiteral("recipes-search-results"), [] { return searchResults(QStringLiteral("烤"), false); },
     paintResults);
+KORVEL_GALLERY_ITEM(
+    QStringLiteral("recipes-search-no-results"), [] { return searchResults(QStringLiteral("烤"), false, 0); },
+    recipesSettle);
 // The longest name of the book on the first card, in the list and as a search result with a word
 // of it marked: whole, or ending in "…", never cut inside a letter.
 KORVEL_GALLERY_ITEM(

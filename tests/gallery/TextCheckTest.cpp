@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -106,6 +107,62 @@ TEST(TextCheck, TextsUnderAPaintedCoverOrScrolledAwayAreNotRead) {
     const QStringList faults = englishFaults(&window);
     ASSERT_EQ(faults.size(), 1) << faults.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(faults.first().contains(QStringLiteral("\"Cancel\""))) << faults.first().toStdString();
+}
+
+// A thing named otherwise than its table names it is a fault wherever it is drawn, also when the
+// words are each of the table; the table's own name, and another language's, pass.
+TEST(TextCheck, SeesAThingNamedOtherwiseThanItsTable) {
+    struct Case {
+        const char* language;
+        const char* text;
+        const char* found; // the start of the one word found, or nullptr for none
+    };
+    const Case cases[] = {
+        {"zh_TW", "歷史搜索", "搜索"},
+        {"zh_TW", "沒有找到相關菜譜~", "菜譜"},
+        {"zh_TW", "開始翻熱", "翻熱"},
+        {"zh_TW", "關於應用", "應用"},
+        {"zh_TW", "搜一搜你想吃的", "搜一搜"},
+        {"zh_TW", "烤箱修改名稱成功", "修改名稱成功"},
+        {"zh_TW", "搜尋記錄", nullptr},
+        {"zh_TW", "關於App", nullptr},
+        {"zh_TW", "應用程式", nullptr},
+        {"zh_CN", "没有找到相关食谱~", "食谱"},
+        {"zh_CN", "历史搜索", nullptr},
+        {"en_US", "Start frying", "fry"},
+        {"en_US", "Start air frying", nullptr},
+        {"en_US", "An air fryer", nullptr},
+        {"es_US", "Iniciar leudado", "leudado"},
+        {"es_US", "Iniciar fritura", "fritura"},
+        {"es_US", "Iniciar fritura con aire", nullptr},
+        {"es_US", "Seguir: freír con aire", nullptr},
+        {"es_US", "Fermentar", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " " + c.text);
+        const QString language = QString::fromLatin1(c.language);
+        const QStringList found = KTTestSupport::offGlossaryWords(QString::fromUtf8(c.text), language);
+        if (!c.found) {
+            EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char(',')).toStdString();
+            continue;
+        }
+        ASSERT_EQ(found.size(), 1) << found.join(QLatin1Char(',')).toStdString();
+        EXPECT_TRUE(found.first().startsWith(QString::fromUtf8(c.found), Qt::CaseInsensitive))
+            << found.first().toStdString();
+
+        // Drawn on a page, it is a fault of that page.
+        QWidget window;
+        window.resize(375, 100);
+        auto* label = new QLabel(QString::fromUtf8(c.text), &window);
+        label->setGeometry(20, 20, 330, 40);
+        window.show();
+        QApplication::processEvents();
+        const QStringList faults =
+            KTTestSupport::TextCheck{QStringLiteral("fixture"), language, {}}.faults(&window);
+        EXPECT_TRUE(std::any_of(faults.cbegin(), faults.cend(), [](const QString& f) {
+            return f.contains(QStringLiteral("names a thing otherwise"));
+        })) << faults.join(QLatin1Char('\n')).toStdString();
+    }
 }
 
 // The checks of one widget's texts read what it draws, as the page walk does.

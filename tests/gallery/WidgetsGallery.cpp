@@ -7,6 +7,7 @@
 #include "Gallery.h"
 #include "KTBoxView.h"
 #include "KTFont.h"
+#include "KTLocalization.h"
 #include "KTManualScheduler.h"
 #include "KTPhoneProfile.h"
 #include "KTView.h"
@@ -73,6 +74,21 @@ const bool s_alerts = [] {
     alertItem(QStringLiteral("widgets-alert-two-buttons"), QStringLiteral("温度过高"),
               QStringLiteral("当前烤箱温度 45℃，高于发酵温度，是否继续？"), QStringLiteral("取消"),
               QStringLiteral("继续"));
+    // The proofing mode's warning when the oven is too warm, as the mode page shows it: its message
+    // names the button by the button's own words.
+    KTGallery::add(
+        {QStringLiteral("widgets-alert-proof-too-hot"), widgetsPageWindow, [](QWidget*) {
+             onClock([](KTManualScheduler& clock) {
+                 KPAlertView::showSmartOvenAlertWithTitle(
+                     KOLocalized(QStringLiteral("烤箱温度过高")), true,
+                     KTFormat::string(KOLocalized(QStringLiteral("烤箱当前温度%@%@，高于您设置的发酵温度。"
+                                                                 "建议打开箱门静置几分钟后再点击“开始发酵”")),
+                                      {QStringLiteral("45"), QStringLiteral("°C")}),
+                     KOLocalized(QStringLiteral("取消")), nullptr, KOLocalized(QStringLiteral("开始发酵")),
+                     nullptr);
+                 clock.advance(300);
+             });
+         }});
     return true;
 }();
 

@@ -328,6 +328,74 @@ QStringList informalSpanishWords(const QString& text) {
     return found;
 }
 
+QStringList offGlossaryWords(const QString& text, const QString& language) {
+    struct Entry {
+        const char* language;
+        const char* pattern; // what a text must not say
+        const char* word;    // what the table says instead
+    };
+    static const Entry entries[] = {
+        {"zh_CN", "食谱", "菜谱"},
+        // Taiwan's words, not the Mainland's.
+        {"zh_TW", "登錄", "登入"},
+        {"zh_TW", "賬號", "帳號"},
+        {"zh_TW", "設備", "裝置"},
+        {"zh_TW", "信息", "資訊, 訊息"},
+        {"zh_TW", "消息", "訊息"},
+        {"zh_TW", "設置", "設定"},
+        {"zh_TW", "短信", "簡訊"},
+        {"zh_TW", "屏幕", "螢幕"},
+        {"zh_TW", "相冊", "相簿"},
+        {"zh_TW", "字符", "字元"},
+        {"zh_TW", "獲取", "取得"},
+        {"zh_TW", "遠程", "遠端"},
+        {"zh_TW", "實時", "即時"},
+        {"zh_TW", "智能", "智慧"},
+        {"zh_TW", "二維碼", "QR碼"},
+        {"zh_TW", "網絡", "網路"},
+        {"zh_TW", "用戶", "使用者"},
+        {"zh_TW", "點擊", "點選"},
+        {"zh_TW", "攝像頭", "相機"},
+        {"zh_TW", "加載", "載入"},
+        {"zh_TW", "菜單", "選單"},
+        {"zh_TW", "當前", "目前"},
+        {"zh_TW", "解綁", "解除綁定"},
+        {"zh_TW", "退出登錄", "登出"},
+        {"zh_TW", "空氣炸", "氣炸"},
+        {"zh_TW", "[“”]", "「」"},
+        {"zh_TW", "参", "參"},
+        {"zh_TW", "倒計時", "倒數計時"},
+        // One name per thing, as the table names it.
+        {"zh_TW", "菜譜", "食譜"},
+        {"zh_TW", "搜索", "搜尋"},
+        {"zh_TW", "搜一搜", "搜尋"},
+        {"zh_TW", "翻熱", "復熱"},
+        {"zh_TW", "應用(?!程式)", "App"},
+        {"zh_TW", "修改名稱成功", "名稱修改成功"},
+        {"en_US", "(?<!air )\\bfry(ing)?\\b", "air fry"},
+        {"es_US", "\\bleud\\w*", "Fermentar, fermentación"},
+        {"es_US", "\\bfritura\\b(?! con aire)", "fritura con aire"},
+        {"es_US", "\\bfre[ií]r\\b(?! con aire)", "freír con aire"},
+    };
+    static const auto compiled = [] {
+        QList<std::pair<const Entry*, QRegularExpression>> out;
+        for (const Entry& e : entries)
+            out.append({&e, QRegularExpression(QString::fromUtf8(e.pattern),
+                                               QRegularExpression::CaseInsensitiveOption |
+                                                   QRegularExpression::UseUnicodePropertiesOption)});
+        return out;
+    }();
+    QStringList found;
+    for (const auto& [entry, pattern] : compiled) {
+        if (language != QLatin1String(entry->language))
+            continue;
+        for (auto it = pattern.globalMatch(text); it.hasNext();)
+            found << QStringLiteral("%1 (the table says %2)")
+                         .arg(it.next().captured(0), QString::fromUtf8(entry->word));
+    }
+    return found;
+}
+
 const TextTable& TextTable::of(const QString& language) {
     static std::map<QString, TextTable> tables;
     auto found = tables.find(language);
@@ -409,6 +477,10 @@ QStringList TextCheck::faults(QWidget* window) const {
                 fault(d, QStringLiteral("\"%1\" is not a text of the %2 table (in %3)")
                              .arg(run, language, describe(d.widget)));
         }
+        // One name per thing, in the table's own words.
+        for (const QString& off : fromOutside(bare) ? QStringList() : offGlossaryWords(bare, language))
+            fault(d, QStringLiteral("names a thing otherwise than the %1 table: %2 (in %3)")
+                         .arg(language, off, describe(d.widget)));
         for (const QString& word : latinWords(bare)) {
             if (!table.words.contains(word) && !fromOutside(word) &&
                 !std::any_of(outsideTexts.cbegin(), outsideTexts.cend(), [&](const QString& outside) {

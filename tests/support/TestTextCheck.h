@@ -54,6 +54,12 @@ QStringList hanRuns(const QString& text);
 // app's texts would use): the app and its cloud address the user as "usted" throughout.
 QStringList informalSpanishWords(const QString& text);
 
+// The words of a text that name a thing otherwise than the language's table names it (one name per
+// thing: "食譜" for recipes beside the tab of that name, never "菜譜"; Proof is "Fermentar" on every
+// control), each as "<found> (the table says <word>)". Traditional Chinese uses Taiwan's words, not
+// the Mainland's ("搜尋", not "搜索").
+QStringList offGlossaryWords(const QString& text, const QString& language);
+
 struct TextCheck {
     QString page;
     QString language;

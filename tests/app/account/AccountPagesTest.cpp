@@ -572,7 +572,11 @@ TEST_F(AccountPages, SignedOutByKeysTheNewSignInPageHasTheFocusInItsPhoneField) 
     }
 }
 
-TEST_F(AccountPages, ACodeRefusedBecauseAnotherPhoneAskedSaysWhatTheCloudAnswered) {
+// Another phone (or another app signing in with the same number) asked for this number's code
+// moments ago, and the cloud refuses this app's request as too frequent. The person holding the
+// phone holds that code: "获取验证码" opens the code page under the countdown, as when this app asked,
+// and the code sent to the other request signs in here.
+TEST_F(AccountPages, ACodeAskedForElsewhereCanBeTypedOnTheCodePage) {
     AccountTestbed::cloud()->server.setCodeResendMs(60'000);
     struct Restore {
         ~Restore() { AccountTestbed::cloud()->server.setCodeResendMs(0); }
@@ -582,23 +586,33 @@ TEST_F(AccountPages, ACodeRefusedBecauseAnotherPhoneAskedSaysWhatTheCloudAnswere
     otherPhone.sendMsgReq()->setPhone(phone);
     otherPhone.sendMsgReq()->setFlag(VerifyCodeTypeLogin);
     ASSERT_TRUE(runToEnd(otherPhone.sendMsgCommand()));
+    const QString sent = AccountTestbed::lastCode(phone);
+    ASSERT_EQ(sent.size(), 6);
+    ASSERT_FALSE(KOAccountFlow::resendSecondsLeft(phone, VerifyCodeTypeLogin));
 
-    auto* login = qobject_cast<KOInputPhoneNumVC*>(nav()->rootViewController());
-    ASSERT_TRUE(login);
-    KOPhoneNumLoginView* form = login->phoneLogView();
-    QTest::keyClicks(form->mobileTextFl(), phone);
-    form->loginBtn()->click();
-    ASSERT_TRUE(settle([&] { return !toastText().isEmpty(); }));
-    EXPECT_EQ(toastText(), QStringLiteral("验证码发送过于频繁，请稍后再试"));
-    EXPECT_EQ(top(), login);
-    EXPECT_FALSE(KOAccountFlow::resendSecondsLeft(phone, VerifyCodeTypeLogin));
-    EXPECT_TRUE(settle([&] { return form->loginBtn()->title() == QStringLiteral("获取验证码"); }));
+    auto* code = codePageFor(phone);
+    ASSERT_TRUE(code) << "still on " << pageClass(top()).toStdString()
+                      << ", tip: " << toastText().toStdString();
+    EXPECT_EQ(code->phoneStr(), phone);
+    EXPECT_TRUE(code->isOverTime());
+    // The cloud does not say when the other request went: a whole minute, never shorter than what
+    // it still refuses, continued by the resend rule.
+    EXPECT_EQ(code->timer(), 60);
+    EXPECT_FALSE(code->getCodeBtn()->isEnabled());
+    EXPECT_EQ(KOAccountFlow::resendSecondsLeft(phone, VerifyCodeTypeLogin), code->timer());
+    // No new code went out: the one the other request got is the one to type.
+    EXPECT_EQ(AccountTestbed::lastCode(phone), sent);
+
+    typeCode(code);
+    ASSERT_TRUE(settle([&] { return pageClass(top()) == QStringLiteral("KOBindPreviewViewController"); }));
+    EXPECT_TRUE(KOUserInfo::isLogin());
+    EXPECT_EQ(KOUserInfo::userInfo()->phone(), phone);
 }
 
 // How long the code page counts down after a refusal as too frequent: from the earliest request
-// within the minute that got no answer (the one that may have sent the code), else a whole minute
-// where a code was sent to this app before. A refusal that no request of this app's explains
-// (another phone asked for this number) opens no code page: the form shows the cloud's answer.
+// within the minute that got no answer (the one that may have sent the code), else a whole minute,
+// also where no request of this app's explains it (another phone asked for this number). Any other
+// failure opens no code page: the form shows the cloud's answer.
 TEST_F(AccountPages, TheCountdownAfterARefusalCountsFromTheRequestThatGotNoAnswer) {
     const QString phone = QStringLiteral("13811000062");
     const KTError noAnswer{-1004, QStringLiteral("网络连接失败"), QStringLiteral("网络连接失败"), false};
@@ -616,7 +630,7 @@ TEST_F(AccountPages, TheCountdownAfterARefusalCountsFromTheRequestThatGotNoAnswe
         std::optional<int> left; // after the last step
     };
     const QList<Case> cases = {
-        {"another phone asked: no request of this app's went out before", {{0, &tooOften}}, std::nullopt},
+        {"another phone asked: no request of this app's went out before", {{0, &tooOften}}, 60},
         {"a code sent to this app 70 s before, refused on the cloud's own clock",
          {{0, nullptr}, {70'000, &tooOften}},
          60},
@@ -625,7 +639,8 @@ TEST_F(AccountPages, TheCountdownAfterARefusalCountsFromTheRequestThatGotNoAnswe
          {{0, &noAnswer}, {30'000, &noAnswer}, {26'000, &tooOften}},
          4},
         {"an unanswered one older than the minute", {{0, &noAnswer}, {70'000, &tooOften}}, 60},
-        {"a refusal the cloud answered sent nothing", {{0, &badPhone}, {20'000, &tooOften}}, std::nullopt},
+        {"a refusal the cloud answered sent nothing", {{0, &badPhone}, {20'000, &tooOften}}, 60},
+        {"a refusal the cloud answered opens no code page", {{0, &badPhone}}, std::nullopt},
         {"no refusal, no code page", {{0, &noAnswer}}, std::nullopt},
     };
     int n = 0;

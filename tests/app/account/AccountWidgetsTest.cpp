@@ -48,6 +48,7 @@
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTest>
 #include <functional>
 
@@ -278,6 +279,49 @@ TEST_F(AccountWidgets, ANewPasswordCanBeShownAndItsLimitIsSeen) {
     phone.show();
     EXPECT_FALSE(phone.revealBtn()->isVisible());
     EXPECT_FALSE(phone.countLabel()->isVisible());
+}
+
+// The new-password pages as the user meets them in each language: the show/hide switch and the
+// "0/16" count have a row of their own under the field, with room above and below it, not
+// squeezed between the field's line and the confirm button; each drawn whole, apart.
+TEST_F(AccountWidgets, ANewPasswordsSwitchAndCountHaveARowOfTheirOwn) {
+    const auto restore = qScopeGuard([] { KTLocalization::setLanguage(QStringLiteral("zh_CN")); });
+    const std::function<KTViewController*()> pages[] = {[] { return new KOResetPwdVC; },
+                                                        [] { return new KOChangePwdVC; }};
+    for (const QString& language : KTLocalization::supportedLanguages()) {
+        SCOPED_TRACE(language.toStdString());
+        KTLocalization::setLanguage(language);
+        for (const auto& make : pages) {
+            KTViewController* page = make();
+            window->setRootViewController(page);
+            clock->advance(500);
+            QApplication::processEvents();
+            auto* form = page->view()->findChild<KOOperatePhonePwdView*>();
+            ASSERT_TRUE(form);
+            const auto at = [this](const QWidget* w) {
+                return QRect(w->mapTo(window.get(), QPoint(0, 0)), w->size());
+            };
+            const QRect field = at(form->mobileTextFl());
+            const QRect button = at(form->loginBtn());
+            for (const QWidget* part : {static_cast<const QWidget*>(form->revealBtn()),
+                                        static_cast<const QWidget*>(form->countLabel())}) {
+                SCOPED_TRACE(part->objectName().toStdString());
+                ASSERT_TRUE(part->isVisible());
+                EXPECT_EQ(KTTestSupport::cutOf(part), "");
+                const QRect row = at(part);
+                EXPECT_GE(row.top() - (field.bottom() + 1), 8) << "against the field";
+                EXPECT_GE(button.top() - (row.bottom() + 1), 16) << "against the button";
+            }
+            const QList<QRectF> reveal = KTTestSupport::lineInks(form->revealBtn());
+            const QList<QRectF> count = KTTestSupport::lineInks(form->countLabel());
+            ASSERT_EQ(reveal.size(), 1);
+            ASSERT_EQ(count.size(), 1);
+            const QRectF revealInk = reveal.first().translated(at(form->revealBtn()).topLeft());
+            const QRectF countInk = count.first().translated(at(form->countLabel()).topLeft());
+            EXPECT_LT(revealInk.right(), countInk.left());
+            window->setRootViewController(nullptr);
+        }
+    }
 }
 
 TEST_F(AccountWidgets, FormsEnableTheirButtonAtTheThresholdAndCutLongInput) {
@@ -1211,7 +1255,8 @@ TEST_F(AccountWidgets, AccountFormTitlesKeepWithinTheMarginsInEveryLanguage) {
 
 // The sign-in page as a new user meets it in each language: the title within the window, the
 // subtitle whole, and "Sign in with password" whole inside the form, taking a press on the lower
-// half of its letters as well as the upper; the agreement line keeps the page's margins.
+// half of its letters as well as the upper; the agreement line is centred, and keeps the page's
+// margins where it wraps.
 TEST_F(AccountWidgets, TheSignInPageIsDrawnWholeInEveryLanguage) {
     for (const QString& language : KTLocalization::supportedLanguages()) {
         SCOPED_TRACE(language.toStdString());
@@ -1239,8 +1284,12 @@ TEST_F(AccountWidgets, TheSignInPageIsDrawnWholeInEveryLanguage) {
         auto* agreement = bar->findChild<LinkLabel*>(QStringLiteral("linkLabel"));
         ASSERT_TRUE(agreement);
         const QRect line(agreement->mapTo(window.get(), QPoint(0, 0)), agreement->size());
-        EXPECT_GE(line.left(), 32);
-        EXPECT_LE(line.right() + 1, window->width() - 32);
+        // Centred; where it wraps, within the page's margins.
+        EXPECT_LE(std::abs(line.left() - (window->width() - line.right() - 1)), 1);
+        if (agreement->height() > agreement->heightForWidth(100000)) {
+            EXPECT_GE(line.left(), 32);
+            EXPECT_LE(line.right() + 1, window->width() - 32);
+        }
         EXPECT_GE(agreement->height(), agreement->heightForWidth(agreement->width()));
         EXPECT_EQ(KTTestSupport::visibleRect(agreement), QRectF(agreement->rect()));
         // The environment strip's hint reads in the language in use, and its lines lie whole in
@@ -1330,6 +1379,41 @@ TEST_F(AccountWidgets, AFieldPageOpensWithTheKeyboardInItsField) {
 // The agreement line's two link words are each a stop of the keyboard, in reading order, with
 // the ring around the word alone; Return or Space opens the document as a tap on the word does.
 // In every language the line is translated into.
+// The sentence of consent at the foot of both sign-in pages, in Chinese at 375 points: one line,
+// centred, drawn whole, as the sign-in bar lays it where it fits.
+TEST_F(AccountWidgets, TheConsentSentenceIsOneCentredLineInChinese) {
+    const auto restore = qScopeGuard([] { KTLocalization::setLanguage(QStringLiteral("zh_CN")); });
+    ASSERT_EQ(window->width(), 375);
+    for (const char* language : {"zh_CN", "zh_TW"}) {
+        KTLocalization::setLanguage(QString::fromLatin1(language));
+        for (const bool password : {false, true}) {
+            SCOPED_TRACE(std::string(language) + (password ? " password page" : " number page"));
+            KOLoginBaseViewController* page =
+                password ? static_cast<KOLoginBaseViewController*>(new KOPasswordLoginVC)
+                         : new KOInputPhoneNumVC;
+            window->setRootViewController(page);
+            clock->advance(500);
+            QApplication::processEvents();
+            LinkLabel* sentence = page->thirdLogView()->linkLabel();
+            ASSERT_TRUE(sentence && sentence->isVisible());
+            EXPECT_EQ(KTTestSupport::cutOf(sentence), "");
+            const QList<QRectF> runs = KTTestSupport::lineInks(sentence);
+            ASSERT_FALSE(runs.isEmpty());
+            // Every run of its text (the links are runs of their own) on one line.
+            for (const QRectF& run : runs)
+                EXPECT_LE(std::abs(run.center().y() - runs.first().center().y()), 3)
+                    << "a run at " << run.top() << ", the first at " << runs.first().top();
+            QRectF ink;
+            for (const QRectF& run : runs)
+                ink |= run;
+            const QRectF shown = ink.translated(sentence->mapTo(window.get(), QPoint(0, 0)));
+            EXPECT_LE(std::abs(shown.left() - (window->width() - shown.right())), 3)
+                << shown.left() << " .. " << shown.right();
+            window->setRootViewController(nullptr);
+        }
+    }
+}
+
 TEST_F(AccountWidgets, TheAgreementWordsAreReachedByTabAndOpenedByReturnOrSpace) {
     for (const char* language : {"zh_CN", "zh_TW", "en_US", "es_US"}) {
         SCOPED_TRACE(language);

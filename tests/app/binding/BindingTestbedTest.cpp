@@ -2171,9 +2171,12 @@ TEST_F(DevicePages, SharePageFetchesRefreshesAndThrottlesTaps) {
         return KOUserInfo::userInfo()->deviceModel()->custom_device_name() == QStringLiteral("客厅烤箱");
     }));
 
-    // The page's toasts (the saved name, the length limit) are read beside the code, not over it.
+    // The page's toasts (the saved name, the length limit) are read beside the code and its caption
+    // ("点击二维码手动刷新"), not over either.
     QWidget* window = page->view()->window();
-    const QRect code(page->codeView()->mapTo(window, QPoint(0, 0)), page->codeView()->size());
+    ASSERT_TRUE(page->timeLabel()->isVisible());
+    const QRect code = QRect(page->codeView()->mapTo(window, QPoint(0, 0)), page->codeView()->size()) |
+                       QRect(page->timeLabel()->mapTo(window, QPoint(0, 0)), page->timeLabel()->size());
     const auto toastsOverTheCode = [&](const QString& text) {
         QStringList found;
         bool shown = false;

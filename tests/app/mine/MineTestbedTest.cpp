@@ -12,6 +12,7 @@
 #include <KPNetworkConfigure.h>
 #include <KPNetworkRequest.h>
 #include <KPNetworkResponse.h>
+#include <KTLocalization.h>
 #include <KTReachability.h>
 #include <KTUserDefaults.h>
 #include <TestSupport.h>
@@ -19,6 +20,7 @@
 
 #include <QImage>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QUrl>
 
 class MineTestbed : public SignedInTestbed {
@@ -94,6 +96,45 @@ TEST_F(MineTestbed, ALanguageTheServerDidNotTakeIsSentAgainLaterAtTheNextStartAn
     EXPECT_EQ(KOLanguageSync::pendingLanguage(), QStringLiteral("es_US"));
     signInFresh();
     ASSERT_TRUE(KTTestSupport::waitUntil([] { return KOLanguageSync::pendingLanguage().isEmpty(); }));
+    EXPECT_EQ(languageWith(KOUserInfo::userInfo()->token()), QStringLiteral("es_US"));
+}
+
+// The cloud writes an account's nickname and its reminders in the language it holds for it. An
+// account made with the app in Traditional Chinese is told so as it is made, and an account
+// signed into with the app in another language is told that one, with no visit to the settings.
+TEST_F(MineTestbed, TheCloudHearsTheLanguageShownWhenTheAccountIsMadeAndAtEachSignIn) {
+    const auto restore = qScopeGuard([] { KTLocalization::setLanguage(QStringLiteral("zh_CN")); });
+    KOInfosEditController::signOut();
+    ASSERT_FALSE(KOUserInfo::isLogin());
+    KTLocalization::setLanguage(QStringLiteral("zh_TW"));
+    signInFresh();
+    ASSERT_TRUE(KTTestSupport::waitUntil([] { return !KOLanguageSync::shared().isSyncingLanguage(); }));
+    EXPECT_TRUE(KOLanguageSync::pendingLanguage().isEmpty());
+    EXPECT_EQ(languageWith(KOUserInfo::userInfo()->token()), QStringLiteral("zh_TW"));
+    EXPECT_TRUE(KOUserInfo::userInfo()->nick_name().startsWith(QStringLiteral("使用者")))
+        << KOUserInfo::userInfo()->nick_name().toStdString();
+
+    // The same account signed into again (through a QQ account linked to it: a second code for the
+    // number would wait out the cloud's minute) with the app in Spanish.
+    const QString openId = QStringLiteral("qq-made-") + KOUserInfo::userInfo()->member_id();
+    ASSERT_TRUE(linkOutsideAccount(openId, ThirdLoginTypeQQ));
+    KOInfosEditController::signOut();
+    ASSERT_FALSE(KOUserInfo::isLogin());
+    KTLocalization::setLanguage(QStringLiteral("es_US"));
+    std::optional<bool> signedIn;
+    KOLoginModViewModel::thirdLoginWithOpenId(
+        openId, ThirdLoginTypeQQ, false,
+        [&](bool success, qint64, const QJsonValue&, const QString&) { signedIn = success; });
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return signedIn.has_value(); }));
+    ASSERT_TRUE(*signedIn);
+    ASSERT_TRUE(KOUserInfo::isLogin());
+    // The account loaded as every sign-in goes on.
+    int calls = 0;
+    KOLoginModViewModel::getuserInfoCallback(
+        [&](bool, bool, bool, const QString&, const QString&) { ++calls; });
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return calls > 0; }));
+    ASSERT_TRUE(KTTestSupport::waitUntil([] { return !KOLanguageSync::shared().isSyncingLanguage(); }));
+    EXPECT_TRUE(KOLanguageSync::pendingLanguage().isEmpty());
     EXPECT_EQ(languageWith(KOUserInfo::userInfo()->token()), QStringLiteral("es_US"));
 }
 

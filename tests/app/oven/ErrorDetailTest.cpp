@@ -157,7 +157,13 @@ TEST_F(ErrorDetailTest, LaysOutItsPartsAt375Points) {
     EXPECT_EQ(page->headerView()->geometry(), QRect(0, 0, 375, 44 + 55));
     EXPECT_EQ(page->backButton()->geometry(), QRect(0, 44, 80, 55));
     EXPECT_LE(std::abs(2 * page->headerTitleLabel()->x() + page->headerTitleLabel()->width() - 375), 1);
-    EXPECT_LE(std::abs(2 * page->headerTitleLabel()->y() + page->headerTitleLabel()->height() - 99), 1);
+    // On the back arrow's line, not centred over the status bar too: its middle level with the
+    // arrow's (the arrow is centred in its button).
+    const QRect title = page->headerTitleLabel()->geometry();
+    const QRect back = page->backButton()->geometry();
+    EXPECT_LE(std::abs((title.top() + title.bottom()) - (back.top() + back.bottom())), 2)
+        << "title " << title.top() << "+" << title.height() << ", back " << back.top() << "+"
+        << back.height();
     EXPECT_EQ(page->statusIcon()->geometry(), QRect(105, 44 + 55 + 50, 165, 165));
     EXPECT_EQ(page->titleLabel()->geometry().left(), 20);
     EXPECT_EQ(page->titleLabel()->geometry().width(), 335);

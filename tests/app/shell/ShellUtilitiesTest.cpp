@@ -181,6 +181,45 @@ TEST(ShellLanguageTables, SpanishAddressesTheUserAsUstedThroughout) {
 const QStringList kTableLanguages{QStringLiteral("zh_CN"), QStringLiteral("zh_TW"), QStringLiteral("en_US"),
                                   QStringLiteral("es_US")};
 
+// Each thing has one name in a table, the table's own: recipes are "食譜" in Traditional Chinese as
+// on their tab, Proof is "Fermentar" on its tile, title, button and warning, and so on, in every
+// text the app shows.
+TEST(ShellLanguageTables, EveryTextNamesEachThingAsItsTableDoes) {
+    const auto restore = qScopeGuard([] { KTLocalization::setLanguage(QStringLiteral("zh_CN")); });
+    struct Name {
+        const char* language;
+        const char* source;
+        const char* shown;
+    };
+    // The table's own names the check holds every other text to.
+    const Name names[] = {
+        {"zh_TW", "菜谱", "食譜"},
+        {"zh_TW", "翻热", "復熱"},
+        {"zh_TW", "历史搜索", "搜尋記錄"},
+        {"zh_TW", "关于应用", "關於App"},
+        {"zh_CN", "菜谱", "菜谱"},
+        {"es_US", "发酵", "Fermentar"},
+        {"es_US", "开始发酵", "Fermentar"},
+        {"es_US", "空气炸", "Freír con aire"},
+        {"es_US", "开始空气炸", "Freír con aire"},
+        {"en_US", "空气炸", "Air fry"},
+    };
+    for (const Name& n : names) {
+        KTLocalization::setLanguage(QString::fromLatin1(n.language));
+        EXPECT_EQ(KOLocalized(QString::fromUtf8(n.source)), QString::fromUtf8(n.shown)) << n.language;
+    }
+    for (const QString& language : kTableLanguages) {
+        KTLocalization::setLanguage(language);
+        const KTTestSupport::TextTable& table = KTTestSupport::TextTable::of(language);
+        ASSERT_GT(table.translations.size(), 300) << language.toStdString();
+        for (auto it = table.translations.cbegin(); it != table.translations.cend(); ++it) {
+            const QString shown = KOLocalized(it.key());
+            EXPECT_EQ(KTTestSupport::offGlossaryWords(shown, language), QStringList())
+                << language.toStdString() << ": " << it.key().toStdString() << " -> " << shown.toStdString();
+        }
+    }
+}
+
 // A sentence with link words: the words are found in the sentence as it is shown, in every table,
 // or the link cannot be tapped. The sentence is filled as its page fills it.
 TEST(ShellLanguageTables, EveryLinkWordOccursInItsSentence) {
@@ -212,26 +251,10 @@ TEST(ShellLanguageTables, EveryLinkWordOccursInItsSentence) {
 // Traditional Chinese as read in Taiwan: none of the mainland's words where Taiwan says it
 // otherwise, one word for one thing, and the corner brackets for quotes.
 TEST(ShellLanguageTables, TraditionalTableReadsAsTaiwanUsage) {
-    const struct {
-        const char* mainland;
-        const char* taiwan;
-    } terms[] = {
-        {"登錄", "登入"},       {"賬號", "帳號"}, {"設備", "裝置"},     {"信息", "資訊/訊息"},
-        {"消息", "訊息"},       {"設置", "設定"}, {"短信", "簡訊"},     {"屏幕", "螢幕"},
-        {"相冊", "相簿"},       {"字符", "字元"}, {"獲取", "取得"},     {"遠程", "遠端"},
-        {"實時", "即時"},       {"智能", "智慧"}, {"二維碼", "QR碼"},   {"網絡", "網路"},
-        {"用戶", "使用者"},     {"點擊", "點選"}, {"攝像頭", "相機"},   {"加載", "載入"},
-        {"菜單", "選單"},       {"當前", "目前"}, {"解綁", "解除綁定"}, {"退出登錄", "登出"},
-        {"空氣炸", "氣炸"},     {"“", "「"},      {"”", "」"},          {"参", "參"},
-        {"倒計時", "倒數計時"},
-    };
+    // The words themselves (Taiwan's, not the Mainland's) are the text check's glossary, which
+    // EveryTextNamesEachThingAsItsTableDoes holds every text of the table to.
     const KTTestSupport::TextTable& table = KTTestSupport::TextTable::of(QStringLiteral("zh_TW"));
     ASSERT_GT(table.translations.size(), 300);
-    for (auto it = table.translations.cbegin(); it != table.translations.cend(); ++it)
-        for (const auto& t : terms)
-            EXPECT_FALSE(it.value().contains(QString::fromUtf8(t.mainland)))
-                << it.key().toStdString() << " -> " << it.value().toStdString() << ": \"" << t.mainland
-                << "\" reads \"" << t.taiwan << "\" in Taiwan";
     // Signed in elsewhere: one wording on both pages that say it.
     EXPECT_TRUE(table.translations.value(QStringLiteral("您的账号已在其他设备登录，是否切换至本设备登录？"))
                     .startsWith(table.translations.value(QStringLiteral("您的账号已在其它设备登录"))));
@@ -271,7 +294,10 @@ TEST(ShellLanguageTables, NetworkFailuresReadInTheAppsLanguage) {
     }
 }
 
-// Every mode's start button says "start" and the mode, as the others do.
+// Every mode's start button says "start" and the mode, as the others do. In Spanish, where
+// "Iniciar" and the mode's noun would not fit the half-width buttons that also start it (the
+// proofing warning's, the preheat sheet's), the button is the mode's own verb, as on its tile
+// ("Fermentar", "Freír con aire"): never another word for the mode.
 TEST(ShellLanguageTables, EveryStartButtonStartsItsMode) {
     const char* keys[] = {"开始空气炸", "开始烘焙", "开始烘烤", "开始炙烤", "开始烤吐司",
                           "开始翻热",   "开始慢炖", "开始烘干", "开始保温", "开始发酵"};
@@ -281,7 +307,9 @@ TEST(ShellLanguageTables, EveryStartButtonStartsItsMode) {
         const QString k = QString::fromUtf8(key);
         EXPECT_TRUE(english.value(k).startsWith(QStringLiteral("Start ")))
             << key << english.value(k).toStdString();
-        EXPECT_TRUE(spanish.value(k).startsWith(QStringLiteral("Iniciar ")))
+        const QString mode = spanish.value(k.mid(2)); // the tile's name of the mode
+        EXPECT_FALSE(mode.isEmpty()) << key;
+        EXPECT_TRUE(spanish.value(k).startsWith(QStringLiteral("Iniciar ")) || spanish.value(k) == mode)
             << key << spanish.value(k).toStdString();
     }
 }

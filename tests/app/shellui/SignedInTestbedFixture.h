@@ -4,6 +4,7 @@
 #include "ShellUiFixture.h"
 
 #include "session/KOAccountRequests.h"
+#include "session/KOLanguageSync.h"
 #include "session/KOLoginModViewModel.h"
 #include "session/KONetworkBaseRequest.h"
 #include "session/KOServerEnvironment.h"
@@ -67,6 +68,8 @@ protected:
             [&](bool, bool, bool, const QString&, const QString&) { ++calls; });
         ASSERT_TRUE(KTTestSupport::waitUntil([&] { return calls > 0; }));
         ASSERT_TRUE(KOUserInfo::isLogin());
+        // The sign-in tells the cloud the app's language: heard before the test asks for another.
+        ASSERT_TRUE(KTTestSupport::waitUntil([] { return !KOLanguageSync::shared().isSyncingLanguage(); }));
     }
 
     // A testbed control route (outside the app's "/app" prefix); parameters go as JSON.

@@ -1,7 +1,8 @@
 // Where a text breaks its lines in the languages written with Latin letters. A Chinese text may
 // carry a line break that the designers placed for its line lengths ("…探针，\n否则…"); carried into
 // a translation, that break falls wherever the Chinese one did and leaves a word alone on a line.
-// The translations let such texts wrap between words, where the line is full.
+// The translations let such texts wrap between words, where the line is full; a break a page places
+// for its layout (the mode page's keep-warm note) is kept in every language.
 #include "TestTextCheck.h"
 
 #include "modes/KOQuilOvenEmptyFooter.h"
@@ -21,6 +22,10 @@
 namespace {
 
 const QStringList kLatinLanguages{QStringLiteral("en_US"), QStringLiteral("es_US")};
+
+// The mode page's keep-warm note, whose break is the page's own: its two clauses on two lines in
+// every language.
+const QString kKeepWarmNote = QStringLiteral("烤箱已配置好所有参数，\n点击按钮开始保温吧");
 
 // A break that ends a clause in the middle of a sentence: the sentence goes on after it, so the
 // break is there for the length of the Chinese line, not for the meaning.
@@ -67,7 +72,7 @@ TEST(LineBreaksTest, TranslationsCarryNoBreakPlacedForTheChineseLine) {
     const KTTestSupport::TextTable& chinese = KTTestSupport::TextTable::of(QStringLiteral("zh_CN"));
     QStringList found;
     for (auto it = chinese.translations.cbegin(); it != chinese.translations.cend(); ++it) {
-        if (!breaksMidSentence(it.key()))
+        if (!breaksMidSentence(it.key()) || it.key() == kKeepWarmNote)
             continue;
         found << it.key();
         for (const QString& language : kLatinLanguages) {
@@ -81,7 +86,6 @@ TEST(LineBreaksTest, TranslationsCarryNoBreakPlacedForTheChineseLine) {
     }
     // The texts the rule is about are still in the tables, so the check above checks something.
     EXPECT_TRUE(found.contains(QStringLiteral("开启预热功能后请不要插入探针，\n否则会直接跳过预热")));
-    EXPECT_TRUE(found.contains(QStringLiteral("烤箱已配置好所有参数，\n点击按钮开始保温吧")));
 }
 
 // The two notes as the user reads them: every line but the last is full.
@@ -111,17 +115,36 @@ TEST(LineBreaksTest, NotesWrapBetweenWordsWhereTheLineIsFull) {
             KONoteAlert::dismissNoteAlert();
             QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
-        {
-            // The keep-warm note stands in the middle of the mode page's table, as wide as a row.
-            QWidget page;
-            page.resize(375, 400);
-            auto* footer = new KOQuilOvenEmptyFooter(QStringLiteral("KOQuilOvenEmptyFooter"), &page);
-            footer->setGeometry(0, 100, 375, 200);
-            footer->noteLab()->show();
-            page.show();
-            QApplication::processEvents();
-            EXPECT_EQ(KTTestSupport::cutOf(footer->noteLab()), "");
-            EXPECT_EQ(lineEndedEarly(footer->noteLab()), "");
-        }
+    }
+}
+
+// The keep-warm note is laid out as the mode page lays it: its two clauses on two lines, broken at
+// the place the page gives it in every language, each line whole (no word left alone on a third).
+TEST(LineBreaksTest, TheKeepWarmNoteBreaksWhereThePageBreaksIt) {
+    const auto restore = qScopeGuard([] { KTLocalization::setLanguage(QStringLiteral("zh_CN")); });
+    for (const QString& language : KTLocalization::supportedLanguages()) {
+        SCOPED_TRACE(language.toStdString());
+        KTLocalization::setLanguage(language);
+        // The note stands in the middle of the mode page's table, as wide as a row.
+        QWidget page;
+        page.resize(375, 400);
+        auto* footer = new KOQuilOvenEmptyFooter(QStringLiteral("KOQuilOvenEmptyFooter"), &page);
+        footer->setGeometry(0, 100, 375, 200);
+        footer->noteLab()->show();
+        page.show();
+        QApplication::processEvents();
+        EXPECT_EQ(KTTestSupport::cutOf(footer->noteLab()), "");
+        QList<KTTestSupport::DrawnText> lines;
+        for (const KTTestSupport::DrawnText& d : KTTestSupport::drawnTexts(&page))
+            if (d.widget == footer->noteLab())
+                lines.append(d);
+        std::sort(lines.begin(), lines.end(),
+                  [](const auto& a, const auto& b) { return a.ink.top() < b.ink.top(); });
+        QStringList drawn;
+        for (const auto& line : std::as_const(lines))
+            drawn << line.text.trimmed();
+        const QStringList planned = KOLocalized(kKeepWarmNote).split(QLatin1Char('\n'));
+        ASSERT_EQ(planned.size(), 2) << "the table's note has no break of its own";
+        EXPECT_EQ(drawn, planned);
     }
 }
