@@ -295,13 +295,7 @@ TEST_F(SheetKeysTest, PageKeysTurnAWheelAPageAndHomeAndEndToItsEnds) {
 // The probe sheet's switch is a stop of its own, ringed: Space or Return turns the probe off (the
 // veil comes over the wheel, which leaves the Tab cycle) and on again.
 TEST_F(SheetKeysTest, TheProbeSheetsSwitchIsAStopThatTheKeysTurn) {
-    const QVariantList extras{QVariantMap{{"moreType", "2"}, {"canControlled", "1"}, {"enable", "1"}}};
-    auto probe = sheetTestSetting({{"type", "4"},
-                                   {"minRealValue", "40"},
-                                   {"maxRealValue", "100"},
-                                   {"unitValue", "1"},
-                                   {"defaultValue", "65"},
-                                   {"moreSet", extras}});
+    auto probe = probeTestSetting(true);
     auto* sheet = KOPopupSettingView::popupInView(&window, QStringLiteral("设置探针"), QString(), probe,
                                                   nullptr, QString(), false, true, nullptr, nullptr);
     frames(700);

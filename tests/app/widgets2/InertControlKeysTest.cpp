@@ -149,14 +149,7 @@ TEST_F(InertControlKeysTest, ReturnAndSpaceOnADisabledOrInertControlChangeNothin
          }},
         {"the probe sheet's wheel under its veil, the switch turned off by a click",
          [](InertControlKeysTest& t) -> Inert {
-             const QVariantList extras{
-                 QVariantMap{{"moreType", "2"}, {"canControlled", "1"}, {"enable", "1"}}};
-             auto probe = sheetTestSetting({{"type", "4"},
-                                            {"minRealValue", "40"},
-                                            {"maxRealValue", "100"},
-                                            {"unitValue", "1"},
-                                            {"defaultValue", "65"},
-                                            {"moreSet", extras}});
+             auto probe = probeTestSetting(true);
              auto confirmed = std::make_shared<int>(0);
              auto* sheet = KOPopupSettingView::popupInView(
                  t.window.get(), QStringLiteral("设置探针"), QString(), probe, nullptr, QString(), false,
@@ -189,14 +182,7 @@ TEST_F(InertControlKeysTest, ReturnAndSpaceOnADisabledOrInertControlChangeNothin
          }},
         {"the probe sheet opened with the probe off",
          [](InertControlKeysTest& t) -> Inert {
-             const QVariantList extras{
-                 QVariantMap{{"moreType", "2"}, {"canControlled", "1"}, {"enable", "0"}}};
-             auto probe = sheetTestSetting({{"type", "4"},
-                                            {"minRealValue", "40"},
-                                            {"maxRealValue", "100"},
-                                            {"unitValue", "1"},
-                                            {"defaultValue", "65"},
-                                            {"moreSet", extras}});
+             auto probe = probeTestSetting(false);
              auto confirmed = std::make_shared<int>(0);
              auto* sheet = KOPopupSettingView::popupInView(
                  t.window.get(), QStringLiteral("设置探针"), QString(), probe, nullptr, QString(), false,
