@@ -76,6 +76,21 @@ public:
         QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(window.get(), at));
     }
 
+    // The probe sheet over the window, opened with the probe on or off, as it is once shown; each
+    // value it reports on 确定 counts in confirmed.
+    KOPopupSettingView* openProbeSheet(bool probeOn, const std::shared_ptr<int>& confirmed) {
+        auto* sheet = KOPopupSettingView::popupInView(
+            window.get(), QStringLiteral("设置探针"), QString(), probeTestSetting(probeOn), nullptr,
+            QString(), false, true,
+            [confirmed](const KOQuilOvenModeSetViewModelPtr&) {
+                ++*confirmed;
+                return true;
+            },
+            nullptr);
+        frames(700);
+        return sheet;
+    }
+
     // One control that a finger cannot press now: where the keys are given (the field or wheel
     // with the focus), what the person can see of the app's state, and the control itself.
     struct Inert {
@@ -100,6 +115,25 @@ QString pageState(KONavigationController* nav, const QLineEdit* field) {
         .arg(QString::fromLatin1(nav->topViewController()->metaObject()->className()))
         .arg(nav->viewControllers().size())
         .arg(field ? field->text() : QString());
+}
+
+// The probe sheet's temperature wheel.
+QWidget* probeWheel(KOPopupSettingView* sheet) {
+    return sheet->pickerView()->findChild<KOPickerWheel*>(QStringLiteral("pickerViewLeft"));
+}
+
+// The probe sheet's wheel as the inert control, taking its own keys; the person sees what the
+// sheet confirmed and what its wheel shows.
+InertControlKeysTest::Inert probeWheelInert(KOPopupSettingView* sheet,
+                                            const std::shared_ptr<int>& confirmed) {
+    QWidget* wheel = probeWheel(sheet);
+    QPointer<KOPopupSettingView> held(sheet);
+    return {wheel, wheel, [held, confirmed] {
+                return held ? QStringLiteral("%1 confirmed %2 shown")
+                                  .arg(*confirmed)
+                                  .arg(held->pickerView()->shownValue())
+                            : QStringLiteral("sheet gone");
+            }};
 }
 
 TEST_F(InertControlKeysTest, ReturnAndSpaceOnADisabledOrInertControlChangeNothing) {
@@ -149,19 +183,9 @@ TEST_F(InertControlKeysTest, ReturnAndSpaceOnADisabledOrInertControlChangeNothin
          }},
         {"the probe sheet's wheel under its veil, the switch turned off by a click",
          [](InertControlKeysTest& t) -> Inert {
-             auto probe = probeTestSetting(true);
              auto confirmed = std::make_shared<int>(0);
-             auto* sheet = KOPopupSettingView::popupInView(
-                 t.window.get(), QStringLiteral("设置探针"), QString(), probe, nullptr, QString(), false,
-                 true,
-                 [confirmed](const KOQuilOvenModeSetViewModelPtr&) {
-                     ++*confirmed;
-                     return true;
-                 },
-                 nullptr);
-             t.frames(700);
-             QWidget* wheel =
-                 sheet->pickerView()->findChild<KOPickerWheel*>(QStringLiteral("pickerViewLeft"));
+             KOPopupSettingView* sheet = t.openProbeSheet(true, confirmed);
+             QWidget* wheel = probeWheel(sheet);
              // The sheet opens on its wheel; the person switches the probe off with the mouse.
              EXPECT_EQ(QApplication::focusWidget(), wheel);
              t.click(sheet->probeSwitch());
@@ -172,36 +196,12 @@ TEST_F(InertControlKeysTest, ReturnAndSpaceOnADisabledOrInertControlChangeNothin
              QWidget* ring = KTKeyboard::of(t.window.get())->focusRing();
              EXPECT_EQ(QApplication::focusWidget(), sheet->commitBtn());
              EXPECT_TRUE(ring->isVisible() && KTTestSupport::ringMarks(ring, sheet->commitBtn()));
-             QPointer<KOPopupSettingView> held(sheet);
-             return {wheel, wheel, [held, confirmed] {
-                         return held ? QStringLiteral("%1 confirmed %2 shown")
-                                           .arg(*confirmed)
-                                           .arg(held->pickerView()->shownValue())
-                                     : QStringLiteral("sheet gone");
-                     }};
+             return probeWheelInert(sheet, confirmed);
          }},
         {"the probe sheet opened with the probe off",
          [](InertControlKeysTest& t) -> Inert {
-             auto probe = probeTestSetting(false);
              auto confirmed = std::make_shared<int>(0);
-             auto* sheet = KOPopupSettingView::popupInView(
-                 t.window.get(), QStringLiteral("设置探针"), QString(), probe, nullptr, QString(), false,
-                 true,
-                 [confirmed](const KOQuilOvenModeSetViewModelPtr&) {
-                     ++*confirmed;
-                     return true;
-                 },
-                 nullptr);
-             t.frames(700);
-             QWidget* wheel =
-                 sheet->pickerView()->findChild<KOPickerWheel*>(QStringLiteral("pickerViewLeft"));
-             QPointer<KOPopupSettingView> held(sheet);
-             return {wheel, wheel, [held, confirmed] {
-                         return held ? QStringLiteral("%1 confirmed %2 shown")
-                                           .arg(*confirmed)
-                                           .arg(held->pickerView()->shownValue())
-                                     : QStringLiteral("sheet gone");
-                     }};
+             return probeWheelInert(t.openProbeSheet(false, confirmed), confirmed);
          }},
     };
     for (const Case& c : cases) {
