@@ -15,6 +15,7 @@
 #include <KTView.h>
 #include <KTWindow.h>
 
+#include "TestFrames.h"
 #include "TestKeyboardWalk.h"
 
 #include <QApplication>
@@ -56,13 +57,7 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         KTScheduler::install(nullptr);
     }
-    // Time passes as it does on screen: a frame at a time, each with its events.
-    void frames(int ms) {
-        for (int t = 0; t < ms; t += 16) {
-            clock->advance(16);
-            QApplication::processEvents();
-        }
-    }
+    void frames(int ms) { KTTestSupport::passFrames(*clock, ms); }
     bool ringedFocus(QWidget* w) {
         QWidget* ring = KTKeyboard::of(&window)->focusRing();
         return QApplication::focusWidget() == w && ring->isVisible() && KTTestSupport::ringMarks(ring, w);

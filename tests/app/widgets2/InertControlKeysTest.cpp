@@ -16,6 +16,7 @@
 #include "widgets/KOPickerWheel.h"
 
 #include "../settingsheets/SheetTestSetting.h"
+#include "TestFrames.h"
 #include "TestKeyboardWalk.h"
 
 #include <KTKeyboard.h>
@@ -55,13 +56,7 @@ public:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         KTScheduler::install(nullptr);
     }
-    // Time passes as it does on screen: a frame at a time, each with its events.
-    void frames(int ms) {
-        for (int t = 0; t < ms; t += 16) {
-            clock->advance(16);
-            QApplication::processEvents();
-        }
-    }
+    void frames(int ms) { KTTestSupport::passFrames(*clock, ms); }
     // The person empties a field with the keys, as they would.
     static void emptyByKeys(QLineEdit* field) {
         field->setFocus(Qt::OtherFocusReason);
