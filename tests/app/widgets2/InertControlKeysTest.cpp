@@ -99,6 +99,10 @@ public:
         std::function<Inert(InertControlKeysTest&)> open;
     };
 
+    // A page that edits a name, opened on name, which the person then empties: its 保存 greyed out
+    // beside the field.
+    template <class NamePage> Inert nameEmptied(const QString& name);
+
     std::shared_ptr<KTManualScheduler> clock;
     std::unique_ptr<KTWindow> window;
     KONavigationController* nav = nullptr;
@@ -110,6 +114,18 @@ QString pageState(KONavigationController* nav, const QLineEdit* field) {
         .arg(QString::fromLatin1(nav->topViewController()->metaObject()->className()))
         .arg(nav->viewControllers().size())
         .arg(field ? field->text() : QString());
+}
+
+template <class NamePage> InertControlKeysTest::Inert InertControlKeysTest::nameEmptied(const QString& name) {
+    auto* page = new NamePage;
+    page->setNickName(name);
+    nav->pushViewController(page, false);
+    frames(600);
+    KTTextField* field = page->nickNameTextF();
+    emptyByKeys(field);
+    KONavigationController* shown = nav;
+    return {page->baseNavigationRightItem(), field, [shown, field] { return pageState(shown, field); },
+            false};
 }
 
 // The probe sheet's temperature wheel.
@@ -134,28 +150,12 @@ InertControlKeysTest::Inert probeWheelInert(KOPopupSettingView* sheet,
 TEST_F(InertControlKeysTest, ReturnAndSpaceOnADisabledOrInertControlChangeNothing) {
     const Case cases[] = {
         {"the oven's new name emptied: 保存 greyed out",
-         [](InertControlKeysTest& t) -> Inert {
-             auto* page = new KODeviceEditNameController;
-             page->setNickName(QStringLiteral("Kitchen"));
-             t.nav->pushViewController(page, false);
-             t.frames(600);
-             KTTextField* field = page->nickNameTextF();
-             emptyByKeys(field);
-             KONavigationController* nav = t.nav;
-             return {page->baseNavigationRightItem(), field, [nav, field] { return pageState(nav, field); },
-                     false};
+         [](InertControlKeysTest& t) {
+             return t.nameEmptied<KODeviceEditNameController>(QStringLiteral("Kitchen"));
          }},
         {"the nickname emptied: 保存 greyed out",
-         [](InertControlKeysTest& t) -> Inert {
-             auto* page = new KOInfosEditNameController;
-             page->setNickName(QStringLiteral("Chef"));
-             t.nav->pushViewController(page, false);
-             t.frames(600);
-             KTTextField* field = page->nickNameTextF();
-             emptyByKeys(field);
-             KONavigationController* nav = t.nav;
-             return {page->baseNavigationRightItem(), field, [nav, field] { return pageState(nav, field); },
-                     false};
+         [](InertControlKeysTest& t) {
+             return t.nameEmptied<KOInfosEditNameController>(QStringLiteral("Chef"));
          }},
         {"a number of ten digits: 获取验证码 greyed out",
          [](InertControlKeysTest& t) -> Inert {
