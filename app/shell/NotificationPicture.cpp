@@ -574,34 +574,39 @@ bool isGif(const QByteArray& data) {
     return data.startsWith("GIF87a") || data.startsWith("GIF89a");
 }
 
-// What Qt's reader asks for to hold the picture it reads from data, as it tells before reading.
-qint64 qtDecodedBytes(const QByteArray& data, const char* format) {
+// Runs use on Qt's reader of data as format: the format the bytes were checked to be, never one
+// the reader would guess from them.
+template <class Use> auto withQtReader(const QByteArray& data, const char* format, Use use) {
     QByteArray bytes = data;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, format);
     reader.setDecideFormatFromContent(false);
-    const QSize size = reader.size();
-    const QImage::Format pixels = reader.imageFormat();
-    if (!withinLimits(size.width(), size.height()) || pixels == QImage::Format_Invalid)
-        return -1;
-    const qint64 rowBytes =
-        (qint64(size.width()) * QImage::toPixelFormat(pixels).bitsPerPixel() + 31) / 32 * 4;
-    return rowBytes * size.height();
+    return use(reader);
+}
+
+// What Qt's reader asks for to hold the picture it reads from data, as it tells before reading.
+qint64 qtDecodedBytes(const QByteArray& data, const char* format) {
+    return withQtReader(data, format, [](QImageReader& reader) -> qint64 {
+        const QSize size = reader.size();
+        const QImage::Format pixels = reader.imageFormat();
+        if (!withinLimits(size.width(), size.height()) || pixels == QImage::Format_Invalid)
+            return -1;
+        const qint64 rowBytes =
+            (qint64(size.width()) * QImage::toPixelFormat(pixels).bitsPerPixel() + 31) / 32 * 4;
+        return rowBytes * size.height();
+    });
 }
 
 // The picture Qt reads from data, asking for no more than one picture may.
 QImage qtDecoded(const QByteArray& data, const char* format) {
-    QByteArray bytes = data;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, format);
-    reader.setDecideFormatFromContent(false);
-    reader.setAllocationLimit(int(NotificationPicture::MaxDecodedBytes / (1024 * 1024)));
-    QImage image;
-    if (!reader.read(&image))
-        return {};
-    return image;
+    return withQtReader(data, format, [](QImageReader& reader) {
+        reader.setAllocationLimit(int(NotificationPicture::MaxDecodedBytes / (1024 * 1024)));
+        QImage image;
+        if (!reader.read(&image))
+            return QImage();
+        return image;
+    });
 }
 
 QByteArray writtenAsPng(const QImage& image, QIODevice* out) {

@@ -14,7 +14,8 @@
 #include <functional>
 #include <memory>
 
-// send runs one request to its answer. True once the cloud has taken the code.
+// send runs one request to its answer. True once the cloud has taken the code; answer is the
+// cloud's answer to the sign-in, or to the code's request when it sent no code.
 inline bool
 signInWithTestbedCode(const QString& phone,
                       const std::function<KPNetworkResponse(const std::shared_ptr<KPNetworkRequest>&)>& send,
@@ -22,8 +23,11 @@ signInWithTestbedCode(const QString& phone,
     auto code = std::make_shared<KOSendMsgRequest>();
     code->setPhone(phone);
     code->setFlag(1);
-    if (!send(code).isSuccess())
+    const KPNetworkResponse sent = send(code);
+    if (!sent.isSuccess()) {
+        *answer = sent;
         return false;
+    }
     auto outbox = std::make_shared<KPNetworkRequest>();
     QString base = KOServerEnvironment::currentServer();
     base.chop(4); // "/app"

@@ -11,6 +11,8 @@
 #include "session/KOUserInfo.h"
 #include "shell/KOPushClient.h"
 
+#include <TestSessionBus.h>
+
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QImage>
@@ -66,52 +68,23 @@ class OvenReminders : public OvenTabTestbed {
 protected:
     static void SetUpTestSuite() {
         // A session bus of this program's own, before anything here opens the session bus.
-        // Its socket lives in a folder of the test's own, which goes with the suite.
-        s_busDir = new QTemporaryDir;
-        ASSERT_TRUE(s_busDir->isValid());
-        s_bus = new QProcess;
-        KTTestSupport::endWithTest(*s_bus);
-        s_bus->start(QStringLiteral("dbus-daemon"),
-                     {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                      QStringLiteral("--print-address"),
-                      QStringLiteral("--address=unix:path=") + s_busDir->filePath(QStringLiteral("bus"))});
-        ASSERT_TRUE(s_bus->waitForStarted(KTTestSupport::realPartDeadlineMs));
-        ASSERT_TRUE(KTTestSupport::waitUntil([] { return s_bus->canReadLine(); }));
-        const QByteArray address = s_bus->readLine().trimmed();
-        ASSERT_FALSE(address.isEmpty());
-        qputenv("DBUS_SESSION_BUS_ADDRESS", address);
+        ASSERT_NO_FATAL_FAILURE(s_bus.start());
         startTestbed("200", true);
     }
     static void TearDownTestSuite() {
         OvenTabTestbed::TearDownTestSuite();
         QDBusConnection::disconnectFromBus(QString::fromLatin1(kBusName));
-        if (s_bus) {
-            s_bus->terminate();
-            if (!s_bus->waitForFinished(3000))
-                s_bus->kill();
-            s_bus->waitForFinished(3000);
-            delete s_bus;
-            s_bus = nullptr;
-        }
-        delete s_busDir;
-        s_busDir = nullptr;
+        s_bus.stop();
     }
 
     void SetUp() override {
         OvenTabTestbed::SetUp();
         if (HasFatalFailure())
             return;
-        QDBusConnection bus = QDBusConnection::connectToBus(
-            QString::fromLocal8Bit(qgetenv("DBUS_SESSION_BUS_ADDRESS")), QString::fromLatin1(kBusName));
-        ASSERT_TRUE(bus.isConnected());
-        ASSERT_TRUE(bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &recorder,
-                                       QDBusConnection::ExportAllSlots));
-        ASSERT_TRUE(bus.registerService(QStringLiteral("org.freedesktop.Notifications")));
+        ASSERT_NO_FATAL_FAILURE(KTTestSupport::serveNotifications(QString::fromLatin1(kBusName), &recorder));
     }
     void TearDown() override {
-        QDBusConnection bus(QString::fromLatin1(kBusName));
-        bus.unregisterService(QStringLiteral("org.freedesktop.Notifications"));
-        bus.unregisterObject(QStringLiteral("/org/freedesktop/Notifications"));
+        KTTestSupport::withdrawNotifications(QString::fromLatin1(kBusName));
         OvenTabTestbed::TearDown();
     }
 
@@ -151,8 +124,7 @@ protected:
     }
 
     NotificationRecorder recorder;
-    static inline QProcess* s_bus = nullptr;
-    static inline QTemporaryDir* s_busDir = nullptr;
+    static inline KTTestSupport::TestSessionBus s_bus;
 };
 
 TEST_F(OvenReminders, ACooksRemindersArriveInTheAccountsLanguageWithTheOvensPicture) {

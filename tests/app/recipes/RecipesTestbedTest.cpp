@@ -33,6 +33,7 @@
 #include <KTWindow.h>
 #include <TestSupport.h>
 #include <TestbedCloud.h>
+#include <TestbedSignIn.h>
 
 #include <QDateTime>
 #include <QFile>
@@ -106,21 +107,11 @@ protected:
 
     void signInAndBind() {
         const QString phone = QStringLiteral("13900000177");
-        auto code = std::make_shared<KOSendMsgRequest>();
-        code->setPhone(phone);
-        code->setFlag(1);
-        ASSERT_TRUE(send(code).isSuccess());
-        auto outbox = std::make_shared<KPNetworkRequest>();
-        QString root = KOServerEnvironment::currentServer();
-        root.chop(4);
-        outbox->setBaseURL(root);
-        outbox->setRequestURL(QStringLiteral("/testbed/outbox"));
-        outbox->setRequestMethod(RequestMethodGet);
-        outbox->setNormalParams(QJsonObject{{"phone", phone}});
-        auto login = std::make_shared<KOVerCodeLoginRequest>();
-        login->setTelephone(phone);
-        login->setMobileCode(send(outbox).data().toObject().value(QStringLiteral("code")).toString());
-        ASSERT_TRUE(send(login).isSuccess());
+        KPNetworkResponse answer;
+        ASSERT_TRUE(signInWithTestbedCode(
+            phone, [this](const std::shared_ptr<KPNetworkRequest>& request) { return send(request); },
+            &answer))
+            << answer.message().toStdString();
         int bound = 0;
         KOLoginModViewModel::bindDevice(kOvenKey,
                                         [&](bool s, qint64 code, const QJsonValue&, const QString&) {

@@ -15,6 +15,7 @@
 #include <KTView.h>
 #include <KTWindow.h>
 
+#include "TestFrames.h"
 #include "TestKeyboardWalk.h"
 
 #include <QApplication>
@@ -56,13 +57,7 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         KTScheduler::install(nullptr);
     }
-    // Time passes as it does on screen: a frame at a time, each with its events.
-    void frames(int ms) {
-        for (int t = 0; t < ms; t += 16) {
-            clock->advance(16);
-            QApplication::processEvents();
-        }
-    }
+    void frames(int ms) { KTTestSupport::passFrames(*clock, ms); }
     bool ringedFocus(QWidget* w) {
         QWidget* ring = KTKeyboard::of(&window)->focusRing();
         return QApplication::focusWidget() == w && ring->isVisible() && KTTestSupport::ringMarks(ring, w);
@@ -295,13 +290,7 @@ TEST_F(SheetKeysTest, PageKeysTurnAWheelAPageAndHomeAndEndToItsEnds) {
 // The probe sheet's switch is a stop of its own, ringed: Space or Return turns the probe off (the
 // veil comes over the wheel, which leaves the Tab cycle) and on again.
 TEST_F(SheetKeysTest, TheProbeSheetsSwitchIsAStopThatTheKeysTurn) {
-    const QVariantList extras{QVariantMap{{"moreType", "2"}, {"canControlled", "1"}, {"enable", "1"}}};
-    auto probe = sheetTestSetting({{"type", "4"},
-                                   {"minRealValue", "40"},
-                                   {"maxRealValue", "100"},
-                                   {"unitValue", "1"},
-                                   {"defaultValue", "65"},
-                                   {"moreSet", extras}});
+    auto probe = probeTestSetting(true);
     auto* sheet = KOPopupSettingView::popupInView(&window, QStringLiteral("设置探针"), QString(), probe,
                                                   nullptr, QString(), false, true, nullptr, nullptr);
     frames(700);

@@ -137,13 +137,7 @@ TEST_F(SheetMotionTest, CloseAskedWhileClosingRunsItsBlockWhenTheCloseEnds) {
 }
 
 TEST_F(SheetMotionTest, PopupProbeVeilTakesTouchesOnlyWhileTheProbeIsOff) {
-    const QVariantList extras{QVariantMap{{"moreType", "2"}, {"canControlled", "1"}, {"enable", "0"}}};
-    auto probe = sheetTestSetting({{"type", "4"},
-                                   {"minRealValue", "40"},
-                                   {"maxRealValue", "100"},
-                                   {"unitValue", "1"},
-                                   {"defaultValue", "65"},
-                                   {"moreSet", extras}});
+    auto probe = probeTestSetting(false);
     auto* sheet = KOPopupSettingView::popupInView(&host, QStringLiteral("设置探针"), QString(), probe,
                                                   nullptr, QString(), false, true, nullptr, nullptr);
     clock->advance(500);

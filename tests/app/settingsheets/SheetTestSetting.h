@@ -2,6 +2,7 @@
 
 #include "settingsheets/KOQuilOvenModeSetViewModel.h"
 
+#include <QVariantList>
 #include <QVariantMap>
 
 #include <memory>
@@ -16,4 +17,17 @@ inline KOQuilOvenModeSetViewModelPtr sheetTestSetting(const QVariantMap& m) {
     for (auto it = m.cbegin(); it != m.cend(); ++it)
         base.insert(it.key(), it.value());
     return std::make_shared<KOQuilOvenModeSetViewModel>(KOQuilOvenFunSetModel::fromVariant(base));
+}
+
+// The probe sheet's setting: a probe temperature of 40 to 100 °C by the degree, 65 at first, with
+// the probe's switch on or off.
+inline KOQuilOvenModeSetViewModelPtr probeTestSetting(bool probeOn) {
+    const QVariantList extras{
+        QVariantMap{{"moreType", "2"}, {"canControlled", "1"}, {"enable", probeOn ? "1" : "0"}}};
+    return sheetTestSetting({{"type", "4"},
+                             {"minRealValue", "40"},
+                             {"maxRealValue", "100"},
+                             {"unitValue", "1"},
+                             {"defaultValue", "65"},
+                             {"moreSet", extras}});
 }

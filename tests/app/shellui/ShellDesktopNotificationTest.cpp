@@ -6,6 +6,7 @@
 #include "shell/KOPushClient.h"
 #include "shell/NotificationService.h"
 
+#include <TestSessionBus.h>
 #include <TestSupport.h>
 
 #include <QBuffer>
@@ -14,10 +15,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
-#include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -87,54 +86,25 @@ class ShellDesktopNotification : public ShellUiTest {
 protected:
     static void SetUpTestSuite() {
         // A session bus of this program's own, before anything here opens the session bus.
-        s_busDir = new QTemporaryDir;
-        ASSERT_TRUE(s_busDir->isValid());
-        s_bus = new QProcess;
-        KTTestSupport::endWithTest(*s_bus);
-        s_bus->start(QStringLiteral("dbus-daemon"),
-                     {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                      QStringLiteral("--print-address"),
-                      QStringLiteral("--address=unix:path=") + s_busDir->filePath(QStringLiteral("bus"))});
-        ASSERT_TRUE(s_bus->waitForStarted(KTTestSupport::realPartDeadlineMs));
-        ASSERT_TRUE(KTTestSupport::waitUntil([] { return s_bus->canReadLine(); }));
-        const QByteArray address = s_bus->readLine().trimmed();
-        ASSERT_FALSE(address.isEmpty());
-        qputenv("DBUS_SESSION_BUS_ADDRESS", address);
+        ASSERT_NO_FATAL_FAILURE(s_bus.start());
     }
     static void TearDownTestSuite() {
         QDBusConnection::disconnectFromBus(QString::fromLatin1(kBusName));
-        if (s_bus) {
-            s_bus->terminate();
-            if (!s_bus->waitForFinished(3000))
-                s_bus->kill();
-            s_bus->waitForFinished(3000);
-            delete s_bus;
-            s_bus = nullptr;
-        }
-        delete s_busDir;
-        s_busDir = nullptr;
+        s_bus.stop();
     }
 
     void SetUp() override {
         ShellUiTest::SetUp();
-        ASSERT_TRUE(s_bus);
-        QDBusConnection bus = QDBusConnection::connectToBus(
-            QString::fromLocal8Bit(qgetenv("DBUS_SESSION_BUS_ADDRESS")), QString::fromLatin1(kBusName));
-        ASSERT_TRUE(bus.isConnected());
-        ASSERT_TRUE(bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &desktop,
-                                       QDBusConnection::ExportAllSlots));
-        ASSERT_TRUE(bus.registerService(QStringLiteral("org.freedesktop.Notifications")));
+        ASSERT_TRUE(s_bus.isRunning());
+        ASSERT_NO_FATAL_FAILURE(KTTestSupport::serveNotifications(QString::fromLatin1(kBusName), &desktop));
     }
     void TearDown() override {
-        QDBusConnection bus(QString::fromLatin1(kBusName));
-        bus.unregisterService(QStringLiteral("org.freedesktop.Notifications"));
-        bus.unregisterObject(QStringLiteral("/org/freedesktop/Notifications"));
+        KTTestSupport::withdrawNotifications(QString::fromLatin1(kBusName));
         ShellUiTest::TearDown();
     }
 
     DesktopNotifications desktop;
-    static inline QProcess* s_bus = nullptr;
-    static inline QTemporaryDir* s_busDir = nullptr;
+    static inline KTTestSupport::TestSessionBus s_bus;
 };
 
 TEST_F(ShellDesktopNotification, APictureStaysWhileItsNotificationIsShownAndGoesWhenItCloses) {

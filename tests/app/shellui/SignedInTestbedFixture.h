@@ -16,6 +16,7 @@
 #include <KTDisposable.h>
 #include <TestSupport.h>
 #include <TestbedCloud.h>
+#include <TestbedSignIn.h>
 
 #include <QApplication>
 #include <QDateTime>
@@ -47,22 +48,11 @@ protected:
     void signInFresh() {
         static int accounts = 0;
         const QString phone = QStringLiteral("1390000%1").arg(4100 + (++accounts));
-        auto code = std::make_shared<KOSendMsgRequest>();
-        code->setPhone(phone);
-        code->setFlag(1);
-        ASSERT_TRUE(send(code).isSuccess());
-        auto outbox = std::make_shared<KPNetworkRequest>();
-        QString base = KOServerEnvironment::currentServer();
-        base.chop(4);
-        outbox->setBaseURL(base);
-        outbox->setRequestURL(QStringLiteral("/testbed/outbox"));
-        outbox->setRequestMethod(RequestMethodGet);
-        outbox->setNormalParams(QJsonObject{{"phone", phone}});
-        auto login = std::make_shared<KOVerCodeLoginRequest>();
-        login->setTelephone(phone);
-        login->setMobileCode(send(outbox).data().toObject().value(QStringLiteral("code")).toString());
-        const KPNetworkResponse answer = send(login);
-        ASSERT_TRUE(answer.isSuccess()) << answer.message().toStdString();
+        KPNetworkResponse answer;
+        ASSERT_TRUE(signInWithTestbedCode(
+            phone, [this](const std::shared_ptr<KPNetworkRequest>& request) { return send(request); },
+            &answer))
+            << answer.message().toStdString();
         int calls = 0;
         KOLoginModViewModel::getuserInfoCallback(
             [&](bool, bool, bool, const QString&, const QString&) { ++calls; });

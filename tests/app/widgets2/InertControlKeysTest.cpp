@@ -16,6 +16,7 @@
 #include "widgets/KOPickerWheel.h"
 
 #include "../settingsheets/SheetTestSetting.h"
+#include "TestFrames.h"
 #include "TestKeyboardWalk.h"
 
 #include <KTKeyboard.h>
@@ -55,13 +56,7 @@ public:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         KTScheduler::install(nullptr);
     }
-    // Time passes as it does on screen: a frame at a time, each with its events.
-    void frames(int ms) {
-        for (int t = 0; t < ms; t += 16) {
-            clock->advance(16);
-            QApplication::processEvents();
-        }
-    }
+    void frames(int ms) { KTTestSupport::passFrames(*clock, ms); }
     // The person empties a field with the keys, as they would.
     static void emptyByKeys(QLineEdit* field) {
         field->setFocus(Qt::OtherFocusReason);
@@ -74,6 +69,21 @@ public:
         QWidget* under = window->childAt(at);
         ASSERT_TRUE(under == w || w->isAncestorOf(under)) << KTTestSupport::describe(under).toStdString();
         QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(window.get(), at));
+    }
+
+    // The probe sheet over the window, opened with the probe on or off, as it is once shown; each
+    // value it reports on 确定 counts in confirmed.
+    KOPopupSettingView* openProbeSheet(bool probeOn, const std::shared_ptr<int>& confirmed) {
+        auto* sheet = KOPopupSettingView::popupInView(
+            window.get(), QStringLiteral("设置探针"), QString(), probeTestSetting(probeOn), nullptr,
+            QString(), false, true,
+            [confirmed](const KOQuilOvenModeSetViewModelPtr&) {
+                ++*confirmed;
+                return true;
+            },
+            nullptr);
+        frames(700);
+        return sheet;
     }
 
     // One control that a finger cannot press now: where the keys are given (the field or wheel
@@ -89,6 +99,10 @@ public:
         std::function<Inert(InertControlKeysTest&)> open;
     };
 
+    // A page that edits a name, opened on name, which the person then empties: its 保存 greyed out
+    // beside the field.
+    template <class NamePage> Inert nameEmptied(const QString& name);
+
     std::shared_ptr<KTManualScheduler> clock;
     std::unique_ptr<KTWindow> window;
     KONavigationController* nav = nullptr;
@@ -102,31 +116,46 @@ QString pageState(KONavigationController* nav, const QLineEdit* field) {
         .arg(field ? field->text() : QString());
 }
 
+template <class NamePage> InertControlKeysTest::Inert InertControlKeysTest::nameEmptied(const QString& name) {
+    auto* page = new NamePage;
+    page->setNickName(name);
+    nav->pushViewController(page, false);
+    frames(600);
+    KTTextField* field = page->nickNameTextF();
+    emptyByKeys(field);
+    KONavigationController* shown = nav;
+    return {page->baseNavigationRightItem(), field, [shown, field] { return pageState(shown, field); },
+            false};
+}
+
+// The probe sheet's temperature wheel.
+QWidget* probeWheel(KOPopupSettingView* sheet) {
+    return sheet->pickerView()->findChild<KOPickerWheel*>(QStringLiteral("pickerViewLeft"));
+}
+
+// The probe sheet's wheel as the inert control, taking its own keys; the person sees what the
+// sheet confirmed and what its wheel shows.
+InertControlKeysTest::Inert probeWheelInert(KOPopupSettingView* sheet,
+                                            const std::shared_ptr<int>& confirmed) {
+    QWidget* wheel = probeWheel(sheet);
+    QPointer<KOPopupSettingView> held(sheet);
+    return {wheel, wheel, [held, confirmed] {
+                return held ? QStringLiteral("%1 confirmed %2 shown")
+                                  .arg(*confirmed)
+                                  .arg(held->pickerView()->shownValue())
+                            : QStringLiteral("sheet gone");
+            }};
+}
+
 TEST_F(InertControlKeysTest, ReturnAndSpaceOnADisabledOrInertControlChangeNothing) {
     const Case cases[] = {
         {"the oven's new name emptied: 保存 greyed out",
-         [](InertControlKeysTest& t) -> Inert {
-             auto* page = new KODeviceEditNameController;
-             page->setNickName(QStringLiteral("Kitchen"));
-             t.nav->pushViewController(page, false);
-             t.frames(600);
-             KTTextField* field = page->nickNameTextF();
-             emptyByKeys(field);
-             KONavigationController* nav = t.nav;
-             return {page->baseNavigationRightItem(), field, [nav, field] { return pageState(nav, field); },
-                     false};
+         [](InertControlKeysTest& t) {
+             return t.nameEmptied<KODeviceEditNameController>(QStringLiteral("Kitchen"));
          }},
         {"the nickname emptied: 保存 greyed out",
-         [](InertControlKeysTest& t) -> Inert {
-             auto* page = new KOInfosEditNameController;
-             page->setNickName(QStringLiteral("Chef"));
-             t.nav->pushViewController(page, false);
-             t.frames(600);
-             KTTextField* field = page->nickNameTextF();
-             emptyByKeys(field);
-             KONavigationController* nav = t.nav;
-             return {page->baseNavigationRightItem(), field, [nav, field] { return pageState(nav, field); },
-                     false};
+         [](InertControlKeysTest& t) {
+             return t.nameEmptied<KOInfosEditNameController>(QStringLiteral("Chef"));
          }},
         {"a number of ten digits: 获取验证码 greyed out",
          [](InertControlKeysTest& t) -> Inert {
@@ -149,26 +178,9 @@ TEST_F(InertControlKeysTest, ReturnAndSpaceOnADisabledOrInertControlChangeNothin
          }},
         {"the probe sheet's wheel under its veil, the switch turned off by a click",
          [](InertControlKeysTest& t) -> Inert {
-             const QVariantList extras{
-                 QVariantMap{{"moreType", "2"}, {"canControlled", "1"}, {"enable", "1"}}};
-             auto probe = sheetTestSetting({{"type", "4"},
-                                            {"minRealValue", "40"},
-                                            {"maxRealValue", "100"},
-                                            {"unitValue", "1"},
-                                            {"defaultValue", "65"},
-                                            {"moreSet", extras}});
              auto confirmed = std::make_shared<int>(0);
-             auto* sheet = KOPopupSettingView::popupInView(
-                 t.window.get(), QStringLiteral("设置探针"), QString(), probe, nullptr, QString(), false,
-                 true,
-                 [confirmed](const KOQuilOvenModeSetViewModelPtr&) {
-                     ++*confirmed;
-                     return true;
-                 },
-                 nullptr);
-             t.frames(700);
-             QWidget* wheel =
-                 sheet->pickerView()->findChild<KOPickerWheel*>(QStringLiteral("pickerViewLeft"));
+             KOPopupSettingView* sheet = t.openProbeSheet(true, confirmed);
+             QWidget* wheel = probeWheel(sheet);
              // The sheet opens on its wheel; the person switches the probe off with the mouse.
              EXPECT_EQ(QApplication::focusWidget(), wheel);
              t.click(sheet->probeSwitch());
@@ -179,43 +191,12 @@ TEST_F(InertControlKeysTest, ReturnAndSpaceOnADisabledOrInertControlChangeNothin
              QWidget* ring = KTKeyboard::of(t.window.get())->focusRing();
              EXPECT_EQ(QApplication::focusWidget(), sheet->commitBtn());
              EXPECT_TRUE(ring->isVisible() && KTTestSupport::ringMarks(ring, sheet->commitBtn()));
-             QPointer<KOPopupSettingView> held(sheet);
-             return {wheel, wheel, [held, confirmed] {
-                         return held ? QStringLiteral("%1 confirmed %2 shown")
-                                           .arg(*confirmed)
-                                           .arg(held->pickerView()->shownValue())
-                                     : QStringLiteral("sheet gone");
-                     }};
+             return probeWheelInert(sheet, confirmed);
          }},
         {"the probe sheet opened with the probe off",
          [](InertControlKeysTest& t) -> Inert {
-             const QVariantList extras{
-                 QVariantMap{{"moreType", "2"}, {"canControlled", "1"}, {"enable", "0"}}};
-             auto probe = sheetTestSetting({{"type", "4"},
-                                            {"minRealValue", "40"},
-                                            {"maxRealValue", "100"},
-                                            {"unitValue", "1"},
-                                            {"defaultValue", "65"},
-                                            {"moreSet", extras}});
              auto confirmed = std::make_shared<int>(0);
-             auto* sheet = KOPopupSettingView::popupInView(
-                 t.window.get(), QStringLiteral("设置探针"), QString(), probe, nullptr, QString(), false,
-                 true,
-                 [confirmed](const KOQuilOvenModeSetViewModelPtr&) {
-                     ++*confirmed;
-                     return true;
-                 },
-                 nullptr);
-             t.frames(700);
-             QWidget* wheel =
-                 sheet->pickerView()->findChild<KOPickerWheel*>(QStringLiteral("pickerViewLeft"));
-             QPointer<KOPopupSettingView> held(sheet);
-             return {wheel, wheel, [held, confirmed] {
-                         return held ? QStringLiteral("%1 confirmed %2 shown")
-                                           .arg(*confirmed)
-                                           .arg(held->pickerView()->shownValue())
-                                     : QStringLiteral("sheet gone");
-                     }};
+             return probeWheelInert(t.openProbeSheet(false, confirmed), confirmed);
          }},
     };
     for (const Case& c : cases) {
