@@ -109,7 +109,9 @@ TEST_F(TipsTest, ConfigurableToastClearsOnlyItsOwnView) {
     });
     ASSERT_NE(configured, nullptr);
     EXPECT_FALSE(spinner->isHiding());
-    EXPECT_TRUE(configured->isUserInteractionEnabled()); // blocked unless the block says otherwise
+    // A toast only tells: presses and keys pass to what lies beneath unless the block blocks them
+    // (as the device link's reconnect card does).
+    EXPECT_FALSE(configured->isUserInteractionEnabled());
     EXPECT_EQ(configured->offset(), QPointF(0, 40));
     EXPECT_EQ(configured->bezelColor(), QColor(59, 60, 63));
 
