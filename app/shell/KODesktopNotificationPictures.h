@@ -13,6 +13,8 @@ class KODesktopNotificationPictures : public QObject {
 public:
     static KODesktopNotificationPictures& shared();
 
+    // Listens for the desktop's closes; called before a notification with a picture goes out.
+    void listen();
     // The desktop answered the notification showing picture with id.
     void shown(uint id, const QString& picture);
 

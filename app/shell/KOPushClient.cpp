@@ -189,6 +189,8 @@ bool KOPushClient::showOnDesktop(const QString& title, const QString& body, cons
          << qint32(-1);
     // The picture stays while the notification does: the service answers with the number it
     // closes it by. Not shown at all, it goes at once.
+    if (!imagePath.isEmpty())
+        KODesktopNotificationPictures::shared().listen();
     auto* answer = new QDBusPendingCallWatcher(bus.asyncCall(call));
     QObject::connect(answer, &QDBusPendingCallWatcher::finished, answer, [answer, imagePath]() {
         const QDBusPendingReply<uint> reply = *answer;

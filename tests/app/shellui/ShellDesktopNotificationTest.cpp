@@ -17,6 +17,7 @@
 #include <QImage>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 namespace {
 
@@ -29,6 +30,9 @@ class DesktopNotifications : public QObject {
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
 public:
     QStringList pictures;
+    // A desktop that shows nothing for now (do not disturb) closes each notification as soon as
+    // it has answered it.
+    bool closesAtOnce = false;
 
     // Says the notification numbered id closed, as the service does when it expires or the
     // person dismisses it.
@@ -44,7 +48,10 @@ public slots:
     uint Notify(const QString&, uint, const QString&, const QString&, const QString&, const QStringList&,
                 const QVariantMap& hints, int) {
         pictures << hints.value(QStringLiteral("image-path")).toString();
-        return uint(pictures.size());
+        const uint id = uint(pictures.size());
+        if (closesAtOnce)
+            QTimer::singleShot(0, this, [this, id] { close(id); });
+        return id;
     }
     QStringList GetCapabilities() { return {QStringLiteral("body"), QStringLiteral("body-images")}; }
 };
@@ -139,6 +146,25 @@ TEST_F(ShellDesktopNotification, APictureStaysWhileItsNotificationIsShownAndGoes
     EXPECT_TRUE(QFileInfo::exists(second));
     desktop.close(2);
     ASSERT_TRUE(KTTestSupport::waitUntil([&] { return !QFileInfo::exists(second); }));
+    EXPECT_TRUE(QDir(NotificationService::attachmentsFolder()).isEmpty());
+}
+
+TEST_F(ShellDesktopNotification, APictureGoesWithANotificationTheDesktopClosesAsItShowsIt) {
+    PictureServer server;
+    ASSERT_TRUE(server.isListening());
+    desktop.closesAtOnce = true;
+    launch();
+    clock->advance(2000);
+    KOPushClient::shared().deliverRemoteNotification(
+        {QStringLiteral("烤好了"),
+         QStringLiteral("x"),
+         {{"imagePath", server.url(QStringLiteral("/roast.png"))}},
+         true},
+        false);
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return desktop.pictures.size() == 1; }));
+    const QString picture = desktop.pictures[0];
+    ASSERT_FALSE(picture.isEmpty());
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return !QFileInfo::exists(picture); }));
     EXPECT_TRUE(QDir(NotificationService::attachmentsFolder()).isEmpty());
 }
 
