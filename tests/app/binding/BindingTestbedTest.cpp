@@ -2702,19 +2702,27 @@ protected:
         return window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
     }
     QImage drawnNow() const { return window->grab().toImage().convertToFormat(QImage::Format_RGB32); }
-    // The places where the screen differs from what the widgets draw, but for the spinners, which
-    // turn by themselves between the two pictures.
+    // The places where the screen differs from what the widgets draw, but for what changes by
+    // itself between the two pictures: a spinner turns, and a caret blinks on its own timer (the
+    // widgets may already draw its next phase while the screen still shows this one).
     int stalePixels(const QImage& screen, const QImage& drawn) const {
         if (screen.size() != drawn.size())
             return screen.width() * screen.height();
-        QRegion spinners;
+        QRegion changing;
         for (KOProgressHUD* hud : window->findChildren<KOProgressHUD*>())
             if (hud->isVisible())
-                spinners += QRect(hud->mapTo(window.get(), QPoint(0, 0)), hud->size());
+                changing += QRect(hud->mapTo(window.get(), QPoint(0, 0)), hud->size());
+        QWidget* typing = QApplication::focusWidget();
+        if (typing && typing->isVisible() && typing->testAttribute(Qt::WA_InputMethodEnabled)) {
+            const QRect caret = typing->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+            if (caret.isValid())
+                changing +=
+                    QRect(typing->mapTo(window.get(), caret.topLeft()), caret.size()).adjusted(-2, -2, 2, 2);
+        }
         int stale = 0;
         for (int y = 0; y < screen.height(); ++y)
             for (int x = 0; x < screen.width(); ++x)
-                stale += screen.pixel(x, y) != drawn.pixel(x, y) && !spinners.contains(QPoint(x, y));
+                stale += screen.pixel(x, y) != drawn.pixel(x, y) && !changing.contains(QPoint(x, y));
         return stale;
     }
     // A spinner turns on the page, or over the window while the page is in front.
