@@ -108,9 +108,11 @@ QList<QRegularExpression> keyPatterns() {
             // "nick_name: John Smith", "nick_name = John Smith, lang: en"
             QStringLiteral(R"re(@START@(?:@NAMES@)(?:[ \t]*[:=][ \t]*|%3D))re"
                            R"re((?<u>@WORD@(?:[ \t]+(?![^\s,;"}&]*[=:])@WORD@)*))re"),
-            // key=value in forms and queries (spaces around "=" too), key%3Dvalue encoded
-            QStringLiteral(R"re(@START@(?:@KEYS@)(?:[ \t]*=[ \t]*|%3D)@SCHEME@)re"
-                           R"re((?<u>(?:[^&\s"%]|%(?!26|22)[0-9A-Fa-f]{2}|%(?![0-9A-Fa-f]{2}))*))re"),
+            // key=value in forms and queries (spaces around "=" too), key%3Dvalue encoded; in a
+            // cookie header "; " ends the pair, though a ";" alone may be the value's own
+            QStringLiteral(
+                R"re(@START@(?:@KEYS@)(?:[ \t]*=[ \t]*|%3D)@SCHEME@)re"
+                R"re((?<u>(?:[^&\s"%;]|;(?!\s|$)|%(?!26|22)[0-9A-Fa-f]{2}|%(?![0-9A-Fa-f]{2}))*))re"),
             // key: value header lines and debug dumps
             QStringLiteral(R"re(\b(?:@KEYS@)\s*:\s*@SCHEME@(?<u>[^\s,;"}]+))re"),
         };
@@ -215,6 +217,21 @@ QList<std::pair<qsizetype, qsizetype>> uuidSpans(const QString& line) {
         spans.append({m.capturedStart(), m.capturedEnd()});
     }
     return spans;
+}
+
+// Digits of a number's shape that go on a word on both sides ("trace a13800138000b", an id) or
+// that follow a decimal point ("0.13800138000") are part of something else. A percent escape
+// before them ends a word, though its last character may be a letter ("%AB13800138000c").
+bool insideAWordOrAFraction(const QString& line, qsizetype start, qsizetype end) {
+    auto latinLetter = [](QChar c) { return c.unicode() < 0x80 && c.isLetter(); };
+    auto hex = [](QChar c) { return c.unicode() < 0x80 && isxdigit(c.unicode()); };
+    const bool escapeBefore = start >= 3 && line.at(start - 3) == QLatin1Char('%') &&
+                              hex(line.at(start - 2)) && hex(line.at(start - 1));
+    const bool word = start > 0 && end < line.size() && line.at(start).isDigit() &&
+                      latinLetter(line.at(start - 1)) && latinLetter(line.at(end)) && !escapeBefore;
+    const bool fraction =
+        start >= 2 && line.at(start - 1) == QLatin1Char('.') && line.at(start - 2).isDigit();
+    return word || fraction;
 }
 
 } // namespace
@@ -329,7 +346,8 @@ QString KTRedact::text(const QString& input) {
         const qsizetype end = m.capturedEnd(QStringLiteral("n"));
         // Digits inside an identifier are no telephone number, whatever their shape.
         if (std::any_of(ids.cbegin(), ids.cend(),
-                        [&](const auto& id) { return start < id.second && end > id.first; }))
+                        [&](const auto& id) { return start < id.second && end > id.first; }) ||
+            insideAWordOrAFraction(input, m.capturedStart(), m.capturedEnd()))
             continue;
         QString digits;
         for (const QChar c : m.capturedView(QStringLiteral("n")))

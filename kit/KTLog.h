@@ -48,7 +48,8 @@ public:
     // 138/0013/8000, 138--0013--8000, (138) 0013-8000, spaces of any width between, zero-width
     // ones too), with the country code (+86, 0086, 86) or the trunk prefix 0 in front or without,
     // in any script's digits (full-width, Arabic-Indic), also right after a percent escape in an
-    // address; never the digits of a UUID. Text masked once comes back the same when masked again.
+    // address; never the digits of a UUID, of a word ("a13800138000b") or of a decimal fraction
+    // ("0.13800138000"). Text masked once comes back the same when masked again.
     static QString text(const QString& text);
 
     // A secret value reduced to its length ("***(32)"): nothing of the value itself shows.

@@ -61,6 +61,11 @@ TEST(RedactTest, MasksTheSecretInEveryFormALineCarriesIt) {
         {"nick_name=John Smith&lang=en", "nick_name=***(10)&lang=en"},
         {"nickname: Anna Maria lang: en", "nickname: ***(10) lang: en"},
         {"nick_name%3DJohn%20Smith%26lang%3Dzh", "nick_name%3D***(12)%26lang%3Dzh"},
+        // A cookie header's pairs end at "; ", a set-cookie's at its attributes; a ";" glued to
+        // the value may be its own and goes with it.
+        {"Cookie: a=1; token=x; b=2", "Cookie: a=1; token=***(1); b=2"},
+        {"Set-Cookie: token=abc; HttpOnly; path=/", "Set-Cookie: token=***(3); HttpOnly; path=/"},
+        {"password=ab;cd&lang=zh", "password=***(5)&lang=zh"},
     };
     for (const Case& c : cases) {
         const QString once = KTRedact::text(QString::fromUtf8(c.line));
@@ -149,6 +154,10 @@ const NumberShape kNumberShapes[] = {
     {"call 1380-0138-000 back", "1380-0138-000"},
     {"手机号١٣٨٠٠١٣٨٠٠٠已注册", "١٣٨٠٠١٣٨٠٠٠"},
     {"call ١٣٨ ٠٠١٣ ٨٠٠٠ back", "١٣٨ ٠٠١٣ ٨٠٠٠"},
+    // Glued to a word on one side only, or after a dot that ends a sentence.
+    {"signed in as user13800138000", "13800138000"},
+    {"file 13800138000avatar.png", "13800138000"},
+    {"see v.13800138000", "13800138000"},
 };
 
 // Lines that hold digits but no mobile number: written as they came.
@@ -171,6 +180,9 @@ const char* const kLinesWithoutNumbers[] = {
     "frame 1380013800 of 13800138",
     "request 3f2a1380-0138-4000-8000-00000000abcd done",
     "device 3F2A1380-0138-4000-8000-0000000000AB",
+    // Inside a word, or a decimal fraction's digits.
+    "trace a13800138000b",
+    "price 0.13800138000",
 };
 
 } // namespace
