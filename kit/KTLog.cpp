@@ -6,7 +6,9 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <tuple>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -91,6 +93,12 @@ QList<QRegularExpression> keyPatterns() {
         static const QString scheme = QStringLiteral(R"re((?:(?:Bearer|Basic|Digest|Token)[ \t]+)?)re");
         // A word of a value written as it is, up to a field's end or an encoded "&" or quote.
         static const QString word = QStringLiteral(R"re((?:[^\s,;"}&%]|%(?!26|22))+)re");
+        // Qt's debug wrapper around a string: QJsonValue(string, "..."), QVariant(QString, "...").
+        static const QString wrapperName = QStringLiteral(R"re((?:QJsonValue|QVariant)\()re");
+        static const QString wrapper = wrapperName + QStringLiteral(R"re([\w:<>* ]+,\s*)re");
+        // A value in brackets written without quotes (a number), up to its field's end; or its
+        // mask, whose own bracket would end it early.
+        static const QString bare = QStringLiteral(R"re((?<u>\*\*\*\(\d+\)|[^,)\s"]+))re");
         // Each pattern names the value "v" when it is quoted and "u" when it is not.
         static const QStringList patterns = {
             // "key" : "value"  /  "key" : 123
@@ -102,17 +110,27 @@ QList<QRegularExpression> keyPatterns() {
             QStringLiteral(R"re('(?:@KEYS@)'\s*:\s*(?:'(?<v>(?:[^'\\]|\\.)*)'|(?<u>[^,}\s\]']+)))re"),
             // Qt's dump of a map: ("key", QVariant(QString, "value")), ("key", "value"),
             // ("key", QVariant(qlonglong, 123))
-            QStringLiteral(R"re(\(\s*"(?:@KEYS@)"\s*,\s*(?:QVariant\([\w:<>* ]+,\s*)?)re"
-                           R"re((?:"(?<v>(?:[^"\\]|\\.)*)"|(?<u>\*\*\*\(\d+\)|[^,)\s"]+)))re"),
+            QStringLiteral(R"re(\(\s*"(?:@KEYS@)"\s*,\s*(?:@WRAPPER@)?)re"
+                           R"re((?:"(?<v>(?:[^"\\]|\\.)*)"|@BARE@))re"),
+            // A value after its label as qDebug() writes them, the label quoted or not: key: "value",
+            // key "value", "key" "value" (escapes and splits as in "a\x01""b" inside), and in Qt's
+            // wrapper key: QJsonValue(string, "value"), key: QJsonValue(double, 123)
+            QStringLiteral(R"re(@START@(?:@KEYS@)"?(?:[ \t]*[:=][ \t]*|[ \t]+))re"
+                           R"re((?:@WRAPPER@@BARE@|(?:@WRAPPER@)?"@SCHEME@(?<v>(?:[^"\\]|\\.|"")*)"))re"),
+            // <key>value</key>: an element of a document written as XML or HTML
+            QStringLiteral(R"re(<(?:@KEYS@)(?:[ \t][^<>]*)?>(?<v>[^<]*)<)re"),
             // A person's name, all its words, up to the end of its field or the next key:
             // "nick_name: John Smith", "nick_name = John Smith, lang: en"
             QStringLiteral(R"re(@START@(?:@NAMES@)(?:[ \t]*[:=][ \t]*|%3D))re"
                            R"re((?<u>@WORD@(?:[ \t]+(?![^\s,;"}&]*[=:])@WORD@)*))re"),
-            // key=value in forms and queries (spaces around "=" too), key%3Dvalue encoded
-            QStringLiteral(R"re(@START@(?:@KEYS@)(?:[ \t]*=[ \t]*|%3D)@SCHEME@)re"
-                           R"re((?<u>(?:[^&\s"%]|%(?!26|22)[0-9A-Fa-f]{2}|%(?![0-9A-Fa-f]{2}))*))re"),
-            // key: value header lines and debug dumps
-            QStringLiteral(R"re(\b(?:@KEYS@)\s*:\s*@SCHEME@(?<u>[^\s,;"}]+))re"),
+            // key=value in forms and queries (spaces around "=" too), key%3Dvalue encoded; in a
+            // cookie header "; " ends the pair, though a ";" alone may be the value's own
+            QStringLiteral(
+                R"re(@START@(?:@KEYS@)(?:[ \t]*=[ \t]*|%3D)@SCHEME@)re"
+                R"re((?<u>(?:[^&\s"%;]|;(?!\s|$)|%(?!26|22)[0-9A-Fa-f]{2}|%(?![0-9A-Fa-f]{2}))*))re"),
+            // key: value header lines and debug dumps (Qt's wrapper is no value: what it holds is,
+            // and "QJsonValue(null)" holds none)
+            QStringLiteral(R"re(\b(?:@KEYS@)\s*:\s*(?!@WRAPPERNAME@)@SCHEME@(?<u>[^\s,;"}]+))re"),
         };
         const QString keys = keyAlternation(false);
         const QString names = keyAlternation(true);
@@ -126,7 +144,10 @@ QList<QRegularExpression> keyPatterns() {
                                         .replace(QLatin1String("@NAMES@"), names)
                                         .replace(QLatin1String("@START@"), keyStart)
                                         .replace(QLatin1String("@SCHEME@"), scheme)
-                                        .replace(QLatin1String("@WORD@"), word);
+                                        .replace(QLatin1String("@WORD@"), word)
+                                        .replace(QLatin1String("@WRAPPER@"), wrapper)
+                                        .replace(QLatin1String("@WRAPPERNAME@"), wrapperName)
+                                        .replace(QLatin1String("@BARE@"), bare);
             compiled << QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption |
                                                         QRegularExpression::DontCaptureOption);
         }
@@ -175,20 +196,21 @@ QString digitClass(int value) {
 // script count, so a number typed in full-width or Arabic-Indic digits is one too. The number
 // itself is the group "n".
 //
-// Between the groups: a dash of any kind (one or two), a dot, a slash or an underscore, in half or
-// full width, with up to two spaces on either side; or one or two spaces alone. Spaces of any
-// width count (no-break, thin and zero-width ones too). In front, the country code (+86, 0086, 86,
-// maybe in brackets) or the trunk prefix 0, and the first group may stand in brackets ("+86 (138)
-// 0013-8000"). A number glued to a percent escape in an address ("%B713800138000") is one too,
-// though the escape ends in a digit.
+// Between the groups: a dash of any kind (one or two), a dot or a middle dot, a slash, an
+// underscore, a comma or a "+", in half or full width, with spaces on either side; or spaces alone.
+// Spaces of any width count (no-break, thin and zero-width ones too), as many as a column needs. In front,
+// the country code (+86, 0086, 86, maybe in brackets) or the trunk prefix 0, and the first group may stand in
+// brackets ("+86 (138) 0013-8000"). A number glued to a percent escape in an address ("%B713800138000") is
+// one too, though the escape ends in a digit.
 const QRegularExpression& mobilePattern() {
     static const QRegularExpression pattern = [] {
         const QString space =
             QStringLiteral(R"re([ \t\x{00A0}\x{2000}-\x{200D}\x{202F}\x{205F}\x{2060}\x{3000}\x{FEFF}])re");
         const QString dash = QStringLiteral(R"re([-\x{2010}-\x{2015}\x{2212}\x{FE58}\x{FE63}\x{FF0D}])re");
-        const QString mark = QStringLiteral(R"re([.\/_\x{FF0E}\x{FF0F}\x{FF3F}])re");
-        const QString separator =
-            QStringLiteral("(?:%1{0,2}(?:%2{1,2}|%3)%1{0,2}|%1{1,2})").arg(space, dash, mark);
+        // Dots, middle dots, slashes, underscores, commas and a form's "+" for a space.
+        const QString mark = QStringLiteral(
+            R"re([.\/_,+\x{00B7}\x{2022}\x{2027}\x{2219}\x{30FB}\x{3001}\x{FF0B}\x{FF0C}\x{FF0E}\x{FF0F}\x{FF3F}\x{FF65}])re");
+        const QString separator = QStringLiteral("(?:%1*+(?:%2{1,2}|%3)%1*+|%1++)").arg(space, dash, mark);
         const QString zero = digitClass(0), one = digitClass(1), six = digitClass(6), eight = digitClass(8);
         const QString prefix = QStringLiteral(R"re((?:\(?(?:[+\x{FF0B}]|%1{2})?%2%3\)?%4?|%1(?=%5))?)re")
                                    .arg(zero, eight, six, separator, one);
@@ -215,6 +237,243 @@ QList<std::pair<qsizetype, qsizetype>> uuidSpans(const QString& line) {
         spans.append({m.capturedStart(), m.capturedEnd()});
     }
     return spans;
+}
+
+// Digits of a number's shape that go on a word on both sides ("trace a13800138000b", an id) or
+// that follow a decimal point ("0.13800138000") are part of something else. A percent escape
+// before them ends a word, though its last character may be a letter ("%AB13800138000c").
+bool insideAWordOrAFraction(const QString& line, qsizetype start, qsizetype end) {
+    auto latinLetter = [](QChar c) { return c.unicode() < 0x80 && c.isLetter(); };
+    auto hex = [](QChar c) { return c.unicode() < 0x80 && isxdigit(c.unicode()); };
+    const bool escapeBefore = start >= 3 && line.at(start - 3) == QLatin1Char('%') &&
+                              hex(line.at(start - 2)) && hex(line.at(start - 1));
+    const bool word = start > 0 && end < line.size() && line.at(start).isDigit() &&
+                      latinLetter(line.at(start - 1)) && latinLetter(line.at(end)) && !escapeBefore;
+    const bool fraction =
+        start >= 2 && line.at(start - 1) == QLatin1Char('.') && line.at(start - 2).isDigit();
+    return word || fraction;
+}
+
+// A line as the masks read it: its text, each character of which stands for a stretch of the line
+// as written. Read as it is, each stands for itself; decoded, "%22" and "&quot;" are the one quote
+// they stand for, and "%E7%94%A8" the one character. A mask put over the reading covers what its
+// characters stand for in the line as written, and the rest of the line is written as it came.
+class LineReading {
+public:
+    explicit LineReading(const QString& line) : m_line(line), m_text(line) {}
+
+    // Decodes one more layer of the escapes the reading carries: percent escapes of UTF-8 and
+    // HTML's character references. An escape that decodes to no whole character stays as it is.
+    // False, and the reading as it was, when there was nothing to decode.
+    bool decode() {
+        static const QRegularExpression reference(
+            QStringLiteral(R"re(\G&(?:(quot|amp|lt|gt|apos)|#([0-9]{1,7})|#[xX]([0-9A-Fa-f]{1,6}));)re"));
+        const QString& text = m_text;
+        // Most lines carry no escape at all.
+        if (!text.contains(QLatin1Char('%')) && !text.contains(QLatin1Char('&')))
+            return false;
+        QString decoded;
+        std::vector<Stretch> from;
+        decoded.reserve(text.size());
+        from.reserve(size_t(text.size()));
+        bool any = false;
+        auto append = [&](QStringView characters, const Stretch& s) {
+            from.insert(from.end(), size_t(characters.size()), s);
+            decoded += characters;
+        };
+        auto hex = [&](qsizetype i) {
+            return i < text.size() && text.at(i).unicode() < 0x80 && isxdigit(text.at(i).unicode());
+        };
+        auto escapeAt = [&](qsizetype i) {
+            return text.at(i) == QLatin1Char('%') && hex(i + 1) && hex(i + 2);
+        };
+        qsizetype i = 0;
+        while (i < text.size()) {
+            if (escapeAt(i)) {
+                // A run of escapes names bytes, and a character may take several of them.
+                QByteArray bytes;
+                qsizetype end = i;
+                for (; end < text.size() && escapeAt(end); end += 3)
+                    bytes.append(char(QStringView(text).sliced(end + 1, 2).toUInt(nullptr, 16)));
+                for (qsizetype b = 0; b < bytes.size();) {
+                    const uchar lead = uchar(bytes.at(b));
+                    const qsizetype length = lead < 0x80    ? 1
+                                             : lead >= 0xF0 ? 4
+                                             : lead >= 0xE0 ? 3
+                                             : lead >= 0xC0 ? 2
+                                                            : 0;
+                    const QByteArray sequence = bytes.mid(b, length);
+                    const QString character = QString::fromUtf8(sequence);
+                    const qsizetype at = i + 3 * b;
+                    if (length > 0 && sequence.size() == length && character.toUtf8() == sequence) {
+                        append(character, stretch(at, at + 3 * length));
+                        b += length;
+                        any = true;
+                    } else {
+                        for (qsizetype k = at; k < at + 3; ++k)
+                            append(QStringView(text).sliced(k, 1), stretch(k, k + 1));
+                        ++b;
+                    }
+                }
+                i = end;
+                continue;
+            }
+            if (text.at(i) == QLatin1Char('&')) {
+                const QRegularExpressionMatch m = reference.match(text, i);
+                const QString name = m.captured(1);
+                const char32_t code = name == QLatin1String("quot")   ? U'"'
+                                      : name == QLatin1String("amp")  ? U'&'
+                                      : name == QLatin1String("lt")   ? U'<'
+                                      : name == QLatin1String("gt")   ? U'>'
+                                      : name == QLatin1String("apos") ? U'\''
+                                      : m.hasCaptured(2)              ? m.captured(2).toUInt()
+                                                                      : m.captured(3).toUInt(nullptr, 16);
+                if (m.hasMatch() && code > 0 && code <= 0x10FFFF && !QChar::isSurrogate(code)) {
+                    append(QString::fromUcs4(&code, 1), stretch(i, m.capturedEnd()));
+                    any = true;
+                    i = m.capturedEnd();
+                    continue;
+                }
+            }
+            append(QStringView(text).sliced(i, 1), stretch(i, i + 1));
+            ++i;
+        }
+        if (any) {
+            m_text = decoded;
+            m_from = std::move(from);
+        }
+        return any;
+    }
+
+    const QString& text() const { return m_text; }
+    const QString& line() const { return m_line; }
+
+    // The line as written behind the reading's characters start..end.
+    QString written(qsizetype start, qsizetype end) const {
+        const Stretch s = stretch(start, end);
+        return m_line.mid(s.start, s.end - s.start);
+    }
+
+    // Puts `with` over the reading's characters start..end, and so over all they stand for.
+    void mask(qsizetype start, qsizetype end, const QString& with) {
+        if (end <= start)
+            return;
+        if (m_from.empty()) {
+            // Read as written: the mask goes straight into the line.
+            m_text.replace(start, end - start, with);
+            m_line = m_text;
+            return;
+        }
+        Stretch covered = stretch(start, end);
+        covered.mask = ++m_masks;
+        m_text.replace(start, end - start, with);
+        m_from.erase(m_from.begin() + start, m_from.begin() + end);
+        m_from.insert(m_from.begin() + start, size_t(with.size()), covered);
+    }
+
+    // Writes the line anew with the masks over what they cover; the reading then reads that line.
+    void writeMasks() {
+        if (m_masks == 0)
+            return;
+        QString line;
+        std::vector<Stretch> from;
+        line.reserve(m_line.size());
+        from.reserve(m_from.size());
+        qsizetype done = 0;
+        Stretch last{0, 0, 0};
+        for (qsizetype i = 0; i < m_text.size();) {
+            const Stretch s = m_from[size_t(i)];
+            if (s.mask != 0) {
+                for (; i < m_text.size() && m_from[size_t(i)].mask == s.mask; ++i) {
+                    from.push_back({line.size(), line.size() + 1, 0});
+                    line += m_text.at(i);
+                }
+                last = {line.size(), line.size(), 0};
+            } else {
+                // Characters that stand for one stretch (a pair of surrogates) write it once.
+                if (s.start >= done) {
+                    last = {line.size(), line.size() + (s.end - s.start), 0};
+                    line += QStringView(m_line).sliced(s.start, s.end - s.start);
+                }
+                from.push_back(last);
+                ++i;
+            }
+            done = std::max(done, s.end);
+        }
+        m_line = line;
+        m_from = std::move(from);
+        m_masks = 0;
+    }
+
+private:
+    // What a character of the reading stands for in the line as written, and the mask over it.
+    struct Stretch {
+        qsizetype start;
+        qsizetype end;
+        int mask;
+    };
+
+    // What the characters start..end stand for together.
+    Stretch stretch(qsizetype start, qsizetype end) const {
+        if (end <= start)
+            return {0, 0, 0};
+        if (m_from.empty())
+            return {start, end, 0};
+        return {m_from[size_t(start)].start, m_from[size_t(end - 1)].end, 0};
+    }
+
+    QString m_line;
+    QString m_text;
+    // Empty while the reading is the line as written. A std::vector: a QList grows far more
+    // slowly one element at a time, and a decoded line has a stretch for each character.
+    std::vector<Stretch> m_from;
+    int m_masks = 0;
+};
+
+// Masks the mobile numbers, then the values of the sensitive keys, in the reading.
+void maskReading(LineReading& reading) {
+    // Numbers go first: a key's value that stops at a space would leave the rest of a grouped
+    // number behind. The masks go on from the end, so the earlier matches keep their places.
+    QList<std::tuple<qsizetype, qsizetype, QString>> masks;
+    const QString& text = reading.text();
+    const QList<std::pair<qsizetype, qsizetype>> ids = uuidSpans(text);
+    auto numbers = mobilePattern().globalMatch(text);
+    while (numbers.hasNext()) {
+        const auto m = numbers.next();
+        const qsizetype start = m.capturedStart(QStringLiteral("n"));
+        const qsizetype end = m.capturedEnd(QStringLiteral("n"));
+        // Digits inside an identifier are no telephone number, whatever their shape.
+        if (std::any_of(ids.cbegin(), ids.cend(),
+                        [&](const auto& id) { return start < id.second && end > id.first; }) ||
+            insideAWordOrAFraction(text, m.capturedStart(), m.capturedEnd()))
+            continue;
+        QString digits;
+        for (const QChar c : m.capturedView(QStringLiteral("n")))
+            if (c.isDigit())
+                digits += c;
+        masks.append({start, end, KTRedact::secret(digits)});
+    }
+    for (auto it = masks.crbegin(); it != masks.crend(); ++it)
+        reading.mask(std::get<0>(*it), std::get<1>(*it), std::get<2>(*it));
+
+    const QList<QRegularExpression> patterns = keyPatterns();
+    for (const QRegularExpression& re : patterns) {
+        masks.clear();
+        auto it = re.globalMatch(reading.text());
+        while (it.hasNext()) {
+            const auto m = it.next();
+            const QString group =
+                m.capturedStart(QStringLiteral("v")) >= 0 ? QStringLiteral("v") : QStringLiteral("u");
+            const qsizetype start = m.capturedStart(group);
+            if (start < 0 || isMaskedValue(m.captured(group)))
+                continue;
+            // The value as the line wrote it: its length is what the mask shows.
+            const qsizetype end = m.capturedEnd(group);
+            masks.append({start, end, KTRedact::secret(reading.written(start, end))});
+        }
+        for (auto it = masks.crbegin(); it != masks.crend(); ++it)
+            reading.mask(std::get<0>(*it), std::get<1>(*it), std::get<2>(*it));
+    }
 }
 
 } // namespace
@@ -317,46 +576,15 @@ QString KTRedact::secret(const QString& value) {
 QString KTRedact::text(const QString& input) {
     if (input.isEmpty())
         return input;
-    QString out;
-    qsizetype last = 0;
-    // Numbers go first: a key's value that stops at a space would leave the rest of a grouped
-    // number behind.
-    const QList<std::pair<qsizetype, qsizetype>> ids = uuidSpans(input);
-    auto numbers = mobilePattern().globalMatch(input);
-    while (numbers.hasNext()) {
-        const auto m = numbers.next();
-        const qsizetype start = m.capturedStart(QStringLiteral("n"));
-        const qsizetype end = m.capturedEnd(QStringLiteral("n"));
-        // Digits inside an identifier are no telephone number, whatever their shape.
-        if (std::any_of(ids.cbegin(), ids.cend(),
-                        [&](const auto& id) { return start < id.second && end > id.first; }))
-            continue;
-        QString digits;
-        for (const QChar c : m.capturedView(QStringLiteral("n")))
-            if (c.isDigit())
-                digits += c;
-        out += input.mid(last, start - last) + secret(digits);
-        last = end;
+    // The line as written, then each layer of escapes it carries decoded in turn: JSON in a query
+    // in an address given as a parameter of another, or written into HTML. Three layers are
+    // deeper than the program's own writers nest.
+    LineReading reading(input);
+    for (int layer = 0;; ++layer) {
+        maskReading(reading);
+        reading.writeMasks();
+        if (layer == 3 || !reading.decode())
+            break;
     }
-    out += input.mid(last);
-
-    const QList<QRegularExpression> patterns = keyPatterns();
-    for (const QRegularExpression& re : patterns) {
-        QString result;
-        last = 0;
-        auto it = re.globalMatch(out);
-        while (it.hasNext()) {
-            const auto m = it.next();
-            const QString group =
-                m.capturedStart(QStringLiteral("v")) >= 0 ? QStringLiteral("v") : QStringLiteral("u");
-            const QString value = m.captured(group);
-            if (m.capturedStart(group) < 0 || isMaskedValue(value))
-                continue;
-            result += out.mid(last, m.capturedStart(group) - last) + secret(value);
-            last = m.capturedEnd(group);
-        }
-        result += out.mid(last);
-        out = result;
-    }
-    return out;
+    return reading.line();
 }

@@ -40,15 +40,22 @@ class KTRedact {
 public:
     // Masks the values of sensitive keys in every form a line carries them: JSON ("token":"..."),
     // JSON inside a JSON string (\"token\":\"...\"), quoted maps ('token': '...'), Qt's dumps of
-    // maps (("token", QVariant(QString, "..."))), form or query pairs (token=..., token = ...,
-    // token%3D... encoded) and header lines (token: ..., the secret after an authorisation
-    // scheme such as "Bearer"); a person's name whole, all its words. Mobile numbers are masked
-    // wherever they appear: 11 digits starting with 1, written whole or in groups of 3, 4 and 4
-    // or 4, 4 and 3 (138-0013-8000, 138 - 0013 - 8000, 138  0013  8000, 138. 0013. 8000,
-    // 138/0013/8000, 138--0013--8000, (138) 0013-8000, spaces of any width between, zero-width
-    // ones too), with the country code (+86, 0086, 86) or the trunk prefix 0 in front or without,
-    // in any script's digits (full-width, Arabic-Indic), also right after a percent escape in an
-    // address; never the digits of a UUID. Text masked once comes back the same when masked again.
+    // maps (("token", QVariant(QString, "..."))), a value after its label as qDebug() writes it
+    // (token: "...", token "...", token: QJsonValue(string, "...")), form or query pairs
+    // (token=..., token = ..., token%3D... encoded; a cookie's "; " ends one), XML elements
+    // (<token>...</token>) and header lines (token: ..., the secret after an authorisation scheme
+    // such as "Bearer"); a person's name whole, all its words. Each of these is found also under
+    // the escapes a line carries, up to three layers deep: a query's percent escapes
+    // (%22token%22%3A%22...%22) and HTML's character references (&quot;token&quot;:...), the
+    // escapes around the mask kept as written. Mobile numbers are masked wherever they appear: 11
+    // digits starting with 1, written whole or in groups of 3, 4 and 4 or 4, 4 and 3
+    // (138-0013-8000, 138 - 0013 - 8000, 138   0013   8000, 138. 0013. 8000, 138·0013·8000,
+    // 138,0013,8000, 138/0013/8000, 138--0013--8000, 138%200013%208000, (138) 0013-8000, spaces of
+    // any width and number between, zero-width ones too), with the country code (+86, 0086, 86)
+    // or the trunk prefix 0 in front or without, in any script's digits (full-width,
+    // Arabic-Indic), also right after a percent escape in an address; never the digits of a UUID,
+    // of a word ("a13800138000b") or of a decimal fraction ("0.13800138000"). Text masked once
+    // comes back the same when masked again.
     static QString text(const QString& text);
 
     // A secret value reduced to its length ("***(32)"): nothing of the value itself shows.

@@ -69,13 +69,50 @@ private_folder() {
     chmod 700 -- "/proc/$$/fd/$fd"
     [ $# -lt 3 ] || printf -v "$3" '%s' "/proc/$$/fd/$fd"
 }
-# The state folder's own name, without the slashes that would make a link at it be followed.
-while [ "$state" != "${state%/}" ] && [ "${state%/}" != "" ]; do state=${state%/}; done
-mkdir -p -- "$(dirname -- "$state")"
-private_folder "$state" "$state" state_dir
+# The state folder by its own name: its parent folder as the system finds it, then the last name.
+# A trailing "/", "/." or "//" would make a link standing at that name be followed before anyone
+# looks at it; "." and empty names anywhere go, and a ".." before the last name is the system's to
+# follow, as for any path. A last name of ".." names the folder only through the one before it,
+# which may be a link, and is refused.
+#   own_name <path>   (prints the path with every "." and empty name gone, absolute)
+own_name() {
+    local path=$1 part out= parts=()
+    [[ $path == /* ]] || path="$(pwd -P)/$path"
+    IFS=/ read -r -d '' -a parts < <(printf '%s\0' "$path")
+    for part in "${parts[@]}"; do
+        case "$part" in '' | .) ;; *) out+="/$part" ;; esac
+    done
+    printf '%s\n' "${out:-/}"
+}
+state=$(own_name "$state")
+state_name=${state##*/}
+if [ "$state_name" = "" ] || [ "$state_name" = ".." ]; then
+    echo "testbed: $state names no folder of its own; refusing to use it (point KORVEL_TESTBED_STATE at the folder itself)" >&2
+    exit 1
+fi
+state_parent=${state%/*}
+mkdir -p -- "${state_parent:-/}"
+state_parent=$(cd -P -- "${state_parent:-/}" && pwd)
+private_folder "${state_parent%/}/$state_name" "$state" state_dir
 private_folder "$state_dir/logs" "$state/logs" logs
 private_folder "$state_dir/data" "$state/data"
 private_folder "$state_dir/qr" "$state/qr"
+# A log file of logs/, made anew and opened for writing on a descriptor whose number goes into the
+# variable named by $2. Whatever stood at its name goes first: a link there is removed, never
+# followed, so its target is neither truncated nor written. The file is then made where nothing
+# stands (noclobber): a file or a link to nowhere put there meanwhile stops the start instead.
+#   log_file <name> <variable>
+log_file() {
+    local fd
+    rm -f -- "$logs/$1" 2>/dev/null || true
+    set -C
+    if ! { exec {fd}>"$logs/$1"; } 2>/dev/null; then
+        echo "testbed: $state/logs/$1 could not be made anew; refusing to write through what stands there" >&2
+        exit 1
+    fi
+    set +C
+    printf -v "$2" '%s' "$fd"
+}
 run="$state/run"
 rm -rf "$run"
 mkdir -p "$run"
@@ -117,15 +154,19 @@ alive() { kill -0 "$1" 2>/dev/null; }
 # Broker
 broker_port=$("$bin/testbed-freeport")
 { cat "$here/broker/mosquitto.conf"; printf '\nlistener %s 127.0.0.1\n' "$broker_port"; } > "$run/mosquitto.conf"
-mosquitto -c "$run/mosquitto.conf" >"$logs/broker.log" 2>&1 &
+log_file broker.log log
+mosquitto -c "$run/mosquitto.conf" >&"$log" 2>&1 {log}>&- &
 pids+=($!)
+exec {log}>&-
 wait_for "the broker" 10 port_open "$broker_port"
 
 # Cloud
+log_file cloud.log log
 "$bin/testbed-cloud" --data "$state/data" --static "$here/cloud/static" --ovens "$here/ovensim/ovens.json" \
     --broker-port "$broker_port" --session-ttl "$ttl" --ready-file "$run/cloud-env.json" --qr-dir "$state/qr" \
-    >"$logs/cloud.log" 2>&1 &
+    >&"$log" 2>&1 {log}>&- &
 pids+=($!)
+exec {log}>&-
 wait_for "the cloud" 20 test -s "$run/cloud-env.json"
 cloud_port=$(sed -n 's/.*"serverPort": *\([0-9]*\).*/\1/p' "$run/cloud-env.json")
 wait_for "the cloud" 10 port_open "$cloud_port"
@@ -133,14 +174,18 @@ wait_for "the cloud" 10 port_open "$cloud_port"
 # Camera relay: up before any oven streams, so the first viewer does not wait for it. An oven's
 # picture starts when the oven is asked to stream and keeps running for later viewers.
 camera_port=$("$bin/testbed-freeport")
-bash "$here/camera/camera.sh" relay "$camera_port" "$run" >>"$logs/camera.log" 2>&1 ||
+log_file camera.log log
+bash "$here/camera/camera.sh" relay "$camera_port" "$run" >&"$log" 2>&1 {log}>&- ||
     echo "testbed: the camera relay did not start; see $state/logs/camera.log" >&2
+exec {log}>&-
 
 # Oven simulator
+log_file ovensim.log log
 "$bin/testbed-ovensim" --broker-port "$broker_port" --ovens "$here/ovensim/ovens.json" --speed "$speed" \
     --qr-dir "$state/qr" --camera "$here/camera/camera.sh" --camera-port "$camera_port" --run-dir "$run" \
-    </dev/null >"$logs/ovensim.log" 2>&1 &
+    </dev/null >&"$log" 2>&1 {log}>&- &
 pids+=($!)
+exec {log}>&-
 wait_for "the oven simulator" 10 grep -q "ovensim: connected" "$logs/ovensim.log"
 
 # What a camera would film: the first oven's display, until someone points the link elsewhere.

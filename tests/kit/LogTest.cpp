@@ -3,6 +3,15 @@
 #include "KTLog.h"
 #include "TestConsole.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QUrl>
+#include <QUrlQuery>
+#include <QXmlStreamWriter>
+
+#include <functional>
+
 TEST(RedactTest, MasksSecretsInJsonFormsAndHeaders) {
     struct Case {
         const char* input;
@@ -61,6 +70,11 @@ TEST(RedactTest, MasksTheSecretInEveryFormALineCarriesIt) {
         {"nick_name=John Smith&lang=en", "nick_name=***(10)&lang=en"},
         {"nickname: Anna Maria lang: en", "nickname: ***(10) lang: en"},
         {"nick_name%3DJohn%20Smith%26lang%3Dzh", "nick_name%3D***(12)%26lang%3Dzh"},
+        // A cookie header's pairs end at "; ", a set-cookie's at its attributes; a ";" glued to
+        // the value may be its own and goes with it.
+        {"Cookie: a=1; token=x; b=2", "Cookie: a=1; token=***(1); b=2"},
+        {"Set-Cookie: token=abc; HttpOnly; path=/", "Set-Cookie: token=***(3); HttpOnly; path=/"},
+        {"password=ab;cd&lang=zh", "password=***(5)&lang=zh"},
     };
     for (const Case& c : cases) {
         const QString once = KTRedact::text(QString::fromUtf8(c.line));
@@ -68,8 +82,11 @@ TEST(RedactTest, MasksTheSecretInEveryFormALineCarriesIt) {
         EXPECT_EQ(KTRedact::text(once).toStdString(), once.toStdString());
     }
     // Words that only look like a key or a scheme are no secret.
-    for (const char* kept : {"monkey = banana", "the Bearer of news", "tokens: 3 left", "donkey: grey",
-                             R"j(("lang", QVariant(QString, "zh")))j", "passwords %3D unchanged"})
+    for (const char* kept :
+         {"monkey = banana", "the Bearer of news", "tokens: 3 left", "donkey: grey",
+          R"j(("lang", QVariant(QString, "zh")))j", "passwords %3D unchanged", R"j(monkey "banana")j",
+          R"j(tokens "3 left")j", "the token expired", "<tokens>3</tokens> <keyboard>us</keyboard>",
+          "%22monkey%22%3A%22banana%22", "&quot;tokens&quot;:&quot;3&quot;", "token: QJsonValue(null)"})
         EXPECT_EQ(KTRedact::text(QString::fromUtf8(kept)).toStdString(), kept);
 }
 
@@ -149,6 +166,18 @@ const NumberShape kNumberShapes[] = {
     {"call 1380-0138-000 back", "1380-0138-000"},
     {"手机号١٣٨٠٠١٣٨٠٠٠已注册", "١٣٨٠٠١٣٨٠٠٠"},
     {"call ١٣٨ ٠٠١٣ ٨٠٠٠ back", "١٣٨ ٠٠١٣ ٨٠٠٠"},
+    // Grouped as a column, an address's query, a list or a form writes it.
+    {"call 138   0013   8000 back", "138   0013   8000"},
+    {"call?to=138%200013%208000&lang=zh", "138%200013%208000"},
+    {"call 138·0013·8000 back", "138·0013·8000"},
+    {"call 138 · 0013 · 8000 back", "138 · 0013 · 8000"},
+    {"call 138,0013,8000 back", "138,0013,8000"},
+    {"call 138，0013，8000 back", "138，0013，8000"},
+    {"to=138+0013+8000&lang=zh", "138+0013+8000"},
+    // Glued to a word on one side only, or after a dot that ends a sentence.
+    {"signed in as user13800138000", "13800138000"},
+    {"file 13800138000avatar.png", "13800138000"},
+    {"see v.13800138000", "13800138000"},
 };
 
 // Lines that hold digits but no mobile number: written as they came.
@@ -171,6 +200,9 @@ const char* const kLinesWithoutNumbers[] = {
     "frame 1380013800 of 13800138",
     "request 3f2a1380-0138-4000-8000-00000000abcd done",
     "device 3F2A1380-0138-4000-8000-0000000000AB",
+    // Inside a word, or a decimal fraction's digits.
+    "trace a13800138000b",
+    "price 0.13800138000",
 };
 
 } // namespace
@@ -197,6 +229,80 @@ TEST(LogTest, EveryLineIsMaskedOnItsWayOut) {
         TestConsole console;
         KTLog::info(QStringLiteral("mine"), QString::fromUtf8(kept));
         EXPECT_EQ(console.lines().join(QLatin1Char('\n')).toStdString(), std::string("[mine] ") + kept);
+    }
+}
+
+// What Qt's own writers make of an account's secrets reaches the console masked where each secret
+// stands, and whatever the writer put around it stays: qDebug()'s labels, quotes and wrappers, a
+// query as Qt writes it and fully encoded, JSON percent-encoded whole or in an address that is
+// itself a parameter, JSON, an address and XML written into HTML.
+TEST(LogTest, SecretsAsQtsWritersWriteThemAreMaskedWhereTheyStand) {
+    const QString token = QStringLiteral("eyJhbGciOi.J9x");
+    const QString name = QStringLiteral("John Smith");
+    const QByteArray json =
+        QJsonDocument(QJsonObject{{QStringLiteral("nick_name"), name}, {QStringLiteral("token"), token}})
+            .toJson(QJsonDocument::Compact);
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("json"), QString::fromUtf8(json));
+    query.addQueryItem(QStringLiteral("msg"), QStringLiteral("手机号 138 0013 8000 已注册"));
+    QUrl address(QStringLiteral("https://cloud.example/app"));
+    address.setQuery(query);
+    QString xml;
+    QXmlStreamWriter(&xml).writeTextElement(QStringLiteral("token"), token);
+
+    struct Row {
+        std::function<void()> write;
+        const char* console;
+    };
+    const Row rows[] = {
+        {[&] { qDebug() << "token:" << token; }, R"j(token: "***(14)")j"},
+        {[&] { qDebug() << "token" << token; }, R"j(token "***(14)")j"},
+        {[&] { qDebug() << QStringLiteral("token") << token; }, R"j("token" "***(14)")j"},
+        {[&] { qDebug() << "nick_name:" << name; }, R"j(nick_name: "***(10)")j"},
+        {[&] { qDebug() << "token:" << QJsonValue(token); }, R"j(token: QJsonValue(string, "***(14)"))j"},
+        {[&] { qDebug() << "pwd:" << QJsonValue(123456); }, "pwd: QJsonValue(double, ***(6))"},
+        {[&] {
+             qDebug() << "token:"
+                      << QByteArray("ab\x01"
+                                    "cd");
+         },
+         R"j(token: "***(10)")j"},
+        {[&] { qDebug().noquote() << query.toString(); },
+         "json=%7B%22nick_name%22:%22***(10)%22,%22token%22:%22***(14)%22%7D&msg=手机号 ***(11) 已注册"},
+        {[&] { qDebug().noquote() << query.toString(QUrl::FullyEncoded); },
+         "json=%7B%22nick_name%22:%22***(12)%22,%22token%22:%22***(14)%22%7D"
+         "&msg=%E6%89%8B%E6%9C%BA%E5%8F%B7%20***(11)%20%E5%B7%B2%E6%B3%A8%E5%86%8C"},
+        {[&] { qDebug().noquote() << QUrl::toPercentEncoding(QString::fromUtf8(json)); },
+         "%7B%22nick_name%22%3A%22***(12)%22%2C%22token%22%3A%22***(14)%22%7D"},
+        {[&] {
+             qDebug().noquote() << "redirect=" +
+                                       QUrl::toPercentEncoding(address.toString(QUrl::FullyEncoded));
+         },
+         "redirect=https%3A%2F%2Fcloud.example%2Fapp%3Fjson%3D%257B%2522nick_name%2522%3A%2522***(14)%2522%2C"
+         "%2522token%2522%3A%2522***(14)%2522%257D%26msg%3D%25E6%2589%258B%25E6%259C%25BA%25E5%258F%25B7%2520"
+         "***(11)%2520%25E5%25B7%25B2%25E6%25B3%25A8%25E5%2586%258C"},
+        {[&] { qDebug().noquote() << QString::fromUtf8(json).toHtmlEscaped(); },
+         "{&quot;nick_name&quot;:&quot;***(10)&quot;,&quot;token&quot;:&quot;***(14)&quot;}"},
+        {[&] {
+             qDebug().noquote() << QStringLiteral("<a href=\"%1\">")
+                                       .arg(address.toString(QUrl::FullyEncoded).toHtmlEscaped());
+         },
+         "<a "
+         "href=\"https://cloud.example/app?json=%7B%22nick_name%22:%22***(12)%22,%22token%22:%22***(14)%22%7D"
+         "&amp;msg=%E6%89%8B%E6%9C%BA%E5%8F%B7%20***(11)%20%E5%B7%B2%E6%B3%A8%E5%86%8C\">"},
+        {[&] { qDebug().noquote() << xml; }, "<token>***(14)</token>"},
+        {[&] { qDebug().noquote() << xml.toHtmlEscaped(); }, "&lt;token&gt;***(14)&lt;/token&gt;"},
+    };
+    TestConsole console;
+    KTLog::installMessageHandler();
+    for (const Row& row : rows)
+        row.write();
+    KTLog::removeMessageHandler();
+    const QStringList lines = console.lines();
+    ASSERT_EQ(lines.size(), qsizetype(std::size(rows)));
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(lines[i].toStdString(), rows[i].console);
+        EXPECT_EQ(KTRedact::text(lines[i]).toStdString(), lines[i].toStdString());
     }
 }
 

@@ -164,15 +164,40 @@ TEST_F(StartScriptFixture, BringsEverythingUpAndDownLeavingNothingBehind) {
 // A link planted where the private folders go (another folder, or one that leads nowhere), the
 // logs' folder and the state folder itself among them, is refused before anything is changed: the
 // folder it points at keeps its mode, nothing is made or written through it, and nothing starts.
+// The state folder is refused however its path is written, also where a trailing "/.", "/" or "//"
+// or a relative path would have the link followed before it is looked at.
 TEST_F(StartScriptFixture, RefusesALinkInPlaceOfItsPrivateFoldersAndChangesNothingThroughIt) {
     struct Case {
-        const char* folder; // in the state folder, or null for the state folder itself
+        const char* folder; // in the state folder, or null for the state folder itself ("state")
         bool targetExists;
+        // KORVEL_TESTBED_STATE, %1 standing for the test's folder; a relative path starts there.
+        const char* statePath = "%1";
+        // What the script says, %1 standing for the test's folder.
+        const char* said = nullptr;
     };
-    const Case cases[] = {{"qr", true},    {"data", true},  {"qr", false},   {"logs", true},
-                          {"logs", false}, {nullptr, true}, {nullptr, false}};
+    const Case cases[] = {
+        {"qr", true},
+        {"data", true},
+        {"qr", false},
+        {"logs", true},
+        {"logs", false},
+        {nullptr, true, "%1/state"},
+        {nullptr, false, "%1/state"},
+        {nullptr, true, "%1/state/."},
+        {nullptr, false, "%1/state/."},
+        {nullptr, true, "%1/state/"},
+        {nullptr, true, "%1//state//"},
+        {nullptr, true, "%1/./state/./."},
+        {nullptr, true, "./state/."},
+        {nullptr, false, "state//."},
+        // The folder before the link's target, named through the link.
+        {nullptr, true, "%1/state/..", "%1/state/.. names no folder of its own"},
+    };
+    // The test's folder as the system names it, as a relative path is resolved against it.
+    const QString home = QFileInfo(m_state.path()).canonicalFilePath();
+    m_script.setWorkingDirectory(home);
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.folder ? c.folder : "the state folder") +
+        SCOPED_TRACE(std::string(c.folder ? c.folder : c.statePath) +
                      (c.targetExists ? " -> open folder" : " -> nowhere"));
         QTemporaryDir elsewhere;
         ASSERT_TRUE(elsewhere.isValid());
@@ -188,17 +213,21 @@ TEST_F(StartScriptFixture, RefusesALinkInPlaceOfItsPrivateFoldersAndChangesNothi
                 QDir(path).removeRecursively();
             QFile::remove(path);
         }
-        const QString link = m_state.filePath(QString::fromLatin1(c.folder ? c.folder : "state"));
+        const QString link = home + QLatin1Char('/') + QString::fromLatin1(c.folder ? c.folder : "state");
         ASSERT_TRUE(QFile::link(target, link));
         QProcessEnvironment env = m_script.processEnvironment();
-        env.insert(QStringLiteral("KORVEL_TESTBED_STATE"), c.folder ? m_state.path() : link);
+        env.insert(QStringLiteral("KORVEL_TESTBED_STATE"),
+                   QString::fromLatin1(c.statePath).replace(QLatin1String("%1"), home));
         m_script.setProcessEnvironment(env);
 
-        m_script.start(QStringLiteral("bash"), {script()});
+        // A start that is not refused ends after its command instead of running on.
+        m_script.start(QStringLiteral("bash"), {script(), QStringLiteral("--"), QStringLiteral("true")});
         ASSERT_TRUE(m_script.waitForFinished(KTTestSupport::realPartDeadlineMs));
         const QString said = QString::fromUtf8(m_script.readAll());
         EXPECT_NE(m_script.exitCode(), 0) << said.toStdString();
-        EXPECT_TRUE(said.contains(link + QStringLiteral(" is a link"))) << said.toStdString();
+        EXPECT_TRUE(said.contains(c.said ? QString::fromLatin1(c.said).replace(QLatin1String("%1"), home)
+                                         : link + QStringLiteral(" is a link")))
+            << said.toStdString();
         EXPECT_FALSE(QFile::exists(envPath()));
         EXPECT_EQ(leftovers(), 0);
         if (c.targetExists) {
@@ -209,7 +238,64 @@ TEST_F(StartScriptFixture, RefusesALinkInPlaceOfItsPrivateFoldersAndChangesNothi
         } else {
             EXPECT_FALSE(QFileInfo::exists(target)) << "no folder made through the link";
         }
+        EXPECT_EQ(
+            QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).size(),
+            c.targetExists ? 1 : 0)
+            << "nothing made beside the link's target";
         QFile::remove(link);
+    }
+}
+
+// A link planted at a log file in logs/ (to someone's file, or to nowhere) is not written through:
+// the testbed starts, writes that log as a file of its own where the link stood, and the link's
+// target keeps what it held, or is not made.
+TEST_F(StartScriptFixture, WritesEachLogAsAFileOfItsOwnWhereALinkStoodAndNothingThroughIt) {
+    const char* const logs[] = {"broker.log", "cloud.log", "camera.log", "ovensim.log"};
+    for (const bool targetsExist : {true, false}) {
+        SCOPED_TRACE(targetsExist ? "links to files" : "links to nowhere");
+        QTemporaryDir elsewhere;
+        ASSERT_TRUE(elsewhere.isValid());
+        const QString logsDir = m_state.filePath(QStringLiteral("logs"));
+        ASSERT_TRUE(QDir().mkpath(logsDir));
+        for (const char* log : logs) {
+            const QString target = elsewhere.filePath(QString::fromLatin1(log));
+            if (targetsExist) {
+                QFile file(target);
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                file.write("someone else's\n");
+                file.close();
+                ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0644), 0);
+            }
+            const QString link = logsDir + QLatin1Char('/') + QString::fromLatin1(log);
+            QFile::remove(link);
+            ASSERT_TRUE(QFile::link(target, link));
+        }
+
+        m_script.start(QStringLiteral("bash"), {script(), QStringLiteral("--"), QStringLiteral("true")});
+        ASSERT_TRUE(m_script.waitForFinished(KTTestSupport::realPartDeadlineMs));
+        EXPECT_EQ(m_script.exitCode(), 0) << m_script.readAll().toStdString();
+        EXPECT_EQ(leftovers(), 0);
+        for (const char* log : logs) {
+            SCOPED_TRACE(log);
+            const QFileInfo written(logsDir + QLatin1Char('/') + QString::fromLatin1(log));
+            EXPECT_FALSE(written.isSymLink());
+            EXPECT_TRUE(written.isFile());
+            const QString target = elsewhere.filePath(QString::fromLatin1(log));
+            if (targetsExist) {
+                QFile file(target);
+                ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+                EXPECT_EQ(file.readAll(), QByteArray("someone else's\n"));
+                struct stat st {};
+                ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &st), 0);
+                EXPECT_EQ(st.st_mode & 07777, 0644u);
+            } else {
+                EXPECT_FALSE(QFileInfo::exists(target)) << "no file made through the link";
+            }
+        }
+        // The simulator's lines went into its own log: the script read them there to know it was up.
+        QFile simulator(logsDir + QStringLiteral("/ovensim.log"));
+        ASSERT_TRUE(simulator.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(simulator.readAll().contains("ovensim: connected"));
     }
 }
 
