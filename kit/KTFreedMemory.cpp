@@ -8,6 +8,15 @@ extern "C" void __sanitizer_purge_allocator();
 #include <malloc.h>
 #endif
 
+void KTFreedMemory::giveBackAsFreed() {
+#if !defined(__SANITIZE_ADDRESS__) && defined(__GLIBC__)
+    // Fixed thresholds also stop the allocator from raising them. A player's frame (1280 x 720
+    // at 4 bytes a pixel) still comes from a heap, where it is used again for the next frame.
+    mallopt(M_MMAP_THRESHOLD, BlockBytes);
+    mallopt(M_TRIM_THRESHOLD, BlockBytes);
+#endif
+}
+
 void KTFreedMemory::giveBack() {
 #if defined(__SANITIZE_ADDRESS__)
     // The sanitizer holds freed blocks back for a while to catch late uses; what it gives back

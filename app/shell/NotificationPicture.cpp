@@ -1,5 +1,7 @@
 #include "shell/NotificationPicture.h"
 
+#include <KTFreedMemory.h>
+
 #include <QBuffer>
 #include <QImage>
 #include <QImageReader>
@@ -553,6 +555,12 @@ public:
         }
     }
     ~PoolShare() {
+        // What this picture's decoding freed may still be held by the allocator, in the heap of
+        // the pool thread that ran it, where the next picture (on another thread) would not use
+        // it. It goes back to the system before the next picture takes this share: the pool's
+        // budget then holds for what the process takes, and nothing of a burst stays once it is
+        // over.
+        KTFreedMemory::giveBack();
         s_poolInUse -= m_bytes;
         poolBudget().release(m_units);
     }
