@@ -117,38 +117,73 @@ private:
     int m_count = 0;
 };
 
+// What a GIF written by encodedGif holds besides its frames.
+struct GifOptions {
+    // Each frame with a colour table of its own instead of the screen's.
+    bool localTables = false;
+    // Written over the start of every colour table.
+    QByteArray carried;
+    // Each frame's transparent index (none when negative), what becomes of it before the next
+    // frame, and how far inside the screen it is drawn on every side; the screen's background.
+    int transparent = -1;
+    int disposal = 0;
+    int inset = 0;
+    int background = 0;
+};
+
+// Colour tables starting with carried, the screen's or each frame's own.
+GifOptions carrying(const QByteArray& carried, bool localTables) {
+    GifOptions options;
+    options.carried = carried;
+    options.localTables = localTables;
+    return options;
+}
+
 // A GIF written out by a plain encoder: each frame's codes as they come, a clear code before the
-// code table would need a wider code. Frames of w x h on a palette of 2^paletteBits colours.
-QByteArray encodedGif(int w, int h, int frames, int paletteBits) {
+// code table would need a wider code. Frames of width x height (less the inset on every side) on a
+// palette of 2^paletteBits colours.
+QByteArray encodedGif(int width, int height, int frames, int paletteBits, const GifOptions& gif = {}) {
     QByteArray out("GIF89a");
     auto le16 = [&out](int v) {
         out += char(v & 0xFF);
         out += char((v >> 8) & 0xFF);
     };
-    le16(w);
-    le16(h);
-    out += char(0x80 | ((paletteBits - 1) << 4) | (paletteBits - 1));
-    out += '\0';
-    out += '\0';
+
     const int colours = 1 << paletteBits;
+    QByteArray palette;
     for (int i = 0; i < colours; ++i) {
-        out += char(i * 37);
-        out += char(i * 91);
-        out += char(i * 53);
+        palette += char(i * 37);
+        palette += char(i * 91);
+        palette += char(i * 53);
     }
+    palette.replace(0, gif.carried.size(), gif.carried);
+    le16(width);
+    le16(height);
+    out += char(gif.localTables ? 0 : 0x80 | ((paletteBits - 1) << 4) | (paletteBits - 1));
+    out += char(gif.background);
+    out += '\0';
+    if (!gif.localTables)
+        out += palette;
+    const int w = width - 2 * gif.inset, h = height - 2 * gif.inset;
     const int minimumCodeSize = qMax(2, paletteBits);
     const int clear = 1 << minimumCodeSize;
     const int codeSize = minimumCodeSize + 1;
     const int literalsPerRun = clear - 2;
     for (int f = 0; f < frames; ++f) {
-        out += QByteArray::fromHex("21f904000a0000"
-                                   "00"); // next frame after 0.1 s
+        // The next frame after 0.1 s.
+        out += QByteArray::fromHex("21f904");
+        out += char((gif.disposal << 2) | (gif.transparent >= 0 ? 1 : 0));
+        out += QByteArray::fromHex("0a00");
+        out += char(qMax(0, gif.transparent));
+        out += '\0';
         out += char(0x2C);
-        le16(0);
-        le16(0);
+        le16(gif.inset);
+        le16(gif.inset);
         le16(w);
         le16(h);
-        out += '\0';
+        out += char(gif.localTables ? 0x80 | (paletteBits - 1) : 0);
+        if (gif.localTables)
+            out += palette;
         out += char(minimumCodeSize);
         GifCodes codes;
         auto put = [&](int code) { codes.put(code, codeSize); };
@@ -167,6 +202,23 @@ QByteArray encodedGif(int w, int h, int frames, int paletteBits) {
     }
     out += ';';
     return out;
+}
+
+// A PNG whose palette of 2^bits colours starts with carried, each colour shown by its pixels.
+QByteArray palettePng(int w, int h, int bits, const QByteArray& carried) {
+    QByteArray bytes(3 << bits, '\0');
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        bytes[i] = char(i * 41 + 7);
+    bytes.replace(0, carried.size(), carried);
+    QList<QRgb> table;
+    for (qsizetype i = 0; i < bytes.size(); i += 3)
+        table << qRgb(uchar(bytes[i]), uchar(bytes[i + 1]), uchar(bytes[i + 2]));
+    QImage image(w, h, QImage::Format_Indexed8);
+    image.setColorTable(table);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.scanLine(y)[x] = uchar((x * 7 + y * 3) % table.size());
+    return encoded(image, "PNG");
 }
 
 // A GIF of one frame filling a square screen of side pixels, in horizontal bands of its
@@ -790,6 +842,15 @@ TEST(ShellNotificationService, PicturesAreKeptAsDecodedWithinTheirMemoryBudget) 
     const QByteArray jpegComment =
         QByteArray("\xFF\xFE", 2) + char((kZip.size() + 2) >> 8) + char((kZip.size() + 2) & 0xFF) + kZip;
     const QByteArray hundredMegabyteText = QByteArray("Comment") + '\0' + '\0' + deflatedRun(100 * kMiB, 'A');
+    const QByteArray script = "<script>fetch('/steal?c=' + document.cookie)</script>";
+    // Frames drawn inside the screen, given back to the background before the next, with or
+    // without a transparent colour; the background named by an index of the tables.
+    GifOptions restoring;
+    restoring.disposal = 2;
+    restoring.inset = 3;
+    restoring.background = 2;
+    GifOptions transparentRestoring = restoring;
+    transparentRestoring.transparent = 1;
     struct Case {
         const char* name;
         QByteArray body;
@@ -812,6 +873,20 @@ TEST(ShellNotificationService, PicturesAreKeptAsDecodedWithinTheirMemoryBudget) 
         {"100-megabyte-ztxt.png", withChunk(png, pngChunk("zTXt", hundredMegabyteText)), "png", 64 * 48 * 4},
         {"ffmpeg-animation.gif", ffmpegGif, "gif", 24 * 16 * 4 * 2},
         {"zip-in-a-gif-comment.gif", gif.left(13 + 12) + comment + gif.mid(13 + 12), "gif", 32 * 24 * 4 * 2},
+        // Colour tables that are files: every entry is a colour the pixels show, but in the order
+        // the sender wrote them they spell a ZIP or a script.
+        {"zip-in-a-gif-palette.gif", encodedGif(32, 24, 3, 6, carrying(kZip, false)), "gif", 32 * 24 * 4 * 2},
+        {"zip-in-a-gif-frame-palette.gif", encodedGif(32, 24, 3, 6, carrying(kZip, true)), "gif",
+         32 * 24 * 4 * 2},
+        {"script-in-a-gif-palette.gif", encodedGif(32, 24, 3, 5, carrying(script, false)), "gif",
+         32 * 24 * 4 * 2},
+        {"script-in-a-gif-frame-palette.gif", encodedGif(32, 24, 3, 5, carrying(script, true)), "gif",
+         32 * 24 * 4 * 2},
+        {"zip-in-a-png-palette.png", palettePng(32, 24, 6, kZip), "png", 32 * 24},
+        {"script-in-a-png-palette.png", palettePng(32, 24, 5, script), "png", 32 * 24},
+        {"frames-restoring-the-background.gif", encodedGif(32, 24, 3, 2, restoring), "gif", 32 * 24 * 4 * 2},
+        {"transparent-frames-restoring-the-background.gif", encodedGif(32, 24, 3, 2, transparentRestoring),
+         "gif", 32 * 24 * 4 * 2},
     };
     ASSERT_LT(cases[0].body.size(), 200 * 1024);
     ASSERT_LT(cases[1].body.size(), 1024 * 1024);
@@ -848,8 +923,9 @@ TEST(ShellNotificationService, PicturesAreKeptAsDecodedWithinTheirMemoryBudget) 
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         const QByteArray bytes = file.readAll();
         file.close();
-        for (const QByteArray& carried : {QByteArray("shell.php"), QByteArray("PK\x03\x04", 4),
-                                          QByteArray("ziPf"), QByteArray("zTXt"), QByteArray("AAAA")})
+        for (const QByteArray& carried :
+             {QByteArray("shell.php"), QByteArray("PK\x03\x04", 4), QByteArray("ziPf"), QByteArray("zTXt"),
+              QByteArray("AAAA"), QByteArray("<script>"), QByteArray("document.cookie")})
             EXPECT_FALSE(bytes.contains(carried)) << carried.toStdString();
         expectSamePictures(kept, c.body);
         if (c.kept == "gif") {
