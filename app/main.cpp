@@ -4,6 +4,7 @@
 
 #include <KTAppExit.h>
 #include <KTFont.h>
+#include <KTFreedMemory.h>
 #include <KTLog.h>
 
 #include <QElapsedTimer>
@@ -15,6 +16,7 @@
 int main(int argc, char** argv) {
     QElapsedTimer sinceStart;
     sinceStart.start();
+    KTFreedMemory::giveBackAsFreed();
     // The composition masks what reaches the console through Qt's handler; put in front this
     // early, the handler also masks what the application object's making writes.
     KTLog::installMessageHandler();

@@ -6,6 +6,7 @@
 
 #include <KTAppExit.h>
 #include <KTAppLifecycle.h>
+#include <KTFreedMemory.h>
 #include <KTLog.h>
 #include <KTServerTrust.h>
 
@@ -30,10 +31,6 @@
 #include <type_traits>
 #include <utility>
 #include <vector>
-
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 namespace {
 
@@ -442,12 +439,8 @@ void KOMpvPlayer::destroyCore() {
     // The decoders' frames and buffers came from the malloc arenas of libmpv's own threads, which
     // have ended: with no player left, the pages they freed go back to the system instead of
     // staying with the process for the rest of its run (some twenty megabytes after a video).
-#ifdef __GLIBC__
     if (--s_mpvPlayerCores == 0)
-        malloc_trim(0);
-#else
-    --s_mpvPlayerCores;
-#endif
+        KTFreedMemory::giveBack();
     m_fileLoaded = false;
     m_paused = false;
     m_pausedForCache = false;

@@ -1,5 +1,7 @@
 #include "shell/NotificationPicture.h"
 
+#include <KTFreedMemory.h>
+
 #include <QBuffer>
 #include <QImage>
 #include <QImageReader>
@@ -9,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bitset>
 #include <csetjmp>
 #include <cstdio>
 #include <memory>
@@ -342,33 +345,61 @@ bool readSubBlocks(const QByteArray& data, qsizetype& at, QByteArray* collected)
     }
 }
 
-qsizetype gifColourTableSize(uchar flags) {
-    return (flags & 0x80) ? qsizetype(3) << ((flags & 7) + 1) : 0;
+// A frame as the walk meets it, with what the control blocks before it set: a reader keeps the
+// transparent index and the delay from one frame to the next until another control block says
+// otherwise, and forgets the disposal once it has done it.
+struct GifFrame {
+    int number = 0;
+    quint32 left = 0, top = 0, width = 0, height = 0;
+    bool interlaced = false;
+    // Where the frame's own colour table starts, and its colours; none when it draws from the
+    // global one.
+    qsizetype table = 0;
+    int colours = 0;
+    int minimumCodeSize = 0;
+    QByteArray stream; // the compressed indices
+    int transparent = -1;
+    int disposal = 0; // 0 to 3; a reader takes any other as 0
+    int delay = 10;   // in hundredths of a second; a reader takes 0 and 1 as 10
+};
+
+// The screen: its size, its global colour table (where it starts and its colours, none when colours
+// is 0) and its background index.
+struct GifScreen {
+    quint32 width = 0, height = 0;
+    qsizetype table = 13;
+    int colours = 0;
+    int background = 0;
+};
+
+int gifColours(uchar flags) {
+    return (flags & 0x80) ? 2 << (flags & 7) : 0;
 }
 
-// Walks a GIF's blocks. With out, writes the picture anew into it as it goes: the screen, the
-// palettes, each frame's timing and transparency and the animation's loop count, and each frame's
-// indices compressed again; comments, text and other applications' blocks stay behind.
-bool walkGif(const QByteArray& data, int* frames, QIODevice* out) {
+// Walks a GIF's blocks from the screen descriptor to the trailer at the file's last byte, handing
+// each frame to onFrame (which may stop the walk), and the animation's loop block, the last of
+// them, to loop. Comments, text and other applications' blocks are passed over.
+template <class OnFrame>
+bool walkGif(const QByteArray& data, GifScreen* screen, QByteArray* loop, int* frames, OnFrame onFrame) {
     const auto* d = reinterpret_cast<const uchar*>(data.constData());
     if (data.size() < 13)
         return false;
-    const quint32 width = littleEndian16(d + 6), height = littleEndian16(d + 8);
-    if (!withinLimits(width, height))
+    screen->width = littleEndian16(d + 6);
+    screen->height = littleEndian16(d + 8);
+    screen->colours = gifColours(d[10]);
+    screen->background = d[11];
+    if (!withinLimits(screen->width, screen->height))
         return false;
-    qsizetype at = 13 + gifColourTableSize(d[10]);
+    qsizetype at = 13 + 3 * qsizetype(screen->colours);
     if (at > data.size())
         return false;
-    auto write = [out](const char* bytes, qsizetype size) { return !out || out->write(bytes, size) == size; };
-    if (!write("GIF89a", 6) || !write(data.constData() + 6, at - 6))
-        return false;
-    QByteArray timing; // the graphic control block for the next frame
+    GifFrame frame;
     qint64 pixels = 0;
     *frames = 0;
     while (at < data.size()) {
         const uchar block = d[at++];
         if (block == 0x3B)
-            return at == data.size() && *frames > 0 && write(";", 1);
+            return at == data.size() && *frames > 0;
         if (block == 0x21) {
             if (at >= data.size())
                 return false;
@@ -377,51 +408,230 @@ bool walkGif(const QByteArray& data, int* frames, QIODevice* out) {
             if (!readSubBlocks(data, at, nullptr))
                 return false;
             const QByteArray blocks = data.mid(start, at - start);
-            const QByteArray whole = char(0x21) + QByteArray(1, char(label)) + blocks;
-            const bool loop = label == 0xFF && *frames == 0 && blocks.size() == 17 && blocks[0] == 11 &&
-                              blocks.mid(1, 11) == "NETSCAPE2.0" && blocks[12] == 3 && blocks[13] == 1;
-            if (label == 0xF9 && blocks.size() == 6 && blocks[0] == 4)
-                timing = whole;
-            else if (loop && !write(whole.constData(), whole.size()))
-                return false;
+            if (label == 0xF9 && blocks.size() == 6 && blocks[0] == 4) {
+                const uchar flags = uchar(blocks[1]);
+                frame.disposal = ((flags >> 2) & 7) <= 3 ? (flags >> 2) & 7 : 0;
+                frame.delay = int(littleEndian16(reinterpret_cast<const uchar*>(blocks.constData()) + 2));
+                frame.transparent = (flags & 1) ? uchar(blocks[4]) : -1;
+            } else if (label == 0xFF && blocks.size() == 17 && blocks[0] == 11 &&
+                       blocks.mid(1, 11) == "NETSCAPE2.0" && blocks[12] == 3 && blocks[13] == 1) {
+                *loop = char(0x21) + QByteArray(1, char(label)) + blocks;
+            }
         } else if (block == 0x2C) {
             if (data.size() - at < 10)
                 return false;
-            const quint32 left = littleEndian16(d + at), top = littleEndian16(d + at + 2);
-            const quint32 w = littleEndian16(d + at + 4), h = littleEndian16(d + at + 6);
+            frame.left = littleEndian16(d + at);
+            frame.top = littleEndian16(d + at + 2);
+            frame.width = littleEndian16(d + at + 4);
+            frame.height = littleEndian16(d + at + 6);
             const uchar flags = d[at + 8];
-            const qsizetype descriptor = at - 1;
-            at += 9 + gifColourTableSize(flags);
-            if (w == 0 || h == 0 || left + w > width || top + h > height || at >= data.size())
+            frame.interlaced = flags & 0x40;
+            frame.colours = gifColours(flags);
+            frame.table = at + 9;
+            at += 9 + 3 * qsizetype(frame.colours);
+            if (frame.width == 0 || frame.height == 0 || frame.left + frame.width > screen->width ||
+                frame.top + frame.height > screen->height || at >= data.size())
                 return false;
-            const int minimumCodeSize = d[at++];
-            if (minimumCodeSize < 2 || minimumCodeSize > 8)
+            frame.minimumCodeSize = d[at++];
+            if (frame.minimumCodeSize < 2 || frame.minimumCodeSize > 8)
                 return false;
             // Each frame is drawn on the whole screen.
-            pixels += qint64(width) * height;
+            pixels += qint64(screen->width) * screen->height;
             if (++*frames > NotificationPicture::MaxFrames || pixels > NotificationPicture::MaxPixels)
                 return false;
-            QByteArray stream;
-            if (!readSubBlocks(data, at, &stream))
+            frame.stream.clear();
+            if (!readSubBlocks(data, at, &frame.stream))
                 return false;
-            QByteArray indices;
-            if (!lzwDecode(stream, minimumCodeSize, qint64(w) * h, out ? &indices : nullptr))
+            frame.number = *frames - 1;
+            if (!onFrame(frame))
                 return false;
-            if (out) {
-                stream.clear();
-                const QByteArray compressed = lzwEncode(indices, minimumCodeSize);
-                const qsizetype head = 10 + gifColourTableSize(flags) + 1; // with the code size
-                if (!write(timing.constData(), timing.size()) ||
-                    !write(data.constData() + descriptor, head) ||
-                    !write(compressed.constData(), compressed.size()))
-                    return false;
-            }
-            timing.clear();
+            frame.disposal = 0;
         } else {
             return false;
         }
     }
     return false;
+}
+
+// A colour table as it is written anew, and what each index of the table it replaces (and the
+// transparent index of each frame drawing from it) becomes.
+struct GifPalette {
+    std::vector<QRgb> colours;
+    std::array<uchar, 256> renumbered{};
+    int transparent = -1;
+
+    int sizeBits() const {
+        int bits = 1;
+        while ((size_t(1) << bits) < colours.size())
+            ++bits;
+        return bits;
+    }
+};
+
+// What a frame shows of its colour table, from the walk's first pass.
+struct GifFrameColours {
+    std::bitset<256> drawn;
+    int table = -1; // the frame whose own table it draws from, or -1 for the global one
+    int transparent = -1;
+    // A reader fills with the background colour around a first frame smaller than the screen, and a
+    // frame's place before the next frame when the frame says so, unless the frame has a
+    // transparent index (without a global table there is no background colour to take).
+    bool smallerFirst = false;
+    bool restoresBackground = false;
+};
+
+// Builds a colour table anew from the colours the frames drawing from it show, in the order of
+// their values, so that no run of bytes the sender wrote into the table is written again unless it
+// is those colours in that order. A reader fills with the background colour (an index into the
+// table of the frame at hand) where a frame without transparency says so: that colour comes first,
+// under the one background index 0 of every table. The transparent frames' index comes last; its
+// colour is drawn (at no opacity) only on the first frame. False when a frame draws a colour its
+// table does not have, or needs a background colour its table does not have.
+bool rebuildGifPalette(const uchar* table, int colours, int background,
+                       const std::vector<GifFrameColours>& frames, int tableOf, GifPalette* palette) {
+    auto colourAt = [&](int index) {
+        return qRgb(table[3 * index], table[3 * index + 1], table[3 * index + 2]);
+    };
+    std::bitset<256> shown;
+    bool needsBackground = false, transparent = false;
+    QRgb transparentColour = qRgb(0, 0, 0);
+    for (const GifFrameColours& frame : frames) {
+        if (frame.table != tableOf)
+            continue;
+        const bool last = &frame == &frames.back();
+        std::bitset<256> drawn = frame.drawn;
+        if (frame.transparent >= 0) {
+            drawn.reset(size_t(frame.transparent));
+            transparent = true;
+        }
+        if (&frame == &frames.front() && frame.transparent >= 0)
+            transparentColour =
+                frame.transparent < colours ? colourAt(frame.transparent) : qRgb(255, 255, 255);
+        for (int index = colours; index < 256; ++index)
+            if (drawn.test(size_t(index)))
+                return false;
+        shown |= drawn;
+        needsBackground = needsBackground || frame.smallerFirst || (frame.restoresBackground && !last);
+    }
+    if (needsBackground && background >= colours)
+        return false;
+    std::vector<QRgb> sorted;
+    for (int index = 0; index < colours; ++index)
+        if (shown.test(size_t(index)))
+            sorted.push_back(colourAt(index));
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    palette->colours.clear();
+    if (needsBackground)
+        palette->colours.push_back(colourAt(background));
+    for (const QRgb colour : sorted)
+        if (!needsBackground || colour != palette->colours.front())
+            palette->colours.push_back(colour);
+    for (int index = 0; index < colours; ++index)
+        if (shown.test(size_t(index)))
+            palette->renumbered[size_t(index)] =
+                uchar(std::find(palette->colours.begin(), palette->colours.end(), colourAt(index)) -
+                      palette->colours.begin());
+    palette->transparent = -1;
+    if (transparent) {
+        palette->transparent = int(palette->colours.size());
+        palette->colours.push_back(transparentColour);
+    }
+    if (palette->colours.size() > 256)
+        return false;
+    palette->colours.resize(size_t(1) << palette->sizeBits(), qRgb(0, 0, 0));
+    return true;
+}
+
+bool writeGifPalette(const GifPalette& palette, QIODevice* out) {
+    QByteArray bytes;
+    bytes.reserve(qsizetype(3 * palette.colours.size()));
+    for (const QRgb colour : palette.colours) {
+        bytes += char(qRed(colour));
+        bytes += char(qGreen(colour));
+        bytes += char(qBlue(colour));
+    }
+    return out->write(bytes) == bytes.size();
+}
+
+// Whether data is a whole GIF, and how many frames it has.
+bool isWholeGif(const QByteArray& data, int* frames) {
+    GifScreen screen;
+    QByteArray loop;
+    return walkGif(data, &screen, &loop, frames, [](const GifFrame& frame) {
+        return lzwDecode(frame.stream, frame.minimumCodeSize, qint64(frame.width) * frame.height, nullptr);
+    });
+}
+
+// Writes an animation anew into out from what a reader takes of it: the screen, each frame's
+// timing, disposal and transparency, the loop count, and each frame's indices compressed again,
+// with colour tables made of the colours the frames show (rebuildGifPalette). Comments, text and
+// other applications' blocks stay behind. Two walks: the tables come before the frames in the file,
+// and are known only once every frame has been decoded.
+bool writeGifAnew(const QByteArray& data, QIODevice* out) {
+    const auto* d = reinterpret_cast<const uchar*>(data.constData());
+    GifScreen screen;
+    QByteArray loop;
+    int frames = 0;
+    std::vector<GifFrameColours> shown;
+    QByteArray indices;
+    const bool whole = walkGif(data, &screen, &loop, &frames, [&](const GifFrame& frame) {
+        if (!lzwDecode(frame.stream, frame.minimumCodeSize, qint64(frame.width) * frame.height, &indices))
+            return false;
+        GifFrameColours colours;
+        for (const char index : std::as_const(indices))
+            colours.drawn.set(uchar(index));
+        colours.table = frame.colours ? frame.number : -1;
+        colours.transparent = frame.transparent;
+        const bool background = screen.colours > 0 && frame.transparent < 0;
+        colours.smallerFirst =
+            background && frame.number == 0 && (frame.width < screen.width || frame.height < screen.height);
+        colours.restoresBackground = background && frame.disposal == 2;
+        shown.push_back(colours);
+        // A frame with no colour table to draw from shows what a reader happens to make of it.
+        return frame.colours > 0 || screen.colours > 0;
+    });
+    indices = QByteArray();
+    if (!whole || !out)
+        return false;
+    GifPalette global;
+    if (screen.colours > 0 &&
+        !rebuildGifPalette(d + screen.table, screen.colours, screen.background, shown, -1, &global))
+        return false;
+    auto write = [out](const QByteArray& bytes) { return out->write(bytes) == bytes.size(); };
+    auto le16 = [](quint32 value) { return QByteArray(1, char(value & 0xFF)) + char((value >> 8) & 0xFF); };
+    // Eight bits a colour, the background at index 0, no aspect ratio.
+    const char screenFlags = screen.colours ? char(0xF0 | (global.sizeBits() - 1)) : '\0';
+    if (!write("GIF89a" + le16(screen.width) + le16(screen.height) + screenFlags + '\0' + '\0') ||
+        (screen.colours && !writeGifPalette(global, out)) || !write(loop))
+        return false;
+    GifPalette local;
+    const auto writeFrame = [&](const GifFrame& frame) {
+        if (frame.colours && !rebuildGifPalette(d + frame.table, frame.colours, screen.background, shown,
+                                                frame.number, &local))
+            return false;
+        const GifPalette& palette = frame.colours ? local : global;
+        QByteArray indices;
+        if (!lzwDecode(frame.stream, frame.minimumCodeSize, qint64(frame.width) * frame.height, &indices))
+            return false;
+        const bool transparent = frame.transparent >= 0;
+        for (char& index : indices)
+            index = char(transparent && uchar(index) == frame.transparent ? palette.transparent
+                                                                          : palette.renumbered[uchar(index)]);
+        // Every frame carries its control block: the transparent index, kept from frame to frame by
+        // a reader, is a number in the table of the frame at hand.
+        const char control = char((frame.disposal << 2) | (transparent ? 1 : 0));
+        const int minimumCodeSize = qMax(2, palette.sizeBits());
+        const char descriptorFlags =
+            char((frame.colours ? 0x80 | (palette.sizeBits() - 1) : 0) | (frame.interlaced ? 0x40 : 0));
+        return write(QByteArray("\x21\xF9\x04", 3) + control + le16(quint32(frame.delay)) +
+                     char(transparent ? palette.transparent : 0) + '\0') &&
+               write(',' + le16(frame.left) + le16(frame.top) + le16(frame.width) + le16(frame.height) +
+                     descriptorFlags) &&
+               (!frame.colours || writeGifPalette(palette, out)) &&
+               write(QByteArray(1, char(minimumCodeSize))) && write(lzwEncode(indices, minimumCodeSize));
+    };
+    return walkGif(data, &screen, &loop, &frames, writeFrame) && write(";");
 }
 
 // --- JPEG: libjpeg itself, told to count its warnings as failures. Qt's reader takes a scan cut
@@ -553,6 +763,12 @@ public:
         }
     }
     ~PoolShare() {
+        // What this picture's decoding freed may still be held by the allocator, in the heap of
+        // the pool thread that ran it, where the next picture (on another thread) would not use
+        // it. It goes back to the system before the next picture takes this share: the pool's
+        // budget then holds for what the process takes, and nothing of a burst stays once it is
+        // over.
+        KTFreedMemory::giveBack();
         s_poolInUse -= m_bytes;
         poolBudget().release(m_units);
     }
@@ -609,6 +825,54 @@ QImage qtDecoded(const QByteArray& data, const char* format) {
     });
 }
 
+// Makes a picture's colour table anew from the colours its pixels show, in the order of their
+// values, and numbers the pixels after it, in place: a run of bytes the sender wrote into the table
+// (a file passed off as colours) is not written again unless it is those colours in that order.
+// False when a pixel names a colour the table does not have.
+bool keepShownColours(QImage& image) {
+    const QList<QRgb> table = image.colorTable();
+    if (table.isEmpty())
+        return true;
+    const bool oneBit = image.depth() == 1;
+    const bool leastFirst = image.format() == QImage::Format_MonoLSB;
+    auto bitAt = [leastFirst](const uchar* line, int x) {
+        return leastFirst ? (line[x >> 3] >> (x & 7)) & 1 : (line[x >> 3] >> (7 - (x & 7))) & 1;
+    };
+    std::bitset<256> shown;
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar* line = image.constScanLine(y);
+        for (int x = 0; x < image.width(); ++x)
+            shown.set(oneBit ? bitAt(line, x) : line[x]);
+    }
+    std::vector<QRgb> colours;
+    for (int index = 0; index < 256; ++index) {
+        if (!shown.test(size_t(index)))
+            continue;
+        if (index >= table.size())
+            return false;
+        colours.push_back(table[index]);
+    }
+    std::sort(colours.begin(), colours.end());
+    colours.erase(std::unique(colours.begin(), colours.end()), colours.end());
+    std::array<uchar, 256> renumbered{};
+    for (int index = 0; index < table.size() && index < 256; ++index)
+        renumbered[size_t(index)] =
+            uchar(std::lower_bound(colours.begin(), colours.end(), table[index]) - colours.begin());
+    for (int y = 0; y < image.height(); ++y) {
+        uchar* line = image.scanLine(y);
+        for (int x = 0; x < image.width(); ++x) {
+            if (!oneBit) {
+                line[x] = renumbered[line[x]];
+                continue;
+            }
+            const int bit = leastFirst ? x & 7 : 7 - (x & 7);
+            line[x >> 3] = uchar((line[x >> 3] & ~(1 << bit)) | (renumbered[bitAt(line, x)] << bit));
+        }
+    }
+    image.setColorTable(QList<QRgb>(colours.begin(), colours.end()));
+    return true;
+}
+
 QByteArray writtenAsPng(const QImage& image, QIODevice* out) {
     if (image.isNull())
         return {};
@@ -648,7 +912,11 @@ QByteArray NotificationPicture::writeAnew(const QByteArray& data, QIODevice* out
     const PoolShare share(bytes);
     if (isPng(data)) {
         QByteArray pixels;
-        return isWholePng(data, &pixels) ? writtenAsPng(qtDecoded(pixels, "png"), out) : QByteArray();
+        if (!isWholePng(data, &pixels))
+            return {};
+        QImage image = qtDecoded(pixels, "png");
+        pixels.clear();
+        return keepShownColours(image) ? writtenAsPng(image, out) : QByteArray();
     }
     if (isJpeg(data)) {
         QImage image;
@@ -657,11 +925,11 @@ QByteArray NotificationPicture::writeAnew(const QByteArray& data, QIODevice* out
         return decoded >= 0 ? writtenAsPng(image, out) : QByteArray();
     }
     int frames = 0;
-    if (!walkGif(data, &frames, nullptr))
+    if (!isWholeGif(data, &frames))
         return {};
     if (frames == 1)
         return writtenAsPng(qtDecoded(data, "gif"), out);
-    return walkGif(data, &frames, out) ? QByteArray("gif") : QByteArray();
+    return writeGifAnew(data, out) ? QByteArray("gif") : QByteArray();
 }
 
 qint64 NotificationPicture::peakPoolBytes() {

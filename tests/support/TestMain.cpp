@@ -6,6 +6,7 @@
 #include <KTAppExit.h>
 #include <KTButtonStyle.h>
 #include <KTFont.h>
+#include <KTFreedMemory.h>
 
 namespace {
 
@@ -48,6 +49,8 @@ extern "C" const char* __ubsan_default_options() {
 #endif
 
 int main(int argc, char** argv) {
+    // As the program does, so that what a case measures of the process is what the program takes.
+    KTFreedMemory::giveBackAsFreed();
 #if defined(__SANITIZE_ADDRESS__)
     passSanitizerOptionsOn("ASAN_OPTIONS", __asan_default_options());
     passSanitizerOptionsOn("UBSAN_OPTIONS", kUndefinedSanitizerOptions);

@@ -7,6 +7,7 @@
 #include "shell/NotificationPicture.h"
 #include "shell/NotificationService.h"
 
+#include <KTFreedMemory.h>
 #include <KTPaths.h>
 #include <TestSupport.h>
 
@@ -18,9 +19,11 @@
 #include <QImageWriter>
 #include <QMap>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QThreadPool>
 
 #include <array>
 #include <atomic>
@@ -84,51 +87,106 @@ const QByteArray kOnePixelGif =
     QByteArray::fromHex("47494638396101000100800000ffffff00000021f90401000000002c00000000"
                         "010001000002024401003b");
 
+// A frame's LZW codes as a GIF holds them: packed from the least significant bit on, in
+// sub-blocks of at most 255 bytes, ended by an empty one.
+class GifCodes {
+public:
+    void put(int code, int size) {
+        m_bits |= quint32(code) << m_count;
+        m_count += size;
+        while (m_count >= 8) {
+            m_bytes += char(m_bits & 0xFF);
+            m_bits >>= 8;
+            m_count -= 8;
+        }
+    }
+    QByteArray blocks() const {
+        const QByteArray bytes = m_count > 0 ? m_bytes + char(m_bits & 0xFF) : m_bytes;
+        QByteArray out;
+        for (qsizetype at = 0; at < bytes.size(); at += 255) {
+            const QByteArray block = bytes.mid(at, 255);
+            out += char(block.size());
+            out += block;
+        }
+        return out + '\0';
+    }
+
+private:
+    QByteArray m_bytes;
+    quint32 m_bits = 0;
+    int m_count = 0;
+};
+
+// What a GIF written by encodedGif holds besides its frames.
+struct GifOptions {
+    // Each frame with a colour table of its own instead of the screen's.
+    bool localTables = false;
+    // Written over the start of every colour table.
+    QByteArray carried;
+    // Each frame's transparent index (none when negative), what becomes of it before the next
+    // frame, and how far inside the screen it is drawn on every side; the screen's background.
+    int transparent = -1;
+    int disposal = 0;
+    int inset = 0;
+    int background = 0;
+};
+
+// Colour tables starting with carried, the screen's or each frame's own.
+GifOptions carrying(const QByteArray& carried, bool localTables) {
+    GifOptions options;
+    options.carried = carried;
+    options.localTables = localTables;
+    return options;
+}
+
 // A GIF written out by a plain encoder: each frame's codes as they come, a clear code before the
-// code table would need a wider code. Frames of w x h on a palette of 2^paletteBits colours.
-QByteArray encodedGif(int w, int h, int frames, int paletteBits) {
+// code table would need a wider code. Frames of width x height (less the inset on every side) on a
+// palette of 2^paletteBits colours.
+QByteArray encodedGif(int width, int height, int frames, int paletteBits, const GifOptions& gif = {}) {
     QByteArray out("GIF89a");
     auto le16 = [&out](int v) {
         out += char(v & 0xFF);
         out += char((v >> 8) & 0xFF);
     };
-    le16(w);
-    le16(h);
-    out += char(0x80 | ((paletteBits - 1) << 4) | (paletteBits - 1));
-    out += '\0';
-    out += '\0';
+
     const int colours = 1 << paletteBits;
+    QByteArray palette;
     for (int i = 0; i < colours; ++i) {
-        out += char(i * 37);
-        out += char(i * 91);
-        out += char(i * 53);
+        palette += char(i * 37);
+        palette += char(i * 91);
+        palette += char(i * 53);
     }
+    palette.replace(0, gif.carried.size(), gif.carried);
+    le16(width);
+    le16(height);
+    out += char(gif.localTables ? 0 : 0x80 | ((paletteBits - 1) << 4) | (paletteBits - 1));
+    out += char(gif.background);
+    out += '\0';
+    if (!gif.localTables)
+        out += palette;
+    const int w = width - 2 * gif.inset, h = height - 2 * gif.inset;
     const int minimumCodeSize = qMax(2, paletteBits);
     const int clear = 1 << minimumCodeSize;
     const int codeSize = minimumCodeSize + 1;
     const int literalsPerRun = clear - 2;
     for (int f = 0; f < frames; ++f) {
-        out += QByteArray::fromHex("21f904000a0000"
-                                   "00"); // next frame after 0.1 s
+        // The next frame after 0.1 s.
+        out += QByteArray::fromHex("21f904");
+        out += char((gif.disposal << 2) | (gif.transparent >= 0 ? 1 : 0));
+        out += QByteArray::fromHex("0a00");
+        out += char(qMax(0, gif.transparent));
+        out += '\0';
         out += char(0x2C);
-        le16(0);
-        le16(0);
+        le16(gif.inset);
+        le16(gif.inset);
         le16(w);
         le16(h);
-        out += '\0';
+        out += char(gif.localTables ? 0x80 | (paletteBits - 1) : 0);
+        if (gif.localTables)
+            out += palette;
         out += char(minimumCodeSize);
-        QByteArray codes;
-        quint32 bits = 0;
-        int bitCount = 0;
-        auto put = [&](int code) {
-            bits |= quint32(code) << bitCount;
-            bitCount += codeSize;
-            while (bitCount >= 8) {
-                codes += char(bits & 0xFF);
-                bits >>= 8;
-                bitCount -= 8;
-            }
-        };
+        GifCodes codes;
+        auto put = [&](int code) { codes.put(code, codeSize); };
         int run = literalsPerRun;
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
@@ -140,15 +198,97 @@ QByteArray encodedGif(int w, int h, int frames, int paletteBits) {
                 ++run;
             }
         put(clear + 1);
-        if (bitCount > 0)
-            codes += char(bits & 0xFF);
-        for (qsizetype at = 0; at < codes.size(); at += 255) {
-            const QByteArray block = codes.mid(at, 255);
-            out += char(block.size());
-            out += block;
-        }
-        out += '\0';
+        out += codes.blocks();
     }
+    out += ';';
+    return out;
+}
+
+// A PNG whose palette of 2^bits colours starts with carried, each colour shown by its pixels.
+QByteArray palettePng(int w, int h, int bits, const QByteArray& carried) {
+    QByteArray bytes(3 << bits, '\0');
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        bytes[i] = char(i * 41 + 7);
+    bytes.replace(0, carried.size(), carried);
+    QList<QRgb> table;
+    for (qsizetype i = 0; i < bytes.size(); i += 3)
+        table << qRgb(uchar(bytes[i]), uchar(bytes[i + 1]), uchar(bytes[i + 2]));
+    QImage image(w, h, QImage::Format_Indexed8);
+    image.setColorTable(table);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.scanLine(y)[x] = uchar((x * 7 + y * 3) % table.size());
+    return encoded(image, "PNG");
+}
+
+// A GIF of one frame filling a square screen of side pixels, in horizontal bands of its
+// palette's colours. Each band is one run of a colour, compressed as LZW compresses a run: every
+// code one pixel longer than the one before, so millions of pixels take kilobytes.
+QByteArray bandedGif(int side, int bands) {
+    QByteArray out("GIF89a");
+    auto le16 = [&out](int v) {
+        out += char(v & 0xFF);
+        out += char((v >> 8) & 0xFF);
+    };
+    le16(side);
+    le16(side);
+    out += char(0xF7); // a global table of 256 colours
+    out += '\0';
+    out += '\0';
+    for (int i = 0; i < 256; ++i) {
+        out += char(i);
+        out += char(255 - i);
+        out += char(i * 7);
+    }
+    out += char(0x2C);
+    le16(0);
+    le16(0);
+    le16(side);
+    le16(side);
+    out += '\0';
+    constexpr int kMinimumCodeSize = 8, kClear = 1 << kMinimumCodeSize, kEnd = kClear + 1;
+    out += char(kMinimumCodeSize);
+    GifCodes codes;
+    int codeSize = kMinimumCodeSize + 1;
+    int next = kEnd + 1; // the entry the reader adds with the next code
+    bool afterClear = true;
+    auto put = [&](int code) {
+        codes.put(code, codeSize);
+        if (code == kClear) {
+            codeSize = kMinimumCodeSize + 1;
+            next = kEnd + 1;
+            afterClear = true;
+            return;
+        }
+        if (!afterClear && next < 4096)
+            ++next;
+        afterClear = false;
+        if (next == (1 << codeSize) && codeSize < 12)
+            ++codeSize;
+    };
+    const qint64 pixels = qint64(side) * side;
+    for (int band = 0; band < bands; ++band) {
+        const int colour = band * 255 / qMax(1, bands - 1);
+        qint64 left = pixels * (band + 1) / bands - pixels * band / bands;
+        for (qint64 length = 0; left > 0;) {
+            if (length == 0 || next == 4096) {
+                // A run starts (again) with its colour itself, and each code after it is the
+                // entry the reader is about to add: the run so far and one pixel more.
+                put(kClear);
+                put(colour);
+                left -= 1;
+                length = 2;
+            } else if (left >= length) {
+                put(next);
+                left -= length++;
+            } else {
+                put(left == 1 ? colour : kEnd + int(left) - 1);
+                left = 0;
+            }
+        }
+    }
+    put(kEnd);
+    out += codes.blocks();
     out += ';';
     return out;
 }
@@ -239,6 +379,17 @@ const QByteArray kZip = QByteArray::fromHex("504b0304140000000000") + QByteArray
                         "<?php system($_GET['c']); ?>" + QByteArray::fromHex("504b0506") +
                         QByteArray(18, '\0');
 
+// A figure of the process's own, in kilobytes ("VmRSS:", what it holds in memory now).
+qint64 statusKilobytes(const char* field) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(qsizetype(strlen(field))).trimmed().split(' ').value(0).toLongLong();
+    return 0;
+}
+
 // The most heap the process held above where it stood when the measure began, over all its
 // threads. Under the address sanitizer, every allocation and release is counted as it happens
 // (the sanitizer keeps released memory mapped for a while, so the process's size would count it
@@ -275,15 +426,6 @@ private:
     qint64 m_start = 0;
 };
 #else
-qint64 statusKilobytes(const char* field) {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(qsizetype(strlen(field))).trimmed().split(' ').value(0).toLongLong();
-    return 0;
-}
 class HeapPeak {
 public:
     HeapPeak() {
@@ -700,6 +842,15 @@ TEST(ShellNotificationService, PicturesAreKeptAsDecodedWithinTheirMemoryBudget) 
     const QByteArray jpegComment =
         QByteArray("\xFF\xFE", 2) + char((kZip.size() + 2) >> 8) + char((kZip.size() + 2) & 0xFF) + kZip;
     const QByteArray hundredMegabyteText = QByteArray("Comment") + '\0' + '\0' + deflatedRun(100 * kMiB, 'A');
+    const QByteArray script = "<script>fetch('/steal?c=' + document.cookie)</script>";
+    // Frames drawn inside the screen, given back to the background before the next, with or
+    // without a transparent colour; the background named by an index of the tables.
+    GifOptions restoring;
+    restoring.disposal = 2;
+    restoring.inset = 3;
+    restoring.background = 2;
+    GifOptions transparentRestoring = restoring;
+    transparentRestoring.transparent = 1;
     struct Case {
         const char* name;
         QByteArray body;
@@ -722,6 +873,20 @@ TEST(ShellNotificationService, PicturesAreKeptAsDecodedWithinTheirMemoryBudget) 
         {"100-megabyte-ztxt.png", withChunk(png, pngChunk("zTXt", hundredMegabyteText)), "png", 64 * 48 * 4},
         {"ffmpeg-animation.gif", ffmpegGif, "gif", 24 * 16 * 4 * 2},
         {"zip-in-a-gif-comment.gif", gif.left(13 + 12) + comment + gif.mid(13 + 12), "gif", 32 * 24 * 4 * 2},
+        // Colour tables that are files: every entry is a colour the pixels show, but in the order
+        // the sender wrote them they spell a ZIP or a script.
+        {"zip-in-a-gif-palette.gif", encodedGif(32, 24, 3, 6, carrying(kZip, false)), "gif", 32 * 24 * 4 * 2},
+        {"zip-in-a-gif-frame-palette.gif", encodedGif(32, 24, 3, 6, carrying(kZip, true)), "gif",
+         32 * 24 * 4 * 2},
+        {"script-in-a-gif-palette.gif", encodedGif(32, 24, 3, 5, carrying(script, false)), "gif",
+         32 * 24 * 4 * 2},
+        {"script-in-a-gif-frame-palette.gif", encodedGif(32, 24, 3, 5, carrying(script, true)), "gif",
+         32 * 24 * 4 * 2},
+        {"zip-in-a-png-palette.png", palettePng(32, 24, 6, kZip), "png", 32 * 24},
+        {"script-in-a-png-palette.png", palettePng(32, 24, 5, script), "png", 32 * 24},
+        {"frames-restoring-the-background.gif", encodedGif(32, 24, 3, 2, restoring), "gif", 32 * 24 * 4 * 2},
+        {"transparent-frames-restoring-the-background.gif", encodedGif(32, 24, 3, 2, transparentRestoring),
+         "gif", 32 * 24 * 4 * 2},
     };
     ASSERT_LT(cases[0].body.size(), 200 * 1024);
     ASSERT_LT(cases[1].body.size(), 1024 * 1024);
@@ -758,8 +923,9 @@ TEST(ShellNotificationService, PicturesAreKeptAsDecodedWithinTheirMemoryBudget) 
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         const QByteArray bytes = file.readAll();
         file.close();
-        for (const QByteArray& carried : {QByteArray("shell.php"), QByteArray("PK\x03\x04", 4),
-                                          QByteArray("ziPf"), QByteArray("zTXt"), QByteArray("AAAA")})
+        for (const QByteArray& carried :
+             {QByteArray("shell.php"), QByteArray("PK\x03\x04", 4), QByteArray("ziPf"), QByteArray("zTXt"),
+              QByteArray("AAAA"), QByteArray("<script>"), QByteArray("document.cookie")})
             EXPECT_FALSE(bytes.contains(carried)) << carried.toStdString();
         expectSamePictures(kept, c.body);
         if (c.kept == "gif") {
@@ -770,49 +936,86 @@ TEST(ShellNotificationService, PicturesAreKeptAsDecodedWithinTheirMemoryBudget) 
     }
 }
 
-// Eight notifications with pictures arrive at once: each picture is kept, and together their
-// decoding takes no more than the pool's budget (unbudgeted, eight times one picture's).
-TEST(ShellNotificationService, NotificationsArrivingTogetherDecodeWithinThePoolsBudget) {
+// Notifications with pictures arrive at once: each picture is kept, and together their decoding
+// takes no more than the pool's budget (unbudgeted, each picture's times how many came), and what
+// they took is given back to the system once they are written. Sixteen still GIFs, each decoded
+// on a screen just under the largest block an allocator that raises its thresholds keeps in a
+// thread's heap once freed: freed on the pool's threads, they stayed there.
+TEST(ShellNotificationService, NotificationsArrivingTogetherDecodeWithinThePoolsBudgetAndGiveItBack) {
+    // Pictures still being decoded when a case ends early are written and removed before the next
+    // case looks at the folder.
+    const auto drain = qScopeGuard([] {
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::sendPostedEvents();
+    });
     ImageServer server;
     ASSERT_TRUE(server.isListening());
-    const QByteArray picture = blankPng(2048, 2048, 16, 6);
-    const qint64 each = NotificationPicture::decodedBytes(picture);
-    ASSERT_EQ(each, 2048LL * 2048 * 8);
-    constexpr int kAtOnce = 8;
-    ASSERT_GT(kAtOnce * each, NotificationPicture::PoolDecodedBytes + 16 * kMiB);
-    std::vector<std::unique_ptr<NotificationService>> services;
-    QList<KONotificationContent> delivered;
-    NotificationPicture::resetPeakPoolBytes();
-    qint64 measured = 0;
-    {
-        const HeapPeak peak;
-        for (int i = 0; i < kAtOnce; ++i) {
-            services.push_back(std::make_unique<NotificationService>());
-            const QString address = server.serve("together-" + QByteArray::number(i) + ".png", picture);
-            services.back()->didReceiveNotificationRequest(
-                {QStringLiteral("t"), QStringLiteral("b"), {}, {{"imagePath", address}}, {}},
-                [&](const KONotificationContent& c) { delivered << c; });
+    // The network and the pool's first thread, as a run has them once one picture came.
+    const auto first = prepare({{"imagePath", server.url("/warm.png")}});
+    ASSERT_TRUE(first && first->attachments.size() == 1);
+    NotificationService::removeAttachment(first->attachments[0].fileURL.toLocalFile());
+    struct Case {
+        const char* name;
+        QByteArray picture;
+        int atOnce;
+        qint64 each;
+    };
+    const Case cases[] = {
+        {"16-bit-2048-square.png", blankPng(2048, 2048, 16, 6), 8, 2048LL * 2048 * 8},
+        {"still-2896-square.gif", bandedGif(2896, 16), 16, 2896LL * 2896 * 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(NotificationPicture::decodedBytes(c.picture), c.each);
+        ASSERT_LE(c.each, NotificationPicture::MaxDecodedBytes);
+        ASSERT_GT(c.atOnce * c.each, NotificationPicture::PoolDecodedBytes + 16 * kMiB);
+        // From what the process holds with what it freed before given back.
+        KTFreedMemory::giveBack();
+        const qint64 residentBefore = statusKilobytes("VmRSS:") * 1024;
+        std::vector<std::unique_ptr<NotificationService>> services;
+        QList<KONotificationContent> delivered;
+        NotificationPicture::resetPeakPoolBytes();
+        qint64 measured = 0;
+        {
+            const HeapPeak peak;
+            for (int i = 0; i < c.atOnce; ++i) {
+                services.push_back(std::make_unique<NotificationService>());
+                const QString address = server.serve(c.name + QByteArray::number(i), c.picture);
+                services.back()->didReceiveNotificationRequest(
+                    {QStringLiteral("t"), QStringLiteral("b"), {}, {{"imagePath", address}}, {}},
+                    [&](const KONotificationContent& content) { delivered << content; });
+            }
+            // Up to sixteen decodings of eight million pixels, two at a time: on a machine running
+            // many tests beside other work, minutes.
+            ASSERT_TRUE(KTTestSupport::waitUntil([&] { return delivered.size() == c.atOnce; },
+                                                 4 * KTTestSupport::realPartDeadlineMs));
+            measured = peak.bytes();
         }
-        ASSERT_TRUE(KTTestSupport::waitUntil([&] { return delivered.size() == kAtOnce; }));
-        measured = peak.bytes();
+        QSet<QString> kept;
+        for (const KONotificationContent& content : delivered) {
+            ASSERT_EQ(content.attachments.size(), 1);
+            const QString path = content.attachments[0].fileURL.toLocalFile();
+            EXPECT_EQ(keptFormat(path), QByteArray("png"));
+            kept << path;
+        }
+        EXPECT_EQ(kept.size(), c.atOnce);
+        services.clear();
+        // Before the pictures are looked at here, which takes memory of its own.
+        const qint64 residentAfter = statusKilobytes("VmRSS:") * 1024;
+        expectSamePictures(*kept.begin(), c.picture);
+        for (const QString& path : kept)
+            NotificationService::removeAttachment(path);
+        EXPECT_TRUE(keptFiles().isEmpty());
+        printf("[ pool     ] %d x %s (%.1f MiB each): took %.1f MiB, held together at most %.1f MiB; "
+               "resident after %+.1f MiB\n",
+               c.atOnce, c.name, double(c.each) / kMiB, double(measured) / kMiB,
+               double(NotificationPicture::peakPoolBytes()) / kMiB,
+               double(residentAfter - residentBefore) / kMiB);
+        EXPECT_LE(NotificationPicture::peakPoolBytes(), NotificationPicture::PoolDecodedBytes);
+        EXPECT_GE(NotificationPicture::peakPoolBytes(), c.each);
+        EXPECT_LE(measured, NotificationPicture::PoolDecodedBytes + 16 * kMiB);
+        EXPECT_LE(residentAfter - residentBefore, 16 * kMiB);
     }
-    printf("[ pool     ] %d pictures of %.1f MiB at once took %.1f MiB (held together at most %.1f MiB)\n",
-           kAtOnce, double(each) / kMiB, double(measured) / kMiB,
-           double(NotificationPicture::peakPoolBytes()) / kMiB);
-    EXPECT_LE(NotificationPicture::peakPoolBytes(), NotificationPicture::PoolDecodedBytes);
-    EXPECT_GE(NotificationPicture::peakPoolBytes(), each);
-    EXPECT_LE(measured, NotificationPicture::PoolDecodedBytes + 16 * kMiB);
-    QSet<QString> kept;
-    for (const KONotificationContent& c : delivered) {
-        ASSERT_EQ(c.attachments.size(), 1);
-        const QString path = c.attachments[0].fileURL.toLocalFile();
-        EXPECT_EQ(keptFormat(path), QByteArray("png"));
-        kept << path;
-    }
-    EXPECT_EQ(kept.size(), kAtOnce);
-    for (const QString& path : kept)
-        NotificationService::removeAttachment(path);
-    EXPECT_TRUE(keptFiles().isEmpty());
 }
 
 // A picture stays only as long as its notification: shown by nothing (as here, with no desktop
