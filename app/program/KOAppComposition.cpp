@@ -44,10 +44,16 @@ KTWindow* KOAppComposition::launch(const std::function<void()>& firstFrameShown)
         launch->firstFrameShown();
     }
     // Quitting is the app's termination: the device link is torn down while everything is alive.
-    QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { KTAppLifecycle::shared().terminate(); });
-    // A logout, a shutdown or Ctrl+C ends the app as closing its window does: quitting closes the
-    // windows, the oven is told this phone no longer watches its camera, the link goes down and
-    // what the program ends on its way out ends in order.
+    // Once it is down, the oven has been told this phone no longer watches its camera (and the
+    // broker has taken that, or had its time): only that may not be hurried.
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] {
+        KTAppLifecycle::shared().terminate();
+        KTTerminationSignals::released();
+    });
+    // A logout, a shutdown, Ctrl+C or the closing of its terminal ends the app as closing its
+    // window does: quitting closes the windows, the oven is told this phone no longer watches its
+    // camera, the link goes down and what the program ends on its way out ends in order. A second
+    // signal may hurry what comes after the oven's release, never the release.
     KTTerminationSignals::install([] { QCoreApplication::quit(); });
     return window;
 }

@@ -1,18 +1,27 @@
 // The whole app as a program of its own (oven_app_driver, put together as the program puts it),
 // ended the way a desktop ends programs: a logout or a shutdown sends SIGTERM, Ctrl+C in a
-// terminal SIGINT. It ends as when its window is closed: the oven, which the testbed's simulator
-// plays, stops naming this account as its camera's viewer, the program ends with code 0 and opens
-// again signed in with its oven. And what reaches its console through Qt's handler is masked.
+// terminal SIGINT, a terminal that closes SIGHUP, and a person or a session in a hurry sends
+// them again while the app quits. It ends as when its window is closed: the oven, which the
+// testbed's simulator plays, stops naming this account as its camera's viewer, the program ends
+// with code 0 and opens again signed in with its oven. And what reaches its console through Qt's
+// handler is masked.
 #include "DrivenApp.h"
 #include "OvenTabTestbed.h"
+#include "devicelink/KRVMosquittoClient.h"
 
+#include <DesktopEndings.h>
+#include <KTTerminationSignals.h>
 #include <TestCamera.h>
 
+#include <QElapsedTimer>
 #include <QJsonDocument>
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
+#include <thread>
 
-class AppEnds : public OvenTabTestbed, public ::testing::WithParamInterface<int> {
+class AppEndsFixture : public OvenTabTestbed {
 protected:
     // At the oven's own pace: a bake preheats for minutes, during which the camera may be watched.
     static void SetUpTestSuite() { startTestbed("1"); }
@@ -68,23 +77,33 @@ protected:
     }
     bool ovenNamesTheApp() const { return ovenViewer().value_or(QString()).startsWith(app.memberId + '$'); }
 
+    // Opens the camera page: the picture plays and the oven names this account its viewer.
+    bool playTheCamera() {
+        if (!app.command(QStringLiteral("open video")))
+            return false;
+        if (!until([&] {
+                const AppScreen s = app.screen();
+                return s.picture() && s.viewer().startsWith(app.memberId + '$');
+            })) {
+            ADD_FAILURE() << app.transcriptSince(0).toStdString();
+            return false;
+        }
+        return until([&] { return ovenNamesTheApp(); });
+    }
+
     TestCamera camera;
     DrivenApp app{QStringLiteral("app")};
     std::unique_ptr<TestMqttPeer> oven;
 };
 
-// The app plays the oven's camera when the desktop's signal comes: the oven is told before the
+class AppEnds : public AppEndsFixture, public ::testing::WithParamInterface<DesktopEnding> {};
+
+// The app plays the oven's camera when the desktop's signals come: the oven is told before the
 // program ends, nobody is named its viewer any more, and the program ends as a closed window
 // ends it, with code 0 and no report of a sanitizer. Opened again, it is signed in with its oven.
-TEST_P(AppEnds, TheDesktopsSignalClearsTheCamerasViewerAndEndsTheAppCleanly) {
-    ASSERT_TRUE(app.command(QStringLiteral("open video")));
-    ASSERT_TRUE(until([&] {
-        const AppScreen s = app.screen();
-        return s.picture() && s.viewer().startsWith(app.memberId + '$');
-    })) << app.transcriptSince(0).toStdString();
-    ASSERT_TRUE(until([&] { return ovenNamesTheApp(); }));
-
-    app.signal(GetParam());
+TEST_P(AppEnds, TheDesktopsSignalsClearTheCamerasViewerAndEndTheAppCleanly) {
+    ASSERT_TRUE(playTheCamera());
+    app.endBy(GetParam());
     EXPECT_TRUE(app.endedCleanly()) << app.errors().toStdString();
     EXPECT_TRUE(until([&] { return ovenViewer() == QString(); }))
         << "the oven names " << ovenViewer().value_or(QString()).toStdString();
@@ -93,10 +112,85 @@ TEST_P(AppEnds, TheDesktopsSignalClearsTheCamerasViewerAndEndsTheAppCleanly) {
     EXPECT_TRUE(app.command(QStringLiteral("oven"))) << "not signed in with its oven";
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, AppEnds, ::testing::Values(SIGTERM, SIGINT),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                             return std::string(info.param == SIGTERM ? "SIGTERM" : "SIGINT");
+INSTANTIATE_TEST_SUITE_P(Signals, AppEnds, ::testing::ValuesIn(desktopEndings()),
+                         [](const ::testing::TestParamInfo<DesktopEnding>& info) {
+                             return desktopEndingName(info.param);
                          });
+
+// A part of the testbed that stops answering while the app quits: the broker, which is to carry
+// the oven's release, or the cloud; it answers again a moment after the first signal, or only
+// once the app has ended.
+struct Stalled {
+    enum Part { Broker, Cloud };
+    const char* name;
+    Part part;
+    int answersAfterMs; // after the first signal; -1: once the app has ended
+    DesktopEnding ending;
+};
+
+inline void PrintTo(const Stalled& stalled, std::ostream* out) {
+    *out << stalled.name << " with " << stalled.ending.name;
+}
+
+class AppEndsStalled : public AppEndsFixture, public ::testing::WithParamInterface<Stalled> {
+protected:
+    void TearDown() override {
+        if (m_paused)
+            resume();
+        AppEndsFixture::TearDown();
+    }
+    bool pause() {
+        m_paused = GetParam().part == Stalled::Broker ? s_broker->pause() : TestbedCloud::pause();
+        return m_paused;
+    }
+    bool resume() {
+        m_paused = false;
+        return GetParam().part == Stalled::Broker ? s_broker->resume() : TestbedCloud::resume();
+    }
+    bool m_paused = false;
+};
+
+// Signals sent again while the broker or the cloud answers nothing. The app ends within its
+// bounds (a second for the broker's handshake of the release, then the bound of the rest of the
+// quit), with code 0. A broker that answers within that second carries the release to the oven,
+// however many signals came meanwhile; a cloud that answers nothing is no part of the release.
+// (A broker silent for longer takes the release's first packet but never ends its handshake: the
+// oven cannot hear it, and the app may not wait for ever.)
+TEST_P(AppEndsStalled, TheAppEndsInItsBoundsAndTheReleaseIsNotCutShort) {
+    const Stalled& stalled = GetParam();
+    ASSERT_TRUE(playTheCamera());
+    ASSERT_TRUE(pause());
+    QElapsedTimer quitting;
+    quitting.start();
+    app.endBy(stalled.ending);
+    if (stalled.answersAfterMs >= 0) {
+        std::this_thread::sleep_for(
+            std::chrono::milliseconds(std::max<qint64>(0, stalled.answersAfterMs - quitting.elapsed())));
+        ASSERT_TRUE(resume());
+    }
+    EXPECT_TRUE(app.endedCleanly()) << app.errors().toStdString();
+    // Beyond both bounds, only the time a loaded machine takes to run the quit at all.
+    const qint64 boundMs =
+        KRVMosquittoClient::DeliveryWaitMs + KTTerminationSignals::TidyBoundSeconds * 1000 + 4000;
+    EXPECT_LT(quitting.elapsed(), boundMs);
+    if (m_paused) {
+        ASSERT_TRUE(resume());
+    }
+    if (stalled.part == Stalled::Broker && stalled.answersAfterMs < 0)
+        return;
+    EXPECT_TRUE(until([&] { return ovenViewer() == QString(); }))
+        << "the oven names " << ovenViewer().value_or(QString()).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, AppEndsStalled,
+    ::testing::Values(
+        Stalled{"BrokerAnswering300msLate", Stalled::Broker, 300, desktopEnding("SIGTERMTwice30msApart")},
+        Stalled{"BrokerSilent", Stalled::Broker, -1, desktopEnding("SIGINTTwice30msApart")},
+        Stalled{"CloudSilent", Stalled::Cloud, -1, desktopEnding("SIGHUPThenSIGTERM30msApart")}),
+    [](const ::testing::TestParamInfo<Stalled>& info) {
+        return std::string(info.param.name) + "With" + desktopEndingName(info.param.ending);
+    });
 
 // The app's own program, not only the person's, puts the masking handler in front of Qt's: what
 // Qt or a library writes to its console shows no secret and no number.

@@ -3,6 +3,7 @@
 // A whole app as a program of its own (oven_app_driver), with a home of its own, driven over its
 // standard input: the phones of the tests that need an app as a process (two on one oven, one
 // the desktop ends). See OvenAppDriver.cpp for its commands and what it writes.
+#include <DesktopEndings.h>
 #include <TestSupport.h>
 
 #include <QHash>
@@ -76,19 +77,22 @@ public:
         m_sent << command.section(QLatin1Char(' '), 0, 0);
     }
     // The answer to the last command sent: its value after "ok <command>", or nullopt (the
-    // reason goes to the test's output).
+    // reason goes to the test's output). A command's own waits take the common deadline, so its
+    // answer is awaited for longer: a "fail" that says why comes before this wait gives up.
     std::optional<QString> answer() {
         const QString name = m_sent.last();
         qsizetype at = -1;
-        KTTestSupport::waitUntil([&] {
-            for (qsizetype i = m_answered; i < m_lines.size(); ++i)
-                if (m_lines[i].startsWith(QStringLiteral("ok ") + name) ||
-                    m_lines[i].startsWith(QStringLiteral("fail ") + name)) {
-                    at = i;
-                    return true;
-                }
-            return false;
-        });
+        KTTestSupport::waitUntil(
+            [&] {
+                for (qsizetype i = m_answered; i < m_lines.size(); ++i)
+                    if (m_lines[i].startsWith(QStringLiteral("ok ") + name) ||
+                        m_lines[i].startsWith(QStringLiteral("fail ") + name)) {
+                        at = i;
+                        return true;
+                    }
+                return false;
+            },
+            2 * KTTestSupport::realPartDeadlineMs);
         if (at < 0) {
             ADD_FAILURE() << m_name.toStdString() << ": no answer to " << name.toStdString();
             return std::nullopt;
@@ -124,10 +128,10 @@ public:
     }
 
     bool isRunning() const { return m_process.state() != QProcess::NotRunning; }
-    // Sends the program a signal, as the desktop or a terminal does.
-    void signal(int number) {
+    // Sends the program the signals of a desktop's or a terminal's ending.
+    void endBy(const DesktopEnding& ending) {
         if (m_process.state() == QProcess::Running)
-            ::kill(pid_t(m_process.processId()), number);
+            ending.sendTo(m_process.processId());
     }
     // Waits for the program to end; true when it ended of its own accord (no signal's default
     // action) with code 0 and nothing from a sanitizer on its console. Why not goes to the test's

@@ -46,6 +46,7 @@
 #include "widgets/KOActivityIndicatorView.h"
 #include "widgets/KOButton.h"
 
+#include "TestSupport.h"
 #include "TestTips.h"
 #include "TestbedSignIn.h"
 
@@ -81,8 +82,9 @@ void say(const QString& line) {
     std::fflush(stdout);
 }
 
-// Runs the event loop until pred holds or 30 s have passed (the testbed's parts are real).
-bool waitFor(const std::function<bool()>& pred, int timeoutMs = 30000) {
+// Runs the event loop until pred holds or the common deadline of a wait on a real part has passed
+// (the testbed's parts are real, and a loaded machine answers late).
+bool waitFor(const std::function<bool()>& pred, int timeoutMs = KTTestSupport::realPartDeadlineMs) {
     QElapsedTimer timer;
     timer.start();
     while (!pred()) {

@@ -3,6 +3,7 @@
 // what it has loaded is read at that moment and not after the work that waited for the frame.
 #include <gtest/gtest.h>
 
+#include <DesktopEndings.h>
 #include <TestSupport.h>
 
 #include <QFile>
@@ -101,44 +102,48 @@ TEST(ProgramTest, EveryModuleFindsWhatItTakesFromTheProgram) {
     }
 }
 
-// A logout, a shutdown (SIGTERM) or Ctrl+C in a terminal (SIGINT) ends the program as closing its
-// window does: it quits through its own teardown and ends with code 0, not by the signal.
-TEST(ProgramTest, TheDesktopsSignalsEndTheProgramAsClosingItsWindowDoes) {
-    for (const int signal : {SIGTERM, SIGINT}) {
-        SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGINT");
-        QTemporaryDir root;
-        // Its server refuses every connection: nothing the program does after its first frame
-        // reaches outside the machine.
-        QFile environment(root.filePath(QStringLiteral("env.json")));
-        ASSERT_TRUE(environment.open(QIODevice::WriteOnly));
-        environment.write(
-            QJsonDocument(QJsonObject{{"name", "refusing"},
-                                      {"value", KTTestSupport::refusingServer()},
-                                      {"type", "test"},
-                                      {"certificate", KTTestSupport::refusingServerCertificate()}})
-                .toJson());
-        environment.close();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("KORVEL_REPORT_FIRST_FRAME"), QStringLiteral("1"));
-        env.insert(QStringLiteral("KORVEL_ENV_FILE"), environment.fileName());
-        for (const char* dir : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
-            env.insert(QString::fromLatin1(dir), root.filePath(QString::fromLatin1(dir)));
-        QProcess program;
-        program.setProcessEnvironment(env);
-        KTTestSupport::endWithTest(program);
-        program.start(QStringLiteral(KORVEL_APP_PATH), {});
-        QByteArray output;
-        ASSERT_TRUE(KTTestSupport::waitUntil([&] {
-            output += program.readAllStandardOutput();
-            return output.contains("first-frame") || program.state() == QProcess::NotRunning;
-        }));
-        ASSERT_TRUE(output.contains("first-frame")) << program.readAllStandardError().constData();
-        ::kill(pid_t(program.processId()), signal);
-        ASSERT_TRUE(KTTestSupport::waitUntil([&] { return program.state() == QProcess::NotRunning; }));
-        const QByteArray errors = program.readAllStandardError();
-        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << errors.constData();
-        EXPECT_EQ(program.exitCode(), 0) << errors.constData();
-        EXPECT_FALSE(errors.contains("Sanitizer") || errors.contains("runtime error")) << errors.constData();
-    }
+// However the desktop ends the program (a logout or a shutdown with SIGTERM, Ctrl+C with SIGINT,
+// its terminal closing with SIGHUP, and any of them again 30 ms later while it quits), it ends
+// as closing its window does: through its own teardown, with code 0, not by a signal.
+class ProgramEnds : public ::testing::TestWithParam<DesktopEnding> {};
+
+TEST_P(ProgramEnds, TheDesktopsSignalsEndTheProgramAsClosingItsWindowDoes) {
+    QTemporaryDir root;
+    // Its server refuses every connection: nothing the program does after its first frame
+    // reaches outside the machine.
+    QFile environment(root.filePath(QStringLiteral("env.json")));
+    ASSERT_TRUE(environment.open(QIODevice::WriteOnly));
+    environment.write(QJsonDocument(QJsonObject{{"name", "refusing"},
+                                                {"value", KTTestSupport::refusingServer()},
+                                                {"type", "test"},
+                                                {"certificate", KTTestSupport::refusingServerCertificate()}})
+                          .toJson());
+    environment.close();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("KORVEL_REPORT_FIRST_FRAME"), QStringLiteral("1"));
+    env.insert(QStringLiteral("KORVEL_ENV_FILE"), environment.fileName());
+    for (const char* dir : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+        env.insert(QString::fromLatin1(dir), root.filePath(QString::fromLatin1(dir)));
+    QProcess program;
+    program.setProcessEnvironment(env);
+    KTTestSupport::endWithTest(program);
+    program.start(QStringLiteral(KORVEL_APP_PATH), {});
+    QByteArray output;
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] {
+        output += program.readAllStandardOutput();
+        return output.contains("first-frame") || program.state() == QProcess::NotRunning;
+    }));
+    ASSERT_TRUE(output.contains("first-frame")) << program.readAllStandardError().constData();
+    GetParam().sendTo(program.processId());
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return program.state() == QProcess::NotRunning; }));
+    const QByteArray errors = program.readAllStandardError();
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "ended by signal " << program.exitCode();
+    EXPECT_EQ(program.exitCode(), 0) << errors.constData();
+    EXPECT_FALSE(errors.contains("Sanitizer") || errors.contains("runtime error")) << errors.constData();
 }
+
+INSTANTIATE_TEST_SUITE_P(Signals, ProgramEnds, ::testing::ValuesIn(desktopEndings()),
+                         [](const ::testing::TestParamInfo<DesktopEnding>& info) {
+                             return desktopEndingName(info.param);
+                         });
