@@ -69,7 +69,13 @@ std::array<double, 4> insetRadii(const std::array<double, 4>& radii, double by) 
             std::max(0.0, radii[3] - by)};
 }
 
-// The ring around the control with the focus: drawn over everything, and never in a press's way.
+QRect visibleRect(const QWidget* w);
+// What the window draws over control after it, bottom to top.
+QList<QWidget*> coversOf(const QWidget* control, const QWidget* ring);
+
+// The ring around the control with the focus, never in a press's way. It is drawn over the pages
+// and what floats over them, and under whatever lies over its control (a toast, a spinner, a
+// dialog's dimming), which is drawn again over its band.
 class FocusRing : public QWidget {
 public:
     explicit FocusRing(QWidget* parent) : QWidget(parent) {
@@ -90,6 +96,8 @@ public:
     QColor color = QColor(0xFF, 0x3F, 0x00);
     // The rounding of each corner: top left, top right, bottom right, bottom left.
     std::array<double, 4> radii{kRadius, kRadius, kRadius, kRadius};
+    // The control it marks.
+    QPointer<QWidget> target;
 
     // Only the ring's band is its own: what lies inside shows through, a native pane's window too.
     // The inner edge follows the ring's rounding, so that a strongly rounded ring keeps its
@@ -119,6 +127,28 @@ protected:
         p.setPen(QPen(QColor(255, 255, 255, 230), kInnerWidth));
         p.drawPath(
             roundedPath(QRectF(rect()).adjusted(inner, inner, -inner, -inner), insetRadii(radii, inner)));
+        if (!target)
+            return;
+        // Read at each paint, as what covers the control repaints (a spinner turning, a toast
+        // fading) the band under it repaints with it. Drawn apart first: a widget drawn into a
+        // painter moved to the ring's place would be clipped where the window's painting stands.
+        const QList<QWidget*> covers = coversOf(target, this);
+        if (covers.isEmpty())
+            return;
+        QWidget* window = parentWidget();
+        QImage over(size() * devicePixelRatio(), QImage::Format_ARGB32_Premultiplied);
+        over.setDevicePixelRatio(devicePixelRatio());
+        over.fill(Qt::transparent);
+        const QRegion band = mask() & rect();
+        for (QWidget* cover : covers) {
+            const QPoint at = cover->mapTo(window, QPoint(0, 0));
+            const QPoint origin = at - pos();
+            // Only what its parents leave of it shows.
+            const QRegion source = band.translated(-origin) & visibleRect(cover).translated(-at);
+            if (!source.isEmpty())
+                cover->render(&over, origin + source.boundingRect().topLeft(), source, QWidget::DrawChildren);
+        }
+        p.drawImage(QPoint(0, 0), over);
     }
 };
 
@@ -219,6 +249,35 @@ QRect visibleRect(const QWidget* w) {
     for (const QWidget* child = w; child != window && child->parentWidget(); child = child->parentWidget())
         visible = visible.translated(child->pos()) & child->parentWidget()->rect();
     return visible;
+}
+
+// The later siblings of control and of each of its parents that lie over its inside, bottom to top:
+// what the window draws over it after it (a toast, a spinner, a dialog's dimming, a bar laid over
+// its list). What floats over the pages (the cooking ball) is left out: the ring stays on top of it,
+// so that the whole of it shows where the focus is. A neighbour that only touches the control's
+// edge is none.
+QList<QWidget*> coversOf(const QWidget* control, const QWidget* ring) {
+    QList<QWidget*> covers;
+    const auto* window = qobject_cast<const KTWindow*>(control->window());
+    QRect inside = visibleRect(control);
+    const int band = FocusRing::kBand;
+    inside = inside.width() > 2 * band && inside.height() > 2 * band
+                 ? inside.adjusted(band, band, -band, -band)
+                 : QRect(inside.center(), QSize(1, 1));
+    const QWidget* child = control;
+    for (const QWidget* parent = child->parentWidget(); parent && !child->isWindow();
+         child = parent, parent = parent->parentWidget()) {
+        const QObjectList& kids = parent->children();
+        for (qsizetype i = kids.indexOf(const_cast<QWidget*>(child)) + 1; i > 0 && i < kids.size(); ++i) {
+            auto* w = qobject_cast<QWidget*>(kids[i]);
+            if (!w || w == ring || w->isWindow() || !w->isVisible() ||
+                (window && parent == window && window->isFloatingOverlay(w)))
+                continue;
+            if (visibleRect(w).intersects(inside))
+                covers.append(w);
+        }
+    }
+    return covers;
 }
 
 // The rounding of a widget's own shape: a box's or a button's corners, else none known.
@@ -1816,6 +1875,7 @@ void KTKeyboard::placeRing() {
     auto* ring = static_cast<FocusRing*>(m_ring);
     const bool reshaped = ring->radii != radii && ring->size() == place.size();
     ring->radii = radii;
+    ring->target = focus;
     m_ring->setGeometry(place);
     if (reshaped)
         ring->reshape();

@@ -516,3 +516,112 @@ TEST_F(FocusReturnCases, TheSignInFieldsClearButtonIsAStop) {
         EXPECT_EQ(QApplication::focusWidget(), field) << focusName();
     }
 }
+
+#include "widgets/KOProgressHUD.h"
+#include "widgets/KPTipsUtil.h"
+
+#include <KTBoxView.h>
+
+#include <QPainterPath>
+
+namespace {
+
+// The ring's own orange at full strength: not darkened by a bezel laid over it.
+bool ringOrange(QRgb c) {
+    return qRed(c) > 190 && qGreen(c) < 130 && qBlue(c) < 100;
+}
+
+// The bezel of hud in its window, its rounded corners left out.
+QPainterPath bezelShape(KOProgressHUD* hud) {
+    const QRect frame = hud->bezelFrame().translated(hud->mapTo(hud->window(), QPoint(0, 0)));
+    const double radius = hud->bezelView()->cornerRadius();
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(frame), radius, radius);
+    return shape;
+}
+
+} // namespace
+
+// Every spinner and toast the app shows, laid over the control with the ring (device menu, the
+// cloud refusing, unbind by keys): what the person sees where the overlay lies is the overlay, its
+// letters whole and no orange of the ring through them; the ring still shows where nothing covers
+// the control, and is back round all of it once the overlay goes.
+TEST_F(FocusReturnCases, TheRingLiesUnderEverySpinnerAndToastOverItsControl) {
+    auto* menu = push(new KODeviceMenuController);
+    QWidget* unbind = menu->unbindButton();
+    ASSERT_TRUE(tabTo(unbind)) << focusName();
+    ASSERT_TRUE(ring()->isVisible() && KTTestSupport::ringMarks(ring(), unbind));
+    const QString failed = KOLocalized(QStringLiteral("网络连接失败"));
+    struct Overlay {
+        const char* name;
+        std::function<void()> show;
+        // Whether it takes the presses on the page (a spinner): the control under it is out of reach
+        // meanwhile, and has no ring.
+        bool blocks;
+    };
+    const Overlay overlays[] = {
+        {"a toast on the page", [&] { KPTipsUtil::showTips(failed, menu->view()); }, false},
+        {"a toast on the window", [&] { KPTipsUtil::showTips(failed); }, false},
+        {"a large tip on the window", [&] { KPTipsUtil::showLargeTips(failed, window, 2.0); }, false},
+        {"a success toast", [&] { KPTipsUtil::showSuccessWithTips(failed); }, false},
+        {"an error toast", [&] { KPTipsUtil::showErrorWithTips(failed); }, false},
+        {"a spinner on the page",
+         [&] { KPTipsUtil::showHUDWithMessage(KOLocalized(QStringLiteral("设备解绑")), menu->view()); },
+         true},
+        {"a spinner on the window",
+         [&] { KPTipsUtil::showHUDWithMessage(KOLocalized(QStringLiteral("设备解绑"))); }, true},
+    };
+    for (const Overlay& o : overlays) {
+        SCOPED_TRACE(o.name);
+        ASSERT_EQ(QApplication::focusWidget(), unbind) << focusName();
+        const QRect ringAt = ring()->geometry();
+        o.show();
+        KOProgressHUD* hud = nullptr;
+        for (KOProgressHUD* shown : window->findChildren<KOProgressHUD*>())
+            if (shown->isVisible() && !shown->isHiding())
+                hud = shown;
+        ASSERT_TRUE(hud);
+        // Its bezel across the ring's top edge, as the centred toast lay over the button.
+        const QPainterPath before = bezelShape(hud);
+        hud->setOffset(hud->offset() + QPointF(0, ringAt.top() + 2 - before.boundingRect().center().y()));
+        settle(300);
+        ASSERT_TRUE(hud->isVisible());
+        const QPainterPath bezel = bezelShape(hud);
+        const QRect band = ringAt;
+        ASSERT_TRUE(bezel.intersects(QRectF(band.left(), band.top(), band.width(), 4)));
+        const QImage shot = window->grab().toImage();
+        int orangeUnder = 0;
+        for (int y = band.top(); y <= band.bottom(); ++y)
+            for (int x = band.left(); x <= band.right(); ++x)
+                if (bezel.contains(QPointF(x + 0.5, y + 0.5)) && ringOrange(shot.pixel(x, y)))
+                    ++orangeUnder;
+        EXPECT_EQ(orangeUnder, 0) << "the ring shows through the overlay";
+        // Its letters are what the person reads there, whole.
+        QLabel* label = hud->label();
+        const QImage letters = KTTestSupport::inkOf(label);
+        const QPoint at = label->mapTo(window, QPoint(0, 0));
+        int letterPixels = 0, hidden = 0;
+        for (int y = 0; y < letters.height(); ++y)
+            for (int x = 0; x < letters.width(); ++x)
+                if (qAlpha(letters.pixel(x, y)) > 220) {
+                    ++letterPixels;
+                    const QRgb seen = shot.pixel(at + QPoint(x, y));
+                    hidden += qRed(seen) < 170 || qGreen(seen) < 170 || qBlue(seen) < 170;
+                }
+        EXPECT_GT(letterPixels, 0);
+        EXPECT_EQ(hidden, 0) << "letters of the overlay drawn over";
+        if (!o.blocks) {
+            // The ring still marks the control where nothing lies over it.
+            EXPECT_TRUE(ring()->isVisible());
+            int orangeBeside = 0;
+            for (int x = band.left(); x <= band.right(); ++x)
+                for (int y = band.bottom() - 3; y <= band.bottom(); ++y)
+                    orangeBeside += ringOrange(shot.pixel(x, y));
+            EXPECT_GT(orangeBeside, band.width()) << "no ring where nothing covers the control";
+        }
+        KPTipsUtil::hideHUD();
+        settle(2500);
+        EXPECT_EQ(QApplication::focusWidget(), unbind) << focusName();
+        EXPECT_TRUE(ring()->isVisible() && KTTestSupport::ringMarks(ring(), unbind));
+    }
+}
