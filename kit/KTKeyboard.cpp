@@ -1351,14 +1351,18 @@ QWidget* KTKeyboard::seatFor(KTViewController* page, const Whereabouts& lost) co
         // had the focus there as the screens were built again.
         if (QWidget* back = m_return->returnOn(page, chain))
             return back;
-        // A page new in front: the control it starts on, else its first control.
+        // A page new in front: the control it starts on (on its own view or on the bar over it:
+        // the scan page names its back arrow, over its square of controls), else its own first
+        // control, else the back arrow of the bar over it.
         if (page != lost.page) {
-            if (page->isViewLoaded())
-                if (QWidget* first = firstFocusIn(page->view(), chain))
+            QWidget* area = pageArea(page);
+            if (area)
+                if (QWidget* first = firstFocusIn(area, chain))
                     return first;
-            for (QWidget* w : chain)
-                if (page->isViewLoaded() && page->view()->isAncestorOf(w))
-                    return w;
+            for (QWidget* holder : {page->isViewLoaded() ? page->view() : nullptr, area})
+                for (QWidget* w : chain)
+                    if (holder && holder->isAncestorOf(w))
+                        return w;
             return chain.first();
         }
     }

@@ -7,6 +7,10 @@
 #include "TestKeyboardWalk.h"
 #include "TestShownText.h"
 
+#include "TestCameraAccess.h"
+#include "TestFrameSource.h"
+
+#include "binding/KOBindPreviewViewController.h"
 #include "binding/KODeviceFeedBackController.h"
 #include "binding/KODeviceMenuController.h"
 #include "binding/KODeviceRemindController.h"
@@ -134,6 +138,9 @@ struct Case {
     // The control that closes it by a click, and the ways it closes.
     std::function<QWidget*(FocusReturn&)> closer;
     QList<CloseBy> closes;
+    // Where the focus and the ring stand once a key opened it (its first control), when the row
+    // says.
+    std::function<QWidget*(FocusReturn&)> firstStop = {};
 };
 
 } // namespace
@@ -149,6 +156,10 @@ public:
     static QWidget* backArrow(FocusReturn& t) {
         auto* page = qobject_cast<KOMineBaseController*>(t.top());
         return page ? page->baseNavigationLeftItem() : nullptr;
+    }
+    // The scan page's back arrow, on the navigation's own bar.
+    static QWidget* scanBackArrow(FocusReturn& t) {
+        return t.top() && t.top()->inherits("KODeviceScanViewController") ? t.top()->backControl() : nullptr;
     }
     static QWidget* menuRow(FocusReturn& t, int section) {
         for (KTViewController* page : t.nav()->viewControllers())
@@ -185,7 +196,18 @@ QList<Case> FocusReturnCases::cases() {
         {"我的: 设置 opens the settings page",
          [](FocusReturn& t) { return mineRow(t, MineMenuIndexSettings); },
          [](FocusReturn& t) { return mineRow(t, MineMenuIndexSettings); }, topIs("KOAppSetupController"),
-         backArrow, pageCloses},
+         backArrow, pageCloses, backArrow},
+        {"the start page: 扫码绑定 opens the scan page over its square of controls",
+         [](FocusReturn& t) {
+             auto* start = t.push(new KOBindPreviewViewController(std::make_shared<TestCameraAccess>(),
+                                                                  [] { return new TestFrameSource; }));
+             return static_cast<QWidget*>(start->bindingBtn());
+         },
+         [](FocusReturn& t) {
+             auto* start = qobject_cast<KOBindPreviewViewController*>(t.top());
+             return start ? static_cast<QWidget*>(start->bindingBtn()) : nullptr;
+         },
+         topIs("KODeviceScanViewController"), scanBackArrow, pageCloses, scanBackArrow},
         {"我的: 设备信息 opens the device's information",
          [](FocusReturn& t) { return mineRow(t, MineMenuIndexDeviceInfo); },
          [](FocusReturn& t) { return mineRow(t, MineMenuIndexDeviceInfo); }, topIs("KODeviceAboutController"),
@@ -297,6 +319,13 @@ TEST_F(FocusReturnCases, WhatClosesGivesTheFocusBackToWhatOpenedItHoweverEitherH
                     }
                     settle();
                     ASSERT_TRUE(c.isOpen(*this));
+                    if (open == OpenByKey && c.firstStop) {
+                        QWidget* first = c.firstStop(*this);
+                        ASSERT_TRUE(first);
+                        EXPECT_EQ(QApplication::focusWidget(), first) << focusName();
+                        EXPECT_TRUE(ring()->isVisible() && KTTestSupport::ringMarks(ring(), first))
+                            << "no ring on the first control of what opened";
+                    }
                     for (int i = 0; i < tabsInside; ++i)
                         pressKey(window, Qt::Key_Tab);
                     if (close == CloseByEscape) {
