@@ -1363,6 +1363,11 @@ QWidget* KTKeyboard::seatFor(KTViewController* page, const Whereabouts& lost) co
                 for (QWidget* w : chain)
                     if (holder && holder->isAncestorOf(w))
                         return w;
+            // A page that offers nothing to press (the oven tab's card, the oven off the link):
+            // the focus waits on it for its first control, never on a tab of the bar beside it,
+            // where the next Return would take the person away.
+            if (area)
+                return nullptr;
             return chain.first();
         }
     }

@@ -9,6 +9,7 @@
 
 #include "TestCameraAccess.h"
 #include "TestFrameSource.h"
+#include "TestOvenRecordStates.h"
 
 #include "binding/KOBindPreviewViewController.h"
 #include "binding/KODeviceFeedBackController.h"
@@ -653,4 +654,43 @@ TEST_F(FocusReturnCases, TheRingLiesUnderEverySpinnerAndToastOverItsControl) {
         EXPECT_EQ(QApplication::focusWidget(), unbind) << focusName();
         EXPECT_TRUE(ring()->isVisible() && KTTestSupport::ringMarks(ring(), unbind));
     }
+}
+
+// A start by keys while the oven is off the link hands over to the oven tab, whose card says why
+// and offers nothing to press: the focus waits on that page, never on a tab of the bar, so the
+// next Return leaves the person where they are.
+TEST_F(FocusReturnCases, AnOfflineStartByKeysLeavesTheFocusOnTheOvenTabsPage) {
+    KOUserInfo* session = KOUserInfo::userInfo();
+    KOOvenDeviceModelPtr record =
+        session->currDeviceModel() ? session->currDeviceModel() : session->deviceModel();
+    ASSERT_TRUE(record);
+    const auto restore = testRestoreOvenRecord(session, record);
+    record->setDevice_status(0);
+    session->setDeviceModel(record);
+    session->setCurrDeviceModel(record);
+    showTab(TabIndexModes);
+    ASSERT_TRUE(catalogue.setSelectedModeByModeId(QStringLiteral("8")));
+    auto* page = new KOQuilOvenFunController;
+    page->setViewModel(&catalogue);
+    push(page);
+    ASSERT_TRUE(tabTo(page->commitBtn())) << focusName();
+    pressKey(window, Qt::Key_Return);
+    settle(1500);
+    ASSERT_EQ(tabs()->selectedIndex(), TabIndexOven);
+    const auto onBar = [this] {
+        QWidget* focus = QApplication::focusWidget();
+        return focus && tabs()->tabBar()->isAncestorOf(focus);
+    };
+    EXPECT_FALSE(onBar()) << focusName();
+    QWidget* focus = QApplication::focusWidget();
+    EXPECT_TRUE(!focus || focus == window || nav()->view()->isAncestorOf(focus)) << focusName();
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+        pressKey(window, key);
+        settle();
+        EXPECT_EQ(tabs()->selectedIndex(), TabIndexOven) << "the key left the oven tab";
+        EXPECT_FALSE(onBar()) << focusName();
+    }
+    // Tab goes on from the page, as from any page in front.
+    pressKey(window, Qt::Key_Tab);
+    EXPECT_TRUE(QApplication::focusWidget() && QApplication::focusWidget() != window) << focusName();
 }
