@@ -1505,6 +1505,10 @@ bool KTKeyboard::handleKey(QWidget* receiver, QKeyEvent* key) {
         return true;
     const bool enter = k == Qt::Key_Return || k == Qt::Key_Enter;
     const bool space = k == Qt::Key_Space;
+    // Return in a field does its page's action (a name saved, a code sent): the person is on the
+    // keyboard, and the control the focus comes back to as the page closes wears the ring.
+    if (enter && mods == Qt::NoModifier && !holdsFocusOnly && isTextInput(target))
+        m_ringWanted = true;
     if (!(enter || space) || mods != Qt::NoModifier || isTextInput(target))
         return false;
     if (holdsFocusOnly) {
