@@ -1106,6 +1106,13 @@ void KTKeyboard::checkFocus() {
     // A page moving in or out settles first: its last move asks again.
     if (page && KTBackKeys::isInTransition(page))
         return;
+    // A press that waited for the page to stand goes to its control, while the focus is still
+    // there and a press reaches it.
+    if (const QPointer<QWidget> held = std::exchange(m_heldPress, nullptr);
+        held && held == focused() && isReachable(held)) {
+        QKeyEvent press(QEvent::KeyPress, m_heldKey, Qt::NoModifier);
+        handleKey(held, &press);
+    }
     QWidget* front = scope();
     QWidget* focus = focused();
     // The page that was in front closed (popped, dismissed, or gone with screens built again)
@@ -1454,6 +1461,19 @@ bool KTKeyboard::handleKey(QWidget* receiver, QKeyEvent* key) {
     QWidget* target = focus && (receiver == focus || receiver->isAncestorOf(focus)) ? focus : receiver;
     QWidget* front = scope();
     const bool holdsFocusOnly = target == front || target == m_window;
+    // Return or Space as quickly as the page came (or went) by a key: the page still moves and
+    // takes no press (the tap on a row is stopped, the slide takes the control from under its
+    // centre), so the press waits on the control with the ring until the page stands.
+    m_heldPress = nullptr;
+    if ((k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Space) && mods == Qt::NoModifier &&
+        !holdsFocusOnly && front == m_window.data() && !isTextInput(target) &&
+        KTBackKeys::isInTransition(KTBackKeys::frontPage(m_window))) {
+        if (!key->isAutoRepeat()) {
+            m_heldPress = target;
+            m_heldKey = k;
+        }
+        return true;
+    }
     // Under a dialog, a pushed page or out of sight: the key goes nowhere.
     if (!holdsFocusOnly && target->isVisible() && !isReachable(target))
         return true;
@@ -1596,6 +1616,7 @@ bool KTKeyboard::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) && !m_pressing) {
+        m_heldPress = nullptr;
         m_displaced = {};
         m_standIn = nullptr;
         // What the press lands on opens whatever opens from it, though a row takes no focus from a

@@ -258,6 +258,10 @@ private:
     QPointer<QWidget> m_marked;
     // A tap the keyboard itself gives a row is under way.
     bool m_pressing = false;
+    // Return or Space pressed on a control while its page moved, and which: pressed once the
+    // page stands.
+    QPointer<QWidget> m_heldPress;
+    int m_heldKey = 0;
     // The control a key pressed last, and the stops that followed it then, until the focus moves
     // on to another control.
     QPointer<QWidget> m_pressedAway;

@@ -694,3 +694,63 @@ TEST_F(FocusReturnCases, AnOfflineStartByKeysLeavesTheFocusOnTheOvenTabsPage) {
     pressKey(window, Qt::Key_Tab);
     EXPECT_TRUE(QApplication::focusWidget() && QApplication::focusWidget() != window) << focusName();
 }
+
+// The language page reached by keys as quickly as each page comes: Return on the ringed row while
+// the settings page still slides in opens the languages, and Return on the ringed "保存" saves at
+// once and lands on the settings page in the new language, with the ring on "语言设置"; so again on
+// the screens the change built anew, while the page it pushed slides away.
+TEST_F(FocusReturnCases, ReturnOnTheLanguagesSaveSavesAtOnceAndGoesBackToTheSettings) {
+    allowWarning(QStringLiteral("[mine] language not taken by the server"));
+    KTUserDefaults::standard().setObject(QStringLiteral("KOLanguage"), QStringLiteral("zh_CN"));
+    const auto step = [this] {
+        clock->advance(20);
+        QApplication::processEvents();
+    };
+    // Tab to the control as soon as Tab reaches it (a page on its way in takes keys before it stands).
+    const auto tabAsSoonAs = [&](const std::function<QWidget*()>& find) -> QWidget* {
+        for (int i = 0; i < 50; ++i) {
+            if (QWidget* w = find(); w && tabTo(w))
+                return w;
+            step();
+        }
+        return nullptr;
+    };
+    const QStringList codes{QStringLiteral("zh_CN"), QStringLiteral("zh_TW"), QStringLiteral("en_US"),
+                            QStringLiteral("es_US")};
+    ASSERT_TRUE(tabTo(mineRow(*this, MineMenuIndexSettings))) << focusName();
+    pressKey(window, Qt::Key_Return);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE("change " + std::to_string(round + 1));
+        for (int i = 0; i < 5; ++i)
+            step();
+        QWidget* languageRow = tabAsSoonAs([&] { return setupRow(*this, 0); });
+        ASSERT_TRUE(languageRow) << focusName();
+        ASSERT_TRUE(ring()->isVisible() && KTTestSupport::ringMarks(ring(), languageRow));
+        // The first time the settings page is still sliding in as the key comes.
+        if (round == 0) {
+            ASSERT_TRUE(nav()->isTransitioning());
+        }
+        pressKey(window, Qt::Key_Return);
+        KOAppLanguageViewController* languages = nullptr;
+        QWidget* choice = tabAsSoonAs([&] {
+            languages = qobject_cast<KOAppLanguageViewController*>(top());
+            return languages ? listRow(languages->tableView(), {0, round + 1}) : nullptr;
+        });
+        ASSERT_TRUE(choice) << focusName();
+        pressKey(window, Qt::Key_Return);
+        QWidget* save = tabAsSoonAs([&] {
+            QWidget* right = languages->baseNavigationRightItem();
+            return right->isEnabled() ? right : nullptr;
+        });
+        ASSERT_TRUE(save) << focusName();
+        ASSERT_TRUE(ring()->isVisible() && KTTestSupport::ringMarks(ring(), save));
+        pressKey(window, Qt::Key_Return);
+        EXPECT_EQ(KTUserDefaults::standard().string(QStringLiteral("KOLanguage")), codes.at(round + 1))
+            << "Return on 保存 saved nothing";
+        for (int i = 0; i < 30; ++i)
+            step();
+        ASSERT_TRUE(top() && top()->inherits("KOAppSetupController")) << "not back on the settings";
+        EXPECT_EQ(QApplication::focusWidget(), setupRow(*this, 0)) << focusName();
+    }
+    EXPECT_TRUE(KTTestSupport::waitUntil([] { return !KOLanguageSync::shared().isSyncingLanguage(); }));
+}
