@@ -69,7 +69,13 @@ std::array<double, 4> insetRadii(const std::array<double, 4>& radii, double by) 
             std::max(0.0, radii[3] - by)};
 }
 
-// The ring around the control with the focus: drawn over everything, and never in a press's way.
+QRect visibleRect(const QWidget* w);
+// What the window draws over control after it, bottom to top.
+QList<QWidget*> coversOf(const QWidget* control, const QWidget* ring);
+
+// The ring around the control with the focus, never in a press's way. It is drawn over the pages
+// and what floats over them, and under whatever lies over its control (a toast, a spinner, a
+// dialog's dimming), which is drawn again over its band.
 class FocusRing : public QWidget {
 public:
     explicit FocusRing(QWidget* parent) : QWidget(parent) {
@@ -90,6 +96,8 @@ public:
     QColor color = QColor(0xFF, 0x3F, 0x00);
     // The rounding of each corner: top left, top right, bottom right, bottom left.
     std::array<double, 4> radii{kRadius, kRadius, kRadius, kRadius};
+    // The control it marks.
+    QPointer<QWidget> target;
 
     // Only the ring's band is its own: what lies inside shows through, a native pane's window too.
     // The inner edge follows the ring's rounding, so that a strongly rounded ring keeps its
@@ -119,6 +127,28 @@ protected:
         p.setPen(QPen(QColor(255, 255, 255, 230), kInnerWidth));
         p.drawPath(
             roundedPath(QRectF(rect()).adjusted(inner, inner, -inner, -inner), insetRadii(radii, inner)));
+        if (!target)
+            return;
+        // Read at each paint, as what covers the control repaints (a spinner turning, a toast
+        // fading) the band under it repaints with it. Drawn apart first: a widget drawn into a
+        // painter moved to the ring's place would be clipped where the window's painting stands.
+        const QList<QWidget*> covers = coversOf(target, this);
+        if (covers.isEmpty())
+            return;
+        QWidget* window = parentWidget();
+        QImage over(size() * devicePixelRatio(), QImage::Format_ARGB32_Premultiplied);
+        over.setDevicePixelRatio(devicePixelRatio());
+        over.fill(Qt::transparent);
+        const QRegion band = mask() & rect();
+        for (QWidget* cover : covers) {
+            const QPoint at = cover->mapTo(window, QPoint(0, 0));
+            const QPoint origin = at - pos();
+            // Only what its parents leave of it shows.
+            const QRegion source = band.translated(-origin) & visibleRect(cover).translated(-at);
+            if (!source.isEmpty())
+                cover->render(&over, origin + source.boundingRect().topLeft(), source, QWidget::DrawChildren);
+        }
+        p.drawImage(QPoint(0, 0), over);
     }
 };
 
@@ -219,6 +249,35 @@ QRect visibleRect(const QWidget* w) {
     for (const QWidget* child = w; child != window && child->parentWidget(); child = child->parentWidget())
         visible = visible.translated(child->pos()) & child->parentWidget()->rect();
     return visible;
+}
+
+// The later siblings of control and of each of its parents that lie over its inside, bottom to top:
+// what the window draws over it after it (a toast, a spinner, a dialog's dimming, a bar laid over
+// its list). What floats over the pages (the cooking ball) is left out: the ring stays on top of it,
+// so that the whole of it shows where the focus is. A neighbour that only touches the control's
+// edge is none.
+QList<QWidget*> coversOf(const QWidget* control, const QWidget* ring) {
+    QList<QWidget*> covers;
+    const auto* window = qobject_cast<const KTWindow*>(control->window());
+    QRect inside = visibleRect(control);
+    const int band = FocusRing::kBand;
+    inside = inside.width() > 2 * band && inside.height() > 2 * band
+                 ? inside.adjusted(band, band, -band, -band)
+                 : QRect(inside.center(), QSize(1, 1));
+    const QWidget* child = control;
+    for (const QWidget* parent = child->parentWidget(); parent && !child->isWindow();
+         child = parent, parent = parent->parentWidget()) {
+        const QObjectList& kids = parent->children();
+        for (qsizetype i = kids.indexOf(const_cast<QWidget*>(child)) + 1; i > 0 && i < kids.size(); ++i) {
+            auto* w = qobject_cast<QWidget*>(kids[i]);
+            if (!w || w == ring || w->isWindow() || !w->isVisible() ||
+                (window && parent == window && window->isFloatingOverlay(w)))
+                continue;
+            if (visibleRect(w).intersects(inside))
+                covers.append(w);
+        }
+    }
+    return covers;
 }
 
 // The rounding of a widget's own shape: a box's or a button's corners, else none known.
@@ -1047,6 +1106,13 @@ void KTKeyboard::checkFocus() {
     // A page moving in or out settles first: its last move asks again.
     if (page && KTBackKeys::isInTransition(page))
         return;
+    // A press that waited for the page to stand goes to its control, while the focus is still
+    // there and a press reaches it.
+    if (const QPointer<QWidget> held = std::exchange(m_heldPress, nullptr);
+        held && held == focused() && isReachable(held)) {
+        QKeyEvent press(QEvent::KeyPress, m_heldKey, Qt::NoModifier);
+        handleKey(held, &press);
+    }
     QWidget* front = scope();
     QWidget* focus = focused();
     // The page that was in front closed (popped, dismissed, or gone with screens built again)
@@ -1292,14 +1358,23 @@ QWidget* KTKeyboard::seatFor(KTViewController* page, const Whereabouts& lost) co
         // had the focus there as the screens were built again.
         if (QWidget* back = m_return->returnOn(page, chain))
             return back;
-        // A page new in front: the control it starts on, else its first control.
+        // A page new in front: the control it starts on (on its own view or on the bar over it:
+        // the scan page names its back arrow, over its square of controls), else its own first
+        // control, else the back arrow of the bar over it.
         if (page != lost.page) {
-            if (page->isViewLoaded())
-                if (QWidget* first = firstFocusIn(page->view(), chain))
+            QWidget* area = pageArea(page);
+            if (area)
+                if (QWidget* first = firstFocusIn(area, chain))
                     return first;
-            for (QWidget* w : chain)
-                if (page->isViewLoaded() && page->view()->isAncestorOf(w))
-                    return w;
+            for (QWidget* holder : {page->isViewLoaded() ? page->view() : nullptr, area})
+                for (QWidget* w : chain)
+                    if (holder && holder->isAncestorOf(w))
+                        return w;
+            // A page that offers nothing to press (the oven tab's card, the oven off the link):
+            // the focus waits on it for its first control, never on a tab of the bar beside it,
+            // where the next Return would take the person away.
+            if (area)
+                return nullptr;
             return chain.first();
         }
     }
@@ -1386,6 +1461,19 @@ bool KTKeyboard::handleKey(QWidget* receiver, QKeyEvent* key) {
     QWidget* target = focus && (receiver == focus || receiver->isAncestorOf(focus)) ? focus : receiver;
     QWidget* front = scope();
     const bool holdsFocusOnly = target == front || target == m_window;
+    // Return or Space as quickly as the page came (or went) by a key: the page still moves and
+    // takes no press (the tap on a row is stopped, the slide takes the control from under its
+    // centre), so the press waits on the control with the ring until the page stands.
+    m_heldPress = nullptr;
+    if ((k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Space) && mods == Qt::NoModifier &&
+        !holdsFocusOnly && front == m_window.data() && !isTextInput(target) &&
+        KTBackKeys::isInTransition(KTBackKeys::frontPage(m_window))) {
+        if (!key->isAutoRepeat()) {
+            m_heldPress = target;
+            m_heldKey = k;
+        }
+        return true;
+    }
     // Under a dialog, a pushed page or out of sight: the key goes nowhere.
     if (!holdsFocusOnly && target->isVisible() && !isReachable(target))
         return true;
@@ -1437,6 +1525,10 @@ bool KTKeyboard::handleKey(QWidget* receiver, QKeyEvent* key) {
         return true;
     const bool enter = k == Qt::Key_Return || k == Qt::Key_Enter;
     const bool space = k == Qt::Key_Space;
+    // Return in a field does its page's action (a name saved, a code sent): the person is on the
+    // keyboard, and the control the focus comes back to as the page closes wears the ring.
+    if (enter && mods == Qt::NoModifier && !holdsFocusOnly && isTextInput(target))
+        m_ringWanted = true;
     if (!(enter || space) || mods != Qt::NoModifier || isTextInput(target))
         return false;
     if (holdsFocusOnly) {
@@ -1524,6 +1616,7 @@ bool KTKeyboard::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) && !m_pressing) {
+        m_heldPress = nullptr;
         m_displaced = {};
         m_standIn = nullptr;
         // What the press lands on opens whatever opens from it, though a row takes no focus from a
@@ -1816,6 +1909,7 @@ void KTKeyboard::placeRing() {
     auto* ring = static_cast<FocusRing*>(m_ring);
     const bool reshaped = ring->radii != radii && ring->size() == place.size();
     ring->radii = radii;
+    ring->target = focus;
     m_ring->setGeometry(place);
     if (reshaped)
         ring->reshape();

@@ -53,10 +53,13 @@ class QScrollArea;
 //   the tap a finger gives it at its centre); Return over a dialog with the focus elsewhere
 //   presses its default button (KTBackKeys::defaultControl()). Held keys press once. They press
 //   only a control that shows its ring: on one the mouse left the focus on, the first key brings
-//   the ring back and presses nothing. A list is no control (its rows are).
+//   the ring back and presses nothing. A list is no control (its rows are). On a page still moving
+//   in or out the press waits on its control until the page stands. Return in a field is the
+//   keyboard in use too: what the focus comes back to as the field's page closes wears the ring.
 // - A ring in the app's look, along the inside of what shows of the control, marks the one with
 //   the focus while the keyboard moves it (Tab, the arrows); a mouse press hides it until the
-//   next such key. Text fields show their caret.
+//   next such key. Text fields show their caret. The ring lies under whatever covers the control
+//   (a toast, a spinner, a dialog's dimming), and over what floats over the pages (the ball).
 // - What Return would press wears the ring: a dialog, sheet or picker that opens gives the focus
 //   to its default control (KTBackKeys::defaultControl()) with the ring, else the focus waits on
 //   the layer itself (where Return presses nothing); the one button of a page that offers
@@ -143,7 +146,8 @@ public:
     static bool isWheel(const QWidget* w);
     // Where the focus starts when the layer or page holding control comes to the front, in place
     // of its first control in reading order (a layer without a default button, a page whose first
-    // control is one nobody opens it for). false takes the mark away.
+    // control is one nobody opens it for). A page's mark may stand on the bar over it (its back
+    // arrow). false takes the mark away.
     static void setFirstFocus(QWidget* control, bool first = true);
 
 protected:
@@ -258,6 +262,10 @@ private:
     QPointer<QWidget> m_marked;
     // A tap the keyboard itself gives a row is under way.
     bool m_pressing = false;
+    // Return or Space pressed on a control while its page moved, and which: pressed once the
+    // page stands.
+    QPointer<QWidget> m_heldPress;
+    int m_heldKey = 0;
     // The control a key pressed last, and the stops that followed it then, until the focus moves
     // on to another control.
     QPointer<QWidget> m_pressedAway;

@@ -9,6 +9,7 @@
 
 #include <KTFont.h>
 #include <KTImage.h>
+#include <KTKeyboard.h>
 #include <KTLocalization.h>
 #include <KTLog.h>
 #include <KTNavigationBar.h>
@@ -130,6 +131,8 @@ void KODeviceScanViewController::layoutViews() {
 }
 
 void KODeviceScanViewController::viewWillAppear(bool) {
+    // Nobody opens the page for the torch in the square: the keys start on the way back, above it.
+    KTKeyboard::setFirstFocus(backControl());
     // A black bar with white title and items, only while this page is on top.
     if (KTNavigationController* nav = navigationController()) {
         KTNavigationBar* bar = nav->navigationBar();

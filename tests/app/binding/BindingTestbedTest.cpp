@@ -1249,6 +1249,59 @@ TEST_F(DevicePages, RenamePageTakesTheTypedNameAndReturnSavesIt) {
     EXPECT_EQ(nav->topViewController(), base);
 }
 
+// A name saved by Return in its field brings the person back to the device menu with the ring on
+// "编辑名称", however the name page was opened: the key that saved is the keyboard in use, so the
+// ring shows what the next Return presses, and that Return opens the name page again.
+TEST_F(DevicePages, ANameSavedByReturnComesBackToItsRowWithTheRing) {
+    QWidget* shown = window.get();
+    QApplication::setActiveWindow(shown);
+    auto* menu = push(new KODeviceMenuController);
+    QWidget* ring = KTKeyboard::of(shown)->focusRing();
+    const auto focusName = [] { return KTTestSupport::describe(QApplication::focusWidget()).toStdString(); };
+    const auto namePage = [this] {
+        return qobject_cast<KODeviceEditNameController*>(nav->topViewController());
+    };
+    int saved = 0;
+    for (bool byKeys : {false, true}) {
+        SCOPED_TRACE(byKeys ? "opened by keys" : "opened by a click");
+        QWidget* row = menu->tableView()->cellForRow({0, 0});
+        ASSERT_TRUE(row);
+        if (byKeys) {
+            for (int i = 0; i < 20 && QApplication::focusWidget() != row; ++i)
+                KTTestSupport::pressKey(shown, Qt::Key_Tab);
+            ASSERT_EQ(QApplication::focusWidget(), row) << focusName();
+            KTTestSupport::pressKey(shown, Qt::Key_Return);
+        } else {
+            // A click elsewhere first: the mouse is in use, the ring gone.
+            QTest::mouseClick(menu->view(), Qt::LeftButton, {}, QPoint(10, 700));
+            const QPoint at = row->mapTo(shown, row->rect().center());
+            QWidget* under = shown->childAt(at);
+            ASSERT_TRUE(under && (under == row || row->isAncestorOf(under)));
+            QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(shown, at));
+        }
+        ASSERT_TRUE(until([&] { return namePage() != nullptr; }));
+        settle(500);
+        KTTextField* field = namePage()->nickNameTextF();
+        ASSERT_EQ(QApplication::focusWidget(), field) << focusName();
+        field->selectAll();
+        const QString name = QStringLiteral("Oven K%1").arg(++saved);
+        QTest::keyClicks(field, name);
+        KTTestSupport::pressKey(shown, Qt::Key_Return);
+        ASSERT_TRUE(until([&] { return nav->topViewController() == menu; }));
+        settle(800);
+        EXPECT_EQ(KOUserInfo::userInfo()->deviceModel()->custom_device_name(), name);
+        QWidget* again = menu->tableView()->cellForRow({0, 0});
+        ASSERT_EQ(QApplication::focusWidget(), again) << focusName();
+        EXPECT_TRUE(ring->isVisible() && KTTestSupport::ringMarks(ring, again)) << "no ring on 编辑名称";
+        KTTestSupport::pressKey(shown, Qt::Key_Return);
+        ASSERT_TRUE(until([&] { return namePage() != nullptr; }));
+        settle(500);
+        KTTestSupport::pressKey(shown, Qt::Key_Escape);
+        ASSERT_TRUE(until([&] { return nav->topViewController() == menu; }));
+        settle(500);
+    }
+}
+
 TEST_F(DevicePages, RenameWithTheSameNameSendsNothing) {
     const QString name = KOUserInfo::userInfo()->deviceModel()->custom_device_name();
     ASSERT_FALSE(name.isEmpty());

@@ -7,6 +7,11 @@
 #include "TestKeyboardWalk.h"
 #include "TestShownText.h"
 
+#include "TestCameraAccess.h"
+#include "TestFrameSource.h"
+#include "TestOvenRecordStates.h"
+
+#include "binding/KOBindPreviewViewController.h"
 #include "binding/KODeviceFeedBackController.h"
 #include "binding/KODeviceMenuController.h"
 #include "binding/KODeviceRemindController.h"
@@ -134,6 +139,9 @@ struct Case {
     // The control that closes it by a click, and the ways it closes.
     std::function<QWidget*(FocusReturn&)> closer;
     QList<CloseBy> closes;
+    // Where the focus and the ring stand once a key opened it (its first control), when the row
+    // says.
+    std::function<QWidget*(FocusReturn&)> firstStop = {};
 };
 
 } // namespace
@@ -149,6 +157,10 @@ public:
     static QWidget* backArrow(FocusReturn& t) {
         auto* page = qobject_cast<KOMineBaseController*>(t.top());
         return page ? page->baseNavigationLeftItem() : nullptr;
+    }
+    // The scan page's back arrow, on the navigation's own bar.
+    static QWidget* scanBackArrow(FocusReturn& t) {
+        return t.top() && t.top()->inherits("KODeviceScanViewController") ? t.top()->backControl() : nullptr;
     }
     static QWidget* menuRow(FocusReturn& t, int section) {
         for (KTViewController* page : t.nav()->viewControllers())
@@ -185,7 +197,18 @@ QList<Case> FocusReturnCases::cases() {
         {"我的: 设置 opens the settings page",
          [](FocusReturn& t) { return mineRow(t, MineMenuIndexSettings); },
          [](FocusReturn& t) { return mineRow(t, MineMenuIndexSettings); }, topIs("KOAppSetupController"),
-         backArrow, pageCloses},
+         backArrow, pageCloses, backArrow},
+        {"the start page: 扫码绑定 opens the scan page over its square of controls",
+         [](FocusReturn& t) {
+             auto* start = t.push(new KOBindPreviewViewController(std::make_shared<TestCameraAccess>(),
+                                                                  [] { return new TestFrameSource; }));
+             return static_cast<QWidget*>(start->bindingBtn());
+         },
+         [](FocusReturn& t) {
+             auto* start = qobject_cast<KOBindPreviewViewController*>(t.top());
+             return start ? static_cast<QWidget*>(start->bindingBtn()) : nullptr;
+         },
+         topIs("KODeviceScanViewController"), scanBackArrow, pageCloses, scanBackArrow},
         {"我的: 设备信息 opens the device's information",
          [](FocusReturn& t) { return mineRow(t, MineMenuIndexDeviceInfo); },
          [](FocusReturn& t) { return mineRow(t, MineMenuIndexDeviceInfo); }, topIs("KODeviceAboutController"),
@@ -297,6 +320,13 @@ TEST_F(FocusReturnCases, WhatClosesGivesTheFocusBackToWhatOpenedItHoweverEitherH
                     }
                     settle();
                     ASSERT_TRUE(c.isOpen(*this));
+                    if (open == OpenByKey && c.firstStop) {
+                        QWidget* first = c.firstStop(*this);
+                        ASSERT_TRUE(first);
+                        EXPECT_EQ(QApplication::focusWidget(), first) << focusName();
+                        EXPECT_TRUE(ring()->isVisible() && KTTestSupport::ringMarks(ring(), first))
+                            << "no ring on the first control of what opened";
+                    }
                     for (int i = 0; i < tabsInside; ++i)
                         pressKey(window, Qt::Key_Tab);
                     if (close == CloseByEscape) {
@@ -515,4 +545,212 @@ TEST_F(FocusReturnCases, TheSignInFieldsClearButtonIsAStop) {
         EXPECT_TRUE(field->text().isEmpty());
         EXPECT_EQ(QApplication::focusWidget(), field) << focusName();
     }
+}
+
+#include "widgets/KOProgressHUD.h"
+#include "widgets/KPTipsUtil.h"
+
+#include <KTBoxView.h>
+
+#include <QPainterPath>
+
+namespace {
+
+// The ring's own orange at full strength: not darkened by a bezel laid over it.
+bool ringOrange(QRgb c) {
+    return qRed(c) > 190 && qGreen(c) < 130 && qBlue(c) < 100;
+}
+
+// The bezel of hud in its window, its rounded corners left out.
+QPainterPath bezelShape(KOProgressHUD* hud) {
+    const QRect frame = hud->bezelFrame().translated(hud->mapTo(hud->window(), QPoint(0, 0)));
+    const double radius = hud->bezelView()->cornerRadius();
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(frame), radius, radius);
+    return shape;
+}
+
+} // namespace
+
+// Every spinner and toast the app shows, laid over the control with the ring (device menu, the
+// cloud refusing, unbind by keys): what the person sees where the overlay lies is the overlay, its
+// letters whole and no orange of the ring through them; the ring still shows where nothing covers
+// the control, and is back round all of it once the overlay goes.
+TEST_F(FocusReturnCases, TheRingLiesUnderEverySpinnerAndToastOverItsControl) {
+    auto* menu = push(new KODeviceMenuController);
+    QWidget* unbind = menu->unbindButton();
+    ASSERT_TRUE(tabTo(unbind)) << focusName();
+    ASSERT_TRUE(ring()->isVisible() && KTTestSupport::ringMarks(ring(), unbind));
+    const QString failed = KOLocalized(QStringLiteral("网络连接失败"));
+    struct Overlay {
+        const char* name;
+        std::function<void()> show;
+        // Whether it takes the presses on the page (a spinner): the control under it is out of reach
+        // meanwhile, and has no ring.
+        bool blocks;
+    };
+    const Overlay overlays[] = {
+        {"a toast on the page", [&] { KPTipsUtil::showTips(failed, menu->view()); }, false},
+        {"a toast on the window", [&] { KPTipsUtil::showTips(failed); }, false},
+        {"a large tip on the window", [&] { KPTipsUtil::showLargeTips(failed, window, 2.0); }, false},
+        {"a success toast", [&] { KPTipsUtil::showSuccessWithTips(failed); }, false},
+        {"an error toast", [&] { KPTipsUtil::showErrorWithTips(failed); }, false},
+        {"a spinner on the page",
+         [&] { KPTipsUtil::showHUDWithMessage(KOLocalized(QStringLiteral("设备解绑")), menu->view()); },
+         true},
+        {"a spinner on the window",
+         [&] { KPTipsUtil::showHUDWithMessage(KOLocalized(QStringLiteral("设备解绑"))); }, true},
+    };
+    for (const Overlay& o : overlays) {
+        SCOPED_TRACE(o.name);
+        ASSERT_EQ(QApplication::focusWidget(), unbind) << focusName();
+        const QRect ringAt = ring()->geometry();
+        o.show();
+        KOProgressHUD* hud = nullptr;
+        for (KOProgressHUD* shown : window->findChildren<KOProgressHUD*>())
+            if (shown->isVisible() && !shown->isHiding())
+                hud = shown;
+        ASSERT_TRUE(hud);
+        // Its bezel across the ring's top edge, as the centred toast lay over the button.
+        const QPainterPath before = bezelShape(hud);
+        hud->setOffset(hud->offset() + QPointF(0, ringAt.top() + 2 - before.boundingRect().center().y()));
+        settle(300);
+        ASSERT_TRUE(hud->isVisible());
+        const QPainterPath bezel = bezelShape(hud);
+        const QRect band = ringAt;
+        ASSERT_TRUE(bezel.intersects(QRectF(band.left(), band.top(), band.width(), 4)));
+        const QImage shot = window->grab().toImage();
+        int orangeUnder = 0;
+        for (int y = band.top(); y <= band.bottom(); ++y)
+            for (int x = band.left(); x <= band.right(); ++x)
+                if (bezel.contains(QPointF(x + 0.5, y + 0.5)) && ringOrange(shot.pixel(x, y)))
+                    ++orangeUnder;
+        EXPECT_EQ(orangeUnder, 0) << "the ring shows through the overlay";
+        // Its letters are what the person reads there, whole.
+        QLabel* label = hud->label();
+        const QImage letters = KTTestSupport::inkOf(label);
+        const QPoint at = label->mapTo(window, QPoint(0, 0));
+        int letterPixels = 0, hidden = 0;
+        for (int y = 0; y < letters.height(); ++y)
+            for (int x = 0; x < letters.width(); ++x)
+                if (qAlpha(letters.pixel(x, y)) > 220) {
+                    ++letterPixels;
+                    const QRgb seen = shot.pixel(at + QPoint(x, y));
+                    hidden += qRed(seen) < 170 || qGreen(seen) < 170 || qBlue(seen) < 170;
+                }
+        EXPECT_GT(letterPixels, 0);
+        EXPECT_EQ(hidden, 0) << "letters of the overlay drawn over";
+        if (!o.blocks) {
+            // The ring still marks the control where nothing lies over it.
+            EXPECT_TRUE(ring()->isVisible());
+            int orangeBeside = 0;
+            for (int x = band.left(); x <= band.right(); ++x)
+                for (int y = band.bottom() - 3; y <= band.bottom(); ++y)
+                    orangeBeside += ringOrange(shot.pixel(x, y));
+            EXPECT_GT(orangeBeside, band.width()) << "no ring where nothing covers the control";
+        }
+        KPTipsUtil::hideHUD();
+        settle(2500);
+        EXPECT_EQ(QApplication::focusWidget(), unbind) << focusName();
+        EXPECT_TRUE(ring()->isVisible() && KTTestSupport::ringMarks(ring(), unbind));
+    }
+}
+
+// A start by keys while the oven is off the link hands over to the oven tab, whose card says why
+// and offers nothing to press: the focus waits on that page, never on a tab of the bar, so the
+// next Return leaves the person where they are.
+TEST_F(FocusReturnCases, AnOfflineStartByKeysLeavesTheFocusOnTheOvenTabsPage) {
+    KOUserInfo* session = KOUserInfo::userInfo();
+    KOOvenDeviceModelPtr record =
+        session->currDeviceModel() ? session->currDeviceModel() : session->deviceModel();
+    ASSERT_TRUE(record);
+    const auto restore = testRestoreOvenRecord(session, record);
+    record->setDevice_status(0);
+    session->setDeviceModel(record);
+    session->setCurrDeviceModel(record);
+    showTab(TabIndexModes);
+    ASSERT_TRUE(catalogue.setSelectedModeByModeId(QStringLiteral("8")));
+    auto* page = new KOQuilOvenFunController;
+    page->setViewModel(&catalogue);
+    push(page);
+    ASSERT_TRUE(tabTo(page->commitBtn())) << focusName();
+    pressKey(window, Qt::Key_Return);
+    settle(1500);
+    ASSERT_EQ(tabs()->selectedIndex(), TabIndexOven);
+    const auto onBar = [this] {
+        QWidget* focus = QApplication::focusWidget();
+        return focus && tabs()->tabBar()->isAncestorOf(focus);
+    };
+    EXPECT_FALSE(onBar()) << focusName();
+    QWidget* focus = QApplication::focusWidget();
+    EXPECT_TRUE(!focus || focus == window || nav()->view()->isAncestorOf(focus)) << focusName();
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+        pressKey(window, key);
+        settle();
+        EXPECT_EQ(tabs()->selectedIndex(), TabIndexOven) << "the key left the oven tab";
+        EXPECT_FALSE(onBar()) << focusName();
+    }
+    // Tab goes on from the page, as from any page in front.
+    pressKey(window, Qt::Key_Tab);
+    EXPECT_TRUE(QApplication::focusWidget() && QApplication::focusWidget() != window) << focusName();
+}
+
+// The language page reached by keys as quickly as each page comes: Return on the ringed row while
+// the settings page still slides in opens the languages, and Return on the ringed "保存" saves at
+// once and lands on the settings page in the new language, with the ring on "语言设置"; so again on
+// the screens the change built anew, while the page it pushed slides away.
+TEST_F(FocusReturnCases, ReturnOnTheLanguagesSaveSavesAtOnceAndGoesBackToTheSettings) {
+    allowWarning(QStringLiteral("[mine] language not taken by the server"));
+    KTUserDefaults::standard().setObject(QStringLiteral("KOLanguage"), QStringLiteral("zh_CN"));
+    const auto step = [this] {
+        clock->advance(20);
+        QApplication::processEvents();
+    };
+    // Tab to the control as soon as Tab reaches it (a page on its way in takes keys before it stands).
+    const auto tabAsSoonAs = [&](const std::function<QWidget*()>& find) -> QWidget* {
+        for (int i = 0; i < 50; ++i) {
+            if (QWidget* w = find(); w && tabTo(w))
+                return w;
+            step();
+        }
+        return nullptr;
+    };
+    const QStringList codes{QStringLiteral("zh_CN"), QStringLiteral("zh_TW"), QStringLiteral("en_US"),
+                            QStringLiteral("es_US")};
+    ASSERT_TRUE(tabTo(mineRow(*this, MineMenuIndexSettings))) << focusName();
+    pressKey(window, Qt::Key_Return);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE("change " + std::to_string(round + 1));
+        for (int i = 0; i < 5; ++i)
+            step();
+        QWidget* languageRow = tabAsSoonAs([&] { return setupRow(*this, 0); });
+        ASSERT_TRUE(languageRow) << focusName();
+        ASSERT_TRUE(ring()->isVisible() && KTTestSupport::ringMarks(ring(), languageRow));
+        // The first time the settings page is still sliding in as the key comes.
+        if (round == 0) {
+            ASSERT_TRUE(nav()->isTransitioning());
+        }
+        pressKey(window, Qt::Key_Return);
+        KOAppLanguageViewController* languages = nullptr;
+        QWidget* choice = tabAsSoonAs([&] {
+            languages = qobject_cast<KOAppLanguageViewController*>(top());
+            return languages ? listRow(languages->tableView(), {0, round + 1}) : nullptr;
+        });
+        ASSERT_TRUE(choice) << focusName();
+        pressKey(window, Qt::Key_Return);
+        QWidget* save = tabAsSoonAs([&] {
+            QWidget* right = languages->baseNavigationRightItem();
+            return right->isEnabled() ? right : nullptr;
+        });
+        ASSERT_TRUE(save) << focusName();
+        ASSERT_TRUE(ring()->isVisible() && KTTestSupport::ringMarks(ring(), save));
+        pressKey(window, Qt::Key_Return);
+        EXPECT_EQ(KTUserDefaults::standard().string(QStringLiteral("KOLanguage")), codes.at(round + 1))
+            << "Return on 保存 saved nothing";
+        for (int i = 0; i < 30; ++i)
+            step();
+        ASSERT_TRUE(top() && top()->inherits("KOAppSetupController")) << "not back on the settings";
+        EXPECT_EQ(QApplication::focusWidget(), setupRow(*this, 0)) << focusName();
+    }
+    EXPECT_TRUE(KTTestSupport::waitUntil([] { return !KOLanguageSync::shared().isSyncingLanguage(); }));
 }
