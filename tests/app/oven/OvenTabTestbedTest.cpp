@@ -39,6 +39,7 @@
 #include "shell/KOTabBarController.h"
 #include "widgets/KOActivityIndicatorView.h"
 #include "widgets/KOButton.h"
+#include "widgets/KOPickerWheel.h"
 #include "widgets/KOStatusAlert.h"
 #include "widgets/KOStatusHud.h"
 #include "widgets/RQDynamicNumberView.h"
@@ -63,6 +64,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QWheelEvent>
 
 using KTTestSupport::waitUntil;
 
@@ -820,4 +823,105 @@ TEST_F(OvenTabTestbed, ACameraStreamThatStopsByItselfPlaysAgainFromThePlayButton
     QString picture;
     EXPECT_TRUE(waitUntil([&] { return ovenTabShowsCameraPicture(video->playerVc()->view(), &picture); }))
         << picture.toStdString();
+}
+
+namespace {
+
+// Whether what a finger at the middle of w meets is w or inside it.
+bool ovenTabUnderTheFinger(QWidget* w) {
+    QWidget* window = w->window();
+    QWidget* hit = window->childAt(w->mapTo(window, w->rect().center()));
+    return hit && (hit == w || w->isAncestorOf(hit));
+}
+
+// A click at the middle of w, delivered to what the window finds there.
+void ovenTabClick(QWidget* w) {
+    QWidget* window = w->window();
+    const QPoint at = w->mapTo(window, w->rect().center());
+    QWidget* hit = window->childAt(at);
+    ASSERT_TRUE(hit && (hit == w || w->isAncestorOf(hit)));
+    QTest::mouseClick(hit, Qt::LeftButton, Qt::NoModifier, hit->mapFrom(window, at));
+}
+
+// The number the wheel stands on, as the user reads it.
+QString ovenTabWheelRow(const KOModeSetPickerView* picker) {
+    const KOPickerWheel* wheel = picker->pickerViewLeft();
+    return wheel->rows().value(wheel->selectedRow());
+}
+
+} // namespace
+
+// A bake at 175 °C on an oven switched to Fahrenheit runs at the 347 °F the oven reports, off the
+// wheel's steps of five. The temperature sheet opens on 347 and, confirmed untouched, sends 347;
+// turned a step, it shows that step and sends it.
+TEST_F(OvenTabTestbed, AFahrenheitSheetOpensOnTheOvensOwnTemperatureAndSendsWhatItShows) {
+    KOTabBarController* tabs = nullptr;
+    KOControlViewController* page = nullptr;
+    ASSERT_NO_FATAL_FAILURE(bindAndShowOvenTab(&tabs, &page));
+    ASSERT_TRUE(
+        until([&] { return page->waitingView()->topLabel()->text() == QStringLiteral("准备烹饪！"); }));
+    KOQuilOvenFunViewModel catalogue;
+    ASSERT_NO_FATAL_FAILURE(startBakeFromModesTab(tabs, &catalogue, "175"));
+    EXPECT_EQ(desired(ActionTypeStart).first().value("upPipeTemp").toInt(), 175);
+    ASSERT_TRUE(until([&] {
+        const auto status = page->controlViewModel()->recipeCookingStatusValue.value();
+        return status == std::optional<qint64>(1) || status == std::optional<qint64>(2);
+    }));
+    simulator(QStringLiteral("food load"));
+    ASSERT_TRUE(until([&] {
+        return page->controlViewModel()->recipeCookingStatusValue.value() == std::optional<qint64>(3);
+    }));
+    simulator(QStringLiteral("unit f"));
+    KOCookingViewModel* card = page->cookingView()->viewModel();
+    ASSERT_TRUE(until([&] {
+        return card->pipeTempValue.value() == std::optional<qint64>(347) &&
+               page->controlViewModel()->tempUnitValue.value() == std::optional<qint64>(1);
+    }));
+    tabs->selectIndexByUser(TabIndexOven);
+    ASSERT_TRUE(until([&] { return page->cookingView()->cookSettingBtn()->isVisible(); }));
+
+    for (bool turned : {false, true}) {
+        SCOPED_TRACE(turned ? "turned a step" : "untouched");
+        person->clear();
+        ASSERT_NO_FATAL_FAILURE(ovenTabClick(page->cookingView()->cookSettingBtn()));
+        ASSERT_TRUE(until([&] { return page->cookSetting()->isPanelOnWindow(); }));
+        const auto rows = page->cookSetting()->cookSettingControl()->dataSource();
+        ASSERT_GE(rows.size(), 2);
+        ASSERT_EQ(rows[1]->settingTitle, QStringLiteral("烘焙温度"));
+        page->cookSetting()->cookSettingControl()->didSelectRow(1);
+        ASSERT_TRUE(until([&] {
+            KOModifyCookStatusView* s = page->cookSetting()->modifyCookStatusView();
+            return s && s->isVisible() && !KTAnimator::isAnimating(s, "present");
+        }));
+        KOModifyCookStatusView* sheet = page->cookSetting()->modifyCookStatusView();
+        KOModeSetPickerView* picker = sheet->setPickView();
+        EXPECT_TRUE(picker->pickerViewLeftUnit()->attributedText().text().contains(QStringLiteral("°F")));
+        EXPECT_EQ(ovenTabWheelRow(picker), QStringLiteral("347")) << "the oven's own temperature";
+        EXPECT_TRUE(ovenTabUnderTheFinger(picker->pickerViewLeft()));
+        QString shown = QStringLiteral("347");
+        if (turned) {
+            QWidget* wheel = picker->pickerViewLeft();
+            const QPoint centre = wheel->rect().center();
+            QWheelEvent turn(QPointF(centre), QPointF(wheel->mapToGlobal(centre)), QPoint(), QPoint(0, -120),
+                             Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(wheel, &turn);
+            ASSERT_TRUE(until([&] { return ovenTabWheelRow(picker) != QStringLiteral("347"); }));
+            shown = ovenTabWheelRow(picker);
+            EXPECT_TRUE(shown == QStringLiteral("345") || shown == QStringLiteral("350"))
+                << shown.toStdString();
+        }
+        ASSERT_NO_FATAL_FAILURE(ovenTabClick(sheet->okBtn()));
+        ASSERT_TRUE(until([&] { return !desiredWith(QStringLiteral("upPipeTemp")).isEmpty(); }));
+        const QJsonObject sent = desiredWith(QStringLiteral("upPipeTemp")).first();
+        EXPECT_EQ(sent.value("upPipeTemp").toVariant().toInt(), shown.toInt()) << "what the wheel showed";
+        EXPECT_EQ(sent.value("optType").toInt(), CookingOptTypeTemperature);
+        ASSERT_TRUE(until([&] {
+            return !page->cookSetting()->modifyCookStatusView() &&
+                   card->pipeTempValue.value() == std::optional<qint64>(shown.toInt());
+        }));
+        if (turned)
+            break;
+    }
+    page->cookSetting()->showCookSettingView(CookingViewButtonTagDone);
+    ASSERT_TRUE(until([&] { return page->waitingView()->isVisible(); }));
 }
