@@ -17,6 +17,7 @@
 #include "media/KOMpvPlayer.h"
 #include "modes/KOQuilOvenFunController.h"
 #include "modes/KOQuilOvenFunViewModel.h"
+#include "modes/KOQuilOvenMenuController.h"
 #include "oven/KOCategoryTitleView.h"
 #include "oven/KOControlCookSetting.h"
 #include "oven/KOControlLiveStream.h"
@@ -32,8 +33,10 @@
 #include "settingsheets/KOCookSettingControl.h"
 #include "settingsheets/KOModeSetPickerView.h"
 #include "settingsheets/KOModifyCookStatusView.h"
+#include "settingsheets/KOPopupSettingView.h"
 #include "settingsheets/KOPreheatSheet.h"
 #include "settingsheets/KOPreheatTemp.h"
+#include "settingsheets/KOQuilOvenModeSetCell.h"
 #include "shadow/KOControlViewModel.h"
 #include "shell/KOMqttShellGateway.h"
 #include "shell/KOTabBarController.h"
@@ -65,6 +68,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocumentFragment>
 #include <QWheelEvent>
 
 using KTTestSupport::waitUntil;
@@ -924,4 +928,117 @@ TEST_F(OvenTabTestbed, AFahrenheitSheetOpensOnTheOvensOwnTemperatureAndSendsWhat
     }
     page->cookSetting()->showCookSettingView(CookingViewButtonTagDone);
     ASSERT_TRUE(until([&] { return page->waitingView()->isVisible(); }));
+}
+
+// A Fahrenheit oven locked against the phone when the app starts: the mode pages show its unit
+// (the values on their rows, the rows of their sheets), and refuse to start; once the oven takes
+// commands again, a start carries the value its page showed.
+TEST_F(OvenTabTestbed, AFahrenheitOvenLockedWhenTheAppStartsShowsFahrenheitOnTheModePages) {
+    ASSERT_TRUE(simulatorObeys(QByteArray(kOvenTabDid) + " unit f"));
+    ASSERT_TRUE(simulatorObeys(QByteArray(kOvenTabDid) + " remote off"));
+    KOTabBarController* tabs = nullptr;
+    KOControlViewController* page = nullptr;
+    ASSERT_NO_FATAL_FAILURE(bindAndShowOvenTab(&tabs, &page));
+    ASSERT_TRUE(until(
+        [&] { return page->waitingView()->topLabel()->text() == QStringLiteral("烤箱已禁止远程控制"); }));
+    tabs->selectIndexByUser(TabIndexModes);
+    auto* modesNav = qobject_cast<KTNavigationController*>(tabs->viewControllers()[TabIndexModes]);
+    ASSERT_TRUE(modesNav);
+    auto* menu = qobject_cast<KOQuilOvenMenuController*>(modesNav->rootViewController());
+    ASSERT_TRUE(menu);
+    // Opens the mode's page from its tile, as a finger does.
+    const auto openMode = [&](const QString& modeId) -> KOQuilOvenFunController* {
+        const auto modes = menu->viewModel()->modelArr();
+        int item = -1;
+        for (int i = 0; i < modes.size(); ++i)
+            if (modes.at(i)->modeId() == modeId)
+                item = i;
+        EXPECT_GE(item, 0);
+        if (item < 0)
+            return nullptr;
+        const KTIndexPath ip(0, item);
+        menu->collectionView()->scrollToItem(ip, KTCollectionView::ScrollPositionCenteredVertically, false);
+        KTCollectionViewCell* tile = nullptr;
+        EXPECT_TRUE(until([&] { return (tile = menu->collectionView()->cellForItem(ip)) != nullptr; }));
+        if (!tile)
+            return nullptr;
+        ovenTabClick(tile);
+        KOQuilOvenFunController* modePage = nullptr;
+        EXPECT_TRUE(until([&] {
+            modePage = qobject_cast<KOQuilOvenFunController*>(modesNav->topViewController());
+            return modePage && !modesNav->isTransitioning() && modePage->view()->isVisible();
+        }));
+        return modePage;
+    };
+    // The row of the mode's temperature and what it says.
+    const auto temperatureRow = [&](KOQuilOvenFunController* modePage) -> KOQuilOvenModeSetCell* {
+        const auto mode = menu->viewModel()->curSelectedViewModel();
+        const int section =
+            int(mode->modeSet().indexOf(mode->getModeSetViewModelByType(ModeSetTypeTemperature)));
+        return section < 0 ? nullptr
+                           : qobject_cast<KOQuilOvenModeSetCell*>(
+                                 modePage->tableView()->cellForRow(KTIndexPath(section, 0)));
+    };
+    // What the row's value reads, without the transparent spacers around its unit.
+    const auto rowText = [](KOQuilOvenModeSetCell* cell) {
+        return QTextDocumentFragment::fromHtml(cell->detailLab()->text())
+            .toPlainText()
+            .remove(QLatin1Char('_'));
+    };
+
+    const struct {
+        const char* modeId;
+        const char* shown; // the table's Fahrenheit default
+    } modes[] = {{"8", "345"}, {"9", "375"}};
+    for (const auto& m : modes) {
+        SCOPED_TRACE(m.modeId);
+        KOQuilOvenFunController* modePage = openMode(QString::fromLatin1(m.modeId));
+        ASSERT_TRUE(modePage);
+        KOQuilOvenModeSetCell* row = temperatureRow(modePage);
+        ASSERT_TRUE(row);
+        // The value, where the finger meets its row.
+        QWidget* window = row->window();
+        QWidget* hit = window->childAt(row->detailLab()->mapTo(window, row->detailLab()->rect().center()));
+        EXPECT_TRUE(hit && (hit == row || row->isAncestorOf(hit)));
+        EXPECT_TRUE(row->detailLab()->isVisible());
+        EXPECT_EQ(rowText(row), QString::fromLatin1(m.shown) + QStringLiteral("°F"));
+        // Its sheet offers the Fahrenheit range, opened on the value the row shows.
+        ASSERT_NO_FATAL_FAILURE(ovenTabClick(row));
+        ASSERT_TRUE(until([&] {
+            KOPopupSettingView* sheet = modePage->popupSettingView();
+            return sheet && sheet->isVisible() && ovenTabUnderTheFinger(sheet->commitBtn());
+        }));
+        KOModeSetPickerView* picker = modePage->popupSettingView()->pickerView();
+        EXPECT_TRUE(picker->pickerViewLeftUnit()->attributedText().text().contains(QStringLiteral("°F")));
+        EXPECT_EQ(picker->pickerViewLeft()->rows().first(), QStringLiteral("210"));
+        EXPECT_EQ(picker->pickerViewLeft()->rows().last(), QStringLiteral("445"));
+        EXPECT_EQ(ovenTabWheelRow(picker), QString::fromLatin1(m.shown));
+        ASSERT_NO_FATAL_FAILURE(ovenTabClick(modePage->popupSettingView()->commitBtn()));
+        ASSERT_TRUE(until([&] { return !modePage->popupSettingView(); }));
+        // The start is refused, and says why.
+        ASSERT_NO_FATAL_FAILURE(ovenTabClick(modePage->commitBtn()));
+        KOStatusAlert* refusal = KTWindow::keyWindow()->overlayOfType<KOStatusAlert>();
+        ASSERT_TRUE(refusal);
+        EXPECT_EQ(refusal->titleLabel()->text(), QStringLiteral("烤箱已禁止远程控制"));
+        KOStatusAlert::dismissStatusAlert();
+        modesNav->popViewController(false);
+        ASSERT_TRUE(until([&] { return modesNav->topViewController() == menu; }));
+    }
+    EXPECT_TRUE(desired(ActionTypeStart).isEmpty());
+
+    // Remote control on again: the roast page shows 375 °F still, and its start sends 375.
+    simulator(QStringLiteral("remote on"));
+    ASSERT_TRUE(
+        until([&] { return page->waitingView()->topLabel()->text() == QStringLiteral("准备烹饪！"); }));
+    tabs->selectIndexByUser(TabIndexModes);
+    KOQuilOvenFunController* roast = openMode(QStringLiteral("9"));
+    ASSERT_TRUE(roast);
+    KOQuilOvenModeSetCell* row = temperatureRow(roast);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(rowText(row), QStringLiteral("375°F"));
+    ASSERT_NO_FATAL_FAILURE(ovenTabClick(roast->commitBtn()));
+    ASSERT_TRUE(until([&] { return !desired(ActionTypeStart).isEmpty(); }));
+    const QJsonObject start = desired(ActionTypeStart).first();
+    EXPECT_EQ(start.value("recipeMenu").toInt(), 9);
+    EXPECT_EQ(start.value("upPipeTemp").toInt(), 375);
 }
