@@ -653,9 +653,7 @@ TEST_F(OvenTabTestbed, ABakeRunToItsEndShowsTheMinutesItCooked) {
     const OvenTabAtExit restore([this] { simulatorSpeed(200); });
     KOTabBarController* tabs = nullptr;
     KOControlViewController* page = nullptr;
-    ASSERT_NO_FATAL_FAILURE(bindAndShowOvenTab(&tabs, &page));
-    ASSERT_TRUE(
-        until([&] { return page->waitingView()->topLabel()->text() == QStringLiteral("准备烹饪！"); }));
+    ASSERT_NO_FATAL_FAILURE(showReadyOvenTab(&tabs, &page));
     // Bake with the mode's own time (at the simulator's time factor of 200, half an hour takes
     // nine seconds).
     KOQuilOvenFunViewModel catalogue;
@@ -698,9 +696,7 @@ TEST_F(OvenTabTestbed, ABakeRunToItsEndShowsTheMinutesItCooked) {
 TEST_F(OvenTabTestbed, AnOverheatIsToldOnTheCardAndTheOvenStartsAgainOnceCleared) {
     KOTabBarController* tabs = nullptr;
     KOControlViewController* page = nullptr;
-    ASSERT_NO_FATAL_FAILURE(bindAndShowOvenTab(&tabs, &page));
-    ASSERT_TRUE(
-        until([&] { return page->waitingView()->topLabel()->text() == QStringLiteral("准备烹饪！"); }));
+    ASSERT_NO_FATAL_FAILURE(showReadyOvenTab(&tabs, &page));
     KOCookingView* cardView = page->cookingView();
     QWidget* window = tabs->view()->window();
     const auto under = [&](QWidget* w) { return window->childAt(w->mapTo(window, w->rect().center())); };
@@ -861,9 +857,7 @@ QString ovenTabWheelRow(const KOModeSetPickerView* picker) {
 TEST_F(OvenTabTestbed, AFahrenheitSheetOpensOnTheOvensOwnTemperatureAndSendsWhatItShows) {
     KOTabBarController* tabs = nullptr;
     KOControlViewController* page = nullptr;
-    ASSERT_NO_FATAL_FAILURE(bindAndShowOvenTab(&tabs, &page));
-    ASSERT_TRUE(
-        until([&] { return page->waitingView()->topLabel()->text() == QStringLiteral("准备烹饪！"); }));
+    ASSERT_NO_FATAL_FAILURE(showReadyOvenTab(&tabs, &page));
     KOQuilOvenFunViewModel catalogue;
     ASSERT_NO_FATAL_FAILURE(startBakeFromModesTab(tabs, &catalogue, "175"));
     EXPECT_EQ(desired(ActionTypeStart).first().value("upPipeTemp").toInt(), 175);
