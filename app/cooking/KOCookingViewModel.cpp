@@ -101,6 +101,10 @@ void KOCookingViewModel::applyShadow(const std::shared_ptr<const KRVShadow>& sha
     device_status_value = x.device_status();
     actionValue = qint64(x.action());
     remoteControlValue = qint64(d.remoteControl());
+    // The oven names its unit in every report it sends, also while it is locked against the phone:
+    // the mode pages show their values, ranges and sheets in the unit the oven will read them in.
+    if (x.device_status() == 1)
+        tempUnitValue = qint64(d.tempUnit());
 
     // An oven that is offline or locked against the phone shows nothing new; the clock stops and
     // the values that would mislead are cleared. The oven may cook on meanwhile without announcing
@@ -115,7 +119,6 @@ void KOCookingViewModel::applyShadow(const std::shared_ptr<const KRVShadow>& sha
         return;
     }
 
-    tempUnitValue = qint64(d.tempUnit());
     probeTemperatureValue = d.probeTemperature();
     ovenTemperatureValue = d.ovenTemperature();
     doorValue = qint64(d.door());

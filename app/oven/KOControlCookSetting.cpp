@@ -438,11 +438,12 @@ void KOControlCookSetting::openSheet(const QString& title, const KOQuilOvenModeS
         bool touched = false;
     };
     auto opening = std::make_shared<Opening>();
-    // Untouched, the picker's rounding of the oven's value to a step is no choice the user made:
-    // the oven's own value is what is confirmed (347 °F stays 347), and it is also what the check
-    // judges. An oven value the setting does not take (out of its range, or an open-ended cook's
-    // time) cannot go back to the oven: the value the wheel shows is what the user sees
-    // confirmed, so that is what goes.
+    // Untouched, the oven's own value is what is confirmed, and what the check judges: a
+    // temperature off the steps is a row of its own on the wheel (347 °F shows and stays 347), and
+    // the time's wheels, which count whole minutes, show the minute of a time that has seconds
+    // (30:10 shows 30 and stays 30:10). An oven value the setting does not take (out of its range,
+    // or an open-ended cook's time) cannot go back to the oven: the value the wheel shows is what
+    // the user sees confirmed, so that is what goes.
     auto settle = [runningValue, opening](const KOQuilOvenModeSetViewModelPtr& copy) {
         if (!runningValue || opening->touched)
             return;

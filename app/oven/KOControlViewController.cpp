@@ -666,6 +666,7 @@ void KOControlViewController::idleOrWorkingStep(qint64 recipeMenu, qint64 cookin
     // Idle for this step: no programme, cleaning, or a cooking status of 0, 6, 8, 10 or 11.
     const bool idle = KOShadowStatus::isShowWhiteTabBar(recipeMenu, cookingStatus);
     const bool becameIdle = idle && m_stepFoundIdle != true;
+    const bool programmeBegan = !idle && m_stepFoundIdle == true;
     m_stepFoundIdle = idle;
     if (idle) {
         setBarStyle(BarStyleDefault);
@@ -675,14 +676,17 @@ void KOControlViewController::idleOrWorkingStep(qint64 recipeMenu, qint64 cookin
         // The cook page comes to the front as the oven goes idle, not again with each report of an
         // idle oven: a page the user then opens by its title (the status page, to watch an
         // overheated oven cool) stays in front.
-        if (becameIdle) {
-            setSelectedItemAtIndex(0);
-            statusPageScrollToTop();
-        }
+        if (becameIdle)
+            bringCookPageToFront();
         m_funViewModel->updateVideoPullUrl(QString());
         m_funViewModel->updatePullLiveIp(QString());
         return;
     }
+    // A programme that begins on an oven at rest opens on the cook page, whatever the user last
+    // looked at while it rested (the status page, as an overheated oven cooled). An oven that comes
+    // back on the link still at the same programme is no new one: the page the user had stays.
+    if (programmeBegan)
+        bringCookPageToFront();
     preheatReplyArrived();
     if (m_preHeatSheet)
         m_preHeatSheet->dismiss();
@@ -698,8 +702,7 @@ void KOControlViewController::idleOrWorkingStep(qint64 recipeMenu, qint64 cookin
     }
     if (cookingStatus == CookingStatusComplete) {
         closeSettingSheets();
-        setSelectedItemAtIndex(0);
-        statusPageScrollToTop();
+        bringCookPageToFront();
         m_categoryView->hide();
         m_funViewModel->updateVideoPullUrl(QString());
         m_funViewModel->updatePullLiveIp(QString());
@@ -916,6 +919,11 @@ void KOControlViewController::statusPageShown(bool shown) {
 void KOControlViewController::statusPageShadow() {
     if (m_statusViewModel && m_gateway)
         m_statusViewModel->updateSmartOvenShadow(m_gateway->smartOvenShadow().value());
+}
+
+void KOControlViewController::bringCookPageToFront() {
+    setSelectedItemAtIndex(0);
+    statusPageScrollToTop();
 }
 
 void KOControlViewController::statusPageScrollToTop() {

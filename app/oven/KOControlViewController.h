@@ -153,6 +153,8 @@ private:
     void statusPageShown(bool shown);
     void statusPageShadow();
     void statusPageScrollToTop();
+    // Page 0 in front, the status page back at its top.
+    void bringCookPageToFront();
 
     QPointer<KOCategoryTitleView> m_categoryView;
     QPointer<KTScrollView> m_scrollerView;

@@ -136,8 +136,8 @@ int KOModeSetPickerView::numberOfRows(bool leftWheel) const {
     return valueRowCount();
 }
 
-// Rows of a value wheel: both ends, and every multiple of the step strictly between them.
-int KOModeSetPickerView::valueRowCount() const {
+// Rows of the grid: both ends, and every multiple of the step strictly between them.
+int KOModeSetPickerView::gridRowCount() const {
     const qint64 min = minValue();
     const qint64 max = maxValue();
     const qint64 step = stepValue();
@@ -148,6 +148,26 @@ int KOModeSetPickerView::valueRowCount() const {
     return int(2 + modeSetPickerFloorDiv(max - 1, step) - modeSetPickerFloorDiv(min, step));
 }
 
+QString KOModeSetPickerView::gridValueOfRow(int row) const {
+    if (row <= 0)
+        return m_viewModel->minRealValue();
+    if (row >= gridRowCount() - 1)
+        return m_viewModel->maxRealValue();
+    return QString::number(stepValue() * row + gridBase());
+}
+
+// The row of the off-grid value: right after the grid row below it. -1 without one.
+int KOModeSetPickerView::offGridRow() const {
+    if (!m_offGridValue || !hasStep())
+        return -1;
+    return int(modeSetPickerFloorDiv(*m_offGridValue - gridBase(), stepValue())) + 1;
+}
+
+// Rows of a value wheel: the grid's, and the off-grid value's.
+int KOModeSetPickerView::valueRowCount() const {
+    return gridRowCount() + (offGridRow() >= 0 ? 1 : 0);
+}
+
 QString KOModeSetPickerView::valueOfLeftRow(int row) const {
     if (!m_viewModel)
         return QString();
@@ -155,11 +175,10 @@ QString KOModeSetPickerView::valueOfLeftRow(int row) const {
         return m_viewModel->currentValue();
     if (isSlowCookGear())
         return row == 0 ? m_viewModel->maxRealValue() : m_viewModel->minRealValue();
-    if (row <= 0)
-        return m_viewModel->minRealValue();
-    if (row >= valueRowCount() - 1)
-        return m_viewModel->maxRealValue();
-    return QString::number(stepValue() * row + gridBase());
+    const int own = offGridRow();
+    if (own >= 0 && row == own)
+        return QString::number(*m_offGridValue);
+    return gridValueOfRow(own >= 0 && row > own ? row - 1 : row);
 }
 
 qint64 KOModeSetPickerView::hourOfRow(int row) const {
@@ -265,6 +284,7 @@ void KOModeSetPickerView::setViewModel(const KOQuilOvenModeSetViewModelPtr& view
 }
 
 void KOModeSetPickerView::reconfigure() {
+    m_offGridValue.reset();
     if (!m_viewModel) {
         for (QWidget* w :
              {static_cast<QWidget*>(m_pickerViewLeft), static_cast<QWidget*>(m_pickerViewRight),
@@ -287,6 +307,14 @@ void KOModeSetPickerView::reconfigure() {
         wheel->rowAlignment = !time ? Qt::AlignHCenter : (left ? Qt::AlignRight : Qt::AlignLeft);
     }
     setupUnitLabels();
+    // A temperature off the grid, strictly inside the range, gets its row; the ends and the grid's
+    // multiples have theirs.
+    const uint type = m_viewModel->type();
+    if ((type == ModeSetTypeTemperature || type == ModeSetTypeProbeTemp) && hasStep()) {
+        const qint64 cur = integerValue(m_viewModel->currentValue());
+        if (cur > minValue() && cur < maxValue() && (cur - gridBase()) % stepValue() != 0)
+            m_offGridValue = cur;
+    }
     // The selected rows start at the top so that the first count sees the first hour.
     m_selectedIndexLeft = 0;
     m_selectedIndexRight = 0;
@@ -343,6 +371,8 @@ void KOModeSetPickerView::setupSelectedIndexLeft() {
         index = int(qMax<qint64>(0, cur) / 3600 - qMax<qint64>(0, minValue()) / 3600);
     } else if (isSlowCookGear()) {
         index = cur == minValue() ? 1 : 0;
+    } else if (offGridRow() >= 0) {
+        index = offGridRow();
     } else if (cur == minValue()) {
         index = 0;
     } else if (cur == maxValue()) {

@@ -18,7 +18,10 @@ class KTLabel;
 // operations; the owner reads the result from the setting.
 //
 // Rows are aligned on the step grid: the range's two ends are rows of their own even when they
-// are off the grid, and every multiple of the step between them is a row.
+// are off the grid, and every multiple of the step between them is a row. A temperature the
+// setting holds off the grid when the wheels are set up (an oven's 347 °F on a wheel of fives) is
+// a row of its own as well, between its neighbours: the wheel opens on the value itself, and the
+// value stays within reach after a turn.
 class KOModeSetPickerView : public QWidget {
     Q_OBJECT
 public:
@@ -92,6 +95,9 @@ private:
     qint64 maxValue() const;
     qint64 stepValue() const;
     qint64 gridBase() const;
+    int gridRowCount() const;
+    QString gridValueOfRow(int row) const;
+    int offGridRow() const;
     int valueRowCount() const;
     void reconfigure();
     void setupUnitLabels();
@@ -110,4 +116,6 @@ private:
     std::optional<QFont> m_unitFont;
     int m_selectedIndexLeft = 0;
     int m_selectedIndexRight = 0;
+    // The setting's value off the step grid when the wheels were set up, kept as a row.
+    std::optional<qint64> m_offGridValue;
 };

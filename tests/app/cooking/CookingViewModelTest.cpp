@@ -71,6 +71,15 @@ TEST_F(CookingViewModelTest, OfflineOrLockedOvenClearsTheLiveValuesAndKeepsTheCa
     // A null snapshot (no report yet) changes nothing.
     vm.updateSmartOvenShadow(KRVShadowSnapshot());
     EXPECT_EQ(vm.recipeMenuValue.value(), 8);
+
+    // A locked oven still names its unit, which the mode pages follow; what the app holds of an
+    // oven off the link is no word of the oven's, and the last unit it named stands.
+    feed({{"remoteControl", 1}, {"tempUnit", 1}}, {{"recipeMenu", 0}});
+    EXPECT_EQ(vm.tempUnitValue.value(), 1);
+    vm.updateSmartOvenShadow(ovenShadow({{"tempUnit", 0}}, {}, 0));
+    EXPECT_EQ(vm.tempUnitValue.value(), 1);
+    vm.updateSmartOvenShadow(QJsonObject{});
+    EXPECT_EQ(vm.tempUnitValue.value(), 1);
 }
 
 TEST_F(CookingViewModelTest, AnIdleReportKeepsTheLastModeAndNamesNothing) {

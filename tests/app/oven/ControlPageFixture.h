@@ -31,6 +31,8 @@
 #include <QJsonObject>
 #include <gtest/gtest.h>
 
+#include <optional>
+
 class ControlPageFixture : public ::testing::Test {
 protected:
     struct Sent {
@@ -81,31 +83,39 @@ protected:
         QApplication::processEvents();
     }
 
-    // The oven reports; the gateway takes the report up on the main loop.
-    void report(const QJsonObject& device, const QJsonObject& control = {}) {
-        const QJsonObject doc{
-            {"state", QJsonObject{{"reported", QJsonObject{{"device", device}, {"control", control}}}}},
-            {"version", ++version}};
+    // A message on one of the oven's topics, as the device link hands it to the gateway.
+    static void receive(const QString& topic, const QJsonObject& document) {
         const QVariantMap msg{
-            {"topic", QStringLiteral("$krv/iot/D1/shadow/sub/reported")},
-            {"string", QString::fromUtf8(QJsonDocument(doc).toJson(QJsonDocument::Compact))}};
+            {"topic", topic},
+            {"string", QString::fromUtf8(QJsonDocument(document).toJson(QJsonDocument::Compact))}};
         KTNotificationCenter::defaultCenter().post(
             NotificationName::rawValue(NotificationName::MQTT_didReceiveMessage), nullptr, {{"msg", msg}});
         flush();
     }
 
+    // The oven reports; the gateway takes the report up on the main loop. With an action, the
+    // report names the oven's last one (a stop, as the oven ends a programme).
+    void report(const QJsonObject& device, const QJsonObject& control = {}, std::optional<int> action = {}) {
+        QJsonObject reported{{"device", device}, {"control", control}};
+        if (action)
+            reported.insert("action", *action);
+        receive(QStringLiteral("$krv/iot/D1/shadow/sub/reported"),
+                QJsonObject{{"state", QJsonObject{{"reported", reported}}}, {"version", ++version}});
+    }
+
     // The oven's answer to a temperature-list query, as the gateway receives it.
     void reportTempList(const QJsonArray& ovenItems, const QJsonArray& probeItems) {
         const QJsonObject lists{{"ovenTempList", ovenItems}, {"probeTempList", probeItems}};
-        const QJsonObject doc{
-            {"state", QJsonObject{{"reported", QJsonObject{{"action", 2}, {"tempList", lists}}}}},
-            {"version", version}};
-        const QVariantMap msg{
-            {"topic", QStringLiteral("$krv/iot/D1/shadow/sub/reported")},
-            {"string", QString::fromUtf8(QJsonDocument(doc).toJson(QJsonDocument::Compact))}};
-        KTNotificationCenter::defaultCenter().post(
-            NotificationName::rawValue(NotificationName::MQTT_didReceiveMessage), nullptr, {{"msg", msg}});
-        flush();
+        receive(
+            QStringLiteral("$krv/iot/D1/shadow/sub/reported"),
+            QJsonObject{{"state", QJsonObject{{"reported", QJsonObject{{"action", 2}, {"tempList", lists}}}}},
+                        {"version", version}});
+    }
+
+    // The oven's word that it left the link or came back.
+    static void reportOnLink(bool online) {
+        receive(QStringLiteral("$krv/iot/U7/D1/biz/event"),
+                QJsonObject{{"eventType", "onlineType"}, {"body", QJsonObject{{"online", online}}}});
     }
 
     static QJsonObject device(QJsonObject values = {}) {

@@ -99,6 +99,17 @@ protected:
         clock->advance(300);
     }
 
+    // A finger on a title of the title bar: the title must be what the window finds there.
+    void tapTitle(int index) {
+        KOCategoryTitleView* bar = page->categoryView();
+        const QPoint at = bar->mapTo(window, bar->cellRect(index).center().toPoint());
+        QWidget* hit = window->childAt(at);
+        ASSERT_TRUE(hit == bar || bar->isAncestorOf(hit)) << "title " << index << " is not under the finger";
+        QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(window, at));
+        clock->advance(1000);
+        flush();
+    }
+
     void networkStatus(int status) {
         KTNotificationCenter::defaultCenter().post(KTReachability::DidChangeNotification, nullptr,
                                                    {{QStringLiteral("status"), status}});
@@ -1341,14 +1352,6 @@ TEST_F(ControlPageTest, AnOverheatCardKeepsTheTitlesAndTheStatusPageShowsTheOven
     openPage();
     KOCategoryTitleView* bar = page->categoryView();
     KOCookingView* card = page->cookingView();
-    const auto tapTitle = [&](int i) {
-        const QPoint at = bar->mapTo(window, bar->cellRect(i).center().toPoint());
-        QWidget* hit = window->childAt(at);
-        ASSERT_TRUE(hit == bar || bar->isAncestorOf(hit)) << "title " << i << " is not under the finger";
-        QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(window, at));
-        clock->advance(1000);
-        flush();
-    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         reportIdle();
@@ -1417,6 +1420,157 @@ TEST_F(ControlPageTest, AnOverheatCardKeepsTheTitlesAndTheStatusPageShowsTheOven
     EXPECT_FALSE(card->overheatTitleLabel()->isVisible());
     tapTitle(1);
     EXPECT_EQ(page->selectedIndex(), 1);
+}
+
+// However a cook ends, the next one opens on the cook card: the user watched the last one on the
+// status page, and after an overheat went on watching the oven cool there. A cook ended shows the
+// card that says how it ended (complete, the ready card, the fault card, the overheat); an oven
+// that left the link in the middle of one is covered by the card that says so, and comes back on
+// the page the user had while it cooks on, on the cook card once it has stopped.
+TEST_F(ControlPageTest, HoweverACookEndsTheNextOneOpensOnTheCookCard) {
+    enum Ending {
+        Done,
+        StoppedFromTheApp,
+        StoppedAtTheOven,
+        Fault,
+        Overheat,
+        OfflineBackCooking,
+        OfflineBackIdle
+    };
+    const struct {
+        const char* name;
+        Ending ending;
+        int pageAfterTheEnd;    // the page in front once the cook has ended
+        bool statusAfterTheEnd; // the user then opens "状态" again
+    } cases[] = {
+        {"done", Done, 0, false},
+        {"stopped from the app", StoppedFromTheApp, 0, false},
+        {"stopped at the oven", StoppedAtTheOven, 0, false},
+        {"a fault", Fault, 0, false},
+        {"an overheat with the status page in front", Overheat, 0, true},
+        {"off the link, back at the same cook", OfflineBackCooking, 1, false},
+        {"off the link, back idle", OfflineBackIdle, 1, false},
+    };
+    openPage();
+    page->cookSetting()->sendControl = page->sendControl;
+    KOCategoryTitleView* bar = page->categoryView();
+    const auto inFront = [&](QWidget* shown) {
+        QWidget* hit = underMiddleOf(page->scrollerView());
+        return hit == shown || shown->isAncestorOf(hit);
+    };
+    // What the oven reports as it stops a programme: its last action a stop, the programme gone.
+    const auto reportStopped = [&](const QJsonObject& extraDevice = {}) {
+        report(device(extraDevice), QJsonObject{{"recipeMenu", 0}}, ActionTypeStop);
+        clock->advance(1000);
+        flush();
+    };
+    const QJsonObject bake{{"upPipeTemp", 180}, {"upPipeTime", 1800}};
+    reportIdle();
+    clock->advance(1000);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sent.clear();
+        reportWorking(CookingModeBake, CookingStatusCooking, {}, bake);
+        clock->advance(1000);
+        ASSERT_EQ(page->selectedIndex(), 0);
+        // The user follows the cook on the status page.
+        ASSERT_NO_FATAL_FAILURE(tapTitle(1));
+        ASSERT_EQ(page->selectedIndex(), 1);
+        ASSERT_TRUE(inFront(page->statusView()));
+
+        switch (c.ending) {
+        case Done:
+            reportWorking(CookingModeBake, CookingStatusComplete, {}, bake);
+            clock->advance(1000);
+            EXPECT_EQ(page->selectedIndex(), 0);
+            EXPECT_TRUE(inFront(page->cookingView()));
+            page->cookSetting()->showCookSettingView(CookingViewButtonTagDone);
+            ASSERT_EQ(sent.size(), 1);
+            EXPECT_EQ(sent.last().action, ActionTypeStop);
+            reportStopped();
+            break;
+        case StoppedFromTheApp:
+            page->cookSetting()->showCookSettingView(CookingViewButtonTagCookSettings);
+            page->cookSetting()->cookSettingControl()->didSelectRow(0);
+            clock->advance(1000);
+            flush();
+            ASSERT_EQ(sent.size(), 1);
+            EXPECT_EQ(sent.last().action, ActionTypeStop);
+            reportStopped();
+            break;
+        case StoppedAtTheOven:
+            reportStopped();
+            EXPECT_TRUE(sent.isEmpty());
+            break;
+        case Fault:
+            reportStopped({{"error", 195}});
+            EXPECT_EQ(cardTitle(), QStringLiteral("烤箱故障"));
+            break;
+        case Overheat:
+            // The oven quits the programme (cooking status 6) and says why.
+            reportStopped({{"ovenStatus", OvenStatusOvenOverheat},
+                           {"cookingStatus", CookingStatusQuit},
+                           {"ovenTemperature", 250}});
+            break;
+        case OfflineBackCooking:
+        case OfflineBackIdle:
+            reportOnLink(false);
+            clock->advance(1000);
+            EXPECT_TRUE(cardShown());
+            EXPECT_EQ(cardTitle(), QStringLiteral("烤箱已断开"));
+            break;
+        }
+        EXPECT_EQ(page->selectedIndex(), c.pageAfterTheEnd);
+        EXPECT_EQ(bar->selectedIndex(), c.pageAfterTheEnd);
+        if (c.statusAfterTheEnd) {
+            // The card says what overheated; the user watches the oven cool on the status page.
+            EXPECT_TRUE(inFront(page->cookingView()));
+            ASSERT_NO_FATAL_FAILURE(tapTitle(1));
+            for (int temperature : {240, 200}) {
+                report(device({{"ovenStatus", OvenStatusOvenOverheat}, {"ovenTemperature", temperature}}),
+                       QJsonObject{{"recipeMenu", 0}});
+                clock->advance(1000);
+                EXPECT_EQ(page->selectedIndex(), 1);
+                EXPECT_TRUE(inFront(page->statusView()));
+            }
+        }
+
+        // What the ending left clears on the oven, and it reports.
+        switch (c.ending) {
+        case OfflineBackCooking:
+            reportOnLink(true);
+            reportWorking(CookingModeBake, CookingStatusCooking, {}, bake);
+            clock->advance(1000);
+            EXPECT_FALSE(cardShown());
+            EXPECT_EQ(page->selectedIndex(), 1) << "the same cook, on the page the user had";
+            EXPECT_TRUE(inFront(page->statusView()));
+            reportStopped();
+            EXPECT_EQ(page->selectedIndex(), 0);
+            break;
+        case OfflineBackIdle:
+            reportOnLink(true);
+            reportIdle();
+            clock->advance(1000);
+            EXPECT_EQ(page->selectedIndex(), 0) << "the cook ended while the oven was away";
+            break;
+        default:
+            reportIdle({{"ovenTemperature", 40}});
+            break;
+        }
+        clock->advance(1000);
+        EXPECT_TRUE(cardShown());
+        EXPECT_EQ(cardTitle(), QStringLiteral("准备烹饪！"));
+
+        // The next cook opens on the cook card, under the user's finger.
+        reportWorking(CookingModeBake, CookingStatusPreheating, {}, bake);
+        clock->advance(1000);
+        EXPECT_FALSE(cardShown());
+        EXPECT_EQ(page->selectedIndex(), 0);
+        EXPECT_EQ(bar->selectedIndex(), 0);
+        EXPECT_EQ(page->scrollerView()->contentOffset().x(), 0);
+        EXPECT_TRUE(inFront(page->cookingView()));
+        reportStopped();
+    }
 }
 
 TEST_F(ControlPageTest, WorkingOvenSweepsDialogsAndTheModeSheet) {

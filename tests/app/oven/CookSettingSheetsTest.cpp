@@ -132,13 +132,13 @@ TEST_F(CookSettingSheetsTest, TimeFollowsTheSlowCookGearAndTheProbeIsCappedByThe
     EXPECT_EQ(sent.first().second, 5);
 }
 
-// A sheet opened at the oven's value shows it on the picker, on the nearest step when it lies off
-// the steps (174 °C opens at 175, 347 °F at 345). A sheet confirmed with its wheels never moved
-// carries the oven's own value, with the status fields the cooking status calls for (a time that
-// ran out starts cooking again on it): the oven keeps 347 °F, and the probe is judged against 347.
-// When the oven's value is none the setting takes (out of its range, or an open-ended or probe
-// cook's time), the value the sheet shows is what the user confirms, so it goes. Once the user
-// turned the wheels, what the sheet shows is what goes.
+// A sheet opened at the oven's value shows it on the picker, a temperature off the steps as a row
+// of its own (174 °C opens at 174, 347 °F at 347), a time off the minute on its nearer minute. A
+// sheet confirmed with its wheels never moved carries the oven's own value, with the status fields
+// the cooking status calls for (a time that ran out starts cooking again on it): the oven keeps
+// 347 °F, and the probe is judged against 347. When the oven's value is none the setting takes
+// (out of its range, or an open-ended or probe cook's time), the value the sheet shows is what the
+// user confirms, so it goes. Once the user turned the wheels, what the sheet shows is what goes.
 TEST_F(CookSettingSheetsTest, ConfirmingASheetSendsTheChangeAndKeepsTheOvensOwnValueUntouched) {
     static const char* const kPressInPlace = "press in place";
     struct Case {
@@ -158,7 +158,7 @@ TEST_F(CookSettingSheetsTest, ConfirmingASheetSendsTheChangeAndKeepsTheOvensOwnV
          3,
          {{"recipeMenu", 8}, {"upPipeTemp", 347}},
          1,
-         "345",
+         "347",
          {},
          {{"upPipeTemp", 347}, {"optType", 1}}},
         {"347 °F untouched while preheating",
@@ -166,7 +166,7 @@ TEST_F(CookSettingSheetsTest, ConfirmingASheetSendsTheChangeAndKeepsTheOvensOwnV
          2,
          {{"recipeMenu", 8}, {"upPipeTemp", 347}},
          1,
-         "345",
+         "347",
          {},
          {{"upPipeTemp", 347}, {"preheatTargetTemp", 347}, {"recipeCookingStatus", 1}, {"optType", 1}}},
         {"347 °F untouched after the set time ran out",
@@ -174,7 +174,7 @@ TEST_F(CookSettingSheetsTest, ConfirmingASheetSendsTheChangeAndKeepsTheOvensOwnV
          7,
          {{"recipeMenu", 8}, {"upPipeTemp", 347}, {"upPipeTime", 1800}},
          1,
-         "345",
+         "347",
          {},
          {{"upPipeTemp", 347}, {"recipeCookingStatus", 3}, {"upPipeTime", 0}, {"optType", 1}}},
         {"347 °F turned to 400 and back to 345",
@@ -182,15 +182,23 @@ TEST_F(CookSettingSheetsTest, ConfirmingASheetSendsTheChangeAndKeepsTheOvensOwnV
          3,
          {{"recipeMenu", 8}, {"upPipeTemp", 347}},
          1,
-         "345",
+         "347",
          {"400", "345"},
          {{"upPipeTemp", 345}, {"optType", 1}}},
+        {"347 °F turned to 400 and back to 347",
+         1,
+         3,
+         {{"recipeMenu", 8}, {"upPipeTemp", 347}},
+         1,
+         "347",
+         {"400", "347"},
+         {{"upPipeTemp", 347}, {"optType", 1}}},
         {"347 °F turned to 400",
          1,
          3,
          {{"recipeMenu", 8}, {"upPipeTemp", 347}},
          1,
-         "345",
+         "347",
          {"400"},
          {{"upPipeTemp", 400}, {"optType", 1}}},
         {"347 °F turned to 350",
@@ -198,7 +206,7 @@ TEST_F(CookSettingSheetsTest, ConfirmingASheetSendsTheChangeAndKeepsTheOvensOwnV
          3,
          {{"recipeMenu", 8}, {"upPipeTemp", 347}},
          1,
-         "345",
+         "347",
          {"350"},
          {{"upPipeTemp", 350}, {"optType", 1}}},
         {"79 °C is below the range: the sheet opens at 175, and 175 is what goes",
@@ -242,7 +250,7 @@ TEST_F(CookSettingSheetsTest, ConfirmingASheetSendsTheChangeAndKeepsTheOvensOwnV
          3,
          {{"recipeMenu", 8}, {"upPipeTemp", 347}, {"probeEnable", 1}, {"probeTargetTemp", 346}},
          1,
-         "345",
+         "347",
          {kPressInPlace},
          {{"upPipeTemp", 347}, {"optType", 1}}},
         {"350 °F on a step, untouched",
@@ -277,20 +285,20 @@ TEST_F(CookSettingSheetsTest, ConfirmingASheetSendsTheChangeAndKeepsTheOvensOwnV
           {"probeTargetTemp", 0},
           {"probeTime", 0},
           {"optType", 4}}},
-        {"174 °C untouched: the sheet opens at the nearer 175, the oven keeps its 174",
+        {"174 °C untouched: the sheet opens at 174, and 174 goes",
          0,
          3,
          {{"recipeMenu", 8}, {"upPipeTemp", 174}},
          1,
-         "175",
+         "174",
          {},
          {{"upPipeTemp", 174}, {"optType", 1}}},
-        {"374 °F untouched: the sheet opens at the nearer 375",
+        {"374 °F untouched: the sheet opens at 374, and 374 goes",
          1,
          3,
          {{"recipeMenu", 8}, {"upPipeTemp", 374}},
          1,
-         "375",
+         "374",
          {},
          {{"upPipeTemp", 374}, {"optType", 1}}},
         {"an open-ended bake, confirmed where the sheet opens: the time shown goes",
@@ -430,6 +438,11 @@ TEST_F(CookSettingSheetsTest, ConfirmingASheetSendsTheChangeAndKeepsTheOvensOwnV
         ASSERT_TRUE(sheet);
         clock->advance(600);
         EXPECT_EQ(sheet->setPickView()->shownValue(), QString::fromUtf8(c.opens));
+        if (c.row != CookSettingTypeTime) {
+            // The number the user reads on the wheel.
+            const KOPickerWheel* wheel = sheet->setPickView()->pickerViewLeft();
+            EXPECT_EQ(wheel->rows().value(wheel->selectedRow()), QString::fromUtf8(c.opens));
+        }
         for (const char* turn : c.turns) {
             if (turn == kPressInPlace) {
                 QWidget* wheel = sheet->setPickView()->pickerViewLeft();
@@ -458,8 +471,8 @@ TEST_F(CookSettingSheetsTest, ConfirmingASheetSendsTheChangeAndKeepsTheOvensOwnV
 }
 
 // The same through the wheel itself, as a hand meets it: a press that lets go without dragging
-// leaves the wheel where it was, so the oven's 347 °F goes; a turn away and back is the user's
-// pick, so the 345 the wheel shows goes.
+// leaves the wheel on the oven's 347 °F, and a turn away and back comes to rest on it again: the
+// 347 the wheel shows goes either way.
 TEST_F(CookSettingSheetsTest, OnlyARealTurnOfTheWheelMakesThePickersValueTheUsers) {
     window.show();
     catalogue.switchToTempType(1);
@@ -484,11 +497,13 @@ TEST_F(CookSettingSheetsTest, OnlyARealTurnOfTheWheelMakesThePickersValueTheUser
             QTest::mouseClick(wheel, Qt::LeftButton, Qt::NoModifier, centre);
             clock->advance(400);
         }
-        EXPECT_EQ(sheet->setPickView()->shownValue(), QStringLiteral("345"));
+        EXPECT_EQ(sheet->setPickView()->shownValue(), QStringLiteral("347"));
+        const KOPickerWheel* shown = sheet->setPickView()->pickerViewLeft();
+        EXPECT_EQ(shown->rows().value(shown->selectedRow()), QStringLiteral("347"));
         QTest::mouseClick(sheet->okBtn(), Qt::LeftButton);
         clock->advance(600);
         ASSERT_EQ(sent.size(), 1);
-        EXPECT_EQ(sent.first().first.value(QStringLiteral("upPipeTemp")).toInt(), turned ? 345 : 347);
+        EXPECT_EQ(sent.first().first.value(QStringLiteral("upPipeTemp")).toInt(), 347);
     }
 }
 

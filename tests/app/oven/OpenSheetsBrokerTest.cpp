@@ -348,7 +348,7 @@ TEST_F(OpenSheetsTest, TheOvenTabsPanelAndChangeSheetsCloseAndSendNothingWhenThe
                 << sheet->setPickView()->pickerViewLeftUnit()->text().toStdString();
             const bool probe = o.row == CookSettingTypeProbe;
             EXPECT_EQ(sheet->setPickView()->shownValue(),
-                      QString::fromUtf8(probe ? (f ? "149" : "65") : (f ? "345" : "175")));
+                      QString::fromUtf8(probe ? (f ? "149" : "65") : (f ? "347" : "175")));
             press(ok);
             clock->advance(600);
             flush();

@@ -11,6 +11,7 @@
 #include "modes/KOQuilOvenFunController.h"
 #include "modes/KOQuilOvenFunViewModel.h"
 #include "oven/KOControlViewController.h"
+#include "oven/KOWaitingView.h"
 #include "session/KOLoginModViewModel.h"
 #include "session/KOLoginUtil.h"
 #include "shadow/KRVShadowEnums.h"
@@ -18,6 +19,7 @@
 #include "shell/KOTabBarController.h"
 #include "widgets/KOButton.h"
 
+#include <KTLabel.h>
 #include <KTNavigationController.h>
 #include <TestCamera.h>
 #include <TestSupport.h>
@@ -233,6 +235,13 @@ protected:
         (*tabsOut)->setSelectedIndex(TabIndexOven);
         ASSERT_TRUE((*tabsOut)->isVisible());
         ASSERT_TRUE((*pageOut)->view()->isVisible());
+    }
+
+    // The oven tab in front, the bound oven idle on its ready card.
+    void showReadyOvenTab(KOTabBarController** tabsOut, KOControlViewController** pageOut) {
+        ASSERT_NO_FATAL_FAILURE(bindAndShowOvenTab(tabsOut, pageOut));
+        KOWaitingView* card = (*pageOut)->waitingView();
+        ASSERT_TRUE(until([&] { return card->topLabel()->text() == QStringLiteral("准备烹饪！"); }));
     }
 
     // Starts bake at the temperature from the modes tab's mode page, as a person would, and waits

@@ -17,6 +17,7 @@
 #include "media/KOMpvPlayer.h"
 #include "modes/KOQuilOvenFunController.h"
 #include "modes/KOQuilOvenFunViewModel.h"
+#include "modes/KOQuilOvenMenuController.h"
 #include "oven/KOCategoryTitleView.h"
 #include "oven/KOControlCookSetting.h"
 #include "oven/KOControlLiveStream.h"
@@ -32,13 +33,16 @@
 #include "settingsheets/KOCookSettingControl.h"
 #include "settingsheets/KOModeSetPickerView.h"
 #include "settingsheets/KOModifyCookStatusView.h"
+#include "settingsheets/KOPopupSettingView.h"
 #include "settingsheets/KOPreheatSheet.h"
 #include "settingsheets/KOPreheatTemp.h"
+#include "settingsheets/KOQuilOvenModeSetCell.h"
 #include "shadow/KOControlViewModel.h"
 #include "shell/KOMqttShellGateway.h"
 #include "shell/KOTabBarController.h"
 #include "widgets/KOActivityIndicatorView.h"
 #include "widgets/KOButton.h"
+#include "widgets/KOPickerWheel.h"
 #include "widgets/KOStatusAlert.h"
 #include "widgets/KOStatusHud.h"
 #include "widgets/RQDynamicNumberView.h"
@@ -63,6 +67,9 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTextDocumentFragment>
+#include <QWheelEvent>
 
 using KTTestSupport::waitUntil;
 
@@ -646,9 +653,7 @@ TEST_F(OvenTabTestbed, ABakeRunToItsEndShowsTheMinutesItCooked) {
     const OvenTabAtExit restore([this] { simulatorSpeed(200); });
     KOTabBarController* tabs = nullptr;
     KOControlViewController* page = nullptr;
-    ASSERT_NO_FATAL_FAILURE(bindAndShowOvenTab(&tabs, &page));
-    ASSERT_TRUE(
-        until([&] { return page->waitingView()->topLabel()->text() == QStringLiteral("准备烹饪！"); }));
+    ASSERT_NO_FATAL_FAILURE(showReadyOvenTab(&tabs, &page));
     // Bake with the mode's own time (at the simulator's time factor of 200, half an hour takes
     // nine seconds).
     KOQuilOvenFunViewModel catalogue;
@@ -691,9 +696,7 @@ TEST_F(OvenTabTestbed, ABakeRunToItsEndShowsTheMinutesItCooked) {
 TEST_F(OvenTabTestbed, AnOverheatIsToldOnTheCardAndTheOvenStartsAgainOnceCleared) {
     KOTabBarController* tabs = nullptr;
     KOControlViewController* page = nullptr;
-    ASSERT_NO_FATAL_FAILURE(bindAndShowOvenTab(&tabs, &page));
-    ASSERT_TRUE(
-        until([&] { return page->waitingView()->topLabel()->text() == QStringLiteral("准备烹饪！"); }));
+    ASSERT_NO_FATAL_FAILURE(showReadyOvenTab(&tabs, &page));
     KOCookingView* cardView = page->cookingView();
     QWidget* window = tabs->view()->window();
     const auto under = [&](QWidget* w) { return window->childAt(w->mapTo(window, w->rect().center())); };
@@ -820,4 +823,216 @@ TEST_F(OvenTabTestbed, ACameraStreamThatStopsByItselfPlaysAgainFromThePlayButton
     QString picture;
     EXPECT_TRUE(waitUntil([&] { return ovenTabShowsCameraPicture(video->playerVc()->view(), &picture); }))
         << picture.toStdString();
+}
+
+namespace {
+
+// Whether what a finger at the middle of w meets is w or inside it.
+bool ovenTabUnderTheFinger(QWidget* w) {
+    QWidget* window = w->window();
+    QWidget* hit = window->childAt(w->mapTo(window, w->rect().center()));
+    return hit && (hit == w || w->isAncestorOf(hit));
+}
+
+// A click at the middle of w, delivered to what the window finds there.
+void ovenTabClick(QWidget* w) {
+    QWidget* window = w->window();
+    const QPoint at = w->mapTo(window, w->rect().center());
+    QWidget* hit = window->childAt(at);
+    ASSERT_TRUE(hit && (hit == w || w->isAncestorOf(hit)));
+    QTest::mouseClick(hit, Qt::LeftButton, Qt::NoModifier, hit->mapFrom(window, at));
+}
+
+// The number the wheel stands on, as the user reads it.
+QString ovenTabWheelRow(const KOModeSetPickerView* picker) {
+    const KOPickerWheel* wheel = picker->pickerViewLeft();
+    return wheel->rows().value(wheel->selectedRow());
+}
+
+} // namespace
+
+// A bake at 175 °C on an oven switched to Fahrenheit runs at the 347 °F the oven reports, off the
+// wheel's steps of five. The temperature sheet opens on 347 and, confirmed untouched, sends 347;
+// turned a step, it shows that step and sends it.
+TEST_F(OvenTabTestbed, AFahrenheitSheetOpensOnTheOvensOwnTemperatureAndSendsWhatItShows) {
+    KOTabBarController* tabs = nullptr;
+    KOControlViewController* page = nullptr;
+    ASSERT_NO_FATAL_FAILURE(showReadyOvenTab(&tabs, &page));
+    KOQuilOvenFunViewModel catalogue;
+    ASSERT_NO_FATAL_FAILURE(startBakeFromModesTab(tabs, &catalogue, "175"));
+    EXPECT_EQ(desired(ActionTypeStart).first().value("upPipeTemp").toInt(), 175);
+    ASSERT_TRUE(until([&] {
+        const auto status = page->controlViewModel()->recipeCookingStatusValue.value();
+        return status == std::optional<qint64>(1) || status == std::optional<qint64>(2);
+    }));
+    simulator(QStringLiteral("food load"));
+    ASSERT_TRUE(until([&] {
+        return page->controlViewModel()->recipeCookingStatusValue.value() == std::optional<qint64>(3);
+    }));
+    simulator(QStringLiteral("unit f"));
+    KOCookingViewModel* card = page->cookingView()->viewModel();
+    ASSERT_TRUE(until([&] {
+        return card->pipeTempValue.value() == std::optional<qint64>(347) &&
+               page->controlViewModel()->tempUnitValue.value() == std::optional<qint64>(1);
+    }));
+    tabs->selectIndexByUser(TabIndexOven);
+    ASSERT_TRUE(until([&] { return page->cookingView()->cookSettingBtn()->isVisible(); }));
+
+    for (bool turned : {false, true}) {
+        SCOPED_TRACE(turned ? "turned a step" : "untouched");
+        person->clear();
+        ASSERT_NO_FATAL_FAILURE(ovenTabClick(page->cookingView()->cookSettingBtn()));
+        ASSERT_TRUE(until([&] { return page->cookSetting()->isPanelOnWindow(); }));
+        const auto rows = page->cookSetting()->cookSettingControl()->dataSource();
+        ASSERT_GE(rows.size(), 2);
+        ASSERT_EQ(rows[1]->settingTitle, QStringLiteral("烘焙温度"));
+        page->cookSetting()->cookSettingControl()->didSelectRow(1);
+        ASSERT_TRUE(until([&] {
+            KOModifyCookStatusView* s = page->cookSetting()->modifyCookStatusView();
+            return s && s->isVisible() && !KTAnimator::isAnimating(s, "present");
+        }));
+        KOModifyCookStatusView* sheet = page->cookSetting()->modifyCookStatusView();
+        KOModeSetPickerView* picker = sheet->setPickView();
+        EXPECT_TRUE(picker->pickerViewLeftUnit()->attributedText().text().contains(QStringLiteral("°F")));
+        EXPECT_EQ(ovenTabWheelRow(picker), QStringLiteral("347")) << "the oven's own temperature";
+        EXPECT_TRUE(ovenTabUnderTheFinger(picker->pickerViewLeft()));
+        QString shown = QStringLiteral("347");
+        if (turned) {
+            QWidget* wheel = picker->pickerViewLeft();
+            const QPoint centre = wheel->rect().center();
+            QWheelEvent turn(QPointF(centre), QPointF(wheel->mapToGlobal(centre)), QPoint(), QPoint(0, -120),
+                             Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(wheel, &turn);
+            ASSERT_TRUE(until([&] { return ovenTabWheelRow(picker) != QStringLiteral("347"); }));
+            shown = ovenTabWheelRow(picker);
+            EXPECT_TRUE(shown == QStringLiteral("345") || shown == QStringLiteral("350"))
+                << shown.toStdString();
+        }
+        ASSERT_NO_FATAL_FAILURE(ovenTabClick(sheet->okBtn()));
+        ASSERT_TRUE(until([&] { return !desiredWith(QStringLiteral("upPipeTemp")).isEmpty(); }));
+        const QJsonObject sent = desiredWith(QStringLiteral("upPipeTemp")).first();
+        EXPECT_EQ(sent.value("upPipeTemp").toVariant().toInt(), shown.toInt()) << "what the wheel showed";
+        EXPECT_EQ(sent.value("optType").toInt(), CookingOptTypeTemperature);
+        ASSERT_TRUE(until([&] {
+            return !page->cookSetting()->modifyCookStatusView() &&
+                   card->pipeTempValue.value() == std::optional<qint64>(shown.toInt());
+        }));
+        if (turned)
+            break;
+    }
+    page->cookSetting()->showCookSettingView(CookingViewButtonTagDone);
+    ASSERT_TRUE(until([&] { return page->waitingView()->isVisible(); }));
+}
+
+// A Fahrenheit oven locked against the phone when the app starts: the mode pages show its unit
+// (the values on their rows, the rows of their sheets), and refuse to start; once the oven takes
+// commands again, a start carries the value its page showed.
+TEST_F(OvenTabTestbed, AFahrenheitOvenLockedWhenTheAppStartsShowsFahrenheitOnTheModePages) {
+    ASSERT_TRUE(simulatorObeys(QByteArray(kOvenTabDid) + " unit f"));
+    ASSERT_TRUE(simulatorObeys(QByteArray(kOvenTabDid) + " remote off"));
+    KOTabBarController* tabs = nullptr;
+    KOControlViewController* page = nullptr;
+    ASSERT_NO_FATAL_FAILURE(bindAndShowOvenTab(&tabs, &page));
+    ASSERT_TRUE(until(
+        [&] { return page->waitingView()->topLabel()->text() == QStringLiteral("烤箱已禁止远程控制"); }));
+    tabs->selectIndexByUser(TabIndexModes);
+    auto* modesNav = qobject_cast<KTNavigationController*>(tabs->viewControllers()[TabIndexModes]);
+    ASSERT_TRUE(modesNav);
+    auto* menu = qobject_cast<KOQuilOvenMenuController*>(modesNav->rootViewController());
+    ASSERT_TRUE(menu);
+    // Opens the mode's page from its tile, as a finger does.
+    const auto openMode = [&](const QString& modeId) -> KOQuilOvenFunController* {
+        const auto modes = menu->viewModel()->modelArr();
+        int item = -1;
+        for (int i = 0; i < modes.size(); ++i)
+            if (modes.at(i)->modeId() == modeId)
+                item = i;
+        EXPECT_GE(item, 0);
+        if (item < 0)
+            return nullptr;
+        const KTIndexPath ip(0, item);
+        menu->collectionView()->scrollToItem(ip, KTCollectionView::ScrollPositionCenteredVertically, false);
+        KTCollectionViewCell* tile = nullptr;
+        EXPECT_TRUE(until([&] { return (tile = menu->collectionView()->cellForItem(ip)) != nullptr; }));
+        if (!tile)
+            return nullptr;
+        ovenTabClick(tile);
+        KOQuilOvenFunController* modePage = nullptr;
+        EXPECT_TRUE(until([&] {
+            modePage = qobject_cast<KOQuilOvenFunController*>(modesNav->topViewController());
+            return modePage && !modesNav->isTransitioning() && modePage->view()->isVisible();
+        }));
+        return modePage;
+    };
+    // The row of the mode's temperature and what it says.
+    const auto temperatureRow = [&](KOQuilOvenFunController* modePage) -> KOQuilOvenModeSetCell* {
+        const auto mode = menu->viewModel()->curSelectedViewModel();
+        const int section =
+            int(mode->modeSet().indexOf(mode->getModeSetViewModelByType(ModeSetTypeTemperature)));
+        return section < 0 ? nullptr
+                           : qobject_cast<KOQuilOvenModeSetCell*>(
+                                 modePage->tableView()->cellForRow(KTIndexPath(section, 0)));
+    };
+    // What the row's value reads, without the transparent spacers around its unit.
+    const auto rowText = [](KOQuilOvenModeSetCell* cell) {
+        return QTextDocumentFragment::fromHtml(cell->detailLab()->text())
+            .toPlainText()
+            .remove(QLatin1Char('_'));
+    };
+
+    const struct {
+        const char* modeId;
+        const char* shown; // the table's Fahrenheit default
+    } modes[] = {{"8", "345"}, {"9", "375"}};
+    for (const auto& m : modes) {
+        SCOPED_TRACE(m.modeId);
+        KOQuilOvenFunController* modePage = openMode(QString::fromLatin1(m.modeId));
+        ASSERT_TRUE(modePage);
+        KOQuilOvenModeSetCell* row = temperatureRow(modePage);
+        ASSERT_TRUE(row);
+        // The value, where the finger meets its row.
+        QWidget* window = row->window();
+        QWidget* hit = window->childAt(row->detailLab()->mapTo(window, row->detailLab()->rect().center()));
+        EXPECT_TRUE(hit && (hit == row || row->isAncestorOf(hit)));
+        EXPECT_TRUE(row->detailLab()->isVisible());
+        EXPECT_EQ(rowText(row), QString::fromLatin1(m.shown) + QStringLiteral("°F"));
+        // Its sheet offers the Fahrenheit range, opened on the value the row shows.
+        ASSERT_NO_FATAL_FAILURE(ovenTabClick(row));
+        ASSERT_TRUE(until([&] {
+            KOPopupSettingView* sheet = modePage->popupSettingView();
+            return sheet && sheet->isVisible() && ovenTabUnderTheFinger(sheet->commitBtn());
+        }));
+        KOModeSetPickerView* picker = modePage->popupSettingView()->pickerView();
+        EXPECT_TRUE(picker->pickerViewLeftUnit()->attributedText().text().contains(QStringLiteral("°F")));
+        EXPECT_EQ(picker->pickerViewLeft()->rows().first(), QStringLiteral("210"));
+        EXPECT_EQ(picker->pickerViewLeft()->rows().last(), QStringLiteral("445"));
+        EXPECT_EQ(ovenTabWheelRow(picker), QString::fromLatin1(m.shown));
+        ASSERT_NO_FATAL_FAILURE(ovenTabClick(modePage->popupSettingView()->commitBtn()));
+        ASSERT_TRUE(until([&] { return !modePage->popupSettingView(); }));
+        // The start is refused, and says why.
+        ASSERT_NO_FATAL_FAILURE(ovenTabClick(modePage->commitBtn()));
+        KOStatusAlert* refusal = KTWindow::keyWindow()->overlayOfType<KOStatusAlert>();
+        ASSERT_TRUE(refusal);
+        EXPECT_EQ(refusal->titleLabel()->text(), QStringLiteral("烤箱已禁止远程控制"));
+        KOStatusAlert::dismissStatusAlert();
+        modesNav->popViewController(false);
+        ASSERT_TRUE(until([&] { return modesNav->topViewController() == menu; }));
+    }
+    EXPECT_TRUE(desired(ActionTypeStart).isEmpty());
+
+    // Remote control on again: the roast page shows 375 °F still, and its start sends 375.
+    simulator(QStringLiteral("remote on"));
+    ASSERT_TRUE(
+        until([&] { return page->waitingView()->topLabel()->text() == QStringLiteral("准备烹饪！"); }));
+    tabs->selectIndexByUser(TabIndexModes);
+    KOQuilOvenFunController* roast = openMode(QStringLiteral("9"));
+    ASSERT_TRUE(roast);
+    KOQuilOvenModeSetCell* row = temperatureRow(roast);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(rowText(row), QStringLiteral("375°F"));
+    ASSERT_NO_FATAL_FAILURE(ovenTabClick(roast->commitBtn()));
+    ASSERT_TRUE(until([&] { return !desired(ActionTypeStart).isEmpty(); }));
+    const QJsonObject start = desired(ActionTypeStart).first();
+    EXPECT_EQ(start.value("recipeMenu").toInt(), 9);
+    EXPECT_EQ(start.value("upPipeTemp").toInt(), 375);
 }

@@ -264,10 +264,11 @@ TEST(ModeSetPickerTest, MinutesFollowTheChosenHour) {
     EXPECT_EQ(slow->currentValue(), QStringLiteral("36000"));
 }
 
-// An oven value between two rows (174 °C on a wheel of fives, a time off the minute) opens the
-// wheel on the nearer row, a tie on the later one, so the number the user meets on the wheel is
-// the one closest to what the oven runs at.
-TEST(ModeSetPickerTest, AValueBetweenTwoRowsOpensOnTheNearerRow) {
+// An oven temperature between two steps (174 °C, 347 °F on a wheel of fives) is a row of its own
+// between its neighbours, and the wheel opens on it: the number the user meets is the oven's. It
+// stays a row after a turn away, so the user can come back to it. A time off the minute opens on
+// the nearer minute (a tie on the later one), the minutes wheel having no row for seconds.
+TEST(ModeSetPickerTest, ATemperatureOffTheStepsIsARowOfItsOwnAndATimeOpensOnTheNearerMinute) {
     struct Case {
         const char* type;
         const char* unit;
@@ -276,17 +277,17 @@ TEST(ModeSetPickerTest, AValueBetweenTwoRowsOpensOnTheNearerRow) {
         const char* step;
         const char* cur;
         const char* shown;
-        QStringList wheels; // the selected row's text on the left wheel, then the right
+        QStringList wheels; // the left wheel's selected row with the rows beside it; the right's row
     } cases[] = {
-        {"2", "C", "40", "230", "5", "174", "175", {"175"}},
-        {"2", "C", "40", "230", "5", "172", "170", {"170"}},
-        {"2", "F", "100", "450", "5", "374", "375", {"375"}},
-        {"2", "F", "100", "450", "5", "347", "345", {"345"}},
-        {"2", "C", "40", "230", "10", "175", "180", {"180"}}, // a tie goes up
-        {"2", "F", "32", "450", "5", "33", "32", {"32"}},     // nearer the range's own end
-        {"2", "F", "32", "450", "5", "34", "35", {"35"}},
-        {"2", "F", "32", "452", "5", "451", "452", {"452"}},
-        {"4", "C", "40", "100", "5", "73", "75", {"75"}},
+        {"2", "C", "40", "230", "5", "174", "174", {"170", "174", "175"}},
+        {"2", "C", "40", "230", "5", "172", "172", {"170", "172", "175"}},
+        {"2", "F", "210", "445", "5", "347", "347", {"345", "347", "350"}},
+        {"2", "F", "100", "450", "5", "374", "374", {"370", "374", "375"}},
+        {"2", "C", "40", "230", "10", "175", "175", {"170", "175", "180"}},
+        {"2", "F", "32", "450", "5", "33", "33", {"32", "33", "35"}},      // beside the range's own end
+        {"2", "F", "32", "452", "5", "451", "451", {"450", "451", "452"}}, // and beside the top
+        {"4", "C", "40", "100", "5", "73", "73", {"70", "73", "75"}},
+        {"4", "F", "104", "212", "1", "149", "149", {"148", "149", "150"}}, // on the steps: no extra row
         {"3", "C", "60", "9000", "60", "1810", "1800", {"00", "30"}},
         {"3", "C", "60", "9000", "60", "1850", "1860", {"00", "31"}},
         {"3", "C", "60", "9000", "60", "3590", "3600", {"01", "00"}}, // on to the next hour
@@ -306,17 +307,33 @@ TEST(ModeSetPickerTest, AValueBetweenTwoRowsOpensOnTheNearerRow) {
         picker.reloadData();
         EXPECT_EQ(picker.shownValue(), QString::fromLatin1(c.shown));
         const KOPickerWheel* left = picker.pickerViewLeft();
-        ASSERT_GE(left->selectedRow(), 0);
-        ASSERT_LT(left->selectedRow(), left->rows().size());
-        EXPECT_EQ(left->rows().at(left->selectedRow()), c.wheels.value(0));
-        if (c.wheels.size() > 1) {
+        const int at = left->selectedRow();
+        ASSERT_GE(at, 0);
+        ASSERT_LT(at, left->rows().size());
+        // Opening writes nothing: the setting keeps the oven's value until the user turns.
+        EXPECT_EQ(set->currentValue(), QString::fromLatin1(c.cur));
+        if (QString::fromLatin1(c.type) == QLatin1String("3")) {
+            EXPECT_EQ(left->rows().at(at), c.wheels.value(0));
             const KOPickerWheel* right = picker.pickerViewRight();
             ASSERT_GE(right->selectedRow(), 0);
             ASSERT_LT(right->selectedRow(), right->rows().size());
             EXPECT_EQ(right->rows().at(right->selectedRow()), c.wheels.value(1));
+            continue;
         }
-        // Opening writes nothing: the setting keeps the oven's value until the user turns.
-        EXPECT_EQ(set->currentValue(), QString::fromLatin1(c.cur));
+        EXPECT_EQ(left->rows().mid(at - 1, 3), c.wheels);
+        EXPECT_EQ(leftValues(picker).mid(at - 1, 3), c.wheels);
+        EXPECT_EQ(leftValues(picker).count(QString::fromLatin1(c.cur)), 1);
+        // Both ends stay the wheel's ends.
+        EXPECT_EQ(left->rows().first(), QString::fromLatin1(c.min));
+        EXPECT_EQ(left->rows().last(), QString::fromLatin1(c.max));
+        // A turn to either neighbour writes it; turned back, the oven's value is there again.
+        for (int neighbour : {at - 1, at + 1}) {
+            picker.didSelectRow(true, neighbour);
+            EXPECT_EQ(set->currentValue(), left->rows().at(neighbour));
+            picker.didSelectRow(true, at);
+            EXPECT_EQ(set->currentValue(), QString::fromLatin1(c.cur));
+            EXPECT_EQ(left->rows().at(left->selectedRow()), QString::fromLatin1(c.cur));
+        }
     }
 }
 
