@@ -381,6 +381,11 @@ void KOMpvPlayer::applyOptions() {
     set("osd-level", QStringLiteral("0"));
     set("audio-display", QStringLiteral("no"));
     set("idle", QStringLiteral("yes"));
+    // The one file asked for is all the player opens by itself: none of its own playlist, EDL,
+    // cue or archive readers, which would open every address a file names, over any scheme the
+    // library knows (some with no certificate check at all). What a stream names inside itself
+    // (a playlist's segments) is opened by the library under the protocols each address allows.
+    set("demuxer", QStringLiteral("lavf"));
 
     const KOLiveStreamOptions& o = options();
     set("network-timeout",
@@ -524,7 +529,10 @@ void KOMpvPlayer::loadCurrentUrl() {
             return;
         }
     }
-    if (http) {
+    if (url().isLocalFile()) {
+        // A file: nothing it names is opened but other files.
+        lavf.emplace_back("protocol_whitelist", "file");
+    } else if (http) {
         if (scheme == QLatin1String("https") || KTServerTrust::isServerHost(host))
             lavf.emplace_back("max_redirects", "0");
         QByteArray protocols =
@@ -548,6 +556,15 @@ void KOMpvPlayer::loadCurrentUrl() {
         plain.setHost(QStringLiteral("127.0.0.1"));
         plain.setPort(m_core->tunnel->localPort());
         address = plain.toString(QUrl::FullyEncoded).toUtf8();
+    } else {
+        // RTMP names nothing further, but the list holds whatever a later address would try.
+        lavf.emplace_back("protocol_whitelist",
+                          scheme == QLatin1String("rtmps") ? "rtmps,tls,tcp" : "rtmp,tcp");
+    }
+    if (!url().isLocalFile()) {
+        // The same checks for what a format reading the player's own stream opens itself.
+        lavf.emplace_back("tls_verify", "1");
+        lavf.emplace_back("ca_file", authorities);
     }
     // A map, not the option's text form: the protocol list holds commas.
     std::vector<mpv_node> values(lavf.size());
@@ -561,7 +578,10 @@ void KOMpvPlayer::loadCurrentUrl() {
     mpv_node map;
     map.format = MPV_FORMAT_NODE_MAP;
     map.u.list = &list;
+    // The protocols and checks hold for what the stream opens and for what the format reading it
+    // opens: a playlist's segments and keys, or a manifest's parts.
     mpvApi().set_property(m_core->mpv, "stream-lavf-o", MPV_FORMAT_NODE, &map);
+    mpvApi().set_property(m_core->mpv, "demuxer-lavf-o", MPV_FORMAT_NODE, &map);
     const char* command[] = {"loadfile", address.constData(), "replace", nullptr};
     mpvApi().command_async(m_core->mpv, 0, command);
     setStatus(KOLivePlayerStatusPreparing);
@@ -645,6 +665,16 @@ void KOMpvPlayer::play() {
     m_stoppedForBackground = false;
     if (url().isEmpty())
         return;
+    if (!isPlayableAddress(url())) {
+        // Nothing is loaded or opened for it; what played before stops.
+        KTLog::error(QString::fromLatin1(kMpvPlayerLogCategory),
+                     QStringLiteral("address not played: ") + loggableUrl(url()));
+        m_reconnects = 0;
+        destroyCore();
+        setStatus(KOLivePlayerStatusError);
+        emit stoppedWithError(QStringLiteral("address not played"));
+        return;
+    }
     if (!ensureCore()) {
         // Without libmpv (or a core) nothing can play: say so like any other failure.
         setStatus(KOLivePlayerStatusError);

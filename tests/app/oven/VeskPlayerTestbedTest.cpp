@@ -80,9 +80,17 @@ struct VeskPlayerAuthority {
     // A server's certificate for the address, and its key, as Qt takes them; usage, when given, is
     // its extended key usage (e.g. "codeSigning": a certificate of the authority for another use).
     QSslConfiguration serverConfiguration(const char* address, const char* usage = nullptr) const {
+        return leafConfiguration(address, usage, this);
+    }
+    // A server's certificate for the address that signs itself: no authority vouches for it.
+    QSslConfiguration selfSignedConfiguration(const char* address) const {
+        return leafConfiguration(address, "serverAuth", nullptr);
+    }
+    QSslConfiguration leafConfiguration(const char* address, const char* usage,
+                                        const VeskPlayerAuthority* issuer) const {
         EVP_PKEY* leafKey = EVP_EC_gen("P-256");
         const QByteArray names = QByteArray("IP:") + address;
-        X509* leaf = makeCertificate(address, "critical,CA:FALSE", names.constData(), leafKey, this, usage);
+        X509* leaf = makeCertificate(address, "critical,CA:FALSE", names.constData(), leafKey, issuer, usage);
         QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
         configuration.setLocalCertificate(QSslCertificate(pem(leaf)));
         BIO* bio = BIO_new(BIO_s_mem());
@@ -243,6 +251,32 @@ public:
     int port() const { return m_server.serverPort(); }
     int handshakes = 0;
     int connects = 0;
+
+private:
+    QSslServer m_server;
+};
+
+// A TLS server on loopback that completes every handshake with the certificate it is given and
+// keeps whatever comes through one: a player that trusts that certificate sends it something (an
+// RTMP handshake, an HTTP request, RTSP's OPTIONS, a gopher selector), one that does not sends
+// nothing at all.
+class VeskPlayerTlsSink : public QObject {
+public:
+    VeskPlayerTlsSink(const char* address, const QSslConfiguration& tls) {
+        m_server.setSslConfiguration(tls);
+        connect(&m_server, &QSslServer::startedEncryptionHandshake, this, [this] { ++handshakes; });
+        connect(&m_server, &QTcpServer::pendingConnectionAvailable, this, [this] {
+            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, socket,
+                        [this, socket] { received += socket->readAll(); });
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+        m_server.listen(QHostAddress(QString::fromLatin1(address)), 0);
+    }
+    int port() const { return m_server.serverPort(); }
+    int handshakes = 0;
+    QByteArray received;
 
 private:
     QSslServer m_server;
@@ -1311,4 +1345,130 @@ TEST_F(VeskPlayerTestbedTest, ThePlayersTunnelGivesSilentConnectionsNoSlotAndSer
         again = askPlayerTunnel(tunnel, get(stream.port()));
         return again.startsWith("HTTP/1.1 200");
     })) << again.toStdString();
+}
+
+// Under the environment's certificate every scheme the media library would speak TLS over is either
+// refused or carried by the player's tunnel, whether the address itself names it or a playlist or a
+// redirect it leads to does. A server on the environment's host whose certificate is no server's
+// for that host (one for signing code, one that signs itself, one for another host) meets at most
+// a handshake: nothing of the stream reaches it (no request with the signature, no OPTIONS, no
+// RTMP handshake or connect, no selector).
+TEST_F(VeskPlayerTestbedTest, EveryTlsSchemeIsRefusedOrTunnelledAndNothingReachesABadCertificate) {
+    const VeskPlayerAuthority authority;
+    const VeskPlayerServerTrust trust(authority);
+    // In the addresses and answers below, {bad} is the bad server (127.0.0.1:port), {plain} a plain
+    // server on another host and {own} the environment's server with its own certificate.
+    struct Row {
+        const char* what;
+        const char* address;
+        // Refused by the player at once, before anything is opened; else the tunnel carries it, or
+        // what names the bad server is refused on the way.
+        bool refused;
+    };
+    const Row rows[] = {
+        {"https, through the tunnel", "https://{bad}/live/oven.m3u8?sign=S", false},
+        {"rtmps, through the tunnel's pipe", "rtmps://{bad}/live/oven-test?sign=S", false},
+        {"rtmpts", "rtmpts://{bad}/live/oven-test?sign=S", true},
+        {"rtsps", "rtsps://{bad}/live/oven-test?sign=S", true},
+        {"gophers", "gophers://{bad}/1/oven?sign=S", true},
+        {"tls", "tls://{bad}/?sign=S", true},
+        {"hls over https", "hls+https://{bad}/live/oven.m3u8?sign=S", true},
+        {"crypto over https", "crypto+https://{bad}/live/s0.ts?sign=S", true},
+        {"async over https", "async:https://{bad}/live/oven.mp4?sign=S", true},
+        {"cache over https", "cache:https://{bad}/live/oven.mp4?sign=S", true},
+        {"concat of https", "concat:https://{bad}/s0.ts?sign=S|https://{bad}/s1.ts", true},
+        {"subfile of https", "subfile,,0,1000,:https://{bad}/live/s0.ts?sign=S", true},
+        {"lavf prefix", "lavf://rtmpts://{bad}/live/oven-test?sign=S", true},
+        {"ffmpeg prefix", "ffmpeg://rtsps://{bad}/live/oven-test?sign=S", true},
+        {"davs", "davs://{bad}/live/oven.mp4?sign=S", true},
+        {"an HLS playlist on another host naming them", "http://{plain}/live/hls.m3u8", false},
+        {"a plain playlist on another host naming them", "http://{plain}/live/list.m3u", false},
+        {"a redirect on another host to rtsps", "http://{plain}/live/redirect.mp4", false},
+        {"a redirect on another host to https", "http://{plain}/live/redirect-https.mp4", false},
+        {"an HLS playlist of the environment naming them", "https://{own}/live/hls.m3u8", false},
+        {"a plain playlist of the environment naming them", "https://{own}/live/list.m3u", false},
+    };
+    // What the playlists name: the bad server over each TLS scheme the library knows.
+    const QByteArray named[] = {
+        "https://{bad}/live/s0.ts?sign=S", "rtmpts://{bad}/live/s1.ts?sign=S",
+        "rtsps://{bad}/live/s2?sign=S",    "gophers://{bad}/1/s3?sign=S",
+        "tls://{bad}/s4?sign=S",           "hls+https://{bad}/live/s5.m3u8",
+        "crypto+https://{bad}/live/s6.ts", "rtmps://{bad}/live/s7?sign=S",
+    };
+    QByteArray bad, plainHost, own;
+    const auto filled = [&](QByteArray text) {
+        return text.replace("{bad}", bad).replace("{plain}", plainHost).replace("{own}", own);
+    };
+    const auto answer = [&](const QByteArray& path) -> QByteArray {
+        QByteArray body;
+        if (path.endsWith("hls.m3u8")) {
+            body = "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:1\n#EXT-X-MEDIA-SEQUENCE:0\n";
+            for (const QByteArray& address : named)
+                body += "#EXTINF:1.0,\n" + filled(address) + "\n";
+            return "HTTP/1.1 200 OK\r\nContent-Type: application/vnd.apple.mpegurl\r\n\r\n" + body +
+                   "#EXT-X-ENDLIST\n";
+        }
+        if (path.endsWith("list.m3u")) {
+            body = "#EXTM3U\n";
+            for (const QByteArray& address : named)
+                body += filled(address) + "\n";
+            return "HTTP/1.1 200 OK\r\nContent-Type: audio/x-mpegurl\r\n\r\n" + body;
+        }
+        const QByteArray to = path.contains("redirect-https") ? "https://{bad}/live/oven.mp4?sign=S"
+                                                              : "rtsps://{bad}/live/oven-test?sign=S";
+        return "HTTP/1.1 302 Found\r\nLocation: " + filled(to) + "\r\n\r\n";
+    };
+    VeskPlayerLoopbackServer plain("127.0.0.2", answer);
+    VeskPlayerLoopbackServer environment("127.0.0.1", answer, authority.serverConfiguration("127.0.0.1"));
+    plainHost = "127.0.0.2:" + QByteArray::number(plain.port());
+    own = "127.0.0.1:" + QByteArray::number(environment.port());
+
+    struct Leaf {
+        const char* what;
+        QSslConfiguration tls;
+    };
+    const Leaf leaves[] = {
+        {"a certificate for signing code", authority.serverConfiguration("127.0.0.1", "codeSigning")},
+        {"a certificate that signs itself", authority.selfSignedConfiguration("127.0.0.1")},
+        {"a server's certificate for another host", authority.serverConfiguration("127.0.0.2", "serverAuth")},
+    };
+    for (const Leaf& leaf : leaves) {
+        SCOPED_TRACE(leaf.what);
+        VeskPlayerTlsSink sink("127.0.0.1", leaf.tls);
+        bad = "127.0.0.1:" + QByteArray::number(sink.port());
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.what);
+            const QUrl address(QString::fromLatin1(filled(row.address)));
+            const int plainRequests = plain.requests;
+            const int ownRequests = environment.requests;
+            const int handshakes = sink.handshakes;
+            KOMpvPlayer player(KOLivePlayerKindOnDemand, address, KOLiveStreamOptions::defaultOptions());
+            player.setLoopPlayback(false);
+            player.setAutoReconnect(false);
+            player.play();
+            if (row.refused) {
+                EXPECT_EQ(player.status(), KOLivePlayerStatusError);
+                EXPECT_EQ(KOMpvPlayer::liveCoreCount(), 0);
+            }
+            ASSERT_TRUE(KTTestSupport::waitUntil([&] {
+                return player.status() == KOLivePlayerStatusError ||
+                       player.status() == KOLivePlayerStatusCompleted || !sink.received.isEmpty();
+            })) << int(player.status());
+            EXPECT_EQ(sink.received, QByteArray()) << address.toString().toStdString();
+            // What carried the row was met: the bad server by the tunnel, or the server that names it.
+            const QByteArray through(row.address);
+            if (through.contains("{bad}") && !row.refused) {
+                EXPECT_GT(sink.handshakes, handshakes);
+            }
+            if (through.contains("{plain}")) {
+                EXPECT_GT(plain.requests, plainRequests);
+            }
+            if (through.contains("{own}")) {
+                EXPECT_GT(environment.requests, ownRequests);
+            }
+            player.stop();
+            sink.received.clear();
+        }
+    }
+    EXPECT_EQ(KOMpvPlayer::liveCoreCount(), 0);
 }
