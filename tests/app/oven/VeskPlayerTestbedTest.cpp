@@ -346,6 +346,21 @@ int veskPlayerTunnelPort(const KOMpvPlayer& player) {
     return proxy.match(player.propertyValue("stream-lavf-o")).captured(1).toInt();
 }
 
+// What a server of the camera's recording as HLS (veskPlayerCameraRecording) answers for a path:
+// at /live/oven.m3u8 the whole playlist of its first `count` one-second segments, at
+// /live/s<n>.ts the segment.
+QByteArray veskPlayerRecordedHls(const QMap<QString, QByteArray>& files, int count, const QByteArray& path) {
+    if (path == "/live/oven.m3u8") {
+        QByteArray text = "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:1\n#EXT-X-MEDIA-SEQUENCE:0\n";
+        for (int i = 0; i < count; ++i)
+            text += "#EXTINF:1.0,\ns" + QByteArray::number(i) + ".ts\n";
+        return "HTTP/1.1 200 OK\r\nContent-Type: application/vnd.apple.mpegurl\r\n\r\n" + text +
+               "#EXT-X-ENDLIST\n";
+    }
+    return "HTTP/1.1 200 OK\r\nContent-Type: video/mp2t\r\n\r\n" +
+           files.value(QString::fromLatin1(path.mid(6)));
+}
+
 class VeskPlayerTestbedTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -1004,14 +1019,6 @@ TEST_F(VeskPlayerTestbedTest, HundredsOfIdleLocalConnectionsDoNotStopTheCamera) 
     VeskPlayerLoopbackServer server(
         "127.0.0.1",
         [&](const QByteArray& path) -> QByteArray {
-            if (path == "/live/oven.m3u8") {
-                QByteArray text =
-                    "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:1\n#EXT-X-MEDIA-SEQUENCE:0\n";
-                for (int i = 0; i < 4; ++i)
-                    text += "#EXTINF:1.0,\ns" + QByteArray::number(i) + ".ts\n";
-                return "HTTP/1.1 200 OK\r\nContent-Type: application/vnd.apple.mpegurl\r\n\r\n" + text +
-                       "#EXT-X-ENDLIST\n";
-            }
             // As the first segment is asked for, 300 connections to the tunnel that send nothing:
             // each is in the tunnel's queue before the player asks for the next one.
             if (path == "/live/s0.ts" && idle.fds.empty() && playing) {
@@ -1028,8 +1035,7 @@ TEST_F(VeskPlayerTestbedTest, HundredsOfIdleLocalConnectionsDoNotStopTheCamera) 
                         ::close(fd);
                 }
             }
-            return "HTTP/1.1 200 OK\r\nContent-Type: video/mp2t\r\n\r\n" +
-                   segments.value(QString::fromLatin1(path.mid(6)));
+            return veskPlayerRecordedHls(segments, 4, path);
         },
         authority.serverConfiguration("127.0.0.1"));
     KOMpvPlayer player(KOLivePlayerKindOnDemand,
@@ -1470,5 +1476,74 @@ TEST_F(VeskPlayerTestbedTest, EveryTlsSchemeIsRefusedOrTunnelledAndNothingReache
             sink.received.clear();
         }
     }
+    EXPECT_EQ(KOMpvPlayer::liveCoreCount(), 0);
+}
+
+// A stream that ends short of its length (its last segments could not be fetched) has failed:
+// the camera page hears an error and tries once more, where a whole stream goes round again.
+TEST_F(VeskPlayerTestbedTest, AStreamThatEndsShortOfItsLengthIsAnErrorThePageRetries) {
+    QString why;
+    const QMap<QString, QByteArray> segments = veskPlayerCameraRecording("hls", 4, &why);
+    ASSERT_TRUE(segments.contains(QStringLiteral("s3.ts"))) << why.toStdString();
+    bool truncated = false;
+    VeskPlayerLoopbackServer server("127.0.0.2", [&](const QByteArray& path) -> QByteArray {
+        if (truncated && (path == "/live/s2.ts" || path == "/live/s3.ts"))
+            return "HTTP/1.1 404 Not Found\r\n\r\n";
+        return veskPlayerRecordedHls(segments, 4, path);
+    });
+    const QUrl address(QStringLiteral("http://127.0.0.2:%1/live/oven.m3u8").arg(server.port()));
+    KOVeskPlayerController page;
+    int errors = 0;
+    int stops = 0;
+    page.setPlayErrorCallback([&errors] { ++errors; });
+    page.setPlayStopCallback([&stops] { ++stops; });
+    const auto requests = [&](const QByteArray& path) { return int(server.paths.count(path)); };
+
+    // Whole, it goes round: played past three of its four seconds, it starts again, and nothing fails.
+    page.setUrl(address);
+    auto* player = qobject_cast<KOMpvPlayer*>(page.player());
+    ASSERT_NE(player, nullptr);
+    double furthest = 0;
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] {
+        const double at = player->propertyValue("time-pos").toDouble();
+        furthest = std::max(furthest, at);
+        return (furthest > 3 && at < 1) || player->status() == KOLivePlayerStatusError;
+    })) << int(player->status())
+        << " at " << furthest << " " << server.paths.join(' ').toStdString();
+    EXPECT_EQ(errors, 0);
+    EXPECT_EQ(stops, 0);
+    EXPECT_TRUE(player->isPlaying()) << int(player->status());
+    page.stop();
+
+    // Its last two segments gone, it ends two seconds short: an error, never a finished stream.
+    truncated = true;
+    stops = 0;
+    QList<KOLivePlayerStatus> statuses;
+    page.play();
+    QObject::connect(player, &KOLiveStreamPlayer::statusChanged, &server,
+                     [&](KOLivePlayerStatus status) { statuses << status; });
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return errors > 0; }))
+        << int(player->status()) << " " << server.paths.join(' ').toStdString();
+    EXPECT_EQ(player->status(), KOLivePlayerStatusError);
+    EXPECT_FALSE(statuses.contains(KOLivePlayerStatusCompleted));
+    EXPECT_EQ(stops, 0);
+    // The page tries once more, 3 s later: the stream is asked for again.
+    const int playlists = requests("/live/oven.m3u8");
+    clock->advance(3000);
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return requests("/live/oven.m3u8") > playlists; }))
+        << server.paths.join(' ').toStdString();
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return errors == 2; })) << errors;
+    EXPECT_FALSE(statuses.contains(KOLivePlayerStatusCompleted));
+    page.stop();
+
+    // Played once through, with no page around it, the same end is an error too.
+    KOMpvPlayer once(KOLivePlayerKindOnDemand, address, KOLiveStreamOptions::defaultOptions());
+    once.setLoopPlayback(false);
+    once.play();
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] {
+        return once.status() == KOLivePlayerStatusError || once.status() == KOLivePlayerStatusCompleted;
+    })) << int(once.status());
+    EXPECT_EQ(once.status(), KOLivePlayerStatusError);
+    once.stop();
     EXPECT_EQ(KOMpvPlayer::liveCoreCount(), 0);
 }
