@@ -523,6 +523,7 @@ struct KOPlayerTunnel::Shared {
 
     void acceptLoop();
     void readRequest(Waiting& waiting);
+    void makeRoom(std::vector<Waiting>& waiting);
     void start(int client, std::function<void(const std::shared_ptr<int>&)> work);
     void serve(int client, const TunnelRequest& request, const std::shared_ptr<int>& upstreamSlot);
     void pipe(int client, const std::shared_ptr<int>& upstreamSlot);
@@ -568,7 +569,9 @@ void KOPlayerTunnel::Shared::acceptLoop() {
         waiting.swap(still);
         if (n <= 0 || !fds[0].revents)
             continue;
-        for (;;) {
+        // A bounded number each round, so that a flood of connections never keeps the loop from
+        // the ones it has, nor from closing.
+        for (int accepted = 0; accepted < MaxWaiting; ++accepted) {
             const int client = ::accept4(listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
             if (client < 0)
                 break;
@@ -581,17 +584,38 @@ void KOPlayerTunnel::Shared::acceptLoop() {
                 start(client, [this, client](const std::shared_ptr<int>& slot) { pipe(client, slot); });
                 continue;
             }
-            // As many wait as may: the oldest goes. The player sends its request as it connects,
-            // so a crowd of silent connections, however large, cannot crowd it out.
-            if (waiting.size() >= size_t(MaxWaiting)) {
-                ::close(waiting.front().fd);
-                waiting.erase(waiting.begin());
-            }
-            waiting.push_back({client, std::string(), later + std::chrono::milliseconds(RequestMs)});
+            // What came with the connection is read at once: the player sends its request as it
+            // connects, and it is served then, whatever was accepted after it; a connection its
+            // peer has closed already goes.
+            Waiting fresh{client, std::string(), later + std::chrono::milliseconds(RequestMs)};
+            readRequest(fresh);
+            if (fresh.fd < 0)
+                continue;
+            if (waiting.size() >= size_t(MaxWaiting))
+                makeRoom(waiting);
+            waiting.push_back(std::move(fresh));
         }
     }
     for (Waiting& w : waiting)
         closeFd(w.fd);
+}
+
+void KOPlayerTunnel::Shared::makeRoom(std::vector<Waiting>& waiting) {
+    // What has arrived on each is taken first: a whole request is served, a closed connection goes.
+    for (Waiting& w : waiting)
+        readRequest(w);
+    waiting.erase(std::remove_if(waiting.begin(), waiting.end(), [](const Waiting& w) { return w.fd < 0; }),
+                  waiting.end());
+    if (waiting.size() < size_t(MaxWaiting))
+        return;
+    // Then the oldest that has sent nothing goes; a request that has begun to arrive goes only
+    // when every one waiting has begun one.
+    auto victim =
+        std::find_if(waiting.begin(), waiting.end(), [](const Waiting& w) { return w.head.empty(); });
+    if (victim == waiting.end())
+        victim = waiting.begin();
+    closeFd(victim->fd);
+    waiting.erase(victim);
 }
 
 void KOPlayerTunnel::Shared::readRequest(Waiting& w) {

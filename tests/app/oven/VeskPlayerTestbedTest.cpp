@@ -40,11 +40,17 @@
 #include <openssl/x509v3.h>
 
 #include <arpa/inet.h>
+#include <csignal>
+#include <fcntl.h>
 #include <functional>
+#include <grp.h>
 #include <memory>
 #include <netinet/in.h>
 #include <optional>
+#include <pwd.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -280,6 +286,77 @@ public:
 
 private:
     QSslServer m_server;
+};
+
+// Processes of another local account that connect to a port of this machine and close at once, in
+// a loop, until the flood goes. Only root may take another account; start() says why not where
+// it cannot.
+class VeskPlayerFlood {
+public:
+    static constexpr int Processes = 4;
+    ~VeskPlayerFlood() {
+        for (pid_t pid : m_pids) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+    }
+    bool start(quint16 port, QString* why) {
+        const passwd* nobody = ::getpwnam("nobody");
+        if (::geteuid() != 0 || !nobody || nobody->pw_uid == 0) {
+            *why = QStringLiteral("no other account can be taken: running as uid %1").arg(::geteuid());
+            return false;
+        }
+        const uid_t uid = nobody->pw_uid;
+        const gid_t gid = nobody->pw_gid;
+        const pid_t parent = ::getpid();
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        for (int i = 0; i < Processes; ++i) {
+            int ready[2];
+            if (::pipe2(ready, O_CLOEXEC) != 0) {
+                *why = QStringLiteral("no pipe");
+                return false;
+            }
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                // Only system calls from here on: the parent's threads are not in this process. Its
+                // sockets are not this process's either: held here, they would not close there.
+                ::close_range(3, unsigned(ready[1]) - 1, 0);
+                ::close_range(unsigned(ready[1]) + 1, ~0u, 0);
+                if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
+                    ::_exit(2);
+                // Gone with the test, however it ends (the account's change cleared this).
+                if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent)
+                    ::_exit(0);
+                const char yes = 1;
+                (void)!::write(ready[1], &yes, 1);
+                ::close(ready[1]);
+                for (;;) {
+                    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+                    if (fd >= 0) {
+                        (void)::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address));
+                        ::close(fd);
+                    }
+                }
+            }
+            ::close(ready[1]);
+            char answer = 0;
+            const bool dropped = pid > 0 && ::read(ready[0], &answer, 1) == 1;
+            ::close(ready[0]);
+            if (pid > 0)
+                m_pids.push_back(pid);
+            if (!dropped) {
+                *why = QStringLiteral("the account %1 could not be taken").arg(uid);
+                return false;
+            }
+        }
+        return true;
+    }
+
+private:
+    std::vector<pid_t> m_pids;
 };
 
 // The environment's server for one test: 127.0.0.1, trusted under the authority's certificate.
@@ -1477,6 +1554,54 @@ TEST_F(VeskPlayerTestbedTest, EveryTlsSchemeIsRefusedOrTunnelledAndNothingReache
         }
     }
     EXPECT_EQ(KOMpvPlayer::liveCoreCount(), 0);
+}
+
+// Another local account's processes connect to the tunnel's port and close at once, in a loop, all
+// the while the camera's playlist plays through the tunnel: every segment is still served, and the
+// stream plays to its end, which is reported only once it has come.
+TEST_F(VeskPlayerTestbedTest, ConnectAndCloseLoopsFromAnotherAccountDoNotStopTheCamera) {
+    constexpr int segmentCount = 12;
+    QString why;
+    const QMap<QString, QByteArray> segments = veskPlayerCameraRecording("hls", segmentCount, &why);
+    ASSERT_TRUE(segments.contains(QStringLiteral("s%1.ts").arg(segmentCount - 1))) << why.toStdString();
+    const VeskPlayerAuthority authority;
+    const VeskPlayerServerTrust trust(authority);
+    VeskPlayerLoopbackServer server(
+        "127.0.0.1",
+        [&](const QByteArray& path) { return veskPlayerRecordedHls(segments, segmentCount, path); },
+        authority.serverConfiguration("127.0.0.1"));
+    KOMpvPlayer player(KOLivePlayerKindOnDemand,
+                       QUrl(QStringLiteral("https://127.0.0.1:%1/live/oven.m3u8").arg(server.port())),
+                       KOLiveStreamOptions::defaultOptions());
+    player.setLoopPlayback(false);
+    const auto served = [&] {
+        int count = 0;
+        for (int i = 0; i < segmentCount; ++i)
+            count += server.paths.contains("/live/s" + QByteArray::number(i) + ".ts") ? 1 : 0;
+        return count;
+    };
+    QList<KOLivePlayerStatus> statuses;
+    int servedAtTheEnd = -1;
+    QObject::connect(&player, &KOLiveStreamPlayer::statusChanged, &server, [&](KOLivePlayerStatus status) {
+        statuses << status;
+        if (status == KOLivePlayerStatusCompleted || status == KOLivePlayerStatusError)
+            servedAtTheEnd = served();
+    });
+    player.play();
+    const int tunnelPort = veskPlayerTunnelPort(player);
+    ASSERT_GT(tunnelPort, 0);
+    VeskPlayerFlood flood;
+    if (!flood.start(quint16(tunnelPort), &why))
+        GTEST_SKIP() << why.toStdString();
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] {
+        return player.status() == KOLivePlayerStatusError || player.status() == KOLivePlayerStatusCompleted;
+    })) << int(player.status())
+        << " " << server.paths.join(' ').toStdString();
+    EXPECT_EQ(served(), segmentCount) << server.paths.join(' ').toStdString();
+    EXPECT_EQ(player.status(), KOLivePlayerStatusCompleted);
+    EXPECT_EQ(servedAtTheEnd, segmentCount);
+    EXPECT_FALSE(statuses.contains(KOLivePlayerStatusError));
+    player.stop();
 }
 
 // A stream that ends short of its length (its last segments could not be fetched) has failed:
