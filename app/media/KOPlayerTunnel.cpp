@@ -13,6 +13,9 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/inet_diag.h>
+#include <linux/netlink.h>
+#include <linux/sock_diag.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -278,9 +281,62 @@ void refuseAndClose(int client, const char* status) {
     ::close(client);
 }
 
+void setTimeouts(int fd, int ms) {
+    timeval time{ms / 1000, (ms % 1000) * 1000};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &time, sizeof(time));
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &time, sizeof(time));
+}
+
+// The owner and inode of the socket at the other end of a loopback connection, asked of the
+// kernel's table of sockets for that one pair of addresses: one look-up, however many sockets the
+// machine holds (a flood of connections leaves tens of thousands behind it). False where the
+// kernel does not say.
+bool peerSocket(const sockaddr_in& peer, const sockaddr_in& local, uid_t* owner, unsigned long* inode) {
+    const int link = ::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG);
+    if (link < 0)
+        return false;
+    setTimeouts(link, kPlayerTunnelSetupMs);
+    struct {
+        nlmsghdr header;
+        inet_diag_req_v2 request;
+    } message{};
+    message.header.nlmsg_len = sizeof(message);
+    message.header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
+    message.header.nlmsg_flags = NLM_F_REQUEST;
+    message.request.sdiag_family = AF_INET;
+    message.request.sdiag_protocol = IPPROTO_TCP;
+    message.request.idiag_states = ~0u;
+    // The peer's own socket: from its address, to this one.
+    message.request.id.idiag_sport = peer.sin_port;
+    message.request.id.idiag_src[0] = peer.sin_addr.s_addr;
+    message.request.id.idiag_dport = local.sin_port;
+    message.request.id.idiag_dst[0] = local.sin_addr.s_addr;
+    message.request.id.idiag_cookie[0] = INET_DIAG_NOCOOKIE;
+    message.request.id.idiag_cookie[1] = INET_DIAG_NOCOOKIE;
+    sockaddr_nl kernel{};
+    kernel.nl_family = AF_NETLINK;
+    bool found = false;
+    if (::sendto(link, &message, sizeof(message), 0, reinterpret_cast<const sockaddr*>(&kernel),
+                 sizeof(kernel)) == ssize_t(sizeof(message))) {
+        alignas(nlmsghdr) char answer[1024];
+        const ssize_t n = ::recv(link, answer, sizeof(answer), 0);
+        const auto* reply = reinterpret_cast<const nlmsghdr*>(answer);
+        if (n > 0 && NLMSG_OK(reply, size_t(n)) && reply->nlmsg_type == SOCK_DIAG_BY_FAMILY &&
+            reply->nlmsg_len >= NLMSG_LENGTH(sizeof(inet_diag_msg))) {
+            const auto* socket = static_cast<const inet_diag_msg*>(NLMSG_DATA(reply));
+            *owner = socket->idiag_uid;
+            *inode = socket->idiag_inode;
+            found = true;
+        }
+    }
+    ::close(link);
+    return found;
+}
+
 // Whether a connection accepted on loopback was opened by this process. A TCP peer has no
-// credentials to ask for, but the kernel's table of sockets names the inode of the one at the
-// other end, and a socket of this process is one of its open files.
+// credentials to ask for, but the kernel's table of sockets names the owner and the inode of the
+// one at the other end: another account's is refused at once, and of this account's only a
+// socket that is one of this process's open files is taken.
 bool openedByThisProcess(int fd) {
     sockaddr_in peer{};
     sockaddr_in local{};
@@ -290,25 +346,10 @@ bool openedByThisProcess(int fd) {
         ::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localLength) != 0 ||
         peer.sin_family != AF_INET || local.sin_family != AF_INET)
         return false;
-    FILE* table = ::fopen("/proc/self/net/tcp", "re");
-    if (!table)
-        return false;
+    uid_t owner = 0;
     unsigned long inode = 0;
-    char line[512];
-    while (inode == 0 && ::fgets(line, sizeof(line), table)) {
-        unsigned int fromAddress = 0, fromPort = 0, toAddress = 0, toPort = 0;
-        unsigned long node = 0;
-        // "sl: local rem st tx:rx tr:when retrnsmt uid timeout inode"
-        if (std::sscanf(line, " %*u: %X:%X %X:%X %*X %*X:%*X %*X:%*X %*X %*u %*u %lu", &fromAddress,
-                        &fromPort, &toAddress, &toPort, &node) != 5)
-            continue;
-        // The peer's own socket: from its address, to this one.
-        if (fromAddress == peer.sin_addr.s_addr && fromPort == ntohs(peer.sin_port) &&
-            toAddress == local.sin_addr.s_addr && toPort == ntohs(local.sin_port))
-            inode = node;
-    }
-    ::fclose(table);
-    if (inode == 0)
+    // A socket already closed at its end (one that lingers) has no inode.
+    if (!peerSocket(peer, local, &owner, &inode) || owner != ::geteuid() || inode == 0)
         return false;
     const std::string wanted = "socket:[" + std::to_string(inode) + "]";
     DIR* files = ::opendir("/proc/self/fd");
@@ -485,12 +526,6 @@ bool sslWriteAll(SSL* connection, int fd, const char* data, size_t size, int sto
     return true;
 }
 
-void setTimeouts(int fd, int ms) {
-    timeval time{ms / 1000, (ms % 1000) * 1000};
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &time, sizeof(time));
-    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &time, sizeof(time));
-}
-
 } // namespace
 
 struct KOPlayerTunnel::Shared {
@@ -576,8 +611,10 @@ void KOPlayerTunnel::Shared::acceptLoop() {
             if (client < 0)
                 break;
             if (kind == KOPlayerTunnel::StreamPipe) {
-                // No request to read: the stream is the player's if this process opened it.
-                if (!openedByThisProcess(client)) {
+                // No request to read: the stream is the player's if this process opened it. One its
+                // peer has closed already goes at once (as a flood of them would, one after another).
+                char first = 0;
+                if (::recv(client, &first, 1, MSG_PEEK | MSG_DONTWAIT) == 0 || !openedByThisProcess(client)) {
                     ::close(client);
                     continue;
                 }

@@ -288,6 +288,42 @@ private:
     QSslServer m_server;
 };
 
+// A TLS front for the testbed camera: each connection it takes over TLS is piped to the camera's
+// plain RTMP port, until dropAll() hangs up on every one (a camera's stream that breaks off).
+class VeskPlayerTlsRelay : public QObject {
+public:
+    VeskPlayerTlsRelay(const QSslConfiguration& tls, int target) {
+        m_server.setSslConfiguration(tls);
+        connect(&m_server, &QTcpServer::pendingConnectionAvailable, this, [this, target] {
+            while (QTcpSocket* outer = m_server.nextPendingConnection()) {
+                auto* inner = new QTcpSocket(outer);
+                connect(outer, &QTcpSocket::readyRead, inner,
+                        [outer, inner] { inner->write(outer->readAll()); });
+                connect(inner, &QTcpSocket::readyRead, outer,
+                        [outer, inner] { outer->write(inner->readAll()); });
+                connect(inner, &QTcpSocket::disconnected, outer, &QTcpSocket::disconnectFromHost);
+                connect(outer, &QTcpSocket::disconnected, outer, &QObject::deleteLater);
+                inner->connectToHost(QHostAddress::LocalHost, quint16(target));
+                m_open << outer;
+                ++connections;
+            }
+        });
+        m_server.listen(QHostAddress::LocalHost, 0);
+    }
+    int port() const { return m_server.serverPort(); }
+    void dropAll() {
+        for (const QPointer<QTcpSocket>& socket : std::as_const(m_open))
+            if (socket)
+                socket->abort();
+        m_open.clear();
+    }
+    int connections = 0;
+
+private:
+    QSslServer m_server;
+    QList<QPointer<QTcpSocket>> m_open;
+};
+
 // Processes of another local account that connect to a port of this machine and close at once, in
 // a loop, until the flood goes. Only root may take another account; start() says why not where
 // it cannot.
@@ -1671,4 +1707,57 @@ TEST_F(VeskPlayerTestbedTest, AStreamThatEndsShortOfItsLengthIsAnErrorThePageRet
     EXPECT_EQ(once.status(), KOLivePlayerStatusError);
     once.stop();
     EXPECT_EQ(KOMpvPlayer::liveCoreCount(), 0);
+}
+
+// The camera over rtmps on the environment's host comes through the tunnel's pipe, which takes
+// only this process's connections. While another account's processes connect to it and close at
+// once, in a loop, the player's own connection is still taken: the stream breaks off and the
+// player opens it again through the pipe, and the picture goes on.
+TEST_F(VeskPlayerTestbedTest, TheTunnelsPipeTakesThePlayerThroughConnectAndCloseLoopsFromAnotherAccount) {
+    TestCamera camera;
+    QString why;
+    ASSERT_TRUE(camera.start(QStringLiteral("oven-pipe"), &why)) << why.toStdString();
+    const VeskPlayerAuthority authority;
+    const VeskPlayerServerTrust trust(authority);
+    VeskPlayerTlsRelay relay(authority.serverConfiguration("127.0.0.1"), camera.port());
+    QUrl address(camera.url());
+    address.setScheme(QStringLiteral("rtmps"));
+    address.setPort(relay.port());
+    KOLiveStreamOptions options = KOLiveStreamOptions::defaultOptions();
+    options.setValue(KOLiveStreamOptions::PreferredFormat, QStringLiteral("flv"));
+    KOMpvPlayer player(KOLivePlayerKindLive, address, options);
+    auto* stream = qobject_cast<KOLiveStreamView*>(player.view());
+    ASSERT_TRUE(stream);
+    int shown = 0;
+    QObject::connect(stream, &KOLiveStreamView::frameShown, stream, [&shown] { ++shown; });
+    player.play();
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return shown >= 3; }))
+        << int(player.status()) << "; publisher: " << camera.publisherLog().toStdString();
+    // The pipe's port, as the player is playing through it.
+    const QRegularExpression pipe(QStringLiteral("^rtmp://127\\.0\\.0\\.1:(\\d+)/"));
+    const int pipePort = pipe.match(player.propertyValue("path")).captured(1).toInt();
+    ASSERT_GT(pipePort, 0) << player.propertyValue("path").toStdString();
+    ASSERT_EQ(relay.connections, 1);
+    VeskPlayerFlood flood;
+    if (!flood.start(quint16(pipePort), &why))
+        GTEST_SKIP() << why.toStdString();
+
+    // The stream breaks off; the player opens it again through the pipe, and its picture comes.
+    int reopenedAt = -1;
+    QObject::connect(&player, &KOLiveStreamPlayer::statusChanged, stream, [&](KOLivePlayerStatus status) {
+        if (status == KOLivePlayerStatusAutoReconnecting)
+            reopenedAt = shown;
+    });
+    PlayerLogCapture log;
+    relay.dropAll();
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] {
+        if (player.status() == KOLivePlayerStatusAutoReconnecting)
+            clock->advance(KOMpvPlayer::ReconnectDelayMs);
+        return (reopenedAt >= 0 && shown >= reopenedAt + 5) || player.status() == KOLivePlayerStatusError;
+    })) << int(player.status())
+        << " reopened at " << reopenedAt << " shown " << shown
+        << " log: " << log.lines().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(relay.connections, 2);
+    EXPECT_EQ(player.status(), KOLivePlayerStatusPlaying);
+    player.stop();
 }
