@@ -267,16 +267,22 @@ std::string closingResponseHead(const std::string& head) {
     return out + "Connection: close\r\n\r\n";
 }
 
+// The whole answer that refuses a request with the status ("502 Bad Gateway").
+std::string refusal(const char* status) {
+    std::string answer = "HTTP/1.1 ";
+    answer.append(status);
+    answer.append("\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    return answer;
+}
+
 void refuse(int client, const char* status, int stopFd) {
-    writeAll(client, std::string("HTTP/1.1 ") + status + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n",
-             stopFd);
+    writeAll(client, refusal(status), stopFd);
 }
 
 // The same from the thread that accepts, which waits on nobody: a short answer fits in the
 // socket's buffer, or is not sent.
 void refuseAndClose(int client, const char* status) {
-    const std::string answer =
-        std::string("HTTP/1.1 ") + status + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+    const std::string answer = refusal(status);
     (void)::send(client, answer.data(), answer.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
     ::close(client);
 }
