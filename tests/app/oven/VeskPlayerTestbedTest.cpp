@@ -40,6 +40,7 @@
 #include <openssl/x509v3.h>
 
 #include <arpa/inet.h>
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <functional>
@@ -48,6 +49,7 @@
 #include <netinet/in.h>
 #include <optional>
 #include <pwd.h>
+#include <sched.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -325,22 +327,26 @@ private:
 };
 
 // Processes of another local account that connect to a port of this machine and close at once, in
-// a loop, until the flood goes. Only root may take another account; start() says why not where
-// it cannot.
+// a loop, until the flood goes. Only root may take another account: flooding() says why not where
+// it cannot. The processes are started without waiting on them, so that the servers of the test's
+// own thread answer meanwhile.
 class VeskPlayerFlood {
 public:
     static constexpr int Processes = 4;
     ~VeskPlayerFlood() {
+        for (int fd : m_ready)
+            ::close(fd);
         for (pid_t pid : m_pids) {
             ::kill(pid, SIGKILL);
             ::waitpid(pid, nullptr, 0);
         }
     }
-    bool start(quint16 port, QString* why) {
+    // Starts the processes against the port.
+    void start(quint16 port) {
         const passwd* nobody = ::getpwnam("nobody");
         if (::geteuid() != 0 || !nobody || nobody->pw_uid == 0) {
-            *why = QStringLiteral("no other account can be taken: running as uid %1").arg(::geteuid());
-            return false;
+            m_why = QStringLiteral("no other account can be taken: running as uid %1").arg(::geteuid());
+            return;
         }
         const uid_t uid = nobody->pw_uid;
         const gid_t gid = nobody->pw_gid;
@@ -351,10 +357,8 @@ public:
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         for (int i = 0; i < Processes; ++i) {
             int ready[2];
-            if (::pipe2(ready, O_CLOEXEC) != 0) {
-                *why = QStringLiteral("no pipe");
-                return false;
-            }
+            if (::pipe2(ready, O_CLOEXEC) != 0)
+                break;
             const pid_t pid = ::fork();
             if (pid == 0) {
                 // Only system calls from here on: the parent's threads are not in this process. Its
@@ -366,6 +370,10 @@ public:
                 // Gone with the test, however it ends (the account's change cleared this).
                 if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent)
                     ::_exit(0);
+                // On what the machine has spare: as fast as a core allows when one is free, and no
+                // load on the tests beside this one when none is.
+                const sched_param idle{};
+                (void)::sched_setscheduler(0, SCHED_IDLE, &idle);
                 const char yes = 1;
                 (void)!::write(ready[1], &yes, 1);
                 ::close(ready[1]);
@@ -378,21 +386,46 @@ public:
                 }
             }
             ::close(ready[1]);
-            char answer = 0;
-            const bool dropped = pid > 0 && ::read(ready[0], &answer, 1) == 1;
-            ::close(ready[0]);
-            if (pid > 0)
-                m_pids.push_back(pid);
-            if (!dropped) {
-                *why = QStringLiteral("the account %1 could not be taken").arg(uid);
-                return false;
+            if (pid < 0) {
+                ::close(ready[0]);
+                break;
             }
+            ::fcntl(ready[0], F_SETFL, O_NONBLOCK);
+            m_ready.push_back(ready[0]);
+            m_pids.push_back(pid);
         }
-        return true;
+        if (m_pids.size() < size_t(Processes))
+            m_why = QStringLiteral("the flood's processes could not be started");
+    }
+    // Waits until every process floods as the other account: false, with why, where one could not.
+    bool flooding(QString* why) {
+        std::vector<bool> answered(m_ready.size(), false);
+        bool taken = m_why.isEmpty();
+        const bool settled =
+            taken && KTTestSupport::waitUntil([&] {
+                for (size_t i = 0; i < m_ready.size(); ++i) {
+                    char answer = 0;
+                    const ssize_t n = answered[i] ? 1 : ::read(m_ready[i], &answer, 1);
+                    if (n == 0 || (n < 0 && errno != EAGAIN)) {
+                        taken = false; // gone without a word: the account could not be taken
+                        return true;
+                    }
+                    answered[i] = n == 1;
+                }
+                return std::all_of(answered.begin(), answered.end(), [](bool yes) { return yes; });
+            });
+        if (taken && !settled)
+            m_why = QStringLiteral("the flood's processes did not start");
+        else if (!taken && m_why.isEmpty())
+            m_why = QStringLiteral("the account nobody could not be taken");
+        *why = m_why;
+        return m_why.isEmpty();
     }
 
 private:
     std::vector<pid_t> m_pids;
+    std::vector<int> m_ready;
+    QString m_why;
 };
 
 // The environment's server for one test: 127.0.0.1, trusted under the authority's certificate.
@@ -1627,7 +1660,8 @@ TEST_F(VeskPlayerTestbedTest, ConnectAndCloseLoopsFromAnotherAccountDoNotStopThe
     const int tunnelPort = veskPlayerTunnelPort(player);
     ASSERT_GT(tunnelPort, 0);
     VeskPlayerFlood flood;
-    if (!flood.start(quint16(tunnelPort), &why))
+    flood.start(quint16(tunnelPort));
+    if (!flood.flooding(&why))
         GTEST_SKIP() << why.toStdString();
     ASSERT_TRUE(KTTestSupport::waitUntil([&] {
         return player.status() == KOLivePlayerStatusError || player.status() == KOLivePlayerStatusCompleted;
@@ -1739,7 +1773,8 @@ TEST_F(VeskPlayerTestbedTest, TheTunnelsPipeTakesThePlayerThroughConnectAndClose
     ASSERT_GT(pipePort, 0) << player.propertyValue("path").toStdString();
     ASSERT_EQ(relay.connections, 1);
     VeskPlayerFlood flood;
-    if (!flood.start(quint16(pipePort), &why))
+    flood.start(quint16(pipePort));
+    if (!flood.flooding(&why))
         GTEST_SKIP() << why.toStdString();
 
     // The stream breaks off; the player opens it again through the pipe, and its picture comes.
