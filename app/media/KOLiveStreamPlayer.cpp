@@ -3,6 +3,7 @@
 #include "media/KOMpvPlayer.h"
 
 #include <QRegularExpression>
+#include <QStringList>
 
 const QString KOLiveStreamOptions::PreferredFormat = QStringLiteral("preferred-format");
 const QString KOLiveStreamOptions::PacketTimeoutMs = QStringLiteral("packet-timeout-ms");
@@ -70,6 +71,16 @@ void KOLiveStreamPlayer::setStatus(KOLivePlayerStatus status) {
         return;
     m_status = status;
     emit statusChanged(status);
+}
+
+bool KOLiveStreamPlayer::isStreamAddress(const QUrl& url) {
+    static const QStringList schemes = {QStringLiteral("http"), QStringLiteral("https"),
+                                        QStringLiteral("rtmp"), QStringLiteral("rtmps")};
+    return url.isValid() && !url.host().isEmpty() && schemes.contains(url.scheme().toLower());
+}
+
+bool KOLiveStreamPlayer::isPlayableAddress(const QUrl& url) {
+    return isStreamAddress(url) || (url.isLocalFile() && url.host().isEmpty() && !url.path().isEmpty());
 }
 
 QString KOLiveStreamPlayer::loggableUrl(const QUrl& url) {

@@ -110,6 +110,14 @@ public:
     virtual void pause() = 0;
     virtual void resume() = 0;
 
+    // Whether a player opens the address: a stream over http, https, rtmp or rtmps with a host
+    // (isStreamAddress), or a local file. Every other scheme the media library knows is refused
+    // before anything is opened: several of them speak TLS with no certificate check at all, and
+    // others wrap or name further addresses. A list of what is played, never of what is not, so
+    // that the next scheme the library learns is refused too.
+    static bool isPlayableAddress(const QUrl& url);
+    static bool isStreamAddress(const QUrl& url);
+
     // The address as it may appear in the log: no user information, query or fragment (stream
     // addresses carry signatures in their queries).
     static QString loggableUrl(const QUrl& url);

@@ -47,12 +47,17 @@ const char* const kMpvPlayerLogCategory = "player";
 constexpr int kMpvPlayerLiveProbeBytes = 65536;
 constexpr double kMpvPlayerLiveProbeSeconds = 0.1;
 
+// How far short of its stated duration a stream may end and still have played whole: its last
+// frame starts a frame before the end, and a playlist's durations are rounded.
+constexpr double kMpvPlayerEndToleranceSeconds = 1.0;
+
 enum KOMpvPlayerProperty : quint64 {
     KOMpvPlayerPropertyPause = 1,
     KOMpvPlayerPropertyPausedForCache = 2,
     KOMpvPlayerPropertyWidth = 3,
     KOMpvPlayerPropertyHeight = 4,
     KOMpvPlayerPropertyVideoTrack = 5,
+    KOMpvPlayerPropertyEndReached = 6,
 };
 
 // The player's log level (0 none ... 5 verbose) as libmpv names it.
@@ -120,6 +125,7 @@ struct KOMpvPlayerApi {
     decltype(&::mpv_create) create = nullptr;
     decltype(&::mpv_error_string) error_string = nullptr;
     decltype(&::mpv_free) free = nullptr;
+    decltype(&::mpv_get_property) get_property = nullptr;
     decltype(&::mpv_get_property_string) get_property_string = nullptr;
     decltype(&::mpv_initialize) initialize = nullptr;
     decltype(&::mpv_observe_property) observe_property = nullptr;
@@ -156,6 +162,7 @@ const KOMpvPlayerApi& mpvApi() {
         resolve(api.create, "mpv_create");
         resolve(api.error_string, "mpv_error_string");
         resolve(api.free, "mpv_free");
+        resolve(api.get_property, "mpv_get_property");
         resolve(api.get_property_string, "mpv_get_property_string");
         resolve(api.initialize, "mpv_initialize");
         resolve(api.observe_property, "mpv_observe_property");
@@ -325,6 +332,7 @@ bool KOMpvPlayer::ensureCore() {
     mpvApi().observe_property(mpv, KOMpvPlayerPropertyWidth, "dwidth", MPV_FORMAT_INT64);
     mpvApi().observe_property(mpv, KOMpvPlayerPropertyHeight, "dheight", MPV_FORMAT_INT64);
     mpvApi().observe_property(mpv, KOMpvPlayerPropertyVideoTrack, "vid", MPV_FORMAT_STRING);
+    mpvApi().observe_property(mpv, KOMpvPlayerPropertyEndReached, "eof-reached", MPV_FORMAT_FLAG);
 
     char apiType[] = MPV_RENDER_API_TYPE_SW;
     mpv_render_param params[] = {{MPV_RENDER_PARAM_API_TYPE, apiType}, {MPV_RENDER_PARAM_INVALID, nullptr}};
@@ -378,6 +386,17 @@ void KOMpvPlayer::applyOptions() {
     set("osd-level", QStringLiteral("0"));
     set("audio-display", QStringLiteral("no"));
     set("idle", QStringLiteral("yes"));
+    // The one file asked for is all the player opens by itself: none of its own playlist, EDL,
+    // cue or archive readers, which would open every address a file names, over any scheme the
+    // library knows (some with no certificate check at all). What a stream names inside itself
+    // (a playlist's segments) is opened by the library under the protocols each address allows.
+    set("demuxer", QStringLiteral("lavf"));
+    // At its end a file stays open where it stopped, so that how far it played can be read: a
+    // stream that ends short of its length has failed (segments it could not fetch are skipped
+    // silently), and is neither a normal end nor looped. Looping is the player's own for that.
+    set("keep-open", QStringLiteral("yes"));
+    set("keep-open-pause", QStringLiteral("no"));
+    set("loop-file", QStringLiteral("no"));
 
     const KOLiveStreamOptions& o = options();
     set("network-timeout",
@@ -395,7 +414,6 @@ void KOMpvPlayer::applyOptions() {
     const bool rtmp = url().scheme().startsWith(QLatin1String("rtmp"), Qt::CaseInsensitive);
     if (!format.isEmpty() && (!rtmp || format == QLatin1String("flv")))
         set("demuxer-lavf-format", format);
-    set("loop-file", loopPlayback() ? QStringLiteral("inf") : QStringLiteral("no"));
     if (kind() == KOLivePlayerKindLive) {
         // A live stream comes at its own pace, so every second of probing is a second of waiting
         // for the first picture (the library's default reads five). A camera's stream starts at a
@@ -517,7 +535,10 @@ void KOMpvPlayer::loadCurrentUrl() {
             return;
         }
     }
-    if (http) {
+    if (url().isLocalFile()) {
+        // A file: nothing it names is opened but other files.
+        lavf.emplace_back("protocol_whitelist", "file");
+    } else if (http) {
         if (scheme == QLatin1String("https") || KTServerTrust::isServerHost(host))
             lavf.emplace_back("max_redirects", "0");
         QByteArray protocols =
@@ -541,6 +562,15 @@ void KOMpvPlayer::loadCurrentUrl() {
         plain.setHost(QStringLiteral("127.0.0.1"));
         plain.setPort(m_core->tunnel->localPort());
         address = plain.toString(QUrl::FullyEncoded).toUtf8();
+    } else {
+        // RTMP names nothing further, but the list holds whatever a later address would try.
+        lavf.emplace_back("protocol_whitelist",
+                          scheme == QLatin1String("rtmps") ? "rtmps,tls,tcp" : "rtmp,tcp");
+    }
+    if (!url().isLocalFile()) {
+        // The same checks for what a format reading the player's own stream opens itself.
+        lavf.emplace_back("tls_verify", "1");
+        lavf.emplace_back("ca_file", authorities);
     }
     // A map, not the option's text form: the protocol list holds commas.
     std::vector<mpv_node> values(lavf.size());
@@ -554,7 +584,10 @@ void KOMpvPlayer::loadCurrentUrl() {
     mpv_node map;
     map.format = MPV_FORMAT_NODE_MAP;
     map.u.list = &list;
+    // The protocols and checks hold for what the stream opens and for what the format reading it
+    // opens: a playlist's segments and keys, or a manifest's parts.
     mpvApi().set_property(m_core->mpv, "stream-lavf-o", MPV_FORMAT_NODE, &map);
+    mpvApi().set_property(m_core->mpv, "demuxer-lavf-o", MPV_FORMAT_NODE, &map);
     const char* command[] = {"loadfile", address.constData(), "replace", nullptr};
     mpvApi().command_async(m_core->mpv, 0, command);
     setStatus(KOLivePlayerStatusPreparing);
@@ -638,6 +671,16 @@ void KOMpvPlayer::play() {
     m_stoppedForBackground = false;
     if (url().isEmpty())
         return;
+    if (!isPlayableAddress(url())) {
+        // Nothing is loaded or opened for it; what played before stops.
+        KTLog::error(QString::fromLatin1(kMpvPlayerLogCategory),
+                     QStringLiteral("address not played: ") + loggableUrl(url()));
+        m_reconnects = 0;
+        destroyCore();
+        setStatus(KOLivePlayerStatusError);
+        emit stoppedWithError(QStringLiteral("address not played"));
+        return;
+    }
     if (!ensureCore()) {
         // Without libmpv (or a core) nothing can play: say so like any other failure.
         setStatus(KOLivePlayerStatusError);
@@ -785,6 +828,10 @@ void KOMpvPlayer::drainEvents(quint64 generation) {
                 }
                 break;
             }
+            case KOMpvPlayerPropertyEndReached:
+                if (prop->format == MPV_FORMAT_FLAG && *static_cast<int*>(prop->data) != 0 && m_fileLoaded)
+                    reachedEnd();
+                break;
             case KOMpvPlayerPropertyVideoTrack: {
                 const char* value =
                     prop->format == MPV_FORMAT_STRING ? *static_cast<char**>(prop->data) : nullptr;
@@ -820,6 +867,28 @@ void KOMpvPlayer::frameReady(quint64 generation) {
         m_firstFrame = true;
         emit firstFrameRendered(KOLivePlayerFrameVideo);
     }
+}
+
+void KOMpvPlayer::reachedEnd() {
+    // The file is still open where it stopped: how far it played, against how long it says it is.
+    double position = -1;
+    double duration = -1;
+    mpvApi().get_property(m_core->mpv, "time-pos", MPV_FORMAT_DOUBLE, &position);
+    mpvApi().get_property(m_core->mpv, "duration", MPV_FORMAT_DOUBLE, &duration);
+    const bool early = duration > 0 && position < duration - kMpvPlayerEndToleranceSeconds;
+    if (!early && kind() == KOLivePlayerKindOnDemand && loopPlayback()) {
+        const char* command[] = {"seek", "0", "absolute", nullptr};
+        mpvApi().command_async(m_core->mpv, 0, command);
+        return;
+    }
+    if (early)
+        KTLog::warning(
+            QString::fromLatin1(kMpvPlayerLogCategory),
+            QStringLiteral("stream ended at %1 s of %2 s").arg(position, 0, 'f', 1).arg(duration, 0, 'f', 1));
+    // Closed as at any other end: its connection and decoder go.
+    const char* command[] = {"stop", nullptr};
+    mpvApi().command_async(m_core->mpv, 0, command);
+    streamEnded(early ? QStringLiteral("stream ended early") : QString());
 }
 
 void KOMpvPlayer::streamEnded(const QString& errorDomain) {

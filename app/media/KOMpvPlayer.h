@@ -57,6 +57,9 @@ private:
     void loadCurrentUrl();
     void drainEvents(quint64 generation);
     void frameReady(quint64 generation);
+    // The file played to where it ends: looped, or ended, as a failure where it ended short of
+    // its length.
+    void reachedEnd();
     void streamEnded(const QString& errorDomain);
     void enteredBackground();
     void enteringForeground();

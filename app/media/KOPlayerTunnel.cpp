@@ -13,6 +13,9 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/inet_diag.h>
+#include <linux/netlink.h>
+#include <linux/sock_diag.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -264,23 +267,82 @@ std::string closingResponseHead(const std::string& head) {
     return out + "Connection: close\r\n\r\n";
 }
 
+// The whole answer that refuses a request with the status ("502 Bad Gateway").
+std::string refusal(const char* status) {
+    std::string answer = "HTTP/1.1 ";
+    answer.append(status);
+    answer.append("\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    return answer;
+}
+
 void refuse(int client, const char* status, int stopFd) {
-    writeAll(client, std::string("HTTP/1.1 ") + status + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n",
-             stopFd);
+    writeAll(client, refusal(status), stopFd);
 }
 
 // The same from the thread that accepts, which waits on nobody: a short answer fits in the
 // socket's buffer, or is not sent.
 void refuseAndClose(int client, const char* status) {
-    const std::string answer =
-        std::string("HTTP/1.1 ") + status + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+    const std::string answer = refusal(status);
     (void)::send(client, answer.data(), answer.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
     ::close(client);
 }
 
+void setTimeouts(int fd, int ms) {
+    timeval time{ms / 1000, (ms % 1000) * 1000};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &time, sizeof(time));
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &time, sizeof(time));
+}
+
+// The owner and inode of the socket at the other end of a loopback connection, asked of the
+// kernel's table of sockets for that one pair of addresses: one look-up, however many sockets the
+// machine holds (a flood of connections leaves tens of thousands behind it). False where the
+// kernel does not say.
+bool peerSocket(const sockaddr_in& peer, const sockaddr_in& local, uid_t* owner, unsigned long* inode) {
+    const int link = ::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG);
+    if (link < 0)
+        return false;
+    setTimeouts(link, kPlayerTunnelSetupMs);
+    struct {
+        nlmsghdr header;
+        inet_diag_req_v2 request;
+    } message{};
+    message.header.nlmsg_len = sizeof(message);
+    message.header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
+    message.header.nlmsg_flags = NLM_F_REQUEST;
+    message.request.sdiag_family = AF_INET;
+    message.request.sdiag_protocol = IPPROTO_TCP;
+    message.request.idiag_states = ~0u;
+    // The peer's own socket: from its address, to this one.
+    message.request.id.idiag_sport = peer.sin_port;
+    message.request.id.idiag_src[0] = peer.sin_addr.s_addr;
+    message.request.id.idiag_dport = local.sin_port;
+    message.request.id.idiag_dst[0] = local.sin_addr.s_addr;
+    message.request.id.idiag_cookie[0] = INET_DIAG_NOCOOKIE;
+    message.request.id.idiag_cookie[1] = INET_DIAG_NOCOOKIE;
+    sockaddr_nl kernel{};
+    kernel.nl_family = AF_NETLINK;
+    bool found = false;
+    if (::sendto(link, &message, sizeof(message), 0, reinterpret_cast<const sockaddr*>(&kernel),
+                 sizeof(kernel)) == ssize_t(sizeof(message))) {
+        alignas(nlmsghdr) char answer[1024];
+        const ssize_t n = ::recv(link, answer, sizeof(answer), 0);
+        const auto* reply = reinterpret_cast<const nlmsghdr*>(answer);
+        if (n > 0 && NLMSG_OK(reply, size_t(n)) && reply->nlmsg_type == SOCK_DIAG_BY_FAMILY &&
+            reply->nlmsg_len >= NLMSG_LENGTH(sizeof(inet_diag_msg))) {
+            const auto* socket = static_cast<const inet_diag_msg*>(NLMSG_DATA(reply));
+            *owner = socket->idiag_uid;
+            *inode = socket->idiag_inode;
+            found = true;
+        }
+    }
+    ::close(link);
+    return found;
+}
+
 // Whether a connection accepted on loopback was opened by this process. A TCP peer has no
-// credentials to ask for, but the kernel's table of sockets names the inode of the one at the
-// other end, and a socket of this process is one of its open files.
+// credentials to ask for, but the kernel's table of sockets names the owner and the inode of the
+// one at the other end: another account's is refused at once, and of this account's only a
+// socket that is one of this process's open files is taken.
 bool openedByThisProcess(int fd) {
     sockaddr_in peer{};
     sockaddr_in local{};
@@ -290,25 +352,10 @@ bool openedByThisProcess(int fd) {
         ::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localLength) != 0 ||
         peer.sin_family != AF_INET || local.sin_family != AF_INET)
         return false;
-    FILE* table = ::fopen("/proc/self/net/tcp", "re");
-    if (!table)
-        return false;
+    uid_t owner = 0;
     unsigned long inode = 0;
-    char line[512];
-    while (inode == 0 && ::fgets(line, sizeof(line), table)) {
-        unsigned int fromAddress = 0, fromPort = 0, toAddress = 0, toPort = 0;
-        unsigned long node = 0;
-        // "sl: local rem st tx:rx tr:when retrnsmt uid timeout inode"
-        if (std::sscanf(line, " %*u: %X:%X %X:%X %*X %*X:%*X %*X:%*X %*X %*u %*u %lu", &fromAddress,
-                        &fromPort, &toAddress, &toPort, &node) != 5)
-            continue;
-        // The peer's own socket: from its address, to this one.
-        if (fromAddress == peer.sin_addr.s_addr && fromPort == ntohs(peer.sin_port) &&
-            toAddress == local.sin_addr.s_addr && toPort == ntohs(local.sin_port))
-            inode = node;
-    }
-    ::fclose(table);
-    if (inode == 0)
+    // A socket already closed at its end (one that lingers) has no inode.
+    if (!peerSocket(peer, local, &owner, &inode) || owner != ::geteuid() || inode == 0)
         return false;
     const std::string wanted = "socket:[" + std::to_string(inode) + "]";
     DIR* files = ::opendir("/proc/self/fd");
@@ -485,12 +532,6 @@ bool sslWriteAll(SSL* connection, int fd, const char* data, size_t size, int sto
     return true;
 }
 
-void setTimeouts(int fd, int ms) {
-    timeval time{ms / 1000, (ms % 1000) * 1000};
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &time, sizeof(time));
-    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &time, sizeof(time));
-}
-
 } // namespace
 
 struct KOPlayerTunnel::Shared {
@@ -523,6 +564,7 @@ struct KOPlayerTunnel::Shared {
 
     void acceptLoop();
     void readRequest(Waiting& waiting);
+    void makeRoom(std::vector<Waiting>& waiting);
     void start(int client, std::function<void(const std::shared_ptr<int>&)> work);
     void serve(int client, const TunnelRequest& request, const std::shared_ptr<int>& upstreamSlot);
     void pipe(int client, const std::shared_ptr<int>& upstreamSlot);
@@ -568,30 +610,55 @@ void KOPlayerTunnel::Shared::acceptLoop() {
         waiting.swap(still);
         if (n <= 0 || !fds[0].revents)
             continue;
-        for (;;) {
+        // A bounded number each round, so that a flood of connections never keeps the loop from
+        // the ones it has, nor from closing.
+        for (int accepted = 0; accepted < MaxWaiting; ++accepted) {
             const int client = ::accept4(listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
             if (client < 0)
                 break;
             if (kind == KOPlayerTunnel::StreamPipe) {
-                // No request to read: the stream is the player's if this process opened it.
-                if (!openedByThisProcess(client)) {
+                // No request to read: the stream is the player's if this process opened it. One its
+                // peer has closed already goes at once (as a flood of them would, one after another).
+                char first = 0;
+                if (::recv(client, &first, 1, MSG_PEEK | MSG_DONTWAIT) == 0 || !openedByThisProcess(client)) {
                     ::close(client);
                     continue;
                 }
                 start(client, [this, client](const std::shared_ptr<int>& slot) { pipe(client, slot); });
                 continue;
             }
-            // As many wait as may: the oldest goes. The player sends its request as it connects,
-            // so a crowd of silent connections, however large, cannot crowd it out.
-            if (waiting.size() >= size_t(MaxWaiting)) {
-                ::close(waiting.front().fd);
-                waiting.erase(waiting.begin());
-            }
-            waiting.push_back({client, std::string(), later + std::chrono::milliseconds(RequestMs)});
+            // What came with the connection is read at once: the player sends its request as it
+            // connects, and it is served then, whatever was accepted after it; a connection its
+            // peer has closed already goes.
+            Waiting fresh{client, std::string(), later + std::chrono::milliseconds(RequestMs)};
+            readRequest(fresh);
+            if (fresh.fd < 0)
+                continue;
+            if (waiting.size() >= size_t(MaxWaiting))
+                makeRoom(waiting);
+            waiting.push_back(std::move(fresh));
         }
     }
     for (Waiting& w : waiting)
         closeFd(w.fd);
+}
+
+void KOPlayerTunnel::Shared::makeRoom(std::vector<Waiting>& waiting) {
+    // What has arrived on each is taken first: a whole request is served, a closed connection goes.
+    for (Waiting& w : waiting)
+        readRequest(w);
+    waiting.erase(std::remove_if(waiting.begin(), waiting.end(), [](const Waiting& w) { return w.fd < 0; }),
+                  waiting.end());
+    if (waiting.size() < size_t(MaxWaiting))
+        return;
+    // Then the oldest that has sent nothing goes; a request that has begun to arrive goes only
+    // when every one waiting has begun one.
+    auto victim =
+        std::find_if(waiting.begin(), waiting.end(), [](const Waiting& w) { return w.head.empty(); });
+    if (victim == waiting.end())
+        victim = waiting.begin();
+    closeFd(victim->fd);
+    waiting.erase(victim);
 }
 
 void KOPlayerTunnel::Shared::readRequest(Waiting& w) {

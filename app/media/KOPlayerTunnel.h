@@ -25,9 +25,11 @@
 //
 // A connection holds a slot (a thread of its own: the player's threads read the picture through
 // it, and must not wait on the user interface) only once it is known to be the player's: a
-// request must come whole within RequestMs of the connection, and of the connections still to
-// send theirs the oldest are dropped first. At most MaxConnections are served at a time; more
-// are refused. Closing the tunnel (the destructor) ends every connection and waits for its
+// request must come whole within RequestMs of the connection. What a connection has sent is read
+// as it is accepted and before any waiting connection is dropped, so a request that has arrived is
+// served however many connections come after it; of those still to send theirs, the oldest that
+// has sent nothing is dropped first. At most MaxConnections are served at a time; more are
+// refused. Closing the tunnel (the destructor) ends every connection and waits for its
 // threads.
 class KOPlayerTunnel {
 public:

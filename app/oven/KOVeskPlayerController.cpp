@@ -51,10 +51,7 @@ QPixmap veskPlayerSwatch() {
 
 KOVeskPlayerController::PlayerChoice KOVeskPlayerController::playerChoiceForUrl(const QUrl& url) {
     PlayerChoice choice;
-    const QString scheme = url.scheme().toLower();
-    static const QStringList kSchemes = {QStringLiteral("rtmp"), QStringLiteral("rtmps"),
-                                         QStringLiteral("http"), QStringLiteral("https")};
-    if (!kSchemes.contains(scheme) || url.host().isEmpty())
+    if (!KOLiveStreamPlayer::isStreamAddress(url))
         return choice;
     // The kind is read from the address without its query and fragment: a signed address ends in
     // its signature, not in its file name.

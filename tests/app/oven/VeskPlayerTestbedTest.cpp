@@ -40,11 +40,19 @@
 #include <openssl/x509v3.h>
 
 #include <arpa/inet.h>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
 #include <functional>
+#include <grp.h>
 #include <memory>
 #include <netinet/in.h>
 #include <optional>
+#include <pwd.h>
+#include <sched.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -80,9 +88,17 @@ struct VeskPlayerAuthority {
     // A server's certificate for the address, and its key, as Qt takes them; usage, when given, is
     // its extended key usage (e.g. "codeSigning": a certificate of the authority for another use).
     QSslConfiguration serverConfiguration(const char* address, const char* usage = nullptr) const {
+        return leafConfiguration(address, usage, this);
+    }
+    // A server's certificate for the address that signs itself: no authority vouches for it.
+    QSslConfiguration selfSignedConfiguration(const char* address) const {
+        return leafConfiguration(address, "serverAuth", nullptr);
+    }
+    QSslConfiguration leafConfiguration(const char* address, const char* usage,
+                                        const VeskPlayerAuthority* issuer) const {
         EVP_PKEY* leafKey = EVP_EC_gen("P-256");
         const QByteArray names = QByteArray("IP:") + address;
-        X509* leaf = makeCertificate(address, "critical,CA:FALSE", names.constData(), leafKey, this, usage);
+        X509* leaf = makeCertificate(address, "critical,CA:FALSE", names.constData(), leafKey, issuer, usage);
         QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
         configuration.setLocalCertificate(QSslCertificate(pem(leaf)));
         BIO* bio = BIO_new(BIO_s_mem());
@@ -248,6 +264,170 @@ private:
     QSslServer m_server;
 };
 
+// A TLS server on loopback that completes every handshake with the certificate it is given and
+// keeps whatever comes through one: a player that trusts that certificate sends it something (an
+// RTMP handshake, an HTTP request, RTSP's OPTIONS, a gopher selector), one that does not sends
+// nothing at all.
+class VeskPlayerTlsSink : public QObject {
+public:
+    VeskPlayerTlsSink(const char* address, const QSslConfiguration& tls) {
+        m_server.setSslConfiguration(tls);
+        connect(&m_server, &QSslServer::startedEncryptionHandshake, this, [this] { ++handshakes; });
+        connect(&m_server, &QTcpServer::pendingConnectionAvailable, this, [this] {
+            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, socket,
+                        [this, socket] { received += socket->readAll(); });
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+        m_server.listen(QHostAddress(QString::fromLatin1(address)), 0);
+    }
+    int port() const { return m_server.serverPort(); }
+    int handshakes = 0;
+    QByteArray received;
+
+private:
+    QSslServer m_server;
+};
+
+// A TLS front for the testbed camera: each connection it takes over TLS is piped to the camera's
+// plain RTMP port, until dropAll() hangs up on every one (a camera's stream that breaks off).
+class VeskPlayerTlsRelay : public QObject {
+public:
+    VeskPlayerTlsRelay(const QSslConfiguration& tls, int target) {
+        m_server.setSslConfiguration(tls);
+        connect(&m_server, &QTcpServer::pendingConnectionAvailable, this, [this, target] {
+            while (QTcpSocket* outer = m_server.nextPendingConnection()) {
+                auto* inner = new QTcpSocket(outer);
+                connect(outer, &QTcpSocket::readyRead, inner,
+                        [outer, inner] { inner->write(outer->readAll()); });
+                connect(inner, &QTcpSocket::readyRead, outer,
+                        [outer, inner] { outer->write(inner->readAll()); });
+                connect(inner, &QTcpSocket::disconnected, outer, &QTcpSocket::disconnectFromHost);
+                connect(outer, &QTcpSocket::disconnected, outer, &QObject::deleteLater);
+                inner->connectToHost(QHostAddress::LocalHost, quint16(target));
+                m_open << outer;
+                ++connections;
+            }
+        });
+        m_server.listen(QHostAddress::LocalHost, 0);
+    }
+    int port() const { return m_server.serverPort(); }
+    void dropAll() {
+        for (const QPointer<QTcpSocket>& socket : std::as_const(m_open))
+            if (socket)
+                socket->abort();
+        m_open.clear();
+    }
+    int connections = 0;
+
+private:
+    QSslServer m_server;
+    QList<QPointer<QTcpSocket>> m_open;
+};
+
+// Processes of another local account that connect to a port of this machine and close at once, in
+// a loop, until the flood goes. Only root may take another account: flooding() says why not where
+// it cannot. The processes are started without waiting on them, so that the servers of the test's
+// own thread answer meanwhile.
+class VeskPlayerFlood {
+public:
+    static constexpr int Processes = 4;
+    ~VeskPlayerFlood() {
+        for (int fd : m_ready)
+            ::close(fd);
+        for (pid_t pid : m_pids) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+    }
+    // Starts the processes against the port.
+    void start(quint16 port) {
+        const passwd* nobody = ::getpwnam("nobody");
+        if (::geteuid() != 0 || !nobody || nobody->pw_uid == 0) {
+            m_why = QStringLiteral("no other account can be taken: running as uid %1").arg(::geteuid());
+            return;
+        }
+        const uid_t uid = nobody->pw_uid;
+        const gid_t gid = nobody->pw_gid;
+        const pid_t parent = ::getpid();
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        for (int i = 0; i < Processes; ++i) {
+            int ready[2];
+            if (::pipe2(ready, O_CLOEXEC) != 0)
+                break;
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                // Only system calls from here on: the parent's threads are not in this process. Its
+                // sockets are not this process's either: held here, they would not close there.
+                ::close_range(3, unsigned(ready[1]) - 1, 0);
+                ::close_range(unsigned(ready[1]) + 1, ~0u, 0);
+                if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
+                    ::_exit(2);
+                // Gone with the test, however it ends (the account's change cleared this).
+                if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent)
+                    ::_exit(0);
+                // On what the machine has spare: as fast as a core allows when one is free, and no
+                // load on the tests beside this one when none is.
+                const sched_param idle{};
+                (void)::sched_setscheduler(0, SCHED_IDLE, &idle);
+                const char yes = 1;
+                (void)!::write(ready[1], &yes, 1);
+                ::close(ready[1]);
+                for (;;) {
+                    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+                    if (fd >= 0) {
+                        (void)::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address));
+                        ::close(fd);
+                    }
+                }
+            }
+            ::close(ready[1]);
+            if (pid < 0) {
+                ::close(ready[0]);
+                break;
+            }
+            ::fcntl(ready[0], F_SETFL, O_NONBLOCK);
+            m_ready.push_back(ready[0]);
+            m_pids.push_back(pid);
+        }
+        if (m_pids.size() < size_t(Processes))
+            m_why = QStringLiteral("the flood's processes could not be started");
+    }
+    // Waits until every process floods as the other account: false, with why, where one could not.
+    bool flooding(QString* why) {
+        std::vector<bool> answered(m_ready.size(), false);
+        bool taken = m_why.isEmpty();
+        const bool settled =
+            taken && KTTestSupport::waitUntil([&] {
+                for (size_t i = 0; i < m_ready.size(); ++i) {
+                    char answer = 0;
+                    const ssize_t n = answered[i] ? 1 : ::read(m_ready[i], &answer, 1);
+                    if (n == 0 || (n < 0 && errno != EAGAIN)) {
+                        taken = false; // gone without a word: the account could not be taken
+                        return true;
+                    }
+                    answered[i] = n == 1;
+                }
+                return std::all_of(answered.begin(), answered.end(), [](bool yes) { return yes; });
+            });
+        if (taken && !settled)
+            m_why = QStringLiteral("the flood's processes did not start");
+        else if (!taken && m_why.isEmpty())
+            m_why = QStringLiteral("the account nobody could not be taken");
+        *why = m_why;
+        return m_why.isEmpty();
+    }
+
+private:
+    std::vector<pid_t> m_pids;
+    std::vector<int> m_ready;
+    QString m_why;
+};
+
 // The environment's server for one test: 127.0.0.1, trusted under the authority's certificate.
 struct VeskPlayerServerTrust {
     explicit VeskPlayerServerTrust(const VeskPlayerAuthority& authority) {
@@ -310,6 +490,21 @@ QMap<QString, QByteArray> veskPlayerCameraRecording(const char* format, int seco
 int veskPlayerTunnelPort(const KOMpvPlayer& player) {
     const QRegularExpression proxy(QStringLiteral("http_proxy=http://127\\.0\\.0\\.1:(\\d+)"));
     return proxy.match(player.propertyValue("stream-lavf-o")).captured(1).toInt();
+}
+
+// What a server of the camera's recording as HLS (veskPlayerCameraRecording) answers for a path:
+// at /live/oven.m3u8 the whole playlist of its first `count` one-second segments, at
+// /live/s<n>.ts the segment.
+QByteArray veskPlayerRecordedHls(const QMap<QString, QByteArray>& files, int count, const QByteArray& path) {
+    if (path == "/live/oven.m3u8") {
+        QByteArray text = "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:1\n#EXT-X-MEDIA-SEQUENCE:0\n";
+        for (int i = 0; i < count; ++i)
+            text += "#EXTINF:1.0,\ns" + QByteArray::number(i) + ".ts\n";
+        return "HTTP/1.1 200 OK\r\nContent-Type: application/vnd.apple.mpegurl\r\n\r\n" + text +
+               "#EXT-X-ENDLIST\n";
+    }
+    return "HTTP/1.1 200 OK\r\nContent-Type: video/mp2t\r\n\r\n" +
+           files.value(QString::fromLatin1(path.mid(6)));
 }
 
 class VeskPlayerTestbedTest : public ::testing::Test {
@@ -970,14 +1165,6 @@ TEST_F(VeskPlayerTestbedTest, HundredsOfIdleLocalConnectionsDoNotStopTheCamera) 
     VeskPlayerLoopbackServer server(
         "127.0.0.1",
         [&](const QByteArray& path) -> QByteArray {
-            if (path == "/live/oven.m3u8") {
-                QByteArray text =
-                    "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:1\n#EXT-X-MEDIA-SEQUENCE:0\n";
-                for (int i = 0; i < 4; ++i)
-                    text += "#EXTINF:1.0,\ns" + QByteArray::number(i) + ".ts\n";
-                return "HTTP/1.1 200 OK\r\nContent-Type: application/vnd.apple.mpegurl\r\n\r\n" + text +
-                       "#EXT-X-ENDLIST\n";
-            }
             // As the first segment is asked for, 300 connections to the tunnel that send nothing:
             // each is in the tunnel's queue before the player asks for the next one.
             if (path == "/live/s0.ts" && idle.fds.empty() && playing) {
@@ -994,8 +1181,7 @@ TEST_F(VeskPlayerTestbedTest, HundredsOfIdleLocalConnectionsDoNotStopTheCamera) 
                         ::close(fd);
                 }
             }
-            return "HTTP/1.1 200 OK\r\nContent-Type: video/mp2t\r\n\r\n" +
-                   segments.value(QString::fromLatin1(path.mid(6)));
+            return veskPlayerRecordedHls(segments, 4, path);
         },
         authority.serverConfiguration("127.0.0.1"));
     KOMpvPlayer player(KOLivePlayerKindOnDemand,
@@ -1311,4 +1497,302 @@ TEST_F(VeskPlayerTestbedTest, ThePlayersTunnelGivesSilentConnectionsNoSlotAndSer
         again = askPlayerTunnel(tunnel, get(stream.port()));
         return again.startsWith("HTTP/1.1 200");
     })) << again.toStdString();
+}
+
+// Under the environment's certificate every scheme the media library would speak TLS over is either
+// refused or carried by the player's tunnel, whether the address itself names it or a playlist or a
+// redirect it leads to does. A server on the environment's host whose certificate is no server's
+// for that host (one for signing code, one that signs itself, one for another host) meets at most
+// a handshake: nothing of the stream reaches it (no request with the signature, no OPTIONS, no
+// RTMP handshake or connect, no selector).
+TEST_F(VeskPlayerTestbedTest, EveryTlsSchemeIsRefusedOrTunnelledAndNothingReachesABadCertificate) {
+    const VeskPlayerAuthority authority;
+    const VeskPlayerServerTrust trust(authority);
+    // In the addresses and answers below, {bad} is the bad server (127.0.0.1:port), {plain} a plain
+    // server on another host and {own} the environment's server with its own certificate.
+    struct Row {
+        const char* what;
+        const char* address;
+        // Refused by the player at once, before anything is opened; else the tunnel carries it, or
+        // what names the bad server is refused on the way.
+        bool refused;
+    };
+    const Row rows[] = {
+        {"https, through the tunnel", "https://{bad}/live/oven.m3u8?sign=S", false},
+        {"rtmps, through the tunnel's pipe", "rtmps://{bad}/live/oven-test?sign=S", false},
+        {"rtmpts", "rtmpts://{bad}/live/oven-test?sign=S", true},
+        {"rtsps", "rtsps://{bad}/live/oven-test?sign=S", true},
+        {"gophers", "gophers://{bad}/1/oven?sign=S", true},
+        {"tls", "tls://{bad}/?sign=S", true},
+        {"hls over https", "hls+https://{bad}/live/oven.m3u8?sign=S", true},
+        {"crypto over https", "crypto+https://{bad}/live/s0.ts?sign=S", true},
+        {"async over https", "async:https://{bad}/live/oven.mp4?sign=S", true},
+        {"cache over https", "cache:https://{bad}/live/oven.mp4?sign=S", true},
+        {"concat of https", "concat:https://{bad}/s0.ts?sign=S|https://{bad}/s1.ts", true},
+        {"subfile of https", "subfile,,0,1000,:https://{bad}/live/s0.ts?sign=S", true},
+        {"lavf prefix", "lavf://rtmpts://{bad}/live/oven-test?sign=S", true},
+        {"ffmpeg prefix", "ffmpeg://rtsps://{bad}/live/oven-test?sign=S", true},
+        {"davs", "davs://{bad}/live/oven.mp4?sign=S", true},
+        {"an HLS playlist on another host naming them", "http://{plain}/live/hls.m3u8", false},
+        {"a plain playlist on another host naming them", "http://{plain}/live/list.m3u", false},
+        {"a redirect on another host to rtsps", "http://{plain}/live/redirect.mp4", false},
+        {"a redirect on another host to https", "http://{plain}/live/redirect-https.mp4", false},
+        {"an HLS playlist of the environment naming them", "https://{own}/live/hls.m3u8", false},
+        {"a plain playlist of the environment naming them", "https://{own}/live/list.m3u", false},
+    };
+    // What the playlists name: the bad server over each TLS scheme the library knows.
+    const QByteArray named[] = {
+        "https://{bad}/live/s0.ts?sign=S", "rtmpts://{bad}/live/s1.ts?sign=S",
+        "rtsps://{bad}/live/s2?sign=S",    "gophers://{bad}/1/s3?sign=S",
+        "tls://{bad}/s4?sign=S",           "hls+https://{bad}/live/s5.m3u8",
+        "crypto+https://{bad}/live/s6.ts", "rtmps://{bad}/live/s7?sign=S",
+    };
+    QByteArray bad, plainHost, own;
+    const auto filled = [&](QByteArray text) {
+        return text.replace("{bad}", bad).replace("{plain}", plainHost).replace("{own}", own);
+    };
+    const auto answer = [&](const QByteArray& path) -> QByteArray {
+        QByteArray body;
+        if (path.endsWith("hls.m3u8")) {
+            body = "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:1\n#EXT-X-MEDIA-SEQUENCE:0\n";
+            for (const QByteArray& address : named)
+                body += "#EXTINF:1.0,\n" + filled(address) + "\n";
+            return "HTTP/1.1 200 OK\r\nContent-Type: application/vnd.apple.mpegurl\r\n\r\n" + body +
+                   "#EXT-X-ENDLIST\n";
+        }
+        if (path.endsWith("list.m3u")) {
+            body = "#EXTM3U\n";
+            for (const QByteArray& address : named)
+                body += filled(address) + "\n";
+            return "HTTP/1.1 200 OK\r\nContent-Type: audio/x-mpegurl\r\n\r\n" + body;
+        }
+        const QByteArray to = path.contains("redirect-https") ? "https://{bad}/live/oven.mp4?sign=S"
+                                                              : "rtsps://{bad}/live/oven-test?sign=S";
+        return "HTTP/1.1 302 Found\r\nLocation: " + filled(to) + "\r\n\r\n";
+    };
+    VeskPlayerLoopbackServer plain("127.0.0.2", answer);
+    VeskPlayerLoopbackServer environment("127.0.0.1", answer, authority.serverConfiguration("127.0.0.1"));
+    plainHost = "127.0.0.2:" + QByteArray::number(plain.port());
+    own = "127.0.0.1:" + QByteArray::number(environment.port());
+
+    struct Leaf {
+        const char* what;
+        QSslConfiguration tls;
+    };
+    const Leaf leaves[] = {
+        {"a certificate for signing code", authority.serverConfiguration("127.0.0.1", "codeSigning")},
+        {"a certificate that signs itself", authority.selfSignedConfiguration("127.0.0.1")},
+        {"a server's certificate for another host", authority.serverConfiguration("127.0.0.2", "serverAuth")},
+    };
+    for (const Leaf& leaf : leaves) {
+        SCOPED_TRACE(leaf.what);
+        VeskPlayerTlsSink sink("127.0.0.1", leaf.tls);
+        bad = "127.0.0.1:" + QByteArray::number(sink.port());
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.what);
+            const QUrl address(QString::fromLatin1(filled(row.address)));
+            const int plainRequests = plain.requests;
+            const int ownRequests = environment.requests;
+            const int handshakes = sink.handshakes;
+            KOMpvPlayer player(KOLivePlayerKindOnDemand, address, KOLiveStreamOptions::defaultOptions());
+            player.setLoopPlayback(false);
+            player.setAutoReconnect(false);
+            player.play();
+            if (row.refused) {
+                EXPECT_EQ(player.status(), KOLivePlayerStatusError);
+                EXPECT_EQ(KOMpvPlayer::liveCoreCount(), 0);
+            }
+            ASSERT_TRUE(KTTestSupport::waitUntil([&] {
+                return player.status() == KOLivePlayerStatusError ||
+                       player.status() == KOLivePlayerStatusCompleted || !sink.received.isEmpty();
+            })) << int(player.status());
+            EXPECT_EQ(sink.received, QByteArray()) << address.toString().toStdString();
+            // What carried the row was met: the bad server by the tunnel, or the server that names it.
+            const QByteArray through(row.address);
+            if (through.contains("{bad}") && !row.refused) {
+                EXPECT_GT(sink.handshakes, handshakes);
+            }
+            if (through.contains("{plain}")) {
+                EXPECT_GT(plain.requests, plainRequests);
+            }
+            if (through.contains("{own}")) {
+                EXPECT_GT(environment.requests, ownRequests);
+            }
+            player.stop();
+            sink.received.clear();
+        }
+    }
+    EXPECT_EQ(KOMpvPlayer::liveCoreCount(), 0);
+}
+
+// Another local account's processes connect to the tunnel's port and close at once, in a loop, all
+// the while the camera's playlist plays through the tunnel: every segment is still served, and the
+// stream plays to its end, which is reported only once it has come.
+TEST_F(VeskPlayerTestbedTest, ConnectAndCloseLoopsFromAnotherAccountDoNotStopTheCamera) {
+    constexpr int segmentCount = 12;
+    QString why;
+    const QMap<QString, QByteArray> segments = veskPlayerCameraRecording("hls", segmentCount, &why);
+    ASSERT_TRUE(segments.contains(QStringLiteral("s%1.ts").arg(segmentCount - 1))) << why.toStdString();
+    const VeskPlayerAuthority authority;
+    const VeskPlayerServerTrust trust(authority);
+    VeskPlayerLoopbackServer server(
+        "127.0.0.1",
+        [&](const QByteArray& path) { return veskPlayerRecordedHls(segments, segmentCount, path); },
+        authority.serverConfiguration("127.0.0.1"));
+    KOMpvPlayer player(KOLivePlayerKindOnDemand,
+                       QUrl(QStringLiteral("https://127.0.0.1:%1/live/oven.m3u8").arg(server.port())),
+                       KOLiveStreamOptions::defaultOptions());
+    player.setLoopPlayback(false);
+    const auto served = [&] {
+        int count = 0;
+        for (int i = 0; i < segmentCount; ++i)
+            count += server.paths.contains("/live/s" + QByteArray::number(i) + ".ts") ? 1 : 0;
+        return count;
+    };
+    QList<KOLivePlayerStatus> statuses;
+    int servedAtTheEnd = -1;
+    QObject::connect(&player, &KOLiveStreamPlayer::statusChanged, &server, [&](KOLivePlayerStatus status) {
+        statuses << status;
+        if (status == KOLivePlayerStatusCompleted || status == KOLivePlayerStatusError)
+            servedAtTheEnd = served();
+    });
+    player.play();
+    const int tunnelPort = veskPlayerTunnelPort(player);
+    ASSERT_GT(tunnelPort, 0);
+    VeskPlayerFlood flood;
+    flood.start(quint16(tunnelPort));
+    if (!flood.flooding(&why))
+        GTEST_SKIP() << why.toStdString();
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] {
+        return player.status() == KOLivePlayerStatusError || player.status() == KOLivePlayerStatusCompleted;
+    })) << int(player.status())
+        << " " << server.paths.join(' ').toStdString();
+    EXPECT_EQ(served(), segmentCount) << server.paths.join(' ').toStdString();
+    EXPECT_EQ(player.status(), KOLivePlayerStatusCompleted);
+    EXPECT_EQ(servedAtTheEnd, segmentCount);
+    EXPECT_FALSE(statuses.contains(KOLivePlayerStatusError));
+    player.stop();
+}
+
+// A stream that ends short of its length (its last segments could not be fetched) has failed:
+// the camera page hears an error and tries once more, where a whole stream goes round again.
+TEST_F(VeskPlayerTestbedTest, AStreamThatEndsShortOfItsLengthIsAnErrorThePageRetries) {
+    QString why;
+    const QMap<QString, QByteArray> segments = veskPlayerCameraRecording("hls", 4, &why);
+    ASSERT_TRUE(segments.contains(QStringLiteral("s3.ts"))) << why.toStdString();
+    bool truncated = false;
+    VeskPlayerLoopbackServer server("127.0.0.2", [&](const QByteArray& path) -> QByteArray {
+        if (truncated && (path == "/live/s2.ts" || path == "/live/s3.ts"))
+            return "HTTP/1.1 404 Not Found\r\n\r\n";
+        return veskPlayerRecordedHls(segments, 4, path);
+    });
+    const QUrl address(QStringLiteral("http://127.0.0.2:%1/live/oven.m3u8").arg(server.port()));
+    KOVeskPlayerController page;
+    int errors = 0;
+    int stops = 0;
+    page.setPlayErrorCallback([&errors] { ++errors; });
+    page.setPlayStopCallback([&stops] { ++stops; });
+    const auto requests = [&](const QByteArray& path) { return int(server.paths.count(path)); };
+
+    // Whole, it goes round: played past three of its four seconds, it starts again, and nothing fails.
+    page.setUrl(address);
+    auto* player = qobject_cast<KOMpvPlayer*>(page.player());
+    ASSERT_NE(player, nullptr);
+    double furthest = 0;
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] {
+        const double at = player->propertyValue("time-pos").toDouble();
+        furthest = std::max(furthest, at);
+        return (furthest > 3 && at < 1) || player->status() == KOLivePlayerStatusError;
+    })) << int(player->status())
+        << " at " << furthest << " " << server.paths.join(' ').toStdString();
+    EXPECT_EQ(errors, 0);
+    EXPECT_EQ(stops, 0);
+    EXPECT_TRUE(player->isPlaying()) << int(player->status());
+    page.stop();
+
+    // Its last two segments gone, it ends two seconds short: an error, never a finished stream.
+    truncated = true;
+    stops = 0;
+    QList<KOLivePlayerStatus> statuses;
+    page.play();
+    QObject::connect(player, &KOLiveStreamPlayer::statusChanged, &server,
+                     [&](KOLivePlayerStatus status) { statuses << status; });
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return errors > 0; }))
+        << int(player->status()) << " " << server.paths.join(' ').toStdString();
+    EXPECT_EQ(player->status(), KOLivePlayerStatusError);
+    EXPECT_FALSE(statuses.contains(KOLivePlayerStatusCompleted));
+    EXPECT_EQ(stops, 0);
+    // The page tries once more, 3 s later: the stream is asked for again.
+    const int playlists = requests("/live/oven.m3u8");
+    clock->advance(3000);
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return requests("/live/oven.m3u8") > playlists; }))
+        << server.paths.join(' ').toStdString();
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return errors == 2; })) << errors;
+    EXPECT_FALSE(statuses.contains(KOLivePlayerStatusCompleted));
+    page.stop();
+
+    // Played once through, with no page around it, the same end is an error too.
+    KOMpvPlayer once(KOLivePlayerKindOnDemand, address, KOLiveStreamOptions::defaultOptions());
+    once.setLoopPlayback(false);
+    once.play();
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] {
+        return once.status() == KOLivePlayerStatusError || once.status() == KOLivePlayerStatusCompleted;
+    })) << int(once.status());
+    EXPECT_EQ(once.status(), KOLivePlayerStatusError);
+    once.stop();
+    EXPECT_EQ(KOMpvPlayer::liveCoreCount(), 0);
+}
+
+// The camera over rtmps on the environment's host comes through the tunnel's pipe, which takes
+// only this process's connections. While another account's processes connect to it and close at
+// once, in a loop, the player's own connection is still taken: the stream breaks off and the
+// player opens it again through the pipe, and the picture goes on.
+TEST_F(VeskPlayerTestbedTest, TheTunnelsPipeTakesThePlayerThroughConnectAndCloseLoopsFromAnotherAccount) {
+    TestCamera camera;
+    QString why;
+    ASSERT_TRUE(camera.start(QStringLiteral("oven-pipe"), &why)) << why.toStdString();
+    const VeskPlayerAuthority authority;
+    const VeskPlayerServerTrust trust(authority);
+    VeskPlayerTlsRelay relay(authority.serverConfiguration("127.0.0.1"), camera.port());
+    QUrl address(camera.url());
+    address.setScheme(QStringLiteral("rtmps"));
+    address.setPort(relay.port());
+    KOLiveStreamOptions options = KOLiveStreamOptions::defaultOptions();
+    options.setValue(KOLiveStreamOptions::PreferredFormat, QStringLiteral("flv"));
+    KOMpvPlayer player(KOLivePlayerKindLive, address, options);
+    auto* stream = qobject_cast<KOLiveStreamView*>(player.view());
+    ASSERT_TRUE(stream);
+    int shown = 0;
+    QObject::connect(stream, &KOLiveStreamView::frameShown, stream, [&shown] { ++shown; });
+    player.play();
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return shown >= 3; }))
+        << int(player.status()) << "; publisher: " << camera.publisherLog().toStdString();
+    // The pipe's port, as the player is playing through it.
+    const QRegularExpression pipe(QStringLiteral("^rtmp://127\\.0\\.0\\.1:(\\d+)/"));
+    const int pipePort = pipe.match(player.propertyValue("path")).captured(1).toInt();
+    ASSERT_GT(pipePort, 0) << player.propertyValue("path").toStdString();
+    ASSERT_EQ(relay.connections, 1);
+    VeskPlayerFlood flood;
+    flood.start(quint16(pipePort));
+    if (!flood.flooding(&why))
+        GTEST_SKIP() << why.toStdString();
+
+    // The stream breaks off; the player opens it again through the pipe, and its picture comes.
+    int reopenedAt = -1;
+    QObject::connect(&player, &KOLiveStreamPlayer::statusChanged, stream, [&](KOLivePlayerStatus status) {
+        if (status == KOLivePlayerStatusAutoReconnecting)
+            reopenedAt = shown;
+    });
+    PlayerLogCapture log;
+    relay.dropAll();
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] {
+        if (player.status() == KOLivePlayerStatusAutoReconnecting)
+            clock->advance(KOMpvPlayer::ReconnectDelayMs);
+        return (reopenedAt >= 0 && shown >= reopenedAt + 5) || player.status() == KOLivePlayerStatusError;
+    })) << int(player.status())
+        << " reopened at " << reopenedAt << " shown " << shown
+        << " log: " << log.lines().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(relay.connections, 2);
+    EXPECT_EQ(player.status(), KOLivePlayerStatusPlaying);
+    player.stop();
 }
