@@ -919,7 +919,7 @@ Copyright © Korvel. All Rights Reserved.</source>
     </message>
     <message>
         <source>一键APP开启智能烘焙，通过手机查看摄像头画面，实时掌握烤箱内食物状态，智能提醒烹饪进度</source>
-        <translation>一鍵以App開啟智慧烘焙，透過手機查看攝影機畫面，即時掌握烤箱內食物狀態，智慧提醒烹飪進度</translation>
+        <translation>一鍵以App開啟智慧烘焙，透過手機觀看烤箱即時影像，隨時掌握烤箱內食物狀態，智慧提醒烹飪進度</translation>
     </message>
     <message>
         <source>修改绑定手机号</source>
@@ -1367,7 +1367,7 @@ Copyright © Korvel. All Rights Reserved.</source>
     </message>
     <message>
         <source>其他用户正在观看直播，请稍后再试</source>
-        <translation>其他使用者正在觀看直播，請稍後再試</translation>
+        <translation>其他使用者正在觀看即時影像，請稍後再試</translation>
     </message>
     <message>
         <source>烘干温度</source>
@@ -1411,7 +1411,7 @@ Copyright © Korvel. All Rights Reserved.</source>
     </message>
     <message>
         <source>视频</source>
-        <translation>視訊</translation>
+        <translation>即時影像</translation>
     </message>
     <message>
         <source>准备烹饪！</source>
