@@ -158,7 +158,7 @@
     </message>
     <message>
         <source>我的</source>
-        <translation>Mi cuenta</translation>
+        <translation>Perfil</translation>
     </message>
     <message>
         <source>完成</source>
@@ -1101,7 +1101,7 @@ el tiempo</translation>
     </message>
     <message>
         <source>清洁</source>
-        <translation>Limpieza</translation>
+        <translation>Limpiar</translation>
     </message>
     <message>
         <source>开始空气炸</source>

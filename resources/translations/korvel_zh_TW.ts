@@ -751,7 +751,7 @@ Copyright © Korvel. All Rights Reserved.</source>
     </message>
     <message>
         <source>未安装"%@"，请用其他方式重试</source>
-        <translation>未安裝"%@"，請用其他方式重試</translation>
+        <translation>未安裝「%@」，請用其他方式重試</translation>
     </message>
     <message>
         <source>微信</source>
@@ -907,7 +907,7 @@ Copyright © Korvel. All Rights Reserved.</source>
     </message>
     <message>
         <source>手机APP联动操控</source>
-        <translation>手機APP聯動操控</translation>
+        <translation>以手機App遠端操控</translation>
     </message>
     <message>
         <source>请点击烤箱屏幕上的“远程连接”按钮，并点击下方的“扫码绑定”扫描屏幕上的二维码进行添加</source>

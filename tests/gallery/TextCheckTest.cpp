@@ -148,7 +148,7 @@ TEST(TextCheck, SeesAThingNamedOtherwiseThanItsTable) {
         {"es_US", "Avisos del equipo", "Avisos del equipo"},
         {"es_US", "Avisos del horno", nullptr},
         {"es_US", "Yo", "Yo"},
-        {"es_US", "Mi cuenta", nullptr},
+        {"es_US", "Perfil", nullptr},
         {"es_US", "Precalentar a 190°C", "Precalentar a"},
         {"es_US", "Precalentando a 190°C", nullptr},
         {"es_US", "Iniciar conservación en caliente", "conservación"},

@@ -382,7 +382,7 @@ QStringList offGlossaryWords(const QString& text, const QString& language) {
         {"en_US", "\\bpreheat to\\b", "preheating to"},
         {"en_US", "\\bcool down to\\b", "cooling to"},
         {"es_US", "\\bavisos del equipo\\b", "avisos del horno"},
-        {"es_US", "^yo$", "Mi cuenta"},
+        {"es_US", "^yo$", "Perfil"},
         {"es_US", "\\bprecalentar a\\b", "precalentando a"},
         {"es_US", "\\benfriar a\\b", "enfriando a"},
         {"es_US", "\\bconservaci[óo]n\\b", "mantener caliente"},

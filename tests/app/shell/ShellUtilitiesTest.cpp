@@ -231,7 +231,8 @@ TEST(ShellLanguageTables, EveryTextNamesEachThingAsItsTableDoes) {
         // The account's tab.
         {"zh_TW", "我的", "我的"},
         {"en_US", "我的", "Me"},
-        {"es_US", "我的", "Mi cuenta"},
+        {"es_US", "我的", "Perfil"},
+        {"es_US", "我的账号", "Mi cuenta"},
         // The consent sentence's link words.
         {"zh_CN", "用户协议", "用户协议"},
         {"zh_CN", "隐私政策", "隐私政策"},
@@ -348,9 +349,18 @@ TEST(ShellLanguageTables, EveryStartButtonStartsItsMode) {
         ASSERT_FALSE(mode.isEmpty()) << key;
         EXPECT_EQ(spanish.value(k), QStringLiteral("Iniciar: ") + mode.left(1).toLower() + mode.mid(1))
             << key;
-        EXPECT_EQ(spanish.value(QStringLiteral("继续") + k.mid(2)),
+    }
+    // The buttons and titles of a mode's end name it as its tile does, cleaning's too.
+    QStringList modes{QStringLiteral("清洁")};
+    for (const char* key : keys)
+        modes << QString::fromUtf8(key).mid(2);
+    for (const QString& m : std::as_const(modes)) {
+        const QString mode = spanish.value(m);
+        EXPECT_EQ(spanish.value(QStringLiteral("继续") + m),
                   QStringLiteral("Seguir: ") + mode.left(1).toLower() + mode.mid(1))
-            << key;
+            << m.toStdString();
+        EXPECT_EQ(spanish.value(m + QStringLiteral("已完成")), mode + QStringLiteral(": terminado"))
+            << m.toStdString();
     }
 }
 
