@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QRect>
+#include <QRegion>
 
 // A control that holds several stops of the Tab order inside it: the link words of a sentence,
 // each pressed on its own by a finger. The keyboard (KTKeyboard) walks its parts in order before
@@ -24,6 +25,13 @@ public:
     // its own shape, which the ring follows around it.
     virtual KTOutline focusPartOutline(int part) const {
         return KTOutline::rounded(QRectF(focusPartRect(part)), 0, false);
+    }
+    // Letters the control draws close round the part that are not the part's (the rest of the
+    // sentence a link word sits in), in the control's coordinates: the ring around the part leaves
+    // them clear rather than cross them. None by default.
+    virtual QRegion focusPartNeighbourInk(int part) const {
+        Q_UNUSED(part)
+        return {};
     }
     // Does what a tap on the part does.
     virtual void activateFocusPart(int part) = 0;

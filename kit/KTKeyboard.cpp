@@ -98,6 +98,9 @@ public:
     std::array<double, 4> radii{kRadius, kRadius, kRadius, kRadius};
     // The control it marks.
     QPointer<QWidget> target;
+    // Letters of the control beside the part it marks (a link word's sentence), in its own
+    // coordinates: it leaves them clear, as it never crosses a letter it does not mark.
+    QRegion keepClear;
 
     // Only the ring's band is its own: what lies inside shows through, a native pane's window too.
     // The inner edge follows the ring's rounding, so that a strongly rounded ring keeps its
@@ -108,7 +111,8 @@ public:
             roundedPath(r.adjusted(kBand, kBand, -kBand, -kBand), insetRadii(radii, kBand));
         // Half a pixel more outside, for the edge's smoothing.
         const QPainterPath grown = roundedPath(r.adjusted(-0.5, -0.5, 0.5, 0.5), radii);
-        setMask(QRegion(grown.toFillPolygon().toPolygon()) - QRegion(inner.toFillPolygon().toPolygon()));
+        setMask(QRegion(grown.toFillPolygon().toPolygon()) - QRegion(inner.toFillPolygon().toPolygon()) -
+                keepClear);
     }
 
 protected:
@@ -1907,8 +1911,19 @@ void KTKeyboard::placeRing() {
             }
         }
     auto* ring = static_cast<FocusRing*>(m_ring);
-    const bool reshaped = ring->radii != radii && ring->size() == place.size();
+    // Letters of the control right beside the part the ring marks, with the clear stretch the
+    // ring keeps from any letter.
+    QRegion keepClear;
+    if (KTFocusParts* parts = KTFocusParts::of(focus); parts && parts->focusPart() >= 0) {
+        const QPoint origin = focus->mapTo(m_window.data(), QPoint(0, 0)) - place.topLeft();
+        constexpr int clear = FocusRing::kClear;
+        for (const QRect& letter : parts->focusPartNeighbourInk(parts->focusPart()))
+            keepClear += letter.translated(origin).adjusted(-clear, -clear, clear, clear);
+    }
+    const bool reshaped =
+        (ring->radii != radii || ring->keepClear != keepClear) && ring->size() == place.size();
     ring->radii = radii;
+    ring->keepClear = keepClear;
     ring->target = focus;
     m_ring->setGeometry(place);
     if (reshaped)

@@ -129,6 +129,13 @@ void KOPreheatTemp::layoutContent() {
     const int buttonWidth = qRound(w / 2.0 - 24);
     const int buttonTop = h - safeBottom - 20 - 55;
     m_commitBtn->setGeometry(w - qRound(16 * s) - buttonWidth, buttonTop, buttonWidth, 55);
+    // A start title longer than its half of the row ("Iniciar: freír con aire") takes a smaller
+    // type, as far as 15 points, rather than being cut.
+    const QString title = m_commitBtn->text();
+    double size = 19;
+    while (size > 15 && QFontMetricsF(KTFont::medium(size)).horizontalAdvance(title) > buttonWidth - 12)
+        --size;
+    m_commitBtn->setFont(KTFont::medium(size));
     m_cancleBtn->setGeometry(qRound(16 * s), buttonTop, buttonWidth, 55);
     const int titleTop = statusBar + qRound(20 * s);
     m_titleLabel->setGeometry(KTFont::singleLineRect(m_titleLabel->font(), QRect(0, titleTop, w, 18)));

@@ -55,9 +55,6 @@ double layOutLines(QTextLayout& layout, double width, const QList<KORange>& link
                 line.setNumColumns(int(r.location - start), width);
             break;
         }
-        // Room between lines for the keyboard's ring around a link, clear of the line above.
-        if (y > 0 && !links.isEmpty())
-            y += LinkLabel::kLinkRoom;
         line.setPosition(QPointF(0, y));
         y += line.height();
     }
@@ -309,21 +306,6 @@ void LinkLabel::updateTextStorage() {
         applyFormat(runs, 0, first, charFormat(m_font, m_textColor), true);
         for (const KORange& r : m_linkRanges)
             applyFormat(runs, int(r.location), int(r.length), charFormat(m_font, m_linkTextColor), true);
-        // A little room on each side of a link, where the keyboard's ring around it goes without
-        // crossing the letters beside it.
-        QTextCharFormat room;
-        room.setFontLetterSpacingType(QFont::AbsoluteSpacing);
-        room.setFontLetterSpacing(kLinkRoom);
-        for (const KORange& r : std::as_const(m_linkRanges)) {
-            const qsizetype before = r.location - 1, last = r.location + r.length - 1;
-            if (before >= 0 && !m_inlineImages.contains(before))
-                applyFormat(runs, int(before), 1, room, true);
-            // After a space that follows the link, so that the link's own letters stay one run.
-            if (last + 1 < m_storageText.size() && m_storageText.at(last + 1).isSpace())
-                applyFormat(runs, int(last + 1), 1, room, true);
-            else if (last + 1 < m_storageText.size() && !m_inlineImages.contains(last))
-                applyFormat(runs, int(last), 1, room, true);
-        }
     }
     // Inline images reserve their width through letter spacing on their placeholder character.
     for (auto it = m_inlineImages.constBegin(); it != m_inlineImages.constEnd(); ++it) {
@@ -544,21 +526,15 @@ QRect LinkLabel::focusPartRect(int part) const {
     const QPointF origin = glyphsOffset();
     QRectF out;
     // The stretch of letters the link takes on each line it runs over, from the top of its
-    // highest letter to the foot of its lowest (descenders included); the room after its last
-    // letter is not its own.
+    // highest letter to the foot of its lowest (descenders included).
     const QFontMetricsF fm(m_font);
-    const qsizetype lastChar = r.location + r.length - 1;
-    const bool roomAfter = lastChar + 1 < m_storageText.size() && !m_storageText.at(lastChar + 1).isSpace() &&
-                           !m_inlineImages.contains(lastChar);
     for (int i = 0; i < m_layout.lineCount(); ++i) {
         const QTextLine line = m_layout.lineAt(i);
         const qsizetype start = qMax(qsizetype(line.textStart()), r.location);
         const qsizetype end = qMin(qsizetype(line.textStart() + line.textLength()), r.location + r.length);
         if (start >= end)
             continue;
-        double x1 = line.cursorToX(int(start)), x2 = line.cursorToX(int(end));
-        if (end == r.location + r.length && roomAfter)
-            x2 -= kLinkRoom;
+        const double x1 = line.cursorToX(int(start)), x2 = line.cursorToX(int(end));
         const QRectF ink = fm.tightBoundingRect(m_storageText.mid(start, end - start));
         const double baseline = line.y() + line.ascent();
         const double top = std::max(line.y(), baseline + ink.top());
@@ -566,6 +542,38 @@ QRect LinkLabel::focusPartRect(int part) const {
         out |= QRectF(qMin(x1, x2), top, qAbs(x2 - x1), std::max(1.0, bottom - top)).translated(origin);
     }
     return out.toAlignedRect();
+}
+
+QRegion LinkLabel::focusPartNeighbourInk(int part) const {
+    const QRect around = focusPartRect(part);
+    if (around.isEmpty())
+        return {};
+    const KORange r = m_readingOrder.at(part);
+    const QPointF origin = glyphsOffset();
+    const QFontMetricsF fm(m_font);
+    // Only letters near enough for a ring around the link to reach.
+    constexpr int kReach = 16;
+    const QRect near = around.adjusted(-kReach, -kReach, kReach, kReach);
+    QRegion out;
+    for (int i = 0; i < m_layout.lineCount(); ++i) {
+        const QTextLine line = m_layout.lineAt(i);
+        const double baseline = line.y() + line.ascent();
+        const qsizetype lineEnd = line.textStart() + line.textLength();
+        for (qsizetype at = line.textStart(); at < lineEnd; ++at) {
+            const QChar c = m_storageText.at(at);
+            if (r.contains(at) || c.isSpace() || c.isLowSurrogate())
+                continue;
+            const int length = c.isHighSurrogate() && at + 1 < lineEnd ? 2 : 1;
+            const QRectF ink = fm.tightBoundingRect(m_storageText.mid(at, length));
+            if (ink.isEmpty())
+                continue;
+            const QRect letter =
+                ink.translated(line.cursorToX(int(at)), baseline).translated(origin).toAlignedRect();
+            if (letter.intersects(near))
+                out += letter;
+        }
+    }
+    return out;
 }
 
 void LinkLabel::activateFocusPart(int part) {

@@ -137,13 +137,13 @@ public:
     void setFocusPart(int part) override;
     // Where the link's letters are drawn, descenders included.
     QRect focusPartRect(int part) const override;
-    // The room left on each side of a link for the keyboard's ring, in pixels: the ring's band and
-    // its margin around the link, with a clear stretch before the letter beside it.
-    static constexpr double kLinkRoom = 8;
+    // The letters of the sentence round the link: they sit right against it, and the ring around
+    // the link passes under them.
+    QRegion focusPartNeighbourInk(int part) const override;
     void activateFocusPart(int part) override;
 
-    // The width of the text laid out on one line as the label draws it, the room round its links
-    // included: a label this wide (or wider) shows it on one line.
+    // The width of the text laid out on one line as the label draws it: a label this wide (or
+    // wider) shows it on one line.
     int oneLineWidth() const;
 
     QSize sizeHint() const override;

@@ -869,11 +869,11 @@ Copyright © Korvel. All Rights Reserved.</source>
     </message>
     <message>
         <source>设备提醒</source>
-        <translation>Device reminders</translation>
+        <translation>Oven reminders</translation>
     </message>
     <message>
         <source>系统提醒</source>
-        <translation>System notices</translation>
+        <translation>System reminders</translation>
     </message>
     <message>
         <source>编辑</source>
@@ -1001,11 +1001,11 @@ cooking time</translation>
     </message>
     <message>
         <source>预热至</source>
-        <translation>Preheat to</translation>
+        <translation>Preheating to</translation>
     </message>
     <message>
         <source>降温至</source>
-        <translation>Cool down to</translation>
+        <translation>Cooling to</translation>
     </message>
     <message>
         <source>预热后将烹饪</source>

@@ -158,7 +158,7 @@
     </message>
     <message>
         <source>我的</source>
-        <translation>Yo</translation>
+        <translation>Perfil</translation>
     </message>
     <message>
         <source>完成</source>
@@ -210,11 +210,11 @@
     </message>
     <message>
         <source>开始</source>
-        <translation>Iniciar </translation>
+        <translation>Iniciar: </translation>
     </message>
     <message>
         <source>开始发酵</source>
-        <translation>Fermentar</translation>
+        <translation>Iniciar: fermentar</translation>
     </message>
     <message>
         <source>烹饪时长：</source>
@@ -230,7 +230,7 @@
     </message>
     <message>
         <source>开始烹饪</source>
-        <translation>Empezar a cocinar</translation>
+        <translation>Iniciar cocción</translation>
     </message>
     <message>
         <source>您可以查看并改变烹饪设置，但无法远程启动预热。您可在烤箱的</source>
@@ -284,7 +284,7 @@ toque el botón para mantener caliente</translation>
     </message>
     <message>
         <source>开始预热</source>
-        <translation>Empezar a precalentar</translation>
+        <translation>Iniciar precalentamiento</translation>
     </message>
     <message>
         <source>烹饪时长</source>
@@ -364,7 +364,7 @@ toque el botón para mantener caliente</translation>
     </message>
     <message>
         <source>烤箱当前温度%@%@，高于您设置的发酵温度。建议打开箱门静置几分钟后再点击“开始发酵”</source>
-        <translation>El horno está a %@%@, por encima de la temperatura de fermentación. Abra la puerta unos minutos y luego toque &quot;Fermentar&quot;</translation>
+        <translation>El horno está a %@%@, por encima de la temperatura de fermentación. Abra la puerta unos minutos y luego toque &quot;Iniciar: fermentar&quot;</translation>
     </message>
     <message>
         <source>空气炸</source>
@@ -869,7 +869,7 @@ Copyright © Korvel. All Rights Reserved.</source>
     </message>
     <message>
         <source>设备提醒</source>
-        <translation>Avisos del equipo</translation>
+        <translation>Avisos del horno</translation>
     </message>
     <message>
         <source>系统提醒</source>
@@ -1001,11 +1001,11 @@ el tiempo</translation>
     </message>
     <message>
         <source>预热至</source>
-        <translation>Precalentar a</translation>
+        <translation>Precalentando a</translation>
     </message>
     <message>
         <source>降温至</source>
-        <translation>Enfriar a</translation>
+        <translation>Enfriando a</translation>
     </message>
     <message>
         <source>预热后将烹饪</source>
@@ -1101,43 +1101,43 @@ el tiempo</translation>
     </message>
     <message>
         <source>清洁</source>
-        <translation>Limpieza</translation>
+        <translation>Limpiar</translation>
     </message>
     <message>
         <source>开始空气炸</source>
-        <translation>Freír con aire</translation>
+        <translation>Iniciar: freír con aire</translation>
     </message>
     <message>
         <source>开始烘焙</source>
-        <translation>Iniciar horneado</translation>
+        <translation>Iniciar: hornear</translation>
     </message>
     <message>
         <source>开始烘烤</source>
-        <translation>Iniciar asado</translation>
+        <translation>Iniciar: asar</translation>
     </message>
     <message>
         <source>开始炙烤</source>
-        <translation>Iniciar gratinado</translation>
+        <translation>Iniciar: gratinar</translation>
     </message>
     <message>
         <source>开始烤吐司</source>
-        <translation>Iniciar tostado</translation>
+        <translation>Iniciar: tostar</translation>
     </message>
     <message>
         <source>开始翻热</source>
-        <translation>Iniciar recalentado</translation>
+        <translation>Iniciar: recalentar</translation>
     </message>
     <message>
         <source>开始慢炖</source>
-        <translation>Iniciar cocción lenta</translation>
+        <translation>Iniciar: cocción lenta</translation>
     </message>
     <message>
         <source>开始烘干</source>
-        <translation>Iniciar deshidratado</translation>
+        <translation>Iniciar: deshidratar</translation>
     </message>
     <message>
         <source>开始保温</source>
-        <translation>Iniciar conservación en caliente</translation>
+        <translation>Iniciar: mantener caliente</translation>
     </message>
     <message>
         <source>温度</source>

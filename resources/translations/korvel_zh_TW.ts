@@ -751,7 +751,7 @@ Copyright © Korvel. All Rights Reserved.</source>
     </message>
     <message>
         <source>未安装"%@"，请用其他方式重试</source>
-        <translation>未安裝"%@"，請用其他方式重試</translation>
+        <translation>未安裝「%@」，請用其他方式重試</translation>
     </message>
     <message>
         <source>微信</source>
@@ -907,7 +907,7 @@ Copyright © Korvel. All Rights Reserved.</source>
     </message>
     <message>
         <source>手机APP联动操控</source>
-        <translation>手機APP聯動操控</translation>
+        <translation>以手機App遠端操控</translation>
     </message>
     <message>
         <source>请点击烤箱屏幕上的“远程连接”按钮，并点击下方的“扫码绑定”扫描屏幕上的二维码进行添加</source>
@@ -919,7 +919,7 @@ Copyright © Korvel. All Rights Reserved.</source>
     </message>
     <message>
         <source>一键APP开启智能烘焙，通过手机查看摄像头画面，实时掌握烤箱内食物状态，智能提醒烹饪进度</source>
-        <translation>一鍵以App開啟智慧烘焙，透過手機查看攝影機畫面，即時掌握烤箱內食物狀態，智慧提醒烹飪進度</translation>
+        <translation>一鍵以App開啟智慧烘焙，透過手機觀看烤箱即時影像，隨時掌握烤箱內食物狀態，智慧提醒烹飪進度</translation>
     </message>
     <message>
         <source>修改绑定手机号</source>
@@ -1367,7 +1367,7 @@ Copyright © Korvel. All Rights Reserved.</source>
     </message>
     <message>
         <source>其他用户正在观看直播，请稍后再试</source>
-        <translation>其他使用者正在觀看直播，請稍後再試</translation>
+        <translation>其他使用者正在觀看即時影像，請稍後再試</translation>
     </message>
     <message>
         <source>烘干温度</source>
@@ -1411,7 +1411,7 @@ Copyright © Korvel. All Rights Reserved.</source>
     </message>
     <message>
         <source>视频</source>
-        <translation>視訊</translation>
+        <translation>即時影像</translation>
     </message>
     <message>
         <source>准备烹饪！</source>

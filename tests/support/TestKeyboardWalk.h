@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
+#include <QRegion>
 #include <QStringList>
 #include <QWidget>
 
@@ -177,11 +178,12 @@ inline QRect drawnContent(const QWidget* w, int part) {
         const QImage ink = inkOf(w);
         QRect box;
         const QRect partRect = parts->focusPartRect(part);
-        // The part's letters: what the label draws inside the stretch of the part's line.
+        // The part's letters: what the label draws inside the stretch of the part's line, with a
+        // pixel for the letters' smoothing (the lines of a sentence lie close one under the other).
         for (int y = 0; y < ink.height(); ++y)
             for (int x = partRect.left(); x <= partRect.right() && x < ink.width(); ++x)
-                if (x >= 0 && qAlpha(ink.pixel(x, y)) > 128 && y >= partRect.top() - 4 &&
-                    y <= partRect.bottom() + 4)
+                if (x >= 0 && qAlpha(ink.pixel(x, y)) > 128 && y >= partRect.top() - 1 &&
+                    y <= partRect.bottom() + 1)
                     box |= QRect(x, y, 1, 1);
         return box.translated(origin) & shownRect(w);
     }
@@ -226,11 +228,16 @@ inline bool hiddenBehind(const QWidget* w, const QPoint& p) {
 // the band of the ring or touching it from outside (window coordinates, the band as wide as the
 // keyboard draws it, and clear pixels around it), or nullptr. The control's own letters count too
 // where it has no body under them (a bare button's title, a link's neighbours in its sentence).
+// Where the ring is shaped (shape: what it paints, in window coordinates), only a letter under or
+// beside what it paints counts: a ring that leaves a letter clear does not cross it.
 inline const QWidget* textUnderRing(const QWidget* focus, QWidget* front, const QRect& ring, int band = 4,
-                                    int clear = 2) {
+                                    int clear = 2, const QRegion& shape = QRegion()) {
     QWidget* window = focus->window();
     const QRect inner = ring.adjusted(band, band, -band, -band);
     const QRect outer = ring.adjusted(-clear, -clear, clear, clear);
+    QRegion painted;
+    for (const QRect& r : shape)
+        painted += r.adjusted(-clear, -clear, clear, clear);
     QList<QWidget*> candidates = front->findChildren<QWidget*>();
     // A group's choice is ringed along its own body: the group's other letters are beside it.
     const KTFocusParts* parts = KTFocusParts::of(focus);
@@ -264,7 +271,8 @@ inline const QWidget* textUnderRing(const QWidget* focus, QWidget* front, const 
             for (int x = 0; x < ink.width(); ++x) {
                 const QPoint p = at.topLeft() + QPoint(x, y);
                 if (qAlpha(ink.pixel(x, y)) > 128 && seen.contains(p) && !covered.contains(p) &&
-                    outer.contains(p) && !inner.contains(p) && !hiddenBehind(w, p))
+                    outer.contains(p) && !inner.contains(p) && (shape.isEmpty() || painted.contains(p)) &&
+                    !hiddenBehind(w, p))
                     return w;
             }
     }
@@ -411,7 +419,8 @@ inline TabWalk walkTabCycle(KTWindow* window, int limit = 120) {
                                        .arg(content.width())
                                        .arg(content.height()) +
                                    ringText();
-            else if (const QWidget* label = textUnderRing(focus, front, ring->geometry()))
+            else if (const QWidget* label = textUnderRing(focus, front, ring->geometry(), 4, 2,
+                                                          ring->mask().translated(ring->pos())))
                 walk.faults << QStringLiteral("ring around ") + describe(focus) +
                                    QStringLiteral(" crosses the text of ") + describe(label) + ringText();
             else if (const QPoint off = ringOffBody(focus, ring); off.x() >= 0)

@@ -372,6 +372,22 @@ QStringList offGlossaryWords(const QString& text, const QString& language) {
         {"zh_TW", "翻熱", "復熱"},
         {"zh_TW", "應用(?!程式)", "App"},
         {"zh_TW", "修改名稱成功", "名稱修改成功"},
+        // The oven's live picture: a video call ("視訊") or a broadcast ("直播") is another thing.
+        {"zh_TW", "視訊", "即時影像"},
+        {"zh_TW", "直播", "即時影像"},
+        {"zh_TW", "攝影機", "相機, 即時影像"},
+        {"en_US", "\\bdevice reminders\\b", "oven reminders"},
+        {"en_US", "\\bsystem notices\\b", "system reminders"},
+        // The cooking card reports what the oven is doing, not what to do.
+        {"en_US", "\\bpreheat to\\b", "preheating to"},
+        {"en_US", "\\bcool down to\\b", "cooling to"},
+        {"es_US", "\\bavisos del equipo\\b", "avisos del horno"},
+        {"es_US", "^yo$", "Perfil"},
+        {"es_US", "\\bprecalentar a\\b", "precalentando a"},
+        {"es_US", "\\benfriar a\\b", "enfriando a"},
+        {"es_US", "\\bconservaci[óo]n\\b", "mantener caliente"},
+        // A start button says "Iniciar", as every mode's does.
+        {"es_US", "^empezar a\\b", "Iniciar"},
         {"en_US", "(?<!air )\\bfry(ing)?\\b", "air fry"},
         {"es_US", "\\bleud\\w*", "Fermentar, fermentación"},
         {"es_US", "\\bfritura\\b(?! con aire)", "fritura con aire"},

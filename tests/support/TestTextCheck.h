@@ -55,9 +55,9 @@ QStringList hanRuns(const QString& text);
 QStringList informalSpanishWords(const QString& text);
 
 // The words of a text that name a thing otherwise than the language's table names it (one name per
-// thing: "食譜" for recipes beside the tab of that name, never "菜譜"; Proof is "Fermentar" on every
-// control), each as "<found> (the table says <word>)". Traditional Chinese uses Taiwan's words, not
-// the Mainland's ("搜尋", not "搜索").
+// thing: "食譜" for recipes beside the tab of that name, never "菜譜"; the oven's live picture is
+// "即時影像", never "視訊"; Proof is "fermentar" on every control), each as "<found> (the table says
+// <word>)". Traditional Chinese uses Taiwan's words, not the Mainland's ("搜尋", not "搜索").
 QStringList offGlossaryWords(const QString& text, const QString& language);
 
 struct TextCheck {

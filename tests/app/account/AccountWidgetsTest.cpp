@@ -1414,6 +1414,128 @@ TEST_F(AccountWidgets, TheConsentSentenceIsOneCentredLineInChinese) {
     }
 }
 
+// The consent sentence on both sign-in pages, in every language, is set as one sentence with its
+// link words inside it: no more room between a link word and the words beside it than a word
+// space ("用户协议及隐私政策" reads as it is written), its lines one under the other as a
+// paragraph's (the Spanish one wraps), each link's place within the sentence's lines. A click on
+// each link word, and Tab then Return on it, still open its own document.
+TEST_F(AccountWidgets, TheConsentSentenceIsOneSentenceWithItsLinksInside) {
+    const auto restore = qScopeGuard([] { KTLocalization::setLanguage(QStringLiteral("zh_CN")); });
+    for (const char* language : {"zh_CN", "zh_TW", "en_US", "es_US"}) {
+        KTLocalization::setLanguage(QString::fromLatin1(language));
+        const QString words[] = {KOLocalized(QStringLiteral("用户协议")),
+                                 KOLocalized(QStringLiteral("隐私政策"))};
+        for (const bool password : {false, true}) {
+            SCOPED_TRACE(std::string(language) + (password ? " password page" : " number page"));
+            KOLoginBaseViewController* page =
+                password ? static_cast<KOLoginBaseViewController*>(new KOPasswordLoginVC)
+                         : new KOInputPhoneNumVC;
+            window->setRootViewController(new KTNavigationController(page));
+            QApplication::setActiveWindow(window.get());
+            clock->advance(1000);
+            QApplication::processEvents();
+            LinkLabel* sentence = page->thirdLogView()->linkLabel();
+            ASSERT_TRUE(sentence && sentence->isVisible());
+            EXPECT_EQ(KTTestSupport::cutOf(sentence), "");
+
+            // Its runs of text (each link word is one) as drawn, line by line from the top.
+            QList<QRectF> runs = KTTestSupport::lineInks(sentence);
+            ASSERT_GE(runs.size(), 3);
+            std::sort(runs.begin(), runs.end(), [](const QRectF& a, const QRectF& b) {
+                return std::abs(a.center().y() - b.center().y()) > 3 ? a.center().y() < b.center().y()
+                                                                     : a.left() < b.left();
+            });
+            QList<QList<QRectF>> lines;
+            for (const QRectF& run : runs) {
+                if (lines.isEmpty() || std::abs(run.center().y() - lines.last().first().center().y()) > 3)
+                    lines.append(QList<QRectF>());
+                lines.last().append(run);
+            }
+            KTFocusParts* parts = KTFocusParts::of(sentence);
+            ASSERT_TRUE(parts);
+            ASSERT_EQ(parts->focusPartCount(), 2);
+            const auto isLink = [parts](const QRectF& run) {
+                for (int p = 0; p < parts->focusPartCount(); ++p)
+                    if (QRectF(parts->focusPartRect(p)).intersected(run).width() > run.width() / 2)
+                        return true;
+                return false;
+            };
+            const QFontMetricsF metrics(sentence->font());
+            // A link word and the run beside it on its line: the ink of one ends and the next
+            // begins no further apart than a word space and the letters' own sides.
+            const double wordGap = metrics.horizontalAdvance(QLatin1Char(' ')) + 2;
+            int linkSides = 0;
+            for (const QList<QRectF>& line : std::as_const(lines))
+                for (qsizetype i = 1; i < line.size(); ++i) {
+                    if (!isLink(line[i]) && !isLink(line[i - 1]))
+                        continue;
+                    ++linkSides;
+                    EXPECT_LE(line[i].left() - line[i - 1].right(), wordGap)
+                        << "a gap of " << line[i].left() - line[i - 1].right() << " px before run " << i
+                        << " of a line";
+                }
+            EXPECT_GE(linkSides, 2) << "no link word beside the rest of its sentence";
+            // One under the other as a paragraph's lines, the next a line's height below.
+            for (qsizetype i = 1; i < lines.size(); ++i)
+                EXPECT_LE(lines[i].first().center().y() - lines[i - 1].first().center().y(),
+                          metrics.lineSpacing() + 1.5)
+                    << "line " << i;
+            if (QString::fromLatin1(language).startsWith(QLatin1String("zh"))) {
+                EXPECT_EQ(lines.size(), 1) << "the Chinese sentence fits one line at 375 points";
+            }
+
+            // Each link word where the sentence's lines are, and opened by a click on it.
+            QRectF text;
+            for (const QRectF& run : std::as_const(runs))
+                text |= run;
+            QList<int> opened;
+            page->thirdLogView()->protocolBtnActionBlock = [&opened](int type) { opened << type; };
+            for (int type = 0; type < 2; ++type) {
+                SCOPED_TRACE(words[type].toStdString());
+                // The keyboard's stop on the word, and the middle of it where a finger presses.
+                int part = -1;
+                for (int p = 0; p < parts->focusPartCount(); ++p) {
+                    const KORange at = sentence->linkRangeAtLocation(parts->focusPartRect(p).center());
+                    if (sentence->text().mid(at.location, at.length) == words[type])
+                        part = p;
+                }
+                ASSERT_GE(part, 0) << "the word is no stop of the sentence";
+                const QRect place = parts->focusPartRect(part);
+                const QPoint spot = place.center();
+                const KORange range = sentence->linkRangeAtLocation(spot);
+                EXPECT_TRUE(text.adjusted(-2, -2, 2, 2).contains(place))
+                    << "the link at " << place.x() << "," << place.y() << " lies outside the sentence";
+                EXPECT_TRUE(std::any_of(lines.cbegin(), lines.cend(), [&place](const QList<QRectF>& line) {
+                    return std::abs(place.center().y() - line.first().center().y()) <= 3;
+                })) << "the link is on none of the sentence's lines";
+                EXPECT_EQ(sentence->text().mid(range.location, range.length), words[type]);
+
+                const QPoint onWindow = sentence->mapTo(window.get(), spot);
+                ASSERT_EQ(window->childAt(onWindow), sentence);
+                QTest::mouseClick(sentence, Qt::LeftButton, {}, spot);
+                clock->advance(100);
+                ASSERT_EQ(opened.size(), 1) << "a click on the word opened nothing";
+                EXPECT_EQ(opened.takeLast(), type);
+
+                // From the keyboard: Tab comes to the word, and Return opens it.
+                for (int i = 0;
+                     i < 20 && !(QApplication::focusWidget() == sentence && parts->focusPart() == part); ++i)
+                    KTTestSupport::pressKey(window.get(), Qt::Key_Tab);
+                ASSERT_EQ(QApplication::focusWidget(), sentence);
+                ASSERT_EQ(parts->focusPart(), part);
+                QWidget* ring = KTKeyboard::of(window.get())->focusRing();
+                ASSERT_TRUE(ring->isVisible());
+                EXPECT_TRUE(ring->geometry().contains(sentence->mapTo(window.get(), place.center())));
+                KTTestSupport::pressKey(window.get(), Qt::Key_Return);
+                clock->advance(100);
+                ASSERT_EQ(opened.size(), 1) << "Return on the word opened nothing";
+                EXPECT_EQ(opened.takeLast(), type);
+            }
+            window->setRootViewController(nullptr);
+        }
+    }
+}
+
 TEST_F(AccountWidgets, TheAgreementWordsAreReachedByTabAndOpenedByReturnOrSpace) {
     for (const char* language : {"zh_CN", "zh_TW", "en_US", "es_US"}) {
         SCOPED_TRACE(language);

@@ -199,10 +199,49 @@ TEST(ShellLanguageTables, EveryTextNamesEachThingAsItsTableDoes) {
         {"zh_TW", "关于应用", "關於App"},
         {"zh_CN", "菜谱", "菜谱"},
         {"es_US", "发酵", "Fermentar"},
-        {"es_US", "开始发酵", "Fermentar"},
+        {"es_US", "开始发酵", "Iniciar: fermentar"},
         {"es_US", "空气炸", "Freír con aire"},
-        {"es_US", "开始空气炸", "Freír con aire"},
+        {"es_US", "开始空气炸", "Iniciar: freír con aire"},
+        {"es_US", "保温", "Mantener caliente"},
+        {"es_US", "开始保温", "Iniciar: mantener caliente"},
         {"en_US", "空气炸", "Air fry"},
+        // The oven's live picture, on the camera page's title and in its tip.
+        {"zh_CN", "视频", "视频"},
+        {"zh_TW", "视频", "即時影像"},
+        {"zh_TW", "其他用户正在观看直播，请稍后再试", "其他使用者正在觀看即時影像，請稍後再試"},
+        {"en_US", "视频", "Video"},
+        {"es_US", "视频", "Video"},
+        // The oven's reminders, in the message centre and on the reminder switches.
+        {"zh_CN", "设备提醒", "设备提醒"},
+        {"zh_TW", "设备提醒", "裝置提醒"},
+        {"zh_TW", "接受设备提醒", "接收裝置提醒"},
+        {"en_US", "设备提醒", "Oven reminders"},
+        {"en_US", "接受设备提醒", "Oven reminders"},
+        {"en_US", "系统提醒", "System reminders"},
+        {"en_US", "接收系统提醒", "System reminders"},
+        {"es_US", "设备提醒", "Avisos del horno"},
+        {"es_US", "接受设备提醒", "Avisos del horno"},
+        // The preheating card says what the oven is doing.
+        {"zh_CN", "预热至", "预热至"},
+        {"zh_TW", "预热至", "預熱至"},
+        {"en_US", "预热至", "Preheating to"},
+        {"en_US", "降温至", "Cooling to"},
+        {"es_US", "预热至", "Precalentando a"},
+        {"es_US", "降温至", "Enfriando a"},
+        // The account's tab.
+        {"zh_TW", "我的", "我的"},
+        {"en_US", "我的", "Me"},
+        {"es_US", "我的", "Perfil"},
+        {"es_US", "我的账号", "Mi cuenta"},
+        // The consent sentence's link words.
+        {"zh_CN", "用户协议", "用户协议"},
+        {"zh_CN", "隐私政策", "隐私政策"},
+        {"zh_TW", "用户协议", "使用者協議"},
+        {"zh_TW", "隐私政策", "隱私政策"},
+        {"en_US", "用户协议", "User Agreement"},
+        {"en_US", "隐私政策", "Privacy Policy"},
+        {"es_US", "用户协议", "Acuerdo de usuario"},
+        {"es_US", "隐私政策", "Política de privacidad"},
     };
     for (const Name& n : names) {
         KTLocalization::setLanguage(QString::fromLatin1(n.language));
@@ -294,10 +333,9 @@ TEST(ShellLanguageTables, NetworkFailuresReadInTheAppsLanguage) {
     }
 }
 
-// Every mode's start button says "start" and the mode, as the others do. In Spanish, where
-// "Iniciar" and the mode's noun would not fit the half-width buttons that also start it (the
-// proofing warning's, the preheat sheet's), the button is the mode's own verb, as on its tile
-// ("Fermentar", "Freír con aire"): never another word for the mode.
+// Every mode's start button says "start" and the mode, as the others do. In Spanish it is
+// "Iniciar: " and the mode as its tile names it, as its "Seguir: " button is: never the tile's
+// name alone, which reads as the page's title again, nor another word for the mode.
 TEST(ShellLanguageTables, EveryStartButtonStartsItsMode) {
     const char* keys[] = {"开始空气炸", "开始烘焙", "开始烘烤", "开始炙烤", "开始烤吐司",
                           "开始翻热",   "开始慢炖", "开始烘干", "开始保温", "开始发酵"};
@@ -308,9 +346,21 @@ TEST(ShellLanguageTables, EveryStartButtonStartsItsMode) {
         EXPECT_TRUE(english.value(k).startsWith(QStringLiteral("Start ")))
             << key << english.value(k).toStdString();
         const QString mode = spanish.value(k.mid(2)); // the tile's name of the mode
-        EXPECT_FALSE(mode.isEmpty()) << key;
-        EXPECT_TRUE(spanish.value(k).startsWith(QStringLiteral("Iniciar ")) || spanish.value(k) == mode)
-            << key << spanish.value(k).toStdString();
+        ASSERT_FALSE(mode.isEmpty()) << key;
+        EXPECT_EQ(spanish.value(k), QStringLiteral("Iniciar: ") + mode.left(1).toLower() + mode.mid(1))
+            << key;
+    }
+    // The buttons and titles of a mode's end name it as its tile does, cleaning's too.
+    QStringList modes{QStringLiteral("清洁")};
+    for (const char* key : keys)
+        modes << QString::fromUtf8(key).mid(2);
+    for (const QString& m : std::as_const(modes)) {
+        const QString mode = spanish.value(m);
+        EXPECT_EQ(spanish.value(QStringLiteral("继续") + m),
+                  QStringLiteral("Seguir: ") + mode.left(1).toLower() + mode.mid(1))
+            << m.toStdString();
+        EXPECT_EQ(spanish.value(m + QStringLiteral("已完成")), mode + QStringLiteral(": terminado"))
+            << m.toStdString();
     }
 }
 

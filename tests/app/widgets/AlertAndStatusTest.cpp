@@ -96,7 +96,7 @@ TEST_F(AlertViewTest, LayoutsForTitleOnlyMessageOnlyAndTwoButtons) {
 }
 
 // The proofing warning of the mode page in every language: both buttons' titles are whole in
-// their halves of the card ("Fermentar", not a cut "Iniciar fermentación").
+// their halves of the card ("Iniciar: fermentar" whole, not cut).
 TEST_F(AlertViewTest, TheProofingWarningsButtonsAreWholeInEveryLanguage) {
     for (const QString& language : KTLocalization::supportedLanguages()) {
         SCOPED_TRACE(language.toStdString());
