@@ -113,11 +113,16 @@ void KTFocusReturn::layerOpened(QWidget* layer, QWidget* focus, KTViewController
         from = focus;
     if (from) {
         open.opener = from == m_pressed.control ? m_pressed : m_keyboard->whereaboutsOf(from, page);
-        if (auto* cell = qobject_cast<KTTableViewCell*>(from); cell && cell->indexPath().isValid())
+        // The row's cell, where the opener is the row or a control of it (its switch).
+        KTTableViewCell* cell = nullptr;
+        for (QWidget* p = from; p && p != window && !cell; p = p->parentWidget())
+            cell = qobject_cast<KTTableViewCell*>(p);
+        if (cell && cell->indexPath().isValid())
             for (QWidget* p = cell->parentWidget(); p && !open.openerList; p = p->parentWidget())
                 if (auto* list = qobject_cast<KTTableView*>(p)) {
                     open.openerList = list;
                     open.openerRow = cell->indexPath();
+                    open.openerPart = cell->routeTo(from);
                 }
         // Opened from a layer (a sheet's option that opens the next step): should that layer be
         // gone by the time this one closes, the focus goes back to what opened that one.
@@ -180,7 +185,9 @@ QWidget* KTFocusReturn::openerOf(const OpenLayer& gone) const {
             gone.openerList->scrollToRow(gone.openerRow, KTTableView::ScrollPositionNone, false);
             cell = gone.openerList->cellForRow(gone.openerRow);
         }
-        if (cell)
+        if (QWidget* part = cell ? cell->partAt(gone.openerPart) : nullptr)
+            opener = part;
+        else if (cell)
             opener = cell;
     }
     if (opener && m_keyboard->isReachable(opener))

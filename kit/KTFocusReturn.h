@@ -97,6 +97,9 @@ private:
         // its place in the list, not by the cell that showed it.
         QPointer<KTTableView> openerList;
         KTIndexPath openerRow{-1, -1};
+        // ... and where in the row's cell the opener lies, when it is a control of the row (its
+        // switch) rather than the row.
+        QList<int> openerPart;
         // What opened the layer the opener was in.
         QPointer<QWidget> outerOpener;
         bool seated = false;

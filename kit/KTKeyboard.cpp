@@ -1137,7 +1137,7 @@ void KTKeyboard::checkFocus() {
             }
     }
     const bool onControl = focus && focus != m_window && focus != front && focus->window() == m_window;
-    if (m_displaced.kind && (page != m_displaced.page || !m_ringWanted)) {
+    if (m_displaced.kind && page != m_displaced.page) {
         m_displaced = {};
         m_standIn = nullptr;
     }
@@ -1153,7 +1153,9 @@ void KTKeyboard::checkFocus() {
             m_standIn = nullptr;
             m_focusLost = false;
             m_waitingForControl = false;
-            seat(back);
+            // Back to it also where a click gave it the focus: it was covered (a spinner), not
+            // left.
+            seat(back, true);
             return;
         }
     }
@@ -1238,8 +1240,8 @@ void KTKeyboard::checkFocus() {
         gone.place = visibleRect(focus);
     }
     // The first control the focus is taken from is the one it goes back to: not the one that
-    // stood in for it meanwhile.
-    if (m_ringWanted && front == m_window.data() && gone.kind && gone.page == page && !m_displaced.kind)
+    // stood in for it meanwhile. So also where a click gave it the focus.
+    if (front == m_window.data() && gone.kind && gone.page == page && !m_displaced.kind)
         m_displaced = gone;
     QWidget* target = seatFor(page, gone);
     if (target && foundAgain(m_displaced, {target}) == target) {
@@ -1623,20 +1625,18 @@ bool KTKeyboard::eventFilter(QObject* watched, QEvent* event) {
         m_heldPress = nullptr;
         m_displaced = {};
         m_standIn = nullptr;
-        // What the press lands on opens whatever opens from it, though a row takes no focus from a
-        // click: the focus comes back to it when that closes.
-        if (type == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
-            notePress(static_cast<QWidget*>(QWidget::staticMetaObject.cast(watched)));
-    }
-    if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) && m_ringWanted &&
-        !m_pressing) {
+        auto* receiver = static_cast<QWidget*>(QWidget::staticMetaObject.cast(watched));
         // The person went back to the mouse: the ring goes until the keyboard moves the focus
         // again, as on a desktop.
-        auto* receiver = static_cast<QWidget*>(QWidget::staticMetaObject.cast(watched));
-        if (m_window && receiver && receiver->window() == m_window) {
+        if (m_ringWanted && m_window && receiver && receiver->window() == m_window) {
             m_ringWanted = false;
             placeRing();
         }
+        // What the press lands on takes the focus, and opens whatever opens from it: the focus
+        // comes back to it when that closes.
+        if (auto* mouse = static_cast<QMouseEvent*>(event);
+            type == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton && receiver)
+            notePress(receiver, mouse->position().toPoint());
         return false;
     }
     if ((type == QEvent::Show || type == QEvent::ZOrderChange) && m_window && m_ring->isVisible() &&
@@ -1669,7 +1669,7 @@ bool KTKeyboard::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
-void KTKeyboard::notePress(QWidget* receiver) {
+void KTKeyboard::notePress(QWidget* receiver, const QPoint& at) {
     if (!m_window || !receiver || receiver->window() != m_window)
         return;
     // The control the press means: the widget pressed or the nearest around it that takes the
@@ -1681,8 +1681,21 @@ void KTKeyboard::notePress(QWidget* receiver) {
         control = control->parentWidget();
     // A list is no control (its rows are): a press on it between its rows opens nothing.
     const bool list = qobject_cast<QAbstractScrollArea*>(control) && !isTextInput(control);
-    if (control && control != m_window && !list && isReachable(control))
-        m_return->notePress(control, KTBackKeys::frontPage(m_window));
+    if (!control || control == m_window || list || !isReachable(control))
+        return;
+    // A control of several parts is on the part pressed (a sentence's second link): what that
+    // opens comes back to it, and Return there presses it again.
+    if (KTFocusParts* parts = KTFocusParts::of(control); parts && !parts->isChoiceGroup()) {
+        const QPoint local = control->mapFrom(receiver, at);
+        for (int part = 0; part < parts->focusPartCount(); ++part)
+            if (parts->focusPartRect(part).contains(local))
+                parts->setFocusPart(part);
+    }
+    // A click gives the control the focus, as on a desktop: Tab goes on from it, and the first key
+    // shows the ring there. A field pressed takes its caret by itself.
+    if (focused() != control && !isTextInput(control))
+        control->setFocus(Qt::MouseFocusReason);
+    m_return->notePress(control, KTBackKeys::frontPage(m_window));
 }
 
 void KTKeyboard::focusChanged(QWidget* old, QWidget* now) {
