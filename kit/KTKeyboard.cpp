@@ -1145,7 +1145,8 @@ void KTKeyboard::checkFocus() {
         // What the focus was taken from is back (the oven on the link again, the ball shown
         // again): the focus returns to it. A control built anew shows itself (an event that asks
         // for a look at the whole chain); the same one need only be reached again.
-        QWidget* back = m_displaced.control && isReachable(m_displaced.control) ? m_displaced.control.data()
+        QWidget* same = controlNow(m_displaced);
+        QWidget* back = same && isReachable(same)                  ? same
                         : std::exchange(m_lookForDisplaced, false) ? foundAgain(m_displaced, focusChain())
                                                                    : nullptr;
         if (back) {
@@ -1296,12 +1297,33 @@ KTKeyboard::Whereabouts KTKeyboard::whereaboutsOf(QWidget* control, KTViewContro
     while (top->parentWidget() && top->parentWidget() != m_window)
         top = top->parentWidget();
     at.floating = top != control->window() && m_window->isFloatingOverlay(top);
+    KTTableViewCell* cell = nullptr;
+    for (QWidget* p = control; p && p != m_window && !cell; p = p->parentWidget())
+        cell = qobject_cast<KTTableViewCell*>(p);
+    if (cell && cell->indexPath().isValid())
+        for (QWidget* p = cell->parentWidget(); p && p != m_window && !at.list; p = p->parentWidget())
+            if (auto* list = qobject_cast<KTTableView*>(p)) {
+                at.list = list;
+                at.row = cell->indexPath();
+                at.route = cell->routeTo(control);
+            }
     return at;
 }
 
-QWidget* KTKeyboard::foundAgain(const Whereabouts& at, const QList<QWidget*>& chain) const {
-    if (at.control && isReachable(at.control))
+QWidget* KTKeyboard::controlNow(const Whereabouts& at) const {
+    if (!at.list || !at.row.isValid())
         return at.control;
+    if (at.row.section >= at.list->numberOfSections() || at.row.row >= at.list->numberOfRows(at.row.section))
+        return nullptr;
+    KTTableViewCell* cell = at.list->cellForRow(at.row);
+    if (!cell || at.route.isEmpty())
+        return cell;
+    return cell->partAt(at.route);
+}
+
+QWidget* KTKeyboard::foundAgain(const Whereabouts& at, const QList<QWidget*>& chain) const {
+    if (QWidget* now = controlNow(at); now && isReachable(now))
+        return now;
     if (!at.kind || (!at.home && !at.floating))
         return nullptr;
     // Built anew: one of its kind and name, on its page in the place it had (a row of a list

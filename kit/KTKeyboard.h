@@ -187,6 +187,9 @@ private:
     friend class KTFocusReturn;
     using Whereabouts = KTFocusReturn::Whereabouts;
     Whereabouts whereaboutsOf(QWidget* control, KTViewController* page) const;
+    // The control at stands for now: the same row's cell of its list (or the same control of that
+    // cell) where it was one of a row, else itself; nullptr where the list no longer shows the row.
+    QWidget* controlNow(const Whereabouts& at) const;
     // The control at, reachable now: itself, else one of its kind and name that its page built in
     // its place (what floats over the pages: anywhere); nullptr while there is none.
     QWidget* foundAgain(const Whereabouts& at, const QList<QWidget*>& chain) const;
