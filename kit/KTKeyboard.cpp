@@ -6,6 +6,7 @@
 #include "KTCollectionViewCell.h"
 #include "KTFocusParts.h"
 #include "KTFocusShape.h"
+#include "KTLabel.h"
 #include "KTNativePane.h"
 #include "KTNavigationController.h"
 #include "KTScheduler.h"
@@ -186,8 +187,10 @@ QImage drawnBy(QWidget* w, QWidget::RenderFlags flags) {
 KTOutline drawnOutline(QWidget* w) {
     if (w->width() <= 0 || w->height() <= 0 || w->width() * w->height() > 1200 * 1200)
         return {};
+    // A line of text that takes a press (a number to call) is ringed round its letters too.
     const bool pressable = qobject_cast<QAbstractButton*>(w) || w->inherits("KTTableViewCell") ||
-                           w->inherits("KTCollectionViewCell");
+                           w->inherits("KTCollectionViewCell") || qobject_cast<QLabel*>(w) ||
+                           w->inherits("KTLabel");
     const QImage ink = drawnBy(w, QWidget::RenderFlags());
     // A body shows however light its fill is (a tint of a tenth of a colour): what is drawn at all
     // counts, not only what covers the page beneath.
@@ -1869,7 +1872,12 @@ QRect KTKeyboard::textRectOf(QWidget* w) const {
         if (outline.filled)
             return {};
         text = outline.rect.toAlignedRect();
-    } else if (KTFocusParts::of(w) || w->inherits("KTLabel")) {
+    } else if (auto* line = qobject_cast<KTLabel*>(w)) {
+        // An empty line (room kept under the number to call) draws no letters.
+        if (line->text().isEmpty())
+            return {};
+        text = w->rect();
+    } else if (KTFocusParts::of(w)) {
         text = w->rect();
     } else {
         return {};

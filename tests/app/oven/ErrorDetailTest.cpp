@@ -437,6 +437,10 @@ TEST_F(ErrorDetailTest, TheAfterSalesLineIsATabStopThatReturnAndSpacePress) {
     ASSERT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(page->phone1()))
         << KTTestSupport::describe(QApplication::focusWidget()).toStdString();
     EXPECT_TRUE(KTTestSupport::ringMarks(keyboard->focusRing(), page->phone1()));
+    const QWidget* under =
+        KTTestSupport::textUnderRing(page->phone1(), window, keyboard->focusRing()->geometry());
+    EXPECT_EQ(under, nullptr) << "the ring lies over the letters of "
+                              << KTTestSupport::describe(under).toStdString();
     for (Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
         KTTestSupport::pressKey(window, key);
         settle();
