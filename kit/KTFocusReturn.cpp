@@ -113,12 +113,6 @@ void KTFocusReturn::layerOpened(QWidget* layer, QWidget* focus, KTViewController
         from = focus;
     if (from) {
         open.opener = from == m_pressed.control ? m_pressed : m_keyboard->whereaboutsOf(from, page);
-        if (auto* cell = qobject_cast<KTTableViewCell*>(from); cell && cell->indexPath().isValid())
-            for (QWidget* p = cell->parentWidget(); p && !open.openerList; p = p->parentWidget())
-                if (auto* list = qobject_cast<KTTableView*>(p)) {
-                    open.openerList = list;
-                    open.openerRow = cell->indexPath();
-                }
         // Opened from a layer (a sheet's option that opens the next step): should that layer be
         // gone by the time this one closes, the focus goes back to what opened that one.
         for (const OpenLayer& under : std::as_const(m_layers))
@@ -170,19 +164,12 @@ void KTFocusReturn::setTopSeated(bool seated) {
 }
 
 QWidget* KTFocusReturn::openerOf(const OpenLayer& gone) const {
-    QWidget* opener = gone.opener.control;
-    if (gone.openerList && gone.openerRow.isValid() &&
-        gone.openerRow.section < gone.openerList->numberOfSections() &&
-        gone.openerRow.row < gone.openerList->numberOfRows(gone.openerRow.section)) {
-        KTTableViewCell* cell = gone.openerList->cellForRow(gone.openerRow);
-        if (!cell) {
-            // Scrolled out of the list's view meanwhile: back into it.
-            gone.openerList->scrollToRow(gone.openerRow, KTTableView::ScrollPositionNone, false);
-            cell = gone.openerList->cellForRow(gone.openerRow);
-        }
-        if (cell)
-            opener = cell;
-    }
+    const Whereabouts& at = gone.opener;
+    // A row scrolled out of its list's view meanwhile comes back into it.
+    if (at.list && at.row.isValid() && at.row.section < at.list->numberOfSections() &&
+        at.row.row < at.list->numberOfRows(at.row.section) && !at.list->cellForRow(at.row))
+        at.list->scrollToRow(at.row, KTTableView::ScrollPositionNone, false);
+    QWidget* opener = m_keyboard->controlNow(at);
     if (opener && m_keyboard->isReachable(opener))
         return opener;
     // Built anew while the layer was open (the floating ball after the screens were rebuilt).

@@ -42,6 +42,12 @@ public:
         bool floating = false;
         const QMetaObject* kind = nullptr;
         QString name;
+        // A row of a list, or a control of a row (its switch): a list that reloads hands its rows
+        // to other cells, so the row is known by its place in the list, and the control by its
+        // place in the row's cell (KTTableViewCell::routeTo), not by the widget that showed it.
+        QPointer<KTTableView> list;
+        KTIndexPath row{-1, -1};
+        QList<int> route;
     };
 
     explicit KTFocusReturn(KTKeyboard* keyboard);
@@ -91,12 +97,9 @@ public:
 private:
     struct OpenLayer {
         QPointer<QWidget> layer;
+        // A row of a list (or a control of one) is found again by its place in the list: the list
+        // may reload while the layer is open (the row's new value shows).
         Whereabouts opener;
-        // The opener's row when it is a row of a list: a list that reloads while the layer is open
-        // (the row's new value shows) hands its rows to other cells, so the row is found again by
-        // its place in the list, not by the cell that showed it.
-        QPointer<KTTableView> openerList;
-        KTIndexPath openerRow{-1, -1};
         // What opened the layer the opener was in.
         QPointer<QWidget> outerOpener;
         bool seated = false;

@@ -6,6 +6,7 @@
 #include "KTCollectionViewCell.h"
 #include "KTFocusParts.h"
 #include "KTFocusShape.h"
+#include "KTLabel.h"
 #include "KTNativePane.h"
 #include "KTNavigationController.h"
 #include "KTScheduler.h"
@@ -186,8 +187,10 @@ QImage drawnBy(QWidget* w, QWidget::RenderFlags flags) {
 KTOutline drawnOutline(QWidget* w) {
     if (w->width() <= 0 || w->height() <= 0 || w->width() * w->height() > 1200 * 1200)
         return {};
+    // A line of text that takes a press (a number to call) is ringed round its letters too.
     const bool pressable = qobject_cast<QAbstractButton*>(w) || w->inherits("KTTableViewCell") ||
-                           w->inherits("KTCollectionViewCell");
+                           w->inherits("KTCollectionViewCell") || qobject_cast<QLabel*>(w) ||
+                           w->inherits("KTLabel");
     const QImage ink = drawnBy(w, QWidget::RenderFlags());
     // A body shows however light its fill is (a tint of a tenth of a colour): what is drawn at all
     // counts, not only what covers the page beneath.
@@ -1137,7 +1140,7 @@ void KTKeyboard::checkFocus() {
             }
     }
     const bool onControl = focus && focus != m_window && focus != front && focus->window() == m_window;
-    if (m_displaced.kind && (page != m_displaced.page || !m_ringWanted)) {
+    if (m_displaced.kind && page != m_displaced.page) {
         m_displaced = {};
         m_standIn = nullptr;
     }
@@ -1145,7 +1148,8 @@ void KTKeyboard::checkFocus() {
         // What the focus was taken from is back (the oven on the link again, the ball shown
         // again): the focus returns to it. A control built anew shows itself (an event that asks
         // for a look at the whole chain); the same one need only be reached again.
-        QWidget* back = m_displaced.control && isReachable(m_displaced.control) ? m_displaced.control.data()
+        QWidget* same = controlNow(m_displaced);
+        QWidget* back = same && isReachable(same)                  ? same
                         : std::exchange(m_lookForDisplaced, false) ? foundAgain(m_displaced, focusChain())
                                                                    : nullptr;
         if (back) {
@@ -1153,7 +1157,9 @@ void KTKeyboard::checkFocus() {
             m_standIn = nullptr;
             m_focusLost = false;
             m_waitingForControl = false;
-            seat(back);
+            // Back to it also where a click gave it the focus: it was covered (a spinner), not
+            // left.
+            seat(back, true);
             return;
         }
     }
@@ -1238,8 +1244,8 @@ void KTKeyboard::checkFocus() {
         gone.place = visibleRect(focus);
     }
     // The first control the focus is taken from is the one it goes back to: not the one that
-    // stood in for it meanwhile.
-    if (m_ringWanted && front == m_window.data() && gone.kind && gone.page == page && !m_displaced.kind)
+    // stood in for it meanwhile. So also where a click gave it the focus.
+    if (front == m_window.data() && gone.kind && gone.page == page && !m_displaced.kind)
         m_displaced = gone;
     QWidget* target = seatFor(page, gone);
     if (target && foundAgain(m_displaced, {target}) == target) {
@@ -1294,12 +1300,33 @@ KTKeyboard::Whereabouts KTKeyboard::whereaboutsOf(QWidget* control, KTViewContro
     while (top->parentWidget() && top->parentWidget() != m_window)
         top = top->parentWidget();
     at.floating = top != control->window() && m_window->isFloatingOverlay(top);
+    KTTableViewCell* cell = nullptr;
+    for (QWidget* p = control; p && p != m_window && !cell; p = p->parentWidget())
+        cell = qobject_cast<KTTableViewCell*>(p);
+    if (cell && cell->indexPath().isValid())
+        for (QWidget* p = cell->parentWidget(); p && p != m_window && !at.list; p = p->parentWidget())
+            if (auto* list = qobject_cast<KTTableView*>(p)) {
+                at.list = list;
+                at.row = cell->indexPath();
+                at.route = cell->routeTo(control);
+            }
     return at;
 }
 
-QWidget* KTKeyboard::foundAgain(const Whereabouts& at, const QList<QWidget*>& chain) const {
-    if (at.control && isReachable(at.control))
+QWidget* KTKeyboard::controlNow(const Whereabouts& at) const {
+    if (!at.list || !at.row.isValid())
         return at.control;
+    if (at.row.section >= at.list->numberOfSections() || at.row.row >= at.list->numberOfRows(at.row.section))
+        return nullptr;
+    KTTableViewCell* cell = at.list->cellForRow(at.row);
+    if (!cell || at.route.isEmpty())
+        return cell;
+    return cell->partAt(at.route);
+}
+
+QWidget* KTKeyboard::foundAgain(const Whereabouts& at, const QList<QWidget*>& chain) const {
+    if (QWidget* now = controlNow(at); now && isReachable(now))
+        return now;
     if (!at.kind || (!at.home && !at.floating))
         return nullptr;
     // Built anew: one of its kind and name, on its page in the place it had (a row of a list
@@ -1623,20 +1650,18 @@ bool KTKeyboard::eventFilter(QObject* watched, QEvent* event) {
         m_heldPress = nullptr;
         m_displaced = {};
         m_standIn = nullptr;
-        // What the press lands on opens whatever opens from it, though a row takes no focus from a
-        // click: the focus comes back to it when that closes.
-        if (type == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
-            notePress(static_cast<QWidget*>(QWidget::staticMetaObject.cast(watched)));
-    }
-    if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) && m_ringWanted &&
-        !m_pressing) {
+        auto* receiver = static_cast<QWidget*>(QWidget::staticMetaObject.cast(watched));
         // The person went back to the mouse: the ring goes until the keyboard moves the focus
         // again, as on a desktop.
-        auto* receiver = static_cast<QWidget*>(QWidget::staticMetaObject.cast(watched));
-        if (m_window && receiver && receiver->window() == m_window) {
+        if (m_ringWanted && m_window && receiver && receiver->window() == m_window) {
             m_ringWanted = false;
             placeRing();
         }
+        // What the press lands on takes the focus, and opens whatever opens from it: the focus
+        // comes back to it when that closes.
+        if (auto* mouse = static_cast<QMouseEvent*>(event);
+            type == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton && receiver)
+            notePress(receiver, mouse->position().toPoint());
         return false;
     }
     if ((type == QEvent::Show || type == QEvent::ZOrderChange) && m_window && m_ring->isVisible() &&
@@ -1669,7 +1694,7 @@ bool KTKeyboard::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
-void KTKeyboard::notePress(QWidget* receiver) {
+void KTKeyboard::notePress(QWidget* receiver, const QPoint& at) {
     if (!m_window || !receiver || receiver->window() != m_window)
         return;
     // The control the press means: the widget pressed or the nearest around it that takes the
@@ -1681,8 +1706,21 @@ void KTKeyboard::notePress(QWidget* receiver) {
         control = control->parentWidget();
     // A list is no control (its rows are): a press on it between its rows opens nothing.
     const bool list = qobject_cast<QAbstractScrollArea*>(control) && !isTextInput(control);
-    if (control && control != m_window && !list && isReachable(control))
-        m_return->notePress(control, KTBackKeys::frontPage(m_window));
+    if (!control || control == m_window || list || !isReachable(control))
+        return;
+    // A control of several parts is on the part pressed (a sentence's second link): what that
+    // opens comes back to it, and Return there presses it again.
+    if (KTFocusParts* parts = KTFocusParts::of(control); parts && !parts->isChoiceGroup()) {
+        const QPoint local = control->mapFrom(receiver, at);
+        for (int part = 0; part < parts->focusPartCount(); ++part)
+            if (parts->focusPartRect(part).contains(local))
+                parts->setFocusPart(part);
+    }
+    // A click gives the control the focus, as on a desktop: Tab goes on from it, and the first key
+    // shows the ring there. A field pressed takes its caret by itself.
+    if (focused() != control && !isTextInput(control))
+        control->setFocus(Qt::MouseFocusReason);
+    m_return->notePress(control, KTBackKeys::frontPage(m_window));
 }
 
 void KTKeyboard::focusChanged(QWidget* old, QWidget* now) {
@@ -1834,7 +1872,12 @@ QRect KTKeyboard::textRectOf(QWidget* w) const {
         if (outline.filled)
             return {};
         text = outline.rect.toAlignedRect();
-    } else if (KTFocusParts::of(w) || w->inherits("KTLabel")) {
+    } else if (auto* line = qobject_cast<KTLabel*>(w)) {
+        // An empty line (room kept under the number to call) draws no letters.
+        if (line->text().isEmpty())
+            return {};
+        text = w->rect();
+    } else if (KTFocusParts::of(w)) {
         text = w->rect();
     } else {
         return {};

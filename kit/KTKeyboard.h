@@ -163,8 +163,9 @@ private:
     bool handlePaneKey(KTNativePane* pane, QKeyEvent* key);
     void press(QWidget* w);
     void focusChanged(QWidget* old, QWidget* now);
-    // A mouse press reached receiver: the control it lands on is what opens what opens now.
-    void notePress(QWidget* receiver);
+    // A mouse press reached receiver at at (in receiver): the control it lands on takes the focus
+    // and is what opens what opens now.
+    void notePress(QWidget* receiver, const QPoint& at);
     void placeRing();
     // Where the ring around focus goes, in the window, and the rounding of its corners (top left,
     // top right, bottom right, bottom left).
@@ -186,6 +187,9 @@ private:
     friend class KTFocusReturn;
     using Whereabouts = KTFocusReturn::Whereabouts;
     Whereabouts whereaboutsOf(QWidget* control, KTViewController* page) const;
+    // The control at stands for now: the same row's cell of its list (or the same control of that
+    // cell) where it was one of a row, else itself; nullptr where the list no longer shows the row.
+    QWidget* controlNow(const Whereabouts& at) const;
     // The control at, reachable now: itself, else one of its kind and name that its page built in
     // its place (what floats over the pages: anywhere); nullptr while there is none.
     QWidget* foundAgain(const Whereabouts& at, const QList<QWidget*>& chain) const;
@@ -223,8 +227,8 @@ private:
     // ... and it hid while it had the focus (it may be shown again by the time the focus is looked
     // at).
     bool m_lastHid = false;
-    // The control the focus was taken from as its page changed under it, while the keyboard is in
-    // use: the focus goes back to it (or to the same control built anew) once a press reaches it
+    // The control the focus was taken from as its page changed under it (a key or a click gave it
+    // the focus): the focus goes back to it (or to the same control built anew) once a press reaches it
     // again, unless the person moved the focus on meanwhile. In its place meanwhile: m_standIn, or
     // nothing.
     Whereabouts m_displaced;

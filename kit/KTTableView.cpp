@@ -357,11 +357,15 @@ void KTTableView::rebuild() {
     closeSwipe(false);
     // The row with the keyboard's focus keeps it across the rebuild: a row chosen with Return
     // often reloads its list (a tick moves), and the next Tab goes on from that row.
+    // A control of the row (its switch) keeps it as the same control of the row's new cell.
     QWidget* focus = window()->focusWidget();
     KTIndexPath focusedRow{-1, -1};
+    QList<int> focusedPart;
     for (auto it = m_visible.cbegin(); it != m_visible.cend(); ++it)
-        if (focus && (focus == it.value() || it.value()->isAncestorOf(focus)))
+        if (focus && (focus == it.value() || it.value()->isAncestorOf(focus))) {
             focusedRow = it.key();
+            focusedPart = it.value()->routeTo(focus);
+        }
     for (KTTableViewCell* cell : std::as_const(m_visible))
         enqueue(cell);
     m_visible.clear();
@@ -378,8 +382,13 @@ void KTTableView::rebuild() {
     // Rows that no longer exist cannot stay selected.
     m_selected.removeIf([this](const KTIndexPath& ip) { return ip.row >= numberOfRows(ip.section); });
     layoutVisible();
-    if (KTTableViewCell* cell = m_visible.value(focusedRow); cell && cell->focusPolicy() & Qt::TabFocus)
-        cell->setFocus(Qt::OtherFocusReason);
+    if (KTTableViewCell* cell = m_visible.value(focusedRow)) {
+        QWidget* part = cell->partAt(focusedPart);
+        if (part && part->isVisible() && part->focusPolicy() & Qt::TabFocus)
+            part->setFocus(Qt::OtherFocusReason);
+        else if (cell->focusPolicy() & Qt::TabFocus)
+            cell->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void KTTableView::reloadRows(const QList<KTIndexPath>& rows) {

@@ -11,6 +11,36 @@ KTTableViewCell::KTTableViewCell(const QString& reuseIdentifier, QWidget* parent
     setAttribute(Qt::WA_OpaquePaintEvent, false);
 }
 
+namespace {
+QList<QWidget*> childWidgets(const QWidget* parent) {
+    QList<QWidget*> kids;
+    for (QObject* o : parent->children())
+        if (auto* w = qobject_cast<QWidget*>(o); w && !w->isWindow())
+            kids.append(w);
+    return kids;
+}
+} // namespace
+
+QList<int> KTTableViewCell::routeTo(const QWidget* part) const {
+    QList<int> route;
+    if (!part || !isAncestorOf(part))
+        return route;
+    for (const QWidget* w = part; w != this; w = w->parentWidget())
+        route.prepend(int(childWidgets(w->parentWidget()).indexOf(const_cast<QWidget*>(w))));
+    return route;
+}
+
+QWidget* KTTableViewCell::partAt(const QList<int>& route) const {
+    QWidget* w = const_cast<KTTableViewCell*>(this);
+    for (int i : route) {
+        const QList<QWidget*> kids = childWidgets(w);
+        if (i < 0 || i >= kids.size())
+            return nullptr;
+        w = kids.at(i);
+    }
+    return route.isEmpty() ? nullptr : w;
+}
+
 void KTTableViewCell::setSelected(bool selected, bool) {
     if (m_selected == selected)
         return;

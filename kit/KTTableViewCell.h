@@ -3,6 +3,7 @@
 #include "KTIndexPath.h"
 
 #include <QColor>
+#include <QList>
 #include <QWidget>
 
 // A row of a KTTableView. Put the row's widgets into contentView(): the table slides it aside for
@@ -20,6 +21,13 @@ public:
     QWidget* contentView() const { return m_content; }
 
     virtual void prepareForReuse() {}
+
+    // Where part lies in the cell: the place of each widget among its parent's, from the cell down.
+    // Cells of one kind are built alike, so the same part is found in the cell that shows a row
+    // after its list reloaded (partAt). Empty for the cell itself and for what lies outside it.
+    QList<int> routeTo(const QWidget* part) const;
+    // The widget at route in the cell, or nullptr where the cell has none there.
+    QWidget* partAt(const QList<int>& route) const;
 
     bool isSelected() const { return m_selected; }
     virtual void setSelected(bool selected, bool animated = false);

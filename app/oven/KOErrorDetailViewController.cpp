@@ -160,6 +160,8 @@ void KOErrorDetailViewController::buildBody() {
     m_phone1->setAlignment(Qt::AlignCenter);
     m_phone1->setText(KTFormat::string(KOLocalized(QStringLiteral("售后电话  %@")), {hotlineDisplay()}));
     m_phone1->setCursor(Qt::PointingHandCursor);
+    // A tap on the line answers (it calls, or shows the number): a stop of the Tab order too.
+    m_phone1->setFocusPolicy(Qt::TabFocus);
 }
 
 void KOErrorDetailViewController::viewDidLayoutSubviews() {

@@ -157,6 +157,16 @@ KOWaitingDress KOWaitingView::creationDress() {
                               QStringLiteral("已经连接您的烤箱"), true);
 }
 
+KTOutline KOWaitingView::focusOutline() const {
+    QRect shown;
+    for (const QWidget* part :
+         {static_cast<const QWidget*>(m_imageView), static_cast<const QWidget*>(m_topLabel),
+          static_cast<const QWidget*>(m_bottomLabel)})
+        if (!part->isHidden() && !part->geometry().isEmpty())
+            shown |= part->geometry();
+    return KTOutline::rounded(QRectF(shown), 0, false);
+}
+
 void KOWaitingView::mousePressEvent(QMouseEvent* event) {
     // The card takes the press, so that its release comes back here; nothing lies under a card
     // that covers the pages.

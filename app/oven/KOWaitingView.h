@@ -2,6 +2,8 @@
 
 #include <QString>
 #include <QWidget>
+
+#include <KTFocusShape.h>
 #include <functional>
 #include <optional>
 
@@ -24,10 +26,14 @@ struct KOWaitingDress {
 // ready, a button that starts preheating. The oven tab creates it once, lays it over its pages
 // and re-dresses it for each waiting state; the card only lays out its parts and reports taps on
 // its button.
-class KOWaitingView : public QWidget {
+class KOWaitingView : public QWidget, public KTFocusShape {
     Q_OBJECT
 public:
     explicit KOWaitingView(QWidget* parent = nullptr);
+
+    // The card is as large as the page: the keyboard's ring goes round what it shows (its picture
+    // and its words), not round the whole window.
+    KTOutline focusOutline() const override;
 
     KTImageView* imageView() const { return m_imageView; }
     KTLabel* topLabel() const { return m_topLabel; }

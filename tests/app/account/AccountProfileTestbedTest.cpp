@@ -459,3 +459,77 @@ TEST_F(AccountProfileTestbed, NicknamePageSavesAndReturnsToTheAccountPage) {
     ASSERT_TRUE(row);
     EXPECT_EQ(row->subLabel()->text(), QStringLiteral("新的昵称"));
 }
+
+#include <KTKeyboard.h>
+#include <TestKeyboardWalk.h>
+
+// Linking by a click on an account's switch and "同意" in the question that follows: once the link
+// is made and the list reloads under the focus, the focus is on the switch clicked (QQ's, then
+// WeChat's), on top, with the ring at the first key and Return asking about that account; never
+// on the switch the reloaded list shows in the cell the clicked one had.
+TEST_F(AccountProfileTestbed, LinkedAccountsKeepTheFocusOnTheSwitchClickedAcrossTheReload) {
+    KOWeChatApi::registerApp(KOServiceKeys::weChatAppId(), KOServiceKeys::universalLink());
+    KOSignInProvider::setScriptedAnswer(KOSignInProvider::AnswerAsk);
+    KOSignInProvider::setInstalled(KOSignInProvider::KindQQ, true);
+    KOSignInProvider::setInstalled(KOSignInProvider::KindWeChat, true);
+    KOSignInProvider::setUrlRouter(
+        [](const QUrl& url) { return KPAutoLoginManager::checkWechatAutoURL(url, {}); });
+    KTWindow* window = AppDelegate::shared()->window();
+    QApplication::setActiveWindow(window);
+    auto* page = new KOInfosAssociatedController;
+    window->setRootViewController(new KONavigationController(page));
+    QApplication::processEvents();
+    ASSERT_TRUE(KTTestSupport::waitUntil([&] { return page->viewModel()->hasAssociatedInfos(); }));
+    const auto bindSwitch = [&](int row) -> QWidget* {
+        auto* cell = qobject_cast<KOInfosAssociatedCell*>(page->tableView()->cellForRow({0, row}));
+        return cell ? cell->bindBtn() : nullptr;
+    };
+    const auto clickOn = [&](QWidget* w) {
+        const QPoint at = w->mapTo(window, w->rect().center());
+        QWidget* under = window->childAt(at);
+        ASSERT_TRUE(under && (under == w || w->isAncestorOf(under)))
+            << KTTestSupport::describe(under).toStdString();
+        QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(window, at));
+    };
+    const auto settle = [&](int ms) {
+        for (int t = 0; t < ms; t += 50) {
+            clock->advance(50);
+            QApplication::processEvents();
+        }
+    };
+    // QQ (row 1), then WeChat (row 0).
+    for (int row : {1, 0}) {
+        SCOPED_TRACE(row == 1 ? "QQ" : "WeChat");
+        ASSERT_FALSE(page->isLinked(row));
+        QWidget* toggle = bindSwitch(row);
+        ASSERT_TRUE(toggle);
+        clickOn(toggle);
+        settle(500);
+        KPAlertView* alert = shownAlert();
+        ASSERT_TRUE(alert && alert->isVisible());
+        KTButton* grant = nullptr;
+        for (KTButton* b : {alert->cancelButton(), alert->destructiveButton()})
+            if (b && b->currentTitle() == QStringLiteral("同意"))
+                grant = b;
+        ASSERT_TRUE(grant);
+        clickOn(grant);
+        settle(1000);
+        ASSERT_TRUE(KTTestSupport::waitUntil([&] {
+            QApplication::processEvents();
+            return page->isLinked(row);
+        }));
+        settle(1500);
+        QWidget* now = bindSwitch(row);
+        ASSERT_TRUE(now);
+        EXPECT_EQ(QApplication::focusWidget(), now)
+            << KTTestSupport::describe(QApplication::focusWidget()).toStdString();
+        EXPECT_TRUE(now->isVisible() && KTTestSupport::isOnTop(now));
+        // The first key shows the ring on it; Return asks whether to unlink that account.
+        QWidget* ring = KTKeyboard::of(window)->focusRing();
+        if (!ring->isVisible())
+            KTTestSupport::pressKey(window, Qt::Key_Return);
+        EXPECT_TRUE(ring->isVisible() && KTTestSupport::ringMarks(ring, now));
+    }
+    KOSignInProvider::resetForTesting();
+    KOWeChatApi::resetForTesting();
+}

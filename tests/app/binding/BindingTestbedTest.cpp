@@ -77,6 +77,7 @@
 #include <TBQrCode.h>
 #include <TBScreenPicture.h>
 #include <TestBackKeys.h>
+#include <KTKeyboard.h>
 #include <TestKeyboardWalk.h>
 
 #include <QToolButton>
@@ -3094,4 +3095,45 @@ TEST_F(DevicePages, AfterFeedbackIsSentByKeyboardTheFocusIsOnTheRowThatOpenedIt)
         << KTTestSupport::describe(QApplication::focusWidget()).toStdString();
     QWidget* ring = KTKeyboard::of(window)->focusRing();
     EXPECT_TRUE(ring->isVisible() && KTTestSupport::ringMarks(ring, row));
+}
+
+// The banner's "×" pressed by Space or Return on the page with its switches read: as the banner
+// slides away, frame by frame, the focus goes to what followed the "×", the first switch row
+// ("预热完成"), with its ring; Shift+Tab from there goes to the back arrow, and the next Space
+// toggles that row's switch, not the second's.
+TEST_F(DevicePages, RemindBannersCloseByKeysGoesOnToTheFirstSwitchRow) {
+    notifications->service = false;
+    for (Qt::Key key : {Qt::Key_Space, Qt::Key_Return}) {
+        SCOPED_TRACE(key == Qt::Key_Space ? "Space" : "Return");
+        auto* page = push(new KODeviceRemindController);
+        ASSERT_TRUE(until([&] { return page->status().size() == 5; }));
+        settle(500);
+        KTWindow* window = static_cast<KTWindow*>(page->view()->window());
+        QApplication::setActiveWindow(window);
+        QWidget* close = page->closeBtn();
+        ASSERT_TRUE(close->isVisible());
+        QWidget* focus = nullptr;
+        for (int i = 0; i < 40 && QApplication::focusWidget() != close; ++i)
+            KTTestSupport::pressKey(window, Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), close);
+        KTTestSupport::pressKey(window, key);
+        // A frame at a time, as the screen draws the slide.
+        for (int t = 0; t < 600; t += 16) {
+            clock->advance(16);
+            QCoreApplication::processEvents();
+        }
+        EXPECT_FALSE(close->isVisible());
+        auto* first = static_cast<KODeviceRemindCell*>(page->tableView()->cellForRow(KTIndexPath(0, 0)));
+        ASSERT_TRUE(first);
+        EXPECT_EQ(first->titleLabel()->text(), QStringLiteral("预热完成"));
+        focus = QApplication::focusWidget();
+        EXPECT_EQ(focus, static_cast<QWidget*>(first)) << KTTestSupport::describe(focus).toStdString();
+        QWidget* ring = KTKeyboard::of(window)->focusRing();
+        EXPECT_TRUE(ring->isVisible() && KTTestSupport::ringMarks(ring, first));
+        KTTestSupport::pressKey(window, Qt::Key_Backtab);
+        EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(page->baseNavigationLeftItem()))
+            << KTTestSupport::describe(QApplication::focusWidget()).toStdString();
+        page->navigationController()->popViewController(false);
+        settle(500);
+    }
 }

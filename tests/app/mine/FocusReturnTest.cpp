@@ -754,3 +754,128 @@ TEST_F(FocusReturnCases, ReturnOnTheLanguagesSaveSavesAtOnceAndGoesBackToTheSett
     }
     EXPECT_TRUE(KTTestSupport::waitUntil([] { return !KOLanguageSync::shared().isSyncingLanguage(); }));
 }
+
+#include "mine/KOAppAboutController.h"
+#include "mine/KOInfoWebVC.h"
+#include "widgets/LinkLabel.h"
+
+// Each link of a sentence opened by a click ("用户协议", then "隐私政策" on "关于应用"), its page
+// left by Escape or by Alt+Left: the focus comes back to the sentence on the link that was clicked,
+// the ring goes round that link at the first key, and Return opens that link's document again.
+TEST_F(FocusReturnCases, ALinkOfASentenceOpenedByAClickGetsTheFocusBackOnThatLink) {
+    const auto documentOpen = [this]() -> int {
+        auto* page = qobject_cast<KOInfoWebVC*>(top());
+        return page ? page->type() : -1;
+    };
+    for (auto back : {KTTestSupport::BackEscape, KTTestSupport::BackAltLeft}) {
+        for (int part : {0, 1}) {
+            SCOPED_TRACE("link " + std::to_string(part) +
+                         (back == KTTestSupport::BackEscape ? ", left by Escape" : ", left by Alt+Left"));
+            nav()->popToRootViewController(false);
+            settle();
+            auto* about = push(new KOAppAboutController(KOInfoWebVC::WebViewMaker{}));
+            LinkLabel* links = about->linkLabel();
+            ASSERT_TRUE(links && links->focusPartCount() == 2);
+            // A click on the link's letters, on what the window has there.
+            const QPoint at = links->mapTo(window, links->focusPartRect(part).center());
+            QWidget* under = window->childAt(at);
+            ASSERT_EQ(under, static_cast<QWidget*>(links)) << describe(under).toStdString();
+            QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(window, at));
+            settle();
+            ASSERT_EQ(documentOpen(), part == 0 ? InfoWebTypeUserAgreement : InfoWebTypePrivacyPolicy);
+            KTTestSupport::pressBackKey(window, back, QPoint());
+            settle();
+            ASSERT_EQ(top(), about);
+            ASSERT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(links)) << focusName();
+            EXPECT_EQ(links->focusPart(), part);
+            // A back key is the keyboard in use: the ring is round the link clicked, or comes
+            // there with the first key.
+            if (!ring()->isVisible())
+                pressKey(window, Qt::Key_Return);
+            ASSERT_TRUE(ring()->isVisible());
+            EXPECT_TRUE(KTTestSupport::ringMarks(ring(), links, part))
+                << "the ring is not round the link clicked";
+            EXPECT_FALSE(ring()->geometry().contains(
+                QRect(links->mapTo(window, links->focusPartRect(1 - part).topLeft()),
+                      links->focusPartRect(1 - part).size())));
+            pressKey(window, Qt::Key_Return);
+            settle();
+            EXPECT_EQ(documentOpen(), part == 0 ? InfoWebTypeUserAgreement : InfoWebTypePrivacyPolicy)
+                << "Return opened another document";
+        }
+    }
+}
+
+#include "binding/KODeviceFeedBackController.h"
+
+#include <KTTextView.h>
+
+// A click on a control that takes keys gives it the focus, as on a desktop, on every kind of page
+// (a list's row, a button on the bar over a form, its spinner come and gone): no ring until a key,
+// and Tab goes on to the control after it, Shift+Tab back to it.
+TEST_F(FocusReturnCases, AClickGivesTheControlTheFocusAndTabGoesOnFromIt) {
+    struct ClickCase {
+        const char* name;
+        // Brings the app to the page; returns the control to click.
+        std::function<QWidget*(FocusReturnCases&)> reach;
+        // The control the click leaves the focus on (a list may show the row in another cell).
+        std::function<QWidget*(FocusReturnCases&)> clicked;
+        // The control Tab goes to next.
+        std::function<QWidget*(FocusReturnCases&)> next;
+    };
+    const auto languageRow = [](FocusReturnCases& t, int row) -> QWidget* {
+        auto* page = qobject_cast<KOAppLanguageViewController*>(t.top());
+        return page ? listRow(page->tableView(), {0, row}) : nullptr;
+    };
+    const ClickCase cases[] = {
+        {"语言设置: the row 繁體中文",
+         [&](FocusReturnCases& t) {
+             t.push(new KOAppLanguageViewController);
+             return languageRow(t, 1);
+         },
+         [&](FocusReturnCases& t) { return languageRow(t, 1); },
+         [&](FocusReturnCases& t) { return languageRow(t, 2); }},
+        {"意见反馈: 提交 on the bar",
+         [](FocusReturnCases& t) {
+             auto* page = t.push(new KODeviceFeedBackController);
+             // Something to send: 提交 takes presses. Sending it shows a spinner over the page
+             // until the cloud refuses.
+             QTest::keyClicks(page->textView(), QStringLiteral("abc"));
+             return static_cast<QWidget*>(page->baseNavigationRightItem());
+         },
+         [](FocusReturnCases& t) {
+             auto* page = qobject_cast<KODeviceFeedBackController*>(t.top());
+             return page ? static_cast<QWidget*>(page->baseNavigationRightItem()) : nullptr;
+         },
+         [](FocusReturnCases& t) {
+             auto* page = qobject_cast<KODeviceFeedBackController*>(t.top());
+             return page ? static_cast<QWidget*>(page->textView()) : nullptr;
+         }},
+    };
+    for (const ClickCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        nav()->popToRootViewController(false);
+        settle();
+        QWidget* control = c.reach(*this);
+        ASSERT_TRUE(control && control->isVisible());
+        const KTViewController* page = top();
+        click(control);
+        settle();
+        ASSERT_EQ(top(), page) << "the click left the page";
+        QWidget* clicked = c.clicked(*this);
+        ASSERT_TRUE(clicked);
+        EXPECT_EQ(QApplication::focusWidget(), clicked) << focusName();
+        EXPECT_FALSE(ring()->isVisible()) << "a ring after a click";
+        pressKey(window, Qt::Key_Tab);
+        QWidget* next = c.next(*this);
+        ASSERT_TRUE(next);
+        EXPECT_EQ(QApplication::focusWidget(), next) << focusName();
+        EXPECT_TRUE(next->isVisible() && KTTestSupport::isOnTop(next));
+        if (!KTKeyboard::isTextInput(next)) {
+            EXPECT_TRUE(ring()->isVisible() && KTTestSupport::ringMarks(ring(), next));
+        }
+        pressKey(window, Qt::Key_Backtab);
+        EXPECT_EQ(QApplication::focusWidget(), c.clicked(*this)) << focusName();
+        EXPECT_TRUE(ring()->isVisible() && KTTestSupport::ringMarks(ring(), c.clicked(*this)));
+    }
+}

@@ -2681,3 +2681,38 @@ TEST_F(ControlPageTest, ARecipeWaitingForTheFoodShowsOnTheCookPageWithItsStop) {
     reportIdle();
     EXPECT_TRUE(cardShown());
 }
+
+// With the fault banner up, Tab walks its "查看详情" and "×" and goes on to the page below it: the
+// fault card, shown and on top, with the ring round it alone, never round the whole window; and
+// on round the page and back to the banner.
+TEST_F(ControlPageTest, TabPastTheFaultBannersCloseGoesOnToTheFaultCard) {
+    openPage();
+    QApplication::setActiveWindow(window);
+    reportIdle();
+    report(device({{"error", 195}}));
+    clock->advance(500);
+    flush();
+    ASSERT_EQ(banners().size(), 1);
+    KOStatusHud* banner = banners().first();
+    for (int i = 0; i < 40 && QApplication::focusWidget() != banner->cancelBtn(); ++i)
+        KTTestSupport::pressKey(window, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), banner->cancelBtn());
+    QWidget* ring = KTKeyboard::of(window)->focusRing();
+    for (int step = 0; step < 8; ++step) {
+        KTTestSupport::pressKey(window, Qt::Key_Tab);
+        QWidget* focus = QApplication::focusWidget();
+        SCOPED_TRACE(KTTestSupport::describe(focus).toStdString());
+        ASSERT_TRUE(focus && focus != window);
+        EXPECT_TRUE(focus->isVisible() && KTTestSupport::isOnTop(focus));
+        EXPECT_TRUE(ring->isVisible() && KTTestSupport::ringMarks(ring, focus));
+        // Round what the person sees of the control, clear of the window's top and foot (the
+        // status bar, the tab bar).
+        EXPECT_GT(ring->geometry().top(), 44) << "the ring goes round the whole window";
+        EXPECT_LT(ring->geometry().bottom(), window->height() - 83) << "the ring goes round the whole window";
+        if (step == 0) {
+            EXPECT_EQ(focus, static_cast<QWidget*>(card())) << "the fault card does not follow the banner";
+        }
+        if (banner->isAncestorOf(focus))
+            break;
+    }
+}

@@ -414,3 +414,38 @@ TEST(ErrorDetailSystem, TheDesktopPlacesNoCallsAndSaysSo) {
 }
 
 } // namespace
+
+#include <KTKeyboard.h>
+#include <TestKeyboardWalk.h>
+
+// By keys: the after-sales line, which a tap answers, is a stop of the Tab order after the back
+// arrow, with the ring round its text; Return and Space on it ask to call as the tap does. The
+// empty line under it is no stop.
+TEST_F(ErrorDetailTest, TheAfterSalesLineIsATabStopThatReturnAndSpacePress) {
+    auto catcher = std::make_shared<TestUrlOpener>();
+    KTUrlOpener::install(catcher);
+    QApplication::setActiveWindow(window);
+    KOErrorDetailViewController* page = open(196);
+    KTKeyboard* keyboard = KTKeyboard::of(window);
+    ASSERT_TRUE(keyboard);
+    const QList<QWidget*> chain = keyboard->focusChain();
+    EXPECT_TRUE(chain.contains(page->phone1())) << "the after-sales line is no stop";
+    EXPECT_FALSE(chain.contains(page->phone2()));
+    // From the back arrow, the next stop is the line.
+    page->backControl()->setFocus(Qt::OtherFocusReason);
+    KTTestSupport::pressKey(window, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(page->phone1()))
+        << KTTestSupport::describe(QApplication::focusWidget()).toStdString();
+    EXPECT_TRUE(KTTestSupport::ringMarks(keyboard->focusRing(), page->phone1()));
+    const QWidget* under =
+        KTTestSupport::textUnderRing(page->phone1(), window, keyboard->focusRing()->geometry());
+    EXPECT_EQ(under, nullptr) << "the ring lies over the letters of "
+                              << KTTestSupport::describe(under).toStdString();
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+        KTTestSupport::pressKey(window, key);
+        settle();
+    }
+    KTUrlOpener::install(nullptr);
+    EXPECT_EQ(catcher->opened.size(), 2) << "a key on the line asked no call";
+    EXPECT_TRUE(isOpen(page));
+}

@@ -602,44 +602,45 @@ TEST_F(Keyboard, TheRingShowsWhileTheKeyboardMovesTheFocusAndGoesWithAMousePress
     row->setGeometry(0, 300, 375, 50);
     row->show();
     Finger finger(window.get());
-    // A page used with the mouse only shows no ring, wherever the focus is.
+    // A page used with the mouse only shows no ring; a click gives its control the focus, as on a
+    // desktop.
     a->setFocus();
     finger.tap(b->mapTo(window.get(), b->rect().center()));
     EXPECT_EQ(clicks, 1);
     EXPECT_FALSE(ring()->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), b);
 
-    pressKey(window.get(), Qt::Key_Tab);
-    ASSERT_EQ(QApplication::focusWidget(), b);
-    EXPECT_TRUE(ring()->isVisible());
-    // A row pressed by Return gets its tap from the keyboard: the ring stays.
+    // Tab goes on from the control clicked, with the ring.
     pressKey(window.get(), Qt::Key_Tab);
     ASSERT_EQ(QApplication::focusWidget(), row);
+    EXPECT_TRUE(ring()->isVisible());
+    // A row pressed by Return gets its tap from the keyboard: the ring stays.
     pressKey(window.get(), Qt::Key_Return);
     EXPECT_EQ(row->taps, 1);
     EXPECT_TRUE(ring()->isVisible());
-    // The mouse again: the ring goes, the focus stays where it was for the next key.
+    // The mouse again: the ring goes, the focus is on what was clicked.
     finger.tap(a->mapTo(window.get(), a->rect().center()));
     EXPECT_EQ(clicks, 2);
     EXPECT_FALSE(ring()->isVisible());
-    EXPECT_EQ(QApplication::focusWidget(), row);
-    // Return on it now would tap a row nobody sees focused: the first key shows the ring, the
-    // next presses.
+    EXPECT_EQ(QApplication::focusWidget(), a);
+    // The first key shows the ring where the click left the focus and presses nothing; the next
+    // presses.
     pressKey(window.get(), Qt::Key_Return);
-    EXPECT_EQ(row->taps, 1);
+    EXPECT_EQ(clicks, 2);
     EXPECT_TRUE(ring()->isVisible());
     pressKey(window.get(), Qt::Key_Return);
-    EXPECT_EQ(row->taps, 2);
-    finger.tap(a->mapTo(window.get(), a->rect().center()));
     EXPECT_EQ(clicks, 3);
+    finger.tap(row->mapTo(window.get(), row->rect().center()));
+    EXPECT_EQ(row->taps, 2);
     EXPECT_FALSE(ring()->isVisible());
     // An arrow key brings it back where the focus is; so does Tab, on the next control.
     pressKey(window.get(), Qt::Key_Down);
     EXPECT_TRUE(ring()->isVisible());
     EXPECT_EQ(ring()->geometry(), QRect(row->mapTo(window.get(), QPoint()), row->size()));
-    finger.tap(a->mapTo(window.get(), a->rect().center()));
+    finger.tap(b->mapTo(window.get(), b->rect().center()));
     EXPECT_FALSE(ring()->isVisible());
     pressKey(window.get(), Qt::Key_Tab);
-    ASSERT_EQ(QApplication::focusWidget(), a);
+    ASSERT_EQ(QApplication::focusWidget(), row);
     EXPECT_TRUE(ring()->isVisible());
 }
 
