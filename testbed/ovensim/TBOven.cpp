@@ -351,8 +351,16 @@ void TBOven::modifyProgram(const json& c, std::vector<Output>* out) {
         return publishState(out);
     }
     if (opt == 6 && m_cookingStatus == 5) {
-        if (auto t = intValue(c, "upPipeTime"))
-            m_control["upPipeTime"] = *t;
+        // The phone's continue names no time (0, cook on open-ended); a recipe whose programme
+        // offers more time once it completes goes on for exactly that time instead.
+        auto time = intValue(c, "upPipeTime");
+        const json opts = m_control["recipeMenu"] == 10 ? recipeOptions(m_control) : json::object();
+        const long long extra =
+            intValue(opts, "canGoOn").value_or(0) == 1 ? intValue(opts, "goOnTime").value_or(0) : 0;
+        if (extra > 0 && time.value_or(0) == 0)
+            time = extra;
+        if (time)
+            m_control["upPipeTime"] = *time;
         if (intValue(c, "probeEnable").value_or(1) == 0) {
             m_control["probeEnable"] = 0;
             m_control["probeTargetTemp"] = 0;

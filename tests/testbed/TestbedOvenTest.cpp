@@ -855,6 +855,56 @@ TEST(TestbedOven, RecipeProgrammeOptionsChooseProbeAndPreheat) {
     }
 }
 
+// Continuing after completion, as the cooking card sends it (no time of its own): a recipe whose
+// programme offers more time cooks that time and stops again, anything else cooks on open-ended.
+TEST(TestbedOven, ContinuingAfterCompletionCooksTheTimeTheRecipeOffers) {
+    auto recipe = [](const json& canGoOn, const json& goOnTime) {
+        const json opts{{"cookTime", 60},
+                        {"ovenTemp", 180},
+                        {"cookMode", 1},
+                        {"canGoOn", canGoOn},
+                        {"goOnTime", goOnTime}};
+        return json{{"recipeCtrl",
+                     {{"control_steps",
+                       json::array({{{"control_step", json::array({{{"position", 1}, {"opts", opts}}})}}})},
+                      {"id", "10001"},
+                      {"lang", "zh_CN"},
+                      {"name", "r"}}}};
+    };
+    struct Case {
+        const char* name;
+        int menu;
+        json start;
+        long long time; // the continuation's time as reported; 0 open-ended
+    };
+    const Case cases[] = {
+        {"recipe offering five minutes", 10, recipe(true, 300), 300},
+        {"recipe offering it as a number", 10, recipe(1, 120), 120},
+        {"recipe offering nothing", 10, recipe(false, 300), 0},
+        {"recipe offering no time", 10, recipe(true, 0), 0},
+        {"bake", 8, json::object(), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TBOven oven = ovenRunning(c.menu, 5, c.start);
+        const auto reported = [&] { return oven.reportedDocument()["state"]["reported"]; };
+        ASSERT_EQ(reported()["device"]["cookingStatus"], 5);
+        std::vector<TBOven::Output> out;
+        std::string reason;
+        ASSERT_TRUE(oven.applyDesired(command(5, {{"upPipeTime", 0}, {"optType", 6}}), &out, &reason))
+            << reason;
+        EXPECT_EQ(reported()["device"]["cookingStatus"], 3);
+        EXPECT_EQ(reported()["control"]["upPipeTime"], c.time);
+        EXPECT_EQ(reported()["control"]["timeNow"], 0);
+        oven.advance(c.time > 0 ? c.time - 1 : 3600, &out);
+        EXPECT_EQ(reported()["device"]["cookingStatus"], 3);
+        if (c.time > 0) {
+            oven.advance(2, &out);
+            EXPECT_EQ(reported()["device"]["cookingStatus"], 7) << "the offered time ran out";
+        }
+    }
+}
+
 TEST(TestbedOven, ARecipeWaitingForFoodPreheatsFirstWhenItsProgrammePreheats) {
     // As the recipe page sends it with no food in the oven: the programme and "wait for food".
     auto recipe = [](bool preheat) {

@@ -1036,3 +1036,77 @@ TEST_F(OvenTabTestbed, AFahrenheitOvenLockedWhenTheAppStartsShowsFahrenheitOnThe
     EXPECT_EQ(start.value("recipeMenu").toInt(), 9);
     EXPECT_EQ(start.value("upPipeTemp").toInt(), 375);
 }
+
+// Continue on the finished card, pressed where the user sees it: a recipe that offers five more
+// minutes says so and the card then counts those five minutes down; a bake has nothing to offer,
+// continues open-ended and counts its time up from nought.
+TEST_F(OvenTabTestbed, ContinueOnTheFinishedCardCooksWhatItsTitleOffers) {
+    const OvenTabAtExit restore([this] { simulatorSpeed(200); });
+    KOTabBarController* tabs = nullptr;
+    KOControlViewController* page = nullptr;
+    ASSERT_NO_FATAL_FAILURE(showReadyOvenTab(&tabs, &page));
+    KOCookingView* cardView = page->cookingView();
+    // The recipe as its page starts it with the food in: one step whose position offers 300 s more.
+    const QJsonObject opts{{"canGoOn", true},      {"cookLevel", 0},         {"cookMode", 1},
+                           {"cookTime", 60},       {"goOnTime", 300},        {"hotWindEnable", false},
+                           {"ovenTemp", 200},      {"preHeatEnable", false}, {"preHeatTemp", 0},
+                           {"probeEnable", false}, {"probeTemp", 0},         {"rotateEnable", false}};
+    const QJsonObject recipe{
+        {"recipeMenu", 10},
+        {"recipeCtrl",
+         QJsonObject{
+             {"control_steps", QJsonArray{QJsonObject{
+                                   {"control_step", QJsonArray{QJsonObject{{"opts", opts}, {"position", 1}}}},
+                                   {"cookId", "10001"},
+                                   {"id", "10001-3"}}}},
+             {"id", "10001"},
+             {"lang", "zh_CN"},
+             {"name", QStringLiteral("香煎牛排")}}}};
+    const QJsonObject bake{{"recipeMenu", 8}, {"upPipeTemp", 180}, {"upPipeTime", 60}};
+    const struct {
+        const char* name;
+        QJsonObject start;
+        QString title;
+        qint64 time; // the continuation's time; 0 open-ended
+    } rows[] = {
+        {"recipe", recipe, QStringLiteral("再加5分钟"), 300},
+        {"bake", bake, QStringLiteral("继续烘焙"), 0},
+    };
+    simulator(QStringLiteral("food load"));
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        // A minute's cook runs through in a second and a half; the completion then holds for
+        // fifteen seconds, and is slowed down as soon as the card shows it.
+        simulatorSpeed(40);
+        ASSERT_TRUE(KRVMqttMsgService::share()->controlSmartOven(row.start, ActionTypeStart));
+        ASSERT_TRUE(until([&] {
+            return page->controlViewModel()->recipeCookingStatusValue.value() == std::optional<qint64>(5);
+        }));
+        simulatorSpeed(1);
+        KTButton* more = cardView->continuBtn();
+        ASSERT_TRUE(until([&] { return more->isVisible() && more->title() == row.title; }))
+            << more->title().toStdString();
+        person->clear();
+        ASSERT_NO_FATAL_FAILURE(ovenTabClick(more));
+        ASSERT_TRUE(until([&] { return !desired(ActionTypeModify).isEmpty(); }));
+        const QJsonObject sent = desired(ActionTypeModify).first();
+        EXPECT_EQ(sent.value("optType").toInt(-1), CookingOptTypeContinue);
+        EXPECT_EQ(sent.value("upPipeTime").toInt(-1), 0) << "the oven knows what the programme offers";
+        // Cooking again, the clock a second or more into the continuation: counting down from
+        // 5:00, or up from 0:00.
+        RQDynamicNumberView* clock = cardView->workingMinuteNumberView();
+        const qint64 lo = row.time > 0 ? 400 : 1;
+        const qint64 hi = row.time > 0 ? 459 : 59;
+        ASSERT_TRUE(until([&] {
+            return page->controlViewModel()->recipeCookingStatusValue.value() == std::optional<qint64>(3) &&
+                   clock->isVisible() && clock->currentNumber() >= lo && clock->currentNumber() <= hi;
+        })) << "the card shows "
+            << clock->currentNumber();
+        EXPECT_EQ(KRVMqttMsgService::share()->smartOvenShadow().value().shadow().control().upPipeTime(),
+                  row.time);
+        EXPECT_TRUE(ovenTabUnderTheFinger(clock));
+        person->clear();
+        page->cookSetting()->showCookSettingView(CookingViewButtonTagDone);
+        ASSERT_TRUE(until([&] { return page->waitingView()->isVisible(); }));
+    }
+}
