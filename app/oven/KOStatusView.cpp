@@ -350,6 +350,10 @@ void KOStatusView::bindViewModel() {
         },
         this);
     m_bag += vm->timeNow.signal().ignoreNil().subscribe([this](const qint64& t) { applyTimeNow(t); }, this);
+    // The cook settings are the running programme's: an oven that stopped (an overheat leaves the
+    // page in view as it cools) is offered none, rather than a button that opens nothing to set.
+    m_bag += vm->runInProgress.signal().ignoreNil().distinct().subscribe(
+        [this](const bool& running) { m_cookSettingBtn->setVisible(running); }, this);
     m_bag += vm->tempList.signal().ignoreNil().subscribe(
         [this](const QJsonObject& list) {
             if (m_isShowStatusView)

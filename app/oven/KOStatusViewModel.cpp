@@ -86,29 +86,36 @@ void KOStatusViewModel::applyShadow(const std::shared_ptr<const KRVShadow>& shad
     const bool idle = KOShadowStatus::isShowWhiteTabBar(qint64(c.recipeMenu()), qint64(d.cookingStatus())) ||
                       KOShadowStatus::isWaitingForFood(qint64(c.recipeMenu()), qint64(d.cookingStatus()));
 
+    runInProgress = !idle;
+    // An overheat has ended the programme, and the user watches the oven (and the probe) cool on
+    // this page.
+    const bool overheated =
+        d.ovenStatus() == OvenStatusOvenOverheat || d.ovenStatus() == OvenStatusProbeOverheat;
+
     // The probe follows the oven while the page is on screen and a run is on, so a probe pulled
-    // out mid-run takes the probe half away. An idle oven has no probe to show: the value is
-    // cleared once, not set and cleared with every report (each would look like a probe put in).
-    if (idle) {
-        if (probeInsertValue.value())
-            probeInsertValue = std::nullopt;
-    } else if (m_isShowStatusView) {
+    // out mid-run takes the probe half away; so it does while an overheated oven cools, so the
+    // probe half shows only with a probe in. Any other idle oven has no probe to show: the value
+    // is cleared once, not set and cleared with every report (each would look like a probe put in).
+    if (m_isShowStatusView && (!idle || overheated))
         probeInsertValue = qint64(d.probeInsert());
-    }
+    else if (idle && probeInsertValue.value())
+        probeInsertValue = std::nullopt;
 
     // The oven's unit can be switched on the oven at any time: every reachable report carries it.
     tempUnitValue = qint64(d.tempUnit());
 
     if (idle) {
         clearRun();
-        // An overheat has ended the programme, and the user watches the oven (and the probe) cool
-        // on this page: their temperatures go on to it.
-        const bool overheated =
-            d.ovenStatus() == OvenStatusOvenOverheat || d.ovenStatus() == OvenStatusProbeOverheat;
-        if (overheated && m_isShowStatusView) {
-            ovenTemperatureValue = d.ovenTemperature();
-            if (d.probeInsert() != OvenProbeStateOut)
-                probeTemperatureValue = d.probeTemperature();
+        if (overheated) {
+            // The oven has stopped: no element heats and the fan is still, whatever the ended
+            // programme had on.
+            stausFileName = QStringLiteral("control_device_pic_none");
+            // The temperatures go on falling on the page.
+            if (m_isShowStatusView) {
+                ovenTemperatureValue = d.ovenTemperature();
+                if (d.probeInsert() != OvenProbeStateOut)
+                    probeTemperatureValue = d.probeTemperature();
+            }
         }
         return;
     }

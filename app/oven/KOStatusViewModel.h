@@ -87,6 +87,9 @@ public:
     Value<qint64> currentCookingTimeValue; // ms, as read when the count was seeded
     Value<qint64> timeNow;                 // s; -1 while nothing runs
     Value<QString> stausFileName;
+    // Whether the oven runs a programme the page may offer settings for: false once it reports
+    // none (an overheat ended it, say). Unset until the first report of a reachable oven.
+    Value<bool> runInProgress;
     Value<QJsonObject> tempList;
 
 private:

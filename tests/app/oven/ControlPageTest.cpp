@@ -1378,9 +1378,12 @@ TEST_F(ControlPageTest, AnOverheatCardKeepsTheTitlesAndTheStatusPageShowsTheOven
         EXPECT_EQ(card->overheatMessageLabel()->text(), c.message);
         EXPECT_EQ(underMiddleOf(card->overheatTitleLabel()), card->overheatTitleLabel());
         EXPECT_EQ(underMiddleOf(card->overheatMessageLabel()), card->overheatMessageLabel());
-        // The titles are there, under the finger.
+        // The titles of the card and the status page are there, under the finger; the camera's,
+        // the working oven's, is not offered.
         ASSERT_TRUE(bar->isVisible());
-        for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(bar->titles().size(), 2);
+        EXPECT_FALSE(bar->titles().contains(QStringLiteral("视频")));
+        for (int i = 0; i < 2; ++i) {
             const QPoint at = bar->mapTo(window, bar->cellRect(i).center().toPoint());
             QWidget* under = window->childAt(at);
             EXPECT_TRUE(under == bar || bar->isAncestorOf(under)) << "title " << i;
@@ -1404,6 +1407,9 @@ TEST_F(ControlPageTest, AnOverheatCardKeepsTheTitlesAndTheStatusPageShowsTheOven
             QWidget* hit = underMiddleOf(page->statusView());
             EXPECT_TRUE(hit == page->statusView() || page->statusView()->isAncestorOf(hit))
                 << "at " << temperature;
+            // The oven at rest, and no cook settings for the cook that stopped.
+            EXPECT_EQ(page->statusView()->shownPictureName(), QStringLiteral("control_device_pic_none"));
+            EXPECT_FALSE(page->statusView()->cookSettingBtn()->isVisible());
             EXPECT_TRUE(bar->isVisible());
         }
         // "烹饪" brings the card back, still saying what overheated.
@@ -1417,9 +1423,11 @@ TEST_F(ControlPageTest, AnOverheatCardKeepsTheTitlesAndTheStatusPageShowsTheOven
     reportWorking(CookingModeBake, CookingStatusCooking, {}, {{"upPipeTemp", 180}, {"upPipeTime", 1800}});
     clock->advance(1000);
     EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->titles().size(), 3);
     EXPECT_FALSE(card->overheatTitleLabel()->isVisible());
     tapTitle(1);
     EXPECT_EQ(page->selectedIndex(), 1);
+    EXPECT_EQ(underMiddleOf(page->statusView()->cookSettingBtn()), page->statusView()->cookSettingBtn());
 }
 
 // However a cook ends, the next one opens on the cook card: the user watched the last one on the

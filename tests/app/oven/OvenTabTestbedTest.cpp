@@ -53,6 +53,7 @@
 #include <KTButton.h>
 #include <KTImageView.h>
 #include <KTLabel.h>
+#include <KTLocalization.h>
 #include <KTNavigationController.h>
 #include <TestSupport.h>
 
@@ -1109,4 +1110,103 @@ TEST_F(OvenTabTestbed, ContinueOnTheFinishedCardCooksWhatItsTitleOffers) {
         page->cookSetting()->showCookSettingView(CookingViewButtonTagDone);
         ASSERT_TRUE(until([&] { return page->waitingView()->isVisible(); }));
     }
+}
+
+// An overheat ends the cook, and the user opens the status page to watch the oven cool. It shows
+// the oven at rest (no element glowing, no fan turning), the probe's half only with a probe in,
+// and no cook settings for the cook that stopped. The camera is the working oven's: its title is
+// not offered while the oven cools, rather than one that leads back to the cook page. Once the
+// oven has cooled and cooks again, all of it is back.
+TEST_F(OvenTabTestbed, AnOverheatedOvensStatusPageShowsItAtRestAndOffersNothingForTheStoppedCook) {
+    KOTabBarController* tabs = nullptr;
+    KOControlViewController* page = nullptr;
+    ASSERT_NO_FATAL_FAILURE(showReadyOvenTab(&tabs, &page));
+    KOCategoryTitleView* bar = page->categoryView();
+    KOCookingView* cardView = page->cookingView();
+    QWidget* window = tabs->view()->window();
+    const auto title = [&](int index) {
+        return bar->findChild<QWidget*>(QStringLiteral("categoryTitle%1").arg(index));
+    };
+    const auto startCooking = [&](KOQuilOvenFunViewModel* catalogue) {
+        person->clear();
+        ASSERT_NO_FATAL_FAILURE(startBakeFromModesTab(tabs, catalogue, "180"));
+        ASSERT_TRUE(until([&] {
+            return page->controlViewModel()->ovenStatusValue.value() == std::optional<qint64>(1) &&
+                   tabs->selectedIndex() == TabIndexOven;
+        }));
+        simulator(QStringLiteral("food load"));
+        ASSERT_TRUE(until([&] { return cardView->viewModel()->isClockRunning(); }));
+    };
+    // The status page of a cook: the elements at work, the cook settings under the finger, and
+    // the three titles.
+    const auto expectCookingStatusPage = [&] {
+        ASSERT_EQ(bar->titles().size(), 3);
+        ASSERT_TRUE(title(2));
+        EXPECT_TRUE(ovenTabUnderTheFinger(title(2)));
+        ASSERT_NO_FATAL_FAILURE(ovenTabClick(title(1)));
+        ASSERT_TRUE(until([&] { return page->selectedIndex() == 1 && page->statusView()->isVisible(); }));
+        KOStatusView* status = page->statusView();
+        ASSERT_TRUE(until([&] {
+            return status->shownPictureName().startsWith(QStringLiteral("control_device_pic_updown"));
+        })) << status->shownPictureName().toStdString();
+        EXPECT_TRUE(ovenTabUnderTheFinger(status->cookSettingBtn()));
+        ASSERT_NO_FATAL_FAILURE(ovenTabClick(title(0)));
+        ASSERT_TRUE(until([&] { return page->selectedIndex() == 0; }));
+    };
+    const struct {
+        const char* line;
+        int ovenStatus;
+        bool statusPageSeenCooking; // else the status page is first opened on the cooling oven
+    } rows[] = {{"overheat oven", 7, false}, {"overheat probe", 6, true}};
+    KOQuilOvenFunViewModel catalogue;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.line);
+        ASSERT_NO_FATAL_FAILURE(startCooking(&catalogue));
+        if (row.statusPageSeenCooking) {
+            ASSERT_NO_FATAL_FAILURE(expectCookingStatusPage());
+        }
+
+        simulator(QString::fromLatin1(row.line));
+        ASSERT_TRUE(until([&] {
+            return page->controlViewModel()->ovenStatusValue.value() ==
+                       std::optional<qint64>(row.ovenStatus) &&
+                   cardView->overheatTitleLabel()->isVisible();
+        }));
+        // Cooking and status are offered; the camera is not.
+        EXPECT_EQ(
+            bar->titles().join(QLatin1Char('|')).toStdString(),
+            (KOLocalized(QStringLiteral("烹饪")) + QLatin1Char('|') + KOLocalized(QStringLiteral("状态")))
+                .toStdString());
+        EXPECT_FALSE(title(2));
+        ASSERT_NO_FATAL_FAILURE(ovenTabClick(title(1)));
+        KOStatusView* status = page->statusView();
+        // The cooling oven's temperature has come to the page: a report made since it opened.
+        ASSERT_TRUE(until([&] {
+            return page->selectedIndex() == 1 && status->isVisible() &&
+                   !status->ovenTempLabel()->text().isEmpty();
+        }));
+        EXPECT_EQ(status->shownPictureName().toStdString(), "control_device_pic_none");
+        EXPECT_TRUE(status->ovenImageView()->isVisible());
+        EXPECT_FALSE(status->animationView()->isVisible());
+        // No probe is in: no probe half without a value.
+        EXPECT_FALSE(status->probeNameLabel()->isVisible());
+        EXPECT_TRUE(ovenTabUnderTheFinger(status->ovenTempLabel()));
+        // Nothing to set for a cook that stopped: where the button stood, the finger meets no button.
+        EXPECT_FALSE(status->cookSettingBtn()->isVisible());
+        const QPoint at = status->cookSettingBtn()->mapTo(window, status->cookSettingBtn()->rect().center());
+        QWidget* hit = window->childAt(at);
+        EXPECT_FALSE(qobject_cast<QAbstractButton*>(hit)) << (hit ? hit->metaObject()->className() : "");
+        EXPECT_EQ(page->selectedIndex(), 1);
+
+        simulator(QStringLiteral("overheat clear"));
+        simulator(QStringLiteral("food remove"));
+        ASSERT_TRUE(until([&] {
+            return page->controlViewModel()->ovenStatusValue.value() == std::optional<qint64>(0) &&
+                   page->waitingView()->isVisible() &&
+                   page->waitingView()->topLabel()->text() == QStringLiteral("准备烹饪！");
+        }));
+    }
+    // Cooking again: the status page and the camera's title are the cook's again.
+    ASSERT_NO_FATAL_FAILURE(startCooking(&catalogue));
+    ASSERT_NO_FATAL_FAILURE(expectCookingStatusPage());
 }
