@@ -1711,14 +1711,17 @@ void KTKeyboard::notePress(QWidget* receiver, const QPoint& at) {
     // A control of several parts is on the part pressed (a sentence's second link): what that
     // opens comes back to it, and Return there presses it again.
     if (KTFocusParts* parts = KTFocusParts::of(control); parts && !parts->isChoiceGroup()) {
-        const QPoint local = control->mapFrom(receiver, at);
+        const QPoint local = receiver->mapTo(control, at);
         for (int part = 0; part < parts->focusPartCount(); ++part)
             if (parts->focusPartRect(part).contains(local))
                 parts->setFocusPart(part);
     }
     // A click gives the control the focus, as on a desktop: Tab goes on from it, and the first key
-    // shows the ring there. A field pressed takes its caret by itself.
-    if (focused() != control && !isTextInput(control))
+    // shows the ring there. A field pressed takes its caret by itself. A row pressed while the
+    // person types (a search's results) leaves the typing as it is: the press may start a scroll.
+    const bool rowUnderTyping = isTextInput(focused()) && (qobject_cast<KTTableViewCell*>(control) ||
+                                                           qobject_cast<KTCollectionViewCell*>(control));
+    if (focused() != control && !isTextInput(control) && !rowUnderTyping)
         control->setFocus(Qt::MouseFocusReason);
     m_return->notePress(control, KTBackKeys::frontPage(m_window));
 }
