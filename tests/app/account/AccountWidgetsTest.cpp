@@ -1517,9 +1517,15 @@ TEST_F(AccountWidgets, TheConsentSentenceIsOneSentenceWithItsLinksInside) {
                 ASSERT_EQ(opened.size(), 1) << "a click on the word opened nothing";
                 EXPECT_EQ(opened.takeLast(), type);
 
-                // From the keyboard: Tab comes to the word, and Return opens it.
+                // The click gave the word the focus, as on a desktop.
+                EXPECT_EQ(QApplication::focusWidget(), sentence);
+                EXPECT_EQ(parts->focusPart(), part);
+
+                // From the keyboard: Tab leaves the word and, round the page, comes back to it, and
+                // Return opens it.
+                KTTestSupport::pressKey(window.get(), Qt::Key_Tab);
                 for (int i = 0;
-                     i < 20 && !(QApplication::focusWidget() == sentence && parts->focusPart() == part); ++i)
+                     i < 30 && !(QApplication::focusWidget() == sentence && parts->focusPart() == part); ++i)
                     KTTestSupport::pressKey(window.get(), Qt::Key_Tab);
                 ASSERT_EQ(QApplication::focusWidget(), sentence);
                 ASSERT_EQ(parts->focusPart(), part);

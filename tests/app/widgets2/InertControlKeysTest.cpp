@@ -186,11 +186,14 @@ TEST_F(InertControlKeysTest, ReturnAndSpaceOnADisabledOrInertControlChangeNothin
              t.click(sheet->probeSwitch());
              t.frames(300);
              EXPECT_FALSE(sheet->viewModel()->getMoreSetViewModelbyMoreSetType(MoreSetTypeProbe)->enable());
-             // The focus goes where the sheet would start without a wheel: "确定", ringed, so that
-             // the person sees it and a Tab goes on from there.
+             // The click gave the focus to the switch pressed, as on a desktop, and it leaves the
+             // veiled wheel: a Tab goes on from the switch, and no ring marks the wheel.
              QWidget* ring = KTKeyboard::of(t.window.get())->focusRing();
-             EXPECT_EQ(QApplication::focusWidget(), sheet->commitBtn());
-             EXPECT_TRUE(ring->isVisible() && KTTestSupport::ringMarks(ring, sheet->commitBtn()));
+             QWidget* focus = QApplication::focusWidget();
+             EXPECT_TRUE(focus &&
+                         (focus == sheet->probeSwitch() || focus->isAncestorOf(sheet->probeSwitch())))
+                 << KTTestSupport::describe(focus).toStdString();
+             EXPECT_FALSE(ring->isVisible() && KTTestSupport::ringMarks(ring, wheel));
              return probeWheelInert(sheet, confirmed);
          }},
         {"the probe sheet opened with the probe off",
