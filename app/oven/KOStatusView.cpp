@@ -500,6 +500,8 @@ void KOStatusView::applyTempList(const QJsonObject& list) {
 }
 
 void KOStatusView::applyTimeNow(qint64 t) {
+    const bool countBegan = t >= 0 && m_lastTimeNow == -1;
+    m_lastTimeNow = t;
     KOTemperatureBezierPathView* c = chart();
     if (!m_isShowStatusView) {
         c->stopAnimation();
@@ -512,6 +514,11 @@ void KOStatusView::applyTimeNow(qint64 t) {
     }
     if (t < 0)
         return;
+    // A count that ended (the oven off the link, or remote control switched off mid-run) emptied
+    // the curves; now the run is counted again, and the curves only grow from a list: it is asked
+    // for as when the page is shown.
+    if (countBegan && c->ovenTempsArray().isEmpty())
+        queryTempListLater(1000);
     KOStatusViewModel* vm = m_viewModel;
     // A run of equal readings keeps only its first and its latest point.
     auto extend = [t](const KOTemperaturePoints& points, qint64 temp, auto removeLast, auto append) {

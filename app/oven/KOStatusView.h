@@ -88,6 +88,8 @@ private:
     KOStatusViewModel* m_viewModel = nullptr;
     bool m_isShowStatusView = false;
     bool m_probeHalfShown = true;
+    // The elapsed time last delivered: -1 once a count has ended, none before the first.
+    std::optional<qint64> m_lastTimeNow;
 
     KTScrollView* m_scrollerView = nullptr;
     QWidget* m_content = nullptr;

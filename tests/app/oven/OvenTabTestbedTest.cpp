@@ -595,6 +595,82 @@ TEST_F(OvenTabTestbed, StatusCurvesRiseAndTheCameraPlaysDuringABakeAndLeavingThe
 
 } // namespace
 
+// Remote control is switched off on the oven during a bake and on again while the person watches
+// the status page: the curves go with the remote-control card and come back with the run's history
+// when the card lifts, on the page the person stayed on, and go on rising.
+TEST_F(OvenTabTestbed, StatusCurvesComeBackWhenRemoteControlIsAllowedAgainDuringABake) {
+    const OvenTabAtExit restore([this] { simulatorSpeed(200); });
+    KOTabBarController* tabs = nullptr;
+    KOControlViewController* page = nullptr;
+    ASSERT_NO_FATAL_FAILURE(bindAndShowOvenTab(&tabs, &page));
+    KRVMqttMsgService* gateway = KRVMqttMsgService::share();
+    const auto ovenReport = [gateway] { return gateway->smartOvenShadow().value(); };
+    // Idle and cool, so that a bake at 200 heats all through the test.
+    ASSERT_TRUE(until([&] {
+        return page->waitingView()->topLabel()->text() == QStringLiteral("准备烹饪！") &&
+               ovenReport().shadow().device().ovenTemperature() <= 60;
+    }));
+    simulatorSpeed(10);
+    KOQuilOvenFunViewModel catalogue;
+    ASSERT_NO_FATAL_FAILURE(startBakeFromModesTab(tabs, &catalogue, "200"));
+    ASSERT_TRUE(until([&] {
+        return page->controlViewModel()->recipeCookingStatusValue.value() == std::optional<qint64>(1) &&
+               ovenReport().shadow().control().timeNow() >= 10;
+    }));
+
+    KOStatusView* status = page->statusView();
+    KOStatusViewModel* statusModel = status->viewModel();
+    KOTemperatureBezierPathView* chart = status->chart();
+    ovenTabTapTitle(page->categoryView(), 1);
+    ASSERT_EQ(page->selectedIndex(), 1);
+    ASSERT_TRUE(until([&] { return !chart->ovenTempsArray().isEmpty(); }));
+
+    simulator(QStringLiteral("remote off"));
+    ASSERT_TRUE(until([&] {
+        return page->waitingView()->isVisible() &&
+               page->waitingView()->topLabel()->text() == QStringLiteral("烤箱已禁止远程控制");
+    }));
+    EXPECT_TRUE(chart->ovenTempsArray().isEmpty()) << "nothing is counted while the oven refuses";
+    const qint64 lockedAt = ovenReport().shadow().control().timeNow();
+    ASSERT_TRUE(until([&] { return ovenReport().shadow().control().timeNow() >= lockedAt + 3; }));
+
+    person->clear();
+    simulator(QStringLiteral("remote on"));
+    ASSERT_TRUE(until([&] { return !page->waitingView()->isVisible(); }));
+    EXPECT_EQ(page->selectedIndex(), 1);
+    EXPECT_TRUE(status->isShowStatusView());
+    // The page draws the run from its start again, from the lists it asks the oven for.
+    ASSERT_TRUE(until([&] { return chart->ovenTempsArray().size() >= 2; }))
+        << "points: " << chart->ovenTempsArray().size();
+    // The listening peer has the query too (the oven's answer may reach the app first).
+    EXPECT_TRUE(until([&] { return !desired(ActionTypeTempList).isEmpty(); }));
+    EXPECT_EQ(chart->ovenTempsArray().first().value(QStringLiteral("timeNow")).toLongLong(), 0);
+    EXPECT_GE(chart->timeNow(), lockedAt + 3);
+    // Each second of the app's clock goes on extending it with the oven's latest reading.
+    const int seededPoints = int(chart->ovenTempsArray().size());
+    const qint64 latest = statusModel->ovenTemperatureValue.value().value_or(0);
+    ASSERT_TRUE(waitUntil([&] { return statusModel->ovenTemperatureValue.value().value_or(0) > latest; }));
+    clock->advance(1000);
+    EXPECT_EQ(ovenTabPointTemp(chart->ovenTempsArray().last()),
+              statusModel->ovenTemperatureValue.value().value_or(-1));
+    EXPECT_EQ(chart->ovenTempsArray().last().value(QStringLiteral("timeNow")).toLongLong(),
+              statusModel->timeNow.value().value_or(-1));
+    EXPECT_GE(chart->ovenTempsArray().size(), seededPoints);
+    EXPECT_EQ(chart->timeNow(), statusModel->timeNow.value().value_or(-1));
+
+    // On the screen: the line drawn, and the chart under the person's finger, not covered.
+    chart->redrawNow();
+    EXPECT_TRUE(chart->drawn().ovenLineVisible);
+    QWidget* window = tabs->view()->window();
+    // Just before the curve's end, the marker on the end itself being a view of its own.
+    const QPointF end = chart->pointFromDataArray(chart->ovenTempsArray(), false).last();
+    const QPoint onLine(qRound(end.x()) - 20, qRound(end.y()));
+    const QPoint inPage = chart->mapTo(status->scrollerView()->widget(), onLine);
+    status->scrollerView()->ensureVisible(inPage.x(), inPage.y());
+    QWidget* hit = window->childAt(chart->mapTo(window, onLine));
+    EXPECT_TRUE(hit == chart || chart->isAncestorOf(hit)) << (hit ? hit->metaObject()->className() : "none");
+}
+
 TEST_F(OvenTabTestbed, TheStandInCameraFilmsTheOvensDisplayAndBindingLandsOnTheOvenTab) {
     // A machine without a camera: the scan page films the simulator's picture of the oven's
     // display (KORVEL_CAMERA), as scripts/run-app.sh sets it up.

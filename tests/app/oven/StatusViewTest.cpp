@@ -281,6 +281,53 @@ TEST_F(StatusViewTest, TheEndOfARunEmptiesTheCurvesShownOrNot) {
     }
 }
 
+// The oven goes out of reach during a run while the page is on screen (off the link, or remote
+// control switched off on it): the curves go with the count, and come back with the whole run
+// once the oven reports again, without the page being left.
+TEST_F(StatusViewTest, CurvesComeBackWhenTheOvenIsInReachAgain) {
+    oven = std::make_unique<OvenStatusSequence>(OvenStatusSequence::Options{});
+    page->showStatusView(true);
+    run(100);
+    const struct {
+        const char* name;
+        int deviceStatus;
+        QJsonObject device;
+    } rows[] = {
+        {"off the link", 0, {}},
+        {"remote control off", 1, {{"remoteControl", 1}}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_FALSE(ovenCurve().empty());
+        const int asked = queries;
+        for (int i = 0; i < 5; ++i) {
+            QJsonObject report = oven->shadow();
+            report.insert("device_status", row.deviceStatus);
+            QJsonObject device = report.value("device").toObject();
+            for (auto it = row.device.begin(); it != row.device.end(); ++it)
+                device.insert(it.key(), it.value());
+            report.insert("device", device);
+            page->updateSmartOvenShadow(report);
+            clock->advance(1000);
+            oven->step();
+        }
+        EXPECT_TRUE(ovenCurve().empty());
+        EXPECT_EQ(queries, asked);
+
+        run(2);
+        EXPECT_EQ(queries, asked + 1);
+        const qint64 now = page->viewModel()->timeNow.value().value_or(-1);
+        const std::vector<StatusViewPoint> curve = ovenCurve();
+        ASSERT_GE(curve.size(), 10u) << "the run's readings, every 10 s";
+        EXPECT_EQ(curve.front(), (StatusViewPoint{0, 25}));
+        EXPECT_EQ(curve.back(),
+                  (StatusViewPoint{now, page->viewModel()->ovenTemperatureValue.value().value_or(-1)}));
+        EXPECT_EQ(chart()->timeNow(), now);
+        EXPECT_FALSE(chart()->timeView()->isHidden());
+        run(20);
+    }
+}
+
 // An idle oven with the probe in reports it every second: the page, which asks for the lists when
 // a probe goes in, must not take each report for a new probe.
 TEST_F(StatusViewTest, IdleReportsWithTheProbeInAskForNoLists) {
